@@ -1,0 +1,70 @@
+# Helpers shared by every folder of the project.
+#
+# rux_library(<target> [DEPENDS <libs...>])
+#   One static library per folder from the folder's *.cpp files (not recursive;
+#   tests/, bench/, fuzz/ and testdata/ are separate). Tests in tests/*.cpp become
+#   one GoogleTest executable <target>_tests, registered per test case with CTest.
+#   Benchmarks in bench/*.cpp become <target>_bench (built, not run by CI).
+#
+# rux_fuzzer(<name> SOURCE <file> CORPUS <dir> DEPENDS <libs...>)
+#   A libFuzzer entry point (LLVMFuzzerTestOneInput). With RUX_FUZZ it links
+#   libFuzzer; otherwise it links a replay driver and runs the committed corpus
+#   as a CTest test.
+
+set(RUX_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+function(rux_library target)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT srcs)
+    # A folder whose code is all in headers still gives a static library, so that
+    # folders may name one another freely.
+    set(srcs ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+    file(WRITE ${srcs} "// no sources yet\n")
+  endif()
+  add_library(${target} STATIC ${srcs} ${hdrs})
+  target_include_directories(${target} PUBLIC ${RUX_ROOT})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} Threads::Threads)
+
+  if(RUX_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(tests)
+      add_executable(${target}_tests ${tests})
+      target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPENDS} GTest::gmock GTest::gtest_main)
+      target_compile_definitions(${target}_tests PRIVATE
+        RUX_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/testdata"
+        RUX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    endif()
+  endif()
+
+  if(RUX_BENCH)
+    file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+    if(benches)
+      add_executable(${target}_bench ${benches})
+      target_link_libraries(${target}_bench PRIVATE ${target} benchmark::benchmark)
+    endif()
+  endif()
+endfunction()
+
+function(rux_fuzzer name)
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPENDS" ${ARGN})
+  set(exe fuzz_${name})
+  if(RUX_FUZZ)
+    add_executable(${exe} ${ARG_SOURCE})
+    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    target_link_libraries(${exe} PRIVATE ${ARG_DEPENDS})
+    target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${exe} ${ARG_SOURCE} ${RUX_ROOT}/fuzz/replay_main.cpp)
+    target_link_libraries(${exe} PRIVATE ${ARG_DEPENDS})
+    if(RUX_TESTS)
+      add_test(NAME fuzz_replay.${name} COMMAND ${exe} ${ARG_CORPUS})
+      set_tests_properties(fuzz_replay.${name} PROPERTIES TIMEOUT 300)
+    endif()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY RUX_FUZZERS "${name}|${ARG_CORPUS}")
+endfunction()
