@@ -1,0 +1,449 @@
+#include "platform/mfc/CString.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+#include <vector>
+
+namespace
+{
+const char kWhiteSpace[] = " \t\n\v\f\r";
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// printf into a std::string with the "C" locale for this thread only, so a
+// locale set by the GUI never turns "1.5" into "1,5" in files we write.
+void AppendVPrintf(std::string& out, const char* fmt, va_list args)
+{
+    if (fmt == nullptr)
+        return;
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    locale_t previous = cLocale ? uselocale(cLocale) : static_cast<locale_t>(nullptr);
+
+    char stackBuf[256];
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(stackBuf, sizeof stackBuf, fmt, copy);
+    va_end(copy);
+    if (n >= 0)
+    {
+        if (static_cast<size_t>(n) < sizeof stackBuf)
+        {
+            out.append(stackBuf, static_cast<size_t>(n));
+        }
+        else
+        {
+            std::vector<char> buf(static_cast<size_t>(n) + 1);
+            va_copy(copy, args);
+            std::vsnprintf(buf.data(), buf.size(), fmt, copy);
+            va_end(copy);
+            out.append(buf.data(), static_cast<size_t>(n));
+        }
+    }
+    if (cLocale)
+        uselocale(previous);
+}
+} // namespace
+
+CString::CString(const char* psz) : m_str(psz ? psz : "") {}
+
+CString::CString(const char* pch, int nLength)
+{
+    if (pch != nullptr && nLength > 0)
+        m_str.assign(pch, static_cast<size_t>(nLength));
+}
+
+CString::CString(char ch, int nRepeat)
+{
+    if (nRepeat > 0)
+        m_str.assign(static_cast<size_t>(nRepeat), ch);
+}
+
+CString& CString::operator=(const char* psz)
+{
+    m_str = psz ? psz : "";
+    return *this;
+}
+
+CString& CString::operator=(const std::string& s)
+{
+    m_str = s;
+    return *this;
+}
+
+CString& CString::operator=(char ch)
+{
+    m_str.assign(1, ch);
+    return *this;
+}
+
+char CString::GetAt(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetLength())
+        return '\0';
+    return m_str[static_cast<size_t>(nIndex)];
+}
+
+void CString::SetAt(int nIndex, char ch)
+{
+    if (nIndex >= 0 && nIndex < GetLength())
+        m_str[static_cast<size_t>(nIndex)] = ch;
+}
+
+CString& CString::operator+=(const char* psz)
+{
+    if (psz)
+        m_str += psz;
+    return *this;
+}
+
+void CString::Append(const char* pch, int nLength)
+{
+    if (pch != nullptr && nLength > 0)
+        m_str.append(pch, static_cast<size_t>(nLength));
+}
+
+CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
+CString operator+(const CString& a, const char* b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+CString operator+(const char* a, const CString& b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+CString operator+(const CString& a, const std::string& b) { return CString(a.m_str + b); }
+CString operator+(const std::string& a, const CString& b) { return CString(a + b.m_str); }
+CString operator+(const CString& a, char b) { return CString(a.m_str + b); }
+CString operator+(char a, const CString& b) { return CString(std::string(1, a) + b.m_str); }
+
+int CString::Compare(const char* psz) const
+{
+    return Sign(std::strcmp(m_str.c_str(), psz ? psz : ""));
+}
+
+int CString::CompareNoCase(const char* psz) const
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_str.c_str());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(psz ? psz : "");
+    for (;; ++a, ++b)
+    {
+        unsigned char ca = static_cast<unsigned char>(AsciiLower(static_cast<char>(*a)));
+        unsigned char cb = static_cast<unsigned char>(AsciiLower(static_cast<char>(*b)));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
+
+CString CString::Mid(int nFirst, int nCount) const
+{
+    const int len = GetLength();
+    nFirst = std::clamp(nFirst, 0, len);
+    if (nCount < 0)
+        nCount = 0;
+    nCount = std::min(nCount, len - nFirst);
+    return CString(m_str.substr(static_cast<size_t>(nFirst), static_cast<size_t>(nCount)));
+}
+
+CString CString::Left(int nCount) const
+{
+    nCount = std::clamp(nCount, 0, GetLength());
+    return CString(m_str.substr(0, static_cast<size_t>(nCount)));
+}
+
+CString CString::Right(int nCount) const
+{
+    const int len = GetLength();
+    nCount = std::clamp(nCount, 0, len);
+    return CString(m_str.substr(static_cast<size_t>(len - nCount)));
+}
+
+CString CString::SpanIncluding(const char* pszCharSet) const
+{
+    const size_t n = m_str.find_first_not_of(pszCharSet ? pszCharSet : "");
+    return CString(m_str.substr(0, n));
+}
+
+CString CString::SpanExcluding(const char* pszCharSet) const
+{
+    const size_t n = m_str.find_first_of(pszCharSet ? pszCharSet : "");
+    return CString(m_str.substr(0, n));
+}
+
+CString CString::Tokenize(const char* pszTokens, int& iStart) const
+{
+    const int len = GetLength();
+    if (iStart >= 0 && iStart < len)
+    {
+        if (pszTokens == nullptr || *pszTokens == '\0')
+        {
+            CString rest = Mid(iStart);
+            iStart = len;
+            return rest;
+        }
+        const size_t from = m_str.find_first_not_of(pszTokens, static_cast<size_t>(iStart));
+        if (from != std::string::npos)
+        {
+            size_t until = m_str.find_first_of(pszTokens, from);
+            if (until == std::string::npos)
+                until = m_str.size();
+            iStart = static_cast<int>(until) + 1;
+            return CString(m_str.substr(from, until - from));
+        }
+    }
+    iStart = -1;
+    return CString();
+}
+
+int CString::Find(char ch, int iStart) const
+{
+    if (iStart < 0)
+        iStart = 0;
+    if (iStart >= GetLength())
+        return -1;
+    const size_t pos = m_str.find(ch, static_cast<size_t>(iStart));
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Find(const char* pszSub, int iStart) const
+{
+    if (iStart < 0)
+        iStart = 0;
+    if (pszSub == nullptr || iStart > GetLength())
+        return -1;
+    const size_t pos = m_str.find(pszSub, static_cast<size_t>(iStart));
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::ReverseFind(char ch) const
+{
+    const size_t pos = m_str.rfind(ch);
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::FindOneOf(const char* pszCharSet) const
+{
+    if (pszCharSet == nullptr)
+        return -1;
+    const size_t pos = m_str.find_first_of(pszCharSet);
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Replace(char chOld, char chNew)
+{
+    int count = 0;
+    for (char& c : m_str)
+    {
+        if (c == chOld)
+        {
+            c = chNew;
+            ++count;
+        }
+    }
+    return count;
+}
+
+int CString::Replace(const char* pszOld, const char* pszNew)
+{
+    if (pszOld == nullptr || *pszOld == '\0')
+        return 0;
+    const std::string from(pszOld);
+    const std::string to(pszNew ? pszNew : "");
+    std::string out;
+    int count = 0;
+    size_t pos = 0;
+    for (;;)
+    {
+        const size_t hit = m_str.find(from, pos);
+        if (hit == std::string::npos)
+            break;
+        out.append(m_str, pos, hit - pos);
+        out += to;
+        pos = hit + from.size();
+        ++count;
+    }
+    if (count > 0)
+    {
+        out.append(m_str, pos, std::string::npos);
+        m_str.swap(out);
+    }
+    return count;
+}
+
+int CString::Remove(char ch)
+{
+    const size_t before = m_str.size();
+    m_str.erase(std::remove(m_str.begin(), m_str.end(), ch), m_str.end());
+    return static_cast<int>(before - m_str.size());
+}
+
+int CString::Insert(int nIndex, char ch)
+{
+    nIndex = std::clamp(nIndex, 0, GetLength());
+    m_str.insert(static_cast<size_t>(nIndex), 1, ch);
+    return GetLength();
+}
+
+int CString::Insert(int nIndex, const char* psz)
+{
+    nIndex = std::clamp(nIndex, 0, GetLength());
+    if (psz)
+        m_str.insert(static_cast<size_t>(nIndex), psz);
+    return GetLength();
+}
+
+int CString::Delete(int nIndex, int nCount)
+{
+    const int len = GetLength();
+    if (nIndex < 0)
+        nIndex = 0;
+    if (nCount > 0 && nIndex < len)
+        m_str.erase(static_cast<size_t>(nIndex), static_cast<size_t>(std::min(nCount, len - nIndex)));
+    return GetLength();
+}
+
+void CString::Truncate(int nNewLength)
+{
+    if (nNewLength >= 0 && nNewLength < GetLength())
+        m_str.resize(static_cast<size_t>(nNewLength));
+}
+
+CString& CString::MakeUpper()
+{
+    for (char& c : m_str)
+        c = AsciiUpper(c);
+    return *this;
+}
+
+CString& CString::MakeLower()
+{
+    for (char& c : m_str)
+        c = AsciiLower(c);
+    return *this;
+}
+
+CString& CString::MakeReverse()
+{
+    // Reverse the bytes, then put each multi-byte sequence (now lead byte last)
+    // back into its own order.
+    std::reverse(m_str.begin(), m_str.end());
+    size_t i = 0;
+    while (i < m_str.size())
+    {
+        size_t j = i;
+        while (j < m_str.size() && (static_cast<unsigned char>(m_str[j]) & 0xC0) == 0x80)
+            ++j;
+        if (j > i && j < m_str.size() && (static_cast<unsigned char>(m_str[j]) & 0xC0) == 0xC0)
+        {
+            std::reverse(m_str.begin() + static_cast<std::ptrdiff_t>(i),
+                         m_str.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+            i = j + 1;
+        }
+        else
+        {
+            i = (j > i) ? j : i + 1;
+        }
+    }
+    return *this;
+}
+
+CString& CString::Trim() { return TrimRight().TrimLeft(); }
+CString& CString::Trim(char chTarget) { return TrimRight(chTarget).TrimLeft(chTarget); }
+CString& CString::Trim(const char* pszTargets) { return TrimRight(pszTargets).TrimLeft(pszTargets); }
+CString& CString::TrimLeft() { return TrimLeft(kWhiteSpace); }
+CString& CString::TrimRight() { return TrimRight(kWhiteSpace); }
+
+CString& CString::TrimLeft(char chTarget)
+{
+    const size_t n = m_str.find_first_not_of(chTarget);
+    m_str.erase(0, n);
+    return *this;
+}
+
+CString& CString::TrimLeft(const char* pszTargets)
+{
+    if (pszTargets && *pszTargets)
+        m_str.erase(0, m_str.find_first_not_of(pszTargets));
+    return *this;
+}
+
+CString& CString::TrimRight(char chTarget)
+{
+    const size_t n = m_str.find_last_not_of(chTarget);
+    m_str.erase(n == std::string::npos ? 0 : n + 1);
+    return *this;
+}
+
+CString& CString::TrimRight(const char* pszTargets)
+{
+    if (pszTargets && *pszTargets)
+    {
+        const size_t n = m_str.find_last_not_of(pszTargets);
+        m_str.erase(n == std::string::npos ? 0 : n + 1);
+    }
+    return *this;
+}
+
+void CString::Format(const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    FormatV(pszFormat, args);
+    va_end(args);
+}
+
+void CString::AppendFormat(const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    AppendFormatV(pszFormat, args);
+    va_end(args);
+}
+
+void CString::FormatV(const char* pszFormat, va_list args)
+{
+    std::string out;
+    AppendVPrintf(out, pszFormat, args);
+    m_str.swap(out);
+}
+
+void CString::AppendFormatV(const char* pszFormat, va_list args)
+{
+    AppendVPrintf(m_str, pszFormat, args);
+}
+
+char* CString::GetBuffer() { return m_str.data(); }
+
+char* CString::GetBuffer(int nMinBufferLength)
+{
+    if (nMinBufferLength > GetLength())
+        m_str.resize(static_cast<size_t>(nMinBufferLength));
+    return m_str.data();
+}
+
+char* CString::GetBufferSetLength(int nNewLength)
+{
+    m_str.resize(static_cast<size_t>(std::max(nNewLength, 0)));
+    return m_str.data();
+}
+
+void CString::ReleaseBuffer(int nNewLength)
+{
+    if (nNewLength < 0)
+        m_str.resize(std::strlen(m_str.c_str()));
+    else if (static_cast<size_t>(nNewLength) <= m_str.size())
+        m_str.resize(static_cast<size_t>(nNewLength));
+}
