@@ -1,0 +1,192 @@
+#pragma once
+// The serialisation interfaces of the system: objects write a stream version and
+// then their fields through the typed primitives of an archive; the archive
+// decides the bytes. All archives throw Rux::IArchiveException.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace Rux
+{
+class IArchiveException : public std::exception
+{
+public:
+    IArchiveException(int32_t code, const std::string& message);
+    const char* what() const noexcept override { return m_text.c_str(); }
+    int32_t code() const noexcept { return m_code; }
+
+private:
+    int32_t m_code;
+    std::string m_text;
+};
+
+// The error text every archive uses when a read would pass the end of its data.
+inline constexpr const char* kOutsideBlockMessage = "Tried to serialize outside block";
+inline constexpr int32_t kArchiveErrorCode = 7;
+
+class IArchive
+{
+public:
+    virtual IArchive& write_string(const std::string& value) = 0;
+    virtual IArchive& write_bool(bool value) = 0;
+    virtual IArchive& write_double(double value) = 0;
+    virtual IArchive& write_float(float value) = 0;
+    virtual IArchive& write_int64(int64_t value) = 0;
+    virtual IArchive& write_uint64(uint64_t value) = 0;
+    virtual IArchive& write_int32(int32_t value) = 0;
+    virtual IArchive& write_uint32(uint32_t value) = 0;
+    virtual IArchive& write_int16(int16_t value) = 0;
+    virtual IArchive& write_uint16(uint16_t value) = 0;
+    virtual IArchive& write_int8(int8_t value) = 0;
+    virtual IArchive& write_uint8(uint8_t value) = 0;
+    virtual IArchive& write_bytes(const void* data, size_t length) = 0;
+
+    virtual IArchive& read_string(std::string& value) = 0;
+    virtual IArchive& read_bool(bool& value) = 0;
+    virtual IArchive& read_double(double& value) = 0;
+    virtual IArchive& read_float(float& value) = 0;
+    virtual IArchive& read_int64(int64_t& value) = 0;
+    virtual IArchive& read_uint64(uint64_t& value) = 0;
+    virtual IArchive& read_int32(int32_t& value) = 0;
+    virtual IArchive& read_uint32(uint32_t& value) = 0;
+    virtual IArchive& read_int16(int16_t& value) = 0;
+    virtual IArchive& read_uint16(uint16_t& value) = 0;
+    virtual IArchive& read_int8(int8_t& value) = 0;
+    virtual IArchive& read_uint8(uint8_t& value) = 0;
+    virtual IArchive& read_bytes(void* data, size_t length) = 0;
+
+    // Shared by all archives: throws IArchiveException(code, message).
+    [[noreturn]] virtual void raise_error(int32_t code, const std::string& message);
+
+protected:
+    // Archives are not deleted through this interface.
+    ~IArchive() = default;
+};
+
+class ISerializable
+{
+public:
+    virtual ~ISerializable() = default;
+    virtual void serialize_to(IArchive& archive, int32_t flags) const = 0;
+    virtual void serialize_from(IArchive& archive) = 0;
+};
+
+// An archive over a byte vector it does not own: writes append, reads advance
+// a position from the start. Multi-byte values are little-endian.
+class ByteVectorArchive final : public IArchive
+{
+public:
+    explicit ByteVectorArchive(std::vector<char>& buffer);
+    // Read-only binding; a write raises error 7.
+    explicit ByteVectorArchive(const std::vector<char>& buffer);
+
+    IArchive& write_string(const std::string& value) override;
+    IArchive& write_bool(bool value) override;
+    IArchive& write_double(double value) override;
+    IArchive& write_float(float value) override;
+    IArchive& write_int64(int64_t value) override;
+    IArchive& write_uint64(uint64_t value) override;
+    IArchive& write_int32(int32_t value) override;
+    IArchive& write_uint32(uint32_t value) override;
+    IArchive& write_int16(int16_t value) override;
+    IArchive& write_uint16(uint16_t value) override;
+    IArchive& write_int8(int8_t value) override;
+    IArchive& write_uint8(uint8_t value) override;
+    IArchive& write_bytes(const void* data, size_t length) override;
+
+    IArchive& read_string(std::string& value) override;
+    IArchive& read_bool(bool& value) override;
+    IArchive& read_double(double& value) override;
+    IArchive& read_float(float& value) override;
+    IArchive& read_int64(int64_t& value) override;
+    IArchive& read_uint64(uint64_t& value) override;
+    IArchive& read_int32(int32_t& value) override;
+    IArchive& read_uint32(uint32_t& value) override;
+    IArchive& read_int16(int16_t& value) override;
+    IArchive& read_uint16(uint16_t& value) override;
+    IArchive& read_int8(int8_t& value) override;
+    IArchive& read_uint8(uint8_t& value) override;
+    IArchive& read_bytes(void* data, size_t length) override;
+
+    uint32_t position() const { return m_position; }
+
+private:
+    void append(const void* data, size_t length);
+    void take(void* data, size_t length);
+
+    std::vector<char>* m_writable;
+    const std::vector<char>& m_buffer;
+    uint32_t m_position = 0;
+};
+
+// An archive over a standard stream it does not own (an istream for reading,
+// an ostream for writing, or an iostream for both); the same bytes as
+// ByteVectorArchive. A short read raises error 7.
+class IOStreamArchive : public IArchive
+{
+public:
+    explicit IOStreamArchive(std::iostream& stream);
+    explicit IOStreamArchive(std::istream& stream);
+    explicit IOStreamArchive(std::ostream& stream);
+    virtual ~IOStreamArchive();
+
+    IArchive& write_string(const std::string& value) override;
+    IArchive& write_bool(bool value) override;
+    IArchive& write_double(double value) override;
+    IArchive& write_float(float value) override;
+    IArchive& write_int64(int64_t value) override;
+    IArchive& write_uint64(uint64_t value) override;
+    IArchive& write_int32(int32_t value) override;
+    IArchive& write_uint32(uint32_t value) override;
+    IArchive& write_int16(int16_t value) override;
+    IArchive& write_uint16(uint16_t value) override;
+    IArchive& write_int8(int8_t value) override;
+    IArchive& write_uint8(uint8_t value) override;
+    IArchive& write_bytes(const void* data, size_t length) override;
+
+    IArchive& read_string(std::string& value) override;
+    IArchive& read_bool(bool& value) override;
+    IArchive& read_double(double& value) override;
+    IArchive& read_float(float& value) override;
+    IArchive& read_int64(int64_t& value) override;
+    IArchive& read_uint64(uint64_t& value) override;
+    IArchive& read_int32(int32_t& value) override;
+    IArchive& read_uint32(uint32_t& value) override;
+    IArchive& read_int16(int16_t& value) override;
+    IArchive& read_uint16(uint16_t& value) override;
+    IArchive& read_int8(int8_t& value) override;
+    IArchive& read_uint8(uint8_t& value) override;
+    IArchive& read_bytes(void* data, size_t length) override;
+
+private:
+    void put(const void* data, size_t length);
+    void get(void* data, size_t length);
+
+    std::istream* m_in;
+    std::ostream* m_out;
+};
+
+// Counts: one byte up to 254, then 0xFF and two bytes up to 0xFFFD, then 0xFFFF and four bytes.
+void write_count(IArchive& archive, uint32_t n);
+uint32_t read_count(IArchive& archive);
+// Short counts: two bytes up to 0xFFFE, then 0xFFFF and four bytes.
+void write_short_count(IArchive& archive, uint32_t n);
+uint32_t read_short_count(IArchive& archive);
+void write_counted_string(IArchive& archive, const std::string& s);
+// Reads a counted string; the text ends at its first zero byte, the rest is consumed.
+void read_counted_string(IArchive& archive, std::string& s);
+void write_padded_string(IArchive& archive, const std::string& s, uint32_t n);
+
+bool serialize_to_bytes(std::vector<char>& bytes, const ISerializable& object, size_t reserve = 0);
+bool deserialize_from_bytes(ISerializable& object, const std::vector<char>& bytes);
+bool try_serialize_to_bytes(const ISerializable& object, std::vector<char>& bytes);
+bool try_deserialize_from_bytes(const std::vector<char>& bytes, ISerializable& object);
+
+const char* buffer_data(const std::vector<char>& bytes);
+char* buffer_data(std::vector<char>& bytes);
+void append_bytes(std::vector<char>& bytes, const void* data, size_t length);
+std::vector<char> make_byte_vector(const void* data, size_t length);
+} // namespace Rux
