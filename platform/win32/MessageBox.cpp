@@ -1,0 +1,73 @@
+#include "platform/win32/MessageBox.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace Rux
+{
+namespace
+{
+std::mutex g_mutex;
+std::shared_ptr<IMessageBoxService> g_service;
+
+// The buttons of each set, left to right.
+int ButtonOf(UINT type, int index)
+{
+    static const int kButtons[][3] = {
+        {IDOK, 0, 0},                   // MB_OK
+        {IDOK, IDCANCEL, 0},            // MB_OKCANCEL
+        {IDABORT, IDRETRY, IDIGNORE},   // MB_ABORTRETRYIGNORE
+        {IDYES, IDNO, IDCANCEL},        // MB_YESNOCANCEL
+        {IDYES, IDNO, 0},               // MB_YESNO
+        {IDRETRY, IDCANCEL, 0},         // MB_RETRYCANCEL
+        {IDCANCEL, IDTRYAGAIN, IDCONTINUE}, // MB_CANCELTRYCONTINUE
+    };
+    if (type >= sizeof kButtons / sizeof kButtons[0])
+        type = MB_OK;
+    if (index < 0 || index > 2 || kButtons[type][index] == 0)
+        index = 0;
+    return kButtons[type][index];
+}
+} // namespace
+
+int DefaultMessageBoxAnswer(UINT style)
+{
+    const int index = static_cast<int>((style & MB_DEFMASK) >> 8);
+    return ButtonOf(style & MB_TYPEMASK, index);
+}
+
+int HeadlessMessageBoxService::Show(const MessageBoxRequest& request)
+{
+    if (m_sink)
+        m_sink(request);
+    else
+        std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+    return DefaultMessageBoxAnswer(request.style);
+}
+
+std::shared_ptr<IMessageBoxService> GetMessageBoxService()
+{
+    static const auto headless = std::make_shared<HeadlessMessageBoxService>();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_service)
+        return g_service;
+    return headless;
+}
+
+void SetMessageBoxService(std::shared_ptr<IMessageBoxService> service)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_service = std::move(service);
+}
+} // namespace Rux
+
+int MessageBox(const char* text, const char* caption, UINT style)
+{
+    Rux::MessageBoxRequest request{text ? text : "", caption ? caption : "", style};
+    return Rux::GetMessageBoxService()->Show(request);
+}
+
+int AfxMessageBox(const char* text, UINT style)
+{
+    return MessageBox(text, "", style);
+}
