@@ -112,6 +112,8 @@ public:
     IArchive& read_bytes(void* data, size_t length) override;
 
     uint32_t position() const { return m_position; }
+    // Bytes left to read.
+    uint64_t remaining() const { return m_buffer.size() > m_position ? m_buffer.size() - m_position : 0; }
 
 private:
     void append(const void* data, size_t length);
