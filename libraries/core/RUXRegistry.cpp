@@ -1,0 +1,438 @@
+#include "libraries/core/RUXRegistry.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+bool IsGiven(LPCTSTR text) { return text && *text; }
+
+// The application profile keeps the docking layouts (not the provider's key).
+constexpr const char* kDockStateValue = "DockState";
+
+CString AppProfileSection(const CString& section)
+{
+    return CString("Software\\") + GetProductRegistryKey(2, 1) + "\\" + section;
+}
+
+bool LoadProfileBytes(const CString& section, std::vector<BYTE>& bytes)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, AppProfileSection(section), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD size = 0;
+    bool ok = RegQueryValueEx(key, kDockStateValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    if (ok)
+    {
+        bytes.resize(size);
+        ok = RegQueryValueEx(key, kDockStateValue, nullptr, nullptr, bytes.data(), &size) == ERROR_SUCCESS;
+        bytes.resize(size);
+    }
+    RegCloseKey(key);
+    return ok;
+}
+} // namespace
+
+CString GetProductKeyName(int product)
+{
+    switch (product)
+    {
+    case 1:
+    case 2: return "\\DORVu";
+    case 3: return "\\Murnek";
+    case 4: return "\\Vastelin";
+    case 5: return "\\Sefrino";
+    case 6: return "\\Mibelo";
+    case 7: return "\\Utilities";
+    case 8: return "\\Bazmo";
+    case 9: return "\\Dastrun";
+    case 11: return "\\Dorvu";
+    default: return "";
+    }
+}
+
+CString GetProductVersionKeyName(int product)
+{
+    double version = 0.0;
+    switch (product)
+    {
+    case 1: version = 7; break;
+    case 2: version = 8; break;
+    case 3: version = 2; break;
+    case 4: version = 1.1f; break;
+    case 5:
+    case 6:
+    case 7: version = 1; break;
+    case 8:
+    case 9: version = 2; break;
+    case 11: version = 9; break;
+    default: return "";
+    }
+    CString s;
+    s.Format("\\%.1lf", version);
+    return s;
+}
+
+CString GetComponentKeyName(int component)
+{
+    switch (component)
+    {
+    case 1: return "\\Core";
+    case 2: return "\\Displays";
+    case 3: return "\\Drivers";
+    case 4: return "\\Processing";
+    case 5: return "\\Utilities";
+    case 6: return "\\Calibration";
+    case 7: return "\\Import";
+    case 8: return "\\Export";
+    default: return "";
+    }
+}
+
+CString BuildRegistryKeyPath(LPCTSTR name, LPCTSTR subName, int product, int component)
+{
+    CString path = "Software\\RUX";
+    path += GetProductKeyName(product);
+    path += GetProductVersionKeyName(product);
+    path += GetComponentKeyName(component);
+    if (IsGiven(name))
+    {
+        path += "\\";
+        path += name;
+        if (IsGiven(subName))
+        {
+            path += "\\";
+            path += subName;
+        }
+    }
+    return path;
+}
+
+CString GetProductRegistryKey(int product, int component)
+{
+    return CString("RUX") + GetProductKeyName(product) + GetProductVersionKeyName(product) +
+           GetComponentKeyName(component);
+}
+
+// --- CRUXRegistry ------------------------------------------------------------
+
+CRUXRegistry::CRUXRegistry(int product, int component, HKEY root, bool use32BitView)
+{
+    Open(nullptr, nullptr, product, component, root, use32BitView);
+}
+
+CRUXRegistry::CRUXRegistry(LPCTSTR name, int product, int component, HKEY root, bool use32BitView)
+{
+    Open(name ? name : "", nullptr, product, component, root, use32BitView);
+}
+
+CRUXRegistry::CRUXRegistry(LPCTSTR name, LPCTSTR subName, int product, int component, HKEY root,
+                           bool use32BitView)
+{
+    Open(name ? name : "", subName, product, component, root, use32BitView);
+}
+
+CRUXRegistry::~CRUXRegistry()
+{
+    if (m_hKey)
+        RegCloseKey(m_hKey);
+}
+
+bool CRUXRegistry::Open(LPCTSTR name, LPCTSTR subName, int product, int component, HKEY root, bool use32BitView)
+{
+    if (m_hKey)
+    {
+        RegCloseKey(m_hKey);
+        m_hKey = nullptr;
+    }
+    m_strName = name ? name : "";
+    m_strSubName = subName ? subName : "";
+    m_nProduct = product;
+    m_nComponent = component;
+    m_strKeyPath = BuildRegistryKeyPath(name, subName, product, component);
+
+    CString openPath = m_strKeyPath;
+    if (name)
+        openPath += "\\Settings";
+    REGSAM view = use32BitView ? KEY_WOW64_32KEY : 0;
+    if (RegCreateKeyEx(root, openPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE | view, nullptr,
+                       &m_hKey, nullptr) == ERROR_SUCCESS)
+        return true;
+    if (RegOpenKeyEx(root, openPath, 0, KEY_QUERY_VALUE | view, &m_hKey) == ERROR_SUCCESS)
+        return true;
+    m_hKey = nullptr;
+    return false;
+}
+
+CString CRUXRegistry::GetSectionName() const
+{
+    if (m_strSubName.IsEmpty())
+        return m_strName;
+    return m_strName + "\\" + m_strSubName;
+}
+
+bool CRUXRegistry::WriteRaw(LPCTSTR name, DWORD type, const void* data, DWORD size)
+{
+    if (!m_hKey)
+        return false;
+    return RegSetValueEx(m_hKey, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+}
+
+bool CRUXRegistry::ReadFixed(LPCTSTR name, void* target, DWORD width)
+{
+    if (!m_hKey)
+        return false;
+    std::vector<BYTE> buffer(width ? width : 1);
+    DWORD size = width;
+    if (RegQueryValueEx(m_hKey, name, nullptr, nullptr, buffer.data(), &size) != ERROR_SUCCESS)
+        return false;
+    if (size)
+        std::memcpy(target, buffer.data(), size);
+    return true;
+}
+
+bool CRUXRegistry::SetValue(LPCTSTR name, DWORD type, const BYTE* data, DWORD size)
+{
+    return WriteRaw(name, type, data, size);
+}
+
+bool CRUXRegistry::QueryValue(LPCTSTR name, DWORD& type, BYTE* buffer, DWORD& size)
+{
+    if (!m_hKey)
+        return false;
+    return RegQueryValueEx(m_hKey, name, nullptr, &type, buffer, &size) == ERROR_SUCCESS;
+}
+
+bool CRUXRegistry::DeleteValue(LPCTSTR name)
+{
+    if (!m_hKey)
+        return false;
+    return RegDeleteValue(m_hKey, name) == ERROR_SUCCESS;
+}
+
+bool CRUXRegistry::WriteBool(LPCTSTR name, bool value)
+{
+    BYTE b = value ? 1 : 0;
+    return WriteRaw(name, REG_BINARY, &b, 1);
+}
+bool CRUXRegistry::WriteWord(LPCTSTR name, WORD value) { return WriteRaw(name, REG_BINARY, &value, 2); }
+bool CRUXRegistry::WriteDWord(LPCTSTR name, DWORD value) { return WriteRaw(name, REG_BINARY, &value, 4); }
+bool CRUXRegistry::WriteLong(LPCTSTR name, LONG value) { return WriteRaw(name, REG_BINARY, &value, 4); }
+bool CRUXRegistry::WriteFloat(LPCTSTR name, float value) { return WriteRaw(name, REG_BINARY, &value, 4); }
+bool CRUXRegistry::WriteDouble(LPCTSTR name, double value) { return WriteRaw(name, REG_BINARY, &value, 8); }
+bool CRUXRegistry::WriteChar(LPCTSTR name, char value) { return WriteRaw(name, REG_BINARY, &value, 1); }
+bool CRUXRegistry::WriteByte(LPCTSTR name, BYTE value) { return WriteRaw(name, REG_BINARY, &value, 1); }
+bool CRUXRegistry::WriteUInt(LPCTSTR name, UINT value) { return WriteRaw(name, REG_DWORD, &value, 4); }
+bool CRUXRegistry::WriteInt(LPCTSTR name, int value) { return WriteRaw(name, REG_DWORD, &value, 4); }
+
+bool CRUXRegistry::WriteBinary(LPCTSTR name, const BYTE* data, UINT size)
+{
+    return WriteRaw(name, REG_BINARY, size ? data : nullptr, size);
+}
+
+bool CRUXRegistry::WriteString(LPCTSTR name, const CString& value)
+{
+    // The terminating zero is part of the stored value.
+    return WriteRaw(name, REG_SZ, value.GetString(), static_cast<DWORD>(value.GetLength() + 1));
+}
+
+bool CRUXRegistry::ReadBool(LPCTSTR name, bool& value)
+{
+    BYTE b = value ? 1 : 0;
+    if (!ReadFixed(name, &b, 1))
+        return false;
+    value = b != 0;
+    return true;
+}
+bool CRUXRegistry::ReadWord(LPCTSTR name, WORD& value) { return ReadFixed(name, &value, 2); }
+bool CRUXRegistry::ReadDWord(LPCTSTR name, DWORD& value) { return ReadFixed(name, &value, 4); }
+bool CRUXRegistry::ReadLong(LPCTSTR name, LONG& value) { return ReadFixed(name, &value, 4); }
+bool CRUXRegistry::ReadFloat(LPCTSTR name, float& value) { return ReadFixed(name, &value, 4); }
+bool CRUXRegistry::ReadDouble(LPCTSTR name, double& value) { return ReadFixed(name, &value, 8); }
+bool CRUXRegistry::ReadChar(LPCTSTR name, char& value) { return ReadFixed(name, &value, 1); }
+bool CRUXRegistry::ReadByte(LPCTSTR name, BYTE& value) { return ReadFixed(name, &value, 1); }
+bool CRUXRegistry::ReadUInt(LPCTSTR name, UINT& value) { return ReadFixed(name, &value, 4); }
+bool CRUXRegistry::ReadInt(LPCTSTR name, int& value) { return ReadFixed(name, &value, 4); }
+
+bool CRUXRegistry::ReadBinary(LPCTSTR name, BYTE* buffer, UINT size)
+{
+    if (!m_hKey)
+        return false;
+    DWORD stored = 0;
+    if (RegQueryValueEx(m_hKey, name, nullptr, nullptr, nullptr, &stored) != ERROR_SUCCESS || stored > size)
+        return false;
+    if (stored == 0)
+        return true;
+    DWORD got = size;
+    return RegQueryValueEx(m_hKey, name, nullptr, nullptr, buffer, &got) == ERROR_SUCCESS;
+}
+
+bool CRUXRegistry::ReadString(LPCTSTR name, CString& value)
+{
+    // Read whole, whatever the length: the text ends at the first zero.
+    if (!m_hKey)
+        return false;
+    DWORD size = 0;
+    if (RegQueryValueEx(m_hKey, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return false;
+    std::vector<BYTE> bytes(size + 1, 0);
+    if (size && RegQueryValueEx(m_hKey, name, nullptr, nullptr, bytes.data(), &size) != ERROR_SUCCESS)
+        return false;
+    bytes[size] = 0;
+    value = reinterpret_cast<const char*>(bytes.data());
+    return true;
+}
+
+bool CRUXRegistry::WriteWindowPlacement(WINDOWPLACEMENT placement)
+{
+    placement.length = sizeof(WINDOWPLACEMENT);
+    return WriteRaw("Window", REG_BINARY, &placement, sizeof placement);
+}
+
+bool CRUXRegistry::ReadWindowPlacement(WINDOWPLACEMENT& placement)
+{
+    placement.length = sizeof(WINDOWPLACEMENT);
+    return ReadFixed("Window", &placement, sizeof placement);
+}
+
+bool CRUXRegistry::WriteDisplaySettings(sDisplaySettings settings)
+{
+    settings.placement.length = sizeof(WINDOWPLACEMENT);
+    return WriteRaw("Display Registry Settings", REG_BINARY, &settings, sizeof settings);
+}
+
+bool CRUXRegistry::ReadDisplaySettings(sDisplaySettings& settings)
+{
+    settings.placement.length = sizeof(WINDOWPLACEMENT);
+    return ReadFixed("Display Registry Settings", &settings, sizeof settings);
+}
+
+bool CRUXRegistry::WriteBarState(IDockingFrame& frame, LPCTSTR name)
+{
+    CString section;
+    if (!m_strSubName.IsEmpty())
+        section = m_strSubName + "\\";
+    section += IsGiven(name) ? CString(name) : CString("BarState");
+    std::vector<BYTE> bytes = frame.SaveDockState();
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, AppProfileSection(section), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    bool ok = RegSetValueEx(key, kDockStateValue, 0, REG_BINARY, bytes.empty() ? nullptr : bytes.data(),
+                            static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+bool CRUXRegistry::VerifyBarState(IDockingFrame& frame)
+{
+    std::vector<BYTE> bytes;
+    if (!LoadProfileBytes("BarState", bytes))
+        return true; // nothing saved: a layout without bars
+    return frame.VerifyDockState(bytes);
+}
+
+bool CRUXRegistry::ReadBarState(IDockingFrame& frame, LPCTSTR name)
+{
+    if (!VerifyBarState(frame))
+        return false;
+    CString section;
+    if (!m_strSubName.IsEmpty())
+        section = m_strSubName + "\\";
+    section += IsGiven(name) ? CString(name) : CString("BarState");
+    std::vector<BYTE> bytes;
+    if (!LoadProfileBytes(section, bytes))
+        return true; // nothing saved under this name: nothing to restore
+    if (!frame.VerifyDockState(bytes))
+        return false;
+    return frame.LoadDockState(bytes);
+}
+
+void CRUXRegistry::DeleteSection(LPCTSTR path) { DeleteRegistryTree(HKEY_CURRENT_USER, path); }
+
+// --- free functions ------------------------------------------------------------
+
+void DeleteRegistrySettings(LPCTSTR name, int product, int component)
+{
+    DeleteRegistryTree(HKEY_CURRENT_USER, BuildRegistryKeyPath(name, nullptr, product, component));
+}
+
+void DeleteRegistrySettings(LPCTSTR name, LPCTSTR subName, int product, int component)
+{
+    DeleteRegistryTree(HKEY_CURRENT_USER, BuildRegistryKeyPath(name, subName, product, component));
+}
+
+bool DeleteRegistrySettingsValue(LPCTSTR name, LPCTSTR subName, LPCTSTR valueName, int product, int component)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, BuildRegistryKeyPath(name, subName, product, component), 0,
+                     DELETE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    bool ok = RegDeleteValue(key, valueName) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+LONG DeleteRegistryTree(HKEY root, LPCTSTR subKey)
+{
+    if (!IsGiven(subKey))
+        return ERROR_BADKEY;
+    return RegDeleteTree(root, subKey);
+}
+
+LONG CopyRegistryTree(HKEY source, HKEY destination, LPCTSTR newSubKey)
+{
+    return RegCopyKeyInto(source, destination, newSubKey);
+}
+
+bool CopyRegistrySettings(CRUXRegistry& source, CRUXRegistry& destination, LPCTSTR newSubKey)
+{
+    CString from = source.GetStoragePath();
+    CString to = destination.GetStoragePath();
+    if (from == to)
+        return !IsGiven(newSubKey);
+    HKEY src = nullptr, dst = nullptr;
+    bool ok = false;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, from, 0, KEY_READ, &src) == ERROR_SUCCESS &&
+        RegOpenKeyEx(HKEY_CURRENT_USER, to, 0, KEY_ALL_ACCESS, &dst) == ERROR_SUCCESS)
+        ok = CopyRegistryTree(src, dst, newSubKey) == ERROR_SUCCESS;
+    if (src)
+        RegCloseKey(src);
+    if (dst)
+        RegCloseKey(dst);
+    return ok;
+}
+
+bool ReadRegistryString(HKEY root, LPCTSTR subKey, LPCTSTR valueName, CString& value)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD size = 0;
+    bool ok = RegQueryValueEx(key, valueName, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    if (ok)
+    {
+        std::vector<BYTE> bytes(size + 1, 0);
+        ok = !size || RegQueryValueEx(key, valueName, nullptr, nullptr, bytes.data(), &size) == ERROR_SUCCESS;
+        if (ok)
+        {
+            bytes[size] = 0;
+            value = reinterpret_cast<const char*>(bytes.data());
+        }
+    }
+    RegCloseKey(key);
+    return ok;
+}
+
+bool ReadRegistryDWord(HKEY root, LPCTSTR subKey, LPCTSTR valueName, DWORD& value)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD v = value, size = 4;
+    bool ok = RegQueryValueEx(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size) == ERROR_SUCCESS;
+    if (ok)
+        std::memcpy(&value, &v, size);
+    RegCloseKey(key);
+    return ok;
+}
