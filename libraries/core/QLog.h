@@ -123,6 +123,10 @@ private:
     struct Entry
     {
         uint64_t id;
+        // Held while the slot runs; disconnecting takes it, so that a listener
+        // is never called after disconnect has returned.
+        std::shared_ptr<std::recursive_mutex> running;
+        std::shared_ptr<bool> connected;
         std::shared_ptr<Slot> slot;
     };
     mutable std::mutex m_lock;

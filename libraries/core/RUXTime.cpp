@@ -497,7 +497,7 @@ void CRUXTime::GetDateTime(int& year, int& month, int& day, int& weekday, int& h
         return;
     }
     MjdToCivil(m_day, year, month, day);
-    weekday = (m_day + 3) % 7;
+    weekday = static_cast<int>((int64_t(m_day) + 3) % 7);
     SecondsToHms(m_seconds, hour, minute, seconds);
 }
 
@@ -512,13 +512,13 @@ void CRUXTime::GetDateTimeMs(int& year, int& month, int& day, int& weekday, int&
     const double r = std::trunc(std::floor(m_seconds * 1000.0 + 0.5)) * 0.001;
     if (r >= kSecondsPerDay)
     {
-        MjdToCivil(m_day + 1, year, month, day);
-        weekday = (m_day + 4) % 7;
+        MjdToCivil(static_cast<int32_t>(uint32_t(m_day) + 1u), year, month, day);
+        weekday = static_cast<int>((int64_t(m_day) + 4) % 7);
         hour = minute = second = millisecond = 0;
         return;
     }
     MjdToCivil(m_day, year, month, day);
-    weekday = (m_day + 3) % 7;
+    weekday = static_cast<int>((int64_t(m_day) + 3) % 7);
     hour = static_cast<int>(r / 3600.0);
     minute = static_cast<int>((r - 3600.0 * hour) / 60.0);
     const double g = r - 3600.0 * hour - 60.0 * minute;

@@ -1,0 +1,755 @@
+#include "libraries/core/QLog.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/win32/MessageBox.h"
+
+// ---------------------------------------------------------------------------
+// Entry signal
+
+namespace QLog
+{
+constinit EntrySignalType EntrySignal;
+
+EntrySignalType::Connection EntrySignalType::connect(Slot slot)
+{
+    std::lock_guard lock(m_lock);
+    const uint64_t id = m_nextId++;
+    m_slots.push_back(Entry{id, std::make_shared<std::recursive_mutex>(), std::make_shared<bool>(true),
+                            std::make_shared<Slot>(std::move(slot))});
+    return Connection(this, id);
+}
+
+void EntrySignalType::disconnect(const Connection& connection)
+{
+    Entry removed{};
+    {
+        std::lock_guard lock(m_lock);
+        for (auto it = m_slots.begin(); it != m_slots.end(); ++it)
+        {
+            if (it->id == connection.m_id)
+            {
+                removed = *it;
+                m_slots.erase(it);
+                break;
+            }
+        }
+    }
+    if (removed.running)
+    {
+        // Waits for a call in progress on another thread; the same thread may
+        // disconnect from within its own listener.
+        std::lock_guard running(*removed.running);
+        *removed.connected = false;
+    }
+}
+
+void EntrySignalType::operator()(const CRUXTime& time, eSeverity severity, const std::string& text) const
+{
+    std::vector<Entry> slots;
+    {
+        std::lock_guard lock(m_lock);
+        slots = m_slots;
+    }
+    for (const Entry& entry : slots)
+    {
+        std::lock_guard running(*entry.running);
+        if (*entry.connected && *entry.slot)
+            (*entry.slot)(time, severity, text);
+    }
+}
+
+size_t EntrySignalType::num_slots() const
+{
+    std::lock_guard lock(m_lock);
+    return m_slots.size();
+}
+
+void EntrySignalType::Connection::disconnect()
+{
+    if (m_signal)
+    {
+        m_signal->disconnect(*this);
+        m_signal = nullptr;
+    }
+}
+
+bool EntrySignalType::Connection::connected() const
+{
+    if (!m_signal)
+        return false;
+    std::lock_guard lock(m_signal->m_lock);
+    for (const Entry& entry : m_signal->m_slots)
+        if (entry.id == m_id)
+            return true;
+    return false;
+}
+
+namespace detail
+{
+std::atomic<int> g_level{0};
+}
+} // namespace QLog
+
+// ---------------------------------------------------------------------------
+// Log stream
+
+namespace
+{
+std::string DateText(const CRUXTime& time)
+{
+    return time.FormatPosix("%d/%m/%Y");
+}
+
+std::string StemOf(const std::string& path)
+{
+    return std::filesystem::path(path).stem().string();
+}
+} // namespace
+
+QLogStream::~QLogStream()
+{
+    Close();
+}
+
+CRUXTime QLogStream::CurrentTime() const
+{
+    CRUXTime now;
+    if (localTime)
+        now.SetCurrentLocal();
+    else
+        now.SetCurrentUtc();
+    return now;
+}
+
+std::string QLogStream::TimeStampText(const CRUXTime& time) const
+{
+    const int decimals = timeDecimals;
+    if (decimals < 0 || !time.IsValid())
+        return std::string();
+    return DateText(time) + " " + time.TimeOfDayToString(decimals, ':') + " -> ";
+}
+
+void QLogStream::Open(const std::string& filePath, bool append)
+{
+    std::lock_guard lock(QLog::GetLock());
+    if (is_open())
+        return;
+    const std::filesystem::path target(filePath);
+    if (!target.has_filename())
+        return;
+    const std::filesystem::path folder = target.parent_path();
+    if (!folder.empty())
+    {
+        std::error_code error;
+        if (!std::filesystem::is_directory(folder, error))
+        {
+            std::filesystem::create_directories(folder, error);
+            if (error || !std::filesystem::is_directory(folder, error))
+                return;
+        }
+    }
+    clear();
+    open(filePath, append ? (std::ios::out | std::ios::app) : (std::ios::out | std::ios::trunc));
+    if (!is_open())
+        return;
+    const CRUXTime now = CurrentTime();
+    *this << "\n"
+          << std::string(80, '=') << "\n"
+          << "===================== Logging Started " << DateText(now) << " " << now.TimeOfDayToString(0, ':') << " "
+          << (localTime ? "LTZ" : "UTC") << " ==================\n"
+          << "\n";
+    flush();
+}
+
+void QLogStream::Close()
+{
+    std::lock_guard lock(QLog::GetLock());
+    if (!is_open())
+        return;
+    const CRUXTime now = CurrentTime();
+    *this << "\n"
+          << "===================== Logging Stopped " << DateText(now) << " " << now.TimeOfDayToString(0, ':')
+          << " ======================\n"
+          << std::string(80, '=') << "\n"
+          << "\n";
+    flush();
+    close();
+}
+
+// ---------------------------------------------------------------------------
+// The process-wide log
+
+namespace QLog
+{
+namespace
+{
+QLogStream& Stream()
+{
+    static QLogStream stream;
+    return stream;
+}
+
+std::mutex g_sinksLock;
+
+Sinks& CurrentSinks()
+{
+    static Sinks sinks;
+    return sinks;
+}
+
+void DefaultMessageBox(const std::string& text, const std::string& caption, int icon)
+{
+    Rux::GetMessageBoxService()->Show(Rux::MessageBoxRequest{text, caption, MB_OK | static_cast<UINT>(icon)});
+}
+
+void DefaultConsole(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+// Formats into a string of exactly the needed size.
+std::string FormatV(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0)
+        return std::string();
+    std::string text(static_cast<size_t>(n), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+#pragma GCC diagnostic pop
+    return text;
+}
+
+// Each wide unit is encoded on its own (a surrogate half gives three bytes).
+std::string WideToUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text)
+    {
+        const uint32_t c = static_cast<uint32_t>(wc);
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string FormatWideV(const wchar_t* format, va_list args)
+{
+    std::vector<wchar_t> buffer(256);
+    for (;;)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        const int n = std::vswprintf(buffer.data(), buffer.size(), format, copy);
+        va_end(copy);
+        if (n >= 0)
+            return WideToUtf8(std::wstring(buffer.data(), static_cast<size_t>(n)));
+        // vswprintf gives no size; grow until it fits (or give up on a bad format).
+        if (buffer.size() >= (size_t(1) << 26))
+            return std::string();
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+std::string Utf16ToUtf8(const char16_t* text)
+{
+    std::wstring wide;
+    for (; *text; ++text)
+        wide += static_cast<wchar_t>(*text);
+    return WideToUtf8(wide);
+}
+
+const char* SeverityWord(int severity)
+{
+    switch (severity)
+    {
+    case Info:
+        return "Info";
+    case Warning:
+        return "Warning";
+    case Error:
+        return "Error";
+    case Fatal:
+        return "Fatal";
+    default:
+        return "Debug";
+    }
+}
+
+void SetLevelValue(int level)
+{
+    Stream().level = level;
+    detail::g_level.store(level, std::memory_order_relaxed);
+}
+
+void LogAlwaysImpl(eSeverity severity, const std::string& text)
+{
+    std::lock_guard lock(GetLock());
+    QLogStream& stream = Stream();
+    const int flags = stream.flags;
+    const int level = stream.level;
+    stream.flags = flags | FlagFile;
+    if (level < 1)
+        SetLevelValue(1);
+    if (!stream.is_open())
+    {
+        try
+        {
+            stream.Open(GetDefaultLogFilePath(), false);
+        }
+        catch (const std::exception&)
+        {
+            // No program location: the file sink stays silent.
+        }
+    }
+    Dispatch(0, severity, text);
+    stream.flags = flags;
+    SetLevelValue(level);
+}
+} // namespace
+
+QLogStream& GetLogStream()
+{
+    return Stream();
+}
+
+std::recursive_mutex& GetLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+Sinks SetSinks(Sinks sinks)
+{
+    std::lock_guard lock(g_sinksLock);
+    Sinks previous = CurrentSinks();
+    Sinks& current = CurrentSinks();
+    if (sinks.messageBox)
+        current.messageBox = std::move(sinks.messageBox);
+    if (sinks.debugger)
+        current.debugger = std::move(sinks.debugger);
+    if (sinks.console)
+        current.console = std::move(sinks.console);
+    return previous;
+}
+
+void Log(eSeverity severity, const char* format, ...)
+{
+    if (!IsLogged(severity) || !format)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    Dispatch(Stream().defaultMask, severity, text);
+}
+
+void Log(eSeverity severity, const wchar_t* format, ...)
+{
+    if (!IsLogged(severity) || !format)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatWideV(format, args);
+    va_end(args);
+    Dispatch(Stream().defaultMask, severity, text);
+}
+
+void LogEx(int mask, eSeverity severity, const char* format, ...)
+{
+    if (!IsLogged(severity) || !format)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    Dispatch(mask, severity, text);
+}
+
+void LogEx(int mask, eSeverity severity, const wchar_t* format, ...)
+{
+    if (!IsLogged(severity) || !format)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatWideV(format, args);
+    va_end(args);
+    Dispatch(mask, severity, text);
+}
+
+void LogAlways(eSeverity severity, const char* format, ...)
+{
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    LogAlwaysImpl(severity, text);
+}
+
+int LogAlways(eSeverity severity, const wchar_t* format, ...)
+{
+    if (!format)
+        return 0;
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatWideV(format, args);
+    va_end(args);
+    LogAlwaysImpl(severity, text);
+    return 0;
+}
+
+void LogText(eSeverity severity, const std::string& text)
+{
+    if (IsLogged(severity))
+        Dispatch(Stream().defaultMask, severity, text);
+}
+
+void LogTextEx(int mask, eSeverity severity, const std::string& text)
+{
+    if (IsLogged(severity))
+        Dispatch(mask, severity, text);
+}
+
+void LogAlwaysText(eSeverity severity, const std::string& text)
+{
+    LogAlwaysImpl(severity, text);
+}
+
+void Dispatch(int mask, eSeverity severity, const std::string& text)
+{
+    QLogStream& stream = Stream();
+    Sinks sinks;
+    {
+        std::lock_guard lock(g_sinksLock);
+        sinks = CurrentSinks();
+    }
+
+    // The message box blocks only this thread, so it is shown outside the lock.
+    if ((mask & MaskMessageBox) && (stream.flags & FlagMessageBox))
+    {
+        const std::string caption = GetMessageBoxCaption(severity);
+        const int icon = GetMessageBoxIcon(severity);
+        if (sinks.messageBox)
+            sinks.messageBox(text, caption, icon);
+        else
+            DefaultMessageBox(text, caption, icon);
+    }
+
+    std::lock_guard lock(GetLock());
+    const int flags = stream.flags;
+    const bool toFile = !(mask & MaskNoFile) && (flags & FlagFile) && stream.is_open();
+    const bool toSignal = !(mask & MaskNoSignal) && (flags & FlagSignal);
+    const bool toConsole = (mask & MaskConsole) && (flags & FlagConsole);
+    const bool toDebugger = !(mask & MaskNoDebugger);
+
+    CRUXTime time;
+    std::string stamp;
+    if ((toFile || toSignal) && stream.timeDecimals >= 0)
+    {
+        time = stream.CurrentTime();
+        stamp = stream.TimeStampText(time);
+    }
+
+    char separator = '\0';
+    if (stream.splitLines)
+        separator = text.find('\xA6') != std::string::npos ? '\xA6' : '|';
+
+    const std::string prefix = GetSeverityPrefix(severity);
+    const int width = static_cast<int>(stamp.size());
+    bool first = true;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = separator ? text.find(separator, start) : std::string::npos;
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string segment = text.substr(start, end - start);
+        start = end + 1;
+        if (segment.empty())
+        {
+            if (end == text.size())
+                break;
+            continue;
+        }
+        const std::string line = prefix + segment + "\n";
+        if (toConsole)
+        {
+            if (sinks.console)
+                sinks.console(line);
+            else
+                DefaultConsole(line);
+        }
+        if (toSignal)
+            EntrySignal(time, severity, segment);
+        if (toDebugger && sinks.debugger)
+            sinks.debugger(line);
+        if (toFile)
+        {
+            const std::string& lead = first ? stamp : std::string(" ");
+            const size_t pad = lead.size() < static_cast<size_t>(width) ? width - lead.size() : 0;
+            stream << std::string(pad, ' ') << lead << ' ' << line;
+        }
+        first = false;
+        if (end == text.size())
+            break;
+    }
+    if (toFile)
+        stream.flush();
+}
+
+void Configure(int level, int flags, int defaultMask, const char* path, bool append, int timeDecimals,
+               bool localTime, bool splitLines)
+{
+    std::lock_guard lock(GetLock());
+    QLogStream& stream = Stream();
+    SetLevelValue(level);
+    stream.flags = flags;
+    stream.defaultMask = defaultMask;
+    if (timeDecimals != 0)
+        stream.timeDecimals = timeDecimals;
+    stream.localTime = localTime;
+    stream.splitLines = splitLines;
+    SetLogFile(path, append);
+}
+
+void SetLogFile(const char* path, bool append)
+{
+    if (!path)
+        return;
+    std::lock_guard lock(GetLock());
+    QLogStream& stream = Stream();
+    stream.path = path;
+    if (stream.level != 0 && (stream.flags & FlagFile))
+    {
+        stream.Close();
+        stream.Open(stream.path, append);
+    }
+    if (stream.name.empty())
+        stream.name = StemOf(stream.path);
+}
+
+void SetLogFile(const char16_t* path, bool append)
+{
+    if (!path)
+        return;
+    SetLogFile(Utf16ToUtf8(path).c_str(), append);
+}
+
+void SetName(const char* name)
+{
+    if (!name)
+        return;
+    std::lock_guard lock(GetLock());
+    Stream().name = name;
+}
+
+void SetName(const char16_t* name)
+{
+    if (!name)
+        return;
+    SetName(Utf16ToUtf8(name).c_str());
+}
+
+void SetMessageBoxes(bool enable, bool openFile)
+{
+    std::lock_guard lock(GetLock());
+    QLogStream& stream = Stream();
+    if (enable)
+    {
+        stream.flags = stream.flags | FlagMessageBox;
+        return;
+    }
+    stream.flags = (stream.flags & ~FlagMessageBox) | FlagFile;
+    if (openFile && !stream.is_open() && !stream.path.empty())
+    {
+        if (stream.level == 0)
+            SetLevelValue(1);
+        stream.Open(stream.path, true);
+    }
+}
+
+void EnableMessageBoxes(bool enable)
+{
+    QLogStream& stream = Stream();
+    if (enable)
+        stream.flags |= FlagMessageBox;
+    else
+        stream.flags &= ~FlagMessageBox;
+}
+
+bool MessageBoxesEnabled()
+{
+    return (Stream().flags & FlagMessageBox) != 0;
+}
+
+int SetFlags(int flags)
+{
+    return Stream().flags.exchange(flags);
+}
+
+int SetLevel(int level)
+{
+    std::lock_guard lock(GetLock());
+    const int previous = Stream().level;
+    SetLevelValue(level);
+    return previous;
+}
+
+int SetDefaultMask(int mask)
+{
+    return Stream().defaultMask.exchange(mask);
+}
+
+int SetTimeDecimals(int decimals)
+{
+    return Stream().timeDecimals.exchange(decimals);
+}
+
+int GetFlags()
+{
+    return Stream().flags;
+}
+
+int GetLevel()
+{
+    return Stream().level;
+}
+
+int GetDefaultMask()
+{
+    return Stream().defaultMask;
+}
+
+int GetTimeDecimals()
+{
+    return Stream().timeDecimals;
+}
+
+int EnableTimeStamps(bool on)
+{
+    std::lock_guard lock(GetLock());
+    QLogStream& stream = Stream();
+    const int previous = stream.timeDecimals;
+    if (on)
+    {
+        if (previous < 0)
+            stream.timeDecimals = 0;
+    }
+    else
+        stream.timeDecimals = -1;
+    return previous;
+}
+
+bool HasTimeStamps()
+{
+    return Stream().timeDecimals >= 0;
+}
+
+void Shutdown()
+{
+    std::lock_guard lock(GetLock());
+    QLogStream& stream = Stream();
+    stream.Close();
+    SetLevelValue(0);
+    stream.flags = 0;
+    stream.defaultMask = MaskNoFile | MaskNoDebugger;
+}
+
+std::string GetSeverityPrefix(eSeverity severity)
+{
+    switch (static_cast<int>(severity))
+    {
+    case Info:
+        return "INFO   : ";
+    case Warning:
+        return "WARNING: ";
+    case Error:
+        return "ERROR  : ";
+    case Fatal:
+        return "FATAL  : ";
+    default:
+        return "DEBUG  : ";
+    }
+}
+
+std::string GetMessageBoxCaption(eSeverity severity)
+{
+    std::string caption;
+    {
+        std::lock_guard lock(GetLock());
+        caption = Stream().name;
+    }
+    // There is no foreground window title to fall back on here.
+    if (!caption.empty())
+        caption += " : ";
+    return caption + SeverityWord(severity);
+}
+
+int GetMessageBoxIcon(eSeverity severity)
+{
+    switch (static_cast<int>(severity))
+    {
+    case Warning:
+        return 0x30;
+    case Error:
+    case Fatal:
+        return 0x10;
+    default:
+        return 0x40;
+    }
+}
+
+std::string GetDefaultLogFilePath()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw std::filesystem::filesystem_error("cannot determine the program location", error);
+    std::filesystem::path folder;
+    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local)
+        folder = std::filesystem::path(local) / "RUX" / "Logs";
+    else if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        folder = std::filesystem::path(data) / "RUX" / "Logs";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folder = std::filesystem::path(home) / ".local" / "share" / "RUX" / "Logs";
+    else
+        folder = "Logs";
+    std::filesystem::path name = program.filename();
+    name.replace_extension(".log");
+    return (folder / name).string();
+}
+} // namespace QLog
