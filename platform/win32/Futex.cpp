@@ -61,8 +61,19 @@ int Wake(const std::atomic<uint32_t>* word, int count)
     return rc < 0 ? 0 : static_cast<int>(rc);
 }
 
+namespace {
+std::atomic<bool> g_waitvDisabled{false};
+}
+
+void DisableWaitv(bool disable)
+{
+    g_waitvDisabled.store(disable);
+}
+
 bool HasWaitv()
 {
+    if (g_waitvDisabled.load(std::memory_order_relaxed))
+        return false;
     static const bool has = [] {
         // An empty vector is refused with EINVAL by a kernel that knows the
         // call and with ENOSYS by one that does not.

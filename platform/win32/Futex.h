@@ -23,8 +23,11 @@ struct WaitItem {
     uint32_t expected;
 };
 
-// Whether the running kernel offers the vectored wait (futex_waitv).
+// Whether the vectored wait (futex_waitv) is used: the running kernel offers
+// it and it has not been switched off (tests run the polling path that older
+// kernels get).
 bool HasWaitv();
+void DisableWaitv(bool disable);
 
 // Sleeps until any of the words changes from its expected value or is woken.
 // Returns the index of the word that woke us (possibly spuriously), -1 on

@@ -51,7 +51,18 @@ NamedMutex::NamedMutex(const std::string& name, bool initialOwner)
         Lock(INFINITE);
 }
 
-NamedMutex::~NamedMutex() = default;
+NamedMutex::~NamedMutex()
+{
+    if (m_owned.load() > 0)
+        m_file->KeepMapped();
+}
+
+DWORD NamedMutex::Counted(DWORD result)
+{
+    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0)
+        ++m_owned;
+    return result;
+}
 
 DWORD NamedMutex::Lock(DWORD milliseconds)
 {
@@ -60,12 +71,15 @@ DWORD NamedMutex::Lock(DWORD milliseconds)
 
 bool NamedMutex::Release()
 {
-    return pthread_mutex_unlock(&m_state->mutex) == 0;
+    if (pthread_mutex_unlock(&m_state->mutex) != 0)
+        return false;
+    --m_owned;
+    return true;
 }
 
 DWORD NamedMutex::TryAcquire()
 {
-    return Result(pthread_mutex_trylock(&m_state->mutex), &m_state->mutex);
+    return Counted(Result(pthread_mutex_trylock(&m_state->mutex), &m_state->mutex));
 }
 
 bool NamedMutex::Sleep(int64_t timeoutNs)
@@ -80,13 +94,13 @@ bool NamedMutex::Sleep(int64_t timeoutNs)
 DWORD NamedMutex::Wait(int64_t timeoutNs)
 {
     if (timeoutNs < 0)
-        return Result(pthread_mutex_lock(&m_state->mutex), &m_state->mutex);
+        return Counted(Result(pthread_mutex_lock(&m_state->mutex), &m_state->mutex));
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     int64_t ns = ts.tv_nsec + timeoutNs % 1000000000;
     ts.tv_sec += static_cast<time_t>(timeoutNs / 1000000000 + ns / 1000000000);
     ts.tv_nsec = static_cast<long>(ns % 1000000000);
-    return Result(pthread_mutex_clocklock(&m_state->mutex, CLOCK_MONOTONIC, &ts), &m_state->mutex);
+    return Counted(Result(pthread_mutex_clocklock(&m_state->mutex, CLOCK_MONOTONIC, &ts), &m_state->mutex));
 }
 
 HANDLE CreateMutex(const char* name, BOOL initialOwner)

@@ -5,6 +5,7 @@
 // owns it from then on.
 #include "platform/win32/NamedObjects.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,11 @@ public:
     struct State;
 
 private:
+    DWORD Counted(DWORD result);
+
     std::unique_ptr<SharedFile> m_file;
     State* m_state = nullptr;
+    std::atomic<int> m_owned{0}; // holds taken through this object and not given back
 };
 
 // Windows-shaped calls; handles are closed with CloseHandle. Null on failure.

@@ -167,7 +167,7 @@ std::unique_ptr<SharedFile> SharedFile::OpenOrCreate(const std::string& kind, co
 
 SharedFile::~SharedFile()
 {
-    if (m_data)
+    if (m_data && !m_keepMapped)
         munmap(m_data, m_size);
     if (m_fd < 0)
         return;

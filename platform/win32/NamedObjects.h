@@ -65,6 +65,10 @@ public:
     // True when the object existed before this call.
     bool existed() const { return m_existed; }
     const std::string& path() const { return m_path; }
+    // Leaves the bytes mapped when the object is closed (a robust mutex that
+    // is still owned must stay mapped until its owner ends, or its death
+    // could not be reported).
+    void KeepMapped() { m_keepMapped = true; }
 
 private:
     SharedFile() = default;
@@ -74,6 +78,7 @@ private:
     void* m_data = nullptr;
     size_t m_size = 0;
     bool m_existed = false;
+    bool m_keepMapped = false;
     std::string m_path;
 };
 
