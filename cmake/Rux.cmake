@@ -11,7 +11,7 @@
 #   libFuzzer; otherwise it links a replay driver and runs the committed corpus
 #   as a CTest test.
 
-set(RUX_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+get_filename_component(RUX_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 function(rux_library target)
   cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
