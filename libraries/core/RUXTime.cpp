@@ -43,6 +43,12 @@ void SplitMicroseconds(int64_t us, int64_t& seconds, int64_t& micro)
     }
 }
 
+// 0 = Sunday; a floored remainder, so days before 17 November 1858 name their weekday too.
+int Weekday(int64_t day)
+{
+    return static_cast<int>(((day + 3) % 7 + 7) % 7);
+}
+
 void CivilOfUnixDay(int64_t unixDay, int& year, int& month, int& day)
 {
     MjdToCivil(static_cast<int32_t>(unixDay + kUnixEpochMjd), year, month, day);
@@ -497,7 +503,7 @@ void CRUXTime::GetDateTime(int& year, int& month, int& day, int& weekday, int& h
         return;
     }
     MjdToCivil(m_day, year, month, day);
-    weekday = static_cast<int>((int64_t(m_day) + 3) % 7);
+    weekday = Weekday(int64_t(m_day));
     SecondsToHms(m_seconds, hour, minute, seconds);
 }
 
@@ -513,12 +519,12 @@ void CRUXTime::GetDateTimeMs(int& year, int& month, int& day, int& weekday, int&
     if (r >= kSecondsPerDay)
     {
         MjdToCivil(static_cast<int32_t>(uint32_t(m_day) + 1u), year, month, day);
-        weekday = static_cast<int>((int64_t(m_day) + 4) % 7);
+        weekday = Weekday(int64_t(m_day) + 1);
         hour = minute = second = millisecond = 0;
         return;
     }
     MjdToCivil(m_day, year, month, day);
-    weekday = static_cast<int>((int64_t(m_day) + 3) % 7);
+    weekday = Weekday(int64_t(m_day));
     hour = static_cast<int>(r / 3600.0);
     minute = static_cast<int>((r - 3600.0 * hour) / 60.0);
     const double g = r - 3600.0 * hour - 60.0 * minute;
