@@ -268,7 +268,8 @@ bool IntersectBearingLines(double x1, double y1, double bearing1, double x2, dou
 {
     Put(x, 0.0);
     Put(y, 0.0);
-    double f = std::fabs(bearing1 - bearing2);
+    // Bearings a whole turn apart are parallel too.
+    double f = std::fabs(NormalizeAngle180(bearing1 - bearing2));
     if (f < Epsilon || std::fabs(180.0 - f) < Epsilon)
         return false;
     double rx = 0.0, ry = 0.0;
@@ -281,9 +282,6 @@ bool IntersectBearingLines(double x1, double y1, double bearing1, double x2, dou
     } else {
         double m1 = std::tan((90.0 - bearing1) * DegToRad);
         double m2 = std::tan((90.0 - bearing2) * DegToRad);
-        // Bearings a whole turn apart give equal slopes: parallel after all.
-        if (m1 == m2)
-            return false;
         double c1 = y1 - m1 * x1;
         rx = (y2 - m2 * x2 - c1) / (m1 - m2);
         ry = c1 + m1 * rx;
