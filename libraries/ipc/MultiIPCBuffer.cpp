@@ -62,7 +62,20 @@ ResizableIPCBuffer::ResizableIPCBuffer(const std::string& name) : BaseIPCBuffer(
     m_mngt = std::make_unique<NamedMapping>(name + "_MNGT", static_cast<DWORD>(sizeof(Management)), 0, nullptr);
 }
 
-ResizableIPCBuffer::~ResizableIPCBuffer() = default;
+ResizableIPCBuffer::~ResizableIPCBuffer()
+{
+    // The current generation outlives this object while others hold the
+    // buffer (a writer may end right after filling it); the last holder of
+    // the buffer takes it along, and superseded generations go with their
+    // last holder.
+    if (m_data) {
+        const bool current = m_seenGeneration == GetGeneration();
+        const bool last = m_mngt->TryTakeLastHold();
+        m_data->SetRemoveOnLastClose(!current || last);
+    }
+    m_data.reset();
+    m_mngt.reset();
+}
 
 uint32_t ResizableIPCBuffer::GetSize() const
 {
@@ -99,12 +112,15 @@ bool ResizableIPCBuffer::Remap()
     const uint32_t generation = GetGeneration();
     if (generation == m_seenGeneration)
         return false;
+    if (m_data)
+        m_data->SetRemoveOnLastClose(true); // superseded
     m_data.reset();
     m_viewSize = 0;
     try {
         const uint32_t size = GetSize();
         if (size != 0) {
             m_data = std::make_unique<NamedMapping>(GetDataName(), size, 0, nullptr);
+            m_data->SetRemoveOnLastClose(false);
             m_viewSize = size;
         }
         m_seenGeneration = generation;
@@ -127,7 +143,9 @@ std::unique_ptr<NamedMapping> ResizableIPCBuffer::MakeNextMapping(uint64_t newSi
     // generation can only be left over from a process that died growing it.
     RemoveNamedMapping(name);
     try {
-        return std::make_unique<NamedMapping>(name, static_cast<DWORD>(newSize), 0, nullptr);
+        auto mapping = std::make_unique<NamedMapping>(name, static_cast<DWORD>(newSize), 0, nullptr);
+        mapping->SetRemoveOnLastClose(false);
+        return mapping;
     } catch (const std::exception& e) {
         throw IpcBuffer::ResizeError(newSize, e.what());
     }
@@ -142,8 +160,10 @@ void ResizableIPCBuffer::Resize(uint32_t newSize)
     IncrementGeneration();
     SetSize(newSize);
     m_seenGeneration = GetGeneration();
-    if (m_data)
+    if (m_data) {
         std::memcpy(next->data(), m_data->data(), std::min<size_t>({oldSize, newSize, m_viewSize}));
+        m_data->SetRemoveOnLastClose(true);
+    }
     m_data = std::move(next);
     m_viewSize = newSize;
     OnViewChanged();
@@ -208,6 +228,7 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
             const std::string first = GetNextDataName();
             RemoveNamedMapping(first);
             auto mapping = std::make_unique<NamedMapping>(first, kHeaderSize, 0, nullptr);
+            mapping->SetRemoveOnLastClose(false);
             auto* h = static_cast<sIpcBufferHeader*>(mapping->data());
             *h = sIpcBufferHeader{0, 0, 0, 0, -1.0};
             m_data = std::move(mapping);
@@ -282,6 +303,8 @@ std::unique_ptr<NamedMapping> MultiIPCBuffer::GrowMapping(uint32_t newSize)
     SetSize(newSize);
     m_seenGeneration = GetGeneration();
     std::unique_ptr<NamedMapping> previous = std::move(m_data);
+    if (previous)
+        previous->SetRemoveOnLastClose(true);
     m_data = std::move(next);
     m_viewSize = newSize;
     OnViewChanged();

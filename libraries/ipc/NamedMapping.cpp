@@ -31,6 +31,17 @@ NamedMapping::NamedMapping(const std::string& name, DWORD sizeLow, DWORD sizeHig
 
 NamedMapping::~NamedMapping() = default;
 
+void NamedMapping::SetRemoveOnLastClose(bool remove)
+{
+    if (m_file)
+        m_file->SetRemoveOnLastClose(remove);
+}
+
+bool NamedMapping::TryTakeLastHold()
+{
+    return !m_file || m_file->TryTakeLastHold();
+}
+
 } // namespace Rux
 
 #include "platform/win32/IpcFolder.h"

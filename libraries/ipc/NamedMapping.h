@@ -30,6 +30,10 @@ public:
     size_t size() const { return m_size; }
     // True when the mapping existed before this object was made.
     bool existed() const { return m_existed; }
+    // See Win32::SharedFile: whether the last close removes the name, and
+    // whether this is the last hold (only right before closing).
+    void SetRemoveOnLastClose(bool remove);
+    bool TryTakeLastHold();
 
 private:
     std::unique_ptr<Win32::SharedFile> m_file;

@@ -171,6 +171,10 @@ SharedFile::~SharedFile()
         munmap(m_data, m_size);
     if (m_fd < 0)
         return;
+    if (!m_removeOnLastClose) {
+        close(m_fd);
+        return;
+    }
     // The last holder removes the object, so that a name that nobody uses
     // any more starts afresh, as a kernel object would.
     if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
@@ -180,6 +184,11 @@ SharedFile::~SharedFile()
             unlink(m_path.c_str());
     }
     close(m_fd);
+}
+
+bool SharedFile::TryTakeLastHold()
+{
+    return m_fd < 0 || flock(m_fd, LOCK_EX | LOCK_NB) == 0;
 }
 
 FdWaitObject::~FdWaitObject()

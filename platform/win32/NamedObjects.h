@@ -69,6 +69,13 @@ public:
     // is still owned must stay mapped until its owner ends, or its death
     // could not be reported).
     void KeepMapped() { m_keepMapped = true; }
+    // Whether closing the last hold removes the name (the default). Objects
+    // that must outlive their last holder for a while (the current generation
+    // of a buffer) turn it off and are removed by their owner.
+    void SetRemoveOnLastClose(bool remove) { m_removeOnLastClose = remove; }
+    // True when this is the only hold left; the object is then held
+    // exclusively until it is closed. Only for use right before closing.
+    bool TryTakeLastHold();
 
 private:
     SharedFile() = default;
@@ -79,6 +86,7 @@ private:
     size_t m_size = 0;
     bool m_existed = false;
     bool m_keepMapped = false;
+    bool m_removeOnLastClose = true;
     std::string m_path;
 };
 
