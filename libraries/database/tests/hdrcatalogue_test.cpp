@@ -36,8 +36,9 @@ TEST(HdrCatalogue, NamesAndSizes)
     // Every event, time-tag and comment record has catalogue size 0.
     for (int id = 0; id < kHdrRecordIdCount; ++id) {
         const char cls = static_cast<const char*>(GetHdrRecordName(id, TRUE))[1];
-        if (cls == 'E' || cls == 'T' || cls == 'C')
+        if (cls == 'E' || cls == 'T' || cls == 'C') {
             EXPECT_EQ(GetHdrRecordSize(id), 0) << id;
+        }
     }
 }
 

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrSubList.h"
+#include "libraries/database/tests/hdrlist_sample.h"
+#include "libraries/ipc/IpcBuffer.h"
+
+extern char** environ;
+
+namespace {
+
+// Every test process gets its own folder of named objects.
+class DbIpcEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/rux-db-ipc-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        setenv("RUX_IPC_DIR", (m_dir + "/objects").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::string m_dir;
+};
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new DbIpcEnvironment);
+
+CString UniqueName(const char* what)
+{
+    CString s;
+    s.Format("DBTEST_%s_%d", what, int(getpid()));
+    return s;
+}
+
+void AddOneBlock(CIpcBuffer& buffer, int size, int recordSize)
+{
+    const int types[] = {1};
+    const int sizes[] = {size};
+    const int recordSizes[] = {recordSize};
+    ASSERT_NE(buffer.AddBlocks(1, types, sizes, recordSizes), 0);
+}
+
+int RunChild(const CString& name)
+{
+    std::string exe = RUX_DB_IPC_CHILD;
+    std::string arg = static_cast<const char*>(name);
+    char* argv[] = {exe.data(), arg.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(HdrListIpc, AnotherProcessReadsTheSameList)
+{
+    const CString name = UniqueName("HDR");
+    CIpcBuffer buffer(name, 1);
+    ASSERT_TRUE(buffer.Lock());
+    AddOneBlock(buffer, 16, 1);
+    CHdrList list;
+    dbtest::FillSampleHdrList(list);
+    ASSERT_TRUE(list.WriteToIpc(buffer, 1));
+    ASSERT_TRUE(buffer.Unlock());
+
+    EXPECT_EQ(RunChild(name), 0);
+
+    // The same process reads it back too, and the copy is appended.
+    ASSERT_TRUE(buffer.Lock());
+    CHdrList back;
+    back.AddRecord(2, 60, nullptr, -1);
+    ASSERT_TRUE(back.ReadFromIpc(buffer, 1));
+    buffer.Unlock();
+    EXPECT_EQ(back.GetCount(), list.GetCount() + 1);
+}
+
+TEST(HdrListIpc, EmptyListAndDamagedImages)
+{
+    const CString name = UniqueName("EMPTY");
+    CIpcBuffer buffer(name, 1);
+    ASSERT_TRUE(buffer.Lock());
+    AddOneBlock(buffer, 64, 1);
+    CHdrList empty;
+    ASSERT_TRUE(empty.WriteToIpc(buffer, 1));
+    EXPECT_EQ(buffer.GetBuffer().GetBlockSize(0), 0u);
+    EXPECT_EQ(buffer.GetBuffer().GetRecordCount(0), 0u);
+    CHdrList back;
+    EXPECT_TRUE(back.ReadFromIpc(buffer, 1));
+    EXPECT_EQ(back.GetCount(), 0);
+
+    // A record count that announces more than the block holds is refused.
+    CHdrList one;
+    one.AddRecord(2, 60, nullptr, -1);
+    ASSERT_TRUE(one.WriteToIpc(buffer, 1));
+    buffer.GetBuffer().SetRecordCount(0, 2);
+    CHdrList partial;
+    EXPECT_FALSE(partial.ReadFromIpc(buffer, 1));
+    EXPECT_EQ(partial.GetCount(), 1);
+    buffer.Unlock();
+}
+
+TEST(HdrSubListIpc, RecordsRoundTrip)
+{
+    const CString name = UniqueName("SUB");
+    CIpcBuffer buffer(name, 1);
+    ASSERT_TRUE(buffer.Lock());
+    AddOneBlock(buffer, 60 * 4, 60);
+    CHdrList list;
+    dbtest::FillSampleHdrList(list);
+    list.AddRecord(2, 60, nullptr, -1);
+    CHdrSubList sub(2, list, 60);
+    ASSERT_EQ(sub.WriteToIpc(buffer, 1), 1);
+    CHdrSubList back;
+    ASSERT_EQ(back.ReadFromIpc(buffer, 1), 1);
+    buffer.Unlock();
+    ASSERT_EQ(back.GetCount(), 2);
+    EXPECT_EQ(std::memcmp(back.GetAt(0), list.FindRecord(2, 1), 60), 0);
+}
