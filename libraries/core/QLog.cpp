@@ -193,6 +193,9 @@ namespace
 {
 QLogStream& Stream()
 {
+    // The lock is made first, so it outlives the stream, whose destruction at
+    // the end of the process writes the stop banner under it.
+    GetLock();
     static QLogStream stream;
     return stream;
 }
@@ -484,9 +487,12 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
         stamp = stream.TimeStampText(time);
     }
 
-    char separator = '\0';
+    // The broken bar is a two-byte sequence in UTF-8 text; its second byte alone
+    // also ends other letters (such as "\xC3\xA6"), so only the pair splits.
+    static const std::string kBrokenBar = "\xC2\xA6";
+    std::string separator;
     if (stream.splitLines)
-        separator = text.find('\xA6') != std::string::npos ? '\xA6' : '|';
+        separator = text.find(kBrokenBar) != std::string::npos ? kBrokenBar : std::string("|");
 
     const std::string prefix = GetSeverityPrefix(severity);
     const int width = static_cast<int>(stamp.size());
@@ -494,11 +500,11 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
     size_t start = 0;
     while (start <= text.size())
     {
-        size_t end = separator ? text.find(separator, start) : std::string::npos;
+        size_t end = separator.empty() ? std::string::npos : text.find(separator, start);
         if (end == std::string::npos)
             end = text.size();
         const std::string segment = text.substr(start, end - start);
-        start = end + 1;
+        start = end + (separator.empty() ? 1 : separator.size());
         if (segment.empty())
         {
             if (end == text.size())
