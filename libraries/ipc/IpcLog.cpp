@@ -1,10 +1,11 @@
 #include "libraries/ipc/IpcLog.h"
 
-#include <cstdio>
+#include "libraries/core/QLog.h"
 
 namespace Rux {
 void IpcLogError(const std::string& text)
 {
-    std::fprintf(stderr, "ERROR  : %s\n", text.c_str());
+    // Names of buffers come from other processes: logged as text, never as a format.
+    QLog::LogText(QLog::Error, text);
 }
 } // namespace Rux
