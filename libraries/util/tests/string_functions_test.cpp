@@ -1,4 +1,5 @@
 #include "libraries/util/StringFunctions.h"
+#include "platform/win32/tests/locale_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,15 +67,26 @@ TEST(StringFunctions, TextToNumbers)
 TEST(StringFunctions, NumberTextsIgnoreTheProcessLocale)
 {
     // The GUI may set a locale with a decimal comma; number texts must not follow.
+    if (!RuxTest::UseCompiledGermanLocale())
+        GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    EXPECT_EQ(Rux::format("%.2f", 1.5), "1.50");
-    EXPECT_DOUBLE_EQ(Rux::to_double("1.5", 0), 1.5);
-    EXPECT_EQ(Rux::to_string_fixed(1.5, 1), "1.5");
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    char raw[16];
+    std::snprintf(raw, sizeof raw, "%.1f", 1.5);
+    const std::string processFormat = raw;
+    const std::string formatted = Rux::format("%.2f", 1.5);
+    const std::u16string wideFormatted = Rux::format(u"%.2f", 1.5);
+    const double parsed = Rux::to_double("1.5", 0);
+    const double parsedWide = Rux::to_double(u"2.5", 0);
+    const std::string fixed = Rux::to_string_fixed(1.5, 1);
     std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!german)
-        GTEST_SKIP() << "de_DE.UTF-8 not installed; checked in the C locale only";
+    EXPECT_EQ(processFormat, "1,5"); // the locale really is in effect
+    EXPECT_EQ(formatted, "1.50");
+    EXPECT_EQ(wideFormatted, u"1.50");
+    EXPECT_DOUBLE_EQ(parsed, 1.5);
+    EXPECT_DOUBLE_EQ(parsedWide, 2.5);
+    EXPECT_EQ(fixed, "1.5");
 }
 
 TEST(StringFunctions, LastNumber)

@@ -1,7 +1,9 @@
 #include "platform/mfc/CString.h"
+#include "platform/win32/tests/locale_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <map>
 #include <unordered_set>
@@ -272,6 +274,20 @@ TEST(CString, Format)
     CString self("abc");
     self.Format("%s%s", self.GetString(), self.GetString()); // own text as an argument
     EXPECT_EQ(self, "abcabc");
+}
+
+TEST(CString, FormatIgnoresTheProcessLocale)
+{
+    if (!RuxTest::UseCompiledGermanLocale())
+        GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    CString s;
+    s.Format("%.3f", 2.5);
+    s.AppendFormat(" %g", 0.25);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(s, "2.500 0.25");
 }
 
 TEST(CString, Buffers)

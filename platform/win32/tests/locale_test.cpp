@@ -1,4 +1,5 @@
 #include "platform/win32/LocaleService.h"
+#include "platform/win32/tests/locale_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,36 @@ TEST(LocaleService, FormatsDatesAndTimes)
     EXPECT_EQ(loc.FormatTime(st, TIME_FORCE24HOURFORMAT), "14:07:09");
     EXPECT_EQ(loc.FormatPicture(MakeTime(2009, 12, 0, 31, 0, 5, 0), "h:m t ddd MMM y yy"), "12:5 A Sun Dec 9 09");
     EXPECT_EQ(loc.FormatPicture(st, "'It''s' H"), "It's 14");
+}
+
+TEST(LocaleService, ReadsAnInstalledLocale)
+{
+    if (!RuxTest::UseCompiledGermanLocale())
+        GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
+    const Rux::LocaleService loc("de_DE.UTF-8");
+    EXPECT_EQ(loc.GetLanguageId(), 0x0407);
+    EXPECT_EQ(loc.GetLocaleInfo(LOCALE_SSHORTDATE), "dd.MM.yyyy");
+    EXPECT_EQ(loc.GetLocaleInfo(LOCALE_SDATE), ".");
+    EXPECT_EQ(loc.GetLocaleInfo(LOCALE_STIMEFORMAT), "HH:mm:ss");
+    EXPECT_EQ(loc.GetLocaleInfo(LOCALE_SDECIMAL), ",");
+    EXPECT_EQ(loc.GetLocaleInfo(LOCALE_STHOUSAND), ".");
+    EXPECT_EQ(loc.GetLocaleInfo(LOCALE_SLIST), ";");
+    const SYSTEMTIME st = MakeTime(2024, 3, 2, 5, 14, 7, 9);
+    EXPECT_EQ(loc.FormatDate(st), "05.03.2024");
+    EXPECT_EQ(loc.FormatDate(st, DATE_LONGDATE), "Dienstag 5 M\xC3\xA4rz 2024");
+    EXPECT_EQ(loc.FormatTime(st, TIME_NOSECONDS), "14:07");
+
+    // The environment decides for the default service.
+    const char* saved = std::getenv("LC_ALL");
+    const std::string previous = saved ? saved : "";
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    const Rux::LocaleService fromEnvironment;
+    if (saved)
+        setenv("LC_ALL", previous.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_EQ(fromEnvironment.GetLanguageId(), 0x0407);
+    EXPECT_EQ(fromEnvironment.GetLocaleInfo(LOCALE_SDECIMAL), ",");
 }
 
 TEST(LocaleService, ProcessWideServiceCanBeReplaced)
