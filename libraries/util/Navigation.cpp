@@ -177,7 +177,8 @@ bool IntersectGreatCircles(double lat1, double lon1, double azimuth1, double lat
     }
     double a1 = std::fmod(t1 - t12 + Pi, TwoPi) - Pi;
     double a2 = std::fmod(t21 - t2 + Pi, TwoPi) - Pi;
-    if (std::sin(a1) == 0.0 && std::sin(a2) == 0.0)
+    // Both paths on one great circle (up to rounding): no single intersection.
+    if (std::fabs(std::sin(a1)) < 1e-12 && std::fabs(std::sin(a2)) < 1e-12)
         return false;
     if (std::sin(a1) * std::sin(a2) < 0.0)
         return false;
