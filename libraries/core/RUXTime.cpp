@@ -100,7 +100,16 @@ double HmsToSeconds(int hour, int minute, double seconds)
 
 void SecondsToHms(double seconds, int& hour, int& minute, double& rest)
 {
-    hour = static_cast<int>(seconds / 3600.0);
+    // Seconds from outside may be far beyond a day; an hour count that does not
+    // fit an int is reported as 0 rather than converted out of range.
+    const double h = std::trunc(seconds / 3600.0);
+    if (!FitsDay(h))
+    {
+        hour = minute = 0;
+        rest = seconds;
+        return;
+    }
+    hour = static_cast<int>(h);
     minute = static_cast<int>((seconds - 3600.0 * hour) / 60.0);
     rest = seconds - 3600.0 * hour - 60.0 * minute;
 }
@@ -645,8 +654,12 @@ boost::posix_time::ptime CRUXTime::ToPosixTime() const
     if (!IsValid())
         return epoch;
     const double ms = std::trunc(((double(m_day) - kUnixEpochMjd) * kSecondsPerDay + m_seconds) * 1000.0);
-    if (!std::isfinite(ms) || std::fabs(ms) > 9.0e15)
-        return epoch;
+    // The date library knows the years 1400 to 9999; beyond them the time has
+    // no calendar form there, which its "not a date" value says without throwing.
+    static const double first = (CivilToMjd(1400, 1, 1).day - double(kUnixEpochMjd)) * kSecondsPerDay * 1000.0;
+    static const double last = (CivilToMjd(10000, 1, 1).day - double(kUnixEpochMjd)) * kSecondsPerDay * 1000.0;
+    if (!std::isfinite(ms) || ms < first || ms >= last)
+        return ptime(boost::date_time::not_a_date_time);
     return epoch + milliseconds(static_cast<int64_t>(ms));
 }
 
