@@ -1,0 +1,71 @@
+// Child program for the crash tests: installs the crash handler and faults.
+//   crash_child MODE [core] [mini]
+// MODE: segv, fpe, abort, terminate, threads (two threads fault at once),
+// twice (two reports asked for directly, then a real fault).
+// Without "core" the core limit is set to 0 so that no core file is left;
+// "mini" clears the full-dump switch.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "libraries/util/CrashHandler.h"
+
+namespace {
+// Not null, so that the sanitizers let the store reach the processor.
+volatile int* volatile g_bad = reinterpret_cast<volatile int*>(uintptr_t {64});
+
+[[gnu::noinline]] void Fault() { *g_bad = 42; }
+
+[[gnu::noinline]] int Divide(int a, int b) {
+#if defined(__x86_64__)
+  asm volatile("cltd; idivl %[d]" : "+a"(a) : [d] "r"(b) : "edx", "cc");
+  return a;
+#else
+  raise(SIGFPE);
+  return a / (b + 1);
+#endif
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::string mode = argv[1];
+  bool core = false;
+  for (int i = 2; i < argc; ++i) {
+    if (strcmp(argv[i], "core") == 0) core = true;
+    if (strcmp(argv[i], "mini") == 0) CCrashHandler::SetFullDump(false);
+  }
+  if (!core) {
+    struct rlimit none {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  if (!CCrashHandler::Install()) return 3;
+
+  if (mode == "segv") Fault();
+  if (mode == "fpe") {
+    volatile int x = Divide(7, 0);
+    (void)x;
+  }
+  if (mode == "abort") abort();
+  if (mode == "terminate") throw std::runtime_error("boom: the survey line was empty");
+  if (mode == "twice") {
+    CCrashHandler::Handle(nullptr);
+    sleep(1);  // a second report would get a new time stamp
+    CCrashHandler::Handle(nullptr);
+    Fault();
+  }
+  if (mode == "threads") {
+    std::thread a(Fault);
+    std::thread b(Fault);
+    a.join();
+    b.join();
+  }
+  return 0;
+}
