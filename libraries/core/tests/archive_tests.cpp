@@ -357,3 +357,15 @@ TEST(Archive, ByteVectorHelpers)
     EXPECT_EQ(Rux::make_byte_vector("xy", 2), Bytes({'x', 'y'}));
     EXPECT_TRUE(Rux::make_byte_vector(nullptr, 2).empty());
 }
+
+#include "libraries/core/file_open_error.h"
+
+TEST(FileOpenError, MessageAndPath)
+{
+    const std::u16string path = u"/data/\u00e6ble/\u03A9.svp";
+    const Rux::file_open_error error(path);
+    EXPECT_STREQ(error.what(), "cannot open /data/\xC3\xA6" "ble/\xCE\xA9.svp");
+    EXPECT_EQ(error.path(), path);
+    const std::runtime_error& base = error;
+    EXPECT_STREQ(base.what(), error.what());
+}

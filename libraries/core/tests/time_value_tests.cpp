@@ -449,3 +449,25 @@ TEST(TimeValue, PartsRecords)
     CRUXTime fromTm(tm);
     EXPECT_DOUBLE_EQ(t - fromTm, 0.5);
 }
+
+TEST(TimeValue, ValuesBeyondTheCalendarDoNotThrowOrOverflow)
+{
+    CRUXTime far(123456, 7, 1, 0, 0, 0.0);
+    EXPECT_TRUE(far.IsValid());
+    EXPECT_EQ(far.ToSimpleString(), "not-a-date-time");
+    EXPECT_EQ(far.ToIsoExtendedString(), "not-a-date-time");
+    CRUXTime early(1399, 12, 31, 23, 59, 59.0);
+    EXPECT_EQ(early.ToIsoString(), "not-a-date-time");
+    CRUXTime first(1400, 1, 1, 0, 0, 0.0);
+    EXPECT_EQ(first.ToIsoString(), "14000101T000000");
+
+    CRUXTime huge(0, 0, 1e300);
+    int h, m;
+    double s;
+    huge.GetTimeOfDay(h, m, s);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(s, 1e300);
+    CRUXTime unixFar(1e300);
+    EXPECT_FALSE(unixFar.IsValid());
+}
