@@ -129,12 +129,22 @@ std::string AddressText(const sockaddr* sa)
 CString GetUNCPath(const CString& path, int& notConnected)
 {
     notConnected = 0;
-    const std::string p = path.str();
-    if (p.empty() || p[0] != '/')
+    if (path.IsEmpty() || path[0] != '/')
         return path;
     std::ifstream mounts("/proc/self/mountinfo");
     if (!mounts)
         return path;
+    const std::string table((std::istreambuf_iterator<char>(mounts)), std::istreambuf_iterator<char>());
+    return GetUNCPath(path, notConnected, table);
+}
+
+CString GetUNCPath(const CString& path, int& notConnected, const std::string& mountTable)
+{
+    notConnected = 0;
+    const std::string p = path.str();
+    if (p.empty() || p[0] != '/')
+        return path;
+    std::istringstream mounts(mountTable);
     // The mount holding the path is the one with the longest matching mount point.
     std::string bestPoint, bestType, bestSource;
     std::string line;
@@ -151,6 +161,8 @@ CString GetUNCPath(const CString& path, int& notConnected)
         }
         std::string type, source;
         fields >> type >> source;
+        if (point.empty() || point[0] != '/')
+            continue;
         const bool inside = p == point || point == "/" ||
                             (p.compare(0, point.size(), point) == 0 && p.size() > point.size() && p[point.size()] == '/');
         if (inside && point.size() >= bestPoint.size())

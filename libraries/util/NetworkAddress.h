@@ -40,6 +40,8 @@ struct AdapterInfo
 // the rest of the path ("//server/share/dir/file"); other paths come back
 // unchanged. notConnected is 1 when the mount's remote name cannot be read.
 CString GetUNCPath(const CString& path, int& notConnected);
+// The same against a mount table in the format of /proc/self/mountinfo.
+CString GetUNCPath(const CString& path, int& notConnected, const std::string& mountTable);
 CString GetNetworkUserName(DWORD* errorCode = nullptr);
 // The host name without its domain, at most 15 characters.
 CString GetLocalComputerName(DWORD* errorCode = nullptr);

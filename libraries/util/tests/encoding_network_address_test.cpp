@@ -136,6 +136,38 @@ TEST(NetworkAddress, UncPathOfLocalFiles)
     }
 }
 
+TEST(NetworkAddress, UncPathOfNetworkMounts)
+{
+    const std::string table =
+        "22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+        "40 22 0:40 / /mnt/survey rw - cifs //vessel-nas/survey rw,vers=3.0\n"
+        "41 40 8:2 / /mnt/survey/local rw - ext4 /dev/sdb1 rw\n"
+        "42 22 0:41 / /mnt/jobs\\040D rw shared:5 - nfs4 nas:/export/jobs/ rw\n"
+        "43 22 0:42 / /mnt/lost rw - cifs none rw\n"
+        "garbage line\n";
+    const struct
+    {
+        const char* path;
+        const char* unc;
+        int notConnected;
+    } cases[] = {
+        {"/mnt/survey/2024/line1.db", "//vessel-nas/survey/2024/line1.db", 0},
+        {"/mnt/survey", "//vessel-nas/survey", 0},
+        {"/mnt/surveyor/x", "/mnt/surveyor/x", 0},          // a longer name is not inside the mount
+        {"/mnt/survey/local/x", "/mnt/survey/local/x", 0},  // a local disk mounted inside it
+        {"/mnt/jobs D/a.txt", "nas:/export/jobs/a.txt", 0}, // escaped blank in the mount point
+        {"/mnt/lost/x", "", 1},
+        {"/home/user/x", "/home/user/x", 0},
+        {"D:\\jobs\\x", "D:\\jobs\\x", 0},
+    };
+    for (const auto& c : cases)
+    {
+        int notConnected = -1;
+        EXPECT_EQ(GetUNCPath(c.path, notConnected, table), c.unc) << c.path;
+        EXPECT_EQ(notConnected, c.notConnected) << c.path;
+    }
+}
+
 TEST(NetworkAddress, AdapterList)
 {
     std::vector<AdapterInfo> all, ethernet;
