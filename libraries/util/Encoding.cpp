@@ -1,6 +1,7 @@
 #include "libraries/util/Encoding.h"
 
 #include <algorithm>
+#include <new>
 
 namespace
 {
@@ -371,7 +372,14 @@ CString Utf8ToAnsi(const std::string& text)
 {
     if (HasHighBytes(text) && !Rux::is_valid_utf8(text))
         throw std::range_error("invalid UTF-8 sequence");
-    return CString(text);
+    try
+    {
+        return CString(text);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw std::runtime_error("Could not reserve memory for UTF-8 to MCBS conversion.");
+    }
 }
 
 std::u16string AnsiToWide(const CString& text, UINT codePage)
