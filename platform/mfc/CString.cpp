@@ -18,7 +18,7 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 
 // printf into a std::string with the "C" locale for this thread only, so a
 // locale set by the GUI never turns "1.5" into "1,5" in files we write.
-void AppendVPrintf(std::string& out, const char* fmt, va_list args)
+__attribute__((format(printf, 2, 0))) void AppendVPrintf(std::string& out, const char* fmt, va_list args)
 {
     if (fmt == nullptr)
         return;
