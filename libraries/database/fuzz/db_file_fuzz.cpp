@@ -1,0 +1,34 @@
+// Arbitrary bytes as a survey database: walk the blocks, load the header list
+// and the history, describe the file.
+#include <cstdint>
+#include <vector>
+
+#include "libraries/core/QLog.h"
+#include "libraries/database/DbBlockFile.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HisList.h"
+#include "platform/mfc/MemFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<BYTE> bytes(data, data + size);
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    try {
+        DbIsComplete(file);
+        for (uint32_t type : {1u, 7u, 33u, 35u})
+            DbFindBlock(file, type);
+        std::vector<BYTE> after;
+        DbReadBlocksAfterEvents(file, after);
+        CHdrList list;
+        list.Load(file, FALSE, 0);
+        CHisList history;
+        history.Load(file);
+        std::vector<CString> lines;
+        DbDescribeBlocks(file, lines);
+        DbRecountBlocks(file);
+        DbMarkSettingsBlocksUnused(file);
+    } catch (const CException&) {
+        // File errors of a memory file are reported, never a crash.
+    }
+    return 0;
+}
