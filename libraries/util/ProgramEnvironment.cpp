@@ -500,7 +500,15 @@ private:
     bool m_has = false;
 };
 
+class NoWindows : public Rux::IWindowService
+{
+public:
+    bool HasWindowOfClass(const std::string&) const override { return false; }
+    void Activate(const std::string&) override {}
+};
+
 std::mutex g_serviceLock;
+std::shared_ptr<Rux::IWindowService> g_windows;
 std::shared_ptr<Rux::IScreenService> g_screen;
 std::shared_ptr<Rux::IClipboardService> g_clipboard;
 
@@ -544,6 +552,20 @@ void SetClipboardService(std::shared_ptr<IClipboardService> service)
 {
     std::lock_guard<std::mutex> lock(g_serviceLock);
     g_clipboard = std::move(service);
+}
+
+std::shared_ptr<IWindowService> GetWindowService()
+{
+    std::lock_guard<std::mutex> lock(g_serviceLock);
+    if (!g_windows)
+        g_windows = std::make_shared<NoWindows>();
+    return g_windows;
+}
+
+void SetWindowService(std::shared_ptr<IWindowService> service)
+{
+    std::lock_guard<std::mutex> lock(g_serviceLock);
+    g_windows = std::move(service);
 }
 
 void RegisterResource(const std::string& module, const std::string& type, WORD id, std::vector<BYTE> bytes)
@@ -613,6 +635,18 @@ void GetTextFromClipboard(CString& text)
     std::string s;
     if (Rux::GetClipboardService()->GetText(s))
         text = CString(s.c_str()); // taken up to its terminating zero
+}
+
+bool ActivateWindowByClass(const char* windowClass, bool activate)
+{
+    if (!windowClass)
+        return false;
+    auto windows = Rux::GetWindowService();
+    if (!windows->HasWindowOfClass(windowClass))
+        return false;
+    if (activate)
+        windows->Activate(windowClass);
+    return true;
 }
 
 int ShowMessageOnce(const CString& text, UINT style)

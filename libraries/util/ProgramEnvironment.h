@@ -95,11 +95,24 @@ public:
     virtual void SetText(const std::string& text) = 0;
     virtual bool GetText(std::string& text) const = 0;
 };
-// Without a desktop: one 1920 x 1080 screen and a clipboard inside the process.
+// The program's top-level windows by window class; the GUI installs its own.
+class IWindowService
+{
+public:
+    virtual ~IWindowService() = default;
+    virtual bool HasWindowOfClass(const std::string& windowClass) const = 0;
+    // Restores the window if minimised and brings its last active pop-up (or
+    // itself) to the front.
+    virtual void Activate(const std::string& windowClass) = 0;
+};
+// Without a desktop: one 1920 x 1080 screen, a clipboard inside the process
+// and no windows.
 std::shared_ptr<IScreenService> GetScreenService();
 void SetScreenService(std::shared_ptr<IScreenService> service);
 std::shared_ptr<IClipboardService> GetClipboardService();
 void SetClipboardService(std::shared_ptr<IClipboardService> service);
+std::shared_ptr<IWindowService> GetWindowService();
+void SetWindowService(std::shared_ptr<IWindowService> service);
 
 // Resources compiled into a module register themselves here at start-up
 // (module name empty for the program itself).
@@ -112,6 +125,7 @@ void FitRectToScreen(RECT& rect);
 void FitRectToScreen(RECT* rect);
 void CopyTextToClipboard(const CString& text);
 void GetTextFromClipboard(CString& text);
+bool ActivateWindowByClass(const char* windowClass, bool activate);
 int ShowMessageOnce(const CString& text, UINT style);
 int ShowMessageOnce(UINT stringResourceId, UINT style);
 bool LoadResourceBytes(std::vector<BYTE>& bytes, const char* type, WORD id, const char* moduleName);

@@ -255,3 +255,22 @@ TEST_F(Environment, WaitOnMoreThanSixtyFourHandles)
     for (HANDLE h : events)
         Rux::Win32::CloseHandle(h);
 }
+
+TEST(Windows, ActivateByClass)
+{
+    EXPECT_FALSE(ActivateWindowByClass("Class Controller", true)); // no desktop, no windows
+    struct OneWindow : Rux::IWindowService
+    {
+        bool HasWindowOfClass(const std::string& c) const override { return c == "Class Controller"; }
+        void Activate(const std::string&) override { ++activated; }
+        int activated = 0;
+    };
+    auto windows = std::make_shared<OneWindow>();
+    Rux::SetWindowService(windows);
+    EXPECT_TRUE(ActivateWindowByClass("Class Controller", false));
+    EXPECT_EQ(windows->activated, 0);
+    EXPECT_TRUE(ActivateWindowByClass("Class Controller", true));
+    EXPECT_EQ(windows->activated, 1);
+    EXPECT_FALSE(ActivateWindowByClass("Other", true));
+    Rux::SetWindowService(nullptr);
+}
