@@ -8,6 +8,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -399,4 +400,40 @@ TEST_F(LogTest, NewFoldersAreCreated)
     QLog::Configure(2, QLog::FlagFile, 0, path.c_str(), false, 0, true, true);
     QLog::Log(QLog::Info, "deep");
     EXPECT_NE(ReadFile(path).find("LTZ"), std::string::npos);
+}
+
+TEST_F(LogTest, LinesOfOneEntryStayTogetherAcrossThreads)
+{
+    ConfigureFile(2, QLog::FlagFile | QLog::FlagSignal, -1);
+    m_connection.disconnect();
+    std::atomic<int> heard{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([t, &heard] {
+            for (int i = 0; i < 200; ++i)
+            {
+                // Listeners come and go while others log.
+                QLog::EntrySignalType::ScopedConnection c = QLog::EntrySignal.connect(
+                    [&heard](const CRUXTime&, QLog::eSeverity, const std::string&) { ++heard; });
+                QLog::Log(QLog::Info, "t%d-%d|tail t%d-%d", t, i, t, i);
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    QLog::Shutdown();
+
+    std::ifstream file(LogPath());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        if (line.find("INFO") != std::string::npos)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1600u);
+    for (size_t i = 0; i < lines.size(); i += 2)
+    {
+        const std::string head = lines[i].substr(lines[i].find(": ") + 2);
+        EXPECT_EQ(lines[i + 1], "  INFO   : tail " + head);
+    }
+    EXPECT_GE(heard.load(), 1600);
 }
