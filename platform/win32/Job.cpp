@@ -171,14 +171,14 @@ ProcessJob::ProcessJob() {
   setpgid(pid, pid);
   socket_ = pair[0];
   guardian_ = pid;
+  owner_ = owner;
 }
 
 ProcessJob::~ProcessJob() {
-  if (socket_ >= 0) {
-    shutdown(socket_, SHUT_RDWR);
-    close(socket_);
-  }
-  if (guardian_ > 0) {
+  // Only close, never shut down: a forked copy of this program shares the
+  // socket, and its exit must not end the owner's job.
+  if (socket_ >= 0) close(socket_);
+  if (guardian_ > 0 && getpid() == owner_) {
     int status = 0;
     while (waitpid(guardian_, &status, 0) < 0 && errno == EINTR) {
     }

@@ -41,6 +41,7 @@ class ProcessJob {
   bool Send(int pidfd, pid_t pid, char command, bool leads_group);
 
   pid_t guardian_ = -1;
+  pid_t owner_ = -1;
   int socket_ = -1;
   std::mutex mutex_;
 };

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "platform/win32/Job.h"
@@ -44,6 +45,26 @@ class HeadlessWindowFinder final : public IWindowFinder {
   bool IsWindow(WindowHandle) override { return false; }
   bool IsWindowVisible(WindowHandle) override { return false; }
 };
+
+// Children whose Process was closed while they still ran: reaped by later
+// sweeps so that they do not stay behind as zombies.
+std::mutex g_orphans_mutex;
+std::vector<int> g_orphans;
+
+void SweepOrphans() {
+  std::lock_guard<std::mutex> lock(g_orphans_mutex);
+  for (size_t i = 0; i < g_orphans.size();) {
+    siginfo_t info {};
+    const int rc = waitid(kPidfdIdType, static_cast<id_t>(g_orphans[i]), &info, WEXITED | WNOHANG);
+    if (rc == 0 && info.si_pid == 0) {
+      ++i;
+      continue;
+    }
+    close(g_orphans[i]);
+    g_orphans[i] = g_orphans.back();
+    g_orphans.pop_back();
+  }
+}
 
 HeadlessWindowFinder g_headless_finder;
 IWindowFinder* g_window_finder = &g_headless_finder;
@@ -184,6 +205,7 @@ Process& Process::operator=(Process&& other) noexcept {
 }
 
 Process Process::Spawn(const SpawnOptions& options, int* error) {
+  SweepOrphans();
   auto fail = [&](int code) {
     if (error) *error = code;
     return Process();
@@ -335,9 +357,13 @@ int Process::Release() {
 
 void Process::Close() {
   if (fd_ >= 0) {
-    // An ended child is reaped here so that it leaves no zombie behind.
-    if (child_ && !ended_) Reap(false);
-    close(fd_);
+    // An ended child is reaped here; one still running is reaped by a later sweep.
+    if (child_ && !ended_ && !Reap(false)) {
+      std::lock_guard<std::mutex> lock(g_orphans_mutex);
+      g_orphans.push_back(fd_);
+      fd_ = -1;
+    }
+    if (fd_ >= 0) close(fd_);
   }
   fd_ = -1;
   pid_ = -1;

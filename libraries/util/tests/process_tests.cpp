@@ -210,6 +210,23 @@ TEST(ProcessStart, WaitTerminateAndExitCodes) {
   EXPECT_EQ(ENOENT, error);
 }
 
+TEST(ProcessStart, ClosedRunningChildrenLeaveNoZombies) {
+  Rux::SpawnOptions options;
+  options.program = kChild;
+  options.args = {"sleep"};
+  Rux::Process child = Rux::Process::Spawn(options);
+  ASSERT_TRUE(child.Valid());
+  const pid_t pid = child.Pid();
+  kill(pid, SIGKILL);
+  child.Close();  // closed while perhaps still running
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  options.args = {"bytes", "0", "0"};
+  options.stdout_fd = Rux::kNullStream;
+  Rux::Process next = Rux::Process::Spawn(options);  // sweeps the closed ones
+  EXPECT_TRUE(next.Wait(5000));
+  EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+}
+
 TEST(ProcessJobs, ClosingTheJobKillsItsMembers) {
   auto job = std::make_unique<Rux::ProcessJob>();
   ASSERT_TRUE(job->Valid());
