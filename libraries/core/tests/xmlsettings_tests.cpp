@@ -155,11 +155,17 @@ TEST(XmlSettings, TypedValuesRoundTripAndBadTextFails)
         Variant back;
         ASSERT_TRUE(doc.ReadValue("S", "v", back, false)) << c.text;
         if (c.value.vt & VT_ARRAY)
+        {
             EXPECT_EQ(c.value.bytes, back.bytes);
+        }
         else if (c.value.vt == VT_R4 || c.value.vt == VT_R8)
+        {
             EXPECT_EQ(c.value.real, back.real);
+        }
         else
+        {
             EXPECT_EQ(c.value.integer, back.integer) << c.text;
+        }
     }
 
     struct Bad
@@ -203,7 +209,9 @@ TEST(XmlSettings, ConversionsCheckRanges)
         Variant v = c.from;
         EXPECT_EQ(c.ok, ChangeType(v, c.to)) << c.from.text << " " << c.from.integer;
         if (c.ok)
+        {
             EXPECT_EQ(c.integer, v.integer) << c.from.text;
+        }
     }
 }
 
