@@ -123,13 +123,13 @@ CRUXRegistry::CRUXRegistry(int product, int component, HKEY root, bool use32BitV
 
 CRUXRegistry::CRUXRegistry(LPCTSTR name, int product, int component, HKEY root, bool use32BitView)
 {
-    Open(name ? name : "", nullptr, product, component, root, use32BitView);
+    Open(name, nullptr, product, component, root, use32BitView);
 }
 
 CRUXRegistry::CRUXRegistry(LPCTSTR name, LPCTSTR subName, int product, int component, HKEY root,
                            bool use32BitView)
 {
-    Open(name ? name : "", subName, product, component, root, use32BitView);
+    Open(name, subName, product, component, root, use32BitView);
 }
 
 CRUXRegistry::~CRUXRegistry()

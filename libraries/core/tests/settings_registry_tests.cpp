@@ -281,8 +281,6 @@ TEST_F(RegistrySettings, CopySettingsBetweenSections)
     src.WriteInt("a", 11);
     CRUXRegistry dst("Target", 2, 1);
     EXPECT_TRUE(CopyRegistrySettings(src, dst, "Copy"));
-    CRUXRegistry copied("Target\\Copy\\Settings", nullptr, 2, 1);
-    (void)copied;
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\RUX\\DORVu\\8.0\\Core\\Target\\Copy\\Settings",
                                           0, KEY_READ, &key));
