@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 #include "libraries/util/StdPath.h"
@@ -906,8 +907,28 @@ bool GetSpecialFolderPath(int csidl, const CString& subFolder, CString& path, bo
     return create && CreateFolderPath(path);
 }
 
+namespace
+{
+std::mutex g_openerLock;
+Rux::ShellOpener g_opener;
+} // namespace
+
+Rux::ShellOpener Rux::SetShellOpener(ShellOpener opener)
+{
+    std::lock_guard<std::mutex> lock(g_openerLock);
+    std::swap(g_opener, opener);
+    return opener;
+}
+
 bool OpenWithShell(const CString& path)
 {
+    Rux::ShellOpener opener;
+    {
+        std::lock_guard<std::mutex> lock(g_openerLock);
+        opener = g_opener;
+    }
+    if (opener)
+        return opener(path.str());
     // The desktop's opener, started by absolute path with an argument vector.
     const char* candidates[] = {"/usr/bin/xdg-open", "/bin/xdg-open", "/usr/local/bin/xdg-open"};
     for (const char* tool : candidates) {

@@ -91,8 +91,15 @@ bool FindFolders(std::vector<CString>& list, const CString& folder, const CStrin
 CString FindFirstFileInFolder(const CString& folder, const CString& mask);
 CString GetTempFolder();
 bool GetSpecialFolderPath(int csidl, const CString& subFolder, CString& path, bool create);
-// Opens the path with the desktop's default application.
+// Opens the path with the desktop's default application (xdg-open unless
+// another opener is installed, e.g. by tests or a program without a desktop).
 bool OpenWithShell(const CString& path);
+namespace Rux
+{
+using ShellOpener = std::function<bool(const std::string& path)>;
+// Installs an opener; an empty one restores the desktop's. Returns the previous one.
+ShellOpener SetShellOpener(ShellOpener opener);
+} // namespace Rux
 
 // System errors (errno values); 0 takes the thread's last error.
 CString GetSystemErrorText(int errorCode = 0, bool stripLineEnd = true);

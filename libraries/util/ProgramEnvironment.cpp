@@ -434,9 +434,19 @@ bool CreateSystemReport(const CString& folder)
     }
     (void)displayStarted;
 
-    std::ofstream report(CombinePath(folder, "SystemReport.txt").str(), std::ios::binary | std::ios::trunc);
-    if (!report)
+    // Written to a temporary file beside it and renamed, so that a crash never
+    // leaves half a report.
+    const std::string target = CombinePath(folder, "SystemReport.txt").str();
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
         return false;
+    ::close(fd);
+    std::ofstream report(temp, std::ios::binary | std::ios::trunc);
+    if (!report) {
+        std::remove(temp.c_str());
+        return false;
+    }
     auto copy_in = [&](const CString& path, const char* unreadable, const char* missing) {
         if (!FileExists(path)) {
             report << missing;
@@ -447,7 +457,8 @@ bool CreateSystemReport(const CString& folder)
             report << unreadable;
             return;
         }
-        report << in.rdbuf();
+        if (in.peek() != std::ifstream::traits_type::eof())
+            report << in.rdbuf();
         in.close();
         std::remove(path.GetString());
     };
@@ -457,7 +468,15 @@ bool CreateSystemReport(const CString& folder)
     copy_in(systemReport, " **** MS System Information report COULD NOT BE READ.",
             " **** MS System Information report NOT FOUND.");
     report << "\n\n\n\n\n\n ==================== END OF SYSTEM REPORT =======================================\n";
+    report.flush();
+    const bool written = static_cast<bool>(report);
     report.close();
+    if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    ::chmod(target.c_str(), 0644);
+    OpenWithShell(folder);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <tuple>
 
+#include "libraries/util/Paths.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "libraries/util/tests/folders_fixture.h"
 #include "platform/win32/LocaleService.h"
@@ -138,7 +139,13 @@ TEST_F(Environment, FoldersAndVariables)
 
 TEST_F(Environment, SystemReport)
 {
+    std::vector<std::string> opened;
+    Rux::SetShellOpener([&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
     ASSERT_TRUE(CreateSystemReport(CString(root.string())));
+    EXPECT_EQ(opened, std::vector<std::string>{root.string()}); // the folder is shown
     std::ifstream in(Path("SystemReport.txt"));
     std::stringstream text;
     text << in.rdbuf();
@@ -148,15 +155,27 @@ TEST_F(Environment, SystemReport)
     EXPECT_NE(s.find("END OF SYSTEM REPORT"), std::string::npos);
     EXPECT_FALSE(fs::exists(Path("msinfoReport.txt"))); // the parts are removed
     EXPECT_FALSE(CreateSystemReport(CString(Path("missing"))));
+    EXPECT_EQ(opened.size(), 1u);
+    Rux::SetShellOpener(nullptr);
 }
 
 TEST(WebLinks, ConfiguredAndSecure)
 {
+    std::vector<std::string> opened;
+    Rux::SetShellOpener([&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
     SetMakerWebLinks("", "");
     EXPECT_LE(OpenWebSite(), 32);
-    SetMakerWebLinks("", "http://tracker.example");
+    SetMakerWebLinks("https://www.example.org", "http://tracker.example");
+    EXPECT_GT(OpenWebSite(), 32);
     EXPECT_EQ(OpenIssueTracker(), 5); // not a secure address
+    SetMakerWebLinks("", "https://tracker.example/new");
+    EXPECT_GT(OpenIssueTracker(), 32);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://www.example.org", "https://tracker.example/new"}));
     SetMakerWebLinks("", "");
+    Rux::SetShellOpener(nullptr);
 }
 
 TEST(Screen, FitRectangles)
