@@ -1,0 +1,100 @@
+#include "platform/suite/ResourceStrings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+struct Entry {
+    UINT id;
+    const char* text;
+};
+
+// Sorted by id.
+constexpr Entry kStrings[] = {
+    // File-name format specifiers: headings of the help text
+    {4900, "Format specifiers that can be used in the name:"},
+    {4901, "General:"},
+    {4902, "Date and time:"},
+    // File-name format specifiers: general
+    {5000, "#C or #c\tCounter number (4 digits)"},
+    {5001, "#E or #e\tEchosounder control settings name"},
+    {5002, "#J or #j\tJob number"},
+    {5003, "#G or #g\tName of the first grid"},
+    {5004, "#H or #h\tName of the second grid"},
+    {5005, "#L or #l\tLine name"},
+    {5006, "#M or #m\tMaterial name"},
+    {5007, "#N or #n\tSteered node name"},
+    {5008, "#P or #p\tProject name"},
+    {5009, "#Q or #q\tPrefix sequence number (4 digits)"},
+    {5010, "#S or #s\tStorage database file name"},
+    {5011, "#T or #t\tTrigger system name"},
+    {5012, "#U or #u\tUser name"},
+    {5013, "#V or #v\tVessel name"},
+    {5014, "#X or #x\tXML file name"},
+    // File-name format specifiers: date and time
+    {5500, "%j\tDay of the year (001-366)"},
+    {5501, "%d\tDay of the month (01-31)"},
+    {5502, "%m\tMonth (01-12)"},
+    {5503, "%y\tYear without century (00-99)"},
+    {5504, "%Y\tYear with century"},
+    {5505, "%a\tAbbreviated weekday name"},
+    {5506, "%A\tFull weekday name"},
+    {5507, "%b\tAbbreviated month name"},
+    {5508, "%B\tFull month name"},
+    {5509, "%c\tDate and time representation of the locale"},
+    {5510, "%x\tDate representation of the locale"},
+    {5511, "%X\tTime representation of the locale"},
+    {5512, "%H\tHour in 24-hour format (00-23)"},
+    {5513, "%I\tHour in 12-hour format (01-12)"},
+    {5514, "%M\tMinute (00-59)"},
+    {5515, "%S\tSecond (00-59)"},
+    {5516, "%p\tAM/PM indicator"},
+    {5517, "%z\tTime zone offset"},
+    {5518, "%%\tPercent sign"},
+    {5519, "%w\tWeekday as a number (0-6, Sunday is 0)"},
+    {5520, "%W\tWeek of the year, weeks starting on Monday (00-53)"},
+    {5521, "%U\tWeek of the year, weeks starting on Sunday (00-53)"},
+};
+
+static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
+                             [](const Entry& a, const Entry& b) { return a.id < b.id; }),
+              "the string table is kept sorted by id");
+
+const char* Find(UINT id)
+{
+    const auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                                     [](const Entry& e, UINT wanted) { return e.id < wanted; });
+    return it != std::end(kStrings) && it->id == id ? it->text : nullptr;
+}
+
+} // namespace
+
+bool CRuxResourceStrings::LoadString(UINT id, CString& text)
+{
+    const char* found = Find(id);
+    text = found ? found : "";
+    return found != nullptr;
+}
+
+std::string CRuxResourceStrings::GetString(UINT id)
+{
+    const char* found = Find(id);
+    return found ? found : "";
+}
+
+int LoadRuxString(UINT id, char* buffer, int bufferSize)
+{
+    if (!buffer || bufferSize <= 0)
+        return 0;
+    const char* found = Find(id);
+    if (!found) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    const std::size_t n = std::min(std::strlen(found), static_cast<std::size_t>(bufferSize - 1));
+    std::memcpy(buffer, found, n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
