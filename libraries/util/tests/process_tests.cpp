@@ -415,6 +415,23 @@ TEST(ProcessRedirecter, OutputArrivesWholeBeforeTheEndNotice) {
   EXPECT_EQ(-1, redirecter.GetOutputReadHandle());
 }
 
+TEST(ProcessRedirecter, ADescendantHoldingThePipeDoesNotHoldTheEndBack) {
+  RecordingWindow window;
+  CRUXRedirecter redirecter;
+  ASSERT_TRUE(redirecter.SetApplication("/bin/sh"));
+  // The background sleeper keeps the output pipe open after the shell ends.
+  redirecter.SetCommandLine("sh -c \"echo first; sleep 3 & echo last\"");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(redirecter.Start(&window));
+  ASSERT_TRUE(window.WaitForEnd(2500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  std::lock_guard<std::mutex> lock(window.mutex);
+  std::string all;
+  for (const auto& m : window.messages) all += m.second;
+  EXPECT_EQ("first\nlast\n", all);
+  EXPECT_EQ(0u, window.exit_code);
+}
+
 TEST(ProcessRedirecter, CommandLineFolderAndFailures) {
   CRUXRedirecter redirecter;
   EXPECT_FALSE(redirecter.SetApplication("/nonexistent/tool"));
