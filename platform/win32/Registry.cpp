@@ -455,7 +455,11 @@ LONG OpenOrCreate(HKEY key, const char* subKey, REGSAM access, PHKEY result, DWO
     if (wantsWrite && store->readOnly)
         return ERROR_ACCESS_DENIED;
     if (!store->db)
-        return ERROR_FILE_NOT_FOUND;
+        return wantsWrite || create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+    // On a read-only root, creating for reading opens what is there.
+    bool readOnlyCreate = create && store->readOnly;
+    if (readOnlyCreate)
+        create = false;
     auto parts = SplitPath(subKey);
     sqlite3_int64 id = base;
     bool created = false;
@@ -482,6 +486,8 @@ LONG OpenOrCreate(HKEY key, const char* subKey, REGSAM access, PHKEY result, DWO
         }
         return ERROR_SUCCESS;
     });
+    if (rc == ERROR_FILE_NOT_FOUND && readOnlyCreate)
+        return ERROR_ACCESS_DENIED;
     if (rc != ERROR_SUCCESS)
         return rc;
     auto* handle = new RegKeyObject;

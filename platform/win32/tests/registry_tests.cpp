@@ -227,6 +227,15 @@ TEST_F(RegistryTest, ReadOnlyMachineFileAllowsQueriesOnly)
     HKEY writable = nullptr;
     EXPECT_EQ(ERROR_ACCESS_DENIED, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\RUX\\M", 0, nullptr, 0,
                                                   KEY_READ | KEY_WRITE, nullptr, &writable, nullptr));
+    HKEY reading = nullptr; // creating for reading opens what exists
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\RUX\\M", 0, nullptr, 0, KEY_READ,
+                                            nullptr, &reading, nullptr));
+    RegCloseKey(reading);
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\RUX\\New", 0, nullptr, 0,
+                                                  KEY_READ, nullptr, &reading, nullptr));
+    DWORD v = 1;
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegSetValueEx(HKEY_LOCAL_MACHINE, "v", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteTree(HKEY_LOCAL_MACHINE, "Software"));
     HKEY query = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\RUX\\M", 0, KEY_QUERY_VALUE, &query));
     DWORD type = 0;
