@@ -1,6 +1,7 @@
 #include "libraries/core/Base64.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -191,18 +192,42 @@ int Base64AllocDecodeBuffer(LPCTSTR text, BYTE** buffer)
     return *buffer ? Base64DecodedSize(text) : 0;
 }
 
+namespace
+{
+// The output is written beside its final name and renamed over it at the end,
+// so that a failure never leaves half a file under that name.
+CString TemporaryName(LPCTSTR path)
+{
+    CString name;
+    name.Format("%s.tmp-%d", path ? path : "", static_cast<int>(::getpid()));
+    return name;
+}
+
+void Commit(CFile& output, const CString& temporary, LPCTSTR path)
+{
+    output.Flush();
+    output.Close();
+    CFile::Rename(temporary, path);
+}
+} // namespace
+
 int Base64EncodeFile(LPCTSTR inputPath, LPCTSTR outputPath)
 {
     CFile input;
     if (!input.Open(inputPath, CFile::modeRead | CFile::typeBinary))
         return BASE64_FILE_INPUT_FAILED;
-    CFile output;
-    if (!output.Open(outputPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return BASE64_FILE_OUTPUT_FAILED;
     char* encoded = nullptr;
-    int encodedSize = Base64AllocEncodeBuffer(57, &encoded);
+    Base64AllocEncodeBuffer(57, &encoded);
     if (!encoded)
         return BASE64_FILE_NO_MEMORY;
+    CFile output;
+    CString temporary = TemporaryName(outputPath);
+    if (!outputPath || !*outputPath ||
+        !output.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+    {
+        std::free(encoded);
+        return BASE64_FILE_OUTPUT_FAILED;
+    }
     BYTE chunk[57];
     try
     {
@@ -215,16 +240,16 @@ int Base64EncodeFile(LPCTSTR inputPath, LPCTSTR outputPath)
             EncodeTo(chunk, n, [&](char c) { encoded[k++] = c; });
             output.Write(encoded, static_cast<UINT>(k));
         }
-        output.Flush();
-        output.Close();
+        Commit(output, temporary, outputPath);
         input.Close();
     }
     catch (...)
     {
         std::free(encoded);
+        output.Abort();
+        ::unlink(temporary);
         throw;
     }
-    (void)encodedSize;
     std::free(encoded);
     return BASE64_FILE_OK;
 }
@@ -235,31 +260,35 @@ bool Base64DecodeFile(LPCTSTR inputPath, LPCTSTR outputPath)
     if (!input.Open(inputPath, CFile::modeRead | CFile::typeText))
         return true;
     CFile output;
-    if (!output.Open(outputPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+    CString temporary = TemporaryName(outputPath);
+    if (!outputPath || !*outputPath ||
+        !output.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
         return true;
-    CString line;
-    while (input.ReadString(line))
+    BYTE* buffer = nullptr;
+    try
     {
-        line.Remove('\r');
-        line.Remove('\n');
-        BYTE* buffer = nullptr;
-        Base64AllocDecodeBuffer(line, &buffer);
-        if (!buffer)
-            AfxThrowMemoryException();
-        int n = Base64Decode(line, buffer);
-        try
+        CString line;
+        while (input.ReadString(line))
         {
+            line.Remove('\r');
+            line.Remove('\n');
+            Base64AllocDecodeBuffer(line, &buffer);
+            if (!buffer)
+                AfxThrowMemoryException();
+            int n = Base64Decode(line, buffer);
             output.Write(buffer, static_cast<UINT>(n));
-        }
-        catch (...)
-        {
             std::free(buffer);
-            throw;
+            buffer = nullptr;
         }
-        std::free(buffer);
+        Commit(output, temporary, outputPath);
     }
-    output.Flush();
-    output.Close();
+    catch (...)
+    {
+        std::free(buffer);
+        output.Abort();
+        ::unlink(temporary);
+        throw;
+    }
     input.Close();
     return false;
 }
