@@ -378,8 +378,22 @@ bool MakeRelativePath(const CString& referencePath, const CString& targetFile, C
 {
     result.Empty();
     std::string ref = fs_text(referencePath), target = fs_text(targetFile);
-    if (ref.empty() || target.empty() || ref[0] != '/' || target[0] != '/')
+    // Both must be absolute on the same root: "/" here, or the same drive of a
+    // path written on a vessel ("D:/Jobs/...").
+    auto root_of = [](const std::string& p) -> std::string {
+        if (!p.empty() && p[0] == '/')
+            return "/";
+        if (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && p[2] == '/')
+            return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(p[0])))) + ":";
+        return {};
+    };
+    const std::string refRoot = root_of(ref), targetRoot = root_of(target);
+    if (refRoot.empty() || refRoot != targetRoot)
         return false;
+    if (refRoot != "/") {
+        ref.erase(0, 2);
+        target.erase(0, 2);
+    }
     // The reference is a folder when it is one on disk or ends with a separator,
     // else a file whose folder counts.
     struct stat st{};

@@ -108,6 +108,9 @@ TEST(PathText, MakeRelative)
     EXPECT_EQ(rel, "./a/b.txt");
     EXPECT_TRUE(MakeRelativePath("/data/project.xml", "/other/b.txt", rel));
     EXPECT_EQ(rel, "../other/b.txt");
+    EXPECT_TRUE(MakeRelativePath("D:\\Jobs\\", "d:\\Jobs\\North\\lines.db", rel));
+    EXPECT_EQ(rel, "./North/lines.db");
+    EXPECT_FALSE(MakeRelativePath("C:\\Jobs\\", "D:\\Jobs\\x.db", rel));
     EXPECT_FALSE(MakeRelativePath("relative", "/x", rel));
     EXPECT_EQ(rel, "");
 }
