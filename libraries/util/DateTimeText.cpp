@@ -355,9 +355,10 @@ bool ParseIso8601(const std::string& text, SYSTEMTIME& t, double* offsetHours)
         t.wHour = static_cast<WORD>(read_int(tp, 0, 2));
         t.wMinute = static_cast<WORD>(read_int(tp, 3, 2));
         t.wSecond = static_cast<WORD>(read_int(tp, 6, 2));
+        // A time without a fraction is a whole second, not the old record's milliseconds.
         size_t dot = tp.find('.');
-        if (dot != std::string::npos)
-            t.wMilliseconds = static_cast<WORD>(fraction_to_ms(tp.data(), tp.size(), dot + 1));
+        t.wMilliseconds =
+            dot == std::string::npos ? 0 : static_cast<WORD>(fraction_to_ms(tp.data(), tp.size(), dot + 1));
         size_t sign = tp.find('+');
         if (sign == std::string::npos)
             sign = tp.find('-');

@@ -129,6 +129,9 @@ TEST(Iso8601, Parse)
     ASSERT_TRUE(ParseIso8601("2020-05-17T08:09:10.1234", t, nullptr));
     EXPECT_EQ(t.wMilliseconds, 123);
 
+    ASSERT_TRUE(ParseIso8601("2020-05-17T08:09:10Z", t, nullptr));
+    EXPECT_EQ(t.wMilliseconds, 0); // whole seconds
+
     SYSTEMTIME d = make(1999, 1, 1, 7, 7, 7, 7);
     ASSERT_TRUE(ParseIso8601("2021-12-31", d, nullptr));
     EXPECT_EQ(d.wYear, 2021);
