@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!buffer)
         return 0;
     int n = Base64Decode(text.c_str(), buffer);
-    if (text.size() >= 4 && (n != fromString.GetSize() || std::memcmp(buffer, fromString.GetData(), n) != 0))
+    if (text.size() >= 4 && (n != fromString.GetSize() || (n > 0 && std::memcmp(buffer, fromString.GetData(), n) != 0)))
         __builtin_trap();
     std::free(buffer);
 
