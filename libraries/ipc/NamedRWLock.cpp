@@ -2,12 +2,15 @@
 
 #include "libraries/ipc/NamedMapping.h"
 #include "platform/win32/Futex.h"
+#include "platform/win32/IpcFolder.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 #include <pthread.h>
 #include <stdexcept>
@@ -195,18 +198,44 @@ public:
         ++m_s->waiters;
         const uint32_t seen = m_s->sequence.load(std::memory_order_acquire);
         Unlock();
-        const bool woken = Win32::Futex::Wait(&m_s->sequence, seen, slice);
+        Win32::Futex::Wait(&m_s->sequence, seen, slice);
         Lock();
         --m_s->waiters;
-        if (!woken)
+        // Look for dead holders once per slice, also while living holders
+        // keep waking us, so that churn cannot hide a dead one.
+        const int64_t after = Win32::Futex::MonotonicNs();
+        if (m_lastReap == 0)
+            m_lastReap = now;
+        if (after - m_lastReap >= kReapSliceNs) {
             Reap(m_s);
+            m_lastReap = after;
+        }
         return true;
     }
 
 private:
     Shared* m_s;
     bool m_locked = false;
+    int64_t m_lastReap = 0;
 };
+
+// Lock objects of one name in one process share one mapping of the state, so
+// that its guard sits at one address (what thread checkers expect) and the
+// process maps it once.
+std::shared_ptr<NamedMapping> OpenStateMapping(const std::string& name, const void* init)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<NamedMapping>> open;
+    const std::string key = Win32::ObjectPath("map", name);
+    std::lock_guard<std::mutex> hold(mutex);
+    for (auto it = open.begin(); it != open.end();)
+        it = it->second.expired() ? open.erase(it) : std::next(it);
+    if (auto existing = open[key].lock())
+        return existing;
+    auto mapping = std::make_shared<NamedMapping>(name, static_cast<DWORD>(sizeof(NamedRWLock::Shared)), 0, init);
+    open[key] = mapping;
+    return mapping;
+}
 
 int64_t Deadline(DWORD timeout)
 {
@@ -228,7 +257,7 @@ NamedRWLock::NamedRWLock(const std::string& name) : m_name(name)
     pthread_mutexattr_destroy(&attr);
     s->magic = kMagic;
 
-    m_mapping = std::make_unique<NamedMapping>(name + "_MEM1", static_cast<DWORD>(sizeof(Shared)), 0, init.get());
+    m_mapping = OpenStateMapping(name + "_MEM1", init.get());
     m_shared = static_cast<Shared*>(m_mapping->data());
     if (m_shared->magic != kMagic)
         throw std::runtime_error("Could not create shared memory: " + name + "_MEM1");

@@ -64,7 +64,7 @@ public:
 private:
     std::string m_name;
     int m_state = NotHeld;
-    std::unique_ptr<NamedMapping> m_mapping;
+    std::shared_ptr<NamedMapping> m_mapping; // one mapping per name and process
     Shared* m_shared = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 namespace Rux::Win32 {
 
@@ -31,7 +32,7 @@ DWORD Result(int rc, pthread_mutex_t* m)
 
 NamedMutex::NamedMutex(const std::string& name, bool initialOwner)
 {
-    m_file = SharedFile::OpenOrCreate(kKind, name, sizeof(State), [](void* bytes, size_t) {
+    m_file = SharedFile::OpenOrCreateInProcess(kKind, name, sizeof(State), [](void* bytes, size_t) {
         auto* s = static_cast<State*>(bytes);
         pthread_mutexattr_t attr;
         pthread_mutexattr_init(&attr);
@@ -43,11 +44,11 @@ NamedMutex::NamedMutex(const std::string& name, bool initialOwner)
         if (rc != 0)
             throw std::runtime_error("Could not initialise a named mutex");
         s->magic = kMagic;
-    });
+    }, m_existed);
     if (m_file->size() < sizeof(State) || static_cast<State*>(m_file->data())->magic != kMagic)
         throw std::runtime_error("Named object " + m_file->path() + " is not a mutex");
     m_state = static_cast<State*>(m_file->data());
-    if (initialOwner && !m_file->existed())
+    if (initialOwner && !m_existed)
         Lock(INFINITE);
 }
 
@@ -71,6 +72,10 @@ DWORD NamedMutex::Lock(DWORD milliseconds)
 
 bool NamedMutex::Release()
 {
+    // Only the owning thread may give a mutex back; asking the C library to
+    // unlock another thread's mutex is not allowed.
+    if (m_state->mutex.__data.__owner != static_cast<int>(gettid()))
+        return false;
     if (pthread_mutex_unlock(&m_state->mutex) != 0)
         return false;
     --m_owned;
@@ -95,12 +100,24 @@ DWORD NamedMutex::Wait(int64_t timeoutNs)
 {
     if (timeoutNs < 0)
         return Counted(Result(pthread_mutex_lock(&m_state->mutex), &m_state->mutex));
+    if (timeoutNs == 0)
+        return TryAcquire();
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer follows timedlock but not clocklock.
+    constexpr clockid_t kClock = CLOCK_REALTIME;
+#else
+    constexpr clockid_t kClock = CLOCK_MONOTONIC;
+#endif
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(kClock, &ts);
     int64_t ns = ts.tv_nsec + timeoutNs % 1000000000;
     ts.tv_sec += static_cast<time_t>(timeoutNs / 1000000000 + ns / 1000000000);
     ts.tv_nsec = static_cast<long>(ns % 1000000000);
-    return Counted(Result(pthread_mutex_clocklock(&m_state->mutex, CLOCK_MONOTONIC, &ts), &m_state->mutex));
+#if defined(__SANITIZE_THREAD__)
+    return Counted(Result(pthread_mutex_timedlock(&m_state->mutex, &ts), &m_state->mutex));
+#else
+    return Counted(Result(pthread_mutex_clocklock(&m_state->mutex, kClock, &ts), &m_state->mutex));
+#endif
 }
 
 HANDLE CreateMutex(const char* name, BOOL initialOwner)

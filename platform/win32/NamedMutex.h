@@ -23,7 +23,7 @@ public:
     DWORD Lock(DWORD milliseconds);
     // False when the calling thread does not own it.
     bool Release();
-    bool Existed() const { return m_file->existed(); }
+    bool Existed() const { return m_existed; }
 
     DWORD TryAcquire() override;
     bool Sleep(int64_t timeoutNs) override;
@@ -34,8 +34,9 @@ public:
 private:
     DWORD Counted(DWORD result);
 
-    std::unique_ptr<SharedFile> m_file;
+    std::shared_ptr<SharedFile> m_file;
     State* m_state = nullptr;
+    bool m_existed = false;
     std::atomic<int> m_owned{0}; // holds taken through this object and not given back
 };
 

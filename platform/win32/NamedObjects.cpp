@@ -13,6 +13,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace Rux::Win32 {
@@ -163,6 +165,28 @@ std::unique_ptr<SharedFile> SharedFile::OpenOrCreate(const std::string& kind, co
     }
     errno = EAGAIN;
     throw SystemError("Could not create named object", path);
+}
+
+std::shared_ptr<SharedFile> SharedFile::OpenOrCreateInProcess(const std::string& kind, const std::string& name,
+                                                              size_t size, const Initialiser& init, bool& existed)
+{
+    existed = true;
+    if (name.empty()) {
+        existed = false;
+        return OpenOrCreate(kind, name, size, init);
+    }
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<SharedFile>> open;
+    const std::string key = ObjectPath(kind, name);
+    std::lock_guard<std::mutex> hold(mutex);
+    for (auto it = open.begin(); it != open.end();)
+        it = it->second.expired() ? open.erase(it) : std::next(it);
+    if (auto existing = open[key].lock())
+        return existing;
+    std::shared_ptr<SharedFile> file = OpenOrCreate(kind, name, size, init);
+    existed = file->existed();
+    open[key] = file;
+    return file;
 }
 
 SharedFile::~SharedFile()

@@ -53,6 +53,12 @@ public:
     // Throws std::runtime_error (with errno's text) on failure.
     static std::unique_ptr<SharedFile> OpenOrCreate(const std::string& kind, const std::string& name, size_t size,
                                                     const Initialiser& init = {});
+    // The same, but one object per name in the process: every caller in this
+    // process gets the same mapping (one address for a mutex, as thread
+    // checkers and the robust-mutex bookkeeping of the C library expect).
+    static std::shared_ptr<SharedFile> OpenOrCreateInProcess(const std::string& kind, const std::string& name,
+                                                             size_t size, const Initialiser& init,
+                                                             bool& existed);
     // Opens an existing object only; null when there is none.
     static std::unique_ptr<SharedFile> OpenExisting(const std::string& kind, const std::string& name);
 

@@ -378,8 +378,22 @@ TEST(named_mutex, OwnerDeathIsReportedAsAbandoned)
         return mine.Lock(INFINITE) == WAIT_OBJECT_0 ? 0 : 1; // ends while owning it
     });
     EXPECT_EQ(WaitChild(child), 0);
-    EXPECT_EQ(m.Lock(1000), WAIT_ABANDONED_0);
+    EXPECT_EQ(m.Lock(INFINITE), WAIT_ABANDONED_0); // the owner has ended: no wait
     EXPECT_TRUE(m.Release());
     EXPECT_EQ(m.Lock(0), WAIT_OBJECT_0); // usable again
     EXPECT_TRUE(m.Release());
+}
+
+TEST(named_mutex, SecondOpenInTheProcessSeesAnExistingMutex)
+{
+    NamedMutex first("mux_twice", false);
+    NamedMutex second("mux_twice", true); // existed: not taken
+    EXPECT_FALSE(first.Existed());
+    EXPECT_TRUE(second.Existed());
+    std::thread other([] {
+        NamedMutex mine("mux_twice", false);
+        EXPECT_EQ(mine.Lock(0), WAIT_OBJECT_0);
+        EXPECT_TRUE(mine.Release());
+    });
+    other.join();
 }
