@@ -33,6 +33,16 @@ double NormalizeHalfTurn(double a, double turn)
     return r;
 }
 
+// Whole degrees of a wild value (a corrupt coordinate) must not overflow the int.
+int WholeToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(v);
+}
+
 const int kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
 const double kSincEps = std::numeric_limits<double>::epsilon();
@@ -477,8 +487,8 @@ void DegreesToDmsValues(double value, bool isLatitude, int& degrees, int& minute
     double d = std::floor(a);
     double rest = (a - d) * 60.0;
     double m = std::floor(rest);
-    degrees = static_cast<int>(d);
-    minutes = static_cast<int>(m);
+    degrees = WholeToInt(d);
+    minutes = WholeToInt(m);
     seconds = (rest - m) * 60.0;
     if (isLatitude)
         hemisphere = value >= 0.0 ? 'N' : 'S';
@@ -490,7 +500,7 @@ void DegreesToDm(double value, bool isLatitude, int& degrees, double& minutes, c
 {
     double a = std::fabs(value);
     double d = std::floor(a);
-    degrees = static_cast<int>(d);
+    degrees = WholeToInt(d);
     minutes = (a - d) * 60.0;
     if (isLatitude)
         hemisphere = value >= 0.0 ? 'N' : 'S';

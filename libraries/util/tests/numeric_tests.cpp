@@ -270,6 +270,8 @@ TEST(NumericDms, ValuesBothWays)
     EXPECT_EQ(d, 0);
     EXPECT_DOUBLE_EQ(minutes, 15);
     EXPECT_EQ(h, 'S');
+    DegreesToDmsValues(1e300, true, d, m, s, h);  // a corrupt value stays within int
+    EXPECT_EQ(d, INT_MAX);
     EXPECT_DOUBLE_EQ(DmsValuesToDegrees(52, 30, 0, 'S'), -52.5);
     EXPECT_DOUBLE_EQ(DmsValuesToDegrees(1, 0, 36, 'e'), 1.01);
     EXPECT_DOUBLE_EQ(DmsValuesToDegrees(1, 0, 36, 'w'), -1.01);
