@@ -2,7 +2,8 @@
 //   crash_child MODE [core] [mini]
 // MODE: segv, fpe, abort, terminate, threads (two threads fault at once),
 // twice (two reports asked for directly, then a real fault).
-// Without "core" the core limit is set to 0 so that no core file is left;
+// Without "core" the core limit is set to 1 byte, which stops core files and
+// core pipes alike;
 // "mini" clears the full-dump switch.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     if (strcmp(argv[i], "mini") == 0) CCrashHandler::SetFullDump(false);
   }
   if (!core) {
-    struct rlimit none {0, 0};
+    struct rlimit none {1, 1};
     setrlimit(RLIMIT_CORE, &none);
   }
   if (!CCrashHandler::Install()) return 3;
