@@ -207,12 +207,20 @@ bool ProcessJob::Send(int pidfd, pid_t pid, char command, bool leads_group) {
   do {
     n = sendmsg(socket_, &header, MSG_NOSIGNAL);
   } while (n < 0 && errno == EINTR);
-  if (n != sizeof message) return false;
   char answer = 0;
-  do {
-    n = recv(socket_, &answer, 1, 0);
-  } while (n < 0 && errno == EINTR);
-  return n == 1 && (answer == 'a' || answer == 'k');
+  if (n == sizeof message) {
+    do {
+      n = recv(socket_, &answer, 1, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n == 1) return answer == 'a' || answer == 'k';
+  }
+  // The guardian is gone: the job can no longer keep its promise, so it
+  // turns invalid and the program's job is made anew at the next use.
+  close(socket_);
+  socket_ = -1;
+  if (getpid() == owner_) waitpid(guardian_, nullptr, WNOHANG);
+  guardian_ = -1;
+  return false;
 }
 
 bool ProcessJob::Assign(const Process& process, bool leads_group) {

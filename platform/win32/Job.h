@@ -8,6 +8,7 @@
 // and its own group.
 #include <sys/types.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace Rux {
@@ -40,7 +41,7 @@ class ProcessJob {
  private:
   bool Send(int pidfd, pid_t pid, char command, bool leads_group);
 
-  pid_t guardian_ = -1;
+  std::atomic<pid_t> guardian_ {-1};
   pid_t owner_ = -1;
   int socket_ = -1;
   std::mutex mutex_;

@@ -281,6 +281,24 @@ TEST(ProcessJobs, ChildrenOfAKilledOwnerEnd) {
   EXPECT_TRUE(WaitGone(grandchild, 5000));
 }
 
+TEST(ProcessJobs, AJobWhoseGuardianIsGoneTurnsInvalid) {
+  Rux::ProcessJob job;
+  ASSERT_TRUE(job.Valid());
+  kill(job.GroupId(), SIGKILL);
+  Rux::SpawnOptions options;
+  options.program = kChild;
+  options.args = {"sleep"};
+  Rux::Process child = Rux::Process::Spawn(options);
+  ASSERT_TRUE(child.Valid());
+  for (int i = 0; i < 100 && job.Valid(); ++i) {
+    job.Assign(child);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(job.Valid());
+  child.Terminate();
+  child.Wait(5000);
+}
+
 TEST(ProcessJobs, ProgramJobTakesAStartedProcess) {
   ASSERT_NE(nullptr, GetProcessJob());
   EXPECT_EQ(GetProcessJob(), GetProcessJob());
