@@ -124,6 +124,34 @@ TEST(SysInfo, ServiceStateIsOnlyAskedFor) {
   (void)known;
 }
 
+TEST(SysInfo, ServiceStatesFromTheServiceTool) {
+  char pattern[] = "/tmp/rux_service_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const fs::path tool = fs::path(pattern) / "servicectl";
+  // Answers like the service manager: the state of the unit named after "--".
+  WriteFile(tool,
+            "#!/bin/sh\n[ \"$1\" = is-active ] && [ \"$2\" = -- ] || exit 9\n"
+            "case \"$3\" in db) echo active;; old) echo inactive; exit 3;; reload) echo reloading;; "
+            "*) echo unknown; exit 4;; esac");
+  fs::permissions(tool, fs::perms::owner_all);
+  struct FakeManager : CSysInfo {
+    std::string path;
+    std::string ServiceTool() const override { return path; }
+  } info;
+  info.path = tool.string();
+  struct Case {
+    const char* service;
+    bool answered;
+    bool running;
+  } cases[] = {{"db", true, true}, {"old", true, false}, {"reload", true, true}, {"none", false, false}};
+  for (const auto& c : cases) {
+    bool running = !c.running;
+    EXPECT_EQ(c.answered, info.IsServiceRunning(c.service, running)) << c.service;
+    EXPECT_EQ(c.running, running) << c.service;
+  }
+  fs::remove_all(pattern);
+}
+
 TEST(SysInfo, PowerStatusFromPowerSupplies) {
   char pattern[] = "/tmp/rux_power_XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(pattern));
