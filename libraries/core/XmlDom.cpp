@@ -55,12 +55,16 @@ dom::dom(reader& input)
             }
             break;
         case node_kind::comment:
-            if (!open.empty())
-                children_[open.back()].push_back(add(comment_node{input.value()}));
+            if (!open.empty()) {
+                const vertex v = add(comment_node{input.value()});
+                children_[open.back()].push_back(v);
+            }
             break;
         case node_kind::processing_instruction:
-            if (!open.empty())
-                children_[open.back()].push_back(add(pi_node{input.value()}));
+            if (!open.empty()) {
+                const vertex v = add(pi_node{input.value()});
+                children_[open.back()].push_back(v);
+            }
             break;
         default:
             break;

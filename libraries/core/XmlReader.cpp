@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <cstring>
 #include <vector>
 
 namespace Rux::xml {
@@ -20,6 +21,7 @@ struct reader::state {
     // Attribute texts are copied out of the parser: its own array is gone once
     // the parser resumes.
     std::vector<std::pair<std::string, std::string>> attributes;
+    std::size_t attr_count = 0; // pairs in use; the rest keep their capacity
     bool has_attribute_list = false;
     std::size_t cursor = 0;
     std::string value;
@@ -36,21 +38,23 @@ struct reader::state {
 
     void clear_attributes()
     {
-        attributes.clear();
+        attr_count = 0;
         has_attribute_list = false;
         cursor = 0;
     }
 
+    // Assigns in place, so that the texts keep their capacity from node to node.
     void split_name(const char* full)
     {
-        std::string n = full ? full : "";
-        auto bar = n.find(kNsSeparator);
-        if (bar == std::string::npos) {
+        if (!full)
+            full = "";
+        const char* bar = std::strchr(full, kNsSeparator);
+        if (!bar) {
             namespace_uri.clear();
-            local_name = std::move(n);
+            local_name.assign(full);
         } else {
-            namespace_uri = n.substr(0, bar);
-            local_name = n.substr(bar + 1);
+            namespace_uri.assign(full, static_cast<std::size_t>(bar - full));
+            local_name.assign(bar + 1);
         }
     }
 
@@ -62,9 +66,15 @@ struct reader::state {
     {
         auto& s = of(user);
         s.split_name(name);
-        s.attributes.clear();
-        for (const XML_Char** a = atts; a && a[0]; a += 2)
-            s.attributes.emplace_back(a[0], a[1] ? a[1] : "");
+        std::size_t count = 0;
+        for (const XML_Char** a = atts; a && a[0]; a += 2) {
+            if (count == s.attributes.size())
+                s.attributes.emplace_back();
+            s.attributes[count].first.assign(a[0]);
+            s.attributes[count].second.assign(a[1] ? a[1] : "");
+            ++count;
+        }
+        s.attr_count = count;
         s.has_attribute_list = true;
         s.cursor = 0;
         s.type = node_kind::element;
@@ -250,7 +260,7 @@ std::string reader::local_name() const
     const state& s = *s_;
     switch (s.type) {
     case node_kind::attribute:
-        return s.cursor < s.attributes.size() ? s.attributes[s.cursor].first : std::string();
+        return s.cursor < s.attr_count ? s.attributes[s.cursor].first : std::string();
     case node_kind::element:
     case node_kind::end_element:
     case node_kind::processing_instruction:
@@ -281,7 +291,7 @@ std::string reader::value() const
     const state& s = *s_;
     switch (s.type) {
     case node_kind::attribute:
-        return s.cursor < s.attributes.size() ? s.attributes[s.cursor].second : std::string();
+        return s.cursor < s.attr_count ? s.attributes[s.cursor].second : std::string();
     case node_kind::comment:
     case node_kind::processing_instruction:
     case node_kind::text:
@@ -317,17 +327,17 @@ bool reader::has_value() const
     }
 }
 
-bool reader::has_attributes() const { return s_->has_attribute_list && !s_->attributes.empty(); }
+bool reader::has_attributes() const { return s_->has_attribute_list && s_->attr_count > 0; }
 
 int reader::attribute_count() const
 {
-    return s_->has_attribute_list ? static_cast<int>(s_->attributes.size()) : 0;
+    return s_->has_attribute_list ? static_cast<int>(s_->attr_count) : 0;
 }
 
 std::string reader::get_attribute(int index) const
 {
     const state& s = *s_;
-    if (!s.has_attribute_list || index < 0 || static_cast<std::size_t>(index) >= s.attributes.size())
+    if (!s.has_attribute_list || index < 0 || static_cast<std::size_t>(index) >= s.attr_count)
         throw attribute_out_of_range();
     return s.attributes[static_cast<std::size_t>(index)].second;
 }
@@ -336,9 +346,9 @@ std::string reader::get_attribute(const std::string& name) const
 {
     const state& s = *s_;
     if (s.has_attribute_list) {
-        for (const auto& a : s.attributes)
-            if (a.first == name)
-                return a.second;
+        for (std::size_t i = 0; i < s.attr_count; ++i)
+            if (s.attributes[i].first == name)
+                return s.attributes[i].second;
     }
     throw attribute_out_of_range();
 }
@@ -353,8 +363,8 @@ bool reader::move_to_attribute(int index)
     state& s = *s_;
     if (!s.has_attribute_list)
         return false;
-    if (index < 0 || static_cast<std::size_t>(index) >= s.attributes.size()) {
-        s.cursor = s.attributes.size();
+    if (index < 0 || static_cast<std::size_t>(index) >= s.attr_count) {
+        s.cursor = s.attr_count;
         return false;
     }
     s.cursor = static_cast<std::size_t>(index);
@@ -367,14 +377,14 @@ bool reader::move_to_attribute(const std::string& name)
     state& s = *s_;
     if (!s.has_attribute_list)
         return false;
-    for (std::size_t i = 0; i < s.attributes.size(); ++i) {
+    for (std::size_t i = 0; i < s.attr_count; ++i) {
         if (s.attributes[i].first == name) {
             s.cursor = i;
             s.type = node_kind::attribute;
             return true;
         }
     }
-    s.cursor = s.attributes.size();
+    s.cursor = s.attr_count;
     return false;
 }
 
@@ -386,7 +396,7 @@ bool reader::move_to_attribute(const std::string& first, const std::string& seco
 bool reader::move_to_first_attribute()
 {
     state& s = *s_;
-    if (s.type != node_kind::element || !s.has_attribute_list || s.attributes.empty())
+    if (s.type != node_kind::element || !s.has_attribute_list || s.attr_count == 0)
         return false;
     s.cursor = 0;
     s.type = node_kind::attribute;
@@ -398,7 +408,7 @@ bool reader::move_to_next_attribute()
     state& s = *s_;
     if (s.type != node_kind::attribute)
         return false;
-    if (s.cursor + 1 >= s.attributes.size())
+    if (s.cursor + 1 >= s.attr_count)
         return false;
     ++s.cursor;
     return true;

@@ -82,3 +82,17 @@ TEST(XmlDom, Failures)
         EXPECT_STREQ(e.what(), "xml::dom: too many tags closed");
     }
 }
+
+TEST(XmlDom, ManyCommentsAndInstructions)
+{
+    // every new vertex grows the node tables while a child is linked
+    std::string doc = "<r>";
+    for (int i = 0; i < 300; ++i)
+        doc += (i % 2) ? "<!--c-->" : "<?p d?>";
+    doc += "</r>";
+    dom d = Build(doc);
+    EXPECT_EQ(d.size(), 301u);
+    EXPECT_EQ(d.children(0).size(), 300u);
+    EXPECT_EQ(boost::get<pi_node>(d.at(d.children(0)[0])).data, "d");
+    EXPECT_EQ(boost::get<comment_node>(d.at(d.children(0)[299])).text, "c");
+}
