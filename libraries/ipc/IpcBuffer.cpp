@@ -142,6 +142,7 @@ UINT CIpcBuffer::GetBlockDataLength(int b)
         return 0;
     const Rux::MultiIPCBuffer& buffer = *m_buffer;
     const uint32_t i = Index(b);
+    buffer.GetBlockData(i); // a block outside the mapping raises, before callers size copies by it
     const uint32_t size = buffer.GetBlockSize(i);
     if (buffer.GetBlockType(i) == kWholeBlockType)
         return size;

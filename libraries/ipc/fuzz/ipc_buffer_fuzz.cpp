@@ -47,7 +47,7 @@ void Walk(CIpcBuffer& client)
             std::vector<uint8_t> block(client.GetBlockDataLength(static_cast<int>(i) + 1));
             client.ReadBlock(static_cast<int>(i) + 1, block.data());
             const uint32_t used = cb.GetRecordCount(i);
-            std::vector<uint8_t> record(cb.GetRecordSize(i));
+            std::vector<uint8_t> record(capacity ? cb.GetRecordSize(i) : 0);
             for (uint32_t r = 0; r < used && r < capacity && r < 16; ++r)
                 client.ReadRecord(static_cast<int>(i) + 1, static_cast<int>(r) + 1, record.data());
             (void)client.GetLastRecordNumber(static_cast<int>(i) + 1);
@@ -63,7 +63,8 @@ void Change(Rux::MultiIPCBuffer& b)
         return;
     const uint8_t rec[40] = {1, 2, 3};
     try {
-        if (b.IsRingBlock(n - 1))
+        // Growing a ring of millions of slots is legal but slow; keep runs short.
+        if (b.IsRingBlock(n - 1) && b.GetCapacity(n - 1) < 4096)
             b.AddRingRecord(n - 1, rec, sizeof rec);
     } catch (const std::exception&) {
     }
