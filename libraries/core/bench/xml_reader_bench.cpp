@@ -31,11 +31,22 @@ const std::string& Document()
     return doc;
 }
 
+// Reads the document in place, so that the measure is the reader's and not a
+// copy of 10 MB into a string stream.
+struct MemoryBuffer : std::streambuf {
+    explicit MemoryBuffer(const std::string& s)
+    {
+        char* p = const_cast<char*>(s.data());
+        setg(p, p, p + s.size());
+    }
+};
+
 void BM_PullReader(benchmark::State& state)
 {
     const std::string& doc = Document();
     for (auto _ : state) {
-        std::istringstream in(doc);
+        MemoryBuffer buffer(doc);
+        std::istream in(&buffer);
         Rux::xml::reader r(in);
         long nodes = 0;
         while (r.read())
