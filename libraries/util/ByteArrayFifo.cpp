@@ -1,6 +1,48 @@
 #include "libraries/util/ByteArrayFifo.h"
 
+#include <algorithm>
+#include <new>
+
 #include "platform/mfc/Exception.h"
+
+void* CByteArrayNodePool::Allocate(size_t size) {
+  if (node_size_ == 0) {
+    node_size_ = size;
+    const size_t align = alignof(std::max_align_t);
+    slot_size_ = (std::max(size, sizeof(void*)) + align - 1) / align * align;
+  }
+  if (size != node_size_) return ::operator new(size);
+  if (!free_) {
+    std::byte* block = static_cast<std::byte*>(::operator new(slot_size_ * per_block_));
+    blocks_.push_back(block);
+    for (size_t i = per_block_; i-- > 0;) {
+      void* slot = block + i * slot_size_;
+      *static_cast<void**>(slot) = free_;
+      free_ = slot;
+    }
+  }
+  void* slot = free_;
+  free_ = *static_cast<void**>(slot);
+  ++live_;
+  return slot;
+}
+
+void CByteArrayNodePool::Deallocate(void* node, size_t size) {
+  if (size != node_size_) {
+    ::operator delete(node);
+    return;
+  }
+  *static_cast<void**>(node) = free_;
+  free_ = node;
+  if (--live_ == 0) Release();
+}
+
+void CByteArrayNodePool::Release() {
+  for (std::byte* block : blocks_) ::operator delete(block);
+  blocks_.clear();
+  free_ = nullptr;
+  live_ = 0;
+}
 
 const CByteArrayEx& CByteArrayFifo::GetHead() const {
   if (list_.empty()) AfxThrowInvalidArgException();
@@ -24,75 +66,52 @@ CByteArrayFifo::POSITION CByteArrayFifo::AddHead(const CByteArray& bytes) {
 
 CByteArrayEx CByteArrayFifo::RemoveHead() {
   if (list_.empty()) AfxThrowInvalidArgException();
-  CByteArrayEx head = std::move(list_.front());
+  CByteArrayEx head = list_.front();
   list_.pop_front();
   return head;
 }
 
 CByteArrayEx CByteArrayFifo::RemoveTail() {
   if (list_.empty()) AfxThrowInvalidArgException();
-  CByteArrayEx tail = std::move(list_.back());
+  CByteArrayEx tail = list_.back();
   list_.pop_back();
   return tail;
 }
 
 CByteArrayFifo::POSITION CByteArrayFifoSync::AddTail(const CByteArray& bytes) {
-  // The copy is made outside the lock; only the linking is shared.
-  std::list<CByteArrayEx> node;
-  node.emplace_back(bytes);
   std::lock_guard<std::mutex> lock(mutex_);
-  list_.splice(list_.end(), node);
-  return std::prev(list_.end());
+  return CByteArrayFifo::AddTail(bytes);
 }
 
 CByteArrayFifo::POSITION CByteArrayFifoSync::AddHead(const CByteArray& bytes) {
-  std::list<CByteArrayEx> node;
-  node.emplace_back(bytes);
   std::lock_guard<std::mutex> lock(mutex_);
-  list_.splice(list_.begin(), node);
-  return list_.begin();
+  return CByteArrayFifo::AddHead(bytes);
 }
 
 CByteArrayEx CByteArrayFifoSync::RemoveHead() {
-  std::list<CByteArrayEx> node;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (list_.empty()) AfxThrowInvalidArgException();
-    node.splice(node.end(), list_, list_.begin());
-  }
-  return std::move(node.front());
+  std::lock_guard<std::mutex> lock(mutex_);
+  return CByteArrayFifo::RemoveHead();
 }
 
 CByteArrayEx CByteArrayFifoSync::RemoveTail() {
-  std::list<CByteArrayEx> node;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (list_.empty()) AfxThrowInvalidArgException();
-    node.splice(node.end(), list_, std::prev(list_.end()));
-  }
-  return std::move(node.front());
+  std::lock_guard<std::mutex> lock(mutex_);
+  return CByteArrayFifo::RemoveTail();
 }
 
 bool CByteArrayFifoSync::TryRemoveHead(CByteArrayEx& head) {
-  std::list<CByteArrayEx> node;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (list_.empty()) return false;
-    node.splice(node.end(), list_, list_.begin());
-  }
-  head = node.front();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (list_.empty()) return false;
+  head = list_.front();
+  list_.pop_front();
   return true;
 }
 
 INT CByteArrayFifoSync::RemoveAllInto(std::vector<CByteArrayEx>& entries) {
   entries.clear();
-  std::list<CByteArrayEx> taken;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    taken.splice(taken.end(), list_);
-  }
-  entries.reserve(taken.size());
-  for (auto& entry : taken) entries.push_back(std::move(entry));
+  std::lock_guard<std::mutex> lock(mutex_);
+  entries.reserve(list_.size());
+  for (const auto& entry : list_) entries.push_back(entry);
+  list_.clear();
   return static_cast<INT>(entries.size());
 }
 

@@ -28,6 +28,28 @@ TEST(FifoSync, KeepsOrderAndFailsCleanlyWhenEmpty) {
   EXPECT_FALSE(fifo.TryRemoveHead(head));
 }
 
+TEST(FifoSync, NodesComeInBlocksOfTenAndGoBackWhenEmpty) {
+  CByteArrayFifoSync fifo;
+  EXPECT_EQ(0u, fifo.GetNodeBlockCount());
+  for (int i = 0; i < 10; ++i) fifo.AddTail(CByteArrayEx("x"));
+  EXPECT_EQ(1u, fifo.GetNodeBlockCount());
+  fifo.AddTail(CByteArrayEx("y"));
+  EXPECT_EQ(2u, fifo.GetNodeBlockCount());
+  for (int i = 0; i < 10; ++i) fifo.RemoveHead();
+  EXPECT_EQ(2u, fifo.GetNodeBlockCount());
+  EXPECT_TRUE(fifo.RemoveHead() == CByteArrayEx("y"));
+  EXPECT_EQ(0u, fifo.GetNodeBlockCount());
+  // The plain list behaves the same; clearing it also gives the blocks back.
+  CByteArrayFifo plain;
+  plain.AddHead(CByteArrayEx("b"));
+  plain.AddHead(CByteArrayEx("a"));
+  EXPECT_TRUE(plain.GetHead() == CByteArrayEx("a"));
+  EXPECT_TRUE(plain.GetTail() == CByteArrayEx("b"));
+  plain.RemoveAll();
+  EXPECT_EQ(0u, plain.GetNodeBlockCount());
+  EXPECT_THROW(plain.GetHead(), CInvalidArgException);
+}
+
 TEST(FifoSync, EntriesAreCopiesOfTheCallersBytes) {
   CByteArrayFifoSync fifo;
   CByteArrayEx record("abc");
