@@ -1,6 +1,7 @@
 #include "libraries/util/CrashHandler.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -813,6 +814,36 @@ bool CCrashHandler::Install() {
   }
   if (!g_installed.exchange(true)) g_previous_terminate = std::set_terminate(OnTerminate);
   return ok;
+}
+
+namespace {
+// A thread's own alternate stack, given back when the thread ends.
+struct ThreadAltStack {
+  void* memory = nullptr;
+  ~ThreadAltStack() {
+    if (!memory) return;
+    stack_t off {};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    munmap(memory, kAltStackSize);
+  }
+};
+thread_local ThreadAltStack t_alt_stack;
+}  // namespace
+
+bool CCrashHandler::PrepareThread() {
+  if (t_alt_stack.memory) return true;
+  void* memory = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return false;
+  stack_t alt {};
+  alt.ss_sp = memory;
+  alt.ss_size = kAltStackSize;
+  if (sigaltstack(&alt, nullptr) != 0) {
+    munmap(memory, kAltStackSize);
+    return false;
+  }
+  t_alt_stack.memory = memory;
+  return true;
 }
 
 void CCrashHandler::Uninstall() {

@@ -26,6 +26,9 @@ class CCrashHandler {
   // Prepares the crash folder (mode 0700) and the fixed texts, and installs the
   // signal handlers and the terminate handler. Safe to call more than once.
   static bool Install();
+  // Gives the calling thread an alternate stack of its own, so that a stack
+  // overflow in it is reported too (Install does this for its own thread).
+  static bool PrepareThread();
   // Removes the signal handlers again (the default actions return).
   static void Uninstall();
 

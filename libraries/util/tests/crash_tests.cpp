@@ -113,6 +113,8 @@ TEST_F(CrashTest, OtherFaultsAreNamed) {
       {"terminate", SIGABRT, "caused a Microsoft C++ Exception (0xe06d7363)"},
 #if defined(__x86_64__)
       {"fpe", SIGFPE, "caused an Integer Divide by Zero (0xc0000094)"},
+      {"overflow", SIGSEGV, "caused a Stack Overflow (0xc00000fd)"},
+      {"overflow-thread", SIGSEGV, "caused a Stack Overflow (0xc00000fd)"},
 #endif
   };
   for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // Child program for the crash tests: installs the crash handler and faults.
 //   crash_child MODE [core] [mini]
-// MODE: segv, fpe, abort, terminate, threads (two threads fault at once),
+// MODE: segv, fpe, abort, terminate, overflow, overflow-thread (the stack runs
+// out in the main thread or in another), threads (two threads fault at once),
 // twice (two reports asked for directly, then a real fault).
 // Without "core" the core limit is set to 1 byte, which stops core files and
 // core pipes alike;
@@ -23,6 +24,16 @@ namespace {
 volatile int* volatile g_bad = reinterpret_cast<volatile int*>(uintptr_t {64});
 
 [[gnu::noinline]] void Fault() { *g_bad = 42; }
+
+// Recurses until the stack runs out.
+volatile bool g_never = false;
+
+[[gnu::noinline]] int Recurse(int depth) {
+  if (g_never) return depth;
+  volatile char pad[512];
+  pad[0] = static_cast<char>(depth);
+  return Recurse(depth + 1) + pad[0];
+}
 
 [[gnu::noinline]] int Divide(int a, int b) {
 #if defined(__x86_64__)
@@ -61,6 +72,14 @@ int main(int argc, char** argv) {
     sleep(1);  // a second report would get a new time stamp
     CCrashHandler::Handle(nullptr);
     Fault();
+  }
+  if (mode == "overflow") Recurse(0);
+  if (mode == "overflow-thread") {
+    std::thread worker([] {
+      CCrashHandler::PrepareThread();
+      Recurse(0);
+    });
+    worker.join();
   }
   if (mode == "threads") {
     std::thread a(Fault);
