@@ -106,6 +106,37 @@ std::string ObjectPath(const std::string& kind, const std::string& name)
     return IpcFolder() + "/" + EscapeObjectName(kind, name);
 }
 
+namespace {
+
+// True when the file at path is held open by some process.
+bool IsHeld(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return held;
+}
+
+// A generation "map.N_<g>" of a buffer whose management "map.N_MNGT" is still
+// held belongs to a living buffer even when nobody maps it right now (its
+// writer ended and the readers have not caught up yet).
+bool BelongsToLiveBuffer(const std::string& folder, const std::string& file)
+{
+    if (file.rfind("map.", 0) != 0)
+        return false;
+    const size_t us = file.rfind('_');
+    if (us == std::string::npos || us + 1 == file.size())
+        return false;
+    for (size_t i = us + 1; i < file.size(); ++i)
+        if (file[i] < '0' || file[i] > '9')
+            return false;
+    return IsHeld(folder + "/" + file.substr(0, us) + "_MNGT");
+}
+
+} // namespace
+
 int SweepStaleObjects(const std::string& folder)
 {
     DIR* dir = opendir(folder.c_str());
@@ -123,6 +154,8 @@ int SweepStaleObjects(const std::string& folder)
             continue;
         const bool temporary = file[0] == '.';
         if (temporary && now - st.st_mtime < 60)
+            continue;
+        if (!temporary && BelongsToLiveBuffer(folder, file))
             continue;
         int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)

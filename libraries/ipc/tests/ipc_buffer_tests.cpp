@@ -392,3 +392,39 @@ TEST(ipc_buffer, LastHolderTakesTheObjectsAlong)
     MultiIPCBuffer fresh("X_life");
     EXPECT_EQ(fresh.GetGeneration(), 1u);
 }
+
+TEST(ipc_buffer, NamedMappingCreatesOnceAndSkipsEmptySizes)
+{
+    NamedMapping none("M_zero", 0, 0, nullptr);
+    EXPECT_EQ(none.data(), nullptr);
+    EXPECT_FALSE(MappingExists("M_zero"));
+
+    const uint32_t init[2] = {7, 9};
+    NamedMapping first("M_init", 8, 0, init);
+    EXPECT_FALSE(first.existed());
+    NamedMapping second("M_init", 8, 0, nullptr); // opened: keeps the contents
+    EXPECT_TRUE(second.existed());
+    EXPECT_EQ(static_cast<const uint32_t*>(second.data())[1], 9u);
+    try {
+        NamedMapping larger("M_init", 64, 0, nullptr);
+        FAIL() << "an existing mapping smaller than asked was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Could not create shared memory: M_init");
+    }
+}
+
+TEST(ipc_buffer, SweepKeepsTheCurrentGenerationOfALiveBuffer)
+{
+    MultiIPCBuffer reader("X_sweep");
+    ASSERT_TRUE(reader.LockShared(0));
+    reader.Unlock();
+    Child grower({"grow", "X_sweep", "sweep_grow"});
+    ASSERT_TRUE(WaitFor("sweep_grow"));
+    EXPECT_EQ(grower.Wait(), 0);
+    // Nobody maps generation 2 now, but the reader still holds the buffer.
+    Rux::Win32::SweepStaleObjects(Rux::Win32::IpcFolder());
+    ASSERT_TRUE(reader.LockShared(0));
+    EXPECT_EQ(reader.GetBlockCount(), 1u);
+    EXPECT_EQ(reader.GetBlockType(0), 7u);
+    reader.Unlock();
+}

@@ -167,7 +167,9 @@ TEST(ipc_lock, HoldOfAKilledProcessIsReclaimed)
             std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let it become a zombie
         auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(lock.LockExclusive(5000));
-        EXPECT_LT(ElapsedMs(start), 400);
+        const int64_t recovery = ElapsedMs(start);
+        EXPECT_LT(recovery, 400);
+        ::testing::Test::RecordProperty(std::string("recovery_ms_") + std::to_string(n), static_cast<int>(recovery));
         EXPECT_EQ(lock.GetSharedCount(), 0);
         lock.UnlockExclusive();
         // The lock works normally afterwards.
