@@ -179,6 +179,32 @@ TEST(ProcessStart, EnvironmentFolderAndHandles) {
   close(leaked);
 }
 
+TEST(ProcessStart, NewConsoleIsAGroupWithALogFile) {
+  char pattern[] = "/tmp/rux_console_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string log = std::string(pattern) + "/module.log";
+  Rux::SpawnOptions options;
+  options.program = kChild;
+  options.args = {"args", "one"};
+  options.output_log = log;
+  options.new_process_group = true;
+  for (int run = 0; run < 2; ++run) {  // the log is appended to
+    Rux::Process process = Rux::Process::Spawn(options);
+    ASSERT_TRUE(process.Valid());
+    EXPECT_EQ(process.Pid(), getpgid(process.Pid()));
+    EXPECT_TRUE(process.Wait(5000));
+  }
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ("3:one\n3:one\n", text.str());
+  options.output_log = std::string(pattern) + "/missing/x.log";
+  int error = 0;
+  EXPECT_FALSE(Rux::Process::Spawn(options, &error).Valid());
+  EXPECT_EQ(ENOENT, error);
+  std::filesystem::remove_all(pattern);
+}
+
 TEST(ProcessStart, WaitTerminateAndExitCodes) {
   Rux::SpawnOptions options;
   options.program = kChild;
