@@ -1,28 +1,14 @@
 #include "libraries/core/GeoidModelList.h"
 
 #include "libraries/util/GeoidModels.h"
+#include "libraries/util/StringFunctions.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 
 namespace Rux {
 
 namespace {
-
-// stoi semantics with a fallback: leading blanks, sign, longest digit run.
-int ToInt(const std::string& text, int fallback)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(begin, &end, 10);
-    if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        return fallback;
-    return static_cast<int>(v);
-}
 
 const std::map<std::string, int>& NameTable()
 {
@@ -53,7 +39,7 @@ std::string geoid_model_record::get(int field) const
     return {};
 }
 
-int geoid_model_record::id() const { return ToInt(get(geoid_model_file::f_id), 0); }
+int geoid_model_record::id() const { return Rux::to_int(get(geoid_model_file::f_id), 0); }
 
 void geoid_model_record::set(int field, const std::string& text)
 {
@@ -97,7 +83,7 @@ bool geoid_model_file::read_record(Rux::xml::reader& input, geoid_model_record& 
             return false;
         if (!input.attribute_value("id", id_text))
             continue;
-        const int id = ToInt(id_text, 0);
+        const int id = Rux::to_int(id_text, 0);
         if (IsPredefinedGeoidModel(id)) {
             record.set(f_kind, "Geoid_Height_Model");
             break;
