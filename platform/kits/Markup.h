@@ -21,6 +21,7 @@ public:
     // well-formed (the text is kept, no element can be found then).
     bool SetDoc(const char* doc);
     bool SetDoc(const std::string& doc);
+    bool SetDoc(const CString& doc) { return SetDoc(doc.str()); }
     CString GetDoc() const { return CString(m_doc); }
     const std::string& GetDocText() const { return m_doc; }
     bool IsWellFormed() const { return m_wellFormed; }

@@ -162,7 +162,9 @@ TEST(Markup, BuildsANewDocument)
     EXPECT_EQ(m.GetDoc(),
               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
               "<Table>\r\n<Row>1</Row>\r\n<Row>2\r\n<Cell>c</Cell>\r\n<Cell/>\r\n</Row>\r\n</Table>\r\n");
-    EXPECT_TRUE(CMarkup(m.GetDoc()).IsWellFormed());
+    CMarkup copy;
+    EXPECT_TRUE(copy.SetDoc(m.GetDoc())); // a CString goes in as it came out
+    EXPECT_EQ(copy.GetDoc(), m.GetDoc());
 }
 
 TEST(Markup, RandomEditsStayConsistentWithAFreshParse)
