@@ -1,5 +1,6 @@
 #include "libraries/ipc/NamedRWLock.h"
 
+#include "libraries/ipc/IpcLog.h"
 #include "libraries/ipc/NamedMapping.h"
 #include "platform/win32/Futex.h"
 #include "platform/win32/IpcFolder.h"
@@ -332,8 +333,10 @@ bool NamedRWLock::LockShared(DWORD timeout)
                 slot = &r;
                 break;
             }
-        if (!slot)
-            return false; // more reading processes than the record holds
+        if (!slot) {
+            IpcLogError("NamedRWLock::LockShared: " + m_name + " has more reading processes than it can record");
+            return false;
+        }
     }
     if (slot->pid == 0)
         *slot = Holder{self.pid, 0, self.start};

@@ -346,6 +346,30 @@ TEST_P(event_multi, ProcessEndIsWaitedOnBesideEvents)
     EXPECT_EQ(WaitChild(child), 3);
 }
 
+TEST_P(event_multi, MutexIsTakenWhenItsOwnerLetsGo)
+{
+    NamedEvent ev("multi_mux_ev", true, false);
+    NamedMutex mux("multi_mux", false);
+    std::atomic<bool> held{false};
+    std::atomic<bool> letGo{false};
+    std::thread owner([&] {
+        NamedMutex mine("multi_mux", false);
+        ASSERT_EQ(mine.Lock(INFINITE), WAIT_OBJECT_0);
+        held = true;
+        while (!letGo.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        mine.Release();
+    });
+    while (!held.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    HANDLE handles[] = {&ev, &mux};
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, 20), WAIT_TIMEOUT);
+    letGo = true;
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, 5000), WAIT_OBJECT_0 + 1);
+    EXPECT_TRUE(mux.Release()); // the wait took it
+    owner.join();
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, event_multi, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Polling" : "Waitv"; });
 
