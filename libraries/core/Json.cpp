@@ -1,10 +1,7 @@
 #include "libraries/core/Json.h"
 
 #include "libraries/util/Encoding.h"
-#include "libraries/core/file_open_error.h"
-
-#include <fstream>
-#include <iterator>
+#include "libraries/util/TextFile.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -28,12 +25,8 @@ namespace Rux::Json {
 
 ::Json::Value ParseFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Rux::file_open_error(Rux::utf8_to_utf16(path));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text.erase(0, 3);
+    // raises Rux::file_open_error when the file cannot be opened
+    const std::string text = Rux::ReadTextFile(Rux::utf8_to_utf16(path));
     try {
         return Parse(text);
     } catch (const Parse_error& e) {

@@ -166,6 +166,14 @@ TEST(JsonEnumeration, FromDefinitionAndSchema)
     }
 }
 
+TEST(JsonParse, FileWithByteOrderMark)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("json_bom_" + std::to_string(getpid()) + ".json");
+    std::ofstream(path, std::ios::binary) << std::string("\xFF\xFE{\0\"\0a\0\"\0:\0" "1\0}\0", 16);
+    EXPECT_EQ(J::ToString(J::ParseFile(path.string())), R"({"a":1})");
+    std::filesystem::remove(path);
+}
+
 TEST(JsonParse, MissingFileRaisesOpenError)
 {
     EXPECT_THROW(J::ParseFile("/nonexistent/folder/file.json"), Rux::file_open_error);
