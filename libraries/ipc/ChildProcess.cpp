@@ -1,0 +1,375 @@
+#include "libraries/ipc/ChildProcess.h"
+
+#include "platform/win32/Job.h"
+#include "platform/win32/NamedEvent.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <sched.h>
+#include <stdexcept>
+
+namespace {
+
+const char* const kEventSuffixes[CChildProcess::kEventCount] = {
+    "_UPDATE_READY", "_TRIGGER_DSP", "_NEW_SETTINGS", "_SETTINGS_READ", "_CLOSE", "_FIX_READY",
+};
+
+// Releases the buffer's lock however the block operations end.
+class BufferLock {
+public:
+    explicit BufferLock(CIpcBuffer& buffer) : m_buffer(buffer), m_locked(buffer.Lock() != FALSE) {}
+    ~BufferLock()
+    {
+        if (m_locked)
+            m_buffer.Unlock();
+    }
+    BufferLock(const BufferLock&) = delete;
+    BufferLock& operator=(const BufferLock&) = delete;
+    bool Locked() const { return m_locked; }
+
+private:
+    CIpcBuffer& m_buffer;
+    bool m_locked;
+};
+
+} // namespace
+
+CString CChildProcess::MakePrefix(DWORD parentProcessId, int counter)
+{
+    CString prefix;
+    prefix.Format("%08X_%04d", static_cast<unsigned>(parentProcessId), counter);
+    return prefix;
+}
+
+CChildProcess::CChildProcess(const CString& commandLine, DWORD parentProcessId, int counter, WORD showWindow)
+    : m_parent(true), m_commandLine(commandLine), m_prefix(MakePrefix(parentProcessId, counter))
+{
+    OpenObjects();
+    // The command record exists before the first command.
+    {
+        BufferLock lock(*m_settings);
+        if (lock.Locked() && m_settings->GetBuffer().GetBlockCount() == 0)
+            m_settings->GetBuffer().AddBlock(kCommandBlockType, kCommandRecordSize, kCommandRecordSize);
+    }
+    m_bStarted = StartProcess(parentProcessId, showWindow);
+}
+
+CChildProcess::CChildProcess(const CString& prefix) : m_parent(false), m_prefix(prefix)
+{
+    OpenObjects();
+    m_bStarted = true;
+}
+
+CChildProcess::~CChildProcess() = default;
+
+void CChildProcess::OpenObjects()
+{
+    m_settings = std::make_unique<CIpcBuffer>(m_prefix + "_SETTINGS", m_parent ? 1 : 0);
+    for (int i = 0; i < kEventCount; ++i)
+        m_events[i] = std::make_unique<CIpcEvent>(m_prefix + kEventSuffixes[i]);
+    m_answer = Rux::Win32::SharedFile::OpenOrCreate("map", std::string(m_prefix.GetString()) + "_ANSWER",
+                                                    sizeof(uint64_t));
+}
+
+bool CChildProcess::StartProcess(DWORD parentProcessId, WORD showWindow)
+{
+    // There is no window to show or hide: module output goes where the
+    // controller's goes.
+    (void)showWindow;
+    if (!Rux::Process::Open(static_cast<pid_t>(parentProcessId)).Valid())
+        return false;
+
+    const std::vector<std::string> argv = Rux::SplitCommandLine(m_commandLine.GetString(), true);
+    if (argv.empty() || argv[0].empty())
+        return false;
+    Rux::SpawnOptions options;
+    options.program = argv[0];
+    options.args.assign(argv.begin() + 1, argv.end());
+    // "Prefix" goes into the module's environment only; the controller's own
+    // stays as it is, so several modules can be started from several threads.
+    std::vector<std::string> env = Rux::CurrentEnvironment();
+    Rux::SetEnvironmentEntry(env, "Prefix", m_prefix.GetString());
+    options.environment = std::move(env);
+    options.stdin_fd = Rux::kNullStream;
+    options.new_process_group = true;
+    // Modules end with their controller, however it ends.
+    options.job = Rux::ProcessJob::Current();
+
+    m_process = Rux::Process::Spawn(options);
+    if (!m_process.Valid())
+        return false;
+    m_processHandle = std::make_unique<Rux::Win32::FdWaitObject>(m_process.Fd(), false);
+    return true;
+}
+
+bool CChildProcess::MaySet(int index) const
+{
+    if (index < 0 || index >= kEventCount)
+        return false;
+    return (index == EVT_NEW_SETTINGS) == m_parent;
+}
+
+bool CChildProcess::MayWait(int index) const
+{
+    if (index < 0 || index >= kEventCount)
+        return false;
+    return (index == EVT_NEW_SETTINGS) != m_parent;
+}
+
+BOOL CChildProcess::SetEvent(int index)
+{
+    if (!MaySet(index))
+        return FALSE;
+    if (index == EVT_SETTINGS_READ && m_answer) {
+        // The echo is stored before the event is set, so that the controller
+        // finds it as soon as it wakes.
+        auto* word = static_cast<std::atomic<uint32_t>*>(m_answer->data());
+        word->store(m_sequence, std::memory_order_release);
+    }
+    const BOOL result = Rux::Win32::SetEvent(m_events[index]->GetHandle());
+    sched_yield();
+    return result;
+}
+
+BOOL CChildProcess::ResetEvent(int index)
+{
+    if (!MayWait(index))
+        return FALSE;
+    return Rux::Win32::ResetEvent(m_events[index]->GetHandle());
+}
+
+HANDLE CChildProcess::GetEventHandle(int index)
+{
+    if (!MayWait(index))
+        return nullptr;
+    return m_events[index]->GetHandle();
+}
+
+BOOL CChildProcess::WaitEvent(int index, DWORD timeout, DWORD* result)
+{
+    if (index < 0 || index >= kEventCount)
+        throw std::invalid_argument("CChildProcess::WaitEvent: event index out of range");
+    if (!MayWait(index))
+        return FALSE;
+    const DWORD r = Rux::Win32::WaitForSingleObject(m_events[index]->GetHandle(), timeout);
+    if (result)
+        *result = r;
+    return TRUE;
+}
+
+bool CChildProcess::IsEventSet(int index, DWORD timeout)
+{
+    DWORD result = WAIT_FAILED;
+    return WaitEvent(index, timeout, &result) && result == WAIT_OBJECT_0;
+}
+
+void CChildProcess::SendCommand(int code)
+{
+    // Numbered before the lock: a command that could not be written leaves
+    // the module answering an older number, and the wait times out.
+    if (++m_sequence == 0)
+        m_sequence = 1;
+    if (!m_parent)
+        return;
+    BufferLock lock(*m_settings);
+    if (!lock.Locked())
+        return;
+    Rux::MultiIPCBuffer& buffer = m_settings->GetBuffer();
+    if (buffer.GetBlockCount() == 0 || buffer.GetRecordSize(0) != kCommandRecordSize || buffer.GetCapacity(0) < 1)
+        return;
+    sModuleCommandRecord record{};
+    record.code = code;
+    record.sequence = m_sequence;
+    std::memcpy(buffer.GetRecordData(0, 0), &record, sizeof record);
+    buffer.SetRecordCount(0, 1);
+}
+
+int CChildProcess::ReadCommand()
+{
+    BufferLock lock(*m_settings);
+    if (!lock.Locked())
+        return CMD_UNDEFINED;
+    const Rux::MultiIPCBuffer& buffer = m_settings->GetBuffer();
+    // The block comes from another process: take it only when it has the
+    // command record's shape.
+    if (buffer.GetBlockCount() == 0 || buffer.GetBlockType(0) != kCommandBlockType ||
+        buffer.GetRecordSize(0) < sizeof(int32_t) * 2 || buffer.GetCapacity(0) < 1)
+        return CMD_UNDEFINED;
+    sModuleCommandRecord record{};
+    const size_t n = std::min<size_t>(buffer.GetRecordSize(0), sizeof record);
+    std::memcpy(&record, buffer.GetRecordData(0, 0), n);
+    m_sequence = record.sequence;
+    return record.code;
+}
+
+uint32_t CChildProcess::LoadAnswer() const
+{
+    return static_cast<std::atomic<uint32_t>*>(m_answer->data())->load(std::memory_order_acquire);
+}
+
+bool CChildProcess::SignalNewSettings(DWORD timeout)
+{
+    if (!m_parent)
+        return timeout == 0;
+    ResetEvent(EVT_SETTINGS_READ);
+    SetEvent(EVT_NEW_SETTINGS);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    for (;;) {
+        DWORD wait = timeout;
+        if (timeout != INFINITE) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            wait = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+        }
+        if (!IsEventSet(EVT_SETTINGS_READ, wait))
+            return false;
+        // A module that has never echoed a number (0) answers every command.
+        const uint32_t answer = LoadAnswer();
+        ResetEvent(EVT_SETTINGS_READ);
+        if (answer == m_sequence || answer == 0)
+            return true;
+        // A late answer to an earlier command. The module may have answered
+        // this one between the load and the reset: look again.
+        if (LoadAnswer() == m_sequence)
+            return true;
+    }
+}
+
+BOOL CChildProcess::Terminate()
+{
+    if (!m_parent || !m_process.Valid())
+        return FALSE;
+    return m_process.Terminate(kTerminatedExitCode) ? TRUE : FALSE;
+}
+
+DWORD CChildProcess::GetProcessId() const
+{
+    return m_parent && m_process.Valid() ? static_cast<DWORD>(m_process.Pid()) : 0;
+}
+
+HANDLE CChildProcess::GetProcessHandle() const
+{
+    return m_parent ? m_processHandle.get() : nullptr;
+}
+
+HANDLE CChildProcess::OpenProcessHandle() const
+{
+    if (!m_parent || !m_process.Valid())
+        return nullptr;
+    Rux::Process p = Rux::Process::Open(m_process.Pid());
+    if (!p.Valid())
+        return nullptr;
+    return new Rux::Win32::FdWaitObject(p.Release(), true);
+}
+
+Rux::WindowHandle CChildProcess::FindMainWindow() const
+{
+    if (!m_parent || !m_process.Valid())
+        return 0;
+    Rux::IWindowFinder& finder = Rux::GetWindowFinder();
+    for (Rux::WindowHandle w : finder.WindowsOfProcess(m_process.Pid()))
+        if (finder.IsWindow(w) && finder.IsWindowVisible(w))
+            return w;
+    return 0;
+}
+
+const char* CChildProcess::CommandName(int code)
+{
+    static const char* const names[] = {
+        "CMD_INIT",       "CMD_PLAY",      "CMD_TRIGGER", "CMD_RESET",     "CMD_SETTINGS",
+        "CMD_STOP",       "CMD_PAUSE",     "CMD_EXIT",    "CMD_RES_UPDATE", "CMD_RAW_UPDATE",
+        "CMD_RECORD",     "CMD_FIX_UPDATE", "CMD_SPLIT",  "CMD_HEARTBEAT", "CMD_DEVICE_SETTINGS",
+    };
+    if (code == CMD_UNDEFINED)
+        return "CMD_UNDEFINED";
+    if (code >= 0 && code <= CMD_DEVICE_SETTINGS)
+        return names[code];
+    return "CMD unknown";
+}
+
+const char* CChildProcess::EventName(int index)
+{
+    static const char* const names[] = {
+        "EVT_UPDATE_READY", "EVT_TRIGGER_DSP", "EVT_NEW_SETTINGS", "EVT_SETTINGS_READ", "EVT_CLOSE", "EVT_FIX_READY",
+    };
+    if (index >= 0 && index < kEventCount)
+        return names[index];
+    return "EVT unknown";
+}
+
+// ---------------------------------------------------------------------------
+
+CModuleThread::CModuleThread() = default;
+
+CModuleThread::~CModuleThread()
+{
+    // The owner calls Stop first; a watcher still there is ended here rather
+    // than left running on freed members.
+    if (m_thread.joinable())
+        Stop();
+}
+
+void CModuleThread::Start(HANDLE process)
+{
+    if (!process || process->WaitFd() < 0)
+        return;
+    if (m_thread.joinable())
+        Stop();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_process = process;
+        m_running = true;
+    }
+    m_stop = std::make_unique<Rux::Win32::NamedEvent>("", true, false);
+    m_thread = std::thread([this, p = process, s = static_cast<HANDLE>(m_stop.get())] {
+        HANDLE h[2] = {p, s};
+        const DWORD r = Rux::Win32::WaitForMultipleObjects(2, h, FALSE, INFINITE);
+        if (r == WAIT_OBJECT_0) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_running = false;
+        }
+    });
+}
+
+void CModuleThread::Stop()
+{
+    // The watcher is woken through its stop event instead of being killed.
+    if (m_stop)
+        m_stop->Set();
+    if (m_thread.joinable())
+        m_thread.join();
+    std::lock_guard<std::mutex> guard(m_lock);
+    Rux::Win32::CloseHandle(m_process);
+    m_process = nullptr;
+    m_running = false;
+    m_stop.reset();
+}
+
+bool CModuleThread::IsRunning()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_process)
+        return false;
+    return m_running;
+}
+
+void CModuleThread::SetRunning(bool running)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_running = running;
+}
+
+void CModuleThread::Reset()
+{
+    // The watcher still refers to this object: wake it and wait for it, but
+    // close nothing.
+    if (m_stop)
+        m_stop->Set();
+    if (m_thread.joinable())
+        m_thread.join();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_process = nullptr;
+    m_running = false;
+    m_stop.reset();
+}

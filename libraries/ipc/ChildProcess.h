@@ -1,0 +1,174 @@
+#pragma once
+// The handshake between the controller and one real-time module process, seen
+// from either side. The controller (parent) starts the module with a prefix in
+// its environment; the module (child) finds the prefix and opens the same
+// settings buffer and six events.
+//
+// Command record: record 1 of block 1 of the settings buffer, 40 bytes: the
+// command code, then a sequence number that the module echoes with its answer
+// (so that a late answer to an earlier command is never taken for the answer
+// to the current one), then zeros.
+#include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/IpcEvent.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/NamedObjects.h"
+#include "platform/win32/Process.h"
+#include "platform/win32/Types.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+enum eModuleCommand : int {
+    CMD_UNDEFINED = -1,
+    CMD_INIT = 0,
+    CMD_PLAY = 1,
+    CMD_TRIGGER = 2,
+    CMD_RESET = 3,
+    CMD_SETTINGS = 4,
+    CMD_STOP = 5,
+    CMD_PAUSE = 6,
+    CMD_EXIT = 7,
+    CMD_RES_UPDATE = 8,
+    CMD_RAW_UPDATE = 9,
+    CMD_RECORD = 10,
+    CMD_FIX_UPDATE = 11,
+    CMD_SPLIT = 12,
+    CMD_HEARTBEAT = 13,
+    CMD_DEVICE_SETTINGS = 14,
+};
+
+// Indexes of the six events.
+enum eModuleEvent : int {
+    EVT_UPDATE_READY = 0,
+    EVT_TRIGGER_DSP = 1,
+    EVT_NEW_SETTINGS = 2,
+    EVT_SETTINGS_READ = 3,
+    EVT_CLOSE = 4,
+    EVT_FIX_READY = 5,
+};
+
+struct sModuleCommandRecord {
+    int32_t code;
+    uint32_t sequence; // 0: sent by a controller that does not number its commands
+    uint8_t zero[32];
+};
+static_assert(sizeof(sModuleCommandRecord) == 40);
+static_assert(offsetof(sModuleCommandRecord, sequence) == 4);
+
+class CChildProcess {
+public:
+    static constexpr int kEventCount = 6;
+    static constexpr int kCommandBlockType = 1;
+    static constexpr int kCommandRecordSize = 40;
+    // Exit code a terminated module reads as (the code of a process killed
+    // by SIGKILL), so that it is never taken for a clean exit.
+    static constexpr uint32_t kTerminatedExitCode = 137;
+
+    // Controller's side: builds the prefix "%08X_%04d", the settings buffer
+    // and the events, then starts the module from the command line (split
+    // into an argument vector, never run through a shell) with "Prefix" in
+    // its own environment. Throws what the settings buffer throws.
+    CChildProcess(const CString& commandLine, DWORD parentProcessId, int counter, WORD showWindow);
+    // Module's side: opens the settings buffer as reader and the six events.
+    explicit CChildProcess(const CString& prefix);
+    ~CChildProcess();
+    CChildProcess(const CChildProcess&) = delete;
+    CChildProcess& operator=(const CChildProcess&) = delete;
+
+    static CString MakePrefix(DWORD parentProcessId, int counter);
+
+    // Event operations, allowed only to the side the handshake gives them
+    // (0 or null otherwise).
+    BOOL SetEvent(int index);
+    BOOL ResetEvent(int index);
+    HANDLE GetEventHandle(int index);
+    // Throws std::invalid_argument for an index outside 0..5.
+    BOOL WaitEvent(int index, DWORD timeout, DWORD* result);
+    bool IsEventSet(int index, DWORD timeout);
+
+    // Controller: writes the command record under the exclusive lock; nothing
+    // is written when the lock fails.
+    void SendCommand(int code);
+    // Module: the command code of the record, CMD_UNDEFINED when the buffer
+    // cannot be locked (no command yet) or holds no proper command record.
+    int ReadCommand();
+    // Controller: the handshake for the command just sent; true when the
+    // module answered that command within the time-out.
+    bool SignalNewSettings(DWORD timeout);
+
+    // Controller: ends the module (SIGKILL); its exit code then reads as
+    // kTerminatedExitCode.
+    BOOL Terminate();
+    DWORD GetProcessId() const;
+    // A waitable handle of the module's process (signalled when it ends),
+    // owned by this object; null on the module's side or without a process.
+    HANDLE GetProcessHandle() const;
+    // A new handle of the module's process that the caller closes with
+    // CloseHandle; null on the module's side.
+    HANDLE OpenProcessHandle() const;
+    // The first visible top-level window of the module; 0 when none.
+    Rux::WindowHandle FindMainWindow() const;
+    // The started process (controller's side), for its exit code.
+    Rux::Process& GetProcess() { return m_process; }
+
+    static const char* CommandName(int code);
+    static const char* EventName(int index);
+
+    bool IsParent() const { return m_parent; }
+    const CString& GetPrefix() const { return m_prefix; }
+    const CString& GetCommandLine() const { return m_commandLine; }
+    CIpcBuffer* GetSettingsBuffer() { return m_settings.get(); }
+    // Sequence number of the last command sent (controller) or read (module).
+    uint32_t GetSequence() const { return m_sequence; }
+
+    bool m_bStarted = false;
+
+private:
+    bool MaySet(int index) const;
+    bool MayWait(int index) const;
+    void OpenObjects();
+    bool StartProcess(DWORD parentProcessId, WORD showWindow);
+    uint32_t LoadAnswer() const;
+
+    bool m_parent = false;
+    CString m_commandLine;
+    CString m_prefix;
+    std::unique_ptr<CIpcBuffer> m_settings;
+    std::array<std::unique_ptr<CIpcEvent>, kEventCount> m_events;
+    // The word in which the module echoes the sequence number it answers.
+    std::unique_ptr<Rux::Win32::SharedFile> m_answer;
+    uint32_t m_sequence = 0;
+    Rux::Process m_process;
+    std::unique_ptr<Rux::Win32::FdWaitObject> m_processHandle;
+};
+
+// Watches a started tool program, so that a window can ask without blocking
+// whether it still runs.
+class CModuleThread {
+public:
+    CModuleThread();
+    ~CModuleThread();
+    CModuleThread(const CModuleThread&) = delete;
+    CModuleThread& operator=(const CModuleThread&) = delete;
+
+    // Takes over the handle (closed by Stop); ignored for a null handle.
+    void Start(HANDLE process);
+    // Closes the handle, clears the flag and ends the watcher.
+    void Stop();
+    bool IsRunning();
+    void SetRunning(bool running);
+    // Forgets handle, flag and watcher without closing anything.
+    void Reset();
+
+private:
+    std::mutex m_lock;
+    HANDLE m_process = nullptr;
+    bool m_running = false;
+    std::unique_ptr<Rux::Win32::NamedEvent> m_stop;
+    std::thread m_thread;
+};

@@ -1,0 +1,172 @@
+#include "modules/stand_in/StandInModule.h"
+
+#include "libraries/ipc/ChildProcess.h"
+#include "platform/win32/NamedObjects.h"
+#include "platform/win32/Process.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace Rux::StandIn {
+
+namespace {
+
+std::optional<int> ToInt(const std::string& text)
+{
+    try {
+        size_t used = 0;
+        const int v = std::stoi(text, &used);
+        if (used == text.size())
+            return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// Commands after which a module has processed something to report.
+bool IsProcessingCommand(int code)
+{
+    return code == CMD_TRIGGER || code == CMD_RES_UPDATE || code == CMD_RAW_UPDATE || code == CMD_FIX_UPDATE;
+}
+
+bool IsSettingsCommand(int code)
+{
+    return code == CMD_INIT || code == CMD_SETTINGS || code == CMD_DEVICE_SETTINGS;
+}
+
+// The controller's process id: the first eight hexadecimal digits of the prefix.
+std::optional<pid_t> ControllerOf(const std::string& prefix)
+{
+    if (prefix.size() < 9 || prefix[8] != '_')
+        return std::nullopt;
+    unsigned long v = 0;
+    for (int i = 0; i < 8; ++i) {
+        const char c = prefix[i];
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
+        v = v * 16 + static_cast<unsigned long>(d);
+    }
+    if (v == 0 || v > 0x7FFFFFFF)
+        return std::nullopt;
+    return static_cast<pid_t>(v);
+}
+
+} // namespace
+
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, StandInOptions& options)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--mute") {
+            options.mute = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return "missing value after " + a;
+        const std::string& value = args[++i];
+        if (a == "--transcript") {
+            options.transcript = value;
+            continue;
+        }
+        const std::optional<int> n = ToInt(value);
+        if (!n)
+            return "not a number after " + a + ": " + value;
+        if (a == "--delay-ms" && *n >= 0)
+            options.delayMs = *n;
+        else if (a == "--delay-on")
+            options.delayOn = *n;
+        else if (a == "--crash-on")
+            options.crashOn = *n;
+        else if (a == "--die-locked-on")
+            options.dieLockedOn = *n;
+        else
+            return "unknown argument " + a;
+    }
+    return std::nullopt;
+}
+
+std::string TranscriptLine(unsigned sequence, int code, int blocks)
+{
+    std::string line = std::to_string(sequence) + " " + std::to_string(code) + " " + CChildProcess::CommandName(code);
+    if (blocks >= 0)
+        line += " blocks=" + std::to_string(blocks);
+    return line;
+}
+
+int RunModule(const std::string& prefix, const StandInOptions& options)
+{
+    const std::optional<pid_t> controllerId = ControllerOf(prefix);
+    if (!controllerId) {
+        std::fprintf(stderr, "stand-in module: prefix %s names no controller\n", prefix.c_str());
+        return 2;
+    }
+    Rux::Process controller = Rux::Process::Open(*controllerId);
+    if (!controller.Valid())
+        return 0; // the controller is gone already
+    Rux::Win32::FdWaitObject controllerEnd(controller.Fd(), false);
+
+    CChildProcess module(CString(prefix.c_str()));
+    std::ofstream transcript;
+    if (!options.transcript.empty()) {
+        transcript.open(options.transcript, std::ios::app);
+        if (!transcript) {
+            std::fprintf(stderr, "stand-in module: cannot open transcript %s\n", options.transcript.c_str());
+            return 2;
+        }
+    }
+
+    for (;;) {
+        HANDLE waits[2] = {module.GetEventHandle(EVT_NEW_SETTINGS), &controllerEnd};
+        const DWORD r = Rux::Win32::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        if (r != WAIT_OBJECT_0)
+            return 0; // the controller ended (or the wait broke): end with it
+        module.ResetEvent(EVT_NEW_SETTINGS);
+        const int code = module.ReadCommand();
+
+        int blocks = -1;
+        if (IsSettingsCommand(code)) {
+            // A module reads its settings from the other blocks of the buffer.
+            CIpcBuffer* settings = module.GetSettingsBuffer();
+            if (settings->Lock()) {
+                blocks = static_cast<int>(settings->GetBuffer().GetBlockCount());
+                settings->Unlock();
+            }
+        }
+        if (transcript.is_open())
+            transcript << TranscriptLine(module.GetSequence(), code, blocks) << std::endl;
+
+        if (options.crashOn && *options.crashOn == code) {
+            std::signal(SIGABRT, SIG_DFL);
+            std::abort();
+        }
+        if (options.dieLockedOn && *options.dieLockedOn == code) {
+            // Dies inside the lock: the controller must get the lock back.
+            module.GetSettingsBuffer()->GetBuffer().LockShared(CIpcBuffer::kLockBound);
+            _exit(3);
+        }
+        if (options.mute)
+            continue;
+        if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))
+            std::this_thread::sleep_for(std::chrono::milliseconds(options.delayMs));
+
+        if (IsProcessingCommand(code))
+            module.SetEvent(EVT_UPDATE_READY);
+        module.SetEvent(EVT_SETTINGS_READ);
+        if (code == CMD_EXIT) {
+            module.SetEvent(EVT_CLOSE);
+            return 0;
+        }
+    }
+}
+
+} // namespace Rux::StandIn

@@ -1,0 +1,31 @@
+#pragma once
+// A real-time module that speaks the module handshake and nothing more: it
+// answers every command as a module does, and for tests it can misbehave in
+// the ways a real module may (never answer, answer late, crash, die holding
+// its settings buffer's lock).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Rux::StandIn {
+
+struct StandInOptions {
+    bool mute = false;                  // reads commands but never answers
+    int delayMs = 0;                    // waits this long before each answer...
+    std::optional<int> delayOn;         // ...or only before the answer to this command
+    std::optional<int> crashOn;         // aborts on receiving this command
+    std::optional<int> dieLockedOn;     // takes the settings lock and dies on this command
+    std::string transcript;             // appends one line per command received
+};
+
+// Parses the program's arguments; an error text on a bad argument.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, StandInOptions& options);
+
+// Runs the module for the prefix until "CMD_EXIT" or until the controller
+// (the process whose id leads the prefix) ends. Returns the exit code.
+int RunModule(const std::string& prefix, const StandInOptions& options);
+
+// One transcript line: "<sequence> <code> <command name>[ blocks=<n>]".
+std::string TranscriptLine(unsigned sequence, int code, int blocks);
+
+} // namespace Rux::StandIn
