@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "libraries/core/UnitFrontEnd.h"
+#include "platform/suite/ResourceStrings.h"
 #include "platform/suite/UnitLibrary.h"
 
 namespace {
@@ -796,4 +797,18 @@ void GetNodePosition(double xyz[3], const sNodeDef* node, int unitCode, int angl
     xyz[2] = node->z;
     if (node->unitCode != unitCode)
         ConvertPointUnits(xyz, node->coordinateKind != 0, node->unitCode, unitCode, angleKind, -1);
+}
+
+CString GetTideStrategyTypeName(int type)
+{
+    CString text;
+    CRuxResourceStrings::LoadString(GetTideStrategyTypeStringId(type), text);
+    return text;
+}
+
+CString GetOutputChoiceText(int choice)
+{
+    CString text;
+    CRuxResourceStrings::LoadString(GetOutputChoiceStringId(choice), text);
+    return text;
 }

@@ -44,6 +44,9 @@ TEST(EnumTexts, Names)
     EXPECT_EQ(GetOutputChoiceStringId(10), 20474u);
     EXPECT_EQ(GetTideStrategyTypeStringId(-9), 20115u);
     EXPECT_EQ(GetTideStrategyTypeStringId(7), 20154u);
+    EXPECT_STREQ(GetTideStrategyTypeName(1), "Tide Gauge");
+    EXPECT_STREQ(GetOutputChoiceText(-1), "Unknown Status");
+    EXPECT_FALSE(GetOutputChoiceText(10).IsEmpty());
 
     sObjDef vessel;
     std::memset(&vessel, 0, sizeof vessel);
