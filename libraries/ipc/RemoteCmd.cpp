@@ -1,0 +1,297 @@
+#include "libraries/ipc/RemoteCmd.h"
+
+#include "platform/win32/NamedObjects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sched.h>
+
+namespace {
+
+constexpr int kBlockTypes[4] = {1, 4, 34, 36};
+constexpr int kRecordSizes[4] = {4, 14, CRemoteCmd::kDataSize, 4};
+constexpr int kNameLength = 13;
+
+} // namespace
+
+CString CRemoteCmd::CutName(const CString& name)
+{
+    return name.Left(kNameLength);
+}
+
+CRemoteCmd::CRemoteCmd() : m_bufferName("REMOTE_CMDBUF"), m_eventName("REMOTE_EVENT") {}
+
+CRemoteCmd::CRemoteCmd(const CString& prefix)
+    : m_bufferName(CutName(prefix.Left(6) + "_CMDBUF")), m_eventName(CutName(prefix.Left(6) + "_EVENT"))
+{
+}
+
+CRemoteCmd::CRemoteCmd(int number)
+{
+    SetNames(number);
+}
+
+CRemoteCmd::~CRemoteCmd()
+{
+    Close();
+}
+
+void CRemoteCmd::SetNames(int number)
+{
+    CString buffer, event;
+    buffer.Format("%d_RCMDBUF", number);
+    event.Format("%d_REVT", number);
+    m_bufferName = CutName(buffer);
+    m_eventName = CutName(event);
+}
+
+void CRemoteCmd::Close()
+{
+    m_buffer.reset();
+    m_event.reset();
+    m_state = Closed;
+}
+
+size_t CRemoteCmd::GetQueueSize()
+{
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    return m_queue.size();
+}
+
+bool CRemoteCmd::HasLayout() const
+{
+    const Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
+    if (b.GetBlockCount() < 4)
+        return false;
+    for (uint32_t i = 0; i < 4; ++i)
+        if (b.GetBlockType(i) != static_cast<uint32_t>(kBlockTypes[i]) ||
+            b.GetRecordSize(i) != static_cast<uint32_t>(kRecordSizes[i]) || b.GetCapacity(i) < 1)
+            return false;
+    return true;
+}
+
+// ---- reader
+
+BOOL CRemoteCmd::OpenReader()
+{
+    Close();
+    m_buffer = std::make_unique<CIpcBuffer>(m_bufferName, 0);
+    m_event = std::make_unique<CIpcEvent>(m_eventName);
+    if (!m_buffer->IsAvailable()) {
+        Close();
+        return FALSE;
+    }
+    m_state = OpenReaderState;
+    return TRUE;
+}
+
+BOOL CRemoteCmd::OpenReader(int number)
+{
+    SetNames(number);
+    return OpenReader();
+}
+
+BOOL CRemoteCmd::HasCommand()
+{
+    if (m_state != OpenReaderState || !m_event)
+        return FALSE;
+    return Rux::Win32::WaitForSingleObject(m_event->GetHandle(), 0) == WAIT_OBJECT_0;
+}
+
+BOOL CRemoteCmd::ReadCommand(sCmdData* out)
+{
+    if (m_state != OpenReaderState || !m_buffer || !out)
+        return FALSE;
+    std::memset(out, 0, sizeof *out);
+    if (!m_buffer->Lock())
+        return FALSE;
+    sCmdData command{};
+    CRUXTime time;
+    uint32_t writeCount = 0;
+    bool shaped = false;
+    try {
+        const Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
+        if (HasLayout()) {
+            shaped = true;
+            time = b.GetBlockTime(0);
+            writeCount = b.GetBlockWriteCount(0);
+            std::memcpy(&command.code, b.GetRecordData(0, 0), 4);
+            std::memcpy(command.data, b.GetRecordData(2, 0), kDataSize);
+            std::memcpy(&command.argument, b.GetRecordData(3, 0), 4);
+        }
+    } catch (...) {
+        m_buffer->Unlock();
+        throw;
+    }
+    m_buffer->Unlock();
+    // A command is new when it was written again since the last one taken
+    // (the block's write counter moves) or is later than it: two commands of
+    // the same millisecond are both taken.
+    // The buffer stores an invalid time as day 0, second 0.
+    const bool timeValid = time.IsValid() && !(time.m_day == 0 && time.m_seconds == 0.0);
+    const bool isNew = shaped && command.code != 0 && timeValid &&
+                       (!m_lastWriteCount || *m_lastWriteCount != writeCount || !m_lastTime.IsValid() ||
+                        time - m_lastTime > 0.0);
+    if (!isNew)
+        return FALSE;
+    Rux::Win32::ResetEvent(m_event->GetHandle());
+    m_lastTime = time;
+    m_lastWriteCount = writeCount;
+    IpcTimeToSystemTime(time, &command.time);
+    *out = command;
+    return TRUE;
+}
+
+// ---- writer
+
+BOOL CRemoteCmd::OpenWriter()
+{
+    Close();
+    m_event = std::make_unique<CIpcEvent>(m_eventName);
+    m_buffer = std::make_unique<CIpcBuffer>(m_bufferName, 1);
+    if (!m_buffer->Lock()) {
+        Close();
+        return FALSE;
+    }
+    try {
+        Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
+        if (b.GetBlockCount() == 0) {
+            b.AddBlock(kBlockTypes[0], kRecordSizes[0], kRecordSizes[0]);
+            b.AddBlock(kBlockTypes[1], kRecordSizes[1], kRecordSizes[1]);
+            char name[14] = {};
+            std::strncpy(name, m_bufferName.GetString(), kNameLength);
+            std::memcpy(b.GetRecordData(1, 0), name, sizeof name);
+            b.SetRecordCount(1, 1);
+            b.AddBlock(kBlockTypes[2], kRecordSizes[2], kRecordSizes[2]);
+            b.AddBlock(kBlockTypes[3], kRecordSizes[3], kRecordSizes[3]);
+        }
+    } catch (...) {
+        m_buffer->Unlock();
+        Close();
+        throw;
+    }
+    m_buffer->Unlock();
+    m_state = OpenWriterState;
+    return TRUE;
+}
+
+BOOL CRemoteCmd::OpenWriter(int number)
+{
+    SetNames(number);
+    return OpenWriter();
+}
+
+BOOL CRemoteCmd::QueueCommand(int code, SYSTEMTIME time, const void* data)
+{
+    if (m_state != OpenWriterState)
+        return FALSE;
+    sCmdData command{};
+    command.time = time;
+    command.code = code;
+    if (data)
+        std::memcpy(command.data, data, kDataSize);
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_queue.push_back(command);
+    return TRUE;
+}
+
+BOOL CRemoteCmd::QueueCommand(int code, SYSTEMTIME time, int argument)
+{
+    if (m_state != OpenWriterState)
+        return FALSE;
+    sCmdData command{};
+    command.time = time;
+    command.code = code;
+    command.argument = argument;
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_queue.push_back(command);
+    return TRUE;
+}
+
+void CRemoteCmd::WriteLocked(const sCmdData& command)
+{
+    Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
+    const CRUXTime time = IpcSystemTimeToTime(command.time);
+    const void* parts[3] = {&command.code, &command.argument, command.data};
+    const uint32_t blocks[3] = {0, 3, 2};
+    const size_t sizes[3] = {4, 4, kDataSize};
+    for (int k = 0; k < 3; ++k) {
+        std::memcpy(b.GetRecordData(blocks[k], 0), parts[k], sizes[k]);
+        b.SetBlockTime(blocks[k], time);
+        b.SetRecordCount(blocks[k], 1);
+    }
+}
+
+int CRemoteCmd::SendNext()
+{
+    if (m_state != OpenWriterState)
+        return 0;
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        if (m_queue.empty())
+            return 1;
+    }
+    if (!m_event || !m_event->GetHandle() ||
+        Rux::Win32::WaitForSingleObject(m_event->GetHandle(), 0) == WAIT_OBJECT_0)
+        return 0;
+    // The command leaves the queue only once it can be written: a failed lock
+    // keeps it for the next try and leaves the event alone.
+    if (!m_buffer->Lock())
+        return 0;
+    try {
+        if (!HasLayout()) {
+            m_buffer->Unlock();
+            return 0;
+        }
+        sCmdData command;
+        {
+            std::lock_guard<std::mutex> guard(m_queueLock);
+            if (m_queue.empty()) {
+                m_buffer->Unlock();
+                return 1;
+            }
+            command = m_queue.front();
+            m_queue.pop_front();
+        }
+        WriteLocked(command);
+    } catch (...) {
+        m_buffer->Unlock();
+        throw;
+    }
+    m_buffer->Unlock();
+    Rux::Win32::SetEvent(m_event->GetHandle());
+    sched_yield();
+    return 1;
+}
+
+BOOL CRemoteCmd::IsFree()
+{
+    if (m_state != OpenWriterState || !m_event || !m_event->GetHandle())
+        return FALSE;
+    return Rux::Win32::WaitForSingleObject(m_event->GetHandle(), 0) == WAIT_TIMEOUT;
+}
+
+int CRemoteCmd::SendNow(const sCmdData& command)
+{
+    if (!m_buffer)
+        return 0;
+    if (m_buffer->Lock()) {
+        try {
+            if (HasLayout())
+                WriteLocked(command);
+        } catch (...) {
+            m_buffer->Unlock();
+            throw;
+        }
+        m_buffer->Unlock();
+    }
+    return 1;
+}
+
+void CRemoteCmd::ClearQueue()
+{
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    if (m_event)
+        Rux::Win32::ResetEvent(m_event->GetHandle());
+    m_queue.clear();
+}

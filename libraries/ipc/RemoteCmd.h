@@ -1,0 +1,91 @@
+#pragma once
+// One-slot mailbox through which a remote-control module hands commands to
+// the controller: a small buffer holds the latest command, a named event is
+// set while a command waits to be taken.
+#include "libraries/core/RUXTime.h"
+#include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/IpcEvent.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/SystemTime.h"
+#include "platform/win32/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class CRemoteCmd {
+public:
+    static constexpr int kDataSize = 464;
+
+    struct sCmdData {
+        SYSTEMTIME time; // UTC
+        int32_t code;
+        int32_t reserved1;
+        uint8_t data[kDataSize];
+        int32_t argument;
+        int32_t reserved2;
+    };
+
+    enum eState { Closed = 1, OpenReaderState = 2, OpenWriterState = 3 };
+
+    CRemoteCmd();
+    explicit CRemoteCmd(const CString& prefix);
+    explicit CRemoteCmd(int number);
+    ~CRemoteCmd();
+    CRemoteCmd(const CRemoteCmd&) = delete;
+    CRemoteCmd& operator=(const CRemoteCmd&) = delete;
+
+    void Close();
+
+    // Reader (the controller).
+    BOOL OpenReader();
+    BOOL OpenReader(int number);
+    BOOL HasCommand();
+    // True when a new command was taken into *out; otherwise *out is zeroed.
+    BOOL ReadCommand(sCmdData* out);
+
+    // Writer (a remote-control module).
+    BOOL OpenWriter();
+    BOOL OpenWriter(int number);
+    BOOL QueueCommand(int code, SYSTEMTIME time, const void* data);
+    BOOL QueueCommand(int code, SYSTEMTIME time, int argument);
+    // 1 when the oldest command was handed over or nothing is queued; 0 when
+    // the slot is still taken or the buffer could not be locked (the command
+    // stays queued).
+    int SendNext();
+    BOOL IsFree();
+    int SendNow(const sCmdData& command);
+    void ClearQueue();
+
+    int GetState() const { return m_state; }
+    const CString& GetBufferName() const { return m_bufferName; }
+    const CString& GetEventName() const { return m_eventName; }
+    size_t GetQueueSize();
+
+    static CString CutName(const CString& name);
+
+private:
+    void SetNames(int number);
+    // True when the buffer has the four blocks of the mailbox (checked before
+    // every copy, since another process made them).
+    bool HasLayout() const;
+    void WriteLocked(const sCmdData& command);
+
+    int m_state = Closed;
+    CString m_bufferName;
+    CString m_eventName;
+    std::unique_ptr<CIpcBuffer> m_buffer;
+    std::unique_ptr<CIpcEvent> m_event;
+    std::mutex m_queueLock;
+    std::deque<sCmdData> m_queue;
+    CRUXTime m_lastTime;
+    std::optional<uint32_t> m_lastWriteCount;
+};
+
+static_assert(sizeof(CRemoteCmd::sCmdData) == 496);
+static_assert(offsetof(CRemoteCmd::sCmdData, code) == 16);
+static_assert(offsetof(CRemoteCmd::sCmdData, data) == 24);
+static_assert(offsetof(CRemoteCmd::sCmdData, argument) == 488);

@@ -1,0 +1,195 @@
+// The remote command mailbox: names, the one-slot hand-over, and commands that
+// share a time stamp.
+#include "libraries/ipc/RemoteCmd.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+namespace {
+
+SYSTEMTIME At(int second, int ms)
+{
+    SYSTEMTIME st{};
+    st.wYear = 2024;
+    st.wMonth = 5;
+    st.wDay = 17;
+    st.wHour = 10;
+    st.wMinute = 30;
+    st.wSecond = static_cast<WORD>(second);
+    st.wMilliseconds = static_cast<WORD>(ms);
+    return st;
+}
+
+// A number no other test of this process uses, for private object names.
+int NextNumber()
+{
+    static std::atomic<int> n{100};
+    return n++;
+}
+
+bool AllZero(const CRemoteCmd::sCmdData& d)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(&d);
+    for (size_t i = 0; i < sizeof d; ++i)
+        if (p[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(RemoteCmd, Names)
+{
+    const struct {
+        CRemoteCmd* cmd;
+        const char* buffer;
+        const char* event;
+    } cases[] = {
+        {new CRemoteCmd(), "REMOTE_CMDBUF", "REMOTE_EVENT"},
+        {new CRemoteCmd(CString("SURVEY1")), "SURVEY_CMDBUF", "SURVEY_EVENT"},
+        {new CRemoteCmd(CString("AB")), "AB_CMDBUF", "AB_EVENT"},
+        {new CRemoteCmd(42), "42_RCMDBUF", "42_REVT"},
+        {new CRemoteCmd(1234567), "1234567_RCMDB", "1234567_REVT"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(c.cmd->GetBufferName().GetString(), c.buffer);
+        EXPECT_STREQ(c.cmd->GetEventName().GetString(), c.event);
+        EXPECT_EQ(c.cmd->GetState(), CRemoteCmd::Closed);
+        delete c.cmd;
+    }
+}
+
+TEST(RemoteCmd, ReaderBeforeWriterFailsAndStaysClosed)
+{
+    CRemoteCmd reader(NextNumber());
+    EXPECT_FALSE(reader.OpenReader());
+    EXPECT_EQ(reader.GetState(), CRemoteCmd::Closed);
+    EXPECT_FALSE(reader.HasCommand());
+    CRemoteCmd::sCmdData out;
+    EXPECT_FALSE(reader.ReadCommand(&out));
+}
+
+TEST(RemoteCmd, CommandsAreHandedOverOneAtATime)
+{
+    const int n = NextNumber();
+    CRemoteCmd writer;
+    EXPECT_FALSE(writer.QueueCommand(5, At(1, 0), 7)); // not open
+    ASSERT_TRUE(writer.OpenWriter(n));
+    EXPECT_EQ(writer.GetState(), CRemoteCmd::OpenWriterState);
+    CRemoteCmd reader;
+    ASSERT_TRUE(reader.OpenReader(n));
+
+    EXPECT_EQ(writer.SendNext(), 1); // nothing queued
+    EXPECT_FALSE(reader.HasCommand());
+
+    unsigned char data[CRemoteCmd::kDataSize];
+    for (int i = 0; i < CRemoteCmd::kDataSize; ++i)
+        data[i] = static_cast<unsigned char>(i * 7);
+    ASSERT_TRUE(writer.QueueCommand(11, At(1, 250), data));
+    ASSERT_TRUE(writer.QueueCommand(12, At(2, 0), -99));
+    EXPECT_TRUE(writer.IsFree());
+
+    EXPECT_EQ(writer.SendNext(), 1);
+    EXPECT_FALSE(writer.IsFree());
+    EXPECT_EQ(writer.SendNext(), 0); // the slot is still taken
+    EXPECT_EQ(writer.GetQueueSize(), 1u);
+    EXPECT_TRUE(reader.HasCommand());
+
+    CRemoteCmd::sCmdData out;
+    ASSERT_TRUE(reader.ReadCommand(&out));
+    EXPECT_EQ(out.code, 11);
+    EXPECT_EQ(out.argument, 0);
+    EXPECT_EQ(std::memcmp(out.data, data, sizeof data), 0);
+    EXPECT_EQ(out.time.wSecond, 1);
+    EXPECT_EQ(out.time.wMilliseconds, 250);
+    EXPECT_FALSE(reader.HasCommand());
+    EXPECT_TRUE(writer.IsFree());
+
+    // Nothing new: the same command is not taken twice.
+    EXPECT_FALSE(reader.ReadCommand(&out));
+    EXPECT_TRUE(AllZero(out));
+
+    EXPECT_EQ(writer.SendNext(), 1);
+    ASSERT_TRUE(reader.ReadCommand(&out));
+    EXPECT_EQ(out.code, 12);
+    EXPECT_EQ(out.argument, -99);
+    EXPECT_EQ(out.data[0], 0);
+    EXPECT_EQ(writer.GetQueueSize(), 0u);
+}
+
+TEST(RemoteCmd, CommandsOfTheSameMillisecondBothArrive)
+{
+    const int n = NextNumber();
+    CRemoteCmd writer(n), reader(n);
+    ASSERT_TRUE(writer.OpenWriter());
+    ASSERT_TRUE(reader.OpenReader());
+    writer.QueueCommand(21, At(3, 500), 1);
+    writer.QueueCommand(22, At(3, 500), 2);
+    CRemoteCmd::sCmdData out;
+    ASSERT_EQ(writer.SendNext(), 1);
+    ASSERT_TRUE(reader.ReadCommand(&out));
+    EXPECT_EQ(out.code, 21);
+    ASSERT_EQ(writer.SendNext(), 1);
+    ASSERT_TRUE(reader.ReadCommand(&out));
+    EXPECT_EQ(out.code, 22);
+    EXPECT_EQ(out.argument, 2);
+}
+
+TEST(RemoteCmd, ZeroCodeOrInvalidTimeIsNotTaken)
+{
+    const int n = NextNumber();
+    CRemoteCmd writer(n), reader(n);
+    ASSERT_TRUE(writer.OpenWriter());
+    ASSERT_TRUE(reader.OpenReader());
+    CRemoteCmd::sCmdData out;
+    writer.QueueCommand(0, At(4, 0), 1);
+    ASSERT_EQ(writer.SendNext(), 1);
+    EXPECT_FALSE(reader.ReadCommand(&out));
+    EXPECT_TRUE(reader.HasCommand()); // stays signalled
+    // The writer frees the slot it was never acknowledged.
+    writer.ClearQueue();
+    EXPECT_TRUE(writer.IsFree());
+
+    writer.QueueCommand(5, SYSTEMTIME{}, 1);
+    ASSERT_EQ(writer.SendNext(), 1);
+    EXPECT_FALSE(reader.ReadCommand(&out));
+    EXPECT_TRUE(AllZero(out));
+}
+
+TEST(RemoteCmd, SendNowBypassesQueueAndEvent)
+{
+    const int n = NextNumber();
+    CRemoteCmd writer(n), reader(n);
+    CRemoteCmd::sCmdData cmd{};
+    EXPECT_EQ(writer.SendNow(cmd), 0); // no buffer
+    ASSERT_TRUE(writer.OpenWriter());
+    ASSERT_TRUE(reader.OpenReader());
+    cmd.time = At(9, 9);
+    cmd.code = 77;
+    cmd.argument = 5;
+    EXPECT_EQ(writer.SendNow(cmd), 1);
+    EXPECT_FALSE(reader.HasCommand());
+    CRemoteCmd::sCmdData out;
+    ASSERT_TRUE(reader.ReadCommand(&out));
+    EXPECT_EQ(out.code, 77);
+    EXPECT_EQ(out.argument, 5);
+}
+
+TEST(RemoteCmd, SecondWriterKeepsTheBlocks)
+{
+    const int n = NextNumber();
+    CRemoteCmd first(n);
+    ASSERT_TRUE(first.OpenWriter());
+    CRemoteCmd second(n);
+    ASSERT_TRUE(second.OpenWriter());
+    CIpcBuffer view(second.GetBufferName(), 0);
+    ASSERT_TRUE(view.Lock());
+    EXPECT_EQ(view.GetBuffer().GetBlockCount(), 4u);
+    char name[14];
+    view.ReadRecord(2, 1, name);
+    EXPECT_STREQ(name, second.GetBufferName().GetString());
+    view.Unlock();
+}
