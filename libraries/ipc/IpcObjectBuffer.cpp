@@ -134,6 +134,8 @@ bool CIpcObjectBuffer::CopyOut(bool* changed)
         m_lastCounter = counter;
     }
     const uint32_t size = b.GetBlockSize(0);
+    // Checked against the mapping before the size is trusted for anything.
+    const void* src = b.GetBlockData(0);
     uint64_t length = size;
     if (!m_resultBuffer) {
         // Written by another process: the stream must lie inside the block.
@@ -146,7 +148,7 @@ bool CIpcObjectBuffer::CopyOut(bool* changed)
         m_bytes.resize(size);
     }
     if (length > 0)
-        std::memcpy(m_bytes.data(), b.GetBlockData(0), length);
+        std::memcpy(m_bytes.data(), src, length);
     m_lastLength = static_cast<size_t>(length);
     return true;
 }
@@ -175,9 +177,10 @@ bool CIpcObjectBuffer::ReadBlockToBytes(int b)
         return false;
     const Rux::MultiIPCBuffer& buffer = m_client->GetBuffer();
     const uint32_t size = buffer.GetBlockSize(static_cast<uint32_t>(b - 1));
+    const void* src = buffer.GetBlockData(static_cast<uint32_t>(b - 1)); // checked against the mapping
     if (m_bytes.size() < size)
         m_bytes.resize(size);
     if (size > 0)
-        std::memcpy(m_bytes.data(), buffer.GetBlockData(static_cast<uint32_t>(b - 1)), size);
+        std::memcpy(m_bytes.data(), src, size);
     return true;
 }

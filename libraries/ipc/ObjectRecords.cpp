@@ -37,10 +37,11 @@ bool CopyFromBlock(CIpcBuffer& buffer, int b, CByteArray& bytes)
         const MultiIPCBuffer& m = buffer.GetBuffer();
         const uint32_t i = static_cast<uint32_t>(b - 1);
         const uint32_t size = m.GetBlockSize(i);
-        if (size < 1)
+        const void* src = m.GetBlockData(i); // checked against the mapping
+        if (size < 1 || size > static_cast<uint32_t>(INT32_MAX))
             return false;
         bytes.SetSize(static_cast<INT>(size));
-        std::memcpy(bytes.GetData(), m.GetBlockData(i), size);
+        std::memcpy(bytes.GetData(), src, size);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -106,6 +106,7 @@ bool CResultsChannel::Read(std::vector<char>& bytes, bool& changed)
         m_lastCounter = counter;
     }
     const uint32_t size = b.GetBlockSize(Index());
+    const void* src = b.GetBlockData(Index()); // checked against the mapping
     // Written by another process: the stream must lie inside the block.
     const uint64_t length = static_cast<uint64_t>(b.GetRecordCount(Index())) * b.GetRecordSize(Index());
     if (length > size)
@@ -113,7 +114,7 @@ bool CResultsChannel::Read(std::vector<char>& bytes, bool& changed)
     if (bytes.size() < size)
         bytes.resize(size);
     if (length > 0)
-        std::memcpy(bytes.data(), b.GetBlockData(Index()), length);
+        std::memcpy(bytes.data(), src, length);
     m_lastLength = static_cast<size_t>(length);
     return true;
 }
