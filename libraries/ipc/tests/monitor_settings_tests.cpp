@@ -1,0 +1,286 @@
+#include "libraries/core/Archive.h"
+#include "libraries/ipc/MonitorSettings.h"
+#include "libraries/ipc/tests/tide_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace Rux::Monitor;
+using tide_test::Bytes;
+
+namespace
+{
+std::vector<char> to_bytes(const Rux::ISerializable& object)
+{
+    std::vector<char> bytes;
+    Rux::ByteVectorArchive archive(bytes);
+    object.serialize_to(archive, 0);
+    return bytes;
+}
+
+int read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
+{
+    Rux::ByteVectorArchive archive(bytes);
+    try
+    {
+        object.serialize_from(archive);
+        return 0;
+    }
+    catch (const Rux::IArchiveException& e)
+    {
+        if (message)
+            *message = e.what();
+        return e.code();
+    }
+}
+
+std::unique_ptr<CMonitorSettings> monitor(int type, uint32_t id, const std::string& name)
+{
+    auto m = CreateMonitorSettings(type);
+    m->set_id(id);
+    m->set_name(name);
+    return m;
+}
+} // namespace
+
+TEST(MonitorSettings, ExactBytesAndRoundTrip)
+{
+    CDynamicMoonPoolSettings pool;
+    pool.set_id(2);
+    pool.set_name("Pool");
+    pool.set_top_node_id(10001);
+    pool.set_angle_model_file("m.csv");
+    pool.set_angle(90.0, 7.5);
+    pool.set_angle(0.0, 5.0);
+    const auto pool_bytes = Bytes()
+                                .i32(1).str("Pool").u32(2)
+                                .i32(1).i32(10001).i32(-1).str("m.csv").u32(2)
+                                .f64(0.0).f64(5.0).f64(90.0).f64(7.5)
+                                .data;
+    EXPECT_EQ(to_bytes(pool), pool_bytes);
+
+    CSeabedCollisionSettings seabed;
+    seabed.set_id(1);
+    seabed.set_seabed_model_source(1);
+    seabed.set_terrain_index(3);
+    const auto seabed_bytes =
+        Bytes().i32(1).str("").u32(1).i32(1).i32(-1).f64(60.0).str("").i32(-1).u16(1).i32(3).data;
+    EXPECT_EQ(to_bytes(seabed), seabed_bytes);
+
+
+    auto pool_copy = CreateMonitorSettings(6);
+    ASSERT_EQ(read_from(*pool_copy, pool_bytes), 0);
+    EXPECT_TRUE(*pool_copy == pool);
+    auto seabed_copy = CreateMonitorSettings(7);
+    ASSERT_EQ(read_from(*seabed_copy, seabed_bytes), 0);
+    EXPECT_TRUE(*seabed_copy == seabed);
+
+    CMonitorSettingsCollection collection;
+    auto first = CreateMonitorSettings(7);
+    first->copy_from(seabed);
+    collection.add(std::move(first));
+    auto second = CreateMonitorSettings(6);
+    second->copy_from(pool);
+    collection.add(std::move(second));
+    const auto collection_bytes = Bytes().i32(1).u32(2).i32(7).raw(seabed_bytes.data(), seabed_bytes.size())
+                                      .i32(6).raw(pool_bytes.data(), pool_bytes.size()).data;
+    EXPECT_EQ(to_bytes(collection), collection_bytes);
+    CMonitorSettingsCollection read;
+    read.add(monitor(6, 5, "old"));
+    ASSERT_EQ(read_from(read, collection_bytes), 0);
+    EXPECT_TRUE(read == collection);
+    EXPECT_EQ(read.find(5), nullptr);
+
+    // A repeated bearing in a stream keeps the later angle.
+    const auto repeated = Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(2)
+                              .f64(10.0).f64(1.0).f64(10.0).f64(2.0).data;
+    CDynamicMoonPoolSettings twice;
+    ASSERT_EQ(read_from(twice, repeated), 0);
+    ASSERT_EQ(twice.get_angle_count(), 1u);
+    EXPECT_EQ(twice.get_angle_model().at(10.0), 2.0);
+}
+
+TEST(MonitorSettings, ReadErrors)
+{
+    struct Case
+    {
+        std::unique_ptr<Rux::ISerializable> object;
+        std::vector<char> bytes;
+        const char* text;
+    };
+    Case cases[] = {
+        {CreateMonitorSettings(6), Bytes().i32(2).str("").u32(1).data,
+         "Unsupported version in Rux::Monitor::CMonitorSettings::serialize_from"},
+        {CreateMonitorSettings(6), Bytes().i32(1).str("").u32(1).i32(0).data,
+         "Unsupported version in Rux::Monitor::CDynamicMoonPoolSettings::serialize_from"},
+        {CreateMonitorSettings(7), Bytes().i32(1).str("").u32(1).i32(2).data,
+         "Unsupported version in Rux::Monitor::CSeabedCollisionSettings::serialize_from"},
+        {std::make_unique<CMonitorSettingsCollection>(), Bytes().i32(3).u32(0).data,
+         "Unsupported version in Rux::Monitor::CMonitorSettingsCollection::serialize_from"},
+        {std::make_unique<CMonitorSettingsCollection>(), Bytes().i32(1).u32(1).i32(5).data,
+         "Unsupported object type in Rux::Monitor::CMonitorSettingsCollection::serialize_from"},
+    };
+    for (Case& c : cases)
+    {
+        std::string message;
+        EXPECT_EQ(read_from(*c.object, c.bytes, &message), 7) << c.text;
+        EXPECT_NE(message.find(c.text), std::string::npos) << message;
+    }
+
+    // Monitors read before an unknown type stay; a count beyond the data ends there.
+    const auto seabed = Bytes().i32(7).i32(1).str("").u32(4).i32(1).i32(-1).f64(60.0).str("").i32(-1).u16(2).i32(-1);
+    CMonitorSettingsCollection collection;
+    EXPECT_EQ(read_from(collection, Bytes().i32(1).u32(2).append(seabed).i32(5).data), 7);
+    ASSERT_EQ(collection.size(), 1u);
+    EXPECT_EQ(collection.at(0)->get_id(), 4u);
+    EXPECT_NE(read_from(collection, Bytes().i32(1).u32(0xFFFFFFFFu).append(seabed).data), 0);
+    EXPECT_EQ(collection.size(), 1u);
+    // A table count beyond the data.
+    CDynamicMoonPoolSettings pool;
+    EXPECT_NE(read_from(pool, Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(0x10000000u).data), 0);
+}
+
+TEST(MonitorSettings, CollectionIdsNamesAndComparison)
+{
+    CMonitorSettingsCollection collection;
+    EXPECT_EQ(collection.get_unique_name(), "New Monitor");
+    collection.add(monitor(6, 1, "New Monitor 1"));
+    EXPECT_EQ(collection.get_unique_name(), "New Monitor");
+    collection.add(monitor(6, 2, "New Monitor"));
+    EXPECT_EQ(collection.get_unique_name(), "New Monitor 2");
+    collection.add(monitor(7, 4, "x"));
+    EXPECT_EQ(collection.get_next_free_id(), 3u);
+    EXPECT_EQ(collection.add(CreateMonitorSettings(7)), 3u);
+    EXPECT_EQ(collection.add(monitor(7, 9, "a")), 9u);
+    EXPECT_EQ(collection.add(monitor(7, 9, "b")), 9u) << "a set id is kept even when taken";
+    EXPECT_EQ(collection.find(9)->get_name(), "a");
+    EXPECT_EQ(collection.at(6), nullptr);
+    EXPECT_EQ(collection.at(2)->get_id(), 4u);
+
+    EXPECT_TRUE(collection.remove(9));
+    EXPECT_EQ(collection.find(9)->get_name(), "b");
+    EXPECT_FALSE(collection.remove(42));
+    EXPECT_EQ(collection.size(), 5u);
+
+    CMonitorSettingsCollection copy;
+    copy.assign(collection);
+    EXPECT_TRUE(copy == collection);
+    EXPECT_NE(copy.at(0), collection.at(0));
+    copy.at(0)->set_name("changed");
+    EXPECT_TRUE(copy != collection);
+
+    // Same monitors in another order differ.
+    CMonitorSettingsCollection a, b;
+    a.add(monitor(6, 1, "p"));
+    a.add(monitor(7, 2, "s"));
+    b.add(monitor(7, 2, "s"));
+    b.add(monitor(6, 1, "p"));
+    EXPECT_TRUE(a != b);
+}
+
+TEST(MonitorSettings, EqualityAndCopyAcrossKinds)
+{
+    CDynamicMoonPoolSettings pool;
+    pool.set_id(3);
+    pool.set_name("P");
+    pool.set_angle(1.0, 2.0);
+    CDynamicMoonPoolSettings other;
+    EXPECT_TRUE(other.copy_from(pool));
+    EXPECT_TRUE(other == pool);
+    other.set_angle(1.0, 2.5);
+    EXPECT_TRUE(other != pool);
+
+    CSeabedCollisionSettings seabed;
+    seabed.set_maximum_time(5.0);
+    EXPECT_FALSE(seabed.copy_from(pool));
+    EXPECT_EQ(seabed.get_id(), 3u);
+    EXPECT_EQ(seabed.get_name(), "P");
+    EXPECT_EQ(seabed.get_maximum_time(), 60.0);
+    EXPECT_FALSE(static_cast<const CMonitorSettings&>(seabed) == pool);
+    EXPECT_EQ(seabed.get_category(), 1);
+    EXPECT_EQ(pool.get_category(), 1);
+    EXPECT_EQ(CreateMonitorSettings(5), nullptr);
+}
+
+TEST(MonitorSettings, NamesAndTables)
+{
+    struct Case
+    {
+        std::string path, model_name, file_name;
+    };
+    const Case cases[] = {
+        {"C:\\Models\\pool.deep.csv", "pool", "pool.deep.csv"},
+        {"C:\\Models\\pool", "", "pool"},
+        {"pool.csv", "", ""},
+        {"C:\\Models\\", "", ""},
+        {"", "", ""},
+        {"/data/models/pool.csv", "pool", "pool.csv"},
+    };
+    for (const Case& c : cases)
+    {
+        CDynamicMoonPoolSettings pool;
+        pool.set_angle_model_file(c.path);
+        EXPECT_EQ(pool.get_angle_model_name(), c.model_name) << c.path;
+        CSeabedCollisionSettings seabed;
+        seabed.set_seabed_model_file(c.path);
+        EXPECT_EQ(seabed.get_seabed_model_file_name(), c.file_name) << c.path;
+    }
+
+    EXPECT_EQ(GetMonitorTypeName(2), "Free space Database");
+    EXPECT_EQ(GetMonitorTypeName(1), "Total CPU usage");
+    EXPECT_EQ(GetMonitorTypeName(6), "Dynamic Moon Pool Area");
+    EXPECT_EQ(GetMonitorTypeName(7), "Seabed Collision Avoidance");
+    EXPECT_EQ(GetMonitorTypeName(3), "Unknown");
+    EXPECT_EQ(GetMonitorTypeIds(GetMonitorTypeTable()), (std::vector<int>{6, 7}));
+    EXPECT_EQ(GetMonitorTypeNames(GetSystemMonitorTable()),
+              (std::vector<std::string>{"Total CPU usage", "Free space Database"}));
+
+    CDynamicMoonPoolSettings pool;
+    pool.set_angle(20.0, 1.0);
+    pool.set_angle(-5.0, 2.0);
+    double bearing = 0.0, angle = 0.0;
+    ASSERT_TRUE(pool.get_angle_pair(0, bearing, angle));
+    EXPECT_EQ(bearing, -5.0);
+    EXPECT_EQ(angle, 2.0);
+    EXPECT_FALSE(pool.get_angle_pair(2, bearing, angle));
+    EXPECT_FALSE(pool.get_angle_pair(-1, bearing, angle));
+}
+
+TEST(MonitorSettings, AngleModelFile)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("rux_monitor_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "pool.csv").string();
+    const struct
+    {
+        std::string content;
+        std::vector<std::pair<double, double>> pairs;
+    } cases[] = {
+        {"0,5\n90,7.5\n", {{0.0, 5.0}, {90.0, 7.5}}},
+        {"Bearing,Angle\r\n 180 , 3\r\n10,1\n10,2", {{10.0, 2.0}}},
+        {"nan,1\n", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+    {
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.content;
+        }
+        CDynamicMoonPoolSettings pool;
+        pool.set_angle(1.0, 1.0);
+        ASSERT_TRUE(CDynamicMoonPoolCsvFile::LoadFile(path, pool)) << c.content;
+        EXPECT_EQ(pool.get_angle_model_file(), path);
+        std::vector<std::pair<double, double>> read(pool.get_angle_model().begin(), pool.get_angle_model().end());
+        EXPECT_EQ(read, c.pairs) << c.content;
+    }
+
+    CDynamicMoonPoolSettings missing;
+    EXPECT_FALSE(CDynamicMoonPoolCsvFile::LoadFile((folder / "none.csv").string(), missing));
+    EXPECT_EQ(missing.get_angle_count(), 0u);
+    std::filesystem::remove_all(folder);
+}
