@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -428,6 +429,36 @@ TEST(StandInModule, EndsWithItsController)
     controller.Wait();
     EXPECT_EQ(Rux::Win32::WaitForSingleObject(module.GetProcessHandle(), 10000), WAIT_OBJECT_0);
     EXPECT_EQ(module.GetProcess().ExitCode(), 0u);
+}
+
+TEST(StandInModule, RefusesToRunWithoutPrefixOrWithBadArguments)
+{
+    const struct {
+        bool withPrefix;
+        std::vector<std::string> args;
+    } cases[] = {
+        {false, {}},
+        {true, {"--delay-ms"}},
+        {true, {"--crash-on", "four"}},
+        {true, {"--unknown", "1"}},
+    };
+    for (const auto& c : cases) {
+        Rux::SpawnOptions o;
+        o.program = RUX_STAND_IN_MODULE;
+        o.args = c.args;
+        std::vector<std::string> env = Rux::CurrentEnvironment();
+        env.erase(std::remove_if(env.begin(), env.end(),
+                                 [](const std::string& e) { return e.rfind("Prefix=", 0) == 0; }),
+                  env.end());
+        if (c.withPrefix)
+            Rux::SetEnvironmentEntry(env, "Prefix", CChildProcess::MakePrefix(getpid(), 9999).GetString());
+        o.environment = env;
+        o.stderr_fd = Rux::kNullStream;
+        Rux::Process p = Rux::Process::Spawn(o);
+        ASSERT_TRUE(p.Valid());
+        ASSERT_TRUE(p.Wait(10000));
+        EXPECT_EQ(p.ExitCode(), 2u) << c.withPrefix << " " << c.args.size();
+    }
 }
 
 #endif
