@@ -19,12 +19,17 @@ std::unique_ptr<BYTE[]> AllocPayload(uint32_t size)
     return std::unique_ptr<BYTE[]>(new BYTE[size ? size : 1]());
 }
 
-void ReportLoadFailure(BOOL report, CFile& file, const char* format)
+enum class LoadFailure { NoHeaderRecords, UnsupportedRecord };
+
+void ReportLoadFailure(BOOL report, CFile& file, LoadFailure failure)
 {
     if (!report)
         return;
     const CString title = file.GetFileName();
-    QLog::Log(QLog::Warning, format, static_cast<const char*>(title));
+    if (failure == LoadFailure::NoHeaderRecords)
+        QLog::Log(QLog::Warning, "No header records found in file %s", title.GetString());
+    else
+        QLog::Log(QLog::Warning, "Unsupported header record in file %s", title.GetString());
 }
 
 } // namespace
@@ -248,19 +253,19 @@ BOOL CHdrList::Load(CFile& file, BOOL report, int upgradeMode)
     const uint64_t fileLength = file.GetLength();
     const bool current = DbFindBlock(file, DB_BLOCK_HEADER);
     if (!current && !DbFindBlock(file, DB_BLOCK_HEADER_OLD)) {
-        ReportLoadFailure(report, file, "No header records found in file %s");
+        ReportLoadFailure(report, file, LoadFailure::NoHeaderRecords);
         return FALSE;
     }
     sDbBlockHeader header;
     if (file.Read(&header, sizeof header) != sizeof header) {
-        ReportLoadFailure(report, file, "No header records found in file %s");
+        ReportLoadFailure(report, file, LoadFailure::NoHeaderRecords);
         return FALSE;
     }
     const uint64_t dataStart = file.GetPosition();
     const uint64_t dataEnd = dataStart + header.length;
     if (dataEnd > fileLength) {
         // The block runs past the end of the file: the list cannot be trusted.
-        ReportLoadFailure(report, file, "Unsupported header record in file %s");
+        ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
     auto remaining = [&]() { return dataEnd - file.GetPosition(); };
@@ -270,7 +275,7 @@ BOOL CHdrList::Load(CFile& file, BOOL report, int upgradeMode)
         if (current) {
             // Size, flag and id take 9 bytes; the link follows the payload.
             if (remaining() < 9) {
-                ReportLoadFailure(report, file, "Unsupported header record in file %s");
+                ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
             file.Read(&e->Size, 4);
@@ -278,14 +283,14 @@ BOOL CHdrList::Load(CFile& file, BOOL report, int upgradeMode)
             file.Read(&e->RecId, 4);
             const int catalogue = GetHdrRecordSize(e->RecId);
             if ((catalogue != 0 && uint32_t(catalogue) != e->Size) || e->Size > remaining()) {
-                ReportLoadFailure(report, file, "Unsupported header record in file %s");
+                ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
         } else {
             file.Read(&e->RecId, 4);
             const int catalogue = GetHdrRecordSize(e->RecId);
             if (catalogue == 0 || uint32_t(catalogue) > remaining()) {
-                ReportLoadFailure(report, file, "Unsupported header record in file %s");
+                ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
             e->Size = uint32_t(catalogue);
