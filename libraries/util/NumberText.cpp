@@ -18,7 +18,10 @@ CString FormatRuntime(const char* format, ...)
     va_list args;
     va_start(args, format);
     CString s;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     s.FormatV(format, args);
+#pragma GCC diagnostic pop
     va_end(args);
     return s;
 }
