@@ -648,8 +648,6 @@ bignum& bignum::pow(const bignum& e)
 
 bignum& bignum::pow_mod(const bignum& e, const bignum& m)
 {
-    if (m.is_zero())
-        throw divide_by_zero();
     bignum result(1u);
     bignum base(*this);
     std::size_t bits = e.m_limbs.size() * 32;

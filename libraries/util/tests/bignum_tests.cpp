@@ -277,6 +277,8 @@ TEST(BignumTest, ErrorsKeepTheOperand)
         EXPECT_STREQ(e.what(), "divide by zero");
     }
     EXPECT_THROW(v %= bignum(), bignum::divide_by_zero);
+    EXPECT_THROW(v.pow_mod(bignum(3), bignum()), bignum::divide_by_zero);
+    EXPECT_TRUE(pow_mod(bignum(5), bignum(), bignum(1)) == 1); // e = 0 gives 1, not reduced
     EXPECT_TRUE(v == 42);
     EXPECT_TRUE(modular_multiplicative_inverse(bignum(3), bignum(7)) == -2);
     try
