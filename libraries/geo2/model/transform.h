@@ -1,0 +1,68 @@
+#pragma once
+// The abstract coordinate function and the identity that returns its input.
+
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+
+#include "libraries/geo2/model/vertex3d.h"
+
+namespace Rux::geo2
+{
+
+// Four characters packed with the first in the most significant byte.
+constexpr uint32_t make_tag(char a, char b, char c, char d)
+{
+  return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) |
+         uint32_t(uint8_t(d));
+}
+
+class transform
+{
+public:
+  transform() = default;
+  transform(const transform&) = default;
+  transform& operator=(const transform&) = default;
+  virtual ~transform() = default;
+
+  virtual vertex3d apply(const vertex3d& point) const = 0;
+  virtual transform* clone() const = 0;
+  virtual transform* inverse() const = 0;
+  virtual uint16_t source_kind() const { return 0; }
+  virtual uint16_t target_kind() const { return 0; }
+  virtual const std::type_info& target_type() const = 0;
+  virtual int32_t method_code() const { return 0; }
+  virtual std::string method_name() const { return {}; }
+  virtual uint32_t tag() const { return make_tag('n', 'u', 'l', 'l'); }
+};
+
+class identity : public transform
+{
+public:
+  vertex3d apply(const vertex3d& point) const override { return point; }
+  transform* clone() const override { return new identity(*this); }
+  transform* inverse() const override { return new identity(); }
+  const std::type_info& target_type() const override { return typeid(identity); }
+  uint32_t tag() const override { return make_tag('i', 'd', 'e', 'n'); }
+};
+
+// A transform from geographic radians (longitude, latitude, height) to grid coordinates.
+class map_projection : public transform
+{
+};
+
+// The inverse geodetic problem between two geographic points in radians.
+struct geodesic_result
+{
+  double distance = 0.0; // metres
+  double azimuth = 0.0;  // forward azimuth at the first point, radians
+};
+
+class geodesic
+{
+public:
+  virtual ~geodesic() = default;
+  virtual geodesic_result inverse(const vertex3d& p1, const vertex3d& p2) const = 0;
+};
+
+} // namespace Rux::geo2
