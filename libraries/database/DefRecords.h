@@ -158,9 +158,99 @@ static_assert(offsetof(sObjDef, type) == 308);
 static_assert(offsetof(sObjDef, linkCount) == 312);
 static_assert(offsetof(sObjDef, computedAttitude) == 332);
 
-// Echosounder and DTM definition; its fields are reached by offset by the
-// converters between this and the older 568-byte layout.
+// Echosounder and DTM definition; the converters between this and the older
+// 568-byte layout reach its fields by offset through `bytes`.
 struct sEsDtmDef {
-    uint8_t bytes[768];
+    union {
+        uint8_t bytes[768];
+        struct {
+            int32_t recordSize;
+            int16_t version;
+            uint8_t reserved6[2];
+            int32_t systemId;
+            int32_t dtmType;
+            uint8_t reserved16[248];
+            double minDepth;
+            double maxDepth;
+            double minRange;
+            double maxRange;
+            double minAngle;
+            double maxAngle;
+            double maxHeave;
+            char excludedBeams[31];
+            uint8_t reserved351;
+            int32_t despikeMethod;
+            uint8_t reserved356[4];
+            double despikeParameter;
+            int32_t despikeDirection;
+            uint8_t reserved372[4];
+            double despikeValue2;
+            int32_t tests;
+            int32_t reductionMethod;
+            double minObjectSize;
+            double linkDistance;
+            int32_t colour1;
+            int32_t colour2;
+            int32_t colour3;
+            uint8_t reserved420[4];
+            double scaleA;
+            double scaleB;
+            uint8_t reserved440[28];
+            int32_t selectionMode;
+            int32_t selection[4];
+            uint8_t reserved488[16];
+            char layerFile[256]; // the option word follows at 760: at most 255 characters
+            int32_t options;
+            int32_t reservedWord;
+        };
+    };
 };
 static_assert(sizeof(sEsDtmDef) == 768);
+static_assert(offsetof(sEsDtmDef, systemId) == 8);
+static_assert(offsetof(sEsDtmDef, minDepth) == 264);
+static_assert(offsetof(sEsDtmDef, maxHeave) == 312);
+static_assert(offsetof(sEsDtmDef, excludedBeams) == 320);
+static_assert(offsetof(sEsDtmDef, despikeMethod) == 352);
+static_assert(offsetof(sEsDtmDef, despikeParameter) == 360);
+static_assert(offsetof(sEsDtmDef, despikeDirection) == 368);
+static_assert(offsetof(sEsDtmDef, despikeValue2) == 376);
+static_assert(offsetof(sEsDtmDef, tests) == 384);
+static_assert(offsetof(sEsDtmDef, minObjectSize) == 392);
+static_assert(offsetof(sEsDtmDef, colour1) == 408);
+static_assert(offsetof(sEsDtmDef, scaleA) == 424);
+static_assert(offsetof(sEsDtmDef, scaleB) == 432);
+static_assert(offsetof(sEsDtmDef, selectionMode) == 468);
+static_assert(offsetof(sEsDtmDef, selection) == 472);
+static_assert(offsetof(sEsDtmDef, layerFile) == 504);
+static_assert(offsetof(sEsDtmDef, options) == 760);
+static_assert(offsetof(sEsDtmDef, reservedWord) == 764);
+
+// Option and test bits of `sEsDtmDef`.
+constexpr int32_t kEsDtmOptionDepthBlocking = 1 << 2;
+constexpr int32_t kEsDtmOptionRangeBlocking = 1 << 3;
+constexpr int32_t kEsDtmOptionSectorBlocking = 1 << 4;
+constexpr int32_t kEsDtmOptionHeaveBlocking = 1 << 5;
+constexpr int32_t kEsDtmOptionExcludedBeams = 1 << 6;
+constexpr int32_t kEsDtmOption7 = 1 << 7;
+constexpr int32_t kEsDtmOptionSnippets = 1 << 12;
+constexpr int32_t kEsDtmOptionDtmStorage = 1 << 14;
+constexpr int32_t kEsDtmOptionRefraction = 1 << 15;
+constexpr int32_t kEsDtmTestBrightness = 1 << 0;
+constexpr int32_t kEsDtmTestColinearity = 1 << 1;
+
+// The record a new echosounder/DTM definition starts as: size 768, version 1,
+// every other byte 0.
+void InitEsDtmDef(sEsDtmDef* def);
+
+// Height definition of one height system.
+struct sHeightDef {
+    uint32_t recordSize;
+    uint8_t version;
+    uint8_t reserved5[3];
+    int32_t systemId;
+    int32_t enabled;
+};
+static_assert(sizeof(sHeightDef) == 16);
+static_assert(offsetof(sHeightDef, version) == 4);
+static_assert(offsetof(sHeightDef, systemId) == 8);
+static_assert(offsetof(sHeightDef, enabled) == 12);

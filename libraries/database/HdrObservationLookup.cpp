@@ -1,0 +1,115 @@
+#include "libraries/database/HdrObservationLookup.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "libraries/database/HdrList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/SysDefList.h"
+
+namespace {
+
+int32_t Word(const sHdrEntry* e, size_t index)
+{
+    const size_t offset = index * 4;
+    if (!e->data() || offset + 4 > e->Size)
+        return 0;
+    int32_t v;
+    std::memcpy(&v, e->data() + offset, 4);
+    return v;
+}
+
+bool In(int v, std::initializer_list<int> set)
+{
+    for (int x : set)
+        if (x == v)
+            return true;
+    return false;
+}
+
+bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+template <class Match> const sHdrEntry* FirstOf(const CHdrList* header, std::initializer_list<int> recIds, Match match)
+{
+    for (const sHdrEntry* e : header->Entries())
+        if (In(e->RecId, recIds) && match(e))
+            return e;
+    return nullptr;
+}
+
+int RecordSystem(const CSysDefList* systems, const sHdrEntry* e)
+{
+    return systems ? systems->GetSystemOfHeaderRecord(e) : -1;
+}
+
+} // namespace
+
+const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* header, const CSysDefList* systems,
+                                         const CNodeDefList* nodes)
+{
+    if (!obs || !header || obs->type == 0 || obs->number < 0)
+        return nullptr;
+    const int t = obs->type;
+    const int number = obs->number;
+    const int system = obs->systemId;
+
+    if (InRange(t, 1, 12) || In(t, {49, 51, 52, 56, 59, 61, 70, 77, 60, 97}) || InRange(t, 81, 88) ||
+        InRange(t, 91, 95) || InRange(t, 99, 109))
+        return FirstOf(header, {65}, [&](const sHdrEntry* e) { return Word(e, 1) == number; });
+
+    if (InRange(t, 20, 23)) {
+        const int prn = nodes ? nodes->GetSatellitePrn(obs->toNode) : -1;
+        return FirstOf(header, {129}, [&](const sHdrEntry* e) { return Word(e, 0) == number && Word(e, 1) == prn; });
+    }
+    if (t == 33) {
+        const sNodeDef* from = nodes ? nodes->FindById(obs->fromNode) : nullptr;
+        if (!from)
+            return nullptr;
+        const int prn = nodes->GetSatellitePrn(obs->toNode);
+        return FirstOf(header, {134},
+                       [&](const sHdrEntry* e) { return Word(e, 0) == from->number && Word(e, 2) == prn; });
+    }
+    if (In(t, {30, 31, 32, 68, 69}) || InRange(t, 43, 45)) {
+        const bool position = !InRange(t, 43, 45);
+        const sNodeDef* node = nodes ? nodes->FindById(position ? obs->fromNode : obs->toNode) : nullptr;
+        if (!node)
+            return nullptr; // every candidate record would be skipped
+        const int newer = position ? 258 : 260;
+        const int older = position ? 205 : 128;
+        return FirstOf(header, {newer, older}, [&](const sHdrEntry* e) {
+            size_t word;
+            if (position)
+                word = e->RecId == 258 ? 3 : 1;
+            else
+                word = e->RecId == 260 ? 3 : 2;
+            return RecordSystem(systems, e) == system && Word(e, word) == node->number;
+        });
+    }
+
+    struct BySystem {
+        int type;
+        int recId;
+        int word; // -1: the record's system from the system lookups
+        bool notMinusOne;
+    };
+    static const BySystem kTable[] = {
+        {46, 226, -1, true}, {47, 226, -1, true}, {48, 226, -1, true}, {50, 219, -1, true}, {90, 234, -1, true},
+        {53, 143, 0, true},  {54, 220, 1, true},  {73, 221, 1, true},  {55, 147, 0, false}, {62, 155, 0, false},
+        {74, 173, 0, false}, {75, 254, 1, false}, {76, 207, 0, false}, {78, 185, 0, false}, {79, 185, 0, false},
+        {63, 238, 1, false}, {96, 240, 1, false}, {98, 243, 1, false}, {110, 249, 1, false}, {111, 251, 1, false},
+        {112, 257, 1, false}, {113, 262, 1, false},
+    };
+    for (const BySystem& row : kTable) {
+        if (row.type != t)
+            continue;
+        if (t == 74 && number != 173)
+            return nullptr;
+        if (row.notMinusOne && system == -1)
+            return nullptr;
+        return FirstOf(header, {row.recId}, [&](const sHdrEntry* e) {
+            const int value = row.word < 0 ? RecordSystem(systems, e) : Word(e, size_t(row.word));
+            return value == system && (!row.notMinusOne || value != -1);
+        });
+    }
+    return nullptr;
+}
