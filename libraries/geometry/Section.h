@@ -7,6 +7,7 @@
 #include "libraries/core/Archive.h"
 
 #include <cstdint>
+#include <vector>
 
 // Record form of a section: 11 doubles, 88 bytes.
 struct sSectionRecord
@@ -68,6 +69,28 @@ public:
     double GetBearingToNextPoint(double e, double n);
     double GetKP(double e, double n);
     double GetHeightDifference(double e, double n, double z);
+
+    // KP placement and further queries
+    void GetRecord(sSectionRecord& record) const;
+    void SetRadius(double radius);
+    void SetEndpointsAndRadius(double se, double sn, double sz, double ee, double en, double ez, double radius);
+    bool GetChordMidpoint(double* e, double* n, double* z) const;
+    bool GetCentre(double* e, double* n, double* z) const;
+    double GetDirectionAt(double e, double n);
+    double GetBearingToEnd(double e, double n);
+    double GetSignedOffset(double e, double n);
+    // 0 on the line or at the point, 1 east, 2 west, 3 north, 4 south.
+    int GetSideCode(double e, double n);
+    double GetDistance3D(double e, double n, double z) const;
+    void GetClosestPoint3D(double e, double n, double z, double& pe, double& pn, double& pz) const;
+    // The point at a KP (extended along the end tangents); returns the direction there in radians.
+    double GetPointAtKP(double kp, double& e, double& n, double* z = nullptr) const;
+    double GetPointAtScaledKP(double value, double& e, double& n, double* z = nullptr) const
+    {
+        return GetPointAtKP(value * 0.001, e, n, z);
+    }
+    void GetPointAtKPOffset(double kp, double offset, double& e, double& n, double* z = nullptr) const;
+    bool Split(std::vector<CSection>& pieces, double step) const;
 
     bool operator==(const CSection& other) const;
     bool operator!=(const CSection& other) const { return !(*this == other); }

@@ -167,6 +167,53 @@ public:
                        double course);
     bool Densify(CSurveyLine& target, double stepDegrees) const;
 
+    // KP placement and further queries
+    void ResetSections();
+    bool IsEqual(const CSurveyLine& other, bool headerOnly) const;
+    void SetKPRange(double startKP, double endKP);
+    void SetStartKP(double kp);
+    bool GetSectionRecord(int index, sSectionRecord& record) const;
+    double GetLength3D(int selector);
+    double GetTotalLength3D() const;
+    double GetEndBearing(int selector);
+    bool IsArc(int selector);
+    double GetCurrentHeading() const;
+    bool GetPointAtKP(double kp, double offset, double& e, double& n, double* z = nullptr);
+    int GetPositionFromChainage(double chainage, double second, double& e, double& n);
+    int GetChainageAndOffset(double e, double n, double& first, double& second);
+    int GetChainageAndOffset(double e, double n, double& first, double& second, std::string& firstLabel,
+                             std::string& secondLabel);
+    void GetChainageLabels(std::string& firstLabel, std::string& secondLabel) const;
+    static void GetChainageLabelsForType(int lineType, std::string& firstLabel, std::string& secondLabel,
+                                         bool plain = false);
+    double GetNearestPoint3D(double e, double n, double z, double& pe, double& pn, double& pz) const;
+    bool SplitByLength(CSurveyLine& target, double step) const;
+
+    // Values of the section found for a position
+    CSection* GetSectionAt(double e, double n);
+    double GetLengthAt(double e, double n);
+    double GetLength3DAt(double e, double n);
+    double GetStartBearingAt(double e, double n);
+    double GetEndBearingAt(double e, double n);
+    double GetStartEastingAt(double e, double n);
+    double GetStartNorthingAt(double e, double n);
+    double GetStartHeightAt(double e, double n);
+    double GetEndEastingAt(double e, double n);
+    double GetEndNorthingAt(double e, double n);
+    double GetEndHeightAt(double e, double n);
+    double GetStartKPAt(double e, double n);
+    double GetEndKPAt(double e, double n);
+    double GetStartKPkmAt(double e, double n) { return GetStartKPAt(e, n) * 0.001; }
+    double GetEndKPkmAt(double e, double n) { return GetEndKPAt(e, n) * 0.001; }
+    bool IsArcAt(double e, double n);
+    double GetDirectionAt(double e, double n);
+    double GetHeadingAt(double e, double n);
+    double GetDistanceToSectionStart(double e, double n);
+    double GetDistanceToSectionEnd(double e, double n) const;
+    double GetBearingToEndPoint(double e, double n) const;
+    double GetSignedOffset(double e, double n);
+    int GetSideCode(double e, double n);
+
 private:
     CSection* Selected(int selector);
     double SumLengths(int from, int to) const;
