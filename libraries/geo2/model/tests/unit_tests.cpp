@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <string>
 
 #include "libraries/geo2/model/geodetic_item.h"
 #include "libraries/geo2/model/unit_of_measure.h"
@@ -224,4 +226,36 @@ TEST(Units, GeodeticItemDefaults)
   item copy(it);
   copy.set_name("Other");
   EXPECT_EQ(it.name, "Datum");
+}
+
+TEST(Units, CatalogueFactorsAgreeWithAnIndependentTable)
+{
+  // unit_factors.csv comes from GNU units (testdata/make_unit_factors.sh), 15 digits.
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/unit_factors.csv");
+  ASSERT_TRUE(in.good());
+  const unit_of_measure catalogue[] = {
+    unit_of_measure::metre(),  unit_of_measure::millimetre(),    unit_of_measure::foot(),
+    unit_of_measure::us_survey_foot(), unit_of_measure::nautical_mile(), unit_of_measure::fathom(),
+    unit_of_measure::yard(),   unit_of_measure::link(),          unit_of_measure::radian(),
+    unit_of_measure::degree(), unit_of_measure::arcminute(),     unit_of_measure::arcsecond(),
+    unit_of_measure::grad(),   unit_of_measure::microradian(),   unit_of_measure::part_per_million(),
+    unit_of_measure::part_per_billion()};
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line))
+  {
+    const auto comma = line.find(',');
+    const int32_t code = std::stoi(line.substr(0, comma));
+    const double factor = std::stod(line.substr(comma + 1));
+    bool found = false;
+    for (const auto& u : catalogue)
+      if (u.authority.code == code)
+      {
+        found = true;
+        EXPECT_NEAR(u.factor, factor, 1e-14 * factor) << u.name;
+      }
+    EXPECT_TRUE(found) << code;
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
 }
