@@ -581,10 +581,9 @@ void CObjDefList::CompleteFromHeader(const CHdrList* header)
         if (is_vessel_object_type(o->type) && ref) {
             if (o->vesselFlag == -1)
                 o->vesselFlag = 0;
-            float value;
-            std::memcpy(&value, ref->data() + 12, 4);
-            if (ref->Size < 16)
-                value = 0.0f;
+            float value = 0.0f;
+            if (ref->data() && ref->Size >= 16)
+                std::memcpy(&value, ref->data() + 12, 4);
             o->referenceValue = value;
         } else
             o->vesselFlag = -1;

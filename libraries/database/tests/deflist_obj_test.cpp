@@ -60,7 +60,7 @@ TEST(ObjDef, NewRecordAndTypeFromId)
 
 TEST(ObjDef, CompleteFromHeader)
 {
-    CObjDefList list = Objects({Obj(250, 0), Obj(251, 0), Obj(1, 0)});
+    CObjDefList list = Objects({Obj(250, 0), Obj(251, 0), Obj(1, 0), Obj(2, 0)});
     list.GetAt(2)->squatModel = 0;
     list.GetAt(2)->attitudeObs[0] = 46000120;
     list.GetAt(2)->attitudeObs[2] = 46000240;
@@ -72,7 +72,11 @@ TEST(ObjDef, CompleteFromHeader)
     PutAt(ref1, 12, 2.5f);
     AddHdr(header, 197, ref1);
     AddHdr(header, 213, Words({1, 0, 0, 0, 0, 0, 0, 4}, 32));
+    AddHdr(header, 197, Words({2, 10})); // a short record has no reference value
+    list.GetAt(3)->referenceValue = 9.0;
     list.CompleteFromHeader(&header);
+    EXPECT_EQ(list.GetAt(3)->type, 10);
+    EXPECT_EQ(list.GetAt(3)->referenceValue, 0.0);
 
     EXPECT_EQ(list.GetAt(0)->type, 1);  // a streamer by its id
     EXPECT_EQ(list.GetAt(1)->type, 14); // a towed fish by its reference point
