@@ -60,6 +60,8 @@ void coordinate_manager::assign_from(const coordinate_manager& other)
   datums_.reserve(other.datums_.size());
   for (const geodetic_datum& d : other.datums_)
     add_geodetic_datum(d);
+  if (&other != this)
+    definitions_ = other.definitions_;
 }
 
 void coordinate_manager::reset()
@@ -82,6 +84,7 @@ void coordinate_manager::clear_datums()
   survey_datum_index_ = -1;
   datums_.clear();
   name_map_.clear();
+  definitions_.clear();
   valid_ = false;
 }
 
@@ -231,6 +234,7 @@ int coordinate_manager::rename_datum(geodetic_datum* datum, const std::string& n
   const int index = it->second;
   name_map_.erase(it);
   name_map_[new_name] = index;
+  rename_references(old_name, new_name);
   if (index == survey_datum_index_)
     survey_datum_item_.set_name(new_name);
   return index;
@@ -254,6 +258,7 @@ int coordinate_manager::replace_datum(int index, const geodetic_datum& datum)
     name_map_.erase(it);
     name_map_[datum.name] = index;
   }
+  rename_references(old_name, datum.name);
   if (index == survey_datum_index_)
     set_survey_datum_name(datum.name);
   return index;
@@ -364,6 +369,99 @@ void coordinate_manager::set_item_authority(int kind, const geo2::authority& a)
   default:
     break;
   }
+}
+
+void coordinate_manager::rename_references(const std::string& old_name, const std::string& new_name)
+{
+  // A definition from and to the old name changes only its source.
+  for (transformation_definition& d : definitions_)
+  {
+    if (d.source_datum_name == old_name)
+      d.set_datum_names(new_name, d.target_datum_name);
+    else if (d.target_datum_name == old_name)
+      d.set_datum_names(d.source_datum_name, new_name);
+  }
+}
+
+int coordinate_manager::add_transformation(const std::string& source, const std::string& target, transformation* t,
+                                           bool copy)
+{
+  if (!t || source == target)
+    return -1;
+  const int s = index_of(source);
+  const int g = index_of(target);
+  if (s < 0 || g < 0)
+    return -1;
+  // Taken over when `copy` is clear: the stored definition holds `t` itself.
+  transformation_definition* stored = find_transformation_definition(source, target);
+  if (stored)
+    stored->set_transformation(t, copy);
+  else
+  {
+    transformation_definition definition;
+    definition.set_datum_names(source, target);
+    definition.set_transformation(t, copy);
+    definitions_.push_back(std::move(definition));
+    stored = &definitions_.back();
+  }
+  stored->set_datum_indices(s, g);
+  return transformation_index(s, g);
+}
+
+int coordinate_manager::add_transformation_definition(const transformation_definition& definition)
+{
+  transformation_definition* stored =
+    find_transformation_definition(definition.source_datum_name, definition.target_datum_name);
+  if (stored)
+    stored->set_transformation(definition.get_transformation(), true);
+  else
+  {
+    definitions_.push_back(definition);
+    stored = &definitions_.back();
+  }
+  const int s = index_of(stored->source_datum_name);
+  const int g = index_of(stored->target_datum_name);
+  stored->set_datum_indices(s, g);
+  return transformation_index(s, g);
+}
+
+transformation_definition* coordinate_manager::find_transformation_definition(const std::string& source,
+                                                                               const std::string& target)
+{
+  for (transformation_definition& d : definitions_)
+    if (d.source_datum_name == source && d.target_datum_name == target)
+      return &d;
+  return nullptr;
+}
+
+transformation* coordinate_manager::find_transformation(const std::string& source, const std::string& target)
+{
+  transformation_definition* d = find_transformation_definition(source, target);
+  return d ? d->get_transformation() : nullptr;
+}
+
+transformation_definition* coordinate_manager::transformation_at(int index)
+{
+  return index >= 0 && index < transformation_count() ? &definitions_[size_t(index)] : nullptr;
+}
+
+const transformation_definition* coordinate_manager::transformation_at(int index) const
+{
+  return index >= 0 && index < transformation_count() ? &definitions_[size_t(index)] : nullptr;
+}
+
+int coordinate_manager::transformation_index(int a, int b) const
+{
+  if (a < 0 || b < 0)
+    return -1;
+  for (int i = 0; i < transformation_count(); ++i)
+  {
+    const transformation_definition& d = definitions_[size_t(i)];
+    if ((d.source_datum_index == a && d.target_datum_index == b) ||
+        (d.source_datum_index == b && d.target_datum_index == a))
+      return i;
+  }
+  return -1;
 }
 
 } // namespace Rux::geo2

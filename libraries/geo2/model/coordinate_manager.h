@@ -9,6 +9,7 @@
 
 #include "libraries/geo2/model/datum.h"
 #include "libraries/geo2/model/operation.h"
+#include "libraries/geo2/model/transformation.h"
 #include "libraries/geo2/model/unit_of_measure.h"
 
 namespace Rux::geo2
@@ -82,14 +83,26 @@ public:
 
   bool is_valid() const { return valid_; }
 
+  // Transformation definitions between datums of this system. On -1 nothing is taken over:
+  // the caller still owns the transformation it passed.
+  int add_transformation(const std::string& source, const std::string& target, transformation* t, bool copy);
+  int add_transformation_definition(const transformation_definition& definition);
+  transformation_definition* find_transformation_definition(const std::string& source, const std::string& target);
+  transformation* find_transformation(const std::string& source, const std::string& target);
+  transformation_definition* transformation_at(int index);
+  const transformation_definition* transformation_at(int index) const;
+  int transformation_index(int a, int b) const;
+  int transformation_count() const { return static_cast<int>(definitions_.size()); }
+
 private:
   void copy_fields(const coordinate_manager& other);
-  void rebuild_name_map();
+  void rename_references(const std::string& old_name, const std::string& new_name);
 
   bool valid_ = false;
   unit_of_measure linear_unit_{1.0, 0};
   unit_of_measure angular_unit_{1.0, 0};
   std::vector<geodetic_datum> datums_;
+  std::vector<transformation_definition> definitions_;
   std::map<std::string, int> name_map_;
   authorized_alias_item survey_datum_item_;
   authorized_alias_item planar_system_item_;

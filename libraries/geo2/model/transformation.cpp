@@ -243,3 +243,77 @@ operation* null_transformation::create_operation() const
 }
 
 } // namespace Rux::geo2
+
+namespace Rux::geo2
+{
+
+transformation_definition::transformation_definition(const transformation_definition& other)
+  : source_datum_name(other.source_datum_name), source_datum_index(other.source_datum_index),
+    target_datum_name(other.target_datum_name), target_datum_index(other.target_datum_index),
+    transformation_(other.transformation_ ? other.transformation_->clone() : nullptr)
+{
+}
+
+transformation_definition& transformation_definition::operator=(const transformation_definition& other)
+{
+  if (&other == this)
+    return *this;
+  source_datum_name = other.source_datum_name;
+  source_datum_index = other.source_datum_index;
+  target_datum_name = other.target_datum_name;
+  target_datum_index = other.target_datum_index;
+  transformation_.reset(other.transformation_ ? other.transformation_->clone() : nullptr);
+  return *this;
+}
+
+void transformation_definition::set_datum_names(const std::string& source, const std::string& target)
+{
+  source_datum_name = source;
+  target_datum_name = target;
+}
+
+void transformation_definition::set_datum_indices(int32_t source, int32_t target)
+{
+  source_datum_index = source;
+  target_datum_index = target;
+  if (transformation_)
+  {
+    transformation_->source_datum.index = source;
+    transformation_->target_datum.index = target;
+  }
+}
+
+void transformation_definition::set_transformation(transformation* t, bool copy)
+{
+  if (t == transformation_.get())
+    return;
+  transformation_.reset(copy && t ? t->clone() : t);
+}
+
+void transformation_definition::reverse()
+{
+  std::swap(source_datum_name, target_datum_name);
+  std::swap(source_datum_index, target_datum_index);
+  if (transformation_)
+    transformation_->reverse();
+}
+
+operation* transformation_definition::get_operation()
+{
+  if (!transformation_)
+    return nullptr;
+  operation* op = transformation_->get_operation();
+  if (op)
+  {
+    op->set_source_name(source_datum_name);
+    op->set_target_name(target_datum_name);
+  }
+  return op;
+}
+
+operation* transformation_definition::cached_operation() const
+{
+  return transformation_ ? transformation_->cached_operation() : nullptr;
+}
+
+} // namespace Rux::geo2

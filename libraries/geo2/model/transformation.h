@@ -117,3 +117,41 @@ public:
 };
 
 } // namespace Rux::geo2
+
+namespace Rux::geo2
+{
+
+// Names one transformation between two datums of a reference system and owns it.
+class transformation_definition
+{
+public:
+  transformation_definition() = default;
+  transformation_definition(const transformation_definition& other);
+  transformation_definition& operator=(const transformation_definition& other);
+  transformation_definition(transformation_definition&&) = default;
+  transformation_definition& operator=(transformation_definition&&) = default;
+  ~transformation_definition() = default;
+
+  void set_datum_names(const std::string& source, const std::string& target);
+  void set_datum_indices(int32_t source, int32_t target);
+  // Nothing when `t` is the one held; else stores a clone (`copy`) or takes `t` over.
+  void set_transformation(transformation* t, bool copy);
+  transformation* get_transformation() const { return transformation_.get(); }
+  void reverse();
+  // The transformation's operation, created on request, with this definition's datum names.
+  operation* get_operation();
+  // The cached operation without creating one.
+  operation* cached_operation() const;
+  std::string source_name() const { return source_datum_name; }
+  std::string target_name() const { return target_datum_name; }
+
+  std::string source_datum_name;
+  int32_t source_datum_index = -1;
+  std::string target_datum_name;
+  int32_t target_datum_index = -1;
+
+private:
+  std::unique_ptr<transformation> transformation_;
+};
+
+} // namespace Rux::geo2

@@ -168,3 +168,80 @@ TEST_F(ManagerFixture, SurveyDatumAuthority)
   m.set_item_name(item_kind::crs, "CRS");
   EXPECT_EQ(m.item_name(item_kind::crs, false), "CRS");
 }
+
+TEST_F(ManagerFixture, TransformationDefinitions)
+{
+  auto* link = new null_transformation(0x1011);
+  link->set_status(status_implicit);
+  EXPECT_EQ(m.add_transformation("WGS 84", "ETRS89", link, false), 0);
+  EXPECT_EQ(m.find_transformation("WGS 84", "ETRS89"), link); // taken over, not copied
+  EXPECT_EQ(m.find_transformation("ETRS89", "WGS 84"), nullptr); // one direction only
+  EXPECT_EQ(m.transformation_index(0, 1), 0);
+  EXPECT_EQ(m.transformation_index(1, 0), 0);
+  EXPECT_EQ(m.transformation_index(-1, 0), -1);
+  const transformation_definition* d = m.transformation_at(0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->source_datum_index, 1);
+  EXPECT_EQ(d->target_datum_index, 0);
+  EXPECT_EQ(m.transformation_at(1), nullptr);
+
+  // Refused adds leave the transformation with the caller.
+  null_transformation local(0x1011);
+  EXPECT_EQ(m.add_transformation("ETRS89", "ETRS89", &local, false), -1);
+  EXPECT_EQ(m.add_transformation("WGS 84", "ETRS89", nullptr, false), -1);
+  coordinate_manager empty;
+  EXPECT_EQ(empty.add_transformation("a", "b", &local, false), -1);
+
+  // A second add in the same direction replaces the transformation.
+  EXPECT_EQ(m.add_transformation("WGS 84", "ETRS89", &local, true), 0);
+  EXPECT_EQ(m.transformation_count(), 1);
+  EXPECT_NE(m.find_transformation("WGS 84", "ETRS89"), &local);
+  EXPECT_FALSE(m.find_transformation("WGS 84", "ETRS89")->is_implicit());
+
+  // The definition's operation carries the datum names.
+  operation* op = m.transformation_at(0)->get_operation();
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(op->source.datum_name, "WGS 84");
+  EXPECT_EQ(op->target.datum_name, "ETRS89");
+  EXPECT_EQ(m.transformation_at(0)->cached_operation(), op);
+
+  coordinate_manager copy(m);
+  EXPECT_EQ(copy.transformation_count(), 1);
+  EXPECT_NE(copy.find_transformation("WGS 84", "ETRS89"), m.find_transformation("WGS 84", "ETRS89"));
+}
+
+TEST_F(ManagerFixture, RenamingUpdatesDefinitions)
+{
+  m.add_geodetic_datum(named_datum("Local"));
+  m.add_transformation("ETRS89", "WGS 84", new null_transformation(0x1011), false);
+  m.add_transformation("Local", "ETRS89", new null_transformation(0x1011), false);
+  transformation_definition self;
+  self.set_datum_names("ETRS89", "ETRS89");
+  m.add_transformation_definition(self);
+  m.rename_survey_datum("ETRF2000");
+  EXPECT_NE(m.find_transformation_definition("ETRF2000", "WGS 84"), nullptr);
+  EXPECT_NE(m.find_transformation_definition("Local", "ETRF2000"), nullptr);
+  EXPECT_NE(m.find_transformation_definition("ETRF2000", "ETRS89"), nullptr); // only the source changes
+}
+
+TEST(TransformationDefinition, ReverseAndOwnership)
+{
+  transformation_definition d;
+  d.set_datum_names("A", "B");
+  auto* t = new null_transformation(0x1011);
+  t->source_datum.set_name("A");
+  d.set_transformation(t, false);
+  d.set_datum_indices(3, 4);
+  EXPECT_EQ(t->source_datum.index, 3);
+  d.set_transformation(t, false); // the held one: nothing happens
+  EXPECT_EQ(d.get_transformation(), t);
+  d.reverse();
+  EXPECT_EQ(d.source_name(), "B");
+  EXPECT_EQ(d.target_datum_index, 3);
+  EXPECT_EQ(t->target_datum.name, "A");
+  transformation_definition copy = d;
+  EXPECT_NE(copy.get_transformation(), t);
+  d.set_transformation(nullptr, false);
+  EXPECT_EQ(d.get_operation(), nullptr);
+  EXPECT_EQ(d.cached_operation(), nullptr);
+}
