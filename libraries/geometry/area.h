@@ -54,4 +54,19 @@ inline bool is_outer(const area::edge& ring) { return !ring.hole; }
 void complement(area& a);
 area area_complement(const area& a);
 void orient_area(area& a);
+
+// All points of all rings, ring by ring.
+std::vector<point> area_vertices(const area& a);
+// Strictly inside the ring (false on its boundary) / on its boundary.
+bool ring_contains(const point& p, const area::edge& ring);
+bool ring_touches(const point& p, const area::edge& ring);
+// Containment honouring complemented areas (negative net area).
+bool area_contains(const point& p, const area& a, bool openOuter, bool openHole);
+bool area_contains_parity(const point& p, const std::vector<area::edge>& rings, bool openOuter, bool openHole);
+// Each polygon: its outer ring first, then its holes.
+std::vector<std::vector<area::edge>> area_polygons(const area& a);
+void snap_area_vertices(area& a, double tolerance);
+void clean_area(area& a, double tolerance);
+// Mitred offset of every ring by `distance` (positive grows), then a self-union.
+void grow_area(area& a, double distance);
 } // namespace Rux::cg

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 #include "libraries/geometry/area.h"
 
@@ -127,5 +128,102 @@ TEST(AreaQueries, NetAreaComplementAndOrientation)
     for (const auto& r : a.edges)
         EXPECT_EQ(!r.hole, ring_signed_area(r) > 0);
     EXPECT_TRUE(area_is_bounded(area()));
+}
+} // namespace
+
+namespace
+{
+using namespace Rux::cg;
+
+area Box(double x0, double y0, double x1, double y1, bool hole = false)
+{
+    area a;
+    a.edges.push_back({{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, hole});
+    return a;
+}
+
+TEST(AreaQueries, ContainmentWithOpenAndClosedBoundaries)
+{
+    const area sq = Box(0, 0, 1, 1);
+    EXPECT_TRUE(area_contains({0.5, 0.5}, sq, false, false));
+    EXPECT_TRUE(area_contains({0, 0.5}, sq, false, false));
+    EXPECT_FALSE(area_contains({0, 0.5}, sq, true, false));
+    EXPECT_FALSE(area_contains({2, 2}, sq, false, false));
+    EXPECT_FALSE(area_contains({0.5, 0.5}, area(), false, false));
+
+    area holed = Box(-5, -5, 5, 5);
+    holed.edges.push_back(Box(0, 0, 1, 1, true).edges[0]);
+    EXPECT_FALSE(area_contains({0.5, 0.5}, holed, false, false));
+    EXPECT_FALSE(area_contains({1, 0.5}, holed, false, false));
+    EXPECT_TRUE(area_contains({1, 0.5}, holed, false, true));
+
+    area comp = area_complement(sq);
+    EXPECT_TRUE(area_contains({50, 50}, comp, false, false));
+    EXPECT_FALSE(area_contains({0.5, 0.5}, comp, false, false));
+
+    // A ray through a vertex counts once.
+    area diamond;
+    diamond.edges.push_back({{{0, -1}, {1, 0}, {0, 1}, {-1, 0}}, false});
+    EXPECT_TRUE(ring_contains({0.5, 0}, diamond.edges[0]));
+    EXPECT_FALSE(ring_contains({1.5, 0}, diamond.edges[0]));
+    EXPECT_TRUE(ring_touches({1, 0}, diamond.edges[0]));
+    EXPECT_TRUE(ring_touches({0.5, 0.5}, diamond.edges[0]));
+    EXPECT_FALSE(ring_contains({0.5, 0.5}, diamond.edges[0]));
+    EXPECT_EQ(4u, area_vertices(diamond).size());
+}
+
+TEST(AreaQueries, PolygonsGroupHolesWithTheirOuterRings)
+{
+    // Clockwise outer rings, counter-clockwise holes, in the engine's convention.
+    auto ring = [](double a, double b, bool hole) {
+        area::edge e;
+        e.hole = hole;
+        e.points = hole ? std::vector<point>{{a, a}, {b, a}, {b, b}, {a, b}}
+                        : std::vector<point>{{a, a}, {a, b}, {b, b}, {b, a}};
+        return e;
+    };
+    area a;
+    a.edges = {ring(0, 10, false), ring(1, 9, true), ring(3, 7, false), ring(4, 6, true)};
+    auto polys = area_polygons(a);
+    ASSERT_EQ(2u, polys.size());
+    ASSERT_EQ(2u, polys[0].size());
+    EXPECT_EQ(3.0, polys[0][0].points[0].x);
+    EXPECT_EQ(4.0, polys[0][1].points[0].x);
+    EXPECT_EQ(0.0, polys[1][0].points[0].x);
+    EXPECT_EQ(1.0, polys[1][1].points[0].x);
+}
+
+TEST(AreaQueries, SnapCleanAndGrow)
+{
+    area a = Box(0, 0, 2, 2);
+    a.edges.push_back({{{1, -0.0005}, {1.5, -1}, {0.5, -1}}, false});
+    snap_area_vertices(a, 0.001);
+    ASSERT_EQ(5u, a.edges[0].points.size());
+    EXPECT_EQ(1.0, a.edges[0].points[1].x);
+    area b = Box(0, 0, 2, 2);
+    b.edges.push_back({{{2.0005, 0}, {3, 0}, {3, 1}}, false});
+    snap_area_vertices(b, 0.001);
+    EXPECT_EQ(4u, b.edges[0].points.size());
+
+    area c;
+    c.edges.push_back({{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, false});
+    clean_area(c, 1e-15);
+    ASSERT_EQ(1u, c.edges.size());
+    EXPECT_EQ(4u, c.edges[0].points.size());
+    area tri;
+    tri.edges.push_back({{{0, 0}, {1, 0}, {2, 0}}, false});
+    clean_area(tri, 1e-15);
+    EXPECT_TRUE(tri.empty());
+
+    for (auto [d, lo, hi] : {std::tuple{1.0, -1.0, 2.0}, std::tuple{-0.25, 0.25, 0.75}}) {
+        area g = Box(0, 0, 1, 1);
+        grow_area(g, d);
+        ASSERT_EQ(1u, g.edges.size());
+        for (const auto& p : g.edges[0].points) {
+            EXPECT_TRUE(std::fabs(p.x - lo) < 1e-9 || std::fabs(p.x - hi) < 1e-9);
+            EXPECT_TRUE(std::fabs(p.y - lo) < 1e-9 || std::fabs(p.y - hi) < 1e-9);
+        }
+        EXPECT_NEAR((hi - lo) * (hi - lo), area_net_area(g), 1e-9);
+    }
 }
 } // namespace
