@@ -256,7 +256,7 @@ void CBackup::TransferFiles(const CString& logFolder)
                 break;
             }
             // Keep the existing destination under the first free "(oldN)" name.
-            const CString base = GetFileNameFromPath(fileName, true);
+            const CString base = RemoveFileExtension(fileName);
             const CString extension = GetFileExtension(fileName);
             CString newName;
             for (int n = 1;; ++n)

@@ -321,7 +321,7 @@ int CProjectSettings::LoadProjectFile(const CString& path)
     {
         std::unique_lock lock(m_lock);
         m_projectFolder = folder;
-        m_projectName = GetFileNameFromPath(folder, true);
+        m_projectName = RemoveFileExtension(GetFileNameFromPath(folder));
     }
     if (p.IsEmpty())
         return 0;
