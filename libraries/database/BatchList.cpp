@@ -1,0 +1,152 @@
+#include "libraries/database/BatchList.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "libraries/util/Paths.h"
+#include "platform/mfc/Exception.h"
+#include "platform/mfc/File.h"
+#include "platform/win32/KnownFolders.h"
+
+namespace Rux::db
+{
+namespace
+{
+constexpr const char* kBatchFileName = "Batch.txt";
+
+// A batch file is a short list; a larger file is not one.
+constexpr ULONGLONG kMaxBatchFileSize = 16 * 1024 * 1024;
+
+CString CutLine(const std::string& line)
+{
+    const size_t end = line.find_first_of("\r\n");
+    return CString(line.substr(0, end).c_str());
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+} // namespace
+
+CString GetDefaultBatchPath()
+{
+    std::string folder;
+    if (!Rux::platform::GetKnownFolder(CSIDL_LOCAL_APPDATA, folder, true))
+        return CString();
+    folder += "/RUX/DORVu";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return CString((folder + "/" + kBatchFileName).c_str());
+}
+
+CBatch::CBatch(bool load)
+{
+    if (load)
+        Load();
+}
+
+CBatch::CBatch(const CString& path, bool load)
+{
+    if (!path.IsEmpty() && FileExists(path))
+        m_strFilePath = path;
+    if (load)
+        Load();
+}
+
+void CBatch::Clear()
+{
+    m_strTitle.Empty();
+    m_databases.clear();
+}
+
+int CBatch::LoadFrom(const CString& path)
+{
+    if (!path.IsEmpty() && FileExists(path))
+        m_strFilePath = path;
+    return Load();
+}
+
+int CBatch::Load()
+{
+    Clear();
+    const UINT flags = CFile::modeRead | CFile::shareDenyWrite | CFile::typeText;
+    CFile file;
+    CFileException error;
+    bool opened = false;
+    if (!m_strFilePath.IsEmpty()) {
+        opened = file.Open(m_strFilePath, flags, &error);
+    } else {
+        const CString defaultPath = GetDefaultBatchPath();
+        if (!defaultPath.IsEmpty())
+            opened = file.Open(defaultPath, flags, &error);
+        if (!opened)
+            opened = file.Open(kBatchFileName, flags, &error);
+    }
+    if (!opened)
+        throw error;
+
+    const ULONGLONG length = file.GetLength();
+    if (length > kMaxBatchFileSize)
+        AfxThrowFileException(CFileException::invalidFile, -1, file.GetFilePath());
+    std::string text(size_t(length), '\0');
+    const UINT got = text.empty() ? 0 : file.Read(text.data(), UINT(text.size()));
+    text.resize(got);
+    file.Close();
+
+    size_t pos = 0;
+    bool first = true;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const CString line = CutLine(text.substr(pos, end - pos));
+        pos = end + 1;
+        if (first) {
+            m_strTitle = line;
+            first = false;
+        } else if (!line.IsEmpty() && FileExists(line)) {
+            m_databases.push_back(line);
+        }
+    }
+    return int(m_databases.size());
+}
+
+bool CBatch::Save() const
+{
+    const CString path = m_strFilePath.IsEmpty() ? GetDefaultBatchPath() : m_strFilePath;
+    if (path.IsEmpty())
+        return false;
+    std::string content = std::string(m_strTitle.GetString()) + "\n";
+    for (const auto& database : m_databases)
+        content += std::string(database.GetString()) + "\n";
+
+    // A new file beside the old one, renamed over it once complete.
+    std::string temp = std::string(path.GetString()) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    const bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.c_str(), path.GetString()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace Rux::db
