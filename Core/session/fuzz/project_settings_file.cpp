@@ -1,0 +1,43 @@
+// Loads arbitrary bytes as a project settings file (with a metadata file of
+// the same bytes beside it): the load must fail cleanly or succeed.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "Core/session/ProjectSettings.h"
+
+namespace
+{
+std::string Folder()
+{
+    static std::string folder = [] {
+        char tmpl[] = "/tmp/rux-fuzz-jlc-XXXXXX";
+        std::string dir = mkdtemp(tmpl);
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        return dir;
+    }();
+    return folder;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string folder = Folder();
+    const std::string path = folder + "/fuzz.jlc";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::filesystem::remove(folder + "/rux.project");
+    CProjectSettings settings;
+    if (settings.LoadProjectFile(path.c_str()))
+    {
+        (void)settings.GetFolder(0x1, true);
+        (void)settings.GetNumberFormat();
+        (void)settings.GetDescription();
+    }
+    return 0;
+}
