@@ -1,4 +1,5 @@
 #include "libraries/core/QLog.h"
+#include "platform/win32/Utf8.h"
 
 #include <unistd.h>
 
@@ -244,26 +245,7 @@ std::string WideToUtf8(const std::wstring& text)
     for (wchar_t wc : text)
     {
         const uint32_t c = static_cast<uint32_t>(wc);
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else if (c < 0x800)
-        {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        Rux::append_utf8(out, static_cast<char32_t>(c));
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "libraries/util/Encoding.h"
+#include "platform/win32/Utf8.h"
 
 #include <algorithm>
 #include <new>
@@ -99,26 +100,7 @@ void DecodeUtf8(const std::string& text, Target target, bool keepNul, Emit emit)
 
 void AppendUtf8(std::string& out, char32_t v)
 {
-    if (v < 0x80)
-        out += static_cast<char>(v);
-    else if (v < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (v >> 6));
-        out += static_cast<char>(0x80 | (v & 0x3F));
-    }
-    else if (v < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (v >> 12));
-        out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (v & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (v >> 18));
-        out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (v & 0x3F));
-    }
+    Rux::append_utf8(out, static_cast<char32_t>(v));
 }
 
 void AppendUtf16(std::u16string& out, char32_t v)

@@ -1,4 +1,5 @@
 #include "libraries/util/TextFile.h"
+#include "platform/win32/Utf8.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,21 +47,7 @@ const Bom& find_bom(const unsigned char bytes[4])
 
 void append_utf8(std::string& out, uint32_t cp)
 {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    Rux::append_utf8(out, static_cast<char32_t>(cp));
 }
 
 // Strict UTF-16 to UTF-8: an unpaired surrogate is an error.

@@ -1,4 +1,5 @@
 #include "platform/kits/Markup.h"
+#include "platform/win32/Utf8.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,21 +21,7 @@ bool IsNameChar(char c)
 
 void AppendUtf8(std::string& out, unsigned long cp)
 {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    Rux::append_utf8(out, static_cast<char32_t>(cp));
 }
 
 } // namespace
