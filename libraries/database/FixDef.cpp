@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/core/SettingsProvider.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
@@ -159,7 +160,12 @@ int CFixDef::ReadRegistry(ISettingsProvider& settings)
 
 int CFixDef::WriteRegistry(ISettingsProvider& settings) const
 {
-    settings.DeleteSection(settings.GetStoragePath());
+    // Empty the section in place: deleting the open key itself would make
+    // the writes below go nowhere.
+    if (auto* registry = dynamic_cast<CRUXRegistry*>(&settings); registry && registry->GetKey())
+        RegDeleteTree(registry->GetKey(), nullptr);
+    else
+        settings.DeleteSection(settings.GetStoragePath());
     bool ok = settings.WriteInt("Mode", m_nMode);
     ok = settings.WriteInt("SOLFix", m_nSOLFix) && ok;
     ok = settings.WriteInt("Increment", m_nIncrement) && ok;
