@@ -221,6 +221,7 @@ TEST(Backup, OlderBinaryFormsFillTheFolderMap)
 
 TEST(Backup, RegistryFormReplacesTheSubSection)
 {
+    DeleteRegistrySettings("Projects\\BackupTest", 0, 0);
     CRUXRegistry settings("Projects\\BackupTest", 0, 0);
     {
         // An older form left a single folder behind.

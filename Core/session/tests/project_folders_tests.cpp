@@ -2,9 +2,16 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/tests/session_test_support.h"
+#include "libraries/core/RUXRegistry.h"
 
 namespace
 {
+// A new object starts from the remembered settings file; these tests want none.
+void ForgetRememberedProject()
+{
+    CRUXRegistry(0, 0).DeleteValue(CProjectSettings::kRegistryFileValue);
+}
+
 // A project at a folder, without a settings file behind it.
 class ProjectFoldersTest : public ::testing::Test
 {
@@ -49,6 +56,7 @@ TEST_F(ProjectFoldersTest, KindsMapToSubFoldersOfTheProject)
 
 TEST(ProjectFolders, BeforeAnyFileTheSubFolderStandsAlone)
 {
+    ForgetRememberedProject();
     CProjectSettings settings;
     EXPECT_EQ(CString("/Database"), settings.GetFolder(0x1, false));
     EXPECT_EQ(CString(""), settings.GetFolder(0x0, false));
@@ -72,6 +80,7 @@ TEST_F(ProjectFoldersTest, RelocatableKindsMoveToTheSupportFolderWhenTheirBitIsC
 
 TEST(ProjectFolders, FileKindsGiveNamesExtensionsAndFilters)
 {
+    ForgetRememberedProject();
     CProjectSettings settings;
     struct Case
     {
@@ -109,6 +118,7 @@ TEST(ProjectFolders, FileKindsGiveNamesExtensionsAndFilters)
 
 TEST(ProjectFolders, NumberFormatsTakeTheProjectDecimals)
 {
+    ForgetRememberedProject();
     CProjectSettings settings;
     EXPECT_EQ(CString("%.2lf"), settings.GetNumberFormat(-1));
     EXPECT_EQ(CString("%.4lf"), settings.GetNumberFormat(4));

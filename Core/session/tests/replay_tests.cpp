@@ -133,6 +133,7 @@ TEST(ReplayDef, BinaryFormKeepsInvalidTimesAndChecksTheSchema)
 
 TEST(ReplayDef, RegistryKeepsValuesOfOtherModes)
 {
+    DeleteRegistrySettings("Projects\\ReplayTest", 0, 0);
     CRUXRegistry settings("Projects\\ReplayTest", 0, 0);
     CReplayDef def;
     def.Mode = 1;
