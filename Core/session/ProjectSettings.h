@@ -213,7 +213,7 @@ private:
     CString m_projectFolder;
     CString m_projectName;
     int m_fileState = kStateCurrent;
-    bool m_errorReporting = false;
+    std::atomic<bool> m_errorReporting{false};
 
     std::unique_ptr<Rux::Win32::NamedEvent> m_globalEvent;
     std::unique_ptr<Rux::Win32::NamedEvent> m_stopEvent;
