@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "libraries/geometry/SeaWater.h"
+
+namespace
+{
+TEST(SeaWater, DensityReproducesTheEos80CheckValues)
+{
+    struct Case
+    {
+        double S, T, P, rho;
+    };
+    // Check values published with the equation of state (pressure in bar).
+    const Case cases[] = {
+        {0, 5, 0, 999.96675},     {0, 5, 1000, 1044.12802}, {0, 25, 0, 997.04796},  {0, 25, 1000, 1037.90204},
+        {35, 5, 0, 1027.67547},   {35, 5, 1000, 1069.48914}, {35, 25, 0, 1023.34306}, {35, 25, 1000, 1062.53817},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.rho, SeaWaterDensity(c.S, c.T, c.P), 5e-5) << c.S << " " << c.T << " " << c.P;
+    EXPECT_EQ(SeaWaterDensity(35, 10, 0), SeaWaterDensity(35, 10, -3));
+    for (double P : {0.0, 10.0, 500.0})
+        EXPECT_NEAR(0.0, SpecificVolumeAnomaly(35, 0, P), 1e-18);
+    EXPECT_NEAR(SeaWaterDensity(35, 1.00024 * 10, 100), SeaWaterDensityITS90(10, 1000, 35), 1e-9);
+    EXPECT_NEAR(10.0024, ConvertT90ToT68(10), 1e-12);
+}
+
+TEST(SeaWater, DepthAndPressure)
+{
+    EXPECT_EQ(0.0, PressureToDepth(0, 30));
+    EXPECT_EQ(0.0, DepthToPressure(0, 30));
+    // UNESCO check value: 10000 dbar at latitude 30 is 9712.653 m.
+    EXPECT_NEAR(9712.653, PressureToDepth(1000, 30), 1e-3);
+    CGPACorrectionManual zero(1030, 0);
+    EXPECT_EQ(0.0, zero.GetCorrection(55));
+    CGPACorrectionManual heavy(SeaWaterDensity(35, 0, 100) + 5, 100);
+    EXPECT_LT(heavy.GetCorrection(100), 0.0);
+    EXPECT_NEAR(PressureToDepth(100, 30) + heavy.GetCorrection(100), PressureToDepth(100, 30, false, &heavy), 1e-12);
+    // Depth back from pressure agrees to well under a metre over the ocean's depth range.
+    for (double z : {10.0, 1000.0, 5000.0})
+        EXPECT_NEAR(z, PressureToDepth(DepthToPressure(z, 45), 45), 0.5);
+
+    CSeaWaterCalculator calc(0.7853981633974483, true);
+    EXPECT_NEAR(45.0, calc.GetLatitude(), 1e-12);
+    EXPECT_NEAR(PressureToDepth(200, 45), calc.PressureToDepth(200), 1e-9);
+    EXPECT_NEAR(DepthToPressure(800, 45), calc.DepthToPressure(800), 1e-9);
+    EXPECT_NEAR(1000.0, PressureToDepthHydrostatic(100, 1000, 45) * 0.980619 * 1.0, 0.5);
+    EXPECT_GT(PressureToDepthByDensity(100, 1025, 45), 900.0);
+}
+
+TEST(SeaWater, SoundSpeedEquationsAgreeNearTheSurface)
+{
+    const double S = 35, T = 10;
+    const double depth = 10, pressure = DepthToPressure(depth, 45);
+    const double ref = SoundSpeed(SoundSpeedEquationChenMillero, pressure, S, T);
+    EXPECT_NEAR(1490.0, ref, 1.0);
+    for (int eq : {1, 2, 3})
+        EXPECT_NEAR(ref, SoundSpeed(eq, depth, S, T), 0.6) << eq;
+    EXPECT_NEAR(ref, SoundSpeed(SoundSpeedEquationDelGrosso, pressure, S, T), 0.6);
+    EXPECT_EQ(0.0, SoundSpeed(0, 10, S, T));
+    EXPECT_EQ(0.0, SoundSpeed(6, 10, S, T));
+    // Deeper water is faster for every equation.
+    EXPECT_GT(SoundSpeedMackenzie(3000, S, 2), SoundSpeedMackenzie(1000, S, 2));
+    EXPECT_GT(SoundSpeedChenMillero(300, S, 2), SoundSpeedChenMillero(100, S, 2));
+}
+
+TEST(SeaWater, SalinityFromSoundSpeedInvertsTheUnescoEquation)
+{
+    // Pressure in dbar here, in bar for the sound-speed equation.
+    for (double S : {20.0, 35.0, 38.0})
+        for (double T : {2.0, 15.0})
+            for (double bar : {0.0, 10.0, 100.0})
+                EXPECT_NEAR(S, SalinityFromSoundSpeed(T, bar * 10.0, SoundSpeedChenMillero(bar, S, T)), 0.2)
+                    << S << " " << T << " " << bar;
+    EXPECT_EQ(0.0, SalinityFromSoundSpeed(10, 0, 1300));
+}
+} // namespace
