@@ -189,8 +189,9 @@ TEST_F(MetaInfo, RecordedDuration)
     // A damaged, short record gives no duration rather than reading past it.
     CHdrList headers;
     const auto record = MetaRecord(60000, 0.0, 60001, 0.0);
-    if (headers.AddRecord(kHdrRecMetaData, 60, record.data(), -1))
+    if (headers.AddRecord(kHdrRecMetaData, 60, record.data(), -1)) {
         EXPECT_EQ(0.0, CDbMetaInformation::GetRecordedDuration(headers));
+    }
     headers.RemoveAll();
 }
 
