@@ -1,0 +1,37 @@
+// Arbitrary bytes as a snippet-settings block and as a stored fix definition.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "libraries/database/FixDef.h"
+#include "libraries/database/SnippetSettings.h"
+#include "platform/mfc/Exception.h"
+#include "platform/mfc/MemFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<BYTE> bytes(data, data + size);
+    {
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        CSnippetSettingsArray snippets;
+        snippets.ReadDatabaseBlock(file);
+        // What was read must write back as whole records.
+        CMemFile out;
+        snippets.WriteDatabaseBlock(out);
+        if (out.GetLength() != 8 + uint64_t(snippets.GetSize()) * sizeof(sSnippetRecord))
+            __builtin_trap();
+    }
+    {
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        CFixDef fix;
+        try {
+            fix.ReadBinary(file, size > 0 && (data[0] & 1));
+            if (fix.m_nFlags & ~(FIX_FLAG_ALL & ~FIX_FLAG_RESET_UNIQUE))
+                __builtin_trap();
+            fix.GetDump("fuzz");
+            fix.GetDescription();
+        } catch (const CFileException&) {
+        }
+    }
+    return 0;
+}
