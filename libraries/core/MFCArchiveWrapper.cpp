@@ -2,9 +2,10 @@
 
 namespace Rux
 {
+// Text is taken up to its first NUL both ways, as an MFC string made from a C string holds it.
 IArchive& MFCArchiveWrapper::write_string(const std::string& value)
 {
-    m_archive << CString(value);
+    m_archive << CString(value.c_str());
     return *this;
 }
 IArchive& MFCArchiveWrapper::write_bool(bool value) { return put(value); }
@@ -30,7 +31,7 @@ IArchive& MFCArchiveWrapper::read_string(std::string& value)
 {
     CString s;
     m_archive >> s;
-    value = s.str();
+    value = s.str().c_str();
     return *this;
 }
 

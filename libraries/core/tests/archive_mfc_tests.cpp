@@ -264,6 +264,19 @@ TEST(ArchiveMfc, WrapperCarriesTheArchiveInterface)
     });
 }
 
+TEST(ArchiveMfc, WrapperStringsEndAtTheirFirstNul)
+{
+    const std::string withNul("ab\0cd", 5);
+    Bytes image = Store([&](CArchive& ar) { Rux::MFCArchiveWrapper(ar).write_string(withNul); });
+    EXPECT_EQ((Bytes{0x02, 'a', 'b'}), image);
+    // A stored string that holds a NUL reads back up to it.
+    Load(Bytes{0x03, 'x', 0, 'y'}, [](CArchive& ar) {
+        std::string s;
+        Rux::MFCArchiveWrapper(ar).read_string(s);
+        EXPECT_EQ("x", s);
+    });
+}
+
 TEST(MemoryFiles, ContainerHoldsExactlyTheBytesWritten)
 {
     CByteArray array;
