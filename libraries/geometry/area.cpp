@@ -98,9 +98,10 @@ void combine_areas(int operation, const area& subject, const area& clip, area& r
         result.clear();
         return;
     }
+    bmulti out;
+    try {
     const bmulti s = Region(subject);
     const bmulti c = Region(clip);
-    bmulti out;
     switch (operation) {
     case area_op_intersection:
         bg::intersection(s, c, out);
@@ -116,6 +117,10 @@ void combine_areas(int operation, const area& subject, const area& clip, area& r
         break;
     default:
         throw std::runtime_error("unknown area binary operation");
+    }
+    } catch (const bg::exception&) {
+        // Geometry the overlay cannot resolve (such as non-finite coordinates).
+        throw std::runtime_error("malformed area given as input to area binary operation");
     }
     std::vector<area::edge> rings;
     for (const auto& poly : out) {
