@@ -1,9 +1,13 @@
-// Arbitrary bytes as a snippet-settings block and as a stored fix definition.
+// Arbitrary bytes as a snippet-settings block, an anchor block, output
+// definitions and a stored fix definition.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "libraries/core/Archive.h"
+#include "libraries/database/AnchorDefs.h"
 #include "libraries/database/FixDef.h"
+#include "libraries/database/OutputDefs.h"
 #include "libraries/database/SnippetSettings.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/MemFile.h"
@@ -31,6 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fix.GetDump("fuzz");
             fix.GetDescription();
         } catch (const CFileException&) {
+        }
+    }
+    {
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        CAnchorDefList anchors;
+        anchors.Load(file);
+        anchors.FindById(1);
+        anchors.RemoveAll();
+    }
+    {
+        const std::vector<char> raw(data, data + size);
+        Rux::ByteVectorArchive in(raw);
+        COutputDefList outputs;
+        try {
+            outputs.Read(in, TRUE);
+        } catch (const Rux::IArchiveException&) {
         }
     }
     return 0;
