@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "libraries/database/DbBlockFile.h"
+#include "libraries/database/EsDtmDefList.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/File.h"
@@ -288,4 +289,36 @@ int CSnippetSettingsArray::ReadFromIpc(CIpcBuffer& buffer, int block)
     }
     m_items = std::move(items);
     return 1;
+}
+
+void CSnippetSettingsArray::UpdateFromEsDtmDefs(const CEsDtmDefList& defs)
+{
+    for (const sEsDtmDef* def : defs) {
+        if (!def)
+            continue;
+        CSnippetSettings* item = FindById(def->systemId);
+        if (!item)
+            continue;
+        const void* end = std::memchr(def->layerFile, '\0', sizeof def->layerFile);
+        const size_t length = end ? size_t(static_cast<const char*>(end) - def->layerFile) : sizeof def->layerFile;
+        item->m_strLayerFile = CString(std::string(def->layerFile, length).c_str());
+        item->m_nDtmStorage = (def->options & kEsDtmOptionDtmStorage) ? 1 : 0;
+        item->m_nGridLayerValue3 = def->selectionMode;
+    }
+}
+
+void CSnippetSettingsArray::ApplyToEsDtmDefs(CEsDtmDefList& defs) const
+{
+    for (sEsDtmDef* def : defs) {
+        if (!def)
+            continue;
+        const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                        [&](const CSnippetSettings& s) { return s.m_nSystemId == def->systemId; });
+        if (found == m_items.end())
+            continue;
+        if (found->m_nEnabled)
+            def->options |= kEsDtmOptionSnippets;
+        else
+            def->options &= ~kEsDtmOptionSnippets;
+    }
 }

@@ -12,6 +12,7 @@
 
 class CFile;
 class CIpcBuffer;
+class CEsDtmDefList;
 
 constexpr uint32_t kDbBlockSnippetDefs = 36;
 constexpr int kSnippetTextField = 260;
@@ -160,6 +161,13 @@ public:
 
     int WriteToIpc(CIpcBuffer& buffer, int block) const;
     int ReadFromIpc(CIpcBuffer& buffer, int block);
+
+    // Keeping the array in step with the echosounder/DTM definitions; each
+    // definition pairs with the element of its system id (none: passed over).
+    // From the definitions: layer file, DTM storage flag and grid layer value 3.
+    void UpdateFromEsDtmDefs(const CEsDtmDefList& defs);
+    // To the definitions: the enabled state as option 0x1000.
+    void ApplyToEsDtmDefs(CEsDtmDefList& defs) const;
 
 private:
     std::vector<CSnippetSettings> m_items;

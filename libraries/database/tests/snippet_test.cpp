@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "libraries/database/DbBlockFile.h"
+#include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "platform/mfc/Exception.h"
@@ -249,6 +250,45 @@ TEST(SnippetSettingsArray, SharedMemoryBlock)
         many.Add(Sample(i));
     EXPECT_ANY_THROW(many.WriteToIpc(buffer, 1));
     buffer.Unlock();
+}
+
+TEST(SnippetSettingsArray, InStepWithEchosounderDefinitions)
+{
+    CEsDtmDefList defs;
+    auto* paired = new sEsDtmDef{};
+    paired->systemId = 2;
+    std::strcpy(paired->layerFile, "/grids/survey.lay");
+    paired->options = kEsDtmOptionDtmStorage | 0x1;
+    paired->selectionMode = 3;
+    auto* unpaired = new sEsDtmDef{};
+    unpaired->systemId = 8;
+    unpaired->options = kEsDtmOptionSnippets;
+    defs.AddTail(paired);
+    defs.AddTail(unpaired);
+
+    CSnippetSettingsArray snippets;
+    snippets.Add(Sample(1));
+    CSnippetSettings second = Sample(2);
+    second.m_nEnabled = 0;
+    snippets.Add(second);
+
+    snippets.UpdateFromEsDtmDefs(defs);
+    const CSnippetSettings& s = snippets.GetAt(1);
+    EXPECT_EQ(CString("/grids/survey.lay"), s.m_strLayerFile);
+    EXPECT_EQ(1, s.m_nDtmStorage);
+    EXPECT_EQ(3, s.m_nGridLayerValue3);
+    EXPECT_EQ(CString("Depth grid"), s.m_strGridLayerName); // name, id and value 2 stay
+    EXPECT_EQ(4, s.m_nGridLayerId);
+    EXPECT_EQ(CString("/data/layers/dtm.lay"), snippets.GetAt(0).m_strLayerFile);
+
+    paired->options |= kEsDtmOptionSnippets;
+    snippets.ApplyToEsDtmDefs(defs);
+    EXPECT_EQ(kEsDtmOptionDtmStorage | 0x1, paired->options);
+    EXPECT_EQ(kEsDtmOptionSnippets, unpaired->options); // no element: untouched
+    snippets.GetAt(1).m_nEnabled = 1;
+    snippets.ApplyToEsDtmDefs(defs);
+    EXPECT_EQ(kEsDtmOptionDtmStorage | kEsDtmOptionSnippets | 0x1, paired->options);
+    defs.RemoveAll();
 }
 
 } // namespace
