@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,30 +8,14 @@
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/tests/hdrlist_sample.h"
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/tests/ipc_test_folder.h"
 
 extern char** environ;
 
 namespace {
 
 // Every test process gets its own folder of named objects.
-class DbIpcEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/rux-db-ipc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        setenv("RUX_IPC_DIR", (m_dir + "/objects").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    std::string m_dir;
-};
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new DbIpcEnvironment);
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new IpcTest::IpcFolderEnvironment);
 
 CString UniqueName(const char* what)
 {
