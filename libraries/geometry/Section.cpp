@@ -410,10 +410,25 @@ void CSection::serialize_from(Rux::IArchive& ar)
     ar.read_int32(version);
     if (version != 3)
         ar.raise_error(7, "Section");
+    // Read into locals, so that a short stream leaves the section as it was.
+    double v[11];
+    for (double& d : v)
+        ar.read_double(d);
+    int32_t flags = 0;
+    ar.read_int32(flags);
     m_version = version;
-    for (double* v : {&m_se, &m_sn, &m_sz, &m_ee, &m_en, &m_ez, &m_radius, &m_startKP, &m_endKP, &m_value1, &m_value2})
-        ar.read_double(*v);
-    ar.read_int32(m_flags);
+    m_se = v[0];
+    m_sn = v[1];
+    m_sz = v[2];
+    m_ee = v[3];
+    m_en = v[4];
+    m_ez = v[5];
+    m_radius = v[6];
+    m_startKP = v[7];
+    m_endKP = v[8];
+    m_value1 = v[9];
+    m_value2 = v[10];
+    m_flags = flags;
     m_cacheValid = false;
     Update();
 }

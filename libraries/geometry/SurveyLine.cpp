@@ -839,26 +839,29 @@ void CSurveyLine::serialize_from(Rux::IArchive& ar)
     ar.read_int32(version);
     if (version != 4 && version != 5)
         ar.raise_error(7, "Survey line");
-    m_version = version;
-    Rux::read_counted_string(ar, m_fileName);
-    Rux::read_counted_string(ar, m_lineName);
-    ar.read_int32(m_lineType);
-    ar.read_int32(m_recordNumber);
-    ar.read_int32(m_colour);
-    ar.read_int32(m_flags);
+    // Read into a copy, so that a damaged stream leaves this line as it was.
+    CSurveyLine in(*this);
+    in.m_version = version;
+    Rux::read_counted_string(ar, in.m_fileName);
+    Rux::read_counted_string(ar, in.m_lineName);
+    ar.read_int32(in.m_lineType);
+    ar.read_int32(in.m_recordNumber);
+    ar.read_int32(in.m_colour);
+    ar.read_int32(in.m_flags);
     int32_t count = 0;
     ar.read_int32(count);
     if (count < 0)
         ar.raise_error(7, "Survey line");
     // Sections are read one by one, so a damaged count cannot allocate more than the stream holds.
-    m_sections.clear();
-    m_currentSection = -1;
+    in.m_sections.clear();
+    in.m_currentSection = -1;
     for (int32_t i = 0; i < count; ++i) {
         CSection s;
         s.serialize_from(ar);
-        m_sections.push_back(s);
+        in.m_sections.push_back(s);
     }
     if (version == 5)
-        ar.read_double(m_searchWindow);
-    UpdateKP();
+        ar.read_double(in.m_searchWindow);
+    in.UpdateKP();
+    *this = std::move(in);
 }

@@ -379,7 +379,10 @@ void CTotalPropagatedError::serialize_from(Rux::IArchive& ar)
     // The parameters are read into a fixed array: a count it cannot hold is a damaged stream.
     if (parameters < 0 || parameters > ParameterCount)
         ar.raise_error(7, "CTotalPropagatedError");
-    ar.read_bytes(m_P, static_cast<size_t>(parameters) * 8);
+    double p[ParameterCount];
+    std::memcpy(p, m_P, sizeof(p));
+    ar.read_bytes(p, static_cast<size_t>(parameters) * 8);
+    std::memcpy(m_P, p, sizeof(p));
     m_kind = kind;
     m_state = 0;
 }

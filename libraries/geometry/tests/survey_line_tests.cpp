@@ -375,9 +375,12 @@ TEST(SurveyLine, DamagedSectionCountDoesNotAllocate)
     for (int32_t count : {0x7fffffff, -5}) {
         std::vector<char> damaged = bytes;
         std::memcpy(&damaged[at], &count, 4);
-        CSurveyLine back;
+        CSurveyLine back = NorthRoute(2);
+        back.SetLineName("kept");
         Rux::ByteVectorArchive in(static_cast<const std::vector<char>&>(damaged));
         EXPECT_THROW(back.load(in), Rux::IArchiveException);
+        EXPECT_EQ("kept", back.GetLineName());
+        EXPECT_EQ(2, back.GetSectionCount());
     }
 }
 } // namespace
