@@ -100,6 +100,32 @@ int CHisList::Save(CFile& file) const
     return DB_BLOCK_HISTORY;
 }
 
+int CHisList::SaveInPlace(CFile& file) const
+{
+    const uint32_t bytes = uint32_t(sizeof(sHisEntry) * kEntryCount);
+    if (DbFindBlock(file, DB_BLOCK_HISTORY)) {
+        sDbBlockHeader header;
+        const uint64_t headerPos = file.GetPosition();
+        if (file.Read(&header, sizeof header) == sizeof header && header.length == bytes &&
+            headerPos + 8 + bytes <= file.GetLength()) {
+            file.Write(m_entries.data(), bytes);
+            return DB_BLOCK_HISTORY;
+        }
+        // A history block of another size is never overwritten: it could run
+        // into the block behind it.
+        DbMarkBlocksUnused(file, DB_BLOCK_HISTORY);
+    }
+    DbMarkBlocksUnused(file, DB_BLOCK_HISTORY_OLD);
+    const int32_t count = DbGetBlockCount(file);
+    DbSeekEndOfBlocks(file);
+    file.SetLength(file.GetPosition());
+    Save(file);
+    const int32_t newCount = count + 1;
+    file.Seek(0, CFile::begin);
+    file.Write(&newCount, 4);
+    return DB_BLOCK_HISTORY;
+}
+
 sHisEntry* CHisList::MarkUsed(int action)
 {
     sHisEntry& e = m_entries[size_t(action)];

@@ -41,6 +41,11 @@ public:
     void Reset();
     int Load(CFile& file);
     int Save(CFile& file) const;
+    // Writes the list back into a database file that already has its blocks:
+    // over the first history block when that block has exactly the list's
+    // size, else by retiring the old history blocks and appending a new one
+    // behind the counted blocks (the count is raised by one). Returns 35.
+    int SaveInPlace(CFile& file) const;
     sHisEntry* SetEntryTime(int action, const SYSTEMTIME* time, BOOL endTime);
     void SetEntryTexts(int action, const char* user, const char* comment);
     void ClearEntry(int action);

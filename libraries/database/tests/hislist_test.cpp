@@ -110,3 +110,44 @@ TEST(HisList, SettersAndSaveRoundTrip)
     EXPECT_EQ(back.GetUsedCount(), 1);
     EXPECT_EQ(std::memcmp(back.GetEntry(2), list.GetEntry(2), sizeof(sHisEntry)), 0);
 }
+
+TEST(HisList, SaveInPlaceOverwritesOnlyABlockOfTheExactSize)
+{
+    CHisList list;
+    const SYSTEMTIME t{2022, 2, 0, 3, 4, 5, 6, 7};
+    list.SetEntryTime(6, &t, FALSE);
+
+    struct Case {
+        const char* name;
+        DbBuilder db;
+        bool inPlace;
+    };
+    DbBuilder exact;
+    exact.Add(33, Filled(4, 1)).Add(35, Bytes(20 * 564, 0)).Add(34, Filled(3, 2));
+    DbBuilder shortBlock;
+    shortBlock.Add(33, Filled(4, 1)).Add(35, Bytes(564, 0)).Add(34, Filled(3, 2));
+    DbBuilder old;
+    old.Add(8, Bytes(104, 0)).Add(33, Filled(4, 1));
+    const Case cases[] = {{"exact size", exact, true}, {"short block", shortBlock, false}, {"old block", old, false}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        const Bytes before = c.db.Image();
+        const std::string path = dir.Write("h.db", before);
+        {
+            CFile file(path.c_str(), CFile::modeReadWrite);
+            EXPECT_EQ(list.SaveInPlace(file), 35) << c.name;
+        }
+        const Bytes after = TempDir::Read(path);
+        CFile file(path.c_str(), CFile::modeRead);
+        EXPECT_TRUE(DbIsComplete(file)) << c.name;
+        EXPECT_EQ(after.size() == before.size(), c.inPlace) << c.name;
+        EXPECT_EQ(DbGetBlockCount(file), int(c.db.blocks.size()) + (c.inPlace ? 0 : 1)) << c.name;
+        CHisList back;
+        EXPECT_EQ(back.Load(file), 35) << c.name;
+        EXPECT_EQ(back.GetEntry(6)->action, 6) << c.name;
+        if (!c.inPlace) {
+            // The block behind the short history is untouched.
+            EXPECT_TRUE(DbFindBlock(file, 33)) << c.name;
+        }
+    }
+}
