@@ -1,0 +1,87 @@
+#pragma once
+// Follows one observation in its module's result buffer and keeps a copy of the
+// newest record that carries the observation's id.
+#include "libraries/database/DefRecords.h" // the 240-byte definition image only; nothing is linked
+#include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/ObservationContainer.h"
+
+#include <memory>
+#include <vector>
+
+class QObsReader
+{
+public:
+    QObsReader();
+    QObsReader(const QObsReader&) = delete;
+    QObsReader& operator=(const QObsReader&) = delete;
+    virtual ~QObsReader();
+
+    // Nothing happens when the reader already follows an observation with the same id.
+    // The buffer's exceptions pass to the caller.
+    void Attach(const sObsDef& def);
+    // List is the observation definition list (anything with FindByAltId(number)
+    // returning a definition pointer); false when the number has no definition.
+    template <class ObsDefList>
+    bool AttachByNumber(const ObsDefList& list, int number)
+    {
+        const sObsDef* def = list.FindByAltId(number);
+        if (!def)
+            return false;
+        Attach(*def);
+        return true;
+    }
+    void Reset();
+    // 1 when a new record was taken.
+    int Read();
+
+    const sObsDef& GetDefinition() const { return m_def; }
+    int GetObservationId() const { return m_def.id; }
+    int GetBlockType() const { return m_blockType; }
+    bool HasBuffer() const { return m_buffer != nullptr; }
+
+    QObsContainer m_latest;
+
+private:
+    // The buffer is locked by the caller.
+    int ReadLatest();
+
+    sObsDef m_def{};
+    int m_blockType = 0;
+    std::unique_ptr<CIpcBuffer> m_buffer;
+};
+
+class QObsReaderList
+{
+public:
+    QObsReaderList() = default;
+    QObsReaderList(const QObsReaderList&) = delete;
+    QObsReaderList& operator=(const QObsReaderList&) = delete;
+    ~QObsReaderList() { DeleteAll(); }
+
+    // The index of the reader following the definition with that number, made
+    // when there is none; -1 when the number has no definition.
+    template <class ObsDefList>
+    int AddByNumber(const ObsDefList& list, int number)
+    {
+        const sObsDef* def = list.FindByAltId(number);
+        return def ? AddByDefinition(*def) : -1;
+    }
+    int AddByDefinition(const sObsDef& def);
+    void Resize(int n);
+    void DeleteAll() { m_readers.clear(); }
+    bool AllAttached() const;
+    int IndexOf(int obsId) const;
+    // Appends the index of every reader that took a new record to changed (when given).
+    bool ReadAll(std::vector<int>* changed);
+    int IndexOfEarliest() const;
+    int IndexOfLatest() const;
+
+    int GetSize() const { return static_cast<int>(m_readers.size()); }
+    QObsReader* GetAt(int index) const
+    {
+        return index >= 0 && index < GetSize() ? m_readers[static_cast<size_t>(index)].get() : nullptr;
+    }
+
+private:
+    std::vector<std::unique_ptr<QObsReader>> m_readers;
+};

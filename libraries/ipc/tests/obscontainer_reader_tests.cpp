@@ -1,0 +1,193 @@
+#include "libraries/ipc/ObservationReader.h"
+
+#include "libraries/core/TimeConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace
+{
+constexpr int kNav = 11; // block type of general observations, 56-byte records
+
+sObsDef Definition(int id, int type, const char* code)
+{
+    sObsDef def{};
+    def.id = id;
+    def.number = id % 1000;
+    def.type = type;
+    std::strncpy(def.code, code, sizeof def.code - 1);
+    return def;
+}
+
+struct FakeObsDefList
+{
+    const sObsDef* FindByAltId(int number) const
+    {
+        const auto it = m_defs.find(number);
+        return it == m_defs.end() ? nullptr : &it->second;
+    }
+    std::map<int, sObsDef> m_defs;
+};
+
+std::vector<char> NavRecord(int id, const CRUXTime& time, char fill = 0)
+{
+    std::vector<char> rec(56, fill);
+    const SYSTEMTIME st = CRUXTimeToSystemTime(time);
+    std::memcpy(rec.data(), &st, sizeof st);
+    std::memcpy(rec.data() + 16, &id, 4);
+    return rec;
+}
+
+// The module's side: one buffer this test writes.
+class Module
+{
+public:
+    explicit Module(const char* name) : m_writer(CString(name), 1) {}
+
+    uint32_t AddList(int type, const std::vector<std::vector<char>>& records)
+    {
+        EXPECT_TRUE(m_writer.Lock());
+        auto& buf = m_writer.GetBuffer();
+        const uint32_t i = buf.AddBlock(static_cast<uint32_t>(type), 56 * 8, 56);
+        for (size_t r = 0; r < records.size(); ++r)
+            std::memcpy(buf.GetRecordData(i, static_cast<uint32_t>(r)), records[r].data(), 56);
+        buf.SetRecordCount(i, static_cast<uint32_t>(records.size()));
+        m_writer.Unlock();
+        return i;
+    }
+    uint32_t AddRing(int type)
+    {
+        EXPECT_TRUE(m_writer.Lock());
+        const uint32_t i = m_writer.GetBuffer().AddRingBlock(static_cast<uint32_t>(type), 56 * 4, 56);
+        m_writer.Unlock();
+        return i;
+    }
+    void Push(uint32_t ring, const std::vector<char>& record)
+    {
+        EXPECT_TRUE(m_writer.Lock());
+        m_writer.GetBuffer().AddRingRecord(ring, record.data(), 56);
+        m_writer.Unlock();
+    }
+    void Replace(uint32_t block, int r, const std::vector<char>& record)
+    {
+        EXPECT_TRUE(m_writer.Lock());
+        std::memcpy(m_writer.GetBuffer().GetRecordData(block, static_cast<uint32_t>(r - 1)), record.data(), 56);
+        m_writer.Unlock();
+    }
+    void SetCount(uint32_t block, uint32_t count)
+    {
+        EXPECT_TRUE(m_writer.Lock());
+        m_writer.GetBuffer().SetRecordCount(block, count);
+        m_writer.Unlock();
+    }
+
+private:
+    CIpcBuffer m_writer;
+};
+
+const CRUXTime t1(2024, 5, 1, 12, 0, 1.0);
+const CRUXTime t2(2024, 5, 1, 12, 0, 2.0);
+const CRUXTime t3(2024, 5, 1, 12, 0, 3.0);
+} // namespace
+
+TEST(ObsReader, TakesTheFirstMatchingRecordAndOnlyNewTimes)
+{
+    Module module("OBSRD_LIST");
+    module.AddList(40, {NavRecord(11000001, t3)}); // another block type is never looked at
+    const uint32_t list = module.AddList(kNav, {NavRecord(11000002, t1), NavRecord(11000001, t1)});
+
+    QObsReader reader;
+    reader.Attach(Definition(11000001, 1, "OBSRD_LIST"));
+    EXPECT_EQ(reader.GetBlockType(), kNav);
+    EXPECT_EQ(reader.Read(), 1);
+    EXPECT_EQ(reader.m_latest.m_obsId, 11000001);
+    EXPECT_EQ(reader.m_latest.m_recordNumber, 2);
+    EXPECT_EQ(reader.m_latest.m_recordTime, t1);
+    EXPECT_EQ(reader.m_latest.m_payload.size(), 56u);
+
+    // The same record time again is nothing new, even with other contents.
+    module.Replace(list, 2, NavRecord(11000001, t1, 'z'));
+    EXPECT_EQ(reader.Read(), 0);
+    EXPECT_EQ(reader.m_latest.m_payload[20], 0);
+
+    module.Replace(list, 2, NavRecord(11000001, t2));
+    EXPECT_EQ(reader.Read(), 1);
+    EXPECT_EQ(reader.m_latest.m_recordTime, t2);
+
+    // A count beyond the block's capacity reads only what the block holds.
+    module.SetCount(list, 1000);
+    module.Replace(list, 2, NavRecord(11000001, t3));
+    EXPECT_EQ(reader.Read(), 1);
+    EXPECT_EQ(reader.m_latest.m_recordTime, t3);
+}
+
+TEST(ObsReader, RingBlocksOfferOnlyTheirNewestRecord)
+{
+    Module module("OBSRD_RING");
+    const uint32_t ring = module.AddRing(kNav);
+    QObsReader reader;
+    reader.Attach(Definition(11000001, 1, "OBSRD_RING"));
+    EXPECT_EQ(reader.Read(), 0); // no record yet
+
+    module.Push(ring, NavRecord(11000001, t1));
+    module.Push(ring, NavRecord(11000009, t2));
+    EXPECT_EQ(reader.Read(), 0); // the newest belongs to another observation
+    EXPECT_FALSE(reader.m_latest.m_recordTime.IsValid());
+
+    module.Push(ring, NavRecord(11000001, t3));
+    EXPECT_EQ(reader.Read(), 1);
+    EXPECT_EQ(reader.m_latest.m_recordTime, t3);
+    EXPECT_EQ(reader.m_latest.m_recordNumber, 3);
+}
+
+TEST(ObsReader, MissingBufferReadsNothingAndResetGoesIdle)
+{
+    QObsReader reader;
+    EXPECT_EQ(reader.Read(), 0);
+    reader.Attach(Definition(11000001, 1, "OBSRD_NONE"));
+    EXPECT_TRUE(reader.HasBuffer());
+    EXPECT_EQ(reader.Read(), 0);
+    reader.Reset();
+    EXPECT_EQ(reader.GetObservationId(), 0);
+    EXPECT_FALSE(reader.HasBuffer());
+}
+
+TEST(ObsReader, ListAddsFindsAndReads)
+{
+    Module module("OBSRD_SET");
+    module.AddList(kNav, {NavRecord(11000001, t2), NavRecord(11000002, t1)});
+    FakeObsDefList defs;
+    defs.m_defs[1] = Definition(11000001, 1, "OBSRD_SET");
+    defs.m_defs[2] = Definition(11000002, 1, "OBSRD_SET");
+    defs.m_defs[3] = Definition(11000003, 1, "OBSRD_SET");
+
+    QObsReaderList readers;
+    EXPECT_EQ(readers.AddByNumber(defs, 1), 0);
+    EXPECT_EQ(readers.AddByNumber(defs, 2), 1);
+    EXPECT_EQ(readers.AddByNumber(defs, 1), 0);
+    EXPECT_EQ(readers.AddByNumber(defs, 9), -1);
+    EXPECT_EQ(readers.GetSize(), 2);
+    EXPECT_EQ(readers.IndexOfLatest(), -1);
+    EXPECT_TRUE(readers.AllAttached());
+
+    readers.Resize(3); // an idle reader
+    EXPECT_FALSE(readers.AllAttached());
+    ASSERT_TRUE(readers.GetAt(2)->AttachByNumber(defs, 3));
+    EXPECT_EQ(readers.IndexOf(11000003), 2);
+    EXPECT_EQ(readers.IndexOf(11000099), -1);
+
+    std::vector<int> changed;
+    EXPECT_TRUE(readers.ReadAll(&changed));
+    EXPECT_EQ(changed, (std::vector<int>{0, 1}));
+    EXPECT_EQ(readers.IndexOfLatest(), 0);
+    EXPECT_EQ(readers.IndexOfEarliest(), 1);
+    EXPECT_FALSE(readers.ReadAll(nullptr));
+
+    readers.Resize(1);
+    EXPECT_EQ(readers.GetSize(), 1);
+    readers.DeleteAll();
+    EXPECT_EQ(readers.GetSize(), 0);
+}
