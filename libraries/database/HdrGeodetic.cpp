@@ -1,0 +1,569 @@
+#include "libraries/database/HdrGeodetic.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "libraries/core/RUXTime.h"
+#include "libraries/core/UnitFrontEnd.h"
+#include "libraries/database/EnumTexts.h"
+#include "libraries/database/HdrWords.h"
+#include "libraries/database/HeightModel.h"
+#include "platform/suite/UnitLibrary.h"
+
+using namespace HdrWords;
+
+namespace {
+
+constexpr size_t kEllipsoidSize = 72;
+constexpr int kPositionNavigationSystem = 12;
+
+bool PairMatches(const sHdrEntry& e, int a, int b)
+{
+    int32_t x, y;
+    if (!Read(e, 0, x) || !Read(e, 4, y))
+        return false;
+    return (x == a && y == b) || (x == b && y == a);
+}
+
+void* FindPair(const CHdrList& list, int recId, int a, int b)
+{
+    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return PairMatches(r, a, b); });
+    return e ? e->data() : nullptr;
+}
+
+// Smallest ellipsoid number whose record the classifier rates at least minRate.
+template <class F>
+int SmallestRated(const CHdrList& list, int minRate, F classify)
+{
+    int best = 0;
+    FirstOf(list, 13, [&](const sHdrEntry& e) {
+        int32_t n;
+        if (Has(e, 0, kEllipsoidSize) && Read(e, 0, n) && n > 0 && classify(e.data()) >= minRate &&
+            (best == 0 || n < best))
+            best = n;
+        return false;
+    });
+    return best;
+}
+
+template <class F>
+int SmallestRatedExactly(const CHdrList& list, int rate, F classify)
+{
+    return SmallestRated(list, rate, [&](const void* p) { return classify(p) == rate ? rate : -1; });
+}
+
+// The matching GNSS position record of a system definition: 73 and 205 keep the
+// header keys at 0, 4, 8; 258 at 8, 12, 16.
+const sHdrEntry* FindGnssPositionEntry(const CHdrList& list, const sSysDef& s)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const sHdrEntry* e = list.GetAt(i);
+        if (!e || !e->data())
+            continue;
+        size_t base;
+        if (e->RecId == 73 || e->RecId == 205)
+            base = 0;
+        else if (e->RecId == 258)
+            base = 8;
+        else
+            continue;
+        if (IntIs(*e, base, s.headerKey1) && IntIs(*e, base + 4, s.headerKey2) && IntIs(*e, base + 8, s.headerKey3))
+            return e;
+    }
+    return nullptr;
+}
+
+int GnssNumberOf(const sHdrEntry& e) { return Int(e, e.RecId == 258 ? 8 : 0, -1); }
+
+double Angle(const sHdrEntry& e, size_t offset)
+{
+    int32_t deg = Int(e, offset), min = Int(e, offset + 4);
+    float sec = 0.0f;
+    Read(e, offset + 8, sec);
+    char hemisphere = 0;
+    Read(e, offset + 12, hemisphere);
+    double a = deg + min / 60.0 + double(sec) / 3600.0;
+    return (hemisphere == 's' || hemisphere == 'S') ? -a : a;
+}
+
+void RenumberWord(sHdrEntry& e, size_t offset, int from, int to)
+{
+    if (IntIs(e, offset, from))
+        Write<int32_t>(e, offset, to);
+}
+
+} // namespace
+
+void* FindEllipsoid(const CHdrList& list, int number)
+{
+    sHdrEntry* e = FirstOf(list, 13, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
+    return e ? e->data() : nullptr;
+}
+
+BOOL HasEllipsoidOne(const CHdrList& list) { return FindEllipsoid(list, 1) ? TRUE : FALSE; }
+
+int EllipsoidOneStatus(const CHdrList& list) { return HasEllipsoidOne(list) ? 0 : -1; }
+
+BOOL FindWgs84Ellipsoid(const CHdrList& list, int& number, BOOL allowGrs80)
+{
+    number = SmallestRatedExactly(list, 2, ClassifyWgs84Ellipsoid);
+    if (number <= 0 && allowGrs80) {
+        number = SmallestRatedExactly(list, 2, ClassifyGrs80Ellipsoid);
+        if (number <= 0)
+            number = SmallestRatedExactly(list, 1, ClassifyGrs80Ellipsoid);
+    }
+    return number > 0 ? TRUE : FALSE;
+}
+
+int GetWgs84EllipsoidIndex(const CHdrList& list, BOOL allowGrs80)
+{
+    int n = 0;
+    return FindWgs84Ellipsoid(list, n, allowGrs80) ? n - 1 : -1;
+}
+
+BOOL FindGrs80Ellipsoid(const CHdrList& list, int& number, BOOL allowItrf)
+{
+    number = SmallestRatedExactly(list, 2, ClassifyGrs80NonItrfEllipsoid);
+    if (number <= 0 && allowItrf)
+        number = SmallestRatedExactly(list, 2, ClassifyGrs80Ellipsoid);
+    return number > 0 ? TRUE : FALSE;
+}
+
+BOOL FindItrfEllipsoid(const CHdrList& list, int& number, const std::string& name)
+{
+    number = SmallestRated(list, 2, [&](const void* p) { return ClassifyItrfDatum(p, name); });
+    return number > 0 ? TRUE : FALSE;
+}
+
+CString GetDatumName(const CHdrList& list, int number)
+{
+    // The datum name of a known ellipsoid, trimmed; otherwise the generic name.
+    sHdrEntry* e = FirstOf(list, 13, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
+    if (e && e->Size > 4) {
+        std::string text(reinterpret_cast<const char*>(e->data()) + 4, std::min<size_t>(e->Size - 4, 19));
+        text = text.substr(0, text.find('\0'));
+        CString name(text.c_str());
+        name.Trim();
+        if (!name.IsEmpty())
+            return name;
+    }
+    return CString("Survey Datum");
+}
+
+BOOL HasDatumShift(const CHdrList& list, int a, int b) { return FindPair(list, 206, a, b) ? TRUE : FALSE; }
+BOOL HasDatumShiftValues(const CHdrList& list, int a, int b) { return FindPair(list, 188, a, b) ? TRUE : FALSE; }
+void* FindDatumShift(const CHdrList& list, int a, int b) { return FindPair(list, 206, a, b); }
+void* FindDatumShiftValues(const CHdrList& list, int a, int b) { return FindPair(list, 188, a, b); }
+void* FindDatumEpoch(const CHdrList& list, int a, int b) { return FindPair(list, 246, a, b); }
+void* FindDatumEpochValues(const CHdrList& list, int a, int b) { return FindPair(list, 247, a, b); }
+
+int GetSystemEllipsoidNumber(const CHdrList& list, const sSysDef* system)
+{
+    if (!system || system->type != kPositionNavigationSystem)
+        return -1;
+    const sHdrEntry* pos = FindGnssPositionEntry(list, *system);
+    if (!pos)
+        return -1;
+    const int gnss = GnssNumberOf(*pos);
+    if (gnss < 0)
+        return -1;
+    sHdrEntry* sys = FirstOf(list, 71, [&](const sHdrEntry& r) { return IntIs(r, 0, gnss); });
+    return sys ? Int(*sys, 16, -1) : -1;
+}
+
+void* FindSystemEllipsoid(const CHdrList& list, const sSysDef* system)
+{
+    return FindEllipsoid(list, GetSystemEllipsoidNumber(list, system));
+}
+
+int GetSystemEllipsoidIndex(const CHdrList& list, const sSysDef* system)
+{
+    const int n = GetSystemEllipsoidNumber(list, system);
+    return n > 0 ? n - 1 : 0;
+}
+
+int GetGnssSystemNumber(const CHdrList& list, const sSysDef* system)
+{
+    if (!system || system->type != kPositionNavigationSystem)
+        return -1;
+    const sHdrEntry* pos = FindGnssPositionEntry(list, *system);
+    return pos ? GnssNumberOf(*pos) : -1;
+}
+
+int GetProjectionType(const CHdrList& list)
+{
+    sHdrEntry* e = FirstOf(list, 16, [](const sHdrEntry&) { return true; });
+    return e ? Int(*e, 0, -1) : -1;
+}
+
+int GetLocalGridNumber(const CHdrList& list)
+{
+    sHdrEntry* e = FirstOf(list, 236, [](const sHdrEntry&) { return true; });
+    return e ? Int(*e, 0, -1) : -1;
+}
+
+BOOL GetProjection(const CHdrList& list, void* projection80, void* localGrid176, void* parameters64)
+{
+    auto first = [&](int id) { return FirstOf(list, id, [](const sHdrEntry&) { return true; }); };
+    const sHdrEntry* proj = first(16);
+    const sHdrEntry* grid = first(236);
+    if (projection80) {
+        if (proj)
+            CopyOut(*proj, 0, projection80, 80);
+        else
+            std::memset(projection80, 0, 80);
+    }
+    if (localGrid176) {
+        if (grid)
+            CopyOut(*grid, 0, localGrid176, 176);
+        else
+            std::memset(localGrid176, 0, 176);
+    }
+    BYTE form[64] = {};
+    bool found = false;
+    // Two 16-byte blocks and three doubles, from where each record keeps them.
+    auto common = [&](const sHdrEntry& e, size_t base, size_t doubles) {
+        CopyOut(e, base, form + 4, 16);
+        CopyOut(e, base + 16, form + 20, 16);
+        CopyOut(e, doubles, form + 40, 24);
+        found = true;
+    };
+    for (int id : {17, 18, 19, 20, 21, 22, 237}) {
+        const sHdrEntry* e = first(id);
+        if (!e)
+            continue;
+        switch (id) {
+        case 17: CopyOut(*e, 0, form, 64); found = true; break;
+        case 19: common(*e, 32, 64); break;
+        case 20: common(*e, 0, 80); break;
+        case 21: common(*e, 0, 48); break;
+        default: common(*e, 0, 32); break;
+        }
+        break;
+    }
+    if (parameters64)
+        std::memcpy(parameters64, form, 64);
+    return proj && found ? TRUE : FALSE;
+}
+
+BOOL GetSurveyUnitRecord(const CHdrList& list, void* buffer48)
+{
+    sHdrEntry* e = FirstOf(list, CHdrList::kSurveyUnitId, [](const sHdrEntry&) { return true; });
+    if (!e) {
+        if (buffer48)
+            std::memset(buffer48, 0, 48);
+        return FALSE;
+    }
+    if (buffer48)
+        CopyOut(*e, 0, buffer48, 48);
+    return TRUE;
+}
+
+CString GetSurveyUnitName(const CHdrList& list)
+{
+    char rec[48];
+    if (!GetSurveyUnitRecord(list, rec))
+        return CString(GetUnitName(1));
+    // The name may fill its field without a terminator; stop at the factor.
+    return CString(std::string(rec, strnlen(rec, 40)).c_str());
+}
+
+BOOL GetChartDatumModel(const CHdrList& list, void* model576, BOOL second)
+{
+    sHdrEntry* e = FirstOf(list, 228, [](const sHdrEntry&) { return true; });
+    if (!e || !Has(*e, second ? 592 : 16, kHeightModelRecordSize)) {
+        std::memset(model576, 0, kHeightModelRecordSize);
+        return FALSE;
+    }
+    CopyOut(*e, second ? 592 : 16, model576, kHeightModelRecordSize);
+    return TRUE;
+}
+
+namespace {
+
+BOOL CopyGnssModel(const CHdrList& list, void* model576, bool (*match258)(const sHdrEntry&, const void*),
+                   bool (*match205)(const sHdrEntry&, const void*), const void* ctx)
+{
+    const bool have258 = list.CountRecords(258) > 0;
+    const int id = have258 ? 258 : 205;
+    const size_t at = have258 ? 32 : 16;
+    sHdrEntry* e = FirstOf(list, id, [&](const sHdrEntry& r) {
+        return Has(r, at, kHeightModelRecordSize) && (have258 ? match258(r, ctx) : match205(r, ctx));
+    });
+    if (!e) {
+        std::memset(model576, 0, kHeightModelRecordSize);
+        return FALSE;
+    }
+    CopyOut(*e, at, model576, kHeightModelRecordSize);
+    return TRUE;
+}
+
+struct NumberAndId {
+    int system;
+    int id;
+};
+
+} // namespace
+
+BOOL GetGnssHeightModel(const CHdrList& list, void* model576, int systemNumber, int id)
+{
+    const NumberAndId key{Modulo10000(systemNumber), id};
+    return CopyGnssModel(
+        list, model576,
+        [](const sHdrEntry& r, const void* c) {
+            auto k = static_cast<const NumberAndId*>(c);
+            return IntIs(r, 12, k->system) && (k->id == -1 || IntIs(r, 16, k->id));
+        },
+        [](const sHdrEntry& r, const void* c) {
+            auto k = static_cast<const NumberAndId*>(c);
+            return IntIs(r, 4, k->system) && (k->id == -1 || IntIs(r, 8, k->id));
+        },
+        &key);
+}
+
+BOOL GetGnssHeightModel(const CHdrList& list, void* model576, const sSysDef* system)
+{
+    if (!system || system->type != kPositionNavigationSystem) {
+        std::memset(model576, 0, kHeightModelRecordSize);
+        return FALSE;
+    }
+    return CopyGnssModel(
+        list, model576,
+        [](const sHdrEntry& r, const void* c) {
+            auto s = static_cast<const sSysDef*>(c);
+            return IntIs(r, 8, s->headerKey1) && IntIs(r, 12, s->headerKey2) && IntIs(r, 16, s->headerKey3);
+        },
+        [](const sHdrEntry& r, const void* c) {
+            auto s = static_cast<const sSysDef*>(c);
+            return IntIs(r, 0, s->headerKey1) && IntIs(r, 4, s->headerKey2) && IntIs(r, 8, s->headerKey3);
+        },
+        system);
+}
+
+CString CoordinateKindText(int kind, BOOL withWord)
+{
+    CString text = GetCoordinateKindName(kind, FALSE);
+    if (withWord)
+        text += " Coordinates";
+    return text;
+}
+
+CString UnitText(int quantityType, BOOL longName)
+{
+    const int unit = GetUnitConstantOfKind(quantityType);
+    return CString(longName ? GetUnitName(unit) : GetUnitShort(unit));
+}
+
+void RenumberEllipsoid(CHdrList& list, int oldNumber, int newNumber)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        sHdrEntry* e = list.GetAt(i);
+        if (!e || !e->data())
+            continue;
+        switch (e->RecId) {
+        case 13: RenumberWord(*e, 0, oldNumber, newNumber); break;
+        case 71: RenumberWord(*e, 16, oldNumber, newNumber); break;
+        case 188: case 206: case 246: case 247:
+            RenumberWord(*e, 0, oldNumber, newNumber);
+            RenumberWord(*e, 4, oldNumber, newNumber);
+            break;
+        case 200: RenumberWord(*e, 20, oldNumber, newNumber); break;
+        case 204: case 258:
+            for (size_t off : {32u, 36u, 308u})
+                RenumberWord(*e, off, oldNumber - 1, newNumber - 1);
+            break;
+        case 205:
+            for (size_t off : {16u, 20u, 292u})
+                RenumberWord(*e, off, oldNumber - 1, newNumber - 1);
+            break;
+        default: break;
+        }
+    }
+}
+
+void RenumberGnssSystem(CHdrList& list, int oldNumber, int newNumber)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        sHdrEntry* e = list.GetAt(i);
+        if (!e || !e->data())
+            continue;
+        switch (e->RecId) {
+        case 71: case 72: case 73: case 130: case 205: RenumberWord(*e, 0, oldNumber, newNumber); break;
+        case 258: RenumberWord(*e, 8, oldNumber, newNumber); break;
+        default: break;
+        }
+    }
+}
+
+BOOL SetCurrentDatumEpoch(CHdrList& list, BOOL all) { return SetDatumEpoch(list, GetCurrentDecimalYear(), all); }
+
+BOOL SetDatumEpoch(CHdrList& list, double epoch, BOOL all)
+{
+    if (!(epoch >= 1900.0))
+        return FALSE;
+    bool changed = false;
+    Each(list, 247, [&](sHdrEntry& e) {
+        double current = 0.0;
+        if (!IntIs(e, 8, 2) || !Read(e, 32, current))
+            return;
+        if (all || !(current >= 1900.0)) {
+            changed |= current != epoch;
+            Write(e, 32, epoch);
+        }
+    });
+    return changed ? TRUE : FALSE;
+}
+
+void AddDefaultDatumShift(CHdrList& list)
+{
+    if (list.CountRecords(206) > 0)
+        return;
+    const sHdrEntry* first = list.FindEntry(13, 1);
+    const sHdrEntry* second = list.FindEntry(13, 2);
+    if (!first || !second)
+        return;
+    const int32_t pair[2] = {Int(*first, 0), Int(*second, 0)};
+    for (auto [id, size] : {std::pair{206, 88}, {188, 40}, {246, 88}, {247, 40}}) {
+        std::vector<BYTE> rec(size_t(size), 0);
+        std::memcpy(rec.data(), pair, sizeof pair);
+        list.AddRecord(id, size, rec.data(), -1);
+    }
+}
+
+void CompleteDatumShifts(CHdrList& list)
+{
+    if (list.CountRecords(206) == 0) {
+        for (int id : {188, 246, 247})
+            while (list.RemoveRecord(id, 1)) {
+            }
+        return;
+    }
+    std::vector<std::vector<BYTE>> add188, add246, add247;
+    Each(list, 206, [&](sHdrEntry& e) {
+        const int a = Int(e, 0), b = Int(e, 4);
+        auto pending = [&](const std::vector<std::vector<BYTE>>& v) {
+            for (const auto& r : v) {
+                int32_t x, y;
+                std::memcpy(&x, r.data(), 4);
+                std::memcpy(&y, r.data() + 4, 4);
+                if ((x == a && y == b) || (x == b && y == a))
+                    return true;
+            }
+            return false;
+        };
+        auto fresh = [&](size_t size) {
+            std::vector<BYTE> r(size, 0);
+            const int32_t pair[2] = {a, b};
+            std::memcpy(r.data(), pair, sizeof pair);
+            return r;
+        };
+        if (!FindPair(list, 188, a, b) && !pending(add188))
+            add188.push_back(fresh(40));
+        if (!FindPair(list, 246, a, b) && !pending(add246)) {
+            auto r = fresh(88);
+            CopyOut(e, 0, r.data(), 32);
+            add246.push_back(std::move(r));
+        }
+        if (!FindPair(list, 247, a, b) && !pending(add247))
+            add247.push_back(fresh(40));
+    });
+    for (auto& r : add188)
+        list.AddRecord(188, 40, r.data(), -1);
+    for (auto& r : add246)
+        list.AddRecord(246, 88, r.data(), -1);
+    for (auto& r : add247)
+        list.AddRecord(247, 40, r.data(), -1);
+}
+
+void UpgradeProjection(CHdrList& list)
+{
+    const sHdrEntry* proj = list.FindEntry(16, 1);
+    if (!proj)
+        return;
+    const int type = Int(*proj, 0, -1);
+    const sHdrEntry* lambert = list.FindEntry(19, 1);
+    if (!lambert || (type != 12 && type != 13))
+        return;
+    const double first = Angle(*lambert, 0), second = Angle(*lambert, 16);
+    BYTE b32[16], b48[16], b64[16];
+    double d80 = 0.0;
+    CopyOut(*lambert, 32, b32, 16);
+    CopyOut(*lambert, 48, b48, 16);
+    CopyOut(*lambert, 64, b64, 16);
+    CopyOut(*lambert, 80, &d80, 8);
+    if (type == 13) {
+        BYTE rec[104] = {};
+        std::memcpy(rec, b32, 16);
+        std::memcpy(rec + 16, b48, 16);
+        std::memcpy(rec + 64, &first, 8);
+        std::memcpy(rec + 72, &second, 8);
+        std::memcpy(rec + 80, b64, 16);
+        std::memcpy(rec + 96, &d80, 8);
+        list.RemoveRecord(19, 1);
+        list.AddRecord(20, 104, rec, -1);
+    } else {
+        BYTE rec[72] = {};
+        const double scaled = first * 1000.0;
+        std::memcpy(rec, b32, 16);
+        std::memcpy(rec + 16, b48, 16);
+        std::memcpy(rec + 32, &scaled, 8);
+        std::memcpy(rec + 40, &second, 8);
+        std::memcpy(rec + 48, b64, 16);
+        std::memcpy(rec + 64, &d80, 8);
+        list.RemoveRecord(19, 1);
+        list.AddRecord(21, 72, rec, -1);
+    }
+}
+
+BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
+{
+    const int n = list.CountRecords(13);
+    if (n == 0)
+        return FALSE;
+    size_t size, gnssAt = 0, idx[3];
+    switch (recId) {
+    case 258: size = 712; gnssAt = 8; idx[0] = 32; idx[1] = 36; idx[2] = 308; break;
+    case 205: size = 664; gnssAt = 0; idx[0] = 16; idx[1] = 20; idx[2] = 292; break;
+    case 204: size = 688; idx[0] = 32; idx[1] = 36; idx[2] = 308; break;
+    default: return FALSE;
+    }
+    // The GNSS system that uses ellipsoid 1 takes over positions whose ellipsoid vanished.
+    const sHdrEntry* sys = FirstOf(list, 71, [](const sHdrEntry& r) { return IntIs(r, 16, 1); });
+    bool changed = false;
+    Each(list, recId, [&](sHdrEntry& e) {
+        if (e.Size != size)
+            return;
+        for (int k = 0; k < 3; ++k) {
+            if (Int(e, idx[k]) <= n - 1)
+                continue;
+            Write<int32_t>(e, idx[k], 0);
+            changed = true;
+            if (k == 0 && recId != 204 && sys)
+                Write<int32_t>(e, gnssAt, Int(*sys, 0));
+        }
+    });
+    return changed ? TRUE : FALSE;
+}
+
+void NormaliseChartDatum(CHdrList& list)
+{
+    sHdrEntry* e = list.FindEntry(228, 1);
+    if (e && e->Size >= uint32_t(kChartDatumRecordSize))
+        NormaliseChartDatum(static_cast<void*>(e->data()));
+}
+
+void ApplyEllipsoidUnits(CHdrList& list)
+{
+    Each(list, 13, [](sHdrEntry& e) {
+        if (e.Size >= kEllipsoidSize)
+            FixEllipsoidUnit(e.data());
+    });
+}
+
+void ClearLinks(CHdrList& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (sHdrEntry* e = list.GetAt(i))
+            e->Link = -1;
+}
