@@ -1,0 +1,93 @@
+#pragma once
+// Lookups of the header records of systems, nodes, objects and dredging items.
+// Every lookup walks the list in order and gives the first match; a returned
+// payload is the list's own memory. Optional outputs may be null.
+#include <map>
+#include <string>
+
+#include "libraries/database/DefRecords.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrSubList.h"
+#include "platform/win32/Types.h"
+
+// System records. recId receives the id of the record found (0 when none), link
+// the entry's event link and eventId the record id of its recorded events.
+void* FindGnssPositionRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId);
+void* FindGnssPositionRecordEx(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
+                           void** system202 = nullptr, void** system195 = nullptr);
+void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId);
+void* FindUsblSystem(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+void* FindUsblSystemExtension(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+void* FindPrhRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+void* FindSinglebeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+void* FindMultibeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+void* FindMultitransducerRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+void* FindSidescanRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+void* FindRawDataRecord(const CHdrList& list, const sSysDef* system);
+
+// Numbered records
+void* FindObject(const CHdrList& list, int number);
+void* FindCompactObject(const CHdrList& list, int number);
+void* FindShape(const CHdrList& list, int objectNumber, int index);
+void* FindStreamer(const CHdrList& list, int number);
+void* FindGunArray(const CHdrList& list, int number);
+void* FindTowedBuoy(const CHdrList& list, int number);
+void* FindPipeBundle(const CHdrList& list, int number);
+void* FindReferencePoint(const CHdrList& list, const sObjDef* object);
+void* FindReferencePointByNumber(const CHdrList& list, int number);
+void* FindSquatModelOf(const CHdrList& list, const void* definition);
+void* FindReferencePointOf(const CHdrList& list, const void* definition);
+void* FindWaterColumnSettings(const CHdrList& list, int system);
+void* FindVariableNode(const CHdrList& list, int number);
+void* FindVariableNodeAt(const CHdrList& list, int system, float a, float b, float c);
+void* FindObservation(const CHdrList& list, int number);
+void* FindObservationDetail(const CHdrList& list, int number);
+void* FindGnssPosition(const CHdrList& list, int system, int id);
+void* FindGnssPositionByKeys(const CHdrList& list, int system, int id);
+void* FindGnssPositionNew(const CHdrList& list, int system, int id);
+void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber);
+void* FindSimplifiedAtt(const CHdrList& list, int key, int key2);
+void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2);
+void* FindWaterColumn(const CHdrList& list, int id, int* link);
+void* FindSnippets(const CHdrList& list, int id, int* link);
+void* FindMultibeamById(const CHdrList& list, int id, int* link);
+void* FindAdcp(const CHdrList& list, int id, int* link);
+void* FindDredgingSystem(const CHdrList& list, int number);
+void* FindFirstDredgingSystem(const CHdrList& list);
+void* FindLatestDredgingSystem(const CHdrList& list);
+void* FindDredgingItem(const CHdrList& list, int a, int b);
+void* FindDredgeHead(const CHdrList& list, int number);
+void* FindDredgingPart(const CHdrList& list, int number);
+void* FindDumping(const CHdrList& list, int number);
+void* FindDumpingArea(const CHdrList& list, int number);
+void* FindControl(const CHdrList& list, int number);
+void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links);
+void* FindRawDataLike(const CHdrList& list, const void* payload);
+void* FindSinglebeamLike(const CHdrList& list, const void* payload);
+
+// Node links (records 230). sides: bit 1 the first node, bit 2 the second.
+BOOL IsNodeLinked(const CHdrList& list, int number, unsigned sides, const CHdrSubList* links);
+int GetLinkedNode(const CHdrList& list, int number, int n);
+void* FindNodeLink(const CHdrList& list, int number, int n);
+
+// Sub-list searches
+const BYTE* FindInSubListByFirst(const CHdrSubList& items, int value);
+const BYTE* FindInSubListByNumber(const CHdrSubList& items, unsigned value);
+const BYTE* FindInSubListByPair(const CHdrSubList& items, int a, int b);
+const BYTE* FindInSubListByTriple(const CHdrSubList& items, int a, int b, int c);
+const BYTE* FindUsblInSubList(const CHdrSubList& items, int a, int b, int c);
+const BYTE* FindInSubListBySecond(const CHdrSubList& items, int value);
+const BYTE* FindInSubListBySecondAndThird(const CHdrSubList& items, int a, int b);
+const BYTE* FindInSubListByFourth(const CHdrSubList& items, int a, int b);
+const BYTE* FindInSubListByThird(const CHdrSubList& items, const int* value);
+const BYTE* FindInSubListByThirdAndSecond(const CHdrSubList& items, int a, int b);
+
+// Other
+double GetSystemValue(const CHdrList& list, int id, double defaultValue);
+int GetLineNumber(const CHdrList& list);
+std::string GetLineName(const CHdrList& list);
+BOOL UpdateUsblRecord(CHdrList& list, const void* payload);
+BOOL UpdateUsblExtension(CHdrList& list, const void* payload);
+std::map<std::string, std::string> GetDriverSettings(const CHdrList& list, int driverKey);
+std::string GetDriverSetting(const CHdrList& list, const std::string& name, int driverKey);

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrLookups.h"
+#include "libraries/database/HdrSubList.h"
+
+namespace {
+
+using Rec = std::vector<BYTE>;
+
+template <typename T> void Set(Rec& r, size_t offset, T v) { std::memcpy(r.data() + offset, &v, sizeof v); }
+int32_t Word(const void* p, size_t offset)
+{
+    int32_t v;
+    std::memcpy(&v, static_cast<const BYTE*>(p) + offset, 4);
+    return v;
+}
+
+Rec Words(size_t size, std::initializer_list<std::pair<size_t, int32_t>> words)
+{
+    Rec r(size, 0);
+    for (auto [off, v] : words)
+        Set(r, off, v);
+    return r;
+}
+
+void* Add(CHdrList& list, int id, const Rec& r, int link = -1)
+{
+    return list.AddRecord(id, int(r.size()), r.data(), link);
+}
+
+sSysDef System(int type, int id, int k1, int k2, int k3 = 0)
+{
+    sSysDef s{};
+    s.type = type;
+    s.id = id;
+    s.headerKey1 = k1;
+    s.headerKey2 = k2;
+    s.headerKey3 = k3;
+    return s;
+}
+
+} // namespace
+
+TEST(HdrLookups, GnssPositionEventIdsAndSystemId)
+{
+    struct Case {
+        int selector;
+        int event;
+    } cases[] = {{-3, 98}, {0, 165}, {2, 259}};
+    for (const Case& c : cases) {
+        CHdrList list;
+        Add(list, 205, Words(664, {{0, 1}, {4, 2}, {8, 4}}), 11);
+        void* rec = Add(list, 258, Words(712, {{0, c.selector}, {8, 1}, {12, 2}, {16, 3}}), 22);
+        const sSysDef sys = System(12, 77, 1, 2, 3);
+        int recId = -1, link = 0, event = 0;
+        EXPECT_EQ(FindGnssPositionRecord(list, &sys, &recId, &link, &event), rec);
+        EXPECT_EQ(recId, 258);
+        EXPECT_EQ(link, 22);
+        EXPECT_EQ(event, c.event);
+        EXPECT_EQ(Word(rec, 4), 77);
+    }
+    CHdrList list;
+    void* r205 = Add(list, 205, Words(664, {{0, 1}, {4, 2}, {8, 3}}), 5);
+    const sSysDef sys = System(12, 77, 1, 2, 3);
+    int recId = -1, link = 0, event = 0;
+    EXPECT_EQ(FindGnssPositionRecord(list, &sys, &recId, &link, &event), r205);
+    EXPECT_EQ(recId, 205);
+    EXPECT_EQ(event, 165);
+    EXPECT_EQ(Word(r205, 4), 2); // only a 258 gets the system id
+    EXPECT_EQ(FindGnssPositionRecordEx(list, &sys, &link, &event), nullptr);
+    const sSysDef other = System(3, 77, 1, 2, 3);
+    EXPECT_EQ(FindGnssPositionRecord(list, &other, &recId, nullptr, nullptr), nullptr);
+    EXPECT_EQ(recId, 0);
+    EXPECT_EQ(FindGnssPositionRecord(list, nullptr, &recId, nullptr, nullptr), nullptr);
+}
+
+TEST(HdrLookups, UsblSystemWalk)
+{
+    const sSysDef sys = System(2, 1, 4, 5);
+    {
+        CHdrList list;
+        Add(list, 202, Words(52, {{0, 4}, {4, 5}}));
+        int recId = -1;
+        EXPECT_EQ(FindUsblSystemRecord(list, &sys, &recId, nullptr, nullptr), nullptr);
+        EXPECT_EQ(recId, 0);
+    }
+    CHdrList list;
+    Add(list, 202, Words(52, {{0, 4}, {4, 5}}), 1);
+    void* second202 = Add(list, 202, Words(52, {{0, 4}, {4, 5}, {8, 99}}), 2);
+    void* r195 = Add(list, 195, Words(72, {{0, 4}, {4, 5}}), 3);
+    Add(list, 195, Words(72, {{0, 4}, {4, 5}}), 4);
+    int recId = 0, link = 0, event = 0;
+    void *s202 = nullptr, *s195 = nullptr;
+    EXPECT_EQ(FindUsblSystemRecord(list, &sys, &recId, &link, &event, &s202, &s195), r195);
+    EXPECT_EQ(s202, second202);
+    EXPECT_EQ(s195, r195);
+    EXPECT_EQ(link, 3);
+    EXPECT_EQ(recId, 128);
+    EXPECT_EQ(event, 86);
+    Add(list, 260, Words(72, {{0, 1}, {4, 4}, {8, 5}, {12, 7}}), 9);
+    EXPECT_NE(FindUsblSystemRecord(list, &sys, &recId, &link, &event), nullptr);
+    EXPECT_EQ(recId, 260);
+    EXPECT_EQ(event, 261);
+    EXPECT_NE(FindUsblRecord(list, &sys, &recId, &link, &event), nullptr);
+    EXPECT_EQ(recId, 260);
+    EXPECT_EQ(link, 9);
+}
+
+TEST(HdrLookups, SystemRecordsByType)
+{
+    CHdrList list;
+    void* sb = Add(list, 219, Words(352, {{0, 1}, {4, 6}, {8, 7}}), 31);
+    void* mb = Add(list, 220, Words(360, {{0, 0}, {4, 42}}), 32);
+    void* mt = Add(list, 221, Words(336, {{0, 5}, {4, 43}}), 33);
+    void* ss = Add(list, 173, Words(40, {{0, 44}}), 34);
+    void* prh = Add(list, 226, Words(312, {{0, 0}, {4, 6}, {8, 7}}), 35);
+    int link = 0, event = 0;
+    const sSysDef mag = System(35, 1, 6, 7);
+    EXPECT_EQ(FindSinglebeamRecord(list, &mag, &link, &event), sb);
+    EXPECT_EQ(event, 222);
+    EXPECT_EQ(link, 31);
+    const sSysDef prhSys = System(3, 1, 6, 7);
+    EXPECT_EQ(FindPrhRecord(list, &prhSys, &link, &event), prh);
+    EXPECT_EQ(event, 87);
+    const sSysDef mbSys = System(20, 42, 0, 0);
+    EXPECT_EQ(FindMultibeamRecord(list, &mbSys, &link, &event), mb);
+    EXPECT_EQ(event, 145);
+    const sSysDef mtSys = System(26, 43, 0, 0);
+    EXPECT_EQ(FindMultitransducerRecord(list, &mtSys, &link, &event), mt);
+    EXPECT_EQ(event, 224);
+    const sSysDef ssSys = System(27, 44, 0, 0);
+    EXPECT_EQ(FindSidescanRecord(list, &ssSys, &link, &event), ss);
+    EXPECT_EQ(event, 175);
+    // A definition of another type finds nothing.
+    EXPECT_EQ(FindMultibeamRecord(list, &mtSys, &link, &event), nullptr);
+    EXPECT_EQ(link, -1);
+}
+
+TEST(HdrLookups, NumberedRecords)
+{
+    CHdrList list;
+    void* first = Add(list, 166, Words(28080, {{40, 3}}));
+    void* second = Add(list, 166, Words(28080, {{40, 5}}));
+    EXPECT_EQ(FindObject(list, -1), first);
+    EXPECT_EQ(FindObject(list, 5), second);
+    EXPECT_EQ(FindObject(list, 6), nullptr);
+    void* node = Add(list, 201, Words(56, {{4, 12}, {28, 3}}));
+    EXPECT_EQ(FindVariableNode(list, 10012), node);
+    EXPECT_EQ(FindVariableNodeAt(list, 3, 0.0f, 0.0f, 0.0f), node);
+    EXPECT_EQ(FindVariableNodeAt(list, 4, 0.0f, 0.0f, 0.0f), nullptr);
+    Add(list, 207, Words(552, {{0, 1}, {44, 3}}));
+    void* latest = Add(list, 207, Words(552, {{0, 2}, {44, 9}}));
+    Add(list, 207, Words(552, {{0, 3}, {44, 9}}));
+    EXPECT_EQ(FindLatestDredgingSystem(list), latest);
+    EXPECT_EQ(FindDredgingSystem(list, 2), latest);
+    EXPECT_EQ(FindDredgingSystem(list, -1), FindFirstDredgingSystem(list));
+    void* gnss = Add(list, 258, Words(712, {{12, 4}, {16, 2}}));
+    EXPECT_EQ(FindGnssPosition(list, 10004, -1), gnss);
+    EXPECT_EQ(FindGnssPosition(list, 4, 3), nullptr);
+    Add(list, 210, Words(64, {{4, 8}, {8, 1}}));
+    Add(list, 210, Words(64, {{4, 9}}));
+    Add(list, 210, Words(40, {{4, 8}, {8, 2}})); // short record copied with zeros
+    CHdrSubList links;
+    CollectDredgingLinks(list, 8, links);
+    ASSERT_EQ(links.GetCount(), 2);
+    EXPECT_EQ(links.GetLengthAt(1), 64);
+    EXPECT_EQ(Word(links.GetAt(1), 8), 2);
+    // A record too short for the key word never matches.
+    Add(list, 197, Words(2, {}));
+    EXPECT_EQ(FindReferencePointByNumber(list, 0), nullptr);
+}
+
+TEST(HdrLookups, NodeLinks)
+{
+    CHdrList list;
+    void* a = Add(list, 230, Words(112, {{0, 5}, {4, 7}}));
+    void* b = Add(list, 230, Words(112, {{0, 8}, {4, 5}}));
+    EXPECT_TRUE(IsNodeLinked(list, 5, 2, nullptr));
+    EXPECT_TRUE(IsNodeLinked(list, 10007, 2, nullptr));
+    EXPECT_FALSE(IsNodeLinked(list, 7, 1, nullptr));
+    EXPECT_EQ(GetLinkedNode(list, 5, -1), 7);
+    EXPECT_EQ(GetLinkedNode(list, 5, 2), 8);
+    EXPECT_EQ(GetLinkedNode(list, 5, 3), -1);
+    EXPECT_EQ(FindNodeLink(list, 5, 2), b);
+    EXPECT_EQ(FindNodeLink(list, 7, -1), a);
+
+    CHdrSubList only;
+    only.AddTail(Words(112, {{0, 5}, {4, 7}}).data(), 112);
+    EXPECT_FALSE(IsNodeLinked(list, 5, 2, &only));
+    EXPECT_TRUE(IsNodeLinked(list, 5, 1, &only));
+}
+
+TEST(HdrLookups, SubListSearches)
+{
+    CHdrSubList items;
+    items.AddTail(Words(16, {{0, 1}, {4, 2}, {8, 3}, {12, 4}}).data(), 16);
+    items.AddTail(Words(16, {{0, 10000}, {4, 5}, {8, 6}, {12, 7}}).data(), 16);
+    items.AddTail(Words(8, {{0, 9}, {4, 9}}).data(), 8);
+    EXPECT_EQ(FindInSubListByFirst(items, 10000), items.GetAt(1));
+    EXPECT_EQ(FindInSubListByNumber(items, 10000), nullptr);
+    EXPECT_EQ(FindInSubListByPair(items, 1, 2), items.GetAt(0));
+    EXPECT_EQ(FindInSubListByTriple(items, 1, 2, 10003), items.GetAt(0));
+    EXPECT_EQ(FindInSubListByTriple(items, 1, 2, -1), items.GetAt(0));
+    EXPECT_EQ(FindUsblInSubList(items, 5, 6, 7), items.GetAt(1));
+    EXPECT_EQ(FindInSubListBySecond(items, 9), items.GetAt(2));
+    EXPECT_EQ(FindInSubListBySecond(items, 0), nullptr);
+    EXPECT_EQ(FindInSubListBySecondAndThird(items, 5, 6), items.GetAt(1));
+    EXPECT_EQ(FindInSubListByFourth(items, 4, -1), items.GetAt(0));
+    EXPECT_EQ(FindInSubListByFourth(items, 4, 6), nullptr);
+    const int third = 6;
+    EXPECT_EQ(FindInSubListByThird(items, &third), items.GetAt(1));
+    EXPECT_EQ(FindInSubListByThirdAndSecond(items, 3, 2), items.GetAt(0));
+    // Words beyond a short item are never read.
+    EXPECT_EQ(FindInSubListByThirdAndSecond(items, 0, 9), nullptr);
+}
+
+TEST(HdrLookups, ValuesNamesAndSettings)
+{
+    CHdrList list;
+    Rec mb = Words(360, {{4, 3}, {76, 1}});
+    Set(mb, 80, 1.5f);
+    Add(list, 220, mb);
+    Rec ss = Words(40, {{0, 4}, {8, 0}});
+    Set(ss, 12, 9.0f);
+    Add(list, 173, ss);
+    EXPECT_EQ(GetSystemValue(list, 3, -1.0), 1.5);
+    EXPECT_EQ(GetSystemValue(list, 4, -1.0), -1.0);
+    EXPECT_EQ(GetSystemValue(list, 5, -2.0), -2.0);
+
+    EXPECT_EQ(GetLineNumber(list), -1);
+    EXPECT_EQ(GetLineName(list), "");
+    Rec line = Words(120, {{84, 17}});
+    std::strcpy(reinterpret_cast<char*>(line.data()), "L-017");
+    Add(list, 176, line);
+    EXPECT_EQ(GetLineNumber(list), 17);
+    EXPECT_EQ(GetLineName(list), "L-017");
+
+    auto setting = [&](int key, const char* name, const char* value) {
+        Rec r = Words(152, {{0, key}});
+        std::strcpy(reinterpret_cast<char*>(r.data()) + 8, name);
+        std::strcpy(reinterpret_cast<char*>(r.data()) + 68, value);
+        Add(list, 256, r);
+    };
+    setting(1, "Port", "COM1");
+    setting(2, "Port", "COM2");
+    setting(1, "Baud", "9600");
+    setting(1, "Port", "COM3");
+    const auto map = GetDriverSettings(list, 1);
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.at("Port"), "COM3");
+    EXPECT_EQ(GetDriverSetting(list, "Port", 1), "COM1");
+    EXPECT_EQ(GetDriverSetting(list, "Parity", 1), "");
+
+    Add(list, 128, Words(36, {{0, 1}, {4, 2}, {8, 3}}));
+    Rec update = Words(36, {{0, 1}, {4, 2}, {8, 3}, {20, 55}});
+    EXPECT_TRUE(UpdateUsblRecord(list, update.data()));
+    EXPECT_EQ(Word(list.FindRecord(128, 1), 20), 55);
+    Rec miss = Words(36, {{0, 1}, {4, 2}, {8, 4}});
+    EXPECT_FALSE(UpdateUsblRecord(list, miss.data()));
+}
