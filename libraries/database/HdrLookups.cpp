@@ -5,6 +5,7 @@
 
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrWords.h"
+#include "platform/suite/UnitLibrary.h"
 
 using namespace HdrWords;
 
@@ -559,4 +560,135 @@ std::string GetDriverSetting(const CHdrList& list, const std::string& name, int 
 {
     const sHdrEntry* e = FirstOf(list, 256, [&](const sHdrEntry& r) { return IntIs(r, 0, driverKey) && Text(r, 8, 60) == name; });
     return e ? Text(*e, 68, 84) : std::string();
+}
+
+void GetPpsAndWaterColumn(const CHdrList& list, int system, void* rec241, bool* found241, void* rec249,
+                          bool* found249, void* rec251, bool* found251)
+{
+    auto one = [&](int recId, size_t keyAt, size_t size, void* out, bool* found) {
+        if (out)
+            std::memset(out, 0, size);
+        const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return IntIs(r, keyAt, system); });
+        if (e && out)
+            CopyOut(*e, 0, out, size);
+        if (found)
+            *found = e != nullptr;
+    };
+    one(241, 4, 72, rec241, found241);
+    one(249, 4, 80, rec249, found249);
+    one(251, 8, 80, rec251, found251);
+}
+
+namespace {
+
+int CountWhere(const CHdrList& list, int recId, size_t at, int value)
+{
+    int n = 0;
+    Each(const_cast<CHdrList&>(list), recId, [&](sHdrEntry& e) { n += IntIs(e, at, value) ? 1 : 0; });
+    return n;
+}
+
+// Whether node number belongs to a variable node carried by object n.
+bool NodeOfObject(const CHdrList& list, int node, int n)
+{
+    const sHdrEntry* v = FirstOf(list, 201, [&](const sHdrEntry& r) { return IntIs(r, 4, Modulo10000(node)); });
+    return v && IntIs(*v, 28, n);
+}
+
+int PositionedOn(const CHdrList& list, int n)
+{
+    int count = CountWhere(list, 73, 12, n) + CountWhere(list, 205, 12, n) + CountWhere(list, 258, 20, n);
+    Each(const_cast<CHdrList&>(list), 65, [&](sHdrEntry& e) {
+        const int node = Int(e, 28);
+        if (IntIs(e, 0, 20) && node >= 1 && NodeOfObject(list, node, n))
+            ++count;
+    });
+    return count;
+}
+
+} // namespace
+
+void UpdateSummary(CHdrList& list)
+{
+    int32_t words[7] = {0, 0, 0, 0, 1, 0, 0};
+    if (const sHdrEntry* e = list.FindEntry(24, 1))
+        CopyOut(*e, 0, words, sizeof words);
+    int32_t unit = 0;
+    if (const sHdrEntry* u = list.FindEntry(CHdrList::kSurveyUnitId, 1)) {
+        double factor = 0.0;
+        Read(*u, 40, factor);
+        unit = factor == GetConvToMeters(1) ? 0 : factor == GetConvToMeters(2) ? 1 : 25;
+    }
+    words[5] = unit;
+    words[0] = words[1] = 0;
+    for (int id : {166, 267})
+        Each(list, id, [&](sHdrEntry& e) { ++words[Int(e, 40) > 9 ? 1 : 0]; });
+    words[2] = list.CountRecords(204);
+    Each(list, 201, [&](sHdrEntry& e) {
+        const int s = Int(e, 28);
+        words[2] += (s >= 10 && s <= 99) ? 1 : 0;
+    });
+    words[3] = list.CountRecords(13);
+    CHdrSubList one;
+    one.AddTail(words, sizeof words);
+    list.SetRecords(one, 24, sizeof words);
+}
+
+void UpdateObjectCounts(CHdrList& list)
+{
+    for (int id : {166, 267}) {
+        Each(list, id, [&](sHdrEntry& e) {
+            const int n = Int(e, 40, -1);
+            int systems = CountWhere(list, 219, 4, n) + CountWhere(list, 221, 8, n);
+            Each(list, 220, [&](sHdrEntry& mb) {
+                const int node = Int(mb, 32);
+                if (node > 0 && NodeOfObject(list, node, n))
+                    ++systems;
+            });
+            const int32_t counts[8] = {CountWhere(list, 167, 44, n), CountWhere(list, 168, 44, n),
+                                       CountWhere(list, 169, 44, n), systems,
+                                       CountWhere(list, 226, 4, n),  CountWhere(list, 202, 0, n),
+                                       PositionedOn(list, n),        CountWhere(list, 201, 28, n)};
+            for (size_t k = 0; k < 8; ++k)
+                Write(e, 44 + 4 * k, counts[k]);
+        });
+    }
+}
+
+void UpdateGunArrayCounts(CHdrList& list)
+{
+    Each(list, 168, [&](sHdrEntry& e) {
+        const int n = Int(e, 40, -1);
+        const int32_t counts[4] = {CountWhere(list, 169, 44, n), PositionedOn(list, n), CountWhere(list, 201, 28, n),
+                                   CountWhere(list, 57, 4, n)};
+        for (size_t k = 0; k < 4; ++k)
+            Write(e, 48 + 4 * k, counts[k]);
+    });
+}
+
+void UpdateCorrectionSources(CHdrList& list)
+{
+    if (list.CountRecords(140) == 0)
+        return;
+    const bool sources = list.CountRecords(141) > 0 || list.CountRecords(204) > 0;
+    Each(list, 140, [&](sHdrEntry& corr) {
+        for (size_t at : {16u, 32u, 36u})
+            Write<int32_t>(corr, at, 0);
+        if (!sources)
+            return;
+        const int key = Int(corr, 0);
+        Each(list, 65, [&](sHdrEntry& obs) {
+            if (!IntIs(obs, 0, 1) || !IntIs(obs, 44, key))
+                return;
+            const int node = Int(obs, 28), group = Int(obs, 32);
+            if (const sHdrEntry* fixed = FirstOf(list, 204, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
+                Write<int32_t>(corr, 16, Int(*fixed, 672));
+            Each(list, 141, [&](sHdrEntry& src) {
+                if (IntIs(src, 4, group) && Int(src, 0) > 0) {
+                    Write<int32_t>(corr, 32, Int(src, 8));
+                    Write<int32_t>(corr, 36, Int(src, 12));
+                }
+            });
+        });
+    });
 }

@@ -6,6 +6,7 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrLookups.h"
 #include "libraries/database/HdrSubList.h"
+#include "platform/suite/UnitLibrary.h"
 
 namespace {
 
@@ -261,4 +262,90 @@ TEST(HdrLookups, ValuesNamesAndSettings)
     EXPECT_EQ(Word(list.FindRecord(128, 1), 20), 55);
     Rec miss = Words(36, {{0, 1}, {4, 2}, {8, 4}});
     EXPECT_FALSE(UpdateUsblRecord(list, miss.data()));
+}
+
+TEST(HdrLookups, PpsAndWaterColumn)
+{
+    CHdrList list;
+    Add(list, 241, Words(72, {{4, 3}, {8, 41}}));
+    Add(list, 251, Words(80, {{8, 3}, {12, 51}}));
+    BYTE wc[72], tag[80], pulse[80];
+    std::memset(tag, 0xFF, sizeof tag);
+    bool f1 = false, f2 = true, f3 = false;
+    GetPpsAndWaterColumn(list, 3, wc, &f1, tag, &f2, pulse, &f3);
+    EXPECT_TRUE(f1);
+    EXPECT_FALSE(f2);
+    EXPECT_TRUE(f3);
+    EXPECT_EQ(Word(wc, 8), 41);
+    EXPECT_EQ(Word(tag, 0), 0);
+    EXPECT_EQ(Word(pulse, 12), 51);
+}
+
+TEST(HdrLookups, SummaryCounts)
+{
+    CHdrList list;
+    Add(list, 166, Words(28080, {{40, 1}}));
+    Add(list, 267, Words(76, {{40, 12}}));
+    Add(list, 201, Words(56, {{28, 10}}));
+    Add(list, 201, Words(56, {{28, 5}}));
+    Add(list, 204, Words(688, {}));
+    Add(list, 13, Words(72, {{0, 1}}));
+    Rec unit(48, 0);
+    Set(unit, 40, 0.5); // neither metres nor the second unit constant
+    void* unitRec = Add(list, 153, unit);
+    UpdateSummary(list);
+    const void* s = list.FindRecord(24, 1);
+    ASSERT_NE(s, nullptr);
+    const int32_t expected[7] = {1, 1, 2, 1, 1, 25, 0};
+    for (size_t k = 0; k < 7; ++k)
+        EXPECT_EQ(Word(s, 4 * k), expected[k]) << k;
+    const double second = GetConvToMeters(2);
+    std::memcpy(static_cast<BYTE*>(unitRec) + 40, &second, 8);
+    UpdateSummary(list); // rewritten, not duplicated
+    EXPECT_EQ(list.CountRecords(24), 1);
+    EXPECT_EQ(Word(list.FindRecord(24, 1), 20), 1);
+}
+
+TEST(HdrLookups, ObjectAndGunArrayCounts)
+{
+    CHdrList list;
+    Add(list, 166, Words(28080, {{40, 2}, {44, 99}}));
+    Add(list, 167, Words(28072, {{44, 2}}));
+    Add(list, 168, Words(28068, {{40, 6}, {44, 2}}));
+    Add(list, 169, Words(28064, {{44, 6}}));
+    Add(list, 201, Words(56, {{4, 30}, {28, 2}}));
+    Add(list, 201, Words(56, {{4, 31}, {28, 6}}));
+    Add(list, 220, Words(360, {{32, 30}}));
+    Add(list, 219, Words(352, {{4, 2}}));
+    Add(list, 205, Words(664, {{12, 2}}));
+    Add(list, 65, Words(104, {{0, 20}, {28, 31}}));
+    Add(list, 57, Words(40, {{4, 6}}));
+    UpdateObjectCounts(list);
+    const void* obj = list.FindRecord(166, 1);
+    const int32_t expected[8] = {1, 1, 0, 2, 0, 0, 1, 1};
+    for (size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(Word(obj, 44 + 4 * k), expected[k]) << k;
+    UpdateGunArrayCounts(list);
+    const void* gun = list.FindRecord(168, 1);
+    EXPECT_EQ(Word(gun, 48), 1);
+    EXPECT_EQ(Word(gun, 52), 1); // the type-20 observation on its variable node
+    EXPECT_EQ(Word(gun, 56), 1);
+    EXPECT_EQ(Word(gun, 60), 1);
+}
+
+TEST(HdrLookups, CorrectionSources)
+{
+    CHdrList list;
+    Add(list, 140, Words(40, {{0, 4}, {16, 9}, {32, 9}, {36, 9}}));
+    Add(list, 140, Words(40, {{0, 5}, {16, 9}}));
+    Add(list, 65, Words(104, {{0, 1}, {28, 11}, {32, 3}, {44, 4}}));
+    Add(list, 204, Words(688, {{0, 11}, {672, 70}}));
+    Add(list, 141, Words(16, {{0, 1}, {4, 3}, {8, 81}, {12, 82}}));
+    Add(list, 141, Words(16, {{0, 0}, {4, 3}, {8, 91}, {12, 92}}));
+    UpdateCorrectionSources(list);
+    const void* a = list.FindRecord(140, 1);
+    EXPECT_EQ(Word(a, 16), 70);
+    EXPECT_EQ(Word(a, 32), 81);
+    EXPECT_EQ(Word(a, 36), 82);
+    EXPECT_EQ(Word(list.FindRecord(140, 2), 16), 0);
 }
