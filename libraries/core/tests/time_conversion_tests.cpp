@@ -1,5 +1,6 @@
 // Conversions between the time value, SYSTEMTIME and GPS time, zones and clocks.
 #include <gtest/gtest.h>
+#include "platform/win32/tests/scoped_zone.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -12,29 +13,7 @@
 
 namespace
 {
-// Sets the process's zone for one test and restores it.
-class ScopedZone
-{
-public:
-    explicit ScopedZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedZone()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+using RuxTest::ScopedZone;
 
 // Central Europe: UTC+1, daylight saving UTC+2 from the last Sunday of March
 // 01:00 UTC to the last Sunday of October 01:00 UTC.

@@ -1,5 +1,6 @@
 // Text forms of times, durations and angles, and the parsers of typed and read texts.
 #include <gtest/gtest.h>
+#include "platform/win32/tests/scoped_zone.h"
 
 #include <cstdlib>
 #include <optional>
@@ -11,28 +12,7 @@
 
 namespace
 {
-class ScopedZone
-{
-public:
-    explicit ScopedZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedZone()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+using RuxTest::ScopedZone;
 
 std::string S(const CString& text)
 {

@@ -1,5 +1,6 @@
 // The SYSTEMTIME calls over the injectable clock and the process's zone rules.
 #include <gtest/gtest.h>
+#include "platform/win32/tests/scoped_zone.h"
 
 #include <cstdlib>
 #include <optional>
@@ -10,28 +11,7 @@
 
 namespace
 {
-class ScopedZone
-{
-public:
-    explicit ScopedZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedZone()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+using RuxTest::ScopedZone;
 } // namespace
 
 TEST(SystemTime, ClockServiceDrivesNowAndCounter)
