@@ -1,0 +1,531 @@
+#include "libraries/database/HdrUpgrade.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "libraries/database/HdrBlob.h"
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrConverters.h"
+#include "libraries/database/HdrGeodetic.h"
+#include "libraries/database/HdrSubList.h"
+#include "libraries/database/HdrWords.h"
+
+using namespace HdrWords;
+
+namespace HdrUpgrade {
+namespace {
+
+const sHdrEntry* FindVersionEntry(const CHdrList& list) { return list.FindEntry(kVersionId, 1); }
+
+bool HasLink(const sHdrEntry& e) { return e.Link != -1; }
+
+// The payload of a new record: the catalogue size, zero-filled.
+std::vector<BYTE> NewPayload(int recId)
+{
+    const int size = GetHdrRecordSize(recId);
+    return std::vector<BYTE>(size_t(size > 0 ? size : 0), 0);
+}
+
+template <class T> void Put(std::vector<BYTE>& p, size_t offset, T v)
+{
+    if (offset + sizeof(T) <= p.size())
+        std::memcpy(p.data() + offset, &v, sizeof(T));
+}
+
+// Copies bytes from the source payload; what lies beyond either end stays zero.
+void CopyBytes(const sHdrEntry& src, size_t from, std::vector<BYTE>& dst, size_t to, size_t length)
+{
+    if (to >= dst.size())
+        return;
+    length = std::min(length, dst.size() - to);
+    CopyOut(src, from, dst.data() + to, length);
+}
+
+// Copies a text, bounded by the source payload and by maxChars, into a field of
+// fieldSize bytes; the copy is always zero-terminated.
+void CopyText(const sHdrEntry& src, size_t from, size_t maxChars, std::vector<BYTE>& dst, size_t to, size_t fieldSize)
+{
+    if (fieldSize == 0 || to + fieldSize > dst.size())
+        return;
+    std::memset(dst.data() + to, 0, fieldSize);
+    if (!src.data() || from >= src.Size)
+        return;
+    size_t n = std::min({maxChars, fieldSize - 1, size_t(src.Size - from)});
+    const BYTE* s = src.data() + from;
+    const void* nul = std::memchr(s, 0, n);
+    if (nul)
+        n = size_t(static_cast<const BYTE*>(nul) - s);
+    std::memcpy(dst.data() + to, s, n);
+}
+
+void PutText(BYTE* dst, size_t fieldSize, const std::string& text)
+{
+    std::memset(dst, 0, fieldSize);
+    std::memcpy(dst, text.data(), std::min(text.size(), fieldSize - 1));
+}
+
+void RemoveAllOf(CHdrList& list, int recId)
+{
+    while (list.RemoveRecord(recId, 1)) {
+    }
+}
+
+std::vector<const sHdrEntry*> EntriesOf(const CHdrList& list, int recId)
+{
+    std::vector<const sHdrEntry*> out;
+    for (const sHdrEntry* e : list.Entries())
+        if (e->RecId == recId && e->data())
+            out.push_back(e);
+    return out;
+}
+
+using Builder = void (*)(const sHdrEntry& src, std::vector<BYTE>& dst);
+
+// Converts every record `from` into a new record `to` appended at the end, then
+// removes the old ones. Returns whether any converted record carried a link.
+bool Convert(CHdrList& list, int from, int to, Builder build, bool carryLinks)
+{
+    bool anyLink = false;
+    for (const sHdrEntry* e : EntriesOf(list, from)) {
+        std::vector<BYTE> p = NewPayload(to);
+        build(*e, p);
+        anyLink = anyLink || HasLink(*e);
+        list.AddRecord(to, int(p.size()), p.data(), carryLinks ? e->Link : -1);
+    }
+    RemoveAllOf(list, from);
+    return anyLink;
+}
+
+// Records without a link are marked as recording events in the current format,
+// unless some converted record had a link (its events keep the older format).
+void ApplyEventFormat(CHdrList& list, int recId, bool anyLink)
+{
+    if (anyLink)
+        return;
+    Each(list, recId, [](sHdrEntry& e) {
+        if (!HasLink(e))
+            Write<int32_t>(e, 0, 1);
+    });
+}
+
+// A copy of the source padded with zeros to its catalogue size, for the
+// layout converters that read a whole record.
+std::vector<BYTE> Padded(const sHdrEntry& s)
+{
+    const int size = GetHdrRecordSize(s.RecId);
+    std::vector<BYTE> p(std::max<size_t>(size_t(size > 0 ? size : 0), 1), 0);
+    CopyOut(s, 0, p.data(), p.size());
+    return p;
+}
+
+void Usbl(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    if (d.size() >= 72)
+        ConvertUsbl128To260(d.data(), Padded(s).data());
+}
+
+void GnssFrom73(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    if (d.size() >= 712)
+        ConvertGnssPosition73To258(d.data(), Padded(s).data());
+}
+
+void GnssFrom205(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    if (d.size() >= 712)
+        ConvertGnssPosition205To258(d.data(), Padded(s).data());
+}
+
+// Step: line names.
+void LineNames(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    CopyText(s, 0, 16, d, 0, 81);
+    Put(d, 84, Int(s, 20));
+    CopyText(s, 24, 31, d, 88, 32);
+}
+
+// Steps: outline records growing from 100 to 1000 points. The point count sits
+// just before the points; the number, name and words before it are carried.
+template <size_t CountOffset> void Outline(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    CopyBytes(s, 0, d, 0, 4);
+    CopyText(s, 4, 35, d, 4, 36);
+    CopyBytes(s, 40, d, 40, CountOffset + 4 - 40);
+    int32_t count = Int(s, CountOffset);
+    if (count < 0)
+        count = 0;
+    const size_t pointsAt = CountOffset + 4;
+    const size_t room = d.size() > pointsAt ? (d.size() - pointsAt) / 28 : 0;
+    const size_t points = std::min<size_t>(size_t(count), room);
+    CopyBytes(s, pointsAt, d, pointsAt, points * 28);
+}
+
+void CompactObjects(CHdrList& list)
+{
+    struct Pending {
+        int number;
+        std::vector<sShapePoint> points;
+    };
+    std::vector<Pending> pending;
+    for (const sHdrEntry* e : EntriesOf(list, 166)) {
+        std::vector<BYTE> p = NewPayload(267);
+        CopyBytes(*e, 0, p, 0, 4);
+        CopyText(*e, 4, 35, p, 4, 36);
+        CopyBytes(*e, 40, p, 40, 36);
+        Pending item{Int(*e, 0), {}};
+        const int32_t count = Int(*e, 76);
+        for (int32_t i = 0; i < count && Has(*e, 80 + size_t(i) * 28, 28); ++i) {
+            sShapePoint pt;
+            CopyOut(*e, 80 + size_t(i) * 28, pt.bytes.data(), 28);
+            item.points.push_back(pt);
+        }
+        list.AddRecord(267, int(p.size()), p.data(), -1);
+        pending.push_back(std::move(item));
+    }
+    RemoveAllOf(list, 166);
+    for (const Pending& item : pending)
+        list.SetObjectShape(item.number, item.points);
+}
+
+void DatumShift(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    CopyBytes(s, 0, d, 0, 8);
+    const uint32_t packed = uint32_t(Int(s, 8));
+    Put<int32_t>(d, 8, int32_t(packed & 1u));
+    Put<int32_t>(d, 16, int32_t((packed >> 1) & 0x7Fu));
+    Put<int32_t>(d, 20, int32_t((packed >> 8) & 0xFFu));
+    CopyBytes(s, 16, d, 32, 48);
+    CopyBytes(s, 64, d, 80, 8);
+}
+
+void FixRecords(CHdrList& list)
+{
+    const sHdrEntry* first = list.FindEntry(125, 1);
+    if (!first || HasLink(*first))
+        return;
+    const int32_t zero = 0;
+    list.AddRecord(215, 4, &zero, -1);
+    RemoveAllOf(list, 125);
+}
+
+void ReferencePointOld(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    CopyBytes(s, 0, d, 0, 4);
+    CopyBytes(s, 4, d, 12, 4);
+    CopyText(s, 8, 69, d, 32, 70);
+}
+
+void ReferencePointMid(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    CopyBytes(s, 0, d, 0, 8);
+    CopyBytes(s, 12, d, 12, 4);
+    CopyText(s, 16, 69, d, 32, 70);
+}
+
+void SquatModel(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    CopyBytes(s, 0, d, 0, 28);
+    int32_t code = 0;
+    switch (Int(s, 28)) {
+    case 0: code = 1; break;
+    case 1: code = 101; break;
+    case 2: code = 2; break;
+    case 3: code = 102; break;
+    case 4: code = 3; break;
+    default: code = 0; break;
+    }
+    Put(d, 28, code);
+}
+
+void SquatTable(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    CopyBytes(s, 0, d, 0, 4);
+    CopyBytes(s, 8, d, 8, 16);
+    Put<int32_t>(d, 40, 1);
+}
+
+// Old single-number records (raw data, eventing) become the current record
+// keyed by the number at offset 4.
+void NumberedSystems(CHdrList& list, int oldId, int newId)
+{
+    Each(list, newId, [](sHdrEntry& e) {
+        if (IntIs(e, 0, 0) && !HasLink(e))
+            Write<int32_t>(e, 0, 1);
+    });
+    for (const sHdrEntry* e : EntriesOf(list, oldId)) {
+        const int32_t number = Int(*e, 0);
+        if (FirstOf(list, newId, [&](const sHdrEntry& r) { return IntIs(r, 4, number); }))
+            continue;
+        std::vector<BYTE> p = NewPayload(newId);
+        Put<int32_t>(p, 0, HasLink(*e) ? 0 : 1);
+        Put(p, 4, number);
+        list.AddRecord(newId, int(p.size()), p.data(), e->Link);
+    }
+    RemoveAllOf(list, oldId);
+}
+
+void SubBottom(CHdrList& list)
+{
+    for (const sHdrEntry* e : EntriesOf(list, 257)) {
+        const int32_t number = Int(*e, 4);
+        if (FirstOf(list, 265, [&](const sHdrEntry& r) { return IntIs(r, 4, number); }))
+            continue;
+        std::vector<BYTE> p = NewPayload(265);
+        Put<int32_t>(p, 0, 1);
+        Put(p, 4, number);
+        Put(p, 8, Int(*e, 8));
+        Put<int32_t>(p, 12, 1);
+        list.AddRecord(265, int(p.size()), p.data(), e->Link);
+        std::vector<BYTE> q = NewPayload(266);
+        Put(q, 0, Int(*e, 12));
+        Put(q, 4, number);
+        list.AddRecord(266, int(q.size()), q.data(), -1);
+    }
+    RemoveAllOf(list, 257);
+}
+
+sHdrEntry* FindNode(const CHdrList& list, int number)
+{
+    const int key = Modulo10000(number);
+    return FirstOf(list, 201, [&](const sHdrEntry& r) { return Modulo10000(Int(r, 4, -1)) == key; });
+}
+
+// The reference point of the node numbered `nodeNumber`, switched to type 12.
+sHdrEntry* DredgeReferencePoint(const CHdrList& list, int nodeNumber)
+{
+    const sHdrEntry* node = FindNode(list, nodeNumber);
+    if (!node)
+        return nullptr;
+    const int32_t object = Int(*node, 0);
+    sHdrEntry* ref = FirstOf(list, 197, [&](const sHdrEntry& r) { return IntIs(r, 0, object); });
+    if (ref && !IntIs(*ref, 4, 12))
+        Write<int32_t>(*ref, 4, 12);
+    return ref;
+}
+
+void Dredging(CHdrList& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        sHdrEntry* sys = list.GetAt(i);
+        if (sys->RecId != 207 || !IntIs(*sys, 4, 0))
+            continue;
+        Write<int32_t>(*sys, 4, 1);
+        const int32_t systemNumber = Int(*sys, 0);
+        const sHdrEntry* first = DredgeReferencePoint(list, Int(*sys, 8));
+        if (!first)
+            continue;
+        const sHdrEntry* second = DredgeReferencePoint(list, Int(*sys, 12));
+        const std::string text = "Upgraded System " + std::to_string(systemNumber);
+        const int32_t firstNumber = Int(*first, 0);
+        std::vector<const sHdrEntry*> remembered;
+        for (int j = 0; j < list.GetCount(); ++j) {
+            sHdrEntry* r = list.GetAt(j);
+            if ((r->RecId != 208 && r->RecId != 210) || !IntIs(*r, 4, systemNumber))
+                continue;
+            Write(*r, 4, firstNumber);
+            if (r->RecId == 208 && Has(*r, 28, 32))
+                PutText(r->data() + 28, 32, text);
+            if (second)
+                remembered.push_back(r);
+        }
+        if (!second)
+            continue;
+        const int32_t secondNumber = Int(*second, 0);
+        for (const sHdrEntry* r : remembered) {
+            const int recId = r->RecId;
+            void* copy = list.AddRecord(recId, int(r->Size), r->data(), -1);
+            sHdrEntry* c = list.GetAt(list.GetCount() - 1);
+            if (!copy || c->RecId != recId)
+                continue;
+            Write(*c, 4, secondNumber);
+            if (recId == 208 && Has(*c, 28, 32))
+                PutText(c->data() + 28, 32, text + "(2)");
+        }
+    }
+}
+
+sHdrEntry* FirstObservationDetail(const CHdrList& list, int32_t number)
+{
+    return FirstOf(list, 68, [&](const sHdrEntry& r) { return IntIs(r, 4, number); });
+}
+
+void ObservationType60(CHdrList& list)
+{
+    if (FirstOf(list, 65, [](const sHdrEntry& r) { return IntIs(r, 0, 60) && HasLink(r); }))
+        return;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        sHdrEntry* obs = list.GetAt(i);
+        if (obs->RecId != 65 || !IntIs(*obs, 0, 60))
+            continue;
+        if (const sHdrEntry* node = FindNode(list, Int(*obs, 32))) {
+            std::vector<BYTE> p = NewPayload(78);
+            Put(p, 4, Int(*node, 0));
+            Put(p, 8, Int(*node, 4));
+            Put(p, 12, Int(*obs, 44));
+            CopyText(*node, 8, 16, p, 24, 17);
+            list.AddRecord(78, int(p.size()), p.data(), -1);
+            obs = list.GetAt(i); // the list may have moved its entries
+        }
+        Write<int32_t>(*obs, 0, 97);
+        if (sHdrEntry* detail = FirstObservationDetail(list, Int(*obs, 4)))
+            Write<int32_t>(*detail, 0, 97);
+    }
+}
+
+void ObservationPairs(CHdrList& list)
+{
+    for (const sHdrEntry* obs : EntriesOf(list, 65)) {
+        sHdrEntry* d = FirstObservationDetail(list, Int(*obs, 4));
+        if (!d)
+            continue;
+        const int32_t type = Int(*obs, 0);
+        Write(*d, 0, type);
+        if (IntIs(*d, 24, -1))
+            Write<int32_t>(*d, 24, 25);
+        uint8_t flag = 0;
+        if (Read(*d, 62, flag)) {
+            if (flag == 255)
+                Write<uint8_t>(*d, 62, 0);
+            if (type == 51 && flag != 255 && flag == 0)
+                Write<uint8_t>(*d, 62, 1);
+        }
+    }
+}
+
+void QualityRecords(CHdrList& list)
+{
+    const std::vector<const sHdrEntry*> all = EntriesOf(list, 129);
+    CHdrSubList items;
+    const sHdrEntry* moved = nullptr;
+    for (const sHdrEntry* e : all) {
+        if (!moved && IntIs(*e, 4, 33)) {
+            moved = e;
+            continue;
+        }
+        std::vector<BYTE> p(8, 0);
+        CopyOut(*e, 0, p.data(), 8);
+        items.AddTail(p.data(), 8);
+    }
+    if (!moved)
+        return;
+    const int32_t words[2] = {Int(*moved, 0), 1};
+    items.AddTail(words, 8);
+    list.SetRecords(items, 129, 8);
+}
+
+} // namespace
+
+int GetVersion(const CHdrList& list)
+{
+    const sHdrEntry* e = FindVersionEntry(list);
+    if (!e)
+        return list.IsEmpty() ? kCurrentVersion : 0;
+    const int32_t word = Int(*e, 0);
+    return word < 100 ? word * 100 + Int(*e, 4) : word;
+}
+
+unsigned GetBuild(const CHdrList& list)
+{
+    const sHdrEntry* e = FindVersionEntry(list);
+    if (!e)
+        return list.IsEmpty() ? unsigned(kCurrentBuild) : 0u;
+    return Int(*e, 0) > 99 ? unsigned(Int(*e, 4)) : 2u;
+}
+
+CString GetVersionText(const CHdrList& list)
+{
+    CString text;
+    if (!FindVersionEntry(list) && !list.IsEmpty()) {
+        text = "< 6.20.0000";
+        return text;
+    }
+    text.Format("%.2f.%04u", GetVersion(list) / 100.0, GetBuild(list));
+    return text;
+}
+
+BOOL SetVersion(CHdrList& list, int versionWord, int secondWord)
+{
+    sHdrEntry* e = list.FindEntry(kVersionId, 1);
+    if (e && IntIs(*e, 0, versionWord) && IntIs(*e, 4, secondWord))
+        return FALSE;
+    const int32_t words[2] = {versionWord, secondWord};
+    if (!e) {
+        list.AddRecord(kVersionId, 8, words, -1);
+        return TRUE;
+    }
+    Write(*e, 0, words[0]);
+    Write(*e, 4, words[1]);
+    return TRUE;
+}
+
+BOOL SetCurrentVersion(CHdrList& list, BOOL force)
+{
+    if (list.FindEntry(kVersionId, 1) && !force)
+        return FALSE;
+    return SetVersion(list, kCurrentVersion, kCurrentBuild);
+}
+
+double GetMetaDataVersion(const CHdrList& list)
+{
+    std::string text;
+    if (const sHdrEntry* e = list.FindEntry(233, 1); e && e->data() && e->Size > 608) {
+        const char* s = reinterpret_cast<const char*>(e->data()) + 608;
+        text.assign(s, strnlen(s, e->Size - 608));
+    }
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = text.find('.', start);
+        parts.push_back(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos)
+            break;
+        start = dot + 1;
+    }
+    if (parts.size() < 2)
+        return 0.0;
+    return std::stod(parts[0] + "." + parts[1]);
+}
+
+void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
+{
+    const bool withoutEvents = !hasEventBlock || mode == 2;
+
+    Convert(list, 1, 176, LineNames, false);
+    Convert(list, 25, 166, Outline<76>, false);
+    if (withoutEvents)
+        CompactObjects(list);
+    Convert(list, 26, 167, Outline<68>, false);
+    Convert(list, 27, 168, Outline<64>, false);
+    Convert(list, 28, 169, Outline<60>, false);
+    Convert(list, 14, 206, DatumShift, false);
+    FixRecords(list);
+    Convert(list, 29, 197, ReferencePointOld, false);
+    Convert(list, 182, 197, ReferencePointMid, false);
+    Convert(list, 162, 213, SquatModel, false);
+    Convert(list, 163, 214, SquatTable, false);
+    if (withoutEvents)
+        ApplyEventFormat(list, 260, Convert(list, 128, 260, Usbl, true));
+    if (withoutEvents) {
+        bool anyLink = Convert(list, 73, 258, GnssFrom73, true);
+        anyLink = Convert(list, 205, 258, GnssFrom205, true) || anyLink;
+        ApplyEventFormat(list, 258, anyLink);
+    }
+    NumberedSystems(list, 157, 238);
+    NumberedSystems(list, 177, 254);
+    SubBottom(list);
+    Dredging(list);
+    ObservationType60(list);
+    ObservationPairs(list);
+    ApplyEllipsoidUnits(list);
+    AddDefaultDatumShift(list);
+    UpgradeProjection(list);
+    if (list.CountRecords(228) > 0)
+        NormaliseChartDatum(list);
+    CompleteDatumShifts(list);
+    QualityRecords(list);
+}
+
+} // namespace HdrUpgrade
+
+void InstallHdrListUpgrade() { CHdrList::SetUpgradeHook(&HdrUpgrade::UpgradeList); }

@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "libraries/database/HdrBlob.h"
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrUpgrade.h"
+#include "libraries/database/HdrWords.h"
+#include "libraries/database/tests/db_builder.h"
+#include "platform/mfc/File.h"
+
+using namespace dbtest;
+
+namespace {
+
+struct Rec {
+    int32_t id;
+    Bytes payload;
+    int32_t link = -1;
+};
+
+Bytes Zero(int recId) { return Bytes(size_t(GetHdrRecordSize(recId)), 0); }
+
+template <class T> void Set(Bytes& b, size_t offset, T v) { std::memcpy(b.data() + offset, &v, sizeof(T)); }
+
+void SetText(Bytes& b, size_t offset, const std::string& s) { std::memcpy(b.data() + offset, s.c_str(), s.size() + 1); }
+
+int32_t Word(const void* p, size_t offset)
+{
+    int32_t v;
+    std::memcpy(&v, static_cast<const BYTE*>(p) + offset, 4);
+    return v;
+}
+
+std::string Text(const void* p, size_t offset) { return static_cast<const char*>(p) + offset; }
+
+// Writes a database holding the records (and a block 7 when asked) and loads
+// it through the list with the upgrade installed.
+class HdrUpgradeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { InstallHdrListUpgrade(); }
+    void TearDown() override { CHdrList::SetUpgradeHook(nullptr); }
+
+    void Load(const std::vector<Rec>& recs, bool withEvents, int mode = 1)
+    {
+        Bytes data;
+        for (const Rec& r : recs)
+            PutRecord33(data, r.id, r.payload, 0, r.link);
+        DbBuilder b;
+        b.Add(33, data);
+        if (withEvents)
+            b.Add(7, Filled(64, 3));
+        CFile file(dir.Write("u.db", b.Image()).c_str(), CFile::modeRead);
+        ASSERT_TRUE(list.Load(file, FALSE, mode));
+    }
+
+    TempDir dir;
+    CHdrList list;
+};
+
+} // namespace
+
+TEST(HdrVersion, DerivedValues)
+{
+    struct Case {
+        bool record;
+        bool other;
+        int32_t a, b;
+        int version;
+        unsigned build;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, false, 0, 0, 700, 18, "7.00.0018"},   // empty list
+        {false, true, 0, 0, 0, 0, "< 6.20.0000"},     // records but no version
+        {true, false, 6, 20, 620, 2, "6.20.0002"},    // old form
+        {true, false, 700, 18, 700, 18, "7.00.0018"}, // current form
+        {true, false, 650, 3, 650, 3, "6.50.0003"},
+    };
+    for (const Case& c : cases) {
+        CHdrList list;
+        if (c.other)
+            list.AddRecord(2, GetHdrRecordSize(2), nullptr, -1);
+        if (c.record) {
+            const int32_t words[2] = {c.a, c.b};
+            list.AddRecord(151, 8, words, -1);
+        }
+        EXPECT_EQ(HdrUpgrade::GetVersion(list), c.version) << c.text;
+        EXPECT_EQ(HdrUpgrade::GetBuild(list), c.build) << c.text;
+        EXPECT_STREQ(HdrUpgrade::GetVersionText(list).GetString(), c.text);
+    }
+}
+
+TEST(HdrVersion, SetCurrentAndSetVersion)
+{
+    CHdrList list;
+    EXPECT_TRUE(HdrUpgrade::SetCurrentVersion(list, FALSE)); // appended
+    EXPECT_EQ(list.CountRecords(151), 1);
+    EXPECT_FALSE(HdrUpgrade::SetCurrentVersion(list, TRUE)); // already current
+
+    EXPECT_TRUE(HdrUpgrade::SetVersion(list, 650, 3));
+    EXPECT_FALSE(HdrUpgrade::SetVersion(list, 650, 3));
+    EXPECT_FALSE(HdrUpgrade::SetCurrentVersion(list, FALSE));
+    EXPECT_EQ(HdrUpgrade::GetVersion(list), 650);
+    EXPECT_TRUE(HdrUpgrade::SetCurrentVersion(list, TRUE));
+    EXPECT_EQ(HdrUpgrade::GetVersion(list), 700);
+    EXPECT_EQ(HdrUpgrade::GetBuild(list), 18u);
+    EXPECT_EQ(list.CountRecords(151), 1);
+}
+
+TEST(HdrVersion, MetaDataVersion)
+{
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {{"7.1.3", 7.1}, {"8.25", 8.25}, {"7", 0.0}, {"", 0.0}};
+    for (const Case& c : cases) {
+        CHdrList list;
+        Bytes p = Zero(233);
+        ASSERT_GT(p.size(), 620u);
+        SetText(p, 608, c.text);
+        list.AddRecord(233, int(p.size()), p.data(), -1);
+        EXPECT_DOUBLE_EQ(HdrUpgrade::GetMetaDataVersion(list), c.expected) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(HdrUpgrade::GetMetaDataVersion(CHdrList()), 0.0);
+
+    CHdrList bad;
+    Bytes p = Zero(233);
+    SetText(p, 608, "x.1");
+    bad.AddRecord(233, int(p.size()), p.data(), -1);
+    EXPECT_THROW(HdrUpgrade::GetMetaDataVersion(bad), std::invalid_argument);
+
+    // A text filling the record to its end is read within the payload.
+    CHdrList full;
+    Bytes q = Zero(233);
+    std::memset(q.data() + 608, '9', q.size() - 608);
+    q[609] = '.';
+    full.AddRecord(233, int(q.size()), q.data(), -1);
+    EXPECT_GT(HdrUpgrade::GetMetaDataVersion(full), 9.0);
+}
+
+TEST_F(HdrUpgradeTest, ModeZeroLeavesOldRecords)
+{
+    Load({{125, Zero(125)}}, false, 0);
+    EXPECT_EQ(list.CountRecords(125), 1);
+    EXPECT_EQ(list.CountRecords(215), 0);
+}
+
+TEST_F(HdrUpgradeTest, FixRecordWithoutLinkBecomesCurrentFix)
+{
+    Load({{125, Zero(125)}, {125, Zero(125)}}, false);
+    EXPECT_EQ(list.CountRecords(125), 0);
+    ASSERT_EQ(list.CountRecords(215), 1);
+    EXPECT_EQ(list.FindEntry(215, 1)->Size, 4u);
+    EXPECT_EQ(Word(list.FindRecord(215, 1), 0), 0);
+}
+
+TEST_F(HdrUpgradeTest, FixRecordWithLinkStays)
+{
+    Load({{125, Zero(125), 16}}, true);
+    EXPECT_EQ(list.CountRecords(125), 1);
+    EXPECT_EQ(list.CountRecords(215), 0);
+}
+
+TEST_F(HdrUpgradeTest, LineNameMovesIntoWiderFields)
+{
+    Bytes p = Zero(1);
+    SetText(p, 0, "LINE-0001");
+    Set<int32_t>(p, 20, 42);
+    SetText(p, 24, "a comment that is long enough!!"); // 31 characters
+    Load({{1, p}}, true);
+    ASSERT_EQ(list.CountRecords(176), 1);
+    EXPECT_EQ(list.CountRecords(1), 0);
+    const void* r = list.FindRecord(176, 1);
+    EXPECT_EQ(Text(r, 0), "LINE-0001");
+    EXPECT_EQ(Word(r, 84), 42);
+    EXPECT_EQ(Text(r, 88), "a comment that is long enough!!");
+}
+
+namespace {
+
+Bytes OldObject(int32_t number, int32_t points)
+{
+    Bytes p = Zero(25);
+    Set(p, 0, number);
+    SetText(p, 4, "Barge");
+    for (int i = 0; i < 9; ++i)
+        Set<int32_t>(p, 40 + size_t(i) * 4, number + i); // offset 40 repeats the number
+    Set(p, 76, points);
+    for (int32_t i = 0; i < points; ++i)
+        for (int k = 0; k < 28; ++k)
+            p[80 + size_t(i) * 28 + size_t(k)] = uint8_t(i * 3 + k);
+    return p;
+}
+
+} // namespace
+
+TEST_F(HdrUpgradeTest, ObjectKeepsPointsWithEvents)
+{
+    Load({{25, OldObject(4, 37)}}, true);
+    EXPECT_EQ(list.CountRecords(25), 0);
+    ASSERT_EQ(list.CountRecords(166), 1);
+    EXPECT_EQ(list.FindEntry(166, 1)->Size, 28080u);
+    const BYTE* r = static_cast<const BYTE*>(list.FindRecord(166, 1));
+    EXPECT_EQ(Word(r, 76), 37);
+    EXPECT_EQ(Text(r, 4), "Barge");
+    const Bytes old = OldObject(4, 37);
+    EXPECT_EQ(0, std::memcmp(r + 80, old.data() + 80, 37 * 28));
+    EXPECT_EQ(r[80 + 37 * 28], 0);
+}
+
+TEST_F(HdrUpgradeTest, ObjectBecomesCompactWithShape)
+{
+    for (int mode : {1, 2}) {
+        list.RemoveAll();
+        Load({{25, OldObject(4, 37)}}, mode == 2, mode);
+        EXPECT_EQ(list.CountRecords(166), 0) << mode;
+        ASSERT_EQ(list.CountRecords(267), 1) << mode;
+        const void* r = list.FindRecord(267, 1);
+        EXPECT_EQ(Word(r, 0), 4);
+        EXPECT_EQ(Word(r, 40), 4);
+        EXPECT_EQ(Text(r, 4), "Barge");
+        std::vector<sShapePoint> points;
+        list.GetObjectShape(4, points);
+        ASSERT_EQ(points.size(), 37u) << mode;
+        EXPECT_EQ(points[36].bytes[0], uint8_t(36 * 3));
+    }
+}
+
+TEST_F(HdrUpgradeTest, OutlineCountBeyondRoomIsBounded)
+{
+    // A damaged count must not read or write past either record.
+    Load({{25, OldObject(4, 100)}, {26, [] {
+               Bytes p = Zero(26);
+               Set<int32_t>(p, 68, 5000);
+               return p;
+           }()}},
+         true);
+    EXPECT_EQ(list.CountRecords(166), 1);
+    EXPECT_EQ(list.CountRecords(167), 1);
+}
+
+TEST_F(HdrUpgradeTest, DatumShiftUnpacksFlags)
+{
+    Bytes p = Zero(14);
+    Set<int32_t>(p, 0, 3);
+    Set<int32_t>(p, 4, 5);
+    Set<uint32_t>(p, 8, 0x0000AB0Bu); // bit 0 set, bits 1-7 = 5, bits 8-15 = 0xAB
+    for (int i = 0; i < 48; ++i)
+        p[16 + size_t(i)] = uint8_t(i + 1);
+    Set<double>(p, 64, 1.25);
+    Load({{14, p}}, true);
+    EXPECT_EQ(list.CountRecords(14), 0);
+    const sHdrEntry* e = HdrWords::FirstOf(list, 206, [](const sHdrEntry& r) { return HdrWords::IntIs(r, 0, 3); });
+    ASSERT_NE(e, nullptr);
+    const BYTE* r = e->data();
+    EXPECT_EQ(Word(r, 4), 5);
+    EXPECT_EQ(Word(r, 8), 1);
+    EXPECT_EQ(Word(r, 16), 5);
+    EXPECT_EQ(Word(r, 20), 0xAB);
+    EXPECT_EQ(r[32], 1);
+    EXPECT_EQ(r[79], 48);
+    double d;
+    std::memcpy(&d, r + 80, 8);
+    EXPECT_EQ(d, 1.25);
+}
+
+TEST_F(HdrUpgradeTest, SquatModelCodes)
+{
+    const std::pair<int32_t, int32_t> table[] = {{0, 1}, {1, 101}, {2, 2}, {3, 102}, {4, 3}, {9, 0}};
+    std::vector<Rec> recs;
+    for (auto [oldCode, ignored] : table) {
+        Bytes p = Zero(162);
+        Set<int32_t>(p, 0, oldCode + 10);
+        Set<int32_t>(p, 28, oldCode);
+        recs.push_back({162, p});
+    }
+    Bytes t = Zero(163);
+    Set<int32_t>(t, 0, 7);
+    Set<double>(t, 8, 2.5);
+    Set<double>(t, 16, 3.5);
+    recs.push_back({163, t});
+    Load(recs, true);
+    ASSERT_EQ(list.CountRecords(213), 6);
+    for (int i = 0; i < 6; ++i) {
+        const void* r = list.FindRecord(213, i + 1);
+        EXPECT_EQ(Word(r, 0), table[i].first + 10);
+        EXPECT_EQ(Word(r, 28), table[i].second) << table[i].first;
+    }
+    ASSERT_EQ(list.CountRecords(214), 1);
+    const BYTE* r = static_cast<const BYTE*>(list.FindRecord(214, 1));
+    EXPECT_EQ(Word(r, 0), 7);
+    EXPECT_EQ(Word(r, 40), 1);
+    double d;
+    std::memcpy(&d, r + 16, 8);
+    EXPECT_EQ(d, 3.5);
+}
+
+TEST_F(HdrUpgradeTest, ReferencePointsFromBothOldForms)
+{
+    Bytes a = Zero(29);
+    Set<int32_t>(a, 0, 11);
+    Set<float>(a, 4, 1.5f);
+    SetText(a, 8, "Bow");
+    Bytes b = Zero(182);
+    Set<int32_t>(b, 0, 12);
+    Set<int32_t>(b, 4, 3);
+    Set<float>(b, 12, 2.5f);
+    SetText(b, 16, "Stern");
+    Load({{29, a}, {182, b}}, true);
+    ASSERT_EQ(list.CountRecords(197), 2);
+    const BYTE* r1 = static_cast<const BYTE*>(list.FindRecord(197, 1));
+    const BYTE* r2 = static_cast<const BYTE*>(list.FindRecord(197, 2));
+    EXPECT_EQ(Word(r1, 0), 11);
+    EXPECT_EQ(Word(r1, 4), 0);
+    float f;
+    std::memcpy(&f, r1 + 12, 4);
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_EQ(Text(r1, 32), "Bow");
+    EXPECT_EQ(Word(r2, 4), 3);
+    std::memcpy(&f, r2 + 12, 4);
+    EXPECT_EQ(f, 2.5f);
+    EXPECT_EQ(Text(r2, 32), "Stern");
+}
+
+TEST_F(HdrUpgradeTest, RawDataAndEventing)
+{
+    Bytes existing = Zero(238);
+    Set<int32_t>(existing, 4, 5);
+    const auto old = [](int32_t n) {
+        Bytes p = Zero(157);
+        Set(p, 0, n);
+        return p;
+    };
+    Bytes ev = Zero(177);
+    Set<int32_t>(ev, 0, 8);
+    Load({{238, existing}, {157, old(5)}, {157, old(6), 32}, {157, old(7)}, {177, ev}}, true);
+    EXPECT_EQ(list.CountRecords(157), 0);
+    EXPECT_EQ(list.CountRecords(177), 0);
+    ASSERT_EQ(list.CountRecords(238), 3);
+    // The existing record without link is marked current; the one made from a
+    // linked record keeps the older format and the link.
+    EXPECT_EQ(Word(list.FindRecord(238, 1), 0), 1);
+    int link = 0;
+    const void* six = list.FindRecordEx(238, 2, link);
+    EXPECT_EQ(Word(six, 4), 6);
+    EXPECT_EQ(Word(six, 0), 0);
+    EXPECT_EQ(link, 32);
+    EXPECT_EQ(Word(list.FindRecord(238, 3), 4), 7);
+    EXPECT_EQ(Word(list.FindRecord(238, 3), 0), 1);
+    ASSERT_EQ(list.CountRecords(254), 1);
+    EXPECT_EQ(Word(list.FindRecord(254, 1), 4), 8);
+    EXPECT_EQ(Word(list.FindRecord(254, 1), 0), 1);
+}
+
+TEST_F(HdrUpgradeTest, SubBottomProfiler)
+{
+    Bytes p = Zero(257);
+    Set<int32_t>(p, 4, 9);
+    Set<int32_t>(p, 8, 77);
+    Set<int32_t>(p, 12, 55);
+    Load({{257, p, 24}}, true);
+    EXPECT_EQ(list.CountRecords(257), 0);
+    ASSERT_EQ(list.CountRecords(265), 1);
+    int link = 0;
+    const void* r = list.FindRecordEx(265, 1, link);
+    EXPECT_EQ(link, 24);
+    EXPECT_EQ(Word(r, 0), 1);
+    EXPECT_EQ(Word(r, 4), 9);
+    EXPECT_EQ(Word(r, 8), 77);
+    EXPECT_EQ(Word(r, 12), 1);
+    ASSERT_EQ(list.CountRecords(266), 1);
+    EXPECT_EQ(Word(list.FindRecord(266, 1), 0), 55);
+    EXPECT_EQ(Word(list.FindRecord(266, 1), 4), 9);
+}
+
+TEST_F(HdrUpgradeTest, UsblRecordsFollowEventFormatRule)
+{
+    for (bool linked : {false, true}) {
+        list.RemoveAll();
+        Bytes p = Zero(128);
+        Set<int32_t>(p, 0, 4);
+        Set<int32_t>(p, 4, 2);
+        Load({{128, p, linked ? 40 : -1}, {128, p}}, linked, linked ? 2 : 1);
+        EXPECT_EQ(list.CountRecords(128), 0);
+        ASSERT_EQ(list.CountRecords(260), 2);
+        const int32_t expected = linked ? 0 : 1;
+        EXPECT_EQ(Word(list.FindRecord(260, 1), 0), expected) << linked;
+        EXPECT_EQ(Word(list.FindRecord(260, 1), 4), 4);
+    }
+}
+
+TEST_F(HdrUpgradeTest, DredgingSystemMovesToReferencePoints)
+{
+    Bytes sys = Zero(207);
+    Set<int32_t>(sys, 0, 3);
+    Set<int32_t>(sys, 8, 10001); // node numbers compare modulo 10000
+    Set<int32_t>(sys, 12, 2);
+    const auto node = [](int32_t object, int32_t number) {
+        Bytes p = Zero(201);
+        Set(p, 0, object);
+        Set(p, 4, number);
+        return p;
+    };
+    const auto ref = [](int32_t number) {
+        Bytes p = Zero(197);
+        Set(p, 0, number);
+        Set<int32_t>(p, 4, 5);
+        return p;
+    };
+    Bytes d208 = Zero(208);
+    Set<int32_t>(d208, 4, 3);
+    SetText(d208, 28, "old");
+    Bytes d210 = Zero(210);
+    Set<int32_t>(d210, 4, 3);
+    Bytes other = Zero(210);
+    Set<int32_t>(other, 4, 4);
+    Load({{207, sys}, {201, node(20, 1)}, {201, node(21, 2)}, {197, ref(20)}, {197, ref(21)}, {208, d208},
+          {210, d210}, {210, other}},
+         true);
+    EXPECT_EQ(Word(list.FindRecord(207, 1), 4), 1);
+    EXPECT_EQ(Word(list.FindRecord(197, 1), 4), 12);
+    EXPECT_EQ(Word(list.FindRecord(197, 2), 4), 12);
+    ASSERT_EQ(list.CountRecords(208), 2);
+    EXPECT_EQ(Word(list.FindRecord(208, 1), 4), 20);
+    EXPECT_EQ(Text(list.FindRecord(208, 1), 28), "Upgraded System 3");
+    EXPECT_EQ(Word(list.FindRecord(208, 2), 4), 21);
+    EXPECT_EQ(Text(list.FindRecord(208, 2), 28), "Upgraded System 3(2)");
+    ASSERT_EQ(list.CountRecords(210), 3);
+    EXPECT_EQ(Word(list.FindRecord(210, 1), 4), 20);
+    EXPECT_EQ(Word(list.FindRecord(210, 2), 4), 4); // another system's record
+    EXPECT_EQ(Word(list.FindRecord(210, 3), 4), 21);
+}
+
+TEST_F(HdrUpgradeTest, ObservationType60BecomesGnssHeight)
+{
+    Bytes obs = Zero(65);
+    Set<int32_t>(obs, 0, 60);
+    Set<int32_t>(obs, 4, 8);
+    Set<int32_t>(obs, 32, 2);
+    Set<int32_t>(obs, 44, 66);
+    Bytes detail = Zero(68);
+    Set<int32_t>(detail, 4, 8);
+    Set<int32_t>(detail, 24, -1);
+    detail[62] = 255;
+    Bytes node = Zero(201);
+    Set<int32_t>(node, 0, 30);
+    Set<int32_t>(node, 4, 2);
+    SetText(node, 8, "Antenna");
+    Load({{65, obs}, {68, detail}, {201, node}}, true);
+    ASSERT_EQ(list.CountRecords(78), 1);
+    const void* h = list.FindRecord(78, 1);
+    EXPECT_EQ(Word(h, 4), 30);
+    EXPECT_EQ(Word(h, 8), 2);
+    EXPECT_EQ(Word(h, 12), 66);
+    EXPECT_EQ(Text(h, 24), "Antenna");
+    EXPECT_EQ(Word(list.FindRecord(65, 1), 0), 97);
+    const BYTE* d = static_cast<const BYTE*>(list.FindRecord(68, 1));
+    EXPECT_EQ(Word(d, 0), 97);
+    EXPECT_EQ(Word(d, 24), 25);
+    EXPECT_EQ(d[62], 0);
+}
+
+TEST_F(HdrUpgradeTest, LinkedType60IsLeftAlone)
+{
+    Bytes obs = Zero(65);
+    Set<int32_t>(obs, 0, 60);
+    Load({{65, obs, 12}}, true);
+    EXPECT_EQ(Word(list.FindRecord(65, 1), 0), 60);
+    EXPECT_EQ(list.CountRecords(78), 0);
+}
+
+TEST_F(HdrUpgradeTest, ObservationPairType51GetsFlag)
+{
+    Bytes obs = Zero(65);
+    Set<int32_t>(obs, 0, 51);
+    Set<int32_t>(obs, 4, 3);
+    Bytes detail = Zero(68);
+    Set<int32_t>(detail, 4, 3);
+    Set<int32_t>(detail, 24, 7);
+    Load({{65, obs}, {68, detail}}, true);
+    const BYTE* d = static_cast<const BYTE*>(list.FindRecord(68, 1));
+    EXPECT_EQ(Word(d, 0), 51);
+    EXPECT_EQ(Word(d, 24), 7);
+    EXPECT_EQ(d[62], 1);
+}
+
+TEST_F(HdrUpgradeTest, QualityPairMovesBehindTheOthers)
+{
+    const auto q = [](int32_t a, int32_t b) {
+        Bytes p(8);
+        Set(p, 0, a);
+        Set(p, 4, b);
+        return p;
+    };
+    Load({{129, q(1, 2)}, {129, q(5, 33)}, {129, q(7, 8)}}, true);
+    ASSERT_EQ(list.CountRecords(129), 3);
+    const std::pair<int32_t, int32_t> expected[] = {{1, 2}, {7, 8}, {5, 1}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Word(list.FindRecord(129, i + 1), 0), expected[i].first);
+        EXPECT_EQ(Word(list.FindRecord(129, i + 1), 4), expected[i].second);
+    }
+}
+
+TEST_F(HdrUpgradeTest, SecondRunChangesNothing)
+{
+    Load({{25, OldObject(4, 3)}, {125, Zero(125)}, {1, Zero(1)}}, false);
+    const int before = list.GetCount();
+    HdrUpgrade::UpgradeList(list, false, 1);
+    EXPECT_EQ(list.GetCount(), before);
+}
