@@ -10,6 +10,7 @@
 #include "libraries/database/HdrGeodetic.h"
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/HdrWords.h"
+#include "libraries/database/EnumTexts.h"
 
 using namespace HdrWords;
 
@@ -243,6 +244,42 @@ void SquatTable(const sHdrEntry& s, std::vector<BYTE>& d)
     CopyBytes(s, 0, d, 0, 4);
     CopyBytes(s, 8, d, 8, 16);
     Put<int32_t>(d, 40, 1);
+}
+
+void SoundVelocity(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    CopyBytes(s, 0, d, 0, 76);
+    const int32_t w = Int(s, 76);
+    Put<int32_t>(d, 76, w < 1 ? w : -1);
+    Put<int32_t>(d, 80, w < 1 ? -1 : w);
+    Put<int32_t>(d, 84, -1);
+    Put<int32_t>(d, 88, -1);
+    CopyText(s, 80, 28, d, 100, 29);
+}
+
+void SoundVelocityTable(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    CopyBytes(s, 0, d, 0, 20);
+    Put(d, 20, Int(s, 16));
+}
+
+// Variable nodes get the default standard deviations of their observation
+// types; a survey whose summary says so uses the depth default for the middle one.
+void VariableNodes(CHdrList& list)
+{
+    const sHdrEntry* summary = list.FindEntry(24, 1);
+    const bool depthDefault = summary && HdrWords::IntIs(*summary, 16, 0);
+    for (const sHdrEntry* e : EntriesOf(list, 64)) {
+        std::vector<BYTE> p = NewPayload(201);
+        for (size_t at : {0u, 4u, 28u, 32u, 36u, 40u})
+            CopyBytes(*e, at, p, at, 4);
+        CopyText(*e, 8, 16, p, 8, 17);
+        Put<float>(p, 44, ConvertObsStdDev(37, 0, 0.0));
+        Put<float>(p, 48, depthDefault ? GetObsTypeDefaultStdDev(8) : ConvertObsStdDev(38, 0, 0.0));
+        Put<float>(p, 52, ConvertObsStdDev(39, 0, 0.0));
+        list.AddRecord(201, int(p.size()), p.data(), -1);
+    }
+    RemoveAllOf(list, 64);
 }
 
 // Old single-number records (raw data, eventing) become the current record
@@ -504,6 +541,9 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
     Convert(list, 182, 197, ReferencePointMid, false);
     Convert(list, 162, 213, SquatModel, false);
     Convert(list, 163, 214, SquatTable, false);
+    Convert(list, 35, 193, SoundVelocity, false);
+    Convert(list, 36, 194, SoundVelocityTable, false);
+    VariableNodes(list);
     if (withoutEvents)
         ApplyEventFormat(list, 260, Convert(list, 128, 260, Usbl, true));
     if (withoutEvents) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "libraries/database/HdrBlob.h"
+#include "libraries/database/EnumTexts.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrUpgrade.h"
@@ -513,4 +514,65 @@ TEST_F(HdrUpgradeTest, SecondRunChangesNothing)
     const int before = list.GetCount();
     HdrUpgrade::UpgradeList(list, false, 1);
     EXPECT_EQ(list.GetCount(), before);
+}
+
+TEST_F(HdrUpgradeTest, SoundVelocityRecords)
+{
+    struct Case {
+        int32_t word;
+        int32_t at76, at80;
+    };
+    const Case cases[] = {{0, 0, -1}, {-3, -3, -1}, {1, -1, 1}, {4, -1, 4}};
+    for (const Case& c : cases) {
+        list.RemoveAll();
+        Bytes p = Zero(35);
+        for (int i = 0; i < 76; ++i)
+            p[size_t(i)] = uint8_t(i + 1);
+        Set(p, 76, c.word);
+        SetText(p, 80, "Probe with a rather long name"); // 29 characters
+        Bytes t = Zero(36);
+        for (int i = 0; i < 5; ++i)
+            Set<int32_t>(t, size_t(i) * 4, 10 + i);
+        Load({{35, p}, {36, t}}, true);
+        ASSERT_EQ(list.CountRecords(193), 1);
+        const BYTE* r = static_cast<const BYTE*>(list.FindRecord(193, 1));
+        EXPECT_EQ(0, std::memcmp(r, p.data(), 76));
+        EXPECT_EQ(Word(r, 76), c.at76) << c.word;
+        EXPECT_EQ(Word(r, 80), c.at80) << c.word;
+        EXPECT_EQ(Word(r, 84), -1);
+        EXPECT_EQ(Word(r, 88), -1);
+        EXPECT_EQ(Word(r, 92), 0);
+        EXPECT_EQ(Text(r, 100), "Probe with a rather long nam");
+        ASSERT_EQ(list.CountRecords(194), 1);
+        const void* q = list.FindRecord(194, 1);
+        EXPECT_EQ(Word(q, 16), 14);
+        EXPECT_EQ(Word(q, 20), 14);
+        EXPECT_EQ(Word(q, 24), 0);
+    }
+}
+
+TEST_F(HdrUpgradeTest, VariableNodeDefaults)
+{
+    for (bool depth : {false, true}) {
+        list.RemoveAll();
+        Bytes n = Zero(64);
+        Set<int32_t>(n, 0, 2);
+        Set<int32_t>(n, 4, 10003);
+        SetText(n, 8, "Transponder 1234567"); // cut to 16 characters
+        Set<float>(n, 32, 1.5f);
+        Bytes summary = Zero(24);
+        Set<int32_t>(summary, 16, depth ? 0 : 1);
+        Load({{24, summary}, {64, n}}, true);
+        ASSERT_EQ(list.CountRecords(201), 1);
+        const BYTE* r = static_cast<const BYTE*>(list.FindRecord(201, 1));
+        EXPECT_EQ(Word(r, 4), 10003);
+        EXPECT_EQ(Text(r, 8), "Transponder 1234");
+        float f[4];
+        std::memcpy(f, r + 32, 4);
+        EXPECT_EQ(f[0], 1.5f);
+        std::memcpy(f + 1, r + 44, 12);
+        EXPECT_EQ(f[1], ConvertObsStdDev(37, 0, 0.0));
+        EXPECT_EQ(f[2], depth ? GetObsTypeDefaultStdDev(8) : ConvertObsStdDev(38, 0, 0.0));
+        EXPECT_EQ(f[3], ConvertObsStdDev(39, 0, 0.0));
+    }
 }
