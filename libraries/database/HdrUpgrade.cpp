@@ -11,11 +11,14 @@
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/EnumTexts.h"
+#include "platform/suite/UnitLibrary.h"
 
 using namespace HdrWords;
 
 namespace HdrUpgrade {
 namespace {
+
+constexpr int kSurveyUnitRecordId = 153;
 
 const sHdrEntry* FindVersionEntry(const CHdrList& list) { return list.FindEntry(kVersionId, 1); }
 
@@ -524,10 +527,34 @@ double GetMetaDataVersion(const CHdrList& list)
     return std::stod(parts[0] + "." + parts[1]);
 }
 
+BOOL ApplyUnitRecord(const void* record48, int mode)
+{
+    if (record48) {
+        const char* p = static_cast<const char*>(record48);
+        const std::string name(p, strnlen(p, 40));
+        double factor = 0.0;
+        std::memcpy(&factor, p + 40, sizeof factor);
+        SetUnit(name.c_str(), factor, mode);
+    } else {
+        SetUnit(UNIT_METERS);
+    }
+    SetAngUnit(ANGUNIT_DEGREES);
+    return record48 != nullptr;
+}
+
+BOOL ApplySurveyUnit(const CHdrList& list)
+{
+    const sHdrEntry* e = list.FindEntry(kSurveyUnitRecordId, 1);
+    if (!e || !Has(*e, 0, 48))
+        return ApplyUnitRecord(nullptr, 1);
+    return ApplyUnitRecord(e->data(), 1);
+}
+
 void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
 {
     const bool withoutEvents = !hasEventBlock || mode == 2;
 
+    ApplySurveyUnit(list);
     Convert(list, 1, 176, LineNames, false);
     Convert(list, 25, 166, Outline<76>, false);
     if (withoutEvents)

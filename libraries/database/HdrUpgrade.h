@@ -20,6 +20,12 @@ BOOL SetVersion(CHdrList& list, int versionWord, int secondWord);
 // standard conversion errors for a part that is not a number.
 double GetMetaDataVersion(const CHdrList& list);
 
+// Sets the process's survey unit from a unit record (name at 0, metres-per-unit
+// factor at 40), or metres for a null record; the angle unit becomes degrees.
+BOOL ApplyUnitRecord(const void* record48, int mode);
+// The same from the first record 153; FALSE when the list has none.
+BOOL ApplySurveyUnit(const CHdrList& list);
+
 // Runs every upgrade step on a loaded list.
 void UpgradeList(CHdrList& list, bool hasEventBlock, int mode);
 

@@ -12,6 +12,7 @@
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/tests/db_builder.h"
 #include "platform/mfc/File.h"
+#include "platform/suite/UnitLibrary.h"
 
 using namespace dbtest;
 
@@ -575,4 +576,23 @@ TEST_F(HdrUpgradeTest, VariableNodeDefaults)
         EXPECT_EQ(f[2], depth ? GetObsTypeDefaultStdDev(8) : ConvertObsStdDev(38, 0, 0.0));
         EXPECT_EQ(f[3], ConvertObsStdDev(39, 0, 0.0));
     }
+}
+
+TEST_F(HdrUpgradeTest, LoadAppliesSurveyUnit)
+{
+    Bytes u = Zero(153);
+    ASSERT_GE(u.size(), 48u);
+    SetText(u, 0, "Feet");
+    Set<double>(u, 40, 0.3048);
+    Load({{153, u}}, true);
+    EXPECT_DOUBLE_EQ(GetConvToMeters(), 0.3048);
+    EXPECT_EQ(GetAngUnit(), ANGUNIT_DEGREES);
+
+    CHdrList none;
+    EXPECT_FALSE(HdrUpgrade::ApplySurveyUnit(none));
+    EXPECT_DOUBLE_EQ(GetConvToMeters(), 1.0);
+    EXPECT_TRUE(HdrUpgrade::ApplySurveyUnit(list));
+    EXPECT_DOUBLE_EQ(GetConvToMeters(), 0.3048);
+    EXPECT_FALSE(HdrUpgrade::ApplyUnitRecord(nullptr, 1));
+    EXPECT_DOUBLE_EQ(GetConvToMeters(), 1.0);
 }
