@@ -203,6 +203,15 @@ void DatumShift(const sHdrEntry& s, std::vector<BYTE>& d)
     CopyBytes(s, 64, d, 80, 8);
 }
 
+// The last chart datum layout already holds both height-model records.
+void ChartDatum203(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    CopyBytes(s, 0, d, 4, 8);
+    CopyBytes(s, 8, d, 16, 576);
+    CopyBytes(s, 584, d, 592, 576);
+    CopyBytes(s, 1160, d, 1168, 4);
+}
+
 void FixRecords(CHdrList& list)
 {
     const sHdrEntry* first = list.FindEntry(125, 1);
@@ -563,6 +572,7 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
     Convert(list, 27, 168, Outline<64>, false);
     Convert(list, 28, 169, Outline<60>, false);
     Convert(list, 14, 206, DatumShift, false);
+    Convert(list, 203, 228, ChartDatum203, false);
     FixRecords(list);
     Convert(list, 29, 197, ReferencePointOld, false);
     Convert(list, 182, 197, ReferencePointMid, false);

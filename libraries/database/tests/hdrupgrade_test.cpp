@@ -596,3 +596,20 @@ TEST_F(HdrUpgradeTest, LoadAppliesSurveyUnit)
     EXPECT_FALSE(HdrUpgrade::ApplyUnitRecord(nullptr, 1));
     EXPECT_DOUBLE_EQ(GetConvToMeters(), 1.0);
 }
+
+TEST_F(HdrUpgradeTest, ChartDatumWithBothModelsIsCopied)
+{
+    Bytes p = Zero(203);
+    ASSERT_EQ(p.size(), 1184u);
+    Set<int32_t>(p, 0, 2);
+    Set<int32_t>(p, 4, 6);
+    Set<int32_t>(p, 1160, 9);
+    Load({{203, p}}, true);
+    EXPECT_EQ(list.CountRecords(203), 0);
+    ASSERT_EQ(list.CountRecords(228), 1);
+    const void* r = list.FindRecord(228, 1);
+    EXPECT_EQ(list.FindEntry(228, 1)->Size, 1192u);
+    EXPECT_EQ(Word(r, 4), 2);
+    EXPECT_EQ(Word(r, 8), 6);
+    EXPECT_EQ(Word(r, 1168), 9);
+}
