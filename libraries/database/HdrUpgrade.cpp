@@ -11,6 +11,7 @@
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/EnumTexts.h"
+#include "libraries/database/HeightModel.h"
 #include "platform/suite/UnitLibrary.h"
 
 using namespace HdrWords;
@@ -139,6 +140,22 @@ void GnssFrom205(const sHdrEntry& s, std::vector<BYTE>& d)
 {
     if (d.size() >= 712)
         ConvertGnssPosition205To258(d.data(), Padded(s).data());
+}
+
+// The oldest GNSS position record in the intermediate layout, for lists that
+// keep their recorded events.
+void Gnss73To205(const sHdrEntry& s, std::vector<BYTE>& d)
+{
+    if (d.size() < 653)
+        return;
+    CopyBytes(s, 0, d, 0, 16);
+    CopyBytes(s, 16, d, 592, 12);
+    Put<float>(d, 604, ConvertObsStdDev(30, 0, 0.0));
+    Put<float>(d, 608, ConvertObsStdDev(31, 0, 0.0));
+    Put<float>(d, 612, ConvertObsStdDev(32, 0, 0.0));
+    CopyText(s, 28, 36, d, 616, 37);
+    const int32_t word0 = Int(s, 0);
+    BuildHeightModelRecord(d.data() + 16, word0 >= 5 ? word0 - 4 : 0, 0, 0.0, 0.0);
 }
 
 // Step: line names.
@@ -583,6 +600,8 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
     VariableNodes(list);
     if (withoutEvents)
         ApplyEventFormat(list, 260, Convert(list, 128, 260, Usbl, true));
+    if (!withoutEvents)
+        Convert(list, 73, 205, Gnss73To205, true);
     if (withoutEvents) {
         bool anyLink = Convert(list, 73, 258, GnssFrom73, true);
         anyLink = Convert(list, 205, 258, GnssFrom205, true) || anyLink;

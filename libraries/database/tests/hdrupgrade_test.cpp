@@ -613,3 +613,36 @@ TEST_F(HdrUpgradeTest, ChartDatumWithBothModelsIsCopied)
     EXPECT_EQ(Word(r, 8), 6);
     EXPECT_EQ(Word(r, 1168), 9);
 }
+
+TEST_F(HdrUpgradeTest, GnssPositionPathDependsOnEvents)
+{
+    Bytes p = Zero(73);
+    for (int i = 0; i < 7; ++i)
+        Set<int32_t>(p, size_t(i) * 4, 6 + i);
+    SetText(p, 28, "Primary GNSS");
+
+    // With events the record keeps its link and goes to the intermediate layout.
+    Load({{73, p, 20}}, true);
+    EXPECT_EQ(list.CountRecords(73), 0);
+    ASSERT_EQ(list.CountRecords(205), 1);
+    int link = 0;
+    const void* r = list.FindRecordEx(205, 1, link);
+    EXPECT_EQ(link, 20);
+    EXPECT_EQ(Word(r, 12), 9);
+    EXPECT_EQ(Word(r, 592), 10);
+    EXPECT_EQ(Word(r, 600), 12);
+    EXPECT_EQ(Text(r, 616), "Primary GNSS");
+    float sd;
+    std::memcpy(&sd, static_cast<const BYTE*>(r) + 604, 4);
+    EXPECT_EQ(sd, ConvertObsStdDev(30, 0, 0.0));
+
+    // Without events it ends in the current layout, marked current.
+    list.RemoveAll();
+    Load({{73, p}}, false);
+    EXPECT_EQ(list.CountRecords(73) + list.CountRecords(205), 0);
+    ASSERT_EQ(list.CountRecords(258), 1);
+    const void* c = list.FindRecord(258, 1);
+    EXPECT_EQ(Word(c, 0), 1);
+    EXPECT_EQ(Word(c, 8), 6);
+    EXPECT_EQ(Text(c, 632), "Primary GNSS");
+}
