@@ -1,0 +1,726 @@
+#include "libraries/database/HdrToDefs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "libraries/core/UnitFrontEnd.h"
+#include "libraries/database/EnumTexts.h"
+#include "libraries/database/HdrGeodetic.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrLookups.h"
+#include "libraries/database/HdrSubList.h"
+#include "libraries/database/HdrWords.h"
+#include "libraries/database/HeightModel.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "platform/suite/UnitLibrary.h"
+
+namespace {
+
+using Recs = std::vector<sHdrEntry*>;
+
+Recs Records(CHdrList& h, int recId)
+{
+    Recs v;
+    HdrWords::Each(h, recId, [&](sHdrEntry& e) { v.push_back(&e); });
+    return v;
+}
+
+int W(const sHdrEntry& e, int word) { return HdrWords::Int(e, size_t(word) * 4); }
+
+double D(const sHdrEntry& e, size_t byte)
+{
+    double v = 0.0;
+    HdrWords::Read(e, byte, v);
+    return v;
+}
+
+float F(const sHdrEntry& e, size_t byte)
+{
+    float v = 0.0f;
+    HdrWords::Read(e, byte, v);
+    return v;
+}
+
+// The zero-terminated text at a byte offset, at most max characters.
+std::string Text(const sHdrEntry& e, size_t byte, size_t max)
+{
+    std::vector<char> buf(max + 1, 0);
+    HdrWords::CopyOut(e, byte, buf.data(), max);
+    return std::string(buf.data());
+}
+
+template <size_t N> void Put(char (&field)[N], const std::string& text)
+{
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+double UnitScale(int unitCode) { return GetUnitKindFactor(unitCode); }
+
+// Every observation starts from the same defaults before its fields are set.
+void InitObservation(sObsDef* o, int type, int unitCode)
+{
+    std::memset(static_cast<void*>(o), 0, sizeof *o);
+    o->fromNode = o->toNode = -1;
+    o->type = type;
+    o->unitCode = unitCode;
+    o->scaleFactor = UnitScale(unitCode);
+    o->stdDev = GetObsTypeDefaultStdDev(type);
+    o->timeout = GetObsTypeDefaultTimeout(type);
+}
+
+void Finish(sObsDef* o, int running, bool defaultStdDev = true)
+{
+    ComputeObsDefId(o, running);
+    if (defaultStdDev && o->stdDev <= 0.0f)
+        o->stdDev = ConvertObsStdDev(o->type, o->unitCode, 0.0);
+}
+
+bool IsNumberType(int t)
+{
+    return (t >= 1 && t <= 13) || t == 49 || t == 51 || t == 52 || t == 56 || (t >= 59 && t <= 61) || t == 70 ||
+           t == 77 || (t >= 81 && t <= 88) || (t >= 91 && t <= 95) || t == 97 || (t >= 99 && t <= 109);
+}
+
+bool IsGpsType(int t) { return t >= 20 && t <= 23; }
+
+// The working state of one conversion.
+struct Conversion {
+    CNodeDefList& nodes;
+    CObsDefList& obs;
+    CObjDefList& objects;
+    CHdrList& header;
+    CSysDefList& systems;
+    std::unordered_map<int, int> nodeOfNumber = std::unordered_map<int, int>(17);
+
+    int Mapped(int number) const
+    {
+        auto it = nodeOfNumber.find(number);
+        return it == nodeOfNumber.end() ? -1 : it->second;
+    }
+    int Numbered(int number) const
+    {
+        for (const sNodeDef* n : nodes)
+            if (n->number == number)
+                return n->id;
+        return -1;
+    }
+    const sSysDef* System(int id) const { return id > 0 ? systems.FindById(id) : nullptr; }
+    std::string SystemName(int id) const
+    {
+        const sSysDef* s = System(id);
+        return s ? std::string(s->name, strnlen(s->name, sizeof s->name)) : std::string();
+    }
+    sObsDef* Add(sObsDef* o)
+    {
+        obs.Adopt(o);
+        return o;
+    }
+
+    int NewSystemId()
+    {
+        if (sHdrEntry* counter = header.FindEntry(159, 1)) {
+            int32_t v = W(*counter, 3) + 1;
+            if (HdrWords::Write(*counter, 12, v))
+                return v;
+        }
+        return systems.GetFreeId();
+    }
+};
+
+void MakeFixedNodes(Conversion& c)
+{
+    for (sHdrEntry* r : Records(c.header, 204)) {
+        auto* n = CNodeDefList::NewRecord();
+        MakeFixedNode(*r, n);
+        c.nodeOfNumber[n->number] = n->id;
+        c.nodes.Adopt(n);
+    }
+}
+
+void MakeVariableNodes(Conversion& c)
+{
+    sHdrEntry* summary = c.header.FindEntry(24, 1);
+    const bool polar = summary && HdrWords::IntIs(*summary, 16, 0);
+    for (sHdrEntry* r : Records(c.header, 201)) {
+        auto* n = CNodeDefList::NewRecord();
+        MakeVariableNode(*r, n, polar);
+        c.nodeOfNumber[n->number] = n->id;
+        c.nodes.Adopt(n);
+    }
+}
+
+void MakeRecordObservations(Conversion& c)
+{
+    const Recs stations = Records(c.header, 200);
+    const Recs records65 = Records(c.header, 65);
+    bool gps = !stations.empty();
+    for (sHdrEntry* r : records65)
+        gps = gps || IsGpsType(W(*r, 0));
+    if (gps)
+        for (int prn = 1; prn <= 32; ++prn) {
+            auto* n = CNodeDefList::NewRecord();
+            MakeSatelliteNode(n, prn);
+            c.nodes.Adopt(n);
+        }
+
+    sHdrEntry* geo = c.header.FindEntry(12, 1);
+    for (sHdrEntry* r : records65) {
+        const int type = W(*r, 0);
+        const int count = IsNumberType(type) ? 1 : IsGpsType(type) ? 32 : 0;
+        for (int running = 1; running <= count; ++running) {
+            auto* o = CObsDefList::NewRecord();
+            MakeObservationFromRecord(*r, o, running);
+            ApplyCorrectionRecord(*r, o, c.header);
+            if (type == 10 && geo)
+                o->correction1 += F(*geo, 56);
+            o->fromNode = c.Mapped(W(*r, 7));
+            if (IsGpsType(type)) {
+                o->toNode = 50000 + running;
+                char name[sizeof o->name];
+                std::snprintf(name, sizeof name, "%s PRN %2d",
+                              GetObservationTypeName(type, FALSE, 0).GetString(), running);
+                Put(o->name, name);
+            } else {
+                const int w8 = W(*r, 8), w9 = W(*r, 9);
+                if (w8 >= 1)
+                    o->toNode = c.Mapped(w8);
+                else if (w9 >= 1)
+                    o->toNode = c.Mapped(w9);
+                else
+                    o->toNode = 0;
+            }
+            if (o->stdDev <= 0.0f)
+                o->stdDev = ConvertObsStdDev(o->type, o->unitCode, 0.0);
+            c.Add(o);
+        }
+    }
+}
+
+void MakePositionObservations(Conversion& c)
+{
+    int recId = 258;
+    Recs recs = Records(c.header, 258);
+    if (recs.empty()) {
+        recId = 205;
+        recs = Records(c.header, 205);
+    }
+    if (recs.empty()) {
+        recId = 73;
+        recs = Records(c.header, 73);
+    }
+    for (sHdrEntry* r : recs) {
+        const int k = recId == 258 ? 2 : 0;
+        const int sysId = c.systems.MatchThreeKeys(12, W(*r, k), W(*r, k + 1), W(*r, k + 2));
+        const std::string sysName = c.SystemName(sysId);
+        const int from = c.Mapped(W(*r, recId == 258 ? 3 : 1));
+        std::string label;
+        int ellipsoid = 0, heightUnit = 0, heightRef = 0;
+        float sd[3] = {0, 0, 0};
+        if (recId != 73) {
+            std::vector<uint8_t> model(kHeightModelRecordSize, 0);
+            const sSysDef* sys = c.System(sysId);
+            if (sys && GetGnssHeightModel(c.header, model.data(), sys))
+                heightRef = GetHeightModelCode(model.data(), recId);
+        }
+        if (recId == 258) {
+            label = Text(*r, 669, 10);
+            if (label.empty())
+                label = std::to_string(W(*r, 4));
+            ellipsoid = std::max(W(*r, 8), 0);
+            heightUnit = W(*r, 6);
+            sd[0] = F(*r, 155 * 4);
+            sd[1] = F(*r, 156 * 4);
+            sd[2] = F(*r, 157 * 4);
+        } else if (recId == 205) {
+            label = Text(*r, 653, 10);
+            if (label.empty())
+                label = std::to_string(W(*r, 2));
+            ellipsoid = std::max(W(*r, 4), 0);
+            for (int i = 0; i < 3; ++i)
+                sd[i] = float(UnitsToMeters(F(*r, size_t(151 + i) * 4)));
+        } else {
+            label = std::to_string(W(*r, 2));
+            const sSysDef* sys = c.System(sysId);
+            ellipsoid = sys ? std::max(GetSystemEllipsoidNumber(c.header, sys), 0) : 0;
+            for (int i = 0; i < 3; ++i)
+                sd[i] = ConvertObsStdDev(30 + i, 0, 0.0);
+        }
+        static const char* const names[3] = {"Latitude ", "Longitude ", "Height "};
+        for (int i = 0; i < 3; ++i) {
+            auto* o = CObsDefList::NewRecord();
+            const bool height = i == 2;
+            InitObservation(o, 30 + i, height ? heightUnit : 3);
+            o->systemId = sysId;
+            o->fromNode = from;
+            o->referenceCode = height ? heightRef : ellipsoid;
+            o->stdDev = sd[i];
+            Put(o->name, names[i] + sysName);
+            Put(o->label1, label);
+            Finish(o, 0);
+            c.Add(o);
+        }
+    }
+}
+
+void MakeStationObservations(Conversion& c)
+{
+    for (sHdrEntry* r : Records(c.header, 200)) {
+        auto* station = CNodeDefList::NewRecord();
+        MakeDcsNode(*r, station);
+        c.nodes.Adopt(station);
+        const std::string stationName = Text(*r, 8, 60);
+        const std::string label = Text(*r, 88, 10);
+        for (int prn = 1; prn <= 32; ++prn) {
+            auto* o = CObsDefList::NewRecord();
+            InitObservation(o, 33, 0);
+            o->number = station->number;
+            o->systemId = W(*r, 0);
+            o->stdDev = F(*r, 84);
+            o->fromNode = station->id;
+            o->toNode = 50000 + prn;
+            char text[sizeof o->name];
+            std::snprintf(text, sizeof text, "%s PRN %2d", stationName.c_str(), prn);
+            Put(o->name, text);
+            Put(o->label1, label);
+            std::snprintf(text, sizeof text, "%2d", prn);
+            Put(o->label2, text);
+            Finish(o, prn);
+            c.Add(o);
+        }
+    }
+}
+
+sObsDef* NewObs(int type, int unitCode, int systemId, int from, const std::string& name)
+{
+    auto* o = CObsDefList::NewRecord();
+    InitObservation(o, type, unitCode);
+    o->systemId = systemId;
+    o->fromNode = from;
+    Put(o->name, name);
+    return o;
+}
+
+void MakeHeightAiding(Conversion& c)
+{
+    const bool squat = c.header.CountRecords(213) > 0;
+    for (sHdrEntry* r : Records(c.header, 78)) {
+        const int node = c.Mapped(W(*r, 2));
+        const sNodeDef* n = node > 0 ? c.nodes.FindById(node) : nullptr;
+        if (!n)
+            continue;
+        const std::string nodeName(n->name, strnlen(n->name, sizeof n->name));
+        const int sys = W(*r, 3), running = W(*r, 2);
+        sObsDef* h = NewObs(40, 25, sys, node, "Height Node " + nodeName);
+        h->stdDev = 0.0f;
+        Finish(h, running, false);
+        c.Add(h);
+        if (squat && is_vessel_object_type(c.objects.GetObjectType(n->objectId))) {
+            sObsDef* s = NewObs(71, 25, sys, node, "Squat Node " + nodeName);
+            Finish(s, running);
+            s->stdDev = ConvertObsStdDev(71, 25, 0.0);
+            c.Add(s);
+            sObsDef* f = NewObs(72, 26, sys, node, "Froude Node " + nodeName);
+            Finish(f, running);
+            f->stdDev = ConvertObsStdDev(72, 26, 0.0);
+            c.Add(f);
+        }
+    }
+}
+
+// The derived system of an object: found by type and key 1, else made.
+sSysDef* DerivedSystem(Conversion& c, int type, const sObjDef& obj)
+{
+    sSysDef* s = nullptr;
+    for (sSysDef* x : c.systems)
+        if (x->type == type && x->headerKey1 == obj.id) {
+            s = x;
+            break;
+        }
+    if (!s) {
+        s = CSysDefList::NewRecord();
+        s->id = c.NewSystemId();
+        s->type = type;
+        s->headerKey1 = obj.id;
+        c.systems.Adopt(s);
+    }
+    std::string name = std::string(GetSystemTypeName(type).GetString()) + " " +
+                       std::string(obj.name, strnlen(obj.name, sizeof obj.name));
+    if (name.size() > 75)
+        name.resize(75);
+    Put(s->name, name);
+    return s;
+}
+
+void RemoveSystems(Conversion& c, int type, bool (*keep)(const Conversion&, const sSysDef&))
+{
+    for (int i = c.systems.GetCount() - 1; i >= 0; --i) {
+        const sSysDef* s = c.systems.GetAt(i);
+        if (s->type == type && !keep(c, *s))
+            c.systems.RemoveAt(i);
+    }
+}
+
+void MakeOffsetSystems(Conversion& c)
+{
+    RemoveSystems(c, 16, [](const Conversion& cc, const sSysDef& s) {
+        return s.headerKey1 != 0 && cc.objects.FindById(s.headerKey1) != nullptr;
+    });
+    const bool only = c.objects.GetCount() == 1;
+    for (sObjDef* obj : c.objects) {
+        if (obj->id <= 0)
+            continue;
+        if (only)
+            obj->priority = 0;
+        obj->referenceNode = obj->priorityNode = -1;
+        obj->linkCount = 0;
+        std::memset(obj->computedAttitude, 0, sizeof obj->computedAttitude);
+        const sSysDef* sys = DerivedSystem(c, 16, *obj);
+        const sNodeDef* origin = c.nodes.FindObjectOrigin(obj->id);
+        if (!origin)
+            continue;
+        obj->referenceNode = obj->priorityNode = origin->id;
+        const std::string originName(origin->name, strnlen(origin->name, sizeof origin->name));
+        static const char* const names[3] = {"X-offset ", "Y-offset ", "Z-offset "};
+        for (const sNodeDef* n : c.nodes) {
+            if (n->objectId != obj->id)
+                continue;
+            if (IsNodeLinked(c.header, n->number, 2, nullptr))
+                ++obj->linkCount;
+            if (n == origin)
+                continue;
+            const std::string nodeName(n->name, strnlen(n->name, sizeof n->name));
+            const double xyz[3] = {n->x, n->y, n->z};
+            const float sd[3] = {n->sdX, n->sdY, n->sdZ};
+            for (int i = 0; i < 3; ++i) {
+                sObsDef* o = NewObs(37 + i, 25, sys->id, origin->id, names[i] + originName + " to " + nodeName);
+                o->toNode = n->id;
+                o->stdDev = sd[i];
+                o->correction1 = xyz[i];
+                Finish(o, n->number);
+                c.Add(o);
+            }
+        }
+    }
+    for (sHdrEntry* r : Records(c.header, 230)) {
+        const int a = c.Numbered(W(*r, 0)), b = c.Numbered(W(*r, 1));
+        if (sNodeDef* n = a > 0 ? c.nodes.FindById(a) : nullptr)
+            n->linkFlags |= 1;
+        if (sNodeDef* n = b > 0 ? c.nodes.FindById(b) : nullptr)
+            n->linkFlags |= 2;
+    }
+}
+
+bool IsAttitudeObjectType(int t)
+{
+    return t == 0 || t == 2 || t == 3 || t == 10 || t == 11 || t == 12 || t == 14 || t == 15 || t == 20;
+}
+bool IsHeightObjectType(int t) { return t == 0 || t == 3 || t == 10; }
+
+// Computed observations of an object: numbered object id + 10000 while the id
+// is computed, then negated so they never collide with recorded observations.
+sObsDef* ComputedObs(Conversion& c, int type, int unit, int sys, const sNodeDef& origin, const char* prefix,
+                     const char* objName, const sObjDef& obj)
+{
+    sObsDef* o = NewObs(type, unit, sys, origin.id, std::string(prefix) + objName);
+    o->toNode = 0;
+    o->number = obj.id + 10000;
+    Finish(o, 0);
+    o->stdDev = ConvertObsStdDev(type, unit, 0.0);
+    o->number = -o->number;
+    return c.Add(o);
+}
+
+void MakeComputedSystems(Conversion& c)
+{
+    RemoveSystems(c, 41, [](const Conversion& cc, const sSysDef& s) {
+        const sObjDef* o = cc.objects.FindById(s.headerKey1);
+        return o && IsAttitudeObjectType(o->type);
+    });
+    RemoveSystems(c, 46, [](const Conversion& cc, const sSysDef& s) {
+        const sObjDef* o = cc.objects.FindById(s.headerKey1);
+        return o && IsHeightObjectType(o->type);
+    });
+    for (sObjDef* obj : c.objects) {
+        if (obj->id <= 0)
+            continue;
+        const std::string objName(obj->name, strnlen(obj->name, sizeof obj->name));
+        const sNodeDef* origin = c.nodes.FindObjectOrigin(obj->id);
+        if (IsAttitudeObjectType(obj->type)) {
+            const int sys = DerivedSystem(c, 41, *obj)->id;
+            if (origin) {
+                obj->computedAttitude[0] = ComputedObs(c, 57, 3, sys, *origin, "COG ", objName.c_str(), *obj)->id;
+                obj->computedAttitude[1] =
+                    ComputedObs(c, 11, 3, sys, *origin, "Computed Heading ", objName.c_str(), *obj)->id;
+                obj->computedAttitude[2] =
+                    ComputedObs(c, 46, 3, sys, *origin, "Computed Pitch ", objName.c_str(), *obj)->id;
+                ComputedObs(c, 47, 3, sys, *origin, "Computed Roll ", objName.c_str(), *obj);
+                obj->computedAttitude[3] = 0;
+                obj->computedAttitude[4] =
+                    ComputedObs(c, 48, 25, sys, *origin, "Computed Heave ", objName.c_str(), *obj)->id;
+            }
+        }
+        if (IsHeightObjectType(obj->type)) {
+            const int sys = DerivedSystem(c, 46, *obj)->id;
+            if (origin) {
+                ComputedObs(c, 59, 25, sys, *origin, "RTK Tide ", objName.c_str(), *obj);
+                ComputedObs(c, 88, 25, sys, *origin, "AWL Draft ", objName.c_str(), *obj);
+            }
+        }
+    }
+}
+
+void ReanchorBearings(Conversion& c)
+{
+    for (sObsDef* o : c.obs) {
+        if (!((o->type >= 10 && o->type <= 13) || o->type == 57) || o->toNode > 0)
+            continue;
+        const int objId = c.nodes.GetObjectOfNode(o->fromNode);
+        const sObjDef* obj = objId > 0 ? c.objects.FindById(objId) : nullptr;
+        if (!obj || obj->type == 1 || obj->type == 13)
+            continue;
+        if (const sNodeDef* origin = c.nodes.FindObjectOrigin(obj->id))
+            o->fromNode = origin->id;
+    }
+}
+
+void RewriteCorrectionRecords(Conversion& c)
+{
+    const Recs recs = Records(c.header, 140);
+    if (recs.empty())
+        return;
+    CHdrSubList items;
+    for (const sHdrEntry* r : recs) {
+        std::vector<BYTE> p(r->data(), r->data() + r->Size);
+        sHdrEntry tmp;
+        tmp.Size = uint32_t(p.size());
+        tmp.pData.reset(new BYTE[p.size() ? p.size() : 1]);
+        std::memcpy(tmp.pData.get(), p.data(), p.size());
+        for (int w = 1; w <= 3; ++w)
+            HdrWords::Write<int32_t>(tmp, size_t(w) * 4, -1);
+        const sSysDef* sys = c.System(W(tmp, 0));
+        if (sys && sys->driverCode == 100081)
+            for (const sObsDef* o : c.obs) {
+                if (o->systemId != sys->id)
+                    continue;
+                if (o->type == 1)
+                    HdrWords::Write<int32_t>(tmp, 12, o->id);
+                else if (o->type == 11)
+                    HdrWords::Write<int32_t>(tmp, 4, o->id);
+                else if (o->type == 49)
+                    HdrWords::Write<int32_t>(tmp, 8, o->id);
+            }
+        items.AddTail(tmp.data(), int(tmp.Size));
+    }
+    c.header.SetRecords(items, 140, 40);
+}
+
+} // namespace
+
+bool MakeDcsNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
+{
+    std::memset(static_cast<void*>(node), 0, sizeof *node);
+    node->number = W(r, 1);
+    Put(node->name, Text(r, 8, 60));
+    node->type = 1;
+    node->objectId = -2;
+    node->attribute0 = 1;
+    node->unitCode = 25;
+    node->referenceIndex = W(r, 5) - 1;
+    node->x = D(r, 24);
+    node->y = D(r, 40);
+    node->z = D(r, 56);
+    return true;
+}
+
+bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
+{
+    std::memset(static_cast<void*>(node), 0, sizeof *node);
+    node->number = W(r, 0);
+    Put(node->name, Text(r, 4, 60));
+    node->type = 2;
+    node->objectId = -2;
+    node->referenceIndex = W(r, 8);
+    node->attribute0 = 1;
+    uint8_t b = 0;
+    HdrWords::Read(r, 680, b);
+    node->unitCode = b;
+    b = 0;
+    HdrWords::Read(r, 24, b);
+    node->coordinateKind = b;
+    if (b != 0) {
+        node->x = D(r, 648);
+        node->y = D(r, 640);
+    } else {
+        node->x = D(r, 608);
+        node->y = D(r, 624);
+    }
+    node->z = D(r, 656);
+    return true;
+}
+
+bool MakeVariableNodeFromRecord(const sHdrEntry& r, sNodeDef* node, bool polar)
+{
+    std::memset(static_cast<void*>(node), 0, sizeof *node);
+    node->number = W(r, 1);
+    Put(node->name, Text(r, 8, 60));
+    node->type = 4;
+    node->objectId = W(r, 7);
+    node->referenceIndex = -1;
+    node->attribute0 = 1;
+    node->unitCode = 25;
+    node->coordinateKind = 2;
+    const double a = F(r, 32), b = F(r, 36), sa = F(r, 44), sb = F(r, 48);
+    if (polar) {
+        const double rad = b * M_PI / 180.0, s = std::sin(rad), co = std::cos(rad);
+        const double sbr = sb * M_PI / 180.0;
+        node->x = a * s;
+        node->y = a * co;
+        node->sdX = float(std::sqrt(s * s * sa * sa + a * a * co * co * sbr * sbr));
+        node->sdY = float(std::sqrt(co * co * sa * sa + a * a * s * s * sbr * sbr));
+    } else {
+        node->x = a;
+        node->y = b;
+        node->sdX = float(sa);
+        node->sdY = float(sb);
+    }
+    node->z = F(r, 40);
+    node->sdZ = F(r, 52);
+    return true;
+}
+
+void MakeFixedNode(const sHdrEntry& r, sNodeDef* node)
+{
+    MakeFixedNodeFromRecord(r, node);
+    node->id = 20000 + node->number;
+}
+
+void MakeVariableNode(const sHdrEntry& r, sNodeDef* node, bool polar)
+{
+    MakeVariableNodeFromRecord(r, node, polar);
+    node->id = 40000 + node->number;
+}
+
+void MakeDcsNode(const sHdrEntry& r, sNodeDef* node)
+{
+    MakeDcsNodeFromRecord(r, node);
+    node->id = 10000 + node->number;
+}
+
+void BuildObjectDefinitionsFromHeader(const CHdrList& header, CObjDefList* objects)
+{
+    objects->RemoveAll();
+    auto add = [&](const sHdrEntry& r, size_t numberAt) {
+        sObjDef* o = CObjDefList::NewRecord();
+        InitObjDef(o);
+        o->id = HdrWords::Int(r, numberAt);
+        Put(o->name, Text(r, 4, 35));
+        objects->Adopt(o);
+    };
+    for (int id : {166, 267, 167, 168, 169})
+        for (const sHdrEntry* e : header.Entries())
+            if (e->RecId == id && e->data())
+                add(*e, 40);
+    for (const sHdrEntry* e : header.Entries())
+        if (e->RecId == 229 && e->data())
+            add(*e, 0);
+    objects->CompleteFromHeader(&header);
+}
+
+void MakeObservationFromRecord(const sHdrEntry& r, sObsDef* o, int running)
+{
+    InitObservation(o, W(r, 0), W(r, 10));
+    o->systemId = W(r, 11);
+    o->number = W(r, 1);
+    Put(o->name, Text(r, 8, 60));
+    Put(o->label1, Text(r, 79, 10));
+    Put(o->label2, Text(r, 90, 10));
+    ComputeObsDefId(o, running);
+}
+
+void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& header)
+{
+    if (o->number <= 0)
+        return;
+    const sHdrEntry* r68 = HdrWords::FirstOf(header, 68, [&](const sHdrEntry& e) { return W(e, 1) == o->number; });
+    if (!r68)
+        return;
+    const sHdrEntry& c = *r68;
+    const double R = D(c, 8), v16 = D(c, 16);
+    double P = 0, Q = 0;
+    const int mode = W(c, 7);
+    if (mode == 0) {
+        P = v16;
+        Q = P != 0.0 ? R / (2 * P) : 0.0;
+    } else if (mode == 1) {
+        Q = v16;
+        P = Q != 0.0 ? R / (2 * Q) : 0.0;
+    } else if (mode == 2) {
+        o->quadratic = v16;
+    } else {
+        P = o->valueP;
+        Q = o->valueQ;
+        if (P == 0.0 && Q != 0.0)
+            P = R / (2 * Q);
+        else if (Q == 0.0 && P != 0.0)
+            Q = R / (2 * P);
+    }
+    o->valueR = R;
+    o->valueP = P;
+    o->valueQ = Q;
+    int32_t sd = W(c, 14);
+    float sdf;
+    std::memcpy(&sdf, &sd, 4);
+    o->stdDev = sdf;
+    o->timeout = GetObsTypeDefaultTimeout(o->type);
+    double unit = UnitScale(o->unitCode);
+    if (o->type == 1 && (o->unitCode == 8 || o->unitCode == 9))
+        unit *= R;
+    const double scale = D(c, 32);
+    o->scaleFactor = (scale == 0.0 ? 1.0 : scale) * unit;
+    if (mode == 2)
+        o->quadratic *= unit * unit;
+    o->correction1 = D(c, 40);
+    double c2 = D(c, 48);
+    for (int w = 7; w <= 9; ++w) {
+        const int number = W(r65, w);
+        if (number <= 0)
+            continue;
+        const sHdrEntry* r70 = HdrWords::FirstOf(
+            header, 70, [&](const sHdrEntry& e) { return W(e, 1) == number && W(e, 2) == W(r65, 11); });
+        if (r70)
+            c2 += D(*r70, 16);
+    }
+    o->correction2 = c2;
+    uint8_t ref = 0;
+    HdrWords::Read(c, 62, ref);
+    if (ref != 0)
+        o->referenceCode = ref;
+}
+
+void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects,
+                                CHdrList* header, CSysDefList* systems)
+{
+    if (!nodes || !observations || !objects || !header || !systems)
+        return;
+    observations->RemoveAll();
+    nodes->RemoveAll();
+    BuildObjectDefinitionsFromHeader(*header, objects);
+    Conversion c{*nodes, *observations, *objects, *header, *systems};
+    MakeFixedNodes(c);
+    MakeVariableNodes(c);
+    MakeRecordObservations(c);
+    MakePositionObservations(c);
+    MakeStationObservations(c);
+    MakeHeightAiding(c);
+    MakeOffsetSystems(c);
+    MakeComputedSystems(c);
+    ReanchorBearings(c);
+    RewriteCorrectionRecords(c);
+}

@@ -1,0 +1,359 @@
+// Conversion of the header records of a survey template into node, observation
+// and object definitions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "libraries/database/EnumTexts.h"
+#include "libraries/database/HdrToDefs.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/database/tests/deflist_fixture.h"
+
+namespace {
+
+using deftest::AddHdr;
+using deftest::Bytes;
+using deftest::PutAt;
+using deftest::Words;
+
+void PutText(Bytes& b, size_t offset, const char* text) { std::memcpy(b.data() + offset, text, std::strlen(text)); }
+
+// Observation record 65: type, number, name, units, system and node numbers.
+Bytes Obs65(int type, int number, const char* name, int from, int to, int system = 7, int unit = 0)
+{
+    Bytes b = Words({type, number}, 104);
+    PutText(b, 8, name);
+    PutAt(b, 28, int32_t(from));
+    PutAt(b, 32, int32_t(to));
+    PutAt(b, 40, int32_t(unit));
+    PutAt(b, 44, int32_t(system));
+    return b;
+}
+
+Bytes Fixed204(int number, const char* name)
+{
+    Bytes b = Words({number}, 688);
+    PutText(b, 4, name);
+    return b;
+}
+
+Bytes Variable201(int number, const char* name, int object, float a, float b, float c)
+{
+    Bytes r = Words({0, number}, 56);
+    PutText(r, 8, name);
+    PutAt(r, 28, int32_t(object));
+    PutAt(r, 32, a);
+    PutAt(r, 36, b);
+    PutAt(r, 40, c);
+    return r;
+}
+
+Bytes Object166(int number, const char* name)
+{
+    Bytes b = Words({}, 80);
+    PutText(b, 4, name);
+    PutAt(b, 40, int32_t(number));
+    return b;
+}
+
+struct Converted {
+    CNodeDefList nodes;
+    CObsDefList obs;
+    CObjDefList objects;
+    CSysDefList systems;
+    CHdrList header;
+
+    void Run() { ConvertHeaderToDefinitions(&nodes, &obs, &objects, &header, &systems); }
+    const sObsDef* ByName(const std::string& name) const
+    {
+        for (const sObsDef* o : obs)
+            if (name == o->name)
+                return o;
+        return nullptr;
+    }
+};
+
+TEST(HdrConvert, GpsRecordWithoutStationMakesSatellitesAndPrnObservations)
+{
+    Converted c;
+    AddHdr(c.header, 65, Obs65(20, 4, "GPS", 0, 0, 9));
+    c.Run();
+    ASSERT_EQ(c.nodes.GetCount(), 32);
+    ASSERT_EQ(c.obs.GetCount(), 32);
+    const std::string typeText = GetObservationTypeName(20, FALSE, 0).GetString();
+    for (int prn = 1; prn <= 32; ++prn) {
+        const sObsDef* o = c.obs.GetAt(prn - 1);
+        char expected[80];
+        std::snprintf(expected, sizeof expected, "%s PRN %2d", typeText.c_str(), prn);
+        EXPECT_EQ(std::string(o->name), std::string(expected).substr(0, 60));
+        EXPECT_EQ(o->toNode, 50000 + prn);
+        EXPECT_EQ(o->id, 20000000 + 9 * 1000 + prn);
+        EXPECT_EQ(c.nodes.GetAt(prn - 1)->id, 50000 + prn);
+    }
+}
+
+TEST(HdrConvert, NodesAreMappedFromTheirNumbers)
+{
+    Converted c;
+    AddHdr(c.header, 204, Fixed204(5, "Pillar"));
+    AddHdr(c.header, 201, Variable201(7, "Antenna", 1, 1.0f, 2.0f, 3.0f));
+    struct Case {
+        int from, to8, to9;
+        int wantFrom, wantTo;
+    };
+    const Case cases[] = {
+        {5, 7, 0, 20005, 40007}, // both known
+        {5, 0, 5, 20005, 20005}, // word 9 stands in when word 8 is below 1
+        {5, 0, 0, 20005, 0},     // no target at all
+        {99, 98, 0, -1, -1},     // unknown numbers
+    };
+    int number = 1;
+    for (const Case& k : cases) {
+        Bytes r = Obs65(1, number++, "Range", k.from, k.to8);
+        PutAt(r, 36, int32_t(k.to9));
+        AddHdr(c.header, 65, r);
+    }
+    c.Run();
+    ASSERT_EQ(c.nodes.GetCount(), 2);
+    EXPECT_EQ(c.nodes.GetAt(0)->id, 20005);
+    EXPECT_EQ(c.nodes.GetAt(1)->id, 40007);
+    EXPECT_EQ(c.nodes.GetAt(1)->objectId, 1);
+    ASSERT_EQ(c.obs.GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c.obs.GetAt(i)->fromNode, cases[i].wantFrom);
+        EXPECT_EQ(c.obs.GetAt(i)->toNode, cases[i].wantTo);
+        EXPECT_EQ(c.obs.GetAt(i)->id, 1000000 + i + 1);
+        EXPECT_GT(c.obs.GetAt(i)->stdDev, 0.0f);
+    }
+}
+
+TEST(HdrConvert, PolarVariableNodeWhenSummarySaysSo)
+{
+    Converted c;
+    AddHdr(c.header, 24, Words({0, 0, 0, 0, 0, 0, 0}, 28));
+    AddHdr(c.header, 201, Variable201(3, "Polar", 1, 10.0f, 90.0f, 1.5f));
+    c.Run();
+    ASSERT_EQ(c.nodes.GetCount(), 1);
+    EXPECT_NEAR(c.nodes.GetAt(0)->x, 10.0, 1e-9);
+    EXPECT_NEAR(c.nodes.GetAt(0)->y, 0.0, 1e-6);
+    EXPECT_DOUBLE_EQ(c.nodes.GetAt(0)->z, 1.5);
+}
+
+TEST(HdrConvert, CorrectionRecordModes)
+{
+    struct Case {
+        int mode;
+        double v16;
+        double wantP, wantQ, wantQuadratic;
+    };
+    const Case cases[] = {
+        {0, 50.0, 50.0, 3.0, 0.0},
+        {0, 0.0, 0.0, 0.0, 0.0}, // no lane width: no division by zero
+        {1, 3.0, 50.0, 3.0, 0.0},
+        {2, 0.25, 0.0, 0.0, 0.25},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        Converted c;
+        AddHdr(c.header, 65, Obs65(1, 3, "Range", 0, 0, 7, 2));
+        Bytes r68 = Words({0, 3}, 64);
+        PutAt(r68, 8, 300.0);
+        PutAt(r68, 28, int32_t(k.mode));
+        PutAt(r68, 16, k.v16);
+        PutAt(r68, 56, 0.5f);
+        PutAt(r68, 32, 2.0);
+        PutAt(r68, 40, 0.75);
+        PutAt(r68, 48, 1.25);
+        r68[62] = 6;
+        AddHdr(c.header, 68, r68);
+        c.Run();
+        ASSERT_EQ(c.obs.GetCount(), 1);
+        const sObsDef* o = c.obs.GetHead();
+        EXPECT_DOUBLE_EQ(o->valueR, 300.0);
+        EXPECT_DOUBLE_EQ(o->valueP, k.wantP);
+        EXPECT_DOUBLE_EQ(o->valueQ, k.wantQ);
+        EXPECT_DOUBLE_EQ(o->quadratic, k.wantQuadratic);
+        EXPECT_DOUBLE_EQ(o->scaleFactor, 2.0);
+        EXPECT_DOUBLE_EQ(o->correction1, 0.75);
+        EXPECT_DOUBLE_EQ(o->correction2, 1.25);
+        EXPECT_FLOAT_EQ(o->stdDev, 0.5f);
+        EXPECT_EQ(o->referenceCode, 6);
+    }
+}
+
+TEST(HdrConvert, NodeCorrectionsAddToCorrectionTwo)
+{
+    Converted c;
+    AddHdr(c.header, 204, Fixed204(5, "A"));
+    AddHdr(c.header, 65, Obs65(1, 3, "Range", 5, 0, 7, 2));
+    AddHdr(c.header, 68, Words({0, 3}, 64));
+    Bytes other = Words({0, 5, 8}, 80); // another system: ignored
+    PutAt(other, 16, 10.0);
+    AddHdr(c.header, 70, other);
+    Bytes mine = Words({0, 5, 7}, 80);
+    PutAt(mine, 16, 0.125);
+    AddHdr(c.header, 70, mine);
+    c.Run();
+    ASSERT_EQ(c.obs.GetCount(), 1);
+    EXPECT_DOUBLE_EQ(c.obs.GetHead()->correction2, 0.125);
+}
+
+TEST(HdrConvert, MagneticVariationOnlyForMagneticBearings)
+{
+    Converted c;
+    Bytes geo = Words({}, 64);
+    PutAt(geo, 56, 2.5f);
+    AddHdr(c.header, 12, geo);
+    AddHdr(c.header, 65, Obs65(10, 1, "Magnetic", 0, 0));
+    AddHdr(c.header, 65, Obs65(11, 2, "True", 0, 0));
+    c.Run();
+    ASSERT_NE(c.ByName("Magnetic"), nullptr);
+    ASSERT_NE(c.ByName("True"), nullptr);
+    EXPECT_DOUBLE_EQ(c.ByName("Magnetic")->correction1, 2.5);
+    EXPECT_DOUBLE_EQ(c.ByName("True")->correction1, 0.0);
+}
+
+TEST(HdrConvert, NewestPositionRecordsWin)
+{
+    Converted c;
+    sSysDef* gnss = CSysDefList::NewRecord();
+    gnss->id = 12;
+    gnss->type = 12;
+    gnss->headerKey1 = 1;
+    gnss->headerKey2 = 2;
+    gnss->headerKey3 = 3;
+    std::strcpy(gnss->name, "Rx");
+    c.systems.Adopt(gnss);
+    AddHdr(c.header, 258, Words({0, 0, 1, 2, 3, 0, 0, 0, 0}, 712));
+    AddHdr(c.header, 205, Words({1, 2, 3}, 664));
+    AddHdr(c.header, 73, Words({1, 2, 3}, 72));
+    c.Run();
+    ASSERT_EQ(c.obs.GetCount(), 3);
+    EXPECT_NE(c.ByName("Latitude Rx"), nullptr);
+    EXPECT_NE(c.ByName("Longitude Rx"), nullptr);
+    ASSERT_NE(c.ByName("Height Rx"), nullptr);
+    EXPECT_EQ(c.ByName("Latitude Rx")->id, 30000000 + 12 * 10);
+    EXPECT_EQ(std::string(c.ByName("Height Rx")->label1), "3");
+}
+
+TEST(HdrConvert, StationMakesNodeAndDifferentialCorrections)
+{
+    Converted c;
+    Bytes st = Words({4, 6}, 112);
+    PutText(st, 8, "Shore");
+    PutAt(st, 84, 0.3f);
+    AddHdr(c.header, 200, st);
+    c.Run();
+    ASSERT_NE(c.nodes.FindById(10006), nullptr);
+    ASSERT_NE(c.nodes.FindById(50032), nullptr);
+    ASSERT_EQ(c.obs.GetCount(), 32);
+    const sObsDef* o = c.ByName("Shore PRN  7");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->fromNode, 10006);
+    EXPECT_EQ(o->toNode, 50007);
+    EXPECT_EQ(o->number, 0);
+    EXPECT_EQ(o->id, 33000000 + 6 * 1000 + 7);
+    EXPECT_EQ(std::string(o->label2), " 7");
+}
+
+// One vessel with a node at its origin and one offset node, plus an offset
+// system left over from a deleted object.
+struct ObjectFixture : Converted {
+    ObjectFixture()
+    {
+        AddHdr(header, 166, Object166(1, "Ship"));
+        AddHdr(header, 197, Words({1, 0}, 104));
+        AddHdr(header, 201, Variable201(1, "CRP", 1, 0, 0, 0));
+        AddHdr(header, 201, Variable201(2, "GPS", 1, 3.0f, 4.0f, 5.0f));
+        AddHdr(header, 230, Words({9, 1}, 12));
+        sSysDef* stale = CSysDefList::NewRecord();
+        stale->id = 77;
+        stale->type = 16;
+        stale->headerKey1 = 42;
+        systems.Adopt(stale);
+    }
+};
+
+TEST(HdrConvert, ObjectGetsOffsetsAndDerivedSystems)
+{
+    ObjectFixture c;
+    c.Run();
+    ASSERT_EQ(c.objects.GetCount(), 1);
+    const sObjDef* ship = c.objects.GetHead();
+    EXPECT_EQ(ship->priority, 0);
+    EXPECT_EQ(ship->referenceNode, 40001);
+    EXPECT_EQ(ship->priorityNode, 40001);
+    EXPECT_EQ(ship->linkCount, 1);
+    EXPECT_EQ(c.systems.FindById(77), nullptr);
+    const sSysDef* offsets = c.systems.FindOffsetSystem(1);
+    ASSERT_NE(offsets, nullptr);
+    EXPECT_EQ(std::string(offsets->name), std::string(GetSystemTypeName(16).GetString()) + " Ship");
+    const sObsDef* x = c.ByName("X-offset CRP to GPS");
+    const sObsDef* z = c.ByName("Z-offset CRP to GPS");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(z, nullptr);
+    EXPECT_DOUBLE_EQ(x->correction1, 3.0);
+    EXPECT_DOUBLE_EQ(z->correction1, 5.0);
+    EXPECT_EQ(x->fromNode, 40001);
+    EXPECT_EQ(x->toNode, 40002);
+    EXPECT_EQ(x->systemId, offsets->id);
+    // A vessel also gets its computed attitude and height.
+    EXPECT_NE(c.systems.FindComputedAttitude(1), nullptr);
+    EXPECT_NE(c.systems.FindComputedHeight(1), nullptr);
+    const sObsDef* cog = c.ByName("COG Ship");
+    ASSERT_NE(cog, nullptr);
+    EXPECT_EQ(ship->computedAttitude[0], cog->id);
+    EXPECT_EQ(cog->number, -10001);
+    EXPECT_EQ(ship->computedAttitude[3], 0);
+    EXPECT_NE(c.ByName("RTK Tide Ship"), nullptr);
+    EXPECT_EQ(c.nodes.FindById(40001)->linkFlags, 2);
+}
+
+TEST(HdrConvert, ObjectWithoutOriginKeepsNoReference)
+{
+    Converted c;
+    AddHdr(c.header, 166, Object166(1, "Ship"));
+    AddHdr(c.header, 166, Object166(2, "Tug"));
+    AddHdr(c.header, 201, Variable201(2, "GPS", 1, 3.0f, 4.0f, 5.0f));
+    c.Run();
+    ASSERT_EQ(c.objects.GetCount(), 2);
+    for (const sObjDef* o : c.objects) {
+        EXPECT_NE(o->priority, 0);
+        EXPECT_EQ(o->referenceNode, -1);
+    }
+    EXPECT_EQ(c.ByName("X-offset CRP to GPS"), nullptr);
+    EXPECT_EQ(c.ByName("COG Ship"), nullptr);
+}
+
+TEST(HdrConvert, RunningTwiceGivesTheSameLists)
+{
+    ObjectFixture c;
+    c.Run();
+    const int nodes = c.nodes.GetCount(), obs = c.obs.GetCount(), systems = c.systems.GetCount();
+    c.Run();
+    EXPECT_EQ(c.nodes.GetCount(), nodes);
+    EXPECT_EQ(c.obs.GetCount(), obs);
+    EXPECT_EQ(c.systems.GetCount(), systems);
+}
+
+TEST(HdrConvert, ShortRecordsAreReadWithinTheirPayload)
+{
+    Converted c;
+    AddHdr(c.header, 65, Words({20, 1}));
+    AddHdr(c.header, 204, Words({5}));
+    AddHdr(c.header, 201, Words({0, 3}));
+    AddHdr(c.header, 68, Words({0, 1}));
+    AddHdr(c.header, 258, Words({1}));
+    AddHdr(c.header, 140, Words({1}));
+    c.Run();
+    EXPECT_EQ(c.nodes.GetCount(), 2 + 32);
+    EXPECT_EQ(c.obs.GetCount(), 32 + 3);
+}
+
+} // namespace
