@@ -452,9 +452,10 @@ void ObservationPairs(CHdrList& list)
         uint8_t flag = 0;
         if (Read(*d, 62, flag)) {
             if (flag == 255)
-                Write<uint8_t>(*d, 62, 0);
-            if (type == 51 && flag != 255 && flag == 0)
-                Write<uint8_t>(*d, 62, 1);
+                flag = 0;
+            if (type == 51 && flag == 0)
+                flag = 1;
+            Write<uint8_t>(*d, 62, flag);
         }
     }
 }

@@ -477,19 +477,32 @@ TEST_F(HdrUpgradeTest, LinkedType60IsLeftAlone)
     EXPECT_EQ(list.CountRecords(78), 0);
 }
 
-TEST_F(HdrUpgradeTest, ObservationPairType51GetsFlag)
+TEST_F(HdrUpgradeTest, ObservationPairFlags)
 {
-    Bytes obs = Zero(65);
-    Set<int32_t>(obs, 0, 51);
-    Set<int32_t>(obs, 4, 3);
-    Bytes detail = Zero(68);
-    Set<int32_t>(detail, 4, 3);
-    Set<int32_t>(detail, 24, 7);
-    Load({{65, obs}, {68, detail}}, true);
-    const BYTE* d = static_cast<const BYTE*>(list.FindRecord(68, 1));
-    EXPECT_EQ(Word(d, 0), 51);
-    EXPECT_EQ(Word(d, 24), 7);
-    EXPECT_EQ(d[62], 1);
+    struct Case {
+        int32_t type;
+        uint8_t flag;
+        uint8_t expected;
+    };
+    const Case cases[] = {{51, 0, 1}, {51, 255, 1}, {51, 2, 2}, {12, 255, 0}, {12, 0, 0}, {12, 4, 4}};
+    for (const Case& c : cases) {
+        list.RemoveAll();
+        Bytes obs = Zero(65);
+        Set<int32_t>(obs, 0, c.type);
+        Set<int32_t>(obs, 4, 3);
+        Bytes other = Zero(68);
+        Set<int32_t>(other, 4, 4);
+        Bytes detail = Zero(68);
+        Set<int32_t>(detail, 4, 3);
+        Set<int32_t>(detail, 24, 7);
+        detail[62] = c.flag;
+        Load({{65, obs}, {68, other}, {68, detail}}, true);
+        const BYTE* d = static_cast<const BYTE*>(list.FindRecord(68, 2));
+        EXPECT_EQ(Word(d, 0), c.type);
+        EXPECT_EQ(Word(d, 24), 7);
+        EXPECT_EQ(d[62], c.expected) << c.type << " " << int(c.flag);
+        EXPECT_EQ(Word(list.FindRecord(68, 1), 0), 0); // another observation's detail
+    }
 }
 
 TEST_F(HdrUpgradeTest, QualityPairMovesBehindTheOthers)
