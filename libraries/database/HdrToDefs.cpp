@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -332,6 +333,135 @@ void MakeHeightAiding(Conversion& c)
             c.Add(f);
         }
     }
+}
+
+// Sensors with one observation per record, named after their system.
+void MakeSensorObservations(Conversion& c)
+{
+    auto make = [&](int type, int sysId, bool defaultStdDev, const std::function<void(sObsDef&)>& extra) {
+        auto* o = CObsDefList::NewRecord();
+        InitObservation(o, type, 0);
+        o->systemId = sysId;
+        Put(o->name, c.SystemName(sysId));
+        if (extra)
+            extra(*o);
+        Finish(o, 0, defaultStdDev);
+        c.Add(o);
+    };
+    auto textOr1 = [](const sHdrEntry& r, size_t at) {
+        std::string t = Text(r, at, 10);
+        return t.empty() ? std::string("1") : t;
+    };
+    for (sHdrEntry* r : Records(c.header, 219)) {
+        const int sys = c.systems.MatchTwoKeys(1, 35, W(*r, 1), W(*r, 2));
+        const sSysDef* s = c.System(sys);
+        const bool magnetometer = s && s->type == 35;
+        auto* o = CObsDefList::NewRecord();
+        InitObservation(o, 50, magnetometer ? 26 : W(*r, 6));
+        o->systemId = sys;
+        Put(o->name, (magnetometer ? "Magnetic Field " + Text(*r, 32, 30) + " [uT]" : "Depth " + Text(*r, 32, 30)));
+        Put(o->label1, Text(*r, 64, 10));
+        o->valueP = 1.0;
+        o->valueR = F(*r, 16);
+        o->valueQ = F(*r, 20);
+        if (W(*r, 48) == 0 && o->valueR != 0.0)
+            o->scaleFactor *= o->valueQ / o->valueR;
+        o->fromNode = c.Numbered(W(*r, 3));
+        Finish(o, 0, false);
+        c.Add(o);
+    }
+    for (sHdrEntry* r : Records(c.header, 220))
+        make(54, W(*r, 1), false, [&](sObsDef& o) {
+            o.unitCode = W(*r, 19) != 0 ? 25 : 0;
+            o.scaleFactor = UnitScale(o.unitCode);
+            Put(o.label1, textOr1(*r, 16));
+            o.valueP = W(*r, 2);
+            o.valueQ = o.valueR = D(*r, 80);
+            o.fromNode = c.Numbered(W(*r, 8));
+        });
+    for (sHdrEntry* r : Records(c.header, 143))
+        make(53, W(*r, 0), true, nullptr);
+    for (sHdrEntry* r : Records(c.header, 254))
+        make(75, W(*r, 1), true, nullptr);
+    if (sHdrEntry* r = c.header.FindEntry(147, 1))
+        make(55, W(*r, 0), true, nullptr);
+    for (sHdrEntry* r : Records(c.header, 155))
+        make(62, W(*r, 0), false, nullptr);
+    const std::pair<int, int> swath[] = {{238, 63}, {240, 96}, {243, 98}};
+    for (const auto& [recId, type] : swath)
+        for (sHdrEntry* r : Records(c.header, recId))
+            make(type, W(*r, 1), true, [&](sObsDef& o) {
+                const sSysDef* s = c.System(o.systemId);
+                if (!s || s->type != 20)
+                    return;
+                const sHdrEntry* mb = HdrWords::FirstOf(c.header, 220, [&](const sHdrEntry& e) { return W(e, 1) == s->id; });
+                Put(o.label1, mb ? textOr1(*mb, 16) : std::string("1"));
+            });
+    for (sHdrEntry* r : Records(c.header, 257))
+        make(112, W(*r, 1), true, [&](sObsDef& o) { o.fromNode = c.Mapped(W(*r, 3)); });
+    for (sHdrEntry* r : Records(c.header, 262))
+        make(113, c.systems.GetSystemOfHeaderRecord(r), true, [&](sObsDef& o) {
+            Put(o.label1, textOr1(*r, 32));
+            o.valueP = W(*r, 7);
+            o.fromNode = c.Mapped(W(*r, 3));
+        });
+    for (sHdrEntry* r : Records(c.header, 249))
+        make(110, W(*r, 1), false, [&](sObsDef& o) {
+            o.unitCode = W(*r, 3);
+            o.scaleFactor = UnitScale(o.unitCode);
+            o.valueP = W(*r, 4);
+        });
+    for (sHdrEntry* r : Records(c.header, 251))
+        make(111, W(*r, 1), true, nullptr);
+}
+
+// Depth or draft companions of pressure observations and bearing companions
+// of laybacks; their numbers are the negated numbers of the originals.
+void MakeCompanions(Conversion& c)
+{
+    std::vector<sObsDef*> added;
+    for (const sObsDef* p : c.obs) {
+        if (p->type != 91 && p->type != 97)
+            continue;
+        const sNodeDef* from = p->fromNode > 0 ? c.nodes.FindById(p->fromNode) : nullptr;
+        if (!from)
+            continue;
+        const std::string name(p->name, strnlen(p->name, sizeof p->name));
+        if (p->type == 91) {
+            const int objType = c.objects.GetObjectType(from->objectId);
+            const bool subsea = objType == 11 || objType == 12 || objType == 14;
+            if (!subsea && !is_vessel_object_type(objType))
+                continue;
+            sObsDef* o = CObsDefList::NewCopy(*p);
+            o->type = subsea ? 51 : 88;
+            if (subsea)
+                o->referenceCode = 1;
+            Put(o->name, std::string(subsea ? "Depth " : "Draft ") + name);
+            o->unitCode = 25;
+            o->stdDev = float(p->stdDev * UnitScale(p->unitCode) * 10.0);
+            o->timeout = GetObsTypeDefaultTimeout(o->type);
+            o->scaleFactor = UnitScale(25);
+            o->number = -p->number;
+            ComputeObsDefId(o, 0);
+            added.push_back(o);
+        } else {
+            if (!(p->toNode > 0 && c.nodes.FindById(p->toNode)))
+                continue;
+            sObsDef* o = CObsDefList::NewCopy(*p);
+            o->type = 11;
+            o->unitCode = 3;
+            o->scaleFactor = UnitScale(3);
+            Put(o->name, "Bearing " + name);
+            const float d1 = GetObsTypeDefaultStdDev(1);
+            o->stdDev = d1 != 0.0f ? ConvertObsStdDev(11, 3, 0.0) * GetObsTypeDefaultStdDev(97) / d1 : 0.0f;
+            o->timeout = GetObsTypeDefaultTimeout(11);
+            o->number = -p->number;
+            ComputeObsDefId(o, 0);
+            added.push_back(o);
+        }
+    }
+    for (sObsDef* o : added)
+        c.Add(o);
 }
 
 // The derived system of an object: found by type and key 1, else made.
@@ -719,8 +849,10 @@ void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, 
     MakePositionObservations(c);
     MakeStationObservations(c);
     MakeHeightAiding(c);
+    MakeSensorObservations(c);
     MakeOffsetSystems(c);
     MakeComputedSystems(c);
     ReanchorBearings(c);
     RewriteCorrectionRecords(c);
+    MakeCompanions(c);
 }

@@ -315,6 +315,61 @@ TEST(HdrConvert, ObjectGetsOffsetsAndDerivedSystems)
     EXPECT_EQ(c.nodes.FindById(40001)->linkFlags, 2);
 }
 
+TEST(HdrConvert, SensorRecordsAreNamedAfterTheirSystem)
+{
+    Converted c;
+    auto addSystem = [&](int id, int type, const char* name, int key1 = 0, int key2 = 0) {
+        sSysDef* s = CSysDefList::NewRecord();
+        s->id = id;
+        s->type = type;
+        s->headerKey1 = key1;
+        s->headerKey2 = key2;
+        std::strcpy(s->name, name);
+        c.systems.Adopt(s);
+    };
+    addSystem(21, 20, "Swath");
+    addSystem(22, 1, "Single", 4, 5);
+    AddHdr(c.header, 143, Words({21}, 4));
+    Bytes mb = Words({0, 21}, 360);
+    PutText(mb, 16, "Head A");
+    AddHdr(c.header, 220, mb);
+    AddHdr(c.header, 238, Words({0, 21}, 88));
+    Bytes sb = Words({0, 4, 5}, 352);
+    PutText(sb, 32, "SB");
+    PutAt(sb, 16, 1500.0f);
+    PutAt(sb, 20, 1450.0f);
+    AddHdr(c.header, 219, sb);
+    c.Run();
+    ASSERT_EQ(c.obs.GetCount(), 4);
+    EXPECT_EQ(c.obs.CountByType(53), 1);
+    const sObsDef* heading = c.obs.FindNthOfType(53, 1);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(std::string(heading->name), "Swath");
+    EXPECT_EQ(heading->id, 53000021);
+    const sObsDef* swath = c.obs.FindNthOfType(63, 1);
+    ASSERT_NE(swath, nullptr);
+    EXPECT_EQ(std::string(swath->label1), "Head A");
+    const sObsDef* depth = c.ByName("Depth SB");
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->systemId, 22);
+    EXPECT_NEAR(depth->scaleFactor, 1450.0 / 1500.0, 1e-9);
+}
+
+TEST(HdrConvert, PressureOnVesselGetsDraftCompanion)
+{
+    ObjectFixture c;
+    AddHdr(c.header, 65, Obs65(91, 8, "Press", 2, 0, 7, 0));
+    c.Run();
+    const sObsDef* p = c.ByName("Press");
+    const sObsDef* d = c.ByName("Draft Press");
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->type, 88);
+    EXPECT_EQ(d->number, -8);
+    EXPECT_EQ(d->unitCode, 25);
+    EXPECT_EQ(c.ByName("Depth Press"), nullptr);
+}
+
 TEST(HdrConvert, ObjectWithoutOriginKeepsNoReference)
 {
     Converted c;
