@@ -1,0 +1,247 @@
+#pragma once
+// One least-squares position computation ("adjustment"): its fixed record, which
+// is also the stored and transmitted form, and one entry per observation
+// definition that may take part in it. The definition lists it works on belong
+// to the document; the computation only points at them.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "libraries/database/DefRecords.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/Types.h"
+
+class CObjDefList;
+class CSysDefList;
+class CObsDefList;
+class CNodeDefList;
+class CFiltDefList;
+namespace Rux::Tides {
+class CTideSettingsContainer;
+}
+
+#pragma pack(push, 1)
+struct sAdjustDef {
+    char name[50];
+    uint8_t reserved50[2];
+    int32_t id;
+    int32_t triggerSystem;
+    int32_t status;
+    uint32_t obsKinds;
+    uint32_t options;
+    int32_t iterationThreshold;
+    int32_t redundancyMinimum;
+    float powerOfTest;
+    float significance;
+    float lowerLimitMaxAge;
+    float predictionAge;
+    int32_t refSetting1;
+    int32_t refSetting2;
+    int32_t refSetting3;
+    char refLabel[21];
+    uint8_t refFormatFlag;
+    uint8_t refFormat1;
+    uint8_t refKind;
+    uint8_t reserved132[4];
+    int32_t refSetting4;
+    int32_t refNode;
+    double refX;
+    double refY;
+    double refZ;
+    int32_t priority;
+    uint8_t maxTriggerRate;
+    uint8_t reserved173[3];
+};
+#pragma pack(pop)
+static_assert(sizeof(sAdjustDef) == 176);
+static_assert(offsetof(sAdjustDef, id) == 52);
+static_assert(offsetof(sAdjustDef, obsKinds) == 64);
+static_assert(offsetof(sAdjustDef, predictionAge) == 92);
+static_assert(offsetof(sAdjustDef, refSetting1) == 96);
+static_assert(offsetof(sAdjustDef, refLabel) == 108);
+static_assert(offsetof(sAdjustDef, refFormatFlag) == 129);
+static_assert(offsetof(sAdjustDef, refSetting4) == 136);
+static_assert(offsetof(sAdjustDef, refX) == 144);
+static_assert(offsetof(sAdjustDef, priority) == 168);
+static_assert(offsetof(sAdjustDef, maxTriggerRate) == 172);
+
+// The 80-byte stored and transmitted form of an entry: the three references are
+// ids there.
+struct sAdjObsEntryRecord {
+    int32_t state;
+    uint32_t flags;
+    float distanceWeight;
+    float elevationMask;
+    uint8_t reserved16[8];
+    uint32_t sdMode;
+    float aprioriSd;
+    int32_t obsId;
+    int32_t fromNodeId;
+    int32_t toNodeId;
+    float maxAge;
+    float skewAge;
+    uint8_t reserved52[24];
+    int32_t reservedInt76;
+};
+static_assert(sizeof(sAdjObsEntryRecord) == 80);
+static_assert(offsetof(sAdjObsEntryRecord, sdMode) == 24);
+static_assert(offsetof(sAdjObsEntryRecord, obsId) == 32);
+static_assert(offsetof(sAdjObsEntryRecord, maxAge) == 44);
+static_assert(offsetof(sAdjObsEntryRecord, reservedInt76) == 76);
+
+// The in-memory entry: the same fields, with pointers into the attached lists.
+struct sAdjObsEntry {
+    int32_t state;
+    uint32_t flags;
+    float distanceWeight;
+    float elevationMask;
+    uint8_t reserved16[8];
+    uint32_t sdMode;
+    float aprioriSd;
+    sObsDef* obs;
+    sNodeDef* fromNode;
+    sNodeDef* toNode;
+    float maxAge;
+    float skewAge;
+    uint8_t reserved52[24];
+    int32_t reservedInt76;
+};
+
+inline constexpr int kAdjEntryActive = 0;
+inline constexpr int kAdjEntrySuspended = 1;
+inline constexpr int kAdjEntryDisabled = 2;
+inline constexpr uint32_t kAdjKindGps = 0x1;
+inline constexpr uint32_t kAdjKindDcs = 0x2;
+
+void InitAdjustRecordDefaults(sAdjustDef* record);
+void InitAdjustRecord(sAdjustDef* record, int id, const char* name);
+// Load check of a record and of the reference block that starts at byte 96.
+void ValidateAdjustRecord(sAdjustDef* record);
+void ValidateReferenceBlock(sAdjustDef* record);
+void InitObsEntry(sAdjObsEntry* entry);
+void NormaliseEntryMode(sAdjObsEntry* entry, const sObsDef* obs);
+// Stored form of an entry; ids of 0 or below become 0.
+sAdjObsEntryRecord EntryToRecord(const sAdjObsEntry& entry);
+
+bool SetEntryActive(sAdjObsEntry* entry);
+bool SetEntrySuspended(sAdjObsEntry* entry);
+bool SetEntryDisabled(sAdjObsEntry* entry);
+bool IsEntryValid(const sAdjObsEntry* entry);
+bool IsEntryActive(const sAdjObsEntry* entry);
+bool IsEntrySuspended(const sAdjObsEntry* entry);
+bool IsEntryDisabled(const sAdjObsEntry* entry);
+bool IsTriggerSystemType(const sSysDef* system);
+
+int CompareAdjustRecords(const sAdjustDef& a, const sAdjustDef& b);
+
+CString GetAdjustStatusText(int flags, int node, float threshold, CString separator);
+CString GetObsStatusText(int flags, CString separator);
+CString GetResultStatusText(int flags);
+CString GetDopName(int type);
+bool IsResultAcceptable(int level, int status);
+
+// Observation sets of the computation rules.
+bool IsComputationObsType(int type, int toNode);
+bool IsGpsObsType(int type);
+bool IsPositionObsType(int type);
+bool IsHeightObsType(int type);
+bool IsHeightAidingObsType(int type);
+bool IsOffsetObsType(int type);
+bool IsUsblObsType(int type);
+
+class CAdjustDef
+{
+public:
+    CAdjustDef();
+    explicit CAdjustDef(CString name);
+    CAdjustDef(int id, CString name);
+    CAdjustDef(const CAdjustDef&) = delete;
+    CAdjustDef& operator=(const CAdjustDef& other);
+    virtual ~CAdjustDef();
+
+    void Clear();
+    void SetLists(CObjDefList* objects, CSysDefList* systems, CObsDefList* observations, CNodeDefList* nodes,
+                  CFiltDefList* filters, Rux::Tides::CTideSettingsContainer* tides);
+    void InitRecord(int id, const char* name);
+
+    sAdjustDef& Record() { return m_record; }
+    const sAdjustDef& Record() const { return m_record; }
+    const std::vector<sAdjObsEntry*>& Entries() const { return m_entries; }
+    int GetId() const { return m_record.id; }
+    CString GetName() const;
+
+    // Entries.
+    int AddEntry(const sObsDef* obs, const sAdjObsEntry* pattern);
+    int InsertEntry(sAdjObsEntry* entry);
+    void RemoveAllEntries();
+    // Throws std::invalid_argument for an index outside the entries.
+    void RemoveEntryAt(int index);
+    void RemoveEntriesOf(const sObsDef* obs);
+    void RemoveEntriesOf(const sAdjObsEntry* entry);
+    sAdjObsEntry* FindEntry(int obsId) const;
+    sAdjObsEntry* FindObsEntry(int obsId) const { return FindEntry(obsId); }
+    sAdjObsEntry* FindObsEntryOf(const sObsDef* obs) const;
+    bool HasEntry(const sObsDef* obs) const;
+
+    void EnableObservation(const sObsDef* obs);
+    void SuspendObservation(const sObsDef* obs);
+    void DisableObservation(const sObsDef* obs);
+    bool IsObservationActive(const sObsDef* obs) const;
+    bool IsObservationSuspended(const sObsDef* obs) const;
+    bool IsObservationDisabled(const sObsDef* obs) const;
+    bool IsObsIdActive(int obsId) const;
+
+    // Use queries.
+    bool ReferencesObject(int objectId, const CNodeDefList* nodes) const;
+    bool UsesObject(int objectId, const CNodeDefList* nodes, BOOL restrict) const;
+    bool UsesNode(int nodeId, BOOL withOffsets, BOOL restrict) const;
+    bool ReferencesNode(int nodeId, BOOL withOffsets) const;
+    bool UsesSystem(int systemId, int objectId, BOOL restrict) const;
+    bool UsesSystemDef(const sSysDef* system, int objectId, BOOL restrict) const;
+    bool ReferencesSystem(int systemId, int objectId) const;
+    bool HasObservation(int obsId) const;
+    bool SystemHasSuspended(const sSysDef* system, BOOL restrict) const;
+    bool SystemHasDisabled(const sSysDef* system, BOOL restrict) const;
+    bool UsesObjectForPosition(int objectId) const;
+    bool HasHeightReference(const CNodeDefList* nodes) const;
+    bool UsesHeightAiding(BOOL ask) const;
+    bool IsComputationObservation(const sObsDef* obs) const;
+    bool IsTriggerSystem(const sSysDef* system) const;
+    bool ReferencesSystemObservationType(int systemId, int obsType) const;
+    bool UsesSystemObservationType(int systemId, int obsType) const;
+
+    int GetHeightMode(int systemId) const;
+    void SetHeightMode(int systemId, int mode);
+    int ValidateTriggerSystem(BOOL choose);
+    float GetMaxAgeOfType(int obsType, BOOL requirePositive, BOOL activeOnly) const;
+    float GetMinMaxAgeOfType(int obsType, BOOL requirePositive, BOOL activeOnly) const;
+
+    void UpdateObsKinds();
+    void PropagateUsbl(const sObsDef* obs);
+    void PropagateAllUsbl();
+    // Enables the not-used offset observations that start on the object.
+    void EnableObjectOffsets(const sObjDef* object);
+
+    void GetReferencePoint(double* xyz, int* node, int* kind, int* format);
+    int Compare(const CAdjustDef& other) const;
+
+private:
+    sAdjObsEntry* EnsureEntry(const sObsDef* obs);
+    void ApplyLowerLimit(sAdjObsEntry* entry, float limit) const;
+    bool PassesRestrict(const sAdjObsEntry* entry) const;
+    const sNodeDef* FromNodeOf(const sAdjObsEntry* entry) const;
+    const sNodeDef* ToNodeOf(const sAdjObsEntry* entry) const;
+    bool Touches(const sAdjObsEntry* entry, int objectId, const CNodeDefList* nodes) const;
+    bool LiesOn(const sAdjObsEntry* entry, int objectId) const;
+    template <class Pred> bool AnyEntry(Pred pred) const;
+    void CheckTrigger();
+
+    CObjDefList* m_objects = nullptr;
+    CSysDefList* m_systems = nullptr;
+    CObsDefList* m_observations = nullptr;
+    CNodeDefList* m_nodes = nullptr;
+    CFiltDefList* m_filters = nullptr;
+    Rux::Tides::CTideSettingsContainer* m_tides = nullptr;
+    std::vector<sAdjObsEntry*> m_entries;
+    sAdjustDef m_record{};
+};
