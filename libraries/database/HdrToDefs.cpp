@@ -415,6 +415,48 @@ void MakeSensorObservations(Conversion& c)
         make(111, W(*r, 1), true, nullptr);
 }
 
+// Pitch, roll and heave of the attitude sensors.
+void MakeAttitudeObservations(Conversion& c)
+{
+    for (sHdrEntry* r : Records(c.header, 226)) {
+        int node = W(*r, 3) > 0 ? c.Numbered(W(*r, 3)) : -1;
+        if (node <= 0)
+            if (const sNodeDef* origin = c.nodes.FindObjectOrigin(W(*r, 1)))
+                node = origin->id;
+        if (node <= 0)
+            continue;
+        const int sys = c.systems.MatchTwoKeys(3, 3, W(*r, 1), W(*r, 2));
+        const std::string sensor = Text(*r, 72, 21);
+        static const char* const names[3] = {"Pitch ", "Roll ", "Heave "};
+        for (int i = 0; i < 3; ++i) {
+            const int unitWord = W(*r, i < 2 ? 8 : 9);
+            const int unit = unitWord == 9 ? (i < 2 ? 3 : 0) : unitWord;
+            auto* o = CObsDefList::NewRecord();
+            InitObservation(o, 46 + i, unit);
+            o->systemId = sys;
+            o->fromNode = node;
+            Put(o->name, names[i] + sensor);
+            Put(o->label1, Text(*r, 94, 10));
+            o->correction1 = F(*r, 196 + size_t(i) * 4);
+            if (unitWord == 9)
+                o->scaleFactor *= D(*r, i < 2 ? 40 : 48);
+            if (W(*r, 4 + i) == 1)
+                o->scaleFactor = -o->scaleFactor;
+            const double a = F(*r, 208 + size_t(i) * 4), b = F(*r, 180 + size_t(i) * 4);
+            o->stdDev = float(std::sqrt(a * a + b * b));
+            o->referenceCode = W(*r, 7);
+            o->valueP = W(*r, 15);
+            const float q = F(*r, 56);
+            o->valueQ = q > 0.0f ? q : 20.0;
+            o->valueR = D(*r, 220);
+            if (i == 2)
+                o->reservedInt164 = W(*r, 48);
+            Finish(o, 0);
+            c.Add(o);
+        }
+    }
+}
+
 // Depth or draft companions of pressure observations and bearing companions
 // of laybacks; their numbers are the negated numbers of the originals.
 void MakeCompanions(Conversion& c)
@@ -853,6 +895,7 @@ void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, 
     MakeOffsetSystems(c);
     MakeComputedSystems(c);
     ReanchorBearings(c);
+    MakeAttitudeObservations(c);
     RewriteCorrectionRecords(c);
     MakeCompanions(c);
 }

@@ -370,6 +370,32 @@ TEST(HdrConvert, PressureOnVesselGetsDraftCompanion)
     EXPECT_EQ(c.ByName("Depth Press"), nullptr);
 }
 
+TEST(HdrConvert, AttitudeSensorOnObjectOrigin)
+{
+    ObjectFixture c;
+    Bytes mru = Words({0, 1, 0, 0, 0, 1, 0}, 312);
+    PutText(mru, 72, "MRU");
+    PutAt(mru, 32, int32_t(3));  // pitch and roll unit
+    PutAt(mru, 36, int32_t(25)); // heave unit
+    PutAt(mru, 180, 3.0f);
+    PutAt(mru, 208, 4.0f);
+    PutAt(mru, 200, 0.5f);
+    c.header.AddRecord(226, int(mru.size()), mru.data(), -1);
+    c.Run();
+    const sObsDef* pitch = c.ByName("Pitch MRU");
+    const sObsDef* roll = c.ByName("Roll MRU");
+    const sObsDef* heave = c.ByName("Heave MRU");
+    ASSERT_NE(pitch, nullptr);
+    ASSERT_NE(roll, nullptr);
+    ASSERT_NE(heave, nullptr);
+    EXPECT_EQ(pitch->fromNode, 40001);
+    EXPECT_FLOAT_EQ(pitch->stdDev, 5.0f);
+    EXPECT_LT(roll->scaleFactor, 0.0); // word 5 flips the roll
+    EXPECT_GT(pitch->scaleFactor, 0.0);
+    EXPECT_DOUBLE_EQ(roll->correction1, 0.5);
+    EXPECT_EQ(heave->unitCode, 25);
+}
+
 TEST(HdrConvert, ObjectWithoutOriginKeepsNoReference)
 {
     Converted c;
