@@ -413,6 +413,82 @@ void MakeSensorObservations(Conversion& c)
         });
     for (sHdrEntry* r : Records(c.header, 251))
         make(111, W(*r, 1), true, nullptr);
+    for (sHdrEntry* r : Records(c.header, 221))
+        make(73, W(*r, 1), false, [&](sObsDef& o) {
+            o.unitCode = W(*r, 17) != 0 ? 25 : 0;
+            o.scaleFactor = UnitScale(o.unitCode);
+            int count = 0;
+            HdrWords::Each(c.header, 171, [&](sHdrEntry& e) {
+                const int node = W(e, 0) == W(*r, 1) ? c.Numbered(W(e, 1)) : -1;
+                if (node <= 0)
+                    return;
+                if (count++ == 0)
+                    o.fromNode = node;
+            });
+            o.valueP = count;
+            o.valueQ = o.valueR = D(*r, 72);
+        });
+    for (sHdrEntry* r : Records(c.header, 265))
+        make(112, W(*r, 1), true, [&](sObsDef& o) {
+            o.number = 265;
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, 266, [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 1); });
+            if (e)
+                o.fromNode = c.Numbered(W(*e, 0));
+        });
+    for (sHdrEntry* r : Records(c.header, 173))
+        make(74, W(*r, 0), true, [&](sObsDef& o) {
+            o.number = 173;
+            o.unitCode = W(*r, 2) != 0 ? 25 : 0;
+            o.scaleFactor = UnitScale(o.unitCode);
+            o.valueP = W(*r, 8);
+            o.valueQ = o.valueR = W(*r, 3);
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, 174, [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 0); });
+            if (e)
+                o.fromNode = c.Numbered(W(*e, 0));
+        });
+    for (sHdrEntry* r : Records(c.header, 185)) {
+        const sSysDef* sys = c.System(W(*r, 0));
+        const int sysType = sys ? sys->type : 0;
+        make(sysType == 32 ? 78 : 79, W(*r, 0), true, [&](sObsDef& o) {
+            o.number = 185;
+            if (sysType == 33) {
+                o.fromNode = c.Mapped(W(*r, 2));
+                o.valueQ = D(*r, 16);
+            }
+        });
+    }
+    for (sHdrEntry* r : Records(c.header, 207))
+        make(76, W(*r, 0), true, [&](sObsDef& o) {
+            o.unitCode = 25;
+            o.scaleFactor = 1.0;
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, 217, [&](const sHdrEntry& x) { return W(x, 2) == W(*r, 0); });
+            o.fromNode = c.Numbered(e ? W(*e, 3) : W(*r, 2));
+        });
+    for (sHdrEntry* r : Records(c.header, 231))
+        if (W(*r, 2) == 1)
+            make(89, W(*r, 1), false, [&](sObsDef& o) {
+                o.scaleFactor = 1.0;
+                // The record keeps its unit as a float; the field takes its bits.
+                HdrWords::Read(*r, 8, o.unitCode);
+            });
+    for (sHdrEntry* r : Records(c.header, 234)) {
+        const int sysId = c.systems.MatchTwoKeys(1, 1, W(*r, 1), W(*r, 2));
+        const sSysDef* sys = c.System(sysId);
+        const void* sb = sys ? FindSinglebeamRecord(c.header, sys, nullptr, nullptr) : nullptr;
+        if (!sb)
+            continue;
+        const sHdrEntry* entry = nullptr;
+        for (const sHdrEntry* x : c.header.Entries())
+            if (x->data() == sb)
+                entry = x;
+        make(90, sysId, true, [&](sObsDef& o) {
+            o.scaleFactor = 1.0;
+            if (entry) {
+                Put(o.label1, Text(*entry, 64, 10));
+                o.fromNode = c.Numbered(W(*entry, 3));
+            }
+        });
+    }
 }
 
 // Pitch, roll and heave of the attitude sensors.

@@ -396,6 +396,41 @@ TEST(HdrConvert, AttitudeSensorOnObjectOrigin)
     EXPECT_EQ(heave->unitCode, 25);
 }
 
+TEST(HdrConvert, TargetAndDredgingRecords)
+{
+    ObjectFixture c;
+    auto addSystem = [&](int id, int type, const char* name) {
+        sSysDef* s = CSysDefList::NewRecord();
+        s->id = id;
+        s->type = type;
+        std::strcpy(s->name, name);
+        c.systems.Adopt(s);
+    };
+    addSystem(32, 32, "Ais");
+    addSystem(33, 33, "Arpa");
+    addSystem(34, 30, "Dredge");
+    AddHdr(c.header, 185, Words({32}, 24));
+    Bytes arpa = Words({33, 0, 2}, 24);
+    PutAt(arpa, 16, 4.5);
+    AddHdr(c.header, 185, arpa);
+    AddHdr(c.header, 207, Words({34, 0, 1}, 552));
+    c.Run();
+    const sObsDef* ais = c.ByName("Ais");
+    const sObsDef* radar = c.ByName("Arpa");
+    const sObsDef* dredge = c.ByName("Dredge");
+    ASSERT_NE(ais, nullptr);
+    ASSERT_NE(radar, nullptr);
+    ASSERT_NE(dredge, nullptr);
+    EXPECT_EQ(ais->type, 78);
+    EXPECT_EQ(ais->fromNode, -1);
+    EXPECT_EQ(radar->type, 79);
+    EXPECT_EQ(radar->fromNode, 40002);
+    EXPECT_DOUBLE_EQ(radar->valueQ, 4.5);
+    EXPECT_EQ(dredge->type, 76);
+    EXPECT_EQ(dredge->fromNode, 40001); // no record 217: the record's own node
+    EXPECT_EQ(dredge->unitCode, 25);
+}
+
 TEST(HdrConvert, ObjectWithoutOriginKeepsNoReference)
 {
     Converted c;
