@@ -1,0 +1,49 @@
+#pragma once
+// The list of all computations of a survey template, owned, in list order. It
+// hands out ids, finds computations by id and by priority, keeps the priority
+// list in order and moves the computations through their database block.
+#include <cstdint>
+#include <vector>
+
+#include "libraries/database/AdjustDef.h"
+#include "platform/mfc/File.h"
+
+class CAdjDefList
+{
+public:
+    CAdjDefList() = default;
+    CAdjDefList(const CAdjDefList&) = delete;
+    CAdjDefList& operator=(const CAdjDefList&) = delete;
+    virtual ~CAdjDefList() { RemoveAll(); }
+
+    int GetCount() const { return int(m_items.size()); }
+    bool IsEmpty() const { return m_items.empty(); }
+    void AddTail(CAdjustDef* adj) { m_items.push_back(adj); }
+    void AddHead(CAdjustDef* adj) { m_items.insert(m_items.begin(), adj); }
+    uint8_t GetVersion() const { return m_version; }
+    void SetVersion(uint8_t version) { m_version = version; }
+
+    void RemoveAll();
+    void Copy(const CAdjDefList& source);
+    int Compare(const CAdjDefList& other) const;
+
+    int GetFreeId() const;
+    CAdjustDef* FindById(int id) const;
+    int GetIndexOfId(int id) const;
+    CAdjustDef* GetAt(int index) const;
+    CString GetNameById(int id) const;
+    CAdjustDef* FindByPriority(int priority, unsigned level) const;
+    CString GetNameByPriority(int priority, unsigned level) const;
+    int GetIdByPriority(int priority, unsigned level) const;
+    int GetMaxPriority(unsigned level) const;
+    int CountByStatus(unsigned level) const;
+    int NormalisePriorities();
+
+    void WriteBlock(CFile& file);
+    // Reads any stored version 0 to 6; a stream that ends early ends the read.
+    int ReadBlock(CFile& file, const CNodeDefList* nodes, const CObsDefList* observations, BOOL hasVersion);
+
+private:
+    std::vector<CAdjustDef*> m_items;
+    uint8_t m_version = 0;
+};

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/tests/deflist_fixture.h"
+#include "platform/mfc/MemFile.h"
+
+using deftest::Obs;
+
+namespace {
+
+CAdjustDef* NewAdj(int id, int status, int priority)
+{
+    auto* a = new CAdjustDef(id, CString("c"));
+    a->Record().status = status;
+    a->Record().priority = priority;
+    return a;
+}
+
+} // namespace
+
+TEST(AdjDefList, FreeIdAndLookups)
+{
+    CAdjDefList list;
+    EXPECT_EQ(list.GetFreeId(), 1);
+    for (int id : {1, 2, 4})
+        list.AddTail(NewAdj(id, 2, -1));
+    EXPECT_EQ(list.GetFreeId(), 3);
+    EXPECT_EQ(list.GetIndexOfId(4), 2);
+    EXPECT_EQ(list.GetIndexOfId(9), -1);
+    EXPECT_EQ(list.GetAt(3), nullptr);
+    EXPECT_EQ(list.FindById(0), nullptr);
+}
+
+TEST(AdjDefList, PrioritiesNormalisedAndFound)
+{
+    CAdjDefList list;
+    list.AddTail(NewAdj(1, 0, 0));
+    list.AddTail(NewAdj(2, 1, -1));
+    list.AddTail(NewAdj(3, 2, -1));
+    list.NormalisePriorities();
+    EXPECT_EQ(list.GetAt(1)->Record().priority, -1);
+    EXPECT_EQ(list.GetAt(2)->Record().priority, -2);
+    EXPECT_EQ(list.FindByPriority(1, 0), nullptr);
+    EXPECT_EQ(list.FindByPriority(1, 1), list.GetAt(1));
+    EXPECT_EQ(list.GetIdByPriority(0, 0), 1);
+}
+
+TEST(AdjDefList, BlockRoundTripDropsUnknownObservations)
+{
+    CObsDefList observations;
+    sObsDef* kept = CObsDefList::NewCopy(Obs(1000001, 1, 1, 0, 0));
+    sObsDef* gone = CObsDefList::NewCopy(Obs(1000002, 1, 1, 0, 0));
+    observations.Adopt(kept);
+    observations.Adopt(gone);
+    CAdjDefList list;
+    CAdjustDef* a = NewAdj(1, 0, 0);
+    a->AddEntry(kept, nullptr);
+    a->AddEntry(gone, nullptr);
+    a->EnableObservation(kept);
+    list.AddTail(a);
+    CMemFile file;
+    list.WriteBlock(file);
+    observations.RemoveAt(1);
+    file.SeekToBegin();
+    CAdjDefList back;
+    back.ReadBlock(file, nullptr, &observations, TRUE);
+    ASSERT_EQ(back.GetCount(), 1);
+    CAdjustDef* b = back.GetAt(0);
+    ASSERT_EQ(b->Entries().size(), 1u);
+    EXPECT_TRUE(b->IsObservationActive(kept));
+    EXPECT_EQ(b->GetName(), "c");
+}
+
+TEST(AdjDefList, VersionOneStreamGetsPriorityList)
+{
+    // Version 1: 168-byte records, 48-byte entries, no legacy words.
+    CMemFile file;
+    const uint8_t version = 1;
+    const uint32_t count = 2, entries = 0;
+    file.Write(&version, 1);
+    file.Write(&count, 4);
+    for (int id : {1, 2}) {
+        sAdjustDef r;
+        InitAdjustRecord(&r, id, "old");
+        r.status = 0;
+        file.Write(&r, 168);
+        file.Write(&entries, 4);
+    }
+    file.SeekToBegin();
+    CAdjDefList list;
+    list.ReadBlock(file, nullptr, nullptr, TRUE);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetAt(0)->Record().status, 0);
+    EXPECT_EQ(list.GetAt(0)->Record().priority, 0);
+    EXPECT_EQ(list.GetAt(1)->Record().status, 1);
+    EXPECT_EQ(list.GetAt(1)->Record().priority, -1);
+}
+
+TEST(AdjDefList, TruncatedStreamKeepsWhatWasRead)
+{
+    CMemFile file;
+    const uint8_t version = 6;
+    const uint32_t count = 5;
+    file.Write(&version, 1);
+    file.Write(&count, 4);
+    sAdjustDef r;
+    InitAdjustRecord(&r, 1, "one");
+    file.Write(&r, sizeof r);
+    const uint32_t entries = 1000;
+    file.Write(&entries, 4);
+    file.SeekToBegin();
+    CAdjDefList list;
+    EXPECT_EQ(list.ReadBlock(file, nullptr, nullptr, TRUE), 1);
+    EXPECT_EQ(list.GetCount(), 1);
+}
