@@ -491,6 +491,58 @@ void MakeSensorObservations(Conversion& c)
     }
 }
 
+// Relative positions of tracked nodes (USBL) or towed bodies (layback).
+void MakeUsblObservations(Conversion& c)
+{
+    bool older = false;
+    Recs recs = Records(c.header, 260);
+    if (recs.empty()) {
+        older = true;
+        recs = Records(c.header, 128);
+    }
+    for (sHdrEntry* r : recs) {
+        const int k1 = W(*r, older ? 0 : 1), k2 = W(*r, older ? 1 : 2);
+        auto keyed = [&](const sHdrEntry& e) { return W(e, 0) == k1 && W(e, 1) == k2; };
+        const sHdrEntry* r202 = HdrWords::FirstOf(c.header, 202, keyed);
+        const sHdrEntry* r195 = HdrWords::FirstOf(c.header, 195, keyed);
+        int vessel = r202 ? c.Numbered(W(*r202, 12)) : -1;
+        if (vessel <= 0 && r195)
+            vessel = c.Numbered(W(*r195, 2));
+        const int other = c.Numbered(W(*r, older ? 2 : 3));
+        const sNodeDef* vn = vessel > 0 ? c.nodes.FindById(vessel) : nullptr;
+        const sNodeDef* on = other > 0 ? c.nodes.FindById(other) : nullptr;
+        const std::string vName = vn ? std::string(vn->name, strnlen(vn->name, sizeof vn->name)) : std::string();
+        const std::string oName = on ? std::string(on->name, strnlen(on->name, sizeof on->name)) : std::string();
+        const int sys = c.systems.MatchTwoKeys(2, 2, k1, k2);
+        const bool layback = r195 && W(*r195, 17) == 1;
+        const int mode = r195 ? W(*r195, 3) : 0;
+        static const char* const axes[3] = {"X ", "Y ", "Z "};
+        for (int i = 0; i < 3; ++i) {
+            auto* o = CObsDefList::NewRecord();
+            InitObservation(o, 43 + i, r195 ? W(*r195, 15) : 0);
+            o->systemId = sys;
+            o->fromNode = vessel;
+            o->toNode = other;
+            Put(o->name, std::string(layback ? "LAYBACK " : "USBL ") + axes[i] + vName + " to " + oName);
+            const int rovNode = r195 ? c.Numbered(W(*r195, 2)) : -1;
+            o->reservedInt96 = rovNode > 0 ? rovNode : vessel;
+            if (r195) {
+                o->valueR = F(*r195, 52);
+                o->valueQ = F(*r195, 56);
+                if (o->valueR != 0.0)
+                    o->scaleFactor *= o->valueQ / o->valueR;
+                const int sdWord = mode == 2 ? 6 : (i == 0 ? 4 : i == 1 ? 5 : 6);
+                o->stdDev = F(*r195, size_t(sdWord) * 4);
+                o->reservedInt164 = mode == 2 ? W(*r195, 4) : 0;
+            }
+            Put(o->label1, Text(*r, older ? 12 : 16, 10));
+            Put(o->label2, Text(*r, older ? 23 : 27, 10));
+            Finish(o, on ? on->number : 0);
+            c.Add(o);
+        }
+    }
+}
+
 // Pitch, roll and heave of the attitude sensors.
 void MakeAttitudeObservations(Conversion& c)
 {
@@ -971,6 +1023,7 @@ void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, 
     MakeOffsetSystems(c);
     MakeComputedSystems(c);
     ReanchorBearings(c);
+    MakeUsblObservations(c);
     MakeAttitudeObservations(c);
     RewriteCorrectionRecords(c);
     MakeCompanions(c);

@@ -431,6 +431,40 @@ TEST(HdrConvert, TargetAndDredgingRecords)
     EXPECT_EQ(dredge->unitCode, 25);
 }
 
+TEST(HdrConvert, UsblAndLaybackNames)
+{
+    for (int layback : {0, 1}) {
+        SCOPED_TRACE(layback);
+        ObjectFixture c;
+        sSysDef* s = CSysDefList::NewRecord();
+        s->id = 5;
+        s->type = 2;
+        s->headerKey1 = 1;
+        s->headerKey2 = 2;
+        c.systems.Adopt(s);
+        Bytes r195 = Words({1, 2, 1, 2, 0, 0, 0}, 72);
+        PutAt(r195, 16, int32_t(3));
+        PutAt(r195, 24, 0.5f);
+        PutAt(r195, 60, int32_t(25));
+        PutAt(r195, 68, int32_t(layback));
+        AddHdr(c.header, 195, r195);
+        AddHdr(c.header, 260, Words({0, 1, 2, 2}, 72));
+        c.Run();
+        const std::string prefix = layback ? "LAYBACK" : "USBL";
+        const sObsDef* x = c.ByName(prefix + " X CRP to GPS");
+        const sObsDef* z = c.ByName(prefix + " Z CRP to GPS");
+        ASSERT_NE(x, nullptr);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(x->fromNode, 40001);
+        EXPECT_EQ(x->toNode, 40002);
+        EXPECT_EQ(x->systemId, 5);
+        EXPECT_FLOAT_EQ(x->stdDev, 0.5f);  // mode 2: word 6 for every axis
+        EXPECT_EQ(x->reservedInt164, 3);   // mode 2: word 4
+        EXPECT_EQ(x->id, 43000000 + (5 * 1000 + 2) * 10);
+        EXPECT_EQ(z->id, 43000002 + (5 * 1000 + 2) * 10);
+    }
+}
+
 TEST(HdrConvert, ObjectWithoutOriginKeepsNoReference)
 {
     Converted c;
