@@ -465,6 +465,45 @@ TEST(HdrConvert, UsblAndLaybackNames)
     }
 }
 
+TEST(HdrConvert, NewSystemIdsComeFromTheHeaderCounter)
+{
+    ObjectFixture c;
+    AddHdr(c.header, 159, Words({0, 0, 0, 500}, 16));
+    c.Run();
+    const sSysDef* offsets = c.systems.FindOffsetSystem(1);
+    ASSERT_NE(offsets, nullptr);
+    EXPECT_EQ(offsets->id, 501);
+    int32_t counter = 0;
+    std::memcpy(&counter, static_cast<const uint8_t*>(c.header.FindRecord(159, 1)) + 12, 4);
+    EXPECT_EQ(counter, 503); // offset, computed attitude and computed height
+}
+
+TEST(HdrConvert, CorrectionRecordsTakeTheIdsOfTheirSystem)
+{
+    Converted c;
+    sSysDef* s = CSysDefList::NewRecord();
+    s->id = 7;
+    s->type = 4;
+    s->driverCode = 100081;
+    c.systems.Adopt(s);
+    AddHdr(c.header, 65, Obs65(1, 3, "Range", 0, 0, 7));
+    AddHdr(c.header, 65, Obs65(11, 4, "Bearing", 0, 0, 7));
+    AddHdr(c.header, 140, Words({7, 9, 9, 9}, 40));
+    AddHdr(c.header, 140, Words({8, 9, 9, 9}, 40));
+    c.Run();
+    ASSERT_EQ(c.header.CountRecords(140), 2);
+    auto word = [&](int n, int w) {
+        int32_t v = 0;
+        std::memcpy(&v, static_cast<const uint8_t*>(c.header.FindRecord(140, n)) + 4 * w, 4);
+        return v;
+    };
+    EXPECT_EQ(word(1, 1), 11000004);
+    EXPECT_EQ(word(1, 2), -1);
+    EXPECT_EQ(word(1, 3), 1000003);
+    for (int w = 1; w <= 3; ++w)
+        EXPECT_EQ(word(2, w), -1);
+}
+
 TEST(HdrConvert, ObjectWithoutOriginKeepsNoReference)
 {
     Converted c;
