@@ -5,6 +5,7 @@
 
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 
 namespace {
@@ -280,4 +281,142 @@ int CAdjDefList::ReadBlock(CFile& file, const CNodeDefList* nodes, const CObsDef
     }
     NormalisePriorities();
     return 1;
+}
+
+sAdjObsEntry* CAdjDefList::FindEntryOfObsId(int obsId, int state) const
+{
+    for (const CAdjustDef* a : m_items)
+        if (sAdjObsEntry* e = a->FindEntry(obsId))
+            if (state < 0 || e->state == state)
+                return e;
+    return nullptr;
+}
+
+sAdjObsEntry* CAdjDefList::FindEntryOfObservation(const sObsDef* obs, int state) const
+{
+    return obs ? FindEntryOfObsId(obs->id, state) : nullptr;
+}
+
+template <class Test> bool CAdjDefList::AnyWith(const sObsDef* obs, int skipId, int maxStatus, Test test) const
+{
+    if (!obs)
+        return false;
+    for (const CAdjustDef* a : m_items) {
+        if (skipId != -1 && a->GetId() == skipId)
+            continue;
+        if (maxStatus != -1 && a->Record().status > maxStatus)
+            continue;
+        if (test(a->FindObsEntryOf(obs)))
+            return true;
+    }
+    return false;
+}
+
+bool CAdjDefList::AnyHasEntry(const sObsDef* obs, int skipId, int maxStatus) const
+{
+    return AnyWith(obs, skipId, maxStatus, IsEntryValid);
+}
+bool CAdjDefList::AnyUsesObservation(const sObsDef* obs, int skipId, int maxStatus) const
+{
+    return AnyWith(obs, skipId, maxStatus, IsEntryActive);
+}
+bool CAdjDefList::AnySuspended(const sObsDef* obs, int skipId, int maxStatus) const
+{
+    return AnyWith(obs, skipId, maxStatus, IsEntrySuspended);
+}
+bool CAdjDefList::AnyDisabled(const sObsDef* obs, int skipId, int maxStatus) const
+{
+    return AnyWith(obs, skipId, maxStatus, IsEntryDisabled);
+}
+
+sAdjObsEntry* CAdjDefList::SetMaxAge(int obsId, float age, int skew)
+{
+    sAdjObsEntry* last = nullptr;
+    for (CAdjustDef* a : m_items) {
+        last = a->FindEntry(obsId);
+        if (!last)
+            continue;
+        last->maxAge = age;
+        if ((skew & 0xFF) == 1)
+            last->skewAge = age;
+        else if ((skew & 0xFF) == 0)
+            last->skewAge = 0.0f;
+        sAdjustDef& r = a->Record();
+        if (age >= 5.0f && age <= 60.0f && age < r.lowerLimitMaxAge)
+            r.lowerLimitMaxAge = age;
+    }
+    return last;
+}
+
+void CAdjDefList::UpdateObsKinds()
+{
+    for (CAdjustDef* a : m_items)
+        a->UpdateObsKinds();
+}
+
+void CAdjDefList::UpdateObsFlags(const CObjDefList* objects, const CNodeDefList* nodes)
+{
+    for (CAdjustDef* a : m_items) {
+        uint32_t& kinds = a->Record().obsKinds;
+        kinds &= ~0x30u;
+        for (const sAdjObsEntry* e : a->Entries()) {
+            if (!IsEntryActive(e))
+                continue;
+            const int type = e->obs->type;
+            if (IsHeightAidingObsType(type))
+                kinds |= 0x20;
+            if (IsHeightObsType(type) && objects && nodes) {
+                const sObjDef* obj = objects->FindObjectOfNode(e->obs->fromNode, nodes);
+                if (obj && (obj->type == 0 || obj->type == 3 || obj->type == 10))
+                    kinds |= 0x10;
+            }
+            if ((kinds & 0x30u) == 0x30u)
+                break;
+        }
+    }
+}
+
+int CAdjDefList::GetReferencePoint(double* xyz, int* node, int* kind, int* format)
+{
+    if (m_items.empty())
+        return 0;
+    CAdjustDef* source = m_items.back();
+    for (CAdjustDef* a : m_items)
+        if (a->Record().refX != 0.0 || a->Record().refY != 0.0) {
+            source = a;
+            break;
+        }
+    source->GetReferencePoint(xyz, node, kind, format);
+    return 1;
+}
+
+int CAdjDefList::SetReferencePoint(const double* xyz, int node, int kind, int format)
+{
+    if (m_items.empty() || !xyz)
+        return 0;
+    for (CAdjustDef* a : m_items) {
+        sAdjustDef& r = a->Record();
+        r.refX = xyz[0];
+        r.refY = xyz[1];
+        r.refZ = xyz[2];
+        r.refNode = node;
+        r.refKind = uint8_t(kind);
+        r.refFormat1 = uint8_t(format);
+        if (r.refFormatFlag == 0)
+            r.refFormatFlag = 1;
+    }
+    return 1;
+}
+
+int CAdjDefList::SyncReferencePoint(CAdjustDef* source)
+{
+    if (m_items.empty())
+        return 0;
+    double xyz[3] = {};
+    int node = 0, kind = 0, format = 0;
+    if (source)
+        source->GetReferencePoint(xyz, &node, &kind, &format);
+    else
+        GetReferencePoint(xyz, &node, &kind, &format);
+    return SetReferencePoint(xyz, node, kind, format);
 }

@@ -39,11 +39,30 @@ public:
     int CountByStatus(unsigned level) const;
     int NormalisePriorities();
 
+    sAdjObsEntry* FindEntryOfObsId(int obsId, int state) const;
+    sAdjObsEntry* FindEntryOfObservation(const sObsDef* obs, int state) const;
+    // Whether a computation other than `skipId` (when not -1), with status at or
+    // below `maxStatus` (when not -1), has an entry for the observation: of any
+    // state, active, suspended or not used.
+    bool AnyHasEntry(const sObsDef* obs, int skipId, int maxStatus) const;
+    bool AnyUsesObservation(const sObsDef* obs, int skipId, int maxStatus) const;
+    bool AnySuspended(const sObsDef* obs, int skipId, int maxStatus) const;
+    bool AnyDisabled(const sObsDef* obs, int skipId, int maxStatus) const;
+    sAdjObsEntry* SetMaxAge(int obsId, float age, int skew);
+
+    void UpdateObsKinds();
+    void UpdateObsFlags(const CObjDefList* objects, const CNodeDefList* nodes);
+
+    int GetReferencePoint(double* xyz, int* node, int* kind, int* format);
+    int SetReferencePoint(const double* xyz, int node, int kind, int format);
+    int SyncReferencePoint(CAdjustDef* source);
+
     void WriteBlock(CFile& file);
     // Reads any stored version 0 to 6; a stream that ends early ends the read.
     int ReadBlock(CFile& file, const CNodeDefList* nodes, const CObsDefList* observations, BOOL hasVersion);
 
 private:
+    template <class Test> bool AnyWith(const sObsDef* obs, int skipId, int maxStatus, Test test) const;
     std::vector<CAdjustDef*> m_items;
     uint8_t m_version = 0;
 };

@@ -117,3 +117,48 @@ TEST(AdjDefList, TruncatedStreamKeepsWhatWasRead)
     EXPECT_EQ(list.ReadBlock(file, nullptr, nullptr, TRUE), 1);
     EXPECT_EQ(list.GetCount(), 1);
 }
+
+TEST(AdjDefList, EntriesAcrossComputations)
+{
+    sObsDef obs = Obs(1000001, 1, 1, 0, 0);
+    CAdjDefList list;
+    for (int id : {1, 2}) {
+        CAdjustDef* a = NewAdj(id, 0, id - 1);
+        a->Record().lowerLimitMaxAge = 10.0f;
+        a->AddEntry(&obs, nullptr);
+        list.AddTail(a);
+    }
+    list.GetAt(1)->EnableObservation(&obs);
+    EXPECT_EQ(list.FindEntryOfObsId(obs.id, 0), list.GetAt(1)->FindEntry(obs.id));
+    EXPECT_TRUE(list.AnyUsesObservation(&obs, -1, -1));
+    EXPECT_FALSE(list.AnyUsesObservation(&obs, 2, -1));
+    EXPECT_TRUE(list.AnyDisabled(&obs, 2, 0));
+
+    // An age below 5 s sets the entries but not the lower limits; 6 s lowers them.
+    sAdjObsEntry* last = list.SetMaxAge(obs.id, 4.0f, 1);
+    EXPECT_EQ(last, list.GetAt(1)->FindEntry(obs.id));
+    EXPECT_FLOAT_EQ(last->maxAge, 4.0f);
+    EXPECT_FLOAT_EQ(last->skewAge, 4.0f);
+    EXPECT_FLOAT_EQ(list.GetAt(0)->Record().lowerLimitMaxAge, 10.0f);
+    list.SetMaxAge(obs.id, 6.0f, 0);
+    EXPECT_FLOAT_EQ(list.GetAt(0)->Record().lowerLimitMaxAge, 6.0f);
+    EXPECT_FLOAT_EQ(last->skewAge, 0.0f);
+}
+
+TEST(AdjDefList, ReferencePointSharedByAll)
+{
+    CAdjDefList list;
+    double xyz[3] = {};
+    EXPECT_EQ(list.SetReferencePoint(xyz, 0, 0, 0), 0);
+    list.AddTail(NewAdj(1, 0, 0));
+    list.AddTail(NewAdj(2, 1, -1));
+    list.GetAt(1)->Record().refX = 100.0;
+    list.GetAt(1)->Record().refNode = 30001;
+    EXPECT_EQ(list.SyncReferencePoint(nullptr), 1);
+    int node = 0, kind = -1, format = -1;
+    list.GetAt(0)->GetReferencePoint(xyz, &node, &kind, &format);
+    EXPECT_DOUBLE_EQ(xyz[0], 100.0);
+    EXPECT_EQ(node, 30001);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(format, 25);
+}
