@@ -280,6 +280,7 @@ int CAdjDefList::ReadBlock(CFile& file, const CNodeDefList* nodes, const CObsDef
             break;
     }
     NormalisePriorities();
+    ConvertPositionSdUnits(observations);
     return 1;
 }
 
@@ -419,4 +420,15 @@ int CAdjDefList::SyncReferencePoint(CAdjustDef* source)
     else
         GetReferencePoint(xyz, &node, &kind, &format);
     return SetReferencePoint(xyz, node, kind, format);
+}
+
+int CAdjDefList::ConvertPositionSdUnits(const CObsDefList* observations)
+{
+    if (!observations || m_version > 5)
+        return 0;
+    int changed = 0;
+    for (CAdjustDef* a : m_items)
+        changed += a->ConvertPositionSdUnits(observations);
+    m_version = 6;
+    return changed;
 }

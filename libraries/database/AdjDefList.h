@@ -38,6 +38,8 @@ public:
     int GetMaxPriority(unsigned level) const;
     int CountByStatus(unsigned level) const;
     int NormalisePriorities();
+    // Older layouts kept these values in another unit; 0 once converted.
+    int ConvertPositionSdUnits(const CObsDefList* observations);
 
     sAdjObsEntry* FindEntryOfObsId(int obsId, int state) const;
     sAdjObsEntry* FindEntryOfObservation(const sObsDef* obs, int state) const;

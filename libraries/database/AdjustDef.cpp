@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "libraries/core/UnitFrontEnd.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/NodeDefList.h"
@@ -926,4 +927,30 @@ int CAdjustDef::Compare(const CAdjustDef& other) const
             return r;
     }
     return CompareAdjustRecords(m_record, other.m_record);
+}
+
+int CAdjustDef::ConvertPositionSdUnits(const CObsDefList* observations)
+{
+    if (!observations)
+        return 0;
+    int changed = 0;
+    for (sAdjObsEntry* e : m_entries) {
+        if (!e->obs || !IsPositionObsType(e->obs->type))
+            continue;
+        const sObsDef* height = observations->FindBySystem(e->obs->systemId, 32, 1);
+        if (!height)
+            continue;
+        const double ratio = GetUnitRatio(25, height->unitCode);
+        if (ratio == 0.0 || ratio == 1.0)
+            continue;
+        e->aprioriSd = float(e->aprioriSd * ratio);
+        for (size_t offset : {size_t(0), size_t(4)}) {
+            float v;
+            std::memcpy(&v, e->reserved52 + offset, sizeof v);
+            v = float(v * ratio);
+            std::memcpy(e->reserved52 + offset, &v, sizeof v);
+        }
+        ++changed;
+    }
+    return changed;
 }

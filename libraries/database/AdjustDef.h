@@ -222,6 +222,10 @@ public:
     // Enables the not-used offset observations that start on the object.
     void EnableObjectOffsets(const sObjDef* object);
 
+    // Scales the a-priori values of position observations by the unit of the
+    // system's first height observation; returns the number of entries changed.
+    int ConvertPositionSdUnits(const CObsDefList* observations);
+
     void GetReferencePoint(double* xyz, int* node, int* kind, int* format);
     int Compare(const CAdjustDef& other) const;
 
