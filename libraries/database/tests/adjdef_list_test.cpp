@@ -6,6 +6,7 @@
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/tests/deflist_fixture.h"
+#include "libraries/core/UnitFrontEnd.h"
 #include "platform/mfc/MemFile.h"
 
 using deftest::Obs;
@@ -161,4 +162,25 @@ TEST(AdjDefList, ReferencePointSharedByAll)
     EXPECT_EQ(node, 30001);
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(format, 25);
+}
+
+TEST(AdjDefList, OlderListConvertsPositionSdOnce)
+{
+    CObsDefList observations;
+    sObsDef* pos = CObsDefList::NewCopy(Obs(30000001, 3, 30, 0, 0));
+    sObsDef* height = CObsDefList::NewCopy(Obs(32000001, 3, 32, 0, 0));
+    height->unitCode = 1; // feet
+    observations.Adopt(pos);
+    observations.Adopt(height);
+    CAdjDefList list;
+    CAdjustDef* a = NewAdj(1, 0, 0);
+    a->AddEntry(pos, nullptr);
+    a->FindEntry(pos->id)->aprioriSd = 2.0f;
+    list.AddTail(a);
+    const double ratio = GetUnitRatio(25, 1);
+    list.SetVersion(5);
+    EXPECT_EQ(list.ConvertPositionSdUnits(&observations), ratio == 1.0 || ratio == 0.0 ? 0 : 1);
+    EXPECT_FLOAT_EQ(a->FindEntry(pos->id)->aprioriSd, float(2.0 * (ratio == 0.0 ? 1.0 : ratio)));
+    EXPECT_EQ(list.GetVersion(), 6);
+    EXPECT_EQ(list.ConvertPositionSdUnits(&observations), 0);
 }
