@@ -1,5 +1,6 @@
 #include "libraries/database/AdjDefList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -431,4 +432,45 @@ int CAdjDefList::ConvertPositionSdUnits(const CObsDefList* observations)
         changed += a->ConvertPositionSdUnits(observations);
     m_version = 6;
     return changed;
+}
+
+bool CAdjDefList::HasFlaggedComputation(unsigned level) const
+{
+    for (const CAdjustDef* a : m_items)
+        if (unsigned(a->Record().status) <= level && (a->Record().obsKinds & 0x10u))
+            return true;
+    return false;
+}
+
+bool CAdjDefList::HasHeightAidingComputation(unsigned level) const
+{
+    for (const CAdjustDef* a : m_items)
+        if (unsigned(a->Record().status) <= level && (a->Record().obsKinds & 0x20u))
+            return true;
+    return false;
+}
+
+int CAdjDefList::GetHeightModeAll(int systemId, int skipId, int maxStatus) const
+{
+    if (systemId <= 0)
+        return -1;
+    int mode = -1;
+    for (const CAdjustDef* a : m_items) {
+        if ((skipId != -1 && a->GetId() == skipId) || (maxStatus != -1 && a->Record().status > maxStatus))
+            continue;
+        mode = std::max(mode, a->GetHeightMode(systemId));
+    }
+    return mode;
+}
+
+void CAdjDefList::GetNames(std::vector<CString>& names, std::vector<DWORD>& ids) const
+{
+    names.clear();
+    ids.clear();
+    names.emplace_back("Priority (Computation Setup)");
+    ids.push_back(DWORD(-1));
+    for (const CAdjustDef* a : m_items) {
+        names.push_back(a->GetName());
+        ids.push_back(DWORD(a->GetId()));
+    }
 }

@@ -52,6 +52,13 @@ public:
     bool AnyDisabled(const sObsDef* obs, int skipId, int maxStatus) const;
     sAdjObsEntry* SetMaxAge(int obsId, float age, int skew);
 
+    bool HasFlaggedComputation(unsigned level) const;
+    bool HasHeightAidingComputation(unsigned level) const;
+    // 1 when a computation takes height aiding from the system, else 0 when one
+    // takes its height observations, else -1.
+    int GetHeightModeAll(int systemId, int skipId, int maxStatus) const;
+    void GetNames(std::vector<CString>& names, std::vector<DWORD>& ids) const;
+
     void UpdateObsKinds();
     void UpdateObsFlags(const CObjDefList* objects, const CNodeDefList* nodes);
 

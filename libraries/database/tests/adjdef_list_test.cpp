@@ -184,3 +184,27 @@ TEST(AdjDefList, OlderListConvertsPositionSdOnce)
     EXPECT_EQ(list.GetVersion(), 6);
     EXPECT_EQ(list.ConvertPositionSdUnits(&observations), 0);
 }
+
+TEST(AdjDefList, HeightModeOverComputations)
+{
+    sObsDef h = Obs(32000001, 4, 32, 0, 0);
+    sObsDef aid = Obs(40000001, 4, 40, 0, 0);
+    CAdjDefList list;
+    CAdjustDef* a = NewAdj(1, 0, 0);
+    CAdjustDef* b = NewAdj(2, 1, -1);
+    a->EnableObservation(&h);
+    b->EnableObservation(&aid);
+    list.AddTail(a);
+    list.AddTail(b);
+    EXPECT_EQ(list.GetHeightModeAll(4, -1, -1), 1);
+    EXPECT_EQ(list.GetHeightModeAll(4, 2, -1), 0);
+    EXPECT_EQ(list.GetHeightModeAll(4, -1, 0), 0);
+    EXPECT_EQ(list.GetHeightModeAll(0, -1, -1), -1);
+    std::vector<CString> names;
+    std::vector<DWORD> ids;
+    list.GetNames(names, ids);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "Priority (Computation Setup)");
+    EXPECT_EQ(ids[0], DWORD(-1));
+    EXPECT_EQ(ids[2], 2u);
+}
