@@ -474,3 +474,33 @@ void CAdjDefList::GetNames(std::vector<CString>& names, std::vector<DWORD>& ids)
         ids.push_back(DWORD(a->GetId()));
     }
 }
+
+int CAdjDefList::GetPriorityOrder(std::vector<CAdjustDef*>& order)
+{
+    order.clear();
+    if (m_items.empty())
+        return -1;
+    order.assign(m_items.size(), nullptr);
+    size_t settled = 0;
+    for (int status : {0, 1, 2}) {
+        for (CAdjustDef* a : m_items) {
+            if (a->Record().status != status)
+                continue;
+            const size_t slot = size_t(std::abs(a->Record().priority));
+            if (slot >= settled && slot < order.size() && !order[slot])
+                order[slot] = a;
+            else
+                order.push_back(a);
+        }
+        order.erase(std::remove(order.begin() + std::ptrdiff_t(settled), order.end(), nullptr), order.end());
+        for (size_t i = settled; i < order.size(); ++i) {
+            sAdjustDef& r = order[i]->Record();
+            r.priority = r.status == 0 ? int(i) : -int(i);
+            if (r.priority == 0 && r.status != 0)
+                r.status = 0;
+        }
+        settled = order.size();
+    }
+    order.resize(m_items.size());
+    return int(order.size()) - 1;
+}

@@ -38,6 +38,10 @@ public:
     int GetMaxPriority(unsigned level) const;
     int CountByStatus(unsigned level) const;
     int NormalisePriorities();
+    // Orders the computations for the priority page and renumbers them:
+    // status 0 first by priority, then status 1 and 2. The last slot index,
+    // -1 for an empty list.
+    int GetPriorityOrder(std::vector<CAdjustDef*>& order);
     // Older layouts kept these values in another unit; 0 once converted.
     int ConvertPositionSdUnits(const CObsDefList* observations);
 

@@ -208,3 +208,27 @@ TEST(AdjDefList, HeightModeOverComputations)
     EXPECT_EQ(ids[0], DWORD(-1));
     EXPECT_EQ(ids[2], 2u);
 }
+
+TEST(AdjDefList, PriorityOrderCompactsAndRenumbers)
+{
+    CAdjDefList list;
+    CAdjustDef* c1 = NewAdj(1, 1, -5);
+    CAdjustDef* c2 = NewAdj(2, 0, 3);
+    CAdjustDef* c3 = NewAdj(3, 0, 1);
+    CAdjustDef* c4 = NewAdj(4, 2, -1);
+    for (CAdjustDef* c : {c1, c2, c3, c4})
+        list.AddTail(c);
+    std::vector<CAdjustDef*> order;
+    EXPECT_EQ(list.GetPriorityOrder(order), 3);
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], c3);
+    EXPECT_EQ(order[1], c2);
+    EXPECT_EQ(order[2], c1);
+    EXPECT_EQ(order[3], c4);
+    EXPECT_EQ(c3->Record().priority, 0);
+    EXPECT_EQ(c2->Record().priority, 1);
+    EXPECT_EQ(c1->Record().priority, -2);
+    EXPECT_EQ(c4->Record().priority, -3);
+    CAdjDefList empty;
+    EXPECT_EQ(empty.GetPriorityOrder(order), -1);
+}
