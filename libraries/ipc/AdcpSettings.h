@@ -120,5 +120,5 @@ public:
 
 // The results buffer behaves as the settings buffers: the stream length is the
 // record size and block 1 must have this type.
-inline constexpr CIpcObjectBuffer::sSpec kAdcpResultsBuffer{"ADCP_RESULTS_BUFFER", 124, 1024, false};
+inline constexpr CIpcObjectBuffer::sBufferLayout kAdcpResultsBuffer{"ADCP_RESULTS_BUFFER", 124, 1024, false};
 } // namespace Rux::Adcp

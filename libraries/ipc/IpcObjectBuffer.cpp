@@ -19,8 +19,8 @@ private:
 
 } // namespace
 
-CIpcObjectBuffer::CIpcObjectBuffer(const sSpec& spec)
-    : CIpcObjectBuffer(spec.name, spec.blockType, spec.initialSize, spec.resultBuffer)
+CIpcObjectBuffer::CIpcObjectBuffer(const sBufferLayout& layout)
+    : CIpcObjectBuffer(layout.name, layout.blockType, layout.initialSize, layout.resultBuffer)
 {
 }
 

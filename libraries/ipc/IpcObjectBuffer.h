@@ -24,19 +24,19 @@ public:
     // Settings buffers keep the stream length as the record size and check
     // the block type; result buffers keep their record size and take any
     // block 1.
-    struct sSpec {
+    struct sBufferLayout {
         const char* name;
         uint32_t blockType;
         uint32_t initialSize;
         bool resultBuffer;
     };
-    static constexpr sSpec kAdcpSettings{"ADCP_SETTINGS_BUFFER", 125, 1024, false};
-    static constexpr sSpec kMonitorSettings{"MONITOR_SETTINGS_BUFFER", 127, 1024, false};
-    static constexpr sSpec kTideSettings{"TIDE_SETTINGS_BUFFER", 130, 1024, false};
-    static constexpr sSpec kAnchorResults{"ANCHOR_RES_BUFFER", 118, 1000, true};
-    static constexpr sSpec kPipeResults{"PIPE_RES_BUFFER", 118, 1000, true};
+    static constexpr sBufferLayout kAdcpSettings{"ADCP_SETTINGS_BUFFER", 125, 1024, false};
+    static constexpr sBufferLayout kMonitorSettings{"MONITOR_SETTINGS_BUFFER", 127, 1024, false};
+    static constexpr sBufferLayout kTideSettings{"TIDE_SETTINGS_BUFFER", 130, 1024, false};
+    static constexpr sBufferLayout kAnchorResults{"ANCHOR_RES_BUFFER", 118, 1000, true};
+    static constexpr sBufferLayout kPipeResults{"PIPE_RES_BUFFER", 118, 1000, true};
 
-    explicit CIpcObjectBuffer(const sSpec& spec);
+    explicit CIpcObjectBuffer(const sBufferLayout& layout);
     CIpcObjectBuffer(std::string name, uint32_t blockType, uint32_t initialSize, bool resultBuffer);
     virtual ~CIpcObjectBuffer();
     CIpcObjectBuffer(const CIpcObjectBuffer&) = delete;

@@ -176,5 +176,5 @@ private:
 };
 
 // The results buffer behaves as the settings buffers: block 1 of this type holds the collection.
-inline constexpr CIpcObjectBuffer::sSpec kMonitorResultsBuffer{"MONITOR_RESULTS_BUFFER", 126, 1024, false};
+inline constexpr CIpcObjectBuffer::sBufferLayout kMonitorResultsBuffer{"MONITOR_RESULTS_BUFFER", 126, 1024, false};
 } // namespace Rux::Monitor

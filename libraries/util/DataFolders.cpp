@@ -150,12 +150,12 @@ std::vector<std::string>& GetFolderPaths(int type, std::vector<std::string>& fol
 void FindDriverFiles(int type, std::vector<std::string>& paths, bool uniqueByName)
 {
     try {
-        auto spec = GetDriverFileSpec(type);
+        auto driverFiles = GetDriverFileSpec(type);
         std::vector<std::string> folders;
         GetFolderPaths(type, folders);
         std::vector<std::string> found;
         for (const std::string& folder : folders)
-            for (const std::string& mask : spec.second)
+            for (const std::string& mask : driverFiles.second)
                 Rux::find_files(found, folder, mask, false, true);
         if (!uniqueByName) {
             paths = found;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "libraries/core/SpecialCharacter.h"
+#include "libraries/core/LanguageCharacters.h"
 #include "libraries/util/TextSplit.h"
 #include "platform/win32/LocaleService.h"
 

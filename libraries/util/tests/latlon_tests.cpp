@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "libraries/core/SpecialCharacter.h"
+#include "libraries/core/LanguageCharacters.h"
 #include "libraries/util/LatLonText.h"
 #include "platform/win32/LocaleService.h"
 

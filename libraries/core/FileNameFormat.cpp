@@ -1,4 +1,4 @@
-#include "libraries/core/FormatSpecifier.h"
+#include "libraries/core/FileNameFormat.h"
 
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
@@ -93,12 +93,12 @@ std::string FormatSpecifierSet::Expand(const std::string& name_template) const
     std::string result = name_template;
     if (!m_source)
         return result;
-    for (const auto& spec : m_specifiers) {
-        if (!spec)
+    for (const auto& specifier : m_specifiers) {
+        if (!specifier)
             continue;
-        const std::string value = MakeNameValue(spec->GetValue(*m_source));
-        ReplaceAll(result, spec->GetToken(), value);
-        ReplaceAll(result, spec->GetAltToken(), value);
+        const std::string value = MakeNameValue(specifier->GetValue(*m_source));
+        ReplaceAll(result, specifier->GetToken(), value);
+        ReplaceAll(result, specifier->GetAltToken(), value);
     }
     return result;
 }
@@ -109,17 +109,17 @@ std::string FormatSpecifierSet::GetHelpText(bool withCarriageReturns) const
     out << CRuxResourceStrings::GetString(4900) << '\n';
     bool general = false;
     bool dateTime = false;
-    for (const auto& spec : m_specifiers) {
-        if (!spec)
+    for (const auto& specifier : m_specifiers) {
+        if (!specifier)
             continue;
-        if (spec->GetKind() == 0 && !general) {
+        if (specifier->GetKind() == 0 && !general) {
             out << '\n' << CRuxResourceStrings::GetString(4901) << '\n';
             general = true;
-        } else if (spec->GetKind() == 1 && !dateTime) {
+        } else if (specifier->GetKind() == 1 && !dateTime) {
             out << '\n' << CRuxResourceStrings::GetString(4902) << '\n';
             dateTime = true;
         }
-        out << spec->GetDescription();
+        out << specifier->GetDescription();
         if (withCarriageReturns)
             out << '\r';
         out << '\n';

@@ -1,4 +1,4 @@
-#include "libraries/core/FormatSpecifier.h"
+#include "libraries/core/FileNameFormat.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
 #include "platform/suite/ResourceStrings.h"

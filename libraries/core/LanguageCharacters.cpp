@@ -1,4 +1,4 @@
-#include "libraries/core/SpecialCharacter.h"
+#include "libraries/core/LanguageCharacters.h"
 
 std::string GetSpecialCharacterText(WORD languageId, int index)
 {
