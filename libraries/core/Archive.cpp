@@ -252,6 +252,21 @@ IArchive& IOStreamArchive::read_string(std::string& value)
 }
 
 // ---------------------------------------------------------------------------
+void expect_version(IArchive& archive, int32_t version, const char* method)
+{
+    int32_t stored = 0;
+    archive.read_int32(stored);
+    if (stored != version)
+        raise_unsupported_version(archive, method);
+}
+
+void raise_unsupported_version(IArchive& archive, const char* method)
+{
+    const std::string message = "Unsupported version in " + std::string(method);
+    archive.raise_error(7, message);
+    throw IArchiveException(7, message); // every archive throws; this tells the compiler
+}
+
 // Counted encodings
 
 void write_count(IArchive& archive, uint32_t n)

@@ -191,4 +191,9 @@ const char* buffer_data(const std::vector<char>& bytes);
 char* buffer_data(std::vector<char>& bytes);
 void append_bytes(std::vector<char>& bytes, const void* data, size_t length);
 std::vector<char> make_byte_vector(const void* data, size_t length);
+
+// Reads a stream's version and refuses any other with error 7 and
+// "Unsupported version in <method>".
+void expect_version(IArchive& archive, int32_t version, const char* method);
+[[noreturn]] void raise_unsupported_version(IArchive& archive, const char* method);
 } // namespace Rux

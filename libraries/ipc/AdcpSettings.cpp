@@ -4,21 +4,6 @@
 
 namespace Rux::Adcp
 {
-namespace
-{
-void check_version(Rux::IArchive& archive, const char* method)
-{
-    int32_t version = 0;
-    archive.read_int32(version);
-    if (version != 1)
-    {
-        const std::string message = Rux::format("Unsupported version in %s", method);
-        archive.raise_error(7, message);
-        throw Rux::IArchiveException(7, message); // archives always throw; kept for the compiler
-    }
-}
-} // namespace
-
 void CAdcpSettingsSerializer::serialize_to(Rux::IArchive& archive, const AdcpSettingsMap& settings)
 {
     archive.write_int32(1);
@@ -30,7 +15,7 @@ void CAdcpSettingsSerializer::serialize_to(Rux::IArchive& archive, const AdcpSet
 uint32_t CAdcpSettingsSerializer::serialize_from(Rux::IArchive& archive, AdcpSettingsMap& settings)
 {
     settings.clear();
-    check_version(archive, "Rux::Adcp::CAdcpSettingsSerializer::serialize_from");
+    Rux::expect_version(archive, 1, "Rux::Adcp::CAdcpSettingsSerializer::serialize_from");
     uint32_t count = 0;
     archive.read_uint32(count);
     for (uint32_t i = 0; i < count; ++i)
@@ -60,7 +45,7 @@ void CAdcpResultsSerializer::serialize_to(Rux::IArchive& archive, const AdcpResu
 void CAdcpResultsSerializer::serialize_from(Rux::IArchive& archive, AdcpResultsMap& results)
 {
     results.clear();
-    check_version(archive, "Rux::Adcp::CAdcpResultsSerializer::serialize_from");
+    Rux::expect_version(archive, 1, "Rux::Adcp::CAdcpResultsSerializer::serialize_from");
     uint32_t count = 0;
     archive.read_uint32(count);
     for (uint32_t i = 0; i < count; ++i)

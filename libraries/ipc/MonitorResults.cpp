@@ -14,14 +14,6 @@ namespace
     throw Rux::IArchiveException(7, message); // archives always throw; kept for the compiler
 }
 
-void check_version(Rux::IArchive& archive, const char* method)
-{
-    int32_t version = 0;
-    archive.read_int32(version);
-    if (version != 1)
-        fail(archive, Rux::format("Unsupported version in %s", method));
-}
-
 void write_messages(Rux::IArchive& archive, const std::vector<std::string>& messages)
 {
     archive.write_uint32(static_cast<uint32_t>(messages.size()));
@@ -67,7 +59,7 @@ void CMonitorResults::serialize_to(Rux::IArchive& archive, int32_t) const
 
 void CMonitorResults::serialize_from(Rux::IArchive& archive)
 {
-    check_version(archive, "Rux::Monitor::CMonitorResults::serialize_from");
+    Rux::expect_version(archive, 1, "Rux::Monitor::CMonitorResults::serialize_from");
     archive.read_uint32(m_id);
     archive.read_bool(m_valid);
     archive.read_bytes(&m_time, sizeof m_time);
@@ -127,7 +119,7 @@ void CDynamicMoonPoolResults::serialize_from(Rux::IArchive& archive)
 {
     clear();
     CMonitorResults::serialize_from(archive);
-    check_version(archive, "Rux::Monitor::CDynamicMoonPoolResults::serialize_from");
+    Rux::expect_version(archive, 1, "Rux::Monitor::CDynamicMoonPoolResults::serialize_from");
     for (sPoint2D* point : {&m_first, &m_second, &m_third})
     {
         archive.read_double(point->x);
@@ -189,7 +181,7 @@ void CSeabedCollisionResults::serialize_from(Rux::IArchive& archive)
 {
     clear();
     CMonitorResults::serialize_from(archive);
-    check_version(archive, "Rux::Monitor::CSeabedCollisionResults::serialize_from");
+    Rux::expect_version(archive, 1, "Rux::Monitor::CSeabedCollisionResults::serialize_from");
     for (sPoint3D* point : {&m_first, &m_second, &m_third})
     {
         archive.read_double(point->x);
@@ -263,7 +255,7 @@ void CMonitorResultsCollection::serialize_from(Rux::IArchive& archive)
 {
     static constexpr const char* kMethod = "Rux::Monitor::CMonitorResultsCollection::serialize_from";
     clear();
-    check_version(archive, kMethod);
+    Rux::expect_version(archive, 1, kMethod);
     uint32_t count = 0;
     archive.read_uint32(count);
     for (uint32_t i = 0; i < count; ++i)

@@ -19,14 +19,6 @@ namespace
     throw Rux::IArchiveException(7, message); // archives always throw; kept for the compiler
 }
 
-void check_version(Rux::IArchive& archive, const char* method)
-{
-    int32_t version = 0;
-    archive.read_int32(version);
-    if (version != 1)
-        fail(archive, Rux::format("Unsupported version in %s", method));
-}
-
 // Paths may come from either platform's file dialogs: both separators count.
 size_t last_separator(const std::string& path)
 {
@@ -51,7 +43,7 @@ void CMonitorSettings::serialize_to(Rux::IArchive& archive, int32_t) const
 
 void CMonitorSettings::serialize_from(Rux::IArchive& archive)
 {
-    check_version(archive, "Rux::Monitor::CMonitorSettings::serialize_from");
+    Rux::expect_version(archive, 1, "Rux::Monitor::CMonitorSettings::serialize_from");
     archive.read_string(m_name);
     archive.read_uint32(m_id);
 }
@@ -91,7 +83,7 @@ void CDynamicMoonPoolSettings::serialize_from(Rux::IArchive& archive)
 {
     clear();
     CMonitorSettings::serialize_from(archive);
-    check_version(archive, "Rux::Monitor::CDynamicMoonPoolSettings::serialize_from");
+    Rux::expect_version(archive, 1, "Rux::Monitor::CDynamicMoonPoolSettings::serialize_from");
     archive.read_int32(m_top_node_id);
     archive.read_int32(m_bottom_node_id);
     archive.read_string(m_angle_model_file);
@@ -191,7 +183,7 @@ void CSeabedCollisionSettings::serialize_from(Rux::IArchive& archive)
 {
     clear();
     CMonitorSettings::serialize_from(archive);
-    check_version(archive, "Rux::Monitor::CSeabedCollisionSettings::serialize_from");
+    Rux::expect_version(archive, 1, "Rux::Monitor::CSeabedCollisionSettings::serialize_from");
     archive.read_int32(m_node_id);
     archive.read_double(m_maximum_time);
     archive.read_string(m_seabed_model_file);
@@ -395,7 +387,7 @@ void CMonitorSettingsCollection::serialize_from(Rux::IArchive& archive)
 {
     static constexpr const char* kMethod = "Rux::Monitor::CMonitorSettingsCollection::serialize_from";
     clear();
-    check_version(archive, kMethod);
+    Rux::expect_version(archive, 1, kMethod);
     uint32_t count = 0;
     archive.read_uint32(count);
     for (uint32_t i = 0; i < count; ++i)

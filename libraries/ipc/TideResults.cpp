@@ -8,19 +8,12 @@ namespace Rux::Tides
 {
 namespace
 {
-[[noreturn]] void unsupported_version(Rux::IArchive& archive, const char* method)
-{
-    const std::string message = Rux::format("Unsupported version in %s", method);
-    archive.raise_error(7, message);
-    throw Rux::IArchiveException(7, message); // archives always throw; kept for the compiler
-}
-
 void check_container_version(Rux::IArchive& archive, const char* method)
 {
     int32_t version = 0;
     archive.read_int32(version);
     if (version != 1)
-        unsupported_version(archive, method);
+        Rux::raise_unsupported_version(archive, method);
 }
 } // namespace
 
@@ -71,7 +64,7 @@ void CTideStrategyResult::serialize_from(Rux::IArchive& archive)
     int32_t version = 0;
     archive.read_int32(version);
     if (version > 2)
-        unsupported_version(archive, "Rux::Tides::CTideStrategyResult::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideStrategyResult::serialize_from");
     time = read_time(archive);
     archive.read_uint32(first_key);
     archive.read_uint32(second_key);
@@ -124,7 +117,7 @@ void CTideSourceResult::serialize_from(Rux::IArchive& archive)
     int32_t version = 0;
     archive.read_int32(version);
     if (version != 1 && version != 2)
-        unsupported_version(archive, "Rux::Tides::CTideSourceResult::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideSourceResult::serialize_from");
     time = read_time(archive);
     if (version == 2)
         second_time = read_time(archive);

@@ -6,12 +6,6 @@ namespace Rux::Tides
 {
 namespace
 {
-[[noreturn]] void unsupported_version(Rux::IArchive& archive, const char* method)
-{
-    const std::string message = Rux::format("Unsupported version in %s", method);
-    archive.raise_error(7, message);
-    throw Rux::IArchiveException(7, message); // archives always throw; kept for the compiler
-}
 } // namespace
 
 // ---- clipping and filtering ------------------------------------------------
@@ -77,7 +71,7 @@ void CTideSourceBase::serialize_from(Rux::IArchive& archive)
     int32_t version = 0;
     archive.read_int32(version);
     if (version != 1)
-        unsupported_version(archive, "Rux::Tides::CTideSourceBase::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideSourceBase::serialize_from");
     archive.read_uint32(_id);
 }
 
@@ -109,7 +103,7 @@ void CTideSourceObservation::serialize_from(Rux::IArchive& archive)
     int32_t version = 0;
     archive.read_int32(version);
     if (version != 1 && version != 2)
-        unsupported_version(archive, "Rux::Tides::CTideSourceObservation::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideSourceObservation::serialize_from");
     archive.read_uint32(_observation_id);
     // Version 1 predates clipping and filtering; they keep their defaults.
     if (version == 2)
@@ -171,7 +165,7 @@ void CTideSourceFile::serialize_from(Rux::IArchive& archive)
     int32_t version = 0;
     archive.read_int32(version);
     if (version != 1)
-        unsupported_version(archive, "Rux::Tides::CTideSourceFile::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideSourceFile::serialize_from");
     archive.read_uint32(_node_id);
     archive.read_string(_file_path);
 }

@@ -8,15 +8,6 @@ namespace Rux::Tides
 {
 namespace
 {
-constexpr int32_t kUnsupportedVersionCode = 7;
-
-[[noreturn]] void unsupported_version(Rux::IArchive& archive, const char* method)
-{
-    const std::string message = Rux::format("Unsupported version in %s", method);
-    archive.raise_error(kUnsupportedVersionCode, message);
-    throw Rux::IArchiveException(kUnsupportedVersionCode, message); // archives always throw; kept for the compiler
-}
-
 int32_t read_int32(Rux::IArchive& archive)
 {
     int32_t value = 0;
@@ -44,7 +35,7 @@ void CTideStrategyBase::serialize_from(Rux::IArchive& archive)
 {
     clear();
     if (read_int32(archive) != 1)
-        unsupported_version(archive, "Rux::Tides::CTideStrategyBase::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideStrategyBase::serialize_from");
     archive.read_string(m_name);
     archive.read_uint32(m_id);
 }
@@ -147,7 +138,7 @@ void CTideStrategyGauge::serialize_from(Rux::IArchive& archive)
     CTideStrategyBase::serialize_from(archive);
     const int32_t version = read_int32(archive);
     if (version != 1 && version != 2)
-        unsupported_version(archive, "Rux::Tides::CTideStrategyGauge::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideStrategyGauge::serialize_from");
     read_fields(archive, version, nullptr);
 }
 
@@ -177,7 +168,7 @@ void CTideStrategyClosest::serialize_from(Rux::IArchive& archive)
     CTideStrategyBase::serialize_from(archive);
     const int32_t version = read_int32(archive);
     if (version != 1 && version != 2)
-        unsupported_version(archive, "Rux::Tides::CTideStrategyClosest::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideStrategyClosest::serialize_from");
     read_fields(archive, version, &m_gauge_count);
 }
 
@@ -206,7 +197,7 @@ void CTideStrategyFile::serialize_from(Rux::IArchive& archive)
     CTideStrategyBase::serialize_from(archive);
     const int32_t version = read_int32(archive);
     if (version != 1 && version != 2)
-        unsupported_version(archive, "Rux::Tides::CTideStrategyFile::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideStrategyFile::serialize_from");
     read_fields(archive, version, nullptr);
 }
 
@@ -254,7 +245,7 @@ void CTideStrategyComputed::serialize_from(Rux::IArchive& archive)
     reset_fields();
     CTideStrategyBase::serialize_from(archive);
     if (read_int32(archive) != 1)
-        unsupported_version(archive, "Rux::Tides::CTideStrategyComputed::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideStrategyComputed::serialize_from");
     archive.read_int32(m_offset_observation_id);
     archive.read_float(m_legacy_value);
     archive.read_float(m_filter_length);
@@ -292,7 +283,7 @@ void CTideStrategyDisabled::serialize_from(Rux::IArchive& archive)
 {
     CTideStrategyBase::serialize_from(archive);
     if (read_int32(archive) != 1)
-        unsupported_version(archive, "Rux::Tides::CTideStrategyDisabled::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideStrategyDisabled::serialize_from");
 }
 
 bool CTideStrategyDisabled::operator==(const CTideStrategyBase& other) const
@@ -315,7 +306,7 @@ void CTideStrategyMWLM::serialize_from(Rux::IArchive& archive)
 {
     CTideStrategyBase::serialize_from(archive);
     if (read_int32(archive) != 1)
-        unsupported_version(archive, "Rux::Tides::CTideStrategyMWLM::serialize_from");
+        Rux::raise_unsupported_version(archive, "Rux::Tides::CTideStrategyMWLM::serialize_from");
 }
 
 bool CTideStrategyMWLM::operator==(const CTideStrategyBase& other) const
