@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include <json/json.h>
+
+#include "libraries/core/Json.h"
 #include "libraries/database/DefRecords.h"
 #include "libraries/drivers/DriversIO.h"
 #include "libraries/drivers/DriversIOJson.h"
@@ -324,6 +329,61 @@ TEST_F(Catalogue, MergeStatusesPortsAndGenericItems)
 
     EXPECT_EQ(io.GetSimilarDrivers(180010), std::vector<int>{200001});
     EXPECT_EQ(io.GetSimilarDrivers(100900), std::vector<int>{});
+}
+
+TEST_F(Catalogue, FixtureAgreesWithTheIndependentReader)
+{
+    std::filesystem::copy(std::string(RUX_TESTDATA_DIR) + "/install", Path("install"),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    for (const char* exe : {"Gnss.exe", "Echo.exe", "Mbes.exe", "Tide.exe"})
+        Executable(exe);
+    CDriversIO io;
+    ASSERT_TRUE(io.Load());
+
+    const std::string out = Path("reference.json");
+    const std::string cmd = std::string(RUX_PYTHON3) + " " + RUX_DRIVERS_SCRIPTS + "/catalogue_reference.py '" +
+                            Path("install") + "' > '" + out + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const Json::Value ref = Rux::Json::ParseFile(out);
+    ASSERT_TRUE(ref.isObject());
+    EXPECT_EQ(ref.getMemberNames().size(), io.GetEntries().size());
+    for (const std::string& key : ref.getMemberNames()) {
+        const int id = std::stoi(key);
+        const Json::Value& r = ref[key];
+        SCOPED_TRACE(key);
+        ASSERT_NE(io.Find(id), nullptr);
+        EXPECT_EQ(io.GetDescription(id), r["description"].asString());
+        EXPECT_EQ(io.GetExecutable(id), r["executable"].asString());
+        EXPECT_EQ(io.GetDriverType(id), r["driver_type"].asInt());
+        EXPECT_EQ(io.GetDriverStatus(id), r["deprecation_status"].asInt());
+        EXPECT_EQ(io.GetWinsocketSwitch(id), r["winsocket_switch"].asInt());
+        EXPECT_EQ(io.GetHead(id), r["head"].asInt());
+        EXPECT_EQ(io.GetBaudRate(id), r["baud_rate"].isNull() ? std::nullopt : std::optional<int>(r["baud_rate"].asInt()));
+        EXPECT_EQ(io.GetSdType(id), r["sd_type"].isNull() ? std::nullopt : std::optional<int>(r["sd_type"].asInt()));
+        std::optional<std::set<int>> units;
+        if (!r["supported_depth_units"].isNull()) {
+            units.emplace();
+            for (const Json::Value& u : r["supported_depth_units"])
+                units->insert(u.asInt());
+        }
+        EXPECT_EQ(io.GetSupportedDepthUnits(id), units);
+        std::optional<std::vector<DriversIO::ChannelConfiguration>> channels;
+        if (!r["channels"].isNull()) {
+            channels.emplace();
+            for (const Json::Value& c : r["channels"])
+                channels->push_back({c[0].asInt(), c[1].asInt(), c[2].asInt(), c[3].asInt(), c[4].asDouble(),
+                                     c[5].asDouble(), c[6].asDouble()});
+        }
+        EXPECT_EQ(io.GetChannelConfiguration(id), channels);
+        std::vector<std::string> values, expected;
+        for (const Json::Value& v : r["slot_values"])
+            expected.push_back(v.asString());
+        EXPECT_EQ(io.GetPossibleSlotValues(id, values, 0), !expected.empty());
+        EXPECT_EQ(values, expected);
+        if (r.isMember("beams")) {
+            EXPECT_EQ(io.GetMaximumNumberOfBeams(id), r["beams"].asInt());
+        }
+    }
 }
 
 TEST_F(Catalogue, BrokenFilesAreSkippedAndReported)
