@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "libraries/core/QLog.h"
 #include "libraries/database/DefRecords.h"
@@ -317,6 +318,15 @@ void CDriversIO::FillDriverCombo(int systemType, DriversIO::ListSink& combo, con
 {
     combo.ResetContent();
     genericDrivers_.clear();
+    // Many drivers share a program: look each one up once per list.
+    const auto installation = DriversIO::Installation::Get();
+    std::unordered_map<std::string, bool> installed;
+    auto programExists = [&](const std::string& exe) {
+        auto [it, added] = installed.try_emplace(exe, false);
+        if (added)
+            it->second = installation->ExecutableExists(exe);
+        return it->second;
+    };
     const long long first = (long long)systemType * 10000;
     for (auto it = entries_.lower_bound(int(std::clamp<long long>(first, INT32_MIN, INT32_MAX)));
          it != entries_.end() && it->first <= first + 9999; ++it) {
@@ -326,7 +336,7 @@ void CDriversIO::FillDriverCombo(int systemType, DriversIO::ListSink& combo, con
         std::string exe = e.GetExecutable();
         if (const std::size_t pos = exe.find(".exe"); pos != std::string::npos)
             exe.resize(pos + 4);
-        if (!DriverProgramExists(exe))
+        if (!programExists(exe))
             continue;
         int kind;
         if (GetDriverKindFromExecutable(exe, kind)) {

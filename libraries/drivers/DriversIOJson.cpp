@@ -32,6 +32,25 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& EnumKeys()
     return keys;
 }
 
+// True when the first part of a path names a member of the schema's
+// "properties" or "definitions" (after descending into "items"): a cheap test
+// before the full enumeration look-up.
+bool MayHold(const ::Json::Value& schema, const std::string& path)
+{
+    const ::Json::Value* node = &schema;
+    if (node->isObject() && node->isMember("items"))
+        node = &(*node)["items"];
+    if (!node->isObject())
+        return false;
+    const std::string first = path.substr(0, path.find_first_of("/."));
+    for (const char* container : {"properties", "definitions"}) {
+        const ::Json::Value* c = node->find(container, container + std::char_traits<char>::length(container));
+        if (c && c->isObject() && c->isMember(first))
+            return true;
+    }
+    return false;
+}
+
 std::string TextMember(const ::Json::Value& doc, const char* key)
 {
     if (doc.isObject() && doc.isMember(key) && doc[key].isString())
@@ -47,8 +66,13 @@ schema_wrapper::schema_wrapper(::Json::Value document, std::string path)
 {
     for (const auto& [key, paths] : EnumKeys())
         for (const std::string& p : paths) {
+            if (!MayHold(document_, p))
+                continue; // spares the exception of a failed look-up for the keys a schema does not name
             try {
-                enums_.emplace(key, Enumeration::FromSchema(document_, p));
+                const Enumeration e = Enumeration::FromSchema(document_, p);
+                auto& names = enums_[key];
+                for (const auto& [name, value] : e.Entries())
+                    names.emplace(name, value); // the first of a repeated name wins, as a scan would find it
                 break;
             } catch (const std::exception&) {
                 // no usable enumeration under this path: try the next
@@ -61,10 +85,10 @@ std::optional<int> schema_wrapper::lookup(const std::string& key, const std::str
     auto it = enums_.find(key);
     if (it == enums_.end())
         return std::nullopt;
-    for (const auto& [n, v] : it->second.Entries())
-        if (n == name)
-            return v;
-    return std::nullopt;
+    auto hit = it->second.find(name);
+    if (hit == it->second.end())
+        return std::nullopt;
+    return hit->second;
 }
 
 } // namespace Rux::Json
@@ -275,14 +299,15 @@ std::vector<std::unique_ptr<Entry>> FileReaderJSON::Read(const std::string& path
         }
     }
 
-    const ::Json::Value document = ParseBounded(path);
+    ::Json::Value document = ParseBounded(path);
     if (!document.isObject() || !document.isMember("drivers") || !document["drivers"].isArray())
         return entries;
-    for (const ::Json::Value& driver : document["drivers"]) {
+    for (::Json::Value& driver : document["drivers"]) {
         const ::Json::Value* skip = driver.isObject() ? driver.find("do_not_use", "do_not_use" + 10) : nullptr;
         if (skip && skip->isBool() && skip->asBool())
             continue;
-        entries.push_back(std::make_unique<EntryJson>(driver, schemas));
+        // Each entry owns its object; the document is dropped afterwards, so it is moved, not copied.
+        entries.push_back(std::make_unique<EntryJson>(std::move(driver), schemas));
     }
     return entries;
 }

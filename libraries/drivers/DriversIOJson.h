@@ -6,6 +6,7 @@
 // is missing or of the wrong JSON type answers the default of its key.
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include <json/value.h>
 
@@ -38,7 +39,8 @@ public:
 private:
     ::Json::Value document_;
     std::string path_, title_, description_;
-    std::map<std::string, Enumeration> enums_;
+    // key -> (name -> value), flattened from the schema's enumerations
+    std::unordered_map<std::string, std::unordered_map<std::string, int>> enums_;
 };
 
 } // namespace Rux::Json

@@ -1,5 +1,6 @@
 #include "libraries/drivers/DriversIOLegacy.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "libraries/util/Encoding.h"
@@ -12,6 +13,9 @@ namespace
 
 std::string Text(const std::string& bytes)
 {
+    // Most lines are plain ASCII, which is the same in both encodings.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return bytes;
     try {
         return Rux::cp1252_to_utf8(bytes);
     } catch (const std::exception&) {
