@@ -105,7 +105,8 @@ public:
     virtual std::optional<int> GetSdType() const = 0;
     // The program and its arguments as separate words, for starting the driver
     // without a shell: the catalogue's executable text split at blanks, except
-    // that arguments the JSON catalogue lists one by one stay whole.
+    // that arguments the JSON catalogue lists one by one stay whole. The first
+    // word is the program (empty when the JSON catalogue names none).
     virtual std::vector<std::string> GetExecutableArgv() const = 0;
 
     bool IsDriverTypeKnown() const;

@@ -127,15 +127,14 @@ std::optional<int> AsInt(const ::Json::Value& v)
 
 EntryJson::EntryJson(::Json::Value object, SchemaList schemas) : object_(std::move(object)), schemas_(std::move(schemas))
 {
-    const std::string exe = String("executable");
-    executable_ = exe;
-    if (!exe.empty())
-        argv_.push_back(exe);
+    executable_ = String("executable");
+    argv_.push_back(executable_); // the program comes first even when the catalogue names none
     if (const ::Json::Value* args = Member("executable_arguments"); args && args->isArray())
         for (const ::Json::Value& a : *args)
             if (a.isString()) {
-                executable_ += " " + a.asString();
                 argv_.push_back(a.asString());
+                executable_ += ' ';
+                executable_ += argv_.back();
             }
 }
 

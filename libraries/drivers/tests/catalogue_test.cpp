@@ -194,7 +194,9 @@ TEST(JsonEntry, MembersEnumerationsAndWrongTypes)
     EXPECT_FALSE(e.GetPortNumber());
     EXPECT_FALSE(e.GetIpAddress());
 
-    EXPECT_EQ(Json(R"({"executable_arguments":["a","b"]})").GetExecutable(), " a b");
+    const auto noProgram = Json(R"({"executable_arguments":["a","b"]})");
+    EXPECT_EQ(noProgram.GetExecutable(), " a b");
+    EXPECT_EQ(noProgram.GetExecutableArgv(), (std::vector<std::string>{"", "a", "b"}));
     EXPECT_EQ(Json(R"({"driver_type":"nonsense"})", schemas).GetDriverType(), 3);
     EXPECT_EQ(Json(R"({"supported_depth_units":[]})", schemas).GetSupportedDepthUnits(), std::set<int>{});
     EXPECT_FALSE(Json(R"({"channel_configuration":[{"beams":"4"}]})").GetChannelConfiguration());
