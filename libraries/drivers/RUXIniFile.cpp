@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 #include "libraries/core/QLog.h"
@@ -14,6 +15,7 @@
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/util/DataFolders.h"
 #include "libraries/util/Encoding.h"
+#include "libraries/util/TextSplit.h"
 #include "platform/win32/PrivateProfile.h"
 
 namespace
@@ -146,9 +148,24 @@ bool CRUXIniFile::FindDriverIniFile(const std::string& name, std::string& path)
         GetFolderPath(kind, folder, false, true);
         if (folder.empty())
             continue;
+        std::error_code ec;
         const std::string candidate = folder + name;
-        if (Rux::platform::ReadProfileBytes(candidate)) {
+        if (std::filesystem::is_regular_file(candidate, ec)) {
             path = candidate;
+            return true;
+        }
+        // Definition names come from databases made where letter case does
+        // not matter: a file that differs only in case is the same file.
+        // Of several such files the first in byte order is taken, every time.
+        std::string best;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string found = entry.path().filename().string();
+            if (found.size() == name.size() && Rux::compare_no_case(found, name) == 0 &&
+                entry.is_regular_file(ec) && (best.empty() || found < best))
+                best = found;
+        }
+        if (!best.empty()) {
+            path = folder + best;
             return true;
         }
     }

@@ -330,6 +330,9 @@ TEST_F(IniFile, InstallationDefinitionsAreCopiedBeforeTheyChange)
     CRUXIniFile::ListDriverIniFiles(listed);
     EXPECT_EQ(listed, (std::vector<std::string>{copy, Path(Inst("Ini Files/old.ini"))}));
 
+    // A name that differs only in letter case finds the same file.
+    ASSERT_TRUE(CRUXIniFile::FindDriverIniFile("OLD.INI", found));
+    EXPECT_EQ(found, Path(Inst("Ini Files/old.ini")));
     // A new definition goes to the writable folder.
     EXPECT_EQ(CRUXIniFile("new.ini", true).GetPath(), Path(Data("Drivers/Definitions/Input/new.ini")));
     // Names from outside that try to leave the folders are refused.
