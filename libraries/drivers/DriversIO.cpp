@@ -344,8 +344,13 @@ void CDriversIO::FillDriverCombo(int systemType, DriversIO::ListSink& combo, con
             continue;
         }
         const int status = e.GetDeprecationStatus();
-        if (status == 0 || status % 2 != 0)
-            combo.AddString(e.GetDescription(), it->first); // the description already holds its commas
+        if (status == 0 || status % 2 != 0) {
+            // The cedilla stands for a comma, which the line catalogue cannot hold.
+            std::string text = e.GetDescription();
+            for (std::size_t p; (p = text.find("\xC2\xB8")) != std::string::npos;)
+                text.replace(p, 2, ",");
+            combo.AddString(text, it->first);
+        }
     }
 }
 

@@ -238,7 +238,7 @@ TEST_F(Catalogue, MergeStatusesPortsAndGenericItems)
     Write(Inst("DRIVERS.IO.json"), R"({"drivers":[
           {"id":100001,"description":"JSON GPS","executable":"Gps.exe","driver_type":"serial"},
           {"id":100010,"description":"Skipped","executable":"Gps.exe","do_not_use":true},
-          {"id":100011,"description":"Kept","executable":"Gps.exe","do_not_use":"yes"}]})");
+          {"id":100011,"description":"Kept\u00b8 too","executable":"Gps.exe","do_not_use":"yes"}]})");
     Write(Inst("Drivers/drivers.io"), "100004,Installed,Gps.exe,0,1,1\n100005,Installed five,Gps.exe,0,1,1\n");
     Write(Inst("Drivers/Schema/types.json"),
           R"({"properties":{"driver_type":{"enum":["other","serial","network"]}}})");
@@ -309,7 +309,7 @@ TEST_F(Catalogue, MergeStatusesPortsAndGenericItems)
     const std::vector<std::pair<std::string, int>> expected = {
         {"JSON GPS", 100001},  {"First", 100002},        {"Data override", 100004}, {"Installed five", 100005},
         {"Deprecated", 100006}, {"Deprecated odd", 100007}, {"Generic - Alpha", 100900001},
-        {"Generic - Beta", 100900002}, {"Kept", 100011}};
+        {"Generic - Beta", 100900002}, {"Kept, too", 100011}};
     auto sorted = [](auto v) {
         std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.second < b.second; });
         return v;
