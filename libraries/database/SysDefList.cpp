@@ -71,7 +71,7 @@ int CSysDefList::ReadBlock(CFile& file)
             });
         }
     }
-    CheckSystemDriverCodes(*this);
+    ReplaceObsoleteDriverIds(*this);
     return result;
 }
 

@@ -51,7 +51,7 @@ bool MigrateSystemDriverCode(sSysDef* system)
     return false;
 }
 
-bool CheckSystemDriverCodes(CSysDefList& systems)
+bool ReplaceObsoleteDriverIds(CSysDefList& systems)
 {
     bool changed = false;
     for (sSysDef* s : systems)

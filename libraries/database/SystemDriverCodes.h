@@ -12,4 +12,4 @@ class CSysDefList;
 bool MigrateSystemDriverCode(sSysDef* system);
 // Replaces each obsolete driver code by its successor (once, not chained);
 // true when any record changed.
-bool CheckSystemDriverCodes(CSysDefList& systems);
+bool ReplaceObsoleteDriverIds(CSysDefList& systems);

@@ -348,3 +348,22 @@ TEST(SysDef, DriverCodeMigration)
     }
     EXPECT_FALSE(MigrateSystemDriverCode(nullptr));
 }
+
+TEST(SysDef, ObsoleteDriverIdsAreReplacedOnce)
+{
+    struct Case {
+        int code, newCode;
+    };
+    // The successor of an obsolete id is never replaced again, and current ids stay.
+    const Case cases[] = {{200188, 200057}, {180083, 180076}, {120245, 120231}, {50203, 50185},
+                          {30181, 30169},   {200057, 200057}, {1055, 1055},     {0, 0}};
+    CSysDefList systems;
+    for (const Case& c : cases)
+        systems.AddTail(CSysDefList::NewCopy(Sys(int(systems.GetCount()) + 1, c.code / 10000, c.code)));
+    EXPECT_TRUE(ReplaceObsoleteDriverIds(systems));
+    for (int i = 0; i < systems.GetCount(); ++i)
+        EXPECT_EQ(systems.GetAt(i)->driverCode, cases[i].newCode) << cases[i].code;
+    EXPECT_FALSE(ReplaceObsoleteDriverIds(systems));
+    CSysDefList empty;
+    EXPECT_FALSE(ReplaceObsoleteDriverIds(empty));
+}

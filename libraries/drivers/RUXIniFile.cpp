@@ -1,0 +1,618 @@
+#include "libraries/drivers/RUXIniFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "libraries/core/QLog.h"
+#include "libraries/drivers/DriverInstallation.h"
+#include "libraries/drivers/DriversIOEntry.h"
+#include "libraries/drivers/GenericEvent.h"
+#include "libraries/drivers/GenericItem.h"
+#include "libraries/util/DataFolders.h"
+#include "libraries/util/Encoding.h"
+#include "libraries/util/TextSplit.h"
+#include "platform/win32/PrivateProfile.h"
+
+namespace
+{
+
+// The callers' value buffer held 260 characters with the terminating zero.
+constexpr std::size_t kValueBuffer = 260;
+
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
+
+std::string ToFile(const std::string& text)
+{
+    try {
+        return Rux::utf8_to_cp1252(text);
+    } catch (const std::exception&) {
+        return text; // not UTF-8: the bytes are already the file's
+    }
+}
+
+std::string FromFile(const std::string& bytes)
+{
+    try {
+        return Rux::cp1252_to_utf8(bytes);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string Int(int v) { return std::to_string(v); }
+
+std::string FileName(const std::string& path)
+{
+    const std::size_t sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+// The largest n of the sections "<prefix> n" of a file: counts read from the
+// file never reach beyond the sections it really holds.
+int LastNumberedSection(const std::vector<std::string>& sections, const std::string& prefix)
+{
+    int last = 0;
+    for (const std::string& s : sections) {
+        if (s.size() <= prefix.size() + 1 || s[prefix.size()] != ' ')
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower((unsigned char)s[i]) != std::tolower((unsigned char)prefix[i]))
+                same = false;
+        if (!same)
+            continue;
+        const std::string digits = s.substr(prefix.size() + 1);
+        int n = 0;
+        auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (ec == std::errc() && p == digits.data() + digits.size() && n > last)
+            last = n;
+    }
+    return last;
+}
+
+std::string Numbered(const char* prefix, int n)
+{
+    return std::string(prefix) + " " + std::to_string(n);
+}
+
+} // namespace
+
+// One read of the file for a whole read operation.
+class CRUXIniFile::Snapshot
+{
+public:
+    explicit Snapshot(const std::string& path)
+    {
+        if (auto bytes = Rux::platform::ReadProfileBytes(path))
+            doc_.Parse(*bytes);
+    }
+    std::string Text(const std::string& section, const std::string& key, const std::string& def = {}) const
+    {
+        std::optional<std::string> v = doc_.Get(section, key);
+        std::string bytes;
+        if (v)
+            bytes = *v;
+        else {
+            bytes = ToFile(def);
+            while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\t'))
+                bytes.pop_back();
+        }
+        if (bytes.size() > kValueBuffer - 1)
+            bytes.resize(kValueBuffer - 1);
+        return FromFile(bytes);
+    }
+    int Integer(const std::string& section, const std::string& key, int def) const
+    {
+        return doc_.Get(section, key) ? DriversIO::ParseLeadingInt(Text(section, key)) : def;
+    }
+    double Double(const std::string& section, const std::string& key) const
+    {
+        return ParseDouble(Text(section, key));
+    }
+    const Rux::platform::ProfileDocument& Doc() const { return doc_; }
+
+private:
+    Rux::platform::ProfileDocument doc_;
+};
+
+CRUXIniFile::CRUXIniFile(const std::string& name, bool resolve)
+{
+    if (!resolve) {
+        path_ = name;
+        return;
+    }
+    if (!DriversIO::IsBareFileName(name)) {
+        // The name comes from the survey database: it may only name a file of
+        // the definition folders, never one elsewhere.
+        QLog::Log(QLog::Warning, "CRUXIniFile: definition file name '%s' refused", name.c_str());
+        return;
+    }
+    if (FindDriverIniFile(name, path_))
+        return;
+    std::string folder;
+    GetFolderPath(4, folder, true, true);
+    path_ = folder.empty() ? std::string() : folder + name;
+}
+
+bool CRUXIniFile::FindDriverIniFile(const std::string& name, std::string& path)
+{
+    if (!DriversIO::IsBareFileName(name))
+        return false;
+    for (int kind : {4, 3, 5}) {
+        std::string folder;
+        GetFolderPath(kind, folder, false, true);
+        if (folder.empty())
+            continue;
+        std::error_code ec;
+        const std::string candidate = folder + name;
+        if (std::filesystem::is_regular_file(candidate, ec)) {
+            path = candidate;
+            return true;
+        }
+        // Definition names come from databases made where letter case does
+        // not matter: a file that differs only in case is the same file.
+        // Of several such files the first in byte order is taken, every time.
+        std::string best;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string found = entry.path().filename().string();
+            if (found.size() == name.size() && Rux::compare_no_case(found, name) == 0 &&
+                entry.is_regular_file(ec) && (best.empty() || found < best))
+                best = found;
+        }
+        if (!best.empty()) {
+            path = folder + best;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CRUXIniFile::ListDriverIniFiles(std::vector<std::string>& paths)
+{
+    FindDriverFiles(1, paths, true);
+}
+
+void CRUXIniFile::ReadGeneral(General& g) const
+{
+    const Snapshot s(path_);
+    g.revision = std::abs(std::max(s.Integer("General", "Revision", 0), -INT_MAX));
+    g.version = s.Text("General", "Version");
+    g.description = s.Text("General", "Description");
+    g.name = s.Text("General", "Name");
+    g.type = s.Text("General", "Type");
+    g.executable = s.Text("General", "Executable");
+    g.slots = s.Text("General", "Slots", "0");
+    g.endpoint = s.Text("General", "Endpoint");
+}
+
+void CRUXIniFile::ReadGeneral(int& revision, std::string& version, std::string& description, std::string& name,
+                              std::string& type, std::string& executable, std::string& slots,
+                              std::string& endpoint) const
+{
+    General g;
+    ReadGeneral(g);
+    revision = g.revision;
+    version = g.version;
+    description = g.description;
+    name = g.name;
+    type = g.type;
+    executable = g.executable;
+    slots = g.slots;
+    endpoint = g.endpoint;
+}
+
+void CRUXIniFile::ReadGeneralLegacy(std::string& version, std::string& description, std::string& name, int& type,
+                                    std::string& executable) const
+{
+    const Snapshot s(path_);
+    version = s.Text("General", "Version");
+    description = s.Text("General", "Description");
+    name = s.Text("General", "Name");
+    type = s.Integer("General", "Type", 0);
+    executable = s.Text("General", "Executable");
+}
+
+int CRUXIniFile::ReadRevision() const
+{
+    return std::abs(std::max(Snapshot(path_).Integer("General", "Revision", 0), -INT_MAX));
+}
+
+int CRUXIniFile::ReadNumberOfItems() const { return Snapshot(path_).Integer("String", "NumberOfItems", 0); }
+
+void CRUXIniFile::ReadStringSection(std::string& startChars, int& terminationChar, int& separationChar,
+                                    int& minLengthFlag, int& maxLengthFlag, int& minLength, int& maxLength,
+                                    int& numberOfItems) const
+{
+    const Snapshot s(path_);
+    startChars = s.Text("String", "StartChars");
+    terminationChar = s.Integer("String", "TerminationChar", 10);
+    separationChar = s.Integer("String", "SeparationChar", 0);
+    minLengthFlag = s.Integer("String", "MinimumLengthFlag", 0);
+    maxLengthFlag = s.Integer("String", "MaximumLengthFlag", 0);
+    minLength = s.Integer("String", "MinimumLength", 0);
+    maxLength = s.Integer("String", "MaximumLength", 0);
+    numberOfItems = s.Integer("String", "NumberOfItems", 0);
+}
+
+void CRUXIniFile::ReadChecksum(int& enable, int& method, int& startAt, int& stopAt, int& position, int& length,
+                               int& encoding) const
+{
+    const Snapshot s(path_);
+    enable = s.Integer("Checksum", "Enable", 0);
+    method = ChecksumMethodFromName(s.Text("Checksum", "Method", "NONE"));
+    startAt = s.Integer("Checksum", "StartAt", 0);
+    stopAt = s.Integer("Checksum", "StopAt", 0);
+    position = s.Integer("Checksum", "Position", 0);
+    length = s.Integer("Checksum", "Length", 0);
+    encoding = ChecksumEncodingFromName(s.Text("Checksum", "Encoding", "NONE"));
+}
+
+void CRUXIniFile::ReadTimeTag(int& applyGps2Utc, int& useSystemDate) const
+{
+    const Snapshot s(path_);
+    applyGps2Utc = s.Integer("Time tag", "ApplyGPS2UTC", 0);
+    useSystemDate = s.Integer("Time tag", "UseSystemDate", 1);
+}
+
+std::unique_ptr<CGenericItem> CRUXIniFile::ReadItem(int n) const
+{
+    const Snapshot s(path_);
+    const std::string sec = Numbered("Item", n);
+    auto item = std::make_unique<CGenericItem>();
+    item->number = n;
+    item->systemType = s.Integer(sec, "SystemId", 0);
+    if (item->systemType < 1)
+        return nullptr;
+    item->SetFieldFromName(s.Text(sec, "Field"));
+    item->SetEncodingFromName(s.Text(sec, "Encoding"));
+    item->SetMaskFromName(s.Text(sec, "Mask"));
+    item->position = s.Integer(sec, "Position", 0);
+    item->length = s.Integer(sec, "Length", 0);
+    item->factor = s.Double(sec, "Factor");
+    item->minimumValueFlag = s.Integer(sec, "MinimumValueFlag", 0);
+    item->maximumValueFlag = s.Integer(sec, "MaximumValueFlag", 0);
+    item->minimumValue = s.Double(sec, "MinimumValue");
+    item->maximumValue = s.Double(sec, "MaximumValue");
+    item->slotNumber = s.Integer(sec, "SlotNumber", -1);
+    item->obsName = s.Text(sec, "ObsName");
+    item->node = s.Text(sec, "Node");
+    if (item->obsName.empty())
+        item->obsName = CGenericItem::GetFieldName(item->field);
+    return item;
+}
+
+void CRUXIniFile::ReadEventInfo(int& numberOfClasses, int& numberOfEvents) const
+{
+    const Snapshot s(path_);
+    numberOfClasses = s.Integer("EventInfo", "NumberOfClasses", 0);
+    numberOfEvents = s.Integer("EventInfo", "NumberOfEvents", 0);
+}
+
+
+std::unique_ptr<CGenericEventClass> CRUXIniFile::ReadClass(int n) const
+{
+    const Snapshot s(path_);
+    const std::string sec = Numbered("Class", n);
+    auto c = std::make_unique<CGenericEventClass>();
+    c->id = s.Integer(sec, "Id", 0);
+    c->sequential = s.Integer(sec, "Sequential", 0) != 0;
+    c->code = s.Text(sec, "Code");
+    c->name = s.Text(sec, "Name");
+    c->icon = s.Text(sec, "Icon");
+    return c;
+}
+
+std::unique_ptr<CGenericEvent> CRUXIniFile::ReadEvent(int n) const
+{
+    const Snapshot s(path_);
+    const std::string sec = Numbered("Event", n);
+    auto e = std::make_unique<CGenericEvent>();
+    e->id = s.Integer(sec, "Id", 0);
+    e->classId = s.Integer(sec, "Class", 0);
+    e->eventCode = s.Text(sec, "EventCode");
+    e->abbreviation = s.Text(sec, "Abbreviation");
+    e->description = s.Text(sec, "Description");
+    e->icon = s.Text(sec, "Icon");
+    e->type = s.Integer(sec, "Type", 0);
+    e->action = s.Integer(sec, "Action", 0);
+    e->sequenceNr = s.Integer(sec, "SequenceNr", 0);
+    // No more links than the section has keys, whatever the count says.
+    const int count = std::min<long long>(s.Integer(sec, "NumberOfLinkedEvents", 0),
+                                          (long long)s.Doc().Keys(sec).size());
+    for (int k = 1; k <= count; ++k) {
+        const int linked = s.Integer(sec, "LinkedId " + std::to_string(k), 0);
+        if (linked > 0)
+            e->AddLink(linked);
+    }
+    return e;
+}
+
+bool CRUXIniFile::ReadEventDefinitions(CGenericEventClassList& classes, CGenericEventList& events) const
+{
+    classes.RemoveAllClasses();
+    events.RemoveAllEvents();
+    if (path_.empty())
+        return false;
+    int numberOfClasses = 0, numberOfEvents = 0;
+    ReadEventInfo(numberOfClasses, numberOfEvents);
+    const Snapshot s(path_);
+    const std::vector<std::string> sections = s.Doc().Sections();
+    numberOfClasses = std::min(numberOfClasses, LastNumberedSection(sections, "Class"));
+    numberOfEvents = std::min(numberOfEvents, LastNumberedSection(sections, "Event"));
+    for (int n = 1; n <= numberOfClasses; ++n)
+        classes.AddClass(ReadClass(n));
+    for (int n = 1; n <= numberOfEvents; ++n)
+        events.AddEvent(ReadEvent(n));
+    return true;
+}
+
+namespace
+{
+
+// Writes the keys of one section in one rewrite of the file.
+bool WriteKeys(const std::string& path, const std::string& section, const KeyValues& values)
+{
+    if (path.empty())
+        return false;
+    Rux::platform::ProfileDocument doc;
+    if (auto bytes = Rux::platform::ReadProfileBytes(path))
+        doc.Parse(*bytes);
+    for (const auto& [key, value] : values)
+        if (!doc.Set(ToFile(section), ToFile(key), ToFile(value)))
+            return false;
+    return Rux::platform::WriteProfileBytes(path, doc.Serialize());
+}
+
+} // namespace
+
+void CRUXIniFile::EnsureWritableCopy()
+{
+    std::string folder;
+    if (!GetFolderPath(4, folder, true, true) || folder.empty())
+        return;
+    if (path_.find(folder) != std::string::npos)
+        return;
+    const std::optional<std::string> bytes = Rux::platform::ReadProfileBytes(path_);
+    if (!bytes)
+        return;
+    const std::string copy = folder + FileName(path_);
+    if (Rux::platform::WriteProfileBytes(copy, *bytes))
+        path_ = copy;
+}
+
+void CRUXIniFile::WriteGeneral(const std::string& version, const std::string& description, const std::string& name,
+                               const std::string& type, const std::string& executable, const std::string& slots,
+                               const std::string& endpoint)
+{
+    EnsureWritableCopy();
+    WriteKeys(path_, "General",
+              {{"Revision", Int(kCurrentRevision)},
+               {"Version", version},
+               {"Description", description},
+               {"Name", name},
+               {"Type", type},
+               {"Executable", executable},
+               {"Slots", slots},
+               {"Endpoint", endpoint}});
+}
+
+void CRUXIniFile::WriteStringSection(const std::string& startChars, int terminationChar, int separationChar,
+                                     int minLengthFlag, int maxLengthFlag, int minLength, int maxLength,
+                                     int numberOfItems)
+{
+    EnsureWritableCopy();
+    WriteKeys(path_, "String",
+              {{"StartChars", startChars},
+               {"TerminationChar", Int(terminationChar)},
+               {"SeparationChar", Int(separationChar)},
+               {"MinimumLengthFlag", Int(minLengthFlag)},
+               {"MaximumLengthFlag", Int(maxLengthFlag)},
+               {"MinimumLength", Int(minLength)},
+               {"MaximumLength", Int(maxLength)},
+               {"NumberOfItems", Int(numberOfItems)}});
+}
+
+void CRUXIniFile::WriteChecksum(int enable, int method, int startAt, int stopAt, int position, int length,
+                                int encoding)
+{
+    EnsureWritableCopy();
+    WriteKeys(path_, "Checksum",
+              {{"Enable", Int(enable)},
+               {"Method", ChecksumMethodName(method)},
+               {"StartAt", Int(startAt)},
+               {"StopAt", Int(stopAt)},
+               {"Position", Int(position)},
+               {"Length", Int(length)},
+               {"Encoding", ChecksumEncodingName(encoding)}});
+}
+
+void CRUXIniFile::WriteTimeTag(int applyGps2Utc, int useSystemDate)
+{
+    EnsureWritableCopy();
+    WriteKeys(path_, "Time tag", {{"ApplyGPS2UTC", Int(applyGps2Utc)}, {"UseSystemDate", Int(useSystemDate)}});
+}
+
+void CRUXIniFile::WriteItem(const CGenericItem& item)
+{
+    EnsureWritableCopy();
+    WriteKeys(path_, Numbered("Item", item.number),
+              {{"SystemId", Int(item.systemType)},
+               {"Field", CGenericItem::GetFieldName(item.field)},
+               {"Encoding", CGenericItem::GetEncodingName(item.encoding)},
+               {"Mask", CGenericItem::GetMaskName(item.mask)},
+               {"Position", Int(item.position)},
+               {"Length", Int(item.length)},
+               {"Factor", FormatDouble(item.factor)},
+               {"MinimumValueFlag", Int(item.minimumValueFlag)},
+               {"MaximumValueFlag", Int(item.maximumValueFlag)},
+               {"MinimumValue", FormatDouble(item.minimumValue)},
+               {"MaximumValue", FormatDouble(item.maximumValue)},
+               {"SlotNumber", Int(item.slotNumber)},
+               {"ObsName", item.obsName},
+               {"Node", item.node}});
+}
+
+void CRUXIniFile::WriteEventInfo(int numberOfClasses, int numberOfEvents)
+{
+    EnsureWritableCopy();
+    WriteKeys(path_, "EventInfo", {{"NumberOfClasses", Int(numberOfClasses)}, {"NumberOfEvents", Int(numberOfEvents)}});
+}
+
+void CRUXIniFile::WriteClass(const CGenericEventClass& c)
+{
+    EnsureWritableCopy();
+    WriteKeys(path_, Numbered("Class", c.id),
+              {{"Id", Int(c.id)},
+               {"Sequential", c.sequential ? "1" : "0"},
+               {"Code", c.code},
+               {"Name", c.name},
+               {"Icon", c.icon}});
+}
+
+void CRUXIniFile::WriteEvent(const CGenericEvent& e)
+{
+    EnsureWritableCopy();
+    KeyValues values = {{"Id", Int(e.id)},
+                        {"Class", Int(e.classId)},
+                        {"EventCode", e.eventCode},
+                        {"Abbreviation", e.abbreviation},
+                        {"Description", e.description},
+                        {"Icon", e.icon},
+                        {"Type", Int(e.type)},
+                        {"Action", Int(e.action)},
+                        {"SequenceNr", Int(e.sequenceNr)},
+                        {"NumberOfLinkedEvents", Int(int(e.linkedIds.size()))}};
+    for (std::size_t k = 0; k < e.linkedIds.size(); ++k)
+        values.emplace_back("LinkedId " + std::to_string(k + 1), Int(e.linkedIds[k]));
+    WriteKeys(path_, Numbered("Event", e.id), values);
+}
+
+void CRUXIniFile::Clear()
+{
+    EnsureWritableCopy();
+    if (!path_.empty())
+        std::remove(path_.c_str());
+}
+
+bool CRUXIniFile::GetText(const std::string& section, const std::string& key, std::string& value,
+                          const std::string& defaultValue) const
+{
+    value = Snapshot(path_).Text(section, key, defaultValue);
+    return !value.empty();
+}
+
+bool CRUXIniFile::GetInt(const std::string& section, const std::string& key, int& value,
+                         const std::string& defaultValue) const
+{
+    std::string text;
+    const bool copied = GetText(section, key, text, defaultValue);
+    value = DriversIO::ParseLeadingInt(text);
+    return copied;
+}
+
+bool CRUXIniFile::GetAbsInt(const std::string& section, const std::string& key, int& value,
+                            const std::string& defaultValue) const
+{
+    const bool copied = GetInt(section, key, value, defaultValue);
+    value = std::abs(std::max(value, -INT_MAX));
+    return copied;
+}
+
+bool CRUXIniFile::GetFloat(const std::string& section, const std::string& key, float& value,
+                           const std::string& defaultValue) const
+{
+    double d = 0;
+    const bool copied = GetDouble(section, key, d, defaultValue);
+    value = float(d);
+    return copied;
+}
+
+bool CRUXIniFile::GetDouble(const std::string& section, const std::string& key, double& value,
+                            const std::string& defaultValue) const
+{
+    std::string text;
+    const bool copied = GetText(section, key, text, defaultValue);
+    value = ParseDouble(text);
+    return copied;
+}
+
+bool CRUXIniFile::PutText(const std::string& section, const std::string& key, const std::string& value)
+{
+    EnsureWritableCopy();
+    return WriteKeys(path_, section, {{key, value}});
+}
+
+bool CRUXIniFile::PutInt(const std::string& section, const std::string& key, int value)
+{
+    return PutText(section, key, Int(value));
+}
+
+bool CRUXIniFile::PutFloat(const std::string& section, const std::string& key, float value)
+{
+    return PutText(section, key, FormatDouble(double(value)));
+}
+
+bool CRUXIniFile::PutDouble(const std::string& section, const std::string& key, double value)
+{
+    return PutText(section, key, FormatDouble(value));
+}
+
+int CRUXIniFile::ChecksumMethodFromName(const std::string& name)
+{
+    if (name == "Modulo")
+        return 2;
+    if (name == "CRC16")
+        return 3;
+    if (name == "CRC32")
+        return 4;
+    return 1;
+}
+
+std::string CRUXIniFile::ChecksumMethodName(int method)
+{
+    switch (method) {
+    case 2: return "Modulo";
+    case 3: return "CRC16";
+    case 4: return "CRC32";
+    default: return "NMEA";
+    }
+}
+
+int CRUXIniFile::ChecksumEncodingFromName(const std::string& name) { return name == "Decimal" ? 2 : 1; }
+
+std::string CRUXIniFile::ChecksumEncodingName(int encoding) { return encoding == 2 ? "Decimal" : "Hexadecimal"; }
+
+double CRUXIniFile::ParseDouble(const std::string& text)
+{
+    std::size_t i = text.find_first_not_of(" \t\r\n\v\f");
+    if (i == std::string::npos)
+        return 0.0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return 0.0;
+    double v = 0.0;
+    auto [p, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
+    if (ec == std::errc::result_out_of_range)
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    if (ec != std::errc() || p == text.data() + i)
+        return 0.0;
+    return negative ? -v : v;
+}
+
+std::string CRUXIniFile::FormatDouble(double value)
+{
+    char buf[400];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    if (ec != std::errc())
+        return "0.000000";
+    return std::string(buf, p);
+}

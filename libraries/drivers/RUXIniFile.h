@@ -1,0 +1,110 @@
+#pragma once
+// The driver INI file: the definition of a generic input driver (serial, UDP,
+// OPC UA) or of an event driver, as named sections of key=value lines:
+// General, String (framing), Checksum, "Time tag", the numbered Item sections
+// and, in older event-driver files, EventInfo with numbered Class and Event
+// sections. The file is Windows-1252 text; texts here are UTF-8.
+//
+// Reads never fail: a missing file, section or key gives the format's
+// defaults. Writes never change a definition delivered with the installation:
+// the first write copies it into the machine's writable definition folder, and
+// from then on that copy is found first.
+#include <memory>
+#include <string>
+#include <vector>
+
+class CGenericItem;
+class CGenericEventClass;
+class CGenericEvent;
+class CGenericEventClassList;
+class CGenericEventList;
+
+class CRUXIniFile
+{
+public:
+    // The revision this code writes; a file of a higher one was made by a newer editor.
+    static constexpr int kCurrentRevision = 3;
+
+    struct General
+    {
+        int revision = 0;
+        std::string version, description, name, type, executable, slots, endpoint;
+    };
+
+    CRUXIniFile() = default;
+    // With resolve, name is a definition file name looked up by FindDriverIniFile
+    // (or placed in the writable folder when not found). A name that is not a
+    // plain file name (separators, "..") gives an object without a path.
+    CRUXIniFile(const std::string& name, bool resolve);
+    virtual ~CRUXIniFile() = default;
+
+    const std::string& GetPath() const { return path_; }
+
+    static bool FindDriverIniFile(const std::string& name, std::string& path);
+    // Appends every driver INI file, one per file name (the data folder's copy
+    // winning), in file-name order.
+    static void ListDriverIniFiles(std::vector<std::string>& paths);
+
+    void ReadGeneral(int& revision, std::string& version, std::string& description, std::string& name,
+                     std::string& type, std::string& executable, std::string& slots, std::string& endpoint) const;
+    void ReadGeneral(General& general) const;
+    void ReadGeneralLegacy(std::string& version, std::string& description, std::string& name, int& type,
+                           std::string& executable) const;
+    int ReadRevision() const;
+    int ReadNumberOfItems() const;
+    void ReadStringSection(std::string& startChars, int& terminationChar, int& separationChar, int& minLengthFlag,
+                           int& maxLengthFlag, int& minLength, int& maxLength, int& numberOfItems) const;
+    void ReadChecksum(int& enable, int& method, int& startAt, int& stopAt, int& position, int& length,
+                      int& encoding) const;
+    void ReadTimeTag(int& applyGps2Utc, int& useSystemDate) const;
+    std::unique_ptr<CGenericItem> ReadItem(int n) const;
+    void ReadEventInfo(int& numberOfClasses, int& numberOfEvents) const;
+    std::unique_ptr<CGenericEventClass> ReadClass(int n) const;
+    std::unique_ptr<CGenericEvent> ReadEvent(int n) const;
+    bool ReadEventDefinitions(CGenericEventClassList& classes, CGenericEventList& events) const;
+
+    void WriteGeneral(const std::string& version, const std::string& description, const std::string& name,
+                      const std::string& type, const std::string& executable, const std::string& slots,
+                      const std::string& endpoint);
+    void WriteStringSection(const std::string& startChars, int terminationChar, int separationChar, int minLengthFlag,
+                            int maxLengthFlag, int minLength, int maxLength, int numberOfItems);
+    void WriteChecksum(int enable, int method, int startAt, int stopAt, int position, int length, int encoding);
+    void WriteTimeTag(int applyGps2Utc, int useSystemDate);
+    void WriteItem(const CGenericItem& item);
+    void WriteEventInfo(int numberOfClasses, int numberOfEvents);
+    void WriteClass(const CGenericEventClass& eventClass);
+    void WriteEvent(const CGenericEvent& event);
+    // Deletes the (writable copy of the) file, so that the next writes start anew.
+    void Clear();
+
+    // Generic key access; the reads are true when a value or default was copied.
+    bool GetText(const std::string& section, const std::string& key, std::string& value,
+                 const std::string& defaultValue = std::string()) const;
+    bool GetInt(const std::string& section, const std::string& key, int& value,
+                const std::string& defaultValue = std::string()) const;
+    bool GetAbsInt(const std::string& section, const std::string& key, int& value,
+                   const std::string& defaultValue = std::string()) const;
+    bool GetFloat(const std::string& section, const std::string& key, float& value,
+                  const std::string& defaultValue = std::string()) const;
+    bool GetDouble(const std::string& section, const std::string& key, double& value,
+                   const std::string& defaultValue = std::string()) const;
+    bool PutText(const std::string& section, const std::string& key, const std::string& value);
+    bool PutInt(const std::string& section, const std::string& key, int value);
+    bool PutFloat(const std::string& section, const std::string& key, float value);
+    bool PutDouble(const std::string& section, const std::string& key, double value);
+
+    static int ChecksumMethodFromName(const std::string& name);
+    static std::string ChecksumMethodName(int method);
+    static int ChecksumEncodingFromName(const std::string& name);
+    static std::string ChecksumEncodingName(int encoding);
+
+    // Number conversions of the format, independent of the process locale.
+    static double ParseDouble(const std::string& text);
+    static std::string FormatDouble(double value);
+
+private:
+    class Snapshot;
+    void EnsureWritableCopy();
+
+    std::string path_;
+};

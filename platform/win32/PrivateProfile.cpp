@@ -1,0 +1,320 @@
+#include "platform/win32/PrivateProfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Rux::platform
+{
+
+namespace
+{
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    return true;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+} // namespace
+
+ProfileDocument::Line ProfileDocument::MakeLine(std::string text, std::string end)
+{
+    Line line;
+    line.text = std::move(text);
+    line.end = std::move(end);
+    std::string_view body = Trim(line.text);
+    if (body.empty() || body.front() == ';')
+        return line;
+    if (body.front() == '[') {
+        body.remove_prefix(1);
+        const std::size_t close = body.find(']');
+        line.kind = Kind::Section;
+        line.name = std::string(Trim(body.substr(0, close)));
+        return line;
+    }
+    const std::size_t eq = body.find('=');
+    if (eq == std::string_view::npos)
+        return line;
+    line.kind = Kind::Key;
+    line.name = std::string(Trim(body.substr(0, eq)));
+    std::string_view value = Trim(body.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    line.value = std::string(value);
+    return line;
+}
+
+void ProfileDocument::Parse(std::string_view bytes)
+{
+    lines_.clear();
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t nl = bytes.find('\n', pos);
+        std::string end;
+        std::string_view text;
+        if (nl == std::string_view::npos) {
+            text = bytes.substr(pos);
+            pos = bytes.size();
+        } else {
+            text = bytes.substr(pos, nl - pos);
+            pos = nl + 1;
+            end = "\n";
+        }
+        if (!text.empty() && text.back() == '\r') {
+            text.remove_suffix(1);
+            end = "\r" + end;
+        }
+        lines_.push_back(MakeLine(std::string(text), std::move(end)));
+    }
+}
+
+std::string ProfileDocument::Serialize() const
+{
+    std::string out;
+    for (const Line& l : lines_) {
+        out += l.text;
+        out += l.end;
+    }
+    return out;
+}
+
+bool ProfileDocument::FindSection(std::string_view section, std::size_t& header, std::size_t& end) const
+{
+    const std::string_view name = Trim(section);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind != Kind::Section || !SameName(lines_[i].name, name))
+            continue;
+        header = i;
+        end = i + 1;
+        while (end < lines_.size() && lines_[end].kind != Kind::Section)
+            ++end;
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::string> ProfileDocument::Get(std::string_view section, std::string_view key) const
+{
+    std::size_t header, end;
+    if (!FindSection(section, header, end))
+        return std::nullopt;
+    const std::string_view name = Trim(key);
+    for (std::size_t i = header + 1; i < end; ++i)
+        if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, name))
+            return lines_[i].value;
+    return std::nullopt;
+}
+
+std::vector<std::string> ProfileDocument::Sections() const
+{
+    std::vector<std::string> names;
+    for (const Line& l : lines_)
+        if (l.kind == Kind::Section)
+            names.push_back(l.name);
+    return names;
+}
+
+bool ProfileDocument::HasSection(std::string_view section) const
+{
+    std::size_t header, end;
+    return FindSection(section, header, end);
+}
+
+std::vector<std::string> ProfileDocument::Keys(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    std::size_t header, end;
+    if (FindSection(section, header, end))
+        for (std::size_t i = header + 1; i < end; ++i)
+            if (lines_[i].kind == Kind::Key)
+                keys.push_back(lines_[i].name);
+    return keys;
+}
+
+bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value)
+{
+    const std::string_view sectionName = Trim(section);
+    const std::string_view keyName = Trim(key);
+    if (sectionName.empty() || keyName.empty() || HasLineBreak(sectionName) || HasLineBreak(keyName) ||
+        HasLineBreak(value) || sectionName.find(']') != std::string_view::npos ||
+        keyName.find('=') != std::string_view::npos || keyName.front() == '[' || keyName.front() == ';')
+        return false;
+    // A line added after a last line without an end must not join it.
+    auto terminateLast = [this] {
+        if (!lines_.empty() && lines_.back().end.empty())
+            lines_.back().end = "\r\n";
+    };
+    std::size_t header, end;
+    if (!FindSection(sectionName, header, end)) {
+        terminateLast();
+        lines_.push_back(MakeLine("[" + std::string(sectionName) + "]", "\r\n"));
+        lines_.push_back(MakeLine(std::string(keyName) + "=" + std::string(value), "\r\n"));
+        return true;
+    }
+    std::size_t lastKey = header;
+    for (std::size_t i = header + 1; i < end; ++i) {
+        if (lines_[i].kind != Kind::Key)
+            continue;
+        if (SameName(lines_[i].name, keyName)) {
+            // Keep the key as the file spells it; only the value changes.
+            lines_[i] = MakeLine(lines_[i].name + "=" + std::string(value), lines_[i].end);
+            return true;
+        }
+        lastKey = i;
+    }
+    if (lastKey + 1 == lines_.size())
+        terminateLast();
+    lines_.insert(lines_.begin() + std::ptrdiff_t(lastKey + 1),
+                  MakeLine(std::string(keyName) + "=" + std::string(value), "\r\n"));
+    return true;
+}
+
+bool ProfileDocument::RemoveKey(std::string_view section, std::string_view key)
+{
+    std::size_t header, end;
+    if (!FindSection(section, header, end))
+        return false;
+    const std::string_view name = Trim(key);
+    for (std::size_t i = header + 1; i < end; ++i)
+        if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, name)) {
+            lines_.erase(lines_.begin() + std::ptrdiff_t(i));
+            return true;
+        }
+    return false;
+}
+
+bool ProfileDocument::RemoveSection(std::string_view section)
+{
+    std::size_t header, end;
+    if (!FindSection(section, header, end))
+        return false;
+    lines_.erase(lines_.begin() + std::ptrdiff_t(header), lines_.begin() + std::ptrdiff_t(end));
+    return true;
+}
+
+std::optional<std::string> ReadProfileBytes(const std::string& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return bytes.str();
+}
+
+bool WriteProfileBytes(const std::string& path, const std::string& bytes)
+{
+    if (path.empty() || path.back() == '/')
+        return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp = (slash == std::string::npos ? std::string() : folder) + "." + name + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno != EINTR)
+                ok = false;
+            continue;
+        }
+        done += std::size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    struct stat st{};
+    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    // The rename is durable only once the folder is.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::size_t GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    std::string& out, std::size_t size, const std::string& path)
+{
+    out.clear();
+    if (size == 0)
+        return 0;
+    std::optional<std::string> value;
+    if (std::optional<std::string> bytes = ReadProfileBytes(path))
+        value = ProfileDocument(*bytes).Get(section, key);
+    if (!value) {
+        // The default loses its trailing blanks, as the profile API did.
+        std::string_view d = defaultValue;
+        while (!d.empty() && IsBlank(d.back()))
+            d.remove_suffix(1);
+        value = std::string(d);
+    }
+    out = value->substr(0, size - 1);
+    return out.size();
+}
+
+bool WritePrivateProfileString(std::string_view section, const std::optional<std::string_view>& key,
+                               const std::optional<std::string_view>& value, const std::string& path)
+{
+    if (path.empty())
+        return false;
+    ProfileDocument doc;
+    if (std::optional<std::string> bytes = ReadProfileBytes(path))
+        doc.Parse(*bytes);
+    else {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0)
+            return false; // exists but is no readable file
+    }
+    if (!key)
+        doc.RemoveSection(section);
+    else if (!value)
+        doc.RemoveKey(section, *key);
+    else if (!doc.Set(section, *key, *value))
+        return false;
+    return WriteProfileBytes(path, doc.Serialize());
+}
+
+} // namespace Rux::platform
