@@ -38,13 +38,16 @@ bool ReadBool(ISettingsProvider& settings, const char* name)
 
 void CSession::WriteRegistry(ISettingsProvider& settings) const
 {
+    // The fix definition empties the section it is given before it writes
+    // its values, so it goes first; the order of values in a section carries
+    // no meaning.
+    FixDef.WriteRegistry(settings);
     settings.WriteDWord("Version", static_cast<DWORD>(kVersion));
     settings.WriteBool("StoreWaterColumnData", (OptionFlags & OptionWaterColumn) != 0);
     settings.WriteDWord("SequenceNr", static_cast<DWORD>(SequenceNr));
     settings.WriteDWord("UniqueCounter", static_cast<DWORD>(UniqueCounter));
     settings.WriteString("UserFormat", UserFormat);
     AutoSurvey.WriteRegistry(settings);
-    FixDef.WriteRegistry(settings);
     ClosureDef.WriteRegistry(settings);
     ReplayDef.WriteRegistry(settings);
 

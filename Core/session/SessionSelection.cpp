@@ -221,13 +221,19 @@ double CSession::FirstNumberInText(const std::string& text)
 {
     const char point = '.'; // names are read the same on every machine
     auto digit = [&](size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
+    // The scan looks one position ahead as well, so it ends one before the
+    // last character, and a number can start there.
     for (size_t i = 0; i + 1 < text.size(); ++i)
     {
-        const bool start = digit(i) || (text[i] == '-' && digit(i + 1));
-        if (!start)
+        size_t start = std::string::npos;
+        if (digit(i) || (text[i] == '-' && digit(i + 1)))
+            start = i;
+        else if (digit(i + 1))
+            start = i + 1;
+        if (start == std::string::npos)
             continue;
-        std::string taken(1, text[i]);
-        for (size_t j = i + 1; j < text.size() && (digit(j) || text[j] == point); ++j)
+        std::string taken(1, text[start]);
+        for (size_t j = start + 1; j < text.size() && (digit(j) || text[j] == point); ++j)
             taken += text[j];
         return std::strtod(taken.c_str(), nullptr);
     }
