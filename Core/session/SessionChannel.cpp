@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "platform/mfc/MemFile.h"
@@ -178,4 +179,27 @@ bool CSessionChannel::Write(CSession& session)
 bool CSessionChannel::WriteRaw(const std::vector<uint8_t>& bytes)
 {
     return Store(bytes.data(), bytes.size());
+}
+
+bool CSessionChannel::Read(SessionHistory::CHistory& history, bool* changed)
+{
+    return Read(
+        [&](CArchive& ar) {
+            // A damaged block leaves the history as it was.
+            try
+            {
+                history.Serialize(ar);
+                return true;
+            }
+            catch (const std::exception&)
+            {
+                return false;
+            }
+        },
+        changed);
+}
+
+bool CSessionChannel::Write(SessionHistory::CHistory& history)
+{
+    return Write([&](CArchive& ar) { history.Serialize(ar); });
 }

@@ -16,6 +16,10 @@
 
 class CIpcBuffer;
 class CSession;
+namespace SessionHistory
+{
+class CHistory;
+}
 
 class CSessionChannel
 {
@@ -37,6 +41,9 @@ public:
     // form could not be read (the session then stays as it was).
     bool Read(CSession& session, bool* changed = nullptr);
     bool Write(CSession& session);
+    // The line history channel ("CTRL_SESSIONHISTORY_BUFFER").
+    bool Read(SessionHistory::CHistory& history, bool* changed = nullptr);
+    bool Write(SessionHistory::CHistory& history);
     // Any object in its archive form, through the given serialiser.
     bool Read(const std::function<bool(CArchive&)>& load, bool* changed = nullptr);
     bool Write(const std::function<void(CArchive&)>& store);

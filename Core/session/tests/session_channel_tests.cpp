@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/session/SessionChannel.h"
 #include "platform/win32/Clock.h"
@@ -161,4 +162,26 @@ TEST(SessionChannel, ReadsOnlyAfterAChange)
     EXPECT_TRUE(reader.Read(session, &changed));
     EXPECT_TRUE(changed);
     EXPECT_EQ(6, session.SequenceNr);
+}
+
+TEST(SessionChannel, HistoryTravelsInItsOwnBuffer)
+{
+    const std::string name = UniqueName("CTRL_SESSIONHISTORY_BUFFER_T");
+    CSessionChannel writer(name);
+    CSessionChannel reader(name);
+    SessionHistory::CHistory history;
+    sLineInfo info;
+    info.fileName = "/plans/lines.ylm";
+    info.lineName = "H";
+    info.recordNumber = 3;
+    const CSurveyLine line(info);
+    SessionHistory::CMetaData pass;
+    pass.Action = SessionHistory::Surveyed;
+    history.AddLineEntry(&line, pass);
+    ASSERT_TRUE(writer.Write(history));
+    SessionHistory::CHistory read;
+    bool changed = false;
+    ASSERT_TRUE(reader.Read(read, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(read == history);
 }
