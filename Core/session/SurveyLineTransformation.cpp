@@ -4,6 +4,7 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "libraries/util/Numeric.h"
+#include "libraries/util/PlaneGeometry.h"
 
 void GridTransformationHelper::DistanceAndAzimuth(const sGridPoint& from, const sGridPoint& to, double& distance,
                                                   double& azimuth) const
@@ -146,6 +147,12 @@ bool CSurveyLineTransformation::RecomputeKP(CSurveyLine* line, bool force)
     EnsureProjectSettings();
     m_bearingSeen = m_settings->GetBearingReference();
     m_distanceSeen = m_settings->GetDistanceReference();
+    return RebuildByReference(*line, force);
+}
+
+bool CSurveyLineTransformation::RebuildByReference(CSurveyLine& lineRef, bool force)
+{
+    CSurveyLine* line = &lineRef;
     if (line->GetLineType() == CSurveyLine::Point || line->HasFlag(CSurveyLine::FlagUserKP))
         return false;
     switch (m_distanceSeen)
@@ -205,5 +212,184 @@ bool CSurveyLineTransformation::ConvertGeographicToGrid(sGridPoint& point) const
     if (!m_helper->GeographicToGrid(point.easting, point.northing, point.height, grid))
         return false;
     point = grid;
+    return true;
+}
+
+double CSurveyLineTransformation::TrueDirectionOf(const CSection& s) const
+{
+    if (!m_helper || s.GetLength() == 0.0)
+        return 0.0;
+    double d = 0.0, azimuth = 0.0;
+    const sGridPoint start{s.GetStartEasting(), s.GetStartNorthing(), 0.0};
+    m_helper->DistanceAndAzimuth(start, {s.GetEndEasting(), s.GetEndNorthing(), 0.0}, d, azimuth);
+    if (d != 0.0)
+        return s.IsArc() ? azimuth + (s.GetStartBearing() - s.GetDirection()) : azimuth;
+    return NormalizeAngle360(s.GetStartBearing() + m_helper->GridConvergence(start));
+}
+
+double CSurveyLineTransformation::GetSectionTrueDirection(const CSection& section) const
+{
+    return TrueDirectionOf(section);
+}
+
+double CSurveyLineTransformation::GetGridDirection(CSurveyLine* line, int selector) const
+{
+    if (!line || line->GetLineType() == CSurveyLine::Point || line->GetSectionCount() == 0)
+        return 0.0;
+    if (selector == CSurveyLine::WholeLine)
+    {
+        const CSection& first = line->GetSections().front();
+        const CSection& last = line->GetSections().back();
+        return GetBearing(last.GetEndEasting() - first.GetStartEasting(),
+                          last.GetEndNorthing() - first.GetStartNorthing());
+    }
+    return line->GetStartBearing(selector);
+}
+
+double CSurveyLineTransformation::GetTrueDirection(CSurveyLine* line, int selector) const
+{
+    if (!line || !m_helper || line->GetLineType() == CSurveyLine::Point)
+        return 0.0;
+    if (selector == CSurveyLine::WholeLine)
+    {
+        sGridPoint p, q;
+        if (line->GetSectionCount() > 0)
+        {
+            const CSection& first = line->GetSections().front();
+            const CSection& last = line->GetSections().back();
+            p = {first.GetStartEasting(), first.GetStartNorthing(), 0.0};
+            q = {last.GetEndEasting(), last.GetEndNorthing(), 0.0};
+        }
+        if (std::hypot(q.easting - p.easting, q.northing - p.northing) > 0.0)
+        {
+            double d = 0.0, azimuth = 0.0;
+            m_helper->DistanceAndAzimuth(p, q, d, azimuth);
+            if (d != 0.0)
+                return azimuth;
+        }
+        return NormalizeAngle360(GetGridDirection(line, CSurveyLine::WholeLine) + m_helper->GridConvergence(p));
+    }
+    const CSection* s = line->GetSelectedSection(selector);
+    return s ? TrueDirectionOf(*s) : 0.0;
+}
+
+double CSurveyLineTransformation::GetLineDirection(CSurveyLine* line, int selector)
+{
+    if (EnsureProjectSettings() && m_settings->GetBearingReference() == 0)
+        return GetTrueDirection(line, selector);
+    return GetGridDirection(line, selector);
+}
+
+double CSurveyLineTransformation::GetDirectionAt(CSurveyLine* line, double easting, double northing)
+{
+    if (!line)
+        return 0.0;
+    line->FindSection(easting, northing);
+    if (EnsureProjectSettings() && m_settings->GetBearingReference() == 0)
+        return GetTrueDirection(line, CSurveyLine::Current);
+    return line->GetLineType() != CSurveyLine::Point ? line->GetStartBearing(CSurveyLine::Current) : 0.0;
+}
+
+double CSurveyLineTransformation::GetLineMeasureAt(CSurveyLine* line, double easting, double northing)
+{
+    if (!line)
+        return 0.0;
+    line->FindSection(easting, northing);
+    return GetLineMeasure(line, CSurveyLine::Current);
+}
+
+double CSurveyLineTransformation::GetRecordGridLength(const SectionRecord& r) const
+{
+    const double dE = r[4] - r[1];
+    const double dN = r[5] - r[2];
+    if (dE == 0.0 && dN == 0.0)
+        return 0.0;
+    return GetLength3D(dE, dN, 0.0, r[9]);
+}
+
+double CSurveyLineTransformation::GetRecordGridDirection(const SectionRecord& r) const
+{
+    const double dE = r[4] - r[1];
+    const double dN = r[5] - r[2];
+    if (dE == 0.0 && dN == 0.0)
+        return 0.0;
+    return GetBearing(dE, dN);
+}
+
+double CSurveyLineTransformation::GetRecordTrueLength(const SectionRecord& r) const
+{
+    const double dE = r[4] - r[1];
+    const double dN = r[5] - r[2];
+    if (!m_helper || (dE == 0.0 && dN == 0.0))
+        return 0.0;
+    double d = 0.0, azimuth = 0.0;
+    m_helper->DistanceAndAzimuth({r[1], r[2], 0.0}, {r[4], r[5], 0.0}, d, azimuth);
+    if (d == 0.0)
+        return GetRecordGridLength(r);
+    if (r[9] == 0.0)
+        return d;
+    return d * GetRecordGridLength(r) / std::hypot(dE, dN);
+}
+
+double CSurveyLineTransformation::GetRecordTrueDirection(const SectionRecord& r) const
+{
+    const double dE = r[4] - r[1];
+    const double dN = r[5] - r[2];
+    if (!m_helper || (dE == 0.0 && dN == 0.0))
+        return 0.0;
+    double d = 0.0, azimuth = 0.0;
+    m_helper->DistanceAndAzimuth({r[1], r[2], 0.0}, {r[4], r[5], 0.0}, d, azimuth);
+    if (d != 0.0)
+        return r[9] != 0.0 ? azimuth + GetArcBearingDelta(dE, dN, r[9], true) - GetBearing(dE, dN) : azimuth;
+    return NormalizeAngle360(GetArcBearingDelta(dE, dN, r[9], true) + m_helper->GridConvergence({r[1], r[2], 0.0}));
+}
+
+bool CSurveyLineTransformation::RecomputeKPForRecords(SectionRecord* records, int count, bool force)
+{
+    if (!records || count <= 0 || !m_settings || !HelperValid())
+        return false;
+    // The line the records make up, remembering for each of its sections the
+    // record it came from: records of zero length make no section.
+    std::vector<sSectionRecord> sections;
+    std::vector<int> source;
+    for (int i = 0; i < count; ++i)
+    {
+        const SectionRecord& r = records[i];
+        if (r[1] == r[4] && r[2] == r[5])
+            continue;
+        sSectionRecord s;
+        s.startEasting = r[1];
+        s.startNorthing = r[2];
+        s.startHeight = r[3];
+        s.endEasting = r[4];
+        s.endNorthing = r[5];
+        s.endHeight = r[6];
+        s.startKP = r[7] * 1000.0;
+        s.endKP = r[8] * 1000.0;
+        s.radius = r[9];
+        s.value1 = r[10];
+        s.value2 = r[11];
+        sections.push_back(s);
+        source.push_back(i);
+    }
+    if (sections.empty())
+        return false;
+    CSurveyLine line;
+    line.SetSections(&sections);
+    line.SetFlag(CSurveyLine::FlagIncreasingKP, sections.front().endKP >= sections.front().startKP);
+    if (static_cast<int>(source.size()) != line.GetSectionCount())
+        return false;
+    if (!EnsureProjectSettings())
+        return false;
+    m_bearingSeen = m_settings->GetBearingReference();
+    m_distanceSeen = m_settings->GetDistanceReference();
+    if (!RebuildByReference(line, force))
+        return false;
+    for (int k = 0; k < line.GetSectionCount(); ++k)
+    {
+        SectionRecord& r = records[source[static_cast<size_t>(k)]];
+        r[7] = line.GetSection(k)->GetStartKP() / 1000.0;
+        r[8] = line.GetSection(k)->GetEndKP() / 1000.0;
+    }
     return true;
 }

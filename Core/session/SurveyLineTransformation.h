@@ -74,6 +74,29 @@ public:
     double GetGridLength(CSurveyLine* line, int selector) const;
     double GetTrueLength(CSurveyLine* line, int selector) const;
     double GetLineMeasure(CSurveyLine* line, int selector);
+    double GetLineDirection(CSurveyLine* line, int selector);
+    double GetGridDirection(CSurveyLine* line, int selector) const;
+    double GetTrueDirection(CSurveyLine* line, int selector) const;
+    double GetDirectionAt(CSurveyLine* line, double easting, double northing);
+    double GetLineMeasureAt(CSurveyLine* line, double easting, double northing);
+    double GetSectionGridLength(const CSection& section) const { return section.GetLength(); }
+    double GetSectionGridDirection(const CSection& section) const { return section.GetDirection(); }
+    double GetSectionTrueDirection(const CSection& section) const;
+
+    // Section records of a line-database project file: an unused first
+    // value, start E N Z, end E N Z, start and end KP (km), radius, value1,
+    // value2.
+    using SectionRecord = double[12];
+    double GetRecordGridLength(const SectionRecord& record) const;
+    double GetRecordTrueLength(const SectionRecord& record) const;
+    double GetRecordGridDirection(const SectionRecord& record) const;
+    double GetRecordTrueDirection(const SectionRecord& record) const;
+    // Rebuilds the KPs of the line the records make up. Records of zero
+    // length give no section; every rebuilt KP goes back to the record its
+    // section came from. False when nothing was rebuilt; the records are then
+    // unchanged.
+    bool RecomputeKPForRecords(SectionRecord* records, int count, bool force);
+
     // Replaces (longitude, latitude, height) by the grid point when the helper
     // can convert it; otherwise the point stays and false is returned.
     bool ConvertGeographicToGrid(sGridPoint& point) const;
@@ -84,6 +107,8 @@ private:
     bool HelperValid() const { return m_helper && m_helper->IsValid(); }
     // Rebuilds the KPs along grid (trueDistance false) or true lengths.
     void RebuildKP(CSurveyLine& line, bool trueDistance) const;
+    bool RebuildByReference(CSurveyLine& line, bool force);
+    double TrueDirectionOf(const CSection& section) const;
 
     std::unique_ptr<ITransformationHelper> m_helper;
     CProjectSettings* m_settings = nullptr;
