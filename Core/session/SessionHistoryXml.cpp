@@ -59,7 +59,13 @@ void ReadTime(const CMarkup& m, const char* name, SYSTEMTIME& target)
     if (!Present(m, name, v) || !ParseIso8601(v.str(), t, nullptr))
         return;
     // The text carries no day of the week; the record does, so that a pass
-    // read from the file equals the one that was written.
+    // read from the file equals the one that was written. The all-zero time
+    // (no time) stays all zero.
+    if (t.wYear == 0 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1)
+    {
+        target = t;
+        return;
+    }
     std::tm tm{};
     tm.tm_year = t.wYear - 1900;
     tm.tm_mon = t.wMonth - 1;

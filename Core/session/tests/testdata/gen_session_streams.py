@@ -2,7 +2,8 @@
 """Writes the session streams of the tests from the stored form's tables,
 independently of the C++ code: little-endian int32 fields, MFC strings with a
 one-byte length below 255, MFC counts as 16-bit words, fixed records of 264
-and 312 bytes. Prints C++ string constants of hex."""
+and 312 bytes. Prints C++ string constants of hex; with --corpus DIR writes the fuzz
+corpora of the session's readers instead."""
 import struct
 
 
@@ -54,5 +55,51 @@ eleven = (i32(0) + i32(0) + i32(0) + struct.pack('<H', 0) + i32(0) + i32(100) + 
           i32(11) + b''.join(terrain(1, '', 'T%d' % k, 0, 0, float(k)) for k in range(11)))
 streams['kV7ElevenTerrains'] = i32(7) + i32(1) + eleven + i32(1) + i32(5) + i32(0) * 3
 
-for name, data in streams.items():
-    print('const char* %s = "%s";' % (name, data.hex()))
+if __name__ == '__main__' and len(__import__('sys').argv) == 1:
+    for name, data in streams.items():
+        print('const char* %s = "%s";' % (name, data.hex()))
+
+
+def history_event(fix, e, n):
+    time = struct.pack('<8H', 2024, 3, 2, 5, 14, 7, 9, 250)
+    return i32(0) + time + i32(fix) + struct.pack('<6d', e, n, 52.1, 4.3, 10.0, -0.5) + struct.pack('<2d', 0, 0)
+
+
+def history_image(lines):
+    out = i32(0) + i32(1)
+    out += i32(0) + struct.pack('<17d', *([0.0] * 16 + [2.5])) + i32(1)
+    out += i32(0) + struct.pack('<4i', -1, 20, -1, -1)
+    out += i32(len(lines))
+    for record, name, file in lines:
+        out += mfc_string('%d %s %s' % (record, name, file))
+        out += i32(0) + i32(0) + i32(0) + mfc_string(file) + mfc_string(name) + i32(record) + i32(1) + i32(3) + i32(1)
+        out += i32(1)
+        out += i32(0) + i32(0) + i32(1) + i32(7) + history_event(100, 1000, 2000) + history_event(160, 1600, 2800)
+        out += b''.join(mfc_string(s) for s in ('t.db', 's.db', 'd.dtm', 'g.grd', 'note', 'user'))
+    return out
+
+
+XML = '''<?xml version="1.0" encoding="ISO-8859-1"?>
+<root><PROJECT Name="P1"/><SETTINGS><STATS SpeedMode="1" Speed="2.000000"/><COLORS Planned="-1" Surveyed="20" Replayed="-1" Replanned="-1"/></SETTINGS>
+<HISTORY><SESSION><LINE Name="L1" Rec="3" File="a.ylm" Type="1" Color="2"><EVENT Action="1" Sequence="4" User="u">
+<START Time="2024-03-05T14:00:00.250+00:00" Fix="1" Easting="10.00" Northing="20.00" MP="0.00" Across="0.00"/>
+<END Time="2024-03-05T14:10:00.250+00:00" Fix="9"/><FILES Template="" Storage="s.db" Dtm="" Grid=""/></EVENT></LINE></SESSION></HISTORY></root>
+'''
+
+if __name__ == '__main__' and len(__import__('sys').argv) > 2 and __import__('sys').argv[1] == '--corpus':
+    import os
+    root = __import__('sys').argv[2]
+    for sub in ('session_stream', 'session_registry', 'history_stream', 'history_xml'):
+        os.makedirs(os.path.join(root, sub), exist_ok=True)
+    for name, data in streams.items():
+        open(os.path.join(root, 'session_stream', name + '.bin'), 'wb').write(data)
+    open(os.path.join(root, 'history_stream', 'empty.bin'), 'wb').write(history_image([])[:0] + i32(0) * 2 + i32(0) + b'\0' * 140 + i32(0) + struct.pack('<4i', -1, 20, -1, -1) + i32(0))
+    open(os.path.join(root, 'history_stream', 'two_lines.bin'), 'wb').write(history_image([(3, 'L1', 'a.ylm'), (4, 'L2', 'a.ylm')]))
+    open(os.path.join(root, 'history_xml', 'basic.xml'), 'w').write(XML)
+    open(os.path.join(root, 'history_xml', 'legacy.xml'), 'w').write(
+        '<root><HISTORY><SESSION><LINE Name="A" Rec="1" File="f"><EVENT Action="1" StartTime="2024-03-05T10:00:00.000+00:00" '
+        'EndTime="bad" StartFix="1" EndFix="2"/></LINE></SESSION></HISTORY></root>')
+    open(os.path.join(root, 'session_registry', 'selection.bin'), 'wb').write(
+        bytes([3, 2]) + priority(0, 'a.ylm', 1) + b'\1' + priority(5, 'x' * 256, 2)[:264] + b'\0' + bytes([3]) +
+        main_line(1, 'a.ylm', 1, 'W' * 16, 7, 3.0) + main_line(2, '', 0, 'M', -1, 1.0) + b'\xff' * 20)
+    open(os.path.join(root, 'session_registry', 'short.bin'), 'wb').write(bytes([5, 1, 7, 7, 7]))
