@@ -12,6 +12,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/mfc/CString.h"
 
 class CSurveyLineTransformation;
+class IModeCombo;
 
 // One terrain model of the session.
 class CTerrainDef
@@ -132,6 +134,11 @@ public:
 
     void Clear();
 
+    // A session can be locked as one (the document's mutex guards the shared
+    // one; a copy gets a lock of its own).
+    void Lock() { m_lock.lock(); }
+    void Unlock() { m_lock.unlock(); }
+
     // Binary form in both directions. Reading builds into a fresh session and
     // takes it over only when the whole stream was read: a short or damaged
     // stream leaves this session as it was and returns false, with the reason
@@ -180,6 +187,11 @@ public:
     CSurveyLine* FindLineByName(const CString& file, const CString& name) const;
     bool AutoDirectCurrentLine(double easting, double northing, double heading);
     void RebuildAreaList();
+    // Fill a combo box with the line-direction choices ("Planning", "Same as
+    // previous", "Opposite to previous") or the six auto-survey types; both
+    // return the item count.
+    static int FillDirectionCombo(IModeCombo& combo);
+    int FillAutoSurveyTypeCombo(IModeCombo& combo) const;
     // The first number in a text, as the sort by number takes it.
     static double FirstNumberInText(const std::string& text);
 
@@ -258,6 +270,7 @@ private:
 
     ILineDatabaseReader* m_reader = nullptr;
     std::string m_lastError;
+    std::recursive_mutex m_lock;
 };
 
 static_assert(sizeof(CSession::PRIORITY) == 264);

@@ -31,6 +31,25 @@ bool MakeParallel(const CSurveyLine& line, double offset, CSurveyLine& parallel)
     }
     if (records.empty())
         return false;
+    // Neighbouring straight sections meet again where their shifted lines
+    // cross, so that the parallel is one connected line.
+    for (size_t i = 1; i < records.size(); ++i)
+    {
+        sSectionRecord& a = records[i - 1];
+        sSectionRecord& b = records[i];
+        if (a.radius != 0.0 || b.radius != 0.0)
+            continue;
+        const double ax = a.endEasting - a.startEasting, ay = a.endNorthing - a.startNorthing;
+        const double bx = b.endEasting - b.startEasting, by = b.endNorthing - b.startNorthing;
+        const double cross = ax * by - ay * bx;
+        if (std::fabs(cross) < 1e-12 * std::hypot(ax, ay) * std::hypot(bx, by))
+            continue;
+        const double t = ((b.startEasting - a.startEasting) * by - (b.startNorthing - a.startNorthing) * bx) / cross;
+        const double e = a.startEasting + t * ax;
+        const double n = a.startNorthing + t * ay;
+        a.endEasting = b.startEasting = e;
+        a.endNorthing = b.startNorthing = n;
+    }
     parallel = line;
     parallel.SetSections(&records);
     return true;

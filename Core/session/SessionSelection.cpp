@@ -410,3 +410,20 @@ void CSession::RebuildAreaList()
         refs.push_back(std::move(ref));
     }
 }
+
+int CSession::FillDirectionCombo(IModeCombo& combo)
+{
+    combo.ResetContent();
+    const char* names[] = {"Planning", "Same as previous", "Opposite to previous"};
+    for (DWORD i = 0; i < 3; ++i)
+        combo.SetItemData(combo.AddString(names[i]), i);
+    return combo.GetCount();
+}
+
+int CSession::FillAutoSurveyTypeCombo(IModeCombo& combo) const
+{
+    combo.ResetContent();
+    for (DWORD i = 0; i < 6; ++i)
+        combo.SetItemData(combo.AddString(AutoSurvey.GetTypeName(static_cast<int>(i))), i);
+    return combo.GetCount();
+}

@@ -487,6 +487,38 @@ TEST(SessionMainLines, OffsetsAndMissingLines)
     EXPECT_EQ(nullptr, f.session.GetMainLineGeometry(10));
 }
 
+TEST(SessionMainLines, ParallelOfARouteStaysConnected)
+{
+    CSession session;
+    sLineInfo info;
+    info.fileName = "/plan/route.ylm";
+    info.lineName = "R";
+    info.recordNumber = 2;
+    info.lineType = 2;
+    CSurveyLine route(info);
+    std::vector<sSectionRecord> records(2);
+    records[0] = {0, 0, 0, 100, 0, 0, 0, 0, 100, 0, 0};
+    records[1] = {100, 0, 0, 100, 100, 0, 0, 100, 200, 0, 0};
+    route.SetSections(&records);
+    session.AddLine(route, -1);
+    CSession::sAddMainLine wing{};
+    CSession::SetName(wing.File, info.fileName);
+    wing.Record = 2;
+    wing.OffsetSource = -1;
+    wing.Offset = 10.f;
+    session.SetAdditionalMainLine(1, wing);
+    session.UpdateCurrentRouteInfo();
+    const CSurveyLine* parallel = session.GetMainLineGeometry(1);
+    ASSERT_NE(nullptr, parallel);
+    ASSERT_EQ(2, parallel->GetSectionCount());
+    // East then north, shifted 10 m to the right: south of the first leg and
+    // east of the second, meeting at (110, -10).
+    EXPECT_NEAR(-10.0, parallel->GetSection(0)->GetStartNorthing(), 1e-9);
+    EXPECT_NEAR(110.0, parallel->GetSection(0)->GetEndEasting(), 1e-9);
+    EXPECT_NEAR(-10.0, parallel->GetSection(1)->GetStartNorthing(), 1e-9);
+    EXPECT_NEAR(110.0, parallel->GetSection(1)->GetEndEasting(), 1e-9);
+}
+
 TEST(SessionWaypoints, OrderCheckAndFile)
 {
     SessionFixture f;
