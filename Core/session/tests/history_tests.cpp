@@ -205,6 +205,7 @@ TEST(History, BinaryRoundTripAndDamagedStreams)
     other[8] = 1; // version of the statistics block
     EXPECT_THROW(Load(target, other), CArchiveException);
     EXPECT_TRUE(target == before);
+    EXPECT_FALSE(ReportVersionMismatch("CStats", 0, 1)) << "one message per program run";
 
     // Reserved doubles of an event are skipped whatever they hold.
     CLineEvent e;

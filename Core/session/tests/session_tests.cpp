@@ -351,6 +351,12 @@ TEST(SessionSelection, AutoDirection)
 TEST(SessionLineDatabases, MergeRefreshAndRemove)
 {
     SessionFixture f;
+    EXPECT_EQ(0, f.session.RefreshLineDatabases(false, false)) << "unchanged files are not read";
+    EXPECT_EQ(1, f.session.RefreshLineDatabases(false, true));
+    f.session.LineDatabases.begin()->second -= 10; // as if the file changed since
+    EXPECT_TRUE(f.session.HasLineDatabaseChanged(f.path.c_str()));
+    EXPECT_EQ(1, f.session.RefreshLineDatabases(false, false));
+    EXPECT_FALSE(f.session.HasLineDatabaseChanged(f.path.c_str()));
     f.session.GetLine(1)->Reverse(false);
     // Read again: nothing new, selection and reversal kept.
     EXPECT_EQ(0, f.session.AddLineDatabase(f.path.c_str(), false, false));
