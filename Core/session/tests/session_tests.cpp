@@ -181,6 +181,24 @@ TEST(SessionStream, LinesGroupWithOverflowingMainLines)
     EXPECT_EQ(first, Save(again));
 }
 
+TEST(SessionStream, LinesSelectionAndMainLinesFromTheStream)
+{
+    CSession session;
+    ASSERT_TRUE(Load(session, FromHex(kV7TwoLines))) << session.GetLastError();
+    ASSERT_EQ(2, session.GetLineCount());
+    EXPECT_EQ("B", session.GetCurrentLineName().str());
+    EXPECT_EQ(2, session.GetCurrentLineType());
+    EXPECT_STREQ("Current Route", session.MainLines[0].Label) << "entry 0 follows the current line";
+    const CSurveyLine* wing = session.GetMainLineGeometry(1);
+    ASSERT_NE(nullptr, wing);
+    EXPECT_NEAR(-5.0, wing->GetSection(0)->GetStartNorthing(), 1e-9) << "line A shifted 5 m to its right";
+    EXPECT_EQ(2, session.UniqueCounter);
+    const std::vector<BYTE> saved = Save(session);
+    CSession again;
+    ASSERT_TRUE(Load(again, saved));
+    EXPECT_EQ(saved, Save(again));
+}
+
 TEST(SessionStream, EleventhTerrainStopsTheRead)
 {
     CSession session;

@@ -50,6 +50,34 @@ lines += i32(77)
 lines += i32(0)
 lines += i32(2) + terrain(1, '', 'Seabed', 0, 0, -12.5) + terrain(4, 'model.dtm', 'Design', 3, 2, 0.0)
 streams['kV7Lines'] = i32(7) + i32(1) + lines + i32(0) + i32(9) + i32(0) * 3
+
+
+def counted(text):
+    b = text.encode()
+    assert len(b) <= 254
+    return bytes([len(b)]) + b
+
+
+def survey_line(file, name, record, sections, flags=1 | 4 | 8 | 4096):
+    # Storable form of a survey line: version 5, counted texts, type, record,
+    # colour, flags, sections (version 3, eleven doubles, flags), search window.
+    out = i32(5) + counted(file) + counted(name) + i32(1 if len(sections) == 1 else 2) + i32(record) + i32(0)
+    out += i32(flags) + i32(len(sections))
+    for sec in sections:
+        out += i32(3) + struct.pack('<11d', *sec) + i32(0)
+    return out + struct.pack('<d', 10.0)
+
+
+# Version 7 with two lines, both selected (the second is current), and the
+# first as an additional main line with a manual offset.
+two = i32(2) + survey_line('/p/a.ylm', 'A', 1, [(0, 0, 0, 100, 0, 0, 0, 0, 100, 0, 0)])
+two += survey_line('/p/a.ylm', 'B', 2, [(0, 10, 0, 100, 10, 0, 0, 0, 100, 0, 0), (100, 10, 0, 100, 60, 0, 0, 100, 150, 0, 0)])
+two += i32(2) + priority(1, '/p/a.ylm', 2) + priority(0, '/p/a.ylm', 1)
+two += i32(0) + struct.pack('<H', 0)
+two += i32(10) + main_line(0, '', 0, '', 0, 0.0) + main_line(1, '/p/a.ylm', 1, 'Wing', -1, 5.0)
+two += b''.join(main_line(0, '', 0, '', 0, 0.0) for _ in range(8))
+two += i32(100) + i32(0) + i32(0)
+streams['kV7TwoLines'] = i32(7) + i32(1) + two + i32(3) + i32(2) + i32(0) * 3
 # Eleven terrains: the stream stops at the eleventh.
 eleven = (i32(0) + i32(0) + i32(0) + struct.pack('<H', 0) + i32(0) + i32(100) + i32(0) +
           i32(11) + b''.join(terrain(1, '', 'T%d' % k, 0, 0, float(k)) for k in range(11)))
