@@ -190,8 +190,10 @@ bool CAutoSurvey::ReadRegistry(ISettingsProvider& settings)
     ReadInt(*reg, "StartMP", StartMP);
     ReadInt(*reg, "StopMP", StopMP);
     SYSTEMTIME st{};
+    // A shorter stored value fills only the leading bytes: start from zeros.
     if (reg->ReadBinary("StopTime", reinterpret_cast<BYTE*>(&st), sizeof st))
         StopTime = st;
+    st = SYSTEMTIME{};
     if (reg->ReadBinary("StartTime", reinterpret_cast<BYTE*>(&st), sizeof st))
         StartTime = st;
     ReadInt(*reg, "UseOfftrackWindow", UseOfftrackWindow);

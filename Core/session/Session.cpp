@@ -292,7 +292,7 @@ void CSession::ReadBody(CArchive& ar)
         CheckCount(ar, count, sizeof(sAddMainLine));
         for (int32_t i = 0; i < count; ++i)
         {
-            sAddMainLine record;
+            sAddMainLine record{};
             ar.ReadRaw(&record, sizeof record);
             if (i < kMainLines)
             {

@@ -130,7 +130,7 @@ int CSession::ReadRegistry(ISettingsProvider& settings)
     std::set<std::pair<std::string, int32_t>> reversed;
     for (int i = 0; i < count; ++i)
     {
-        PRIORITY entry;
+        PRIORITY entry{}; // a shorter stored value fills only its leading bytes
         if (!settings.ReadBinary(Name("Sel %3d", i).GetString(), reinterpret_cast<BYTE*>(&entry), sizeof entry))
             continue;
         entry.File[sizeof entry.File - 1] = '\0';
@@ -163,7 +163,7 @@ int CSession::ReadRegistry(ISettingsProvider& settings)
         ReadInt(settings, "MainLinesCount", count);
         for (int i = 0; i < count && i < kMainLines; ++i)
         {
-            sAddMainLine record;
+            sAddMainLine record{};
             if (settings.ReadBinary(Name("MainLine %2d", i).GetString(), reinterpret_cast<BYTE*>(&record),
                                     sizeof record))
             {

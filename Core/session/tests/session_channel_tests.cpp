@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -184,4 +186,54 @@ TEST(SessionChannel, HistoryTravelsInItsOwnBuffer)
     ASSERT_TRUE(reader.Read(read, &changed));
     EXPECT_TRUE(changed);
     EXPECT_TRUE(read == history);
+}
+
+TEST(SessionChannel, ReaderSurvivesAHostileWriter)
+{
+    // Another process writes whatever it likes into the buffer, of any size,
+    // as fast as it can; the reader must never fault and, whenever it says it
+    // read a session, hold one it can write again.
+    const std::string name = UniqueName("CTRL_SESSION_BUFFER_H");
+    CSessionChannel writer(name);
+    ASSERT_TRUE(writer.Open(false));
+    ASSERT_TRUE(writer.Write(*std::make_unique<CSession>()));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        uint32_t seed = 12345;
+        auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+        for (int round = 0; round < 300; ++round)
+        {
+            std::vector<uint8_t> bytes(next() % 70000);
+            for (uint8_t& b : bytes)
+                b = static_cast<uint8_t>(next() >> 24);
+            if (!bytes.empty() && round % 3 == 0)
+                bytes[0] = 7; // a plausible version word now and then
+            if (bytes.size() > 4)
+                bytes[1] = bytes[2] = bytes[3] = 0;
+            writer.WriteRaw(bytes);
+        }
+        ::_exit(0);
+    }
+    CSessionChannel reader(name);
+    for (int i = 0; i < 2000; ++i)
+    {
+        CSession session;
+        bool changed = false;
+        if (reader.Read(session, &changed) && changed)
+        {
+            CSessionChannel echo(UniqueName("CTRL_SESSION_BUFFER_E"));
+            ASSERT_TRUE(echo.Write(session));
+        }
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child)
+        {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            return;
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
