@@ -1,0 +1,54 @@
+#pragma once
+// CSessionHistoryXml: the session line history with its XML file in the
+// project's export folder. The document appends each finished pass to the
+// file at once (one LINE element per pass, merged by key when read) and saves
+// the whole history after edits. Element and attribute names, nesting and
+// number formats make up the file format.
+#include <memory>
+
+#include "Core/session/History.h"
+#include "libraries/util/QMarkup.h"
+
+class CProjectSettings;
+
+class CSessionHistoryXml : public SessionHistory::CHistory, public CQMarkup
+{
+public:
+    // With no project settings given, the history keeps its own (with its
+    // change watcher running), so that folder and number format follow the
+    // current project.
+    explicit CSessionHistoryXml(CProjectSettings* settings = nullptr);
+    ~CSessionHistoryXml() override;
+    CSessionHistoryXml(const CSessionHistoryXml&) = delete;
+    // Copies the history part only; each object keeps its document and names.
+    CSessionHistoryXml& operator=(const CSessionHistoryXml& other);
+    CSessionHistoryXml& operator=(const SessionHistory::CHistory& other);
+
+    bool Load(const CString& fileName = CString());
+    bool Save(const CString& fileName = CString());
+    bool AppendLineEntry(const CSurveyLine* line, const SessionHistory::CMetaData& record);
+    bool Rebuild();
+    CString GetDefaultFileName() const;
+
+    CString VesselName;
+    const CString& GetProjectName() const { return m_projectName; }
+
+private:
+    void Parse();
+    void ReadSettings();
+    void ReadLine(SessionHistory::CLineHistory& working);
+    void ReadEvent(SessionHistory::CMetaData& record, const SessionHistory::CLineHistory& working);
+    void ReadEventEnd(SessionHistory::CLineEvent& event);
+    void ReadFiles(SessionHistory::CMetaData& record);
+    void WriteHeader();
+    void WriteSession();
+    // Writes one LINE element with its passes at the current position.
+    static void WriteLine(CQMarkup& markup, const SessionHistory::CLineHistory& history, const CString& projectFormat);
+    CString ProjectNumberFormat() const;
+
+    std::unique_ptr<CProjectSettings> m_ownSettings;
+    CProjectSettings* m_settings = nullptr;
+    CString m_projectName;
+    CString m_operatorName;
+    CString m_releaseVersion;
+};

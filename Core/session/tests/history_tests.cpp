@@ -1,0 +1,340 @@
+// The session line history: its binary image, its rules for entries,
+// totals and statistics, and its XML file (saved, appended, reloaded and read
+// in the older attribute form).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Core/session/History.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/SessionHistoryXml.h"
+#include "Core/session/tests/session_test_support.h"
+#include "libraries/geometry/SurveyLine.h"
+#include "platform/mfc/MemFile.h"
+
+using namespace SessionHistory;
+
+namespace
+{
+std::vector<BYTE> Save(CHistory& history)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        history.Serialize(ar);
+        ar.Close();
+    }
+    const size_t length = static_cast<size_t>(file.GetLength());
+    BYTE* data = file.Detach();
+    std::vector<BYTE> bytes(data, data + length);
+    std::free(data);
+    return bytes;
+}
+
+void Load(CHistory& history, std::vector<BYTE> bytes)
+{
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    history.Serialize(ar);
+}
+
+SYSTEMTIME Utc(int h, int m, int s, int ms = 0)
+{
+    SYSTEMTIME t{};
+    t.wYear = 2024;
+    t.wMonth = 3;
+    t.wDay = 5;
+    t.wDayOfWeek = 2;
+    t.wHour = static_cast<WORD>(h);
+    t.wMinute = static_cast<WORD>(m);
+    t.wSecond = static_cast<WORD>(s);
+    t.wMilliseconds = static_cast<WORD>(ms);
+    return t;
+}
+
+CMetaData Pass(int action, int sequence, double e0, double n0, double e1, double n1, int minutes = 10)
+{
+    CMetaData m;
+    m.Action = action;
+    m.Sequence = sequence;
+    m.Start.Time = Utc(14, 0, 0, 250);
+    m.End.Time = Utc(14, minutes, 0, 250);
+    m.Start.Fix = 100;
+    m.End.Fix = 160;
+    m.Start.Easting = e0;
+    m.Start.Northing = n0;
+    m.End.Easting = e1;
+    m.End.Northing = n1;
+    m.StorageDb = "run-001.db";
+    m.User = "A. Surveyor";
+    return m;
+}
+
+CSurveyLine Line(int record, const std::string& name, const std::string& file = "/plan/lines.pro")
+{
+    sLineInfo info;
+    info.fileName = file;
+    info.lineName = name;
+    info.recordNumber = record;
+    return CSurveyLine(info);
+}
+} // namespace
+
+TEST(History, EmptyImageIs176Bytes)
+{
+    CHistory history;
+    const std::vector<BYTE> bytes = Save(history);
+    ASSERT_EQ(176u, bytes.size());
+    std::vector<BYTE> expected(8 + 144, 0);
+    for (int32_t v : {0, -1, 20, -1, -1, 0})
+    {
+        BYTE b[4];
+        std::memcpy(b, &v, 4);
+        expected.insert(expected.end(), b, b + 4);
+    }
+    EXPECT_EQ(expected, bytes);
+}
+
+TEST(History, EntriesReplannedAndRemoval)
+{
+    CHistory history;
+    const CSurveyLine a = Line(12, "L-07", "plan.pro");
+    EXPECT_EQ("12 L-07 plan.pro", CLine(&a).GetKey().str());
+    history.AddLineEntry(&a, Pass(Planned, 1, 0, 0, 0, 0));
+    history.AddLineEntry(&a, Pass(RePlanned, 2, 0, 0, 0, 0));
+    history.AddLineEntry(&a, Pass(RePlanned, 3, 0, 0, 0, 0));
+    CLineHistory lh;
+    ASSERT_TRUE(history.GetLineHistory(&a, lh));
+    ASSERT_EQ(2u, lh.Entries.size()) << "a second re-planned replaces the first";
+    EXPECT_EQ(CLine::HasRePlanned, lh.GetLine().Flags);
+    history.AddLineEntry(&a, Pass(Surveyed, 4, 1000, 2000, 1600, 2800));
+    ASSERT_TRUE(history.GetLineHistory(&a, lh));
+    ASSERT_EQ(2u, lh.Entries.size()) << "a pass after a re-planned one replaces it";
+    EXPECT_EQ(4, lh.Entries[1].Sequence);
+    EXPECT_EQ(CHistory::StateChanged, history.GetState());
+
+    const CSurveyLine renamed = Line(12, "L-07b", "plan.pro");
+    history.AddLineEntry(&renamed, Pass(Planned, 5, 0, 0, 0, 0));
+    EXPECT_EQ(2, history.GetCount());
+    EXPECT_FALSE(history.RemoveEntry(&renamed, 1));
+    EXPECT_TRUE(history.RemoveEntry(&renamed, 0));
+    EXPECT_EQ(1, history.GetCount());
+    EXPECT_FALSE(history.GetLineHistory(&renamed, lh));
+    EXPECT_FALSE(history.RemoveEntry(nullptr, 0));
+}
+
+TEST(History, FiguresTotalsAndStatistics)
+{
+    CLineHistory lh;
+    lh.Entries = {Pass(Surveyed, 1, 1000, 2000, 1600, 2800),  // 600 s, 1000 m
+                  Pass(Replayed, 2, 1000, 2000, 1600, 2800),  // never counts
+                  Pass(Surveyed, 3, 0, 2000, 1600, 2800, 5)}; // 300 s, no distance
+    CMetaData noStart = Pass(Surveyed, 4, 1000, 2000, 1600, 2800);
+    noStart.Start.Time = SYSTEMTIME{};
+    lh.Entries.push_back(noStart);
+    lh.UpdateFlags();
+    double t = 0, d = 0, v = 0;
+    lh.GetTotals(t, d, v);
+    EXPECT_DOUBLE_EQ(900.0, t);
+    EXPECT_DOUBLE_EQ(1000.0, d);
+    EXPECT_NEAR(1000.0 / 900.0, v, 1e-12);
+    CMetaData last;
+    ASSERT_TRUE(lh.GetLastSurveyed(last));
+    EXPECT_EQ(4, last.Sequence);
+    lh.Entries.push_back(Pass(RePlanned, 5, 0, 0, 0, 0));
+    lh.UpdateFlags();
+    lh.GetTotals(t, d, v);
+    EXPECT_EQ(0.0, t) << "a re-planned line has no totals";
+    EXPECT_FALSE(lh.GetLastSurveyed(last));
+
+    CStats stats;
+    stats.Values[CStats::Lines] = 4;
+    stats.Values[CStats::LinesDone] = 1;
+    stats.Values[CStats::LinesToDo] = 3;
+    stats.Values[CStats::Length] = 4000;
+    stats.Values[CStats::LengthDone] = 1000;
+    stats.Values[CStats::LengthToDo] = 3000;
+    stats.Values[CStats::SetSpeed] = 2.0;
+    stats.Update(0.0, 1000.0);
+    EXPECT_EQ(0.0, stats.Values[CStats::AverageSpeed]);
+    EXPECT_EQ(0.0, stats.Values[CStats::Time]);
+    EXPECT_EQ(0.0, stats.Values[CStats::TimeToDoPct]);
+    EXPECT_EQ(75.0, stats.Values[CStats::LinesToDoPct]);
+    EXPECT_EQ("", stats.FormatTime(0).str());
+    stats.SpeedMode = 1;
+    stats.Update(500.0, 1000.0);
+    EXPECT_EQ(2.0, stats.Values[CStats::AverageSpeed]);
+    EXPECT_EQ(2000.0, stats.Values[CStats::Time]);
+    EXPECT_EQ(1500.0, stats.Values[CStats::TimeToDo]);
+    EXPECT_EQ(25.0, stats.Values[CStats::TimeSpentPct]);
+    EXPECT_FALSE(stats.FormatTime(2).IsEmpty());
+}
+
+TEST(History, BinaryRoundTripAndDamagedStreams)
+{
+    CHistory history;
+    for (int i = 1; i <= 20; ++i)
+    {
+        const CSurveyLine line = Line(i, "L" + std::to_string(i));
+        history.AddLineEntry(&line, Pass(Surveyed, i, 1000, 2000 + i, 1600, 2800));
+    }
+    CStats stats;
+    stats.Values[CStats::SetSpeed] = 2.5;
+    history.SetStats(stats);
+    CColors colors;
+    colors.Colors[3] = 7;
+    history.SetColors(colors);
+    const std::vector<BYTE> bytes = Save(history);
+    CHistory read;
+    Load(read, bytes);
+    EXPECT_TRUE(read == history);
+    EXPECT_EQ(bytes, Save(read)) << "the same map order after a load";
+
+    CHistory target;
+    const CSurveyLine keep = Line(99, "Keep");
+    target.AddLineEntry(&keep, Pass(Planned, 1, 0, 0, 0, 0));
+    const CHistory before = target;
+    for (size_t n = 0; n < bytes.size(); n += 7)
+    {
+        EXPECT_THROW(Load(target, std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<long>(n))),
+                     CArchiveException);
+        ASSERT_TRUE(target == before) << n;
+    }
+    // A nested block of another version: reported once, the load fails.
+    std::vector<BYTE> other = bytes;
+    other[8] = 1; // version of the statistics block
+    EXPECT_THROW(Load(target, other), CArchiveException);
+    EXPECT_TRUE(target == before);
+    EXPECT_FALSE(ReportVersionMismatch("CStats", 0, 1)) << "one message per program run";
+
+    // Reserved doubles of an event are skipped whatever they hold.
+    CLineEvent e;
+    e.Fix = 7;
+    e.Across = -1.5;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        e.Serialize(ar);
+        ar.Close();
+    }
+    ASSERT_EQ(88u, file.GetLength());
+    const size_t length = static_cast<size_t>(file.GetLength());
+    BYTE* data = file.Detach();
+    std::vector<BYTE> event(data, data + length);
+    std::free(data);
+    std::memset(event.data() + 72, 0x5A, 16);
+    CMemFile in(event.data(), static_cast<UINT>(event.size()));
+    CArchive ar(&in, CArchive::load);
+    CLineEvent back;
+    back.Serialize(ar);
+    EXPECT_TRUE(back == e);
+}
+
+TEST(History, LongStringPrefix)
+{
+    CLine line;
+    line.Name = CString(std::string(300, 'n').c_str());
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    line.Serialize(ar);
+    ar.Close();
+    BYTE* data = file.Detach();
+    EXPECT_EQ(0xFF, data[9]);
+    EXPECT_EQ(0x2C, data[10]);
+    EXPECT_EQ(0x01, data[11]);
+    std::free(data);
+}
+
+class HistoryXml : public ::testing::Test
+{
+protected:
+    session_test::TempFolder folder;
+    CProjectSettings settings{false};
+};
+
+TEST_F(HistoryXml, SaveAppendReload)
+{
+    CSessionHistoryXml history(&settings);
+    const CSurveyLine a = Line(3, "Main <1>");
+    const CSurveyLine b = Line(4, "Cross & 2");
+    CMetaData first = Pass(Surveyed, 1, 1000, 2000, 1600, 2800);
+    first.Start.Latitude = 52.123456789;
+    first.Start.Longitude = 4.5;
+    first.Comment = "first \"pass\"";
+    history.AddLineEntry(&a, first);
+    history.AddLineEntry(&b, Pass(Planned, 2, 0, 0, 0, 0));
+    const std::string path = folder / "Session.History.P1.xml";
+    ASSERT_TRUE(history.Save(path.c_str()));
+    const std::string text = session_test::ReadAll(path);
+    EXPECT_EQ(0u, text.find(CQMarkup::kHeader));
+    EXPECT_NE(std::string::npos, text.find("Time=\"2024-03-05T14:00:00.250+00:00\""));
+    EXPECT_NE(std::string::npos, text.find("Latitude=\"52.123456789\""));
+    EXPECT_NE(std::string::npos, text.find("Easting=\"1000.00\"")) << "two decimals before the first latitude";
+    EXPECT_NE(std::string::npos, text.find("<START Time=\"2024-03-05T14:00:00.250+00:00\" Fix=\"100\"/>"))
+        << "a start at zero coordinates carries time and fix only";
+
+    CSessionHistoryXml reader(&settings);
+    ASSERT_TRUE(reader.Load(path.c_str()));
+    EXPECT_EQ(0, reader.GetState()) << "a load leaves nothing to save";
+    history.SetState(0);
+    EXPECT_TRUE(static_cast<CHistory&>(reader) == static_cast<CHistory&>(history))
+        << "the statistics, colours and entries come back";
+
+    // Appends go into the loaded file; a reload merges the LINE elements.
+    reader.AppendLineEntry(&a, Pass(RePlanned, 3, 0, 0, 0, 0));
+    ASSERT_TRUE(reader.AppendLineEntry(&a, Pass(Surveyed, 4, 1000, 2000, 1000, 2500)));
+    CSessionHistoryXml again(&settings);
+    ASSERT_TRUE(again.Load(path.c_str()));
+    CLineHistory lh;
+    ASSERT_TRUE(again.GetLineHistory(&a, lh));
+    ASSERT_EQ(2u, lh.Entries.size());
+    EXPECT_EQ(4, lh.Entries[1].Sequence);
+    CLineHistory expected;
+    ASSERT_TRUE(reader.GetLineHistory(&a, expected));
+    EXPECT_TRUE(lh == expected);
+
+    EXPECT_FALSE(again.Load((folder / "missing.xml").c_str()));
+    EXPECT_EQ(2, again.GetCount()) << "a failed load keeps the history";
+    session_test::WriteAll(folder / "broken.xml", "<root><HISTORY><SESSION>");
+    EXPECT_FALSE(again.Load((folder / "broken.xml").c_str()));
+    EXPECT_FALSE(again.Save((folder / "no/such/dir/x.xml").c_str()));
+}
+
+TEST_F(HistoryXml, OlderAndIrregularFiles)
+{
+    const std::string path = folder / "old.xml";
+    session_test::WriteAll(path, R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<other>
+ <SETTINGS><STATS SpeedMode="2" Speed="1.75"/><COLORS Planned="99" Surveyed="-5" Replayed="4"/></SETTINGS>
+ <HISTORY><SESSION>
+  <LINE Name="A" Rec="7" File="f.pro" Type="1" Color="3">
+   <EVENT Action="1" Sequence="1" User="u" StartTime="2024-03-05T10:00:00.000+00:00" EndTime="2024-03-05T10:30:00.000+00:00" StartFix="5" EndFix="9" StorageDb="s.db"/>
+  </LINE>
+  <LINE Name="B" Rec="8">
+   <EVENT Action="0" Sequence="2"><START Time="2024-03-05T11:00:00.000+00:00" Fix="1"/><FILES Template="t.db"/></EVENT>
+   <EVENT Action="1" Sequence="3"><START Fix="2"/><END Fix="3"/></EVENT>
+  </LINE>
+ </SESSION></HISTORY>
+</other>)");
+    CSessionHistoryXml history(&settings);
+    ASSERT_TRUE(history.Load(path.c_str()));
+    EXPECT_EQ(0, history.GetState() & CHistory::StateChanged);
+    EXPECT_EQ(0, history.GetStats().SpeedMode);
+    EXPECT_EQ(1.75, history.GetStats().Values[CStats::SetSpeed]);
+    EXPECT_EQ(23, history.GetColors().Colors[0]);
+    EXPECT_EQ(-1, history.GetColors().Colors[1]);
+    EXPECT_EQ(4, history.GetColors().Colors[2]);
+    CLineHistory lh;
+    ASSERT_TRUE(history.GetLineHistory(CString("7 A f.pro"), lh));
+    ASSERT_EQ(1u, lh.Entries.size());
+    EXPECT_EQ(9, lh.Entries[0].End.Fix);
+    EXPECT_EQ("s.db", lh.Entries[0].StorageDb.str());
+    EXPECT_EQ(10, lh.Entries[0].Start.Time.wHour);
+    // B takes file, type and colour from the LINE before it; its second event
+    // has no FILES and is not entered.
+    ASSERT_TRUE(history.GetLineHistory(CString("8 B f.pro"), lh));
+    ASSERT_EQ(1u, lh.Entries.size());
+    EXPECT_EQ(3, lh.GetLine().Colour);
+    EXPECT_EQ("t.db", lh.Entries[0].TemplateDb.str());
+    EXPECT_EQ(0, lh.Entries[0].End.Fix);
+}

@@ -1,0 +1,180 @@
+// Measuring survey lines in the project's terms: KPs rebuilt along grid or
+// true distances, through a helper that stands for the geodetic engine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/Session.h"
+#include "Core/session/SurveyLineTransformation.h"
+
+namespace
+{
+// True distances 1.5 times the grid ones, azimuths 1 degree more.
+class ScaledHelper : public ITransformationHelper
+{
+public:
+    explicit ScaledHelper(bool valid = true) : m_valid(valid) {}
+    bool IsValid() const override { return m_valid; }
+    void DistanceAndAzimuth(const sGridPoint& a, const sGridPoint& b, double& d, double& az) const override
+    {
+        GridTransformationHelper().DistanceAndAzimuth(a, b, d, az);
+        d *= 1.5;
+        az += 1.0;
+    }
+    double GridConvergence(const sGridPoint&) const override { return 0.5; }
+    bool GeographicToGrid(double lon, double lat, double h, sGridPoint& grid) const override
+    {
+        grid = {lon * 1000.0, lat * 1000.0, h};
+        return true;
+    }
+
+private:
+    bool m_valid;
+};
+
+CSurveyLine Route()
+{
+    sLineInfo info;
+    info.fileName = "r.ylm";
+    info.lineName = "R";
+    info.recordNumber = 1;
+    info.lineType = 2;
+    CSurveyLine line(info);
+    std::vector<sSectionRecord> records(2);
+    records[0] = {0, 0, 0, 100, 0, 0, 0, 0, 100, 0, 0};
+    records[1] = {100, 0, 0, 100, 50, 0, 0, 100, 150, 0, 0};
+    line.SetSections(&records);
+    return line;
+}
+
+struct Transformation
+{
+    explicit Transformation(int distanceReference, int bearingReference = 1)
+    {
+        CProjectSettings::sStored stored = settings.GetStored();
+        stored.distanceReference = distanceReference;
+        stored.bearingReference = bearingReference;
+        settings.SetStored(stored);
+        transformation.SetHelper(std::make_unique<ScaledHelper>(), &settings);
+    }
+    CProjectSettings settings{false};
+    CSurveyLineTransformation transformation;
+};
+
+std::vector<double> KPs(const CSurveyLine& line)
+{
+    std::vector<double> kps;
+    for (const CSection& s : line.GetSections())
+    {
+        kps.push_back(s.GetStartKP());
+        kps.push_back(s.GetEndKP());
+    }
+    return kps;
+}
+} // namespace
+
+TEST(LineTransformation, RecomputeKP)
+{
+    struct Case
+    {
+        const char* name;
+        int reference;
+        bool rebuilt; // without force
+        std::vector<double> kps;
+        int32_t flag;
+    } const cases[] = {
+        {"grid", 1, false, {0, 100, 100, 150}, CSurveyLine::FlagGridKP},
+        {"true", 0, true, {0, 150, 150, 225}, CSurveyLine::FlagTrueKP},
+    };
+    for (const Case& c : cases)
+    {
+        Transformation t(c.reference);
+        CSurveyLine line = Route();
+        EXPECT_EQ(c.rebuilt, t.transformation.RecomputeKP(&line, false))
+            << c.name << ": lines come with grid KPs";
+        EXPECT_EQ(c.kps, KPs(line)) << c.name;
+        EXPECT_TRUE(line.HasFlag(c.flag));
+        EXPECT_FALSE(t.transformation.RecomputeKP(&line, false)) << "already measured this way";
+        EXPECT_TRUE(t.transformation.RecomputeKP(&line, true));
+        line.SetFlag(CSurveyLine::FlagUserKP, true);
+        EXPECT_FALSE(t.transformation.RecomputeKP(&line, true)) << "user KPs stay";
+    }
+    Transformation t(1);
+    CSurveyLine reversed = Route();
+    reversed.GetSection(1)->SetKPs(500, 550);
+    reversed.SetFlag(CSurveyLine::FlagReversed, true);
+    ASSERT_TRUE(t.transformation.RecomputeKP(&reversed, true));
+    EXPECT_EQ((std::vector<double>{400, 500, 500, 550}), KPs(reversed)) << "a reversed line counts from its end";
+
+    CSurveyLineTransformation empty;
+    CSurveyLine line = Route();
+    EXPECT_FALSE(empty.RecomputeKP(&line, true));
+    EXPECT_FALSE(empty.IsReady());
+}
+
+TEST(LineTransformation, LengthsAndDirections)
+{
+    Transformation grid(1, 1);
+    Transformation truth(0, 0);
+    CSurveyLine line = Route();
+    EXPECT_DOUBLE_EQ(150.0, grid.transformation.GetLineMeasure(&line, CSurveyLine::WholeLine));
+    EXPECT_DOUBLE_EQ(225.0, truth.transformation.GetLineMeasure(&line, CSurveyLine::WholeLine));
+    EXPECT_DOUBLE_EQ(90.0, grid.transformation.GetLineDirection(&line, CSurveyLine::First));
+    EXPECT_DOUBLE_EQ(91.0, truth.transformation.GetLineDirection(&line, CSurveyLine::First));
+    EXPECT_NEAR(std::atan2(100.0, 50.0) * 180 / M_PI + 1.0,
+                truth.transformation.GetLineDirection(&line, CSurveyLine::WholeLine), 1e-9);
+    EXPECT_DOUBLE_EQ(1.0, truth.transformation.GetDirectionAt(&line, 100.5, 25.0)) << "the second section, north";
+
+    const CSurveyLineTransformation::SectionRecord arc = {0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_DOUBLE_EQ(100.0, grid.transformation.GetRecordGridLength(arc));
+    EXPECT_DOUBLE_EQ(150.0, grid.transformation.GetRecordTrueLength(arc));
+    EXPECT_DOUBLE_EQ(90.0, grid.transformation.GetRecordGridDirection(arc));
+    sGridPoint p{4.5, 52.0, 3.0};
+    EXPECT_TRUE(grid.transformation.ConvertGeographicToGrid(p));
+    EXPECT_DOUBLE_EQ(4500.0, p.easting);
+}
+
+TEST(LineTransformation, RecordKPsGoBackToTheirRecords)
+{
+    Transformation t(0);
+    CSurveyLineTransformation::SectionRecord records[3] = {
+        {0, 0, 0, 0, 100, 0, 0, 2.0, 2.1, 0, 0, 0},
+        {0, 100, 0, 0, 100, 0, 0, 7.0, 7.0, 0, 0, 0}, // zero length: no section
+        {0, 100, 0, 0, 100, 50, 0, 2.1, 2.15, 0, 0, 0},
+    };
+    ASSERT_TRUE(t.transformation.RecomputeKPForRecords(records, 3, false));
+    EXPECT_DOUBLE_EQ(2.0, records[0][7]);
+    EXPECT_DOUBLE_EQ(2.15, records[0][8]);
+    EXPECT_DOUBLE_EQ(7.0, records[1][7]) << "the skipped record keeps its KPs";
+    EXPECT_DOUBLE_EQ(2.15, records[2][7]);
+    EXPECT_DOUBLE_EQ(2.225, records[2][8]);
+}
+
+TEST(LineTransformation, SessionTakesLinesThroughItsTransformation)
+{
+    Transformation t(1);
+    CSession session;
+    CSurveyLineTransformation invalid;
+    invalid.SetHelper(std::make_unique<ScaledHelper>(false), &t.settings);
+    session.SetLineTransformation(&invalid);
+    EXPECT_EQ(nullptr, session.GetLineTransformation());
+    session.SetLineTransformation(&t.transformation);
+    EXPECT_EQ(&t.transformation, session.GetLineTransformation());
+
+    CSession source;
+    source.AddLineCopy(Route(), true);
+    source.GetLine(0)->GetSection(1)->SetKPs(170, 220);
+    EXPECT_EQ(170.0, KPs(*source.GetLine(0))[2]) << "no transformation: KPs as given";
+    source.LineTransformation = &t.transformation;
+    session.LineTransformation = nullptr;
+    CSession target;
+    target.SetLineTransformation(&t.transformation);
+    CSession plain;
+    plain = source; // plain has no transformation: KPs copied as they are
+    EXPECT_EQ(170.0, KPs(*plain.GetLine(0))[2]);
+    plain.GetLine(0)->SetFlag(CSurveyLine::FlagGridKP, false);
+    target = plain;
+    EXPECT_EQ(100.0, KPs(*target.GetLine(0))[2]) << "rebuilt through the target's transformation";
+    EXPECT_EQ(1, target.RecomputeAllLineKPs());
+}
