@@ -1,6 +1,8 @@
 #include "libraries/geo2/wkt/lexer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace Rux::geo2::wkt
 {
@@ -15,18 +17,67 @@ const char brackets_text[] = "()[]";
 const char comma_quote_text[] = ",\"";
 
 // Locale-free classes over signed bytes: nothing at or above 0x80 is a digit or letter.
-inline bool is_space(char c)
+constexpr bool is_space(char c)
 {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
-inline bool is_digit(char c)
+constexpr bool is_digit(char c)
 {
   return c >= '0' && c <= '9';
 }
-inline bool is_letter(char c)
+constexpr bool is_letter(char c)
 {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
+// Byte classes for the runs that the scanner takes without any change of state.
+enum : uint8_t
+{
+  space_class = 1,
+  digit_class = 2,
+  word_class = 4,     // letter, digit or _
+  exponent_class = 8, // digit, - or +
+  date_class = 16,    // digit or one of -+.:TZ
+};
+
+constexpr std::array<uint8_t, 256> make_classes()
+{
+  std::array<uint8_t, 256> c{};
+  for (int i = 0; i < 256; ++i) {
+    const char ch = static_cast<char>(i);
+    if (is_space(ch))
+      c[i] |= space_class;
+    if (is_digit(ch))
+      c[i] |= digit_class | word_class | exponent_class | date_class;
+    if (is_letter(ch) || ch == '_')
+      c[i] |= word_class;
+    if (ch == '-' || ch == '+')
+      c[i] |= exponent_class | date_class;
+    if (ch == '.' || ch == ':' || ch == 'T' || ch == 'Z')
+      c[i] |= date_class;
+  }
+  return c;
+}
+
+constexpr std::array<uint8_t, 256> byte_classes = make_classes();
+
+// The kind of token a delimiter character starts; `other` for every other character.
+constexpr std::array<token_kind, 256> make_delimiters()
+{
+  std::array<token_kind, 256> d{};
+  for (int i = 0; i < 256; ++i) {
+    const char ch = static_cast<char>(i);
+    d[i] = is_space(ch)                ? whitespace
+           : ch == '"'                 ? open_quote
+           : (ch == '(' || ch == '[')  ? open_bracket
+           : (ch == ')' || ch == ']')  ? close_bracket
+           : ch == ','                 ? separator
+                                       : other;
+  }
+  return d;
+}
+
+constexpr std::array<token_kind, 256> delimiters = make_delimiters();
 
 } // namespace
 
@@ -45,129 +96,168 @@ bool token_equal(const token& a, const token& b)
   return a.text() == b.text();
 }
 
-bool token_cursor::advance()
+
+
+// Skips the characters that only extend the current token: each of them would take the
+// scanner's "continue" without changing any state, so the result is the same as taking
+// them one by one, but most of a text passes through these tight loops.
+static uint32_t skip_run(const char* source, uint32_t size, uint32_t offset, uint32_t length, token_kind kind)
 {
-  offset = std::min(size, offset + length);
-  if (pending == other) {
-    length = 0;
-    kind = other;
+  const auto* p = reinterpret_cast<const unsigned char*>(source);
+  uint32_t pos = offset + length;
+  uint8_t run = 0;
+  switch (kind) {
+  case whitespace:
+    run = space_class;
+    break;
+  case word:
+    run = word_class;
+    break;
+  case integer:
+  case decimal:
+    run = digit_class;
+    break;
+  case exponent:
+    run = exponent_class;
+    break;
+  case date_time:
+    run = date_class;
+    break;
+  case quoted_text: {
+    // The character after a leading quote decides whether that quote was doubled.
+    if (length == 1 && source[offset] == '"')
+      return pos;
+    const void* quote = pos < size ? std::memchr(source + pos, '"', size - pos) : nullptr;
+    return quote ? static_cast<uint32_t>(static_cast<const char*>(quote) - source) : size;
+  }
+  default:
+    return pos;
+  }
+  while (pos < size && (byte_classes[p[pos]] & run))
+    ++pos;
+  return pos;
+}
+
+
+namespace
+{
+
+[[gnu::always_inline]] inline bool unget_cursor(token_cursor& c)
+{
+  if (c.length == 0)
+    return false;
+  --c.length;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool advance_cursor(token_cursor& c)
+{
+  c.offset = std::min(c.size, c.offset + c.length);
+  if (c.pending == other) {
+    c.length = 0;
+    c.kind = other;
     return true;
   }
   // The first character of a pending token was already classified when it was put back.
-  length = std::min<uint32_t>(1, size - offset);
-  kind = pending;
-  pending = other;
-  switch (kind) {
+  c.length = std::min<uint32_t>(1, c.size - c.offset);
+  c.kind = c.pending;
+  c.pending = other;
+  switch (c.kind) {
   case open_bracket:
   case close_bracket:
   case separator:
   case close_quote:
     return false;
   case open_quote:
-    pending = quoted_text;
+    c.pending = quoted_text;
     return false;
   default:
     return true;
   }
 }
 
-bool token_cursor::unget()
-{
-  if (length == 0)
-    return false;
-  --length;
-  return true;
-}
-
-void token_cursor::scan()
+[[gnu::always_inline]] inline void scan_cursor(token_cursor& c)
 {
   for (;;) {
-    if (uint64_t(offset) + length + 1 > size) {
+    c.length = skip_run(c.source, c.size, c.offset, c.length, c.kind) - c.offset;
+    if (uint64_t(c.offset) + c.length + 1 > c.size) {
       // A quoted string whose only character is the text's last byte, a double quote,
       // is empty: that quote closes it rather than being swallowed as its content.
-      if (kind == quoted_text && length == 1 && source[offset] == '"') {
-        unget();
-        pending = close_quote;
+      if (c.kind == quoted_text && c.length == 1 && c.source[c.offset] == '"') {
+        unget_cursor(c);
+        c.pending = close_quote;
       }
       return;
     }
-    const char ch = source[offset + length];
-    ++length;
-    const bool first = length == 1;
+    const char ch = c.source[c.offset + c.length];
+    ++c.length;
+    const bool first = c.length == 1;
 
-    if (kind == quoted_text) {
-      if (length == 2 && source[offset] == '"') {
+    if (c.kind == quoted_text) {
+      if (c.length == 2 && c.source[c.offset] == '"') {
         if (ch == '"')
           continue; // an escaped quote at the start of the string
-        unget();
-        unget();
-        pending = close_quote;
+        unget_cursor(c);
+        unget_cursor(c);
+        c.pending = close_quote;
         return;
       }
       if (ch != '"')
         continue;
-      if (uint64_t(offset) + length == size) {
-        unget();
-        pending = close_quote;
+      if (uint64_t(c.offset) + c.length == c.size) {
+        unget_cursor(c);
+        c.pending = close_quote;
         return;
       }
-      const char next = source[offset + length];
-      ++length;
+      const char next = c.source[c.offset + c.length];
+      ++c.length;
       if (next == '"')
         continue;
-      unget();
-      unget();
-      pending = close_quote;
+      unget_cursor(c);
+      unget_cursor(c);
+      c.pending = close_quote;
       return;
     }
 
     // Delimiters end any token outside a quoted string.
-    token_kind delimiter = other;
-    if (is_space(ch)) {
-      if (kind == whitespace)
+    const token_kind delimiter = delimiters[static_cast<unsigned char>(ch)];
+    if (delimiter == whitespace) {
+      if (c.kind == whitespace)
         continue;
-      if (kind == other) {
-        kind = whitespace;
+      if (c.kind == other) {
+        c.kind = whitespace;
         continue;
       }
-      unget();
-      pending = whitespace;
+      unget_cursor(c);
+      c.pending = whitespace;
       return;
     }
-    else if (ch == '"')
-      delimiter = open_quote;
-    else if (ch == '(' || ch == '[')
-      delimiter = open_bracket;
-    else if (ch == ')' || ch == ']')
-      delimiter = close_bracket;
-    else if (ch == ',')
-      delimiter = separator;
     if (delimiter != other) {
       if (first) {
-        kind = delimiter;
+        c.kind = delimiter;
         if (delimiter == open_quote)
-          pending = quoted_text;
+          c.pending = quoted_text;
       }
       else {
-        unget();
-        pending = delimiter;
+        unget_cursor(c);
+        c.pending = delimiter;
       }
       return;
     }
 
-    switch (kind) {
+    switch (c.kind) {
     case whitespace:
-      unget();
+      unget_cursor(c);
       return;
     case other:
       if (is_digit(ch) || ch == '-' || ch == '+' || is_letter(ch) || ch == '_') {
         const token_kind starts = (is_letter(ch) || ch == '_') ? word : integer;
         if (first) {
-          kind = starts;
+          c.kind = starts;
           continue;
         }
-        unget();
-        pending = starts;
+        unget_cursor(c);
+        c.pending = starts;
         return;
       }
       continue;
@@ -175,52 +265,69 @@ void token_cursor::scan()
       if (is_digit(ch))
         continue;
       if (ch == '-') {
-        if (length == 5) {
-          kind = date_time;
+        if (c.length == 5) {
+          c.kind = date_time;
           continue;
         }
-        unget();
+        unget_cursor(c);
         return;
       }
       if (ch == '.') {
-        kind = decimal;
+        c.kind = decimal;
         continue;
       }
       if (ch == 'e' || ch == 'E') {
-        kind = exponent;
+        c.kind = exponent;
         continue;
       }
-      unget();
+      unget_cursor(c);
       return;
     case decimal:
       if (is_digit(ch))
         continue;
       if (ch == 'e' || ch == 'E') {
-        kind = exponent;
+        c.kind = exponent;
         continue;
       }
-      unget();
+      unget_cursor(c);
       return;
     case exponent:
       if (is_digit(ch) || ch == '-' || ch == '+')
         continue;
-      unget();
+      unget_cursor(c);
       return;
     case word:
       if (is_letter(ch) || is_digit(ch) || ch == '_')
         continue;
-      unget();
+      unget_cursor(c);
       return;
     case date_time:
       if (is_digit(ch) || ch == '-' || ch == '+' || ch == '.' || ch == ':' || ch == 'T' || ch == 'Z')
         continue;
-      unget();
+      unget_cursor(c);
       return;
     default:
-      unget();
+      unget_cursor(c);
       return;
     }
   }
+}
+
+} // namespace
+
+bool token_cursor::advance()
+{
+  return advance_cursor(*this);
+}
+
+bool token_cursor::unget()
+{
+  return unget_cursor(*this);
+}
+
+void token_cursor::scan()
+{
+  scan_cursor(*this);
 }
 
 lexer::lexer(std::initializer_list<int32_t> skip_kinds)
@@ -259,8 +366,8 @@ void lexer::tokenize_into(std::string_view text, std::vector<token>& out)
   token_cursor cur;
   cur.source = text.data();
   cur.size = static_cast<uint32_t>(text.size());
-  if (cur.advance())
-    cur.scan();
+  if (advance_cursor(cur))
+    scan_cursor(cur);
   for (;;) {
     const token t{cur.source, cur.offset, cur.length, cur.kind};
     if (t.offset == cur.size && t.length == 0 && t.kind == other)
@@ -292,8 +399,8 @@ void lexer::tokenize_into(std::string_view text, std::vector<token>& out)
         ++keyword_count;
       }
     }
-    if (cur.advance())
-      cur.scan();
+    if (advance_cursor(cur))
+      scan_cursor(cur);
   }
   if (depth > 0)
     status = unclosed_bracket;

@@ -126,6 +126,17 @@ bool remove_if_deep(wkt_object& node, const Pred& pred)
   return removed;
 }
 
+// Descendants in pre-order, a parent before its own descendants.
+template <typename Pred>
+void copy_descendants_if(const wkt_object& node, const Pred& pred, std::vector<wkt_object>& out)
+{
+  for (const auto& c : node.children) {
+    if (pred(c))
+      out.push_back(c);
+    copy_descendants_if(c, pred, out);
+  }
+}
+
 template <typename Fn>
 void for_each_node(wkt_object& node, const Fn& fn)
 {
@@ -485,20 +496,12 @@ int wkt_object::count(std::string_view k) const
 
 void wkt_object::find_all(std::string_view k, std::vector<wkt_object>& out) const
 {
-  for (const auto& c : children) {
-    if (c.keyword == k)
-      out.push_back(c);
-    c.find_all(k, out);
-  }
+  copy_descendants_if(*this, [&](const wkt_object& n) { return n.keyword == k; }, out);
 }
 
 void wkt_object::find_all_with_value(std::string_view k, std::string_view s, std::vector<wkt_object>& out) const
 {
-  for (const auto& c : children) {
-    if (c.keyword == k && c.has_value(s))
-      out.push_back(c);
-    c.find_all_with_value(k, s, out);
-  }
+  copy_descendants_if(*this, [&](const wkt_object& n) { return n.keyword == k && n.has_value(s); }, out);
 }
 
 bool wkt_object::is_crs() const
