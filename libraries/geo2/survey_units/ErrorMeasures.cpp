@@ -8,8 +8,11 @@
 namespace
 {
 
-constexpr double kFactors95[] = {1.959963984535437, 2.447746830681256, 2.795483482915533, 3.080215745168463};
-constexpr double kInverseFactors95[] = {0.5102134569258558, 0.40853898265356155, 0.3577198742584077,
+// Square roots of the 95 % chi-square quantiles for one to four degrees of freedom and
+// their reciprocals. The one-dimensional pair is the normal quantile 1.959963984540054
+// itself (a value rounded in its eleventh digit used to stand here).
+constexpr double kFactors95[] = {1.959963984540054, 2.447746830681256, 2.795483482915533, 3.080215745168463};
+constexpr double kInverseFactors95[] = {0.5102134569246539, 0.40853898265356155, 0.3577198742584077,
                                         0.32465258369274003};
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kPi = std::numbers::pi;

@@ -58,13 +58,14 @@ void CRunningStats::Merge(const CRunningStats& other)
     *this = other;
     return;
   }
-  const double a = m_reference;
-  const double shift = other.m_reference - a;
+  const double shift = other.m_reference - m_reference;
   const double b = shift * other.m_count + other.m_sum;
   m_count += other.m_count;
   m_sum += b;
-  m_sumSquares += (other.m_reference * other.m_reference - a * a) * other.m_count +
-                  2 * (other.m_sum * other.m_reference - a * b) + other.m_sumSquares;
+  // The other side's squares against this reference, written with the shift between the
+  // references so that no squares of the references themselves (1e13 for a northing)
+  // cancel each other.
+  m_sumSquares += shift * shift * other.m_count + 2 * shift * other.m_sum + other.m_sumSquares;
   m_smallest = std::min(m_smallest, other.m_smallest + shift);
   m_largest = std::max(m_largest, other.m_largest + shift);
 }
