@@ -5,6 +5,9 @@
 #include <numbers>
 #include <numeric>
 
+namespace Rux::geo2
+{
+
 namespace
 {
 
@@ -582,3 +585,5 @@ bool PowerIterationEigen(int n, std::span<const double> packed, std::vector<doub
   }
   return true;
 }
+
+} // namespace Rux::geo2

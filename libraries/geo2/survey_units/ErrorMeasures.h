@@ -11,6 +11,9 @@
 #include <span>
 #include <vector>
 
+namespace Rux::geo2
+{
+
 double ConfidenceFactor95(int dimensions);
 double InverseConfidenceFactor95(int dimensions);
 double ToConfidence95(double x, int dimensions);
@@ -118,3 +121,5 @@ private:
 // come out of unit length.
 bool PowerIterationEigen(int n, std::span<const double> packed, std::vector<double>& values,
                          std::vector<double>& vectors);
+
+} // namespace Rux::geo2

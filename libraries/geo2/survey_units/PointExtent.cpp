@@ -5,6 +5,9 @@
 
 #include "libraries/util/PlaneGeometry.h"
 
+namespace Rux::geo2
+{
+
 CPointExtent::CPointExtent()
 {
   Clear();
@@ -75,3 +78,5 @@ bool CPointExtent::operator==(const CPointExtent& other) const
   return m_minX == other.m_minX && m_minY == other.m_minY && m_maxX == other.m_maxX && m_maxY == other.m_maxY &&
          m_points == other.m_points;
 }
+
+} // namespace Rux::geo2

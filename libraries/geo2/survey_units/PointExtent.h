@@ -5,6 +5,9 @@
 
 #include <list>
 
+namespace Rux::geo2
+{
+
 class CPointExtent
 {
 public:
@@ -51,3 +54,5 @@ private:
   std::list<Point> m_points;
   double m_minX, m_minY, m_maxX, m_maxY;
 };
+
+} // namespace Rux::geo2

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace Rux::geo2
+{
+
 // ---- CRunningStats ----------------------------------------------------------------
 
 void CRunningStats::Init()
@@ -226,3 +229,5 @@ int CWeightedStats::Set(std::span<const double> values, std::span<const double> 
   }
   return m_count;
 }
+
+} // namespace Rux::geo2

@@ -7,6 +7,9 @@
 
 #include <span>
 
+namespace Rux::geo2
+{
+
 class CRunningStats
 {
 public:
@@ -154,3 +157,5 @@ private:
   double m_sumWeighted = 0.0;
   double m_sumWeightedSquares = 0.0;
 };
+
+} // namespace Rux::geo2

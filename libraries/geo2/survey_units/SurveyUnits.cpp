@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+namespace Rux::geo2
+{
+
 namespace
 {
 
 struct unit_row
 {
   const char* name;
-  const char* abbreviation;
+  const char* abbreviation; // the symbol of an angular unit
   const char* shortName;
   double factor;
 };
@@ -58,6 +61,11 @@ const unit_row* angular_row(unsigned kind)
   return kind >= 1 && kind <= kAngularCount ? &kAngular[kind - 1] : nullptr;
 }
 
+std::string text_of(const unit_row* row, const char* const unit_row::*field)
+{
+  return row ? row->*field : kUnknownName;
+}
+
 // Factor searches: table order, absolute tolerance, first match wins.
 unsigned kind_from_factor(const unit_row* rows, unsigned searched, double factor, unsigned fallback)
 {
@@ -71,20 +79,17 @@ unsigned kind_from_factor(const unit_row* rows, unsigned searched, double factor
 
 std::string LinearUnitName(unsigned kind)
 {
-  const unit_row* r = linear_row(kind);
-  return r ? r->name : kUnknownName;
+  return text_of(linear_row(kind), &unit_row::name);
 }
 
 std::string LinearUnitAbbreviation(unsigned kind)
 {
-  const unit_row* r = linear_row(kind);
-  return r ? r->abbreviation : kUnknownName;
+  return text_of(linear_row(kind), &unit_row::abbreviation);
 }
 
 std::string LinearUnitShortName(unsigned kind)
 {
-  const unit_row* r = linear_row(kind);
-  return r ? r->shortName : kUnknownName;
+  return text_of(linear_row(kind), &unit_row::shortName);
 }
 
 double LinearUnitFactor(unsigned kind)
@@ -99,20 +104,17 @@ unsigned LinearUnitFromFactor(double factor)
 
 std::string AngularUnitName(unsigned kind)
 {
-  const unit_row* r = angular_row(kind);
-  return r ? r->name : kUnknownName;
+  return text_of(angular_row(kind), &unit_row::name);
 }
 
 std::string AngularUnitSymbol(unsigned kind)
 {
-  const unit_row* r = angular_row(kind);
-  return r ? r->abbreviation : kUnknownName;
+  return text_of(angular_row(kind), &unit_row::abbreviation);
 }
 
 std::string AngularUnitShortName(unsigned kind)
 {
-  const unit_row* r = angular_row(kind);
-  return r ? r->shortName : kUnknownName;
+  return text_of(angular_row(kind), &unit_row::shortName);
 }
 
 double AngularUnitFactor(unsigned kind)
@@ -371,3 +373,5 @@ double CSurveyUnits::ChainageValue(double x, bool useKilometres) const
 {
   return m_linearKind == luMeters && useKilometres ? x * 0.001 : x;
 }
+
+} // namespace Rux::geo2

@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace Rux::geo2
+{
+
 enum eLinearUnit : unsigned
 {
   luMeters = 1,
@@ -167,3 +170,5 @@ private:
   double m_angularFactor = 1.0;
   unsigned m_angularKind = auDegrees;
 };
+
+} // namespace Rux::geo2

@@ -8,6 +8,8 @@
 
 #include "libraries/geo2/survey_units/ErrorMeasures.h"
 
+using namespace Rux::geo2;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 2)

@@ -1,39 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "libraries/geo2/survey_units/ErrorMeasures.h"
+#include "libraries/geo2/survey_units/tests/reference_rows.h"
 
-namespace
-{
-
-std::vector<std::vector<double>> read_rows(const char* name)
-{
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/" + name);
-  std::vector<std::vector<double>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::vector<double> row;
-    std::string field;
-    while (fields >> field)
-      row.push_back(std::stod(field));
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-} // namespace
+using namespace Rux::geo2;
 
 // Factors against the mpmath chi-square quantiles of tests/make_references.py.
 TEST(ErrorMeasures, ConfidenceFactorsAgreeWithChiSquare)
 {
-  const auto rows = read_rows("confidence.txt");
+  const auto rows = read_reference_rows("confidence.txt");
   ASSERT_EQ(rows.size(), 4u);
   for (const auto& r : rows) {
     const int k = static_cast<int>(r[0]);
@@ -95,7 +75,7 @@ TEST(ErrorMeasures, PositionErrors)
 // Decompositions against mpmath's eigsy on random symmetric positive definite matrices.
 TEST(CovarianceEigen, AgreesWithMpmath)
 {
-  const auto rows = read_rows("eigen.txt");
+  const auto rows = read_reference_rows("eigen.txt");
   ASSERT_EQ(rows.size(), 50u);
   for (const auto& r : rows) {
     const int n = static_cast<int>(r[0]);

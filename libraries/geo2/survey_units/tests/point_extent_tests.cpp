@@ -6,6 +6,8 @@
 
 #include "libraries/geo2/survey_units/PointExtent.h"
 
+using namespace Rux::geo2;
+
 namespace
 {
 

@@ -1,31 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "libraries/geo2/survey_units/RunningStats.h"
+#include "libraries/geo2/survey_units/tests/reference_rows.h"
+
+using namespace Rux::geo2;
 
 namespace
 {
 
-std::vector<std::vector<double>> read_rows(const char* name)
-{
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/" + name);
-  std::vector<std::vector<double>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::vector<double> row;
-    std::string field;
-    while (fields >> field)
-      row.push_back(std::stod(field));
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 double mean_of(const CRunningStats& s)
 {
@@ -72,7 +58,7 @@ TEST(RunningStats, PartExample)
 // Means and spreads against mpmath sums, after adds, removes and merges.
 TEST(RunningStats, AgreesWithMpmath)
 {
-  const auto rows = read_rows("running.txt");
+  const auto rows = read_reference_rows("running.txt");
   ASSERT_EQ(rows.size(), 20u);
   for (const auto& r : rows) {
     const size_t n = static_cast<size_t>(r[0]);
@@ -172,7 +158,7 @@ TEST(CircularStats, WrapChoice)
 
 TEST(WeightedStats, AgreesWithMpmath)
 {
-  const auto rows = read_rows("weighted.txt");
+  const auto rows = read_reference_rows("weighted.txt");
   ASSERT_EQ(rows.size(), 10u);
   for (const auto& r : rows) {
     const size_t n = static_cast<size_t>(r[0]);

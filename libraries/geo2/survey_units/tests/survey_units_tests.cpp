@@ -6,6 +6,8 @@
 
 #include "libraries/geo2/survey_units/SurveyUnits.h"
 
+using namespace Rux::geo2;
+
 TEST(SurveyUnits, LinearTable)
 {
   struct row
