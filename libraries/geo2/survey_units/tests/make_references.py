@@ -7,6 +7,8 @@
 - running.txt: random sets with a split point: the values, the mean and the sum of
   squared deviations of the whole set, of the set without its tail, and of the tail.
 - weighted.txt: values and standard deviations with the weighted mean and weight sum.
+- circular.txt: headings scattered around a random centre (taken modulo 360) with their
+  mean heading computed from the offsets themselves, away from any wrap.
 Run from this folder with python3 and mpmath.
 """
 import random
@@ -93,8 +95,20 @@ def weighted():
                              [mp.nstr(mean, 25), mp.nstr(mp.fsum(w), 25)]) + "\n")
 
 
+def circular():
+    with open("testdata/circular.txt", "w") as f:
+        for _ in range(20):
+            n = rnd.randint(2, 30)
+            centre = rnd.uniform(0, 360)
+            offsets = [rnd.gauss(0, rnd.choice((1, 10, 30))) for _ in range(n)]
+            headings = [(centre + o) % 360 for o in offsets]
+            mean = (mp.mpf(centre) + mp.fsum(offsets) / n) % 360
+            f.write(" ".join([str(n)] + [repr(h) for h in headings] + [mp.nstr(mean, 25)]) + "\n")
+
+
 if __name__ == "__main__":
     confidence()
     eigen()
     running()
     weighted()
+    circular()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,7 +12,6 @@ using namespace Rux::geo2;
 
 namespace
 {
-
 
 double mean_of(const CRunningStats& s)
 {
@@ -154,6 +154,27 @@ TEST(CircularStats, WrapChoice)
   s.SetRange(360, 0);
   EXPECT_EQ(s.Low(), 0.0);
   EXPECT_EQ(s.High(), 360.0);
+}
+
+// The mean heading from the sums that UseWrapped picks, against mpmath means of the
+// offsets around each set's centre.
+TEST(CircularStats, MeanHeadingAgreesWithMpmath)
+{
+  const auto rows = read_reference_rows("circular.txt");
+  ASSERT_EQ(rows.size(), 20u);
+  for (const auto& r : rows) {
+    const size_t n = static_cast<size_t>(r[0]);
+    const std::vector<double> headings(r.begin() + 1, r.begin() + 1 + static_cast<long>(n));
+    CCircularStats s;
+    s.Set(headings);
+    const double sum = s.UseWrapped() ? s.WrappedSum() : s.Sum();
+    double mean = std::fmod(sum / static_cast<double>(n), 360.0);
+    if (mean < 0)
+      mean += 360.0;
+    double difference = std::fabs(mean - r[1 + n]);
+    difference = std::min(difference, 360.0 - difference);
+    EXPECT_LT(difference, 1e-9) << r[1 + n];
+  }
 }
 
 TEST(WeightedStats, AgreesWithMpmath)
