@@ -362,6 +362,8 @@ void lexer::tokenize_into(std::string_view text, std::vector<token>& out)
     status = text_too_long;
     return;
   }
+  // WKT averages a token every few bytes; one early reservation spares most regrowth.
+  out.reserve(text.size() / 6 + 8);
   int32_t depth = 0;
   token_cursor cur;
   cur.source = text.data();
