@@ -104,9 +104,15 @@ std::atomic<int> g_level{0};
 
 namespace
 {
+// "dd/mm/YYYY". Written directly: it is part of every entry's time stamp, and
+// a stream with a time facet costs more than the rest of the entry.
 std::string DateText(const CRUXTime& time)
 {
-    return time.FormatPosix("%d/%m/%Y");
+    int year = 0, month = 0, day = 0;
+    time.GetDate(year, month, day);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%02d/%02d/%04d", day, month, year);
+    return std::string(text, n > 0 ? size_t(n) : 0);
 }
 
 std::string StemOf(const std::string& path)

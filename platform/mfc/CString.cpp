@@ -102,13 +102,6 @@ void CString::SetAt(int nIndex, char ch)
         m_str[static_cast<size_t>(nIndex)] = ch;
 }
 
-CString& CString::operator+=(const char* psz)
-{
-    if (psz)
-        m_str += psz;
-    return *this;
-}
-
 void CString::Append(const char* pch, int nLength)
 {
     if (pch != nullptr && nLength > 0)

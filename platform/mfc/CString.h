@@ -59,7 +59,12 @@ public:
 
     // Concatenation
     CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-    CString& operator+=(const char* psz);
+    CString& operator+=(const char* psz)
+    {
+        if (psz)
+            m_str += psz;
+        return *this;
+    }
     CString& operator+=(const std::string& s) { m_str += s; return *this; }
     CString& operator+=(char ch) { m_str += ch; return *this; }
     void Append(const char* psz) { *this += psz; }

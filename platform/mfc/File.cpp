@@ -208,6 +208,21 @@ const char* CFile::ReadSpan(size_t& available)
 
 UINT CFile::Read(void* buffer, UINT count)
 {
+    // The common case first: a field that lies whole in the read-ahead.
+    if (m_mode == BufferMode::Reading && m_pos >= m_bufStart && m_pos - m_bufStart + count <= m_bufLen)
+    {
+        const char* from = m_buffer.get() + (m_pos - m_bufStart);
+        switch (count)
+        {
+        case 4: std::memcpy(buffer, from, 4); break;
+        case 1: std::memcpy(buffer, from, 1); break;
+        case 8: std::memcpy(buffer, from, 8); break;
+        case 2: std::memcpy(buffer, from, 2); break;
+        default: std::memcpy(buffer, from, count); break;
+        }
+        m_pos += count;
+        return count;
+    }
     CheckOpen();
     if (count == 0)
         return 0;

@@ -161,6 +161,26 @@ TEST_F(LogTest, TimeStampsAndBannersShowTheClock)
               std::string::npos);
 }
 
+// The stamp's date across the calendar, beside the time library's own
+// formatting of the same instant.
+TEST_F(LogTest, StampDatesMatchTheTimeLibrary)
+{
+    ConfigureFile(3, QLog::FlagFile, 3);
+    const int64_t instants[] = {0, 951782400000, 946684799999, 4107542400000, 1709251199500, 7258118399999};
+    for (int64_t ms : instants)
+    {
+        m_clock.SetNow(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
+        CRUXTime now;
+        now.SetCurrentUtc();
+        const std::string date = now.FormatPosix("%d/%m/%Y");
+        QLog::Log(QLog::Info, "at %lld", static_cast<long long>(ms));
+        const std::string text = ReadFile(LogPath());
+        EXPECT_NE(text.find(date + " " + now.TimeOfDayToString(3, ':') + " ->  INFO   : at " + std::to_string(ms) + "\n"),
+                  std::string::npos)
+            << date;
+    }
+}
+
 TEST_F(LogTest, LevelGate)
 {
     struct
