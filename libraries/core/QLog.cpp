@@ -104,9 +104,15 @@ std::atomic<int> g_level{0};
 
 namespace
 {
+// "dd/mm/YYYY". Written directly: it is part of every entry's time stamp, and
+// a stream with a time facet costs more than the rest of the entry.
 std::string DateText(const CRUXTime& time)
 {
-    return time.FormatPosix("%d/%m/%Y");
+    int year = 0, month = 0, day = 0;
+    time.GetDate(year, month, day);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%02d/%02d/%04d", day, month, year);
+    return std::string(text, n > 0 ? size_t(n) : 0);
 }
 
 std::string StemOf(const std::string& path)
@@ -202,11 +208,39 @@ QLogStream& Stream()
 }
 
 std::mutex g_sinksLock;
+// Serialises the calls of the console and debugger sinks, which need not be
+// thread-safe; the file write never waits on it.
+std::recursive_mutex g_sinkCallLock;
 
-Sinks& CurrentSinks()
+// The installed sinks, replaced as a whole so that an entry takes a reference
+// to them instead of copying three functions.
+std::shared_ptr<const Sinks>& CurrentSinksPtr()
 {
-    static Sinks sinks;
+    static std::shared_ptr<const Sinks> sinks = std::make_shared<const Sinks>();
     return sinks;
+}
+
+std::shared_ptr<const Sinks> SnapshotSinks()
+{
+    std::lock_guard lock(g_sinksLock);
+    return CurrentSinksPtr();
+}
+
+// Takes the file lock for one write. The holder only copies an entry into the
+// stream and hands it to the kernel, so the lock is nearly always free within
+// a few microseconds: spinning on it first spares a waiting real-time thread
+// the sleep and wake-up of a blocking lock.
+void LockForWrite(std::recursive_mutex& lock)
+{
+    for (int spin = 0; spin < 4000; ++spin)
+    {
+        if (lock.try_lock())
+            return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    lock.lock();
 }
 
 void DefaultMessageBox(const std::string& text, const std::string& caption, int icon)
@@ -339,14 +373,16 @@ std::recursive_mutex& GetLock()
 Sinks SetSinks(Sinks sinks)
 {
     std::lock_guard lock(g_sinksLock);
-    Sinks previous = CurrentSinks();
-    Sinks& current = CurrentSinks();
+    std::shared_ptr<const Sinks>& current = CurrentSinksPtr();
+    Sinks previous = *current;
+    auto next = std::make_shared<Sinks>(previous);
     if (sinks.messageBox)
-        current.messageBox = std::move(sinks.messageBox);
+        next->messageBox = std::move(sinks.messageBox);
     if (sinks.debugger)
-        current.debugger = std::move(sinks.debugger);
+        next->debugger = std::move(sinks.debugger);
     if (sinks.console)
-        current.console = std::move(sinks.console);
+        next->console = std::move(sinks.console);
+    current = std::move(next);
     return previous;
 }
 
@@ -434,32 +470,39 @@ void LogAlwaysText(eSeverity severity, const std::string& text)
     LogAlwaysImpl(severity, text);
 }
 
+// The entry is formatted here, in the calling thread, without any lock; the
+// listeners, console and debugger are called here too. Only the file write
+// takes the log's lock, for as long as it takes to hand the finished lines to
+// the kernel in one write, so that a thread never waits behind another's
+// formatting and the lines of an entry stay together. Nothing is held back
+// in memory: an entry is in the file when Dispatch returns, at a normal exit
+// and after a crash alike.
 void Dispatch(int mask, eSeverity severity, const std::string& text)
 {
     QLogStream& stream = Stream();
-    Sinks sinks;
-    {
-        std::lock_guard lock(g_sinksLock);
-        sinks = CurrentSinks();
-    }
+    const int flags = stream.flags;
 
-    // The message box blocks only this thread, so it is shown outside the lock.
-    if ((mask & MaskMessageBox) && (stream.flags & FlagMessageBox))
+    // The message box blocks only this thread.
+    if ((mask & MaskMessageBox) && (flags & FlagMessageBox))
     {
         const std::string caption = GetMessageBoxCaption(severity);
         const int icon = GetMessageBoxIcon(severity);
-        if (sinks.messageBox)
-            sinks.messageBox(text, caption, icon);
+        const std::shared_ptr<const Sinks> sinks = SnapshotSinks();
+        if (sinks->messageBox)
+            sinks->messageBox(text, caption, icon);
         else
             DefaultMessageBox(text, caption, icon);
     }
 
-    std::lock_guard lock(GetLock());
-    const int flags = stream.flags;
-    const bool toFile = !(mask & MaskNoFile) && (flags & FlagFile) && stream.is_open();
+    const bool toFile = !(mask & MaskNoFile) && (flags & FlagFile);
     const bool toSignal = !(mask & MaskNoSignal) && (flags & FlagSignal);
     const bool toConsole = (mask & MaskConsole) && (flags & FlagConsole);
-    const bool toDebugger = !(mask & MaskNoDebugger);
+    std::shared_ptr<const Sinks> sinks;
+    if (toConsole || !(mask & MaskNoDebugger))
+        sinks = SnapshotSinks();
+    const bool toDebugger = sinks && !(mask & MaskNoDebugger) && sinks->debugger;
+    if (!toFile && !toSignal && !toConsole && !toDebugger)
+        return;
 
     CRUXTime time;
     std::string stamp;
@@ -477,7 +520,11 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
         separator = text.find(kBrokenBar) != std::string::npos ? kBrokenBar : std::string("|");
 
     const std::string prefix = GetSeverityPrefix(severity);
-    const int width = static_cast<int>(stamp.size());
+    const size_t width = stamp.size();
+    std::string block; // the entry's lines as they go into the file
+    if (toFile)
+        block.reserve(text.size() + 2 * (width + prefix.size() + 2));
+    std::string line;
     bool first = true;
     size_t start = 0;
     while (start <= text.size())
@@ -485,7 +532,7 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
         size_t end = separator.empty() ? std::string::npos : text.find(separator, start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string segment = text.substr(start, end - start);
+        const std::string_view segment(text.data() + start, end - start);
         start = end + (separator.empty() ? 1 : separator.size());
         if (segment.empty())
         {
@@ -493,30 +540,49 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
                 break;
             continue;
         }
-        const std::string line = prefix + segment + "\n";
-        if (toConsole)
+        line.assign(prefix).append(segment).append(1, '\n');
+        if (toConsole || toDebugger)
         {
-            if (sinks.console)
-                sinks.console(line);
-            else
-                DefaultConsole(line);
+            std::lock_guard calls(g_sinkCallLock);
+            if (toConsole)
+            {
+                if (sinks->console)
+                    sinks->console(line);
+                else
+                    DefaultConsole(line);
+            }
+            if (toDebugger)
+                sinks->debugger(line);
         }
         if (toSignal)
-            EntrySignal(time, severity, segment);
-        if (toDebugger && sinks.debugger)
-            sinks.debugger(line);
+            EntrySignal(time, severity, std::string(segment));
         if (toFile)
         {
-            const std::string& lead = first ? stamp : std::string(" ");
-            const size_t pad = lead.size() < static_cast<size_t>(width) ? width - lead.size() : 0;
-            stream << std::string(pad, ' ') << lead << ' ' << line;
+            // Continuation lines are indented to the width of the time stamp.
+            const size_t lead = first ? width : 1;
+            if (lead < width)
+                block.append(width - lead, ' ');
+            if (first)
+                block.append(stamp);
+            else
+                block.append(1, ' ');
+            block.append(1, ' ').append(line);
         }
         first = false;
         if (end == text.size())
             break;
     }
-    if (toFile)
-        stream.flush();
+    if (block.empty())
+        return;
+
+    std::recursive_mutex& lock = GetLock();
+    LockForWrite(lock);
+    std::lock_guard held(lock, std::adopt_lock);
+    // The file may have been closed or turned off since the flags were read.
+    if (!stream.is_open() || !(stream.flags & FlagFile))
+        return;
+    stream.write(block.data(), static_cast<std::streamsize>(block.size()));
+    stream.flush();
 }
 
 void Configure(int level, int flags, int defaultMask, const char* path, bool append, int timeDecimals,

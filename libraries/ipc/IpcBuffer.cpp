@@ -190,9 +190,8 @@ int CIpcBuffer::GrowBlock(int b, UINT size)
 
 int CIpcBuffer::AddBlocks(int count, const int* types, const int* sizes, const int* recordSizes)
 {
-    for (int k = 0; k < count; ++k)
-        m_buffer->AddBlock(static_cast<uint32_t>(types[k]), static_cast<uint32_t>(sizes[k]),
-                           static_cast<uint32_t>(recordSizes[k]));
+    if (count > 0)
+        m_buffer->AddBlocks(static_cast<uint32_t>(count), types, sizes, recordSizes);
     return static_cast<int>(m_buffer->GetBlockCount());
 }
 
@@ -201,8 +200,7 @@ int CIpcBuffer::RemoveBlocksFrom(int b)
     const uint32_t i = Index(b);
     if (i == UINT32_MAX)
         throw std::out_of_range("IPCBuffer: Invalid block index");
-    while (m_buffer->GetBlockCount() > i)
-        m_buffer->RemoveBlock(i);
+    m_buffer->RemoveBlocksFrom(i);
     return 1;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <boost/format.hpp>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace Rux {
 
@@ -371,6 +373,103 @@ void MultiIPCBuffer::RemoveBlock(uint32_t index)
     --m_header->blockCount;
     for (uint32_t j = index; j + 1 < n; ++j)
         MutableInfo(j)->dataOffset -= static_cast<uint32_t>(b);
+    m_modified = true;
+}
+
+uint32_t MultiIPCBuffer::AddBlocks(uint32_t count, const int* types, const int* sizes, const int* recordSizes)
+{
+    const uint32_t n = GetBlockCount();
+    if (count == 0)
+        return n;
+    const uint64_t H = HeaderSizeOf(n);
+    const uint64_t S = m_viewSize;
+    const uint64_t D = S - H;
+    // The blocks that fit 32 bits, in order; the first that does not is refused.
+    uint64_t total = S;
+    uint32_t fit = 0;
+    uint64_t refused = 0;
+    for (; fit < count; ++fit) {
+        const uint64_t next = total + kInfoSize + static_cast<uint32_t>(sizes[fit]);
+        if (next > UINT32_MAX) {
+            refused = next;
+            break;
+        }
+        total = next;
+    }
+    if (fit > 0) {
+        auto old = GrowMapping(static_cast<uint32_t>(total));
+        uint8_t* from = Bytes(*old);
+        uint8_t* to = Bytes(*m_data);
+        std::memcpy(to, from, H);
+        uint64_t offset = D; // each block's data follows the data before it
+        for (uint32_t k = 0; k < fit; ++k) {
+            const auto size = static_cast<uint32_t>(sizes[k]);
+            const auto recordSize = static_cast<uint32_t>(recordSizes[k]);
+            sIpcBlockInfo info{};
+            info.type = static_cast<uint32_t>(types[k]);
+            info.size = size;
+            info.seconds = -1.0;
+            info.recordSize = recordSize ? recordSize : size;
+            info.dataOffset = static_cast<uint32_t>(offset);
+            std::memcpy(to + H + uint64_t(k) * kInfoSize, &info, kInfoSize);
+            offset += size;
+        }
+        std::memcpy(to + H + uint64_t(fit) * kInfoSize, from + H, D);
+        m_header->blockCount += fit;
+        m_header->changeCounter += fit;
+        m_modified = true;
+    }
+    if (fit < count)
+        throw IpcBuffer::ResizeError(refused, "the size does not fit 32 bits");
+    return GetBlockCount();
+}
+
+void MultiIPCBuffer::RemoveBlocksFrom(uint32_t index)
+{
+    const uint32_t n = GetBlockCount();
+    if (index >= n)
+        return;
+    // One cut per removed block, valid while their data lie in descriptor
+    // order without overlap (as this class lays them out); any other layout,
+    // left by a peer, goes the way of single removals.
+    uint64_t removed = 0;
+    uint64_t lastEnd = 0;
+    bool ordered = true;
+    for (uint32_t k = index; k < n; ++k) {
+        BlockBytes(k); // the block must lie inside the mapping
+        const sIpcBlockInfo* info = Info(k);
+        if (info->dataOffset < lastEnd)
+            ordered = false;
+        lastEnd = uint64_t(info->dataOffset) + info->size;
+        removed += info->size;
+    }
+    if (!ordered) {
+        while (GetBlockCount() > index)
+            RemoveBlock(index);
+        return;
+    }
+    const uint64_t S = m_viewSize;
+    const uint64_t H = HeaderSizeOf(n);
+    const uint64_t D = S - H;
+    const uint64_t keptHeader = HeaderSizeOf(index);
+    // Offsets and sizes are read before the move replaces the view.
+    std::vector<std::pair<uint64_t, uint64_t>> cuts;
+    cuts.reserve(n - index);
+    for (uint32_t k = index; k < n; ++k)
+        cuts.emplace_back(Info(k)->dataOffset, Info(k)->size);
+    auto old = GrowMapping(static_cast<uint32_t>(S - removed - uint64_t(kInfoSize) * (n - index)));
+    uint8_t* from = Bytes(*old);
+    uint8_t* to = Bytes(*m_data);
+    std::memcpy(to, from, keptHeader);
+    uint8_t* out = to + keptHeader;
+    uint64_t pos = 0;
+    for (const auto& [offset, size] : cuts) {
+        std::memcpy(out, from + H + pos, offset - pos);
+        out += offset - pos;
+        pos = offset + size;
+    }
+    std::memcpy(out, from + H + pos, D - pos);
+    m_header->blockCount = index;
     m_modified = true;
 }
 

@@ -163,6 +163,13 @@ public:
     uint32_t AddBlock(uint32_t type, uint32_t size, uint32_t recordSize);
     uint32_t AddRingBlock(uint32_t type, uint32_t size, uint32_t recordSize);
     void RemoveBlock(uint32_t index);
+    // Several blocks at once, with one move to a new generation instead of one
+    // per block; the bytes, counters and offsets come out as `count` calls of
+    // AddBlock (or RemoveBlock(index) until `index` is the count) leave them.
+    // Blocks that would take the size past 32 bits are refused after the ones
+    // before them were added, as with AddBlock one by one.
+    uint32_t AddBlocks(uint32_t count, const int* types, const int* sizes, const int* recordSizes);
+    void RemoveBlocksFrom(uint32_t index);
     void ResizeBlock(uint32_t index, uint32_t newSize, bool keepRecordSize);
 
     uint32_t GetBlockCount() const;

@@ -25,7 +25,10 @@ __attribute__((format(printf, 2, 0))) void AppendVPrintf(std::string& out, const
     static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     locale_t previous = cLocale ? uselocale(cLocale) : static_cast<locale_t>(nullptr);
 
-    char stackBuf[256];
+    // One pass for any text up to the stack buffer's size, which holds every
+    // line and record the program formats; a longer text is formatted again
+    // into its exact size.
+    char stackBuf[4096];
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(stackBuf, sizeof stackBuf, fmt, copy);
@@ -38,11 +41,15 @@ __attribute__((format(printf, 2, 0))) void AppendVPrintf(std::string& out, const
         }
         else
         {
-            std::vector<char> buf(static_cast<size_t>(n) + 1);
+            // Formatted apart from `out`: an argument may point into it.
+            std::string buf(static_cast<size_t>(n), '\0');
             va_copy(copy, args);
-            std::vsnprintf(buf.data(), buf.size(), fmt, copy);
+            std::vsnprintf(buf.data(), buf.size() + 1, fmt, copy);
             va_end(copy);
-            out.append(buf.data(), static_cast<size_t>(n));
+            if (out.empty())
+                out.swap(buf);
+            else
+                out.append(buf);
         }
     }
     if (cLocale)
@@ -95,36 +102,60 @@ void CString::SetAt(int nIndex, char ch)
         m_str[static_cast<size_t>(nIndex)] = ch;
 }
 
-CString& CString::operator+=(const char* psz)
-{
-    if (psz)
-        m_str += psz;
-    return *this;
-}
-
 void CString::Append(const char* pch, int nLength)
 {
     if (pch != nullptr && nLength > 0)
         m_str.append(pch, static_cast<size_t>(nLength));
 }
 
-CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
-CString operator+(const CString& a, const char* b)
+namespace
 {
-    CString r(a);
-    r += b;
-    return r;
-}
-CString operator+(const char* a, const CString& b)
+// Both parts copied into one allocation of the final size.
+std::string Joined(std::string_view a, std::string_view b)
 {
-    CString r(a);
-    r += b;
-    return r;
+    std::string out;
+    out.reserve(a.size() + b.size());
+    out.append(a);
+    out.append(b);
+    return out;
 }
-CString operator+(const CString& a, const std::string& b) { return CString(a.m_str + b); }
-CString operator+(const std::string& a, const CString& b) { return CString(a + b.m_str); }
-CString operator+(const CString& a, char b) { return CString(a.m_str + b); }
-CString operator+(char a, const CString& b) { return CString(std::string(1, a) + b.m_str); }
+
+std::string_view View(const char* psz)
+{
+    return psz ? std::string_view(psz) : std::string_view();
+}
+} // namespace
+
+CString operator+(const CString& a, const CString& b) { return CString(Joined(a.m_str, b.m_str)); }
+CString operator+(const CString& a, const char* b) { return CString(Joined(a.m_str, View(b))); }
+CString operator+(const char* a, const CString& b) { return CString(Joined(View(a), b.m_str)); }
+CString operator+(const CString& a, const std::string& b) { return CString(Joined(a.m_str, b)); }
+CString operator+(const std::string& a, const CString& b) { return CString(Joined(a, b.m_str)); }
+CString operator+(const CString& a, char b) { return CString(Joined(a.m_str, std::string_view(&b, 1))); }
+CString operator+(char a, const CString& b) { return CString(Joined(std::string_view(&a, 1), b.m_str)); }
+
+// A temporary on the right takes the left part in front of its own bytes.
+CString operator+(const CString& a, CString&& b)
+{
+    b.m_str.insert(0, a.m_str);
+    return std::move(b);
+}
+CString operator+(const char* a, CString&& b)
+{
+    if (a)
+        b.m_str.insert(0, a);
+    return std::move(b);
+}
+CString operator+(const std::string& a, CString&& b)
+{
+    b.m_str.insert(0, a);
+    return std::move(b);
+}
+CString operator+(char a, CString&& b)
+{
+    b.m_str.insert(b.m_str.begin(), a);
+    return std::move(b);
+}
 
 int CString::Compare(const char* psz) const
 {

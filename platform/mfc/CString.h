@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/win32/Types.h"
 
@@ -58,13 +59,20 @@ public:
 
     // Concatenation
     CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-    CString& operator+=(const char* psz);
+    CString& operator+=(const char* psz)
+    {
+        if (psz)
+            m_str += psz;
+        return *this;
+    }
     CString& operator+=(const std::string& s) { m_str += s; return *this; }
     CString& operator+=(char ch) { m_str += ch; return *this; }
     void Append(const char* psz) { *this += psz; }
     void Append(const char* pch, int nLength);
     void AppendChar(char ch) { m_str += ch; }
 
+    // Concatenation. The forms taking a temporary append into it, so that a
+    // chain `a + b + c + ...` allocates about once instead of at every `+`.
     friend CString operator+(const CString& a, const CString& b);
     friend CString operator+(const CString& a, const char* b);
     friend CString operator+(const char* a, const CString& b);
@@ -72,6 +80,15 @@ public:
     friend CString operator+(const std::string& a, const CString& b);
     friend CString operator+(const CString& a, char b);
     friend CString operator+(char a, const CString& b);
+    friend CString operator+(CString&& a, const CString& b) { return std::move(a += b); }
+    friend CString operator+(CString&& a, CString&& b) { return std::move(a += b); }
+    friend CString operator+(CString&& a, const char* b) { return std::move(a += b); }
+    friend CString operator+(CString&& a, const std::string& b) { return std::move(a += b); }
+    friend CString operator+(CString&& a, char b) { return std::move(a += b); }
+    friend CString operator+(const CString& a, CString&& b);
+    friend CString operator+(const char* a, CString&& b);
+    friend CString operator+(const std::string& a, CString&& b);
+    friend CString operator+(char a, CString&& b);
 
     // Comparison (byte-wise, so UTF-8 orders by code point)
     int Compare(const char* psz) const;

@@ -1,7 +1,10 @@
 // The process-wide log: file format, level gate, sinks and listeners.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -156,6 +159,26 @@ TEST_F(LogTest, TimeStampsAndBannersShowTheClock)
     EXPECT_NE(closed.find("15/06/2021 12:34:56 ->  INFO   : whole\n"), std::string::npos);
     EXPECT_NE(closed.find("===================== Logging Stopped 15/06/2021 12:34:56 ======================"),
               std::string::npos);
+}
+
+// The stamp's date across the calendar, beside the time library's own
+// formatting of the same instant.
+TEST_F(LogTest, StampDatesMatchTheTimeLibrary)
+{
+    ConfigureFile(3, QLog::FlagFile, 3);
+    const int64_t instants[] = {0, 951782400000, 946684799999, 4107542400000, 1709251199500, 7258118399999};
+    for (int64_t ms : instants)
+    {
+        m_clock.SetNow(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
+        CRUXTime now;
+        now.SetCurrentUtc();
+        const std::string date = now.FormatPosix("%d/%m/%Y");
+        QLog::Log(QLog::Info, "at %lld", static_cast<long long>(ms));
+        const std::string text = ReadFile(LogPath());
+        EXPECT_NE(text.find(date + " " + now.TimeOfDayToString(3, ':') + " ->  INFO   : at " + std::to_string(ms) + "\n"),
+                  std::string::npos)
+            << date;
+    }
 }
 
 TEST_F(LogTest, LevelGate)
@@ -436,4 +459,81 @@ TEST_F(LogTest, LinesOfOneEntryStayTogetherAcrossThreads)
         EXPECT_EQ(lines[i + 1], "  INFO   : tail " + head);
     }
     EXPECT_GE(heard.load(), 1600);
+}
+
+// Entries of several threads: every one is in the file once, each thread's in
+// the order it logged them, while listeners and the console run beside.
+TEST_F(LogTest, EveryEntryInOrderAcrossThreads)
+{
+    ConfigureFile(2, QLog::FlagFile | QLog::FlagSignal, 3);
+    m_connection.disconnect();
+    constexpr int kThreads = 6;
+    constexpr int kEntries = 2000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEntries; ++i)
+                QLog::Log(QLog::Info, "order t%d n%d", t, i);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    QLog::Shutdown();
+
+    std::ifstream file(LogPath());
+    std::vector<int> next(kThreads, 0);
+    static const std::regex entry(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3} ->  INFO   : order t(\d+) n(\d+)$)");
+    int seen = 0;
+    for (std::string line; std::getline(file, line);)
+    {
+        std::smatch m;
+        if (line.find("order") == std::string::npos)
+            continue;
+        ASSERT_TRUE(std::regex_match(line, m, entry)) << line;
+        const int t = std::stoi(m[1]);
+        ASSERT_EQ(next[size_t(t)], std::stoi(m[2])) << "thread " << t;
+        ++next[size_t(t)];
+        ++seen;
+    }
+    EXPECT_EQ(kThreads * kEntries, seen);
+}
+
+// What was logged is in the file when the process ends without shutting the
+// log down: by returning from main (exit) and by dying at once (the state a
+// crash report starts from).
+TEST_F(LogTest, EntriesSurviveTheEndOfTheProcess)
+{
+    for (const bool killed : {false, true})
+    {
+        const std::string path = LogPath(killed ? "killed.log" : "exit.log");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            QLog::Configure(2, QLog::FlagFile, 0, path.c_str(), false, -1, false, true);
+            std::thread other([] {
+                for (int i = 0; i < 500; ++i)
+                    QLog::Log(QLog::Info, "other %d", i);
+            });
+            for (int i = 0; i < 500; ++i)
+                QLog::Log(QLog::Warning, "main %d", i);
+            other.join();
+            QLog::Log(QLog::Error, "last");
+            if (killed)
+                raise(SIGKILL);
+            std::exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        const std::string text = ReadFile(path);
+        SCOPED_TRACE(killed ? "killed" : "exit");
+        size_t count = 0;
+        for (size_t at = text.find("other "); at != std::string::npos; at = text.find("other ", at + 1))
+            ++count;
+        EXPECT_EQ(500u, count);
+        EXPECT_NE(text.find("WARNING: main 499\n"), std::string::npos);
+        const size_t last = text.find("ERROR  : last\n");
+        ASSERT_NE(last, std::string::npos);
+        // At a normal exit the stop banner follows the last entry.
+        EXPECT_EQ(!killed, text.find("Logging Stopped", last) != std::string::npos);
+    }
 }

@@ -56,7 +56,7 @@ void Walk(CIpcBuffer& client)
     }
 }
 
-void Change(Rux::MultiIPCBuffer& b)
+void Change(Rux::MultiIPCBuffer& b, uint8_t selector)
 {
     const uint32_t n = b.GetBlockCount();
     if (n == 0)
@@ -74,7 +74,18 @@ void Change(Rux::MultiIPCBuffer& b)
     } catch (const std::exception&) {
     }
     try {
-        b.RemoveBlock(n - 1);
+        // Several blocks at once cut the peer's data in one move.
+        if (selector & 1)
+            b.RemoveBlocksFrom(static_cast<uint32_t>(selector >> 1) % n);
+        else
+            b.RemoveBlock(n - 1);
+    } catch (const std::exception&) {
+    }
+    try {
+        const int types[] = {7, 8};
+        const int sizes[] = {16, selector};
+        const int records[] = {8, 0};
+        b.AddBlocks(2, types, sizes, records);
     } catch (const std::exception&) {
     }
 }
@@ -100,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         CIpcBuffer writer(name.c_str(), 1);
         if (writer.Lock()) {
-            Change(writer.GetBuffer());
+            Change(writer.GetBuffer(), data[0]);
             writer.Unlock();
         }
         if (reader.Lock()) {

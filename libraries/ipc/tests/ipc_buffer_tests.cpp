@@ -5,7 +5,9 @@
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "platform/win32/IpcFolder.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 #include <filesystem>
 
 using namespace IpcTest;
@@ -427,4 +429,76 @@ TEST(ipc_buffer, SweepKeepsTheCurrentGenerationOfALiveBuffer)
     EXPECT_EQ(reader.GetBlockCount(), 1u);
     EXPECT_EQ(reader.GetBlockType(0), 7u);
     reader.Unlock();
+}
+
+// Adding or removing several blocks in one move leaves the same bytes as the
+// single operations, one generation on instead of one per block; a peer's
+// layout with data out of descriptor order is handled block by block.
+TEST(ipc_buffer, SeveralBlocksInOneMoveEqualSingleSteps)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 3>> first; // type, size, record size
+        std::vector<std::array<int, 3>> more;
+        uint32_t removeFrom;
+        bool peerLayout; // a peer put block 2's data before block 1's
+    };
+    const std::vector<Case> cases = {
+        {"add to empty, remove all", {}, {{1, 40, 8}, {2, 0, 0}, {3, 24, 0}}, 0, false},
+        {"add after data, remove the tail", {{7, 16, 16}, {8, 8, 4}}, {{9, 32, 8}, {10, 8, 8}}, 2, false},
+        {"remove from the middle", {{1, 8, 8}, {2, 16, 8}, {3, 24, 8}, {4, 32, 8}}, {}, 1, false},
+        {"remove past the end changes nothing", {{1, 8, 8}}, {}, 5, false},
+        {"peer layout out of order", {{1, 8, 8}, {2, 8, 8}, {3, 16, 8}}, {}, 1, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string one = "X_multi" + std::to_string(n) + "a";
+        const std::string steps = "X_multi" + std::to_string(n++) + "b";
+        Writer a(one), b(steps);
+        for (MultiIPCBuffer* x : {&a.buffer, &b.buffer}) {
+            for (const auto& blk : c.first)
+                x->AddBlock(uint32_t(blk[0]), uint32_t(blk[1]), uint32_t(blk[2]));
+            for (uint32_t i = 0; i < x->GetBlockCount(); ++i)
+                std::memset(x->GetBlockData(i), 0x30 + int(i), x->GetBlockSize(i));
+            if (c.peerLayout) {
+                auto* info = const_cast<Rux::sIpcBlockInfo*>(x->GetBlockInfo(1));
+                info[0].dataOffset = 24; // block 1: 8 bytes at the end
+                info[1].dataOffset = 8;  // block 2: 16 bytes after block 0
+            }
+        }
+        std::vector<int> types, sizes, records;
+        for (const auto& blk : c.more) {
+            types.push_back(blk[0]);
+            sizes.push_back(blk[1]);
+            records.push_back(blk[2]);
+        }
+        const uint32_t generation = a.buffer.GetGeneration();
+        a.buffer.AddBlocks(uint32_t(c.more.size()), types.data(), sizes.data(), records.data());
+        EXPECT_EQ(a.buffer.GetGeneration(), generation + (c.more.empty() ? 0 : 1));
+        for (size_t k = 0; k < c.more.size(); ++k)
+            b.buffer.AddBlock(uint32_t(types[k]), uint32_t(sizes[k]), uint32_t(records[k]));
+        ASSERT_EQ(b.buffer.GetViewSize(), a.buffer.GetViewSize());
+        EXPECT_EQ(0, std::memcmp(View(a.buffer), View(b.buffer), a.buffer.GetViewSize())) << "after adding";
+
+        a.buffer.RemoveBlocksFrom(c.removeFrom);
+        while (b.buffer.GetBlockCount() > c.removeFrom)
+            b.buffer.RemoveBlock(c.removeFrom);
+        ASSERT_EQ(b.buffer.GetViewSize(), a.buffer.GetViewSize());
+        EXPECT_EQ(0, std::memcmp(View(a.buffer), View(b.buffer), a.buffer.GetViewSize())) << "after removing";
+    }
+}
+
+// Blocks past 32 bits: the ones before are added, then the error, as with
+// single additions.
+TEST(ipc_buffer, SeveralBlocksStopAtTheFirstThatDoesNotFit)
+{
+    Writer w("X_multi_big");
+    const int types[] = {1, 2, 3};
+    const int sizes[] = {8, -1, 8}; // 0xFFFFFFFF bytes cannot fit
+    const int records[] = {8, 8, 8};
+    EXPECT_THROW(w.buffer.AddBlocks(3, types, sizes, records), Rux::IpcBuffer::ResizeError);
+    EXPECT_EQ(w.buffer.GetBlockCount(), 1u);
+    EXPECT_EQ(w.buffer.GetBlockType(0), 1u);
+    EXPECT_EQ(w.buffer.GetChangeCounter(), 1u);
 }

@@ -313,3 +313,42 @@ TEST(CString, Buffers)
     EXPECT_GE(s.GetAllocLength(), 4);
 }
 } // namespace
+
+namespace
+{
+// Chains through temporaries, and a string joined with itself from either side.
+TEST(CString, ConcatenationThroughTemporaries)
+{
+    const CString a("alpha"), b("beta");
+    const std::string s("std");
+    EXPECT_EQ("alpha-beta:std|alpha.", a + "-" + b + ':' + s + '|' + a + ".");
+    EXPECT_EQ("<alpha>", '<' + (a + ">"));
+    EXPECT_EQ("stdalphabeta", s + (a + b));
+    EXPECT_EQ("x-alpha", "x-" + CString(a));
+    EXPECT_EQ("alphabeta", CString(a) + CString(b));
+    EXPECT_EQ("alpha", CString(a) + static_cast<const char*>(nullptr));
+    EXPECT_EQ("alpha", static_cast<const char*>(nullptr) + CString(a));
+    CString self("ab");
+    EXPECT_EQ("abab", self + std::move(self));
+    CString other("cd");
+    EXPECT_EQ("cdcd", std::move(other) + other);
+}
+
+// Texts below, at and beyond the one-pass buffer, also when an argument
+// points into the string being appended to.
+TEST(CString, LongFormatAndAppendFormat)
+{
+    for (size_t n : {0u, 255u, 256u, 4095u, 4096u, 10000u})
+    {
+        const std::string body(n, 'q');
+        CString s;
+        s.Format("[%s|%d]", body.c_str(), 42);
+        EXPECT_EQ("[" + body + "|42]", s.str()) << n;
+        CString self(body);
+        self.AppendFormat("%s%.1f", self.GetString(), 2.5);
+        EXPECT_EQ(body + body + "2.5", self.str()) << n;
+        self.Format("<%s>", self.GetString());
+        EXPECT_EQ("<" + body + body + "2.5>", self.str()) << n;
+    }
+}
+} // namespace

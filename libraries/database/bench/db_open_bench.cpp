@@ -1,0 +1,181 @@
+// Opening a database and loading its header list, beside a plain fread of the
+// same file in the same run. Databases of 1,000, 10,000 and 100,000 header
+// records are generated once (a realistic mix of record kinds and sizes);
+// both sides read from the page cache.
+//
+// Figures: "x_fread" is the load's time over fread's for the same file (the
+// aim is below 10); "ns_per_record" should stay level from 1k to 100k
+// records (within 1.5x), i.e. the load is linear.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "libraries/database/DbBlockFile.h"
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrList.h"
+#include "platform/mfc/File.h"
+#include "platform/mfc/MemFile.h"
+
+namespace
+{
+// Record kinds of a survey template with their stored sizes; kinds whose
+// catalogue size is open get a size of their own.
+std::vector<std::pair<int, uint32_t>> RecordKinds()
+{
+    std::vector<std::pair<int, uint32_t>> kinds;
+    for (int id : {2, 122, 139, 153, 210, 269})
+    {
+        const int size = GetHdrRecordSize(id);
+        kinds.emplace_back(id, size > 0 ? uint32_t(size) : 48u);
+    }
+    return kinds;
+}
+
+std::string MakeDatabase(int records)
+{
+    const std::string path = "/tmp/rux-db-open-bench-" + std::to_string(::getpid()) + "-" + std::to_string(records);
+    const auto kinds = RecordKinds();
+    CHdrList list;
+    std::vector<BYTE> payload;
+    for (int i = 0; i < records; ++i)
+    {
+        const auto& [id, size] = kinds[size_t(i) % kinds.size()];
+        payload.assign(size, BYTE(i));
+        if (size >= 4)
+            std::memcpy(payload.data(), &i, 4);
+        list.AddRecord(id, int(size), payload.data(), -1);
+    }
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    const int32_t blocks = 1;
+    file.Write(&blocks, 4);
+    list.Write(file, TRUE);
+    file.Close();
+    return path;
+}
+
+const std::string& Database(int records)
+{
+    static std::map<int, std::string> paths;
+    auto it = paths.find(records);
+    if (it == paths.end())
+        it = paths.emplace(records, MakeDatabase(records)).first;
+    return it->second;
+}
+
+// The baseline: the whole file into memory with stdio.
+size_t FreadWhole(const std::string& path, std::vector<char>& buffer)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return 0;
+    size_t total = 0;
+    for (;;)
+    {
+        if (total == buffer.size())
+            buffer.resize(std::max<size_t>(buffer.size() * 2, 1 << 16));
+        const size_t n = std::fread(buffer.data() + total, 1, buffer.size() - total, f);
+        if (n == 0)
+            break;
+        total += n;
+    }
+    std::fclose(f);
+    return total;
+}
+
+double FreadSeconds(const std::string& path)
+{
+    std::vector<char> buffer;
+    std::vector<double> times;
+    for (int i = 0; i < 31; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(FreadWhole(path, buffer));
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + 15, times.end());
+    return times[15];
+}
+
+void BM_FreadWholeFile(benchmark::State& state)
+{
+    const std::string& path = Database(int(state.range(0)));
+    std::vector<char> buffer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FreadWhole(path, buffer));
+    state.counters["ns_per_record"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FreadWholeFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Open and load, timed by hand so that freeing the loaded list afterwards is
+// not counted.
+template <typename OpenFile>
+void OpenAndLoad(benchmark::State& state, OpenFile open)
+{
+    const int records = int(state.range(0));
+    const std::string& path = Database(records);
+    const double fread = FreadSeconds(path);
+    double total = 0;
+    int64_t runs = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto file = open(path);
+        CHdrList list;
+        const BOOL loaded = list.Load(*file, FALSE, 0);
+        benchmark::DoNotOptimize(loaded);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+        if (!loaded || list.GetCount() != records)
+        {
+            state.SkipWithError("the generated database did not load");
+            break;
+        }
+    }
+    state.counters["ns_per_record"] = benchmark::Counter(
+        double(records), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (runs > 0 && fread > 0)
+        state.counters["x_fread"] = total / double(runs) / fread;
+}
+
+void BM_OpenAndLoadHeaderList(benchmark::State& state)
+{
+    OpenAndLoad(state, [](const std::string& path) { return std::make_unique<CFile>(path.c_str(), CFile::modeRead); });
+}
+BENCHMARK(BM_OpenAndLoadHeaderList)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same parse from bytes already in memory (read with fread first, which
+// is counted): what the list itself costs, without any file layer.
+void BM_FreadThenLoadFromMemory(benchmark::State& state)
+{
+    std::vector<char> bytes;
+    OpenAndLoad(state, [&bytes](const std::string& path) {
+        const size_t n = FreadWhole(path, bytes);
+        return std::make_unique<CMemFile>(reinterpret_cast<BYTE*>(bytes.data()), UINT(n));
+    });
+}
+BENCHMARK(BM_FreadThenLoadFromMemory)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+struct RemoveFiles
+{
+    ~RemoveFiles()
+    {
+        for (int n : {1000, 10000, 100000})
+            std::remove(("/tmp/rux-db-open-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n)).c_str());
+    }
+} g_removeFiles;
+} // namespace
+
+BENCHMARK_MAIN();
