@@ -492,7 +492,6 @@ void CFiltDefList::Remove(sFiltDef* def)
     if (it == m_items.end())
         return;
     m_items.erase(it);
-    delete def;
 }
 
 sFiltDef* CFiltDefList::Find(int computationId, int objectId)
@@ -539,7 +538,9 @@ int CFiltDefList::ReadBlock(CFile& file, BOOL current)
         return 0;
     if (end == start)
         return 1;
+    // The records join the list only when the whole block has been read.
     std::vector<uint8_t> buffer(sizeof(sFiltDef));
+    Records read;
     while (file.GetPosition() < end) {
         const uint64_t left = end - file.GetPosition();
         Layout layout = Layout::V0;
@@ -561,7 +562,7 @@ int CFiltDefList::ReadBlock(CFile& file, BOOL current)
         if (!DefListDetail::ReadExact(file, buffer.data(), size))
             return 0;
 
-        sFiltDef* def = NewRecord();
+        auto def = NewRecord();
         switch (layout) {
         case Layout::V0:
             ConvertV0(*def, buffer.data());
@@ -571,16 +572,17 @@ int CFiltDefList::ReadBlock(CFile& file, BOOL current)
             ConvertV12(*def, buffer.data(), layout == Layout::V1);
             break;
         case Layout::V30:
-            std::memcpy(static_cast<void*>(def), buffer.data(), sizeof(sFiltDef));
+            std::memcpy(static_cast<void*>(def.get()), buffer.data(), sizeof(sFiltDef));
             RebuildV30(*def);
             break;
         default:
-            std::memcpy(static_cast<void*>(def), buffer.data(), sizeof(sFiltDef));
+            std::memcpy(static_cast<void*>(def.get()), buffer.data(), sizeof(sFiltDef));
             break;
         }
-        NormaliseFilterDef(def);
-        Adopt(def);
+        NormaliseFilterDef(def.get());
+        read.push_back(std::move(def));
     }
+    AppendAll(std::move(read));
     return 1;
 }
 

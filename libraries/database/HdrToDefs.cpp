@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -118,11 +119,7 @@ struct Conversion {
         const sSysDef* s = System(id);
         return s ? std::string(s->name, strnlen(s->name, sizeof s->name)) : std::string();
     }
-    sObsDef* Add(sObsDef* o)
-    {
-        obs.Adopt(o);
-        return o;
-    }
+    sObsDef* Add(std::unique_ptr<sObsDef> o) { return obs.Adopt(std::move(o)); }
 
     int NewSystemId()
     {
@@ -138,10 +135,10 @@ struct Conversion {
 void MakeFixedNodes(Conversion& c)
 {
     for (sHdrEntry* r : Records(c.header, 204)) {
-        auto* n = CNodeDefList::NewRecord();
-        MakeFixedNode(*r, n);
+        auto n = CNodeDefList::NewRecord();
+        MakeFixedNode(*r, n.get());
         c.nodeOfNumber[n->number] = n->id;
-        c.nodes.Adopt(n);
+        c.nodes.Adopt(std::move(n));
     }
 }
 
@@ -150,10 +147,10 @@ void MakeVariableNodes(Conversion& c)
     sHdrEntry* summary = c.header.FindEntry(24, 1);
     const bool polar = summary && HdrWords::IntIs(*summary, 16, 0);
     for (sHdrEntry* r : Records(c.header, 201)) {
-        auto* n = CNodeDefList::NewRecord();
-        MakeVariableNode(*r, n, polar);
+        auto n = CNodeDefList::NewRecord();
+        MakeVariableNode(*r, n.get(), polar);
         c.nodeOfNumber[n->number] = n->id;
-        c.nodes.Adopt(n);
+        c.nodes.Adopt(std::move(n));
     }
 }
 
@@ -166,9 +163,9 @@ void MakeRecordObservations(Conversion& c)
         gps = gps || IsGpsType(W(*r, 0));
     if (gps)
         for (int prn = 1; prn <= 32; ++prn) {
-            auto* n = CNodeDefList::NewRecord();
-            MakeSatelliteNode(n, prn);
-            c.nodes.Adopt(n);
+            auto n = CNodeDefList::NewRecord();
+            MakeSatelliteNode(n.get(), prn);
+            c.nodes.Adopt(std::move(n));
         }
 
     sHdrEntry* geo = c.header.FindEntry(12, 1);
@@ -176,9 +173,9 @@ void MakeRecordObservations(Conversion& c)
         const int type = W(*r, 0);
         const int count = IsNumberType(type) ? 1 : IsGpsType(type) ? 32 : 0;
         for (int running = 1; running <= count; ++running) {
-            auto* o = CObsDefList::NewRecord();
-            MakeObservationFromRecord(*r, o, running);
-            ApplyCorrectionRecord(*r, o, c.header);
+            auto o = CObsDefList::NewRecord();
+            MakeObservationFromRecord(*r, o.get(), running);
+            ApplyCorrectionRecord(*r, o.get(), c.header);
             if (type == 10 && geo)
                 o->correction1 += F(*geo, 56);
             o->fromNode = c.Mapped(W(*r, 7));
@@ -199,7 +196,7 @@ void MakeRecordObservations(Conversion& c)
             }
             if (o->stdDev <= 0.0f)
                 o->stdDev = ConvertObsStdDev(o->type, o->unitCode, 0.0);
-            c.Add(o);
+            c.Add(std::move(o));
         }
     }
 }
@@ -255,17 +252,17 @@ void MakePositionObservations(Conversion& c)
         }
         static const char* const names[3] = {"Latitude ", "Longitude ", "Height "};
         for (int i = 0; i < 3; ++i) {
-            auto* o = CObsDefList::NewRecord();
+            auto o = CObsDefList::NewRecord();
             const bool height = i == 2;
-            InitObservation(o, 30 + i, height ? heightUnit : 3);
+            InitObservation(o.get(), 30 + i, height ? heightUnit : 3);
             o->systemId = sysId;
             o->fromNode = from;
             o->referenceCode = height ? heightRef : ellipsoid;
             o->stdDev = sd[i];
             Put(o->name, names[i] + sysName);
             Put(o->label1, label);
-            Finish(o, 0);
-            c.Add(o);
+            Finish(o.get(), 0);
+            c.Add(std::move(o));
         }
     }
 }
@@ -273,14 +270,13 @@ void MakePositionObservations(Conversion& c)
 void MakeStationObservations(Conversion& c)
 {
     for (sHdrEntry* r : Records(c.header, 200)) {
-        auto* station = CNodeDefList::NewRecord();
+        sNodeDef* station = c.nodes.Adopt(CNodeDefList::NewRecord());
         MakeDcsNode(*r, station);
-        c.nodes.Adopt(station);
         const std::string stationName = Text(*r, 8, 60);
         const std::string label = Text(*r, 88, 10);
         for (int prn = 1; prn <= 32; ++prn) {
-            auto* o = CObsDefList::NewRecord();
-            InitObservation(o, 33, 0);
+            auto o = CObsDefList::NewRecord();
+            InitObservation(o.get(), 33, 0);
             o->number = station->number;
             o->systemId = W(*r, 0);
             o->stdDev = F(*r, 84);
@@ -292,16 +288,16 @@ void MakeStationObservations(Conversion& c)
             Put(o->label1, label);
             std::snprintf(text, sizeof text, "%2d", prn);
             Put(o->label2, text);
-            Finish(o, prn);
-            c.Add(o);
+            Finish(o.get(), prn);
+            c.Add(std::move(o));
         }
     }
 }
 
-sObsDef* NewObs(int type, int unitCode, int systemId, int from, const std::string& name)
+std::unique_ptr<sObsDef> NewObs(int type, int unitCode, int systemId, int from, const std::string& name)
 {
-    auto* o = CObsDefList::NewRecord();
-    InitObservation(o, type, unitCode);
+    auto o = CObsDefList::NewRecord();
+    InitObservation(o.get(), type, unitCode);
     o->systemId = systemId;
     o->fromNode = from;
     Put(o->name, name);
@@ -318,19 +314,19 @@ void MakeHeightAiding(Conversion& c)
             continue;
         const std::string nodeName(n->name, strnlen(n->name, sizeof n->name));
         const int sys = W(*r, 3), running = W(*r, 2);
-        sObsDef* h = NewObs(40, 25, sys, node, "Height Node " + nodeName);
+        auto h = NewObs(40, 25, sys, node, "Height Node " + nodeName);
         h->stdDev = 0.0f;
-        Finish(h, running, false);
-        c.Add(h);
+        Finish(h.get(), running, false);
+        c.Add(std::move(h));
         if (squat && is_vessel_object_type(c.objects.GetObjectType(n->objectId))) {
-            sObsDef* s = NewObs(71, 25, sys, node, "Squat Node " + nodeName);
-            Finish(s, running);
+            auto s = NewObs(71, 25, sys, node, "Squat Node " + nodeName);
+            Finish(s.get(), running);
             s->stdDev = ConvertObsStdDev(71, 25, 0.0);
-            c.Add(s);
-            sObsDef* f = NewObs(72, 26, sys, node, "Froude Node " + nodeName);
-            Finish(f, running);
+            c.Add(std::move(s));
+            auto f = NewObs(72, 26, sys, node, "Froude Node " + nodeName);
+            Finish(f.get(), running);
             f->stdDev = ConvertObsStdDev(72, 26, 0.0);
-            c.Add(f);
+            c.Add(std::move(f));
         }
     }
 }
@@ -339,14 +335,14 @@ void MakeHeightAiding(Conversion& c)
 void MakeSensorObservations(Conversion& c)
 {
     auto make = [&](int type, int sysId, bool defaultStdDev, const std::function<void(sObsDef&)>& extra) {
-        auto* o = CObsDefList::NewRecord();
-        InitObservation(o, type, 0);
+        auto o = CObsDefList::NewRecord();
+        InitObservation(o.get(), type, 0);
         o->systemId = sysId;
         Put(o->name, c.SystemName(sysId));
         if (extra)
             extra(*o);
-        Finish(o, 0, defaultStdDev);
-        c.Add(o);
+        Finish(o.get(), 0, defaultStdDev);
+        c.Add(std::move(o));
     };
     auto textOr1 = [](const sHdrEntry& r, size_t at) {
         std::string t = Text(r, at, 10);
@@ -356,8 +352,8 @@ void MakeSensorObservations(Conversion& c)
         const int sys = c.systems.MatchTwoKeys(1, 35, W(*r, 1), W(*r, 2));
         const sSysDef* s = c.System(sys);
         const bool magnetometer = s && s->type == 35;
-        auto* o = CObsDefList::NewRecord();
-        InitObservation(o, 50, magnetometer ? 26 : W(*r, 6));
+        auto o = CObsDefList::NewRecord();
+        InitObservation(o.get(), 50, magnetometer ? 26 : W(*r, 6));
         o->systemId = sys;
         Put(o->name, (magnetometer ? "Magnetic Field " + Text(*r, 32, 30) + " [uT]" : "Depth " + Text(*r, 32, 30)));
         Put(o->label1, Text(*r, 64, 10));
@@ -367,8 +363,8 @@ void MakeSensorObservations(Conversion& c)
         if (W(*r, 48) == 0 && o->valueR != 0.0)
             o->scaleFactor *= o->valueQ / o->valueR;
         o->fromNode = c.Numbered(W(*r, 3));
-        Finish(o, 0, false);
-        c.Add(o);
+        Finish(o.get(), 0, false);
+        c.Add(std::move(o));
     }
     for (sHdrEntry* r : Records(c.header, 220))
         make(54, W(*r, 1), false, [&](sObsDef& o) {
@@ -518,8 +514,8 @@ void MakeUsblObservations(Conversion& c)
         const int mode = r195 ? W(*r195, 3) : 0;
         static const char* const axes[3] = {"X ", "Y ", "Z "};
         for (int i = 0; i < 3; ++i) {
-            auto* o = CObsDefList::NewRecord();
-            InitObservation(o, 43 + i, r195 ? W(*r195, 15) : 0);
+            auto o = CObsDefList::NewRecord();
+            InitObservation(o.get(), 43 + i, r195 ? W(*r195, 15) : 0);
             o->systemId = sys;
             o->fromNode = vessel;
             o->toNode = other;
@@ -537,8 +533,8 @@ void MakeUsblObservations(Conversion& c)
             }
             Put(o->label1, Text(*r, older ? 12 : 16, 10));
             Put(o->label2, Text(*r, older ? 23 : 27, 10));
-            Finish(o, on ? on->number : 0);
-            c.Add(o);
+            Finish(o.get(), on ? on->number : 0);
+            c.Add(std::move(o));
         }
     }
 }
@@ -559,8 +555,8 @@ void MakeAttitudeObservations(Conversion& c)
         for (int i = 0; i < 3; ++i) {
             const int unitWord = W(*r, i < 2 ? 8 : 9);
             const int unit = unitWord == 9 ? (i < 2 ? 3 : 0) : unitWord;
-            auto* o = CObsDefList::NewRecord();
-            InitObservation(o, 46 + i, unit);
+            auto o = CObsDefList::NewRecord();
+            InitObservation(o.get(), 46 + i, unit);
             o->systemId = sys;
             o->fromNode = node;
             Put(o->name, names[i] + sensor);
@@ -579,8 +575,8 @@ void MakeAttitudeObservations(Conversion& c)
             o->valueR = D(*r, 220);
             if (i == 2)
                 o->reservedInt164 = W(*r, 48);
-            Finish(o, 0);
-            c.Add(o);
+            Finish(o.get(), 0);
+            c.Add(std::move(o));
         }
     }
 }
@@ -589,7 +585,7 @@ void MakeAttitudeObservations(Conversion& c)
 // of laybacks; their numbers are the negated numbers of the originals.
 void MakeCompanions(Conversion& c)
 {
-    std::vector<sObsDef*> added;
+    std::vector<std::unique_ptr<sObsDef>> added;
     for (const sObsDef* p : c.obs) {
         if (p->type != 91 && p->type != 97)
             continue;
@@ -602,7 +598,7 @@ void MakeCompanions(Conversion& c)
             const bool subsea = objType == 11 || objType == 12 || objType == 14;
             if (!subsea && !is_vessel_object_type(objType))
                 continue;
-            sObsDef* o = CObsDefList::NewCopy(*p);
+            auto o = CObsDefList::NewCopy(*p);
             o->type = subsea ? 51 : 88;
             if (subsea)
                 o->referenceCode = 1;
@@ -612,12 +608,12 @@ void MakeCompanions(Conversion& c)
             o->timeout = GetObsTypeDefaultTimeout(o->type);
             o->scaleFactor = UnitScale(25);
             o->number = -p->number;
-            ComputeObsDefId(o, 0);
-            added.push_back(o);
+            ComputeObsDefId(o.get(), 0);
+            added.push_back(std::move(o));
         } else {
             if (!(p->toNode > 0 && c.nodes.FindById(p->toNode)))
                 continue;
-            sObsDef* o = CObsDefList::NewCopy(*p);
+            auto o = CObsDefList::NewCopy(*p);
             o->type = 11;
             o->unitCode = 3;
             o->scaleFactor = UnitScale(3);
@@ -626,12 +622,12 @@ void MakeCompanions(Conversion& c)
             o->stdDev = d1 != 0.0f ? ConvertObsStdDev(11, 3, 0.0) * GetObsTypeDefaultStdDev(97) / d1 : 0.0f;
             o->timeout = GetObsTypeDefaultTimeout(11);
             o->number = -p->number;
-            ComputeObsDefId(o, 0);
-            added.push_back(o);
+            ComputeObsDefId(o.get(), 0);
+            added.push_back(std::move(o));
         }
     }
-    for (sObsDef* o : added)
-        c.Add(o);
+    for (auto& o : added)
+        c.Add(std::move(o));
 }
 
 // The derived system of an object: found by type and key 1, else made.
@@ -644,11 +640,11 @@ sSysDef* DerivedSystem(Conversion& c, int type, const sObjDef& obj)
             break;
         }
     if (!s) {
-        s = CSysDefList::NewRecord();
-        s->id = c.NewSystemId();
-        s->type = type;
-        s->headerKey1 = obj.id;
-        c.systems.Adopt(s);
+        auto made = CSysDefList::NewRecord();
+        made->id = c.NewSystemId();
+        made->type = type;
+        made->headerKey1 = obj.id;
+        s = c.systems.Adopt(std::move(made));
     }
     std::string name = std::string(GetSystemTypeName(type).GetString()) + " " +
                        std::string(obj.name, strnlen(obj.name, sizeof obj.name));
@@ -699,12 +695,12 @@ void MakeOffsetSystems(Conversion& c)
             const double xyz[3] = {n->x, n->y, n->z};
             const float sd[3] = {n->sdX, n->sdY, n->sdZ};
             for (int i = 0; i < 3; ++i) {
-                sObsDef* o = NewObs(37 + i, 25, sys->id, origin->id, names[i] + originName + " to " + nodeName);
+                auto o = NewObs(37 + i, 25, sys->id, origin->id, names[i] + originName + " to " + nodeName);
                 o->toNode = n->id;
                 o->stdDev = sd[i];
                 o->correction1 = xyz[i];
-                Finish(o, n->number);
-                c.Add(o);
+                Finish(o.get(), n->number);
+                c.Add(std::move(o));
             }
         }
     }
@@ -728,13 +724,13 @@ bool IsHeightObjectType(int t) { return t == 0 || t == 3 || t == 10; }
 sObsDef* ComputedObs(Conversion& c, int type, int unit, int sys, const sNodeDef& origin, const char* prefix,
                      const char* objName, const sObjDef& obj)
 {
-    sObsDef* o = NewObs(type, unit, sys, origin.id, std::string(prefix) + objName);
+    auto o = NewObs(type, unit, sys, origin.id, std::string(prefix) + objName);
     o->toNode = 0;
     o->number = obj.id + 10000;
-    Finish(o, 0);
+    Finish(o.get(), 0);
     o->stdDev = ConvertObsStdDev(type, unit, 0.0);
     o->number = -o->number;
-    return c.Add(o);
+    return c.Add(std::move(o));
 }
 
 void MakeComputedSystems(Conversion& c)
@@ -917,11 +913,11 @@ void BuildObjectDefinitionsFromHeader(const CHdrList& header, CObjDefList* objec
 {
     objects->RemoveAll();
     auto add = [&](const sHdrEntry& r, size_t numberAt) {
-        sObjDef* o = CObjDefList::NewRecord();
-        InitObjDef(o);
+        auto o = CObjDefList::NewRecord();
+        InitObjDef(o.get());
         o->id = HdrWords::Int(r, numberAt);
         Put(o->name, Text(r, 4, 35));
-        objects->Adopt(o);
+        objects->Adopt(std::move(o));
     };
     for (int id : {166, 267, 167, 168, 169})
         for (const sHdrEntry* e : header.Entries())

@@ -623,6 +623,18 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
     QualityRecords(list);
 }
 
-} // namespace HdrUpgrade
+BOOL LoadUpgraded(CHdrList& list, CFile& file, BOOL report, int mode)
+{
+    // Loaded and upgraded apart from the caller's list, which changes only when
+    // both succeed.
+    CHdrList loaded;
+    bool hasEventBlock = false;
+    if (!loaded.Load(file, report, &hasEventBlock))
+        return FALSE;
+    if (mode != 0)
+        UpgradeList(loaded, hasEventBlock, mode);
+    list.Swap(loaded);
+    return TRUE;
+}
 
-void InstallHdrListUpgrade() { CHdrList::SetUpgradeHook(&HdrUpgrade::UpgradeList); }
+} // namespace HdrUpgrade

@@ -90,22 +90,22 @@ void CNodeDefList::Assign(const CNodeDefView* source, BOOL keep)
     if (!source || (source == this && !keep))
         return;
     // Copies first: the source may be this list or a view into it.
-    std::vector<sNodeDef*> copies = CopiesOf(*source);
+    Records copies = CopiesOf(*source);
     if (!keep)
         RemoveAll();
-    m_items.insert(m_items.end(), copies.begin(), copies.end());
+    AppendAll(std::move(copies));
 }
 
 void CNodeDefList::AssignObjectNodes(int objectId, const CNodeDefList* source, BOOL keep)
 {
-    std::vector<sNodeDef*> copies;
+    Records copies;
     if (source)
         for (const sNodeDef* n : *source)
             if (n->objectId == objectId)
                 copies.push_back(NewCopy(*n));
     if (!keep)
         RemoveAll();
-    m_items.insert(m_items.end(), copies.begin(), copies.end());
+    AppendAll(std::move(copies));
 }
 
 int CNodeDefList::ReadBlock(CFile& file)

@@ -169,7 +169,7 @@ TEST(DefList, DamagedBlocksStopTheRead)
     partial.resize(sizeof(sObsDef) + 17);
     const Case cases[] = {
         {"length past the end of the file", 40, two, 100000, 0, 0},
-        {"trailing partial record", 40, partial, -1, 0, 1},
+        {"trailing partial record", 40, partial, -1, 0, 0}, // a failed read adds nothing
         {"unknown block type", 41, two, -1, 0, 0},
     };
     for (const Case& c : cases) {

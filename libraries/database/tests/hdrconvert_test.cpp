@@ -222,14 +222,14 @@ TEST(HdrConvert, MagneticVariationOnlyForMagneticBearings)
 TEST(HdrConvert, NewestPositionRecordsWin)
 {
     Converted c;
-    sSysDef* gnss = CSysDefList::NewRecord();
+    auto gnss = CSysDefList::NewRecord();
     gnss->id = 12;
     gnss->type = 12;
     gnss->headerKey1 = 1;
     gnss->headerKey2 = 2;
     gnss->headerKey3 = 3;
     std::strcpy(gnss->name, "Rx");
-    c.systems.Adopt(gnss);
+    c.systems.Adopt(std::move(gnss));
     AddHdr(c.header, 258, Words({0, 0, 1, 2, 3, 0, 0, 0, 0}, 712));
     AddHdr(c.header, 205, Words({1, 2, 3}, 664));
     AddHdr(c.header, 73, Words({1, 2, 3}, 72));
@@ -272,11 +272,11 @@ struct ObjectFixture : Converted {
         AddHdr(header, 201, Variable201(1, "CRP", 1, 0, 0, 0));
         AddHdr(header, 201, Variable201(2, "GPS", 1, 3.0f, 4.0f, 5.0f));
         AddHdr(header, 230, Words({9, 1}, 12));
-        sSysDef* stale = CSysDefList::NewRecord();
+        auto stale = CSysDefList::NewRecord();
         stale->id = 77;
         stale->type = 16;
         stale->headerKey1 = 42;
-        systems.Adopt(stale);
+        systems.Adopt(std::move(stale));
     }
 };
 
@@ -319,13 +319,13 @@ TEST(HdrConvert, SensorRecordsAreNamedAfterTheirSystem)
 {
     Converted c;
     auto addSystem = [&](int id, int type, const char* name, int key1 = 0, int key2 = 0) {
-        sSysDef* s = CSysDefList::NewRecord();
+        auto s = CSysDefList::NewRecord();
         s->id = id;
         s->type = type;
         s->headerKey1 = key1;
         s->headerKey2 = key2;
         std::strcpy(s->name, name);
-        c.systems.Adopt(s);
+        c.systems.Adopt(std::move(s));
     };
     addSystem(21, 20, "Swath");
     addSystem(22, 1, "Single", 4, 5);
@@ -400,11 +400,11 @@ TEST(HdrConvert, TargetAndDredgingRecords)
 {
     ObjectFixture c;
     auto addSystem = [&](int id, int type, const char* name) {
-        sSysDef* s = CSysDefList::NewRecord();
+        auto s = CSysDefList::NewRecord();
         s->id = id;
         s->type = type;
         std::strcpy(s->name, name);
-        c.systems.Adopt(s);
+        c.systems.Adopt(std::move(s));
     };
     addSystem(32, 32, "Ais");
     addSystem(33, 33, "Arpa");
@@ -436,12 +436,12 @@ TEST(HdrConvert, UsblAndLaybackNames)
     for (int layback : {0, 1}) {
         SCOPED_TRACE(layback);
         ObjectFixture c;
-        sSysDef* s = CSysDefList::NewRecord();
+        auto s = CSysDefList::NewRecord();
         s->id = 5;
         s->type = 2;
         s->headerKey1 = 1;
         s->headerKey2 = 2;
-        c.systems.Adopt(s);
+        c.systems.Adopt(std::move(s));
         Bytes r195 = Words({1, 2, 1, 2, 0, 0, 0}, 72);
         PutAt(r195, 16, int32_t(3));
         PutAt(r195, 24, 0.5f);
@@ -481,11 +481,11 @@ TEST(HdrConvert, NewSystemIdsComeFromTheHeaderCounter)
 TEST(HdrConvert, CorrectionRecordsTakeTheIdsOfTheirSystem)
 {
     Converted c;
-    sSysDef* s = CSysDefList::NewRecord();
+    auto s = CSysDefList::NewRecord();
     s->id = 7;
     s->type = 4;
     s->driverCode = 100081;
-    c.systems.Adopt(s);
+    c.systems.Adopt(std::move(s));
     AddHdr(c.header, 65, Obs65(1, 3, "Range", 0, 0, 7));
     AddHdr(c.header, 65, Obs65(11, 4, "Bearing", 0, 0, 7));
     AddHdr(c.header, 140, Words({7, 9, 9, 9}, 40));
