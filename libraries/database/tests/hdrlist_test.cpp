@@ -232,6 +232,16 @@ TEST(HdrList, BrokenFilesFailCleanly)
     }
 }
 
+TEST(HdrList, WriteReportsAFileThatRefusesIt)
+{
+    TempDir dir;
+    const std::string path = dir.Write("ro.db", Bytes{0, 0, 0, 0});
+    CFile file(path.c_str(), CFile::modeRead);
+    CHdrList list;
+    list.AddRecord(2, 60, Payload(2, 1).data(), -1);
+    EXPECT_FALSE(list.Write(file, FALSE));
+}
+
 TEST(HdrList, CheckIntegrity)
 {
     TempDir dir;
