@@ -494,19 +494,24 @@ void CFiltDefList::Remove(sFiltDef* def)
     m_items.erase(it);
 }
 
-sFiltDef* CFiltDefList::Find(int computationId, int objectId)
-{
-    return const_cast<sFiltDef*>(static_cast<const CFiltDefList*>(this)->Find(computationId, objectId));
-}
-
-const sFiltDef* CFiltDefList::Find(int computationId, int objectId) const
+namespace {
+// The record of a computation and object in a list of records; as const as the caller asks.
+sFiltDef* FindFilter(const std::vector<sFiltDef*>& items, int computationId, int objectId)
 {
     if (computationId <= 0 || objectId <= 0)
         return nullptr;
-    for (const sFiltDef* r : m_items)
+    for (sFiltDef* r : items)
         if (r->computationId == computationId && r->objectId == objectId)
             return r;
     return nullptr;
+}
+} // namespace
+
+sFiltDef* CFiltDefList::Find(int computationId, int objectId) { return FindFilter(m_items, computationId, objectId); }
+
+const sFiltDef* CFiltDefList::Find(int computationId, int objectId) const
+{
+    return FindFilter(m_items, computationId, objectId);
 }
 
 sFiltDef* CFiltDefList::FindByNode(int computationId, int nodeId, const CNodeDefList* nodes)
@@ -599,20 +604,21 @@ sObsFiltDef* CObsFiltDefList::FindByObsId(int obsId)
     return nullptr;
 }
 
-sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId)
-{
-    return const_cast<sObsFiltDef*>(static_cast<const CObsFiltDefList*>(this)->FindByKey(key, obsId));
-}
-
-const sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId) const
+namespace {
+sObsFiltDef* FindObsFilter(const std::vector<sObsFiltDef*>& items, int key, int obsId)
 {
     if (key <= 0 || obsId <= 0)
         return nullptr;
-    for (const sObsFiltDef* r : m_items)
+    for (sObsFiltDef* r : items)
         if (r->key == key && r->obsId == obsId)
             return r;
     return nullptr;
 }
+} // namespace
+
+sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId) { return FindObsFilter(m_items, key, obsId); }
+
+const sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId) const { return FindObsFilter(m_items, key, obsId); }
 
 void CObsFiltDefList::SetActive(int obsId, BOOL active)
 {

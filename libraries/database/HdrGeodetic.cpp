@@ -26,9 +26,9 @@ bool PairMatches(const sHdrEntry& e, int a, int b)
     return (x == a && y == b) || (x == b && y == a);
 }
 
-void* FindPair(const CHdrList& list, int recId, int a, int b)
+const void* FindPair(const CHdrList& list, int recId, int a, int b)
 {
-    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return PairMatches(r, a, b); });
+    const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return PairMatches(r, a, b); });
     return e ? e->data() : nullptr;
 }
 
@@ -95,9 +95,9 @@ void RenumberWord(sHdrEntry& e, size_t offset, int from, int to)
 
 } // namespace
 
-void* FindEllipsoid(const CHdrList& list, int number)
+const void* FindEllipsoid(const CHdrList& list, int number)
 {
-    sHdrEntry* e = FirstOf(list, 13, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
+    const sHdrEntry* e = FirstOf(list, 13, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
     return e ? e->data() : nullptr;
 }
 
@@ -139,7 +139,7 @@ BOOL FindItrfEllipsoid(const CHdrList& list, int& number, const std::string& nam
 CString GetDatumName(const CHdrList& list, int number)
 {
     // The datum name of a known ellipsoid, trimmed; otherwise the generic name.
-    sHdrEntry* e = FirstOf(list, 13, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
+    const sHdrEntry* e = FirstOf(list, 13, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
     if (e && e->Size > 4) {
         std::string text(reinterpret_cast<const char*>(e->data()) + 4, std::min<size_t>(e->Size - 4, 19));
         text = text.substr(0, text.find('\0'));
@@ -153,10 +153,10 @@ CString GetDatumName(const CHdrList& list, int number)
 
 BOOL HasDatumShift(const CHdrList& list, int a, int b) { return FindPair(list, 206, a, b) ? TRUE : FALSE; }
 BOOL HasDatumShiftValues(const CHdrList& list, int a, int b) { return FindPair(list, 188, a, b) ? TRUE : FALSE; }
-void* FindDatumShift(const CHdrList& list, int a, int b) { return FindPair(list, 206, a, b); }
-void* FindDatumShiftValues(const CHdrList& list, int a, int b) { return FindPair(list, 188, a, b); }
-void* FindDatumEpoch(const CHdrList& list, int a, int b) { return FindPair(list, 246, a, b); }
-void* FindDatumEpochValues(const CHdrList& list, int a, int b) { return FindPair(list, 247, a, b); }
+const void* FindDatumShift(const CHdrList& list, int a, int b) { return FindPair(list, 206, a, b); }
+const void* FindDatumShiftValues(const CHdrList& list, int a, int b) { return FindPair(list, 188, a, b); }
+const void* FindDatumEpoch(const CHdrList& list, int a, int b) { return FindPair(list, 246, a, b); }
+const void* FindDatumEpochValues(const CHdrList& list, int a, int b) { return FindPair(list, 247, a, b); }
 
 int GetSystemEllipsoidNumber(const CHdrList& list, const sSysDef* system)
 {
@@ -168,11 +168,11 @@ int GetSystemEllipsoidNumber(const CHdrList& list, const sSysDef* system)
     const int gnss = GnssNumberOf(*pos);
     if (gnss < 0)
         return -1;
-    sHdrEntry* sys = FirstOf(list, 71, [&](const sHdrEntry& r) { return IntIs(r, 0, gnss); });
+    const sHdrEntry* sys = FirstOf(list, 71, [&](const sHdrEntry& r) { return IntIs(r, 0, gnss); });
     return sys ? Int(*sys, 16, -1) : -1;
 }
 
-void* FindSystemEllipsoid(const CHdrList& list, const sSysDef* system)
+const void* FindSystemEllipsoid(const CHdrList& list, const sSysDef* system)
 {
     return FindEllipsoid(list, GetSystemEllipsoidNumber(list, system));
 }
@@ -193,13 +193,13 @@ int GetGnssSystemNumber(const CHdrList& list, const sSysDef* system)
 
 int GetProjectionType(const CHdrList& list)
 {
-    sHdrEntry* e = FirstOf(list, 16, [](const sHdrEntry&) { return true; });
+    const sHdrEntry* e = FirstOf(list, 16, [](const sHdrEntry&) { return true; });
     return e ? Int(*e, 0, -1) : -1;
 }
 
 int GetLocalGridNumber(const CHdrList& list)
 {
-    sHdrEntry* e = FirstOf(list, 236, [](const sHdrEntry&) { return true; });
+    const sHdrEntry* e = FirstOf(list, 236, [](const sHdrEntry&) { return true; });
     return e ? Int(*e, 0, -1) : -1;
 }
 
@@ -249,7 +249,7 @@ BOOL GetProjection(const CHdrList& list, void* projection80, void* localGrid176,
 
 BOOL GetSurveyUnitRecord(const CHdrList& list, void* buffer48)
 {
-    sHdrEntry* e = FirstOf(list, CHdrList::kSurveyUnitId, [](const sHdrEntry&) { return true; });
+    const sHdrEntry* e = FirstOf(list, CHdrList::kSurveyUnitId, [](const sHdrEntry&) { return true; });
     if (!e) {
         if (buffer48)
             std::memset(buffer48, 0, 48);
@@ -271,7 +271,7 @@ CString GetSurveyUnitName(const CHdrList& list)
 
 BOOL GetChartDatumModel(const CHdrList& list, void* model576, BOOL second)
 {
-    sHdrEntry* e = FirstOf(list, 228, [](const sHdrEntry&) { return true; });
+    const sHdrEntry* e = FirstOf(list, 228, [](const sHdrEntry&) { return true; });
     if (!e || !Has(*e, second ? 592 : 16, kHeightModelRecordSize)) {
         std::memset(model576, 0, kHeightModelRecordSize);
         return FALSE;
@@ -288,7 +288,7 @@ BOOL CopyGnssModel(const CHdrList& list, void* model576, bool (*match258)(const 
     const bool have258 = list.CountRecords(258) > 0;
     const int id = have258 ? 258 : 205;
     const size_t at = have258 ? 32 : 16;
-    sHdrEntry* e = FirstOf(list, id, [&](const sHdrEntry& r) {
+    const sHdrEntry* e = FirstOf(list, id, [&](const sHdrEntry& r) {
         return Has(r, at, kHeightModelRecordSize) && (have258 ? match258(r, ctx) : match205(r, ctx));
     });
     if (!e) {

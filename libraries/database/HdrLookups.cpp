@@ -43,13 +43,16 @@ int Event258(const sHdrEntry& e)
     return s > 0 ? 259 : s < 0 ? 98 : 165;
 }
 
-void* Payload(const sHdrEntry* e) { return e ? const_cast<sHdrEntry*>(e)->data() : nullptr; }
+const void* Payload(const sHdrEntry* e) { return e ? e->data() : nullptr; }
+void* Payload(sHdrEntry* e) { return e ? e->data() : nullptr; }
 
-const sHdrEntry* FirstAny(const CHdrList& list, std::initializer_list<int> ids,
-                          bool (*match)(const sHdrEntry&, const void*), const void* ctx)
+// The first entry, in list order, of any of the ids that matches; as const as the list.
+template <class List>
+auto FirstAny(List& list, std::initializer_list<int> ids, bool (*match)(const sHdrEntry&, const void*), const void* ctx)
+    -> decltype(list.GetAt(0))
 {
     for (int i = 0; i < list.GetCount(); ++i) {
-        const sHdrEntry* e = list.GetAt(i);
+        auto* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
         for (int id : ids)
@@ -59,9 +62,9 @@ const sHdrEntry* FirstAny(const CHdrList& list, std::initializer_list<int> ids,
     return nullptr;
 }
 
-void* ByWord(const CHdrList& list, int recId, size_t at, int value, bool negativeTakesFirst)
+const void* ByWord(const CHdrList& list, int recId, size_t at, int value, bool negativeTakesFirst)
 {
-    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) {
+    const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) {
         return (negativeTakesFirst && value < 0) || IntIs(r, at, value);
     });
     return e ? e->data() : nullptr;
@@ -73,19 +76,19 @@ const sHdrEntry* UsblExtensionOf(const CHdrList& list, int k1, int k2)
     return FirstOf(list, 260, [&](const sHdrEntry& r) { return Keys(r, 4, k1, k2); });
 }
 
-void* ByIdWithLink(const CHdrList& list, int recId, int id, int* link)
+const void* ByIdWithLink(const CHdrList& list, int recId, int id, int* link)
 {
-    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return IntIs(r, 4, id); });
+    const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return IntIs(r, 4, id); });
     if (link)
         *link = e ? e->Link : -1;
     return e ? e->data() : nullptr;
 }
 
-void* GnssBySystemAndId(const CHdrList& list, int system, int id)
+const void* GnssBySystemAndId(const CHdrList& list, int system, int id)
 {
     const int sys = Modulo10000(system);
     for (int i = 0; i < list.GetCount(); ++i) {
-        sHdrEntry* e = const_cast<CHdrList&>(list).GetAt(i);
+        const sHdrEntry* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
         size_t at;
@@ -149,35 +152,35 @@ BOOL OverwriteUsbl(CHdrList& list, int recId, size_t at, const void* payload)
 
 } // namespace
 
-void* FindGnssPositionRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId)
+void* FindGnssPositionRecord(CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId)
 {
-    const sHdrEntry* e = nullptr;
+    sHdrEntry* e = nullptr;
     if (system && system->type == kGnss)
         e = FirstAny(list, {258, 205}, [](const sHdrEntry& r, const void* c) {
             auto s = static_cast<const sSysDef*>(c);
             return Keys3(r, r.RecId == 258 ? 8 : 0, *s);
         }, system);
     if (e && e->RecId == 258)
-        Write<int32_t>(*const_cast<sHdrEntry*>(e), 4, system->id);
+        Write<int32_t>(*e, 4, system->id);
     if (recId)
         *recId = e ? e->RecId : 0;
     Report(e, link, eventId, e ? Event258(*e) : 0);
     return Payload(e);
 }
 
-void* FindGnssPositionRecordEx(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+void* FindGnssPositionRecordEx(CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    const sHdrEntry* e = nullptr;
+    sHdrEntry* e = nullptr;
     if (system && system->type == kGnss)
         e = FirstOf(list, 258, [&](const sHdrEntry& r) { return Keys3(r, 8, *system); });
     if (e)
-        Write<int32_t>(*const_cast<sHdrEntry*>(e), 4, system->id);
+        Write<int32_t>(*e, 4, system->id);
     Report(e, link, eventId, e ? Event258(*e) : 0);
     return Payload(e);
 }
 
-void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
-                           void** system202, void** system195)
+const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
+                           const void** system202, const void** system195)
 {
     const sHdrEntry *last202 = nullptr, *last195 = nullptr, *stop = nullptr;
     if (system && system->type == kUsbl) {
@@ -208,7 +211,7 @@ void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* rec
     return Payload(stop);
 }
 
-void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId)
+const void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
     if (system && system->type == kUsbl)
@@ -224,7 +227,7 @@ void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* recId, in
 
 namespace {
 
-void* UsblSystemOf(const CHdrList& list, int recId, const sSysDef* system, int* link, int* eventId)
+const void* UsblSystemOf(const CHdrList& list, int recId, const sSysDef* system, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
     if (system && system->type == kUsbl)
@@ -235,7 +238,7 @@ void* UsblSystemOf(const CHdrList& list, int recId, const sSysDef* system, int* 
 }
 
 // Records whose header keys 1 and 2 sit at 4 and 8 and whose selector picks the event id.
-void* KeyedSystem(const CHdrList& list, const sSysDef* system, std::initializer_list<int> types, int recId,
+const void* KeyedSystem(const CHdrList& list, const sSysDef* system, std::initializer_list<int> types, int recId,
                   int eventAbove, int eventElse, bool nonZero, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
@@ -246,7 +249,7 @@ void* KeyedSystem(const CHdrList& list, const sSysDef* system, std::initializer_
     return Payload(e);
 }
 
-void* IdSystem(const CHdrList& list, const sSysDef* system, int type, int recId, size_t at, int eventAbove,
+const void* IdSystem(const CHdrList& list, const sSysDef* system, int type, int recId, size_t at, int eventAbove,
                int eventElse, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
@@ -258,69 +261,69 @@ void* IdSystem(const CHdrList& list, const sSysDef* system, int type, int recId,
 
 } // namespace
 
-void* FindUsblSystem(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindUsblSystem(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
     return UsblSystemOf(list, 202, system, link, eventId);
 }
 
-void* FindUsblSystemExtension(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindUsblSystemExtension(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
     return UsblSystemOf(list, 195, system, link, eventId);
 }
 
-void* FindPrhRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindPrhRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
     return KeyedSystem(list, system, {kPrh}, 226, 227, 87, false, link, eventId);
 }
 
-void* FindSinglebeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindSinglebeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
     return KeyedSystem(list, system, {kSinglebeam, kMagnetometer}, 219, 222, 85, false, link, eventId);
 }
 
-void* FindMultibeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindMultibeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
     return IdSystem(list, system, kMultibeam, 220, 4, 223, 145, link, eventId);
 }
 
-void* FindMultitransducerRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindMultitransducerRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
     return IdSystem(list, system, kMultitransducer, 221, 4, 224, 172, link, eventId);
 }
 
-void* FindSidescanRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindSidescanRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
     // Record 173 starts with the system id, not a selector: its events are always 175.
     return IdSystem(list, system, kSidescan, 173, 0, 175, 175, link, eventId);
 }
 
-void* FindRawDataRecord(const CHdrList& list, const sSysDef* system)
+const void* FindRawDataRecord(const CHdrList& list, const sSysDef* system)
 {
     if (!system)
         return nullptr;
-    sHdrEntry* e = FirstOf(list, 234, [&](const sHdrEntry& r) { return Keys(r, 4, system->headerKey1, system->headerKey2); });
+    const sHdrEntry* e = FirstOf(list, 234, [&](const sHdrEntry& r) { return Keys(r, 4, system->headerKey1, system->headerKey2); });
     return e ? e->data() : nullptr;
 }
 
-void* FindObject(const CHdrList& list, int number) { return ByWord(list, 166, 40, number, true); }
-void* FindCompactObject(const CHdrList& list, int number) { return ByWord(list, 267, 40, number, true); }
-void* FindShape(const CHdrList& list, int objectNumber, int index)
+const void* FindObject(const CHdrList& list, int number) { return ByWord(list, 166, 40, number, true); }
+const void* FindCompactObject(const CHdrList& list, int number) { return ByWord(list, 267, 40, number, true); }
+const void* FindShape(const CHdrList& list, int objectNumber, int index)
 {
-    sHdrEntry* e = FirstOf(list, 268, [&](const sHdrEntry& r) {
+    const sHdrEntry* e = FirstOf(list, 268, [&](const sHdrEntry& r) {
         return objectNumber < 0 || (IntIs(r, 0, objectNumber) && IntIs(r, 4, index));
     });
     return e ? e->data() : nullptr;
 }
-void* FindStreamer(const CHdrList& list, int number) { return ByWord(list, 167, 40, number, true); }
-void* FindGunArray(const CHdrList& list, int number) { return ByWord(list, 168, 40, number, true); }
-void* FindTowedBuoy(const CHdrList& list, int number) { return ByWord(list, 169, 40, number, true); }
-void* FindPipeBundle(const CHdrList& list, int number) { return ByWord(list, 229, 0, number, true); }
-void* FindReferencePoint(const CHdrList& list, const sObjDef* object)
+const void* FindStreamer(const CHdrList& list, int number) { return ByWord(list, 167, 40, number, true); }
+const void* FindGunArray(const CHdrList& list, int number) { return ByWord(list, 168, 40, number, true); }
+const void* FindTowedBuoy(const CHdrList& list, int number) { return ByWord(list, 169, 40, number, true); }
+const void* FindPipeBundle(const CHdrList& list, int number) { return ByWord(list, 229, 0, number, true); }
+const void* FindReferencePoint(const CHdrList& list, const sObjDef* object)
 {
     return object ? ByWord(list, 197, 0, object->id, false) : nullptr;
 }
-void* FindReferencePointByNumber(const CHdrList& list, int number) { return ByWord(list, 197, 0, number, false); }
-void* FindSquatModelOf(const CHdrList& list, const void* definition)
+const void* FindReferencePointByNumber(const CHdrList& list, int number) { return ByWord(list, 197, 0, number, false); }
+const void* FindSquatModelOf(const CHdrList& list, const void* definition)
 {
     if (!definition)
         return nullptr;
@@ -328,7 +331,7 @@ void* FindSquatModelOf(const CHdrList& list, const void* definition)
     std::memcpy(&n, static_cast<const BYTE*>(definition) + 8, 4);
     return ByWord(list, 213, 0, n, false);
 }
-void* FindReferencePointOf(const CHdrList& list, const void* definition)
+const void* FindReferencePointOf(const CHdrList& list, const void* definition)
 {
     if (!definition)
         return nullptr;
@@ -336,67 +339,67 @@ void* FindReferencePointOf(const CHdrList& list, const void* definition)
     std::memcpy(&n, static_cast<const BYTE*>(definition) + 8, 4);
     return ByWord(list, 197, 0, n, false);
 }
-void* FindWaterColumnSettings(const CHdrList& list, int system) { return ByWord(list, 241, 4, system, false); }
-void* FindVariableNode(const CHdrList& list, int number) { return ByWord(list, 201, 4, Modulo10000(number), false); }
-void* FindVariableNodeAt(const CHdrList& list, int system, float a, float b, float c)
+const void* FindWaterColumnSettings(const CHdrList& list, int system) { return ByWord(list, 241, 4, system, false); }
+const void* FindVariableNode(const CHdrList& list, int number) { return ByWord(list, 201, 4, Modulo10000(number), false); }
+const void* FindVariableNodeAt(const CHdrList& list, int system, float a, float b, float c)
 {
-    sHdrEntry* e = FirstOf(list, 201, [&](const sHdrEntry& r) {
+    const sHdrEntry* e = FirstOf(list, 201, [&](const sHdrEntry& r) {
         float x, y, z;
         return IntIs(r, 28, system) && Read(r, 32, x) && Read(r, 36, y) && Read(r, 40, z) && x == a && y == b &&
                z == c;
     });
     return e ? e->data() : nullptr;
 }
-void* FindObservation(const CHdrList& list, int number) { return ByWord(list, 65, 4, number, false); }
-void* FindObservationDetail(const CHdrList& list, int number) { return ByWord(list, 68, 4, number, false); }
-void* FindGnssPosition(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
-void* FindGnssPositionByKeys(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
-void* FindGnssPositionNew(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
-void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber) { return ByWord(list, 71, 16, ellipsoidNumber, false); }
+const void* FindObservation(const CHdrList& list, int number) { return ByWord(list, 65, 4, number, false); }
+const void* FindObservationDetail(const CHdrList& list, int number) { return ByWord(list, 68, 4, number, false); }
+const void* FindGnssPosition(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
+const void* FindGnssPositionByKeys(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
+const void* FindGnssPositionNew(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
+const void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber) { return ByWord(list, 71, 16, ellipsoidNumber, false); }
 
 namespace {
-void* Att(const CHdrList& list, int recId, int key, int key2)
+const void* Att(const CHdrList& list, int recId, int key, int key2)
 {
-    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) {
+    const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) {
         return IntIs(r, 12, key) && (key2 == -1 || IntIs(r, 8, key2));
     });
     return e ? e->data() : nullptr;
 }
 } // namespace
 
-void* FindSimplifiedAtt(const CHdrList& list, int key, int key2) { return Att(list, 244, key, key2); }
-void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2) { return Att(list, 245, key, key2); }
-void* FindWaterColumn(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 240, id, link); }
-void* FindSnippets(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 243, id, link); }
-void* FindMultibeamById(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 220, id, link); }
-void* FindAdcp(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 262, id, link); }
+const void* FindSimplifiedAtt(const CHdrList& list, int key, int key2) { return Att(list, 244, key, key2); }
+const void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2) { return Att(list, 245, key, key2); }
+const void* FindWaterColumn(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 240, id, link); }
+const void* FindSnippets(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 243, id, link); }
+const void* FindMultibeamById(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 220, id, link); }
+const void* FindAdcp(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 262, id, link); }
 
-void* FindDredgingSystem(const CHdrList& list, int number) { return ByWord(list, 207, 0, number, number == -1); }
-void* FindFirstDredgingSystem(const CHdrList& list) { return ByWord(list, 207, 0, -1, true); }
-void* FindLatestDredgingSystem(const CHdrList& list)
+const void* FindDredgingSystem(const CHdrList& list, int number) { return ByWord(list, 207, 0, number, number == -1); }
+const void* FindFirstDredgingSystem(const CHdrList& list) { return ByWord(list, 207, 0, -1, true); }
+const void* FindLatestDredgingSystem(const CHdrList& list)
 {
-    sHdrEntry* best = nullptr;
-    Each(const_cast<CHdrList&>(list), 207, [&](sHdrEntry& e) {
+    const sHdrEntry* best = nullptr;
+    Each(list, 207, [&](const sHdrEntry& e) {
         if (!best || Int(e, 44) > Int(*best, 44))
             best = &e;
     });
     return best ? best->data() : nullptr;
 }
-void* FindDredgingItem(const CHdrList& list, int a, int b)
+const void* FindDredgingItem(const CHdrList& list, int a, int b)
 {
-    sHdrEntry* e = FirstOf(list, 217, [&](const sHdrEntry& r) { return IntIs(r, 8, a) && IntIs(r, 4, b); });
+    const sHdrEntry* e = FirstOf(list, 217, [&](const sHdrEntry& r) { return IntIs(r, 8, a) && IntIs(r, 4, b); });
     return e ? e->data() : nullptr;
 }
-void* FindDredgeHead(const CHdrList& list, int number) { return ByWord(list, 208, 4, number, false); }
-void* FindDredgingPart(const CHdrList& list, int number) { return ByWord(list, 209, 4, number, false); }
-void* FindDumping(const CHdrList& list, int number) { return ByWord(list, 225, 4, number, false); }
-void* FindDumpingArea(const CHdrList& list, int number) { return ByWord(list, 264, 4, number, false); }
-void* FindControl(const CHdrList& list, int number) { return ByWord(list, 231, 4, number, false); }
+const void* FindDredgeHead(const CHdrList& list, int number) { return ByWord(list, 208, 4, number, false); }
+const void* FindDredgingPart(const CHdrList& list, int number) { return ByWord(list, 209, 4, number, false); }
+const void* FindDumping(const CHdrList& list, int number) { return ByWord(list, 225, 4, number, false); }
+const void* FindDumpingArea(const CHdrList& list, int number) { return ByWord(list, 264, 4, number, false); }
+const void* FindControl(const CHdrList& list, int number) { return ByWord(list, 231, 4, number, false); }
 
 void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links)
 {
     links.RemoveAll();
-    Each(const_cast<CHdrList&>(list), 210, [&](sHdrEntry& e) {
+    Each(list, 210, [&](const sHdrEntry& e) {
         if (!IntIs(e, 4, key))
             return;
         BYTE copy[64];
@@ -406,13 +409,13 @@ void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links)
 }
 
 namespace {
-void* LikeByKeys(const CHdrList& list, int recId, const void* payload)
+const void* LikeByKeys(const CHdrList& list, int recId, const void* payload)
 {
     if (!payload)
         return nullptr;
     int32_t k[2];
     std::memcpy(k, static_cast<const BYTE*>(payload) + 4, sizeof k);
-    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return Keys(r, 4, k[0], k[1]); });
+    const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return Keys(r, 4, k[0], k[1]); });
     return e ? e->data() : nullptr;
 }
 
@@ -430,8 +433,8 @@ const sHdrEntry* NthNodeLink(const CHdrList& list, int number, int n)
 }
 } // namespace
 
-void* FindRawDataLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, 234, payload); }
-void* FindSinglebeamLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, 219, payload); }
+const void* FindRawDataLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, 234, payload); }
+const void* FindSinglebeamLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, 219, payload); }
 
 BOOL IsNodeLinked(const CHdrList& list, int number, unsigned sides, const CHdrSubList* links)
 {
@@ -461,7 +464,7 @@ int GetLinkedNode(const CHdrList& list, int number, int n)
     return IntIs(*e, 0, number) ? Int(*e, 4, -1) : Int(*e, 0, -1);
 }
 
-void* FindNodeLink(const CHdrList& list, int number, int n) { return Payload(NthNodeLink(list, number, n)); }
+const void* FindNodeLink(const CHdrList& list, int number, int n) { return Payload(NthNodeLink(list, number, n)); }
 
 const BYTE* FindInSubListByFirst(const CHdrSubList& items, int value)
 {
@@ -549,7 +552,7 @@ BOOL UpdateUsblExtension(CHdrList& list, const void* payload) { return Overwrite
 std::map<std::string, std::string> GetDriverSettings(const CHdrList& list, int driverKey)
 {
     std::map<std::string, std::string> settings;
-    Each(const_cast<CHdrList&>(list), 256, [&](sHdrEntry& e) {
+    Each(list, 256, [&](const sHdrEntry& e) {
         if (IntIs(e, 0, driverKey))
             settings[Text(e, 8, 60)] = Text(e, 68, 84);
     });
@@ -584,7 +587,7 @@ namespace {
 int CountWhere(const CHdrList& list, int recId, size_t at, int value)
 {
     int n = 0;
-    Each(const_cast<CHdrList&>(list), recId, [&](sHdrEntry& e) { n += IntIs(e, at, value) ? 1 : 0; });
+    Each(list, recId, [&](const sHdrEntry& e) { n += IntIs(e, at, value) ? 1 : 0; });
     return n;
 }
 
@@ -598,7 +601,7 @@ bool NodeOfObject(const CHdrList& list, int node, int n)
 int PositionedOn(const CHdrList& list, int n)
 {
     int count = CountWhere(list, 73, 12, n) + CountWhere(list, 205, 12, n) + CountWhere(list, 258, 20, n);
-    Each(const_cast<CHdrList&>(list), 65, [&](sHdrEntry& e) {
+    Each(list, 65, [&](const sHdrEntry& e) {
         const int node = Int(e, 28);
         if (IntIs(e, 0, 20) && node >= 1 && NodeOfObject(list, node, n))
             ++count;

@@ -351,14 +351,14 @@ void SubBottom(CHdrList& list)
     RemoveAllOf(list, 257);
 }
 
-sHdrEntry* FindNode(const CHdrList& list, int number)
+sHdrEntry* FindNode(CHdrList& list, int number)
 {
     const int key = Modulo10000(number);
     return FirstOf(list, 201, [&](const sHdrEntry& r) { return Modulo10000(Int(r, 4, -1)) == key; });
 }
 
 // The reference point of the node numbered `nodeNumber`, switched to type 12.
-sHdrEntry* DredgeReferencePoint(const CHdrList& list, int nodeNumber)
+sHdrEntry* DredgeReferencePoint(CHdrList& list, int nodeNumber)
 {
     const sHdrEntry* node = FindNode(list, nodeNumber);
     if (!node)
@@ -411,7 +411,7 @@ void Dredging(CHdrList& list)
     }
 }
 
-sHdrEntry* FirstObservationDetail(const CHdrList& list, int32_t number)
+sHdrEntry* FirstObservationDetail(CHdrList& list, int32_t number)
 {
     return FirstOf(list, 68, [&](const sHdrEntry& r) { return IntIs(r, 4, number); });
 }

@@ -288,7 +288,7 @@ sObjDef* CObjDefList::FindObjectOfNode(int nodeId, const CNodeDefList* nodes) co
     if (nodeId <= 0 || !nodes)
         return nullptr;
     const sNodeDef* n = nodes->FindById(nodeId);
-    return n ? const_cast<sObjDef*>(FindById(n->objectId)) : nullptr;
+    return n ? FindIn(n->objectId) : nullptr;
 }
 
 sObjDef* CObjDefList::FindObjectOfSystem(int systemId, const CObsDefList* observations, const CNodeDefList* nodes) const
@@ -300,7 +300,7 @@ sObjDef* CObjDefList::FindObjectOfSystem(int systemId, const CObsDefList* observ
             continue;
         const sNodeDef* n = nodes->FindById(o->fromNode);
         if (n && !IsFixedPositionType(n->type))
-            return const_cast<sObjDef*>(FindById(n->objectId));
+            return FindIn(n->objectId);
     }
     return nullptr;
 }
@@ -659,7 +659,7 @@ int CObjDefList::ReadSettings(CFile& file, BOOL hasVersion, const ObjTideImport&
         int32_t id = 0;
         if (!Read(file, &id, 4))
             return 0;
-        sObjDef* target = const_cast<sObjDef*>(FindById(id));
+        sObjDef* target = FindIn(id);
         sObjDef scratch;
         InitObjDef(&scratch);
         sObjDef& r = target ? *target : scratch;
