@@ -37,10 +37,10 @@ int Selector(const sHdrEntry& e) { return Int(e, 0); }
 
 int Event258(const sHdrEntry& e)
 {
-    if (e.RecId != 258)
-        return 165;
+    if (e.RecId != HdrId::GnssPosition_iH6282)
+        return HdrId::GnssPosition_iE62nn;
     const int s = Selector(e);
-    return s > 0 ? 259 : s < 0 ? 98 : 165;
+    return s > 0 ? HdrId::GnssPosition_iE6282 : s < 0 ? HdrId::GnssPosition_iE620n : HdrId::GnssPosition_iE62nn;
 }
 
 const void* Payload(const sHdrEntry* e) { return e ? e->data() : nullptr; }
@@ -73,7 +73,7 @@ const void* ByWord(const CHdrList& list, int recId, size_t at, int value, bool n
 // The 260 that extends a USBL system, found by the system's two keys (any third key).
 const sHdrEntry* UsblExtensionOf(const CHdrList& list, int k1, int k2)
 {
-    return FirstOf(list, 260, [&](const sHdrEntry& r) { return Keys(r, 4, k1, k2); });
+    return FirstOf(list, HdrId::Usbl_iQ1682, [&](const sHdrEntry& r) { return Keys(r, 4, k1, k2); });
 }
 
 const void* ByIdWithLink(const CHdrList& list, int recId, int id, int* link)
@@ -92,9 +92,9 @@ const void* GnssBySystemAndId(const CHdrList& list, int system, int id)
         if (!e || !e->data())
             continue;
         size_t at;
-        if (e->RecId == 73 || e->RecId == 205)
+        if (e->RecId == HdrId::GnssPosition_iH620n || e->RecId == HdrId::GnssPosition_iH62nn)
             at = 4;
-        else if (e->RecId == 258)
+        else if (e->RecId == HdrId::GnssPosition_iH6282)
             at = 12;
         else
             continue;
@@ -156,11 +156,11 @@ void* FindGnssPositionRecord(CHdrList& list, const sSysDef* system, int* recId, 
 {
     sHdrEntry* e = nullptr;
     if (system && system->type == kGnss)
-        e = FirstAny(list, {258, 205}, [](const sHdrEntry& r, const void* c) {
+        e = FirstAny(list, {HdrId::GnssPosition_iH6282, HdrId::GnssPosition_iH62nn}, [](const sHdrEntry& r, const void* c) {
             auto s = static_cast<const sSysDef*>(c);
-            return Keys3(r, r.RecId == 258 ? 8 : 0, *s);
+            return Keys3(r, r.RecId == HdrId::GnssPosition_iH6282 ? 8 : 0, *s);
         }, system);
-    if (e && e->RecId == 258)
+    if (e && e->RecId == HdrId::GnssPosition_iH6282)
         Write<int32_t>(*e, 4, system->id);
     if (recId)
         *recId = e ? e->RecId : 0;
@@ -172,7 +172,7 @@ void* FindGnssPositionRecordEx(CHdrList& list, const sSysDef* system, int* link,
 {
     sHdrEntry* e = nullptr;
     if (system && system->type == kGnss)
-        e = FirstOf(list, 258, [&](const sHdrEntry& r) { return Keys3(r, 8, *system); });
+        e = FirstOf(list, HdrId::GnssPosition_iH6282, [&](const sHdrEntry& r) { return Keys3(r, 8, *system); });
     if (e)
         Write<int32_t>(*e, 4, system->id);
     Report(e, link, eventId, e ? Event258(*e) : 0);
@@ -186,10 +186,10 @@ const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, in
     if (system && system->type == kUsbl) {
         for (int i = 0; i < list.GetCount() && !stop; ++i) {
             const sHdrEntry* e = list.GetAt(i);
-            if (!e || !e->data() || (e->RecId != 202 && e->RecId != 195) ||
+            if (!e || !e->data() || (e->RecId != HdrId::UsblSystem_iH16n0 && e->RecId != HdrId::UsblSystem_iH16n1) ||
                 !Keys(*e, 0, system->headerKey1, system->headerKey2))
                 continue;
-            (e->RecId == 202 ? last202 : last195) = e;
+            (e->RecId == HdrId::UsblSystem_iH16n0 ? last202 : last195) = e;
             if (last202 && last195)
                 stop = e;
         }
@@ -206,8 +206,8 @@ const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, in
     }
     const sHdrEntry* ext = UsblExtensionOf(list, Int(*last202, 0), Int(*last202, 4));
     if (recId)
-        *recId = ext ? 260 : 128;
-    Report(stop, link, eventId, ext && Selector(*ext) > 0 ? 261 : 86);
+        *recId = ext ? HdrId::Usbl_iQ1682 : HdrId::Usbl_iQ16n0;
+    Report(stop, link, eventId, ext && Selector(*ext) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
     return Payload(stop);
 }
 
@@ -215,13 +215,13 @@ const void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* rec
 {
     const sHdrEntry* e = nullptr;
     if (system && system->type == kUsbl)
-        e = FirstAny(list, {260, 128}, [](const sHdrEntry& r, const void* c) {
+        e = FirstAny(list, {HdrId::Usbl_iQ1682, HdrId::Usbl_iQ16n0}, [](const sHdrEntry& r, const void* c) {
             auto s = static_cast<const sSysDef*>(c);
-            return Keys(r, r.RecId == 260 ? 4 : 0, s->headerKey1, s->headerKey2);
+            return Keys(r, r.RecId == HdrId::Usbl_iQ1682 ? 4 : 0, s->headerKey1, s->headerKey2);
         }, system);
     if (recId)
         *recId = e ? e->RecId : 0;
-    Report(e, link, eventId, e && e->RecId == 260 && Selector(*e) > 0 ? 261 : 86);
+    Report(e, link, eventId, e && e->RecId == HdrId::Usbl_iQ1682 && Selector(*e) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
     return Payload(e);
 }
 
@@ -233,7 +233,7 @@ const void* UsblSystemOf(const CHdrList& list, int recId, const sSysDef* system,
     if (system && system->type == kUsbl)
         e = FirstOf(list, recId, [&](const sHdrEntry& r) { return Keys(r, 0, system->headerKey1, system->headerKey2); });
     const sHdrEntry* ext = e ? UsblExtensionOf(list, Int(*e, 0), Int(*e, 4)) : nullptr;
-    Report(e, link, eventId, ext && Selector(*ext) > 0 ? 261 : 86);
+    Report(e, link, eventId, ext && Selector(*ext) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
     return Payload(e);
 }
 
@@ -263,73 +263,73 @@ const void* IdSystem(const CHdrList& list, const sSysDef* system, int type, int 
 
 const void* FindUsblSystem(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return UsblSystemOf(list, 202, system, link, eventId);
+    return UsblSystemOf(list, HdrId::UsblSystem_iH16n0, system, link, eventId);
 }
 
 const void* FindUsblSystemExtension(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return UsblSystemOf(list, 195, system, link, eventId);
+    return UsblSystemOf(list, HdrId::UsblSystem_iH16n1, system, link, eventId);
 }
 
 const void* FindPrhRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return KeyedSystem(list, system, {kPrh}, 226, 227, 87, false, link, eventId);
+    return KeyedSystem(list, system, {kPrh}, HdrId::PrhSensor_iH1775, HdrId::PrhSensor_iE1775, HdrId::PrhSensor_iE17n0, false, link, eventId);
 }
 
 const void* FindSinglebeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return KeyedSystem(list, system, {kSinglebeam, kMagnetometer}, 219, 222, 85, false, link, eventId);
+    return KeyedSystem(list, system, {kSinglebeam, kMagnetometer}, HdrId::Singlebeam_iH1475, HdrId::Singlebeam_iE1475, HdrId::Singlebeam_iE14n0, false, link, eventId);
 }
 
 const void* FindMultibeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return IdSystem(list, system, kMultibeam, 220, 4, 223, 145, link, eventId);
+    return IdSystem(list, system, kMultibeam, HdrId::Multibeam_iH8575, 4, HdrId::Multibeam_iE8575, HdrId::Multibeam_iE8500, link, eventId);
 }
 
 const void* FindMultitransducerRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return IdSystem(list, system, kMultitransducer, 221, 4, 224, 172, link, eventId);
+    return IdSystem(list, system, kMultitransducer, HdrId::Multitransducer_iH9175, 4, HdrId::Multitransducer_iE9175, HdrId::Multitransducer_iE9101, link, eventId);
 }
 
 const void* FindSidescanRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
     // Record 173 starts with the system id, not a selector: its events are always 175.
-    return IdSystem(list, system, kSidescan, 173, 0, 175, 175, link, eventId);
+    return IdSystem(list, system, kSidescan, HdrId::SideScanSonar_iH9201, 0, HdrId::SideScanSonar_iE9201, HdrId::SideScanSonar_iE9201, link, eventId);
 }
 
 const void* FindRawDataRecord(const CHdrList& list, const sSysDef* system)
 {
     if (!system)
         return nullptr;
-    const sHdrEntry* e = FirstOf(list, 234, [&](const sHdrEntry& r) { return Keys(r, 4, system->headerKey1, system->headerKey2); });
+    const sHdrEntry* e = FirstOf(list, HdrId::RawData_iH9800, [&](const sHdrEntry& r) { return Keys(r, 4, system->headerKey1, system->headerKey2); });
     return e ? e->data() : nullptr;
 }
 
-const void* FindObject(const CHdrList& list, int number) { return ByWord(list, 166, 40, number, true); }
-const void* FindCompactObject(const CHdrList& list, int number) { return ByWord(list, 267, 40, number, true); }
+const void* FindObject(const CHdrList& list, int number) { return ByWord(list, HdrId::Object_iH021n, 40, number, true); }
+const void* FindCompactObject(const CHdrList& list, int number) { return ByWord(list, HdrId::Object_iH021m, 40, number, true); }
 const void* FindShape(const CHdrList& list, int objectNumber, int index)
 {
-    const sHdrEntry* e = FirstOf(list, 268, [&](const sHdrEntry& r) {
+    const sHdrEntry* e = FirstOf(list, HdrId::Shape, [&](const sHdrEntry& r) {
         return objectNumber < 0 || (IntIs(r, 0, objectNumber) && IntIs(r, 4, index));
     });
     return e ? e->data() : nullptr;
 }
-const void* FindStreamer(const CHdrList& list, int number) { return ByWord(list, 167, 40, number, true); }
-const void* FindGunArray(const CHdrList& list, int number) { return ByWord(list, 168, 40, number, true); }
-const void* FindTowedBuoy(const CHdrList& list, int number) { return ByWord(list, 169, 40, number, true); }
-const void* FindPipeBundle(const CHdrList& list, int number) { return ByWord(list, 229, 0, number, true); }
+const void* FindStreamer(const CHdrList& list, int number) { return ByWord(list, HdrId::Streamer_iH022n, 40, number, true); }
+const void* FindGunArray(const CHdrList& list, int number) { return ByWord(list, HdrId::GunArray_iH023n, 40, number, true); }
+const void* FindTowedBuoy(const CHdrList& list, int number) { return ByWord(list, HdrId::TowedBuoy_iH024n, 40, number, true); }
+const void* FindPipeBundle(const CHdrList& list, int number) { return ByWord(list, HdrId::PipeBundle, 0, number, true); }
 const void* FindReferencePoint(const CHdrList& list, const sObjDef* object)
 {
-    return object ? ByWord(list, 197, 0, object->id, false) : nullptr;
+    return object ? ByWord(list, HdrId::ReferencePoint_iH10n0, 0, object->id, false) : nullptr;
 }
-const void* FindReferencePointByNumber(const CHdrList& list, int number) { return ByWord(list, 197, 0, number, false); }
+const void* FindReferencePointByNumber(const CHdrList& list, int number) { return ByWord(list, HdrId::ReferencePoint_iH10n0, 0, number, false); }
 const void* FindSquatModelOf(const CHdrList& list, const void* definition)
 {
     if (!definition)
         return nullptr;
     int32_t n;
     std::memcpy(&n, static_cast<const BYTE*>(definition) + 8, 4);
-    return ByWord(list, 213, 0, n, false);
+    return ByWord(list, HdrId::SquatModel_iQ10n1, 0, n, false);
 }
 const void* FindReferencePointOf(const CHdrList& list, const void* definition)
 {
@@ -337,25 +337,25 @@ const void* FindReferencePointOf(const CHdrList& list, const void* definition)
         return nullptr;
     int32_t n;
     std::memcpy(&n, static_cast<const BYTE*>(definition) + 8, 4);
-    return ByWord(list, 197, 0, n, false);
+    return ByWord(list, HdrId::ReferencePoint_iH10n0, 0, n, false);
 }
-const void* FindWaterColumnSettings(const CHdrList& list, int system) { return ByWord(list, 241, 4, system, false); }
-const void* FindVariableNode(const CHdrList& list, int number) { return ByWord(list, 201, 4, Modulo10000(number), false); }
+const void* FindWaterColumnSettings(const CHdrList& list, int system) { return ByWord(list, HdrId::Pps_iQ1006, 4, system, false); }
+const void* FindVariableNode(const CHdrList& list, int number) { return ByWord(list, HdrId::VariableNode_iH51n0, 4, Modulo10000(number), false); }
 const void* FindVariableNodeAt(const CHdrList& list, int system, float a, float b, float c)
 {
-    const sHdrEntry* e = FirstOf(list, 201, [&](const sHdrEntry& r) {
+    const sHdrEntry* e = FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) {
         float x, y, z;
         return IntIs(r, 28, system) && Read(r, 32, x) && Read(r, 36, y) && Read(r, 40, z) && x == a && y == b &&
                z == c;
     });
     return e ? e->data() : nullptr;
 }
-const void* FindObservation(const CHdrList& list, int number) { return ByWord(list, 65, 4, number, false); }
-const void* FindObservationDetail(const CHdrList& list, int number) { return ByWord(list, 68, 4, number, false); }
+const void* FindObservation(const CHdrList& list, int number) { return ByWord(list, HdrId::Observation_iH52nn, 4, number, false); }
+const void* FindObservationDetail(const CHdrList& list, int number) { return ByWord(list, HdrId::Observation_iH54nn, 4, number, false); }
 const void* FindGnssPosition(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
 const void* FindGnssPositionByKeys(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
 const void* FindGnssPositionNew(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
-const void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber) { return ByWord(list, 71, 16, ellipsoidNumber, false); }
+const void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber) { return ByWord(list, HdrId::GnssSystem, 16, ellipsoidNumber, false); }
 
 namespace {
 const void* Att(const CHdrList& list, int recId, int key, int key2)
@@ -367,19 +367,19 @@ const void* Att(const CHdrList& list, int recId, int key, int key2)
 }
 } // namespace
 
-const void* FindSimplifiedAtt(const CHdrList& list, int key, int key2) { return Att(list, 244, key, key2); }
-const void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2) { return Att(list, 245, key, key2); }
-const void* FindWaterColumn(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 240, id, link); }
-const void* FindSnippets(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 243, id, link); }
-const void* FindMultibeamById(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 220, id, link); }
-const void* FindAdcp(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 262, id, link); }
+const void* FindSimplifiedAtt(const CHdrList& list, int key, int key2) { return Att(list, HdrId::SimplifiedAtt, key, key2); }
+const void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2) { return Att(list, HdrId::FullHarmonicsAtt, key, key2); }
+const void* FindWaterColumn(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, HdrId::WaterColumn, id, link); }
+const void* FindSnippets(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, HdrId::Snippets, id, link); }
+const void* FindMultibeamById(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, HdrId::Multibeam_iH8575, id, link); }
+const void* FindAdcp(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, HdrId::Adcp_iH9900, id, link); }
 
-const void* FindDredgingSystem(const CHdrList& list, int number) { return ByWord(list, 207, 0, number, number == -1); }
-const void* FindFirstDredgingSystem(const CHdrList& list) { return ByWord(list, 207, 0, -1, true); }
+const void* FindDredgingSystem(const CHdrList& list, int number) { return ByWord(list, HdrId::Dredging_iH9500, 0, number, number == -1); }
+const void* FindFirstDredgingSystem(const CHdrList& list) { return ByWord(list, HdrId::Dredging_iH9500, 0, -1, true); }
 const void* FindLatestDredgingSystem(const CHdrList& list)
 {
     const sHdrEntry* best = nullptr;
-    Each(list, 207, [&](const sHdrEntry& e) {
+    Each(list, HdrId::Dredging_iH9500, [&](const sHdrEntry& e) {
         if (!best || Int(e, 44) > Int(*best, 44))
             best = &e;
     });
@@ -387,19 +387,19 @@ const void* FindLatestDredgingSystem(const CHdrList& list)
 }
 const void* FindDredgingItem(const CHdrList& list, int a, int b)
 {
-    const sHdrEntry* e = FirstOf(list, 217, [&](const sHdrEntry& r) { return IntIs(r, 8, a) && IntIs(r, 4, b); });
+    const sHdrEntry* e = FirstOf(list, HdrId::Dredging_iH9501, [&](const sHdrEntry& r) { return IntIs(r, 8, a) && IntIs(r, 4, b); });
     return e ? e->data() : nullptr;
 }
-const void* FindDredgeHead(const CHdrList& list, int number) { return ByWord(list, 208, 4, number, false); }
-const void* FindDredgingPart(const CHdrList& list, int number) { return ByWord(list, 209, 4, number, false); }
-const void* FindDumping(const CHdrList& list, int number) { return ByWord(list, 225, 4, number, false); }
-const void* FindDumpingArea(const CHdrList& list, int number) { return ByWord(list, 264, 4, number, false); }
-const void* FindControl(const CHdrList& list, int number) { return ByWord(list, 231, 4, number, false); }
+const void* FindDredgeHead(const CHdrList& list, int number) { return ByWord(list, HdrId::Dredging_iH9510, 4, number, false); }
+const void* FindDredgingPart(const CHdrList& list, int number) { return ByWord(list, HdrId::Dredging_iH9511, 4, number, false); }
+const void* FindDumping(const CHdrList& list, int number) { return ByWord(list, HdrId::Dredging_iH9512, 4, number, false); }
+const void* FindDumpingArea(const CHdrList& list, int number) { return ByWord(list, HdrId::Dumping, 4, number, false); }
+const void* FindControl(const CHdrList& list, int number) { return ByWord(list, HdrId::Control, 4, number, false); }
 
 void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links)
 {
     links.RemoveAll();
-    Each(list, 210, [&](const sHdrEntry& e) {
+    Each(list, HdrId::Dredging_iH951n, [&](const sHdrEntry& e) {
         if (!IntIs(e, 4, key))
             return;
         BYTE copy[64];
@@ -424,7 +424,7 @@ bool HoldsNode(const sHdrEntry& e, int number) { return IntIs(e, 0, number) || I
 const sHdrEntry* NthNodeLink(const CHdrList& list, int number, int n)
 {
     int seen = 0;
-    return FirstOf(list, 230, [&](const sHdrEntry& r) {
+    return FirstOf(list, HdrId::NodeLink, [&](const sHdrEntry& r) {
         if (!HoldsNode(r, number))
             return false;
         ++seen;
@@ -433,8 +433,8 @@ const sHdrEntry* NthNodeLink(const CHdrList& list, int number, int n)
 }
 } // namespace
 
-const void* FindRawDataLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, 234, payload); }
-const void* FindSinglebeamLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, 219, payload); }
+const void* FindRawDataLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, HdrId::RawData_iH9800, payload); }
+const void* FindSinglebeamLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, HdrId::Singlebeam_iH1475, payload); }
 
 BOOL IsNodeLinked(const CHdrList& list, int number, unsigned sides, const CHdrSubList* links)
 {
@@ -450,7 +450,7 @@ BOOL IsNodeLinked(const CHdrList& list, int number, unsigned sides, const CHdrSu
         }
         return FALSE;
     }
-    return FirstOf(list, 230, [&](const sHdrEntry& r) {
+    return FirstOf(list, HdrId::NodeLink, [&](const sHdrEntry& r) {
         int32_t a, b;
         return Read(r, 0, a) && Read(r, 4, b) && holds(a, b);
     }) ? TRUE : FALSE;
@@ -519,15 +519,15 @@ const BYTE* FindInSubListByThirdAndSecond(const CHdrSubList& items, int a, int b
 
 double GetSystemValue(const CHdrList& list, int id, double defaultValue)
 {
-    if (const sHdrEntry* e = FirstOf(list, 220, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
+    if (const sHdrEntry* e = FirstOf(list, HdrId::Multibeam_iH8575, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
         float v;
         return Int(*e, 76) != 0 && Read(*e, 80, v) ? double(v) : defaultValue;
     }
-    if (const sHdrEntry* e = FirstOf(list, 221, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
+    if (const sHdrEntry* e = FirstOf(list, HdrId::Multitransducer_iH9175, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
         double v;
         return Int(*e, 68) != 0 && Read(*e, 72, v) ? v : defaultValue;
     }
-    if (const sHdrEntry* e = FirstOf(list, 173, [&](const sHdrEntry& r) { return IntIs(r, 0, id); })) {
+    if (const sHdrEntry* e = FirstOf(list, HdrId::SideScanSonar_iH9201, [&](const sHdrEntry& r) { return IntIs(r, 0, id); })) {
         float v;
         return Int(*e, 8) != 0 && Read(*e, 12, v) ? double(v) : defaultValue;
     }
@@ -536,23 +536,23 @@ double GetSystemValue(const CHdrList& list, int id, double defaultValue)
 
 int GetLineNumber(const CHdrList& list)
 {
-    const sHdrEntry* e = list.FindEntry(176, 1);
+    const sHdrEntry* e = list.FindEntry(HdrId::LineName_iH0000, 1);
     return e ? Int(*e, 84, -1) : -1;
 }
 
 std::string GetLineName(const CHdrList& list)
 {
-    const sHdrEntry* e = list.FindEntry(176, 1);
+    const sHdrEntry* e = list.FindEntry(HdrId::LineName_iH0000, 1);
     return e ? Text(*e, 0, 84) : std::string();
 }
 
-BOOL UpdateUsblRecord(CHdrList& list, const void* payload) { return OverwriteUsbl(list, 128, 0, payload); }
-BOOL UpdateUsblExtension(CHdrList& list, const void* payload) { return OverwriteUsbl(list, 260, 4, payload); }
+BOOL UpdateUsblRecord(CHdrList& list, const void* payload) { return OverwriteUsbl(list, HdrId::Usbl_iQ16n0, 0, payload); }
+BOOL UpdateUsblExtension(CHdrList& list, const void* payload) { return OverwriteUsbl(list, HdrId::Usbl_iQ1682, 4, payload); }
 
 std::map<std::string, std::string> GetDriverSettings(const CHdrList& list, int driverKey)
 {
     std::map<std::string, std::string> settings;
-    Each(list, 256, [&](const sHdrEntry& e) {
+    Each(list, HdrId::DriverSetting, [&](const sHdrEntry& e) {
         if (IntIs(e, 0, driverKey))
             settings[Text(e, 8, 60)] = Text(e, 68, 84);
     });
@@ -561,7 +561,7 @@ std::map<std::string, std::string> GetDriverSettings(const CHdrList& list, int d
 
 std::string GetDriverSetting(const CHdrList& list, const std::string& name, int driverKey)
 {
-    const sHdrEntry* e = FirstOf(list, 256, [&](const sHdrEntry& r) { return IntIs(r, 0, driverKey) && Text(r, 8, 60) == name; });
+    const sHdrEntry* e = FirstOf(list, HdrId::DriverSetting, [&](const sHdrEntry& r) { return IntIs(r, 0, driverKey) && Text(r, 8, 60) == name; });
     return e ? Text(*e, 68, 84) : std::string();
 }
 
@@ -594,14 +594,14 @@ int CountWhere(const CHdrList& list, int recId, size_t at, int value)
 // Whether node number belongs to a variable node carried by object n.
 bool NodeOfObject(const CHdrList& list, int node, int n)
 {
-    const sHdrEntry* v = FirstOf(list, 201, [&](const sHdrEntry& r) { return IntIs(r, 4, Modulo10000(node)); });
+    const sHdrEntry* v = FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) { return IntIs(r, 4, Modulo10000(node)); });
     return v && IntIs(*v, 28, n);
 }
 
 int PositionedOn(const CHdrList& list, int n)
 {
-    int count = CountWhere(list, 73, 12, n) + CountWhere(list, 205, 12, n) + CountWhere(list, 258, 20, n);
-    Each(list, 65, [&](const sHdrEntry& e) {
+    int count = CountWhere(list, HdrId::GnssPosition_iH620n, 12, n) + CountWhere(list, HdrId::GnssPosition_iH62nn, 12, n) + CountWhere(list, HdrId::GnssPosition_iH6282, 20, n);
+    Each(list, HdrId::Observation_iH52nn, [&](const sHdrEntry& e) {
         const int node = Int(e, 28);
         if (IntIs(e, 0, 20) && node >= 1 && NodeOfObject(list, node, n))
             ++count;
@@ -614,7 +614,7 @@ int PositionedOn(const CHdrList& list, int n)
 void UpdateSummary(CHdrList& list)
 {
     int32_t words[7] = {0, 0, 0, 0, 1, 0, 0};
-    if (const sHdrEntry* e = list.FindEntry(24, 1))
+    if (const sHdrEntry* e = list.FindEntry(HdrId::Summary, 1))
         CopyOut(*e, 0, words, sizeof words);
     int32_t unit = 0;
     if (const sHdrEntry* u = list.FindEntry(CHdrList::kSurveyUnitId, 1)) {
@@ -626,15 +626,15 @@ void UpdateSummary(CHdrList& list)
     words[0] = words[1] = 0;
     for (int id : {166, 267})
         Each(list, id, [&](sHdrEntry& e) { ++words[Int(e, 40) > 9 ? 1 : 0]; });
-    words[2] = list.CountRecords(204);
-    Each(list, 201, [&](sHdrEntry& e) {
+    words[2] = list.CountRecords(HdrId::FixedNode_iH5000);
+    Each(list, HdrId::VariableNode_iH51n0, [&](sHdrEntry& e) {
         const int s = Int(e, 28);
         words[2] += (s >= 10 && s <= 99) ? 1 : 0;
     });
-    words[3] = list.CountRecords(13);
+    words[3] = list.CountRecords(HdrId::DatumEllipsoid);
     CHdrSubList one;
     one.AddTail(words, sizeof words);
-    list.SetRecords(one, 24, sizeof words);
+    list.SetRecords(one, HdrId::Summary, sizeof words);
 }
 
 void UpdateObjectCounts(CHdrList& list)
@@ -642,16 +642,16 @@ void UpdateObjectCounts(CHdrList& list)
     for (int id : {166, 267}) {
         Each(list, id, [&](sHdrEntry& e) {
             const int n = Int(e, 40, -1);
-            int systems = CountWhere(list, 219, 4, n) + CountWhere(list, 221, 8, n);
-            Each(list, 220, [&](sHdrEntry& mb) {
+            int systems = CountWhere(list, HdrId::Singlebeam_iH1475, 4, n) + CountWhere(list, HdrId::Multitransducer_iH9175, 8, n);
+            Each(list, HdrId::Multibeam_iH8575, [&](sHdrEntry& mb) {
                 const int node = Int(mb, 32);
                 if (node > 0 && NodeOfObject(list, node, n))
                     ++systems;
             });
-            const int32_t counts[8] = {CountWhere(list, 167, 44, n), CountWhere(list, 168, 44, n),
-                                       CountWhere(list, 169, 44, n), systems,
-                                       CountWhere(list, 226, 4, n),  CountWhere(list, 202, 0, n),
-                                       PositionedOn(list, n),        CountWhere(list, 201, 28, n)};
+            const int32_t counts[8] = {CountWhere(list, HdrId::Streamer_iH022n, 44, n), CountWhere(list, HdrId::GunArray_iH023n, 44, n),
+                                       CountWhere(list, HdrId::TowedBuoy_iH024n, 44, n), systems,
+                                       CountWhere(list, HdrId::PrhSensor_iH1775, 4, n),  CountWhere(list, HdrId::UsblSystem_iH16n0, 0, n),
+                                       PositionedOn(list, n),        CountWhere(list, HdrId::VariableNode_iH51n0, 28, n)};
             for (size_t k = 0; k < 8; ++k)
                 Write(e, 44 + 4 * k, counts[k]);
         });
@@ -660,10 +660,10 @@ void UpdateObjectCounts(CHdrList& list)
 
 void UpdateGunArrayCounts(CHdrList& list)
 {
-    Each(list, 168, [&](sHdrEntry& e) {
+    Each(list, HdrId::GunArray_iH023n, [&](sHdrEntry& e) {
         const int n = Int(e, 40, -1);
-        const int32_t counts[4] = {CountWhere(list, 169, 44, n), PositionedOn(list, n), CountWhere(list, 201, 28, n),
-                                   CountWhere(list, 57, 4, n)};
+        const int32_t counts[4] = {CountWhere(list, HdrId::TowedBuoy_iH024n, 44, n), PositionedOn(list, n), CountWhere(list, HdrId::VariableNode_iH51n0, 28, n),
+                                   CountWhere(list, HdrId::GunArrayDepth_iH32n1, 4, n)};
         for (size_t k = 0; k < 4; ++k)
             Write(e, 48 + 4 * k, counts[k]);
     });
@@ -671,22 +671,22 @@ void UpdateGunArrayCounts(CHdrList& list)
 
 void UpdateCorrectionSources(CHdrList& list)
 {
-    if (list.CountRecords(140) == 0)
+    if (list.CountRecords(HdrId::Corrections_iH8100) == 0)
         return;
-    const bool sources = list.CountRecords(141) > 0 || list.CountRecords(204) > 0;
-    Each(list, 140, [&](sHdrEntry& corr) {
+    const bool sources = list.CountRecords(HdrId::Corrections_iH81n0) > 0 || list.CountRecords(HdrId::FixedNode_iH5000) > 0;
+    Each(list, HdrId::Corrections_iH8100, [&](sHdrEntry& corr) {
         for (size_t at : {16u, 32u, 36u})
             Write<int32_t>(corr, at, 0);
         if (!sources)
             return;
         const int key = Int(corr, 0);
-        Each(list, 65, [&](sHdrEntry& obs) {
+        Each(list, HdrId::Observation_iH52nn, [&](sHdrEntry& obs) {
             if (!IntIs(obs, 0, 1) || !IntIs(obs, 44, key))
                 return;
             const int node = Int(obs, 28), group = Int(obs, 32);
-            if (const sHdrEntry* fixed = FirstOf(list, 204, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
+            if (const sHdrEntry* fixed = FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
                 Write<int32_t>(corr, 16, Int(*fixed, 672));
-            Each(list, 141, [&](sHdrEntry& src) {
+            Each(list, HdrId::Corrections_iH81n0, [&](sHdrEntry& src) {
                 if (IntIs(src, 4, group) && Int(src, 0) > 0) {
                     Write<int32_t>(corr, 32, Int(src, 8));
                     Write<int32_t>(corr, 36, Int(src, 12));

@@ -123,7 +123,7 @@ struct Conversion {
 
     int NewSystemId()
     {
-        if (sHdrEntry* counter = header.FindEntry(159, 1)) {
+        if (sHdrEntry* counter = header.FindEntry(HdrId::LastId_iQ1004, 1)) {
             int32_t v = W(*counter, 3) + 1;
             if (HdrWords::Write(*counter, 12, v))
                 return v;
@@ -134,7 +134,7 @@ struct Conversion {
 
 void MakeFixedNodes(Conversion& c)
 {
-    for (sHdrEntry* r : Records(c.header, 204)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::FixedNode_iH5000)) {
         auto n = CNodeDefList::NewRecord();
         MakeFixedNode(*r, n.get());
         c.nodeOfNumber[n->number] = n->id;
@@ -144,9 +144,9 @@ void MakeFixedNodes(Conversion& c)
 
 void MakeVariableNodes(Conversion& c)
 {
-    sHdrEntry* summary = c.header.FindEntry(24, 1);
+    sHdrEntry* summary = c.header.FindEntry(HdrId::Summary, 1);
     const bool polar = summary && HdrWords::IntIs(*summary, 16, 0);
-    for (sHdrEntry* r : Records(c.header, 201)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::VariableNode_iH51n0)) {
         auto n = CNodeDefList::NewRecord();
         MakeVariableNode(*r, n.get(), polar);
         c.nodeOfNumber[n->number] = n->id;
@@ -156,8 +156,8 @@ void MakeVariableNodes(Conversion& c)
 
 void MakeRecordObservations(Conversion& c)
 {
-    const Recs stations = Records(c.header, 200);
-    const Recs records65 = Records(c.header, 65);
+    const Recs stations = Records(c.header, HdrId::DgpsSource_iH65nn);
+    const Recs records65 = Records(c.header, HdrId::Observation_iH52nn);
     bool gps = !stations.empty();
     for (sHdrEntry* r : records65)
         gps = gps || IsGpsType(W(*r, 0));
@@ -168,7 +168,7 @@ void MakeRecordObservations(Conversion& c)
             c.nodes.Adopt(std::move(n));
         }
 
-    sHdrEntry* geo = c.header.FindEntry(12, 1);
+    sHdrEntry* geo = c.header.FindEntry(HdrId::MagneticVariation_iH0101, 1);
     for (sHdrEntry* r : records65) {
         const int type = W(*r, 0);
         const int count = IsNumberType(type) ? 1 : IsGpsType(type) ? 32 : 0;
@@ -203,31 +203,31 @@ void MakeRecordObservations(Conversion& c)
 
 void MakePositionObservations(Conversion& c)
 {
-    int recId = 258;
-    Recs recs = Records(c.header, 258);
+    int recId = HdrId::GnssPosition_iH6282;
+    Recs recs = Records(c.header, HdrId::GnssPosition_iH6282);
     if (recs.empty()) {
-        recId = 205;
-        recs = Records(c.header, 205);
+        recId = HdrId::GnssPosition_iH62nn;
+        recs = Records(c.header, HdrId::GnssPosition_iH62nn);
     }
     if (recs.empty()) {
-        recId = 73;
-        recs = Records(c.header, 73);
+        recId = HdrId::GnssPosition_iH620n;
+        recs = Records(c.header, HdrId::GnssPosition_iH620n);
     }
     for (sHdrEntry* r : recs) {
-        const int k = recId == 258 ? 2 : 0;
+        const int k = recId == HdrId::GnssPosition_iH6282 ? 2 : 0;
         const int sysId = c.systems.MatchThreeKeys(12, W(*r, k), W(*r, k + 1), W(*r, k + 2));
         const std::string sysName = c.SystemName(sysId);
-        const int from = c.Mapped(W(*r, recId == 258 ? 3 : 1));
+        const int from = c.Mapped(W(*r, recId == HdrId::GnssPosition_iH6282 ? 3 : 1));
         std::string label;
         int ellipsoid = 0, heightUnit = 0, heightRef = 0;
         float sd[3] = {0, 0, 0};
-        if (recId != 73) {
+        if (recId != HdrId::GnssPosition_iH620n) {
             std::vector<uint8_t> model(kHeightModelRecordSize, 0);
             const sSysDef* sys = c.System(sysId);
             if (sys && GetGnssHeightModel(c.header, model.data(), sys))
                 heightRef = GetHeightModelCode(model.data(), recId);
         }
-        if (recId == 258) {
+        if (recId == HdrId::GnssPosition_iH6282) {
             label = Text(*r, 669, 10);
             if (label.empty())
                 label = std::to_string(W(*r, 4));
@@ -236,7 +236,7 @@ void MakePositionObservations(Conversion& c)
             sd[0] = F(*r, 155 * 4);
             sd[1] = F(*r, 156 * 4);
             sd[2] = F(*r, 157 * 4);
-        } else if (recId == 205) {
+        } else if (recId == HdrId::GnssPosition_iH62nn) {
             label = Text(*r, 653, 10);
             if (label.empty())
                 label = std::to_string(W(*r, 2));
@@ -269,7 +269,7 @@ void MakePositionObservations(Conversion& c)
 
 void MakeStationObservations(Conversion& c)
 {
-    for (sHdrEntry* r : Records(c.header, 200)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::DgpsSource_iH65nn)) {
         sNodeDef* station = c.nodes.Adopt(CNodeDefList::NewRecord());
         MakeDcsNode(*r, station);
         const std::string stationName = Text(*r, 8, 60);
@@ -306,8 +306,8 @@ std::unique_ptr<sObsDef> NewObs(int type, int unitCode, int systemId, int from, 
 
 void MakeHeightAiding(Conversion& c)
 {
-    const bool squat = c.header.CountRecords(213) > 0;
-    for (sHdrEntry* r : Records(c.header, 78)) {
+    const bool squat = c.header.CountRecords(HdrId::SquatModel_iQ10n1) > 0;
+    for (sHdrEntry* r : Records(c.header, HdrId::GnssHeight_iH67n0)) {
         const int node = c.Mapped(W(*r, 2));
         const sNodeDef* n = node > 0 ? c.nodes.FindById(node) : nullptr;
         if (!n)
@@ -348,7 +348,7 @@ void MakeSensorObservations(Conversion& c)
         std::string t = Text(r, at, 10);
         return t.empty() ? std::string("1") : t;
     };
-    for (sHdrEntry* r : Records(c.header, 219)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Singlebeam_iH1475)) {
         const int sys = c.systems.MatchTwoKeys(1, 35, W(*r, 1), W(*r, 2));
         const sSysDef* s = c.System(sys);
         const bool magnetometer = s && s->type == 35;
@@ -366,7 +366,7 @@ void MakeSensorObservations(Conversion& c)
         Finish(o.get(), 0, false);
         c.Add(std::move(o));
     }
-    for (sHdrEntry* r : Records(c.header, 220))
+    for (sHdrEntry* r : Records(c.header, HdrId::Multibeam_iH8575))
         make(54, W(*r, 1), false, [&](sObsDef& o) {
             o.unitCode = W(*r, 19) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
@@ -375,13 +375,13 @@ void MakeSensorObservations(Conversion& c)
             o.valueQ = o.valueR = D(*r, 80);
             o.fromNode = c.Numbered(W(*r, 8));
         });
-    for (sHdrEntry* r : Records(c.header, 143))
+    for (sHdrEntry* r : Records(c.header, HdrId::P594_iQ8600))
         make(53, W(*r, 0), true, nullptr);
-    for (sHdrEntry* r : Records(c.header, 254))
+    for (sHdrEntry* r : Records(c.header, HdrId::Eventing_iQ8602))
         make(75, W(*r, 1), true, nullptr);
-    if (sHdrEntry* r = c.header.FindEntry(147, 1))
+    if (sHdrEntry* r = c.header.FindEntry(HdrId::GunController_iQ8700, 1))
         make(55, W(*r, 0), true, nullptr);
-    for (sHdrEntry* r : Records(c.header, 155))
+    for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iQ8900))
         make(62, W(*r, 0), false, nullptr);
     const std::pair<int, int> swath[] = {{238, 63}, {240, 96}, {243, 98}};
     for (const auto& [recId, type] : swath)
@@ -390,31 +390,31 @@ void MakeSensorObservations(Conversion& c)
                 const sSysDef* s = c.System(o.systemId);
                 if (!s || s->type != 20)
                     return;
-                const sHdrEntry* mb = HdrWords::FirstOf(c.header, 220, [&](const sHdrEntry& e) { return W(e, 1) == s->id; });
+                const sHdrEntry* mb = HdrWords::FirstOf(c.header, HdrId::Multibeam_iH8575, [&](const sHdrEntry& e) { return W(e, 1) == s->id; });
                 Put(o.label1, mb ? textOr1(*mb, 16) : std::string("1"));
             });
-    for (sHdrEntry* r : Records(c.header, 257))
+    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9004))
         make(112, W(*r, 1), true, [&](sObsDef& o) { o.fromNode = c.Mapped(W(*r, 3)); });
-    for (sHdrEntry* r : Records(c.header, 262))
+    for (sHdrEntry* r : Records(c.header, HdrId::Adcp_iH9900))
         make(113, c.systems.GetSystemOfHeaderRecord(r), true, [&](sObsDef& o) {
             Put(o.label1, textOr1(*r, 32));
             o.valueP = W(*r, 7);
             o.fromNode = c.Mapped(W(*r, 3));
         });
-    for (sHdrEntry* r : Records(c.header, 249))
+    for (sHdrEntry* r : Records(c.header, HdrId::PpsTimetag_iQ1007))
         make(110, W(*r, 1), false, [&](sObsDef& o) {
             o.unitCode = W(*r, 3);
             o.scaleFactor = UnitScale(o.unitCode);
             o.valueP = W(*r, 4);
         });
-    for (sHdrEntry* r : Records(c.header, 251))
+    for (sHdrEntry* r : Records(c.header, HdrId::PpsPulse_iQ1008))
         make(111, W(*r, 1), true, nullptr);
-    for (sHdrEntry* r : Records(c.header, 221))
+    for (sHdrEntry* r : Records(c.header, HdrId::Multitransducer_iH9175))
         make(73, W(*r, 1), false, [&](sObsDef& o) {
             o.unitCode = W(*r, 17) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
             int count = 0;
-            HdrWords::Each(c.header, 171, [&](sHdrEntry& e) {
+            HdrWords::Each(c.header, HdrId::Multitransducer_iH9102, [&](sHdrEntry& e) {
                 const int node = W(e, 0) == W(*r, 1) ? c.Numbered(W(e, 1)) : -1;
                 if (node <= 0)
                     return;
@@ -424,25 +424,25 @@ void MakeSensorObservations(Conversion& c)
             o.valueP = count;
             o.valueQ = o.valueR = D(*r, 72);
         });
-    for (sHdrEntry* r : Records(c.header, 265))
+    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9005))
         make(112, W(*r, 1), true, [&](sObsDef& o) {
             o.number = 265;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, 266, [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 1); });
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SubBottomProfiling_iQ9005n, [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 1); });
             if (e)
                 o.fromNode = c.Numbered(W(*e, 0));
         });
-    for (sHdrEntry* r : Records(c.header, 173))
+    for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iH9201))
         make(74, W(*r, 0), true, [&](sObsDef& o) {
             o.number = 173;
             o.unitCode = W(*r, 2) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
             o.valueP = W(*r, 8);
             o.valueQ = o.valueR = W(*r, 3);
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, 174, [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 0); });
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SideScanSonar_iH920n, [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 0); });
             if (e)
                 o.fromNode = c.Numbered(W(*e, 0));
         });
-    for (sHdrEntry* r : Records(c.header, 185)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Target_iQ9300)) {
         const sSysDef* sys = c.System(W(*r, 0));
         const int sysType = sys ? sys->type : 0;
         make(sysType == 32 ? 78 : 79, W(*r, 0), true, [&](sObsDef& o) {
@@ -453,21 +453,21 @@ void MakeSensorObservations(Conversion& c)
             }
         });
     }
-    for (sHdrEntry* r : Records(c.header, 207))
+    for (sHdrEntry* r : Records(c.header, HdrId::Dredging_iH9500))
         make(76, W(*r, 0), true, [&](sObsDef& o) {
             o.unitCode = 25;
             o.scaleFactor = 1.0;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, 217, [&](const sHdrEntry& x) { return W(x, 2) == W(*r, 0); });
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::Dredging_iH9501, [&](const sHdrEntry& x) { return W(x, 2) == W(*r, 0); });
             o.fromNode = c.Numbered(e ? W(*e, 3) : W(*r, 2));
         });
-    for (sHdrEntry* r : Records(c.header, 231))
+    for (sHdrEntry* r : Records(c.header, HdrId::Control))
         if (W(*r, 2) == 1)
             make(89, W(*r, 1), false, [&](sObsDef& o) {
                 o.scaleFactor = 1.0;
                 // The record keeps its unit as a float; the field takes its bits.
                 HdrWords::Read(*r, 8, o.unitCode);
             });
-    for (sHdrEntry* r : Records(c.header, 234)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::RawData_iH9800)) {
         const int sysId = c.systems.MatchTwoKeys(1, 1, W(*r, 1), W(*r, 2));
         const sSysDef* sys = c.System(sysId);
         const void* sb = sys ? FindSinglebeamRecord(c.header, sys, nullptr, nullptr) : nullptr;
@@ -491,16 +491,16 @@ void MakeSensorObservations(Conversion& c)
 void MakeUsblObservations(Conversion& c)
 {
     bool older = false;
-    Recs recs = Records(c.header, 260);
+    Recs recs = Records(c.header, HdrId::Usbl_iQ1682);
     if (recs.empty()) {
         older = true;
-        recs = Records(c.header, 128);
+        recs = Records(c.header, HdrId::Usbl_iQ16n0);
     }
     for (sHdrEntry* r : recs) {
         const int k1 = W(*r, older ? 0 : 1), k2 = W(*r, older ? 1 : 2);
         auto keyed = [&](const sHdrEntry& e) { return W(e, 0) == k1 && W(e, 1) == k2; };
-        const sHdrEntry* r202 = HdrWords::FirstOf(c.header, 202, keyed);
-        const sHdrEntry* r195 = HdrWords::FirstOf(c.header, 195, keyed);
+        const sHdrEntry* r202 = HdrWords::FirstOf(c.header, HdrId::UsblSystem_iH16n0, keyed);
+        const sHdrEntry* r195 = HdrWords::FirstOf(c.header, HdrId::UsblSystem_iH16n1, keyed);
         int vessel = r202 ? c.Numbered(W(*r202, 12)) : -1;
         if (vessel <= 0 && r195)
             vessel = c.Numbered(W(*r195, 2));
@@ -542,7 +542,7 @@ void MakeUsblObservations(Conversion& c)
 // Pitch, roll and heave of the attitude sensors.
 void MakeAttitudeObservations(Conversion& c)
 {
-    for (sHdrEntry* r : Records(c.header, 226)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::PrhSensor_iH1775)) {
         int node = W(*r, 3) > 0 ? c.Numbered(W(*r, 3)) : -1;
         if (node <= 0)
             if (const sNodeDef* origin = c.nodes.FindObjectOrigin(W(*r, 1)))
@@ -704,7 +704,7 @@ void MakeOffsetSystems(Conversion& c)
             }
         }
     }
-    for (sHdrEntry* r : Records(c.header, 230)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::NodeLink)) {
         const int a = c.Numbered(W(*r, 0)), b = c.Numbered(W(*r, 1));
         if (sNodeDef* n = a > 0 ? c.nodes.FindById(a) : nullptr)
             n->linkFlags |= 1;
@@ -788,7 +788,7 @@ void ReanchorBearings(Conversion& c)
 
 void RewriteCorrectionRecords(Conversion& c)
 {
-    const Recs recs = Records(c.header, 140);
+    const Recs recs = Records(c.header, HdrId::Corrections_iH8100);
     if (recs.empty())
         return;
     CHdrSubList items;
@@ -814,7 +814,7 @@ void RewriteCorrectionRecords(Conversion& c)
             }
         items.AddTail(tmp.data(), int(tmp.Size));
     }
-    c.header.SetRecords(items, 140, 40);
+    c.header.SetRecords(items, HdrId::Corrections_iH8100, 40);
 }
 
 } // namespace
@@ -924,7 +924,7 @@ void BuildObjectDefinitionsFromHeader(const CHdrList& header, CObjDefList* objec
             if (e->RecId == id && e->data())
                 add(*e, 40);
     for (const sHdrEntry* e : header.Entries())
-        if (e->RecId == 229 && e->data())
+        if (e->RecId == HdrId::PipeBundle && e->data())
             add(*e, 0);
     objects->CompleteFromHeader(&header);
 }
@@ -944,7 +944,7 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
 {
     if (o->number <= 0)
         return;
-    const sHdrEntry* r68 = HdrWords::FirstOf(header, 68, [&](const sHdrEntry& e) { return W(e, 1) == o->number; });
+    const sHdrEntry* r68 = HdrWords::FirstOf(header, HdrId::Observation_iH54nn, [&](const sHdrEntry& e) { return W(e, 1) == o->number; });
     if (!r68)
         return;
     const sHdrEntry& c = *r68;
@@ -989,7 +989,7 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
         if (number <= 0)
             continue;
         const sHdrEntry* r70 = HdrWords::FirstOf(
-            header, 70, [&](const sHdrEntry& e) { return W(e, 1) == number && W(e, 2) == W(r65, 11); });
+            header, HdrId::Corrections_iH56n0, [&](const sHdrEntry& e) { return W(e, 1) == number && W(e, 2) == W(r65, 11); });
         if (r70)
             c2 += D(*r70, 16);
     }
