@@ -151,12 +151,30 @@ CString GetDatumName(const CHdrList& list, int number)
     return CString("Survey Datum");
 }
 
-BOOL HasDatumShift(const CHdrList& list, int a, int b) { return FindPair(list, HdrId::DatumShift_iH0120, a, b) ? TRUE : FALSE; }
-BOOL HasDatumShiftValues(const CHdrList& list, int a, int b) { return FindPair(list, HdrId::DatumShift_iQ0120, a, b) ? TRUE : FALSE; }
-const void* FindDatumShift(const CHdrList& list, int a, int b) { return FindPair(list, HdrId::DatumShift_iH0120, a, b); }
-const void* FindDatumShiftValues(const CHdrList& list, int a, int b) { return FindPair(list, HdrId::DatumShift_iQ0120, a, b); }
-const void* FindDatumEpoch(const CHdrList& list, int a, int b) { return FindPair(list, HdrId::DatumEpoch_iH0121, a, b); }
-const void* FindDatumEpochValues(const CHdrList& list, int a, int b) { return FindPair(list, HdrId::DatumEpoch_iQ0121, a, b); }
+BOOL HasDatumShift(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumShift_iH0120, a, b) ? TRUE : FALSE;
+}
+BOOL HasDatumShiftValues(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumShift_iQ0120, a, b) ? TRUE : FALSE;
+}
+const void* FindDatumShift(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumShift_iH0120, a, b);
+}
+const void* FindDatumShiftValues(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumShift_iQ0120, a, b);
+}
+const void* FindDatumEpoch(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumEpoch_iH0121, a, b);
+}
+const void* FindDatumEpochValues(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumEpoch_iQ0121, a, b);
+}
 
 int GetSystemEllipsoidNumber(const CHdrList& list, const sSysDef* system)
 {

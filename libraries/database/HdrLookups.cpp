@@ -64,9 +64,8 @@ auto FirstAny(List& list, std::initializer_list<int> ids, bool (*match)(const sH
 
 const void* ByWord(const CHdrList& list, int recId, size_t at, int value, bool negativeTakesFirst)
 {
-    const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) {
-        return (negativeTakesFirst && value < 0) || IntIs(r, at, value);
-    });
+    const sHdrEntry* e = FirstOf(
+        list, recId, [&](const sHdrEntry& r) { return (negativeTakesFirst && value < 0) || IntIs(r, at, value); });
     return e ? e->data() : nullptr;
 }
 
@@ -156,10 +155,13 @@ void* FindGnssPositionRecord(CHdrList& list, const sSysDef* system, int* recId, 
 {
     sHdrEntry* e = nullptr;
     if (system && system->type == kGnss)
-        e = FirstAny(list, {HdrId::GnssPosition_iH6282, HdrId::GnssPosition_iH62nn}, [](const sHdrEntry& r, const void* c) {
-            auto s = static_cast<const sSysDef*>(c);
-            return Keys3(r, r.RecId == HdrId::GnssPosition_iH6282 ? 8 : 0, *s);
-        }, system);
+        e = FirstAny(
+            list, {HdrId::GnssPosition_iH6282, HdrId::GnssPosition_iH62nn},
+            [](const sHdrEntry& r, const void* c) {
+                auto s = static_cast<const sSysDef*>(c);
+                return Keys3(r, r.RecId == HdrId::GnssPosition_iH6282 ? 8 : 0, *s);
+            },
+            system);
     if (e && e->RecId == HdrId::GnssPosition_iH6282)
         Write<int32_t>(*e, 4, system->id);
     if (recId)
@@ -180,7 +182,7 @@ void* FindGnssPositionRecordEx(CHdrList& list, const sSysDef* system, int* link,
 }
 
 const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
-                           const void** system202, const void** system195)
+                                 const void** system202, const void** system195)
 {
     const sHdrEntry *last202 = nullptr, *last195 = nullptr, *stop = nullptr;
     if (system && system->type == kUsbl) {
@@ -215,13 +217,17 @@ const void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* rec
 {
     const sHdrEntry* e = nullptr;
     if (system && system->type == kUsbl)
-        e = FirstAny(list, {HdrId::Usbl_iQ1682, HdrId::Usbl_iQ16n0}, [](const sHdrEntry& r, const void* c) {
-            auto s = static_cast<const sSysDef*>(c);
-            return Keys(r, r.RecId == HdrId::Usbl_iQ1682 ? 4 : 0, s->headerKey1, s->headerKey2);
-        }, system);
+        e = FirstAny(
+            list, {HdrId::Usbl_iQ1682, HdrId::Usbl_iQ16n0},
+            [](const sHdrEntry& r, const void* c) {
+                auto s = static_cast<const sSysDef*>(c);
+                return Keys(r, r.RecId == HdrId::Usbl_iQ1682 ? 4 : 0, s->headerKey1, s->headerKey2);
+            },
+            system);
     if (recId)
         *recId = e ? e->RecId : 0;
-    Report(e, link, eventId, e && e->RecId == HdrId::Usbl_iQ1682 && Selector(*e) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
+    Report(e, link, eventId,
+           e && e->RecId == HdrId::Usbl_iQ1682 && Selector(*e) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
     return Payload(e);
 }
 
@@ -239,7 +245,7 @@ const void* UsblSystemOf(const CHdrList& list, int recId, const sSysDef* system,
 
 // Records whose header keys 1 and 2 sit at 4 and 8 and whose selector picks the event id.
 const void* KeyedSystem(const CHdrList& list, const sSysDef* system, std::initializer_list<int> types, int recId,
-                  int eventAbove, int eventElse, bool nonZero, int* link, int* eventId)
+                        int eventAbove, int eventElse, bool nonZero, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
     if (system && std::find(types.begin(), types.end(), system->type) != types.end())
@@ -250,7 +256,7 @@ const void* KeyedSystem(const CHdrList& list, const sSysDef* system, std::initia
 }
 
 const void* IdSystem(const CHdrList& list, const sSysDef* system, int type, int recId, size_t at, int eventAbove,
-               int eventElse, int* link, int* eventId)
+                     int eventElse, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
     if (system && system->type == type)
@@ -273,40 +279,53 @@ const void* FindUsblSystemExtension(const CHdrList& list, const sSysDef* system,
 
 const void* FindPrhRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return KeyedSystem(list, system, {kPrh}, HdrId::PrhSensor_iH1775, HdrId::PrhSensor_iE1775, HdrId::PrhSensor_iE17n0, false, link, eventId);
+    return KeyedSystem(list, system, {kPrh}, HdrId::PrhSensor_iH1775, HdrId::PrhSensor_iE1775, HdrId::PrhSensor_iE17n0,
+                       false, link, eventId);
 }
 
 const void* FindSinglebeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return KeyedSystem(list, system, {kSinglebeam, kMagnetometer}, HdrId::Singlebeam_iH1475, HdrId::Singlebeam_iE1475, HdrId::Singlebeam_iE14n0, false, link, eventId);
+    return KeyedSystem(list, system, {kSinglebeam, kMagnetometer}, HdrId::Singlebeam_iH1475, HdrId::Singlebeam_iE1475,
+                       HdrId::Singlebeam_iE14n0, false, link, eventId);
 }
 
 const void* FindMultibeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return IdSystem(list, system, kMultibeam, HdrId::Multibeam_iH8575, 4, HdrId::Multibeam_iE8575, HdrId::Multibeam_iE8500, link, eventId);
+    return IdSystem(list, system, kMultibeam, HdrId::Multibeam_iH8575, 4, HdrId::Multibeam_iE8575,
+                    HdrId::Multibeam_iE8500, link, eventId);
 }
 
 const void* FindMultitransducerRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return IdSystem(list, system, kMultitransducer, HdrId::Multitransducer_iH9175, 4, HdrId::Multitransducer_iE9175, HdrId::Multitransducer_iE9101, link, eventId);
+    return IdSystem(list, system, kMultitransducer, HdrId::Multitransducer_iH9175, 4, HdrId::Multitransducer_iE9175,
+                    HdrId::Multitransducer_iE9101, link, eventId);
 }
 
 const void* FindSidescanRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
     // Record 173 starts with the system id, not a selector: its events are always 175.
-    return IdSystem(list, system, kSidescan, HdrId::SideScanSonar_iH9201, 0, HdrId::SideScanSonar_iE9201, HdrId::SideScanSonar_iE9201, link, eventId);
+    return IdSystem(list, system, kSidescan, HdrId::SideScanSonar_iH9201, 0, HdrId::SideScanSonar_iE9201,
+                    HdrId::SideScanSonar_iE9201, link, eventId);
 }
 
 const void* FindRawDataRecord(const CHdrList& list, const sSysDef* system)
 {
     if (!system)
         return nullptr;
-    const sHdrEntry* e = FirstOf(list, HdrId::RawData_iH9800, [&](const sHdrEntry& r) { return Keys(r, 4, system->headerKey1, system->headerKey2); });
+    const sHdrEntry* e = FirstOf(list, HdrId::RawData_iH9800, [&](const sHdrEntry& r) {
+        return Keys(r, 4, system->headerKey1, system->headerKey2);
+    });
     return e ? e->data() : nullptr;
 }
 
-const void* FindObject(const CHdrList& list, int number) { return ByWord(list, HdrId::Object_iH021n, 40, number, true); }
-const void* FindCompactObject(const CHdrList& list, int number) { return ByWord(list, HdrId::Object_iH021m, 40, number, true); }
+const void* FindObject(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Object_iH021n, 40, number, true);
+}
+const void* FindCompactObject(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Object_iH021m, 40, number, true);
+}
 const void* FindShape(const CHdrList& list, int objectNumber, int index)
 {
     const sHdrEntry* e = FirstOf(list, HdrId::Shape, [&](const sHdrEntry& r) {
@@ -314,15 +333,30 @@ const void* FindShape(const CHdrList& list, int objectNumber, int index)
     });
     return e ? e->data() : nullptr;
 }
-const void* FindStreamer(const CHdrList& list, int number) { return ByWord(list, HdrId::Streamer_iH022n, 40, number, true); }
-const void* FindGunArray(const CHdrList& list, int number) { return ByWord(list, HdrId::GunArray_iH023n, 40, number, true); }
-const void* FindTowedBuoy(const CHdrList& list, int number) { return ByWord(list, HdrId::TowedBuoy_iH024n, 40, number, true); }
-const void* FindPipeBundle(const CHdrList& list, int number) { return ByWord(list, HdrId::PipeBundle, 0, number, true); }
+const void* FindStreamer(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Streamer_iH022n, 40, number, true);
+}
+const void* FindGunArray(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::GunArray_iH023n, 40, number, true);
+}
+const void* FindTowedBuoy(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::TowedBuoy_iH024n, 40, number, true);
+}
+const void* FindPipeBundle(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::PipeBundle, 0, number, true);
+}
 const void* FindReferencePoint(const CHdrList& list, const sObjDef* object)
 {
     return object ? ByWord(list, HdrId::ReferencePoint_iH10n0, 0, object->id, false) : nullptr;
 }
-const void* FindReferencePointByNumber(const CHdrList& list, int number) { return ByWord(list, HdrId::ReferencePoint_iH10n0, 0, number, false); }
+const void* FindReferencePointByNumber(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::ReferencePoint_iH10n0, 0, number, false);
+}
 const void* FindSquatModelOf(const CHdrList& list, const void* definition)
 {
     if (!definition)
@@ -339,8 +373,14 @@ const void* FindReferencePointOf(const CHdrList& list, const void* definition)
     std::memcpy(&n, static_cast<const BYTE*>(definition) + 8, 4);
     return ByWord(list, HdrId::ReferencePoint_iH10n0, 0, n, false);
 }
-const void* FindWaterColumnSettings(const CHdrList& list, int system) { return ByWord(list, HdrId::Pps_iQ1006, 4, system, false); }
-const void* FindVariableNode(const CHdrList& list, int number) { return ByWord(list, HdrId::VariableNode_iH51n0, 4, Modulo10000(number), false); }
+const void* FindWaterColumnSettings(const CHdrList& list, int system)
+{
+    return ByWord(list, HdrId::Pps_iQ1006, 4, system, false);
+}
+const void* FindVariableNode(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::VariableNode_iH51n0, 4, Modulo10000(number), false);
+}
 const void* FindVariableNodeAt(const CHdrList& list, int system, float a, float b, float c)
 {
     const sHdrEntry* e = FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) {
@@ -350,31 +390,66 @@ const void* FindVariableNodeAt(const CHdrList& list, int system, float a, float 
     });
     return e ? e->data() : nullptr;
 }
-const void* FindObservation(const CHdrList& list, int number) { return ByWord(list, HdrId::Observation_iH52nn, 4, number, false); }
-const void* FindObservationDetail(const CHdrList& list, int number) { return ByWord(list, HdrId::Observation_iH54nn, 4, number, false); }
+const void* FindObservation(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Observation_iH52nn, 4, number, false);
+}
+const void* FindObservationDetail(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Observation_iH54nn, 4, number, false);
+}
 const void* FindGnssPosition(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
-const void* FindGnssPositionByKeys(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
-const void* FindGnssPositionNew(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
-const void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber) { return ByWord(list, HdrId::GnssSystem, 16, ellipsoidNumber, false); }
+const void* FindGnssPositionByKeys(const CHdrList& list, int system, int id)
+{
+    return GnssBySystemAndId(list, system, id);
+}
+const void* FindGnssPositionNew(const CHdrList& list, int system, int id)
+{
+    return GnssBySystemAndId(list, system, id);
+}
+const void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber)
+{
+    return ByWord(list, HdrId::GnssSystem, 16, ellipsoidNumber, false);
+}
 
 namespace {
 const void* Att(const CHdrList& list, int recId, int key, int key2)
 {
-    const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) {
-        return IntIs(r, 12, key) && (key2 == -1 || IntIs(r, 8, key2));
-    });
+    const sHdrEntry* e = FirstOf(
+        list, recId, [&](const sHdrEntry& r) { return IntIs(r, 12, key) && (key2 == -1 || IntIs(r, 8, key2)); });
     return e ? e->data() : nullptr;
 }
 } // namespace
 
-const void* FindSimplifiedAtt(const CHdrList& list, int key, int key2) { return Att(list, HdrId::SimplifiedAtt, key, key2); }
-const void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2) { return Att(list, HdrId::FullHarmonicsAtt, key, key2); }
-const void* FindWaterColumn(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, HdrId::WaterColumn, id, link); }
-const void* FindSnippets(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, HdrId::Snippets, id, link); }
-const void* FindMultibeamById(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, HdrId::Multibeam_iH8575, id, link); }
-const void* FindAdcp(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, HdrId::Adcp_iH9900, id, link); }
+const void* FindSimplifiedAtt(const CHdrList& list, int key, int key2)
+{
+    return Att(list, HdrId::SimplifiedAtt, key, key2);
+}
+const void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2)
+{
+    return Att(list, HdrId::FullHarmonicsAtt, key, key2);
+}
+const void* FindWaterColumn(const CHdrList& list, int id, int* link)
+{
+    return ByIdWithLink(list, HdrId::WaterColumn, id, link);
+}
+const void* FindSnippets(const CHdrList& list, int id, int* link)
+{
+    return ByIdWithLink(list, HdrId::Snippets, id, link);
+}
+const void* FindMultibeamById(const CHdrList& list, int id, int* link)
+{
+    return ByIdWithLink(list, HdrId::Multibeam_iH8575, id, link);
+}
+const void* FindAdcp(const CHdrList& list, int id, int* link)
+{
+    return ByIdWithLink(list, HdrId::Adcp_iH9900, id, link);
+}
 
-const void* FindDredgingSystem(const CHdrList& list, int number) { return ByWord(list, HdrId::Dredging_iH9500, 0, number, number == -1); }
+const void* FindDredgingSystem(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Dredging_iH9500, 0, number, number == -1);
+}
 const void* FindFirstDredgingSystem(const CHdrList& list) { return ByWord(list, HdrId::Dredging_iH9500, 0, -1, true); }
 const void* FindLatestDredgingSystem(const CHdrList& list)
 {
@@ -387,12 +462,22 @@ const void* FindLatestDredgingSystem(const CHdrList& list)
 }
 const void* FindDredgingItem(const CHdrList& list, int a, int b)
 {
-    const sHdrEntry* e = FirstOf(list, HdrId::Dredging_iH9501, [&](const sHdrEntry& r) { return IntIs(r, 8, a) && IntIs(r, 4, b); });
+    const sHdrEntry* e =
+        FirstOf(list, HdrId::Dredging_iH9501, [&](const sHdrEntry& r) { return IntIs(r, 8, a) && IntIs(r, 4, b); });
     return e ? e->data() : nullptr;
 }
-const void* FindDredgeHead(const CHdrList& list, int number) { return ByWord(list, HdrId::Dredging_iH9510, 4, number, false); }
-const void* FindDredgingPart(const CHdrList& list, int number) { return ByWord(list, HdrId::Dredging_iH9511, 4, number, false); }
-const void* FindDumping(const CHdrList& list, int number) { return ByWord(list, HdrId::Dredging_iH9512, 4, number, false); }
+const void* FindDredgeHead(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Dredging_iH9510, 4, number, false);
+}
+const void* FindDredgingPart(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Dredging_iH9511, 4, number, false);
+}
+const void* FindDumping(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Dredging_iH9512, 4, number, false);
+}
 const void* FindDumpingArea(const CHdrList& list, int number) { return ByWord(list, HdrId::Dumping, 4, number, false); }
 const void* FindControl(const CHdrList& list, int number) { return ByWord(list, HdrId::Control, 4, number, false); }
 
@@ -433,8 +518,14 @@ const sHdrEntry* NthNodeLink(const CHdrList& list, int number, int n)
 }
 } // namespace
 
-const void* FindRawDataLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, HdrId::RawData_iH9800, payload); }
-const void* FindSinglebeamLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, HdrId::Singlebeam_iH1475, payload); }
+const void* FindRawDataLike(const CHdrList& list, const void* payload)
+{
+    return LikeByKeys(list, HdrId::RawData_iH9800, payload);
+}
+const void* FindSinglebeamLike(const CHdrList& list, const void* payload)
+{
+    return LikeByKeys(list, HdrId::Singlebeam_iH1475, payload);
+}
 
 BOOL IsNodeLinked(const CHdrList& list, int number, unsigned sides, const CHdrSubList* links)
 {
@@ -450,10 +541,13 @@ BOOL IsNodeLinked(const CHdrList& list, int number, unsigned sides, const CHdrSu
         }
         return FALSE;
     }
-    return FirstOf(list, HdrId::NodeLink, [&](const sHdrEntry& r) {
-        int32_t a, b;
-        return Read(r, 0, a) && Read(r, 4, b) && holds(a, b);
-    }) ? TRUE : FALSE;
+    return FirstOf(list, HdrId::NodeLink,
+                   [&](const sHdrEntry& r) {
+                       int32_t a, b;
+                       return Read(r, 0, a) && Read(r, 4, b) && holds(a, b);
+                   })
+               ? TRUE
+               : FALSE;
 }
 
 int GetLinkedNode(const CHdrList& list, int number, int n)
@@ -519,15 +613,18 @@ const BYTE* FindInSubListByThirdAndSecond(const CHdrSubList& items, int a, int b
 
 double GetSystemValue(const CHdrList& list, int id, double defaultValue)
 {
-    if (const sHdrEntry* e = FirstOf(list, HdrId::Multibeam_iH8575, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
+    if (const sHdrEntry* e =
+            FirstOf(list, HdrId::Multibeam_iH8575, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
         float v;
         return Int(*e, 76) != 0 && Read(*e, 80, v) ? double(v) : defaultValue;
     }
-    if (const sHdrEntry* e = FirstOf(list, HdrId::Multitransducer_iH9175, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
+    if (const sHdrEntry* e =
+            FirstOf(list, HdrId::Multitransducer_iH9175, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
         double v;
         return Int(*e, 68) != 0 && Read(*e, 72, v) ? v : defaultValue;
     }
-    if (const sHdrEntry* e = FirstOf(list, HdrId::SideScanSonar_iH9201, [&](const sHdrEntry& r) { return IntIs(r, 0, id); })) {
+    if (const sHdrEntry* e =
+            FirstOf(list, HdrId::SideScanSonar_iH9201, [&](const sHdrEntry& r) { return IntIs(r, 0, id); })) {
         float v;
         return Int(*e, 8) != 0 && Read(*e, 12, v) ? double(v) : defaultValue;
     }
@@ -546,8 +643,14 @@ std::string GetLineName(const CHdrList& list)
     return e ? Text(*e, 0, 84) : std::string();
 }
 
-BOOL UpdateUsblRecord(CHdrList& list, const void* payload) { return OverwriteUsbl(list, HdrId::Usbl_iQ16n0, 0, payload); }
-BOOL UpdateUsblExtension(CHdrList& list, const void* payload) { return OverwriteUsbl(list, HdrId::Usbl_iQ1682, 4, payload); }
+BOOL UpdateUsblRecord(CHdrList& list, const void* payload)
+{
+    return OverwriteUsbl(list, HdrId::Usbl_iQ16n0, 0, payload);
+}
+BOOL UpdateUsblExtension(CHdrList& list, const void* payload)
+{
+    return OverwriteUsbl(list, HdrId::Usbl_iQ1682, 4, payload);
+}
 
 std::map<std::string, std::string> GetDriverSettings(const CHdrList& list, int driverKey)
 {
@@ -561,7 +664,8 @@ std::map<std::string, std::string> GetDriverSettings(const CHdrList& list, int d
 
 std::string GetDriverSetting(const CHdrList& list, const std::string& name, int driverKey)
 {
-    const sHdrEntry* e = FirstOf(list, HdrId::DriverSetting, [&](const sHdrEntry& r) { return IntIs(r, 0, driverKey) && Text(r, 8, 60) == name; });
+    const sHdrEntry* e = FirstOf(list, HdrId::DriverSetting,
+                                 [&](const sHdrEntry& r) { return IntIs(r, 0, driverKey) && Text(r, 8, 60) == name; });
     return e ? Text(*e, 68, 84) : std::string();
 }
 
@@ -594,13 +698,16 @@ int CountWhere(const CHdrList& list, int recId, size_t at, int value)
 // Whether node number belongs to a variable node carried by object n.
 bool NodeOfObject(const CHdrList& list, int node, int n)
 {
-    const sHdrEntry* v = FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) { return IntIs(r, 4, Modulo10000(node)); });
+    const sHdrEntry* v =
+        FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) { return IntIs(r, 4, Modulo10000(node)); });
     return v && IntIs(*v, 28, n);
 }
 
 int PositionedOn(const CHdrList& list, int n)
 {
-    int count = CountWhere(list, HdrId::GnssPosition_iH620n, 12, n) + CountWhere(list, HdrId::GnssPosition_iH62nn, 12, n) + CountWhere(list, HdrId::GnssPosition_iH6282, 20, n);
+    int count = CountWhere(list, HdrId::GnssPosition_iH620n, 12, n) +
+                CountWhere(list, HdrId::GnssPosition_iH62nn, 12, n) +
+                CountWhere(list, HdrId::GnssPosition_iH6282, 20, n);
     Each(list, HdrId::Observation_iH52nn, [&](const sHdrEntry& e) {
         const int node = Int(e, 28);
         if (IntIs(e, 0, 20) && node >= 1 && NodeOfObject(list, node, n))
@@ -642,16 +749,21 @@ void UpdateObjectCounts(CHdrList& list)
     for (int id : {166, 267}) {
         Each(list, id, [&](sHdrEntry& e) {
             const int n = Int(e, 40, -1);
-            int systems = CountWhere(list, HdrId::Singlebeam_iH1475, 4, n) + CountWhere(list, HdrId::Multitransducer_iH9175, 8, n);
+            int systems = CountWhere(list, HdrId::Singlebeam_iH1475, 4, n) +
+                          CountWhere(list, HdrId::Multitransducer_iH9175, 8, n);
             Each(list, HdrId::Multibeam_iH8575, [&](sHdrEntry& mb) {
                 const int node = Int(mb, 32);
                 if (node > 0 && NodeOfObject(list, node, n))
                     ++systems;
             });
-            const int32_t counts[8] = {CountWhere(list, HdrId::Streamer_iH022n, 44, n), CountWhere(list, HdrId::GunArray_iH023n, 44, n),
-                                       CountWhere(list, HdrId::TowedBuoy_iH024n, 44, n), systems,
-                                       CountWhere(list, HdrId::PrhSensor_iH1775, 4, n),  CountWhere(list, HdrId::UsblSystem_iH16n0, 0, n),
-                                       PositionedOn(list, n),        CountWhere(list, HdrId::VariableNode_iH51n0, 28, n)};
+            const int32_t counts[8] = {CountWhere(list, HdrId::Streamer_iH022n, 44, n),
+                                       CountWhere(list, HdrId::GunArray_iH023n, 44, n),
+                                       CountWhere(list, HdrId::TowedBuoy_iH024n, 44, n),
+                                       systems,
+                                       CountWhere(list, HdrId::PrhSensor_iH1775, 4, n),
+                                       CountWhere(list, HdrId::UsblSystem_iH16n0, 0, n),
+                                       PositionedOn(list, n),
+                                       CountWhere(list, HdrId::VariableNode_iH51n0, 28, n)};
             for (size_t k = 0; k < 8; ++k)
                 Write(e, 44 + 4 * k, counts[k]);
         });
@@ -662,7 +774,8 @@ void UpdateGunArrayCounts(CHdrList& list)
 {
     Each(list, HdrId::GunArray_iH023n, [&](sHdrEntry& e) {
         const int n = Int(e, 40, -1);
-        const int32_t counts[4] = {CountWhere(list, HdrId::TowedBuoy_iH024n, 44, n), PositionedOn(list, n), CountWhere(list, HdrId::VariableNode_iH51n0, 28, n),
+        const int32_t counts[4] = {CountWhere(list, HdrId::TowedBuoy_iH024n, 44, n), PositionedOn(list, n),
+                                   CountWhere(list, HdrId::VariableNode_iH51n0, 28, n),
                                    CountWhere(list, HdrId::GunArrayDepth_iH32n1, 4, n)};
         for (size_t k = 0; k < 4; ++k)
             Write(e, 48 + 4 * k, counts[k]);
@@ -673,7 +786,8 @@ void UpdateCorrectionSources(CHdrList& list)
 {
     if (list.CountRecords(HdrId::Corrections_iH8100) == 0)
         return;
-    const bool sources = list.CountRecords(HdrId::Corrections_iH81n0) > 0 || list.CountRecords(HdrId::FixedNode_iH5000) > 0;
+    const bool sources =
+        list.CountRecords(HdrId::Corrections_iH81n0) > 0 || list.CountRecords(HdrId::FixedNode_iH5000) > 0;
     Each(list, HdrId::Corrections_iH8100, [&](sHdrEntry& corr) {
         for (size_t at : {16u, 32u, 36u})
             Write<int32_t>(corr, at, 0);
@@ -684,7 +798,8 @@ void UpdateCorrectionSources(CHdrList& list)
             if (!IntIs(obs, 0, 1) || !IntIs(obs, 44, key))
                 return;
             const int node = Int(obs, 28), group = Int(obs, 32);
-            if (const sHdrEntry* fixed = FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
+            if (const sHdrEntry* fixed =
+                    FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
                 Write<int32_t>(corr, 16, Int(*fixed, 672));
             Each(list, HdrId::Corrections_iH81n0, [&](sHdrEntry& src) {
                 if (IntIs(src, 4, group) && Int(src, 0) > 0) {

@@ -15,7 +15,7 @@
 void* FindGnssPositionRecord(CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId);
 void* FindGnssPositionRecordEx(CHdrList& list, const sSysDef* system, int* link, int* eventId);
 const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
-                           const void** system202 = nullptr, const void** system195 = nullptr);
+                                 const void** system202 = nullptr, const void** system195 = nullptr);
 const void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId);
 const void* FindUsblSystem(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
 const void* FindUsblSystemExtension(const CHdrList& list, const sSysDef* system, int* link, int* eventId);

@@ -59,7 +59,8 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
 
     if (InRange(t, 20, 23)) {
         const int prn = nodes ? nodes->GetSatellitePrn(obs->toNode) : -1;
-        return FirstOf(header, {HdrId::Quality_iQ55nn}, [&](const sHdrEntry* e) { return Word(e, 0) == number && Word(e, 1) == prn; });
+        return FirstOf(header, {HdrId::Quality_iQ55nn},
+                       [&](const sHdrEntry* e) { return Word(e, 0) == number && Word(e, 1) == prn; });
     }
     if (t == 33) {
         const sNodeDef* from = nodes ? nodes->FindById(obs->fromNode) : nullptr;
@@ -93,11 +94,28 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
         bool notMinusOne;
     };
     static const BySystem kTable[] = {
-        {46, HdrId::PrhSensor_iH1775, -1, true}, {47, HdrId::PrhSensor_iH1775, -1, true}, {48, HdrId::PrhSensor_iH1775, -1, true}, {50, HdrId::Singlebeam_iH1475, -1, true}, {90, HdrId::RawData_iH9800, -1, true},
-        {53, HdrId::P594_iQ8600, 0, true},  {54, HdrId::Multibeam_iH8575, 1, true},  {73, HdrId::Multitransducer_iH9175, 1, true},  {55, HdrId::GunController_iQ8700, 0, false}, {62, HdrId::SideScanSonar_iQ8900, 0, false},
-        {74, HdrId::SideScanSonar_iH9201, 0, false}, {75, HdrId::Eventing_iQ8602, 1, false}, {76, HdrId::Dredging_iH9500, 0, false}, {78, HdrId::Target_iQ9300, 0, false}, {79, HdrId::Target_iQ9300, 0, false},
-        {63, HdrId::RawData_iQ9001, 1, false}, {96, HdrId::WaterColumn, 1, false}, {98, HdrId::Snippets, 1, false}, {110, HdrId::PpsTimetag_iQ1007, 1, false}, {111, HdrId::PpsPulse_iQ1008, 1, false},
-        {112, HdrId::SubBottomProfiling_iQ9004, 1, false}, {113, HdrId::Adcp_iH9900, 1, false},
+        {46, HdrId::PrhSensor_iH1775, -1, true},
+        {47, HdrId::PrhSensor_iH1775, -1, true},
+        {48, HdrId::PrhSensor_iH1775, -1, true},
+        {50, HdrId::Singlebeam_iH1475, -1, true},
+        {90, HdrId::RawData_iH9800, -1, true},
+        {53, HdrId::P594_iQ8600, 0, true},
+        {54, HdrId::Multibeam_iH8575, 1, true},
+        {73, HdrId::Multitransducer_iH9175, 1, true},
+        {55, HdrId::GunController_iQ8700, 0, false},
+        {62, HdrId::SideScanSonar_iQ8900, 0, false},
+        {74, HdrId::SideScanSonar_iH9201, 0, false},
+        {75, HdrId::Eventing_iQ8602, 1, false},
+        {76, HdrId::Dredging_iH9500, 0, false},
+        {78, HdrId::Target_iQ9300, 0, false},
+        {79, HdrId::Target_iQ9300, 0, false},
+        {63, HdrId::RawData_iQ9001, 1, false},
+        {96, HdrId::WaterColumn, 1, false},
+        {98, HdrId::Snippets, 1, false},
+        {110, HdrId::PpsTimetag_iQ1007, 1, false},
+        {111, HdrId::PpsPulse_iQ1008, 1, false},
+        {112, HdrId::SubBottomProfiling_iQ9004, 1, false},
+        {113, HdrId::Adcp_iH9900, 1, false},
     };
     for (const BySystem& row : kTable) {
         if (row.type != t)

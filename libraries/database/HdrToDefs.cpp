@@ -390,7 +390,8 @@ void MakeSensorObservations(Conversion& c)
                 const sSysDef* s = c.System(o.systemId);
                 if (!s || s->type != 20)
                     return;
-                const sHdrEntry* mb = HdrWords::FirstOf(c.header, HdrId::Multibeam_iH8575, [&](const sHdrEntry& e) { return W(e, 1) == s->id; });
+                const sHdrEntry* mb = HdrWords::FirstOf(c.header, HdrId::Multibeam_iH8575,
+                                                        [&](const sHdrEntry& e) { return W(e, 1) == s->id; });
                 Put(o.label1, mb ? textOr1(*mb, 16) : std::string("1"));
             });
     for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9004))
@@ -427,7 +428,8 @@ void MakeSensorObservations(Conversion& c)
     for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9005))
         make(112, W(*r, 1), true, [&](sObsDef& o) {
             o.number = 265;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SubBottomProfiling_iQ9005n, [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 1); });
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SubBottomProfiling_iQ9005n,
+                                                   [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 1); });
             if (e)
                 o.fromNode = c.Numbered(W(*e, 0));
         });
@@ -438,7 +440,8 @@ void MakeSensorObservations(Conversion& c)
             o.scaleFactor = UnitScale(o.unitCode);
             o.valueP = W(*r, 8);
             o.valueQ = o.valueR = W(*r, 3);
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SideScanSonar_iH920n, [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 0); });
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SideScanSonar_iH920n,
+                                                   [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 0); });
             if (e)
                 o.fromNode = c.Numbered(W(*e, 0));
         });
@@ -457,7 +460,8 @@ void MakeSensorObservations(Conversion& c)
         make(76, W(*r, 0), true, [&](sObsDef& o) {
             o.unitCode = 25;
             o.scaleFactor = 1.0;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::Dredging_iH9501, [&](const sHdrEntry& x) { return W(x, 2) == W(*r, 0); });
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::Dredging_iH9501,
+                                                   [&](const sHdrEntry& x) { return W(x, 2) == W(*r, 0); });
             o.fromNode = c.Numbered(e ? W(*e, 3) : W(*r, 2));
         });
     for (sHdrEntry* r : Records(c.header, HdrId::Control))
@@ -944,7 +948,8 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
 {
     if (o->number <= 0)
         return;
-    const sHdrEntry* r68 = HdrWords::FirstOf(header, HdrId::Observation_iH54nn, [&](const sHdrEntry& e) { return W(e, 1) == o->number; });
+    const sHdrEntry* r68 =
+        HdrWords::FirstOf(header, HdrId::Observation_iH54nn, [&](const sHdrEntry& e) { return W(e, 1) == o->number; });
     if (!r68)
         return;
     const sHdrEntry& c = *r68;
@@ -988,8 +993,9 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
         const int number = W(r65, w);
         if (number <= 0)
             continue;
-        const sHdrEntry* r70 = HdrWords::FirstOf(
-            header, HdrId::Corrections_iH56n0, [&](const sHdrEntry& e) { return W(e, 1) == number && W(e, 2) == W(r65, 11); });
+        const sHdrEntry* r70 = HdrWords::FirstOf(header, HdrId::Corrections_iH56n0, [&](const sHdrEntry& e) {
+            return W(e, 1) == number && W(e, 2) == W(r65, 11);
+        });
         if (r70)
             c2 += D(*r70, 16);
     }

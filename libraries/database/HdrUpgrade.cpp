@@ -354,7 +354,8 @@ void SubBottom(CHdrList& list)
 sHdrEntry* FindNode(CHdrList& list, int number)
 {
     const int key = Modulo10000(number);
-    return FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) { return Modulo10000(Int(r, 4, -1)) == key; });
+    return FirstOf(list, HdrId::VariableNode_iH51n0,
+                   [&](const sHdrEntry& r) { return Modulo10000(Int(r, 4, -1)) == key; });
 }
 
 // The reference point of the node numbered `nodeNumber`, switched to type 12.
@@ -364,7 +365,8 @@ sHdrEntry* DredgeReferencePoint(CHdrList& list, int nodeNumber)
     if (!node)
         return nullptr;
     const int32_t object = Int(*node, 0);
-    sHdrEntry* ref = FirstOf(list, HdrId::ReferencePoint_iH10n0, [&](const sHdrEntry& r) { return IntIs(r, 0, object); });
+    sHdrEntry* ref =
+        FirstOf(list, HdrId::ReferencePoint_iH10n0, [&](const sHdrEntry& r) { return IntIs(r, 0, object); });
     if (ref && !IntIs(*ref, 4, 12))
         Write<int32_t>(*ref, 4, 12);
     return ref;
@@ -387,7 +389,8 @@ void Dredging(CHdrList& list)
         std::vector<const sHdrEntry*> remembered;
         for (int j = 0; j < list.GetCount(); ++j) {
             sHdrEntry* r = list.GetAt(j);
-            if ((r->RecId != HdrId::Dredging_iH9510 && r->RecId != HdrId::Dredging_iH951n) || !IntIs(*r, 4, systemNumber))
+            if ((r->RecId != HdrId::Dredging_iH9510 && r->RecId != HdrId::Dredging_iH951n) ||
+                !IntIs(*r, 4, systemNumber))
                 continue;
             Write(*r, 4, firstNumber);
             if (r->RecId == HdrId::Dredging_iH9510 && Has(*r, 28, 32))

@@ -61,8 +61,7 @@ inline void CopyOut(const sHdrEntry& e, size_t offset, void* target, size_t leng
 
 // The first entry of the id, in list order, for which f(entry) is true; the
 // entry is as const as the list.
-template <class F>
-inline const sHdrEntry* FirstOf(const CHdrList& list, int recId, F f)
+template <class F> inline const sHdrEntry* FirstOf(const CHdrList& list, int recId, F f)
 {
     for (const sHdrEntry* e : list.EntriesOf(recId))
         if (e->data() && f(*e))
@@ -70,8 +69,7 @@ inline const sHdrEntry* FirstOf(const CHdrList& list, int recId, F f)
     return nullptr;
 }
 
-template <class F>
-inline sHdrEntry* FirstOf(CHdrList& list, int recId, F f)
+template <class F> inline sHdrEntry* FirstOf(CHdrList& list, int recId, F f)
 {
     for (sHdrEntry* e : list.EntriesOf(recId))
         if (e->data() && f(*e))
@@ -81,8 +79,7 @@ inline sHdrEntry* FirstOf(CHdrList& list, int recId, F f)
 
 // Calls f(entry) for every entry of the id, in list order. The entries are
 // fetched afresh at each step, so f may add records.
-template <class List, class F>
-inline void Each(List& list, int recId, F f)
+template <class List, class F> inline void Each(List& list, int recId, F f)
 {
     for (size_t i = 0; i < list.EntriesOf(recId).size(); ++i) {
         auto* e = list.EntriesOf(recId)[i];

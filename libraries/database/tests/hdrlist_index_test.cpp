@@ -62,8 +62,8 @@ TEST(HdrListIndex, StaysRightThroughChangesAndReloads)
 {
     // Catalogue ids, the keyed ids, and ids outside the catalogue's range that
     // a damaged or newer file may hold.
-    const std::vector<int> ids = {2, 13, HdrId::Dredging_iH951n, HdrId::Blob_iH0400, HdrId::Blob_iH0401,
-                                  122, 600, -5, 100000};
+    const std::vector<int> ids = {2,  13,    HdrId::Dredging_iH951n, HdrId::Blob_iH0400, HdrId::Blob_iH0401, 122, 600,
+                                  -5, 100000};
     std::mt19937 rng(20261217);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     CHdrList list;
