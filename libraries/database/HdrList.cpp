@@ -33,8 +33,6 @@ void ReportLoadFailure(BOOL report, CFile& file, LoadFailure failure)
         QLog::Log(QLog::Warning, "Unsupported header record in file %s", title.GetString());
 }
 
-const std::vector<sHdrEntry*> kNoEntries;
-
 } // namespace
 
 void CHdrIdIndex::Clear()
@@ -51,10 +49,8 @@ CHdrIdIndex::Entries& CHdrIdIndex::Slot(int recId)
     return m_other[recId];
 }
 
-const CHdrIdIndex::Entries* CHdrIdIndex::Of(int recId) const
+const CHdrIdIndex::Entries* CHdrIdIndex::OfOther(int recId) const
 {
-    if (recId >= 0 && recId < kTableSize)
-        return &m_table[size_t(recId)];
     const auto it = m_other.find(recId);
     return it == m_other.end() ? nullptr : &it->second;
 }
@@ -146,18 +142,6 @@ std::vector<const sHdrEntry*> CHdrList::Entries() const
     return out;
 }
 
-std::span<const sHdrEntry* const> CHdrList::EntriesOf(int recId) const
-{
-    const CHdrIdIndex::Entries* of = m_index.Of(recId);
-    return std::span<sHdrEntry* const>(of ? *of : kNoEntries);
-}
-
-std::span<sHdrEntry* const> CHdrList::EntriesOf(int recId)
-{
-    const CHdrIdIndex::Entries* of = m_index.Of(recId);
-    return of ? *of : kNoEntries;
-}
-
 void CHdrList::RefreshCaches(int recId, const void* payload, uint32_t size)
 {
     if (payload == nullptr)
@@ -172,8 +156,6 @@ void CHdrList::RefreshCaches(int recId, const void* payload, uint32_t size)
         m_surveyUnitFactor = d;
     }
 }
-
-int CHdrList::CountRecords(int recId) const { return int(EntriesOf(recId).size()); }
 
 int CHdrList::CountRecordPair(int idA, int idB, int& countA, int& countB) const
 {
@@ -190,22 +172,6 @@ int CHdrList::CountRecordTriple(int idA, int idB, int idC, int& countA, int& cou
     countB = CountRecords(idB);
     countC = CountRecords(idC);
     return countA + countB + countC;
-}
-
-const sHdrEntry* CHdrList::FindEntry(int recId, int n) const
-{
-    const auto of = EntriesOf(recId);
-    if (n < 1 || size_t(n) > of.size())
-        return nullptr;
-    return of[size_t(n - 1)];
-}
-
-sHdrEntry* CHdrList::FindEntry(int recId, int n)
-{
-    const auto of = EntriesOf(recId);
-    if (n < 1 || size_t(n) > of.size())
-        return nullptr;
-    return of[size_t(n - 1)];
 }
 
 const void* CHdrList::FindRecord(int recId, int n) const

@@ -48,10 +48,16 @@ public:
     // Refiles every entry of the id from the list, in list order.
     void Refile(int recId, const std::vector<std::unique_ptr<sHdrEntry>>& list);
     // The entries of the id, or null when the list holds none.
-    const Entries* Of(int recId) const;
+    const Entries* Of(int recId) const
+    {
+        if (recId >= 0 && recId < kTableSize)
+            return &m_table[size_t(recId)];
+        return OfOther(recId);
+    }
 
 private:
     Entries& Slot(int recId);
+    const Entries* OfOther(int recId) const;
     static constexpr int kTableSize = 512;
     std::vector<Entries> m_table = std::vector<Entries>(kTableSize);
     std::unordered_map<int32_t, Entries> m_other;
@@ -76,7 +82,7 @@ public:
     const sHdrEntry* GetAt(int index) const { return m_entries[size_t(index)].get(); }
     sHdrEntry* GetAt(int index) { return m_entries[size_t(index)].get(); }
 
-    int CountRecords(int recId) const;
+    int CountRecords(int recId) const { return int(EntriesOf(recId).size()); }
     int CountRecordPair(int idA, int idB, int& countA, int& countB) const;
     int CountRecordTriple(int idA, int idB, int idC, int& countA, int& countB, int& countC) const;
     // The n-th record of the id (from 1, in list order), or null.
@@ -84,12 +90,28 @@ public:
     void* FindRecord(int recId, int n);
     const void* FindRecordEx(int recId, int n, int& link) const;
     void* FindRecordEx(int recId, int n, int& link);
-    const sHdrEntry* FindEntry(int recId, int n) const;
-    sHdrEntry* FindEntry(int recId, int n);
+    const sHdrEntry* FindEntry(int recId, int n) const
+    {
+        const auto of = EntriesOf(recId);
+        return n >= 1 && size_t(n) <= of.size() ? of[size_t(n - 1)] : nullptr;
+    }
+    sHdrEntry* FindEntry(int recId, int n)
+    {
+        const auto of = EntriesOf(recId);
+        return n >= 1 && size_t(n) <= of.size() ? of[size_t(n - 1)] : nullptr;
+    }
     // Every entry of the id in list order (empty when there is none); valid
     // until the list changes.
-    std::span<const sHdrEntry* const> EntriesOf(int recId) const;
-    std::span<sHdrEntry* const> EntriesOf(int recId);
+    std::span<const sHdrEntry* const> EntriesOf(int recId) const
+    {
+        const CHdrIdIndex::Entries* of = m_index.Of(recId);
+        return of ? std::span<sHdrEntry* const>(*of) : std::span<sHdrEntry* const>();
+    }
+    std::span<sHdrEntry* const> EntriesOf(int recId)
+    {
+        const CHdrIdIndex::Entries* of = m_index.Of(recId);
+        return of ? std::span<sHdrEntry* const>(*of) : std::span<sHdrEntry* const>();
+    }
 
     void* AddRecord(int recId, int size, const void* source, int link);
     BOOL RemoveRecord(int recId, int n);
