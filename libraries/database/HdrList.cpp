@@ -8,6 +8,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HdrSubList.h"
 #include "platform/mfc/File.h"
@@ -146,14 +147,15 @@ void CHdrList::RefreshCaches(int recId, const void* payload, uint32_t size)
 {
     if (payload == nullptr)
         return;
-    if (recId == kLeapSecondsId && size >= 4) {
-        float f;
-        std::memcpy(&f, payload, 4);
-        m_leapSeconds = f;
-    } else if (recId == kSurveyUnitId && size >= 48) {
-        double d;
-        std::memcpy(&d, static_cast<const BYTE*>(payload) + 40, 8);
-        m_surveyUnitFactor = d;
+    // Only a whole record updates its cache.
+    if (recId == kLeapSecondsId && size >= sizeof(sHdrLeapSecondsRecord)) {
+        sHdrLeapSecondsRecord r;
+        std::memcpy(&r, payload, sizeof r);
+        m_leapSeconds = r.leapSeconds;
+    } else if (recId == kSurveyUnitId && size >= sizeof(sHdrSurveyUnitRecord)) {
+        sHdrSurveyUnitRecord r;
+        std::memcpy(&r, payload, sizeof r);
+        m_surveyUnitFactor = r.metresPerUnit;
     }
 }
 

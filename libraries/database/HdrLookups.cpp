@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrWords.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -720,28 +721,27 @@ int PositionedOn(const CHdrList& list, int n)
 
 void UpdateSummary(CHdrList& list)
 {
-    int32_t words[7] = {0, 0, 0, 0, 1, 0, 0};
+    sHdrSummaryRecord summary{0, 0, 0, 0, 1, 0, 0};
     if (const sHdrEntry* e = list.FindEntry(HdrId::Summary, 1))
-        CopyOut(*e, 0, words, sizeof words);
+        CopyOut(*e, 0, &summary, sizeof summary);
     int32_t unit = 0;
-    if (const sHdrEntry* u = list.FindEntry(CHdrList::kSurveyUnitId, 1)) {
-        double factor = 0.0;
-        Read(*u, 40, factor);
+    if (const sHdrEntry* u = list.FindEntry(HdrId::SurveyUnit, 1)) {
+        const double factor = HdrRecordView<sHdrSurveyUnitRecord>(*u)->metresPerUnit;
         unit = factor == GetConvToMeters(1) ? 0 : factor == GetConvToMeters(2) ? 1 : 25;
     }
-    words[5] = unit;
-    words[0] = words[1] = 0;
-    for (int id : {166, 267})
-        Each(list, id, [&](sHdrEntry& e) { ++words[Int(e, 40) > 9 ? 1 : 0]; });
-    words[2] = list.CountRecords(HdrId::FixedNode_iH5000);
-    Each(list, HdrId::VariableNode_iH51n0, [&](sHdrEntry& e) {
+    summary.surveyUnit = unit;
+    summary.smallObjects = summary.largeObjects = 0;
+    for (int id : {HdrId::Object_iH021n, HdrId::Object_iH021m})
+        Each(list, id, [&](const sHdrEntry& e) { ++(Int(e, 40) > 9 ? summary.largeObjects : summary.smallObjects); });
+    summary.nodes = list.CountRecords(HdrId::FixedNode_iH5000);
+    Each(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& e) {
         const int s = Int(e, 28);
-        words[2] += (s >= 10 && s <= 99) ? 1 : 0;
+        summary.nodes += (s >= 10 && s <= 99) ? 1 : 0;
     });
-    words[3] = list.CountRecords(HdrId::DatumEllipsoid);
+    summary.ellipsoids = list.CountRecords(HdrId::DatumEllipsoid);
     CHdrSubList one;
-    one.AddTail(words, sizeof words);
-    list.SetRecords(one, HdrId::Summary, sizeof words);
+    one.AddTail(&summary, sizeof summary);
+    list.SetRecords(one, HdrId::Summary, sizeof summary);
 }
 
 void UpdateObjectCounts(CHdrList& list)

@@ -13,6 +13,7 @@
 #include "libraries/database/HdrGeodetic.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrLookups.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/HeightModel.h"
@@ -144,8 +145,12 @@ void MakeFixedNodes(Conversion& c)
 
 void MakeVariableNodes(Conversion& c)
 {
-    sHdrEntry* summary = c.header.FindEntry(HdrId::Summary, 1);
-    const bool polar = summary && HdrWords::IntIs(*summary, 16, 0);
+    const sHdrEntry* summary = c.header.FindEntry(HdrId::Summary, 1);
+    bool polar = false;
+    if (summary) {
+        const HdrRecordView<sHdrSummaryRecord> view(*summary);
+        polar = view.Stored(offsetof(sHdrSummaryRecord, offsetMode), 4) && view->offsetMode == 0;
+    }
     for (sHdrEntry* r : Records(c.header, HdrId::VariableNode_iH51n0)) {
         auto n = CNodeDefList::NewRecord();
         MakeVariableNode(*r, n.get(), polar);
@@ -160,7 +165,7 @@ void MakeRecordObservations(Conversion& c)
     const Recs records65 = Records(c.header, HdrId::Observation_iH52nn);
     bool gps = !stations.empty();
     for (sHdrEntry* r : records65)
-        gps = gps || IsGpsType(W(*r, 0));
+        gps = gps || IsGpsType(HdrRecordView<sHdrObservationRecord>(*r)->type);
     if (gps)
         for (int prn = 1; prn <= 32; ++prn) {
             auto n = CNodeDefList::NewRecord();
@@ -170,7 +175,8 @@ void MakeRecordObservations(Conversion& c)
 
     sHdrEntry* geo = c.header.FindEntry(HdrId::MagneticVariation_iH0101, 1);
     for (sHdrEntry* r : records65) {
-        const int type = W(*r, 0);
+        const HdrRecordView<sHdrObservationRecord> rec(*r);
+        const int type = rec->type;
         const int count = IsNumberType(type) ? 1 : IsGpsType(type) ? 32 : 0;
         for (int running = 1; running <= count; ++running) {
             auto o = CObsDefList::NewRecord();
@@ -178,7 +184,7 @@ void MakeRecordObservations(Conversion& c)
             ApplyCorrectionRecord(*r, o.get(), c.header);
             if (type == 10 && geo)
                 o->correction1 += F(*geo, 56);
-            o->fromNode = c.Mapped(W(*r, 7));
+            o->fromNode = c.Mapped(rec->fromNode);
             if (IsGpsType(type)) {
                 o->toNode = 50000 + running;
                 char name[sizeof o->name];
@@ -186,11 +192,10 @@ void MakeRecordObservations(Conversion& c)
                               GetObservationTypeName(type, FALSE, 0).GetString(), running);
                 Put(o->name, name);
             } else {
-                const int w8 = W(*r, 8), w9 = W(*r, 9);
-                if (w8 >= 1)
-                    o->toNode = c.Mapped(w8);
-                else if (w9 >= 1)
-                    o->toNode = c.Mapped(w9);
+                if (rec->toNode >= 1)
+                    o->toNode = c.Mapped(rec->toNode);
+                else if (rec->otherNode >= 1)
+                    o->toNode = c.Mapped(rec->otherNode);
                 else
                     o->toNode = 0;
             }
@@ -923,24 +928,27 @@ void BuildObjectDefinitionsFromHeader(const CHdrList& header, CObjDefList* objec
         Put(o->name, Text(r, 4, 35));
         objects->Adopt(std::move(o));
     };
-    for (int id : {166, 267, 167, 168, 169})
-        for (const sHdrEntry* e : header.Entries())
-            if (e->RecId == id && e->data())
+    for (int id : {HdrId::Object_iH021n, HdrId::Object_iH021m, HdrId::Streamer_iH022n, HdrId::GunArray_iH023n,
+                   HdrId::TowedBuoy_iH024n})
+        for (const sHdrEntry* e : header.EntriesOf(id))
+            if (e->data())
                 add(*e, 40);
-    for (const sHdrEntry* e : header.Entries())
-        if (e->RecId == HdrId::PipeBundle && e->data())
+    for (const sHdrEntry* e : header.EntriesOf(HdrId::PipeBundle))
+        if (e->data())
             add(*e, 0);
     objects->CompleteFromHeader(&header);
 }
 
 void MakeObservationFromRecord(const sHdrEntry& r, sObsDef* o, int running)
 {
-    InitObservation(o, W(r, 0), W(r, 10));
-    o->systemId = W(r, 11);
-    o->number = W(r, 1);
-    Put(o->name, Text(r, 8, 60));
-    Put(o->label1, Text(r, 79, 10));
-    Put(o->label2, Text(r, 90, 10));
+    using Rec = sHdrObservationRecord;
+    const HdrRecordView<Rec> rec(r);
+    InitObservation(o, rec->type, rec->unitCode);
+    o->systemId = rec->systemId;
+    o->number = rec->number;
+    Put(o->name, rec.Text(offsetof(Rec, name), Rec::kNameReadLength));
+    Put(o->label1, rec.Text(offsetof(Rec, label1), Rec::kLabelReadLength));
+    Put(o->label2, rec.Text(offsetof(Rec, label2), Rec::kLabelReadLength));
     ComputeObsDefId(o, running);
 }
 
@@ -948,14 +956,16 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
 {
     if (o->number <= 0)
         return;
-    const sHdrEntry* r68 =
-        HdrWords::FirstOf(header, HdrId::Observation_iH54nn, [&](const sHdrEntry& e) { return W(e, 1) == o->number; });
+    const sHdrEntry* r68 = HdrWords::FirstOf(header, HdrId::Observation_iH54nn, [&](const sHdrEntry& e) {
+        return HdrRecordView<sHdrObservationDetailRecord>(e)->number == o->number;
+    });
     if (!r68)
         return;
-    const sHdrEntry& c = *r68;
-    const double R = D(c, 8), v16 = D(c, 16);
+    const HdrRecordView<sHdrObservationDetailRecord> c(*r68);
+    const HdrRecordView<sHdrObservationRecord> rec65(r65);
+    const double R = c->range, v16 = c->laneValue;
     double P = 0, Q = 0;
-    const int mode = W(c, 7);
+    const int mode = c->mode;
     if (mode == 0) {
         P = v16;
         Q = P != 0.0 ? R / (2 * P) : 0.0;
@@ -975,35 +985,30 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
     o->valueR = R;
     o->valueP = P;
     o->valueQ = Q;
-    int32_t sd = W(c, 14);
-    float sdf;
-    std::memcpy(&sdf, &sd, 4);
-    o->stdDev = sdf;
+    o->stdDev = c->stdDev;
     o->timeout = GetObsTypeDefaultTimeout(o->type);
     double unit = UnitScale(o->unitCode);
     if (o->type == 1 && (o->unitCode == 8 || o->unitCode == 9))
         unit *= R;
-    const double scale = D(c, 32);
+    const double scale = c->scale;
     o->scaleFactor = (scale == 0.0 ? 1.0 : scale) * unit;
     if (mode == 2)
         o->quadratic *= unit * unit;
-    o->correction1 = D(c, 40);
-    double c2 = D(c, 48);
-    for (int w = 7; w <= 9; ++w) {
-        const int number = W(r65, w);
+    o->correction1 = c->correction1;
+    double c2 = c->correction2;
+    for (const int number : {rec65->fromNode, rec65->toNode, rec65->otherNode}) {
         if (number <= 0)
             continue;
         const sHdrEntry* r70 = HdrWords::FirstOf(header, HdrId::Corrections_iH56n0, [&](const sHdrEntry& e) {
-            return W(e, 1) == number && W(e, 2) == W(r65, 11);
+            const HdrRecordView<sHdrNodeCorrectionRecord> k(e);
+            return k->nodeNumber == number && k->systemId == rec65->systemId;
         });
         if (r70)
-            c2 += D(*r70, 16);
+            c2 += HdrRecordView<sHdrNodeCorrectionRecord>(*r70)->correction;
     }
     o->correction2 = c2;
-    uint8_t ref = 0;
-    HdrWords::Read(c, 62, ref);
-    if (ref != 0)
-        o->referenceCode = ref;
+    if (c->referenceCode != 0)
+        o->referenceCode = c->referenceCode;
 }
 
 void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects,
