@@ -7,6 +7,7 @@
 #include <string>
 
 #include "libraries/database/EnumTexts.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrToDefs.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -23,16 +24,25 @@ using deftest::Words;
 
 void PutText(Bytes& b, size_t offset, const char* text) { std::memcpy(b.data() + offset, text, std::strlen(text)); }
 
+template <class T> Bytes BytesOf(const T& record)
+{
+    Bytes b(sizeof record);
+    std::memcpy(b.data(), &record, sizeof record);
+    return b;
+}
+
 // Observation record 65: type, number, name, units, system and node numbers.
 Bytes Obs65(int type, int number, const char* name, int from, int to, int system = 7, int unit = 0)
 {
-    Bytes b = Words({type, number}, 104);
-    PutText(b, 8, name);
-    PutAt(b, 28, int32_t(from));
-    PutAt(b, 32, int32_t(to));
-    PutAt(b, 40, int32_t(unit));
-    PutAt(b, 44, int32_t(system));
-    return b;
+    sHdrObservationRecord r{};
+    r.type = type;
+    r.number = number;
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    r.fromNode = from;
+    r.toNode = to;
+    r.unitCode = unit;
+    r.systemId = system;
+    return BytesOf(r);
 }
 
 Bytes Fixed204(int number, const char* name)
@@ -136,7 +146,7 @@ TEST(HdrConvert, NodesAreMappedFromTheirNumbers)
 TEST(HdrConvert, PolarVariableNodeWhenSummarySaysSo)
 {
     Converted c;
-    AddHdr(c.header, 24, Words({0, 0, 0, 0, 0, 0, 0}, 28));
+    AddHdr(c.header, 24, BytesOf(sHdrSummaryRecord{})); // offsets polar
     AddHdr(c.header, 201, Variable201(3, "Polar", 1, 10.0f, 90.0f, 1.5f));
     c.Run();
     ASSERT_EQ(c.nodes.GetCount(), 1);
@@ -162,16 +172,17 @@ TEST(HdrConvert, CorrectionRecordModes)
         SCOPED_TRACE(k.mode);
         Converted c;
         AddHdr(c.header, 65, Obs65(1, 3, "Range", 0, 0, 7, 2));
-        Bytes r68 = Words({0, 3}, 64);
-        PutAt(r68, 8, 300.0);
-        PutAt(r68, 28, int32_t(k.mode));
-        PutAt(r68, 16, k.v16);
-        PutAt(r68, 56, 0.5f);
-        PutAt(r68, 32, 2.0);
-        PutAt(r68, 40, 0.75);
-        PutAt(r68, 48, 1.25);
-        r68[62] = 6;
-        AddHdr(c.header, 68, r68);
+        sHdrObservationDetailRecord r68{};
+        r68.number = 3;
+        r68.range = 300.0;
+        r68.mode = k.mode;
+        r68.laneValue = k.v16;
+        r68.stdDev = 0.5f;
+        r68.scale = 2.0;
+        r68.correction1 = 0.75;
+        r68.correction2 = 1.25;
+        r68.referenceCode = 6;
+        AddHdr(c.header, 68, BytesOf(r68));
         c.Run();
         ASSERT_EQ(c.obs.GetCount(), 1);
         const sObsDef* o = c.obs.GetHead();
@@ -192,13 +203,18 @@ TEST(HdrConvert, NodeCorrectionsAddToCorrectionTwo)
     Converted c;
     AddHdr(c.header, 204, Fixed204(5, "A"));
     AddHdr(c.header, 65, Obs65(1, 3, "Range", 5, 0, 7, 2));
-    AddHdr(c.header, 68, Words({0, 3}, 64));
-    Bytes other = Words({0, 5, 8}, 80); // another system: ignored
-    PutAt(other, 16, 10.0);
-    AddHdr(c.header, 70, other);
-    Bytes mine = Words({0, 5, 7}, 80);
-    PutAt(mine, 16, 0.125);
-    AddHdr(c.header, 70, mine);
+    sHdrObservationDetailRecord r68{};
+    r68.number = 3;
+    AddHdr(c.header, 68, BytesOf(r68));
+    sHdrNodeCorrectionRecord other{};
+    other.nodeNumber = 5;
+    other.systemId = 8; // another system: ignored
+    other.correction = 10.0;
+    AddHdr(c.header, 70, BytesOf(other));
+    sHdrNodeCorrectionRecord mine = other;
+    mine.systemId = 7;
+    mine.correction = 0.125;
+    AddHdr(c.header, 70, BytesOf(mine));
     c.Run();
     ASSERT_EQ(c.obs.GetCount(), 1);
     EXPECT_DOUBLE_EQ(c.obs.GetHead()->correction2, 0.125);
@@ -529,6 +545,58 @@ TEST(HdrConvert, RunningTwiceGivesTheSameLists)
     EXPECT_EQ(c.nodes.GetCount(), nodes);
     EXPECT_EQ(c.obs.GetCount(), obs);
     EXPECT_EQ(c.systems.GetCount(), systems);
+}
+
+Bytes FromHex(const char* hex)
+{
+    Bytes b;
+    for (const char* p = hex; *p;) {
+        if (*p == ' ' || *p == '\n') {
+            ++p;
+            continue;
+        }
+        b.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return b;
+}
+
+TEST(HdrConvert, ObservationAndDetailRecordsFromStoredBytes)
+{
+    // A record 65 and its record 68 as a file stores them, written out by hand:
+    // a range (type 1) numbered 3, named "Rng", from node 5 of system 7, in unit
+    // 2, labels "L1" and "L2"; lane mode 2 with R = 300, quadratic 0.25, scale
+    // 2, corrections 0.75 and 1.25, standard deviation 0.5, reference code 6.
+    const Bytes r65 = FromHex("01000000 03000000 526e6700 00000000 00000000 00000000 00000000"
+                              "05000000 00000000 00000000 02000000 07000000"
+                              "00000000 00000000 00000000 00000000 00000000 00000000 00000000 000000"
+                              "4c310000 00000000 000000"
+                              "4c320000 00000000 0000"
+                              "00000000");
+    const Bytes r68 = FromHex("00000000 03000000 0000000000c07240 000000000000d03f 00000000 02000000"
+                              "0000000000000040 000000000000e83f 000000000000f43f 0000003f 0000 06 00");
+    ASSERT_EQ(r65.size(), 104u);
+    ASSERT_EQ(r68.size(), 64u);
+    Converted c;
+    AddHdr(c.header, 65, r65);
+    AddHdr(c.header, 68, r68);
+    c.Run();
+    ASSERT_EQ(c.obs.GetCount(), 1);
+    const sObsDef* o = c.obs.GetHead();
+    EXPECT_EQ(o->type, 1);
+    EXPECT_EQ(o->number, 3);
+    EXPECT_STREQ(o->name, "Rng");
+    EXPECT_STREQ(o->label1, "L1");
+    EXPECT_STREQ(o->label2, "L2");
+    EXPECT_EQ(o->systemId, 7);
+    EXPECT_EQ(o->unitCode, 2);
+    EXPECT_DOUBLE_EQ(o->valueR, 300.0);
+    EXPECT_DOUBLE_EQ(o->scaleFactor, 2.0);
+    EXPECT_DOUBLE_EQ(o->quadratic, 0.25); // unit 2 scales by 1
+    EXPECT_DOUBLE_EQ(o->correction1, 0.75);
+    EXPECT_DOUBLE_EQ(o->correction2, 1.25);
+    EXPECT_FLOAT_EQ(o->stdDev, 0.5f);
+    EXPECT_EQ(o->referenceCode, 6);
 }
 
 TEST(HdrConvert, ShortRecordsAreReadWithinTheirPayload)
