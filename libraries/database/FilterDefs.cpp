@@ -492,6 +492,7 @@ void CFiltDefList::Remove(sFiltDef* def)
     if (it == m_items.end())
         return;
     m_items.erase(it);
+    delete def;
 }
 
 namespace {
