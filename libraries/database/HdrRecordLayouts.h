@@ -57,6 +57,28 @@ static_assert(offsetof(sHdrObservationRecord, systemId) == 44);
 static_assert(offsetof(sHdrObservationRecord, label1) == 79);
 static_assert(offsetof(sHdrObservationRecord, label2) == 90);
 
+// Record 201, a variable node: a point on an object, given by its offsets from
+// the object's origin (polar or Cartesian, by the survey summary) and their
+// standard deviations. The name is read like the observation's.
+struct sHdrVariableNodeRecord {
+    int32_t reserved0;
+    int32_t number;
+    char name[20];
+    int32_t objectNumber;
+    float offsetA; // x, or the range when polar
+    float offsetB; // y, or the bearing in degrees when polar
+    float offsetZ;
+    float sdA;
+    float sdB;
+    float sdZ;
+
+    static constexpr size_t kNameReadLength = 60;
+};
+static_assert(sizeof(sHdrVariableNodeRecord) == 56);
+static_assert(offsetof(sHdrVariableNodeRecord, objectNumber) == 28);
+static_assert(offsetof(sHdrVariableNodeRecord, offsetA) == 32);
+static_assert(offsetof(sHdrVariableNodeRecord, sdZ) == 52);
+
 // Record 68, the corrections of a recorded observation (by its number).
 struct sHdrObservationDetailRecord {
     int32_t reserved0;

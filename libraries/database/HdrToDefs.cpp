@@ -872,16 +872,18 @@ bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
 
 bool MakeVariableNodeFromRecord(const sHdrEntry& r, sNodeDef* node, bool polar)
 {
+    using Rec = sHdrVariableNodeRecord;
+    const HdrRecordView<Rec> rec(r);
     std::memset(static_cast<void*>(node), 0, sizeof *node);
-    node->number = W(r, 1);
-    Put(node->name, Text(r, 8, 60));
+    node->number = rec->number;
+    Put(node->name, rec.Text(offsetof(Rec, name), Rec::kNameReadLength));
     node->type = 4;
-    node->objectId = W(r, 7);
+    node->objectId = rec->objectNumber;
     node->referenceIndex = -1;
     node->attribute0 = 1;
     node->unitCode = 25;
     node->coordinateKind = 2;
-    const double a = F(r, 32), b = F(r, 36), sa = F(r, 44), sb = F(r, 48);
+    const double a = rec->offsetA, b = rec->offsetB, sa = rec->sdA, sb = rec->sdB;
     if (polar) {
         const double rad = b * M_PI / 180.0, s = std::sin(rad), co = std::cos(rad);
         const double sbr = sb * M_PI / 180.0;
@@ -895,8 +897,8 @@ bool MakeVariableNodeFromRecord(const sHdrEntry& r, sNodeDef* node, bool polar)
         node->sdX = float(sa);
         node->sdY = float(sb);
     }
-    node->z = F(r, 40);
-    node->sdZ = F(r, 52);
+    node->z = rec->offsetZ;
+    node->sdZ = rec->sdZ;
     return true;
 }
 

@@ -54,13 +54,16 @@ Bytes Fixed204(int number, const char* name)
 
 Bytes Variable201(int number, const char* name, int object, float a, float b, float c)
 {
-    Bytes r = Words({0, number}, 56);
-    PutText(r, 8, name);
-    PutAt(r, 28, int32_t(object));
-    PutAt(r, 32, a);
-    PutAt(r, 36, b);
-    PutAt(r, 40, c);
-    return r;
+    sHdrVariableNodeRecord r{};
+    r.number = number;
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    r.objectNumber = object;
+    r.offsetA = a;
+    r.offsetB = b;
+    r.offsetZ = c;
+    Bytes b201(sizeof r);
+    std::memcpy(b201.data(), &r, sizeof r);
+    return b201;
 }
 
 Bytes Object166(int number, const char* name)
