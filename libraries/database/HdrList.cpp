@@ -163,8 +163,6 @@ int CHdrList::CountRecordPair(int idA, int idB, int& countA, int& countB) const
 {
     countA = CountRecords(idA);
     countB = CountRecords(idB);
-    if (idB == idA)
-        return countA; // each record counted once, as one pass over the list does
     return countA + countB;
 }
 

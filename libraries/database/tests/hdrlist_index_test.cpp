@@ -45,6 +45,21 @@ void ExpectIndexMatchesWalk(const CHdrList& list, const std::vector<int>& ids, c
         ASSERT_EQ(list.FindEntry(id, int(want.size() + 1)), nullptr) << step << " id " << id;
         ASSERT_EQ(list.FindEntry(id, 0), nullptr) << step;
     }
+    // The pair and triple counts are the walk's counts per id, an id named
+    // twice counting twice, as one pass that tests each id in turn counts it.
+    auto walked = [&](int id) {
+        const auto it = byId.find(id);
+        return it == byId.end() ? 0 : int(it->second.size());
+    };
+    for (size_t i = 0; i + 1 < ids.size(); ++i) {
+        const int a = ids[i], b = ids[i + 1];
+        int ca = -1, cb = -1, cc = -1;
+        ASSERT_EQ(list.CountRecordPair(a, a, ca, cb), 2 * walked(a)) << step;
+        ASSERT_EQ(list.CountRecordTriple(a, b, a, ca, cb, cc), 2 * walked(a) + walked(b)) << step;
+        ASSERT_EQ(ca, walked(a)) << step;
+        ASSERT_EQ(cb, walked(b)) << step;
+        ASSERT_EQ(cc, walked(a)) << step;
+    }
 }
 
 Bytes Keyed(int recId, int32_t key, uint8_t seed)
