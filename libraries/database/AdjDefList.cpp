@@ -263,14 +263,14 @@ int CAdjDefList::ReadBlock(CFile& file, const CNodeDefList* nodes, const CObsDef
                 continue;
             auto* e = new sAdjObsEntry;
             const int obsId = MapEntry(raw, version, e);
-            sObsDef* obs = obsId > 0 ? const_cast<CObsDefList*>(observations)->FindById(obsId) : nullptr;
+            const sObsDef* obs = obsId > 0 ? observations->FindById(obsId) : nullptr;
             if (obs) {
                 e->obs = obs;
                 if (version == 3 && e->maxAge == 0.0f)
                     e->maxAge = GetObsTypeDefaultTimeout(obs->type);
                 if (nodes) {
-                    e->fromNode = const_cast<CNodeDefList*>(nodes)->FindById(obs->fromNode);
-                    e->toNode = const_cast<CNodeDefList*>(nodes)->FindById(obs->toNode);
+                    e->fromNode = nodes->FindById(obs->fromNode);
+                    e->toNode = nodes->FindById(obs->toNode);
                 }
             }
             if (!obs || !adj->InsertEntry(e))

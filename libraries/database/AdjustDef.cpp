@@ -379,7 +379,7 @@ int CAdjustDef::AddEntry(const sObsDef* obs, const sAdjObsEntry* pattern)
             e->aprioriSd = obs->stdDev;
             e->maxAge = obs->timeout;
             e->skewAge = 0.0f;
-            e->obs = const_cast<sObsDef*>(obs);
+            e->obs = obs;
         }
     }
     if (InsertEntry(e))
@@ -574,7 +574,7 @@ bool CAdjustDef::IsComputationObservation(const sObsDef* obs) const
         return false;
     sAdjObsEntry probe;
     InitObsEntry(&probe);
-    probe.obs = const_cast<sObsDef*>(obs);
+    probe.obs = obs;
     return PassesRestrict(&probe);
 }
 

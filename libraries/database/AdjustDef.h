@@ -98,9 +98,9 @@ struct sAdjObsEntry {
     uint8_t reserved16[8];
     uint32_t sdMode;
     float aprioriSd;
-    sObsDef* obs;
-    sNodeDef* fromNode;
-    sNodeDef* toNode;
+    const sObsDef* obs;
+    const sNodeDef* fromNode;
+    const sNodeDef* toNode;
     float maxAge;
     float skewAge;
     uint8_t reserved52[24];

@@ -53,6 +53,8 @@ uint32_t IpcRecordCount(CIpcBuffer& buffer, int block)
     return buffer.GetBuffer().GetRecordCount(uint32_t(block - 1));
 }
 
+uint64_t IpcCapacity(CIpcBuffer& buffer, int block) { return buffer.GetBuffer().GetCapacity(uint32_t(block - 1)); }
+
 void IpcReadRecord(CIpcBuffer& buffer, int block, int number, void* record, size_t size)
 {
     const Rux::MultiIPCBuffer& shared = buffer.GetBuffer();

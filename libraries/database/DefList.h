@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -55,6 +56,8 @@ bool ReadExact(CFile& file, void* buffer, size_t size);
 // The records-in-use count of a block and one record's bytes; a record of
 // another size than the list's is cut or padded with zeros.
 uint32_t IpcRecordCount(CIpcBuffer& buffer, int block);
+// How many records of the block's record size the block holds.
+uint64_t IpcCapacity(CIpcBuffer& buffer, int block);
 void IpcReadRecord(CIpcBuffer& buffer, int block, int number, void* record, size_t size);
 void IpcWriteRecord(CIpcBuffer& buffer, int block, int number, const void* record, size_t size);
 void IpcSetRecordCount(CIpcBuffer& buffer, int block, uint32_t count);
@@ -85,17 +88,19 @@ public:
     // The list owns its records: they go with it.
     ~TDefList() override { RemoveAll(); }
 
-    static T* NewRecord()
+    // A new record, zeroed and initialised, owned by the caller until a list
+    // adopts it.
+    static std::unique_ptr<T> NewRecord()
     {
-        T* r = new T;
-        std::memset(static_cast<void*>(r), 0, sizeof(T));
+        auto r = std::make_unique<T>();
+        std::memset(static_cast<void*>(r.get()), 0, sizeof(T));
         Traits::Init(*r);
         return r;
     }
-    static T* NewCopy(const T& source)
+    static std::unique_ptr<T> NewCopy(const T& source)
     {
-        T* r = NewRecord();
-        std::memcpy(static_cast<void*>(r), &source, sizeof(T));
+        auto r = NewRecord();
+        std::memcpy(static_cast<void*>(r.get()), &source, sizeof(T));
         return r;
     }
 
@@ -104,28 +109,29 @@ public:
         if (!source || source == this)
             return;
         // Copy first: the source may be a view into this list.
-        std::vector<T*> copies = CopiesOf(*source);
+        Records copies = CopiesOf(*source);
         RemoveAll();
-        this->m_items = std::move(copies);
+        AppendAll(std::move(copies));
     }
-    void AppendCopies(const TDefPtrList<T>& source)
+    void AppendCopies(const TDefPtrList<T>& source) { AppendAll(CopiesOf(source)); }
+
+    // Records owned outside a list: copies being made, records being read.
+    using Records = std::vector<std::unique_ptr<T>>;
+    static Records CopiesOf(const TDefPtrList<T>& source)
     {
-        std::vector<T*> copies = CopiesOf(source);
-        this->m_items.insert(this->m_items.end(), copies.begin(), copies.end());
-    }
-    static std::vector<T*> CopiesOf(const TDefPtrList<T>& source)
-    {
-        std::vector<T*> copies;
+        Records copies;
         copies.reserve(size_t(source.GetCount()));
-        try {
-            for (T* r : source)
-                copies.push_back(NewCopy(*r));
-        } catch (...) {
-            for (T* r : copies)
-                delete r;
-            throw;
-        }
+        for (T* r : source)
+            copies.push_back(NewCopy(*r));
         return copies;
+    }
+    // Hands every record to the list, in order; nothing is handed over when
+    // there is no room for all of them.
+    void AppendAll(Records records)
+    {
+        this->m_items.reserve(this->m_items.size() + records.size());
+        for (auto& r : records)
+            this->m_items.push_back(r.release());
     }
     void RemoveAll()
     {
@@ -139,22 +145,17 @@ public:
         delete this->m_items.at(size_t(index));
         this->m_items.erase(this->m_items.begin() + index);
     }
-    // Hands the record to the list.
-    void Adopt(T* record) { this->m_items.push_back(record); }
+    // Hands the record to the list; the list's pointer to it.
+    T* Adopt(std::unique_ptr<T> record)
+    {
+        this->m_items.reserve(this->m_items.size() + 1);
+        T* r = record.release();
+        this->m_items.push_back(r);
+        return r;
+    }
 
-    T* FindById(int key)
-    {
-        return const_cast<T*>(static_cast<const TDefList*>(this)->FindById(key));
-    }
-    const T* FindById(int key) const
-    {
-        if (key <= 0)
-            return nullptr;
-        for (const T* r : this->m_items)
-            if (Traits::Key(*r) == key)
-                return r;
-        return nullptr;
-    }
+    T* FindById(int key) { return FindIn(key); }
+    const T* FindById(int key) const { return FindIn(key); }
 
     int Compare(const TDefPtrList<T>& other) const
     {
@@ -180,8 +181,12 @@ public:
 
     int WriteBlock(CFile& file) { return WriteBlockAs(file, Traits::kBlockType); }
 
+    // 1 when every record went to the block, 0 when the block has no room for
+    // them (the block is then left as it was).
     int WriteToIpc(CIpcBuffer& buffer, int block)
     {
+        if (DefListDetail::IpcCapacity(buffer, block) < this->m_items.size())
+            return 0;
         uint32_t n = 0;
         for (T* r : this->m_items) {
             ++n;
@@ -193,19 +198,18 @@ public:
         return 1;
     }
 
+    // Appends the block's records in use; a block that cannot be read whole
+    // adds nothing (and its error goes to the caller).
     int ReadFromIpc(CIpcBuffer& buffer, int block)
     {
         const uint32_t n = DefListDetail::IpcRecordCount(buffer, block);
+        Records read;
         for (uint32_t i = 1; i <= n; ++i) {
-            T* r = NewRecord();
-            try {
-                DefListDetail::IpcReadRecord(buffer, block, int(i), r, sizeof(T));
-            } catch (...) {
-                delete r;
-                throw;
-            }
-            this->m_items.push_back(r);
+            auto r = NewRecord();
+            DefListDetail::IpcReadRecord(buffer, block, int(i), r.get(), sizeof(T));
+            read.push_back(std::move(r));
         }
+        AppendAll(std::move(read));
         return 1;
     }
 
@@ -222,21 +226,32 @@ protected:
     }
     static void WriteRecord(CFile& file, const T* r) { file.Write(r, UINT(sizeof(T))); }
 
+    // The record of the key; the public overloads give it the list's constness.
+    T* FindIn(int key) const
+    {
+        if (key <= 0)
+            return nullptr;
+        for (T* r : this->m_items)
+            if (Traits::Key(*r) == key)
+                return r;
+        return nullptr;
+    }
+
     // Reads records of the current layout until the block end; 0 on a short
-    // record (the records read before stay).
+    // record, and then the list is as it was.
     int ReadCurrentRecords(CFile& file, uint64_t blockEnd)
     {
+        Records read;
         while (file.GetPosition() < blockEnd) {
             if (blockEnd - file.GetPosition() < sizeof(T))
                 return 0;
-            T* r = NewRecord();
-            if (!DefListDetail::ReadExact(file, r, sizeof(T))) {
-                delete r;
+            auto r = NewRecord();
+            if (!DefListDetail::ReadExact(file, r.get(), sizeof(T)))
                 return 0;
-            }
             Traits::AfterRead(*r);
-            this->m_items.push_back(r);
+            read.push_back(std::move(r));
         }
+        AppendAll(std::move(read));
         return 1;
     }
 
@@ -245,17 +260,19 @@ protected:
     template <class Convert> int ReadOlderRecords(CFile& file, uint64_t blockEnd, size_t oldSize, Convert convert)
     {
         std::vector<uint8_t> old(oldSize);
+        Records read;
         while (file.GetPosition() < blockEnd) {
             if (blockEnd - file.GetPosition() < oldSize)
                 return 0;
             std::fill(old.begin(), old.end(), uint8_t(0));
             if (!DefListDetail::ReadExact(file, old.data(), oldSize))
                 return 0;
-            T* r = NewRecord();
+            auto r = NewRecord();
             convert(*r, old.data());
             Traits::AfterRead(*r);
-            this->m_items.push_back(r);
+            read.push_back(std::move(r));
         }
+        AppendAll(std::move(read));
         return 1;
     }
 };

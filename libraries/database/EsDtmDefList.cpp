@@ -49,16 +49,14 @@ int CEsDtmDefList::ReadBlock(CFile& file, int build)
     std::vector<uint8_t> old(kOldSize);
     while (file.GetPosition() < end) {
         const size_t n = size_t(std::min<uint64_t>(size, end - file.GetPosition()));
-        sEsDtmDef* r = NewRecord();
+        auto r = NewRecord();
         if (current) {
             if (file.Read(r->bytes, UINT(n)) != n) {
-                delete r;
                 break;
             }
         } else {
             std::fill(old.begin(), old.end(), uint8_t(0));
             if (file.Read(old.data(), UINT(n)) != n) {
-                delete r;
                 break;
             }
             int32_t word;
@@ -74,9 +72,9 @@ int CEsDtmDefList::ReadBlock(CFile& file, int build)
                 word = 1;
                 std::memcpy(old.data() + 8, &word, 4);
             }
-            ConvertOldDefinitionRecord(r, old.data());
+            ConvertOldDefinitionRecord(r.get(), old.data());
         }
-        Adopt(r);
+        Adopt(std::move(r));
     }
     return 1;
 }

@@ -495,19 +495,24 @@ void CFiltDefList::Remove(sFiltDef* def)
     delete def;
 }
 
-sFiltDef* CFiltDefList::Find(int computationId, int objectId)
-{
-    return const_cast<sFiltDef*>(static_cast<const CFiltDefList*>(this)->Find(computationId, objectId));
-}
-
-const sFiltDef* CFiltDefList::Find(int computationId, int objectId) const
+namespace {
+// The record of a computation and object in a list of records; as const as the caller asks.
+sFiltDef* FindFilter(const std::vector<sFiltDef*>& items, int computationId, int objectId)
 {
     if (computationId <= 0 || objectId <= 0)
         return nullptr;
-    for (const sFiltDef* r : m_items)
+    for (sFiltDef* r : items)
         if (r->computationId == computationId && r->objectId == objectId)
             return r;
     return nullptr;
+}
+} // namespace
+
+sFiltDef* CFiltDefList::Find(int computationId, int objectId) { return FindFilter(m_items, computationId, objectId); }
+
+const sFiltDef* CFiltDefList::Find(int computationId, int objectId) const
+{
+    return FindFilter(m_items, computationId, objectId);
 }
 
 sFiltDef* CFiltDefList::FindByNode(int computationId, int nodeId, const CNodeDefList* nodes)
@@ -539,7 +544,9 @@ int CFiltDefList::ReadBlock(CFile& file, BOOL current)
         return 0;
     if (end == start)
         return 1;
+    // The records join the list only when the whole block has been read.
     std::vector<uint8_t> buffer(sizeof(sFiltDef));
+    Records read;
     while (file.GetPosition() < end) {
         const uint64_t left = end - file.GetPosition();
         Layout layout = Layout::V0;
@@ -561,7 +568,7 @@ int CFiltDefList::ReadBlock(CFile& file, BOOL current)
         if (!DefListDetail::ReadExact(file, buffer.data(), size))
             return 0;
 
-        sFiltDef* def = NewRecord();
+        auto def = NewRecord();
         switch (layout) {
         case Layout::V0:
             ConvertV0(*def, buffer.data());
@@ -571,16 +578,17 @@ int CFiltDefList::ReadBlock(CFile& file, BOOL current)
             ConvertV12(*def, buffer.data(), layout == Layout::V1);
             break;
         case Layout::V30:
-            std::memcpy(static_cast<void*>(def), buffer.data(), sizeof(sFiltDef));
+            std::memcpy(static_cast<void*>(def.get()), buffer.data(), sizeof(sFiltDef));
             RebuildV30(*def);
             break;
         default:
-            std::memcpy(static_cast<void*>(def), buffer.data(), sizeof(sFiltDef));
+            std::memcpy(static_cast<void*>(def.get()), buffer.data(), sizeof(sFiltDef));
             break;
         }
-        NormaliseFilterDef(def);
-        Adopt(def);
+        NormaliseFilterDef(def.get());
+        read.push_back(std::move(def));
     }
+    AppendAll(std::move(read));
     return 1;
 }
 
@@ -597,20 +605,21 @@ sObsFiltDef* CObsFiltDefList::FindByObsId(int obsId)
     return nullptr;
 }
 
-sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId)
-{
-    return const_cast<sObsFiltDef*>(static_cast<const CObsFiltDefList*>(this)->FindByKey(key, obsId));
-}
-
-const sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId) const
+namespace {
+sObsFiltDef* FindObsFilter(const std::vector<sObsFiltDef*>& items, int key, int obsId)
 {
     if (key <= 0 || obsId <= 0)
         return nullptr;
-    for (const sObsFiltDef* r : m_items)
+    for (sObsFiltDef* r : items)
         if (r->key == key && r->obsId == obsId)
             return r;
     return nullptr;
 }
+} // namespace
+
+sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId) { return FindObsFilter(m_items, key, obsId); }
+
+const sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId) const { return FindObsFilter(m_items, key, obsId); }
 
 void CObsFiltDefList::SetActive(int obsId, BOOL active)
 {

@@ -17,38 +17,32 @@ int32_t WordAt(const void* payload, size_t offset)
 
 void SetWordAt(void* payload, size_t offset, int32_t v) { std::memcpy(static_cast<BYTE*>(payload) + offset, &v, 4); }
 
-// The first record 270 of a blob with a given chunk index.
-const sHdrEntry* FindChunk(const CHdrList& list, int blobId, int index)
-{
-    for (const sHdrEntry* e : list.Entries()) {
-        if (e->RecId == kBlobChunkId && e->Size >= 12 && WordAt(e->data(), 0) == blobId &&
-            WordAt(e->data(), 4) == index)
-            return e;
-    }
-    return nullptr;
-}
-
 // The record 166 or 267 that holds an object (a negative number selects the first one).
-sHdrEntry* FindObjectRecord(const CHdrList& list, int recId, int objectNumber)
+template <class List> auto FindObjectRecord(List& list, int recId, int objectNumber)
 {
-    const int n = list.CountRecords(recId);
-    for (int i = 1; i <= n; ++i) {
-        sHdrEntry* e = list.FindEntry(recId, i);
+    for (auto* e : list.EntriesOf(recId)) {
         if (e->Size >= 44 && (objectNumber < 0 || WordAt(e->data(), 40) == objectNumber))
             return e;
     }
-    return nullptr;
+    return decltype(list.EntriesOf(recId)[0])(nullptr);
 }
 
-sHdrEntry* FindShapeRecord(const CHdrList& list, int objectNumber)
+template <class List> auto FindShapeRecord(List& list, int objectNumber)
 {
-    const int n = list.CountRecords(kShapeRecordId);
-    for (int i = 1; i <= n; ++i) {
-        sHdrEntry* e = list.FindEntry(kShapeRecordId, i);
+    for (auto* e : list.EntriesOf(kShapeRecordId)) {
         if (e->Size >= 12 && WordAt(e->data(), 0) == objectNumber && WordAt(e->data(), 4) == 1)
             return e;
     }
-    return nullptr;
+    return decltype(list.EntriesOf(kShapeRecordId)[0])(nullptr);
+}
+
+template <class List> auto FindBlobHeaderIn(List& list, int blobId)
+{
+    for (auto* e : list.EntriesOf(kBlobHeaderId)) {
+        if (e->Size >= sizeof(sBlobHeaderRecord) && WordAt(e->data(), offsetof(sBlobHeaderRecord, blobId)) == blobId)
+            return e->data();
+    }
+    return decltype(list.EntriesOf(kBlobHeaderId)[0]->data())(nullptr);
 }
 
 } // namespace
@@ -103,20 +97,25 @@ void DecodeWktText(const std::vector<char>& data, std::string& wkt)
 
 int CHdrList::NextFreeBlobId() const
 {
-    for (int id = 1;; ++id) {
-        if (FindBlobHeader(id) == nullptr)
-            return id;
+    // The smallest id from 1 that no header uses: one of 1..n+1 is free for n headers.
+    const auto headers = EntriesOf(kBlobHeaderId);
+    std::vector<bool> used(headers.size() + 2, false);
+    for (const sHdrEntry* e : headers) {
+        if (e->Size < sizeof(sBlobHeaderRecord))
+            continue;
+        const int32_t id = WordAt(e->data(), offsetof(sBlobHeaderRecord, blobId));
+        if (id >= 1 && size_t(id) < used.size())
+            used[size_t(id)] = true;
     }
+    int id = 1;
+    while (used[size_t(id)])
+        ++id;
+    return id;
 }
 
-void* CHdrList::FindBlobHeader(int blobId) const
-{
-    for (const auto& e : m_entries) {
-        if (e->RecId == kBlobHeaderId && e->Size >= 12 && WordAt(e->data(), 0) == blobId)
-            return e->data();
-    }
-    return nullptr;
-}
+const void* CHdrList::FindBlobHeader(int blobId) const { return FindBlobHeaderIn(*this, blobId); }
+
+void* CHdrList::FindBlobHeader(int blobId) { return FindBlobHeaderIn(*this, blobId); }
 
 void CHdrList::WriteBlob(int blobId, const std::string& contentType, const std::vector<char>& data)
 {
@@ -129,19 +128,14 @@ void CHdrList::WriteBlob(int blobId, const std::string& contentType, const std::
     } catch (const Rux::IArchiveException&) {
     }
     const int chunks = int((stream.size() + kBlobChunkBytes - 1) / kBlobChunkBytes);
-    BYTE header[12];
-    SetWordAt(header, 0, blobId);
-    SetWordAt(header, 4, chunks);
-    SetWordAt(header, 8, int32_t(stream.size()));
-    AddRecord(kBlobHeaderId, 12, header, -1);
+    const sBlobHeaderRecord header{blobId, chunks, int32_t(stream.size())};
+    AddRecord(kBlobHeaderId, sizeof header, &header, -1);
     for (int i = 0; i < chunks; ++i) {
         const size_t begin = size_t(i) * kBlobChunkBytes;
         const size_t used = std::min<size_t>(kBlobChunkBytes, stream.size() - begin);
-        BYTE* chunk = static_cast<BYTE*>(AddRecord(kBlobChunkId, kBlobChunkRecordSize, nullptr, -1));
-        SetWordAt(chunk, 0, blobId);
-        SetWordAt(chunk, 4, i);
-        SetWordAt(chunk, 8, int32_t(used));
-        std::memcpy(chunk + 12, stream.data() + begin, used);
+        sBlobChunkRecord chunk{blobId, i, int32_t(used), {}};
+        std::memcpy(chunk.data, stream.data() + begin, used);
+        AddRecord(kBlobChunkId, sizeof chunk, &chunk, -1);
     }
 }
 
@@ -152,16 +146,39 @@ void CHdrList::ReadBlob(int blobId, std::string& contentType, std::vector<char>&
     const void* header = FindBlobHeader(blobId);
     if (header == nullptr)
         return;
-    const int chunks = WordAt(header, 4);
+    const int32_t chunks = WordAt(header, offsetof(sBlobHeaderRecord, chunkCount));
+    // One pass over the chunk records files each of the blob's chunks under its
+    // index; the first record of an index in list order is the one that counts.
+    const auto records = EntriesOf(kBlobChunkId);
+    if (chunks > 0 && size_t(chunks) > records.size())
+        return; // some chunk is missing
+    std::vector<const sHdrEntry*> byIndex(size_t(std::max(chunks, 0)), nullptr);
+    size_t found = 0;
+    for (const sHdrEntry* e : records) {
+        if (found == byIndex.size())
+            break;
+        if (e->Size < offsetof(sBlobChunkRecord, data) ||
+            WordAt(e->data(), offsetof(sBlobChunkRecord, blobId)) != blobId)
+            continue;
+        const int32_t index = WordAt(e->data(), offsetof(sBlobChunkRecord, index));
+        if (index < 0 || index >= chunks || byIndex[size_t(index)] != nullptr)
+            continue;
+        byIndex[size_t(index)] = e;
+        ++found;
+    }
+    if (found != byIndex.size())
+        return;
     std::vector<char> stream;
-    for (int i = 0; i < chunks; ++i) {
-        const sHdrEntry* chunk = FindChunk(*this, blobId, i);
-        if (chunk == nullptr)
-            return;
-        int32_t used = WordAt(chunk->data(), 8);
-        const int32_t room = int32_t(chunk->Size) - 12;
+    size_t total = 0;
+    for (const sHdrEntry* chunk : byIndex)
+        total += chunk->Size - offsetof(sBlobChunkRecord, data);
+    stream.reserve(total);
+    for (const sHdrEntry* chunk : byIndex) {
+        int32_t used = WordAt(chunk->data(), offsetof(sBlobChunkRecord, used));
+        const int32_t room = int32_t(chunk->Size - offsetof(sBlobChunkRecord, data));
         used = used < 0 ? 0 : (used > room ? room : used);
-        stream.insert(stream.end(), chunk->data() + 12, chunk->data() + 12 + used);
+        const BYTE* from = chunk->data() + offsetof(sBlobChunkRecord, data);
+        stream.insert(stream.end(), from, from + used);
     }
     try {
         const std::vector<char>& bytes = stream;
@@ -186,7 +203,7 @@ void CHdrList::RemoveBlob(int blobId)
 void CHdrList::GetObjectShape(int objectNumber, std::vector<sShapePoint>& points) const
 {
     points.clear();
-    if (const sHdrEntry* obj = FindObjectRecord(*this, 166, objectNumber)) {
+    if (const sHdrEntry* obj = FindObjectRecord(*this, HdrId::Object_iH021n, objectNumber)) {
         int32_t count = obj->Size >= 80 ? WordAt(obj->data(), 76) : 0;
         const int32_t room = obj->Size >= 80 ? int32_t((obj->Size - 80) / sizeof(sShapePoint)) : 0;
         count = count < 0 ? 0 : (count > room ? room : count);
@@ -207,7 +224,7 @@ void CHdrList::GetObjectShape(int objectNumber, std::vector<sShapePoint>& points
 
 void CHdrList::SetObjectShape(int objectNumber, const std::vector<sShapePoint>& points)
 {
-    if (sHdrEntry* obj = FindObjectRecord(*this, 166, objectNumber)) {
+    if (sHdrEntry* obj = FindObjectRecord(*this, HdrId::Object_iH021n, objectNumber)) {
         const size_t room = obj->Size >= 80 ? (obj->Size - 80) / sizeof(sShapePoint) : 0;
         const size_t count = std::min<size_t>({points.size(), size_t(kMaxObjectPoints), room});
         for (size_t i = 0; i < count; ++i)
@@ -215,7 +232,7 @@ void CHdrList::SetObjectShape(int objectNumber, const std::vector<sShapePoint>& 
         SetWordAt(obj->data(), 76, int32_t(count));
         return;
     }
-    if (FindObjectRecord(*this, 267, objectNumber) == nullptr)
+    if (FindObjectRecord(*this, HdrId::Object_iH021m, objectNumber) == nullptr)
         return;
     std::vector<char> data;
     EncodeShapePoints(points, data);

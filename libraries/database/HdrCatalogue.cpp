@@ -165,7 +165,7 @@ void GetHdrRecordKeys(int recId, const void* payload, int* key1, int* key2, int*
                                  270})) {
             k[0] = w(0);
             k[1] = w(1);
-        } else if (recId == 65) {
+        } else if (recId == HdrId::Observation_iH52nn) {
             k[0] = w(1);
             if (wantKey2)
                 k[1] = w(11);
@@ -175,7 +175,7 @@ void GetHdrRecordKeys(int recId, const void* payload, int* key1, int* key2, int*
         } else if (OneOf(recId, {70, 174, 219, 226, 234, 241, 266})) {
             k[0] = w(1);
             k[1] = w(2);
-        } else if (recId == 71) {
+        } else if (recId == HdrId::GnssSystem) {
             k[0] = w(0);
             if (wantKey2)
                 k[1] = w(4);
@@ -183,19 +183,19 @@ void GetHdrRecordKeys(int recId, const void* payload, int* key1, int* key2, int*
             k[0] = w(0);
             k[1] = w(1);
             k[2] = w(2);
-        } else if (recId == 78) {
+        } else if (recId == HdrId::GnssHeight_iH67n0) {
             k[0] = w(2);
             k[1] = w(3);
-        } else if (recId == 134) {
+        } else if (recId == HdrId::DgpsSource_iQ65nn) {
             k[0] = w(0);
             k[1] = w(2);
         } else if (OneOf(recId, {166, 167, 168, 169, 267})) {
             k[0] = w(10);
-        } else if (recId == 200) {
+        } else if (recId == HdrId::DgpsSource_iH65nn) {
             k[0] = w(1);
             if (wantKey2)
                 k[1] = w(5);
-        } else if (recId == 204) {
+        } else if (recId == HdrId::FixedNode_iH5000) {
             k[0] = w(0);
             if (wantKey2)
                 k[1] = int(uint32_t(w(8)) + 1u);
@@ -204,11 +204,11 @@ void GetHdrRecordKeys(int recId, const void* payload, int* key1, int* key2, int*
         } else if (OneOf(recId, {244, 245})) {
             k[0] = w(4);
             k[1] = w(2);
-        } else if (recId == 258) {
+        } else if (recId == HdrId::GnssPosition_iH6282) {
             k[0] = w(2);
             k[1] = w(3);
             k[2] = w(4);
-        } else if (recId == 260) {
+        } else if (recId == HdrId::Usbl_iQ1682) {
             k[0] = w(1);
             k[1] = w(2);
             k[2] = w(3);
@@ -251,7 +251,7 @@ CString GetHdrRecordLabel(int recId, const void* payload)
     case 249:
     case 251: {
         CString s;
-        s.Format(recId == 249 ? "PPS timetag %d" : "PPS pulse %d", payload ? Word(payload, 1) : 0);
+        s.Format(recId == HdrId::PpsTimetag_iQ1007 ? "PPS timetag %d" : "PPS pulse %d", payload ? Word(payload, 1) : 0);
         return s;
     }
     default: break;

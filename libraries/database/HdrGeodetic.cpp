@@ -26,9 +26,9 @@ bool PairMatches(const sHdrEntry& e, int a, int b)
     return (x == a && y == b) || (x == b && y == a);
 }
 
-void* FindPair(const CHdrList& list, int recId, int a, int b)
+const void* FindPair(const CHdrList& list, int recId, int a, int b)
 {
-    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return PairMatches(r, a, b); });
+    const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return PairMatches(r, a, b); });
     return e ? e->data() : nullptr;
 }
 
@@ -37,7 +37,7 @@ template <class F>
 int SmallestRated(const CHdrList& list, int minRate, F classify)
 {
     int best = 0;
-    FirstOf(list, 13, [&](const sHdrEntry& e) {
+    FirstOf(list, HdrId::DatumEllipsoid, [&](const sHdrEntry& e) {
         int32_t n;
         if (Has(e, 0, kEllipsoidSize) && Read(e, 0, n) && n > 0 && classify(e.data()) >= minRate &&
             (best == 0 || n < best))
@@ -62,9 +62,9 @@ const sHdrEntry* FindGnssPositionEntry(const CHdrList& list, const sSysDef& s)
         if (!e || !e->data())
             continue;
         size_t base;
-        if (e->RecId == 73 || e->RecId == 205)
+        if (e->RecId == HdrId::GnssPosition_iH620n || e->RecId == HdrId::GnssPosition_iH62nn)
             base = 0;
-        else if (e->RecId == 258)
+        else if (e->RecId == HdrId::GnssPosition_iH6282)
             base = 8;
         else
             continue;
@@ -74,7 +74,7 @@ const sHdrEntry* FindGnssPositionEntry(const CHdrList& list, const sSysDef& s)
     return nullptr;
 }
 
-int GnssNumberOf(const sHdrEntry& e) { return Int(e, e.RecId == 258 ? 8 : 0, -1); }
+int GnssNumberOf(const sHdrEntry& e) { return Int(e, e.RecId == HdrId::GnssPosition_iH6282 ? 8 : 0, -1); }
 
 double Angle(const sHdrEntry& e, size_t offset)
 {
@@ -95,9 +95,9 @@ void RenumberWord(sHdrEntry& e, size_t offset, int from, int to)
 
 } // namespace
 
-void* FindEllipsoid(const CHdrList& list, int number)
+const void* FindEllipsoid(const CHdrList& list, int number)
 {
-    sHdrEntry* e = FirstOf(list, 13, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
+    const sHdrEntry* e = FirstOf(list, HdrId::DatumEllipsoid, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
     return e ? e->data() : nullptr;
 }
 
@@ -139,7 +139,7 @@ BOOL FindItrfEllipsoid(const CHdrList& list, int& number, const std::string& nam
 CString GetDatumName(const CHdrList& list, int number)
 {
     // The datum name of a known ellipsoid, trimmed; otherwise the generic name.
-    sHdrEntry* e = FirstOf(list, 13, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
+    const sHdrEntry* e = FirstOf(list, HdrId::DatumEllipsoid, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
     if (e && e->Size > 4) {
         std::string text(reinterpret_cast<const char*>(e->data()) + 4, std::min<size_t>(e->Size - 4, 19));
         text = text.substr(0, text.find('\0'));
@@ -151,12 +151,30 @@ CString GetDatumName(const CHdrList& list, int number)
     return CString("Survey Datum");
 }
 
-BOOL HasDatumShift(const CHdrList& list, int a, int b) { return FindPair(list, 206, a, b) ? TRUE : FALSE; }
-BOOL HasDatumShiftValues(const CHdrList& list, int a, int b) { return FindPair(list, 188, a, b) ? TRUE : FALSE; }
-void* FindDatumShift(const CHdrList& list, int a, int b) { return FindPair(list, 206, a, b); }
-void* FindDatumShiftValues(const CHdrList& list, int a, int b) { return FindPair(list, 188, a, b); }
-void* FindDatumEpoch(const CHdrList& list, int a, int b) { return FindPair(list, 246, a, b); }
-void* FindDatumEpochValues(const CHdrList& list, int a, int b) { return FindPair(list, 247, a, b); }
+BOOL HasDatumShift(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumShift_iH0120, a, b) ? TRUE : FALSE;
+}
+BOOL HasDatumShiftValues(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumShift_iQ0120, a, b) ? TRUE : FALSE;
+}
+const void* FindDatumShift(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumShift_iH0120, a, b);
+}
+const void* FindDatumShiftValues(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumShift_iQ0120, a, b);
+}
+const void* FindDatumEpoch(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumEpoch_iH0121, a, b);
+}
+const void* FindDatumEpochValues(const CHdrList& list, int a, int b)
+{
+    return FindPair(list, HdrId::DatumEpoch_iQ0121, a, b);
+}
 
 int GetSystemEllipsoidNumber(const CHdrList& list, const sSysDef* system)
 {
@@ -168,11 +186,11 @@ int GetSystemEllipsoidNumber(const CHdrList& list, const sSysDef* system)
     const int gnss = GnssNumberOf(*pos);
     if (gnss < 0)
         return -1;
-    sHdrEntry* sys = FirstOf(list, 71, [&](const sHdrEntry& r) { return IntIs(r, 0, gnss); });
+    const sHdrEntry* sys = FirstOf(list, HdrId::GnssSystem, [&](const sHdrEntry& r) { return IntIs(r, 0, gnss); });
     return sys ? Int(*sys, 16, -1) : -1;
 }
 
-void* FindSystemEllipsoid(const CHdrList& list, const sSysDef* system)
+const void* FindSystemEllipsoid(const CHdrList& list, const sSysDef* system)
 {
     return FindEllipsoid(list, GetSystemEllipsoidNumber(list, system));
 }
@@ -193,13 +211,13 @@ int GetGnssSystemNumber(const CHdrList& list, const sSysDef* system)
 
 int GetProjectionType(const CHdrList& list)
 {
-    sHdrEntry* e = FirstOf(list, 16, [](const sHdrEntry&) { return true; });
+    const sHdrEntry* e = FirstOf(list, HdrId::Projection_iH0140, [](const sHdrEntry&) { return true; });
     return e ? Int(*e, 0, -1) : -1;
 }
 
 int GetLocalGridNumber(const CHdrList& list)
 {
-    sHdrEntry* e = FirstOf(list, 236, [](const sHdrEntry&) { return true; });
+    const sHdrEntry* e = FirstOf(list, HdrId::LocalGrid, [](const sHdrEntry&) { return true; });
     return e ? Int(*e, 0, -1) : -1;
 }
 
@@ -249,7 +267,7 @@ BOOL GetProjection(const CHdrList& list, void* projection80, void* localGrid176,
 
 BOOL GetSurveyUnitRecord(const CHdrList& list, void* buffer48)
 {
-    sHdrEntry* e = FirstOf(list, CHdrList::kSurveyUnitId, [](const sHdrEntry&) { return true; });
+    const sHdrEntry* e = FirstOf(list, CHdrList::kSurveyUnitId, [](const sHdrEntry&) { return true; });
     if (!e) {
         if (buffer48)
             std::memset(buffer48, 0, 48);
@@ -271,7 +289,7 @@ CString GetSurveyUnitName(const CHdrList& list)
 
 BOOL GetChartDatumModel(const CHdrList& list, void* model576, BOOL second)
 {
-    sHdrEntry* e = FirstOf(list, 228, [](const sHdrEntry&) { return true; });
+    const sHdrEntry* e = FirstOf(list, HdrId::ChartDatum_iQ0140, [](const sHdrEntry&) { return true; });
     if (!e || !Has(*e, second ? 592 : 16, kHeightModelRecordSize)) {
         std::memset(model576, 0, kHeightModelRecordSize);
         return FALSE;
@@ -285,10 +303,10 @@ namespace {
 BOOL CopyGnssModel(const CHdrList& list, void* model576, bool (*match258)(const sHdrEntry&, const void*),
                    bool (*match205)(const sHdrEntry&, const void*), const void* ctx)
 {
-    const bool have258 = list.CountRecords(258) > 0;
+    const bool have258 = list.CountRecords(HdrId::GnssPosition_iH6282) > 0;
     const int id = have258 ? 258 : 205;
     const size_t at = have258 ? 32 : 16;
-    sHdrEntry* e = FirstOf(list, id, [&](const sHdrEntry& r) {
+    const sHdrEntry* e = FirstOf(list, id, [&](const sHdrEntry& r) {
         return Has(r, at, kHeightModelRecordSize) && (have258 ? match258(r, ctx) : match205(r, ctx));
     });
     if (!e) {
@@ -403,7 +421,7 @@ BOOL SetDatumEpoch(CHdrList& list, double epoch, BOOL all)
     if (!(epoch >= 1900.0))
         return FALSE;
     bool changed = false;
-    Each(list, 247, [&](sHdrEntry& e) {
+    Each(list, HdrId::DatumEpoch_iQ0121, [&](sHdrEntry& e) {
         double current = 0.0;
         if (!IntIs(e, 8, 2) || !Read(e, 32, current))
             return;
@@ -417,10 +435,10 @@ BOOL SetDatumEpoch(CHdrList& list, double epoch, BOOL all)
 
 void AddDefaultDatumShift(CHdrList& list)
 {
-    if (list.CountRecords(206) > 0)
+    if (list.CountRecords(HdrId::DatumShift_iH0120) > 0)
         return;
-    const sHdrEntry* first = list.FindEntry(13, 1);
-    const sHdrEntry* second = list.FindEntry(13, 2);
+    const sHdrEntry* first = list.FindEntry(HdrId::DatumEllipsoid, 1);
+    const sHdrEntry* second = list.FindEntry(HdrId::DatumEllipsoid, 2);
     if (!first || !second)
         return;
     const int32_t pair[2] = {Int(*first, 0), Int(*second, 0)};
@@ -433,14 +451,14 @@ void AddDefaultDatumShift(CHdrList& list)
 
 void CompleteDatumShifts(CHdrList& list)
 {
-    if (list.CountRecords(206) == 0) {
+    if (list.CountRecords(HdrId::DatumShift_iH0120) == 0) {
         for (int id : {188, 246, 247})
             while (list.RemoveRecord(id, 1)) {
             }
         return;
     }
     std::vector<std::vector<BYTE>> add188, add246, add247;
-    Each(list, 206, [&](sHdrEntry& e) {
+    Each(list, HdrId::DatumShift_iH0120, [&](sHdrEntry& e) {
         const int a = Int(e, 0), b = Int(e, 4);
         auto pending = [&](const std::vector<std::vector<BYTE>>& v) {
             for (const auto& r : v) {
@@ -458,31 +476,31 @@ void CompleteDatumShifts(CHdrList& list)
             std::memcpy(r.data(), pair, sizeof pair);
             return r;
         };
-        if (!FindPair(list, 188, a, b) && !pending(add188))
+        if (!FindPair(list, HdrId::DatumShift_iQ0120, a, b) && !pending(add188))
             add188.push_back(fresh(40));
-        if (!FindPair(list, 246, a, b) && !pending(add246)) {
+        if (!FindPair(list, HdrId::DatumEpoch_iH0121, a, b) && !pending(add246)) {
             auto r = fresh(88);
             CopyOut(e, 0, r.data(), 32);
             add246.push_back(std::move(r));
         }
-        if (!FindPair(list, 247, a, b) && !pending(add247))
+        if (!FindPair(list, HdrId::DatumEpoch_iQ0121, a, b) && !pending(add247))
             add247.push_back(fresh(40));
     });
     for (auto& r : add188)
-        list.AddRecord(188, 40, r.data(), -1);
+        list.AddRecord(HdrId::DatumShift_iQ0120, 40, r.data(), -1);
     for (auto& r : add246)
-        list.AddRecord(246, 88, r.data(), -1);
+        list.AddRecord(HdrId::DatumEpoch_iH0121, 88, r.data(), -1);
     for (auto& r : add247)
-        list.AddRecord(247, 40, r.data(), -1);
+        list.AddRecord(HdrId::DatumEpoch_iQ0121, 40, r.data(), -1);
 }
 
 void UpgradeProjection(CHdrList& list)
 {
-    const sHdrEntry* proj = list.FindEntry(16, 1);
+    const sHdrEntry* proj = list.FindEntry(HdrId::Projection_iH0140, 1);
     if (!proj)
         return;
     const int type = Int(*proj, 0, -1);
-    const sHdrEntry* lambert = list.FindEntry(19, 1);
+    const sHdrEntry* lambert = list.FindEntry(HdrId::Lambert, 1);
     if (!lambert || (type != 12 && type != 13))
         return;
     const double first = Angle(*lambert, 0), second = Angle(*lambert, 16);
@@ -500,8 +518,8 @@ void UpgradeProjection(CHdrList& list)
         std::memcpy(rec + 72, &second, 8);
         std::memcpy(rec + 80, b64, 16);
         std::memcpy(rec + 96, &d80, 8);
-        list.RemoveRecord(19, 1);
-        list.AddRecord(20, 104, rec, -1);
+        list.RemoveRecord(HdrId::Lambert, 1);
+        list.AddRecord(HdrId::ObliqueMercator, 104, rec, -1);
     } else {
         BYTE rec[72] = {};
         const double scaled = first * 1000.0;
@@ -511,14 +529,14 @@ void UpgradeProjection(CHdrList& list)
         std::memcpy(rec + 40, &second, 8);
         std::memcpy(rec + 48, b64, 16);
         std::memcpy(rec + 64, &d80, 8);
-        list.RemoveRecord(19, 1);
-        list.AddRecord(21, 72, rec, -1);
+        list.RemoveRecord(HdrId::Lambert, 1);
+        list.AddRecord(HdrId::TangentPlane, 72, rec, -1);
     }
 }
 
 BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
 {
-    const int n = list.CountRecords(13);
+    const int n = list.CountRecords(HdrId::DatumEllipsoid);
     if (n == 0)
         return FALSE;
     size_t size, gnssAt = 0, idx[3];
@@ -529,7 +547,7 @@ BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
     default: return FALSE;
     }
     // The GNSS system that uses ellipsoid 1 takes over positions whose ellipsoid vanished.
-    const sHdrEntry* sys = FirstOf(list, 71, [](const sHdrEntry& r) { return IntIs(r, 16, 1); });
+    const sHdrEntry* sys = FirstOf(list, HdrId::GnssSystem, [](const sHdrEntry& r) { return IntIs(r, 16, 1); });
     bool changed = false;
     Each(list, recId, [&](sHdrEntry& e) {
         if (e.Size != size)
@@ -539,7 +557,7 @@ BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
                 continue;
             Write<int32_t>(e, idx[k], 0);
             changed = true;
-            if (k == 0 && recId != 204 && sys)
+            if (k == 0 && recId != HdrId::FixedNode_iH5000 && sys)
                 Write<int32_t>(e, gnssAt, Int(*sys, 0));
         }
     });
@@ -548,14 +566,14 @@ BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
 
 void NormaliseChartDatum(CHdrList& list)
 {
-    sHdrEntry* e = list.FindEntry(228, 1);
+    sHdrEntry* e = list.FindEntry(HdrId::ChartDatum_iQ0140, 1);
     if (e && e->Size >= uint32_t(kChartDatumRecordSize))
         NormaliseChartDatum(static_cast<void*>(e->data()));
 }
 
 void ApplyEllipsoidUnits(CHdrList& list)
 {
-    Each(list, 13, [](sHdrEntry& e) {
+    Each(list, HdrId::DatumEllipsoid, [](sHdrEntry& e) {
         if (e.Size >= kEllipsoidSize)
             FixEllipsoidUnit(e.data());
     });

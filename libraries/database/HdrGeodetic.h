@@ -10,7 +10,7 @@
 #include "platform/win32/Types.h"
 
 // Queries
-void* FindEllipsoid(const CHdrList& list, int number);
+const void* FindEllipsoid(const CHdrList& list, int number);
 BOOL HasEllipsoidOne(const CHdrList& list);
 int EllipsoidOneStatus(const CHdrList& list); // 0 when one exists, -1 otherwise
 BOOL FindWgs84Ellipsoid(const CHdrList& list, int& number, BOOL allowGrs80);
@@ -21,13 +21,13 @@ CString GetDatumName(const CHdrList& list, int number);
 
 BOOL HasDatumShift(const CHdrList& list, int a, int b);       // records 206
 BOOL HasDatumShiftValues(const CHdrList& list, int a, int b); // records 188
-void* FindDatumShift(const CHdrList& list, int a, int b);
-void* FindDatumShiftValues(const CHdrList& list, int a, int b);
-void* FindDatumEpoch(const CHdrList& list, int a, int b);
-void* FindDatumEpochValues(const CHdrList& list, int a, int b);
+const void* FindDatumShift(const CHdrList& list, int a, int b);
+const void* FindDatumShiftValues(const CHdrList& list, int a, int b);
+const void* FindDatumEpoch(const CHdrList& list, int a, int b);
+const void* FindDatumEpochValues(const CHdrList& list, int a, int b);
 
 int GetSystemEllipsoidNumber(const CHdrList& list, const sSysDef* system);
-void* FindSystemEllipsoid(const CHdrList& list, const sSysDef* system);
+const void* FindSystemEllipsoid(const CHdrList& list, const sSysDef* system);
 int GetSystemEllipsoidIndex(const CHdrList& list, const sSysDef* system);
 int GetGnssSystemNumber(const CHdrList& list, const sSysDef* system);
 

@@ -1,17 +1,19 @@
 #include "libraries/database/HdrList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "libraries/core/QLog.h"
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrRecordLayouts.h"
+#include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HdrSubList.h"
 #include "platform/mfc/File.h"
 
 namespace {
-
-CHdrList::UpgradeHook g_upgradeHook = nullptr;
 
 std::unique_ptr<BYTE[]> AllocPayload(uint32_t size)
 {
@@ -34,12 +36,52 @@ void ReportLoadFailure(BOOL report, CFile& file, LoadFailure failure)
 
 } // namespace
 
-void CHdrList::SetUpgradeHook(UpgradeHook hook) { g_upgradeHook = hook; }
+void CHdrIdIndex::Clear()
+{
+    for (Entries& slot : m_table)
+        slot.clear();
+    m_other.clear();
+}
+
+CHdrIdIndex::Entries& CHdrIdIndex::Slot(int recId)
+{
+    if (recId >= 0 && recId < kTableSize)
+        return m_table[size_t(recId)];
+    return m_other[recId];
+}
+
+const CHdrIdIndex::Entries* CHdrIdIndex::OfOther(int recId) const
+{
+    const auto it = m_other.find(recId);
+    return it == m_other.end() ? nullptr : &it->second;
+}
+
+void CHdrIdIndex::Append(sHdrEntry* e) { Slot(e->RecId).push_back(e); }
+
+void CHdrIdIndex::RemoveNth(int recId, int n)
+{
+    Entries& slot = Slot(recId);
+    slot.erase(slot.begin() + (n - 1));
+    if (slot.empty() && !(recId >= 0 && recId < kTableSize))
+        m_other.erase(recId);
+}
+
+void CHdrIdIndex::Refile(int recId, const std::vector<std::unique_ptr<sHdrEntry>>& list)
+{
+    Entries& slot = Slot(recId);
+    slot.clear();
+    for (const auto& e : list)
+        if (e->RecId == recId)
+            slot.push_back(e.get());
+    if (slot.empty() && !(recId >= 0 && recId < kTableSize))
+        m_other.erase(recId);
+}
 
 CHdrList::CHdrList() = default;
 
 CHdrList::CHdrList(const CHdrList& other)
 {
+    m_entries.reserve(other.m_entries.size());
     for (const auto& e : other.m_entries)
         AppendCopyOf(*e);
 }
@@ -50,9 +92,25 @@ void CHdrList::Assign(const CHdrList& other)
 {
     if (&other == this)
         return;
-    RemoveAll();
-    for (const auto& e : other.m_entries)
-        AppendCopyOf(*e);
+    CHdrList copy(other);
+    Swap(copy);
+}
+
+void CHdrList::Swap(CHdrList& other) noexcept
+{
+    std::swap(m_entries, other.m_entries);
+    std::swap(m_index, other.m_index);
+    std::swap(m_leapSeconds, other.m_leapSeconds);
+    std::swap(m_surveyUnitFactor, other.m_surveyUnitFactor);
+}
+
+sHdrEntry* CHdrList::Push(std::unique_ptr<sHdrEntry> e)
+{
+    sHdrEntry* raw = e.get();
+    RefreshCaches(raw->RecId, raw->data(), raw->Size);
+    m_entries.push_back(std::move(e));
+    m_index.Append(raw);
+    return raw;
 }
 
 void CHdrList::AppendCopyOf(const sHdrEntry& e)
@@ -67,11 +125,14 @@ void CHdrList::AppendCopyOf(const sHdrEntry& e)
     copy->Link2 = e.Link2;
     copy->FilePos = e.FilePos;
     copy->Flag = e.Flag;
-    RefreshCaches(copy->RecId, copy->pData.get(), copy->Size);
-    m_entries.push_back(std::move(copy));
+    Push(std::move(copy));
 }
 
-void CHdrList::RemoveAll() { m_entries.clear(); }
+void CHdrList::RemoveAll()
+{
+    m_entries.clear();
+    m_index.Clear();
+}
 
 std::vector<const sHdrEntry*> CHdrList::Entries() const
 {
@@ -86,70 +147,61 @@ void CHdrList::RefreshCaches(int recId, const void* payload, uint32_t size)
 {
     if (payload == nullptr)
         return;
-    if (recId == kLeapSecondsId && size >= 4) {
-        float f;
-        std::memcpy(&f, payload, 4);
-        m_leapSeconds = f;
-    } else if (recId == kSurveyUnitId && size >= 48) {
-        double d;
-        std::memcpy(&d, static_cast<const BYTE*>(payload) + 40, 8);
-        m_surveyUnitFactor = d;
+    // Only a whole record updates its cache.
+    if (recId == kLeapSecondsId && size >= sizeof(sHdrLeapSecondsRecord)) {
+        sHdrLeapSecondsRecord r;
+        std::memcpy(&r, payload, sizeof r);
+        m_leapSeconds = r.leapSeconds;
+    } else if (recId == kSurveyUnitId && size >= sizeof(sHdrSurveyUnitRecord)) {
+        sHdrSurveyUnitRecord r;
+        std::memcpy(&r, payload, sizeof r);
+        m_surveyUnitFactor = r.metresPerUnit;
     }
-}
-
-int CHdrList::CountRecords(int recId) const
-{
-    int n = 0;
-    for (const auto& e : m_entries)
-        n += e->RecId == recId;
-    return n;
 }
 
 int CHdrList::CountRecordPair(int idA, int idB, int& countA, int& countB) const
 {
-    countA = countB = 0;
-    for (const auto& e : m_entries) {
-        countA += e->RecId == idA;
-        countB += e->RecId == idB;
-    }
+    countA = CountRecords(idA);
+    countB = CountRecords(idB);
     return countA + countB;
 }
 
 int CHdrList::CountRecordTriple(int idA, int idB, int idC, int& countA, int& countB, int& countC) const
 {
-    countA = countB = countC = 0;
-    for (const auto& e : m_entries) {
-        countA += e->RecId == idA;
-        countB += e->RecId == idB;
-        countC += e->RecId == idC;
-    }
+    countA = CountRecords(idA);
+    countB = CountRecords(idB);
+    countC = CountRecords(idC);
     return countA + countB + countC;
 }
 
-sHdrEntry* CHdrList::FindEntry(int recId, int n) const
+const void* CHdrList::FindRecord(int recId, int n) const
 {
-    if (n < 1)
-        return nullptr;
-    for (const auto& e : m_entries) {
-        if (e->RecId == recId && --n == 0)
-            return e.get();
-    }
-    return nullptr;
+    const sHdrEntry* e = FindEntry(recId, n);
+    return e ? e->data() : nullptr;
 }
 
-void* CHdrList::FindRecord(int recId, int n) const
+void* CHdrList::FindRecord(int recId, int n)
 {
     sHdrEntry* e = FindEntry(recId, n);
-    return e ? e->pData.get() : nullptr;
+    return e ? e->data() : nullptr;
 }
 
-void* CHdrList::FindRecordEx(int recId, int n, int& link) const
+const void* CHdrList::FindRecordEx(int recId, int n, int& link) const
+{
+    const sHdrEntry* e = FindEntry(recId, n);
+    if (!e)
+        return nullptr;
+    link = e->Link;
+    return e->data();
+}
+
+void* CHdrList::FindRecordEx(int recId, int n, int& link)
 {
     sHdrEntry* e = FindEntry(recId, n);
     if (!e)
         return nullptr;
     link = e->Link;
-    return e->pData.get();
+    return e->data();
 }
 
 void* CHdrList::AddRecord(int recId, int size, const void* source, int link)
@@ -162,23 +214,19 @@ void* CHdrList::AddRecord(int recId, int size, const void* source, int link)
     e->RecId = recId;
     e->Size = n;
     e->Link = link;
-    RefreshCaches(recId, e->pData.get(), n);
-    void* payload = e->pData.get();
-    m_entries.push_back(std::move(e));
-    return payload;
+    return Push(std::move(e))->data();
 }
 
 BOOL CHdrList::RemoveRecord(int recId, int n)
 {
-    if (n < 1)
+    const sHdrEntry* target = FindEntry(recId, n);
+    if (!target)
         return FALSE;
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if ((*it)->RecId == recId && --n == 0) {
-            m_entries.erase(it);
-            return TRUE;
-        }
-    }
-    return FALSE;
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [&](const std::unique_ptr<sHdrEntry>& e) { return e.get() == target; });
+    m_index.RemoveNth(recId, n);
+    m_entries.erase(it);
+    return TRUE;
 }
 
 void CHdrList::RemoveRecordsByKey(int recId, int key)
@@ -187,13 +235,13 @@ void CHdrList::RemoveRecordsByKey(int recId, int key)
         if (e.RecId != recId)
             return false;
         int32_t v;
-        if (recId == 210) {
+        if (recId == HdrId::Dredging_iH951n) {
             if (e.Size < 8)
                 return false;
             std::memcpy(&v, e.data() + 4, 4);
             return v == key;
         }
-        if (recId == 269 || recId == 270) {
+        if (recId == HdrId::Blob_iH0400 || recId == HdrId::Blob_iH0401) {
             if (e.Size < 4)
                 return false;
             std::memcpy(&v, e.data(), 4);
@@ -201,7 +249,10 @@ void CHdrList::RemoveRecordsByKey(int recId, int key)
         }
         return true;
     };
+    if (EntriesOf(recId).empty())
+        return;
     std::erase_if(m_entries, [&](const std::unique_ptr<sHdrEntry>& e) { return matches(*e); });
+    m_index.Refile(recId, m_entries);
 }
 
 BOOL CHdrList::SetRecords(const CHdrSubList& items, int recId, int size)
@@ -230,12 +281,13 @@ void CHdrList::SetRecordsPreferring(const CHdrSubList& items, int recId, int pre
     SetRecords(items, CountRecords(preferredId) > 0 ? preferredId : recId, size);
 }
 
-void CHdrList::AppendEntry(sHdrEntry* entry)
+void CHdrList::AppendEntry(std::unique_ptr<sHdrEntry> entry)
 {
     if (!entry)
         return;
-    RefreshCaches(entry->RecId, entry->data(), entry->Size);
-    m_entries.emplace_back(entry);
+    if (!entry->pData)
+        entry->pData = AllocPayload(entry->Size); // every entry has a payload of its Size
+    Push(std::move(entry));
 }
 
 void CHdrList::CopyPayload(int recId, void* payload, const void* source, int size)
@@ -247,7 +299,7 @@ void CHdrList::CopyPayload(int recId, void* payload, const void* source, int siz
         RefreshCaches(recId, payload, uint32_t(size));
 }
 
-BOOL CHdrList::Load(CFile& file, BOOL report, int upgradeMode)
+BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
 {
     const bool hasEvents = DbFindBlock(file, DB_BLOCK_OBS_EVENTS);
     const uint64_t fileLength = file.GetLength();
@@ -268,26 +320,36 @@ BOOL CHdrList::Load(CFile& file, BOOL report, int upgradeMode)
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
-    auto remaining = [&]() { return dataEnd - file.GetPosition(); };
+    // The records go to a list of their own, which replaces this one only when
+    // the whole block has been read.
+    CHdrList loaded;
+    uint64_t pos = dataStart;
+    auto remaining = [&]() { return dataEnd - pos; };
+    auto read = [&](void* target, uint32_t n) {
+        if (file.Read(target, n) != n)
+            return false;
+        pos += n;
+        return true;
+    };
 
-    while (file.GetPosition() + 4 <= dataEnd) {
+    while (pos + 4 <= dataEnd) {
         auto e = std::make_unique<sHdrEntry>();
         if (current) {
             // Size, flag and id take 9 bytes; the link follows the payload.
-            if (remaining() < 9) {
+            if (remaining() < 9 || !read(&e->Size, 4) || !read(&e->Flag, 1) || !read(&e->RecId, 4)) {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
-            file.Read(&e->Size, 4);
-            file.Read(&e->Flag, 1);
-            file.Read(&e->RecId, 4);
             const int catalogue = GetHdrRecordSize(e->RecId);
             if ((catalogue != 0 && uint32_t(catalogue) != e->Size) || e->Size > remaining()) {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
         } else {
-            file.Read(&e->RecId, 4);
+            if (!read(&e->RecId, 4)) {
+                ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
+                return FALSE;
+            }
             const int catalogue = GetHdrRecordSize(e->RecId);
             if (catalogue == 0 || uint32_t(catalogue) > remaining()) {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
@@ -296,40 +358,53 @@ BOOL CHdrList::Load(CFile& file, BOOL report, int upgradeMode)
             e->Size = uint32_t(catalogue);
         }
         e->pData = AllocPayload(e->Size);
-        file.Read(e->pData.get(), e->Size);
-        e->FilePos = int32_t(file.GetPosition());
-        if (remaining() >= 4)
-            file.Read(&e->Link, 4);
-        if (!current && remaining() >= 4)
-            file.Read(&e->Link2, 4);
-        RefreshCaches(e->RecId, e->pData.get(), e->Size);
-        m_entries.push_back(std::move(e));
+        if (!read(e->pData.get(), e->Size)) {
+            ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
+            return FALSE;
+        }
+        e->FilePos = int32_t(pos);
+        if (remaining() >= 4 && !read(&e->Link, 4))
+            return FALSE;
+        if (!current && remaining() >= 4 && !read(&e->Link2, 4))
+            return FALSE;
+        loaded.Push(std::move(e));
     }
 
     if (!hasEvents) {
-        for (auto& e : m_entries)
+        for (auto& e : loaded.m_entries)
             e->Link = -1;
     }
-    if (upgradeMode != 0 && g_upgradeHook)
-        g_upgradeHook(*this, hasEvents, upgradeMode);
+    Swap(loaded);
+    if (hasEventBlock)
+        *hasEventBlock = hasEvents;
     return TRUE;
 }
 
 BOOL CHdrList::Write(CFile& file, BOOL clearLinks)
 {
-    const int64_t dataStart = DbBeginBlock(file);
-    for (auto& e : m_entries) {
-        file.Write(&e->Size, 4);
-        file.Write(&e->Flag, 1);
-        file.Write(&e->RecId, 4);
-        if (e->Size)
-            file.Write(e->pData.get(), e->Size);
-        e->FilePos = int32_t(file.GetPosition());
-        if (clearLinks)
-            e->Link = -1;
-        file.Write(&e->Link, 4);
+    // The block length is a 32-bit word: a list beyond it cannot be stored.
+    uint64_t length = 0;
+    for (const auto& e : m_entries)
+        length += 13 + uint64_t(e->Size);
+    if (length > UINT32_MAX)
+        return FALSE;
+    try {
+        const int64_t dataStart = DbBeginBlock(file);
+        for (auto& e : m_entries) {
+            file.Write(&e->Size, 4);
+            file.Write(&e->Flag, 1);
+            file.Write(&e->RecId, 4);
+            if (e->Size)
+                file.Write(e->pData.get(), e->Size);
+            e->FilePos = int32_t(file.GetPosition());
+            if (clearLinks)
+                e->Link = -1;
+            file.Write(&e->Link, 4);
+        }
+        DbEndBlock(file, dataStart, int64_t(file.GetPosition()) - dataStart, DB_BLOCK_HEADER);
+    } catch (const CFileException&) {
+        return FALSE;
     }
-    DbEndBlock(file, dataStart, int64_t(file.GetPosition()) - dataStart, DB_BLOCK_HEADER);
     return TRUE;
 }
 

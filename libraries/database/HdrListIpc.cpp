@@ -47,7 +47,10 @@ BOOL CHdrList::ReadFromIpc(CIpcBuffer& buffer, int block)
     const uint64_t size = shared.GetBlockSize(index);
     const BYTE* in = static_cast<const BYTE*>(shared.GetBlockData(index));
     uint64_t pos = 0;
-    // Another process wrote the block: every image and payload must lie inside it.
+    // Another process wrote the block: every image and payload must lie inside
+    // it. The entries are gathered first and join the list only when all of
+    // them are whole.
+    CHdrList read;
     for (uint32_t i = 0; i < count; ++i) {
         if (size - pos < sizeof(sHdrEntryIpcImage))
             return FALSE;
@@ -66,9 +69,11 @@ BOOL CHdrList::ReadFromIpc(CIpcBuffer& buffer, int block)
         e->Link2 = image.Link2;
         e->FilePos = image.FilePos;
         e->Flag = image.Flag;
-        RefreshCaches(e->RecId, e->data(), e->Size);
-        m_entries.push_back(std::move(e));
+        read.Push(std::move(e));
     }
+    m_entries.reserve(m_entries.size() + read.m_entries.size());
+    for (auto& e : read.m_entries)
+        Push(std::move(e));
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrWords.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -37,19 +38,22 @@ int Selector(const sHdrEntry& e) { return Int(e, 0); }
 
 int Event258(const sHdrEntry& e)
 {
-    if (e.RecId != 258)
-        return 165;
+    if (e.RecId != HdrId::GnssPosition_iH6282)
+        return HdrId::GnssPosition_iE62nn;
     const int s = Selector(e);
-    return s > 0 ? 259 : s < 0 ? 98 : 165;
+    return s > 0 ? HdrId::GnssPosition_iE6282 : s < 0 ? HdrId::GnssPosition_iE620n : HdrId::GnssPosition_iE62nn;
 }
 
-void* Payload(const sHdrEntry* e) { return e ? const_cast<sHdrEntry*>(e)->data() : nullptr; }
+const void* Payload(const sHdrEntry* e) { return e ? e->data() : nullptr; }
+void* Payload(sHdrEntry* e) { return e ? e->data() : nullptr; }
 
-const sHdrEntry* FirstAny(const CHdrList& list, std::initializer_list<int> ids,
-                          bool (*match)(const sHdrEntry&, const void*), const void* ctx)
+// The first entry, in list order, of any of the ids that matches; as const as the list.
+template <class List>
+auto FirstAny(List& list, std::initializer_list<int> ids, bool (*match)(const sHdrEntry&, const void*), const void* ctx)
+    -> decltype(list.GetAt(0))
 {
     for (int i = 0; i < list.GetCount(); ++i) {
-        const sHdrEntry* e = list.GetAt(i);
+        auto* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
         for (int id : ids)
@@ -59,39 +63,38 @@ const sHdrEntry* FirstAny(const CHdrList& list, std::initializer_list<int> ids,
     return nullptr;
 }
 
-void* ByWord(const CHdrList& list, int recId, size_t at, int value, bool negativeTakesFirst)
+const void* ByWord(const CHdrList& list, int recId, size_t at, int value, bool negativeTakesFirst)
 {
-    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) {
-        return (negativeTakesFirst && value < 0) || IntIs(r, at, value);
-    });
+    const sHdrEntry* e = FirstOf(
+        list, recId, [&](const sHdrEntry& r) { return (negativeTakesFirst && value < 0) || IntIs(r, at, value); });
     return e ? e->data() : nullptr;
 }
 
 // The 260 that extends a USBL system, found by the system's two keys (any third key).
 const sHdrEntry* UsblExtensionOf(const CHdrList& list, int k1, int k2)
 {
-    return FirstOf(list, 260, [&](const sHdrEntry& r) { return Keys(r, 4, k1, k2); });
+    return FirstOf(list, HdrId::Usbl_iQ1682, [&](const sHdrEntry& r) { return Keys(r, 4, k1, k2); });
 }
 
-void* ByIdWithLink(const CHdrList& list, int recId, int id, int* link)
+const void* ByIdWithLink(const CHdrList& list, int recId, int id, int* link)
 {
-    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return IntIs(r, 4, id); });
+    const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return IntIs(r, 4, id); });
     if (link)
         *link = e ? e->Link : -1;
     return e ? e->data() : nullptr;
 }
 
-void* GnssBySystemAndId(const CHdrList& list, int system, int id)
+const void* GnssBySystemAndId(const CHdrList& list, int system, int id)
 {
     const int sys = Modulo10000(system);
     for (int i = 0; i < list.GetCount(); ++i) {
-        sHdrEntry* e = const_cast<CHdrList&>(list).GetAt(i);
+        const sHdrEntry* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
         size_t at;
-        if (e->RecId == 73 || e->RecId == 205)
+        if (e->RecId == HdrId::GnssPosition_iH620n || e->RecId == HdrId::GnssPosition_iH62nn)
             at = 4;
-        else if (e->RecId == 258)
+        else if (e->RecId == HdrId::GnssPosition_iH6282)
             at = 12;
         else
             continue;
@@ -149,44 +152,47 @@ BOOL OverwriteUsbl(CHdrList& list, int recId, size_t at, const void* payload)
 
 } // namespace
 
-void* FindGnssPositionRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId)
+void* FindGnssPositionRecord(CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId)
 {
-    const sHdrEntry* e = nullptr;
+    sHdrEntry* e = nullptr;
     if (system && system->type == kGnss)
-        e = FirstAny(list, {258, 205}, [](const sHdrEntry& r, const void* c) {
-            auto s = static_cast<const sSysDef*>(c);
-            return Keys3(r, r.RecId == 258 ? 8 : 0, *s);
-        }, system);
-    if (e && e->RecId == 258)
-        Write<int32_t>(*const_cast<sHdrEntry*>(e), 4, system->id);
+        e = FirstAny(
+            list, {HdrId::GnssPosition_iH6282, HdrId::GnssPosition_iH62nn},
+            [](const sHdrEntry& r, const void* c) {
+                auto s = static_cast<const sSysDef*>(c);
+                return Keys3(r, r.RecId == HdrId::GnssPosition_iH6282 ? 8 : 0, *s);
+            },
+            system);
+    if (e && e->RecId == HdrId::GnssPosition_iH6282)
+        Write<int32_t>(*e, 4, system->id);
     if (recId)
         *recId = e ? e->RecId : 0;
     Report(e, link, eventId, e ? Event258(*e) : 0);
     return Payload(e);
 }
 
-void* FindGnssPositionRecordEx(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+void* FindGnssPositionRecordEx(CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    const sHdrEntry* e = nullptr;
+    sHdrEntry* e = nullptr;
     if (system && system->type == kGnss)
-        e = FirstOf(list, 258, [&](const sHdrEntry& r) { return Keys3(r, 8, *system); });
+        e = FirstOf(list, HdrId::GnssPosition_iH6282, [&](const sHdrEntry& r) { return Keys3(r, 8, *system); });
     if (e)
-        Write<int32_t>(*const_cast<sHdrEntry*>(e), 4, system->id);
+        Write<int32_t>(*e, 4, system->id);
     Report(e, link, eventId, e ? Event258(*e) : 0);
     return Payload(e);
 }
 
-void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
-                           void** system202, void** system195)
+const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
+                                 const void** system202, const void** system195)
 {
     const sHdrEntry *last202 = nullptr, *last195 = nullptr, *stop = nullptr;
     if (system && system->type == kUsbl) {
         for (int i = 0; i < list.GetCount() && !stop; ++i) {
             const sHdrEntry* e = list.GetAt(i);
-            if (!e || !e->data() || (e->RecId != 202 && e->RecId != 195) ||
+            if (!e || !e->data() || (e->RecId != HdrId::UsblSystem_iH16n0 && e->RecId != HdrId::UsblSystem_iH16n1) ||
                 !Keys(*e, 0, system->headerKey1, system->headerKey2))
                 continue;
-            (e->RecId == 202 ? last202 : last195) = e;
+            (e->RecId == HdrId::UsblSystem_iH16n0 ? last202 : last195) = e;
             if (last202 && last195)
                 stop = e;
         }
@@ -203,40 +209,44 @@ void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* rec
     }
     const sHdrEntry* ext = UsblExtensionOf(list, Int(*last202, 0), Int(*last202, 4));
     if (recId)
-        *recId = ext ? 260 : 128;
-    Report(stop, link, eventId, ext && Selector(*ext) > 0 ? 261 : 86);
+        *recId = ext ? HdrId::Usbl_iQ1682 : HdrId::Usbl_iQ16n0;
+    Report(stop, link, eventId, ext && Selector(*ext) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
     return Payload(stop);
 }
 
-void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId)
+const void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
     if (system && system->type == kUsbl)
-        e = FirstAny(list, {260, 128}, [](const sHdrEntry& r, const void* c) {
-            auto s = static_cast<const sSysDef*>(c);
-            return Keys(r, r.RecId == 260 ? 4 : 0, s->headerKey1, s->headerKey2);
-        }, system);
+        e = FirstAny(
+            list, {HdrId::Usbl_iQ1682, HdrId::Usbl_iQ16n0},
+            [](const sHdrEntry& r, const void* c) {
+                auto s = static_cast<const sSysDef*>(c);
+                return Keys(r, r.RecId == HdrId::Usbl_iQ1682 ? 4 : 0, s->headerKey1, s->headerKey2);
+            },
+            system);
     if (recId)
         *recId = e ? e->RecId : 0;
-    Report(e, link, eventId, e && e->RecId == 260 && Selector(*e) > 0 ? 261 : 86);
+    Report(e, link, eventId,
+           e && e->RecId == HdrId::Usbl_iQ1682 && Selector(*e) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
     return Payload(e);
 }
 
 namespace {
 
-void* UsblSystemOf(const CHdrList& list, int recId, const sSysDef* system, int* link, int* eventId)
+const void* UsblSystemOf(const CHdrList& list, int recId, const sSysDef* system, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
     if (system && system->type == kUsbl)
         e = FirstOf(list, recId, [&](const sHdrEntry& r) { return Keys(r, 0, system->headerKey1, system->headerKey2); });
     const sHdrEntry* ext = e ? UsblExtensionOf(list, Int(*e, 0), Int(*e, 4)) : nullptr;
-    Report(e, link, eventId, ext && Selector(*ext) > 0 ? 261 : 86);
+    Report(e, link, eventId, ext && Selector(*ext) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
     return Payload(e);
 }
 
 // Records whose header keys 1 and 2 sit at 4 and 8 and whose selector picks the event id.
-void* KeyedSystem(const CHdrList& list, const sSysDef* system, std::initializer_list<int> types, int recId,
-                  int eventAbove, int eventElse, bool nonZero, int* link, int* eventId)
+const void* KeyedSystem(const CHdrList& list, const sSysDef* system, std::initializer_list<int> types, int recId,
+                        int eventAbove, int eventElse, bool nonZero, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
     if (system && std::find(types.begin(), types.end(), system->type) != types.end())
@@ -246,8 +256,8 @@ void* KeyedSystem(const CHdrList& list, const sSysDef* system, std::initializer_
     return Payload(e);
 }
 
-void* IdSystem(const CHdrList& list, const sSysDef* system, int type, int recId, size_t at, int eventAbove,
-               int eventElse, int* link, int* eventId)
+const void* IdSystem(const CHdrList& list, const sSysDef* system, int type, int recId, size_t at, int eventAbove,
+                     int eventElse, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
     if (system && system->type == type)
@@ -258,145 +268,224 @@ void* IdSystem(const CHdrList& list, const sSysDef* system, int type, int recId,
 
 } // namespace
 
-void* FindUsblSystem(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindUsblSystem(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return UsblSystemOf(list, 202, system, link, eventId);
+    return UsblSystemOf(list, HdrId::UsblSystem_iH16n0, system, link, eventId);
 }
 
-void* FindUsblSystemExtension(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindUsblSystemExtension(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return UsblSystemOf(list, 195, system, link, eventId);
+    return UsblSystemOf(list, HdrId::UsblSystem_iH16n1, system, link, eventId);
 }
 
-void* FindPrhRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindPrhRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return KeyedSystem(list, system, {kPrh}, 226, 227, 87, false, link, eventId);
+    return KeyedSystem(list, system, {kPrh}, HdrId::PrhSensor_iH1775, HdrId::PrhSensor_iE1775, HdrId::PrhSensor_iE17n0,
+                       false, link, eventId);
 }
 
-void* FindSinglebeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindSinglebeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return KeyedSystem(list, system, {kSinglebeam, kMagnetometer}, 219, 222, 85, false, link, eventId);
+    return KeyedSystem(list, system, {kSinglebeam, kMagnetometer}, HdrId::Singlebeam_iH1475, HdrId::Singlebeam_iE1475,
+                       HdrId::Singlebeam_iE14n0, false, link, eventId);
 }
 
-void* FindMultibeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindMultibeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return IdSystem(list, system, kMultibeam, 220, 4, 223, 145, link, eventId);
+    return IdSystem(list, system, kMultibeam, HdrId::Multibeam_iH8575, 4, HdrId::Multibeam_iE8575,
+                    HdrId::Multibeam_iE8500, link, eventId);
 }
 
-void* FindMultitransducerRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindMultitransducerRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
-    return IdSystem(list, system, kMultitransducer, 221, 4, 224, 172, link, eventId);
+    return IdSystem(list, system, kMultitransducer, HdrId::Multitransducer_iH9175, 4, HdrId::Multitransducer_iE9175,
+                    HdrId::Multitransducer_iE9101, link, eventId);
 }
 
-void* FindSidescanRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
+const void* FindSidescanRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId)
 {
     // Record 173 starts with the system id, not a selector: its events are always 175.
-    return IdSystem(list, system, kSidescan, 173, 0, 175, 175, link, eventId);
+    return IdSystem(list, system, kSidescan, HdrId::SideScanSonar_iH9201, 0, HdrId::SideScanSonar_iE9201,
+                    HdrId::SideScanSonar_iE9201, link, eventId);
 }
 
-void* FindRawDataRecord(const CHdrList& list, const sSysDef* system)
+const void* FindRawDataRecord(const CHdrList& list, const sSysDef* system)
 {
     if (!system)
         return nullptr;
-    sHdrEntry* e = FirstOf(list, 234, [&](const sHdrEntry& r) { return Keys(r, 4, system->headerKey1, system->headerKey2); });
+    const sHdrEntry* e = FirstOf(list, HdrId::RawData_iH9800, [&](const sHdrEntry& r) {
+        return Keys(r, 4, system->headerKey1, system->headerKey2);
+    });
     return e ? e->data() : nullptr;
 }
 
-void* FindObject(const CHdrList& list, int number) { return ByWord(list, 166, 40, number, true); }
-void* FindCompactObject(const CHdrList& list, int number) { return ByWord(list, 267, 40, number, true); }
-void* FindShape(const CHdrList& list, int objectNumber, int index)
+const void* FindObject(const CHdrList& list, int number)
 {
-    sHdrEntry* e = FirstOf(list, 268, [&](const sHdrEntry& r) {
+    return ByWord(list, HdrId::Object_iH021n, 40, number, true);
+}
+const void* FindCompactObject(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Object_iH021m, 40, number, true);
+}
+const void* FindShape(const CHdrList& list, int objectNumber, int index)
+{
+    const sHdrEntry* e = FirstOf(list, HdrId::Shape, [&](const sHdrEntry& r) {
         return objectNumber < 0 || (IntIs(r, 0, objectNumber) && IntIs(r, 4, index));
     });
     return e ? e->data() : nullptr;
 }
-void* FindStreamer(const CHdrList& list, int number) { return ByWord(list, 167, 40, number, true); }
-void* FindGunArray(const CHdrList& list, int number) { return ByWord(list, 168, 40, number, true); }
-void* FindTowedBuoy(const CHdrList& list, int number) { return ByWord(list, 169, 40, number, true); }
-void* FindPipeBundle(const CHdrList& list, int number) { return ByWord(list, 229, 0, number, true); }
-void* FindReferencePoint(const CHdrList& list, const sObjDef* object)
+const void* FindStreamer(const CHdrList& list, int number)
 {
-    return object ? ByWord(list, 197, 0, object->id, false) : nullptr;
+    return ByWord(list, HdrId::Streamer_iH022n, 40, number, true);
 }
-void* FindReferencePointByNumber(const CHdrList& list, int number) { return ByWord(list, 197, 0, number, false); }
-void* FindSquatModelOf(const CHdrList& list, const void* definition)
+const void* FindGunArray(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::GunArray_iH023n, 40, number, true);
+}
+const void* FindTowedBuoy(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::TowedBuoy_iH024n, 40, number, true);
+}
+const void* FindPipeBundle(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::PipeBundle, 0, number, true);
+}
+const void* FindReferencePoint(const CHdrList& list, const sObjDef* object)
+{
+    return object ? ByWord(list, HdrId::ReferencePoint_iH10n0, 0, object->id, false) : nullptr;
+}
+const void* FindReferencePointByNumber(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::ReferencePoint_iH10n0, 0, number, false);
+}
+const void* FindSquatModelOf(const CHdrList& list, const void* definition)
 {
     if (!definition)
         return nullptr;
     int32_t n;
     std::memcpy(&n, static_cast<const BYTE*>(definition) + 8, 4);
-    return ByWord(list, 213, 0, n, false);
+    return ByWord(list, HdrId::SquatModel_iQ10n1, 0, n, false);
 }
-void* FindReferencePointOf(const CHdrList& list, const void* definition)
+const void* FindReferencePointOf(const CHdrList& list, const void* definition)
 {
     if (!definition)
         return nullptr;
     int32_t n;
     std::memcpy(&n, static_cast<const BYTE*>(definition) + 8, 4);
-    return ByWord(list, 197, 0, n, false);
+    return ByWord(list, HdrId::ReferencePoint_iH10n0, 0, n, false);
 }
-void* FindWaterColumnSettings(const CHdrList& list, int system) { return ByWord(list, 241, 4, system, false); }
-void* FindVariableNode(const CHdrList& list, int number) { return ByWord(list, 201, 4, Modulo10000(number), false); }
-void* FindVariableNodeAt(const CHdrList& list, int system, float a, float b, float c)
+const void* FindWaterColumnSettings(const CHdrList& list, int system)
 {
-    sHdrEntry* e = FirstOf(list, 201, [&](const sHdrEntry& r) {
+    return ByWord(list, HdrId::Pps_iQ1006, 4, system, false);
+}
+const void* FindVariableNode(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::VariableNode_iH51n0, 4, Modulo10000(number), false);
+}
+const void* FindVariableNodeAt(const CHdrList& list, int system, float a, float b, float c)
+{
+    const sHdrEntry* e = FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) {
         float x, y, z;
         return IntIs(r, 28, system) && Read(r, 32, x) && Read(r, 36, y) && Read(r, 40, z) && x == a && y == b &&
                z == c;
     });
     return e ? e->data() : nullptr;
 }
-void* FindObservation(const CHdrList& list, int number) { return ByWord(list, 65, 4, number, false); }
-void* FindObservationDetail(const CHdrList& list, int number) { return ByWord(list, 68, 4, number, false); }
-void* FindGnssPosition(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
-void* FindGnssPositionByKeys(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
-void* FindGnssPositionNew(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
-void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber) { return ByWord(list, 71, 16, ellipsoidNumber, false); }
+const void* FindObservation(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Observation_iH52nn, 4, number, false);
+}
+const void* FindObservationDetail(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Observation_iH54nn, 4, number, false);
+}
+const void* FindGnssPosition(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
+const void* FindGnssPositionByKeys(const CHdrList& list, int system, int id)
+{
+    return GnssBySystemAndId(list, system, id);
+}
+const void* FindGnssPositionNew(const CHdrList& list, int system, int id)
+{
+    return GnssBySystemAndId(list, system, id);
+}
+const void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber)
+{
+    return ByWord(list, HdrId::GnssSystem, 16, ellipsoidNumber, false);
+}
 
 namespace {
-void* Att(const CHdrList& list, int recId, int key, int key2)
+const void* Att(const CHdrList& list, int recId, int key, int key2)
 {
-    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) {
-        return IntIs(r, 12, key) && (key2 == -1 || IntIs(r, 8, key2));
-    });
+    const sHdrEntry* e = FirstOf(
+        list, recId, [&](const sHdrEntry& r) { return IntIs(r, 12, key) && (key2 == -1 || IntIs(r, 8, key2)); });
     return e ? e->data() : nullptr;
 }
 } // namespace
 
-void* FindSimplifiedAtt(const CHdrList& list, int key, int key2) { return Att(list, 244, key, key2); }
-void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2) { return Att(list, 245, key, key2); }
-void* FindWaterColumn(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 240, id, link); }
-void* FindSnippets(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 243, id, link); }
-void* FindMultibeamById(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 220, id, link); }
-void* FindAdcp(const CHdrList& list, int id, int* link) { return ByIdWithLink(list, 262, id, link); }
-
-void* FindDredgingSystem(const CHdrList& list, int number) { return ByWord(list, 207, 0, number, number == -1); }
-void* FindFirstDredgingSystem(const CHdrList& list) { return ByWord(list, 207, 0, -1, true); }
-void* FindLatestDredgingSystem(const CHdrList& list)
+const void* FindSimplifiedAtt(const CHdrList& list, int key, int key2)
 {
-    sHdrEntry* best = nullptr;
-    Each(const_cast<CHdrList&>(list), 207, [&](sHdrEntry& e) {
+    return Att(list, HdrId::SimplifiedAtt, key, key2);
+}
+const void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2)
+{
+    return Att(list, HdrId::FullHarmonicsAtt, key, key2);
+}
+const void* FindWaterColumn(const CHdrList& list, int id, int* link)
+{
+    return ByIdWithLink(list, HdrId::WaterColumn, id, link);
+}
+const void* FindSnippets(const CHdrList& list, int id, int* link)
+{
+    return ByIdWithLink(list, HdrId::Snippets, id, link);
+}
+const void* FindMultibeamById(const CHdrList& list, int id, int* link)
+{
+    return ByIdWithLink(list, HdrId::Multibeam_iH8575, id, link);
+}
+const void* FindAdcp(const CHdrList& list, int id, int* link)
+{
+    return ByIdWithLink(list, HdrId::Adcp_iH9900, id, link);
+}
+
+const void* FindDredgingSystem(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Dredging_iH9500, 0, number, number == -1);
+}
+const void* FindFirstDredgingSystem(const CHdrList& list) { return ByWord(list, HdrId::Dredging_iH9500, 0, -1, true); }
+const void* FindLatestDredgingSystem(const CHdrList& list)
+{
+    const sHdrEntry* best = nullptr;
+    Each(list, HdrId::Dredging_iH9500, [&](const sHdrEntry& e) {
         if (!best || Int(e, 44) > Int(*best, 44))
             best = &e;
     });
     return best ? best->data() : nullptr;
 }
-void* FindDredgingItem(const CHdrList& list, int a, int b)
+const void* FindDredgingItem(const CHdrList& list, int a, int b)
 {
-    sHdrEntry* e = FirstOf(list, 217, [&](const sHdrEntry& r) { return IntIs(r, 8, a) && IntIs(r, 4, b); });
+    const sHdrEntry* e =
+        FirstOf(list, HdrId::Dredging_iH9501, [&](const sHdrEntry& r) { return IntIs(r, 8, a) && IntIs(r, 4, b); });
     return e ? e->data() : nullptr;
 }
-void* FindDredgeHead(const CHdrList& list, int number) { return ByWord(list, 208, 4, number, false); }
-void* FindDredgingPart(const CHdrList& list, int number) { return ByWord(list, 209, 4, number, false); }
-void* FindDumping(const CHdrList& list, int number) { return ByWord(list, 225, 4, number, false); }
-void* FindDumpingArea(const CHdrList& list, int number) { return ByWord(list, 264, 4, number, false); }
-void* FindControl(const CHdrList& list, int number) { return ByWord(list, 231, 4, number, false); }
+const void* FindDredgeHead(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Dredging_iH9510, 4, number, false);
+}
+const void* FindDredgingPart(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Dredging_iH9511, 4, number, false);
+}
+const void* FindDumping(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Dredging_iH9512, 4, number, false);
+}
+const void* FindDumpingArea(const CHdrList& list, int number) { return ByWord(list, HdrId::Dumping, 4, number, false); }
+const void* FindControl(const CHdrList& list, int number) { return ByWord(list, HdrId::Control, 4, number, false); }
 
 void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links)
 {
     links.RemoveAll();
-    Each(const_cast<CHdrList&>(list), 210, [&](sHdrEntry& e) {
+    Each(list, HdrId::Dredging_iH951n, [&](const sHdrEntry& e) {
         if (!IntIs(e, 4, key))
             return;
         BYTE copy[64];
@@ -406,13 +495,13 @@ void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links)
 }
 
 namespace {
-void* LikeByKeys(const CHdrList& list, int recId, const void* payload)
+const void* LikeByKeys(const CHdrList& list, int recId, const void* payload)
 {
     if (!payload)
         return nullptr;
     int32_t k[2];
     std::memcpy(k, static_cast<const BYTE*>(payload) + 4, sizeof k);
-    sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return Keys(r, 4, k[0], k[1]); });
+    const sHdrEntry* e = FirstOf(list, recId, [&](const sHdrEntry& r) { return Keys(r, 4, k[0], k[1]); });
     return e ? e->data() : nullptr;
 }
 
@@ -421,7 +510,7 @@ bool HoldsNode(const sHdrEntry& e, int number) { return IntIs(e, 0, number) || I
 const sHdrEntry* NthNodeLink(const CHdrList& list, int number, int n)
 {
     int seen = 0;
-    return FirstOf(list, 230, [&](const sHdrEntry& r) {
+    return FirstOf(list, HdrId::NodeLink, [&](const sHdrEntry& r) {
         if (!HoldsNode(r, number))
             return false;
         ++seen;
@@ -430,8 +519,14 @@ const sHdrEntry* NthNodeLink(const CHdrList& list, int number, int n)
 }
 } // namespace
 
-void* FindRawDataLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, 234, payload); }
-void* FindSinglebeamLike(const CHdrList& list, const void* payload) { return LikeByKeys(list, 219, payload); }
+const void* FindRawDataLike(const CHdrList& list, const void* payload)
+{
+    return LikeByKeys(list, HdrId::RawData_iH9800, payload);
+}
+const void* FindSinglebeamLike(const CHdrList& list, const void* payload)
+{
+    return LikeByKeys(list, HdrId::Singlebeam_iH1475, payload);
+}
 
 BOOL IsNodeLinked(const CHdrList& list, int number, unsigned sides, const CHdrSubList* links)
 {
@@ -447,10 +542,13 @@ BOOL IsNodeLinked(const CHdrList& list, int number, unsigned sides, const CHdrSu
         }
         return FALSE;
     }
-    return FirstOf(list, 230, [&](const sHdrEntry& r) {
-        int32_t a, b;
-        return Read(r, 0, a) && Read(r, 4, b) && holds(a, b);
-    }) ? TRUE : FALSE;
+    return FirstOf(list, HdrId::NodeLink,
+                   [&](const sHdrEntry& r) {
+                       int32_t a, b;
+                       return Read(r, 0, a) && Read(r, 4, b) && holds(a, b);
+                   })
+               ? TRUE
+               : FALSE;
 }
 
 int GetLinkedNode(const CHdrList& list, int number, int n)
@@ -461,7 +559,7 @@ int GetLinkedNode(const CHdrList& list, int number, int n)
     return IntIs(*e, 0, number) ? Int(*e, 4, -1) : Int(*e, 0, -1);
 }
 
-void* FindNodeLink(const CHdrList& list, int number, int n) { return Payload(NthNodeLink(list, number, n)); }
+const void* FindNodeLink(const CHdrList& list, int number, int n) { return Payload(NthNodeLink(list, number, n)); }
 
 const BYTE* FindInSubListByFirst(const CHdrSubList& items, int value)
 {
@@ -516,15 +614,18 @@ const BYTE* FindInSubListByThirdAndSecond(const CHdrSubList& items, int a, int b
 
 double GetSystemValue(const CHdrList& list, int id, double defaultValue)
 {
-    if (const sHdrEntry* e = FirstOf(list, 220, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
+    if (const sHdrEntry* e =
+            FirstOf(list, HdrId::Multibeam_iH8575, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
         float v;
         return Int(*e, 76) != 0 && Read(*e, 80, v) ? double(v) : defaultValue;
     }
-    if (const sHdrEntry* e = FirstOf(list, 221, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
+    if (const sHdrEntry* e =
+            FirstOf(list, HdrId::Multitransducer_iH9175, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
         double v;
         return Int(*e, 68) != 0 && Read(*e, 72, v) ? v : defaultValue;
     }
-    if (const sHdrEntry* e = FirstOf(list, 173, [&](const sHdrEntry& r) { return IntIs(r, 0, id); })) {
+    if (const sHdrEntry* e =
+            FirstOf(list, HdrId::SideScanSonar_iH9201, [&](const sHdrEntry& r) { return IntIs(r, 0, id); })) {
         float v;
         return Int(*e, 8) != 0 && Read(*e, 12, v) ? double(v) : defaultValue;
     }
@@ -533,23 +634,29 @@ double GetSystemValue(const CHdrList& list, int id, double defaultValue)
 
 int GetLineNumber(const CHdrList& list)
 {
-    const sHdrEntry* e = list.FindEntry(176, 1);
+    const sHdrEntry* e = list.FindEntry(HdrId::LineName_iH0000, 1);
     return e ? Int(*e, 84, -1) : -1;
 }
 
 std::string GetLineName(const CHdrList& list)
 {
-    const sHdrEntry* e = list.FindEntry(176, 1);
+    const sHdrEntry* e = list.FindEntry(HdrId::LineName_iH0000, 1);
     return e ? Text(*e, 0, 84) : std::string();
 }
 
-BOOL UpdateUsblRecord(CHdrList& list, const void* payload) { return OverwriteUsbl(list, 128, 0, payload); }
-BOOL UpdateUsblExtension(CHdrList& list, const void* payload) { return OverwriteUsbl(list, 260, 4, payload); }
+BOOL UpdateUsblRecord(CHdrList& list, const void* payload)
+{
+    return OverwriteUsbl(list, HdrId::Usbl_iQ16n0, 0, payload);
+}
+BOOL UpdateUsblExtension(CHdrList& list, const void* payload)
+{
+    return OverwriteUsbl(list, HdrId::Usbl_iQ1682, 4, payload);
+}
 
 std::map<std::string, std::string> GetDriverSettings(const CHdrList& list, int driverKey)
 {
     std::map<std::string, std::string> settings;
-    Each(const_cast<CHdrList&>(list), 256, [&](sHdrEntry& e) {
+    Each(list, HdrId::DriverSetting, [&](const sHdrEntry& e) {
         if (IntIs(e, 0, driverKey))
             settings[Text(e, 8, 60)] = Text(e, 68, 84);
     });
@@ -558,7 +665,8 @@ std::map<std::string, std::string> GetDriverSettings(const CHdrList& list, int d
 
 std::string GetDriverSetting(const CHdrList& list, const std::string& name, int driverKey)
 {
-    const sHdrEntry* e = FirstOf(list, 256, [&](const sHdrEntry& r) { return IntIs(r, 0, driverKey) && Text(r, 8, 60) == name; });
+    const sHdrEntry* e = FirstOf(list, HdrId::DriverSetting,
+                                 [&](const sHdrEntry& r) { return IntIs(r, 0, driverKey) && Text(r, 8, 60) == name; });
     return e ? Text(*e, 68, 84) : std::string();
 }
 
@@ -584,21 +692,24 @@ namespace {
 int CountWhere(const CHdrList& list, int recId, size_t at, int value)
 {
     int n = 0;
-    Each(const_cast<CHdrList&>(list), recId, [&](sHdrEntry& e) { n += IntIs(e, at, value) ? 1 : 0; });
+    Each(list, recId, [&](const sHdrEntry& e) { n += IntIs(e, at, value) ? 1 : 0; });
     return n;
 }
 
 // Whether node number belongs to a variable node carried by object n.
 bool NodeOfObject(const CHdrList& list, int node, int n)
 {
-    const sHdrEntry* v = FirstOf(list, 201, [&](const sHdrEntry& r) { return IntIs(r, 4, Modulo10000(node)); });
+    const sHdrEntry* v =
+        FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) { return IntIs(r, 4, Modulo10000(node)); });
     return v && IntIs(*v, 28, n);
 }
 
 int PositionedOn(const CHdrList& list, int n)
 {
-    int count = CountWhere(list, 73, 12, n) + CountWhere(list, 205, 12, n) + CountWhere(list, 258, 20, n);
-    Each(const_cast<CHdrList&>(list), 65, [&](sHdrEntry& e) {
+    int count = CountWhere(list, HdrId::GnssPosition_iH620n, 12, n) +
+                CountWhere(list, HdrId::GnssPosition_iH62nn, 12, n) +
+                CountWhere(list, HdrId::GnssPosition_iH6282, 20, n);
+    Each(list, HdrId::Observation_iH52nn, [&](const sHdrEntry& e) {
         const int node = Int(e, 28);
         if (IntIs(e, 0, 20) && node >= 1 && NodeOfObject(list, node, n))
             ++count;
@@ -610,28 +721,27 @@ int PositionedOn(const CHdrList& list, int n)
 
 void UpdateSummary(CHdrList& list)
 {
-    int32_t words[7] = {0, 0, 0, 0, 1, 0, 0};
-    if (const sHdrEntry* e = list.FindEntry(24, 1))
-        CopyOut(*e, 0, words, sizeof words);
+    sHdrSummaryRecord summary{0, 0, 0, 0, 1, 0, 0};
+    if (const sHdrEntry* e = list.FindEntry(HdrId::Summary, 1))
+        CopyOut(*e, 0, &summary, sizeof summary);
     int32_t unit = 0;
-    if (const sHdrEntry* u = list.FindEntry(CHdrList::kSurveyUnitId, 1)) {
-        double factor = 0.0;
-        Read(*u, 40, factor);
+    if (const sHdrEntry* u = list.FindEntry(HdrId::SurveyUnit, 1)) {
+        const double factor = HdrRecordView<sHdrSurveyUnitRecord>(*u)->metresPerUnit;
         unit = factor == GetConvToMeters(1) ? 0 : factor == GetConvToMeters(2) ? 1 : 25;
     }
-    words[5] = unit;
-    words[0] = words[1] = 0;
-    for (int id : {166, 267})
-        Each(list, id, [&](sHdrEntry& e) { ++words[Int(e, 40) > 9 ? 1 : 0]; });
-    words[2] = list.CountRecords(204);
-    Each(list, 201, [&](sHdrEntry& e) {
+    summary.surveyUnit = unit;
+    summary.smallObjects = summary.largeObjects = 0;
+    for (int id : {HdrId::Object_iH021n, HdrId::Object_iH021m})
+        Each(list, id, [&](const sHdrEntry& e) { ++(Int(e, 40) > 9 ? summary.largeObjects : summary.smallObjects); });
+    summary.nodes = list.CountRecords(HdrId::FixedNode_iH5000);
+    Each(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& e) {
         const int s = Int(e, 28);
-        words[2] += (s >= 10 && s <= 99) ? 1 : 0;
+        summary.nodes += (s >= 10 && s <= 99) ? 1 : 0;
     });
-    words[3] = list.CountRecords(13);
+    summary.ellipsoids = list.CountRecords(HdrId::DatumEllipsoid);
     CHdrSubList one;
-    one.AddTail(words, sizeof words);
-    list.SetRecords(one, 24, sizeof words);
+    one.AddTail(&summary, sizeof summary);
+    list.SetRecords(one, HdrId::Summary, sizeof summary);
 }
 
 void UpdateObjectCounts(CHdrList& list)
@@ -639,16 +749,21 @@ void UpdateObjectCounts(CHdrList& list)
     for (int id : {166, 267}) {
         Each(list, id, [&](sHdrEntry& e) {
             const int n = Int(e, 40, -1);
-            int systems = CountWhere(list, 219, 4, n) + CountWhere(list, 221, 8, n);
-            Each(list, 220, [&](sHdrEntry& mb) {
+            int systems = CountWhere(list, HdrId::Singlebeam_iH1475, 4, n) +
+                          CountWhere(list, HdrId::Multitransducer_iH9175, 8, n);
+            Each(list, HdrId::Multibeam_iH8575, [&](sHdrEntry& mb) {
                 const int node = Int(mb, 32);
                 if (node > 0 && NodeOfObject(list, node, n))
                     ++systems;
             });
-            const int32_t counts[8] = {CountWhere(list, 167, 44, n), CountWhere(list, 168, 44, n),
-                                       CountWhere(list, 169, 44, n), systems,
-                                       CountWhere(list, 226, 4, n),  CountWhere(list, 202, 0, n),
-                                       PositionedOn(list, n),        CountWhere(list, 201, 28, n)};
+            const int32_t counts[8] = {CountWhere(list, HdrId::Streamer_iH022n, 44, n),
+                                       CountWhere(list, HdrId::GunArray_iH023n, 44, n),
+                                       CountWhere(list, HdrId::TowedBuoy_iH024n, 44, n),
+                                       systems,
+                                       CountWhere(list, HdrId::PrhSensor_iH1775, 4, n),
+                                       CountWhere(list, HdrId::UsblSystem_iH16n0, 0, n),
+                                       PositionedOn(list, n),
+                                       CountWhere(list, HdrId::VariableNode_iH51n0, 28, n)};
             for (size_t k = 0; k < 8; ++k)
                 Write(e, 44 + 4 * k, counts[k]);
         });
@@ -657,10 +772,11 @@ void UpdateObjectCounts(CHdrList& list)
 
 void UpdateGunArrayCounts(CHdrList& list)
 {
-    Each(list, 168, [&](sHdrEntry& e) {
+    Each(list, HdrId::GunArray_iH023n, [&](sHdrEntry& e) {
         const int n = Int(e, 40, -1);
-        const int32_t counts[4] = {CountWhere(list, 169, 44, n), PositionedOn(list, n), CountWhere(list, 201, 28, n),
-                                   CountWhere(list, 57, 4, n)};
+        const int32_t counts[4] = {CountWhere(list, HdrId::TowedBuoy_iH024n, 44, n), PositionedOn(list, n),
+                                   CountWhere(list, HdrId::VariableNode_iH51n0, 28, n),
+                                   CountWhere(list, HdrId::GunArrayDepth_iH32n1, 4, n)};
         for (size_t k = 0; k < 4; ++k)
             Write(e, 48 + 4 * k, counts[k]);
     });
@@ -668,22 +784,24 @@ void UpdateGunArrayCounts(CHdrList& list)
 
 void UpdateCorrectionSources(CHdrList& list)
 {
-    if (list.CountRecords(140) == 0)
+    if (list.CountRecords(HdrId::Corrections_iH8100) == 0)
         return;
-    const bool sources = list.CountRecords(141) > 0 || list.CountRecords(204) > 0;
-    Each(list, 140, [&](sHdrEntry& corr) {
+    const bool sources =
+        list.CountRecords(HdrId::Corrections_iH81n0) > 0 || list.CountRecords(HdrId::FixedNode_iH5000) > 0;
+    Each(list, HdrId::Corrections_iH8100, [&](sHdrEntry& corr) {
         for (size_t at : {16u, 32u, 36u})
             Write<int32_t>(corr, at, 0);
         if (!sources)
             return;
         const int key = Int(corr, 0);
-        Each(list, 65, [&](sHdrEntry& obs) {
+        Each(list, HdrId::Observation_iH52nn, [&](sHdrEntry& obs) {
             if (!IntIs(obs, 0, 1) || !IntIs(obs, 44, key))
                 return;
             const int node = Int(obs, 28), group = Int(obs, 32);
-            if (const sHdrEntry* fixed = FirstOf(list, 204, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
+            if (const sHdrEntry* fixed =
+                    FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
                 Write<int32_t>(corr, 16, Int(*fixed, 672));
-            Each(list, 141, [&](sHdrEntry& src) {
+            Each(list, HdrId::Corrections_iH81n0, [&](sHdrEntry& src) {
                 if (IntIs(src, 4, group) && Int(src, 0) > 0) {
                     Write<int32_t>(corr, 32, Int(src, 8));
                     Write<int32_t>(corr, 36, Int(src, 12));

@@ -12,64 +12,64 @@
 
 // System records. recId receives the id of the record found (0 when none), link
 // the entry's event link and eventId the record id of its recorded events.
-void* FindGnssPositionRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId);
-void* FindGnssPositionRecordEx(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
-void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
-                           void** system202 = nullptr, void** system195 = nullptr);
-void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId);
-void* FindUsblSystem(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
-void* FindUsblSystemExtension(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
-void* FindPrhRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
-void* FindSinglebeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
-void* FindMultibeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
-void* FindMultitransducerRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
-void* FindSidescanRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
-void* FindRawDataRecord(const CHdrList& list, const sSysDef* system);
+void* FindGnssPositionRecord(CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId);
+void* FindGnssPositionRecordEx(CHdrList& list, const sSysDef* system, int* link, int* eventId);
+const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
+                                 const void** system202 = nullptr, const void** system195 = nullptr);
+const void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId);
+const void* FindUsblSystem(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+const void* FindUsblSystemExtension(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+const void* FindPrhRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+const void* FindSinglebeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+const void* FindMultibeamRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+const void* FindMultitransducerRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+const void* FindSidescanRecord(const CHdrList& list, const sSysDef* system, int* link, int* eventId);
+const void* FindRawDataRecord(const CHdrList& list, const sSysDef* system);
 
 // Numbered records
-void* FindObject(const CHdrList& list, int number);
-void* FindCompactObject(const CHdrList& list, int number);
-void* FindShape(const CHdrList& list, int objectNumber, int index);
-void* FindStreamer(const CHdrList& list, int number);
-void* FindGunArray(const CHdrList& list, int number);
-void* FindTowedBuoy(const CHdrList& list, int number);
-void* FindPipeBundle(const CHdrList& list, int number);
-void* FindReferencePoint(const CHdrList& list, const sObjDef* object);
-void* FindReferencePointByNumber(const CHdrList& list, int number);
-void* FindSquatModelOf(const CHdrList& list, const void* definition);
-void* FindReferencePointOf(const CHdrList& list, const void* definition);
-void* FindWaterColumnSettings(const CHdrList& list, int system);
-void* FindVariableNode(const CHdrList& list, int number);
-void* FindVariableNodeAt(const CHdrList& list, int system, float a, float b, float c);
-void* FindObservation(const CHdrList& list, int number);
-void* FindObservationDetail(const CHdrList& list, int number);
-void* FindGnssPosition(const CHdrList& list, int system, int id);
-void* FindGnssPositionByKeys(const CHdrList& list, int system, int id);
-void* FindGnssPositionNew(const CHdrList& list, int system, int id);
-void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber);
-void* FindSimplifiedAtt(const CHdrList& list, int key, int key2);
-void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2);
-void* FindWaterColumn(const CHdrList& list, int id, int* link);
-void* FindSnippets(const CHdrList& list, int id, int* link);
-void* FindMultibeamById(const CHdrList& list, int id, int* link);
-void* FindAdcp(const CHdrList& list, int id, int* link);
-void* FindDredgingSystem(const CHdrList& list, int number);
-void* FindFirstDredgingSystem(const CHdrList& list);
-void* FindLatestDredgingSystem(const CHdrList& list);
-void* FindDredgingItem(const CHdrList& list, int a, int b);
-void* FindDredgeHead(const CHdrList& list, int number);
-void* FindDredgingPart(const CHdrList& list, int number);
-void* FindDumping(const CHdrList& list, int number);
-void* FindDumpingArea(const CHdrList& list, int number);
-void* FindControl(const CHdrList& list, int number);
+const void* FindObject(const CHdrList& list, int number);
+const void* FindCompactObject(const CHdrList& list, int number);
+const void* FindShape(const CHdrList& list, int objectNumber, int index);
+const void* FindStreamer(const CHdrList& list, int number);
+const void* FindGunArray(const CHdrList& list, int number);
+const void* FindTowedBuoy(const CHdrList& list, int number);
+const void* FindPipeBundle(const CHdrList& list, int number);
+const void* FindReferencePoint(const CHdrList& list, const sObjDef* object);
+const void* FindReferencePointByNumber(const CHdrList& list, int number);
+const void* FindSquatModelOf(const CHdrList& list, const void* definition);
+const void* FindReferencePointOf(const CHdrList& list, const void* definition);
+const void* FindWaterColumnSettings(const CHdrList& list, int system);
+const void* FindVariableNode(const CHdrList& list, int number);
+const void* FindVariableNodeAt(const CHdrList& list, int system, float a, float b, float c);
+const void* FindObservation(const CHdrList& list, int number);
+const void* FindObservationDetail(const CHdrList& list, int number);
+const void* FindGnssPosition(const CHdrList& list, int system, int id);
+const void* FindGnssPositionByKeys(const CHdrList& list, int system, int id);
+const void* FindGnssPositionNew(const CHdrList& list, int system, int id);
+const void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber);
+const void* FindSimplifiedAtt(const CHdrList& list, int key, int key2);
+const void* FindFullHarmonicsAtt(const CHdrList& list, int key, int key2);
+const void* FindWaterColumn(const CHdrList& list, int id, int* link);
+const void* FindSnippets(const CHdrList& list, int id, int* link);
+const void* FindMultibeamById(const CHdrList& list, int id, int* link);
+const void* FindAdcp(const CHdrList& list, int id, int* link);
+const void* FindDredgingSystem(const CHdrList& list, int number);
+const void* FindFirstDredgingSystem(const CHdrList& list);
+const void* FindLatestDredgingSystem(const CHdrList& list);
+const void* FindDredgingItem(const CHdrList& list, int a, int b);
+const void* FindDredgeHead(const CHdrList& list, int number);
+const void* FindDredgingPart(const CHdrList& list, int number);
+const void* FindDumping(const CHdrList& list, int number);
+const void* FindDumpingArea(const CHdrList& list, int number);
+const void* FindControl(const CHdrList& list, int number);
 void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links);
-void* FindRawDataLike(const CHdrList& list, const void* payload);
-void* FindSinglebeamLike(const CHdrList& list, const void* payload);
+const void* FindRawDataLike(const CHdrList& list, const void* payload);
+const void* FindSinglebeamLike(const CHdrList& list, const void* payload);
 
 // Node links (records 230). sides: bit 1 the first node, bit 2 the second.
 BOOL IsNodeLinked(const CHdrList& list, int number, unsigned sides, const CHdrSubList* links);
 int GetLinkedNode(const CHdrList& list, int number, int n);
-void* FindNodeLink(const CHdrList& list, int number, int n);
+const void* FindNodeLink(const CHdrList& list, int number, int n);
 
 // Sub-list searches
 const BYTE* FindInSubListByFirst(const CHdrSubList& items, int value);

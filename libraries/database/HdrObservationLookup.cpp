@@ -55,18 +55,19 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
 
     if (InRange(t, 1, 12) || In(t, {49, 51, 52, 56, 59, 61, 70, 77, 60, 97}) || InRange(t, 81, 88) ||
         InRange(t, 91, 95) || InRange(t, 99, 109))
-        return FirstOf(header, {65}, [&](const sHdrEntry* e) { return Word(e, 1) == number; });
+        return FirstOf(header, {HdrId::Observation_iH52nn}, [&](const sHdrEntry* e) { return Word(e, 1) == number; });
 
     if (InRange(t, 20, 23)) {
         const int prn = nodes ? nodes->GetSatellitePrn(obs->toNode) : -1;
-        return FirstOf(header, {129}, [&](const sHdrEntry* e) { return Word(e, 0) == number && Word(e, 1) == prn; });
+        return FirstOf(header, {HdrId::Quality_iQ55nn},
+                       [&](const sHdrEntry* e) { return Word(e, 0) == number && Word(e, 1) == prn; });
     }
     if (t == 33) {
         const sNodeDef* from = nodes ? nodes->FindById(obs->fromNode) : nullptr;
         if (!from)
             return nullptr;
         const int prn = nodes->GetSatellitePrn(obs->toNode);
-        return FirstOf(header, {134},
+        return FirstOf(header, {HdrId::DgpsSource_iQ65nn},
                        [&](const sHdrEntry* e) { return Word(e, 0) == from->number && Word(e, 2) == prn; });
     }
     if (In(t, {30, 31, 32, 68, 69}) || InRange(t, 43, 45)) {
@@ -74,14 +75,14 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
         const sNodeDef* node = nodes ? nodes->FindById(position ? obs->fromNode : obs->toNode) : nullptr;
         if (!node)
             return nullptr; // every candidate record would be skipped
-        const int newer = position ? 258 : 260;
-        const int older = position ? 205 : 128;
+        const int newer = position ? HdrId::GnssPosition_iH6282 : HdrId::Usbl_iQ1682;
+        const int older = position ? HdrId::GnssPosition_iH62nn : HdrId::Usbl_iQ16n0;
         return FirstOf(header, {newer, older}, [&](const sHdrEntry* e) {
             size_t word;
             if (position)
-                word = e->RecId == 258 ? 3 : 1;
+                word = e->RecId == HdrId::GnssPosition_iH6282 ? 3 : 1;
             else
-                word = e->RecId == 260 ? 3 : 2;
+                word = e->RecId == HdrId::Usbl_iQ1682 ? 3 : 2;
             return RecordSystem(systems, e) == system && Word(e, word) == node->number;
         });
     }
@@ -93,11 +94,28 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
         bool notMinusOne;
     };
     static const BySystem kTable[] = {
-        {46, 226, -1, true}, {47, 226, -1, true}, {48, 226, -1, true}, {50, 219, -1, true}, {90, 234, -1, true},
-        {53, 143, 0, true},  {54, 220, 1, true},  {73, 221, 1, true},  {55, 147, 0, false}, {62, 155, 0, false},
-        {74, 173, 0, false}, {75, 254, 1, false}, {76, 207, 0, false}, {78, 185, 0, false}, {79, 185, 0, false},
-        {63, 238, 1, false}, {96, 240, 1, false}, {98, 243, 1, false}, {110, 249, 1, false}, {111, 251, 1, false},
-        {112, 257, 1, false}, {113, 262, 1, false},
+        {46, HdrId::PrhSensor_iH1775, -1, true},
+        {47, HdrId::PrhSensor_iH1775, -1, true},
+        {48, HdrId::PrhSensor_iH1775, -1, true},
+        {50, HdrId::Singlebeam_iH1475, -1, true},
+        {90, HdrId::RawData_iH9800, -1, true},
+        {53, HdrId::P594_iQ8600, 0, true},
+        {54, HdrId::Multibeam_iH8575, 1, true},
+        {73, HdrId::Multitransducer_iH9175, 1, true},
+        {55, HdrId::GunController_iQ8700, 0, false},
+        {62, HdrId::SideScanSonar_iQ8900, 0, false},
+        {74, HdrId::SideScanSonar_iH9201, 0, false},
+        {75, HdrId::Eventing_iQ8602, 1, false},
+        {76, HdrId::Dredging_iH9500, 0, false},
+        {78, HdrId::Target_iQ9300, 0, false},
+        {79, HdrId::Target_iQ9300, 0, false},
+        {63, HdrId::RawData_iQ9001, 1, false},
+        {96, HdrId::WaterColumn, 1, false},
+        {98, HdrId::Snippets, 1, false},
+        {110, HdrId::PpsTimetag_iQ1007, 1, false},
+        {111, HdrId::PpsPulse_iQ1008, 1, false},
+        {112, HdrId::SubBottomProfiling_iQ9004, 1, false},
+        {113, HdrId::Adcp_iH9900, 1, false},
     };
     for (const BySystem& row : kTable) {
         if (row.type != t)

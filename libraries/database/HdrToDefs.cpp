@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "libraries/database/HdrGeodetic.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrLookups.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/HeightModel.h"
@@ -118,15 +120,11 @@ struct Conversion {
         const sSysDef* s = System(id);
         return s ? std::string(s->name, strnlen(s->name, sizeof s->name)) : std::string();
     }
-    sObsDef* Add(sObsDef* o)
-    {
-        obs.Adopt(o);
-        return o;
-    }
+    sObsDef* Add(std::unique_ptr<sObsDef> o) { return obs.Adopt(std::move(o)); }
 
     int NewSystemId()
     {
-        if (sHdrEntry* counter = header.FindEntry(159, 1)) {
+        if (sHdrEntry* counter = header.FindEntry(HdrId::LastId_iQ1004, 1)) {
             int32_t v = W(*counter, 3) + 1;
             if (HdrWords::Write(*counter, 12, v))
                 return v;
@@ -137,51 +135,56 @@ struct Conversion {
 
 void MakeFixedNodes(Conversion& c)
 {
-    for (sHdrEntry* r : Records(c.header, 204)) {
-        auto* n = CNodeDefList::NewRecord();
-        MakeFixedNode(*r, n);
+    for (sHdrEntry* r : Records(c.header, HdrId::FixedNode_iH5000)) {
+        auto n = CNodeDefList::NewRecord();
+        MakeFixedNode(*r, n.get());
         c.nodeOfNumber[n->number] = n->id;
-        c.nodes.Adopt(n);
+        c.nodes.Adopt(std::move(n));
     }
 }
 
 void MakeVariableNodes(Conversion& c)
 {
-    sHdrEntry* summary = c.header.FindEntry(24, 1);
-    const bool polar = summary && HdrWords::IntIs(*summary, 16, 0);
-    for (sHdrEntry* r : Records(c.header, 201)) {
-        auto* n = CNodeDefList::NewRecord();
-        MakeVariableNode(*r, n, polar);
+    const sHdrEntry* summary = c.header.FindEntry(HdrId::Summary, 1);
+    bool polar = false;
+    if (summary) {
+        const HdrRecordView<sHdrSummaryRecord> view(*summary);
+        polar = view.Stored(offsetof(sHdrSummaryRecord, offsetMode), 4) && view->offsetMode == 0;
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::VariableNode_iH51n0)) {
+        auto n = CNodeDefList::NewRecord();
+        MakeVariableNode(*r, n.get(), polar);
         c.nodeOfNumber[n->number] = n->id;
-        c.nodes.Adopt(n);
+        c.nodes.Adopt(std::move(n));
     }
 }
 
 void MakeRecordObservations(Conversion& c)
 {
-    const Recs stations = Records(c.header, 200);
-    const Recs records65 = Records(c.header, 65);
+    const Recs stations = Records(c.header, HdrId::DgpsSource_iH65nn);
+    const Recs records65 = Records(c.header, HdrId::Observation_iH52nn);
     bool gps = !stations.empty();
     for (sHdrEntry* r : records65)
-        gps = gps || IsGpsType(W(*r, 0));
+        gps = gps || IsGpsType(HdrRecordView<sHdrObservationRecord>(*r)->type);
     if (gps)
         for (int prn = 1; prn <= 32; ++prn) {
-            auto* n = CNodeDefList::NewRecord();
-            MakeSatelliteNode(n, prn);
-            c.nodes.Adopt(n);
+            auto n = CNodeDefList::NewRecord();
+            MakeSatelliteNode(n.get(), prn);
+            c.nodes.Adopt(std::move(n));
         }
 
-    sHdrEntry* geo = c.header.FindEntry(12, 1);
+    sHdrEntry* geo = c.header.FindEntry(HdrId::MagneticVariation_iH0101, 1);
     for (sHdrEntry* r : records65) {
-        const int type = W(*r, 0);
+        const HdrRecordView<sHdrObservationRecord> rec(*r);
+        const int type = rec->type;
         const int count = IsNumberType(type) ? 1 : IsGpsType(type) ? 32 : 0;
         for (int running = 1; running <= count; ++running) {
-            auto* o = CObsDefList::NewRecord();
-            MakeObservationFromRecord(*r, o, running);
-            ApplyCorrectionRecord(*r, o, c.header);
+            auto o = CObsDefList::NewRecord();
+            MakeObservationFromRecord(*r, o.get(), running);
+            ApplyCorrectionRecord(*r, o.get(), c.header);
             if (type == 10 && geo)
                 o->correction1 += F(*geo, 56);
-            o->fromNode = c.Mapped(W(*r, 7));
+            o->fromNode = c.Mapped(rec->fromNode);
             if (IsGpsType(type)) {
                 o->toNode = 50000 + running;
                 char name[sizeof o->name];
@@ -189,48 +192,47 @@ void MakeRecordObservations(Conversion& c)
                               GetObservationTypeName(type, FALSE, 0).GetString(), running);
                 Put(o->name, name);
             } else {
-                const int w8 = W(*r, 8), w9 = W(*r, 9);
-                if (w8 >= 1)
-                    o->toNode = c.Mapped(w8);
-                else if (w9 >= 1)
-                    o->toNode = c.Mapped(w9);
+                if (rec->toNode >= 1)
+                    o->toNode = c.Mapped(rec->toNode);
+                else if (rec->otherNode >= 1)
+                    o->toNode = c.Mapped(rec->otherNode);
                 else
                     o->toNode = 0;
             }
             if (o->stdDev <= 0.0f)
                 o->stdDev = ConvertObsStdDev(o->type, o->unitCode, 0.0);
-            c.Add(o);
+            c.Add(std::move(o));
         }
     }
 }
 
 void MakePositionObservations(Conversion& c)
 {
-    int recId = 258;
-    Recs recs = Records(c.header, 258);
+    int recId = HdrId::GnssPosition_iH6282;
+    Recs recs = Records(c.header, HdrId::GnssPosition_iH6282);
     if (recs.empty()) {
-        recId = 205;
-        recs = Records(c.header, 205);
+        recId = HdrId::GnssPosition_iH62nn;
+        recs = Records(c.header, HdrId::GnssPosition_iH62nn);
     }
     if (recs.empty()) {
-        recId = 73;
-        recs = Records(c.header, 73);
+        recId = HdrId::GnssPosition_iH620n;
+        recs = Records(c.header, HdrId::GnssPosition_iH620n);
     }
     for (sHdrEntry* r : recs) {
-        const int k = recId == 258 ? 2 : 0;
+        const int k = recId == HdrId::GnssPosition_iH6282 ? 2 : 0;
         const int sysId = c.systems.MatchThreeKeys(12, W(*r, k), W(*r, k + 1), W(*r, k + 2));
         const std::string sysName = c.SystemName(sysId);
-        const int from = c.Mapped(W(*r, recId == 258 ? 3 : 1));
+        const int from = c.Mapped(W(*r, recId == HdrId::GnssPosition_iH6282 ? 3 : 1));
         std::string label;
         int ellipsoid = 0, heightUnit = 0, heightRef = 0;
         float sd[3] = {0, 0, 0};
-        if (recId != 73) {
+        if (recId != HdrId::GnssPosition_iH620n) {
             std::vector<uint8_t> model(kHeightModelRecordSize, 0);
             const sSysDef* sys = c.System(sysId);
             if (sys && GetGnssHeightModel(c.header, model.data(), sys))
                 heightRef = GetHeightModelCode(model.data(), recId);
         }
-        if (recId == 258) {
+        if (recId == HdrId::GnssPosition_iH6282) {
             label = Text(*r, 669, 10);
             if (label.empty())
                 label = std::to_string(W(*r, 4));
@@ -239,7 +241,7 @@ void MakePositionObservations(Conversion& c)
             sd[0] = F(*r, 155 * 4);
             sd[1] = F(*r, 156 * 4);
             sd[2] = F(*r, 157 * 4);
-        } else if (recId == 205) {
+        } else if (recId == HdrId::GnssPosition_iH62nn) {
             label = Text(*r, 653, 10);
             if (label.empty())
                 label = std::to_string(W(*r, 2));
@@ -255,32 +257,31 @@ void MakePositionObservations(Conversion& c)
         }
         static const char* const names[3] = {"Latitude ", "Longitude ", "Height "};
         for (int i = 0; i < 3; ++i) {
-            auto* o = CObsDefList::NewRecord();
+            auto o = CObsDefList::NewRecord();
             const bool height = i == 2;
-            InitObservation(o, 30 + i, height ? heightUnit : 3);
+            InitObservation(o.get(), 30 + i, height ? heightUnit : 3);
             o->systemId = sysId;
             o->fromNode = from;
             o->referenceCode = height ? heightRef : ellipsoid;
             o->stdDev = sd[i];
             Put(o->name, names[i] + sysName);
             Put(o->label1, label);
-            Finish(o, 0);
-            c.Add(o);
+            Finish(o.get(), 0);
+            c.Add(std::move(o));
         }
     }
 }
 
 void MakeStationObservations(Conversion& c)
 {
-    for (sHdrEntry* r : Records(c.header, 200)) {
-        auto* station = CNodeDefList::NewRecord();
+    for (sHdrEntry* r : Records(c.header, HdrId::DgpsSource_iH65nn)) {
+        sNodeDef* station = c.nodes.Adopt(CNodeDefList::NewRecord());
         MakeDcsNode(*r, station);
-        c.nodes.Adopt(station);
         const std::string stationName = Text(*r, 8, 60);
         const std::string label = Text(*r, 88, 10);
         for (int prn = 1; prn <= 32; ++prn) {
-            auto* o = CObsDefList::NewRecord();
-            InitObservation(o, 33, 0);
+            auto o = CObsDefList::NewRecord();
+            InitObservation(o.get(), 33, 0);
             o->number = station->number;
             o->systemId = W(*r, 0);
             o->stdDev = F(*r, 84);
@@ -292,16 +293,16 @@ void MakeStationObservations(Conversion& c)
             Put(o->label1, label);
             std::snprintf(text, sizeof text, "%2d", prn);
             Put(o->label2, text);
-            Finish(o, prn);
-            c.Add(o);
+            Finish(o.get(), prn);
+            c.Add(std::move(o));
         }
     }
 }
 
-sObsDef* NewObs(int type, int unitCode, int systemId, int from, const std::string& name)
+std::unique_ptr<sObsDef> NewObs(int type, int unitCode, int systemId, int from, const std::string& name)
 {
-    auto* o = CObsDefList::NewRecord();
-    InitObservation(o, type, unitCode);
+    auto o = CObsDefList::NewRecord();
+    InitObservation(o.get(), type, unitCode);
     o->systemId = systemId;
     o->fromNode = from;
     Put(o->name, name);
@@ -310,27 +311,27 @@ sObsDef* NewObs(int type, int unitCode, int systemId, int from, const std::strin
 
 void MakeHeightAiding(Conversion& c)
 {
-    const bool squat = c.header.CountRecords(213) > 0;
-    for (sHdrEntry* r : Records(c.header, 78)) {
+    const bool squat = c.header.CountRecords(HdrId::SquatModel_iQ10n1) > 0;
+    for (sHdrEntry* r : Records(c.header, HdrId::GnssHeight_iH67n0)) {
         const int node = c.Mapped(W(*r, 2));
         const sNodeDef* n = node > 0 ? c.nodes.FindById(node) : nullptr;
         if (!n)
             continue;
         const std::string nodeName(n->name, strnlen(n->name, sizeof n->name));
         const int sys = W(*r, 3), running = W(*r, 2);
-        sObsDef* h = NewObs(40, 25, sys, node, "Height Node " + nodeName);
+        auto h = NewObs(40, 25, sys, node, "Height Node " + nodeName);
         h->stdDev = 0.0f;
-        Finish(h, running, false);
-        c.Add(h);
+        Finish(h.get(), running, false);
+        c.Add(std::move(h));
         if (squat && is_vessel_object_type(c.objects.GetObjectType(n->objectId))) {
-            sObsDef* s = NewObs(71, 25, sys, node, "Squat Node " + nodeName);
-            Finish(s, running);
+            auto s = NewObs(71, 25, sys, node, "Squat Node " + nodeName);
+            Finish(s.get(), running);
             s->stdDev = ConvertObsStdDev(71, 25, 0.0);
-            c.Add(s);
-            sObsDef* f = NewObs(72, 26, sys, node, "Froude Node " + nodeName);
-            Finish(f, running);
+            c.Add(std::move(s));
+            auto f = NewObs(72, 26, sys, node, "Froude Node " + nodeName);
+            Finish(f.get(), running);
             f->stdDev = ConvertObsStdDev(72, 26, 0.0);
-            c.Add(f);
+            c.Add(std::move(f));
         }
     }
 }
@@ -339,25 +340,25 @@ void MakeHeightAiding(Conversion& c)
 void MakeSensorObservations(Conversion& c)
 {
     auto make = [&](int type, int sysId, bool defaultStdDev, const std::function<void(sObsDef&)>& extra) {
-        auto* o = CObsDefList::NewRecord();
-        InitObservation(o, type, 0);
+        auto o = CObsDefList::NewRecord();
+        InitObservation(o.get(), type, 0);
         o->systemId = sysId;
         Put(o->name, c.SystemName(sysId));
         if (extra)
             extra(*o);
-        Finish(o, 0, defaultStdDev);
-        c.Add(o);
+        Finish(o.get(), 0, defaultStdDev);
+        c.Add(std::move(o));
     };
     auto textOr1 = [](const sHdrEntry& r, size_t at) {
         std::string t = Text(r, at, 10);
         return t.empty() ? std::string("1") : t;
     };
-    for (sHdrEntry* r : Records(c.header, 219)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Singlebeam_iH1475)) {
         const int sys = c.systems.MatchTwoKeys(1, 35, W(*r, 1), W(*r, 2));
         const sSysDef* s = c.System(sys);
         const bool magnetometer = s && s->type == 35;
-        auto* o = CObsDefList::NewRecord();
-        InitObservation(o, 50, magnetometer ? 26 : W(*r, 6));
+        auto o = CObsDefList::NewRecord();
+        InitObservation(o.get(), 50, magnetometer ? 26 : W(*r, 6));
         o->systemId = sys;
         Put(o->name, (magnetometer ? "Magnetic Field " + Text(*r, 32, 30) + " [uT]" : "Depth " + Text(*r, 32, 30)));
         Put(o->label1, Text(*r, 64, 10));
@@ -367,10 +368,10 @@ void MakeSensorObservations(Conversion& c)
         if (W(*r, 48) == 0 && o->valueR != 0.0)
             o->scaleFactor *= o->valueQ / o->valueR;
         o->fromNode = c.Numbered(W(*r, 3));
-        Finish(o, 0, false);
-        c.Add(o);
+        Finish(o.get(), 0, false);
+        c.Add(std::move(o));
     }
-    for (sHdrEntry* r : Records(c.header, 220))
+    for (sHdrEntry* r : Records(c.header, HdrId::Multibeam_iH8575))
         make(54, W(*r, 1), false, [&](sObsDef& o) {
             o.unitCode = W(*r, 19) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
@@ -379,13 +380,13 @@ void MakeSensorObservations(Conversion& c)
             o.valueQ = o.valueR = D(*r, 80);
             o.fromNode = c.Numbered(W(*r, 8));
         });
-    for (sHdrEntry* r : Records(c.header, 143))
+    for (sHdrEntry* r : Records(c.header, HdrId::P594_iQ8600))
         make(53, W(*r, 0), true, nullptr);
-    for (sHdrEntry* r : Records(c.header, 254))
+    for (sHdrEntry* r : Records(c.header, HdrId::Eventing_iQ8602))
         make(75, W(*r, 1), true, nullptr);
-    if (sHdrEntry* r = c.header.FindEntry(147, 1))
+    if (sHdrEntry* r = c.header.FindEntry(HdrId::GunController_iQ8700, 1))
         make(55, W(*r, 0), true, nullptr);
-    for (sHdrEntry* r : Records(c.header, 155))
+    for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iQ8900))
         make(62, W(*r, 0), false, nullptr);
     const std::pair<int, int> swath[] = {{238, 63}, {240, 96}, {243, 98}};
     for (const auto& [recId, type] : swath)
@@ -394,31 +395,32 @@ void MakeSensorObservations(Conversion& c)
                 const sSysDef* s = c.System(o.systemId);
                 if (!s || s->type != 20)
                     return;
-                const sHdrEntry* mb = HdrWords::FirstOf(c.header, 220, [&](const sHdrEntry& e) { return W(e, 1) == s->id; });
+                const sHdrEntry* mb = HdrWords::FirstOf(c.header, HdrId::Multibeam_iH8575,
+                                                        [&](const sHdrEntry& e) { return W(e, 1) == s->id; });
                 Put(o.label1, mb ? textOr1(*mb, 16) : std::string("1"));
             });
-    for (sHdrEntry* r : Records(c.header, 257))
+    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9004))
         make(112, W(*r, 1), true, [&](sObsDef& o) { o.fromNode = c.Mapped(W(*r, 3)); });
-    for (sHdrEntry* r : Records(c.header, 262))
+    for (sHdrEntry* r : Records(c.header, HdrId::Adcp_iH9900))
         make(113, c.systems.GetSystemOfHeaderRecord(r), true, [&](sObsDef& o) {
             Put(o.label1, textOr1(*r, 32));
             o.valueP = W(*r, 7);
             o.fromNode = c.Mapped(W(*r, 3));
         });
-    for (sHdrEntry* r : Records(c.header, 249))
+    for (sHdrEntry* r : Records(c.header, HdrId::PpsTimetag_iQ1007))
         make(110, W(*r, 1), false, [&](sObsDef& o) {
             o.unitCode = W(*r, 3);
             o.scaleFactor = UnitScale(o.unitCode);
             o.valueP = W(*r, 4);
         });
-    for (sHdrEntry* r : Records(c.header, 251))
+    for (sHdrEntry* r : Records(c.header, HdrId::PpsPulse_iQ1008))
         make(111, W(*r, 1), true, nullptr);
-    for (sHdrEntry* r : Records(c.header, 221))
+    for (sHdrEntry* r : Records(c.header, HdrId::Multitransducer_iH9175))
         make(73, W(*r, 1), false, [&](sObsDef& o) {
             o.unitCode = W(*r, 17) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
             int count = 0;
-            HdrWords::Each(c.header, 171, [&](sHdrEntry& e) {
+            HdrWords::Each(c.header, HdrId::Multitransducer_iH9102, [&](sHdrEntry& e) {
                 const int node = W(e, 0) == W(*r, 1) ? c.Numbered(W(e, 1)) : -1;
                 if (node <= 0)
                     return;
@@ -428,25 +430,27 @@ void MakeSensorObservations(Conversion& c)
             o.valueP = count;
             o.valueQ = o.valueR = D(*r, 72);
         });
-    for (sHdrEntry* r : Records(c.header, 265))
+    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9005))
         make(112, W(*r, 1), true, [&](sObsDef& o) {
             o.number = 265;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, 266, [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 1); });
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SubBottomProfiling_iQ9005n,
+                                                   [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 1); });
             if (e)
                 o.fromNode = c.Numbered(W(*e, 0));
         });
-    for (sHdrEntry* r : Records(c.header, 173))
+    for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iH9201))
         make(74, W(*r, 0), true, [&](sObsDef& o) {
             o.number = 173;
             o.unitCode = W(*r, 2) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
             o.valueP = W(*r, 8);
             o.valueQ = o.valueR = W(*r, 3);
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, 174, [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 0); });
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SideScanSonar_iH920n,
+                                                   [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 0); });
             if (e)
                 o.fromNode = c.Numbered(W(*e, 0));
         });
-    for (sHdrEntry* r : Records(c.header, 185)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Target_iQ9300)) {
         const sSysDef* sys = c.System(W(*r, 0));
         const int sysType = sys ? sys->type : 0;
         make(sysType == 32 ? 78 : 79, W(*r, 0), true, [&](sObsDef& o) {
@@ -457,21 +461,22 @@ void MakeSensorObservations(Conversion& c)
             }
         });
     }
-    for (sHdrEntry* r : Records(c.header, 207))
+    for (sHdrEntry* r : Records(c.header, HdrId::Dredging_iH9500))
         make(76, W(*r, 0), true, [&](sObsDef& o) {
             o.unitCode = 25;
             o.scaleFactor = 1.0;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, 217, [&](const sHdrEntry& x) { return W(x, 2) == W(*r, 0); });
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::Dredging_iH9501,
+                                                   [&](const sHdrEntry& x) { return W(x, 2) == W(*r, 0); });
             o.fromNode = c.Numbered(e ? W(*e, 3) : W(*r, 2));
         });
-    for (sHdrEntry* r : Records(c.header, 231))
+    for (sHdrEntry* r : Records(c.header, HdrId::Control))
         if (W(*r, 2) == 1)
             make(89, W(*r, 1), false, [&](sObsDef& o) {
                 o.scaleFactor = 1.0;
                 // The record keeps its unit as a float; the field takes its bits.
                 HdrWords::Read(*r, 8, o.unitCode);
             });
-    for (sHdrEntry* r : Records(c.header, 234)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::RawData_iH9800)) {
         const int sysId = c.systems.MatchTwoKeys(1, 1, W(*r, 1), W(*r, 2));
         const sSysDef* sys = c.System(sysId);
         const void* sb = sys ? FindSinglebeamRecord(c.header, sys, nullptr, nullptr) : nullptr;
@@ -495,16 +500,16 @@ void MakeSensorObservations(Conversion& c)
 void MakeUsblObservations(Conversion& c)
 {
     bool older = false;
-    Recs recs = Records(c.header, 260);
+    Recs recs = Records(c.header, HdrId::Usbl_iQ1682);
     if (recs.empty()) {
         older = true;
-        recs = Records(c.header, 128);
+        recs = Records(c.header, HdrId::Usbl_iQ16n0);
     }
     for (sHdrEntry* r : recs) {
         const int k1 = W(*r, older ? 0 : 1), k2 = W(*r, older ? 1 : 2);
         auto keyed = [&](const sHdrEntry& e) { return W(e, 0) == k1 && W(e, 1) == k2; };
-        const sHdrEntry* r202 = HdrWords::FirstOf(c.header, 202, keyed);
-        const sHdrEntry* r195 = HdrWords::FirstOf(c.header, 195, keyed);
+        const sHdrEntry* r202 = HdrWords::FirstOf(c.header, HdrId::UsblSystem_iH16n0, keyed);
+        const sHdrEntry* r195 = HdrWords::FirstOf(c.header, HdrId::UsblSystem_iH16n1, keyed);
         int vessel = r202 ? c.Numbered(W(*r202, 12)) : -1;
         if (vessel <= 0 && r195)
             vessel = c.Numbered(W(*r195, 2));
@@ -518,8 +523,8 @@ void MakeUsblObservations(Conversion& c)
         const int mode = r195 ? W(*r195, 3) : 0;
         static const char* const axes[3] = {"X ", "Y ", "Z "};
         for (int i = 0; i < 3; ++i) {
-            auto* o = CObsDefList::NewRecord();
-            InitObservation(o, 43 + i, r195 ? W(*r195, 15) : 0);
+            auto o = CObsDefList::NewRecord();
+            InitObservation(o.get(), 43 + i, r195 ? W(*r195, 15) : 0);
             o->systemId = sys;
             o->fromNode = vessel;
             o->toNode = other;
@@ -537,8 +542,8 @@ void MakeUsblObservations(Conversion& c)
             }
             Put(o->label1, Text(*r, older ? 12 : 16, 10));
             Put(o->label2, Text(*r, older ? 23 : 27, 10));
-            Finish(o, on ? on->number : 0);
-            c.Add(o);
+            Finish(o.get(), on ? on->number : 0);
+            c.Add(std::move(o));
         }
     }
 }
@@ -546,7 +551,7 @@ void MakeUsblObservations(Conversion& c)
 // Pitch, roll and heave of the attitude sensors.
 void MakeAttitudeObservations(Conversion& c)
 {
-    for (sHdrEntry* r : Records(c.header, 226)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::PrhSensor_iH1775)) {
         int node = W(*r, 3) > 0 ? c.Numbered(W(*r, 3)) : -1;
         if (node <= 0)
             if (const sNodeDef* origin = c.nodes.FindObjectOrigin(W(*r, 1)))
@@ -559,8 +564,8 @@ void MakeAttitudeObservations(Conversion& c)
         for (int i = 0; i < 3; ++i) {
             const int unitWord = W(*r, i < 2 ? 8 : 9);
             const int unit = unitWord == 9 ? (i < 2 ? 3 : 0) : unitWord;
-            auto* o = CObsDefList::NewRecord();
-            InitObservation(o, 46 + i, unit);
+            auto o = CObsDefList::NewRecord();
+            InitObservation(o.get(), 46 + i, unit);
             o->systemId = sys;
             o->fromNode = node;
             Put(o->name, names[i] + sensor);
@@ -579,8 +584,8 @@ void MakeAttitudeObservations(Conversion& c)
             o->valueR = D(*r, 220);
             if (i == 2)
                 o->reservedInt164 = W(*r, 48);
-            Finish(o, 0);
-            c.Add(o);
+            Finish(o.get(), 0);
+            c.Add(std::move(o));
         }
     }
 }
@@ -589,7 +594,7 @@ void MakeAttitudeObservations(Conversion& c)
 // of laybacks; their numbers are the negated numbers of the originals.
 void MakeCompanions(Conversion& c)
 {
-    std::vector<sObsDef*> added;
+    std::vector<std::unique_ptr<sObsDef>> added;
     for (const sObsDef* p : c.obs) {
         if (p->type != 91 && p->type != 97)
             continue;
@@ -602,7 +607,7 @@ void MakeCompanions(Conversion& c)
             const bool subsea = objType == 11 || objType == 12 || objType == 14;
             if (!subsea && !is_vessel_object_type(objType))
                 continue;
-            sObsDef* o = CObsDefList::NewCopy(*p);
+            auto o = CObsDefList::NewCopy(*p);
             o->type = subsea ? 51 : 88;
             if (subsea)
                 o->referenceCode = 1;
@@ -612,12 +617,12 @@ void MakeCompanions(Conversion& c)
             o->timeout = GetObsTypeDefaultTimeout(o->type);
             o->scaleFactor = UnitScale(25);
             o->number = -p->number;
-            ComputeObsDefId(o, 0);
-            added.push_back(o);
+            ComputeObsDefId(o.get(), 0);
+            added.push_back(std::move(o));
         } else {
             if (!(p->toNode > 0 && c.nodes.FindById(p->toNode)))
                 continue;
-            sObsDef* o = CObsDefList::NewCopy(*p);
+            auto o = CObsDefList::NewCopy(*p);
             o->type = 11;
             o->unitCode = 3;
             o->scaleFactor = UnitScale(3);
@@ -626,12 +631,12 @@ void MakeCompanions(Conversion& c)
             o->stdDev = d1 != 0.0f ? ConvertObsStdDev(11, 3, 0.0) * GetObsTypeDefaultStdDev(97) / d1 : 0.0f;
             o->timeout = GetObsTypeDefaultTimeout(11);
             o->number = -p->number;
-            ComputeObsDefId(o, 0);
-            added.push_back(o);
+            ComputeObsDefId(o.get(), 0);
+            added.push_back(std::move(o));
         }
     }
-    for (sObsDef* o : added)
-        c.Add(o);
+    for (auto& o : added)
+        c.Add(std::move(o));
 }
 
 // The derived system of an object: found by type and key 1, else made.
@@ -644,11 +649,11 @@ sSysDef* DerivedSystem(Conversion& c, int type, const sObjDef& obj)
             break;
         }
     if (!s) {
-        s = CSysDefList::NewRecord();
-        s->id = c.NewSystemId();
-        s->type = type;
-        s->headerKey1 = obj.id;
-        c.systems.Adopt(s);
+        auto made = CSysDefList::NewRecord();
+        made->id = c.NewSystemId();
+        made->type = type;
+        made->headerKey1 = obj.id;
+        s = c.systems.Adopt(std::move(made));
     }
     std::string name = std::string(GetSystemTypeName(type).GetString()) + " " +
                        std::string(obj.name, strnlen(obj.name, sizeof obj.name));
@@ -699,16 +704,16 @@ void MakeOffsetSystems(Conversion& c)
             const double xyz[3] = {n->x, n->y, n->z};
             const float sd[3] = {n->sdX, n->sdY, n->sdZ};
             for (int i = 0; i < 3; ++i) {
-                sObsDef* o = NewObs(37 + i, 25, sys->id, origin->id, names[i] + originName + " to " + nodeName);
+                auto o = NewObs(37 + i, 25, sys->id, origin->id, names[i] + originName + " to " + nodeName);
                 o->toNode = n->id;
                 o->stdDev = sd[i];
                 o->correction1 = xyz[i];
-                Finish(o, n->number);
-                c.Add(o);
+                Finish(o.get(), n->number);
+                c.Add(std::move(o));
             }
         }
     }
-    for (sHdrEntry* r : Records(c.header, 230)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::NodeLink)) {
         const int a = c.Numbered(W(*r, 0)), b = c.Numbered(W(*r, 1));
         if (sNodeDef* n = a > 0 ? c.nodes.FindById(a) : nullptr)
             n->linkFlags |= 1;
@@ -728,13 +733,13 @@ bool IsHeightObjectType(int t) { return t == 0 || t == 3 || t == 10; }
 sObsDef* ComputedObs(Conversion& c, int type, int unit, int sys, const sNodeDef& origin, const char* prefix,
                      const char* objName, const sObjDef& obj)
 {
-    sObsDef* o = NewObs(type, unit, sys, origin.id, std::string(prefix) + objName);
+    auto o = NewObs(type, unit, sys, origin.id, std::string(prefix) + objName);
     o->toNode = 0;
     o->number = obj.id + 10000;
-    Finish(o, 0);
+    Finish(o.get(), 0);
     o->stdDev = ConvertObsStdDev(type, unit, 0.0);
     o->number = -o->number;
-    return c.Add(o);
+    return c.Add(std::move(o));
 }
 
 void MakeComputedSystems(Conversion& c)
@@ -792,7 +797,7 @@ void ReanchorBearings(Conversion& c)
 
 void RewriteCorrectionRecords(Conversion& c)
 {
-    const Recs recs = Records(c.header, 140);
+    const Recs recs = Records(c.header, HdrId::Corrections_iH8100);
     if (recs.empty())
         return;
     CHdrSubList items;
@@ -818,7 +823,7 @@ void RewriteCorrectionRecords(Conversion& c)
             }
         items.AddTail(tmp.data(), int(tmp.Size));
     }
-    c.header.SetRecords(items, 140, 40);
+    c.header.SetRecords(items, HdrId::Corrections_iH8100, 40);
 }
 
 } // namespace
@@ -867,16 +872,18 @@ bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
 
 bool MakeVariableNodeFromRecord(const sHdrEntry& r, sNodeDef* node, bool polar)
 {
+    using Rec = sHdrVariableNodeRecord;
+    const HdrRecordView<Rec> rec(r);
     std::memset(static_cast<void*>(node), 0, sizeof *node);
-    node->number = W(r, 1);
-    Put(node->name, Text(r, 8, 60));
+    node->number = rec->number;
+    Put(node->name, rec.Text(offsetof(Rec, name), Rec::kNameReadLength));
     node->type = 4;
-    node->objectId = W(r, 7);
+    node->objectId = rec->objectNumber;
     node->referenceIndex = -1;
     node->attribute0 = 1;
     node->unitCode = 25;
     node->coordinateKind = 2;
-    const double a = F(r, 32), b = F(r, 36), sa = F(r, 44), sb = F(r, 48);
+    const double a = rec->offsetA, b = rec->offsetB, sa = rec->sdA, sb = rec->sdB;
     if (polar) {
         const double rad = b * M_PI / 180.0, s = std::sin(rad), co = std::cos(rad);
         const double sbr = sb * M_PI / 180.0;
@@ -890,8 +897,8 @@ bool MakeVariableNodeFromRecord(const sHdrEntry& r, sNodeDef* node, bool polar)
         node->sdX = float(sa);
         node->sdY = float(sb);
     }
-    node->z = F(r, 40);
-    node->sdZ = F(r, 52);
+    node->z = rec->offsetZ;
+    node->sdZ = rec->sdZ;
     return true;
 }
 
@@ -917,30 +924,33 @@ void BuildObjectDefinitionsFromHeader(const CHdrList& header, CObjDefList* objec
 {
     objects->RemoveAll();
     auto add = [&](const sHdrEntry& r, size_t numberAt) {
-        sObjDef* o = CObjDefList::NewRecord();
-        InitObjDef(o);
+        auto o = CObjDefList::NewRecord();
+        InitObjDef(o.get());
         o->id = HdrWords::Int(r, numberAt);
         Put(o->name, Text(r, 4, 35));
-        objects->Adopt(o);
+        objects->Adopt(std::move(o));
     };
-    for (int id : {166, 267, 167, 168, 169})
-        for (const sHdrEntry* e : header.Entries())
-            if (e->RecId == id && e->data())
+    for (int id : {HdrId::Object_iH021n, HdrId::Object_iH021m, HdrId::Streamer_iH022n, HdrId::GunArray_iH023n,
+                   HdrId::TowedBuoy_iH024n})
+        for (const sHdrEntry* e : header.EntriesOf(id))
+            if (e->data())
                 add(*e, 40);
-    for (const sHdrEntry* e : header.Entries())
-        if (e->RecId == 229 && e->data())
+    for (const sHdrEntry* e : header.EntriesOf(HdrId::PipeBundle))
+        if (e->data())
             add(*e, 0);
     objects->CompleteFromHeader(&header);
 }
 
 void MakeObservationFromRecord(const sHdrEntry& r, sObsDef* o, int running)
 {
-    InitObservation(o, W(r, 0), W(r, 10));
-    o->systemId = W(r, 11);
-    o->number = W(r, 1);
-    Put(o->name, Text(r, 8, 60));
-    Put(o->label1, Text(r, 79, 10));
-    Put(o->label2, Text(r, 90, 10));
+    using Rec = sHdrObservationRecord;
+    const HdrRecordView<Rec> rec(r);
+    InitObservation(o, rec->type, rec->unitCode);
+    o->systemId = rec->systemId;
+    o->number = rec->number;
+    Put(o->name, rec.Text(offsetof(Rec, name), Rec::kNameReadLength));
+    Put(o->label1, rec.Text(offsetof(Rec, label1), Rec::kLabelReadLength));
+    Put(o->label2, rec.Text(offsetof(Rec, label2), Rec::kLabelReadLength));
     ComputeObsDefId(o, running);
 }
 
@@ -948,13 +958,16 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
 {
     if (o->number <= 0)
         return;
-    const sHdrEntry* r68 = HdrWords::FirstOf(header, 68, [&](const sHdrEntry& e) { return W(e, 1) == o->number; });
+    const sHdrEntry* r68 = HdrWords::FirstOf(header, HdrId::Observation_iH54nn, [&](const sHdrEntry& e) {
+        return HdrRecordView<sHdrObservationDetailRecord>(e)->number == o->number;
+    });
     if (!r68)
         return;
-    const sHdrEntry& c = *r68;
-    const double R = D(c, 8), v16 = D(c, 16);
+    const HdrRecordView<sHdrObservationDetailRecord> c(*r68);
+    const HdrRecordView<sHdrObservationRecord> rec65(r65);
+    const double R = c->range, v16 = c->laneValue;
     double P = 0, Q = 0;
-    const int mode = W(c, 7);
+    const int mode = c->mode;
     if (mode == 0) {
         P = v16;
         Q = P != 0.0 ? R / (2 * P) : 0.0;
@@ -974,34 +987,30 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
     o->valueR = R;
     o->valueP = P;
     o->valueQ = Q;
-    int32_t sd = W(c, 14);
-    float sdf;
-    std::memcpy(&sdf, &sd, 4);
-    o->stdDev = sdf;
+    o->stdDev = c->stdDev;
     o->timeout = GetObsTypeDefaultTimeout(o->type);
     double unit = UnitScale(o->unitCode);
     if (o->type == 1 && (o->unitCode == 8 || o->unitCode == 9))
         unit *= R;
-    const double scale = D(c, 32);
+    const double scale = c->scale;
     o->scaleFactor = (scale == 0.0 ? 1.0 : scale) * unit;
     if (mode == 2)
         o->quadratic *= unit * unit;
-    o->correction1 = D(c, 40);
-    double c2 = D(c, 48);
-    for (int w = 7; w <= 9; ++w) {
-        const int number = W(r65, w);
+    o->correction1 = c->correction1;
+    double c2 = c->correction2;
+    for (const int number : {rec65->fromNode, rec65->toNode, rec65->otherNode}) {
         if (number <= 0)
             continue;
-        const sHdrEntry* r70 = HdrWords::FirstOf(
-            header, 70, [&](const sHdrEntry& e) { return W(e, 1) == number && W(e, 2) == W(r65, 11); });
+        const sHdrEntry* r70 = HdrWords::FirstOf(header, HdrId::Corrections_iH56n0, [&](const sHdrEntry& e) {
+            const HdrRecordView<sHdrNodeCorrectionRecord> k(e);
+            return k->nodeNumber == number && k->systemId == rec65->systemId;
+        });
         if (r70)
-            c2 += D(*r70, 16);
+            c2 += HdrRecordView<sHdrNodeCorrectionRecord>(*r70)->correction;
     }
     o->correction2 = c2;
-    uint8_t ref = 0;
-    HdrWords::Read(c, 62, ref);
-    if (ref != 0)
-        o->referenceCode = ref;
+    if (c->referenceCode != 0)
+        o->referenceCode = c->referenceCode;
 }
 
 void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects,

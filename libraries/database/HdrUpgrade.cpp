@@ -189,8 +189,8 @@ void CompactObjects(CHdrList& list)
         std::vector<sShapePoint> points;
     };
     std::vector<Pending> pending;
-    for (const sHdrEntry* e : EntriesOf(list, 166)) {
-        std::vector<BYTE> p = NewPayload(267);
+    for (const sHdrEntry* e : EntriesOf(list, HdrId::Object_iH021n)) {
+        std::vector<BYTE> p = NewPayload(HdrId::Object_iH021m);
         CopyBytes(*e, 0, p, 0, 4);
         CopyText(*e, 4, 35, p, 4, 36);
         CopyBytes(*e, 40, p, 40, 36);
@@ -201,10 +201,10 @@ void CompactObjects(CHdrList& list)
             CopyOut(*e, 80 + size_t(i) * 28, pt.bytes.data(), 28);
             item.points.push_back(pt);
         }
-        list.AddRecord(267, int(p.size()), p.data(), -1);
+        list.AddRecord(HdrId::Object_iH021m, int(p.size()), p.data(), -1);
         pending.push_back(std::move(item));
     }
-    RemoveAllOf(list, 166);
+    RemoveAllOf(list, HdrId::Object_iH021n);
     for (const Pending& item : pending)
         list.SetObjectShape(item.number, item.points);
 }
@@ -231,12 +231,12 @@ void ChartDatum203(const sHdrEntry& s, std::vector<BYTE>& d)
 
 void FixRecords(CHdrList& list)
 {
-    const sHdrEntry* first = list.FindEntry(125, 1);
+    const sHdrEntry* first = list.FindEntry(HdrId::Fix_iQ1xxx, 1);
     if (!first || HasLink(*first))
         return;
     const int32_t zero = 0;
-    list.AddRecord(215, 4, &zero, -1);
-    RemoveAllOf(list, 125);
+    list.AddRecord(HdrId::Fix_iQ1000, 4, &zero, -1);
+    RemoveAllOf(list, HdrId::Fix_iQ1xxx);
 }
 
 void ReferencePointOld(const sHdrEntry& s, std::vector<BYTE>& d)
@@ -296,19 +296,19 @@ void SoundVelocityTable(const sHdrEntry& s, std::vector<BYTE>& d)
 // types; a survey whose summary says so uses the depth default for the middle one.
 void VariableNodes(CHdrList& list)
 {
-    const sHdrEntry* summary = list.FindEntry(24, 1);
+    const sHdrEntry* summary = list.FindEntry(HdrId::Summary, 1);
     const bool depthDefault = summary && HdrWords::IntIs(*summary, 16, 0);
-    for (const sHdrEntry* e : EntriesOf(list, 64)) {
-        std::vector<BYTE> p = NewPayload(201);
+    for (const sHdrEntry* e : EntriesOf(list, HdrId::VariableNode_iH5166)) {
+        std::vector<BYTE> p = NewPayload(HdrId::VariableNode_iH51n0);
         for (size_t at : {0u, 4u, 28u, 32u, 36u, 40u})
             CopyBytes(*e, at, p, at, 4);
         CopyText(*e, 8, 16, p, 8, 17);
         Put<float>(p, 44, ConvertObsStdDev(37, 0, 0.0));
         Put<float>(p, 48, depthDefault ? GetObsTypeDefaultStdDev(8) : ConvertObsStdDev(38, 0, 0.0));
         Put<float>(p, 52, ConvertObsStdDev(39, 0, 0.0));
-        list.AddRecord(201, int(p.size()), p.data(), -1);
+        list.AddRecord(HdrId::VariableNode_iH51n0, int(p.size()), p.data(), -1);
     }
-    RemoveAllOf(list, 64);
+    RemoveAllOf(list, HdrId::VariableNode_iH5166);
 }
 
 // Old single-number records (raw data, eventing) become the current record
@@ -333,38 +333,40 @@ void NumberedSystems(CHdrList& list, int oldId, int newId)
 
 void SubBottom(CHdrList& list)
 {
-    for (const sHdrEntry* e : EntriesOf(list, 257)) {
+    for (const sHdrEntry* e : EntriesOf(list, HdrId::SubBottomProfiling_iQ9004)) {
         const int32_t number = Int(*e, 4);
-        if (FirstOf(list, 265, [&](const sHdrEntry& r) { return IntIs(r, 4, number); }))
+        if (FirstOf(list, HdrId::SubBottomProfiling_iQ9005, [&](const sHdrEntry& r) { return IntIs(r, 4, number); }))
             continue;
-        std::vector<BYTE> p = NewPayload(265);
+        std::vector<BYTE> p = NewPayload(HdrId::SubBottomProfiling_iQ9005);
         Put<int32_t>(p, 0, 1);
         Put(p, 4, number);
         Put(p, 8, Int(*e, 8));
         Put<int32_t>(p, 12, 1);
-        list.AddRecord(265, int(p.size()), p.data(), e->Link);
-        std::vector<BYTE> q = NewPayload(266);
+        list.AddRecord(HdrId::SubBottomProfiling_iQ9005, int(p.size()), p.data(), e->Link);
+        std::vector<BYTE> q = NewPayload(HdrId::SubBottomProfiling_iQ9005n);
         Put(q, 0, Int(*e, 12));
         Put(q, 4, number);
-        list.AddRecord(266, int(q.size()), q.data(), -1);
+        list.AddRecord(HdrId::SubBottomProfiling_iQ9005n, int(q.size()), q.data(), -1);
     }
-    RemoveAllOf(list, 257);
+    RemoveAllOf(list, HdrId::SubBottomProfiling_iQ9004);
 }
 
-sHdrEntry* FindNode(const CHdrList& list, int number)
+sHdrEntry* FindNode(CHdrList& list, int number)
 {
     const int key = Modulo10000(number);
-    return FirstOf(list, 201, [&](const sHdrEntry& r) { return Modulo10000(Int(r, 4, -1)) == key; });
+    return FirstOf(list, HdrId::VariableNode_iH51n0,
+                   [&](const sHdrEntry& r) { return Modulo10000(Int(r, 4, -1)) == key; });
 }
 
 // The reference point of the node numbered `nodeNumber`, switched to type 12.
-sHdrEntry* DredgeReferencePoint(const CHdrList& list, int nodeNumber)
+sHdrEntry* DredgeReferencePoint(CHdrList& list, int nodeNumber)
 {
     const sHdrEntry* node = FindNode(list, nodeNumber);
     if (!node)
         return nullptr;
     const int32_t object = Int(*node, 0);
-    sHdrEntry* ref = FirstOf(list, 197, [&](const sHdrEntry& r) { return IntIs(r, 0, object); });
+    sHdrEntry* ref =
+        FirstOf(list, HdrId::ReferencePoint_iH10n0, [&](const sHdrEntry& r) { return IntIs(r, 0, object); });
     if (ref && !IntIs(*ref, 4, 12))
         Write<int32_t>(*ref, 4, 12);
     return ref;
@@ -374,7 +376,7 @@ void Dredging(CHdrList& list)
 {
     for (int i = 0; i < list.GetCount(); ++i) {
         sHdrEntry* sys = list.GetAt(i);
-        if (sys->RecId != 207 || !IntIs(*sys, 4, 0))
+        if (sys->RecId != HdrId::Dredging_iH9500 || !IntIs(*sys, 4, 0))
             continue;
         Write<int32_t>(*sys, 4, 1);
         const int32_t systemNumber = Int(*sys, 0);
@@ -387,10 +389,11 @@ void Dredging(CHdrList& list)
         std::vector<const sHdrEntry*> remembered;
         for (int j = 0; j < list.GetCount(); ++j) {
             sHdrEntry* r = list.GetAt(j);
-            if ((r->RecId != 208 && r->RecId != 210) || !IntIs(*r, 4, systemNumber))
+            if ((r->RecId != HdrId::Dredging_iH9510 && r->RecId != HdrId::Dredging_iH951n) ||
+                !IntIs(*r, 4, systemNumber))
                 continue;
             Write(*r, 4, firstNumber);
-            if (r->RecId == 208 && Has(*r, 28, 32))
+            if (r->RecId == HdrId::Dredging_iH9510 && Has(*r, 28, 32))
                 PutText(r->data() + 28, 32, text);
             if (second)
                 remembered.push_back(r);
@@ -405,32 +408,32 @@ void Dredging(CHdrList& list)
             if (!copy || c->RecId != recId)
                 continue;
             Write(*c, 4, secondNumber);
-            if (recId == 208 && Has(*c, 28, 32))
+            if (recId == HdrId::Dredging_iH9510 && Has(*c, 28, 32))
                 PutText(c->data() + 28, 32, text + "(2)");
         }
     }
 }
 
-sHdrEntry* FirstObservationDetail(const CHdrList& list, int32_t number)
+sHdrEntry* FirstObservationDetail(CHdrList& list, int32_t number)
 {
-    return FirstOf(list, 68, [&](const sHdrEntry& r) { return IntIs(r, 4, number); });
+    return FirstOf(list, HdrId::Observation_iH54nn, [&](const sHdrEntry& r) { return IntIs(r, 4, number); });
 }
 
 void ObservationType60(CHdrList& list)
 {
-    if (FirstOf(list, 65, [](const sHdrEntry& r) { return IntIs(r, 0, 60) && HasLink(r); }))
+    if (FirstOf(list, HdrId::Observation_iH52nn, [](const sHdrEntry& r) { return IntIs(r, 0, 60) && HasLink(r); }))
         return;
     for (int i = 0; i < list.GetCount(); ++i) {
         sHdrEntry* obs = list.GetAt(i);
-        if (obs->RecId != 65 || !IntIs(*obs, 0, 60))
+        if (obs->RecId != HdrId::Observation_iH52nn || !IntIs(*obs, 0, 60))
             continue;
         if (const sHdrEntry* node = FindNode(list, Int(*obs, 32))) {
-            std::vector<BYTE> p = NewPayload(78);
+            std::vector<BYTE> p = NewPayload(HdrId::GnssHeight_iH67n0);
             Put(p, 4, Int(*node, 0));
             Put(p, 8, Int(*node, 4));
             Put(p, 12, Int(*obs, 44));
             CopyText(*node, 8, 16, p, 24, 17);
-            list.AddRecord(78, int(p.size()), p.data(), -1);
+            list.AddRecord(HdrId::GnssHeight_iH67n0, int(p.size()), p.data(), -1);
             obs = list.GetAt(i); // the list may have moved its entries
         }
         Write<int32_t>(*obs, 0, 97);
@@ -441,7 +444,7 @@ void ObservationType60(CHdrList& list)
 
 void ObservationPairs(CHdrList& list)
 {
-    for (const sHdrEntry* obs : EntriesOf(list, 65)) {
+    for (const sHdrEntry* obs : EntriesOf(list, HdrId::Observation_iH52nn)) {
         sHdrEntry* d = FirstObservationDetail(list, Int(*obs, 4));
         if (!d)
             continue;
@@ -462,7 +465,7 @@ void ObservationPairs(CHdrList& list)
 
 void QualityRecords(CHdrList& list)
 {
-    const std::vector<const sHdrEntry*> all = EntriesOf(list, 129);
+    const std::vector<const sHdrEntry*> all = EntriesOf(list, HdrId::Quality_iQ55nn);
     CHdrSubList items;
     const sHdrEntry* moved = nullptr;
     for (const sHdrEntry* e : all) {
@@ -478,7 +481,7 @@ void QualityRecords(CHdrList& list)
         return;
     const int32_t words[2] = {Int(*moved, 0), 1};
     items.AddTail(words, 8);
-    list.SetRecords(items, 129, 8);
+    list.SetRecords(items, HdrId::Quality_iQ55nn, 8);
 }
 
 } // namespace
@@ -536,7 +539,7 @@ BOOL SetCurrentVersion(CHdrList& list, BOOL force)
 double GetMetaDataVersion(const CHdrList& list)
 {
     std::string text;
-    if (const sHdrEntry* e = list.FindEntry(233, 1); e && e->data() && e->Size > 608) {
+    if (const sHdrEntry* e = list.FindEntry(HdrId::MetaData, 1); e && e->data() && e->Size > 608) {
         const char* s = reinterpret_cast<const char*>(e->data()) + 608;
         text.assign(s, strnlen(s, e->Size - 608));
     }
@@ -582,34 +585,34 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
     const bool withoutEvents = !hasEventBlock || mode == 2;
 
     ApplySurveyUnit(list);
-    Convert(list, 1, 176, LineNames, false);
-    Convert(list, 25, 166, Outline<76>, false);
+    Convert(list, HdrId::LineName_iHxxxx, HdrId::LineName_iH0000, LineNames, false);
+    Convert(list, HdrId::Object_iH021x, HdrId::Object_iH021n, Outline<76>, false);
     if (withoutEvents)
         CompactObjects(list);
-    Convert(list, 26, 167, Outline<68>, false);
-    Convert(list, 27, 168, Outline<64>, false);
-    Convert(list, 28, 169, Outline<60>, false);
-    Convert(list, 14, 206, DatumShift, false);
-    Convert(list, 203, 228, ChartDatum203, false);
+    Convert(list, HdrId::Streamer_iH022x, HdrId::Streamer_iH022n, Outline<68>, false);
+    Convert(list, HdrId::GunArray_iH023x, HdrId::GunArray_iH023n, Outline<64>, false);
+    Convert(list, HdrId::TowedBuoy_iH024x, HdrId::TowedBuoy_iH024n, Outline<60>, false);
+    Convert(list, HdrId::DatumShift_iHx12x, HdrId::DatumShift_iH0120, DatumShift, false);
+    Convert(list, HdrId::ChartDatum_iQ1474, HdrId::ChartDatum_iQ0140, ChartDatum203, false);
     FixRecords(list);
-    Convert(list, 29, 197, ReferencePointOld, false);
-    Convert(list, 182, 197, ReferencePointMid, false);
-    Convert(list, 162, 213, SquatModel, false);
-    Convert(list, 163, 214, SquatTable, false);
-    Convert(list, 35, 193, SoundVelocity, false);
-    Convert(list, 36, 194, SoundVelocityTable, false);
+    Convert(list, HdrId::ReferencePoint_iH10xx, HdrId::ReferencePoint_iH10n0, ReferencePointOld, false);
+    Convert(list, HdrId::ReferencePoint_iH10x0, HdrId::ReferencePoint_iH10n0, ReferencePointMid, false);
+    Convert(list, HdrId::SquatModel_iQ10x1, HdrId::SquatModel_iQ10n1, SquatModel, false);
+    Convert(list, HdrId::SquatModel_iQ10x2, HdrId::SquatModel_iQ10n2, SquatTable, false);
+    Convert(list, HdrId::SoundVelocity_iH15x0, HdrId::SoundVelocity_iH1500, SoundVelocity, false);
+    Convert(list, HdrId::SoundVelocity_iH15x1, HdrId::SoundVelocity_iH1501, SoundVelocityTable, false);
     VariableNodes(list);
     if (withoutEvents)
-        ApplyEventFormat(list, 260, Convert(list, 128, 260, Usbl, true));
+        ApplyEventFormat(list, HdrId::Usbl_iQ1682, Convert(list, HdrId::Usbl_iQ16n0, HdrId::Usbl_iQ1682, Usbl, true));
     if (!withoutEvents)
-        Convert(list, 73, 205, Gnss73To205, true);
+        Convert(list, HdrId::GnssPosition_iH620n, HdrId::GnssPosition_iH62nn, Gnss73To205, true);
     if (withoutEvents) {
-        bool anyLink = Convert(list, 73, 258, GnssFrom73, true);
-        anyLink = Convert(list, 205, 258, GnssFrom205, true) || anyLink;
-        ApplyEventFormat(list, 258, anyLink);
+        bool anyLink = Convert(list, HdrId::GnssPosition_iH620n, HdrId::GnssPosition_iH6282, GnssFrom73, true);
+        anyLink = Convert(list, HdrId::GnssPosition_iH62nn, HdrId::GnssPosition_iH6282, GnssFrom205, true) || anyLink;
+        ApplyEventFormat(list, HdrId::GnssPosition_iH6282, anyLink);
     }
-    NumberedSystems(list, 157, 238);
-    NumberedSystems(list, 177, 254);
+    NumberedSystems(list, HdrId::RawData_iQ9000, HdrId::RawData_iQ9001);
+    NumberedSystems(list, HdrId::EventingOld_iQ8601, HdrId::Eventing_iQ8602);
     SubBottom(list);
     Dredging(list);
     ObservationType60(list);
@@ -617,12 +620,24 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
     ApplyEllipsoidUnits(list);
     AddDefaultDatumShift(list);
     UpgradeProjection(list);
-    if (list.CountRecords(228) > 0)
+    if (list.CountRecords(HdrId::ChartDatum_iQ0140) > 0)
         NormaliseChartDatum(list);
     CompleteDatumShifts(list);
     QualityRecords(list);
 }
 
-} // namespace HdrUpgrade
+BOOL LoadUpgraded(CHdrList& list, CFile& file, BOOL report, int mode)
+{
+    // Loaded and upgraded apart from the caller's list, which changes only when
+    // both succeed.
+    CHdrList loaded;
+    bool hasEventBlock = false;
+    if (!loaded.Load(file, report, &hasEventBlock))
+        return FALSE;
+    if (mode != 0)
+        UpgradeList(loaded, hasEventBlock, mode);
+    list.Swap(loaded);
+    return TRUE;
+}
 
-void InstallHdrListUpgrade() { CHdrList::SetUpgradeHook(&HdrUpgrade::UpgradeList); }
+} // namespace HdrUpgrade

@@ -29,7 +29,8 @@ BOOL ApplySurveyUnit(const CHdrList& list);
 // Runs every upgrade step on a loaded list.
 void UpgradeList(CHdrList& list, bool hasEventBlock, int mode);
 
-} // namespace HdrUpgrade
+// Loads the header list of a database file (CHdrList::Load) and, for a mode
+// other than 0, runs the upgrade on it. The list changes only on success.
+BOOL LoadUpgraded(CHdrList& list, CFile& file, BOOL report, int mode);
 
-// Installs HdrUpgrade::UpgradeList as the list's post-load hook.
-void InstallHdrListUpgrade();
+} // namespace HdrUpgrade

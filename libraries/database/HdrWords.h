@@ -59,25 +59,31 @@ inline void CopyOut(const sHdrEntry& e, size_t offset, void* target, size_t leng
     std::memcpy(target, e.data() + offset, n);
 }
 
-// Calls f(entry) for every entry of the id, in list order, until f returns true;
-// returns the entry that stopped the walk.
-template <class F>
-inline sHdrEntry* FirstOf(const CHdrList& list, int recId, F f)
+// The first entry of the id, in list order, for which f(entry) is true; the
+// entry is as const as the list.
+template <class F> inline const sHdrEntry* FirstOf(const CHdrList& list, int recId, F f)
 {
-    for (int i = 0; i < list.GetCount(); ++i) {
-        sHdrEntry* e = const_cast<CHdrList&>(list).GetAt(i);
-        if (e && e->RecId == recId && e->data() && f(*e))
+    for (const sHdrEntry* e : list.EntriesOf(recId))
+        if (e->data() && f(*e))
             return e;
-    }
     return nullptr;
 }
 
-template <class F>
-inline void Each(CHdrList& list, int recId, F f)
+template <class F> inline sHdrEntry* FirstOf(CHdrList& list, int recId, F f)
 {
-    for (int i = 0; i < list.GetCount(); ++i) {
-        sHdrEntry* e = list.GetAt(i);
-        if (e && e->RecId == recId && e->data())
+    for (sHdrEntry* e : list.EntriesOf(recId))
+        if (e->data() && f(*e))
+            return e;
+    return nullptr;
+}
+
+// Calls f(entry) for every entry of the id, in list order. The entries are
+// fetched afresh at each step, so f may add records.
+template <class List, class F> inline void Each(List& list, int recId, F f)
+{
+    for (size_t i = 0; i < list.EntriesOf(recId).size(); ++i) {
+        auto* e = list.EntriesOf(recId)[i];
+        if (e->data())
             f(*e);
     }
 }

@@ -72,10 +72,9 @@ int CHeightDefList::ReadOldBlocks(CFile& file, int blockType, CObjDefList* objec
         if (end - file.GetPosition() < size || !DefListDetail::ReadExact(file, old.data(), size))
             return 0;
         const uint8_t* rec = old.data();
-        sHeightDef* def = NewRecord();
+        sHeightDef* def = Adopt(NewRecord());
         def->systemId = WordAt(rec, 0);
         def->enabled = WordAt(rec, 4);
-        Adopt(def);
 
         sObjDef* obj = objects ? objects->FindObjectOfSystem(def->systemId, observations, nodes) : nullptr;
         if (!obj)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "libraries/database/HdrRecordIds.h"
 #include "libraries/core/RUXTime.h"
 #include "libraries/util/StringFunctions.h"
 
@@ -261,10 +262,10 @@ bool EqualHeightModels(const void* a, const void* b)
 int GetHeightModelCode(const void* model, int recId)
 {
     if (Get<double>(model, kValue1) != 0.0 || IsPredefinedLevelModel(Get<int32_t>(model, kLevelModel)))
-        return recId == 204 ? 5 : 2;
+        return recId == HdrId::FixedNode_iH5000 ? 5 : 2;
     if (IsPredefinedGeoidModel(Get<int32_t>(model, kGeoidModel)))
-        return recId == 204 ? 0 : 1;
-    return recId == 204 ? 4 : 0;
+        return recId == HdrId::FixedNode_iH5000 ? 0 : 1;
+    return recId == HdrId::FixedNode_iH5000 ? 4 : 0;
 }
 
 int GetDatumCode(const int* word) { return (!word || *word == -1) ? 0 : *word; }

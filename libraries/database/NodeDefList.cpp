@@ -90,22 +90,22 @@ void CNodeDefList::Assign(const CNodeDefView* source, BOOL keep)
     if (!source || (source == this && !keep))
         return;
     // Copies first: the source may be this list or a view into it.
-    std::vector<sNodeDef*> copies = CopiesOf(*source);
+    Records copies = CopiesOf(*source);
     if (!keep)
         RemoveAll();
-    m_items.insert(m_items.end(), copies.begin(), copies.end());
+    AppendAll(std::move(copies));
 }
 
 void CNodeDefList::AssignObjectNodes(int objectId, const CNodeDefList* source, BOOL keep)
 {
-    std::vector<sNodeDef*> copies;
+    Records copies;
     if (source)
         for (const sNodeDef* n : *source)
             if (n->objectId == objectId)
                 copies.push_back(NewCopy(*n));
     if (!keep)
         RemoveAll();
-    m_items.insert(m_items.end(), copies.begin(), copies.end());
+    AppendAll(std::move(copies));
 }
 
 int CNodeDefList::ReadBlock(CFile& file)
@@ -175,20 +175,23 @@ BOOL CNodeDefList::ViewNodesOfObject(CNodeDefView* target, int objectId, const C
     return any;
 }
 
-sNodeDef* CNodeDefList::FindByAltId(int number)
-{
-    return const_cast<sNodeDef*>(static_cast<const CNodeDefList*>(this)->FindByAltId(number));
-}
-
-const sNodeDef* CNodeDefList::FindByAltId(int number) const
+namespace {
+sNodeDef* NodeOfNumber(const CNodeDefList& list, int number)
 {
     if (number <= 0)
         return nullptr;
-    for (const sNodeDef* n : *this)
+    for (sNodeDef* n : list)
         if (n->number == number)
             return n;
     return nullptr;
 }
+
+sNodeDef* OriginOf(const CNodeDefList& list, int objectId);
+} // namespace
+
+sNodeDef* CNodeDefList::FindByAltId(int number) { return NodeOfNumber(*this, number); }
+
+const sNodeDef* CNodeDefList::FindByAltId(int number) const { return NodeOfNumber(*this, number); }
 
 int CNodeDefList::GetNodeIdByNumber(int number) const
 {
@@ -223,18 +226,19 @@ BOOL CNodeDefList::IsNodeAtOrigin(int nodeId) const
     return n && AtOrigin(*n);
 }
 
-sNodeDef* CNodeDefList::FindObjectOrigin(int objectId)
+namespace {
+sNodeDef* OriginOf(const CNodeDefList& list, int objectId)
 {
-    return const_cast<sNodeDef*>(static_cast<const CNodeDefList*>(this)->FindObjectOrigin(objectId));
-}
-
-const sNodeDef* CNodeDefList::FindObjectOrigin(int objectId) const
-{
-    for (const sNodeDef* n : *this)
+    for (sNodeDef* n : list)
         if (n->objectId == objectId && AtOrigin(*n))
             return n;
     return nullptr;
 }
+} // namespace
+
+sNodeDef* CNodeDefList::FindObjectOrigin(int objectId) { return OriginOf(*this, objectId); }
+
+const sNodeDef* CNodeDefList::FindObjectOrigin(int objectId) const { return OriginOf(*this, objectId); }
 
 const sNodeDef* CNodeDefList::FindReferenceNode(int nodeId, const CObjDefList* objects) const
 {

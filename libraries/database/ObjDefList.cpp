@@ -211,7 +211,9 @@ int CObjDefList::ReadBlock(CFile& file, BOOL peek)
     uint64_t start, end;
     if (!DefListDetail::ReadBlockHeader(file, type, start, end))
         return 0;
+    // The records join the list only when the whole block has been read.
     std::vector<uint8_t> old;
+    Records read;
     while (file.GetPosition() < end) {
         int version = 2;
         size_t size = kObjDefVersion2Size;
@@ -239,23 +241,24 @@ int CObjDefList::ReadBlock(CFile& file, BOOL peek)
         old.resize(size);
         if (!Read(file, old.data(), size))
             return 0;
-        sObjDef* r = NewRecord();
+        auto r = NewRecord();
         switch (version) {
         case 5:
-            std::memcpy(static_cast<void*>(r), old.data(), sizeof *r);
+            std::memcpy(static_cast<void*>(r.get()), old.data(), sizeof *r);
             break;
         case 4:
-            ConvertObjDefVersion4(r, old.data());
+            ConvertObjDefVersion4(r.get(), old.data());
             break;
         case 3:
-            ConvertObjDefVersion3(r, old.data());
+            ConvertObjDefVersion3(r.get(), old.data());
             break;
         default:
-            ConvertObjDefVersion2(r, old.data());
+            ConvertObjDefVersion2(r.get(), old.data());
             break;
         }
-        Adopt(r);
+        read.push_back(std::move(r));
     }
+    AppendAll(std::move(read));
     return 1;
 }
 
@@ -285,7 +288,7 @@ sObjDef* CObjDefList::FindObjectOfNode(int nodeId, const CNodeDefList* nodes) co
     if (nodeId <= 0 || !nodes)
         return nullptr;
     const sNodeDef* n = nodes->FindById(nodeId);
-    return n ? const_cast<sObjDef*>(FindById(n->objectId)) : nullptr;
+    return n ? FindIn(n->objectId) : nullptr;
 }
 
 sObjDef* CObjDefList::FindObjectOfSystem(int systemId, const CObsDefList* observations, const CNodeDefList* nodes) const
@@ -297,7 +300,7 @@ sObjDef* CObjDefList::FindObjectOfSystem(int systemId, const CObsDefList* observ
             continue;
         const sNodeDef* n = nodes->FindById(o->fromNode);
         if (n && !IsFixedPositionType(n->type))
-            return const_cast<sObjDef*>(FindById(n->objectId));
+            return FindIn(n->objectId);
     }
     return nullptr;
 }
@@ -656,7 +659,7 @@ int CObjDefList::ReadSettings(CFile& file, BOOL hasVersion, const ObjTideImport&
         int32_t id = 0;
         if (!Read(file, &id, 4))
             return 0;
-        sObjDef* target = const_cast<sObjDef*>(FindById(id));
+        sObjDef* target = FindIn(id);
         sObjDef scratch;
         InitObjDef(&scratch);
         sObjDef& r = target ? *target : scratch;

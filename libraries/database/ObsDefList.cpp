@@ -121,13 +121,12 @@ template <class Pred> void CObsDefList::CopyIf(CObsDefList* target, Pred pred) c
     if (!target)
         return;
     // Copies first: the target may be this list.
-    std::vector<sObsDef*> copies;
+    Records copies;
     for (const sObsDef* o : *this)
         if (pred(*o))
             copies.push_back(NewCopy(*o));
     target->RemoveAll();
-    for (sObsDef* c : copies)
-        target->Adopt(c);
+    target->AppendAll(std::move(copies));
 }
 
 sObsDef* CObsDefList::FindByAltId(int number) const

@@ -164,25 +164,26 @@ bool CChildProcess::IsEventSet(int index, DWORD timeout)
     return WaitEvent(index, timeout, &result) && result == WAIT_OBJECT_0;
 }
 
-void CChildProcess::SendCommand(int code)
+bool CChildProcess::SendCommand(int code)
 {
     // Numbered before the lock: a command that could not be written leaves
     // the module answering an older number, and the wait times out.
     if (++m_sequence == 0)
         m_sequence = 1;
     if (!m_parent)
-        return;
+        return false;
     BufferLock lock(*m_settings);
     if (!lock.Locked())
-        return;
+        return false;
     Rux::MultiIPCBuffer& buffer = m_settings->GetBuffer();
     if (buffer.GetBlockCount() == 0 || buffer.GetRecordSize(0) != kCommandRecordSize || buffer.GetCapacity(0) < 1)
-        return;
+        return false;
     sModuleCommandRecord record{};
     record.code = code;
     record.sequence = m_sequence;
     std::memcpy(buffer.GetRecordData(0, 0), &record, sizeof record);
     buffer.SetRecordCount(0, 1);
+    return true;
 }
 
 int CChildProcess::ReadCommand()

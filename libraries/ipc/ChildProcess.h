@@ -92,8 +92,10 @@ public:
     bool IsEventSet(int index, DWORD timeout);
 
     // Controller: writes the command record under the exclusive lock; nothing
-    // is written when the lock fails.
-    void SendCommand(int code);
+    // is written when the lock fails. False when the command was not written
+    // (no controller side, the lock failed, or the buffer holds no command
+    // block).
+    bool SendCommand(int code);
     // Module: the command code of the record, CMD_UNDEFINED when the buffer
     // cannot be locked (no command yet) or holds no proper command record.
     int ReadCommand();

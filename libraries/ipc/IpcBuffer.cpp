@@ -108,7 +108,9 @@ int CIpcBuffer::ReadRecord(int b, int r, void* dst)
     const Rux::MultiIPCBuffer& buffer = *m_buffer;
     const uint32_t i = Index(b);
     std::memcpy(dst, buffer.GetRecordData(i, r >= 1 ? r - 1 : UINT32_MAX), buffer.GetRecordSize(i));
-    return 1;
+    // The slot exists (or the read above threw); whether it holds a record the
+    // writer put there is the records-in-use count's to say.
+    return uint32_t(r) <= buffer.GetRecordCount(i) ? 1 : 0;
 }
 
 int CIpcBuffer::WriteRecord(int b, int r, const void* src)

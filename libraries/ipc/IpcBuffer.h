@@ -29,6 +29,10 @@ public:
     BOOL Unlock();
     BOOL IsAvailable();
 
+    // Copies record r of block b (the block's record size in bytes). 1 when the
+    // record is one of the block's records in use, 0 when it lies beyond them
+    // (the slot's bytes are copied all the same); throws std::out_of_range for
+    // a block or record slot that does not exist.
     int ReadRecord(int b, int r, void* dst);
     int WriteRecord(int b, int r, const void* src);
     int WriteRecordGrow(int b, int r, const void* src, UINT length);

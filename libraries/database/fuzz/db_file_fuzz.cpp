@@ -1,11 +1,13 @@
 // Arbitrary bytes as a survey database: walk the blocks, load the header list
-// and the history, describe the file.
+// (as it is, and upgraded as an older template is) and the history, describe
+// the file.
 #include <cstdint>
 #include <vector>
 
 #include "libraries/core/QLog.h"
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HdrUpgrade.h"
 #include "libraries/database/HisList.h"
 #include "platform/mfc/MemFile.h"
 
@@ -20,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<BYTE> after;
         DbReadBlocksAfterEvents(file, after);
         CHdrList list;
-        list.Load(file, FALSE, 0);
+        list.Load(file, FALSE);
+        // Every upgrade step runs on what the file holds, with and without
+        // its event block's say.
+        CHdrList upgraded;
+        if (HdrUpgrade::LoadUpgraded(upgraded, file, FALSE, 1))
+            HdrUpgrade::UpgradeList(upgraded, false, 1);
         CHisList history;
         history.Load(file);
         std::vector<CString> lines;

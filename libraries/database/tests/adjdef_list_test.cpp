@@ -53,10 +53,8 @@ TEST(AdjDefList, PrioritiesNormalisedAndFound)
 TEST(AdjDefList, BlockRoundTripDropsUnknownObservations)
 {
     CObsDefList observations;
-    sObsDef* kept = CObsDefList::NewCopy(Obs(1000001, 1, 1, 0, 0));
-    sObsDef* gone = CObsDefList::NewCopy(Obs(1000002, 1, 1, 0, 0));
-    observations.Adopt(kept);
-    observations.Adopt(gone);
+    sObsDef* kept = observations.Adopt(CObsDefList::NewCopy(Obs(1000001, 1, 1, 0, 0)));
+    sObsDef* gone = observations.Adopt(CObsDefList::NewCopy(Obs(1000002, 1, 1, 0, 0)));
     CAdjDefList list;
     CAdjustDef* a = NewAdj(1, 0, 0);
     a->AddEntry(kept, nullptr);
@@ -167,11 +165,9 @@ TEST(AdjDefList, ReferencePointSharedByAll)
 TEST(AdjDefList, OlderListConvertsPositionSdOnce)
 {
     CObsDefList observations;
-    sObsDef* pos = CObsDefList::NewCopy(Obs(30000001, 3, 30, 0, 0));
-    sObsDef* height = CObsDefList::NewCopy(Obs(32000001, 3, 32, 0, 0));
+    sObsDef* pos = observations.Adopt(CObsDefList::NewCopy(Obs(30000001, 3, 30, 0, 0)));
+    sObsDef* height = observations.Adopt(CObsDefList::NewCopy(Obs(32000001, 3, 32, 0, 0)));
     height->unitCode = 1; // feet
-    observations.Adopt(pos);
-    observations.Adopt(height);
     CAdjDefList list;
     CAdjustDef* a = NewAdj(1, 0, 0);
     a->AddEntry(pos, nullptr);

@@ -25,10 +25,9 @@ struct AdjFixture : ::testing::Test {
 
     sObsDef* AddObs(int id, int system, int type, int from, int to)
     {
-        sObsDef* o = CObsDefList::NewCopy(Obs(id, system, type, from, to));
+        sObsDef* o = observations.Adopt(CObsDefList::NewCopy(Obs(id, system, type, from, to)));
         o->stdDev = 0.5f;
         o->timeout = 3.0f;
-        observations.Adopt(o);
         return o;
     }
     void SetUp() override

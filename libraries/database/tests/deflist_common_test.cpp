@@ -169,7 +169,7 @@ TEST(DefList, DamagedBlocksStopTheRead)
     partial.resize(sizeof(sObsDef) + 17);
     const Case cases[] = {
         {"length past the end of the file", 40, two, 100000, 0, 0},
-        {"trailing partial record", 40, partial, -1, 0, 1},
+        {"trailing partial record", 40, partial, -1, 0, 0}, // a failed read adds nothing
         {"unknown block type", 41, two, -1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -221,6 +221,21 @@ TEST(DefListIpc, ListsTravelThroughSharedMemory)
     EXPECT_EQ(buffer.GetBuffer().GetRecordCount(2), 0u);
 
     EXPECT_THROW(back.ReadFromIpc(buffer, 9), std::out_of_range);
+    EXPECT_EQ(back.GetCount(), 3); // the failed read added nothing
+
+    // Five records do not fit a block of four: nothing is written, and the
+    // block keeps the three records it held.
+    CObsDefList five = ThreeObservations();
+    for (int i = 0; i < 2; ++i) {
+        auto o = *five.GetAt(i);
+        o.id += 100;
+        Add(five, o);
+    }
+    EXPECT_EQ(five.WriteToIpc(buffer, 1), 0);
+    EXPECT_EQ(buffer.GetBuffer().GetRecordCount(0), 3u);
+    CObsDefList still;
+    still.ReadFromIpc(buffer, 1);
+    EXPECT_EQ(still.Compare(obs), 0);
     ASSERT_TRUE(buffer.Unlock());
 }
 

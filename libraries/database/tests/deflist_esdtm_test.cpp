@@ -31,12 +31,11 @@ sEsDtmDef EsDtm(int systemId)
 TEST(EsDtmDef, NewRecord)
 {
     CEsDtmDefList list;
-    sEsDtmDef* r = CEsDtmDefList::NewRecord();
+    auto r = CEsDtmDefList::NewRecord();
     EXPECT_EQ(r->recordSize, 768);
     EXPECT_EQ(r->version, 1);
     for (size_t i = 8; i < sizeof r->bytes; ++i)
         ASSERT_EQ(r->bytes[i], 0) << i;
-    delete r;
 }
 
 TEST(EsDtmDef, LayoutFollowsTheBuild)

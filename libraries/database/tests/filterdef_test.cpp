@@ -443,7 +443,8 @@ TEST(FiltDefList, BlockRoundTrip)
 TEST(FiltDefList, CurrentBlockLayouts)
 {
     // A full record as stored: the 3.1 layout is taken byte for byte, the 3.0
-    // layout rebuilds its first 120 bytes, low byte 4 ends the read.
+    // layout rebuilds its first 120 bytes, low byte 4 ends the read (and a read
+    // that ends early adds nothing).
     sFiltDef stored = Filter(4, 9);
     stored.dynamicModel = 12;
     stored.options = 0x110F;
@@ -457,7 +458,7 @@ TEST(FiltDefList, CurrentBlockLayouts)
         int result;
         int count;
     };
-    for (const Case c : {Case{259, 1, 2}, Case{3, 1, 2}, Case{3 | (2 << 8), 1, 2}, Case{4, 0, 1}, Case{260, 0, 1}}) {
+    for (const Case c : {Case{259, 1, 2}, Case{3, 1, 2}, Case{3 | (2 << 8), 1, 2}, Case{4, 0, 0}, Case{260, 0, 0}}) {
         SCOPED_TRACE(c.version);
         Bytes second = current;
         PutAt(second, 4, c.version);
@@ -469,9 +470,9 @@ TEST(FiltDefList, CurrentBlockLayouts)
         CFiltDefList list;
         EXPECT_EQ(list.ReadBlock(*in, TRUE), c.result);
         ASSERT_EQ(list.GetCount(), c.count);
-        EXPECT_EQ(RecordBytes(*list.GetAt(0)), current);
         if (c.count < 2)
             continue;
+        EXPECT_EQ(RecordBytes(*list.GetAt(0)), current);
         const sFiltDef& r = *list.Find(4, 10);
         EXPECT_EQ(r.version, 259);
         if (c.version == 259) {
@@ -618,11 +619,14 @@ TEST(FiltDefList, DamagedBlocksStopTheRead)
     shortOld.insert(shortOld.end(), old.begin(), old.end());
     for (const Case& c : {Case{"record cut short", cut, 1}, Case{"header cut short", shortHead, 1},
                           Case{"older record cut short", shortOld, 1}}) {
+        // The list keeps what it held before, and nothing of the damaged block.
         FilterFile f;
         auto in = f.Open(BlockImage(32, c.payload));
         CFiltDefList list;
+        Add(list, Filter(7, 7));
         EXPECT_EQ(list.ReadBlock(*in, TRUE), 0) << c.what;
-        EXPECT_EQ(list.GetCount(), c.count) << c.what;
+        ASSERT_EQ(list.GetCount(), c.count) << c.what;
+        EXPECT_EQ(RecordBytes(*list.GetAt(0)), RecordBytes(Filter(7, 7))) << c.what;
     }
     FilterFile f;
     auto in = f.Open(BlockImage(20, Bytes(135, 0)));
@@ -686,7 +690,7 @@ TEST(ObsFiltDefList, BlockRoundTripAndCutRecords)
     auto in = f.Open(BlockImage(19, data));
     CObsFiltDefList back;
     EXPECT_EQ(back.ReadBlock(*in), 0);
-    EXPECT_EQ(back.GetCount(), 1);
+    EXPECT_EQ(back.GetCount(), 0); // the whole record before the cut one stays out too
 }
 
 TEST(FilterDefIpc, ListsTravelThroughSharedMemory)

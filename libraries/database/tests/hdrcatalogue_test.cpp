@@ -211,3 +211,12 @@ TEST(HdrCatalogue, GeodeticRecordsAndGrouping)
     const auto geo = GroupGeodeticHdrRecords(list);
     EXPECT_EQ(geo.size(), 1u);
 }
+
+TEST(HdrCatalogue, NamedIdsAgreeWithTheTable)
+{
+    // The named ids are generated from the table; a table edited without
+    // regenerating them shows here as a code that no longer matches.
+    for (const HdrId::NamedId& named : HdrId::kNamedIds)
+        EXPECT_STREQ(GetHdrRecordName(named.id, TRUE), named.code) << named.id;
+    EXPECT_EQ(std::size(HdrId::kNamedIds), size_t(kHdrRecordIdCount));
+}

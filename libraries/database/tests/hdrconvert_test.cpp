@@ -7,6 +7,7 @@
 #include <string>
 
 #include "libraries/database/EnumTexts.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrToDefs.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -23,16 +24,25 @@ using deftest::Words;
 
 void PutText(Bytes& b, size_t offset, const char* text) { std::memcpy(b.data() + offset, text, std::strlen(text)); }
 
+template <class T> Bytes BytesOf(const T& record)
+{
+    Bytes b(sizeof record);
+    std::memcpy(b.data(), &record, sizeof record);
+    return b;
+}
+
 // Observation record 65: type, number, name, units, system and node numbers.
 Bytes Obs65(int type, int number, const char* name, int from, int to, int system = 7, int unit = 0)
 {
-    Bytes b = Words({type, number}, 104);
-    PutText(b, 8, name);
-    PutAt(b, 28, int32_t(from));
-    PutAt(b, 32, int32_t(to));
-    PutAt(b, 40, int32_t(unit));
-    PutAt(b, 44, int32_t(system));
-    return b;
+    sHdrObservationRecord r{};
+    r.type = type;
+    r.number = number;
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    r.fromNode = from;
+    r.toNode = to;
+    r.unitCode = unit;
+    r.systemId = system;
+    return BytesOf(r);
 }
 
 Bytes Fixed204(int number, const char* name)
@@ -44,13 +54,16 @@ Bytes Fixed204(int number, const char* name)
 
 Bytes Variable201(int number, const char* name, int object, float a, float b, float c)
 {
-    Bytes r = Words({0, number}, 56);
-    PutText(r, 8, name);
-    PutAt(r, 28, int32_t(object));
-    PutAt(r, 32, a);
-    PutAt(r, 36, b);
-    PutAt(r, 40, c);
-    return r;
+    sHdrVariableNodeRecord r{};
+    r.number = number;
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    r.objectNumber = object;
+    r.offsetA = a;
+    r.offsetB = b;
+    r.offsetZ = c;
+    Bytes b201(sizeof r);
+    std::memcpy(b201.data(), &r, sizeof r);
+    return b201;
 }
 
 Bytes Object166(int number, const char* name)
@@ -136,7 +149,7 @@ TEST(HdrConvert, NodesAreMappedFromTheirNumbers)
 TEST(HdrConvert, PolarVariableNodeWhenSummarySaysSo)
 {
     Converted c;
-    AddHdr(c.header, 24, Words({0, 0, 0, 0, 0, 0, 0}, 28));
+    AddHdr(c.header, 24, BytesOf(sHdrSummaryRecord{})); // offsets polar
     AddHdr(c.header, 201, Variable201(3, "Polar", 1, 10.0f, 90.0f, 1.5f));
     c.Run();
     ASSERT_EQ(c.nodes.GetCount(), 1);
@@ -162,16 +175,17 @@ TEST(HdrConvert, CorrectionRecordModes)
         SCOPED_TRACE(k.mode);
         Converted c;
         AddHdr(c.header, 65, Obs65(1, 3, "Range", 0, 0, 7, 2));
-        Bytes r68 = Words({0, 3}, 64);
-        PutAt(r68, 8, 300.0);
-        PutAt(r68, 28, int32_t(k.mode));
-        PutAt(r68, 16, k.v16);
-        PutAt(r68, 56, 0.5f);
-        PutAt(r68, 32, 2.0);
-        PutAt(r68, 40, 0.75);
-        PutAt(r68, 48, 1.25);
-        r68[62] = 6;
-        AddHdr(c.header, 68, r68);
+        sHdrObservationDetailRecord r68{};
+        r68.number = 3;
+        r68.range = 300.0;
+        r68.mode = k.mode;
+        r68.laneValue = k.v16;
+        r68.stdDev = 0.5f;
+        r68.scale = 2.0;
+        r68.correction1 = 0.75;
+        r68.correction2 = 1.25;
+        r68.referenceCode = 6;
+        AddHdr(c.header, 68, BytesOf(r68));
         c.Run();
         ASSERT_EQ(c.obs.GetCount(), 1);
         const sObsDef* o = c.obs.GetHead();
@@ -192,13 +206,18 @@ TEST(HdrConvert, NodeCorrectionsAddToCorrectionTwo)
     Converted c;
     AddHdr(c.header, 204, Fixed204(5, "A"));
     AddHdr(c.header, 65, Obs65(1, 3, "Range", 5, 0, 7, 2));
-    AddHdr(c.header, 68, Words({0, 3}, 64));
-    Bytes other = Words({0, 5, 8}, 80); // another system: ignored
-    PutAt(other, 16, 10.0);
-    AddHdr(c.header, 70, other);
-    Bytes mine = Words({0, 5, 7}, 80);
-    PutAt(mine, 16, 0.125);
-    AddHdr(c.header, 70, mine);
+    sHdrObservationDetailRecord r68{};
+    r68.number = 3;
+    AddHdr(c.header, 68, BytesOf(r68));
+    sHdrNodeCorrectionRecord other{};
+    other.nodeNumber = 5;
+    other.systemId = 8; // another system: ignored
+    other.correction = 10.0;
+    AddHdr(c.header, 70, BytesOf(other));
+    sHdrNodeCorrectionRecord mine = other;
+    mine.systemId = 7;
+    mine.correction = 0.125;
+    AddHdr(c.header, 70, BytesOf(mine));
     c.Run();
     ASSERT_EQ(c.obs.GetCount(), 1);
     EXPECT_DOUBLE_EQ(c.obs.GetHead()->correction2, 0.125);
@@ -222,14 +241,14 @@ TEST(HdrConvert, MagneticVariationOnlyForMagneticBearings)
 TEST(HdrConvert, NewestPositionRecordsWin)
 {
     Converted c;
-    sSysDef* gnss = CSysDefList::NewRecord();
+    auto gnss = CSysDefList::NewRecord();
     gnss->id = 12;
     gnss->type = 12;
     gnss->headerKey1 = 1;
     gnss->headerKey2 = 2;
     gnss->headerKey3 = 3;
     std::strcpy(gnss->name, "Rx");
-    c.systems.Adopt(gnss);
+    c.systems.Adopt(std::move(gnss));
     AddHdr(c.header, 258, Words({0, 0, 1, 2, 3, 0, 0, 0, 0}, 712));
     AddHdr(c.header, 205, Words({1, 2, 3}, 664));
     AddHdr(c.header, 73, Words({1, 2, 3}, 72));
@@ -272,11 +291,11 @@ struct ObjectFixture : Converted {
         AddHdr(header, 201, Variable201(1, "CRP", 1, 0, 0, 0));
         AddHdr(header, 201, Variable201(2, "GPS", 1, 3.0f, 4.0f, 5.0f));
         AddHdr(header, 230, Words({9, 1}, 12));
-        sSysDef* stale = CSysDefList::NewRecord();
+        auto stale = CSysDefList::NewRecord();
         stale->id = 77;
         stale->type = 16;
         stale->headerKey1 = 42;
-        systems.Adopt(stale);
+        systems.Adopt(std::move(stale));
     }
 };
 
@@ -319,13 +338,13 @@ TEST(HdrConvert, SensorRecordsAreNamedAfterTheirSystem)
 {
     Converted c;
     auto addSystem = [&](int id, int type, const char* name, int key1 = 0, int key2 = 0) {
-        sSysDef* s = CSysDefList::NewRecord();
+        auto s = CSysDefList::NewRecord();
         s->id = id;
         s->type = type;
         s->headerKey1 = key1;
         s->headerKey2 = key2;
         std::strcpy(s->name, name);
-        c.systems.Adopt(s);
+        c.systems.Adopt(std::move(s));
     };
     addSystem(21, 20, "Swath");
     addSystem(22, 1, "Single", 4, 5);
@@ -400,11 +419,11 @@ TEST(HdrConvert, TargetAndDredgingRecords)
 {
     ObjectFixture c;
     auto addSystem = [&](int id, int type, const char* name) {
-        sSysDef* s = CSysDefList::NewRecord();
+        auto s = CSysDefList::NewRecord();
         s->id = id;
         s->type = type;
         std::strcpy(s->name, name);
-        c.systems.Adopt(s);
+        c.systems.Adopt(std::move(s));
     };
     addSystem(32, 32, "Ais");
     addSystem(33, 33, "Arpa");
@@ -436,12 +455,12 @@ TEST(HdrConvert, UsblAndLaybackNames)
     for (int layback : {0, 1}) {
         SCOPED_TRACE(layback);
         ObjectFixture c;
-        sSysDef* s = CSysDefList::NewRecord();
+        auto s = CSysDefList::NewRecord();
         s->id = 5;
         s->type = 2;
         s->headerKey1 = 1;
         s->headerKey2 = 2;
-        c.systems.Adopt(s);
+        c.systems.Adopt(std::move(s));
         Bytes r195 = Words({1, 2, 1, 2, 0, 0, 0}, 72);
         PutAt(r195, 16, int32_t(3));
         PutAt(r195, 24, 0.5f);
@@ -481,11 +500,11 @@ TEST(HdrConvert, NewSystemIdsComeFromTheHeaderCounter)
 TEST(HdrConvert, CorrectionRecordsTakeTheIdsOfTheirSystem)
 {
     Converted c;
-    sSysDef* s = CSysDefList::NewRecord();
+    auto s = CSysDefList::NewRecord();
     s->id = 7;
     s->type = 4;
     s->driverCode = 100081;
-    c.systems.Adopt(s);
+    c.systems.Adopt(std::move(s));
     AddHdr(c.header, 65, Obs65(1, 3, "Range", 0, 0, 7));
     AddHdr(c.header, 65, Obs65(11, 4, "Bearing", 0, 0, 7));
     AddHdr(c.header, 140, Words({7, 9, 9, 9}, 40));
@@ -529,6 +548,58 @@ TEST(HdrConvert, RunningTwiceGivesTheSameLists)
     EXPECT_EQ(c.nodes.GetCount(), nodes);
     EXPECT_EQ(c.obs.GetCount(), obs);
     EXPECT_EQ(c.systems.GetCount(), systems);
+}
+
+Bytes FromHex(const char* hex)
+{
+    Bytes b;
+    for (const char* p = hex; *p;) {
+        if (*p == ' ' || *p == '\n') {
+            ++p;
+            continue;
+        }
+        b.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return b;
+}
+
+TEST(HdrConvert, ObservationAndDetailRecordsFromStoredBytes)
+{
+    // A record 65 and its record 68 as a file stores them, written out by hand:
+    // a range (type 1) numbered 3, named "Rng", from node 5 of system 7, in unit
+    // 2, labels "L1" and "L2"; lane mode 2 with R = 300, quadratic 0.25, scale
+    // 2, corrections 0.75 and 1.25, standard deviation 0.5, reference code 6.
+    const Bytes r65 = FromHex("01000000 03000000 526e6700 00000000 00000000 00000000 00000000"
+                              "05000000 00000000 00000000 02000000 07000000"
+                              "00000000 00000000 00000000 00000000 00000000 00000000 00000000 000000"
+                              "4c310000 00000000 000000"
+                              "4c320000 00000000 0000"
+                              "00000000");
+    const Bytes r68 = FromHex("00000000 03000000 0000000000c07240 000000000000d03f 00000000 02000000"
+                              "0000000000000040 000000000000e83f 000000000000f43f 0000003f 0000 06 00");
+    ASSERT_EQ(r65.size(), 104u);
+    ASSERT_EQ(r68.size(), 64u);
+    Converted c;
+    AddHdr(c.header, 65, r65);
+    AddHdr(c.header, 68, r68);
+    c.Run();
+    ASSERT_EQ(c.obs.GetCount(), 1);
+    const sObsDef* o = c.obs.GetHead();
+    EXPECT_EQ(o->type, 1);
+    EXPECT_EQ(o->number, 3);
+    EXPECT_STREQ(o->name, "Rng");
+    EXPECT_STREQ(o->label1, "L1");
+    EXPECT_STREQ(o->label2, "L2");
+    EXPECT_EQ(o->systemId, 7);
+    EXPECT_EQ(o->unitCode, 2);
+    EXPECT_DOUBLE_EQ(o->valueR, 300.0);
+    EXPECT_DOUBLE_EQ(o->scaleFactor, 2.0);
+    EXPECT_DOUBLE_EQ(o->quadratic, 0.25); // unit 2 scales by 1
+    EXPECT_DOUBLE_EQ(o->correction1, 0.75);
+    EXPECT_DOUBLE_EQ(o->correction2, 1.25);
+    EXPECT_FLOAT_EQ(o->stdDev, 0.5f);
+    EXPECT_EQ(o->referenceCode, 6);
 }
 
 TEST(HdrConvert, ShortRecordsAreReadWithinTheirPayload)

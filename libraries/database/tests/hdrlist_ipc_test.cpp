@@ -88,9 +88,13 @@ TEST(HdrListIpc, EmptyListAndDamagedImages)
     one.AddRecord(2, 60, nullptr, -1);
     ASSERT_TRUE(one.WriteToIpc(buffer, 1));
     buffer.GetBuffer().SetRecordCount(0, 2);
+    // The list is left as it was: nothing of the damaged block joins it.
     CHdrList partial;
+    partial.AddRecord(139, 4, nullptr, -1);
     EXPECT_FALSE(partial.ReadFromIpc(buffer, 1));
-    EXPECT_EQ(partial.GetCount(), 1);
+    ASSERT_EQ(partial.GetCount(), 1);
+    EXPECT_EQ(partial.GetAt(0)->RecId, 139);
+    EXPECT_EQ(partial.CountRecords(2), 0);
     buffer.Unlock();
 }
 

@@ -183,7 +183,6 @@ TEST(HdrList, BrokenFilesFailCleanly)
     struct Case {
         const char* name;
         Bytes image;
-        int recordsKept;
     };
     Bytes good;
     PutRecord33(good, 2, Payload(2, 1));
@@ -205,20 +204,42 @@ TEST(HdrList, BrokenFilesFailCleanly)
     past.blocks[0].lengthOverride = 100000;
 
     const Case cases[] = {
-        {"no header block", DbBuilder().Add(5, Filled(4, 1)).Image(), 0},
-        {"stored size disagrees with catalogue", DbBuilder().Add(33, wrongSize).Image(), 1},
-        {"size beyond block", DbBuilder().Add(33, hugeSize).Image(), 1},
-        {"old record of unknown size", DbBuilder().Add(1, oldUnknown).Image(), 0},
-        {"block runs past end of file", past.Image(), 0},
-        {"count of 10001", DbBuilder().Add(33, good).Image(10001), 0},
+        {"no header block", DbBuilder().Add(5, Filled(4, 1)).Image()},
+        {"stored size disagrees with catalogue", DbBuilder().Add(33, wrongSize).Image()},
+        {"size beyond block", DbBuilder().Add(33, hugeSize).Image()},
+        {"old record of unknown size", DbBuilder().Add(1, oldUnknown).Image()},
+        {"block runs past end of file", past.Image()},
+        {"count of 10001", DbBuilder().Add(33, good).Image(10001)},
     };
     TempDir dir;
     for (const Case& c : cases) {
         CFile file(dir.Write("b.db", c.image).c_str(), CFile::modeRead);
+        // A list that already holds records keeps exactly those, and so does an
+        // empty one (no record read before the fault joins it).
         CHdrList list;
-        EXPECT_FALSE(list.Load(file, TRUE, 0)) << c.name;
-        EXPECT_EQ(list.GetCount(), c.recordsKept) << c.name;
+        list.AddRecord(139, 4, Float4(2.5f).data(), 7);
+        list.AddRecord(2, 60, Payload(2, 9).data(), -1);
+        EXPECT_FALSE(list.Load(file, TRUE)) << c.name;
+        ASSERT_EQ(list.GetCount(), 2) << c.name;
+        EXPECT_EQ(list.GetAt(0)->RecId, 139) << c.name;
+        EXPECT_EQ(list.GetAt(0)->Link, 7) << c.name;
+        EXPECT_EQ(std::memcmp(list.FindRecord(2, 1), Payload(2, 9).data(), 60), 0) << c.name;
+        EXPECT_EQ(list.GetLeapSeconds(), 2.5) << c.name;
+        CHdrList empty;
+        EXPECT_FALSE(empty.Load(file, TRUE)) << c.name;
+        EXPECT_EQ(empty.GetCount(), 0) << c.name;
+        EXPECT_EQ(empty.CountRecords(2), 0) << c.name;
     }
+}
+
+TEST(HdrList, WriteReportsAFileThatRefusesIt)
+{
+    TempDir dir;
+    const std::string path = dir.Write("ro.db", Bytes{0, 0, 0, 0});
+    CFile file(path.c_str(), CFile::modeRead);
+    CHdrList list;
+    list.AddRecord(2, 60, Payload(2, 1).data(), -1);
+    EXPECT_FALSE(list.Write(file, FALSE));
 }
 
 TEST(HdrList, CheckIntegrity)

@@ -95,7 +95,7 @@ TEST(HdrLookups, UsblSystemWalk)
     void* r195 = Add(list, 195, Words(72, {{0, 4}, {4, 5}}), 3);
     Add(list, 195, Words(72, {{0, 4}, {4, 5}}), 4);
     int recId = 0, link = 0, event = 0;
-    void *s202 = nullptr, *s195 = nullptr;
+    const void *s202 = nullptr, *s195 = nullptr;
     EXPECT_EQ(FindUsblSystemRecord(list, &sys, &recId, &link, &event, &s202, &s195), r195);
     EXPECT_EQ(s202, second202);
     EXPECT_EQ(s195, r195);

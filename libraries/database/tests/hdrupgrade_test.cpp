@@ -40,13 +40,10 @@ int32_t Word(const void* p, size_t offset)
 std::string Text(const void* p, size_t offset) { return static_cast<const char*>(p) + offset; }
 
 // Writes a database holding the records (and a block 7 when asked) and loads
-// it through the list with the upgrade installed.
+// it through the upgrading loader.
 class HdrUpgradeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { InstallHdrListUpgrade(); }
-    void TearDown() override { CHdrList::SetUpgradeHook(nullptr); }
-
     void Load(const std::vector<Rec>& recs, bool withEvents, int mode = 1)
     {
         Bytes data;
@@ -57,7 +54,7 @@ protected:
         if (withEvents)
             b.Add(7, Filled(64, 3));
         CFile file(dir.Write("u.db", b.Image()).c_str(), CFile::modeRead);
-        ASSERT_TRUE(list.Load(file, FALSE, mode));
+        ASSERT_TRUE(HdrUpgrade::LoadUpgraded(list, file, FALSE, mode));
     }
 
     TempDir dir;

@@ -180,13 +180,25 @@ TEST(ChildProcess, HandshakeInOneProcess)
         }
     });
     for (int code : {CMD_INIT, CMD_SETTINGS, CMD_DEVICE_SETTINGS, CMD_EXIT}) {
-        parent.SendCommand(code);
+        EXPECT_TRUE(parent.SendCommand(code)) << code;
         EXPECT_TRUE(parent.SignalNewSettings(10000)) << code;
         EXPECT_FALSE(parent.IsEventSet(EVT_SETTINGS_READ, 0)); // reset after the answer
     }
     module.join();
     EXPECT_EQ(received, (std::vector<int>{CMD_INIT, CMD_SETTINGS, CMD_DEVICE_SETTINGS, CMD_EXIT}));
     EXPECT_EQ(child.GetSequence(), parent.GetSequence());
+}
+
+TEST(ChildProcess, SendCommandReportsWhetherTheCommandWasWritten)
+{
+    const DWORD dead = DeadProcessId();
+    const int counter = NextCounter();
+    CChildProcess parent("/bin/true", dead, counter, 0);
+    CChildProcess child(CChildProcess::MakePrefix(dead, counter));
+    // Only the controller writes commands; the module's attempt writes nothing.
+    EXPECT_TRUE(parent.SendCommand(CMD_TRIGGER));
+    EXPECT_FALSE(child.SendCommand(CMD_RESET));
+    EXPECT_EQ(child.ReadCommand(), CMD_TRIGGER);
 }
 
 TEST(ChildProcess, UnansweredCommandTimesOutAndStaysSignalled)

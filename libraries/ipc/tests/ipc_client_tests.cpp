@@ -65,8 +65,14 @@ TEST(ipc_client, RecordsAndBlocksCountFromOne)
     b.WriteRecord(1, 5, &a);
     b.GetBuffer().SetRecordCount(0, 5);
     uint64_t back = 0;
-    b.ReadRecord(1, 5, &back);
+    EXPECT_EQ(b.ReadRecord(1, 5, &back), 1);
     EXPECT_EQ(back, a);
+    // A slot beyond the records in use is copied but reported as no record.
+    b.GetBuffer().SetRecordCount(0, 4);
+    back = 0;
+    EXPECT_EQ(b.ReadRecord(1, 5, &back), 0);
+    EXPECT_EQ(back, a);
+    b.GetBuffer().SetRecordCount(0, 5);
     EXPECT_THROW(b.ReadRecord(1, 6, &back), std::out_of_range); // capacity 5
     EXPECT_THROW(b.ReadRecord(1, 0, &back), std::out_of_range);
     EXPECT_THROW(b.ReadRecord(4, 1, &back), std::out_of_range);
