@@ -178,4 +178,4 @@ struct RemoveFiles
 } g_removeFiles;
 } // namespace
 
-BENCHMARK_MAIN();
+// main() comes from hdrlist_bench.cpp: one bench program per folder.

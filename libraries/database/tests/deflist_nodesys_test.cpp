@@ -359,7 +359,7 @@ TEST(SysDef, ObsoleteDriverIdsAreReplacedOnce)
                           {30181, 30169},   {200057, 200057}, {1055, 1055},     {0, 0}};
     CSysDefList systems;
     for (const Case& c : cases)
-        systems.AddTail(CSysDefList::NewCopy(Sys(int(systems.GetCount()) + 1, c.code / 10000, c.code)));
+        systems.Adopt(CSysDefList::NewCopy(Sys(int(systems.GetCount()) + 1, c.code / 10000, c.code)));
     EXPECT_TRUE(ReplaceObsoleteDriverIds(systems));
     for (int i = 0; i < systems.GetCount(); ++i)
         EXPECT_EQ(systems.GetAt(i)->driverCode, cases[i].newCode) << cases[i].code;
