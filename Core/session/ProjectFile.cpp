@@ -1,4 +1,5 @@
 #include "Core/session/ProjectFile.h"
+#include "platform/win32/AtomicFile.h"
 
 #include <array>
 #include <cstdio>
@@ -61,36 +62,6 @@ std::optional<double> AsDouble(const std::optional<std::string>& text)
     if (!value)
         return std::nullopt;
     return *value;
-}
-
-// Writes next to the target and renames over it, so that readers in other
-// programs never see a half-written file.
-bool WriteAtomically(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::path temp = path;
-    temp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out)
-        {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec)
-    {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 } // namespace
 
@@ -180,7 +151,8 @@ struct ProjectFile::Model
             failed = true;
             return false;
         }
-        if (!WriteAtomically(path, out.str()))
+        // Readers in other programs never see a half-written file.
+        if (!Rux::WriteFileAtomically(path.string(), out.str()))
         {
             failed = true;
             return false;

@@ -5,7 +5,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/SettingsProvider.h"
 #include "libraries/core/TimeConversion.h"
-#include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/KnownFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -61,11 +61,13 @@ void DorvuLogger::Open(const std::string& name, ISettingsProvider* provider, boo
     std::string folder;
     if (m_project)
         folder = m_project->GetFolder(kProjectFolderLogFiles, true).str();
-    else
-        folder = GetLocalAppDataFolder(false).str() + "/RUX/Logs/";
+    else {
+        Rux::platform::GetKnownFolder(CSIDL_LOCAL_APPDATA, folder, false);
+        folder += "/RUX/Logs/";
+    }
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder += "/";
-    std::string base = name.empty() ? GetProgramName(false).str() : name;
+    std::string base = name.empty() ? Rux::platform::GetExecutableName() : name;
     if (timeStamped)
         base += GetCurrentUtcTime().FormatPosix("_%Y%m%d_%H%M%S");
     m_fileName = folder + base + ".log";

@@ -10,7 +10,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
-#include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/KnownFolders.h"
 
 namespace
 {
@@ -101,7 +101,7 @@ void printf_type(int type, int debugCode, bool always, const char* fmt, va_list 
 
 std::string program_name()
 {
-    return GetProgramName(false).str();
+    return Rux::platform::GetExecutableName();
 }
 
 std::string type_file(const std::string& folder, const std::string& extension)
@@ -263,7 +263,7 @@ void QLogFile::Init(const Rux::IProjectFolders* project)
     const bool append = s.mode >= 2;
     QLog::Configure(s.level, s.mode >= 1 ? QLog::FlagFile : 0, 10, mainPath.c_str(), append, s.times, true, true);
 
-    QLog::Log(QLog::Debug, "%s %s", "QLogFile::Init", GetProgramPath(false).GetString());
+    QLog::Log(QLog::Debug, "%s %s", "QLogFile::Init", Rux::platform::GetExecutablePath().c_str());
     QLog::Log(QLog::Debug, "%s Registry file %d types %d level %d times %d", "QLogFile::Init", s.mode, s.types,
               s.level, s.times);
     QLog::Log(QLog::Debug, "%s Registry adj %d (0x%08x) node %d (0x%08x)", "QLogFile::Init", s.adjId,

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "libraries/core/Base64.h"
+#include "platform/win32/AtomicFile.h"
 
 namespace Rux::SettingsXml
 {
@@ -412,38 +413,9 @@ int Document::SaveFile(const std::string& path, bool indent) const
     std::string text;
     if (!ToText(text, indent))
         return EINVAL;
-    std::string tmp = path + ".tmp-XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return errno;
-    // Keep the rights of the file being replaced.
-    struct stat old{};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    size_t done = 0;
-    int err = 0;
-    while (done < text.size())
-    {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (!err && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && !err)
-        err = errno;
-    if (!err && ::rename(name.data(), path.c_str()) != 0)
-        err = errno;
-    if (err)
-        ::unlink(name.data());
-    return err;
+    std::error_code error;
+    Rux::WriteFileAtomically(path, text, &error);
+    return error.value();
 }
 
 // --- typed values -------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "libraries/core/RUXTime.h"
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 namespace {
 

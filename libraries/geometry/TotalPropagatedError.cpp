@@ -71,9 +71,9 @@ CTotalPropagatedError& CTotalPropagatedError::operator=(const CTotalPropagatedEr
     return *this;
 }
 
-std::string CTotalPropagatedError::GetModelName(int kind)
+std::string CTotalPropagatedError::GetModelName(int kind) const
 {
-    switch (kind) {
+    switch (kind < 0 ? m_kind : kind) {
     case 1:
         return "RUX DTM Error Analysis";
     case 2:
@@ -85,9 +85,9 @@ std::string CTotalPropagatedError::GetModelName(int kind)
     }
 }
 
-std::string CTotalPropagatedError::GetReference(int kind)
+std::string CTotalPropagatedError::GetReference(int kind) const
 {
-    switch (kind) {
+    switch (kind < 0 ? m_kind : kind) {
     case 1:
     case 2:
         return "RUX: DTM Error Analysis Computations, 2003";

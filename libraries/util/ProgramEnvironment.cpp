@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "libraries/util/Paths.h"
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/LocaleService.h"
 #include "platform/win32/MessageBox.h"
@@ -108,16 +109,7 @@ CString GetProgramPath(bool folderOnly)
 
 CString GetProgramName(bool keepExtension)
 {
-    CString name = GetFileNameFromPath(GetProgramPath(false));
-    int colon = name.ReverseFind(':');
-    if (colon >= 0)
-        name = name.Mid(colon + 1);
-    if (!keepExtension) {
-        int dot = name.ReverseFind('.');
-        if (dot >= 0)
-            name = name.Left(dot);
-    }
-    return name;
+    return CString(Rux::platform::GetExecutableName(keepExtension));
 }
 
 CString GetCommandLineTail(const CString& commandLine)
@@ -434,19 +426,7 @@ bool CreateSystemReport(const CString& folder)
     }
     (void)displayStarted;
 
-    // Written to a temporary file beside it and renamed, so that a crash never
-    // leaves half a report.
-    const std::string target = CombinePath(folder, "SystemReport.txt").str();
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    std::ofstream report(temp, std::ios::binary | std::ios::trunc);
-    if (!report) {
-        std::remove(temp.c_str());
-        return false;
-    }
+    std::ostringstream report;
     auto copy_in = [&](const CString& path, const char* unreadable, const char* missing) {
         if (!FileExists(path)) {
             report << missing;
@@ -468,13 +448,10 @@ bool CreateSystemReport(const CString& folder)
     copy_in(systemReport, " **** MS System Information report COULD NOT BE READ.",
             " **** MS System Information report NOT FOUND.");
     report << "\n\n\n\n\n\n ==================== END OF SYSTEM REPORT =======================================\n";
-    report.flush();
-    const bool written = static_cast<bool>(report);
-    report.close();
-    if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
+    // A crash never leaves half a report.
+    const std::string target = CombinePath(folder, "SystemReport.txt").str();
+    if (!Rux::WriteFileAtomically(target, report.str()))
         return false;
-    }
     ::chmod(target.c_str(), 0644);
     OpenWithShell(folder);
     return true;

@@ -1,6 +1,7 @@
 #include "libraries/util/QMarkup.h"
 
-#include "libraries/util/Encoding.h"
+#include "platform/mfc/Encoding.h"
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 
 #include <cerrno>
@@ -224,39 +225,20 @@ bool CQMarkup::SaveFile(const char* file_name)
     const std::filesystem::path target(m_strFileName.GetString());
     if (target.empty())
         return false;
-    const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false; // the folder cannot be written: no message, as for an unopenable file
     const std::string bytes = EncodeForFile();
-    std::size_t written = 0;
-    bool ok = true;
-    while (written < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        written += static_cast<std::size_t>(w);
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    // keep the permissions of the file being replaced, else the usual ones
-    struct stat st {};
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        const int err = errno;
-        std::remove(temp.c_str());
-        AfxMessageBox((std::string("An error occurred while writing ") + target.string() + ": " +
-                       std::strerror(err)).c_str(),
+    bool opened = false;
+    std::error_code error;
+    if (!Rux::WriteFileAtomically(
+            target.string(),
+            [&](Rux::AtomicFileWriter& out) {
+                opened = true;
+                return out.Write(bytes);
+            },
+            &error)) {
+        if (!opened)
+            return false; // the folder cannot be written: no message, as for an unopenable file
+        AfxMessageBox((std::string("An error occurred while writing ") + target.string() + ": " + error.message())
+                          .c_str(),
                       MB_ICONERROR);
         return false;
     }

@@ -82,6 +82,20 @@ std::string GetExecutablePath()
     return ec ? std::string() : p.string();
 }
 
+std::string GetExecutableName(bool keepExtension)
+{
+    std::string name = GetExecutablePath();
+    const size_t slash = name.find_last_of("/\\:");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (!keepExtension) {
+        const size_t dot = name.rfind('.');
+        if (dot != std::string::npos)
+            name.erase(dot);
+    }
+    return name;
+}
+
 std::string GetInstallationFolder()
 {
     std::string v = env("RUX_INSTALL_DIR");

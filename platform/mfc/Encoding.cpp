@@ -1,4 +1,4 @@
-#include "libraries/util/Encoding.h"
+#include "platform/mfc/Encoding.h"
 #include "platform/win32/Utf8.h"
 
 #include <algorithm>
@@ -163,7 +163,12 @@ std::u16string utf8_to_ucs2(const std::string& text)
 {
     std::u16string out;
     out.reserve(text.size());
-    DecodeUtf8(text, Target::Ucs2, false, [&](char32_t v) { out += static_cast<char16_t>(v & 0xFFFF); });
+    DecodeUtf8(text, Target::Ucs2, false, [&](char32_t v) {
+        // U+10000, U+20000 ... cut to 16 bits would be a NUL the text never held,
+        // ending it early for every C-string reader: they become U+FFFD instead.
+        const char16_t unit = static_cast<char16_t>(v & 0xFFFF);
+        out += unit == 0 ? char16_t(0xFFFD) : unit;
+    });
     return out;
 }
 

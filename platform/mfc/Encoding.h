@@ -32,7 +32,7 @@ public:
 // UTF-8 to wide. utf8_to_utf16 throws utf_encoding_error for malformed input
 // and unicode_plane_error for values beyond U+10FFFF (and five- or six-byte
 // forms); utf8_to_ucs2 keeps the low 16 bits of values from U+10000 to
-// U+10FFFF and refuses larger ones (cut to 16 bits they could even give NUL).
+// U+10FFFF (U+FFFD where that would be a NUL) and refuses larger ones.
 std::u16string utf8_to_utf16(const std::string& text);
 std::u16string utf8_to_ucs2(const std::string& text);
 std::u32string utf8_to_utf32(const std::string& text);
