@@ -280,3 +280,21 @@ TEST(ResultsChannel, SecondBlockAndWriterInAnotherProcess)
     ASSERT_EQ(bytes.size(), 1024u); // grown to the block
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 100), std::string(100, 'q'));
 }
+
+TEST(ResultsChannel, BlockThatIsNotThereIsNothingToReadOrWrite)
+{
+    // Block numbers name blocks another process makes: one it has not made
+    // is a failed operation, not an exception out of the buffer.
+    const std::string name = UniqueName("TIDE_SOURCE_RESULTS_BUFFER");
+    EXPECT_THROW(CResultsChannel(0), std::invalid_argument);
+    CResultsChannel writer(3);
+    ASSERT_TRUE(writer.Create(name, 131)); // makes block 1 only
+    EXPECT_FALSE(writer.Write(std::vector<char>(10, 'a'), T(1)));
+    CResultsChannel reader(3);
+    ASSERT_TRUE(reader.Open(name));
+    std::vector<char> bytes;
+    bool changed = true;
+    EXPECT_FALSE(reader.Read(bytes, changed));
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(bytes.empty());
+}
