@@ -199,8 +199,7 @@ namespace
 // The output goes through WriteFileAtomically, so that a failure never leaves
 // half a file under its name. False when the output cannot be made; a failure
 // after that is thrown as a file exception, as the file's own writes do.
-template <class Produce>
-bool SaveOutput(LPCTSTR path, Produce produce)
+template <class Produce> bool SaveOutput(LPCTSTR path, Produce produce)
 {
     if (!path || !*path)
         return false;

@@ -19,7 +19,8 @@ long long file_size(const std::string& path)
 }
 } // namespace
 
-DorvuLogger::DorvuLogger() : m_project(Rux::CreateProjectFolders()) {}
+DorvuLogger::DorvuLogger() : m_project(Rux::CreateProjectFolders())
+{}
 
 DorvuLogger::~DorvuLogger()
 {
@@ -41,7 +42,8 @@ DorvuLogger::~DorvuLogger()
 
 int DorvuLogger::MapLevel(int level)
 {
-    switch (level) {
+    switch (level)
+    {
     case 0: return QLog::Debug;
     case 1:
     case 2: return QLog::Info;
@@ -61,7 +63,8 @@ void DorvuLogger::Open(const std::string& name, ISettingsProvider* provider, boo
     std::string folder;
     if (m_project)
         folder = m_project->GetFolder(kProjectFolderLogFiles, true).str();
-    else {
+    else
+    {
         Rux::platform::GetKnownFolder(CSIDL_LOCAL_APPDATA, folder, false);
         folder += "/RUX/Logs/";
     }
@@ -72,13 +75,19 @@ void DorvuLogger::Open(const std::string& name, ISettingsProvider* provider, boo
         base += GetCurrentUtcTime().FormatPosix("_%Y%m%d_%H%M%S");
     m_fileName = folder + base + ".log";
 
-    if (!provider) {
+    if (!provider)
+    {
         m_level = 3;
-    } else {
+    }
+    else
+    {
         int value = 0;
-        if (provider->ReadInt("Log level", value)) {
+        if (provider->ReadInt("Log level", value))
+        {
             m_level = value;
-        } else {
+        }
+        else
+        {
             m_level = 1;
             provider->WriteInt("Log level", 1);
         }

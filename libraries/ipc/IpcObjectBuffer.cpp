@@ -4,11 +4,13 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 // Holds the buffer's lock for one operation, released however it ends (the
 // block operations throw on a buffer left inconsistent by another process).
-class ScopedBufferLock {
+class ScopedBufferLock
+{
 public:
     explicit ScopedBufferLock(CIpcBuffer* buffer) : m_buffer(buffer && buffer->Lock() ? buffer : nullptr) {}
     ~ScopedBufferLock()
@@ -29,17 +31,12 @@ private:
 
 CIpcObjectBuffer::CIpcObjectBuffer(const sBufferLayout& layout)
     : CIpcObjectBuffer(layout.name, layout.blockType, layout.initialSize, layout.resultBuffer)
-{
-}
+{}
 
 CIpcObjectBuffer::CIpcObjectBuffer(std::string name, uint32_t blockType, uint32_t initialSize, bool resultBuffer)
-    : m_name(std::move(name)),
-      m_blockType(blockType),
-      m_initialSize(initialSize),
-      m_kind(resultBuffer ? eKind::Results : eKind::Settings),
-      m_resultBuffer(resultBuffer)
-{
-}
+    : m_name(std::move(name)), m_blockType(blockType), m_initialSize(initialSize),
+      m_kind(resultBuffer ? eKind::Results : eKind::Settings), m_resultBuffer(resultBuffer)
+{}
 
 CIpcObjectBuffer::CIpcObjectBuffer(eKind kind, int block, uint32_t initialSize)
     : m_blockType(0), m_initialSize(initialSize), m_kind(kind), m_resultBuffer(kind == eKind::Results), m_block(block)
@@ -119,8 +116,10 @@ bool CIpcObjectBuffer::Publish(const char* data, size_t size, const CRUXTime& ti
         b.ResizeBlock(Index(), length, true);
     const int copied = m_client->WriteBlock(m_block, data, length);
     b.SetBlockTime(Index(), time);
-    if (m_kind != eKind::Results) {
-        if (length == 0) {
+    if (m_kind != eKind::Results)
+    {
+        if (length == 0)
+        {
             b.SetRecordCount(Index(), 0); // an empty stream leaves nothing to read
             return copied == 1;
         }
@@ -145,7 +144,8 @@ bool CIpcObjectBuffer::CopyOut(std::vector<char>& into, bool* changed)
     if (m_kind == eKind::Settings && b.GetBlockType(Index()) != m_blockType)
         return false;
     const uint32_t counter = b.GetChangeCounter();
-    if (counter != m_lastCounter) {
+    if (counter != m_lastCounter)
+    {
         if (changed)
             *changed = true;
         m_lastCounter = counter;
@@ -154,14 +154,17 @@ bool CIpcObjectBuffer::CopyOut(std::vector<char>& into, bool* changed)
     // Checked against the mapping before the size is trusted for anything.
     const void* src = b.GetBlockData(Index());
     uint64_t length = size;
-    if (m_kind != eKind::Results) {
+    if (m_kind != eKind::Results)
+    {
         // Written by another process: the stream must lie inside the block.
         length = static_cast<uint64_t>(b.GetRecordCount(Index())) * b.GetRecordSize(Index());
         if (length > size)
             return false;
         if (into.size() < size)
             into.resize(size);
-    } else {
+    }
+    else
+    {
         into.resize(size);
     }
     if (length > 0)

@@ -20,14 +20,21 @@
 #include <string>
 #include <vector>
 
-class CIpcObjectBuffer {
+class CIpcObjectBuffer
+{
 public:
-    enum eState { Closed = 1, OpenForReading = 2, OpenForWriting = 3 };
+    enum eState
+    {
+        Closed = 1,
+        OpenForReading = 2,
+        OpenForWriting = 3
+    };
 
     // Settings buffers keep the stream length as the record size and check
     // the block type; result buffers keep their record size and take any
     // block 1.
-    struct sBufferLayout {
+    struct sBufferLayout
+    {
         const char* name;
         uint32_t blockType;
         uint32_t initialSize;
@@ -43,7 +50,12 @@ public:
     // the block type checked, block 1 made once. Results: the record size kept,
     // any block type. Channel: the stream length as the record size, any block
     // type, the given block, a new block added by every OpenWriter.
-    enum class eKind { Settings, Results, Channel };
+    enum class eKind
+    {
+        Settings,
+        Results,
+        Channel
+    };
 
     explicit CIpcObjectBuffer(const sBufferLayout& layout);
     CIpcObjectBuffer(std::string name, uint32_t blockType, uint32_t initialSize, bool resultBuffer);
@@ -57,20 +69,25 @@ public:
     bool OpenWriter();
     bool OpenReader();
 
-    template <class Payload>
-    bool Write(const Payload& object, const CRUXTime& time)
+    template <class Payload> bool Write(const Payload& object, const CRUXTime& time)
     {
         if (m_state != OpenForWriting)
             return false;
         m_bytes.clear();
-        if (m_resultBuffer) {
+        if (m_resultBuffer)
+        {
             Rux::ByteVectorArchive archive(m_bytes);
             object.serialize_to(archive, 0);
-        } else {
-            try {
+        }
+        else
+        {
+            try
+            {
                 Rux::ByteVectorArchive archive(m_bytes);
                 object.serialize_to(archive, 0);
-            } catch (const Rux::IArchiveException&) {
+            }
+            catch (const Rux::IArchiveException&)
+            {
                 return false;
             }
         }
@@ -81,16 +98,18 @@ public:
     // Publishes the given stream (the held bytes are left as they are).
     bool Publish(const char* data, size_t size, const CRUXTime& time);
 
-    template <class Payload>
-    bool Read(Payload& object, bool* changed)
+    template <class Payload> bool Read(Payload& object, bool* changed)
     {
         if (!CopyOut(changed))
             return false;
-        try {
+        try
+        {
             const std::vector<char>& bytes = m_bytes;
             Rux::ByteVectorArchive archive(bytes);
             object.serialize_from(archive);
-        } catch (const Rux::IArchiveException&) {
+        }
+        catch (const Rux::IArchiveException&)
+        {
             return false;
         }
         return true;
@@ -134,13 +153,15 @@ private:
     uint32_t m_lastCounter = 0;
 };
 
-class CAnchorResultBuffer : public CIpcObjectBuffer {
+class CAnchorResultBuffer : public CIpcObjectBuffer
+{
 public:
     CAnchorResultBuffer() : CIpcObjectBuffer(kAnchorResults) {}
     ~CAnchorResultBuffer() override = default;
 };
 
-class CPipeResultBuffer : public CIpcObjectBuffer {
+class CPipeResultBuffer : public CIpcObjectBuffer
+{
 public:
     CPipeResultBuffer() : CIpcObjectBuffer(kPipeResults) {}
     ~CPipeResultBuffer() override = default;

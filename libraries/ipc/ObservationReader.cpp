@@ -110,9 +110,8 @@ void QObsReaderList::Resize(int n)
 
 bool QObsReaderList::AllAttached() const
 {
-    return std::all_of(m_readers.begin(), m_readers.end(), [](const auto& reader) {
-        return reader->GetObservationId() > 0 && reader->HasBuffer();
-    });
+    return std::all_of(m_readers.begin(), m_readers.end(),
+                       [](const auto& reader) { return reader->GetObservationId() > 0 && reader->HasBuffer(); });
 }
 
 int QObsReaderList::IndexOf(int obsId) const

@@ -30,8 +30,7 @@ struct QObsSource
 // Room for the definition image (the stored definition record is 240 bytes).
 constexpr size_t kObsDefinitionImageSize = 240;
 
-template <class Def>
-QObsSource ObsSourceOf(const Def& def)
+template <class Def> QObsSource ObsSourceOf(const Def& def)
 {
     QObsSource source;
     source.id = def.id;
@@ -50,8 +49,7 @@ public:
 
     // Nothing happens when the reader already follows an observation with the same id.
     // The buffer's exceptions pass to the caller.
-    template <class Def>
-    void Attach(const Def& def)
+    template <class Def> void Attach(const Def& def)
     {
         static_assert(std::is_trivially_copyable_v<Def> && sizeof(Def) <= kObsDefinitionImageSize);
         Attach(ObsSourceOf(def), &def, sizeof def);
@@ -59,8 +57,7 @@ public:
     void Attach(const QObsSource& source, const void* image, size_t imageSize);
     // List is the observation definition list (anything with FindByAltId(number)
     // returning a definition pointer); false when the number has no definition.
-    template <class ObsDefList>
-    bool AttachByNumber(const ObsDefList& list, int number)
+    template <class ObsDefList> bool AttachByNumber(const ObsDefList& list, int number)
     {
         const auto* def = list.FindByAltId(number);
         if (!def)
@@ -73,8 +70,7 @@ public:
     int Read();
 
     // A copy of the attached definition (zero-filled when none is attached).
-    template <class Def>
-    Def GetDefinition() const
+    template <class Def> Def GetDefinition() const
     {
         static_assert(std::is_trivially_copyable_v<Def> && sizeof(Def) <= kObsDefinitionImageSize);
         Def def;
@@ -108,14 +104,12 @@ public:
 
     // The index of the reader following the definition with that number, made
     // when there is none; -1 when the number has no definition.
-    template <class ObsDefList>
-    int AddByNumber(const ObsDefList& list, int number)
+    template <class ObsDefList> int AddByNumber(const ObsDefList& list, int number)
     {
         const auto* def = list.FindByAltId(number);
         return def ? AddByDefinition(*def) : -1;
     }
-    template <class Def>
-    int AddByDefinition(const Def& def)
+    template <class Def> int AddByDefinition(const Def& def)
     {
         const int existing = IndexOf(def.id);
         if (existing >= 0)

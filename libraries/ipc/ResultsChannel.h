@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-class CResultsChannel {
+class CResultsChannel
+{
 public:
-    enum eState {
+    enum eState
+    {
         Closed = CIpcObjectBuffer::Closed,
         OpenForReading = CIpcObjectBuffer::OpenForReading,
         OpenForWriting = CIpcObjectBuffer::OpenForWriting

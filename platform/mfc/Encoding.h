@@ -48,10 +48,10 @@ std::string ucs2_to_utf8(const std::u16string& text);
 
 // Single-byte code pages.
 std::string latin1_to_utf8(const std::string& text);
-std::string utf8_to_latin1(const std::string& text);    // utf_encoding_error above U+00FF
+std::string utf8_to_latin1(const std::string& text); // utf_encoding_error above U+00FF
 std::u16string cp1252_to_utf16(const std::string& text);
 std::string cp1252_to_utf8(const std::string& text);
-std::string utf8_to_cp1252(const std::string& text);    // characters not in the code page are dropped
+std::string utf8_to_cp1252(const std::string& text); // characters not in the code page are dropped
 
 // True when the bytes are well-formed UTF-8 (NUL allowed, no over-long forms,
 // no surrogates, nothing beyond U+10FFFF).
@@ -59,8 +59,8 @@ bool is_valid_utf8(const std::string& text);
 } // namespace Rux
 
 // Code pages of AnsiToWide / WideToAnsi.
-constexpr UINT CP_ACP = 0;          // the program's narrow text: UTF-8
-constexpr UINT CP_THREAD_ACP = 3;   // the same
+constexpr UINT CP_ACP = 0;        // the program's narrow text: UTF-8
+constexpr UINT CP_THREAD_ACP = 3; // the same
 constexpr UINT CP_ASCII = 20127;
 constexpr UINT CP_WINDOWS_1252 = 1252;
 constexpr UINT CP_LATIN1 = 28591;

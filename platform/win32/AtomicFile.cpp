@@ -55,9 +55,11 @@ int SyncFolder(const std::string& folder)
 bool AtomicFileWriter::Write(const void* data, size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
+    while (size > 0)
+    {
         const ssize_t n = ::write(m_fd, bytes, size);
-        if (n < 0) {
+        if (n < 0)
+        {
             if (errno == EINTR)
                 continue;
             return false;
@@ -93,7 +95,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
         return fail(err ? err : errno);
     temp = name.data();
 
-    struct stat old {};
+    struct stat old = {};
     ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
 
     auto abandon = [&](int e) {
@@ -102,11 +104,14 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
         return fail(e);
     };
     AtomicFileWriter writer(fd);
-    try {
+    try
+    {
         errno = 0;
         if (!produce(writer))
             return abandon(errno);
-    } catch (...) {
+    }
+    catch (...)
+    {
         ::close(fd);
         ::unlink(temp.c_str());
         throw;
@@ -115,12 +120,14 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
         return abandon(err);
     if ((err = Injected(AtomicWriteStep::Sync)) != 0 || ::fsync(fd) != 0)
         return abandon(err ? err : errno);
-    if (::close(fd) != 0) {
+    if (::close(fd) != 0)
+    {
         err = errno;
         ::unlink(temp.c_str());
         return fail(err);
     }
-    if ((err = Injected(AtomicWriteStep::Rename)) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if ((err = Injected(AtomicWriteStep::Rename)) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
+    {
         err = err ? err : errno;
         ::unlink(temp.c_str());
         return fail(err);
@@ -132,7 +139,8 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::error_code* error)
 {
-    return WriteFileAtomically(path, [content](AtomicFileWriter& out) { return out.Write(content); }, error);
+    return WriteFileAtomically(
+        path, [content](AtomicFileWriter& out) { return out.Write(content); }, error);
 }
 
 void FailAtomicWriteStepForTest(AtomicWriteStep step, int err)

@@ -52,7 +52,7 @@ TEST_F(AtomicFile, ReplacesKeepsRightsAndCreates)
     ASSERT_TRUE(Rux::WriteFileAtomically(path, std::string_view("new"), &ec)) << ec.message();
     EXPECT_FALSE(ec);
     EXPECT_EQ(Read(path), "new");
-    struct stat st {};
+    struct stat st = {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 
@@ -82,7 +82,8 @@ TEST_F(AtomicFile, FailureAtEachStepBeforeTheRenameLeavesTheOldFile)
         {Rux::AtomicWriteStep::Rename, EXDEV},
     };
     const std::string path = Write("project.rpf", "old");
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         Rux::FailAtomicWriteStepForTest(c.step, c.err);
         std::error_code ec;
         EXPECT_FALSE(Rux::WriteFileAtomically(path, std::string_view("new"), &ec)) << int(c.step);
@@ -109,8 +110,8 @@ TEST_F(AtomicFile, RealFailuresLeaveTheOldFile)
     std::error_code ec;
 
     // The producer gives up, or throws: the exception passes on.
-    EXPECT_FALSE(Rux::WriteFileAtomically(path, [](Rux::AtomicFileWriter& out) { return out.Write("half") && false; },
-                                          &ec));
+    EXPECT_FALSE(Rux::WriteFileAtomically(
+        path, [](Rux::AtomicFileWriter& out) { return out.Write("half") && false; }, &ec));
     EXPECT_EQ(ec, std::error_code(EIO, std::generic_category()));
     EXPECT_THROW(Rux::WriteFileAtomically(path,
                                           [](Rux::AtomicFileWriter& out) -> bool {
@@ -131,7 +132,8 @@ TEST_F(AtomicFile, RealFailuresLeaveTheOldFile)
     EXPECT_EQ(ec, std::error_code(EINVAL, std::generic_category()));
 
     // The disk fills up half-way: a file size limit makes write() fail for real.
-    struct rlimit saved {};
+    struct rlimit saved
+    {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
