@@ -105,7 +105,10 @@ bool CIpcObjectBuffer::Publish(const char* data, size_t size, const CRUXTime& ti
     if (!held)
         return false;
     Rux::MultiIPCBuffer& b = m_client->GetBuffer();
-    if (b.GetBlockCount() <= Index())
+    // An object buffer without its block has nothing to publish into; a
+    // channel names its block itself, and a wrong number is the buffer's
+    // invalid-index error.
+    if (m_kind != eKind::Channel && b.GetBlockCount() <= Index())
         return false;
     // A settings block of another type belongs to someone else: leave it
     // alone and say so.
@@ -139,7 +142,7 @@ bool CIpcObjectBuffer::CopyOut(std::vector<char>& into, bool* changed)
     if (!held)
         return false;
     const Rux::MultiIPCBuffer& b = m_client->GetBuffer();
-    if (b.GetBlockCount() <= Index() || b.GetRecordCount(Index()) == 0)
+    if ((m_kind != eKind::Channel && b.GetBlockCount() <= Index()) || b.GetRecordCount(Index()) == 0)
         return false;
     if (m_kind == eKind::Settings && b.GetBlockType(Index()) != m_blockType)
         return false;
