@@ -37,7 +37,8 @@ function(rux_library target)
         RUX_BINARY_DIR="${CMAKE_BINARY_DIR}")
       gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
+          SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
     endif()
   endif()
 

@@ -6,7 +6,7 @@
 
 #include "Core/session/SessionRegistry.h"
 #include "libraries/geometry/PolygonPredicates.h"
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "platform/win32/Clock.h"
 
 namespace

@@ -1,6 +1,10 @@
 #include "Core/session/Backup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +14,7 @@
 #include "libraries/util/DateTimeText.h"
 #include "libraries/util/Paths.h"
 #include "libraries/util/SysInfo.h"
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 
 namespace
@@ -78,6 +83,32 @@ private:
 int Box(const CString& text, UINT style)
 {
     return MessageBox(text.GetString(), CBackup::kCaption, style);
+}
+
+// Copies source to destination through WriteFileAtomically; error tells the cause.
+void CopyFileAtomically(const std::string& source, const std::string& destination, std::error_code& error)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = std::error_code(errno, std::generic_category());
+        return;
+    }
+    Rux::WriteFileAtomically(
+        destination,
+        [in](Rux::AtomicFileWriter& out) {
+            char buffer[1 << 16];
+            for (;;) {
+                const ssize_t n = ::read(in, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return n == 0;
+                if (!out.Write(buffer, static_cast<size_t>(n)))
+                    return false;
+            }
+        },
+        &error);
+    ::close(in);
 }
 } // namespace
 
@@ -290,18 +321,12 @@ void CBackup::TransferFiles(const CString& logFolder)
 
         if (copy)
         {
-            // Copied beside the destination and renamed, so that the transfer
-            // folder never holds a half-copied file under the real name.
+            // Saved atomically, so that the transfer folder never holds a
+            // half-copied file under the real name.
             std::error_code ec;
-            const std::string partial = destination.str() + ".part";
-            std::filesystem::copy_file(path.GetString(), partial, std::filesystem::copy_options::overwrite_existing,
-                                       ec);
-            if (!ec)
-                std::filesystem::rename(partial, destination.GetString(), ec);
+            CopyFileAtomically(path.str(), destination.str(), ec);
             if (ec)
             {
-                std::error_code ignored;
-                std::filesystem::remove(partial, ignored);
                 text.Format(" Automatic transfer of %s failed\n %s\n", fileName.GetString(), ec.message().c_str());
                 logLine(text);
                 if (verbose)

@@ -1,7 +1,7 @@
 #include "Core/session/ClosureDef.h"
 
 #include "Core/session/SessionRegistry.h"
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "Core/session/ProjectFile.h"
-#include "Core/session/SaveFile.h"
+#include "platform/win32/AtomicFile.h"
 
 #include <array>
 #include <cstdio>
@@ -63,8 +63,6 @@ std::optional<double> AsDouble(const std::optional<std::string>& text)
         return std::nullopt;
     return *value;
 }
-
-using Rux::session::WriteAtomically;
 } // namespace
 
 struct ProjectFile::Model
@@ -153,7 +151,8 @@ struct ProjectFile::Model
             failed = true;
             return false;
         }
-        if (!WriteAtomically(path, out.str()))
+        // Readers in other programs never see a half-written file.
+        if (!Rux::WriteFileAtomically(path.string(), out.str()))
         {
             failed = true;
             return false;

@@ -1,14 +1,18 @@
 #include "Core/session/ProjectSettings.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 #include "Core/session/ProjectFile.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
-#include "libraries/util/Encoding.h"
+#include "platform/mfc/Encoding.h"
+#include "platform/mfc/MemFile.h"
 #include "libraries/util/Paths.h"
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedEvent.h"
 
@@ -392,39 +396,40 @@ int CProjectSettings::SaveProjectFile(const CString& path, bool remember)
     CString p = path.IsEmpty() ? GetCurrentFile() : path;
     if (p.IsEmpty())
         return 0;
-    // Written beside the target and renamed over it, so that the watchers of
-    // the other programs never read a half-written file.
-    CString temp;
-    temp.Format("%s.tmp%d", p.GetString(), static_cast<int>(::getpid()));
-    CFile file;
-    CFileException fileError;
-    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary,
-                   &fileError))
-    {
-        if (m_errorReporting)
-            ShowError(CString(fileError.what()));
-        return 0;
-    }
-    SetCurrentFile(p);
-
-    sStored stored = GetStored();
-    WriteMetadata(GetFolderFromPath(p, true), stored, true);
+    // Saved atomically, so that the watchers of the other programs never read
+    // a half-written file. The project becomes current once its file could be made.
+    sStored stored;
+    std::error_code error;
     try
     {
-        CArchive ar(&file, CArchive::store, 4096);
-        ar.m_strFileName = p;
-        StoreStored(ar, stored);
-        ar.Close();
-        file.Flush();
-        file.Close();
-        CFile::Rename(temp, p);
+        const bool saved = Rux::WriteFileAtomically(
+            p.str(),
+            [&](Rux::AtomicFileWriter& out) {
+                SetCurrentFile(p);
+                stored = GetStored();
+                WriteMetadata(GetFolderFromPath(p, true), stored, true);
+                CMemFile memory;
+                CArchive ar(&memory, CArchive::store, 4096);
+                ar.m_strFileName = p;
+                StoreStored(ar, stored);
+                ar.Close();
+                const size_t size = static_cast<size_t>(memory.GetLength());
+                const std::unique_ptr<BYTE, decltype(&std::free)> bytes(memory.Detach(), &std::free);
+                return out.Write(bytes.get(), size);
+            },
+            &error);
+        if (!saved)
+        {
+            if (m_errorReporting)
+                ShowError(CString(
+                    CFileException(CFileException::OsErrorToException(error.value()), error.value(), p.str()).what()));
+            return 0;
+        }
     }
     catch (const CException& e)
     {
         if (m_errorReporting)
             ShowError(CString(e.what()));
-        file.Abort();
-        ::unlink(temp.GetString());
         return 0;
     }
     {

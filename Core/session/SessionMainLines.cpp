@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Core/session/SaveFile.h"
+#include "platform/win32/AtomicFile.h"
 #include "Core/session/Session.h"
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
 namespace
@@ -275,5 +275,5 @@ bool CSession::ExportSelectedLines(const CString& path) const
         }
     }
     text += "EOF\n";
-    return Rux::session::WriteAtomically(path.GetString(), text);
+    return Rux::WriteFileAtomically(std::string(path.GetString()), text);
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "Core/session/Session.h"
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 
 namespace
 {

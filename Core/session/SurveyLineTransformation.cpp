@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Core/session/ProjectSettings.h"
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
 void GridTransformationHelper::DistanceAndAzimuth(const sGridPoint& from, const sGridPoint& to, double& distance,

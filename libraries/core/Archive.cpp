@@ -27,22 +27,63 @@ static_assert(std::endian::native == std::endian::little, "archive byte images a
 
 IArchiveException::IArchiveException(int32_t code, const std::string& message)
     : m_code(code), m_text(FormatExceptionText(code, message))
-{
-}
+{}
 
 void IArchive::raise_error(int32_t code, const std::string& message)
 {
     throw IArchiveException(code, message);
 }
 
+IArchive& IArchive::write_string(const std::string& value)
+{
+    const uint32_t n = static_cast<uint32_t>(value.size());
+    put_bytes(&n, sizeof n);
+    put_bytes(value.data(), value.size());
+    return *this;
+}
+
+IArchive& IArchive::read_string(std::string& value)
+{
+    value.clear();
+    uint32_t n = 0;
+    get_bytes(&n, sizeof n);
+    std::string text;
+    char chunk[4096];
+    uint32_t left = n;
+    while (left > 0)
+    {
+        const uint32_t piece = left < sizeof chunk ? left : static_cast<uint32_t>(sizeof chunk);
+        get_bytes(chunk, piece);
+        text.append(chunk, piece);
+        left -= piece;
+    }
+    value = std::move(text);
+    return *this;
+}
+
+IArchive& IArchive::write_bytes(const void* data, size_t length)
+{
+    put_bytes(data, length);
+    return *this;
+}
+
+IArchive& IArchive::read_bytes(void* data, size_t length)
+{
+    if (length > 0)
+        get_bytes(data, length);
+    return *this;
+}
+
 // ---------------------------------------------------------------------------
 // ByteVectorArchive
 
-ByteVectorArchive::ByteVectorArchive(std::vector<char>& buffer) : m_writable(&buffer), m_buffer(buffer) {}
+ByteVectorArchive::ByteVectorArchive(std::vector<char>& buffer) : m_writable(&buffer), m_buffer(buffer)
+{}
 
-ByteVectorArchive::ByteVectorArchive(const std::vector<char>& buffer) : m_writable(nullptr), m_buffer(buffer) {}
+ByteVectorArchive::ByteVectorArchive(const std::vector<char>& buffer) : m_writable(nullptr), m_buffer(buffer)
+{}
 
-void ByteVectorArchive::append(const void* data, size_t length)
+void ByteVectorArchive::put_bytes(const void* data, size_t length)
 {
     if (!m_writable)
         raise_error(kArchiveErrorCode, "Tried to write to a read-only block");
@@ -52,7 +93,7 @@ void ByteVectorArchive::append(const void* data, size_t length)
     m_writable->insert(m_writable->end(), bytes, bytes + length);
 }
 
-void ByteVectorArchive::take(void* data, size_t length)
+void ByteVectorArchive::get_bytes(void* data, size_t length)
 {
     // Compare against what is left, so that a huge length cannot wrap around.
     const uint64_t size = m_buffer.size();
@@ -63,72 +104,11 @@ void ByteVectorArchive::take(void* data, size_t length)
     m_position += static_cast<uint32_t>(length);
 }
 
-IArchive& ByteVectorArchive::write_string(const std::string& value)
-{
-    const uint32_t n = static_cast<uint32_t>(value.size());
-    append(&n, sizeof n);
-    append(value.data(), value.size());
-    return *this;
-}
-
-#define RUX_BVA_PRIMITIVE(name, type)                                                                                  \
-    IArchive& ByteVectorArchive::write_##name(type value)                                                              \
-    {                                                                                                                  \
-        append(&value, sizeof value);                                                                                  \
-        return *this;                                                                                                  \
-    }                                                                                                                  \
-    IArchive& ByteVectorArchive::read_##name(type& value)                                                              \
-    {                                                                                                                  \
-        take(&value, sizeof value);                                                                                    \
-        return *this;                                                                                                  \
-    }
-
-RUX_BVA_PRIMITIVE(double, double)
-RUX_BVA_PRIMITIVE(float, float)
-RUX_BVA_PRIMITIVE(int64, int64_t)
-RUX_BVA_PRIMITIVE(uint64, uint64_t)
-RUX_BVA_PRIMITIVE(int32, int32_t)
-RUX_BVA_PRIMITIVE(uint32, uint32_t)
-RUX_BVA_PRIMITIVE(int16, int16_t)
-RUX_BVA_PRIMITIVE(uint16, uint16_t)
-RUX_BVA_PRIMITIVE(int8, int8_t)
-RUX_BVA_PRIMITIVE(uint8, uint8_t)
-#undef RUX_BVA_PRIMITIVE
-
-IArchive& ByteVectorArchive::write_bool(bool value)
-{
-    const uint8_t byte = value ? 1 : 0;
-    append(&byte, 1);
-    return *this;
-}
-
-IArchive& ByteVectorArchive::read_bool(bool& value)
-{
-    uint8_t byte = 0;
-    take(&byte, 1);
-    value = byte != 0;
-    return *this;
-}
-
-IArchive& ByteVectorArchive::write_bytes(const void* data, size_t length)
-{
-    append(data, length);
-    return *this;
-}
-
-IArchive& ByteVectorArchive::read_bytes(void* data, size_t length)
-{
-    if (length == 0)
-        return *this;
-    take(data, length);
-    return *this;
-}
-
 IArchive& ByteVectorArchive::read_string(std::string& value)
 {
     value.clear();
     uint32_t n = 0;
-    take(&n, sizeof n);
+    get_bytes(&n, sizeof n);
     if (n > 0)
     {
         // The length is checked against what is left before anything is allocated.
@@ -143,12 +123,15 @@ IArchive& ByteVectorArchive::read_string(std::string& value)
 // ---------------------------------------------------------------------------
 // IOStreamArchive
 
-IOStreamArchive::IOStreamArchive(std::iostream& stream) : m_in(&stream), m_out(&stream) {}
-IOStreamArchive::IOStreamArchive(std::istream& stream) : m_in(&stream), m_out(nullptr) {}
-IOStreamArchive::IOStreamArchive(std::ostream& stream) : m_in(nullptr), m_out(&stream) {}
+IOStreamArchive::IOStreamArchive(std::iostream& stream) : m_in(&stream), m_out(&stream)
+{}
+IOStreamArchive::IOStreamArchive(std::istream& stream) : m_in(&stream), m_out(nullptr)
+{}
+IOStreamArchive::IOStreamArchive(std::ostream& stream) : m_in(nullptr), m_out(&stream)
+{}
 IOStreamArchive::~IOStreamArchive() = default;
 
-void IOStreamArchive::put(const void* data, size_t length)
+void IOStreamArchive::put_bytes(const void* data, size_t length)
 {
     if (!m_out)
         raise_error(kArchiveErrorCode, "Tried to write to a read-only stream");
@@ -157,7 +140,7 @@ void IOStreamArchive::put(const void* data, size_t length)
     m_out->write(static_cast<const char*>(data), static_cast<std::streamsize>(length));
 }
 
-void IOStreamArchive::get(void* data, size_t length)
+void IOStreamArchive::get_bytes(void* data, size_t length)
 {
     if (!m_in)
         raise_error(kArchiveErrorCode, kOutsideBlockMessage);
@@ -167,88 +150,6 @@ void IOStreamArchive::get(void* data, size_t length)
     // A short stream is an error, not a partly filled value.
     if (!*m_in || static_cast<size_t>(m_in->gcount()) != length)
         raise_error(kArchiveErrorCode, kOutsideBlockMessage);
-}
-
-IArchive& IOStreamArchive::write_string(const std::string& value)
-{
-    const uint32_t n = static_cast<uint32_t>(value.size());
-    put(&n, sizeof n);
-    put(value.data(), value.size());
-    return *this;
-}
-
-#define RUX_IOS_PRIMITIVE(name, type)                                                                                  \
-    IArchive& IOStreamArchive::write_##name(type value)                                                                \
-    {                                                                                                                  \
-        put(&value, sizeof value);                                                                                     \
-        return *this;                                                                                                  \
-    }                                                                                                                  \
-    IArchive& IOStreamArchive::read_##name(type& value)                                                                \
-    {                                                                                                                  \
-        type temp{};                                                                                                   \
-        get(&temp, sizeof temp);                                                                                       \
-        value = temp;                                                                                                  \
-        return *this;                                                                                                  \
-    }
-
-RUX_IOS_PRIMITIVE(double, double)
-RUX_IOS_PRIMITIVE(float, float)
-RUX_IOS_PRIMITIVE(int64, int64_t)
-RUX_IOS_PRIMITIVE(uint64, uint64_t)
-RUX_IOS_PRIMITIVE(int32, int32_t)
-RUX_IOS_PRIMITIVE(uint32, uint32_t)
-RUX_IOS_PRIMITIVE(int16, int16_t)
-RUX_IOS_PRIMITIVE(uint16, uint16_t)
-RUX_IOS_PRIMITIVE(int8, int8_t)
-RUX_IOS_PRIMITIVE(uint8, uint8_t)
-#undef RUX_IOS_PRIMITIVE
-
-IArchive& IOStreamArchive::write_bool(bool value)
-{
-    const uint8_t byte = value ? 1 : 0;
-    put(&byte, 1);
-    return *this;
-}
-
-IArchive& IOStreamArchive::read_bool(bool& value)
-{
-    uint8_t byte = 0;
-    get(&byte, 1);
-    value = byte != 0;
-    return *this;
-}
-
-IArchive& IOStreamArchive::write_bytes(const void* data, size_t length)
-{
-    put(data, length);
-    return *this;
-}
-
-IArchive& IOStreamArchive::read_bytes(void* data, size_t length)
-{
-    get(data, length);
-    return *this;
-}
-
-IArchive& IOStreamArchive::read_string(std::string& value)
-{
-    value.clear();
-    uint32_t n = 0;
-    get(&n, sizeof n);
-    // Read in bounded pieces, so that a corrupt length cannot claim memory the
-    // stream does not back.
-    std::string text;
-    char chunk[4096];
-    uint32_t left = n;
-    while (left > 0)
-    {
-        const uint32_t piece = left < sizeof chunk ? left : static_cast<uint32_t>(sizeof chunk);
-        get(chunk, piece);
-        text.append(chunk, piece);
-        left -= piece;
-    }
-    value = std::move(text);
-    return *this;
 }
 
 // ---------------------------------------------------------------------------

@@ -27,43 +27,81 @@ private:
 inline constexpr const char* kOutsideBlockMessage = "Tried to serialize outside block";
 inline constexpr int32_t kArchiveErrorCode = 7;
 
+// Typed values go through one virtual byte-level pair as their little-endian
+// memory images, so an archive decides only where bytes go and come from;
+// text and raw byte runs have a default form that an archive may replace.
 class IArchive
 {
 public:
-    virtual IArchive& write_string(const std::string& value) = 0;
-    virtual IArchive& write_bool(bool value) = 0;
-    virtual IArchive& write_double(double value) = 0;
-    virtual IArchive& write_float(float value) = 0;
-    virtual IArchive& write_int64(int64_t value) = 0;
-    virtual IArchive& write_uint64(uint64_t value) = 0;
-    virtual IArchive& write_int32(int32_t value) = 0;
-    virtual IArchive& write_uint32(uint32_t value) = 0;
-    virtual IArchive& write_int16(int16_t value) = 0;
-    virtual IArchive& write_uint16(uint16_t value) = 0;
-    virtual IArchive& write_int8(int8_t value) = 0;
-    virtual IArchive& write_uint8(uint8_t value) = 0;
-    virtual IArchive& write_bytes(const void* data, size_t length) = 0;
+    IArchive& write_bool(bool value)
+    {
+        const uint8_t byte = value ? 1 : 0;
+        put_bytes(&byte, 1);
+        return *this;
+    }
+    IArchive& write_double(double value) { return put(value); }
+    IArchive& write_float(float value) { return put(value); }
+    IArchive& write_int64(int64_t value) { return put(value); }
+    IArchive& write_uint64(uint64_t value) { return put(value); }
+    IArchive& write_int32(int32_t value) { return put(value); }
+    IArchive& write_uint32(uint32_t value) { return put(value); }
+    IArchive& write_int16(int16_t value) { return put(value); }
+    IArchive& write_uint16(uint16_t value) { return put(value); }
+    IArchive& write_int8(int8_t value) { return put(value); }
+    IArchive& write_uint8(uint8_t value) { return put(value); }
 
-    virtual IArchive& read_string(std::string& value) = 0;
-    virtual IArchive& read_bool(bool& value) = 0;
-    virtual IArchive& read_double(double& value) = 0;
-    virtual IArchive& read_float(float& value) = 0;
-    virtual IArchive& read_int64(int64_t& value) = 0;
-    virtual IArchive& read_uint64(uint64_t& value) = 0;
-    virtual IArchive& read_int32(int32_t& value) = 0;
-    virtual IArchive& read_uint32(uint32_t& value) = 0;
-    virtual IArchive& read_int16(int16_t& value) = 0;
-    virtual IArchive& read_uint16(uint16_t& value) = 0;
-    virtual IArchive& read_int8(int8_t& value) = 0;
-    virtual IArchive& read_uint8(uint8_t& value) = 0;
-    virtual IArchive& read_bytes(void* data, size_t length) = 0;
+    // Any non-zero byte reads as true.
+    IArchive& read_bool(bool& value)
+    {
+        uint8_t byte = 0;
+        get_bytes(&byte, 1);
+        value = byte != 0;
+        return *this;
+    }
+    IArchive& read_double(double& value) { return get(value); }
+    IArchive& read_float(float& value) { return get(value); }
+    IArchive& read_int64(int64_t& value) { return get(value); }
+    IArchive& read_uint64(uint64_t& value) { return get(value); }
+    IArchive& read_int32(int32_t& value) { return get(value); }
+    IArchive& read_uint32(uint32_t& value) { return get(value); }
+    IArchive& read_int16(int16_t& value) { return get(value); }
+    IArchive& read_uint16(uint16_t& value) { return get(value); }
+    IArchive& read_int8(int8_t& value) { return get(value); }
+    IArchive& read_uint8(uint8_t& value) { return get(value); }
+
+    // Text: by default a 32-bit byte count and the bytes; read in bounded
+    // pieces, so that a corrupt count cannot claim memory the data does not back.
+    virtual IArchive& write_string(const std::string& value);
+    virtual IArchive& read_string(std::string& value);
+    // A run of raw bytes: by default the byte pair itself.
+    virtual IArchive& write_bytes(const void* data, size_t length);
+    virtual IArchive& read_bytes(void* data, size_t length);
 
     // Shared by all archives: throws IArchiveException(code, message).
     [[noreturn]] virtual void raise_error(int32_t code, const std::string& message);
 
 protected:
+    // The byte-level pair: put_bytes appends length bytes; get_bytes fills
+    // all length bytes or raises (a value is never partly read).
+    virtual void put_bytes(const void* data, size_t length) = 0;
+    virtual void get_bytes(void* data, size_t length) = 0;
+
     // Archives are not deleted through this interface.
     ~IArchive() = default;
+
+private:
+    template <class T> IArchive& put(T value)
+    {
+        put_bytes(&value, sizeof value);
+        return *this;
+    }
+    template <class T> IArchive& get(T& value)
+    {
+        T read{};
+        get_bytes(&read, sizeof read);
+        value = read;
+        return *this;
+    }
 };
 
 class ISerializable
@@ -83,42 +121,18 @@ public:
     // Read-only binding; a write raises error 7.
     explicit ByteVectorArchive(const std::vector<char>& buffer);
 
-    IArchive& write_string(const std::string& value) override;
-    IArchive& write_bool(bool value) override;
-    IArchive& write_double(double value) override;
-    IArchive& write_float(float value) override;
-    IArchive& write_int64(int64_t value) override;
-    IArchive& write_uint64(uint64_t value) override;
-    IArchive& write_int32(int32_t value) override;
-    IArchive& write_uint32(uint32_t value) override;
-    IArchive& write_int16(int16_t value) override;
-    IArchive& write_uint16(uint16_t value) override;
-    IArchive& write_int8(int8_t value) override;
-    IArchive& write_uint8(uint8_t value) override;
-    IArchive& write_bytes(const void* data, size_t length) override;
-
+    // Takes the text straight from the vector once its length is checked.
     IArchive& read_string(std::string& value) override;
-    IArchive& read_bool(bool& value) override;
-    IArchive& read_double(double& value) override;
-    IArchive& read_float(float& value) override;
-    IArchive& read_int64(int64_t& value) override;
-    IArchive& read_uint64(uint64_t& value) override;
-    IArchive& read_int32(int32_t& value) override;
-    IArchive& read_uint32(uint32_t& value) override;
-    IArchive& read_int16(int16_t& value) override;
-    IArchive& read_uint16(uint16_t& value) override;
-    IArchive& read_int8(int8_t& value) override;
-    IArchive& read_uint8(uint8_t& value) override;
-    IArchive& read_bytes(void* data, size_t length) override;
 
     uint32_t position() const { return m_position; }
     // Bytes left to read.
     uint64_t remaining() const { return m_buffer.size() > m_position ? m_buffer.size() - m_position : 0; }
 
-private:
-    void append(const void* data, size_t length);
-    void take(void* data, size_t length);
+protected:
+    void put_bytes(const void* data, size_t length) override;
+    void get_bytes(void* data, size_t length) override;
 
+private:
     std::vector<char>* m_writable;
     const std::vector<char>& m_buffer;
     uint32_t m_position = 0;
@@ -135,38 +149,11 @@ public:
     explicit IOStreamArchive(std::ostream& stream);
     virtual ~IOStreamArchive();
 
-    IArchive& write_string(const std::string& value) override;
-    IArchive& write_bool(bool value) override;
-    IArchive& write_double(double value) override;
-    IArchive& write_float(float value) override;
-    IArchive& write_int64(int64_t value) override;
-    IArchive& write_uint64(uint64_t value) override;
-    IArchive& write_int32(int32_t value) override;
-    IArchive& write_uint32(uint32_t value) override;
-    IArchive& write_int16(int16_t value) override;
-    IArchive& write_uint16(uint16_t value) override;
-    IArchive& write_int8(int8_t value) override;
-    IArchive& write_uint8(uint8_t value) override;
-    IArchive& write_bytes(const void* data, size_t length) override;
-
-    IArchive& read_string(std::string& value) override;
-    IArchive& read_bool(bool& value) override;
-    IArchive& read_double(double& value) override;
-    IArchive& read_float(float& value) override;
-    IArchive& read_int64(int64_t& value) override;
-    IArchive& read_uint64(uint64_t& value) override;
-    IArchive& read_int32(int32_t& value) override;
-    IArchive& read_uint32(uint32_t& value) override;
-    IArchive& read_int16(int16_t& value) override;
-    IArchive& read_uint16(uint16_t& value) override;
-    IArchive& read_int8(int8_t& value) override;
-    IArchive& read_uint8(uint8_t& value) override;
-    IArchive& read_bytes(void* data, size_t length) override;
+protected:
+    void put_bytes(const void* data, size_t length) override;
+    void get_bytes(void* data, size_t length) override;
 
 private:
-    void put(const void* data, size_t length);
-    void get(void* data, size_t length);
-
     std::istream* m_in;
     std::ostream* m_out;
 };

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/mfc/File.h"
+#include "platform/win32/AtomicFile.h"
 
 namespace
 {
@@ -194,20 +196,26 @@ int Base64AllocDecodeBuffer(LPCTSTR text, BYTE** buffer)
 
 namespace
 {
-// The output is written beside its final name and renamed over it at the end,
-// so that a failure never leaves half a file under that name.
-CString TemporaryName(LPCTSTR path)
+// The output goes through WriteFileAtomically, so that a failure never leaves
+// half a file under its name. False when the output cannot be made; a failure
+// after that is thrown as a file exception, as the file's own writes do.
+template <class Produce> bool SaveOutput(LPCTSTR path, Produce produce)
 {
-    CString name;
-    name.Format("%s.tmp-%d", path ? path : "", static_cast<int>(::getpid()));
-    return name;
-}
-
-void Commit(CFile& output, const CString& temporary, LPCTSTR path)
-{
-    output.Flush();
-    output.Close();
-    CFile::Rename(temporary, path);
+    if (!path || !*path)
+        return false;
+    bool opened = false;
+    std::error_code error;
+    if (Rux::WriteFileAtomically(
+            path,
+            [&](Rux::AtomicFileWriter& out) {
+                opened = true;
+                return produce(out);
+            },
+            &error))
+        return true;
+    if (!opened)
+        return false;
+    AfxThrowFileException(CFileException::OsErrorToException(error.value()), error.value(), path);
 }
 } // namespace
 
@@ -220,37 +228,22 @@ int Base64EncodeFile(LPCTSTR inputPath, LPCTSTR outputPath)
     Base64AllocEncodeBuffer(57, &encoded);
     if (!encoded)
         return BASE64_FILE_NO_MEMORY;
-    CFile output;
-    CString temporary = TemporaryName(outputPath);
-    if (!outputPath || !*outputPath ||
-        !output.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-    {
-        std::free(encoded);
-        return BASE64_FILE_OUTPUT_FAILED;
-    }
+    const std::unique_ptr<char, decltype(&std::free)> owned(encoded, &std::free);
     BYTE chunk[57];
-    try
-    {
-        for (;;)
-        {
-            UINT n = input.Read(chunk, sizeof chunk);
-            if (n == 0)
-                break;
-            size_t k = 0;
-            EncodeTo(chunk, n, [&](char c) { encoded[k++] = c; });
-            output.Write(encoded, static_cast<UINT>(k));
-        }
-        Commit(output, temporary, outputPath);
-        input.Close();
-    }
-    catch (...)
-    {
-        std::free(encoded);
-        output.Abort();
-        ::unlink(temporary);
-        throw;
-    }
-    std::free(encoded);
+    if (!SaveOutput(outputPath, [&](Rux::AtomicFileWriter& out) {
+            for (;;)
+            {
+                const UINT n = input.Read(chunk, sizeof chunk);
+                if (n == 0)
+                    return true;
+                size_t k = 0;
+                EncodeTo(chunk, n, [&](char c) { encoded[k++] = c; });
+                if (!out.Write(encoded, k))
+                    return false;
+            }
+        }))
+        return BASE64_FILE_OUTPUT_FAILED;
+    input.Close();
     return BASE64_FILE_OK;
 }
 
@@ -259,36 +252,25 @@ bool Base64DecodeFile(LPCTSTR inputPath, LPCTSTR outputPath)
     CStdioFile input;
     if (!input.Open(inputPath, CFile::modeRead | CFile::typeText))
         return true;
-    CFile output;
-    CString temporary = TemporaryName(outputPath);
-    if (!outputPath || !*outputPath ||
-        !output.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return true;
-    BYTE* buffer = nullptr;
-    try
-    {
+    const bool saved = SaveOutput(outputPath, [&](Rux::AtomicFileWriter& out) {
         CString line;
         while (input.ReadString(line))
         {
             line.Remove('\r');
             line.Remove('\n');
+            BYTE* buffer = nullptr;
             Base64AllocDecodeBuffer(line, &buffer);
             if (!buffer)
                 AfxThrowMemoryException();
-            int n = Base64Decode(line, buffer);
-            output.Write(buffer, static_cast<UINT>(n));
-            std::free(buffer);
-            buffer = nullptr;
+            const std::unique_ptr<BYTE, decltype(&std::free)> owned(buffer, &std::free);
+            const int n = Base64Decode(line, buffer);
+            if (!out.Write(buffer, static_cast<size_t>(n)))
+                return false;
         }
-        Commit(output, temporary, outputPath);
-    }
-    catch (...)
-    {
-        std::free(buffer);
-        output.Abort();
-        ::unlink(temporary);
-        throw;
-    }
+        return true;
+    });
+    if (!saved)
+        return true;
     input.Close();
     return false;
 }

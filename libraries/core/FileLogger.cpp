@@ -5,7 +5,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/SettingsProvider.h"
 #include "libraries/core/TimeConversion.h"
-#include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/KnownFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +19,8 @@ long long file_size(const std::string& path)
 }
 } // namespace
 
-DorvuLogger::DorvuLogger() : m_project(Rux::CreateProjectFolders()) {}
+DorvuLogger::DorvuLogger() : m_project(Rux::CreateProjectFolders())
+{}
 
 DorvuLogger::~DorvuLogger()
 {
@@ -41,7 +42,8 @@ DorvuLogger::~DorvuLogger()
 
 int DorvuLogger::MapLevel(int level)
 {
-    switch (level) {
+    switch (level)
+    {
     case 0: return QLog::Debug;
     case 1:
     case 2: return QLog::Info;
@@ -62,21 +64,30 @@ void DorvuLogger::Open(const std::string& name, ISettingsProvider* provider, boo
     if (m_project)
         folder = m_project->GetFolder(kProjectFolderLogFiles, true).str();
     else
-        folder = GetLocalAppDataFolder(false).str() + "/RUX/Logs/";
+    {
+        Rux::platform::GetKnownFolder(CSIDL_LOCAL_APPDATA, folder, false);
+        folder += "/RUX/Logs/";
+    }
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder += "/";
-    std::string base = name.empty() ? GetProgramName(false).str() : name;
+    std::string base = name.empty() ? Rux::platform::GetExecutableName() : name;
     if (timeStamped)
         base += GetCurrentUtcTime().FormatPosix("_%Y%m%d_%H%M%S");
     m_fileName = folder + base + ".log";
 
-    if (!provider) {
+    if (!provider)
+    {
         m_level = 3;
-    } else {
+    }
+    else
+    {
         int value = 0;
-        if (provider->ReadInt("Log level", value)) {
+        if (provider->ReadInt("Log level", value))
+        {
             m_level = value;
-        } else {
+        }
+        else
+        {
             m_level = 1;
             provider->WriteInt("Log level", 1);
         }

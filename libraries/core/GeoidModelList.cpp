@@ -1,7 +1,7 @@
 #include "libraries/core/GeoidModelList.h"
 
-#include "libraries/util/GeoidModels.h"
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/GeoidModels.h"
+#include "libraries/core/StringFunctions.h"
 
 #include <fstream>
 #include <map>

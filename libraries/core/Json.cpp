@@ -1,7 +1,7 @@
 #include "libraries/core/Json.h"
 
-#include "libraries/util/Encoding.h"
-#include "libraries/util/TextFile.h"
+#include "platform/mfc/Encoding.h"
+#include "libraries/core/TextFile.h"
 
 #include <json/reader.h>
 #include <json/writer.h>

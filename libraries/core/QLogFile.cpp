@@ -10,7 +10,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
-#include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/KnownFolders.h"
 
 namespace
 {
@@ -38,7 +38,8 @@ State& state()
 
 TypeLog* type_log(int type)
 {
-    switch (type) {
+    switch (type)
+    {
     case QLogFile::TypePosition: return &state().position;
     case QLogFile::TypeObservation: return &state().observation;
     case QLogFile::TypeResult: return &state().result;
@@ -101,7 +102,7 @@ void printf_type(int type, int debugCode, bool always, const char* fmt, va_list 
 
 std::string program_name()
 {
-    return GetProgramName(false).str();
+    return Rux::platform::GetExecutableName();
 }
 
 std::string type_file(const std::string& folder, const std::string& extension)
@@ -153,7 +154,7 @@ CString set_log_name(TypeLog& log, const char* name, const CRUXTime* time)
     return CString(log.extension);
 }
 
-const char* const kObsoleteKeys[] = {"Logging AdjId",  "Logging NodeId",  "Logging Allow",
+const char* const kObsoleteKeys[] = {"Logging AdjId",  "Logging NodeId", "Logging Allow",
                                      "Logging allow1", "Logging Output", "Logging output1"};
 
 } // namespace
@@ -183,7 +184,8 @@ std::string QLogFile::GetTypeLogPath(int type)
 
 void QLogFile::Reset()
 {
-    for (int type : {TypePosition, TypeObservation, TypeResult}) {
+    for (int type : {TypePosition, TypeObservation, TypeResult})
+    {
         TypeLog* log = type_log(type);
         log->stream.Close();
         log->stream.path.clear();
@@ -199,7 +201,8 @@ void QLogFile::Reset()
 void QLogFile::ReadSettings(CRUXRegistry* overrideStore, CRUXRegistry* generalStore)
 {
     Settings& s = state().settings;
-    if (generalStore) {
+    if (generalStore)
+    {
         generalStore->ReadInt("Logging Mode", s.mode);
         generalStore->ReadInt("Logging Types", s.types);
         generalStore->ReadInt("Logging Level", s.level);
@@ -207,7 +210,8 @@ void QLogFile::ReadSettings(CRUXRegistry* overrideStore, CRUXRegistry* generalSt
         generalStore->ReadInt("Logging AdjId", s.adjId);
         generalStore->ReadInt("Logging NodeId", s.nodeId);
     }
-    if (overrideStore) {
+    if (overrideStore)
+    {
         overrideStore->ReadInt("Logging AdjId", s.adjId);
         overrideStore->ReadInt("Logging NodeId", s.nodeId);
     }
@@ -216,7 +220,8 @@ void QLogFile::ReadSettings(CRUXRegistry* overrideStore, CRUXRegistry* generalSt
 void QLogFile::WriteSettings(CRUXRegistry* overrideStore, CRUXRegistry* generalStore)
 {
     const Settings& s = state().settings;
-    if (generalStore) {
+    if (generalStore)
+    {
         generalStore->WriteInt("Logging Mode", s.mode);
         generalStore->WriteInt("Logging Types", s.types);
         generalStore->WriteInt("Logging Level", s.level);
@@ -224,7 +229,8 @@ void QLogFile::WriteSettings(CRUXRegistry* overrideStore, CRUXRegistry* generalS
         for (const char* key : kObsoleteKeys)
             generalStore->DeleteValue(key);
     }
-    if (overrideStore) {
+    if (overrideStore)
+    {
         overrideStore->WriteInt("Logging AdjId", s.adjId);
         overrideStore->WriteInt("Logging NodeId", s.nodeId);
     }
@@ -241,7 +247,8 @@ void QLogFile::InitFromSettings(CRUXRegistry* overrideStore, CRUXRegistry* gener
 void QLogFile::InitFromProject(CRUXRegistry* generalStore, const Rux::IProjectFolders* project)
 {
     std::string name = "LogFile";
-    if (project) {
+    if (project)
+    {
         CString folder = project->GetProjectFolder();
         while (folder.GetLength() > 1 && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
             folder.Truncate(folder.GetLength() - 1);
@@ -263,15 +270,16 @@ void QLogFile::Init(const Rux::IProjectFolders* project)
     const bool append = s.mode >= 2;
     QLog::Configure(s.level, s.mode >= 1 ? QLog::FlagFile : 0, 10, mainPath.c_str(), append, s.times, true, true);
 
-    QLog::Log(QLog::Debug, "%s %s", "QLogFile::Init", GetProgramPath(false).GetString());
-    QLog::Log(QLog::Debug, "%s Registry file %d types %d level %d times %d", "QLogFile::Init", s.mode, s.types,
-              s.level, s.times);
+    QLog::Log(QLog::Debug, "%s %s", "QLogFile::Init", Rux::platform::GetExecutablePath().c_str());
+    QLog::Log(QLog::Debug, "%s Registry file %d types %d level %d times %d", "QLogFile::Init", s.mode, s.types, s.level,
+              s.times);
     QLog::Log(QLog::Debug, "%s Registry adj %d (0x%08x) node %d (0x%08x)", "QLogFile::Init", s.adjId,
               static_cast<unsigned>(s.adjId), s.nodeId, static_cast<unsigned>(s.nodeId));
     QLog::Log(QLog::Debug, "%s Log File %s %s", "QLogFile::Init", s.mode >= 1 ? mainPath.c_str() : "disabled",
               append ? "(append)" : "");
 
-    for (int type : {TypePosition, TypeObservation, TypeResult}) {
+    for (int type : {TypePosition, TypeObservation, TypeResult})
+    {
         if (!(s.types & type))
             continue;
         TypeLog& log = *type_log(type);
@@ -282,7 +290,8 @@ void QLogFile::Init(const Rux::IProjectFolders* project)
         if (s.times != 0)
             log.stream.timeDecimals = s.times;
         log.stream.localTime = true;
-        if (s.mode >= 1 && s.level != 0 && !path.empty()) {
+        if (s.mode >= 1 && s.level != 0 && !path.empty())
+        {
             log.stream.Close();
             log.stream.path = path;
             log.stream.Open(path, append);
@@ -295,7 +304,8 @@ void QLogFile::Init(const Rux::IProjectFolders* project)
 void QLogFile::Configure(int type, int level, int flags, int defaultMask, const char* path, bool append, int decimals,
                          bool localTime)
 {
-    if (type == TypeMain) {
+    if (type == TypeMain)
+    {
         QLog::Configure(level, flags, defaultMask, path, append, decimals, true, true);
         return;
     }
@@ -308,7 +318,8 @@ void QLogFile::Configure(int type, int level, int flags, int defaultMask, const 
     if (decimals != 0)
         log->stream.timeDecimals = decimals;
     log->stream.localTime = localTime;
-    if (level != 0 && (flags & 1) && path && *path) {
+    if (level != 0 && (flags & 1) && path && *path)
+    {
         log->stream.Close();
         log->stream.path = path;
         log->stream.Open(path, append);
@@ -370,7 +381,8 @@ bool QLogFile::IsNodeSelected(int nodeId)
 
 void QLogFile::Write(int type, QLog::eSeverity severity, const std::string& text)
 {
-    if (type == TypeMain) {
+    if (type == TypeMain)
+    {
         QLog::Dispatch(QLog::GetDefaultMask(), severity, text);
         return;
     }
@@ -378,7 +390,7 @@ void QLogFile::Write(int type, QLog::eSeverity severity, const std::string& text
         write_line(*log, text);
 }
 
-#define RUX_TYPE_PRINTF(fn, type, always, codeArg)                                                                    \
+#define RUX_TYPE_PRINTF(fn, type, always, codeArg)                                                                     \
     {                                                                                                                  \
         va_list args;                                                                                                  \
         va_start(args, format);                                                                                        \
@@ -386,15 +398,20 @@ void QLogFile::Write(int type, QLog::eSeverity severity, const std::string& text
         va_end(args);                                                                                                  \
     }
 
-void QLogFile::PosPrintf(int debugCode, const char* format, ...) RUX_TYPE_PRINTF(PosPrintf, TypePosition, false, debugCode)
-void QLogFile::ObsPrintf(int debugCode, const char* format, ...)
-    RUX_TYPE_PRINTF(ObsPrintf, TypeObservation, false, debugCode)
-void QLogFile::ResPrintf(int debugCode, const char* format, ...) RUX_TYPE_PRINTF(ResPrintf, TypeResult, false, debugCode)
-void QLogFile::PosPrintfAlways(const char* format, ...) RUX_TYPE_PRINTF(PosPrintfAlways, TypePosition, true, 0)
-void QLogFile::ObsPrintfAlways(const char* format, ...) RUX_TYPE_PRINTF(ObsPrintfAlways, TypeObservation, true, 0)
-void QLogFile::ResPrintfAlways(const char* format, ...) RUX_TYPE_PRINTF(ResPrintfAlways, TypeResult, true, 0)
+void QLogFile::PosPrintf(int debugCode, const char* format, ...)
+    RUX_TYPE_PRINTF(PosPrintf, TypePosition, false, debugCode) void QLogFile::ObsPrintf(int debugCode,
+                                                                                        const char* format, ...)
+        RUX_TYPE_PRINTF(ObsPrintf, TypeObservation, false, debugCode) void QLogFile::ResPrintf(int debugCode,
+                                                                                               const char* format, ...)
+            RUX_TYPE_PRINTF(ResPrintf, TypeResult, false, debugCode) void QLogFile::PosPrintfAlways(const char* format,
+                                                                                                    ...)
+                RUX_TYPE_PRINTF(PosPrintfAlways, TypePosition, true,
+                                0) void QLogFile::ObsPrintfAlways(const char* format, ...)
+                    RUX_TYPE_PRINTF(ObsPrintfAlways, TypeObservation, true,
+                                    0) void QLogFile::ResPrintfAlways(const char* format, ...)
+                        RUX_TYPE_PRINTF(ResPrintfAlways, TypeResult, true, 0)
 
-void QLogFile::LogToMain(const char* format, ...)
+                            void QLogFile::LogToMain(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -425,8 +442,10 @@ CString QLogFile::GetTimeText(bool withDate, bool withZone)
 
 int QLogFile::GetTypeCode(int type, bool flag)
 {
-    if (flag) {
-        switch (type) {
+    if (flag)
+    {
+        switch (type)
+        {
         case 1: return 3;
         case 2: return 4;
         case 4: return 5;
@@ -435,7 +454,8 @@ int QLogFile::GetTypeCode(int type, bool flag)
         default: return 26;
         }
     }
-    switch (type) {
+    switch (type)
+    {
     case 1: return 0;
     case 2: return 1;
     default: return 26;
@@ -470,11 +490,11 @@ void QLogFile::DumpNode(int debugCode, sNodeDump r, const CRUXTime* receiveTime,
         labels += time_label("RT", receiveTime);
     if (adjustmentTime)
         labels += time_label("AT", adjustmentTime);
-    const std::string values = format(
-        "node %5d mode %3d obs %3d crd %3d datum %3d XR %+12.3lf YR %+12.3lf ZR %+8.3lf SDX %+8.3lf SDY %+8.3lf "
-        "SDZ %+8.3lf H %+8.3lf P %+8.3lf R %+8.3lf age %+8.3lf (0x%08X) ",
-        r.node, r.mode, r.observation, r.coordinate, r.datum, r.xr, r.yr, r.zr, root(r.varX), root(r.varY),
-        root(r.varZ), r.heading, r.pitch, r.roll, r.age, r.status);
+    const std::string values =
+        format("node %5d mode %3d obs %3d crd %3d datum %3d XR %+12.3lf YR %+12.3lf ZR %+8.3lf SDX %+8.3lf SDY %+8.3lf "
+               "SDZ %+8.3lf H %+8.3lf P %+8.3lf R %+8.3lf age %+8.3lf (0x%08X) ",
+               r.node, r.mode, r.observation, r.coordinate, r.datum, r.xr, r.yr, r.zr, root(r.varX), root(r.varY),
+               root(r.varZ), r.heading, r.pitch, r.roll, r.age, r.status);
     dump(TypePosition, debugCode, labels, values, node, node != nullptr);
 }
 
@@ -530,27 +550,24 @@ void QLogFile::DumpAttitude(int debugCode, sAttitudeDump r, const CRUXTime* rece
 void QLogFile::DumpMotion(int debugCode, sMotionDump r, const CRUXTime* receiveTime, const sNodeLabel* node)
 {
     dump(TypeResult, debugCode, receiveTime ? time_label("RT", receiveTime) : std::string(),
-         format("VSP %+8.3lf (%d) SOG %+8.3lf (%d) CMG %+8.3lf (%d) ROT %+8.3lf (%d) unit %d unit ", r.vsp,
-                r.vspStatus, r.sog, r.sogStatus, r.cmg, r.cmgStatus, r.rot, r.rotStatus, r.speedUnit),
+         format("VSP %+8.3lf (%d) SOG %+8.3lf (%d) CMG %+8.3lf (%d) ROT %+8.3lf (%d) unit %d unit ", r.vsp, r.vspStatus,
+                r.sog, r.sogStatus, r.cmg, r.cmgStatus, r.rot, r.rotStatus, r.speedUnit),
          node, node != nullptr);
 }
 
-void QLogFile::WritePosText(int debugCode, const std::string& text, const CRUXTime* receiveTime,
-                            const sNodeLabel* node)
+void QLogFile::WritePosText(int debugCode, const std::string& text, const CRUXTime* receiveTime, const sNodeLabel* node)
 {
     dump(TypePosition, debugCode, receiveTime ? time_label("RT", receiveTime) : std::string(), text, node,
          node != nullptr);
 }
 
-void QLogFile::WriteObsText(int debugCode, const std::string& text, const CRUXTime* receiveTime,
-                            const sNodeLabel* node)
+void QLogFile::WriteObsText(int debugCode, const std::string& text, const CRUXTime* receiveTime, const sNodeLabel* node)
 {
     dump(TypeObservation, debugCode, receiveTime ? time_label("RT", receiveTime) : std::string(), text, node,
          node != nullptr);
 }
 
-void QLogFile::WriteResText(int debugCode, const std::string& text, const CRUXTime* receiveTime,
-                            const sNodeLabel* node)
+void QLogFile::WriteResText(int debugCode, const std::string& text, const CRUXTime* receiveTime, const sNodeLabel* node)
 {
     dump(TypeResult, debugCode, receiveTime ? time_label("RT", receiveTime) : std::string(), text, node,
          node != nullptr);

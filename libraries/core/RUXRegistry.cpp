@@ -5,7 +5,10 @@
 
 namespace
 {
-bool IsGiven(LPCTSTR text) { return text && *text; }
+bool IsGiven(LPCTSTR text)
+{
+    return text && *text;
+}
 
 // The application profile keeps the docking layouts (not the provider's key).
 constexpr const char* kDockStateValue = "DockState";
@@ -126,8 +129,7 @@ CRUXRegistry::CRUXRegistry(LPCTSTR name, int product, int component, HKEY root, 
     Open(name, nullptr, product, component, root, use32BitView);
 }
 
-CRUXRegistry::CRUXRegistry(LPCTSTR name, LPCTSTR subName, int product, int component, HKEY root,
-                           bool use32BitView)
+CRUXRegistry::CRUXRegistry(LPCTSTR name, LPCTSTR subName, int product, int component, HKEY root, bool use32BitView)
 {
     Open(name, subName, product, component, root, use32BitView);
 }
@@ -210,20 +212,16 @@ bool CRUXRegistry::DeleteValue(LPCTSTR name)
     return RegDeleteValue(m_hKey, name) == ERROR_SUCCESS;
 }
 
-bool CRUXRegistry::WriteBool(LPCTSTR name, bool value)
+bool CRUXRegistry::WriteValue(LPCTSTR name, eSettingType type, const void* image, UINT size)
 {
-    BYTE b = value ? 1 : 0;
-    return WriteRaw(name, REG_BINARY, &b, 1);
+    const DWORD kind = type == eSettingType::UInt || type == eSettingType::Int ? REG_DWORD : REG_BINARY;
+    return WriteRaw(name, kind, image, size);
 }
-bool CRUXRegistry::WriteWord(LPCTSTR name, WORD value) { return WriteRaw(name, REG_BINARY, &value, 2); }
-bool CRUXRegistry::WriteDWord(LPCTSTR name, DWORD value) { return WriteRaw(name, REG_BINARY, &value, 4); }
-bool CRUXRegistry::WriteLong(LPCTSTR name, LONG value) { return WriteRaw(name, REG_BINARY, &value, 4); }
-bool CRUXRegistry::WriteFloat(LPCTSTR name, float value) { return WriteRaw(name, REG_BINARY, &value, 4); }
-bool CRUXRegistry::WriteDouble(LPCTSTR name, double value) { return WriteRaw(name, REG_BINARY, &value, 8); }
-bool CRUXRegistry::WriteChar(LPCTSTR name, char value) { return WriteRaw(name, REG_BINARY, &value, 1); }
-bool CRUXRegistry::WriteByte(LPCTSTR name, BYTE value) { return WriteRaw(name, REG_BINARY, &value, 1); }
-bool CRUXRegistry::WriteUInt(LPCTSTR name, UINT value) { return WriteRaw(name, REG_DWORD, &value, 4); }
-bool CRUXRegistry::WriteInt(LPCTSTR name, int value) { return WriteRaw(name, REG_DWORD, &value, 4); }
+
+bool CRUXRegistry::ReadValue(LPCTSTR name, eSettingType, void* image, UINT size)
+{
+    return ReadFixed(name, image, size);
+}
 
 bool CRUXRegistry::WriteBinary(LPCTSTR name, const BYTE* data, UINT size)
 {
@@ -235,24 +233,6 @@ bool CRUXRegistry::WriteString(LPCTSTR name, const CString& value)
     // The terminating zero is part of the stored value.
     return WriteRaw(name, REG_SZ, value.GetString(), static_cast<DWORD>(value.GetLength() + 1));
 }
-
-bool CRUXRegistry::ReadBool(LPCTSTR name, bool& value)
-{
-    BYTE b = value ? 1 : 0;
-    if (!ReadFixed(name, &b, 1))
-        return false;
-    value = b != 0;
-    return true;
-}
-bool CRUXRegistry::ReadWord(LPCTSTR name, WORD& value) { return ReadFixed(name, &value, 2); }
-bool CRUXRegistry::ReadDWord(LPCTSTR name, DWORD& value) { return ReadFixed(name, &value, 4); }
-bool CRUXRegistry::ReadLong(LPCTSTR name, LONG& value) { return ReadFixed(name, &value, 4); }
-bool CRUXRegistry::ReadFloat(LPCTSTR name, float& value) { return ReadFixed(name, &value, 4); }
-bool CRUXRegistry::ReadDouble(LPCTSTR name, double& value) { return ReadFixed(name, &value, 8); }
-bool CRUXRegistry::ReadChar(LPCTSTR name, char& value) { return ReadFixed(name, &value, 1); }
-bool CRUXRegistry::ReadByte(LPCTSTR name, BYTE& value) { return ReadFixed(name, &value, 1); }
-bool CRUXRegistry::ReadUInt(LPCTSTR name, UINT& value) { return ReadFixed(name, &value, 4); }
-bool CRUXRegistry::ReadInt(LPCTSTR name, int& value) { return ReadFixed(name, &value, 4); }
 
 bool CRUXRegistry::ReadBinary(LPCTSTR name, BYTE* buffer, UINT size)
 {
@@ -348,7 +328,10 @@ bool CRUXRegistry::ReadBarState(IDockingFrame& frame, LPCTSTR name)
     return frame.LoadDockState(bytes);
 }
 
-void CRUXRegistry::DeleteSection(LPCTSTR path) { DeleteRegistryTree(HKEY_CURRENT_USER, path); }
+void CRUXRegistry::DeleteSection(LPCTSTR path)
+{
+    DeleteRegistryTree(HKEY_CURRENT_USER, path);
+}
 
 // --- free functions ------------------------------------------------------------
 

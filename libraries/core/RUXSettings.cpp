@@ -6,7 +6,8 @@
 
 using namespace Rux::SettingsXml;
 
-CRUXSettings::CRUXSettings(LPCTSTR root, LPCTSTR name) : CRUXSettings(root, name, "") {}
+CRUXSettings::CRUXSettings(LPCTSTR root, LPCTSTR name) : CRUXSettings(root, name, "")
+{}
 
 CRUXSettings::CRUXSettings(LPCTSTR root, LPCTSTR name, LPCTSTR section)
     : m_strRoot(root), m_strName(name), m_strSection(section)
@@ -47,9 +48,15 @@ CString CRUXSettings::JoinPath(LPCTSTR folder, LPCTSTR file)
     return path + "/" + file;
 }
 
-bool CRUXSettings::Load(LPCTSTR folder) { return m_document.Load(JoinPath(folder, GetFileName())); }
+bool CRUXSettings::Load(LPCTSTR folder)
+{
+    return m_document.Load(JoinPath(folder, GetFileName()));
+}
 
-bool CRUXSettings::LoadFile(LPCTSTR folder, LPCTSTR fileName) { return m_document.Load(JoinPath(folder, fileName)); }
+bool CRUXSettings::LoadFile(LPCTSTR folder, LPCTSTR fileName)
+{
+    return m_document.Load(JoinPath(folder, fileName));
+}
 
 bool CRUXSettings::Save(LPCTSTR folder, bool indented, CString* path)
 {
@@ -79,19 +86,94 @@ bool CRUXSettings::ReadTyped(LPCTSTR name, uint16_t vt, Variant& value)
     return true;
 }
 
-bool CRUXSettings::WriteBool(LPCTSTR name, bool value) { return WriteTyped(name, Variant::Bool(value)); }
-bool CRUXSettings::WriteWord(LPCTSTR name, WORD value) { return WriteTyped(name, Variant::Int(VT_UI2, value)); }
-bool CRUXSettings::WriteDWord(LPCTSTR name, DWORD value) { return WriteTyped(name, Variant::Int(VT_UI4, value)); }
-bool CRUXSettings::WriteLong(LPCTSTR name, LONG value) { return WriteTyped(name, Variant::Int(VT_I4, value)); }
-bool CRUXSettings::WriteUInt(LPCTSTR name, UINT value) { return WriteTyped(name, Variant::Int(VT_UINT, value)); }
-bool CRUXSettings::WriteInt(LPCTSTR name, int value) { return WriteTyped(name, Variant::Int(VT_INT, value)); }
-bool CRUXSettings::WriteChar(LPCTSTR name, char value)
+namespace
 {
-    return WriteTyped(name, Variant::Int(VT_I1, static_cast<signed char>(value)));
+template <class T> T FromImage(const void* image)
+{
+    T value;
+    std::memcpy(&value, image, sizeof value);
+    return value;
 }
-bool CRUXSettings::WriteByte(LPCTSTR name, BYTE value) { return WriteTyped(name, Variant::Int(VT_UI1, value)); }
-bool CRUXSettings::WriteFloat(LPCTSTR name, float value) { return WriteTyped(name, Variant::Real(VT_R4, value)); }
-bool CRUXSettings::WriteDouble(LPCTSTR name, double value) { return WriteTyped(name, Variant::Real(VT_R8, value)); }
+
+template <class T> void ToImage(void* image, T value)
+{
+    std::memcpy(image, &value, sizeof value);
+}
+
+// The VARIANT type that tags each kind in the file.
+uint16_t VariantType(eSettingType type)
+{
+    switch (type)
+    {
+    case eSettingType::Bool: return VT_BOOL;
+    case eSettingType::Word: return VT_UI2;
+    case eSettingType::DWord: return VT_UI4;
+    case eSettingType::Long: return VT_I4;
+    case eSettingType::UInt: return VT_UINT;
+    case eSettingType::Int: return VT_INT;
+    case eSettingType::Char: return VT_I1;
+    case eSettingType::Byte: return VT_UI1;
+    case eSettingType::Float: return VT_R4;
+    case eSettingType::Double: return VT_R8;
+    }
+    return VT_EMPTY;
+}
+
+// The image width of each kind, which the pair's callers pass as size.
+UINT Width(eSettingType type)
+{
+    switch (type)
+    {
+    case eSettingType::Bool:
+    case eSettingType::Char:
+    case eSettingType::Byte: return 1;
+    case eSettingType::Word: return 2;
+    case eSettingType::Double: return 8;
+    default: return 4;
+    }
+}
+} // namespace
+
+bool CRUXSettings::WriteValue(LPCTSTR name, eSettingType type, const void* image, UINT size)
+{
+    if (size != Width(type))
+        return false;
+    switch (type)
+    {
+    case eSettingType::Bool: return WriteTyped(name, Variant::Bool(FromImage<uint8_t>(image) != 0));
+    case eSettingType::Word: return WriteTyped(name, Variant::Int(VT_UI2, FromImage<WORD>(image)));
+    case eSettingType::DWord: return WriteTyped(name, Variant::Int(VT_UI4, FromImage<DWORD>(image)));
+    case eSettingType::Long: return WriteTyped(name, Variant::Int(VT_I4, FromImage<LONG>(image)));
+    case eSettingType::UInt: return WriteTyped(name, Variant::Int(VT_UINT, FromImage<UINT>(image)));
+    case eSettingType::Int: return WriteTyped(name, Variant::Int(VT_INT, FromImage<int>(image)));
+    case eSettingType::Char: return WriteTyped(name, Variant::Int(VT_I1, FromImage<signed char>(image)));
+    case eSettingType::Byte: return WriteTyped(name, Variant::Int(VT_UI1, FromImage<BYTE>(image)));
+    case eSettingType::Float: return WriteTyped(name, Variant::Real(VT_R4, FromImage<float>(image)));
+    case eSettingType::Double: return WriteTyped(name, Variant::Real(VT_R8, FromImage<double>(image)));
+    }
+    return false;
+}
+
+bool CRUXSettings::ReadValue(LPCTSTR name, eSettingType type, void* image, UINT size)
+{
+    Variant v;
+    if (size != Width(type) || !ReadTyped(name, VariantType(type), v))
+        return false;
+    switch (type)
+    {
+    case eSettingType::Bool: ToImage<uint8_t>(image, v.integer == VARIANT_TRUE ? 1 : 0); break;
+    case eSettingType::Word: ToImage(image, static_cast<WORD>(v.integer)); break;
+    case eSettingType::DWord: ToImage(image, static_cast<DWORD>(v.integer)); break;
+    case eSettingType::Long: ToImage(image, static_cast<LONG>(v.integer)); break;
+    case eSettingType::UInt: ToImage(image, static_cast<UINT>(v.integer)); break;
+    case eSettingType::Int: ToImage(image, static_cast<int>(v.integer)); break;
+    case eSettingType::Char: ToImage(image, static_cast<char>(v.integer)); break;
+    case eSettingType::Byte: ToImage(image, static_cast<BYTE>(v.integer)); break;
+    case eSettingType::Float: ToImage(image, static_cast<float>(v.real)); break;
+    case eSettingType::Double: ToImage(image, static_cast<double>(v.real)); break;
+    }
+    return true;
+}
 
 bool CRUXSettings::WriteString(LPCTSTR name, const CString& value)
 {
@@ -102,36 +184,6 @@ bool CRUXSettings::WriteBinary(LPCTSTR name, const BYTE* data, UINT size)
 {
     return m_document.WriteBinary(m_strNodePath, name, data, size);
 }
-
-bool CRUXSettings::ReadBool(LPCTSTR name, bool& value)
-{
-    Variant v;
-    if (!ReadTyped(name, VT_BOOL, v))
-        return false;
-    value = v.integer == VARIANT_TRUE;
-    return true;
-}
-
-#define RUX_XML_READ(Kind, Type, Vt, Field)                                                                            \
-    bool CRUXSettings::Read##Kind(LPCTSTR name, Type& value)                                                          \
-    {                                                                                                                  \
-        Variant v;                                                                                                     \
-        if (!ReadTyped(name, Vt, v))                                                                                   \
-            return false;                                                                                              \
-        value = static_cast<Type>(v.Field);                                                                            \
-        return true;                                                                                                   \
-    }
-
-RUX_XML_READ(Word, WORD, VT_UI2, integer)
-RUX_XML_READ(DWord, DWORD, VT_UI4, integer)
-RUX_XML_READ(Long, LONG, VT_I4, integer)
-RUX_XML_READ(UInt, UINT, VT_UINT, integer)
-RUX_XML_READ(Int, int, VT_INT, integer)
-RUX_XML_READ(Char, char, VT_I1, integer)
-RUX_XML_READ(Byte, BYTE, VT_UI1, integer)
-RUX_XML_READ(Float, float, VT_R4, real)
-RUX_XML_READ(Double, double, VT_R8, real)
-#undef RUX_XML_READ
 
 bool CRUXSettings::ReadString(LPCTSTR name, CString& value)
 {
@@ -199,4 +251,7 @@ bool CRUXSettings::ReadBarState(IDockingFrame& frame, LPCTSTR name)
     }
 }
 
-void CRUXSettings::DeleteSection(LPCTSTR path) { m_document.DeleteSection(path); }
+void CRUXSettings::DeleteSection(LPCTSTR path)
+{
+    m_document.DeleteSection(path);
+}

@@ -25,40 +25,25 @@ public:
 
     CXMLSettings& GetDocument() { return m_document; }
 
-    bool WriteBool(LPCTSTR name, bool value) override;
-    bool WriteWord(LPCTSTR name, WORD value) override;
-    bool WriteDWord(LPCTSTR name, DWORD value) override;
     bool WriteBinary(LPCTSTR name, const BYTE* data, UINT size) override;
     bool WriteString(LPCTSTR name, const CString& value) override;
-    bool WriteDouble(LPCTSTR name, double value) override;
-    bool WriteFloat(LPCTSTR name, float value) override;
-    bool WriteLong(LPCTSTR name, LONG value) override;
-    bool WriteUInt(LPCTSTR name, UINT value) override;
-    bool WriteInt(LPCTSTR name, int value) override;
-    bool WriteChar(LPCTSTR name, char value) override;
-    bool WriteByte(LPCTSTR name, BYTE value) override;
     bool WriteBarState(IDockingFrame& frame, LPCTSTR name) override;
     bool WriteWindowPlacement(WINDOWPLACEMENT placement) override;
     bool WriteDisplaySettings(sDisplaySettings settings) override;
 
-    bool ReadBool(LPCTSTR name, bool& value) override;
-    bool ReadWord(LPCTSTR name, WORD& value) override;
-    bool ReadDWord(LPCTSTR name, DWORD& value) override;
     bool ReadBinary(LPCTSTR name, BYTE* buffer, UINT size) override;
     bool ReadString(LPCTSTR name, CString& value) override;
-    bool ReadDouble(LPCTSTR name, double& value) override;
-    bool ReadFloat(LPCTSTR name, float& value) override;
-    bool ReadLong(LPCTSTR name, LONG& value) override;
-    bool ReadUInt(LPCTSTR name, UINT& value) override;
-    bool ReadInt(LPCTSTR name, int& value) override;
-    bool ReadChar(LPCTSTR name, char& value) override;
-    bool ReadByte(LPCTSTR name, BYTE& value) override;
     bool ReadBarState(IDockingFrame& frame, LPCTSTR name) override;
     bool ReadWindowPlacement(WINDOWPLACEMENT& placement) override;
     bool ReadDisplaySettings(sDisplaySettings& settings) override;
 
     CString GetStoragePath() override { return m_strNodePath; }
     void DeleteSection(LPCTSTR path) override;
+
+protected:
+    // Typed elements tagged with their VARIANT type.
+    bool WriteValue(LPCTSTR name, eSettingType type, const void* image, UINT size) override;
+    bool ReadValue(LPCTSTR name, eSettingType type, void* image, UINT size) override;
 
 private:
     void BuildNodePath();

@@ -7,7 +7,10 @@ bool ISettingsProvider::WriteStdString(LPCTSTR name, const std::string& value)
     return WriteString(name, CString(value));
 }
 
-bool ISettingsProvider::WriteSz(LPCTSTR name, LPCTSTR value) { return WriteString(name, CString(value)); }
+bool ISettingsProvider::WriteSz(LPCTSTR name, LPCTSTR value)
+{
+    return WriteString(name, CString(value));
+}
 
 bool ISettingsProvider::WriteByteArray(LPCTSTR name, const CByteArray& value)
 {

@@ -4,6 +4,7 @@
 // writes named values through it. No operation throws for a missing or
 // unconvertible value: it returns false (the Get family then assigns the
 // default).
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,63 +40,119 @@ public:
     virtual bool LoadDockState(const std::vector<BYTE>& state) = 0;
 };
 
+// The kinds of typed value; each store keeps a kind in its own form (a
+// registry value type and width, a typed XML element).
+enum class eSettingType
+{
+    Bool,
+    Word,
+    DWord,
+    Long,
+    UInt,
+    Int,
+    Char,
+    Byte,
+    Float,
+    Double,
+};
+
 class ISettingsProvider
 {
 public:
     virtual ~ISettingsProvider();
 
-    virtual bool WriteStdString(LPCTSTR name, const std::string& value);
-    virtual bool WriteBool(LPCTSTR name, bool value) = 0;
-    virtual bool WriteWord(LPCTSTR name, WORD value) = 0;
-    virtual bool WriteDWord(LPCTSTR name, DWORD value) = 0;
-    virtual bool WriteByteArray(LPCTSTR name, const CByteArray& value);
+    // Typed values go through the provider's one value pair (WriteValue and
+    // ReadValue below) as their memory images.
+    bool WriteBool(LPCTSTR name, bool value)
+    {
+        const BYTE byte = value ? 1 : 0;
+        return WriteValue(name, eSettingType::Bool, &byte, 1);
+    }
+    bool WriteWord(LPCTSTR name, WORD value) { return Put(name, eSettingType::Word, value); }
+    bool WriteDWord(LPCTSTR name, DWORD value) { return Put(name, eSettingType::DWord, value); }
+    bool WriteDouble(LPCTSTR name, double value) { return Put(name, eSettingType::Double, value); }
+    bool WriteFloat(LPCTSTR name, float value) { return Put(name, eSettingType::Float, value); }
+    bool WriteLong(LPCTSTR name, LONG value) { return Put(name, eSettingType::Long, value); }
+    bool WriteUInt(LPCTSTR name, UINT value) { return Put(name, eSettingType::UInt, value); }
+    bool WriteInt(LPCTSTR name, int value) { return Put(name, eSettingType::Int, value); }
+    bool WriteChar(LPCTSTR name, char value) { return Put(name, eSettingType::Char, value); }
+    bool WriteByte(LPCTSTR name, BYTE value) { return Put(name, eSettingType::Byte, value); }
+    bool WriteStdString(LPCTSTR name, const std::string& value);
+    bool WriteSz(LPCTSTR name, LPCTSTR value);
+    bool WriteByteArray(LPCTSTR name, const CByteArray& value);
+
     virtual bool WriteBinary(LPCTSTR name, const BYTE* data, UINT size) = 0;
-    virtual bool WriteSz(LPCTSTR name, LPCTSTR value);
     virtual bool WriteString(LPCTSTR name, const CString& value) = 0;
-    virtual bool WriteDouble(LPCTSTR name, double value) = 0;
-    virtual bool WriteFloat(LPCTSTR name, float value) = 0;
-    virtual bool WriteLong(LPCTSTR name, LONG value) = 0;
-    virtual bool WriteUInt(LPCTSTR name, UINT value) = 0;
-    virtual bool WriteInt(LPCTSTR name, int value) = 0;
-    virtual bool WriteChar(LPCTSTR name, char value) = 0;
-    virtual bool WriteByte(LPCTSTR name, BYTE value) = 0;
     virtual bool WriteBarState(IDockingFrame& frame, LPCTSTR name) = 0;
     virtual bool WriteWindowPlacement(WINDOWPLACEMENT placement) = 0;
     virtual bool WriteDisplaySettings(sDisplaySettings settings) = 0;
 
     // Read, and assign the default when the read fails; the result says
     // whether the value was stored.
-    virtual bool GetBool(LPCTSTR name, bool& value, int defaultValue);
-    virtual bool GetWord(LPCTSTR name, WORD& value, int defaultValue);
-    virtual bool GetDWord(LPCTSTR name, DWORD& value, int defaultValue);
-    virtual bool GetString(LPCTSTR name, CString& value, LPCTSTR defaultValue);
-    virtual bool GetDouble(LPCTSTR name, double& value, double defaultValue);
-    virtual bool GetFloat(LPCTSTR name, float& value, float defaultValue);
-    virtual bool GetLong(LPCTSTR name, LONG& value, int defaultValue);
-    virtual bool GetUInt(LPCTSTR name, UINT& value, int defaultValue);
-    virtual bool GetInt(LPCTSTR name, int& value, int defaultValue);
-    virtual bool GetChar(LPCTSTR name, char& value, int defaultValue);
-    virtual bool GetByte(LPCTSTR name, BYTE& value, int defaultValue);
+    bool GetBool(LPCTSTR name, bool& value, int defaultValue);
+    bool GetWord(LPCTSTR name, WORD& value, int defaultValue);
+    bool GetDWord(LPCTSTR name, DWORD& value, int defaultValue);
+    bool GetString(LPCTSTR name, CString& value, LPCTSTR defaultValue);
+    bool GetDouble(LPCTSTR name, double& value, double defaultValue);
+    bool GetFloat(LPCTSTR name, float& value, float defaultValue);
+    bool GetLong(LPCTSTR name, LONG& value, int defaultValue);
+    bool GetUInt(LPCTSTR name, UINT& value, int defaultValue);
+    bool GetInt(LPCTSTR name, int& value, int defaultValue);
+    bool GetChar(LPCTSTR name, char& value, int defaultValue);
+    bool GetByte(LPCTSTR name, BYTE& value, int defaultValue);
 
     // A failed read leaves the target as it was.
-    virtual bool ReadStdString(LPCTSTR name, std::string& value);
-    virtual bool ReadBool(LPCTSTR name, bool& value) = 0;
-    virtual bool ReadWord(LPCTSTR name, WORD& value) = 0;
-    virtual bool ReadDWord(LPCTSTR name, DWORD& value) = 0;
-    virtual bool ReadByteArray(LPCTSTR name, CByteArray& value);
+    bool ReadBool(LPCTSTR name, bool& value)
+    {
+        // The target's byte is taken as it is: callers may pass a bool they
+        // have not set yet, and a stored value of no bytes leaves it.
+        static_assert(sizeof(bool) == 1);
+        BYTE byte;
+        std::memcpy(&byte, &value, 1);
+        if (!ReadValue(name, eSettingType::Bool, &byte, 1))
+            return false;
+        value = byte != 0;
+        return true;
+    }
+    bool ReadWord(LPCTSTR name, WORD& value) { return Get(name, eSettingType::Word, value); }
+    bool ReadDWord(LPCTSTR name, DWORD& value) { return Get(name, eSettingType::DWord, value); }
+    bool ReadDouble(LPCTSTR name, double& value) { return Get(name, eSettingType::Double, value); }
+    bool ReadFloat(LPCTSTR name, float& value) { return Get(name, eSettingType::Float, value); }
+    bool ReadLong(LPCTSTR name, LONG& value) { return Get(name, eSettingType::Long, value); }
+    bool ReadUInt(LPCTSTR name, UINT& value) { return Get(name, eSettingType::UInt, value); }
+    bool ReadInt(LPCTSTR name, int& value) { return Get(name, eSettingType::Int, value); }
+    bool ReadChar(LPCTSTR name, char& value) { return Get(name, eSettingType::Char, value); }
+    bool ReadByte(LPCTSTR name, BYTE& value) { return Get(name, eSettingType::Byte, value); }
+    bool ReadStdString(LPCTSTR name, std::string& value);
+    bool ReadByteArray(LPCTSTR name, CByteArray& value);
+
     virtual bool ReadBinary(LPCTSTR name, BYTE* buffer, UINT size) = 0;
     virtual bool ReadString(LPCTSTR name, CString& value) = 0;
-    virtual bool ReadDouble(LPCTSTR name, double& value) = 0;
-    virtual bool ReadFloat(LPCTSTR name, float& value) = 0;
-    virtual bool ReadLong(LPCTSTR name, LONG& value) = 0;
-    virtual bool ReadUInt(LPCTSTR name, UINT& value) = 0;
-    virtual bool ReadInt(LPCTSTR name, int& value) = 0;
-    virtual bool ReadChar(LPCTSTR name, char& value) = 0;
-    virtual bool ReadByte(LPCTSTR name, BYTE& value) = 0;
     virtual bool ReadBarState(IDockingFrame& frame, LPCTSTR name) = 0;
     virtual bool ReadWindowPlacement(WINDOWPLACEMENT& placement) = 0;
     virtual bool ReadDisplaySettings(sDisplaySettings& settings) = 0;
 
     virtual CString GetStoragePath() = 0;
     virtual void DeleteSection(LPCTSTR path) = 0;
+
+protected:
+    // The value pair of a store: a typed value as its memory image of size
+    // bytes. ReadValue starts from the caller's current image, and a failed
+    // read leaves it as it was.
+    virtual bool WriteValue(LPCTSTR name, eSettingType type, const void* image, UINT size) = 0;
+    virtual bool ReadValue(LPCTSTR name, eSettingType type, void* image, UINT size) = 0;
+
+private:
+    template <class T> bool Put(LPCTSTR name, eSettingType type, T value)
+    {
+        return WriteValue(name, type, &value, sizeof value);
+    }
+    template <class T> bool Get(LPCTSTR name, eSettingType type, T& value)
+    {
+        T image = value;
+        if (!ReadValue(name, type, &image, sizeof image))
+            return false;
+        value = image;
+        return true;
+    }
 };

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "platform/suite/UnitLibrary.h"
 
 namespace {

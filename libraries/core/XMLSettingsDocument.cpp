@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "libraries/core/Base64.h"
+#include "platform/win32/AtomicFile.h"
 
 namespace Rux::SettingsXml
 {
@@ -194,8 +195,7 @@ void XMLCALL OnEnd(void* data, const XML_Char*)
     Element* e = st.current;
     if (!e)
         return;
-    if (!e->Children().empty() &&
-        e->Text().find_first_not_of(" \t\r\n") == std::string::npos)
+    if (!e->Children().empty() && e->Text().find_first_not_of(" \t\r\n") == std::string::npos)
         e->SetText({}); // layout between child elements
     st.current = e->Parent();
 }
@@ -412,38 +412,9 @@ int Document::SaveFile(const std::string& path, bool indent) const
     std::string text;
     if (!ToText(text, indent))
         return EINVAL;
-    std::string tmp = path + ".tmp-XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return errno;
-    // Keep the rights of the file being replaced.
-    struct stat old{};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    size_t done = 0;
-    int err = 0;
-    while (done < text.size())
-    {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (!err && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && !err)
-        err = errno;
-    if (!err && ::rename(name.data(), path.c_str()) != 0)
-        err = errno;
-    if (err)
-        ::unlink(name.data());
-    return err;
+    std::error_code error;
+    Rux::WriteFileAtomically(path, text, &error);
+    return error.value();
 }
 
 // --- typed values -------------------------------------------------------------------
@@ -463,7 +434,10 @@ Variant Variant::Real(uint16_t vt, double v)
     r.real = v;
     return r;
 }
-Variant Variant::Bool(bool v) { return Int(VT_BOOL, v ? VARIANT_TRUE : VARIANT_FALSE); }
+Variant Variant::Bool(bool v)
+{
+    return Int(VT_BOOL, v ? VARIANT_TRUE : VARIANT_FALSE);
+}
 Variant Variant::Text(std::string v)
 {
     Variant r;
@@ -602,8 +576,8 @@ std::string FormatReal(double v, bool single)
     if (std::isinf(v))
         return v > 0 ? "INF" : "-INF";
     char buf[64];
-    auto r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
-                    : std::to_chars(buf, buf + sizeof buf, v);
+    auto r =
+        single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v)) : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
@@ -682,7 +656,10 @@ bool ParseHex(const std::string& text, std::vector<uint8_t>& out)
 }
 
 // Rounds half to even, as the platform's conversions do.
-double RoundEven(double v) { return std::nearbyint(v); }
+double RoundEven(double v)
+{
+    return std::nearbyint(v);
+}
 
 // The numeric value of a variant: exact for integers, else real.
 bool NumericOf(const Variant& v, bool& isInt, Int128& i, double& d)
@@ -815,9 +792,9 @@ bool ParseTyped(const std::string& dataType, const std::string& text, Variant& v
     }
     else
     {
-        static const std::pair<const char*, uint16_t> kIntegers[] = {
-            {"i1", VT_I1},  {"i2", VT_I2},   {"i4", VT_I4},   {"int", VT_I4},  {"i8", VT_I8},
-            {"ui1", VT_UI1}, {"ui2", VT_UI2}, {"ui4", VT_UI4}, {"ui8", VT_UI8}};
+        static const std::pair<const char*, uint16_t> kIntegers[] = {{"i1", VT_I1},   {"i2", VT_I2},   {"i4", VT_I4},
+                                                                     {"int", VT_I4},  {"i8", VT_I8},   {"ui1", VT_UI1},
+                                                                     {"ui2", VT_UI2}, {"ui4", VT_UI4}, {"ui8", VT_UI8}};
         uint16_t vt = VT_EMPTY;
         for (const auto& [name, t] : kIntegers)
             if (type == name)

@@ -11,6 +11,7 @@
 #include "libraries/util/Paths.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/File.h"
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/KnownFolders.h"
 
 namespace Rux::db
@@ -26,21 +27,6 @@ CString CutLine(const std::string& line)
 {
     const size_t end = line.find_first_of("\r\n");
     return CString(line.substr(0, end).c_str());
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
 }
 } // namespace
 
@@ -136,17 +122,6 @@ bool CBatch::Save() const
     for (const auto& database : m_databases)
         content += std::string(database.GetString()) + "\n";
 
-    // A new file beside the old one, renamed over it once complete.
-    std::string temp = std::string(path.GetString()) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    const bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.GetString()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return Rux::WriteFileAtomically(path.str(), content);
 }
 } // namespace Rux::db

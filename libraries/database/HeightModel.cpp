@@ -6,7 +6,7 @@
 
 #include "libraries/database/HdrRecordIds.h"
 #include "libraries/core/RUXTime.h"
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 namespace {
 

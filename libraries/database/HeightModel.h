@@ -5,7 +5,7 @@
 // Free functions over byte records; none keeps state.
 #include <string>
 
-#include "libraries/util/GeoidModels.h"
+#include "libraries/core/GeoidModels.h"
 #include "platform/win32/Types.h"
 
 inline constexpr int kHeightModelRecordSize = 576;

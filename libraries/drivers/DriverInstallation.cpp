@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "libraries/util/Encoding.h"
+#include "platform/mfc/Encoding.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/PrivateProfile.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "libraries/util/Encoding.h"
+#include "platform/mfc/Encoding.h"
 
 namespace DriversIO
 {

@@ -14,7 +14,7 @@
 #include "libraries/drivers/GenericEvent.h"
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/util/DataFolders.h"
-#include "libraries/util/Encoding.h"
+#include "platform/mfc/Encoding.h"
 #include "libraries/util/TextSplit.h"
 #include "platform/win32/PrivateProfile.h"
 

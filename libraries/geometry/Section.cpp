@@ -1,6 +1,6 @@
 #include "libraries/geometry/Section.h"
 
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
 #include <algorithm>

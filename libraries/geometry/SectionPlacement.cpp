@@ -1,7 +1,7 @@
 // KP placement, side codes, 3D distances and splitting of a section.
 #include "libraries/geometry/Section.h"
 
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "libraries/geometry/SurveyLine.h"
 
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 #include "libraries/util/TextSplit.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // KP placement, chainage and offset, nearest points, splitting and new KPs of a survey line.
 #include "libraries/geometry/SurveyLine.h"
 
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
 #include <cmath>

@@ -8,7 +8,10 @@ namespace
 constexpr double Pi = 3.14159265358979323846;
 constexpr double DegToRad = Pi / 180.0;
 
-double Wrap(double a) { return WrapInto(a, Pi); }
+double Wrap(double a)
+{
+    return WrapInto(a, Pi);
+}
 } // namespace
 
 double PowerSeries(int n, double x)
@@ -21,11 +24,13 @@ double PowerSeries(int n, double x)
 
 bool WrapInto(double* value, double x)
 {
-    if (*value < -x) {
+    if (*value < -x)
+    {
         *value += 2.0 * x;
         return true;
     }
-    if (*value > x) {
+    if (*value > x)
+    {
         *value -= 2.0 * x;
         return true;
     }
@@ -40,19 +45,19 @@ double WrapInto(double value, double x)
 
 std::string GetErrorLimitTypeName(int type)
 {
-    switch (type) {
-    case 1:
-        return "Vertical depth limit";
-    case 2:
-        return "Horizontal position limit";
-    case 3:
-        return "Depth and position limit";
-    default:
-        return "Undefined";
+    switch (type)
+    {
+    case 1: return "Vertical depth limit";
+    case 2: return "Horizontal position limit";
+    case 3: return "Depth and position limit";
+    default: return "Undefined";
     }
 }
 
-CTotalPropagatedError::CTotalPropagatedError() { Reset(); }
+CTotalPropagatedError::CTotalPropagatedError()
+{
+    Reset();
+}
 
 CTotalPropagatedError::CTotalPropagatedError(const CTotalPropagatedError& other) : Rux::ISerializable()
 {
@@ -71,31 +76,27 @@ CTotalPropagatedError& CTotalPropagatedError::operator=(const CTotalPropagatedEr
     return *this;
 }
 
-std::string CTotalPropagatedError::GetModelName(int kind)
+std::string CTotalPropagatedError::GetModelName(int kind) const
 {
-    switch (kind) {
-    case 1:
-        return "RUX DTM Error Analysis";
-    case 2:
-        return "RUX KVT Error Analysis";
-    case 3:
-        return "CHS Error Budget Analysis";
-    default:
-        return "Undefined";
+    switch (kind < 0 ? m_kind : kind)
+    {
+    case 1: return "RUX DTM Error Analysis";
+    case 2: return "RUX KVT Error Analysis";
+    case 3: return "CHS Error Budget Analysis";
+    default: return "Undefined";
     }
 }
 
-std::string CTotalPropagatedError::GetReference(int kind)
+std::string CTotalPropagatedError::GetReference(int kind) const
 {
-    switch (kind) {
+    switch (kind < 0 ? m_kind : kind)
+    {
     case 1:
-    case 2:
-        return "RUX: DTM Error Analysis Computations, 2003";
+    case 2: return "RUX: DTM Error Analysis Computations, 2003";
     case 3:
         return "Error Budget Analysis for US Naval Oceanographic Office (NAVOCEANO) Hydrographic Survey Systems, "
                "HSRC, University of Southern Mississippi, Hattiesburg, USA, September 2001";
-    default:
-        return "Undefined";
+    default: return "Undefined";
     }
 }
 
@@ -244,10 +245,13 @@ void CTotalPropagatedError::SetGeometryFromAngle(double range, double beamAngle,
     if (range < 0.1)
         return;
     const double a = beamAngle * DegToRad;
-    if (transducerFrame) {
+    if (transducerFrame)
+    {
         m_at = a;
         m_av = a + m_S[4];
-    } else {
+    }
+    else
+    {
         m_av = a;
         m_at = a - m_S[4];
     }
@@ -270,14 +274,17 @@ void CTotalPropagatedError::SetGeometryFromVector(double b1, double b2, double b
     m_u = b3 * b3 / m_r2;
     const double c5 = std::cos(m_S[5]);
     m_B = c5 * c5;
-    if (m_B < 0.0002) {
+    if (m_B < 0.0002)
+    {
         m_at = Wrap(std::atan2(b1, b2) - m_S[6]);
         if (m_S[5] < 0.0)
             m_at = Wrap(m_at - Pi);
         const double ct = std::cos(m_at);
         m_w = ct * ct;
         m_T = PowerSeries(5, 1.0 - m_w);
-    } else {
+    }
+    else
+    {
         m_w = m_u / m_B;
         m_T = PowerSeries(5, 1.0 - m_w);
         m_at = std::acos(std::sqrt(std::min(1.0, m_w)));
@@ -305,38 +312,49 @@ double CTotalPropagatedError::ComputeModel(int model)
     if (S1 <= 0.0 || m_S[2] <= 0.0 || m_S[3] <= 0.0 || m_r < 0.1 || std::fabs(m_S[5]) >= Pi / 2.0)
         return m_V;
     double e = 0.0, t2 = 0.0, c = 0.0;
-    if (m_P[2] < Pi) {
+    if (m_P[2] < Pi)
+    {
         e = std::fabs(m_av) - m_P[2];
-        if (e > 0.0) {
+        if (e > 0.0)
+        {
             const double t = std::tan(e);
             t2 = t * t;
             c = model == 1 ? m_T + t2 - 2.0 * std::sqrt(m_T * t2) : (std::sqrt(m_T) - t) * (std::sqrt(m_T) - t);
         }
     }
-    if (m_P[7] > 0.0) {
+    if (m_P[7] > 0.0)
+    {
         m_sr2 = m_P[7];
-    } else {
+    }
+    else
+    {
         m_sr2 = m_P[3] * S1 * S1 * 3.125e-08 + m_P[4] * 0.125;
         m_P[7] = m_sr2;
     }
-    if (m_P[8] > 0.0) {
+    if (m_P[8] > 0.0)
+    {
         m_sa2 = m_P[8];
-    } else {
+    }
+    else
+    {
         m_sa2 = m_P[1] * m_P[1] * 0.00694444;
-        if (m_r2 > 0.0 && m_T > 0.0) {
+        if (m_r2 > 0.0 && m_T > 0.0)
+        {
             const double candidate = std::sqrt(m_P[4] * 0.0016 * m_P[1] * m_P[1] / (m_r2 * m_T));
             if (candidate < m_sa2)
                 m_sa2 = candidate;
         }
     }
-    if (m_P[5] > 0.0) {
+    if (m_P[5] > 0.0)
+    {
         const double k = m_P[5] / (S1 * S1);
         m_sr2 += m_r2 * k;
         m_sa2 += m_T * k * 0.25;
         if (e > 0.0)
             m_sa2 += t2 * k;
     }
-    if (m_P[6] > 0.0) {
+    if (m_P[6] > 0.0)
+    {
         const double k = m_P[6] / (S1 * S1);
         m_sa2 += k * (e > 0.0 ? c : m_T);
     }
@@ -349,7 +367,8 @@ double CTotalPropagatedError::ComputeModel(int model)
     const double E = m_P[15] + m_P[16];
     m_H += m_r2 * (1.0 - m_u) * E + m_r2 * m_u * C + (1.0 - (m_B - m_u)) * m_r2 * D;
     m_V += (m_w - m_u) * m_r2 * C + (m_B - m_u) * m_r2 * D;
-    if (m_P[1] > 0.0) {
+    if (m_P[1] > 0.0)
+    {
         const double h = m_P[1] * 0.5;
         m_H += h * h * 0.33333333 * m_r2;
         m_V += m_r2 * (1.0 - std::cos(h)) * (1.0 - std::cos(h)) * m_u;

@@ -23,10 +23,10 @@ public:
     void save(Rux::IArchive& archive, int32_t flags = 0) const { serialize_to(archive, flags); }
     void load(Rux::IArchive& archive) { serialize_from(archive); }
 
-    static std::string GetModelName(int kind);
-    std::string GetModelName() const { return GetModelName(m_kind); }
-    static std::string GetReference(int kind);
-    std::string GetReference() const { return GetReference(m_kind); }
+    // Name and literature reference of a model kind; a negative kind means
+    // this object's own kind.
+    std::string GetModelName(int kind = -1) const;
+    std::string GetReference(int kind = -1) const;
 
     void SetParameter(int k, double x);
     double GetParameter(int k) const;

@@ -2,31 +2,47 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
-namespace {
+namespace
+{
 
-// Releases a held buffer lock however the block operations end.
-class HeldLock {
+// Holds the buffer's lock for one operation, released however it ends (the
+// block operations throw on a buffer left inconsistent by another process).
+class ScopedBufferLock
+{
 public:
-    explicit HeldLock(CIpcBuffer& buffer) : m_buffer(buffer) {}
-    ~HeldLock() { m_buffer.Unlock(); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
+    explicit ScopedBufferLock(CIpcBuffer* buffer) : m_buffer(buffer && buffer->Lock() ? buffer : nullptr) {}
+    ~ScopedBufferLock()
+    {
+        if (m_buffer)
+            m_buffer->Unlock();
+    }
+    ScopedBufferLock(const ScopedBufferLock&) = delete;
+    ScopedBufferLock& operator=(const ScopedBufferLock&) = delete;
+
+    explicit operator bool() const { return m_buffer != nullptr; }
 
 private:
-    CIpcBuffer& m_buffer;
+    CIpcBuffer* m_buffer;
 };
 
 } // namespace
 
 CIpcObjectBuffer::CIpcObjectBuffer(const sBufferLayout& layout)
     : CIpcObjectBuffer(layout.name, layout.blockType, layout.initialSize, layout.resultBuffer)
-{
-}
+{}
 
 CIpcObjectBuffer::CIpcObjectBuffer(std::string name, uint32_t blockType, uint32_t initialSize, bool resultBuffer)
-    : m_name(std::move(name)), m_blockType(blockType), m_initialSize(initialSize), m_resultBuffer(resultBuffer)
+    : m_name(std::move(name)), m_blockType(blockType), m_initialSize(initialSize),
+      m_kind(resultBuffer ? eKind::Results : eKind::Settings), m_resultBuffer(resultBuffer)
+{}
+
+CIpcObjectBuffer::CIpcObjectBuffer(eKind kind, int block, uint32_t initialSize)
+    : m_blockType(0), m_initialSize(initialSize), m_kind(kind), m_resultBuffer(kind == eKind::Results), m_block(block)
 {
+    if (block < 1)
+        throw std::invalid_argument("CIpcObjectBuffer: block numbers start at 1");
 }
 
 CIpcObjectBuffer::~CIpcObjectBuffer()
@@ -44,15 +60,16 @@ void CIpcObjectBuffer::Close()
 bool CIpcObjectBuffer::OpenWriter()
 {
     Close();
-    m_client = std::make_unique<CIpcBuffer>(m_name.c_str(), 1);
-    if (!m_client->Lock()) {
-        m_client.reset();
-        return false;
+    auto client = std::make_unique<CIpcBuffer>(m_name.c_str(), 1);
+    {
+        ScopedBufferLock held(client.get());
+        if (!held)
+            return false;
+        Rux::MultiIPCBuffer& b = client->GetBuffer();
+        if (m_kind == eKind::Channel || b.GetBlockCount() == 0)
+            b.AddBlock(m_blockType, m_initialSize, m_initialSize);
     }
-    HeldLock held(*m_client);
-    Rux::MultiIPCBuffer& b = m_client->GetBuffer();
-    if (b.GetBlockCount() == 0)
-        b.AddBlock(m_blockType, m_initialSize, m_initialSize);
+    m_client = std::move(client);
     m_state = OpenForWriting;
     return true;
 }
@@ -60,18 +77,14 @@ bool CIpcObjectBuffer::OpenWriter()
 bool CIpcObjectBuffer::OpenReader()
 {
     Close();
-    m_client = std::make_unique<CIpcBuffer>(m_name.c_str(), 0);
-    // The reader's lock fails while the writer has made no block; the open
-    // releases whatever it locked.
-    bool available = false;
-    if (m_client->Lock()) {
-        HeldLock held(*m_client);
-        available = m_client->IsAvailable() != FALSE;
+    auto client = std::make_unique<CIpcBuffer>(m_name.c_str(), 0);
+    // The reader's lock fails while the writer has made no block.
+    {
+        ScopedBufferLock held(client.get());
+        if (!held || client->IsAvailable() == FALSE)
+            return false;
     }
-    if (!available) {
-        m_client.reset();
-        return false;
-    }
+    m_client = std::move(client);
     m_state = OpenForReading;
     return true;
 }
@@ -84,83 +97,92 @@ bool CIpcObjectBuffer::WriteBytes(const std::vector<char>& bytes, const CRUXTime
     return Publish(time);
 }
 
-bool CIpcObjectBuffer::Publish(const CRUXTime& time)
+bool CIpcObjectBuffer::Publish(const char* data, size_t size, const CRUXTime& time)
 {
-    if (m_state != OpenForWriting || !m_client || !m_client->Lock())
+    if (m_state != OpenForWriting || size > UINT32_MAX)
         return false;
-    HeldLock held(*m_client);
+    ScopedBufferLock held(m_client.get());
+    if (!held)
+        return false;
     Rux::MultiIPCBuffer& b = m_client->GetBuffer();
-    if (b.GetBlockCount() == 0)
+    // An object buffer without its block has nothing to publish into; a
+    // channel names its block itself, and a wrong number is the buffer's
+    // invalid-index error.
+    if (m_kind != eKind::Channel && b.GetBlockCount() <= Index())
         return false;
-    // A block of another type belongs to someone else: leave it alone and
-    // say so.
-    if (!m_resultBuffer && b.GetBlockType(0) != m_blockType)
+    // A settings block of another type belongs to someone else: leave it
+    // alone and say so.
+    if (m_kind == eKind::Settings && b.GetBlockType(Index()) != m_blockType)
         return false;
-    if (m_bytes.size() > UINT32_MAX)
-        return false;
-    const auto length = static_cast<uint32_t>(m_bytes.size());
-    if (b.GetBlockSize(0) < length)
-        b.ResizeBlock(0, length, true);
-    if (length > 0)
-        std::memcpy(b.GetBlockData(0), m_bytes.data(), std::min(length, b.GetBlockSize(0)));
-    b.SetBlockTime(0, time);
-    if (!m_resultBuffer) {
-        if (length == 0) {
-            b.SetRecordCount(0, 0); // an empty stream leaves nothing to read
-            return true;
+    const auto length = static_cast<uint32_t>(size);
+    if (b.GetBlockSize(Index()) < length)
+        b.ResizeBlock(Index(), length, true);
+    const int copied = m_client->WriteBlock(m_block, data, length);
+    b.SetBlockTime(Index(), time);
+    if (m_kind != eKind::Results)
+    {
+        if (length == 0)
+        {
+            b.SetRecordCount(Index(), 0); // an empty stream leaves nothing to read
+            return copied == 1;
         }
-        b.SetRecordSize(0, length);
+        b.SetRecordSize(Index(), length);
     }
-    b.SetRecordCount(0, 1);
-    return true;
+    b.SetRecordCount(Index(), 1);
+    return copied == 1;
 }
 
-bool CIpcObjectBuffer::CopyOut(bool* changed)
+bool CIpcObjectBuffer::CopyOut(std::vector<char>& into, bool* changed)
 {
     if (changed)
         *changed = false;
-    if (m_state != OpenForReading || !m_client || !m_client->Lock())
+    if (m_state != OpenForReading)
         return false;
-    HeldLock held(*m_client);
+    ScopedBufferLock held(m_client.get());
+    if (!held)
+        return false;
     const Rux::MultiIPCBuffer& b = m_client->GetBuffer();
-    if (b.GetBlockCount() == 0 || b.GetRecordCount(0) == 0)
+    if ((m_kind != eKind::Channel && b.GetBlockCount() <= Index()) || b.GetRecordCount(Index()) == 0)
         return false;
-    if (!m_resultBuffer && b.GetBlockType(0) != m_blockType)
+    if (m_kind == eKind::Settings && b.GetBlockType(Index()) != m_blockType)
         return false;
     const uint32_t counter = b.GetChangeCounter();
-    if (counter != m_lastCounter) {
+    if (counter != m_lastCounter)
+    {
         if (changed)
             *changed = true;
         m_lastCounter = counter;
     }
-    const uint32_t size = b.GetBlockSize(0);
+    const uint32_t size = b.GetBlockSize(Index());
     // Checked against the mapping before the size is trusted for anything.
-    const void* src = b.GetBlockData(0);
+    const void* src = b.GetBlockData(Index());
     uint64_t length = size;
-    if (!m_resultBuffer) {
+    if (m_kind != eKind::Results)
+    {
         // Written by another process: the stream must lie inside the block.
-        length = static_cast<uint64_t>(b.GetRecordCount(0)) * b.GetRecordSize(0);
+        length = static_cast<uint64_t>(b.GetRecordCount(Index())) * b.GetRecordSize(Index());
         if (length > size)
             return false;
-        if (m_bytes.size() < size)
-            m_bytes.resize(size);
-    } else {
-        m_bytes.resize(size);
+        if (into.size() < size)
+            into.resize(size);
+    }
+    else
+    {
+        into.resize(size);
     }
     if (length > 0)
-        std::memcpy(m_bytes.data(), src, length);
+        std::memcpy(into.data(), src, length);
     m_lastLength = static_cast<size_t>(length);
     return true;
 }
 
 bool CIpcObjectBuffer::HasChanged()
 {
-    if (m_state != OpenForReading || !m_client || !m_client->Lock())
+    if (m_state != OpenForReading)
         return false;
-    HeldLock held(*m_client);
-    return m_client->GetBuffer().GetChangeCounter() != m_lastCounter;
+    ScopedBufferLock held(m_client.get());
+    return held && m_client->GetBuffer().GetChangeCounter() != m_lastCounter;
 }
-
 bool CIpcObjectBuffer::WriteBlockFromBytes(int b)
 {
     if (!m_client || b < 1)

@@ -1,7 +1,7 @@
 #include "libraries/ipc/MonitorSettings.h"
 
 #include "libraries/core/QLog.h"
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 #include <cmath>
 #include <cstdio>

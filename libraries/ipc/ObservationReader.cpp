@@ -14,22 +14,23 @@ QObsReader::QObsReader() = default;
 
 QObsReader::~QObsReader() = default;
 
-void QObsReader::Attach(const sObsDef& def)
+void QObsReader::Attach(const QObsSource& source, const void* image, size_t imageSize)
 {
-    if (m_def.id != 0 && m_def.id == def.id)
+    if (m_def.id != 0 && m_def.id == source.id)
         return;
     if (m_def.id != 0 || m_buffer)
         Reset();
-    m_def = def;
-    m_blockType = ObsTypeToBlockType(def.type);
-    char code[sizeof def.code] = {};
-    std::memcpy(code, def.code, sizeof code - 1); // at most 13 characters
-    m_buffer = std::make_unique<CIpcBuffer>(CString(code), 0);
+    m_def = source;
+    m_def.code[sizeof m_def.code - 1] = '\0'; // at most 13 characters
+    std::memcpy(m_image.data(), image, std::min(imageSize, m_image.size()));
+    m_blockType = ObsTypeToBlockType(source.type);
+    m_buffer = std::make_unique<CIpcBuffer>(CString(m_def.code), 0);
 }
 
 void QObsReader::Reset()
 {
-    m_def = sObsDef{};
+    m_def = QObsSource{};
+    m_image.fill(0);
     m_blockType = 0;
     m_buffer.reset();
     m_latest.Clear();
@@ -98,17 +99,6 @@ int QObsReader::ReadLatest()
     return 0;
 }
 
-int QObsReaderList::AddByDefinition(const sObsDef& def)
-{
-    const int existing = IndexOf(def.id);
-    if (existing >= 0)
-        return existing;
-    auto reader = std::make_unique<QObsReader>();
-    reader->Attach(def);
-    m_readers.push_back(std::move(reader));
-    return GetSize() - 1;
-}
-
 void QObsReaderList::Resize(int n)
 {
     const size_t size = static_cast<size_t>(std::max(n, 0));
@@ -120,9 +110,8 @@ void QObsReaderList::Resize(int n)
 
 bool QObsReaderList::AllAttached() const
 {
-    return std::all_of(m_readers.begin(), m_readers.end(), [](const auto& reader) {
-        return reader->GetObservationId() > 0 && reader->HasBuffer();
-    });
+    return std::all_of(m_readers.begin(), m_readers.end(),
+                       [](const auto& reader) { return reader->GetObservationId() > 0 && reader->HasBuffer(); });
 }
 
 int QObsReaderList::IndexOf(int obsId) const

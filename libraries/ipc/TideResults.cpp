@@ -1,6 +1,6 @@
 #include "libraries/ipc/TideResults.h"
 
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "libraries/ipc/TideSettingsContainer.h"
 
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 namespace Rux::Tides
 {

@@ -1,6 +1,6 @@
 #include "libraries/ipc/TideSource.h"
 
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 namespace Rux::Tides
 {

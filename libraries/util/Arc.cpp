@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
 using namespace RuxNumeric;

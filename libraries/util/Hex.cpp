@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cwctype>
 
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 namespace Rux
 {

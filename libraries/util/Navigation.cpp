@@ -5,7 +5,7 @@
 #include <complex>
 
 #include "libraries/core/Fresnel.h"
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
 using namespace RuxNumeric;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 
 using namespace RuxNumeric;
 

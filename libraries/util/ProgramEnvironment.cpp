@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "libraries/util/Paths.h"
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/LocaleService.h"
 #include "platform/win32/MessageBox.h"
@@ -69,8 +70,8 @@ bool run_tool(const std::string& tool, const std::vector<std::string>& args, con
     if (rc != 0)
         return false;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {}
     return true;
 }
 
@@ -78,8 +79,10 @@ std::string os_release_name()
 {
     std::ifstream in("/etc/os-release");
     std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("PRETTY_NAME=", 0) == 0) {
+    while (std::getline(in, line))
+    {
+        if (line.rfind("PRETTY_NAME=", 0) == 0)
+        {
             std::string v = line.substr(12);
             if (v.size() >= 2 && (v.front() == '"' || v.front() == '\''))
                 v = v.substr(1, v.size() - 2);
@@ -108,16 +111,7 @@ CString GetProgramPath(bool folderOnly)
 
 CString GetProgramName(bool keepExtension)
 {
-    CString name = GetFileNameFromPath(GetProgramPath(false));
-    int colon = name.ReverseFind(':');
-    if (colon >= 0)
-        name = name.Mid(colon + 1);
-    if (!keepExtension) {
-        int dot = name.ReverseFind('.');
-        if (dot >= 0)
-            name = name.Left(dot);
-    }
-    return name;
+    return CString(Rux::platform::GetExecutableName(keepExtension));
 }
 
 CString GetCommandLineTail(const CString& commandLine)
@@ -127,12 +121,14 @@ CString GetCommandLineTail(const CString& commandLine)
     for (size_t i = 0; i < line.size(); ++i)
         if (line[i] == '"')
             quotes.push_back(i);
-    if (!line.empty() && line.back() == '"' && quotes.size() >= 6) {
+    if (!line.empty() && line.back() == '"' && quotes.size() >= 6)
+    {
         const size_t open = quotes[quotes.size() - 4], close = quotes[quotes.size() - 3];
         return CString(line.substr(open + 1, close - open - 1));
     }
     size_t exe = line.find(".exe");
-    if (exe != std::string::npos) {
+    if (exe != std::string::npos)
+    {
         size_t start = std::min(line.size(), exe + 5);
         while (start < line.size() && std::strchr(" \t\r\n", line[start]))
             ++start;
@@ -147,7 +143,8 @@ CString GetCommandLineTail()
     // stand for what follows it.
     const std::vector<std::string> args = process_arguments();
     std::string line, rest;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size(); ++i)
+    {
         const bool quote = args[i].find_first_of(" \t") != std::string::npos;
         std::string item = quote ? "\"" + args[i] + "\"" : args[i];
         line += (i ? " " : "") + item;
@@ -161,7 +158,8 @@ CString GetCommandLineTail()
 bool GetCommandLineArgs(std::vector<CString>& args)
 {
     bool any = false;
-    for (std::string a : process_arguments()) {
+    for (std::string a : process_arguments())
+    {
         a.erase(std::remove(a.begin(), a.end(), '"'), a.end());
         args.push_back(CString(a));
         any = true;
@@ -172,7 +170,8 @@ bool GetCommandLineArgs(std::vector<CString>& args)
 CString GetCurrentFolder(bool trailingSeparator)
 {
     std::vector<char> buf(4096);
-    while (!::getcwd(buf.data(), buf.size())) {
+    while (!::getcwd(buf.data(), buf.size()))
+    {
         if (errno != ERANGE)
             return CString();
         buf.resize(buf.size() * 2);
@@ -185,7 +184,8 @@ CString GetCurrentFolder(bool trailingSeparator)
 
 void SetCurrentFolder(const char* path)
 {
-    if (path && ::chdir(path) != 0) {
+    if (path && ::chdir(path) != 0)
+    {
         // a failure leaves the current folder as it was
     }
 }
@@ -204,7 +204,8 @@ sOSVersionInfo& GetOSVersionInfo(sOSVersionInfo& info)
 {
     info = sOSVersionInfo();
     info.size = sizeof(sOSVersionInfo);
-    struct utsname u{};
+    struct utsname u
+    {};
     if (::uname(&u) != 0)
         return info;
     unsigned major = 0, minor = 0, build = 0;
@@ -221,7 +222,8 @@ sOSVersionInfo& GetOSVersionInfo(sOSVersionInfo& info)
 int GetOSVersionCode(const sOSVersionInfo& info)
 {
     const DWORD major = info.major, minor = info.minor;
-    switch (info.platformId) {
+    switch (info.platformId)
+    {
     case 0: return 310;
     case 1:
         if (major != 4)
@@ -242,12 +244,11 @@ CString GetOSName(const sOSVersionInfo& info)
     if (info.platformId == kPlatformIdPosix)
         return CString(os_release_name());
     static const std::map<int, const char*> names = {
-        {310, "Windows 3.1"},   {400, "Windows 95"},         {410, "Windows 98"},
-        {490, "Windows Me"},    {499, "Windows NT"},         {500, "Windows 2000"},
-        {510, "Windows XP"},    {521, "Windows Server 2003"}, {600, "Windows Vista"},
-        {601, "Windows Server 2008"}, {610, "Windows 7"},    {611, "Windows Server 2008 R2"},
-        {620, "Windows 8"},     {621, "Windows Server 2012"}, {630, "Windows 8.1"},
-        {631, "Windows Server 2012 R2"}, {1000, "Windows 10"}, {1001, "Windows Server 2016"},
+        {310, "Windows 3.1"},   {400, "Windows 95"},           {410, "Windows 98"},  {490, "Windows Me"},
+        {499, "Windows NT"},    {500, "Windows 2000"},         {510, "Windows XP"},  {521, "Windows Server 2003"},
+        {600, "Windows Vista"}, {601, "Windows Server 2008"},  {610, "Windows 7"},   {611, "Windows Server 2008 R2"},
+        {620, "Windows 8"},     {621, "Windows Server 2012"},  {630, "Windows 8.1"}, {631, "Windows Server 2012 R2"},
+        {1000, "Windows 10"},   {1001, "Windows Server 2016"},
     };
     auto it = names.find(GetOSVersionCode(info));
     return CString(it == names.end() ? "Unknown" : it->second);
@@ -258,7 +259,8 @@ CString GetOSNameFromVersion(int major, int minor)
     const int n = major * 10 + minor;
     if (n >= 100)
         return "Windows 10";
-    switch (n) {
+    switch (n)
+    {
     case 50: return "Windows 2000";
     case 51: return "Windows XP";
     case 52: return "Windows XP 64-Bit";
@@ -288,7 +290,8 @@ int BrowserVersionCodeFromText(const char* version)
         return 0;
     int major = 0, minor = 0;
     std::sscanf(version, "%d.%d", &major, &minor);
-    switch (major) {
+    switch (major)
+    {
     case 4: return minor >= 71 ? 471 : 0;
     case 5: return minor < 55 ? 500 : 550;
     case 6:
@@ -324,7 +327,8 @@ CString GetHelpFilePath(const CString& defaultHelpPath)
     const CString base = GetFolderFromPath(defaultHelpPath, true) + "/Help/";
     const CString name = RemoveFileExtension(GetFileNameFromPath(defaultHelpPath));
     const char* suffix = "";
-    switch (GetUserUILanguage() & 0x3FF) {
+    switch (GetUserUILanguage() & 0x3FF)
+    {
     case 4: suffix = "-zh"; break;
     case 7: suffix = "-de"; break;
     case 9: suffix = "-en"; break;
@@ -365,7 +369,8 @@ CString GetLocalAppDataFolder(bool create)
     if (!Rux::platform::GetKnownFolder(CSIDL_LOCAL_APPDATA, f, false))
         return CString();
     CString folder(f);
-    if (create) {
+    if (create)
+    {
         folder += "/RUX";
         if (!IsDirectory(folder))
             CreateFolderPath(folder); // a failure is ignored
@@ -426,34 +431,27 @@ bool CreateSystemReport(const CString& folder)
                                 run_tool("/usr/bin/lspci", {}, displayReport.str());
     {
         std::ofstream out(systemReport.str(), std::ios::binary | std::ios::trunc);
-        if (out) {
-            out << "[os-release]\n" << read_file("/etc/os-release") << "\n[kernel]\n"
-                << read_file("/proc/version") << "\n[cpu]\n" << read_file("/proc/cpuinfo") << "\n[memory]\n"
+        if (out)
+        {
+            out << "[os-release]\n"
+                << read_file("/etc/os-release") << "\n[kernel]\n"
+                << read_file("/proc/version") << "\n[cpu]\n"
+                << read_file("/proc/cpuinfo") << "\n[memory]\n"
                 << read_file("/proc/meminfo");
         }
     }
     (void)displayStarted;
 
-    // Written to a temporary file beside it and renamed, so that a crash never
-    // leaves half a report.
-    const std::string target = CombinePath(folder, "SystemReport.txt").str();
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    std::ofstream report(temp, std::ios::binary | std::ios::trunc);
-    if (!report) {
-        std::remove(temp.c_str());
-        return false;
-    }
+    std::ostringstream report;
     auto copy_in = [&](const CString& path, const char* unreadable, const char* missing) {
-        if (!FileExists(path)) {
+        if (!FileExists(path))
+        {
             report << missing;
             return;
         }
         std::ifstream in(path.str(), std::ios::binary);
-        if (!in) {
+        if (!in)
+        {
             report << unreadable;
             return;
         }
@@ -468,13 +466,10 @@ bool CreateSystemReport(const CString& folder)
     copy_in(systemReport, " **** MS System Information report COULD NOT BE READ.",
             " **** MS System Information report NOT FOUND.");
     report << "\n\n\n\n\n\n ==================== END OF SYSTEM REPORT =======================================\n";
-    report.flush();
-    const bool written = static_cast<bool>(report);
-    report.close();
-    if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
+    // A crash never leaves half a report.
+    const std::string target = CombinePath(folder, "SystemReport.txt").str();
+    if (!Rux::WriteFileAtomically(target, report.str()))
         return false;
-    }
     ::chmod(target.c_str(), 0644);
     OpenWithShell(folder);
     return true;
@@ -619,17 +614,23 @@ void FitRectToScreen(RECT& rect)
         return;
     const LONG w = monitors.front().right - monitors.front().left;
     const LONG h = monitors.front().bottom - monitors.front().top;
-    if (rect.left < 0) {
+    if (rect.left < 0)
+    {
         rect.right -= rect.left;
         rect.left = 0;
-    } else if (rect.right >= w) {
+    }
+    else if (rect.right >= w)
+    {
         rect.left -= rect.right - w;
         rect.right = w;
     }
-    if (rect.top < 0) {
+    if (rect.top < 0)
+    {
         rect.bottom -= rect.top;
         rect.top = 0;
-    } else if (rect.bottom >= h) {
+    }
+    else if (rect.bottom >= h)
+    {
         rect.top -= rect.bottom - h;
         rect.bottom = h;
     }
@@ -720,14 +721,17 @@ DWORD WaitForAnyObject(DWORD count, const HANDLE* handles, DWORD milliseconds)
     // last one waits briefly, until the time-out, so that no handle is missed
     // for the whole wait.
     const auto start = std::chrono::steady_clock::now();
-    for (;;) {
+    for (;;)
+    {
         DWORD remaining = INFINITE;
-        if (milliseconds != INFINITE) {
+        if (milliseconds != INFINITE)
+        {
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
             remaining = elapsed >= milliseconds ? 0 : milliseconds - static_cast<DWORD>(elapsed);
         }
-        for (DWORD offset = 0; offset < count; offset += MAXIMUM_WAIT_OBJECTS) {
+        for (DWORD offset = 0; offset < count; offset += MAXIMUM_WAIT_OBJECTS)
+        {
             const DWORD n = std::min<DWORD>(MAXIMUM_WAIT_OBJECTS, count - offset);
             const bool last = offset + n >= count;
             const DWORD slice = last ? std::min<DWORD>(remaining, 10) : 0;

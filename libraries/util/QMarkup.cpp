@@ -1,6 +1,7 @@
 #include "libraries/util/QMarkup.h"
 
-#include "libraries/util/Encoding.h"
+#include "platform/mfc/Encoding.h"
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 
 #include <cerrno>
@@ -18,7 +19,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 std::mutex g_shellMutex;
 CQMarkup::ShellOpen g_shellOpen;
@@ -67,17 +69,24 @@ std::string DeclaredEncoding(const std::string& text)
     return LowerAscii(decl.substr(q + 1, close - q - 1));
 }
 
-bool IsUtf8Name(const std::string& enc) { return enc == "utf-8" || enc == "utf8"; }
-bool IsUtf16Name(const std::string& enc) { return enc.rfind("utf-16", 0) == 0 || enc == "ucs-2"; }
+bool IsUtf8Name(const std::string& enc)
+{
+    return enc == "utf-8" || enc == "utf8";
+}
+bool IsUtf16Name(const std::string& enc)
+{
+    return enc.rfind("utf-16", 0) == 0 || enc == "ucs-2";
+}
 bool IsLatin1Name(const std::string& enc)
 {
     return enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1" || enc == "iso_8859-1" || enc == "l1";
 }
 
 // Code points of Windows-1252 0x80..0x9F (0 where the code page has none).
-const char32_t kCp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+const char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 int Cp1252Byte(char32_t cp)
 {
@@ -91,7 +100,10 @@ int Cp1252Byte(char32_t cp)
 
 } // namespace
 
-CQMarkup::CQMarkup() { InitDocument(); }
+CQMarkup::CQMarkup()
+{
+    InitDocument();
+}
 
 CQMarkup::CQMarkup(const CString& file_name)
 {
@@ -116,10 +128,13 @@ bool CQMarkup::DecodeFile(const std::string& bytes, std::string& text)
 {
     const std::size_t n = bytes.size();
     std::size_t characters = 0;
-    try {
-        if (n >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    try
+    {
+        if (n >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+        {
             std::u16string wide;
-            for (std::size_t i = 2; i + 1 < n; i += 2) {
+            for (std::size_t i = 2; i + 1 < n; i += 2)
+            {
                 const char16_t c = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
                 if (c == 0)
@@ -128,7 +143,9 @@ bool CQMarkup::DecodeFile(const std::string& bytes, std::string& text)
             }
             characters = wide.size();
             text = Rux::utf16_to_utf8(wide);
-        } else if (n > 2 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        }
+        else if (n > 2 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        {
             text = bytes.substr(3);
             const std::size_t nul = text.find('\0');
             if (nul != std::string::npos)
@@ -138,7 +155,9 @@ bool CQMarkup::DecodeFile(const std::string& bytes, std::string& text)
             // Valid UTF-8 is complete by construction: several bytes per
             // character must not count against it.
             characters = n;
-        } else {
+        }
+        else
+        {
             const std::size_t nul = bytes.find('\0');
             std::string raw = nul == std::string::npos ? bytes : bytes.substr(0, nul);
             characters = raw.size();
@@ -148,7 +167,9 @@ bool CQMarkup::DecodeFile(const std::string& bytes, std::string& text)
             else
                 text = Rux::cp1252_to_utf8(raw); // older files carry the Windows code page
         }
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
     // A decoding that stopped early (UTF-16 without its mark reads as one
@@ -165,11 +186,14 @@ bool CQMarkup::LoadFile(const char* file_name)
     if (!in)
         return false;
     std::string bytes;
-    try {
+    try
+    {
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad())
             throw std::runtime_error("read error");
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         AfxMessageBox((std::string("Error reading ") + m_strFileName.GetString() + ": " + e.what()).c_str(),
                       MB_ICONERROR);
         return false;
@@ -191,14 +215,19 @@ std::string CQMarkup::EncodeForFile() const
     if (enc.empty() || IsUtf8Name(enc))
         return doc;
     std::u32string wide;
-    try {
+    try
+    {
         wide = Rux::utf8_to_utf32(doc);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return doc;
     }
-    if (IsUtf16Name(enc)) {
+    if (IsUtf16Name(enc))
+    {
         std::string out = "\xFF\xFE";
-        for (char16_t c : Rux::utf32_to_utf16(wide)) {
+        for (char16_t c : Rux::utf32_to_utf16(wide))
+        {
             out += static_cast<char>(c & 0xFF);
             out += static_cast<char>(c >> 8);
         }
@@ -207,7 +236,8 @@ std::string CQMarkup::EncodeForFile() const
     const bool latin1 = IsLatin1Name(enc);
     std::string out;
     out.reserve(doc.size());
-    for (char32_t cp : wide) {
+    for (char32_t cp : wide)
+    {
         const int b = latin1 ? (cp <= 0xFF ? static_cast<int>(cp) : -1) : Cp1252Byte(cp);
         if (b >= 0)
             out += static_cast<char>(b);
@@ -224,40 +254,22 @@ bool CQMarkup::SaveFile(const char* file_name)
     const std::filesystem::path target(m_strFileName.GetString());
     if (target.empty())
         return false;
-    const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false; // the folder cannot be written: no message, as for an unopenable file
     const std::string bytes = EncodeForFile();
-    std::size_t written = 0;
-    bool ok = true;
-    while (written < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        written += static_cast<std::size_t>(w);
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    // keep the permissions of the file being replaced, else the usual ones
-    struct stat st {};
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        const int err = errno;
-        std::remove(temp.c_str());
-        AfxMessageBox((std::string("An error occurred while writing ") + target.string() + ": " +
-                       std::strerror(err)).c_str(),
-                      MB_ICONERROR);
+    bool opened = false;
+    std::error_code error;
+    if (!Rux::WriteFileAtomically(
+            target.string(),
+            [&](Rux::AtomicFileWriter& out) {
+                opened = true;
+                return out.Write(bytes);
+            },
+            &error))
+    {
+        if (!opened)
+            return false; // the folder cannot be written: no message, as for an unopenable file
+        AfxMessageBox(
+            (std::string("An error occurred while writing ") + target.string() + ": " + error.message()).c_str(),
+            MB_ICONERROR);
         return false;
     }
     return true;
@@ -270,7 +282,8 @@ void CQMarkup::ShowInBrowser(bool temporary_copy)
         std::lock_guard<std::mutex> lock(g_shellMutex);
         open = g_shellOpen ? g_shellOpen : ShellOpen(&DesktopOpen);
     }
-    if (!temporary_copy) {
+    if (!temporary_copy)
+    {
         open(m_strFileName.GetString());
         return;
     }
@@ -289,7 +302,8 @@ void CQMarkup::ShowInBrowser(bool temporary_copy)
     const CString remembered = m_strFileName;
     const bool saved = SaveFile(path.c_str());
     m_strFileName = remembered;
-    if (!saved) {
+    if (!saved)
+    {
         std::remove(path.c_str());
         return;
     }
@@ -321,7 +335,8 @@ bool CQMarkup::ReplaceElement(const CString& name, bool keep_empty)
         return false;
     std::size_t end = doc.find("</" + n + ">", start);
     std::size_t endLength = n.size() + 3;
-    if (end == std::string::npos) {
+    if (end == std::string::npos)
+    {
         end = doc.find("/>", start);
         endLength = 2;
     }
@@ -341,9 +356,15 @@ bool CQMarkup::ReplaceElement(const CString& name, bool keep_empty)
     return true;
 }
 
-bool CQMarkup::RemoveElement(const CString& name) { return ReplaceElement(name, false); }
+bool CQMarkup::RemoveElement(const CString& name)
+{
+    return ReplaceElement(name, false);
+}
 
-bool CQMarkup::EmptyElement(const CString& name) { return ReplaceElement(name, true); }
+bool CQMarkup::EmptyElement(const CString& name)
+{
+    return ReplaceElement(name, true);
+}
 
 bool CQMarkup::GetAttribIfPresent(const char* name, CString& out) const
 {
@@ -361,14 +382,20 @@ CString CQMarkup::FormatNumber(double value) const
     return text;
 }
 
-bool CQMarkup::SetAttribInt(const char* name, int value) { return SetAttrib(name, value); }
+bool CQMarkup::SetAttribInt(const char* name, int value)
+{
+    return SetAttrib(name, value);
+}
 
 bool CQMarkup::SetAttribDouble(const char* name, double value)
 {
     return SetAttrib(name, FormatNumber(value).GetString());
 }
 
-bool CQMarkup::AddElemInt(const char* name, int value) { return AddElem(name, std::to_string(value).c_str()); }
+bool CQMarkup::AddElemInt(const char* name, int value)
+{
+    return AddElem(name, std::to_string(value).c_str());
+}
 
 bool CQMarkup::AddElemDouble(const char* name, double value)
 {

@@ -67,7 +67,8 @@ std::string GetHomeFolder()
     std::string home = env("HOME");
     if (!home.empty())
         return strip_trailing(home);
-    struct passwd pw{};
+    struct passwd pw
+    {};
     struct passwd* result = nullptr;
     std::vector<char> buf(16384);
     if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir)
@@ -82,6 +83,21 @@ std::string GetExecutablePath()
     return ec ? std::string() : p.string();
 }
 
+std::string GetExecutableName(bool keepExtension)
+{
+    std::string name = GetExecutablePath();
+    const size_t slash = name.find_last_of("/\\:");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (!keepExtension)
+    {
+        const size_t dot = name.rfind('.');
+        if (dot != std::string::npos)
+            name.erase(dot);
+    }
+    return name;
+}
+
 std::string GetInstallationFolder()
 {
     std::string v = env("RUX_INSTALL_DIR");
@@ -91,7 +107,8 @@ std::string GetInstallationFolder()
     if (exe.empty())
         return {};
     fs::path folder = fs::path(exe).parent_path();
-    if (folder.filename() == "bin") {
+    if (folder.filename() == "bin")
+    {
         fs::path share = folder.parent_path() / "share" / "rux";
         std::error_code ec;
         if (fs::is_directory(share, ec))
@@ -103,7 +120,8 @@ std::string GetInstallationFolder()
 bool GetKnownFolder(int csidl, std::string& out, bool create)
 {
     std::string folder;
-    switch (csidl) {
+    switch (csidl)
+    {
     case CSIDL_LOCAL_APPDATA: folder = xdg("XDG_DATA_HOME", ".local/share"); break;
     case CSIDL_APPDATA: folder = xdg("XDG_CONFIG_HOME", ".config"); break;
     case CSIDL_PERSONAL: folder = xdg("XDG_DOCUMENTS_DIR", "Documents"); break;
@@ -116,9 +134,11 @@ bool GetKnownFolder(int csidl, std::string& out, bool create)
     }
     if (folder.empty())
         return false;
-    if (create) {
+    if (create)
+    {
         std::error_code ec;
-        if (!fs::is_directory(folder, ec)) {
+        if (!fs::is_directory(folder, ec))
+        {
             fs::create_directories(folder, ec);
             if (!fs::is_directory(folder, ec))
                 return false;

@@ -37,6 +37,10 @@ bool GetKnownFolder(int csidl, std::string& out, bool create);
 // Full path of the running executable (from /proc/self/exe); empty when unknown.
 std::string GetExecutablePath();
 
+// File name of the running executable, without its extension unless
+// keepExtension; a drive or stream prefix before ':' is dropped. Empty when unknown.
+std::string GetExecutableName(bool keepExtension = false);
+
 // The installation folder as described above.
 std::string GetInstallationFolder();
 

@@ -1,4 +1,5 @@
 #include "platform/win32/PrivateProfile.h"
+#include "platform/win32/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -239,40 +240,7 @@ bool WriteProfileBytes(const std::string& path, const std::string& bytes)
 {
     if (path.empty() || path.back() == '/')
         return false;
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = (slash == std::string::npos ? std::string() : folder) + "." + name + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno != EINTR)
-                ok = false;
-            continue;
-        }
-        done += std::size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    struct stat st{};
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    // The rename is durable only once the folder is.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return Rux::WriteFileAtomically(path, bytes);
 }
 
 std::size_t GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,

@@ -183,8 +183,9 @@ struct Store
     // Deletes the key (unless it is the root) and all below it.
     bool deleteTree(sqlite3_int64 id, bool keepSelf)
     {
-        Statement ids(db, "WITH RECURSIVE t(id) AS (SELECT ? UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent=t.id) "
-                          "SELECT id FROM t");
+        Statement ids(db,
+                      "WITH RECURSIVE t(id) AS (SELECT ? UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent=t.id) "
+                      "SELECT id FROM t");
         ids.bind(1, id);
         std::vector<sqlite3_int64> all;
         int rc;
@@ -313,7 +314,7 @@ bool MakeDirs(const std::string& dir)
 {
     if (dir.empty())
         return true;
-    struct stat st{};
+    struct stat st = {};
     if (::stat(dir.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
     size_t slash = dir.find_last_of('/');
@@ -341,7 +342,7 @@ std::shared_ptr<Store> OpenStore(const std::string& path, bool forceReadOnly, Ro
 {
     auto store = std::make_shared<Store>();
     store->path = path;
-    struct stat st{};
+    struct stat st = {};
     bool exists = ::stat(path.c_str(), &st) == 0;
     bool readOnly = forceReadOnly;
     if (exists && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
@@ -439,7 +440,32 @@ std::vector<std::string> SplitPath(const char* subKey)
 
 constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE;
 
-std::string ValueName(const char* name) { return name ? std::string(name) : std::string(); }
+std::string ValueName(const char* name)
+{
+    return name ? std::string(name) : std::string();
+}
+
+// The preamble of every call on an open key: the handle resolved to its store,
+// the handle's right checked (none when right is 0), then the caller's
+// argument check, the store locked and body(store, id) run in one transaction
+// on the key, which must still exist.
+template <class Body> LONG OnKey(HKEY key, REGSAM right, LONG argumentCheck, bool write, Body body)
+{
+    sqlite3_int64 id = 0;
+    auto store = Resolve(key, id);
+    if (!store)
+        return ERROR_INVALID_HANDLE;
+    if (right && !key->predefined && !(key->access & right))
+        return ERROR_ACCESS_DENIED;
+    if (argumentCheck != ERROR_SUCCESS)
+        return argumentCheck;
+    std::lock_guard lock(store->mutex);
+    return store->transaction(write, [&]() -> LONG {
+        if (!store->keyExists(id))
+            return ERROR_KEY_DELETED;
+        return body(*store, id);
+    });
+}
 
 LONG OpenOrCreate(HKEY key, const char* subKey, REGSAM access, PHKEY result, DWORD* disposition, bool create)
 {
@@ -524,19 +550,9 @@ LSTATUS RegCloseKey(HKEY key)
 
 LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data, DWORD* size)
 {
-    sqlite3_int64 id = 0;
-    auto store = Resolve(key, id);
-    if (!store)
-        return ERROR_INVALID_HANDLE;
-    if (!key->predefined && !(key->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    if (data && !size)
-        return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(store->mutex);
-    return store->transaction(false, [&]() -> LONG {
-        if (!store->keyExists(id))
-            return ERROR_KEY_DELETED;
-        Statement s(store->db, "SELECT type,data FROM vals WHERE key=? AND name=?");
+    const LONG arguments = data && !size ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    return OnKey(key, KEY_QUERY_VALUE, arguments, false, [&](Store& store, sqlite3_int64 id) -> LONG {
+        Statement s(store.db, "SELECT type,data FROM vals WHERE key=? AND name=?");
         s.bind(1, id).bind(2, ValueName(valueName));
         if (s.step() != SQLITE_ROW)
             return ERROR_FILE_NOT_FOUND;
@@ -559,39 +575,20 @@ LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BY
 
 LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
-    sqlite3_int64 id = 0;
-    auto store = Resolve(key, id);
-    if (!store)
-        return ERROR_INVALID_HANDLE;
-    if (!key->predefined && !(key->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    if (!data && size)
-        return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(store->mutex);
-    return store->transaction(true, [&]() -> LONG {
-        if (!store->keyExists(id))
-            return ERROR_KEY_DELETED;
-        return store->setValue(id, ValueName(valueName), type, data, size) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    const LONG arguments = !data && size ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    return OnKey(key, KEY_SET_VALUE, arguments, true, [&](Store& store, sqlite3_int64 id) -> LONG {
+        return store.setValue(id, ValueName(valueName), type, data, size) ? ERROR_SUCCESS : ERROR_CANTWRITE;
     });
 }
 
 LSTATUS RegDeleteValue(HKEY key, const char* valueName)
 {
-    sqlite3_int64 id = 0;
-    auto store = Resolve(key, id);
-    if (!store)
-        return ERROR_INVALID_HANDLE;
-    if (!key->predefined && !(key->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    std::lock_guard lock(store->mutex);
-    return store->transaction(true, [&]() -> LONG {
-        if (!store->keyExists(id))
-            return ERROR_KEY_DELETED;
-        Statement s(store->db, "DELETE FROM vals WHERE key=? AND name=?");
+    return OnKey(key, KEY_SET_VALUE, ERROR_SUCCESS, true, [&](Store& store, sqlite3_int64 id) -> LONG {
+        Statement s(store.db, "DELETE FROM vals WHERE key=? AND name=?");
         s.bind(1, id).bind(2, ValueName(valueName));
         if (s.step() != SQLITE_DONE)
             return ERROR_CANTWRITE;
-        return sqlite3_changes(store->db) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        return sqlite3_changes(store.db) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
 }
 
@@ -616,56 +613,37 @@ LONG Descend(Store& store, sqlite3_int64 base, const char* subKey, sqlite3_int64
 
 LSTATUS RegDeleteKey(HKEY key, const char* subKey)
 {
-    sqlite3_int64 base = 0;
-    auto store = Resolve(key, base);
-    if (!store)
-        return ERROR_INVALID_HANDLE;
-    if (SplitPath(subKey).empty())
-        return ERROR_BADKEY;
-    std::lock_guard lock(store->mutex);
-    return store->transaction(true, [&]() -> LONG {
+    const LONG arguments = SplitPath(subKey).empty() ? ERROR_BADKEY : ERROR_SUCCESS;
+    return OnKey(key, 0, arguments, true, [&](Store& store, sqlite3_int64 base) -> LONG {
         sqlite3_int64 id = 0;
-        LONG rc = Descend(*store, base, subKey, id);
+        LONG rc = Descend(store, base, subKey, id);
         if (rc != ERROR_SUCCESS)
             return rc;
-        if (store->hasChildren(id))
+        if (store.hasChildren(id))
             return ERROR_ACCESS_DENIED;
-        return store->deleteTree(id, false) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+        return store.deleteTree(id, false) ? ERROR_SUCCESS : ERROR_CANTWRITE;
     });
 }
 
 LSTATUS RegDeleteTree(HKEY key, const char* subKey)
 {
-    sqlite3_int64 base = 0;
-    auto store = Resolve(key, base);
-    if (!store)
-        return ERROR_INVALID_HANDLE;
-    bool self = SplitPath(subKey).empty();
-    std::lock_guard lock(store->mutex);
-    return store->transaction(true, [&]() -> LONG {
+    const bool self = SplitPath(subKey).empty();
+    return OnKey(key, 0, ERROR_SUCCESS, true, [&](Store& store, sqlite3_int64 base) -> LONG {
         sqlite3_int64 id = 0;
-        LONG rc = Descend(*store, base, subKey, id);
+        LONG rc = Descend(store, base, subKey, id);
         if (rc != ERROR_SUCCESS)
             return rc;
-        return store->deleteTree(id, self) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+        return store.deleteTree(id, self) ? ERROR_SUCCESS : ERROR_CANTWRITE;
     });
 }
 
 LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, char*, DWORD*, void*)
 {
-    sqlite3_int64 id = 0;
-    auto store = Resolve(key, id);
-    if (!store)
-        return ERROR_INVALID_HANDLE;
-    if (!name || !nameLength)
+    // A missing output is refused before the handle's rights are looked at.
+    if (key && (!name || !nameLength))
         return ERROR_INVALID_PARAMETER;
-    if (!key->predefined && !(key->access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    std::lock_guard lock(store->mutex);
-    return store->transaction(false, [&]() -> LONG {
-        if (!store->keyExists(id))
-            return ERROR_KEY_DELETED;
-        Statement s(store->db, "SELECT name FROM keys WHERE parent=? ORDER BY name LIMIT 1 OFFSET ?");
+    return OnKey(key, KEY_ENUMERATE_SUB_KEYS, ERROR_SUCCESS, false, [&](Store& store, sqlite3_int64 id) -> LONG {
+        Statement s(store.db, "SELECT name FROM keys WHERE parent=? ORDER BY name LIMIT 1 OFFSET ?");
         s.bind(1, id).bind(2, static_cast<sqlite3_int64>(index));
         if (s.step() != SQLITE_ROW)
             return ERROR_NO_MORE_ITEMS;
@@ -681,19 +659,11 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD
 LSTATUS RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, DWORD* type, BYTE* data,
                      DWORD* dataLength)
 {
-    sqlite3_int64 id = 0;
-    auto store = Resolve(key, id);
-    if (!store)
-        return ERROR_INVALID_HANDLE;
-    if (!name || !nameLength || (data && !dataLength))
+    // A missing output is refused before the handle's rights are looked at.
+    if (key && (!name || !nameLength || (data && !dataLength)))
         return ERROR_INVALID_PARAMETER;
-    if (!key->predefined && !(key->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    std::lock_guard lock(store->mutex);
-    return store->transaction(false, [&]() -> LONG {
-        if (!store->keyExists(id))
-            return ERROR_KEY_DELETED;
-        Statement s(store->db, "SELECT name,type,data FROM vals WHERE key=? ORDER BY rowid LIMIT 1 OFFSET ?");
+    return OnKey(key, KEY_QUERY_VALUE, ERROR_SUCCESS, false, [&](Store& store, sqlite3_int64 id) -> LONG {
+        Statement s(store.db, "SELECT name,type,data FROM vals WHERE key=? ORDER BY rowid LIMIT 1 OFFSET ?");
         s.bind(1, id).bind(2, static_cast<sqlite3_int64>(index));
         if (s.step() != SQLITE_ROW)
             return ERROR_NO_MORE_ITEMS;
@@ -784,14 +754,20 @@ LONG CopyInto(HKEY source, const char* subKey, HKEY dest, const char* newSubKey)
 }
 } // namespace
 
-LSTATUS RegCopyTree(HKEY key, const char* subKey, HKEY dest) { return CopyInto(key, subKey, dest, nullptr); }
+LSTATUS RegCopyTree(HKEY key, const char* subKey, HKEY dest)
+{
+    return CopyInto(key, subKey, dest, nullptr);
+}
 
 LSTATUS RegCopyKeyInto(HKEY source, HKEY dest, const char* newSubKey)
 {
     return CopyInto(source, nullptr, dest, newSubKey);
 }
 
-LSTATUS RegFlushKey(HKEY key) { return key ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
+LSTATUS RegFlushKey(HKEY key)
+{
+    return key ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
 
 namespace Rux::Registry
 {

@@ -1,5 +1,5 @@
 #include "libraries/core/GeoidModelList.h"
-#include "libraries/util/GeoidModels.h"
+#include "libraries/core/GeoidModels.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // An installation folder and a machine data folder per test, with the
 // program's folder variables pointing at them.
 #include "libraries/drivers/DriverInstallation.h"
-#include "libraries/util/tests/folders_fixture.h"
+#include "platform/win32/tests/folders_fixture.h"
 
 namespace rux_test
 {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "libraries/geo2/model/named_item.h"
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 namespace Rux::geo2
 {

@@ -1,6 +1,6 @@
 #include "libraries/geo2/model/coordinate_manager.h"
 
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 namespace Rux::geo2
 {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 namespace Rux::geo2
 {

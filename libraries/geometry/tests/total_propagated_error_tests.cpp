@@ -50,7 +50,44 @@ TEST(TotalPropagatedError, ParametersAndSettingsInTheirUnits)
     sErrorLimitType t;
     EXPECT_FALSE(t.Set(4));
     EXPECT_TRUE(t.Set(2));
-    EXPECT_EQ("RUX KVT Error Analysis", CTotalPropagatedError::GetModelName(2));
+}
+
+TEST(TotalPropagatedError, ModelNamesAndReferencesByKind)
+{
+    const std::string dtmReference = "RUX: DTM Error Analysis Computations, 2003";
+    const struct
+    {
+        int own;   // the object's kind
+        int asked; // the kind passed in
+        const char* name;
+        std::string reference;
+    } cases[] = {
+        {0, 2, "RUX KVT Error Analysis", dtmReference},
+        {0, 1, "RUX DTM Error Analysis", dtmReference},
+        {2, 3, "CHS Error Budget Analysis", "Error Budget Analysis for US Naval Oceanographic Office (NAVOCEANO) "
+                                             "Hydrographic Survey Systems, HSRC, University of Southern Mississippi, "
+                                             "Hattiesburg, USA, September 2001"},
+        {1, 4, "Undefined", "Undefined"},
+        {0, 0, "Undefined", "Undefined"},
+        // A negative kind stands for the object's own.
+        {1, -1, "RUX DTM Error Analysis", dtmReference},
+        {2, -7, "RUX KVT Error Analysis", dtmReference},
+        {0, -1, "Undefined", "Undefined"},
+    };
+    for (const auto& c : cases) {
+        CTotalPropagatedError m = Model();
+        if (c.own == 1)
+            m.ComputeFromAngle(50, 30, true); // takes kind 1
+        else if (c.own == 2)
+            m.ComputeFromVector(10, 0, -50); // takes kind 2
+        ASSERT_EQ(c.own, m.GetKind());
+        EXPECT_EQ(c.name, m.GetModelName(c.asked)) << c.own << " " << c.asked;
+        EXPECT_EQ(c.reference, m.GetReference(c.asked)) << c.own << " " << c.asked;
+        if (c.asked < 0) {
+            EXPECT_EQ(m.GetModelName(), m.GetModelName(c.asked));
+            EXPECT_EQ(m.GetReference(), m.GetReference(c.asked));
+        }
+    }
 }
 
 TEST(TotalPropagatedError, RefusedAndDegenerateComputations)

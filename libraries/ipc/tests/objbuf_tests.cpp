@@ -280,3 +280,27 @@ TEST(ResultsChannel, SecondBlockAndWriterInAnotherProcess)
     ASSERT_EQ(bytes.size(), 1024u); // grown to the block
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 100), std::string(100, 'q'));
 }
+
+TEST(ResultsChannel, BlockThatIsNotThereIsTheBuffersIndexError)
+{
+    // The channel's block number is its owner's choice; one the buffer does
+    // not have is the buffer's invalid-index error, and the lock is released.
+    const std::string name = UniqueName("TIDE_SOURCE_RESULTS_BUFFER");
+    EXPECT_THROW(CResultsChannel(0), std::invalid_argument);
+    CResultsChannel writer(3);
+    ASSERT_TRUE(writer.Create(name, 131)); // makes block 1 only
+    EXPECT_ANY_THROW(writer.Write(std::vector<char>(10, 'a'), T(1)));
+    CResultsChannel reader(3);
+    ASSERT_TRUE(reader.Open(name));
+    std::vector<char> bytes;
+    bool changed = true;
+    EXPECT_ANY_THROW(reader.Read(bytes, changed));
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(bytes.empty());
+    // Both still lock: nothing was left held.
+    ASSERT_TRUE(writer.Create(name, 131));
+    ASSERT_TRUE(writer.Create(name, 131)); // now blocks 1 to 3
+    EXPECT_TRUE(writer.Write(std::vector<char>(10, 'a'), T(1)));
+    ASSERT_TRUE(reader.Read(bytes, changed));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 10), std::string(10, 'a'));
+}

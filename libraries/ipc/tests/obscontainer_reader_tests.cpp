@@ -12,9 +12,23 @@ namespace
 {
 constexpr int kNav = 11; // block type of general observations, 56-byte records
 
-sObsDef Definition(int id, int type, const char* code)
+// A definition shaped like the database's record where the reader looks (id,
+// type, a 14-byte code) and with other fields around them; the database's own
+// record is attached in the database's tests.
+struct TestObsDef
 {
-    sObsDef def{};
+    int32_t id;
+    int32_t number;
+    int32_t systemId;
+    char name[61];
+    int32_t type;
+    char code[14];
+    double scale;
+};
+
+TestObsDef Definition(int id, int type, const char* code)
+{
+    TestObsDef def{};
     def.id = id;
     def.number = id % 1000;
     def.type = type;
@@ -24,12 +38,12 @@ sObsDef Definition(int id, int type, const char* code)
 
 struct FakeObsDefList
 {
-    const sObsDef* FindByAltId(int number) const
+    const TestObsDef* FindByAltId(int number) const
     {
         const auto it = m_defs.find(number);
         return it == m_defs.end() ? nullptr : &it->second;
     }
-    std::map<int, sObsDef> m_defs;
+    std::map<int, TestObsDef> m_defs;
 };
 
 std::vector<char> NavRecord(int id, const CRUXTime& time, char fill = 0)
@@ -153,6 +167,23 @@ TEST(ObsReader, MissingBufferReadsNothingAndResetGoesIdle)
     reader.Reset();
     EXPECT_EQ(reader.GetObservationId(), 0);
     EXPECT_FALSE(reader.HasBuffer());
+}
+
+TEST(ObsReader, KeepsTheDefinitionAndBoundsItsCode)
+{
+    TestObsDef def = Definition(11000001, 1, "");
+    std::memset(def.code, 'Q', sizeof def.code); // no terminating NUL
+    def.scale = 2.5;
+    QObsReader reader;
+    reader.Attach(def);
+    EXPECT_STREQ(reader.GetSource().code, "QQQQQQQQQQQQQ"); // 13 characters, never past the field
+    const TestObsDef back = reader.GetDefinition<TestObsDef>();
+    EXPECT_EQ(back.id, def.id);
+    EXPECT_EQ(back.number, def.number);
+    EXPECT_EQ(std::memcmp(back.code, def.code, sizeof def.code), 0);
+    EXPECT_EQ(back.scale, 2.5);
+    reader.Reset();
+    EXPECT_EQ(reader.GetDefinition<TestObsDef>().scale, 0.0);
 }
 
 TEST(ObsReader, ListAddsFindsAndReads)

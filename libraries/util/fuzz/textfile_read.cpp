@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "libraries/util/TextFile.h"
+#include "libraries/core/TextFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "libraries/util/Encoding.h"
-#include "libraries/util/StringFunctions.h"
+#include "platform/mfc/Encoding.h"
+#include "libraries/core/StringFunctions.h"
 
 namespace
 {
@@ -55,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(!utf16ok || utf32ok);
     if (utf16ok)
         Check(Rux::utf32_to_utf16(wide32) == wide);
-    Accepts([&] { Rux::utf8_to_ucs2(bytes); });
+    // The decoders drop NULs and never make one.
+    std::u16string ucs2;
+    if (Accepts([&] { ucs2 = Rux::utf8_to_ucs2(bytes); }))
+        Check(ucs2.find(u'\0') == std::u16string::npos);
     Accepts([&] { Rux::utf8_to_latin1(bytes); });
     Accepts([&] { Rux::utf8_to_cp1252(bytes); });
 

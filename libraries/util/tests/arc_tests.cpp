@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "libraries/util/Arc.h"
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "libraries/util/Paths.h"
 #include "libraries/util/ProgramEnvironment.h"
-#include "libraries/util/tests/folders_fixture.h"
+#include "platform/win32/tests/folders_fixture.h"
 #include "platform/win32/LocaleService.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedEvent.h"

@@ -8,7 +8,7 @@
 
 #include "libraries/util/FolderWatch.h"
 #include "libraries/util/SoundVelocityFileName.h"
-#include "libraries/util/tests/folders_fixture.h"
+#include "platform/win32/tests/folders_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "libraries/util/Navigation.h"
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
 namespace {

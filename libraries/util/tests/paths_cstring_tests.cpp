@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "libraries/util/Paths.h"
-#include "libraries/util/tests/folders_fixture.h"
+#include "platform/win32/tests/folders_fixture.h"
 #include "platform/mfc/File.h"
 #include "platform/win32/KnownFolders.h"
 

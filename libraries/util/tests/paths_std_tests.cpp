@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "libraries/util/StdPath.h"
-#include "libraries/util/tests/folders_fixture.h"
+#include "platform/win32/tests/folders_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 #include "platform/win32/tests/locale_fixture.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,9 @@ reference is adjusted here, visibly:
   * the five code page 1252 bytes left undefined map to the code points of the
     same value (Python's cp1252 rejects them);
   * UTF-32 and UCS-2 to UTF-8 encode surrogate values like any other
-    ('surrogatepass').
+    ('surrogatepass');
+  * utf8_to_ucs2 keeps the low 16 bits of a value, but gives U+FFFD where
+    they would be 0 (U+10000, U+20000 ...), so that no NUL appears.
 Run: python3 make_encoding_cases.py > encoding_cases.txt
 """
 import struct
@@ -69,6 +71,8 @@ UTF8_INPUTS = [
     b"\xed\xbf\xbf", b"\xed\xa0\xbd\xed\xb8\x80", b"\xf4\x90\x80\x80", b"\xf7\xbf\xbf\xbf",
     b"\xf8\x88\x80\x80\x80", b"\xfc\x84\x80\x80\x80\x80", b"\xfe", b"\xff", b"a\xffb",
     b"\xf0\x9f\x98", b"abc\xe2",
+    # values whose low 16 bits are 0
+    b"\xf0\x90\x80\x80", b"a\xf0\xa0\x80\x80b", b"\xf4\x80\x80\x80",
 ]
 
 UTF16_INPUTS = [
@@ -96,7 +100,7 @@ def case(func, inp, fn):
 def main():
     for b in UTF8_INPUTS:
         case("utf8_to_utf16", hx(b), lambda: u16(units16(strict_utf8(b))))
-        case("utf8_to_ucs2", hx(b), lambda: u16([ord(c) & 0xFFFF for c in strict_utf8(b)]))
+        case("utf8_to_ucs2", hx(b), lambda: u16([(ord(c) & 0xFFFF) or 0xFFFD for c in strict_utf8(b)]))
         case("utf8_to_utf32", hx(b), lambda: u32([ord(c) for c in strict_utf8(b)]))
         case("utf8_to_latin1", hx(b), lambda: hx(strict_utf8(b).encode("latin-1")))
         case("utf8_to_cp1252", hx(b), lambda: hx(cp1252_encode(strict_utf8(b))))

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "libraries/core/file_open_error.h"
-#include "libraries/util/TextFile.h"
-#include "libraries/util/tests/folders_fixture.h"
+#include "libraries/core/TextFile.h"
+#include "platform/win32/tests/folders_fixture.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "libraries/util/Encoding.h"
+#include "platform/mfc/Encoding.h"
 #include "platform/win32/Utf8.h"
 
 #include <algorithm>
@@ -19,14 +19,13 @@ const char16_t kCp1252High[32] = {
 
 enum class Target
 {
-    Utf16,  // surrogate pairs, U+10FFFF at most
-    Ucs2,   // low 16 bits
-    Utf32,  // up to 31 bits
+    Utf16, // surrogate pairs, U+10FFFF at most
+    Ucs2,  // low 16 bits
+    Utf32, // up to 31 bits
 };
 
 // Decodes UTF-8 and hands each value to emit. Throws on malformed input.
-template <class Emit>
-void DecodeUtf8(const std::string& text, Target target, bool keepNul, Emit emit)
+template <class Emit> void DecodeUtf8(const std::string& text, Target target, bool keepNul, Emit emit)
 {
     // Smallest value of each sequence length, to reject over-long forms.
     static const char32_t kMinimum[6] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
@@ -114,13 +113,18 @@ void AppendUtf16(std::u16string& out, char32_t v)
     }
 }
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHigh(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLow(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 // Walks UTF-16, combining pairs. An unpaired surrogate either throws or, when
 // a replacement is given, is replaced by it.
-template <class Emit>
-void DecodeUtf16(const std::u16string& text, Emit emit, char32_t replacement = 0)
+template <class Emit> void DecodeUtf16(const std::u16string& text, Emit emit, char32_t replacement = 0)
 {
     for (size_t i = 0; i < text.size(); ++i)
     {
@@ -163,7 +167,12 @@ std::u16string utf8_to_ucs2(const std::string& text)
 {
     std::u16string out;
     out.reserve(text.size());
-    DecodeUtf8(text, Target::Ucs2, false, [&](char32_t v) { out += static_cast<char16_t>(v & 0xFFFF); });
+    DecodeUtf8(text, Target::Ucs2, false, [&](char32_t v) {
+        // U+10000, U+20000 ... cut to 16 bits would be a NUL the text never held,
+        // ending it early for every C-string reader: they become U+FFFD instead.
+        const char16_t unit = static_cast<char16_t>(v & 0xFFFF);
+        out += unit == 0 ? char16_t(0xFFFD) : unit;
+    });
     return out;
 }
 
@@ -261,7 +270,10 @@ std::u16string cp1252_to_utf16(const std::string& text)
     return out;
 }
 
-std::string cp1252_to_utf8(const std::string& text) { return utf16_to_utf8(cp1252_to_utf16(text)); }
+std::string cp1252_to_utf8(const std::string& text)
+{
+    return utf16_to_utf8(cp1252_to_utf16(text));
+}
 
 std::string utf8_to_cp1252(const std::string& text)
 {
@@ -371,26 +383,21 @@ std::u16string AnsiToWide(const CString& text, UINT codePage)
     {
     case CP_ACP:
     case CP_THREAD_ACP:
-    case CP_UTF8:
-        return Utf8ToWideReplacing(bytes);
-    case CP_WINDOWS_1252:
-        return Rux::cp1252_to_utf16(bytes);
-    case CP_LATIN1:
-    {
+    case CP_UTF8: return Utf8ToWideReplacing(bytes);
+    case CP_WINDOWS_1252: return Rux::cp1252_to_utf16(bytes);
+    case CP_LATIN1: {
         std::u16string out;
         for (char c : bytes)
             out += static_cast<char16_t>(static_cast<unsigned char>(c));
         return out;
     }
-    case CP_ASCII:
-    {
+    case CP_ASCII: {
         std::u16string out;
         for (char c : bytes)
             out += static_cast<unsigned char>(c) < 0x80 ? static_cast<char16_t>(c) : u'?';
         return out;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -402,19 +409,26 @@ CString WideToAnsi(const std::u16string& text, UINT codePage)
     case CP_ACP:
     case CP_THREAD_ACP:
     case CP_UTF8:
-        DecodeUtf16(text, [&](char32_t v) { AppendUtf8(out, v); }, 0xFFFD);
+        DecodeUtf16(
+            text, [&](char32_t v) { AppendUtf8(out, v); }, 0xFFFD);
         break;
     case CP_WINDOWS_1252:
     case CP_LATIN1:
     case CP_ASCII:
-        DecodeUtf16(text, [&](char32_t v) { out += EncodeSingleByte(v, codePage); }, 0xFFFD);
+        DecodeUtf16(
+            text, [&](char32_t v) { out += EncodeSingleByte(v, codePage); }, 0xFFFD);
         break;
-    default:
-        break;
+    default: break;
     }
     return CString(std::move(out));
 }
 
-std::string ToStdString(const CString& text) { return text.str(); }
+std::string ToStdString(const CString& text)
+{
+    return text.str();
+}
 
-CString ToCString(const std::string& text) { return CString(text); }
+CString ToCString(const std::string& text)
+{
+    return CString(text);
+}

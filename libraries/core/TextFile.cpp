@@ -1,4 +1,4 @@
-#include "libraries/util/TextFile.h"
+#include "libraries/core/TextFile.h"
 #include "platform/win32/Utf8.h"
 
 #include <sys/stat.h>

@@ -32,7 +32,7 @@ public:
 // UTF-8 to wide. utf8_to_utf16 throws utf_encoding_error for malformed input
 // and unicode_plane_error for values beyond U+10FFFF (and five- or six-byte
 // forms); utf8_to_ucs2 keeps the low 16 bits of values from U+10000 to
-// U+10FFFF and refuses larger ones (cut to 16 bits they could even give NUL).
+// U+10FFFF (U+FFFD where that would be a NUL) and refuses larger ones.
 std::u16string utf8_to_utf16(const std::string& text);
 std::u16string utf8_to_ucs2(const std::string& text);
 std::u32string utf8_to_utf32(const std::string& text);
@@ -48,10 +48,10 @@ std::string ucs2_to_utf8(const std::u16string& text);
 
 // Single-byte code pages.
 std::string latin1_to_utf8(const std::string& text);
-std::string utf8_to_latin1(const std::string& text);    // utf_encoding_error above U+00FF
+std::string utf8_to_latin1(const std::string& text); // utf_encoding_error above U+00FF
 std::u16string cp1252_to_utf16(const std::string& text);
 std::string cp1252_to_utf8(const std::string& text);
-std::string utf8_to_cp1252(const std::string& text);    // characters not in the code page are dropped
+std::string utf8_to_cp1252(const std::string& text); // characters not in the code page are dropped
 
 // True when the bytes are well-formed UTF-8 (NUL allowed, no over-long forms,
 // no surrogates, nothing beyond U+10FFFF).
@@ -59,8 +59,8 @@ bool is_valid_utf8(const std::string& text);
 } // namespace Rux
 
 // Code pages of AnsiToWide / WideToAnsi.
-constexpr UINT CP_ACP = 0;          // the program's narrow text: UTF-8
-constexpr UINT CP_THREAD_ACP = 3;   // the same
+constexpr UINT CP_ACP = 0;        // the program's narrow text: UTF-8
+constexpr UINT CP_THREAD_ACP = 3; // the same
 constexpr UINT CP_ASCII = 20127;
 constexpr UINT CP_WINDOWS_1252 = 1252;
 constexpr UINT CP_LATIN1 = 28591;

@@ -1,4 +1,4 @@
-#include "libraries/util/Encoding.h"
+#include "platform/mfc/Encoding.h"
 
 #include <gtest/gtest.h>
 

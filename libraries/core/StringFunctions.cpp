@@ -1,4 +1,4 @@
-#include "libraries/util/StringFunctions.h"
+#include "libraries/core/StringFunctions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "libraries/util/Encoding.h"
+#include "platform/mfc/Encoding.h"
 
 namespace Rux
 {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "libraries/util/Numeric.h"
+#include "libraries/core/Numeric.h"
 
 namespace {
 

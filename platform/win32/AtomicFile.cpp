@@ -1,0 +1,152 @@
+#include "platform/win32/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+namespace Rux
+{
+
+namespace
+{
+std::atomic<int> g_failStep{-1};
+std::atomic<int> g_failErrno{0};
+
+// errno of an injected failure of this step, else 0.
+int Injected(AtomicWriteStep step)
+{
+    return g_failStep.load() == static_cast<int>(step) ? g_failErrno.load() : 0;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Flushes the folder's entries, so that a rename in it is on the disk.
+int SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    // Some file systems cannot flush a folder; the rename is then as safe as they allow.
+    if (err == EINVAL || err == ENOTSUP)
+        err = 0;
+    ::close(fd);
+    return err;
+}
+} // namespace
+
+bool AtomicFileWriter::Write(const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = ::write(m_fd, bytes, size);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(AtomicFileWriter&)>& produce,
+                         std::error_code* error)
+{
+    auto fail = [&](int err) {
+        if (error)
+            *error = std::error_code(err ? err : EIO, std::generic_category());
+        return false;
+    };
+    if (error)
+        error->clear();
+    if (path.empty() || path.back() == '/')
+        return fail(EINVAL);
+
+    const std::string folder = FolderOf(path);
+    // Hidden beside the target: the same file system, so the rename is atomic,
+    // and out of the way of programs that list the folder.
+    std::string temp = (folder == "/" ? "/" : folder + "/") + "." + NameOf(path) + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int err = Injected(AtomicWriteStep::Create);
+    const int fd = err ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(err ? err : errno);
+    temp = name.data();
+
+    struct stat old = {};
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+
+    auto abandon = [&](int e) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(e);
+    };
+    AtomicFileWriter writer(fd);
+    try
+    {
+        errno = 0;
+        if (!produce(writer))
+            return abandon(errno);
+    }
+    catch (...)
+    {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    if ((err = Injected(AtomicWriteStep::Write)) != 0)
+        return abandon(err);
+    if ((err = Injected(AtomicWriteStep::Sync)) != 0 || ::fsync(fd) != 0)
+        return abandon(err ? err : errno);
+    if (::close(fd) != 0)
+    {
+        err = errno;
+        ::unlink(temp.c_str());
+        return fail(err);
+    }
+    if ((err = Injected(AtomicWriteStep::Rename)) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
+    {
+        err = err ? err : errno;
+        ::unlink(temp.c_str());
+        return fail(err);
+    }
+    if ((err = Injected(AtomicWriteStep::SyncFolder)) != 0 || (err = SyncFolder(folder)) != 0)
+        return fail(err);
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::error_code* error)
+{
+    return WriteFileAtomically(
+        path, [content](AtomicFileWriter& out) { return out.Write(content); }, error);
+}
+
+void FailAtomicWriteStepForTest(AtomicWriteStep step, int err)
+{
+    g_failErrno = err;
+    g_failStep = err ? static_cast<int>(step) : -1;
+}
+
+} // namespace Rux

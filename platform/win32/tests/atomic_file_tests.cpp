@@ -1,0 +1,151 @@
+#include "platform/win32/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/win32/tests/folders_fixture.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class AtomicFile : public rux_test::TempTree
+{
+protected:
+    void TearDown() override
+    {
+        Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Create, 0);
+        TempTree::TearDown();
+    }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Names in the folder: a failed save leaves no temporary file behind.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(root))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(AtomicFile, ReplacesKeepsRightsAndCreates)
+{
+    const std::string path = Write("settings.xml", "old contents, longer than the new");
+    ::chmod(path.c_str(), 0600);
+    std::error_code ec;
+    ASSERT_TRUE(Rux::WriteFileAtomically(path, std::string_view("new"), &ec)) << ec.message();
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(Read(path), "new");
+    struct stat st = {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const std::string fresh = Path("fresh.bin");
+    const std::string bytes("a\0b\xff", 4);
+    ASSERT_TRUE(Rux::WriteFileAtomically(fresh, std::string_view(bytes)));
+    EXPECT_EQ(Read(fresh), bytes);
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"fresh.bin", "settings.xml"}));
+
+    // An empty file is a file too.
+    ASSERT_TRUE(Rux::WriteFileAtomically(fresh, std::string_view()));
+    EXPECT_EQ(fs::file_size(fresh), 0u);
+}
+
+TEST_F(AtomicFile, FailureAtEachStepBeforeTheRenameLeavesTheOldFile)
+{
+    const struct
+    {
+        Rux::AtomicWriteStep step;
+        int err;
+    } cases[] = {
+        {Rux::AtomicWriteStep::Create, EACCES},
+        {Rux::AtomicWriteStep::Write, ENOSPC},
+        {Rux::AtomicWriteStep::Sync, EIO},
+        {Rux::AtomicWriteStep::Rename, EXDEV},
+    };
+    const std::string path = Write("project.rpf", "old");
+    for (const auto& c : cases)
+    {
+        Rux::FailAtomicWriteStepForTest(c.step, c.err);
+        std::error_code ec;
+        EXPECT_FALSE(Rux::WriteFileAtomically(path, std::string_view("new"), &ec)) << int(c.step);
+        EXPECT_EQ(ec, std::error_code(c.err, std::generic_category())) << int(c.step);
+        EXPECT_EQ(Read(path), "old") << int(c.step);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"project.rpf"}) << int(c.step);
+    }
+}
+
+TEST_F(AtomicFile, FailedFolderFlushIsReportedWithTheNewFileInPlace)
+{
+    const std::string path = Write("history.txt", "old");
+    Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::SyncFolder, EIO);
+    std::error_code ec;
+    EXPECT_FALSE(Rux::WriteFileAtomically(path, std::string_view("new"), &ec));
+    EXPECT_EQ(ec, std::error_code(EIO, std::generic_category()));
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"history.txt"});
+}
+
+TEST_F(AtomicFile, RealFailuresLeaveTheOldFile)
+{
+    const std::string path = Write("batch.txt", "old");
+    std::error_code ec;
+
+    // The producer gives up, or throws: the exception passes on.
+    EXPECT_FALSE(Rux::WriteFileAtomically(
+        path, [](Rux::AtomicFileWriter& out) { return out.Write("half") && false; }, &ec));
+    EXPECT_EQ(ec, std::error_code(EIO, std::generic_category()));
+    EXPECT_THROW(Rux::WriteFileAtomically(path,
+                                          [](Rux::AtomicFileWriter& out) -> bool {
+                                              out.Write("half");
+                                              throw std::runtime_error("source unreadable");
+                                          }),
+                 std::runtime_error);
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"batch.txt"});
+
+    // A missing folder, and a target that is a folder.
+    EXPECT_FALSE(Rux::WriteFileAtomically(Path("missing/batch.txt"), std::string_view("new"), &ec));
+    EXPECT_EQ(ec, std::error_code(ENOENT, std::generic_category()));
+    MakeDir("sub");
+    EXPECT_FALSE(Rux::WriteFileAtomically(Path("sub"), std::string_view("new"), &ec));
+    EXPECT_TRUE(fs::is_directory(Path("sub")));
+    EXPECT_FALSE(Rux::WriteFileAtomically("", std::string_view("new"), &ec));
+    EXPECT_EQ(ec, std::error_code(EINVAL, std::generic_category()));
+
+    // The disk fills up half-way: a file size limit makes write() fail for real.
+    struct rlimit saved
+    {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = Rux::WriteFileAtomically(path, std::string(10000, 'x'), &ec);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ec, std::error_code(EFBIG, std::generic_category()));
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"batch.txt", "sub"}));
+}
+
+} // namespace
