@@ -81,7 +81,7 @@ bool ReadWindowState(const sDisplayWindowRecord& record, DisplayWindowState& sta
         if (record.stateSequence.load(std::memory_order_relaxed) != before)
             continue;
         // The writer may not be trusted to terminate the text.
-        copy.title.assign(title, strnlen(title, sizeof title));
+        copy.title.assign(title, strnlen(title, sizeof title - 1));
         state = std::move(copy);
         return true;
     }
