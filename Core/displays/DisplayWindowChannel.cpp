@@ -153,13 +153,15 @@ DisplayWindowState CDisplayWindowPublisher::State() const
     return state;
 }
 
-sDisplayWindowRecord* CDisplayChannelWindowFinder::Record(pid_t pid)
+sDisplayWindowRecord* CDisplayChannelWindowFinder::Record(pid_t pid, bool checkAlive)
 {
     auto it = m_open.find(pid);
     if (it != m_open.end()) {
         // A display that ended (even without clearing its record) has no
-        // window any more; its process id may come back for another one.
-        if (::kill(pid, 0) == 0 || errno == EPERM)
+        // window any more, and its process id may come back for another
+        // one. Looking a window up checks; the calls on a window found in
+        // the same pass trust that look-up.
+        if (!checkAlive || ::kill(pid, 0) == 0 || errno == EPERM)
             return static_cast<sDisplayWindowRecord*>(it->second->data());
         m_open.erase(it);
         return nullptr;
@@ -175,7 +177,7 @@ sDisplayWindowRecord* CDisplayChannelWindowFinder::Record(pid_t pid)
 std::vector<Rux::WindowHandle> CDisplayChannelWindowFinder::WindowsOfProcess(pid_t pid)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (pid <= 0 || !Record(pid))
+    if (pid <= 0 || !Record(pid, true))
         return {};
     return {static_cast<Rux::WindowHandle>(pid)};
 }
@@ -183,13 +185,13 @@ std::vector<Rux::WindowHandle> CDisplayChannelWindowFinder::WindowsOfProcess(pid
 bool CDisplayChannelWindowFinder::IsWindow(Rux::WindowHandle window)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return window != 0 && Record(static_cast<pid_t>(window)) != nullptr;
+    return window != 0 && Record(static_cast<pid_t>(window), false) != nullptr;
 }
 
 bool CDisplayChannelWindowFinder::IsWindowVisible(Rux::WindowHandle window)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    sDisplayWindowRecord* r = window ? Record(static_cast<pid_t>(window)) : nullptr;
+    sDisplayWindowRecord* r = window ? Record(static_cast<pid_t>(window), false) : nullptr;
     DisplayWindowState state;
     return r && ReadWindowState(*r, state) && state.visible;
 }
@@ -197,7 +199,7 @@ bool CDisplayChannelWindowFinder::IsWindowVisible(Rux::WindowHandle window)
 std::string CDisplayChannelWindowFinder::WindowTitle(Rux::WindowHandle window)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    sDisplayWindowRecord* r = window ? Record(static_cast<pid_t>(window)) : nullptr;
+    sDisplayWindowRecord* r = window ? Record(static_cast<pid_t>(window), false) : nullptr;
     DisplayWindowState state;
     return r && ReadWindowState(*r, state) ? state.title : std::string();
 }
@@ -205,7 +207,7 @@ std::string CDisplayChannelWindowFinder::WindowTitle(Rux::WindowHandle window)
 bool CDisplayChannelWindowFinder::GetPlacement(Rux::WindowHandle window, WINDOWPLACEMENT& placement)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    sDisplayWindowRecord* r = window ? Record(static_cast<pid_t>(window)) : nullptr;
+    sDisplayWindowRecord* r = window ? Record(static_cast<pid_t>(window), false) : nullptr;
     DisplayWindowState state;
     if (!r || !ReadWindowState(*r, state))
         return false;
@@ -221,7 +223,7 @@ bool CDisplayChannelWindowFinder::GetPlacement(Rux::WindowHandle window, WINDOWP
 bool CDisplayChannelWindowFinder::SetPlacement(Rux::WindowHandle window, const WINDOWPLACEMENT& placement)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    sDisplayWindowRecord* r = window ? Record(static_cast<pid_t>(window)) : nullptr;
+    sDisplayWindowRecord* r = window ? Record(static_cast<pid_t>(window), false) : nullptr;
     if (!r)
         return false;
     PushWindowRequest(*r, sWindowRequest{WREQ_PLACEMENT, static_cast<int32_t>(placement.showCmd),

@@ -119,7 +119,7 @@ public:
     bool SetPlacement(Rux::WindowHandle window, const WINDOWPLACEMENT& placement) override;
 
 private:
-    sDisplayWindowRecord* Record(pid_t pid);
+    sDisplayWindowRecord* Record(pid_t pid, bool checkAlive);
 
     std::mutex m_lock;
     std::map<pid_t, std::unique_ptr<Rux::Win32::SharedFile>> m_open;

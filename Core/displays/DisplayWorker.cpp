@@ -178,8 +178,9 @@ void dmWorker::ReadWindowPlacements(dm::CDspLayOutMap& states)
         sDspEntry& record = *entry;
         if (record.m_standalone || !record.m_process)
             continue;
+        // Only a visible window is found.
         const Rux::WindowHandle window = FindDisplayWindow(*record.m_process);
-        if (!window || !finder.IsWindowVisible(window))
+        if (!window)
             continue;
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
@@ -327,10 +328,14 @@ void dmWorker::DMUpdate()
         UnlockDocument(kUpdateCaller, __LINE__, true);
         return;
     }
+    // An idle pass copies nothing: the set is copied only when it moved.
+    if (active.m_changeCount == m_lastAppliedChange) {
+        UnlockDocument(kUpdateCaller, __LINE__, true);
+        return;
+    }
     const dm::CSet copy = active;
     UnlockDocument(kUpdateCaller, __LINE__, true);
-
-    if (copy.m_changeCount != m_lastAppliedChange) {
+    {
         dm::CDspLayOutMap changes;
         if (ComputeDisplayChanges(changes, copy))
             ApplyDisplayChanges(copy, changes);
