@@ -296,9 +296,14 @@ TEST(DisplayWorker, OperatorActionsAreKeptAndClosedDisplaysStayClosed)
     const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!ProcessGone(gauge) && std::chrono::steady_clock::now() < waitEnd)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The first pass the 0.2 s gate lets through does it (the gate itself is
+    // timed on a manual clock below), so wall time stays under 0.4 s unless
+    // the machine starves this test.
     const auto closedAt = std::chrono::steady_clock::now();
+    const int passesBefore = worker.m_locks;
     ASSERT_TRUE(worker.PumpUntil([&] { return !Shown(worker, "Gauge", 3).m_active; }, 2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - closedAt, std::chrono::milliseconds(400));
+    EXPECT_EQ(worker.m_locks - passesBefore, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - closedAt, std::chrono::milliseconds(1000));
     worker.PumpUntil([] { return false; }, 600);
     EXPECT_EQ(worker.Running(3, "Gauge"), nullptr);
     EXPECT_TRUE(ProcessGone(gauge));
