@@ -408,3 +408,33 @@ TEST(DisplayWorker, StartRefusesDuplicatesAndIdsThatLeaveTheDisplaysFolder)
     EXPECT_FALSE(worker.Start("S." + missing + ".T"));
     EXPECT_EQ(worker.RunningDisplays().size(), 2u);
 }
+
+TEST(DisplayWorker, ADisplayThatIgnoresExitIsEndedAndReaped)
+{
+    Installation inst("hang", {12});
+    // Kind 7's program answers CMD_INIT but sits on CMD_EXIT far longer than
+    // the worker waits for an answer.
+    const fs::path hanging = inst.programs / GetDisplayKindProgram(7, false).str();
+    std::ofstream(hanging) << "#!/bin/sh\nexec '" RUX_STAND_IN_MODULE "' --delay-on 7 --delay-ms 20000\n";
+    fs::permissions(hanging, fs::perms::owner_all);
+    inst.catalogue.Build(dm::CKindImageList(), [] {
+        std::array<bool, kDisplayKindCount + 1> all{};
+        all.fill(true);
+        return all;
+    }(), CString(inst.programs.string()));
+    TestWorker worker(inst.programs, inst.displays);
+    worker.Change([&](dm::CSet& set) {
+        set = dm::CSet("Hang", "", true);
+        set.AddDisplay(Display(7, "Echo", true, {0, 0, 0, 0}));
+        set.MarkAvailable(inst.catalogue);
+    });
+    ASSERT_TRUE(worker.PumpUntil([&] { return worker.Running(7, "Echo") != nullptr; }));
+    const pid_t pid = static_cast<pid_t>(worker.Running(7, "Echo")->m_process->GetProcessId());
+
+    const auto start = std::chrono::steady_clock::now();
+    worker.Change([](dm::CSet& set) { set.FindDisplay("Echo", 7)->m_active = false; });
+    ASSERT_TRUE(worker.PumpUntil([&] { return worker.RunningDisplays().empty(); }, 5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "one answer time-out, not 20 s";
+    EXPECT_TRUE(worker.PumpUntil([&] { return ProcessGone(pid); }, 2000));
+    EXPECT_FALSE(Shown(worker, "Echo", 7).m_active);
+}
