@@ -86,6 +86,9 @@ public:
     virtual ~IScreenService() = default;
     virtual std::vector<RECT> Monitors() const = 0; // the first is the primary screen
     virtual bool DesktopRect(RECT& rect) const = 0;
+    // Work areas of the monitors (without task bars and docks), in the order
+    // of Monitors(); a back end that cannot tell gives the whole monitors.
+    virtual std::vector<RECT> WorkAreas() const { return Monitors(); }
 };
 // The clipboard of the desktop; the GUI installs its own at start-up.
 class IClipboardService

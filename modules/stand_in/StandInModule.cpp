@@ -39,8 +39,10 @@ bool IsSettingsCommand(int code)
     return code == CMD_INIT || code == CMD_SETTINGS || code == CMD_DEVICE_SETTINGS;
 }
 
+} // namespace
+
 // The controller's process id: the first eight hexadecimal digits of the prefix.
-std::optional<pid_t> ControllerOf(const std::string& prefix)
+std::optional<pid_t> ControllerOfPrefix(const std::string& prefix)
 {
     if (prefix.size() < 9 || prefix[8] != '_')
         return std::nullopt;
@@ -60,8 +62,6 @@ std::optional<pid_t> ControllerOf(const std::string& prefix)
         return std::nullopt;
     return static_cast<pid_t>(v);
 }
-
-} // namespace
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, StandInOptions& options)
 {
@@ -105,7 +105,7 @@ std::string TranscriptLine(unsigned sequence, int code, int blocks)
 
 int RunModule(const std::string& prefix, const StandInOptions& options)
 {
-    const std::optional<pid_t> controllerId = ControllerOf(prefix);
+    const std::optional<pid_t> controllerId = ControllerOfPrefix(prefix);
     if (!controllerId) {
         std::fprintf(stderr, "stand-in module: prefix %s names no controller\n", prefix.c_str());
         return 2;

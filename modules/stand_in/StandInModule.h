@@ -3,6 +3,8 @@
 // answers every command as a module does, and for tests it can misbehave in
 // the ways a real module may (never answer, answer late, crash, die holding
 // its settings buffer's lock).
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@ struct StandInOptions {
 
 // Parses the program's arguments; an error text on a bad argument.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, StandInOptions& options);
+
+// The controller's process id: the first eight hexadecimal digits of a
+// prefix; nullopt when it names none.
+std::optional<pid_t> ControllerOfPrefix(const std::string& prefix);
 
 // Runs the module for the prefix until "CMD_EXIT" or until the controller
 // (the process whose id leads the prefix) ends. Returns the exit code.

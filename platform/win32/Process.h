@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/WindowPlacement.h"
+
 namespace Rux {
 
 class ProcessJob;
@@ -124,6 +126,13 @@ class IWindowFinder {
   virtual std::vector<WindowHandle> WindowsOfProcess(pid_t pid) = 0;
   virtual bool IsWindow(WindowHandle window) = 0;
   virtual bool IsWindowVisible(WindowHandle window) = 0;
+  // The window's title; empty when it has none or cannot be read.
+  virtual std::string WindowTitle(WindowHandle) { return {}; }
+  // Placement of another process's window: show command and restored
+  // rectangle in screen coordinates. False where the back end cannot tell or
+  // move windows (headless).
+  virtual bool GetPlacement(WindowHandle, WINDOWPLACEMENT&) { return false; }
+  virtual bool SetPlacement(WindowHandle, const WINDOWPLACEMENT&) { return false; }
 };
 IWindowFinder& GetWindowFinder();
 // Installs a finder (nullptr restores the headless one). Not owned.

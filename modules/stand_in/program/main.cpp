@@ -1,5 +1,7 @@
-// The stand-in real-time module: started by the controller with "Prefix" in
-// its environment.
+// The stand-in real-time module and display program: started by the
+// controller with "Prefix" in its environment. Started with a display's
+// arguments (title and set folder) it runs as a display.
+#include "modules/stand_in/StandInDisplay.h"
 #include "modules/stand_in/StandInModule.h"
 
 #include <cstdio>
@@ -14,8 +16,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: no \"Prefix\" in the environment; the controller starts this program\n", argv[0]);
         return 2;
     }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (Rux::StandIn::IsDisplayInvocation(args))
+        return Rux::StandIn::RunDisplay(prefix, argv[0], args);
     Rux::StandIn::StandInOptions options;
-    if (auto error = Rux::StandIn::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
+    if (auto error = Rux::StandIn::ParseOptions(args, options)) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error->c_str());
         return 2;
     }
