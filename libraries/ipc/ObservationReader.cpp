@@ -4,12 +4,6 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace
-{
-// The largest offset at which a record carries its id or time, plus that field.
-constexpr size_t kRecordHeadBytes = 56;
-} // namespace
-
 QObsReader::QObsReader() = default;
 
 QObsReader::~QObsReader() = default;
@@ -21,7 +15,7 @@ void QObsReader::Attach(const sObsDef& def)
     if (m_def.id != 0 || m_buffer)
         Reset();
     m_def = def;
-    m_blockType = ObsTypeToBlockType(def.type);
+    m_blockType = RecordTypeOfObsType(def.type);
     char code[sizeof def.code] = {};
     std::memcpy(code, def.code, sizeof code - 1); // at most 13 characters
     m_buffer = std::make_unique<CIpcBuffer>(CString(code), 0);
@@ -79,11 +73,11 @@ int QObsReader::ReadLatest()
         if (last <= 0)
             continue;
 
-        std::vector<char> record(std::max<size_t>(recordSize, kRecordHeadBytes), 0);
+        std::vector<char> record(std::max<size_t>(recordSize, kObsRecordHeadBytes), 0);
         for (int r = first; r <= last; ++r)
         {
             std::memcpy(record.data(), buffer.GetRecordData(i, static_cast<uint32_t>(r - 1)), recordSize);
-            if (GetRecordObservationId(m_blockType, record.data(), 1) != m_def.id)
+            if (GetRecordSourceKey(m_blockType, record.data(), 1) != m_def.id)
                 continue;
             const CRUXTime time = GetRecordTime(m_blockType, record.data());
             if (time == m_latest.m_recordTime)
