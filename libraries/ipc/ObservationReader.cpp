@@ -6,6 +6,8 @@
 
 QObsReader::QObsReader() = default;
 
+QObsReader::QObsReader(ObsRingBufferFactory ringBuffers) : m_ringBufferFactory(std::move(ringBuffers)) {}
+
 QObsReader::~QObsReader() = default;
 
 void QObsReader::Attach(const sObsDef& def)
@@ -19,6 +21,8 @@ void QObsReader::Attach(const sObsDef& def)
     char code[sizeof def.code] = {};
     std::memcpy(code, def.code, sizeof code - 1); // at most 13 characters
     m_buffer = std::make_unique<CIpcBuffer>(CString(code), 0);
+    if (m_ringBufferFactory)
+        m_ringBuffer = m_ringBufferFactory(m_def, m_blockType);
 }
 
 void QObsReader::Reset()
@@ -26,12 +30,16 @@ void QObsReader::Reset()
     m_def = sObsDef{};
     m_blockType = 0;
     m_buffer.reset();
+    m_ringBuffer.reset();
     m_latest.Clear();
 }
 
 int QObsReader::Read()
 {
-    if (!m_buffer || m_def.id == 0 || !m_buffer->Lock())
+    if (!m_buffer || m_def.id == 0)
+        return 0;
+    CIpcBufferLock lock(*m_buffer);
+    if (!lock.Holds())
         return 0;
     int taken = 0;
     try
@@ -43,8 +51,22 @@ int QObsReader::Read()
         // A buffer left inconsistent by its module reads as nothing new.
         taken = 0;
     }
-    m_buffer->Unlock();
+    if (taken && m_ringBuffer)
+        FillRingBuffer(std::move(lock));
     return taken;
+}
+
+bool QObsReader::FillRingBuffer(CIpcBufferLock held)
+{
+    if (!m_ringBuffer || !m_buffer)
+        return false;
+    return m_ringBuffer->LoadFromIpcBlock(m_def.id, *m_buffer, std::move(held));
+}
+
+void QObsReader::UpdateRingBuffer()
+{
+    if (m_ringBuffer)
+        m_ringBuffer->RebuildIndex();
 }
 
 int QObsReader::ReadLatest()
@@ -97,7 +119,7 @@ int QObsReaderList::AddByDefinition(const sObsDef& def)
     const int existing = IndexOf(def.id);
     if (existing >= 0)
         return existing;
-    auto reader = std::make_unique<QObsReader>();
+    auto reader = std::make_unique<QObsReader>(m_ringBufferFactory);
     reader->Attach(def);
     m_readers.push_back(std::move(reader));
     return GetSize() - 1;
@@ -109,7 +131,7 @@ void QObsReaderList::Resize(int n)
     if (size < m_readers.size())
         m_readers.resize(size);
     while (m_readers.size() < size)
-        m_readers.push_back(std::make_unique<QObsReader>());
+        m_readers.push_back(std::make_unique<QObsReader>(m_ringBufferFactory));
 }
 
 bool QObsReaderList::AllAttached() const
@@ -164,4 +186,10 @@ int QObsReaderList::IndexOfLatest() const
             best = static_cast<int>(i);
     }
     return best;
+}
+
+void QObsReaderList::UpdateAllRingBuffers()
+{
+    for (const auto& reader : m_readers)
+        reader->UpdateRingBuffer();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Follows one observation in its module's result buffer and keeps a copy of the
-// newest record that carries the observation's id.
+// newest record that carries the observation's id, and, for the observations
+// that keep one, a sensor ring buffer refilled from the buffer's history block
+// whenever a new record arrives.
 #include "libraries/database/DefRecords.h" // the 240-byte definition image only; nothing is linked
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/ObsRingBuffer.h"
 #include "libraries/ipc/ObservationContainer.h"
 
 #include <memory>
@@ -12,6 +15,8 @@ class QObsReader
 {
 public:
     QObsReader();
+    // The factory makes the ring buffer of each observation attached (or none).
+    explicit QObsReader(ObsRingBufferFactory ringBuffers);
     QObsReader(const QObsReader&) = delete;
     QObsReader& operator=(const QObsReader&) = delete;
     virtual ~QObsReader();
@@ -31,8 +36,15 @@ public:
         return true;
     }
     void Reset();
-    // 1 when a new record was taken.
+    // 1 when a new record was taken; the ring buffer is then refilled.
     int Read();
+    // Refills the ring buffer under a lock of the buffer the caller holds; the
+    // lock is handed over and released. False without a ring buffer or history.
+    bool FillRingBuffer(CIpcBufferLock held);
+    // Restores the ring buffer's time order (nothing without one). It takes no
+    // lock: the records were copied in by the last fill.
+    void UpdateRingBuffer();
+    IObsRingBuffer* GetRingBuffer() const { return m_ringBuffer.get(); }
 
     const sObsDef& GetDefinition() const { return m_def; }
     int GetObservationId() const { return m_def.id; }
@@ -48,12 +60,16 @@ private:
     sObsDef m_def{};
     int m_blockType = 0;
     std::unique_ptr<CIpcBuffer> m_buffer;
+    ObsRingBufferFactory m_ringBufferFactory;
+    std::unique_ptr<IObsRingBuffer> m_ringBuffer;
 };
 
 class QObsReaderList
 {
 public:
     QObsReaderList() = default;
+    // Readers made from now on get their ring buffers from this factory.
+    explicit QObsReaderList(ObsRingBufferFactory ringBuffers) : m_ringBufferFactory(std::move(ringBuffers)) {}
     QObsReaderList(const QObsReaderList&) = delete;
     QObsReaderList& operator=(const QObsReaderList&) = delete;
     ~QObsReaderList() { DeleteAll(); }
@@ -75,6 +91,7 @@ public:
     bool ReadAll(std::vector<int>* changed);
     int IndexOfEarliest() const;
     int IndexOfLatest() const;
+    void UpdateAllRingBuffers();
 
     int GetSize() const { return static_cast<int>(m_readers.size()); }
     QObsReader* GetAt(int index) const
@@ -84,4 +101,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<QObsReader>> m_readers;
+    ObsRingBufferFactory m_ringBufferFactory;
 };
