@@ -116,3 +116,90 @@ TEST(ReaderRingBuffer, FillReleasesTheHeldLock)
     // A lock of another buffer is no lock of this one.
     EXPECT_FALSE(ring.LoadFromIpcBlock(9, reader, CIpcBufferLock()));
 }
+
+// The current record of an observation, found in the record type it is
+// published in and converted to a navigation record.
+TEST(ReaderRingBuffer, CurrentRecordsOfEachType)
+{
+    const std::string name = "RC" + std::to_string(getpid() % 100000);
+    CIpcBuffer writer(CString(name.c_str()), 1);
+    const int types[] = {11, 35, 48, 40};
+    const int sizes[] = {56 * 2, 256, 80, 120};
+    const int recordSizes[] = {56, 256, 80, 120};
+    ASSERT_TRUE(writer.Lock());
+    writer.AddBlocks(4, types, sizes, recordSizes);
+    auto& shared = writer.GetBuffer();
+    const SYSTEMTIME st = CRUXTimeToSystemTime(PublishedTime(3));
+    sNavBufEntry nav{};
+    nav.time = st;
+    nav.obsId = 21;
+    nav.value = 4.5;
+    nav.stdDev = -1.0f; // invalid
+    std::memcpy(shared.GetRecordData(0, 1), &nav, sizeof nav);
+    shared.SetRecordCount(0, 2);
+    uint8_t position[256] = {};
+    std::memcpy(position, &st, sizeof st);
+    for (int i = 0; i < 16; ++i)
+        position[16 + i] = static_cast<uint8_t>(0xA0 + i);
+    const int32_t ids[] = {31, 32, 33};
+    std::memcpy(position + 32, &ids[0], 4);
+    std::memcpy(position + 48, &ids[1], 4);
+    std::memcpy(position + 64, &ids[2], 4);
+    const double easting = 512345.25;
+    const float sd = 0.75f;
+    std::memcpy(position + 72, &easting, 8);
+    std::memcpy(position + 180, &sd, 4);
+    std::memcpy(shared.GetRecordData(1, 0), position, sizeof position);
+    shared.SetRecordCount(1, 1);
+    uint8_t single[80] = {};
+    std::memcpy(single + 2, &st, sizeof st);
+    const int32_t singleId = 41;
+    const double depth = 17.125;
+    const double depthSd = 0.05;
+    std::memcpy(single + 20, &singleId, 4);
+    std::memcpy(single + 40, &depth, 8);
+    std::memcpy(single + 48, &depthSd, 8);
+    std::memcpy(shared.GetRecordData(2, 0), single, sizeof single);
+    shared.SetRecordCount(2, 1);
+    sVRUBufEntry vru{};
+    vru.time = st;
+    vru.pitchId = 51;
+    vru.pitch = 1.5;
+    vru.validity = 4;
+    std::memcpy(shared.GetRecordData(3, 0), &vru, sizeof vru);
+    shared.SetRecordCount(3, 1);
+    writer.Unlock();
+
+    CIpcBuffer reader(CString(name.c_str()), 0);
+    sNavBufEntry out{};
+    ASSERT_TRUE(FindNavRecord(21, reader, out));
+    EXPECT_EQ(out.value, 4.5);
+    EXPECT_FALSE(FindNavRecord(22, reader, out));
+    // Any of the three ids finds the position record; the id taken is the last one.
+    ASSERT_TRUE(FindNavRecord(32, reader, out, 35));
+    EXPECT_EQ(out.obsId, 33);
+    EXPECT_EQ(out.value, easting);
+    EXPECT_EQ(out.stdDev, sd);
+    EXPECT_EQ(out.carried[0], 0xA0);
+    EXPECT_EQ(out.carried[15], 0xAF);
+    EXPECT_EQ(CRUXTime(SystemTimeToMjdTime(out.time)), PublishedTime(3));
+    ASSERT_TRUE(FindNavRecord(41, reader, out, 48));
+    EXPECT_EQ(out.value, depth);
+    EXPECT_FLOAT_EQ(out.stdDev, 0.05f);
+    EXPECT_EQ(CRUXTime(SystemTimeToMjdTime(out.time)), PublishedTime(3));
+    EXPECT_FALSE(FindNavRecord(41, reader, out, 86));
+
+    // Adding from the buffer: an invalid record is refused under "skip invalid".
+    CNavRingBuffer ring(4);
+    sNavBufEntry found{};
+    EXPECT_EQ(ring.AddFromIpc(21, reader, &found), 0);
+    EXPECT_EQ(found.value, 4.5);
+    EXPECT_EQ(ring.GetCount(), 0);
+    EXPECT_EQ(ring.AddFromIpc(31, reader, &found, 35), 1);
+    EXPECT_EQ(ring.GetCount(), 1);
+    CVRURingBuffer attitude(4);
+    sVRUBufEntry vout{};
+    EXPECT_EQ(attitude.AddFromIpc(51, reader, &vout), 1);
+    EXPECT_EQ(vout.pitch, 1.5);
+    EXPECT_EQ(attitude.AddFromIpc(52, reader, &vout), 0);
+}
