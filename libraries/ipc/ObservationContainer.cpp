@@ -16,13 +16,6 @@ int32_t ReadInt32(const void* record, size_t offset)
     return value;
 }
 
-CRUXTime ReadSystemTime(const void* record, size_t offset)
-{
-    SYSTEMTIME st{};
-    std::memcpy(&st, static_cast<const char*>(record) + offset, sizeof st);
-    return CRUXTime(SystemTimeToMjdTime(st));
-}
-
 // A list element: where the count sits, where the elements start and the fixed
 // part the record must hold.
 struct sElementLayout
@@ -40,110 +33,6 @@ constexpr sElementLayout kElementLayouts[] = {
 };
 } // namespace
 
-int GetRecordObservationId(int blockType, const void* record, int number)
-{
-    if (!record)
-        return 0;
-    switch (blockType)
-    {
-    case 6:
-        return -number - 1000000;
-    case 7:
-        return -10003;
-    case 8:
-        return -10004;
-    case 23:
-        return -10001;
-    case 41:
-        return -10006;
-    case 68:
-        return -10002;
-    case 99:
-        return -10005;
-    case 9: case 10: case 11: case 24: case 25: case 26: case 39: case 40: case 49: case 54: case 59: case 69:
-    case 73: case 84: case 86: case 89: case 110:
-        return ReadInt32(record, 16);
-    case 35:
-        return ReadInt32(record, 32);
-    case 48: case 55: case 83: case 91: case 100: case 123:
-        return ReadInt32(record, 20);
-    case 87:
-        return ReadInt32(record, 8);
-    case 115: case 116:
-        return ReadInt32(record, 4);
-    default:
-        return 0;
-    }
-}
-
-CRUXTime GetRecordTime(int blockType, const void* record)
-{
-    if (!record)
-        return CRUXTime();
-    switch (blockType)
-    {
-    case 6: case 7: case 8: case 9: case 10: case 11: case 23: case 24: case 25: case 26: case 35: case 39:
-    case 40: case 49: case 54: case 59: case 64: case 68: case 69: case 73: case 84: case 86: case 89: case 99:
-    case 110:
-        return ReadSystemTime(record, 0);
-    case 41:
-        return ReadSystemTime(record, 32);
-    case 48: case 55: case 83: case 91: case 100: case 123:
-        return ReadSystemTime(record, 2);
-    case 115:
-        return ReadSystemTime(record, 40);
-    case 116:
-        return ReadSystemTime(record, 24);
-    case 87: {
-        sMjdTime mjd;
-        std::memcpy(&mjd.day, static_cast<const char*>(record) + 16, sizeof mjd.day);
-        std::memcpy(&mjd.seconds, static_cast<const char*>(record) + 24, sizeof mjd.seconds);
-        return CRUXTime(mjd);
-    }
-    default:
-        return CRUXTime();
-    }
-}
-
-int ObsTypeToBlockType(int t)
-{
-    if (t < 1 || t > 113)
-        return 0;
-    if ((t >= 14 && t <= 19) || (t >= 24 && t <= 29) || (t >= 37 && t <= 39) || t == 58 || t == 62 || t == 77 ||
-        t == 89)
-        return 0;
-    switch (t)
-    {
-    case 20: return 9;
-    case 30: case 31: case 32: case 68: case 69: return 35;
-    case 33: return 10;
-    case 34: return 23;
-    case 35: return 6;
-    case 36: return 26;
-    case 41: return 7;
-    case 42: return 8;
-    case 43: case 44: case 45: return 39;
-    case 46: case 47: case 48: return 40;
-    case 50: case 80: return 48;
-    case 53: return 54;
-    case 54: case 64: case 65: return 55;
-    case 55: return 59;
-    case 60: return 69;
-    case 63: case 98: case 112: return 73;
-    case 73: return 83;
-    case 74: return 84;
-    case 75: return 87;
-    case 76: return 91;
-    case 78: case 79: return 89;
-    case 90: return 100;
-    case 96: return 110;
-    case 110: return 115;
-    case 111: return 116;
-    case 113: return 123;
-    default: return 11;
-    }
-}
-
 QObsContainer::QObsContainer(const void* record, int length, int blockType, int recordNumber)
 {
     SetFromRecord(record, length, blockType, recordNumber);
@@ -153,13 +42,13 @@ void QObsContainer::SetFromRecord(const void* record, int length, int blockType,
 {
     if (!record)
         return;
-    // The id and time fields lie within the first 56 bytes; a shorter record cannot carry them.
+    // The key and time fields lie within the record head; a shorter record reads zeros there.
     std::vector<char> padded(static_cast<const char*>(record),
                              static_cast<const char*>(record) + std::max(length, 0));
-    if (padded.size() < 56)
-        padded.resize(56, 0);
+    if (padded.size() < kObsRecordHeadBytes)
+        padded.resize(kObsRecordHeadBytes, 0);
     const CRUXTime time = GetRecordTime(blockType, padded.data());
-    Set(record, length, time, time, GetRecordObservationId(blockType, padded.data(), recordNumber), blockType,
+    Set(record, length, time, time, GetRecordSourceKey(blockType, padded.data(), recordNumber), blockType,
         recordNumber);
 }
 

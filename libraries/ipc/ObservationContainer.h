@@ -3,18 +3,11 @@
 // result buffers, with typed copies that check the payload before they read.
 #include "libraries/core/RUXTime.h"
 #include "libraries/ipc/ObjectRecords.h"
+#include "libraries/ipc/ObsRecordHelpers.h"
 #include "platform/mfc/ByteArray.h"
 
 #include <cstdint>
 #include <vector>
-
-// The observation id a record of that block type carries (number is the record's
-// number, used by block type 6 only); 0 for block types without one.
-int GetRecordObservationId(int blockType, const void* record, int number);
-// The time a record of that block type carries; invalid for block types without one.
-CRUXTime GetRecordTime(int blockType, const void* record);
-// Block type in which the modules publish records of an observation type; 0 for none.
-int ObsTypeToBlockType(int observationType);
 
 class QObsContainer
 {

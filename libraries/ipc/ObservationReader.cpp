@@ -4,13 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace
-{
-// The largest offset at which a record carries its id or time, plus that field.
-constexpr size_t kRecordHeadBytes = 56;
-} // namespace
-
 QObsReader::QObsReader() = default;
+
+QObsReader::QObsReader(ObsRingBufferFactory ringBuffers) : m_ringBufferFactory(std::move(ringBuffers)) {}
 
 QObsReader::~QObsReader() = default;
 
@@ -23,8 +19,10 @@ void QObsReader::Attach(const QObsSource& source, const void* image, size_t imag
     m_def = source;
     m_def.code[sizeof m_def.code - 1] = '\0'; // at most 13 characters
     std::memcpy(m_image.data(), image, std::min(imageSize, m_image.size()));
-    m_blockType = ObsTypeToBlockType(source.type);
+    m_blockType = RecordTypeOfObsType(source.type);
     m_buffer = std::make_unique<CIpcBuffer>(CString(m_def.code), 0);
+    if (m_ringBufferFactory)
+        m_ringBuffer = m_ringBufferFactory(m_image.data(), m_blockType);
 }
 
 void QObsReader::Reset()
@@ -33,12 +31,16 @@ void QObsReader::Reset()
     m_image.fill(0);
     m_blockType = 0;
     m_buffer.reset();
+    m_ringBuffer.reset();
     m_latest.Clear();
 }
 
 int QObsReader::Read()
 {
-    if (!m_buffer || m_def.id == 0 || !m_buffer->Lock())
+    if (!m_buffer || m_def.id == 0)
+        return 0;
+    CIpcBufferLock lock(*m_buffer);
+    if (!lock.Holds())
         return 0;
     int taken = 0;
     try
@@ -50,8 +52,22 @@ int QObsReader::Read()
         // A buffer left inconsistent by its module reads as nothing new.
         taken = 0;
     }
-    m_buffer->Unlock();
+    if (taken && m_ringBuffer)
+        FillRingBuffer(std::move(lock));
     return taken;
+}
+
+bool QObsReader::FillRingBuffer(CIpcBufferLock held)
+{
+    if (!m_ringBuffer || !m_buffer)
+        return false;
+    return m_ringBuffer->LoadFromIpcBlock(m_def.id, *m_buffer, std::move(held));
+}
+
+void QObsReader::UpdateRingBuffer()
+{
+    if (m_ringBuffer)
+        m_ringBuffer->RebuildIndex();
 }
 
 int QObsReader::ReadLatest()
@@ -80,11 +96,11 @@ int QObsReader::ReadLatest()
         if (last <= 0)
             continue;
 
-        std::vector<char> record(std::max<size_t>(recordSize, kRecordHeadBytes), 0);
+        std::vector<char> record(std::max<size_t>(recordSize, kObsRecordHeadBytes), 0);
         for (int r = first; r <= last; ++r)
         {
             std::memcpy(record.data(), buffer.GetRecordData(i, static_cast<uint32_t>(r - 1)), recordSize);
-            if (GetRecordObservationId(m_blockType, record.data(), 1) != m_def.id)
+            if (GetRecordSourceKey(m_blockType, record.data(), 1) != m_def.id)
                 continue;
             const CRUXTime time = GetRecordTime(m_blockType, record.data());
             if (time == m_latest.m_recordTime)
@@ -105,7 +121,7 @@ void QObsReaderList::Resize(int n)
     if (size < m_readers.size())
         m_readers.resize(size);
     while (m_readers.size() < size)
-        m_readers.push_back(std::make_unique<QObsReader>());
+        m_readers.push_back(std::make_unique<QObsReader>(m_ringBufferFactory));
 }
 
 bool QObsReaderList::AllAttached() const
@@ -159,4 +175,10 @@ int QObsReaderList::IndexOfLatest() const
             best = static_cast<int>(i);
     }
     return best;
+}
+
+void QObsReaderList::UpdateAllRingBuffers()
+{
+    for (const auto& reader : m_readers)
+        reader->UpdateRingBuffer();
 }

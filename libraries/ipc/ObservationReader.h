@@ -1,6 +1,8 @@
 #pragma once
 // Follows one observation in its module's result buffer and keeps a copy of the
-// newest record that carries the observation's id.
+// newest record that carries the observation's id, and, for the observations
+// that keep one, a sensor ring buffer refilled from the buffer's history block
+// whenever a new record arrives.
 //
 // The observation definition is a database record, and the database stands
 // above this library: the reader takes any definition type with the fields
@@ -8,6 +10,7 @@
 // and keeps the whole definition as an opaque image that callers who know its
 // type copy back out.
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/ObsRingBuffer.h"
 #include "libraries/ipc/ObservationContainer.h"
 
 #include <algorithm>
@@ -43,6 +46,8 @@ class QObsReader
 {
 public:
     QObsReader();
+    // The factory makes the ring buffer of each observation attached (or none).
+    explicit QObsReader(ObsRingBufferFactory ringBuffers);
     QObsReader(const QObsReader&) = delete;
     QObsReader& operator=(const QObsReader&) = delete;
     virtual ~QObsReader();
@@ -66,8 +71,15 @@ public:
         return true;
     }
     void Reset();
-    // 1 when a new record was taken.
+    // 1 when a new record was taken; the ring buffer is then refilled.
     int Read();
+    // Refills the ring buffer under a lock of the buffer the caller holds; the
+    // lock is handed over and released. False without a ring buffer or history.
+    bool FillRingBuffer(CIpcBufferLock held);
+    // Restores the ring buffer's time order (nothing without one). It takes no
+    // lock: the records were copied in by the last fill.
+    void UpdateRingBuffer();
+    IObsRingBuffer* GetRingBuffer() const { return m_ringBuffer.get(); }
 
     // A copy of the attached definition (zero-filled when none is attached).
     template <class Def> Def GetDefinition() const
@@ -92,12 +104,16 @@ private:
     std::array<unsigned char, kObsDefinitionImageSize> m_image{};
     int m_blockType = 0;
     std::unique_ptr<CIpcBuffer> m_buffer;
+    ObsRingBufferFactory m_ringBufferFactory;
+    std::unique_ptr<IObsRingBuffer> m_ringBuffer;
 };
 
 class QObsReaderList
 {
 public:
     QObsReaderList() = default;
+    // Readers made from now on get their ring buffers from this factory.
+    explicit QObsReaderList(ObsRingBufferFactory ringBuffers) : m_ringBufferFactory(std::move(ringBuffers)) {}
     QObsReaderList(const QObsReaderList&) = delete;
     QObsReaderList& operator=(const QObsReaderList&) = delete;
     ~QObsReaderList() { DeleteAll(); }
@@ -115,7 +131,7 @@ public:
         if (existing >= 0)
             return existing;
         // Attach may throw (the buffer's errors): the list changes only after it succeeded.
-        auto reader = std::make_unique<QObsReader>();
+        auto reader = std::make_unique<QObsReader>(m_ringBufferFactory);
         reader->Attach(def);
         m_readers.push_back(std::move(reader));
         return GetSize() - 1;
@@ -128,6 +144,7 @@ public:
     bool ReadAll(std::vector<int>* changed);
     int IndexOfEarliest() const;
     int IndexOfLatest() const;
+    void UpdateAllRingBuffers();
 
     int GetSize() const { return static_cast<int>(m_readers.size()); }
     QObsReader* GetAt(int index) const
@@ -137,4 +154,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<QObsReader>> m_readers;
+    ObsRingBufferFactory m_ringBufferFactory;
 };

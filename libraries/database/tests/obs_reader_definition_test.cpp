@@ -26,7 +26,7 @@ TEST(ObsReaderDefinition, TheDatabaseRecordComesBackWhole)
     reader.Attach(def);
     EXPECT_EQ(reader.GetObservationId(), 11000042);
     EXPECT_STREQ(reader.GetSource().code, "OBSDEF_GYRO");
-    EXPECT_EQ(reader.GetBlockType(), ObsTypeToBlockType(11));
+    EXPECT_EQ(reader.GetBlockType(), RecordTypeOfObsType(11));
     const sObsDef back = reader.GetDefinition<sObsDef>();
     EXPECT_EQ(std::memcmp(&back, &def, sizeof def), 0);
 }

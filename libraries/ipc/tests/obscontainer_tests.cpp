@@ -213,5 +213,5 @@ TEST(ObsContainer, BlockTypesOfObservationTypes)
                                          {35, 6},   {46, 40},  {58, 0},   {77, 0},   {89, 0},  {61, 11},
                                          {75, 87},  {90, 100}, {110, 115}, {113, 123}, {112, 73}, {99, 11}};
     for (const auto& [obsType, blockType] : cases)
-        EXPECT_EQ(ObsTypeToBlockType(obsType), blockType) << obsType;
+        EXPECT_EQ(RecordTypeOfObsType(obsType), blockType) << obsType;
 }
