@@ -144,7 +144,7 @@ public:
     bool OnWheel(CGridCtrl& grid, int row, int col, const QRect& rect, QPoint pt, int delta) override;
     bool Edit(CGridCtrl& grid, int row, int col, const QRect& rect, QPoint point, QChar key) override;
     bool EndEdit(CGridCtrl& grid, int row, int col, QWidget* editor) override;
-    void CancelEdit(CGridCtrl&, int, int) override
+    void CancelEdit(CGridCtrl&, int, int, QWidget*) override
     {
         m_bEditing = false;
         if (m_pBtnData)

@@ -39,7 +39,7 @@ public:
 
     bool Edit(CGridCtrl& grid, int row, int col, const QRect& rect, QPoint point, QChar key) override;
     bool EndEdit(CGridCtrl& grid, int row, int col, QWidget* editor) override;
-    void CancelEdit(CGridCtrl&, int, int) override { m_bEditing = false; }
+    void CancelEdit(CGridCtrl&, int, int, QWidget*) override { m_bEditing = false; }
     bool IsEditing() const { return m_bEditing; }
 
 private:

@@ -90,10 +90,13 @@ struct Views {
     }
 };
 
+// Made on first use and deleted before the application ends.
+Views* g_benchViews = nullptr;
 Views& SharedViews()
 {
-    static Views v;
-    return v;
+    if (!g_benchViews)
+        g_benchViews = new Views;
+    return *g_benchViews;
 }
 
 void BM_GridFullRepaint(benchmark::State& st)
@@ -148,5 +151,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    delete g_benchViews;
     return 0;
 }

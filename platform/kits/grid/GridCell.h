@@ -127,7 +127,7 @@ public:
     // text unchanged.
     virtual bool EndEdit(CGridCtrl&, int, int, QWidget* editor);
     // The editor was closed with Escape: the text stays as it was.
-    virtual void CancelEdit(CGridCtrl&, int, int) {}
+    virtual void CancelEdit(CGridCtrl&, int, int, QWidget* /*editor*/) {}
 
 protected:
     std::uint32_t m_nState = 0;

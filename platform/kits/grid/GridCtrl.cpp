@@ -580,7 +580,7 @@ void CGridCtrl::EndEditing(int key)
         child->removeEventFilter(this);
     auto* cell = GetCell(row, col);
     if (cell && key == Qt::Key_Escape)
-        cell->CancelEdit(*this, row, col);
+        cell->CancelEdit(*this, row, col, ed);
     else if (cell && cell->EndEdit(*this, row, col, ed))
         cell->SetState(cell->GetState() | GVIS_MODIFIED);
     ed->hide();
@@ -634,9 +634,12 @@ bool CGridCtrl::eventFilter(QObject* o, QEvent* e)
             }
         } else if (e->type() == QEvent::FocusOut) {
             auto* f = static_cast<QFocusEvent*>(e);
-            QWidget* now = QApplication::focusWidget();
-            bool inside = now && (now == m_editor || m_editor->isAncestorOf(now));
-            if (f->reason() != Qt::PopupFocusReason && !inside)
+            // The editor's own popups (a drop-down list, a calendar) are
+            // windows of their own but still part of the edit.
+            bool inside = false;
+            for (QWidget* w = QApplication::focusWidget(); w && !inside; w = w->parentWidget())
+                inside = w == m_editor;
+            if (f->reason() != Qt::PopupFocusReason && !inside && !QApplication::activePopupWidget())
                 EndEditing(0);
         }
     }
