@@ -1,5 +1,7 @@
 #include "platform/kits/grid/GridCtrl.h"
 
+#include "platform/kits/grid/GridAccessible.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -14,6 +16,7 @@
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    GridAcc::InstallFactory();
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(false);
     m_nDefRowHeight = fontMetrics().height() + 6;
