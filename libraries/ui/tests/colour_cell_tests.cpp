@@ -105,3 +105,21 @@ TEST(ColourCell, DrawingLimits)
     }
     EXPECT_EQ(img.pixelColor(15, 12), GridColourToQColor(SysColor(COLOR_WINDOW, grid.palette())));
 }
+
+#include "libraries/ui/ColorEdit.h"
+
+TEST(ColourEdit, ColoursAndReadOnly)
+{
+    CColorEdit e;
+    EXPECT_EQ(e.GetBackColor(), SysColor(COLOR_BTNFACE));
+    e.SetBackColor(SysColor(COLOR_INFOBK));
+    e.SetTextColor(0x0000FF);
+    EXPECT_EQ(e.palette().color(QPalette::Base), GridColourToQColor(SysColor(COLOR_INFOBK)));
+    EXPECT_EQ(e.palette().color(QPalette::Text), QColor(255, 0, 0));
+    e.SetReadOnly(1);
+    EXPECT_TRUE(e.isReadOnly());
+    EXPECT_EQ(e.GetBackColor(), SysColor(COLOR_INFOBK));
+    e.SetReadOnly(0);
+    EXPECT_FALSE(e.isReadOnly());
+    EXPECT_EQ(e.GetBackColor(), SysColor(COLOR_CAPTIONTEXT));
+}
