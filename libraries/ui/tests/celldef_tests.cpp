@@ -264,6 +264,20 @@ TEST(CellDef, SizingHelpers)
     EXPECT_EQ(s.grid.GetRowHeight(0), 25);
     EXPECT_EQ(s.grid.GetCell(0, 0)->GetFont()->pixelSize(), 18);
 
+    // Equal widths over grids, and stretching the columns from one on.
+    QGridCtrl wide;
+    wide.InitGrid(1, 2, 0, 0, nullptr, false);
+    wide.SetItemText(0, 0, "a much longer text than the other grid has");
+    QGridCtrl narrow;
+    narrow.InitGrid(1, 2, 0, 0, nullptr, false);
+    narrow.SetItemText(0, 0, "short");
+    EXPECT_EQ(EqualizeColumnWidth({&wide, &narrow}, 0), 2);
+    EXPECT_EQ(narrow.GetColumnWidth(0), wide.GetCell(0, 0)->GetCellExtent(wide).width());
+    EXPECT_EQ(wide.GetColumnWidth(0), narrow.GetColumnWidth(0));
+    narrow.SetColumnWidth(0, 50);
+    StretchColumns({&narrow}, 1);
+    EXPECT_EQ(narrow.GetColumnWidth(1), narrow.viewport()->width() - 50);
+
     g.SetFontHeight(15);
     EXPECT_EQ(g.GetRowHeight(1), 18);
     EXPECT_EQ(g.GetCell(1, 0)->GetFont()->pixelSize(), 15);
