@@ -65,6 +65,14 @@ void GcdFixedCell(CGridCtrl& grid, CGridCellBase* cell, int row, std::uint32_t f
 
 } // namespace
 
+std::vector<std::uint32_t> GcdIndexData(qsizetype count)
+{
+    std::vector<std::uint32_t> data;
+    for (qsizetype i = 0; i < count; ++i)
+        data.push_back(static_cast<std::uint32_t>(i));
+    return data;
+}
+
 GridCellFactory GcdClassFor(std::uint32_t flags, bool controlForm)
 {
     GridCellFactory f = nullptr;
@@ -217,8 +225,7 @@ void SetGridCellDef(sGridCellDef def)
     if (auto* combo = dynamic_cast<CGridCellCombo*>(cell); combo && (f & GCD_COMBO) && def.options
         && !def.options->isEmpty()) {
         combo->SetStyle(def.sort ? 0x103 : 3);
-        static const std::vector<std::uint32_t> kNoData;
-        combo->SetOptions(*def.options, def.itemData ? *def.itemData : kNoData);
+        combo->SetOptions(*def.options, def.itemData ? *def.itemData : GcdIndexData(def.options->size()));
         combo->SetShowArrow(true);
     }
     auto* btn = dynamic_cast<CGridBtnCellBase*>(cell);

@@ -80,6 +80,8 @@ GridCellFactory GcdClassFor(std::uint32_t flags, bool controlForm);
 void GcdReplaceClasses(CGridCtrl& grid, int row, int col, std::uint32_t flags, bool controlForm);
 // |integer value of the text| modulo 16; 0 for a text that is not a number.
 int GcdImageFromText(const QString& text);
+// Item data for options given without any: each option's index.
+std::vector<std::uint32_t> GcdIndexData(qsizetype count);
 QDateTime GcdTimeFromSystemTime(const SYSTEMTIME* st);
 SYSTEMTIME GcdSystemTimeFrom(const QDateTime& t);
 

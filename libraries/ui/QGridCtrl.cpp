@@ -153,13 +153,7 @@ CGridCellBase* QGridCtrl::SetCellDef(sQGridCellDef def)
         combo->SetStyle(3 + 256u * (def.sort ? 1u : 0u));
         combo->SetShowArrow(true);
         if (def.options && !def.options->isEmpty()) {
-            std::vector<std::uint32_t> data;
-            if (def.itemData)
-                data = *def.itemData;
-            else
-                for (int i = 0; i < def.options->size(); ++i)
-                    data.push_back(static_cast<std::uint32_t>(i));
-            combo->SetOptions(*def.options, data);
+            combo->SetOptions(*def.options, def.itemData ? *def.itemData : GcdIndexData(def.options->size()));
         }
     }
     if (auto* btn = dynamic_cast<CGridBtnCellBase*>(cell)) {

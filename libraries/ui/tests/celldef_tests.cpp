@@ -192,6 +192,20 @@ TEST(CellDef, ComboOptionsAndItemData)
     d.itemData = &shortData;
     combo = dynamic_cast<CGridCellCombo*>(g.SetCellDef(d));
     EXPECT_TRUE(combo->GetOptions().isEmpty());
+    // Options without item data take their indexes, in both forms.
+    d.itemData = nullptr;
+    d.sort = 0;
+    d.text = "Auto";
+    g.SetCellDef(d);
+    EXPECT_EQ(g.GetComboItemData(0, 0), 2);
+    CGridCtrl free;
+    InitGridCtrl(&free, 1, 1, nullptr, nullptr, 0, 0, false);
+    sGridCellDef fd;
+    fd.grid = &free;
+    fd.flags = GCD_COMBO;
+    fd.options = &opts;
+    SetGridCellDef(fd);
+    EXPECT_EQ(static_cast<CGridCellCombo*>(free.GetCell(0, 0))->GetItemData(), (std::vector<std::uint32_t>{0, 1, 2}));
     d.flags = GCD_EDIT;
     g.SetCellDef(d);
     EXPECT_EQ(g.GetComboItemData(0, 0), -1);
