@@ -408,6 +408,9 @@ CString QGridRowDouble::GetDisplayText() const
 bool QGridRowDouble::SetFromDisplayText(const CString& text)
 {
     double v = RowTextToDouble(text);
+    // "nan" would pass both limits and reach the device as a setting.
+    if (std::isnan(v))
+        return false;
     if (v > m_dMax)
         v = m_dMax;
     if (v < m_dMin)
@@ -427,8 +430,10 @@ bool QGridRowDouble::IsEqual(const QGridRowBase& other) const
     if (!po)
         return false;
     auto& o = *po;
-    return m_dValue == o.m_dValue && m_dDefault == o.m_dDefault && m_nPrecision == o.m_nPrecision
-        && m_dMin == o.m_dMin && m_dMax == o.m_dMax;
+    // NaN equals NaN here: a stored NaN must not make a row differ from its own copy.
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    return same(m_dValue, o.m_dValue) && same(m_dDefault, o.m_dDefault) && m_nPrecision == o.m_nPrecision
+        && same(m_dMin, o.m_dMin) && same(m_dMax, o.m_dMax);
 }
 
 bool QGridRowDouble::CopyValueFrom(const QGridRowBase& other)

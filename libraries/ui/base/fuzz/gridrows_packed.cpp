@@ -20,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<uint8_t> out;
     c.WriteBinary(out);
+    // What was read writes back to the same bytes (rows with the same
+    // identifier and NaN values included).
     CGridRowContainer again;
-    if (c.GetCount() > 0 && (!again.ReadBinary(out) || !again.IsEqualTo(c) || again.GetCount() != c.GetCount()))
+    std::vector<uint8_t> out2;
+    if (c.GetCount() > 0 && (!again.ReadBinary(out) || !again.WriteBinary(out2) || out2 != out))
         __builtin_trap();
     for (auto& r : c.m_rows) {
         r->GetDisplayText();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -316,6 +317,11 @@ TEST(GridRows, EditRulesOfEachType)
     d.m_dMax = 1;
     EXPECT_TRUE(d.SetFromDisplayText("5"));
     EXPECT_EQ(d.m_dValue, 1.0);
+    EXPECT_FALSE(d.SetFromDisplayText("nan")); // would slip past both limits
+    EXPECT_EQ(d.m_dValue, 1.0);
+    QGridRowDouble n1, n2;
+    n1.m_dValue = n2.m_dValue = std::nan("");
+    EXPECT_TRUE(n1.IsEqual(n2));
 
     QGridRowEnum e;
     e.AddOption("Off", 0);
