@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     m.GetAngleValue(a);
     m.GetDateValue(d);
     m.GetTimeValue(t);
-    int caret = data[1] >> 1;
+    int caret = std::min(data[1] >> 1, static_cast<int>(m.GetText().size()));
     for (char k : keys) {
         auto len = static_cast<int>(m.GetText().size());
         CMaskedText::Step st = (k == '\x7f') ? m.OnKeyDown(CMaskedText::KeyDelete, caret, caret)
