@@ -368,6 +368,11 @@ CMaskedText::Step CMaskedText::OnChar(char c, int start, int end)
     }
     if (c == 'n')
         c = 'N';
+    if (c == '\0') {
+        // A NUL would end the text for every reader after it.
+        st.handled = false;
+        return st;
+    }
     const int last = LastPos();
     start = std::max(0, std::min(start, last));
     end = std::max(0, std::min(end, last));
@@ -420,10 +425,8 @@ CMaskedText::Step CMaskedText::OnChar(char c, int start, int end)
         int p = dot == std::string::npos ? 0 : static_cast<int>(dot) + 1;
         if (hadMinus && m_text.find('-') == std::string::npos && p > 2)
             m_text[static_cast<std::size_t>(p - 3)] = '-';
-        if (p > 0)
-            st.selStart = st.selEnd = std::min(p, std::max(0, LastPos()));
-        else
-            st.selStart = st.selEnd = start;
+        // Re-printing may shorten the text: the caret stays inside it.
+        st.selStart = st.selEnd = std::min(p > 0 ? p : start, std::max(0, LastPos()));
         return st;
     }
     if ((m_nKind == eMaskInt || m_nKind == eMaskFloat || m_nKind == eMaskDouble) && end > start) {
