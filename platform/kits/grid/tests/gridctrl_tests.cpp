@@ -1,0 +1,121 @@
+// The grid control itself: painting only when redraw is on and only the
+// cells in view, no widget per cell, fixed bands that stay while the rest
+// scrolls, hit testing and class replacement.
+#include "platform/kits/grid/GridCtrl.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the cells painted.
+class CountingCell : public CGridCell {
+public:
+    static inline int drawn = 0;
+    static std::unique_ptr<CGridCellBase> Create() { return std::make_unique<CountingCell>(); }
+    void Draw(QPainter& p, const QRect& r, CGridCtrl& g, int row, int col) override
+    {
+        ++drawn;
+        CGridCell::Draw(p, r, g, row, col);
+    }
+};
+
+struct KitGrid {
+    CGridCtrl grid{1000, 4, 1, 1};
+    KitGrid()
+    {
+        grid.resize(400, 300);
+        for (int r = 0; r < grid.GetRowCount(); ++r)
+            for (int c = 0; c < grid.GetColumnCount(); ++c) {
+                grid.SetCellType(r, c, &CountingCell::Create);
+                grid.SetItemText(r, c, QString("%1/%2").arg(r).arg(c));
+            }
+        grid.show();
+        (void)QTest::qWaitForWindowExposed(&grid);
+    }
+    int Repaint()
+    {
+        CountingCell::drawn = 0;
+        grid.viewport()->repaint();
+        return CountingCell::drawn;
+    }
+};
+
+} // namespace
+
+TEST(GridKit, PaintsOnlyTheCellsInViewAndNothingWithRedrawOff)
+{
+    KitGrid k;
+    int visibleRows = k.grid.viewport()->height() / k.grid.GetRowHeight(1) + 2;
+    int painted = k.Repaint();
+    EXPECT_GT(painted, 0);
+    EXPECT_LE(painted, visibleRows * k.grid.GetColumnCount());
+    k.grid.SetRedraw(false);
+    EXPECT_EQ(k.Repaint(), 0);
+    k.grid.SetItemText(5, 2, "changed");
+    EXPECT_EQ(k.Repaint(), 0);
+    k.grid.SetRedraw(true);
+    EXPECT_GT(k.Repaint(), 0);
+    // Thousands of cells, a handful of widgets (viewport and scroll bars).
+    EXPECT_LT(k.grid.findChildren<QWidget*>().size(), 12);
+}
+
+TEST(GridKit, FixedBandsStayWhileTheRestScrolls)
+{
+    KitGrid k;
+    QRect fixedBefore = k.grid.GetCellRect(0, 2);
+    QRect headerBefore = k.grid.GetCellRect(10, 0);
+    QRect cellBefore = k.grid.GetCellRect(10, 2);
+    k.grid.verticalScrollBar()->setValue(100);
+    EXPECT_EQ(k.grid.GetCellRect(0, 2), fixedBefore);
+    EXPECT_EQ(k.grid.GetCellRect(10, 2).top(), cellBefore.top() - 100);
+    EXPECT_EQ(k.grid.GetCellRect(10, 0).top(), headerBefore.top() - 100);
+    int row = -1, col = -1;
+    ASSERT_TRUE(k.grid.CellFromPoint(k.grid.GetCellRect(0, 2).center(), row, col));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(col, 2);
+    QRect under = k.grid.GetCellRect(20, 3);
+    ASSERT_TRUE(k.grid.CellFromPoint(under.center(), row, col));
+    EXPECT_EQ(row, 20);
+    EXPECT_EQ(col, 3);
+    // Keyboard paging keeps the focus cell in view.
+    k.grid.SetFocusCell(1, 1);
+    QTest::keyClick(&k.grid, Qt::Key_PageDown);
+    EXPECT_GT(k.grid.GetFocusRow(), 5);
+    QRect focus = k.grid.GetCellRect(k.grid.GetFocusRow(), 1);
+    EXPECT_TRUE(k.grid.viewport()->rect().contains(focus.center()));
+}
+
+TEST(GridKit, ClassReplacementKeepsCommonAttributesAndSizesHold)
+{
+    CGridCtrl g(3, 3);
+    auto* c = g.GetCell(1, 1);
+    c->SetText("t");
+    c->SetBackClr(0x123456);
+    c->SetImage(4);
+    c->SetState(GVIS_READONLY);
+    ASSERT_TRUE(g.SetCellType(1, 1, &CGridCellCheck::Create));
+    auto* chk = dynamic_cast<CGridCellCheck*>(g.GetCell(1, 1));
+    ASSERT_NE(chk, nullptr);
+    EXPECT_EQ(chk->GetText(), "t");
+    EXPECT_EQ(chk->GetBackClr(), 0x123456u);
+    EXPECT_EQ(chk->GetImage(), 4);
+    EXPECT_TRUE(chk->IsReadOnly());
+    EXPECT_FALSE(g.SetCellType(5, 5, &CGridCell::Create));
+    EXPECT_EQ(g.GetCell(3, 0), nullptr);
+    EXPECT_FALSE(g.SetFixedRowCount(-1));
+    EXPECT_TRUE(g.SetFixedRowCount(2));
+    EXPECT_TRUE(g.GetCell(1, 2)->IsFixed());
+    EXPECT_FALSE(g.SetRowCount(1)); // fewer rows than fixed rows
+    EXPECT_TRUE(g.SetRowCount(5));
+    EXPECT_EQ(g.GetItemText(1, 1), "t");
+    {
+        CGridCellCombo combo;
+        EXPECT_FALSE(combo.SetOptions({"a", "b"}, {1}));
+        EXPECT_TRUE(combo.GetOptions().isEmpty());
+    }
+}
