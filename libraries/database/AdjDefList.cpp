@@ -28,17 +28,7 @@ int MapEntry(const uint8_t* p, uint8_t version, sAdjObsEntry* e)
     if (version >= 4) {
         sAdjObsEntryRecord r;
         std::memcpy(&r, p, sizeof r);
-        e->state = r.state;
-        e->flags = r.flags;
-        e->distanceWeight = r.distanceWeight;
-        e->elevationMask = r.elevationMask;
-        std::memcpy(e->reserved16, r.reserved16, sizeof r.reserved16);
-        e->sdMode = r.sdMode;
-        e->aprioriSd = r.aprioriSd;
-        e->maxAge = r.maxAge;
-        e->skewAge = r.skewAge;
-        std::memcpy(e->reserved52, r.reserved52, sizeof r.reserved52);
-        e->reservedInt76 = r.reservedInt76;
+        RecordToEntry(r, e);
         return r.obsId;
     }
     e->state = WordAt<int32_t>(p, 0);

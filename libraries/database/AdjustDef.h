@@ -105,6 +105,11 @@ struct sAdjObsEntry {
     float skewAge;
     uint8_t reserved52[24];
     int32_t reservedInt76;
+    // Ids of the three references, kept by `CAdjDefList::PointersToIds` while
+    // the lists they point into are rebuilt; memory only.
+    int32_t linkObsId;
+    int32_t linkFromNodeId;
+    int32_t linkToNodeId;
 };
 
 inline constexpr int kAdjEntryActive = 0;
@@ -122,6 +127,8 @@ void InitObsEntry(sAdjObsEntry* entry);
 void NormaliseEntryMode(sAdjObsEntry* entry, const sObsDef* obs);
 // Stored form of an entry; ids of 0 or below become 0.
 sAdjObsEntryRecord EntryToRecord(const sAdjObsEntry& entry);
+// The stored fields onto an entry; the references stay null.
+void RecordToEntry(const sAdjObsEntryRecord& record, sAdjObsEntry* entry);
 
 bool SetEntryActive(sAdjObsEntry* entry);
 bool SetEntrySuspended(sAdjObsEntry* entry);
@@ -221,6 +228,17 @@ public:
     void PropagateAllUsbl();
     // Enables the not-used offset observations that start on the object.
     void EnableObjectOffsets(const sObjDef* object);
+    // The same for every object of the list that the computation uses.
+    void EnableOffsetsOfUsedObjects(const CObjDefList* objects, const CObsDefList* observations,
+                                    const CNodeDefList* nodes);
+
+    // Keeps the ids of every entry's references (see sAdjObsEntry).
+    void EntriesToIds();
+    // Finds the references again in new lists: by the kept ids, or by the id
+    // of the observation the entry still points to (`byPointer`, whose record
+    // must still be alive) with the new observation's nodes. An entry whose
+    // observation is gone is deleted.
+    void RelinkEntries(const CNodeDefList* nodes, const CObsDefList* observations, bool byPointer);
 
     // Scales the a-priori values of position observations by the unit of the
     // system's first height observation; returns the number of entries changed.
