@@ -24,6 +24,9 @@ inline constexpr uint16_t kAdjResultVersion = 258;
 inline constexpr int kAdjIpcRecordBlockType = 16;
 inline constexpr int kAdjIpcEntryBlockType = 18;
 
+// The place of a priority in the priority list: its absolute value.
+int PriorityPlace(int32_t priority);
+
 class CAdjDefList
 {
 public:

@@ -287,11 +287,22 @@ CAdjustDef* CAdjDefList::SelectFromPriorityList(CIpcBuffer* results, int nodeId,
     // The caller always gets a record: that of an unknown node when nothing
     // is selected.
     InitResultRecord(record);
-    const int last = GetMaxPriority(0);
-    for (int p = 0; p <= last; ++p)
+    // Priorities 0, 1, 2 ... in turn, each the first computation of the list
+    // with that place; walked in sorted order, as a place far out must not
+    // cost a step per place before it.
+    std::vector<CAdjustDef*> onList;
+    for (CAdjustDef* a : m_items)
+        if (a->Record().status == 0)
+            onList.push_back(a);
+    std::stable_sort(onList.begin(), onList.end(), [](const CAdjustDef* x, const CAdjustDef* y) {
+        return PriorityPlace(x->Record().priority) < PriorityPlace(y->Record().priority);
+    });
+    for (size_t k = 0; k < onList.size(); ++k)
     {
-        CAdjustDef* a = FindByPriority(p, 0);
-        if (a && HasAcceptableResult(results, a->GetId(), nodeId, header, record, level))
+        CAdjustDef* a = onList[k];
+        if (k > 0 && PriorityPlace(onList[k - 1]->Record().priority) == PriorityPlace(a->Record().priority))
+            continue;
+        if (HasAcceptableResult(results, a->GetId(), nodeId, header, record, level))
             return a;
     }
     return nullptr;

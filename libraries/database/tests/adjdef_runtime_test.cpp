@@ -411,3 +411,29 @@ TEST(AdjDefList, PrimaryComputationAndEntryLookups)
     EXPECT_NE(t.computations.FindEntryInComputation(1000004, 4), nullptr);
     EXPECT_NE(t.computations.FindEntryInComputation(t.observations.FindById(1000001), -3), nullptr);
 }
+
+TEST(AdjDefListSelect, FarPrioritiesFromAnotherProcessAreWalkedInOrder)
+{
+    // A list read from shared memory is taken as written: places far apart
+    // (and the most negative word) must neither hang the walk nor overflow.
+    CAdjDefList list;
+    for (auto [id, priority] : {std::pair{1, INT32_MIN}, {2, INT32_MAX - 1}, {3, 0}})
+    {
+        auto* a = new CAdjustDef(id, CString("c"));
+        a->Record().status = 0;
+        a->Record().priority = priority;
+        list.AddTail(a);
+    }
+    CIpcBuffer buffer(UniqueName("FAR"), 1);
+    ASSERT_TRUE(buffer.Lock());
+    WriteResults(buffer, {{1, {{11, 0}}}, {2, {{11, 0}}}, {3, {{11, 0x20000000}}}});
+    const CAdjustDef* got = list.SelectComputation(&buffer, -1, 11, nullptr, nullptr, 1);
+    buffer.Unlock();
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->GetId(), 2);
+    EXPECT_EQ(list.GetMaxPriority(0), INT32_MAX);
+    EXPECT_EQ(list.FindByPriority(INT32_MAX, 0)->GetId(), 1);
+    list.NormalisePriorities();
+    std::vector<CAdjustDef*> order;
+    EXPECT_EQ(list.GetPriorityOrder(order), 2);
+}
