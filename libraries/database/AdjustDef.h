@@ -5,6 +5,7 @@
 // to the document; the computation only points at them.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "libraries/database/DefRecords.h"
@@ -12,10 +13,13 @@
 #include "platform/win32/Types.h"
 
 class CObjDefList;
+class CAdjDefList;
 class CSysDefList;
 class CObsDefList;
 class CNodeDefList;
 class CFiltDefList;
+class CHdrList;
+struct sFiltDef;
 namespace Rux::Tides {
 class CTideSettingsContainer;
 }
@@ -155,6 +159,10 @@ bool IsHeightObsType(int type);
 bool IsHeightAidingObsType(int type);
 bool IsOffsetObsType(int type);
 bool IsUsblObsType(int type);
+bool IsSystemObsType(int type, int toNode);
+bool IsSingleEndedObsType(int type, int toNode);
+// 2 for latitude and easting, 3 for offsets, USBL and pitch/roll/heave, else 1.
+int GetObsComponentCount(int type);
 
 class CAdjustDef
 {
@@ -217,6 +225,53 @@ public:
     bool ReferencesSystemObservationType(int systemId, int obsType) const;
     bool UsesSystemObservationType(int systemId, int obsType) const;
 
+    // Editing of whole systems and objects (the setup dialog's operations).
+    void AddSystem(const sSysDef* system, const CHdrList* header, BOOL checkHeights);
+    void AddSystem(const sSysDef* system, BOOL checkHeights) { AddSystem(system, nullptr, checkHeights); }
+    void AddSystem(const sSysDef* system) { AddSystem(system, nullptr, FALSE); }
+    void RemoveSystem(const sSysDef* system);
+    void RemoveObject(const sObjDef* object);
+    // Entries for every observation definition (new or copied computations).
+    void PopulateEntries(const CAdjDefList* computations);
+
+    // Position filters of this computation follow the objects it references.
+    void SyncFilterDefs(CFiltDefList* filters, const CObjDefList* objects, const CNodeDefList* nodes);
+    void CopyFilterDefsFrom(const CAdjustDef* source, CFiltDefList* filters, const CObjDefList* objects,
+                            const CNodeDefList* nodes);
+
+    // Lower limit of maximum ages: nothing unless 5 <= limit <= 60 (0: the
+    // computation's own limit where said).
+    void ApplyLowerLimit(float limit);
+    void ApplyLowerLimitToObjects(const CAdjDefList* computations, float limit);
+    void ApplyLowerLimitToObject(const sObjDef* object, float limit);
+    void ApplyLowerLimitToSystem(const sSysDef* system, float limit);
+    void ApplyLowerLimitToEntry(sAdjObsEntry* entry, float limit) const { ApplyLowerLimit(entry, limit); }
+    void ApplyLowerLimitToFilter(sFiltDef* filter, float limit) const;
+    void ApplyOwnLowerLimit(const sObsDef* obs);
+
+    // Objects that hang on an object by node links (header records 230):
+    // +1 where the object is the link's first end, -1 the second; recursive
+    // expansion counts hops. False when nothing hangs on it.
+    bool CollectLinkedObjects(std::map<int, int>& map, int objectId, const CObjDefList* objects,
+                              const CNodeDefList* nodes, const CHdrList* header, BOOL recursive, BOOL allTypes) const;
+    bool ObjectLinkedFrom(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                          const CHdrList* header) const;
+    bool ObjectLinkedTo(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                        const CHdrList* header) const;
+    // Height sources of an object over the active entries.
+    bool CountObjectObservations(int objectId, const CNodeDefList* nodes, int excludedSystem, int* count,
+                                 int* firstObsId) const;
+    bool CountHeightAiding(int objectId, const CNodeDefList* nodes, int excludedSystem, int* count,
+                           int* firstObsId) const;
+    bool FindHeightSourceLink(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                              const CHdrList* header, int excludedObject, int* obsId, int* linkId) const;
+    bool FindHeightAidingLink(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                              const CHdrList* header, int excludedObject, int* obsId, int* linkId) const;
+    bool HasHeightSource(int objectId, const CObjDefList* objects, const CNodeDefList* nodes, const CHdrList* header,
+                         int excludedSystem, int excludedObject) const;
+    bool HasHeightAidingSource(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                               const CHdrList* header, int excludedSystem, int excludedObject) const;
+
     int GetHeightMode(int systemId) const;
     void SetHeightMode(int systemId, int mode);
     int ValidateTriggerSystem(BOOL choose);
@@ -256,6 +311,15 @@ private:
     bool Touches(const sAdjObsEntry* entry, int objectId, const CNodeDefList* nodes) const;
     bool LiesOn(const sAdjObsEntry* entry, int objectId) const;
     template <class Pred> bool AnyEntry(Pred pred) const;
+    // Both searches for a height source: `aiding` looks for height aiding of
+    // another system instead of heights and fixed nodes.
+    bool CountSources(bool aiding, int objectId, const CNodeDefList* nodes, int excludedSystem, int* count,
+                      int* firstObsId) const;
+    bool FindLink(bool aiding, int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                  const CHdrList* header, int excludedObject, int* obsId, int* linkId, int depth) const;
+    bool NodeLinkFallback(bool aiding, int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                          const CHdrList* header) const;
+    void DisableSystemEntries(int systemId, bool usbl);
     void CheckTrigger();
 
     CObjDefList* m_objects = nullptr;
