@@ -9,6 +9,15 @@
 #include "platform/mfc/File.h"
 
 class CIpcBuffer;
+class CDefTree;
+
+// One item of the computation choice of a setup page, without a widget: the
+// text and the computation (null for "From Priority List").
+struct sAdjComboItem
+{
+    CString text;
+    const CAdjustDef* computation = nullptr;
+};
 class CFiltDefList;
 
 // What the adjustment module writes for one node of one computation in its
@@ -81,6 +90,15 @@ public:
     // takes its height observations, else -1.
     int GetHeightModeAll(int systemId, int skipId, int maxStatus) const;
     void GetNames(std::vector<CString>& names, std::vector<DWORD>& ids) const;
+    // Fills the choice; *selected becomes the index of the selected id (-1
+    // when none). Returns the item count.
+    int FillComboBox(std::vector<sAdjComboItem>& items, int* selected, int selectedId, BOOL withPriorityItem) const;
+    // For each computation, an item for each of its entries of the observation.
+    void AddComputationsToTree(CDefTree* tree, int parent, int obsId, int image) const;
+    void SetHeightModeAll(int systemId, int mode);
+    void SetMaxAgeKeepSkew(const sObsDef* obs, float age);
+    void SetMaxAgeOfType(const CObsDefList* observations, int obsType, float age);
+    void SyncFilterDefs(CFiltDefList* filters, const CObjDefList* objects, const CNodeDefList* nodes);
 
     void UpdateObsKinds();
     void UpdateObsFlags(const CObjDefList* objects, const CNodeDefList* nodes);
@@ -128,8 +146,7 @@ public:
     // record (either may be null).
     CAdjustDef* SelectComputation(CIpcBuffer* results, int computationId, int nodeId, void* header, void* record,
                                   int level) const;
-    CAdjustDef* SelectFromPriorityList(CIpcBuffer* results, int nodeId, void* header, void* record,
-                                       int level) const;
+    CAdjustDef* SelectFromPriorityList(CIpcBuffer* results, int nodeId, void* header, void* record, int level) const;
     CAdjustDef* SelectFromIdList(CIpcBuffer* results, const std::vector<DWORD>& ids, int nodeId, void* header,
                                  void* record, int level) const;
     bool PriorityListHasResult(CIpcBuffer* results, int nodeId, void* record, int level) const;

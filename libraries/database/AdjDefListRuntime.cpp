@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "libraries/database/AdjDefList.h"
+#include "libraries/database/DefTreeItems.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/NodeDefList.h"
@@ -422,4 +423,90 @@ int CAdjDefList::ReadFromIpc(CIpcBuffer& buffer, int firstBlock, const CObsDefLi
         m_items.push_back(a.release());
     m_version = 6;
     return 1;
+}
+
+int CAdjDefList::FillComboBox(std::vector<sAdjComboItem>& items, int* selected, int selectedId,
+                              BOOL withPriorityItem) const
+{
+    items.clear();
+    int chosen = -1;
+    if (withPriorityItem && !m_items.empty())
+    {
+        items.push_back({CString("From Priority List"), nullptr});
+        if (selectedId == 0)
+            chosen = 0;
+    }
+    for (const CAdjustDef* a : m_items)
+    {
+        if (a->GetId() == selectedId)
+            chosen = int(items.size());
+        items.push_back({a->GetName(), a});
+    }
+    if (selected)
+        *selected = chosen;
+    return int(items.size());
+}
+
+void CAdjDefList::AddComputationsToTree(CDefTree* tree, int parent, int obsId, int image) const
+{
+    if (!tree)
+        return;
+    for (const CAdjustDef* a : m_items)
+        for (const sAdjObsEntry* e : a->Entries())
+            if (e->obs && e->obs->id == obsId)
+                AddObsDefToTree(tree, parent, e->obs, image);
+}
+
+void CAdjDefList::SetHeightModeAll(int systemId, int mode)
+{
+    for (CAdjustDef* a : m_items)
+    {
+        if (!a->UsesSystem(systemId, -1, TRUE))
+            continue;
+        std::vector<const sObsDef*> ofSystem;
+        for (const sAdjObsEntry* e : a->Entries())
+            if (e->obs && e->obs->systemId == systemId && (e->obs->type == 32 || e->obs->type == 40))
+                ofSystem.push_back(e->obs);
+        for (const sObsDef* o : ofSystem)
+        {
+            const bool on = o->type == 32 ? mode == 0 : mode == 1;
+            if (on)
+                a->EnableObservation(o);
+            else
+                a->DisableObservation(o);
+        }
+    }
+}
+
+void CAdjDefList::SetMaxAgeKeepSkew(const sObsDef* obs, float age)
+{
+    if (!obs)
+        return;
+    for (CAdjustDef* a : m_items)
+    {
+        sAdjObsEntry* e = a->FindEntry(obs->id);
+        if (!e)
+            continue;
+        e->maxAge = age;
+        if (e->skewAge > 0.0f)
+            e->skewAge = age;
+        sAdjustDef& r = a->Record();
+        if (age >= 5.0f && age <= 60.0f && age < r.lowerLimitMaxAge)
+            r.lowerLimitMaxAge = age;
+    }
+}
+
+void CAdjDefList::SetMaxAgeOfType(const CObsDefList* observations, int obsType, float age)
+{
+    if (!observations)
+        return;
+    for (const sObsDef* o : *observations)
+        if (o->type == obsType)
+            SetMaxAgeKeepSkew(o, age);
+}
+
+void CAdjDefList::SyncFilterDefs(CFiltDefList* filters, const CObjDefList* objects, const CNodeDefList* nodes)
+{
+    for (CAdjustDef* a : m_items)
+        a->SyncFilterDefs(filters, objects, nodes);
 }

@@ -19,13 +19,16 @@ class CObsDefList;
 class CNodeDefList;
 class CFiltDefList;
 class CHdrList;
+class CDefTree;
 struct sFiltDef;
-namespace Rux::Tides {
+namespace Rux::Tides
+{
 class CTideSettingsContainer;
 }
 
 #pragma pack(push, 1)
-struct sAdjustDef {
+struct sAdjustDef
+{
     char name[50];
     uint8_t reserved50[2];
     int32_t id;
@@ -71,7 +74,8 @@ static_assert(offsetof(sAdjustDef, maxTriggerRate) == 172);
 
 // The 80-byte stored and transmitted form of an entry: the three references are
 // ids there.
-struct sAdjObsEntryRecord {
+struct sAdjObsEntryRecord
+{
     int32_t state;
     uint32_t flags;
     float distanceWeight;
@@ -94,7 +98,8 @@ static_assert(offsetof(sAdjObsEntryRecord, maxAge) == 44);
 static_assert(offsetof(sAdjObsEntryRecord, reservedInt76) == 76);
 
 // The in-memory entry: the same fields, with pointers into the attached lists.
-struct sAdjObsEntry {
+struct sAdjObsEntry
+{
     int32_t state;
     uint32_t flags;
     float distanceWeight;
@@ -271,6 +276,26 @@ public:
                          int excludedSystem, int excludedObject) const;
     bool HasHeightAidingSource(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
                                const CHdrList* header, int excludedSystem, int excludedObject) const;
+
+    bool ReferencesObjectOfNode(int nodeId, const CObjDefList* objects, const CNodeDefList* nodes) const;
+    bool UsesObjectOfNode(int nodeId, const CObjDefList* objects, const CNodeDefList* nodes, BOOL restrict) const;
+    // The object itself or any object joined to it by node links (recursive,
+    // all object types).
+    bool ReferencesObjectOrLinked(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                                  const CHdrList* header) const;
+    bool UsesObjectOrLinked(int objectId, const CObjDefList* objects, const CNodeDefList* nodes, const CHdrList* header,
+                            BOOL restrict) const;
+    // The first of the ids (above 0) that some entry's observation has; -1
+    // when none.
+    int FindListedObservation(const std::vector<int>& ids) const;
+    const sNodeDef* FindReferencedMovableNode(const CNodeDefList* nodes) const;
+    // The age handed to the modules: the own prediction age, else the
+    // smallest of 5 s and the start-prediction ages of the used objects'
+    // filters.
+    float GetPredictionAge(const CFiltDefList* filters, const CObjDefList* objects, const CNodeDefList* nodes) const;
+    // An item with the computation's name and the computation as its data,
+    // inserted last under the parent.
+    int AddToTree(CDefTree* tree, int parent, int image) const;
 
     int GetHeightMode(int systemId) const;
     void SetHeightMode(int systemId, int mode);

@@ -7,6 +7,7 @@
 
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/database/DefTreeItems.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrRecordIds.h"
@@ -597,4 +598,86 @@ bool CAdjustDef::HasHeightAidingSource(int objectId, const CObjDefList* objects,
     return CountSources(true, objectId, nodes, excludedSystem, nullptr, nullptr) ||
            FindLink(true, objectId, objects, nodes, nullptr, excludedObject, nullptr, nullptr, 0) ||
            (header && NodeLinkFallback(true, objectId, objects, nodes, header));
+}
+
+bool CAdjustDef::ReferencesObjectOfNode(int nodeId, const CObjDefList* objects, const CNodeDefList* nodes) const
+{
+    const sNodeDef* n = nodes && nodeId > 0 ? nodes->FindById(nodeId) : nullptr;
+    return n && objects && objects->FindById(n->objectId) && ReferencesObject(n->objectId, nodes);
+}
+
+bool CAdjustDef::UsesObjectOfNode(int nodeId, const CObjDefList* objects, const CNodeDefList* nodes,
+                                  BOOL restrict) const
+{
+    const sNodeDef* n = nodes && nodeId > 0 ? nodes->FindById(nodeId) : nullptr;
+    return n && objects && objects->FindById(n->objectId) && UsesObject(n->objectId, nodes, restrict);
+}
+
+bool CAdjustDef::ReferencesObjectOrLinked(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                                          const CHdrList* header) const
+{
+    if (ReferencesObject(objectId, nodes))
+        return true;
+    std::map<int, int> linked;
+    CollectLinkedObjects(linked, objectId, objects, nodes, header, TRUE, TRUE);
+    for (const auto& [other, value] : linked)
+        if (ReferencesObject(other, nodes))
+            return true;
+    return false;
+}
+
+bool CAdjustDef::UsesObjectOrLinked(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                                    const CHdrList* header, BOOL restrict) const
+{
+    if (UsesObject(objectId, nodes, restrict))
+        return true;
+    std::map<int, int> linked;
+    CollectLinkedObjects(linked, objectId, objects, nodes, header, TRUE, TRUE);
+    for (const auto& [other, value] : linked)
+        if (UsesObject(other, nodes, restrict))
+            return true;
+    return false;
+}
+
+int CAdjustDef::FindListedObservation(const std::vector<int>& ids) const
+{
+    for (int id : ids)
+        if (id > 0 && FindEntry(id))
+            return id;
+    return -1;
+}
+
+const sNodeDef* CAdjustDef::FindReferencedMovableNode(const CNodeDefList* nodes) const
+{
+    if (!nodes)
+        return nullptr;
+    for (const sNodeDef* n : *nodes)
+    {
+        if (n->id <= 0 || !(n->type == 3 || n->type == 4))
+            continue;
+        for (const sAdjObsEntry* e : m_entries)
+            if (e->obs && (e->obs->fromNode == n->id || e->obs->toNode == n->id))
+                return n;
+    }
+    return nullptr;
+}
+
+float CAdjustDef::GetPredictionAge(const CFiltDefList* filters, const CObjDefList* objects,
+                                   const CNodeDefList* nodes) const
+{
+    if (m_record.predictionAge > 0.0f)
+        return m_record.predictionAge;
+    float age = 5.0f;
+    if (!filters || !objects || !nodes)
+        return age;
+    for (const sObjDef* o : *objects)
+        if (UsesObject(o->id, nodes, TRUE))
+            if (const sFiltDef* f = filters->Find(GetId(), o->id))
+                age = std::min(age, float(f->startPredictionAge));
+    return age;
+}
+
+int CAdjustDef::AddToTree(CDefTree* tree, int parent, int image) const
+{
+    return tree ? tree->Insert(parent, GetName(), image, eDefTreeKind::Computation, this) : -1;
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "libraries/database/AdjDefList.h"
+#include "libraries/database/DefTreeItems.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrRecordIds.h"
@@ -186,4 +187,80 @@ TEST(AdjustDefEdit, PopulateEntriesAndRemoveObject)
     a->RemoveObject(v.objects.FindById(2));
     EXPECT_FALSE(a->IsObsIdActive(Vessel::kUsblX));
     EXPECT_TRUE(a->IsObsIdActive(Vessel::kLatA));
+}
+
+TEST(AdjustDefEdit, SetupPageHelpers)
+{
+    Vessel v;
+    CAdjustDef* first = v.Computation(Join({kAntennaA, kUsbl}));
+    CAdjustDef* second = v.Computation({Vessel::kLatB});
+    std::vector<sAdjComboItem> items;
+    int selected = -2;
+    EXPECT_EQ(v.computations.FillComboBox(items, &selected, 0, TRUE), 3);
+    EXPECT_EQ(items[0].text, CString("From Priority List"));
+    EXPECT_EQ(items[0].computation, nullptr);
+    EXPECT_EQ(selected, 0);
+    v.computations.FillComboBox(items, &selected, second->GetId(), FALSE);
+    EXPECT_EQ(items.size(), 2u);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(items[1].computation, second);
+    CAdjDefList empty;
+    EXPECT_EQ(empty.FillComboBox(items, &selected, 0, TRUE), 0);
+    EXPECT_EQ(selected, -1);
+
+    CDefTree tree;
+    const int root = first->AddToTree(&tree, CDefTree::kRoot, 4);
+    v.computations.AddComputationsToTree(&tree, root, Vessel::kLatA, 0);
+    ASSERT_EQ(tree.GetCount(), 2);
+    EXPECT_EQ(tree.GetAt(0).record, first);
+    EXPECT_EQ(tree.GetAt(1).parent, root);
+
+    EXPECT_EQ(first->FindListedObservation({0, 5, Vessel::kUsblY, Vessel::kLatA}), int(Vessel::kUsblY));
+    EXPECT_EQ(second->FindListedObservation({Vessel::kUsblY}), -1);
+    EXPECT_EQ(first->FindReferencedMovableNode(&v.nodes), v.nodes.FindById(101));
+    EXPECT_TRUE(first->ReferencesObjectOfNode(201, &v.objects, &v.nodes));
+    EXPECT_FALSE(second->ReferencesObjectOfNode(201, &v.objects, &v.nodes));
+    CHdrList header;
+    AddNodeLink(header, 102, 201);
+    // The second computation uses the vessel only; the fish is linked to it.
+    EXPECT_FALSE(second->UsesObject(2, &v.nodes, TRUE));
+    EXPECT_TRUE(second->UsesObjectOrLinked(2, &v.objects, &v.nodes, &header, TRUE));
+    EXPECT_FALSE(second->UsesObjectOrLinked(2, &v.objects, &v.nodes, nullptr, TRUE));
+    EXPECT_FALSE(first->ReferencesObjectOrLinked(3, &v.objects, &v.nodes, &header));
+
+    // Prediction age: the own value, else the smallest of 5 s and the used
+    // objects' filter starts.
+    CFiltDefList filters;
+    first->SyncFilterDefs(&filters, &v.objects, &v.nodes);
+    EXPECT_FLOAT_EQ(first->GetPredictionAge(nullptr, &v.objects, &v.nodes), 5.0f);
+    filters.Find(first->GetId(), 2)->startPredictionAge = 3.0;
+    EXPECT_FLOAT_EQ(first->GetPredictionAge(&filters, &v.objects, &v.nodes), 3.0f);
+    first->Record().predictionAge = 20.0f;
+    EXPECT_FLOAT_EQ(first->GetPredictionAge(&filters, &v.objects, &v.nodes), 20.0f);
+}
+
+TEST(AdjustDefEdit, AgesAndHeightModeOverTheList)
+{
+    Vessel v;
+    CAdjustDef* a = v.Computation(kAntennaA);
+    CAdjustDef* b = v.Computation(Join({kAntennaA, kAntennaB}));
+    a->FindEntry(Vessel::kLatA)->maxAge = 8.0f;
+    b->FindEntry(Vessel::kLatA)->maxAge = 12.0f;
+    b->FindEntry(Vessel::kLatA)->skewAge = 12.0f;
+    EXPECT_FLOAT_EQ(v.computations.GetMinMaxAgeOfType(30, FALSE, TRUE), 8.0f);
+    EXPECT_FLOAT_EQ(v.computations.GetMaxAgeOfType(30, FALSE, TRUE), 12.0f);
+    b->Record().lowerLimitMaxAge = 10.0f;
+    v.computations.SetMaxAgeKeepSkew(v.observations.FindById(Vessel::kLatA), 6.0f);
+    EXPECT_FLOAT_EQ(a->FindEntry(Vessel::kLatA)->skewAge, 0.0f);
+    EXPECT_FLOAT_EQ(b->FindEntry(Vessel::kLatA)->skewAge, 6.0f);
+    EXPECT_FLOAT_EQ(b->Record().lowerLimitMaxAge, 6.0f);
+
+    Add(v.observations, deftest::Obs(1000300, 11, 40, 101));
+    v.computations.SetHeightModeAll(11, 1);
+    EXPECT_FALSE(a->IsObsIdActive(Vessel::kHgtA));
+    EXPECT_EQ(v.computations.GetHeightModeAll(11, -1, -1), -1); // no aiding entry yet
+    a->AddEntry(v.observations.FindById(1000300), nullptr);
+    v.computations.SetHeightModeAll(11, 1);
+    EXPECT_TRUE(v.computations.AnyUsesHeightAiding(11, -1, -1));
+    EXPECT_FALSE(v.computations.AnyUsesHeightObservations(11, -1, -1));
 }
