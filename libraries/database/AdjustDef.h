@@ -169,6 +169,24 @@ bool IsSingleEndedObsType(int type, int toNode);
 // 2 for latitude and easting, 3 for offsets, USBL and pitch/roll/heave, else 1.
 int GetObsComponentCount(int type);
 
+// What a linked-object search follows (16 bytes, as the setup pages keep it).
+struct LinkSearchOptions
+{
+    uint32_t modes = kLinkByNodeLinks;   // what joins two objects, and recursion
+    uint32_t directions = kLinkBothEnds; // at which end of a link the object may lie
+    uint32_t typeFlags = 0;              // kLinkAllTypes: streamers and pipe bundles too
+    uint32_t spare = 0;
+
+    static constexpr uint32_t kLinkByNodeLinks = 0x1;
+    static constexpr uint32_t kLinkByObservations = 0x2;
+    static constexpr uint32_t kLinkRecursive = 0x4;
+    static constexpr uint32_t kLinkFromEnd = 0x1; // the object at the link's first (from) node
+    static constexpr uint32_t kLinkToEnd = 0x2;   // the object at the link's second (to) node
+    static constexpr uint32_t kLinkBothEnds = kLinkFromEnd | kLinkToEnd;
+    static constexpr uint32_t kLinkAllTypes = 0x1;
+};
+static_assert(sizeof(LinkSearchOptions) == 16);
+
 class CAdjustDef
 {
 public:
@@ -259,6 +277,16 @@ public:
     // expansion counts hops. False when nothing hangs on it.
     bool CollectLinkedObjects(std::map<int, int>& map, int objectId, const CObjDefList* objects,
                               const CNodeDefList* nodes, const CHdrList* header, BOOL recursive, BOOL allTypes) const;
+    // The same search driven by options: node links between movable nodes
+    // (±1), active observations between movable nodes of two objects (±2);
+    // recursion follows observations, and the magnitude counts the hops.
+    bool CollectLinkedObjectsEx(std::map<int, int>& map, int objectId, const CObjDefList* objects,
+                                const CNodeDefList* nodes, const CHdrList* header,
+                                const LinkSearchOptions& options) const;
+    // Only the node-link part of the search (one level).
+    bool CollectNodeLinkedObjectsEx(std::map<int, int>& map, int objectId, const CObjDefList* objects,
+                                    const CNodeDefList* nodes, const CHdrList* header,
+                                    const LinkSearchOptions& options) const;
     bool ObjectLinkedFrom(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
                           const CHdrList* header) const;
     bool ObjectLinkedTo(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
@@ -345,6 +373,9 @@ private:
     bool NodeLinkFallback(bool aiding, int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
                           const CHdrList* header) const;
     void DisableSystemEntries(int systemId, bool usbl);
+    // One level of the options-driven search for one object into `out`.
+    void LinksOf(int objectId, const CObjDefList* objects, const CNodeDefList* nodes, const CHdrList* header,
+                 const LinkSearchOptions& options, std::map<int, int>& out) const;
     void CheckTrigger();
 
     CObjDefList* m_objects = nullptr;

@@ -41,6 +41,10 @@ bool IsUnremovableSystemType(int type)
 {
     return In(type, {0, 16, 41, 46});
 }
+bool IsMovableNodeDef(const sNodeDef* n)
+{
+    return n && (n->type == 3 || n->type == 4);
+}
 
 struct NodeLink
 {
@@ -680,4 +684,87 @@ float CAdjustDef::GetPredictionAge(const CFiltDefList* filters, const CObjDefLis
 int CAdjustDef::AddToTree(CDefTree* tree, int parent, int image) const
 {
     return tree ? tree->Insert(parent, GetName(), image, eDefTreeKind::Computation, this) : -1;
+}
+
+void CAdjustDef::LinksOf(int objectId, const CObjDefList* objects, const CNodeDefList* nodes, const CHdrList* header,
+                         const LinkSearchOptions& options, std::map<int, int>& out) const
+{
+    const bool allTypes = options.typeFlags & LinkSearchOptions::kLinkAllTypes;
+    auto admits = [&](int other) { return allTypes || !IsStreamerOrBundle(objects->GetObjectType(other)); };
+    auto mark = [&](int obj, int value) {
+        if (obj > 0 && UsesObject(obj, nodes, TRUE))
+            out[obj] = value;
+    };
+    auto join = [&](const sNodeDef* a, const sNodeDef* b, int weight) {
+        if (!IsMovableNodeDef(a) || !IsMovableNodeDef(b) || a->objectId == b->objectId)
+            return;
+        if (a->objectId == objectId && (options.directions & LinkSearchOptions::kLinkFromEnd) && admits(b->objectId))
+        {
+            mark(a->objectId, weight);
+            mark(b->objectId, -weight);
+        }
+        else if (b->objectId == objectId && (options.directions & LinkSearchOptions::kLinkToEnd) && admits(a->objectId))
+        {
+            mark(a->objectId, -weight);
+            mark(b->objectId, weight);
+        }
+    };
+    if (options.modes & LinkSearchOptions::kLinkByNodeLinks)
+        for (const NodeLink& l : NodeLinks(header))
+            join(nodes->FindById(l.first), nodes->FindById(l.second), 1);
+    if (options.modes & LinkSearchOptions::kLinkByObservations)
+        for (const sAdjObsEntry* e : m_entries)
+            if (e->state == kAdjEntryActive && e->obs && e->obs->fromNode > 0 && e->obs->toNode > 0)
+                join(nodes->FindById(e->obs->fromNode), nodes->FindById(e->obs->toNode), 2);
+}
+
+bool CAdjustDef::CollectNodeLinkedObjectsEx(std::map<int, int>& map, int objectId, const CObjDefList* objects,
+                                            const CNodeDefList* nodes, const CHdrList* header,
+                                            const LinkSearchOptions& options) const
+{
+    LinkSearchOptions nodeLinks = options;
+    nodeLinks.modes = LinkSearchOptions::kLinkByNodeLinks;
+    return CollectLinkedObjectsEx(map, objectId, objects, nodes, header, nodeLinks);
+}
+
+bool CAdjustDef::CollectLinkedObjectsEx(std::map<int, int>& map, int objectId, const CObjDefList* objects,
+                                        const CNodeDefList* nodes, const CHdrList* header,
+                                        const LinkSearchOptions& options) const
+{
+    if (objectId == -1 || objectId == -2 || !objects || !nodes)
+        return false;
+    const sObjDef* object = objects->FindById(objectId);
+    if (!object || (!(options.typeFlags & LinkSearchOptions::kLinkAllTypes) && IsStreamerOrBundle(object->type)))
+        return false;
+    map.clear();
+    LinksOf(objectId, objects, nodes, header, options, map);
+    if (options.modes & LinkSearchOptions::kLinkRecursive)
+    {
+        LinkSearchOptions deeper = options;
+        deeper.modes = LinkSearchOptions::kLinkByObservations;
+        for (bool added = true; added;)
+        {
+            added = false;
+            for (auto& [key, value] : map)
+            {
+                if (value > 0 || key == objectId)
+                    continue;
+                // A node link is one hop (magnitude 1), an observation two.
+                const int magnitude = value == 0 ? 1 : -value;
+                std::map<int, int> found;
+                LinksOf(key, objects, nodes, header, deeper, found);
+                value = magnitude;
+                for (const auto& [other, v] : found)
+                    if (!map.count(other))
+                    {
+                        map[other] = -(magnitude + 1);
+                        added = true;
+                    }
+                if (added)
+                    break;
+            }
+        }
+    }
+    map.erase(objectId);
+    return !map.empty();
 }

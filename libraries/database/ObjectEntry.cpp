@@ -32,11 +32,6 @@ bool IsObjectId(int id)
 {
     return id >= 1 && id <= kMaxObjectId;
 }
-bool Movable(const sNodeDef* n)
-{
-    return n && (n->type == 3 || n->type == 4);
-}
-
 void Remove(std::vector<int>& slots, int id)
 {
     auto it = std::find(slots.begin(), slots.end(), id);
@@ -323,21 +318,17 @@ std::vector<int> CObjectEntry::LinkedCandidates(const CAdjDefList* computations,
     const CAdjustDef* priority = computations ? computations->FindByPriority(0, 0) : nullptr;
     if (!priority || !nodes || !objects)
         return out;
-    std::map<int, int> found; // the search's map: ascending object ids
-    for (const sAdjObsEntry* e : priority->Entries())
-    {
-        if (e->state != kAdjEntryActive || !e->obs)
-            continue;
-        const sNodeDef* from = e->obs->fromNode > 0 ? nodes->FindById(e->obs->fromNode) : nullptr;
-        const sNodeDef* to = e->obs->toNode > 0 ? nodes->FindById(e->obs->toNode) : nullptr;
-        if (!Movable(from) || !Movable(to) || from->objectId == to->objectId || to->objectId != m_object->id)
-            continue;
-        if (from->objectId > 0 && objects->FindById(from->objectId) &&
-            priority->UsesObject(from->objectId, nodes, TRUE))
-            found[from->objectId] = -2;
-    }
+    // Observations only, this object at the to-node end, every object type.
+    LinkSearchOptions options;
+    options.modes = LinkSearchOptions::kLinkByObservations;
+    options.directions = LinkSearchOptions::kLinkToEnd;
+    options.typeFlags = LinkSearchOptions::kLinkAllTypes;
+    options.spare = 3;
+    std::map<int, int> found;
+    priority->CollectLinkedObjectsEx(found, m_object->id, objects, nodes, nullptr, options);
     for (const auto& [id, magnitude] : found)
-        out.push_back(id);
+        if (priority->UsesObject(id, nodes, TRUE))
+            out.push_back(id);
     return out;
 }
 

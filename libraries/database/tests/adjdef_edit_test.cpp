@@ -264,3 +264,45 @@ TEST(AdjustDefEdit, AgesAndHeightModeOverTheList)
     EXPECT_TRUE(v.computations.AnyUsesHeightAiding(11, -1, -1));
     EXPECT_FALSE(v.computations.AnyUsesHeightObservations(11, -1, -1));
 }
+
+TEST(AdjustDefEdit, LinkedObjectsByOptions)
+{
+    Vessel v;
+    Add(v.observations, deftest::Obs(1000400, 20, 43, 201, 301)); // fish to streamer
+    CAdjustDef* a = v.Computation(Join({kAntennaA, kUsbl, {1000400}}));
+    Add(v.nodes, deftest::Node(104, 3, 1));
+    Add(v.nodes, deftest::Node(105, 1, 1)); // not movable
+    CHdrList header;
+    AddNodeLink(header, 104, 201);
+    AddNodeLink(header, 105, 301);
+    using O = LinkSearchOptions;
+    const struct
+    {
+        const char* what;
+        O options;
+        int object;
+        std::map<int, int> expected;
+    } cases[] = {
+        {"node links between movable nodes", {O::kLinkByNodeLinks, O::kLinkBothEnds, 0, 0}, 1, {{2, -1}}},
+        {"observations", {O::kLinkByObservations, O::kLinkBothEnds, 0, 0}, 1, {{2, -2}}},
+        {"the object at the to end only", {O::kLinkByObservations, O::kLinkToEnd, 0, 0}, 1, {}},
+        {"the fish at the to end", {O::kLinkByObservations, O::kLinkToEnd, 0, 0}, 2, {{1, -2}}},
+        {"streamers left out", {O::kLinkByObservations, O::kLinkFromEnd, 0, 0}, 2, {}},
+        {"streamers with all types", {O::kLinkByObservations, O::kLinkFromEnd, O::kLinkAllTypes, 0}, 2, {{3, -2}}},
+        {"recursive hops",
+         {O::kLinkByObservations | O::kLinkRecursive, O::kLinkBothEnds, O::kLinkAllTypes, 0},
+         1,
+         {{2, 2}, {3, 3}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::map<int, int> map;
+        EXPECT_EQ(a->CollectLinkedObjectsEx(map, c.object, &v.objects, &v.nodes, &header, c.options),
+                  !c.expected.empty());
+        EXPECT_EQ(map, c.expected);
+    }
+    std::map<int, int> map;
+    EXPECT_TRUE(a->CollectNodeLinkedObjectsEx(map, 2, &v.objects, &v.nodes, &header, O{}));
+    EXPECT_EQ(map, (std::map<int, int>{{1, -1}}));
+}
