@@ -45,6 +45,27 @@ void AddSourceOnce(CTideStrategyWithSources& strategy, uint32_t id)
 
 } // namespace
 
+sOldTideDef OldTideDefFromRecord(const sObjTideRecord& r)
+{
+    sOldTideDef d;
+    std::memset(&d, 0, sizeof d);
+    d.strategyType = r.word0;
+    d.offsetObsId = r.word1;
+    std::memcpy(&d.legacyValue, &r.word2, 4);
+    d.gaugeCount = r.word3;
+    std::memcpy(d.sourceIds, r.bytes16, sizeof d.sourceIds);
+    std::memcpy(d.filePaths, r.bytes1044, sizeof d.filePaths);
+    std::memcpy(&d.filterLength, &r.extra[0], 4);
+    d.filterType = r.extra[1];
+    d.tideObject = r.extra[2];
+    return d;
+}
+
+ObjTideImport CTideDefinitionConverter::AsImport()
+{
+    return [this](const sObjTideRecord& record) { return int(Convert(OldTideDefFromRecord(record))); };
+}
+
 CTideDefinitionConverter& CTideDefinitionConverter::SetUp(const CNodeDefList* nodes, const CObsDefList* observations,
                                                           const CAdjDefList* computations,
                                                           CTideSettingsContainer* tides)

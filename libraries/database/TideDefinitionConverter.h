@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "libraries/database/ObjDefList.h"
+
 class CNodeDefList;
 class CObsDefList;
 class CAdjDefList;
@@ -36,6 +38,9 @@ static_assert(offsetof(sOldTideDef, filePaths) == 32);
 static_assert(offsetof(sOldTideDef, filterLength) == 1076);
 static_assert(offsetof(sOldTideDef, tideObject) == 1084);
 
+// The definition as the older object and height readers hand it over.
+sOldTideDef OldTideDefFromRecord(const sObjTideRecord& record);
+
 class CTideDefinitionConverter
 {
 public:
@@ -49,6 +54,10 @@ public:
     // The id of the equivalent strategy; 0 when none could be made (an unknown
     // type, a strategy without usable source, a list missing).
     uint32_t Convert(const sOldTideDef& definition);
+
+    // The import the older readers call for every tide record, in file
+    // order; the converter must outlive it.
+    ObjTideImport AsImport();
 
     bool ConvertGauge(const sOldTideDef& definition, Rux::Tides::CTideStrategyBase& strategy);
     bool ConvertClosest(const sOldTideDef& definition, Rux::Tides::CTideStrategyBase& strategy);

@@ -222,3 +222,27 @@ TEST(TideDefinitionConverter, ClosestFileAndComputedFields)
     EXPECT_EQ(k->get_offset_observation_id(), 77);
     EXPECT_FLOAT_EQ(k->get_max_age(), 45.0f);
 }
+
+TEST(TideDefinitionConverter, OlderObjectRecordsThroughTheImport)
+{
+    Survey s;
+    sObjTideRecord r;
+    r.present = true;
+    r.word0 = -3;
+    r.word1 = 12;
+    const float legacy = 2.5f, length = 40.0f;
+    std::memcpy(&r.word2, &legacy, 4);
+    std::memcpy(&r.extra[0], &length, 4);
+    r.extra[1] = 0;
+    r.extra[2] = 9;
+    const ObjTideImport import = s.converter.AsImport();
+    const int id = import(r);
+    const auto* k = dynamic_cast<const CTideStrategyComputed*>(s.tides.find_strategy_by_id(uint32_t(id)));
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->get_offset_observation_id(), 12);
+    EXPECT_FLOAT_EQ(k->get_legacy_value(), 2.5f);
+    EXPECT_FLOAT_EQ(k->get_filter_length(), 40.0f);
+    EXPECT_EQ(k->get_tide_object(), 9);
+    // The same record again maps to the same strategy.
+    EXPECT_EQ(import(r), id);
+}
