@@ -1,6 +1,7 @@
 #include "libraries/database/AdjDefList.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,9 +10,13 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 
-namespace {
+namespace
+{
 
-bool ReadAll(CFile& file, void* buffer, UINT size) { return file.Read(buffer, size) == size; }
+bool ReadAll(CFile& file, void* buffer, UINT size)
+{
+    return file.Read(buffer, size) == size;
+}
 
 template <class T> T WordAt(const uint8_t* p, size_t offset)
 {
@@ -25,20 +30,11 @@ template <class T> T WordAt(const uint8_t* p, size_t offset)
 int MapEntry(const uint8_t* p, uint8_t version, sAdjObsEntry* e)
 {
     InitObsEntry(e);
-    if (version >= 4) {
+    if (version >= 4)
+    {
         sAdjObsEntryRecord r;
         std::memcpy(&r, p, sizeof r);
-        e->state = r.state;
-        e->flags = r.flags;
-        e->distanceWeight = r.distanceWeight;
-        e->elevationMask = r.elevationMask;
-        std::memcpy(e->reserved16, r.reserved16, sizeof r.reserved16);
-        e->sdMode = r.sdMode;
-        e->aprioriSd = r.aprioriSd;
-        e->maxAge = r.maxAge;
-        e->skewAge = r.skewAge;
-        std::memcpy(e->reserved52, r.reserved52, sizeof r.reserved52);
-        e->reservedInt76 = r.reservedInt76;
+        RecordToEntry(r, e);
         return r.obsId;
     }
     e->state = WordAt<int32_t>(p, 0);
@@ -51,7 +47,8 @@ int MapEntry(const uint8_t* p, uint8_t version, sAdjObsEntry* e)
     e->elevationMask = WordAt<float>(p, 16);
     if (WordAt<int32_t>(p, 20))
         e->flags |= 0x2;
-    if (version == 3) {
+    if (version == 3)
+    {
         e->sdMode = WordAt<uint32_t>(p, 24);
         e->aprioriSd = WordAt<float>(p, 28);
         e->maxAge = WordAt<float>(p, 52);
@@ -72,6 +69,13 @@ int MapEntry(const uint8_t* p, uint8_t version, sAdjObsEntry* e)
 
 } // namespace
 
+int PriorityPlace(int32_t priority)
+{
+    // A stored or transmitted priority may be any word; the place of the
+    // most negative one is the largest place there is.
+    return priority == INT32_MIN ? INT32_MAX : (priority < 0 ? -priority : priority);
+}
+
 void CAdjDefList::RemoveAll()
 {
     for (CAdjustDef* a : m_items)
@@ -84,7 +88,8 @@ void CAdjDefList::Copy(const CAdjDefList& source)
     if (&source == this)
         return;
     RemoveAll();
-    for (const CAdjustDef* a : source.m_items) {
+    for (const CAdjustDef* a : source.m_items)
+    {
         auto* c = new CAdjustDef;
         *c = *a;
         m_items.push_back(c);
@@ -142,9 +147,10 @@ CString CAdjDefList::GetNameById(int id) const
 
 CAdjustDef* CAdjDefList::FindByPriority(int priority, unsigned level) const
 {
-    for (CAdjustDef* a : m_items) {
+    for (CAdjustDef* a : m_items)
+    {
         const sAdjustDef& r = a->Record();
-        if (unsigned(r.status) <= level && std::abs(r.priority) == priority)
+        if (unsigned(r.status) <= level && PriorityPlace(r.priority) == priority)
             return a;
     }
     return nullptr;
@@ -167,7 +173,7 @@ int CAdjDefList::GetMaxPriority(unsigned level) const
     int best = -1;
     for (const CAdjustDef* a : m_items)
         if (unsigned(a->Record().status) <= level)
-            best = std::max(best, std::abs(a->Record().priority));
+            best = std::max(best, PriorityPlace(a->Record().priority));
     return best;
 }
 
@@ -182,20 +188,26 @@ int CAdjDefList::CountByStatus(unsigned level) const
 int CAdjDefList::NormalisePriorities()
 {
     int i = GetMaxPriority(0);
-    if (i < 0) {
+    if (i < 0)
+    {
         if (m_items.empty())
             return i;
         m_items.front()->Record().priority = 0;
         m_items.front()->Record().status = 0;
         i = 0;
-    } else if (m_version > 4 && i + 1 == GetCount()) {
+    }
+    else if (m_version > 4 && i + 1 == GetCount())
+    {
         return i;
     }
     for (int status : {1, 2})
-        for (CAdjustDef* a : m_items) {
+        for (CAdjustDef* a : m_items)
+        {
             sAdjustDef& r = a->Record();
+            // Past the last place the numbering stays at the last place
+            // rather than wrapping into positive priorities.
             if (r.status == status && r.priority < 0)
-                r.priority = -(++i);
+                r.priority = -(i < INT32_MAX ? ++i : i);
         }
     if (m_version <= 4)
         m_version = 5;
@@ -208,10 +220,12 @@ void CAdjDefList::WriteBlock(CFile& file)
     file.Write(&m_version, 1);
     const uint32_t count = uint32_t(m_items.size());
     file.Write(&count, 4);
-    for (const CAdjustDef* a : m_items) {
+    for (const CAdjustDef* a : m_items)
+    {
         file.Write(&a->Record(), sizeof(sAdjustDef));
         std::vector<sAdjObsEntryRecord> records;
-        for (const sAdjObsEntry* e : a->Entries()) {
+        for (const sAdjObsEntry* e : a->Entries())
+        {
             sAdjObsEntryRecord r = EntryToRecord(*e);
             r.fromNodeId = 0;
             r.toNodeId = 0;
@@ -232,15 +246,18 @@ int CAdjDefList::ReadBlock(CFile& file, const CNodeDefList* nodes, const CObsDef
         return 1;
     m_version = version;
     const UINT entrySize = version >= 3 ? 80 : 48;
-    for (uint32_t c = 0; c < count; ++c) {
+    for (uint32_t c = 0; c < count; ++c)
+    {
         auto* adj = new CAdjustDef;
         sAdjustDef& r = adj->Record();
         const UINT recordSize = version >= 2 ? 176 : 168;
-        if (!ReadAll(file, &r, recordSize)) {
+        if (!ReadAll(file, &r, recordSize))
+        {
             delete adj;
             break;
         }
-        if (version < 2) {
+        if (version < 2)
+        {
             r.obsKinds = 0;
             r.priority = -1;
             r.status = 1;
@@ -248,14 +265,17 @@ int CAdjDefList::ReadBlock(CFile& file, const CNodeDefList* nodes, const CObsDef
         ValidateAdjustRecord(&r);
         uint8_t legacy[148];
         uint32_t entries = 0;
-        if ((version == 0 && !ReadAll(file, legacy, sizeof legacy)) || !ReadAll(file, &entries, 4)) {
+        if ((version == 0 && !ReadAll(file, legacy, sizeof legacy)) || !ReadAll(file, &entries, 4))
+        {
             delete adj;
             break;
         }
         bool complete = true;
-        for (uint32_t k = 0; k < entries; ++k) {
+        for (uint32_t k = 0; k < entries; ++k)
+        {
             uint8_t raw[80];
-            if (!ReadAll(file, raw, entrySize)) {
+            if (!ReadAll(file, raw, entrySize))
+            {
                 complete = false;
                 break;
             }
@@ -264,11 +284,13 @@ int CAdjDefList::ReadBlock(CFile& file, const CNodeDefList* nodes, const CObsDef
             auto* e = new sAdjObsEntry;
             const int obsId = MapEntry(raw, version, e);
             const sObsDef* obs = obsId > 0 ? observations->FindById(obsId) : nullptr;
-            if (obs) {
+            if (obs)
+            {
                 e->obs = obs;
                 if (version == 3 && e->maxAge == 0.0f)
                     e->maxAge = GetObsTypeDefaultTimeout(obs->type);
-                if (nodes) {
+                if (nodes)
+                {
                     e->fromNode = nodes->FindById(obs->fromNode);
                     e->toNode = nodes->FindById(obs->toNode);
                 }
@@ -303,7 +325,8 @@ template <class Test> bool CAdjDefList::AnyWith(const sObsDef* obs, int skipId, 
 {
     if (!obs)
         return false;
-    for (const CAdjustDef* a : m_items) {
+    for (const CAdjustDef* a : m_items)
+    {
         if (skipId != -1 && a->GetId() == skipId)
             continue;
         if (maxStatus != -1 && a->Record().status > maxStatus)
@@ -334,7 +357,8 @@ bool CAdjDefList::AnyDisabled(const sObsDef* obs, int skipId, int maxStatus) con
 sAdjObsEntry* CAdjDefList::SetMaxAge(int obsId, float age, int skew)
 {
     sAdjObsEntry* last = nullptr;
-    for (CAdjustDef* a : m_items) {
+    for (CAdjustDef* a : m_items)
+    {
         last = a->FindEntry(obsId);
         if (!last)
             continue;
@@ -358,16 +382,19 @@ void CAdjDefList::UpdateObsKinds()
 
 void CAdjDefList::UpdateObsFlags(const CObjDefList* objects, const CNodeDefList* nodes)
 {
-    for (CAdjustDef* a : m_items) {
+    for (CAdjustDef* a : m_items)
+    {
         uint32_t& kinds = a->Record().obsKinds;
         kinds &= ~0x30u;
-        for (const sAdjObsEntry* e : a->Entries()) {
+        for (const sAdjObsEntry* e : a->Entries())
+        {
             if (!IsEntryActive(e))
                 continue;
             const int type = e->obs->type;
             if (IsHeightAidingObsType(type))
                 kinds |= 0x20;
-            if (IsHeightObsType(type) && objects && nodes) {
+            if (IsHeightObsType(type) && objects && nodes)
+            {
                 const sObjDef* obj = objects->FindObjectOfNode(e->obs->fromNode, nodes);
                 if (obj && (obj->type == 0 || obj->type == 3 || obj->type == 10))
                     kinds |= 0x10;
@@ -384,7 +411,8 @@ int CAdjDefList::GetReferencePoint(double* xyz, int* node, int* kind, int* forma
         return 0;
     CAdjustDef* source = m_items.back();
     for (CAdjustDef* a : m_items)
-        if (a->Record().refX != 0.0 || a->Record().refY != 0.0) {
+        if (a->Record().refX != 0.0 || a->Record().refY != 0.0)
+        {
             source = a;
             break;
         }
@@ -396,7 +424,8 @@ int CAdjDefList::SetReferencePoint(const double* xyz, int node, int kind, int fo
 {
     if (m_items.empty() || !xyz)
         return 0;
-    for (CAdjustDef* a : m_items) {
+    for (CAdjustDef* a : m_items)
+    {
         sAdjustDef& r = a->Record();
         r.refX = xyz[0];
         r.refY = xyz[1];
@@ -455,7 +484,8 @@ int CAdjDefList::GetHeightModeAll(int systemId, int skipId, int maxStatus) const
     if (systemId <= 0)
         return -1;
     int mode = -1;
-    for (const CAdjustDef* a : m_items) {
+    for (const CAdjustDef* a : m_items)
+    {
         if ((skipId != -1 && a->GetId() == skipId) || (maxStatus != -1 && a->Record().status > maxStatus))
             continue;
         mode = std::max(mode, a->GetHeightMode(systemId));
@@ -469,7 +499,8 @@ void CAdjDefList::GetNames(std::vector<CString>& names, std::vector<DWORD>& ids)
     ids.clear();
     names.emplace_back("Priority (Computation Setup)");
     ids.push_back(DWORD(-1));
-    for (const CAdjustDef* a : m_items) {
+    for (const CAdjustDef* a : m_items)
+    {
         names.push_back(a->GetName());
         ids.push_back(DWORD(a->GetId()));
     }
@@ -482,18 +513,21 @@ int CAdjDefList::GetPriorityOrder(std::vector<CAdjustDef*>& order)
         return -1;
     order.assign(m_items.size(), nullptr);
     size_t settled = 0;
-    for (int status : {0, 1, 2}) {
-        for (CAdjustDef* a : m_items) {
+    for (int status : {0, 1, 2})
+    {
+        for (CAdjustDef* a : m_items)
+        {
             if (a->Record().status != status)
                 continue;
-            const size_t slot = size_t(std::abs(a->Record().priority));
+            const size_t slot = size_t(PriorityPlace(a->Record().priority));
             if (slot >= settled && slot < order.size() && !order[slot])
                 order[slot] = a;
             else
                 order.push_back(a);
         }
         order.erase(std::remove(order.begin() + std::ptrdiff_t(settled), order.end(), nullptr), order.end());
-        for (size_t i = settled; i < order.size(); ++i) {
+        for (size_t i = settled; i < order.size(); ++i)
+        {
             sAdjustDef& r = order[i]->Record();
             r.priority = r.status == 0 ? int(i) : -int(i);
             if (r.priority == 0 && r.status != 0)

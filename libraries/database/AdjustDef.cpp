@@ -168,6 +168,22 @@ void NormaliseEntryMode(sAdjObsEntry* e, const sObsDef* obs)
         setSource(1);
 }
 
+void RecordToEntry(const sAdjObsEntryRecord& r, sAdjObsEntry* e)
+{
+    InitObsEntry(e);
+    e->state = r.state;
+    e->flags = r.flags;
+    e->distanceWeight = r.distanceWeight;
+    e->elevationMask = r.elevationMask;
+    std::memcpy(e->reserved16, r.reserved16, sizeof r.reserved16);
+    e->sdMode = r.sdMode;
+    e->aprioriSd = r.aprioriSd;
+    e->maxAge = r.maxAge;
+    e->skewAge = r.skewAge;
+    std::memcpy(e->reserved52, r.reserved52, sizeof r.reserved52);
+    e->reservedInt76 = r.reservedInt76;
+}
+
 sAdjObsEntryRecord EntryToRecord(const sAdjObsEntry& e)
 {
     sAdjObsEntryRecord r{};
@@ -876,6 +892,51 @@ void CAdjustDef::PropagateUsbl(const sObsDef* obs)
         SetEntrySuspended(EnsureEntry(offset));
         obs = offset;
     }
+}
+
+void CAdjustDef::EnableOffsetsOfUsedObjects(const CObjDefList* objects, const CObsDefList* observations,
+                                            const CNodeDefList* nodes)
+{
+    if (!objects || !observations || !nodes)
+        return;
+    for (const sObjDef* object : *objects)
+        if (UsesObject(object->id, nodes, TRUE))
+            EnableObjectOffsets(object);
+}
+
+void CAdjustDef::EntriesToIds()
+{
+    for (sAdjObsEntry* e : m_entries) {
+        e->linkObsId = e->obs && e->obs->id > 0 ? e->obs->id : 0;
+        e->linkFromNodeId = e->fromNode && e->fromNode->id > 0 ? e->fromNode->id : 0;
+        e->linkToNodeId = e->toNode && e->toNode->id > 0 ? e->toNode->id : 0;
+    }
+}
+
+void CAdjustDef::RelinkEntries(const CNodeDefList* nodes, const CObsDefList* observations, bool byPointer)
+{
+    if (!nodes || !observations)
+        return;
+    bool removed = false;
+    for (size_t i = 0; i < m_entries.size();) {
+        sAdjObsEntry* e = m_entries[i];
+        const int obsId = byPointer ? (e->obs ? e->obs->id : 0) : e->linkObsId;
+        const sObsDef* obs = obsId > 0 ? observations->FindById(obsId) : nullptr;
+        if (!obs) {
+            delete e;
+            m_entries.erase(m_entries.begin() + std::ptrdiff_t(i));
+            removed = true;
+            continue;
+        }
+        e->obs = obs;
+        const int from = byPointer ? obs->fromNode : e->linkFromNodeId;
+        const int to = byPointer ? obs->toNode : e->linkToNodeId;
+        e->fromNode = from > 0 ? nodes->FindById(from) : nullptr;
+        e->toNode = to > 0 ? nodes->FindById(to) : nullptr;
+        ++i;
+    }
+    if (removed)
+        UpdateObsKinds();
 }
 
 void CAdjustDef::PropagateAllUsbl()

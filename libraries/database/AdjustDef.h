@@ -5,6 +5,7 @@
 // to the document; the computation only points at them.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "libraries/database/DefRecords.h"
@@ -12,16 +13,22 @@
 #include "platform/win32/Types.h"
 
 class CObjDefList;
+class CAdjDefList;
 class CSysDefList;
 class CObsDefList;
 class CNodeDefList;
 class CFiltDefList;
-namespace Rux::Tides {
+class CHdrList;
+class CDefTree;
+struct sFiltDef;
+namespace Rux::Tides
+{
 class CTideSettingsContainer;
 }
 
 #pragma pack(push, 1)
-struct sAdjustDef {
+struct sAdjustDef
+{
     char name[50];
     uint8_t reserved50[2];
     int32_t id;
@@ -67,7 +74,8 @@ static_assert(offsetof(sAdjustDef, maxTriggerRate) == 172);
 
 // The 80-byte stored and transmitted form of an entry: the three references are
 // ids there.
-struct sAdjObsEntryRecord {
+struct sAdjObsEntryRecord
+{
     int32_t state;
     uint32_t flags;
     float distanceWeight;
@@ -90,7 +98,8 @@ static_assert(offsetof(sAdjObsEntryRecord, maxAge) == 44);
 static_assert(offsetof(sAdjObsEntryRecord, reservedInt76) == 76);
 
 // The in-memory entry: the same fields, with pointers into the attached lists.
-struct sAdjObsEntry {
+struct sAdjObsEntry
+{
     int32_t state;
     uint32_t flags;
     float distanceWeight;
@@ -105,6 +114,11 @@ struct sAdjObsEntry {
     float skewAge;
     uint8_t reserved52[24];
     int32_t reservedInt76;
+    // Ids of the three references, kept by `CAdjDefList::PointersToIds` while
+    // the lists they point into are rebuilt; memory only.
+    int32_t linkObsId;
+    int32_t linkFromNodeId;
+    int32_t linkToNodeId;
 };
 
 inline constexpr int kAdjEntryActive = 0;
@@ -122,6 +136,8 @@ void InitObsEntry(sAdjObsEntry* entry);
 void NormaliseEntryMode(sAdjObsEntry* entry, const sObsDef* obs);
 // Stored form of an entry; ids of 0 or below become 0.
 sAdjObsEntryRecord EntryToRecord(const sAdjObsEntry& entry);
+// The stored fields onto an entry; the references stay null.
+void RecordToEntry(const sAdjObsEntryRecord& record, sAdjObsEntry* entry);
 
 bool SetEntryActive(sAdjObsEntry* entry);
 bool SetEntrySuspended(sAdjObsEntry* entry);
@@ -148,6 +164,28 @@ bool IsHeightObsType(int type);
 bool IsHeightAidingObsType(int type);
 bool IsOffsetObsType(int type);
 bool IsUsblObsType(int type);
+bool IsSystemObsType(int type, int toNode);
+bool IsSingleEndedObsType(int type, int toNode);
+// 2 for latitude and easting, 3 for offsets, USBL and pitch/roll/heave, else 1.
+int GetObsComponentCount(int type);
+
+// What a linked-object search follows (16 bytes, as the setup pages keep it).
+struct LinkSearchOptions
+{
+    uint32_t modes = kLinkByNodeLinks;   // what joins two objects, and recursion
+    uint32_t directions = kLinkBothEnds; // at which end of a link the object may lie
+    uint32_t typeFlags = 0;              // kLinkAllTypes: streamers and pipe bundles too
+    uint32_t spare = 0;
+
+    static constexpr uint32_t kLinkByNodeLinks = 0x1;
+    static constexpr uint32_t kLinkByObservations = 0x2;
+    static constexpr uint32_t kLinkRecursive = 0x4;
+    static constexpr uint32_t kLinkFromEnd = 0x1; // the object at the link's first (from) node
+    static constexpr uint32_t kLinkToEnd = 0x2;   // the object at the link's second (to) node
+    static constexpr uint32_t kLinkBothEnds = kLinkFromEnd | kLinkToEnd;
+    static constexpr uint32_t kLinkAllTypes = 0x1;
+};
+static_assert(sizeof(LinkSearchOptions) == 16);
 
 class CAdjustDef
 {
@@ -210,6 +248,83 @@ public:
     bool ReferencesSystemObservationType(int systemId, int obsType) const;
     bool UsesSystemObservationType(int systemId, int obsType) const;
 
+    // Editing of whole systems and objects (the setup dialog's operations).
+    void AddSystem(const sSysDef* system, const CHdrList* header, BOOL checkHeights);
+    void AddSystem(const sSysDef* system, BOOL checkHeights) { AddSystem(system, nullptr, checkHeights); }
+    void AddSystem(const sSysDef* system) { AddSystem(system, nullptr, FALSE); }
+    void RemoveSystem(const sSysDef* system);
+    void RemoveObject(const sObjDef* object);
+    // Entries for every observation definition (new or copied computations).
+    void PopulateEntries(const CAdjDefList* computations);
+
+    // Position filters of this computation follow the objects it references.
+    void SyncFilterDefs(CFiltDefList* filters, const CObjDefList* objects, const CNodeDefList* nodes);
+    void CopyFilterDefsFrom(const CAdjustDef* source, CFiltDefList* filters, const CObjDefList* objects,
+                            const CNodeDefList* nodes);
+
+    // Lower limit of maximum ages: nothing unless 5 <= limit <= 60 (0: the
+    // computation's own limit where said).
+    void ApplyLowerLimit(float limit);
+    void ApplyLowerLimitToObjects(const CAdjDefList* computations, float limit);
+    void ApplyLowerLimitToObject(const sObjDef* object, float limit);
+    void ApplyLowerLimitToSystem(const sSysDef* system, float limit);
+    void ApplyLowerLimitToEntry(sAdjObsEntry* entry, float limit) const { ApplyLowerLimit(entry, limit); }
+    void ApplyLowerLimitToFilter(sFiltDef* filter, float limit) const;
+    void ApplyOwnLowerLimit(const sObsDef* obs);
+
+    // Objects that hang on an object by node links (header records 230):
+    // +1 where the object is the link's first end, -1 the second; recursive
+    // expansion counts hops. False when nothing hangs on it.
+    bool CollectLinkedObjects(std::map<int, int>& map, int objectId, const CObjDefList* objects,
+                              const CNodeDefList* nodes, const CHdrList* header, BOOL recursive, BOOL allTypes) const;
+    // The same search driven by options: node links between movable nodes
+    // (±1), active observations between movable nodes of two objects (±2);
+    // recursion follows observations, and the magnitude counts the hops.
+    bool CollectLinkedObjectsEx(std::map<int, int>& map, int objectId, const CObjDefList* objects,
+                                const CNodeDefList* nodes, const CHdrList* header,
+                                const LinkSearchOptions& options) const;
+    // Only the node-link part of the search (one level).
+    bool CollectNodeLinkedObjectsEx(std::map<int, int>& map, int objectId, const CObjDefList* objects,
+                                    const CNodeDefList* nodes, const CHdrList* header,
+                                    const LinkSearchOptions& options) const;
+    bool ObjectLinkedFrom(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                          const CHdrList* header) const;
+    bool ObjectLinkedTo(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                        const CHdrList* header) const;
+    // Height sources of an object over the active entries.
+    bool CountObjectObservations(int objectId, const CNodeDefList* nodes, int excludedSystem, int* count,
+                                 int* firstObsId) const;
+    bool CountHeightAiding(int objectId, const CNodeDefList* nodes, int excludedSystem, int* count,
+                           int* firstObsId) const;
+    bool FindHeightSourceLink(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                              const CHdrList* header, int excludedObject, int* obsId, int* linkId) const;
+    bool FindHeightAidingLink(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                              const CHdrList* header, int excludedObject, int* obsId, int* linkId) const;
+    bool HasHeightSource(int objectId, const CObjDefList* objects, const CNodeDefList* nodes, const CHdrList* header,
+                         int excludedSystem, int excludedObject) const;
+    bool HasHeightAidingSource(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                               const CHdrList* header, int excludedSystem, int excludedObject) const;
+
+    bool ReferencesObjectOfNode(int nodeId, const CObjDefList* objects, const CNodeDefList* nodes) const;
+    bool UsesObjectOfNode(int nodeId, const CObjDefList* objects, const CNodeDefList* nodes, BOOL restrict) const;
+    // The object itself or any object joined to it by node links (recursive,
+    // all object types).
+    bool ReferencesObjectOrLinked(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                                  const CHdrList* header) const;
+    bool UsesObjectOrLinked(int objectId, const CObjDefList* objects, const CNodeDefList* nodes, const CHdrList* header,
+                            BOOL restrict) const;
+    // The first of the ids (above 0) that some entry's observation has; -1
+    // when none.
+    int FindListedObservation(const std::vector<int>& ids) const;
+    const sNodeDef* FindReferencedMovableNode(const CNodeDefList* nodes) const;
+    // The age handed to the modules: the own prediction age, else the
+    // smallest of 5 s and the start-prediction ages of the used objects'
+    // filters.
+    float GetPredictionAge(const CFiltDefList* filters, const CObjDefList* objects, const CNodeDefList* nodes) const;
+    // An item with the computation's name and the computation as its data,
+    // inserted last under the parent.
+    int AddToTree(CDefTree* tree, int parent, int image) const;
+
     int GetHeightMode(int systemId) const;
     void SetHeightMode(int systemId, int mode);
     int ValidateTriggerSystem(BOOL choose);
@@ -221,6 +336,17 @@ public:
     void PropagateAllUsbl();
     // Enables the not-used offset observations that start on the object.
     void EnableObjectOffsets(const sObjDef* object);
+    // The same for every object of the list that the computation uses.
+    void EnableOffsetsOfUsedObjects(const CObjDefList* objects, const CObsDefList* observations,
+                                    const CNodeDefList* nodes);
+
+    // Keeps the ids of every entry's references (see sAdjObsEntry).
+    void EntriesToIds();
+    // Finds the references again in new lists: by the kept ids, or by the id
+    // of the observation the entry still points to (`byPointer`, whose record
+    // must still be alive) with the new observation's nodes. An entry whose
+    // observation is gone is deleted.
+    void RelinkEntries(const CNodeDefList* nodes, const CObsDefList* observations, bool byPointer);
 
     // Scales the a-priori values of position observations by the unit of the
     // system's first height observation; returns the number of entries changed.
@@ -238,6 +364,18 @@ private:
     bool Touches(const sAdjObsEntry* entry, int objectId, const CNodeDefList* nodes) const;
     bool LiesOn(const sAdjObsEntry* entry, int objectId) const;
     template <class Pred> bool AnyEntry(Pred pred) const;
+    // Both searches for a height source: `aiding` looks for height aiding of
+    // another system instead of heights and fixed nodes.
+    bool CountSources(bool aiding, int objectId, const CNodeDefList* nodes, int excludedSystem, int* count,
+                      int* firstObsId) const;
+    bool FindLink(bool aiding, int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                  const CHdrList* header, int excludedObject, int* obsId, int* linkId, int depth) const;
+    bool NodeLinkFallback(bool aiding, int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                          const CHdrList* header) const;
+    void DisableSystemEntries(int systemId, bool usbl);
+    // One level of the options-driven search for one object into `out`.
+    void LinksOf(int objectId, const CObjDefList* objects, const CNodeDefList* nodes, const CHdrList* header,
+                 const LinkSearchOptions& options, std::map<int, int>& out) const;
     void CheckTrigger();
 
     CObjDefList* m_objects = nullptr;

@@ -13,7 +13,7 @@ class CSysDefList;
 class CNodeDefList;
 class CObjDefList;
 
-enum class eDefTreeKind { Observation, Node, System, Object };
+enum class eDefTreeKind { Observation, Node, System, Object, Computation };
 
 struct sDefTreeItem {
     CString text;
