@@ -1,83 +1,19 @@
 #pragma once
-// Ellipsoids, prime meridians and the geodetic datum built from them, with the standard
-// WGS 84, GRS 1980 and Greenwich definitions.
+// The geodetic datum: an ellipsoid and a prime meridian with the datum's identity and its
+// transformation, and the standard WGS 84 datum.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "libraries/geo2/model/ellipsoid.h"
 #include "libraries/geo2/model/geodetic_item.h"
+#include "libraries/geo2/model/prime_meridian.h"
 
 namespace Rux::geo2
 {
 
 class transformation;
-
-class ellipsoid
-{
-public:
-  ellipsoid() : ellipsoid(6378137.0, 298.257223563) {}
-  // A non-positive inverse flattening gives a sphere.
-  ellipsoid(double semi_major, double inverse_flattening);
-  ellipsoid(const ellipsoid&) = default;
-  ellipsoid& operator=(const ellipsoid&) = default;
-  virtual ~ellipsoid() = default;
-
-  double inverse_flattening() const { return f > 0.0 ? 1.0 / f : 0.0; }
-
-  double a = 0.0;
-  double b = 0.0;
-  double f = 0.0;
-  double e = 0.0;
-  double e_prime = 0.0;
-  double e2 = 0.0;
-  double e_prime2 = 0.0;
-};
-
-class datum_ellipsoid : public ellipsoid, public geodetic_item
-{
-public:
-  datum_ellipsoid() : datum_ellipsoid(wgs84()) {}
-  datum_ellipsoid(const std::string& name, const ellipsoid& figure);
-  datum_ellipsoid(const datum_ellipsoid&) = default;
-  datum_ellipsoid& operator=(const datum_ellipsoid&) = default;
-  ~datum_ellipsoid() override = default;
-
-  void set_default_unit() override { unit_ = unit_of_measure::metre(); }
-  void set_default_area() override { set_world_area(); }
-
-  bool parameters_equal(const datum_ellipsoid& other, double tolerance) const;
-
-  static datum_ellipsoid wgs84();
-  static datum_ellipsoid grs1980();
-};
-
-class prime_meridian
-{
-public:
-  explicit prime_meridian(double lon = 0.0) : longitude(lon) {}
-  prime_meridian(const prime_meridian&) = default;
-  prime_meridian& operator=(const prime_meridian&) = default;
-  virtual ~prime_meridian() = default;
-
-  double longitude = 0.0; // radians east of Greenwich
-};
-
-class datum_meridian : public prime_meridian, public geodetic_item
-{
-public:
-  // The default is Greenwich.
-  datum_meridian();
-  datum_meridian(const std::string& name, const prime_meridian& meridian);
-  datum_meridian(const datum_meridian&) = default;
-  datum_meridian& operator=(const datum_meridian&) = default;
-  ~datum_meridian() override = default;
-
-  void set_default_unit() override { unit_ = unit_of_measure::degree(); }
-  void set_default_area() override { set_world_area(); }
-
-  static datum_meridian greenwich();
-};
 
 // An authorised name with an index into the coordinate manager's lists.
 class authorized_index_item : public authorized_alias_item

@@ -51,18 +51,4 @@ class map_projection : public transform
 {
 };
 
-// The inverse geodetic problem between two geographic points in radians.
-struct geodesic_result
-{
-  double distance = 0.0; // metres
-  double azimuth = 0.0;  // forward azimuth at the first point, radians
-};
-
-class geodesic
-{
-public:
-  virtual ~geodesic() = default;
-  virtual geodesic_result inverse(const vertex3d& p1, const vertex3d& p2) const = 0;
-};
-
 } // namespace Rux::geo2
