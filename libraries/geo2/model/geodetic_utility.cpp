@@ -113,14 +113,16 @@ double wrap_pi(double x)
 {
   if (x < -pi || x >= pi)
     x = (x + pi) - std::floor((x + pi) / two_pi) * two_pi - pi;
-  return x;
+  // A value a hair below -pi rounds up to pi on the way; keep the half-open range.
+  return x >= pi ? -pi : x;
 }
 
 double wrap_two_pi(double x)
 {
   if (x < 0.0 || x >= two_pi)
     x = x - std::floor(x / two_pi) * two_pi;
-  return x;
+  // A tiny negative value rounds up to a whole turn; that is north, 0.
+  return x >= two_pi ? 0.0 : x;
 }
 
 int utm_zone_from_longitude(double lon_deg, bool central_only)

@@ -89,7 +89,8 @@ std::vector<datum_meridian> datum_meridian::catalogue()
     packed("Lisbon", -9.0754862, "EPSG", 8902),
     paris,
     packed("Bogota", -74.04513, "EPSG", 8904),
-    packed("Madrid", -3.411658, "EPSG", 8905),
+    // 3°41'14.55" W as the EPSG dataset corrected it; the older 3°41'16.58" is 60 m off.
+    packed("Madrid", -3.411455, "EPSG", 8905),
     packed("Rome", 12.27084, "EPSG", 8906),
     packed("Bern", 7.26225, "EPSG", 8907),
     packed("Jakarta", 106.482779, "EPSG", 8908),

@@ -106,19 +106,24 @@ geodesic_result unit_sphere_inverse(const vertex3d& p1, const vertex3d& p2)
   const double dp = wrap_pi(p2.y - p1.y);
   if (std::fabs(dl) < tau)
     return {std::fabs(dp), dp >= 0.0 ? 0.0 : std::numbers::pi};
-  const double azimuth =
-    wrap_two_pi(std::atan2(std::sin(dl), std::tan(p2.y) * std::cos(p1.y) - std::sin(p1.y) * std::cos(dl)));
+  // atan2(sin dl, tan phi2 cos phi1 - sin phi1 cos dl) with both arguments times cos phi2 and the
+  // difference written without cancellation, so that short lines keep their azimuth.
   const double sl = std::sin(dl / 2.0);
   const double sp = std::sin(dp / 2.0);
+  const double c2 = std::cos(p2.y);
+  const double azimuth =
+    wrap_two_pi(std::atan2(std::sin(dl) * c2, std::sin(p2.y - p1.y) + 2.0 * std::sin(p1.y) * c2 * sl * sl));
   const double h = std::cos(p2.y) * std::cos(p1.y) * sl * sl + sp * sp;
   return {2.0 * std::asin(clamp_unit(std::sqrt(h))), azimuth};
 }
 
 vertex3d unit_sphere_direct(const vertex3d& p1, double sigma, double azimuth)
 {
-  if (std::fabs(azimuth) < tau && p1.y + sigma >= pole_zone)
+  // A line along the meridian that ends on a pole ends there exactly; one that reaches further
+  // runs on over the pole, which the general formulas below do.
+  if (std::fabs(azimuth) < tau && std::fabs(p1.y + sigma - half_pi) < tau)
     return {p1.x, half_pi, 0.0};
-  if (std::fabs(azimuth - std::numbers::pi) < tau && p1.y - sigma <= -pole_zone)
+  if (std::fabs(azimuth - std::numbers::pi) < tau && std::fabs(p1.y - sigma + half_pi) < tau)
     return {p1.x, -half_pi, 0.0};
   const double sp1 = std::sin(p1.y), cp1 = std::cos(p1.y);
   const double ss = std::sin(sigma), cs = std::cos(sigma);
