@@ -160,20 +160,33 @@ std::u16string format_lon_lat_wide(const dms_pair& pair)
   return utf8_to_utf16(format_lon_lat(pair));
 }
 
+namespace
+{
+
+// Splits |packed| = DDD.MMSSsss scaled by `scale` (1 or 1e-4) into degrees, minutes and seconds.
+// The minutes are taken with a margin far below the last digit of any table, since 17.4 is
+// 17.39999999999999857891 in binary and plain truncation would read 17°39'100".
+double split_packed_dms(double x, double scale)
+{
+  const double v = std::fabs(x) * scale;
+  const double d = std::floor(v);
+  const double r = (v - d) * 100.0;
+  const double m = std::floor(r + 1e-8);
+  const double s = (r - m) * 100.0;
+  const double degrees = d + m / 60.0 + s / 3600.0;
+  return x < 0.0 ? -degrees : degrees;
+}
+
+} // namespace
+
 double packed_dms_to_degrees(double x)
 {
-  const double d = std::trunc(x);
-  const double m = std::trunc(100.0 * x - 100.0 * d);
-  const double s = 10000.0 * x - 100.0 * m - 10000.0 * d;
-  return d + m / 60.0 + s / 3600.0;
+  return split_packed_dms(x, 1.0);
 }
 
 double packed_dms_int_to_degrees(double x)
 {
-  const double d = std::trunc(x / 10000.0);
-  const double m = std::trunc(x / 100.0 - 100.0 * d);
-  const double s = x - 100.0 * m - 10000.0 * d;
-  return d + m / 60.0 + s / 3600.0;
+  return split_packed_dms(x, 1e-4);
 }
 
 double packed_dm_to_degrees(double x)

@@ -38,14 +38,14 @@ def sexagesimal_to_degrees(text):
 def main():
     db = sqlite3.connect(proj_db())
     with open(os.path.join(HERE, "ellipsoid_catalogue.csv"), "w", newline="") as f:
-        w = csv.writer(f)
+        w = csv.writer(f, lineterminator="\n")
         for code in ELLIPSOIDS:
             name, a, invf, b = db.execute(
                 "select name, semi_major_axis, inv_flattening, semi_minor_axis from ellipsoid "
                 "where auth_name='EPSG' and code=?", (code,)).fetchone()
             w.writerow([code, name, repr(a), "" if invf is None else repr(invf), "" if b is None else repr(b)])
     with open(os.path.join(HERE, "meridian_catalogue.csv"), "w", newline="") as f:
-        w = csv.writer(f)
+        w = csv.writer(f, lineterminator="\n")
         rows = db.execute("select code, name, cast(longitude as text), uom_code from prime_meridian "
                           "where auth_name='EPSG' order by code").fetchall()
         for code, name, text, uom in rows:

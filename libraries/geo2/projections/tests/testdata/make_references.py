@@ -152,15 +152,15 @@ def main():
         return open(os.path.join(HERE, name), "w", newline="")
 
     with table("latitudes.csv") as f:
-        latitudes(csv.writer(f))
+        latitudes(csv.writer(f, lineterminator="\n"))
     with table("figure_radii.csv") as f:
-        figure_radii(csv.writer(f))
+        figure_radii(csv.writer(f, lineterminator="\n"))
     with table("meridian_arcs.csv") as f:
-        meridian_arcs(csv.writer(f))
+        meridian_arcs(csv.writer(f, lineterminator="\n"))
     with table("geodesics.csv") as f, table("geodesics_direct.csv") as fd:
-        geodesics(csv.writer(f), csv.writer(fd))
+        geodesics(csv.writer(f, lineterminator="\n"), csv.writer(fd, lineterminator="\n"))
     with table("spheres.csv") as f:
-        spheres(csv.writer(f))
+        spheres(csv.writer(f, lineterminator="\n"))
 
 
 if __name__ == "__main__":
