@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Writes the expected tables of the affine tests.
+
+- helmert_points.csv: variant, pivot (px, py, pz m), translation (m), rotations (arcsec), scale (ppm),
+  input X Y Z, expected X Y Z. Variants 0 and 1 come from PROJ's cct (+proj=helmert
+  +convention=coordinate_frame, with +exact for the rigorous rotation; +proj=molobadekas where a pivot
+  is given); variant 2 (the linearised matrix with 1 + dS on its diagonal) from the formula below.
+- rotation_builders.csv: builder, a1, a2, a3 (radians), the nine elements of the 3x3 block row by row,
+  from products of the frame rotations R1, R2, R3 written out here.
+"""
+import csv
+import math
+import os
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ARCSEC = math.pi / 648000.0
+
+POINTS = [(3771793.968, 140253.342, 5124304.349), (-2694892.46, -4297414.66, 3854932.14),
+          (6378137.0, 0.0, 0.0), (1234.5, -6.0, -6356752.3)]
+SETS = [
+    # pivot, translation, rotations, scale
+    ((0, 0, 0), (-446.448, 125.157, -542.06), (-0.15, -0.247, -0.842), 20.4894),
+    ((0, 0, 0), (0.0, 0.0, 0.0), (3600.0, -7200.0, 1800.0), 0.0),
+    ((0, 0, 0), (12.0, -3.5, 100.25), (0.0, 0.0, 0.0), -3.2),
+    ((3784000.0, 284000.0, 5074000.0), (593.0, 26.0, 478.0), (0.409, -0.36, 1.869), 4.0772),
+]
+
+
+def cct(args, point):
+    out = subprocess.run(["cct", "-d", "9"] + args, input="%r %r %r 0\n" % point, capture_output=True,
+                         text=True, check=True).stdout.split()
+    return [float(v) for v in out[:3]]
+
+
+def linearised(pivot, t, r, s, p):
+    rx, ry, rz = (a * ARCSEC for a in r)
+    k = 1.0 + s * 1e-6
+    m = [[k, rz, -ry], [-rz, k, rx], [ry, -rx, k]]
+    d = [p[i] - pivot[i] for i in range(3)]
+    return [pivot[i] + t[i] + sum(m[i][j] * d[j] for j in range(3)) for i in range(3)]
+
+
+def r1(a):
+    c, s = math.cos(a), math.sin(a)
+    return [[1, 0, 0], [0, c, s], [0, -s, c]]
+
+
+def r2(a):
+    c, s = math.cos(a), math.sin(a)
+    return [[c, 0, -s], [0, 1, 0], [s, 0, c]]
+
+
+def r3(a):
+    c, s = math.cos(a), math.sin(a)
+    return [[c, s, 0], [-s, c, 0], [0, 0, 1]]
+
+
+def mul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+
+BUILDERS = {
+    "xyz": lambda a, b, c: mul(r3(c), mul(r2(b), r1(a))),
+    "zxz": lambda a, b, c: mul(r3(c), mul(r1(b), r3(a))),
+    "zyx": lambda a, b, c: mul(r1(a), mul(r2(b), r3(c))),
+    "yxz": lambda a, b, c: mul(r3(c), mul(r1(a), r2(b))),
+    "yxz_negated": lambda a, b, c: mul(r3(a), mul(r1(-b), r2(-c))),
+    "local_frame": lambda lam, phi, _: [
+        [-math.sin(lam), math.cos(lam), 0],
+        [-math.sin(phi) * math.cos(lam), -math.sin(phi) * math.sin(lam), math.cos(phi)],
+        [math.cos(phi) * math.cos(lam), math.cos(phi) * math.sin(lam), math.sin(phi)]],
+}
+
+
+def main():
+    with open(os.path.join(HERE, "helmert_points.csv"), "w", newline="") as f:
+        w = csv.writer(f, lineterminator="\n")
+        for pivot, t, r, s in SETS:
+            common = ["+x=%r" % t[0], "+y=%r" % t[1], "+z=%r" % t[2], "+rx=%r" % r[0], "+ry=%r" % r[1],
+                      "+rz=%r" % r[2], "+s=%r" % s, "+convention=coordinate_frame"]
+            for p in POINTS:
+                for variant in (0, 1, 2):
+                    if variant == 2:
+                        out = linearised(pivot, t, r, s, p)
+                    elif pivot != (0, 0, 0):
+                        if variant == 0:
+                            continue  # PROJ's Molodensky-Badekas has the small-angle matrix only
+                        out = cct(["+proj=molobadekas", "+px=%r" % pivot[0], "+py=%r" % pivot[1],
+                                   "+pz=%r" % pivot[2]] + common, p)
+                    else:
+                        out = cct(["+proj=helmert"] + common + (["+exact"] if variant == 0 else []), p)
+                    w.writerow([variant, *pivot, *t, *r, s, *p] + ["%.9f" % v for v in out])
+    with open(os.path.join(HERE, "rotation_builders.csv"), "w", newline="") as f:
+        w = csv.writer(f, lineterminator="\n")
+        for name, fn in BUILDERS.items():
+            for angles in ((0.1, -0.2, 0.3), (1.2, 0.4, -2.5), (0.0, 0.0, 0.0)):
+                m = fn(*angles)
+                w.writerow([name, *angles] + [repr(v) for row in m for v in row])
+
+
+if __name__ == "__main__":
+    main()
