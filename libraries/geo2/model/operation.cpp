@@ -1,5 +1,7 @@
 #include "libraries/geo2/model/operation.h"
 
+#include <limits>
+
 namespace Rux::geo2
 {
 
@@ -100,6 +102,34 @@ bool operation::is_reversed(int32_t, int32_t) const
 bool operation::needs_forward(const vertex3d& p) const
 {
   return !(target.holds_point() && source.matches(p));
+}
+
+vertex3d error_policy::apply(const vertex3d& p, bool height_only) const
+{
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  switch (mode)
+  {
+  case error_policy_mode::set_undefined: return height_only ? vertex3d{p.x, p.y, nan} : vertex3d{nan, nan, nan};
+  case error_policy_mode::throw_error: throw geo_error(message.empty() ? "Unknown error" : message);
+  default: return p;
+  }
+}
+
+std::string operation::kind_name(int32_t kind)
+{
+  static const char* const names[] = {
+    "operation_null",          "operation_geodetic_datum",      "operation_vertical_datum",
+    "operation_engineering_datum", "operation_transformation_matrix", "operation_transformation_poly",
+    "operation_transformation_grid", "operation_transformation_geo", "operation_map_projection",
+    "operation_grid_position", "operation_grid_height",         "operation_tin_position",
+    "operation_tin_height",    "operation_fixed_shift",         "operation_norway_offshore"};
+  return kind >= 0 && kind < 15 ? names[kind] : "??";
+}
+
+void operation::report_invalid_input(const coordinate& input, const coordinate& expected)
+{
+  input_policy.message = "Invalid Input in operation: " + kind_name(operation_kind) + ", input: " +
+                         input.to_string() + ", expected: " + expected.to_string();
 }
 
 bool operation::needs_reverse(const vertex3d& p) const

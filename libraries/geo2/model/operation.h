@@ -23,10 +23,19 @@ public:
   undefined_result() : geo_error("geo2::error: result not defined") {}
 };
 
+namespace error_policy_mode
+{
+inline constexpr int32_t inherit = 0;       // the operation's own policy decides
+inline constexpr int32_t pass_through = 1;  // the input comes back unchanged
+inline constexpr int32_t set_undefined = 2; // quiet NaN values
+inline constexpr int32_t throw_error = 3;   // a geo_error with the policy's message
+} // namespace error_policy_mode
+
+// What an operation returns for input that is not its own or lies outside its domain.
 class error_policy
 {
 public:
-  explicit error_policy(int32_t m = 1) : mode(m) {}
+  explicit error_policy(int32_t m = error_policy_mode::pass_through) : mode(m) {}
   error_policy(const error_policy&) = default;
   error_policy& operator=(const error_policy&) = default;
   virtual ~error_policy() = default;
@@ -37,7 +46,10 @@ public:
     message.clear();
   }
 
-  int32_t mode = 1;
+  // The value to return for `p`; `height_only` spoils only the height.
+  vertex3d apply(const vertex3d& p, bool height_only) const;
+
+  int32_t mode = error_policy_mode::pass_through;
   std::string message;
 };
 
@@ -78,6 +90,13 @@ public:
   virtual bool needs_reverse(const vertex3d& p) const;
   virtual bool needs_any(const vertex3d&) const { return true; }
 
+  // "operation_null" ... "operation_norway_offshore"; "??" outside 0..14.
+  static std::string kind_name(int32_t kind);
+  // Composes the input policy's message for input that does not match `expected`.
+  void report_invalid_input(const coordinate& input, const coordinate& expected);
+  vertex3d apply_input_policy(const vertex3d& p, bool height_only) const { return input_policy.apply(p, height_only); }
+  vertex3d apply_area_policy(const vertex3d& p, bool height_only) const { return area_policy.apply(p, height_only); }
+
   int32_t operation_kind = 0;
   operation_owner* owner = nullptr;
   int32_t source_datum = -1;
@@ -86,8 +105,8 @@ public:
   coordinate target;
   coordinate source_extra;
   coordinate target_extra;
-  error_policy own_policy;
-  error_policy reverse_policy;
+  error_policy area_policy;
+  error_policy input_policy;
 
 private:
   static bool side_matches(const coordinate& side, int32_t datum, uint16_t kind)
