@@ -17,10 +17,53 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A result that is not defined for the input point it carries.
 class undefined_result : public geo_error
 {
 public:
   undefined_result() : geo_error("geo2::error: result not defined") {}
+  explicit undefined_result(const vertex3d& p) : undefined_result() { point = p; }
+
+  vertex3d point;
+};
+
+class operation_error : public undefined_result
+{
+public:
+  using undefined_result::undefined_result;
+
+  std::string detail;
+};
+
+// An operation that has no transform to apply.
+class invalid_transformation : public operation_error
+{
+public:
+  explicit invalid_transformation(const vertex3d& p) : operation_error(p) {}
+};
+
+class invalid_sequence : public geo_error
+{
+public:
+  invalid_sequence() : geo_error("geo2::error: Cannot link two unrelated operations") {}
+};
+
+class file_not_found : public geo_error
+{
+public:
+  explicit file_not_found(const std::string& file)
+    : geo_error("geo2::error: file '" + file + "' cannot be found"), file_name(file)
+  {
+  }
+
+  std::string file_name;
+};
+
+// Raised by callers of the library, never by the library itself.
+class invalid_input : public geo_error
+{
+public:
+  using geo_error::geo_error;
 };
 
 namespace error_policy_mode
