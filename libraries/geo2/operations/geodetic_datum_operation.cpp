@@ -27,19 +27,24 @@ vertex3d geocentric_to_geographic::apply(const vertex3d& p) const
     return {std::atan2(p.y, p.x), 0.0, r - figure.a};
   if (r < 0.001)
     return {0.0, p.z > 0.0 ? pi / 2.0 : -pi / 2.0, std::fabs(p.z) - figure.b};
-  double phi = std::atan(p.z / r / (1.0 - e2));
+  // The latitude is iterated through its tangent: sin and cos follow from it without a
+  // trigonometric call, and the change of latitude between passes is
+  // atan((t' - t) / (1 + t' t)), whose argument is the angle itself at the sizes compared.
+  double t = p.z / r / (1.0 - e2);
   double h = 0.0;
   for (int pass = 0; pass < 20; ++pass)
   {
-    const double n = figure.prime_vertical_radius(sin_latitude{std::sin(phi)});
-    const double next_h = r / std::cos(phi) - n;
-    const double next_phi = std::atan(p.z / r / (1.0 - e2 * n / (n + next_h)));
-    const bool settled = std::fabs(next_phi - phi) < unit_epsilon && std::fabs(next_h - h) < 1e-4;
-    phi = next_phi;
+    const double c = 1.0 / std::sqrt(1.0 + t * t);
+    const double n = figure.prime_vertical_radius(sin_latitude{t * c});
+    const double next_h = r / c - n;
+    const double next_t = p.z / r / (1.0 - e2 * n / (n + next_h));
+    const bool settled = std::fabs((next_t - t) / (1.0 + next_t * t)) < unit_epsilon && std::fabs(next_h - h) < 1e-4;
+    t = next_t;
     h = next_h;
     if (settled)
       break;
   }
+  const double phi = std::atan(t);
   return {std::atan2(p.y, p.x), phi, h};
 }
 
