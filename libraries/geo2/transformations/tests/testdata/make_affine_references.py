@@ -5,6 +5,10 @@
   input X Y Z, expected X Y Z. Variants 0 and 1 come from PROJ's cct (+proj=helmert
   +convention=coordinate_frame, with +exact for the rigorous rotation; +proj=molobadekas where a pivot
   is given); variant 2 (the linearised matrix with 1 + dS on its diagonal) from the formula below.
+- helmert_rates.csv: the 15-parameter form from cct +proj=helmert with rates, +t_epoch and the
+  observation epoch as the fourth coordinate: convention (0 coordinate frame, 1 position vector),
+  matrix variant (0 +exact, 1 not), reference epoch, observation epoch, T (m), R (arcsec), dS (ppm),
+  their yearly rates, input X Y Z, expected X Y Z.
 - rotation_builders.csv: builder, a1, a2, a3 (radians), the nine elements of the 3x3 block row by row,
   from products of the frame rotations R1, R2, R3 written out here.
 """
@@ -91,6 +95,25 @@ def main():
                     else:
                         out = cct(["+proj=helmert"] + common + (["+exact"] if variant == 0 else []), p)
                     w.writerow([variant, *pivot, *t, *r, s, *p] + ["%.9f" % v for v in out])
+    with open(os.path.join(HERE, "helmert_rates.csv"), "w", newline="") as f:
+        w = csv.writer(f, lineterminator="\n")
+        # Rates of the size that relate ITRF realisations with a European frame.
+        t, r, s = (0.0547, 0.0522, -0.0741), (0.001701, 0.01029, -0.016632), 0.00212
+        dt, dr, ds = (0.0001, 0.0001, -0.0019), (0.000081, 0.00049, -0.000792), 0.00011
+        for convention, name in ((0, "coordinate_frame"), (1, "position_vector")):
+            for variant in (0, 1):
+                for epoch in (2010.0, 2020.5, 1989.0):
+                    for p in POINTS[:2]:
+                        args = ["+proj=helmert", "+x=%r" % t[0], "+y=%r" % t[1], "+z=%r" % t[2], "+rx=%r" % r[0],
+                                "+ry=%r" % r[1], "+rz=%r" % r[2], "+s=%r" % s, "+dx=%r" % dt[0], "+dy=%r" % dt[1],
+                                "+dz=%r" % dt[2], "+drx=%r" % dr[0], "+dry=%r" % dr[1], "+drz=%r" % dr[2],
+                                "+ds=%r" % ds, "+t_epoch=2010.0", "+convention=" + name]
+                        if variant == 0:
+                            args.append("+exact")
+                        out = subprocess.run(["cct", "-d", "9"] + args, input="%r %r %r %r\n" % (p + (epoch,)),
+                                             capture_output=True, text=True, check=True).stdout.split()
+                        w.writerow([convention, variant, 2010.0, epoch, *t, *r, s, *dt, *dr, ds, *p] +
+                                   ["%.9f" % float(v) for v in out[:3]])
     with open(os.path.join(HERE, "rotation_builders.csv"), "w", newline="") as f:
         w = csv.writer(f, lineterminator="\n")
         for name, fn in BUILDERS.items():
