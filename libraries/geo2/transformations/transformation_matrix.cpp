@@ -4,6 +4,7 @@
 
 #include "libraries/geo2/operations/matrix_operation.h"
 #include "libraries/geo2/transformations/affine.h"
+#include "libraries/geo2/transformations/helmert_chain.h"
 
 namespace Rux::geo2
 {
@@ -18,16 +19,6 @@ constexpr double zero_limit = 2.220446049250313e-16;
 vertex3d scaled(const vertex3d& v, double k)
 {
   return {v.x * k, v.y * k, v.z * k};
-}
-
-double cleaned(double x, double limit)
-{
-  return std::fabs(x) < limit ? 0.0 : x;
-}
-
-vertex3d cleaned(const vertex3d& v, double limit)
-{
-  return {cleaned(v.x, limit), cleaned(v.y, limit), cleaned(v.z, limit)};
 }
 
 void check_convention(uint32_t convention)
@@ -133,33 +124,8 @@ void transformation_matrix::reverse()
 
 void transformation_matrix::reverse_parameters()
 {
-  const double lf = linear_unit.factor, af = angular_unit.factor, sf = method_units_item::scale_unit.factor;
-  vertex3d t = scaled(translation, lf);
-  vertex3d p = scaled(pivot, lf);
-  vertex3d r = scaled(rotation, af);
-  double ds = scale_difference * sf;
-
-  if (rotation_conv_ == rotation_convention::coordinate_frame)
-    r = scaled(r, -1.0);
-  if (matrix_variant_ == matrix_variant::linearised || !(p == vertex3d{}))
-  {
-    ds = -ds;
-    p = {p.x + t.x, p.y + t.y, p.z + t.z};
-    t = scaled(t, -1.0);
-  }
-  else
-  {
-    ds = -ds / (ds + 1.0);
-    const affine m(r.x, r.y, r.z, ds, matrix_variant_);
-    t = scaled(m.apply(t), -1.0);
-  }
-  if (rotation_conv_ == rotation_convention::position_vector)
-    r = scaled(r, -1.0);
-
-  translation = scaled(cleaned(t, 1e-6), 1.0 / lf);
-  pivot = scaled(cleaned(p, 1e-6), 1.0 / lf);
-  rotation = scaled(cleaned(r, 1e-9), 1.0 / af);
-  scale_difference = cleaned(ds, 1e-9) / sf;
+  reverse_helmert_parameters(pivot, translation, rotation, scale_difference, linear_unit.factor, angular_unit.factor,
+                             method_units_item::scale_unit.factor, rotation_conv_, matrix_variant_);
   drop_operation();
 }
 

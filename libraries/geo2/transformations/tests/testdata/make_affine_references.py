@@ -9,6 +9,10 @@
   observation epoch as the fourth coordinate: convention (0 coordinate frame, 1 position vector),
   matrix variant (0 +exact, 1 not), reference epoch, observation epoch, T (m), R (arcsec), dS (ppm),
   their yearly rates, input X Y Z, expected X Y Z.
+- geodetic_chains.csv: geographic points through cart, a Helmert and inverse cart (a cct pipeline):
+  source ellipsoid code, source meridian (degrees), target ellipsoid code, T (m), R (arcsec,
+  coordinate frame), dS (ppm), lon, lat (degrees from the source meridian), h, expected lon, lat, h
+  (Greenwich). The source meridian is added here before cct runs.
 - rotation_builders.csv: builder, a1, a2, a3 (radians), the nine elements of the 3x3 block row by row,
   from products of the frame rotations R1, R2, R3 written out here.
 """
@@ -114,6 +118,20 @@ def main():
                                              capture_output=True, text=True, check=True).stdout.split()
                         w.writerow([convention, variant, 2010.0, epoch, *t, *r, s, *dt, *dr, ds, *p] +
                                    ["%.9f" % float(v) for v in out[:3]])
+    with open(os.path.join(HERE, "geodetic_chains.csv"), "w", newline="") as f:
+        w = csv.writer(f, lineterminator="\n")
+        chains = [(7022, "intl", 0.0, (-87.0, -98.0, -121.0), (0.0, 0.0, 0.0), 0.0),
+                  (7001, "airy", 0.0, (446.448, -125.157, 542.06), (-0.15, -0.247, -0.842), -20.4894),
+                  (7011, "clrk80ign", 2.33722917, (-168.0, -60.0, 320.0), (0.0, 0.0, 0.0), 0.0)]
+        for code, ellps, meridian, t, r, s in chains:
+            for lon, lat, h in ((0.5, 47.0, 100.0), (-3.2, 52.6, 0.0), (7.1, 43.9, 1500.0)):
+                args = ["+proj=pipeline", "+step", "+proj=cart", "+ellps=" + ellps, "+step", "+proj=helmert",
+                        "+x=%r" % t[0], "+y=%r" % t[1], "+z=%r" % t[2], "+rx=%r" % r[0], "+ry=%r" % r[1],
+                        "+rz=%r" % r[2], "+s=%r" % s, "+convention=coordinate_frame", "+exact", "+step", "+inv",
+                        "+proj=cart", "+ellps=WGS84"]
+                out = subprocess.run(["cct", "-d", "12"] + args, input="%r %r %r 0\n" % (lon + meridian, lat, h),
+                                     capture_output=True, text=True, check=True).stdout.split()
+                w.writerow([code, meridian, 7030, *t, *r, s, lon, lat, h] + out[:3])
     with open(os.path.join(HERE, "rotation_builders.csv"), "w", newline="") as f:
         w = csv.writer(f, lineterminator="\n")
         for name, fn in BUILDERS.items():
