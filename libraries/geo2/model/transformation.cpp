@@ -305,8 +305,8 @@ operation* transformation_definition::get_operation()
   operation* op = transformation_->get_operation();
   if (op)
   {
-    op->set_source_name(source_datum_name);
-    op->set_target_name(target_datum_name);
+    op->set_source_tag(source_datum_name);
+    op->set_target_tag(target_datum_name);
   }
   return op;
 }

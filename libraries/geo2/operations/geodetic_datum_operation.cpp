@@ -74,7 +74,7 @@ geodetic_datum_operation::geodetic_datum_operation(const geodetic_datum_operatio
 
 coordinate geodetic_datum_operation::forward(const coordinate& input)
 {
-  if (!source.same_reference(input))
+  if (!source_matches(input))
   {
     report_invalid_input(input, target);
     target.point = apply_input_policy(input.point, false);
@@ -92,7 +92,7 @@ coordinate geodetic_datum_operation::forward(const coordinate& input)
 
 coordinate geodetic_datum_operation::reverse(const coordinate& input)
 {
-  if (!target.same_reference(input))
+  if (!target_matches(input))
   {
     report_invalid_input(input, target);
     source.point = apply_input_policy(input.point, false);

@@ -81,6 +81,7 @@ public:
   geodetic_datum_operation(const geodetic_datum_operation& other);
   ~geodetic_datum_operation() override = default;
 
+  void reset() override {}
   operation* clone() const override { return new geodetic_datum_operation(*this); }
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;

@@ -54,7 +54,7 @@ coordinate transformation_matrix_operation::forward(const coordinate& input)
 {
   if (!forward_)
     throw invalid_transformation(input.point);
-  if (!source.same_reference(input))
+  if (!source_matches(input))
   {
     report_invalid_input(input, target);
     target.point = apply_input_policy(input.point, false);
@@ -74,7 +74,7 @@ coordinate transformation_matrix_operation::reverse(const coordinate& input)
 {
   if (!reverse_)
     throw invalid_transformation(input.point);
-  if (!target.same_reference(input))
+  if (!target_matches(input))
   {
     report_invalid_input(input, target);
     source.point = apply_input_policy(input.point, false);

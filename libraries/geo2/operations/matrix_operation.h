@@ -25,7 +25,7 @@ public:
 
   void set_transform(transform* forward);
   // Drops both transforms; forward and reverse then raise until a new one is set.
-  void reset();
+  void reset() override;
 
   operation* clone() const override { return new transformation_matrix_operation(*this); }
   coordinate forward(const coordinate& input) override;
