@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libraries/geo2/model/coordinate.h"
@@ -262,21 +263,28 @@ public:
   bool adapt_to_end(coordinate& c, const coordinate& end) override;
 };
 
+// The base of every definition that creates its operation on first use and owns it. A copy builds
+// its own operation when asked; an assignment holds a clone of the other's.
 class operation_builder
 {
 public:
   operation_builder() = default;
-  operation_builder(const operation_builder&) : cached_(nullptr) {}
-  operation_builder& operator=(const operation_builder&)
+  operation_builder(const operation_builder&) {}
+  operation_builder(operation_builder&& other) noexcept : cached_(other.cached_) { other.cached_ = nullptr; }
+  operation_builder& operator=(const operation_builder& other)
   {
-    return *this; // the cache belongs to this object and is never shared
+    if (&other == this)
+      return *this;
+    operation* copy = other.cached_ ? other.cached_->clone() : nullptr;
+    delete cached_;
+    cached_ = copy;
+    return *this;
   }
   virtual ~operation_builder() { delete cached_; }
 
   virtual operation* create_operation() const = 0;
   virtual int32_t built_kind() const = 0;
 
-  // The builder's operation, created on the first request and cached.
   operation* get_operation()
   {
     if (!cached_)
@@ -289,6 +297,7 @@ public:
     delete cached_;
     cached_ = nullptr;
   }
+  void swap(operation_builder& other) noexcept { std::swap(cached_, other.cached_); }
 
 private:
   operation* cached_ = nullptr;
