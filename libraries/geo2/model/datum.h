@@ -15,14 +15,24 @@ namespace Rux::geo2
 
 class transformation;
 
-// An authorised name with an index into the coordinate manager's lists.
+// A reference to a numbered item of the coordinate manager (a datum) by name, index and authority.
 class authorized_index_item : public authorized_alias_item
 {
 public:
   authorized_index_item() = default;
   authorized_index_item(const authorized_index_item&) = default;
+  authorized_index_item(authorized_index_item&&) = default;
   authorized_index_item& operator=(const authorized_index_item&) = default;
+  authorized_index_item& operator=(authorized_index_item&&) = default;
   ~authorized_index_item() override = default;
+
+  virtual void set_index(int32_t i) { index = i; }
+  void swap(authorized_index_item& other)
+  {
+    authorized_index_item t(std::move(*this));
+    *this = std::move(other);
+    other = std::move(t);
+  }
 
   int32_t index = -1;
 };

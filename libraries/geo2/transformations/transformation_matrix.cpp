@@ -30,7 +30,7 @@ void check_convention(uint32_t convention)
 } // namespace
 
 transformation_matrix::transformation_matrix()
-  : transformation(matrix_kind, geocentric_metres, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, 1.0)
+  : transformation(matrix_kind, geocentric_metres, 0.0, 0.0, 0.0, 1.0)
 {
   linear_unit = unit_of_measure::metre();
   angular_unit = unit_of_measure::arcsecond();

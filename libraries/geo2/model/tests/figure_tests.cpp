@@ -326,9 +326,9 @@ TEST(ItemUnits, AssignmentTakesTheTypeOnlyWhenStated)
   const datum_ellipsoid constructed(source);
   EXPECT_EQ(constructed.unit().type, 0);
 
-  transformation_item method;
+  null_transformation method(0x1011);
   method.linear_unit = unit_of_measure::foot();
-  transformation_item untyped;
+  null_transformation untyped(0x1011);
   untyped.linear_unit = unit_of_measure(0.5, 0);
   method = untyped;
   EXPECT_EQ(method.linear_unit.type, 1);

@@ -182,7 +182,10 @@ TEST(TransformationParameters, StoreMarkAndText)
 {
   null_transformation t(0x1011);
   EXPECT_EQ(t.parameter_count, 25);
-  EXPECT_FALSE(t.has_parameter(12));
+  // Built with a shift and a scale: those are present, the variant is not.
+  EXPECT_TRUE(t.has_parameter(12));
+  EXPECT_TRUE(t.has_parameter(15));
+  EXPECT_FALSE(t.has_parameter(23));
   t.set_parameter(12, 1.25, true);
   t.set_parameter(15, 2.0, false);
   t.set_parameter(0, std::string("name"), false);
