@@ -161,10 +161,10 @@ int coordinate_manager::count_datums_by_tokens(const std::vector<std::string>& w
 
 geodetic_datum* coordinate_manager::find_equivalent_datum(const geodetic_datum& datum)
 {
-  if (geodetic_datum* s = get_datum(survey_datum_index_); s && s->is_equivalent(datum))
+  if (geodetic_datum* s = get_datum(survey_datum_index_); s && s->same_datum(datum))
     return s;
   for (geodetic_datum& d : datums_)
-    if (d.is_equivalent(datum))
+    if (d.same_datum(datum))
       return &d;
   return nullptr;
 }
