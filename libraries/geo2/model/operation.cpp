@@ -377,6 +377,31 @@ bool transformation_operation::adapt_to_end(coordinate& c, const coordinate& end
   return adapt(this, c, end, geocentric_bit);
 }
 
+coordinate transformation_operation::propagate(const coordinate& c)
+{
+  if (c.kind & geographic_bit)
+    return convert_from_geocentric(c.datum_index);
+  return operation::propagate(c);
+}
+
+coordinate transformation_operation::convert_through_datum(int32_t datum, uint16_t k)
+{
+  operation* op = owner ? owner->find_operation_of(operation_kind::geodetic_datum, datum) : nullptr;
+  if (!op)
+    throw undefined_result();
+  return operation::propagate(op->valued_coordinate(datum, k));
+}
+
+coordinate transformation_operation::convert_from_geocentric(int32_t datum)
+{
+  return convert_through_datum(datum, 0x1011);
+}
+
+coordinate transformation_operation::convert_from_geographic(int32_t datum)
+{
+  return convert_through_datum(datum, 0x0112);
+}
+
 std::string operation::reference_tag() const
 {
   if (!source.datum_name.empty())

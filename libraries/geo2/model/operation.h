@@ -259,8 +259,17 @@ public:
   transformation_operation(const transformation_operation&) = default;
 
   void reset() override {}
+  // A geographic coordinate is replaced by the geocentric value that its datum's operation holds.
+  coordinate propagate(const coordinate& c) override;
   // Converts only towards a geocentric end; other ends are taken as they are.
   bool adapt_to_end(coordinate& c, const coordinate& end) override;
+  // The value of the datum's geographic-geocentric operation at its geocentric (geographic) end,
+  // propagated through this operation; undefined_result when the owner has no such operation.
+  virtual coordinate convert_from_geocentric(int32_t datum);
+  virtual coordinate convert_from_geographic(int32_t datum);
+
+private:
+  coordinate convert_through_datum(int32_t datum, uint16_t kind);
 };
 
 // The base of every definition that creates its operation on first use and owns it. A copy builds

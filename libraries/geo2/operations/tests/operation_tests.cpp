@@ -161,3 +161,21 @@ TEST(Operation, CopiesStartWithFreshWorkingCoordinates)
   EXPECT_EQ(copy.source_work.point, vertex3d{});
   EXPECT_EQ(copy.target_node, 11);
 }
+
+// A geographic coordinate reaching a transformation is taken from its datum's operation at the
+// geocentric end; without that operation the result is undefined.
+TEST(TransformationOperation, GeographicInputComesFromTheDatumOperation)
+{
+  one_datum_owner owner;
+  transformation_matrix_operation helmert(new affine(vertex3d{1, 2, 3}));
+  helmert.set_source_datum_index(3);
+  helmert.set_target_datum_index(4);
+  EXPECT_THROW(helmert.propagate(coordinate("", 3, geographic, {0, 0, 0})), undefined_result);
+  helmert.set_owner(&owner);
+  owner.datum.forward(coordinate("", 3, geographic, {0, 0, 0}));
+  const coordinate out = helmert.propagate(coordinate("", 3, geographic, {0, 0, 0}));
+  EXPECT_EQ(out.point, (vertex3d{6378138.0, 2.0, 3.0}));
+  EXPECT_EQ(out.datum_index, 4);
+  owner.datum.clear_values();
+  EXPECT_THROW(helmert.convert_from_geographic(3), undefined_result);
+}
