@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "libraries/geo2/model/parameter_text.h"
 #include "libraries/util/StringFunctions.h"
 
 namespace Rux::geo2
@@ -15,36 +16,6 @@ namespace
 namespace tp = transformation_parameter;
 
 constexpr double zero_scale = 2.220446049250313e-16;
-
-double number_or(const std::string& text, double fallback)
-{
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  return end == begin ? fallback : v;
-}
-
-int32_t integer_or(const std::string& text, int32_t fallback)
-{
-  const double v = number_or(text, fallback);
-  return std::isfinite(v) && std::fabs(v) < 2147483648.0 ? static_cast<int32_t>(v) : fallback;
-}
-
-bool usable_unit(const unit_of_measure& u)
-{
-  return u.factor > unit_epsilon && !u.name.empty();
-}
-
-bool same_unit(const unit_of_measure& a, const unit_of_measure& b)
-{
-  return a.is_equivalent(b);
-}
-
-bool same_area(const area_of_use_radians& a, const area_of_use_radians& b)
-{
-  return a.name == b.name && a.authority == b.authority && a.west == b.west && a.south == b.south &&
-         a.east == b.east && a.north == b.north;
-}
 
 } // namespace
 
@@ -215,11 +186,6 @@ void transformation_item::set_parameter(int32_t id, const std::string& text, boo
   case unit_type::scale: set_parameter(id, number_or(text, 1.0), notify); return;
   default: break;
   }
-  auto factor = [&](unit_of_measure& u) {
-    const double f = number_or(text, 1.0);
-    if (std::fabs(f) > unit_epsilon)
-      u.factor = f;
-  };
   switch (id)
   {
   case tp::name: set_name(text); break;
@@ -233,9 +199,9 @@ void transformation_item::set_parameter(int32_t id, const std::string& text, boo
   case tp::linear_unit_name: linear_unit.set_name(text); break;
   case tp::angular_unit_name: angular_unit.set_name(text); break;
   case tp::scale_unit_name: scale_unit.set_name(text); break;
-  case tp::linear_unit_factor: factor(linear_unit); break;
-  case tp::angular_unit_factor: factor(angular_unit); break;
-  case tp::scale_unit_factor: factor(scale_unit); break;
+  case tp::linear_unit_factor: set_factor_from_text(linear_unit, text); break;
+  case tp::angular_unit_factor: set_factor_from_text(angular_unit, text); break;
+  case tp::scale_unit_factor: set_factor_from_text(scale_unit, text); break;
   default: break; // the ellipsoids, the variant and the reserved value are not read from text
   }
 }
@@ -326,8 +292,7 @@ bool transformation_item::operator==(const transformation_item& o) const
 {
   return status == o.status && name == o.name && authority.code == o.authority.code &&
          authority.name == o.authority.name && method.name == o.method.name &&
-         method.authority == o.method.authority && same_unit(linear_unit, o.linear_unit) &&
-         same_unit(angular_unit, o.angular_unit) && same_unit(scale_unit, o.scale_unit) && same_area(area, o.area) &&
+         method.authority == o.method.authority && same_units(*this, o) && same_area(area, o.area) &&
          source_ellipsoid == o.source_ellipsoid && target_ellipsoid == o.target_ellipsoid &&
          transformation_kind == o.transformation_kind && kind_flags == o.kind_flags && dx == o.dx && dy == o.dy &&
          dz == o.dz && scale == o.scale && accuracy == o.accuracy && variant == o.variant && reserved == o.reserved;
