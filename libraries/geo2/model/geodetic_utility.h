@@ -8,6 +8,7 @@
 
 #include "libraries/geo2/model/ellipsoid.h"
 #include "libraries/geo2/model/transform.h"
+#include "libraries/geo2/projections/map_projection.h"
 #include "libraries/geo2/model/vertex3d.h"
 
 namespace Rux::geo2

@@ -129,6 +129,10 @@ public:
   bool operator==(const projection_item& other) const;
   bool operator!=(const projection_item& other) const { return !(*this == other); }
 
+protected:
+  // A variant a method derives itself: stored without marking or notice.
+  void store_variant(int32_t v) { variant_ = v; }
+
 private:
   void store(double& field, double v, int32_t id, bool notify)
   {

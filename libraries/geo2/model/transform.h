@@ -46,9 +46,7 @@ public:
   uint32_t tag() const override { return make_tag('i', 'd', 'e', 'n'); }
 };
 
-// A transform from geographic radians (longitude, latitude, height) to grid coordinates.
-class map_projection : public transform
-{
-};
+// A map projection (libraries/geo2/projections/map_projection.h).
+class map_projection;
 
 } // namespace Rux::geo2

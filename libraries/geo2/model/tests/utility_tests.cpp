@@ -32,6 +32,8 @@ struct sphere_mercator : map_projection
   transform* clone() const override { return new sphere_mercator(*this); }
   transform* inverse() const override { return nullptr; }
   const std::type_info& target_type() const override { return typeid(sphere_mercator); }
+  bool is_conformal() const override { return true; }
+  void parameters_changed() override {}
 };
 
 struct sphere_mercator_inverse : transform
