@@ -302,12 +302,12 @@ coordinate operation::valued_coordinate(int32_t datum, uint16_t k) const
 
 bool operation::needs_forward(const vertex3d& p) const
 {
-  return !(target.holds_point() && source.matches(p));
+  return !(target.holds_point() && source.holds_point() && source.matches(p));
 }
 
 bool operation::needs_reverse(const vertex3d& p) const
 {
-  return !(source.holds_point() && target.matches(p));
+  return !(source.holds_point() && target.holds_point() && target.matches(p));
 }
 
 bool operation::needs_datum_conversion(const geodetic_datum&, const geodetic_datum&) const
@@ -447,6 +447,13 @@ void operation::report_invalid_input(const coordinate& input, const coordinate& 
 {
   input_policy.message = "Invalid Input in operation: " + kind_name(kind) + ", input: " + input.to_string() +
                          ", expected: " + expected.to_string();
+}
+
+const coordinate& operation::answer_invalid_input(const coordinate& input, coordinate& end)
+{
+  report_invalid_input(input, target);
+  (&end == &target ? source : target).clear_status();
+  return store(end, apply_input_policy(input.point, false));
 }
 
 vertex3d operation::apply_input_policy(const vertex3d& p, bool height_only)

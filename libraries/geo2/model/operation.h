@@ -234,6 +234,9 @@ public:
   error_policy input_policy;
 
 protected:
+  // Input that is not this operation's: the input policy answers at `end`, and the other end's
+  // cached value is dropped, since it no longer pairs with what `end` holds.
+  const coordinate& answer_invalid_input(const coordinate& input, coordinate& end);
   // The value of an end after a computation or a policy answer.
   static const coordinate& store(coordinate& end, const vertex3d& p)
   {

@@ -76,10 +76,7 @@ coordinate geodetic_datum_operation::forward(const coordinate& input)
 {
   if (!source_matches(input))
   {
-    report_invalid_input(input, target);
-    target.point = apply_input_policy(input.point, false);
-    target.status = status_holds_point;
-    return target;
+    return answer_invalid_input(input, target);
   }
   if (!needs_forward(input.point))
     return target;
@@ -94,10 +91,7 @@ coordinate geodetic_datum_operation::reverse(const coordinate& input)
 {
   if (!target_matches(input))
   {
-    report_invalid_input(input, target);
-    source.point = apply_input_policy(input.point, false);
-    source.status = status_holds_point;
-    return source;
+    return answer_invalid_input(input, source);
   }
   if (!needs_reverse(input.point))
     return source;

@@ -56,10 +56,7 @@ coordinate transformation_matrix_operation::forward(const coordinate& input)
     throw invalid_transformation(input.point);
   if (!source_matches(input))
   {
-    report_invalid_input(input, target);
-    target.point = apply_input_policy(input.point, false);
-    target.status = status_holds_point;
-    return target;
+    return answer_invalid_input(input, target);
   }
   if (!needs_forward(input.point))
     return target;
@@ -76,10 +73,7 @@ coordinate transformation_matrix_operation::reverse(const coordinate& input)
     throw invalid_transformation(input.point);
   if (!target_matches(input))
   {
-    report_invalid_input(input, target);
-    source.point = apply_input_policy(input.point, false);
-    source.status = status_holds_point;
-    return source;
+    return answer_invalid_input(input, source);
   }
   if (!needs_reverse(input.point))
     return source;

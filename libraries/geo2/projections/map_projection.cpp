@@ -115,8 +115,7 @@ coordinate projection_operation::forward(const coordinate& input)
     throw invalid_transformation(input.point);
   if (!source_matches(input))
   {
-    report_invalid_input(input, target);
-    return store(target, apply_input_policy(input.point, false));
+    return answer_invalid_input(input, target);
   }
   if (!needs_forward(input.point))
     return target;
@@ -133,8 +132,7 @@ coordinate projection_operation::reverse(const coordinate& input)
     throw invalid_transformation(input.point);
   if (!target_matches(input))
   {
-    report_invalid_input(input, target);
-    return store(source, apply_input_policy(input.point, false));
+    return answer_invalid_input(input, source);
   }
   if (!needs_reverse(input.point))
     return source;

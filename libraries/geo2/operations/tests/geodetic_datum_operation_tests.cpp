@@ -183,3 +183,15 @@ TEST(GeodeticDatumOperation, InputOfAnotherSystemFollowsThePolicy)
   EXPECT_EQ(operation::kind_name(15), "??");
   EXPECT_EQ(operation::kind_name(-1), "??");
 }
+
+// A policy answer at one end must not pair with an earlier value cached at the other: the same
+// valid point afterwards is computed again, not answered with the policy's value.
+TEST(GeodeticDatumOperation, PolicyAnswersDoNotPoisonTheCache)
+{
+  const datum_ellipsoid ell = datum_ellipsoid::wgs84();
+  geodetic_datum_operation op(ell, prime_meridian());
+  const coordinate in(ell.name, geographic, {0.0, 0.0, 0.0});
+  const vertex3d right = op.forward(in).point;
+  op.forward(coordinate("ED50", geographic, {1.0, 2.0, 3.0}));
+  EXPECT_EQ(op.forward(in).point, right);
+}
