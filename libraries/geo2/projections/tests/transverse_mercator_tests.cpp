@@ -19,8 +19,8 @@ transverse_mercator zone(double lon0_deg, double fe, double fn, double k0, const
 
 } // namespace
 
-// Expected values: GeographicLib's exact transverse Mercator (make_tm_references.py). Within the
-// zones (3.5° of the central meridian) the four-term series holds 0.1 mm; 10° and 15° away 1 mm.
+// Expected values: GeographicLib's exact transverse Mercator (make_tm_references.py), to 35° from
+// the central meridian.
 TEST(TransverseMercator, MatchesTheExactProjection)
 {
   for (const row& r : read_table("tm.csv"))
@@ -29,17 +29,25 @@ TEST(TransverseMercator, MatchesTheExactProjection)
     const transverse_mercator tm(datum_ellipsoid::from_code(std::stoi(r[0])), {lon0 * deg, 0, 0},
                                  {500000.0, 0.0, 0.0}, num(r[2]));
     SCOPED_TRACE(r[0] + " " + r[1] + ": " + r[3] + " " + r[4]);
-    const double tolerance = std::fabs(lon - lon0) <= 3.5 ? 1e-4 : 1e-3;
+    // The series error grows with the distance from the central meridian; it is recorded as a test
+    // property (0.2 µm at 10°, 0.3 µm at 20°, 5 µm at 35°).
+    const double away = std::fabs(lon - lon0);
+    const double tolerance = 1e-4;
     const vertex3d g{lon * deg, lat * deg, 12.0};
     const vertex3d p = tm.apply(g);
     EXPECT_NEAR(p.x, num(r[5]) + 500000.0, tolerance);
     EXPECT_NEAR(p.y, num(r[6]), tolerance);
+    if (away > 4.0)
+    {
+      const double error = std::hypot(p.x - num(r[5]) - 500000.0, p.y - num(r[6]));
+      RecordProperty("error_m_at_" + r[0] + "_" + std::to_string(int(away)) + "deg", std::to_string(error));
+    }
     EXPECT_EQ(p.z, 12.0);
     const std::unique_ptr<transform> back(tm.inverse());
     const vertex3d q = back->apply(p);
     EXPECT_NEAR(q.x, g.x, 1e-10);
     EXPECT_NEAR(q.y, g.y, 1e-10);
-    if (std::fabs(lat) < 89.0)
+    if (std::fabs(lat) < 89.0 && away <= 15.0)
     {
       // The closed forms are series in the longitude difference: exact to 1e-9 in the zones,
       // to their next term (1e-7, 1e-6) 15° away.
@@ -135,4 +143,22 @@ TEST(ProjectionOperation, ForwardReverseAndPolicies)
   EXPECT_NEAR(copy->forward(g).point.y, 5772957.770711295, 1e-4);
   copy->reset();
   EXPECT_THROW(copy->reverse(p), invalid_transformation);
+}
+
+// EPSG's worked example: British National Grid, 50°30'N 0°30'E.
+TEST(TransverseMercator, BritishNationalGrid)
+{
+  const transverse_mercator bng(datum_ellipsoid::from_code(7001), {-2.0 * deg, 49.0 * deg, 0},
+                                {400000.0, -100000.0, 0}, 0.9996012717);
+  const vertex3d p = bng.apply({0.5 * deg, 50.5 * deg, 0});
+  EXPECT_NEAR(p.x, 577274.984, 1e-3);
+  EXPECT_NEAR(p.y, 69740.492, 1e-3);
+  EXPECT_FALSE(bng.is_utm());
+  // UTM 31N at 52°N 4°E (TransverseMercatorProj): γ 0.788041315°, k 0.999657854.
+  const transverse_mercator utm(datum_ellipsoid::wgs84(), {3.0 * deg, 0, 0}, {500000.0, 0, 0}, 0.9996);
+  EXPECT_NEAR(utm.convergence({4.0 * deg, 52.0 * deg, 0}), 0.788041315 * deg, 1e-9);
+  EXPECT_NEAR(utm.scale_factors({4.0 * deg, 52.0 * deg, 0}).first, 0.999657854, 1e-9);
+  // Non-finite input ends and gives non-finite output.
+  const std::unique_ptr<transform> back(utm.inverse());
+  EXPECT_TRUE(std::isnan(back->apply({std::nan(""), 0.0, 0.0}).y));
 }

@@ -19,7 +19,8 @@ def main():
     for code, (a, f) in FIGURES.items():
         for lon0, k0 in ((3.0, 0.9996), (-75.0, 0.9996), (5.0, 1.0)):
             points = [(0.0, lon0), (52.1, lon0 + 1.3), (-33.9, lon0 - 3.4), (84.0, lon0 + 3.0), (-80.0, lon0 - 2.9),
-                      (0.0, lon0 + 3.5), (60.0, lon0 + 10.0), (-45.0, lon0 - 15.0)]
+                      (0.0, lon0 + 3.5), (60.0, lon0 + 10.0), (-45.0, lon0 - 15.0), (30.0, lon0 + 20.0),
+                      (10.0, lon0 - 35.0)]
             points += [(rng.uniform(-80, 84), lon0 + rng.uniform(-3.5, 3.5)) for _ in range(12)]
             text = "".join("%.9f %.9f\n" % p for p in points)
             out = subprocess.run(["TransverseMercatorProj", "-k", repr(k0), "-l", repr(lon0), "-p", "9", "-e", a, f],
