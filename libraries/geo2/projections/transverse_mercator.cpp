@@ -20,6 +20,46 @@ double isometric(double phi, double e)
   return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
 }
 
+// A complex number with plain arithmetic: the library's values are finite, so the special-value
+// handling of the standard complex product is not needed on this path.
+// Into −1..1, keeping NaN (so that non-finite input stays non-finite).
+double clamp_unit(double x)
+{
+  return x > 1.0 ? 1.0 : x < -1.0 ? -1.0 : x;
+}
+
+struct cplx
+{
+  double re, im;
+};
+
+cplx mul(cplx a, cplx b)
+{
+  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+// Σ c[k]·sin(2(k+1)ζ), k = 0..3, on the complex plane: its real part is
+// Σ c·sin(2kξ)·cosh(2kη) and its imaginary part Σ c·cos(2kξ)·sinh(2kη), the two series of the
+// projection. Clenshaw's recurrence needs one sine, one cosine and one exponential instead of
+// sixteen real trigonometric and hyperbolic functions.
+cplx sine_series(const double* c, double xi, double eta)
+{
+  const double s = std::sin(2.0 * xi), co = std::cos(2.0 * xi);
+  const double ex = std::exp(2.0 * eta), inv = 1.0 / ex;
+  const double ch = 0.5 * (ex + inv), sh = 0.5 * (ex - inv);
+  const cplx sin2 = {s * ch, co * sh};
+  const cplx two_cos2 = {2.0 * co * ch, -2.0 * s * sh};
+  cplx b1 = {0.0, 0.0}, b2 = {0.0, 0.0};
+  for (int k = 3; k >= 0; --k)
+  {
+    const cplx t = mul(two_cos2, b1);
+    const cplx b0 = {c[k] + t.re - b2.re, t.im - b2.im};
+    b2 = b1;
+    b1 = b0;
+  }
+  return mul(b1, sin2);
+}
+
 } // namespace
 
 transverse_mercator_base::transverse_mercator_base(const transverse_mercator_base& other)
@@ -184,16 +224,21 @@ vertex3d transverse_mercator::apply(const vertex3d& p) const
   if (far)
     dl = (dl >= 0.0 ? pi : -pi) - dl;
   const double e = ellipsoid().e;
-  const double beta = std::atan(std::sinh(isometric(p.y, e)));
-  const double eta0 = std::atanh(std::cos(beta) * std::sin(dl));
-  const double xi0 = std::asin(std::sin(beta) * std::cosh(eta0));
-  double xi = xi0, eta = eta0;
-  for (int i = 0; i < 4; ++i)
-  {
-    const double k = 2.0 * (i + 1);
-    xi += h[i] * std::sin(k * xi0) * std::cosh(k * eta0);
-    eta += h[i] * std::cos(k * xi0) * std::sinh(k * eta0);
-  }
+  // β = atan(sinh Q), so sin β = tanh Q and cos β = 1 / cosh Q; exp Q itself is
+  // (1 + sin φ) / cos φ · exp(−e·atanh(e·sin φ)), the first factor being exp(asinh(tan φ)).
+  // Worked on |φ| (Q is odd in φ), so that the south pole does not divide zero by zero.
+  const double sp = std::fabs(std::sin(p.y)), cp = std::cos(p.y);
+  const double exp_q = (1.0 + sp) / cp * std::exp(-e * std::atanh(e * sp));
+  const double inv_q = 1.0 / exp_q;
+  const double sin_beta = std::copysign((exp_q - inv_q) / (exp_q + inv_q), p.y);
+  const double cos_beta = 2.0 / (exp_q + inv_q);
+  const double u = cos_beta * std::sin(dl);
+  const double eta0 = std::atanh(u);
+  // cosh(atanh u) = 1 / sqrt(1 − u²).
+  const double xi0 = std::asin(clamp_unit(sin_beta / std::sqrt(1.0 - u * u)));
+  const cplx series = sine_series(h, xi0, eta0);
+  double xi = xi0 + series.re;
+  const double eta = eta0 + series.im;
   if (far && std::fabs(xi) < pole_zone)
     xi = (north || xi >= 0.0) ? pi - xi : -pi - xi;
   return apply_false_origin(apply_multipliers({B * eta, B * xi - M0, p.z}, true), true);
@@ -205,31 +250,60 @@ vertex3d reverse_transverse_mercator::apply(const vertex3d& p) const
   const double eta1 = q.x / B;
   const double xi1 = (q.y + M0) / B;
   const bool far = std::fabs(xi1) > half_pi;
-  double xi0 = xi1, eta0 = eta1;
-  for (int i = 0; i < 4; ++i)
-  {
-    const double k = 2.0 * (i + 1);
-    xi0 -= h_reverse[i] * std::sin(k * xi1) * std::cosh(k * eta1);
-    eta0 -= h_reverse[i] * std::cos(k * xi1) * std::sinh(k * eta1);
-  }
-  const double beta = std::asin(std::sin(xi0) / std::cosh(eta0));
-  double dl = std::asin(std::tanh(eta0) / std::cos(beta));
+  const cplx series = sine_series(h_reverse, xi1, eta1);
+  const double xi0 = xi1 - series.re, eta0 = eta1 - series.im;
+  const double ex = std::exp(eta0), inv = 1.0 / ex;
+  const double cosh_eta = 0.5 * (ex + inv), tanh_eta = (ex - inv) / (ex + inv);
+  const double sin_beta = clamp_unit(std::sin(xi0) / cosh_eta);
+  const double cos_beta = std::sqrt(1.0 - sin_beta * sin_beta);
+  double dl = std::asin(clamp_unit(tanh_eta / cos_beta));
   if (far)
     dl = (dl >= 0.0 ? pi : -pi) - dl;
   const double e = ellipsoid().e;
-  const double q1 = std::asinh(std::tan(beta));
-  double Q = q1;
-  // The factor of this iteration is below e², so it settles; the step limit ends it for
-  // non-finite input.
-  for (int i = 0; i < 100; ++i)
+  // Q′ = asinh(tan β′) = ln((1 + sin β′) / cos β′), worked on |β′| like the forward.
+  const double cb = std::fmax(cos_beta, 1e-300);
+  const double q1 = std::copysign(std::log((1.0 + std::fabs(sin_beta)) / cb), sin_beta);
+  // Q = Q′ + e·atanh(e·tanh Q), solved by Newton's method (the derivative of the right side is
+  // e²·sech²Q / (1 − e²·tanh²Q)) instead of the plain iteration's five passes. The start takes the
+  // right side to e⁴ about Q′, where tanh Q′ = sin β′ and sech Q′ = cos β′, so it is within about
+  // e⁶; convergence is quadratic with a constant below e², so after a step of at most 1e-5 the
+  // remaining error is below 1e-12, finer than the 1e-11 the plain iteration stops at. The step
+  // limit ends it for non-finite input.
+  const double e2 = e * e;
+  const double t1 = sin_beta;
+  // Q stays within e²/(1 − e²) of Q′; about Q′, tanh and sinh follow from tanh Q′ = sin β′,
+  // sinh Q′ = tan β′ and cosh Q′ = sec β′ with short series in the small offset D = Q − Q′
+  // (their first neglected terms are D⁷ and D⁹, below 1e-15 for the Earth's ellipsoids).
+  auto tanh_near = [&](double d) {
+    const double d2 = d * d;
+    const double th = d * (1.0 - d2 / 3.0 + 2.0 * d2 * d2 / 15.0);
+    return (t1 + th) / (1.0 + t1 * th);
+  };
+  double D = (e2 * t1 + e2 * e2 * t1 * t1 * t1 / 3.0) / (1.0 - e2 * cos_beta * cos_beta);
+  for (int i = 0; i < 20; ++i)
   {
-    const double next = q1 + e * std::atanh(e * std::tanh(Q));
-    const bool settled = std::fabs(next - Q) <= 1e-11;
-    Q = next;
-    if (settled)
+    const double t = std::fabs(D) < 0.05 ? tanh_near(D) : std::tanh(q1 + D);
+    const double et = e * t;
+    const double f = D - 0.5 * e * std::log((1.0 + et) / (1.0 - et));
+    const double step = f * (1.0 - et * t * e) / (1.0 - e2);
+    D -= step;
+    if (!(std::fabs(step) > 1e-5))
       break;
   }
-  return {wrap_longitude(natural_origin().x + dl), std::atan(std::sinh(Q)), q.z};
+  const double Q = q1 + D;
+  double sinh_q;
+  if (std::fabs(D) < 0.05)
+  {
+    const double d2 = D * D;
+    const double cosh_d = 1.0 + d2 / 2.0 * (1.0 + d2 / 12.0 * (1.0 + d2 / 30.0));
+    const double sinh_d = D * (1.0 + d2 / 6.0 * (1.0 + d2 / 20.0 * (1.0 + d2 / 42.0)));
+    sinh_q = t1 / cb * cosh_d + sinh_d / cb;
+  }
+  else
+  {
+    sinh_q = std::sinh(Q);
+  }
+  return {wrap_longitude(natural_origin().x + dl), std::atan(sinh_q), q.z};
 }
 
 double utm_default_parameter(int32_t id, bool north)

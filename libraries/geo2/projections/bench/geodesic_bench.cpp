@@ -103,5 +103,3 @@ void BM_GeographicLibDirect(benchmark::State& state)
 BENCHMARK(BM_GeographicLibDirect);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -45,8 +45,8 @@ TEST(TransverseMercator, MatchesTheExactProjection)
     EXPECT_EQ(p.z, 12.0);
     const std::unique_ptr<transform> back(tm.inverse());
     const vertex3d q = back->apply(p);
-    EXPECT_NEAR(q.x, g.x, 1e-10);
-    EXPECT_NEAR(q.y, g.y, 1e-10);
+    EXPECT_NEAR(q.x, g.x, 1e-11);
+    EXPECT_NEAR(q.y, g.y, 1e-11);
     if (std::fabs(lat) < 89.0 && away <= 15.0)
     {
       // The closed forms are series in the longitude difference: exact to 1e-9 in the zones,
