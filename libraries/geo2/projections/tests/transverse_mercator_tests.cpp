@@ -162,3 +162,22 @@ TEST(TransverseMercator, BritishNationalGrid)
   const std::unique_ptr<transform> back(utm.inverse());
   EXPECT_TRUE(std::isnan(back->apply({std::nan(""), 0.0, 0.0}).y));
 }
+
+// Expected values: GeoConvert's UTM coordinates of each point's standard zone (make_tm_references.py).
+TEST(TransverseMercator, UtmZonesMatchGeoConvert)
+{
+  for (const row& r : read_table("utm.csv"))
+  {
+    const int zone = std::stoi(r[2]);
+    const bool north = r[3] == "n";
+    const transverse_mercator utm(datum_ellipsoid::wgs84(), {((zone - 1) * 6 - 177) * deg, 0, 0},
+                                  {utm_default_parameter(9, north), utm_default_parameter(10, north), 0},
+                                  utm_default_parameter(11, north));
+    SCOPED_TRACE(r[0] + " " + r[1]);
+    EXPECT_TRUE(north ? utm.is_utm_north() : utm.is_utm_south());
+    EXPECT_EQ(utm.north, north);
+    const vertex3d p = utm.apply({num(r[1]) * deg, num(r[0]) * deg, 0});
+    EXPECT_NEAR(p.x, num(r[4]), 1e-4);
+    EXPECT_NEAR(p.y, num(r[5]), 1e-4);
+  }
+}

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes tm.csv from GeographicLib's TransverseMercatorProj (the exact transverse Mercator).
 
-Columns: ellipsoid EPSG code, central meridian (degrees), k0, latitude, longitude (degrees), x, y (m, from
+utm.csv from GeoConvert -u -s (the standard UTM zone of each point): latitude, longitude, zone,
+hemisphere (n or s), easting, northing.
+
+tm.csv columns: ellipsoid EPSG code, central meridian (degrees), k0, latitude, longitude (degrees), x, y (m, from
 the central meridian and the equator, no false origin), convergence (degrees), point scale.
 """
 import csv
@@ -30,6 +33,15 @@ def main():
                 rows.append([code, lon0, k0, "%.9f" % lat, "%.9f" % lon, x, y, gamma, k])
     with open(os.path.join(HERE, "tm.csv"), "w", newline="") as fh:
         csv.writer(fh, lineterminator="\n").writerows(rows)
+    points = [(52.1, 4.3), (-33.9, 18.4), (0.5, -179.5), (71.0, 25.7), (-54.8, -68.3), (19.4, -99.1)]
+    points += [(rng.uniform(-79, 83), rng.uniform(-180, 180)) for _ in range(20)]
+    out = subprocess.run(["GeoConvert", "-u", "-s", "-p", "4"], input="".join("%.9f %.9f\n" % p for p in points),
+                         capture_output=True, text=True, check=True).stdout.strip().split("\n")
+    with open(os.path.join(HERE, "utm.csv"), "w", newline="") as fh:
+        w = csv.writer(fh, lineterminator="\n")
+        for (lat, lon), line in zip(points, out):
+            zone, easting, northing = line.split()
+            w.writerow(["%.9f" % lat, "%.9f" % lon, zone[:-1], zone[-1], easting, northing])
 
 
 if __name__ == "__main__":
