@@ -59,6 +59,14 @@ vertex3d map_projection::apply_false_origin(const vertex3d& p, bool forward) con
   return forward ? vertex3d{p.x + o.x, p.y + o.y, p.z} : vertex3d{p.x - o.x, p.y - o.y, p.z};
 }
 
+void set_required_parameters(projection_item& item, std::initializer_list<int32_t> ids)
+{
+  item.set_parameters.assign(item.set_parameters.size(), false);
+  for (int32_t id : ids)
+    if (id >= 0 && id < item.parameter_count)
+      item.set_parameters[size_t(id)] = true;
+}
+
 projection_operation::projection_operation(const map_projection* projection, const operation* grid_correction)
   : operation(geographic_kind, projected_kind, std::string(), std::string(), operation_kind::map_projection)
 {

@@ -6,6 +6,7 @@
 // closed forms where a method has them and numerically otherwise. The projection operation is the
 // step of the operation graph that applies one, with an optional correction of the grid values.
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -57,6 +58,10 @@ private:
   template <typename Result, typename Work>
   Result with_forward(Result neutral, Work work) const;
 };
+
+// Clears every parameter-set bit and marks the listed ids (those within the item's count) as
+// given: what a method's constructor does for the parameters that define it.
+void set_required_parameters(projection_item& item, std::initializer_list<int32_t> ids);
 
 class projection_operation : public operation
 {

@@ -184,9 +184,7 @@ transverse_mercator::transverse_mercator(const datum_ellipsoid& ell, const verte
   : transverse_mercator_base(ell, natural_origin, false_origin, k0)
 {
   transverse_mercator_base::parameters_changed();
-  set_parameters.assign(set_parameters.size(), false);
-  for (int32_t id = projection_parameter::latitude_of_origin; id <= projection_parameter::scale_factor; ++id)
-    mark_parameter(id, false);
+  set_required_parameters(*this, {7, 8, 9, 10, 11});
   transverse_mercator::parameters_changed();
 }
 
