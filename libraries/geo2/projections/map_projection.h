@@ -36,6 +36,16 @@ public:
   map_projection& operator=(const map_projection&) = default;
   ~map_projection() override = default;
 
+  // One name for the transform's and the method identity's slot; the methods give theirs.
+  std::string method_name() const override { return {}; }
+  // The stored method authority, else "EPSG" with the method code (negative for a reverse class).
+  geo2::authority method_authority() const override
+  {
+    if (method.authority.code >= 0 && !method.authority.name.empty())
+      return geo2::authority(method.authority.name, method.authority.code);
+    return geo2::authority("EPSG", method_code());
+  }
+
   // Azimuth on the ellipsoid minus grid bearing of the line from a to b, radians.
   virtual double angle_correction(const vertex3d& a, const vertex3d& b) const;
   // Grid north against true north at a geographic point, radians.
