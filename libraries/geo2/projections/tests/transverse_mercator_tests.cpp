@@ -181,3 +181,44 @@ TEST(TransverseMercator, UtmZonesMatchGeoConvert)
     EXPECT_NEAR(p.y, num(r[5]), 1e-4);
   }
 }
+
+namespace
+{
+
+// A grid correction: 10 m east on the grid.
+class grid_shift : public operation
+{
+public:
+  grid_shift() : operation(projected_kind, projected_kind, "", "", operation_kind::fixed_shift) {}
+  void reset() override {}
+  operation* clone() const override { return new grid_shift(*this); }
+  coordinate forward(const coordinate& in) override
+  {
+    store(source, in.point);
+    return store(target, {in.point.x + 10.0, in.point.y, in.point.z});
+  }
+  coordinate reverse(const coordinate& in) override
+  {
+    store(target, in.point);
+    return store(source, {in.point.x - 10.0, in.point.y, in.point.z});
+  }
+};
+
+} // namespace
+
+// The correction follows the projection forward and precedes the inverse in reverse.
+TEST(ProjectionOperation, GridCorrectionOrderAndProjectionIdentity)
+{
+  const transverse_mercator tm = zone(3.0, 500000.0, 0.0, 0.9996);
+  const grid_shift shift;
+  projection_operation op(&tm, &shift);
+  const coordinate g("", geographic_kind, {4.3 * deg, 52.1 * deg, 0.0});
+  const vertex3d p = op.forward(g).point;
+  EXPECT_NEAR(p.x, 589044.843911894 + 10.0, 1e-4);
+  op.clear_values(); // computed, not taken from the cache
+  const vertex3d back = op.reverse(coordinate("", projected_kind, p)).point;
+  EXPECT_NEAR(back.x, g.point.x, 1e-12);
+  const map_projection* held = op.projection();
+  op.set_projection(&tm);
+  EXPECT_EQ(op.projection(), held);
+}
