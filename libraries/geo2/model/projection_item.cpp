@@ -76,11 +76,14 @@ void projection_item::set_scale_multipliers(const vertex3d& k)
 
 void projection_item::set_scale_multipliers(double kx, double ky, double kz)
 {
-  if (std::fabs(kx) <= zero_limit)
+  // Zero and non-finite multipliers fall back alike, so that multipliers and reciprocals stay
+  // finite and non-zero whatever a reader passes on.
+  auto unusable = [](double k) { return !(std::fabs(k) > zero_limit) || !std::isfinite(k); };
+  if (unusable(kx))
     kx = 1.0;
-  if (std::fabs(ky) <= zero_limit)
+  if (unusable(ky))
     ky = kx;
-  if (std::fabs(kz) <= zero_limit)
+  if (unusable(kz))
     kz = 1.0;
   multipliers_ = {kx, ky, kz};
   reciprocals_ = {1.0 / kx, 1.0 / ky, 1.0 / kz};
@@ -116,7 +119,7 @@ void projection_item::set_false_origin(double easting, double northing, bool not
 
 void projection_item::set_scale_factor(double k0, bool notify)
 {
-  if (std::fabs(k0) <= zero_limit)
+  if (!(std::fabs(k0) > zero_limit) || !std::isfinite(k0))
     return;
   set_scale_multiplier(k0);
   scale_factor_ = k0;

@@ -122,7 +122,7 @@ void transformation_item::set_offsets(double dx_, double dy_, double dz_, bool n
 
 void transformation_item::set_scale(double value, bool notify)
 {
-  if (std::fabs(value) <= zero_scale)
+  if (!(std::fabs(value) > zero_scale) || !std::isfinite(value))
     return;
   scale = value;
   scale_reciprocal = 1.0 / value;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "libraries/geo2/model/projection_item.h"
@@ -68,6 +70,11 @@ TEST(ProjectionItem, SettersMarkAndNotify)
   EXPECT_EQ(p.scale_factor(), 0.9996);
   p.set_scale_multipliers(2, 0, 0);
   EXPECT_EQ(p.scale_multipliers(), (vertex3d{2, 2, 1}));
+  // Non-finite values are ignored like zero: multipliers and reciprocals stay finite and non-zero.
+  p.set_scale_factor(std::numeric_limits<double>::infinity(), false);
+  EXPECT_EQ(p.scale_factor(), 0.9996);
+  p.set_scale_multipliers(std::nan(""), std::numeric_limits<double>::infinity(), 3.0);
+  EXPECT_EQ(p.scale_multipliers(), (vertex3d{1, 1, 3}));
 
   p.set_variant(0, true);
   EXPECT_FALSE(p.has_parameter(26));

@@ -58,6 +58,8 @@ TEST(TransformationItem, SettersFromValuesAndText)
   EXPECT_EQ(t.scale_reciprocal, 0.5);
   t.set_scale(0.0, false);
   EXPECT_EQ(t.scale, 2.0);
+  t.set_parameter(15, std::string("inf"), false);
+  EXPECT_EQ(t.scale_reciprocal, 0.5);
   t.set_parameter(17, std::string("0"), false);
   EXPECT_EQ(t.linear_unit.factor, 1.0);
   t.set_parameter(17, std::string("0.3048"), false);
