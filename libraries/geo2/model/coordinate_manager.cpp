@@ -161,10 +161,10 @@ int coordinate_manager::count_datums_by_tokens(const std::vector<std::string>& w
 
 geodetic_datum* coordinate_manager::find_equivalent_datum(const geodetic_datum& datum)
 {
-  if (geodetic_datum* s = get_datum(survey_datum_index_); s && s->is_equivalent(datum))
+  if (geodetic_datum* s = get_datum(survey_datum_index_); s && s->same_datum(datum))
     return s;
   for (geodetic_datum& d : datums_)
-    if (d.is_equivalent(datum))
+    if (d.same_datum(datum))
       return &d;
   return nullptr;
 }
@@ -376,10 +376,10 @@ void coordinate_manager::rename_references(const std::string& old_name, const st
   // A definition from and to the old name changes only its source.
   for (transformation_definition& d : definitions_)
   {
-    if (d.source_datum_name == old_name)
-      d.set_datum_names(new_name, d.target_datum_name);
-    else if (d.target_datum_name == old_name)
-      d.set_datum_names(d.source_datum_name, new_name);
+    if (d.source_datum.name == old_name)
+      d.set_datum_names(new_name, d.target_datum.name);
+    else if (d.target_datum.name == old_name)
+      d.set_datum_names(d.source_datum.name, new_name);
   }
 }
 
@@ -411,7 +411,7 @@ int coordinate_manager::add_transformation(const std::string& source, const std:
 int coordinate_manager::add_transformation_definition(const transformation_definition& definition)
 {
   transformation_definition* stored =
-    find_transformation_definition(definition.source_datum_name, definition.target_datum_name);
+    find_transformation_definition(definition.source_datum.name, definition.target_datum.name);
   if (stored)
     stored->set_transformation(definition.get_transformation(), true);
   else
@@ -419,8 +419,8 @@ int coordinate_manager::add_transformation_definition(const transformation_defin
     definitions_.push_back(definition);
     stored = &definitions_.back();
   }
-  const int s = index_of(stored->source_datum_name);
-  const int g = index_of(stored->target_datum_name);
+  const int s = index_of(stored->source_datum.name);
+  const int g = index_of(stored->target_datum.name);
   stored->set_datum_indices(s, g);
   return transformation_index(s, g);
 }
@@ -429,7 +429,7 @@ transformation_definition* coordinate_manager::find_transformation_definition(co
                                                                                const std::string& target)
 {
   for (transformation_definition& d : definitions_)
-    if (d.source_datum_name == source && d.target_datum_name == target)
+    if (d.source_datum.name == source && d.target_datum.name == target)
       return &d;
   return nullptr;
 }
@@ -457,8 +457,8 @@ int coordinate_manager::transformation_index(int a, int b) const
   for (int i = 0; i < transformation_count(); ++i)
   {
     const transformation_definition& d = definitions_[size_t(i)];
-    if ((d.source_datum_index == a && d.target_datum_index == b) ||
-        (d.source_datum_index == b && d.target_datum_index == a))
+    if ((d.source_datum.index == a && d.target_datum.index == b) ||
+        (d.source_datum.index == b && d.target_datum.index == a))
       return i;
   }
   return -1;

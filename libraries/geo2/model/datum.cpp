@@ -1,97 +1,45 @@
 #include "libraries/geo2/model/datum.h"
 
 #include <algorithm>
-#include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
+#include "libraries/geo2/model/text_match.h"
 #include "libraries/geo2/model/transformation.h"
+#include "libraries/geo2/operations/geodetic_datum_operation.h"
 
 namespace Rux::geo2
 {
 
-ellipsoid::ellipsoid(double semi_major, double inverse_flattening) : a(semi_major), b(semi_major)
+void authorized_index_item::set_authority(const std::string& registry, const std::string& code_text)
 {
-  if (inverse_flattening > 0.0)
-  {
-    f = 1.0 / inverse_flattening;
-    b = a * (1.0 - f);
-    e2 = f * (2.0 - f);
-    e = std::sqrt(e2);
-    e_prime2 = e2 / (1.0 - e2);
-    e_prime = std::sqrt(e_prime2);
-  }
+  const char* begin = code_text.c_str();
+  char* end = nullptr;
+  const long code = std::strtol(begin, &end, 10);
+  const bool number = end != begin && code >= INT32_MIN && code <= INT32_MAX;
+  authorized_item::set_authority(registry, number ? int32_t(code) : -1);
 }
 
-datum_ellipsoid::datum_ellipsoid(const std::string& n, const ellipsoid& figure) : ellipsoid(figure), geodetic_item(n)
+geodetic_datum::geodetic_datum() : geodetic_datum(std::string(), datum_ellipsoid::wgs84(), datum_meridian())
 {
 }
 
-bool datum_ellipsoid::parameters_equal(const datum_ellipsoid& other, double tolerance) const
+geodetic_datum::geodetic_datum(const std::string& n, const datum_ellipsoid& ell, const datum_meridian& mer)
+  : geodetic_item(n), ellipsoid(ell), meridian(mer)
 {
-  return std::fabs(a - other.a) <= tolerance && std::fabs(b - other.b) <= tolerance;
-}
-
-namespace
-{
-
-datum_ellipsoid make_ellipsoid(const char* n, double inverse_flattening, int32_t code)
-{
-  datum_ellipsoid result(n, ellipsoid(6378137.0, inverse_flattening));
-  result.set_unit(unit_of_measure::metre());
-  result.update_unit();
-  result.set_authority("EPSG", code);
-  return result;
-}
-
-std::string lower(std::string s)
-{
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return s;
-}
-
-} // namespace
-
-datum_ellipsoid datum_ellipsoid::wgs84()
-{
-  return make_ellipsoid("WGS 84", 298.257223563, 7030);
-}
-
-datum_ellipsoid datum_ellipsoid::grs1980()
-{
-  return make_ellipsoid("GRS 1980", 298.257222101, 7019);
-}
-
-datum_meridian::datum_meridian() : prime_meridian(0.0), geodetic_item("Greenwich")
-{
-  set_unit(unit_of_measure::degree());
-  update_unit();
-  set_authority("EPSG", 8901);
-}
-
-datum_meridian::datum_meridian(const std::string& n, const prime_meridian& meridian)
-  : prime_meridian(meridian), geodetic_item(n)
-{
-}
-
-datum_meridian datum_meridian::greenwich()
-{
-  return datum_meridian();
-}
-
-geodetic_datum::geodetic_datum() : geodetic_datum(datum_ellipsoid::wgs84(), datum_meridian())
-{
+  datum_item.set_name(n);
+  geodetic_datum::set_default_unit();
 }
 
 geodetic_datum::geodetic_datum(const datum_ellipsoid& ell, const datum_meridian& mer)
-  : geodetic_item(ell.name), ellipsoid(ell), meridian(mer)
+  : geodetic_datum(ell.name, ell, mer)
 {
-  datum_item.set_name(ell.name);
-  set_default_unit();
 }
 
 geodetic_datum::geodetic_datum(const geodetic_datum& other)
-  : geodetic_item(other), datum_item(other.datum_item), ellipsoid(other.ellipsoid), meridian(other.meridian),
-    transformation_(other.transformation_ ? other.transformation_->clone() : nullptr)
+  : operation_builder(other), geodetic_item(other), datum_item(other.datum_item), ellipsoid(other.ellipsoid),
+    meridian(other.meridian), transformation_(other.transformation_ ? other.transformation_->clone() : nullptr)
 {
 }
 
@@ -99,6 +47,7 @@ geodetic_datum& geodetic_datum::operator=(const geodetic_datum& other)
 {
   if (&other == this)
     return *this;
+  operation_builder::operator=(other);
   geodetic_item::operator=(other);
   datum_item = other.datum_item;
   ellipsoid = other.ellipsoid;
@@ -109,32 +58,56 @@ geodetic_datum& geodetic_datum::operator=(const geodetic_datum& other)
 
 geodetic_datum::~geodetic_datum() = default;
 
-bool geodetic_datum::is_equivalent(const geodetic_datum& other) const
+operation* geodetic_datum::create_operation() const
 {
-  return ellipsoid.a == other.ellipsoid.a && ellipsoid.b == other.ellipsoid.b &&
-         meridian.longitude == other.meridian.longitude;
+  return new geodetic_datum_operation(*this);
 }
 
-bool geodetic_datum::matches(const std::vector<std::string>& words, const geodetic_datum& other, int mode,
-                             double tolerance) const
+bool geodetic_datum::same_datum(const geodetic_datum& other) const
 {
-  if (mode == 0)
-    return is_equivalent(other);
-  auto by_name = [&] {
-    const std::string hay = lower(ellipsoid.name);
-    return std::all_of(words.begin(), words.end(),
-                       [&](const std::string& w) { return hay.find(lower(w)) != std::string::npos; });
-  };
-  auto by_parameters = [&] { return ellipsoid.parameters_equal(other.ellipsoid, tolerance); };
+  return static_cast<const geo2::ellipsoid&>(ellipsoid) == other.ellipsoid && meridian == other.meridian;
+}
+
+bool geodetic_datum::figure_matches(bool named, const geodetic_datum& reference, int mode, double tolerance) const
+{
   switch (mode)
   {
-  case 1: return by_name();
-  case 2: return by_parameters();
-  case 3: return by_name() && by_parameters();
+  case 0: return same_datum(reference);
+  case 1: return named;
+  case 2: return ellipsoid.within(reference.ellipsoid, tolerance);
+  case 3: return named && ellipsoid.within(reference.ellipsoid, tolerance);
   default:
-    return by_name() && by_parameters() &&
-           std::fabs(meridian.longitude - other.meridian.longitude) < unit_epsilon;
+    return named && ellipsoid.within(reference.ellipsoid, tolerance) && std::fabs(meridian.longitude) < unit_epsilon;
   }
+}
+
+bool geodetic_datum::matches(const std::string& name_part, const geodetic_datum& reference, int mode,
+                             double tolerance) const
+{
+  return figure_matches(contains_no_case(name, name_part), reference, mode, tolerance);
+}
+
+bool geodetic_datum::matches(const std::vector<std::string>& tokens, const geodetic_datum& reference, int mode,
+                             double tolerance) const
+{
+  const bool named = std::all_of(tokens.begin(), tokens.end(),
+                                 [&](const std::string& t) { return contains_no_case(ellipsoid.name, t); });
+  return figure_matches(named, reference, mode, tolerance);
+}
+
+bool geodetic_datum::is_wgs84(int mode, double tolerance) const
+{
+  return matches(std::vector<std::string>{"WGS", "84"}, wgs84(), mode, tolerance);
+}
+
+bool geodetic_datum::is_grs80(int mode, double tolerance) const
+{
+  return matches(std::vector<std::string>{"GRS", "80"}, grs1980_datum(), mode, tolerance);
+}
+
+bool geodetic_datum::is_itrf(int mode, double tolerance) const
+{
+  return matches(std::string("ITRF"), grs1980_datum(), mode, tolerance);
 }
 
 void geodetic_datum::set_transformation(transformation* t, bool copy)
@@ -145,6 +118,15 @@ void geodetic_datum::set_transformation(transformation* t, bool copy)
     transformation_.reset(t->clone());
   else
     transformation_.reset(t);
+}
+
+geodetic_datum geodetic_datum::grs1980_datum()
+{
+  geodetic_datum result("GRS 1980", datum_ellipsoid::grs1980(), datum_meridian());
+  result.set_authority("EPSG", 4019);
+  result.datum_item.set_name("Geodetic Reference System 1980");
+  result.datum_item.set_authority("EPSG", 6019);
+  return result;
 }
 
 geodetic_datum geodetic_datum::wgs84()

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "libraries/geo2/model/named_item.h"
+#include "libraries/geo2/projections/geodesic.h"
 
 namespace Rux::geo2
 {
@@ -112,14 +113,16 @@ double wrap_pi(double x)
 {
   if (x < -pi || x >= pi)
     x = (x + pi) - std::floor((x + pi) / two_pi) * two_pi - pi;
-  return x;
+  // A value a hair below -pi rounds up to pi on the way; keep the half-open range.
+  return x >= pi ? -pi : x;
 }
 
 double wrap_two_pi(double x)
 {
   if (x < 0.0 || x >= two_pi)
     x = x - std::floor(x / two_pi) * two_pi;
-  return x;
+  // A tiny negative value rounds up to a whole turn; that is north, 0.
+  return x >= two_pi ? 0.0 : x;
 }
 
 int utm_zone_from_longitude(double lon_deg, bool central_only)
@@ -218,47 +221,47 @@ double projection_convergence(const map_projection& projection, const vertex3d& 
   return -std::atan2(dx, dy);
 }
 
-double two_point_angle(const map_projection& projection, const vertex3d& p1, const vertex3d& p2, const geodesic& g)
+double two_point_angle(const map_projection& projection, const vertex3d& p1, const vertex3d& p2, const ellipsoid& ell)
 {
   if (p1.x == p2.x && p1.y == p2.y)
     return projection_convergence(projection, p1);
   const vertex3d q1 = projection.apply(p1);
   const vertex3d q2 = projection.apply(p2);
   const double grid_bearing = std::atan2(q2.x - q1.x, q2.y - q1.y);
-  return wrap_pi(g.inverse(p1, p2).azimuth - grid_bearing);
+  return wrap_pi(geodesic_inverse(ell, p1, p2).azimuth - grid_bearing);
 }
 
-double two_point_scale(const map_projection& projection, const vertex3d& p1, const vertex3d& p2, const geodesic& g)
+double two_point_scale(const map_projection& projection, const vertex3d& p1, const vertex3d& p2, const ellipsoid& ell)
 {
   if (p1.x == p2.x && p1.y == p2.y)
-    return point_scale_factors(projection, p1, g, false).first;
+    return point_scale_factors(projection, p1, ell, false).first;
   const vertex3d q1 = projection.apply(p1);
   const vertex3d q2 = projection.apply(p2);
   const double grid = std::sqrt((q2.x - q1.x) * (q2.x - q1.x) + (q2.y - q1.y) * (q2.y - q1.y) +
                                 (q2.z - q1.z) * (q2.z - q1.z));
-  return grid / g.inverse(p1, p2).distance;
+  return grid / geodesic_inverse(ell, p1, p2).distance;
 }
 
-std::pair<double, double> point_scale_factors(const map_projection& projection, const vertex3d& p, const geodesic& g,
+std::pair<double, double> point_scale_factors(const map_projection& projection, const vertex3d& p, const ellipsoid& ell,
                                               bool meridian_only)
 {
-  const double h = two_point_scale(projection, {p.x, p.y - scale_step, p.z}, {p.x, p.y + scale_step, p.z}, g);
+  const double h = two_point_scale(projection, {p.x, p.y - scale_step, p.z}, {p.x, p.y + scale_step, p.z}, ell);
   if (meridian_only || std::fabs(p.y) >= pole_limit)
     return {h, h};
   const double d = scale_step / std::cos(p.y);
-  const double k = two_point_scale(projection, {p.x - d, p.y, p.z}, {p.x + d, p.y, p.z}, g);
+  const double k = two_point_scale(projection, {p.x - d, p.y, p.z}, {p.x + d, p.y, p.z}, ell);
   return {k, h};
 }
 
 std::pair<double, double> point_scale_factors_from_grid(const transform& forward, const transform& inverse,
-                                                        const vertex3d& p, const geodesic& g, bool meridian_only)
+                                                        const vertex3d& p, const ellipsoid& ell, bool meridian_only)
 {
   const vertex3d q = forward.apply(p);
-  const double dn = g.inverse(inverse.apply({q.x, q.y - 100.0, q.z}), inverse.apply({q.x, q.y + 100.0, q.z})).distance;
+  const double dn = geodesic_inverse(ell, inverse.apply({q.x, q.y - 100.0, q.z}), inverse.apply({q.x, q.y + 100.0, q.z})).distance;
   const double h = 200.0 / dn;
   if (meridian_only || std::fabs(p.y) >= pole_limit)
     return {h, h};
-  const double de = g.inverse(inverse.apply({q.x - 100.0, q.y, q.z}), inverse.apply({q.x + 100.0, q.y, q.z})).distance;
+  const double de = geodesic_inverse(ell, inverse.apply({q.x - 100.0, q.y, q.z}), inverse.apply({q.x + 100.0, q.y, q.z})).distance;
   return {200.0 / de, h};
 }
 

@@ -6,7 +6,9 @@
 #include <array>
 #include <utility>
 
+#include "libraries/geo2/model/ellipsoid.h"
 #include "libraries/geo2/model/transform.h"
+#include "libraries/geo2/projections/map_projection.h"
 #include "libraries/geo2/model/vertex3d.h"
 
 namespace Rux::geo2
@@ -44,13 +46,13 @@ double latitude_from_parallel_radius_ratio(double m, double e);
 double signed_latitude_from_parallel_radius_ratio(double m, double e, double sign);
 
 double projection_convergence(const map_projection& projection, const vertex3d& p);
-double two_point_angle(const map_projection& projection, const vertex3d& p1, const vertex3d& p2, const geodesic& g);
-double two_point_scale(const map_projection& projection, const vertex3d& p1, const vertex3d& p2, const geodesic& g);
+double two_point_angle(const map_projection& projection, const vertex3d& p1, const vertex3d& p2, const ellipsoid& ell);
+double two_point_scale(const map_projection& projection, const vertex3d& p1, const vertex3d& p2, const ellipsoid& ell);
 // (k, h): scale along the parallel and along the meridian.
-std::pair<double, double> point_scale_factors(const map_projection& projection, const vertex3d& p, const geodesic& g,
+std::pair<double, double> point_scale_factors(const map_projection& projection, const vertex3d& p, const ellipsoid& ell,
                                               bool meridian_only);
 std::pair<double, double> point_scale_factors_from_grid(const transform& forward, const transform& inverse,
-                                                        const vertex3d& p, const geodesic& g, bool meridian_only);
+                                                        const vertex3d& p, const ellipsoid& ell, bool meridian_only);
 
 double bearing(const vertex3d& p, const vertex3d& q);
 double vector_bearing(const vertex3d& v);

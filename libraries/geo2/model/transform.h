@@ -46,23 +46,7 @@ public:
   uint32_t tag() const override { return make_tag('i', 'd', 'e', 'n'); }
 };
 
-// A transform from geographic radians (longitude, latitude, height) to grid coordinates.
-class map_projection : public transform
-{
-};
-
-// The inverse geodetic problem between two geographic points in radians.
-struct geodesic_result
-{
-  double distance = 0.0; // metres
-  double azimuth = 0.0;  // forward azimuth at the first point, radians
-};
-
-class geodesic
-{
-public:
-  virtual ~geodesic() = default;
-  virtual geodesic_result inverse(const vertex3d& p1, const vertex3d& p2) const = 0;
-};
+// A map projection (libraries/geo2/projections/map_projection.h).
+class map_projection;
 
 } // namespace Rux::geo2

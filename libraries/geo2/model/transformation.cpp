@@ -1,9 +1,11 @@
 #include "libraries/geo2/model/transformation.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
 #include "libraries/core/StringFunctions.h"
+#include "libraries/geo2/model/parameter_text.h"
 
 namespace Rux::geo2
 {
@@ -11,59 +13,153 @@ namespace Rux::geo2
 namespace
 {
 
-enum : int32_t
-{
-  tp_name = 0,
-  tp_status = 1,
-  tp_authority_name = 2,
-  tp_authority_code = 3,
-  tp_method_authority_name = 4,
-  tp_method_authority_code = 5,
-  tp_source_ellipsoid = 6,
-  tp_target_ellipsoid = 8,
-  tp_transformation_kind = 10,
-  tp_kind_flags = 11,
-  tp_dx = 12,
-  tp_dy = 13,
-  tp_dz = 14,
-  tp_scale = 15,
-  tp_linear_unit_name = 16,
-  tp_linear_unit_factor = 17,
-  tp_angular_unit_name = 18,
-  tp_angular_unit_factor = 19,
-  tp_scale_unit_name = 20,
-  tp_scale_unit_factor = 21,
-  tp_transformation_accuracy = 22,
-  tp_variant = 23,
-  tp_reserved = 24,
-};
+namespace tp = transformation_parameter;
+
+constexpr double zero_scale = 2.220446049250313e-16;
 
 } // namespace
 
 transformation_item::transformation_item() : parameter_item(parameter_ids)
 {
-  set_default_units();
+}
+
+transformation_item::transformation_item(int32_t kind, int32_t flags, double dx_, double dy_, double dz_,
+                                         double scale_)
+  : transformation_item()
+{
+  transformation_kind = kind;
+  kind_flags = flags;
+  dx = dx_;
+  dy = dy_;
+  dz = dz_;
+  for (int32_t id : {tp::dx, tp::dy, tp::dz})
+    mark(id, false);
+  set_scale(scale_, false);
+}
+
+transformation_item::transformation_item(int32_t kind, int32_t flags, const datum_ellipsoid& source,
+                                         const datum_ellipsoid& target, double dx_, double dy_, double dz_,
+                                         double scale_)
+  : transformation_item(kind, flags, dx_, dy_, dz_, scale_)
+{
+  source_ellipsoid = source;
+  target_ellipsoid = target;
+  mark(tp::source_ellipsoid, false);
+  mark(tp::target_ellipsoid, false);
+}
+
+transformation_item::transformation_item(const transformation_item& other)
+  : geodetic_method_item(other), parameter_item(other), source_ellipsoid(other.source_ellipsoid),
+    target_ellipsoid(other.target_ellipsoid), transformation_kind(other.transformation_kind),
+    kind_flags(other.kind_flags), dx(other.dx), dy(other.dy), dz(other.dz), scale(other.scale),
+    scale_reciprocal(other.scale != 0.0 ? 1.0 / other.scale : 1.0), accuracy(other.accuracy),
+    variant(other.variant), reserved(other.reserved)
+{
+  mark(tp::scale, false);
+}
+
+transformation_item& transformation_item::operator=(const transformation_item& other)
+{
+  if (&other == this)
+    return *this;
+  geodetic_method_item::operator=(other);
+  parameter_item::operator=(other);
+  source_ellipsoid = other.source_ellipsoid;
+  target_ellipsoid = other.target_ellipsoid;
+  transformation_kind = other.transformation_kind;
+  kind_flags = other.kind_flags;
+  dx = other.dx;
+  dy = other.dy;
+  dz = other.dz;
+  accuracy = other.accuracy;
+  variant = other.variant;
+  reserved = other.reserved;
+  set_scale(other.scale, false);
+  parameters_changed();
+  return *this;
+}
+
+void transformation_item::set_source_ellipsoid(const datum_ellipsoid& e, bool notify)
+{
+  source_ellipsoid = e;
+  mark(tp::source_ellipsoid, notify);
+}
+
+void transformation_item::set_target_ellipsoid(const datum_ellipsoid& e, bool notify)
+{
+  target_ellipsoid = e;
+  mark(tp::target_ellipsoid, notify);
+}
+
+void transformation_item::set_transformation_kind(int32_t k, bool notify)
+{
+  transformation_kind = k;
+  mark(tp::transformation_kind, notify);
+}
+
+void transformation_item::set_kind_flags(int32_t flags, bool notify)
+{
+  kind_flags = flags;
+  mark(tp::kind_flags, notify);
+}
+
+void transformation_item::set_offsets(double dx_, double dy_, double dz_, bool notify)
+{
+  dx = dx_;
+  dy = dy_;
+  dz = dz_;
+  mark(tp::dx, false);
+  mark(tp::dy, false);
+  // One notice for the three, under the largest id that asks for one.
+  int32_t notifying = -1;
+  for (int32_t id : {tp::dx, tp::dy, tp::dz})
+    if (is_significant(id))
+      notifying = id;
+  mark(tp::dz, false);
+  if (notify && notifying >= 0)
+    notify_parameter(notifying);
+}
+
+void transformation_item::set_scale(double value, bool notify)
+{
+  if (!(std::fabs(value) > zero_scale) || !std::isfinite(value))
+    return;
+  scale = value;
+  scale_reciprocal = 1.0 / value;
+  mark(tp::scale, notify);
+}
+
+void transformation_item::set_accuracy(double value, bool notify)
+{
+  accuracy = value;
+  mark(tp::accuracy, notify);
+}
+
+void transformation_item::set_transformation_variant(int32_t value, bool notify)
+{
+  if (value == variant)
+    return;
+  variant = value;
+  mark(tp::variant, notify);
+}
+
+void transformation_item::set_reserved_value(int32_t value, bool notify)
+{
+  if (value == reserved)
+    return;
+  reserved = value;
+  mark(tp::reserved, notify);
 }
 
 double transformation_item::parameter_value(int32_t id) const
 {
   switch (id)
   {
-  case tp_status: return status;
-  case tp_authority_code: return authority.code;
-  case tp_method_authority_code: return method.authority.code;
-  case tp_transformation_kind: return transformation_kind;
-  case tp_kind_flags: return kind_flags;
-  case tp_dx: return dx;
-  case tp_dy: return dy;
-  case tp_dz: return dz;
-  case tp_scale: return scale;
-  case tp_linear_unit_factor: return linear_unit.factor;
-  case tp_angular_unit_factor: return angular_unit.factor;
-  case tp_scale_unit_factor: return scale_unit.factor;
-  case tp_transformation_accuracy: return accuracy;
-  case tp_variant: return variant;
-  case tp_reserved: return reserved;
+  case tp::dx: return dx;
+  case tp::dy: return dy;
+  case tp::dz: return dz;
+  case tp::scale: return scale;
+  case tp::accuracy: return accuracy;
   default: return 0.0;
   }
 }
@@ -72,83 +168,92 @@ void transformation_item::set_parameter(int32_t id, double value, bool notify)
 {
   switch (id)
   {
-  case tp_status: status = static_cast<status_type_t>(value); break;
-  case tp_authority_code: authority.code = static_cast<int32_t>(value); break;
-  case tp_method_authority_code: method.authority.code = static_cast<int32_t>(value); break;
-  case tp_transformation_kind: transformation_kind = static_cast<int32_t>(value); break;
-  case tp_kind_flags: kind_flags = static_cast<int32_t>(value); break;
-  case tp_dx: dx = value; break;
-  case tp_dy: dy = value; break;
-  case tp_dz: dz = value; break;
-  case tp_scale:
-    scale = value;
-    scale_reciprocal = value != 0.0 ? 1.0 / value : 1.0;
-    break;
-  case tp_linear_unit_factor: set_linear_unit(linear_unit.name, value); break;
-  case tp_angular_unit_factor: set_angular_unit(angular_unit.name, value); break;
-  case tp_scale_unit_factor: set_scale_unit(scale_unit.name, value); break;
-  case tp_transformation_accuracy: accuracy = value; break;
-  case tp_variant: variant = static_cast<int32_t>(value); break;
-  case tp_reserved: reserved = static_cast<int32_t>(value); break;
-  default: return;
+  case tp::dx: set_offsets(value, dy, dz, notify); break;
+  case tp::dy: set_offsets(dx, value, dz, notify); break;
+  case tp::dz: set_offsets(dx, dy, value, notify); break;
+  case tp::scale: set_scale(value, notify); break;
+  case tp::accuracy: set_accuracy(value, notify); break;
+  default: break;
   }
-  mark_parameter(id, notify);
 }
 
 void transformation_item::set_parameter(int32_t id, const std::string& text, bool notify)
 {
+  switch (parameter_unit_type(id))
+  {
+  case unit_type::linear:
+  case unit_type::angular: set_parameter(id, number_or(text, 0.0), notify); return;
+  case unit_type::scale: set_parameter(id, number_or(text, 1.0), notify); return;
+  default: break;
+  }
   switch (id)
   {
-  case tp_name: set_name(text); break;
-  case tp_authority_name: authority.set_name(text); break;
-  case tp_method_authority_name: method.authority.set_name(text); break;
-  case tp_linear_unit_name: set_linear_unit(text, linear_unit.factor); break;
-  case tp_angular_unit_name: set_angular_unit(text, angular_unit.factor); break;
-  case tp_scale_unit_name: set_scale_unit(text, scale_unit.factor); break;
-  case tp_source_ellipsoid:
-  case tp_target_ellipsoid:
-  case 7:
-  case 9:
-    return;
-  default:
-    set_parameter(id, std::strtod(text.c_str(), nullptr), notify);
-    return;
+  case tp::name: set_name(text); break;
+  case tp::status: set_status(static_cast<status_type_t>(integer_or(text, 0))); break;
+  case tp::authority_name: authority.set_name(text); break;
+  case tp::authority_code: authority.code = integer_or(text, 0); break;
+  case tp::method_authority_name: method.authority.set_name(text); break;
+  case tp::method_authority_code: method.authority.code = integer_or(text, 0); break;
+  case tp::transformation_kind: set_transformation_kind(integer_or(text, 0), notify); break;
+  case tp::kind_flags: set_kind_flags(integer_or(text, 0), notify); break;
+  case tp::linear_unit_name: linear_unit.set_name(text); break;
+  case tp::angular_unit_name: angular_unit.set_name(text); break;
+  case tp::scale_unit_name: scale_unit.set_name(text); break;
+  case tp::linear_unit_factor: set_factor_from_text(linear_unit, text); break;
+  case tp::angular_unit_factor: set_factor_from_text(angular_unit, text); break;
+  case tp::scale_unit_factor: set_factor_from_text(scale_unit, text); break;
+  default: break; // the ellipsoids, the variant and the reserved value are not read from text
   }
-  mark_parameter(id, notify);
+}
+
+bool transformation_item::has_parameter(int32_t id) const
+{
+  switch (id)
+  {
+  case tp::authority_name:
+  case tp::authority_code: return authority.code >= 0 && !authority.name.empty();
+  case tp::method_authority_name:
+  case tp::method_authority_code: return method.authority.code >= 0 && !method.authority.name.empty();
+  case tp::source_ellipsoid:
+  case tp::target_ellipsoid: return true;
+  case tp::linear_unit_name:
+  case tp::linear_unit_factor: return usable_unit(linear_unit);
+  case tp::angular_unit_name:
+  case tp::angular_unit_factor: return usable_unit(angular_unit);
+  case tp::scale_unit_name:
+  case tp::scale_unit_factor: return usable_unit(scale_unit);
+  default: return parameter_item::has_parameter(id);
+  }
 }
 
 std::string transformation_item::parameter_text(int32_t id) const
 {
   switch (id)
   {
-  case tp_name: return name;
-  case tp_authority_name: return authority.name;
-  case tp_method_authority_name: return method.authority.name;
-  case tp_source_ellipsoid: return source_ellipsoid.name;
-  case tp_target_ellipsoid: return target_ellipsoid.name;
-  case tp_linear_unit_name: return linear_unit.name;
-  case tp_angular_unit_name: return angular_unit.name;
-  case tp_scale_unit_name: return scale_unit.name;
-  case tp_status:
-  case tp_authority_code:
-  case tp_method_authority_code:
-  case tp_transformation_kind:
-  case tp_kind_flags:
-  case tp_variant:
-  case tp_reserved:
-    return std::to_string(static_cast<int64_t>(parameter_value(id)));
-  case tp_dx:
-  case tp_dy:
-  case tp_dz:
-  case tp_transformation_accuracy:
-    return Rux::to_string_fixed(parameter_value(id), 4);
-  case tp_scale:
-  case tp_linear_unit_factor:
-  case tp_angular_unit_factor:
-  case tp_scale_unit_factor:
-    return Rux::to_string_fixed(parameter_value(id), 15);
-  default:
-    return "unknown parameter";
+  case tp::name: return name;
+  case tp::status: return std::to_string(static_cast<int32_t>(status));
+  case tp::authority_name: return authority.name;
+  case tp::authority_code: return std::to_string(authority.code);
+  case tp::method_authority_name: return method.authority.name;
+  case tp::method_authority_code: return std::to_string(method.authority.code);
+  case tp::source_ellipsoid: return source_ellipsoid.name;
+  case tp::target_ellipsoid: return target_ellipsoid.name;
+  case tp::transformation_kind: return std::to_string(transformation_kind);
+  case tp::kind_flags: return std::to_string(kind_flags);
+  case tp::dx:
+  case tp::dy:
+  case tp::dz:
+  case tp::accuracy: return Rux::to_string_fixed(parameter_value(id), 4);
+  case tp::scale: return Rux::to_string_fixed(scale, 15);
+  case tp::linear_unit_name: return linear_unit.name;
+  case tp::linear_unit_factor: return Rux::to_string_fixed(linear_unit.factor, 15);
+  case tp::angular_unit_name: return angular_unit.name;
+  case tp::angular_unit_factor: return Rux::to_string_fixed(angular_unit.factor, 15);
+  case tp::scale_unit_name: return scale_unit.name;
+  case tp::scale_unit_factor: return Rux::to_string_fixed(scale_unit.factor, 15);
+  case tp::variant: return std::to_string(variant);
+  case tp::reserved: return std::to_string(reserved);
+  default: return "unknown parameter";
   }
 }
 
@@ -156,35 +261,41 @@ unsigned transformation_item::parameter_unit_type(int32_t id) const
 {
   switch (id)
   {
-  case tp_dx:
-  case tp_dy: return 2;
-  case tp_dz:
-  case tp_transformation_accuracy: return 1;
-  case tp_scale: return 3;
+  case tp::dx:
+  case tp::dy: return 2;
+  case tp::dz:
+  case tp::accuracy: return 1;
+  case tp::scale: return 3;
   default: return 0;
   }
 }
 
-transformation::transformation(int32_t kind, int32_t coordinate_kind, const authorized_index_item* source_ref,
-                               const authorized_index_item* target_ref, const datum_ellipsoid* source_ell,
-                               const datum_ellipsoid* target_ell, const char* item_name, double accuracy_value,
-                               double scale_value)
+void transformation_item::set_default_units()
 {
-  transformation_kind = kind;
-  kind_flags = coordinate_kind;
-  if (source_ref)
-    source_datum = *source_ref;
-  if (target_ref)
-    target_datum = *target_ref;
-  if (source_ell)
-    source_ellipsoid = *source_ell;
-  if (target_ell)
-    target_ellipsoid = *target_ell;
-  if (item_name)
-    set_name(item_name);
-  accuracy = accuracy_value;
-  scale = scale_value;
-  scale_reciprocal = scale_value != 0.0 ? 1.0 / scale_value : 1.0;
+  switch (kind_flags & 0xff00)
+  {
+  case 0x0100: angular_unit = unit_of_measure("radian", "rad", unit_type::angular, 1.0, 9101); break;
+  case 0x0200: angular_unit = unit_of_measure::degree(); break;
+  case 0x0400: angular_unit = unit_of_measure("grad", "gon", unit_type::angular, pi / 200.0, 9105); break;
+  case 0x1000: linear_unit = unit_of_measure::metre(); break;
+  case 0x2000: linear_unit = unit_of_measure("foot", "ft", unit_type::linear, 0.3048, 9002); break;
+  case 0x4000: linear_unit = unit_of_measure("US survey foot", "ftUS", unit_type::linear, 1200.0 / 3937.0, 9003); break;
+  case 0x8000:
+    linear_unit = unit_of_measure("survey unit", "", unit_type::linear, 1.0, 9000);
+    linear_unit.set_authority("RUX", 9000);
+    break;
+  default: break;
+  }
+}
+
+bool transformation_item::operator==(const transformation_item& o) const
+{
+  return status == o.status && name == o.name && authority.code == o.authority.code &&
+         authority.name == o.authority.name && method.name == o.method.name &&
+         method.authority == o.method.authority && same_units(*this, o) && same_area(area, o.area) &&
+         source_ellipsoid == o.source_ellipsoid && target_ellipsoid == o.target_ellipsoid &&
+         transformation_kind == o.transformation_kind && kind_flags == o.kind_flags && dx == o.dx && dy == o.dy &&
+         dz == o.dz && scale == o.scale && accuracy == o.accuracy && variant == o.variant && reserved == o.reserved;
 }
 
 transformation::transformation(const transformation& other)
@@ -193,11 +304,20 @@ transformation::transformation(const transformation& other)
 {
 }
 
+transformation& transformation::operator=(const transformation& other)
+{
+  if (&other == this)
+    return *this;
+  transformation_item::operator=(other);
+  source_datum = other.source_datum;
+  target_datum = other.target_datum;
+  return *this;
+}
+
 void transformation::reverse()
 {
   std::swap(source_ellipsoid, target_ellipsoid);
-  std::swap(source_datum, target_datum);
-  drop_operation();
+  source_datum.swap(target_datum);
 }
 
 std::string transformation::method_name() const
@@ -233,7 +353,7 @@ coordinate null_transformation_operation::reverse(const coordinate& input)
 }
 
 null_transformation::null_transformation(uint16_t coordinate_kind)
-  : transformation(transformation_kind::null, coordinate_kind, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, 1.0)
+  : transformation(transformation_kind::null, coordinate_kind, 0.0, 0.0, 0.0, 1.0)
 {
 }
 
@@ -248,8 +368,7 @@ namespace Rux::geo2
 {
 
 transformation_definition::transformation_definition(const transformation_definition& other)
-  : source_datum_name(other.source_datum_name), source_datum_index(other.source_datum_index),
-    target_datum_name(other.target_datum_name), target_datum_index(other.target_datum_index),
+  : geodetic_item(other), source_datum(other.source_datum), target_datum(other.target_datum),
     transformation_(other.transformation_ ? other.transformation_->clone() : nullptr)
 {
 }
@@ -258,28 +377,36 @@ transformation_definition& transformation_definition::operator=(const transforma
 {
   if (&other == this)
     return *this;
-  source_datum_name = other.source_datum_name;
-  source_datum_index = other.source_datum_index;
-  target_datum_name = other.target_datum_name;
-  target_datum_index = other.target_datum_index;
+  geodetic_item::operator=(other);
+  source_datum = other.source_datum;
+  target_datum = other.target_datum;
   transformation_.reset(other.transformation_ ? other.transformation_->clone() : nullptr);
   return *this;
 }
 
+bool transformation_definition::is_implicit() const
+{
+  return geodetic_item::is_implicit() || (transformation_ && transformation_->is_implicit());
+}
+
 void transformation_definition::set_datum_names(const std::string& source, const std::string& target)
 {
-  source_datum_name = source;
-  target_datum_name = target;
+  source_datum.set_name(source);
+  target_datum.set_name(target);
+  if (target.empty())
+    set_name(std::string());
+  else if (!source.empty())
+    set_name(source + " to " + target);
 }
 
 void transformation_definition::set_datum_indices(int32_t source, int32_t target)
 {
-  source_datum_index = source;
-  target_datum_index = target;
+  source_datum.set_index(source);
+  target_datum.set_index(target);
   if (transformation_)
   {
-    transformation_->source_datum.index = source;
-    transformation_->target_datum.index = target;
+    transformation_->source_datum.set_index(source);
+    transformation_->target_datum.set_index(target);
   }
 }
 
@@ -292,8 +419,7 @@ void transformation_definition::set_transformation(transformation* t, bool copy)
 
 void transformation_definition::reverse()
 {
-  std::swap(source_datum_name, target_datum_name);
-  std::swap(source_datum_index, target_datum_index);
+  source_datum.swap(target_datum);
   if (transformation_)
     transformation_->reverse();
 }
@@ -305,8 +431,21 @@ operation* transformation_definition::get_operation()
   operation* op = transformation_->get_operation();
   if (op)
   {
-    op->set_source_name(source_datum_name);
-    op->set_target_name(target_datum_name);
+    op->set_source_tag(source_datum.name);
+    op->set_target_tag(target_datum.name);
+  }
+  return op;
+}
+
+operation* transformation_definition::create_operation() const
+{
+  if (!transformation_)
+    return nullptr;
+  operation* op = transformation_->create_operation();
+  if (op)
+  {
+    op->set_source_tag(source_datum.name);
+    op->set_target_tag(target_datum.name);
   }
   return op;
 }

@@ -148,6 +148,7 @@ unit_of_measure unit_of_measure::part_per_million() { return {"part per million"
 unit_of_measure unit_of_measure::part_per_billion() { return {"part per billion", "ppb", 3, 1e-09, 1028}; }
 unit_of_measure unit_of_measure::second() { return {"second", "s", 4, 1.0, 1040}; }
 unit_of_measure unit_of_measure::year() { return {"year", "yr", 4, 31556925.445, 1029}; }
+unit_of_measure unit_of_measure::sexagesimal_dms() { return {"sexagesimal dms", "dms", 2, 0.017453292519943295, 9110}; }
 // clang-format on
 
 void set_unit_name_and_factor(unit_of_measure& unit, const std::string& name, double f)

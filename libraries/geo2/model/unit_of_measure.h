@@ -66,6 +66,8 @@ public:
   static unit_of_measure part_per_billion();
   static unit_of_measure second();
   static unit_of_measure year();
+  // Degrees written as DDD.MMSSsss; kept out of the factor lookup, where the degree stands for it.
+  static unit_of_measure sexagesimal_dms();
 
   int32_t type = 0;
   double factor = 1.0;
@@ -80,8 +82,13 @@ public:
   unit_item() = default;
   unit_item(const unit_item&) = default;
   unit_item(unit_item&&) = default;
-  unit_item& operator=(const unit_item&) = default;
-  unit_item& operator=(unit_item&&) = default;
+  // An item assigned from one whose unit states no type keeps its own unit type.
+  unit_item& operator=(const unit_item& other)
+  {
+    unit_of_measure::assign(unit_, other.unit_);
+    return *this;
+  }
+  unit_item& operator=(unit_item&& other) { return *this = static_cast<const unit_item&>(other); }
   virtual ~unit_item() = default;
 
   virtual void update_unit();
@@ -100,8 +107,18 @@ public:
   method_units_item() = default;
   method_units_item(const method_units_item&) = default;
   method_units_item(method_units_item&&) = default;
-  method_units_item& operator=(const method_units_item&) = default;
-  method_units_item& operator=(method_units_item&&) = default;
+  // As for `unit_item`: a unit type is taken over only when the source states one.
+  method_units_item& operator=(const method_units_item& other)
+  {
+    unit_of_measure::assign(linear_unit, other.linear_unit);
+    unit_of_measure::assign(angular_unit, other.angular_unit);
+    unit_of_measure::assign(scale_unit, other.scale_unit);
+    return *this;
+  }
+  method_units_item& operator=(method_units_item&& other)
+  {
+    return *this = static_cast<const method_units_item&>(other);
+  }
   virtual ~method_units_item() = default;
 
   virtual void set_linear_unit(const std::string& name, double factor);

@@ -181,8 +181,8 @@ TEST_F(ManagerFixture, TransformationDefinitions)
   EXPECT_EQ(m.transformation_index(-1, 0), -1);
   const transformation_definition* d = m.transformation_at(0);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->source_datum_index, 1);
-  EXPECT_EQ(d->target_datum_index, 0);
+  EXPECT_EQ(d->source_datum.index, 1);
+  EXPECT_EQ(d->target_datum.index, 0);
   EXPECT_EQ(m.transformation_at(1), nullptr);
 
   // Refused adds leave the transformation with the caller.
@@ -236,8 +236,8 @@ TEST(TransformationDefinition, ReverseAndOwnership)
   d.set_transformation(t, false); // the held one: nothing happens
   EXPECT_EQ(d.get_transformation(), t);
   d.reverse();
-  EXPECT_EQ(d.source_name(), "B");
-  EXPECT_EQ(d.target_datum_index, 3);
+  EXPECT_EQ(d.source_datum.name, "B");
+  EXPECT_EQ(d.target_datum.index, 3);
   EXPECT_EQ(t->target_datum.name, "A");
   transformation_definition copy = d;
   EXPECT_NE(copy.get_transformation(), t);

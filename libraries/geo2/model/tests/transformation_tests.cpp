@@ -104,15 +104,15 @@ TEST(NullTransformation, OperationPassesPointsBothWays)
 {
   null_transformation t(0x1011);
   std::unique_ptr<operation> op(t.create_operation());
-  EXPECT_EQ(op->operation_kind, 0);
+  EXPECT_EQ(op->kind, 0);
   EXPECT_EQ(op->source.kind, 0x1011);
   EXPECT_EQ(op->target.kind, 0x1011);
   EXPECT_TRUE(op->source.datum_name.empty());
-  op->set_source_index(0);
-  op->set_target_index(1);
+  op->set_source_datum_index(0);
+  op->set_target_datum_index(1);
 
   const coordinate in("", 0, 0x1011, {4000000.0, 500000.0, 4900000.0});
-  coordinate out = op->apply(in);
+  coordinate out = op->propagate(in);
   EXPECT_EQ(out.point, in.point);
   EXPECT_EQ(out.datum_index, 1);
   EXPECT_EQ(op->source.status & 0x000F, 0x000F);
@@ -120,24 +120,24 @@ TEST(NullTransformation, OperationPassesPointsBothWays)
   // The cached target serves the same point again, not a different one.
   EXPECT_FALSE(op->needs_forward(in.point));
   EXPECT_TRUE(op->needs_forward({1, 2, 3}));
-  EXPECT_TRUE(op->has_result(1, 0x1011));
-  EXPECT_EQ(op->result(1, 0xFFFF).point, in.point);
+  EXPECT_TRUE(op->has_value(1, 0x1011));
+  EXPECT_EQ(op->valued_coordinate(1, 0xFFFF).point, in.point);
 
   const coordinate back_in("", 1, 0x1011, {1.0, 2.0, 3.0});
-  coordinate back = op->apply(back_in);
+  coordinate back = op->propagate(back_in);
   EXPECT_EQ(back.datum_index, 0);
   EXPECT_EQ(back.point, back_in.point);
   EXPECT_FALSE(op->needs_reverse(back_in.point));
 
   const coordinate elsewhere("", 7, 0x1011, {9, 9, 9});
-  EXPECT_EQ(op->apply(elsewhere).datum_index, 7); // not touched: returned unchanged
+  EXPECT_EQ(op->propagate(elsewhere).datum_index, 7); // not touched: returned unchanged
 
-  op->clear_cache();
-  EXPECT_FALSE(op->has_result(1, 0x1011));
-  EXPECT_THROW(op->result(1, 0x1011), undefined_result);
+  op->clear_values();
+  EXPECT_FALSE(op->has_value(1, 0x1011));
+  EXPECT_THROW(op->valued_coordinate(1, 0x1011), undefined_result);
   try
   {
-    op->result(5, 0x1011);
+    op->valued_coordinate(5, 0x1011);
   }
   catch (const geo_error& e)
   {
@@ -152,17 +152,16 @@ TEST(NullTransformation, OperationLookups)
 {
   null_transformation t(0x1011);
   std::unique_ptr<operation> op(t.create_operation());
-  op->set_source_index(2);
-  op->set_target_index(3);
+  op->set_source_datum_index(2);
+  op->set_target_datum_index(3);
   EXPECT_EQ(op->find(0, 0x1011, 3), op.get());
   EXPECT_EQ(op->find(1, 0x1011, 3), nullptr);
   EXPECT_EQ(op->find(uint16_t(0xFFFF), 2), op.get());
   EXPECT_EQ(op->find(uint16_t(0x0112), 2), nullptr);
-  EXPECT_EQ(op->find_of(0, 2), op.get());
-  EXPECT_EQ(op->find_of(0, 3), nullptr);
-  EXPECT_FALSE(op->is_reversed(2, 3));
-  EXPECT_TRUE(op->take_input(coordinate("", 3, 0x1011, {1, 1, 1})));
-  EXPECT_FALSE(op->take_input(coordinate("", 2, 0x1011, {1, 1, 1})));
+  EXPECT_EQ(op->find_datum(0, 2), op.get());
+  EXPECT_EQ(op->find_datum(0, 3), nullptr);
+  EXPECT_TRUE(op->set_value(coordinate("", 3, 0x1011, {1, 1, 1})));
+  EXPECT_FALSE(op->set_value(coordinate("", 2, 0x1011, {1, 1, 1})));
 }
 
 TEST(NullTransformation, ReverseSwapsDatumReferences)
@@ -183,7 +182,10 @@ TEST(TransformationParameters, StoreMarkAndText)
 {
   null_transformation t(0x1011);
   EXPECT_EQ(t.parameter_count, 25);
-  EXPECT_FALSE(t.has_parameter(12));
+  // Built with a shift and a scale: those are present, the variant is not.
+  EXPECT_TRUE(t.has_parameter(12));
+  EXPECT_TRUE(t.has_parameter(15));
+  EXPECT_FALSE(t.has_parameter(23));
   t.set_parameter(12, 1.25, true);
   t.set_parameter(15, 2.0, false);
   t.set_parameter(0, std::string("name"), false);

@@ -32,6 +32,8 @@ struct sphere_mercator : map_projection
   transform* clone() const override { return new sphere_mercator(*this); }
   transform* inverse() const override { return nullptr; }
   const std::type_info& target_type() const override { return typeid(sphere_mercator); }
+  bool is_conformal() const override { return true; }
+  void parameters_changed() override {}
 };
 
 struct sphere_mercator_inverse : transform
@@ -43,21 +45,6 @@ struct sphere_mercator_inverse : transform
   transform* clone() const override { return new sphere_mercator_inverse(*this); }
   transform* inverse() const override { return nullptr; }
   const std::type_info& target_type() const override { return typeid(sphere_mercator_inverse); }
-};
-
-// Great-circle distance and initial azimuth on the same sphere.
-struct sphere_geodesic : geodesic
-{
-  geodesic_result inverse(const vertex3d& a, const vertex3d& b) const override
-  {
-    const double dl = b.x - a.x;
-    const double s = std::sin((b.y - a.y) / 2), t = std::sin(dl / 2);
-    const double h = s * s + std::cos(a.y) * std::cos(b.y) * t * t;
-    const double d = 2 * R * std::asin(std::sqrt(h));
-    const double az = std::atan2(std::sin(dl) * std::cos(b.y),
-                                 std::cos(a.y) * std::sin(b.y) - std::sin(a.y) * std::cos(b.y) * std::cos(dl));
-    return {d, az};
-  }
 };
 
 struct turned_grid
@@ -180,7 +167,8 @@ TEST(GeodeticUtility, ConvergenceOfTurnedAndSouthGrids)
   sphere_mercator turned;
   turned.turn = 0.2;
   EXPECT_NEAR(projection_convergence(turned, {0.1, 0.5, 0}), 0.2, 1e-9);
-  sphere_geodesic g;
+  // Geodesics on a figure of flattening 0 are the great circles of the same sphere.
+  const ellipsoid g(R, 0.0);
   EXPECT_EQ(two_point_angle(turned, {0.1, 0.5, 0}, {0.1, 0.5, 7}, g), projection_convergence(turned, {0.1, 0.5, 0}));
   // Along a meridian the geodesic azimuth is 0 and the grid bearing -turn.
   EXPECT_NEAR(two_point_angle(turned, {0.1, 0.5, 0}, {0.1, 0.6, 0}, g), 0.2, 1e-9);
@@ -190,7 +178,8 @@ TEST(GeodeticUtility, ScaleFactorsOfSphericalMercator)
 {
   sphere_mercator p;
   sphere_mercator_inverse inv;
-  sphere_geodesic g;
+  // Geodesics on a figure of flattening 0 are the great circles of the same sphere.
+  const ellipsoid g(R, 0.0);
   for (double phi : {0.0, 0.4, 1.0})
   {
     const double sec = 1.0 / std::cos(phi);

@@ -1,0 +1,36 @@
+#pragma once
+// The two classic problems between points given by (longitude, latitude) in radians: the inverse
+// (distance and azimuth from one point to another) and the direct (the point reached by a
+// distance along an azimuth), along the geodesic of an ellipsoid, the great circle of a sphere
+// and the rhumb line of a sphere. Azimuths run clockwise from north in 0..2 pi; distances are
+// metres. Only x (longitude) and y (latitude) of the points are read; results carry z = 0.
+
+#include "libraries/geo2/model/ellipsoid.h"
+#include "libraries/geo2/model/vertex3d.h"
+#include "libraries/geo2/transformations/sphere.h"
+
+namespace Rux::geo2
+{
+
+struct geodesic_result
+{
+  double distance = 0.0; // metres, or the arc in radians on the unit sphere
+  double azimuth = 0.0;  // at the first point, radians
+};
+
+// A near-antipodal pair for which the iteration does not settle gives NaN distance and azimuth.
+geodesic_result geodesic_inverse(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2);
+vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth);
+
+geodesic_result great_circle_inverse(const sphere& s, const vertex3d& p1, const vertex3d& p2);
+vertex3d great_circle_direct(const sphere& s, const vertex3d& p1, double distance, double azimuth);
+geodesic_result rhumb_inverse(const sphere& s, const vertex3d& p1, const vertex3d& p2);
+vertex3d rhumb_direct(const sphere& s, const vertex3d& p1, double distance, double azimuth);
+
+geodesic_result unit_sphere_inverse(const vertex3d& p1, const vertex3d& p2);
+vertex3d unit_sphere_direct(const vertex3d& p1, double sigma, double azimuth);
+
+// ln(tan(pi/4 + phi2/2) / tan(pi/4 + phi1/2)).
+double isometric_difference(double phi1, double phi2);
+
+} // namespace Rux::geo2

@@ -1,0 +1,307 @@
+#include "libraries/geo2/projections/lambert_conic_conformal.h"
+
+#include <cmath>
+
+#include "libraries/geo2/model/geodetic_utility.h"
+#include "libraries/geo2/projections/latitudes.h"
+
+namespace Rux::geo2
+{
+
+namespace
+{
+
+// A cone constant this small gives no defined projection.
+constexpr double flat_cone = 1e-8;
+
+void set_two_parallel_required(projection_item& item, double k0)
+{
+  if (k0 == 1.0)
+    set_required_parameters(item, {7, 8, 9, 10, 12, 13});
+  else
+    set_required_parameters(item, {7, 8, 9, 10, 11, 12, 13});
+}
+
+} // namespace
+
+void lambert_conic_conformal_base::one_parallel_constants()
+{
+  const geo2::ellipsoid& ell = ellipsoid();
+  const double phi0 = natural_origin().y;
+  const double t0 = conformal_t(phi0, ell.e);
+  const double m0 = parallel_radius_ratio(phi0, ell.e);
+  n = std::sin(phi0);
+  // A cone on the equator is no cone: the projection is left undefined instead of taking n = 1.
+  if (std::fabs(n) <= flat_cone)
+  {
+    n = F = r0 = 0.0;
+    return;
+  }
+  F = ell.a * m0 / (n * std::pow(t0, n));
+  r0 = F * std::pow(t0, n);
+}
+
+void lambert_conic_conformal_base::two_parallel_constants()
+{
+  const geo2::ellipsoid& ell = ellipsoid();
+  const double phi_f = natural_origin().y;
+  const double phi1 = standard_parallel_1(), phi2 = standard_parallel_2();
+  const double tf = conformal_t(phi_f, ell.e);
+  const double t1 = conformal_t(phi1, ell.e);
+  const double m1 = parallel_radius_ratio(phi1, ell.e);
+  if (std::fabs(phi1 - phi2) <= flat_cone)
+  {
+    n = std::sin(phi1);
+  }
+  else
+  {
+    const double t2 = conformal_t(phi2, ell.e);
+    const double m2 = parallel_radius_ratio(phi2, ell.e);
+    n = (std::log(m1) - std::log(m2)) / (std::log(t1) - std::log(t2));
+  }
+  if (!(std::fabs(n) > flat_cone))
+  {
+    n = F = r0 = 0.0;
+    return;
+  }
+  F = ell.a * m1 / (n * std::pow(t1, n));
+  r0 = F * std::pow(tf, n);
+}
+
+vertex3d lambert_conic_conformal_base::to_grid(const vertex3d& p) const
+{
+  if (n == 0.0)
+    throw undefined_result(p);
+  const double t = conformal_t(p.y, ellipsoid().e);
+  const double r = F * std::pow(t, n);
+  const double theta = n * wrap_longitude_exact(p.x - natural_origin().x) - angle_offset;
+  vertex3d q = apply_false_origin(apply_multipliers({r * std::sin(theta), r0 - r * std::cos(theta), p.z}, true), true);
+  q.x *= easting_sign();
+  return q;
+}
+
+vertex3d lambert_conic_conformal_base::to_geographic(const vertex3d& p) const
+{
+  if (n == 0.0)
+    throw undefined_result(p);
+  const vertex3d q = apply_multipliers(apply_false_origin({p.x * easting_sign(), p.y, p.z}, false), false);
+  double x = q.x, y = r0 - q.y;
+  double r = std::sqrt(x * x + y * y);
+  if (n < 0.0)
+  {
+    x = -x;
+    y = -y;
+    r = -r;
+  }
+  const double t = std::pow(r / F, 1.0 / n);
+  const double theta = std::atan2(x, y);
+  const double lambda = wrap_longitude(natural_origin().x + (theta + angle_offset) / n);
+  const double e = ellipsoid().e;
+  double phi = pi / 2.0 - 2.0 * std::atan(t);
+  for (int i = 0; i < 20; ++i)
+  {
+    const double next = conformal_latitude_step(phi, e, t);
+    const bool settled = std::fabs(next - phi) < unit_epsilon;
+    phi = next;
+    if (settled)
+      break;
+  }
+  return {lambda, phi, q.z};
+}
+
+double lambert_conic_conformal_base::convergence(const vertex3d& p) const
+{
+  double a = p.x - natural_origin().x;
+  if (a < -pi || a >= pi)
+    a = (a + pi) - 2.0 * pi * std::floor((a + pi) / (2.0 * pi)) - pi;
+  const bool reflected = std::fabs(a) > pi / 2.0;
+  const double b = reflected ? (a > 0.0 ? pi - a : -pi - a) : a;
+  double gamma = std::fabs(n * b);
+  if (gamma > pi)
+    gamma = 2.0 * pi - gamma;
+  if (reflected)
+    gamma = pi - gamma;
+  if (b < 0.0)
+    gamma = -gamma;
+  if (p.y < 0.0)
+    gamma = -gamma;
+  return gamma;
+}
+
+lambert_conic_conformal_1sp::lambert_conic_conformal_1sp(const datum_ellipsoid& ell, const vertex3d& natural_origin,
+                                                         double fe, double fn, double k0)
+  : lambert_conic_conformal_base(ell, natural_origin, {fe, fn, 0.0}, k0)
+{
+  set_required_parameters(*this, {7, 8, 9, 10, 11});
+  store_variant(1);
+  lambert_conic_conformal_1sp::parameters_changed();
+}
+
+transform* lambert_conic_conformal_1sp::inverse() const
+{
+  return new reverse_lambert_conic_conformal_1sp(*this);
+}
+
+lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west(const datum_ellipsoid& ell,
+                                                                   const vertex3d& natural_origin, double fe,
+                                                                   double fn, double k0)
+  : lambert_conic_conformal_1sp(ell, natural_origin, fe, fn, k0)
+{
+  set_orientation(projection_orientation::west_north, false);
+  set_false_origin(-fe, fn, false);
+}
+
+transform* lambert_conic_conformal_1sp_west::inverse() const
+{
+  return new reverse_lambert_conic_conformal_1sp_west(*this);
+}
+
+void lambert_conic_conformal_1sp_west::notify_parameter(int32_t id)
+{
+  if (id == projection_parameter::orientation)
+  {
+    const vertex3d fo = false_origin();
+    set_false_origin(-fo.x, fo.y, false);
+    return;
+  }
+  one_parallel_constants();
+}
+
+void lambert_conic_conformal_1sp_west::set_parameter(int32_t id, double value, bool notify)
+{
+  if (id == projection_parameter::false_easting && orientation() == projection_orientation::west_north)
+    value = -value;
+  lambert_conic_conformal_1sp::set_parameter(id, value, notify);
+}
+
+lambert_conic_conformal_2sp::lambert_conic_conformal_2sp(const datum_ellipsoid& ell, const vertex3d& false_origin_,
+                                                         double ef, double nf, double k0, double phi1, double phi2)
+  : lambert_conic_conformal_base(ell, false_origin_, {ef, nf, 0.0}, k0)
+{
+  set_two_parallel_required(*this, k0);
+  store_variant(2);
+  set_standard_parallels(phi1, phi2, false);
+  lambert_conic_conformal_2sp::parameters_changed();
+}
+
+transform* lambert_conic_conformal_2sp::inverse() const
+{
+  return new reverse_lambert_conic_conformal_2sp(*this);
+}
+
+lambert_conic_conformal_2sp_belgium::lambert_conic_conformal_2sp_belgium(const datum_ellipsoid& ell,
+                                                                         const vertex3d& false_origin_, double ef,
+                                                                         double nf, double k0, double phi1,
+                                                                         double phi2)
+  : lambert_conic_conformal_2sp(ell, false_origin_, ef, nf, k0, phi1, phi2)
+{
+  angle_offset = belgium_offset;
+}
+
+transform* lambert_conic_conformal_2sp_belgium::inverse() const
+{
+  return new reverse_lambert_conic_conformal_2sp_belgium(*this);
+}
+
+void lambert_conic_conformal_2sp_belgium::notify_parameter(int32_t)
+{
+  angle_offset = belgium_offset;
+  two_parallel_constants();
+}
+
+lambert_conic_conformal_2sp_michigan::lambert_conic_conformal_2sp_michigan(const datum_ellipsoid& ell,
+                                                                           const vertex3d& false_origin_, double ef,
+                                                                           double nf, double k0, double phi1,
+                                                                           double phi2)
+  : lambert_conic_conformal_2sp(ell, false_origin_, ef, nf, k0, phi1, phi2)
+{
+  apply_michigan_factor();
+}
+
+transform* lambert_conic_conformal_2sp_michigan::inverse() const
+{
+  return new reverse_lambert_conic_conformal_2sp_michigan(*this);
+}
+
+void lambert_conic_conformal_2sp_michigan::apply_michigan_factor()
+{
+  // A scale that already is the Michigan factor is not applied twice.
+  const double k0 = scale_factor();
+  if (std::fabs(k0 - 1.0) <= 1e-9 || std::fabs(k0 - K) > 1e-9)
+    set_scale_multiplier(K * k0);
+  else
+    set_scale_multiplier(k0);
+}
+
+void lambert_conic_conformal_2sp_michigan::notify_parameter(int32_t)
+{
+  apply_michigan_factor();
+  two_parallel_constants();
+}
+
+albers_equal_area::albers_equal_area(const datum_ellipsoid& ell, const vertex3d& false_origin_, double ef, double nf,
+                                     double k0, double phi1, double phi2)
+  : map_projection(ell, false_origin_, {ef, nf, 0.0}, k0)
+{
+  set_two_parallel_required(*this, k0);
+  set_standard_parallels(phi1, phi2, false);
+  albers_equal_area::parameters_changed();
+}
+
+void albers_equal_area::parameters_changed()
+{
+  q_pole = n = C = a_over_n = rho0 = 0.0;
+  const double phi1 = standard_parallel_1(), phi2 = standard_parallel_2();
+  if (std::fabs(phi1 - phi2) <= flat_cone)
+    return;
+  const geo2::ellipsoid& ell = ellipsoid();
+  q_pole = authalic_q_pole(ell.e);
+  const double alpha1 = authalic_q(phi1, ell.e), alpha2 = authalic_q(phi2, ell.e);
+  const double m1 = parallel_radius_ratio(phi1, ell.e), m2 = parallel_radius_ratio(phi2, ell.e);
+  n = (m1 * m1 - m2 * m2) / (alpha2 - alpha1);
+  C = m1 * m1 + n * alpha1;
+  if (!(std::fabs(n) > flat_cone))
+  {
+    n = 0.0;
+    return;
+  }
+  a_over_n = ell.a / n;
+  rho0 = std::sqrt(C - n * authalic_q(natural_origin().y, ell.e)) * a_over_n;
+}
+
+transform* albers_equal_area::inverse() const
+{
+  return new reverse_albers_equal_area(*this);
+}
+
+vertex3d albers_equal_area::to_grid(const vertex3d& p) const
+{
+  if (!(std::fabs(n) > flat_cone))
+    throw undefined_result(p);
+  const double rho = std::sqrt(C - n * authalic_q(p.y, ellipsoid().e)) * a_over_n;
+  const double theta = n * wrap_longitude_exact(p.x - natural_origin().x);
+  return apply_false_origin(apply_multipliers({rho * std::sin(theta), rho0 - rho * std::cos(theta), p.z}, true), true);
+}
+
+vertex3d albers_equal_area::to_geographic(const vertex3d& p) const
+{
+  if (!(std::fabs(n) > flat_cone))
+    throw undefined_result(p);
+  const vertex3d q = apply_multipliers(apply_false_origin(p, false), false);
+  double x = q.x, y = rho0 - q.y;
+  const double f = std::sqrt(x * x + y * y) / a_over_n;
+  const vertex3d origin = natural_origin();
+  // The apex of the cone is the image of the pole on the cone's side.
+  if (std::fabs(f) < 1e-4)
+    return {origin.x, n > 0.0 ? pi / 2.0 : -pi / 2.0, q.z};
+  if (n < 0.0)
+  {
+    x = -x;
+    y = -y;
+  }
+  const double beta = std::asin((C - f * f) / n / q_pole);
+  const double phi = authalic_latitude_inverse(beta, ellipsoid().e);
+  return {wrap_longitude(origin.x + std::atan2(x, y) / n), phi, q.z};
+}
+
+} // namespace Rux::geo2

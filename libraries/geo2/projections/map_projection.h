@@ -1,0 +1,106 @@
+#pragma once
+// The base of every map projection: a coordinate function from geographic coordinates (longitude,
+// latitude, ellipsoidal height; radians, metres) to grid coordinates (easting, northing, height),
+// or back for the reverse class of a method, that is also the projection's parameter item. It
+// answers the meridian convergence, the point scale factors and the corrections of a line, by
+// closed forms where a method has them and numerically otherwise. The projection operation is the
+// step of the operation graph that applies one, with an optional correction of the grid values.
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "libraries/geo2/model/operation.h"
+#include "libraries/geo2/model/projection_item.h"
+#include "libraries/geo2/model/transform.h"
+
+namespace Rux::geo2
+{
+
+inline constexpr uint16_t geographic_kind = 0x0112;
+inline constexpr uint16_t projected_kind = 0x1014;
+
+class map_projection : public transform, public projection_item
+{
+public:
+  map_projection() = default;
+  map_projection(const datum_ellipsoid& ell, const vertex3d& natural_origin, const vertex3d& false_origin, double k0)
+    : projection_item(ell, natural_origin, false_origin, k0)
+  {
+  }
+  map_projection(const datum_sphere& sphere, const vertex3d& natural_origin, const vertex3d& false_origin, double k0)
+    : projection_item(sphere, natural_origin, false_origin, k0)
+  {
+  }
+  map_projection(const map_projection&) = default;
+  map_projection& operator=(const map_projection&) = default;
+  ~map_projection() override = default;
+
+  // One name for the transform's and the method identity's slot; the methods give theirs.
+  std::string method_name() const override { return {}; }
+  // The stored method authority, else "EPSG" with the method code (negative for a reverse class).
+  geo2::authority method_authority() const override
+  {
+    if (method.authority.code >= 0 && !method.authority.name.empty())
+      return geo2::authority(method.authority.name, method.authority.code);
+    return geo2::authority("EPSG", method_code());
+  }
+
+  // Azimuth on the ellipsoid minus grid bearing of the line from a to b, radians.
+  virtual double angle_correction(const vertex3d& a, const vertex3d& b) const;
+  // Grid north against true north at a geographic point, radians.
+  virtual double convergence(const vertex3d& p) const;
+  // (kx, ky) at a geographic point.
+  virtual std::pair<double, double> scale_factors(const vertex3d& p) const;
+  // Grid distance over geodesic distance of the line from a to b.
+  virtual double line_scale(const vertex3d& a, const vertex3d& b) const;
+  virtual bool is_conformal() const = 0;
+  virtual bool is_utm() const { return false; }
+  virtual bool is_ups() const { return false; }
+
+  // Forward: multiply by (kx, ky, kz) and add the false origin; reverse: the opposite.
+  vertex3d apply_multipliers(const vertex3d& p, bool forward) const;
+  vertex3d apply_false_origin(const vertex3d& p, bool forward) const;
+
+private:
+  // Calls `work` with the forward object of this method, or returns `neutral` for objects that
+  // are neither forward nor reverse.
+  template <typename Result, typename Work>
+  Result with_forward(Result neutral, Work work) const;
+};
+
+// Clears every parameter-set bit and marks the listed ids (those within the item's count) as
+// given: what a method's constructor does for the parameters that define it.
+void set_required_parameters(projection_item& item, std::initializer_list<int32_t> ids);
+
+class projection_operation : public operation
+{
+public:
+  explicit projection_operation(const map_projection* projection, const operation* grid_correction = nullptr);
+  projection_operation(const projection_operation& other);
+  projection_operation& operator=(const projection_operation&) = delete;
+  ~projection_operation() override = default;
+
+  // Holds a clone of `projection` and its inverse; the same object again changes nothing.
+  void set_projection(const map_projection* projection);
+  void set_grid_correction(const operation* correction);
+  const map_projection* projection() const { return projection_.get(); }
+
+  void reset() override;
+  operation* clone() const override { return new projection_operation(*this); }
+  void set_owner(operation_owner* o) override;
+  coordinate forward(const coordinate& input) override;
+  coordinate reverse(const coordinate& input) override;
+  void clear_values() override;
+  void set_datum_indices(int32_t datum) override;
+  bool source_matches(const coordinate& c) const override;
+  bool target_matches(const coordinate& c) const override;
+
+private:
+  const map_projection* held_ = nullptr; // the object last given, to recognise it again
+  std::unique_ptr<map_projection> projection_;
+  std::unique_ptr<transform> inverse_;
+  std::unique_ptr<operation> grid_correction_;
+};
+
+} // namespace Rux::geo2

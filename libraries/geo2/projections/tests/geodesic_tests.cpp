@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "libraries/geo2/model/geodetic_utility.h"
+#include "libraries/geo2/projections/geodesic.h"
+#include "libraries/geo2/projections/tests/reference_table.h"
+
+using namespace Rux::geo2;
+using namespace Rux::geo2::testing;
+
+namespace
+{
+
+vertex3d point(const std::string& lat, const std::string& lon)
+{
+  return {num(lon) * deg, num(lat) * deg, 0.0};
+}
+
+// Azimuths compared as angles: 359.9999999 and 0 are neighbours.
+double azimuth_difference(double a, double b)
+{
+  return std::fabs(wrap_pi(a - b));
+}
+
+} // namespace
+
+// Expected values: GeodSolve -i on four ellipsoids (make_references.py).
+TEST(Geodesic, InverseMatchesGeodSolve)
+{
+  for (const row& r : read_table("geodesics.csv"))
+  {
+    SCOPED_TRACE(r[0] + ": " + r[1] + " " + r[2] + " -> " + r[3] + " " + r[4]);
+    const geodesic_result g = geodesic_inverse(figure(r[0]), point(r[1], r[2]), point(r[3], r[4]));
+    EXPECT_NEAR(g.distance, num(r[6]), 1e-4);
+    // 1e-9 rad; on lines under 1 km the points themselves, in radians, hold the direction only to
+    // about 1e-16 rad / length, so there the sideways offset at the far end is held to 10 nm.
+    const double distance = num(r[6]);
+    if (distance > 0.0)
+    {
+      EXPECT_LT(azimuth_difference(g.azimuth, num(r[5]) * deg), distance > 1000.0 ? 1e-9 : 1e-8 / distance);
+    }
+    EXPECT_GE(g.azimuth, 0.0);
+    EXPECT_LT(g.azimuth, 2 * pi);
+  }
+}
+
+TEST(Geodesic, InverseOfTheNamedLine)
+{
+  const geodesic_result g = geodesic_inverse(ellipsoid(), point("40.64", "-73.78"), point("1.36", "103.99"));
+  EXPECT_NEAR(g.distance, 15347512.941, 1e-3);
+  EXPECT_NEAR(g.azimuth, 3.30577348 * deg, 1e-8 * deg);
+}
+
+// Expected values: GeodSolve direct on the same ellipsoids.
+TEST(Geodesic, DirectMatchesGeodSolve)
+{
+  for (const row& r : read_table("geodesics_direct.csv"))
+  {
+    SCOPED_TRACE(r[0] + ": " + r[1] + " " + r[2] + " az " + r[3] + " s " + r[4]);
+    const ellipsoid ell = figure(r[0]);
+    const vertex3d q = geodesic_direct(ell, point(r[1], r[2]), num(r[4]), num(r[3]) * deg);
+    const vertex3d expected = point(r[5], r[6]);
+    // 0.1 mm along the meridian and along the parallel.
+    EXPECT_NEAR(q.y, expected.y, 1e-4 / ell.a);
+    if (std::fabs(expected.y) < pi / 2 - 1e-9)
+    {
+      EXPECT_LT(std::fabs(wrap_pi(q.x - expected.x)) * std::cos(expected.y), 1e-4 / ell.a);
+    }
+  }
+}
+
+// Expected values: GeodSolve and RhumbSolve on a sphere (-e R 0).
+TEST(Geodesic, GreatCircleAndRhumbMatchTheSphereSolvers)
+{
+  for (const row& r : read_table("spheres.csv"))
+  {
+    SCOPED_TRACE(r[0] + ": " + r[2] + " " + r[3] + " -> " + r[4] + " " + r[5]);
+    const sphere s(num(r[1]));
+    const vertex3d p1 = point(r[2], r[3]), p2 = point(r[4], r[5]);
+    const double azimuth = num(r[6]) * deg, distance = num(r[7]);
+    const bool great = r[0] == "great";
+    const geodesic_result g = great ? great_circle_inverse(s, p1, p2) : rhumb_inverse(s, p1, p2);
+    EXPECT_NEAR(g.distance, distance, 1e-6);
+    EXPECT_LT(azimuth_difference(g.azimuth, azimuth) * distance, 1e-6);
+    const vertex3d q = great ? great_circle_direct(s, p1, distance, azimuth) : rhumb_direct(s, p1, distance, azimuth);
+    EXPECT_LT(std::fabs(q.y - p2.y) * s.radius, 1e-6);
+    EXPECT_LT(std::fabs(wrap_pi(q.x - p2.x)) * std::cos(p2.y) * s.radius, 1e-6);
+  }
+}
+
+// A figure of flattening 0 takes the great-circle forms on a sphere of radius a.
+TEST(Geodesic, ZeroFlatteningIsTheGreatCircle)
+{
+  const ellipsoid round(6371007.0, 0.0);
+  const sphere s(6371007.0);
+  const vertex3d p1{0.1, 0.7, 0}, p2{-2.0, -0.3, 0};
+  const geodesic_result g = geodesic_inverse(round, p1, p2), c = great_circle_inverse(s, p1, p2);
+  EXPECT_EQ(g.distance, c.distance);
+  EXPECT_EQ(g.azimuth, c.azimuth);
+  const vertex3d q = geodesic_direct(round, p1, 5e6, 2.0), r = great_circle_direct(s, p1, 5e6, 2.0);
+  EXPECT_EQ(q, r);
+}
+
+TEST(Geodesic, DegenerateLines)
+{
+  const ellipsoid wgs84;
+  const geodesic_result same = geodesic_inverse(wgs84, {0.3, 0.2, 0}, {0.3, 0.2, 0});
+  EXPECT_EQ(same.distance, 0.0);
+  EXPECT_EQ(same.azimuth, 0.0);
+  // Along a meridian the unit sphere needs no iteration: north is 0, south pi.
+  EXPECT_EQ(unit_sphere_inverse({0.3, 0.1, 0}, {0.3, 0.4, 0}).azimuth, 0.0);
+  EXPECT_EQ(unit_sphere_inverse({0.3, 0.4, 0}, {0.3, 0.1, 0}).azimuth, pi);
+  EXPECT_DOUBLE_EQ(unit_sphere_inverse({0.3, 0.4, 0}, {0.3, 0.1, 0}).distance, 0.3);
+  // Along the meridian a line that reaches the pole ends on it; one that reaches further runs on
+  // down the opposite meridian.
+  EXPECT_EQ(unit_sphere_direct({0.5, 1.5, 0}, pi / 2 - 1.5, 0.0), (vertex3d{0.5, pi / 2, 0}));
+  EXPECT_EQ(unit_sphere_direct({0.5, -1.5, 0}, pi / 2 - 1.5, pi), (vertex3d{0.5, -pi / 2, 0}));
+  const vertex3d over = unit_sphere_direct({0.5, 1.5, 0}, 0.2, 0.0);
+  EXPECT_NEAR(over.x, 0.5 - pi, 1e-15);
+  EXPECT_NEAR(over.y, pi - 1.7, 1e-15);
+  // The rhumb line along a parallel runs east or west and is as long as the parallel arc.
+  const sphere s(6371007.0);
+  const geodesic_result east = rhumb_inverse(s, {0.1, 0.6, 0}, {0.3, 0.6, 0});
+  EXPECT_DOUBLE_EQ(east.azimuth, pi / 2);
+  EXPECT_DOUBLE_EQ(east.distance, s.radius * std::cos(0.6) * 0.2);
+  EXPECT_DOUBLE_EQ(rhumb_inverse(s, {0.3, 0.6, 0}, {0.1, 0.6, 0}).azimuth, 3 * pi / 2);
+  EXPECT_DOUBLE_EQ(isometric_difference(0.2, 0.2), 0.0);
+}
+
+// Near the antipode the longitude on the auxiliary sphere does not settle. Each answer must be
+// either GeodSolve's or NaN, never a plausible wrong distance.
+TEST(Geodesic, NearAntipodalLinesAreRightOrNaN)
+{
+  struct antipodal
+  {
+    const char *lat1, *lon1, *lat2, *lon2;
+    double distance;
+  };
+  // GeodSolve -i -p 9 on WGS 84.
+  const antipodal cases[] = {
+    {"0", "0", "0.5", "179.7", 19944127.420750},
+    {"10", "0", "-10.1", "179.9", 19992082.267999},
+    {"0", "0", "0", "179.5", 19980861.908891},
+  };
+  int answered = 0;
+  for (const antipodal& c : cases)
+  {
+    const geodesic_result g = geodesic_inverse(ellipsoid(), point(c.lat1, c.lon1), point(c.lat2, c.lon2));
+    if (std::isnan(g.distance))
+    {
+      EXPECT_TRUE(std::isnan(g.azimuth));
+      continue;
+    }
+    ++answered;
+    EXPECT_NEAR(g.distance, c.distance, 1e-4) << c.lat2 << " " << c.lon2;
+  }
+  RecordProperty("answered", answered);
+}

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Writes the expected tables of the latitude and geodesic tests, from independent sources:
+
+- latitudes.csv: radii and auxiliary latitudes by their closed forms in 40-digit mpmath.
+  Columns: ellipsoid, phi, M, N, gaussian radius, geocentric radius, isometric, conformal,
+  authalic, geocentric latitude (angles in radians).
+- figure_radii.csv: ellipsoid, authalic radius, quarter meridian (mpmath elliptic integral).
+- meridian_arcs.csv: ellipsoid, phi (degrees), meridian distance from GeodSolve.
+- geodesics.csv: ellipsoid, lat1, lon1, lat2, lon2 (degrees), azi1 (degrees), s12 (m) from GeodSolve -i.
+- geodesics_direct.csv: ellipsoid, lat1, lon1, azi1, s12, lat2, lon2 from GeodSolve.
+- spheres.csv: kind (great or rhumb), radius, lat1, lon1, lat2, lon2, azi12, s12 from GeodSolve and
+  RhumbSolve on a sphere (-e a 0).
+Ellipsoids are named by their EPSG code: 7030 WGS 84, 7008 Clarke 1866, 7001 Airy 1830, 7022
+International 1924.
+"""
+import csv
+import os
+import random
+import subprocess
+
+import mpmath as mp
+
+mp.mp.dps = 40
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# code: (a, inverse flattening) with the exact fraction GeodSolve is given.
+FIGURES = {
+    7030: ("6378137", "298.257223563"),
+    7001: ("6377563.396", "299.3249646"),
+    7022: ("6378388", "297"),
+    # Clarke 1866 is defined by b; 1/f = a / (a - b).
+    7008: ("6378206.4", None),
+}
+CLARKE_B = mp.mpf("6356583.8")
+
+
+def figure(code):
+    a_text, invf = FIGURES[code]
+    a = mp.mpf(a_text)
+    if invf is None:
+        f = (a - CLARKE_B) / a
+    else:
+        f = 1 / mp.mpf(invf)
+    return a, f
+
+
+def geod_flag(code):
+    a, f = figure(code)
+    return [FIGURES[code][0], mp.nstr(f, 30)]
+
+
+def run(tool, args, lines):
+    out = subprocess.run([tool] + args, input="\n".join(lines) + "\n", capture_output=True, text=True,
+                         check=True).stdout
+    return [l.split() for l in out.strip().split("\n")]
+
+
+def latitudes(w):
+    for code in FIGURES:
+        a, f = figure(code)
+        e2 = f * (2 - f)
+        e = mp.sqrt(e2)
+        qp = 1 - (1 - e2) / (2 * e) * mp.log((1 - e) / (1 + e))
+        for deg in ["-89.9", "-60", "-33.3", "-0.001", "0.5", "12.25", "45", "52.3", "75", "89.99"]:
+            phi = mp.mpf(deg) * mp.pi / 180
+            s = mp.sin(phi)
+            W = mp.sqrt(1 - e2 * s * s)
+            M = a * (1 - e2) / W**3
+            N = a / W
+            gauss = mp.sqrt(M * N)
+            geoc_r = N * mp.sqrt(mp.cos(phi)**2 + ((1 - e2) * s)**2)
+            psi = mp.log(mp.tan(mp.pi / 4 + phi / 2)) + e / 2 * mp.log((1 - e * s) / (1 + e * s))
+            chi = 2 * mp.atan(mp.exp(psi)) - mp.pi / 2
+            q = (1 - e2) * (s / (1 - e2 * s * s) - 1 / (2 * e) * mp.log((1 - e * s) / (1 + e * s)))
+            beta = mp.asin(q / qp)
+            theta = mp.atan((1 - e2) * mp.tan(phi))
+            w.writerow([code, mp.nstr(phi, 20)] + [mp.nstr(x, 20) for x in (M, N, gauss, geoc_r, psi, chi, beta, theta)])
+
+
+def figure_radii(w):
+    for code in FIGURES:
+        a, f = figure(code)
+        e2 = f * (2 - f)
+        e = mp.sqrt(e2)
+        authalic = a * mp.sqrt((1 - (1 - e2) / (2 * e) * mp.log((1 - e) / (1 + e))) / 2)
+        quarter = a * mp.ellipe(e2)
+        w.writerow([code, mp.nstr(authalic, 20), mp.nstr(quarter, 20)])
+
+
+def meridian_arcs(w):
+    for code in FIGURES:
+        degrees = ["0", "0.000001", "10", "30", "45", "60", "80", "89.999", "90", "-42.5"]
+        out = run("GeodSolve", ["-i", "-p", "9", "-e"] + geod_flag(code), [f"0 0 {d} 0" for d in degrees])
+        for d, row in zip(degrees, out):
+            s12 = row[2]
+            w.writerow([code, d, ("-" if d.startswith("-") else "") + s12])
+
+
+def pairs():
+    cases = [
+        ("0", "0", "0", "100"),           # equatorial
+        ("0", "-10", "0", "-179"),        # equatorial, long
+        ("-30", "20", "50", "20"),        # meridional
+        ("10", "5", "60", "-175"),        # over the pole
+        ("45", "7", "45.000008983", "7"),  # about 1 m
+        ("52.1", "4.3", "52.100005", "4.3000123"),
+        ("40.64", "-73.78", "1.36", "103.99"),  # 15 347 km
+        ("60", "0", "-60.5", "160"),      # about 19 000 km
+        ("-5", "12", "3", "-130"),
+        ("89.5", "20", "-89.5", "30"),
+    ]
+    rng = random.Random(20261217)
+    for _ in range(40):
+        lat1 = rng.uniform(-85, 85)
+        lat2 = rng.uniform(-85, 85)
+        lon1 = rng.uniform(-180, 180)
+        lon2 = rng.uniform(-180, 180)
+        # Keep clear of the antipodal zone, which has its own test.
+        if abs(lat1 + lat2) < 5 and abs(abs(lon1 - lon2) - 180) < 15:
+            continue
+        cases.append((f"{lat1:.9f}", f"{lon1:.9f}", f"{lat2:.9f}", f"{lon2:.9f}"))
+    return cases
+
+
+def geodesics(w, wd):
+    for code in FIGURES:
+        cases = pairs()
+        out = run("GeodSolve", ["-i", "-p", "9", "-e"] + geod_flag(code), [" ".join(c) for c in cases])
+        for c, row in zip(cases, out):
+            w.writerow([code, *c, row[0], row[2]])
+        starts = [(c[0], c[1], row[0], row[2]) for c, row in zip(cases, out)]
+        starts += [("-20", "30", "0", "5000000"), ("10", "0", "90", "12000000"), ("89", "0", "0", "111000"),
+                   ("0", "0", "180", "1")]
+        outd = run("GeodSolve", ["-p", "9", "-e"] + geod_flag(code), [" ".join(s) for s in starts])
+        for s, row in zip(starts, outd):
+            wd.writerow([code, *s, row[0], row[1]])
+
+
+def spheres(w):
+    radius = "6371007"
+    cases = [c for c in pairs() if abs(float(c[0])) < 85 and abs(float(c[2])) < 85]
+    cases += [("10", "20", "10", "35"), ("-40", "170", "-40", "-170"), ("5", "5", "-7", "5")]
+    great = run("GeodSolve", ["-i", "-p", "9", "-e", radius, "0"], [" ".join(c) for c in cases])
+    rhumb = run("RhumbSolve", ["-i", "-p", "9", "-e", radius, "0"], [" ".join(c) for c in cases])
+    for c, g, r in zip(cases, great, rhumb):
+        w.writerow(["great", radius, *c, g[0], g[2]])
+        w.writerow(["rhumb", radius, *c, r[0], r[1]])
+
+
+def main():
+    def table(name):
+        return open(os.path.join(HERE, name), "w", newline="")
+
+    with table("latitudes.csv") as f:
+        latitudes(csv.writer(f, lineterminator="\n"))
+    with table("figure_radii.csv") as f:
+        figure_radii(csv.writer(f, lineterminator="\n"))
+    with table("meridian_arcs.csv") as f:
+        meridian_arcs(csv.writer(f, lineterminator="\n"))
+    with table("geodesics.csv") as f, table("geodesics_direct.csv") as fd:
+        geodesics(csv.writer(f, lineterminator="\n"), csv.writer(fd, lineterminator="\n"))
+    with table("spheres.csv") as f:
+        spheres(csv.writer(f, lineterminator="\n"))
+
+
+if __name__ == "__main__":
+    main()

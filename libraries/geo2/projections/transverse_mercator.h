@@ -1,0 +1,87 @@
+#pragma once
+// Transverse Mercator (EPSG 9807, zoned 9824) by Krüger's series in the third flattening to n^4,
+// extended to the whole globe by reflecting points more than 90° from the central meridian, with
+// UTM zones recognised from the parameters and closed forms of convergence and point scale.
+
+#include "libraries/geo2/projections/map_projection.h"
+
+namespace Rux::geo2
+{
+
+class transverse_mercator_base : public map_projection
+{
+public:
+  transverse_mercator_base() = default;
+  transverse_mercator_base(const datum_ellipsoid& ell, const vertex3d& natural_origin, const vertex3d& false_origin,
+                           double k0)
+    : map_projection(ell, natural_origin, false_origin, k0)
+  {
+  }
+  transverse_mercator_base(const transverse_mercator_base& other);
+  transverse_mercator_base& operator=(const transverse_mercator_base&) = default;
+
+  // The series constants from the ellipsoid and the latitude of origin.
+  void parameters_changed() override;
+  bool is_significant(int32_t id) const override { return id == 6 || id == 7; }
+  double convergence(const vertex3d& p) const override;
+  std::pair<double, double> scale_factors(const vertex3d& p) const override;
+  bool is_conformal() const override { return true; }
+  bool is_utm() const override { return is_utm_north() || is_utm_south(); }
+  virtual bool is_utm_north() const;
+  virtual bool is_utm_south() const;
+  // x ≥ 0 ? π − x : −π − x (by the north flag), kept when |x| is in the pole zone.
+  double reflect(double x) const;
+
+  bool north = true;
+  double B = 0.0;
+  double M0 = 0.0;
+  double h[4] = {};
+  double h_reverse[4] = {};
+
+protected:
+  bool is_utm_zone(double false_northing) const;
+};
+
+class transverse_mercator : public transverse_mercator_base
+{
+public:
+  transverse_mercator();
+  // Marks ids 7 to 11 as given.
+  transverse_mercator(const datum_ellipsoid& ell, const vertex3d& natural_origin, const vertex3d& false_origin,
+                      double k0);
+  transverse_mercator(const transverse_mercator& other) = default;
+
+  vertex3d apply(const vertex3d& p) const override;
+  transform* clone() const override { return new transverse_mercator(*this); }
+  transform* inverse() const override;
+  uint16_t source_kind() const override { return geographic_kind; }
+  uint16_t target_kind() const override { return projected_kind; }
+  const std::type_info& target_type() const override { return typeid(transverse_mercator); }
+  int32_t method_code() const override { return variant() == 5 ? 9824 : 9807; }
+  std::string method_name() const override { return "Transverse Mercator"; }
+  uint32_t tag() const override { return make_tag('f', 'u', 't', 'm'); }
+  // The constants, then the UTM recognition (variant 4 and the north flag).
+  void parameters_changed() override;
+};
+
+class reverse_transverse_mercator : public transverse_mercator
+{
+public:
+  using transverse_mercator::transverse_mercator;
+  explicit reverse_transverse_mercator(const transverse_mercator& forward) : transverse_mercator(forward) {}
+
+  vertex3d apply(const vertex3d& p) const override;
+  transform* clone() const override { return new reverse_transverse_mercator(*this); }
+  transform* inverse() const override { return new transverse_mercator(*this); }
+  uint16_t source_kind() const override { return projected_kind; }
+  uint16_t target_kind() const override { return geographic_kind; }
+  const std::type_info& target_type() const override { return typeid(reverse_transverse_mercator); }
+  int32_t method_code() const override { return -transverse_mercator::method_code(); }
+  uint32_t tag() const override { return make_tag('r', 'u', 't', 'm'); }
+};
+
+// The value a UTM zone gives a parameter: the central meridian offset 3 (degrees), 500000,
+// 0 or 10000000, 0.9996; 0 for other ids.
+double utm_default_parameter(int32_t id, bool north);
+
+} // namespace Rux::geo2
