@@ -7,6 +7,7 @@
 
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/shift/loader.h"
 #include "libraries/util/StdPath.h"
 #include "libraries/util/StringFunctions.h"
 #include "platform/win32/KnownFolders.h"
@@ -84,8 +85,8 @@ void geo2_init::initialize()
 
 void geo2_init::terminate()
 {
-  // The geoid evaluator registry and the file loader registries are released
-  // here once they are part of the library.
+  // The geoid evaluator registry is released here too once it is part of the library.
+  loader_registry::destroy();
 }
 
 void geo2_initializer::terminate()

@@ -7,6 +7,7 @@
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/shift/grid_formats.h"
 #include "libraries/util/tests/folders_fixture.h"
 #include "platform/win32/Registry.h"
 
@@ -140,8 +141,12 @@ TEST_F(GeoStartup, TerminateWithoutInitializeAndInitializeTwice)
   geo2_initialize();
   EXPECT_TRUE(geo2_is_initialized());
   EXPECT_EQ(settings::directory(directory_geoid), "Geoid/");
+  loader_registry::instance().add_grid_loader("custom", ngs_loader());
   geo2_terminate();
   EXPECT_FALSE(geo2_is_initialized());
+  // The loader registry is released: the next use builds the built-in formats afresh.
+  EXPECT_FALSE(loader_registry::instance().is_registered("custom"));
+  EXPECT_TRUE(loader_registry::instance().is_registered("ntv2"));
   // Settings stay readable after shut-down.
   EXPECT_EQ(settings::directory(directory_geoid), "Geoid/");
 }
