@@ -495,3 +495,57 @@ TEST_F(GridFiles, FileShortenedAfterTheHeaderFailsTheRead)
   EXPECT_FALSE(front.first()->read_values_around(5, 5, v));
   EXPECT_FALSE(front.is_loaded());
 }
+
+TEST_F(GridFiles, WindowPlacement)
+{
+  const gf::spec s{10, 10, 0.0, 0.0, 1.0, 1.0};
+  const gf::spec narrow{3, 10, 0.0, 0.0, 1.0, 1.0};
+  struct row
+  {
+    const char* what;
+    gf::spec grid;
+    int64_t column, row;
+    uint32_t first_column, first_row, width;
+  } rows[] = {
+    {"at column 0", s, 0, 5, 0, 3, 5},
+    {"at the last column", s, 9, 5, 5, 3, 5},
+    {"beyond the grid", s, 40, -7, 5, 0, 5},
+    {"inside", s, 4, 6, 2, 4, 5},
+    {"narrower than the window", narrow, 1, 5, 0, 4, 3},
+  };
+  for (const auto& r : rows)
+  {
+    SCOPED_TRACE(r.what);
+    gtx_loader l;
+    l.open(Save("window.gtx", gf::gtx_file(r.grid, false)));
+    ASSERT_TRUE(l.read_header_and_size());
+    l.set_cell_edge(2);
+    std::vector<double> v;
+    ASSERT_TRUE(l.read_values_around(r.column, r.row, v));
+    EXPECT_EQ(l.window_column, r.first_column);
+    EXPECT_EQ(l.window_row, r.first_row);
+    EXPECT_EQ(l.window_width, r.width);
+    EXPECT_EQ(v.size(), size_t(r.width) * r.width);
+    EXPECT_EQ(v[0], double(float(gf::value_x(r.first_column, r.first_row))));
+    EXPECT_EQ(l.x_loaded.minimum, double(r.first_column));
+    EXPECT_EQ(l.x_loaded.maximum, double(r.first_column + r.width - 1));
+  }
+}
+
+TEST_F(GridFiles, RectanglesWalkEitherWay)
+{
+  const gf::spec s{4, 3, 0.0, 0.0, 1.0, 1.0};
+  gtx_loader l;
+  l.open(Save("rect.gtx", gf::gtx_file(s, false)));
+  ASSERT_TRUE(l.read_header_and_size());
+  std::vector<double> v;
+  l.read_values_rect({3, 0, 2, 0}, v);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(v[0], double(float(gf::value_x(3, 2))));
+  EXPECT_EQ(v[2], double(float(gf::value_x(1, 2))));
+  EXPECT_EQ(v[3], double(float(gf::value_x(3, 1))));
+  l.read_values_range(5, 2, v);
+  EXPECT_EQ(v, (std::vector<double>{double(float(gf::value_x(1, 1))), double(float(gf::value_x(2, 1)))}));
+  // Nodes beyond the grid are a read error, not foreign bytes.
+  EXPECT_THROW(l.read_values_range(10, 5, v), Rux::file_read_error);
+}
