@@ -68,6 +68,8 @@ public:
   static unit_of_measure year();
   // Degrees written as DDD.MMSSsss; kept out of the factor lookup, where the degree stands for it.
   static unit_of_measure sexagesimal_dms();
+  // Plain project coordinates of grid and TIN files (defined with the grid model vocabulary).
+  static unit_of_measure survey_unit();
 
   int32_t type = 0;
   double factor = 1.0;

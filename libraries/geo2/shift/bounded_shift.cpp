@@ -1,0 +1,122 @@
+#include "libraries/geo2/shift/bounded_shift.h"
+
+#include <cmath>
+#include <utility>
+
+namespace Rux::geo2
+{
+
+namespace
+{
+constexpr double two_pi = 6.283185307179586;
+constexpr uint16_t angle_bits = 0x0f00;
+} // namespace
+
+bounded_shift::bounded_shift(const bounded_shift& other) : transform(other) { assign(other); }
+
+void bounded_shift::assign(const bounded_shift& other)
+{
+  if (this == &other)
+    return;
+  source_kind_ = other.source_kind_;
+  target_kind_ = other.target_kind_;
+  reserved_value = other.reserved_value;
+  offset_value = other.offset_value;
+  x_min = other.x_min;
+  y_min = other.y_min;
+  x_max = other.x_max;
+  y_max = other.y_max;
+  name = other.name;
+  for (const auto& child : other.children)
+  {
+    if (!child || child->name == name || find_by_name(child->name))
+      continue;
+    children.emplace_back(child->clone());
+  }
+}
+
+bool bounded_shift::prepare_point(vertex3d&, uint16_t) { return false; }
+
+double bounded_shift::wrapped_x(const vertex3d& point) const
+{
+  vertex3d p = point;
+  if (source_kind_ != 0)
+    wrap_longitude(p, x_min, x_max, source_kind_);
+  return p.x;
+}
+
+bool bounded_shift::contains(const vertex3d& point) const
+{
+  const double x = wrapped_x(point);
+  return x_min <= x && x <= x_max && y_min <= point.y && point.y <= y_max;
+}
+
+bool bounded_shift::contains_strictly(const vertex3d& point) const
+{
+  const double x = wrapped_x(point);
+  return x_min < x && x < x_max && y_min < point.y && point.y < y_max;
+}
+
+void bounded_shift::set_geometry(double x0, double x1, double, double y0, double y1, double)
+{
+  if (x0 > x1)
+    std::swap(x0, x1);
+  if (y0 > y1)
+    std::swap(y0, y1);
+  x_min = x0;
+  x_max = x1;
+  y_min = y0;
+  y_max = y1;
+}
+
+bounded_shift* bounded_shift::find_by_name(const std::string& n)
+{
+  if (name == n)
+    return this;
+  for (auto& child : children)
+    if (child)
+      if (bounded_shift* found = child->find_by_name(n))
+        return found;
+  return nullptr;
+}
+
+void bounded_shift::add_child(const bounded_shift& shift)
+{
+  if (!find_by_name(shift.name))
+    children.emplace_back(shift.clone());
+}
+
+const bounded_shift* bounded_shift::innermost_at(const vertex3d& point) const
+{
+  if (!contains(point))
+    return nullptr;
+  for (const auto& child : children)
+    if (child && child->contains_strictly(point))
+      return child->innermost_at(point);
+  return this;
+}
+
+void wrap_longitude(vertex3d& point, double x_min, double x_max, uint16_t kind)
+{
+  if (!(kind & angle_bits))
+    return;
+  if (point.x < x_max - two_pi)
+    point.x += two_pi;
+  else if (point.x > x_min + two_pi)
+    point.x -= two_pi;
+}
+
+void snap_to_limit(double& value, double lower, double upper, double step)
+{
+  double target = value;
+  if (value < lower)
+    target = lower;
+  else if (value > upper)
+    target = upper;
+  else
+    return;
+  if (std::fabs(value - target) <= 0.01 * step)
+    value = target;
+}
+
+} // namespace Rux::geo2
