@@ -1,0 +1,179 @@
+#pragma once
+// The survey database as one object: opens a database file with its share
+// mode, reads it into the lists the caller owns (header list, history, system
+// definitions and the settings blocks) and writes them back.
+//
+// A database is either a template (no observation events) or a recorded
+// database (holds a block of type 7). A template is saved by writing a whole
+// new file beside the old one and renaming it over; a recorded database keeps
+// every event block where it is, byte for byte, and gets its settings blocks
+// appended and switched in with one small write, so that a save interrupted at
+// any point leaves the old or the new database.
+//
+// Share modes are advisory locks on the file: an exclusive opener for writing
+// holds flock(LOCK_EX), an exclusive reader flock(LOCK_SH). A second process
+// that wants to write a database in use gets it read only.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/mfc/CString.h"
+#include "platform/mfc/File.h"
+#include "platform/win32/SystemTime.h"
+#include "platform/win32/Types.h"
+
+class CHdrList;
+class CHisList;
+class CSysDefList;
+
+// The opaque 464-byte storage settings record at the end of the computation
+// settings block.
+constexpr uint32_t kDbStorageRecordSize = 464;
+struct sDbStorageRecord {
+    BYTE bytes[kDbStorageRecordSize];
+};
+static_assert(sizeof(sDbStorageRecord) == 464);
+
+// The settings blocks of a database that this object keeps whole: the
+// computation settings (type 34 or 3) and every other block that is neither a
+// main list, an event block nor retired, in file order, first block of each
+// type only (readers only ever use the first).
+struct sDbRawBlock {
+    uint32_t type = 0;
+    std::vector<BYTE> data;
+};
+class CDbSettingsBlocks
+{
+public:
+    void RemoveAll() { m_blocks.clear(); }
+    bool IsEmpty() const { return m_blocks.empty(); }
+    const std::vector<sDbRawBlock>& Blocks() const { return m_blocks; }
+    const sDbRawBlock* Find(uint32_t type) const;
+    // Replaces the block of the type, or appends it.
+    void Set(uint32_t type, std::vector<BYTE> data);
+    void Remove(uint32_t type);
+    // The storage record: the last 464 bytes of the computation block when it
+    // holds them, else zero (false).
+    bool GetStorageRecord(sDbStorageRecord& record) const;
+
+private:
+    std::vector<sDbRawBlock> m_blocks;
+};
+
+// True for the blocks of a recorded database that a save never moves or
+// changes: observation events and the heads of their chains.
+bool DbIsEventBlockType(uint32_t type);
+// True for the block types read by the main lists (header list, system
+// definitions, history, old layouts included).
+bool DbIsMainBlockType(uint32_t type);
+
+// Steps of a save, in order, for the crash-injection hook of the tests.
+enum class eDbSaveStep : int {
+    TemplateWritten = 1,    // the new file beside the old one, not yet synced
+    TemplateSynced,         // ... synced
+    TemplateRenamed,        // renamed over the old file
+    RecordedTruncated,      // uncounted bytes behind the blocks cut off
+    RecordedAppended,       // new settings blocks behind the blocks, hidden
+    RecordedAppendSynced,   // ... synced
+    RecordedCountRaised,    // count covers the hidden settings blocks
+    RecordedRevealed,       // the new blocks visible behind the old ones
+    RecordedSwitched,       // the old settings blocks retired
+    RecordedCounted,        // exact count written and synced
+};
+// Called after each step of a save when set (tests abort a child there).
+using DbSaveStepHook = void (*)(eDbSaveStep step);
+void SetDbSaveStepHook(DbSaveStepHook hook);
+
+// Writes a whole file through a temporary file in the same folder: write,
+// fsync, rename over the path, fsync the folder. The writer composes the
+// content on the open temporary file; false from it (or any I/O error) leaves
+// the old file untouched. The new file keeps the old one's permission bits.
+bool DbWriteFileAtomically(const char* path, const std::function<bool(CFile&)>& writer);
+
+class CRUXDatabase : public CFile
+{
+public:
+    enum : UINT {
+        StatusOpenFailed = 0x10,
+        StatusMainLists = 0x400,
+        StatusSettings = 0x800,
+        StatusNewerBuild = 0x1000,
+        StatusUpgradeRefused = 0x2000,
+    };
+    enum : UINT {
+        LoadCycleFirst = 1,
+        LoadCycleLast = 2,
+        LoadHeartbeats = 4,
+        LoadWarmCache = 8,
+        LoadUpgrade1 = 0x1000,
+        LoadUpgrade2 = 0x2000,
+    };
+    enum : int { KindUnknown = 0, KindTemplate = 1, KindRecorded = 2 };
+    static constexpr unsigned kCurrentBuild = 18;
+
+    // Asks the operator a yes/no question; the headless default answers no.
+    using Question = std::function<bool(const CString& text)>;
+
+    CRUXDatabase();
+    ~CRUXDatabase() override;
+    CRUXDatabase(const CRUXDatabase&) = delete;
+    CRUXDatabase& operator=(const CRUXDatabase&) = delete;
+
+    void Reset();
+    bool Attach(CHdrList* header, CHisList* history, CSysDefList* systems);
+    bool AttachSettings(CDbSettingsBlocks* settings);
+    void EmptyMainLists();
+    void EmptySettingsLists();
+    bool HasMainLists(bool all) const;
+    bool HasSettingsLists() const { return m_settings != nullptr; }
+    void SetQuestion(Question question) { m_question = std::move(question); }
+    void SetReferenceEpoch(double year) { m_referenceEpoch = year; }
+    void ClearReferenceEpoch() { m_referenceEpoch = 0; }
+
+    bool Open(const char* path, bool readOnly, bool exclusive, int report);
+    void Close() override;
+    void Abort() override;
+    bool IsClosed() const { return m_closed; }
+    // True when an open for writing fell back to read only because another
+    // process holds the database.
+    bool IsReadOnlyFallback() const { return m_readOnlyFallback; }
+
+    bool ReadHeader(int report, CHdrList* header, CHisList* history, CSysDefList* systems,
+                    sDbStorageRecord* storage, int* blockCount, unsigned* build, int* kind, UINT loadFlags);
+    bool Load(int report, UINT loadFlags);
+    bool Save(int report);
+
+    bool LoadFile(const char* path, bool exclusive, int report, UINT loadFlags);
+    bool SaveFile(const char* path, bool exclusive, int report);
+
+    int GetKind();
+    unsigned GetBuild() const { return m_build; }
+    int GetBlockCount() const { return m_blockCount; }
+    UINT GetStatus() const { return m_status; }
+    const CString& GetPath() const { return m_path; }
+    const CString& GetName() const { return m_name; }
+
+private:
+    bool CheckBuild(int report, unsigned build);
+    bool ReadSettingsBlocks();
+    bool SaveTemplate();
+    bool SaveRecorded();
+    bool WriteBlocks(CFile& file, int& count);
+    void Report(int report, const char* text);
+
+    CString m_path;
+    CString m_name;
+    unsigned m_build = 0;
+    int m_kind = KindUnknown;
+    int m_blockCount = 0;
+    UINT m_status = 0;
+    bool m_closed = true;
+    bool m_writable = false;
+    bool m_readOnlyFallback = false;
+    double m_referenceEpoch = 0;
+    CHdrList* m_header = nullptr;
+    CHisList* m_history = nullptr;
+    CSysDefList* m_systems = nullptr;
+    CDbSettingsBlocks* m_settings = nullptr;
+    Question m_question;
+};
