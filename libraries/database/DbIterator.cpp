@@ -169,8 +169,7 @@ bool CDbIterator::End(int status)
     return false;
 }
 
-bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size,
-                             CRUXTime& time)
+bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size)
 {
     const uint64_t fixed = uint64_t(m_fixedSize);
     if (offset > e.blockLength || e.blockLength - offset < fixed)
@@ -193,8 +192,16 @@ bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vect
             size = size_t(total);
         }
     }
-    time = GetEventRecordTime(m_eventId, target.data());
     return true;
+}
+
+const CRUXTime& CDbIterator::GetRecordTime() const
+{
+    if (!m_timeKnown) {
+        m_time = GetEventRecordTime(m_eventId, m_record.data());
+        m_timeKnown = true;
+    }
+    return m_time;
 }
 
 bool CDbIterator::Next(bool readTail)
@@ -208,7 +215,8 @@ bool CDbIterator::Next(bool readTail)
     Entry& e = *m_entries[size_t(m_current)];
     const uint64_t offset = e.offset;
     m_lastOffset = int64_t(offset);
-    if (!ReadRecord(e, offset, readTail, m_record, m_recordSize, m_time))
+    m_timeKnown = false;
+    if (!ReadRecord(e, offset, readTail, m_record, m_recordSize))
         return End(StatusDamaged);
     const int32_t link = LinkOf(m_record);
     if (link == -1 || link == 0) {
@@ -223,12 +231,15 @@ bool CDbIterator::Next(bool readTail)
         if (m_skipOverlap) {
             // Leave the next database at its first record later than the one
             // just delivered.
+            const CRUXTime delivered = GetRecordTime();
             for (;;) {
                 size_t size = 0;
-                CRUXTime time;
-                if (!ReadRecord(n, n.offset, false, m_scratch, size, time) || !time.IsValid())
+                if (!ReadRecord(n, n.offset, false, m_scratch, size))
                     return End(StatusDamaged);
-                if (time > m_time)
+                const CRUXTime time = GetEventRecordTime(m_eventId, m_scratch.data());
+                if (!time.IsValid())
+                    return End(StatusDamaged);
+                if (time > delivered)
                     break;
                 const int32_t l = LinkOf(m_scratch);
                 if (l == -1 || l == 0 || uint64_t(uint32_t(l)) <= n.offset || l < 0)
@@ -262,7 +273,8 @@ bool CDbIterator::ReadFrom(bool readTail, int entry)
     if (m_entries.empty() || m_next == -1 || entry < 0 || size_t(entry) >= m_entries.size())
         return false;
     Entry& e = *m_entries[size_t(entry)];
-    if (!ReadRecord(e, e.offset, readTail, m_record, m_recordSize, m_time))
+    m_timeKnown = false;
+    if (!ReadRecord(e, e.offset, readTail, m_record, m_recordSize))
         return End(StatusDamaged);
     return true;
 }
@@ -274,8 +286,10 @@ bool CDbIterator::SkipUntil(const CRUXTime& time, int entry)
     Entry& e = *m_entries[size_t(entry)];
     for (;;) {
         size_t size = 0;
-        CRUXTime t;
-        if (!ReadRecord(e, e.offset, false, m_scratch, size, t) || !t.IsValid())
+        if (!ReadRecord(e, e.offset, false, m_scratch, size))
+            return false;
+        const CRUXTime t = GetEventRecordTime(m_eventId, m_scratch.data());
+        if (!t.IsValid())
             return false;
         if (t > time)
             return true;

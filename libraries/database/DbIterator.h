@@ -68,7 +68,8 @@ public:
     void SetSkipOverlap(bool skip) { m_skipOverlap = skip; }
     const BYTE* GetRecord() const { return m_record.data(); }
     size_t GetRecordSize() const { return m_recordSize; }
-    const CRUXTime& GetRecordTime() const { return m_time; }
+    // The time of the last record, worked out when first asked for.
+    const CRUXTime& GetRecordTime() const;
     int GetStatus() const { return m_status; }
     int GetEventId() const { return m_eventId; }
     int GetEntryCount() const { return int(m_entries.size()); }
@@ -76,8 +77,7 @@ public:
 private:
     struct Entry;
     void Add(const sHdrEntry* entry, CRUXDatabase* database);
-    bool ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size,
-                    CRUXTime& time);
+    bool ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size);
     bool End(int status);
     static int32_t LinkOf(const std::vector<BYTE>& record);
 
@@ -91,7 +91,8 @@ private:
     std::vector<BYTE> m_record;
     size_t m_recordSize = 0;
     std::vector<BYTE> m_scratch;
-    CRUXTime m_time;
+    mutable CRUXTime m_time;
+    mutable bool m_timeKnown = false;
     int64_t m_lastOffset = -1; // offset of the last record delivered, -1 none
     uint64_t m_bytesDone = 0;
     uint64_t m_bytesTotal = 0;

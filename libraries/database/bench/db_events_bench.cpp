@@ -30,8 +30,9 @@ namespace
 {
 template <typename T> void Put(std::vector<BYTE>& b, const T& v)
 {
-    const auto* p = reinterpret_cast<const BYTE*>(&v);
-    b.insert(b.end(), p, p + sizeof v);
+    const size_t at = b.size();
+    b.resize(at + sizeof v);
+    std::memcpy(b.data() + at, &v, sizeof v);
 }
 
 std::string MakeRecording(int megabytes)
@@ -119,12 +120,12 @@ void BM_IterateEvents(benchmark::State& state)
         db.Open(path.c_str(), true, false, 0);
         CDbIterator it(db, header, 149, 1);
         count = 0;
-        double last = 0;
+        uint64_t valid = 0;
         while (it.Next(false)) {
-            last = it.GetRecordTime().GetMjdTime().seconds;
+            valid += it.GetRecordTime().IsValid();
             ++count;
         }
-        benchmark::DoNotOptimize(last);
+        benchmark::DoNotOptimize(valid);
     }
     state.counters["records"] = double(count);
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * 1024 * 1024);

@@ -1,0 +1,52 @@
+#pragma once
+// Operations on whole survey database files around the database object:
+// what kind of database a file is and which build wrote it, bringing an old
+// database up to the current build after backing it up, template copies and
+// stamping one history entry in place.
+//
+// A backup never replaces an earlier one: the first is "<name>.db_backup" in
+// the folder "Backup" beside the database, later ones "<name>_2.db_backup",
+// "<name>_3.db_backup" and so on; each is written through a temporary file.
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "platform/mfc/CString.h"
+
+enum eDbUpgradeError : int {
+    DbUpgradeOk = 0,
+    DbUpgradeLoadFailed = 1,
+    DbUpgradeSaveFailed = 2,
+    DbUpgradeBackupFailed = 3,
+    DbUpgradeUnlockFailed = 4,
+};
+
+// 0 not a complete database, 1 template, 2 recorded.
+int DbProbeKind(const char* path);
+// Build of the file's header list compared with the current build; false
+// when the file cannot be read.
+bool DbIsOlderVersion(const char* path);
+bool DbIsCurrentVersion(const char* path);
+bool DbIsNewerVersion(const char* path);
+
+// Loads everything; a database of an older build is backed up and saved in
+// the current build. code gets an eDbUpgradeError.
+bool DbLoadAndUpgrade(const char* path, unsigned loadFlags, int& code);
+bool DbLoadAndUpgradeText(const char* path, unsigned loadFlags, CString& error);
+
+// Copies the database into the Backup folder beside it under a name no
+// earlier backup has; backupPath gets that name, error the failure text.
+bool BackupDatabaseFile(const char* path, std::string& backupPath, CString& error);
+
+// A template of the source at the destination: its header list (upgraded),
+// systems and a fresh history, then the first block of each type in the set
+// that the source has. Refuses a destination that is the source itself.
+bool CreateTemplateCopy(const char* source, const char* destination, const std::set<uint32_t>& blockTypes);
+
+// Sets one history entry (1 to 19) of the file to now, in place when the
+// history block has the list's size.
+bool StampHistory(const char* path, int index);
+
+CString DbKindText(int kind);
+CString DbModeText(int mode);
+CString DbErrorText(int code);
