@@ -10,8 +10,12 @@
 
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
+#include "libraries/database/ModuleSettingsBlocks.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/ipc/MonitorSettings.h"
+#include "libraries/ipc/TideSettingsContainer.h"
+#include "platform/mfc/File.h"
 
 namespace {
 
@@ -59,6 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             unsigned build = 0;
             db.ReadHeader(0, &header, &history, &systems, &storage, &count, &build, &kind,
                           CRUXDatabase::LoadUpgrade1);
+        }
+    }
+    // The module settings blocks as their objects.
+    {
+        CFile file;
+        if (file.Open(input.path.c_str(), CFile::modeRead)) {
+            try {
+                Rux::Adcp::AdcpSettingsMap adcp;
+                ReadAdcpSettingsBlock(file, adcp);
+                Rux::Monitor::CMonitorSettingsCollection monitors;
+                ReadMonitorSettingsBlock(file, monitors);
+                Rux::Tides::CTideSettingsContainer tides;
+                ReadTideSettingsBlock(file, tides);
+            } catch (const CFileException&) {
+            }
         }
     }
     CRUXDatabase db;
