@@ -9,6 +9,7 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/database/DbBlockFile.h"
+#include "libraries/database/DbEventSummary.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrUpgrade.h"
 #include "libraries/database/HisList.h"
@@ -101,6 +102,8 @@ void CRUXDatabase::Reset()
 {
     Abort();
     m_path.Empty();
+    m_firstNumber = m_lastNumber = -1;
+    m_firstTime = m_lastTime = SYSTEMTIME{};
     m_name.Empty();
     m_build = 0;
     m_kind = KindUnknown;
@@ -158,6 +161,8 @@ bool CRUXDatabase::Open(const char* path, bool readOnly, bool exclusive, int rep
 {
     Abort();
     m_path.Empty();
+    m_firstNumber = m_lastNumber = -1;
+    m_firstTime = m_lastTime = SYSTEMTIME{};
     m_name.Empty();
     m_build = 0;
     m_kind = KindUnknown;
@@ -277,6 +282,16 @@ bool CRUXDatabase::CheckBuild(int report, unsigned build)
     return false;
 }
 
+void CRUXDatabase::ReadSummary(UINT loadFlags)
+{
+    if (m_header == nullptr)
+        return;
+    if (loadFlags & (LoadCycleFirst | LoadCycleLast))
+        ReadCycleEventRange(*this, *m_header, &m_firstNumber, &m_firstTime, &m_lastNumber, &m_lastTime);
+    if (loadFlags & LoadHeartbeats)
+        ReadHeartbeatRange(*this, *m_header, &m_firstTime, &m_lastTime);
+}
+
 bool CRUXDatabase::ReadHeader(int report, CHdrList* header, CHisList* history, CSysDefList* systems,
                               sDbStorageRecord* storage, int* blockCount, unsigned* build, int* kind,
                               UINT loadFlags)
@@ -379,6 +394,7 @@ bool CRUXDatabase::Load(int report, UINT loadFlags)
         const int mode = (loadFlags & LoadUpgrade2) ? 2 : (loadFlags & LoadUpgrade1) ? 1 : 0;
         bool ok = HdrUpgrade::LoadUpgraded(*m_header, *this, report != 0, mode) != FALSE;
         if (ok) {
+            ReadSummary(loadFlags);
             m_build = HdrUpgrade::GetBuild(*m_header);
             ok = CheckBuild(report, m_build);
         }

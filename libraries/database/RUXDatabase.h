@@ -151,10 +151,17 @@ public:
     int GetBlockCount() const { return m_blockCount; }
     UINT GetStatus() const { return m_status; }
     const CString& GetPath() const { return m_path; }
+    // First and last cycle event (or heartbeat times) read by the last load
+    // with flags 1, 2 or 4; numbers -1 when not read.
+    int32_t GetFirstEventNumber() const { return m_firstNumber; }
+    int32_t GetLastEventNumber() const { return m_lastNumber; }
+    const SYSTEMTIME& GetFirstEventTime() const { return m_firstTime; }
+    const SYSTEMTIME& GetLastEventTime() const { return m_lastTime; }
     const CString& GetName() const { return m_name; }
 
 private:
     bool CheckBuild(int report, unsigned build);
+    void ReadSummary(UINT loadFlags);
     bool ReadSettingsBlocks();
     bool SaveTemplate();
     bool SaveRecorded();
@@ -171,6 +178,10 @@ private:
     bool m_writable = false;
     bool m_readOnlyFallback = false;
     double m_referenceEpoch = 0;
+    int32_t m_firstNumber = -1;
+    int32_t m_lastNumber = -1;
+    SYSTEMTIME m_firstTime {};
+    SYSTEMTIME m_lastTime {};
     CHdrList* m_header = nullptr;
     CHisList* m_history = nullptr;
     CSysDefList* m_systems = nullptr;
