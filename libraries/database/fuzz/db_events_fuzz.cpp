@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "libraries/database/DbEventSummary.h"
 #include "libraries/database/DbIterator.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/RUXDatabase.h"
@@ -46,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 it.GetProgress();
             }
         }
+        int32_t firstNumber, lastNumber;
+        SYSTEMTIME firstTime, lastTime;
+        ReadCycleEventRange(db, header, &firstNumber, &firstTime, &lastNumber, &lastTime);
+        ReadHeartbeatRange(db, header, &firstTime, &lastTime);
+        ReadVersionWord(db);
         CRUXTime first, last;
         std::vector<sHeartbeatGap> gaps;
         DbGetHeartbeatGaps(db, header, first, last, gaps, 1.0);
