@@ -8,9 +8,15 @@
 #include <unistd.h>
 
 #include "libraries/core/QLog.h"
+#include "libraries/core/RUXTime.h"
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/DbEventSummary.h"
+#include "libraries/database/HdrGeodetic.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HdrToDefs.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
 #include "libraries/database/HdrUpgrade.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/SysDefList.h"
@@ -112,6 +118,9 @@ void CRUXDatabase::Reset()
     m_header = nullptr;
     m_history = nullptr;
     m_systems = nullptr;
+    m_objects = nullptr;
+    m_observations = nullptr;
+    m_nodes = nullptr;
     m_settings = nullptr;
 }
 
@@ -121,6 +130,36 @@ bool CRUXDatabase::Attach(CHdrList* header, CHisList* history, CSysDefList* syst
     m_history = history;
     m_systems = systems;
     return header != nullptr;
+}
+
+void CRUXDatabase::AttachDefinitions(CObjDefList* objects, CObsDefList* observations, CNodeDefList* nodes)
+{
+    m_objects = objects;
+    m_observations = observations;
+    m_nodes = nodes;
+}
+
+void CRUXDatabase::SetReferenceEpochToNow()
+{
+    m_referenceEpoch = GetCurrentDecimalYear();
+}
+
+bool CRUXDatabase::BuildDefinitions()
+{
+    if (m_objects == nullptr)
+        return true; // nothing asked for
+    if (m_header->IsEmpty())
+        return false;
+    if (m_systems == nullptr) {
+        // Objects can be built without the systems, the rest cannot.
+        BuildObjectDefinitionsFromHeader(*m_header, m_objects);
+        return false;
+    }
+    if (m_observations && m_nodes)
+        ConvertHeaderToDefinitions(m_nodes, m_observations, m_objects, m_header, m_systems);
+    else
+        BuildObjectDefinitionsFromHeader(*m_header, m_objects);
+    return true;
 }
 
 bool CRUXDatabase::AttachSettings(CDbSettingsBlocks* settings)
@@ -137,6 +176,12 @@ void CRUXDatabase::EmptyMainLists()
         m_history->Reset();
     if (m_systems)
         m_systems->RemoveAll();
+    if (m_objects)
+        m_objects->RemoveAll();
+    if (m_observations)
+        m_observations->RemoveAll();
+    if (m_nodes)
+        m_nodes->RemoveAll();
 }
 
 void CRUXDatabase::EmptySettingsLists()
@@ -410,6 +455,17 @@ bool CRUXDatabase::Load(int report, UINT loadFlags)
         if (!HdrUpgrade::ApplySurveyUnit(*m_header) && report != 0)
             QLog::LogEx(QLog::MaskMessageBox, QLog::Info,
                         "No Survey Unit Definition record was found. Survey Unit is set to meters.");
+        // Datum epochs: a reference epoch set by the caller goes to every
+        // record of kind 2 once; otherwise records without an epoch get today.
+        if (m_referenceEpoch >= 1900.0) {
+            SetDatumEpoch(*m_header, m_referenceEpoch, TRUE);
+            m_referenceEpoch = 0;
+        } else {
+            SetCurrentDatumEpoch(*m_header, FALSE);
+        }
+        const bool definitionsOk = BuildDefinitions();
+        if (!definitionsOk)
+            m_status |= StatusMainLists;
         bool settingsOk = true;
         if (m_settings) {
             settingsOk = ReadSettingsBlocks();
@@ -417,9 +473,9 @@ bool CRUXDatabase::Load(int report, UINT loadFlags)
                 m_status |= StatusSettings;
         }
         Close();
-        // Settings that were read only in part must not be saved back over
-        // the file: the load fails.
-        return settingsOk;
+        // Lists that were built or read only in part must not be saved back
+        // over the file: the load fails.
+        return definitionsOk && settingsOk;
     } catch (const CFileException&) {
         Abort();
         Report(report, "Unable to read database\nTerminating application");

@@ -24,6 +24,9 @@
 
 class CHdrList;
 class CHisList;
+class CNodeDefList;
+class CObjDefList;
+class CObsDefList;
 class CSysDefList;
 
 // The opaque 464-byte storage settings record at the end of the computation
@@ -121,13 +124,18 @@ public:
 
     void Reset();
     bool Attach(CHdrList* header, CHisList* history, CSysDefList* systems);
+    // The definition lists built from the header list on load: the objects
+    // alone, or with observations and nodes all three.
+    void AttachDefinitions(CObjDefList* objects, CObsDefList* observations, CNodeDefList* nodes);
     bool AttachSettings(CDbSettingsBlocks* settings);
     void EmptyMainLists();
     void EmptySettingsLists();
     bool HasMainLists(bool all) const;
     bool HasSettingsLists() const { return m_settings != nullptr; }
     void SetQuestion(Question question) { m_question = std::move(question); }
+    // Decimal year given to the datum-epoch records of kind 2 on the next load.
     void SetReferenceEpoch(double year) { m_referenceEpoch = year; }
+    void SetReferenceEpochToNow();
     void ClearReferenceEpoch() { m_referenceEpoch = 0; }
 
     bool Open(const char* path, bool readOnly, bool exclusive, int report);
@@ -161,6 +169,7 @@ public:
 
 private:
     bool CheckBuild(int report, unsigned build);
+    bool BuildDefinitions();
     void ReadSummary(UINT loadFlags);
     bool ReadSettingsBlocks();
     bool SaveTemplate();
@@ -185,6 +194,9 @@ private:
     CHdrList* m_header = nullptr;
     CHisList* m_history = nullptr;
     CSysDefList* m_systems = nullptr;
+    CObjDefList* m_objects = nullptr;
+    CObsDefList* m_observations = nullptr;
+    CNodeDefList* m_nodes = nullptr;
     CDbSettingsBlocks* m_settings = nullptr;
     Question m_question;
 };

@@ -14,7 +14,10 @@
 
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HisList.h"
+#include "libraries/database/ObjDefList.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/database/tests/db_builder.h"
@@ -435,5 +438,40 @@ TEST(RUXDatabase, HostileFilesFailCleanly)
         Lists lists;
         EXPECT_EQ(lists.Load(path), c.loads);
         // A failed load must not be saved back over the file.
+    }
+}
+
+// Definitions built from the header list on load: objects need nothing else;
+// the step fails (and so the load) without the system definitions.
+TEST(RUXDatabase, LoadBuildsObjectDefinitions)
+{
+    TempDir dir;
+    Bytes version(8);
+    const int32_t words[2] = {700, 18};
+    std::memcpy(version.data(), words, 8);
+    Bytes object(size_t(GetHdrRecordSize(HdrId::Object_iH021n)), 0);
+    std::memcpy(&object[4], "Vessel", 6);
+    const int32_t number = 3;
+    std::memcpy(&object[40], &number, 4);
+    Bytes hdr;
+    PutRecord33(hdr, 151, version);
+    PutRecord33(hdr, HdrId::Object_iH021n, object);
+    DbBuilder b;
+    b.Add(33, hdr).Add(43, {});
+    const std::string path = dir.Write("o.db", b.Image());
+
+    for (bool withSystems : {true, false}) {
+        SCOPED_TRACE(withSystems);
+        CHdrList header;
+        CSysDefList systems;
+        CObjDefList objects;
+        CRUXDatabase db;
+        db.Attach(&header, nullptr, withSystems ? &systems : nullptr);
+        db.AttachDefinitions(&objects, nullptr, nullptr);
+        EXPECT_EQ(db.LoadFile(path.c_str(), false, 0, 0), withSystems);
+        EXPECT_EQ((db.GetStatus() & CRUXDatabase::StatusMainLists) != 0, !withSystems);
+        ASSERT_EQ(objects.GetCount(), 1);
+        EXPECT_EQ(objects.GetAt(0)->id, 3);
+        EXPECT_STREQ(objects.GetAt(0)->name, "Vessel");
     }
 }
