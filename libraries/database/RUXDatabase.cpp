@@ -17,6 +17,7 @@
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
+#include "libraries/database/PpsPulseSystems.h"
 #include "libraries/database/HdrUpgrade.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/SysDefList.h"
@@ -146,6 +147,8 @@ void CRUXDatabase::SetReferenceEpochToNow()
 
 bool CRUXDatabase::BuildDefinitions()
 {
+    if (m_systems && m_drivers && !m_header->IsEmpty())
+        AddPpsPulseSystems(*m_header, *m_systems, *m_drivers);
     if (m_objects == nullptr)
         return true; // nothing asked for
     if (m_header->IsEmpty())

@@ -128,6 +128,9 @@ public:
     // alone, or with observations and nodes all three.
     void AttachDefinitions(CObjDefList* objects, CObsDefList* observations, CNodeDefList* nodes);
     bool AttachSettings(CDbSettingsBlocks* settings);
+    // The driver catalogue's answers for the PPS upgrade run on load (none:
+    // no upgrade).
+    void SetDriverQueries(const struct sPpsDriverQueries* drivers) { m_drivers = drivers; }
     void EmptyMainLists();
     void EmptySettingsLists();
     bool HasMainLists(bool all) const;
@@ -197,6 +200,7 @@ private:
     CObjDefList* m_objects = nullptr;
     CObsDefList* m_observations = nullptr;
     CNodeDefList* m_nodes = nullptr;
+    const struct sPpsDriverQueries* m_drivers = nullptr;
     CDbSettingsBlocks* m_settings = nullptr;
     Question m_question;
 };
