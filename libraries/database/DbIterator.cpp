@@ -133,6 +133,9 @@ void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database)
         GetEventRecordSize(m_eventId, &fixed, &tail);
         m_fixedSize = std::max(fixed, 4); // at least the link
         m_hasTail = tail != 0;
+        m_timeAt = GetEventRecordFixedTimeOffset(m_eventId);
+        if (m_timeAt >= 0 && m_timeAt + int(sizeof(int32_t) * 2 + sizeof(double)) > m_fixedSize)
+            m_timeAt = -1;
         m_record.assign(size_t(m_fixedSize), 0);
         m_scratch.assign(size_t(m_fixedSize), 0);
     }
@@ -198,7 +201,14 @@ bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vect
 const CRUXTime& CDbIterator::GetRecordTime() const
 {
     if (!m_timeKnown) {
-        m_time = GetEventRecordTime(m_eventId, m_record.data());
+        if (m_timeAt >= 0) {
+            sMjdTime mjd;
+            std::memcpy(&mjd.day, m_record.data() + m_timeAt, 4);
+            std::memcpy(&mjd.seconds, m_record.data() + m_timeAt + 8, 8);
+            m_time = CRUXTime(mjd);
+        } else {
+            m_time = GetEventRecordTime(m_eventId, m_record.data());
+        }
         m_timeKnown = true;
     }
     return m_time;

@@ -87,6 +87,7 @@ private:
     int64_t m_next = -1;
     int m_eventId = 0;
     int m_fixedSize = 0;
+    int m_timeAt = -1; // fixed place of the record time, -1 ask the catalogue
     bool m_hasTail = false;
     std::vector<BYTE> m_record;
     size_t m_recordSize = 0;
