@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "libraries/database/DbBlockFile.h"
+#include "libraries/database/HdrGeodetic.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrUpgrade.h"
 #include "libraries/database/HisList.h"
@@ -229,6 +230,63 @@ bool StampHistory(const char* path, int index)
     lists.history.SetEntryTime(index, nullptr, FALSE);
     CRUXDatabase db;
     lists.AttachTo(db);
+    return db.SaveFile(path, true, 0);
+}
+
+namespace {
+
+// The header list of a file, opened read only and upgraded as an older
+// template is; false when the file cannot be read.
+bool ReadHeaderList(const char* path, CHdrList& header)
+{
+    CRUXDatabase db;
+    if (!db.Open(path, true, false, 0))
+        return false;
+    return db.ReadHeader(0, &header, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         CRUXDatabase::LoadUpgrade1);
+}
+
+} // namespace
+
+CString GetDatabaseSurveyUnitName(const char* path)
+{
+    CHdrList header;
+    ReadHeaderList(path, header);
+    return GetSurveyUnitName(header);
+}
+
+CString GetDatabaseVersionText(const char* path)
+{
+    CHdrList header;
+    if (!ReadHeaderList(path, header))
+        return CString();
+    return HdrUpgrade::GetVersionText(header);
+}
+
+unsigned GetDatabaseBuild(const char* path)
+{
+    CHdrList header;
+    if (!ReadHeaderList(path, header))
+        return 0;
+    return HdrUpgrade::GetBuild(header);
+}
+
+bool DbResave(const char* path, const CHdrList* replacement)
+{
+    AllLists lists;
+    {
+        CRUXDatabase db;
+        lists.AttachTo(db);
+        if (!db.LoadFile(path, false, 0, 0))
+            return false;
+    }
+    CHdrList copy;
+    if (replacement)
+        copy.Assign(*replacement);
+    CRUXDatabase db;
+    lists.AttachTo(db);
+    if (replacement)
+        db.Attach(&copy, &lists.history, &lists.systems);
     return db.SaveFile(path, true, 0);
 }
 

@@ -13,6 +13,8 @@
 
 #include "platform/mfc/CString.h"
 
+class CHdrList;
+
 enum eDbUpgradeError : int {
     DbUpgradeOk = 0,
     DbUpgradeLoadFailed = 1,
@@ -46,6 +48,16 @@ bool CreateTemplateCopy(const char* source, const char* destination, const std::
 // Sets one history entry (1 to 19) of the file to now, in place when the
 // history block has the list's size.
 bool StampHistory(const char* path, int index);
+
+// The survey unit name (record 153), version text and build of a file's
+// header list; the file is only read.
+CString GetDatabaseSurveyUnitName(const char* path);
+CString GetDatabaseVersionText(const char* path);
+unsigned GetDatabaseBuild(const char* path);
+
+// Loads every list and saves them back, with a replacement header list when
+// one is given.
+bool DbResave(const char* path, const CHdrList* replacement);
 
 CString DbKindText(int kind);
 CString DbModeText(int mode);

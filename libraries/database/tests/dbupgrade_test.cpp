@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrList.h"
@@ -174,4 +176,40 @@ TEST(DbUpgrade, Texts)
     EXPECT_EQ(DbErrorText(0), CString());
     EXPECT_EQ(DbErrorText(4), CString("Unable to unlock database"));
     EXPECT_EQ(DbErrorText(5), CString("Unknown error"));
+}
+
+TEST(DbUpgrade, ReadOnlyProbesLeaveTheFileAlone)
+{
+    TempDir dir;
+    const Bytes image = Database(12);
+    const std::string path = dir.Write("ro.db", image);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(GetDatabaseSurveyUnitName(path.c_str()).IsEmpty()) << "the unit library's default without 153";
+    EXPECT_EQ(GetDatabaseBuild(path.c_str()), 12u);
+    EXPECT_EQ(GetDatabaseVersionText(path.c_str()), CString("7.00.0012"));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(TempDir::Read(path), image);
+    EXPECT_EQ(GetDatabaseBuild((dir.path / "missing.db").c_str()), 0u);
+}
+
+TEST(DbUpgrade, ResaveWithAReplacementHeaderList)
+{
+    TempDir dir;
+    const std::string path = dir.Write("r.db", Database(18, true));
+    CHdrList replacement;
+    Bytes version(8);
+    const int32_t words[2] = {700, 18};
+    std::memcpy(version.data(), words, 8);
+    replacement.AddRecord(151, 8, version.data(), -1);
+    ASSERT_TRUE(DbResave(path.c_str(), &replacement));
+    CHdrList header;
+    CRUXDatabase db;
+    ASSERT_TRUE(db.Open(path.c_str(), true, false, 0));
+    ASSERT_TRUE(db.ReadHeader(0, &header, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(header.GetCount(), 1);
+    EXPECT_EQ(DbProbeKind(path.c_str()), 2);
+    ASSERT_TRUE(DbResave(path.c_str(), nullptr));
+    EXPECT_EQ(DbProbeKind(path.c_str()), 2);
 }
