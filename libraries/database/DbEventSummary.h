@@ -5,6 +5,7 @@
 // the type-7 block; the walk stops at the first link that does not.
 #include <cstdint>
 
+#include "libraries/core/RUXTime.h"
 #include "platform/win32/SystemTime.h"
 
 class CFile;
@@ -19,3 +20,19 @@ bool ReadCycleEventRange(CFile& file, const CHdrList& header, int32_t* firstNumb
 bool ReadHeartbeatRange(CFile& file, const CHdrList& header, SYSTEMTIME* firstTime, SYSTEMTIME* lastTime);
 // The version word of block 26, 0 when the block is absent.
 uint32_t ReadVersionWord(CFile& file);
+
+// The first cycle event (record 215 chain), or the first at or after a time.
+bool ReadFirstCycle(CFile& file, const CHdrList& header, CRUXTime* time, int32_t* number);
+bool ReadFirstCycleFrom(CFile& file, const CHdrList& header, const CRUXTime& from, CRUXTime* time,
+                        int32_t* number);
+// The first run event (record 151 chain, event type 1 or 2), or the first at
+// or after a time of type 1, 2 or 5.
+bool ReadFirstRunEvent(CFile& file, const CHdrList& header, CRUXTime* time);
+bool ReadFirstRunEventFrom(CFile& file, const CHdrList& header, const CRUXTime& from, CRUXTime* time);
+
+// First and last fix event of an older recording (blocks 9 and 13).
+void ReadFixEventRange(CFile& file, int32_t* firstNumber, SYSTEMTIME* firstTime, int32_t* lastNumber,
+                       SYSTEMTIME* lastTime);
+// First and last node event of an older recording (blocks 12 and 16 and the
+// block behind 16).
+void ReadNodeEventRange(CFile& file, SYSTEMTIME* firstTime, SYSTEMTIME* lastTime);

@@ -52,6 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadCycleEventRange(db, header, &firstNumber, &firstTime, &lastNumber, &lastTime);
         ReadHeartbeatRange(db, header, &firstTime, &lastTime);
         ReadVersionWord(db);
+        CRUXTime t;
+        int32_t number;
+        ReadFirstCycle(db, header, &t, &number);
+        ReadFirstCycleFrom(db, header, CRUXTime(sMjdTime{61000, 1.0}), &t, &number);
+        ReadFirstRunEvent(db, header, &t);
+        ReadFirstRunEventFrom(db, header, CRUXTime(sMjdTime{61000, 1.0}), &t);
+        ReadFixEventRange(db, &firstNumber, &firstTime, &lastNumber, &lastTime);
+        ReadNodeEventRange(db, &firstTime, &lastTime);
         CRUXTime first, last;
         std::vector<sHeartbeatGap> gaps;
         DbGetHeartbeatGaps(db, header, first, last, gaps, 1.0);

@@ -137,3 +137,72 @@ TEST(DbEventSummary, LoadReadsTheRangeWhenAsked)
     EXPECT_EQ(db.GetLastEventNumber(), 9);
     EXPECT_EQ(db.GetLastEventTime().wHour, 9);
 }
+
+TEST(DbEventSummary, FirstCycleAndFirstRunEvent)
+{
+    File cycles({{215, 8}}, Chain(56, 32, {1, 2, 3}, {}));
+    CRUXTime t;
+    int32_t n = 0;
+    ASSERT_TRUE(ReadFirstCycle(cycles.file, cycles.header, &t, &n));
+    EXPECT_EQ(n, 1);
+    ASSERT_TRUE(ReadFirstCycleFrom(cycles.file, cycles.header, CRUXTime(sMjdTime{kDay, 5400.0}), &t, &n));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(t.GetMjdTime().seconds, 7200.0);
+    EXPECT_FALSE(ReadFirstCycleFrom(cycles.file, cycles.header, CRUXTime(sMjdTime{kDay, 4 * 3600.0}), &t, &n));
+    EXPECT_FALSE(ReadFirstCycleFrom(cycles.file, cycles.header, CRUXTime(), &t, &n)) << "no valid time";
+    EXPECT_FALSE(ReadFirstCycle(cycles.file, cycles.header, nullptr, &n));
+
+    // Run events: 112-byte records, event type at 24, time at 8.
+    Bytes events = Chain(112, 8, {1, 2, 3}, {});
+    const int32_t types[3] = {3, 2, 5};
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(&events[8 + size_t(i) * 112 + 24], &types[i], 4);
+    File runs({{151, 8}}, events);
+    ASSERT_TRUE(ReadFirstRunEvent(runs.file, runs.header, &t));
+    EXPECT_EQ(t.GetMjdTime().seconds, 7200.0);
+    ASSERT_TRUE(ReadFirstRunEventFrom(runs.file, runs.header, CRUXTime(sMjdTime{kDay, 7201.0}), &t));
+    EXPECT_EQ(t.GetMjdTime().seconds, 3 * 3600.0);
+}
+
+TEST(DbEventSummary, FixAndNodeEventRanges)
+{
+    auto fix = [](int32_t link, WORD hour, int32_t number) {
+        Bytes r;
+        Put(r, link);
+        const SYSTEMTIME st = hour ? SYSTEMTIME{2024, 3, 0, 5, hour, 0, 0, 0} : SYSTEMTIME{};
+        Put(r, st);
+        Put(r, number);
+        return r;
+    };
+    Bytes fixes;
+    for (const Bytes& r : {fix(24, 0, 0), fix(48, 6, 11), fix(-1, 9, 12)})
+        fixes.insert(fixes.end(), r.begin(), r.end());
+    Bytes head9;
+    for (int32_t v : {0, 48, 0})
+        Put(head9, v);
+    Bytes nodes;
+    for (int i = 0; i < 3; ++i) {
+        Bytes r(152, 0);
+        const int32_t link = i < 2 ? (i + 1) * 152 : -1;
+        const SYSTEMTIME st = i == 0 ? SYSTEMTIME{} : SYSTEMTIME{2024, 3, 0, 5, WORD(10 + i), 0, 0, 0};
+        std::memcpy(&r[0], &link, 4);
+        std::memcpy(&r[4], &st, sizeof st);
+        nodes.insert(nodes.end(), r.begin(), r.end());
+    }
+    Bytes head12(20, 0);
+    DbBuilder b;
+    b.Add(9, head9).Add(13, fixes).Add(12, head12).Add(16, Bytes(5, 1)).Add(0, nodes);
+    TempDir dir;
+    const std::string path = dir.Write("old.db", b.Image());
+    CFile f(path.c_str(), CFile::modeRead);
+    int32_t first = 0, last = 0;
+    SYSTEMTIME firstTime, lastTime;
+    ReadFixEventRange(f, &first, &firstTime, &last, &lastTime);
+    EXPECT_EQ(first, 11) << "a first fix without a date stands for the next";
+    EXPECT_EQ(firstTime.wHour, 6);
+    EXPECT_EQ(last, 12);
+    EXPECT_EQ(lastTime.wHour, 9);
+    ReadNodeEventRange(f, &firstTime, &lastTime);
+    EXPECT_EQ(firstTime.wHour, 11) << "the first record with a valid time";
+    EXPECT_EQ(lastTime.wHour, 12);
+}
