@@ -204,3 +204,45 @@ TEST(DbIterator, HeartbeatGaps)
     EXPECT_EQ(gaps[1].start.GetMjdTime().seconds, 11);
     EXPECT_EQ(gaps[1].end.GetMjdTime().seconds, 30);
 }
+
+// Run events: the 112-byte records of the record-151 chain whose time is
+// valid; the walk must reach the chain's end.
+TEST(DbIterator, RunEvents)
+{
+    auto build = [](bool damaged) {
+        Bytes events(8, 0);
+        const double seconds[3] = {10.0, -1.0, 30.0}; // the second has no time
+        for (int i = 0; i < 3; ++i) {
+            Bytes r(112, BYTE(i + 1));
+            int32_t link = i < 2 ? 8 + (i + 1) * 112 : -1;
+            if (damaged && i == 1)
+                link = 8; // back to the first
+            std::memcpy(&r[0], &link, 4);
+            std::memcpy(&r[8], &kDay, 4);
+            std::memcpy(&r[16], &seconds[i], 8);
+            events.insert(events.end(), r.begin(), r.end());
+        }
+        Bytes hdr;
+        Bytes version(8);
+        const int32_t words[2] = {700, 18};
+        std::memcpy(version.data(), words, 8);
+        PutRecord33(hdr, 151, version, 0, 8);
+        DbBuilder b;
+        b.Add(33, hdr).Add(7, events);
+        return b.Image();
+    };
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged);
+        TempDir dir;
+        Opened o;
+        ASSERT_TRUE(o.Open(dir.Write("r.db", build(damaged))));
+        std::vector<std::vector<BYTE>> events;
+        EXPECT_EQ(DbGetRunEvents(o.db, o.header, events), !damaged);
+        ASSERT_EQ(events.size(), damaged ? 1u : 2u);
+        EXPECT_EQ(events[0].size(), 112u);
+        EXPECT_EQ(events[0][4], 1);
+        if (!damaged) {
+            EXPECT_EQ(events[1][4], 3);
+        }
+    }
+}
