@@ -10,6 +10,7 @@
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HdrObservationLookup.h"
 #include "libraries/database/RUXDatabase.h"
 
 namespace {
@@ -76,6 +77,13 @@ CDbIterator::CDbIterator(CRUXDatabase& database, const CHdrList& header, int rec
 CDbIterator::CDbIterator(CRUXDatabase& database, const sHdrEntry* entry)
 {
     Add(entry, &database);
+    Start();
+}
+
+CDbIterator::CDbIterator(CRUXDatabase& database, const sObsDef* observation, const CHdrList& header,
+                         const CSysDefList* systems, const CNodeDefList* nodes)
+{
+    Add(FindObservationHdrEntry(observation, &header, systems, nodes), &database);
     Start();
 }
 

@@ -21,8 +21,11 @@
 #include "platform/win32/Types.h"
 
 class CHdrList;
+class CNodeDefList;
 class CRUXDatabase;
+class CSysDefList;
 struct sHdrEntry;
+struct sObsDef;
 
 class CDbIterator
 {
@@ -44,6 +47,9 @@ public:
     // The n-th header entry (from 1) of the record id.
     CDbIterator(CRUXDatabase& database, const CHdrList& header, int recId, int n);
     CDbIterator(CRUXDatabase& database, const sHdrEntry* entry);
+    // The chain of the header entry an observation comes from.
+    CDbIterator(CRUXDatabase& database, const sObsDef* observation, const CHdrList& header,
+                const CSysDefList* systems, const CNodeDefList* nodes);
     // The chain of the record id's n-th entry in each database, in the order
     // given.
     CDbIterator(const std::vector<Source>& sources, int recId, int n);

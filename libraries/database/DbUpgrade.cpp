@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "libraries/database/DbBlockFile.h"
+#include "libraries/database/DbMetaInfo.h"
 #include "libraries/database/HdrGeodetic.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrUpgrade.h"
@@ -151,6 +152,53 @@ bool DbLoadAndUpgradeText(const char* path, unsigned loadFlags, CString& error)
     return ok;
 }
 
+namespace {
+
+// The meta-data record (233) of a template copy describes the program and
+// computer that made it: times cleared, versions and texts refilled.
+void RefillMetaData(CHdrList& header)
+{
+    sHdrEntry* e = header.FindEntry(233, 1);
+    if (e == nullptr || e->Size != 1280)
+        return;
+    CDbMetaInformation meta;
+    meta.ReadReleaseVersion(true);
+    meta.ReadOsVersion(true);
+    BYTE* r = e->data();
+    for (size_t at : {16u, 32u, 56u, 72u})
+        std::memset(r + at, 0, 16);
+    std::memcpy(r + 4, &meta.m_nNumber1, 4);
+    std::memcpy(r + 8, &meta.m_nNumber2, 4);
+    auto text = [&](size_t at, const CString& t) {
+        std::memset(r + at, 0, 260);
+        std::strncpy(reinterpret_cast<char*>(r + at), t.GetString(), 259);
+    };
+    text(608, meta.GetReleaseVersion());
+    text(88, meta.GetText1());
+    text(348, meta.GetText2());
+    OSVERSIONINFOEXA os {};
+    meta.GetOsVersion(os);
+    std::memcpy(r + 868, &os, sizeof os);
+}
+
+} // namespace
+
+int CopyHeaderBlocks(CFile& source, CFile& destination, bool report, int upgradeMode, bool clearLinks)
+{
+    CHdrList header;
+    HdrUpgrade::LoadUpgraded(header, source, report ? TRUE : FALSE, upgradeMode);
+    CSysDefList systems;
+    systems.ReadBlock(source);
+    CHisList history;
+    history.Load(source);
+    history.Reset();
+    history.SetEntryTime(2, nullptr, FALSE);
+    header.Write(destination, clearLinks ? TRUE : FALSE);
+    systems.WriteBlock(destination);
+    history.Save(destination);
+    return 3;
+}
+
 bool CreateTemplateCopy(const char* source, const char* destination, const std::set<uint32_t>& blockTypes)
 {
     struct stat a {}, b {};
@@ -171,6 +219,7 @@ bool CreateTemplateCopy(const char* source, const char* destination, const std::
         history.Load(in);
         history.Reset();
         history.SetEntryTime(2, nullptr, FALSE);
+        RefillMetaData(header);
         return DbWriteFileAtomically(destination, [&](CFile& out) {
             int32_t count = 0;
             out.Write(&count, 4);

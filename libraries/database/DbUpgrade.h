@@ -13,6 +13,7 @@
 
 #include "platform/mfc/CString.h"
 
+class CFile;
 class CHdrList;
 
 enum eDbUpgradeError : int {
@@ -44,6 +45,12 @@ bool BackupDatabaseFile(const char* path, std::string& backupPath, CString& erro
 // systems and a fresh history, then the first block of each type in the set
 // that the source has. Refuses a destination that is the source itself.
 bool CreateTemplateCopy(const char* source, const char* destination, const std::set<uint32_t>& blockTypes);
+
+// Writes the source's header list (with the report flag and upgrade mode
+// given), systems and a fresh history (entry 2 now) to the destination at its
+// position; returns the number of blocks written, 3. The destination's count
+// is the caller's.
+int CopyHeaderBlocks(CFile& source, CFile& destination, bool report, int upgradeMode, bool clearLinks);
 
 // Sets one history entry (1 to 19) of the file to now, in place when the
 // history block has the list's size.

@@ -40,9 +40,7 @@ Bytes Recording(int templateHour, int recordedHour)
     std::memcpy(&events[0], &link, 4);
     std::memcpy(&events[8], &day, 4);
     std::memcpy(&events[16], &seconds, 8);
-    Bytes version(8);
-    const int32_t words[2] = {700, 18};
-    std::memcpy(version.data(), words, 8);
+    const Bytes version = VersionPayload();
     Bytes hdr;
     PutRecord33(hdr, 151, version);
     PutRecord33(hdr, 149, Bytes(size_t(GetHdrRecordSize(149)), 0), 0, 0);

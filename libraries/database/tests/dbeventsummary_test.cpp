@@ -120,9 +120,7 @@ TEST(DbEventSummary, HeartbeatsAndVersionWord)
 TEST(DbEventSummary, LoadReadsTheRangeWhenAsked)
 {
     TempDir dir;
-    Bytes version(8);
-    const int32_t words[2] = {700, 18};
-    std::memcpy(version.data(), words, 8);
+    const Bytes version = VersionPayload();
     Bytes hdr;
     PutRecord33(hdr, 151, version);
     PutRecord33(hdr, 215, Bytes(size_t(GetHdrRecordSize(215)), 0), 0, 8);

@@ -49,9 +49,7 @@ Recording MakeRecording(const std::vector<double>& seconds, const std::vector<st
         events.insert(events.end(), r.begin(), r.end());
     }
     Bytes hdr;
-    Bytes version(8);
-    const int32_t words[2] = {700, 18};
-    std::memcpy(version.data(), words, 8);
+    const Bytes version = VersionPayload();
     PutRecord33(hdr, 151, version);
     PutRecord33(hdr, 149, Bytes(size_t(GetHdrRecordSize(149)), 0), 0, seconds.empty() ? -1 : start);
     DbBuilder b;
@@ -223,9 +221,7 @@ TEST(DbIterator, RunEvents)
             events.insert(events.end(), r.begin(), r.end());
         }
         Bytes hdr;
-        Bytes version(8);
-        const int32_t words[2] = {700, 18};
-        std::memcpy(version.data(), words, 8);
+        const Bytes version = VersionPayload();
         PutRecord33(hdr, 151, version, 0, 8);
         DbBuilder b;
         b.Add(33, hdr).Add(7, events);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "libraries/database/DbBlockFile.h"
+#include "libraries/database/DbMetaInfo.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrUpgrade.h"
@@ -22,9 +23,7 @@ namespace {
 
 Bytes Database(int build, bool recorded = false, bool withHistory = true)
 {
-    Bytes version(8);
-    const int32_t words[2] = {700, build};
-    std::memcpy(version.data(), words, 8);
+    const Bytes version = VersionPayload(700, build);
     Bytes hdr;
     PutRecord33(hdr, 151, version);
     PutRecord33(hdr, 2, Filled(60, 5));
@@ -199,9 +198,7 @@ TEST(DbUpgrade, ResaveWithAReplacementHeaderList)
     TempDir dir;
     const std::string path = dir.Write("r.db", Database(18, true));
     CHdrList replacement;
-    Bytes version(8);
-    const int32_t words[2] = {700, 18};
-    std::memcpy(version.data(), words, 8);
+    const Bytes version = VersionPayload();
     replacement.AddRecord(151, 8, version.data(), -1);
     ASSERT_TRUE(DbResave(path.c_str(), &replacement));
     CHdrList header;
@@ -212,4 +209,54 @@ TEST(DbUpgrade, ResaveWithAReplacementHeaderList)
     EXPECT_EQ(DbProbeKind(path.c_str()), 2);
     ASSERT_TRUE(DbResave(path.c_str(), nullptr));
     EXPECT_EQ(DbProbeKind(path.c_str()), 2);
+}
+
+TEST(DbUpgrade, TemplateCopyRefillsTheMetaDataRecord)
+{
+    TempDir dir;
+    const Bytes version = VersionPayload();
+    Bytes hdr;
+    PutRecord33(hdr, 151, version);
+    PutRecord33(hdr, 233, Bytes(1280, 0xAB));
+    DbBuilder b;
+    b.Add(33, hdr).Add(43, {}).Add(35, Bytes(sizeof(sHisEntry) * CHisList::kEntryCount, 0));
+    const std::string source = dir.Write("m.db", b.Image());
+    const std::string copy = (dir.path / "copy.db").string();
+    ASSERT_TRUE(CreateTemplateCopy(source.c_str(), copy.c_str(), {}));
+
+    CRUXDatabase db;
+    CHdrList header;
+    CHisList history;
+    ASSERT_TRUE(db.Open(copy.c_str(), true, false, 0));
+    ASSERT_TRUE(db.ReadHeader(0, &header, &history, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+    const BYTE* meta = static_cast<const BYTE*>(header.FindRecord(233, 1));
+    ASSERT_NE(meta, nullptr);
+    for (size_t at : {16u, 32u, 56u, 72u})
+        EXPECT_EQ(Bytes(meta + at, meta + at + 16), Bytes(16, 0)) << at;
+    CDbMetaInformation expected;
+    expected.ReadReleaseVersion(true);
+    EXPECT_STREQ(reinterpret_cast<const char*>(meta + 608), expected.GetReleaseVersion().GetString());
+    EXPECT_EQ(meta[1279], 0xAB) << "the rest of the record is kept";
+    ASSERT_NE(history.GetEntry(2), nullptr);
+    EXPECT_EQ(history.GetEntry(2)->action, 2) << "a fresh history with entry 2";
+    EXPECT_EQ(history.GetUsedCount(), 1);
+}
+
+TEST(DbUpgrade, CopyHeaderBlocksWritesThree)
+{
+    TempDir dir;
+    const std::string source = dir.Write("s.db", Database(18, true));
+    const std::string target = dir.Write("t.db", Bytes{0, 0, 0, 0});
+    CFile in(source.c_str(), CFile::modeRead);
+    CFile out(target.c_str(), CFile::modeReadWrite);
+    out.Seek(4, CFile::begin);
+    EXPECT_EQ(CopyHeaderBlocks(in, out, false, 1, true), 3);
+    const int32_t three = 3;
+    out.Seek(0, CFile::begin);
+    out.Write(&three, 4);
+    out.Close();
+    CFile check(target.c_str(), CFile::modeRead);
+    EXPECT_TRUE(DbIsComplete(check));
+    for (uint32_t type : {33u, 43u, 35u})
+        EXPECT_TRUE(DbFindBlock(check, type)) << type;
 }

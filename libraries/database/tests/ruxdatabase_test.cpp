@@ -380,9 +380,7 @@ TEST(RUXDatabase, BuildCheckByReportLevel)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.build) + "/" + std::to_string(c.report));
         TempDir dir;
-        Bytes version(8);
-        const int32_t words[2] = {c.build < 3 ? 6 : 700, c.build < 3 ? 20 : c.build};
-        std::memcpy(version.data(), words, 8);
+        const Bytes version = c.build < 3 ? VersionPayload(6, 20) : VersionPayload(700, c.build);
         Bytes hdr;
         PutRecord33(hdr, 151, version);
         DbBuilder b;
@@ -446,9 +444,7 @@ TEST(RUXDatabase, HostileFilesFailCleanly)
 TEST(RUXDatabase, LoadBuildsObjectDefinitions)
 {
     TempDir dir;
-    Bytes version(8);
-    const int32_t words[2] = {700, 18};
-    std::memcpy(version.data(), words, 8);
+    const Bytes version = VersionPayload();
     Bytes object(size_t(GetHdrRecordSize(HdrId::Object_iH021n)), 0);
     std::memcpy(&object[4], "Vessel", 6);
     const int32_t number = 3;
