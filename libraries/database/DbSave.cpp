@@ -67,6 +67,21 @@ bool SyncFolder(const std::string& folder)
     return ok;
 }
 
+// The process's file-creation mask, read without changing it.
+mode_t CurrentUmask()
+{
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        unsigned mask = 022;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1)
+                break;
+        std::fclose(f);
+        return mode_t(mask);
+    }
+    return 022;
+}
+
 bool PWriteAll(int fd, const void* data, size_t size, uint64_t offset)
 {
     const auto* p = static_cast<const char*>(data);
@@ -133,9 +148,10 @@ bool DbWriteFileAtomically(const char* path, const std::function<bool(CFile&)>& 
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
+    // The new file gets the old one's permissions, or those any new file of
+    // the process would get (mkstemp makes it private).
     struct stat st {};
-    if (::stat(path, &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
+    ::fchmod(fd, ::stat(path, &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
     ::close(fd);
     bool ok = false;
     {

@@ -471,3 +471,26 @@ TEST(RUXDatabase, LoadBuildsObjectDefinitions)
         EXPECT_STREQ(objects.GetAt(0)->name, "Vessel");
     }
 }
+
+TEST(RUXDatabase, AtomicWriteOfANewFileHasTheUsualPermissions)
+{
+    TempDir dir;
+    const std::string path = (dir.path / "new.db").string();
+    const mode_t mask = umask(022);
+    ASSERT_TRUE(DbWriteFileAtomically(path.c_str(), [](CFile& f) {
+        f.Write("abcd", 4);
+        return true;
+    }));
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(TempDir::Read(path), (Bytes{'a', 'b', 'c', 'd'}));
+    // A writer that fails leaves nothing behind and the old file as it was.
+    EXPECT_FALSE(DbWriteFileAtomically(path.c_str(), [](CFile& f) {
+        f.Write("xy", 2);
+        return false;
+    }));
+    EXPECT_EQ(TempDir::Read(path), (Bytes{'a', 'b', 'c', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
