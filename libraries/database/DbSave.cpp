@@ -19,7 +19,9 @@
 //    the old run's block count, the count is raised by one to take in the
 //    hiding block, and one 8-byte write turns the old run and the hiding
 //    block's header into one retired block: the walk then lands on the new
-//    blocks and the count is unchanged.
+//    blocks. With more new blocks than the old run, the count raised before
+//    the switch also covers the extra ones; until the switch the walk ends
+//    early at the end of the file, on the old settings.
 // Any other shape (settings blocks between event blocks) is switched block by
 // block; between those writes a reader may see some settings types old and
 // some new, every block whole.
@@ -251,6 +253,12 @@ bool CRUXDatabase::SaveRecorded()
     uint64_t pos = 4;
     for (int32_t i = 0; i < count; ++i) {
         sDbBlockHeader h;
+        // A count beyond blocks that end exactly with the file is what a
+        // save interrupted before its switch leaves: the blocks are whole.
+        if (pos == fileLength && i > 0) {
+            count = i;
+            break;
+        }
         if (pos + 8 > fileLength || !PReadAll(fd, &h, 8, pos))
             return false;
         blocks.push_back({pos, h.type, h.length});
@@ -331,9 +339,11 @@ bool CRUXDatabase::SaveRecorded()
             return false;
         Step(eDbSaveStep::RecordedSwitched);
         m_blockCount = newCount;
-    } else if (endRun && size_t(added) == runs[0].Count()) {
-        // Count the hiding block: the old settings still come first.
-        const int32_t raised = count + 1;
+    } else if (endRun) {
+        // Count the hiding block and the new blocks beyond the old run's
+        // number: the walk still ends with the hiding block (the old settings
+        // come first), and after the switch it counts exactly the new ones.
+        const int32_t raised = count + 1 + (added - int32_t(runs[0].Count()));
         if (!PWriteAll(fd, &raised, 4, 0) || !Sync(fd))
             return false;
         Step(eDbSaveStep::RecordedCountRaised);
@@ -349,14 +359,7 @@ bool CRUXDatabase::SaveRecorded()
     } else {
         // Show the new blocks behind the old ones (the old still come first),
         // then retire the old settings block by block.
-        int32_t newCount = count + added;
-        if (endRun) {
-            // More new blocks than the old run holds: drop the hiding block.
-            const sDbBlockHeader none{0, 0};
-            if (!PWriteAll(fd, &none, 8, hidingPos) || !Sync(fd))
-                return false;
-            newCount += 1;
-        }
+        const int32_t newCount = count + added;
         if (!PWriteAll(fd, &newCount, 4, 0) || !Sync(fd))
             return false;
         Step(eDbSaveStep::RecordedRevealed);

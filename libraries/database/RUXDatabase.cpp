@@ -398,8 +398,11 @@ bool CRUXDatabase::ReadSettingsBlocks()
     std::vector<uint32_t> seen;
     for (int32_t i = 0; i < count; ++i) {
         sDbBlockHeader h;
-        if (Read(&h, sizeof h) != sizeof h)
-            return false; // a counted block is missing: the file is cut short
+        const UINT got = Read(&h, sizeof h);
+        if (got == 0 && GetPosition() == fileLength)
+            break; // the blocks end with the file: a count beyond them finds nothing more
+        if (got != sizeof h)
+            return false; // a header cut short: the file is
         const uint64_t dataStart = GetPosition();
         if (h.length > fileLength - std::min(fileLength, dataStart))
             return false;

@@ -253,12 +253,17 @@ TEST(RUXDatabase, CrashAtEveryStepLeavesOldOrNew)
         {"recorded", 1, eDbSaveStep::RecordedCountRaised},
         {"recorded", 1, eDbSaveStep::RecordedSwitched},
         {"recorded", 1, eDbSaveStep::RecordedCounted},
+        // A save with more settings blocks than the run it replaces.
+        {"recorded+", 1, eDbSaveStep::RecordedAppendSynced},
+        {"recorded+", 1, eDbSaveStep::RecordedCountRaised},
+        {"recorded+", 1, eDbSaveStep::RecordedSwitched},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " prior " + std::to_string(c.priorSaves) + " step " +
                      std::to_string(int(c.step)));
         TempDir dir;
-        const std::string path = Generate(dir, "db.db", c.kind, 0);
+        const bool more = std::string(c.kind) == "recorded+";
+        const std::string path = Generate(dir, "db.db", more ? "recorded" : c.kind, 0);
         for (int i = 0; i < c.priorSaves; ++i) {
             Lists lists;
             ASSERT_TRUE(lists.Load(path));
@@ -277,6 +282,8 @@ TEST(RUXDatabase, CrashAtEveryStepLeavesOldOrNew)
             if (!lists.Load(path))
                 _exit(2);
             lists.settings.Set(41, Filled(77, 9)); // the change being saved
+            if (more)
+                lists.settings.Set(42, Filled(5, 1));
             lists.Save(path);
             _exit(0);
         }
@@ -292,6 +299,9 @@ TEST(RUXDatabase, CrashAtEveryStepLeavesOldOrNew)
         const bool isNew = adcp->data == Filled(77, 9);
         const bool isOld = adcp->data == before.settings.Find(41)->data;
         EXPECT_TRUE(isNew || isOld);
+        if (more) {
+            EXPECT_EQ(after.settings.Find(42) != nullptr, isNew) << "never old and new mixed";
+        }
         EXPECT_EQ(after.header.GetCount(), before.header.GetCount());
         EXPECT_EQ(after.systems.GetCount(), before.systems.GetCount());
         EXPECT_NE(after.settings.Find(34), nullptr);
@@ -426,7 +436,8 @@ TEST(RUXDatabase, HostileFilesFailCleanly)
         {"count only", Bytes{1, 0, 0, 0}, false},
         {"settings length beyond the file", huge.Image(), false},
         {"settings block cut short", cutImage, false},
-        {"count larger than the blocks", missing.Image(5), false},
+        {"count larger than whole blocks", missing.Image(5), true},
+        {"header cut short", Bytes{2, 0, 0, 0, 33, 0, 0, 0, 0, 0, 0, 0, 41, 0}, false},
         {"negative count", missing.Image(-3), false},
     };
     for (const Case& c : cases) {
