@@ -242,25 +242,25 @@ bool CRUXDatabase::Open(const char* path, bool readOnly, bool exclusive, int rep
         m_status |= StatusOpenFailed;
         return false;
     }
-    if (exclusive) {
-        // A writer needs the file to itself; a reader keeps writers out.
-        const int op = (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB;
-        if (::flock(GetHandle(), op) != 0) {
-            if (!readOnly) {
-                // Another process holds the database: let the operator read it.
-                CFile::Abort();
-                if (!CFile::Open(path, modeRead, &error)) {
-                    Report(report, "Unable to open database");
-                    m_status |= StatusOpenFailed;
-                    return false;
-                }
-                m_readOnlyFallback = true;
-                if (report != 0)
-                    QLog::LogEx(QLog::MaskMessageBox, QLog::Warning,
-                                "Database is in use by another program and was opened read only\n\n[%s]", path);
+    // Every opener holds a lock while the file is open: an exclusive writer
+    // the file to itself, everyone else a shared one, so that an exclusive
+    // writer and the others keep out of each other's way.
+    const int op = (!readOnly && exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (::flock(GetHandle(), op) != 0) {
+        if (!readOnly) {
+            // Another process holds the database: let the operator read it.
+            CFile::Abort();
+            if (!CFile::Open(path, modeRead, &error)) {
+                Report(report, "Unable to open database");
+                m_status |= StatusOpenFailed;
+                return false;
             }
-            // A reader goes on without the lock: it only reads.
+            m_readOnlyFallback = true;
+            if (report != 0)
+                QLog::LogEx(QLog::MaskMessageBox, QLog::Warning,
+                            "Database is in use by another program and was opened read only\n\n[%s]", path);
         }
+        // A reader goes on without the lock: it only reads.
     }
     m_writable = !readOnly && !m_readOnlyFallback;
     m_closed = false;

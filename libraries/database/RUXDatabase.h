@@ -11,8 +11,8 @@
 // any point leaves the old or the new database.
 //
 // Share modes are advisory locks on the file: an exclusive opener for writing
-// holds flock(LOCK_EX), an exclusive reader flock(LOCK_SH). A second process
-// that wants to write a database in use gets it read only.
+// holds flock(LOCK_EX), every other opener flock(LOCK_SH). A process that
+// wants to write a database another one holds gets it read only.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -355,6 +355,9 @@ TEST(RUXDatabase, SecondWriterGetsReadOnly)
     second.AttachSettings(&settings);
     EXPECT_FALSE(second.Save(0)) << "a read-only opener cannot save";
     EXPECT_EQ(TempDir::Read(path), b.Image());
+    CRUXDatabase shared;
+    ASSERT_TRUE(shared.Open(path.c_str(), false, false, 0));
+    EXPECT_TRUE(shared.IsReadOnlyFallback()) << "a shared writer keeps out of an exclusive one's way too";
 
     const char done = 'x';
     (void)!write(toChild[1], &done, 1);
