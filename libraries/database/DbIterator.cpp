@@ -339,9 +339,10 @@ CString CDbIterator::GetCurrentFileName() const
     return db ? db->GetName() : CString();
 }
 
-bool DbGetHeartbeatGaps(CRUXDatabase& database, const CHdrList& header, CRUXTime& first, CRUXTime& last,
-                        std::vector<sHeartbeatGap>& gaps, double largestGap)
+bool CRUXDatabase::GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRUXTime& last,
+                                    std::vector<sHeartbeatGap>& gaps, double largestGap)
 {
+    CRUXDatabase& database = *this;
     gaps.clear();
     first = CRUXTime();
     last = CRUXTime();
@@ -359,8 +360,9 @@ bool DbGetHeartbeatGaps(CRUXDatabase& database, const CHdrList& header, CRUXTime
     return first.IsValid() && last.IsValid();
 }
 
-bool DbGetRunEvents(CRUXDatabase& database, const CHdrList& header, std::vector<std::vector<BYTE>>& events)
+bool CRUXDatabase::GetRunEvents(const CHdrList& header, std::vector<std::vector<BYTE>>& events)
 {
+    CRUXDatabase& database = *this;
     events.clear();
     CDbIterator it(database, header, 151, 1);
     while (it.Next(false)) {

@@ -113,10 +113,3 @@ struct sHeartbeatGap {
     CRUXTime end;
 };
 
-// The heartbeat chain (record 149) of an open database: the first and last
-// heartbeat and every gap longer than largestGap seconds.
-bool DbGetHeartbeatGaps(CRUXDatabase& database, const CHdrList& header, CRUXTime& first, CRUXTime& last,
-                        std::vector<sHeartbeatGap>& gaps, double largestGap);
-// The 112-byte run events (record 151 chain) with a valid time; false when
-// the chain could not be read to its end.
-bool DbGetRunEvents(CRUXDatabase& database, const CHdrList& header, std::vector<std::vector<BYTE>>& events);

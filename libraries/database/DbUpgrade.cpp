@@ -47,7 +47,7 @@ bool ReadBuild(const char* path, unsigned& build)
 
 } // namespace
 
-int DbProbeKind(const char* path)
+int CRUXDatabase::ProbeKind(const char* path)
 {
     CFile file;
     if (!file.Open(path, CFile::modeRead))
@@ -57,19 +57,19 @@ int DbProbeKind(const char* path)
     return DbFindBlock(file, DB_BLOCK_OBS_EVENTS) ? 2 : 1;
 }
 
-bool DbIsOlderVersion(const char* path)
+bool CRUXDatabase::IsOlderVersion(const char* path)
 {
     unsigned build = 0;
     return ReadBuild(path, build) && build < CRUXDatabase::kCurrentBuild;
 }
 
-bool DbIsCurrentVersion(const char* path)
+bool CRUXDatabase::IsCurrentVersion(const char* path)
 {
     unsigned build = 0;
     return ReadBuild(path, build) && build == CRUXDatabase::kCurrentBuild;
 }
 
-bool DbIsNewerVersion(const char* path)
+bool CRUXDatabase::IsNewerVersion(const char* path)
 {
     unsigned build = 0;
     return ReadBuild(path, build) && build > CRUXDatabase::kCurrentBuild;
@@ -114,7 +114,7 @@ bool BackupDatabaseFile(const char* path, std::string& backupPath, CString& erro
     return true;
 }
 
-bool DbLoadAndUpgrade(const char* path, unsigned loadFlags, int& code)
+bool CRUXDatabase::LoadAndUpgrade(const char* path, unsigned loadFlags, int& code)
 {
     code = DbUpgradeOk;
     AllLists lists;
@@ -144,10 +144,10 @@ bool DbLoadAndUpgrade(const char* path, unsigned loadFlags, int& code)
     return true;
 }
 
-bool DbLoadAndUpgradeText(const char* path, unsigned loadFlags, CString& error)
+bool CRUXDatabase::LoadAndUpgradeText(const char* path, unsigned loadFlags, CString& error)
 {
     int code = 0;
-    const bool ok = DbLoadAndUpgrade(path, loadFlags, code);
+    const bool ok = LoadAndUpgrade(path, loadFlags, code);
     error = DbErrorText(code);
     return ok;
 }
@@ -320,7 +320,7 @@ unsigned GetDatabaseBuild(const char* path)
     return HdrUpgrade::GetBuild(header);
 }
 
-bool DbResave(const char* path, const CHdrList* replacement)
+bool CRUXDatabase::Resave(const char* path, const CHdrList* replacement)
 {
     AllLists lists;
     {

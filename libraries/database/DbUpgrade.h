@@ -1,5 +1,7 @@
 #pragma once
-// Operations on whole survey database files around the database object:
+// Operations on whole survey database files around the database object (its
+// static members ProbeKind, Is...Version, LoadAndUpgrade and Resave live here
+// too):
 // what kind of database a file is and which build wrote it, bringing an old
 // database up to the current build after backing it up, template copies and
 // stamping one history entry in place.
@@ -24,18 +26,6 @@ enum eDbUpgradeError : int {
     DbUpgradeUnlockFailed = 4,
 };
 
-// 0 not a complete database, 1 template, 2 recorded.
-int DbProbeKind(const char* path);
-// Build of the file's header list compared with the current build; false
-// when the file cannot be read.
-bool DbIsOlderVersion(const char* path);
-bool DbIsCurrentVersion(const char* path);
-bool DbIsNewerVersion(const char* path);
-
-// Loads everything; a database of an older build is backed up and saved in
-// the current build. code gets an eDbUpgradeError.
-bool DbLoadAndUpgrade(const char* path, unsigned loadFlags, int& code);
-bool DbLoadAndUpgradeText(const char* path, unsigned loadFlags, CString& error);
 
 // Copies the database into the Backup folder beside it under a name no
 // earlier backup has; backupPath gets that name, error the failure text.
@@ -62,9 +52,6 @@ CString GetDatabaseSurveyUnitName(const char* path);
 CString GetDatabaseVersionText(const char* path);
 unsigned GetDatabaseBuild(const char* path);
 
-// Loads every list and saves them back, with a replacement header list when
-// one is given.
-bool DbResave(const char* path, const CHdrList* replacement);
 
 CString DbKindText(int kind);
 CString DbModeText(int mode);

@@ -24,6 +24,8 @@
 
 class CHdrList;
 class CHisList;
+class CRUXTime;
+struct sHeartbeatGap;
 class CNodeDefList;
 class CObjDefList;
 class CObsDefList;
@@ -158,6 +160,27 @@ public:
     bool SaveFile(const char* path, bool exclusive, int report);
 
     int GetKind();
+
+    // Whole files (DbUpgrade.cpp): 0 not a complete database, 1 template,
+    // 2 recorded; the build against the current one (false when unreadable).
+    static int ProbeKind(const char* path);
+    static bool IsOlderVersion(const char* path);
+    static bool IsCurrentVersion(const char* path);
+    static bool IsNewerVersion(const char* path);
+    // Loads everything; a database of an older build is backed up and saved
+    // in the current build. code gets an eDbUpgradeError.
+    static bool LoadAndUpgrade(const char* path, unsigned loadFlags, int& code);
+    static bool LoadAndUpgradeText(const char* path, unsigned loadFlags, CString& error);
+    // Loads every list and saves them back, with a replacement header list
+    // when one is given.
+    static bool Resave(const char* path, const CHdrList* replacement);
+
+    // From the event chains of this open database (DbIterator.cpp): the
+    // heartbeats (record 149) with every gap longer than largestGap seconds,
+    // and the 112-byte run events (record 151) with a valid time.
+    bool GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRUXTime& last,
+                          std::vector<sHeartbeatGap>& gaps, double largestGap);
+    bool GetRunEvents(const CHdrList& header, std::vector<std::vector<BYTE>>& events);
     unsigned GetBuild() const { return m_build; }
     int GetBlockCount() const { return m_blockCount; }
     UINT GetStatus() const { return m_status; }

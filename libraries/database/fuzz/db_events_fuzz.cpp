@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadNodeEventRange(db, &firstTime, &lastTime);
         CRUXTime first, last;
         std::vector<sHeartbeatGap> gaps;
-        DbGetHeartbeatGaps(db, header, first, last, gaps, 1.0);
+        db.GetHeartbeatGaps(header, first, last, gaps, 1.0);
         std::vector<std::vector<BYTE>> events;
-        DbGetRunEvents(db, header, events);
+        db.GetRunEvents(header, events);
         // Two copies of the same recording one after the other.
         std::vector<CDbIterator::Source> sources{{&db, &header}, {&db, &header}};
         for (int i = 0; i < header.GetCount() && i < 8; ++i) {

@@ -193,7 +193,7 @@ TEST(DbIterator, HeartbeatGaps)
     ASSERT_TRUE(o.Open(path));
     CRUXTime first, last;
     std::vector<sHeartbeatGap> gaps;
-    ASSERT_TRUE(DbGetHeartbeatGaps(o.db, o.header, first, last, gaps, 5.0));
+    ASSERT_TRUE(o.db.GetHeartbeatGaps(o.header, first, last, gaps, 5.0));
     EXPECT_EQ(first.GetMjdTime().seconds, 0);
     EXPECT_EQ(last.GetMjdTime().seconds, 30);
     ASSERT_EQ(gaps.size(), 2u);
@@ -233,7 +233,7 @@ TEST(DbIterator, RunEvents)
         Opened o;
         ASSERT_TRUE(o.Open(dir.Write("r.db", build(damaged))));
         std::vector<std::vector<BYTE>> events;
-        EXPECT_EQ(DbGetRunEvents(o.db, o.header, events), !damaged);
+        EXPECT_EQ(o.db.GetRunEvents(o.header, events), !damaged);
         ASSERT_EQ(events.size(), damaged ? 1u : 2u);
         EXPECT_EQ(events[0].size(), 112u);
         EXPECT_EQ(events[0][4], 1);

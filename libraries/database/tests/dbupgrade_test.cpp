@@ -54,10 +54,10 @@ TEST(DbUpgrade, OldBuildIsBackedUpAndUpgradedKeepingEveryBackup)
     TempDir dir;
     const Bytes original = Database(12);
     const std::string path = dir.Write("survey.db", original);
-    EXPECT_TRUE(DbIsOlderVersion(path.c_str()));
+    EXPECT_TRUE(CRUXDatabase::IsOlderVersion(path.c_str()));
 
     int code = -1;
-    ASSERT_TRUE(DbLoadAndUpgrade(path.c_str(), 0, code));
+    ASSERT_TRUE(CRUXDatabase::LoadAndUpgrade(path.c_str(), 0, code));
     EXPECT_EQ(code, DbUpgradeOk);
     EXPECT_EQ(BuildOf(path), CRUXDatabase::kCurrentBuild);
     const fs::path first = dir.path / "Backup" / "survey.db_backup";
@@ -65,32 +65,32 @@ TEST(DbUpgrade, OldBuildIsBackedUpAndUpgradedKeepingEveryBackup)
 
     // The same old file again: the first backup stays, a second one is made.
     dir.Write("survey.db", original);
-    ASSERT_TRUE(DbLoadAndUpgrade(path.c_str(), 0, code));
+    ASSERT_TRUE(CRUXDatabase::LoadAndUpgrade(path.c_str(), 0, code));
     EXPECT_EQ(TempDir::Read(first.string()), original);
     EXPECT_EQ(TempDir::Read((dir.path / "Backup" / "survey_2.db_backup").string()), original);
 
     // A current database is left alone.
     const Bytes upgraded = TempDir::Read(path);
-    ASSERT_TRUE(DbLoadAndUpgrade(path.c_str(), 0, code));
+    ASSERT_TRUE(CRUXDatabase::LoadAndUpgrade(path.c_str(), 0, code));
     EXPECT_EQ(TempDir::Read(path), upgraded);
     EXPECT_FALSE(fs::exists(dir.path / "Backup" / "survey_3.db_backup"));
-    EXPECT_TRUE(DbIsCurrentVersion(path.c_str()));
+    EXPECT_TRUE(CRUXDatabase::IsCurrentVersion(path.c_str()));
 }
 
 TEST(DbUpgrade, FailuresByCode)
 {
     TempDir dir;
     int code = -1;
-    EXPECT_FALSE(DbLoadAndUpgrade((dir.path / "missing.db").c_str(), 0, code));
+    EXPECT_FALSE(CRUXDatabase::LoadAndUpgrade((dir.path / "missing.db").c_str(), 0, code));
     EXPECT_EQ(code, DbUpgradeLoadFailed);
     CString text;
-    EXPECT_FALSE(DbLoadAndUpgradeText((dir.path / "missing.db").c_str(), 0, text));
+    EXPECT_FALSE(CRUXDatabase::LoadAndUpgradeText((dir.path / "missing.db").c_str(), 0, text));
     EXPECT_EQ(text, CString("Unable to load database"));
 
     // A backup folder that cannot be made: a file stands in its place.
     const std::string path = dir.Write("survey.db", Database(12));
     dir.Write("Backup", Bytes{1});
-    EXPECT_FALSE(DbLoadAndUpgrade(path.c_str(), 0, code));
+    EXPECT_FALSE(CRUXDatabase::LoadAndUpgrade(path.c_str(), 0, code));
     EXPECT_EQ(code, DbUpgradeBackupFailed);
     EXPECT_EQ(BuildOf(path), 12u) << "no save without a backup";
 }
@@ -113,9 +113,9 @@ TEST(DbUpgrade, ProbeKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DbProbeKind(dir.Write("p.db", c.image).c_str()), c.kind);
+        EXPECT_EQ(CRUXDatabase::ProbeKind(dir.Write("p.db", c.image).c_str()), c.kind);
     }
-    EXPECT_EQ(DbProbeKind((dir.path / "missing.db").c_str()), 0);
+    EXPECT_EQ(CRUXDatabase::ProbeKind((dir.path / "missing.db").c_str()), 0);
 }
 
 TEST(DbUpgrade, TemplateCopy)
@@ -200,15 +200,15 @@ TEST(DbUpgrade, ResaveWithAReplacementHeaderList)
     CHdrList replacement;
     const Bytes version = VersionPayload();
     replacement.AddRecord(151, 8, version.data(), -1);
-    ASSERT_TRUE(DbResave(path.c_str(), &replacement));
+    ASSERT_TRUE(CRUXDatabase::Resave(path.c_str(), &replacement));
     CHdrList header;
     CRUXDatabase db;
     ASSERT_TRUE(db.Open(path.c_str(), true, false, 0));
     ASSERT_TRUE(db.ReadHeader(0, &header, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(header.GetCount(), 1);
-    EXPECT_EQ(DbProbeKind(path.c_str()), 2);
-    ASSERT_TRUE(DbResave(path.c_str(), nullptr));
-    EXPECT_EQ(DbProbeKind(path.c_str()), 2);
+    EXPECT_EQ(CRUXDatabase::ProbeKind(path.c_str()), 2);
+    ASSERT_TRUE(CRUXDatabase::Resave(path.c_str(), nullptr));
+    EXPECT_EQ(CRUXDatabase::ProbeKind(path.c_str()), 2);
 }
 
 TEST(DbUpgrade, TemplateCopyRefillsTheMetaDataRecord)
