@@ -197,7 +197,9 @@ bool DbIsComplete(CFile& file)
         const int32_t count = ReadCount(file);
         uint64_t sum = 0;
         bool allHeaders = true;
-        for (int32_t i = 0; i < count && i < kDbMaxBlockCount; ++i) {
+        // Only the search for a block gives up at kDbMaxBlockCount; the whole
+        // frame is walked here, bounded by the file (a short header ends it).
+        for (int32_t i = 0; i < count; ++i) {
             sDbBlockHeader header;
             if (!ReadHeader(file, header)) {
                 // A counted block whose header is not there: the file is not whole.
@@ -208,7 +210,7 @@ bool DbIsComplete(CFile& file)
             SkipData(file, header);
         }
         file.Seek(0, CFile::begin);
-        if (count <= 0 || count > kDbMaxBlockCount || sum == 0 || !allHeaders)
+        if (count <= 0 || sum == 0 || !allHeaders)
             return false;
         return file.GetLength() == sum + 4;
     } catch (const CFileException&) {
@@ -266,7 +268,8 @@ bool DbReadBlocksAfterEvents(CFile& file, std::vector<BYTE>& bytes)
     bytes.clear();
     const int32_t count = ReadCount(file);
     bool seenEvents = false;
-    const int32_t walks = count < 1 ? 1 : (count > kDbMaxBlockCount ? kDbMaxBlockCount : count);
+    // Every counted block, however many: a short header ends the walk.
+    const int32_t walks = count < 1 ? 1 : count;
     for (int32_t i = 0; i < walks; ++i) {
         sDbBlockHeader header;
         if (!ReadHeader(file, header))

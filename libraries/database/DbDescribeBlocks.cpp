@@ -21,8 +21,10 @@ void DbDescribeBlocks(CFile& file, std::vector<CString>& lines)
         sDbBlockHeader header;
         while (file.GetPosition() + 8 <= fileLength && file.Read(&header, sizeof header) == sizeof header) {
             const unsigned long long dataStart = file.GetPosition();
-            line.Format(" Block Id %u '%s' Offset %llu Size %u", header.type,
-                        static_cast<const char*>(DbBlockTypeName(header.type)), dataStart, header.length);
+            // Type and length print as signed numbers: a damaged type of
+            // 0xFFFFFFFF reads -1, as the directory has always shown it.
+            line.Format(" Block Id %d '%s' Offset %llu Size %d", int32_t(header.type),
+                        static_cast<const char*>(DbBlockTypeName(header.type)), dataStart, int32_t(header.length));
             lines.push_back(line);
             file.Seek(int64_t(header.length), CFile::current);
         }

@@ -8,6 +8,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/VersionInfo.h"
 #include "libraries/database/HdrList.h"
+#include "platform/win32/Privileges.h"
 
 namespace Rux::db
 {
@@ -52,7 +53,15 @@ OsVersionQueries SystemOsVersionQueries()
         // The kernel has no service packs: only 0 matches.
         return KernelVersion(m, n, b) && m == major && n == minor && servicePackMajor == 0;
     };
-    q.isAdministrator = [] { return ::geteuid() == 0; };
+    // Root or a member of the configured administrators' group; a failing
+    // credentials query counts as no administrator.
+    q.isAdministrator = [] {
+        try {
+            return Rux::ProcessIsAdministrator();
+        } catch (uint32_t) {
+            return false;
+        }
+    };
     return q;
 }
 

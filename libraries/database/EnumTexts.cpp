@@ -1,5 +1,6 @@
 #include "libraries/database/EnumTexts.h"
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -777,17 +778,30 @@ int SetNodeDefaultAttributes(sNodeDef* node)
     return 1;
 }
 
+void ScalePointUnits(double xyz[3], int fromCode, int toCode, int decimals)
+{
+    if (fromCode == toCode)
+        return;
+    const double from = GetUnitKindFactor(fromCode), to = GetUnitKindFactor(toCode);
+    if (from <= 0.0 || to <= 0.0)
+        return;
+    const double ratio = from / to;
+    if (ratio == 0.0 || ratio == 1.0)
+        return;
+    const double step = decimals >= 0 ? std::pow(10.0, decimals) : 0.0;
+    for (int i = 0; i < 3; ++i) {
+        xyz[i] *= ratio;
+        if (decimals >= 0)
+            xyz[i] = std::round(xyz[i] * step) / step;
+    }
+}
+
 void GetNodePositionInMetres(double xyz[3], const sNodeDef* node)
 {
     xyz[0] = node->x;
     xyz[1] = node->y;
     xyz[2] = node->z;
-    const double from = GetUnitKindFactor(node->unitCode), to = GetUnitKindFactor(25);
-    if (from <= 0.0 || to <= 0.0)
-        return;
-    const double ratio = from / to;
-    for (int i = 0; i < 3; ++i)
-        xyz[i] *= ratio;
+    ScalePointUnits(xyz, node->unitCode, 25, -1);
 }
 
 void GetNodePosition(double xyz[3], const sNodeDef* node, int unitCode, int angleKind)

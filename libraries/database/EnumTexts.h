@@ -162,5 +162,10 @@ double GetObsDefScale(const sObsDef* obs, BOOL toMetres, BOOL toRadians);
 sObsDef* ConvertObsDefUnit(sObsDef* target, sObsDef source, int unitCode);
 sNodeDef* ConvertNodeDefUnit(sNodeDef* target, sNodeDef source, int unitCode);
 int SetNodeDefaultAttributes(sNodeDef* node);
+// Scales a point from one unit code to another by the ratio of their factors
+// (the unit front end's GetUnitKindFactor); nothing when the codes are equal,
+// a factor is 0 or below, or the ratio is 0 or 1. With decimals of 0 or more
+// each value is rounded to that many decimals.
+void ScalePointUnits(double xyz[3], int fromCode, int toCode, int decimals);
 void GetNodePositionInMetres(double xyz[3], const sNodeDef* node);
 void GetNodePosition(double xyz[3], const sNodeDef* node, int unitCode, int angleKind);

@@ -390,6 +390,12 @@ int GetEventRecordTotalSize(int eventId, const void* record)
     return int(total);
 }
 
+int GetEventRecordFixedTimeOffset(int eventId)
+{
+    // 242 may carry its time as a SYSTEMTIME instead (GetEventRecordTime).
+    return eventId == 242 ? -1 : EventTime(eventId).mjd;
+}
+
 CRUXTime GetEventRecordTime(int eventId, const void* record)
 {
     CRUXTime t;

@@ -32,6 +32,10 @@ int GetEventRecordFixedSize(int eventId);
 int GetEventRecordTotalSize(int eventId, const void* record);
 
 CRUXTime GetEventRecordTime(int eventId, const void* record);
+// Offset of the sMjdTime in every record of the event id, or -1 when the time
+// is not at a fixed place (no time, or a record that may carry it elsewhere):
+// readers of long chains take the time from there without a lookup per record.
+int GetEventRecordFixedTimeOffset(int eventId);
 void SetEventRecordTime(int eventId, void* record, const CRUXTime& time);
 bool ClearEventRecordExtraTime(int eventId, void* record);
 

@@ -607,8 +607,10 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
     if (!withoutEvents)
         Convert(list, HdrId::GnssPosition_iH620n, HdrId::GnssPosition_iH62nn, Gnss73To205, true);
     if (withoutEvents) {
-        bool anyLink = Convert(list, HdrId::GnssPosition_iH620n, HdrId::GnssPosition_iH6282, GnssFrom73, true);
-        anyLink = Convert(list, HdrId::GnssPosition_iH62nn, HdrId::GnssPosition_iH6282, GnssFrom205, true) || anyLink;
+        // The 205s first: a 73 becomes a 205 behind the existing ones before
+        // the 205s become 258s, and lookups take the first match.
+        bool anyLink = Convert(list, HdrId::GnssPosition_iH62nn, HdrId::GnssPosition_iH6282, GnssFrom205, true);
+        anyLink = Convert(list, HdrId::GnssPosition_iH620n, HdrId::GnssPosition_iH6282, GnssFrom73, true) || anyLink;
         ApplyEventFormat(list, HdrId::GnssPosition_iH6282, anyLink);
     }
     NumberedSystems(list, HdrId::RawData_iQ9000, HdrId::RawData_iQ9001);

@@ -75,6 +75,15 @@ inline void PutRecord1(Bytes& b, int32_t recId, const Bytes& payload, int32_t li
     Put(b, link2);
 }
 
+// The payload of a version record (151): version word and build.
+inline Bytes VersionPayload(int32_t version = 700, int32_t build = 18)
+{
+    Bytes b;
+    Put(b, version);
+    Put(b, build);
+    return b;
+}
+
 class TempDir
 {
 public:

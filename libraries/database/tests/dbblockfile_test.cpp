@@ -249,3 +249,36 @@ TEST(DbBlockFile, DescribeBlocksGolden)
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(std::string(lines[i]), expected[i]) << i;
 }
+
+// The block limit bounds the search for one block only: a whole file of more
+// blocks is complete, and every block behind the events is collected.
+TEST(DbBlockFile, FramesBeyondTheSearchLimit)
+{
+    DbBuilder b;
+    b.Add(33, Filled(3, 1)).Add(7, Filled(4, 2));
+    for (int i = 0; i < 10000; ++i)
+        b.Add(i == 9999 ? 44 : 0, Bytes{uint8_t(i)});
+    TempDir dir;
+    OpenDb db(dir, b.Image());
+    EXPECT_TRUE(DbIsComplete(db.file));
+    std::vector<BYTE> after;
+    EXPECT_TRUE(DbReadBlocksAfterEvents(db.file, after));
+    EXPECT_EQ(after.size(), 10000u * 9);
+    uint32_t lastType;
+    std::memcpy(&lastType, &after[after.size() - 9], 4);
+    EXPECT_EQ(lastType, 44u);
+    EXPECT_FALSE(DbFindBlock(db.file, 33)) << "the search still gives up";
+}
+
+TEST(DbBlockFile, DescribeShowsDamagedTypesSigned)
+{
+    DbBuilder b;
+    b.Add(0xFFFFFFFFu, {}).Add(0x80000000u, {});
+    TempDir dir;
+    OpenDb db(dir, b.Image());
+    std::vector<CString> lines;
+    DbDescribeBlocks(db.file, lines);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::string(lines[1]), " Block Id -1 'Unknown block type' Offset 12 Size 0");
+    EXPECT_EQ(std::string(lines[2]), " Block Id -2147483648 'Unknown block type' Offset 20 Size 0");
+}

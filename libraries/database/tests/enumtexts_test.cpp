@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "libraries/database/EnumTexts.h"
 #include "platform/suite/UnitLibrary.h"
@@ -185,4 +186,30 @@ TEST(EnumTexts, CompleteDefaults)
     EXPECT_NEAR(o.scaleFactor, 0.001 * 1500.0, 1e-12);
     EXPECT_EQ(o.reservedInt96, 20001);
     EXPECT_EQ(CompleteObsDefDefaults(nullptr, TRUE), 0);
+}
+
+TEST(EnumTexts, ScalePointUnits)
+{
+    struct Case {
+        int from, to, decimals;
+        double expected[3];
+    };
+    // Survey unit metres: code 0 (metres) to 25 (metres) changes nothing;
+    // 9 (milliseconds) to 8 (seconds) divides by 1000; an unknown code (factor
+    // 0) leaves the point alone; rounding to 2 decimals.
+    const Case cases[] = {
+        {0, 25, -1, {1.23456, -2.5, 1000.0}},
+        {9, 8, -1, {0.00123456, -0.0025, 1.0}},
+        {9, 8, 4, {0.0012, -0.0025, 1.0}},
+        {9, 8, 2, {0.0, -0.0, 1.0}},
+        {999, 8, -1, {1.23456, -2.5, 1000.0}},
+        {8, 8, 0, {1.23456, -2.5, 1000.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to) + "/" + std::to_string(c.decimals));
+        double xyz[3] = {1.23456, -2.5, 1000.0};
+        ScalePointUnits(xyz, c.from, c.to, c.decimals);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(xyz[i], c.expected[i], 1e-12) << i;
+    }
 }

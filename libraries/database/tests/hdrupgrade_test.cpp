@@ -656,3 +656,35 @@ TEST_F(HdrUpgradeTest, GnssPositionPathDependsOnEvents)
     EXPECT_EQ(Word(c, 8), 6);
     EXPECT_EQ(Text(c, 632), "Primary GNSS");
 }
+
+// Without events, 73s and 205s both become 258s: those made from the 205s
+// come first, as when the 73s first become 205s behind the existing ones.
+TEST(HdrUpgrade, GnssPositionsFrom205BeforeThoseFrom73)
+{
+    auto upgraded = [](std::initializer_list<int> ids) {
+        CHdrList list;
+        int n = 0;
+        for (int id : ids) {
+            std::vector<BYTE> payload(size_t(GetHdrRecordSize(id)), 0);
+            for (size_t i = 0; i < payload.size(); ++i)
+                payload[i] = BYTE(i * 3 + id + n);
+            list.AddRecord(id, int(payload.size()), payload.data(), -1);
+            ++n;
+        }
+        HdrUpgrade::UpgradeList(list, false, 1);
+        std::vector<std::vector<BYTE>> out;
+        for (const sHdrEntry* e : list.EntriesOf(258))
+            out.emplace_back(e->data(), e->data() + e->Size);
+        return out;
+    };
+    // Each record converted alone (at its place in the mixed list) is the
+    // reference.
+    const auto from73 = upgraded({73});
+    const auto from205 = upgraded({205, 205});
+    ASSERT_EQ(from73.size(), 1u);
+    ASSERT_EQ(from205.size(), 2u);
+    const auto mixed = upgraded({73, 205});
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[0], from205[1]) << "the 205 (second in the list) comes first";
+    EXPECT_EQ(mixed[1], from73[0]);
+}

@@ -7,6 +7,10 @@
 
 #include "libraries/core/VersionInfo.h"
 #include "libraries/database/DbMetaInfo.h"
+#include "platform/win32/Privileges.h"
+
+#include <grp.h>
+#include <unistd.h>
 #include "libraries/database/HdrList.h"
 #include "platform/win32/Registry.h"
 
@@ -196,3 +200,24 @@ TEST_F(MetaInfo, RecordedDuration)
 }
 
 } // namespace
+
+// The system's own answer: a member of the configured administrators' group
+// counts as an administrator, not only root.
+TEST(DbMetaInformation, AdministratorByConfiguredGroup)
+{
+    Rux::db::SetOsVersionQueries({});
+    const std::string saved = Rux::GetAdministratorGroup();
+    const group* own = ::getgrgid(::getegid());
+    ASSERT_NE(own, nullptr);
+    Rux::SetAdministratorGroup(own->gr_name);
+    {
+        CDbMetaInformation meta;
+        EXPECT_FALSE(meta.IsNotAdministrator());
+    }
+    Rux::SetAdministratorGroup("rux-no-such-group");
+    {
+        CDbMetaInformation meta;
+        EXPECT_EQ(meta.IsNotAdministrator(), ::geteuid() != 0);
+    }
+    Rux::SetAdministratorGroup(saved);
+}

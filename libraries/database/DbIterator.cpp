@@ -1,0 +1,373 @@
+#include "libraries/database/DbIterator.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "libraries/database/DbBlockFile.h"
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrObservationLookup.h"
+#include "libraries/database/RUXDatabase.h"
+
+namespace {
+
+// Read-ahead window of one database: links point forward, so one window
+// serves many records before it moves.
+constexpr size_t kWindowSize = size_t(4) << 20;
+
+} // namespace
+
+struct CDbIterator::Entry {
+    const sHdrEntry* header = nullptr;
+    CRUXDatabase* database = nullptr;
+    int fd = -1;
+    uint64_t fileLength = 0;
+    uint64_t dataStart = 0;   // of the first type-7 block
+    uint64_t blockLength = 0; // as the block header gives it
+    uint64_t readable = 0;    // the part of the block the file holds
+    uint64_t offset = 0;      // of the next record, from dataStart
+    std::vector<BYTE> window;
+    uint64_t windowStart = 0;
+    size_t windowLength = 0;
+
+    // Copies n bytes at file position pos; false on a short file.
+    bool Read(uint64_t pos, void* target, size_t n)
+    {
+        if (pos >= windowStart && pos - windowStart + n <= windowLength) {
+            std::memcpy(target, window.data() + (pos - windowStart), n);
+            return true;
+        }
+        if (n > kWindowSize)
+            return Fill(pos, static_cast<BYTE*>(target), n) == n;
+        if (window.empty())
+            window.resize(kWindowSize);
+        windowStart = pos;
+        windowLength = Fill(pos, window.data(), kWindowSize);
+        if (windowLength < n)
+            return false;
+        std::memcpy(target, window.data(), n);
+        return true;
+    }
+
+    size_t Fill(uint64_t pos, BYTE* target, size_t n) const
+    {
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(fd, target + got, n - got, off_t(pos + got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            got += size_t(r);
+        }
+        return got;
+    }
+};
+
+CDbIterator::CDbIterator(CRUXDatabase& database, const CHdrList& header, int recId, int n)
+{
+    Add(header.FindEntry(recId, n), &database);
+    Start();
+}
+
+CDbIterator::CDbIterator(CRUXDatabase& database, const sHdrEntry* entry)
+{
+    Add(entry, &database);
+    Start();
+}
+
+CDbIterator::CDbIterator(CRUXDatabase& database, const sObsDef* observation, const CHdrList& header,
+                         const CSysDefList* systems, const CNodeDefList* nodes)
+{
+    Add(FindObservationHdrEntry(observation, &header, systems, nodes), &database);
+    Start();
+}
+
+CDbIterator::CDbIterator(const std::vector<Source>& sources, int recId, int n)
+{
+    for (const Source& s : sources)
+        Add(s.header ? s.header->FindEntry(recId, n) : nullptr, s.database);
+    Start();
+}
+
+CDbIterator::~CDbIterator() = default;
+
+void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database)
+{
+    if (header == nullptr || header->Link == -1) {
+        m_status = StatusNoChain;
+        return;
+    }
+    const bool first = m_eventId == 0;
+    if (first) {
+        m_eventId = GetEventRecordId(header);
+        if (m_eventId == 0) {
+            m_status = StatusNoChain;
+            return;
+        }
+    }
+    if (database == nullptr || database->IsClosed()) {
+        m_status = StatusNotOpen;
+        return;
+    }
+    database->Flush();
+    auto e = std::make_unique<Entry>();
+    e->header = header;
+    e->database = database;
+    e->fd = database->GetHandle();
+    e->fileLength = database->GetLength();
+    if (!DbFindBlock(*database, DB_BLOCK_OBS_EVENTS)) {
+        m_status = StatusNoEventBlock;
+        return;
+    }
+    sDbBlockHeader h;
+    const uint64_t headerPos = database->GetPosition();
+    if (database->Read(&h, sizeof h) != sizeof h) {
+        m_status = StatusNoEventBlock;
+        return;
+    }
+    e->dataStart = headerPos + 8;
+    // Links are checked against the block; a block cut short by the end of
+    // the file ends the walk at the first record that is not whole.
+    e->blockLength = h.length;
+    e->readable = std::min<uint64_t>(h.length, e->fileLength - std::min(e->fileLength, e->dataStart));
+    ::posix_fadvise(e->fd, off_t(e->dataStart), off_t(e->readable), POSIX_FADV_SEQUENTIAL);
+    if (first) {
+        int fixed = 0, tail = 0;
+        GetEventRecordSize(m_eventId, &fixed, &tail);
+        m_fixedSize = std::max(fixed, 4); // at least the link
+        m_hasTail = tail != 0;
+        m_timeAt = GetEventRecordFixedTimeOffset(m_eventId);
+        if (m_timeAt >= 0 && m_timeAt + int(sizeof(int32_t) * 2 + sizeof(double)) > m_fixedSize)
+            m_timeAt = -1;
+        m_record.assign(size_t(m_fixedSize), 0);
+        m_scratch.assign(size_t(m_fixedSize), 0);
+    }
+    m_entries.push_back(std::move(e));
+}
+
+bool CDbIterator::Start()
+{
+    if (m_entries.empty())
+        return false;
+    m_bytesTotal = 0;
+    for (const auto& e : m_entries)
+        m_bytesTotal += e->fileLength;
+    m_bytesDone = 0;
+    m_current = 0;
+    m_mark = -1;
+    m_entries[0]->offset = uint64_t(uint32_t(m_entries[0]->header->Link));
+    m_next = 0;
+    m_lastOffset = -1;
+    return true;
+}
+
+int32_t CDbIterator::LinkOf(const std::vector<BYTE>& record)
+{
+    int32_t link;
+    std::memcpy(&link, record.data(), 4);
+    return link;
+}
+
+bool CDbIterator::End(int status)
+{
+    m_status = status;
+    m_next = -1;
+    return false;
+}
+
+bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size)
+{
+    const uint64_t fixed = uint64_t(m_fixedSize);
+    if (offset > e.blockLength || e.blockLength - offset < fixed)
+        return false;
+    if (target.size() < fixed)
+        target.resize(fixed);
+    if (!e.Read(e.dataStart + offset, target.data(), fixed))
+        return false;
+    size = fixed;
+    if (readTail && m_hasTail) {
+        const int total = GetEventRecordTotalSize(m_eventId, target.data());
+        // The tail is bounded by what the file holds before anything is
+        // allocated.
+        if (total > m_fixedSize) {
+            if (offset > e.readable || uint64_t(total) > e.readable - offset)
+                return false;
+            target.resize(size_t(total));
+            if (!e.Read(e.dataStart + offset + fixed, target.data() + fixed, size_t(total) - fixed))
+                return false;
+            size = size_t(total);
+        }
+    }
+    return true;
+}
+
+const CRUXTime& CDbIterator::GetRecordTime() const
+{
+    if (!m_timeKnown) {
+        if (m_timeAt >= 0) {
+            sMjdTime mjd;
+            std::memcpy(&mjd.day, m_record.data() + m_timeAt, 4);
+            std::memcpy(&mjd.seconds, m_record.data() + m_timeAt + 8, 8);
+            m_time = CRUXTime(mjd);
+        } else {
+            m_time = GetEventRecordTime(m_eventId, m_record.data());
+        }
+        m_timeKnown = true;
+    }
+    return m_time;
+}
+
+bool CDbIterator::Next(bool readTail)
+{
+    if (m_entries.empty())
+        return false;
+    m_status = StatusOk;
+    m_mark = m_current;
+    if (m_next == -1)
+        return false;
+    Entry& e = *m_entries[size_t(m_current)];
+    const uint64_t offset = e.offset;
+    m_lastOffset = int64_t(offset);
+    m_timeKnown = false;
+    if (!ReadRecord(e, offset, readTail, m_record, m_recordSize))
+        return End(StatusDamaged);
+    const int32_t link = LinkOf(m_record);
+    if (link == -1 || link == 0) {
+        if (size_t(m_current) + 1 == m_entries.size()) {
+            m_next = -1;
+            return true;
+        }
+        m_bytesDone += e.fileLength;
+        ++m_current;
+        Entry& n = *m_entries[size_t(m_current)];
+        n.offset = uint64_t(uint32_t(n.header->Link));
+        if (m_skipOverlap) {
+            // Leave the next database at its first record later than the one
+            // just delivered.
+            const CRUXTime delivered = GetRecordTime();
+            for (;;) {
+                size_t size = 0;
+                if (!ReadRecord(n, n.offset, false, m_scratch, size))
+                    return End(StatusDamaged);
+                const CRUXTime time = GetEventRecordTime(m_eventId, m_scratch.data());
+                if (!time.IsValid())
+                    return End(StatusDamaged);
+                if (time > delivered)
+                    break;
+                const int32_t l = LinkOf(m_scratch);
+                if (l == -1 || l == 0 || uint64_t(uint32_t(l)) <= n.offset || l < 0)
+                    return End(StatusDamaged);
+                n.offset = uint64_t(uint32_t(l));
+            }
+        }
+        m_next = int64_t(n.offset);
+        return true;
+    }
+    // A link must lead forward and leave room for a whole record.
+    if (link < 0 || uint64_t(link) <= offset || uint64_t(link) + uint64_t(m_fixedSize) > e.blockLength)
+        return End(StatusDamaged);
+    e.offset = uint64_t(link);
+    m_next = link;
+    return true;
+}
+
+bool CDbIterator::Repeat(bool readTail)
+{
+    if (m_mark < 0 || size_t(m_mark) >= m_entries.size() || m_lastOffset < 0)
+        return false;
+    m_current = m_mark;
+    m_entries[size_t(m_current)]->offset = uint64_t(m_lastOffset);
+    m_next = 0;
+    return Next(readTail);
+}
+
+bool CDbIterator::ReadFrom(bool readTail, int entry)
+{
+    if (m_entries.empty() || m_next == -1 || entry < 0 || size_t(entry) >= m_entries.size())
+        return false;
+    Entry& e = *m_entries[size_t(entry)];
+    m_timeKnown = false;
+    if (!ReadRecord(e, e.offset, readTail, m_record, m_recordSize))
+        return End(StatusDamaged);
+    return true;
+}
+
+bool CDbIterator::SkipUntil(const CRUXTime& time, int entry)
+{
+    if (entry < 0 || size_t(entry) >= m_entries.size())
+        return false;
+    Entry& e = *m_entries[size_t(entry)];
+    for (;;) {
+        size_t size = 0;
+        if (!ReadRecord(e, e.offset, false, m_scratch, size))
+            return false;
+        const CRUXTime t = GetEventRecordTime(m_eventId, m_scratch.data());
+        if (!t.IsValid())
+            return false;
+        if (t > time)
+            return true;
+        const int32_t l = LinkOf(m_scratch);
+        if (l == -1 || l <= 0 || uint64_t(l) <= e.offset)
+            return false;
+        e.offset = uint64_t(l);
+        if (entry == m_current)
+            m_next = l;
+    }
+}
+
+int CDbIterator::GetProgress() const
+{
+    if (m_entries.empty())
+        return 0;
+    if (m_next == -1)
+        return 100;
+    if (m_bytesTotal == 0)
+        return 0;
+    return int((m_bytesDone + uint64_t(m_next)) * 100 / m_bytesTotal);
+}
+
+CString CDbIterator::GetCurrentFileName() const
+{
+    if (m_mark < 0 || size_t(m_mark) >= m_entries.size())
+        return CString("none");
+    const CRUXDatabase* db = m_entries[size_t(m_mark)]->database;
+    return db ? db->GetName() : CString();
+}
+
+bool CRUXDatabase::GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRUXTime& last,
+                                    std::vector<sHeartbeatGap>& gaps, double largestGap)
+{
+    CRUXDatabase& database = *this;
+    gaps.clear();
+    first = CRUXTime();
+    last = CRUXTime();
+    CDbIterator it(database, header, 149, 1);
+    CRUXTime previous;
+    while (it.Next(true)) {
+        const CRUXTime& t = it.GetRecordTime();
+        if (previous.IsValid() && t.IsValid() && t - previous > largestGap)
+            gaps.push_back({previous, t});
+        previous = t;
+        if (!first.IsValid() && t.IsValid())
+            first = t;
+        last = t;
+    }
+    return first.IsValid() && last.IsValid();
+}
+
+bool CRUXDatabase::GetRunEvents(const CHdrList& header, std::vector<std::vector<BYTE>>& events)
+{
+    CRUXDatabase& database = *this;
+    events.clear();
+    CDbIterator it(database, header, 151, 1);
+    while (it.Next(false)) {
+        if (it.GetRecordTime().IsValid())
+            events.emplace_back(it.GetRecord(), it.GetRecord() + std::min<size_t>(it.GetRecordSize(), 112));
+    }
+    return it.GetStatus() == CDbIterator::StatusOk;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// Reading the observation events of recorded databases. Each header entry
+// that describes a recorded quantity links to the first record of its chain
+// in the first type-7 block; every record starts with the link (offset from
+// that block's data start) of the next one, -1 at the end. `CDbIterator`
+// delivers the records of one chain in order, across one or several
+// databases read one after the other (in time order, as the caller gives
+// them).
+//
+// Links only ever point forward, so each database is read through a window
+// that moves forward with the chain: a recording of gigabytes is read nearly
+// sequentially instead of by one seek and read per record. Every link, tail
+// and size read from the file is checked against the block and the file
+// before it is followed.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "libraries/core/RUXTime.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/Types.h"
+
+class CHdrList;
+class CNodeDefList;
+class CRUXDatabase;
+class CSysDefList;
+struct sHdrEntry;
+struct sObsDef;
+
+class CDbIterator
+{
+public:
+    enum : int {
+        StatusOk = 0,
+        StatusNotOpen = 1,
+        StatusNoEventBlock = 2,
+        StatusNoChain = 3,
+        StatusDamaged = 4,
+    };
+
+    // One database and the header list loaded from it.
+    struct Source {
+        CRUXDatabase* database;
+        const CHdrList* header;
+    };
+
+    // The n-th header entry (from 1) of the record id.
+    CDbIterator(CRUXDatabase& database, const CHdrList& header, int recId, int n);
+    CDbIterator(CRUXDatabase& database, const sHdrEntry* entry);
+    // The chain of the header entry an observation comes from.
+    CDbIterator(CRUXDatabase& database, const sObsDef* observation, const CHdrList& header,
+                const CSysDefList* systems, const CNodeDefList* nodes);
+    // The chain of the record id's n-th entry in each database, in the order
+    // given.
+    CDbIterator(const std::vector<Source>& sources, int recId, int n);
+    ~CDbIterator();
+    CDbIterator(const CDbIterator&) = delete;
+    CDbIterator& operator=(const CDbIterator&) = delete;
+
+    bool Start();
+    // Reads the next record; with readTail the variable tail too.
+    bool Next(bool readTail);
+    // Reads the record last delivered again.
+    bool Repeat(bool readTail);
+    // Reads the record at the entry's position without moving on.
+    bool ReadFrom(bool readTail, int entry);
+    // Moves the entry to its first record later than the time.
+    bool SkipUntil(const CRUXTime& time, int entry);
+    int GetProgress() const;
+    CString GetCurrentFileName() const;
+
+    // When set, records of a following database that are not later than
+    // the last record delivered are skipped.
+    void SetSkipOverlap(bool skip) { m_skipOverlap = skip; }
+    const BYTE* GetRecord() const { return m_record.data(); }
+    size_t GetRecordSize() const { return m_recordSize; }
+    // The time of the last record, worked out when first asked for.
+    const CRUXTime& GetRecordTime() const;
+    int GetStatus() const { return m_status; }
+    int GetEventId() const { return m_eventId; }
+    int GetEntryCount() const { return int(m_entries.size()); }
+
+private:
+    struct Entry;
+    void Add(const sHdrEntry* entry, CRUXDatabase* database);
+    bool ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size);
+    bool End(int status);
+    static int32_t LinkOf(const std::vector<BYTE>& record);
+
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    int m_current = 0;
+    int m_mark = -1;
+    int64_t m_next = -1;
+    int m_eventId = 0;
+    int m_fixedSize = 0;
+    int m_timeAt = -1; // fixed place of the record time, -1 ask the catalogue
+    bool m_hasTail = false;
+    std::vector<BYTE> m_record;
+    size_t m_recordSize = 0;
+    std::vector<BYTE> m_scratch;
+    mutable CRUXTime m_time;
+    mutable bool m_timeKnown = false;
+    int64_t m_lastOffset = -1; // offset of the last record delivered, -1 none
+    uint64_t m_bytesDone = 0;
+    uint64_t m_bytesTotal = 0;
+    bool m_skipOverlap = false;
+    int m_status = StatusOk;
+};
+
+// A gap between two heartbeats of a recording.
+struct sHeartbeatGap {
+    CRUXTime start;
+    CRUXTime end;
+};
+

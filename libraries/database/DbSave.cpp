@@ -1,0 +1,381 @@
+// Saving a survey database so that an interruption at any point leaves the
+// old or the new database.
+//
+// A template is written whole into a temporary file beside it, synced and
+// renamed over the old one.
+//
+// A recorded database must keep its event blocks where they are (the header
+// records and the event chains hold offsets into block 7), and rewriting a
+// recording of gigabytes for a settings change is out of the question. The new
+// settings blocks are appended behind the counted blocks and then switched in;
+// readers use the first block of each type, so the switch has to hide every
+// old settings block and show every new one. Where the old settings blocks
+// form one run, the switch is one write:
+//  - a run at the front (a fresh recording: settings, then the events): the
+//    new blocks are appended uncounted; one 12-byte write at offset 0 sets the
+//    count and turns the run into one retired block;
+//  - a run at the end (every later save): the new blocks are appended behind
+//    a retired block that hides them and padded with empty retired blocks to
+//    the old run's block count, the count is raised by one to take in the
+//    hiding block, and one 8-byte write turns the old run and the hiding
+//    block's header into one retired block: the walk then lands on the new
+//    blocks. With more new blocks than the old run, the count raised before
+//    the switch also covers the extra ones; until the switch the walk ends
+//    early at the end of the file, on the old settings.
+// Any other shape (settings blocks between event blocks) is switched block by
+// block; between those writes a reader may see some settings types old and
+// some new, every block whole.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "libraries/core/QLog.h"
+#include "libraries/database/DbBlockFile.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/RUXDatabase.h"
+
+namespace {
+
+DbSaveStepHook g_saveHook = nullptr;
+
+void Step(eDbSaveStep step)
+{
+    if (g_saveHook)
+        g_saveHook(step);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The process's file-creation mask, read without changing it.
+mode_t CurrentUmask()
+{
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        unsigned mask = 022;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1)
+                break;
+        std::fclose(f);
+        return mode_t(mask);
+    }
+    return 022;
+}
+
+bool PWriteAll(int fd, const void* data, size_t size, uint64_t offset)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+    return true;
+}
+
+bool PReadAll(int fd, void* data, size_t size, uint64_t offset)
+{
+    auto* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+    return true;
+}
+
+bool Sync(int fd)
+{
+    return ::fsync(fd) == 0;
+}
+
+// One counted block of the file as found by the walk.
+struct sWalked {
+    uint64_t pos;  // header position
+    uint32_t type;
+    uint32_t length;
+    uint64_t End() const { return pos + 8 + length; }
+};
+
+// A run of blocks without events between them that holds live settings.
+struct sRun {
+    size_t first;
+    size_t last; // inclusive
+    size_t Count() const { return last - first + 1; }
+};
+
+} // namespace
+
+void SetDbSaveStepHook(DbSaveStepHook hook)
+{
+    g_saveHook = hook;
+}
+
+bool DbWriteFileAtomically(const char* path, const std::function<bool(CFile&)>& writer)
+{
+    const std::string target = path;
+    std::string temp = FolderOf(target) + "/." + target.substr(target.rfind('/') + 1) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    // The new file gets the old one's permissions, or those any new file of
+    // the process would get (mkstemp makes it private).
+    struct stat st {};
+    ::fchmod(fd, ::stat(path, &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
+    ::close(fd);
+    bool ok = false;
+    {
+        CFile file;
+        try {
+            if (file.Open(temp.c_str(), CFile::modeReadWrite | CFile::modeNoTruncate)) {
+                ok = writer(file);
+                if (ok) {
+                    file.Flush();
+                    Step(eDbSaveStep::TemplateWritten);
+                    ok = Sync(file.GetHandle());
+                }
+                file.Close();
+            }
+        } catch (const CFileException&) {
+            file.Abort();
+            ok = false;
+        }
+    }
+    if (ok) {
+        Step(eDbSaveStep::TemplateSynced);
+        ok = ::rename(temp.c_str(), path) == 0;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    Step(eDbSaveStep::TemplateRenamed);
+    return SyncFolder(FolderOf(target));
+}
+
+bool CRUXDatabase::Save(int report)
+{
+    if (m_closed)
+        return false;
+    if (!HasMainLists(true)) {
+        m_status |= StatusMainLists;
+        Close();
+        return false;
+    }
+    if (!m_settings) {
+        m_status |= StatusSettings;
+        Close();
+        return false;
+    }
+    if (!m_writable) {
+        // Opened read only, or another process holds the database.
+        Report(report, "Unable to save database");
+        Close();
+        return false;
+    }
+    bool ok = false;
+    try {
+        const bool recorded = GetLength() > 4 && DbFindBlock(*this, DB_BLOCK_OBS_EVENTS);
+        ok = recorded ? SaveRecorded() : SaveTemplate();
+    } catch (const CFileException&) {
+        ok = false;
+    }
+    if (!ok) {
+        Abort();
+        if (report != 0)
+            QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "Unable to save database\n\n[%s]", m_path.GetString());
+        return false;
+    }
+    Close();
+    return true;
+}
+
+bool CRUXDatabase::SaveTemplate()
+{
+    Flush();
+    return DbWriteFileAtomically(m_path.GetString(), [this](CFile& file) {
+        const int32_t zero = 0;
+        file.Write(&zero, 4);
+        int count = 0;
+        if (!WriteBlocks(file, count))
+            return false;
+        file.SetLength(file.GetPosition());
+        file.Seek(0, CFile::begin);
+        file.Write(&count, 4);
+        return true;
+    });
+}
+
+bool CRUXDatabase::SaveRecorded()
+{
+    Flush();
+    const int fd = GetHandle();
+    const uint64_t fileLength = GetLength();
+
+    // Walk the counted blocks; a recording whose frame is broken is not
+    // written into.
+    int32_t count = 0;
+    if (!PReadAll(fd, &count, 4, 0) || count <= 0 || count > kDbMaxBlockCount)
+        return false;
+    std::vector<sWalked> blocks;
+    uint64_t pos = 4;
+    for (int32_t i = 0; i < count; ++i) {
+        sDbBlockHeader h;
+        // A count beyond blocks that end exactly with the file is what a
+        // save interrupted before its switch leaves: the blocks are whole.
+        if (pos == fileLength && i > 0) {
+            count = i;
+            break;
+        }
+        if (pos + 8 > fileLength || !PReadAll(fd, &h, 8, pos))
+            return false;
+        blocks.push_back({pos, h.type, h.length});
+        pos += 8 + uint64_t(h.length);
+        if (pos > fileLength)
+            return false;
+    }
+    const uint64_t end = pos;
+
+    // Runs of non-event blocks that hold live settings.
+    std::vector<sRun> runs;
+    for (size_t i = 0; i < blocks.size();) {
+        if (DbIsEventBlockType(blocks[i].type)) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        bool live = false;
+        while (j < blocks.size() && !DbIsEventBlockType(blocks[j].type)) {
+            live |= blocks[j].type != DB_BLOCK_UNUSED;
+            ++j;
+        }
+        if (live)
+            runs.push_back({i, j - 1});
+        i = j;
+    }
+    const bool frontRun = runs.size() == 1 && runs[0].first == 0 && runs.back().last + 1 < blocks.size();
+    const bool endRun = runs.size() == 1 && runs[0].last + 1 == blocks.size() && runs[0].first > 0;
+
+    // Bytes behind the counted blocks were never part of the database.
+    if (::ftruncate(fd, off_t(end)) != 0)
+        return false;
+    Step(eDbSaveStep::RecordedTruncated);
+
+    // Append the new settings blocks, behind a retired block that hides them
+    // until the switch when the old run sits at the end.
+    Seek(int64_t(end), begin);
+    const uint64_t hidingPos = end;
+    if (endRun) {
+        const sDbBlockHeader placeholder{0, 0};
+        Write(&placeholder, 8);
+    }
+    int added = 0;
+    if (!WriteBlocks(*this, added))
+        return false;
+    if (endRun) {
+        for (; size_t(added) < runs[0].Count(); ++added) {
+            const sDbBlockHeader empty{0, 0};
+            Write(&empty, 8);
+        }
+        Flush();
+        const uint64_t hidden = GetPosition() - (hidingPos + 8);
+        if (hidden > UINT32_MAX)
+            return false;
+        const sDbBlockHeader hiding{0, uint32_t(hidden)};
+        if (!PWriteAll(fd, &hiding, 8, hidingPos))
+            return false;
+    }
+    Flush();
+    const uint64_t newEnd = GetPosition();
+    Step(eDbSaveStep::RecordedAppended);
+    if (!Sync(fd))
+        return false;
+    Step(eDbSaveStep::RecordedAppendSynced);
+
+    if (frontRun) {
+        // One write: the count and the run turned into one retired block.
+        const sRun& r = runs[0];
+        const uint64_t span = blocks[r.last].End() - (blocks[r.first].pos + 8);
+        if (span > UINT32_MAX)
+            return false;
+        const int32_t newCount = count - int32_t(r.Count()) + 1 + added;
+        BYTE head[12];
+        const sDbBlockHeader retired{0, uint32_t(span)};
+        std::memcpy(head, &newCount, 4);
+        std::memcpy(head + 4, &retired, 8);
+        if (!PWriteAll(fd, head, sizeof head, 0))
+            return false;
+        Step(eDbSaveStep::RecordedSwitched);
+        m_blockCount = newCount;
+    } else if (endRun) {
+        // Count the hiding block and the new blocks beyond the old run's
+        // number: the walk still ends with the hiding block (the old settings
+        // come first), and after the switch it counts exactly the new ones.
+        const int32_t raised = count + 1 + (added - int32_t(runs[0].Count()));
+        if (!PWriteAll(fd, &raised, 4, 0) || !Sync(fd))
+            return false;
+        Step(eDbSaveStep::RecordedCountRaised);
+        const sRun& r = runs[0];
+        const uint64_t span = (hidingPos + 8) - (blocks[r.first].pos + 8);
+        if (span > UINT32_MAX)
+            return false;
+        const sDbBlockHeader retired{0, uint32_t(span)};
+        if (!PWriteAll(fd, &retired, 8, blocks[r.first].pos))
+            return false;
+        Step(eDbSaveStep::RecordedSwitched);
+        m_blockCount = raised;
+    } else {
+        // Show the new blocks behind the old ones (the old still come first),
+        // then retire the old settings block by block.
+        const int32_t newCount = count + added;
+        if (!PWriteAll(fd, &newCount, 4, 0) || !Sync(fd))
+            return false;
+        Step(eDbSaveStep::RecordedRevealed);
+        for (const sWalked& b : blocks) {
+            if (b.type == DB_BLOCK_UNUSED || DbIsEventBlockType(b.type))
+                continue;
+            const sDbBlockHeader retired{0, b.length};
+            if (!PWriteAll(fd, &retired, 8, b.pos))
+                return false;
+        }
+        Step(eDbSaveStep::RecordedSwitched);
+        m_blockCount = newCount;
+    }
+    if (!Sync(fd))
+        return false;
+    Step(eDbSaveStep::RecordedCounted);
+    (void)newEnd;
+    return true;
+}

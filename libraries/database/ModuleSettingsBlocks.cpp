@@ -1,0 +1,117 @@
+#include "libraries/database/ModuleSettingsBlocks.h"
+
+#include <vector>
+
+#include "libraries/core/Archive.h"
+#include "libraries/database/DbBlockFile.h"
+#include "libraries/ipc/MonitorSettings.h"
+#include "libraries/ipc/TideSettingsContainer.h"
+#include "platform/mfc/File.h"
+
+namespace {
+
+constexpr uint32_t kAdcpBlock = 41;
+constexpr uint32_t kMonitorBlock = 42;
+constexpr uint32_t kTideBlock = 44;
+
+bool WriteBlock(CFile& file, uint32_t type, const std::vector<char>& payload)
+{
+    if (!file.IsOpen() || payload.size() > UINT32_MAX)
+        return false;
+    const sDbBlockHeader header{type, uint32_t(payload.size())};
+    file.Write(&header, sizeof header);
+    if (!payload.empty())
+        file.Write(payload.data(), UINT(payload.size()));
+    return true;
+}
+
+// The payload of the first block of the type; false when there is none or
+// the file does not hold all of it.
+bool ReadBlock(CFile& file, uint32_t type, std::vector<char>& payload)
+{
+    if (!file.IsOpen() || !DbFindBlock(file, type))
+        return false;
+    sDbBlockHeader header;
+    if (file.Read(&header, sizeof header) != sizeof header || header.type != type)
+        return false;
+    const ULONGLONG position = file.GetPosition();
+    const ULONGLONG length = file.GetLength();
+    if (position > length || header.length > length - position)
+        return false;
+    payload.assign(header.length, 0);
+    return header.length == 0 || file.Read(payload.data(), header.length) == header.length;
+}
+
+// Serialises into a fresh vector; false on an archive error.
+template <class Write> bool Serialise(std::vector<char>& payload, Write write)
+{
+    try {
+        Rux::ByteVectorArchive archive(payload);
+        write(archive);
+        return true;
+    } catch (const Rux::IArchiveException&) {
+        return false;
+    }
+}
+
+template <class Read> bool Deserialise(const std::vector<char>& payload, Read read)
+{
+    try {
+        Rux::ByteVectorArchive archive(payload);
+        read(archive);
+        return true;
+    } catch (const Rux::IArchiveException&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool WriteAdcpSettingsBlock(CFile& file, const Rux::Adcp::AdcpSettingsMap& settings)
+{
+    std::vector<char> payload;
+    if (!Serialise(payload, [&](Rux::IArchive& a) { Rux::Adcp::CAdcpSettingsSerializer::serialize_to(a, settings); }))
+        return false;
+    return WriteBlock(file, kAdcpBlock, payload);
+}
+
+bool ReadAdcpSettingsBlock(CFile& file, Rux::Adcp::AdcpSettingsMap& settings)
+{
+    std::vector<char> payload;
+    if (!ReadBlock(file, kAdcpBlock, payload))
+        return false;
+    return Deserialise(payload,
+                       [&](Rux::IArchive& a) { Rux::Adcp::CAdcpSettingsSerializer::serialize_from(a, settings); });
+}
+
+bool WriteMonitorSettingsBlock(CFile& file, const Rux::Monitor::CMonitorSettingsCollection& settings)
+{
+    std::vector<char> payload;
+    if (!Serialise(payload, [&](Rux::IArchive& a) { settings.serialize_to(a, 0); }))
+        return false;
+    return WriteBlock(file, kMonitorBlock, payload);
+}
+
+bool ReadMonitorSettingsBlock(CFile& file, Rux::Monitor::CMonitorSettingsCollection& settings)
+{
+    std::vector<char> payload;
+    if (!ReadBlock(file, kMonitorBlock, payload))
+        return false;
+    return Deserialise(payload, [&](Rux::IArchive& a) { settings.serialize_from(a); });
+}
+
+bool WriteTideSettingsBlock(CFile& file, const Rux::Tides::CTideSettingsContainer& settings)
+{
+    std::vector<char> payload;
+    if (!Serialise(payload, [&](Rux::IArchive& a) { settings.serialize_to(a, 0); }))
+        return false;
+    return WriteBlock(file, kTideBlock, payload);
+}
+
+bool ReadTideSettingsBlock(CFile& file, Rux::Tides::CTideSettingsContainer& settings)
+{
+    std::vector<char> payload;
+    if (!ReadBlock(file, kTideBlock, payload))
+        return false;
+    return Deserialise(payload, [&](Rux::IArchive& a) { settings.serialize_from(a); });
+}

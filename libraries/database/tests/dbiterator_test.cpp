@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "libraries/database/DbIterator.h"
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/RUXDatabase.h"
+#include "libraries/database/tests/db_builder.h"
+
+using namespace dbtest;
+
+namespace {
+
+constexpr int32_t kDay = 61000;
+
+// A 24-byte heartbeat record: link, padding, sMjdTime.
+Bytes Heartbeat(int32_t link, double seconds)
+{
+    Bytes r;
+    Put(r, link);
+    Put(r, int32_t(0));
+    Put(r, kDay);
+    Put(r, int32_t(0));
+    Put(r, seconds);
+    return r;
+}
+
+// A recorded database whose heartbeat chain has records at the given
+// seconds; links are patched by `links` when given (index -> link value).
+struct Recording {
+    Bytes image;
+    std::vector<size_t> recordStarts; // file positions of the records
+};
+
+Recording MakeRecording(const std::vector<double>& seconds, const std::vector<std::pair<size_t, int32_t>>& links = {})
+{
+    Bytes events;
+    Put(events, uint64_t(0xEEEEEEEEEEEEEEEEull)); // the chain does not start at 0
+    const int32_t start = int32_t(events.size());
+    for (size_t i = 0; i < seconds.size(); ++i) {
+        int32_t link = i + 1 < seconds.size() ? start + int32_t((i + 1) * 24) : -1;
+        for (const auto& [at, value] : links)
+            if (at == i)
+                link = value;
+        const Bytes r = Heartbeat(link, seconds[i]);
+        events.insert(events.end(), r.begin(), r.end());
+    }
+    Bytes hdr;
+    const Bytes version = VersionPayload();
+    PutRecord33(hdr, 151, version);
+    PutRecord33(hdr, 149, Bytes(size_t(GetHdrRecordSize(149)), 0), 0, seconds.empty() ? -1 : start);
+    DbBuilder b;
+    b.Add(33, hdr).Add(7, events).Add(26, Bytes(4, 0));
+    Recording rec;
+    rec.image = b.Image();
+    const size_t eventsData = 4 + 8 + hdr.size() + 8;
+    for (size_t i = 0; i < seconds.size(); ++i)
+        rec.recordStarts.push_back(eventsData + size_t(start) + i * 24);
+    return rec;
+}
+
+struct Opened {
+    CHdrList header;
+    CRUXDatabase db;
+    bool Open(const std::string& path)
+    {
+        CRUXDatabase loader;
+        loader.Attach(&header, nullptr, nullptr);
+        return loader.LoadFile(path.c_str(), false, 0, 0) && db.Open(path.c_str(), true, false, 0);
+    }
+};
+
+std::vector<double> Walk(CDbIterator& it)
+{
+    std::vector<double> seconds;
+    while (it.Next(true))
+        seconds.push_back(it.GetRecordTime().GetMjdTime().seconds);
+    return seconds;
+}
+
+} // namespace
+
+TEST(DbIterator, ThreeOverlappingRecordingsInTimeOrder)
+{
+    TempDir dir;
+    const std::vector<std::vector<double>> chains = {{0, 1, 2, 3, 4}, {3, 4, 5, 6}, {6.5, 7, 8}};
+    std::vector<std::unique_ptr<Opened>> opened;
+    std::vector<CDbIterator::Source> sources;
+    for (size_t i = 0; i < chains.size(); ++i) {
+        const std::string path = dir.Write("r" + std::to_string(i) + ".db", MakeRecording(chains[i]).image);
+        opened.push_back(std::make_unique<Opened>());
+        ASSERT_TRUE(opened.back()->Open(path));
+        sources.push_back({&opened.back()->db, &opened.back()->header});
+    }
+    {
+        CDbIterator all(sources, 149, 1);
+        EXPECT_EQ(all.GetProgress(), 0);
+        EXPECT_EQ(Walk(all), (std::vector<double>{0, 1, 2, 3, 4, 3, 4, 5, 6, 6.5, 7, 8}));
+        EXPECT_EQ(all.GetStatus(), CDbIterator::StatusOk);
+        EXPECT_EQ(all.GetProgress(), 100);
+        EXPECT_EQ(std::string(all.GetCurrentFileName().GetString()), "r2.db");
+    }
+    CDbIterator skipping(sources, 149, 1);
+    skipping.SetSkipOverlap(true);
+    EXPECT_EQ(Walk(skipping), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 6.5, 7, 8}));
+    EXPECT_EQ(skipping.GetStatus(), CDbIterator::StatusOk);
+}
+
+// Damaged chains end the walk with status 4: a record whose link does not
+// lead forward inside the block is not delivered; nothing is read past the
+// block or the file.
+TEST(DbIterator, DamagedChainsEndAtTheRightRecord)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<size_t, int32_t>> links;
+        size_t cutAfterRecord; // the file ends inside this record; 99: not cut
+        std::vector<double> delivered;
+        int status;
+    };
+    const Case cases[] = {
+        {"whole", {}, 99, {0, 1, 2, 3}, CDbIterator::StatusOk},
+        {"second links back to the first", {{1, 8}}, 99, {0}, CDbIterator::StatusDamaged},
+        {"link to itself", {{0, 8}}, 99, {}, CDbIterator::StatusDamaged},
+        {"link past the block", {{1, 0x7FFFFFF0}}, 99, {0}, CDbIterator::StatusDamaged},
+        {"negative link", {{2, -5}}, 99, {0, 1}, CDbIterator::StatusDamaged},
+        {"zero link ends the chain", {{1, 0}}, 99, {0, 1}, CDbIterator::StatusOk},
+        {"file cut inside the third record", {}, 2, {0, 1}, CDbIterator::StatusDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Recording rec = MakeRecording({0, 1, 2, 3}, c.links);
+        if (c.cutAfterRecord != 99)
+            rec.image.resize(rec.recordStarts[c.cutAfterRecord] + 10);
+        const std::string path = dir.Write("r.db", rec.image);
+        Opened o;
+        ASSERT_TRUE(o.Open(path));
+        CDbIterator it(o.db, o.header, 149, 1);
+        EXPECT_EQ(Walk(it), c.delivered);
+        EXPECT_EQ(it.GetStatus(), c.status);
+        EXPECT_EQ(it.GetProgress(), 100);
+        EXPECT_FALSE(it.Next(true)) << "an ended walk stays ended";
+    }
+}
+
+TEST(DbIterator, MissingChainsAndDatabases)
+{
+    TempDir dir;
+    const std::string path = dir.Write("r.db", MakeRecording({}).image);
+    Opened o;
+    ASSERT_TRUE(o.Open(path));
+    CDbIterator noChain(o.db, o.header, 149, 1);
+    EXPECT_FALSE(noChain.Next(true));
+    EXPECT_EQ(noChain.GetStatus(), CDbIterator::StatusNoChain);
+    EXPECT_EQ(noChain.GetProgress(), 0);
+
+    const std::string path2 = dir.Write("r2.db", MakeRecording({1, 2}).image);
+    Opened closed;
+    ASSERT_TRUE(closed.Open(path2));
+    closed.db.Close();
+    CDbIterator notOpen(closed.db, closed.header, 149, 1);
+    EXPECT_EQ(notOpen.GetStatus(), CDbIterator::StatusNotOpen);
+    EXPECT_FALSE(notOpen.Next(true));
+}
+
+TEST(DbIterator, RepeatAndSkipUntil)
+{
+    TempDir dir;
+    const std::string path = dir.Write("r.db", MakeRecording({0, 1, 2, 3, 4}).image);
+    Opened o;
+    ASSERT_TRUE(o.Open(path));
+    CDbIterator it(o.db, o.header, 149, 1);
+    EXPECT_EQ(it.GetCurrentFileName(), CString("none"));
+    ASSERT_TRUE(it.Next(true));
+    ASSERT_TRUE(it.Next(true));
+    ASSERT_TRUE(it.Repeat(true));
+    EXPECT_EQ(it.GetRecordTime().GetMjdTime().seconds, 1);
+    CRUXTime t(sMjdTime{kDay, 2.5});
+    ASSERT_TRUE(it.SkipUntil(t, 0));
+    ASSERT_TRUE(it.Next(true));
+    EXPECT_EQ(it.GetRecordTime().GetMjdTime().seconds, 3);
+}
+
+TEST(DbIterator, HeartbeatGaps)
+{
+    TempDir dir;
+    const std::string path = dir.Write("r.db", MakeRecording({0, 1, 2, 10, 11, 30}).image);
+    Opened o;
+    ASSERT_TRUE(o.Open(path));
+    CRUXTime first, last;
+    std::vector<sHeartbeatGap> gaps;
+    ASSERT_TRUE(o.db.GetHeartbeatGaps(o.header, first, last, gaps, 5.0));
+    EXPECT_EQ(first.GetMjdTime().seconds, 0);
+    EXPECT_EQ(last.GetMjdTime().seconds, 30);
+    ASSERT_EQ(gaps.size(), 2u);
+    EXPECT_EQ(gaps[0].start.GetMjdTime().seconds, 2);
+    EXPECT_EQ(gaps[0].end.GetMjdTime().seconds, 10);
+    EXPECT_EQ(gaps[1].start.GetMjdTime().seconds, 11);
+    EXPECT_EQ(gaps[1].end.GetMjdTime().seconds, 30);
+}
+
+// Run events: the 112-byte records of the record-151 chain whose time is
+// valid; the walk must reach the chain's end.
+TEST(DbIterator, RunEvents)
+{
+    auto build = [](bool damaged) {
+        Bytes events(8, 0);
+        const double seconds[3] = {10.0, -1.0, 30.0}; // the second has no time
+        for (int i = 0; i < 3; ++i) {
+            Bytes r(112, BYTE(i + 1));
+            int32_t link = i < 2 ? 8 + (i + 1) * 112 : -1;
+            if (damaged && i == 1)
+                link = 8; // back to the first
+            std::memcpy(&r[0], &link, 4);
+            std::memcpy(&r[8], &kDay, 4);
+            std::memcpy(&r[16], &seconds[i], 8);
+            events.insert(events.end(), r.begin(), r.end());
+        }
+        Bytes hdr;
+        const Bytes version = VersionPayload();
+        PutRecord33(hdr, 151, version, 0, 8);
+        DbBuilder b;
+        b.Add(33, hdr).Add(7, events);
+        return b.Image();
+    };
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged);
+        TempDir dir;
+        Opened o;
+        ASSERT_TRUE(o.Open(dir.Write("r.db", build(damaged))));
+        std::vector<std::vector<BYTE>> events;
+        EXPECT_EQ(o.db.GetRunEvents(o.header, events), !damaged);
+        ASSERT_EQ(events.size(), damaged ? 1u : 2u);
+        EXPECT_EQ(events[0].size(), 112u);
+        EXPECT_EQ(events[0][4], 1);
+        if (!damaged) {
+            EXPECT_EQ(events[1][4], 3);
+        }
+    }
+}
