@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -43,7 +44,7 @@ bool ParseStrictDouble(std::string_view s, double& out)
 {
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
-    if (s.empty() || s.front() == '+' || s.front() == '-' && s.size() > 1 && s[1] == '+')
+    if (s.empty() || s.front() == '+' || (s.front() == '-' && s.size() > 1 && s[1] == '+'))
         return false;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -95,11 +96,12 @@ int ScanNumbers(const std::string& token, std::size_t count, char separator, dou
 {
     if (count == 1)
         return std::sscanf(token.c_str(), "%lf", &values[0]);
-    const char pattern2[] = {'%', 'l', 'f', separator, '%', 'l', 'f', 0};
-    const char pattern3[] = {'%', 'l', 'f', separator, '%', 'l', 'f', separator, '%', 'l', 'f', 0};
-    if (count == 2)
-        return std::sscanf(token.c_str(), pattern2, &values[0], &values[1]);
-    return std::sscanf(token.c_str(), pattern3, &values[0], &values[1], &values[2]);
+    const char* t = token.c_str();
+    if (separator == ':')
+        return count == 2 ? std::sscanf(t, "%lf:%lf", &values[0], &values[1])
+                          : std::sscanf(t, "%lf:%lf:%lf", &values[0], &values[1], &values[2]);
+    return count == 2 ? std::sscanf(t, "%lf/%lf", &values[0], &values[1])
+                      : std::sscanf(t, "%lf/%lf/%lf", &values[0], &values[1], &values[2]);
 }
 
 // Components of a notation text split at any of the characters, empty pieces dropped.
@@ -182,9 +184,12 @@ bool ConvertDate(const CField& field, const std::string& token, double& out)
     }
     if (code > 58)
         return false;
-    static constexpr const char* kPatterns[3] = {"%d/%d/%d", "%d-%d-%d", "%d:%d:%d"};
     int a = 0, b = 0, c = 0;
-    std::sscanf(token.c_str(), kPatterns[(code - 50) % 3], &a, &b, &c);
+    switch ((code - 50) % 3) {
+        case 0: std::sscanf(token.c_str(), "%d/%d/%d", &a, &b, &c); break;
+        case 1: std::sscanf(token.c_str(), "%d-%d-%d", &a, &b, &c); break;
+        default: std::sscanf(token.c_str(), "%d:%d:%d", &a, &b, &c); break;
+    }
     int year = 0, month = 0, day = 0;
     switch ((code - 50) / 3) {
         case 0: day = a, month = b, year = c; break;
@@ -524,10 +529,15 @@ std::int64_t CDecoder::GetFileSize()
     if (m_stream.fail())
         return 0;
     if (m_fileSize == 0) {
+        // A last line without a line feed leaves the end-of-file mark, which stops seeking.
+        const bool atEnd = m_stream.eof();
+        m_stream.clear();
         const auto here = m_stream.tellg();
         m_stream.seekg(0, std::ios::end);
         m_fileSize = static_cast<std::int64_t>(m_stream.tellg());
         m_stream.seekg(here);
+        if (atEnd)
+            m_stream.setstate(std::ios::eofbit);
     }
     return m_fileSize;
 }
@@ -536,6 +546,8 @@ std::int64_t CDecoder::GetPosition()
 {
     if (m_stream.fail())
         return 0;
+    if (m_stream.eof())
+        return GetFileSize();
     return static_cast<std::int64_t>(m_stream.tellg());
 }
 
