@@ -1,5 +1,6 @@
 #include "libraries/ascii/format/Decoder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -340,6 +341,11 @@ bool ConvertColour(const CField& field, std::string_view token, int& out)
 // Each character of a line read as 8-bit text, as UTF-8.
 void Latin1ToUtf8(const std::string& in, std::string& out)
 {
+    const auto high = std::find_if(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high == in.end()) {
+        out.assign(in);  // plain ASCII, the usual case
+        return;
+    }
     out.clear();
     for (unsigned char c : in) {
         if (c < 0x80) {
