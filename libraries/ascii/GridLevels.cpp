@@ -12,25 +12,27 @@ int GridLevelRemainder(int value, int divisor)
     const int r = value % divisor;
     return r < 0 ? r + divisor : r;
 }
-}  // namespace
+} // namespace
 
 int LevelFactor(int level)
 {
-    switch (level) {
-        case 0: return 1;
-        case 1: return 2;
-        case 2: return 4;
-        case 3: return 8;
-        case 4: return 16;
-        case 5: return 64;
-        default: return 0;
+    switch (level)
+    {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 8;
+    case 4: return 16;
+    case 5: return 64;
+    default: return 0;
     }
 }
 
 void SnapToLevel(int level, int i, int j, int& si, int& sj)
 {
     const int f = LevelFactor(std::min(level, 5));
-    if (f == 0) {  // a negative level: no merging
+    if (f == 0)
+    { // a negative level: no merging
         si = i, sj = j;
         return;
     }
@@ -42,7 +44,8 @@ void MapCellBetweenLevels(int levelA, int levelB, int i, int j, int e, int k, in
 {
     const int g = LevelFactor(levelA), h = LevelFactor(levelB);
     const int l = g > 0 ? h / g : 0;
-    if (l == 0 || h == 0) {
+    if (l == 0 || h == 0)
+    {
         oi = oj = 0;
         return;
     }
@@ -55,7 +58,8 @@ void MapCellToFinerLevel(int levelA, int levelB, int c, int d, int e, int k, int
     const int g = LevelFactor(levelB);
     const int m = g > 0 ? LevelFactor(levelA) / g : 0;
     const int n = m > 0 ? kPartitionCells / m : 0;
-    if (n == 0) {
+    if (n == 0)
+    {
         o1 = c, o2 = d, o3 = o4 = 0;
         return;
     }

@@ -55,7 +55,8 @@ std::string Printf(const char* format, ...)
     va_start(args, format);
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+    return n < 0 ? std::string()
+                 : std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
 }
 
 // The leading number of a text as a C reader takes it; 0 when there is none.
@@ -78,15 +79,18 @@ double GridLeadingNumber(const std::string& s)
 double GridParseDegreesText(const std::string& s)
 {
     double sign = 1.0;
-    for (char c : s) {
-        if (c != '\0' && std::strchr("nNeEsSwW+-", c)) {
+    for (char c : s)
+    {
+        if (c != '\0' && std::strchr("nNeEsSwW+-", c))
+        {
             sign = c == 's' || c == 'S' || c == 'w' || c == 'W' || c == '-' ? -1.0 : 1.0;
             break;
         }
     }
     double parts[3] = {0, 0, 0};
     std::size_t pos = 0;
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 0; n < 3; ++n)
+    {
         pos = s.find_first_of("0123456789", pos);
         if (pos == std::string::npos)
             break;
@@ -120,26 +124,38 @@ double GridParseDate(const std::string& s, bool dayFirst)
     int numbers[3] = {0, 0, 0};
     std::size_t runEnd = s.find_first_not_of("0123456789", first);
     int year = 0, month = 0, day = 0;
-    if (runEnd == std::string::npos) {
+    if (runEnd == std::string::npos)
+    {
         const std::size_t n = s.size() - first;
-        if (n == 6) {
+        if (n == 6)
+        {
             const int a = GridDigitRun(s, first, first + 2), b = GridDigitRun(s, first + 2, first + 4),
                       c = GridDigitRun(s, first + 4, first + 6);
             dayFirst ? (day = a, month = b, year = c) : (year = a, month = b, day = c);
-        } else if (n == 8) {
-            if (dayFirst) {
+        }
+        else if (n == 8)
+        {
+            if (dayFirst)
+            {
                 day = GridDigitRun(s, first, first + 2), month = GridDigitRun(s, first + 2, first + 4);
                 year = GridDigitRun(s, first + 4, first + 8);
-            } else {
+            }
+            else
+            {
                 year = GridDigitRun(s, first, first + 4), month = GridDigitRun(s, first + 4, first + 6);
                 day = GridDigitRun(s, first + 6, first + 8);
             }
-        } else {
-            year = 0;  // a run of another length: year 2000, month and day 0
         }
-    } else {
+        else
+        {
+            year = 0; // a run of another length: year 2000, month and day 0
+        }
+    }
+    else
+    {
         std::size_t pos = first;
-        for (int n = 0; n < 3 && pos != std::string::npos; ++n) {
+        for (int n = 0; n < 3 && pos != std::string::npos; ++n)
+        {
             const std::size_t e = s.find_first_not_of("0123456789", pos);
             numbers[n] = GridDigitRun(s, pos, e == std::string::npos ? s.size() : e);
             pos = e == std::string::npos ? e : s.find_first_of("0123456789", e);
@@ -161,7 +177,7 @@ std::int32_t GridTruncate(double v)
         return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(v);
 }
-}  // namespace
+} // namespace
 
 // --- Free functions ------------------------------------------------------
 
@@ -199,25 +215,26 @@ std::string GetCategoryName(std::uint32_t category, int use)
 
 std::string GetFormatName(std::uint32_t format)
 {
-    switch (format) {
-        case 0: return "n/a";
-        case 1: return "Auto Detect";
-        case 2: return "NMEA";
-        case 3: return "DMS";
-        case 4: return "DMM";
-        case 5: return "DDD";
-        case 9: return "Sec since 1970";
-        case 10: return "DDMMYY(YY)";
-        case 11: return "(YY)YYMMDD";
-        case 12: return "Local settings";
-        case 15: return "x";
-        case 16: return "x.x";
-        case 17: return "x.xx";
-        case 18: return "x.xxx";
-        case 19: return "x.xxxx";
-        case 20: return "x.xxxxx";
-        case 24: return "Project";
-        default: return "";
+    switch (format)
+    {
+    case 0: return "n/a";
+    case 1: return "Auto Detect";
+    case 2: return "NMEA";
+    case 3: return "DMS";
+    case 4: return "DMM";
+    case 5: return "DDD";
+    case 9: return "Sec since 1970";
+    case 10: return "DDMMYY(YY)";
+    case 11: return "(YY)YYMMDD";
+    case 12: return "Local settings";
+    case 15: return "x";
+    case 16: return "x.x";
+    case 17: return "x.xx";
+    case 18: return "x.xxx";
+    case 19: return "x.xxxx";
+    case 20: return "x.xxxxx";
+    case 24: return "Project";
+    default: return "";
     }
 }
 
@@ -247,21 +264,33 @@ std::uint32_t GetDefaultFormat(std::uint32_t category, bool import)
 
 bool IsScalableCategory(std::uint32_t category)
 {
-    switch (category) {
-        case 1: case 2: case 5: case 7: case 10: case 11: case 12: case 15: case 16: case 17: case 23: return true;
-        default: return false;
+    switch (category)
+    {
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+    case 10:
+    case 11:
+    case 12:
+    case 15:
+    case 16:
+    case 17:
+    case 23: return true;
+    default: return false;
     }
 }
 
 std::string GetLayoutErrorText(int code)
 {
-    switch (code) {
-        case 1: return "Fields with the same categories, or with the same purpose have been defined";
-        case 2: return "Field with easting or northing category is missing";
-        case 3: return "Field with latitude or longitude category is missing";
-        case 4: return "Required field is missing, e.g. no Bathy category defined";
-        case 5: return "Fields defined with overlapping start/end columns";
-        default: return "";
+    switch (code)
+    {
+    case 1: return "Fields with the same categories, or with the same purpose have been defined";
+    case 2: return "Field with easting or northing category is missing";
+    case 3: return "Field with latitude or longitude category is missing";
+    case 4: return "Required field is missing, e.g. no Bathy category defined";
+    case 5: return "Fields defined with overlapping start/end columns";
+    default: return "";
     }
 }
 
@@ -274,11 +303,13 @@ char SplitDegrees(double value, bool isLatitude, int& degrees, int& minutes, dou
     degrees = GridTruncate(d);
     minutes = GridTruncate(mi);
     seconds = static_cast<double>(static_cast<float>((m - mi) * 60));
-    if (seconds >= threshold) {
+    if (seconds >= threshold)
+    {
         seconds = 0;
         ++minutes;
     }
-    if (minutes == 60) {
+    if (minutes == 60)
+    {
         minutes = 0;
         ++degrees;
     }
@@ -291,9 +322,12 @@ char SplitDegrees(double value, bool isLatitude, int& degrees, int& minutes, dou
 
 void CField::SyncColumns(int mode)
 {
-    if (mode == 0 || mode == 2) {
+    if (mode == 0 || mode == 2)
+    {
         end = std::max(1, start + length - 1);
-    } else if (mode == 1) {
+    }
+    else if (mode == 1)
+    {
         length = std::max(1, end - start + 1);
         start = std::max(1, end - length + 1);
     }
@@ -315,12 +349,13 @@ std::string CField::GetNumberFormat() const
 
 std::string CField::GetLatLonFormat(bool isLatitude) const
 {
-    switch (format) {
-        case kDdd: return isLatitude ? "%13.9lf" : "%14.9lf";
-        case kNmea: return isLatitude ? "%02d%010.7lf,%1c" : "%03d%010.7lf,%1c";
-        case kDmm: return isLatitude ? "%2d;%010.7lf %1c" : "%3d;%010.7lf %1c";
-        case kDms: return isLatitude ? "%2d;%02.2d;%08.5lf %1c" : "%3d;%02.2d;%08.5lf %1c";
-        default: return "";
+    switch (format)
+    {
+    case kDdd: return isLatitude ? "%13.9lf" : "%14.9lf";
+    case kNmea: return isLatitude ? "%02d%010.7lf,%1c" : "%03d%010.7lf,%1c";
+    case kDmm: return isLatitude ? "%2d;%010.7lf %1c" : "%3d;%010.7lf %1c";
+    case kDms: return isLatitude ? "%2d;%02.2d;%08.5lf %1c" : "%3d;%02.2d;%08.5lf %1c";
+    default: return "";
     }
 }
 
@@ -350,66 +385,72 @@ std::string CField::FitToLength(const std::string& value, int alignment) const
     if (value.size() >= width)
         return value.substr(0, width);
     const std::size_t pad = width - value.size();
-    switch (alignment) {
-        case 1: return value + std::string(pad, ' ');
-        case 3: return std::string(pad, ' ') + value;
-        case 2: return std::string(pad / 2, ' ') + value + std::string(pad - pad / 2, ' ');
-        default: return "";
+    switch (alignment)
+    {
+    case 1: return value + std::string(pad, ' ');
+    case 3: return std::string(pad, ' ') + value;
+    case 2: return std::string(pad / 2, ' ') + value + std::string(pad - pad / 2, ' ');
+    default: return "";
     }
 }
 
 std::string CField::FormatValue(const sGridPointRecord* record, int alignment) const
 {
     std::string value;
-    if (!record) {
+    if (!record)
+    {
         value = GetCategoryName(category, kUseExport);
-    } else {
+    }
+    else
+    {
         const sGridPointRecord& r = *record;
         const double* numeric = nullptr;
-        switch (category) {
-            case 1: numeric = &r.easting; break;
-            case 2: numeric = &r.northing; break;
-            case 5: case 23: numeric = &r.value; break;
-            case 7: numeric = &r.standardDeviation; break;
-            case 10: numeric = &r.deepestValue; break;
-            case 11: numeric = &r.deepestEasting; break;
-            case 12: numeric = &r.deepestNorthing; break;
-            case 15: numeric = &r.shallowestValue; break;
-            case 16: numeric = &r.shallowestEasting; break;
-            case 17: numeric = &r.shallowestNorthing; break;
-            case 21: numeric = &r.totalHorizontalUncertainty; break;
-            case 22: numeric = &r.totalVerticalUncertainty; break;
-            case 24: numeric = &r.totalPropagatedUncertainty; break;
-            case 6: value = Printf("%d", r.hitCount); break;
-            case 8: value = Printf("%d", r.quality); break;
-            case 20: value = Printf("%d", r.beamId); break;
-            case 3: value = FormatLatLon(r.latitude, true); break;
-            case 4: value = FormatLatLon(r.longitude, false); break;
-            case 13: value = FormatLatLon(r.deepestLatitude, true); break;
-            case 14: value = FormatLatLon(r.deepestLongitude, false); break;
-            case 18: value = FormatLatLon(r.shallowestLatitude, true); break;
-            case 19: value = FormatLatLon(r.shallowestLongitude, false); break;
-            case 9: {
-                const CRUXTime t(r.time);
-                if (r.time <= 0 || !t.IsValid())
-                    break;
-                int y = 0, mo = 0, d = 0;
-                t.GetDate(y, mo, d);
-                if (format == kSecondsSince1970)
-                    value = Printf("%.2lf", r.time);
-                else if (format == kDayFirst)
-                    value = Printf("%02d%02d%04d", d, mo, y);
-                else if (format == kYearFirst)
-                    value = Printf("%04d%02d%02d", y, mo, d);
-                else if (format == kLocalSettings)
-                    value = Printf("%s %s", FormatLocaleDate(t, 0).GetString(), FormatLocaleTime(t, 0).GetString());
+        switch (category)
+        {
+        case 1: numeric = &r.easting; break;
+        case 2: numeric = &r.northing; break;
+        case 5:
+        case 23: numeric = &r.value; break;
+        case 7: numeric = &r.standardDeviation; break;
+        case 10: numeric = &r.deepestValue; break;
+        case 11: numeric = &r.deepestEasting; break;
+        case 12: numeric = &r.deepestNorthing; break;
+        case 15: numeric = &r.shallowestValue; break;
+        case 16: numeric = &r.shallowestEasting; break;
+        case 17: numeric = &r.shallowestNorthing; break;
+        case 21: numeric = &r.totalHorizontalUncertainty; break;
+        case 22: numeric = &r.totalVerticalUncertainty; break;
+        case 24: numeric = &r.totalPropagatedUncertainty; break;
+        case 6: value = Printf("%d", r.hitCount); break;
+        case 8: value = Printf("%d", r.quality); break;
+        case 20: value = Printf("%d", r.beamId); break;
+        case 3: value = FormatLatLon(r.latitude, true); break;
+        case 4: value = FormatLatLon(r.longitude, false); break;
+        case 13: value = FormatLatLon(r.deepestLatitude, true); break;
+        case 14: value = FormatLatLon(r.deepestLongitude, false); break;
+        case 18: value = FormatLatLon(r.shallowestLatitude, true); break;
+        case 19: value = FormatLatLon(r.shallowestLongitude, false); break;
+        case 9: {
+            const CRUXTime t(r.time);
+            if (r.time <= 0 || !t.IsValid())
                 break;
-            }
-            default: break;
+            int y = 0, mo = 0, d = 0;
+            t.GetDate(y, mo, d);
+            if (format == kSecondsSince1970)
+                value = Printf("%.2lf", r.time);
+            else if (format == kDayFirst)
+                value = Printf("%02d%02d%04d", d, mo, y);
+            else if (format == kYearFirst)
+                value = Printf("%04d%02d%02d", y, mo, d);
+            else if (format == kLocalSettings)
+                value = Printf("%s %s", FormatLocaleDate(t, 0).GetString(), FormatLocaleTime(t, 0).GetString());
+            break;
+        }
+        default: break;
         }
         if (numeric)
             value = Printf("%.*lf", format >= 16 && format <= kDecimals5 ? static_cast<int>(format) - kDecimals0 : 0,
-                           *numeric * scale);  // the form GetNumberFormat gives
+                           *numeric * scale); // the form GetNumberFormat gives
     }
     return FitToLength(value, alignment);
 }
@@ -452,22 +493,28 @@ CLayout& CLayout::operator=(const CLayout& other)
 bool CLayout::SplitLine(const std::string& line, std::vector<std::string>& tokens) const
 {
     tokens.clear();
-    if (!delimiter.empty()) {
+    if (!delimiter.empty())
+    {
         CStringArray parts;
         SplitStringAny(CString(line.c_str()), parts, delimiter.c_str(), true, true);
         for (const CString& p : parts)
             tokens.emplace_back(p.GetString());
         if (tokens.size() < fields.size())
             tokens.resize(fields.size());
-    } else {
-        for (const auto& f : fields) {
+    }
+    else
+    {
+        for (const auto& f : fields)
+        {
             const std::size_t from = static_cast<std::size_t>(std::max(1, f->start) - 1);
             tokens.push_back(from < line.size() ? line.substr(from, static_cast<std::size_t>(std::max(0, f->length)))
                                                 : std::string());
         }
     }
-    if (decimalSymbol != '.') {
-        for (std::size_t i = 0; i < tokens.size() && i < fields.size(); ++i) {
+    if (decimalSymbol != '.')
+    {
+        for (std::size_t i = 0; i < tokens.size() && i < fields.size(); ++i)
+        {
             const std::uint32_t c = fields[i]->category;
             if (c == 1 || c == 2 || c == 3 || c == 4 || c == 5 || c == 7 || c == 9)
                 std::replace(tokens[i].begin(), tokens[i].end(), decimalSymbol, '.');
@@ -482,30 +529,32 @@ bool CLayout::ParseLine(const std::string& line, sGridPointRecord& record) const
     std::vector<std::string> tokens;
     if (!SplitLine(line, tokens))
         return false;
-    for (std::size_t i = 0; i < fields.size() && i < tokens.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size() && i < tokens.size(); ++i)
+    {
         const CField& f = *fields[i];
         std::string token = tokens[i];
-        switch (f.category) {
-            case 1: record.easting = GridLeadingNumber(token) * f.scale; break;
-            case 2: record.northing = GridLeadingNumber(token) * f.scale; break;
-            case 5: record.value = GridLeadingNumber(token) * f.scale; break;
-            case 3:
-            case 4: {
-                // 52-30-12.5N: inner dashes separate degrees, minutes and seconds.
-                for (std::size_t k = 1; k + 1 < token.size(); ++k)
-                    if (token[k] == '-')
-                        token[k] = ';';
-                (f.category == 3 ? record.latitude : record.longitude) = GridParseDegreesText(token);
-                break;
-            }
-            case 8: record.quality = GridTruncate(GridLeadingNumber(token)); break;
-            case 9:
-                if (f.format == kSecondsSince1970)
-                    record.time = GridLeadingNumber(token);
-                else if (f.format == kDayFirst || f.format == kYearFirst)
-                    record.time = GridParseDate(token, f.format == kDayFirst);
-                break;
-            default: break;
+        switch (f.category)
+        {
+        case 1: record.easting = GridLeadingNumber(token) * f.scale; break;
+        case 2: record.northing = GridLeadingNumber(token) * f.scale; break;
+        case 5: record.value = GridLeadingNumber(token) * f.scale; break;
+        case 3:
+        case 4: {
+            // 52-30-12.5N: inner dashes separate degrees, minutes and seconds.
+            for (std::size_t k = 1; k + 1 < token.size(); ++k)
+                if (token[k] == '-')
+                    token[k] = ';';
+            (f.category == 3 ? record.latitude : record.longitude) = GridParseDegreesText(token);
+            break;
+        }
+        case 8: record.quality = GridTruncate(GridLeadingNumber(token)); break;
+        case 9:
+            if (f.format == kSecondsSince1970)
+                record.time = GridLeadingNumber(token);
+            else if (f.format == kDayFirst || f.format == kYearFirst)
+                record.time = GridParseDate(token, f.format == kDayFirst);
+            break;
+        default: break;
         }
     }
     return true;
@@ -516,8 +565,10 @@ bool CLayout::FormatLine(const sGridPointRecord* record, std::string& out) const
     const bool fixed = delimiter.empty();
     // A fixed-width line is as wide as the layout; one never measured starts from a single space.
     out = fixed ? std::string(static_cast<std::size_t>(std::max(1, lineWidth)), ' ') : std::string();
-    for (const auto& f : fields) {
-        if (!fixed) {
+    for (const auto& f : fields)
+    {
+        if (!fixed)
+        {
             const std::string value = f->FormatValue(record, 0);
             if (!out.empty())
                 out += delimiter;
@@ -538,20 +589,21 @@ bool CLayout::FormatLine(const sGridPointRecord* record, std::string& out) const
 
 void CLayout::WriteHeader(CStdioFile& file) const
 {
-    switch (headerKind) {
-        case 0: return;
-        case 4:
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                file.WriteString(Printf("Field %2d:\t%s\n", static_cast<int>(i + 1),
-                                        GetCategoryName(fields[i]->category, kUseExport).c_str())
-                                     .c_str());
-            return;
-        case 5: file.WriteString((std::string(kLineCountPlaceholder, ' ') + "\n").c_str()); return;
-        default: {
-            std::string names;
-            FormatLine(nullptr, names);
-            file.WriteString(names.c_str());
-        }
+    switch (headerKind)
+    {
+    case 0: return;
+    case 4:
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            file.WriteString(Printf("Field %2d:\t%s\n", static_cast<int>(i + 1),
+                                    GetCategoryName(fields[i]->category, kUseExport).c_str())
+                                 .c_str());
+        return;
+    case 5: file.WriteString((std::string(kLineCountPlaceholder, ' ') + "\n").c_str()); return;
+    default: {
+        std::string names;
+        FormatLine(nullptr, names);
+        file.WriteString(names.c_str());
+    }
     }
 }
 
@@ -586,7 +638,8 @@ bool CLayout::HasGridCoordinates(int mode) const
 bool CLayout::HasGeographicCoordinates(int mode) const
 {
     if (mode == kUseExport)
-        return std::any_of(fields.begin(), fields.end(), [](const auto& f) { return IsGeographicCategory(f->category); });
+        return std::any_of(fields.begin(), fields.end(),
+                           [](const auto& f) { return IsGeographicCategory(f->category); });
     if (mode == kUseImport)
         return std::count_if(fields.begin(), fields.end(),
                              [](const auto& f) { return f->category == 3 || f->category == 4; }) == 2;
@@ -595,7 +648,8 @@ bool CLayout::HasGeographicCoordinates(int mode) const
 
 int CLayout::Validate(int mode) const
 {
-    if (mode == kUseImport) {
+    if (mode == kUseImport)
+    {
         if (fields.empty())
             return 4;
         int counts[25] = {};
@@ -618,7 +672,8 @@ int CLayout::Validate(int mode) const
     if (!delimiter.empty())
         return 0;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        for (std::size_t j = 0; j < fields.size(); ++j) {
+        for (std::size_t j = 0; j < fields.size(); ++j)
+        {
             const CField& a = *fields[i];
             const CField& b = *fields[j];
             if (i != j && a.category != 0 && b.category != 0 && a.start >= b.start && a.start <= b.end)
@@ -632,9 +687,10 @@ void CLayout::UpdateLineWidth()
     lineWidth = 0;
     if (!delimiter.empty())
         return;
-    for (const auto& f : fields) {
+    for (const auto& f : fields)
+    {
         f->SyncColumns(1);
         lineWidth = std::max(lineWidth, f->end);
     }
 }
-}  // namespace GridPointAscii
+} // namespace GridPointAscii

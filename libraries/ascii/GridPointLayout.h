@@ -31,7 +31,7 @@ struct sGridPointRecord
     std::int32_t beamId = 0;
     double standardDeviation = 0;
     std::int32_t quality = 0;
-    double time = 0;  // seconds since 1970-01-01 UTC; 0 or less: none
+    double time = 0; // seconds since 1970-01-01 UTC; 0 or less: none
     double totalHorizontalUncertainty = 0, totalVerticalUncertainty = 0, totalPropagatedUncertainty = 0;
 };
 
@@ -59,8 +59,8 @@ public:
     std::string FitToLength(const std::string& text, int alignment) const;
 
     std::uint32_t category = 0;
-    int start = 1;   // first column, from 1
-    int end = 1;     // last column, inclusive
+    int start = 1; // first column, from 1
+    int end = 1;   // last column, inclusive
     int length = 1;
     std::uint32_t format = 0;
     double scale = 1.0;
@@ -92,7 +92,7 @@ public:
     char decimalSymbol = '.';
     int lineWidth = 0;
     std::string text;
-    std::string delimiter = " ";  // empty: fixed-width columns
+    std::string delimiter = " "; // empty: fixed-width columns
     int startRow = 0;
     int endRow = 0;
     int alignment = 3;
@@ -110,4 +110,4 @@ std::string GetLayoutErrorText(int code);
 // Degrees, minutes and seconds of |value| with the seconds in single precision,
 // carried into the minutes from the threshold on; returns the hemisphere letter.
 char SplitDegrees(double value, bool isLatitude, int& degrees, int& minutes, double& seconds, float threshold);
-}  // namespace GridPointAscii
+} // namespace GridPointAscii

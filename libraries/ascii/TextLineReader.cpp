@@ -29,13 +29,14 @@ void CTextLineReader::Attach(int fd)
 
 bool CTextLineReader::NextByte(unsigned char& b)
 {
-    if (m_readPosition >= m_bytesInBuffer) {
+    if (m_readPosition >= m_bytesInBuffer)
+    {
         ssize_t n;
         do
             n = ::read(m_fd, m_buffer, kBufferSize);
         while (n < 0 && errno == EINTR);
         if (n <= 0)
-            return false;  // a read error counts as the end of the file
+            return false; // a read error counts as the end of the file
         m_bytesInBuffer = static_cast<std::int32_t>(n);
         m_readPosition = 0;
     }
@@ -50,23 +51,29 @@ const char16_t* CTextLineReader::ReadLine()
     // After a piece cut at the capacity, a line feed right away ends that same line.
     bool continuation = m_pendingPiece;
     m_pendingPiece = false;
-    for (;;) {
+    for (;;)
+    {
         unsigned char first = 0, second = 0;
         char16_t c;
         if (!NextByte(first))
             return m_lineLength > 0 ? m_line : nullptr;
-        if (m_encoding == kUtf16BigEndian || m_encoding == kUtf16LittleEndian) {
+        if (m_encoding == kUtf16BigEndian || m_encoding == kUtf16LittleEndian)
+        {
             if (!NextByte(second))
-                return m_lineLength > 0 ? m_line : nullptr;  // an odd last byte is dropped
+                return m_lineLength > 0 ? m_line : nullptr; // an odd last byte is dropped
             c = m_encoding == kUtf16BigEndian ? static_cast<char16_t>(first << 8 | second)
                                               : static_cast<char16_t>(second << 8 | first);
-        } else {
+        }
+        else
+        {
             c = first;
         }
         if (c == u'\r')
             continue;
-        if (c == u'\n') {
-            if (continuation && m_lineLength == 0) {
+        if (c == u'\n')
+        {
+            if (continuation && m_lineLength == 0)
+            {
                 continuation = false;
                 continue;
             }
@@ -75,7 +82,8 @@ const char16_t* CTextLineReader::ReadLine()
         continuation = false;
         m_line[m_lineLength++] = c;
         m_line[m_lineLength] = 0;
-        if (m_lineLength == kLineCapacity - 1) {
+        if (m_lineLength == kLineCapacity - 1)
+        {
             m_pendingPiece = true;
             return m_line;
         }
@@ -84,7 +92,8 @@ const char16_t* CTextLineReader::ReadLine()
 
 std::int64_t CTextLineReader::GetFileSize() const
 {
-    struct stat st{};
+    struct stat st
+    {};
     return m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
 }
 
@@ -122,9 +131,12 @@ bool CTextLineFile::ReadLine(std::string& line)
         return false;
     const std::u16string wide(text, static_cast<std::size_t>(m_reader->GetLineLength()));
     const int encoding = m_reader->GetEncoding();
-    if (encoding == CTextLineReader::kUtf16BigEndian || encoding == CTextLineReader::kUtf16LittleEndian) {
+    if (encoding == CTextLineReader::kUtf16BigEndian || encoding == CTextLineReader::kUtf16LittleEndian)
+    {
         line = ToStdString(WideToAnsi(wide, CP_UTF8));
-    } else {
+    }
+    else
+    {
         // Each character is one byte of the file.
         std::string bytes(wide.size(), '\0');
         for (std::size_t i = 0; i < wide.size(); ++i)

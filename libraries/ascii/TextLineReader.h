@@ -18,7 +18,7 @@ public:
         kUtf16LittleEndian = 2,
         kUtf8Marked = 3,
     };
-    static constexpr int kLineCapacity = 16384;  // characters with the terminator
+    static constexpr int kLineCapacity = 16384; // characters with the terminator
     static constexpr int kBufferSize = 32768;
 
     CTextLineReader() = default;
@@ -48,7 +48,7 @@ private:
     std::int32_t m_bytesInBuffer = 0;
     std::int32_t m_readPosition = 0;
     std::int32_t m_encoding = kEightBit;
-    bool m_pendingPiece = false;  // the last line was cut at the capacity
+    bool m_pendingPiece = false; // the last line was cut at the capacity
 };
 
 // A file opened by name for reading, with its reader.

@@ -18,7 +18,7 @@ namespace Rux::Format::ASCII
 {
 namespace
 {
-constexpr int kUnixEpochDay = 40587;  // day number of 1970-01-01
+constexpr int kUnixEpochDay = 40587; // day number of 1970-01-01
 
 bool IsBlankSeparator(char c)
 {
@@ -60,13 +60,15 @@ bool ParseLeadingDouble(std::string_view s, double& out)
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
         ++i;
     s.remove_prefix(i);
-    if (!s.empty() && s.front() == '+') {
+    if (!s.empty() && s.front() == '+')
+    {
         s.remove_prefix(1);
         if (s.empty() || s.front() == '-' || s.front() == '+')
             return false;
     }
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    if (r.ec == std::errc::result_out_of_range) {
+    if (r.ec == std::errc::result_out_of_range)
+    {
         const std::string copy(s.substr(0, static_cast<std::size_t>(r.ptr - s.data())));
         out = std::strtod(copy.c_str(), nullptr);
         if (std::isinf(out))
@@ -110,12 +112,16 @@ std::vector<std::string> SplitNotation(const std::string& text, const char* sepa
 {
     std::vector<std::string> parts;
     std::string current;
-    for (char c : text) {
-        if (std::strchr(separators, c)) {
+    for (char c : text)
+    {
+        if (std::strchr(separators, c))
+        {
             if (!current.empty())
                 parts.push_back(current);
             current.clear();
-        } else {
+        }
+        else
+        {
             current += c;
         }
     }
@@ -145,7 +151,8 @@ bool ScanByNotation(const std::string& token, const std::string& notation, const
 bool ConvertTime(const CField& field, const std::string& token, double& out)
 {
     const int code = field.FormatType;
-    if (code < 100) {
+    if (code < 100)
+    {
         double hms[3];
         if (!ScanByNotation(token, field.FormatString, ":%", "HMS", hms))
             return false;
@@ -159,15 +166,19 @@ bool ConvertTime(const CField& field, const std::string& token, double& out)
     }
     int h = 0, mi = 0;
     double s = 0;
-    switch (code) {
-        case 100: std::sscanf(token.c_str(), "%2d%2d%lf", &h, &mi, &s); break;
-        case 101: std::sscanf(token.c_str(), "%d:%d:%lf", &h, &mi, &s); break;
-        case 102: std::sscanf(token.c_str(), "%d/%d/%lf", &h, &mi, &s); break;
-        case 104: std::sscanf(token.c_str(), "%2d%2d", &h, &mi); break;
-        case 105: std::sscanf(token.c_str(), "%d:%d", &h, &mi); break;
-        case 106: std::sscanf(token.c_str(), "%d/%d", &h, &mi); break;
-        case 103: std::sscanf(token.c_str(), "%lf", &s); out = s; return true;
-        default: return false;
+    switch (code)
+    {
+    case 100: std::sscanf(token.c_str(), "%2d%2d%lf", &h, &mi, &s); break;
+    case 101: std::sscanf(token.c_str(), "%d:%d:%lf", &h, &mi, &s); break;
+    case 102: std::sscanf(token.c_str(), "%d/%d/%lf", &h, &mi, &s); break;
+    case 104: std::sscanf(token.c_str(), "%2d%2d", &h, &mi); break;
+    case 105: std::sscanf(token.c_str(), "%d:%d", &h, &mi); break;
+    case 106: std::sscanf(token.c_str(), "%d/%d", &h, &mi); break;
+    case 103:
+        std::sscanf(token.c_str(), "%lf", &s);
+        out = s;
+        return true;
+    default: return false;
     }
     out = h * 3600.0 + mi * 60.0 + s;
     return true;
@@ -176,7 +187,8 @@ bool ConvertTime(const CField& field, const std::string& token, double& out)
 bool ConvertDate(const CField& field, const std::string& token, double& out)
 {
     const int code = field.FormatType;
-    if (code < 50) {
+    if (code < 50)
+    {
         double ymd[3];
         if (!ScanByNotation(token, field.FormatString, "/%", "Ymd", ymd))
             return false;
@@ -186,16 +198,18 @@ bool ConvertDate(const CField& field, const std::string& token, double& out)
     if (code > 58)
         return false;
     int a = 0, b = 0, c = 0;
-    switch ((code - 50) % 3) {
-        case 0: std::sscanf(token.c_str(), "%d/%d/%d", &a, &b, &c); break;
-        case 1: std::sscanf(token.c_str(), "%d-%d-%d", &a, &b, &c); break;
-        default: std::sscanf(token.c_str(), "%d:%d:%d", &a, &b, &c); break;
+    switch ((code - 50) % 3)
+    {
+    case 0: std::sscanf(token.c_str(), "%d/%d/%d", &a, &b, &c); break;
+    case 1: std::sscanf(token.c_str(), "%d-%d-%d", &a, &b, &c); break;
+    default: std::sscanf(token.c_str(), "%d:%d:%d", &a, &b, &c); break;
     }
     int year = 0, month = 0, day = 0;
-    switch ((code - 50) / 3) {
-        case 0: day = a, month = b, year = c; break;
-        case 1: month = a, day = b, year = c; break;
-        default: year = a, month = b, day = c; break;
+    switch ((code - 50) / 3)
+    {
+    case 0: day = a, month = b, year = c; break;
+    case 1: month = a, day = b, year = c; break;
+    default: year = a, month = b, day = c; break;
     }
     if (year < 100)
         year += 2000;
@@ -236,17 +250,30 @@ const boost::regex& CoordinatePattern(int form)
 
 int CoordinateFormOfCode(int code)
 {
-    switch (code) {
-        case 11: return kNmea;
-        case 12: case 154: case 156: return kDmsSemicolon;
-        case 13: case 155: case 157: return kDmSemicolon;
-        case 14: case 150: case 151: return kDecimal;
-        case 15: case 152: case 153: return kRadians;
-        case 158: case 160: return kDmsColon;
-        case 159: case 161: return kDmColon;
-        case 162: case 164: return kDmsSlash;
-        case 163: case 165: return kDmSlash;
-        default: return -1;
+    switch (code)
+    {
+    case 11: return kNmea;
+    case 12:
+    case 154:
+    case 156: return kDmsSemicolon;
+    case 13:
+    case 155:
+    case 157: return kDmSemicolon;
+    case 14:
+    case 150:
+    case 151: return kDecimal;
+    case 15:
+    case 152:
+    case 153: return kRadians;
+    case 158:
+    case 160: return kDmsColon;
+    case 159:
+    case 161: return kDmColon;
+    case 162:
+    case 164: return kDmsSlash;
+    case 163:
+    case 165: return kDmSlash;
+    default: return -1;
     }
 }
 
@@ -271,22 +298,26 @@ double CoordinateValue(std::string_view raw, int form)
         return 0.0;
     double value = 0;
     char sign = 0;
-    if (form == kNmea) {
+    if (form == kNmea)
+    {
         double x = 0;
         if (!CapturedNumber(m, 1, x))
             return 0.0;
         value = std::floor(x / 100) + std::fmod(x, 100) / 60;
         sign = m[2].str()[0];
-    } else {
-        const int groups = static_cast<int>(m.size()) - 1;  // sign, numbers..., hemisphere
+    }
+    else
+    {
+        const int groups = static_cast<int>(m.size()) - 1; // sign, numbers..., hemisphere
         double n[3] = {0, 0, 0};
         for (int g = 2; g < groups; ++g)
             if (!CapturedNumber(m, g, n[g - 2]))
                 return 0.0;
-        switch (groups - 2) {
-            case 3: value = n[0] + n[1] / 60 + n[2] / 3600; break;
-            case 2: value = n[0] + n[1] / 60; break;
-            default: value = form == kRadians ? n[0] * 57.29577951308232 : n[0]; break;
+        switch (groups - 2)
+        {
+        case 3: value = n[0] + n[1] / 60 + n[2] / 3600; break;
+        case 2: value = n[0] + n[1] / 60; break;
+        default: value = form == kRadians ? n[0] * 57.29577951308232 : n[0]; break;
         }
         if (m[groups].matched)
             sign = m[groups].str()[0];
@@ -299,8 +330,9 @@ double CoordinateValue(std::string_view raw, int form)
 
 bool ConvertCoordinate(const CField& field, std::string_view token, double& out)
 {
-    if (field.FormatType == 10) {
-        out = 0.0;  // automatic recognition of the notation is not offered
+    if (field.FormatType == 10)
+    {
+        out = 0.0; // automatic recognition of the notation is not offered
         return true;
     }
     const int form = CoordinateFormOfCode(field.FormatType);
@@ -313,28 +345,29 @@ bool ConvertCoordinate(const CField& field, std::string_view token, double& out)
 bool ConvertColour(const CField& field, std::string_view token, int& out)
 {
     long long v = 0;
-    switch (field.FormatType) {
-        case 200:
-            if (!ParseStrictInt(token, v))
-                return false;
-            out = static_cast<int>(v);
-            return true;
-        case 201:
-        case 202:
-        case 203: out = 0; return true;  // component notations are not read
-        case 204:
-        case 205: {
-            if (!ParseStrictInt(token, v))
-                return false;
-            if (v < 0)
-                throw std::out_of_range(field.FormatType == 204 ? "ega_color: palette index must be 0..15"
-                                                                : "vga_color: palette index must be 0..255");
-            const unsigned index = static_cast<unsigned>(v);
-            const std::uint32_t rgb = field.FormatType == 204 ? ega_rgb(index) : vga_rgb(index);
-            out = static_cast<int>(0xFF000000u | rgb);
-            return true;
-        }
-        default: return false;
+    switch (field.FormatType)
+    {
+    case 200:
+        if (!ParseStrictInt(token, v))
+            return false;
+        out = static_cast<int>(v);
+        return true;
+    case 201:
+    case 202:
+    case 203: out = 0; return true; // component notations are not read
+    case 204:
+    case 205: {
+        if (!ParseStrictInt(token, v))
+            return false;
+        if (v < 0)
+            throw std::out_of_range(field.FormatType == 204 ? "ega_color: palette index must be 0..15"
+                                                            : "vga_color: palette index must be 0..255");
+        const unsigned index = static_cast<unsigned>(v);
+        const std::uint32_t rgb = field.FormatType == 204 ? ega_rgb(index) : vga_rgb(index);
+        out = static_cast<int>(0xFF000000u | rgb);
+        return true;
+    }
+    default: return false;
     }
 }
 
@@ -342,78 +375,83 @@ bool ConvertColour(const CField& field, std::string_view token, int& out)
 void Latin1ToUtf8(const std::string& in, std::string& out)
 {
     const auto high = std::find_if(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (high == in.end()) {
-        out.assign(in);  // plain ASCII, the usual case
+    if (high == in.end())
+    {
+        out.assign(in); // plain ASCII, the usual case
         return;
     }
     out.clear();
-    for (unsigned char c : in) {
-        if (c < 0x80) {
+    for (unsigned char c : in)
+    {
+        if (c < 0x80)
+        {
             out += static_cast<char>(c);
-        } else {
+        }
+        else
+        {
             out += static_cast<char>(0xC0 | c >> 6);
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
 }
-}  // namespace
+} // namespace
 
 bool ConvertFieldToken(const CField& field, std::string_view token, FieldValueMap& record)
 {
     if (token.empty())
         return true;
-    switch (field.ValueType) {
-        case Skip: return true;
-        case Integer: {
-            long long v = 0;
-            if (!ParseStrictInt(token, v))
-                return false;
-            const double scaled = std::trunc(static_cast<double>(v) * field.ScaleFactor);
-            if (!(scaled >= std::numeric_limits<int>::min() && scaled <= std::numeric_limits<int>::max()))
-                throw std::out_of_range("scaled integer beyond 32 bits");
-            record[field.ID] = static_cast<int>(scaled);
-            return true;
-        }
-        case Real: {
-            double v = 0;
-            if (!ParseLeadingDouble(token, v))
-                return false;
-            record[field.ID] = v * field.ScaleFactor;
-            return true;
-        }
-        case Text: record[field.ID] = std::string(token); return true;
-        case Time:
-        case Date: {
-            double v = 0;
-            const std::string text(token);
-            if (!(field.ValueType == Time ? ConvertTime(field, text, v) : ConvertDate(field, text, v)))
-                return false;
-            record[field.ID] = v;
-            return true;
-        }
-        case Latitude:
-        case Longitude: {
-            double v = 0;
-            if (!ConvertCoordinate(field, token, v))
-                return false;
-            record[field.ID] = v;
-            return true;
-        }
-        case Color: {
-            int v = 0;
-            if (!ConvertColour(field, token, v))
-                return false;
-            record[field.ID] = v;
-            return true;
-        }
-        default: return false;
+    switch (field.ValueType)
+    {
+    case Skip: return true;
+    case Integer: {
+        long long v = 0;
+        if (!ParseStrictInt(token, v))
+            return false;
+        const double scaled = std::trunc(static_cast<double>(v) * field.ScaleFactor);
+        if (!(scaled >= std::numeric_limits<int>::min() && scaled <= std::numeric_limits<int>::max()))
+            throw std::out_of_range("scaled integer beyond 32 bits");
+        record[field.ID] = static_cast<int>(scaled);
+        return true;
+    }
+    case Real: {
+        double v = 0;
+        if (!ParseLeadingDouble(token, v))
+            return false;
+        record[field.ID] = v * field.ScaleFactor;
+        return true;
+    }
+    case Text: record[field.ID] = std::string(token); return true;
+    case Time:
+    case Date: {
+        double v = 0;
+        const std::string text(token);
+        if (!(field.ValueType == Time ? ConvertTime(field, text, v) : ConvertDate(field, text, v)))
+            return false;
+        record[field.ID] = v;
+        return true;
+    }
+    case Latitude:
+    case Longitude: {
+        double v = 0;
+        if (!ConvertCoordinate(field, token, v))
+            return false;
+        record[field.ID] = v;
+        return true;
+    }
+    case Color: {
+        int v = 0;
+        if (!ConvertColour(field, token, v))
+            return false;
+        record[field.ID] = v;
+        return true;
+    }
+    default: return false;
     }
 }
 
 CDecoder::CDecoder(const std::string& path, const CLayout& layout)
     : m_layout(layout), m_separator(static_cast<char>(layout.Separation)), m_stream(path, std::ios::binary)
-{
-}
+{}
 
 CDecoder::CDecoder(const CLayout& layout) : m_layout(layout), m_separator(static_cast<char>(layout.Separation))
 {
@@ -444,9 +482,12 @@ bool CDecoder::DecodeLine(std::string_view line, FieldValueMap& record) const
 {
     if (line.empty())
         return false;
-    try {
+    try
+    {
         return m_layout.Separation >= 1 ? DecodeDelimited(line, record) : DecodeFixed(line, record);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
@@ -459,20 +500,26 @@ bool CDecoder::DecodeDelimited(std::string_view line, FieldValueMap& record) con
     bool more = true;
     // The next token; false when the line has none left.
     auto next = [&](std::string_view& token) {
-        if (collapse) {
+        if (collapse)
+        {
             while (pos < line.size() && line[pos] == sep)
                 ++pos;
             if (pos >= line.size())
                 return false;
-        } else if (!more) {
+        }
+        else if (!more)
+        {
             return false;
         }
         const std::size_t end = line.find(sep, pos);
-        if (end == std::string_view::npos) {
+        if (end == std::string_view::npos)
+        {
             token = line.substr(pos);
             pos = line.size();
             more = false;
-        } else {
+        }
+        else
+        {
             token = line.substr(pos, end - pos);
             pos = end + 1;
         }
@@ -480,15 +527,19 @@ bool CDecoder::DecodeDelimited(std::string_view line, FieldValueMap& record) con
     };
     std::string prepared;
     std::string_view token;
-    for (const CField& field : m_layout.Fields) {
+    for (const CField& field : m_layout.Fields)
+    {
         if (!next(token))
             break;
-        if (field.ValueType == Array) {
+        if (field.ValueType == Array)
+        {
             std::vector<double> values;
             bool all = true;
-            do {
+            do
+            {
                 double v = 0;
-                if (!ParseStrictDouble(token, v)) {
+                if (!ParseStrictDouble(token, v))
+                {
                     all = false;
                     break;
                 }
@@ -499,9 +550,12 @@ bool CDecoder::DecodeDelimited(std::string_view line, FieldValueMap& record) con
             return true;
         }
         std::string_view value = token;
-        if (field.ValueType == Date) {
+        if (field.ValueType == Date)
+        {
             value = token.substr(0, token.find(' '));
-        } else if (field.ValueType != Text && token.find(' ') != std::string_view::npos) {
+        }
+        else if (field.ValueType != Text && token.find(' ') != std::string_view::npos)
+        {
             prepared.clear();
             for (char c : token)
                 if (c != ' ')
@@ -516,7 +570,8 @@ bool CDecoder::DecodeDelimited(std::string_view line, FieldValueMap& record) con
 
 bool CDecoder::DecodeFixed(std::string_view line, FieldValueMap& record) const
 {
-    for (const CField& field : m_layout.Fields) {
+    for (const CField& field : m_layout.Fields)
+    {
         if (field.Length < 1)
             continue;
         if (field.Start < 1)
@@ -534,7 +589,8 @@ std::int64_t CDecoder::GetFileSize()
 {
     if (m_stream.fail())
         return 0;
-    if (m_fileSize == 0) {
+    if (m_fileSize == 0)
+    {
         // A last line without a line feed leaves the end-of-file mark, which stops seeking.
         const bool atEnd = m_stream.eof();
         m_stream.clear();
@@ -563,4 +619,4 @@ double CDecoder::GetProgress()
         return 0.0;
     return static_cast<double>(GetPosition()) / static_cast<double>(m_fileSize) * 100.0;
 }
-}  // namespace Rux::Format::ASCII
+} // namespace Rux::Format::ASCII

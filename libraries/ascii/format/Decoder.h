@@ -53,4 +53,4 @@ private:
 // False when the token cannot be read; throws for values out of range (the
 // caller fails the line).
 bool ConvertFieldToken(const CField& field, std::string_view token, FieldValueMap& record);
-}  // namespace Rux::Format::ASCII
+} // namespace Rux::Format::ASCII

@@ -9,7 +9,7 @@ struct sFormatCode
     int type;
     int code;
     const char* name;
-    const char* notation;  // null: none
+    const char* notation; // null: none
     const char* longitudeNotation;
 };
 
@@ -82,7 +82,7 @@ int TableTypeOf(int valueType)
 {
     return valueType == Longitude ? Latitude : valueType;
 }
-}  // namespace
+} // namespace
 
 bool GetFormatTypeNames(int valueType, std::map<int, std::string>& names)
 {
@@ -94,7 +94,8 @@ bool GetFormatTypeNames(int valueType, std::map<int, std::string>& names)
 
 bool GetFormatTypeStrings(int valueType, std::map<int, std::string>& notations)
 {
-    for (const sFormatCode& f : kFormatCodes) {
+    for (const sFormatCode& f : kFormatCodes)
+    {
         if (f.type != TableTypeOf(valueType) || !f.notation)
             continue;
         notations[f.code] = valueType == Longitude && f.longitudeNotation ? f.longitudeNotation : f.notation;
@@ -104,28 +105,30 @@ bool GetFormatTypeStrings(int valueType, std::map<int, std::string>& notations)
 
 int NormaliseFormatType(int valueType, int code)
 {
-    switch (valueType) {
-        case Real: return code >= 30 && code <= 35 ? code : 32;
-        case Time: return code == 20 || code == 21 || code == 24 || (code >= 100 && code <= 106) ? code : 101;
-        case Date: return code == 22 || code == 23 || code == 24 || (code >= 50 && code <= 58) ? code : 56;
-        case Latitude:
-        case Longitude: return (code >= 11 && code <= 15) || (code >= 150 && code <= 165) ? code : 156;
-        case Array: return code >= 40 && code <= 43 ? code : 40;
-        case Color: return code >= 200 && code <= 205 ? code : 200;
-        default: return 0;
+    switch (valueType)
+    {
+    case Real: return code >= 30 && code <= 35 ? code : 32;
+    case Time: return code == 20 || code == 21 || code == 24 || (code >= 100 && code <= 106) ? code : 101;
+    case Date: return code == 22 || code == 23 || code == 24 || (code >= 50 && code <= 58) ? code : 56;
+    case Latitude:
+    case Longitude: return (code >= 11 && code <= 15) || (code >= 150 && code <= 165) ? code : 156;
+    case Array: return code >= 40 && code <= 43 ? code : 40;
+    case Color: return code >= 200 && code <= 205 ? code : 200;
+    default: return 0;
     }
 }
 
 bool ConvertLegacyFormatType(int code, int& current)
 {
-    constexpr int kLegacy[][2] = {{12, 156}, {13, 157}, {14, 150}, {15, 152},
-                                  {20, 103}, {21, 101}, {22, 50},  {23, 56}};
-    for (const auto& pair : kLegacy) {
-        if (pair[0] == code) {
+    constexpr int kLegacy[][2] = {{12, 156}, {13, 157}, {14, 150}, {15, 152}, {20, 103}, {21, 101}, {22, 50}, {23, 56}};
+    for (const auto& pair : kLegacy)
+    {
+        if (pair[0] == code)
+        {
             current = pair[1];
             return true;
         }
     }
     return false;
 }
-}  // namespace Rux::Format::ASCII
+} // namespace Rux::Format::ASCII

@@ -32,4 +32,4 @@ bool GetFormatTypeStrings(int valueType, std::map<int, std::string>& notations);
 int NormaliseFormatType(int valueType, int code);
 // The current code of an older one; false (out unchanged) when the code has none.
 bool ConvertLegacyFormatType(int code, int& current);
-}  // namespace Rux::Format::ASCII
+} // namespace Rux::Format::ASCII

@@ -33,7 +33,7 @@ std::string ScaleText(double v)
     std::snprintf(buf, sizeof buf, "%.17g", v);
     return buf;
 }
-}  // namespace
+} // namespace
 
 int CLayout::IndexOfField(int id) const
 {
@@ -95,7 +95,8 @@ bool CLayout::IsValid() const
     if (Separation >= 1)
         return true;
     std::set<long long> used;
-    for (const CField& f : Fields) {
+    for (const CField& f : Fields)
+    {
         if (f.Length < 1)
             return false;
         for (long long c = f.Start; c < f.End; ++c)
@@ -137,8 +138,10 @@ void CLayout::WriteTo(pt::ptree& node) const
     node.add("End_Row", EndRow);
     node.add("Number_Of_Categories", Categories.size());
     std::size_t n = 0;
-    for (const auto& [index, info] : Categories) {
-        if (info.ValueType != Skip) {
+    for (const auto& [index, info] : Categories)
+    {
+        if (info.ValueType != Skip)
+        {
             pt::ptree& c = node.add_child(NumberedName("Category_", n), pt::ptree());
             c.add("Index", index);
             c.add("Description", info.Description);
@@ -147,7 +150,8 @@ void CLayout::WriteTo(pt::ptree& node) const
         ++n;
     }
     node.add("Number_Of_Fields", Fields.size());
-    for (std::size_t i = 0; i < Fields.size(); ++i) {
+    for (std::size_t i = 0; i < Fields.size(); ++i)
+    {
         const CField& f = Fields[i];
         pt::ptree& e = node.add_child(NumberedName("Field_", i), pt::ptree());
         e.add("ID", f.ID);
@@ -173,9 +177,11 @@ bool CLayout::ReadFrom(const pt::ptree& node)
 
     // Counts come from the file: never walk further than the elements present.
     const std::size_t present = node.size();
-    const std::size_t categoryCount = std::min<std::size_t>(LayoutNumber<unsigned>(node, "Number_Of_Categories", 0), present);
+    const std::size_t categoryCount =
+        std::min<std::size_t>(LayoutNumber<unsigned>(node, "Number_Of_Categories", 0), present);
     CCategoryContainer categories;
-    for (std::size_t i = 0; i < categoryCount; ++i) {
+    for (std::size_t i = 0; i < categoryCount; ++i)
+    {
         const auto c = node.get_child_optional(NumberedName("Category_", i));
         if (!c)
             continue;
@@ -190,7 +196,8 @@ bool CLayout::ReadFrom(const pt::ptree& node)
     Categories = categories;
 
     const unsigned fieldCount = LayoutNumber<unsigned>(node, "Number_Of_Fields", 0);
-    for (unsigned i = 0; i < fieldCount; ++i) {
+    for (unsigned i = 0; i < fieldCount; ++i)
+    {
         if (i >= present)
             throw pt::ptree_bad_path("No such node", pt::ptree::path_type(NumberedName("Field_", i)));
         const pt::ptree& e = node.get_child(NumberedName("Field_", i));
@@ -214,7 +221,8 @@ bool CLayout::ReadFrom(const pt::ptree& node)
 
 bool CLayoutFile::Save(const std::string& path) const
 {
-    try {
+    try
+    {
         pt::ptree tree;
         pt::ptree& format = tree.add_child("settings.ASCII_Format", pt::ptree());
         format.add("General.Version", kVersion);
@@ -226,14 +234,17 @@ bool CLayoutFile::Save(const std::string& path) const
         if (!out)
             return false;
         return Rux::WriteFileAtomically(path, out.str());
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
 
 bool CLayoutFile::Load(const std::string& path)
 {
-    try {
+    try
+    {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
             return false;
@@ -244,16 +255,19 @@ bool CLayoutFile::Load(const std::string& path)
         if (LayoutNumber(general, "Version", 0) != kVersion)
             return false;
         const unsigned count = LayoutNumber<unsigned>(general, "Number_of_Layouts", 0);
-        for (unsigned i = 0; i < count; ++i) {
+        for (unsigned i = 0; i < count; ++i)
+        {
             if (i >= format.size())
-                return false;  // more layouts declared than elements present
+                return false; // more layouts declared than elements present
             CLayout layout;
             layout.ReadFrom(format.get_child(NumberedName("Layout_", i)));
             m_layouts.push_back(layout);
         }
         return true;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
-}  // namespace Rux::Format::ASCII
+} // namespace Rux::Format::ASCII

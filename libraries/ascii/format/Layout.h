@@ -33,13 +33,13 @@ class CField
 public:
     virtual ~CField() = default;
 
-    int ID = -1;  // -1: not assigned yet
+    int ID = -1; // -1: not assigned yet
     int Category = 0;
-    ASCII::ValueType ValueType = Skip;  // copy of the category's type; the decoder dispatches on it
+    ASCII::ValueType ValueType = Skip; // copy of the category's type; the decoder dispatches on it
     int FormatType = 0;
-    std::string FormatString;  // notation of time and date fields with codes below 100 / 50
-    int Start = 1;             // first column, from 1
-    int End = 1;               // column after the last one
+    std::string FormatString; // notation of time and date fields with codes below 100 / 50
+    int Start = 1;            // first column, from 1
+    int End = 1;              // column after the last one
     int Length = 0;
     double ScaleFactor = 1.0;
 };
@@ -82,11 +82,11 @@ public:
     CFieldContainer Fields;
     bool ReadOnly = false;
     std::string Description;
-    int Separation = 32;  // character code; 0 or less: fixed columns
+    int Separation = 32; // character code; 0 or less: fixed columns
     int Termination = 10;
     LayoutHeader Header = None;
-    int StartRow = 0;  // index of the first decoded line
-    int EndRow = 0;    // index of the last decoded line; 0 or less: to the end
+    int StartRow = 0; // index of the first decoded line
+    int EndRow = 0;   // index of the last decoded line; 0 or less: to the end
     int Alignment = 3;
     int MaxFieldId = 0;
 
@@ -111,4 +111,4 @@ public:
 private:
     std::vector<CLayout>& m_layouts;
 };
-}  // namespace Rux::Format::ASCII
+} // namespace Rux::Format::ASCII

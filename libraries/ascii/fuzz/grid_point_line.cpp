@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layout.delimiter = kDelimiters[data[0] % 5];
     layout.decimalSymbol = data[0] & 0x80 ? ',' : '.';
     layout.alignment = data[0] >> 5 & 3;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         auto f = std::make_unique<CField>();
         f->category = data[1 + 4 * i] % 27;
         f->format = data[2 + 4 * i] % 26;

@@ -19,19 +19,20 @@ constexpr std::uint32_t VgaHueEntry(int hueStep, int level, bool pale)
 {
     constexpr int kLevels[5] = {0xFF, 0xBD, 0x81, 0x68, 0x4F};
     const int v = kLevels[level];
-    const int low = pale ? (v * 2 + 1) / 3 : 0;  // round(v * 2 / 3)
+    const int low = pale ? (v * 2 + 1) / 3 : 0; // round(v * 2 / 3)
     const int sector = hueStep / 4;             // 60 degrees per sector, four steps each
     const int quarter = hueStep % 4;
     const int rising = low + (v - low) * quarter / 4;
     const int falling = low + (v - low) * (4 - quarter) / 4;
     int r = 0, g = 0, b = 0;
-    switch (sector) {
-        case 0: r = v, g = rising, b = low; break;
-        case 1: r = falling, g = v, b = low; break;
-        case 2: r = low, g = v, b = rising; break;
-        case 3: r = low, g = falling, b = v; break;
-        case 4: r = rising, g = low, b = v; break;
-        default: r = v, g = low, b = falling; break;
+    switch (sector)
+    {
+    case 0: r = v, g = rising, b = low; break;
+    case 1: r = falling, g = v, b = low; break;
+    case 2: r = low, g = v, b = rising; break;
+    case 3: r = low, g = falling, b = v; break;
+    case 4: r = rising, g = low, b = v; break;
+    default: r = v, g = low, b = falling; break;
     }
     return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
 }
@@ -65,20 +66,22 @@ template <std::size_t N> unsigned NearestPaletteIndex(const std::array<std::uint
 {
     unsigned best = 0;
     float bestDistance = 0.0f;
-    for (unsigned i = 0; i < N; ++i) {
+    for (unsigned i = 0; i < N; ++i)
+    {
         const color p = ColourOfRgb(entries[i]);
         const float dr = p.red - c.red, dg = p.green - c.green, db = p.blue - c.blue;
         const float d = dr * dr + dg * dg + db * db;
         if (d == 0.0f)
             return i;
-        if (i == 0 || d < bestDistance) {
+        if (i == 0 || d < bestDistance)
+        {
             best = i;
             bestDistance = d;
         }
     }
     return best;
 }
-}  // namespace
+} // namespace
 
 color ega_color(unsigned index)
 {
@@ -140,9 +143,9 @@ std::uint32_t PackArgb(const color& c)
     auto channel = [](float v) {
         const double x = static_cast<double>(v) * 255.0 + 1e-4;
         if (!(x > 0.0))
-            return 0u;  // NaN and negative channels
+            return 0u; // NaN and negative channels
         return x >= 255.0 ? 255u : static_cast<std::uint32_t>(x);
     };
     return channel(c.alpha) << 24 | channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
 }
-}  // namespace Rux
+} // namespace Rux

@@ -69,8 +69,10 @@ TEST(TextLineReader, EveryEncodingGivesTheSameLines)
                  {"utf8mark", CTextLineReader::kUtf8Marked},
                  {"utf16le", CTextLineReader::kUtf16LittleEndian},
                  {"utf16be", CTextLineReader::kUtf16BigEndian}};
-    for (const auto& f : files) {
-        for (const char* ending : {"crlf", "lf"}) {
+    for (const auto& f : files)
+    {
+        for (const char* ending : {"crlf", "lf"})
+        {
             const std::string path = std::string(RUX_TESTDATA_DIR "/") + f.name + "_" + ending + ".txt";
             CTextLineFile file;
             ASSERT_TRUE(file.Open(path)) << path;
@@ -97,8 +99,8 @@ TEST(TextLineReader, LineEndsMarksAndOddBytes)
         {"a\rb\r\n", {u"ab"}},
         {"", {}},
         {"\xEF\xBB\xBFok\n", {u"ok"}},
-        {"\xEF\xBB\xBF\xC3\xA9", {u"\u00C3\u00A9"}},  // each byte of the UTF-8 character on its own
-        {std::string("\xFF\xFEo\0k\0\n\0z\0!", 11), {u"ok", u"z"}},  // the odd last byte is dropped
+        {"\xEF\xBB\xBF\xC3\xA9", {u"\u00C3\u00A9"}},                // each byte of the UTF-8 character on its own
+        {std::string("\xFF\xFEo\0k\0\n\0z\0!", 11), {u"ok", u"z"}}, // the odd last byte is dropped
         {std::string("\xFE\xFF\0o\0k", 6), {u"ok"}},
         {"\xFF", {u"\u00FF"}},
     };
@@ -111,14 +113,15 @@ TEST(TextLineReader, LongLinesComeInPieces)
     const std::string longLine(CTextLineReader::kLineCapacity - 1, 'x');
     std::vector<std::u16string> lines = ReaderLines(longLine + "\n" + longLine + "yz\nend");
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].size(), longLine.size());  // exactly full: the line feed ends it, no empty line follows
+    EXPECT_EQ(lines[0].size(), longLine.size()); // exactly full: the line feed ends it, no empty line follows
     EXPECT_EQ(lines[1].size(), longLine.size());
     EXPECT_EQ(lines[2], u"yz");
     EXPECT_EQ(lines[3], u"end");
     const std::string huge(100000, 'q');
     lines = ReaderLines(huge);
     std::size_t total = 0;
-    for (const auto& l : lines) {
+    for (const auto& l : lines)
+    {
         EXPECT_LE(l.size(), static_cast<std::size_t>(CTextLineReader::kLineCapacity - 1));
         total += l.size();
     }
@@ -169,7 +172,7 @@ TEST(GridPointLayout, DelimitedExportAndImportRoundTrip)
     CLayout exporter;
     exporter.delimiter = ",";
     exporter.decimalSymbol = '.';
-    AddGridField(exporter, 0, 0);  // a leading skip writes no delimiter
+    AddGridField(exporter, 0, 0); // a leading skip writes no delimiter
     AddGridField(exporter, 1, 20);
     AddGridField(exporter, 2, 20);
     AddGridField(exporter, 3, 3);
@@ -182,7 +185,7 @@ TEST(GridPointLayout, DelimitedExportAndImportRoundTrip)
     r.latitude = 52.9999999999;
     r.longitude = -4.5;
     r.value = -12.3456;
-    r.time = 1043366400;  // 2003-01-24
+    r.time = 1043366400; // 2003-01-24
     std::string line;
     ASSERT_TRUE(exporter.FormatLine(&r, line));
     EXPECT_EQ(line, "512345.12345,5798765.50000,53;00;00.00000 N,00430.0000000,W,-12.346,24012003\n");
@@ -214,12 +217,13 @@ TEST(GridPointLayout, CoordinateTokens)
         double degrees;
     } const cases[] = {
         {"52-30-00N", 52.5}, {"-52.5", -52.5}, {"52 30 0 S", -52.5}, {"52;30", 52.5}, {"W 4;30", -4.5},
-        {"", 0.0},           {"N", 0.0},       {"+4.5", 4.5},        {"52-", -52.0},  // a trailing dash is a sign
+        {"", 0.0},           {"N", 0.0},       {"+4.5", 4.5},        {"52-", -52.0}, // a trailing dash is a sign
     };
     CLayout layout;
     layout.delimiter = ",";
     AddGridField(layout, 3, 1);
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         sGridPointRecord r;
         layout.ParseLine(c.token, r);
         EXPECT_NEAR(r.latitude, c.degrees, 1e-12) << c.token;
@@ -228,20 +232,28 @@ TEST(GridPointLayout, CoordinateTokens)
 
 TEST(GridPointLayout, DateTokens)
 {
-    const double feb1 = 1044057600;  // 2003-02-01
+    const double feb1 = 1044057600; // 2003-02-01
     struct
     {
         std::uint32_t format;
         const char* token;
         double time;
     } const cases[] = {
-        {10, "010203", feb1}, {10, "01022003", feb1}, {10, "1.2.03", feb1},  {11, "20030201", feb1},
-        {11, "030201", feb1}, {11, "2003-2-1", feb1}, {10, "no digits", 0}, {10, "", 0},
-        {9, "1044057600.5", feb1 + 0.5}, {12, "010203", 0},
+        {10, "010203", feb1},
+        {10, "01022003", feb1},
+        {10, "1.2.03", feb1},
+        {11, "20030201", feb1},
+        {11, "030201", feb1},
+        {11, "2003-2-1", feb1},
+        {10, "no digits", 0},
+        {10, "", 0},
+        {9, "1044057600.5", feb1 + 0.5},
+        {12, "010203", 0},
     };
     CLayout layout;
     layout.delimiter = ",";
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         layout.fields.clear();
         AddGridField(layout, 9, c.format);
         sGridPointRecord r;
@@ -270,7 +282,7 @@ TEST(GridPointLayout, FixedWidthExportAndImport)
     AddGridField(layout, 1, 17, 1, 12);
     AddGridField(layout, 2, 17, 13, 12);
     AddGridField(layout, 5, 15, 25, 6);
-    AddGridField(layout, 6, 0, 31, 3);  // 4-digit count cut to 3 columns
+    AddGridField(layout, 6, 0, 31, 3); // 4-digit count cut to 3 columns
     layout.UpdateLineWidth();
     EXPECT_EQ(layout.lineWidth, 33);
     sGridPointRecord r;
@@ -295,7 +307,7 @@ TEST(GridPointLayout, FixedWidthExportAndImport)
     EXPECT_DOUBLE_EQ(back.easting, 1234.5);
     EXPECT_DOUBLE_EQ(back.northing, -98.77);
     EXPECT_DOUBLE_EQ(back.value, 42);
-    EXPECT_TRUE(importer.ParseLine("12", back));  // a short line: tokens cut at its end
+    EXPECT_TRUE(importer.ParseLine("12", back)); // a short line: tokens cut at its end
     EXPECT_DOUBLE_EQ(back.easting, 12);
     EXPECT_DOUBLE_EQ(back.northing, 0);
 }
@@ -311,9 +323,9 @@ TEST(GridPointLayout, WideFixedLinesAreNotCut)
     r.value = 3.25;
     std::string line;
     layout.FormatLine(&r, line);
-    EXPECT_EQ(line, std::string(149, ' ') + "       3.2\n");  // %.1lf rounds half to even
+    EXPECT_EQ(line, std::string(149, ' ') + "       3.2\n"); // %.1lf rounds half to even
 
-    CLayout unmeasured;  // line width never set: from a single space, values appended
+    CLayout unmeasured; // line width never set: from a single space, values appended
     unmeasured.delimiter = "";
     AddGridField(unmeasured, 5, 15, 10, 4);
     unmeasured.FormatLine(&r, line);
@@ -334,11 +346,14 @@ TEST(GridPointLayout, HeadersMatchGoldenTexts)
     } const cases[] = {
         {0, ",", "1.00,2.00,3.00\n1.00,2.00,3.00\n"},
         {1, ",", "Easting,Northing,Mean Value\n1.00,2.00,3.00\n1.00,2.00,3.00\n"},
-        {3, "", "     Easting    Northing  Mean Value\n        1.00        2.00        3.00\n        1.00        2.00        3.00\n"},
+        {3, "",
+         "     Easting    Northing  Mean Value\n        1.00        2.00        3.00\n        1.00        2.00        "
+         "3.00\n"},
         {4, ",", "Field  1:\tEasting\nField  2:\tNorthing\nField  3:\tMean Value\n1.00,2.00,3.00\n1.00,2.00,3.00\n"},
         {5, ",", "2                   \n1.00,2.00,3.00\n1.00,2.00,3.00\n"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CLayout layout;
         layout.delimiter = c.delimiter;
         layout.headerKind = c.kind;
@@ -351,7 +366,8 @@ TEST(GridPointLayout, HeadersMatchGoldenTexts)
             CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
             layout.WriteHeader(file);
             std::string line;
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < 2; ++i)
+            {
                 layout.FormatLine(&r, line);
                 file.WriteString(line.c_str());
             }
@@ -372,17 +388,14 @@ TEST(GridPointLayout, DmsNeverShowsSixty)
         bool latitude;
         const char* text;
     } const cases[] = {
-        {3, 52.9999999999, true, "53;00;00.00000 N"},
-        {3, -52.5, true, "52;30;00.00000 S"},
-        {3, 0.0, false, "  0;00;00.00000 E"},
-        {4, -4.5, false, "  4;30.0000000 W"},
-        {2, 52.9999999999, true, "5300.0000000,N"},  // minutes padded with zeros, not blanks
-        {2, -4.5, false, "00430.0000000,W"},
-        {5, -4.5, true, " -4.500000000"},
-        {5, -4.5, false, "  -4.500000000"},
-        {1, 4.5, true, ""},
+        {3, 52.9999999999, true, "53;00;00.00000 N"}, {3, -52.5, true, "52;30;00.00000 S"},
+        {3, 0.0, false, "  0;00;00.00000 E"},         {4, -4.5, false, "  4;30.0000000 W"},
+        {2, 52.9999999999, true, "5300.0000000,N"}, // minutes padded with zeros, not blanks
+        {2, -4.5, false, "00430.0000000,W"},          {5, -4.5, true, " -4.500000000"},
+        {5, -4.5, false, "  -4.500000000"},           {1, 4.5, true, ""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         f.format = c.format;
         EXPECT_EQ(f.FormatLatLon(c.value, c.latitude), c.text) << c.value;
     }
@@ -407,10 +420,11 @@ TEST(GridPointLayout, Validation)
         std::vector<std::uint32_t> categories;
         int code;
     } const cases[] = {
-        {{}, 4},           {{1, 2}, 4},           {{1, 5}, 2},       {{1, 2, 3, 5}, 3}, {{6, 5}, 2},
-        {{1, 2, 5, 5}, 1}, {{1, 2, 3, 4, 5}, 0}, {{3, 4, 5, 9, 9}, 1},
+        {{}, 4},     {{1, 2}, 4},       {{1, 5}, 2},          {{1, 2, 3, 5}, 3},
+        {{6, 5}, 2}, {{1, 2, 5, 5}, 1}, {{1, 2, 3, 4, 5}, 0}, {{3, 4, 5, 9, 9}, 1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CLayout layout;
         for (std::uint32_t cat : c.categories)
             AddGridField(layout, cat, 0);
@@ -444,10 +458,11 @@ TEST(GridPointLayout, CategoriesAndFormats)
         bool import;
         std::uint32_t fixedFrom, want;
     } const cases[] = {
-        {3, true, 3, 1}, {3, false, 1, 3}, {3, false, 5, 5},   {9, true, 12, 9}, {9, false, 12, 12},
+        {3, true, 3, 1},  {3, false, 1, 3},  {3, false, 5, 5},   {9, true, 12, 9},  {9, false, 12, 12},
         {1, true, 17, 0}, {1, false, 0, 17}, {1, false, 20, 20}, {6, false, 17, 0}, {30, false, 17, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CField f;
         f.category = c.category;
         f.format = c.fixedFrom;
@@ -494,18 +509,18 @@ TEST(GridLevels, Examples)
     EXPECT_DOUBLE_EQ(y, 20.498046875);
 
     int oi = 0, oj = 0;
-    MapCellBetweenLevels(1, 3, 13, 6, 8, 31, oi, oj);  // g 2, h 8, l 4
+    MapCellBetweenLevels(1, 3, 13, 6, 8, 31, oi, oj); // g 2, h 8, l 4
     EXPECT_EQ(oi, 8 / 4 + 8 * ((13 % 8) / 2));
     EXPECT_EQ(oj, 31 / 4 + 8 * ((6 % 8) / 2));
-    MapCellBetweenLevels(3, 1, 13, 6, 8, 31, oi, oj);  // no whole ratio
+    MapCellBetweenLevels(3, 1, 13, 6, 8, 31, oi, oj); // no whole ratio
     EXPECT_EQ(oi, 0);
     int o[4] = {};
-    MapCellToFinerLevel(3, 1, 4, 6, 21, 9, o[0], o[1], o[2], o[3]);  // g 2, m 4, n 8
+    MapCellToFinerLevel(3, 1, 4, 6, 21, 9, o[0], o[1], o[2], o[3]); // g 2, m 4, n 8
     EXPECT_EQ(o[0], 4 + 2 * (21 / 8));
     EXPECT_EQ(o[1], 6 + 2 * (9 / 8));
     EXPECT_EQ(o[2], 4 * (21 % 8));
     EXPECT_EQ(o[3], 4 * (9 % 8));
-    MapCellToFinerLevel(5, 0, 1, 2, 3, 4, o[0], o[1], o[2], o[3]);  // 64 / 1 leaves no cells per partition
+    MapCellToFinerLevel(5, 0, 1, 2, 3, 4, o[0], o[1], o[2], o[3]); // 64 / 1 leaves no cells per partition
     EXPECT_EQ(o[2], 0);
 }
-}  // namespace
+} // namespace

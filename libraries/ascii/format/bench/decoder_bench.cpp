@@ -26,7 +26,8 @@ const std::string& BenchFile(bool fixed)
                                   ("rux_decoder_bench_" + std::to_string(::getpid()) + (f ? "_fixed" : "_csv")))
                                      .string();
         std::FILE* out = std::fopen(path.c_str(), "w");
-        for (int i = 0; i < kLines; ++i) {
+        for (int i = 0; i < kLines; ++i)
+        {
             const double depth = i * 0.01, velocity = 1480 + (i % 997) * 0.013, t = 4 + (i % 31) * 0.1,
                          s = 35 + (i % 13) * 0.01;
             if (f)
@@ -45,7 +46,8 @@ CLayout BenchLayout(bool fixed)
 {
     CLayout layout;
     layout.Separation = fixed ? 0 : 44;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         CField f;
         f.ValueType = Real;
         f.FormatType = 32;
@@ -62,7 +64,8 @@ void BM_DecodeFile(benchmark::State& state)
     const bool fixed = state.range(0) != 0;
     const std::string& path = BenchFile(fixed);
     const CLayout layout = BenchLayout(fixed);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CDecoder decoder(path, layout);
         FieldValueMap record;
         double sum = 0;
@@ -78,14 +81,17 @@ void BM_BaselineGetlineFromChars(benchmark::State& state)
 {
     const bool fixed = state.range(0) != 0;
     const std::string& path = BenchFile(fixed);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::ifstream in(path, std::ios::binary);
         std::string line;
         double sum = 0;
-        while (std::getline(in, line)) {
+        while (std::getline(in, line))
+        {
             const char* p = line.data();
             const char* end = p + line.size();
-            for (int i = 0; i < 4 && p < end; ++i) {
+            for (int i = 0; i < 4 && p < end; ++i)
+            {
                 while (p < end && (*p == ' ' || *p == ','))
                     ++p;
                 double v = 0;
@@ -98,7 +104,7 @@ void BM_BaselineGetlineFromChars(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_DecodeFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BaselineGetlineFromChars)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string out = (dir / ("rux_fuzz_layout_out_" + std::to_string(::getpid()))).string();
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     std::vector<CLayout> layouts;
-    if (CLayoutFile(layouts).Load(in)) {
+    if (CLayoutFile(layouts).Load(in))
+    {
         if (!CLayoutFile(layouts).Save(out))
             std::abort();
         std::vector<CLayout> again;

@@ -70,7 +70,7 @@ TEST(FormatCodes, NamesAndNotations)
     std::map<int, std::string> none;
     EXPECT_FALSE(GetFormatTypeNames(Text, none));
     std::map<int, std::string> kept{{1, "kept"}};
-    EXPECT_TRUE(GetFormatTypeNames(Text, kept));  // the map is not emptied first
+    EXPECT_TRUE(GetFormatTypeNames(Text, kept)); // the map is not emptied first
 
     std::map<int, std::string> date, time, lat, lon, array;
     EXPECT_TRUE(GetFormatTypeStrings(Date, date));
@@ -93,9 +93,9 @@ TEST(FormatCodes, Normalise)
     {
         int type, code, want;
     } const cases[] = {
-        {Latitude, 10, 156}, {Longitude, 165, 165}, {Latitude, 16, 156}, {Real, 36, 32},  {Real, 30, 30},
-        {Integer, 5, 0},     {Color, 203, 203},     {Color, 199, 200},   {Time, 24, 24},   {Time, 22, 101},
-        {Date, 24, 24},      {Date, 59, 56},        {Array, 44, 40},     {Skip, 32, 0},    {Text, 3, 0},
+        {Latitude, 10, 156}, {Longitude, 165, 165}, {Latitude, 16, 156}, {Real, 36, 32}, {Real, 30, 30},
+        {Integer, 5, 0},     {Color, 203, 203},     {Color, 199, 200},   {Time, 24, 24}, {Time, 22, 101},
+        {Date, 24, 24},      {Date, 59, 56},        {Array, 44, 40},     {Skip, 32, 0},  {Text, 3, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormaliseFormatType(c.type, c.code), c.want) << c.type << " " << c.code;
@@ -104,12 +104,14 @@ TEST(FormatCodes, Normalise)
 TEST(FormatCodes, Legacy)
 {
     const int pairs[][2] = {{12, 156}, {13, 157}, {14, 150}, {15, 152}, {20, 103}, {21, 101}, {22, 50}, {23, 56}};
-    for (const auto& p : pairs) {
+    for (const auto& p : pairs)
+    {
         int out = -5;
         EXPECT_TRUE(ConvertLegacyFormatType(p[0], out));
         EXPECT_EQ(out, p[1]);
     }
-    for (int code : {11, 24, 0, 156}) {
+    for (int code : {11, 24, 0, 156})
+    {
         int out = -5;
         EXPECT_FALSE(ConvertLegacyFormatType(code, out));
         EXPECT_EQ(out, -5);
@@ -135,9 +137,9 @@ TEST(Layout, FieldIdsAndCodes)
     EXPECT_EQ(layout.Fields.size(), 3u);
     EXPECT_EQ(layout.InsertField(MakeField(Latitude, 10), 7), 1);
     EXPECT_EQ(layout.Fields[1].ID, 9);
-    EXPECT_EQ(layout.Fields[1].FormatType, 10);  // inserted codes are not normalised
+    EXPECT_EQ(layout.Fields[1].FormatType, 10); // inserted codes are not normalised
     EXPECT_EQ(layout.InsertField(MakeField(Real, 0, 3), 1), 0);
-    EXPECT_EQ(layout.MaxFieldId, 9);  // an inserted ID does not move the counter
+    EXPECT_EQ(layout.MaxFieldId, 9); // an inserted ID does not move the counter
 
     // IDs in line order: 3 1 9 7 8
     EXPECT_EQ(layout.MoveFieldUp(3), 0);
@@ -168,8 +170,8 @@ TEST(Layout, CategoryLookups)
     CLayout layout;
     CField pending = MakeField(Real);
     pending.Category = 2;
-    layout.InsertField(pending, 1);  // nothing to insert before
-    layout.Fields.push_back(pending);  // as an editor keeps an unnumbered field
+    layout.InsertField(pending, 1);   // nothing to insert before
+    layout.Fields.push_back(pending); // as an editor keeps an unnumbered field
     EXPECT_FALSE(layout.HasFieldOfCategory(2));
     EXPECT_EQ(layout.GetFieldIdOfCategory(2), -1);
     CField numbered = pending;
@@ -194,16 +196,15 @@ TEST(Layout, FixedColumnValidity)
         std::vector<Col> cols;
         bool valid;
     } const cases[] = {
-        {0, {{1, 5, 4}, {5, 8, 3}}, true},
-        {0, {{1, 6, 5}, {5, 8, 3}}, false},
-        {0, {{1, 5, 0}}, false},
-        {-1, {}, true},
+        {0, {{1, 5, 4}, {5, 8, 3}}, true},  {0, {{1, 6, 5}, {5, 8, 3}}, false}, {0, {{1, 5, 0}}, false}, {-1, {}, true},
         {44, {{1, 6, 5}, {5, 8, 0}}, true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CLayout layout;
         layout.Separation = c.separation;
-        for (const Col& col : c.cols) {
+        for (const Col& col : c.cols)
+        {
             CField f;
             f.Start = col.start, f.End = col.end, f.Length = col.length;
             layout.AddField(f);
@@ -264,7 +265,7 @@ TEST(LayoutFile, SaveLoadSaveIsByteIdentical)
 
     ASSERT_TRUE(CLayoutFile(loaded).Save(b));
     EXPECT_EQ(ReadAll(a), ReadAll(b));
-    EXPECT_EQ(ReadAll(a).find("\t"), std::string::npos);  // four blanks per level
+    EXPECT_EQ(ReadAll(a).find("\t"), std::string::npos); // four blanks per level
     std::filesystem::remove(a);
     std::filesystem::remove(b);
 }
@@ -295,9 +296,8 @@ TEST(LayoutFile, WrittenFileReadsTheSameInPython)
     ASSERT_TRUE(CLayoutFile(layouts).Save(a));
     const std::string command = "python3 " RUX_TESTDATA_DIR "/check_layout_file.py " + a;
     EXPECT_EQ(std::system(command.c_str()), 0);
-    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
-        EXPECT_EQ(std::system(("xmllint --noout " + a).c_str()), 0);
-    }
+    // xmllint comes with scripts/bootstrap (libxml2-utils).
+    EXPECT_EQ(std::system(("xmllint --noout " + a).c_str()), 0);
     std::filesystem::remove(a);
 }
 
@@ -331,9 +331,10 @@ TEST(LayoutFile, HostileAndPartialFiles)
         {"", false, 0},
         {LayoutFileText("", ""), false, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         WriteAll(path, c.text);
-        std::vector<CLayout> loaded(1);  // the loader appends, never clears
+        std::vector<CLayout> loaded(1); // the loader appends, never clears
         EXPECT_EQ(CLayoutFile(loaded).Load(path), c.ok) << c.text;
         EXPECT_EQ(loaded.size(), 1 + c.appended) << c.text;
     }
@@ -364,9 +365,9 @@ TEST(LayoutFile, ReadDefaults)
     EXPECT_EQ(layout.Fields[0].ScaleFactor, 1.0);
     EXPECT_EQ(layout.Fields[0].ValueType, Real);
     EXPECT_EQ(layout.Fields[0].FormatType, 32);
-    EXPECT_EQ(layout.Fields[1].ID, 0);  // not a number
+    EXPECT_EQ(layout.Fields[1].ID, 0); // not a number
     EXPECT_EQ(layout.Fields[1].ValueType, Skip);
-    ASSERT_EQ(layout.Categories.count(9), 1u);  // the unknown category is added, empty
+    ASSERT_EQ(layout.Categories.count(9), 1u); // the unknown category is added, empty
     EXPECT_EQ(layout.Categories.at(9).Description, "");
     EXPECT_EQ(layout.Categories.size(), 2u);
 
@@ -374,10 +375,13 @@ TEST(LayoutFile, ReadDefaults)
     pt::ptree tree2;
     pt::read_xml(missing, tree2);
     CLayout partial;
-    try {
+    try
+    {
         partial.ReadFrom(tree2.get_child("L"));
         ADD_FAILURE() << "a missing field element must throw";
-    } catch (const pt::ptree_bad_path& e) {
+    }
+    catch (const pt::ptree_bad_path& e)
+    {
         EXPECT_NE(std::string(e.what()).find("No such node"), std::string::npos);
     }
 }
@@ -391,25 +395,28 @@ TEST(Decoder, EveryFormatCodeGivesThePythonValue)
     ASSERT_TRUE(in);
     std::string row;
     int rows = 0;
-    while (std::getline(in, row)) {
+    while (std::getline(in, row))
+    {
         std::stringstream s(row);
         std::string type, code, token, want;
         std::getline(s, type, '\t');
         std::getline(s, code, '\t');
         std::getline(s, token, '\t');
         std::getline(s, want, '\t');
-        for (int separation : {59, 0}) {  // semicolons: the token stays whole; fixed columns
+        for (int separation : {59, 0})
+        { // semicolons: the token stays whole; fixed columns
             CLayout layout;
             layout.Separation = separation == 59 && token.find(';') != std::string::npos ? 9 : separation;
-            CField f = FixedField(static_cast<ValueType>(std::stoi(type)), std::stoi(code), 1,
-                                  static_cast<int>(token.size()));
+            CField f =
+                FixedField(static_cast<ValueType>(std::stoi(type)), std::stoi(code), 1, static_cast<int>(token.size()));
             layout.InsertField(f, -2);
-            layout.Fields.push_back(f);  // as stored, without normalising the code
+            layout.Fields.push_back(f); // as stored, without normalising the code
             layout.Fields[0].ID = 5;
             CDecoder decoder(layout);
             FieldValueMap record;
             const bool ok = decoder.DecodeLine(token, record);
-            if (want == "-") {
+            if (want == "-")
+            {
                 EXPECT_TRUE(!ok || record.empty()) << row << " separation " << separation;
                 continue;
             }
@@ -432,7 +439,8 @@ TEST(Decoder, ProfileFilesDelimitedAndFixed)
 {
     std::vector<std::vector<double>> expected;
     std::ifstream in(RUX_TESTDATA_DIR "/profile_expected.csv");
-    for (std::string row; std::getline(in, row);) {
+    for (std::string row; std::getline(in, row);)
+    {
         std::vector<double> values;
         std::stringstream s(row);
         for (std::string cell; std::getline(s, cell, ',');)
@@ -455,15 +463,19 @@ TEST(Decoder, ProfileFilesDelimitedAndFixed)
     fixed.AddField(FixedField(Time, 100, 32, 8));
     fixed.AddField(FixedField(Date, 56, 41, 10));
 
-    for (const auto& [file, layout, skipped] : {std::tuple{"profile.txt", &tabbed, 1}, {"profile_fixed.txt", &fixed, 0}}) {
+    for (const auto& [file, layout, skipped] :
+         {std::tuple{"profile.txt", &tabbed, 1}, {"profile_fixed.txt", &fixed, 0}})
+    {
         CDecoder decoder(std::string(RUX_TESTDATA_DIR "/") + file, *layout);
         EXPECT_GT(decoder.GetFileSize(), 0);
         FieldValueMap record;
         std::size_t line = 0;
         int skips = 0;
         double progress = 0;
-        while (decoder.ReadNextLine(record)) {
-            if (decoder.IsLineSkipped()) {
+        while (decoder.ReadNextLine(record))
+        {
+            if (decoder.IsLineSkipped())
+            {
                 ++skips;
                 continue;
             }
@@ -495,11 +507,15 @@ TEST(Decoder, RowRangeEmptyAndFailedLines)
     CDecoder decoder(path, layout);
     FieldValueMap record{{1, 99}};
     std::vector<std::string> seen;
-    while (decoder.ReadNextLine(record)) {
-        if (decoder.IsLineSkipped()) {
-            EXPECT_EQ(std::get<int>(record[1]), 99);  // skipped lines leave the record alone
+    while (decoder.ReadNextLine(record))
+    {
+        if (decoder.IsLineSkipped())
+        {
+            EXPECT_EQ(std::get<int>(record[1]), 99); // skipped lines leave the record alone
             seen.push_back("skip");
-        } else {
+        }
+        else
+        {
             seen.push_back(record.empty() ? "empty" : std::to_string(std::get<int>(record[1])));
         }
     }
@@ -528,7 +544,7 @@ TEST(Decoder, TokensAndPreparation)
         {44, {{Text, 0}, {Text, 0}, {Text, 0}}, "1,,3", true, {{1, "1"}, {3, "3"}}},
         {44, {{Text, 0}, {Text, 0}}, "1,", true, {{1, "1"}}},
         {32, {{Integer, 0}, {Integer, 0}, {Integer, 0}}, "1   3", true, {{1, 1}, {2, 3}}},
-        {9, {{Integer, 0}, {Integer, 0}}, "\t\t5\t \t6\t", true, {{1, 5}}},  // a blank-only token is empty
+        {9, {{Integer, 0}, {Integer, 0}}, "\t\t5\t \t6\t", true, {{1, 5}}}, // a blank-only token is empty
         {44, {{Real, 32}, {Text, 0}}, "12 345, a b ", true, {{1, 12345.0}, {2, " a b "}}},
         {44, {{Date, 56}}, "2021/03/04 10:00", true, {{1, 1614816000.0}}},
         {44, {{Integer, 0}, {Real, 32}}, "7.5,1", false, {}},
@@ -539,7 +555,8 @@ TEST(Decoder, TokensAndPreparation)
         {44, {{Real, 32}}, "", false, {}},
         {0, {{Real, 32}}, "", false, {}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CLayout layout;
         layout.Separation = c.separation;
         for (auto [type, code] : c.fields)
@@ -547,7 +564,8 @@ TEST(Decoder, TokensAndPreparation)
         CDecoder decoder(layout);
         FieldValueMap record;
         EXPECT_EQ(decoder.DecodeLine(c.line, record), c.ok) << c.line;
-        if (c.ok) {
+        if (c.ok)
+        {
             EXPECT_EQ(record, c.want) << c.line;
         }
     }
@@ -566,8 +584,8 @@ TEST(Decoder, ScaleFactors)
     EXPECT_TRUE(decoder.DecodeLine("1234,7,7", record));
     EXPECT_DOUBLE_EQ(std::get<double>(record[1]), 12.34);
     EXPECT_EQ(std::get<int>(record[2]), 3);
-    EXPECT_EQ(std::get<int>(record[3]), -3);  // toward zero
-    EXPECT_FALSE(decoder.DecodeLine("1,1,1,5", record));  // beyond 32 bits: the line fails
+    EXPECT_EQ(std::get<int>(record[3]), -3);             // toward zero
+    EXPECT_FALSE(decoder.DecodeLine("1,1,1,5", record)); // beyond 32 bits: the line fails
 }
 
 TEST(Decoder, FixedColumns)
@@ -590,7 +608,7 @@ TEST(Decoder, FixedColumns)
     padded.AddField(FixedField(Real, 32, 1, 5));
     padded.AddField(FixedField(Time, 105, 6, 7));
     padded.AddField(FixedField(Latitude, 14, 13, 6));
-    padded.AddField(FixedField(Integer, 0, 19, 0));  // no length: ignored
+    padded.AddField(FixedField(Integer, 0, 19, 0)); // no length: ignored
     CDecoder paddedDecoder(padded);
     EXPECT_TRUE(paddedDecoder.DecodeLine("   42  7:30  -4.5 ", record));
     EXPECT_EQ(record, (FieldValueMap{{3, 42.0}, {4, 27000.0}, {5, -4.5}}));
@@ -616,4 +634,4 @@ TEST(Decoder, LineEndsAndEightBitText)
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b\xC3\xA9", "", "last"}));
     std::filesystem::remove(path);
 }
-}  // namespace
+} // namespace

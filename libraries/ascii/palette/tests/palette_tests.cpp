@@ -13,9 +13,12 @@ using Rux::color;
 
 std::string ThrownMessage(void (*call)())
 {
-    try {
+    try
+    {
         call();
-    } catch (const std::out_of_range& e) {
+    }
+    catch (const std::out_of_range& e)
+    {
         return e.what();
     }
     return "no exception";
@@ -28,14 +31,16 @@ TEST(Palette, EntriesEqualTheReferenceTable)
     ASSERT_TRUE(in);
     std::string line;
     int rows = 0;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         std::stringstream s(line);
         std::string index, ega, vga;
         std::getline(s, index, ',');
         std::getline(s, ega, ',');
         std::getline(s, vga, ',');
         const unsigned i = static_cast<unsigned>(std::stoul(index));
-        if (!ega.empty()) {
+        if (!ega.empty())
+        {
             EXPECT_EQ(Rux::ega_rgb(i), std::stoul(ega, nullptr, 16)) << i;
         }
         EXPECT_EQ(Rux::vga_rgb(i), std::stoul(vga, nullptr, 16)) << i;
@@ -56,8 +61,8 @@ TEST(Palette, ListedEntries)
     {
         unsigned index;
         std::uint32_t rgb;
-    } const pinned[] = {{10, 0xFF0000}, {11, 0xFFAAAA}, {12, 0xBD0000}, {13, 0xBD7E7E}, {14, 0x810000},
-                        {15, 0x815656}, {16, 0x680000}, {17, 0x684545}, {18, 0x4F0000}, {19, 0x4F3535},
+    } const pinned[] = {{10, 0xFF0000}, {11, 0xFFAAAA}, {12, 0xBD0000},  {13, 0xBD7E7E}, {14, 0x810000},
+                        {15, 0x815656}, {16, 0x680000}, {17, 0x684545},  {18, 0x4F0000}, {19, 0x4F3535},
                         {20, 0xFF3F00}, {21, 0xFFBFAA}, {250, 0x333333}, {254, 0xBEBEBE}};
     for (const auto& p : pinned)
         EXPECT_EQ(Rux::vga_rgb(p.index), p.rgb) << p.index;
@@ -85,13 +90,14 @@ TEST(Palette, NearestIndex)
         color c;
         unsigned ega, vga;
     } const cases[] = {
-        {{1, 1, 1, 1}, 15, 7},          // white: the exact match at 7 ends the search before 255
-        {{1, 0, 0, 1}, 4, 1},           // AA0000 nearer than FF5555; 1 before its twin at 10
-        {{0, 0, 1, 1}, 1, 5},           //
-        {{0, 0, 0, 0}, 0, 0},           // alpha ignored
-        {{0.5f, 0.5f, 0.5f, 1}, 8, 9},  //
+        {{1, 1, 1, 1}, 15, 7},         // white: the exact match at 7 ends the search before 255
+        {{1, 0, 0, 1}, 4, 1},          // AA0000 nearer than FF5555; 1 before its twin at 10
+        {{0, 0, 1, 1}, 1, 5},          //
+        {{0, 0, 0, 0}, 0, 0},          // alpha ignored
+        {{0.5f, 0.5f, 0.5f, 1}, 8, 9}, //
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         EXPECT_EQ(Rux::ega_color_index(c.c), c.ega) << c.c.red << " " << c.c.green << " " << c.c.blue;
         EXPECT_EQ(Rux::vga_color_index(c.c), c.vga) << c.c.red << " " << c.c.green << " " << c.c.blue;
     }
@@ -103,7 +109,8 @@ TEST(Palette, NearestIndexEqualsBruteForceReference)
     ASSERT_TRUE(in);
     std::string line;
     int rows = 0;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         float r, g, b;
         unsigned ega, vga;
         ASSERT_EQ(std::sscanf(line.c_str(), "%f,%f,%f,%u,%u", &r, &g, &b, &ega, &vga), 5) << line;
@@ -113,4 +120,4 @@ TEST(Palette, NearestIndexEqualsBruteForceReference)
     }
     EXPECT_GT(rows, 0);
 }
-}  // namespace
+} // namespace
