@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -633,5 +634,67 @@ TEST(Decoder, LineEndsAndEightBitText)
         lines.push_back(decoder.GetCurrentLine());
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b\xC3\xA9", "", "last"}));
     std::filesystem::remove(path);
+}
+} // namespace
+
+namespace
+{
+// Days from 1970-01-01 of a civil date (proleptic Gregorian), for the expectations below.
+long long DaysFromCivil(long long y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+TEST(Decoder, TimesAndDatesByNotationText)
+{
+    struct
+    {
+        ValueType type;
+        const char* notation;
+        const char* token;
+        double secondsOfDayOrDate; // time: seconds of the day; date: seconds since 1970
+    } const cases[] = {
+        {Time, "%H:%M:%S", "10:30:15.5", 37815.5},
+        {Time, "%M:%S", "5:30", 330},                  // components the notation does not mark count as 0
+        {Time, "H:M", "7.9:59.9", 7 * 3600 + 59 * 60}, // hours and minutes truncated
+        {Date, "%d/%m/%Y", "4/3/2021", 1614816000},
+        {Date, "%Y/%m/%d", "2021/3/4", 1614816000},
+    };
+    for (const auto& c : cases)
+    {
+        CLayout layout;
+        layout.Separation = 44;
+        CField f = MakeField(c.type, 24); // any code below 100 (time) or 50 (date) reads the notation text
+        f.FormatString = c.notation;
+        layout.AddField(f);
+        CDecoder decoder(layout);
+        FieldValueMap record;
+        const std::time_t now = std::time(nullptr);
+        ASSERT_TRUE(decoder.DecodeLine(c.token, record)) << c.token;
+        double want = c.secondsOfDayOrDate;
+        if (c.type == Time)
+        {
+            // the time type's total seconds of that time on today's local date (day number from 1858-11-17)
+            std::tm local{};
+            localtime_r(&now, &local);
+            const long long mjd = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                                                static_cast<unsigned>(local.tm_mday)) +
+                                  40587;
+            want += static_cast<double>(mjd) * 86400.0;
+        }
+        EXPECT_DOUBLE_EQ(std::get<double>(record[1]), want) << c.token;
+    }
+    CLayout none;
+    none.Separation = 44;
+    CField empty = MakeField(Date, 24);
+    empty.FormatString = "%%//";
+    none.AddField(empty);
+    FieldValueMap record;
+    EXPECT_FALSE(CDecoder(none).DecodeLine("2021/3/4", record)); // a notation without components fails
 }
 } // namespace
