@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "libraries/core/QLog.h"
 #include "libraries/database/DbBlockFile.h"
@@ -320,36 +322,45 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
-    // The records go to a list of their own, which replaces this one only when
-    // the whole block has been read.
+    // The block is read whole (it lies inside the file, so its length is
+    // bounded by what is really there) and parsed from memory: one read
+    // instead of several per record. The records go to a list of their own,
+    // which replaces this one only when the whole block has been read.
+    std::vector<BYTE> block;
+    block.resize(size_t(header.length));
+    if (header.length != 0 && file.Read(block.data(), header.length) != header.length) {
+        ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
+        return FALSE;
+    }
     CHdrList loaded;
-    uint64_t pos = dataStart;
-    auto remaining = [&]() { return dataEnd - pos; };
-    auto read = [&](void* target, uint32_t n) {
-        if (file.Read(target, n) != n)
-            return false;
-        pos += n;
-        return true;
+    loaded.m_entries.reserve(block.size() / 16);
+    const BYTE* const base = block.data();
+    size_t at = 0;
+    const size_t end = block.size();
+    auto remaining = [&]() { return uint64_t(end - at); };
+    auto take = [&](void* target, uint32_t n) {
+        std::memcpy(target, base + at, n);
+        at += n;
     };
 
-    while (pos + 4 <= dataEnd) {
+    while (at + 4 <= end) {
         auto e = std::make_unique<sHdrEntry>();
         if (current) {
             // Size, flag and id take 9 bytes; the link follows the payload.
-            if (remaining() < 9 || !read(&e->Size, 4) || !read(&e->Flag, 1) || !read(&e->RecId, 4)) {
+            if (remaining() < 9) {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
+            take(&e->Size, 4);
+            take(&e->Flag, 1);
+            take(&e->RecId, 4);
             const int catalogue = GetHdrRecordSize(e->RecId);
             if ((catalogue != 0 && uint32_t(catalogue) != e->Size) || e->Size > remaining()) {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
         } else {
-            if (!read(&e->RecId, 4)) {
-                ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
-                return FALSE;
-            }
+            take(&e->RecId, 4);
             const int catalogue = GetHdrRecordSize(e->RecId);
             if (catalogue == 0 || uint32_t(catalogue) > remaining()) {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
@@ -357,16 +368,14 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
             }
             e->Size = uint32_t(catalogue);
         }
-        e->pData = AllocPayload(e->Size);
-        if (!read(e->pData.get(), e->Size)) {
-            ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
-            return FALSE;
-        }
-        e->FilePos = int32_t(pos);
-        if (remaining() >= 4 && !read(&e->Link, 4))
-            return FALSE;
-        if (!current && remaining() >= 4 && !read(&e->Link2, 4))
-            return FALSE;
+        // Every byte of the payload is written by the copy: no zero fill first.
+        e->pData = std::make_unique_for_overwrite<BYTE[]>(e->Size ? e->Size : 1);
+        take(e->pData.get(), e->Size);
+        e->FilePos = int32_t(dataStart + at);
+        if (remaining() >= 4)
+            take(&e->Link, 4);
+        if (!current && remaining() >= 4)
+            take(&e->Link2, 4);
         loaded.Push(std::move(e));
     }
 
