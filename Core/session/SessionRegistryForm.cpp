@@ -38,6 +38,9 @@ bool ReadBool(ISettingsProvider& settings, const char* name)
 
 void CSession::WriteRegistry(ISettingsProvider& settings) const
 {
+    // The modules and a second controller read this section: they see the
+    // old session or the new one, never a mix.
+    SettingsBatch batch(settings);
     // The fix definition empties the section it is given before it writes
     // its values, so it goes first; the order of values in a section carries
     // no meaning.
@@ -90,6 +93,7 @@ void CSession::WriteRegistry(ISettingsProvider& settings) const
         settings.WriteDouble(Name("Terrain %2d - Manual", n).GetString(), t.Manual);
     }
     settings.WriteDWord("PredefinedStorageName", static_cast<DWORD>(PredefinedStorageName));
+    batch.Commit();
 }
 
 int CSession::ReadRegistry(ISettingsProvider& settings)

@@ -136,6 +136,7 @@ CRUXRegistry::CRUXRegistry(LPCTSTR name, LPCTSTR subName, int product, int compo
 
 CRUXRegistry::~CRUXRegistry()
 {
+    m_batch.reset(); // an unfinished batch is dropped while its key is open
     if (m_hKey)
         RegCloseKey(m_hKey);
 }
@@ -417,5 +418,23 @@ bool ReadRegistryDWord(HKEY root, LPCTSTR subKey, LPCTSTR valueName, DWORD& valu
     if (ok)
         std::memcpy(&value, &v, size);
     RegCloseKey(key);
+    return ok;
+}
+
+void CRUXRegistry::BeginBatch()
+{
+    // A batch on the provider's own key covers its store, so that a section
+    // deleted and written again is seen by others only in its new state.
+    if (!m_batch && m_hKey)
+        m_batch = std::make_unique<Rux::Registry::Batch>(m_hKey);
+}
+
+bool CRUXRegistry::EndBatch(bool commit)
+{
+    if (!m_batch)
+        return commit;
+    const bool open = m_batch->IsOpen();
+    const bool ok = commit && open ? m_batch->Commit() : !open && commit;
+    m_batch.reset();
     return ok;
 }

@@ -6,6 +6,8 @@
 #include "libraries/core/SettingsProvider.h"
 #include "platform/win32/Registry.h"
 
+#include <memory>
+
 class CRUXRegistry : public ISettingsProvider
 {
 public:
@@ -36,6 +38,8 @@ public:
 
     CString GetStoragePath() override { return m_strKeyPath; }
     void DeleteSection(LPCTSTR path) override;
+    void BeginBatch() override;
+    bool EndBatch(bool commit) override;
 
     CString GetSectionName() const;
     bool SetValue(LPCTSTR name, DWORD type, const BYTE* data, DWORD size);
@@ -61,6 +65,7 @@ private:
     bool WriteRaw(LPCTSTR name, DWORD type, const void* data, DWORD size);
 
     HKEY m_hKey = nullptr;
+    std::unique_ptr<Rux::Registry::Batch> m_batch;
     CString m_strKeyPath;
     CString m_strSubName;
     CString m_strName;

@@ -74,3 +74,20 @@ bool ISettingsProvider::GetString(LPCTSTR name, CString& value, LPCTSTR defaultV
     value = defaultValue ? defaultValue : "";
     return false;
 }
+
+SettingsBatch::SettingsBatch(ISettingsProvider& settings) : m_settings(settings)
+{
+    m_settings.BeginBatch();
+}
+
+SettingsBatch::~SettingsBatch()
+{
+    if (m_open)
+        m_settings.EndBatch(false);
+}
+
+bool SettingsBatch::Commit()
+{
+    m_open = false;
+    return m_settings.EndBatch(true);
+}

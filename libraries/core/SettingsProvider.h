@@ -56,6 +56,24 @@ enum class eSettingType
     Double,
 };
 
+class ISettingsProvider;
+
+// A scope whose writes through one provider land together (see BeginBatch);
+// leaving it without Commit drops them where the store can.
+class SettingsBatch
+{
+public:
+    explicit SettingsBatch(ISettingsProvider& settings);
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+    bool Commit();
+
+private:
+    ISettingsProvider& m_settings;
+    bool m_open = true;
+};
+
 class ISettingsProvider
 {
 public:
@@ -134,6 +152,13 @@ public:
 
     virtual CString GetStoragePath() = 0;
     virtual void DeleteSection(LPCTSTR path) = 0;
+
+    // Groups the writes that follow, up to EndBatch, into one change that
+    // other readers see whole or not at all, where the store can (the
+    // registry). EndBatch(false) drops them there. Stores that write each
+    // value as it comes ignore both. Use SettingsBatch rather than the pair.
+    virtual void BeginBatch() {}
+    virtual bool EndBatch(bool commit) { return commit; }
 
 protected:
     // The value pair of a store: a typed value as its memory image of size

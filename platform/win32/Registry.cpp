@@ -106,13 +106,15 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-// One root file. A connection per process, used under the mutex.
+// One root file. A connection per process, used under the mutex (recursive,
+// so that a batch can hold it across the calls it groups).
 struct Store
 {
-    std::mutex mutex;
+    std::recursive_mutex mutex;
     sqlite3* db = nullptr;
     bool readOnly = false;
     std::string path;
+    bool inBatch = false; // a Batch holds the mutex and an open transaction
 
     ~Store()
     {
@@ -130,6 +132,18 @@ struct Store
             return write ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
         if (write && readOnly)
             return ERROR_ACCESS_DENIED;
+        if (inBatch)
+        {
+            // Inside a batch each call is a savepoint: a failed call leaves
+            // nothing behind, and the batch's commit publishes all at once.
+            if (!exec("SAVEPOINT call"))
+                return write ? ERROR_CANTWRITE : ERROR_CANTREAD;
+            LONG rc = body();
+            if (rc != ERROR_SUCCESS)
+                exec("ROLLBACK TO call");
+            exec("RELEASE call");
+            return rc;
+        }
         if (!exec(write ? "BEGIN IMMEDIATE" : "BEGIN"))
             return write ? ERROR_CANTWRITE : ERROR_CANTREAD;
         LONG rc = body();
@@ -785,5 +799,49 @@ std::string RootFile(HKEY root)
     RootKind kind = root == HKEY_CURRENT_USER ? RootKind::User : RootKind::Machine;
     const RootConfig& c = g_override[kind == RootKind::User ? 0 : 1];
     return c.path.empty() ? DefaultRootFile(kind) : c.path;
+}
+} // namespace Rux::Registry
+
+namespace Rux::Registry
+{
+struct Batch::State
+{
+    std::shared_ptr<Store> store;
+    std::unique_lock<std::recursive_mutex> lock;
+};
+
+Batch::Batch(HKEY key)
+{
+    sqlite3_int64 id = 0;
+    auto store = Resolve(key, id);
+    if (!store || !store->db || store->readOnly)
+        return;
+    std::unique_lock lock(store->mutex);
+    if (store->inBatch || !store->exec("BEGIN IMMEDIATE"))
+        return; // nested batches join the outer one's transaction
+    store->inBatch = true;
+    m_state = std::make_unique<State>(State{std::move(store), std::move(lock)});
+}
+
+Batch::~Batch()
+{
+    if (m_state)
+    {
+        m_state->store->exec("ROLLBACK");
+        m_state->store->inBatch = false;
+    }
+}
+
+bool Batch::Commit()
+{
+    if (!m_state)
+        return false;
+    Store& store = *m_state->store;
+    const bool ok = store.exec("COMMIT");
+    if (!ok)
+        store.exec("ROLLBACK");
+    store.inBatch = false;
+    m_state.reset();
+    return ok;
 }
 } // namespace Rux::Registry

@@ -19,6 +19,7 @@
 // ERROR_ACCESS_DENIED, so callers fall back to query access.
 // There is one view of each root: KEY_WOW64_32KEY and KEY_WOW64_64KEY are
 // accepted and ignored.
+#include <memory>
 #include <string>
 
 #include "platform/win32/Types.h"
@@ -118,4 +119,26 @@ namespace Rux::Registry
 void SetRootFile(HKEY root, const std::string& path, bool readOnly = false);
 // The file the root currently resolves to.
 std::string RootFile(HKEY root);
+
+// Groups the calls of this thread on one store (the store of key: a root or
+// any key opened below it) into one transaction: other processes see all of
+// the batch's changes or none, and other threads of this process wait until
+// it ends. Until Commit, nothing is published; a batch destroyed without
+// Commit drops its changes. A batch on a read-only store, or one opened while
+// another batch of the store is open, is not open: the calls then commit one
+// by one as usual and Commit returns false.
+class Batch
+{
+public:
+    explicit Batch(HKEY key);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    bool IsOpen() const { return m_state != nullptr; }
+    bool Commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 } // namespace Rux::Registry

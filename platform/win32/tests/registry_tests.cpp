@@ -322,4 +322,87 @@ TEST_F(RegistryTest, TwoProcessesWritingTheSameKeyLoseNothing)
         }
     RegCloseKey(key);
 }
+// The DWORD value name of HKCU\Batch as another process sees it (its own,
+// read-only connection to the same file), or 255 when it has none.
+int ReadInOtherProcess(const fs::path& file, const char* name)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, file.string(), true);
+        HKEY key = nullptr;
+        DWORD v = 255, size = 4;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "Batch", 0, KEY_READ, &key) != ERROR_SUCCESS ||
+            RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size) != ERROR_SUCCESS)
+            v = 255;
+        ::_exit(static_cast<int>(v & 0xFF));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+DWORD ReadHere(HKEY key, const char* name)
+{
+    DWORD v = 255, size = 4;
+    if (RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size) != ERROR_SUCCESS)
+        return 255;
+    return v;
+}
+
+void SetHere(HKEY key, const char* name, DWORD v)
+{
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4));
+}
+
+TEST_F(RegistryTest, BatchIsSeenByOthersWholeOrNotAtAll)
+{
+    const fs::path file = dir / "user.db";
+    HKEY key = Create("Batch");
+    SetHere(key, "a", 1);
+    {
+        Rux::Registry::Batch batch(key);
+        ASSERT_TRUE(batch.IsOpen());
+        SetHere(key, "a", 2);
+        SetHere(key, "b", 3);
+        // The writer reads its own batch; nobody else sees any of it yet.
+        EXPECT_EQ(2u, ReadHere(key, "a"));
+        EXPECT_EQ(1, ReadInOtherProcess(file, "a"));
+        EXPECT_EQ(255, ReadInOtherProcess(file, "b"));
+        // A nested batch joins the open one.
+        Rux::Registry::Batch inner(key);
+        EXPECT_FALSE(inner.IsOpen());
+        EXPECT_TRUE(batch.Commit());
+    }
+    EXPECT_EQ(2, ReadInOtherProcess(file, "a"));
+    EXPECT_EQ(3, ReadInOtherProcess(file, "b"));
+
+    {
+        // Left without Commit: dropped, here as well.
+        Rux::Registry::Batch batch(HKEY_CURRENT_USER);
+        ASSERT_TRUE(batch.IsOpen());
+        SetHere(key, "a", 7);
+    }
+    EXPECT_EQ(2u, ReadHere(key, "a"));
+
+    {
+        // A call that fails inside a batch leaves the batch's other changes.
+        Rux::Registry::Batch batch(key);
+        SetHere(key, "c", 4);
+        EXPECT_NE(ERROR_SUCCESS, RegDeleteValue(key, "no such value"));
+        EXPECT_TRUE(batch.Commit());
+    }
+    EXPECT_EQ(4, ReadInOtherProcess(file, "c"));
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, BatchOnAReadOnlyStoreIsNotOpen)
+{
+    RegCloseKey(Create("Seed", HKEY_LOCAL_MACHINE));
+    Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, (dir / "machine.db").string(), true);
+    Rux::Registry::Batch batch(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(batch.IsOpen());
+    EXPECT_FALSE(batch.Commit());
+}
 } // namespace
