@@ -49,7 +49,7 @@ float F(const sHdrEntry& e, size_t byte)
 }
 
 // The zero-terminated text at a byte offset, at most max characters.
-std::string Text(const sHdrEntry& e, size_t byte, size_t max)
+std::string DefEntryText(const sHdrEntry& e, size_t byte, size_t max)
 {
     std::vector<char> buf(max + 1, 0);
     HdrWords::CopyOut(e, byte, buf.data(), max);
@@ -231,7 +231,7 @@ void MakePositionObservations(Conversion& c)
                 heightRef = GetHeightModelCode(model.data(), recId);
         }
         if (recId == 258) {
-            label = Text(*r, 669, 10);
+            label = DefEntryText(*r, 669, 10);
             if (label.empty())
                 label = std::to_string(W(*r, 4));
             ellipsoid = std::max(W(*r, 8), 0);
@@ -240,7 +240,7 @@ void MakePositionObservations(Conversion& c)
             sd[1] = F(*r, 156 * 4);
             sd[2] = F(*r, 157 * 4);
         } else if (recId == 205) {
-            label = Text(*r, 653, 10);
+            label = DefEntryText(*r, 653, 10);
             if (label.empty())
                 label = std::to_string(W(*r, 2));
             ellipsoid = std::max(W(*r, 4), 0);
@@ -276,8 +276,8 @@ void MakeStationObservations(Conversion& c)
         auto* station = CNodeDefList::NewRecord();
         MakeDcsNode(*r, station);
         c.nodes.Adopt(station);
-        const std::string stationName = Text(*r, 8, 60);
-        const std::string label = Text(*r, 88, 10);
+        const std::string stationName = DefEntryText(*r, 8, 60);
+        const std::string label = DefEntryText(*r, 88, 10);
         for (int prn = 1; prn <= 32; ++prn) {
             auto* o = CObsDefList::NewRecord();
             InitObservation(o, 33, 0);
@@ -349,7 +349,7 @@ void MakeSensorObservations(Conversion& c)
         c.Add(o);
     };
     auto textOr1 = [](const sHdrEntry& r, size_t at) {
-        std::string t = Text(r, at, 10);
+        std::string t = DefEntryText(r, at, 10);
         return t.empty() ? std::string("1") : t;
     };
     for (sHdrEntry* r : Records(c.header, 219)) {
@@ -359,8 +359,8 @@ void MakeSensorObservations(Conversion& c)
         auto* o = CObsDefList::NewRecord();
         InitObservation(o, 50, magnetometer ? 26 : W(*r, 6));
         o->systemId = sys;
-        Put(o->name, (magnetometer ? "Magnetic Field " + Text(*r, 32, 30) + " [uT]" : "Depth " + Text(*r, 32, 30)));
-        Put(o->label1, Text(*r, 64, 10));
+        Put(o->name, (magnetometer ? "Magnetic Field " + DefEntryText(*r, 32, 30) + " [uT]" : "Depth " + DefEntryText(*r, 32, 30)));
+        Put(o->label1, DefEntryText(*r, 64, 10));
         o->valueP = 1.0;
         o->valueR = F(*r, 16);
         o->valueQ = F(*r, 20);
@@ -484,7 +484,7 @@ void MakeSensorObservations(Conversion& c)
         make(90, sysId, true, [&](sObsDef& o) {
             o.scaleFactor = 1.0;
             if (entry) {
-                Put(o.label1, Text(*entry, 64, 10));
+                Put(o.label1, DefEntryText(*entry, 64, 10));
                 o.fromNode = c.Numbered(W(*entry, 3));
             }
         });
@@ -535,8 +535,8 @@ void MakeUsblObservations(Conversion& c)
                 o->stdDev = F(*r195, size_t(sdWord) * 4);
                 o->reservedInt164 = mode == 2 ? W(*r195, 4) : 0;
             }
-            Put(o->label1, Text(*r, older ? 12 : 16, 10));
-            Put(o->label2, Text(*r, older ? 23 : 27, 10));
+            Put(o->label1, DefEntryText(*r, older ? 12 : 16, 10));
+            Put(o->label2, DefEntryText(*r, older ? 23 : 27, 10));
             Finish(o, on ? on->number : 0);
             c.Add(o);
         }
@@ -554,7 +554,7 @@ void MakeAttitudeObservations(Conversion& c)
         if (node <= 0)
             continue;
         const int sys = c.systems.MatchTwoKeys(3, 3, W(*r, 1), W(*r, 2));
-        const std::string sensor = Text(*r, 72, 21);
+        const std::string sensor = DefEntryText(*r, 72, 21);
         static const char* const names[3] = {"Pitch ", "Roll ", "Heave "};
         for (int i = 0; i < 3; ++i) {
             const int unitWord = W(*r, i < 2 ? 8 : 9);
@@ -564,7 +564,7 @@ void MakeAttitudeObservations(Conversion& c)
             o->systemId = sys;
             o->fromNode = node;
             Put(o->name, names[i] + sensor);
-            Put(o->label1, Text(*r, 94, 10));
+            Put(o->label1, DefEntryText(*r, 94, 10));
             o->correction1 = F(*r, 196 + size_t(i) * 4);
             if (unitWord == 9)
                 o->scaleFactor *= D(*r, i < 2 ? 40 : 48);
@@ -827,7 +827,7 @@ bool MakeDcsNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
 {
     std::memset(static_cast<void*>(node), 0, sizeof *node);
     node->number = W(r, 1);
-    Put(node->name, Text(r, 8, 60));
+    Put(node->name, DefEntryText(r, 8, 60));
     node->type = 1;
     node->objectId = -2;
     node->attribute0 = 1;
@@ -843,7 +843,7 @@ bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
 {
     std::memset(static_cast<void*>(node), 0, sizeof *node);
     node->number = W(r, 0);
-    Put(node->name, Text(r, 4, 60));
+    Put(node->name, DefEntryText(r, 4, 60));
     node->type = 2;
     node->objectId = -2;
     node->referenceIndex = W(r, 8);
@@ -869,7 +869,7 @@ bool MakeVariableNodeFromRecord(const sHdrEntry& r, sNodeDef* node, bool polar)
 {
     std::memset(static_cast<void*>(node), 0, sizeof *node);
     node->number = W(r, 1);
-    Put(node->name, Text(r, 8, 60));
+    Put(node->name, DefEntryText(r, 8, 60));
     node->type = 4;
     node->objectId = W(r, 7);
     node->referenceIndex = -1;
@@ -920,7 +920,7 @@ void BuildObjectDefinitionsFromHeader(const CHdrList& header, CObjDefList* objec
         sObjDef* o = CObjDefList::NewRecord();
         InitObjDef(o);
         o->id = HdrWords::Int(r, numberAt);
-        Put(o->name, Text(r, 4, 35));
+        Put(o->name, DefEntryText(r, 4, 35));
         objects->Adopt(o);
     };
     for (int id : {166, 267, 167, 168, 169})
@@ -938,9 +938,9 @@ void MakeObservationFromRecord(const sHdrEntry& r, sObsDef* o, int running)
     InitObservation(o, W(r, 0), W(r, 10));
     o->systemId = W(r, 11);
     o->number = W(r, 1);
-    Put(o->name, Text(r, 8, 60));
-    Put(o->label1, Text(r, 79, 10));
-    Put(o->label2, Text(r, 90, 10));
+    Put(o->name, DefEntryText(r, 8, 60));
+    Put(o->label1, DefEntryText(r, 79, 10));
+    Put(o->label2, DefEntryText(r, 90, 10));
     ComputeObsDefId(o, running);
 }
 

@@ -18,14 +18,14 @@ constexpr size_t kFileField = 261;
 constexpr size_t kDatumName = 4, kDatumNameSize = 19, kEllName = 23, kEllNameSize = 25, kAxis = 48, kUnit = 56,
                  kInvF = 64;
 
-template <typename T> T Get(const void* rec, size_t offset)
+template <typename T> T HeightGet(const void* rec, size_t offset)
 {
     T v;
     std::memcpy(&v, static_cast<const BYTE*>(rec) + offset, sizeof v);
     return v;
 }
 
-template <typename T> void Set(void* rec, size_t offset, T v) { std::memcpy(static_cast<BYTE*>(rec) + offset, &v, sizeof v); }
+template <typename T> void HeightSet(void* rec, size_t offset, T v) { std::memcpy(static_cast<BYTE*>(rec) + offset, &v, sizeof v); }
 
 std::string Text(const void* rec, size_t offset, size_t size)
 {
@@ -47,13 +47,13 @@ void ReplaceProSuffix(void* model, size_t offset)
         SetText(model, offset, kFileField, name);
 }
 
-double AxisMetres(const void* rec13) { return Get<double>(rec13, kAxis) * Get<double>(rec13, kUnit); }
+double AxisMetres(const void* rec13) { return HeightGet<double>(rec13, kAxis) * HeightGet<double>(rec13, kUnit); }
 
 bool NearlyEqualRel(double a, double b) { return std::fabs(a - b) / b <= 1e-6; }
 
 bool MatchesReference(const void* rec13, double invF)
 {
-    return NearlyEqualRel(AxisMetres(rec13), 6378137.0) && NearlyEqualRel(Get<double>(rec13, kInvF), invF);
+    return NearlyEqualRel(AxisMetres(rec13), 6378137.0) && NearlyEqualRel(HeightGet<double>(rec13, kInvF), invF);
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -78,17 +78,17 @@ Shift ReadShift(const void* rec)
     Shift s;
     if (!rec)
         return s;
-    s.d[0] = Get<double>(rec, kDX);
-    s.d[1] = Get<double>(rec, kDY);
-    s.d[2] = Get<double>(rec, kDZ);
-    const bool micro = Get<int32_t>(rec, kRotUnit) == 1;
-    const double sign = Get<int32_t>(rec, kConvention) == 1 ? -1.0 : 1.0;
+    s.d[0] = HeightGet<double>(rec, kDX);
+    s.d[1] = HeightGet<double>(rec, kDY);
+    s.d[2] = HeightGet<double>(rec, kDZ);
+    const bool micro = HeightGet<int32_t>(rec, kRotUnit) == 1;
+    const double sign = HeightGet<int32_t>(rec, kConvention) == 1 ? -1.0 : 1.0;
     const size_t rot[3] = {kRX, kRY, kRZ};
     for (int i = 0; i < 3; ++i) {
-        const double v = Get<double>(rec, rot[i]);
+        const double v = HeightGet<double>(rec, rot[i]);
         s.r[i] = sign * (micro ? v * 1e-6 : v / 3600.0 * 0.017453292519943295);
     }
-    s.scale = Get<double>(rec, kScale);
+    s.scale = HeightGet<double>(rec, kScale);
     s.m = 1.0 / (1.0 + s.scale * 1e-6);
     return s;
 }
@@ -98,27 +98,27 @@ void ReverseByKind(void* rec)
     if (!rec)
         return;
     const Shift s = ReadShift(rec);
-    const int kind = Get<int32_t>(rec, kKind);
+    const int kind = HeightGet<int32_t>(rec, kKind);
     const double dX = s.d[0], dY = s.d[1], dZ = s.d[2], m = s.m;
     if (kind == 1 || kind == 2) {
-        Set(rec, kDX, -dX);
-        Set(rec, kDY, -dY);
-        Set(rec, kDZ, -dZ);
-        Set(rec, kScale, -s.scale);
+        HeightSet(rec, kDX, -dX);
+        HeightSet(rec, kDY, -dY);
+        HeightSet(rec, kDZ, -dZ);
+        HeightSet(rec, kScale, -s.scale);
     } else if (kind == -1) {
         const double rX = s.r[0], rY = s.r[1], rZ = s.r[2];
-        Set(rec, kDX, -m * dX - rZ * dY + rY * dZ);
-        Set(rec, kDY, rZ * dX - m * dY - rX * dZ);
-        Set(rec, kDZ, -rY * dX + rX * dY - m * dZ);
-        Set(rec, kScale, s.scale * s.scale * 1e-6 - s.scale);
+        HeightSet(rec, kDX, -m * dX - rZ * dY + rY * dZ);
+        HeightSet(rec, kDY, rZ * dX - m * dY - rX * dZ);
+        HeightSet(rec, kDZ, -rY * dX + rX * dY - m * dZ);
+        HeightSet(rec, kScale, s.scale * s.scale * 1e-6 - s.scale);
     } else {
         const double sX = std::sin(s.r[0]), cX = std::cos(s.r[0]);
         const double sY = std::sin(s.r[1]), cY = std::cos(s.r[1]);
         const double sZ = std::sin(s.r[2]), cZ = std::cos(s.r[2]);
-        Set(rec, kDX, -m * (cZ * cY * dX + sZ * cY * dY - sY * dZ));
-        Set(rec, kDY, -m * ((cZ * sY * sX - sZ * cX) * dX + (cZ * cX + sZ * sY * sX) * dY + cY * sX * dZ));
-        Set(rec, kDZ, -m * ((cZ * sY * cX + sZ * sX) * dX + (sZ * sY * cX - cZ * sX) * dY + cY * cX * dZ));
-        Set(rec, kScale, (m - 1.0) * 1000000.0);
+        HeightSet(rec, kDX, -m * (cZ * cY * dX + sZ * cY * dY - sY * dZ));
+        HeightSet(rec, kDY, -m * ((cZ * sY * sX - sZ * cX) * dX + (cZ * cX + sZ * sY * sX) * dY + cY * sX * dZ));
+        HeightSet(rec, kDZ, -m * ((cZ * sY * cX + sZ * sX) * dX + (sZ * sY * cX - cZ * sX) * dY + cY * cX * dZ));
+        HeightSet(rec, kScale, (m - 1.0) * 1000000.0);
     }
 }
 
@@ -127,17 +127,17 @@ void NegateTranslationsAndScale(void* rec)
     if (!rec)
         return;
     for (size_t off : {kDX, kDY, kDZ, kScale})
-        Set(rec, off, -Get<double>(rec, off));
+        HeightSet(rec, off, -HeightGet<double>(rec, off));
 }
 
 void SwapAndNegateRotations(void* rec, int32_t from, int32_t to)
 {
     if (!rec)
         return;
-    Set(rec, kFrom, to);
-    Set(rec, kTo, from);
+    HeightSet(rec, kFrom, to);
+    HeightSet(rec, kTo, from);
     for (size_t off : {kRX, kRY, kRZ})
-        Set(rec, off, -Get<double>(rec, off));
+        HeightSet(rec, off, -HeightGet<double>(rec, off));
 }
 
 void CleanShift(void* rec)
@@ -145,11 +145,11 @@ void CleanShift(void* rec)
     if (!rec)
         return;
     for (size_t off : {kDX, kDY, kDZ})
-        if (std::fabs(Get<double>(rec, off)) < 1e-6)
-            Set(rec, off, 0.0);
+        if (std::fabs(HeightGet<double>(rec, off)) < 1e-6)
+            HeightSet(rec, off, 0.0);
     for (size_t off : {kRX, kRY, kRZ, kScale})
-        if (std::fabs(Get<double>(rec, off)) < 1e-9)
-            Set(rec, off, 0.0);
+        if (std::fabs(HeightGet<double>(rec, off)) < 1e-9)
+            HeightSet(rec, off, 0.0);
 }
 
 } // namespace
@@ -182,11 +182,11 @@ int InitHeightModelRecord(void* model, int number)
 {
     std::memset(model, 0, kHeightModelRecordSize);
     const int32_t positive = number > 0 ? number : 0;
-    Set<int32_t>(model, kNumber, number);
-    Set<int32_t>(model, kGeoidRef, positive);
-    Set<int32_t>(model, kLevelRef, positive);
-    Set<int32_t>(model, kGeoidModel, 0);
-    Set<int32_t>(model, kLevelModel, 1000);
+    HeightSet<int32_t>(model, kNumber, number);
+    HeightSet<int32_t>(model, kGeoidRef, positive);
+    HeightSet<int32_t>(model, kLevelRef, positive);
+    HeightSet<int32_t>(model, kGeoidModel, 0);
+    HeightSet<int32_t>(model, kLevelModel, 1000);
     return positive;
 }
 
@@ -195,42 +195,42 @@ void BuildHeightModelRecord(void* model, int number, int packedId, double value1
     std::memset(static_cast<BYTE*>(model) + 8, 0, kHeightModelRecordSize - 8);
     const int32_t geoid = GetGeoidModelId(packedId);
     int32_t level = GetLevelModelId(packedId);
-    Set<int32_t>(model, kNumber, number);
-    Set<int32_t>(model, kGeoidRef, number);
-    Set<int32_t>(model, kLevelRef, number);
-    Set<int32_t>(model, kGeoidModel, geoid);
-    Set(model, kValue1, value1);
-    Set(model, kValue2, value2);
+    HeightSet<int32_t>(model, kNumber, number);
+    HeightSet<int32_t>(model, kGeoidRef, number);
+    HeightSet<int32_t>(model, kLevelRef, number);
+    HeightSet<int32_t>(model, kGeoidModel, geoid);
+    HeightSet(model, kValue1, value1);
+    HeightSet(model, kValue2, value2);
     if (geoid <= 0) {
         level = 1000;
-        Set(model, kValue1, 0.0);
+        HeightSet(model, kValue1, 0.0);
         const int32_t ref = int32_t(std::abs(int64_t(number) + geoid));
-        Set<int32_t>(model, kGeoidRef, ref);
-        Set<int32_t>(model, kLevelRef, ref);
+        HeightSet<int32_t>(model, kGeoidRef, ref);
+        HeightSet<int32_t>(model, kLevelRef, ref);
     } else if (geoid == 1) {
         if (level > 1000)
-            Set<int32_t>(model, kLevelRef, -2);
+            HeightSet<int32_t>(model, kLevelRef, -2);
     } else {
-        Set<int32_t>(model, kGeoidRef, -2);
-        Set<int32_t>(model, kLevelRef, -2);
+        HeightSet<int32_t>(model, kGeoidRef, -2);
+        HeightSet<int32_t>(model, kLevelRef, -2);
     }
-    Set<int32_t>(model, kLevelModel, level);
+    HeightSet<int32_t>(model, kLevelModel, level);
 }
 
 void NormaliseHeightModel(void* model)
 {
-    const int32_t geoid = Get<int32_t>(model, kGeoidModel);
+    const int32_t geoid = HeightGet<int32_t>(model, kGeoidModel);
     if (geoid == 0)
         std::memset(static_cast<BYTE*>(model) + kGeoidFile, 0, kFileField);
     else if (geoid == 900)
         ReplaceProSuffix(model, kGeoidFile);
 
-    int32_t level = Get<int32_t>(model, kLevelModel);
+    int32_t level = HeightGet<int32_t>(model, kLevelModel);
     if (level == 0)
         level = 1000;
     else if (level == 900)
         level = 1900;
-    Set<int32_t>(model, kLevelModel, level);
+    HeightSet<int32_t>(model, kLevelModel, level);
     if (level == 1000)
         std::memset(static_cast<BYTE*>(model) + kLevelFile, 0, kFileField);
     else if (level == 1900)
@@ -245,24 +245,24 @@ void CopyNormalisedHeightModel(void* target, const void* source)
 
 bool EqualHeightModels(const void* a, const void* b)
 {
-    const int32_t ga = Get<int32_t>(a, kGeoidModel), gb = Get<int32_t>(b, kGeoidModel);
+    const int32_t ga = HeightGet<int32_t>(a, kGeoidModel), gb = HeightGet<int32_t>(b, kGeoidModel);
     if (ga != gb)
         return false;
     if (ga == 900 && Text(a, kGeoidFile, kFileField) != Text(b, kGeoidFile, kFileField))
         return false;
-    const int32_t la = Get<int32_t>(a, kLevelModel), lb = Get<int32_t>(b, kLevelModel);
+    const int32_t la = HeightGet<int32_t>(a, kLevelModel), lb = HeightGet<int32_t>(b, kLevelModel);
     if (la != lb)
         return false;
     if (la == 1900 && Text(a, kLevelFile, kFileField) != Text(b, kLevelFile, kFileField))
         return false;
-    return std::fabs(Get<double>(a, kValue1) - Get<double>(b, kValue1)) <= 0.001;
+    return std::fabs(HeightGet<double>(a, kValue1) - HeightGet<double>(b, kValue1)) <= 0.001;
 }
 
 int GetHeightModelCode(const void* model, int recId)
 {
-    if (Get<double>(model, kValue1) != 0.0 || IsPredefinedLevelModel(Get<int32_t>(model, kLevelModel)))
+    if (HeightGet<double>(model, kValue1) != 0.0 || IsPredefinedLevelModel(HeightGet<int32_t>(model, kLevelModel)))
         return recId == 204 ? 5 : 2;
-    if (IsPredefinedGeoidModel(Get<int32_t>(model, kGeoidModel)))
+    if (IsPredefinedGeoidModel(HeightGet<int32_t>(model, kGeoidModel)))
         return recId == 204 ? 0 : 1;
     return recId == 204 ? 4 : 0;
 }
@@ -271,13 +271,13 @@ int GetDatumCode(const int* word) { return (!word || *word == -1) ? 0 : *word; }
 
 void InitChartDatumRecord(void* rec228, int number)
 {
-    Set<int32_t>(rec228, 0, 0);
-    Set<int32_t>(rec228, 4, 0);
-    Set<int32_t>(rec228, 8, -999);
-    Set<int32_t>(rec228, 12, 0);
+    HeightSet<int32_t>(rec228, 0, 0);
+    HeightSet<int32_t>(rec228, 4, 0);
+    HeightSet<int32_t>(rec228, 8, -999);
+    HeightSet<int32_t>(rec228, 12, 0);
     InitHeightModelRecord(static_cast<BYTE*>(rec228) + 16, number);
     InitHeightModelRecord(static_cast<BYTE*>(rec228) + 592, number);
-    Set<int32_t>(rec228, 1168, 0);
+    HeightSet<int32_t>(rec228, 1168, 0);
     std::memset(static_cast<BYTE*>(rec228) + 1172, 0, 20);
 }
 
@@ -295,7 +295,7 @@ void CopyNormalisedChartDatum(void* target, const void* source)
 
 bool EqualChartDatums(sChartDatumRecord a, sChartDatumRecord b)
 {
-    return Get<int32_t>(a.bytes, 0) == Get<int32_t>(b.bytes, 0) && EqualHeightModels(a.bytes + 16, b.bytes + 16) &&
+    return HeightGet<int32_t>(a.bytes, 0) == HeightGet<int32_t>(b.bytes, 0) && EqualHeightModels(a.bytes + 16, b.bytes + 16) &&
            EqualHeightModels(a.bytes + 592, b.bytes + 592);
 }
 
@@ -303,7 +303,7 @@ bool CheckSemiMajorAxis(const void* rec13, BOOL strict)
 {
     if (!rec13)
         return false;
-    const double axis = Get<double>(rec13, kAxis);
+    const double axis = HeightGet<double>(rec13, kAxis);
     return strict ? (axis >= 6370000.0 && axis <= 6380000.0) : (axis >= 6300000.0 && axis <= 6400000.0);
 }
 
@@ -311,9 +311,9 @@ bool FixEllipsoidUnit(void* rec13)
 {
     if (!rec13)
         return false;
-    const double axis = Get<double>(rec13, kAxis);
-    if (Get<double>(rec13, kUnit) != 1.0 && axis >= 6300000.0 && axis <= 6400000.0)
-        Set(rec13, kUnit, 1.0);
+    const double axis = HeightGet<double>(rec13, kAxis);
+    if (HeightGet<double>(rec13, kUnit) != 1.0 && axis >= 6300000.0 && axis <= 6400000.0)
+        HeightSet(rec13, kUnit, 1.0);
     return true;
 }
 
@@ -321,7 +321,7 @@ bool SameEllipsoidParameters(const void* a, const void* b)
 {
     if (!a || !b)
         return false;
-    return NearlyEqualRel(AxisMetres(a), AxisMetres(b)) && NearlyEqualRel(Get<double>(a, kInvF), Get<double>(b, kInvF));
+    return NearlyEqualRel(AxisMetres(a), AxisMetres(b)) && NearlyEqualRel(HeightGet<double>(a, kInvF), HeightGet<double>(b, kInvF));
 }
 
 bool SameEllipsoid(const void* a, const void* b)
@@ -384,39 +384,39 @@ int MatchEllipsoid(const EllipsoidKey& a, const EllipsoidKey& b)
 
 void ReverseDatumShift(void* A, void* B, void* C, void* D)
 {
-    const int32_t mode = B ? Get<int32_t>(B, 8) : 0;
+    const int32_t mode = B ? HeightGet<int32_t>(B, 8) : 0;
     if (!B || mode == 0) {
         ReverseByKind(A);
         ReverseByKind(C);
         if (B)
             for (size_t off : {16u, 24u, 32u})
-                Set(B, off, 0.0);
+                HeightSet(B, off, 0.0);
     } else if (mode == 1) {
         const Shift a = ReadShift(A);
-        Set(B, 16, Get<double>(B, 16) + a.d[0]);
-        Set(B, 24, Get<double>(B, 24) + a.d[1]);
-        Set(B, 32, Get<double>(B, 32) + a.d[2]);
+        HeightSet(B, 16, HeightGet<double>(B, 16) + a.d[0]);
+        HeightSet(B, 24, HeightGet<double>(B, 24) + a.d[1]);
+        HeightSet(B, 32, HeightGet<double>(B, 32) + a.d[2]);
         NegateTranslationsAndScale(A);
         NegateTranslationsAndScale(C);
     }
-    const int32_t from = A ? Get<int32_t>(A, kFrom) : 0;
-    const int32_t to = A ? Get<int32_t>(A, kTo) : 0;
+    const int32_t from = A ? HeightGet<int32_t>(A, kFrom) : 0;
+    const int32_t to = A ? HeightGet<int32_t>(A, kTo) : 0;
     SwapAndNegateRotations(A, from, to);
     SwapAndNegateRotations(C, from, to);
     if (B) {
-        Set(B, 0, to);
-        Set(B, 4, from);
+        HeightSet(B, 0, to);
+        HeightSet(B, 4, from);
     }
     if (D) {
-        Set(D, 0, to);
-        Set(D, 4, from);
+        HeightSet(D, 0, to);
+        HeightSet(D, 4, from);
     }
     CleanShift(A);
     CleanShift(C);
     if (B)
         for (size_t off : {16u, 24u, 32u})
-            if (std::fabs(Get<double>(B, off)) < 1e-6)
-                Set(B, off, 0.0);
+            if (std::fabs(HeightGet<double>(B, off)) < 1e-6)
+                HeightSet(B, off, 0.0);
 }
 
 void ReverseDatumShiftOnly(void* rec206, void* outPair)
@@ -426,9 +426,9 @@ void ReverseDatumShiftOnly(void* rec206, void* outPair)
     BYTE working[88] = {};
     std::memcpy(working, rec206, 32); // words 0 to 7
     BYTE summary[40] = {};
-    Set(summary, 0, Get<int32_t>(rec206, kFrom));
-    Set(summary, 4, Get<int32_t>(rec206, kTo));
-    Set<int32_t>(summary, 8, 0);
+    HeightSet(summary, 0, HeightGet<int32_t>(rec206, kFrom));
+    HeightSet(summary, 4, HeightGet<int32_t>(rec206, kTo));
+    HeightSet<int32_t>(summary, 8, 0);
     ReverseDatumShift(working, summary, rec206, outPair);
 }
 
@@ -436,7 +436,7 @@ bool IsMetaDataTimeInside(const void* rec233)
 {
     if (!rec233)
         return false;
-    const sMjdTime a = Get<sMjdTime>(rec233, 16), b = Get<sMjdTime>(rec233, 32), t = Get<sMjdTime>(rec233, 56);
+    const sMjdTime a = HeightGet<sMjdTime>(rec233, 16), b = HeightGet<sMjdTime>(rec233, 32), t = HeightGet<sMjdTime>(rec233, 56);
     if (a.day == 0 || b.day == 0 || t.day == 0)
         return false;
     auto diff = [](const sMjdTime& x, const sMjdTime& y) { return double(x.day - y.day) * 86400.0 + (x.seconds - y.seconds); };

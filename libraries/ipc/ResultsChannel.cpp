@@ -5,12 +5,12 @@
 
 namespace {
 
-class HeldLock {
+class ResultsHeldLock {
 public:
-    explicit HeldLock(CIpcBuffer& buffer) : m_buffer(buffer) {}
-    ~HeldLock() { m_buffer.Unlock(); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
+    explicit ResultsHeldLock(CIpcBuffer& buffer) : m_buffer(buffer) {}
+    ~ResultsHeldLock() { m_buffer.Unlock(); }
+    ResultsHeldLock(const ResultsHeldLock&) = delete;
+    ResultsHeldLock& operator=(const ResultsHeldLock&) = delete;
 
 private:
     CIpcBuffer& m_buffer;
@@ -47,7 +47,7 @@ bool CResultsChannel::Create(const std::string& name, int blockType)
         return false;
     }
     {
-        HeldLock held(*m_client);
+        ResultsHeldLock held(*m_client);
         m_client->GetBuffer().AddBlock(static_cast<uint32_t>(blockType), kInitialSize, kInitialSize);
     }
     m_state = OpenForWriting;
@@ -60,7 +60,7 @@ bool CResultsChannel::Open(const std::string& name)
     m_client = std::make_unique<CIpcBuffer>(name.c_str(), 0);
     bool available = false;
     if (m_client->Lock()) {
-        HeldLock held(*m_client);
+        ResultsHeldLock held(*m_client);
         available = m_client->IsAvailable() != FALSE;
     }
     if (!available) {
@@ -75,7 +75,7 @@ bool CResultsChannel::Write(const std::vector<char>& bytes, const CRUXTime& time
 {
     if (!m_client || m_state != OpenForWriting || bytes.size() > UINT32_MAX || !m_client->Lock())
         return false;
-    HeldLock held(*m_client);
+    ResultsHeldLock held(*m_client);
     Rux::MultiIPCBuffer& b = m_client->GetBuffer();
     const auto length = static_cast<uint32_t>(bytes.size());
     if (b.GetBlockSize(Index()) < length)
@@ -96,7 +96,7 @@ bool CResultsChannel::Read(std::vector<char>& bytes, bool& changed)
     changed = false;
     if (!m_client || m_state != OpenForReading || !m_client->Lock())
         return false;
-    HeldLock held(*m_client);
+    ResultsHeldLock held(*m_client);
     const Rux::MultiIPCBuffer& b = m_client->GetBuffer();
     if (b.GetRecordCount(Index()) == 0)
         return false;
@@ -123,6 +123,6 @@ bool CResultsChannel::HasChanged()
 {
     if (!m_client || m_state != OpenForReading || !m_client->Lock())
         return false;
-    HeldLock held(*m_client);
+    ResultsHeldLock held(*m_client);
     return m_client->GetBuffer().GetChangeCounter() != m_lastCounter;
 }
