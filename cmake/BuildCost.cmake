@@ -13,6 +13,7 @@
 #   parsed once into one PCH per kind of target and reused by every target of
 #   that kind. GCC refuses a PCH built with other -fPIC/-fPIE settings, so
 #   libraries, programs and test programs each have their own donor.
+# - lld for linking.
 #
 # rux_build_cost_apply() at the end of the top-level CMakeLists gives every
 # target made so far its PCH, so folders need do nothing.
@@ -39,6 +40,14 @@ if(RUX_CCACHE AND CCACHE_PROGRAM AND RUX_ENV_PROGRAM)
     ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${RUX_CCACHE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${RUX_CCACHE_LAUNCHER})
+endif()
+
+# lld links the sanitized test programs in well under half the time of the
+# default linker; the others stay usable where it is missing.
+option(RUX_LLD "Link with lld when it is installed" ON)
+find_program(RUX_LLD_PROGRAM ld.lld)
+if(RUX_LLD AND RUX_LLD_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_link_options(-fuse-ld=lld)
 endif()
 
 # Objects hold no path of the clone: the debugger and the sanitizers' stack
