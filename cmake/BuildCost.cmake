@@ -73,9 +73,10 @@ endif()
 # The heavy, stable headers. Only system headers: a project header here would
 # rebuild everything on every change to it.
 set(RUX_PCH_STD
-  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio>
-  <cstdlib> <cstring> <filesystem> <fstream> <functional> <map> <memory>
-  <mutex> <optional> <sstream> <stdexcept> <string> <thread> <utility> <vector>)
+  <algorithm> <array> <atomic> <cerrno> <chrono> <climits> <cmath> <cstddef>
+  <cstdint> <cstdio> <cstdlib> <cstring> <ctime> <filesystem> <fstream>
+  <functional> <limits> <map> <memory> <mutex> <optional> <set> <sstream>
+  <stdexcept> <string> <system_error> <thread> <utility> <vector>)
 
 # Paths that tests and their helpers need at run time (test data, helper
 # programs) are compiled in relative to the program that uses them and made
@@ -121,7 +122,7 @@ function(rux_build_cost_apply)
     _rux_pch_donor(rux_pch_library library ${RUX_PCH_STD})
     _rux_pch_donor(rux_pch_program program ${RUX_PCH_STD} <rux_build_paths.h>)
     if(RUX_TESTS)
-      _rux_pch_donor(rux_pch_tests program ${RUX_PCH_STD} <rux_build_paths.h> <gtest/gtest.h> <gmock/gmock.h>)
+      _rux_pch_donor(rux_pch_tests program ${RUX_PCH_STD} <rux_build_paths.h> <gtest/gtest.h>)
       # Same interface flags as the test programs, so GCC accepts the PCH.
       target_link_libraries(rux_pch_tests PRIVATE GTest::gmock GTest::gtest_main Threads::Threads)
     endif()
