@@ -21,7 +21,7 @@
 option(RUX_CCACHE "Compile through ccache when it is installed" ON)
 option(RUX_UNITY "Compile each target's sources in unity batches" ON)
 option(RUX_PCH "Precompile the standard library and GoogleTest headers" ON)
-set(RUX_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+set(RUX_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 
 find_program(CCACHE_PROGRAM ccache)
 find_program(RUX_ENV_PROGRAM env)
