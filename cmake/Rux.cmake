@@ -32,9 +32,8 @@ function(rux_library target)
     if(tests)
       add_executable(${target}_tests ${tests})
       target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPENDS} GTest::gmock GTest::gtest_main)
-      target_compile_definitions(${target}_tests PRIVATE
-        RUX_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/testdata"
-        RUX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      rux_path_definition(${target}_tests RUX_TESTDATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/testdata)
+      rux_path_definition(${target}_tests RUX_BINARY_DIR ${CMAKE_BINARY_DIR})
       gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr const char* kSubSection = "Backup";
+constexpr const char* kBackupSubSection = "Backup";
 constexpr const char* kFolderValues[] = {"BackupFolderDb", "BackupFolderDtm", "BackupFolderResult",
                                          "BackupFolderGenericLog", "BackupFolderXtf"};
 
@@ -401,7 +401,7 @@ void CBackup::Serialize(CArchive& ar)
 int CBackup::ReadRegistry(ISettingsProvider& settings)
 {
     Reset();
-    auto registry = Rux::session::OpenSubSection(settings, kSubSection);
+    auto registry = Rux::session::OpenSubSection(settings, kBackupSubSection);
     int32_t value = 0;
     DWORD dword = 0;
     if (registry->ReadBinary("BackupMethod", reinterpret_cast<BYTE*>(&value), sizeof value))
@@ -430,8 +430,8 @@ int CBackup::ReadRegistry(ISettingsProvider& settings)
 
 int CBackup::WriteRegistry(ISettingsProvider& settings) const
 {
-    Rux::session::DeleteSubSection(settings, kSubSection);
-    auto registry = Rux::session::OpenSubSection(settings, kSubSection);
+    Rux::session::DeleteSubSection(settings, kBackupSubSection);
+    auto registry = Rux::session::OpenSubSection(settings, kBackupSubSection);
     registry->WriteBinary("BackupMethod", reinterpret_cast<const BYTE*>(&BackupMethod), sizeof BackupMethod);
     registry->WriteDWord("BackupVerbose", static_cast<DWORD>(BackupVerbose));
     registry->WriteBinary("BackupFlag", reinterpret_cast<const BYTE*>(&BackupFlag), sizeof BackupFlag);

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr const char* kSubSection = "ClsDef";
+constexpr const char* kClosureSubSection = "ClsDef";
 
 bool Has(int32_t flags, int32_t mask)
 {
@@ -111,7 +111,7 @@ void CClosureDef::Serialize(CArchive& ar)
 bool CClosureDef::ReadRegistry(ISettingsProvider& settings)
 {
     SetDefaults();
-    auto registry = Rux::session::OpenSubSection(settings, kSubSection);
+    auto registry = Rux::session::OpenSubSection(settings, kClosureSubSection);
     DWORD value = 0;
     if (registry->ReadDWord("StartClsFix", value))
         StartClsFix = static_cast<int32_t>(value);
@@ -126,8 +126,8 @@ bool CClosureDef::ReadRegistry(ISettingsProvider& settings)
 
 bool CClosureDef::WriteRegistry(ISettingsProvider& settings) const
 {
-    Rux::session::DeleteSubSection(settings, kSubSection);
-    auto registry = Rux::session::OpenSubSection(settings, kSubSection);
+    Rux::session::DeleteSubSection(settings, kClosureSubSection);
+    auto registry = Rux::session::OpenSubSection(settings, kClosureSubSection);
     bool ok = registry->WriteDWord("StartClsFix", static_cast<DWORD>(StartClsFix));
     ok = registry->WriteDWord("StopClsFix", static_cast<DWORD>(StopClsFix)) && ok;
     ok = registry->WriteDWord("Flags", static_cast<DWORD>(Flags)) && ok;

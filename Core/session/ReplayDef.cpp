@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr const char* kSubSection = "ReplayDef";
+constexpr const char* kReplaySubSection = "ReplayDef";
 
 // Times compare by whole days and seconds, as the database gives them.
 double TimeDifference(const CRUXTime& a, const CRUXTime& b)
@@ -219,7 +219,7 @@ void CReplayDef::Serialize(CArchive& ar)
 int CReplayDef::ReadRegistry(ISettingsProvider& settings)
 {
     Reset();
-    auto registry = Rux::session::OpenSubSection(settings, kSubSection);
+    auto registry = Rux::session::OpenSubSection(settings, kReplaySubSection);
     DWORD value = 0;
     struct
     {
@@ -243,7 +243,7 @@ int CReplayDef::ReadRegistry(ISettingsProvider& settings)
 
 int CReplayDef::WriteRegistry(ISettingsProvider& settings) const
 {
-    auto registry = Rux::session::OpenSubSection(settings, kSubSection);
+    auto registry = Rux::session::OpenSubSection(settings, kReplaySubSection);
     registry->WriteDWord("Mode", static_cast<DWORD>(Mode));
     registry->WriteDWord("Flags", static_cast<DWORD>(Flags));
     if (Mode == 1 || Mode == 2)

@@ -20,7 +20,7 @@
 namespace
 {
 
-template <class T> T WordAt(const uint8_t* p, size_t offset)
+template <class T> T RuntimeWordAt(const uint8_t* p, size_t offset)
 {
     T v;
     std::memcpy(&v, p + offset, sizeof v);
@@ -260,7 +260,7 @@ bool CAdjDefList::HasAcceptableResult(CIpcBuffer* results, int computationId, in
         uint8_t head[kAdjResultHeaderSize];
         if (shared.GetRecordCount(b - 1) == 0 || !ReadWholeRecord(shared, b - 1, 0, sizeof head, head))
             continue;
-        if (WordAt<int32_t>(head, kAdjResultHeaderComputationId) != computationId)
+        if (RuntimeWordAt<int32_t>(head, kAdjResultHeaderComputationId) != computationId)
             continue;
         const uint32_t nodes = std::min<uint64_t>(shared.GetRecordCount(b), shared.GetCapacity(b));
         for (uint32_t r = 0; r < nodes; ++r)
@@ -268,9 +268,9 @@ bool CAdjDefList::HasAcceptableResult(CIpcBuffer* results, int computationId, in
             uint8_t node[kAdjResultRecordSize];
             if (!ReadWholeRecord(shared, b, r, sizeof node, node))
                 break;
-            if (WordAt<int32_t>(node, kAdjResultNodeId) != nodeId)
+            if (RuntimeWordAt<int32_t>(node, kAdjResultNodeId) != nodeId)
                 continue;
-            if (level > 0 && !IsResultAcceptable(level, WordAt<int32_t>(node, kAdjResultStatus)))
+            if (level > 0 && !IsResultAcceptable(level, RuntimeWordAt<int32_t>(node, kAdjResultStatus)))
                 break;
             if (header)
                 std::memcpy(header, head, sizeof head);

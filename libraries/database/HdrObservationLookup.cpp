@@ -9,7 +9,7 @@
 
 namespace {
 
-int32_t Word(const sHdrEntry* e, size_t index)
+int32_t ObsLookupWord(const sHdrEntry* e, size_t index)
 {
     const size_t offset = index * 4;
     if (!e->data() || offset + 4 > e->Size)
@@ -55,12 +55,12 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
 
     if (InRange(t, 1, 12) || In(t, {49, 51, 52, 56, 59, 61, 70, 77, 60, 97}) || InRange(t, 81, 88) ||
         InRange(t, 91, 95) || InRange(t, 99, 109))
-        return FirstOf(header, {HdrId::Observation_iH52nn}, [&](const sHdrEntry* e) { return Word(e, 1) == number; });
+        return FirstOf(header, {HdrId::Observation_iH52nn}, [&](const sHdrEntry* e) { return ObsLookupWord(e, 1) == number; });
 
     if (InRange(t, 20, 23)) {
         const int prn = nodes ? nodes->GetSatellitePrn(obs->toNode) : -1;
         return FirstOf(header, {HdrId::Quality_iQ55nn},
-                       [&](const sHdrEntry* e) { return Word(e, 0) == number && Word(e, 1) == prn; });
+                       [&](const sHdrEntry* e) { return ObsLookupWord(e, 0) == number && ObsLookupWord(e, 1) == prn; });
     }
     if (t == 33) {
         const sNodeDef* from = nodes ? nodes->FindById(obs->fromNode) : nullptr;
@@ -68,7 +68,7 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
             return nullptr;
         const int prn = nodes->GetSatellitePrn(obs->toNode);
         return FirstOf(header, {HdrId::DgpsSource_iQ65nn},
-                       [&](const sHdrEntry* e) { return Word(e, 0) == from->number && Word(e, 2) == prn; });
+                       [&](const sHdrEntry* e) { return ObsLookupWord(e, 0) == from->number && ObsLookupWord(e, 2) == prn; });
     }
     if (In(t, {30, 31, 32, 68, 69}) || InRange(t, 43, 45)) {
         const bool position = !InRange(t, 43, 45);
@@ -83,7 +83,7 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
                 word = e->RecId == HdrId::GnssPosition_iH6282 ? 3 : 1;
             else
                 word = e->RecId == HdrId::Usbl_iQ1682 ? 3 : 2;
-            return RecordSystem(systems, e) == system && Word(e, word) == node->number;
+            return RecordSystem(systems, e) == system && ObsLookupWord(e, word) == node->number;
         });
     }
 
@@ -125,7 +125,7 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
         if (row.notMinusOne && system == -1)
             return nullptr;
         return FirstOf(header, {row.recId}, [&](const sHdrEntry* e) {
-            const int value = row.word < 0 ? RecordSystem(systems, e) : Word(e, size_t(row.word));
+            const int value = row.word < 0 ? RecordSystem(systems, e) : ObsLookupWord(e, size_t(row.word));
             return value == system && (!row.notMinusOne || value != -1);
         });
     }

@@ -51,7 +51,7 @@ float F(const sHdrEntry& e, size_t byte)
 }
 
 // The zero-terminated text at a byte offset, at most max characters.
-std::string Text(const sHdrEntry& e, size_t byte, size_t max)
+std::string DefsText(const sHdrEntry& e, size_t byte, size_t max)
 {
     std::vector<char> buf(max + 1, 0);
     HdrWords::CopyOut(e, byte, buf.data(), max);
@@ -233,7 +233,7 @@ void MakePositionObservations(Conversion& c)
                 heightRef = GetHeightModelCode(model.data(), recId);
         }
         if (recId == HdrId::GnssPosition_iH6282) {
-            label = Text(*r, 669, 10);
+            label = DefsText(*r, 669, 10);
             if (label.empty())
                 label = std::to_string(W(*r, 4));
             ellipsoid = std::max(W(*r, 8), 0);
@@ -242,7 +242,7 @@ void MakePositionObservations(Conversion& c)
             sd[1] = F(*r, 156 * 4);
             sd[2] = F(*r, 157 * 4);
         } else if (recId == HdrId::GnssPosition_iH62nn) {
-            label = Text(*r, 653, 10);
+            label = DefsText(*r, 653, 10);
             if (label.empty())
                 label = std::to_string(W(*r, 2));
             ellipsoid = std::max(W(*r, 4), 0);
@@ -277,8 +277,8 @@ void MakeStationObservations(Conversion& c)
     for (sHdrEntry* r : Records(c.header, HdrId::DgpsSource_iH65nn)) {
         sNodeDef* station = c.nodes.Adopt(CNodeDefList::NewRecord());
         MakeDcsNode(*r, station);
-        const std::string stationName = Text(*r, 8, 60);
-        const std::string label = Text(*r, 88, 10);
+        const std::string stationName = DefsText(*r, 8, 60);
+        const std::string label = DefsText(*r, 88, 10);
         for (int prn = 1; prn <= 32; ++prn) {
             auto o = CObsDefList::NewRecord();
             InitObservation(o.get(), 33, 0);
@@ -350,7 +350,7 @@ void MakeSensorObservations(Conversion& c)
         c.Add(std::move(o));
     };
     auto textOr1 = [](const sHdrEntry& r, size_t at) {
-        std::string t = Text(r, at, 10);
+        std::string t = DefsText(r, at, 10);
         return t.empty() ? std::string("1") : t;
     };
     for (sHdrEntry* r : Records(c.header, HdrId::Singlebeam_iH1475)) {
@@ -360,8 +360,8 @@ void MakeSensorObservations(Conversion& c)
         auto o = CObsDefList::NewRecord();
         InitObservation(o.get(), 50, magnetometer ? 26 : W(*r, 6));
         o->systemId = sys;
-        Put(o->name, (magnetometer ? "Magnetic Field " + Text(*r, 32, 30) + " [uT]" : "Depth " + Text(*r, 32, 30)));
-        Put(o->label1, Text(*r, 64, 10));
+        Put(o->name, (magnetometer ? "Magnetic Field " + DefsText(*r, 32, 30) + " [uT]" : "Depth " + DefsText(*r, 32, 30)));
+        Put(o->label1, DefsText(*r, 64, 10));
         o->valueP = 1.0;
         o->valueR = F(*r, 16);
         o->valueQ = F(*r, 20);
@@ -489,7 +489,7 @@ void MakeSensorObservations(Conversion& c)
         make(90, sysId, true, [&](sObsDef& o) {
             o.scaleFactor = 1.0;
             if (entry) {
-                Put(o.label1, Text(*entry, 64, 10));
+                Put(o.label1, DefsText(*entry, 64, 10));
                 o.fromNode = c.Numbered(W(*entry, 3));
             }
         });
@@ -540,8 +540,8 @@ void MakeUsblObservations(Conversion& c)
                 o->stdDev = F(*r195, size_t(sdWord) * 4);
                 o->reservedInt164 = mode == 2 ? W(*r195, 4) : 0;
             }
-            Put(o->label1, Text(*r, older ? 12 : 16, 10));
-            Put(o->label2, Text(*r, older ? 23 : 27, 10));
+            Put(o->label1, DefsText(*r, older ? 12 : 16, 10));
+            Put(o->label2, DefsText(*r, older ? 23 : 27, 10));
             Finish(o.get(), on ? on->number : 0);
             c.Add(std::move(o));
         }
@@ -559,7 +559,7 @@ void MakeAttitudeObservations(Conversion& c)
         if (node <= 0)
             continue;
         const int sys = c.systems.MatchTwoKeys(3, 3, W(*r, 1), W(*r, 2));
-        const std::string sensor = Text(*r, 72, 21);
+        const std::string sensor = DefsText(*r, 72, 21);
         static const char* const names[3] = {"Pitch ", "Roll ", "Heave "};
         for (int i = 0; i < 3; ++i) {
             const int unitWord = W(*r, i < 2 ? 8 : 9);
@@ -569,7 +569,7 @@ void MakeAttitudeObservations(Conversion& c)
             o->systemId = sys;
             o->fromNode = node;
             Put(o->name, names[i] + sensor);
-            Put(o->label1, Text(*r, 94, 10));
+            Put(o->label1, DefsText(*r, 94, 10));
             o->correction1 = F(*r, 196 + size_t(i) * 4);
             if (unitWord == 9)
                 o->scaleFactor *= D(*r, i < 2 ? 40 : 48);
@@ -832,7 +832,7 @@ bool MakeDcsNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
 {
     std::memset(static_cast<void*>(node), 0, sizeof *node);
     node->number = W(r, 1);
-    Put(node->name, Text(r, 8, 60));
+    Put(node->name, DefsText(r, 8, 60));
     node->type = 1;
     node->objectId = -2;
     node->attribute0 = 1;
@@ -848,7 +848,7 @@ bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
 {
     std::memset(static_cast<void*>(node), 0, sizeof *node);
     node->number = W(r, 0);
-    Put(node->name, Text(r, 4, 60));
+    Put(node->name, DefsText(r, 4, 60));
     node->type = 2;
     node->objectId = -2;
     node->referenceIndex = W(r, 8);
@@ -927,7 +927,7 @@ void BuildObjectDefinitionsFromHeader(const CHdrList& header, CObjDefList* objec
         auto o = CObjDefList::NewRecord();
         InitObjDef(o.get());
         o->id = HdrWords::Int(r, numberAt);
-        Put(o->name, Text(r, 4, 35));
+        Put(o->name, DefsText(r, 4, 35));
         objects->Adopt(std::move(o));
     };
     for (int id : {HdrId::Object_iH021n, HdrId::Object_iH021m, HdrId::Streamer_iH022n, HdrId::GunArray_iH023n,

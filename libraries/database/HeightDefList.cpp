@@ -10,7 +10,7 @@
 
 namespace {
 
-int32_t WordAt(const uint8_t* record, size_t offset)
+int32_t HeightWordAt(const uint8_t* record, size_t offset)
 {
     int32_t v;
     std::memcpy(&v, record + offset, 4);
@@ -73,25 +73,25 @@ int CHeightDefList::ReadOldBlocks(CFile& file, int blockType, CObjDefList* objec
             return 0;
         const uint8_t* rec = old.data();
         sHeightDef* def = Adopt(NewRecord());
-        def->systemId = WordAt(rec, 0);
-        def->enabled = WordAt(rec, 4);
+        def->systemId = HeightWordAt(rec, 0);
+        def->enabled = HeightWordAt(rec, 4);
 
         sObjDef* obj = objects ? objects->FindObjectOfSystem(def->systemId, observations, nodes) : nullptr;
         if (!obj)
             continue;
         obj->heaveObs[0] = obj->heaveObs[1] = 0;
         int slot = 0;
-        if (WordAt(rec, 328) != 0)
-            obj->heaveObs[slot++] = WordAt(rec, 24);
-        if (WordAt(rec, 320) != 0)
-            obj->heaveObs[slot] = WordAt(rec, 16);
+        if (HeightWordAt(rec, 328) != 0)
+            obj->heaveObs[slot++] = HeightWordAt(rec, 24);
+        if (HeightWordAt(rec, 320) != 0)
+            obj->heaveObs[slot] = HeightWordAt(rec, 16);
         if (blockType != 30)
             continue;
         sObjTideRecord tide;
         tide.present = true;
         tide.word0 = -1;
-        if (WordAt(rec, 324) != 0) {
-            const int32_t kind = WordAt(rec, 8);
+        if (HeightWordAt(rec, 324) != 0) {
+            const int32_t kind = HeightWordAt(rec, 8);
             if (kind == 1)
                 tide.word0 = -2;
             else if (kind == 2)
@@ -103,16 +103,16 @@ int CHeightDefList::ReadOldBlocks(CFile& file, int blockType, CObjDefList* objec
         // A damaged value must not overflow the float.
         const float asFloat = std::isfinite(level) ? float(std::clamp(level, -double(FLT_MAX), double(FLT_MAX))) : 0.0f;
         std::memcpy(&tide.word2, &asFloat, 4);
-        tide.word3 = WordAt(rec, 20);
+        tide.word3 = HeightWordAt(rec, 20);
         std::memcpy(tide.bytes16, rec + 336, 16);
         std::memcpy(tide.bytes1044, rec + 352, 1044);
         if (tideImport)
             obj->tidePriority[0] = tideImport(tide);
-        if (WordAt(rec, 1396) == 0)
+        if (HeightWordAt(rec, 1396) == 0)
             obj->squatModel = -1;
-        obj->settingF2 = WordAt(rec, 1408);
-        obj->settingF1 = WordAt(rec, 1400) == 0 ? 0 : WordAt(rec, 1404);
-        obj->settingF3 = WordAt(rec, 12);
+        obj->settingF2 = HeightWordAt(rec, 1408);
+        obj->settingF1 = HeightWordAt(rec, 1400) == 0 ? 0 : HeightWordAt(rec, 1404);
+        obj->settingF3 = HeightWordAt(rec, 12);
     }
     return 1;
 }

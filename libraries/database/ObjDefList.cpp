@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kReferencePointRecord = 197;
 constexpr int kSquatRecord = 213;
-constexpr int kLinkRecord = 230;
+constexpr int kObjLinkRecord = 230;
 
 void Take(void* target, const uint8_t* old, size_t from, size_t size) { std::memcpy(target, old + from, size); }
 
@@ -414,7 +414,7 @@ std::vector<int> CObjDefList::LinkedObjectIds(int objectId, const CNodeDefList* 
     if (!nodes || !header)
         return ids;
     for (const sHdrEntry* e : header->Entries()) {
-        if (e->RecId != kLinkRecord)
+        if (e->RecId != kObjLinkRecord)
             continue;
         const sNodeDef* a = nodes->FindByAltId(PayloadWord(e, 0));
         const sNodeDef* b = nodes->FindByAltId(PayloadWord(e, 4));

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool In(int v, std::initializer_list<int> set)
+bool ObsIn(int v, std::initializer_list<int> set)
 {
     for (int x : set)
         if (x == v)
@@ -16,13 +16,13 @@ bool In(int v, std::initializer_list<int> set)
     return false;
 }
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool ObsInRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-CString FieldText(const char* field, size_t size) { return CString(field, int(strnlen(field, size))); }
+CString ObsFieldText(const char* field, size_t size) { return CString(field, int(strnlen(field, size))); }
 
 bool LabelEquals(const char* field, size_t size, const CString& label)
 {
-    const CString text = FieldText(field, size);
+    const CString text = ObsFieldText(field, size);
     return strcasecmp(text, label) == 0;
 }
 
@@ -39,10 +39,10 @@ int ComputeObsDefId(sObsDef* obs, int running)
     const int t = obs->type, n = obs->number, s = obs->systemId, k = running;
     if (t == 0)
         return obs->id = 0;
-    if (InRange(t, 1, 13) || In(t, {49, 51, 52, 56, 57, 59, 60, 61, 70, 77}) || InRange(t, 81, 88) ||
-        InRange(t, 91, 95) || t == 97 || InRange(t, 99, 109))
+    if (ObsInRange(t, 1, 13) || ObsIn(t, {49, 51, 52, 56, 57, 59, 60, 61, 70, 77}) || ObsInRange(t, 81, 88) ||
+        ObsInRange(t, 91, 95) || t == 97 || ObsInRange(t, 99, 109))
         return obs->id = t * 1000000 + n;
-    if (InRange(t, 20, 23))
+    if (ObsInRange(t, 20, 23))
         return obs->id = t * 1000000 + s * 1000 + k;
     if (t == 30 || t == 68)
         return obs->id = 30000000 + s * 10;
@@ -55,15 +55,15 @@ int ComputeObsDefId(sObsDef* obs, int running)
         obs->number = 0;
         return obs->id;
     }
-    if (InRange(t, 37, 39))
+    if (ObsInRange(t, 37, 39))
         return obs->id = 37000000 + k * 10 + (t - 37);
     if (t == 40 || t == 71 || t == 72)
         return obs->id = t * 1000000 + s * 10000 + k;
-    if (InRange(t, 43, 45))
+    if (ObsInRange(t, 43, 45))
         return obs->id = 43000000 + (t - 43) + (s * 1000 + k) * 10;
-    if (InRange(t, 46, 48))
+    if (ObsInRange(t, 46, 48))
         return obs->id = 46000000 + s * 10 + (t - 46);
-    if (In(t, {50, 53, 54, 55, 62, 63, 73, 74, 75, 76, 78, 79, 89, 90, 96, 98}) || InRange(t, 110, 113))
+    if (ObsIn(t, {50, 53, 54, 55, 62, 63, 73, 74, 75, 76, 78, 79, 89, 90, 96, 98}) || ObsInRange(t, 110, 113))
         return obs->id = t * 1000000 + s;
     return obs->id = -1;
 }
@@ -223,7 +223,7 @@ sObsDef* CObsDefList::FindSwathObservation(int systemId, int n) const
 {
     int seen = 0;
     return FirstIf([&](const sObsDef& o) {
-        return o.systemId == systemId && In(o.type, {50, 54, 73, 76, 80, 113, 62, 74}) && ++seen == n;
+        return o.systemId == systemId && ObsIn(o.type, {50, 54, 73, 76, 80, 113, 62, 74}) && ++seen == n;
     });
 }
 
@@ -295,7 +295,7 @@ void CObsDefList::CopyByType(CObsDefList* target, int type) const
 
 void CObsDefList::CopyByCode(CObsDefList* target, const CString& code) const
 {
-    CopyIf(target, [&](const sObsDef& o) { return FieldText(o.code, sizeof o.code) == code; });
+    CopyIf(target, [&](const sObsDef& o) { return ObsFieldText(o.code, sizeof o.code) == code; });
 }
 
 void CObsDefList::CopyByTypeAndObject(CObsDefList* target, const CNodeDefList* nodes, int type, int objectId) const

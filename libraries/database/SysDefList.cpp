@@ -30,7 +30,7 @@ int32_t WordAt(const sHdrEntry& e, size_t offset)
     return v;
 }
 
-bool In(int id, std::initializer_list<int> ids)
+bool SysIn(int id, std::initializer_list<int> ids)
 {
     for (int v : ids)
         if (v == id)
@@ -197,19 +197,19 @@ int CSysDefList::GetSystemOfHeaderRecord(const sHdrEntry* entry) const
     const int id = e.RecId;
     if (id == 65)
         return WordAt(e, 44);
-    if (In(id, {69, 77, 126, 138, 140, 141, 143, 147, 155, 157, 171, 173, 177, 185, 187, 189, 200, 207, 248, 253, 256}))
+    if (SysIn(id, {69, 77, 126, 138, 140, 141, 143, 147, 155, 157, 171, 173, 177, 185, 187, 189, 200, 207, 248, 253, 256}))
         return Word(e, 0);
-    if (In(id, {70, 217, 244, 245}))
+    if (SysIn(id, {70, 217, 244, 245}))
         return Word(e, 2);
     if (id == 78)
         return Word(e, 3);
-    if (In(id, {174, 208, 209, 210, 212, 220, 221, 225, 231, 238, 240, 241, 243, 249, 251, 254, 257, 265, 266}))
+    if (SysIn(id, {174, 208, 209, 210, 212, 220, 221, 225, 231, 238, 240, 241, 243, 249, 251, 254, 257, 265, 266}))
         return Word(e, 1);
     if (id == 73 || id == 205)
         return MatchThreeKeys(12, Word(e, 0), Word(e, 1), Word(e, 2));
     if (id == 258)
         return MatchThreeKeys(12, Word(e, 2), Word(e, 3), Word(e, 4));
-    if (In(id, {128, 195, 202}))
+    if (SysIn(id, {128, 195, 202}))
         return MatchTwoKeys(2, 2, Word(e, 0), Word(e, 1));
     if (id == 260)
         return MatchTwoKeys(2, 2, Word(e, 1), Word(e, 2));

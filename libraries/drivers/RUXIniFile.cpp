@@ -46,7 +46,7 @@ std::string FromFile(const std::string& bytes)
 
 std::string Int(int v) { return std::to_string(v); }
 
-std::string FileName(const std::string& path)
+std::string IniFileName(const std::string& path)
 {
     const std::size_t sep = path.find_last_of("/\\");
     return sep == std::string::npos ? path : path.substr(sep + 1);
@@ -380,7 +380,7 @@ void CRUXIniFile::EnsureWritableCopy()
     const std::optional<std::string> bytes = Rux::platform::ReadProfileBytes(path_);
     if (!bytes)
         return;
-    const std::string copy = folder + FileName(path_);
+    const std::string copy = folder + IniFileName(path_);
     if (Rux::platform::WriteProfileBytes(copy, *bytes))
         path_ = copy;
 }

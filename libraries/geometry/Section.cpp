@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double DegToRad = 0.017453292519943295;
+constexpr double SectionDegToRad = 0.017453292519943295;
 constexpr double NearPoint = 1e-5;
 
 // a - b brought into [-180, 180] by one turn at most.
@@ -190,7 +190,7 @@ void CSection::LocateArc(double e, double n)
         double g = atStart ? m_distStart : m_distEnd;
         double f = GetBearing(e - pe, n - pn);
         double c = atStart ? m_startBearing + 180.0 : m_endBearing;
-        double d = (std::cos(c * DegToRad) * (n - pn) + std::sin(c * DegToRad) * (e - pe)) / g;
+        double d = (std::cos(c * SectionDegToRad) * (n - pn) + std::sin(c * SectionDegToRad) * (e - pe)) / g;
         m_offset = std::sqrt(std::max(0.0, 1.0 - d * d)) * g;
         if (atStart) {
             m_along = -(d * g);
@@ -225,7 +225,7 @@ void CSection::Locate(double e, double n, double z, double refDir)
 
     if (m_length == 0.0) {
         if (m_distStart >= NearPoint) {
-            double c = std::cos(NormalizeAngle360(m_bearingStart - refDir) * DegToRad);
+            double c = std::cos(NormalizeAngle360(m_bearingStart - refDir) * SectionDegToRad);
             m_along = m_distStart * c;
             m_offset = m_distStart * std::sqrt(std::max(0.0, 1.0 - c * c));
             if (TurnDifference(refDir, m_bearingStart) < 0.0)

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr double DegToRad = 0.017453292519943295;
+constexpr double PlacementDegToRad = 0.017453292519943295;
 constexpr double Pi = 3.14159265358979323846;
 } // namespace
 
@@ -161,15 +161,15 @@ double CSection::GetPointAtKP(double kp, double& e, double& n, double* z) const
     double dir;
     if (IsArc()) {
         if (kp < k0) {
-            e = se + u * m_length * std::sin(ts * DegToRad);
-            n = sn + u * m_length * std::cos(ts * DegToRad);
-            dir = (decreasing ? ts + 180.0 : ts) * DegToRad;
+            e = se + u * m_length * std::sin(ts * PlacementDegToRad);
+            n = sn + u * m_length * std::cos(ts * PlacementDegToRad);
+            dir = (decreasing ? ts + 180.0 : ts) * PlacementDegToRad;
         } else if (kp > k1) {
             const double a = (kp - k1) / (k1 - k0);
-            e = ee + a * m_length * std::sin(te * DegToRad);
-            n = en + a * m_length * std::cos(te * DegToRad);
+            e = ee + a * m_length * std::sin(te * PlacementDegToRad);
+            n = en + a * m_length * std::cos(te * PlacementDegToRad);
             height = ez + a * (ez - sz);
-            dir = (decreasing ? te + 180.0 : te) * DegToRad;
+            dir = (decreasing ? te + 180.0 : te) * PlacementDegToRad;
         } else {
             const double ar = std::fabs(r);
             const double beta = std::atan2(ee - se, en - sn);
@@ -181,7 +181,7 @@ double CSection::GetPointAtKP(double kp, double& e, double& n, double* z) const
             n = sn + w * std::cos(theta);
             if (u >= 1.0) {
                 // At the end point the remaining chord vanishes: the end tangent is the direction.
-                dir = te * DegToRad;
+                dir = te * PlacementDegToRad;
             } else {
                 const double A = std::atan2(ee - e, en - n);
                 const double B = std::acos(std::clamp(std::hypot(ee - e, en - n) / (2.0 * ar), -1.0, 1.0));
@@ -191,9 +191,9 @@ double CSection::GetPointAtKP(double kp, double& e, double& n, double* z) const
                 dir = dir < Pi ? dir + Pi : dir - Pi;
         }
     } else {
-        e = se + u * m_length * std::sin(ts * DegToRad);
-        n = sn + u * m_length * std::cos(ts * DegToRad);
-        dir = m_startBearing * DegToRad;
+        e = se + u * m_length * std::sin(ts * PlacementDegToRad);
+        n = sn + u * m_length * std::cos(ts * PlacementDegToRad);
+        dir = m_startBearing * PlacementDegToRad;
     }
     if (z)
         *z = height;
@@ -244,7 +244,7 @@ bool CSection::Split(std::vector<CSection>& pieces, double step) const
     }
     const int count = static_cast<int>(pieces_needed);
     const double piece = length / count;
-    const double sd = std::sin(m_direction * DegToRad), cd = std::cos(m_direction * DegToRad);
+    const double sd = std::sin(m_direction * PlacementDegToRad), cd = std::cos(m_direction * PlacementDegToRad);
     const double dz = (m_ez - m_sz) / count;
     for (int k = 0; k < count; ++k) {
         CSection s;

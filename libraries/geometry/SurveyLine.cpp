@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr double DegToRad = 0.017453292519943295;
+constexpr double LineDegToRad = 0.017453292519943295;
 constexpr double KPTolerance = 0.005;
 
 // The last barge-track line built in this process; the real-time worker alone builds them.
@@ -150,7 +150,7 @@ void CSurveyLine::ExtendEnd(double length)
         return;
     const CSection s = m_sections[0];
     m_lineType = Route;
-    double dir = s.GetDirection() * DegToRad;
+    double dir = s.GetDirection() * LineDegToRad;
     AppendVertex(s.GetEndEasting() + std::sin(dir) * length, s.GetEndNorthing() + std::cos(dir) * length,
                  s.GetEndHeight(), 0.0, s.GetValue1(), s.GetValue2());
 }
@@ -464,7 +464,7 @@ int CSurveyLine::SearchSections(int from, int to)
             double b = swapped ? be : bs;
             inside = NormalizeAngle360(a - b) >= NormalizeAngle360(bp - b);
         } else {
-            double r1 = startBoundary * DegToRad, r2 = endBoundary * DegToRad;
+            double r1 = startBoundary * LineDegToRad, r2 = endBoundary * LineDegToRad;
             int s1 = GetSideOfLine(se, sn, se + std::sin(r1), sn + std::cos(r1), m_cachedE, m_cachedN);
             int s2 = GetSideOfLine(ee, en, ee + std::sin(r2), en + std::cos(r2), m_cachedE, m_cachedN);
             inside = s1 != s2;
@@ -688,13 +688,13 @@ bool CSurveyLine::GetSpeedAndTimeToGo(double e, double n, double speed, double c
         return false;
     if (m_lineType == Point) {
         const CSection& p = m_sections.front();
-        double a = (course - GetBearing(p.GetStartEasting() - e, p.GetStartNorthing() - n)) * DegToRad;
+        double a = (course - GetBearing(p.GetStartEasting() - e, p.GetStartNorthing() - n)) * LineDegToRad;
         vAlong = std::cos(a) * speed;
         vAcross = std::sin(a) * speed;
         time = vAlong > 0.05 ? std::hypot(p.GetStartEasting() - e, p.GetStartNorthing() - n) / vAlong : 0.0;
         return true;
     }
-    double a = (course - GetCurrentDirection()) * DegToRad;
+    double a = (course - GetCurrentDirection()) * LineDegToRad;
     vAlong = std::cos(a) * speed;
     vAcross = std::sin(a) * speed;
     time = 0.0;
@@ -804,7 +804,7 @@ bool CSurveyLine::Densify(CSurveyLine& target, double stepDegrees) const
         const double r = std::fabs(s.GetRadius());
         for (int m = 1; m < j; ++m) {
             int k = s.GetRadius() > 0.0 ? m : j - m;
-            double b = (b1 + k * step) * DegToRad;
+            double b = (b1 + k * step) * LineDegToRad;
             double h = InterpolateLinear(0.0, j, s.GetStartHeight(), s.GetEndHeight(), m, false);
             double kp = InterpolateLinear(0.0, j, s.GetStartKP(), s.GetEndKP(), m, false);
             target.AppendVertex(ce + std::sin(b) * r, cn + std::cos(b) * r, h, kp, s.GetValue1(), s.GetValue2());

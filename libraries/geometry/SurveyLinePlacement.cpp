@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double DegToRad = 0.017453292519943295;
+constexpr double LinePlacementDegToRad = 0.017453292519943295;
 }
 
 void CSurveyLine::ResetSections()
@@ -162,8 +162,8 @@ int CSurveyLine::GetPositionFromChainage(double chainage, double second, double&
         if (m_sections.empty())
             return m_lineType;
         const CSection& p = m_sections.front();
-        e = p.GetStartEasting() + chainage * std::sin((second - 180.0) * DegToRad);
-        n = p.GetStartNorthing() + chainage * std::cos((second - 180.0) * DegToRad);
+        e = p.GetStartEasting() + chainage * std::sin((second - 180.0) * LinePlacementDegToRad);
+        n = p.GetStartNorthing() + chainage * std::cos((second - 180.0) * LinePlacementDegToRad);
         break;
     }
     case SingleLine:

@@ -5,12 +5,12 @@
 
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
-constexpr double DegToRad = Pi / 180.0;
+constexpr double TpePi = 3.14159265358979323846;
+constexpr double TpeDegToRad = TpePi / 180.0;
 
 double Wrap(double a)
 {
-    return WrapInto(a, Pi);
+    return WrapInto(a, TpePi);
 }
 } // namespace
 
@@ -108,11 +108,11 @@ void CTotalPropagatedError::SetParameter(int k, double x)
     if (k == 0)
         m_P[0] = 0.0;
     else if (k == 1 || k == 2)
-        m_P[k] = x * DegToRad;
+        m_P[k] = x * TpeDegToRad;
     else if ((k >= 3 && k <= 7) || k == 17)
         m_P[k] = x * x;
     else
-        m_P[k] = (x * DegToRad) * (x * DegToRad);
+        m_P[k] = (x * TpeDegToRad) * (x * TpeDegToRad);
 }
 
 double CTotalPropagatedError::GetParameter(int k) const
@@ -120,10 +120,10 @@ double CTotalPropagatedError::GetParameter(int k) const
     if (k <= 0 || k >= ParameterCount)
         return 0.0;
     if (k == 1 || k == 2)
-        return m_P[k] / DegToRad;
+        return m_P[k] / TpeDegToRad;
     if ((k >= 3 && k <= 7) || k == 17)
         return std::sqrt(m_P[k]);
-    return std::sqrt(m_P[k]) / DegToRad;
+    return std::sqrt(m_P[k]) / TpeDegToRad;
 }
 
 void CTotalPropagatedError::SetSetting(int k, double x)
@@ -136,14 +136,14 @@ void CTotalPropagatedError::SetSetting(int k, double x)
     else if (k <= 3)
         m_S[k] = x;
     else
-        m_S[k] = x * DegToRad;
+        m_S[k] = x * TpeDegToRad;
 }
 
 double CTotalPropagatedError::GetSetting(int k) const
 {
     if (k <= 0 || k >= SettingCount)
         return 0.0;
-    return k <= 3 ? m_S[k] : m_S[k] / DegToRad;
+    return k <= 3 ? m_S[k] : m_S[k] / TpeDegToRad;
 }
 
 void CTotalPropagatedError::SetMountingAngles(double s4, double s5, double s6)
@@ -188,7 +188,7 @@ int CTotalPropagatedError::Validate()
     m_state = 1;
     if (m_S[1] < 100.0)
         m_S[1] *= 100.0;
-    if (m_S[1] == 0.0 || std::fabs(m_S[5]) >= Pi / 2.0)
+    if (m_S[1] == 0.0 || std::fabs(m_S[5]) >= TpePi / 2.0)
         m_state = 1;
     else
         m_state = 2;
@@ -199,7 +199,7 @@ bool CTotalPropagatedError::IsValid()
 {
     if (m_S[1] < 100.0)
         m_S[1] *= 100.0;
-    return m_S[1] != 0.0 && std::fabs(m_S[5]) < Pi / 2.0;
+    return m_S[1] != 0.0 && std::fabs(m_S[5]) < TpePi / 2.0;
 }
 
 double CTotalPropagatedError::StartComputation(int kind)
@@ -244,7 +244,7 @@ void CTotalPropagatedError::SetGeometryFromAngle(double range, double beamAngle,
     m_r2 = range * range;
     if (range < 0.1)
         return;
-    const double a = beamAngle * DegToRad;
+    const double a = beamAngle * TpeDegToRad;
     if (transducerFrame)
     {
         m_at = a;
@@ -278,7 +278,7 @@ void CTotalPropagatedError::SetGeometryFromVector(double b1, double b2, double b
     {
         m_at = Wrap(std::atan2(b1, b2) - m_S[6]);
         if (m_S[5] < 0.0)
-            m_at = Wrap(m_at - Pi);
+            m_at = Wrap(m_at - TpePi);
         const double ct = std::cos(m_at);
         m_w = ct * ct;
         m_T = PowerSeries(5, 1.0 - m_w);
@@ -289,7 +289,7 @@ void CTotalPropagatedError::SetGeometryFromVector(double b1, double b2, double b
         m_T = PowerSeries(5, 1.0 - m_w);
         m_at = std::acos(std::sqrt(std::min(1.0, m_w)));
         if (b3 > 0.0)
-            m_at = Pi - m_at;
+            m_at = TpePi - m_at;
         if (Wrap(std::atan2(b1, b2) - m_S[6]) < 0.0)
             m_at = -m_at;
         m_at = Wrap(m_at);
@@ -309,10 +309,10 @@ double CTotalPropagatedError::Compute()
 double CTotalPropagatedError::ComputeModel(int model)
 {
     const double S1 = m_S[1];
-    if (S1 <= 0.0 || m_S[2] <= 0.0 || m_S[3] <= 0.0 || m_r < 0.1 || std::fabs(m_S[5]) >= Pi / 2.0)
+    if (S1 <= 0.0 || m_S[2] <= 0.0 || m_S[3] <= 0.0 || m_r < 0.1 || std::fabs(m_S[5]) >= TpePi / 2.0)
         return m_V;
     double e = 0.0, t2 = 0.0, c = 0.0;
-    if (m_P[2] < Pi)
+    if (m_P[2] < TpePi)
     {
         e = std::fabs(m_av) - m_P[2];
         if (e > 0.0)

@@ -13,7 +13,7 @@ namespace Rux::Monitor
 {
 namespace
 {
-[[noreturn]] void fail(Rux::IArchive& archive, const std::string& message)
+[[noreturn]] void settings_fail(Rux::IArchive& archive, const std::string& message)
 {
     archive.raise_error(7, message);
     throw Rux::IArchiveException(7, message); // archives always throw; kept for the compiler
@@ -396,7 +396,7 @@ void CMonitorSettingsCollection::serialize_from(Rux::IArchive& archive)
         archive.read_int32(type);
         auto monitor = CreateMonitorSettings(type);
         if (!monitor)
-            fail(archive, Rux::format("Unsupported object type in %s", kMethod));
+            settings_fail(archive, Rux::format("Unsupported object type in %s", kMethod));
         monitor->serialize_from(archive);
         m_monitors.push_back(std::move(monitor));
     }

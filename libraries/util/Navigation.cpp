@@ -11,7 +11,7 @@
 using namespace RuxNumeric;
 
 namespace {
-inline void Put(double* p, double v)
+inline void NavPut(double* p, double v)
 {
     if (p)
         *p = v;
@@ -35,16 +35,16 @@ double Sq(double v) { return v * v; }
 void GetRadiiOfCurvature(double lat, double* M, double* N, double a, double inverseFlattening)
 {
     if (inverseFlattening == 0.0) {
-        Put(M, a);
-        Put(N, a);
+        NavPut(M, a);
+        NavPut(N, a);
         return;
     }
     double f = 1.0 / inverseFlattening;
     double e2 = (2.0 - f) * f;
     double s = std::sin(lat * DegToRad);
     double w = 1.0 - e2 * s * s;
-    Put(M, (1.0 - e2) * a / (w * std::sqrt(w)));
-    Put(N, a / std::sqrt(w));
+    NavPut(M, (1.0 - e2) * a / (w * std::sqrt(w)));
+    NavPut(N, a / std::sqrt(w));
 }
 
 void DegreesToMetres(double lat, double dLat, double dLon, double* east, double* north, double a,
@@ -58,8 +58,8 @@ void DegreesToMetres(double lat, double dLat, double dLon, double* east, double*
 void DegreesToMetresWithRadii(double lat, double dLat, double dLon, double* east, double* north, double M, double N,
                               double height)
 {
-    Put(east, std::cos(lat * DegToRad) * dLon * DegToRad * (N + height));
-    Put(north, dLat * DegToRad * (M + height));
+    NavPut(east, std::cos(lat * DegToRad) * dLon * DegToRad * (N + height));
+    NavPut(north, dLat * DegToRad * (M + height));
 }
 
 void GetLatLonFromCartesian(double x, double y, double z, double* lat, double* lon, double inverseFlattening,
@@ -76,8 +76,8 @@ void GetLatLonFromCartesian(double x, double y, double z, double* lat, double* l
     }
     double lambda = std::atan2(y, x);
     double k = inDegrees ? RadToDeg : 1.0;
-    Put(lat, phi * k);
-    Put(lon, lambda * k);
+    NavPut(lat, phi * k);
+    NavPut(lon, lambda * k);
 }
 
 // ---------------------------------------------------------------- great circles
@@ -97,9 +97,9 @@ void GetGreatCircleDestination(double lat, double lon, double azimuth, double di
         fin = 180.0 - std::atan2(std::sin(l2 - l1), std::cos(p2) * std::tan(p1) - std::sin(p2) * std::cos(l2 - l1)) *
                           RadToDeg;
     }
-    Put(lat2, p2 * RadToDeg);
-    Put(lon2, NormalizeAngle180(l2 * RadToDeg));
-    Put(finalAzimuth, NormalizeAngle360(fin));
+    NavPut(lat2, p2 * RadToDeg);
+    NavPut(lon2, NormalizeAngle180(l2 * RadToDeg));
+    NavPut(finalAzimuth, NormalizeAngle360(fin));
 }
 
 void GetGreatCircleDestinationPoint(double lat, double lon, double azimuth, double distance, double* lat2,
@@ -110,8 +110,8 @@ void GetGreatCircleDestinationPoint(double lat, double lon, double azimuth, doub
 
 void GetGreatCircleDistance(double lat1, double lon1, double lat2, double lon2, double* distance, double* azimuth)
 {
-    Put(distance, 0.0);
-    Put(azimuth, 0.0);
+    NavPut(distance, 0.0);
+    NavPut(azimuth, 0.0);
     if (std::fabs(lat2 - lat1) < kSame && std::fabs(lon2 - lon1) < kSame)
         return;
     double p1 = lat1 * DegToRad, p2 = lat2 * DegToRad;
@@ -121,11 +121,11 @@ void GetGreatCircleDistance(double lat1, double lon1, double lat2, double lon2, 
         return;
     // Rounding can lift antipodal points just above 1.
     x = std::min(x, 1.0);
-    Put(distance, RadToNm(2.0 * std::asin(x)));
+    NavPut(distance, RadToNm(2.0 * std::asin(x)));
     double az = std::atan2(std::sin(dl), std::tan(p2) * std::cos(p1) - std::cos(dl) * std::sin(p1)) * RadToDeg;
     if (std::fabs(az) < kSame)
         az = 0.0;
-    Put(azimuth, NormalizeAngle360(az));
+    NavPut(azimuth, NormalizeAngle360(az));
 }
 
 void GetGreatCircleInverse(double lat1, double lon1, double lat2, double lon2, double* distance, double* azimuth,
@@ -134,7 +134,7 @@ void GetGreatCircleInverse(double lat1, double lon1, double lat2, double lon2, d
     GetGreatCircleDistance(lat1, lon1, lat2, lon2, distance, azimuth);
     double back = 0.0;
     GetGreatCircleDistance(lat2, lon2, lat1, lon1, nullptr, &back);
-    Put(finalAzimuth, NormalizeAngle360(back + 180.0));
+    NavPut(finalAzimuth, NormalizeAngle360(back + 180.0));
 }
 
 void GetGreatCircleMidpoint(double lat1, double lon1, double lat2, double lon2, double* lat, double* lon)
@@ -144,8 +144,8 @@ void GetGreatCircleMidpoint(double lat1, double lon1, double lat2, double lon2, 
     // Only coincident points take the plain mean; any other pair, also two on
     // one parallel, has its midpoint on the great circle.
     if (d == 0.0) {
-        Put(lat, lat1);
-        Put(lon, GetMeanAngle180(lon1, lon2));
+        NavPut(lat, lat1);
+        NavPut(lon, GetMeanAngle180(lon1, lon2));
         return;
     }
     GetGreatCircleDestinationPoint(lat1, lon1, az, d / 2.0, lat, lon);
@@ -154,8 +154,8 @@ void GetGreatCircleMidpoint(double lat1, double lon1, double lat2, double lon2, 
 bool IntersectGreatCircles(double lat1, double lon1, double azimuth1, double lat2, double lon2, double azimuth2,
                            double* lat, double* lon)
 {
-    Put(lat, 0.0);
-    Put(lon, 0.0);
+    NavPut(lat, 0.0);
+    NavPut(lon, 0.0);
     double p1 = lat1 * DegToRad, p2 = lat2 * DegToRad, l1 = lon1 * DegToRad;
     double t1 = azimuth1 * DegToRad, t2 = azimuth2 * DegToRad;
     double dl = GetAngleDifference(lon2, lon1) * DegToRad;
@@ -186,8 +186,8 @@ bool IntersectGreatCircles(double lat1, double lon1, double azimuth1, double lat
     double d13 = std::atan2(std::sin(d12) * std::sin(a1) * std::sin(a2), std::cos(a2) + std::cos(a1) * cosA3);
     double p3 = std::asin(std::clamp(std::sin(p1) * std::cos(d13) + std::cos(p1) * std::sin(d13) * std::cos(t1), -1.0, 1.0));
     double l3 = l1 + std::atan2(std::sin(t1) * std::sin(d13) * std::cos(p1), std::cos(d13) - std::sin(p1) * std::sin(p3));
-    Put(lat, p3 * RadToDeg);
-    Put(lon, NormalizeAngle180(l3 * RadToDeg));
+    NavPut(lat, p3 * RadToDeg);
+    NavPut(lon, NormalizeAngle180(l3 * RadToDeg));
     return true;
 }
 
@@ -195,13 +195,13 @@ void GetGreatCircleVertex(double lat, double lon, double course, double* vertexL
 {
     double p = lat * DegToRad;
     double dl = std::atan(1.0 / (std::tan(course * DegToRad) * std::sin(p)));
-    Put(vertexLon, NormalizeAngle180(lon + dl * RadToDeg));
-    Put(vertexLat, std::atan(std::tan(p) / std::cos(dl)) * RadToDeg);
+    NavPut(vertexLon, NormalizeAngle180(lon + dl * RadToDeg));
+    NavPut(vertexLat, std::atan(std::tan(p) / std::cos(dl)) * RadToDeg);
 }
 
 void GetGreatCircleLatitudeAt(double vertexLat, double lon, double vertexLon, double* lat)
 {
-    Put(lat, std::atan(std::tan(vertexLat * DegToRad) * std::cos((lon - vertexLon) * DegToRad)) * RadToDeg);
+    NavPut(lat, std::atan(std::tan(vertexLat * DegToRad) * std::cos((lon - vertexLon) * DegToRad)) * RadToDeg);
 }
 
 void GetGreatCircleLongitudeAt(double nearLon, double vertexLat, double vertexLon, double lat, double* lon)
@@ -216,14 +216,14 @@ void GetGreatCircleLongitudeAt(double nearLon, double vertexLat, double vertexLo
     double minus = vertexLon - d, plus = vertexLon + d;
     double pick = std::fabs(GetAngleDifference(plus, nearLon)) < std::fabs(GetAngleDifference(minus, nearLon)) ? plus
                                                                                                              : minus;
-    Put(lon, NormalizeAngle180(pick));
+    NavPut(lon, NormalizeAngle180(pick));
 }
 
 void GetCrossTrackDistance(double lat1, double lon1, double lat2, double lon2, double lat3, double lon3, double* cross,
                            double* along)
 {
-    Put(cross, 0.0);
-    Put(along, 0.0);
+    NavPut(cross, 0.0);
+    NavPut(along, 0.0);
     double d13 = 0.0, t13 = 0.0, t12 = 0.0;
     GetGreatCircleDistance(lat1, lon1, lat3, lon3, &d13, &t13);
     GetGreatCircleDistance(lat1, lon1, lat2, lon2, nullptr, &t12);
@@ -232,15 +232,15 @@ void GetCrossTrackDistance(double lat1, double lon1, double lat2, double lon2, d
     double a = std::acos(std::clamp(std::cos(d) / std::cos(x), -1.0, 1.0));
     if (std::cos((t12 - t13) * DegToRad) < 0.0)
         a = -a;
-    Put(cross, RadToNm(x));
-    Put(along, RadToNm(a));
+    NavPut(cross, RadToNm(x));
+    NavPut(along, RadToNm(a));
 }
 
 void GetCrossTrackFromLatitudes(double circleLat, double pointLat, double vertexLat, double* offset)
 {
     double v = std::sin((circleLat - pointLat) * DegToRad) * std::cos(vertexLat * DegToRad) /
                std::cos(circleLat * DegToRad);
-    Put(offset, RadToNm(std::asin(std::clamp(v, -1.0, 1.0))));
+    NavPut(offset, RadToNm(std::asin(std::clamp(v, -1.0, 1.0))));
 }
 
 void GetCrossTrackFromCourse(double lat, double lon, double course, double pointLat, double pointLon, double* offset)
@@ -281,8 +281,8 @@ bool GetRhumbLineDestination(double lat, double lon, double course, double dista
         dLon = distance * std::sin(c) / std::cos(lat * DegToRad) / 60.0;
     else
         dLon = GetMercatorLatitudeDifference(lat, end) * std::tan(c);
-    Put(lat2, end);
-    Put(lon2, NormalizeAngle180(lon + dLon));
+    NavPut(lat2, end);
+    NavPut(lon2, NormalizeAngle180(lon + dLon));
     return true;
 }
 
@@ -295,50 +295,50 @@ bool GetRhumbLineDistance(double lat1, double lon1, double lat2, double lon2, do
     double dLon = GetAngleDifference(lon2, lon1);
     double dLat = lat2 - lat1;
     if (std::fabs(dLon) < kSame) {
-        Put(distance, std::fabs(dLat) * 60.0);
-        Put(course, dLat >= 0.0 ? 0.0 : 180.0);
+        NavPut(distance, std::fabs(dLat) * 60.0);
+        NavPut(course, dLat >= 0.0 ? 0.0 : 180.0);
         return true;
     }
     if (std::fabs(dLat) < kSame) {
-        Put(distance, std::fabs(std::cos(lat1 * DegToRad) * dLon * 60.0));
-        Put(course, dLon >= 0.0 ? 90.0 : 270.0);
+        NavPut(distance, std::fabs(std::cos(lat1 * DegToRad) * dLon * 60.0));
+        NavPut(course, dLon >= 0.0 ? 90.0 : 270.0);
         return true;
     }
     double c = std::atan2(dLon, GetMercatorLatitudeDifference(lat1, lat2));
-    Put(distance, dLat / std::cos(c) * 60.0);
+    NavPut(distance, dLat / std::cos(c) * 60.0);
     double deg = c * RadToDeg;
     if (std::fabs(deg) < kSame)
         deg = 0.0;
-    Put(course, NormalizeAngle360(deg));
+    NavPut(course, NormalizeAngle360(deg));
     return true;
 }
 
 bool GetRhumbLineMidpoint(double lat1, double lon1, double lat2, double lon2, double* lat, double* lon)
 {
     double mid = (lat1 + lat2) / 2.0;
-    Put(lat, mid);
+    NavPut(lat, mid);
     if (IsPole(lat1) || IsPole(lat2)) {
         double m = (lon1 + lon2) / 2.0;
         if (std::fabs(lon1 - lon2) > 180.0)
             m -= 180.0;
-        Put(lon, NormalizeAngle180(m));
+        NavPut(lon, NormalizeAngle180(m));
         return false;
     }
     if (std::fabs(lat2 - lat1) < kSame) {
-        Put(lon, GetMeanAngle180(lon1, lon2));
+        NavPut(lon, GetMeanAngle180(lon1, lon2));
         return true;
     }
     double dLon = GetAngleDifference(lon2, lon1);
     double m1 = GetMercatorLatitude(lat1);
-    Put(lon, lon1 + (GetMercatorLatitude(mid) - m1) * dLon / (GetMercatorLatitude(lat2) - m1));
+    NavPut(lon, lon1 + (GetMercatorLatitude(mid) - m1) * dLon / (GetMercatorLatitude(lat2) - m1));
     return true;
 }
 
 bool GetRhumbLineOffsets(double lat1, double lon1, double lat2, double lon2, double lat3, double lon3, double* cross,
                          double* along)
 {
-    Put(cross, 0.0);
-    Put(along, 0.0);
+    NavPut(cross, 0.0);
+    NavPut(along, 0.0);
     if (IsPole(lat1) || IsPole(lat2) || IsPole(lat3))
         return false;
     double dLon = GetAngleDifference(lon2, lon1);
@@ -346,16 +346,16 @@ bool GetRhumbLineOffsets(double lat1, double lon1, double lat2, double lon2, dou
         double a = (lat3 - lat1) * 60.0;
         double x = GetAngleDifference(lon3, lon1) * std::cos(lat3 * DegToRad) * 60.0;
         double s = lat2 >= lat1 ? 1.0 : -1.0;
-        Put(along, s * a);
-        Put(cross, s * x);
+        NavPut(along, s * a);
+        NavPut(cross, s * x);
         return true;
     }
     if (std::fabs(lat2 - lat1) < kSame) {
         double a = GetAngleDifference(lon3, lon1) * std::cos(lat1 * DegToRad) * 60.0;
         double x = (lat1 - lat3) * 60.0;
         double s = dLon >= 0.0 ? 1.0 : -1.0;
-        Put(along, s * a);
-        Put(cross, s * x);
+        NavPut(along, s * a);
+        NavPut(cross, s * x);
         return true;
     }
     double lineDistance = 0.0, course = 0.0;
@@ -374,8 +374,8 @@ bool GetRhumbLineOffsets(double lat1, double lon1, double lat2, double lon2, dou
         a = -a;
     if (!IsAngleNear(xc, perpendicular, 100.0))
         x = -x;
-    Put(along, a);
-    Put(cross, x);
+    NavPut(along, a);
+    NavPut(cross, x);
     return true;
 }
 
@@ -386,19 +386,19 @@ void GetClosestApproachToPoint(double lat, double lon, double speed, double cour
 {
     double d = 0.0;
     GetGreatCircleDistance(lat, lon, pointLat, pointLon, &d, nullptr);
-    Put(distance, d);
+    NavPut(distance, d);
     if (std::fabs(speed) < kSame || d < kSame) {
-        Put(time, 0.0);
-        Put(cpaLat, lat);
-        Put(cpaLon, lon);
+        NavPut(time, 0.0);
+        NavPut(cpaLat, lat);
+        NavPut(cpaLon, lon);
         return;
     }
     double refLat = 0.0, refLon = 0.0;
     GetGreatCircleDestinationPoint(lat, lon, course, kReferenceRun, &refLat, &refLon);
     double cross = 0.0, along = 0.0;
     GetCrossTrackDistance(lat, lon, refLat, refLon, pointLat, pointLon, &cross, &along);
-    Put(time, along / speed * 3600.0);
-    Put(distance, std::fabs(cross));
+    NavPut(time, along / speed * 3600.0);
+    NavPut(distance, std::fabs(cross));
     GetGreatCircleDestinationPoint(lat, lon, course, along, cpaLat, cpaLon);
 }
 
@@ -412,11 +412,11 @@ void GetClosestApproachOfVessels(double lat1, double lon1, double speed1, double
     double r = std::sqrt(east * east + north * north);
     double d = 0.0;
     GetGreatCircleDistance(lat1, lon1, lat2, lon2, &d, nullptr);
-    Put(distance, d);
+    NavPut(distance, d);
     if (std::fabs(r) < kSame || d < kSame) {
-        Put(time, 0.0);
-        Put(cpaLat, lat1);
-        Put(cpaLon, lon1);
+        NavPut(time, 0.0);
+        NavPut(cpaLat, lat1);
+        NavPut(cpaLon, lon1);
         return;
     }
     double relCourse = NormalizeAngle360(std::atan2(east, north) * RadToDeg);
@@ -430,10 +430,10 @@ void GetClosestApproachOfVessels(double lat1, double lon1, double speed1, double
     GetGreatCircleDestinationPoint(lat2, lon2, course2, t * speed2, &bLat, &bLon);
     double dc = 0.0;
     GetGreatCircleDistance(aLat, aLon, bLat, bLon, &dc, nullptr);
-    Put(distance, dc);
-    Put(cpaLat, aLat);
-    Put(cpaLon, aLon);
-    Put(time, t * 3600.0);
+    NavPut(distance, dc);
+    NavPut(cpaLat, aLat);
+    NavPut(cpaLon, aLon);
+    NavPut(time, t * 3600.0);
 }
 
 namespace {
@@ -466,14 +466,14 @@ void GetTrackCrossing(double bowLat, double bowLon, double sternLat, double ster
     double delta = GetAngleDifference(course2, course1);
     double k = std::sin(delta * DegToRad) * speed2;
     if (std::fabs(k) < kSame) {
-        Put(time, -1.0);
-        Put(distance, 0.0);
+        NavPut(time, -1.0);
+        NavPut(distance, 0.0);
         return;
     }
     double t = CrossingTime(bowLat, bowLon, course1, lat2, lon2, k);
     if (t < 0.0) {
-        Put(time, -1.0);
-        Put(distance, 0.0);
+        NavPut(time, -1.0);
+        NavPut(distance, 0.0);
         return;
     }
     double d = 0.0, az = 0.0;
@@ -481,15 +481,15 @@ void GetTrackCrossing(double bowLat, double bowLon, double sternLat, double ster
     if (!IsAngleNear(az, course1, 100.0)) {
         t = CrossingTime(sternLat, sternLon, course1, lat2, lon2, k);
         if (t < 0.0) {
-            Put(time, -1.0);
-            Put(distance, 0.0);
+            NavPut(time, -1.0);
+            NavPut(distance, 0.0);
             return;
         }
         PositionsAt(t, sternLat, sternLon, speed1, course1, lat2, lon2, speed2, course2, &d, &az);
         d = IsAngleNear(az, course1, 100.0) ? 0.0 : -d;
     }
-    Put(distance, d);
-    Put(time, t * 3600.0);
+    NavPut(distance, d);
+    NavPut(time, t * 3600.0);
 }
 
 void PredictPositionOnTurn(double time, double lat, double lon, double heading, double course, double speed,
@@ -497,21 +497,21 @@ void PredictPositionOnTurn(double time, double lat, double lon, double heading, 
                            double* centreLon)
 {
     if (std::fabs(rate) < 0.01) {
-        Put(newHeading, heading);
+        NavPut(newHeading, heading);
         GetGreatCircleDestinationPoint(lat, lon, course, time * speed / 3600.0, newLat, newLon);
         GetGreatCircleDestinationPoint(lat, lon, rate < 0.0 ? course - 90.0 : course + 90.0, 1000.0, centreLat,
                                        centreLon);
         return;
     }
     double omega = rate / 60.0;
-    Put(newHeading, NormalizeAngle360(heading + time * omega));
+    NavPut(newHeading, NormalizeAngle360(heading + time * omega));
     double R = speed * 360.0 / (omega * TwoPi * 3600.0);
     double cLat = 0.0, cLon = 0.0, l = 0.0;
     GetGreatCircleDestination(lat, lon, course + 90.0, R, &cLat, &cLon, &l);
     if (R < 0.0)
         l -= 180.0;
-    Put(centreLat, cLat);
-    Put(centreLon, cLon);
+    NavPut(centreLat, cLat);
+    NavPut(centreLon, cLon);
     GetGreatCircleDestinationPoint(cLat, cLon, NormalizeAngle360(l - 90.0 + time * omega) - 90.0, R, newLat, newLon);
 }
 

@@ -13,7 +13,7 @@
 namespace
 {
 // Print formats here are built at run time from the number of decimals.
-CString FormatRuntime(const char* format, ...)
+CString NumberFormatRuntime(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -177,11 +177,11 @@ CString FormatDistance(double nauticalMiles, int decimals, int unit)
     switch (unit)
     {
     case kDistanceNauticalMiles:
-        return FormatRuntime(FormatRuntime("%%.%dlf NM", decimals), nauticalMiles);
+        return NumberFormatRuntime(NumberFormatRuntime("%%.%dlf NM", decimals), nauticalMiles);
     case kDistanceMetres:
-        return FormatRuntime(FormatRuntime("%%.%dlf m", decimals), nauticalMiles * 1852.0);
+        return NumberFormatRuntime(NumberFormatRuntime("%%.%dlf m", decimals), nauticalMiles * 1852.0);
     case kDistanceKilometres:
-        return FormatRuntime(FormatRuntime("%%.%dlf km", decimals), nauticalMiles * 1.852);
+        return NumberFormatRuntime(NumberFormatRuntime("%%.%dlf km", decimals), nauticalMiles * 1.852);
     default:
         return CString();
     }
@@ -192,7 +192,7 @@ CString FormatValueWithUnit(double value, int decimals, const CString& unit)
     if (decimals == -1)
         decimals = GetAutoDecimals(value);
     // The unit goes in as an argument so that a "%" in it is printed, not interpreted.
-    return FormatRuntime(FormatRuntime("%%.%dlf %%s", decimals), value, unit.GetString());
+    return NumberFormatRuntime(NumberFormatRuntime("%%.%dlf %%s", decimals), value, unit.GetString());
 }
 
 void TrimTrailingZeros(CString& text, int minimumDecimals)
@@ -240,8 +240,8 @@ CString FormatStation(double value, int decimals)
     const double n = std::trunc(value * 10.0);
     const double r = std::fabs(value) * 1000.0 - std::fabs(n) * 100.0;
     const int width = decimals != 0 ? decimals + 3 : 2;
-    const CString format = FormatRuntime("%%d%%c%%0%d.%dlf", width, decimals);
-    return FormatRuntime(format, static_cast<int>(n), value < 0 ? '-' : '+', r);
+    const CString format = NumberFormatRuntime("%%d%%c%%0%d.%dlf", width, decimals);
+    return NumberFormatRuntime(format, static_cast<int>(n), value < 0 ? '-' : '+', r);
 }
 
 void RoundNumberText(CString& text, int& decimals)

@@ -8,7 +8,7 @@
 using namespace RuxNumeric;
 
 namespace {
-inline void Put(double* p, double v)
+inline void PlanePut(double* p, double v)
 {
     if (p)
         *p = v;
@@ -58,8 +58,8 @@ void RotatePoint(double& x, double& y, double angle)
 void GetPointAtBearing(double x, double y, double distance, double bearing, double* outX, double* outY)
 {
     double b = bearing * DegToRad;
-    Put(outX, x + distance * std::sin(b));
-    Put(outY, y + distance * std::cos(b));
+    PlanePut(outX, x + distance * std::sin(b));
+    PlanePut(outY, y + distance * std::cos(b));
 }
 
 void GetPointAtBearing3D(double x, double y, double z, double distance, double bearing, double elevation,
@@ -67,7 +67,7 @@ void GetPointAtBearing3D(double x, double y, double z, double distance, double b
 {
     double e = elevation * DegToRad;
     GetPointAtBearing(x, y, distance * std::cos(e), bearing, outX, outY);
-    Put(outZ, z + distance * std::sin(e));
+    PlanePut(outZ, z + distance * std::sin(e));
 }
 
 bool MovePoint(double& x, double& y, double speed, double bearing, double time)
@@ -92,8 +92,8 @@ void OffsetToGrid(double x, double y, double across, double along, double headin
 {
     double h = heading * DegToRad;
     double c = std::cos(h), s = std::sin(h);
-    Put(outX, x + across * c + along * s);
-    Put(outY, y + along * c - across * s);
+    PlanePut(outX, x + across * c + along * s);
+    PlanePut(outY, y + along * c - across * s);
 }
 
 void OffsetPointsToGrid(double x, double y, double x1, double y1, double x2, double y2, double heading,
@@ -266,8 +266,8 @@ bool IsPointInTriangle(double x, double y, double x1, double y1, double x2, doub
 bool IntersectBearingLines(double x1, double y1, double bearing1, double x2, double y2, double bearing2,
                            double* x, double* y)
 {
-    Put(x, 0.0);
-    Put(y, 0.0);
+    PlanePut(x, 0.0);
+    PlanePut(y, 0.0);
     // Bearings a whole turn apart are parallel too.
     double f = std::fabs(NormalizeAngle180(bearing1 - bearing2));
     if (f < Epsilon || std::fabs(180.0 - f) < Epsilon)
@@ -286,38 +286,38 @@ bool IntersectBearingLines(double x1, double y1, double bearing1, double x2, dou
         rx = (y2 - m2 * x2 - c1) / (m1 - m2);
         ry = c1 + m1 * rx;
     }
-    Put(x, rx);
-    Put(y, ry);
+    PlanePut(x, rx);
+    PlanePut(y, ry);
     return true;
 }
 
 bool IntersectLinesByPoints(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                             double* x, double* y)
 {
-    Put(x, 0.0);
-    Put(y, 0.0);
+    PlanePut(x, 0.0);
+    PlanePut(y, 0.0);
     return IntersectBearingLines(x1, y1, GetBearing(x2 - x1, y2 - y1), x3, y3, GetBearing(x4 - x3, y4 - y3), x, y);
 }
 
 bool IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                     double* x, double* y)
 {
-    Put(x, 0.0);
-    Put(y, 0.0);
+    PlanePut(x, 0.0);
+    PlanePut(y, 0.0);
     double d = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3);
     if (std::fabs(d) < 1e-6)
         return false;
     double t = ((y1 - y3) * (x4 - x3) - (x1 - x3) * (y4 - y3)) / d;
-    Put(x, x1 + t * (x2 - x1));
-    Put(y, y1 + t * (y2 - y1));
+    PlanePut(x, x1 + t * (x2 - x1));
+    PlanePut(y, y1 + t * (y2 - y1));
     return true;
 }
 
 bool IntersectSegments(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                        double* x, double* y)
 {
-    Put(x, 0.0);
-    Put(y, 0.0);
+    PlanePut(x, 0.0);
+    PlanePut(y, 0.0);
     double px = 0.0, py = 0.0;
     if (!IntersectBearingLines(x1, y1, GetBearing(x2 - x1, y2 - y1), x3, y3, GetBearing(x4 - x3, y4 - y3), &px, &py))
         return false;
@@ -325,24 +325,24 @@ bool IntersectSegments(double x1, double y1, double x2, double y2, double x3, do
     if (!strictlyInside(px, x1, x2) || !strictlyInside(py, y1, y2) || !strictlyInside(px, x3, x4) ||
         !strictlyInside(py, y3, y4))
         return false;
-    Put(x, px);
-    Put(y, py);
+    PlanePut(x, px);
+    PlanePut(y, py);
     return true;
 }
 
 bool IntersectLineSegment(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                           double* x, double* y, bool* eastward)
 {
-    Put(x, 0.0);
-    Put(y, 0.0);
+    PlanePut(x, 0.0);
+    PlanePut(y, 0.0);
     if (eastward)
         *eastward = true;
     double b1 = GetBearing(x2 - x1, y2 - y1);
     double px = 0.0, py = 0.0;
     if (!IntersectBearingLines(x3, y3, GetBearing(x4 - x3, y4 - y3), x1, y1, b1, &px, &py))
         return false;
-    Put(x, px);
-    Put(y, py);
+    PlanePut(x, px);
+    PlanePut(y, py);
     if (b1 >= 0.0 && b1 <= 180.0)
         return x1 <= px && px <= x2;
     if (eastward)
@@ -353,10 +353,10 @@ bool IntersectLineSegment(double x1, double y1, double x2, double y2, double x3,
 int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, double cy, double r,
                         double* xa, double* ya, double* xb, double* yb)
 {
-    Put(xa, 0.0);
-    Put(ya, 0.0);
-    Put(xb, 0.0);
-    Put(yb, 0.0);
+    PlanePut(xa, 0.0);
+    PlanePut(ya, 0.0);
+    PlanePut(xb, 0.0);
+    PlanePut(yb, 0.0);
     double dx = x2 - x1, dy = y2 - y1;
     double A = dx * dx + dy * dy;
     // Two equal points give no line to intersect.
@@ -367,18 +367,18 @@ int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, d
     double D = B * B - 4.0 * A * C;
     if (D == 0.0) {
         double t = -B / (2.0 * A);
-        Put(xa, x1 + t * dx);
-        Put(ya, y1 + t * dy);
+        PlanePut(xa, x1 + t * dx);
+        PlanePut(ya, y1 + t * dy);
         return 1;
     }
     if (D > 0.0) {
         double s = std::sqrt(D);
         double ta = (-B + s) / (2.0 * A);
         double tb = (-B - s) / (2.0 * A);
-        Put(xa, x1 + ta * dx);
-        Put(ya, y1 + ta * dy);
-        Put(xb, x1 + tb * dx);
-        Put(yb, y1 + tb * dy);
+        PlanePut(xa, x1 + ta * dx);
+        PlanePut(ya, y1 + ta * dy);
+        PlanePut(xb, x1 + tb * dx);
+        PlanePut(yb, y1 + tb * dy);
         return 2;
     }
     return 0;
@@ -412,20 +412,20 @@ double GetClosestApproach(double x1, double y1, double speed1, double course1, d
         time = -((y1 - y2) * vN + (x1 - x2) * vE) / v2;
     double ax = x1 + v1e * time, ay = y1 + v1n * time;
     double bx = x2 + v2e * time, by = y2 + v2n * time;
-    Put(t, time);
-    Put(distance, GetLength2D(bx - ax, by - ay));
-    Put(x1c, ax);
-    Put(y1c, ay);
-    Put(x2c, bx);
-    Put(y2c, by);
+    PlanePut(t, time);
+    PlanePut(distance, GetLength2D(bx - ax, by - ay));
+    PlanePut(x1c, ax);
+    PlanePut(y1c, ay);
+    PlanePut(x2c, bx);
+    PlanePut(y2c, by);
     return time;
 }
 
 namespace {
 void PutVector(double vx, double vy, double* distance, double* bearing)
 {
-    Put(distance, GetLength2D(vx, vy));
-    Put(bearing, GetBearing(vx, vy));
+    PlanePut(distance, GetLength2D(vx, vy));
+    PlanePut(bearing, GetBearing(vx, vy));
 }
 }  // namespace
 

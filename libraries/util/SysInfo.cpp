@@ -28,7 +28,7 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string ReadFirstLine(const std::string& path) {
+std::string SysReadFirstLine(const std::string& path) {
   std::ifstream in(path);
   std::string line;
   std::getline(in, line);
@@ -251,17 +251,17 @@ bool CSysInfo::GetPowerStatus(BYTE& acLineStatus, BYTE& batteryFlag) {
   std::string battery_status;
   for (const auto& name : supplies) {
     const std::string folder = root + "/" + name;
-    const std::string type = ReadFirstLine(folder + "/type");
+    const std::string type = SysReadFirstLine(folder + "/type");
     if (type == "Mains" || type == "USB") {
-      const std::string online = ReadFirstLine(folder + "/online");
+      const std::string online = SysReadFirstLine(folder + "/online");
       if (online.empty()) continue;
       mains_seen = true;
       mains_online = mains_online || online == "1";
     } else if (type == "Battery") {
-      if (ReadFirstLine(folder + "/present") == "0") continue;
+      if (SysReadFirstLine(folder + "/present") == "0") continue;
       battery_seen = true;
-      battery_status = Lower(ReadFirstLine(folder + "/status"));
-      const std::string capacity_text = ReadFirstLine(folder + "/capacity");
+      battery_status = Lower(SysReadFirstLine(folder + "/status"));
+      const std::string capacity_text = SysReadFirstLine(folder + "/capacity");
       if (!capacity_text.empty()) {
         const int capacity = std::atoi(capacity_text.c_str());
         if (capacity > 66) flag |= 1;

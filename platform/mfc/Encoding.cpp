@@ -11,7 +11,7 @@ using Rux::utf_encoding_error;
 
 // Code points of the bytes 0x80 to 0x9F in code page 1252; the five bytes the
 // code page leaves undefined map to themselves.
-const char16_t kCp1252High[32] = {
+const char16_t kEncodingCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
@@ -97,7 +97,7 @@ template <class Emit> void DecodeUtf8(const std::string& text, Target target, bo
     }
 }
 
-void AppendUtf8(std::string& out, char32_t v)
+void EncodingAppendUtf8(std::string& out, char32_t v)
 {
     Rux::append_utf8(out, static_cast<char32_t>(v));
 }
@@ -188,7 +188,7 @@ std::string utf16_to_utf8(const std::u16string& text)
 {
     std::string out;
     out.reserve(text.size() + 3);
-    DecodeUtf16(text, [&](char32_t v) { AppendUtf8(out, v); });
+    DecodeUtf16(text, [&](char32_t v) { EncodingAppendUtf8(out, v); });
     return out;
 }
 
@@ -221,7 +221,7 @@ std::string utf32_to_utf8(const std::u32string& text)
     {
         if (v > 0x10FFFF)
             throw unicode_plane_error();
-        AppendUtf8(out, v);
+        EncodingAppendUtf8(out, v);
     }
     return out;
 }
@@ -231,7 +231,7 @@ std::string ucs2_to_utf8(const std::u16string& text)
     std::string out;
     out.reserve(text.size() + 3);
     for (char16_t u : text)
-        AppendUtf8(out, u);
+        EncodingAppendUtf8(out, u);
     return out;
 }
 
@@ -240,7 +240,7 @@ std::string latin1_to_utf8(const std::string& text)
     std::string out;
     out.reserve(text.size() + 3);
     for (char c : text)
-        AppendUtf8(out, static_cast<unsigned char>(c));
+        EncodingAppendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 
@@ -265,7 +265,7 @@ std::u16string cp1252_to_utf16(const std::string& text)
     for (char c : text)
     {
         const unsigned char b = static_cast<unsigned char>(c);
-        out += (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
+        out += (b >= 0x80 && b <= 0x9F) ? kEncodingCp1252High[b - 0x80] : static_cast<char16_t>(b);
     }
     return out;
 }
@@ -287,10 +287,10 @@ std::string utf8_to_cp1252(const std::string& text)
             out += static_cast<char>(u);
             continue;
         }
-        const char16_t* end = kCp1252High + 32;
-        const char16_t* hit = std::find(kCp1252High, end, u);
+        const char16_t* end = kEncodingCp1252High + 32;
+        const char16_t* hit = std::find(kEncodingCp1252High, end, u);
         if (hit != end)
-            out += static_cast<char>(0x80 + (hit - kCp1252High));
+            out += static_cast<char>(0x80 + (hit - kEncodingCp1252High));
     }
     return out;
 }
@@ -410,7 +410,7 @@ CString WideToAnsi(const std::u16string& text, UINT codePage)
     case CP_THREAD_ACP:
     case CP_UTF8:
         DecodeUtf16(
-            text, [&](char32_t v) { AppendUtf8(out, v); }, 0xFFFD);
+            text, [&](char32_t v) { EncodingAppendUtf8(out, v); }, 0xFFFD);
         break;
     case CP_WINDOWS_1252:
     case CP_LATIN1:

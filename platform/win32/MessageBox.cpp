@@ -7,8 +7,8 @@ namespace Rux
 {
 namespace
 {
-std::mutex g_mutex;
-std::shared_ptr<IMessageBoxService> g_service;
+std::mutex g_box_mutex;
+std::shared_ptr<IMessageBoxService> g_box_service;
 
 // The buttons of each set, left to right.
 int ButtonOf(UINT type, int index)
@@ -48,16 +48,16 @@ int HeadlessMessageBoxService::Show(const MessageBoxRequest& request)
 std::shared_ptr<IMessageBoxService> GetMessageBoxService()
 {
     static const auto headless = std::make_shared<HeadlessMessageBoxService>();
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_service)
-        return g_service;
+    std::lock_guard<std::mutex> lock(g_box_mutex);
+    if (g_box_service)
+        return g_box_service;
     return headless;
 }
 
 void SetMessageBoxService(std::shared_ptr<IMessageBoxService> service)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_service = std::move(service);
+    std::lock_guard<std::mutex> lock(g_box_mutex);
+    g_box_service = std::move(service);
 }
 } // namespace Rux
 

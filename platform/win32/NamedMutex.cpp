@@ -15,8 +15,8 @@ struct NamedMutex::State {
 };
 
 namespace {
-constexpr const char* kKind = "mux";
-constexpr uint32_t kMagic = 0x4D555831; // "MUX1"
+constexpr const char* kMutexKind = "mux";
+constexpr uint32_t kMutexMagic = 0x4D555831; // "MUX1"
 
 DWORD Result(int rc, pthread_mutex_t* m)
 {
@@ -32,7 +32,7 @@ DWORD Result(int rc, pthread_mutex_t* m)
 
 NamedMutex::NamedMutex(const std::string& name, bool initialOwner)
 {
-    m_file = SharedFile::OpenOrCreateInProcess(kKind, name, sizeof(State), [](void* bytes, size_t) {
+    m_file = SharedFile::OpenOrCreateInProcess(kMutexKind, name, sizeof(State), [](void* bytes, size_t) {
         auto* s = static_cast<State*>(bytes);
         pthread_mutexattr_t attr;
         pthread_mutexattr_init(&attr);
@@ -43,9 +43,9 @@ NamedMutex::NamedMutex(const std::string& name, bool initialOwner)
         pthread_mutexattr_destroy(&attr);
         if (rc != 0)
             throw std::runtime_error("Could not initialise a named mutex");
-        s->magic = kMagic;
+        s->magic = kMutexMagic;
     }, m_existed);
-    if (m_file->size() < sizeof(State) || static_cast<State*>(m_file->data())->magic != kMagic)
+    if (m_file->size() < sizeof(State) || static_cast<State*>(m_file->data())->magic != kMutexMagic)
         throw std::runtime_error("Named object " + m_file->path() + " is not a mutex");
     m_state = static_cast<State*>(m_file->data());
     if (initialOwner && !m_existed)

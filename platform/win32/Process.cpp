@@ -25,7 +25,7 @@ namespace {
 
 // Called through syscall(): the C library's wrappers are not declared for C++ here.
 int pidfd_open(pid_t pid, unsigned int flags) { return static_cast<int>(syscall(SYS_pidfd_open, pid, flags)); }
-int pidfd_send_signal(int pidfd, int sig, siginfo_t* info, unsigned int flags) {
+int process_pidfd_send_signal(int pidfd, int sig, siginfo_t* info, unsigned int flags) {
   return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, sig, info, flags));
 }
 
@@ -426,7 +426,7 @@ bool Process::IsRunning() { return fd_ >= 0 && !Reap(false); }
 
 bool Process::Terminate(uint32_t exit_code) {
   if (fd_ < 0 || ended_) return false;
-  if (pidfd_send_signal(fd_, SIGKILL, nullptr, 0) != 0) return false;
+  if (process_pidfd_send_signal(fd_, SIGKILL, nullptr, 0) != 0) return false;
   terminated_ = true;
   terminate_code_ = exit_code;
   return true;

@@ -36,7 +36,7 @@ std::string ReadAll(const fs::path& p)
 // The listing of the independent reader (testdata/set_file_listing.py).
 std::string PythonListing(const fs::path& file)
 {
-    const std::string cmd = "python3 " RUX_TESTDATA_DIR "/set_file_listing.py '" + file.string() + "'";
+    const std::string cmd = std::string("python3 ") + RUX_TESTDATA_DIR + "/set_file_listing.py '" + file.string() + "'";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];

@@ -415,7 +415,7 @@ TEST(DisplayWorker, ADisplayThatIgnoresExitIsEndedAndReaped)
     // Kind 7's program answers CMD_INIT but sits on CMD_EXIT far longer than
     // the worker waits for an answer.
     const fs::path hanging = inst.programs / GetDisplayKindProgram(7, false).str();
-    std::ofstream(hanging) << "#!/bin/sh\nexec '" RUX_STAND_IN_MODULE "' --delay-on 7 --delay-ms 20000\n";
+    std::ofstream(hanging) << "#!/bin/sh\nexec '" << RUX_STAND_IN_MODULE << "' --delay-on 7 --delay-ms 20000\n";
     fs::permissions(hanging, fs::perms::owner_all);
     inst.catalogue.Build(dm::CKindImageList(), [] {
         std::array<bool, kDisplayKindCount + 1> all{};

@@ -8,7 +8,7 @@ using session_test::TempFolder;
 
 namespace
 {
-const CRUXTime kStart(2024, 5, 1, 10, 0, 0.0);
+const CRUXTime kReplayStart(2024, 5, 1, 10, 0, 0.0);
 const CRUXTime kEnd(2024, 5, 1, 12, 30, 0.0);
 
 class ListCombo : public IModeCombo
@@ -52,9 +52,9 @@ TEST(ReplayDef, FixBoundsAreCorrectedInBothDirections)
         def.To = c.to;
         def.FromFix = c.fromFix;
         def.ToFix = c.toFix;
-        def.FromTime = kStart + 60;
+        def.FromTime = kReplayStart + 60;
         def.ToTime = kEnd - 60;
-        def.SetDatabaseBounds(c.first, c.last, kStart, kEnd);
+        def.SetDatabaseBounds(c.first, c.last, kReplayStart, kEnd);
         EXPECT_EQ(c.expectFrom, def.FromFix);
         EXPECT_EQ(c.expectTo, def.ToFix);
         EXPECT_EQ(c.expectMode, def.Mode);
@@ -68,15 +68,15 @@ TEST(ReplayDef, TimeBoundsAreCorrected)
     def.From = def.To = 1;
     def.FromFix = 120;
     def.ToFix = 130;
-    def.FromTime = kStart + 600;
+    def.FromTime = kReplayStart + 600;
     def.ToTime = kEnd + 600; // beyond the end
-    def.SetDatabaseBounds(100, 200, kStart, kEnd);
-    EXPECT_EQ(kStart + 600, def.FromTime);
+    def.SetDatabaseBounds(100, 200, kReplayStart, kEnd);
+    EXPECT_EQ(kReplayStart + 600, def.FromTime);
     EXPECT_EQ(kEnd, def.ToTime);
     EXPECT_EQ(0, def.Mode);
     EXPECT_FALSE(def.IsModeAvailable(3));
     EXPECT_TRUE(def.IsModeAvailable(2));
-    def.SetDatabaseBounds(100, 100, kStart, kStart);
+    def.SetDatabaseBounds(100, 100, kReplayStart, kReplayStart);
     EXPECT_FALSE(def.IsModeAvailable(1));
     EXPECT_FALSE(def.IsModeAvailable(2));
     EXPECT_TRUE(def.IsModeAvailable(0));
@@ -85,14 +85,14 @@ TEST(ReplayDef, TimeBoundsAreCorrected)
 TEST(ReplayDef, DescriptionsFollowTheSwitches)
 {
     CReplayDef def;
-    def.SetDatabaseBounds(100, 200, kStart, kEnd);
+    def.SetDatabaseBounds(100, 200, kReplayStart, kEnd);
     def.Mode = 1;
     EXPECT_EQ(CString("Replay Entire Database"), def.GetDescription());
     def.To = 1;
     def.ToFix = 180;
     EXPECT_EQ(CString("Partial Replay between Fixnumber 100 and 180"), def.GetDescription());
     def.From = 1;
-    def.FromTime = kStart + 3600;
+    def.FromTime = kReplayStart + 3600;
     EXPECT_EQ(CString("Partial Replay between 11:00:00 and 12:30:00"), def.GetDescription(2));
     EXPECT_EQ(CString(""), def.GetDescription(5));
     ListCombo combo;
@@ -154,9 +154,9 @@ TEST(ReplayDef, RegistryKeepsValuesOfOtherModes)
     EXPECT_EQ(190, read.ToFix);
 
     def.Mode = 2;
-    def.FromTime = kStart;
+    def.FromTime = kReplayStart;
     def.WriteRegistry(settings);
     EXPECT_EQ(1, read.ReadRegistry(settings));
-    EXPECT_EQ(kStart, read.FromTime);
+    EXPECT_EQ(kReplayStart, read.FromTime);
     EXPECT_FALSE(read.ToTime.IsValid());
 }

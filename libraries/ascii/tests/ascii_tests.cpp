@@ -57,7 +57,7 @@ std::vector<std::u16string> ReaderLines(const std::string& bytes)
 TEST(TextLineReader, EveryEncodingGivesTheSameLines)
 {
     std::vector<std::string> expected;
-    std::ifstream in(RUX_TESTDATA_DIR "/lines.txt");
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/lines.txt");
     for (std::string line; std::getline(in, line);)
         expected.push_back(line);
     ASSERT_EQ(expected.size(), 5u);
@@ -73,7 +73,7 @@ TEST(TextLineReader, EveryEncodingGivesTheSameLines)
     {
         for (const char* ending : {"crlf", "lf"})
         {
-            const std::string path = std::string(RUX_TESTDATA_DIR "/") + f.name + "_" + ending + ".txt";
+            const std::string path = std::string(std::string(RUX_TESTDATA_DIR) + "/") + f.name + "_" + ending + ".txt";
             CTextLineFile file;
             ASSERT_TRUE(file.Open(path)) << path;
             EXPECT_EQ(file.GetReader()->GetEncoding(), f.encoding) << path;

@@ -13,7 +13,7 @@
 
 namespace
 {
-std::vector<char> Bytes(std::initializer_list<int> values)
+std::vector<char> CharBytes(std::initializer_list<int> values)
 {
     std::vector<char> out;
     for (int v : values)
@@ -79,7 +79,7 @@ TEST(Archive, TimeImageOfNewYear2000)
     CRUXTime t(2000, 1, 1, 0, 0, 0.0);
     std::vector<char> bytes{'x'};
     ASSERT_TRUE(Rux::serialize_to_bytes(bytes, t, 64));
-    EXPECT_EQ(bytes, Bytes({0x01, 0, 0, 0, 0x58, 0xC9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes, CharBytes({0x01, 0, 0, 0, 0x58, 0xC9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     CRUXTime back;
     ASSERT_TRUE(Rux::deserialize_from_bytes(back, bytes));
@@ -111,7 +111,7 @@ TEST(Archive, TimeRoundTripsBitForBitThroughEveryArchive)
 
 TEST(Archive, UnknownTimeVersionNamesTheStream)
 {
-    std::vector<char> bytes = Bytes({2, 0, 0, 0, 0x58, 0xC9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<char> bytes = CharBytes({2, 0, 0, 0, 0x58, 0xC9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     CRUXTime t;
     try
     {
@@ -148,7 +148,7 @@ TEST(Archive, PrimitiveImages)
         a.write_int32(-2).write_uint32(0x12345678).write_float(1.0f).write_int64(-2).write_uint64(1);
         a.write_double(1.0).write_string("ab").write_bytes("xyz", 3).write_bytes(nullptr, 4).write_bytes("q", 0);
     });
-    const auto expected = Bytes({1, 0xFE, 0xAB, 0xFE, 0xFF, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34,
+    const auto expected = CharBytes({1, 0xFE, 0xAB, 0xFE, 0xFF, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34,
                                  0x12, 0, 0, 0x80, 0x3F, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0,
                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 2, 0, 0, 0, 'a', 'b', 'x', 'y', 'z'});
     EXPECT_EQ(bytes, expected);
@@ -194,14 +194,14 @@ TEST(Archive, CountForms)
         std::vector<char> count;
         std::vector<char> shortCount;
     } cases[] = {
-        {0, Bytes({0}), Bytes({0, 0})},
-        {254, Bytes({0xFE}), Bytes({0xFE, 0})},
-        {255, Bytes({0xFF, 0xFF, 0x00}), Bytes({0xFF, 0})},
-        {0xFFFD, Bytes({0xFF, 0xFD, 0xFF}), Bytes({0xFD, 0xFF})},
-        {0xFFFE, Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}), Bytes({0xFE, 0xFF})},
-        {0xFFFF, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}), Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
-        {0x12345678, Bytes({0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12}),
-         Bytes({0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12})},
+        {0, CharBytes({0}), CharBytes({0, 0})},
+        {254, CharBytes({0xFE}), CharBytes({0xFE, 0})},
+        {255, CharBytes({0xFF, 0xFF, 0x00}), CharBytes({0xFF, 0})},
+        {0xFFFD, CharBytes({0xFF, 0xFD, 0xFF}), CharBytes({0xFD, 0xFF})},
+        {0xFFFE, CharBytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}), CharBytes({0xFE, 0xFF})},
+        {0xFFFF, CharBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}), CharBytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
+        {0x12345678, CharBytes({0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12}),
+         CharBytes({0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12})},
     };
     for (const auto& c : cases)
     {
@@ -221,7 +221,7 @@ TEST(Archive, CountForms)
 TEST(Archive, CountedAndPaddedStrings)
 {
     std::string s = "junk";
-    const auto counted = Bytes({4, 'a', 0, 'b', 'c', 'z'});
+    const auto counted = CharBytes({4, 'a', 0, 'b', 'c', 'z'});
     Rux::ByteVectorArchive in(counted);
     Rux::read_counted_string(in, s);
     EXPECT_EQ(s, "a");
@@ -233,7 +233,7 @@ TEST(Archive, CountedAndPaddedStrings)
     Rux::read_counted_string(back, s);
     EXPECT_EQ(s, std::string(300, 'q'));
 
-    const auto empty = Bytes({0});
+    const auto empty = CharBytes({0});
     Rux::ByteVectorArchive emptyIn(empty);
     Rux::read_counted_string(emptyIn, s);
     EXPECT_EQ(s, "");
@@ -244,9 +244,9 @@ TEST(Archive, CountedAndPaddedStrings)
         uint32_t n;
         std::vector<char> expected;
     } padded[] = {
-        {"abc", 5, Bytes({5, 'a', 'b', 'c', 0, 0})},
-        {"abc", 2, Bytes({2, 'a', 'b'})},
-        {"abc", 3, Bytes({3, 'a', 'b', 'c'})},
+        {"abc", 5, CharBytes({5, 'a', 'b', 'c', 0, 0})},
+        {"abc", 2, CharBytes({2, 'a', 'b'})},
+        {"abc", 3, CharBytes({3, 'a', 'b', 'c'})},
         {"abc", 0, {}},
     };
     for (const auto& c : padded)
@@ -256,13 +256,13 @@ TEST(Archive, CountedAndPaddedStrings)
 TEST(Archive, ReadStringBounds)
 {
     std::string s = "keep?";
-    const auto shortData = Bytes({5, 0, 0, 0, 'a', 'b'});
+    const auto shortData = CharBytes({5, 0, 0, 0, 'a', 'b'});
     Rux::ByteVectorArchive in(shortData);
     ExpectOutsideBlock([&] { in.read_string(s); });
     EXPECT_EQ(s, "");
     EXPECT_EQ(in.position(), 4u); // just after the length already read
 
-    const auto emptyString = Bytes({0, 0, 0, 0});
+    const auto emptyString = CharBytes({0, 0, 0, 0});
     Rux::ByteVectorArchive emptyIn(emptyString);
     s = "x";
     emptyIn.read_string(s);
@@ -270,10 +270,10 @@ TEST(Archive, ReadStringBounds)
     EXPECT_EQ(emptyIn.position(), 4u);
 
     // A length near 4 GiB must fail at the bound check, not wrap or allocate.
-    const auto huge = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 'a'});
+    const auto huge = CharBytes({0xFF, 0xFF, 0xFF, 0xFF, 'a'});
     Rux::ByteVectorArchive hugeIn(huge);
     ExpectOutsideBlock([&] { hugeIn.read_string(s); });
-    const auto hugeCount = Bytes({0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF, 'a'});
+    const auto hugeCount = CharBytes({0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF, 'a'});
     Rux::ByteVectorArchive hugeCountIn(hugeCount);
     ExpectOutsideBlock([&] { Rux::read_counted_string(hugeCountIn, s); });
 }
@@ -290,7 +290,7 @@ TEST(Archive, EveryByteVectorReaderStopsAtTheEnd)
         EXPECT_EQ(archive.position(), 0u);
     }
     // A huge byte count after a position that is not 0 must not wrap around.
-    const auto data = Bytes({1, 2});
+    const auto data = CharBytes({1, 2});
     Rux::ByteVectorArchive archive(data);
     uint8_t first;
     archive.read_uint8(first);
@@ -354,7 +354,7 @@ TEST(Archive, ByteVectorHelpers)
     Rux::append_bytes(empty, "d", 0);
     EXPECT_EQ(std::string(empty.begin(), empty.end()), "abc");
     EXPECT_EQ(*Rux::buffer_data(empty), 'a');
-    EXPECT_EQ(Rux::make_byte_vector("xy", 2), Bytes({'x', 'y'}));
+    EXPECT_EQ(Rux::make_byte_vector("xy", 2), CharBytes({'x', 'y'}));
     EXPECT_TRUE(Rux::make_byte_vector(nullptr, 2).empty());
 }
 

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string slurp(const fs::path& p)
+std::string slurp_logfile(const fs::path& p)
 {
     std::ifstream in(p);
     std::stringstream s;
@@ -85,12 +85,12 @@ TEST_F(ModuleLog, StartUpLogsInTheProjectFolderByMode)
         }
         QLog::Shutdown();
         QLogFile::Reset();
-        const std::string main = slurp(LogFile("log"));
+        const std::string main = slurp_logfile(LogFile("log"));
         EXPECT_EQ(count(main, "Logging Started"), c.bannersAfterTwoStarts) << "mode " << c.mode;
         EXPECT_NE(main.find("INFO   : entry 1"), std::string::npos);
         EXPECT_NE(main.find("QLogFile::Init Log File " + LogFile("log").string()), std::string::npos);
         EXPECT_EQ(main.find("entry 0") == std::string::npos, c.mode == 1); // truncated by mode 1
-        const std::string pos = slurp(LogFile("pos.log"));
+        const std::string pos = slurp_logfile(LogFile("pos.log"));
         EXPECT_EQ(count(pos, "Logging Started"), c.bannersAfterTwoStarts);
         EXPECT_NE(pos.find("pos 1\n"), std::string::npos);
         EXPECT_TRUE(fs::exists(LogFile("res.log")));
@@ -179,16 +179,16 @@ TEST_F(ModuleLog, DumpsAndTypeLogNames)
     QLogFile::ObsPrintfAlways("always %s", "written");
     QLogFile::Reset();
 
-    const std::string pos = slurp(LogFile("080910.line7.log"));
+    const std::string pos = slurp_logfile(LogFile("080910.line7.log"));
     EXPECT_NE(pos.find("PT INVALID TIME adj  1 node     0 mode   0 ER       +0.000"), std::string::npos);
     EXPECT_NE(pos.find("SDE   +2.000"), std::string::npos);
     EXPECT_NE(pos.find("RT 08:09:10.250 crd   +1.000   +2.000   +3.000 unit 0 datum 4 ND GPS1 \n"), std::string::npos);
     EXPECT_NE(pos.find("free text INVALID NODE \n"), std::string::npos);
     EXPECT_EQ(pos.find("crd   +0.000"), std::string::npos);
-    const std::string res = slurp(LogFile("run.log"));
+    const std::string res = slurp_logfile(LogFile("run.log"));
     EXPECT_NE(res.find("status 0xFFFFFFFF"), std::string::npos);
     EXPECT_NE(res.find("delta   +3.500 (heave   +1.000"), std::string::npos);
-    EXPECT_NE(slurp(LogFile("obs.log")).find("always written\n"), std::string::npos);
+    EXPECT_NE(slurp_logfile(LogFile("obs.log")).find("always written\n"), std::string::npos);
 }
 
 TEST_F(ModuleLog, LogToMainAndTimeText)
@@ -203,7 +203,7 @@ TEST_F(ModuleLog, LogToMainAndTimeText)
     QLog::EnableTimeStamps(false);
     QLogFile::LogToMain("plain");
     QLog::Shutdown();
-    const std::string main = slurp(LogFile("log"));
+    const std::string main = slurp_logfile(LogFile("log"));
     EXPECT_NE(main.find(" LTZ -> LOGFILE: raw 5%\n"), std::string::npos);
     EXPECT_NE(main.find("\n LOGFILE: plain\n"), std::string::npos);
     const CString text = QLogFile::GetTimeText(true, true);

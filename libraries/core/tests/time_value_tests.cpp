@@ -12,7 +12,7 @@
 
 namespace
 {
-struct Reference
+struct TimeReference
 {
     int year, month, day, hour, minute;
     double second;
@@ -25,10 +25,10 @@ struct Reference
     std::string iso, isoExt;
 };
 
-std::vector<Reference> LoadReferences()
+std::vector<TimeReference> LoadReferences()
 {
     std::ifstream file(std::string(RUX_TESTDATA_DIR) + "/time/conversions.csv");
-    std::vector<Reference> rows;
+    std::vector<TimeReference> rows;
     std::string line;
     std::getline(file, line); // header
     while (std::getline(file, line))
@@ -40,7 +40,7 @@ std::vector<Reference> LoadReferences()
             f.push_back(cell);
         if (f.size() != 18)
             continue;
-        Reference r;
+        TimeReference r;
         r.year = std::stoi(f[0]);
         r.month = std::stoi(f[1]);
         r.day = std::stoi(f[2]);
@@ -64,7 +64,7 @@ std::vector<Reference> LoadReferences()
     return rows;
 }
 
-std::string Describe(const Reference& r)
+std::string Describe(const TimeReference& r)
 {
     return r.isoExt;
 }
@@ -74,7 +74,7 @@ TEST(TimeValue, ConversionTableAgainstReference)
 {
     const auto rows = LoadReferences();
     ASSERT_GT(rows.size(), 100u);
-    for (const Reference& r : rows)
+    for (const TimeReference& r : rows)
     {
         SCOPED_TRACE(Describe(r));
         CRUXTime t(r.year, r.month, r.day, r.hour, r.minute, r.second);

@@ -11,7 +11,7 @@
 namespace {
 
 // Factors from GNU units, kept with the unit library's tests.
-std::map<std::string, double> ReadReference()
+std::map<std::string, double> ReadUnitReference()
 {
     std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/../../../../platform/suite/tests/testdata/unit_reference.csv");
     EXPECT_TRUE(in.good());
@@ -31,7 +31,7 @@ class UnitFrontEnd : public ::testing::Test
 protected:
     void SetUp() override { SetUnit(UNIT_METERS); }
     void TearDown() override { SetUnit(UNIT_METERS); }
-    std::map<std::string, double> ref = ReadReference();
+    std::map<std::string, double> ref = ReadUnitReference();
 };
 
 TEST_F(UnitFrontEnd, KindFactorsAgainstGnuUnits)

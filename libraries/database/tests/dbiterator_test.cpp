@@ -14,7 +14,7 @@ using namespace dbtest;
 
 namespace {
 
-constexpr int32_t kDay = 61000;
+constexpr int32_t kIterDay = 61000;
 
 // A 24-byte heartbeat record: link, padding, sMjdTime.
 Bytes Heartbeat(int32_t link, double seconds)
@@ -22,7 +22,7 @@ Bytes Heartbeat(int32_t link, double seconds)
     Bytes r;
     Put(r, link);
     Put(r, int32_t(0));
-    Put(r, kDay);
+    Put(r, kIterDay);
     Put(r, int32_t(0));
     Put(r, seconds);
     return r;
@@ -30,12 +30,12 @@ Bytes Heartbeat(int32_t link, double seconds)
 
 // A recorded database whose heartbeat chain has records at the given
 // seconds; links are patched by `links` when given (index -> link value).
-struct Recording {
+struct IterRecording {
     Bytes image;
     std::vector<size_t> recordStarts; // file positions of the records
 };
 
-Recording MakeRecording(const std::vector<double>& seconds, const std::vector<std::pair<size_t, int32_t>>& links = {})
+IterRecording MakeRecording(const std::vector<double>& seconds, const std::vector<std::pair<size_t, int32_t>>& links = {})
 {
     Bytes events;
     Put(events, uint64_t(0xEEEEEEEEEEEEEEEEull)); // the chain does not start at 0
@@ -54,7 +54,7 @@ Recording MakeRecording(const std::vector<double>& seconds, const std::vector<st
     PutRecord33(hdr, 149, Bytes(size_t(GetHdrRecordSize(149)), 0), 0, seconds.empty() ? -1 : start);
     DbBuilder b;
     b.Add(33, hdr).Add(7, events).Add(26, Bytes(4, 0));
-    Recording rec;
+    IterRecording rec;
     rec.image = b.Image();
     const size_t eventsData = 4 + 8 + hdr.size() + 8;
     for (size_t i = 0; i < seconds.size(); ++i)
@@ -133,7 +133,7 @@ TEST(DbIterator, DamagedChainsEndAtTheRightRecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        Recording rec = MakeRecording({0, 1, 2, 3}, c.links);
+        IterRecording rec = MakeRecording({0, 1, 2, 3}, c.links);
         if (c.cutAfterRecord != 99)
             rec.image.resize(rec.recordStarts[c.cutAfterRecord] + 10);
         const std::string path = dir.Write("r.db", rec.image);
@@ -179,7 +179,7 @@ TEST(DbIterator, RepeatAndSkipUntil)
     ASSERT_TRUE(it.Next(true));
     ASSERT_TRUE(it.Repeat(true));
     EXPECT_EQ(it.GetRecordTime().GetMjdTime().seconds, 1);
-    CRUXTime t(sMjdTime{kDay, 2.5});
+    CRUXTime t(sMjdTime{kIterDay, 2.5});
     ASSERT_TRUE(it.SkipUntil(t, 0));
     ASSERT_TRUE(it.Next(true));
     EXPECT_EQ(it.GetRecordTime().GetMjdTime().seconds, 3);
@@ -216,7 +216,7 @@ TEST(DbIterator, RunEvents)
             if (damaged && i == 1)
                 link = 8; // back to the first
             std::memcpy(&r[0], &link, 4);
-            std::memcpy(&r[8], &kDay, 4);
+            std::memcpy(&r[8], &kIterDay, 4);
             std::memcpy(&r[16], &seconds[i], 8);
             events.insert(events.end(), r.begin(), r.end());
         }

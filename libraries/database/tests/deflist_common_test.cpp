@@ -24,7 +24,7 @@ CObsDefList ThreeObservations()
     return list;
 }
 
-CString UniqueName(const char* what)
+CString CommonUniqueName(const char* what)
 {
     CString s;
     s.Format("DEFTEST_%s_%d", what, int(getpid()));
@@ -187,7 +187,7 @@ TEST(DefList, DamagedBlocksStopTheRead)
 
 TEST(DefListIpc, ListsTravelThroughSharedMemory)
 {
-    CIpcBuffer buffer(UniqueName("DEF"), 1);
+    CIpcBuffer buffer(CommonUniqueName("DEF"), 1);
     ASSERT_TRUE(buffer.Lock());
     const int types[] = {1, 2, 3};
     const int sizes[] = {int(4 * sizeof(sObsDef)), int(4 * sizeof(sSysDef)), int(4 * sizeof(sObsDef))};
@@ -243,7 +243,7 @@ TEST(DefListIpc, AnotherRecordSizeIsNeverOverrun)
 {
     // A block that another process sized differently: reading copies at most
     // the block's records, writing at most the list's records.
-    CIpcBuffer buffer(UniqueName("DEFSIZE"), 1);
+    CIpcBuffer buffer(CommonUniqueName("DEFSIZE"), 1);
     ASSERT_TRUE(buffer.Lock());
     const int types[] = {1, 2};
     const int sizes[] = {2 * 1000, 2 * 100};

@@ -13,7 +13,7 @@ using namespace deftest;
 
 namespace {
 
-sSysDef Sys(int id, int type, int key1 = 0, int key2 = 0, int key3 = 0)
+sSysDef LookupSys(int id, int type, int key1 = 0, int key2 = 0, int key3 = 0)
 {
     auto s = Zeroed<sSysDef>();
     s.id = id;
@@ -31,8 +31,8 @@ struct Survey {
     CNodeDefList nodes;
     Survey()
     {
-        Add(systems, Sys(3, 12, 7, 8, 9)); // position system of record 205/258 keys
-        Add(systems, Sys(4, 3, 1, 2));     // attitude sensor of record 226 keys
+        Add(systems, LookupSys(3, 12, 7, 8, 9)); // position system of record 205/258 keys
+        Add(systems, LookupSys(4, 3, 1, 2));     // attitude sensor of record 226 keys
         Add(nodes, Node(30001, 3, 1, 0, 0, 0, 1));
         Add(nodes, Node(30002, 3, 1, 0, 0, 0, 2));
         sNodeDef sat;
@@ -100,10 +100,10 @@ TEST(HdrObservationLookup, FindsTheDefiningRecord)
 TEST(DefTree, SystemObservationTree)
 {
     CSysDefList systems;
-    Add(systems, Sys(1, 18)); // time synchronisation: never shown
-    Add(systems, Sys(2, 16)); // offset system
-    Add(systems, Sys(3, 11)); // no observations: removed again
-    Add(systems, Sys(4, 5));
+    Add(systems, LookupSys(1, 18)); // time synchronisation: never shown
+    Add(systems, LookupSys(2, 16)); // offset system
+    Add(systems, LookupSys(3, 11)); // no observations: removed again
+    Add(systems, LookupSys(4, 5));
     CObsDefList obs;
     Add(obs, Obs(1000001, 1, 1));
     Add(obs, Obs(37000001, 2, 37));
@@ -157,14 +157,14 @@ TEST(DefTree, ListTreesAndObjectHelpers)
     o.type = 13;
     Add(objects, o);
     CSysDefList systems;
-    Add(systems, Sys(6, 1));
-    Add(systems, Sys(7, 38));
+    Add(systems, LookupSys(6, 1));
+    Add(systems, LookupSys(7, 38));
     EXPECT_TRUE(is_bundle_or_pipe_observation(obs.GetAt(3), &nodes, &objects, &systems)); // from the bundle
     EXPECT_FALSE(is_bundle_or_pipe_observation(obs.GetAt(2), &nodes, &objects, &systems));
     auto bundleSensor = Obs(1000003, 7, 1, 30001, 0);
     EXPECT_TRUE(is_bundle_or_pipe_observation(&bundleSensor, &nodes, &objects, &systems));
 
-    const sSysDef six = Sys(6, 1), none = Sys(9, 1);
+    const sSysDef six = LookupSys(6, 1), none = LookupSys(9, 1);
     EXPECT_EQ(GetSystemObjectId(&six, &obs, &nodes), -2); // its first observation starts at a station
     EXPECT_EQ(GetSystemObjectId(&none, &obs, &nodes), 0);
     EXPECT_EQ(GetSystemObjectId(&six, nullptr, &nodes), -1);

@@ -8,7 +8,7 @@
 
 namespace {
 
-sObsDef Obs(int type, int number = 1, int toNode = 0)
+sObsDef EnumObs(int type, int number = 1, int toNode = 0)
 {
     sObsDef o;
     std::memset(&o, 0, sizeof o);
@@ -97,7 +97,7 @@ TEST(EnumTexts, ImageIndexes)
 
 TEST(EnumTexts, Predicates)
 {
-    sObsDef bearing = Obs(11, 1, 0);
+    sObsDef bearing = EnumObs(11, 1, 0);
     EXPECT_TRUE(is_heading_observation(&bearing));
     EXPECT_TRUE(is_bearing_without_node_observation(&bearing));
     EXPECT_TRUE(is_angle_without_node_observation(&bearing));
@@ -107,7 +107,7 @@ TEST(EnumTexts, Predicates)
     EXPECT_TRUE(is_position_fix_observation(&bearing));
     EXPECT_TRUE(is_computation_observation(&bearing));
 
-    sObsDef internal = Obs(46, -3);
+    sObsDef internal = EnumObs(46, -3);
     EXPECT_TRUE(is_internal_attitude_observation(&internal));
     EXPECT_TRUE(is_internal_observation(&internal));
     EXPECT_FALSE(is_internal_observation(nullptr));
@@ -130,7 +130,7 @@ TEST(EnumTexts, Predicates)
 
 TEST(EnumTexts, UnitConversionOfRecords)
 {
-    sObsDef src = Obs(1);
+    sObsDef src = EnumObs(1);
     src.unitCode = 0; // metres
     src.scaleFactor = 2.0;
     src.quadratic = 3.0;
@@ -144,7 +144,7 @@ TEST(EnumTexts, UnitConversionOfRecords)
     EXPECT_NEAR(dst.quadratic, 3.0 * f * f, 1e-9);
     EXPECT_NEAR(dst.correction1, f, 1e-9);
 
-    sObsDef device = Obs(89);
+    sObsDef device = EnumObs(89);
     device.unitCode = 0;
     device.scaleFactor = 2.0;
     ConvertObsDefUnit(&dst, device, 1);
@@ -177,7 +177,7 @@ TEST(EnumTexts, UnitConversionOfRecords)
 
 TEST(EnumTexts, CompleteDefaults)
 {
-    sObsDef o = Obs(1);
+    sObsDef o = EnumObs(1);
     o.unitCode = 9;
     o.valueR = 1500.0;
     o.fromNode = 20001;

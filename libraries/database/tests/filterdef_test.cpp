@@ -65,7 +65,7 @@ Bytes RecordBytes(const sFiltDef& d)
     return b;
 }
 
-CString UniqueName(const char* what)
+CString FilterUniqueName(const char* what)
 {
     CString s;
     s.Format("FILTTEST_%s_%d", what, int(getpid()));
@@ -695,7 +695,7 @@ TEST(ObsFiltDefList, BlockRoundTripAndCutRecords)
 
 TEST(FilterDefIpc, ListsTravelThroughSharedMemory)
 {
-    CIpcBuffer buffer(UniqueName("IPC"), 1);
+    CIpcBuffer buffer(FilterUniqueName("IPC"), 1);
     ASSERT_TRUE(buffer.Lock());
     const int types[] = {1, 2};
     const int sizes[] = {int(4 * sizeof(sFiltDef)), int(4 * sizeof(sObsFiltDef))};

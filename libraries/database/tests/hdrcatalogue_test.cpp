@@ -8,7 +8,7 @@
 
 namespace {
 
-template <typename T> void PutAt(std::vector<uint8_t>& b, size_t offset, T v)
+template <typename T> void CatPutAt(std::vector<uint8_t>& b, size_t offset, T v)
 {
     std::memcpy(b.data() + offset, &v, sizeof v);
 }
@@ -54,12 +54,12 @@ TEST(HdrCatalogue, EventRecordIds)
     CHdrList list;
     int32_t word = 2;
     std::vector<uint8_t> payload(712, 0);
-    PutAt(payload, 0, word);
+    CatPutAt(payload, 0, word);
     list.AddRecord(258, 712, payload.data(), -1);
     EXPECT_EQ(GetEventRecordId(list.FindEntry(258, 1)), 259);
     // Record 34 has no format word: its word 0 is not read.
     std::vector<uint8_t> p34(72, 0);
-    PutAt(p34, 0, int32_t(1));
+    CatPutAt(p34, 0, int32_t(1));
     list.AddRecord(34, 72, p34.data(), -1);
     EXPECT_EQ(GetEventRecordId(list.FindEntry(34, 1)), 85);
 }
@@ -79,7 +79,7 @@ TEST(HdrCatalogue, EventFormatTexts)
 TEST(HdrCatalogue, EventSizesWithTails)
 {
     std::vector<uint8_t> rec(400, 0);
-    PutAt(rec, 20, uint16_t(3));
+    CatPutAt(rec, 20, uint16_t(3));
     EXPECT_EQ(GetEventRecordTotalSize(145, rec.data()), 136);
     EXPECT_EQ(GetEventRecordTotalSize(145, nullptr), 40);
 
@@ -93,20 +93,20 @@ TEST(HdrCatalogue, EventSizesWithTails)
 
     // Gun controller: 136 + 4 * (9 * guns + extra).
     std::vector<uint8_t> gun(136, 0);
-    PutAt(gun, 80, uint32_t(2));
-    PutAt(gun, 76, uint32_t(5));
+    CatPutAt(gun, 80, uint32_t(2));
+    CatPutAt(gun, 76, uint32_t(5));
     EXPECT_EQ(GetEventRecordTotalSize(148, gun.data()), 136 + 4 * (18 + 5));
 
     // A tail formula below the fixed part counts as no tail.
     std::vector<uint8_t> mb(112, 0);
-    PutAt(mb, 28, uint32_t(10));
+    CatPutAt(mb, 28, uint32_t(10));
     EXPECT_EQ(GetEventRecordTotalSize(223, mb.data()), 112);
-    PutAt(mb, 28, uint32_t(200));
+    CatPutAt(mb, 28, uint32_t(200));
     EXPECT_EQ(GetEventRecordTotalSize(223, mb.data()), 232);
 
     // A huge announced tail cannot wrap round.
     std::vector<uint8_t> raw(88, 0);
-    PutAt(raw, 80, uint32_t(0xFFFFFFFFu));
+    CatPutAt(raw, 80, uint32_t(0xFFFFFFFFu));
     EXPECT_EQ(GetEventRecordTotalSize(239, raw.data()), INT_MAX);
 }
 
@@ -116,7 +116,7 @@ TEST(HdrCatalogue, EventTimesRoundTrip)
     t.SetDate(2020, 2, 29, 3723.25);
     for (int id : {83, 148, 211, 227, 235, 86, 94, 152, 250, 98, 102, 115, 116, 146, 165, 178, 242}) {
         std::vector<uint8_t> rec(400, 0);
-        PutAt(rec, 4, uint32_t(1)); // for 242: the time is an sMjdTime
+        CatPutAt(rec, 4, uint32_t(1)); // for 242: the time is an sMjdTime
         SetEventRecordTime(id, rec.data(), t);
         EXPECT_TRUE(GetEventRecordTime(id, rec.data()) == t) << id;
     }
@@ -161,7 +161,7 @@ TEST(HdrCatalogue, KeysAndLabels)
 {
     std::vector<uint8_t> p(688, 0);
     for (int i = 0; i < 12; ++i)
-        PutAt(p, size_t(4 * i), int32_t(100 + i));
+        CatPutAt(p, size_t(4 * i), int32_t(100 + i));
     int k1, k2, k3;
     GetHdrRecordKeys(204, p.data(), &k1, &k2, &k3);
     EXPECT_EQ(k1, 100);
@@ -188,7 +188,7 @@ TEST(HdrCatalogue, KeysAndLabels)
     std::vector<uint8_t> full(104, 'x');
     EXPECT_EQ(GetHdrRecordLabel(65, full.data()).GetLength(), 104 - 8);
     std::vector<uint8_t> pps(80, 0);
-    PutAt(pps, 4, int32_t(3));
+    CatPutAt(pps, 4, int32_t(3));
     EXPECT_STREQ(GetHdrRecordLabel(249, pps.data()), "PPS timetag 3");
     EXPECT_STREQ(GetHdrRecordLabel(151, nullptr), "--- Version Info");
     EXPECT_STREQ(GetHdrRecordLabel(2, obs.data()), "iH0001");

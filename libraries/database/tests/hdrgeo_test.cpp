@@ -10,37 +10,37 @@ namespace {
 
 using Rec = std::vector<BYTE>;
 
-template <typename T> void Set(Rec& r, size_t offset, T v) { std::memcpy(r.data() + offset, &v, sizeof v); }
-template <typename T> T Get(const void* p, size_t offset)
+template <typename T> void GeoSet(Rec& r, size_t offset, T v) { std::memcpy(r.data() + offset, &v, sizeof v); }
+template <typename T> T GeoGet(const void* p, size_t offset)
 {
     T v;
     std::memcpy(&v, static_cast<const BYTE*>(p) + offset, sizeof v);
     return v;
 }
 
-Rec Words(size_t size, std::initializer_list<std::pair<size_t, int32_t>> words)
+Rec GeoWords(size_t size, std::initializer_list<std::pair<size_t, int32_t>> words)
 {
     Rec r(size, 0);
     for (auto [off, v] : words)
-        Set(r, off, v);
+        GeoSet(r, off, v);
     return r;
 }
 
 Rec Ellipsoid(int number, double axis, double invf, const char* ell, const char* datum)
 {
     Rec r(72, 0);
-    Set<int32_t>(r, 0, number);
+    GeoSet<int32_t>(r, 0, number);
     std::strcpy(reinterpret_cast<char*>(r.data()) + 4, datum);
     std::strcpy(reinterpret_cast<char*>(r.data()) + 23, ell);
-    Set(r, 48, axis);
-    Set(r, 56, 1.0);
-    Set(r, 64, invf);
+    GeoSet(r, 48, axis);
+    GeoSet(r, 56, 1.0);
+    GeoSet(r, 64, invf);
     return r;
 }
 Rec Wgs84(int n) { return Ellipsoid(n, 6378137.0, 298.257223563, "WGS 1984", "WGS84"); }
 Rec Grs80(int n, const char* datum = "ETRS89") { return Ellipsoid(n, 6378137.0, 298.257222101, "GRS 1980", datum); }
 
-void Add(CHdrList& list, int id, const Rec& r, int link = -1) { list.AddRecord(id, int(r.size()), r.data(), link); }
+void GeoAdd(CHdrList& list, int id, const Rec& r, int link = -1) { list.AddRecord(id, int(r.size()), r.data(), link); }
 
 sSysDef GnssSystem(int k1, int k2, int k3)
 {
@@ -58,8 +58,8 @@ TEST(HdrGeodetic, EllipsoidClassificationLookups)
 {
     {
         CHdrList list;
-        Add(list, 13, Wgs84(3));
-        Add(list, 13, Grs80(1));
+        GeoAdd(list, 13, Wgs84(3));
+        GeoAdd(list, 13, Grs80(1));
         EXPECT_EQ(GetWgs84EllipsoidIndex(list, FALSE), 2);
         EXPECT_EQ(GetWgs84EllipsoidIndex(list, TRUE), 2);
         int n = 0;
@@ -72,7 +72,7 @@ TEST(HdrGeodetic, EllipsoidClassificationLookups)
     }
     {
         CHdrList list;
-        Add(list, 13, Grs80(4));
+        GeoAdd(list, 13, Grs80(4));
         EXPECT_EQ(GetWgs84EllipsoidIndex(list, TRUE), 3);
         EXPECT_EQ(GetWgs84EllipsoidIndex(list, FALSE), -1);
         EXPECT_FALSE(HasEllipsoidOne(list));
@@ -82,7 +82,7 @@ TEST(HdrGeodetic, EllipsoidClassificationLookups)
         // A GRS 1980 with an ITRF datum is preferred over the plain one as WGS 84 stand-in,
         // and found by ITRF name; the non-ITRF search takes it only when allowed.
         CHdrList list;
-        Add(list, 13, Grs80(2, "ITRF2014"));
+        GeoAdd(list, 13, Grs80(2, "ITRF2014"));
         int n = 0;
         EXPECT_FALSE(FindGrs80Ellipsoid(list, n, FALSE));
         EXPECT_TRUE(FindGrs80Ellipsoid(list, n, TRUE));
@@ -96,7 +96,7 @@ TEST(HdrGeodetic, EllipsoidClassificationLookups)
         CHdrList list;
         Rec shortRec = Wgs84(1);
         shortRec.resize(40);
-        Add(list, 13, shortRec);
+        GeoAdd(list, 13, shortRec);
         EXPECT_EQ(GetWgs84EllipsoidIndex(list, TRUE), -1);
     }
 }
@@ -104,7 +104,7 @@ TEST(HdrGeodetic, EllipsoidClassificationLookups)
 TEST(HdrGeodetic, DatumName)
 {
     CHdrList list;
-    Add(list, 13, Ellipsoid(2, 6378137.0, 298.257223563, "WGS 1984", "  ED50  "));
+    GeoAdd(list, 13, Ellipsoid(2, 6378137.0, 298.257223563, "WGS 1984", "  ED50  "));
     EXPECT_STREQ(GetDatumName(list, 2).GetString(), "ED50");
     EXPECT_STREQ(GetDatumName(list, 9).GetString(), "Survey Datum");
 }
@@ -112,8 +112,8 @@ TEST(HdrGeodetic, DatumName)
 TEST(HdrGeodetic, DatumShiftsMatchEitherOrderAndAreCompleted)
 {
     CHdrList list;
-    Add(list, 206, Words(88, {{0, 2}, {4, 3}, {8, 77}}));
-    Add(list, 188, Words(40, {{0, 3}, {4, 2}}));
+    GeoAdd(list, 206, GeoWords(88, {{0, 2}, {4, 3}, {8, 77}}));
+    GeoAdd(list, 188, GeoWords(40, {{0, 3}, {4, 2}}));
     EXPECT_TRUE(HasDatumShift(list, 3, 2));
     EXPECT_TRUE(HasDatumShiftValues(list, 2, 3));
     EXPECT_FALSE(HasDatumShift(list, 2, 4));
@@ -125,8 +125,8 @@ TEST(HdrGeodetic, DatumShiftsMatchEitherOrderAndAreCompleted)
     ASSERT_EQ(list.CountRecords(247), 1);
     const void* epoch = FindDatumEpoch(list, 3, 2);
     ASSERT_NE(epoch, nullptr);
-    EXPECT_EQ(Get<int32_t>(epoch, 8), 77); // first 32 bytes come from the shift
-    EXPECT_EQ(Get<int32_t>(epoch, 40), 0);
+    EXPECT_EQ(GeoGet<int32_t>(epoch, 8), 77); // first 32 bytes come from the shift
+    EXPECT_EQ(GeoGet<int32_t>(epoch, 40), 0);
     EXPECT_EQ(FindDatumEpochValues(list, 2, 3), list.FindRecord(247, 1));
     EXPECT_EQ(list.GetAt(list.GetCount() - 1)->RecId, 247);
 
@@ -141,10 +141,10 @@ TEST(HdrGeodetic, DatumShiftsMatchEitherOrderAndAreCompleted)
 TEST(HdrGeodetic, DefaultDatumShift)
 {
     CHdrList list;
-    Add(list, 13, Wgs84(4));
+    GeoAdd(list, 13, Wgs84(4));
     AddDefaultDatumShift(list);
     EXPECT_EQ(list.GetCount(), 1);
-    Add(list, 13, Grs80(7));
+    GeoAdd(list, 13, Grs80(7));
     AddDefaultDatumShift(list);
     ASSERT_EQ(list.GetCount(), 6);
     const int ids[] = {206, 188, 246, 247};
@@ -154,8 +154,8 @@ TEST(HdrGeodetic, DefaultDatumShift)
         EXPECT_EQ(e->RecId, ids[i]);
         EXPECT_EQ(int(e->Size), sizes[i]);
         EXPECT_EQ(e->Link, -1);
-        EXPECT_EQ(Get<int32_t>(e->data(), 0), 4);
-        EXPECT_EQ(Get<int32_t>(e->data(), 4), 7);
+        EXPECT_EQ(GeoGet<int32_t>(e->data(), 0), 4);
+        EXPECT_EQ(GeoGet<int32_t>(e->data(), 4), 7);
     }
     AddDefaultDatumShift(list); // a shift exists now
     EXPECT_EQ(list.GetCount(), 6);
@@ -176,22 +176,22 @@ TEST(HdrGeodetic, SetDatumEpoch)
     for (const Case& c : cases) {
         CHdrList list;
         for (auto [kind, epoch] : {std::pair{2, 0.0}, {2, 2010.0}, {1, 0.0}}) {
-            Rec r = Words(40, {{8, kind}});
-            Set(r, 32, epoch);
-            Add(list, 247, r);
+            Rec r = GeoWords(40, {{8, kind}});
+            GeoSet(r, 32, epoch);
+            GeoAdd(list, 247, r);
         }
         EXPECT_EQ(SetDatumEpoch(list, c.epoch, c.all), c.changed);
-        EXPECT_EQ(Get<double>(list.FindRecord(247, 1), 32), c.first);
-        EXPECT_EQ(Get<double>(list.FindRecord(247, 2), 32), c.second);
-        EXPECT_EQ(Get<double>(list.FindRecord(247, 3), 32), c.third); // kind 1 is never touched
+        EXPECT_EQ(GeoGet<double>(list.FindRecord(247, 1), 32), c.first);
+        EXPECT_EQ(GeoGet<double>(list.FindRecord(247, 2), 32), c.second);
+        EXPECT_EQ(GeoGet<double>(list.FindRecord(247, 3), 32), c.third); // kind 1 is never touched
     }
     CHdrList list;
-    Add(list, 247, Words(40, {{8, 2}}));
+    GeoAdd(list, 247, GeoWords(40, {{8, 2}}));
     EXPECT_TRUE(SetCurrentDatumEpoch(list, FALSE));
-    EXPECT_GT(Get<double>(list.FindRecord(247, 1), 32), 2000.0);
+    EXPECT_GT(GeoGet<double>(list.FindRecord(247, 1), 32), 2000.0);
     // A record too short to hold the epoch is left alone.
     CHdrList shortList;
-    Add(shortList, 247, Words(12, {{8, 2}}));
+    GeoAdd(shortList, 247, GeoWords(12, {{8, 2}}));
     EXPECT_FALSE(SetDatumEpoch(shortList, 2024.5, TRUE));
 }
 
@@ -199,23 +199,23 @@ TEST(HdrGeodetic, UpgradeLambertRecord)
 {
     auto lambert = [] {
         Rec r(88, 0);
-        Set<int32_t>(r, 0, 52);
-        Set<int32_t>(r, 4, 30);
-        Set<float>(r, 8, 0.0f);
+        GeoSet<int32_t>(r, 0, 52);
+        GeoSet<int32_t>(r, 4, 30);
+        GeoSet<float>(r, 8, 0.0f);
         r[12] = 'S';
-        Set<int32_t>(r, 16, 4);
-        Set<int32_t>(r, 20, 15);
-        Set<float>(r, 24, 36.0f);
+        GeoSet<int32_t>(r, 16, 4);
+        GeoSet<int32_t>(r, 20, 15);
+        GeoSet<float>(r, 24, 36.0f);
         r[28] = 'N';
         for (size_t i = 32; i < 80; ++i)
             r[i] = BYTE(i);
-        Set(r, 80, 0.9996);
+        GeoSet(r, 80, 0.9996);
         return r;
     };
     {
         CHdrList list;
-        Add(list, 16, Words(80, {{0, 13}}));
-        Add(list, 19, lambert());
+        GeoAdd(list, 16, GeoWords(80, {{0, 13}}));
+        GeoAdd(list, 19, lambert());
         UpgradeProjection(list);
         EXPECT_EQ(list.CountRecords(19), 0);
         const sHdrEntry* e = list.FindEntry(20, 1);
@@ -224,45 +224,45 @@ TEST(HdrGeodetic, UpgradeLambertRecord)
         EXPECT_EQ(e->data()[0], 32);
         EXPECT_EQ(e->data()[16], 48);
         EXPECT_EQ(e->data()[40], 0);
-        EXPECT_DOUBLE_EQ(Get<double>(e->data(), 64), -52.5);
-        EXPECT_DOUBLE_EQ(Get<double>(e->data(), 72), 4.26);
+        EXPECT_DOUBLE_EQ(GeoGet<double>(e->data(), 64), -52.5);
+        EXPECT_DOUBLE_EQ(GeoGet<double>(e->data(), 72), 4.26);
         EXPECT_EQ(e->data()[80], 64);
-        EXPECT_EQ(Get<double>(e->data(), 96), 0.9996);
+        EXPECT_EQ(GeoGet<double>(e->data(), 96), 0.9996);
 
         BYTE proj[80], grid[176], params[64];
         EXPECT_TRUE(GetProjection(list, proj, grid, params));
-        EXPECT_EQ(Get<int32_t>(proj, 0), 13);
+        EXPECT_EQ(GeoGet<int32_t>(proj, 0), 13);
         EXPECT_EQ(params[4], 32);
         EXPECT_EQ(params[20], 48);
-        EXPECT_EQ(Get<double>(params, 56), 0.9996);
+        EXPECT_EQ(GeoGet<double>(params, 56), 0.9996);
         EXPECT_EQ(GetProjectionType(list), 13);
         EXPECT_EQ(GetLocalGridNumber(list), -1);
     }
     {
         CHdrList list;
-        Add(list, 16, Words(80, {{0, 12}}));
-        Add(list, 19, lambert());
+        GeoAdd(list, 16, GeoWords(80, {{0, 12}}));
+        GeoAdd(list, 19, lambert());
         UpgradeProjection(list);
         const sHdrEntry* e = list.FindEntry(21, 1);
         ASSERT_NE(e, nullptr);
         ASSERT_EQ(e->Size, 72u);
-        EXPECT_DOUBLE_EQ(Get<double>(e->data(), 32), -52500.0);
+        EXPECT_DOUBLE_EQ(GeoGet<double>(e->data(), 32), -52500.0);
         EXPECT_EQ(e->data()[48], 64);
-        EXPECT_EQ(Get<double>(e->data(), 64), 0.9996);
+        EXPECT_EQ(GeoGet<double>(e->data(), 64), 0.9996);
     }
     {
         // Other projection types keep their Lambert record; a short one is read as zeros.
         CHdrList list;
-        Add(list, 16, Words(80, {{0, 5}}));
-        Add(list, 19, lambert());
+        GeoAdd(list, 16, GeoWords(80, {{0, 5}}));
+        GeoAdd(list, 19, lambert());
         UpgradeProjection(list);
         EXPECT_EQ(list.CountRecords(19), 1);
         CHdrList shortList;
-        Add(shortList, 16, Words(80, {{0, 13}}));
-        Add(shortList, 19, Words(20, {{0, 10}}));
+        GeoAdd(shortList, 16, GeoWords(80, {{0, 13}}));
+        GeoAdd(shortList, 19, GeoWords(20, {{0, 10}}));
         UpgradeProjection(shortList);
         ASSERT_NE(shortList.FindRecord(20, 1), nullptr);
-        EXPECT_DOUBLE_EQ(Get<double>(shortList.FindRecord(20, 1), 64), 10.0);
+        EXPECT_DOUBLE_EQ(GeoGet<double>(shortList.FindRecord(20, 1), 64), 10.0);
     }
 }
 
@@ -272,94 +272,94 @@ TEST(HdrGeodetic, ProjectionParameterForms)
     CHdrList none;
     EXPECT_FALSE(GetProjection(none, proj, grid, params));
     CHdrList list;
-    Add(list, 16, Words(80, {{0, 1}}));
+    GeoAdd(list, 16, GeoWords(80, {{0, 1}}));
     EXPECT_FALSE(GetProjection(list, proj, grid, params)); // no parameter record
-    Add(list, 236, Words(176, {{0, 6}}));
+    GeoAdd(list, 236, GeoWords(176, {{0, 6}}));
     Rec r18(88, 0);
     r18[0] = 1;
     r18[16] = 2;
-    Set(r18, 32, 1.5);
-    Set(r18, 48, 2.5);
-    Add(list, 18, r18);
-    Add(list, 22, Words(88, {{0, 99}})); // the first in the search order wins
+    GeoSet(r18, 32, 1.5);
+    GeoSet(r18, 48, 2.5);
+    GeoAdd(list, 18, r18);
+    GeoAdd(list, 22, GeoWords(88, {{0, 99}})); // the first in the search order wins
     EXPECT_TRUE(GetProjection(list, proj, grid, params));
-    EXPECT_EQ(Get<int32_t>(grid, 0), 6);
+    EXPECT_EQ(GeoGet<int32_t>(grid, 0), 6);
     EXPECT_EQ(GetLocalGridNumber(list), 6);
     EXPECT_EQ(params[4], 1);
     EXPECT_EQ(params[20], 2);
-    EXPECT_EQ(Get<double>(params, 40), 1.5);
-    EXPECT_EQ(Get<double>(params, 56), 2.5);
+    EXPECT_EQ(GeoGet<double>(params, 40), 1.5);
+    EXPECT_EQ(GeoGet<double>(params, 56), 2.5);
 }
 
 TEST(HdrGeodetic, ResetEllipsoidIndices)
 {
     CHdrList list;
-    Add(list, 13, Wgs84(1));
-    Add(list, 13, Grs80(2));
-    Add(list, 71, Words(84, {{0, 40}, {16, 1}}));
-    Add(list, 258, Words(712, {{8, 5}, {32, 2}, {36, 1}, {308, 3}}));
-    Add(list, 258, Words(712, {{8, 6}, {32, 1}}));
-    Add(list, 258, Words(700, {{32, 9}})); // other sizes are not touched
-    Add(list, 205, Words(664, {{0, 5}, {16, 1}, {20, 4}}));
-    Add(list, 204, Words(688, {{32, 7}}));
+    GeoAdd(list, 13, Wgs84(1));
+    GeoAdd(list, 13, Grs80(2));
+    GeoAdd(list, 71, GeoWords(84, {{0, 40}, {16, 1}}));
+    GeoAdd(list, 258, GeoWords(712, {{8, 5}, {32, 2}, {36, 1}, {308, 3}}));
+    GeoAdd(list, 258, GeoWords(712, {{8, 6}, {32, 1}}));
+    GeoAdd(list, 258, GeoWords(700, {{32, 9}})); // other sizes are not touched
+    GeoAdd(list, 205, GeoWords(664, {{0, 5}, {16, 1}, {20, 4}}));
+    GeoAdd(list, 204, GeoWords(688, {{32, 7}}));
     EXPECT_TRUE(ResetEllipsoidIndices(list, 258));
     const void* a = list.FindRecord(258, 1);
-    EXPECT_EQ(Get<int32_t>(a, 32), 0);
-    EXPECT_EQ(Get<int32_t>(a, 8), 40);
-    EXPECT_EQ(Get<int32_t>(a, 36), 1);
-    EXPECT_EQ(Get<int32_t>(a, 308), 0);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(258, 2), 32), 1);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(258, 2), 8), 6);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(258, 3), 32), 9);
+    EXPECT_EQ(GeoGet<int32_t>(a, 32), 0);
+    EXPECT_EQ(GeoGet<int32_t>(a, 8), 40);
+    EXPECT_EQ(GeoGet<int32_t>(a, 36), 1);
+    EXPECT_EQ(GeoGet<int32_t>(a, 308), 0);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(258, 2), 32), 1);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(258, 2), 8), 6);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(258, 3), 32), 9);
     EXPECT_TRUE(ResetEllipsoidIndices(list, 205));
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(205, 1), 0), 5); // index at 16 was valid
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(205, 1), 20), 0);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(205, 1), 0), 5); // index at 16 was valid
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(205, 1), 20), 0);
     EXPECT_TRUE(ResetEllipsoidIndices(list, 204));
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(204, 1), 32), 0);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(204, 1), 32), 0);
     EXPECT_FALSE(ResetEllipsoidIndices(list, 204));
 
     CHdrList noEllipsoids;
-    Add(noEllipsoids, 204, Words(688, {{32, 7}}));
+    GeoAdd(noEllipsoids, 204, GeoWords(688, {{32, 7}}));
     EXPECT_FALSE(ResetEllipsoidIndices(noEllipsoids, 204));
 }
 
 TEST(HdrGeodetic, RenumberEllipsoidAndGnssSystem)
 {
     CHdrList list;
-    Add(list, 13, Wgs84(3));
-    Add(list, 71, Words(84, {{0, 3}, {16, 3}}));
-    Add(list, 206, Words(88, {{0, 1}, {4, 3}}));
-    Add(list, 200, Words(40, {{20, 3}}));
-    Add(list, 205, Words(664, {{0, 3}, {16, 2}, {20, 3}, {292, 2}}));
-    Add(list, 258, Words(712, {{8, 3}, {32, 2}, {308, 2}}));
+    GeoAdd(list, 13, Wgs84(3));
+    GeoAdd(list, 71, GeoWords(84, {{0, 3}, {16, 3}}));
+    GeoAdd(list, 206, GeoWords(88, {{0, 1}, {4, 3}}));
+    GeoAdd(list, 200, GeoWords(40, {{20, 3}}));
+    GeoAdd(list, 205, GeoWords(664, {{0, 3}, {16, 2}, {20, 3}, {292, 2}}));
+    GeoAdd(list, 258, GeoWords(712, {{8, 3}, {32, 2}, {308, 2}}));
     RenumberEllipsoid(list, 3, 5);
     EXPECT_NE(FindEllipsoid(list, 5), nullptr);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(71, 1), 0), 3);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(71, 1), 16), 5);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(206, 1), 0), 1);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(206, 1), 4), 5);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(200, 1), 20), 5);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(205, 1), 16), 4);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(205, 1), 20), 3);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(205, 1), 292), 4);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(258, 1), 308), 4);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(71, 1), 0), 3);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(71, 1), 16), 5);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(206, 1), 0), 1);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(206, 1), 4), 5);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(200, 1), 20), 5);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(205, 1), 16), 4);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(205, 1), 20), 3);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(205, 1), 292), 4);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(258, 1), 308), 4);
 
     RenumberGnssSystem(list, 3, 8);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(71, 1), 0), 8);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(205, 1), 0), 8);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(258, 1), 8), 8);
-    EXPECT_EQ(Get<int32_t>(list.FindRecord(13, 1), 0), 5);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(71, 1), 0), 8);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(205, 1), 0), 8);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(258, 1), 8), 8);
+    EXPECT_EQ(GeoGet<int32_t>(list.FindRecord(13, 1), 0), 5);
 }
 
 TEST(HdrGeodetic, SystemEllipsoidAndHeightModels)
 {
     CHdrList list;
-    Add(list, 13, Wgs84(1));
-    Add(list, 13, Grs80(2));
-    Add(list, 71, Words(84, {{0, 7}, {16, 2}}));
-    Rec pos205 = Words(664, {{0, 7}, {4, 3}, {8, 4}});
+    GeoAdd(list, 13, Wgs84(1));
+    GeoAdd(list, 13, Grs80(2));
+    GeoAdd(list, 71, GeoWords(84, {{0, 7}, {16, 2}}));
+    Rec pos205 = GeoWords(664, {{0, 7}, {4, 3}, {8, 4}});
     pos205[16] = 0xA5;
-    Add(list, 205, pos205);
+    GeoAdd(list, 205, pos205);
     sSysDef sys = GnssSystem(7, 3, 4);
     EXPECT_EQ(GetGnssSystemNumber(list, &sys), 7);
     EXPECT_EQ(GetSystemEllipsoidNumber(list, &sys), 2);
@@ -382,9 +382,9 @@ TEST(HdrGeodetic, SystemEllipsoidAndHeightModels)
     EXPECT_EQ(model[0], 0);
 
     // Once records 258 exist only they are searched.
-    Rec pos258 = Words(712, {{8, 7}, {12, 3}, {16, 9}});
+    Rec pos258 = GeoWords(712, {{8, 7}, {12, 3}, {16, 9}});
     pos258[32] = 0x5A;
-    Add(list, 258, pos258);
+    GeoAdd(list, 258, pos258);
     EXPECT_TRUE(GetGnssHeightModel(list, model, 3, -1));
     EXPECT_EQ(model[0], 0x5A);
     EXPECT_FALSE(GetGnssHeightModel(list, model, &sys));
@@ -400,7 +400,7 @@ TEST(HdrGeodetic, ChartDatumAndSurveyUnit)
     Rec chart(1192, 0);
     chart[16] = 1;
     chart[592] = 2;
-    Add(list, 228, chart);
+    GeoAdd(list, 228, chart);
     EXPECT_TRUE(GetChartDatumModel(list, model, FALSE));
     EXPECT_EQ(model[0], 1);
     EXPECT_TRUE(GetChartDatumModel(list, model, TRUE));
@@ -411,10 +411,10 @@ TEST(HdrGeodetic, ChartDatumAndSurveyUnit)
     EXPECT_FALSE(GetSurveyUnitName(list).IsEmpty());
     Rec rec153(48, 0);
     std::memset(rec153.data(), 'x', 40); // a name without terminator stops at the factor
-    Set(rec153, 40, 0.3048);
-    Add(list, 153, rec153);
+    GeoSet(rec153, 40, 0.3048);
+    GeoAdd(list, 153, rec153);
     EXPECT_TRUE(GetSurveyUnitRecord(list, unit));
-    EXPECT_EQ(Get<double>(unit, 40), 0.3048);
+    EXPECT_EQ(GeoGet<double>(unit, 40), 0.3048);
     EXPECT_EQ(GetSurveyUnitName(list).GetLength(), 40);
 
     EXPECT_EQ(CoordinateKindText(0, TRUE).Right(12), CString(" Coordinates"));
@@ -423,8 +423,8 @@ TEST(HdrGeodetic, ChartDatumAndSurveyUnit)
 TEST(HdrGeodetic, ClearLinks)
 {
     CHdrList list;
-    Add(list, 13, Wgs84(1), 40);
-    Add(list, 206, Words(88, {}), 80);
+    GeoAdd(list, 13, Wgs84(1), 40);
+    GeoAdd(list, 206, GeoWords(88, {}), 80);
     ClearLinks(list);
     EXPECT_EQ(list.GetAt(0)->Link, -1);
     EXPECT_EQ(list.GetAt(1)->Link, -1);

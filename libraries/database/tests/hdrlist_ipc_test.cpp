@@ -17,7 +17,7 @@ namespace {
 // Every test process gets its own folder of named objects.
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new IpcTest::IpcFolderEnvironment);
 
-CString UniqueName(const char* what)
+CString IpcUniqueName(const char* what)
 {
     CString s;
     s.Format("DBTEST_%s_%d", what, int(getpid()));
@@ -49,7 +49,7 @@ int RunChild(const CString& name)
 
 TEST(HdrListIpc, AnotherProcessReadsTheSameList)
 {
-    const CString name = UniqueName("HDR");
+    const CString name = IpcUniqueName("HDR");
     CIpcBuffer buffer(name, 1);
     ASSERT_TRUE(buffer.Lock());
     AddOneBlock(buffer, 16, 1);
@@ -71,7 +71,7 @@ TEST(HdrListIpc, AnotherProcessReadsTheSameList)
 
 TEST(HdrListIpc, EmptyListAndDamagedImages)
 {
-    const CString name = UniqueName("EMPTY");
+    const CString name = IpcUniqueName("EMPTY");
     CIpcBuffer buffer(name, 1);
     ASSERT_TRUE(buffer.Lock());
     AddOneBlock(buffer, 64, 1);
@@ -100,7 +100,7 @@ TEST(HdrListIpc, EmptyListAndDamagedImages)
 
 TEST(HdrSubListIpc, RecordsRoundTrip)
 {
-    const CString name = UniqueName("SUB");
+    const CString name = IpcUniqueName("SUB");
     CIpcBuffer buffer(name, 1);
     ASSERT_TRUE(buffer.Lock());
     AddOneBlock(buffer, 60 * 4, 60);

@@ -18,7 +18,7 @@ using namespace dbtest;
 
 namespace {
 
-struct Rec {
+struct UpgradeRec {
     int32_t id;
     Bytes payload;
     int32_t link = -1;
@@ -44,10 +44,10 @@ std::string Text(const void* p, size_t offset) { return static_cast<const char*>
 class HdrUpgradeTest : public ::testing::Test
 {
 protected:
-    void Load(const std::vector<Rec>& recs, bool withEvents, int mode = 1)
+    void Load(const std::vector<UpgradeRec>& recs, bool withEvents, int mode = 1)
     {
         Bytes data;
-        for (const Rec& r : recs)
+        for (const UpgradeRec& r : recs)
             PutRecord33(data, r.id, r.payload, 0, r.link);
         DbBuilder b;
         b.Add(33, data);
@@ -272,7 +272,7 @@ TEST_F(HdrUpgradeTest, DatumShiftUnpacksFlags)
 TEST_F(HdrUpgradeTest, SquatModelCodes)
 {
     const std::pair<int32_t, int32_t> table[] = {{0, 1}, {1, 101}, {2, 2}, {3, 102}, {4, 3}, {9, 0}};
-    std::vector<Rec> recs;
+    std::vector<UpgradeRec> recs;
     for (auto [oldCode, ignored] : table) {
         Bytes p = Zero(162);
         Set<int32_t>(p, 0, oldCode + 10);

@@ -8,22 +8,22 @@
 
 namespace {
 
-template <typename T> T Get(const void* rec, size_t offset)
+template <typename T> T HmGet(const void* rec, size_t offset)
 {
     T v;
     std::memcpy(&v, static_cast<const BYTE*>(rec) + offset, sizeof v);
     return v;
 }
-template <typename T> void Set(void* rec, size_t offset, T v) { std::memcpy(static_cast<BYTE*>(rec) + offset, &v, sizeof v); }
+template <typename T> void HmSet(void* rec, size_t offset, T v) { std::memcpy(static_cast<BYTE*>(rec) + offset, &v, sizeof v); }
 
 std::vector<BYTE> Ellipsoid(double axis, double unit, double invf, const char* ell, const char* datum)
 {
     std::vector<BYTE> r(72, 0);
     std::strcpy(reinterpret_cast<char*>(r.data()) + 4, datum);
     std::strcpy(reinterpret_cast<char*>(r.data()) + 23, ell);
-    Set(r.data(), 48, axis);
-    Set(r.data(), 56, unit);
-    Set(r.data(), 64, invf);
+    HmSet(r.data(), 48, axis);
+    HmSet(r.data(), 56, unit);
+    HmSet(r.data(), 64, invf);
     return r;
 }
 
@@ -53,27 +53,27 @@ TEST(HeightModel, BuildAndInit)
     BYTE m[kHeightModelRecordSize];
     std::memset(m, 0xEE, sizeof m);
     EXPECT_EQ(InitHeightModelRecord(m, -4), 0);
-    EXPECT_EQ(Get<int32_t>(m, 0), -4);
-    EXPECT_EQ(Get<int32_t>(m, 4), 0);
-    EXPECT_EQ(Get<int32_t>(m, 280), 1000);
+    EXPECT_EQ(HmGet<int32_t>(m, 0), -4);
+    EXPECT_EQ(HmGet<int32_t>(m, 4), 0);
+    EXPECT_EQ(HmGet<int32_t>(m, 280), 1000);
     EXPECT_EQ(m[575], 0);
 
     BuildHeightModelRecord(m, 3, -2, 9.0, 4.0);
-    EXPECT_EQ(Get<int32_t>(m, 4), 1); // |3 + -2|
-    EXPECT_EQ(Get<int32_t>(m, 276), 1);
-    EXPECT_EQ(Get<int32_t>(m, 280), 1000);
-    EXPECT_EQ(Get<double>(m, 552), 0.0);
-    EXPECT_EQ(Get<double>(m, 560), 4.0);
+    EXPECT_EQ(HmGet<int32_t>(m, 4), 1); // |3 + -2|
+    EXPECT_EQ(HmGet<int32_t>(m, 276), 1);
+    EXPECT_EQ(HmGet<int32_t>(m, 280), 1000);
+    EXPECT_EQ(HmGet<double>(m, 552), 0.0);
+    EXPECT_EQ(HmGet<double>(m, 560), 4.0);
 
     BuildHeightModelRecord(m, 3, MakeHeightModelId(1, 1005), 1.0, 0.0);
-    EXPECT_EQ(Get<int32_t>(m, 4), 3);
-    EXPECT_EQ(Get<int32_t>(m, 276), -2);
+    EXPECT_EQ(HmGet<int32_t>(m, 4), 3);
+    EXPECT_EQ(HmGet<int32_t>(m, 276), -2);
 
     BuildHeightModelRecord(m, 3, MakeHeightModelId(7, 1000), 1.0, 0.0);
-    EXPECT_EQ(Get<int32_t>(m, 4), -2);
-    EXPECT_EQ(Get<int32_t>(m, 276), -2);
+    EXPECT_EQ(HmGet<int32_t>(m, 4), -2);
+    EXPECT_EQ(HmGet<int32_t>(m, 276), -2);
     EXPECT_EQ(GetHeightModelCode(m, 204), 5); // value 1 is not 0
-    Set(m, 552, 0.0);
+    HmSet(m, 552, 0.0);
     EXPECT_EQ(GetHeightModelCode(m, 204), 0);
     EXPECT_EQ(GetHeightModelCode(m, 205), 1);
 }
@@ -81,13 +81,13 @@ TEST(HeightModel, BuildAndInit)
 TEST(HeightModel, NormaliseFileModels)
 {
     BYTE m[kHeightModelRecordSize] = {};
-    Set<int32_t>(m, 8, 900);
+    HmSet<int32_t>(m, 8, 900);
     std::strcpy(reinterpret_cast<char*>(m) + 12, "geoid.PRO");
-    Set<int32_t>(m, 280, 900);
+    HmSet<int32_t>(m, 280, 900);
     std::strcpy(reinterpret_cast<char*>(m) + 284, "LEVEL.PRO");
     NormaliseHeightModel(m);
     EXPECT_STREQ(reinterpret_cast<char*>(m) + 12, "geoid.ylmvom");
-    EXPECT_EQ(Get<int32_t>(m, 280), 1900);
+    EXPECT_EQ(HmGet<int32_t>(m, 280), 1900);
     EXPECT_STREQ(reinterpret_cast<char*>(m) + 284, "LEVEL.ylmvom");
 
     BYTE n[kHeightModelRecordSize] = {};
@@ -95,7 +95,7 @@ TEST(HeightModel, NormaliseFileModels)
     std::strcpy(reinterpret_cast<char*>(n) + 284, "stale");
     NormaliseHeightModel(n);
     EXPECT_EQ(n[12], 0);
-    EXPECT_EQ(Get<int32_t>(n, 280), 1000);
+    EXPECT_EQ(HmGet<int32_t>(n, 280), 1000);
     EXPECT_EQ(n[284], 0);
 
     BYTE copy[kHeightModelRecordSize];
@@ -110,9 +110,9 @@ TEST(HeightModel, ChartDatums)
     sChartDatumRecord a, b;
     InitChartDatumRecord(a.bytes, 2);
     InitChartDatumRecord(b.bytes, 2);
-    EXPECT_EQ(Get<int32_t>(a.bytes, 8), -999);
+    EXPECT_EQ(HmGet<int32_t>(a.bytes, 8), -999);
     EXPECT_TRUE(EqualChartDatums(a, b));
-    Set(b.bytes, 592 + 552, 0.002);
+    HmSet(b.bytes, 592 + 552, 0.002);
     EXPECT_FALSE(EqualChartDatums(a, b));
 }
 
@@ -136,7 +136,7 @@ TEST(HeightModel, EllipsoidClassification)
 
     auto fix = km;
     EXPECT_TRUE(FixEllipsoidUnit(fix.data()));
-    EXPECT_EQ(Get<double>(fix.data(), 56), 1000.0);
+    EXPECT_EQ(HmGet<double>(fix.data(), 56), 1000.0);
     EXPECT_FALSE(CheckSemiMajorAxis(km.data(), FALSE));
     EXPECT_TRUE(CheckSemiMajorAxis(bessel.data(), TRUE));
 
@@ -150,21 +150,21 @@ TEST(HeightModel, EllipsoidClassification)
 TEST(HeightModel, ReverseKindOneShiftTwiceRestores)
 {
     BYTE rec[88] = {};
-    Set<int32_t>(rec, 0, 3);
-    Set<int32_t>(rec, 4, 8);
-    Set<int32_t>(rec, 24, 1);
-    Set(rec, 32, 100.5);
-    Set(rec, 40, -20.25);
-    Set(rec, 48, 3.0);
-    Set(rec, 80, 2.5);
+    HmSet<int32_t>(rec, 0, 3);
+    HmSet<int32_t>(rec, 4, 8);
+    HmSet<int32_t>(rec, 24, 1);
+    HmSet(rec, 32, 100.5);
+    HmSet(rec, 40, -20.25);
+    HmSet(rec, 48, 3.0);
+    HmSet(rec, 80, 2.5);
     BYTE original[88];
     std::memcpy(original, rec, 88);
     int32_t pair[2] = {0, 0};
     ReverseDatumShiftOnly(rec, pair);
-    EXPECT_EQ(Get<double>(rec, 32), -100.5);
-    EXPECT_EQ(Get<double>(rec, 80), -2.5);
-    EXPECT_EQ(Get<int32_t>(rec, 0), 8);
-    EXPECT_EQ(Get<int32_t>(rec, 4), 3);
+    EXPECT_EQ(HmGet<double>(rec, 32), -100.5);
+    EXPECT_EQ(HmGet<double>(rec, 80), -2.5);
+    EXPECT_EQ(HmGet<int32_t>(rec, 0), 8);
+    EXPECT_EQ(HmGet<int32_t>(rec, 4), 3);
     EXPECT_EQ(pair[0], 8);
     EXPECT_EQ(pair[1], 3);
     ReverseDatumShiftOnly(rec, pair);
@@ -174,14 +174,14 @@ TEST(HeightModel, ReverseKindOneShiftTwiceRestores)
 TEST(HeightModel, ReverseFullRotationShift)
 {
     BYTE rec[88] = {};
-    Set<int32_t>(rec, 24, 0); // full rotations
-    Set(rec, 32, 87.0);
-    Set(rec, 40, -98.0);
-    Set(rec, 48, -121.0);
-    Set(rec, 56, 0.5);
-    Set(rec, 64, -0.25);
-    Set(rec, 72, 1.5);
-    Set(rec, 80, 3.0);
+    HmSet<int32_t>(rec, 24, 0); // full rotations
+    HmSet(rec, 32, 87.0);
+    HmSet(rec, 40, -98.0);
+    HmSet(rec, 48, -121.0);
+    HmSet(rec, 56, 0.5);
+    HmSet(rec, 64, -0.25);
+    HmSet(rec, 72, 1.5);
+    HmSet(rec, 80, 3.0);
     BYTE rev[88];
     std::memcpy(rev, rec, 88);
     ReverseDatumShiftOnly(rev, nullptr);
@@ -191,9 +191,9 @@ TEST(HeightModel, ReverseFullRotationShift)
     const double rx = 0.5 * k, ry = -0.25 * k, rz = 1.5 * k;
     (void)rx;
     const double sY = std::sin(ry), cY = std::cos(ry), sZ = std::sin(rz), cZ = std::cos(rz);
-    EXPECT_NEAR(Get<double>(rev, 32), -m * (cZ * cY * 87.0 + sZ * cY * -98.0 - sY * -121.0), 1e-9);
-    EXPECT_NEAR(Get<double>(rev, 80), (m - 1.0) * 1e6, 1e-9);
-    EXPECT_EQ(Get<double>(rev, 56), -0.5);
+    EXPECT_NEAR(HmGet<double>(rev, 32), -m * (cZ * cY * 87.0 + sZ * cY * -98.0 - sY * -121.0), 1e-9);
+    EXPECT_NEAR(HmGet<double>(rev, 80), (m - 1.0) * 1e6, 1e-9);
+    EXPECT_EQ(HmGet<double>(rev, 56), -0.5);
 }
 
 TEST(HeightModel, MetaDataTimeInside)

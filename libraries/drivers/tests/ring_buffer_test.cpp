@@ -333,7 +333,7 @@ TEST(RingBuffer, NextSlotWalksTheRing)
 
 TEST(RingInterpolation, AgainstIndependentReference)
 {
-    std::ifstream in(RUX_TESTDATA_DIR "/ring_interp.txt");
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/ring_interp.txt");
     ASSERT_TRUE(in) << "ring_interp.txt";
     std::unique_ptr<CNavRingBuffer> b;
     sObsDef def{};

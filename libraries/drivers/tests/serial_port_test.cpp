@@ -174,7 +174,7 @@ TEST_F(SerialPortTest, LineToAnotherProgram)
     // Bytes both ways with a python program at the far end.
     Rux::SpawnOptions o;
     o.program = RUX_SYSTEM_PYTHON3;
-    o.args = {RUX_DRIVERS_SCRIPTS "/serial_peer.py", Path("b")};
+    o.args = {std::string(RUX_DRIVERS_SCRIPTS) + "/serial_peer.py", Path("b")};
     Rux::Process peer = Rux::Process::Spawn(o);
     std::string received;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -14,21 +14,21 @@ namespace p = grid_model_parameter;
 namespace
 {
 
-constexpr double zero_epsilon = 2.220446049250313e-16;
+constexpr double grid_zero_epsilon = 2.220446049250313e-16;
 constexpr double area_epsilon = 1.5696105811844187e-05;
 
-bool is_zero(double v) { return std::fabs(v) <= zero_epsilon; }
+bool is_zero(double v) { return std::fabs(v) <= grid_zero_epsilon; }
 
 bool named_with_factor(const unit_of_measure& u) { return u.factor > unit_epsilon && !u.name.empty(); }
 
-bool same_area(const area_of_use_radians& a, const area_of_use_radians& b)
+bool grid_same_area(const area_of_use_radians& a, const area_of_use_radians& b)
 {
   return std::fabs(a.west - b.west) <= area_epsilon && std::fabs(a.south - b.south) <= area_epsilon &&
          std::fabs(a.east - b.east) <= area_epsilon && std::fabs(a.north - b.north) <= area_epsilon;
 }
 
 // Texts from WKT and catalogues: "nan" and "inf" are not numbers of a model either.
-double number_or(const std::string& text, double fallback)
+double grid_number_or(const std::string& text, double fallback)
 {
   const double v = Rux::to_double(text, fallback);
   return std::isfinite(v) ? v : fallback;
@@ -184,12 +184,12 @@ void grid_model_item::set_parameter(int32_t id, const std::string& text, bool no
 {
   if (is_linear_parameter(id) || is_angular_parameter(id))
   {
-    set_parameter(id, number_or(text, 0.0), notify);
+    set_parameter(id, grid_number_or(text, 0.0), notify);
     return;
   }
   if (is_scale_parameter(id))
   {
-    set_parameter(id, number_or(text, 1.0), notify);
+    set_parameter(id, grid_number_or(text, 1.0), notify);
     return;
   }
   switch (id)
@@ -267,7 +267,7 @@ void grid_model_item::set_parameter(int32_t id, const std::string& text, bool no
     break;
   case p::coordinate_unit_factor:
   case p::value_unit_factor: {
-    const double f = number_or(text, 1.0);
+    const double f = grid_number_or(text, 1.0);
     if (std::fabs(f) > unit_epsilon)
       (id == p::coordinate_unit_factor ? position_unit : value_unit).factor = f;
     mark(id, notify);
@@ -636,7 +636,7 @@ bool grid_model_item::operator==(const grid_model_item& o) const
          authority.name == o.authority.name && method.alias == o.method.alias && method.name == o.method.name &&
          method.authority.code == o.method.authority.code && method.authority.name == o.method.authority.name &&
          position_unit.is_equivalent(o.position_unit, unit_epsilon) &&
-         value_unit.is_equivalent(o.value_unit, unit_epsilon) && same_area(area, o.area) &&
+         value_unit.is_equivalent(o.value_unit, unit_epsilon) && grid_same_area(area, o.area) &&
          static_cast<const geo2::ellipsoid&>(ellipsoid_) == o.ellipsoid_ &&
          static_cast<const geo2::ellipsoid&>(target_ellipsoid_) == o.target_ellipsoid_ &&
          model_folder_ == o.model_folder_ && model_file_ == o.model_file_ && grid_format_ == o.grid_format_ &&

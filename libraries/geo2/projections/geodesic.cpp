@@ -17,7 +17,7 @@ namespace
 constexpr double tau = unit_epsilon;               // 0.1 mm on the mean sphere
 constexpr double tau_fine = 1.5696105811844187e-14; // settles the series and the longitude iteration
 constexpr int max_iterations = 20;
-constexpr double half_pi = std::numbers::pi / 2.0;
+constexpr double geodesic_half_pi = std::numbers::pi / 2.0;
 
 double clamp_unit(double x)
 {
@@ -27,7 +27,7 @@ double clamp_unit(double x)
 bool southward(double azimuth)
 {
   const double a = wrap_two_pi(azimuth);
-  return a > half_pi && a < 3.0 * half_pi;
+  return a > geodesic_half_pi && a < 3.0 * geodesic_half_pi;
 }
 
 // The reduced latitude; left as it is in the pole zone, where tan loses its meaning.
@@ -121,10 +121,10 @@ vertex3d unit_sphere_direct(const vertex3d& p1, double sigma, double azimuth)
 {
   // A line along the meridian that ends on a pole ends there exactly; one that reaches further
   // runs on over the pole, which the general formulas below do.
-  if (std::fabs(azimuth) < tau && std::fabs(p1.y + sigma - half_pi) < tau)
-    return {p1.x, half_pi, 0.0};
-  if (std::fabs(azimuth - std::numbers::pi) < tau && std::fabs(p1.y - sigma + half_pi) < tau)
-    return {p1.x, -half_pi, 0.0};
+  if (std::fabs(azimuth) < tau && std::fabs(p1.y + sigma - geodesic_half_pi) < tau)
+    return {p1.x, geodesic_half_pi, 0.0};
+  if (std::fabs(azimuth - std::numbers::pi) < tau && std::fabs(p1.y - sigma + geodesic_half_pi) < tau)
+    return {p1.x, -geodesic_half_pi, 0.0};
   const double sp1 = std::sin(p1.y), cp1 = std::cos(p1.y);
   const double ss = std::sin(sigma), cs = std::cos(sigma);
   const double phi2 = std::asin(clamp_unit(std::cos(azimuth) * ss * cp1 + cs * sp1));
@@ -160,7 +160,7 @@ geodesic_result rhumb_inverse(const sphere& s, const vertex3d& p1, const vertex3
   else if (std::fabs(dp) < tau)
   {
     d = std::fabs(std::cos(p1.y) * dl);
-    azimuth = dl >= 0.0 ? half_pi : 3.0 * half_pi;
+    azimuth = dl >= 0.0 ? geodesic_half_pi : 3.0 * geodesic_half_pi;
   }
   else
   {

@@ -12,7 +12,7 @@ namespace
 {
 
 constexpr double quarter_pi = std::numbers::pi / 4.0;
-constexpr int max_iterations = 20;
+constexpr int latitude_max_iterations = 20;
 
 bool small(double x)
 {
@@ -33,13 +33,13 @@ double horner(const double* c, int count, double x)
   return r;
 }
 
-// Coefficients of the sine series in ascending powers; index 0 is the angle term.
-struct series
+// Coefficients of the sine latitude_series in ascending powers; index 0 is the angle term.
+struct latitude_series
 {
   double k[6];
 };
 
-series arc_e2(double e2, bool longer)
+latitude_series arc_e2(double e2, bool longer)
 {
   const int n = longer ? 6 : 4;
   const double a0[] = {1.0, -1.0 / 4.0, -3.0 / 64.0, -5.0 / 256.0, -175.0 / 16384.0, -441.0 / 65536.0};
@@ -52,7 +52,7 @@ series arc_e2(double e2, bool longer)
            horner(a10, n, e2)}};
 }
 
-series arc_n(double third_flattening, bool longer)
+latitude_series arc_n(double third_flattening, bool longer)
 {
   const int n = longer ? 6 : 4;
   const double b0[] = {1.0, -1.0, 5.0 / 4.0, -5.0 / 4.0, 81.0 / 64.0, -81.0 / 64.0};
@@ -65,7 +65,7 @@ series arc_n(double third_flattening, bool longer)
            horner(b6, n, third_flattening), horner(b8, n, third_flattening), horner(b10, n, third_flattening)}};
 }
 
-series footpoint_e2(double e2, bool longer)
+latitude_series footpoint_e2(double e2, bool longer)
 {
   const int n = longer ? 6 : 4;
   const double f2[] = {0.0, 3.0 / 8.0, 3.0 / 16.0, 213.0 / 2048.0, 255.0 / 4096.0, 20861.0 / 524288.0};
@@ -76,7 +76,7 @@ series footpoint_e2(double e2, bool longer)
   return {{1.0, horner(f2, n, e2), horner(f4, n, e2), horner(f6, n, e2), horner(f8, n, e2), horner(f10, n, e2)}};
 }
 
-series footpoint_n(double third_flattening, bool longer)
+latitude_series footpoint_n(double third_flattening, bool longer)
 {
   const int n = longer ? 6 : 4;
   const double g2[] = {0.0, 3.0 / 2.0, 0.0, -27.0 / 32.0, 0.0, 269.0 / 512.0};
@@ -89,7 +89,7 @@ series footpoint_n(double third_flattening, bool longer)
 }
 
 // k0 x + k1 sin 2x + ... + k5 sin 10x.
-double sine_series(const series& s, double x)
+double sine_series(const latitude_series& s, double x)
 {
   double r = s.k[0] * x;
   for (int j = 1; j < 6; ++j)
@@ -118,7 +118,7 @@ double isometric_latitude_inverse(double psi, double e)
     return psi;
   const double t = std::exp(psi);
   double phi = 2.0 * std::atan(t) - std::numbers::pi / 2.0;
-  for (int i = 1; i < max_iterations; ++i)
+  for (int i = 1; i < latitude_max_iterations; ++i)
   {
     const double next = 2.0 * std::atan(conformal_factor(std::sin(phi), e) * t) - std::numbers::pi / 2.0;
     const bool done = std::fabs(next - phi) < unit_epsilon;
@@ -143,7 +143,7 @@ double conformal_latitude_inverse(double chi, double e)
     return chi;
   const double t = std::tan(quarter_pi + chi / 2.0);
   double phi = chi;
-  for (int i = 0; i < max_iterations; ++i)
+  for (int i = 0; i < latitude_max_iterations; ++i)
   {
     const double next = 2.0 * std::atan(conformal_factor(std::sin(phi), e) * t) - std::numbers::pi / 2.0;
     const bool done = std::fabs(next - phi) < unit_epsilon;
@@ -190,7 +190,7 @@ double authalic_latitude_inverse(double beta, double e)
   const double e2 = e * e;
   const double q = authalic_q_pole(e) * std::sin(beta);
   double phi = std::asin(q / 2.0);
-  for (int i = 0; i < max_iterations; ++i)
+  for (int i = 0; i < latitude_max_iterations; ++i)
   {
     const double s = std::sin(phi);
     const double w = 1.0 - e2 * s * s;
@@ -237,9 +237,9 @@ double footpoint_latitude_n(const ellipsoid& ell, double arc, int order)
 
 double meridian_arc_inverse(const ellipsoid& ell, double arc, int order)
 {
-  const series s = arc_e2(ell.e2, order > short_series_order);
+  const latitude_series s = arc_e2(ell.e2, order > short_series_order);
   double phi = arc / ell.a;
-  for (int i = 0; i < max_iterations; ++i)
+  for (int i = 0; i < latitude_max_iterations; ++i)
   {
     const double delta = (ell.a * sine_series(s, phi) - arc) / ell.a;
     phi -= delta;

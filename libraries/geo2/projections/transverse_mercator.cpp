@@ -11,7 +11,7 @@ namespace Rux::geo2
 namespace
 {
 
-constexpr double half_pi = pi / 2.0;
+constexpr double tm_half_pi = pi / 2.0;
 constexpr double degrees_tolerance = 8.993206178094346e-10;
 
 // asinh(tan φ) − e·atanh(e·sin φ): the isometric latitude.
@@ -23,7 +23,7 @@ double isometric(double phi, double e)
 // A complex number with plain arithmetic: the library's values are finite, so the special-value
 // handling of the standard complex product is not needed on this path.
 // Into −1..1, keeping NaN (so that non-finite input stays non-finite).
-double clamp_unit(double x)
+double tm_clamp_unit(double x)
 {
   return x > 1.0 ? 1.0 : x < -1.0 ? -1.0 : x;
 }
@@ -129,7 +129,7 @@ namespace
 bool near_half(double& dl)
 {
   dl = wrap_pi(dl);
-  if (std::fabs(dl) <= half_pi)
+  if (std::fabs(dl) <= tm_half_pi)
     return false;
   dl = (dl >= 0.0 ? pi : -pi) - dl;
   return true;
@@ -216,9 +216,9 @@ transform* transverse_mercator::inverse() const
 vertex3d transverse_mercator::apply(const vertex3d& p) const
 {
   double dl = wrap_longitude_exact(p.x - natural_origin().x);
-  if (std::fabs(std::fabs(dl) - half_pi) <= 1e-8)
+  if (std::fabs(std::fabs(dl) - tm_half_pi) <= 1e-8)
     throw undefined_result(p);
-  const bool far = std::fabs(dl) > half_pi;
+  const bool far = std::fabs(dl) > tm_half_pi;
   if (far)
     dl = (dl >= 0.0 ? pi : -pi) - dl;
   const double e = ellipsoid().e;
@@ -233,7 +233,7 @@ vertex3d transverse_mercator::apply(const vertex3d& p) const
   const double u = cos_beta * std::sin(dl);
   const double eta0 = std::atanh(u);
   // cosh(atanh u) = 1 / sqrt(1 − u²).
-  const double xi0 = std::asin(clamp_unit(sin_beta / std::sqrt(1.0 - u * u)));
+  const double xi0 = std::asin(tm_clamp_unit(sin_beta / std::sqrt(1.0 - u * u)));
   const cplx series = sine_series(h, xi0, eta0);
   double xi = xi0 + series.re;
   const double eta = eta0 + series.im;
@@ -247,14 +247,14 @@ vertex3d reverse_transverse_mercator::apply(const vertex3d& p) const
   const vertex3d q = apply_multipliers(apply_false_origin(p, false), false);
   const double eta1 = q.x / B;
   const double xi1 = (q.y + M0) / B;
-  const bool far = std::fabs(xi1) > half_pi;
+  const bool far = std::fabs(xi1) > tm_half_pi;
   const cplx series = sine_series(h_reverse, xi1, eta1);
   const double xi0 = xi1 - series.re, eta0 = eta1 - series.im;
   const double ex = std::exp(eta0), inv = 1.0 / ex;
   const double cosh_eta = 0.5 * (ex + inv), tanh_eta = (ex - inv) / (ex + inv);
-  const double sin_beta = clamp_unit(std::sin(xi0) / cosh_eta);
+  const double sin_beta = tm_clamp_unit(std::sin(xi0) / cosh_eta);
   const double cos_beta = std::sqrt(1.0 - sin_beta * sin_beta);
-  double dl = std::asin(clamp_unit(tanh_eta / cos_beta));
+  double dl = std::asin(tm_clamp_unit(tanh_eta / cos_beta));
   if (far)
     dl = (dl >= 0.0 ? pi : -pi) - dl;
   const double e = ellipsoid().e;

@@ -17,7 +17,7 @@ namespace Rux::geo2
 namespace
 {
 
-constexpr double zero_epsilon = 2.220446049250313e-16;
+constexpr double loader_zero_epsilon = 2.220446049250313e-16;
 // A whole-file image beyond this is refused rather than allocated.
 constexpr uint64_t max_image_bytes = uint64_t(1) << 31;
 
@@ -141,7 +141,7 @@ void grid_loader::open(const std::string& name)
 void grid_loader::set_scales(uint16_t k, const std::array<double, 3>& v, double null)
 {
   kind = k;
-  if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > zero_epsilon)
+  if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > loader_zero_epsilon)
     scale = v;
   null_value = null;
   update_scales();
@@ -150,7 +150,7 @@ void grid_loader::set_scales(uint16_t k, const std::array<double, 3>& v, double 
 void grid_loader::set_scale(uint16_t k, double s, double null)
 {
   kind = k;
-  if (std::fabs(s) > zero_epsilon)
+  if (std::fabs(s) > loader_zero_epsilon)
     scale[0] = scale[1] = s;
   null_value = null;
   update_scales();
@@ -158,7 +158,7 @@ void grid_loader::set_scale(uint16_t k, double s, double null)
 
 void grid_loader::update_scales()
 {
-  has_null = std::fabs(null_value) > zero_epsilon;
+  has_null = std::fabs(null_value) > loader_zero_epsilon;
   const double f = data_unit_factor(1);
   data_scale = {scale[0] * f, scale[1] * f, scale[2]};
 }

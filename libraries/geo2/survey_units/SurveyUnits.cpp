@@ -47,7 +47,7 @@ const unit_row kAngular[] = {
 
 constexpr unsigned kLinearCount = sizeof kLinear / sizeof kLinear[0];
 constexpr unsigned kAngularCount = sizeof kAngular / sizeof kAngular[0];
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kUnitsDegreesPerRadian = 57.29577951308232;
 constexpr double kUnknownFactor = 1.0;
 const char* const kUnknownName = "??";
 
@@ -150,19 +150,19 @@ double DegreesToAngle(double x, unsigned kind)
 }
 double AngleToRadians(double x, unsigned kind)
 {
-  return AngularUnitFactor(kind) * x / kDegreesPerRadian;
+  return AngularUnitFactor(kind) * x / kUnitsDegreesPerRadian;
 }
 double RadiansToAngle(double x, unsigned kind)
 {
-  return kDegreesPerRadian * x / AngularUnitFactor(kind);
+  return kUnitsDegreesPerRadian * x / AngularUnitFactor(kind);
 }
 double DegreesToRadians(double x)
 {
-  return x / kDegreesPerRadian;
+  return x / kUnitsDegreesPerRadian;
 }
 double RadiansToDegrees(double x)
 {
-  return kDegreesPerRadian * x;
+  return kUnitsDegreesPerRadian * x;
 }
 
 void AngleToDegrees(double* x, unsigned kind)

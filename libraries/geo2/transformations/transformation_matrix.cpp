@@ -16,7 +16,7 @@ constexpr int32_t matrix_kind = 1;
 constexpr uint16_t geocentric_metres = 0x1011;
 constexpr double zero_limit = 2.220446049250313e-16;
 
-vertex3d scaled(const vertex3d& v, double k)
+vertex3d matrix_scaled(const vertex3d& v, double k)
 {
   return {v.x * k, v.y * k, v.z * k};
 }
@@ -106,12 +106,12 @@ transform* transformation_matrix::create_transform() const
 {
   if (is_identity())
     return new identity();
-  const vertex3d t = scaled(translation, linear_unit.factor);
-  const vertex3d p = scaled(pivot, linear_unit.factor);
-  vertex3d r = scaled(rotation, angular_unit.factor);
+  const vertex3d t = matrix_scaled(translation, linear_unit.factor);
+  const vertex3d p = matrix_scaled(pivot, linear_unit.factor);
+  vertex3d r = matrix_scaled(rotation, angular_unit.factor);
   // The transform is always built in the coordinate-frame sense.
   if (rotation_conv_ == rotation_convention::position_vector)
-    r = scaled(r, -1.0);
+    r = matrix_scaled(r, -1.0);
   const double ds = scale_difference * method_units_item::scale_unit.factor;
   return new affine(p, t, r.x, r.y, r.z, ds, matrix_variant_);
 }
@@ -171,10 +171,10 @@ void transformation_matrix::rescale(unit_role role, double ratio)
   switch (role)
   {
   case unit_role::linear:
-    translation = scaled(translation, ratio);
-    pivot = scaled(pivot, ratio);
+    translation = matrix_scaled(translation, ratio);
+    pivot = matrix_scaled(pivot, ratio);
     break;
-  case unit_role::angle: rotation = scaled(rotation, ratio); break;
+  case unit_role::angle: rotation = matrix_scaled(rotation, ratio); break;
   case unit_role::scale: scale_difference *= ratio; break;
   }
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-CRealPolygon Make(std::initializer_list<std::pair<double, double>> pts)
+CRealPolygon MakeRealPolygon(std::initializer_list<std::pair<double, double>> pts)
 {
     CRealPolygon p;
     for (auto [x, y] : pts)
@@ -34,41 +34,41 @@ using V = std::vector<std::pair<double, double>>;
 TEST(RealPolygon, ConvexHullKeepsSidePointsAndDropsRayDuplicates)
 {
     CRealPolygon hull;
-    CRealPolygon tri = Make({{0, 0}, {0, 2}, {2, 0}});
+    CRealPolygon tri = MakeRealPolygon({{0, 0}, {0, 2}, {2, 0}});
     tri.ConvexHull(hull);
     EXPECT_EQ(XY(tri), XY(hull));
 
-    Make({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 2}}).ConvexHull(hull);
+    MakeRealPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 2}}).ConvexHull(hull);
     EXPECT_EQ((V{{2, 0}, {2, 2}, {1, 2}, {0, 2}, {0, 0}}), XY(hull));
 
-    Make({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 0}}).ConvexHull(hull);
+    MakeRealPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 0}}).ConvexHull(hull);
     EXPECT_EQ((V{{2, 0}, {2, 2}, {0, 2}, {0, 0}}), XY(hull));
 
-    Make({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {3, 0}, {0, 3}}).ConvexHull(hull);
+    MakeRealPolygon({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {3, 0}, {0, 3}}).ConvexHull(hull);
     EXPECT_EQ((V{{3, 0}, {3, 3}, {0, 3}, {0, 0}}), XY(hull));
 
-    Make({{0, 0}, {4, 0}, {4, 4}, {4, 4}, {0, 4}, {2, 2}}).ConvexHull(hull);
+    MakeRealPolygon({{0, 0}, {4, 0}, {4, 4}, {4, 4}, {0, 4}, {2, 2}}).ConvexHull(hull);
     EXPECT_EQ((V{{4, 0}, {4, 4}, {0, 4}, {0, 0}}), XY(hull));
 }
 
 TEST(RealPolygon, ContainmentCountsBottomAndLeftEdgesOnly)
 {
-    CRealPolygon square = Make({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    CRealPolygon square = MakeRealPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
     const std::pair<std::pair<double, double>, bool> cases[] = {
         {{1, 1}, true}, {{0, 1}, true}, {{2, 1}, false}, {{1, 0}, true}, {{1, 2}, false}, {{3, 1}, false},
     };
     for (auto [pt, inside] : cases) {
-        CRealPolygon test = Make({pt});
+        CRealPolygon test = MakeRealPolygon({pt});
         EXPECT_EQ(inside, square.ContainsAnyPointOf(test)) << pt.first << "," << pt.second;
     }
-    EXPECT_TRUE(square.ContainsAnyPointOf(Make({{5, 5}, {1, 1}})));
+    EXPECT_TRUE(square.ContainsAnyPointOf(MakeRealPolygon({{5, 5}, {1, 1}})));
     EXPECT_FALSE(square.ContainsAnyPointOf(square));
-    EXPECT_FALSE(Make({{0, 0}, {2, 2}}).ContainsAnyPointOf(Make({{1, 1}})));
+    EXPECT_FALSE(MakeRealPolygon({{0, 0}, {2, 2}}).ContainsAnyPointOf(MakeRealPolygon({{1, 1}})));
 }
 
 TEST(RealPolygon, SegmentCrossingUsesTheOpenChain)
 {
-    CRealPolygon square = Make({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    CRealPolygon square = MakeRealPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
     EXPECT_TRUE(square.IsCrossedBySegment(1, -1, 1, 1));
     EXPECT_FALSE(square.IsCrossedBySegment(-1, 1, 1, 1)); // only the closing edge
     EXPECT_TRUE(square.IsCrossedBySegment(2, 1, 3, 1));   // touches at its end
@@ -89,11 +89,11 @@ TEST(RealPolygon, PseudoAngleRunsCounterClockwiseFromEast)
 
 TEST(RealPolygon, CollinearRemovalAndGroupAveraging)
 {
-    CRealPolygon p = Make({{0, 0}, {2, 0}, {2, 2}, {1, 2}, {0, 2}});
+    CRealPolygon p = MakeRealPolygon({{0, 0}, {2, 0}, {2, 2}, {1, 2}, {0, 2}});
     EXPECT_EQ(1, p.RemoveCollinearPoints());
     EXPECT_EQ((V{{0, 0}, {2, 0}, {2, 2}, {0, 2}}), XY(p));
 
-    CRealPolygon g = Make({{0, 0}, {3, 3}, {6, 6}, {1, 0}, {1, 1}, {1, 2}, {9, 9}});
+    CRealPolygon g = MakeRealPolygon({{0, 0}, {3, 3}, {6, 6}, {1, 0}, {1, 1}, {1, 2}, {9, 9}});
     g.AverageGroups(3);
     EXPECT_EQ((V{{3, 3}, {1, 1}, {9, 9}}), XY(g));
 }
@@ -102,7 +102,7 @@ TEST(RealPolygon, OffsetGrowsAndShrinksEitherOrientation)
 {
     for (bool clockwise : {false, true}) {
         SCOPED_TRACE(clockwise);
-        CRealPolygon base = clockwise ? Make({{0, 0}, {0, 1}, {1, 1}, {1, 0}}) : Make({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        CRealPolygon base = clockwise ? MakeRealPolygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}) : MakeRealPolygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
         for (auto [d, lo, hi] : {std::tuple{1.0, -1.0, 2.0}, std::tuple{-0.25, 0.25, 0.75}}) {
             CRealPolygon p = base;
             p.Offset(d);
@@ -116,7 +116,7 @@ TEST(RealPolygon, OffsetGrowsAndShrinksEitherOrientation)
         }
     }
     // A vertex on a straight stretch moves with its edges.
-    CRealPolygon line = Make({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}});
+    CRealPolygon line = MakeRealPolygon({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}});
     line.Offset(1);
     EXPECT_NEAR(1.0, line[1].x, 1e-9);
     EXPECT_NEAR(-1.0, line[1].y, 1e-9);
@@ -124,7 +124,7 @@ TEST(RealPolygon, OffsetGrowsAndShrinksEitherOrientation)
 
 TEST(RealPolygon, AreaLengthExtentAndHeights)
 {
-    CRealPolygon p = Make({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    CRealPolygon p = MakeRealPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
     EXPECT_DOUBLE_EQ(4.0, p.GetSignedArea());
     EXPECT_FALSE(p.IsClockwise());
     EXPECT_DOUBLE_EQ(6.0, p.GetLength());
@@ -171,7 +171,7 @@ TEST(RealPolygon, StreamUsesTheCountedSize)
         std::vector<char> bad(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
         if (cut == 0)
             bad[0] = 2;
-        CRealPolygon keep = Make({{1, 1}});
+        CRealPolygon keep = MakeRealPolygon({{1, 1}});
         Rux::ByteVectorArchive bin(static_cast<const std::vector<char>&>(bad));
         EXPECT_THROW(keep.load(bin), Rux::IArchiveException);
         EXPECT_EQ(1, keep.GetCount());

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
+constexpr double SectionTestPi = 3.14159265358979323846;
 
 TEST(Section, StraightSectionLocatesAlongOffsetAndKP)
 {
@@ -49,12 +49,12 @@ TEST(Section, ArcsTurnRightForPositiveRadiusAndLeftForNegative)
         SCOPED_TRACE(c.radius);
         CSection s(0, 0, 0, 100, 100, 0, 0, 0, c.radius, 0, 0);
         EXPECT_TRUE(s.IsArc());
-        EXPECT_NEAR(Pi * 50.0, s.GetLength(), 1e-9);
+        EXPECT_NEAR(SectionTestPi * 50.0, s.GetLength(), 1e-9);
         EXPECT_NEAR(c.centreE, s.GetCentreEasting(), 1e-9);
         EXPECT_NEAR(c.centreN, s.GetCentreNorthing(), 1e-9);
         EXPECT_NEAR(c.startBearing, s.GetStartBearing(), 1e-9);
         EXPECT_NEAR(c.endBearing, s.GetEndBearing(), 1e-9);
-        EXPECT_NEAR(Pi * 25.0, s.GetAlong(50, 50, 0), 1e-9);
+        EXPECT_NEAR(SectionTestPi * 25.0, s.GetAlong(50, 50, 0), 1e-9);
         EXPECT_NEAR(c.offset, s.GetOffset(50, 50, 0), 1e-9);
         EXPECT_NEAR(c.direction, s.GetDirection(), 1e-9);
     }
@@ -64,7 +64,7 @@ TEST(Section, PositionsBeyondAnArcAreMeasuredFromItsEndTangent)
 {
     // Right quarter circle ending due east at (100, 100); 10 m further east and 5 m south.
     CSection s(0, 0, 0, 100, 100, 0, 0, 0, 100, 0, 0);
-    EXPECT_NEAR(Pi * 50.0 + 10.0, s.GetAlong(110, 95, 0), 1e-9);
+    EXPECT_NEAR(SectionTestPi * 50.0 + 10.0, s.GetAlong(110, 95, 0), 1e-9);
     EXPECT_NEAR(5.0, s.GetOffset(110, 95, 0), 1e-9);
     EXPECT_NEAR(90.0, s.GetDirection(), 1e-9);
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
+constexpr double TpeTestPi = 3.14159265358979323846;
 
 CTotalPropagatedError Model()
 {
@@ -42,9 +42,9 @@ TEST(TotalPropagatedError, ParametersAndSettingsInTheirUnits)
     EXPECT_DOUBLE_EQ(0.96875, PowerSeries(5, 0.5));
     EXPECT_EQ(0.3, PowerSeries(1, 0.3));
     double v = 4.0;
-    EXPECT_TRUE(WrapInto(&v, Pi));
-    EXPECT_EQ(1.0, WrapInto(1.0, Pi));
-    EXPECT_NEAR(4.0 - 2 * Pi, v, 1e-15);
+    EXPECT_TRUE(WrapInto(&v, TpeTestPi));
+    EXPECT_EQ(1.0, WrapInto(1.0, TpeTestPi));
+    EXPECT_NEAR(4.0 - 2 * TpeTestPi, v, 1e-15);
     EXPECT_EQ("Depth and position limit", GetErrorLimitTypeName(3));
     EXPECT_EQ("Undefined", GetErrorLimitTypeName(4));
     sErrorLimitType t;
@@ -110,7 +110,7 @@ TEST(TotalPropagatedError, ModelOneByHandAtNadir)
     const double r = 50.0;
     double v = m.ComputeFromAngle(r, 0.0, true);
     const double S1 = 1500.0;
-    const double p1 = 2.0 * Pi / 180, p3 = 0.0001, p4 = 0.0025, p9 = std::pow(0.05 * Pi / 180, 2);
+    const double p1 = 2.0 * TpeTestPi / 180, p3 = 0.0001, p4 = 0.0025, p9 = std::pow(0.05 * TpeTestPi / 180, 2);
     const double sr2 = p3 * S1 * S1 * 3.125e-08 + p4 * 0.125;
     const double sa2 = p1 * p1 * 0.00694444;
     const double h = p1 * 0.5;

@@ -14,7 +14,7 @@ using tide_test::Bytes;
 
 namespace
 {
-std::vector<char> to_bytes(const Rux::ISerializable& object)
+std::vector<char> settings_to_bytes(const Rux::ISerializable& object)
 {
     std::vector<char> bytes;
     Rux::ByteVectorArchive archive(bytes);
@@ -22,7 +22,7 @@ std::vector<char> to_bytes(const Rux::ISerializable& object)
     return bytes;
 }
 
-int read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
+int settings_read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
 {
     Rux::ByteVectorArchive archive(bytes);
     try
@@ -61,7 +61,7 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
                                 .i32(1).i32(10001).i32(-1).str("m.csv").u32(2)
                                 .f64(0.0).f64(5.0).f64(90.0).f64(7.5)
                                 .data;
-    EXPECT_EQ(to_bytes(pool), pool_bytes);
+    EXPECT_EQ(settings_to_bytes(pool), pool_bytes);
 
     CSeabedCollisionSettings seabed;
     seabed.set_id(1);
@@ -69,14 +69,14 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
     seabed.set_terrain_index(3);
     const auto seabed_bytes =
         Bytes().i32(1).str("").u32(1).i32(1).i32(-1).f64(60.0).str("").i32(-1).u16(1).i32(3).data;
-    EXPECT_EQ(to_bytes(seabed), seabed_bytes);
+    EXPECT_EQ(settings_to_bytes(seabed), seabed_bytes);
 
 
     auto pool_copy = CreateMonitorSettings(6);
-    ASSERT_EQ(read_from(*pool_copy, pool_bytes), 0);
+    ASSERT_EQ(settings_read_from(*pool_copy, pool_bytes), 0);
     EXPECT_TRUE(*pool_copy == pool);
     auto seabed_copy = CreateMonitorSettings(7);
-    ASSERT_EQ(read_from(*seabed_copy, seabed_bytes), 0);
+    ASSERT_EQ(settings_read_from(*seabed_copy, seabed_bytes), 0);
     EXPECT_TRUE(*seabed_copy == seabed);
 
     CMonitorSettingsCollection collection;
@@ -88,10 +88,10 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
     collection.add(std::move(second));
     const auto collection_bytes = Bytes().i32(1).u32(2).i32(7).raw(seabed_bytes.data(), seabed_bytes.size())
                                       .i32(6).raw(pool_bytes.data(), pool_bytes.size()).data;
-    EXPECT_EQ(to_bytes(collection), collection_bytes);
+    EXPECT_EQ(settings_to_bytes(collection), collection_bytes);
     CMonitorSettingsCollection read;
     read.add(monitor(6, 5, "old"));
-    ASSERT_EQ(read_from(read, collection_bytes), 0);
+    ASSERT_EQ(settings_read_from(read, collection_bytes), 0);
     EXPECT_TRUE(read == collection);
     EXPECT_EQ(read.find(5), nullptr);
 
@@ -99,7 +99,7 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
     const auto repeated = Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(2)
                               .f64(10.0).f64(1.0).f64(10.0).f64(2.0).data;
     CDynamicMoonPoolSettings twice;
-    ASSERT_EQ(read_from(twice, repeated), 0);
+    ASSERT_EQ(settings_read_from(twice, repeated), 0);
     ASSERT_EQ(twice.get_angle_count(), 1u);
     EXPECT_EQ(twice.get_angle_model().at(10.0), 2.0);
 }
@@ -127,21 +127,21 @@ TEST(MonitorSettings, ReadErrors)
     for (Case& c : cases)
     {
         std::string message;
-        EXPECT_EQ(read_from(*c.object, c.bytes, &message), 7) << c.text;
+        EXPECT_EQ(settings_read_from(*c.object, c.bytes, &message), 7) << c.text;
         EXPECT_NE(message.find(c.text), std::string::npos) << message;
     }
 
     // Monitors read before an unknown type stay; a count beyond the data ends there.
     const auto seabed = Bytes().i32(7).i32(1).str("").u32(4).i32(1).i32(-1).f64(60.0).str("").i32(-1).u16(2).i32(-1);
     CMonitorSettingsCollection collection;
-    EXPECT_EQ(read_from(collection, Bytes().i32(1).u32(2).append(seabed).i32(5).data), 7);
+    EXPECT_EQ(settings_read_from(collection, Bytes().i32(1).u32(2).append(seabed).i32(5).data), 7);
     ASSERT_EQ(collection.size(), 1u);
     EXPECT_EQ(collection.at(0)->get_id(), 4u);
-    EXPECT_NE(read_from(collection, Bytes().i32(1).u32(0xFFFFFFFFu).append(seabed).data), 0);
+    EXPECT_NE(settings_read_from(collection, Bytes().i32(1).u32(0xFFFFFFFFu).append(seabed).data), 0);
     EXPECT_EQ(collection.size(), 1u);
     // A table count beyond the data.
     CDynamicMoonPoolSettings pool;
-    EXPECT_NE(read_from(pool, Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(0x10000000u).data), 0);
+    EXPECT_NE(settings_read_from(pool, Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(0x10000000u).data), 0);
 }
 
 TEST(MonitorSettings, CollectionIdsNamesAndComparison)

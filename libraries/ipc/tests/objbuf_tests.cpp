@@ -42,7 +42,7 @@ struct Unwritable {
     void serialize_from(Rux::IArchive&) {}
 };
 
-std::string UniqueName(const char* base)
+std::string ObjbufUniqueName(const char* base)
 {
     static std::atomic<int> n{1};
     return std::string(base) + "_" + std::to_string(n++);
@@ -70,7 +70,7 @@ int InChild(Fn fn)
 TEST(IpcObjectBuffer, SettingsBlockGrowsAndKeepsTheStreamLength)
 {
     CIpcObjectBuffer writer(CIpcObjectBuffer::kMonitorSettings);
-    writer.SetName(UniqueName("MONITOR_SETTINGS_BUFFER"));
+    writer.SetName(ObjbufUniqueName("MONITOR_SETTINGS_BUFFER"));
     CIpcObjectBuffer reader(writer.GetName(), 127, 1024, false);
     EXPECT_FALSE(reader.OpenReader()); // no writer yet
     EXPECT_EQ(reader.GetState(), CIpcObjectBuffer::Closed);
@@ -117,7 +117,7 @@ TEST(IpcObjectBuffer, SettingsBlockGrowsAndKeepsTheStreamLength)
 
 TEST(IpcObjectBuffer, WrongStateOrBlockTypeWritesNothing)
 {
-    const std::string name = UniqueName("TIDE_SETTINGS_BUFFER");
+    const std::string name = ObjbufUniqueName("TIDE_SETTINGS_BUFFER");
     CIpcObjectBuffer buffer(name, 130, 1024, false);
     EXPECT_FALSE(buffer.Write(Blob::OfStream(10, 'x'), T(1)));
     EXPECT_FALSE(buffer.WriteBytes(std::vector<char>(8, 'x'), T(1)));
@@ -137,11 +137,11 @@ TEST(IpcObjectBuffer, WrongStateOrBlockTypeWritesNothing)
 
 TEST(IpcObjectBuffer, ArchiveErrorsFailTheCall)
 {
-    CIpcObjectBuffer settings(UniqueName("ADCP_SETTINGS_BUFFER"), 125, 1024, false);
+    CIpcObjectBuffer settings(ObjbufUniqueName("ADCP_SETTINGS_BUFFER"), 125, 1024, false);
     ASSERT_TRUE(settings.OpenWriter());
     EXPECT_FALSE(settings.Write(Unwritable{}, T(1)));
 
-    CIpcObjectBuffer results(UniqueName("PIPE_RES_BUFFER"), 118, 1000, true);
+    CIpcObjectBuffer results(ObjbufUniqueName("PIPE_RES_BUFFER"), 118, 1000, true);
     ASSERT_TRUE(results.OpenWriter());
     EXPECT_THROW(results.Write(Unwritable{}, T(1)), Rux::IArchiveException);
 
@@ -157,7 +157,7 @@ TEST(IpcObjectBuffer, ResultBufferKeepsItsRecordSize)
 {
     CAnchorResultBuffer writer;
     EXPECT_EQ(writer.GetName(), "ANCHOR_RES_BUFFER");
-    writer.SetName(UniqueName("ANCHOR_RES_BUFFER"));
+    writer.SetName(ObjbufUniqueName("ANCHOR_RES_BUFFER"));
     ASSERT_TRUE(writer.OpenWriter());
     const Blob blob = Blob::OfStream(1500, 'r');
     ASSERT_TRUE(writer.Write(blob, T(3)));
@@ -189,7 +189,7 @@ TEST(IpcObjectBuffer, ResultBufferKeepsItsRecordSize)
 
 TEST(IpcObjectBuffer, WriterInAnotherProcess)
 {
-    const std::string name = UniqueName("MONITOR_SETTINGS_BUFFER");
+    const std::string name = ObjbufUniqueName("MONITOR_SETTINGS_BUFFER");
     CIpcObjectBuffer reader(name, 127, 1024, false);
     EXPECT_FALSE(reader.OpenReader());
     CIpcBuffer hold(name.c_str(), 0); // the buffer outlives its writer while held
@@ -208,7 +208,7 @@ TEST(IpcObjectBuffer, WriterInAnotherProcess)
 
 TEST(IpcObjectBuffer, BlockCopiesWithoutState)
 {
-    CIpcObjectBuffer buffer(UniqueName("OBJ"), 125, 16, false);
+    CIpcObjectBuffer buffer(ObjbufUniqueName("OBJ"), 125, 16, false);
     ASSERT_TRUE(buffer.OpenWriter());
     buffer.GetBytes().assign(40, 'z');
     CIpcBuffer* client = buffer.GetClient();
@@ -223,7 +223,7 @@ TEST(IpcObjectBuffer, BlockCopiesWithoutState)
 
 TEST(ResultsChannel, WriteGrowReadAndChange)
 {
-    const std::string name = UniqueName("TIDE_STRATEGY_RESULTS_BUFFER");
+    const std::string name = ObjbufUniqueName("TIDE_STRATEGY_RESULTS_BUFFER");
     CResultsChannel reader;
     EXPECT_FALSE(reader.Open(name)); // nobody created it
     CResultsChannel writer;
@@ -263,7 +263,7 @@ TEST(ResultsChannel, WriteGrowReadAndChange)
 
 TEST(ResultsChannel, SecondBlockAndWriterInAnotherProcess)
 {
-    const std::string name = UniqueName("TIDE_SOURCE_RESULTS_BUFFER");
+    const std::string name = ObjbufUniqueName("TIDE_SOURCE_RESULTS_BUFFER");
     CIpcBuffer hold(name.c_str(), 0);
     ASSERT_EQ(InChild([&] {
                   CResultsChannel first(1), second(2);

@@ -9,7 +9,7 @@ using tide_test::Bytes;
 
 namespace
 {
-int read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
+int tide_results_read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
 {
     Rux::ByteVectorArchive archive(bytes);
     try
@@ -25,7 +25,7 @@ int read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::s
     }
 }
 
-std::vector<char> to_bytes(const Rux::ISerializable& object)
+std::vector<char> tide_results_to_bytes(const Rux::ISerializable& object)
 {
     std::vector<char> bytes;
     Rux::ByteVectorArchive archive(bytes);
@@ -75,9 +75,9 @@ TEST(TideResults, StrategyResultBytesAndVersions)
                               .i32(60000).f64(3500.0)
                               .u32(7).u32(8)
                               .data;
-    EXPECT_EQ(to_bytes(r), expected);
+    EXPECT_EQ(tide_results_to_bytes(r), expected);
     CTideStrategyResult back;
-    ASSERT_EQ(read_from(back, expected), 0);
+    ASSERT_EQ(tide_results_read_from(back, expected), 0);
     EXPECT_TRUE(back == r);
     EXPECT_TRUE(*r.clone() == r);
 
@@ -85,7 +85,7 @@ TEST(TideResults, StrategyResultBytesAndVersions)
     for (int32_t version : {1, 0})
     {
         CTideStrategyResult old = sample_strategy_result();
-        ASSERT_EQ(read_from(old, Bytes().i32(version).append(strategy_v1_fields()).data), 0) << version;
+        ASSERT_EQ(tide_results_read_from(old, Bytes().i32(version).append(strategy_v1_fields()).data), 0) << version;
         EXPECT_FALSE(old.second_time.IsValid());
         EXPECT_EQ(old.third_key, 0u);
         EXPECT_EQ(old.fourth_key, 0u);
@@ -94,7 +94,7 @@ TEST(TideResults, StrategyResultBytesAndVersions)
     }
     std::string message;
     CTideStrategyResult refused;
-    EXPECT_EQ(read_from(refused, Bytes().i32(3).append(strategy_v1_fields()).data, &message), 7);
+    EXPECT_EQ(tide_results_read_from(refused, Bytes().i32(3).append(strategy_v1_fields()).data, &message), 7);
     EXPECT_NE(message.find("Unsupported version in Rux::Tides::CTideStrategyResult::serialize_from"), std::string::npos);
 }
 
@@ -131,9 +131,9 @@ TEST(TideResults, SourceResult)
                               .i32(2).i32(60001).f64(1.0).i32(0).f64(-1.0)
                               .u32(12).f64(2.5).f64(1.5).f32(0.25f).f32(3.0f).u32(2)
                               .data;
-    EXPECT_EQ(to_bytes(r), expected);
+    EXPECT_EQ(tide_results_to_bytes(r), expected);
     CTideSourceResult back;
-    ASSERT_EQ(read_from(back, expected), 0);
+    ASSERT_EQ(tide_results_read_from(back, expected), 0);
     EXPECT_TRUE(back == r);
 
     const struct
@@ -151,13 +151,13 @@ TEST(TideResults, SourceResult)
 
     // Version 1 carries neither the second time nor the quality.
     CTideSourceResult v1;
-    ASSERT_EQ(read_from(v1, Bytes().i32(1).i32(60001).f64(5.0).u32(4).f64(1.0).f64(2.0).f32(0.5f).u32(1).data), 0);
+    ASSERT_EQ(tide_results_read_from(v1, Bytes().i32(1).i32(60001).f64(5.0).u32(4).f64(1.0).f64(2.0).f32(0.5f).u32(1).data), 0);
     EXPECT_EQ(v1.source_id, 4u);
     EXPECT_EQ(v1.quality, 0.0f);
     EXPECT_EQ(v1.status, 1u);
     EXPECT_FALSE(v1.second_time.IsValid());
     std::string message;
-    EXPECT_EQ(read_from(v1, Bytes().i32(0).data, &message), 7);
+    EXPECT_EQ(tide_results_read_from(v1, Bytes().i32(0).data, &message), 7);
     EXPECT_NE(message.find("Unsupported version in Rux::Tides::CTideSourceResult::serialize_from"), std::string::npos);
 }
 
@@ -189,23 +189,23 @@ TEST(TideResults, ContainersLookupsAndComparison)
     b.find(3, 2)->value3 = 1.0;
     EXPECT_TRUE(a != b);
 
-    const auto bytes = to_bytes(a);
+    const auto bytes = tide_results_to_bytes(a);
     EXPECT_EQ(std::vector<char>(bytes.begin(), bytes.begin() + 8), Bytes().i32(1).u32(2).data);
     CTideStrategyResultsContainer back;
     back.push_back(r1.clone());
-    ASSERT_EQ(read_from(back, bytes), 0);
+    ASSERT_EQ(tide_results_read_from(back, bytes), 0);
     EXPECT_TRUE(back == a);
     EXPECT_TRUE(back.remove(3, 1));
     EXPECT_FALSE(back.remove(3, 1));
 
     std::string message;
-    EXPECT_EQ(read_from(back, Bytes().i32(2).u32(0).data, &message), 7);
+    EXPECT_EQ(tide_results_read_from(back, Bytes().i32(2).u32(0).data, &message), 7);
     EXPECT_NE(message.find("Rux::Tides::CTideStrategyResultsContainer::serialize_from"), std::string::npos);
-    EXPECT_EQ(read_from(sources, Bytes().i32(0).u32(0).data, &message), 7);
+    EXPECT_EQ(tide_results_read_from(sources, Bytes().i32(0).u32(0).data, &message), 7);
     EXPECT_NE(message.find("Rux::Tides::CTideSourceResultsContainer::serialize_from"), std::string::npos);
     // A count beyond the data keeps what was read.
-    const auto one = to_bytes(r1);
-    EXPECT_NE(read_from(back, Bytes().i32(1).u32(100000).raw(one.data(), one.size()).data), 0);
+    const auto one = tide_results_to_bytes(r1);
+    EXPECT_NE(tide_results_read_from(back, Bytes().i32(1).u32(100000).raw(one.data(), one.size()).data), 0);
     EXPECT_EQ(back.size(), 1u);
 }
 

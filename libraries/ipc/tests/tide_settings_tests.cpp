@@ -11,7 +11,7 @@ using tide_test::Bytes;
 
 namespace
 {
-std::vector<char> to_bytes(const Rux::ISerializable& object, int32_t version = 0)
+std::vector<char> tide_settings_to_bytes(const Rux::ISerializable& object, int32_t version = 0)
 {
     std::vector<char> bytes;
     Rux::ByteVectorArchive archive(bytes);
@@ -20,7 +20,7 @@ std::vector<char> to_bytes(const Rux::ISerializable& object, int32_t version = 0
 }
 
 // Reads the bytes into the object; returns the archive error code, or 0 on success.
-int read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
+int tide_settings_read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
 {
     Rux::ByteVectorArchive archive(bytes);
     try
@@ -106,7 +106,7 @@ TEST(TideStrategy, ExactBytesOfEveryKind)
     gauge.set_max_age(30.0f);
     gauge.add_source_id(1);
     gauge.add_source_id(2);
-    EXPECT_EQ(to_bytes(gauge, 5),
+    EXPECT_EQ(tide_settings_to_bytes(gauge, 5),
               strategy_base("G", 3).i32(2).i32(59000001).f32(1.5f).b(true).f32(30.0f).u32(2).u32(1).u32(2).data);
 
     CTideStrategyClosest closest;
@@ -114,25 +114,25 @@ TEST(TideStrategy, ExactBytesOfEveryKind)
     closest.set_name("Close");
     closest.set_gauge_count(2);
     closest.add_source_id(9);
-    EXPECT_EQ(to_bytes(closest),
+    EXPECT_EQ(tide_settings_to_bytes(closest),
               strategy_base("Close", 1).i32(2).i32(-1).f32(0.0f).b(false).f32(60.0f).u32(2).u32(1).u32(9).data);
 
     CTideStrategyFile file;
-    EXPECT_EQ(to_bytes(file), strategy_base("", 0).i32(2).i32(-1).f32(0.0f).b(false).f32(300.0f).u32(0).data);
+    EXPECT_EQ(tide_settings_to_bytes(file), strategy_base("", 0).i32(2).i32(-1).f32(0.0f).b(false).f32(300.0f).u32(0).data);
 
     CTideStrategyComputed computed;
     computed.set_id(2);
     computed.set_filter_type(0);
     computed.set_tide_object(17);
-    EXPECT_EQ(to_bytes(computed),
+    EXPECT_EQ(tide_settings_to_bytes(computed),
               strategy_base("", 2).i32(1).i32(-1).f32(0.0f).f32(10.0f).i32(0).b(false).f32(60.0f).i32(17).data);
 
     CTideStrategyDisabled disabled;
     disabled.set_name("Off");
-    EXPECT_EQ(to_bytes(disabled), strategy_base("Off", 0).i32(1).data);
+    EXPECT_EQ(tide_settings_to_bytes(disabled), strategy_base("Off", 0).i32(1).data);
     CTideStrategyMWLM mwlm;
     mwlm.set_id(8);
-    EXPECT_EQ(to_bytes(mwlm), strategy_base("", 8).i32(1).data);
+    EXPECT_EQ(tide_settings_to_bytes(mwlm), strategy_base("", 8).i32(1).data);
 }
 
 TEST(TideStrategy, RoundTripOfEveryKindIsEqualAndCloneIsIndependent)
@@ -155,7 +155,7 @@ TEST(TideStrategy, RoundTripOfEveryKindIsEqualAndCloneIsIndependent)
     for (const CTideStrategyBase* original : std::initializer_list<const CTideStrategyBase*>{&closest, &computed, &mwlm})
     {
         auto read = CreateTideStrategy(original->get_type());
-        ASSERT_EQ(read_from(*read, to_bytes(*original)), 0);
+        ASSERT_EQ(tide_settings_read_from(*read, tide_settings_to_bytes(*original)), 0);
         EXPECT_TRUE(*read == *original);
         EXPECT_FALSE(*read != *original);
         auto copy = original->clone();
@@ -185,7 +185,7 @@ TEST(TideStrategy, Version1LayoutDropsOldItems)
                            .u32(2).u32(8).u32(9)
                            .data;
     CTideStrategyClosest closest;
-    ASSERT_EQ(read_from(closest, bytes), 0);
+    ASSERT_EQ(tide_settings_read_from(closest, bytes), 0);
     EXPECT_EQ(closest.get_id(), 4u);
     EXPECT_EQ(closest.get_name(), "old");
     EXPECT_EQ(closest.get_offset_observation_id(), 12);
@@ -202,7 +202,7 @@ TEST(TideStrategy, Version1LayoutDropsOldItems)
                                  .u32(1).u32(3)
                                  .data;
     CTideStrategyGauge gauge;
-    ASSERT_EQ(read_from(gauge, gauge_bytes), 0);
+    ASSERT_EQ(tide_settings_read_from(gauge, gauge_bytes), 0);
     EXPECT_EQ(gauge.get_source_ids(), (std::vector<uint32_t>{3}));
 }
 
@@ -216,7 +216,7 @@ TEST(TideStrategy, ReadingReplacesOldContent)
     gauge.set_max_age(5.0f);
     CTideStrategyGauge fresh;
     fresh.set_id(3);
-    ASSERT_EQ(read_from(gauge, to_bytes(fresh)), 0);
+    ASSERT_EQ(tide_settings_read_from(gauge, tide_settings_to_bytes(fresh)), 0);
     EXPECT_TRUE(gauge == fresh);
     EXPECT_EQ(gauge.get_source_count(), 0u);
     EXPECT_EQ(gauge.get_name(), "");
@@ -243,7 +243,7 @@ TEST(TideStrategy, UnsupportedVersions)
     {
         auto strategy = CreateTideStrategy(c.type);
         std::string message;
-        EXPECT_EQ(read_from(*strategy, c.bytes, &message), 7) << c.method;
+        EXPECT_EQ(tide_settings_read_from(*strategy, c.bytes, &message), 7) << c.method;
         EXPECT_NE(message.find(std::string("Unsupported version in ") + c.method + " "), std::string::npos) << message;
     }
 }
@@ -288,7 +288,7 @@ TEST(TideSource, ExactBytes)
     observation.set_observation_id(59000003);
     observation.get_clipping().set_enabled(true);
     observation.get_filtering().set_gate_width(0.5);
-    EXPECT_EQ(to_bytes(observation),
+    EXPECT_EQ(tide_settings_to_bytes(observation),
               source_base(2)
                   .i32(2)
                   .u32(59000003)
@@ -300,13 +300,13 @@ TEST(TideSource, ExactBytes)
     file.set_id(1);
     file.set_node_id(30001);
     file.set_file_path("/data/tide.txt");
-    EXPECT_EQ(to_bytes(file), source_base(1).i32(1).u32(30001).str("/data/tide.txt").data);
+    EXPECT_EQ(tide_settings_to_bytes(file), source_base(1).i32(1).u32(30001).str("/data/tide.txt").data);
 
     // Clipping writes 0 whatever it is given, filtering the given version.
     CTideSourceClipping clipping;
     CTideSourceFiltering filtering;
-    EXPECT_EQ(to_bytes(clipping, 5), Bytes().i32(0).b(false).f64(-10.0).f64(10.0).data);
-    EXPECT_EQ(to_bytes(filtering, 5), Bytes().i32(5).b(false).i32(2).f64(0.2).data);
+    EXPECT_EQ(tide_settings_to_bytes(clipping, 5), Bytes().i32(0).b(false).f64(-10.0).f64(10.0).data);
+    EXPECT_EQ(tide_settings_to_bytes(filtering, 5), Bytes().i32(5).b(false).i32(2).f64(0.2).data);
 }
 
 TEST(TideSource, ObservationVersions)
@@ -314,7 +314,7 @@ TEST(TideSource, ObservationVersions)
     CTideSourceObservation observation;
     observation.get_clipping().set_minimum(-3.0);
     observation.get_filtering().set_filter_type(0);
-    ASSERT_EQ(read_from(observation, source_base(5).i32(1).u32(59000001).data), 0);
+    ASSERT_EQ(tide_settings_read_from(observation, source_base(5).i32(1).u32(59000001).data), 0);
     EXPECT_EQ(observation.get_id(), 5u);
     EXPECT_EQ(observation.get_observation_id(), 59000001u);
     EXPECT_TRUE(observation.get_clipping() == CTideSourceClipping());
@@ -338,12 +338,12 @@ TEST(TideSource, ObservationVersions)
     for (Case& c : cases)
     {
         std::string message;
-        EXPECT_EQ(read_from(*c.source, c.bytes, &message), 7);
+        EXPECT_EQ(tide_settings_read_from(*c.source, c.bytes, &message), 7);
         EXPECT_NE(message.find(std::string("Unsupported version in ") + c.method + " "), std::string::npos) << message;
     }
     // Running out of data is the archive's own error.
     CTideSourceFile file;
-    EXPECT_NE(read_from(file, source_base(1).i32(1).u32(3).u32(50).data), 0);
+    EXPECT_NE(tide_settings_read_from(file, source_base(1).i32(1).u32(3).u32(50).data), 0);
 }
 
 TEST(TideSource, SameSourceAndEquality)

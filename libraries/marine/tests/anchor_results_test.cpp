@@ -280,7 +280,7 @@ TEST(AnchorResults, ContactAndTouchdownPoints)
 
 TEST(AnchorResults, SampleRingMatchesReference)
 {
-    std::ifstream in(RUX_TESTDATA_DIR "/anchor_ring.txt");
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/anchor_ring.txt");
     ASSERT_TRUE(in);
     AnchorHandlingResults set;
     MakeSampleAnchorRing(set, sPoint3{500000.0, 6000000.0, -12.0}, 250.0, 8);

@@ -6,7 +6,7 @@
 #include "libraries/util/PlaneGeometry.h"
 
 namespace {
-constexpr double kPi = RuxNumeric::Pi;
+constexpr double kGeometryPi = RuxNumeric::Pi;
 
 TEST(GeometryPoints, RotateAndMove)
 {
@@ -64,18 +64,18 @@ TEST(GeometryBearings, Quadrants)
         EXPECT_NEAR(GetBearing(c.dx, c.dy), c.bearing, 1e-12) << c.dx << "," << c.dy;
         EXPECT_LT(GetBearing(c.dx, c.dy), 360.0);
     }
-    EXPECT_NEAR(GetBearingRadians(-1, 0), 1.5 * kPi, 1e-15);
+    EXPECT_NEAR(GetBearingRadians(-1, 0), 1.5 * kGeometryPi, 1e-15);
 }
 
 TEST(GeometryDistances, ArcLengthsAndSpeeds)
 {
     EXPECT_DOUBLE_EQ(GetDistance2D(0, 0, 10, 0, 0), 10);
-    EXPECT_NEAR(GetDistance2D(0, 0, 10, 0, 5), 5 * kPi, 1e-12);
-    EXPECT_NEAR(GetDistance2D(0, 0, 10, 0, -5), 5 * kPi, 1e-12);
+    EXPECT_NEAR(GetDistance2D(0, 0, 10, 0, 5), 5 * kGeometryPi, 1e-12);
+    EXPECT_NEAR(GetDistance2D(0, 0, 10, 0, -5), 5 * kGeometryPi, 1e-12);
     EXPECT_DOUBLE_EQ(GetDistance2D(0, 0, 10, 0, 4), 10);  // chord longer than the diameter
     EXPECT_DOUBLE_EQ(GetDistance3D(0, 0, 0, 3, 4, 0, 0), 5);
     EXPECT_DOUBLE_EQ(GetDistance3D(0, 0, 0, 3, 4, 12, 0), 13);
-    EXPECT_NEAR(GetLength3D(10, 0, 0, 5), 5 * kPi, 1e-12);
+    EXPECT_NEAR(GetLength3D(10, 0, 0, 5), 5 * kGeometryPi, 1e-12);
     EXPECT_DOUBLE_EQ(GetNorm3D(2, 3, 6), 7);
 
     EXPECT_EQ(GetSpeed(3, 4, 0), 0);

@@ -11,7 +11,7 @@
 #include "libraries/util/PlaneGeometry.h"
 
 namespace {
-constexpr double kPi = RuxNumeric::Pi;
+constexpr double kNavPi = RuxNumeric::Pi;
 constexpr double kDeg = RuxNumeric::DegToRad;
 
 // Rows of numbers from a reference table; '#' lines are comments.
@@ -351,7 +351,7 @@ TEST(NavigationVessels, TrackCrossing)
 TEST(NavigationVessels, PredictPositionOnTurn)
 {
     const double speed = 10, rate = 60;  // knots, degrees per minute (1 degree per second)
-    const double R = speed * 360 / (1.0 * 2 * kPi * 3600);
+    const double R = speed * 360 / (1.0 * 2 * kNavPi * 3600);
     struct Case {
         double rate, time, dLat, dLon, heading;
     } cases[] = {
@@ -476,8 +476,8 @@ TEST(NavigationEllipsoid, RadiiAndMetres)
     EXPECT_NEAR(lat, 52, 1e-12);
     EXPECT_NEAR(lon, -3, 1e-12);
     GetLatLonFromCartesian(1, 1, std::sqrt(2.0), &lat, &lon, 0, false);
-    EXPECT_NEAR(lat, kPi / 4, 1e-15);
-    EXPECT_NEAR(lon, kPi / 4, 1e-15);
+    EXPECT_NEAR(lat, kNavPi / 4, 1e-15);
+    EXPECT_NEAR(lon, kNavPi / 4, 1e-15);
 }
 
 }  // namespace

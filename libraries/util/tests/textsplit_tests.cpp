@@ -9,7 +9,7 @@ std::vector<std::string> Std(const CStringArray& a)
 {
     return ToStdStringVector(a);
 }
-using V = std::vector<std::string>;
+using SplitV = std::vector<std::string>;
 } // namespace
 
 TEST(TextSplitTest, BetweenFieldsAndCounts)
@@ -34,7 +34,7 @@ TEST(TextSplitTest, SplitString)
     {
         const char* text;
         bool skip;
-        V parts;
+        SplitV parts;
     } cases[] = {
         {"a;;b", false, {"a", "", "b"}}, {"a;;b", true, {"a", "b"}}, {"a;", false, {"a", ""}},
         {";a", false, {"", "a"}},        {"", false, {}},            {";;", true, {}},
@@ -54,7 +54,7 @@ TEST(TextSplitTest, SplitStringAny)
     {
         const char* text;
         bool keep, trim;
-        V parts;
+        SplitV parts;
     } cases[] = {
         {"a,b;;c", false, false, {"a", "b", "c"}},
         {"a,b;;c", true, false, {"a", "b", "", "c"}},
@@ -72,10 +72,10 @@ TEST(TextSplitTest, SplitStringAny)
 
 TEST(TextSplitTest, StdSplit)
 {
-    EXPECT_EQ(Rux::split("a;b;", ';'), (V{"a", "b", ""}));
-    EXPECT_EQ(Rux::split("", ';'), V{});
-    EXPECT_EQ(Rux::split(";", ';'), (V{"", ""}));
-    EXPECT_EQ(Rux::split_any("a,b;c", ",;"), (V{"a", "b", "c"}));
+    EXPECT_EQ(Rux::split("a;b;", ';'), (SplitV{"a", "b", ""}));
+    EXPECT_EQ(Rux::split("", ';'), SplitV{});
+    EXPECT_EQ(Rux::split(";", ';'), (SplitV{"", ""}));
+    EXPECT_EQ(Rux::split_any("a,b;c", ",;"), (SplitV{"a", "b", "c"}));
 }
 
 TEST(TextSplitTest, GuessSeparator)
@@ -142,16 +142,16 @@ TEST(TextSplitTest, UniqueNamesAndSorting)
     CStringArray n{CString("zeta"), CString("beta"), CString("Alpha"), CString("gamma")};
     CDWordArray d{1, 2, 3, 4};
     SortStringsWithData(n, d, true);
-    EXPECT_EQ(Std(n), (V{"zeta", "Alpha", "beta", "gamma"}));
+    EXPECT_EQ(Std(n), (SplitV{"zeta", "Alpha", "beta", "gamma"}));
     EXPECT_EQ(d, (CDWordArray{1, 3, 2, 4}));
     SortStringsWithData(n, d, false);
-    EXPECT_EQ(Std(n), (V{"Alpha", "beta", "gamma", "zeta"}));
+    EXPECT_EQ(Std(n), (SplitV{"Alpha", "beta", "gamma", "zeta"}));
     EXPECT_EQ(d, (CDWordArray{3, 2, 4, 1}));
     CDWordArray shorter{1};
     SortStringsWithData(n, shorter, false); // counts differ: untouched
-    EXPECT_EQ(Std(n), (V{"Alpha", "beta", "gamma", "zeta"}));
+    EXPECT_EQ(Std(n), (SplitV{"Alpha", "beta", "gamma", "zeta"}));
 
     CStringArray back{CString("old")};
     ToCStringArray({"x", "y"}, back);
-    EXPECT_EQ(Std(back), (V{"x", "y"}));
+    EXPECT_EQ(Std(back), (SplitV{"x", "y"}));
 }

@@ -9,7 +9,7 @@
 
 namespace
 {
-std::string Bytes(const std::string& hex)
+std::string EncBytes(const std::string& hex)
 {
     std::string out;
     if (hex == "-")
@@ -80,19 +80,19 @@ using Conversion = std::function<std::string(const std::string&)>;
 const std::map<std::string, Conversion>& Conversions()
 {
     static const std::map<std::string, Conversion> table = {
-        {"utf8_to_utf16", [](const std::string& in) { return Hex(Rux::utf8_to_utf16(Bytes(in))); }},
-        {"utf8_to_ucs2", [](const std::string& in) { return Hex(Rux::utf8_to_ucs2(Bytes(in))); }},
-        {"utf8_to_utf32", [](const std::string& in) { return Hex(Rux::utf8_to_utf32(Bytes(in))); }},
-        {"utf8_to_latin1", [](const std::string& in) { return Hex(Rux::utf8_to_latin1(Bytes(in))); }},
-        {"utf8_to_cp1252", [](const std::string& in) { return Hex(Rux::utf8_to_cp1252(Bytes(in))); }},
+        {"utf8_to_utf16", [](const std::string& in) { return Hex(Rux::utf8_to_utf16(EncBytes(in))); }},
+        {"utf8_to_ucs2", [](const std::string& in) { return Hex(Rux::utf8_to_ucs2(EncBytes(in))); }},
+        {"utf8_to_utf32", [](const std::string& in) { return Hex(Rux::utf8_to_utf32(EncBytes(in))); }},
+        {"utf8_to_latin1", [](const std::string& in) { return Hex(Rux::utf8_to_latin1(EncBytes(in))); }},
+        {"utf8_to_cp1252", [](const std::string& in) { return Hex(Rux::utf8_to_cp1252(EncBytes(in))); }},
         {"utf16_to_utf8", [](const std::string& in) { return Hex(Rux::utf16_to_utf8(Units16(in))); }},
         {"utf16_to_utf32", [](const std::string& in) { return Hex(Rux::utf16_to_utf32(Units16(in))); }},
         {"ucs2_to_utf8", [](const std::string& in) { return Hex(Rux::ucs2_to_utf8(Units16(in))); }},
         {"utf32_to_utf16", [](const std::string& in) { return Hex(Rux::utf32_to_utf16(Units32(in))); }},
         {"utf32_to_utf8", [](const std::string& in) { return Hex(Rux::utf32_to_utf8(Units32(in))); }},
-        {"latin1_to_utf8", [](const std::string& in) { return Hex(Rux::latin1_to_utf8(Bytes(in))); }},
-        {"cp1252_to_utf8", [](const std::string& in) { return Hex(Rux::cp1252_to_utf8(Bytes(in))); }},
-        {"cp1252_to_utf16", [](const std::string& in) { return Hex(Rux::cp1252_to_utf16(Bytes(in))); }},
+        {"latin1_to_utf8", [](const std::string& in) { return Hex(Rux::latin1_to_utf8(EncBytes(in))); }},
+        {"cp1252_to_utf8", [](const std::string& in) { return Hex(Rux::cp1252_to_utf8(EncBytes(in))); }},
+        {"cp1252_to_utf16", [](const std::string& in) { return Hex(Rux::cp1252_to_utf16(EncBytes(in))); }},
     };
     return table;
 }
@@ -108,7 +108,7 @@ const std::map<std::string, std::string> kUtf32Leniency = {
 
 TEST(Encoding, MatchesPythonCodecs)
 {
-    std::ifstream file(RUX_TESTDATA_DIR "/encoding_cases.txt");
+    std::ifstream file(std::string(RUX_TESTDATA_DIR) + "/encoding_cases.txt");
     ASSERT_TRUE(file) << "missing encoding_cases.txt";
     std::string line;
     int checked = 0;

@@ -295,7 +295,7 @@ TEST(LayoutFile, WrittenFileReadsTheSameInPython)
     const std::string a = TempPath("py.xml");
     std::vector<CLayout> layouts{ProfileLayout()};
     ASSERT_TRUE(CLayoutFile(layouts).Save(a));
-    const std::string command = "python3 " RUX_TESTDATA_DIR "/check_layout_file.py " + a;
+    const std::string command = std::string("python3 ") + RUX_TESTDATA_DIR + "/check_layout_file.py " + a;
     EXPECT_EQ(std::system(command.c_str()), 0);
     // xmllint comes with scripts/bootstrap (libxml2-utils).
     EXPECT_EQ(std::system(("xmllint --noout " + a).c_str()), 0);
@@ -392,7 +392,7 @@ TEST(LayoutFile, ReadDefaults)
 // codes.csv comes from tests/testdata/make_decoder_reference.py.
 TEST(Decoder, EveryFormatCodeGivesThePythonValue)
 {
-    std::ifstream in(RUX_TESTDATA_DIR "/codes.csv");
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/codes.csv");
     ASSERT_TRUE(in);
     std::string row;
     int rows = 0;
@@ -439,7 +439,7 @@ TEST(Decoder, EveryFormatCodeGivesThePythonValue)
 TEST(Decoder, ProfileFilesDelimitedAndFixed)
 {
     std::vector<std::vector<double>> expected;
-    std::ifstream in(RUX_TESTDATA_DIR "/profile_expected.csv");
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/profile_expected.csv");
     for (std::string row; std::getline(in, row);)
     {
         std::vector<double> values;
@@ -467,7 +467,7 @@ TEST(Decoder, ProfileFilesDelimitedAndFixed)
     for (const auto& [file, layout, skipped] :
          {std::tuple{"profile.txt", &tabbed, 1}, {"profile_fixed.txt", &fixed, 0}})
     {
-        CDecoder decoder(std::string(RUX_TESTDATA_DIR "/") + file, *layout);
+        CDecoder decoder(std::string(std::string(RUX_TESTDATA_DIR) + "/") + file, *layout);
         EXPECT_GT(decoder.GetFileSize(), 0);
         FieldValueMap record;
         std::size_t line = 0;
@@ -524,7 +524,7 @@ TEST(Decoder, RowRangeEmptyAndFailedLines)
     std::filesystem::remove(path);
 
     CLayout noFields;
-    CDecoder none(RUX_TESTDATA_DIR "/profile.txt", noFields);
+    CDecoder none(std::string(RUX_TESTDATA_DIR) + "/profile.txt", noFields);
     EXPECT_FALSE(none.ReadNextLine(record));
     CDecoder missing("/nonexistent/file.txt", layout);
     EXPECT_FALSE(missing.ReadNextLine(record));

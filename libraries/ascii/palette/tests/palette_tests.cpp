@@ -27,7 +27,7 @@ std::string ThrownMessage(void (*call)())
 // palette.csv and nearest.csv come from tests/testdata/make_palette_reference.py.
 TEST(Palette, EntriesEqualTheReferenceTable)
 {
-    std::ifstream in(RUX_TESTDATA_DIR "/palette.csv");
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/palette.csv");
     ASSERT_TRUE(in);
     std::string line;
     int rows = 0;
@@ -105,7 +105,7 @@ TEST(Palette, NearestIndex)
 
 TEST(Palette, NearestIndexEqualsBruteForceReference)
 {
-    std::ifstream in(RUX_TESTDATA_DIR "/nearest.csv");
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/nearest.csv");
     ASSERT_TRUE(in);
     std::string line;
     int rows = 0;

@@ -15,15 +15,15 @@ using namespace Rux::geo2;
 namespace
 {
 
-constexpr uint16_t geographic = 0x0112;
-constexpr uint16_t geocentric = 0x1011;
+constexpr uint16_t seq_geographic = 0x0112;
+constexpr uint16_t seq_geocentric = 0x1011;
 constexpr uint16_t projected = 0x1014;
 
 // A plate carrée on the sphere of radius 1000 km: enough of a projection to walk through.
 class plate_carree : public operation
 {
 public:
-  explicit plate_carree(int32_t datum) : operation(geographic, projected, "", "", operation_kind::map_projection)
+  explicit plate_carree(int32_t datum) : operation(seq_geographic, projected, "", "", operation_kind::map_projection)
   {
     set_datum_indices(datum);
   }
@@ -67,7 +67,7 @@ TEST(DatumConversion, LinkedChainsAndNumbering)
   EXPECT_EQ(chain.find(uint16_t(projected), 3), &grid);
 }
 
-// A geocentric output followed by a geographic input gets the datum's own step between them.
+// A seq_geocentric output followed by a seq_geographic input gets the datum's own step between them.
 TEST(DatumConversion, MissingGeographicStepIsInserted)
 {
   const auto datum = datum_op(3, datum_ellipsoid::wgs84());
@@ -109,25 +109,25 @@ TEST(DatumConversion, WalksForwardAndBackward)
   chain.datum_index = 3;
   chain.operations = {datum.get(), &grid};
 
-  const coordinate east = chain.make_coordinate({0.01, 0.02, 5.0}, 3, geographic, projected);
+  const coordinate east = chain.make_coordinate({0.01, 0.02, 5.0}, 3, seq_geographic, projected);
   EXPECT_EQ(east.kind, projected);
   EXPECT_EQ(east.point, (vertex3d{10000.0, 20000.0, 5.0}));
   coordinate g = east;
   g.datum_name = "mine";
-  const coordinate back = chain.convert(g, geographic);
-  EXPECT_EQ(back.kind, geographic);
+  const coordinate back = chain.convert(g, seq_geographic);
+  EXPECT_EQ(back.kind, seq_geographic);
   EXPECT_EQ(back.point, (vertex3d{0.01, 0.02, 5.0}));
   EXPECT_EQ(back.datum_name, "mine");
-  const coordinate xyz("", 3, geocentric, {1, 2, 3});
+  const coordinate xyz("", 3, seq_geocentric, {1, 2, 3});
   EXPECT_EQ(chain.convert(xyz, projected).point, xyz.point);
 
-  EXPECT_EQ(datum_conversion::step_direction(geographic, projected), 0x04 - 0x02);
-  EXPECT_TRUE(datum_conversion::can_step_forward(geographic, projected, grid));
-  EXPECT_FALSE(datum_conversion::can_step_backward(geographic, projected, grid));
-  EXPECT_FALSE(datum_conversion::can_step_forward(geographic, projected, *datum));
+  EXPECT_EQ(datum_conversion::step_direction(seq_geographic, projected), 0x04 - 0x02);
+  EXPECT_TRUE(datum_conversion::can_step_forward(seq_geographic, projected, grid));
+  EXPECT_FALSE(datum_conversion::can_step_backward(seq_geographic, projected, grid));
+  EXPECT_FALSE(datum_conversion::can_step_forward(seq_geographic, projected, *datum));
 
-  chain.set_value({0.1, 0.1, 0.0}, 3, geographic);
-  EXPECT_TRUE(grid.has_value(3, geographic));
+  chain.set_value({0.1, 0.1, 0.0}, 3, seq_geographic);
+  EXPECT_TRUE(grid.has_value(3, seq_geographic));
   chain.clear_values();
   EXPECT_FALSE(grid.has_value());
 }
@@ -146,7 +146,7 @@ TEST(DatumTransformation, CarriesThroughTheChain)
   t.operations = {from.get(), &helmert, to.get()};
 
   const vertex3d p{0.01, 0.8, 100.0};
-  const coordinate c = t.carry(p, geographic, 1, geographic);
+  const coordinate c = t.carry(p, seq_geographic, 1, seq_geographic);
   const std::unique_ptr<transform> matrix(ed50.create_transform());
   const std::unique_ptr<combine> expected(geodetic_chain(intl, *matrix, datum_ellipsoid::wgs84()));
   const vertex3d q = expected->apply(p);
@@ -156,23 +156,23 @@ TEST(DatumTransformation, CarriesThroughTheChain)
   EXPECT_NEAR(c.point.y, q.y, 1e-14);
   EXPECT_NEAR(c.point.z, q.z, 1e-8);
 
-  // A projected target stops at the first step holding a geographic value of the target datum.
-  const coordinate early = t.carry(p, geographic, 1, projected);
-  EXPECT_EQ(early.kind, geographic);
-  // Carried as far as geocentric of the target datum.
-  EXPECT_EQ(t.carry(p, geographic, 1, geocentric).kind, geocentric);
+  // A projected target stops at the first step holding a seq_geographic value of the target datum.
+  const coordinate early = t.carry(p, seq_geographic, 1, projected);
+  EXPECT_EQ(early.kind, seq_geographic);
+  // Carried as far as seq_geocentric of the target datum.
+  EXPECT_EQ(t.carry(p, seq_geographic, 1, seq_geocentric).kind, seq_geocentric);
 }
 
 // An empty chain or a null entry has nothing to carry through: the result holds no value.
 TEST(DatumTransformation, EmptyOrBrokenChainsGiveNoValue)
 {
   datum_transformation empty;
-  EXPECT_FALSE(empty.carry({1, 2, 3}, geographic, 1, geographic).holds_point());
-  coordinate c("", 0, geographic, {1, 2, 3});
+  EXPECT_FALSE(empty.carry({1, 2, 3}, seq_geographic, 1, seq_geographic).holds_point());
+  coordinate c("", 0, seq_geographic, {1, 2, 3});
   c.status = status_holds_point;
   datum_transformation broken;
   broken.operations = {nullptr};
-  broken.carry(c, 1, geographic);
+  broken.carry(c, 1, seq_geographic);
   EXPECT_FALSE(c.holds_point());
 }
 
@@ -189,7 +189,7 @@ TEST(SequenceMaps, EntriesAndLookups)
   EXPECT_EQ(conversions.operation_for(operation_kind::map_projection, 2), &grid);
   EXPECT_EQ(conversions.operation_for(operation_kind::map_projection, 5), nullptr);
   EXPECT_TRUE(conversions.link_all());
-  EXPECT_EQ(conversions.convert(coordinate("", 2, geographic, {0.001, 0, 0}), projected).point.x, 1000.0);
+  EXPECT_EQ(conversions.convert(coordinate("", 2, seq_geographic, {0.001, 0, 0}), projected).point.x, 1000.0);
 
   transformation_map transformations;
   datum_transformation t;

@@ -14,7 +14,7 @@ using namespace Rux::geo2;
 namespace
 {
 
-constexpr double deg = 0.017453292519943295;
+constexpr double tm_bench_deg = 0.017453292519943295;
 constexpr size_t batch = 4096;
 
 struct point_sets
@@ -26,13 +26,13 @@ struct point_sets
 const point_sets& points()
 {
   static const point_sets sets = [] {
-    const transverse_mercator utm(datum_ellipsoid::wgs84(), {3.0 * deg, 0, 0}, {500000.0, 0, 0}, 0.9996);
+    const transverse_mercator utm(datum_ellipsoid::wgs84(), {3.0 * tm_bench_deg, 0, 0}, {500000.0, 0, 0}, 0.9996);
     std::mt19937 rng(9);
     std::uniform_real_distribution<double> lon(0.0, 6.0), lat(-80.0, 84.0);
     point_sets s;
     for (size_t i = 0; i < batch; ++i)
     {
-      s.geographic.push_back({lon(rng) * deg, lat(rng) * deg, 0.0});
+      s.geographic.push_back({lon(rng) * tm_bench_deg, lat(rng) * tm_bench_deg, 0.0});
       s.grid.push_back(utm.apply(s.geographic.back()));
     }
     return s;
@@ -56,7 +56,7 @@ void run_rux(const transform& t, std::vector<vertex3d> pts)
 
 void BM_TransverseMercatorForward(benchmark::State& state)
 {
-  const transverse_mercator utm(datum_ellipsoid::wgs84(), {3.0 * deg, 0, 0}, {500000.0, 0, 0}, 0.9996);
+  const transverse_mercator utm(datum_ellipsoid::wgs84(), {3.0 * tm_bench_deg, 0, 0}, {500000.0, 0, 0}, 0.9996);
   for (auto _ : state)
     run_rux(utm, points().geographic);
   state.SetItemsProcessed(int64_t(state.iterations() * batch));
@@ -65,7 +65,7 @@ BENCHMARK(BM_TransverseMercatorForward);
 
 void BM_TransverseMercatorInverse(benchmark::State& state)
 {
-  const transverse_mercator utm(datum_ellipsoid::wgs84(), {3.0 * deg, 0, 0}, {500000.0, 0, 0}, 0.9996);
+  const transverse_mercator utm(datum_ellipsoid::wgs84(), {3.0 * tm_bench_deg, 0, 0}, {500000.0, 0, 0}, 0.9996);
   const std::unique_ptr<transform> back(utm.inverse());
   for (auto _ : state)
     run_rux(*back, points().grid);

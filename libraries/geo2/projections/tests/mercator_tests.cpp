@@ -13,7 +13,7 @@ using namespace Rux::geo2::testing;
 namespace
 {
 
-std::unique_ptr<map_projection> build(const row& r)
+std::unique_ptr<map_projection> build_mercator(const row& r)
 {
   const datum_ellipsoid ell = datum_ellipsoid::from_code(std::stoi(r[1]));
   const double lon0 = num(r[2]) * deg, phi0 = num(r[3]) * deg, phi1 = num(r[4]) * deg;
@@ -34,7 +34,7 @@ TEST(Mercator, VariantsMatchTheReferences)
 {
   for (const row& r : read_table("mercator.csv"))
   {
-    const std::unique_ptr<map_projection> m = build(r);
+    const std::unique_ptr<map_projection> m = build_mercator(r);
     SCOPED_TRACE(r[0] + ": " + r[8] + " " + r[9]);
     const vertex3d g{num(r[9]) * deg, num(r[8]) * deg, 7.0};
     const vertex3d p = m->apply(g);

@@ -57,7 +57,7 @@ transformation_matrix item(const helmert_row& h, uint32_t convention)
                                unit_of_measure::part_per_million(), convention, h.variant);
 }
 
-vertex3d through(const transformation& t, const vertex3d& p)
+vertex3d matrix_through(const transformation& t, const vertex3d& p)
 {
   std::unique_ptr<operation> op(t.create_operation());
   return op->forward(coordinate("", geocentric, p)).point;
@@ -81,7 +81,7 @@ TEST(TransformationMatrix, BothConventionsMatchTheReference)
     const helmert_row h = parse(row);
     SCOPED_TRACE("variant " + std::to_string(h.variant) + " at " + std::to_string(h.in.x));
     for (uint32_t convention : {rotation_convention::coordinate_frame, rotation_convention::position_vector})
-      expect_near(through(item(h, convention), h.in), h.out, 1e-6);
+      expect_near(matrix_through(item(h, convention), h.in), h.out, 1e-6);
   }
 }
 
@@ -107,7 +107,7 @@ TEST(TransformationMatrix, ReversedParametersReturnTheStart)
       const double r = std::max({std::fabs(h.r.x), std::fabs(h.r.y), std::fabs(h.r.z)}) * 4.84813681109536e-06;
       const double x = std::max({std::fabs(h.in.x - h.pivot.x), std::fabs(h.in.y - h.pivot.y),
                                  std::fabs(h.in.z - h.pivot.z)});
-      expect_near(through(reversed, h.out), h.in, std::max(1e-4, 3.0 * r * r * x));
+      expect_near(matrix_through(reversed, h.out), h.in, std::max(1e-4, 3.0 * r * r * x));
       reversed.reverse();
       const transformation_matrix original = item(h, convention);
       expect_near(reversed.translation, original.translation, 1e-6);
@@ -145,7 +145,7 @@ TEST(TransformationMatrix, IdentityUnitsAndNames)
   EXPECT_TRUE(tiny.is_identity());
   std::unique_ptr<transform> t(tiny.create_transform());
   EXPECT_EQ(t->target_type(), typeid(identity));
-  EXPECT_EQ(through(transformation_matrix(), {1, 2, 3}), (vertex3d{1, 2, 3}));
+  EXPECT_EQ(matrix_through(transformation_matrix(), {1, 2, 3}), (vertex3d{1, 2, 3}));
 
   // A negative angle factor marks position-vector values.
   unit_of_measure negative = unit_of_measure::arcsecond();
@@ -156,25 +156,25 @@ TEST(TransformationMatrix, IdentityUnitsAndNames)
   EXPECT_GT(pv.angle_unit().factor, 0.0);
   transformation_matrix frame({1, 2, 3}, {-0.1, -0.2, -0.3}, 1.0, unit_of_measure::metre(),
                               unit_of_measure::arcsecond(), unit_of_measure::part_per_million(), 0, 0);
-  expect_near(through(pv, {4e6, 3e5, 5e6}), through(frame, {4e6, 3e5, 5e6}), 1e-9);
+  expect_near(matrix_through(pv, {4e6, 3e5, 5e6}), matrix_through(frame, {4e6, 3e5, 5e6}), 1e-9);
 
   // Unit changes keep the transform.
   transformation_matrix mb({593, 26, 478}, {0.409, -0.36, 1.869}, {3784000, 284000, 5074000}, 4.0772,
                            unit_of_measure::metre(), unit_of_measure::arcsecond(),
                            unit_of_measure::part_per_million(), 0, 1);
-  const vertex3d before = through(mb, {3771793.968, 140253.342, 5124304.349});
+  const vertex3d before = matrix_through(mb, {3771793.968, 140253.342, 5124304.349});
   mb.set_linear_unit(unit_of_measure::millimetre());
   EXPECT_DOUBLE_EQ(mb.translation.x, 593000.0);
   EXPECT_DOUBLE_EQ(mb.pivot.z, 5074000000.0);
   mb.set_angular_unit(unit_of_measure::radian());
   mb.set_scale_unit("unity", 1.0);
   EXPECT_NEAR(mb.scale_difference, 4.0772e-6, 1e-18);
-  expect_near(through(mb, {3771793.968, 140253.342, 5124304.349}), before, 1e-8);
+  expect_near(matrix_through(mb, {3771793.968, 140253.342, 5124304.349}), before, 1e-8);
 
   // A Molodensky-Badekas item without rotation and scale is a plain shift.
   transformation_matrix shift({1, 2, 3}, {}, {7, 8, 9}, 0.0, unit_of_measure::metre(), unit_of_measure::arcsecond(),
                               unit_of_measure::part_per_million(), 0, 0);
-  expect_near(through(shift, {10, 20, 30}), {11, 22, 33}, 1e-12);
+  expect_near(matrix_through(shift, {10, 20, 30}), {11, 22, 33}, 1e-12);
 
   struct name_case
   {

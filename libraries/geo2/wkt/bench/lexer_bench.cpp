@@ -20,7 +20,7 @@ namespace
 const std::string& corpus()
 {
   static const std::string text = [] {
-    std::ifstream in(RUX_WKT_SOURCE_DIR "/tests/testdata/projinfo_wkt1.txt");
+    std::ifstream in(std::string(RUX_WKT_SOURCE_DIR) + "/tests/testdata/projinfo_wkt1.txt");
     std::stringstream ss;
     ss << in.rdbuf();
     std::string one = ss.str();

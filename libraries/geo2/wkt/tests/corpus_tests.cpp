@@ -19,7 +19,7 @@ namespace
 // projinfo's WKT1 texts (tests/make_references.py), separated by "----" lines.
 std::vector<std::string> projinfo_texts()
 {
-  std::ifstream in(RUX_TESTDATA_DIR "/projinfo_wkt1.txt");
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/projinfo_wkt1.txt");
   std::vector<std::string> texts(1);
   std::string line;
   while (std::getline(in, line)) {

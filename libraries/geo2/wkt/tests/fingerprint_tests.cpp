@@ -28,7 +28,7 @@ std::string from_hex(const std::string& hex)
 // Digests written by tests/make_references.py with python's hashlib.
 TEST(Fingerprint, Md5AgreesWithHashlib)
 {
-  std::ifstream in(RUX_TESTDATA_DIR "/md5_cases.txt");
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/md5_cases.txt");
   ASSERT_TRUE(in);
   std::string name, hex, digest;
   int cases = 0;

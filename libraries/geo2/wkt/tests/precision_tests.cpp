@@ -101,7 +101,7 @@ TEST(NumberText, PartExamplesAndEdges)
 // Expected texts written by tests/make_references.py with python's own formatting.
 TEST(NumberText, AgreesWithPythonReference)
 {
-  std::ifstream in(RUX_TESTDATA_DIR "/number_text_cases.txt");
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/number_text_cases.txt");
   ASSERT_TRUE(in) << "missing number_text_cases.txt";
   std::string line;
   int lines = 0;

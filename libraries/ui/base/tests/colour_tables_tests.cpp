@@ -28,7 +28,7 @@ std::uint32_t Rgb(const std::vector<std::string>& f, std::size_t at)
 
 TEST(ColourTables, MatchTheTypedCsv)
 {
-    std::ifstream in(RUX_TESTDATA_DIR "/colour_tables.csv");
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/colour_tables.csv");
     ASSERT_TRUE(in);
     std::string line;
     int s52 = 0, vga = 0;

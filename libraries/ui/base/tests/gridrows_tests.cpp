@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kData = RUX_TESTDATA_DIR "/";
+const std::string kData = std::string(RUX_TESTDATA_DIR) + "/";
 
 std::string RunRowsCommand(const std::string& cmd)
 {

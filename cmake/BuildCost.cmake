@@ -1,0 +1,160 @@
+# What keeps the build cheap as the tree grows.
+#
+# - ccache, set up by the build itself so that it hits across clones of the
+#   repository wherever they lie: paths under the repository root are made
+#   relative, the working directory is not hashed, debug information and
+#   __FILE__ name files relative to the root, and the compiler is checked by
+#   content. A clone built after another one on the same machine (CI after a
+#   session) compiles only what changed.
+# - Unity builds: each target compiles its sources in batches of
+#   RUX_UNITY_BATCH files, so the headers are parsed once per batch. File-local
+#   names therefore must be unique within a folder (tests/ counts as a folder).
+# - Precompiled headers: the standard library (and GoogleTest for the tests) is
+#   parsed once into one PCH per kind of target and reused by every target of
+#   that kind. GCC refuses a PCH built with other -fPIC/-fPIE settings, so
+#   libraries, programs and test programs each have their own donor.
+# - lld for linking.
+#
+# rux_build_cost_apply() at the end of the top-level CMakeLists gives every
+# target made so far its PCH, so folders need do nothing.
+
+option(RUX_CCACHE "Compile through ccache when it is installed" ON)
+option(RUX_UNITY "Compile each target's sources in unity batches" ON)
+option(RUX_PCH "Precompile the standard library and GoogleTest headers" ON)
+set(RUX_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+
+find_program(CCACHE_PROGRAM ccache)
+find_program(RUX_ENV_PROGRAM env)
+if(RUX_CCACHE AND CCACHE_PROGRAM AND RUX_ENV_PROGRAM)
+  # Set through the environment of each compile so that no user or machine
+  # configuration is needed (ccache 4.7 has no KEY=VALUE arguments).
+  # pch_defines,time_macros: required for ccache to cache PCH builds and users.
+  # include_file_mtime/ctime: headers generated in the same build (the PCH,
+  # version texts) would otherwise turn off the direct mode for their users.
+  set(RUX_CCACHE_LAUNCHER
+    ${RUX_ENV_PROGRAM}
+    CCACHE_BASEDIR=${RUX_ROOT}
+    CCACHE_NOHASHDIR=1
+    CCACHE_COMPILERCHECK=content
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${RUX_CCACHE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${RUX_CCACHE_LAUNCHER})
+endif()
+
+# lld links the sanitized test programs in well under half the time of the
+# default linker; the others stay usable where it is missing.
+option(RUX_LLD "Link with lld when it is installed" ON)
+find_program(RUX_LLD_PROGRAM ld.lld)
+if(RUX_LLD AND RUX_LLD_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Objects hold no path of the clone: the debugger and the sanitizers' stack
+# traces name files relative to the repository root.
+add_compile_options(-ffile-prefix-map=${RUX_ROOT}/=)
+
+if(RUX_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${RUX_UNITY_BATCH})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes a .cpp file included by the batch for a header and warns about
+    # the file-local fixtures of the tests; the warning is about headers only.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endif()
+
+if(RUX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Without this a PCH user found "too new" by ccache's direct mode falls
+  # back to the preprocessor mode, which cannot see the PCH.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+endif()
+
+# The heavy, stable headers. Only system headers: a project header here would
+# rebuild everything on every change to it.
+set(RUX_PCH_STD
+  <algorithm> <array> <atomic> <cerrno> <chrono> <climits> <cmath> <cstddef>
+  <cstdint> <cstdio> <cstdlib> <cstring> <ctime> <filesystem> <fstream>
+  <functional> <limits> <map> <memory> <mutex> <optional> <set> <sstream>
+  <stdexcept> <string> <system_error> <thread> <utility> <vector>)
+
+# Paths that tests and their helpers need at run time (test data, helper
+# programs) are compiled in relative to the program that uses them and made
+# absolute when first asked for: the same object then serves every clone.
+set(RUX_BUILD_PATHS_HEADER ${RUX_ROOT}/cmake/include/rux_build_paths.h)
+
+# rux_path_definition(<target> <macro> <path>)
+#   Defines <macro> in <target>'s sources as a const char* to <path>, an
+#   absolute path or a generator expression giving one. Use it rather than a
+#   -D with an absolute path, which would make every clone compile again.
+function(rux_path_definition target macro path)
+  target_compile_definitions(${target} PRIVATE
+    "${macro}=rux_build_path(\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\")")
+  target_include_directories(${target} PRIVATE ${RUX_ROOT}/cmake/include)
+  set_property(TARGET ${target} PROPERTY RUX_NEEDS_BUILD_PATHS ON)
+endfunction()
+
+function(_rux_pch_donor name kind)
+  set(src ${CMAKE_BINARY_DIR}/rux_pch/${name}.cpp)
+  if(kind STREQUAL "library")
+    file(CONFIGURE OUTPUT ${src} CONTENT "// Builds the shared precompiled header.\n")
+    add_library(${name} STATIC ${src})
+  else()
+    file(CONFIGURE OUTPUT ${src} CONTENT "// Builds the shared precompiled header.\nint main() { return 0; }\n")
+    add_executable(${name} ${src})
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL OFF)
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF
+    CXX_COMPILER_LAUNCHER "${RUX_ROOT}/cmake/fresh-pch;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  target_include_directories(${name} PRIVATE ${RUX_ROOT}/cmake/include)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+function(rux_build_cost_apply)
+  set(targets)
+  foreach(dir IN LISTS RUX_FOLDERS)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      get_property(t DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+      list(APPEND targets ${t})
+    endif()
+  endforeach()
+
+  if(RUX_PCH)
+    _rux_pch_donor(rux_pch_library library ${RUX_PCH_STD})
+    _rux_pch_donor(rux_pch_program program ${RUX_PCH_STD} <rux_build_paths.h>)
+    if(RUX_TESTS)
+      _rux_pch_donor(rux_pch_tests program ${RUX_PCH_STD} <rux_build_paths.h> <gtest/gtest.h>)
+      # Same interface flags as the test programs, so GCC accepts the PCH.
+      target_link_libraries(rux_pch_tests PRIVATE GTest::gmock GTest::gtest_main Threads::Threads)
+    endif()
+  endif()
+
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(own ${t} PRECOMPILE_HEADERS)
+    get_target_property(paths ${t} RUX_NEEDS_BUILD_PATHS)
+    if(RUX_PCH AND NOT reuse AND NOT own)
+      if(type STREQUAL "EXECUTABLE")
+        if(RUX_TESTS AND t MATCHES "_tests$")
+          set(donor rux_pch_tests)
+        else()
+          set(donor rux_pch_program)
+        endif()
+      else()
+        set(donor rux_pch_library)
+      endif()
+      target_precompile_headers(${t} REUSE_FROM ${donor})
+      # If GCC turns the PCH down it reads the headers instead.
+      target_include_directories(${t} PRIVATE ${RUX_ROOT}/cmake/include)
+      if(paths AND donor STREQUAL "rux_pch_library")
+        target_compile_options(${t} PRIVATE -include rux_build_paths.h)
+      endif()
+    elseif(paths)
+      target_compile_options(${t} PRIVATE -include rux_build_paths.h)
+    endif()
+  endforeach()
+endfunction()
