@@ -800,7 +800,10 @@ void UpdateCorrectionSources(CHdrList& list)
             const int node = Int(obs, 28), group = Int(obs, 32);
             if (const sHdrEntry* fixed =
                     FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
-                Write<int32_t>(corr, 16, Int(*fixed, 672));
+                {
+                const HdrRecordView<sHdrFixedNodeRecord> rec(*fixed);
+                Write<int32_t>(corr, 16, rec.Whole(rec->correctionSource));
+            }
             Each(list, HdrId::Corrections_iH81n0, [&](sHdrEntry& src) {
                 if (IntIs(src, 4, group) && Int(src, 0) > 0) {
                     Write<int32_t>(corr, 32, Int(src, 8));

@@ -128,6 +128,117 @@ struct sHdrSurveyUnitRecord {
 static_assert(sizeof(sHdrSurveyUnitRecord) == 48);
 static_assert(offsetof(sHdrSurveyUnitRecord, metresPerUnit) == 40);
 
+// A geographic coordinate as the geodetic records store it: whole degrees,
+// whole minutes, seconds and the hemisphere letter ('N', 'S', 'E' or 'W').
+struct sHdrDmsCoordinate {
+    int32_t degrees;
+    int32_t minutes;
+    float seconds;
+    char hemisphere;
+    uint8_t reserved13[3];
+};
+static_assert(sizeof(sHdrDmsCoordinate) == 16);
+static_assert(offsetof(sHdrDmsCoordinate, seconds) == 8);
+static_assert(offsetof(sHdrDmsCoordinate, hemisphere) == 12);
+
+// The 576-byte height model that fixed nodes, GNSS positions and chart datums
+// embed: a geoid model and a level model, each as a catalogue number or a file.
+// HeightModel.h builds and compares it; the layout names its fields for the
+// readers. Its number is the 0-based ellipsoid index of the record holding it.
+struct sHdrHeightModelRecord {
+    int32_t number;
+    int32_t geoidReference;
+    int32_t geoidModel;
+    char geoidFile[261];
+    uint8_t reserved273[3];
+    int32_t levelReference;
+    int32_t levelModel;
+    char levelFile[261];
+    uint8_t reserved545[7];
+    double value1;
+    double value2;
+    uint8_t reserved568[8];
+};
+static_assert(sizeof(sHdrHeightModelRecord) == 576);
+static_assert(offsetof(sHdrHeightModelRecord, geoidModel) == 8);
+static_assert(offsetof(sHdrHeightModelRecord, geoidFile) == 12);
+static_assert(offsetof(sHdrHeightModelRecord, levelReference) == 276);
+static_assert(offsetof(sHdrHeightModelRecord, levelFile) == 284);
+static_assert(offsetof(sHdrHeightModelRecord, value1) == 552);
+static_assert(offsetof(sHdrHeightModelRecord, value2) == 560);
+
+// Record 204, a fixed node: a surveyed point given geographically or on the
+// grid, with the height model its height refers to.
+//
+// The name field holds 16 characters and its terminator, but stored files have
+// always been read with a name of up to kNameReadLength characters from its
+// offset. That read runs on over the coordinate kind and into the height model
+// when the field lacks a terminator, so the name is read through
+// HdrRecordView::Text over the whole layout, not from the array alone, and
+// the field and the read are two views of the same bytes.
+struct sHdrFixedNodeRecord {
+    int32_t number;
+    char name[17];
+    uint8_t reserved21[3];
+    uint8_t coordinateKind; // 0: the geographic coordinates hold, else the grid ones
+    uint8_t reserved25[7];
+    sHdrHeightModelRecord heightModel; // its number is the node's reference index
+    sHdrDmsCoordinate geographicX;
+    sHdrDmsCoordinate geographicY;
+    double gridY;
+    double gridX;
+    double height;
+    uint8_t reserved664[8];
+    int32_t correctionSource; // copied into the corrections record of the node's observations
+    uint8_t reserved676[4];
+    uint8_t unitCode;
+    uint8_t reserved681[7];
+
+    static constexpr size_t kNameReadLength = 60;
+};
+static_assert(sizeof(sHdrFixedNodeRecord) == 688);
+static_assert(offsetof(sHdrFixedNodeRecord, name) == 4);
+static_assert(offsetof(sHdrFixedNodeRecord, coordinateKind) == 24);
+static_assert(offsetof(sHdrFixedNodeRecord, heightModel) == 32);
+static_assert(offsetof(sHdrFixedNodeRecord, heightModel) + offsetof(sHdrHeightModelRecord, geoidReference) == 36);
+static_assert(offsetof(sHdrFixedNodeRecord, heightModel) + offsetof(sHdrHeightModelRecord, levelReference) == 308);
+static_assert(offsetof(sHdrFixedNodeRecord, geographicX) == 608);
+static_assert(offsetof(sHdrFixedNodeRecord, geographicY) == 624);
+static_assert(offsetof(sHdrFixedNodeRecord, gridY) == 640);
+static_assert(offsetof(sHdrFixedNodeRecord, gridX) == 648);
+static_assert(offsetof(sHdrFixedNodeRecord, height) == 656);
+static_assert(offsetof(sHdrFixedNodeRecord, correctionSource) == 672);
+static_assert(offsetof(sHdrFixedNodeRecord, unitCode) == 680);
+
+// Record 200, a DGPS reference station: where it stands (geographically, on
+// the ellipsoid given by its 1-based number) and the accuracy of its
+// corrections. The name is read like the fixed node's, up to kNameReadLength
+// characters from its offset, over the fields that follow it.
+struct sHdrDgpsSourceRecord {
+    int32_t systemId;
+    int32_t number;
+    char name[12];
+    int32_t ellipsoidNumber;
+    sHdrDmsCoordinate geographicX;
+    sHdrDmsCoordinate geographicY;
+    double height;
+    uint8_t reserved64[20];
+    float stdDev;
+    char label[10];
+    uint8_t reserved98[14];
+
+    static constexpr size_t kNameReadLength = 60;
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrDgpsSourceRecord) == 112);
+static_assert(offsetof(sHdrDgpsSourceRecord, name) == 8);
+static_assert(offsetof(sHdrDgpsSourceRecord, ellipsoidNumber) == 20);
+static_assert(offsetof(sHdrDgpsSourceRecord, geographicX) == 24);
+static_assert(offsetof(sHdrDgpsSourceRecord, geographicY) == 40);
+static_assert(offsetof(sHdrDgpsSourceRecord, height) == 56);
+static_assert(offsetof(sHdrDgpsSourceRecord, stdDev) == 84);
+static_assert(offsetof(sHdrDgpsSourceRecord, label) == 88);
+
 // A copy of one entry's payload in the layout T (see above).
 template <class T> class HdrRecordView
 {
@@ -145,6 +256,16 @@ public:
 
     // Whether the bytes [offset, offset + size) of the layout were in the payload.
     bool Stored(size_t offset, size_t size) const { return offset + size <= m_stored; }
+
+    // A field of the layout when the payload held all of it, else a zero
+    // field: a value cut short at the payload's end is no value, and the word
+    // readers gave zero for it.
+    template <class F> F Whole(const F& field) const
+    {
+        const auto* p = reinterpret_cast<const char*>(&field);
+        const auto* base = reinterpret_cast<const char*>(&m_record);
+        return Stored(size_t(p - base), sizeof(F)) ? field : F{};
+    }
 
     // The text at a field's offset, at most max characters, ending at its
     // terminator or at the end of the layout.

@@ -21,6 +21,7 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/util/LatLonText.h"
 #include "platform/suite/UnitLibrary.h"
 
 namespace {
@@ -56,6 +57,12 @@ std::string Text(const sHdrEntry& e, size_t byte, size_t max)
     std::vector<char> buf(max + 1, 0);
     HdrWords::CopyOut(e, byte, buf.data(), max);
     return std::string(buf.data());
+}
+
+// A stored degrees, minutes and seconds coordinate as signed decimal degrees.
+double Degrees(const sHdrDmsCoordinate& c)
+{
+    return DmsToDegrees(c.degrees, c.minutes, double(c.seconds), c.hemisphere);
 }
 
 template <size_t N> void Put(char (&field)[N], const std::string& text)
@@ -277,14 +284,16 @@ void MakeStationObservations(Conversion& c)
     for (sHdrEntry* r : Records(c.header, HdrId::DgpsSource_iH65nn)) {
         sNodeDef* station = c.nodes.Adopt(CNodeDefList::NewRecord());
         MakeDcsNode(*r, station);
-        const std::string stationName = Text(*r, 8, 60);
-        const std::string label = Text(*r, 88, 10);
+        using Rec = sHdrDgpsSourceRecord;
+        const HdrRecordView<Rec> rec(*r);
+        const std::string stationName = rec.Text(offsetof(Rec, name), Rec::kNameReadLength);
+        const std::string label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
         for (int prn = 1; prn <= 32; ++prn) {
             auto o = CObsDefList::NewRecord();
             InitObservation(o.get(), 33, 0);
             o->number = station->number;
-            o->systemId = W(*r, 0);
-            o->stdDev = F(*r, 84);
+            o->systemId = rec.Whole(rec->systemId);
+            o->stdDev = rec.Whole(rec->stdDev);
             o->fromNode = station->id;
             o->toNode = 50000 + prn;
             char text[sizeof o->name];
@@ -830,43 +839,43 @@ void RewriteCorrectionRecords(Conversion& c)
 
 bool MakeDcsNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
 {
+    using Rec = sHdrDgpsSourceRecord;
+    const HdrRecordView<Rec> rec(r);
     std::memset(static_cast<void*>(node), 0, sizeof *node);
-    node->number = W(r, 1);
-    Put(node->name, Text(r, 8, 60));
+    node->number = rec.Whole(rec->number);
+    Put(node->name, rec.Text(offsetof(Rec, name), Rec::kNameReadLength));
     node->type = 1;
     node->objectId = -2;
     node->attribute0 = 1;
     node->unitCode = 25;
-    node->referenceIndex = W(r, 5) - 1;
-    node->x = D(r, 24);
-    node->y = D(r, 40);
-    node->z = D(r, 56);
+    node->referenceIndex = rec.Whole(rec->ellipsoidNumber) - 1;
+    node->x = Degrees(rec.Whole(rec->geographicX));
+    node->y = Degrees(rec.Whole(rec->geographicY));
+    node->z = rec.Whole(rec->height);
     return true;
 }
 
 bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
 {
+    using Rec = sHdrFixedNodeRecord;
+    const HdrRecordView<Rec> rec(r);
     std::memset(static_cast<void*>(node), 0, sizeof *node);
-    node->number = W(r, 0);
-    Put(node->name, Text(r, 4, 60));
+    node->number = rec.Whole(rec->number);
+    Put(node->name, rec.Text(offsetof(Rec, name), Rec::kNameReadLength));
     node->type = 2;
     node->objectId = -2;
-    node->referenceIndex = W(r, 8);
+    node->referenceIndex = rec.Whole(rec->heightModel.number);
     node->attribute0 = 1;
-    uint8_t b = 0;
-    HdrWords::Read(r, 680, b);
-    node->unitCode = b;
-    b = 0;
-    HdrWords::Read(r, 24, b);
-    node->coordinateKind = b;
-    if (b != 0) {
-        node->x = D(r, 648);
-        node->y = D(r, 640);
+    node->unitCode = rec->unitCode;
+    node->coordinateKind = rec->coordinateKind;
+    if (rec->coordinateKind != 0) {
+        node->x = rec.Whole(rec->gridX);
+        node->y = rec.Whole(rec->gridY);
     } else {
-        node->x = D(r, 608);
-        node->y = D(r, 624);
+        node->x = Degrees(rec.Whole(rec->geographicX));
+        node->y = Degrees(rec.Whole(rec->geographicY));
     }
-    node->z = D(r, 656);
+    node->z = rec.Whole(rec->height);
     return true;
 }
 

@@ -47,9 +47,10 @@ Bytes Obs65(int type, int number, const char* name, int from, int to, int system
 
 Bytes Fixed204(int number, const char* name)
 {
-    Bytes b = Words({number}, 688);
-    PutText(b, 4, name);
-    return b;
+    sHdrFixedNodeRecord r{};
+    r.number = number;
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    return BytesOf(r);
 }
 
 Bytes Variable201(int number, const char* name, int object, float a, float b, float c)
@@ -264,10 +265,12 @@ TEST(HdrConvert, NewestPositionRecordsWin)
 TEST(HdrConvert, StationMakesNodeAndDifferentialCorrections)
 {
     Converted c;
-    Bytes st = Words({4, 6}, 112);
-    PutText(st, 8, "Shore");
-    PutAt(st, 84, 0.3f);
-    AddHdr(c.header, 200, st);
+    sHdrDgpsSourceRecord st{};
+    st.systemId = 4;
+    st.number = 6;
+    std::strncpy(st.name, "Shore", sizeof st.name - 1);
+    st.stdDev = 0.3f;
+    AddHdr(c.header, 200, BytesOf(st));
     c.Run();
     ASSERT_NE(c.nodes.FindById(10006), nullptr);
     ASSERT_NE(c.nodes.FindById(50032), nullptr);
@@ -600,6 +603,129 @@ TEST(HdrConvert, ObservationAndDetailRecordsFromStoredBytes)
     EXPECT_DOUBLE_EQ(o->correction2, 1.25);
     EXPECT_FLOAT_EQ(o->stdDev, 0.5f);
     EXPECT_EQ(o->referenceCode, 6);
+}
+
+// A record of the given size, zero but for the spans written out in hex at
+// their offsets.
+struct HexSpan {
+    size_t offset;
+    const char* hex;
+};
+Bytes SparseRecord(size_t size, std::initializer_list<HexSpan> spans)
+{
+    Bytes b(size, 0);
+    for (const HexSpan& s : spans) {
+        const Bytes part = FromHex(s.hex);
+        EXPECT_LE(s.offset + part.size(), size);
+        std::memcpy(b.data() + s.offset, part.data(), std::min(part.size(), size - std::min(size, s.offset)));
+    }
+    return b;
+}
+
+const sNodeDef* NodeFrom(CHdrList& header, int recId, const Bytes& payload,
+                         bool (*make)(const sHdrEntry&, sNodeDef*), sNodeDef& node)
+{
+    header.RemoveAll();
+    AddHdr(header, recId, payload);
+    const sHdrEntry* e = header.FindEntry(recId, 1);
+    if (!e || !make(*e, &node))
+        return nullptr;
+    return &node;
+}
+
+TEST(HdrConvert, FixedNodeFromStoredBytes)
+{
+    // Fixed node 5 "Pillar" as a file stores it, written out by hand: height
+    // model (ellipsoid index) 2; 52 deg 30 min 36.0 s N and 4 deg 15 min 18.0 s W;
+    // grid northing 5820000.5 and easting 430000.25; height 12.5; unit code 25.
+    const std::initializer_list<HexSpan> stored = {
+        {0, "05000000 50696c6c617200"},
+        {32, "02000000"},
+        {608, "34000000 1e000000 00001042 4e000000"},
+        {624, "04000000 0f000000 00009041 57000000"},
+        {640, "0000002098335641 00000000c13e1a41 0000000000002940"},
+        {680, "19"},
+    };
+    struct Case {
+        const char* what;
+        uint8_t kind;  // the byte at 24
+        size_t size;   // payload size
+        double x, y, z;
+    };
+    const Case cases[] = {
+        {"geographic, in decimal degrees", 0, 688, 52.51, -4.255, 12.5},
+        {"grid: easting and northing", 1, 688, 430000.25, 5820000.5, 12.5},
+        {"cut inside the second coordinate", 0, 630, 52.51, 0.0, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Bytes r = SparseRecord(688, stored);
+        r[24] = k.kind;
+        r.resize(k.size);
+        CHdrList header;
+        sNodeDef n;
+        ASSERT_NE(NodeFrom(header, 204, r, MakeFixedNodeFromRecord, n), nullptr);
+        EXPECT_EQ(n.number, 5);
+        EXPECT_STREQ(n.name, "Pillar");
+        EXPECT_EQ(n.type, 2);
+        EXPECT_EQ(n.objectId, -2);
+        EXPECT_EQ(n.referenceIndex, 2);
+        EXPECT_EQ(n.attribute0, 1);
+        EXPECT_EQ(n.coordinateKind, k.kind);
+        EXPECT_EQ(n.unitCode, k.size > 680 ? 25 : 0);
+        EXPECT_NEAR(n.x, k.x, 1e-9);
+        EXPECT_NEAR(n.y, k.y, 1e-9);
+        EXPECT_DOUBLE_EQ(n.z, k.z);
+    }
+}
+
+TEST(HdrConvert, FixedNodeNameIsReadOnPastItsField)
+{
+    // Stored names have always been read up to 60 characters from offset 4;
+    // one that fills its 17 bytes without a terminator runs on to the next zero.
+    const Bytes r = SparseRecord(688, {{0, "01000000 4142434445464748494a4b4c4d4e4f5051 525300 00"}});
+    CHdrList header;
+    sNodeDef n;
+    ASSERT_NE(NodeFrom(header, 204, r, MakeFixedNodeFromRecord, n), nullptr);
+    EXPECT_STREQ(n.name, "ABCDEFGHIJKLMNOPQRS");
+}
+
+TEST(HdrConvert, StationFromStoredBytes)
+{
+    // DGPS station 6 "Shore" of system 4 as a file stores it, written out by
+    // hand: ellipsoid number 3; 51 deg 0 min 0 s N and 1 deg 30 min 0 s E; height
+    // 45; standard deviation 0.3; label "REF1".
+    const Bytes r = SparseRecord(112, {
+                                          {0, "04000000 06000000 53686f726500"},
+                                          {20, "03000000"},
+                                          {24, "33000000 00000000 00000000 4e000000"},
+                                          {40, "01000000 1e000000 00000000 45000000"},
+                                          {56, "0000000000804640"},
+                                          {84, "9a99993e 5245463100"},
+                                      });
+    {
+        CHdrList header;
+        sNodeDef n;
+        ASSERT_NE(NodeFrom(header, 200, r, MakeDcsNodeFromRecord, n), nullptr);
+        EXPECT_EQ(n.number, 6);
+        EXPECT_STREQ(n.name, "Shore");
+        EXPECT_EQ(n.type, 1);
+        EXPECT_EQ(n.referenceIndex, 2);
+        EXPECT_EQ(n.unitCode, 25);
+        EXPECT_DOUBLE_EQ(n.x, 51.0);
+        EXPECT_DOUBLE_EQ(n.y, 1.5);
+        EXPECT_DOUBLE_EQ(n.z, 45.0);
+    }
+    Converted c;
+    AddHdr(c.header, 200, r);
+    c.Run();
+    ASSERT_EQ(c.obs.GetCount(), 32);
+    const sObsDef* o = c.ByName("Shore PRN 12");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->systemId, 4);
+    EXPECT_FLOAT_EQ(o->stdDev, 0.3f);
+    EXPECT_STREQ(o->label1, "REF1");
+    EXPECT_EQ(o->fromNode, 10006);
 }
 
 TEST(HdrConvert, ShortRecordsAreReadWithinTheirPayload)
