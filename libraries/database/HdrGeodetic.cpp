@@ -1,12 +1,15 @@
 #include "libraries/database/HdrGeodetic.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "libraries/core/RUXTime.h"
 #include "libraries/core/UnitFrontEnd.h"
 #include "libraries/database/EnumTexts.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/HeightModel.h"
 #include "platform/suite/UnitLibrary.h"
@@ -61,11 +64,12 @@ const sHdrEntry* FindGnssPositionEntry(const CHdrList& list, const sSysDef& s)
         const sHdrEntry* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
+        static_assert(offsetof(sHdrGnssPosition73Record, gnssSystem) == offsetof(sHdrGnssPosition205Record, gnssSystem));
         size_t base;
         if (e->RecId == HdrId::GnssPosition_iH620n || e->RecId == HdrId::GnssPosition_iH62nn)
-            base = 0;
+            base = offsetof(sHdrGnssPosition205Record, gnssSystem);
         else if (e->RecId == HdrId::GnssPosition_iH6282)
-            base = 8;
+            base = offsetof(sHdrGnssPosition258Record, gnssSystem);
         else
             continue;
         if (IntIs(*e, base, s.headerKey1) && IntIs(*e, base + 4, s.headerKey2) && IntIs(*e, base + 8, s.headerKey3))
@@ -74,7 +78,13 @@ const sHdrEntry* FindGnssPositionEntry(const CHdrList& list, const sSysDef& s)
     return nullptr;
 }
 
-int GnssNumberOf(const sHdrEntry& e) { return Int(e, e.RecId == HdrId::GnssPosition_iH6282 ? 8 : 0, -1); }
+int GnssNumberOf(const sHdrEntry& e)
+{
+    return Int(e,
+               e.RecId == HdrId::GnssPosition_iH6282 ? offsetof(sHdrGnssPosition258Record, gnssSystem)
+                                                     : offsetof(sHdrGnssPosition205Record, gnssSystem),
+               -1);
+}
 
 double Angle(const sHdrEntry& e, size_t offset)
 {
@@ -305,7 +315,8 @@ BOOL CopyGnssModel(const CHdrList& list, void* model576, bool (*match258)(const 
 {
     const bool have258 = list.CountRecords(HdrId::GnssPosition_iH6282) > 0;
     const int id = have258 ? 258 : 205;
-    const size_t at = have258 ? 32 : 16;
+    const size_t at = have258 ? offsetof(sHdrGnssPosition258Record, heightModel)
+                              : offsetof(sHdrGnssPosition205Record, heightModel);
     const sHdrEntry* e = FirstOf(list, id, [&](const sHdrEntry& r) {
         return Has(r, at, kHeightModelRecordSize) && (have258 ? match258(r, ctx) : match205(r, ctx));
     });
@@ -331,11 +342,13 @@ BOOL GetGnssHeightModel(const CHdrList& list, void* model576, int systemNumber, 
         list, model576,
         [](const sHdrEntry& r, const void* c) {
             auto k = static_cast<const NumberAndId*>(c);
-            return IntIs(r, 12, k->system) && (k->id == -1 || IntIs(r, 16, k->id));
+            using Rec = sHdrGnssPosition258Record;
+            return IntIs(r, offsetof(Rec, key2), k->system) && (k->id == -1 || IntIs(r, offsetof(Rec, key3), k->id));
         },
         [](const sHdrEntry& r, const void* c) {
             auto k = static_cast<const NumberAndId*>(c);
-            return IntIs(r, 4, k->system) && (k->id == -1 || IntIs(r, 8, k->id));
+            using Rec = sHdrGnssPosition205Record;
+            return IntIs(r, offsetof(Rec, key2), k->system) && (k->id == -1 || IntIs(r, offsetof(Rec, key3), k->id));
         },
         &key);
 }
@@ -350,11 +363,15 @@ BOOL GetGnssHeightModel(const CHdrList& list, void* model576, const sSysDef* sys
         list, model576,
         [](const sHdrEntry& r, const void* c) {
             auto s = static_cast<const sSysDef*>(c);
-            return IntIs(r, 8, s->headerKey1) && IntIs(r, 12, s->headerKey2) && IntIs(r, 16, s->headerKey3);
+            using Rec = sHdrGnssPosition258Record;
+            return IntIs(r, offsetof(Rec, gnssSystem), s->headerKey1) && IntIs(r, offsetof(Rec, key2), s->headerKey2) &&
+                   IntIs(r, offsetof(Rec, key3), s->headerKey3);
         },
         [](const sHdrEntry& r, const void* c) {
             auto s = static_cast<const sSysDef*>(c);
-            return IntIs(r, 0, s->headerKey1) && IntIs(r, 4, s->headerKey2) && IntIs(r, 8, s->headerKey3);
+            using Rec = sHdrGnssPosition205Record;
+            return IntIs(r, offsetof(Rec, gnssSystem), s->headerKey1) && IntIs(r, offsetof(Rec, key2), s->headerKey2) &&
+                   IntIs(r, offsetof(Rec, key3), s->headerKey3);
         },
         system);
 }
@@ -387,12 +404,16 @@ void RenumberEllipsoid(CHdrList& list, int oldNumber, int newNumber)
             RenumberWord(*e, 4, oldNumber, newNumber);
             break;
         case 200: RenumberWord(*e, 20, oldNumber, newNumber); break;
-        case 204: case 258:
-            for (size_t off : {32u, 36u, 308u})
+        case 204:
+            for (size_t off : EllipsoidIndexOffsets<sHdrFixedNodeRecord>())
+                RenumberWord(*e, off, oldNumber - 1, newNumber - 1);
+            break;
+        case 258:
+            for (size_t off : EllipsoidIndexOffsets<sHdrGnssPosition258Record>())
                 RenumberWord(*e, off, oldNumber - 1, newNumber - 1);
             break;
         case 205:
-            for (size_t off : {16u, 20u, 292u})
+            for (size_t off : EllipsoidIndexOffsets<sHdrGnssPosition205Record>())
                 RenumberWord(*e, off, oldNumber - 1, newNumber - 1);
             break;
         default: break;
@@ -539,11 +560,23 @@ BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
     const int n = list.CountRecords(HdrId::DatumEllipsoid);
     if (n == 0)
         return FALSE;
-    size_t size, gnssAt = 0, idx[3];
+    size_t size, gnssAt = 0;
+    std::array<size_t, 3> idx;
     switch (recId) {
-    case 258: size = 712; gnssAt = 8; idx[0] = 32; idx[1] = 36; idx[2] = 308; break;
-    case 205: size = 664; gnssAt = 0; idx[0] = 16; idx[1] = 20; idx[2] = 292; break;
-    case 204: size = 688; idx[0] = 32; idx[1] = 36; idx[2] = 308; break;
+    case 258:
+        size = sizeof(sHdrGnssPosition258Record);
+        gnssAt = offsetof(sHdrGnssPosition258Record, gnssSystem);
+        idx = EllipsoidIndexOffsets<sHdrGnssPosition258Record>();
+        break;
+    case 205:
+        size = sizeof(sHdrGnssPosition205Record);
+        gnssAt = offsetof(sHdrGnssPosition205Record, gnssSystem);
+        idx = EllipsoidIndexOffsets<sHdrGnssPosition205Record>();
+        break;
+    case 204:
+        size = sizeof(sHdrFixedNodeRecord);
+        idx = EllipsoidIndexOffsets<sHdrFixedNodeRecord>();
+        break;
     default: return FALSE;
     }
     // The GNSS system that uses ellipsoid 1 takes over positions whose ellipsoid vanished.

@@ -8,6 +8,7 @@
 // beyond the payload. Stored() tells a field that was there from one that was
 // not, where a caller must not take a missing field for a zero.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -238,6 +239,100 @@ static_assert(offsetof(sHdrDgpsSourceRecord, geographicY) == 40);
 static_assert(offsetof(sHdrDgpsSourceRecord, height) == 56);
 static_assert(offsetof(sHdrDgpsSourceRecord, stdDev) == 84);
 static_assert(offsetof(sHdrDgpsSourceRecord, label) == 88);
+
+// The GNSS position records. A positioning system definition finds its record
+// by three header keys: the GNSS system number, then a second key that the
+// conversion takes for the number of the antenna's node and the position
+// lookups for the system, then the record's id. Record 73 is the oldest
+// layout, 205 the one that recorded events refer to, 258 the current one, with
+// the event format selector and the system id in front of the keys.
+
+// Record 73. Its first word is also the old height-model code (5 and above
+// give the model number plus 4).
+struct sHdrGnssPosition73Record {
+    int32_t gnssSystem;
+    int32_t key2;
+    int32_t key3;
+    int32_t objectNumber;
+    int32_t carried16[3]; // carried into the newer layouts unread
+    char name[37];
+    uint8_t reserved65[7];
+
+    static constexpr size_t kNameReadLength = 36;
+};
+static_assert(sizeof(sHdrGnssPosition73Record) == 72);
+static_assert(offsetof(sHdrGnssPosition73Record, objectNumber) == 12);
+static_assert(offsetof(sHdrGnssPosition73Record, carried16) == 16);
+static_assert(offsetof(sHdrGnssPosition73Record, name) == 28);
+
+// Record 205: the antenna's standard deviations are in survey units.
+struct sHdrGnssPosition205Record {
+    int32_t gnssSystem;
+    int32_t key2;
+    int32_t key3;
+    int32_t objectNumber;
+    sHdrHeightModelRecord heightModel; // its number is the 0-based ellipsoid index
+    int32_t carried592[3];
+    float stdDev[3]; // latitude, longitude, height
+    char name[37];
+    char label[10];
+    uint8_t reserved663;
+
+    static constexpr size_t kNameReadLength = 36;
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrGnssPosition205Record) == 664);
+static_assert(offsetof(sHdrGnssPosition205Record, heightModel) == 16);
+static_assert(offsetof(sHdrGnssPosition205Record, heightModel) + offsetof(sHdrHeightModelRecord, geoidReference) == 20);
+static_assert(offsetof(sHdrGnssPosition205Record, heightModel) + offsetof(sHdrHeightModelRecord, levelReference) ==
+              292);
+static_assert(offsetof(sHdrGnssPosition205Record, carried592) == 592);
+static_assert(offsetof(sHdrGnssPosition205Record, stdDev) == 604);
+static_assert(offsetof(sHdrGnssPosition205Record, name) == 616);
+static_assert(offsetof(sHdrGnssPosition205Record, label) == 653);
+
+// Record 258: the standard deviations are in metres.
+struct sHdrGnssPosition258Record {
+    int32_t eventFormat; // above 0: current events, 0: those of 205, below 0: those of 73
+    int32_t systemId;    // the definition's system id, written when it finds this record
+    int32_t gnssSystem;
+    int32_t key2;
+    int32_t key3;
+    int32_t objectNumber;
+    int32_t heightUnit;
+    int32_t reserved28;
+    sHdrHeightModelRecord heightModel; // its number is the 0-based ellipsoid index
+    int32_t carried608[3];
+    float stdDev[3]; // latitude, longitude, height
+    char name[37];
+    char label[10];
+    uint8_t reserved679[33];
+
+    static constexpr size_t kNameReadLength = 36;
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrGnssPosition258Record) == 712);
+static_assert(offsetof(sHdrGnssPosition258Record, gnssSystem) == 8);
+static_assert(offsetof(sHdrGnssPosition258Record, objectNumber) == 20);
+static_assert(offsetof(sHdrGnssPosition258Record, heightUnit) == 24);
+static_assert(offsetof(sHdrGnssPosition258Record, heightModel) == 32);
+static_assert(offsetof(sHdrGnssPosition258Record, heightModel) + offsetof(sHdrHeightModelRecord, geoidReference) == 36);
+static_assert(offsetof(sHdrGnssPosition258Record, heightModel) + offsetof(sHdrHeightModelRecord, levelReference) ==
+              308);
+static_assert(offsetof(sHdrGnssPosition258Record, carried608) == 608);
+static_assert(offsetof(sHdrGnssPosition258Record, stdDev) == 620);
+static_assert(offsetof(sHdrGnssPosition258Record, name) == 632);
+static_assert(offsetof(sHdrGnssPosition258Record, label) == 669);
+
+// The three words of a record's embedded height model that refer to an
+// ellipsoid by its 0-based index (the model's number and its two references),
+// renumbered and reset with the ellipsoids.
+template <class Rec> constexpr std::array<size_t, 3> EllipsoidIndexOffsets()
+{
+    constexpr size_t m = offsetof(Rec, heightModel);
+    return {m + offsetof(sHdrHeightModelRecord, number), m + offsetof(sHdrHeightModelRecord, geoidReference),
+            m + offsetof(sHdrHeightModelRecord, levelReference)};
+}
 
 // A copy of one entry's payload in the layout T (see above).
 template <class T> class HdrRecordView

@@ -213,6 +213,23 @@ void MakeRecordObservations(Conversion& c)
     }
 }
 
+// What the position observations take from a GNSS position record, whatever
+// its layout.
+struct GnssPositionFields {
+    int gnssSystem = 0, key2 = 0, key3 = 0;
+    std::string label; // empty when the layout has none or it was not given
+    int ellipsoid = 0; // 0-based
+    int heightUnit = 0;
+    float sd[3] = {0, 0, 0};
+};
+
+template <class Rec> void ReadKeys(const HdrRecordView<Rec>& rec, GnssPositionFields& f)
+{
+    f.gnssSystem = rec.Whole(rec->gnssSystem);
+    f.key2 = rec.Whole(rec->key2);
+    f.key3 = rec.Whole(rec->key3);
+}
+
 void MakePositionObservations(Conversion& c)
 {
     int recId = HdrId::GnssPosition_iH6282;
@@ -226,42 +243,45 @@ void MakePositionObservations(Conversion& c)
         recs = Records(c.header, HdrId::GnssPosition_iH620n);
     }
     for (sHdrEntry* r : recs) {
-        const int k = recId == HdrId::GnssPosition_iH6282 ? 2 : 0;
-        const int sysId = c.systems.MatchThreeKeys(12, W(*r, k), W(*r, k + 1), W(*r, k + 2));
+        GnssPositionFields f;
+        if (recId == HdrId::GnssPosition_iH6282) {
+            using Rec = sHdrGnssPosition258Record;
+            const HdrRecordView<Rec> rec(*r);
+            ReadKeys(rec, f);
+            f.label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
+            f.ellipsoid = rec.Whole(rec->heightModel.number);
+            f.heightUnit = rec.Whole(rec->heightUnit);
+            for (int i = 0; i < 3; ++i)
+                f.sd[i] = rec.Whole(rec->stdDev[i]);
+        } else if (recId == HdrId::GnssPosition_iH62nn) {
+            using Rec = sHdrGnssPosition205Record;
+            const HdrRecordView<Rec> rec(*r);
+            ReadKeys(rec, f);
+            f.label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
+            f.ellipsoid = rec.Whole(rec->heightModel.number);
+            for (int i = 0; i < 3; ++i)
+                f.sd[i] = float(UnitsToMeters(rec.Whole(rec->stdDev[i])));
+        } else {
+            ReadKeys(HdrRecordView<sHdrGnssPosition73Record>(*r), f);
+            for (int i = 0; i < 3; ++i)
+                f.sd[i] = ConvertObsStdDev(30 + i, 0, 0.0);
+        }
+        const int sysId = c.systems.MatchThreeKeys(12, f.gnssSystem, f.key2, f.key3);
         const std::string sysName = c.SystemName(sysId);
-        const int from = c.Mapped(W(*r, recId == HdrId::GnssPosition_iH6282 ? 3 : 1));
-        std::string label;
-        int ellipsoid = 0, heightUnit = 0, heightRef = 0;
-        float sd[3] = {0, 0, 0};
+        const int from = c.Mapped(f.key2);
+        int heightRef = 0;
         if (recId != HdrId::GnssPosition_iH620n) {
             std::vector<uint8_t> model(kHeightModelRecordSize, 0);
             const sSysDef* sys = c.System(sysId);
             if (sys && GetGnssHeightModel(c.header, model.data(), sys))
                 heightRef = GetHeightModelCode(model.data(), recId);
-        }
-        if (recId == HdrId::GnssPosition_iH6282) {
-            label = Text(*r, 669, 10);
-            if (label.empty())
-                label = std::to_string(W(*r, 4));
-            ellipsoid = std::max(W(*r, 8), 0);
-            heightUnit = W(*r, 6);
-            sd[0] = F(*r, 155 * 4);
-            sd[1] = F(*r, 156 * 4);
-            sd[2] = F(*r, 157 * 4);
-        } else if (recId == HdrId::GnssPosition_iH62nn) {
-            label = Text(*r, 653, 10);
-            if (label.empty())
-                label = std::to_string(W(*r, 2));
-            ellipsoid = std::max(W(*r, 4), 0);
-            for (int i = 0; i < 3; ++i)
-                sd[i] = float(UnitsToMeters(F(*r, size_t(151 + i) * 4)));
         } else {
-            label = std::to_string(W(*r, 2));
             const sSysDef* sys = c.System(sysId);
-            ellipsoid = sys ? std::max(GetSystemEllipsoidNumber(c.header, sys), 0) : 0;
-            for (int i = 0; i < 3; ++i)
-                sd[i] = ConvertObsStdDev(30 + i, 0, 0.0);
+            f.ellipsoid = sys ? GetSystemEllipsoidNumber(c.header, sys) : 0;
         }
+        const std::string label = f.label.empty() ? std::to_string(f.key3) : f.label;
+        const int ellipsoid = std::max(f.ellipsoid, 0), heightUnit = f.heightUnit;
+        const float* sd = f.sd;
         static const char* const names[3] = {"Latitude ", "Longitude ", "Height "};
         for (int i = 0; i < 3; ++i) {
             auto o = CObsDefList::NewRecord();

@@ -2,8 +2,10 @@
 // and object definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "libraries/database/EnumTexts.h"
@@ -14,6 +16,7 @@
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/database/tests/deflist_fixture.h"
+#include "platform/suite/UnitLibrary.h"
 
 namespace {
 
@@ -726,6 +729,70 @@ TEST(HdrConvert, StationFromStoredBytes)
     EXPECT_FLOAT_EQ(o->stdDev, 0.3f);
     EXPECT_STREQ(o->label1, "REF1");
     EXPECT_EQ(o->fromNode, 10006);
+}
+
+TEST(HdrConvert, PositionObservationsFromStoredBytes)
+{
+    // GNSS position records as a file stores them, written out by hand: keys
+    // 1, 2 and 3 (GNSS system 1, antenna on node 2, id 3), ellipsoid index 1,
+    // a height model whose first value is 1.0, standard deviations 0.5, 1 and
+    // 2, label "ANT". Record 258 also holds the system id 12 and height unit 2;
+    // record 205 keeps its deviations in survey units.
+    struct Case {
+        const char* what;
+        int recId;
+        size_t size;
+        std::initializer_list<HexSpan> spans;
+        int heightUnit;
+        bool inSurveyUnits;
+    };
+    const Case cases[] = {
+        {"record 258", 258, 712,
+         {{0, "00000000 0c000000 01000000 02000000 03000000 00000000 02000000"},
+          {32, "01000000"},
+          {584, "000000000000f03f"},
+          {620, "0000003f 0000803f 00000040"},
+          {669, "414e5400"}},
+         2, false},
+        {"record 205", 205, 664,
+         {{0, "01000000 02000000 03000000"},
+          {16, "01000000"},
+          {568, "000000000000f03f"},
+          {604, "0000003f 0000803f 00000040"},
+          {653, "414e5400"}},
+         0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Converted c;
+        auto gnss = CSysDefList::NewRecord();
+        gnss->id = 12;
+        gnss->type = 12;
+        gnss->headerKey1 = 1;
+        gnss->headerKey2 = 2;
+        gnss->headerKey3 = 3;
+        std::strcpy(gnss->name, "Rx");
+        c.systems.Adopt(std::move(gnss));
+        AddHdr(c.header, 204, Fixed204(2, "Antenna"));
+        AddHdr(c.header, k.recId, SparseRecord(k.size, k.spans));
+        c.Run();
+        ASSERT_EQ(c.obs.GetCount(), 3);
+        const char* names[3] = {"Latitude Rx", "Longitude Rx", "Height Rx"};
+        const float sd[3] = {0.5f, 1.0f, 2.0f};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(names[i]);
+            const sObsDef* o = c.ByName(names[i]);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->systemId, 12);
+            EXPECT_EQ(o->fromNode, 20002);
+            EXPECT_STREQ(o->label1, "ANT");
+            EXPECT_FLOAT_EQ(o->stdDev, k.inSurveyUnits ? float(UnitsToMeters(sd[i])) : sd[i]);
+            // The ellipsoid index, or for the height the model's reference code:
+            // 2 for a model with a first value.
+            EXPECT_EQ(o->referenceCode, i < 2 ? 1 : 2);
+        }
+        EXPECT_EQ(c.ByName("Height Rx")->unitCode, k.heightUnit);
+    }
 }
 
 TEST(HdrConvert, ShortRecordsAreReadWithinTheirPayload)
