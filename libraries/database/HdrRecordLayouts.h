@@ -324,6 +324,88 @@ static_assert(offsetof(sHdrGnssPosition258Record, stdDev) == 620);
 static_assert(offsetof(sHdrGnssPosition258Record, name) == 632);
 static_assert(offsetof(sHdrGnssPosition258Record, label) == 669);
 
+// The USBL records. A USBL system is described by a record 202 (the vessel
+// side) and a record 195 (the transponder side and how its observations are
+// weighted), both found by the system's two header keys; each recorded
+// transponder has a record 260, or in older files a record 128, with the same
+// keys and the two names the operator gave it.
+
+// Record 128, a transponder of the older layout.
+struct sHdrUsbl128Record {
+    int32_t key1;
+    int32_t key2;
+    int32_t otherNode; // the transponder's node number
+    char label1[11];
+    char label2[11];
+    uint8_t reserved34[2];
+
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrUsbl128Record) == 36);
+static_assert(offsetof(sHdrUsbl128Record, otherNode) == 8);
+static_assert(offsetof(sHdrUsbl128Record, label1) == 12);
+static_assert(offsetof(sHdrUsbl128Record, label2) == 23);
+
+// Record 260, a transponder: record 128 behind the event format selector.
+struct sHdrUsbl260Record {
+    int32_t eventFormat; // above 0: the current recorded events
+    int32_t key1;
+    int32_t key2;
+    int32_t otherNode;
+    char label1[11];
+    char label2[11];
+    uint8_t reserved38[34];
+
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrUsbl260Record) == 72);
+static_assert(offsetof(sHdrUsbl260Record, key1) == 4);
+static_assert(offsetof(sHdrUsbl260Record, otherNode) == 12);
+static_assert(offsetof(sHdrUsbl260Record, label1) == 16);
+static_assert(offsetof(sHdrUsbl260Record, label2) == 27);
+
+// Record 202, the vessel side of a USBL system.
+struct sHdrUsblSystem202Record {
+    int32_t key1;
+    int32_t key2;
+    uint8_t reserved8[40];
+    int32_t vesselNode; // the node number of the transducer
+};
+static_assert(sizeof(sHdrUsblSystem202Record) == 52);
+static_assert(offsetof(sHdrUsblSystem202Record, vesselNode) == 48);
+
+// Record 195, the transponder side of a USBL system. The word at 16 is read
+// two ways: in mode 2 all three axes share the deviation at 24 and the word
+// at 16 is a whole number carried into the observations; otherwise it is the
+// X deviation.
+struct sHdrUsblSystem195Record {
+    int32_t key1;
+    int32_t key2;
+    int32_t rovNode; // the node number on the transponder's side
+    int32_t mode;
+    union {
+        float stdDevX;
+        int32_t modeValue;
+    };
+    float stdDevY;
+    float stdDevZ; // in mode 2, every axis's deviation
+    uint8_t reserved28[24];
+    float valueR; // the scale factor is multiplied by valueQ / valueR
+    float valueQ;
+    int32_t unitCode;
+    int32_t reserved64;
+    int32_t layback; // 1: the observations are laybacks
+};
+static_assert(sizeof(sHdrUsblSystem195Record) == 72);
+static_assert(offsetof(sHdrUsblSystem195Record, rovNode) == 8);
+static_assert(offsetof(sHdrUsblSystem195Record, mode) == 12);
+static_assert(offsetof(sHdrUsblSystem195Record, stdDevX) == 16);
+static_assert(offsetof(sHdrUsblSystem195Record, modeValue) == 16);
+static_assert(offsetof(sHdrUsblSystem195Record, stdDevZ) == 24);
+static_assert(offsetof(sHdrUsblSystem195Record, valueR) == 52);
+static_assert(offsetof(sHdrUsblSystem195Record, unitCode) == 60);
+static_assert(offsetof(sHdrUsblSystem195Record, layback) == 68);
+
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),
 // renumbered and reset with the ellipsoids.

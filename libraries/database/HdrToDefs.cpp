@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -526,6 +527,20 @@ void MakeSensorObservations(Conversion& c)
 }
 
 // Relative positions of tracked nodes (USBL) or towed bodies (layback).
+// What the USBL observations take from a transponder record, whatever its layout.
+struct UsblTransponder {
+    int key1 = 0, key2 = 0, otherNode = 0;
+    std::string label1, label2;
+};
+
+template <class Rec> UsblTransponder ReadTransponder(const sHdrEntry& e)
+{
+    const HdrRecordView<Rec> rec(e);
+    return {rec.Whole(rec->key1), rec.Whole(rec->key2), rec.Whole(rec->otherNode),
+            rec.Text(offsetof(Rec, label1), Rec::kLabelReadLength),
+            rec.Text(offsetof(Rec, label2), Rec::kLabelReadLength)};
+}
+
 void MakeUsblObservations(Conversion& c)
 {
     bool older = false;
@@ -535,42 +550,57 @@ void MakeUsblObservations(Conversion& c)
         recs = Records(c.header, HdrId::Usbl_iQ16n0);
     }
     for (sHdrEntry* r : recs) {
-        const int k1 = W(*r, older ? 0 : 1), k2 = W(*r, older ? 1 : 2);
-        auto keyed = [&](const sHdrEntry& e) { return W(e, 0) == k1 && W(e, 1) == k2; };
+        const UsblTransponder t =
+            older ? ReadTransponder<sHdrUsbl128Record>(*r) : ReadTransponder<sHdrUsbl260Record>(*r);
+        const int k1 = t.key1, k2 = t.key2;
+        auto keyed = [&](const sHdrEntry& e) {
+            // 202 and 195 keep their keys alike.
+            static_assert(offsetof(sHdrUsblSystem202Record, key2) == offsetof(sHdrUsblSystem195Record, key2));
+            const HdrRecordView<sHdrUsblSystem202Record> rec(e);
+            return rec.Whole(rec->key1) == k1 && rec.Whole(rec->key2) == k2;
+        };
         const sHdrEntry* r202 = HdrWords::FirstOf(c.header, HdrId::UsblSystem_iH16n0, keyed);
-        const sHdrEntry* r195 = HdrWords::FirstOf(c.header, HdrId::UsblSystem_iH16n1, keyed);
-        int vessel = r202 ? c.Numbered(W(*r202, 12)) : -1;
+        const sHdrEntry* e195 = HdrWords::FirstOf(c.header, HdrId::UsblSystem_iH16n1, keyed);
+        std::optional<HdrRecordView<sHdrUsblSystem195Record>> r195;
+        if (e195)
+            r195.emplace(*e195);
+        int vessel = -1;
+        if (r202) {
+            const HdrRecordView<sHdrUsblSystem202Record> rec(*r202);
+            vessel = c.Numbered(rec.Whole(rec->vesselNode));
+        }
         if (vessel <= 0 && r195)
-            vessel = c.Numbered(W(*r195, 2));
-        const int other = c.Numbered(W(*r, older ? 2 : 3));
+            vessel = c.Numbered(r195->Whole((*r195)->rovNode));
+        const int other = c.Numbered(t.otherNode);
         const sNodeDef* vn = vessel > 0 ? c.nodes.FindById(vessel) : nullptr;
         const sNodeDef* on = other > 0 ? c.nodes.FindById(other) : nullptr;
         const std::string vName = vn ? std::string(vn->name, strnlen(vn->name, sizeof vn->name)) : std::string();
         const std::string oName = on ? std::string(on->name, strnlen(on->name, sizeof on->name)) : std::string();
         const int sys = c.systems.MatchTwoKeys(2, 2, k1, k2);
-        const bool layback = r195 && W(*r195, 17) == 1;
-        const int mode = r195 ? W(*r195, 3) : 0;
+        const bool layback = r195 && r195->Whole((*r195)->layback) == 1;
+        const int mode = r195 ? r195->Whole((*r195)->mode) : 0;
         static const char* const axes[3] = {"X ", "Y ", "Z "};
         for (int i = 0; i < 3; ++i) {
             auto o = CObsDefList::NewRecord();
-            InitObservation(o.get(), 43 + i, r195 ? W(*r195, 15) : 0);
+            InitObservation(o.get(), 43 + i, r195 ? r195->Whole((*r195)->unitCode) : 0);
             o->systemId = sys;
             o->fromNode = vessel;
             o->toNode = other;
             Put(o->name, std::string(layback ? "LAYBACK " : "USBL ") + axes[i] + vName + " to " + oName);
-            const int rovNode = r195 ? c.Numbered(W(*r195, 2)) : -1;
+            const int rovNode = r195 ? c.Numbered(r195->Whole((*r195)->rovNode)) : -1;
             o->reservedInt96 = rovNode > 0 ? rovNode : vessel;
             if (r195) {
-                o->valueR = F(*r195, 52);
-                o->valueQ = F(*r195, 56);
+                const sHdrUsblSystem195Record& u = **r195;
+                o->valueR = r195->Whole(u.valueR);
+                o->valueQ = r195->Whole(u.valueQ);
                 if (o->valueR != 0.0)
                     o->scaleFactor *= o->valueQ / o->valueR;
-                const int sdWord = mode == 2 ? 6 : (i == 0 ? 4 : i == 1 ? 5 : 6);
-                o->stdDev = F(*r195, size_t(sdWord) * 4);
-                o->reservedInt164 = mode == 2 ? W(*r195, 4) : 0;
+                const float& sd = mode == 2 ? u.stdDevZ : (i == 0 ? u.stdDevX : i == 1 ? u.stdDevY : u.stdDevZ);
+                o->stdDev = r195->Whole(sd);
+                o->reservedInt164 = mode == 2 ? r195->Whole(u.modeValue) : 0;
             }
-            Put(o->label1, Text(*r, older ? 12 : 16, 10));
-            Put(o->label2, Text(*r, older ? 23 : 27, 10));
+            Put(o->label1, t.label1);
+            Put(o->label2, t.label2);
             Finish(o.get(), on ? on->number : 0);
             c.Add(std::move(o));
         }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "libraries/core/UnitFrontEnd.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrToDefs.h"
@@ -31,6 +32,37 @@ template <class T> Bytes BytesOf(const T& record)
 {
     Bytes b(sizeof record);
     std::memcpy(b.data(), &record, sizeof record);
+    return b;
+}
+
+Bytes FromHex(const char* hex)
+{
+    Bytes b;
+    for (const char* p = hex; *p;) {
+        if (*p == ' ' || *p == '\n') {
+            ++p;
+            continue;
+        }
+        b.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return b;
+}
+
+// A record of the given size, zero but for the spans written out in hex at
+// their offsets.
+struct HexSpan {
+    size_t offset;
+    const char* hex;
+};
+Bytes SparseRecord(size_t size, std::initializer_list<HexSpan> spans)
+{
+    Bytes b(size, 0);
+    for (const HexSpan& s : spans) {
+        const Bytes part = FromHex(s.hex);
+        EXPECT_LE(s.offset + part.size(), size);
+        std::memcpy(b.data() + s.offset, part.data(), std::min(part.size(), size - std::min(size, s.offset)));
+    }
     return b;
 }
 
@@ -456,10 +488,42 @@ TEST(HdrConvert, TargetAndDredgingRecords)
     EXPECT_EQ(dredge->unitCode, 25);
 }
 
-TEST(HdrConvert, UsblAndLaybackNames)
+TEST(HdrConvert, UsblAndLaybackFromStoredBytes)
 {
-    for (int layback : {0, 1}) {
-        SCOPED_TRACE(layback);
+    // USBL records as a file stores them, written out by hand. The system's keys
+    // are 1 and 2; the record 195 puts the transponder side on node 1, unit code
+    // 25; the transponder record names node 2 and carries two labels.
+    const HexSpan mode2 = {0, "01000000 02000000 01000000 02000000 03000000 00000000 0000003f"};
+    const HexSpan perAxis = {0, "01000000 02000000 01000000 00000000 cdcccc3d cdcc4c3e 9a99993e"};
+    const HexSpan unit25 = {60, "19000000"};
+    struct Case {
+        const char* what;
+        std::initializer_list<HexSpan> r195;
+        int transponderId;
+        std::initializer_list<HexSpan> transponder;
+        const char* prefix;
+        float sd[3];
+        int modeValue;
+        double qOverR;
+        const char* label1;
+        const char* label2;
+    };
+    const Case cases[] = {
+        {"mode 2: one deviation for every axis and a whole number at 16",
+         {mode2, unit25}, 260,
+         {{0, "00000000 01000000 02000000 02000000 54503100"}, {27, "5a00"}},
+         "USBL", {0.5f, 0.5f, 0.5f}, 3, 1.0, "TP1", "Z"},
+        {"deviations per axis, layback, scale Q / R",
+         {perAxis, {52, "00000040 00004040"}, unit25, {68, "01000000"}}, 260,
+         {{0, "00000000 01000000 02000000 02000000 54503100"}, {27, "5a00"}},
+         "LAYBACK", {0.1f, 0.2f, 0.3f}, 0, 1.5, "TP1", "Z"},
+        {"older transponder record 128",
+         {mode2, unit25}, 128,
+         {{0, "01000000 02000000 02000000 4f4c4400"}, {23, "5900"}},
+         "USBL", {0.5f, 0.5f, 0.5f}, 3, 1.0, "OLD", "Y"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         ObjectFixture c;
         auto s = CSysDefList::NewRecord();
         s->id = 5;
@@ -467,26 +531,26 @@ TEST(HdrConvert, UsblAndLaybackNames)
         s->headerKey1 = 1;
         s->headerKey2 = 2;
         c.systems.Adopt(std::move(s));
-        Bytes r195 = Words({1, 2, 1, 2, 0, 0, 0}, 72);
-        PutAt(r195, 16, int32_t(3));
-        PutAt(r195, 24, 0.5f);
-        PutAt(r195, 60, int32_t(25));
-        PutAt(r195, 68, int32_t(layback));
-        AddHdr(c.header, 195, r195);
-        AddHdr(c.header, 260, Words({0, 1, 2, 2}, 72));
+        AddHdr(c.header, 195, SparseRecord(72, k.r195));
+        AddHdr(c.header, k.transponderId, SparseRecord(k.transponderId == 260 ? 72 : 36, k.transponder));
         c.Run();
-        const std::string prefix = layback ? "LAYBACK" : "USBL";
-        const sObsDef* x = c.ByName(prefix + " X CRP to GPS");
-        const sObsDef* z = c.ByName(prefix + " Z CRP to GPS");
-        ASSERT_NE(x, nullptr);
-        ASSERT_NE(z, nullptr);
-        EXPECT_EQ(x->fromNode, 40001);
-        EXPECT_EQ(x->toNode, 40002);
-        EXPECT_EQ(x->systemId, 5);
-        EXPECT_FLOAT_EQ(x->stdDev, 0.5f);  // mode 2: word 6 for every axis
-        EXPECT_EQ(x->reservedInt164, 3);   // mode 2: word 4
-        EXPECT_EQ(x->id, 43000000 + (5 * 1000 + 2) * 10);
-        EXPECT_EQ(z->id, 43000002 + (5 * 1000 + 2) * 10);
+        static const char* const axes[3] = {" X", " Y", " Z"};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(axes[i]);
+            const sObsDef* o = c.ByName(std::string(k.prefix) + axes[i] + " CRP to GPS");
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->type, 43 + i);
+            EXPECT_EQ(o->fromNode, 40001);
+            EXPECT_EQ(o->toNode, 40002);
+            EXPECT_EQ(o->systemId, 5);
+            EXPECT_EQ(o->unitCode, 25);
+            EXPECT_FLOAT_EQ(o->stdDev, k.sd[i]);
+            EXPECT_EQ(o->reservedInt164, k.modeValue);
+            EXPECT_DOUBLE_EQ(o->scaleFactor, GetUnitKindFactor(25) * k.qOverR);
+            EXPECT_STREQ(o->label1, k.label1);
+            EXPECT_STREQ(o->label2, k.label2);
+            EXPECT_EQ(o->id, 43000000 + i + (5 * 1000 + 2) * 10);
+        }
     }
 }
 
@@ -556,20 +620,6 @@ TEST(HdrConvert, RunningTwiceGivesTheSameLists)
     EXPECT_EQ(c.systems.GetCount(), systems);
 }
 
-Bytes FromHex(const char* hex)
-{
-    Bytes b;
-    for (const char* p = hex; *p;) {
-        if (*p == ' ' || *p == '\n') {
-            ++p;
-            continue;
-        }
-        b.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
-        p += 2;
-    }
-    return b;
-}
-
 TEST(HdrConvert, ObservationAndDetailRecordsFromStoredBytes)
 {
     // A record 65 and its record 68 as a file stores them, written out by hand:
@@ -606,23 +656,6 @@ TEST(HdrConvert, ObservationAndDetailRecordsFromStoredBytes)
     EXPECT_DOUBLE_EQ(o->correction2, 1.25);
     EXPECT_FLOAT_EQ(o->stdDev, 0.5f);
     EXPECT_EQ(o->referenceCode, 6);
-}
-
-// A record of the given size, zero but for the spans written out in hex at
-// their offsets.
-struct HexSpan {
-    size_t offset;
-    const char* hex;
-};
-Bytes SparseRecord(size_t size, std::initializer_list<HexSpan> spans)
-{
-    Bytes b(size, 0);
-    for (const HexSpan& s : spans) {
-        const Bytes part = FromHex(s.hex);
-        EXPECT_LE(s.offset + part.size(), size);
-        std::memcpy(b.data() + s.offset, part.data(), std::min(part.size(), size - std::min(size, s.offset)));
-    }
-    return b;
 }
 
 const sNodeDef* NodeFrom(CHdrList& header, int recId, const Bytes& payload,
