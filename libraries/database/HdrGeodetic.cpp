@@ -18,13 +18,19 @@ using namespace HdrWords;
 
 namespace {
 
-constexpr size_t kEllipsoidSize = 72;
+constexpr size_t kEllipsoidSize = sizeof(sHdrEllipsoidRecord);
 constexpr int kPositionNavigationSystem = 12;
+
+// The shift, shift-values, epoch and epoch-values records open alike.
+static_assert(offsetof(sHdrDatumShiftValuesRecord, toEllipsoid) == offsetof(sHdrDatumShiftRecord, toEllipsoid));
+static_assert(offsetof(sHdrDatumEpochRecord, toEllipsoid) == offsetof(sHdrDatumShiftRecord, toEllipsoid));
+static_assert(offsetof(sHdrDatumEpochValuesRecord, toEllipsoid) == offsetof(sHdrDatumShiftRecord, toEllipsoid));
 
 bool PairMatches(const sHdrEntry& e, int a, int b)
 {
     int32_t x, y;
-    if (!Read(e, 0, x) || !Read(e, 4, y))
+    if (!Read(e, offsetof(sHdrDatumShiftRecord, fromEllipsoid), x) ||
+        !Read(e, offsetof(sHdrDatumShiftRecord, toEllipsoid), y))
         return false;
     return (x == a && y == b) || (x == b && y == a);
 }
@@ -42,7 +48,7 @@ int SmallestRated(const CHdrList& list, int minRate, F classify)
     int best = 0;
     FirstOf(list, HdrId::DatumEllipsoid, [&](const sHdrEntry& e) {
         int32_t n;
-        if (Has(e, 0, kEllipsoidSize) && Read(e, 0, n) && n > 0 && classify(e.data()) >= minRate &&
+        if (Has(e, 0, kEllipsoidSize) && Read(e, offsetof(sHdrEllipsoidRecord, number), n) && n > 0 && classify(e.data()) >= minRate &&
             (best == 0 || n < best))
             best = n;
         return false;
@@ -105,9 +111,15 @@ void RenumberWord(sHdrEntry& e, size_t offset, int from, int to)
 
 } // namespace
 
+const sHdrEntry* FindEllipsoidEntry(const CHdrList& list, int number)
+{
+    return FirstOf(list, HdrId::DatumEllipsoid,
+                   [&](const sHdrEntry& r) { return IntIs(r, offsetof(sHdrEllipsoidRecord, number), number); });
+}
+
 const void* FindEllipsoid(const CHdrList& list, int number)
 {
-    const sHdrEntry* e = FirstOf(list, HdrId::DatumEllipsoid, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
+    const sHdrEntry* e = FindEllipsoidEntry(list, number);
     return e ? e->data() : nullptr;
 }
 
@@ -149,11 +161,10 @@ BOOL FindItrfEllipsoid(const CHdrList& list, int& number, const std::string& nam
 CString GetDatumName(const CHdrList& list, int number)
 {
     // The datum name of a known ellipsoid, trimmed; otherwise the generic name.
-    const sHdrEntry* e = FirstOf(list, HdrId::DatumEllipsoid, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
-    if (e && e->Size > 4) {
-        std::string text(reinterpret_cast<const char*>(e->data()) + 4, std::min<size_t>(e->Size - 4, 19));
-        text = text.substr(0, text.find('\0'));
-        CString name(text.c_str());
+    if (const sHdrEntry* e = FindEllipsoidEntry(list, number)) {
+        using Rec = sHdrEllipsoidRecord;
+        const HdrRecordView<Rec> rec(*e);
+        CString name(rec.Text(offsetof(Rec, datumName), sizeof rec->datumName).c_str());
         name.Trim();
         if (!name.IsEmpty())
             return name;
@@ -196,8 +207,10 @@ int GetSystemEllipsoidNumber(const CHdrList& list, const sSysDef* system)
     const int gnss = GnssNumberOf(*pos);
     if (gnss < 0)
         return -1;
-    const sHdrEntry* sys = FirstOf(list, HdrId::GnssSystem, [&](const sHdrEntry& r) { return IntIs(r, 0, gnss); });
-    return sys ? Int(*sys, 16, -1) : -1;
+    using Rec = sHdrGnssSystemRecord;
+    const sHdrEntry* sys =
+        FirstOf(list, HdrId::GnssSystem, [&](const sHdrEntry& r) { return IntIs(r, offsetof(Rec, gnssSystem), gnss); });
+    return sys ? Int(*sys, offsetof(Rec, ellipsoidNumber), -1) : -1;
 }
 
 const void* FindSystemEllipsoid(const CHdrList& list, const sSysDef* system)
@@ -328,6 +341,23 @@ BOOL CopyGnssModel(const CHdrList& list, void* model576, bool (*match258)(const 
     return TRUE;
 }
 
+// A new record of the layout for the ellipsoid pair (a, b), zero elsewhere.
+template <class Rec> std::vector<BYTE> PairRecord(int a, int b)
+{
+    Rec r{};
+    r.fromEllipsoid = a;
+    r.toEllipsoid = b;
+    std::vector<BYTE> bytes(sizeof r);
+    std::memcpy(bytes.data(), &r, sizeof r);
+    return bytes;
+}
+
+template <class Rec> void AddPairRecord(CHdrList& list, int recId, int a, int b)
+{
+    std::vector<BYTE> r = PairRecord<Rec>(a, b);
+    list.AddRecord(recId, int(r.size()), r.data(), -1);
+}
+
 struct NumberAndId {
     int system;
     int id;
@@ -397,13 +427,13 @@ void RenumberEllipsoid(CHdrList& list, int oldNumber, int newNumber)
         if (!e || !e->data())
             continue;
         switch (e->RecId) {
-        case 13: RenumberWord(*e, 0, oldNumber, newNumber); break;
-        case 71: RenumberWord(*e, 16, oldNumber, newNumber); break;
+        case 13: RenumberWord(*e, offsetof(sHdrEllipsoidRecord, number), oldNumber, newNumber); break;
+        case 71: RenumberWord(*e, offsetof(sHdrGnssSystemRecord, ellipsoidNumber), oldNumber, newNumber); break;
         case 188: case 206: case 246: case 247:
-            RenumberWord(*e, 0, oldNumber, newNumber);
-            RenumberWord(*e, 4, oldNumber, newNumber);
+            RenumberWord(*e, offsetof(sHdrDatumShiftRecord, fromEllipsoid), oldNumber, newNumber);
+            RenumberWord(*e, offsetof(sHdrDatumShiftRecord, toEllipsoid), oldNumber, newNumber);
             break;
-        case 200: RenumberWord(*e, 20, oldNumber, newNumber); break;
+        case 200: RenumberWord(*e, offsetof(sHdrDgpsSourceRecord, ellipsoidNumber), oldNumber, newNumber); break;
         case 204:
             for (size_t off : EllipsoidIndexOffsets<sHdrFixedNodeRecord>())
                 RenumberWord(*e, off, oldNumber - 1, newNumber - 1);
@@ -429,7 +459,7 @@ void RenumberGnssSystem(CHdrList& list, int oldNumber, int newNumber)
             continue;
         switch (e->RecId) {
         case 71: case 72: case 73: case 130: case 205: RenumberWord(*e, 0, oldNumber, newNumber); break;
-        case 258: RenumberWord(*e, 8, oldNumber, newNumber); break;
+        case 258: RenumberWord(*e, offsetof(sHdrGnssPosition258Record, gnssSystem), oldNumber, newNumber); break;
         default: break;
         }
     }
@@ -443,12 +473,13 @@ BOOL SetDatumEpoch(CHdrList& list, double epoch, BOOL all)
         return FALSE;
     bool changed = false;
     Each(list, HdrId::DatumEpoch_iQ0121, [&](sHdrEntry& e) {
+        using Rec = sHdrDatumEpochValuesRecord;
         double current = 0.0;
-        if (!IntIs(e, 8, 2) || !Read(e, 32, current))
+        if (!IntIs(e, offsetof(Rec, epochKind), 2) || !Read(e, offsetof(Rec, epoch), current))
             return;
         if (all || !(current >= 1900.0)) {
             changed |= current != epoch;
-            Write(e, 32, epoch);
+            Write(e, offsetof(Rec, epoch), epoch);
         }
     });
     return changed ? TRUE : FALSE;
@@ -462,12 +493,12 @@ void AddDefaultDatumShift(CHdrList& list)
     const sHdrEntry* second = list.FindEntry(HdrId::DatumEllipsoid, 2);
     if (!first || !second)
         return;
-    const int32_t pair[2] = {Int(*first, 0), Int(*second, 0)};
-    for (auto [id, size] : {std::pair{206, 88}, {188, 40}, {246, 88}, {247, 40}}) {
-        std::vector<BYTE> rec(size_t(size), 0);
-        std::memcpy(rec.data(), pair, sizeof pair);
-        list.AddRecord(id, size, rec.data(), -1);
-    }
+    const int a = Int(*first, offsetof(sHdrEllipsoidRecord, number));
+    const int b = Int(*second, offsetof(sHdrEllipsoidRecord, number));
+    AddPairRecord<sHdrDatumShiftRecord>(list, HdrId::DatumShift_iH0120, a, b);
+    AddPairRecord<sHdrDatumShiftValuesRecord>(list, HdrId::DatumShift_iQ0120, a, b);
+    AddPairRecord<sHdrDatumEpochRecord>(list, HdrId::DatumEpoch_iH0121, a, b);
+    AddPairRecord<sHdrDatumEpochValuesRecord>(list, HdrId::DatumEpoch_iQ0121, a, b);
 }
 
 void CompleteDatumShifts(CHdrList& list)
@@ -480,7 +511,8 @@ void CompleteDatumShifts(CHdrList& list)
     }
     std::vector<std::vector<BYTE>> add188, add246, add247;
     Each(list, HdrId::DatumShift_iH0120, [&](sHdrEntry& e) {
-        const int a = Int(e, 0), b = Int(e, 4);
+        const int a = Int(e, offsetof(sHdrDatumShiftRecord, fromEllipsoid));
+        const int b = Int(e, offsetof(sHdrDatumShiftRecord, toEllipsoid));
         auto pending = [&](const std::vector<std::vector<BYTE>>& v) {
             for (const auto& r : v) {
                 int32_t x, y;
@@ -491,28 +523,22 @@ void CompleteDatumShifts(CHdrList& list)
             }
             return false;
         };
-        auto fresh = [&](size_t size) {
-            std::vector<BYTE> r(size, 0);
-            const int32_t pair[2] = {a, b};
-            std::memcpy(r.data(), pair, sizeof pair);
-            return r;
-        };
         if (!FindPair(list, HdrId::DatumShift_iQ0120, a, b) && !pending(add188))
-            add188.push_back(fresh(40));
+            add188.push_back(PairRecord<sHdrDatumShiftValuesRecord>(a, b));
         if (!FindPair(list, HdrId::DatumEpoch_iH0121, a, b) && !pending(add246)) {
-            auto r = fresh(88);
-            CopyOut(e, 0, r.data(), 32);
+            auto r = PairRecord<sHdrDatumEpochRecord>(a, b);
+            CopyOut(e, 0, r.data(), offsetof(sHdrDatumEpochRecord, reserved32));
             add246.push_back(std::move(r));
         }
         if (!FindPair(list, HdrId::DatumEpoch_iQ0121, a, b) && !pending(add247))
-            add247.push_back(fresh(40));
+            add247.push_back(PairRecord<sHdrDatumEpochValuesRecord>(a, b));
     });
     for (auto& r : add188)
-        list.AddRecord(HdrId::DatumShift_iQ0120, 40, r.data(), -1);
+        list.AddRecord(HdrId::DatumShift_iQ0120, int(r.size()), r.data(), -1);
     for (auto& r : add246)
-        list.AddRecord(HdrId::DatumEpoch_iH0121, 88, r.data(), -1);
+        list.AddRecord(HdrId::DatumEpoch_iH0121, int(r.size()), r.data(), -1);
     for (auto& r : add247)
-        list.AddRecord(HdrId::DatumEpoch_iQ0121, 40, r.data(), -1);
+        list.AddRecord(HdrId::DatumEpoch_iQ0121, int(r.size()), r.data(), -1);
 }
 
 void UpgradeProjection(CHdrList& list)
@@ -580,7 +606,9 @@ BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
     default: return FALSE;
     }
     // The GNSS system that uses ellipsoid 1 takes over positions whose ellipsoid vanished.
-    const sHdrEntry* sys = FirstOf(list, HdrId::GnssSystem, [](const sHdrEntry& r) { return IntIs(r, 16, 1); });
+    using Sys = sHdrGnssSystemRecord;
+    const sHdrEntry* sys =
+        FirstOf(list, HdrId::GnssSystem, [](const sHdrEntry& r) { return IntIs(r, offsetof(Sys, ellipsoidNumber), 1); });
     bool changed = false;
     Each(list, recId, [&](sHdrEntry& e) {
         if (e.Size != size)
@@ -591,7 +619,7 @@ BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
             Write<int32_t>(e, idx[k], 0);
             changed = true;
             if (k == 0 && recId != HdrId::FixedNode_iH5000 && sys)
-                Write<int32_t>(e, gnssAt, Int(*sys, 0));
+                Write<int32_t>(e, gnssAt, Int(*sys, offsetof(Sys, gnssSystem)));
         }
     });
     return changed ? TRUE : FALSE;

@@ -406,6 +406,88 @@ static_assert(offsetof(sHdrUsblSystem195Record, valueR) == 52);
 static_assert(offsetof(sHdrUsblSystem195Record, unitCode) == 60);
 static_assert(offsetof(sHdrUsblSystem195Record, layback) == 68);
 
+// Record 13, a datum and its ellipsoid, known by its 1-based number.
+struct sHdrEllipsoidRecord {
+    int32_t number;
+    char datumName[19];
+    char ellipsoidName[25];
+    double semiMajorAxis;     // in the record's unit
+    double metresPerUnit;     // 1.0: the axis is in metres
+    double inverseFlattening;
+};
+static_assert(sizeof(sHdrEllipsoidRecord) == 72);
+static_assert(offsetof(sHdrEllipsoidRecord, datumName) == 4);
+static_assert(offsetof(sHdrEllipsoidRecord, ellipsoidName) == 23);
+static_assert(offsetof(sHdrEllipsoidRecord, semiMajorAxis) == 48);
+static_assert(offsetof(sHdrEllipsoidRecord, metresPerUnit) == 56);
+static_assert(offsetof(sHdrEllipsoidRecord, inverseFlattening) == 64);
+
+// Record 71, a GNSS system: the ellipsoid its positions are given on.
+struct sHdrGnssSystemRecord {
+    int32_t gnssSystem;
+    uint8_t reserved4[12];
+    int32_t ellipsoidNumber;
+    uint8_t reserved20[64];
+};
+static_assert(sizeof(sHdrGnssSystemRecord) == 84);
+static_assert(offsetof(sHdrGnssSystemRecord, ellipsoidNumber) == 16);
+
+// The datum-shift records, each known by the pair of ellipsoid numbers it
+// joins (in either order).
+
+// Record 206, the shift between two ellipsoids.
+struct sHdrDatumShiftRecord {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+    int32_t rotationConvention; // 1: the rotations apply with the opposite sign
+    int32_t rotationUnit;       // 1: micro-radians, else arc-seconds
+    uint8_t reserved16[8];
+    int32_t kind; // 1, 2: translations and scale only; -1: small-angle rotations; else full rotations
+    int32_t reserved28;
+    double translation[3]; // metres
+    double rotation[3];    // in the rotation unit
+    double scale;          // parts per million
+};
+static_assert(sizeof(sHdrDatumShiftRecord) == 88);
+static_assert(offsetof(sHdrDatumShiftRecord, kind) == 24);
+static_assert(offsetof(sHdrDatumShiftRecord, translation) == 32);
+static_assert(offsetof(sHdrDatumShiftRecord, rotation) == 56);
+static_assert(offsetof(sHdrDatumShiftRecord, scale) == 80);
+
+// Record 188, the accumulated translations of a shift.
+struct sHdrDatumShiftValuesRecord {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+    int32_t mode; // 0: reverse, 1: accumulate
+    int32_t reserved12;
+    double translation[3];
+};
+static_assert(sizeof(sHdrDatumShiftValuesRecord) == 40);
+static_assert(offsetof(sHdrDatumShiftValuesRecord, translation) == 16);
+
+// Record 246, the epoch form of a shift: it opens with the first 32 bytes of
+// the shift record it was made from.
+struct sHdrDatumEpochRecord {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+    uint8_t shiftHead[24];
+    uint8_t reserved32[56];
+};
+static_assert(sizeof(sHdrDatumEpochRecord) == 88);
+static_assert(offsetof(sHdrDatumEpochRecord, reserved32) == 32);
+
+// Record 247, the epoch a shift is evaluated at.
+struct sHdrDatumEpochValuesRecord {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+    int32_t epochKind; // 2: the epoch is the current date
+    uint8_t reserved12[20];
+    double epoch; // decimal year
+};
+static_assert(sizeof(sHdrDatumEpochValuesRecord) == 40);
+static_assert(offsetof(sHdrDatumEpochValuesRecord, epochKind) == 8);
+static_assert(offsetof(sHdrDatumEpochValuesRecord, epoch) == 32);
+
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),
 // renumbered and reset with the ellipsoids.
