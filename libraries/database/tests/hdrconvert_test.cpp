@@ -17,6 +17,7 @@
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/database/tests/deflist_fixture.h"
+#include "libraries/database/tests/hdr_hex_fixture.h"
 #include "platform/suite/UnitLibrary.h"
 
 namespace {
@@ -25,6 +26,9 @@ using deftest::AddHdr;
 using deftest::Bytes;
 using deftest::PutAt;
 using deftest::Words;
+using hdrhex::FromHex;
+using hdrhex::HexSpan;
+using hdrhex::SparseRecord;
 
 void PutText(Bytes& b, size_t offset, const char* text) { std::memcpy(b.data() + offset, text, std::strlen(text)); }
 
@@ -32,37 +36,6 @@ template <class T> Bytes BytesOf(const T& record)
 {
     Bytes b(sizeof record);
     std::memcpy(b.data(), &record, sizeof record);
-    return b;
-}
-
-Bytes FromHex(const char* hex)
-{
-    Bytes b;
-    for (const char* p = hex; *p;) {
-        if (*p == ' ' || *p == '\n') {
-            ++p;
-            continue;
-        }
-        b.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
-        p += 2;
-    }
-    return b;
-}
-
-// A record of the given size, zero but for the spans written out in hex at
-// their offsets.
-struct HexSpan {
-    size_t offset;
-    const char* hex;
-};
-Bytes SparseRecord(size_t size, std::initializer_list<HexSpan> spans)
-{
-    Bytes b(size, 0);
-    for (const HexSpan& s : spans) {
-        const Bytes part = FromHex(s.hex);
-        EXPECT_LE(s.offset + part.size(), size);
-        std::memcpy(b.data() + s.offset, part.data(), std::min(part.size(), size - std::min(size, s.offset)));
-    }
     return b;
 }
 
