@@ -92,15 +92,14 @@ int GnssNumberOf(const sHdrEntry& e)
                -1);
 }
 
-double Angle(const sHdrEntry& e, size_t offset)
+// An angle of the old Lambert record in decimal degrees: these are latitudes,
+// so only a southern hemisphere turns them negative.
+// Each part counts only when the record holds all of it.
+double Angle(const HdrRecordView<sHdrLambertRecord>& rec, const sHdrDmsCoordinate& a)
 {
-    int32_t deg = Int(e, offset), min = Int(e, offset + 4);
-    float sec = 0.0f;
-    Read(e, offset + 8, sec);
-    char hemisphere = 0;
-    Read(e, offset + 12, hemisphere);
-    double a = deg + min / 60.0 + double(sec) / 3600.0;
-    return (hemisphere == 's' || hemisphere == 'S') ? -a : a;
+    const double v = rec.Whole(a.degrees) + rec.Whole(a.minutes) / 60.0 + double(rec.Whole(a.seconds)) / 3600.0;
+    const char hemisphere = rec.Whole(a.hemisphere);
+    return (hemisphere == 's' || hemisphere == 'S') ? -v : v;
 }
 
 void RenumberWord(sHdrEntry& e, size_t offset, int from, int to)
@@ -313,11 +312,13 @@ CString GetSurveyUnitName(const CHdrList& list)
 BOOL GetChartDatumModel(const CHdrList& list, void* model576, BOOL second)
 {
     const sHdrEntry* e = FirstOf(list, HdrId::ChartDatum_iQ0140, [](const sHdrEntry&) { return true; });
-    if (!e || !Has(*e, second ? 592 : 16, kHeightModelRecordSize)) {
+    static_assert(sizeof(sHdrHeightModelRecord) == kHeightModelRecordSize);
+    const size_t at = offsetof(sHdrChartDatumRecord, heightModels) + (second ? sizeof(sHdrHeightModelRecord) : 0);
+    if (!e || !Has(*e, at, kHeightModelRecordSize)) {
         std::memset(model576, 0, kHeightModelRecordSize);
         return FALSE;
     }
-    CopyOut(*e, second ? 592 : 16, model576, kHeightModelRecordSize);
+    CopyOut(*e, at, model576, kHeightModelRecordSize);
     return TRUE;
 }
 
@@ -550,34 +551,26 @@ void UpgradeProjection(CHdrList& list)
     const sHdrEntry* lambert = list.FindEntry(HdrId::Lambert, 1);
     if (!lambert || (type != 12 && type != 13))
         return;
-    const double first = Angle(*lambert, 0), second = Angle(*lambert, 16);
-    BYTE b32[16], b48[16], b64[16];
-    double d80 = 0.0;
-    CopyOut(*lambert, 32, b32, 16);
-    CopyOut(*lambert, 48, b48, 16);
-    CopyOut(*lambert, 64, b64, 16);
-    CopyOut(*lambert, 80, &d80, 8);
+    const HdrRecordView<sHdrLambertRecord> old(*lambert);
+    const double first = Angle(old, old->angle1), second = Angle(old, old->angle2);
     if (type == 13) {
-        BYTE rec[104] = {};
-        std::memcpy(rec, b32, 16);
-        std::memcpy(rec + 16, b48, 16);
-        std::memcpy(rec + 64, &first, 8);
-        std::memcpy(rec + 72, &second, 8);
-        std::memcpy(rec + 80, b64, 16);
-        std::memcpy(rec + 96, &d80, 8);
+        sHdrObliqueMercatorRecord rec{};
+        std::memcpy(rec.block0, old->block32, sizeof rec.block0);
+        std::memcpy(rec.block16, old->block48, sizeof rec.block16);
+        rec.angle1 = first;
+        rec.angle2 = second;
+        std::memcpy(rec.parameters, old->parameters, sizeof rec.parameters);
         list.RemoveRecord(HdrId::Lambert, 1);
-        list.AddRecord(HdrId::ObliqueMercator, 104, rec, -1);
+        list.AddRecord(HdrId::ObliqueMercator, int(sizeof rec), &rec, -1);
     } else {
-        BYTE rec[72] = {};
-        const double scaled = first * 1000.0;
-        std::memcpy(rec, b32, 16);
-        std::memcpy(rec + 16, b48, 16);
-        std::memcpy(rec + 32, &scaled, 8);
-        std::memcpy(rec + 40, &second, 8);
-        std::memcpy(rec + 48, b64, 16);
-        std::memcpy(rec + 64, &d80, 8);
+        sHdrTangentPlaneRecord rec{};
+        std::memcpy(rec.block0, old->block32, sizeof rec.block0);
+        std::memcpy(rec.block16, old->block48, sizeof rec.block16);
+        rec.angle1 = first * 1000.0;
+        rec.angle2 = second;
+        std::memcpy(rec.parameters, old->parameters, sizeof rec.parameters);
         list.RemoveRecord(HdrId::Lambert, 1);
-        list.AddRecord(HdrId::TangentPlane, 72, rec, -1);
+        list.AddRecord(HdrId::TangentPlane, int(sizeof rec), &rec, -1);
     }
 }
 

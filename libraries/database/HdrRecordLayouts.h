@@ -488,6 +488,66 @@ static_assert(sizeof(sHdrDatumEpochValuesRecord) == 40);
 static_assert(offsetof(sHdrDatumEpochValuesRecord, epochKind) == 8);
 static_assert(offsetof(sHdrDatumEpochValuesRecord, epoch) == 32);
 
+// Record 228, the chart datum: the survey's two height models and the words
+// around them. Its third word is the record's key, -999 in a new record.
+struct sHdrChartDatumRecord {
+    int32_t head[4];
+    sHdrHeightModelRecord heightModels[2];
+    int32_t word1168;
+    uint8_t reserved1172[16];
+    int32_t word1188;
+};
+static_assert(sizeof(sHdrChartDatumRecord) == 1192);
+static_assert(offsetof(sHdrChartDatumRecord, heightModels) == 16);
+static_assert(offsetof(sHdrChartDatumRecord, heightModels) + sizeof(sHdrHeightModelRecord) == 592);
+static_assert(offsetof(sHdrChartDatumRecord, word1168) == 1168);
+static_assert(offsetof(sHdrChartDatumRecord, word1188) == 1188);
+
+// The projection records that older files kept in the Lambert record 19 for
+// two other projections: the upgrade moves them into records 20 and 21. The
+// 16-byte blocks and the three closing doubles are carried as they stand.
+
+// Record 19 as older files used it: two angles, three blocks, a double.
+struct sHdrLambertRecord {
+    sHdrDmsCoordinate angle1;
+    sHdrDmsCoordinate angle2;
+    uint8_t block32[16];
+    uint8_t block48[16];
+    double parameters[3];
+};
+static_assert(sizeof(sHdrLambertRecord) == 88);
+static_assert(offsetof(sHdrLambertRecord, angle2) == 16);
+static_assert(offsetof(sHdrLambertRecord, block32) == 32);
+static_assert(offsetof(sHdrLambertRecord, block48) == 48);
+static_assert(offsetof(sHdrLambertRecord, parameters) == 64);
+
+// Record 20, the oblique Mercator projection.
+struct sHdrObliqueMercatorRecord {
+    uint8_t block0[16];
+    uint8_t block16[16];
+    uint8_t reserved32[32];
+    double angle1; // decimal degrees
+    double angle2;
+    double parameters[3];
+};
+static_assert(sizeof(sHdrObliqueMercatorRecord) == 104);
+static_assert(offsetof(sHdrObliqueMercatorRecord, angle1) == 64);
+static_assert(offsetof(sHdrObliqueMercatorRecord, angle2) == 72);
+static_assert(offsetof(sHdrObliqueMercatorRecord, parameters) == 80);
+
+// Record 21, the tangent-plane projection.
+struct sHdrTangentPlaneRecord {
+    uint8_t block0[16];
+    uint8_t block16[16];
+    double angle1; // decimal degrees times 1000
+    double angle2; // decimal degrees
+    double parameters[3];
+};
+static_assert(sizeof(sHdrTangentPlaneRecord) == 72);
+static_assert(offsetof(sHdrTangentPlaneRecord, angle1) == 32);
+static_assert(offsetof(sHdrTangentPlaneRecord, angle2) == 40);
+static_assert(offsetof(sHdrTangentPlaneRecord, parameters) == 48);
+
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),
 // renumbered and reset with the ellipsoids.
