@@ -449,14 +449,15 @@ const void* FindAdcp(const CHdrList& list, int id, int* link)
 
 const void* FindDredgingSystem(const CHdrList& list, int number)
 {
-    return ByWord(list, HdrId::Dredging_iH9500, 0, number, number == -1);
+    return ByWord(list, HdrId::Dredging_iH9500, offsetof(sHdrDredgingSystemRecord, number), number, number == -1);
 }
-const void* FindFirstDredgingSystem(const CHdrList& list) { return ByWord(list, HdrId::Dredging_iH9500, 0, -1, true); }
+const void* FindFirstDredgingSystem(const CHdrList& list) { return FindDredgingSystem(list, -1); }
 const void* FindLatestDredgingSystem(const CHdrList& list)
 {
     const sHdrEntry* best = nullptr;
     Each(list, HdrId::Dredging_iH9500, [&](const sHdrEntry& e) {
-        if (!best || Int(e, 44) > Int(*best, 44))
+        constexpr size_t sequence = offsetof(sHdrDredgingSystemRecord, sequence);
+        if (!best || Int(e, sequence) > Int(*best, sequence))
             best = &e;
     });
     return best ? best->data() : nullptr;
@@ -464,12 +465,15 @@ const void* FindLatestDredgingSystem(const CHdrList& list)
 const void* FindDredgingItem(const CHdrList& list, int a, int b)
 {
     const sHdrEntry* e =
-        FirstOf(list, HdrId::Dredging_iH9501, [&](const sHdrEntry& r) { return IntIs(r, 8, a) && IntIs(r, 4, b); });
+        FirstOf(list, HdrId::Dredging_iH9501, [&](const sHdrEntry& r) {
+            return IntIs(r, offsetof(sHdrDredgingItemRecord, systemNumber), a) &&
+                   IntIs(r, offsetof(sHdrDredgingItemRecord, key), b);
+        });
     return e ? e->data() : nullptr;
 }
 const void* FindDredgeHead(const CHdrList& list, int number)
 {
-    return ByWord(list, HdrId::Dredging_iH9510, 4, number, false);
+    return ByWord(list, HdrId::Dredging_iH9510, offsetof(sHdrDredgeHeadRecord, owner), number, false);
 }
 const void* FindDredgingPart(const CHdrList& list, int number)
 {
@@ -486,9 +490,9 @@ void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links)
 {
     links.RemoveAll();
     Each(list, HdrId::Dredging_iH951n, [&](const sHdrEntry& e) {
-        if (!IntIs(e, 4, key))
+        if (!IntIs(e, offsetof(sHdrDredgingLinkRecord, owner), key))
             return;
-        BYTE copy[64];
+        BYTE copy[sizeof(sHdrDredgingLinkRecord)];
         CopyOut(e, 0, copy, sizeof copy);
         links.AddTail(copy, sizeof copy);
     });

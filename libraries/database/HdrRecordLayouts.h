@@ -548,6 +548,59 @@ static_assert(offsetof(sHdrTangentPlaneRecord, angle1) == 32);
 static_assert(offsetof(sHdrTangentPlaneRecord, angle2) == 40);
 static_assert(offsetof(sHdrTangentPlaneRecord, parameters) == 48);
 
+// The dredging records: a dredging system (207) names the variable nodes of
+// its dredge; its heads (208), links (210) and items (217) refer to it by its
+// number, which the upgrade of old files replaces by a reference point's.
+
+// Record 207, a dredging system.
+struct sHdrDredgingSystemRecord {
+    int32_t number;
+    int32_t upgraded;   // 0 in files from before the reference points
+    int32_t firstNode;  // variable node numbers of the dredge
+    int32_t secondNode;
+    uint8_t reserved16[28];
+    int32_t sequence;   // the newest system has the highest; above 0, the items' nodes count too
+    uint8_t reserved48[504];
+};
+static_assert(sizeof(sHdrDredgingSystemRecord) == 552);
+static_assert(offsetof(sHdrDredgingSystemRecord, upgraded) == 4);
+static_assert(offsetof(sHdrDredgingSystemRecord, firstNode) == 8);
+static_assert(offsetof(sHdrDredgingSystemRecord, secondNode) == 12);
+static_assert(offsetof(sHdrDredgingSystemRecord, sequence) == 44);
+
+// Record 208, a dredge head.
+struct sHdrDredgeHeadRecord {
+    int32_t reserved0;
+    int32_t owner; // the dredging system's number, or its reference point's
+    uint8_t reserved8[20];
+    char name[32];
+    uint8_t reserved60[52];
+};
+static_assert(sizeof(sHdrDredgeHeadRecord) == 112);
+static_assert(offsetof(sHdrDredgeHeadRecord, owner) == 4);
+static_assert(offsetof(sHdrDredgeHeadRecord, name) == 28);
+
+// Record 210, a dredging link.
+struct sHdrDredgingLinkRecord {
+    int32_t reserved0;
+    int32_t owner; // as the dredge head's
+    uint8_t reserved8[56];
+};
+static_assert(sizeof(sHdrDredgingLinkRecord) == 64);
+
+// Record 217, a dredging item: a node of a dredging system.
+struct sHdrDredgingItemRecord {
+    int32_t reserved0;
+    int32_t key;
+    int32_t systemNumber;
+    int32_t node; // a node number, when above 0
+    uint8_t reserved16[184];
+};
+static_assert(sizeof(sHdrDredgingItemRecord) == 200);
+static_assert(offsetof(sHdrDredgingItemRecord, key) == 4);
+static_assert(offsetof(sHdrDredgingItemRecord, systemNumber) == 8);
+static_assert(offsetof(sHdrDredgingItemRecord, node) == 12);
+
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),
 // renumbered and reset with the ellipsoids.

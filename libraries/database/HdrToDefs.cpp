@@ -491,14 +491,25 @@ void MakeSensorObservations(Conversion& c)
             }
         });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Dredging_iH9500))
-        make(76, W(*r, 0), true, [&](sObsDef& o) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Dredging_iH9500)) {
+        const HdrRecordView<sHdrDredgingSystemRecord> dredge(*r);
+        const int number = dredge.Whole(dredge->number);
+        make(76, number, true, [&](sObsDef& o) {
             o.unitCode = 25;
             o.scaleFactor = 1.0;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::Dredging_iH9501,
-                                                   [&](const sHdrEntry& x) { return W(x, 2) == W(*r, 0); });
-            o.fromNode = c.Numbered(e ? W(*e, 3) : W(*r, 2));
+            using Item = sHdrDredgingItemRecord;
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::Dredging_iH9501, [&](const sHdrEntry& x) {
+                const HdrRecordView<Item> item(x);
+                return item.Whole(item->systemNumber) == number;
+            });
+            if (e) {
+                const HdrRecordView<Item> item(*e);
+                o.fromNode = c.Numbered(item.Whole(item->node));
+            } else {
+                o.fromNode = c.Numbered(dredge.Whole(dredge->firstNode));
+            }
         });
+    }
     for (sHdrEntry* r : Records(c.header, HdrId::Control))
         if (W(*r, 2) == 1)
             make(89, W(*r, 1), false, [&](sObsDef& o) {

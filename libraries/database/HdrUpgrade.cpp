@@ -1,5 +1,6 @@
 #include "libraries/database/HdrUpgrade.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrConverters.h"
 #include "libraries/database/HdrGeodetic.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/EnumTexts.h"
@@ -374,27 +376,33 @@ sHdrEntry* DredgeReferencePoint(CHdrList& list, int nodeNumber)
 
 void Dredging(CHdrList& list)
 {
+    // Heads and links keep the owning system at the same offset.
+    constexpr size_t kOwnerAt = offsetof(sHdrDredgeHeadRecord, owner);
+    static_assert(offsetof(sHdrDredgingLinkRecord, owner) == kOwnerAt);
+    constexpr size_t kHeadNameAt = offsetof(sHdrDredgeHeadRecord, name);
+    constexpr size_t kHeadNameSize = sizeof(sHdrDredgeHeadRecord::name);
     for (int i = 0; i < list.GetCount(); ++i) {
         sHdrEntry* sys = list.GetAt(i);
-        if (sys->RecId != HdrId::Dredging_iH9500 || !IntIs(*sys, 4, 0))
+        using Sys = sHdrDredgingSystemRecord;
+        if (sys->RecId != HdrId::Dredging_iH9500 || !IntIs(*sys, offsetof(Sys, upgraded), 0))
             continue;
-        Write<int32_t>(*sys, 4, 1);
-        const int32_t systemNumber = Int(*sys, 0);
-        const sHdrEntry* first = DredgeReferencePoint(list, Int(*sys, 8));
+        Write<int32_t>(*sys, offsetof(Sys, upgraded), 1);
+        const int32_t systemNumber = Int(*sys, offsetof(Sys, number));
+        const sHdrEntry* first = DredgeReferencePoint(list, Int(*sys, offsetof(Sys, firstNode)));
         if (!first)
             continue;
-        const sHdrEntry* second = DredgeReferencePoint(list, Int(*sys, 12));
+        const sHdrEntry* second = DredgeReferencePoint(list, Int(*sys, offsetof(Sys, secondNode)));
         const std::string text = "Upgraded System " + std::to_string(systemNumber);
         const int32_t firstNumber = Int(*first, 0);
         std::vector<const sHdrEntry*> remembered;
         for (int j = 0; j < list.GetCount(); ++j) {
             sHdrEntry* r = list.GetAt(j);
             if ((r->RecId != HdrId::Dredging_iH9510 && r->RecId != HdrId::Dredging_iH951n) ||
-                !IntIs(*r, 4, systemNumber))
+                !IntIs(*r, kOwnerAt, systemNumber))
                 continue;
-            Write(*r, 4, firstNumber);
-            if (r->RecId == HdrId::Dredging_iH9510 && Has(*r, 28, 32))
-                PutText(r->data() + 28, 32, text);
+            Write(*r, kOwnerAt, firstNumber);
+            if (r->RecId == HdrId::Dredging_iH9510 && Has(*r, kHeadNameAt, kHeadNameSize))
+                PutText(r->data() + kHeadNameAt, kHeadNameSize, text);
             if (second)
                 remembered.push_back(r);
         }
@@ -407,9 +415,9 @@ void Dredging(CHdrList& list)
             sHdrEntry* c = list.GetAt(list.GetCount() - 1);
             if (!copy || c->RecId != recId)
                 continue;
-            Write(*c, 4, secondNumber);
-            if (recId == HdrId::Dredging_iH9510 && Has(*c, 28, 32))
-                PutText(c->data() + 28, 32, text + "(2)");
+            Write(*c, kOwnerAt, secondNumber);
+            if (recId == HdrId::Dredging_iH9510 && Has(*c, kHeadNameAt, kHeadNameSize))
+                PutText(c->data() + kHeadNameAt, kHeadNameSize, text + "(2)");
         }
     }
 }

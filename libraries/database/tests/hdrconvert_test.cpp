@@ -461,6 +461,43 @@ TEST(HdrConvert, TargetAndDredgingRecords)
     EXPECT_EQ(dredge->unitCode, 25);
 }
 
+TEST(HdrConvert, DredgingFromStoredBytes)
+{
+    // Dredging system 34 on variable node 1, and an item of system 34 on node
+    // 2, as a file stores them, written out by hand.
+    const Bytes system207 = SparseRecord(552, {{0, "22000000 00000000 01000000"}});
+    const Bytes item217 = SparseRecord(200, {{4, "05000000 22000000 02000000"}});
+    const Bytes otherItem217 = SparseRecord(200, {{4, "05000000 23000000 02000000"}});
+    struct Case {
+        const char* what;
+        const Bytes* item;
+        int fromNode;
+    };
+    const Case cases[] = {
+        {"no item: the system's own node", nullptr, 40001},
+        {"the item of the system gives the node", &item217, 40002},
+        {"an item of another system does not", &otherItem217, 40001},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ObjectFixture c;
+        auto s = CSysDefList::NewRecord();
+        s->id = 34;
+        s->type = 30;
+        std::strcpy(s->name, "Dredge");
+        c.systems.Adopt(std::move(s));
+        AddHdr(c.header, 207, system207);
+        if (k.item)
+            AddHdr(c.header, 217, *k.item);
+        c.Run();
+        const sObsDef* dredge = c.ByName("Dredge");
+        ASSERT_NE(dredge, nullptr);
+        EXPECT_EQ(dredge->type, 76);
+        EXPECT_EQ(dredge->systemId, 34);
+        EXPECT_EQ(dredge->fromNode, k.fromNode);
+    }
+}
+
 TEST(HdrConvert, UsblAndLaybackFromStoredBytes)
 {
     // USBL records as a file stores them, written out by hand. The system's keys
