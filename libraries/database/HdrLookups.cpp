@@ -34,7 +34,7 @@ bool Keys3(const sHdrEntry& e, size_t at, const sSysDef& s)
     return IntIs(e, at, s.headerKey1) && IntIs(e, at + 4, s.headerKey2) && IntIs(e, at + 8, s.headerKey3);
 }
 
-int Selector(const sHdrEntry& e) { return Int(e, 0); }
+int Selector(const sHdrEntry& e) { return Int(e, offsetof(sHdrGnssPosition258Record, eventFormat)); }
 
 int Event258(const sHdrEntry& e)
 {
@@ -73,7 +73,8 @@ const void* ByWord(const CHdrList& list, int recId, size_t at, int value, bool n
 // The 260 that extends a USBL system, found by the system's two keys (any third key).
 const sHdrEntry* UsblExtensionOf(const CHdrList& list, int k1, int k2)
 {
-    return FirstOf(list, HdrId::Usbl_iQ1682, [&](const sHdrEntry& r) { return Keys(r, 4, k1, k2); });
+    return FirstOf(list, HdrId::Usbl_iQ1682,
+                   [&](const sHdrEntry& r) { return Keys(r, offsetof(sHdrUsbl260Record, key1), k1, k2); });
 }
 
 const void* ByIdWithLink(const CHdrList& list, int recId, int id, int* link)
@@ -93,9 +94,9 @@ const void* GnssBySystemAndId(const CHdrList& list, int system, int id)
             continue;
         size_t at;
         if (e->RecId == HdrId::GnssPosition_iH620n || e->RecId == HdrId::GnssPosition_iH62nn)
-            at = 4;
+            at = offsetof(sHdrGnssPosition205Record, key2);
         else if (e->RecId == HdrId::GnssPosition_iH6282)
-            at = 12;
+            at = offsetof(sHdrGnssPosition258Record, key2);
         else
             continue;
         if (IntIs(*e, at, sys) && (id == -1 || IntIs(*e, at + 4, id)))
@@ -160,11 +161,14 @@ void* FindGnssPositionRecord(CHdrList& list, const sSysDef* system, int* recId, 
             list, {HdrId::GnssPosition_iH6282, HdrId::GnssPosition_iH62nn},
             [](const sHdrEntry& r, const void* c) {
                 auto s = static_cast<const sSysDef*>(c);
-                return Keys3(r, r.RecId == HdrId::GnssPosition_iH6282 ? 8 : 0, *s);
+                return Keys3(r,
+                             r.RecId == HdrId::GnssPosition_iH6282 ? offsetof(sHdrGnssPosition258Record, gnssSystem)
+                                                                   : offsetof(sHdrGnssPosition205Record, gnssSystem),
+                             *s);
             },
             system);
     if (e && e->RecId == HdrId::GnssPosition_iH6282)
-        Write<int32_t>(*e, 4, system->id);
+        Write<int32_t>(*e, offsetof(sHdrGnssPosition258Record, systemId), system->id);
     if (recId)
         *recId = e ? e->RecId : 0;
     Report(e, link, eventId, e ? Event258(*e) : 0);
@@ -175,12 +179,16 @@ void* FindGnssPositionRecordEx(CHdrList& list, const sSysDef* system, int* link,
 {
     sHdrEntry* e = nullptr;
     if (system && system->type == kGnss)
-        e = FirstOf(list, HdrId::GnssPosition_iH6282, [&](const sHdrEntry& r) { return Keys3(r, 8, *system); });
+        e = FirstOf(list, HdrId::GnssPosition_iH6282, [&](const sHdrEntry& r) {
+            return Keys3(r, offsetof(sHdrGnssPosition258Record, gnssSystem), *system);
+        });
     if (e)
-        Write<int32_t>(*e, 4, system->id);
+        Write<int32_t>(*e, offsetof(sHdrGnssPosition258Record, systemId), system->id);
     Report(e, link, eventId, e ? Event258(*e) : 0);
     return Payload(e);
 }
+
+static_assert(offsetof(sHdrUsblSystem195Record, key1) == offsetof(sHdrUsblSystem202Record, key1));
 
 const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
                                  const void** system202, const void** system195)
@@ -190,7 +198,7 @@ const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, in
         for (int i = 0; i < list.GetCount() && !stop; ++i) {
             const sHdrEntry* e = list.GetAt(i);
             if (!e || !e->data() || (e->RecId != HdrId::UsblSystem_iH16n0 && e->RecId != HdrId::UsblSystem_iH16n1) ||
-                !Keys(*e, 0, system->headerKey1, system->headerKey2))
+                !Keys(*e, offsetof(sHdrUsblSystem202Record, key1), system->headerKey1, system->headerKey2))
                 continue;
             (e->RecId == HdrId::UsblSystem_iH16n0 ? last202 : last195) = e;
             if (last202 && last195)
@@ -650,11 +658,11 @@ std::string GetLineName(const CHdrList& list)
 
 BOOL UpdateUsblRecord(CHdrList& list, const void* payload)
 {
-    return OverwriteUsbl(list, HdrId::Usbl_iQ16n0, 0, payload);
+    return OverwriteUsbl(list, HdrId::Usbl_iQ16n0, offsetof(sHdrUsbl128Record, key1), payload);
 }
 BOOL UpdateUsblExtension(CHdrList& list, const void* payload)
 {
-    return OverwriteUsbl(list, HdrId::Usbl_iQ1682, 4, payload);
+    return OverwriteUsbl(list, HdrId::Usbl_iQ1682, offsetof(sHdrUsbl260Record, key1), payload);
 }
 
 std::map<std::string, std::string> GetDriverSettings(const CHdrList& list, int driverKey)
@@ -710,9 +718,9 @@ bool NodeOfObject(const CHdrList& list, int node, int n)
 
 int PositionedOn(const CHdrList& list, int n)
 {
-    int count = CountWhere(list, HdrId::GnssPosition_iH620n, 12, n) +
-                CountWhere(list, HdrId::GnssPosition_iH62nn, 12, n) +
-                CountWhere(list, HdrId::GnssPosition_iH6282, 20, n);
+    int count = CountWhere(list, HdrId::GnssPosition_iH620n, offsetof(sHdrGnssPosition73Record, objectNumber), n) +
+                CountWhere(list, HdrId::GnssPosition_iH62nn, offsetof(sHdrGnssPosition205Record, objectNumber), n) +
+                CountWhere(list, HdrId::GnssPosition_iH6282, offsetof(sHdrGnssPosition258Record, objectNumber), n);
     Each(list, HdrId::Observation_iH52nn, [&](const sHdrEntry& e) {
         const int node = Int(e, 28);
         if (IntIs(e, 0, 20) && node >= 1 && NodeOfObject(list, node, n))
