@@ -148,16 +148,19 @@ void GnssFrom205(const sHdrEntry& s, std::vector<BYTE>& d)
 // keep their recorded events.
 void Gnss73To205(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    if (d.size() < 653)
+    using Old = sHdrGnssPosition73Record;
+    using New = sHdrGnssPosition205Record;
+    if (d.size() < offsetof(New, name) + sizeof(New::name))
         return;
-    CopyBytes(s, 0, d, 0, 16);
-    CopyBytes(s, 16, d, 592, 12);
-    Put<float>(d, 604, ConvertObsStdDev(30, 0, 0.0));
-    Put<float>(d, 608, ConvertObsStdDev(31, 0, 0.0));
-    Put<float>(d, 612, ConvertObsStdDev(32, 0, 0.0));
-    CopyText(s, 28, 36, d, 616, 37);
-    const int32_t word0 = Int(s, 0);
-    BuildHeightModelRecord(d.data() + 16, word0 >= 5 ? word0 - 4 : 0, 0, 0.0, 0.0);
+    // The keys and the object number open both layouts alike.
+    static_assert(offsetof(Old, objectNumber) == offsetof(New, objectNumber));
+    CopyBytes(s, 0, d, 0, offsetof(New, heightModel));
+    CopyBytes(s, offsetof(Old, carried16), d, offsetof(New, carried592), sizeof(New::carried592));
+    for (int i = 0; i < 3; ++i)
+        Put<float>(d, offsetof(New, stdDev) + sizeof(float) * size_t(i), ConvertObsStdDev(30 + i, 0, 0.0));
+    CopyText(s, offsetof(Old, name), Old::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
+    const int32_t word0 = Int(s, offsetof(Old, gnssSystem));
+    BuildHeightModelRecord(d.data() + offsetof(New, heightModel), word0 >= 5 ? word0 - 4 : 0, 0, 0.0, 0.0);
 }
 
 // Step: line names.
