@@ -441,7 +441,8 @@ struct sHdrDatumShiftRecord {
     int32_t toEllipsoid;
     int32_t rotationConvention; // 1: the rotations apply with the opposite sign
     int32_t rotationUnit;       // 1: micro-radians, else arc-seconds
-    uint8_t reserved16[8];
+    int32_t flags16;            // bits 1 to 7 of the older layout's packed word
+    int32_t flags20;            // bits 8 to 15 of it
     int32_t kind; // 1, 2: translations and scale only; -1: small-angle rotations; else full rotations
     int32_t reserved28;
     double translation[3]; // metres
@@ -449,10 +450,28 @@ struct sHdrDatumShiftRecord {
     double scale;          // parts per million
 };
 static_assert(sizeof(sHdrDatumShiftRecord) == 88);
+static_assert(offsetof(sHdrDatumShiftRecord, flags16) == 16);
+static_assert(offsetof(sHdrDatumShiftRecord, flags20) == 20);
 static_assert(offsetof(sHdrDatumShiftRecord, kind) == 24);
 static_assert(offsetof(sHdrDatumShiftRecord, translation) == 32);
 static_assert(offsetof(sHdrDatumShiftRecord, rotation) == 56);
 static_assert(offsetof(sHdrDatumShiftRecord, scale) == 80);
+
+// Record 14, the shift in the layout of older files: the convention and two
+// further settings packed into one word, and no kind.
+struct sHdrDatumShift14Record {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+    uint32_t packed; // bit 0: the rotation convention; bits 1 to 7 and 8 to 15: two settings
+    int32_t reserved12;
+    double translation[3];
+    double rotation[3];
+    double scale;
+};
+static_assert(sizeof(sHdrDatumShift14Record) == 72);
+static_assert(offsetof(sHdrDatumShift14Record, packed) == 8);
+static_assert(offsetof(sHdrDatumShift14Record, translation) == 16);
+static_assert(offsetof(sHdrDatumShift14Record, scale) == 64);
 
 // Record 188, the accumulated translations of a shift.
 struct sHdrDatumShiftValuesRecord {
@@ -502,6 +521,19 @@ static_assert(offsetof(sHdrChartDatumRecord, heightModels) == 16);
 static_assert(offsetof(sHdrChartDatumRecord, heightModels) + sizeof(sHdrHeightModelRecord) == 592);
 static_assert(offsetof(sHdrChartDatumRecord, word1168) == 1168);
 static_assert(offsetof(sHdrChartDatumRecord, word1188) == 1188);
+
+// Record 203, the last older chart-datum layout: it already holds both
+// height models.
+struct sHdrChartDatum203Record {
+    int32_t words[2]; // the chart datum's words 1 and 2
+    sHdrHeightModelRecord heightModels[2];
+    int32_t word1160; // the chart datum's word at 1168
+    uint8_t reserved1164[20];
+};
+static_assert(sizeof(sHdrChartDatum203Record) == 1184);
+static_assert(offsetof(sHdrChartDatum203Record, heightModels) == 8);
+static_assert(offsetof(sHdrChartDatum203Record, heightModels) + sizeof(sHdrHeightModelRecord) == 584);
+static_assert(offsetof(sHdrChartDatum203Record, word1160) == 1160);
 
 // The projection records that older files kept in the Lambert record 19 for
 // two other projections: the upgrade moves them into records 20 and 21. The

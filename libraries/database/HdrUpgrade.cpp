@@ -216,22 +216,26 @@ void CompactObjects(CHdrList& list)
 
 void DatumShift(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 8);
-    const uint32_t packed = uint32_t(Int(s, 8));
-    Put<int32_t>(d, 8, int32_t(packed & 1u));
-    Put<int32_t>(d, 16, int32_t((packed >> 1) & 0x7Fu));
-    Put<int32_t>(d, 20, int32_t((packed >> 8) & 0xFFu));
-    CopyBytes(s, 16, d, 32, 48);
-    CopyBytes(s, 64, d, 80, 8);
+    using Old = sHdrDatumShift14Record;
+    using New = sHdrDatumShiftRecord;
+    CopyBytes(s, 0, d, 0, offsetof(New, rotationConvention));
+    const uint32_t packed = uint32_t(Int(s, offsetof(Old, packed)));
+    Put<int32_t>(d, offsetof(New, rotationConvention), int32_t(packed & 1u));
+    Put<int32_t>(d, offsetof(New, flags16), int32_t((packed >> 1) & 0x7Fu));
+    Put<int32_t>(d, offsetof(New, flags20), int32_t((packed >> 8) & 0xFFu));
+    // Translations and rotations, then the scale.
+    CopyBytes(s, offsetof(Old, translation), d, offsetof(New, translation), offsetof(Old, scale) - offsetof(Old, translation));
+    CopyBytes(s, offsetof(Old, scale), d, offsetof(New, scale), sizeof(double));
 }
 
 // The last chart datum layout already holds both height-model records.
 void ChartDatum203(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 4, 8);
-    CopyBytes(s, 8, d, 16, 576);
-    CopyBytes(s, 584, d, 592, 576);
-    CopyBytes(s, 1160, d, 1168, 4);
+    using Old = sHdrChartDatum203Record;
+    using New = sHdrChartDatumRecord;
+    CopyBytes(s, offsetof(Old, words), d, offsetof(New, head) + 4, sizeof(Old::words));
+    CopyBytes(s, offsetof(Old, heightModels), d, offsetof(New, heightModels), sizeof(Old::heightModels));
+    CopyBytes(s, offsetof(Old, word1160), d, offsetof(New, word1168), sizeof(int32_t));
 }
 
 void FixRecords(CHdrList& list)
