@@ -647,13 +647,13 @@ double GetSystemValue(const CHdrList& list, int id, double defaultValue)
 int GetLineNumber(const CHdrList& list)
 {
     const sHdrEntry* e = list.FindEntry(HdrId::LineName_iH0000, 1);
-    return e ? Int(*e, 84, -1) : -1;
+    return e ? Int(*e, offsetof(sHdrLineNameRecord, lineNumber), -1) : -1;
 }
 
 std::string GetLineName(const CHdrList& list)
 {
     const sHdrEntry* e = list.FindEntry(HdrId::LineName_iH0000, 1);
-    return e ? Text(*e, 0, 84) : std::string();
+    return e ? Text(*e, offsetof(sHdrLineNameRecord, name), sHdrLineNameRecord::kNameReadLength) : std::string();
 }
 
 BOOL UpdateUsblRecord(CHdrList& list, const void* payload)

@@ -62,7 +62,7 @@ static_assert(offsetof(sHdrObservationRecord, label2) == 90);
 // the object's origin (polar or Cartesian, by the survey summary) and their
 // standard deviations. The name is read like the observation's.
 struct sHdrVariableNodeRecord {
-    int32_t reserved0;
+    int32_t referencePoint; // the number of its object's reference point (record 197)
     int32_t number;
     char name[20];
     int32_t objectNumber;
@@ -79,6 +79,88 @@ static_assert(sizeof(sHdrVariableNodeRecord) == 56);
 static_assert(offsetof(sHdrVariableNodeRecord, objectNumber) == 28);
 static_assert(offsetof(sHdrVariableNodeRecord, offsetA) == 32);
 static_assert(offsetof(sHdrVariableNodeRecord, sdZ) == 52);
+
+// Record 64, a variable node in the layout of older files: record 201 without
+// the standard deviations, its name shorter.
+struct sHdrVariableNode64Record {
+    int32_t referencePoint;
+    int32_t number;
+    char name[20];
+    int32_t objectNumber;
+    float offsetA;
+    float offsetB;
+    float offsetZ;
+
+    static constexpr size_t kNameReadLength = 16;
+};
+static_assert(sizeof(sHdrVariableNode64Record) == 44);
+static_assert(offsetof(sHdrVariableNode64Record, name) == offsetof(sHdrVariableNodeRecord, name));
+static_assert(offsetof(sHdrVariableNode64Record, objectNumber) == offsetof(sHdrVariableNodeRecord, objectNumber));
+static_assert(offsetof(sHdrVariableNode64Record, offsetZ) == offsetof(sHdrVariableNodeRecord, offsetZ));
+
+// Record 176, the line name and number.
+struct sHdrLineNameRecord {
+    char name[81];
+    uint8_t reserved81[3];
+    int32_t lineNumber;
+    char text[32];
+
+    static constexpr size_t kNameReadLength = 84; // up to the number
+};
+static_assert(sizeof(sHdrLineNameRecord) == 120);
+static_assert(offsetof(sHdrLineNameRecord, lineNumber) == 84);
+static_assert(offsetof(sHdrLineNameRecord, text) == 88);
+
+// Record 1, the line name in the layout of older files.
+struct sHdrLineName1Record {
+    char name[20];
+    int32_t lineNumber;
+    char text[32];
+
+    static constexpr size_t kNameReadLength = 16;
+    static constexpr size_t kTextReadLength = 31;
+};
+static_assert(sizeof(sHdrLineName1Record) == 56);
+static_assert(offsetof(sHdrLineName1Record, lineNumber) == 20);
+static_assert(offsetof(sHdrLineName1Record, text) == 24);
+
+// Record 197, a reference point of an object.
+struct sHdrReferencePointRecord {
+    int32_t number;
+    int32_t type; // 12: the reference point of a dredge
+    int32_t word8;
+    float value12;
+    uint8_t reserved16[16];
+    char name[70];
+    uint8_t reserved102[2];
+
+    static constexpr size_t kNameReadLength = 69;
+};
+static_assert(sizeof(sHdrReferencePointRecord) == 104);
+static_assert(offsetof(sHdrReferencePointRecord, type) == 4);
+static_assert(offsetof(sHdrReferencePointRecord, value12) == 12);
+static_assert(offsetof(sHdrReferencePointRecord, name) == 32);
+
+// Record 29, the oldest reference point layout.
+struct sHdrReferencePoint29Record {
+    int32_t number;
+    float value;
+    char name[72];
+};
+static_assert(sizeof(sHdrReferencePoint29Record) == 80);
+static_assert(offsetof(sHdrReferencePoint29Record, name) == 8);
+
+// Record 182, the reference point layout between 29 and 197.
+struct sHdrReferencePoint182Record {
+    int32_t number;
+    int32_t type;
+    int32_t reserved8;
+    float value;
+    char name[72];
+};
+static_assert(sizeof(sHdrReferencePoint182Record) == 88);
+static_assert(offsetof(sHdrReferencePoint182Record, value) == 12);
+static_assert(offsetof(sHdrReferencePoint182Record, name) == 16);
 
 // Record 68, the corrections of a recorded observation (by its number).
 struct sHdrObservationDetailRecord {

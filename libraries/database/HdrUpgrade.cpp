@@ -166,9 +166,11 @@ void Gnss73To205(const sHdrEntry& s, std::vector<BYTE>& d)
 // Step: line names.
 void LineNames(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyText(s, 0, 16, d, 0, 81);
-    Put(d, 84, Int(s, 20));
-    CopyText(s, 24, 31, d, 88, 32);
+    using Old = sHdrLineName1Record;
+    using New = sHdrLineNameRecord;
+    CopyText(s, offsetof(Old, name), Old::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
+    Put(d, offsetof(New, lineNumber), Int(s, offsetof(Old, lineNumber)));
+    CopyText(s, offsetof(Old, text), Old::kTextReadLength, d, offsetof(New, text), sizeof(New::text));
 }
 
 // Steps: outline records growing from 100 to 1000 points. The point count sits
@@ -250,16 +252,20 @@ void FixRecords(CHdrList& list)
 
 void ReferencePointOld(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 4);
-    CopyBytes(s, 4, d, 12, 4);
-    CopyText(s, 8, 69, d, 32, 70);
+    using Old = sHdrReferencePoint29Record;
+    using New = sHdrReferencePointRecord;
+    CopyBytes(s, offsetof(Old, number), d, offsetof(New, number), sizeof(int32_t));
+    CopyBytes(s, offsetof(Old, value), d, offsetof(New, value12), sizeof(float));
+    CopyText(s, offsetof(Old, name), New::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
 }
 
 void ReferencePointMid(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 8);
-    CopyBytes(s, 12, d, 12, 4);
-    CopyText(s, 16, 69, d, 32, 70);
+    using Old = sHdrReferencePoint182Record;
+    using New = sHdrReferencePointRecord;
+    CopyBytes(s, offsetof(Old, number), d, offsetof(New, number), 2 * sizeof(int32_t)); // number and type
+    CopyBytes(s, offsetof(Old, value), d, offsetof(New, value12), sizeof(float));
+    CopyText(s, offsetof(Old, name), New::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
 }
 
 void SquatModel(const sHdrEntry& s, std::vector<BYTE>& d)
@@ -305,16 +311,20 @@ void SoundVelocityTable(const sHdrEntry& s, std::vector<BYTE>& d)
 // types; a survey whose summary says so uses the depth default for the middle one.
 void VariableNodes(CHdrList& list)
 {
+    using Old = sHdrVariableNode64Record;
+    using New = sHdrVariableNodeRecord;
     const sHdrEntry* summary = list.FindEntry(HdrId::Summary, 1);
-    const bool depthDefault = summary && HdrWords::IntIs(*summary, 16, 0);
+    const bool depthDefault = summary && HdrWords::IntIs(*summary, offsetof(sHdrSummaryRecord, offsetMode), 0);
     for (const sHdrEntry* e : EntriesOf(list, HdrId::VariableNode_iH5166)) {
         std::vector<BYTE> p = NewPayload(HdrId::VariableNode_iH51n0);
-        for (size_t at : {0u, 4u, 28u, 32u, 36u, 40u})
+        // The words around the name stand at the same offsets in both layouts.
+        for (size_t at : {offsetof(Old, referencePoint), offsetof(Old, number), offsetof(Old, objectNumber),
+                          offsetof(Old, offsetA), offsetof(Old, offsetB), offsetof(Old, offsetZ)})
             CopyBytes(*e, at, p, at, 4);
-        CopyText(*e, 8, 16, p, 8, 17);
-        Put<float>(p, 44, ConvertObsStdDev(37, 0, 0.0));
-        Put<float>(p, 48, depthDefault ? GetObsTypeDefaultStdDev(8) : ConvertObsStdDev(38, 0, 0.0));
-        Put<float>(p, 52, ConvertObsStdDev(39, 0, 0.0));
+        CopyText(*e, offsetof(Old, name), Old::kNameReadLength, p, offsetof(New, name), Old::kNameReadLength + 1);
+        Put<float>(p, offsetof(New, sdA), ConvertObsStdDev(37, 0, 0.0));
+        Put<float>(p, offsetof(New, sdB), depthDefault ? GetObsTypeDefaultStdDev(8) : ConvertObsStdDev(38, 0, 0.0));
+        Put<float>(p, offsetof(New, sdZ), ConvertObsStdDev(39, 0, 0.0));
         list.AddRecord(HdrId::VariableNode_iH51n0, int(p.size()), p.data(), -1);
     }
     RemoveAllOf(list, HdrId::VariableNode_iH5166);
@@ -364,7 +374,9 @@ sHdrEntry* FindNode(CHdrList& list, int number)
 {
     const int key = Modulo10000(number);
     return FirstOf(list, HdrId::VariableNode_iH51n0,
-                   [&](const sHdrEntry& r) { return Modulo10000(Int(r, 4, -1)) == key; });
+                   [&](const sHdrEntry& r) {
+                       return Modulo10000(Int(r, offsetof(sHdrVariableNodeRecord, number), -1)) == key;
+                   });
 }
 
 // The reference point of the node numbered `nodeNumber`, switched to type 12.
@@ -373,11 +385,12 @@ sHdrEntry* DredgeReferencePoint(CHdrList& list, int nodeNumber)
     const sHdrEntry* node = FindNode(list, nodeNumber);
     if (!node)
         return nullptr;
-    const int32_t object = Int(*node, 0);
-    sHdrEntry* ref =
-        FirstOf(list, HdrId::ReferencePoint_iH10n0, [&](const sHdrEntry& r) { return IntIs(r, 0, object); });
-    if (ref && !IntIs(*ref, 4, 12))
-        Write<int32_t>(*ref, 4, 12);
+    const int32_t object = Int(*node, offsetof(sHdrVariableNodeRecord, referencePoint));
+    using Ref = sHdrReferencePointRecord;
+    sHdrEntry* ref = FirstOf(list, HdrId::ReferencePoint_iH10n0,
+                             [&](const sHdrEntry& r) { return IntIs(r, offsetof(Ref, number), object); });
+    if (ref && !IntIs(*ref, offsetof(Ref, type), 12))
+        Write<int32_t>(*ref, offsetof(Ref, type), 12);
     return ref;
 }
 
@@ -400,7 +413,7 @@ void Dredging(CHdrList& list)
             continue;
         const sHdrEntry* second = DredgeReferencePoint(list, Int(*sys, offsetof(Sys, secondNode)));
         const std::string text = "Upgraded System " + std::to_string(systemNumber);
-        const int32_t firstNumber = Int(*first, 0);
+        const int32_t firstNumber = Int(*first, offsetof(sHdrReferencePointRecord, number));
         std::vector<const sHdrEntry*> remembered;
         for (int j = 0; j < list.GetCount(); ++j) {
             sHdrEntry* r = list.GetAt(j);
@@ -415,7 +428,7 @@ void Dredging(CHdrList& list)
         }
         if (!second)
             continue;
-        const int32_t secondNumber = Int(*second, 0);
+        const int32_t secondNumber = Int(*second, offsetof(sHdrReferencePointRecord, number));
         for (const sHdrEntry* r : remembered) {
             const int recId = r->RecId;
             void* copy = list.AddRecord(recId, int(r->Size), r->data(), -1);
