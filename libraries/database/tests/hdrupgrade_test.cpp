@@ -11,6 +11,7 @@
 #include "libraries/database/HdrUpgrade.h"
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/tests/db_builder.h"
+#include "libraries/database/tests/hdr_hex_fixture.h"
 #include "platform/mfc/File.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -655,4 +656,40 @@ TEST_F(HdrUpgradeTest, GnssPositionPathDependsOnEvents)
     EXPECT_EQ(Word(c, 0), 1);
     EXPECT_EQ(Word(c, 8), 6);
     EXPECT_EQ(Text(c, 632), "Primary GNSS");
+}
+
+// Records of older layouts and what the upgrade makes of them, all written
+// out by hand in stored form.
+TEST_F(HdrUpgradeTest, OldLayoutsToStoredBytes)
+{
+    using hdrhex::SparseRecord;
+    // Line "L1", number 7, text "Survey".
+    const Bytes line1 = SparseRecord(56, {{0, "4c3100"}, {20, "07000000 53757276657900"}});
+    // Shift from ellipsoid 1 to 2, packed word 0x0305 (convention 1, settings 2
+    // and 3), translations 1, 2, 3 and scale 0.5.
+    const Bytes shift14 = SparseRecord(72, {{0, "01000000 02000000 05030000"},
+                                            {16, "000000000000f03f 0000000000000040 0000000000000840"},
+                                            {64, "000000000000e03f"}});
+    // Reference point 5 with the value 1.5, named "Point".
+    const Bytes point29 = SparseRecord(80, {{0, "05000000 0000c03f 506f696e7400"}});
+    Load({{1, line1}, {14, shift14}, {29, point29}}, false);
+
+    const struct {
+        int id;
+        Bytes want;
+    } cases[] = {
+        {176, SparseRecord(120, {{0, "4c3100"}, {84, "07000000 53757276657900"}})},
+        {206, SparseRecord(88, {{0, "01000000 02000000 01000000 00000000 02000000 03000000"},
+                                {32, "000000000000f03f 0000000000000040 0000000000000840"},
+                                {80, "000000000000e03f"}})},
+        {197, SparseRecord(104, {{0, "05000000"}, {12, "0000c03f"}, {32, "506f696e7400"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const sHdrEntry* e = list.FindEntry(c.id, 1);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(Bytes(e->data(), e->data() + e->Size), c.want);
+    }
+    for (int old : {1, 14, 29})
+        EXPECT_EQ(list.CountRecords(old), 0);
 }
