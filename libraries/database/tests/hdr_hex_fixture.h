@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace hdrhex {
+namespace hdrhex
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -18,8 +19,10 @@ using Bytes = std::vector<uint8_t>;
 inline Bytes FromHex(const char* hex)
 {
     Bytes b;
-    for (const char* p = hex; *p;) {
-        if (*p == ' ' || *p == '\n') {
+    for (const char* p = hex; *p;)
+    {
+        if (*p == ' ' || *p == '\n')
+        {
             ++p;
             continue;
         }
@@ -30,7 +33,8 @@ inline Bytes FromHex(const char* hex)
 }
 
 // A span of stored bytes at its offset in a record.
-struct HexSpan {
+struct HexSpan
+{
     size_t offset;
     const char* hex;
 };
@@ -39,7 +43,8 @@ struct HexSpan {
 inline Bytes SparseRecord(size_t size, std::initializer_list<HexSpan> spans)
 {
     Bytes b(size, 0);
-    for (const HexSpan& s : spans) {
+    for (const HexSpan& s : spans)
+    {
         const Bytes part = FromHex(s.hex);
         EXPECT_LE(s.offset + part.size(), size);
         if (s.offset < size)
