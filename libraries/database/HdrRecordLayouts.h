@@ -164,11 +164,11 @@ static_assert(offsetof(sHdrReferencePoint182Record, name) == 16);
 
 // Record 68, the corrections of a recorded observation (by its number).
 struct sHdrObservationDetailRecord {
-    int32_t reserved0;
+    int32_t type;      // the observation's type, kept alike by the upgrade
     int32_t number;
     double range;      // the lane's range value R
     double laneValue;  // P, Q or the quadratic term, by the mode
-    int32_t reserved24;
+    int32_t unitType;  // -1 in older files, which the upgrade makes 25
     int32_t mode;      // 0: P given, 1: Q given, 2: quadratic, else from the observation
     double scale;      // 0 reads as 1
     double correction1;
@@ -180,10 +180,28 @@ struct sHdrObservationDetailRecord {
 };
 static_assert(sizeof(sHdrObservationDetailRecord) == 64);
 static_assert(offsetof(sHdrObservationDetailRecord, range) == 8);
+static_assert(offsetof(sHdrObservationDetailRecord, unitType) == 24);
 static_assert(offsetof(sHdrObservationDetailRecord, mode) == 28);
 static_assert(offsetof(sHdrObservationDetailRecord, scale) == 32);
 static_assert(offsetof(sHdrObservationDetailRecord, stdDev) == 56);
 static_assert(offsetof(sHdrObservationDetailRecord, referenceCode) == 62);
+
+// Record 78, height aiding: the height of a node observed by a system.
+struct sHdrGnssHeightRecord {
+    int32_t reserved0;
+    int32_t referencePoint; // as the variable node's
+    int32_t node;           // the node's number
+    int32_t systemId;
+    uint8_t reserved16[8];
+    char nodeName[17];
+    uint8_t reserved41[63];
+
+    static constexpr size_t kNameReadLength = 16;
+};
+static_assert(sizeof(sHdrGnssHeightRecord) == 104);
+static_assert(offsetof(sHdrGnssHeightRecord, node) == 8);
+static_assert(offsetof(sHdrGnssHeightRecord, systemId) == 12);
+static_assert(offsetof(sHdrGnssHeightRecord, nodeName) == 24);
 
 // Record 70, a node's correction for the observations of one system.
 struct sHdrNodeCorrectionRecord {

@@ -343,12 +343,14 @@ void MakeHeightAiding(Conversion& c)
 {
     const bool squat = c.header.CountRecords(HdrId::SquatModel_iQ10n1) > 0;
     for (sHdrEntry* r : Records(c.header, HdrId::GnssHeight_iH67n0)) {
-        const int node = c.Mapped(W(*r, 2));
+        const HdrRecordView<sHdrGnssHeightRecord> rec(*r);
+        const int number = rec.Whole(rec->node);
+        const int node = c.Mapped(number);
         const sNodeDef* n = node > 0 ? c.nodes.FindById(node) : nullptr;
         if (!n)
             continue;
         const std::string nodeName(n->name, strnlen(n->name, sizeof n->name));
-        const int sys = W(*r, 3), running = W(*r, 2);
+        const int sys = rec.Whole(rec->systemId), running = number;
         auto h = NewObs(40, 25, sys, node, "Height Node " + nodeName);
         h->stdDev = 0.0f;
         Finish(h.get(), running, false);

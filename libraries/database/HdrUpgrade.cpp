@@ -444,49 +444,58 @@ void Dredging(CHdrList& list)
 
 sHdrEntry* FirstObservationDetail(CHdrList& list, int32_t number)
 {
-    return FirstOf(list, HdrId::Observation_iH54nn, [&](const sHdrEntry& r) { return IntIs(r, 4, number); });
+    return FirstOf(list, HdrId::Observation_iH54nn, [&](const sHdrEntry& r) {
+        return IntIs(r, offsetof(sHdrObservationDetailRecord, number), number);
+    });
 }
 
 void ObservationType60(CHdrList& list)
 {
-    if (FirstOf(list, HdrId::Observation_iH52nn, [](const sHdrEntry& r) { return IntIs(r, 0, 60) && HasLink(r); }))
+    constexpr size_t kTypeAt = offsetof(sHdrObservationRecord, type);
+    if (FirstOf(list, HdrId::Observation_iH52nn,
+                [](const sHdrEntry& r) { return IntIs(r, kTypeAt, 60) && HasLink(r); }))
         return;
     for (int i = 0; i < list.GetCount(); ++i) {
         sHdrEntry* obs = list.GetAt(i);
-        if (obs->RecId != HdrId::Observation_iH52nn || !IntIs(*obs, 0, 60))
+        if (obs->RecId != HdrId::Observation_iH52nn || !IntIs(*obs, kTypeAt, 60))
             continue;
-        if (const sHdrEntry* node = FindNode(list, Int(*obs, 32))) {
+        using Height = sHdrGnssHeightRecord;
+        using Node = sHdrVariableNodeRecord;
+        if (const sHdrEntry* node = FindNode(list, Int(*obs, offsetof(sHdrObservationRecord, toNode)))) {
             std::vector<BYTE> p = NewPayload(HdrId::GnssHeight_iH67n0);
-            Put(p, 4, Int(*node, 0));
-            Put(p, 8, Int(*node, 4));
-            Put(p, 12, Int(*obs, 44));
-            CopyText(*node, 8, 16, p, 24, 17);
+            Put(p, offsetof(Height, referencePoint), Int(*node, offsetof(Node, referencePoint)));
+            Put(p, offsetof(Height, node), Int(*node, offsetof(Node, number)));
+            Put(p, offsetof(Height, systemId), Int(*obs, offsetof(sHdrObservationRecord, systemId)));
+            CopyText(*node, offsetof(Node, name), Height::kNameReadLength, p, offsetof(Height, nodeName),
+                     sizeof(Height::nodeName));
             list.AddRecord(HdrId::GnssHeight_iH67n0, int(p.size()), p.data(), -1);
             obs = list.GetAt(i); // the list may have moved its entries
         }
-        Write<int32_t>(*obs, 0, 97);
-        if (sHdrEntry* detail = FirstObservationDetail(list, Int(*obs, 4)))
-            Write<int32_t>(*detail, 0, 97);
+        Write<int32_t>(*obs, offsetof(sHdrObservationRecord, type), 97);
+        if (sHdrEntry* detail = FirstObservationDetail(list, Int(*obs, offsetof(sHdrObservationRecord, number))))
+            Write<int32_t>(*detail, offsetof(sHdrObservationDetailRecord, type), 97);
     }
 }
 
 void ObservationPairs(CHdrList& list)
 {
     for (const sHdrEntry* obs : EntriesOf(list, HdrId::Observation_iH52nn)) {
-        sHdrEntry* d = FirstObservationDetail(list, Int(*obs, 4));
+        using Obs = sHdrObservationRecord;
+        using Detail = sHdrObservationDetailRecord;
+        sHdrEntry* d = FirstObservationDetail(list, Int(*obs, offsetof(Obs, number)));
         if (!d)
             continue;
-        const int32_t type = Int(*obs, 0);
-        Write(*d, 0, type);
-        if (IntIs(*d, 24, -1))
-            Write<int32_t>(*d, 24, 25);
+        const int32_t type = Int(*obs, offsetof(Obs, type));
+        Write(*d, offsetof(Detail, type), type);
+        if (IntIs(*d, offsetof(Detail, unitType), -1))
+            Write<int32_t>(*d, offsetof(Detail, unitType), 25);
         uint8_t flag = 0;
-        if (Read(*d, 62, flag)) {
+        if (Read(*d, offsetof(Detail, referenceCode), flag)) {
             if (flag == 255)
                 flag = 0;
             if (type == 51 && flag == 0)
                 flag = 1;
-            Write<uint8_t>(*d, 62, flag);
+            Write<uint8_t>(*d, offsetof(Detail, referenceCode), flag);
         }
     }
 }
