@@ -733,6 +733,79 @@ static_assert(offsetof(sHdrDredgingItemRecord, key) == 4);
 static_assert(offsetof(sHdrDredgingItemRecord, systemNumber) == 8);
 static_assert(offsetof(sHdrDredgingItemRecord, node) == 12);
 
+// Records 162 and 213, a squat model of a vessel (by its object number): the
+// same layout, the older one with another numbering of the method.
+struct sHdrSquatModelRecord {
+    int32_t number;
+    uint8_t settings[24];
+    int32_t method;
+};
+static_assert(sizeof(sHdrSquatModelRecord) == 32);
+static_assert(offsetof(sHdrSquatModelRecord, method) == 28);
+
+// Record 163, a squat table in the layout of older files.
+struct sHdrSquatTable163Record {
+    int32_t number;
+    int32_t reserved4;
+    uint8_t table[16];
+};
+static_assert(sizeof(sHdrSquatTable163Record) == 24);
+static_assert(offsetof(sHdrSquatTable163Record, table) == 8);
+
+// Record 214, a squat table.
+struct sHdrSquatTableRecord {
+    int32_t number;
+    int32_t reserved4;
+    uint8_t table[16];
+    uint8_t reserved24[16];
+    int32_t word40; // 1 in tables made from the older layout
+    int32_t reserved44;
+};
+static_assert(sizeof(sHdrSquatTableRecord) == 48);
+static_assert(offsetof(sHdrSquatTableRecord, table) == 8);
+static_assert(offsetof(sHdrSquatTableRecord, word40) == 40);
+
+// Record 35, a sound-velocity setting in the layout of older files: one number
+// where record 193 has two.
+struct sHdrSoundVelocity35Record {
+    uint8_t settings[76];
+    int32_t number; // below 1 or 1 and more: it goes to one of 193's first two numbers
+    char name[32];
+
+    static constexpr size_t kNameReadLength = 28;
+};
+static_assert(sizeof(sHdrSoundVelocity35Record) == 112);
+static_assert(offsetof(sHdrSoundVelocity35Record, number) == 76);
+static_assert(offsetof(sHdrSoundVelocity35Record, name) == 80);
+
+// Record 193, a sound-velocity setting.
+struct sHdrSoundVelocityRecord {
+    uint8_t settings[76];
+    int32_t numbers[4]; // -1 where unset
+    int32_t words92[2];
+    char name[29];
+    uint8_t reserved129[7];
+};
+static_assert(sizeof(sHdrSoundVelocityRecord) == 136);
+static_assert(offsetof(sHdrSoundVelocityRecord, numbers) == 76);
+static_assert(offsetof(sHdrSoundVelocityRecord, words92) == 92);
+static_assert(offsetof(sHdrSoundVelocityRecord, name) == 100);
+
+// Records 36 and 194, a sound-velocity table: five words, the newer layout
+// repeating the fifth.
+struct sHdrSoundVelocityTable36Record {
+    int32_t words[5];
+};
+static_assert(sizeof(sHdrSoundVelocityTable36Record) == 20);
+
+struct sHdrSoundVelocityTableRecord {
+    int32_t words[5];
+    int32_t fifthAgain;
+    uint8_t reserved24[8];
+};
+static_assert(sizeof(sHdrSoundVelocityTableRecord) == 32);
+static_assert(offsetof(sHdrSoundVelocityTableRecord, fifthAgain) == 20);
+
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),
 // renumbered and reset with the ellipsoids.

@@ -270,9 +270,10 @@ void ReferencePointMid(const sHdrEntry& s, std::vector<BYTE>& d)
 
 void SquatModel(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 28);
+    using Rec = sHdrSquatModelRecord;
+    CopyBytes(s, 0, d, 0, offsetof(Rec, method));
     int32_t code = 0;
-    switch (Int(s, 28)) {
+    switch (Int(s, offsetof(Rec, method))) {
     case 0: code = 1; break;
     case 1: code = 101; break;
     case 2: code = 2; break;
@@ -280,31 +281,36 @@ void SquatModel(const sHdrEntry& s, std::vector<BYTE>& d)
     case 4: code = 3; break;
     default: code = 0; break;
     }
-    Put(d, 28, code);
+    Put(d, offsetof(Rec, method), code);
 }
 
 void SquatTable(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 4);
-    CopyBytes(s, 8, d, 8, 16);
-    Put<int32_t>(d, 40, 1);
+    using Old = sHdrSquatTable163Record;
+    using New = sHdrSquatTableRecord;
+    CopyBytes(s, offsetof(Old, number), d, offsetof(New, number), sizeof(int32_t));
+    CopyBytes(s, offsetof(Old, table), d, offsetof(New, table), sizeof(New::table));
+    Put<int32_t>(d, offsetof(New, word40), 1);
 }
 
 void SoundVelocity(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 76);
-    const int32_t w = Int(s, 76);
-    Put<int32_t>(d, 76, w < 1 ? w : -1);
-    Put<int32_t>(d, 80, w < 1 ? -1 : w);
-    Put<int32_t>(d, 84, -1);
-    Put<int32_t>(d, 88, -1);
-    CopyText(s, 80, 28, d, 100, 29);
+    using Old = sHdrSoundVelocity35Record;
+    using New = sHdrSoundVelocityRecord;
+    CopyBytes(s, 0, d, 0, sizeof(New::settings));
+    const int32_t w = Int(s, offsetof(Old, number));
+    const int32_t numbers[4] = {w < 1 ? w : -1, w < 1 ? -1 : w, -1, -1};
+    for (size_t i = 0; i < 4; ++i)
+        Put<int32_t>(d, offsetof(New, numbers) + i * sizeof(int32_t), numbers[i]);
+    CopyText(s, offsetof(Old, name), Old::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
 }
 
 void SoundVelocityTable(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 20);
-    Put(d, 20, Int(s, 16));
+    using Old = sHdrSoundVelocityTable36Record;
+    using New = sHdrSoundVelocityTableRecord;
+    CopyBytes(s, 0, d, 0, sizeof(Old::words));
+    Put(d, offsetof(New, fifthAgain), Int(s, offsetof(Old, words) + 4 * sizeof(int32_t)));
 }
 
 // Variable nodes get the default standard deviations of their observation

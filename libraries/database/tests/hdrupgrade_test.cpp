@@ -672,7 +672,11 @@ TEST_F(HdrUpgradeTest, OldLayoutsToStoredBytes)
                                             {64, "000000000000e03f"}});
     // Reference point 5 with the value 1.5, named "Point".
     const Bytes point29 = SparseRecord(80, {{0, "05000000 0000c03f 506f696e7400"}});
-    Load({{1, line1}, {14, shift14}, {29, point29}}, false);
+    // Squat model of object 9, a setting byte 0x11, old method 3.
+    const Bytes squat162 = SparseRecord(32, {{0, "09000000 11"}, {28, "03000000"}});
+    // Sound velocity: a setting byte 0x22, number 4, name "SV1".
+    const Bytes sound35 = SparseRecord(112, {{0, "22"}, {76, "04000000 53563100"}});
+    Load({{1, line1}, {14, shift14}, {29, point29}, {162, squat162}, {35, sound35}}, false);
 
     const struct {
         int id;
@@ -683,6 +687,8 @@ TEST_F(HdrUpgradeTest, OldLayoutsToStoredBytes)
                                 {32, "000000000000f03f 0000000000000040 0000000000000840"},
                                 {80, "000000000000e03f"}})},
         {197, SparseRecord(104, {{0, "05000000"}, {12, "0000c03f"}, {32, "506f696e7400"}})},
+        {213, SparseRecord(32, {{0, "09000000 11"}, {28, "66000000"}})}, // method 3 is now 102
+        {193, SparseRecord(136, {{0, "22"}, {76, "ffffffff 04000000 ffffffff ffffffff"}, {100, "53563100"}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -690,6 +696,6 @@ TEST_F(HdrUpgradeTest, OldLayoutsToStoredBytes)
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(Bytes(e->data(), e->data() + e->Size), c.want);
     }
-    for (int old : {1, 14, 29})
+    for (int old : {1, 14, 29, 162, 35})
         EXPECT_EQ(list.CountRecords(old), 0);
 }
