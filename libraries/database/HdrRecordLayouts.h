@@ -806,6 +806,60 @@ struct sHdrSoundVelocityTableRecord {
 static_assert(sizeof(sHdrSoundVelocityTableRecord) == 32);
 static_assert(offsetof(sHdrSoundVelocityTableRecord, fifthAgain) == 20);
 
+// Records 238 (raw data) and 254 (eventing): a system known by its number,
+// behind the event format selector. Older files kept only the number, as
+// records 157 and 177.
+struct sHdrNumberedSystemRecord {
+    int32_t eventFormat;
+    int32_t number;
+    uint8_t reserved8[80];
+};
+static_assert(sizeof(sHdrNumberedSystemRecord) == 88);
+static_assert(offsetof(sHdrNumberedSystemRecord, number) == 4);
+
+struct sHdrSystemNumberRecord {
+    int32_t number;
+};
+static_assert(sizeof(sHdrSystemNumberRecord) == 4);
+
+// Record 257, a sub-bottom profiler in the layout of older files, and 265, the
+// current one; a 265 has its channel record 266 beside it.
+struct sHdrSubBottom257Record {
+    int32_t eventFormat;
+    int32_t number;
+    int32_t word8;
+    int32_t channelWord; // goes to the channel record
+    uint8_t reserved16[80];
+};
+static_assert(sizeof(sHdrSubBottom257Record) == 96);
+static_assert(offsetof(sHdrSubBottom257Record, channelWord) == 12);
+
+struct sHdrSubBottomRecord {
+    int32_t eventFormat;
+    int32_t number;
+    int32_t word8;
+    int32_t word12; // 1 in records made from the older layout
+    uint8_t reserved16[80];
+};
+static_assert(sizeof(sHdrSubBottomRecord) == 96);
+static_assert(offsetof(sHdrSubBottomRecord, word12) == 12);
+
+// Record 266, the channel record of a sub-bottom profiler.
+struct sHdrSubBottomChannelRecord {
+    int32_t word0;
+    int32_t number; // the profiler's
+    uint8_t reserved8[16];
+};
+static_assert(sizeof(sHdrSubBottomChannelRecord) == 24);
+static_assert(offsetof(sHdrSubBottomChannelRecord, number) == 4);
+
+// Record 129, a quality record: two words.
+struct sHdrQualityRecord {
+    int32_t first;
+    int32_t second; // 33: the record that the upgrade moves to the end with 1
+};
+static_assert(sizeof(sHdrQualityRecord) == 8);
+
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),
 // renumbered and reset with the ellipsoids.

@@ -340,17 +340,18 @@ void VariableNodes(CHdrList& list)
 // keyed by the number at offset 4.
 void NumberedSystems(CHdrList& list, int oldId, int newId)
 {
+    using New = sHdrNumberedSystemRecord;
     Each(list, newId, [](sHdrEntry& e) {
-        if (IntIs(e, 0, 0) && !HasLink(e))
-            Write<int32_t>(e, 0, 1);
+        if (IntIs(e, offsetof(New, eventFormat), 0) && !HasLink(e))
+            Write<int32_t>(e, offsetof(New, eventFormat), 1);
     });
     for (const sHdrEntry* e : EntriesOf(list, oldId)) {
-        const int32_t number = Int(*e, 0);
-        if (FirstOf(list, newId, [&](const sHdrEntry& r) { return IntIs(r, 4, number); }))
+        const int32_t number = Int(*e, offsetof(sHdrSystemNumberRecord, number));
+        if (FirstOf(list, newId, [&](const sHdrEntry& r) { return IntIs(r, offsetof(New, number), number); }))
             continue;
         std::vector<BYTE> p = NewPayload(newId);
-        Put<int32_t>(p, 0, HasLink(*e) ? 0 : 1);
-        Put(p, 4, number);
+        Put<int32_t>(p, offsetof(New, eventFormat), HasLink(*e) ? 0 : 1);
+        Put(p, offsetof(New, number), number);
         list.AddRecord(newId, int(p.size()), p.data(), e->Link);
     }
     RemoveAllOf(list, oldId);
@@ -358,19 +359,23 @@ void NumberedSystems(CHdrList& list, int oldId, int newId)
 
 void SubBottom(CHdrList& list)
 {
+    using Old = sHdrSubBottom257Record;
+    using New = sHdrSubBottomRecord;
+    using Channel = sHdrSubBottomChannelRecord;
     for (const sHdrEntry* e : EntriesOf(list, HdrId::SubBottomProfiling_iQ9004)) {
-        const int32_t number = Int(*e, 4);
-        if (FirstOf(list, HdrId::SubBottomProfiling_iQ9005, [&](const sHdrEntry& r) { return IntIs(r, 4, number); }))
+        const int32_t number = Int(*e, offsetof(Old, number));
+        if (FirstOf(list, HdrId::SubBottomProfiling_iQ9005,
+                    [&](const sHdrEntry& r) { return IntIs(r, offsetof(New, number), number); }))
             continue;
         std::vector<BYTE> p = NewPayload(HdrId::SubBottomProfiling_iQ9005);
-        Put<int32_t>(p, 0, 1);
-        Put(p, 4, number);
-        Put(p, 8, Int(*e, 8));
-        Put<int32_t>(p, 12, 1);
+        Put<int32_t>(p, offsetof(New, eventFormat), 1);
+        Put(p, offsetof(New, number), number);
+        Put(p, offsetof(New, word8), Int(*e, offsetof(Old, word8)));
+        Put<int32_t>(p, offsetof(New, word12), 1);
         list.AddRecord(HdrId::SubBottomProfiling_iQ9005, int(p.size()), p.data(), e->Link);
         std::vector<BYTE> q = NewPayload(HdrId::SubBottomProfiling_iQ9005n);
-        Put(q, 0, Int(*e, 12));
-        Put(q, 4, number);
+        Put(q, offsetof(Channel, word0), Int(*e, offsetof(Old, channelWord)));
+        Put(q, offsetof(Channel, number), number);
         list.AddRecord(HdrId::SubBottomProfiling_iQ9005n, int(q.size()), q.data(), -1);
     }
     RemoveAllOf(list, HdrId::SubBottomProfiling_iQ9004);
@@ -511,20 +516,21 @@ void QualityRecords(CHdrList& list)
     const std::vector<const sHdrEntry*> all = EntriesOf(list, HdrId::Quality_iQ55nn);
     CHdrSubList items;
     const sHdrEntry* moved = nullptr;
+    using Rec = sHdrQualityRecord;
     for (const sHdrEntry* e : all) {
-        if (!moved && IntIs(*e, 4, 33)) {
+        if (!moved && IntIs(*e, offsetof(Rec, second), 33)) {
             moved = e;
             continue;
         }
-        std::vector<BYTE> p(8, 0);
-        CopyOut(*e, 0, p.data(), 8);
-        items.AddTail(p.data(), 8);
+        Rec r;
+        CopyOut(*e, 0, &r, sizeof r);
+        items.AddTail(&r, sizeof r);
     }
     if (!moved)
         return;
-    const int32_t words[2] = {Int(*moved, 0), 1};
-    items.AddTail(words, 8);
-    list.SetRecords(items, HdrId::Quality_iQ55nn, 8);
+    const Rec last{Int(*moved, offsetof(Rec, first)), 1};
+    items.AddTail(&last, sizeof last);
+    list.SetRecords(items, HdrId::Quality_iQ55nn, int(sizeof(Rec)));
 }
 
 } // namespace

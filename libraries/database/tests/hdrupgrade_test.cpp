@@ -676,7 +676,11 @@ TEST_F(HdrUpgradeTest, OldLayoutsToStoredBytes)
     const Bytes squat162 = SparseRecord(32, {{0, "09000000 11"}, {28, "03000000"}});
     // Sound velocity: a setting byte 0x22, number 4, name "SV1".
     const Bytes sound35 = SparseRecord(112, {{0, "22"}, {76, "04000000 53563100"}});
-    Load({{1, line1}, {14, shift14}, {29, point29}, {162, squat162}, {35, sound35}}, false);
+    // Raw-data system 6; sub-bottom profiler 3 with the words 8 and 12.
+    const Bytes raw157 = SparseRecord(4, {{0, "06000000"}});
+    const Bytes sub257 = SparseRecord(96, {{4, "03000000 08000000 0c000000"}});
+    Load({{1, line1}, {14, shift14}, {29, point29}, {162, squat162}, {35, sound35}, {157, raw157}, {257, sub257}},
+         false);
 
     const struct {
         int id;
@@ -689,6 +693,9 @@ TEST_F(HdrUpgradeTest, OldLayoutsToStoredBytes)
         {197, SparseRecord(104, {{0, "05000000"}, {12, "0000c03f"}, {32, "506f696e7400"}})},
         {213, SparseRecord(32, {{0, "09000000 11"}, {28, "66000000"}})}, // method 3 is now 102
         {193, SparseRecord(136, {{0, "22"}, {76, "ffffffff 04000000 ffffffff ffffffff"}, {100, "53563100"}})},
+        {238, SparseRecord(88, {{0, "01000000 06000000"}})},
+        {265, SparseRecord(96, {{0, "01000000 03000000 08000000 01000000"}})},
+        {266, SparseRecord(24, {{0, "0c000000 03000000"}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -696,6 +703,6 @@ TEST_F(HdrUpgradeTest, OldLayoutsToStoredBytes)
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(Bytes(e->data(), e->data() + e->Size), c.want);
     }
-    for (int old : {1, 14, 29, 162, 35})
+    for (int old : {1, 14, 29, 162, 35, 157, 257})
         EXPECT_EQ(list.CountRecords(old), 0);
 }
