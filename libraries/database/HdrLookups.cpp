@@ -761,7 +761,8 @@ void UpdateObjectCounts(CHdrList& list)
     for (int id : {166, 267}) {
         Each(list, id, [&](sHdrEntry& e) {
             const int n = Int(e, 40, -1);
-            int systems = CountWhere(list, HdrId::Singlebeam_iH1475, 4, n) +
+            // A singlebeam's first key is the number of the object carrying it.
+            int systems = CountWhere(list, HdrId::Singlebeam_iH1475, offsetof(sHdrSinglebeamRecord, key1), n) +
                           CountWhere(list, HdrId::Multitransducer_iH9175, 8, n);
             Each(list, HdrId::Multibeam_iH8575, [&](sHdrEntry& mb) {
                 const int node = Int(mb, 32);

@@ -860,6 +860,35 @@ struct sHdrQualityRecord {
 };
 static_assert(sizeof(sHdrQualityRecord) == 8);
 
+// Record 219, a singlebeam echosounder (or a magnetometer): its system's two
+// keys, the transducer's node and how its soundings are scaled.
+struct sHdrSinglebeamRecord {
+    int32_t eventFormat;
+    int32_t key1;
+    int32_t key2;
+    int32_t node; // the transducer's node number
+    float valueR; // the scale factor is multiplied by valueQ / valueR unless scaleFixed
+    float valueQ;
+    int32_t unitCode;
+    int32_t reserved28;
+    char name[32];
+    char label[10];
+    uint8_t reserved74[118];
+    int32_t scaleFixed;
+    uint8_t reserved196[156];
+
+    static constexpr size_t kNameReadLength = 30;
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrSinglebeamRecord) == 352);
+static_assert(offsetof(sHdrSinglebeamRecord, key1) == 4);
+static_assert(offsetof(sHdrSinglebeamRecord, node) == 12);
+static_assert(offsetof(sHdrSinglebeamRecord, valueR) == 16);
+static_assert(offsetof(sHdrSinglebeamRecord, unitCode) == 24);
+static_assert(offsetof(sHdrSinglebeamRecord, name) == 32);
+static_assert(offsetof(sHdrSinglebeamRecord, label) == 64);
+static_assert(offsetof(sHdrSinglebeamRecord, scaleFixed) == 192);
+
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),
 // renumbered and reset with the ellipsoids.

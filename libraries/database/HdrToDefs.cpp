@@ -385,21 +385,24 @@ void MakeSensorObservations(Conversion& c)
         std::string t = Text(r, at, 10);
         return t.empty() ? std::string("1") : t;
     };
+    using Singlebeam = sHdrSinglebeamRecord;
     for (sHdrEntry* r : Records(c.header, HdrId::Singlebeam_iH1475)) {
-        const int sys = c.systems.MatchTwoKeys(1, 35, W(*r, 1), W(*r, 2));
+        const HdrRecordView<Singlebeam> rec(*r);
+        const int sys = c.systems.MatchTwoKeys(1, 35, rec.Whole(rec->key1), rec.Whole(rec->key2));
         const sSysDef* s = c.System(sys);
         const bool magnetometer = s && s->type == 35;
         auto o = CObsDefList::NewRecord();
-        InitObservation(o.get(), 50, magnetometer ? 26 : W(*r, 6));
+        InitObservation(o.get(), 50, magnetometer ? 26 : rec.Whole(rec->unitCode));
         o->systemId = sys;
-        Put(o->name, (magnetometer ? "Magnetic Field " + Text(*r, 32, 30) + " [uT]" : "Depth " + Text(*r, 32, 30)));
-        Put(o->label1, Text(*r, 64, 10));
+        const std::string name = rec.Text(offsetof(Singlebeam, name), Singlebeam::kNameReadLength);
+        Put(o->name, (magnetometer ? "Magnetic Field " + name + " [uT]" : "Depth " + name));
+        Put(o->label1, rec.Text(offsetof(Singlebeam, label), Singlebeam::kLabelReadLength));
         o->valueP = 1.0;
-        o->valueR = F(*r, 16);
-        o->valueQ = F(*r, 20);
-        if (W(*r, 48) == 0 && o->valueR != 0.0)
+        o->valueR = rec.Whole(rec->valueR);
+        o->valueQ = rec.Whole(rec->valueQ);
+        if (rec.Whole(rec->scaleFixed) == 0 && o->valueR != 0.0)
             o->scaleFactor *= o->valueQ / o->valueR;
-        o->fromNode = c.Numbered(W(*r, 3));
+        o->fromNode = c.Numbered(rec.Whole(rec->node));
         Finish(o.get(), 0, false);
         c.Add(std::move(o));
     }
@@ -532,14 +535,14 @@ void MakeSensorObservations(Conversion& c)
         make(90, sysId, true, [&](sObsDef& o) {
             o.scaleFactor = 1.0;
             if (entry) {
-                Put(o.label1, Text(*entry, 64, 10));
-                o.fromNode = c.Numbered(W(*entry, 3));
+                const HdrRecordView<Singlebeam> rec(*entry);
+                Put(o.label1, rec.Text(offsetof(Singlebeam, label), Singlebeam::kLabelReadLength));
+                o.fromNode = c.Numbered(rec.Whole(rec->node));
             }
         });
     }
 }
 
-// Relative positions of tracked nodes (USBL) or towed bodies (layback).
 // What the USBL observations take from a transponder record, whatever its layout.
 struct UsblTransponder {
     int key1 = 0, key2 = 0, otherNode = 0;
@@ -554,6 +557,7 @@ template <class Rec> UsblTransponder ReadTransponder(const sHdrEntry& e)
             rec.Text(offsetof(Rec, label2), Rec::kLabelReadLength)};
 }
 
+// Relative positions of tracked nodes (USBL) or towed bodies (layback).
 void MakeUsblObservations(Conversion& c)
 {
     bool older = false;

@@ -498,6 +498,42 @@ TEST(HdrConvert, DredgingFromStoredBytes)
     }
 }
 
+TEST(HdrConvert, SinglebeamFromStoredBytes)
+{
+    // Singlebeam record of system keys 1 and 2 as a file stores it, written out
+    // by hand: transducer on node 1, R = 2 and Q = 3, unit code 25, name "SB1",
+    // label "L"; the word at 192 says whether Q / R scales the soundings.
+    const std::initializer_list<HexSpan> stored = {
+        {0, "00000000 01000000 02000000 01000000 00000040 00004040 19000000"},
+        {32, "53423100"},
+        {64, "4c00"},
+    };
+    for (const bool scaleFixed : {false, true}) {
+        SCOPED_TRACE(scaleFixed);
+        ObjectFixture c;
+        auto s = CSysDefList::NewRecord();
+        s->id = 7;
+        s->type = 1;
+        s->headerKey1 = 1;
+        s->headerKey2 = 2;
+        c.systems.Adopt(std::move(s));
+        Bytes r = SparseRecord(352, stored);
+        r[192] = scaleFixed ? 1 : 0;
+        AddHdr(c.header, 219, r);
+        c.Run();
+        const sObsDef* o = c.ByName("Depth SB1");
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->type, 50);
+        EXPECT_EQ(o->systemId, 7);
+        EXPECT_EQ(o->unitCode, 25);
+        EXPECT_STREQ(o->label1, "L");
+        EXPECT_DOUBLE_EQ(o->valueR, 2.0);
+        EXPECT_DOUBLE_EQ(o->valueQ, 3.0);
+        EXPECT_DOUBLE_EQ(o->scaleFactor, GetUnitKindFactor(25) * (scaleFixed ? 1.0 : 1.5));
+        EXPECT_EQ(o->fromNode, 40001);
+    }
+}
+
 TEST(HdrConvert, UsblAndLaybackFromStoredBytes)
 {
     // USBL records as a file stores them, written out by hand. The system's keys
