@@ -828,11 +828,11 @@ struct sHdrSubBottom257Record {
     int32_t eventFormat;
     int32_t number;
     int32_t word8;
-    int32_t channelWord; // goes to the channel record
+    int32_t node; // the transducer's node number; the current layout keeps it in record 266
     uint8_t reserved16[80];
 };
 static_assert(sizeof(sHdrSubBottom257Record) == 96);
-static_assert(offsetof(sHdrSubBottom257Record, channelWord) == 12);
+static_assert(offsetof(sHdrSubBottom257Record, node) == 12);
 
 struct sHdrSubBottomRecord {
     int32_t eventFormat;
@@ -844,9 +844,9 @@ struct sHdrSubBottomRecord {
 static_assert(sizeof(sHdrSubBottomRecord) == 96);
 static_assert(offsetof(sHdrSubBottomRecord, word12) == 12);
 
-// Record 266, the channel record of a sub-bottom profiler.
+// Record 266, the transducer of a sub-bottom profiler.
 struct sHdrSubBottomChannelRecord {
-    int32_t word0;
+    int32_t node;   // the transducer's node number
     int32_t number; // the profiler's
     uint8_t reserved8[16];
 };
@@ -888,6 +888,83 @@ static_assert(offsetof(sHdrSinglebeamRecord, unitCode) == 24);
 static_assert(offsetof(sHdrSinglebeamRecord, name) == 32);
 static_assert(offsetof(sHdrSinglebeamRecord, label) == 64);
 static_assert(offsetof(sHdrSinglebeamRecord, scaleFixed) == 192);
+
+// Record 220, a multibeam echosounder.
+struct sHdrMultibeamRecord {
+    int32_t eventFormat; // not 0: the current recorded events
+    int32_t systemId;
+    int32_t valueP;
+    int32_t reserved12;
+    char label[10];
+    uint8_t reserved26[6];
+    int32_t node; // the transducer's node number
+    uint8_t reserved36[40];
+    int32_t inSurveyUnits; // not 0: unit code 25
+    double range;          // values Q and R of its observation
+    uint8_t reserved88[272];
+
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrMultibeamRecord) == 360);
+static_assert(offsetof(sHdrMultibeamRecord, label) == 16);
+static_assert(offsetof(sHdrMultibeamRecord, node) == 32);
+static_assert(offsetof(sHdrMultibeamRecord, inSurveyUnits) == 76);
+static_assert(offsetof(sHdrMultibeamRecord, range) == 80);
+
+// Record 221, a multi-transducer echosounder, and 171, one of its transducers.
+struct sHdrMultitransducerRecord {
+    int32_t eventFormat; // not 0: the current recorded events
+    int32_t systemId;
+    int32_t objectNumber;
+    uint8_t reserved12[56];
+    int32_t inSurveyUnits; // not 0: unit code 25
+    double range;          // values Q and R of its observation
+    uint8_t reserved80[256];
+};
+static_assert(sizeof(sHdrMultitransducerRecord) == 336);
+static_assert(offsetof(sHdrMultitransducerRecord, objectNumber) == 8);
+static_assert(offsetof(sHdrMultitransducerRecord, inSurveyUnits) == 68);
+static_assert(offsetof(sHdrMultitransducerRecord, range) == 72);
+
+struct sHdrTransducerRecord {
+    int32_t systemId;
+    int32_t node; // the transducer's node number
+    uint8_t reserved8[24];
+};
+static_assert(sizeof(sHdrTransducerRecord) == 32);
+
+// Record 173, a side-scan sonar, and 174, its towfish node.
+struct sHdrSideScanRecord {
+    int32_t systemId;
+    int32_t reserved4;
+    int32_t inSurveyUnits; // not 0: unit code 25
+    int32_t range;         // values Q and R of its observation
+    uint8_t reserved16[16];
+    int32_t valueP;
+    int32_t reserved36;
+};
+static_assert(sizeof(sHdrSideScanRecord) == 40);
+static_assert(offsetof(sHdrSideScanRecord, range) == 12);
+static_assert(offsetof(sHdrSideScanRecord, valueP) == 32);
+
+struct sHdrSideScanNodeRecord {
+    int32_t node;
+    int32_t systemId;
+    uint8_t reserved8[44];
+};
+static_assert(sizeof(sHdrSideScanNodeRecord) == 52);
+
+// Record 185, a target source (AIS or ARPA).
+struct sHdrTargetRecord {
+    int32_t systemId;
+    int32_t reserved4;
+    int32_t node; // the radar's node number (ARPA)
+    int32_t reserved12;
+    double valueQ;
+};
+static_assert(sizeof(sHdrTargetRecord) == 24);
+static_assert(offsetof(sHdrTargetRecord, node) == 8);
+static_assert(offsetof(sHdrTargetRecord, valueQ) == 16);
 
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),

@@ -369,6 +369,14 @@ void MakeHeightAiding(Conversion& c)
 }
 
 // Sensors with one observation per record, named after their system.
+// A multibeam's label, "1" when it has none.
+std::string MultibeamLabel(const sHdrEntry& r)
+{
+    using Rec = sHdrMultibeamRecord;
+    const std::string t = HdrRecordView<Rec>(r).Text(offsetof(Rec, label), Rec::kLabelReadLength);
+    return t.empty() ? std::string("1") : t;
+}
+
 void MakeSensorObservations(Conversion& c)
 {
     auto make = [&](int type, int sysId, bool defaultStdDev, const std::function<void(sObsDef&)>& extra) {
@@ -406,15 +414,17 @@ void MakeSensorObservations(Conversion& c)
         Finish(o.get(), 0, false);
         c.Add(std::move(o));
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Multibeam_iH8575))
-        make(54, W(*r, 1), false, [&](sObsDef& o) {
-            o.unitCode = W(*r, 19) != 0 ? 25 : 0;
+    for (sHdrEntry* r : Records(c.header, HdrId::Multibeam_iH8575)) {
+        const HdrRecordView<sHdrMultibeamRecord> rec(*r);
+        make(54, rec.Whole(rec->systemId), false, [&](sObsDef& o) {
+            o.unitCode = rec.Whole(rec->inSurveyUnits) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
-            Put(o.label1, textOr1(*r, 16));
-            o.valueP = W(*r, 2);
-            o.valueQ = o.valueR = D(*r, 80);
-            o.fromNode = c.Numbered(W(*r, 8));
+            Put(o.label1, MultibeamLabel(*r));
+            o.valueP = rec.Whole(rec->valueP);
+            o.valueQ = o.valueR = rec.Whole(rec->range);
+            o.fromNode = c.Numbered(rec.Whole(rec->node));
         });
+    }
     for (sHdrEntry* r : Records(c.header, HdrId::P594_iQ8600))
         make(53, W(*r, 0), true, nullptr);
     for (sHdrEntry* r : Records(c.header, HdrId::Eventing_iQ8602))
@@ -430,12 +440,16 @@ void MakeSensorObservations(Conversion& c)
                 const sSysDef* s = c.System(o.systemId);
                 if (!s || s->type != 20)
                     return;
-                const sHdrEntry* mb = HdrWords::FirstOf(c.header, HdrId::Multibeam_iH8575,
-                                                        [&](const sHdrEntry& e) { return W(e, 1) == s->id; });
-                Put(o.label1, mb ? textOr1(*mb, 16) : std::string("1"));
+                const sHdrEntry* mb = HdrWords::FirstOf(c.header, HdrId::Multibeam_iH8575, [&](const sHdrEntry& e) {
+                    const HdrRecordView<sHdrMultibeamRecord> rec(e);
+                    return rec.Whole(rec->systemId) == s->id;
+                });
+                Put(o.label1, mb ? MultibeamLabel(*mb) : std::string("1"));
             });
-    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9004))
-        make(112, W(*r, 1), true, [&](sObsDef& o) { o.fromNode = c.Mapped(W(*r, 3)); });
+    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9004)) {
+        const HdrRecordView<sHdrSubBottom257Record> rec(*r);
+        make(112, rec.Whole(rec->number), true, [&](sObsDef& o) { o.fromNode = c.Mapped(rec.Whole(rec->node)); });
+    }
     for (sHdrEntry* r : Records(c.header, HdrId::Adcp_iH9900))
         make(113, c.systems.GetSystemOfHeaderRecord(r), true, [&](sObsDef& o) {
             Put(o.label1, textOr1(*r, 32));
@@ -450,49 +464,71 @@ void MakeSensorObservations(Conversion& c)
         });
     for (sHdrEntry* r : Records(c.header, HdrId::PpsPulse_iQ1008))
         make(111, W(*r, 1), true, nullptr);
-    for (sHdrEntry* r : Records(c.header, HdrId::Multitransducer_iH9175))
-        make(73, W(*r, 1), false, [&](sObsDef& o) {
-            o.unitCode = W(*r, 17) != 0 ? 25 : 0;
+    for (sHdrEntry* r : Records(c.header, HdrId::Multitransducer_iH9175)) {
+        const HdrRecordView<sHdrMultitransducerRecord> rec(*r);
+        const int sysId = rec.Whole(rec->systemId);
+        make(73, sysId, false, [&](sObsDef& o) {
+            o.unitCode = rec.Whole(rec->inSurveyUnits) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
             int count = 0;
             HdrWords::Each(c.header, HdrId::Multitransducer_iH9102, [&](sHdrEntry& e) {
-                const int node = W(e, 0) == W(*r, 1) ? c.Numbered(W(e, 1)) : -1;
+                const HdrRecordView<sHdrTransducerRecord> t(e);
+                const int node = t.Whole(t->systemId) == sysId ? c.Numbered(t.Whole(t->node)) : -1;
                 if (node <= 0)
                     return;
                 if (count++ == 0)
                     o.fromNode = node;
             });
             o.valueP = count;
-            o.valueQ = o.valueR = D(*r, 72);
+            o.valueQ = o.valueR = rec.Whole(rec->range);
         });
-    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9005))
-        make(112, W(*r, 1), true, [&](sObsDef& o) {
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9005)) {
+        const HdrRecordView<sHdrSubBottomRecord> rec(*r);
+        const int number = rec.Whole(rec->number);
+        make(112, number, true, [&](sObsDef& o) {
             o.number = 265;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SubBottomProfiling_iQ9005n,
-                                                   [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 1); });
-            if (e)
-                o.fromNode = c.Numbered(W(*e, 0));
+            using Channel = sHdrSubBottomChannelRecord;
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SubBottomProfiling_iQ9005n, [&](const sHdrEntry& x) {
+                const HdrRecordView<Channel> ch(x);
+                return ch.Whole(ch->number) == number;
+            });
+            if (e) {
+                const HdrRecordView<Channel> ch(*e);
+                o.fromNode = c.Numbered(ch.Whole(ch->node));
+            }
         });
-    for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iH9201))
-        make(74, W(*r, 0), true, [&](sObsDef& o) {
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iH9201)) {
+        const HdrRecordView<sHdrSideScanRecord> rec(*r);
+        const int sysId = rec.Whole(rec->systemId);
+        make(74, sysId, true, [&](sObsDef& o) {
             o.number = 173;
-            o.unitCode = W(*r, 2) != 0 ? 25 : 0;
+            o.unitCode = rec.Whole(rec->inSurveyUnits) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
-            o.valueP = W(*r, 8);
-            o.valueQ = o.valueR = W(*r, 3);
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SideScanSonar_iH920n,
-                                                   [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 0); });
-            if (e)
-                o.fromNode = c.Numbered(W(*e, 0));
+            o.valueP = rec.Whole(rec->valueP);
+            o.valueQ = o.valueR = rec.Whole(rec->range);
+            using Node = sHdrSideScanNodeRecord;
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SideScanSonar_iH920n, [&](const sHdrEntry& x) {
+                const HdrRecordView<Node> n(x);
+                return n.Whole(n->systemId) == sysId;
+            });
+            if (e) {
+                const HdrRecordView<Node> n(*e);
+                o.fromNode = c.Numbered(n.Whole(n->node));
+            }
         });
+    }
     for (sHdrEntry* r : Records(c.header, HdrId::Target_iQ9300)) {
-        const sSysDef* sys = c.System(W(*r, 0));
+        const HdrRecordView<sHdrTargetRecord> rec(*r);
+        const int sysId = rec.Whole(rec->systemId);
+        const sSysDef* sys = c.System(sysId);
         const int sysType = sys ? sys->type : 0;
-        make(sysType == 32 ? 78 : 79, W(*r, 0), true, [&](sObsDef& o) {
+        make(sysType == 32 ? 78 : 79, sysId, true, [&](sObsDef& o) {
             o.number = 185;
             if (sysType == 33) {
-                o.fromNode = c.Mapped(W(*r, 2));
-                o.valueQ = D(*r, 16);
+                o.fromNode = c.Mapped(rec.Whole(rec->node));
+                o.valueQ = rec.Whole(rec->valueQ);
             }
         });
     }

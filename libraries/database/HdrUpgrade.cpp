@@ -374,7 +374,7 @@ void SubBottom(CHdrList& list)
         Put<int32_t>(p, offsetof(New, word12), 1);
         list.AddRecord(HdrId::SubBottomProfiling_iQ9005, int(p.size()), p.data(), e->Link);
         std::vector<BYTE> q = NewPayload(HdrId::SubBottomProfiling_iQ9005n);
-        Put(q, offsetof(Channel, word0), Int(*e, offsetof(Old, channelWord)));
+        Put(q, offsetof(Channel, node), Int(*e, offsetof(Old, node)));
         Put(q, offsetof(Channel, number), number);
         list.AddRecord(HdrId::SubBottomProfiling_iQ9005n, int(q.size()), q.data(), -1);
     }

@@ -534,6 +534,63 @@ TEST(HdrConvert, SinglebeamFromStoredBytes)
     }
 }
 
+TEST(HdrConvert, SwathSensorsFromStoredBytes)
+{
+    // Multibeam, multi-transducer, side-scan and sub-bottom records of system 7
+    // as a file stores them, written out by hand, each with its transducer on
+    // variable node 2 (id 40002) given in the record itself or in its companion.
+    struct Case {
+        const char* what;
+        int recId;
+        size_t size;
+        std::initializer_list<HexSpan> spans;
+        int companionId;
+        size_t companionSize;
+        std::initializer_list<HexSpan> companion;
+        int type;
+        int unitCode;
+        double valueP, valueQR;
+        const char* label1;
+    };
+    const Case cases[] = {
+        {"multibeam 220", 220, 360,
+         {{0, "01000000 07000000 05000000 00000000 4d4200"}, {32, "02000000"}, {76, "01000000 0000000000002940"}},
+         0, 0, {}, 54, 25, 5.0, 12.5, "MB"},
+        {"multi-transducer 221 and its transducer 171", 221, 336, {{0, "01000000 07000000"}, {72, "0000000000004440"}},
+         171, 32, {{0, "07000000 02000000"}}, 73, 0, 1.0, 40.0, ""},
+        {"side scan 173 and its towfish 174", 173, 40,
+         {{0, "07000000 00000000 01000000 03000000"}, {32, "04000000"}}, 174, 52, {{0, "02000000 07000000"}}, 74, 25,
+         4.0, 3.0, ""},
+        {"sub-bottom 265 and its transducer 266", 265, 96, {{0, "01000000 07000000"}}, 266, 24,
+         {{0, "02000000 07000000"}}, 112, 0, 0.0, 0.0, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ObjectFixture c;
+        auto s = CSysDefList::NewRecord();
+        s->id = 7;
+        s->type = 23;
+        std::strcpy(s->name, "Swath");
+        c.systems.Adopt(std::move(s));
+        AddHdr(c.header, k.recId, SparseRecord(k.size, k.spans));
+        if (k.companionId)
+            AddHdr(c.header, k.companionId, SparseRecord(k.companionSize, k.companion));
+        c.Run();
+        const sObsDef* o = c.ByName("Swath");
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->type, k.type);
+        EXPECT_EQ(o->systemId, 7);
+        EXPECT_EQ(o->fromNode, 40002);
+        EXPECT_EQ(o->unitCode, k.unitCode);
+        EXPECT_DOUBLE_EQ(o->valueP, k.valueP);
+        EXPECT_DOUBLE_EQ(o->valueQ, k.valueQR);
+        EXPECT_DOUBLE_EQ(o->valueR, k.valueQR);
+        if (*k.label1) {
+            EXPECT_STREQ(o->label1, k.label1);
+        }
+    }
+}
+
 TEST(HdrConvert, UsblAndLaybackFromStoredBytes)
 {
     // USBL records as a file stores them, written out by hand. The system's keys
