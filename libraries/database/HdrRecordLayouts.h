@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -965,6 +966,67 @@ struct sHdrTargetRecord {
 static_assert(sizeof(sHdrTargetRecord) == 24);
 static_assert(offsetof(sHdrTargetRecord, node) == 8);
 static_assert(offsetof(sHdrTargetRecord, valueQ) == 16);
+
+// A double stored at an offset that is not a multiple of 8. It is kept as
+// bytes so that the layout keeps its offsets without packing, and read by copy.
+struct sHdrUnalignedDouble {
+    uint8_t bytes[8];
+
+    double Value() const
+    {
+        double v;
+        std::memcpy(&v, bytes, sizeof v);
+        return v;
+    }
+};
+static_assert(sizeof(sHdrUnalignedDouble) == 8 && alignof(sHdrUnalignedDouble) == 1);
+
+// Record 226, a pitch, roll and heave sensor: its system's keys (the first the
+// number of the object carrying it), its node, and for each of pitch, roll and
+// heave a sign, a unit, a scale, a correction and two deviations.
+struct sHdrPrhSensorRecord {
+    int32_t eventFormat;
+    int32_t key1;
+    int32_t key2;
+    int32_t node;       // above 0: the sensor's node number, else the object's origin
+    int32_t invert[3];  // 1: the value's sign is turned
+    int32_t referenceCode;
+    int32_t angleUnit;  // 9: degrees scaled by angleScale
+    int32_t heaveUnit;  // 9: metres scaled by heaveScale
+    double angleScale;
+    double heaveScale;
+    float valueQ;       // 0 or below reads as 20
+    int32_t valueP;
+    uint8_t reserved64[8];
+    char name[22];
+    char label[10];
+    uint8_t reserved104[76];
+    float stdDevB[3];
+    int32_t heaveValue; // carried into the heave observation
+    float correction[3];
+    float stdDevA[3];
+    sHdrUnalignedDouble valueR;
+    uint8_t reserved228[84];
+
+    static constexpr size_t kNameReadLength = 21;
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrPrhSensorRecord) == 312);
+static_assert(offsetof(sHdrPrhSensorRecord, node) == 12);
+static_assert(offsetof(sHdrPrhSensorRecord, invert) == 16);
+static_assert(offsetof(sHdrPrhSensorRecord, referenceCode) == 28);
+static_assert(offsetof(sHdrPrhSensorRecord, angleUnit) == 32);
+static_assert(offsetof(sHdrPrhSensorRecord, angleScale) == 40);
+static_assert(offsetof(sHdrPrhSensorRecord, heaveScale) == 48);
+static_assert(offsetof(sHdrPrhSensorRecord, valueQ) == 56);
+static_assert(offsetof(sHdrPrhSensorRecord, valueP) == 60);
+static_assert(offsetof(sHdrPrhSensorRecord, name) == 72);
+static_assert(offsetof(sHdrPrhSensorRecord, label) == 94);
+static_assert(offsetof(sHdrPrhSensorRecord, stdDevB) == 180);
+static_assert(offsetof(sHdrPrhSensorRecord, heaveValue) == 192);
+static_assert(offsetof(sHdrPrhSensorRecord, correction) == 196);
+static_assert(offsetof(sHdrPrhSensorRecord, stdDevA) == 208);
+static_assert(offsetof(sHdrPrhSensorRecord, valueR) == 220);
 
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),

@@ -38,13 +38,6 @@ Recs Records(CHdrList& h, int recId)
 
 int W(const sHdrEntry& e, int word) { return HdrWords::Int(e, size_t(word) * 4); }
 
-double D(const sHdrEntry& e, size_t byte)
-{
-    double v = 0.0;
-    HdrWords::Read(e, byte, v);
-    return v;
-}
-
 float F(const sHdrEntry& e, size_t byte)
 {
     float v = 0.0f;
@@ -663,39 +656,42 @@ void MakeUsblObservations(Conversion& c)
 // Pitch, roll and heave of the attitude sensors.
 void MakeAttitudeObservations(Conversion& c)
 {
+    using Rec = sHdrPrhSensorRecord;
     for (sHdrEntry* r : Records(c.header, HdrId::PrhSensor_iH1775)) {
-        int node = W(*r, 3) > 0 ? c.Numbered(W(*r, 3)) : -1;
+        const HdrRecordView<Rec> rec(*r);
+        const int number = rec.Whole(rec->node), key1 = rec.Whole(rec->key1);
+        int node = number > 0 ? c.Numbered(number) : -1;
         if (node <= 0)
-            if (const sNodeDef* origin = c.nodes.FindObjectOrigin(W(*r, 1)))
+            if (const sNodeDef* origin = c.nodes.FindObjectOrigin(key1))
                 node = origin->id;
         if (node <= 0)
             continue;
-        const int sys = c.systems.MatchTwoKeys(3, 3, W(*r, 1), W(*r, 2));
-        const std::string sensor = Text(*r, 72, 21);
+        const int sys = c.systems.MatchTwoKeys(3, 3, key1, rec.Whole(rec->key2));
+        const std::string sensor = rec.Text(offsetof(Rec, name), Rec::kNameReadLength);
         static const char* const names[3] = {"Pitch ", "Roll ", "Heave "};
         for (int i = 0; i < 3; ++i) {
-            const int unitWord = W(*r, i < 2 ? 8 : 9);
+            const int unitWord = i < 2 ? rec.Whole(rec->angleUnit) : rec.Whole(rec->heaveUnit);
             const int unit = unitWord == 9 ? (i < 2 ? 3 : 0) : unitWord;
             auto o = CObsDefList::NewRecord();
             InitObservation(o.get(), 46 + i, unit);
             o->systemId = sys;
             o->fromNode = node;
             Put(o->name, names[i] + sensor);
-            Put(o->label1, Text(*r, 94, 10));
-            o->correction1 = F(*r, 196 + size_t(i) * 4);
+            Put(o->label1, rec.Text(offsetof(Rec, label), Rec::kLabelReadLength));
+            o->correction1 = rec.Whole(rec->correction[i]);
             if (unitWord == 9)
-                o->scaleFactor *= D(*r, i < 2 ? 40 : 48);
-            if (W(*r, 4 + i) == 1)
+                o->scaleFactor *= i < 2 ? rec.Whole(rec->angleScale) : rec.Whole(rec->heaveScale);
+            if (rec.Whole(rec->invert[i]) == 1)
                 o->scaleFactor = -o->scaleFactor;
-            const double a = F(*r, 208 + size_t(i) * 4), b = F(*r, 180 + size_t(i) * 4);
+            const double a = rec.Whole(rec->stdDevA[i]), b = rec.Whole(rec->stdDevB[i]);
             o->stdDev = float(std::sqrt(a * a + b * b));
-            o->referenceCode = W(*r, 7);
-            o->valueP = W(*r, 15);
-            const float q = F(*r, 56);
+            o->referenceCode = rec.Whole(rec->referenceCode);
+            o->valueP = rec.Whole(rec->valueP);
+            const float q = rec.Whole(rec->valueQ);
             o->valueQ = q > 0.0f ? q : 20.0;
-            o->valueR = D(*r, 220);
+            o->valueR = rec.Whole(rec->valueR).Value();
             if (i == 2)
-                o->reservedInt164 = W(*r, 48);
+                o->reservedInt164 = rec.Whole(rec->heaveValue);
             Finish(o.get(), 0);
             c.Add(std::move(o));
         }

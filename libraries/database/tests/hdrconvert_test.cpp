@@ -591,6 +591,57 @@ TEST(HdrConvert, SwathSensorsFromStoredBytes)
     }
 }
 
+TEST(HdrConvert, AttitudeFromStoredBytes)
+{
+    // Motion sensor of system keys 1 and 2 as a file stores it, written out by
+    // hand: on node 2, pitch inverted, angles in unit 9 scaled by 2, heave in
+    // unit 25, reference code 6, value P 3, no value Q, name "MRU", label "M";
+    // pitch deviations 3 and 4, pitch correction 0.5, heave value 7, value R 1.5.
+    const Bytes r = SparseRecord(312, {
+                                          {0, "00000000 01000000 02000000 02000000 01000000 00000000 00000000"
+                                              "06000000 09000000 19000000 0000000000000040"},
+                                          {56, "00000000 03000000"},
+                                          {72, "4d525500"},
+                                          {94, "4d00"},
+                                          {180, "00004040"},
+                                          {192, "07000000 0000003f"},
+                                          {208, "00008040"},
+                                          {220, "000000000000f83f"},
+                                      });
+    ObjectFixture c;
+    auto s = CSysDefList::NewRecord();
+    s->id = 9;
+    s->type = 3;
+    s->headerKey1 = 1;
+    s->headerKey2 = 2;
+    c.systems.Adopt(std::move(s));
+    AddHdr(c.header, 226, r);
+    c.Run();
+    const sObsDef* pitch = c.ByName("Pitch MRU");
+    const sObsDef* heave = c.ByName("Heave MRU");
+    ASSERT_NE(pitch, nullptr);
+    ASSERT_NE(heave, nullptr);
+    for (const sObsDef* o : {pitch, heave}) {
+        EXPECT_EQ(o->systemId, 9);
+        EXPECT_EQ(o->fromNode, 40002);
+        EXPECT_STREQ(o->label1, "M");
+        EXPECT_EQ(o->referenceCode, 6);
+        EXPECT_DOUBLE_EQ(o->valueP, 3.0);
+        EXPECT_DOUBLE_EQ(o->valueQ, 20.0);
+        EXPECT_DOUBLE_EQ(o->valueR, 1.5);
+    }
+    EXPECT_EQ(pitch->type, 46);
+    EXPECT_EQ(pitch->unitCode, 3);
+    EXPECT_DOUBLE_EQ(pitch->scaleFactor, -GetUnitKindFactor(3) * 2.0);
+    EXPECT_DOUBLE_EQ(pitch->correction1, 0.5);
+    EXPECT_FLOAT_EQ(pitch->stdDev, 5.0f);
+    EXPECT_EQ(pitch->reservedInt164, 0);
+    EXPECT_EQ(heave->type, 48);
+    EXPECT_EQ(heave->unitCode, 25);
+    EXPECT_DOUBLE_EQ(heave->scaleFactor, GetUnitKindFactor(25));
+    EXPECT_EQ(heave->reservedInt164, 7);
+}
+
 TEST(HdrConvert, UsblAndLaybackFromStoredBytes)
 {
     // USBL records as a file stores them, written out by hand. The system's keys
