@@ -802,11 +802,13 @@ void UpdateCorrectionSources(CHdrList& list)
     const bool sources =
         list.CountRecords(HdrId::Corrections_iH81n0) > 0 || list.CountRecords(HdrId::FixedNode_iH5000) > 0;
     Each(list, HdrId::Corrections_iH8100, [&](sHdrEntry& corr) {
-        for (size_t at : {16u, 32u, 36u})
+        using Corr = sHdrCorrectionsRecord;
+        constexpr size_t source = offsetof(Corr, fixedNodeSource), words = offsetof(Corr, sourceWords);
+        for (size_t at : {source, words, words + 4})
             Write<int32_t>(corr, at, 0);
         if (!sources)
             return;
-        const int key = Int(corr, 0);
+        const int key = Int(corr, offsetof(Corr, systemId));
         Each(list, HdrId::Observation_iH52nn, [&](sHdrEntry& obs) {
             if (!IntIs(obs, 0, 1) || !IntIs(obs, 44, key))
                 return;
@@ -815,12 +817,12 @@ void UpdateCorrectionSources(CHdrList& list)
                     FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
                 {
                 const HdrRecordView<sHdrFixedNodeRecord> rec(*fixed);
-                Write<int32_t>(corr, 16, rec.Whole(rec->correctionSource));
+                Write<int32_t>(corr, source, rec.Whole(rec->correctionSource));
             }
             Each(list, HdrId::Corrections_iH81n0, [&](sHdrEntry& src) {
                 if (IntIs(src, 4, group) && Int(src, 0) > 0) {
-                    Write<int32_t>(corr, 32, Int(src, 8));
-                    Write<int32_t>(corr, 36, Int(src, 12));
+                    Write<int32_t>(corr, words, Int(src, 8));
+                    Write<int32_t>(corr, words + 4, Int(src, 12));
                 }
             });
         });

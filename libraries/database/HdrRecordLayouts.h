@@ -1028,6 +1028,109 @@ static_assert(offsetof(sHdrPrhSensorRecord, correction) == 196);
 static_assert(offsetof(sHdrPrhSensorRecord, stdDevA) == 208);
 static_assert(offsetof(sHdrPrhSensorRecord, valueR) == 220);
 
+// Record 12, the magnetic variation applied to magnetic bearings.
+struct sHdrMagneticVariationRecord {
+    uint8_t reserved0[56];
+    float variation; // degrees, added to the correction of magnetic bearings
+    uint8_t reserved60[4];
+};
+static_assert(sizeof(sHdrMagneticVariationRecord) == 64);
+static_assert(offsetof(sHdrMagneticVariationRecord, variation) == 56);
+
+// Record 159, the counter of system ids given out.
+struct sHdrLastIdRecord {
+    int32_t reserved0[3];
+    int32_t lastSystemId;
+};
+static_assert(sizeof(sHdrLastIdRecord) == 16);
+static_assert(offsetof(sHdrLastIdRecord, lastSystemId) == 12);
+
+// Record 230, a link between two nodes.
+struct sHdrNodeLinkRecord {
+    int32_t node1; // node numbers of its two sides
+    int32_t node2;
+    uint8_t reserved8[104];
+};
+static_assert(sizeof(sHdrNodeLinkRecord) == 112);
+static_assert(offsetof(sHdrNodeLinkRecord, node2) == 4);
+
+// Record 231, a control input. Its word at 8 is read two ways: the input is
+// used when the word is 1, and its observation's unit-code field takes the
+// word's bits.
+struct sHdrControlRecord {
+    int32_t reserved0;
+    int32_t systemId;
+    union {
+        int32_t active;
+        float unit;
+    };
+};
+static_assert(sizeof(sHdrControlRecord) == 12);
+static_assert(offsetof(sHdrControlRecord, active) == 8);
+
+// Record 234, a raw-data recorder of a singlebeam system (by its two keys).
+struct sHdrRawDataRecord {
+    int32_t eventFormat;
+    int32_t key1;
+    int32_t key2;
+    uint8_t reserved12[164];
+};
+static_assert(sizeof(sHdrRawDataRecord) == 176);
+
+// Record 249, a PPS time tag, and 251, a PPS pulse.
+struct sHdrPpsTimetagRecord {
+    int32_t eventFormat;
+    int32_t systemId;
+    int32_t reserved8;
+    int32_t unitCode;
+    int32_t valueP;
+    uint8_t reserved20[60];
+};
+static_assert(sizeof(sHdrPpsTimetagRecord) == 80);
+static_assert(offsetof(sHdrPpsTimetagRecord, unitCode) == 12);
+static_assert(offsetof(sHdrPpsTimetagRecord, valueP) == 16);
+
+struct sHdrPpsPulseRecord {
+    int32_t eventFormat;
+    int32_t systemId;
+    uint8_t reserved8[72];
+};
+static_assert(sizeof(sHdrPpsPulseRecord) == 80);
+
+// Record 262, an ADCP.
+struct sHdrAdcpRecord {
+    int32_t eventFormat;
+    int32_t systemId;
+    int32_t reserved8;
+    int32_t node; // the transducer's node number
+    uint8_t reserved16[12];
+    int32_t valueP;
+    char label[10];
+    uint8_t reserved42[70];
+
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrAdcpRecord) == 112);
+static_assert(offsetof(sHdrAdcpRecord, node) == 12);
+static_assert(offsetof(sHdrAdcpRecord, valueP) == 28);
+static_assert(offsetof(sHdrAdcpRecord, label) == 32);
+
+// Record 140, the correction sources of a system: the ids of its bearing,
+// rate and range observations, and where their corrections come from.
+struct sHdrCorrectionsRecord {
+    int32_t systemId;
+    int32_t bearingObservation; // type 11
+    int32_t rateObservation;    // type 49
+    int32_t rangeObservation;   // type 1
+    int32_t fixedNodeSource;    // the source word of the fixed node observed
+    uint8_t reserved20[12];
+    int32_t sourceWords[2];     // from the matching record 141
+};
+static_assert(sizeof(sHdrCorrectionsRecord) == 40);
+static_assert(offsetof(sHdrCorrectionsRecord, rangeObservation) == 12);
+static_assert(offsetof(sHdrCorrectionsRecord, fixedNodeSource) == 16);
+static_assert(offsetof(sHdrCorrectionsRecord, sourceWords) == 32);
+
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),
 // renumbered and reset with the ellipsoids.

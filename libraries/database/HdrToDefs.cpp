@@ -36,15 +36,6 @@ Recs Records(CHdrList& h, int recId)
     return v;
 }
 
-int W(const sHdrEntry& e, int word) { return HdrWords::Int(e, size_t(word) * 4); }
-
-float F(const sHdrEntry& e, size_t byte)
-{
-    float v = 0.0f;
-    HdrWords::Read(e, byte, v);
-    return v;
-}
-
 // The zero-terminated text at a byte offset, at most max characters.
 std::string Text(const sHdrEntry& e, size_t byte, size_t max)
 {
@@ -126,8 +117,9 @@ struct Conversion {
     int NewSystemId()
     {
         if (sHdrEntry* counter = header.FindEntry(HdrId::LastId_iQ1004, 1)) {
-            int32_t v = W(*counter, 3) + 1;
-            if (HdrWords::Write(*counter, 12, v))
+            constexpr size_t at = offsetof(sHdrLastIdRecord, lastSystemId);
+            int32_t v = HdrWords::Int(*counter, at) + 1;
+            if (HdrWords::Write(*counter, at, v))
                 return v;
         }
         return systems.GetFreeId();
@@ -174,7 +166,12 @@ void MakeRecordObservations(Conversion& c)
             c.nodes.Adopt(std::move(n));
         }
 
-    sHdrEntry* geo = c.header.FindEntry(HdrId::MagneticVariation_iH0101, 1);
+    const sHdrEntry* geo = c.header.FindEntry(HdrId::MagneticVariation_iH0101, 1);
+    float variation = 0.0f;
+    if (geo) {
+        const HdrRecordView<sHdrMagneticVariationRecord> rec(*geo);
+        variation = rec.Whole(rec->variation);
+    }
     for (sHdrEntry* r : records65) {
         const HdrRecordView<sHdrObservationRecord> rec(*r);
         const int type = rec->type;
@@ -184,7 +181,7 @@ void MakeRecordObservations(Conversion& c)
             MakeObservationFromRecord(*r, o.get(), running);
             ApplyCorrectionRecord(*r, o.get(), c.header);
             if (type == 10 && geo)
-                o->correction1 += F(*geo, 56);
+                o->correction1 += variation;
             o->fromNode = c.Mapped(rec->fromNode);
             if (IsGpsType(type)) {
                 o->toNode = 50000 + running;
@@ -382,10 +379,6 @@ void MakeSensorObservations(Conversion& c)
         Finish(o.get(), 0, defaultStdDev);
         c.Add(std::move(o));
     };
-    auto textOr1 = [](const sHdrEntry& r, size_t at) {
-        std::string t = Text(r, at, 10);
-        return t.empty() ? std::string("1") : t;
-    };
     using Singlebeam = sHdrSinglebeamRecord;
     for (sHdrEntry* r : Records(c.header, HdrId::Singlebeam_iH1475)) {
         const HdrRecordView<Singlebeam> rec(*r);
@@ -418,18 +411,28 @@ void MakeSensorObservations(Conversion& c)
             o.fromNode = c.Numbered(rec.Whole(rec->node));
         });
     }
+    // Systems known only by their number: alone in a 4-byte record, or behind
+    // the event format selector.
+    auto number = [](const sHdrEntry& r) {
+        const HdrRecordView<sHdrSystemNumberRecord> rec(r);
+        return rec.Whole(rec->number);
+    };
+    auto numbered = [](const sHdrEntry& r) {
+        return HdrWords::Int(r, offsetof(sHdrNumberedSystemRecord, number));
+    };
     for (sHdrEntry* r : Records(c.header, HdrId::P594_iQ8600))
-        make(53, W(*r, 0), true, nullptr);
+        make(53, number(*r), true, nullptr);
     for (sHdrEntry* r : Records(c.header, HdrId::Eventing_iQ8602))
-        make(75, W(*r, 1), true, nullptr);
+        make(75, numbered(*r), true, nullptr);
     if (sHdrEntry* r = c.header.FindEntry(HdrId::GunController_iQ8700, 1))
-        make(55, W(*r, 0), true, nullptr);
+        make(55, number(*r), true, nullptr);
     for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iQ8900))
-        make(62, W(*r, 0), false, nullptr);
+        make(62, number(*r), false, nullptr);
+    // Raw data, water column and snippets.
     const std::pair<int, int> swath[] = {{238, 63}, {240, 96}, {243, 98}};
     for (const auto& [recId, type] : swath)
         for (sHdrEntry* r : Records(c.header, recId))
-            make(type, W(*r, 1), true, [&](sObsDef& o) {
+            make(type, numbered(*r), true, [&](sObsDef& o) {
                 const sSysDef* s = c.System(o.systemId);
                 if (!s || s->type != 20)
                     return;
@@ -443,20 +446,28 @@ void MakeSensorObservations(Conversion& c)
         const HdrRecordView<sHdrSubBottom257Record> rec(*r);
         make(112, rec.Whole(rec->number), true, [&](sObsDef& o) { o.fromNode = c.Mapped(rec.Whole(rec->node)); });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Adcp_iH9900))
+    for (sHdrEntry* r : Records(c.header, HdrId::Adcp_iH9900)) {
+        using Rec = sHdrAdcpRecord;
+        const HdrRecordView<Rec> rec(*r);
         make(113, c.systems.GetSystemOfHeaderRecord(r), true, [&](sObsDef& o) {
-            Put(o.label1, textOr1(*r, 32));
-            o.valueP = W(*r, 7);
-            o.fromNode = c.Mapped(W(*r, 3));
+            const std::string label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
+            Put(o.label1, label.empty() ? std::string("1") : label);
+            o.valueP = rec.Whole(rec->valueP);
+            o.fromNode = c.Mapped(rec.Whole(rec->node));
         });
-    for (sHdrEntry* r : Records(c.header, HdrId::PpsTimetag_iQ1007))
-        make(110, W(*r, 1), false, [&](sObsDef& o) {
-            o.unitCode = W(*r, 3);
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::PpsTimetag_iQ1007)) {
+        const HdrRecordView<sHdrPpsTimetagRecord> rec(*r);
+        make(110, rec.Whole(rec->systemId), false, [&](sObsDef& o) {
+            o.unitCode = rec.Whole(rec->unitCode);
             o.scaleFactor = UnitScale(o.unitCode);
-            o.valueP = W(*r, 4);
+            o.valueP = rec.Whole(rec->valueP);
         });
-    for (sHdrEntry* r : Records(c.header, HdrId::PpsPulse_iQ1008))
-        make(111, W(*r, 1), true, nullptr);
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::PpsPulse_iQ1008)) {
+        const HdrRecordView<sHdrPpsPulseRecord> rec(*r);
+        make(111, rec.Whole(rec->systemId), true, nullptr);
+    }
     for (sHdrEntry* r : Records(c.header, HdrId::Multitransducer_iH9175)) {
         const HdrRecordView<sHdrMultitransducerRecord> rec(*r);
         const int sysId = rec.Whole(rec->systemId);
@@ -544,15 +555,19 @@ void MakeSensorObservations(Conversion& c)
             }
         });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Control))
-        if (W(*r, 2) == 1)
-            make(89, W(*r, 1), false, [&](sObsDef& o) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Control)) {
+        const HdrRecordView<sHdrControlRecord> rec(*r);
+        if (rec.Whole(rec->active) == 1)
+            make(89, rec.Whole(rec->systemId), false, [&](sObsDef& o) {
                 o.scaleFactor = 1.0;
-                // The record keeps its unit as a float; the field takes its bits.
-                HdrWords::Read(*r, 8, o.unitCode);
+                // The record keeps its unit as a float in the same word; the
+                // field takes the word's bits.
+                o.unitCode = rec.Whole(rec->active);
             });
+    }
     for (sHdrEntry* r : Records(c.header, HdrId::RawData_iH9800)) {
-        const int sysId = c.systems.MatchTwoKeys(1, 1, W(*r, 1), W(*r, 2));
+        const HdrRecordView<sHdrRawDataRecord> rec(*r);
+        const int sysId = c.systems.MatchTwoKeys(1, 1, rec.Whole(rec->key1), rec.Whole(rec->key2));
         const sSysDef* sys = c.System(sysId);
         const void* sb = sys ? FindSinglebeamRecord(c.header, sys, nullptr, nullptr) : nullptr;
         if (!sb)
@@ -822,7 +837,8 @@ void MakeOffsetSystems(Conversion& c)
         }
     }
     for (sHdrEntry* r : Records(c.header, HdrId::NodeLink)) {
-        const int a = c.Numbered(W(*r, 0)), b = c.Numbered(W(*r, 1));
+        const HdrRecordView<sHdrNodeLinkRecord> rec(*r);
+        const int a = c.Numbered(rec.Whole(rec->node1)), b = c.Numbered(rec.Whole(rec->node2));
         if (sNodeDef* n = a > 0 ? c.nodes.FindById(a) : nullptr)
             n->linkFlags |= 1;
         if (sNodeDef* n = b > 0 ? c.nodes.FindById(b) : nullptr)
@@ -915,23 +931,26 @@ void RewriteCorrectionRecords(Conversion& c)
         tmp.Size = uint32_t(p.size());
         tmp.pData.reset(new BYTE[p.size() ? p.size() : 1]);
         std::memcpy(tmp.pData.get(), p.data(), p.size());
-        for (int w = 1; w <= 3; ++w)
-            HdrWords::Write<int32_t>(tmp, size_t(w) * 4, -1);
-        const sSysDef* sys = c.System(W(tmp, 0));
+        using Rec = sHdrCorrectionsRecord;
+        constexpr size_t bearing = offsetof(Rec, bearingObservation), rate = offsetof(Rec, rateObservation),
+                         range = offsetof(Rec, rangeObservation);
+        for (size_t at : {bearing, rate, range})
+            HdrWords::Write<int32_t>(tmp, at, -1);
+        const sSysDef* sys = c.System(HdrWords::Int(tmp, offsetof(Rec, systemId)));
         if (sys && sys->driverCode == 100081)
             for (const sObsDef* o : c.obs) {
                 if (o->systemId != sys->id)
                     continue;
                 if (o->type == 1)
-                    HdrWords::Write<int32_t>(tmp, 12, o->id);
+                    HdrWords::Write<int32_t>(tmp, range, o->id);
                 else if (o->type == 11)
-                    HdrWords::Write<int32_t>(tmp, 4, o->id);
+                    HdrWords::Write<int32_t>(tmp, bearing, o->id);
                 else if (o->type == 49)
-                    HdrWords::Write<int32_t>(tmp, 8, o->id);
+                    HdrWords::Write<int32_t>(tmp, rate, o->id);
             }
         items.AddTail(tmp.data(), int(tmp.Size));
     }
-    c.header.SetRecords(items, HdrId::Corrections_iH8100, 40);
+    c.header.SetRecords(items, HdrId::Corrections_iH8100, int(sizeof(sHdrCorrectionsRecord)));
 }
 
 } // namespace
