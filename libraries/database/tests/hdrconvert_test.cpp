@@ -642,6 +642,52 @@ TEST(HdrConvert, AttitudeFromStoredBytes)
     EXPECT_EQ(heave->reservedInt164, 7);
 }
 
+TEST(HdrConvert, NumberedSystemsFromStoredBytes)
+{
+    // Records that name their system by number, as a file stores them, written
+    // out by hand; each makes one observation of system 7.
+    struct Case {
+        const char* what;
+        int recId;
+        size_t size;
+        std::initializer_list<HexSpan> spans;
+        int type;
+        int unitCode;
+        double valueP;
+    };
+    const Case cases[] = {
+        {"PPS time tag 249: unit code 3, value P 4", 249, 80, {{0, "01000000 07000000 00000000 03000000 04000000"}}, 110,
+         3, 4.0},
+        {"PPS pulse 251", 251, 80, {{0, "01000000 07000000"}}, 111, 0, 0.0},
+        {"control 231 in use: its word at 8 is the unit code too", 231, 12, {{0, "00000000 07000000 01000000"}}, 89, 1,
+         0.0},
+        {"P5/94 143", 143, 4, {{0, "07000000"}}, 53, 0, 0.0},
+        {"eventing 254", 254, 88, {{0, "01000000 07000000"}}, 75, 0, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Converted c;
+        auto s = CSysDefList::NewRecord();
+        s->id = 7;
+        s->type = 23;
+        std::strcpy(s->name, "Box");
+        c.systems.Adopt(std::move(s));
+        AddHdr(c.header, k.recId, SparseRecord(k.size, k.spans));
+        c.Run();
+        const sObsDef* o = c.ByName("Box");
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->type, k.type);
+        EXPECT_EQ(o->systemId, 7);
+        EXPECT_EQ(o->unitCode, k.unitCode);
+        EXPECT_DOUBLE_EQ(o->valueP, k.valueP);
+    }
+    // A control input whose word at 8 is not 1 is not used.
+    Converted c;
+    AddHdr(c.header, 231, SparseRecord(12, {{0, "00000000 07000000 02000000"}}));
+    c.Run();
+    EXPECT_EQ(c.obs.GetCount(), 0);
+}
+
 TEST(HdrConvert, UsblAndLaybackFromStoredBytes)
 {
     // USBL records as a file stores them, written out by hand. The system's keys
