@@ -215,7 +215,8 @@ const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, in
         Report(nullptr, link, eventId, 0);
         return nullptr;
     }
-    const sHdrEntry* ext = UsblExtensionOf(list, Int(*last202, 0), Int(*last202, 4));
+    const sHdrEntry* ext = UsblExtensionOf(list, Int(*last202, offsetof(sHdrUsblSystem202Record, key1)),
+                                           Int(*last202, offsetof(sHdrUsblSystem202Record, key2)));
     if (recId)
         *recId = ext ? HdrId::Usbl_iQ1682 : HdrId::Usbl_iQ16n0;
     Report(stop, link, eventId, ext && Selector(*ext) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
@@ -247,7 +248,9 @@ const void* UsblSystemOf(const CHdrList& list, int recId, const sSysDef* system,
     const sHdrEntry* e = nullptr;
     if (system && system->type == kUsbl)
         e = FirstOf(list, recId, [&](const sHdrEntry& r) { return Keys(r, 0, system->headerKey1, system->headerKey2); });
-    const sHdrEntry* ext = e ? UsblExtensionOf(list, Int(*e, 0), Int(*e, 4)) : nullptr;
+    const sHdrEntry* ext = e ? UsblExtensionOf(list, Int(*e, offsetof(sHdrUsblSystem202Record, key1)),
+                                               Int(*e, offsetof(sHdrUsblSystem202Record, key2)))
+                             : nullptr;
     Report(e, link, eventId, ext && Selector(*ext) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
     return Payload(e);
 }
@@ -626,20 +629,25 @@ const BYTE* FindInSubListByThirdAndSecond(const CHdrSubList& items, int a, int b
 
 double GetSystemValue(const CHdrList& list, int id, double defaultValue)
 {
-    if (const sHdrEntry* e =
-            FirstOf(list, HdrId::Multibeam_iH8575, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
+    // The value's word or double, when the record says the value is given;
+    // multibeams and side-scan sonars are read as floats here (see their layouts).
+    using Mb = sHdrMultibeamRecord;
+    using Mt = sHdrMultitransducerRecord;
+    using Ss = sHdrSideScanRecord;
+    if (const sHdrEntry* e = FirstOf(list, HdrId::Multibeam_iH8575,
+                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Mb, systemId), id); })) {
         float v;
-        return Int(*e, 76) != 0 && Read(*e, 80, v) ? double(v) : defaultValue;
+        return Int(*e, offsetof(Mb, inSurveyUnits)) != 0 && Read(*e, offsetof(Mb, range), v) ? double(v) : defaultValue;
     }
-    if (const sHdrEntry* e =
-            FirstOf(list, HdrId::Multitransducer_iH9175, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
+    if (const sHdrEntry* e = FirstOf(list, HdrId::Multitransducer_iH9175,
+                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Mt, systemId), id); })) {
         double v;
-        return Int(*e, 68) != 0 && Read(*e, 72, v) ? v : defaultValue;
+        return Int(*e, offsetof(Mt, inSurveyUnits)) != 0 && Read(*e, offsetof(Mt, range), v) ? v : defaultValue;
     }
-    if (const sHdrEntry* e =
-            FirstOf(list, HdrId::SideScanSonar_iH9201, [&](const sHdrEntry& r) { return IntIs(r, 0, id); })) {
+    if (const sHdrEntry* e = FirstOf(list, HdrId::SideScanSonar_iH9201,
+                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Ss, systemId), id); })) {
         float v;
-        return Int(*e, 8) != 0 && Read(*e, 12, v) ? double(v) : defaultValue;
+        return Int(*e, offsetof(Ss, inSurveyUnits)) != 0 && Read(*e, offsetof(Ss, range), v) ? double(v) : defaultValue;
     }
     return defaultValue;
 }
@@ -712,8 +720,10 @@ int CountWhere(const CHdrList& list, int recId, size_t at, int value)
 bool NodeOfObject(const CHdrList& list, int node, int n)
 {
     const sHdrEntry* v =
-        FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) { return IntIs(r, 4, Modulo10000(node)); });
-    return v && IntIs(*v, 28, n);
+        FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) {
+            return IntIs(r, offsetof(sHdrVariableNodeRecord, number), Modulo10000(node));
+        });
+    return v && IntIs(*v, offsetof(sHdrVariableNodeRecord, objectNumber), n);
 }
 
 int PositionedOn(const CHdrList& list, int n)
@@ -722,8 +732,8 @@ int PositionedOn(const CHdrList& list, int n)
                 CountWhere(list, HdrId::GnssPosition_iH62nn, offsetof(sHdrGnssPosition205Record, objectNumber), n) +
                 CountWhere(list, HdrId::GnssPosition_iH6282, offsetof(sHdrGnssPosition258Record, objectNumber), n);
     Each(list, HdrId::Observation_iH52nn, [&](const sHdrEntry& e) {
-        const int node = Int(e, 28);
-        if (IntIs(e, 0, 20) && node >= 1 && NodeOfObject(list, node, n))
+        const int node = Int(e, offsetof(sHdrObservationRecord, fromNode));
+        if (IntIs(e, offsetof(sHdrObservationRecord, type), 20) && node >= 1 && NodeOfObject(list, node, n))
             ++count;
     });
     return count;
@@ -765,7 +775,7 @@ void UpdateObjectCounts(CHdrList& list)
             int systems = CountWhere(list, HdrId::Singlebeam_iH1475, offsetof(sHdrSinglebeamRecord, key1), n) +
                           CountWhere(list, HdrId::Multitransducer_iH9175, 8, n);
             Each(list, HdrId::Multibeam_iH8575, [&](sHdrEntry& mb) {
-                const int node = Int(mb, 32);
+                const int node = Int(mb, offsetof(sHdrMultibeamRecord, node));
                 if (node > 0 && NodeOfObject(list, node, n))
                     ++systems;
             });
@@ -810,11 +820,13 @@ void UpdateCorrectionSources(CHdrList& list)
             return;
         const int key = Int(corr, offsetof(Corr, systemId));
         Each(list, HdrId::Observation_iH52nn, [&](sHdrEntry& obs) {
-            if (!IntIs(obs, 0, 1) || !IntIs(obs, 44, key))
+            using Obs = sHdrObservationRecord;
+            if (!IntIs(obs, offsetof(Obs, type), 1) || !IntIs(obs, offsetof(Obs, systemId), key))
                 return;
-            const int node = Int(obs, 28), group = Int(obs, 32);
-            if (const sHdrEntry* fixed =
-                    FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
+            const int node = Int(obs, offsetof(Obs, fromNode)), group = Int(obs, offsetof(Obs, toNode));
+            if (const sHdrEntry* fixed = FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) {
+                    return IntIs(r, offsetof(sHdrFixedNodeRecord, number), node);
+                }))
                 {
                 const HdrRecordView<sHdrFixedNodeRecord> rec(*fixed);
                 Write<int32_t>(corr, source, rec.Whole(rec->correctionSource));

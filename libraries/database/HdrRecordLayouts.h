@@ -901,7 +901,9 @@ struct sHdrMultibeamRecord {
     int32_t node; // the transducer's node number
     uint8_t reserved36[40];
     int32_t inSurveyUnits; // not 0: unit code 25
-    double range;          // values Q and R of its observation
+    // Values Q and R of its observation. The system-value lookup has always
+    // read the first 4 of these bytes as a float; both readings are kept.
+    double range;
     uint8_t reserved88[272];
 
     static constexpr size_t kLabelReadLength = 10;
@@ -939,7 +941,9 @@ struct sHdrSideScanRecord {
     int32_t systemId;
     int32_t reserved4;
     int32_t inSurveyUnits; // not 0: unit code 25
-    int32_t range;         // values Q and R of its observation
+    // Values Q and R of its observation, a whole number. The system-value
+    // lookup has always read the same word as a float; both readings are kept.
+    int32_t range;
     uint8_t reserved16[16];
     int32_t valueP;
     int32_t reserved36;
