@@ -1,8 +1,10 @@
 #include "libraries/database/HdrConverters.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "libraries/database/EnumTexts.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HeightModel.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -23,59 +25,71 @@ void Copy(void* dst, size_t dstOffset, const void* src, size_t srcOffset, size_t
     std::memcpy(static_cast<Bytes*>(dst) + dstOffset, static_cast<const Bytes*>(src) + srcOffset, n);
 }
 
-// A text of at most maxChars characters, terminated, into a zeroed field.
-void CopyText(void* dst, size_t dstOffset, const void* src, size_t srcOffset, size_t maxChars)
+using Rec258 = sHdrGnssPosition258Record;
+
+// The system number, the two further keys and the object number open every
+// GNSS position layout alike.
+template <class Old> void CarryPositionHead(Rec258& rec, const Old& old)
 {
-    const char* s = static_cast<const char*>(src) + srcOffset;
-    const size_t n = strnlen(s, maxChars);
-    std::memcpy(static_cast<Bytes*>(dst) + dstOffset, s, n);
-    static_cast<Bytes*>(dst)[dstOffset + n] = 0;
+    rec.gnssSystem = old.gnssSystem;
+    rec.key2 = old.key2;
+    rec.key3 = old.key3;
+    rec.objectNumber = old.objectNumber;
 }
 
-constexpr size_t k258Size = 712;
+// A text of at most maxChars characters of the source field, terminated, into
+// a zeroed field with room for them.
+template <size_t N, size_t M> void CopyName(char (&dst)[N], const char (&src)[M], size_t maxChars)
+{
+    static_assert(N > 0);
+    const size_t n = strnlen(src, std::min({maxChars, M, N - 1}));
+    std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
 
 } // namespace
 
 void ConvertGnssPosition73To258(void* t, const void* s)
 {
-    std::memset(static_cast<Bytes*>(t) + 4, 0, k258Size - 4);
-    Set<int32_t>(t, 0, -1);
-    for (int i = 0; i < 4; ++i)
-        Set(t, size_t(8 + 4 * i), Get<int32_t>(s, size_t(4 * i)));
-    Set(t, 608, Get<int32_t>(s, 16));
-    Set(t, 612, Get<int32_t>(s, 20));
-    Set(t, 616, Get<int32_t>(s, 24));
-    Set(t, 620, ConvertObsStdDev(30, 0, 0.0));
-    Set(t, 624, ConvertObsStdDev(31, 0, 0.0));
-    Set(t, 628, ConvertObsStdDev(32, 0, 0.0));
-    CopyText(t, 632, s, 28, 36);
-    const int32_t word0 = Get<int32_t>(s, 0);
-    BuildHeightModelRecord(static_cast<Bytes*>(t) + 32, word0 >= 5 ? word0 - 4 : 0, 0, 0.0, 0.0);
+    sHdrGnssPosition73Record old;
+    std::memcpy(&old, s, sizeof old);
+    sHdrGnssPosition258Record rec{};
+    rec.eventFormat = -1; // its recorded events keep the oldest layout
+    CarryPositionHead(rec, old);
+    std::memcpy(rec.carried608, old.carried16, sizeof rec.carried608);
+    for (int i = 0; i < 3; ++i)
+        rec.stdDev[i] = ConvertObsStdDev(30 + i, 0, 0.0);
+    CopyName(rec.name, old.name, Rec258::kNameReadLength);
+    BuildHeightModelRecord(&rec.heightModel, old.gnssSystem >= 5 ? old.gnssSystem - 4 : 0, 0, 0.0, 0.0);
+    std::memcpy(t, &rec, sizeof rec);
 }
 
 void ConvertGnssPosition205To258(void* t, const void* s)
 {
-    std::memset(static_cast<Bytes*>(t) + 4, 0, k258Size - 4);
-    Set<int32_t>(t, 0, 0);
-    for (int i = 0; i < 4; ++i)
-        Set(t, size_t(8 + 4 * i), Get<int32_t>(s, size_t(4 * i)));
-    Set(t, 608, Get<int32_t>(s, 592));
-    Set(t, 612, Get<int32_t>(s, 596));
-    Set(t, 616, Get<int32_t>(s, 600));
+    sHdrGnssPosition205Record old;
+    std::memcpy(&old, s, sizeof old);
+    sHdrGnssPosition258Record rec{};
+    rec.eventFormat = 0; // its recorded events keep the layout of 205
+    CarryPositionHead(rec, old);
+    std::memcpy(rec.carried608, old.carried592, sizeof rec.carried608);
     for (int i = 0; i < 3; ++i)
-        Set(t, size_t(620 + 4 * i), float(UnitsToMeters(Get<float>(s, size_t(604 + 4 * i)))));
-    CopyText(t, 632, s, 616, 36);
-    Copy(t, 32, s, 16, kHeightModelRecordSize);
+        rec.stdDev[i] = float(UnitsToMeters(old.stdDev[i]));
+    CopyName(rec.name, old.name, Rec258::kNameReadLength);
+    rec.heightModel = old.heightModel;
+    std::memcpy(t, &rec, sizeof rec);
 }
 
 void ConvertUsbl128To260(void* t, const void* s)
 {
-    std::memset(t, 0, 72);
-    Set(t, 4, Get<int32_t>(s, 0));
-    Set(t, 8, Get<int32_t>(s, 4));
-    Set(t, 12, Get<int32_t>(s, 8));
-    CopyText(t, 16, s, 12, 10);
-    CopyText(t, 27, s, 23, 10);
+    sHdrUsbl128Record old;
+    std::memcpy(&old, s, sizeof old);
+    sHdrUsbl260Record rec{};
+    rec.key1 = old.key1;
+    rec.key2 = old.key2;
+    rec.otherNode = old.otherNode;
+    CopyName(rec.label1, old.label1, sHdrUsbl128Record::kLabelReadLength);
+    CopyName(rec.label2, old.label2, sHdrUsbl128Record::kLabelReadLength);
+    std::memcpy(t, &rec, sizeof rec);
 }
 
 void ConvertSystem148To776(sSysDef* target, const void* old)

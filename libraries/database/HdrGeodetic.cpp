@@ -1,12 +1,15 @@
 #include "libraries/database/HdrGeodetic.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "libraries/core/RUXTime.h"
 #include "libraries/core/UnitFrontEnd.h"
 #include "libraries/database/EnumTexts.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/HeightModel.h"
 #include "platform/suite/UnitLibrary.h"
@@ -15,13 +18,19 @@ using namespace HdrWords;
 
 namespace {
 
-constexpr size_t kEllipsoidSize = 72;
+constexpr size_t kEllipsoidSize = sizeof(sHdrEllipsoidRecord);
 constexpr int kPositionNavigationSystem = 12;
+
+// The shift, shift-values, epoch and epoch-values records open alike.
+static_assert(offsetof(sHdrDatumShiftValuesRecord, toEllipsoid) == offsetof(sHdrDatumShiftRecord, toEllipsoid));
+static_assert(offsetof(sHdrDatumEpochRecord, toEllipsoid) == offsetof(sHdrDatumShiftRecord, toEllipsoid));
+static_assert(offsetof(sHdrDatumEpochValuesRecord, toEllipsoid) == offsetof(sHdrDatumShiftRecord, toEllipsoid));
 
 bool PairMatches(const sHdrEntry& e, int a, int b)
 {
     int32_t x, y;
-    if (!Read(e, 0, x) || !Read(e, 4, y))
+    if (!Read(e, offsetof(sHdrDatumShiftRecord, fromEllipsoid), x) ||
+        !Read(e, offsetof(sHdrDatumShiftRecord, toEllipsoid), y))
         return false;
     return (x == a && y == b) || (x == b && y == a);
 }
@@ -39,7 +48,7 @@ int SmallestRated(const CHdrList& list, int minRate, F classify)
     int best = 0;
     FirstOf(list, HdrId::DatumEllipsoid, [&](const sHdrEntry& e) {
         int32_t n;
-        if (Has(e, 0, kEllipsoidSize) && Read(e, 0, n) && n > 0 && classify(e.data()) >= minRate &&
+        if (Has(e, 0, kEllipsoidSize) && Read(e, offsetof(sHdrEllipsoidRecord, number), n) && n > 0 && classify(e.data()) >= minRate &&
             (best == 0 || n < best))
             best = n;
         return false;
@@ -61,11 +70,12 @@ const sHdrEntry* FindGnssPositionEntry(const CHdrList& list, const sSysDef& s)
         const sHdrEntry* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
+        static_assert(offsetof(sHdrGnssPosition73Record, gnssSystem) == offsetof(sHdrGnssPosition205Record, gnssSystem));
         size_t base;
         if (e->RecId == HdrId::GnssPosition_iH620n || e->RecId == HdrId::GnssPosition_iH62nn)
-            base = 0;
+            base = offsetof(sHdrGnssPosition205Record, gnssSystem);
         else if (e->RecId == HdrId::GnssPosition_iH6282)
-            base = 8;
+            base = offsetof(sHdrGnssPosition258Record, gnssSystem);
         else
             continue;
         if (IntIs(*e, base, s.headerKey1) && IntIs(*e, base + 4, s.headerKey2) && IntIs(*e, base + 8, s.headerKey3))
@@ -74,17 +84,22 @@ const sHdrEntry* FindGnssPositionEntry(const CHdrList& list, const sSysDef& s)
     return nullptr;
 }
 
-int GnssNumberOf(const sHdrEntry& e) { return Int(e, e.RecId == HdrId::GnssPosition_iH6282 ? 8 : 0, -1); }
-
-double Angle(const sHdrEntry& e, size_t offset)
+int GnssNumberOf(const sHdrEntry& e)
 {
-    int32_t deg = Int(e, offset), min = Int(e, offset + 4);
-    float sec = 0.0f;
-    Read(e, offset + 8, sec);
-    char hemisphere = 0;
-    Read(e, offset + 12, hemisphere);
-    double a = deg + min / 60.0 + double(sec) / 3600.0;
-    return (hemisphere == 's' || hemisphere == 'S') ? -a : a;
+    return Int(e,
+               e.RecId == HdrId::GnssPosition_iH6282 ? offsetof(sHdrGnssPosition258Record, gnssSystem)
+                                                     : offsetof(sHdrGnssPosition205Record, gnssSystem),
+               -1);
+}
+
+// An angle of the old Lambert record in decimal degrees: these are latitudes,
+// so only a southern hemisphere turns them negative.
+// Each part counts only when the record holds all of it.
+double Angle(const HdrRecordView<sHdrLambertRecord>& rec, const sHdrDmsCoordinate& a)
+{
+    const double v = rec.Whole(a.degrees) + rec.Whole(a.minutes) / 60.0 + double(rec.Whole(a.seconds)) / 3600.0;
+    const char hemisphere = rec.Whole(a.hemisphere);
+    return (hemisphere == 's' || hemisphere == 'S') ? -v : v;
 }
 
 void RenumberWord(sHdrEntry& e, size_t offset, int from, int to)
@@ -95,9 +110,15 @@ void RenumberWord(sHdrEntry& e, size_t offset, int from, int to)
 
 } // namespace
 
+const sHdrEntry* FindEllipsoidEntry(const CHdrList& list, int number)
+{
+    return FirstOf(list, HdrId::DatumEllipsoid,
+                   [&](const sHdrEntry& r) { return IntIs(r, offsetof(sHdrEllipsoidRecord, number), number); });
+}
+
 const void* FindEllipsoid(const CHdrList& list, int number)
 {
-    const sHdrEntry* e = FirstOf(list, HdrId::DatumEllipsoid, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
+    const sHdrEntry* e = FindEllipsoidEntry(list, number);
     return e ? e->data() : nullptr;
 }
 
@@ -139,11 +160,10 @@ BOOL FindItrfEllipsoid(const CHdrList& list, int& number, const std::string& nam
 CString GetDatumName(const CHdrList& list, int number)
 {
     // The datum name of a known ellipsoid, trimmed; otherwise the generic name.
-    const sHdrEntry* e = FirstOf(list, HdrId::DatumEllipsoid, [&](const sHdrEntry& r) { return IntIs(r, 0, number); });
-    if (e && e->Size > 4) {
-        std::string text(reinterpret_cast<const char*>(e->data()) + 4, std::min<size_t>(e->Size - 4, 19));
-        text = text.substr(0, text.find('\0'));
-        CString name(text.c_str());
+    if (const sHdrEntry* e = FindEllipsoidEntry(list, number)) {
+        using Rec = sHdrEllipsoidRecord;
+        const HdrRecordView<Rec> rec(*e);
+        CString name(rec.Text(offsetof(Rec, datumName), sizeof rec->datumName).c_str());
         name.Trim();
         if (!name.IsEmpty())
             return name;
@@ -186,8 +206,10 @@ int GetSystemEllipsoidNumber(const CHdrList& list, const sSysDef* system)
     const int gnss = GnssNumberOf(*pos);
     if (gnss < 0)
         return -1;
-    const sHdrEntry* sys = FirstOf(list, HdrId::GnssSystem, [&](const sHdrEntry& r) { return IntIs(r, 0, gnss); });
-    return sys ? Int(*sys, 16, -1) : -1;
+    using Rec = sHdrGnssSystemRecord;
+    const sHdrEntry* sys =
+        FirstOf(list, HdrId::GnssSystem, [&](const sHdrEntry& r) { return IntIs(r, offsetof(Rec, gnssSystem), gnss); });
+    return sys ? Int(*sys, offsetof(Rec, ellipsoidNumber), -1) : -1;
 }
 
 const void* FindSystemEllipsoid(const CHdrList& list, const sSysDef* system)
@@ -290,11 +312,13 @@ CString GetSurveyUnitName(const CHdrList& list)
 BOOL GetChartDatumModel(const CHdrList& list, void* model576, BOOL second)
 {
     const sHdrEntry* e = FirstOf(list, HdrId::ChartDatum_iQ0140, [](const sHdrEntry&) { return true; });
-    if (!e || !Has(*e, second ? 592 : 16, kHeightModelRecordSize)) {
+    static_assert(sizeof(sHdrHeightModelRecord) == kHeightModelRecordSize);
+    const size_t at = offsetof(sHdrChartDatumRecord, heightModels) + (second ? sizeof(sHdrHeightModelRecord) : 0);
+    if (!e || !Has(*e, at, kHeightModelRecordSize)) {
         std::memset(model576, 0, kHeightModelRecordSize);
         return FALSE;
     }
-    CopyOut(*e, second ? 592 : 16, model576, kHeightModelRecordSize);
+    CopyOut(*e, at, model576, kHeightModelRecordSize);
     return TRUE;
 }
 
@@ -305,7 +329,8 @@ BOOL CopyGnssModel(const CHdrList& list, void* model576, bool (*match258)(const 
 {
     const bool have258 = list.CountRecords(HdrId::GnssPosition_iH6282) > 0;
     const int id = have258 ? 258 : 205;
-    const size_t at = have258 ? 32 : 16;
+    const size_t at = have258 ? offsetof(sHdrGnssPosition258Record, heightModel)
+                              : offsetof(sHdrGnssPosition205Record, heightModel);
     const sHdrEntry* e = FirstOf(list, id, [&](const sHdrEntry& r) {
         return Has(r, at, kHeightModelRecordSize) && (have258 ? match258(r, ctx) : match205(r, ctx));
     });
@@ -315,6 +340,23 @@ BOOL CopyGnssModel(const CHdrList& list, void* model576, bool (*match258)(const 
     }
     CopyOut(*e, at, model576, kHeightModelRecordSize);
     return TRUE;
+}
+
+// A new record of the layout for the ellipsoid pair (a, b), zero elsewhere.
+template <class Rec> std::vector<BYTE> PairRecord(int a, int b)
+{
+    Rec r{};
+    r.fromEllipsoid = a;
+    r.toEllipsoid = b;
+    std::vector<BYTE> bytes(sizeof r);
+    std::memcpy(bytes.data(), &r, sizeof r);
+    return bytes;
+}
+
+template <class Rec> void AddPairRecord(CHdrList& list, int recId, int a, int b)
+{
+    std::vector<BYTE> r = PairRecord<Rec>(a, b);
+    list.AddRecord(recId, int(r.size()), r.data(), -1);
 }
 
 struct NumberAndId {
@@ -331,11 +373,13 @@ BOOL GetGnssHeightModel(const CHdrList& list, void* model576, int systemNumber, 
         list, model576,
         [](const sHdrEntry& r, const void* c) {
             auto k = static_cast<const NumberAndId*>(c);
-            return IntIs(r, 12, k->system) && (k->id == -1 || IntIs(r, 16, k->id));
+            using Rec = sHdrGnssPosition258Record;
+            return IntIs(r, offsetof(Rec, key2), k->system) && (k->id == -1 || IntIs(r, offsetof(Rec, key3), k->id));
         },
         [](const sHdrEntry& r, const void* c) {
             auto k = static_cast<const NumberAndId*>(c);
-            return IntIs(r, 4, k->system) && (k->id == -1 || IntIs(r, 8, k->id));
+            using Rec = sHdrGnssPosition205Record;
+            return IntIs(r, offsetof(Rec, key2), k->system) && (k->id == -1 || IntIs(r, offsetof(Rec, key3), k->id));
         },
         &key);
 }
@@ -350,11 +394,15 @@ BOOL GetGnssHeightModel(const CHdrList& list, void* model576, const sSysDef* sys
         list, model576,
         [](const sHdrEntry& r, const void* c) {
             auto s = static_cast<const sSysDef*>(c);
-            return IntIs(r, 8, s->headerKey1) && IntIs(r, 12, s->headerKey2) && IntIs(r, 16, s->headerKey3);
+            using Rec = sHdrGnssPosition258Record;
+            return IntIs(r, offsetof(Rec, gnssSystem), s->headerKey1) && IntIs(r, offsetof(Rec, key2), s->headerKey2) &&
+                   IntIs(r, offsetof(Rec, key3), s->headerKey3);
         },
         [](const sHdrEntry& r, const void* c) {
             auto s = static_cast<const sSysDef*>(c);
-            return IntIs(r, 0, s->headerKey1) && IntIs(r, 4, s->headerKey2) && IntIs(r, 8, s->headerKey3);
+            using Rec = sHdrGnssPosition205Record;
+            return IntIs(r, offsetof(Rec, gnssSystem), s->headerKey1) && IntIs(r, offsetof(Rec, key2), s->headerKey2) &&
+                   IntIs(r, offsetof(Rec, key3), s->headerKey3);
         },
         system);
 }
@@ -380,19 +428,23 @@ void RenumberEllipsoid(CHdrList& list, int oldNumber, int newNumber)
         if (!e || !e->data())
             continue;
         switch (e->RecId) {
-        case 13: RenumberWord(*e, 0, oldNumber, newNumber); break;
-        case 71: RenumberWord(*e, 16, oldNumber, newNumber); break;
+        case 13: RenumberWord(*e, offsetof(sHdrEllipsoidRecord, number), oldNumber, newNumber); break;
+        case 71: RenumberWord(*e, offsetof(sHdrGnssSystemRecord, ellipsoidNumber), oldNumber, newNumber); break;
         case 188: case 206: case 246: case 247:
-            RenumberWord(*e, 0, oldNumber, newNumber);
-            RenumberWord(*e, 4, oldNumber, newNumber);
+            RenumberWord(*e, offsetof(sHdrDatumShiftRecord, fromEllipsoid), oldNumber, newNumber);
+            RenumberWord(*e, offsetof(sHdrDatumShiftRecord, toEllipsoid), oldNumber, newNumber);
             break;
-        case 200: RenumberWord(*e, 20, oldNumber, newNumber); break;
-        case 204: case 258:
-            for (size_t off : {32u, 36u, 308u})
+        case 200: RenumberWord(*e, offsetof(sHdrDgpsSourceRecord, ellipsoidNumber), oldNumber, newNumber); break;
+        case 204:
+            for (size_t off : EllipsoidIndexOffsets<sHdrFixedNodeRecord>())
+                RenumberWord(*e, off, oldNumber - 1, newNumber - 1);
+            break;
+        case 258:
+            for (size_t off : EllipsoidIndexOffsets<sHdrGnssPosition258Record>())
                 RenumberWord(*e, off, oldNumber - 1, newNumber - 1);
             break;
         case 205:
-            for (size_t off : {16u, 20u, 292u})
+            for (size_t off : EllipsoidIndexOffsets<sHdrGnssPosition205Record>())
                 RenumberWord(*e, off, oldNumber - 1, newNumber - 1);
             break;
         default: break;
@@ -408,7 +460,7 @@ void RenumberGnssSystem(CHdrList& list, int oldNumber, int newNumber)
             continue;
         switch (e->RecId) {
         case 71: case 72: case 73: case 130: case 205: RenumberWord(*e, 0, oldNumber, newNumber); break;
-        case 258: RenumberWord(*e, 8, oldNumber, newNumber); break;
+        case 258: RenumberWord(*e, offsetof(sHdrGnssPosition258Record, gnssSystem), oldNumber, newNumber); break;
         default: break;
         }
     }
@@ -422,12 +474,13 @@ BOOL SetDatumEpoch(CHdrList& list, double epoch, BOOL all)
         return FALSE;
     bool changed = false;
     Each(list, HdrId::DatumEpoch_iQ0121, [&](sHdrEntry& e) {
+        using Rec = sHdrDatumEpochValuesRecord;
         double current = 0.0;
-        if (!IntIs(e, 8, 2) || !Read(e, 32, current))
+        if (!IntIs(e, offsetof(Rec, epochKind), 2) || !Read(e, offsetof(Rec, epoch), current))
             return;
         if (all || !(current >= 1900.0)) {
             changed |= current != epoch;
-            Write(e, 32, epoch);
+            Write(e, offsetof(Rec, epoch), epoch);
         }
     });
     return changed ? TRUE : FALSE;
@@ -441,12 +494,12 @@ void AddDefaultDatumShift(CHdrList& list)
     const sHdrEntry* second = list.FindEntry(HdrId::DatumEllipsoid, 2);
     if (!first || !second)
         return;
-    const int32_t pair[2] = {Int(*first, 0), Int(*second, 0)};
-    for (auto [id, size] : {std::pair{206, 88}, {188, 40}, {246, 88}, {247, 40}}) {
-        std::vector<BYTE> rec(size_t(size), 0);
-        std::memcpy(rec.data(), pair, sizeof pair);
-        list.AddRecord(id, size, rec.data(), -1);
-    }
+    const int a = Int(*first, offsetof(sHdrEllipsoidRecord, number));
+    const int b = Int(*second, offsetof(sHdrEllipsoidRecord, number));
+    AddPairRecord<sHdrDatumShiftRecord>(list, HdrId::DatumShift_iH0120, a, b);
+    AddPairRecord<sHdrDatumShiftValuesRecord>(list, HdrId::DatumShift_iQ0120, a, b);
+    AddPairRecord<sHdrDatumEpochRecord>(list, HdrId::DatumEpoch_iH0121, a, b);
+    AddPairRecord<sHdrDatumEpochValuesRecord>(list, HdrId::DatumEpoch_iQ0121, a, b);
 }
 
 void CompleteDatumShifts(CHdrList& list)
@@ -459,7 +512,8 @@ void CompleteDatumShifts(CHdrList& list)
     }
     std::vector<std::vector<BYTE>> add188, add246, add247;
     Each(list, HdrId::DatumShift_iH0120, [&](sHdrEntry& e) {
-        const int a = Int(e, 0), b = Int(e, 4);
+        const int a = Int(e, offsetof(sHdrDatumShiftRecord, fromEllipsoid));
+        const int b = Int(e, offsetof(sHdrDatumShiftRecord, toEllipsoid));
         auto pending = [&](const std::vector<std::vector<BYTE>>& v) {
             for (const auto& r : v) {
                 int32_t x, y;
@@ -470,28 +524,22 @@ void CompleteDatumShifts(CHdrList& list)
             }
             return false;
         };
-        auto fresh = [&](size_t size) {
-            std::vector<BYTE> r(size, 0);
-            const int32_t pair[2] = {a, b};
-            std::memcpy(r.data(), pair, sizeof pair);
-            return r;
-        };
         if (!FindPair(list, HdrId::DatumShift_iQ0120, a, b) && !pending(add188))
-            add188.push_back(fresh(40));
+            add188.push_back(PairRecord<sHdrDatumShiftValuesRecord>(a, b));
         if (!FindPair(list, HdrId::DatumEpoch_iH0121, a, b) && !pending(add246)) {
-            auto r = fresh(88);
-            CopyOut(e, 0, r.data(), 32);
+            auto r = PairRecord<sHdrDatumEpochRecord>(a, b);
+            CopyOut(e, 0, r.data(), offsetof(sHdrDatumEpochRecord, reserved32));
             add246.push_back(std::move(r));
         }
         if (!FindPair(list, HdrId::DatumEpoch_iQ0121, a, b) && !pending(add247))
-            add247.push_back(fresh(40));
+            add247.push_back(PairRecord<sHdrDatumEpochValuesRecord>(a, b));
     });
     for (auto& r : add188)
-        list.AddRecord(HdrId::DatumShift_iQ0120, 40, r.data(), -1);
+        list.AddRecord(HdrId::DatumShift_iQ0120, int(r.size()), r.data(), -1);
     for (auto& r : add246)
-        list.AddRecord(HdrId::DatumEpoch_iH0121, 88, r.data(), -1);
+        list.AddRecord(HdrId::DatumEpoch_iH0121, int(r.size()), r.data(), -1);
     for (auto& r : add247)
-        list.AddRecord(HdrId::DatumEpoch_iQ0121, 40, r.data(), -1);
+        list.AddRecord(HdrId::DatumEpoch_iQ0121, int(r.size()), r.data(), -1);
 }
 
 void UpgradeProjection(CHdrList& list)
@@ -503,34 +551,26 @@ void UpgradeProjection(CHdrList& list)
     const sHdrEntry* lambert = list.FindEntry(HdrId::Lambert, 1);
     if (!lambert || (type != 12 && type != 13))
         return;
-    const double first = Angle(*lambert, 0), second = Angle(*lambert, 16);
-    BYTE b32[16], b48[16], b64[16];
-    double d80 = 0.0;
-    CopyOut(*lambert, 32, b32, 16);
-    CopyOut(*lambert, 48, b48, 16);
-    CopyOut(*lambert, 64, b64, 16);
-    CopyOut(*lambert, 80, &d80, 8);
+    const HdrRecordView<sHdrLambertRecord> old(*lambert);
+    const double first = Angle(old, old->angle1), second = Angle(old, old->angle2);
     if (type == 13) {
-        BYTE rec[104] = {};
-        std::memcpy(rec, b32, 16);
-        std::memcpy(rec + 16, b48, 16);
-        std::memcpy(rec + 64, &first, 8);
-        std::memcpy(rec + 72, &second, 8);
-        std::memcpy(rec + 80, b64, 16);
-        std::memcpy(rec + 96, &d80, 8);
+        sHdrObliqueMercatorRecord rec{};
+        std::memcpy(rec.block0, old->block32, sizeof rec.block0);
+        std::memcpy(rec.block16, old->block48, sizeof rec.block16);
+        rec.angle1 = first;
+        rec.angle2 = second;
+        std::memcpy(rec.parameters, old->parameters, sizeof rec.parameters);
         list.RemoveRecord(HdrId::Lambert, 1);
-        list.AddRecord(HdrId::ObliqueMercator, 104, rec, -1);
+        list.AddRecord(HdrId::ObliqueMercator, int(sizeof rec), &rec, -1);
     } else {
-        BYTE rec[72] = {};
-        const double scaled = first * 1000.0;
-        std::memcpy(rec, b32, 16);
-        std::memcpy(rec + 16, b48, 16);
-        std::memcpy(rec + 32, &scaled, 8);
-        std::memcpy(rec + 40, &second, 8);
-        std::memcpy(rec + 48, b64, 16);
-        std::memcpy(rec + 64, &d80, 8);
+        sHdrTangentPlaneRecord rec{};
+        std::memcpy(rec.block0, old->block32, sizeof rec.block0);
+        std::memcpy(rec.block16, old->block48, sizeof rec.block16);
+        rec.angle1 = first * 1000.0;
+        rec.angle2 = second;
+        std::memcpy(rec.parameters, old->parameters, sizeof rec.parameters);
         list.RemoveRecord(HdrId::Lambert, 1);
-        list.AddRecord(HdrId::TangentPlane, 72, rec, -1);
+        list.AddRecord(HdrId::TangentPlane, int(sizeof rec), &rec, -1);
     }
 }
 
@@ -539,15 +579,29 @@ BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
     const int n = list.CountRecords(HdrId::DatumEllipsoid);
     if (n == 0)
         return FALSE;
-    size_t size, gnssAt = 0, idx[3];
+    size_t size, gnssAt = 0;
+    std::array<size_t, 3> idx;
     switch (recId) {
-    case 258: size = 712; gnssAt = 8; idx[0] = 32; idx[1] = 36; idx[2] = 308; break;
-    case 205: size = 664; gnssAt = 0; idx[0] = 16; idx[1] = 20; idx[2] = 292; break;
-    case 204: size = 688; idx[0] = 32; idx[1] = 36; idx[2] = 308; break;
+    case 258:
+        size = sizeof(sHdrGnssPosition258Record);
+        gnssAt = offsetof(sHdrGnssPosition258Record, gnssSystem);
+        idx = EllipsoidIndexOffsets<sHdrGnssPosition258Record>();
+        break;
+    case 205:
+        size = sizeof(sHdrGnssPosition205Record);
+        gnssAt = offsetof(sHdrGnssPosition205Record, gnssSystem);
+        idx = EllipsoidIndexOffsets<sHdrGnssPosition205Record>();
+        break;
+    case 204:
+        size = sizeof(sHdrFixedNodeRecord);
+        idx = EllipsoidIndexOffsets<sHdrFixedNodeRecord>();
+        break;
     default: return FALSE;
     }
     // The GNSS system that uses ellipsoid 1 takes over positions whose ellipsoid vanished.
-    const sHdrEntry* sys = FirstOf(list, HdrId::GnssSystem, [](const sHdrEntry& r) { return IntIs(r, 16, 1); });
+    using Sys = sHdrGnssSystemRecord;
+    const sHdrEntry* sys =
+        FirstOf(list, HdrId::GnssSystem, [](const sHdrEntry& r) { return IntIs(r, offsetof(Sys, ellipsoidNumber), 1); });
     bool changed = false;
     Each(list, recId, [&](sHdrEntry& e) {
         if (e.Size != size)
@@ -558,7 +612,7 @@ BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
             Write<int32_t>(e, idx[k], 0);
             changed = true;
             if (k == 0 && recId != HdrId::FixedNode_iH5000 && sys)
-                Write<int32_t>(e, gnssAt, Int(*sys, 0));
+                Write<int32_t>(e, gnssAt, Int(*sys, offsetof(Sys, gnssSystem)));
         }
     });
     return changed ? TRUE : FALSE;

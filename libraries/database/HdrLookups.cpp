@@ -34,7 +34,7 @@ bool Keys3(const sHdrEntry& e, size_t at, const sSysDef& s)
     return IntIs(e, at, s.headerKey1) && IntIs(e, at + 4, s.headerKey2) && IntIs(e, at + 8, s.headerKey3);
 }
 
-int Selector(const sHdrEntry& e) { return Int(e, 0); }
+int Selector(const sHdrEntry& e) { return Int(e, offsetof(sHdrGnssPosition258Record, eventFormat)); }
 
 int Event258(const sHdrEntry& e)
 {
@@ -73,7 +73,8 @@ const void* ByWord(const CHdrList& list, int recId, size_t at, int value, bool n
 // The 260 that extends a USBL system, found by the system's two keys (any third key).
 const sHdrEntry* UsblExtensionOf(const CHdrList& list, int k1, int k2)
 {
-    return FirstOf(list, HdrId::Usbl_iQ1682, [&](const sHdrEntry& r) { return Keys(r, 4, k1, k2); });
+    return FirstOf(list, HdrId::Usbl_iQ1682,
+                   [&](const sHdrEntry& r) { return Keys(r, offsetof(sHdrUsbl260Record, key1), k1, k2); });
 }
 
 const void* ByIdWithLink(const CHdrList& list, int recId, int id, int* link)
@@ -93,9 +94,9 @@ const void* GnssBySystemAndId(const CHdrList& list, int system, int id)
             continue;
         size_t at;
         if (e->RecId == HdrId::GnssPosition_iH620n || e->RecId == HdrId::GnssPosition_iH62nn)
-            at = 4;
+            at = offsetof(sHdrGnssPosition205Record, key2);
         else if (e->RecId == HdrId::GnssPosition_iH6282)
-            at = 12;
+            at = offsetof(sHdrGnssPosition258Record, key2);
         else
             continue;
         if (IntIs(*e, at, sys) && (id == -1 || IntIs(*e, at + 4, id)))
@@ -160,11 +161,14 @@ void* FindGnssPositionRecord(CHdrList& list, const sSysDef* system, int* recId, 
             list, {HdrId::GnssPosition_iH6282, HdrId::GnssPosition_iH62nn},
             [](const sHdrEntry& r, const void* c) {
                 auto s = static_cast<const sSysDef*>(c);
-                return Keys3(r, r.RecId == HdrId::GnssPosition_iH6282 ? 8 : 0, *s);
+                return Keys3(r,
+                             r.RecId == HdrId::GnssPosition_iH6282 ? offsetof(sHdrGnssPosition258Record, gnssSystem)
+                                                                   : offsetof(sHdrGnssPosition205Record, gnssSystem),
+                             *s);
             },
             system);
     if (e && e->RecId == HdrId::GnssPosition_iH6282)
-        Write<int32_t>(*e, 4, system->id);
+        Write<int32_t>(*e, offsetof(sHdrGnssPosition258Record, systemId), system->id);
     if (recId)
         *recId = e ? e->RecId : 0;
     Report(e, link, eventId, e ? Event258(*e) : 0);
@@ -175,12 +179,16 @@ void* FindGnssPositionRecordEx(CHdrList& list, const sSysDef* system, int* link,
 {
     sHdrEntry* e = nullptr;
     if (system && system->type == kGnss)
-        e = FirstOf(list, HdrId::GnssPosition_iH6282, [&](const sHdrEntry& r) { return Keys3(r, 8, *system); });
+        e = FirstOf(list, HdrId::GnssPosition_iH6282, [&](const sHdrEntry& r) {
+            return Keys3(r, offsetof(sHdrGnssPosition258Record, gnssSystem), *system);
+        });
     if (e)
-        Write<int32_t>(*e, 4, system->id);
+        Write<int32_t>(*e, offsetof(sHdrGnssPosition258Record, systemId), system->id);
     Report(e, link, eventId, e ? Event258(*e) : 0);
     return Payload(e);
 }
+
+static_assert(offsetof(sHdrUsblSystem195Record, key1) == offsetof(sHdrUsblSystem202Record, key1));
 
 const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
                                  const void** system202, const void** system195)
@@ -190,7 +198,7 @@ const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, in
         for (int i = 0; i < list.GetCount() && !stop; ++i) {
             const sHdrEntry* e = list.GetAt(i);
             if (!e || !e->data() || (e->RecId != HdrId::UsblSystem_iH16n0 && e->RecId != HdrId::UsblSystem_iH16n1) ||
-                !Keys(*e, 0, system->headerKey1, system->headerKey2))
+                !Keys(*e, offsetof(sHdrUsblSystem202Record, key1), system->headerKey1, system->headerKey2))
                 continue;
             (e->RecId == HdrId::UsblSystem_iH16n0 ? last202 : last195) = e;
             if (last202 && last195)
@@ -207,7 +215,8 @@ const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, in
         Report(nullptr, link, eventId, 0);
         return nullptr;
     }
-    const sHdrEntry* ext = UsblExtensionOf(list, Int(*last202, 0), Int(*last202, 4));
+    const sHdrEntry* ext = UsblExtensionOf(list, Int(*last202, offsetof(sHdrUsblSystem202Record, key1)),
+                                           Int(*last202, offsetof(sHdrUsblSystem202Record, key2)));
     if (recId)
         *recId = ext ? HdrId::Usbl_iQ1682 : HdrId::Usbl_iQ16n0;
     Report(stop, link, eventId, ext && Selector(*ext) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
@@ -239,7 +248,9 @@ const void* UsblSystemOf(const CHdrList& list, int recId, const sSysDef* system,
     const sHdrEntry* e = nullptr;
     if (system && system->type == kUsbl)
         e = FirstOf(list, recId, [&](const sHdrEntry& r) { return Keys(r, 0, system->headerKey1, system->headerKey2); });
-    const sHdrEntry* ext = e ? UsblExtensionOf(list, Int(*e, 0), Int(*e, 4)) : nullptr;
+    const sHdrEntry* ext = e ? UsblExtensionOf(list, Int(*e, offsetof(sHdrUsblSystem202Record, key1)),
+                                               Int(*e, offsetof(sHdrUsblSystem202Record, key2)))
+                             : nullptr;
     Report(e, link, eventId, ext && Selector(*ext) > 0 ? HdrId::Usbl_iE1682 : HdrId::Usbl_iE16n0);
     return Payload(e);
 }
@@ -449,14 +460,15 @@ const void* FindAdcp(const CHdrList& list, int id, int* link)
 
 const void* FindDredgingSystem(const CHdrList& list, int number)
 {
-    return ByWord(list, HdrId::Dredging_iH9500, 0, number, number == -1);
+    return ByWord(list, HdrId::Dredging_iH9500, offsetof(sHdrDredgingSystemRecord, number), number, number == -1);
 }
-const void* FindFirstDredgingSystem(const CHdrList& list) { return ByWord(list, HdrId::Dredging_iH9500, 0, -1, true); }
+const void* FindFirstDredgingSystem(const CHdrList& list) { return FindDredgingSystem(list, -1); }
 const void* FindLatestDredgingSystem(const CHdrList& list)
 {
     const sHdrEntry* best = nullptr;
     Each(list, HdrId::Dredging_iH9500, [&](const sHdrEntry& e) {
-        if (!best || Int(e, 44) > Int(*best, 44))
+        constexpr size_t sequence = offsetof(sHdrDredgingSystemRecord, sequence);
+        if (!best || Int(e, sequence) > Int(*best, sequence))
             best = &e;
     });
     return best ? best->data() : nullptr;
@@ -464,12 +476,15 @@ const void* FindLatestDredgingSystem(const CHdrList& list)
 const void* FindDredgingItem(const CHdrList& list, int a, int b)
 {
     const sHdrEntry* e =
-        FirstOf(list, HdrId::Dredging_iH9501, [&](const sHdrEntry& r) { return IntIs(r, 8, a) && IntIs(r, 4, b); });
+        FirstOf(list, HdrId::Dredging_iH9501, [&](const sHdrEntry& r) {
+            return IntIs(r, offsetof(sHdrDredgingItemRecord, systemNumber), a) &&
+                   IntIs(r, offsetof(sHdrDredgingItemRecord, key), b);
+        });
     return e ? e->data() : nullptr;
 }
 const void* FindDredgeHead(const CHdrList& list, int number)
 {
-    return ByWord(list, HdrId::Dredging_iH9510, 4, number, false);
+    return ByWord(list, HdrId::Dredging_iH9510, offsetof(sHdrDredgeHeadRecord, owner), number, false);
 }
 const void* FindDredgingPart(const CHdrList& list, int number)
 {
@@ -486,9 +501,9 @@ void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links)
 {
     links.RemoveAll();
     Each(list, HdrId::Dredging_iH951n, [&](const sHdrEntry& e) {
-        if (!IntIs(e, 4, key))
+        if (!IntIs(e, offsetof(sHdrDredgingLinkRecord, owner), key))
             return;
-        BYTE copy[64];
+        BYTE copy[sizeof(sHdrDredgingLinkRecord)];
         CopyOut(e, 0, copy, sizeof copy);
         links.AddTail(copy, sizeof copy);
     });
@@ -614,20 +629,25 @@ const BYTE* FindInSubListByThirdAndSecond(const CHdrSubList& items, int a, int b
 
 double GetSystemValue(const CHdrList& list, int id, double defaultValue)
 {
-    if (const sHdrEntry* e =
-            FirstOf(list, HdrId::Multibeam_iH8575, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
+    // The value's word or double, when the record says the value is given;
+    // multibeams and side-scan sonars are read as floats here (see their layouts).
+    using Mb = sHdrMultibeamRecord;
+    using Mt = sHdrMultitransducerRecord;
+    using Ss = sHdrSideScanRecord;
+    if (const sHdrEntry* e = FirstOf(list, HdrId::Multibeam_iH8575,
+                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Mb, systemId), id); })) {
         float v;
-        return Int(*e, 76) != 0 && Read(*e, 80, v) ? double(v) : defaultValue;
+        return Int(*e, offsetof(Mb, inSurveyUnits)) != 0 && Read(*e, offsetof(Mb, range), v) ? double(v) : defaultValue;
     }
-    if (const sHdrEntry* e =
-            FirstOf(list, HdrId::Multitransducer_iH9175, [&](const sHdrEntry& r) { return IntIs(r, 4, id); })) {
+    if (const sHdrEntry* e = FirstOf(list, HdrId::Multitransducer_iH9175,
+                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Mt, systemId), id); })) {
         double v;
-        return Int(*e, 68) != 0 && Read(*e, 72, v) ? v : defaultValue;
+        return Int(*e, offsetof(Mt, inSurveyUnits)) != 0 && Read(*e, offsetof(Mt, range), v) ? v : defaultValue;
     }
-    if (const sHdrEntry* e =
-            FirstOf(list, HdrId::SideScanSonar_iH9201, [&](const sHdrEntry& r) { return IntIs(r, 0, id); })) {
+    if (const sHdrEntry* e = FirstOf(list, HdrId::SideScanSonar_iH9201,
+                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Ss, systemId), id); })) {
         float v;
-        return Int(*e, 8) != 0 && Read(*e, 12, v) ? double(v) : defaultValue;
+        return Int(*e, offsetof(Ss, inSurveyUnits)) != 0 && Read(*e, offsetof(Ss, range), v) ? double(v) : defaultValue;
     }
     return defaultValue;
 }
@@ -635,22 +655,22 @@ double GetSystemValue(const CHdrList& list, int id, double defaultValue)
 int GetLineNumber(const CHdrList& list)
 {
     const sHdrEntry* e = list.FindEntry(HdrId::LineName_iH0000, 1);
-    return e ? Int(*e, 84, -1) : -1;
+    return e ? Int(*e, offsetof(sHdrLineNameRecord, lineNumber), -1) : -1;
 }
 
 std::string GetLineName(const CHdrList& list)
 {
     const sHdrEntry* e = list.FindEntry(HdrId::LineName_iH0000, 1);
-    return e ? Text(*e, 0, 84) : std::string();
+    return e ? Text(*e, offsetof(sHdrLineNameRecord, name), sHdrLineNameRecord::kNameReadLength) : std::string();
 }
 
 BOOL UpdateUsblRecord(CHdrList& list, const void* payload)
 {
-    return OverwriteUsbl(list, HdrId::Usbl_iQ16n0, 0, payload);
+    return OverwriteUsbl(list, HdrId::Usbl_iQ16n0, offsetof(sHdrUsbl128Record, key1), payload);
 }
 BOOL UpdateUsblExtension(CHdrList& list, const void* payload)
 {
-    return OverwriteUsbl(list, HdrId::Usbl_iQ1682, 4, payload);
+    return OverwriteUsbl(list, HdrId::Usbl_iQ1682, offsetof(sHdrUsbl260Record, key1), payload);
 }
 
 std::map<std::string, std::string> GetDriverSettings(const CHdrList& list, int driverKey)
@@ -700,18 +720,20 @@ int CountWhere(const CHdrList& list, int recId, size_t at, int value)
 bool NodeOfObject(const CHdrList& list, int node, int n)
 {
     const sHdrEntry* v =
-        FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) { return IntIs(r, 4, Modulo10000(node)); });
-    return v && IntIs(*v, 28, n);
+        FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) {
+            return IntIs(r, offsetof(sHdrVariableNodeRecord, number), Modulo10000(node));
+        });
+    return v && IntIs(*v, offsetof(sHdrVariableNodeRecord, objectNumber), n);
 }
 
 int PositionedOn(const CHdrList& list, int n)
 {
-    int count = CountWhere(list, HdrId::GnssPosition_iH620n, 12, n) +
-                CountWhere(list, HdrId::GnssPosition_iH62nn, 12, n) +
-                CountWhere(list, HdrId::GnssPosition_iH6282, 20, n);
+    int count = CountWhere(list, HdrId::GnssPosition_iH620n, offsetof(sHdrGnssPosition73Record, objectNumber), n) +
+                CountWhere(list, HdrId::GnssPosition_iH62nn, offsetof(sHdrGnssPosition205Record, objectNumber), n) +
+                CountWhere(list, HdrId::GnssPosition_iH6282, offsetof(sHdrGnssPosition258Record, objectNumber), n);
     Each(list, HdrId::Observation_iH52nn, [&](const sHdrEntry& e) {
-        const int node = Int(e, 28);
-        if (IntIs(e, 0, 20) && node >= 1 && NodeOfObject(list, node, n))
+        const int node = Int(e, offsetof(sHdrObservationRecord, fromNode));
+        if (IntIs(e, offsetof(sHdrObservationRecord, type), 20) && node >= 1 && NodeOfObject(list, node, n))
             ++count;
     });
     return count;
@@ -749,10 +771,11 @@ void UpdateObjectCounts(CHdrList& list)
     for (int id : {166, 267}) {
         Each(list, id, [&](sHdrEntry& e) {
             const int n = Int(e, 40, -1);
-            int systems = CountWhere(list, HdrId::Singlebeam_iH1475, 4, n) +
+            // A singlebeam's first key is the number of the object carrying it.
+            int systems = CountWhere(list, HdrId::Singlebeam_iH1475, offsetof(sHdrSinglebeamRecord, key1), n) +
                           CountWhere(list, HdrId::Multitransducer_iH9175, 8, n);
             Each(list, HdrId::Multibeam_iH8575, [&](sHdrEntry& mb) {
-                const int node = Int(mb, 32);
+                const int node = Int(mb, offsetof(sHdrMultibeamRecord, node));
                 if (node > 0 && NodeOfObject(list, node, n))
                     ++systems;
             });
@@ -789,22 +812,29 @@ void UpdateCorrectionSources(CHdrList& list)
     const bool sources =
         list.CountRecords(HdrId::Corrections_iH81n0) > 0 || list.CountRecords(HdrId::FixedNode_iH5000) > 0;
     Each(list, HdrId::Corrections_iH8100, [&](sHdrEntry& corr) {
-        for (size_t at : {16u, 32u, 36u})
+        using Corr = sHdrCorrectionsRecord;
+        constexpr size_t source = offsetof(Corr, fixedNodeSource), words = offsetof(Corr, sourceWords);
+        for (size_t at : {source, words, words + 4})
             Write<int32_t>(corr, at, 0);
         if (!sources)
             return;
-        const int key = Int(corr, 0);
+        const int key = Int(corr, offsetof(Corr, systemId));
         Each(list, HdrId::Observation_iH52nn, [&](sHdrEntry& obs) {
-            if (!IntIs(obs, 0, 1) || !IntIs(obs, 44, key))
+            using Obs = sHdrObservationRecord;
+            if (!IntIs(obs, offsetof(Obs, type), 1) || !IntIs(obs, offsetof(Obs, systemId), key))
                 return;
-            const int node = Int(obs, 28), group = Int(obs, 32);
-            if (const sHdrEntry* fixed =
-                    FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) { return IntIs(r, 0, node); }))
-                Write<int32_t>(corr, 16, Int(*fixed, 672));
+            const int node = Int(obs, offsetof(Obs, fromNode)), group = Int(obs, offsetof(Obs, toNode));
+            if (const sHdrEntry* fixed = FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) {
+                    return IntIs(r, offsetof(sHdrFixedNodeRecord, number), node);
+                }))
+                {
+                const HdrRecordView<sHdrFixedNodeRecord> rec(*fixed);
+                Write<int32_t>(corr, source, rec.Whole(rec->correctionSource));
+            }
             Each(list, HdrId::Corrections_iH81n0, [&](sHdrEntry& src) {
                 if (IntIs(src, 4, group) && Int(src, 0) > 0) {
-                    Write<int32_t>(corr, 32, Int(src, 8));
-                    Write<int32_t>(corr, 36, Int(src, 12));
+                    Write<int32_t>(corr, words, Int(src, 8));
+                    Write<int32_t>(corr, words + 4, Int(src, 12));
                 }
             });
         });

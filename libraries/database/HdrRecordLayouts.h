@@ -8,8 +8,10 @@
 // beyond the payload. Stored() tells a field that was there from one that was
 // not, where a caller must not take a missing field for a zero.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -61,7 +63,7 @@ static_assert(offsetof(sHdrObservationRecord, label2) == 90);
 // the object's origin (polar or Cartesian, by the survey summary) and their
 // standard deviations. The name is read like the observation's.
 struct sHdrVariableNodeRecord {
-    int32_t reserved0;
+    int32_t referencePoint; // the number of its object's reference point (record 197)
     int32_t number;
     char name[20];
     int32_t objectNumber;
@@ -79,13 +81,95 @@ static_assert(offsetof(sHdrVariableNodeRecord, objectNumber) == 28);
 static_assert(offsetof(sHdrVariableNodeRecord, offsetA) == 32);
 static_assert(offsetof(sHdrVariableNodeRecord, sdZ) == 52);
 
+// Record 64, a variable node in the layout of older files: record 201 without
+// the standard deviations, its name shorter.
+struct sHdrVariableNode64Record {
+    int32_t referencePoint;
+    int32_t number;
+    char name[20];
+    int32_t objectNumber;
+    float offsetA;
+    float offsetB;
+    float offsetZ;
+
+    static constexpr size_t kNameReadLength = 16;
+};
+static_assert(sizeof(sHdrVariableNode64Record) == 44);
+static_assert(offsetof(sHdrVariableNode64Record, name) == offsetof(sHdrVariableNodeRecord, name));
+static_assert(offsetof(sHdrVariableNode64Record, objectNumber) == offsetof(sHdrVariableNodeRecord, objectNumber));
+static_assert(offsetof(sHdrVariableNode64Record, offsetZ) == offsetof(sHdrVariableNodeRecord, offsetZ));
+
+// Record 176, the line name and number.
+struct sHdrLineNameRecord {
+    char name[81];
+    uint8_t reserved81[3];
+    int32_t lineNumber;
+    char text[32];
+
+    static constexpr size_t kNameReadLength = 84; // up to the number
+};
+static_assert(sizeof(sHdrLineNameRecord) == 120);
+static_assert(offsetof(sHdrLineNameRecord, lineNumber) == 84);
+static_assert(offsetof(sHdrLineNameRecord, text) == 88);
+
+// Record 1, the line name in the layout of older files.
+struct sHdrLineName1Record {
+    char name[20];
+    int32_t lineNumber;
+    char text[32];
+
+    static constexpr size_t kNameReadLength = 16;
+    static constexpr size_t kTextReadLength = 31;
+};
+static_assert(sizeof(sHdrLineName1Record) == 56);
+static_assert(offsetof(sHdrLineName1Record, lineNumber) == 20);
+static_assert(offsetof(sHdrLineName1Record, text) == 24);
+
+// Record 197, a reference point of an object.
+struct sHdrReferencePointRecord {
+    int32_t number;
+    int32_t type; // 12: the reference point of a dredge
+    int32_t word8;
+    float value12;
+    uint8_t reserved16[16];
+    char name[70];
+    uint8_t reserved102[2];
+
+    static constexpr size_t kNameReadLength = 69;
+};
+static_assert(sizeof(sHdrReferencePointRecord) == 104);
+static_assert(offsetof(sHdrReferencePointRecord, type) == 4);
+static_assert(offsetof(sHdrReferencePointRecord, value12) == 12);
+static_assert(offsetof(sHdrReferencePointRecord, name) == 32);
+
+// Record 29, the oldest reference point layout.
+struct sHdrReferencePoint29Record {
+    int32_t number;
+    float value;
+    char name[72];
+};
+static_assert(sizeof(sHdrReferencePoint29Record) == 80);
+static_assert(offsetof(sHdrReferencePoint29Record, name) == 8);
+
+// Record 182, the reference point layout between 29 and 197.
+struct sHdrReferencePoint182Record {
+    int32_t number;
+    int32_t type;
+    int32_t reserved8;
+    float value;
+    char name[72];
+};
+static_assert(sizeof(sHdrReferencePoint182Record) == 88);
+static_assert(offsetof(sHdrReferencePoint182Record, value) == 12);
+static_assert(offsetof(sHdrReferencePoint182Record, name) == 16);
+
 // Record 68, the corrections of a recorded observation (by its number).
 struct sHdrObservationDetailRecord {
-    int32_t reserved0;
+    int32_t type;      // the observation's type, kept alike by the upgrade
     int32_t number;
     double range;      // the lane's range value R
     double laneValue;  // P, Q or the quadratic term, by the mode
-    int32_t reserved24;
+    int32_t unitType;  // -1 in older files, which the upgrade makes 25
     int32_t mode;      // 0: P given, 1: Q given, 2: quadratic, else from the observation
     double scale;      // 0 reads as 1
     double correction1;
@@ -97,10 +181,28 @@ struct sHdrObservationDetailRecord {
 };
 static_assert(sizeof(sHdrObservationDetailRecord) == 64);
 static_assert(offsetof(sHdrObservationDetailRecord, range) == 8);
+static_assert(offsetof(sHdrObservationDetailRecord, unitType) == 24);
 static_assert(offsetof(sHdrObservationDetailRecord, mode) == 28);
 static_assert(offsetof(sHdrObservationDetailRecord, scale) == 32);
 static_assert(offsetof(sHdrObservationDetailRecord, stdDev) == 56);
 static_assert(offsetof(sHdrObservationDetailRecord, referenceCode) == 62);
+
+// Record 78, height aiding: the height of a node observed by a system.
+struct sHdrGnssHeightRecord {
+    int32_t reserved0;
+    int32_t referencePoint; // as the variable node's
+    int32_t node;           // the node's number
+    int32_t systemId;
+    uint8_t reserved16[8];
+    char nodeName[17];
+    uint8_t reserved41[63];
+
+    static constexpr size_t kNameReadLength = 16;
+};
+static_assert(sizeof(sHdrGnssHeightRecord) == 104);
+static_assert(offsetof(sHdrGnssHeightRecord, node) == 8);
+static_assert(offsetof(sHdrGnssHeightRecord, systemId) == 12);
+static_assert(offsetof(sHdrGnssHeightRecord, nodeName) == 24);
 
 // Record 70, a node's correction for the observations of one system.
 struct sHdrNodeCorrectionRecord {
@@ -128,6 +230,921 @@ struct sHdrSurveyUnitRecord {
 static_assert(sizeof(sHdrSurveyUnitRecord) == 48);
 static_assert(offsetof(sHdrSurveyUnitRecord, metresPerUnit) == 40);
 
+// A geographic coordinate as the geodetic records store it: whole degrees,
+// whole minutes, seconds and the hemisphere letter ('N', 'S', 'E' or 'W').
+struct sHdrDmsCoordinate {
+    int32_t degrees;
+    int32_t minutes;
+    float seconds;
+    char hemisphere;
+    uint8_t reserved13[3];
+};
+static_assert(sizeof(sHdrDmsCoordinate) == 16);
+static_assert(offsetof(sHdrDmsCoordinate, seconds) == 8);
+static_assert(offsetof(sHdrDmsCoordinate, hemisphere) == 12);
+
+// The 576-byte height model that fixed nodes, GNSS positions and chart datums
+// embed: a geoid model and a level model, each as a catalogue number or a file.
+// HeightModel.h builds and compares it; the layout names its fields for the
+// readers. Its number is the 0-based ellipsoid index of the record holding it.
+struct sHdrHeightModelRecord {
+    int32_t number;
+    int32_t geoidReference;
+    int32_t geoidModel;
+    char geoidFile[261];
+    uint8_t reserved273[3];
+    int32_t levelReference;
+    int32_t levelModel;
+    char levelFile[261];
+    uint8_t reserved545[7];
+    double value1;
+    double value2;
+    uint8_t reserved568[8];
+};
+static_assert(sizeof(sHdrHeightModelRecord) == 576);
+static_assert(offsetof(sHdrHeightModelRecord, geoidModel) == 8);
+static_assert(offsetof(sHdrHeightModelRecord, geoidFile) == 12);
+static_assert(offsetof(sHdrHeightModelRecord, levelReference) == 276);
+static_assert(offsetof(sHdrHeightModelRecord, levelFile) == 284);
+static_assert(offsetof(sHdrHeightModelRecord, value1) == 552);
+static_assert(offsetof(sHdrHeightModelRecord, value2) == 560);
+
+// Record 204, a fixed node: a surveyed point given geographically or on the
+// grid, with the height model its height refers to.
+//
+// The name field holds 16 characters and its terminator, but stored files have
+// always been read with a name of up to kNameReadLength characters from its
+// offset. That read runs on over the coordinate kind and into the height model
+// when the field lacks a terminator, so the name is read through
+// HdrRecordView::Text over the whole layout, not from the array alone, and
+// the field and the read are two views of the same bytes.
+struct sHdrFixedNodeRecord {
+    int32_t number;
+    char name[17];
+    uint8_t reserved21[3];
+    uint8_t coordinateKind; // 0: the geographic coordinates hold, else the grid ones
+    uint8_t reserved25[7];
+    sHdrHeightModelRecord heightModel; // its number is the node's reference index
+    sHdrDmsCoordinate geographicX;
+    sHdrDmsCoordinate geographicY;
+    double gridY;
+    double gridX;
+    double height;
+    uint8_t reserved664[8];
+    int32_t correctionSource; // copied into the corrections record of the node's observations
+    uint8_t reserved676[4];
+    uint8_t unitCode;
+    uint8_t reserved681[7];
+
+    static constexpr size_t kNameReadLength = 60;
+};
+static_assert(sizeof(sHdrFixedNodeRecord) == 688);
+static_assert(offsetof(sHdrFixedNodeRecord, name) == 4);
+static_assert(offsetof(sHdrFixedNodeRecord, coordinateKind) == 24);
+static_assert(offsetof(sHdrFixedNodeRecord, heightModel) == 32);
+static_assert(offsetof(sHdrFixedNodeRecord, heightModel) + offsetof(sHdrHeightModelRecord, geoidReference) == 36);
+static_assert(offsetof(sHdrFixedNodeRecord, heightModel) + offsetof(sHdrHeightModelRecord, levelReference) == 308);
+static_assert(offsetof(sHdrFixedNodeRecord, geographicX) == 608);
+static_assert(offsetof(sHdrFixedNodeRecord, geographicY) == 624);
+static_assert(offsetof(sHdrFixedNodeRecord, gridY) == 640);
+static_assert(offsetof(sHdrFixedNodeRecord, gridX) == 648);
+static_assert(offsetof(sHdrFixedNodeRecord, height) == 656);
+static_assert(offsetof(sHdrFixedNodeRecord, correctionSource) == 672);
+static_assert(offsetof(sHdrFixedNodeRecord, unitCode) == 680);
+
+// Record 200, a DGPS reference station: where it stands (geographically, on
+// the ellipsoid given by its 1-based number) and the accuracy of its
+// corrections. The name is read like the fixed node's, up to kNameReadLength
+// characters from its offset, over the fields that follow it.
+struct sHdrDgpsSourceRecord {
+    int32_t systemId;
+    int32_t number;
+    char name[12];
+    int32_t ellipsoidNumber;
+    sHdrDmsCoordinate geographicX;
+    sHdrDmsCoordinate geographicY;
+    double height;
+    uint8_t reserved64[20];
+    float stdDev;
+    char label[10];
+    uint8_t reserved98[14];
+
+    static constexpr size_t kNameReadLength = 60;
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrDgpsSourceRecord) == 112);
+static_assert(offsetof(sHdrDgpsSourceRecord, name) == 8);
+static_assert(offsetof(sHdrDgpsSourceRecord, ellipsoidNumber) == 20);
+static_assert(offsetof(sHdrDgpsSourceRecord, geographicX) == 24);
+static_assert(offsetof(sHdrDgpsSourceRecord, geographicY) == 40);
+static_assert(offsetof(sHdrDgpsSourceRecord, height) == 56);
+static_assert(offsetof(sHdrDgpsSourceRecord, stdDev) == 84);
+static_assert(offsetof(sHdrDgpsSourceRecord, label) == 88);
+
+// The GNSS position records. A positioning system definition finds its record
+// by three header keys: the GNSS system number, then a second key that the
+// conversion takes for the number of the antenna's node and the position
+// lookups for the system, then the record's id. Record 73 is the oldest
+// layout, 205 the one that recorded events refer to, 258 the current one, with
+// the event format selector and the system id in front of the keys.
+
+// Record 73. Its first word is also the old height-model code (5 and above
+// give the model number plus 4).
+struct sHdrGnssPosition73Record {
+    int32_t gnssSystem;
+    int32_t key2;
+    int32_t key3;
+    int32_t objectNumber;
+    int32_t carried16[3]; // carried into the newer layouts unread
+    char name[37];
+    uint8_t reserved65[7];
+
+    static constexpr size_t kNameReadLength = 36;
+};
+static_assert(sizeof(sHdrGnssPosition73Record) == 72);
+static_assert(offsetof(sHdrGnssPosition73Record, objectNumber) == 12);
+static_assert(offsetof(sHdrGnssPosition73Record, carried16) == 16);
+static_assert(offsetof(sHdrGnssPosition73Record, name) == 28);
+
+// Record 205: the antenna's standard deviations are in survey units.
+struct sHdrGnssPosition205Record {
+    int32_t gnssSystem;
+    int32_t key2;
+    int32_t key3;
+    int32_t objectNumber;
+    sHdrHeightModelRecord heightModel; // its number is the 0-based ellipsoid index
+    int32_t carried592[3];
+    float stdDev[3]; // latitude, longitude, height
+    char name[37];
+    char label[10];
+    uint8_t reserved663;
+
+    static constexpr size_t kNameReadLength = 36;
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrGnssPosition205Record) == 664);
+static_assert(offsetof(sHdrGnssPosition205Record, heightModel) == 16);
+static_assert(offsetof(sHdrGnssPosition205Record, heightModel) + offsetof(sHdrHeightModelRecord, geoidReference) == 20);
+static_assert(offsetof(sHdrGnssPosition205Record, heightModel) + offsetof(sHdrHeightModelRecord, levelReference) ==
+              292);
+static_assert(offsetof(sHdrGnssPosition205Record, carried592) == 592);
+static_assert(offsetof(sHdrGnssPosition205Record, stdDev) == 604);
+static_assert(offsetof(sHdrGnssPosition205Record, name) == 616);
+static_assert(offsetof(sHdrGnssPosition205Record, label) == 653);
+
+// Record 258: the standard deviations are in metres.
+struct sHdrGnssPosition258Record {
+    int32_t eventFormat; // above 0: current events, 0: those of 205, below 0: those of 73
+    int32_t systemId;    // the definition's system id, written when it finds this record
+    int32_t gnssSystem;
+    int32_t key2;
+    int32_t key3;
+    int32_t objectNumber;
+    int32_t heightUnit;
+    int32_t reserved28;
+    sHdrHeightModelRecord heightModel; // its number is the 0-based ellipsoid index
+    int32_t carried608[3];
+    float stdDev[3]; // latitude, longitude, height
+    char name[37];
+    char label[10];
+    uint8_t reserved679[33];
+
+    static constexpr size_t kNameReadLength = 36;
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrGnssPosition258Record) == 712);
+static_assert(offsetof(sHdrGnssPosition258Record, gnssSystem) == 8);
+static_assert(offsetof(sHdrGnssPosition258Record, objectNumber) == 20);
+static_assert(offsetof(sHdrGnssPosition258Record, heightUnit) == 24);
+static_assert(offsetof(sHdrGnssPosition258Record, heightModel) == 32);
+static_assert(offsetof(sHdrGnssPosition258Record, heightModel) + offsetof(sHdrHeightModelRecord, geoidReference) == 36);
+static_assert(offsetof(sHdrGnssPosition258Record, heightModel) + offsetof(sHdrHeightModelRecord, levelReference) ==
+              308);
+static_assert(offsetof(sHdrGnssPosition258Record, carried608) == 608);
+static_assert(offsetof(sHdrGnssPosition258Record, stdDev) == 620);
+static_assert(offsetof(sHdrGnssPosition258Record, name) == 632);
+static_assert(offsetof(sHdrGnssPosition258Record, label) == 669);
+
+// The USBL records. A USBL system is described by a record 202 (the vessel
+// side) and a record 195 (the transponder side and how its observations are
+// weighted), both found by the system's two header keys; each recorded
+// transponder has a record 260, or in older files a record 128, with the same
+// keys and the two names the operator gave it.
+
+// Record 128, a transponder of the older layout.
+struct sHdrUsbl128Record {
+    int32_t key1;
+    int32_t key2;
+    int32_t otherNode; // the transponder's node number
+    char label1[11];
+    char label2[11];
+    uint8_t reserved34[2];
+
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrUsbl128Record) == 36);
+static_assert(offsetof(sHdrUsbl128Record, otherNode) == 8);
+static_assert(offsetof(sHdrUsbl128Record, label1) == 12);
+static_assert(offsetof(sHdrUsbl128Record, label2) == 23);
+
+// Record 260, a transponder: record 128 behind the event format selector.
+struct sHdrUsbl260Record {
+    int32_t eventFormat; // above 0: the current recorded events
+    int32_t key1;
+    int32_t key2;
+    int32_t otherNode;
+    char label1[11];
+    char label2[11];
+    uint8_t reserved38[34];
+
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrUsbl260Record) == 72);
+static_assert(offsetof(sHdrUsbl260Record, key1) == 4);
+static_assert(offsetof(sHdrUsbl260Record, otherNode) == 12);
+static_assert(offsetof(sHdrUsbl260Record, label1) == 16);
+static_assert(offsetof(sHdrUsbl260Record, label2) == 27);
+
+// Record 202, the vessel side of a USBL system.
+struct sHdrUsblSystem202Record {
+    int32_t key1;
+    int32_t key2;
+    uint8_t reserved8[40];
+    int32_t vesselNode; // the node number of the transducer
+};
+static_assert(sizeof(sHdrUsblSystem202Record) == 52);
+static_assert(offsetof(sHdrUsblSystem202Record, vesselNode) == 48);
+
+// Record 195, the transponder side of a USBL system. The word at 16 is read
+// two ways: in mode 2 all three axes share the deviation at 24 and the word
+// at 16 is a whole number carried into the observations; otherwise it is the
+// X deviation.
+struct sHdrUsblSystem195Record {
+    int32_t key1;
+    int32_t key2;
+    int32_t rovNode; // the node number on the transponder's side
+    int32_t mode;
+    union {
+        float stdDevX;
+        int32_t modeValue;
+    };
+    float stdDevY;
+    float stdDevZ; // in mode 2, every axis's deviation
+    uint8_t reserved28[24];
+    float valueR; // the scale factor is multiplied by valueQ / valueR
+    float valueQ;
+    int32_t unitCode;
+    int32_t reserved64;
+    int32_t layback; // 1: the observations are laybacks
+};
+static_assert(sizeof(sHdrUsblSystem195Record) == 72);
+static_assert(offsetof(sHdrUsblSystem195Record, rovNode) == 8);
+static_assert(offsetof(sHdrUsblSystem195Record, mode) == 12);
+static_assert(offsetof(sHdrUsblSystem195Record, stdDevX) == 16);
+static_assert(offsetof(sHdrUsblSystem195Record, modeValue) == 16);
+static_assert(offsetof(sHdrUsblSystem195Record, stdDevZ) == 24);
+static_assert(offsetof(sHdrUsblSystem195Record, valueR) == 52);
+static_assert(offsetof(sHdrUsblSystem195Record, unitCode) == 60);
+static_assert(offsetof(sHdrUsblSystem195Record, layback) == 68);
+
+// Record 13, a datum and its ellipsoid, known by its 1-based number.
+struct sHdrEllipsoidRecord {
+    int32_t number;
+    char datumName[19];
+    char ellipsoidName[25];
+    double semiMajorAxis;     // in the record's unit
+    double metresPerUnit;     // 1.0: the axis is in metres
+    double inverseFlattening;
+};
+static_assert(sizeof(sHdrEllipsoidRecord) == 72);
+static_assert(offsetof(sHdrEllipsoidRecord, datumName) == 4);
+static_assert(offsetof(sHdrEllipsoidRecord, ellipsoidName) == 23);
+static_assert(offsetof(sHdrEllipsoidRecord, semiMajorAxis) == 48);
+static_assert(offsetof(sHdrEllipsoidRecord, metresPerUnit) == 56);
+static_assert(offsetof(sHdrEllipsoidRecord, inverseFlattening) == 64);
+
+// Record 71, a GNSS system: the ellipsoid its positions are given on.
+struct sHdrGnssSystemRecord {
+    int32_t gnssSystem;
+    uint8_t reserved4[12];
+    int32_t ellipsoidNumber;
+    uint8_t reserved20[64];
+};
+static_assert(sizeof(sHdrGnssSystemRecord) == 84);
+static_assert(offsetof(sHdrGnssSystemRecord, ellipsoidNumber) == 16);
+
+// The datum-shift records, each known by the pair of ellipsoid numbers it
+// joins (in either order).
+
+// Record 206, the shift between two ellipsoids.
+struct sHdrDatumShiftRecord {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+    int32_t rotationConvention; // 1: the rotations apply with the opposite sign
+    int32_t rotationUnit;       // 1: micro-radians, else arc-seconds
+    int32_t flags16;            // bits 1 to 7 of the older layout's packed word
+    int32_t flags20;            // bits 8 to 15 of it
+    int32_t kind; // 1, 2: translations and scale only; -1: small-angle rotations; else full rotations
+    int32_t reserved28;
+    double translation[3]; // metres
+    double rotation[3];    // in the rotation unit
+    double scale;          // parts per million
+};
+static_assert(sizeof(sHdrDatumShiftRecord) == 88);
+static_assert(offsetof(sHdrDatumShiftRecord, flags16) == 16);
+static_assert(offsetof(sHdrDatumShiftRecord, flags20) == 20);
+static_assert(offsetof(sHdrDatumShiftRecord, kind) == 24);
+static_assert(offsetof(sHdrDatumShiftRecord, translation) == 32);
+static_assert(offsetof(sHdrDatumShiftRecord, rotation) == 56);
+static_assert(offsetof(sHdrDatumShiftRecord, scale) == 80);
+
+// Record 14, the shift in the layout of older files: the convention and two
+// further settings packed into one word, and no kind.
+struct sHdrDatumShift14Record {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+    uint32_t packed; // bit 0: the rotation convention; bits 1 to 7 and 8 to 15: two settings
+    int32_t reserved12;
+    double translation[3];
+    double rotation[3];
+    double scale;
+};
+static_assert(sizeof(sHdrDatumShift14Record) == 72);
+static_assert(offsetof(sHdrDatumShift14Record, packed) == 8);
+static_assert(offsetof(sHdrDatumShift14Record, translation) == 16);
+static_assert(offsetof(sHdrDatumShift14Record, scale) == 64);
+
+// Record 188, the accumulated translations of a shift.
+struct sHdrDatumShiftValuesRecord {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+    int32_t mode; // 0: reverse, 1: accumulate
+    int32_t reserved12;
+    double translation[3];
+};
+static_assert(sizeof(sHdrDatumShiftValuesRecord) == 40);
+static_assert(offsetof(sHdrDatumShiftValuesRecord, translation) == 16);
+
+// Record 246, the epoch form of a shift: it opens with the first 32 bytes of
+// the shift record it was made from.
+struct sHdrDatumEpochRecord {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+    uint8_t shiftHead[24];
+    uint8_t reserved32[56];
+};
+static_assert(sizeof(sHdrDatumEpochRecord) == 88);
+static_assert(offsetof(sHdrDatumEpochRecord, reserved32) == 32);
+
+// Record 247, the epoch a shift is evaluated at.
+struct sHdrDatumEpochValuesRecord {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+    int32_t epochKind; // 2: the epoch is the current date
+    uint8_t reserved12[20];
+    double epoch; // decimal year
+};
+static_assert(sizeof(sHdrDatumEpochValuesRecord) == 40);
+static_assert(offsetof(sHdrDatumEpochValuesRecord, epochKind) == 8);
+static_assert(offsetof(sHdrDatumEpochValuesRecord, epoch) == 32);
+
+// Record 228, the chart datum: the survey's two height models and the words
+// around them. Its third word is the record's key, -999 in a new record.
+struct sHdrChartDatumRecord {
+    int32_t head[4];
+    sHdrHeightModelRecord heightModels[2];
+    int32_t word1168;
+    uint8_t reserved1172[16];
+    int32_t word1188;
+};
+static_assert(sizeof(sHdrChartDatumRecord) == 1192);
+static_assert(offsetof(sHdrChartDatumRecord, heightModels) == 16);
+static_assert(offsetof(sHdrChartDatumRecord, heightModels) + sizeof(sHdrHeightModelRecord) == 592);
+static_assert(offsetof(sHdrChartDatumRecord, word1168) == 1168);
+static_assert(offsetof(sHdrChartDatumRecord, word1188) == 1188);
+
+// Record 203, the last older chart-datum layout: it already holds both
+// height models.
+struct sHdrChartDatum203Record {
+    int32_t words[2]; // the chart datum's words 1 and 2
+    sHdrHeightModelRecord heightModels[2];
+    int32_t word1160; // the chart datum's word at 1168
+    uint8_t reserved1164[20];
+};
+static_assert(sizeof(sHdrChartDatum203Record) == 1184);
+static_assert(offsetof(sHdrChartDatum203Record, heightModels) == 8);
+static_assert(offsetof(sHdrChartDatum203Record, heightModels) + sizeof(sHdrHeightModelRecord) == 584);
+static_assert(offsetof(sHdrChartDatum203Record, word1160) == 1160);
+
+// The projection records that older files kept in the Lambert record 19 for
+// two other projections: the upgrade moves them into records 20 and 21. The
+// 16-byte blocks and the three closing doubles are carried as they stand.
+
+// Record 19 as older files used it: two angles, three blocks, a double.
+struct sHdrLambertRecord {
+    sHdrDmsCoordinate angle1;
+    sHdrDmsCoordinate angle2;
+    uint8_t block32[16];
+    uint8_t block48[16];
+    double parameters[3];
+};
+static_assert(sizeof(sHdrLambertRecord) == 88);
+static_assert(offsetof(sHdrLambertRecord, angle2) == 16);
+static_assert(offsetof(sHdrLambertRecord, block32) == 32);
+static_assert(offsetof(sHdrLambertRecord, block48) == 48);
+static_assert(offsetof(sHdrLambertRecord, parameters) == 64);
+
+// Record 20, the oblique Mercator projection.
+struct sHdrObliqueMercatorRecord {
+    uint8_t block0[16];
+    uint8_t block16[16];
+    uint8_t reserved32[32];
+    double angle1; // decimal degrees
+    double angle2;
+    double parameters[3];
+};
+static_assert(sizeof(sHdrObliqueMercatorRecord) == 104);
+static_assert(offsetof(sHdrObliqueMercatorRecord, angle1) == 64);
+static_assert(offsetof(sHdrObliqueMercatorRecord, angle2) == 72);
+static_assert(offsetof(sHdrObliqueMercatorRecord, parameters) == 80);
+
+// Record 21, the tangent-plane projection.
+struct sHdrTangentPlaneRecord {
+    uint8_t block0[16];
+    uint8_t block16[16];
+    double angle1; // decimal degrees times 1000
+    double angle2; // decimal degrees
+    double parameters[3];
+};
+static_assert(sizeof(sHdrTangentPlaneRecord) == 72);
+static_assert(offsetof(sHdrTangentPlaneRecord, angle1) == 32);
+static_assert(offsetof(sHdrTangentPlaneRecord, angle2) == 40);
+static_assert(offsetof(sHdrTangentPlaneRecord, parameters) == 48);
+
+// The dredging records: a dredging system (207) names the variable nodes of
+// its dredge; its heads (208), links (210) and items (217) refer to it by its
+// number, which the upgrade of old files replaces by a reference point's.
+
+// Record 207, a dredging system.
+struct sHdrDredgingSystemRecord {
+    int32_t number;
+    int32_t upgraded;   // 0 in files from before the reference points
+    int32_t firstNode;  // variable node numbers of the dredge
+    int32_t secondNode;
+    uint8_t reserved16[28];
+    int32_t sequence;   // the newest system has the highest; above 0, the items' nodes count too
+    uint8_t reserved48[504];
+};
+static_assert(sizeof(sHdrDredgingSystemRecord) == 552);
+static_assert(offsetof(sHdrDredgingSystemRecord, upgraded) == 4);
+static_assert(offsetof(sHdrDredgingSystemRecord, firstNode) == 8);
+static_assert(offsetof(sHdrDredgingSystemRecord, secondNode) == 12);
+static_assert(offsetof(sHdrDredgingSystemRecord, sequence) == 44);
+
+// Record 208, a dredge head.
+struct sHdrDredgeHeadRecord {
+    int32_t reserved0;
+    int32_t owner; // the dredging system's number, or its reference point's
+    uint8_t reserved8[20];
+    char name[32];
+    uint8_t reserved60[52];
+};
+static_assert(sizeof(sHdrDredgeHeadRecord) == 112);
+static_assert(offsetof(sHdrDredgeHeadRecord, owner) == 4);
+static_assert(offsetof(sHdrDredgeHeadRecord, name) == 28);
+
+// Record 210, a dredging link.
+struct sHdrDredgingLinkRecord {
+    int32_t reserved0;
+    int32_t owner; // as the dredge head's
+    uint8_t reserved8[56];
+};
+static_assert(sizeof(sHdrDredgingLinkRecord) == 64);
+
+// Record 217, a dredging item: a node of a dredging system.
+struct sHdrDredgingItemRecord {
+    int32_t reserved0;
+    int32_t key;
+    int32_t systemNumber;
+    int32_t node; // a node number, when above 0
+    uint8_t reserved16[184];
+};
+static_assert(sizeof(sHdrDredgingItemRecord) == 200);
+static_assert(offsetof(sHdrDredgingItemRecord, key) == 4);
+static_assert(offsetof(sHdrDredgingItemRecord, systemNumber) == 8);
+static_assert(offsetof(sHdrDredgingItemRecord, node) == 12);
+
+// Records 162 and 213, a squat model of a vessel (by its object number): the
+// same layout, the older one with another numbering of the method.
+struct sHdrSquatModelRecord {
+    int32_t number;
+    uint8_t settings[24];
+    int32_t method;
+};
+static_assert(sizeof(sHdrSquatModelRecord) == 32);
+static_assert(offsetof(sHdrSquatModelRecord, method) == 28);
+
+// Record 163, a squat table in the layout of older files.
+struct sHdrSquatTable163Record {
+    int32_t number;
+    int32_t reserved4;
+    uint8_t table[16];
+};
+static_assert(sizeof(sHdrSquatTable163Record) == 24);
+static_assert(offsetof(sHdrSquatTable163Record, table) == 8);
+
+// Record 214, a squat table.
+struct sHdrSquatTableRecord {
+    int32_t number;
+    int32_t reserved4;
+    uint8_t table[16];
+    uint8_t reserved24[16];
+    int32_t word40; // 1 in tables made from the older layout
+    int32_t reserved44;
+};
+static_assert(sizeof(sHdrSquatTableRecord) == 48);
+static_assert(offsetof(sHdrSquatTableRecord, table) == 8);
+static_assert(offsetof(sHdrSquatTableRecord, word40) == 40);
+
+// Record 35, a sound-velocity setting in the layout of older files: one number
+// where record 193 has two.
+struct sHdrSoundVelocity35Record {
+    uint8_t settings[76];
+    int32_t number; // below 1 or 1 and more: it goes to one of 193's first two numbers
+    char name[32];
+
+    static constexpr size_t kNameReadLength = 28;
+};
+static_assert(sizeof(sHdrSoundVelocity35Record) == 112);
+static_assert(offsetof(sHdrSoundVelocity35Record, number) == 76);
+static_assert(offsetof(sHdrSoundVelocity35Record, name) == 80);
+
+// Record 193, a sound-velocity setting.
+struct sHdrSoundVelocityRecord {
+    uint8_t settings[76];
+    int32_t numbers[4]; // -1 where unset
+    int32_t words92[2];
+    char name[29];
+    uint8_t reserved129[7];
+};
+static_assert(sizeof(sHdrSoundVelocityRecord) == 136);
+static_assert(offsetof(sHdrSoundVelocityRecord, numbers) == 76);
+static_assert(offsetof(sHdrSoundVelocityRecord, words92) == 92);
+static_assert(offsetof(sHdrSoundVelocityRecord, name) == 100);
+
+// Records 36 and 194, a sound-velocity table: five words, the newer layout
+// repeating the fifth.
+struct sHdrSoundVelocityTable36Record {
+    int32_t words[5];
+};
+static_assert(sizeof(sHdrSoundVelocityTable36Record) == 20);
+
+struct sHdrSoundVelocityTableRecord {
+    int32_t words[5];
+    int32_t fifthAgain;
+    uint8_t reserved24[8];
+};
+static_assert(sizeof(sHdrSoundVelocityTableRecord) == 32);
+static_assert(offsetof(sHdrSoundVelocityTableRecord, fifthAgain) == 20);
+
+// Records 238 (raw data) and 254 (eventing): a system known by its number,
+// behind the event format selector. Older files kept only the number, as
+// records 157 and 177.
+struct sHdrNumberedSystemRecord {
+    int32_t eventFormat;
+    int32_t number;
+    uint8_t reserved8[80];
+};
+static_assert(sizeof(sHdrNumberedSystemRecord) == 88);
+static_assert(offsetof(sHdrNumberedSystemRecord, number) == 4);
+
+struct sHdrSystemNumberRecord {
+    int32_t number;
+};
+static_assert(sizeof(sHdrSystemNumberRecord) == 4);
+
+// Record 257, a sub-bottom profiler in the layout of older files, and 265, the
+// current one; a 265 has its channel record 266 beside it.
+struct sHdrSubBottom257Record {
+    int32_t eventFormat;
+    int32_t number;
+    int32_t word8;
+    int32_t node; // the transducer's node number; the current layout keeps it in record 266
+    uint8_t reserved16[80];
+};
+static_assert(sizeof(sHdrSubBottom257Record) == 96);
+static_assert(offsetof(sHdrSubBottom257Record, node) == 12);
+
+struct sHdrSubBottomRecord {
+    int32_t eventFormat;
+    int32_t number;
+    int32_t word8;
+    int32_t word12; // 1 in records made from the older layout
+    uint8_t reserved16[80];
+};
+static_assert(sizeof(sHdrSubBottomRecord) == 96);
+static_assert(offsetof(sHdrSubBottomRecord, word12) == 12);
+
+// Record 266, the transducer of a sub-bottom profiler.
+struct sHdrSubBottomChannelRecord {
+    int32_t node;   // the transducer's node number
+    int32_t number; // the profiler's
+    uint8_t reserved8[16];
+};
+static_assert(sizeof(sHdrSubBottomChannelRecord) == 24);
+static_assert(offsetof(sHdrSubBottomChannelRecord, number) == 4);
+
+// Record 129, a quality record: two words.
+struct sHdrQualityRecord {
+    int32_t first;
+    int32_t second; // 33: the record that the upgrade moves to the end with 1
+};
+static_assert(sizeof(sHdrQualityRecord) == 8);
+
+// Record 219, a singlebeam echosounder (or a magnetometer): its system's two
+// keys, the transducer's node and how its soundings are scaled.
+struct sHdrSinglebeamRecord {
+    int32_t eventFormat;
+    int32_t key1;
+    int32_t key2;
+    int32_t node; // the transducer's node number
+    float valueR; // the scale factor is multiplied by valueQ / valueR unless scaleFixed
+    float valueQ;
+    int32_t unitCode;
+    int32_t reserved28;
+    char name[32];
+    char label[10];
+    uint8_t reserved74[118];
+    int32_t scaleFixed;
+    uint8_t reserved196[156];
+
+    static constexpr size_t kNameReadLength = 30;
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrSinglebeamRecord) == 352);
+static_assert(offsetof(sHdrSinglebeamRecord, key1) == 4);
+static_assert(offsetof(sHdrSinglebeamRecord, node) == 12);
+static_assert(offsetof(sHdrSinglebeamRecord, valueR) == 16);
+static_assert(offsetof(sHdrSinglebeamRecord, unitCode) == 24);
+static_assert(offsetof(sHdrSinglebeamRecord, name) == 32);
+static_assert(offsetof(sHdrSinglebeamRecord, label) == 64);
+static_assert(offsetof(sHdrSinglebeamRecord, scaleFixed) == 192);
+
+// Record 220, a multibeam echosounder.
+struct sHdrMultibeamRecord {
+    int32_t eventFormat; // not 0: the current recorded events
+    int32_t systemId;
+    int32_t valueP;
+    int32_t reserved12;
+    char label[10];
+    uint8_t reserved26[6];
+    int32_t node; // the transducer's node number
+    uint8_t reserved36[40];
+    int32_t inSurveyUnits; // not 0: unit code 25
+    // Values Q and R of its observation. The system-value lookup has always
+    // read the first 4 of these bytes as a float; both readings are kept.
+    double range;
+    uint8_t reserved88[272];
+
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrMultibeamRecord) == 360);
+static_assert(offsetof(sHdrMultibeamRecord, label) == 16);
+static_assert(offsetof(sHdrMultibeamRecord, node) == 32);
+static_assert(offsetof(sHdrMultibeamRecord, inSurveyUnits) == 76);
+static_assert(offsetof(sHdrMultibeamRecord, range) == 80);
+
+// Record 221, a multi-transducer echosounder, and 171, one of its transducers.
+struct sHdrMultitransducerRecord {
+    int32_t eventFormat; // not 0: the current recorded events
+    int32_t systemId;
+    int32_t objectNumber;
+    uint8_t reserved12[56];
+    int32_t inSurveyUnits; // not 0: unit code 25
+    double range;          // values Q and R of its observation
+    uint8_t reserved80[256];
+};
+static_assert(sizeof(sHdrMultitransducerRecord) == 336);
+static_assert(offsetof(sHdrMultitransducerRecord, objectNumber) == 8);
+static_assert(offsetof(sHdrMultitransducerRecord, inSurveyUnits) == 68);
+static_assert(offsetof(sHdrMultitransducerRecord, range) == 72);
+
+struct sHdrTransducerRecord {
+    int32_t systemId;
+    int32_t node; // the transducer's node number
+    uint8_t reserved8[24];
+};
+static_assert(sizeof(sHdrTransducerRecord) == 32);
+
+// Record 173, a side-scan sonar, and 174, its towfish node.
+struct sHdrSideScanRecord {
+    int32_t systemId;
+    int32_t reserved4;
+    int32_t inSurveyUnits; // not 0: unit code 25
+    // Values Q and R of its observation, a whole number. The system-value
+    // lookup has always read the same word as a float; both readings are kept.
+    int32_t range;
+    uint8_t reserved16[16];
+    int32_t valueP;
+    int32_t reserved36;
+};
+static_assert(sizeof(sHdrSideScanRecord) == 40);
+static_assert(offsetof(sHdrSideScanRecord, range) == 12);
+static_assert(offsetof(sHdrSideScanRecord, valueP) == 32);
+
+struct sHdrSideScanNodeRecord {
+    int32_t node;
+    int32_t systemId;
+    uint8_t reserved8[44];
+};
+static_assert(sizeof(sHdrSideScanNodeRecord) == 52);
+
+// Record 185, a target source (AIS or ARPA).
+struct sHdrTargetRecord {
+    int32_t systemId;
+    int32_t reserved4;
+    int32_t node; // the radar's node number (ARPA)
+    int32_t reserved12;
+    double valueQ;
+};
+static_assert(sizeof(sHdrTargetRecord) == 24);
+static_assert(offsetof(sHdrTargetRecord, node) == 8);
+static_assert(offsetof(sHdrTargetRecord, valueQ) == 16);
+
+// A double stored at an offset that is not a multiple of 8. It is kept as
+// bytes so that the layout keeps its offsets without packing, and read by copy.
+struct sHdrUnalignedDouble {
+    uint8_t bytes[8];
+
+    double Value() const
+    {
+        double v;
+        std::memcpy(&v, bytes, sizeof v);
+        return v;
+    }
+};
+static_assert(sizeof(sHdrUnalignedDouble) == 8 && alignof(sHdrUnalignedDouble) == 1);
+
+// Record 226, a pitch, roll and heave sensor: its system's keys (the first the
+// number of the object carrying it), its node, and for each of pitch, roll and
+// heave a sign, a unit, a scale, a correction and two deviations.
+struct sHdrPrhSensorRecord {
+    int32_t eventFormat;
+    int32_t key1;
+    int32_t key2;
+    int32_t node;       // above 0: the sensor's node number, else the object's origin
+    int32_t invert[3];  // 1: the value's sign is turned
+    int32_t referenceCode;
+    int32_t angleUnit;  // 9: degrees scaled by angleScale
+    int32_t heaveUnit;  // 9: metres scaled by heaveScale
+    double angleScale;
+    double heaveScale;
+    float valueQ;       // 0 or below reads as 20
+    int32_t valueP;
+    uint8_t reserved64[8];
+    char name[22];
+    char label[10];
+    uint8_t reserved104[76];
+    float stdDevB[3];
+    int32_t heaveValue; // carried into the heave observation
+    float correction[3];
+    float stdDevA[3];
+    sHdrUnalignedDouble valueR;
+    uint8_t reserved228[84];
+
+    static constexpr size_t kNameReadLength = 21;
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrPrhSensorRecord) == 312);
+static_assert(offsetof(sHdrPrhSensorRecord, node) == 12);
+static_assert(offsetof(sHdrPrhSensorRecord, invert) == 16);
+static_assert(offsetof(sHdrPrhSensorRecord, referenceCode) == 28);
+static_assert(offsetof(sHdrPrhSensorRecord, angleUnit) == 32);
+static_assert(offsetof(sHdrPrhSensorRecord, angleScale) == 40);
+static_assert(offsetof(sHdrPrhSensorRecord, heaveScale) == 48);
+static_assert(offsetof(sHdrPrhSensorRecord, valueQ) == 56);
+static_assert(offsetof(sHdrPrhSensorRecord, valueP) == 60);
+static_assert(offsetof(sHdrPrhSensorRecord, name) == 72);
+static_assert(offsetof(sHdrPrhSensorRecord, label) == 94);
+static_assert(offsetof(sHdrPrhSensorRecord, stdDevB) == 180);
+static_assert(offsetof(sHdrPrhSensorRecord, heaveValue) == 192);
+static_assert(offsetof(sHdrPrhSensorRecord, correction) == 196);
+static_assert(offsetof(sHdrPrhSensorRecord, stdDevA) == 208);
+static_assert(offsetof(sHdrPrhSensorRecord, valueR) == 220);
+
+// Record 12, the magnetic variation applied to magnetic bearings.
+struct sHdrMagneticVariationRecord {
+    uint8_t reserved0[56];
+    float variation; // degrees, added to the correction of magnetic bearings
+    uint8_t reserved60[4];
+};
+static_assert(sizeof(sHdrMagneticVariationRecord) == 64);
+static_assert(offsetof(sHdrMagneticVariationRecord, variation) == 56);
+
+// Record 159, the counter of system ids given out.
+struct sHdrLastIdRecord {
+    int32_t reserved0[3];
+    int32_t lastSystemId;
+};
+static_assert(sizeof(sHdrLastIdRecord) == 16);
+static_assert(offsetof(sHdrLastIdRecord, lastSystemId) == 12);
+
+// Record 230, a link between two nodes.
+struct sHdrNodeLinkRecord {
+    int32_t node1; // node numbers of its two sides
+    int32_t node2;
+    uint8_t reserved8[104];
+};
+static_assert(sizeof(sHdrNodeLinkRecord) == 112);
+static_assert(offsetof(sHdrNodeLinkRecord, node2) == 4);
+
+// Record 231, a control input. Its word at 8 is read two ways: the input is
+// used when the word is 1, and its observation's unit-code field takes the
+// word's bits.
+struct sHdrControlRecord {
+    int32_t reserved0;
+    int32_t systemId;
+    union {
+        int32_t active;
+        float unit;
+    };
+};
+static_assert(sizeof(sHdrControlRecord) == 12);
+static_assert(offsetof(sHdrControlRecord, active) == 8);
+
+// Record 234, a raw-data recorder of a singlebeam system (by its two keys).
+struct sHdrRawDataRecord {
+    int32_t eventFormat;
+    int32_t key1;
+    int32_t key2;
+    uint8_t reserved12[164];
+};
+static_assert(sizeof(sHdrRawDataRecord) == 176);
+
+// Record 249, a PPS time tag, and 251, a PPS pulse.
+struct sHdrPpsTimetagRecord {
+    int32_t eventFormat;
+    int32_t systemId;
+    int32_t reserved8;
+    int32_t unitCode;
+    int32_t valueP;
+    uint8_t reserved20[60];
+};
+static_assert(sizeof(sHdrPpsTimetagRecord) == 80);
+static_assert(offsetof(sHdrPpsTimetagRecord, unitCode) == 12);
+static_assert(offsetof(sHdrPpsTimetagRecord, valueP) == 16);
+
+struct sHdrPpsPulseRecord {
+    int32_t eventFormat;
+    int32_t systemId;
+    uint8_t reserved8[72];
+};
+static_assert(sizeof(sHdrPpsPulseRecord) == 80);
+
+// Record 262, an ADCP.
+struct sHdrAdcpRecord {
+    int32_t eventFormat;
+    int32_t systemId;
+    int32_t reserved8;
+    int32_t node; // the transducer's node number
+    uint8_t reserved16[12];
+    int32_t valueP;
+    char label[10];
+    uint8_t reserved42[70];
+
+    static constexpr size_t kLabelReadLength = 10;
+};
+static_assert(sizeof(sHdrAdcpRecord) == 112);
+static_assert(offsetof(sHdrAdcpRecord, node) == 12);
+static_assert(offsetof(sHdrAdcpRecord, valueP) == 28);
+static_assert(offsetof(sHdrAdcpRecord, label) == 32);
+
+// Record 140, the correction sources of a system: the ids of its bearing,
+// rate and range observations, and where their corrections come from.
+struct sHdrCorrectionsRecord {
+    int32_t systemId;
+    int32_t bearingObservation; // type 11
+    int32_t rateObservation;    // type 49
+    int32_t rangeObservation;   // type 1
+    int32_t fixedNodeSource;    // the source word of the fixed node observed
+    uint8_t reserved20[12];
+    int32_t sourceWords[2];     // from the matching record 141
+};
+static_assert(sizeof(sHdrCorrectionsRecord) == 40);
+static_assert(offsetof(sHdrCorrectionsRecord, rangeObservation) == 12);
+static_assert(offsetof(sHdrCorrectionsRecord, fixedNodeSource) == 16);
+static_assert(offsetof(sHdrCorrectionsRecord, sourceWords) == 32);
+
+// The three words of a record's embedded height model that refer to an
+// ellipsoid by its 0-based index (the model's number and its two references),
+// renumbered and reset with the ellipsoids.
+template <class Rec> constexpr std::array<size_t, 3> EllipsoidIndexOffsets()
+{
+    constexpr size_t m = offsetof(Rec, heightModel);
+    return {m + offsetof(sHdrHeightModelRecord, number), m + offsetof(sHdrHeightModelRecord, geoidReference),
+            m + offsetof(sHdrHeightModelRecord, levelReference)};
+}
+
 // A copy of one entry's payload in the layout T (see above).
 template <class T> class HdrRecordView
 {
@@ -145,6 +1162,16 @@ public:
 
     // Whether the bytes [offset, offset + size) of the layout were in the payload.
     bool Stored(size_t offset, size_t size) const { return offset + size <= m_stored; }
+
+    // A field of the layout when the payload held all of it, else a zero
+    // field: a value cut short at the payload's end is no value, and the word
+    // readers gave zero for it.
+    template <class F> F Whole(const F& field) const
+    {
+        const auto* p = reinterpret_cast<const char*>(&field);
+        const auto* base = reinterpret_cast<const char*>(&m_record);
+        return Stored(size_t(p - base), sizeof(F)) ? field : F{};
+    }
 
     // The text at a field's offset, at most max characters, ending at its
     // terminator or at the end of the layout.

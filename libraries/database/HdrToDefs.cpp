@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/util/LatLonText.h"
 #include "platform/suite/UnitLibrary.h"
 
 namespace {
@@ -34,28 +36,18 @@ Recs Records(CHdrList& h, int recId)
     return v;
 }
 
-int W(const sHdrEntry& e, int word) { return HdrWords::Int(e, size_t(word) * 4); }
-
-double D(const sHdrEntry& e, size_t byte)
-{
-    double v = 0.0;
-    HdrWords::Read(e, byte, v);
-    return v;
-}
-
-float F(const sHdrEntry& e, size_t byte)
-{
-    float v = 0.0f;
-    HdrWords::Read(e, byte, v);
-    return v;
-}
-
 // The zero-terminated text at a byte offset, at most max characters.
 std::string DefsText(const sHdrEntry& e, size_t byte, size_t max)
 {
     std::vector<char> buf(max + 1, 0);
     HdrWords::CopyOut(e, byte, buf.data(), max);
     return std::string(buf.data());
+}
+
+// A stored degrees, minutes and seconds coordinate as signed decimal degrees.
+double Degrees(const sHdrDmsCoordinate& c)
+{
+    return DmsToDegrees(c.degrees, c.minutes, double(c.seconds), c.hemisphere);
 }
 
 template <size_t N> void Put(char (&field)[N], const std::string& text)
@@ -125,8 +117,9 @@ struct Conversion {
     int NewSystemId()
     {
         if (sHdrEntry* counter = header.FindEntry(HdrId::LastId_iQ1004, 1)) {
-            int32_t v = W(*counter, 3) + 1;
-            if (HdrWords::Write(*counter, 12, v))
+            constexpr size_t at = offsetof(sHdrLastIdRecord, lastSystemId);
+            int32_t v = HdrWords::Int(*counter, at) + 1;
+            if (HdrWords::Write(*counter, at, v))
                 return v;
         }
         return systems.GetFreeId();
@@ -173,7 +166,12 @@ void MakeRecordObservations(Conversion& c)
             c.nodes.Adopt(std::move(n));
         }
 
-    sHdrEntry* geo = c.header.FindEntry(HdrId::MagneticVariation_iH0101, 1);
+    const sHdrEntry* geo = c.header.FindEntry(HdrId::MagneticVariation_iH0101, 1);
+    float variation = 0.0f;
+    if (geo) {
+        const HdrRecordView<sHdrMagneticVariationRecord> rec(*geo);
+        variation = rec.Whole(rec->variation);
+    }
     for (sHdrEntry* r : records65) {
         const HdrRecordView<sHdrObservationRecord> rec(*r);
         const int type = rec->type;
@@ -183,7 +181,7 @@ void MakeRecordObservations(Conversion& c)
             MakeObservationFromRecord(*r, o.get(), running);
             ApplyCorrectionRecord(*r, o.get(), c.header);
             if (type == 10 && geo)
-                o->correction1 += F(*geo, 56);
+                o->correction1 += variation;
             o->fromNode = c.Mapped(rec->fromNode);
             if (IsGpsType(type)) {
                 o->toNode = 50000 + running;
@@ -206,6 +204,23 @@ void MakeRecordObservations(Conversion& c)
     }
 }
 
+// What the position observations take from a GNSS position record, whatever
+// its layout.
+struct GnssPositionFields {
+    int gnssSystem = 0, key2 = 0, key3 = 0;
+    std::string label; // empty when the layout has none or it was not given
+    int ellipsoid = 0; // 0-based
+    int heightUnit = 0;
+    float sd[3] = {0, 0, 0};
+};
+
+template <class Rec> void ReadKeys(const HdrRecordView<Rec>& rec, GnssPositionFields& f)
+{
+    f.gnssSystem = rec.Whole(rec->gnssSystem);
+    f.key2 = rec.Whole(rec->key2);
+    f.key3 = rec.Whole(rec->key3);
+}
+
 void MakePositionObservations(Conversion& c)
 {
     int recId = HdrId::GnssPosition_iH6282;
@@ -219,42 +234,45 @@ void MakePositionObservations(Conversion& c)
         recs = Records(c.header, HdrId::GnssPosition_iH620n);
     }
     for (sHdrEntry* r : recs) {
-        const int k = recId == HdrId::GnssPosition_iH6282 ? 2 : 0;
-        const int sysId = c.systems.MatchThreeKeys(12, W(*r, k), W(*r, k + 1), W(*r, k + 2));
+        GnssPositionFields f;
+        if (recId == HdrId::GnssPosition_iH6282) {
+            using Rec = sHdrGnssPosition258Record;
+            const HdrRecordView<Rec> rec(*r);
+            ReadKeys(rec, f);
+            f.label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
+            f.ellipsoid = rec.Whole(rec->heightModel.number);
+            f.heightUnit = rec.Whole(rec->heightUnit);
+            for (int i = 0; i < 3; ++i)
+                f.sd[i] = rec.Whole(rec->stdDev[i]);
+        } else if (recId == HdrId::GnssPosition_iH62nn) {
+            using Rec = sHdrGnssPosition205Record;
+            const HdrRecordView<Rec> rec(*r);
+            ReadKeys(rec, f);
+            f.label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
+            f.ellipsoid = rec.Whole(rec->heightModel.number);
+            for (int i = 0; i < 3; ++i)
+                f.sd[i] = float(UnitsToMeters(rec.Whole(rec->stdDev[i])));
+        } else {
+            ReadKeys(HdrRecordView<sHdrGnssPosition73Record>(*r), f);
+            for (int i = 0; i < 3; ++i)
+                f.sd[i] = ConvertObsStdDev(30 + i, 0, 0.0);
+        }
+        const int sysId = c.systems.MatchThreeKeys(12, f.gnssSystem, f.key2, f.key3);
         const std::string sysName = c.SystemName(sysId);
-        const int from = c.Mapped(W(*r, recId == HdrId::GnssPosition_iH6282 ? 3 : 1));
-        std::string label;
-        int ellipsoid = 0, heightUnit = 0, heightRef = 0;
-        float sd[3] = {0, 0, 0};
+        const int from = c.Mapped(f.key2);
+        int heightRef = 0;
         if (recId != HdrId::GnssPosition_iH620n) {
             std::vector<uint8_t> model(kHeightModelRecordSize, 0);
             const sSysDef* sys = c.System(sysId);
             if (sys && GetGnssHeightModel(c.header, model.data(), sys))
                 heightRef = GetHeightModelCode(model.data(), recId);
-        }
-        if (recId == HdrId::GnssPosition_iH6282) {
-            label = DefsText(*r, 669, 10);
-            if (label.empty())
-                label = std::to_string(W(*r, 4));
-            ellipsoid = std::max(W(*r, 8), 0);
-            heightUnit = W(*r, 6);
-            sd[0] = F(*r, 155 * 4);
-            sd[1] = F(*r, 156 * 4);
-            sd[2] = F(*r, 157 * 4);
-        } else if (recId == HdrId::GnssPosition_iH62nn) {
-            label = DefsText(*r, 653, 10);
-            if (label.empty())
-                label = std::to_string(W(*r, 2));
-            ellipsoid = std::max(W(*r, 4), 0);
-            for (int i = 0; i < 3; ++i)
-                sd[i] = float(UnitsToMeters(F(*r, size_t(151 + i) * 4)));
         } else {
-            label = std::to_string(W(*r, 2));
             const sSysDef* sys = c.System(sysId);
-            ellipsoid = sys ? std::max(GetSystemEllipsoidNumber(c.header, sys), 0) : 0;
-            for (int i = 0; i < 3; ++i)
-                sd[i] = ConvertObsStdDev(30 + i, 0, 0.0);
+            f.ellipsoid = sys ? GetSystemEllipsoidNumber(c.header, sys) : 0;
         }
+        const std::string label = f.label.empty() ? std::to_string(f.key3) : f.label;
+        const int ellipsoid = std::max(f.ellipsoid, 0), heightUnit = f.heightUnit;
+        const float* sd = f.sd;
         static const char* const names[3] = {"Latitude ", "Longitude ", "Height "};
         for (int i = 0; i < 3; ++i) {
             auto o = CObsDefList::NewRecord();
@@ -277,14 +295,16 @@ void MakeStationObservations(Conversion& c)
     for (sHdrEntry* r : Records(c.header, HdrId::DgpsSource_iH65nn)) {
         sNodeDef* station = c.nodes.Adopt(CNodeDefList::NewRecord());
         MakeDcsNode(*r, station);
-        const std::string stationName = DefsText(*r, 8, 60);
-        const std::string label = DefsText(*r, 88, 10);
+        using Rec = sHdrDgpsSourceRecord;
+        const HdrRecordView<Rec> rec(*r);
+        const std::string stationName = rec.Text(offsetof(Rec, name), Rec::kNameReadLength);
+        const std::string label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
         for (int prn = 1; prn <= 32; ++prn) {
             auto o = CObsDefList::NewRecord();
             InitObservation(o.get(), 33, 0);
             o->number = station->number;
-            o->systemId = W(*r, 0);
-            o->stdDev = F(*r, 84);
+            o->systemId = rec.Whole(rec->systemId);
+            o->stdDev = rec.Whole(rec->stdDev);
             o->fromNode = station->id;
             o->toNode = 50000 + prn;
             char text[sizeof o->name];
@@ -313,12 +333,14 @@ void MakeHeightAiding(Conversion& c)
 {
     const bool squat = c.header.CountRecords(HdrId::SquatModel_iQ10n1) > 0;
     for (sHdrEntry* r : Records(c.header, HdrId::GnssHeight_iH67n0)) {
-        const int node = c.Mapped(W(*r, 2));
+        const HdrRecordView<sHdrGnssHeightRecord> rec(*r);
+        const int number = rec.Whole(rec->node);
+        const int node = c.Mapped(number);
         const sNodeDef* n = node > 0 ? c.nodes.FindById(node) : nullptr;
         if (!n)
             continue;
         const std::string nodeName(n->name, strnlen(n->name, sizeof n->name));
-        const int sys = W(*r, 3), running = W(*r, 2);
+        const int sys = rec.Whole(rec->systemId), running = number;
         auto h = NewObs(40, 25, sys, node, "Height Node " + nodeName);
         h->stdDev = 0.0f;
         Finish(h.get(), running, false);
@@ -337,6 +359,14 @@ void MakeHeightAiding(Conversion& c)
 }
 
 // Sensors with one observation per record, named after their system.
+// A multibeam's label, "1" when it has none.
+std::string MultibeamLabel(const sHdrEntry& r)
+{
+    using Rec = sHdrMultibeamRecord;
+    const std::string t = HdrRecordView<Rec>(r).Text(offsetof(Rec, label), Rec::kLabelReadLength);
+    return t.empty() ? std::string("1") : t;
+}
+
 void MakeSensorObservations(Conversion& c)
 {
     auto make = [&](int type, int sysId, bool defaultStdDev, const std::function<void(sObsDef&)>& extra) {
@@ -349,135 +379,195 @@ void MakeSensorObservations(Conversion& c)
         Finish(o.get(), 0, defaultStdDev);
         c.Add(std::move(o));
     };
-    auto textOr1 = [](const sHdrEntry& r, size_t at) {
-        std::string t = DefsText(r, at, 10);
-        return t.empty() ? std::string("1") : t;
-    };
+    using Singlebeam = sHdrSinglebeamRecord;
     for (sHdrEntry* r : Records(c.header, HdrId::Singlebeam_iH1475)) {
-        const int sys = c.systems.MatchTwoKeys(1, 35, W(*r, 1), W(*r, 2));
+        const HdrRecordView<Singlebeam> rec(*r);
+        const int sys = c.systems.MatchTwoKeys(1, 35, rec.Whole(rec->key1), rec.Whole(rec->key2));
         const sSysDef* s = c.System(sys);
         const bool magnetometer = s && s->type == 35;
         auto o = CObsDefList::NewRecord();
-        InitObservation(o.get(), 50, magnetometer ? 26 : W(*r, 6));
+        InitObservation(o.get(), 50, magnetometer ? 26 : rec.Whole(rec->unitCode));
         o->systemId = sys;
-        Put(o->name, (magnetometer ? "Magnetic Field " + DefsText(*r, 32, 30) + " [uT]" : "Depth " + DefsText(*r, 32, 30)));
-        Put(o->label1, DefsText(*r, 64, 10));
+        const std::string name = rec.Text(offsetof(Singlebeam, name), Singlebeam::kNameReadLength);
+        Put(o->name, (magnetometer ? "Magnetic Field " + name + " [uT]" : "Depth " + name));
+        Put(o->label1, rec.Text(offsetof(Singlebeam, label), Singlebeam::kLabelReadLength));
         o->valueP = 1.0;
-        o->valueR = F(*r, 16);
-        o->valueQ = F(*r, 20);
-        if (W(*r, 48) == 0 && o->valueR != 0.0)
+        o->valueR = rec.Whole(rec->valueR);
+        o->valueQ = rec.Whole(rec->valueQ);
+        if (rec.Whole(rec->scaleFixed) == 0 && o->valueR != 0.0)
             o->scaleFactor *= o->valueQ / o->valueR;
-        o->fromNode = c.Numbered(W(*r, 3));
+        o->fromNode = c.Numbered(rec.Whole(rec->node));
         Finish(o.get(), 0, false);
         c.Add(std::move(o));
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Multibeam_iH8575))
-        make(54, W(*r, 1), false, [&](sObsDef& o) {
-            o.unitCode = W(*r, 19) != 0 ? 25 : 0;
+    for (sHdrEntry* r : Records(c.header, HdrId::Multibeam_iH8575)) {
+        const HdrRecordView<sHdrMultibeamRecord> rec(*r);
+        make(54, rec.Whole(rec->systemId), false, [&](sObsDef& o) {
+            o.unitCode = rec.Whole(rec->inSurveyUnits) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
-            Put(o.label1, textOr1(*r, 16));
-            o.valueP = W(*r, 2);
-            o.valueQ = o.valueR = D(*r, 80);
-            o.fromNode = c.Numbered(W(*r, 8));
+            Put(o.label1, MultibeamLabel(*r));
+            o.valueP = rec.Whole(rec->valueP);
+            o.valueQ = o.valueR = rec.Whole(rec->range);
+            o.fromNode = c.Numbered(rec.Whole(rec->node));
         });
+    }
+    // Systems known only by their number: alone in a 4-byte record, or behind
+    // the event format selector.
+    auto number = [](const sHdrEntry& r) {
+        const HdrRecordView<sHdrSystemNumberRecord> rec(r);
+        return rec.Whole(rec->number);
+    };
+    auto numbered = [](const sHdrEntry& r) {
+        return HdrWords::Int(r, offsetof(sHdrNumberedSystemRecord, number));
+    };
     for (sHdrEntry* r : Records(c.header, HdrId::P594_iQ8600))
-        make(53, W(*r, 0), true, nullptr);
+        make(53, number(*r), true, nullptr);
     for (sHdrEntry* r : Records(c.header, HdrId::Eventing_iQ8602))
-        make(75, W(*r, 1), true, nullptr);
+        make(75, numbered(*r), true, nullptr);
     if (sHdrEntry* r = c.header.FindEntry(HdrId::GunController_iQ8700, 1))
-        make(55, W(*r, 0), true, nullptr);
+        make(55, number(*r), true, nullptr);
     for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iQ8900))
-        make(62, W(*r, 0), false, nullptr);
+        make(62, number(*r), false, nullptr);
+    // Raw data, water column and snippets.
     const std::pair<int, int> swath[] = {{238, 63}, {240, 96}, {243, 98}};
     for (const auto& [recId, type] : swath)
         for (sHdrEntry* r : Records(c.header, recId))
-            make(type, W(*r, 1), true, [&](sObsDef& o) {
+            make(type, numbered(*r), true, [&](sObsDef& o) {
                 const sSysDef* s = c.System(o.systemId);
                 if (!s || s->type != 20)
                     return;
-                const sHdrEntry* mb = HdrWords::FirstOf(c.header, HdrId::Multibeam_iH8575,
-                                                        [&](const sHdrEntry& e) { return W(e, 1) == s->id; });
-                Put(o.label1, mb ? textOr1(*mb, 16) : std::string("1"));
+                const sHdrEntry* mb = HdrWords::FirstOf(c.header, HdrId::Multibeam_iH8575, [&](const sHdrEntry& e) {
+                    const HdrRecordView<sHdrMultibeamRecord> rec(e);
+                    return rec.Whole(rec->systemId) == s->id;
+                });
+                Put(o.label1, mb ? MultibeamLabel(*mb) : std::string("1"));
             });
-    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9004))
-        make(112, W(*r, 1), true, [&](sObsDef& o) { o.fromNode = c.Mapped(W(*r, 3)); });
-    for (sHdrEntry* r : Records(c.header, HdrId::Adcp_iH9900))
+    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9004)) {
+        const HdrRecordView<sHdrSubBottom257Record> rec(*r);
+        make(112, rec.Whole(rec->number), true, [&](sObsDef& o) { o.fromNode = c.Mapped(rec.Whole(rec->node)); });
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::Adcp_iH9900)) {
+        using Rec = sHdrAdcpRecord;
+        const HdrRecordView<Rec> rec(*r);
         make(113, c.systems.GetSystemOfHeaderRecord(r), true, [&](sObsDef& o) {
-            Put(o.label1, textOr1(*r, 32));
-            o.valueP = W(*r, 7);
-            o.fromNode = c.Mapped(W(*r, 3));
+            const std::string label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
+            Put(o.label1, label.empty() ? std::string("1") : label);
+            o.valueP = rec.Whole(rec->valueP);
+            o.fromNode = c.Mapped(rec.Whole(rec->node));
         });
-    for (sHdrEntry* r : Records(c.header, HdrId::PpsTimetag_iQ1007))
-        make(110, W(*r, 1), false, [&](sObsDef& o) {
-            o.unitCode = W(*r, 3);
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::PpsTimetag_iQ1007)) {
+        const HdrRecordView<sHdrPpsTimetagRecord> rec(*r);
+        make(110, rec.Whole(rec->systemId), false, [&](sObsDef& o) {
+            o.unitCode = rec.Whole(rec->unitCode);
             o.scaleFactor = UnitScale(o.unitCode);
-            o.valueP = W(*r, 4);
+            o.valueP = rec.Whole(rec->valueP);
         });
-    for (sHdrEntry* r : Records(c.header, HdrId::PpsPulse_iQ1008))
-        make(111, W(*r, 1), true, nullptr);
-    for (sHdrEntry* r : Records(c.header, HdrId::Multitransducer_iH9175))
-        make(73, W(*r, 1), false, [&](sObsDef& o) {
-            o.unitCode = W(*r, 17) != 0 ? 25 : 0;
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::PpsPulse_iQ1008)) {
+        const HdrRecordView<sHdrPpsPulseRecord> rec(*r);
+        make(111, rec.Whole(rec->systemId), true, nullptr);
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::Multitransducer_iH9175)) {
+        const HdrRecordView<sHdrMultitransducerRecord> rec(*r);
+        const int sysId = rec.Whole(rec->systemId);
+        make(73, sysId, false, [&](sObsDef& o) {
+            o.unitCode = rec.Whole(rec->inSurveyUnits) != 0 ? 25 : 0;
             o.scaleFactor = UnitScale(o.unitCode);
             int count = 0;
             HdrWords::Each(c.header, HdrId::Multitransducer_iH9102, [&](sHdrEntry& e) {
-                const int node = W(e, 0) == W(*r, 1) ? c.Numbered(W(e, 1)) : -1;
+                const HdrRecordView<sHdrTransducerRecord> t(e);
+                const int node = t.Whole(t->systemId) == sysId ? c.Numbered(t.Whole(t->node)) : -1;
                 if (node <= 0)
                     return;
                 if (count++ == 0)
                     o.fromNode = node;
             });
             o.valueP = count;
-            o.valueQ = o.valueR = D(*r, 72);
+            o.valueQ = o.valueR = rec.Whole(rec->range);
         });
-    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9005))
-        make(112, W(*r, 1), true, [&](sObsDef& o) {
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9005)) {
+        const HdrRecordView<sHdrSubBottomRecord> rec(*r);
+        const int number = rec.Whole(rec->number);
+        make(112, number, true, [&](sObsDef& o) {
             o.number = 265;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SubBottomProfiling_iQ9005n,
-                                                   [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 1); });
-            if (e)
-                o.fromNode = c.Numbered(W(*e, 0));
-        });
-    for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iH9201))
-        make(74, W(*r, 0), true, [&](sObsDef& o) {
-            o.number = 173;
-            o.unitCode = W(*r, 2) != 0 ? 25 : 0;
-            o.scaleFactor = UnitScale(o.unitCode);
-            o.valueP = W(*r, 8);
-            o.valueQ = o.valueR = W(*r, 3);
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SideScanSonar_iH920n,
-                                                   [&](const sHdrEntry& x) { return W(x, 1) == W(*r, 0); });
-            if (e)
-                o.fromNode = c.Numbered(W(*e, 0));
-        });
-    for (sHdrEntry* r : Records(c.header, HdrId::Target_iQ9300)) {
-        const sSysDef* sys = c.System(W(*r, 0));
-        const int sysType = sys ? sys->type : 0;
-        make(sysType == 32 ? 78 : 79, W(*r, 0), true, [&](sObsDef& o) {
-            o.number = 185;
-            if (sysType == 33) {
-                o.fromNode = c.Mapped(W(*r, 2));
-                o.valueQ = D(*r, 16);
+            using Channel = sHdrSubBottomChannelRecord;
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SubBottomProfiling_iQ9005n, [&](const sHdrEntry& x) {
+                const HdrRecordView<Channel> ch(x);
+                return ch.Whole(ch->number) == number;
+            });
+            if (e) {
+                const HdrRecordView<Channel> ch(*e);
+                o.fromNode = c.Numbered(ch.Whole(ch->node));
             }
         });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Dredging_iH9500))
-        make(76, W(*r, 0), true, [&](sObsDef& o) {
+    for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iH9201)) {
+        const HdrRecordView<sHdrSideScanRecord> rec(*r);
+        const int sysId = rec.Whole(rec->systemId);
+        make(74, sysId, true, [&](sObsDef& o) {
+            o.number = 173;
+            o.unitCode = rec.Whole(rec->inSurveyUnits) != 0 ? 25 : 0;
+            o.scaleFactor = UnitScale(o.unitCode);
+            o.valueP = rec.Whole(rec->valueP);
+            o.valueQ = o.valueR = rec.Whole(rec->range);
+            using Node = sHdrSideScanNodeRecord;
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SideScanSonar_iH920n, [&](const sHdrEntry& x) {
+                const HdrRecordView<Node> n(x);
+                return n.Whole(n->systemId) == sysId;
+            });
+            if (e) {
+                const HdrRecordView<Node> n(*e);
+                o.fromNode = c.Numbered(n.Whole(n->node));
+            }
+        });
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::Target_iQ9300)) {
+        const HdrRecordView<sHdrTargetRecord> rec(*r);
+        const int sysId = rec.Whole(rec->systemId);
+        const sSysDef* sys = c.System(sysId);
+        const int sysType = sys ? sys->type : 0;
+        make(sysType == 32 ? 78 : 79, sysId, true, [&](sObsDef& o) {
+            o.number = 185;
+            if (sysType == 33) {
+                o.fromNode = c.Mapped(rec.Whole(rec->node));
+                o.valueQ = rec.Whole(rec->valueQ);
+            }
+        });
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::Dredging_iH9500)) {
+        const HdrRecordView<sHdrDredgingSystemRecord> dredge(*r);
+        const int number = dredge.Whole(dredge->number);
+        make(76, number, true, [&](sObsDef& o) {
             o.unitCode = 25;
             o.scaleFactor = 1.0;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::Dredging_iH9501,
-                                                   [&](const sHdrEntry& x) { return W(x, 2) == W(*r, 0); });
-            o.fromNode = c.Numbered(e ? W(*e, 3) : W(*r, 2));
-        });
-    for (sHdrEntry* r : Records(c.header, HdrId::Control))
-        if (W(*r, 2) == 1)
-            make(89, W(*r, 1), false, [&](sObsDef& o) {
-                o.scaleFactor = 1.0;
-                // The record keeps its unit as a float; the field takes its bits.
-                HdrWords::Read(*r, 8, o.unitCode);
+            using Item = sHdrDredgingItemRecord;
+            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::Dredging_iH9501, [&](const sHdrEntry& x) {
+                const HdrRecordView<Item> item(x);
+                return item.Whole(item->systemNumber) == number;
             });
+            if (e) {
+                const HdrRecordView<Item> item(*e);
+                o.fromNode = c.Numbered(item.Whole(item->node));
+            } else {
+                o.fromNode = c.Numbered(dredge.Whole(dredge->firstNode));
+            }
+        });
+    }
+    for (sHdrEntry* r : Records(c.header, HdrId::Control)) {
+        const HdrRecordView<sHdrControlRecord> rec(*r);
+        if (rec.Whole(rec->active) == 1)
+            make(89, rec.Whole(rec->systemId), false, [&](sObsDef& o) {
+                o.scaleFactor = 1.0;
+                // The record keeps its unit as a float in the same word; the
+                // field takes the word's bits.
+                o.unitCode = rec.Whole(rec->active);
+            });
+    }
     for (sHdrEntry* r : Records(c.header, HdrId::RawData_iH9800)) {
-        const int sysId = c.systems.MatchTwoKeys(1, 1, W(*r, 1), W(*r, 2));
+        const HdrRecordView<sHdrRawDataRecord> rec(*r);
+        const int sysId = c.systems.MatchTwoKeys(1, 1, rec.Whole(rec->key1), rec.Whole(rec->key2));
         const sSysDef* sys = c.System(sysId);
         const void* sb = sys ? FindSinglebeamRecord(c.header, sys, nullptr, nullptr) : nullptr;
         if (!sb)
@@ -489,11 +579,26 @@ void MakeSensorObservations(Conversion& c)
         make(90, sysId, true, [&](sObsDef& o) {
             o.scaleFactor = 1.0;
             if (entry) {
-                Put(o.label1, DefsText(*entry, 64, 10));
-                o.fromNode = c.Numbered(W(*entry, 3));
+                const HdrRecordView<Singlebeam> rec(*entry);
+                Put(o.label1, rec.Text(offsetof(Singlebeam, label), Singlebeam::kLabelReadLength));
+                o.fromNode = c.Numbered(rec.Whole(rec->node));
             }
         });
     }
+}
+
+// What the USBL observations take from a transponder record, whatever its layout.
+struct UsblTransponder {
+    int key1 = 0, key2 = 0, otherNode = 0;
+    std::string label1, label2;
+};
+
+template <class Rec> UsblTransponder ReadTransponder(const sHdrEntry& e)
+{
+    const HdrRecordView<Rec> rec(e);
+    return {rec.Whole(rec->key1), rec.Whole(rec->key2), rec.Whole(rec->otherNode),
+            rec.Text(offsetof(Rec, label1), Rec::kLabelReadLength),
+            rec.Text(offsetof(Rec, label2), Rec::kLabelReadLength)};
 }
 
 // Relative positions of tracked nodes (USBL) or towed bodies (layback).
@@ -506,42 +611,57 @@ void MakeUsblObservations(Conversion& c)
         recs = Records(c.header, HdrId::Usbl_iQ16n0);
     }
     for (sHdrEntry* r : recs) {
-        const int k1 = W(*r, older ? 0 : 1), k2 = W(*r, older ? 1 : 2);
-        auto keyed = [&](const sHdrEntry& e) { return W(e, 0) == k1 && W(e, 1) == k2; };
+        const UsblTransponder t =
+            older ? ReadTransponder<sHdrUsbl128Record>(*r) : ReadTransponder<sHdrUsbl260Record>(*r);
+        const int k1 = t.key1, k2 = t.key2;
+        auto keyed = [&](const sHdrEntry& e) {
+            // 202 and 195 keep their keys alike.
+            static_assert(offsetof(sHdrUsblSystem202Record, key2) == offsetof(sHdrUsblSystem195Record, key2));
+            const HdrRecordView<sHdrUsblSystem202Record> rec(e);
+            return rec.Whole(rec->key1) == k1 && rec.Whole(rec->key2) == k2;
+        };
         const sHdrEntry* r202 = HdrWords::FirstOf(c.header, HdrId::UsblSystem_iH16n0, keyed);
-        const sHdrEntry* r195 = HdrWords::FirstOf(c.header, HdrId::UsblSystem_iH16n1, keyed);
-        int vessel = r202 ? c.Numbered(W(*r202, 12)) : -1;
+        const sHdrEntry* e195 = HdrWords::FirstOf(c.header, HdrId::UsblSystem_iH16n1, keyed);
+        std::optional<HdrRecordView<sHdrUsblSystem195Record>> r195;
+        if (e195)
+            r195.emplace(*e195);
+        int vessel = -1;
+        if (r202) {
+            const HdrRecordView<sHdrUsblSystem202Record> rec(*r202);
+            vessel = c.Numbered(rec.Whole(rec->vesselNode));
+        }
         if (vessel <= 0 && r195)
-            vessel = c.Numbered(W(*r195, 2));
-        const int other = c.Numbered(W(*r, older ? 2 : 3));
+            vessel = c.Numbered(r195->Whole((*r195)->rovNode));
+        const int other = c.Numbered(t.otherNode);
         const sNodeDef* vn = vessel > 0 ? c.nodes.FindById(vessel) : nullptr;
         const sNodeDef* on = other > 0 ? c.nodes.FindById(other) : nullptr;
         const std::string vName = vn ? std::string(vn->name, strnlen(vn->name, sizeof vn->name)) : std::string();
         const std::string oName = on ? std::string(on->name, strnlen(on->name, sizeof on->name)) : std::string();
         const int sys = c.systems.MatchTwoKeys(2, 2, k1, k2);
-        const bool layback = r195 && W(*r195, 17) == 1;
-        const int mode = r195 ? W(*r195, 3) : 0;
+        const bool layback = r195 && r195->Whole((*r195)->layback) == 1;
+        const int mode = r195 ? r195->Whole((*r195)->mode) : 0;
         static const char* const axes[3] = {"X ", "Y ", "Z "};
         for (int i = 0; i < 3; ++i) {
             auto o = CObsDefList::NewRecord();
-            InitObservation(o.get(), 43 + i, r195 ? W(*r195, 15) : 0);
+            InitObservation(o.get(), 43 + i, r195 ? r195->Whole((*r195)->unitCode) : 0);
             o->systemId = sys;
             o->fromNode = vessel;
             o->toNode = other;
             Put(o->name, std::string(layback ? "LAYBACK " : "USBL ") + axes[i] + vName + " to " + oName);
-            const int rovNode = r195 ? c.Numbered(W(*r195, 2)) : -1;
+            const int rovNode = r195 ? c.Numbered(r195->Whole((*r195)->rovNode)) : -1;
             o->reservedInt96 = rovNode > 0 ? rovNode : vessel;
             if (r195) {
-                o->valueR = F(*r195, 52);
-                o->valueQ = F(*r195, 56);
+                const sHdrUsblSystem195Record& u = **r195;
+                o->valueR = r195->Whole(u.valueR);
+                o->valueQ = r195->Whole(u.valueQ);
                 if (o->valueR != 0.0)
                     o->scaleFactor *= o->valueQ / o->valueR;
-                const int sdWord = mode == 2 ? 6 : (i == 0 ? 4 : i == 1 ? 5 : 6);
-                o->stdDev = F(*r195, size_t(sdWord) * 4);
-                o->reservedInt164 = mode == 2 ? W(*r195, 4) : 0;
+                const float& sd = mode == 2 ? u.stdDevZ : (i == 0 ? u.stdDevX : i == 1 ? u.stdDevY : u.stdDevZ);
+                o->stdDev = r195->Whole(sd);
+                o->reservedInt164 = mode == 2 ? r195->Whole(u.modeValue) : 0;
             }
-            Put(o->label1, DefsText(*r, older ? 12 : 16, 10));
-            Put(o->label2, DefsText(*r, older ? 23 : 27, 10));
+            Put(o->label1, t.label1);
+            Put(o->label2, t.label2);
             Finish(o.get(), on ? on->number : 0);
             c.Add(std::move(o));
         }
@@ -551,39 +671,42 @@ void MakeUsblObservations(Conversion& c)
 // Pitch, roll and heave of the attitude sensors.
 void MakeAttitudeObservations(Conversion& c)
 {
+    using Rec = sHdrPrhSensorRecord;
     for (sHdrEntry* r : Records(c.header, HdrId::PrhSensor_iH1775)) {
-        int node = W(*r, 3) > 0 ? c.Numbered(W(*r, 3)) : -1;
+        const HdrRecordView<Rec> rec(*r);
+        const int number = rec.Whole(rec->node), key1 = rec.Whole(rec->key1);
+        int node = number > 0 ? c.Numbered(number) : -1;
         if (node <= 0)
-            if (const sNodeDef* origin = c.nodes.FindObjectOrigin(W(*r, 1)))
+            if (const sNodeDef* origin = c.nodes.FindObjectOrigin(key1))
                 node = origin->id;
         if (node <= 0)
             continue;
-        const int sys = c.systems.MatchTwoKeys(3, 3, W(*r, 1), W(*r, 2));
-        const std::string sensor = DefsText(*r, 72, 21);
+        const int sys = c.systems.MatchTwoKeys(3, 3, key1, rec.Whole(rec->key2));
+        const std::string sensor = rec.Text(offsetof(Rec, name), Rec::kNameReadLength);
         static const char* const names[3] = {"Pitch ", "Roll ", "Heave "};
         for (int i = 0; i < 3; ++i) {
-            const int unitWord = W(*r, i < 2 ? 8 : 9);
+            const int unitWord = i < 2 ? rec.Whole(rec->angleUnit) : rec.Whole(rec->heaveUnit);
             const int unit = unitWord == 9 ? (i < 2 ? 3 : 0) : unitWord;
             auto o = CObsDefList::NewRecord();
             InitObservation(o.get(), 46 + i, unit);
             o->systemId = sys;
             o->fromNode = node;
             Put(o->name, names[i] + sensor);
-            Put(o->label1, DefsText(*r, 94, 10));
-            o->correction1 = F(*r, 196 + size_t(i) * 4);
+            Put(o->label1, rec.Text(offsetof(Rec, label), Rec::kLabelReadLength));
+            o->correction1 = rec.Whole(rec->correction[i]);
             if (unitWord == 9)
-                o->scaleFactor *= D(*r, i < 2 ? 40 : 48);
-            if (W(*r, 4 + i) == 1)
+                o->scaleFactor *= i < 2 ? rec.Whole(rec->angleScale) : rec.Whole(rec->heaveScale);
+            if (rec.Whole(rec->invert[i]) == 1)
                 o->scaleFactor = -o->scaleFactor;
-            const double a = F(*r, 208 + size_t(i) * 4), b = F(*r, 180 + size_t(i) * 4);
+            const double a = rec.Whole(rec->stdDevA[i]), b = rec.Whole(rec->stdDevB[i]);
             o->stdDev = float(std::sqrt(a * a + b * b));
-            o->referenceCode = W(*r, 7);
-            o->valueP = W(*r, 15);
-            const float q = F(*r, 56);
+            o->referenceCode = rec.Whole(rec->referenceCode);
+            o->valueP = rec.Whole(rec->valueP);
+            const float q = rec.Whole(rec->valueQ);
             o->valueQ = q > 0.0f ? q : 20.0;
-            o->valueR = D(*r, 220);
+            o->valueR = rec.Whole(rec->valueR).Value();
             if (i == 2)
-                o->reservedInt164 = W(*r, 48);
+                o->reservedInt164 = rec.Whole(rec->heaveValue);
             Finish(o.get(), 0);
             c.Add(std::move(o));
         }
@@ -714,7 +837,8 @@ void MakeOffsetSystems(Conversion& c)
         }
     }
     for (sHdrEntry* r : Records(c.header, HdrId::NodeLink)) {
-        const int a = c.Numbered(W(*r, 0)), b = c.Numbered(W(*r, 1));
+        const HdrRecordView<sHdrNodeLinkRecord> rec(*r);
+        const int a = c.Numbered(rec.Whole(rec->node1)), b = c.Numbered(rec.Whole(rec->node2));
         if (sNodeDef* n = a > 0 ? c.nodes.FindById(a) : nullptr)
             n->linkFlags |= 1;
         if (sNodeDef* n = b > 0 ? c.nodes.FindById(b) : nullptr)
@@ -807,66 +931,69 @@ void RewriteCorrectionRecords(Conversion& c)
         tmp.Size = uint32_t(p.size());
         tmp.pData.reset(new BYTE[p.size() ? p.size() : 1]);
         std::memcpy(tmp.pData.get(), p.data(), p.size());
-        for (int w = 1; w <= 3; ++w)
-            HdrWords::Write<int32_t>(tmp, size_t(w) * 4, -1);
-        const sSysDef* sys = c.System(W(tmp, 0));
+        using Rec = sHdrCorrectionsRecord;
+        constexpr size_t bearing = offsetof(Rec, bearingObservation), rate = offsetof(Rec, rateObservation),
+                         range = offsetof(Rec, rangeObservation);
+        for (size_t at : {bearing, rate, range})
+            HdrWords::Write<int32_t>(tmp, at, -1);
+        const sSysDef* sys = c.System(HdrWords::Int(tmp, offsetof(Rec, systemId)));
         if (sys && sys->driverCode == 100081)
             for (const sObsDef* o : c.obs) {
                 if (o->systemId != sys->id)
                     continue;
                 if (o->type == 1)
-                    HdrWords::Write<int32_t>(tmp, 12, o->id);
+                    HdrWords::Write<int32_t>(tmp, range, o->id);
                 else if (o->type == 11)
-                    HdrWords::Write<int32_t>(tmp, 4, o->id);
+                    HdrWords::Write<int32_t>(tmp, bearing, o->id);
                 else if (o->type == 49)
-                    HdrWords::Write<int32_t>(tmp, 8, o->id);
+                    HdrWords::Write<int32_t>(tmp, rate, o->id);
             }
         items.AddTail(tmp.data(), int(tmp.Size));
     }
-    c.header.SetRecords(items, HdrId::Corrections_iH8100, 40);
+    c.header.SetRecords(items, HdrId::Corrections_iH8100, int(sizeof(sHdrCorrectionsRecord)));
 }
 
 } // namespace
 
 bool MakeDcsNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
 {
+    using Rec = sHdrDgpsSourceRecord;
+    const HdrRecordView<Rec> rec(r);
     std::memset(static_cast<void*>(node), 0, sizeof *node);
-    node->number = W(r, 1);
-    Put(node->name, DefsText(r, 8, 60));
+    node->number = rec.Whole(rec->number);
+    Put(node->name, rec.Text(offsetof(Rec, name), Rec::kNameReadLength));
     node->type = 1;
     node->objectId = -2;
     node->attribute0 = 1;
     node->unitCode = 25;
-    node->referenceIndex = W(r, 5) - 1;
-    node->x = D(r, 24);
-    node->y = D(r, 40);
-    node->z = D(r, 56);
+    node->referenceIndex = rec.Whole(rec->ellipsoidNumber) - 1;
+    node->x = Degrees(rec.Whole(rec->geographicX));
+    node->y = Degrees(rec.Whole(rec->geographicY));
+    node->z = rec.Whole(rec->height);
     return true;
 }
 
 bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
 {
+    using Rec = sHdrFixedNodeRecord;
+    const HdrRecordView<Rec> rec(r);
     std::memset(static_cast<void*>(node), 0, sizeof *node);
-    node->number = W(r, 0);
-    Put(node->name, DefsText(r, 4, 60));
+    node->number = rec.Whole(rec->number);
+    Put(node->name, rec.Text(offsetof(Rec, name), Rec::kNameReadLength));
     node->type = 2;
     node->objectId = -2;
-    node->referenceIndex = W(r, 8);
+    node->referenceIndex = rec.Whole(rec->heightModel.number);
     node->attribute0 = 1;
-    uint8_t b = 0;
-    HdrWords::Read(r, 680, b);
-    node->unitCode = b;
-    b = 0;
-    HdrWords::Read(r, 24, b);
-    node->coordinateKind = b;
-    if (b != 0) {
-        node->x = D(r, 648);
-        node->y = D(r, 640);
+    node->unitCode = rec->unitCode;
+    node->coordinateKind = rec->coordinateKind;
+    if (rec->coordinateKind != 0) {
+        node->x = rec.Whole(rec->gridX);
+        node->y = rec.Whole(rec->gridY);
     } else {
-        node->x = D(r, 608);
-        node->y = D(r, 624);
+        node->x = Degrees(rec.Whole(rec->geographicX));
+        node->y = Degrees(rec.Whole(rec->geographicY));
     }
-    node->z = D(r, 656);
+    node->z = rec.Whole(rec->height);
     return true;
 }
 

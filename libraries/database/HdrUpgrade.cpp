@@ -1,5 +1,6 @@
 #include "libraries/database/HdrUpgrade.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrConverters.h"
 #include "libraries/database/HdrGeodetic.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/EnumTexts.h"
@@ -146,24 +148,29 @@ void GnssFrom205(const sHdrEntry& s, std::vector<BYTE>& d)
 // keep their recorded events.
 void Gnss73To205(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    if (d.size() < 653)
+    using Old = sHdrGnssPosition73Record;
+    using New = sHdrGnssPosition205Record;
+    if (d.size() < offsetof(New, name) + sizeof(New::name))
         return;
-    CopyBytes(s, 0, d, 0, 16);
-    CopyBytes(s, 16, d, 592, 12);
-    Put<float>(d, 604, ConvertObsStdDev(30, 0, 0.0));
-    Put<float>(d, 608, ConvertObsStdDev(31, 0, 0.0));
-    Put<float>(d, 612, ConvertObsStdDev(32, 0, 0.0));
-    CopyText(s, 28, 36, d, 616, 37);
-    const int32_t word0 = Int(s, 0);
-    BuildHeightModelRecord(d.data() + 16, word0 >= 5 ? word0 - 4 : 0, 0, 0.0, 0.0);
+    // The keys and the object number open both layouts alike.
+    static_assert(offsetof(Old, objectNumber) == offsetof(New, objectNumber));
+    CopyBytes(s, 0, d, 0, offsetof(New, heightModel));
+    CopyBytes(s, offsetof(Old, carried16), d, offsetof(New, carried592), sizeof(New::carried592));
+    for (int i = 0; i < 3; ++i)
+        Put<float>(d, offsetof(New, stdDev) + sizeof(float) * size_t(i), ConvertObsStdDev(30 + i, 0, 0.0));
+    CopyText(s, offsetof(Old, name), Old::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
+    const int32_t word0 = Int(s, offsetof(Old, gnssSystem));
+    BuildHeightModelRecord(d.data() + offsetof(New, heightModel), word0 >= 5 ? word0 - 4 : 0, 0, 0.0, 0.0);
 }
 
 // Step: line names.
 void LineNames(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyText(s, 0, 16, d, 0, 81);
-    Put(d, 84, Int(s, 20));
-    CopyText(s, 24, 31, d, 88, 32);
+    using Old = sHdrLineName1Record;
+    using New = sHdrLineNameRecord;
+    CopyText(s, offsetof(Old, name), Old::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
+    Put(d, offsetof(New, lineNumber), Int(s, offsetof(Old, lineNumber)));
+    CopyText(s, offsetof(Old, text), Old::kTextReadLength, d, offsetof(New, text), sizeof(New::text));
 }
 
 // Steps: outline records growing from 100 to 1000 points. The point count sits
@@ -211,22 +218,26 @@ void CompactObjects(CHdrList& list)
 
 void DatumShift(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 8);
-    const uint32_t packed = uint32_t(Int(s, 8));
-    Put<int32_t>(d, 8, int32_t(packed & 1u));
-    Put<int32_t>(d, 16, int32_t((packed >> 1) & 0x7Fu));
-    Put<int32_t>(d, 20, int32_t((packed >> 8) & 0xFFu));
-    CopyBytes(s, 16, d, 32, 48);
-    CopyBytes(s, 64, d, 80, 8);
+    using Old = sHdrDatumShift14Record;
+    using New = sHdrDatumShiftRecord;
+    CopyBytes(s, 0, d, 0, offsetof(New, rotationConvention));
+    const uint32_t packed = uint32_t(Int(s, offsetof(Old, packed)));
+    Put<int32_t>(d, offsetof(New, rotationConvention), int32_t(packed & 1u));
+    Put<int32_t>(d, offsetof(New, flags16), int32_t((packed >> 1) & 0x7Fu));
+    Put<int32_t>(d, offsetof(New, flags20), int32_t((packed >> 8) & 0xFFu));
+    // Translations and rotations, then the scale.
+    CopyBytes(s, offsetof(Old, translation), d, offsetof(New, translation), offsetof(Old, scale) - offsetof(Old, translation));
+    CopyBytes(s, offsetof(Old, scale), d, offsetof(New, scale), sizeof(double));
 }
 
 // The last chart datum layout already holds both height-model records.
 void ChartDatum203(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 4, 8);
-    CopyBytes(s, 8, d, 16, 576);
-    CopyBytes(s, 584, d, 592, 576);
-    CopyBytes(s, 1160, d, 1168, 4);
+    using Old = sHdrChartDatum203Record;
+    using New = sHdrChartDatumRecord;
+    CopyBytes(s, offsetof(Old, words), d, offsetof(New, head) + 4, sizeof(Old::words));
+    CopyBytes(s, offsetof(Old, heightModels), d, offsetof(New, heightModels), sizeof(Old::heightModels));
+    CopyBytes(s, offsetof(Old, word1160), d, offsetof(New, word1168), sizeof(int32_t));
 }
 
 void FixRecords(CHdrList& list)
@@ -241,23 +252,28 @@ void FixRecords(CHdrList& list)
 
 void ReferencePointOld(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 4);
-    CopyBytes(s, 4, d, 12, 4);
-    CopyText(s, 8, 69, d, 32, 70);
+    using Old = sHdrReferencePoint29Record;
+    using New = sHdrReferencePointRecord;
+    CopyBytes(s, offsetof(Old, number), d, offsetof(New, number), sizeof(int32_t));
+    CopyBytes(s, offsetof(Old, value), d, offsetof(New, value12), sizeof(float));
+    CopyText(s, offsetof(Old, name), New::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
 }
 
 void ReferencePointMid(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 8);
-    CopyBytes(s, 12, d, 12, 4);
-    CopyText(s, 16, 69, d, 32, 70);
+    using Old = sHdrReferencePoint182Record;
+    using New = sHdrReferencePointRecord;
+    CopyBytes(s, offsetof(Old, number), d, offsetof(New, number), 2 * sizeof(int32_t)); // number and type
+    CopyBytes(s, offsetof(Old, value), d, offsetof(New, value12), sizeof(float));
+    CopyText(s, offsetof(Old, name), New::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
 }
 
 void SquatModel(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 28);
+    using Rec = sHdrSquatModelRecord;
+    CopyBytes(s, 0, d, 0, offsetof(Rec, method));
     int32_t code = 0;
-    switch (Int(s, 28)) {
+    switch (Int(s, offsetof(Rec, method))) {
     case 0: code = 1; break;
     case 1: code = 101; break;
     case 2: code = 2; break;
@@ -265,47 +281,56 @@ void SquatModel(const sHdrEntry& s, std::vector<BYTE>& d)
     case 4: code = 3; break;
     default: code = 0; break;
     }
-    Put(d, 28, code);
+    Put(d, offsetof(Rec, method), code);
 }
 
 void SquatTable(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 4);
-    CopyBytes(s, 8, d, 8, 16);
-    Put<int32_t>(d, 40, 1);
+    using Old = sHdrSquatTable163Record;
+    using New = sHdrSquatTableRecord;
+    CopyBytes(s, offsetof(Old, number), d, offsetof(New, number), sizeof(int32_t));
+    CopyBytes(s, offsetof(Old, table), d, offsetof(New, table), sizeof(New::table));
+    Put<int32_t>(d, offsetof(New, word40), 1);
 }
 
 void SoundVelocity(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 76);
-    const int32_t w = Int(s, 76);
-    Put<int32_t>(d, 76, w < 1 ? w : -1);
-    Put<int32_t>(d, 80, w < 1 ? -1 : w);
-    Put<int32_t>(d, 84, -1);
-    Put<int32_t>(d, 88, -1);
-    CopyText(s, 80, 28, d, 100, 29);
+    using Old = sHdrSoundVelocity35Record;
+    using New = sHdrSoundVelocityRecord;
+    CopyBytes(s, 0, d, 0, sizeof(New::settings));
+    const int32_t w = Int(s, offsetof(Old, number));
+    const int32_t numbers[4] = {w < 1 ? w : -1, w < 1 ? -1 : w, -1, -1};
+    for (size_t i = 0; i < 4; ++i)
+        Put<int32_t>(d, offsetof(New, numbers) + i * sizeof(int32_t), numbers[i]);
+    CopyText(s, offsetof(Old, name), Old::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
 }
 
 void SoundVelocityTable(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 20);
-    Put(d, 20, Int(s, 16));
+    using Old = sHdrSoundVelocityTable36Record;
+    using New = sHdrSoundVelocityTableRecord;
+    CopyBytes(s, 0, d, 0, sizeof(Old::words));
+    Put(d, offsetof(New, fifthAgain), Int(s, offsetof(Old, words) + 4 * sizeof(int32_t)));
 }
 
 // Variable nodes get the default standard deviations of their observation
 // types; a survey whose summary says so uses the depth default for the middle one.
 void VariableNodes(CHdrList& list)
 {
+    using Old = sHdrVariableNode64Record;
+    using New = sHdrVariableNodeRecord;
     const sHdrEntry* summary = list.FindEntry(HdrId::Summary, 1);
-    const bool depthDefault = summary && HdrWords::IntIs(*summary, 16, 0);
+    const bool depthDefault = summary && HdrWords::IntIs(*summary, offsetof(sHdrSummaryRecord, offsetMode), 0);
     for (const sHdrEntry* e : EntriesOf(list, HdrId::VariableNode_iH5166)) {
         std::vector<BYTE> p = NewPayload(HdrId::VariableNode_iH51n0);
-        for (size_t at : {0u, 4u, 28u, 32u, 36u, 40u})
+        // The words around the name stand at the same offsets in both layouts.
+        for (size_t at : {offsetof(Old, referencePoint), offsetof(Old, number), offsetof(Old, objectNumber),
+                          offsetof(Old, offsetA), offsetof(Old, offsetB), offsetof(Old, offsetZ)})
             CopyBytes(*e, at, p, at, 4);
-        CopyText(*e, 8, 16, p, 8, 17);
-        Put<float>(p, 44, ConvertObsStdDev(37, 0, 0.0));
-        Put<float>(p, 48, depthDefault ? GetObsTypeDefaultStdDev(8) : ConvertObsStdDev(38, 0, 0.0));
-        Put<float>(p, 52, ConvertObsStdDev(39, 0, 0.0));
+        CopyText(*e, offsetof(Old, name), Old::kNameReadLength, p, offsetof(New, name), Old::kNameReadLength + 1);
+        Put<float>(p, offsetof(New, sdA), ConvertObsStdDev(37, 0, 0.0));
+        Put<float>(p, offsetof(New, sdB), depthDefault ? GetObsTypeDefaultStdDev(8) : ConvertObsStdDev(38, 0, 0.0));
+        Put<float>(p, offsetof(New, sdZ), ConvertObsStdDev(39, 0, 0.0));
         list.AddRecord(HdrId::VariableNode_iH51n0, int(p.size()), p.data(), -1);
     }
     RemoveAllOf(list, HdrId::VariableNode_iH5166);
@@ -315,17 +340,18 @@ void VariableNodes(CHdrList& list)
 // keyed by the number at offset 4.
 void NumberedSystems(CHdrList& list, int oldId, int newId)
 {
+    using New = sHdrNumberedSystemRecord;
     Each(list, newId, [](sHdrEntry& e) {
-        if (IntIs(e, 0, 0) && !HasLink(e))
-            Write<int32_t>(e, 0, 1);
+        if (IntIs(e, offsetof(New, eventFormat), 0) && !HasLink(e))
+            Write<int32_t>(e, offsetof(New, eventFormat), 1);
     });
     for (const sHdrEntry* e : EntriesOf(list, oldId)) {
-        const int32_t number = Int(*e, 0);
-        if (FirstOf(list, newId, [&](const sHdrEntry& r) { return IntIs(r, 4, number); }))
+        const int32_t number = Int(*e, offsetof(sHdrSystemNumberRecord, number));
+        if (FirstOf(list, newId, [&](const sHdrEntry& r) { return IntIs(r, offsetof(New, number), number); }))
             continue;
         std::vector<BYTE> p = NewPayload(newId);
-        Put<int32_t>(p, 0, HasLink(*e) ? 0 : 1);
-        Put(p, 4, number);
+        Put<int32_t>(p, offsetof(New, eventFormat), HasLink(*e) ? 0 : 1);
+        Put(p, offsetof(New, number), number);
         list.AddRecord(newId, int(p.size()), p.data(), e->Link);
     }
     RemoveAllOf(list, oldId);
@@ -333,19 +359,23 @@ void NumberedSystems(CHdrList& list, int oldId, int newId)
 
 void SubBottom(CHdrList& list)
 {
+    using Old = sHdrSubBottom257Record;
+    using New = sHdrSubBottomRecord;
+    using Channel = sHdrSubBottomChannelRecord;
     for (const sHdrEntry* e : EntriesOf(list, HdrId::SubBottomProfiling_iQ9004)) {
-        const int32_t number = Int(*e, 4);
-        if (FirstOf(list, HdrId::SubBottomProfiling_iQ9005, [&](const sHdrEntry& r) { return IntIs(r, 4, number); }))
+        const int32_t number = Int(*e, offsetof(Old, number));
+        if (FirstOf(list, HdrId::SubBottomProfiling_iQ9005,
+                    [&](const sHdrEntry& r) { return IntIs(r, offsetof(New, number), number); }))
             continue;
         std::vector<BYTE> p = NewPayload(HdrId::SubBottomProfiling_iQ9005);
-        Put<int32_t>(p, 0, 1);
-        Put(p, 4, number);
-        Put(p, 8, Int(*e, 8));
-        Put<int32_t>(p, 12, 1);
+        Put<int32_t>(p, offsetof(New, eventFormat), 1);
+        Put(p, offsetof(New, number), number);
+        Put(p, offsetof(New, word8), Int(*e, offsetof(Old, word8)));
+        Put<int32_t>(p, offsetof(New, word12), 1);
         list.AddRecord(HdrId::SubBottomProfiling_iQ9005, int(p.size()), p.data(), e->Link);
         std::vector<BYTE> q = NewPayload(HdrId::SubBottomProfiling_iQ9005n);
-        Put(q, 0, Int(*e, 12));
-        Put(q, 4, number);
+        Put(q, offsetof(Channel, node), Int(*e, offsetof(Old, node)));
+        Put(q, offsetof(Channel, number), number);
         list.AddRecord(HdrId::SubBottomProfiling_iQ9005n, int(q.size()), q.data(), -1);
     }
     RemoveAllOf(list, HdrId::SubBottomProfiling_iQ9004);
@@ -355,7 +385,9 @@ sHdrEntry* FindNode(CHdrList& list, int number)
 {
     const int key = Modulo10000(number);
     return FirstOf(list, HdrId::VariableNode_iH51n0,
-                   [&](const sHdrEntry& r) { return Modulo10000(Int(r, 4, -1)) == key; });
+                   [&](const sHdrEntry& r) {
+                       return Modulo10000(Int(r, offsetof(sHdrVariableNodeRecord, number), -1)) == key;
+                   });
 }
 
 // The reference point of the node numbered `nodeNumber`, switched to type 12.
@@ -364,101 +396,117 @@ sHdrEntry* DredgeReferencePoint(CHdrList& list, int nodeNumber)
     const sHdrEntry* node = FindNode(list, nodeNumber);
     if (!node)
         return nullptr;
-    const int32_t object = Int(*node, 0);
-    sHdrEntry* ref =
-        FirstOf(list, HdrId::ReferencePoint_iH10n0, [&](const sHdrEntry& r) { return IntIs(r, 0, object); });
-    if (ref && !IntIs(*ref, 4, 12))
-        Write<int32_t>(*ref, 4, 12);
+    const int32_t object = Int(*node, offsetof(sHdrVariableNodeRecord, referencePoint));
+    using Ref = sHdrReferencePointRecord;
+    sHdrEntry* ref = FirstOf(list, HdrId::ReferencePoint_iH10n0,
+                             [&](const sHdrEntry& r) { return IntIs(r, offsetof(Ref, number), object); });
+    if (ref && !IntIs(*ref, offsetof(Ref, type), 12))
+        Write<int32_t>(*ref, offsetof(Ref, type), 12);
     return ref;
 }
 
 void Dredging(CHdrList& list)
 {
+    // Heads and links keep the owning system at the same offset.
+    constexpr size_t kOwnerAt = offsetof(sHdrDredgeHeadRecord, owner);
+    static_assert(offsetof(sHdrDredgingLinkRecord, owner) == kOwnerAt);
+    constexpr size_t kHeadNameAt = offsetof(sHdrDredgeHeadRecord, name);
+    constexpr size_t kHeadNameSize = sizeof(sHdrDredgeHeadRecord::name);
     for (int i = 0; i < list.GetCount(); ++i) {
         sHdrEntry* sys = list.GetAt(i);
-        if (sys->RecId != HdrId::Dredging_iH9500 || !IntIs(*sys, 4, 0))
+        using Sys = sHdrDredgingSystemRecord;
+        if (sys->RecId != HdrId::Dredging_iH9500 || !IntIs(*sys, offsetof(Sys, upgraded), 0))
             continue;
-        Write<int32_t>(*sys, 4, 1);
-        const int32_t systemNumber = Int(*sys, 0);
-        const sHdrEntry* first = DredgeReferencePoint(list, Int(*sys, 8));
+        Write<int32_t>(*sys, offsetof(Sys, upgraded), 1);
+        const int32_t systemNumber = Int(*sys, offsetof(Sys, number));
+        const sHdrEntry* first = DredgeReferencePoint(list, Int(*sys, offsetof(Sys, firstNode)));
         if (!first)
             continue;
-        const sHdrEntry* second = DredgeReferencePoint(list, Int(*sys, 12));
+        const sHdrEntry* second = DredgeReferencePoint(list, Int(*sys, offsetof(Sys, secondNode)));
         const std::string text = "Upgraded System " + std::to_string(systemNumber);
-        const int32_t firstNumber = Int(*first, 0);
+        const int32_t firstNumber = Int(*first, offsetof(sHdrReferencePointRecord, number));
         std::vector<const sHdrEntry*> remembered;
         for (int j = 0; j < list.GetCount(); ++j) {
             sHdrEntry* r = list.GetAt(j);
             if ((r->RecId != HdrId::Dredging_iH9510 && r->RecId != HdrId::Dredging_iH951n) ||
-                !IntIs(*r, 4, systemNumber))
+                !IntIs(*r, kOwnerAt, systemNumber))
                 continue;
-            Write(*r, 4, firstNumber);
-            if (r->RecId == HdrId::Dredging_iH9510 && Has(*r, 28, 32))
-                PutText(r->data() + 28, 32, text);
+            Write(*r, kOwnerAt, firstNumber);
+            if (r->RecId == HdrId::Dredging_iH9510 && Has(*r, kHeadNameAt, kHeadNameSize))
+                PutText(r->data() + kHeadNameAt, kHeadNameSize, text);
             if (second)
                 remembered.push_back(r);
         }
         if (!second)
             continue;
-        const int32_t secondNumber = Int(*second, 0);
+        const int32_t secondNumber = Int(*second, offsetof(sHdrReferencePointRecord, number));
         for (const sHdrEntry* r : remembered) {
             const int recId = r->RecId;
             void* copy = list.AddRecord(recId, int(r->Size), r->data(), -1);
             sHdrEntry* c = list.GetAt(list.GetCount() - 1);
             if (!copy || c->RecId != recId)
                 continue;
-            Write(*c, 4, secondNumber);
-            if (recId == HdrId::Dredging_iH9510 && Has(*c, 28, 32))
-                PutText(c->data() + 28, 32, text + "(2)");
+            Write(*c, kOwnerAt, secondNumber);
+            if (recId == HdrId::Dredging_iH9510 && Has(*c, kHeadNameAt, kHeadNameSize))
+                PutText(c->data() + kHeadNameAt, kHeadNameSize, text + "(2)");
         }
     }
 }
 
 sHdrEntry* FirstObservationDetail(CHdrList& list, int32_t number)
 {
-    return FirstOf(list, HdrId::Observation_iH54nn, [&](const sHdrEntry& r) { return IntIs(r, 4, number); });
+    return FirstOf(list, HdrId::Observation_iH54nn, [&](const sHdrEntry& r) {
+        return IntIs(r, offsetof(sHdrObservationDetailRecord, number), number);
+    });
 }
 
 void ObservationType60(CHdrList& list)
 {
-    if (FirstOf(list, HdrId::Observation_iH52nn, [](const sHdrEntry& r) { return IntIs(r, 0, 60) && HasLink(r); }))
+    constexpr size_t kTypeAt = offsetof(sHdrObservationRecord, type);
+    if (FirstOf(list, HdrId::Observation_iH52nn,
+                [](const sHdrEntry& r) { return IntIs(r, kTypeAt, 60) && HasLink(r); }))
         return;
     for (int i = 0; i < list.GetCount(); ++i) {
         sHdrEntry* obs = list.GetAt(i);
-        if (obs->RecId != HdrId::Observation_iH52nn || !IntIs(*obs, 0, 60))
+        if (obs->RecId != HdrId::Observation_iH52nn || !IntIs(*obs, kTypeAt, 60))
             continue;
-        if (const sHdrEntry* node = FindNode(list, Int(*obs, 32))) {
+        using Height = sHdrGnssHeightRecord;
+        using Node = sHdrVariableNodeRecord;
+        if (const sHdrEntry* node = FindNode(list, Int(*obs, offsetof(sHdrObservationRecord, toNode)))) {
             std::vector<BYTE> p = NewPayload(HdrId::GnssHeight_iH67n0);
-            Put(p, 4, Int(*node, 0));
-            Put(p, 8, Int(*node, 4));
-            Put(p, 12, Int(*obs, 44));
-            CopyText(*node, 8, 16, p, 24, 17);
+            Put(p, offsetof(Height, referencePoint), Int(*node, offsetof(Node, referencePoint)));
+            Put(p, offsetof(Height, node), Int(*node, offsetof(Node, number)));
+            Put(p, offsetof(Height, systemId), Int(*obs, offsetof(sHdrObservationRecord, systemId)));
+            CopyText(*node, offsetof(Node, name), Height::kNameReadLength, p, offsetof(Height, nodeName),
+                     sizeof(Height::nodeName));
             list.AddRecord(HdrId::GnssHeight_iH67n0, int(p.size()), p.data(), -1);
             obs = list.GetAt(i); // the list may have moved its entries
         }
-        Write<int32_t>(*obs, 0, 97);
-        if (sHdrEntry* detail = FirstObservationDetail(list, Int(*obs, 4)))
-            Write<int32_t>(*detail, 0, 97);
+        Write<int32_t>(*obs, offsetof(sHdrObservationRecord, type), 97);
+        if (sHdrEntry* detail = FirstObservationDetail(list, Int(*obs, offsetof(sHdrObservationRecord, number))))
+            Write<int32_t>(*detail, offsetof(sHdrObservationDetailRecord, type), 97);
     }
 }
 
 void ObservationPairs(CHdrList& list)
 {
     for (const sHdrEntry* obs : EntriesOf(list, HdrId::Observation_iH52nn)) {
-        sHdrEntry* d = FirstObservationDetail(list, Int(*obs, 4));
+        using Obs = sHdrObservationRecord;
+        using Detail = sHdrObservationDetailRecord;
+        sHdrEntry* d = FirstObservationDetail(list, Int(*obs, offsetof(Obs, number)));
         if (!d)
             continue;
-        const int32_t type = Int(*obs, 0);
-        Write(*d, 0, type);
-        if (IntIs(*d, 24, -1))
-            Write<int32_t>(*d, 24, 25);
+        const int32_t type = Int(*obs, offsetof(Obs, type));
+        Write(*d, offsetof(Detail, type), type);
+        if (IntIs(*d, offsetof(Detail, unitType), -1))
+            Write<int32_t>(*d, offsetof(Detail, unitType), 25);
         uint8_t flag = 0;
-        if (Read(*d, 62, flag)) {
+        if (Read(*d, offsetof(Detail, referenceCode), flag)) {
             if (flag == 255)
                 flag = 0;
             if (type == 51 && flag == 0)
                 flag = 1;
-            Write<uint8_t>(*d, 62, flag);
+            Write<uint8_t>(*d, offsetof(Detail, referenceCode), flag);
         }
     }
 }
@@ -468,20 +516,21 @@ void QualityRecords(CHdrList& list)
     const std::vector<const sHdrEntry*> all = EntriesOf(list, HdrId::Quality_iQ55nn);
     CHdrSubList items;
     const sHdrEntry* moved = nullptr;
+    using Rec = sHdrQualityRecord;
     for (const sHdrEntry* e : all) {
-        if (!moved && IntIs(*e, 4, 33)) {
+        if (!moved && IntIs(*e, offsetof(Rec, second), 33)) {
             moved = e;
             continue;
         }
-        std::vector<BYTE> p(8, 0);
-        CopyOut(*e, 0, p.data(), 8);
-        items.AddTail(p.data(), 8);
+        Rec r;
+        CopyOut(*e, 0, &r, sizeof r);
+        items.AddTail(&r, sizeof r);
     }
     if (!moved)
         return;
-    const int32_t words[2] = {Int(*moved, 0), 1};
-    items.AddTail(words, 8);
-    list.SetRecords(items, HdrId::Quality_iQ55nn, 8);
+    const Rec last{Int(*moved, offsetof(Rec, first)), 1};
+    items.AddTail(&last, sizeof last);
+    list.SetRecords(items, HdrId::Quality_iQ55nn, int(sizeof(Rec)));
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // and object definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
+#include "libraries/core/UnitFrontEnd.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrToDefs.h"
@@ -14,6 +17,8 @@
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/database/tests/deflist_fixture.h"
+#include "libraries/database/tests/hdr_hex_fixture.h"
+#include "platform/suite/UnitLibrary.h"
 
 namespace {
 
@@ -21,6 +26,9 @@ using deftest::AddHdr;
 using deftest::Bytes;
 using deftest::PutAt;
 using deftest::Words;
+using hdrhex::FromHex;
+using hdrhex::HexSpan;
+using hdrhex::SparseRecord;
 
 void PutText(Bytes& b, size_t offset, const char* text) { std::memcpy(b.data() + offset, text, std::strlen(text)); }
 
@@ -47,9 +55,10 @@ Bytes Obs65(int type, int number, const char* name, int from, int to, int system
 
 Bytes Fixed204(int number, const char* name)
 {
-    Bytes b = Words({number}, 688);
-    PutText(b, 4, name);
-    return b;
+    sHdrFixedNodeRecord r{};
+    r.number = number;
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    return BytesOf(r);
 }
 
 Bytes Variable201(int number, const char* name, int object, float a, float b, float c)
@@ -264,10 +273,12 @@ TEST(HdrConvert, NewestPositionRecordsWin)
 TEST(HdrConvert, StationMakesNodeAndDifferentialCorrections)
 {
     Converted c;
-    Bytes st = Words({4, 6}, 112);
-    PutText(st, 8, "Shore");
-    PutAt(st, 84, 0.3f);
-    AddHdr(c.header, 200, st);
+    sHdrDgpsSourceRecord st{};
+    st.systemId = 4;
+    st.number = 6;
+    std::strncpy(st.name, "Shore", sizeof st.name - 1);
+    st.stdDev = 0.3f;
+    AddHdr(c.header, 200, BytesOf(st));
     c.Run();
     ASSERT_NE(c.nodes.FindById(10006), nullptr);
     ASSERT_NE(c.nodes.FindById(50032), nullptr);
@@ -450,10 +461,269 @@ TEST(HdrConvert, TargetAndDredgingRecords)
     EXPECT_EQ(dredge->unitCode, 25);
 }
 
-TEST(HdrConvert, UsblAndLaybackNames)
+TEST(HdrConvert, DredgingFromStoredBytes)
 {
-    for (int layback : {0, 1}) {
-        SCOPED_TRACE(layback);
+    // Dredging system 34 on variable node 1, and an item of system 34 on node
+    // 2, as a file stores them, written out by hand.
+    const Bytes system207 = SparseRecord(552, {{0, "22000000 00000000 01000000"}});
+    const Bytes item217 = SparseRecord(200, {{4, "05000000 22000000 02000000"}});
+    const Bytes otherItem217 = SparseRecord(200, {{4, "05000000 23000000 02000000"}});
+    struct Case {
+        const char* what;
+        const Bytes* item;
+        int fromNode;
+    };
+    const Case cases[] = {
+        {"no item: the system's own node", nullptr, 40001},
+        {"the item of the system gives the node", &item217, 40002},
+        {"an item of another system does not", &otherItem217, 40001},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ObjectFixture c;
+        auto s = CSysDefList::NewRecord();
+        s->id = 34;
+        s->type = 30;
+        std::strcpy(s->name, "Dredge");
+        c.systems.Adopt(std::move(s));
+        AddHdr(c.header, 207, system207);
+        if (k.item)
+            AddHdr(c.header, 217, *k.item);
+        c.Run();
+        const sObsDef* dredge = c.ByName("Dredge");
+        ASSERT_NE(dredge, nullptr);
+        EXPECT_EQ(dredge->type, 76);
+        EXPECT_EQ(dredge->systemId, 34);
+        EXPECT_EQ(dredge->fromNode, k.fromNode);
+    }
+}
+
+TEST(HdrConvert, SinglebeamFromStoredBytes)
+{
+    // Singlebeam record of system keys 1 and 2 as a file stores it, written out
+    // by hand: transducer on node 1, R = 2 and Q = 3, unit code 25, name "SB1",
+    // label "L"; the word at 192 says whether Q / R scales the soundings.
+    const std::initializer_list<HexSpan> stored = {
+        {0, "00000000 01000000 02000000 01000000 00000040 00004040 19000000"},
+        {32, "53423100"},
+        {64, "4c00"},
+    };
+    for (const bool scaleFixed : {false, true}) {
+        SCOPED_TRACE(scaleFixed);
+        ObjectFixture c;
+        auto s = CSysDefList::NewRecord();
+        s->id = 7;
+        s->type = 1;
+        s->headerKey1 = 1;
+        s->headerKey2 = 2;
+        c.systems.Adopt(std::move(s));
+        Bytes r = SparseRecord(352, stored);
+        r[192] = scaleFixed ? 1 : 0;
+        AddHdr(c.header, 219, r);
+        c.Run();
+        const sObsDef* o = c.ByName("Depth SB1");
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->type, 50);
+        EXPECT_EQ(o->systemId, 7);
+        EXPECT_EQ(o->unitCode, 25);
+        EXPECT_STREQ(o->label1, "L");
+        EXPECT_DOUBLE_EQ(o->valueR, 2.0);
+        EXPECT_DOUBLE_EQ(o->valueQ, 3.0);
+        EXPECT_DOUBLE_EQ(o->scaleFactor, GetUnitKindFactor(25) * (scaleFixed ? 1.0 : 1.5));
+        EXPECT_EQ(o->fromNode, 40001);
+    }
+}
+
+TEST(HdrConvert, SwathSensorsFromStoredBytes)
+{
+    // Multibeam, multi-transducer, side-scan and sub-bottom records of system 7
+    // as a file stores them, written out by hand, each with its transducer on
+    // variable node 2 (id 40002) given in the record itself or in its companion.
+    struct Case {
+        const char* what;
+        int recId;
+        size_t size;
+        std::initializer_list<HexSpan> spans;
+        int companionId;
+        size_t companionSize;
+        std::initializer_list<HexSpan> companion;
+        int type;
+        int unitCode;
+        double valueP, valueQR;
+        const char* label1;
+    };
+    const Case cases[] = {
+        {"multibeam 220", 220, 360,
+         {{0, "01000000 07000000 05000000 00000000 4d4200"}, {32, "02000000"}, {76, "01000000 0000000000002940"}},
+         0, 0, {}, 54, 25, 5.0, 12.5, "MB"},
+        {"multi-transducer 221 and its transducer 171", 221, 336, {{0, "01000000 07000000"}, {72, "0000000000004440"}},
+         171, 32, {{0, "07000000 02000000"}}, 73, 0, 1.0, 40.0, ""},
+        {"side scan 173 and its towfish 174", 173, 40,
+         {{0, "07000000 00000000 01000000 03000000"}, {32, "04000000"}}, 174, 52, {{0, "02000000 07000000"}}, 74, 25,
+         4.0, 3.0, ""},
+        {"sub-bottom 265 and its transducer 266", 265, 96, {{0, "01000000 07000000"}}, 266, 24,
+         {{0, "02000000 07000000"}}, 112, 0, 0.0, 0.0, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ObjectFixture c;
+        auto s = CSysDefList::NewRecord();
+        s->id = 7;
+        s->type = 23;
+        std::strcpy(s->name, "Swath");
+        c.systems.Adopt(std::move(s));
+        AddHdr(c.header, k.recId, SparseRecord(k.size, k.spans));
+        if (k.companionId)
+            AddHdr(c.header, k.companionId, SparseRecord(k.companionSize, k.companion));
+        c.Run();
+        const sObsDef* o = c.ByName("Swath");
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->type, k.type);
+        EXPECT_EQ(o->systemId, 7);
+        EXPECT_EQ(o->fromNode, 40002);
+        EXPECT_EQ(o->unitCode, k.unitCode);
+        EXPECT_DOUBLE_EQ(o->valueP, k.valueP);
+        EXPECT_DOUBLE_EQ(o->valueQ, k.valueQR);
+        EXPECT_DOUBLE_EQ(o->valueR, k.valueQR);
+        if (*k.label1) {
+            EXPECT_STREQ(o->label1, k.label1);
+        }
+    }
+}
+
+TEST(HdrConvert, AttitudeFromStoredBytes)
+{
+    // Motion sensor of system keys 1 and 2 as a file stores it, written out by
+    // hand: on node 2, pitch inverted, angles in unit 9 scaled by 2, heave in
+    // unit 25, reference code 6, value P 3, no value Q, name "MRU", label "M";
+    // pitch deviations 3 and 4, pitch correction 0.5, heave value 7, value R 1.5.
+    const Bytes r = SparseRecord(312, {
+                                          {0, "00000000 01000000 02000000 02000000 01000000 00000000 00000000"
+                                              "06000000 09000000 19000000 0000000000000040"},
+                                          {56, "00000000 03000000"},
+                                          {72, "4d525500"},
+                                          {94, "4d00"},
+                                          {180, "00004040"},
+                                          {192, "07000000 0000003f"},
+                                          {208, "00008040"},
+                                          {220, "000000000000f83f"},
+                                      });
+    ObjectFixture c;
+    auto s = CSysDefList::NewRecord();
+    s->id = 9;
+    s->type = 3;
+    s->headerKey1 = 1;
+    s->headerKey2 = 2;
+    c.systems.Adopt(std::move(s));
+    AddHdr(c.header, 226, r);
+    c.Run();
+    const sObsDef* pitch = c.ByName("Pitch MRU");
+    const sObsDef* heave = c.ByName("Heave MRU");
+    ASSERT_NE(pitch, nullptr);
+    ASSERT_NE(heave, nullptr);
+    for (const sObsDef* o : {pitch, heave}) {
+        EXPECT_EQ(o->systemId, 9);
+        EXPECT_EQ(o->fromNode, 40002);
+        EXPECT_STREQ(o->label1, "M");
+        EXPECT_EQ(o->referenceCode, 6);
+        EXPECT_DOUBLE_EQ(o->valueP, 3.0);
+        EXPECT_DOUBLE_EQ(o->valueQ, 20.0);
+        EXPECT_DOUBLE_EQ(o->valueR, 1.5);
+    }
+    EXPECT_EQ(pitch->type, 46);
+    EXPECT_EQ(pitch->unitCode, 3);
+    EXPECT_DOUBLE_EQ(pitch->scaleFactor, -GetUnitKindFactor(3) * 2.0);
+    EXPECT_DOUBLE_EQ(pitch->correction1, 0.5);
+    EXPECT_FLOAT_EQ(pitch->stdDev, 5.0f);
+    EXPECT_EQ(pitch->reservedInt164, 0);
+    EXPECT_EQ(heave->type, 48);
+    EXPECT_EQ(heave->unitCode, 25);
+    EXPECT_DOUBLE_EQ(heave->scaleFactor, GetUnitKindFactor(25));
+    EXPECT_EQ(heave->reservedInt164, 7);
+}
+
+TEST(HdrConvert, NumberedSystemsFromStoredBytes)
+{
+    // Records that name their system by number, as a file stores them, written
+    // out by hand; each makes one observation of system 7.
+    struct Case {
+        const char* what;
+        int recId;
+        size_t size;
+        std::initializer_list<HexSpan> spans;
+        int type;
+        int unitCode;
+        double valueP;
+    };
+    const Case cases[] = {
+        {"PPS time tag 249: unit code 3, value P 4", 249, 80, {{0, "01000000 07000000 00000000 03000000 04000000"}}, 110,
+         3, 4.0},
+        {"PPS pulse 251", 251, 80, {{0, "01000000 07000000"}}, 111, 0, 0.0},
+        {"control 231 in use: its word at 8 is the unit code too", 231, 12, {{0, "00000000 07000000 01000000"}}, 89, 1,
+         0.0},
+        {"P5/94 143", 143, 4, {{0, "07000000"}}, 53, 0, 0.0},
+        {"eventing 254", 254, 88, {{0, "01000000 07000000"}}, 75, 0, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Converted c;
+        auto s = CSysDefList::NewRecord();
+        s->id = 7;
+        s->type = 23;
+        std::strcpy(s->name, "Box");
+        c.systems.Adopt(std::move(s));
+        AddHdr(c.header, k.recId, SparseRecord(k.size, k.spans));
+        c.Run();
+        const sObsDef* o = c.ByName("Box");
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->type, k.type);
+        EXPECT_EQ(o->systemId, 7);
+        EXPECT_EQ(o->unitCode, k.unitCode);
+        EXPECT_DOUBLE_EQ(o->valueP, k.valueP);
+    }
+    // A control input whose word at 8 is not 1 is not used.
+    Converted c;
+    AddHdr(c.header, 231, SparseRecord(12, {{0, "00000000 07000000 02000000"}}));
+    c.Run();
+    EXPECT_EQ(c.obs.GetCount(), 0);
+}
+
+TEST(HdrConvert, UsblAndLaybackFromStoredBytes)
+{
+    // USBL records as a file stores them, written out by hand. The system's keys
+    // are 1 and 2; the record 195 puts the transponder side on node 1, unit code
+    // 25; the transponder record names node 2 and carries two labels.
+    const HexSpan mode2 = {0, "01000000 02000000 01000000 02000000 03000000 00000000 0000003f"};
+    const HexSpan perAxis = {0, "01000000 02000000 01000000 00000000 cdcccc3d cdcc4c3e 9a99993e"};
+    const HexSpan unit25 = {60, "19000000"};
+    struct Case {
+        const char* what;
+        std::initializer_list<HexSpan> r195;
+        int transponderId;
+        std::initializer_list<HexSpan> transponder;
+        const char* prefix;
+        float sd[3];
+        int modeValue;
+        double qOverR;
+        const char* label1;
+        const char* label2;
+    };
+    const Case cases[] = {
+        {"mode 2: one deviation for every axis and a whole number at 16",
+         {mode2, unit25}, 260,
+         {{0, "00000000 01000000 02000000 02000000 54503100"}, {27, "5a00"}},
+         "USBL", {0.5f, 0.5f, 0.5f}, 3, 1.0, "TP1", "Z"},
+        {"deviations per axis, layback, scale Q / R",
+         {perAxis, {52, "00000040 00004040"}, unit25, {68, "01000000"}}, 260,
+         {{0, "00000000 01000000 02000000 02000000 54503100"}, {27, "5a00"}},
+         "LAYBACK", {0.1f, 0.2f, 0.3f}, 0, 1.5, "TP1", "Z"},
+        {"older transponder record 128",
+         {mode2, unit25}, 128,
+         {{0, "01000000 02000000 02000000 4f4c4400"}, {23, "5900"}},
+         "USBL", {0.5f, 0.5f, 0.5f}, 3, 1.0, "OLD", "Y"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         ObjectFixture c;
         auto s = CSysDefList::NewRecord();
         s->id = 5;
@@ -461,26 +731,26 @@ TEST(HdrConvert, UsblAndLaybackNames)
         s->headerKey1 = 1;
         s->headerKey2 = 2;
         c.systems.Adopt(std::move(s));
-        Bytes r195 = Words({1, 2, 1, 2, 0, 0, 0}, 72);
-        PutAt(r195, 16, int32_t(3));
-        PutAt(r195, 24, 0.5f);
-        PutAt(r195, 60, int32_t(25));
-        PutAt(r195, 68, int32_t(layback));
-        AddHdr(c.header, 195, r195);
-        AddHdr(c.header, 260, Words({0, 1, 2, 2}, 72));
+        AddHdr(c.header, 195, SparseRecord(72, k.r195));
+        AddHdr(c.header, k.transponderId, SparseRecord(k.transponderId == 260 ? 72 : 36, k.transponder));
         c.Run();
-        const std::string prefix = layback ? "LAYBACK" : "USBL";
-        const sObsDef* x = c.ByName(prefix + " X CRP to GPS");
-        const sObsDef* z = c.ByName(prefix + " Z CRP to GPS");
-        ASSERT_NE(x, nullptr);
-        ASSERT_NE(z, nullptr);
-        EXPECT_EQ(x->fromNode, 40001);
-        EXPECT_EQ(x->toNode, 40002);
-        EXPECT_EQ(x->systemId, 5);
-        EXPECT_FLOAT_EQ(x->stdDev, 0.5f);  // mode 2: word 6 for every axis
-        EXPECT_EQ(x->reservedInt164, 3);   // mode 2: word 4
-        EXPECT_EQ(x->id, 43000000 + (5 * 1000 + 2) * 10);
-        EXPECT_EQ(z->id, 43000002 + (5 * 1000 + 2) * 10);
+        static const char* const axes[3] = {" X", " Y", " Z"};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(axes[i]);
+            const sObsDef* o = c.ByName(std::string(k.prefix) + axes[i] + " CRP to GPS");
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->type, 43 + i);
+            EXPECT_EQ(o->fromNode, 40001);
+            EXPECT_EQ(o->toNode, 40002);
+            EXPECT_EQ(o->systemId, 5);
+            EXPECT_EQ(o->unitCode, 25);
+            EXPECT_FLOAT_EQ(o->stdDev, k.sd[i]);
+            EXPECT_EQ(o->reservedInt164, k.modeValue);
+            EXPECT_DOUBLE_EQ(o->scaleFactor, GetUnitKindFactor(25) * k.qOverR);
+            EXPECT_STREQ(o->label1, k.label1);
+            EXPECT_STREQ(o->label2, k.label2);
+            EXPECT_EQ(o->id, 43000000 + i + (5 * 1000 + 2) * 10);
+        }
     }
 }
 
@@ -550,20 +820,6 @@ TEST(HdrConvert, RunningTwiceGivesTheSameLists)
     EXPECT_EQ(c.systems.GetCount(), systems);
 }
 
-Bytes FromHex(const char* hex)
-{
-    Bytes b;
-    for (const char* p = hex; *p;) {
-        if (*p == ' ' || *p == '\n') {
-            ++p;
-            continue;
-        }
-        b.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
-        p += 2;
-    }
-    return b;
-}
-
 TEST(HdrConvert, ObservationAndDetailRecordsFromStoredBytes)
 {
     // A record 65 and its record 68 as a file stores them, written out by hand:
@@ -600,6 +856,176 @@ TEST(HdrConvert, ObservationAndDetailRecordsFromStoredBytes)
     EXPECT_DOUBLE_EQ(o->correction2, 1.25);
     EXPECT_FLOAT_EQ(o->stdDev, 0.5f);
     EXPECT_EQ(o->referenceCode, 6);
+}
+
+const sNodeDef* NodeFrom(CHdrList& header, int recId, const Bytes& payload,
+                         bool (*make)(const sHdrEntry&, sNodeDef*), sNodeDef& node)
+{
+    header.RemoveAll();
+    AddHdr(header, recId, payload);
+    const sHdrEntry* e = header.FindEntry(recId, 1);
+    if (!e || !make(*e, &node))
+        return nullptr;
+    return &node;
+}
+
+TEST(HdrConvert, FixedNodeFromStoredBytes)
+{
+    // Fixed node 5 "Pillar" as a file stores it, written out by hand: height
+    // model (ellipsoid index) 2; 52 deg 30 min 36.0 s N and 4 deg 15 min 18.0 s W;
+    // grid northing 5820000.5 and easting 430000.25; height 12.5; unit code 25.
+    const std::initializer_list<HexSpan> stored = {
+        {0, "05000000 50696c6c617200"},
+        {32, "02000000"},
+        {608, "34000000 1e000000 00001042 4e000000"},
+        {624, "04000000 0f000000 00009041 57000000"},
+        {640, "0000002098335641 00000000c13e1a41 0000000000002940"},
+        {680, "19"},
+    };
+    struct Case {
+        const char* what;
+        uint8_t kind;  // the byte at 24
+        size_t size;   // payload size
+        double x, y, z;
+    };
+    const Case cases[] = {
+        {"geographic, in decimal degrees", 0, 688, 52.51, -4.255, 12.5},
+        {"grid: easting and northing", 1, 688, 430000.25, 5820000.5, 12.5},
+        {"cut inside the second coordinate", 0, 630, 52.51, 0.0, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Bytes r = SparseRecord(688, stored);
+        r[24] = k.kind;
+        r.resize(k.size);
+        CHdrList header;
+        sNodeDef n;
+        ASSERT_NE(NodeFrom(header, 204, r, MakeFixedNodeFromRecord, n), nullptr);
+        EXPECT_EQ(n.number, 5);
+        EXPECT_STREQ(n.name, "Pillar");
+        EXPECT_EQ(n.type, 2);
+        EXPECT_EQ(n.objectId, -2);
+        EXPECT_EQ(n.referenceIndex, 2);
+        EXPECT_EQ(n.attribute0, 1);
+        EXPECT_EQ(n.coordinateKind, k.kind);
+        EXPECT_EQ(n.unitCode, k.size > 680 ? 25 : 0);
+        EXPECT_NEAR(n.x, k.x, 1e-9);
+        EXPECT_NEAR(n.y, k.y, 1e-9);
+        EXPECT_DOUBLE_EQ(n.z, k.z);
+    }
+}
+
+TEST(HdrConvert, FixedNodeNameIsReadOnPastItsField)
+{
+    // Stored names have always been read up to 60 characters from offset 4;
+    // one that fills its 17 bytes without a terminator runs on to the next zero.
+    const Bytes r = SparseRecord(688, {{0, "01000000 4142434445464748494a4b4c4d4e4f5051 525300 00"}});
+    CHdrList header;
+    sNodeDef n;
+    ASSERT_NE(NodeFrom(header, 204, r, MakeFixedNodeFromRecord, n), nullptr);
+    EXPECT_STREQ(n.name, "ABCDEFGHIJKLMNOPQRS");
+}
+
+TEST(HdrConvert, StationFromStoredBytes)
+{
+    // DGPS station 6 "Shore" of system 4 as a file stores it, written out by
+    // hand: ellipsoid number 3; 51 deg 0 min 0 s N and 1 deg 30 min 0 s E; height
+    // 45; standard deviation 0.3; label "REF1".
+    const Bytes r = SparseRecord(112, {
+                                          {0, "04000000 06000000 53686f726500"},
+                                          {20, "03000000"},
+                                          {24, "33000000 00000000 00000000 4e000000"},
+                                          {40, "01000000 1e000000 00000000 45000000"},
+                                          {56, "0000000000804640"},
+                                          {84, "9a99993e 5245463100"},
+                                      });
+    {
+        CHdrList header;
+        sNodeDef n;
+        ASSERT_NE(NodeFrom(header, 200, r, MakeDcsNodeFromRecord, n), nullptr);
+        EXPECT_EQ(n.number, 6);
+        EXPECT_STREQ(n.name, "Shore");
+        EXPECT_EQ(n.type, 1);
+        EXPECT_EQ(n.referenceIndex, 2);
+        EXPECT_EQ(n.unitCode, 25);
+        EXPECT_DOUBLE_EQ(n.x, 51.0);
+        EXPECT_DOUBLE_EQ(n.y, 1.5);
+        EXPECT_DOUBLE_EQ(n.z, 45.0);
+    }
+    Converted c;
+    AddHdr(c.header, 200, r);
+    c.Run();
+    ASSERT_EQ(c.obs.GetCount(), 32);
+    const sObsDef* o = c.ByName("Shore PRN 12");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->systemId, 4);
+    EXPECT_FLOAT_EQ(o->stdDev, 0.3f);
+    EXPECT_STREQ(o->label1, "REF1");
+    EXPECT_EQ(o->fromNode, 10006);
+}
+
+TEST(HdrConvert, PositionObservationsFromStoredBytes)
+{
+    // GNSS position records as a file stores them, written out by hand: keys
+    // 1, 2 and 3 (GNSS system 1, antenna on node 2, id 3), ellipsoid index 1,
+    // a height model whose first value is 1.0, standard deviations 0.5, 1 and
+    // 2, label "ANT". Record 258 also holds the system id 12 and height unit 2;
+    // record 205 keeps its deviations in survey units.
+    struct Case {
+        const char* what;
+        int recId;
+        size_t size;
+        std::initializer_list<HexSpan> spans;
+        int heightUnit;
+        bool inSurveyUnits;
+    };
+    const Case cases[] = {
+        {"record 258", 258, 712,
+         {{0, "00000000 0c000000 01000000 02000000 03000000 00000000 02000000"},
+          {32, "01000000"},
+          {584, "000000000000f03f"},
+          {620, "0000003f 0000803f 00000040"},
+          {669, "414e5400"}},
+         2, false},
+        {"record 205", 205, 664,
+         {{0, "01000000 02000000 03000000"},
+          {16, "01000000"},
+          {568, "000000000000f03f"},
+          {604, "0000003f 0000803f 00000040"},
+          {653, "414e5400"}},
+         0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Converted c;
+        auto gnss = CSysDefList::NewRecord();
+        gnss->id = 12;
+        gnss->type = 12;
+        gnss->headerKey1 = 1;
+        gnss->headerKey2 = 2;
+        gnss->headerKey3 = 3;
+        std::strcpy(gnss->name, "Rx");
+        c.systems.Adopt(std::move(gnss));
+        AddHdr(c.header, 204, Fixed204(2, "Antenna"));
+        AddHdr(c.header, k.recId, SparseRecord(k.size, k.spans));
+        c.Run();
+        ASSERT_EQ(c.obs.GetCount(), 3);
+        const char* names[3] = {"Latitude Rx", "Longitude Rx", "Height Rx"};
+        const float sd[3] = {0.5f, 1.0f, 2.0f};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(names[i]);
+            const sObsDef* o = c.ByName(names[i]);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->systemId, 12);
+            EXPECT_EQ(o->fromNode, 20002);
+            EXPECT_STREQ(o->label1, "ANT");
+            EXPECT_FLOAT_EQ(o->stdDev, k.inSurveyUnits ? float(UnitsToMeters(sd[i])) : sd[i]);
+            // The ellipsoid index, or for the height the model's reference code:
+            // 2 for a model with a first value.
+            EXPECT_EQ(o->referenceCode, i < 2 ? 1 : 2);
+        }
+        EXPECT_EQ(c.ByName("Height Rx")->unitCode, k.heightUnit);
+    }
 }
 
 TEST(HdrConvert, ShortRecordsAreReadWithinTheirPayload)

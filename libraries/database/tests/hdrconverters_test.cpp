@@ -6,6 +6,8 @@
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/HdrConverters.h"
 #include "libraries/database/HeightModel.h"
+#include "libraries/database/tests/hdr_hex_fixture.h"
+#include "platform/suite/UnitLibrary.h"
 
 namespace {
 
@@ -139,4 +141,39 @@ TEST(HdrConverters, EsDtmRoundTripKeepsMappedFields)
     std::vector<unsigned char> untouched(568, 0xAB);
     ConvertEsDtm768To568(untouched.data(), &def);
     EXPECT_EQ(untouched[0], 0xAB);
+}
+
+// Old records and what they become, all written out by hand in stored form.
+TEST(HdrConverters, StoredBytesOfConvertedRecords)
+{
+    using hdrhex::Bytes;
+    using hdrhex::SparseRecord;
+    {
+        // USBL transponder: keys 1 and 2, node 3, labels "TP1" and "ABCDEFGHIJK"
+        // (the second fills its 11 bytes: ten characters are carried).
+        const Bytes r128 =
+            SparseRecord(36, {{0, "01000000 02000000 03000000 54503100"}, {23, "4142434445464748494a4b 0000"}});
+        Bytes r260(72, 0xEE);
+        ConvertUsbl128To260(r260.data(), r128.data());
+        EXPECT_EQ(r260, SparseRecord(72, {{4, "01000000 02000000 03000000 54503100"}, {27, "4142434445464748494a00"}}));
+    }
+    {
+        // GNSS position 205: keys 1, 2, 3, object 4, a height model with its
+        // number 1 and first value 1.0, carried words 5, 6, 7, standard
+        // deviations 0.5, 1, 2 and the name "Antenna".
+        const Bytes r205 = SparseRecord(664, {{0, "01000000 02000000 03000000 04000000 01000000"},
+                                              {568, "000000000000f03f"},
+                                              {592, "05000000 06000000 07000000 0000003f 0000803f 00000040"},
+                                              {616, "416e74656e6e6100"}});
+        Bytes r258(712, 0xEE);
+        ConvertGnssPosition205To258(r258.data(), r205.data());
+        const float sd[3] = {float(UnitsToMeters(0.5)), float(UnitsToMeters(1.0)), float(UnitsToMeters(2.0))};
+        Bytes want = SparseRecord(712, {{8, "01000000 02000000 03000000 04000000"},
+                                        {32, "01000000"},
+                                        {584, "000000000000f03f"},
+                                        {608, "05000000 06000000 07000000"},
+                                        {632, "416e74656e6e6100"}});
+        std::memcpy(want.data() + 620, sd, sizeof sd); // 205 keeps survey units, 258 metres
+        EXPECT_EQ(r258, want);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "libraries/database/HdrGeodetic.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/tests/hdr_hex_fixture.h"
 
 namespace {
 
@@ -428,4 +429,60 @@ TEST(HdrGeodetic, ClearLinks)
     ClearLinks(list);
     EXPECT_EQ(list.GetAt(0)->Link, -1);
     EXPECT_EQ(list.GetAt(1)->Link, -1);
+}
+
+// Geodetic records as a file stores them, written out by hand.
+TEST(HdrGeodetic, RecordsFromStoredBytes)
+{
+    using hdrhex::Bytes;
+    using hdrhex::FromHex;
+    using hdrhex::SparseRecord;
+    CHdrList list;
+    // Ellipsoids 1 and 2: datum "ETRS89" on "GRS 1980", axis 6378137 m.
+    for (const char* number : {"01000000", "02000000"})
+        Add(list, 13,
+            SparseRecord(72, {{0, number},
+                              {4, "455452533839"},
+                              {23, "4752532031393830"},
+                              {48, "00000040a6545841 000000000000f03f a8f9eb941da47240"}}));
+    // GNSS system 7 on ellipsoid 2, and its position record 258 with keys 7, 8, 9.
+    Add(list, 71, SparseRecord(84, {{0, "07000000"}, {16, "02000000"}}));
+    Add(list, 258, SparseRecord(712, {{8, "07000000 08000000 09000000"}}));
+    EXPECT_STREQ(GetDatumName(list, 2).GetString(), "ETRS89");
+    const sSysDef gnss = GnssSystem(7, 8, 9);
+    EXPECT_EQ(GetSystemEllipsoidNumber(list, &gnss), 2);
+    EXPECT_EQ(GetGnssSystemNumber(list, &gnss), 7);
+
+    // The default shift joins the first two ellipsoids: each new record holds
+    // the pair and zeros.
+    AddDefaultDatumShift(list);
+    const struct {
+        int id;
+        size_t size;
+    } added[] = {{206, 88}, {188, 40}, {246, 88}, {247, 40}};
+    for (const auto& a : added) {
+        SCOPED_TRACE(a.id);
+        const sHdrEntry* e = list.FindEntry(a.id, 1);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(Bytes(e->data(), e->data() + e->Size), SparseRecord(a.size, {{0, "01000000 02000000"}}));
+    }
+
+    // A shift without its epoch records: the new 246 opens with the shift's
+    // first 32 bytes; the 247 of kind 2 takes the epoch at 32.
+    CHdrList shifts;
+    const Bytes shift = SparseRecord(88, {{0, "02000000 01000000 01000000 01000000 0000000000000000 ffffffff"},
+                                          {32, "000000000000f03f"}});
+    Add(shifts, 206, shift);
+    CompleteDatumShifts(shifts);
+    const sHdrEntry* epoch = shifts.FindEntry(246, 1);
+    ASSERT_NE(epoch, nullptr);
+    Bytes want(shift.begin(), shift.begin() + 32);
+    want.resize(88, 0);
+    EXPECT_EQ(Bytes(epoch->data(), epoch->data() + epoch->Size), want);
+    sHdrEntry* values = shifts.FindEntry(247, 1);
+    ASSERT_NE(values, nullptr);
+    values->data()[8] = 2;
+    EXPECT_TRUE(SetDatumEpoch(shifts, 2020.5, FALSE));
+    EXPECT_EQ(Bytes(values->data(), values->data() + values->Size),
+              SparseRecord(40, {{0, "02000000 01000000 02000000"}, {32, "0000000000929f40"}}));
 }

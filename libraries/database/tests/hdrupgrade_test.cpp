@@ -11,6 +11,7 @@
 #include "libraries/database/HdrUpgrade.h"
 #include "libraries/database/HdrWords.h"
 #include "libraries/database/tests/db_builder.h"
+#include "libraries/database/tests/hdr_hex_fixture.h"
 #include "platform/mfc/File.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -657,34 +658,51 @@ TEST_F(HdrUpgradeTest, GnssPositionPathDependsOnEvents)
     EXPECT_EQ(Text(c, 632), "Primary GNSS");
 }
 
-// Without events, 73s and 205s both become 258s: those made from the 205s
-// come first, as when the 73s first become 205s behind the existing ones.
-TEST(HdrUpgrade, GnssPositionsFrom205BeforeThoseFrom73)
+// Records of older layouts and what the upgrade makes of them, all written
+// out by hand in stored form.
+TEST_F(HdrUpgradeTest, OldLayoutsToStoredBytes)
 {
-    auto upgraded = [](std::initializer_list<int> ids) {
-        CHdrList list;
-        int n = 0;
-        for (int id : ids) {
-            std::vector<BYTE> payload(size_t(GetHdrRecordSize(id)), 0);
-            for (size_t i = 0; i < payload.size(); ++i)
-                payload[i] = BYTE(i * 3 + id + n);
-            list.AddRecord(id, int(payload.size()), payload.data(), -1);
-            ++n;
-        }
-        HdrUpgrade::UpgradeList(list, false, 1);
-        std::vector<std::vector<BYTE>> out;
-        for (const sHdrEntry* e : list.EntriesOf(258))
-            out.emplace_back(e->data(), e->data() + e->Size);
-        return out;
+    using hdrhex::SparseRecord;
+    // Line "L1", number 7, text "Survey".
+    const Bytes line1 = SparseRecord(56, {{0, "4c3100"}, {20, "07000000 53757276657900"}});
+    // Shift from ellipsoid 1 to 2, packed word 0x0305 (convention 1, settings 2
+    // and 3), translations 1, 2, 3 and scale 0.5.
+    const Bytes shift14 = SparseRecord(72, {{0, "01000000 02000000 05030000"},
+                                            {16, "000000000000f03f 0000000000000040 0000000000000840"},
+                                            {64, "000000000000e03f"}});
+    // Reference point 5 with the value 1.5, named "Point".
+    const Bytes point29 = SparseRecord(80, {{0, "05000000 0000c03f 506f696e7400"}});
+    // Squat model of object 9, a setting byte 0x11, old method 3.
+    const Bytes squat162 = SparseRecord(32, {{0, "09000000 11"}, {28, "03000000"}});
+    // Sound velocity: a setting byte 0x22, number 4, name "SV1".
+    const Bytes sound35 = SparseRecord(112, {{0, "22"}, {76, "04000000 53563100"}});
+    // Raw-data system 6; sub-bottom profiler 3 with the words 8 and 12.
+    const Bytes raw157 = SparseRecord(4, {{0, "06000000"}});
+    const Bytes sub257 = SparseRecord(96, {{4, "03000000 08000000 0c000000"}});
+    Load({{1, line1}, {14, shift14}, {29, point29}, {162, squat162}, {35, sound35}, {157, raw157}, {257, sub257}},
+         false);
+
+    const struct {
+        int id;
+        Bytes want;
+    } cases[] = {
+        {176, SparseRecord(120, {{0, "4c3100"}, {84, "07000000 53757276657900"}})},
+        {206, SparseRecord(88, {{0, "01000000 02000000 01000000 00000000 02000000 03000000"},
+                                {32, "000000000000f03f 0000000000000040 0000000000000840"},
+                                {80, "000000000000e03f"}})},
+        {197, SparseRecord(104, {{0, "05000000"}, {12, "0000c03f"}, {32, "506f696e7400"}})},
+        {213, SparseRecord(32, {{0, "09000000 11"}, {28, "66000000"}})}, // method 3 is now 102
+        {193, SparseRecord(136, {{0, "22"}, {76, "ffffffff 04000000 ffffffff ffffffff"}, {100, "53563100"}})},
+        {238, SparseRecord(88, {{0, "01000000 06000000"}})},
+        {265, SparseRecord(96, {{0, "01000000 03000000 08000000 01000000"}})},
+        {266, SparseRecord(24, {{0, "0c000000 03000000"}})},
     };
-    // Each record converted alone (at its place in the mixed list) is the
-    // reference.
-    const auto from73 = upgraded({73});
-    const auto from205 = upgraded({205, 205});
-    ASSERT_EQ(from73.size(), 1u);
-    ASSERT_EQ(from205.size(), 2u);
-    const auto mixed = upgraded({73, 205});
-    ASSERT_EQ(mixed.size(), 2u);
-    EXPECT_EQ(mixed[0], from205[1]) << "the 205 (second in the list) comes first";
-    EXPECT_EQ(mixed[1], from73[0]);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const sHdrEntry* e = list.FindEntry(c.id, 1);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(Bytes(e->data(), e->data() + e->Size), c.want);
+    }
+    for (int old : {1, 14, 29, 162, 35, 157, 257})
+        EXPECT_EQ(list.CountRecords(old), 0);
 }
