@@ -11,11 +11,15 @@ namespace
 constexpr double molodensky_zero = 2.220446049250313e-16;
 constexpr double one_arc_second = 4.84813681109536e-6;
 
-// At a pole the meridians meet: the longitude shift is taken as 0 instead of dividing by cos(phi) = 0.
+// Within about 1e-7 m of a pole (cos(pi/2) is 6e-17, not 0, in doubles) the meridians meet: the longitude
+// shift is taken as 0 instead of growing without bound.
+constexpr double pole_cos_limit = 1e-14;
+
 double longitude_shift(double numerator, double radius, double cos_phi)
 {
-  const double d = radius * cos_phi;
-  return d == 0.0 ? 0.0 : numerator / d;
+  if (std::fabs(cos_phi) < pole_cos_limit || radius == 0.0)
+    return 0.0;
+  return numerator / (radius * cos_phi);
 }
 
 struct abridged_terms
@@ -100,7 +104,9 @@ vertex3d molodensky_abridged::apply(const vertex3d& p) const
   {
     const abridged_terms e =
       abridged_at(target, k_target, dx, dy, dz, da, p.x + arc_factor * s.dlambda, p.y + arc_factor * s.dphi);
-    s = {(s.dlambda + e.dlambda) * 0.5, (s.dphi + e.dphi) * 0.5, (s.dh + e.dh) * 0.5};
+    // From a pole every direction is south (north): the longitude stays, as in the single evaluation.
+    const bool at_pole = std::fabs(std::cos(p.y)) < pole_cos_limit;
+    s = {at_pole ? 0.0 : (s.dlambda + e.dlambda) * 0.5, (s.dphi + e.dphi) * 0.5, (s.dh + e.dh) * 0.5};
   }
   return {p.x + arc_factor * s.dlambda, p.y + arc_factor * s.dphi, p.z + s.dh};
 }
