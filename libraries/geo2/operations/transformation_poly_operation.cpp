@@ -249,7 +249,10 @@ double transformation_poly_operation::height_through_matrix(const coordinate& si
   r.datum_name = to_conv.target.datum_name;
   r = to_conv.reverse(r);
   const double height = r.point.z;
-  if (!area_applies() || inside_area(shifted.point))
+  // The area is held in the polynomial's angular unit.
+  coordinate in_area_units = shifted;
+  in_area_units.convert_angle_unit(polynomial_kind);
+  if (!area_applies() || inside_area(in_area_units.point))
     return height;
   // Outside the area the shift is clamped; the height is averaged with the one the other way gives.
   r.point = {shifted.point.x, shifted.point.y, height};
