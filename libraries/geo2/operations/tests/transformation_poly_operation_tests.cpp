@@ -113,13 +113,40 @@ TEST(PolynomialOperation, OsiShiftEndToEndAndBack)
 
 TEST(PolynomialOperation, HeightThroughAccompanyingHelmert)
 {
+    // Inside the area the height is the Helmert step's; outside it is averaged with the height that the
+    // shifted point gives back through the reverse step.
+    const struct
+    {
+        double lon, lat, expected_lat, expected_h;
+    } rows[] = {{-6.26, 53.35, 53.35023645300079, -505.5005588075146},
+                {-12.0, 50.0, 50.00045731181389, -505.85852041468024}};
     two_datum_owner owner;
     const transformation_matrix helmert({-482.53, 130.596, -564.557}, unit_of_measure::metre());
-    std::unique_ptr<operation> op = osi_operation(owner, &helmert);
-    const coordinate in("", 1, poly_geocentric, geocentric_of(international, -6.26, 53.35, 50.0));
-    const vertex3d g = geographic_degrees_of(wgs84, op->forward(in).point);
-    EXPECT_NEAR(g.z, -505.5005588075146, 1e-6);
-    EXPECT_NEAR(g.y, 53.35023645300079, 1e-10);
+    for (const auto& r : rows)
+    {
+        std::unique_ptr<operation> op = osi_operation(owner, &helmert);
+        const coordinate in("", 1, poly_geocentric, geocentric_of(international, r.lon, r.lat, 50.0));
+        const vertex3d g = geographic_degrees_of(wgs84, op->forward(in).point);
+        EXPECT_NEAR(g.z, r.expected_h, 1e-6) << r.lon;
+        EXPECT_NEAR(g.y, r.expected_lat, 1e-10) << r.lon;
+    }
+}
+
+TEST(PolynomialOperation, ReverseThatDoesNotConvergeIsFlagged)
+{
+    two_datum_owner owner;
+    std::unique_ptr<operation> op = osi_operation(owner, nullptr);
+    auto& poly = dynamic_cast<transformation_poly_operation&>(*op);
+    // The latitude shift is 3 (latitude - 53.5) degrees: each correction overshoots more than the last.
+    const double a[] = {0, 3, 0, 0, 0, 0};
+    const double b[] = {0, 0, 0, 0, 0, 0};
+    poly.set_polynomial(new polynomial_2(a, b), new offset(7.7, -53.5, 0.0));
+    poly.input_scale = 1.0;
+    poly.output_divisor = 1.0;
+    const coordinate in("", 2, poly_geocentric, geocentric_of(wgs84, -6.26, 53.6, 50.0));
+    const coordinate r = op->reverse(in);
+    EXPECT_EQ(r.status, transformation_poly_operation::status_not_converged);
+    EXPECT_TRUE(std::isnan(r.point.x));
 }
 
 TEST(PolynomialOperation, NeedsItsDatumConversions)
