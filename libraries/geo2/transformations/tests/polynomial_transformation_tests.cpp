@@ -244,9 +244,15 @@ TEST(PolynomialTransformation, InversesAndOffset)
         std::unique_ptr<transform> t;
         const char* text;
     };
-    std::vector<double> sixteen(16, 1.0);
-    row rows[] = {{std::make_unique<polynomial_2>(six.data(), six.data()), "geo2::polynomial_2 has NO inverse"},
-                  {std::make_unique<polynomial<3>>(sixteen.data(), sixteen.data()), "geo2::polynomial has NO inverse"}};
+    const std::vector<double> many(49, 1.0);
+    std::vector<row> rows;
+    rows.push_back({std::make_unique<polynomial_2>(many.data(), many.data()), "geo2::polynomial_2 has NO inverse"});
+    rows.push_back({std::make_unique<polynomial_3>(many.data(), many.data()), "geo2::polynomial_3 has NO inverse"});
+    rows.push_back({std::make_unique<polynomial_4>(many.data(), many.data()), "geo2::polynomial_4 has NO inverse"});
+    rows.push_back({std::make_unique<polynomial_5>(many.data(), many.data()), "geo2::polynomial_5 has NO inverse"});
+    rows.push_back({std::make_unique<polynomial_6>(many.data(), many.data()), "geo2::polynomial_6 has NO inverse"});
+    rows.push_back({std::make_unique<polynomial<3>>(many.data(), many.data()), "geo2::polynomial has NO inverse"});
+    rows.push_back({std::make_unique<polynomial<6>>(many.data(), many.data()), "geo2::polynomial has NO inverse"});
     for (row& r : rows)
     {
         try
