@@ -440,14 +440,14 @@ TEST(HdrGeodetic, RecordsFromStoredBytes)
     CHdrList list;
     // Ellipsoids 1 and 2: datum "ETRS89" on "GRS 1980", axis 6378137 m.
     for (const char* number : {"01000000", "02000000"})
-        Add(list, 13,
+        GeoAdd(list, 13,
             SparseRecord(72, {{0, number},
                               {4, "455452533839"},
                               {23, "4752532031393830"},
                               {48, "00000040a6545841 000000000000f03f a8f9eb941da47240"}}));
     // GNSS system 7 on ellipsoid 2, and its position record 258 with keys 7, 8, 9.
-    Add(list, 71, SparseRecord(84, {{0, "07000000"}, {16, "02000000"}}));
-    Add(list, 258, SparseRecord(712, {{8, "07000000 08000000 09000000"}}));
+    GeoAdd(list, 71, SparseRecord(84, {{0, "07000000"}, {16, "02000000"}}));
+    GeoAdd(list, 258, SparseRecord(712, {{8, "07000000 08000000 09000000"}}));
     EXPECT_STREQ(GetDatumName(list, 2).GetString(), "ETRS89");
     const sSysDef gnss = GnssSystem(7, 8, 9);
     EXPECT_EQ(GetSystemEllipsoidNumber(list, &gnss), 2);
@@ -472,7 +472,7 @@ TEST(HdrGeodetic, RecordsFromStoredBytes)
     CHdrList shifts;
     const Bytes shift = SparseRecord(88, {{0, "02000000 01000000 01000000 01000000 0000000000000000 ffffffff"},
                                           {32, "000000000000f03f"}});
-    Add(shifts, 206, shift);
+    GeoAdd(shifts, 206, shift);
     CompleteDatumShifts(shifts);
     const sHdrEntry* epoch = shifts.FindEntry(246, 1);
     ASSERT_NE(epoch, nullptr);
