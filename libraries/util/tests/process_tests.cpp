@@ -231,7 +231,7 @@ TEST(ProcessStart, WaitTerminateAndExitCodes) {
   close(fds[1]);
 
   int error = 0;
-  options.program = "/nonexistent";
+  options.program = "/proc/self/no-such-program"; // no process can create it
   EXPECT_FALSE(Rux::Process::Spawn(options, &error).Valid());
   EXPECT_EQ(ENOENT, error);
 }
