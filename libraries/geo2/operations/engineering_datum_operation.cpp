@@ -42,15 +42,17 @@ void engineering_datum_operation::reset()
     inverse_grid_.reset();
 }
 
+// The kind bits are tested here; the ends take each input's kind, so a kind comparison with them
+// would refuse the next point of another unit, and only the datum is compared.
 bool engineering_datum_operation::source_matches(const coordinate& c) const
 {
     using namespace engineering_kind_bits;
-    return (c.kind & (projected | engineering)) == projected && operation::source_matches(c);
+    return (c.kind & (projected | engineering)) == projected && source.same_datum(c);
 }
 
 bool engineering_datum_operation::target_matches(const coordinate& c) const
 {
-    return (c.kind & engineering_kind_bits::engineering) != 0 && operation::target_matches(c);
+    return (c.kind & engineering_kind_bits::engineering) != 0 && target.same_datum(c);
 }
 
 coordinate engineering_datum_operation::forward(const coordinate& input)
