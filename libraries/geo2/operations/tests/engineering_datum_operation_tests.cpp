@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "libraries/geo2/model/engineering_datum.h"
 #include "libraries/geo2/operations/engineering_datum_operation.h"
 #include "libraries/geo2/transformations/local_grid.h"
 
@@ -80,4 +81,60 @@ TEST(EngineeringDatumOperation, NullGridCopies)
     EXPECT_EQ(r.kind & 0x08, 0);
     std::unique_ptr<operation> copy(op.clone());
     EXPECT_EQ(copy->forward(coordinate("", projected, {7, 8, 9})).point, (vertex3d{7, 8, 9}));
+}
+
+TEST(EngineeringDatum, GridOwnershipAndCopies)
+{
+    engineering_grid g(vertex3d{0, 0, 0}, vertex3d{0, 10, 0}, vertex3d{500, 500, 0}, vertex3d{500, 510, 0});
+    g.name = "Site grid";
+    engineering_datum d(g);
+    EXPECT_EQ(d.name, "Site grid");
+    EXPECT_EQ(d.datum_item.name, "Site grid");
+    ASSERT_NE(d.grid(), nullptr);
+    EXPECT_NE(d.grid(), &g);
+
+    // Not an engineering grid: no grid held.
+    local_grid other;
+    EXPECT_EQ(engineering_datum("x", &other).grid(), nullptr);
+
+    engineering_grid* held = d.grid();
+    d.set_engineering_grid(held, true);
+    EXPECT_EQ(d.grid(), held);
+
+    d.relation.set_name("relation");
+    d.flag = false;
+    engineering_datum copy(d);
+    EXPECT_TRUE(copy.relation.name.empty());
+    EXPECT_FALSE(copy.flag);
+    ASSERT_NE(copy.grid(), nullptr);
+    EXPECT_NE(copy.grid(), d.grid());
+    engineering_datum moved(std::move(d));
+    EXPECT_EQ(moved.relation.name, "relation");
+    EXPECT_EQ(moved.grid(), held);
+
+    operation* op = moved.get_operation();
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->kind, operation_kind::engineering_datum);
+    EXPECT_NEAR(op->forward(coordinate("", projected, {500, 505, 0})).point.y, 5.0, 1e-9);
+
+    copy = moved;
+    EXPECT_EQ(copy.relation.name, ""); // the references stay as they were
+    EXPECT_NE(copy.grid(), moved.grid());
+}
+
+TEST(EngineeringDatum, DefinitionsInFeet)
+{
+    const unit_of_measure foot = unit_of_measure::foot();
+    engineering_datum d("Site");
+    d.define_two_points(vertex3d{0, 0, 0}, vertex3d{0, 100, 0}, vertex3d{1000, 2000, 0}, vertex3d{1000, 2100, 0}, foot);
+    ASSERT_NE(d.grid(), nullptr);
+    EXPECT_DOUBLE_EQ(d.grid()->global_point().x, 1000 * 0.3048);
+    EXPECT_DOUBLE_EQ(d.grid()->global_point_to().y, 2100 * 0.3048);
+    EXPECT_DOUBLE_EQ(d.grid()->local_point_to().y, 100 * 0.3048);
+    EXPECT_EQ(d.unit().factor, foot.factor);
+
+    d.define_one_point(vertex3d{10, 10, 0}, vertex3d{1000, 2000, 0}, vertex3d{1, 1, 1}, vertex3d{1, 1, 1}, 0.0, 0.0,
+                       unit_of_measure::metre());
+    EXPECT_EQ(d.grid()->local_point().x, 10.0);
+    EXPECT_NEAR(d.grid()->apply(vertex3d{1001, 2001, 0}).x, 11.0, 1e-12);
 }
