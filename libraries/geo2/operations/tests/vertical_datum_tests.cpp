@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/model/vertical_datum.h"
 #include "libraries/geo2/operations/fixed_shift_operation.h"
@@ -463,4 +464,11 @@ TEST_F(registry_fixture, UpdateNames)
         EXPECT_EQ(d.datum_item.name, t.expected_reference);
         EXPECT_EQ(d.relation.name, t.expected_relation);
     }
+}
+
+TEST(GeoidRegistry, LibraryShutDownReleasesIt)
+{
+  geoid_evaluator_registry::instance().register_evaluator("custom", new flat_geoid("custom"));
+  geo2_terminate();
+  EXPECT_EQ(geoid_evaluator_registry::instance().find_prototype("custom"), nullptr);
 }
