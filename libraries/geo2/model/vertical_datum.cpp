@@ -72,8 +72,9 @@ vertical_datum& vertical_datum::operator=(const vertical_datum& other)
 {
     if (&other == this)
         return *this;
-    // The cached operation must not keep entries of models about to be deleted.
-    drop_operation();
+    // The clone of the other's operation keeps its place in a graph; the model list below then
+    // replaces its entries by this datum's own models' operations.
+    operation_builder::operator=(other);
     geodetic_item::operator=(other);
     datums_item::operator=(other);
     datum_item = other.datum_item;
@@ -204,8 +205,11 @@ vertical_model* vertical_datum::find_model_by_file(int32_t model_code, const std
 {
     for (vertical_model* m : models_)
     {
-        const bool candidate =
-            is_vertical_model_file(m->model_file()) ? m->model_file() == file_name : m->model_code() == model_code;
+        // A geoid model's file and code are those of its geoid.
+        const auto* gm = dynamic_cast<const geoid_model*>(m);
+        const std::string file = gm ? gm->file_name() : m->model_file();
+        const int32_t code = gm ? gm->model_code() : m->model_code();
+        const bool candidate = is_vertical_model_file(file) ? file == file_name : code == model_code;
         if (candidate && m->datum.index == datum_index && m->datum.name == datum_name)
             return m;
     }

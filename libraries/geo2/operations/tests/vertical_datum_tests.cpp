@@ -420,11 +420,21 @@ TEST(VerticalDatum, ModelListRules)
     d = copy;
     d = d;
     EXPECT_EQ(d.models().size(), 1u);
+    // An assigned datum's operation applies the datum's own models.
+    copy.set_offset(4.0, wgs84, -1);
+    copy.get_operation();
+    d = copy;
+    ASSERT_NE(d.cached_operation(), nullptr);
+    auto& assigned = static_cast<vertical_datum_operation&>(*d.cached_operation());
+    ASSERT_EQ(assigned.model_operations().size(), 1u);
+    EXPECT_EQ(assigned.model_operations()[0], d.models()[0]->cached_operation());
+    assigned.set_tags(wgs84);
+    EXPECT_DOUBLE_EQ(assigned.forward(at(4, 10)).point.z, 6.0);
 
     d.rename_datum(wgs84, "WGS84");
     EXPECT_EQ(d.geodetic_datum_name(), "WGS84");
     EXPECT_EQ(d.models()[0]->datum.name, "WGS84");
-    EXPECT_NE(d.find_offset(1.0, "WGS84", -1), nullptr);
+    EXPECT_NE(d.find_offset(4.0, "WGS84", -1), nullptr);
     d.reset();
     EXPECT_TRUE(d.models().empty());
     EXPECT_EQ(d.name, "Local");
@@ -468,7 +478,42 @@ TEST_F(registry_fixture, UpdateNames)
 
 TEST(GeoidRegistry, LibraryShutDownReleasesIt)
 {
-  geoid_evaluator_registry::instance().register_evaluator("custom", new flat_geoid("custom"));
-  geo2_terminate();
-  EXPECT_EQ(geoid_evaluator_registry::instance().find_prototype("custom"), nullptr);
+    geoid_evaluator_registry::instance().register_evaluator("custom", new flat_geoid("custom"));
+    geo2_terminate();
+    EXPECT_EQ(geoid_evaluator_registry::instance().find_prototype("custom"), nullptr);
+}
+
+TEST_F(registry_fixture, FindModels)
+{
+    vertical_datum d;
+    grid_model_parameters tin = geoid_parameters(2.0, 21);
+    tin.set_interpolation(-1, false);
+    tin.set_model_file("Harbour.PRO", false);
+    ASSERT_NE(d.add_geoid_model(tin, "A", 3, grid_model_height_correction), nullptr);
+    ASSERT_NE(d.add_geoid_model(geoid_parameters(1.0, 8), "A", 3, grid_model_geoid_height), nullptr);
+    d.add_offset(0.5, "A", 3);
+    struct
+    {
+        int32_t code;
+        std::string file, name;
+        int32_t index;
+        int32_t found_variant; // 0: none
+    } cases[] = {
+        {99, "Harbour.ylmvom", "A", 3, grid_model_height_correction}, // a TIN is found by its file
+        {21, "other.ylmvom", "A", 3, 0},
+        {8, "", "A", 3, grid_model_geoid_height}, // a grid by its model code
+        {8, "", "A", 4, 0},
+        {8, "", "B", 3, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const vertical_model* m = d.find_model_by_file(c.code, c.file, c.name, c.index);
+        EXPECT_EQ(m ? m->variant() : 0, c.found_variant) << c.code << " " << c.file;
+    }
+    EXPECT_NE(d.find_offset(50.0, unit_of_measure(0.01, 1), "A", 3), nullptr);
+    const auto* gm = dynamic_cast<const geoid_model*>(d.models()[1]);
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(d.find_geoid_model(gm->get_geoid(), "A", 3), nullptr); // variant 1 is another kind
+    d.remove_models_of_variant(grid_model_geoid_height);
+    EXPECT_EQ(d.models().size(), 2u);
 }
