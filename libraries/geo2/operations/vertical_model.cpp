@@ -103,6 +103,15 @@ vertical_model::vertical_model(int32_t variant, const std::string& datum_name, i
     datum.authority.code = -1;
 }
 
+vertical_model::vertical_model(int32_t variant, const geodetic_item& datum_item)
+    : vertical_model(variant, datum_item.name, -1)
+{
+    set_name(datum_item.name);
+    status = datum_item.status;
+    authority = datum_item.authority;
+    area = datum_item.area;
+}
+
 vertical_model::vertical_model(const vertical_model& other)
     : operation_builder(), grid_model_item(other), datum(other.datum)
 {}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "libraries/geo2/model/datum.h"
+#include "libraries/geo2/model/geodetic_item.h"
 #include "libraries/geo2/model/grid_model_item.h"
 #include "libraries/geo2/model/operation.h"
 #include "libraries/geo2/model/unit_of_measure.h"
@@ -54,6 +55,8 @@ class vertical_model : public operation_builder, public grid_model_item
 public:
     explicit vertical_model(int32_t variant);
     vertical_model(int32_t variant, const std::string& datum_name, int32_t datum_index);
+    // Described after a datum: its identity and area become the model's, its name the reference's.
+    vertical_model(int32_t variant, const geodetic_item& datum_item);
     vertical_model(const vertical_model& other);
     vertical_model& operator=(const vertical_model& other);
     ~vertical_model() override = default;

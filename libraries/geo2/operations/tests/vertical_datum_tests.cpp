@@ -517,3 +517,32 @@ TEST_F(registry_fixture, FindModels)
     d.remove_models_of_variant(grid_model_geoid_height);
     EXPECT_EQ(d.models().size(), 2u);
 }
+
+TEST(VerticalModel, DescribedAfterADatum)
+{
+    vertical_datum d("MSL");
+    d.authority.set_name("EPSG");
+    d.authority.code = 5100;
+    d.set_status(3);
+    struct probe : vertical_model
+    {
+        probe(const geodetic_item& item) : vertical_model(grid_model_geoid_height, item) {}
+        operation* create_operation() const override { return nullptr; }
+        int32_t built_kind() const override { return 0; }
+        vertical_model* clone() const override { return new probe(*this); }
+        bool is_valid() const override { return true; }
+    } p(d);
+    EXPECT_EQ(p.name, "MSL");
+    EXPECT_EQ(p.datum.name, "MSL");
+    EXPECT_EQ(p.datum.index, -1);
+    EXPECT_EQ(p.authority.code, 5100);
+    EXPECT_EQ(p.status, 3);
+    EXPECT_EQ(p.area.name, "World");
+    EXPECT_EQ(p.variant(), grid_model_geoid_height);
+    // A geoid model without a geoid is not valid and builds nothing.
+    const geoid_model empty(nullptr, "MSL", -1, grid_model_geoid_height);
+    EXPECT_FALSE(empty.is_valid());
+    EXPECT_EQ(empty.create_operation(), nullptr);
+    EXPECT_EQ(empty.built_kind(), 0);
+    EXPECT_EQ(empty.name(), "MSL");
+}
