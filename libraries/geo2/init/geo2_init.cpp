@@ -7,6 +7,7 @@
 
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/operations/geoid_registry.h"
 #include "libraries/geo2/shift/loader.h"
 #include "libraries/util/StdPath.h"
 #include "libraries/core/StringFunctions.h"
@@ -85,8 +86,8 @@ void geo2_init::initialize()
 
 void geo2_init::terminate()
 {
-  // The geoid evaluator registry is released here too once it is part of the library.
   loader_registry::destroy();
+  geoid_evaluator_registry::destroy_registry();
 }
 
 void geo2_initializer::terminate()
