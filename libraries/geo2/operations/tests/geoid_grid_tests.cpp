@@ -20,7 +20,7 @@ using namespace Rux::geo2;
 namespace
 {
 
-constexpr uint16_t projected = 0x1014;
+constexpr uint16_t grid_projected = 0x1014;
 constexpr uint16_t geographic_degrees = 0x212;
 const std::string proj_folder = "/usr/share/proj";
 
@@ -87,7 +87,7 @@ public:
     }
 };
 
-// A graph in which projected coordinates are longitude and latitude in degrees, so the conversion
+// A graph in which grid_projected coordinates are longitude and latitude in degrees, so the conversion
 // the vertical datum asks for is a change of kind.
 struct degrees_owner : operation_owner
 {
@@ -138,7 +138,7 @@ TEST(GeoidGrid, HeightsAgreeWithTheReference)
         double v[4];
         char comma;
         s >> v[0] >> comma >> v[1] >> comma >> v[2] >> comma >> v[3];
-        const coordinate f = op->forward(coordinate("", projected, {v[0], v[1], v[2]}));
+        const coordinate f = op->forward(coordinate("", grid_projected, {v[0], v[1], v[2]}));
         EXPECT_NEAR(f.point.z, v[3], 1e-3) << line;
         const coordinate r = op->reverse(coordinate("", 0x1024, {v[0], v[1], v[3]}));
         EXPECT_NEAR(r.point.z, v[2], 1e-3) << line;

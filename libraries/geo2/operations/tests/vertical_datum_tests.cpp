@@ -21,7 +21,7 @@ namespace
 
 constexpr uint16_t ellipsoidal = 0x1014;
 constexpr uint16_t datum_height = 0x1024;
-const std::string wgs84 = "WGS 84";
+const std::string vd_wgs84 = "WGS 84";
 
 // A surface of constant undulation over a box; points outside come back marked.
 class flat_height_operation : public operation
@@ -109,7 +109,7 @@ grid_model_parameters geoid_parameters(double undulation, int32_t code = 7)
 
 coordinate at(double x, double z, uint16_t kind = ellipsoidal)
 {
-    return coordinate(wgs84, kind, vertex3d{x, 2.0, z});
+    return coordinate(vd_wgs84, kind, vertex3d{x, 2.0, z});
 }
 
 } // namespace
@@ -126,10 +126,10 @@ TEST(FixedShiftOperation, AddsAndTakesOffTheShift)
     };
     for (const auto& t : cases)
     {
-        fixed_shift_operation op(t.shift, wgs84, -1);
-        const coordinate f = op.forward(coordinate(wgs84, 0x0212, t.in));
+        fixed_shift_operation op(t.shift, vd_wgs84, -1);
+        const coordinate f = op.forward(coordinate(vd_wgs84, 0x0212, t.in));
         EXPECT_EQ(f.point, t.out);
-        const coordinate r = op.reverse(coordinate(wgs84, 0x1024, t.out));
+        const coordinate r = op.reverse(coordinate(vd_wgs84, 0x1024, t.out));
         EXPECT_EQ(r.point, t.in);
     }
 }
@@ -158,7 +158,7 @@ TEST(FixedShiftOperation, MatchesByIndexOrElseTagWhateverTheKind)
 TEST(FixedVerticalOffset, ValueUnitsValidityAndEquality)
 {
     unit_of_measure centimetre(0.01, 1);
-    EXPECT_DOUBLE_EQ(fixed_vertical_offset(150.0, centimetre, wgs84, -1).offset, 1.5);
+    EXPECT_DOUBLE_EQ(fixed_vertical_offset(150.0, centimetre, vd_wgs84, -1).offset, 1.5);
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct
@@ -166,11 +166,11 @@ TEST(FixedVerticalOffset, ValueUnitsValidityAndEquality)
         fixed_vertical_offset a, b;
         bool equal;
     } cases[] = {
-        {{0.5, wgs84, -1}, {0.5, wgs84, -1}, true},  {{0.5, wgs84, -1}, {0.6, wgs84, -1}, false},
+        {{0.5, vd_wgs84, -1}, {0.5, vd_wgs84, -1}, true},  {{0.5, vd_wgs84, -1}, {0.6, vd_wgs84, -1}, false},
         {{0.5, "", -1}, {0.5, "", -1}, false}, // no datum named
         {{0.5, "A", 3}, {0.5, "B", 3}, true},  // same datum index
         {{0.5, "A", 3}, {0.5, "A", 4}, true},  // indices differ, names agree
-        {{nan, wgs84, -1}, {nan, wgs84, -1}, false},
+        {{nan, vd_wgs84, -1}, {nan, vd_wgs84, -1}, false},
     };
     for (const auto& t : cases)
         EXPECT_EQ(t.a.equals(t.b), t.equal) << t.a.offset << " " << t.b.offset;
@@ -180,20 +180,20 @@ TEST(FixedVerticalOffset, ValueUnitsValidityAndEquality)
     EXPECT_FALSE(unset.is_valid());
     EXPECT_EQ(unset.create_operation(), nullptr);
     EXPECT_EQ(unset.built_kind(), 0);
-    EXPECT_EQ(fixed_vertical_offset(1.0, wgs84, -1).built_kind(), operation_kind::fixed_shift);
-    EXPECT_EQ(fixed_vertical_offset(1.0, wgs84, -1).method_authority().name, "EPSG");
-    EXPECT_DOUBLE_EQ(fixed_vertical_offset(1.0, wgs84, -1).accuracy(), grid_default_accuracy_m);
+    EXPECT_EQ(fixed_vertical_offset(1.0, vd_wgs84, -1).built_kind(), operation_kind::fixed_shift);
+    EXPECT_EQ(fixed_vertical_offset(1.0, vd_wgs84, -1).method_authority().name, "EPSG");
+    EXPECT_DOUBLE_EQ(fixed_vertical_offset(1.0, vd_wgs84, -1).accuracy(), grid_default_accuracy_m);
 }
 
 TEST(VerticalDatumOperation, FixedOffsetsSumBothWays)
 {
     vertical_datum d("Local");
-    d.set_geodetic_datum_name(wgs84);
-    d.add_offset(1.0, wgs84, -1);
-    d.add_offset(0.5, wgs84, -1);
+    d.set_geodetic_datum_name(vd_wgs84);
+    d.add_offset(1.0, vd_wgs84, -1);
+    d.add_offset(0.5, vd_wgs84, -1);
     operation* op = d.get_operation();
     ASSERT_NE(op, nullptr);
-    op->set_tags(wgs84);
+    op->set_tags(vd_wgs84);
 
     const coordinate f = op->forward(at(100.0, 10.0));
     EXPECT_DOUBLE_EQ(f.point.z, 8.5);
@@ -219,9 +219,9 @@ TEST(VerticalDatumOperation, NoModelsCopiesTheHeight)
 
 TEST(VerticalDatumOperation, FromAListOwnsClonesAndCopies)
 {
-    fixed_shift_operation a(vertex3d{0, 0, -2}, wgs84, -1);
+    fixed_shift_operation a(vertex3d{0, 0, -2}, vd_wgs84, -1);
     auto op = std::make_unique<vertical_datum_operation>(std::vector<const operation*>{&a, nullptr, &a});
-    op->set_tags(wgs84);
+    op->set_tags(vd_wgs84);
     ASSERT_EQ(op->model_operations().size(), 2u);
     EXPECT_NE(op->model_operations()[0], &a);
     std::unique_ptr<operation> copy(op->clone());
@@ -317,23 +317,23 @@ TEST(Geoid, InputKindFollowsTheGridUnit)
 TEST_F(registry_fixture, GeoidModelThroughTheRegistry)
 {
     vertical_datum d;
-    d.set_geodetic_datum_name(wgs84);
-    vertical_model* held = d.add_geoid_model(geoid_parameters(30.0), wgs84, -1, grid_model_geoid_height);
+    d.set_geodetic_datum_name(vd_wgs84);
+    vertical_model* held = d.add_geoid_model(geoid_parameters(30.0), vd_wgs84, -1, grid_model_geoid_height);
     ASSERT_NE(held, nullptr);
     // The same model again is not added.
-    EXPECT_EQ(d.add_geoid_model(geoid_parameters(30.0), wgs84, -1, grid_model_geoid_height), nullptr);
+    EXPECT_EQ(d.add_geoid_model(geoid_parameters(30.0), vd_wgs84, -1, grid_model_geoid_height), nullptr);
     auto* gm = dynamic_cast<geoid_model*>(held);
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->model_code(), 7);
     EXPECT_EQ(gm->name(), "EGM96 - EGM96 geoid");
 
     operation* op = d.get_operation();
-    op->set_tags(wgs84);
+    op->set_tags(vd_wgs84);
     EXPECT_DOUBLE_EQ(op->forward(at(10.0, 50.0)).point.z, 20.0);
     EXPECT_DOUBLE_EQ(op->reverse(at(10.0, 20.0, datum_height)).point.z, 50.0);
 
     // A geoid plus an offset.
-    d.add_offset(0.25, wgs84, -1);
+    d.add_offset(0.25, vd_wgs84, -1);
     EXPECT_DOUBLE_EQ(op->forward(at(11.0, 50.0)).point.z, 19.75);
 
     // Same model code: the loaded geoid stays.
@@ -345,10 +345,10 @@ TEST_F(registry_fixture, GeoidModelThroughTheRegistry)
 TEST_F(registry_fixture, PointOutsideTheGeoidIsMarkedAndFollowsThePolicy)
 {
     vertical_datum d;
-    d.add_geoid_model(geoid_parameters(30.0), wgs84, -1, grid_model_geoid_height);
-    d.add_offset(1.0, wgs84, -1);
+    d.add_geoid_model(geoid_parameters(30.0), vd_wgs84, -1, grid_model_geoid_height);
+    d.add_offset(1.0, vd_wgs84, -1);
     operation* op = d.get_operation();
-    op->set_tags(wgs84);
+    op->set_tags(vd_wgs84);
 
     op->area_policy.set_mode(error_policy_mode::pass_through);
     coordinate f = op->forward(at(-5.0, 50.0));
@@ -374,11 +374,11 @@ TEST_F(registry_fixture, PointOutsideTheGeoidIsMarkedAndFollowsThePolicy)
 TEST(VerticalDatum, ModelListRules)
 {
     vertical_datum d("Local");
-    d.set_geodetic_datum_name(wgs84);
-    ASSERT_NE(d.add_offset(1.0, wgs84, -1), nullptr);
-    ASSERT_NE(d.add_offset(1.0, wgs84, -1), nullptr); // offsets repeat
-    EXPECT_EQ(d.add_offset(std::numeric_limits<double>::quiet_NaN(), wgs84, -1), nullptr);
-    d.add_offset(0.5, wgs84, -1);
+    d.set_geodetic_datum_name(vd_wgs84);
+    ASSERT_NE(d.add_offset(1.0, vd_wgs84, -1), nullptr);
+    ASSERT_NE(d.add_offset(1.0, vd_wgs84, -1), nullptr); // offsets repeat
+    EXPECT_EQ(d.add_offset(std::numeric_limits<double>::quiet_NaN(), vd_wgs84, -1), nullptr);
+    d.add_offset(0.5, vd_wgs84, -1);
 
     const unit_of_measure foot = unit_of_measure::foot();
     struct
@@ -391,27 +391,27 @@ TEST(VerticalDatum, ModelListRules)
     EXPECT_DOUBLE_EQ(d.offset(2, foot), 0.5 / 0.3048);
 
     operation* op = d.get_operation();
-    op->set_tags(wgs84);
+    op->set_tags(vd_wgs84);
     auto& vop = static_cast<vertical_datum_operation&>(*op);
     EXPECT_EQ(vop.model_operations().size(), 3u);
     EXPECT_DOUBLE_EQ(op->forward(at(0, 10)).point.z, 7.5);
 
     // The operation follows each change.
-    ASSERT_NE(d.replace_offset(2.0, 0.5, wgs84, -1), nullptr);
+    ASSERT_NE(d.replace_offset(2.0, 0.5, vd_wgs84, -1), nullptr);
     EXPECT_EQ(vop.model_operations().size(), 3u);
     EXPECT_DOUBLE_EQ(op->forward(at(1, 10)).point.z, 6.0);
-    d.set_offset(0.25, wgs84, -1);
+    d.set_offset(0.25, vd_wgs84, -1);
     EXPECT_EQ(d.models().size(), 1u);
     EXPECT_EQ(vop.model_operations().size(), 1u);
     EXPECT_DOUBLE_EQ(op->forward(at(2, 10)).point.z, 9.75);
-    d.set_offset(3.0, foot, wgs84, -1);
+    d.set_offset(3.0, foot, vd_wgs84, -1);
     EXPECT_DOUBLE_EQ(d.offset(0), 3.0 * 0.3048);
     d.clear_models();
     EXPECT_TRUE(vop.model_operations().empty());
     EXPECT_DOUBLE_EQ(op->forward(at(3, 10)).point.z, 10.0);
 
     // Status reaches every model; copies hold their own models.
-    d.add_offset(1.0, wgs84, -1);
+    d.add_offset(1.0, vd_wgs84, -1);
     d.set_status(5);
     EXPECT_EQ(d.models()[0]->status, 5);
     vertical_datum copy(d);
@@ -421,17 +421,17 @@ TEST(VerticalDatum, ModelListRules)
     d = d;
     EXPECT_EQ(d.models().size(), 1u);
     // An assigned datum's operation applies the datum's own models.
-    copy.set_offset(4.0, wgs84, -1);
+    copy.set_offset(4.0, vd_wgs84, -1);
     copy.get_operation();
     d = copy;
     ASSERT_NE(d.cached_operation(), nullptr);
     auto& assigned = static_cast<vertical_datum_operation&>(*d.cached_operation());
     ASSERT_EQ(assigned.model_operations().size(), 1u);
     EXPECT_EQ(assigned.model_operations()[0], d.models()[0]->cached_operation());
-    assigned.set_tags(wgs84);
+    assigned.set_tags(vd_wgs84);
     EXPECT_DOUBLE_EQ(assigned.forward(at(4, 10)).point.z, 6.0);
 
-    d.rename_datum(wgs84, "WGS84");
+    d.rename_datum(vd_wgs84, "WGS84");
     EXPECT_EQ(d.geodetic_datum_name(), "WGS84");
     EXPECT_EQ(d.models()[0]->datum.name, "WGS84");
     EXPECT_NE(d.find_offset(4.0, "WGS84", -1), nullptr);
@@ -460,15 +460,15 @@ TEST_F(registry_fixture, UpdateNames)
         vertical_datum d(t.name);
         d.datum_item.set_name(t.reference);
         d.relation.set_name(t.relation);
-        d.set_geodetic_datum_name(wgs84);
+        d.set_geodetic_datum_name(vd_wgs84);
         if (!t.geoid_name.empty())
         {
             grid_model_parameters p = geoid_parameters(1.0);
             p.name = t.geoid_name;
-            ASSERT_NE(d.add_geoid_model(p, wgs84, -1, grid_model_geoid_height), nullptr);
+            ASSERT_NE(d.add_geoid_model(p, vd_wgs84, -1, grid_model_geoid_height), nullptr);
         }
         if (t.offset)
-            d.add_offset(1.0, wgs84, -1);
+            d.add_offset(1.0, vd_wgs84, -1);
         d.update_names();
         EXPECT_EQ(d.name, t.expected_name);
         EXPECT_EQ(d.datum_item.name, t.expected_reference);
