@@ -332,7 +332,7 @@ BOOL CDialogSettings::Load(UINT flags, IShortcutBarState* bar, const CString& pr
         }
     }
     if ((flags & LoadBar) && bar)
-        bar->LoadState(registry);
+        bar->LoadState(&registry);
     return TRUE;
 }
 
@@ -349,7 +349,7 @@ void CDialogSettings::Save(IShortcutBarState* bar, const CString& prefix)
         registry.SetValue(name, REG_BINARY, reinterpret_cast<const BYTE*>(&m_panes[i].size), sizeof(SIZE));
     }
     if (bar)
-        bar->SaveState(registry);
+        bar->SaveState(&registry);
 }
 
 void CDialogSettings::SaveDialog(QWidget* dialog, IShortcutBarState* bar, const CString& prefix)

@@ -89,8 +89,8 @@ class IShortcutBarState
 {
 public:
     virtual ~IShortcutBarState() = default;
-    virtual void LoadState(CRUXRegistry& registry) = 0;
-    virtual void SaveState(CRUXRegistry& registry) = 0;
+    virtual BOOL LoadState(CRUXRegistry* registry) = 0;
+    virtual void SaveState(CRUXRegistry* registry) = 0;
 };
 
 // The name under which the program's settings keys are made.
