@@ -3,6 +3,8 @@
 // script, and reopened as the operator left them.
 #include "libraries/ui/SplitDialog.h"
 
+#include "libraries/ui/ShortcutBarCtrl.h"
+
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/Registry.h"
@@ -48,7 +50,7 @@ const char* const kSplitTestKey = "Software\\RUX\\DORVu\\8.0\\Core\\Controller\\
 class SessionLikeDialog : public CQSplitDialog
 {
 public:
-    QWidget* bar = new QWidget(this);
+    CShortcutBarCtrl* bar = new CShortcutBarCtrl(this);
     QWidget* page = new QWidget(this);
     int panesChanged = 0;
 
@@ -59,6 +61,13 @@ public:
         bar->setGeometry(0, 0, 150, 300); // template sizes
         page->setGeometry(0, 0, 300, 300);
         InitDialog(0, 0);
+        bar->RemoveAllGroups();
+        for (int g = 0; g < 2; ++g)
+        {
+            bar->SetGroupId(bar->AddGroup(g ? "Output" : "Input", nullptr, nullptr, CBarGroup::StyleSelectFrame), 7 + g);
+            for (int i = 0; i < 3; ++i)
+                bar->GetGroup(g)->InsertItem(-1, "Page", -1, i, 0);
+        }
         CDialogSettings* s = GetSettings();
         s->GetPaneSettings(0)->node = CreatePane(1, nullptr, 0);
         s->GetPaneSettings(1)->node = CreatePane(0, s->GetPaneNode(0), 1);
@@ -68,9 +77,9 @@ public:
         RecalcLayout();
         SetTopMargin(10);
         SetBottomMargin(40);
-        s->RestoreDialog(this, nullptr, CString());
+        s->RestoreDialog(this, bar, CString());
     }
-    ~SessionLikeDialog() override { GetSettings()->SaveDialog(this, nullptr, CString()); }
+    ~SessionLikeDialog() override { GetSettings()->SaveDialog(this, bar, CString()); }
     void OnPanesChanged() override { ++panesChanged; }
 };
 
@@ -138,6 +147,7 @@ TEST_F(SplitDialogStore, LayoutDragResizeAndRoundTrip)
         EXPECT_EQ(SplitBox(*dlg.bar), SplitRect(0, 10, 202, 460));
         EXPECT_EQ(SplitBox(*dlg.page), SplitRect(207, 10, 800, 460));
         dlg.setGeometry(40, 50, 800, 500);
+        dlg.bar->SelectItem(1, 2);
     }
     const std::string values = StoreValues();
     EXPECT_EQ(values, "Pane00 binary: 0 0\n"
@@ -146,6 +156,9 @@ TEST_F(SplitDialogStore, LayoutDragResizeAndRoundTrip)
                       "Pane03 binary: 0 0\nPane04 binary: 0 0\nPane05 binary: 0 0\n"
                       "Pane06 binary: 0 0\nPane07 binary: 0 0\nPane08 binary: 0 0\n"
                       "Rect binary: 40 50 840 550\n"
+                      "SC:Group 7 Flag binary: 257\nSC:Group 7 Item dword: 4294967295\n"
+                      "SC:Group 8 Flag binary: 257\nSC:Group 8 Item dword: 2\n"
+                      "SC:Group Data binary: 8\nSC:Version dword: 2\n"
                       "Version dword: 1\n");
 
     SessionLikeDialog again;
@@ -154,6 +167,8 @@ TEST_F(SplitDialogStore, LayoutDragResizeAndRoundTrip)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     EXPECT_EQ(SplitBox(*again.bar), SplitRect(0, 10, 202, 460));
     EXPECT_EQ(SplitBox(*again.page), SplitRect(207, 10, 800, 460));
+    EXPECT_EQ(again.bar->GetOpenGroup(), 1);
+    EXPECT_EQ(again.bar->GetGroup(1)->m_nSelectedItem, 2);
 }
 
 TEST_F(SplitDialogStore, FirstOpeningKeepsTemplateAndOtherVersionIsDeleted)
