@@ -81,7 +81,7 @@ bool QDialog::RestoreWindowRect()
     if (!OpenRegistry(false))
         return false;
     RECT rect{0, 0, 0, 0};
-    if (!ReadExactBinary(*m_pRegistry, "Dialog Rectangle", &rect, sizeof rect))
+    if (!ReadExactBinary(*m_pRegistry, "Dialog Rectangle", &rect, sizeof rect) || !IsPlausibleStoredRect(rect))
         return false;
     if (IsRectEmpty(rect))
         return true;
@@ -119,7 +119,8 @@ bool QDialog::RestoreWindowPlacement(bool allowSmaller)
     if (!OpenRegistry(false))
         return false;
     WINDOWPLACEMENT placement{};
-    if (!ReadExactBinary(*m_pRegistry, "Window", &placement, sizeof placement))
+    if (!ReadExactBinary(*m_pRegistry, "Window", &placement, sizeof placement) ||
+        !IsPlausibleStoredRect(placement.rcNormalPosition))
         return false;
     RECT& normal = placement.rcNormalPosition;
     if (!allowSmaller)

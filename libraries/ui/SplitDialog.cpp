@@ -288,6 +288,20 @@ bool ReadVersionDword(CRUXRegistry& registry, DWORD& version)
     return true;
 }
 
+bool IsPlausibleStoredRect(const RECT& r)
+{
+    constexpr LONG limit = 1000000;
+    for (LONG v : {r.left, r.top, r.right, r.bottom})
+        if (v < -limit || v > limit)
+            return false;
+    return true;
+}
+
+bool IsPlausibleStoredSize(const SIZE& s)
+{
+    return s.cx >= 0 && s.cy >= 0 && s.cx <= 65535 && s.cy <= 65535;
+}
+
 CDialogSettings::CDialogSettings(UINT dialogId, int product, int component, LPCTSTR keyName)
     : m_nProduct(product), m_nComponent(component), m_nDialogId(dialogId)
 {
@@ -320,14 +334,14 @@ BOOL CDialogSettings::Load(UINT flags, IShortcutBarState* bar, const CString& pr
     if (flags & LoadRect)
     {
         RECT rect{};
-        if (ReadExactBinary(registry, "Rect", &rect, sizeof rect))
+        if (ReadExactBinary(registry, "Rect", &rect, sizeof rect) && IsPlausibleStoredRect(rect))
             m_rect = rect;
         for (int i = 0; i < PaneCount; ++i)
         {
             CString name;
             name.Format("Pane%02d", i);
             SIZE size{};
-            if (ReadExactBinary(registry, name, &size, sizeof size))
+            if (ReadExactBinary(registry, name, &size, sizeof size) && IsPlausibleStoredSize(size))
                 m_panes[i].size = size;
         }
     }

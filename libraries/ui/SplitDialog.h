@@ -139,6 +139,11 @@ private:
 // a record partly.
 bool ReadExactBinary(CRUXRegistry& registry, LPCTSTR name, void* target, DWORD size);
 bool ReadVersionDword(CRUXRegistry& registry, DWORD& version);
+// Stored geometry is used only within what a desktop can hold: coordinates
+// within +-1,000,000 pixels, sizes from 0 to 65,535. Anything else is taken
+// as missing, so screen arithmetic never overflows.
+bool IsPlausibleStoredRect(const RECT& rect);
+bool IsPlausibleStoredSize(const SIZE& size);
 
 class CQSplitDialog : public CSplitDialog
 {

@@ -204,6 +204,14 @@ TEST_F(SplitDialogStore, StoredValuesAreUsedOnlyAtTheirExactSize)
     EXPECT_EQ(settings.GetPaneSize(2).cy, 222);
     EXPECT_EQ(settings.GetPaneSize(9).cx, 0);
     EXPECT_EQ(settings.GetPaneSettings(-1), nullptr);
+    // Geometry no desktop holds is taken as missing.
+    const RECT huge{-2147483647, 0, 2147483647, 100};
+    WriteValue("Rect", REG_BINARY, &huge, sizeof huge);
+    const SIZE negative{-5, 100};
+    WriteValue("Pane02", REG_BINARY, &negative, sizeof negative);
+    CDialogSettings implausible(kSplitTestDialogId, 2, 1, "Session Setup");
+    EXPECT_TRUE(IsRectEmpty(implausible.GetRect()));
+    EXPECT_EQ(implausible.GetPaneSize(2).cx, 0);
     // A four-byte version of another type still reads; a wider one does not.
     const std::array<DWORD, 2> wide{1, 0};
     WriteValue("Version", REG_BINARY, wide.data(), 8);
