@@ -30,7 +30,8 @@ public:
     // How one edge pair follows the dialog: kept where it was, moved with
     // the far edge (the distance to the right or bottom is kept), or
     // stretched (the far edge follows, the near one stays).
-    enum eAnchor : unsigned {
+    enum eAnchor : unsigned
+    {
         KeepPosition = 0,
         KeepRightDistance = 0x1,
         KeepBottomDistance = 0x2,
@@ -49,7 +50,8 @@ public:
     bool IsEmpty() const { return m_items.empty(); }
 
 private:
-    struct sAnchored {
+    struct sAnchored
+    {
         QPointer<QWidget> control;
         QRect rect;
         QSize client;

@@ -65,7 +65,8 @@ void CPropertyCtrl::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), m_background);
 }
 
-CEmbeddedPropertySheet::CEmbeddedPropertySheet(QWidget* parent) : QTabWidget(parent) {}
+CEmbeddedPropertySheet::CEmbeddedPropertySheet(QWidget* parent) : QTabWidget(parent)
+{}
 
 CEmbeddedPropertySheet::CEmbeddedPropertySheet(const QString& caption, QWidget* parent, int firstPage)
     : QTabWidget(parent), m_nStartPage(firstPage)

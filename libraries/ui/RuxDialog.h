@@ -27,7 +27,8 @@ namespace Rux
 {
 // One command of the system menu: its text's string id, the command id and
 // whether a separator goes before it.
-struct sSystemMenuItem {
+struct sSystemMenuItem
+{
     UINT stringId = 0;
     UINT commandId = 0;
     bool separator = true;

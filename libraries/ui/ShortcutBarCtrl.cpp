@@ -58,8 +58,8 @@ void BarDraw3dRect(QPainter& p, QRect r, const QColor& topLeft, const QColor& bo
 
 // --- groups -----------------------------------------------------------------
 
-CBarGroup::CBarGroup(CShortcutBarCtrl* owner, const CString& caption, CImageList* smallImages,
-                     CImageList* largeImages, DWORD style, int id)
+CBarGroup::CBarGroup(CShortcutBarCtrl* owner, const CString& caption, CImageList* smallImages, CImageList* largeImages,
+                     DWORD style, int id)
     : m_pOwner(owner), m_strCaption(caption), m_pLargeImages(largeImages), m_pSmallImages(smallImages),
       m_dwStyle(style), m_nId(id)
 {
@@ -699,8 +699,7 @@ void CShortcutBarCtrl::DrawItem(QPainter& p, const CBarGroup& g, int item, const
     else
         p.drawText(r.adjusted(0, LargeIconGap + icon.cy, 0, 0), Qt::AlignHCenter | Qt::TextWordWrap, caption);
     if ((g.m_dwStyle & CBarGroup::StyleSelectFrame) && item == g.m_nSelectedItem && group == m_nOpenGroup)
-        BarDraw3dRect(p, BarQRect(GetItemFrameRect(group, item)).adjusted(-1, -1, 0, 0), m_crDarkShadow,
-                      m_crHighlight);
+        BarDraw3dRect(p, BarQRect(GetItemFrameRect(group, item)).adjusted(-1, -1, 0, 0), m_crDarkShadow, m_crHighlight);
     p.restore();
 }
 
@@ -863,8 +862,7 @@ void CShortcutBarCtrl::mousePressEvent(QMouseEvent* event)
         m_nHotItem = -2; // force the pressed look
         SetHotItem(index, true);
         break;
-    case HitHeader:
-    {
+    case HitHeader: {
         CBarGroup& g = m_groups[index];
         if (!g.m_items.empty() && g.m_nSelectedItem < 0)
             g.m_nSelectedItem = 0;
@@ -931,8 +929,7 @@ void CShortcutBarCtrl::mouseMoveEvent(QMouseEvent* event)
             setCursor(position < 0 ? Qt::ForbiddenCursor : Qt::DragMoveCursor);
         }
         break;
-    case ePress::Header:
-    {
+    case ePress::Header: {
         const bool on = hit == HitHeader && index == m_nPressIndex;
         if (on != m_bHeaderPressed)
         {
@@ -941,8 +938,7 @@ void CShortcutBarCtrl::mouseMoveEvent(QMouseEvent* event)
         }
         break;
     }
-    case ePress::Scroll:
-    {
+    case ePress::Scroll: {
         const bool inside = BarPtIn(m_bScrollDown ? GetScrollDownRect() : GetScrollUpRect(), p);
         bool& pushed = m_bScrollDown ? m_bScrollDownPushed : m_bScrollUpPushed;
         if (inside != pushed)
@@ -980,8 +976,7 @@ void CShortcutBarCtrl::mouseReleaseEvent(QMouseEvent* event)
     m_press = ePress::None;
     switch (press)
     {
-    case ePress::Item:
-    {
+    case ePress::Item: {
         SetHotItem(-1, false);
         const int from = m_nPressIndex;
         CBarGroup& g = m_groups[m_nOpenGroup];
@@ -1019,8 +1014,7 @@ void CShortcutBarCtrl::mouseReleaseEvent(QMouseEvent* event)
         if (hit == HitHeader && index != m_nOpenGroup)
             OpenGroup(index);
         break;
-    case ePress::Scroll:
-    {
+    case ePress::Scroll: {
         const bool inside = BarPtIn(m_bScrollDown ? GetScrollDownRect() : GetScrollUpRect(), p);
         m_repeatTimer.stop();
         if (inside)

@@ -25,7 +25,9 @@ class CBarItem
 {
 public:
     CBarItem() = default;
-    CBarItem(int image, const CString& caption, int id, int data) : m_nImage(image), m_strCaption(caption), m_nId(id), m_nData(data) {}
+    CBarItem(int image, const CString& caption, int id, int data)
+        : m_nImage(image), m_strCaption(caption), m_nId(id), m_nData(data)
+    {}
     void Reset() { *this = CBarItem(); }
 
     int m_nImage = 0;
@@ -38,7 +40,8 @@ public:
 class CBarGroup
 {
 public:
-    enum : DWORD {
+    enum : DWORD
+    {
         StyleSmallIcons = 0x001,
         StyleDragItems = 0x040,
         StyleSelectFrame = 0x100,
@@ -78,9 +81,21 @@ class CShortcutBarCtrl : public QWidget, public IShortcutBarState
     Q_OBJECT
 public:
     // Hit codes.
-    enum : int { HitNothing = -1, HitHeader = 0, HitItem = 1, HitScrollUp = 2, HitScrollDown = 3 };
+    enum : int
+    {
+        HitNothing = -1,
+        HitHeader = 0,
+        HitItem = 1,
+        HitScrollUp = 2,
+        HitScrollDown = 3
+    };
     // Parts of an item's size.
-    enum : int { PartIcon = 0, PartCaption = 1, PartWhole = 2 };
+    enum : int
+    {
+        PartIcon = 0,
+        PartCaption = 1,
+        PartWhole = 2
+    };
     static constexpr int SmallIconGap = 4;
     static constexpr int LargeIconGap = 3;
     static constexpr int SmallSpacing = 10;
@@ -158,7 +173,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    enum class ePress { None, Item, Header, Scroll };
+    enum class ePress
+    {
+        None,
+        Item,
+        Header,
+        Scroll
+    };
     bool ValidGroup(int group) const { return group >= 0 && group < GetGroupCount(); }
     const CBarGroup* Open() const { return ValidGroup(m_nOpenGroup) ? &m_groups[m_nOpenGroup] : nullptr; }
     bool UsesHeaders() const { return !m_groups.empty() && !(m_groups[0].m_dwStyle & CBarGroup::StyleNoHeaders); }

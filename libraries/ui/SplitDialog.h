@@ -99,12 +99,18 @@ const char* DialogSettingsAppName();
 class CDialogSettings
 {
 public:
-    struct sPaneSettings {
+    struct sPaneSettings
+    {
         CPaneNode* node = nullptr;
         SIZE size{0, 0};
     };
     static constexpr int PaneCount = 9;
-    enum : UINT { LoadRect = 1, LoadBar = 2, LoadAll = 15 };
+    enum : UINT
+    {
+        LoadRect = 1,
+        LoadBar = 2,
+        LoadAll = 15
+    };
 
     CDialogSettings(UINT dialogId, int product, int component, LPCTSTR keyName);
     virtual ~CDialogSettings() = default;

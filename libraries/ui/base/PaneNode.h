@@ -37,8 +37,17 @@ static_assert(sizeof(SIZE) == 8);
 class CPaneNode
 {
 public:
-    enum eOrientation : int { Stacked = 0, SideBySide = 1 };
-    enum eKind : int { Empty = 0, Node = 1, Window = 2 };
+    enum eOrientation : int
+    {
+        Stacked = 0,
+        SideBySide = 1
+    };
+    enum eKind : int
+    {
+        Empty = 0,
+        Node = 1,
+        Window = 2
+    };
     static constexpr int SplitterSize = 5;
 
     CPaneNode() = default;

@@ -6,7 +6,8 @@
 #include <mutex>
 #include <set>
 
-struct RuxIcon {
+struct RuxIcon
+{
     RegisteredIcons id = 0;
 };
 
@@ -14,12 +15,13 @@ namespace
 {
 // The dialog icons, the display manager's task-panel icons and the command
 // icons of the toolbars.
-const std::vector<RegisteredIcons> kResourceIconIds = {1003, 1006, 7009, 7019, 7026, 7061, 7110, 10101,
-                                                       10107, 10109, 10110, 10113, 10114, 10116};
+const std::vector<RegisteredIcons> kResourceIconIds = {1003,  1006,  7009,  7019,  7026,  7061,  7110,
+                                                       10101, 10107, 10109, 10110, 10113, 10114, 10116};
 
 constexpr int kIconEdge = 32;
 
-struct ResourceLibraryState {
+struct ResourceLibraryState
+{
     std::mutex guard;
     std::set<RuxIcon*> icons;
     std::set<CImageList*> lists;
@@ -185,8 +187,8 @@ std::vector<std::uint32_t> CRuxResourceBitmaps::GetIconPixels(HICON icon)
     return DrawResourceIcon(id, kIconEdge, kIconEdge, ImageListNormal, Palette0);
 }
 
-bool CRuxResourceBitmaps::CreateIconBitmap(const HICON* icon, std::vector<std::uint32_t>& bitmap, int width,
-                                           int height, const std::uint32_t* background)
+bool CRuxResourceBitmaps::CreateIconBitmap(const HICON* icon, std::vector<std::uint32_t>& bitmap, int width, int height,
+                                           const std::uint32_t* background)
 {
     if (!icon || width <= 0 || height <= 0 || width > 4096 || height > 4096)
         return false;

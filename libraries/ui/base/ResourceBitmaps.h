@@ -17,10 +17,28 @@
 using RegisteredIcons = int;
 
 // 0: 16 x 15, 1: 24, 2: 32, 3: 48, 4: 64 pixels.
-enum ButtonSize : int { ButtonSize16 = 0, ButtonSize24, ButtonSize32, ButtonSize48, ButtonSize64 };
-enum ImageListMode : int { ImageListNormal = 0, ImageListHot = 1, ImageListDisabled = 2 };
+enum ButtonSize : int
+{
+    ButtonSize16 = 0,
+    ButtonSize24,
+    ButtonSize32,
+    ButtonSize48,
+    ButtonSize64
+};
+enum ImageListMode : int
+{
+    ImageListNormal = 0,
+    ImageListHot = 1,
+    ImageListDisabled = 2
+};
 // 0 full colour, 1 soft colour, 2 grey, 3 high contrast.
-enum PaletteMode : int { Palette0 = 0, Palette1, Palette2, Palette3 };
+enum PaletteMode : int
+{
+    Palette0 = 0,
+    Palette1,
+    Palette2,
+    Palette3
+};
 
 struct RuxIcon;
 using HICON = RuxIcon*;

@@ -19,10 +19,10 @@
 
 namespace
 {
-const char* const kFuzzValueNames[] = {"Version",         "Rect",          "Pane00",          "Pane01",
-                                       "Pane02",          "Pane08",        "SC:Version",      "SC:Group Data",
-                                       "SC:Group 7 Flag", "SC:Group 7 Item", "SC:Group 8 Flag", "SC:Group 8 Item",
-                                       "Dialog Rectangle", "Window",       "Pane09",          "SC:Group -1 Item"};
+const char* const kFuzzValueNames[] = {
+    "Version",          "Rect",          "Pane00",          "Pane01",          "Pane02",          "Pane08",
+    "SC:Version",       "SC:Group Data", "SC:Group 7 Flag", "SC:Group 7 Item", "SC:Group 8 Flag", "SC:Group 8 Item",
+    "Dialog Rectangle", "Window",        "Pane09",          "SC:Group -1 Item"};
 constexpr const char* kFuzzSection = "Fuzz\\Dia900";
 
 QApplication* g_fuzzApp = nullptr;
@@ -47,8 +47,8 @@ void StartFuzzApp()
     if (g_fuzzApp)
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_fuzzStore = (std::filesystem::temp_directory_path() / ("rux_fuzz_dialog_" + std::to_string(::getpid()) + ".db"))
-                      .string();
+    g_fuzzStore =
+        (std::filesystem::temp_directory_path() / ("rux_fuzz_dialog_" + std::to_string(::getpid()) + ".db")).string();
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, g_fuzzStore);
     g_fuzzApp = new QApplication(argc, argv);
     std::atexit(EndFuzzApp);

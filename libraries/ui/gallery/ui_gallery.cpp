@@ -25,7 +25,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 void Save(QWidget& w, const QString& dir, const char* name)
 {
@@ -47,17 +48,23 @@ void CellKinds(const QString& dir)
     st.wDay = 7;
     st.wHour = 14;
     st.wMinute = 5;
-    struct Row {
+    struct Row
+    {
         const char* name;
         std::uint32_t flags;
         const char* text;
     };
     const Row rows[] = {
-        {"Label", GCD_LABEL, "Label text"},        {"Edit", GCD_EDIT, "12.50"},
-        {"Check", GCD_CHECK, "Enabled"},           {"Combo", GCD_COMBO, "On"},
-        {"Date", GCD_DATE, ""},                    {"Time", GCD_TIME, ""},
-        {"Browse", GCD_BROWSE, ""},                {"Edit + browse", GCD_EDIT | GCD_BROWSE, "/data/line1.xml"},
-        {"Spin", GCD_EDIT | GCD_SPIN, "5"},        {"Button", GCD_BUTTON_TEXT, "&Open"},
+        {"Label", GCD_LABEL, "Label text"},
+        {"Edit", GCD_EDIT, "12.50"},
+        {"Check", GCD_CHECK, "Enabled"},
+        {"Combo", GCD_COMBO, "On"},
+        {"Date", GCD_DATE, ""},
+        {"Time", GCD_TIME, ""},
+        {"Browse", GCD_BROWSE, ""},
+        {"Edit + browse", GCD_EDIT | GCD_BROWSE, "/data/line1.xml"},
+        {"Spin", GCD_EDIT | GCD_SPIN, "5"},
+        {"Button", GCD_BUTTON_TEXT, "&Open"},
         {"Grey info", GCD_GREY | GCD_INFO, "read only"},
     };
     sQGridCellDef h;
@@ -68,7 +75,8 @@ void CellKinds(const QString& dir)
     h.text = "Cell";
     g.SetCellDef(h);
     int r = 1;
-    for (const auto& row : rows) {
+    for (const auto& row : rows)
+    {
         sQGridCellDef n;
         n.row = r;
         n.flags = GCD_INFO;
@@ -96,14 +104,16 @@ void CellKinds(const QString& dir)
     m.resize(520, 160);
     m.InitGrid(5, 2, 0, 0, nullptr, false);
     const char* names[] = {"Latitude", "Longitude", "Date", "Time", "S-52 colour"};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         sQGridCellDef n;
         n.row = i;
         n.flags = GCD_INFO;
         n.text = names[i];
         m.SetCellDef(n);
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         sQGridCellDef v;
         v.row = i;
         v.col = 1;
@@ -175,7 +185,8 @@ void OpenColourList(const QString& dir)
     g.EditCell(0, 1);
     auto* list = qobject_cast<QComboBox*>(g.GetEditor());
     QApplication::processEvents();
-    if (list && list->view()) {
+    if (list && list->view())
+    {
         QWidget* popup = list->view()->window();
         QPixmap grid = g.grab();
         QPixmap drop = popup->grab();

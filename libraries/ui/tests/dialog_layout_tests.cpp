@@ -32,7 +32,8 @@ TEST(DialogLayout, DialogUnitsFollowTheFont)
 TEST(DialogLayout, AnchorRules)
 {
     // Recorded in a 400 x 300 client, applied in 500 x 360 (+100, +60).
-    struct AnchorCase {
+    struct AnchorCase
+    {
         unsigned anchors;
         QRect want;
     } const cases[] = {

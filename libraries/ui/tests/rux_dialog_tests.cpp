@@ -19,7 +19,8 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace
+{
 std::string RuxDialogRun(const std::string& command)
 {
     std::string out;
@@ -33,7 +34,8 @@ std::string RuxDialogRun(const std::string& command)
     return out;
 }
 
-const char* const kRuxDialogKey = "Software\\RUX\\DORVu\\8.0\\Core\\Controller\\Display Management\\Main dialog\\Settings";
+const char* const kRuxDialogKey =
+    "Software\\RUX\\DORVu\\8.0\\Core\\Controller\\Display Management\\Main dialog\\Settings";
 
 class HoverDialog : public Rux::QDialog
 {
@@ -50,9 +52,9 @@ protected:
     std::filesystem::path dir;
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("rux_dialog_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("rux_dialog_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (dir / "user.db").string());
@@ -91,7 +93,8 @@ TEST_F(RuxDialogStore, RectangleRoundTripAndRestoreRules)
     ASSERT_TRUE(dlg.RestoreWindowRect());
     EXPECT_EQ(dlg.geometry(), QRect(100, 120, 420, 300));
 
-    struct RectCase {
+    struct RectCase
+    {
         const char* name;
         DWORD version;
         std::array<LONG, 5> rect;
@@ -165,7 +168,8 @@ TEST(RuxDialog, SystemMenuTransparencyGripAndHover)
     EXPECT_EQ(actions[1]->text(), "Advanced User");
     EXPECT_EQ(actions[1]->data().toUInt(), 16u);
 
-    struct Alpha {
+    struct Alpha
+    {
         int percent;
         double opacity;
     } const alphas[] = {{0, 1.0}, {50, 128 / 255.0}, {100, 1 / 255.0}, {-5, 1.0}, {150, 1 / 255.0}};

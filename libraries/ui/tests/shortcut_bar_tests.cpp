@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
-namespace {
-struct ShortcutFixtureBar {
+namespace
+{
+struct ShortcutFixtureBar
+{
     CImageList small;
     CImageList large;
     CShortcutBarCtrl bar;
@@ -44,8 +46,9 @@ struct ShortcutFixtureBar {
                                                 1000 + i);
         }
         bar.SetSmallIcons(TRUE);
-        QObject::connect(&bar, &CShortcutBarCtrl::itemSelected,
-                         [this](int g, int i) { log.push_back("select " + std::to_string(g) + " " + std::to_string(i)); });
+        QObject::connect(&bar, &CShortcutBarCtrl::itemSelected, [this](int g, int i) {
+            log.push_back("select " + std::to_string(g) + " " + std::to_string(i));
+        });
         QObject::connect(&bar, &CShortcutBarCtrl::itemMoved, [this](int g, int a, int b) {
             log.push_back("move " + std::to_string(g) + " " + std::to_string(a) + " " + std::to_string(b));
         });
@@ -159,7 +162,8 @@ TEST(ShortcutBar, GeometryFromTheMeasures)
 
 TEST(ShortcutBar, MouseSequences)
 {
-    struct MouseCase {
+    struct MouseCase
+    {
         const char* name;
         std::function<void(ShortcutFixtureBar&)> act;
         std::vector<std::string> want;
@@ -308,9 +312,9 @@ protected:
     std::filesystem::path dir;
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("rux_scbar_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("rux_scbar_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (dir / "user.db").string());

@@ -21,7 +21,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 std::string SplitRunCommand(const std::string& command)
 {
     std::string out;
@@ -54,8 +55,7 @@ public:
     QWidget* page = new QWidget(this);
     int panesChanged = 0;
 
-    explicit SessionLikeDialog(int w = 600, int h = 400)
-        : CQSplitDialog(kSplitTestDialogId, 2, 1, "Session Setup")
+    explicit SessionLikeDialog(int w = 600, int h = 400) : CQSplitDialog(kSplitTestDialogId, 2, 1, "Session Setup")
     {
         resize(w, h);
         bar->setGeometry(0, 0, 150, 300); // template sizes
@@ -64,7 +64,8 @@ public:
         bar->RemoveAllGroups();
         for (int g = 0; g < 2; ++g)
         {
-            bar->SetGroupId(bar->AddGroup(g ? "Output" : "Input", nullptr, nullptr, CBarGroup::StyleSelectFrame), 7 + g);
+            bar->SetGroupId(bar->AddGroup(g ? "Output" : "Input", nullptr, nullptr, CBarGroup::StyleSelectFrame),
+                            7 + g);
             for (int i = 0; i < 3; ++i)
                 bar->GetGroup(g)->InsertItem(-1, "Page", -1, i, 0);
         }
@@ -89,9 +90,9 @@ protected:
     std::filesystem::path dir;
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("rux_split_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("rux_split_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (dir / "user.db").string());
@@ -103,8 +104,8 @@ protected:
     }
     std::string StoreValues() const
     {
-        return SplitRunCommand("python3 '" RUX_TESTDATA_DIR "/store_values.py' '" + (dir / "user.db").string() +
-                               "' '" + kSplitTestKey + "'");
+        return SplitRunCommand("python3 '" RUX_TESTDATA_DIR "/store_values.py' '" + (dir / "user.db").string() + "' '" +
+                               kSplitTestKey + "'");
     }
     static void WriteValue(const char* name, DWORD type, const void* data, DWORD size)
     {

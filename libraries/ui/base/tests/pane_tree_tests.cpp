@@ -6,9 +6,11 @@
 
 #include <tuple>
 
-namespace {
+namespace
+{
 // A window that only keeps its rectangle and visibility.
-struct PaneTestWindow : IPaneWindow {
+struct PaneTestWindow : IPaneWindow
+{
     RECT rect{0, 0, 0, 0};
     bool shown = true;
     PaneTestWindow(int w, int h) : rect{0, 0, w, h} {}
@@ -23,7 +25,8 @@ std::tuple<LONG, LONG, LONG, LONG> PaneRectTuple(const RECT& r)
 }
 using PaneBox = std::tuple<LONG, LONG, LONG, LONG>;
 
-struct PaneLayoutCase {
+struct PaneLayoutCase
+{
     const char* name;
     int orientation;
     int firstExtent; // the leading window's width (side by side) or height (stacked)
@@ -139,7 +142,8 @@ TEST(PaneTree, HideAndShowSecondSideRestoresFirstExtent)
 
 TEST(PaneTree, DragStopsAtBothMinimaAndSecondWins)
 {
-    struct DragCase {
+    struct DragCase
+    {
         int to;
         int wantFirst;
     } const cases[] = {{200, 195}, {20, 100}, {390, 255}};
