@@ -785,6 +785,21 @@ void CShortcutBarCtrl::paintEvent(QPaintEvent*)
             GetInsertMarkRect(m_nInsertPos, mark);
             p.setPen(Qt::black);
             p.drawLine(mark.left, mark.top, mark.right - 1, mark.top);
+            // Arrow heads at both ends: below the line unless the mark is
+            // after the last item, above it unless before the first.
+            if (m_nInsertKind != 2)
+                for (int i = 0; i < 4; ++i)
+                {
+                    p.drawLine(mark.left, mark.top + 1 + i, mark.left + 7 - 2 * i - 1, mark.top + 1 + i);
+                    if (i < 3)
+                        p.drawLine(mark.right - 1, mark.top + 1 + i, mark.right - 7 + 2 * i, mark.top + 1 + i);
+                }
+            if (m_nInsertKind != 0)
+                for (int i = 0; i < 4; ++i)
+                {
+                    p.drawLine(mark.left, mark.top - 1 - i, mark.left + 7 - 2 * i - 1, mark.top - 1 - i);
+                    p.drawLine(mark.right - 1, mark.top - 1 - i, mark.right - 7 + 2 * i, mark.top - 1 - i);
+                }
         }
         p.setClipping(false);
     }

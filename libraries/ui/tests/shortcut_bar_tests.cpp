@@ -306,6 +306,37 @@ TEST(ShortcutBar, SelectionRules)
     EXPECT_EQ(f.bar.GetHotItem(), 1);
 }
 
+namespace
+{
+int g_shortcutBitmapWarnings = 0;
+void ShortcutCountWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg && text.contains("background bitmap"))
+        ++g_shortcutBitmapWarnings;
+}
+} // namespace
+
+TEST(ShortcutBar, UnreadableBitmapReportedOncePerPath)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("rux_scbar_bad_" + std::to_string(::getpid()) + ".bmp");
+    {
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("not a bitmap", f);
+        fclose(f);
+    }
+    ShortcutFixtureBar f;
+    f.bar.GetGroup(0)->SetBitmap(path.c_str(), TRUE);
+    EXPECT_TRUE(f.bar.IsGroupBitmapShown(0));
+    g_shortcutBitmapWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(ShortcutCountWarnings);
+    for (int i = 0; i < 3; ++i)
+        (void)f.bar.grab();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_shortcutBitmapWarnings, 1);
+    std::filesystem::remove(path);
+}
+
 class ShortcutBarStore : public ::testing::Test
 {
 protected:
