@@ -2,7 +2,9 @@
 
 #include "libraries/core/RUXRegistry.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QImage>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -823,9 +825,29 @@ void CShortcutBarCtrl::resizeEvent(QResizeEvent* event)
 
 // --- mouse ------------------------------------------------------------------
 
+// A window placed in the bar (a group window) that has the focus keeps the
+// hover decorations away.
+bool CShortcutBarCtrl::ChildHasFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus != this && isAncestorOf(focus);
+}
+
+// While a header or a scroll button is held, only Escape goes on (to the
+// dialog); other keys are dropped.
+void CShortcutBarCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if ((m_press == ePress::Header || m_press == ePress::Scroll) && event->key() != Qt::Key_Escape)
+    {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void CShortcutBarCtrl::SetHotHeader(int group)
 {
-    if (group == m_nHotHeader)
+    if (ChildHasFocus() || group == m_nHotHeader)
         return;
     m_nHotHeader = group;
     update();
@@ -833,7 +855,7 @@ void CShortcutBarCtrl::SetHotHeader(int group)
 
 void CShortcutBarCtrl::SetHotItem(int item, bool pressed)
 {
-    if (item == m_nHotItem && pressed == m_bHotItemPressed)
+    if (ChildHasFocus() || (item == m_nHotItem && pressed == m_bHotItemPressed))
         return;
     const CBarGroup* g = Open();
     // The selection frame stays: the selected item never gets a hover frame.

@@ -171,6 +171,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class ePress
@@ -195,6 +196,7 @@ private:
     void OnHoverTimer();
     void OnRepeatTimer();
     void ReadColours();
+    bool ChildHasFocus() const;
 
     // Colours: background, text, face, 3D light, highlight, shadow, dark shadow.
     QColor m_crBackground, m_crText, m_crFace, m_cr3DLight, m_crHighlight, m_crShadow, m_crDarkShadow;

@@ -7,6 +7,8 @@
 #include "platform/win32/Registry.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QTest>
@@ -304,6 +306,36 @@ TEST(ShortcutBar, SelectionRules)
     EXPECT_EQ(f.bar.GetHotItem(), -1);
     QTest::mouseMove(&f.bar, f.ItemCentre(1));
     EXPECT_EQ(f.bar.GetHotItem(), 1);
+}
+
+TEST(ShortcutBar, HeldHeaderDropsKeysButEscape)
+{
+    QDialog dialog;
+    auto* bar = new CShortcutBarCtrl(&dialog);
+    bar->SetGroupId(bar->AddGroup("A", nullptr, nullptr, 0), 1);
+    bar->SetGroupId(bar->AddGroup("B", nullptr, nullptr, 0), 2);
+    bar->setGeometry(0, 0, 150, 200);
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setGeometry(160, 190, 38, 24);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.resize(200, 220);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    RECT header{};
+    ASSERT_TRUE(bar->GetHeaderRect(1, header));
+    const QPoint at((header.left + header.right) / 2, (header.top + header.bottom) / 2);
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    QTest::keyClick(bar, Qt::Key_Return); // dropped: the default button is not pressed
+    EXPECT_EQ(accepted.count(), 0);
+    QTest::keyClick(bar, Qt::Key_Escape); // goes on to the dialog
+    EXPECT_EQ(rejected.count(), 1);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+    dialog.show();
+    QTest::keyClick(bar, Qt::Key_Return); // released: keys reach the dialog again
+    EXPECT_EQ(accepted.count(), 1);
 }
 
 namespace
