@@ -33,6 +33,8 @@ constexpr Entry kStrings[] = {
     {5012, "#U or #u\tUser name"},
     {5013, "#V or #v\tVessel name"},
     {5014, "#X or #x\tXML file name"},
+    // Dialog system-menu commands
+    {5076, "Advanced User"},
     // File-name format specifiers: date and time
     {5500, "%j\tDay of the year (001-366)"},
     {5501, "%d\tDay of the month (01-31)"},

@@ -1,8 +1,16 @@
-// Writes pictures of the grid controls into a folder: every cell kind, a
-// row grid and an open colour list. Run by scripts/screenshots.
+// Writes pictures of the controls into a folder: every cell kind, a row
+// grid, an open colour list, a split setup dialog with its shortcut bar and a
+// hosted grid page, and the dialog base with its size grip. Run by
+// scripts/screenshots.
 #include "libraries/ui/ColorCells.h"
 #include "libraries/ui/GridCellMaskedEdit.h"
+#include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/RowGrid.h"
+#include "libraries/ui/RuxDialog.h"
+#include "libraries/ui/ShortcutBarCtrl.h"
+#include "libraries/ui/SplitDialog.h"
+#include "libraries/ui/base/ResourceBitmaps.h"
+#include "platform/win32/Registry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,9 +19,14 @@
 #include <QPainter>
 #include <QStyleFactory>
 
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 void Save(QWidget& w, const QString& dir, const char* name)
 {
@@ -35,17 +48,23 @@ void CellKinds(const QString& dir)
     st.wDay = 7;
     st.wHour = 14;
     st.wMinute = 5;
-    struct Row {
+    struct Row
+    {
         const char* name;
         std::uint32_t flags;
         const char* text;
     };
     const Row rows[] = {
-        {"Label", GCD_LABEL, "Label text"},        {"Edit", GCD_EDIT, "12.50"},
-        {"Check", GCD_CHECK, "Enabled"},           {"Combo", GCD_COMBO, "On"},
-        {"Date", GCD_DATE, ""},                    {"Time", GCD_TIME, ""},
-        {"Browse", GCD_BROWSE, ""},                {"Edit + browse", GCD_EDIT | GCD_BROWSE, "/data/line1.xml"},
-        {"Spin", GCD_EDIT | GCD_SPIN, "5"},        {"Button", GCD_BUTTON_TEXT, "&Open"},
+        {"Label", GCD_LABEL, "Label text"},
+        {"Edit", GCD_EDIT, "12.50"},
+        {"Check", GCD_CHECK, "Enabled"},
+        {"Combo", GCD_COMBO, "On"},
+        {"Date", GCD_DATE, ""},
+        {"Time", GCD_TIME, ""},
+        {"Browse", GCD_BROWSE, ""},
+        {"Edit + browse", GCD_EDIT | GCD_BROWSE, "/data/line1.xml"},
+        {"Spin", GCD_EDIT | GCD_SPIN, "5"},
+        {"Button", GCD_BUTTON_TEXT, "&Open"},
         {"Grey info", GCD_GREY | GCD_INFO, "read only"},
     };
     sQGridCellDef h;
@@ -56,7 +75,8 @@ void CellKinds(const QString& dir)
     h.text = "Cell";
     g.SetCellDef(h);
     int r = 1;
-    for (const auto& row : rows) {
+    for (const auto& row : rows)
+    {
         sQGridCellDef n;
         n.row = r;
         n.flags = GCD_INFO;
@@ -84,14 +104,16 @@ void CellKinds(const QString& dir)
     m.resize(520, 160);
     m.InitGrid(5, 2, 0, 0, nullptr, false);
     const char* names[] = {"Latitude", "Longitude", "Date", "Time", "S-52 colour"};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         sQGridCellDef n;
         n.row = i;
         n.flags = GCD_INFO;
         n.text = names[i];
         m.SetCellDef(n);
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         sQGridCellDef v;
         v.row = i;
         v.col = 1;
@@ -163,7 +185,8 @@ void OpenColourList(const QString& dir)
     g.EditCell(0, 1);
     auto* list = qobject_cast<QComboBox*>(g.GetEditor());
     QApplication::processEvents();
-    if (list && list->view()) {
+    if (list && list->view())
+    {
         QWidget* popup = list->view()->window();
         QPixmap grid = g.grab();
         QPixmap drop = popup->grab();
@@ -179,6 +202,75 @@ void OpenColourList(const QString& dir)
     g.EndEditing(0);
 }
 
+// The setup dialogs' frame: shortcut bar left, a grid page right, buttons
+// in the bottom strip.
+void SplitDialogPictures(const QString& dir)
+{
+    const std::vector<RegisteredIcons> icons{10109, 7026, 1003, 1006, 7110, 7019, 10114};
+    CImageList* small = CRuxResourceBitmaps::CreateImageList(icons, ButtonSize16, ImageListNormal, Palette0);
+    CImageList* large = CRuxResourceBitmaps::CreateImageList(icons, ButtonSize32, ImageListNormal, Palette0);
+    {
+        CQSplitDialog dlg(900, 2, 1, "Gallery");
+        dlg.setWindowTitle("Session Setup");
+        dlg.resize(640, 420);
+        auto* bar = new CShortcutBarCtrl(&dlg);
+        auto* property = new CPropertyCtrl(&dlg);
+        bar->setGeometry(0, 0, 150, 300);
+        property->setGeometry(0, 0, 300, 300);
+        const char* groups[] = {"Session", "Computation", "Output"};
+        const char* items[] = {"General", "Vessel", "Sensors", "Offsets", "Logging"};
+        for (int g = 0; g < 3; ++g)
+        {
+            bar->SetGroupId(bar->AddGroup(groups[g], small, large, CBarGroup::StyleSelectFrame), g + 1);
+            for (int i = 0; i < 5; ++i)
+                bar->GetGroup(g)->InsertItem(-1, items[i], (g * 2 + i) % 7, i, 0);
+        }
+        CDialogSettings* s = dlg.GetSettings();
+        s->GetPaneSettings(0)->node = dlg.CreatePane(1, nullptr, 0);
+        s->GetPaneSettings(1)->node = dlg.CreatePane(0, s->GetPaneNode(0), 1);
+        s->GetPaneSettings(2)->node = dlg.CreatePane(1, s->GetPaneNode(0), 2);
+        dlg.AttachControl(s->GetPaneSettings(1), bar);
+        dlg.AttachControl(s->GetPaneSettings(2), property);
+        dlg.RecalcLayout();
+        dlg.SetTopMargin(10);
+        dlg.SetBottomMargin(40);
+        auto* ok = new QPushButton("OK", &dlg);
+        ok->setGeometry(640 - 180, 420 - 32, 80, 24);
+        auto* cancel = new QPushButton("Cancel", &dlg);
+        cancel->setGeometry(640 - 90, 420 - 32, 80, 24);
+
+        auto* grid = new QGridCtrl(property);
+        grid->InitGrid(6, 2, 1, 0, nullptr, false);
+        const char* rows[] = {"Name", "Vessel", "Job number", "Start time", "Log folder"};
+        const char* values[] = {"Harbour survey", "Survey Vessel 1", "2026-117", "06:00:00", "D:\\Logs"};
+        for (int r = 0; r < 5; ++r)
+        {
+            grid->SetItemText(r + 1, 0, rows[r]);
+            grid->SetItemText(r + 1, 1, values[r]);
+        }
+        property->SetContent(grid);
+        property->RecalcLayout();
+        bar->SelectItem(0, 1);
+        dlg.show();
+        Save(dlg, dir, "split-dialog-large-icons.png");
+        bar->SetSmallIcons(TRUE);
+        Save(dlg, dir, "split-dialog-small-icons.png");
+    }
+    CRuxResourceBitmaps::FreeImageList(small);
+    CRuxResourceBitmaps::FreeImageList(large);
+}
+
+void RuxDialogPicture(const QString& dir)
+{
+    Rux::QDialog dlg;
+    dlg.setWindowTitle("Display Management");
+    dlg.resize(360, 220);
+    auto* text = new QLabel("A dialog that reopens where it was left.\nDrag the grip to resize it.", &dlg);
+    text->setGeometry(16, 16, 320, 60);
+    dlg.show();
+    Save(dlg, dir, "dialog-base-size-grip.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,5 +284,11 @@ int main(int argc, char** argv)
     CellKinds(dir);
     RowGridPicture(dir);
     OpenColourList(dir);
+    // The dialogs read and write their settings store: keep it out of the user's.
+    QTemporaryDir store;
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, store.filePath("registry.db").toStdString());
+    SplitDialogPictures(dir);
+    RuxDialogPicture(dir);
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
     return 0;
 }
