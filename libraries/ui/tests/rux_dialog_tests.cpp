@@ -66,7 +66,7 @@ protected:
     }
     std::string StoreValues() const
     {
-        return RuxDialogRun("python3 '" RUX_TESTDATA_DIR "/store_values.py' '" + (dir / "user.db").string() + "' '" +
+        return RuxDialogRun(std::string("python3 '") + RUX_TESTDATA_DIR + "/store_values.py' '" + (dir / "user.db").string() + "' '" +
                             kRuxDialogKey + "'");
     }
     static void Write(const char* name, DWORD type, const void* data, DWORD size)
@@ -153,7 +153,7 @@ TEST_F(RuxDialogStore, SaveWithoutKeyGoesUnderApplicationKey)
     dlg.setGeometry(1, 2, 300, 200);
     EXPECT_FALSE(dlg.OpenRegistry(false));
     dlg.SaveWindowRect();
-    EXPECT_EQ(RuxDialogRun("python3 '" RUX_TESTDATA_DIR "/store_values.py' '" + (dir / "user.db").string() +
+    EXPECT_EQ(RuxDialogRun(std::string("python3 '") + RUX_TESTDATA_DIR + "/store_values.py' '" + (dir / "user.db").string() +
                            "' 'Software\\RUX\\Controller\\Settings'"),
               "Dialog Rectangle binary: 1 2 301 202\nVersion dword: 1\n");
 }

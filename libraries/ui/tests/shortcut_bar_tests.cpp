@@ -389,7 +389,7 @@ protected:
     }
     std::string StoreValues() const
     {
-        return ShortcutRun("python3 '" RUX_TESTDATA_DIR "/store_values.py' '" + (dir / "user.db").string() +
+        return ShortcutRun(std::string("python3 '") + RUX_TESTDATA_DIR + "/store_values.py' '" + (dir / "user.db").string() +
                            "' 'Software\\RUX\\DORVu\\8.0\\Core\\Controller\\Bar\\Settings'");
     }
 };

@@ -104,7 +104,7 @@ protected:
     }
     std::string StoreValues() const
     {
-        return SplitRunCommand("python3 '" RUX_TESTDATA_DIR "/store_values.py' '" + (dir / "user.db").string() + "' '" +
+        return SplitRunCommand(std::string("python3 '") + RUX_TESTDATA_DIR + "/store_values.py' '" + (dir / "user.db").string() + "' '" +
                                kSplitTestKey + "'");
     }
     static void WriteValue(const char* name, DWORD type, const void* data, DWORD size)
