@@ -1,5 +1,6 @@
 #include "libraries/util/ProgramEnvironment.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -612,28 +613,34 @@ void FitRectToScreen(RECT& rect)
     const std::vector<RECT> monitors = Rux::GetScreenService()->Monitors();
     if (monitors.empty())
         return;
-    const LONG w = monitors.front().right - monitors.front().left;
-    const LONG h = monitors.front().bottom - monitors.front().top;
-    if (rect.left < 0)
+    // Rectangles come back from the registry and settings files: the shifts
+    // are worked out in 64 bits and the result kept within LONG, so that no
+    // stored corner can overflow them.
+    const int64_t w = int64_t(monitors.front().right) - monitors.front().left;
+    const int64_t h = int64_t(monitors.front().bottom) - monitors.front().top;
+    int64_t left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
+    if (left < 0)
     {
-        rect.right -= rect.left;
-        rect.left = 0;
+        right -= left;
+        left = 0;
     }
-    else if (rect.right >= w)
+    else if (right >= w)
     {
-        rect.left -= rect.right - w;
-        rect.right = w;
+        left -= right - w;
+        right = w;
     }
-    if (rect.top < 0)
+    if (top < 0)
     {
-        rect.bottom -= rect.top;
-        rect.top = 0;
+        bottom -= top;
+        top = 0;
     }
-    else if (rect.bottom >= h)
+    else if (bottom >= h)
     {
-        rect.top -= rect.bottom - h;
-        rect.bottom = h;
+        top -= bottom - h;
+        bottom = h;
     }
+    auto toLong = [](int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    rect = RECT{toLong(left), toLong(top), toLong(right), toLong(bottom)};
 }
 
 void FitRectToScreen(RECT* rect)

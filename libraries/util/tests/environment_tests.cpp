@@ -197,6 +197,9 @@ TEST(Screen, FitRectangles)
         {{1200, 10, 1400, 110}, {1200, 10, 1400, 110}}, // on the second screen
         {{-50, -20, 150, 80}, {0, 0, 200, 100}},
         {{2100, 900, 2300, 1000}, {800, 700, 1000, 800}},
+        // Extreme stored corners: no overflow, the window ends on the screen's edge.
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, INT32_MAX, INT32_MAX}},
+        {{INT32_MIN, 5000, 100, INT32_MAX}, {0, 5800 - INT32_MAX, INT32_MAX, 800}},
     };
     for (const Case& c : cases) {
         RECT r = c.in;
