@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "libraries/database/DbBlockFile.h"
+#include "libraries/database/DbContainer.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrObservationLookup.h"
@@ -18,6 +19,23 @@ namespace {
 // Read-ahead window of one database: links point forward, so one window
 // serves many records before it moves.
 constexpr size_t kWindowSize = size_t(4) << 20;
+
+// Reads a file once from start to end so that a following walk runs from the
+// page cache; the bytes are dropped piece by piece, so memory stays bounded
+// whatever the size of the recording.
+void ReadWholeFile(int fd)
+{
+    std::vector<BYTE> piece(kWindowSize);
+    uint64_t pos = 0;
+    for (;;) {
+        const ssize_t r = ::pread(fd, piece.data(), piece.size(), off_t(pos));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || size_t(r) < piece.size())
+            return;
+        pos += uint64_t(r);
+    }
+}
 
 } // namespace
 
@@ -94,9 +112,40 @@ CDbIterator::CDbIterator(const std::vector<Source>& sources, int recId, int n)
     Start();
 }
 
+CDbIterator::CDbIterator(CRUXContainerCollection& collection, int recId, int n)
+    : CDbIterator(collection.Sources(), recId, n)
+{
+}
+
+CDbIterator::CDbIterator(CRUXContainerCollection& collection, int observationId, bool preRead)
+{
+    const sObsDef* observation =
+        collection.GetCount() > 0 ? collection.At(0).observations.FindById(observationId) : nullptr;
+    AddObservation(collection, observation, preRead);
+    Start();
+}
+
+CDbIterator::CDbIterator(CRUXContainerCollection& collection, const sObsDef* observation)
+{
+    AddObservation(collection, observation, false);
+    Start();
+}
+
+void CDbIterator::AddObservation(CRUXContainerCollection& collection, const sObsDef* observation, bool preRead)
+{
+    if (observation == nullptr) {
+        m_status = StatusNoChain;
+        return;
+    }
+    for (size_t i = 0; i < collection.GetCount(); ++i) {
+        CRUXContainer& c = collection.At(i);
+        Add(FindObservationHdrEntry(observation, &c.header, &c.systems, &c.nodes), &c.database, preRead);
+    }
+}
+
 CDbIterator::~CDbIterator() = default;
 
-void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database)
+void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database, bool preRead)
 {
     if (header == nullptr || header->Link == -1) {
         m_status = StatusNoChain;
@@ -115,6 +164,8 @@ void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database)
         return;
     }
     database->Flush();
+    if (preRead)
+        ReadWholeFile(database->GetHandle());
     auto e = std::make_unique<Entry>();
     e->header = header;
     e->database = database;

@@ -22,6 +22,7 @@
 
 class CHdrList;
 class CNodeDefList;
+class CRUXContainerCollection;
 class CRUXDatabase;
 class CSysDefList;
 struct sHdrEntry;
@@ -53,6 +54,15 @@ public:
     // The chain of the record id's n-th entry in each database, in the order
     // given.
     CDbIterator(const std::vector<Source>& sources, int recId, int n);
+    // The same over the databases of a collection, in its time order.
+    CDbIterator(CRUXContainerCollection& collection, int recId, int n);
+    // The chain of an observation in each database of a collection: the
+    // observation is looked up in the first database's observations (loaded
+    // with the collection's definition flag) and its header entry found in
+    // each database's own header list. With preRead each file is read once
+    // whole beforehand so that the walk runs from the page cache.
+    CDbIterator(CRUXContainerCollection& collection, int observationId, bool preRead);
+    CDbIterator(CRUXContainerCollection& collection, const sObsDef* observation);
     ~CDbIterator();
     CDbIterator(const CDbIterator&) = delete;
     CDbIterator& operator=(const CDbIterator&) = delete;
@@ -82,7 +92,8 @@ public:
 
 private:
     struct Entry;
-    void Add(const sHdrEntry* entry, CRUXDatabase* database);
+    void Add(const sHdrEntry* entry, CRUXDatabase* database, bool preRead = false);
+    void AddObservation(CRUXContainerCollection& collection, const sObsDef* observation, bool preRead);
     bool ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size);
     bool End(int status);
     static int32_t LinkOf(const std::vector<BYTE>& record);
