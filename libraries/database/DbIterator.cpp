@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -196,6 +197,7 @@ void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database, bool preR
         if (m_timeAt >= 0 && m_timeAt + int(sizeof(int32_t) * 2 + sizeof(double)) > m_fixedSize)
             m_timeAt = -1;
         m_record.assign(size_t(m_fixedSize), 0);
+        m_recordAt = m_record.data();
         m_scratch.assign(size_t(m_fixedSize), 0);
     }
     m_entries.push_back(std::move(e));
@@ -217,11 +219,14 @@ bool CDbIterator::Start()
     return true;
 }
 
-int32_t CDbIterator::LinkOf(const std::vector<BYTE>& record)
+void CDbIterator::KeepRecord()
 {
-    int32_t link;
-    std::memcpy(&link, record.data(), 4);
-    return link;
+    if (m_recordAt == nullptr || m_recordAt == m_record.data())
+        return;
+    if (m_record.size() < m_recordSize)
+        m_record.resize(m_recordSize);
+    std::memcpy(m_record.data(), m_recordAt, m_recordSize);
+    m_recordAt = m_record.data();
 }
 
 bool CDbIterator::End(int status)
@@ -236,6 +241,10 @@ bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vect
     const uint64_t fixed = uint64_t(m_fixedSize);
     if (offset > e.blockLength || e.blockLength - offset < fixed)
         return false;
+    // Reads into the scratch buffer may move the window the delivered record
+    // lies in.
+    if (&target != &m_record)
+        KeepRecord();
     if (target.size() < fixed)
         target.resize(fixed);
     if (!e.Read(e.dataStart + offset, target.data(), fixed))
@@ -262,11 +271,14 @@ const CRUXTime& CDbIterator::GetRecordTime() const
     if (!m_timeKnown) {
         if (m_timeAt >= 0) {
             sMjdTime mjd;
-            std::memcpy(&mjd.day, m_record.data() + m_timeAt, 4);
-            std::memcpy(&mjd.seconds, m_record.data() + m_timeAt + 8, 8);
-            m_time = CRUXTime(mjd);
+            std::memcpy(&mjd.day, m_recordAt + m_timeAt, 4);
+            std::memcpy(&mjd.seconds, m_recordAt + m_timeAt + 8, 8);
+            // Built in place: the type's assignment is out of line, and this
+            // runs once per record of a walk.
+            std::destroy_at(&m_time);
+            std::construct_at(&m_time, mjd);
         } else {
-            m_time = GetEventRecordTime(m_eventId, m_record.data());
+            m_time = GetEventRecordTime(m_eventId, m_recordAt);
         }
         m_timeKnown = true;
     }
@@ -285,9 +297,22 @@ bool CDbIterator::Next(bool readTail)
     const uint64_t offset = e.offset;
     m_lastOffset = int64_t(offset);
     m_timeKnown = false;
-    if (!ReadRecord(e, offset, readTail, m_record, m_recordSize))
-        return End(StatusDamaged);
-    const int32_t link = LinkOf(m_record);
+    const uint64_t fixed = uint64_t(m_fixedSize);
+    const uint64_t pos = e.dataStart + offset;
+    if ((!readTail || !m_hasTail) && offset <= e.blockLength && e.blockLength - offset >= fixed &&
+        pos >= e.windowStart && pos - e.windowStart + fixed <= e.windowLength) {
+        // The common case: the fixed record inside the window, delivered
+        // where it lies.
+        m_recordAt = e.window.data() + (pos - e.windowStart);
+        m_recordSize = size_t(fixed);
+    } else {
+        if (!ReadRecord(e, offset, readTail, m_record, m_recordSize)) {
+            m_recordAt = m_record.data();
+            return End(StatusDamaged);
+        }
+        m_recordAt = m_record.data();
+    }
+    const int32_t link = LinkOf(m_recordAt);
     if (link == -1 || link == 0) {
         if (size_t(m_current) + 1 == m_entries.size()) {
             m_next = -1;
@@ -310,7 +335,7 @@ bool CDbIterator::Next(bool readTail)
                     return End(StatusDamaged);
                 if (time > delivered)
                     break;
-                const int32_t l = LinkOf(m_scratch);
+                const int32_t l = LinkOf(m_scratch.data());
                 if (l == -1 || l == 0 || uint64_t(uint32_t(l)) <= n.offset || l < 0)
                     return End(StatusDamaged);
                 n.offset = uint64_t(uint32_t(l));
@@ -343,8 +368,12 @@ bool CDbIterator::ReadFrom(bool readTail, int entry)
         return false;
     Entry& e = *m_entries[size_t(entry)];
     m_timeKnown = false;
-    if (!ReadRecord(e, e.offset, readTail, m_record, m_recordSize))
+    KeepRecord();
+    if (!ReadRecord(e, e.offset, readTail, m_record, m_recordSize)) {
+        m_recordAt = m_record.data();
         return End(StatusDamaged);
+    }
+    m_recordAt = m_record.data();
     return true;
 }
 
@@ -362,7 +391,7 @@ bool CDbIterator::SkipUntil(const CRUXTime& time, int entry)
             return false;
         if (t > time)
             return true;
-        const int32_t l = LinkOf(m_scratch);
+        const int32_t l = LinkOf(m_scratch.data());
         if (l == -1 || l <= 0 || uint64_t(l) <= e.offset)
             return false;
         e.offset = uint64_t(l);

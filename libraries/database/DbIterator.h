@@ -13,6 +13,7 @@
 // and size read from the file is checked against the block and the file
 // before it is followed.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -82,7 +83,8 @@ public:
     // When set, records of a following database that are not later than
     // the last record delivered are skipped.
     void SetSkipOverlap(bool skip) { m_skipOverlap = skip; }
-    const BYTE* GetRecord() const { return m_record.data(); }
+    // The record last delivered; valid until the next read.
+    const BYTE* GetRecord() const { return m_recordAt; }
     size_t GetRecordSize() const { return m_recordSize; }
     // The time of the last record, worked out when first asked for.
     const CRUXTime& GetRecordTime() const;
@@ -96,7 +98,15 @@ private:
     void AddObservation(CRUXContainerCollection& collection, const sObsDef* observation, bool preRead);
     bool ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size);
     bool End(int status);
-    static int32_t LinkOf(const std::vector<BYTE>& record);
+    static int32_t LinkOf(const BYTE* record)
+    {
+        int32_t link;
+        std::memcpy(&link, record, 4);
+        return link;
+    }
+    // Copies a record delivered from a read-ahead window into the record
+    // buffer before a window may move under it.
+    void KeepRecord();
 
     std::vector<std::unique_ptr<Entry>> m_entries;
     int m_current = 0;
@@ -107,6 +117,9 @@ private:
     int m_timeAt = -1; // fixed place of the record time, -1 ask the catalogue
     bool m_hasTail = false;
     std::vector<BYTE> m_record;
+    // The record delivered: in the entry's read-ahead window when it lies
+    // wholly inside (no copy on the common path), else m_record.
+    const BYTE* m_recordAt = nullptr;
     size_t m_recordSize = 0;
     std::vector<BYTE> m_scratch;
     mutable CRUXTime m_time;
