@@ -40,52 +40,37 @@ void ReadWholeFile(int fd)
 
 } // namespace
 
-struct CDbIterator::Entry {
-    const sHdrEntry* header = nullptr;
-    CRUXDatabase* database = nullptr;
-    int fd = -1;
-    uint64_t fileLength = 0;
-    uint64_t dataStart = 0;   // of the first type-7 block
-    uint64_t blockLength = 0; // as the block header gives it
-    uint64_t readable = 0;    // the part of the block the file holds
-    uint64_t offset = 0;      // of the next record, from dataStart
-    std::vector<BYTE> window;
-    uint64_t windowStart = 0;
-    size_t windowLength = 0;
-
-    // Copies n bytes at file position pos; false on a short file.
-    bool Read(uint64_t pos, void* target, size_t n)
-    {
-        if (pos >= windowStart && pos - windowStart + n <= windowLength) {
-            std::memcpy(target, window.data() + (pos - windowStart), n);
-            return true;
-        }
-        if (n > kWindowSize)
-            return Fill(pos, static_cast<BYTE*>(target), n) == n;
-        if (window.empty())
-            window.resize(kWindowSize);
-        windowStart = pos;
-        windowLength = Fill(pos, window.data(), kWindowSize);
-        if (windowLength < n)
-            return false;
-        std::memcpy(target, window.data(), n);
+bool CDbIterator::Entry::Read(uint64_t pos, void* target, size_t n)
+{
+    if (pos >= windowStart && pos - windowStart + n <= windowLength) {
+        std::memcpy(target, window.data() + (pos - windowStart), n);
         return true;
     }
+    if (n > kWindowSize)
+        return Fill(pos, static_cast<BYTE*>(target), n) == n;
+    if (window.empty())
+        window.resize(kWindowSize);
+    windowStart = pos;
+    windowLength = Fill(pos, window.data(), kWindowSize);
+    if (windowLength < n)
+        return false;
+    std::memcpy(target, window.data(), n);
+    return true;
+}
 
-    size_t Fill(uint64_t pos, BYTE* target, size_t n) const
-    {
-        size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(fd, target + got, n - got, off_t(pos + got));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                break;
-            got += size_t(r);
-        }
-        return got;
+size_t CDbIterator::Entry::Fill(uint64_t pos, BYTE* target, size_t n) const
+{
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, target + got, n - got, off_t(pos + got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += size_t(r);
     }
-};
+    return got;
+}
 
 CDbIterator::CDbIterator(CRUXDatabase& database, const CHdrList& header, int recId, int n)
 {
@@ -266,26 +251,7 @@ bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vect
     return true;
 }
 
-const CRUXTime& CDbIterator::GetRecordTime() const
-{
-    if (!m_timeKnown) {
-        if (m_timeAt >= 0) {
-            sMjdTime mjd;
-            std::memcpy(&mjd.day, m_recordAt + m_timeAt, 4);
-            std::memcpy(&mjd.seconds, m_recordAt + m_timeAt + 8, 8);
-            // Built in place: the type's assignment is out of line, and this
-            // runs once per record of a walk.
-            std::destroy_at(&m_time);
-            std::construct_at(&m_time, mjd);
-        } else {
-            m_time = GetEventRecordTime(m_eventId, m_recordAt);
-        }
-        m_timeKnown = true;
-    }
-    return m_time;
-}
-
-bool CDbIterator::Next(bool readTail)
+bool CDbIterator::NextRecord(bool readTail)
 {
     if (m_entries.empty())
         return false;

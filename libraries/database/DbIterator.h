@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "libraries/core/RUXTime.h"
+#include "libraries/database/HdrCatalogue.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 
@@ -93,7 +94,27 @@ public:
     int GetEntryCount() const { return int(m_entries.size()); }
 
 private:
-    struct Entry;
+    // One database of the walk and its read-ahead window.
+    struct Entry {
+        const sHdrEntry* header = nullptr;
+        CRUXDatabase* database = nullptr;
+        int fd = -1;
+        uint64_t fileLength = 0;
+        uint64_t dataStart = 0;   // of the first type-7 block
+        uint64_t blockLength = 0; // as the block header gives it
+        uint64_t readable = 0;    // the part of the block the file holds
+        uint64_t offset = 0;      // of the next record, from dataStart
+        std::vector<BYTE> window;
+        uint64_t windowStart = 0;
+        size_t windowLength = 0;
+
+        // Copies n bytes at file position pos; false on a short file.
+        bool Read(uint64_t pos, void* target, size_t n);
+        size_t Fill(uint64_t pos, BYTE* target, size_t n) const;
+    };
+    // Every case of Next; the inline part takes only a whole fixed record in
+    // the window whose link leads on in the same chain.
+    bool NextRecord(bool readTail);
     void Add(const sHdrEntry* entry, CRUXDatabase* database, bool preRead = false);
     void AddObservation(CRUXContainerCollection& collection, const sObsDef* observation, bool preRead);
     bool ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size);
@@ -130,6 +151,53 @@ private:
     bool m_skipOverlap = false;
     int m_status = StatusOk;
 };
+
+// A walk asks for millions of small records: the common step is inline.
+inline bool CDbIterator::Next(bool readTail)
+{
+    if (m_next != -1 && !m_entries.empty() && !(readTail && m_hasTail)) {
+        Entry& e = *m_entries[size_t(m_current)];
+        const uint64_t offset = e.offset;
+        const uint64_t fixed = uint64_t(m_fixedSize);
+        const uint64_t pos = e.dataStart + offset;
+        if (offset <= e.blockLength && e.blockLength - offset >= fixed && pos >= e.windowStart &&
+            pos - e.windowStart + fixed <= e.windowLength) {
+            const BYTE* at = e.window.data() + (pos - e.windowStart);
+            const int32_t link = LinkOf(at);
+            if (link > 0 && uint64_t(link) > offset && uint64_t(link) + fixed <= e.blockLength) {
+                m_status = StatusOk;
+                m_mark = m_current;
+                m_lastOffset = int64_t(offset);
+                m_timeKnown = false;
+                m_recordAt = at;
+                m_recordSize = size_t(fixed);
+                e.offset = uint64_t(link);
+                m_next = link;
+                return true;
+            }
+        }
+    }
+    return NextRecord(readTail);
+}
+
+inline const CRUXTime& CDbIterator::GetRecordTime() const
+{
+    if (!m_timeKnown) {
+        if (m_timeAt >= 0) {
+            sMjdTime mjd;
+            std::memcpy(&mjd.day, m_recordAt + m_timeAt, 4);
+            std::memcpy(&mjd.seconds, m_recordAt + m_timeAt + 8, 8);
+            // Built in place: the type's assignment is out of line, and this
+            // runs once per record of a walk.
+            std::destroy_at(&m_time);
+            std::construct_at(&m_time, mjd);
+        } else {
+            m_time = GetEventRecordTime(m_eventId, m_recordAt);
+        }
+        m_timeKnown = true;
+    }
+    return m_time;
+}
 
 // A gap between two heartbeats of a recording.
 struct sHeartbeatGap {
