@@ -25,6 +25,9 @@ void CRUXContainer::Clear()
     header.RemoveAll();
     history.Reset();
     systems.RemoveAll();
+    objects.RemoveAll();
+    observations.RemoveAll();
+    nodes.RemoveAll();
     settings.RemoveAll();
 }
 
@@ -50,6 +53,8 @@ bool CRUXContainer::ReadHeader(const std::string& path, unsigned flags)
 bool CRUXContainer::Load(const std::string& path, unsigned flags)
 {
     database.Attach(&header, &history, &systems);
+    const bool definitions = (flags & FlagDefinitions) != 0;
+    database.AttachDefinitions(&objects, definitions ? &observations : nullptr, definitions ? &nodes : nullptr);
     database.AttachSettings((flags & FlagSettings) ? &settings : nullptr);
     return database.LoadFile(path.c_str(), exclusive, m_report, flags);
 }

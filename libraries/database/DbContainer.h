@@ -10,13 +10,16 @@
 #include "libraries/database/DbIterator.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/SysDefList.h"
 
 class CRUXContainer
 {
 public:
-    enum : unsigned { FlagMainLists = 0x10, FlagSettings = 0x100 };
+    enum : unsigned { FlagMainLists = 0x10, FlagDefinitions = 0x20, FlagSettings = 0x100 };
 
     CRUXContainer() = default;
     explicit CRUXContainer(int report) : m_report(report) {}
@@ -26,7 +29,8 @@ public:
     // Back to read only, exclusive, report 0; clears.
     void ResetOptions();
     bool ReadHeader(const std::string& path, unsigned flags);
-    // Loads the main lists, and the settings blocks with flag 0x100.
+    // Loads the main lists and the objects, the observations and nodes with
+    // flag 0x20, and the settings blocks with flag 0x100.
     bool Load(const std::string& path, unsigned flags);
     bool Open(const std::string& path);
     bool LoadAll(const std::string& path, bool clearFirst);
@@ -36,6 +40,9 @@ public:
     CHdrList header;
     CHisList history;
     CSysDefList systems;
+    CObjDefList objects;
+    CObsDefList observations;
+    CNodeDefList nodes;
     CDbSettingsBlocks settings;
     bool readOnly = true;
     bool exclusive = true;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "libraries/database/DbBlockFile.h"
+#include "libraries/database/DbContainer.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrObservationLookup.h"
@@ -19,54 +21,56 @@ namespace {
 // serves many records before it moves.
 constexpr size_t kWindowSize = size_t(4) << 20;
 
+// Reads a file once from start to end so that a following walk runs from the
+// page cache; the bytes are dropped piece by piece, so memory stays bounded
+// whatever the size of the recording.
+void ReadWholeFile(int fd)
+{
+    std::vector<BYTE> piece(kWindowSize);
+    uint64_t pos = 0;
+    for (;;) {
+        const ssize_t r = ::pread(fd, piece.data(), piece.size(), off_t(pos));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || size_t(r) < piece.size())
+            return;
+        pos += uint64_t(r);
+    }
+}
+
 } // namespace
 
-struct CDbIterator::Entry {
-    const sHdrEntry* header = nullptr;
-    CRUXDatabase* database = nullptr;
-    int fd = -1;
-    uint64_t fileLength = 0;
-    uint64_t dataStart = 0;   // of the first type-7 block
-    uint64_t blockLength = 0; // as the block header gives it
-    uint64_t readable = 0;    // the part of the block the file holds
-    uint64_t offset = 0;      // of the next record, from dataStart
-    std::vector<BYTE> window;
-    uint64_t windowStart = 0;
-    size_t windowLength = 0;
-
-    // Copies n bytes at file position pos; false on a short file.
-    bool Read(uint64_t pos, void* target, size_t n)
-    {
-        if (pos >= windowStart && pos - windowStart + n <= windowLength) {
-            std::memcpy(target, window.data() + (pos - windowStart), n);
-            return true;
-        }
-        if (n > kWindowSize)
-            return Fill(pos, static_cast<BYTE*>(target), n) == n;
-        if (window.empty())
-            window.resize(kWindowSize);
-        windowStart = pos;
-        windowLength = Fill(pos, window.data(), kWindowSize);
-        if (windowLength < n)
-            return false;
-        std::memcpy(target, window.data(), n);
+bool CDbIterator::Entry::Read(uint64_t pos, void* target, size_t n)
+{
+    if (pos >= windowStart && pos - windowStart + n <= windowLength) {
+        std::memcpy(target, window.data() + (pos - windowStart), n);
         return true;
     }
+    if (n > kWindowSize)
+        return Fill(pos, static_cast<BYTE*>(target), n) == n;
+    if (window.empty())
+        window.resize(kWindowSize);
+    windowStart = pos;
+    windowLength = Fill(pos, window.data(), kWindowSize);
+    if (windowLength < n)
+        return false;
+    std::memcpy(target, window.data(), n);
+    return true;
+}
 
-    size_t Fill(uint64_t pos, BYTE* target, size_t n) const
-    {
-        size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(fd, target + got, n - got, off_t(pos + got));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                break;
-            got += size_t(r);
-        }
-        return got;
+size_t CDbIterator::Entry::Fill(uint64_t pos, BYTE* target, size_t n) const
+{
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, target + got, n - got, off_t(pos + got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += size_t(r);
     }
-};
+    return got;
+}
 
 CDbIterator::CDbIterator(CRUXDatabase& database, const CHdrList& header, int recId, int n)
 {
@@ -94,9 +98,40 @@ CDbIterator::CDbIterator(const std::vector<Source>& sources, int recId, int n)
     Start();
 }
 
+CDbIterator::CDbIterator(CRUXContainerCollection& collection, int recId, int n)
+    : CDbIterator(collection.Sources(), recId, n)
+{
+}
+
+CDbIterator::CDbIterator(CRUXContainerCollection& collection, int observationId, bool preRead)
+{
+    const sObsDef* observation =
+        collection.GetCount() > 0 ? collection.At(0).observations.FindById(observationId) : nullptr;
+    AddObservation(collection, observation, preRead);
+    Start();
+}
+
+CDbIterator::CDbIterator(CRUXContainerCollection& collection, const sObsDef* observation)
+{
+    AddObservation(collection, observation, false);
+    Start();
+}
+
+void CDbIterator::AddObservation(CRUXContainerCollection& collection, const sObsDef* observation, bool preRead)
+{
+    if (observation == nullptr) {
+        m_status = StatusNoChain;
+        return;
+    }
+    for (size_t i = 0; i < collection.GetCount(); ++i) {
+        CRUXContainer& c = collection.At(i);
+        Add(FindObservationHdrEntry(observation, &c.header, &c.systems, &c.nodes), &c.database, preRead);
+    }
+}
+
 CDbIterator::~CDbIterator() = default;
 
-void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database)
+void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database, bool preRead)
 {
     if (header == nullptr || header->Link == -1) {
         m_status = StatusNoChain;
@@ -115,6 +150,8 @@ void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database)
         return;
     }
     database->Flush();
+    if (preRead)
+        ReadWholeFile(database->GetHandle());
     auto e = std::make_unique<Entry>();
     e->header = header;
     e->database = database;
@@ -145,6 +182,7 @@ void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database)
         if (m_timeAt >= 0 && m_timeAt + int(sizeof(int32_t) * 2 + sizeof(double)) > m_fixedSize)
             m_timeAt = -1;
         m_record.assign(size_t(m_fixedSize), 0);
+        m_recordAt = m_record.data();
         m_scratch.assign(size_t(m_fixedSize), 0);
     }
     m_entries.push_back(std::move(e));
@@ -166,11 +204,14 @@ bool CDbIterator::Start()
     return true;
 }
 
-int32_t CDbIterator::LinkOf(const std::vector<BYTE>& record)
+void CDbIterator::KeepRecord()
 {
-    int32_t link;
-    std::memcpy(&link, record.data(), 4);
-    return link;
+    if (m_recordAt == nullptr || m_recordAt == m_record.data())
+        return;
+    if (m_record.size() < m_recordSize)
+        m_record.resize(m_recordSize);
+    std::memcpy(m_record.data(), m_recordAt, m_recordSize);
+    m_recordAt = m_record.data();
 }
 
 bool CDbIterator::End(int status)
@@ -185,6 +226,10 @@ bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vect
     const uint64_t fixed = uint64_t(m_fixedSize);
     if (offset > e.blockLength || e.blockLength - offset < fixed)
         return false;
+    // Reads into the scratch buffer may move the window the delivered record
+    // lies in.
+    if (&target != &m_record)
+        KeepRecord();
     if (target.size() < fixed)
         target.resize(fixed);
     if (!e.Read(e.dataStart + offset, target.data(), fixed))
@@ -206,23 +251,7 @@ bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vect
     return true;
 }
 
-const CRUXTime& CDbIterator::GetRecordTime() const
-{
-    if (!m_timeKnown) {
-        if (m_timeAt >= 0) {
-            sMjdTime mjd;
-            std::memcpy(&mjd.day, m_record.data() + m_timeAt, 4);
-            std::memcpy(&mjd.seconds, m_record.data() + m_timeAt + 8, 8);
-            m_time = CRUXTime(mjd);
-        } else {
-            m_time = GetEventRecordTime(m_eventId, m_record.data());
-        }
-        m_timeKnown = true;
-    }
-    return m_time;
-}
-
-bool CDbIterator::Next(bool readTail)
+bool CDbIterator::NextRecord(bool readTail)
 {
     if (m_entries.empty())
         return false;
@@ -234,9 +263,22 @@ bool CDbIterator::Next(bool readTail)
     const uint64_t offset = e.offset;
     m_lastOffset = int64_t(offset);
     m_timeKnown = false;
-    if (!ReadRecord(e, offset, readTail, m_record, m_recordSize))
-        return End(StatusDamaged);
-    const int32_t link = LinkOf(m_record);
+    const uint64_t fixed = uint64_t(m_fixedSize);
+    const uint64_t pos = e.dataStart + offset;
+    if ((!readTail || !m_hasTail) && offset <= e.blockLength && e.blockLength - offset >= fixed &&
+        pos >= e.windowStart && pos - e.windowStart + fixed <= e.windowLength) {
+        // The common case: the fixed record inside the window, delivered
+        // where it lies.
+        m_recordAt = e.window.data() + (pos - e.windowStart);
+        m_recordSize = size_t(fixed);
+    } else {
+        if (!ReadRecord(e, offset, readTail, m_record, m_recordSize)) {
+            m_recordAt = m_record.data();
+            return End(StatusDamaged);
+        }
+        m_recordAt = m_record.data();
+    }
+    const int32_t link = LinkOf(m_recordAt);
     if (link == -1 || link == 0) {
         if (size_t(m_current) + 1 == m_entries.size()) {
             m_next = -1;
@@ -259,7 +301,7 @@ bool CDbIterator::Next(bool readTail)
                     return End(StatusDamaged);
                 if (time > delivered)
                     break;
-                const int32_t l = LinkOf(m_scratch);
+                const int32_t l = LinkOf(m_scratch.data());
                 if (l == -1 || l == 0 || uint64_t(uint32_t(l)) <= n.offset || l < 0)
                     return End(StatusDamaged);
                 n.offset = uint64_t(uint32_t(l));
@@ -292,8 +334,12 @@ bool CDbIterator::ReadFrom(bool readTail, int entry)
         return false;
     Entry& e = *m_entries[size_t(entry)];
     m_timeKnown = false;
-    if (!ReadRecord(e, e.offset, readTail, m_record, m_recordSize))
+    KeepRecord();
+    if (!ReadRecord(e, e.offset, readTail, m_record, m_recordSize)) {
+        m_recordAt = m_record.data();
         return End(StatusDamaged);
+    }
+    m_recordAt = m_record.data();
     return true;
 }
 
@@ -311,7 +357,7 @@ bool CDbIterator::SkipUntil(const CRUXTime& time, int entry)
             return false;
         if (t > time)
             return true;
-        const int32_t l = LinkOf(m_scratch);
+        const int32_t l = LinkOf(m_scratch.data());
         if (l == -1 || l <= 0 || uint64_t(l) <= e.offset)
             return false;
         e.offset = uint64_t(l);

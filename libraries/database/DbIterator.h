@@ -13,15 +13,18 @@
 // and size read from the file is checked against the block and the file
 // before it is followed.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "libraries/core/RUXTime.h"
+#include "libraries/database/HdrCatalogue.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 
 class CHdrList;
 class CNodeDefList;
+class CRUXContainerCollection;
 class CRUXDatabase;
 class CSysDefList;
 struct sHdrEntry;
@@ -53,6 +56,15 @@ public:
     // The chain of the record id's n-th entry in each database, in the order
     // given.
     CDbIterator(const std::vector<Source>& sources, int recId, int n);
+    // The same over the databases of a collection, in its time order.
+    CDbIterator(CRUXContainerCollection& collection, int recId, int n);
+    // The chain of an observation in each database of a collection: the
+    // observation is looked up in the first database's observations (loaded
+    // with the collection's definition flag) and its header entry found in
+    // each database's own header list. With preRead each file is read once
+    // whole beforehand so that the walk runs from the page cache.
+    CDbIterator(CRUXContainerCollection& collection, int observationId, bool preRead);
+    CDbIterator(CRUXContainerCollection& collection, const sObsDef* observation);
     ~CDbIterator();
     CDbIterator(const CDbIterator&) = delete;
     CDbIterator& operator=(const CDbIterator&) = delete;
@@ -72,7 +84,8 @@ public:
     // When set, records of a following database that are not later than
     // the last record delivered are skipped.
     void SetSkipOverlap(bool skip) { m_skipOverlap = skip; }
-    const BYTE* GetRecord() const { return m_record.data(); }
+    // The record last delivered; valid until the next read.
+    const BYTE* GetRecord() const { return m_recordAt; }
     size_t GetRecordSize() const { return m_recordSize; }
     // The time of the last record, worked out when first asked for.
     const CRUXTime& GetRecordTime() const;
@@ -81,11 +94,40 @@ public:
     int GetEntryCount() const { return int(m_entries.size()); }
 
 private:
-    struct Entry;
-    void Add(const sHdrEntry* entry, CRUXDatabase* database);
+    // One database of the walk and its read-ahead window.
+    struct Entry {
+        const sHdrEntry* header = nullptr;
+        CRUXDatabase* database = nullptr;
+        int fd = -1;
+        uint64_t fileLength = 0;
+        uint64_t dataStart = 0;   // of the first type-7 block
+        uint64_t blockLength = 0; // as the block header gives it
+        uint64_t readable = 0;    // the part of the block the file holds
+        uint64_t offset = 0;      // of the next record, from dataStart
+        std::vector<BYTE> window;
+        uint64_t windowStart = 0;
+        size_t windowLength = 0;
+
+        // Copies n bytes at file position pos; false on a short file.
+        bool Read(uint64_t pos, void* target, size_t n);
+        size_t Fill(uint64_t pos, BYTE* target, size_t n) const;
+    };
+    // Every case of Next; the inline part takes only a whole fixed record in
+    // the window whose link leads on in the same chain.
+    bool NextRecord(bool readTail);
+    void Add(const sHdrEntry* entry, CRUXDatabase* database, bool preRead = false);
+    void AddObservation(CRUXContainerCollection& collection, const sObsDef* observation, bool preRead);
     bool ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size);
     bool End(int status);
-    static int32_t LinkOf(const std::vector<BYTE>& record);
+    static int32_t LinkOf(const BYTE* record)
+    {
+        int32_t link;
+        std::memcpy(&link, record, 4);
+        return link;
+    }
+    // Copies a record delivered from a read-ahead window into the record
+    // buffer before a window may move under it.
+    void KeepRecord();
 
     std::vector<std::unique_ptr<Entry>> m_entries;
     int m_current = 0;
@@ -96,6 +138,9 @@ private:
     int m_timeAt = -1; // fixed place of the record time, -1 ask the catalogue
     bool m_hasTail = false;
     std::vector<BYTE> m_record;
+    // The record delivered: in the entry's read-ahead window when it lies
+    // wholly inside (no copy on the common path), else m_record.
+    const BYTE* m_recordAt = nullptr;
     size_t m_recordSize = 0;
     std::vector<BYTE> m_scratch;
     mutable CRUXTime m_time;
@@ -106,6 +151,53 @@ private:
     bool m_skipOverlap = false;
     int m_status = StatusOk;
 };
+
+// A walk asks for millions of small records: the common step is inline.
+inline bool CDbIterator::Next(bool readTail)
+{
+    if (m_next != -1 && !m_entries.empty() && !(readTail && m_hasTail)) {
+        Entry& e = *m_entries[size_t(m_current)];
+        const uint64_t offset = e.offset;
+        const uint64_t fixed = uint64_t(m_fixedSize);
+        const uint64_t pos = e.dataStart + offset;
+        if (offset <= e.blockLength && e.blockLength - offset >= fixed && pos >= e.windowStart &&
+            pos - e.windowStart + fixed <= e.windowLength) {
+            const BYTE* at = e.window.data() + (pos - e.windowStart);
+            const int32_t link = LinkOf(at);
+            if (link > 0 && uint64_t(link) > offset && uint64_t(link) + fixed <= e.blockLength) {
+                m_status = StatusOk;
+                m_mark = m_current;
+                m_lastOffset = int64_t(offset);
+                m_timeKnown = false;
+                m_recordAt = at;
+                m_recordSize = size_t(fixed);
+                e.offset = uint64_t(link);
+                m_next = link;
+                return true;
+            }
+        }
+    }
+    return NextRecord(readTail);
+}
+
+inline const CRUXTime& CDbIterator::GetRecordTime() const
+{
+    if (!m_timeKnown) {
+        if (m_timeAt >= 0) {
+            sMjdTime mjd;
+            std::memcpy(&mjd.day, m_recordAt + m_timeAt, 4);
+            std::memcpy(&mjd.seconds, m_recordAt + m_timeAt + 8, 8);
+            // Built in place: the type's assignment is out of line, and this
+            // runs once per record of a walk.
+            std::destroy_at(&m_time);
+            std::construct_at(&m_time, mjd);
+        } else {
+            m_time = GetEventRecordTime(m_eventId, m_recordAt);
+        }
+        m_timeKnown = true;
+    }
+    return m_time;
+}
 
 // A gap between two heartbeats of a recording.
 struct sHeartbeatGap {

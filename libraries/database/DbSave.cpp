@@ -33,13 +33,13 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "libraries/core/QLog.h"
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/RUXDatabase.h"
+#include "platform/win32/AtomicFile.h"
 
 namespace {
 
@@ -49,39 +49,6 @@ void Step(eDbSaveStep step)
 {
     if (g_saveHook)
         g_saveHook(step);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// The process's file-creation mask, read without changing it.
-mode_t CurrentUmask()
-{
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        unsigned mask = 022;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "Umask: %o", &mask) == 1)
-                break;
-        std::fclose(f);
-        return mode_t(mask);
-    }
-    return 022;
 }
 
 bool PWriteAll(int fd, const void* data, size_t size, uint64_t offset)
@@ -136,53 +103,64 @@ struct sRun {
     size_t Count() const { return last - first + 1; }
 };
 
+// A file object over the temporary file of the shared atomic save: buffered
+// writes and seeks like any CFile, but the descriptor stays the helper's (it
+// syncs, closes and renames it).
+class CDescriptorFile : public CFile
+{
+public:
+    CDescriptorFile(int fd, const char* name)
+    {
+        m_fd = fd;
+        m_strFileName = name;
+    }
+    ~CDescriptorFile() override
+    {
+        // Pending bytes were flushed by the caller or are dropped with an
+        // abandoned save; either way the descriptor is not ours to close.
+        m_fd = -1;
+    }
+};
+
+// The template steps of the crash-injection hook are those of the shared save.
+void ForwardAtomicStep(Rux::AtomicWriteStep step)
+{
+    switch (step) {
+    case Rux::AtomicWriteStep::Write:
+        Step(eDbSaveStep::TemplateWritten);
+        break;
+    case Rux::AtomicWriteStep::Sync:
+        Step(eDbSaveStep::TemplateSynced);
+        break;
+    case Rux::AtomicWriteStep::Rename:
+        Step(eDbSaveStep::TemplateRenamed);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void SetDbSaveStepHook(DbSaveStepHook hook)
 {
     g_saveHook = hook;
+    Rux::SetAtomicWriteObserverForTest(hook ? ForwardAtomicStep : nullptr);
 }
 
 bool DbWriteFileAtomically(const char* path, const std::function<bool(CFile&)>& writer)
 {
-    const std::string target = path;
-    std::string temp = FolderOf(target) + "/." + target.substr(target.rfind('/') + 1) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    // The new file gets the old one's permissions, or those any new file of
-    // the process would get (mkstemp makes it private).
-    struct stat st {};
-    ::fchmod(fd, ::stat(path, &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
-    ::close(fd);
-    bool ok = false;
-    {
-        CFile file;
+    return Rux::WriteFileAtomically(path, [&writer, path](Rux::AtomicFileWriter& out) {
+        CDescriptorFile file(out.Descriptor(), path);
         try {
-            if (file.Open(temp.c_str(), CFile::modeReadWrite | CFile::modeNoTruncate)) {
-                ok = writer(file);
-                if (ok) {
-                    file.Flush();
-                    Step(eDbSaveStep::TemplateWritten);
-                    ok = Sync(file.GetHandle());
-                }
-                file.Close();
-            }
+            if (!writer(file))
+                return false;
+            file.Flush();
+            return true;
         } catch (const CFileException&) {
-            file.Abort();
-            ok = false;
+            return false;
         }
-    }
-    if (ok) {
-        Step(eDbSaveStep::TemplateSynced);
-        ok = ::rename(temp.c_str(), path) == 0;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    Step(eDbSaveStep::TemplateRenamed);
-    return SyncFolder(FolderOf(target));
+    });
 }
 
 bool CRUXDatabase::Save(int report)

@@ -14,6 +14,10 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrUpgrade.h"
 #include "libraries/database/HisList.h"
+#include "libraries/database/HdrRecordIds.h"
+#include "libraries/database/HdrWords.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/SysDefList.h"
 #include "platform/mfc/File.h"
@@ -371,4 +375,47 @@ CString DbErrorText(int code)
     case 4: return CString("Unable to unlock database");
     default: return CString("Unknown error");
     }
+}
+
+bool RefreshUsblRecords(const CObsDefList& observations, CObsDefList& stored, CHdrList& header,
+                        const CSysDefList& systems, int /*ignored*/, const CObjDefList& /*objects*/)
+{
+    // The newer records hold a format word in front of the same fields.
+    int recId = HdrId::Usbl_iQ1682;
+    size_t keysAt = 4, namesAt = 16;
+    if (header.CountRecords(recId) == 0) {
+        recId = HdrId::Usbl_iQ16n0;
+        keysAt = 0;
+        namesAt = 12;
+    }
+    constexpr size_t kNameSize = 11;
+    bool changed = false;
+    for (sObsDef* old : stored) {
+        const sObsDef* current = observations.FindById(old->id);
+        if (current == nullptr || std::memcmp(old, current, sizeof *old) == 0)
+            continue;
+        std::memcpy(static_cast<void*>(old), current, sizeof *old);
+        if (current->type < 43 || current->type > 45 || current->number <= 0)
+            continue;
+        HdrWords::Each(header, recId, [&](sHdrEntry& r) {
+            if (!HdrWords::Has(r, namesAt, 2 * kNameSize))
+                return;
+            const int k1 = HdrWords::Int(r, keysAt), k2 = HdrWords::Int(r, keysAt + 4);
+            if (systems.MatchTwoKeys(2, 2, k1, k2) != current->systemId ||
+                HdrWords::Int(r, keysAt + 8) != current->number)
+                return;
+            for (const auto& [label, at] : {std::pair{current->label1, namesAt},
+                                            std::pair{current->label2, namesAt + kNameSize}}) {
+                // Compared as texts: bytes behind an old name's end do not count.
+                char name[kNameSize] = {};
+                std::memcpy(name, label, strnlen(label, kNameSize - 1));
+                const char* held = reinterpret_cast<const char*>(r.data() + at);
+                if (std::strncmp(held, name, kNameSize) != 0) {
+                    std::memcpy(r.data() + at, name, kNameSize);
+                    changed = true;
+                }
+            }
+        });
+    }
+    return changed;
 }

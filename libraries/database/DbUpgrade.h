@@ -17,6 +17,9 @@
 
 class CFile;
 class CHdrList;
+class CObjDefList;
+class CObsDefList;
+class CSysDefList;
 
 enum eDbUpgradeError : int {
     DbUpgradeOk = 0,
@@ -45,6 +48,17 @@ int CopyHeaderBlocks(CFile& source, CFile& destination, bool report, int upgrade
 // Sets one history entry (1 to 19) of the file to now, in place when the
 // history block has the list's size.
 bool StampHistory(const char* path, int index);
+
+// Brings the stored copies of the observations up to date and carries the
+// labels of changed USBL observations (types 43 to 45) into the USBL records
+// of the header list (260, else the older 128): a record whose system keys
+// give the observation's system and whose transponder node number is the
+// observation's number takes the observation's two labels. Only definitions
+// whose stored copy differs are looked at, so a second call with the same
+// lists changes nothing. True when a record's names changed. The ignored
+// argument and the objects are taken for the callers' sake.
+bool RefreshUsblRecords(const CObsDefList& observations, CObsDefList& stored, CHdrList& header,
+                        const CSysDefList& systems, int ignored, const CObjDefList& objects);
 
 // The survey unit name (record 153), version text and build of a file's
 // header list; the file is only read.

@@ -1047,25 +1047,95 @@ void MakeDcsNode(const sHdrEntry& r, sNodeDef* node)
     node->id = 10000 + node->number;
 }
 
-void BuildObjectDefinitionsFromHeader(const CHdrList& header, CObjDefList* objects)
+namespace {
+
+// The values an object takes from the survey-wide records: the chart-datum
+// models (first record 228) and its reference point (a record 197 with the
+// object's number; which one, first or last, depends on the object record).
+// The chart-datum value of an object packs the geoid and level model of the
+// record's second height model (at 592: geoid model at +8, level at +280).
+constexpr size_t kChartDatumGeoidAt = 592 + 8;
+constexpr size_t kChartDatumLevelAt = 592 + 280;
+
+struct ObjectSources {
+    const sHdrEntry* chartDatum = nullptr;
+    const sHdrEntry* referencePoint = nullptr;
+};
+
+const sHdrEntry* ReferencePointOf(const CHdrList& header, int number, bool last)
 {
-    objects->RemoveAll();
-    auto add = [&](const sHdrEntry& r, size_t numberAt) {
+    const sHdrEntry* found = nullptr;
+    for (const sHdrEntry* e : header.EntriesOf(HdrId::ReferencePoint_iH10n0)) {
+        if (!e->data() || HdrWords::Int(*e, 0) != number)
+            continue;
+        found = e;
+        if (!last)
+            break;
+    }
+    return found;
+}
+
+const sHdrEntry* FirstChartDatum(const CHdrList& header)
+{
+    for (const sHdrEntry* e : header.EntriesOf(HdrId::ChartDatum_iQ0140))
+        if (e->data())
+            return e;
+    return nullptr;
+}
+
+void CompleteFrom(const ObjectSources& from, sObjDef& object)
+{
+    if (from.chartDatum)
+        object.valueG = MakeHeightModelId(HdrWords::Int(*from.chartDatum, kChartDatumGeoidAt),
+                                          HdrWords::Int(*from.chartDatum, kChartDatumLevelAt));
+    if (from.referencePoint) {
+        object.type = HdrWords::Int(*from.referencePoint, 4);
+        float referenceValue = 0.0f;
+        HdrWords::Read(*from.referencePoint, 12, referenceValue);
+        object.referenceValue = referenceValue;
+        // The vessel flag and link count belong with the reference point; a
+        // rebuilt definition starts them from 0 (the load's completion step and
+        // the conversion set them).
+        object.vesselFlag = 0;
+        object.linkCount = 0;
+    }
+    if (object.type == 0)
+        object.type = ObjectTypeFromId(object.id);
+}
+
+} // namespace
+
+void CompleteObjectDefinition(const CHdrList& header, sObjDef& object)
+{
+    CompleteFrom({FirstChartDatum(header), ReferencePointOf(header, object.id, false)}, object);
+}
+
+void BuildObjectDefinitions(const CHdrList& header, CObjDefList& objects)
+{
+    objects.RemoveAll();
+    const sHdrEntry* chartDatum = FirstChartDatum(header);
+    auto add = [&](const sHdrEntry& r, size_t numberAt, bool lastReferencePoint) {
         auto o = CObjDefList::NewRecord();
         InitObjDef(o.get());
         o->id = HdrWords::Int(r, numberAt);
         Put(o->name, DefsText(r, 4, 35));
-        objects->Adopt(std::move(o));
+        CompleteFrom({chartDatum, ReferencePointOf(header, o->id, lastReferencePoint)}, *o);
+        objects.Adopt(std::move(o));
     };
-    for (int id : {HdrId::Object_iH021n, HdrId::Object_iH021m, HdrId::Streamer_iH022n, HdrId::GunArray_iH023n,
-                   HdrId::TowedBuoy_iH024n})
+    for (const sHdrEntry* e : header.EntriesOf(HdrId::Object_iH021n))
+        if (e->data())
+            add(*e, 40, false);
+    // The newer object records keep their reference point last in the list.
+    for (const sHdrEntry* e : header.EntriesOf(HdrId::Object_iH021m))
+        if (e->data())
+            add(*e, 40, true);
+    for (int id : {HdrId::Streamer_iH022n, HdrId::GunArray_iH023n, HdrId::TowedBuoy_iH024n})
         for (const sHdrEntry* e : header.EntriesOf(id))
             if (e->data())
-                add(*e, 40);
+                add(*e, 40, false);
     for (const sHdrEntry* e : header.EntriesOf(HdrId::PipeBundle))
         if (e->data())
-            add(*e, 0);
-    objects->CompleteFromHeader(&header);
+            add(*e, 0, false);
 }
 
 void MakeObservationFromRecord(const sHdrEntry& r, sObsDef* o, int running)
@@ -1147,7 +1217,7 @@ void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, 
         return;
     observations->RemoveAll();
     nodes->RemoveAll();
-    BuildObjectDefinitionsFromHeader(*header, objects);
+    BuildObjectDefinitions(*header, *objects);
     Conversion c{*nodes, *observations, *objects, *header, *systems};
     MakeFixedNodes(c);
     MakeVariableNodes(c);

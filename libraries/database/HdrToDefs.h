@@ -23,9 +23,18 @@ void MakeFixedNode(const sHdrEntry& record204, sNodeDef* node);
 void MakeVariableNode(const sHdrEntry& record201, sNodeDef* node, bool polar);
 void MakeDcsNode(const sHdrEntry& record200, sNodeDef* node);
 
-// The objects of the header list (records 166, 267, 167 to 169, 229), the list
-// emptied first.
-void BuildObjectDefinitionsFromHeader(const CHdrList& header, CObjDefList* objects);
+// The objects of the header list, the list emptied first: records 166, then
+// 267, then 167 to 169 (number at 40, name at 4), then pipe bundles 229 (number
+// at 0). Each is a new definition completed as below; a record 267 takes the
+// last reference point of its number, every other record the first.
+void BuildObjectDefinitions(const CHdrList& header, CObjDefList& objects);
+
+// Completes a definition from the header list: value G holds the chart-datum
+// value (the packed geoid/level id of record 228's second height model), the
+// first reference point 197 of the object's number gives the object type (its
+// word at 4) and the reference value (its float at 12) and clears the vessel
+// flag and link count; a type still 0 is derived from the id.
+void CompleteObjectDefinition(const CHdrList& header, sObjDef& object);
 
 // Fills an observation from an observation record 65 (common defaults first).
 void MakeObservationFromRecord(const sHdrEntry& record65, sObsDef* obs, int running);

@@ -155,13 +155,17 @@ bool CRUXDatabase::BuildDefinitions()
         return false;
     if (m_systems == nullptr) {
         // Objects can be built without the systems, the rest cannot.
-        BuildObjectDefinitionsFromHeader(*m_header, m_objects);
+        BuildObjectDefinitions(*m_header, *m_objects);
+        m_objects->CompleteFromHeader(m_header);
         return false;
     }
     if (m_observations && m_nodes)
         ConvertHeaderToDefinitions(m_nodes, m_observations, m_objects, m_header, m_systems);
     else
-        BuildObjectDefinitionsFromHeader(*m_header, m_objects);
+        BuildObjectDefinitions(*m_header, *m_objects);
+    // The settings are kept as whole blocks, so the objects' completion that
+    // follows reading their settings runs here.
+    m_objects->CompleteFromHeader(m_header);
     return true;
 }
 

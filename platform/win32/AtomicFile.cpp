@@ -16,6 +16,13 @@ namespace
 {
 std::atomic<int> g_failStep{-1};
 std::atomic<int> g_failErrno{0};
+std::atomic<AtomicWriteObserver> g_observer{nullptr};
+
+void Done(AtomicWriteStep step)
+{
+    if (const AtomicWriteObserver observer = g_observer.load())
+        observer(step);
+}
 
 // errno of an injected failure of this step, else 0.
 int Injected(AtomicWriteStep step)
@@ -118,8 +125,10 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
     }
     if ((err = Injected(AtomicWriteStep::Write)) != 0)
         return abandon(err);
+    Done(AtomicWriteStep::Write);
     if ((err = Injected(AtomicWriteStep::Sync)) != 0 || ::fsync(fd) != 0)
         return abandon(err ? err : errno);
+    Done(AtomicWriteStep::Sync);
     if (::close(fd) != 0)
     {
         err = errno;
@@ -132,8 +141,10 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
         ::unlink(temp.c_str());
         return fail(err);
     }
+    Done(AtomicWriteStep::Rename);
     if ((err = Injected(AtomicWriteStep::SyncFolder)) != 0 || (err = SyncFolder(folder)) != 0)
         return fail(err);
+    Done(AtomicWriteStep::SyncFolder);
     return true;
 }
 
@@ -141,6 +152,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
 {
     return WriteFileAtomically(
         path, [content](AtomicFileWriter& out) { return out.Write(content); }, error);
+}
+
+void SetAtomicWriteObserverForTest(AtomicWriteObserver observer)
+{
+    g_observer = observer;
 }
 
 void FailAtomicWriteStepForTest(AtomicWriteStep step, int err)

@@ -32,6 +32,10 @@ public:
     // False (errno kept) when the bytes could not all be written.
     bool Write(const void* data, size_t size);
     bool Write(std::string_view text) { return Write(text.data(), text.size()); }
+    // The temporary file, open for reading and writing at offset 0, for
+    // writers that seek or stream through a file object of their own. It stays
+    // the helper's: never close it.
+    int Descriptor() const { return m_fd; }
 
 private:
     int m_fd;
@@ -53,5 +57,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
 // (0 clears it). Only the tests of the callers' failure paths use this; the
 // sequence itself is the same with and without it.
 void FailAtomicWriteStepForTest(AtomicWriteStep step, int err);
+
+// Test support: called after each step of every following save has succeeded
+// (Write: the caller's bytes are in the temporary file; Sync: they are on the
+// disk; Rename: the new file is in place; SyncFolder: the rename is on the
+// disk). Crash-injection tests end a child process there. Null clears it.
+using AtomicWriteObserver = void (*)(AtomicWriteStep step);
+void SetAtomicWriteObserverForTest(AtomicWriteObserver observer);
 
 } // namespace Rux

@@ -7,6 +7,7 @@
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/DbContainer.h"
 #include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/tests/db_builder.h"
 
 using namespace dbtest;
@@ -49,7 +50,90 @@ Bytes Recording(int templateHour, int recordedHour)
     return b.Image();
 }
 
+// A recording holding the chain of a range observation (record 65, type 1,
+// number 5): one record per given hour, then the heartbeat and history of
+// Recording() so that the collection keeps it, ordered by its last hour.
+Bytes RangeRecording(const std::vector<int>& hours)
+{
+    int fixed = 0, tail = 0;
+    GetEventRecordSize(94, &fixed, &tail);
+    const int timeAt = GetEventRecordFixedTimeOffset(94);
+    Bytes events(size_t(fixed) * hours.size(), 0);
+    for (size_t i = 0; i < hours.size(); ++i) {
+        const int32_t link = i + 1 < hours.size() ? int32_t((i + 1) * size_t(fixed)) : -1;
+        const sMjdTime t{61391, 3600.0 * hours[i]};
+        std::memcpy(&events[i * size_t(fixed)], &link, 4);
+        std::memcpy(&events[i * size_t(fixed) + size_t(timeAt)], &t, sizeof t);
+    }
+    std::vector<sHisEntry> entries(CHisList::kEntryCount);
+    std::memset(entries.data(), 0, entries.size() * sizeof(sHisEntry));
+    sHisEntry& e = entries[3];
+    e.version = 1;
+    e.action = 3;
+    e.start = SYSTEMTIME{2026, 12, 4, 17, 0, 0, 0, 0};
+    e.end = SYSTEMTIME{2026, 12, 4, 17, WORD(hours.back()), 0, 0, 0};
+    entries[0].reserved = 1;
+    Bytes history(entries.size() * sizeof(sHisEntry));
+    std::memcpy(history.data(), entries.data(), history.size());
+
+    sHdrObservationRecord range{};
+    range.type = 1;
+    range.number = 5;
+    std::strcpy(range.name, "Range");
+    Bytes r65(sizeof range);
+    std::memcpy(r65.data(), &range, sizeof range);
+    Bytes hdr;
+    PutRecord33(hdr, 151, VersionPayload());
+    PutRecord33(hdr, 65, r65, 0, 0);
+    DbBuilder b;
+    b.Add(33, hdr).Add(35, history).Add(43, Bytes{}).Add(7, events);
+    return b.Image();
+}
+
 } // namespace
+
+TEST(RUXContainerCollection, IteratorsOverAnObservationOfEveryDatabase)
+{
+    TempDir dir;
+    const std::vector<std::string> paths = {
+        dir.Write("later.db", RangeRecording({4, 5})),
+        dir.Write("earlier.db", RangeRecording({1, 2, 3})),
+    };
+    CRUXContainerCollection collection;
+    ASSERT_TRUE(collection.Load(paths, true, false, CRUXContainer::FlagDefinitions));
+    const sObsDef* range = nullptr;
+    for (const sObsDef* o : collection.At(0).observations)
+        if (o->number == 5)
+            range = o;
+    ASSERT_NE(range, nullptr) << "the observations are built on load";
+
+    auto hoursOf = [](CDbIterator& it) {
+        std::vector<int> hours;
+        while (it.Next(false))
+            hours.push_back(int(it.GetRecordTime().GetMjdTime().seconds / 3600));
+        return hours;
+    };
+    const std::vector<int> all{1, 2, 3, 4, 5};
+    CDbIterator byId(collection, range->id, true);
+    EXPECT_EQ(byId.GetEntryCount(), 2);
+    EXPECT_EQ(hoursOf(byId), all);
+    CDbIterator byDefinition(collection, range);
+    EXPECT_EQ(hoursOf(byDefinition), all);
+    CDbIterator byRecord(collection, 65, 1);
+    EXPECT_EQ(hoursOf(byRecord), all);
+
+    CDbIterator unknown(collection, range->id + 1000, false);
+    EXPECT_EQ(unknown.GetEntryCount(), 0);
+    EXPECT_EQ(unknown.GetStatus(), CDbIterator::StatusNoChain);
+    EXPECT_FALSE(unknown.Next(false));
+
+    // Without the definition flag no observations are read: nothing to resolve.
+    CRUXContainerCollection bare;
+    ASSERT_TRUE(bare.Load(paths, false, false, 0));
+    EXPECT_EQ(bare.At(0).observations.GetCount(), 0);
+    CDbIterator none(bare, range->id, false);
+    EXPECT_EQ(none.GetStatus(), CDbIterator::StatusNoChain);
+}
 
 TEST(RUXContainerCollection, OrdersByRecordedTimeAndListsFailures)
 {

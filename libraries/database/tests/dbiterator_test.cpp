@@ -242,3 +242,42 @@ TEST(DbIterator, RunEvents)
         }
     }
 }
+
+// A chain longer than the read-ahead window: every record delivered is the
+// file's own bytes, also the one delivered last when a skip reads on past the
+// window it was delivered from.
+TEST(DbIterator, RecordsAcrossReadAheadWindows)
+{
+    constexpr size_t kRecords = 6 * 1024 * 1024 / 24; // more than one window
+    std::vector<double> seconds(kRecords);
+    for (size_t i = 0; i < kRecords; ++i)
+        seconds[i] = double(i);
+    const IterRecording rec = MakeRecording(seconds);
+    TempDir dir;
+    const std::string path = dir.Write("long.db", rec.image);
+    Opened o;
+    ASSERT_TRUE(o.Open(path));
+
+    CDbIterator it(o.db, o.header, 149, 1);
+    size_t n = 0;
+    while (it.Next(false)) {
+        ASSERT_LT(n, kRecords);
+        ASSERT_EQ(it.GetRecordSize(), 24u);
+        ASSERT_EQ(std::memcmp(it.GetRecord(), rec.image.data() + rec.recordStarts[n], 24), 0) << n;
+        ++n;
+    }
+    EXPECT_EQ(n, kRecords);
+    EXPECT_EQ(it.GetStatus(), CDbIterator::StatusOk);
+
+    CDbIterator skip(o.db, o.header, 149, 1);
+    ASSERT_TRUE(skip.Next(false));
+    ASSERT_TRUE(skip.Next(false)); // the first one in the window
+    const Bytes delivered(skip.GetRecord(), skip.GetRecord() + 24);
+    ASSERT_TRUE(skip.SkipUntil(CRUXTime(sMjdTime{kIterDay, double(kRecords - 2)}), 0));
+    EXPECT_EQ(Bytes(skip.GetRecord(), skip.GetRecord() + 24), delivered) << "the delivered record stays";
+    EXPECT_EQ(skip.GetRecordTime().GetMjdTime().seconds, 1.0);
+    ASSERT_TRUE(skip.Next(false));
+    EXPECT_EQ(skip.GetRecordTime().GetMjdTime().seconds, double(kRecords - 1));
+    ASSERT_TRUE(skip.Repeat(false));
+    EXPECT_EQ(skip.GetRecordTime().GetMjdTime().seconds, double(kRecords - 1));
+}

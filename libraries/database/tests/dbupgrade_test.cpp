@@ -12,6 +12,8 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrUpgrade.h"
 #include "libraries/database/HisList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/database/tests/db_builder.h"
@@ -259,4 +261,81 @@ TEST(DbUpgrade, CopyHeaderBlocksWritesThree)
     EXPECT_TRUE(DbIsComplete(check));
     for (uint32_t type : {33u, 43u, 35u})
         EXPECT_TRUE(DbFindBlock(check, type)) << type;
+}
+
+namespace {
+
+// A USBL record 260 (format word, system keys, transponder node, two names)
+// or the older 128 (the same without the format word).
+Bytes UsblRecord(bool newer, int key1, int key2, int node, const char* name1, const char* name2)
+{
+    const size_t base = newer ? 4 : 0;
+    Bytes b(newer ? 72 : 36, 0);
+    const int32_t words[] = {key1, key2, node};
+    std::memcpy(&b[base], words, sizeof words);
+    std::memcpy(&b[base + 12], name1, std::strlen(name1));
+    std::memcpy(&b[base + 23], name2, std::strlen(name2));
+    if (newer)
+        b[0] = 1;
+    return b;
+}
+
+std::string NameAt(const CHdrList& header, int recId, int n, size_t at)
+{
+    const sHdrEntry* e = header.FindEntry(recId, n);
+    return e ? std::string(reinterpret_cast<const char*>(e->data() + at),
+                           strnlen(reinterpret_cast<const char*>(e->data() + at), 11))
+             : "";
+}
+
+} // namespace
+
+TEST(DbUpgrade, RefreshUsblRecordsCarriesChangedLabels)
+{
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "record 260" : "record 128");
+        const int recId = newer ? 260 : 128;
+        const size_t namesAt = newer ? 16 : 12;
+        CSysDefList systems;
+        auto s = CSysDefList::NewRecord();
+        s->id = 12;
+        s->type = 2;
+        s->headerKey1 = 3;
+        s->headerKey2 = 1;
+        systems.Adopt(std::move(s));
+
+        CHdrList header;
+        auto add = [&](const Bytes& b) { header.AddRecord(recId, int(b.size()), b.data(), -1); };
+        add(UsblRecord(newer, 3, 1, 7, "OLD1", "OLD2"));   // the transponder
+        add(UsblRecord(newer, 3, 1, 8, "OTHER", "OTHER")); // another node
+        add(UsblRecord(newer, 4, 1, 7, "ELSEWHERE", "X")); // another system
+
+        auto obs = [](int id, int type, int number, const char* l1, const char* l2) {
+            auto o = CObsDefList::NewRecord();
+            o->id = id;
+            o->type = type;
+            o->systemId = 12;
+            o->number = number;
+            std::strncpy(o->label1, l1, 10);
+            std::strncpy(o->label2, l2, 10);
+            return o;
+        };
+        CObsDefList stored, current;
+        stored.Adopt(obs(43000000 + 120070, 43, 7, "OLD1", "OLD2"));
+        stored.Adopt(obs(1000001, 1, 7, "A", "B")); // not a USBL observation
+        current.Adopt(obs(43000000 + 120070, 43, 7, "Beacon 7", "OLD2"));
+        current.Adopt(obs(1000001, 1, 7, "C", "D"));
+        CObjDefList objects;
+
+        EXPECT_TRUE(RefreshUsblRecords(current, stored, header, systems, 0, objects));
+        EXPECT_EQ(NameAt(header, recId, 1, namesAt), "Beacon 7");
+        EXPECT_EQ(NameAt(header, recId, 1, namesAt + 11), "OLD2");
+        EXPECT_EQ(NameAt(header, recId, 2, namesAt), "OTHER");
+        EXPECT_EQ(NameAt(header, recId, 3, namesAt), "ELSEWHERE");
+        for (const sObsDef* o : stored)
+            EXPECT_EQ(std::memcmp(o, current.FindById(o->id), sizeof *o), 0) << "stored copy brought up to date";
+
+        EXPECT_FALSE(RefreshUsblRecords(current, stored, header, systems, 0, objects)) << "nothing left to do";
+        EXPECT_EQ(NameAt(header, recId, 1, namesAt), "Beacon 7");
+    }
 }

@@ -1043,3 +1043,87 @@ TEST(HdrConvert, ShortRecordsAreReadWithinTheirPayload)
 }
 
 } // namespace
+
+// The objects are rebuilt from the object records in a fixed order, each
+// completed from the chart datum and its reference point: 166 and 167-169 and
+// 229 take the first reference point of their number, 267 the last.
+TEST(HdrConvert, ObjectDefinitionsFromObjectRecords)
+{
+    auto referencePoint = [](int number, int type, float value) {
+        Bytes b = Words({number, type}, 104);
+        PutAt(b, 12, value);
+        return b;
+    };
+    auto named = [](size_t size, size_t numberAt, int number, const char* name) {
+        Bytes b = Words({}, size);
+        PutText(b, 4, name);
+        PutAt(b, numberAt, int32_t(number));
+        return b;
+    };
+    CHdrList header;
+    AddHdr(header, 229, named(88, 0, 7, "Bundle"));
+    AddHdr(header, 168, named(28068, 40, 300, "Guns"));
+    AddHdr(header, 267, named(76, 40, 5, "Fish"));
+    AddHdr(header, 166, named(80, 40, 1, "Ship with a name longer than thirty-five"));
+    AddHdr(header, 166, named(80, 40, 5, "Tow"));
+    AddHdr(header, 197, referencePoint(1, 10, 2.5f));
+    AddHdr(header, 197, referencePoint(5, 14, 7.0f));
+    AddHdr(header, 197, referencePoint(5, 11, 9.0f));
+    Bytes chart = Words({}, 1192);
+    PutAt(chart, 600, int32_t(3));
+    PutAt(chart, 872, int32_t(1005));
+    AddHdr(header, 228, chart);
+
+    CObjDefList objects;
+    BuildObjectDefinitions(header, objects);
+    BuildObjectDefinitions(header, objects); // emptied first, not appended to
+
+    struct Expected {
+        int id;
+        const char* name;
+        int type;
+        double referenceValue;
+    };
+    const Expected expected[] = {
+        {1, "Ship with a name longer than thirty", 10, 2.5},
+        {5, "Tow", 14, 7.0},
+        {5, "Fish", 11, 9.0},
+        {300, "Guns", 2, 0.0},
+        {7, "Bundle", 0, 0.0},
+    };
+    ASSERT_EQ(objects.GetCount(), int(std::size(expected)));
+    int i = 0;
+    for (const sObjDef* o : objects) {
+        const Expected& e = expected[i++];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(o->id, e.id);
+        EXPECT_STREQ(o->name, e.name);
+        EXPECT_EQ(o->type, e.type);
+        EXPECT_EQ(o->referenceValue, e.referenceValue);
+        // (1005 << 16) | 3: level model high, geoid model low.
+        EXPECT_EQ(o->valueG, 65863683.0);
+        EXPECT_EQ(o->recordSize, 384);
+        EXPECT_EQ(o->squatModel, -1);
+        EXPECT_EQ(o->priority, -1);
+        EXPECT_FLOAT_EQ(o->waterDensity, 1000.0f);
+    }
+}
+
+TEST(HdrConvert, CompleteObjectDefinitionWithoutChartDatumOrReferencePoint)
+{
+    struct Case {
+        int id;
+        int type;
+    };
+    for (const Case c : {Case{-2, 101}, Case{-1, 102}, Case{250, 1}, Case{450, 3}, Case{12, 0}}) {
+        CHdrList header;
+        AddHdr(header, 197, Words({c.id + 1, 20}, 104)); // another object's
+        sObjDef o;
+        InitObjDef(&o);
+        o.id = c.id;
+        CompleteObjectDefinition(header, o);
+        EXPECT_EQ(o.type, c.type) << c.id;
+        EXPECT_EQ(o.valueG, 0.0);
+        EXPECT_EQ(o.referenceValue, 0.0);
+    }
+}

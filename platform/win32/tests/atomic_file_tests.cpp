@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/win32/tests/folders_fixture.h"
 
@@ -149,3 +151,43 @@ TEST_F(AtomicFile, RealFailuresLeaveTheOldFile)
 }
 
 } // namespace
+
+namespace
+{
+std::vector<Rux::AtomicWriteStep> g_observed;
+void Observe(Rux::AtomicWriteStep step)
+{
+    g_observed.push_back(step);
+}
+} // namespace
+
+// The observer sees each step once it has succeeded, in order, and nothing of
+// a step that failed; a writer may seek back through the descriptor.
+TEST_F(AtomicFile, ObserverSeesTheStepsThatSucceeded)
+{
+    using S = Rux::AtomicWriteStep;
+    const struct
+    {
+        S failAt;
+        int err;
+        std::vector<S> observed;
+    } cases[] = {
+        {S::Create, 0, {S::Write, S::Sync, S::Rename, S::SyncFolder}},
+        {S::Sync, EIO, {S::Write}},
+        {S::Rename, EXDEV, {S::Write, S::Sync}},
+    };
+    Rux::SetAtomicWriteObserverForTest(Observe);
+    for (const auto& c : cases)
+    {
+        const std::string path = Write("survey.db", "old");
+        g_observed.clear();
+        Rux::FailAtomicWriteStepForTest(c.failAt, c.err);
+        const bool ok = Rux::WriteFileAtomically(path, [](Rux::AtomicFileWriter& out) {
+            return out.Write(std::string_view("xxw")) && ::pwrite(out.Descriptor(), "ne", 2, 0) == 2;
+        });
+        EXPECT_EQ(ok, c.err == 0) << int(c.failAt);
+        EXPECT_EQ(g_observed, c.observed) << int(c.failAt);
+        EXPECT_EQ(Read(path), c.err == 0 ? "new" : "old") << int(c.failAt);
+    }
+    Rux::SetAtomicWriteObserverForTest(nullptr);
+}
