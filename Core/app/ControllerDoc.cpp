@@ -1,0 +1,293 @@
+#include "Core/app/ControllerDoc.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+
+#include "libraries/core/QLog.h"
+#include "libraries/database/DbUpgrade.h"
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrRecordIds.h"
+#include "platform/win32/MessageBox.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr int kFormatRecord = HdrId::Version; // 151: format version and build
+constexpr int kLayerListRecord = 272;
+constexpr int kHighestSystemIdRecord = 159;
+constexpr int kClassificationRecord = 3;
+
+std::string DocFileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    // A path that is only a leading separator keeps its whole text.
+    if (slash == std::string::npos || slash == 0)
+        return path;
+    return path.substr(slash + 1);
+}
+
+// The texts take one file name in place of their single "%s".
+std::string DocFormat(const char* format, const std::string& value)
+{
+    std::string text = format;
+    const size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+} // namespace
+
+CControllerDoc::CControllerDoc() = default;
+
+CControllerDoc::~CControllerDoc()
+{
+    m_dbLock.Release();
+}
+
+std::string CControllerDoc::CycleEventName() const
+{
+    return "CYCLE_UI_" + std::to_string(::getpid());
+}
+std::string CControllerDoc::CycleReadyEventName() const
+{
+    return "CYCLE_UI_READY_" + std::to_string(::getpid());
+}
+std::string CControllerDoc::KeyEventName() const
+{
+    return "EVT_KEY_" + std::to_string(::getpid());
+}
+
+void CControllerDoc::DeleteContents()
+{
+    m_history.Reset();
+    m_header.RemoveAll();
+    m_systems.RemoveAll();
+    m_nodes.RemoveAll();
+    m_observations.RemoveAll();
+    m_objects.RemoveAll();
+    m_settingsBlocks.RemoveAll();
+    m_dbLock.Release();
+    m_readOnly = false;
+    m_modified = false;
+    m_databasePath.clear();
+}
+
+bool CControllerDoc::ReadTemplate(const std::string& path)
+{
+    CRUXDatabase db;
+    db.Attach(&m_header, &m_history, &m_systems);
+    db.AttachDefinitions(&m_objects, &m_observations, &m_nodes);
+    db.AttachSettings(&m_settingsBlocks);
+    // Report level 0: the format check and its questions are the document's.
+    return db.LoadFile(path.c_str(), false, 0, 0);
+}
+
+bool CControllerDoc::CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave)
+{
+    const std::string name = DocFileNameOf(path);
+    if (CRUXDatabase::IsNewerVersion(path.c_str())) {
+        MessageBox(DocFormat(DocText::kNewerDatabase, name).c_str(), m_appName.c_str(),
+                   MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
+        return false;
+    }
+    if (!CRUXDatabase::IsOlderVersion(path.c_str()))
+        return true;
+    if (!options.upgradeYesToAll) {
+        if (MessageBox(DocText::kUpgradeQuestion, m_appName.c_str(), MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) !=
+            IDYES)
+            return false;
+        std::string backupPath;
+        CString error;
+        if (!BackupDatabaseFile(path.c_str(), backupPath, error)) {
+            MessageBox(error.GetString(), DocText::kBackupFailedCaption, MB_SYSTEMMODAL | MB_ICONWARNING | MB_OK);
+            return false;
+        }
+        QLog::LogEx(0, QLog::Info, "Database backed up to %s before the upgrade", backupPath.c_str());
+    }
+    auto* format = static_cast<BYTE*>(m_header.FindRecord(kFormatRecord, 1));
+    const sHdrEntry* entry = m_header.FindEntry(kFormatRecord, 1);
+    if (format && entry && entry->Size >= 8) {
+        const int32_t build = int32_t(CRUXDatabase::kCurrentBuild);
+        std::memcpy(format + 4, &build, 4);
+        mustSave = true;
+    }
+    if (m_header.CountRecords(kLayerListRecord) == 0) {
+        const int size = std::max(GetHdrRecordSize(kLayerListRecord), 0);
+        std::vector<BYTE> empty(size_t(size) + 1, 0);
+        m_header.AddRecord(kLayerListRecord, size, empty.data(), -1);
+    }
+    return true;
+}
+
+bool CControllerDoc::AddGenericLoggerSystem()
+{
+    for (const sSysDef* s : m_systems)
+        if (s->driverCode == kGenericLoggerDriver)
+            return false;
+    int highest = 0;
+    for (const sSysDef* s : m_systems)
+        highest = std::max(highest, int(s->id));
+    auto logger = CSysDefList::NewRecord();
+    logger->recordSize = int32_t(sizeof(sSysDef));
+    logger->version = 2;
+    logger->type = kOutputSystemType;
+    logger->driverCode = kGenericLoggerDriver;
+    logger->id = highest + 1;
+    std::strncpy(logger->name, kGenericLoggerName, sizeof(logger->name) - 1);
+    const int id = logger->id;
+    m_systems.AddTail(logger.release());
+
+    bool raised = false;
+    auto* highestRecord = static_cast<BYTE*>(m_header.FindRecord(kHighestSystemIdRecord, 1));
+    const sHdrEntry* entry = m_header.FindEntry(kHighestSystemIdRecord, 1);
+    if (highestRecord && entry && entry->Size >= 4) {
+        int32_t value = 0;
+        std::memcpy(&value, highestRecord, 4);
+        if (value < id) {
+            value = id;
+            std::memcpy(highestRecord, &value, 4);
+            raised = true;
+        }
+    }
+    return raised;
+}
+
+bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions& options)
+{
+    DeleteContents();
+
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    bool readOnly = ::access(path.c_str(), W_OK) != 0;
+    if (!m_dbLock.Acquire(path)) {
+        readOnly = true;
+        QLog::LogEx(0, QLog::Warning, "%s", DocFormat(DocText::kInUse, path).c_str());
+    }
+    m_readOnly = readOnly;
+
+    if (!ReadTemplate(path)) {
+        DeleteContents();
+        return false;
+    }
+    bool mustSave = false;
+    if (!CheckFormatVersion(path, options, mustSave)) {
+        DeleteContents();
+        return false;
+    }
+    const bool online = options.templateRunMode == RunModeOnline;
+    if (online && options.autoAddGenericLogger && AddGenericLoggerSystem())
+        mustSave = true;
+
+    if (m_objects.IsEmpty()) {
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", DocFormat(DocText::kNoObjects, DocFileNameOf(path)).c_str());
+        DeleteContents();
+        return false;
+    }
+
+    m_databasePath = path;
+    if (mustSave && !m_readOnly)
+        SaveDatabase(path);
+    m_modified = false;
+    UpdateTitle(path);
+    return true;
+}
+
+void CControllerDoc::OnCloseDocument()
+{
+    DeleteContents();
+}
+
+bool CControllerDoc::WriteTemplate(const std::string& path)
+{
+    CRUXDatabase db;
+    db.Attach(&m_header, &m_history, &m_systems);
+    db.AttachSettings(&m_settingsBlocks);
+    return db.SaveFile(path.c_str(), true, 1);
+}
+
+bool CControllerDoc::SaveDatabase(const std::string& path)
+{
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    m_history.SetEntryTime(m_runMode == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);
+    if (!WriteTemplate(path))
+        return false;
+    // A template save replaces the file: keep holding the one now at the path.
+    if (m_dbLock.IsHeld() && path == m_databasePath)
+        m_dbLock.Renew();
+    m_modified = false;
+    return true;
+}
+
+bool CControllerDoc::SaveDatabaseIfWritable(const std::string& path)
+{
+    if (m_readOnly)
+        return false;
+    return SaveDatabase(path);
+}
+
+bool CControllerDoc::SaveModified()
+{
+    if (!m_readOnly && !m_databasePath.empty())
+        SaveDatabase(m_databasePath);
+    return true;
+}
+
+bool CControllerDoc::SaveDatabases(bool database, bool storage)
+{
+    if (database && storage) {
+        if (m_readOnly || !SaveDatabase(m_databasePath))
+            return SaveDatabase(m_storagePath);
+        std::error_code ec;
+        std::filesystem::copy_file(m_databasePath, m_storagePath, std::filesystem::copy_options::overwrite_existing,
+                                   ec);
+        return !ec;
+    }
+    if (database)
+        return SaveDatabaseIfWritable(m_databasePath);
+    if (storage)
+        return SaveDatabase(m_storagePath);
+    return false;
+}
+
+std::string CControllerDoc::UpdateTitle(const std::string& path)
+{
+    std::string title = DocFileNameOf(path);
+    if (m_readOnly)
+        title += std::string(" (") + DocText::kReadOnlyTitle + ")";
+    if (!m_appName.empty())
+        title += " - " + m_appName;
+    const sHdrEntry* entry = m_header.FindEntry(kClassificationRecord, 1);
+    if (entry && entry->data() && entry->Size > 0) {
+        const char* text = reinterpret_cast<const char*>(entry->data());
+        const std::string value(text, strnlen(text, entry->Size));
+        for (const char* level : {"Unclassified", "Confidential", "Secret"})
+            if (!value.empty() && strcasecmp(value.c_str(), level) == 0) {
+                title += std::string(" [") + level + "]";
+                break;
+            }
+    }
+    m_title = title;
+    if (m_titleSink)
+        m_titleSink(title);
+    return title;
+}
+
+void CControllerDoc::ShowReadOnlyNotice() const
+{
+    if (m_readOnly)
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", DocText::kReadOnlyNotice);
+}
+
+bool CControllerDoc::SetRunMode(int mode)
+{
+    m_runMode = mode;
+    return mode == RunModeReplay || mode == RunModeOnline;
+}
+} // namespace Rux::App

@@ -1,0 +1,175 @@
+#pragma once
+// The controller document: everything the controller knows while it runs —
+// the open survey database's template (header list, history, systems and the
+// definitions built from them), where it lives and whether we may write it,
+// and the run state that the user interface and the worker share.
+//
+// It has no windows: the user interface and the worker reach it through its
+// members and operations, and it reports to the operator only through the
+// logging and message-box services, so it runs and is tested headless.
+// Online state changes only while the document mutex is held; the run-state
+// flags that are read without it are atomics.
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "Core/app/DatabaseLock.h"
+#include "Core/app/DocumentMutex.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HisList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/RUXDatabase.h"
+#include "libraries/database/SysDefList.h"
+
+namespace Rux::App
+{
+// Run modes of the document and of the template (the application's mode).
+enum eRunMode : int { RunModeNone = 0, RunModeReplay = 1, RunModeOnline = 2 };
+
+// What the application hands the document when it opens a database.
+struct sOpenOptions {
+    int templateRunMode = RunModeNone;   // the application's run mode
+    bool autoAddGenericLogger = false;   // "AutoAddGenericLogger"
+    bool upgradeYesToAll = false;        // the operator already said yes to all upgrades
+};
+
+// Texts the document shows; kept as they stand.
+namespace DocText
+{
+inline constexpr const char* kNewerDatabase =
+    "Could not open database.\nDatabase was upgraded or recorded using a newer version of Dorvu.\n\n[%s]";
+inline constexpr const char* kUpgradeQuestion =
+    "Database format needs to be upgraded to a new version in order to support new features.\n\n"
+    "Info: Database will be backed up in \\Database\\Backup.\n\n"
+    "Warning: Upgraded databases cannot be used with older Dorvu versions.\n\n"
+    "Select Yes to upgrade and continue.\nSelect No to stop and return back to the Console.";
+inline constexpr const char* kBackupFailedCaption = "Backup Failed";
+inline constexpr const char* kNoObjects =
+    "Template \"%s\" contains no objects.\nPlease correct or choose another template.";
+inline constexpr const char* kReadOnlyNotice =
+    "Please notice that current database has been locked,\nor is already in use.\n\n"
+    "You are allowed to make temporary changes during this session, but they will not be saved.";
+inline constexpr const char* kInUse = "Database is in use by another program and was opened read only\n\n[%s]";
+inline constexpr const char* kReadOnlyTitle = "Read-Only";
+} // namespace DocText
+
+// Module time-outs (milliseconds).
+struct sModuleTimeouts {
+    int init = 8000;
+    int exit = 20000;
+    int ordinary = 4000;
+    int trigger = 5;
+    int displayStart = 20000;
+};
+
+class CControllerDoc
+{
+public:
+    static constexpr int kGenericLoggerDriver = 150133;
+    static constexpr int kOutputSystemType = 15;
+    static constexpr const char* kGenericLoggerName = "ASCII Logger";
+    static constexpr int kHistoryOnline = 3;
+    static constexpr int kHistoryOther = 4;
+
+    CControllerDoc();
+    ~CControllerDoc();
+    CControllerDoc(const CControllerDoc&) = delete;
+    CControllerDoc& operator=(const CControllerDoc&) = delete;
+
+    // Opening and saving.
+    bool OnOpenDocument(const std::string& path, const sOpenOptions& options);
+    void DeleteContents();
+    void OnCloseDocument();
+    bool OnSaveDocument(const std::string& path) { return SaveDatabase(path); }
+    // Writes the database back unless it is read only; never asks.
+    bool SaveModified();
+    bool SaveDatabase(const std::string& path);
+    bool SaveDatabaseIfWritable(const std::string& path);
+    bool SaveDatabases(bool database, bool storage);
+
+    // Title, run mode and computations.
+    std::string UpdateTitle(const std::string& path);
+    void ShowReadOnlyNotice() const;
+    bool SetRunMode(int mode);
+    int GetRunMode() const { return m_runMode.load(); }
+
+    // The application's name, appended to the title.
+    void SetApplicationName(std::string name) { m_appName = std::move(name); }
+    // The main window's title setter; without one the title is only kept.
+    void SetTitleSink(std::function<void(const std::string&)> sink) { m_titleSink = std::move(sink); }
+    const std::string& GetTitle() const { return m_title; }
+
+    CDocumentMutex& Mutex() { return m_docMutex; }
+    bool IsReadOnly() const { return m_readOnly.load(); }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified = true) { m_modified = modified; }
+    const std::string& GetDatabasePath() const { return m_databasePath; }
+    const std::string& GetStoragePath() const { return m_storagePath; }
+    void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
+    const std::string& GetReplayBufferName() const { return m_replayBufferName; }
+    void SetReplayBufferName(std::string name) { m_replayBufferName = std::move(name); }
+
+    // The kernel object names shared with the worker of this process.
+    std::string CycleEventName() const;
+    std::string CycleReadyEventName() const;
+    std::string KeyEventName() const;
+
+    // Template lists.
+    CHdrList m_header;
+    CHisList m_history;
+    CSysDefList m_systems;
+    CObjDefList m_objects;
+    CObsDefList m_observations;
+    CNodeDefList m_nodes;
+    CDbSettingsBlocks m_settingsBlocks;
+
+    // Run state: set by the worker's notifications, read anywhere.
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_recording{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_askBeforeClose{true};
+    std::atomic<bool> m_autoExit{false};
+    std::atomic<bool> m_autoStart{false};
+    std::atomic<bool> m_genericLoggerPresent{false};
+    std::atomic<bool> m_crashedProcess{false};
+    std::atomic<int> m_activeComputations{0};
+    // Request words for the worker (taken and cleared by it).
+    std::atomic<uint64_t> m_requests{0};
+    uint64_t m_lastRecordingRequest = 0;
+    bool m_batchRun = false;
+    int m_batchIndex = 0;
+    int m_batchCount = 0;
+    bool m_batchFirst = false;
+    double m_replayProgress = 0;
+    double m_replaySpeed = 0;
+    double m_replayRemaining = -1.0;
+
+    sModuleTimeouts m_timeouts;
+    unsigned m_computationStatusSlowReplay = 1;
+    unsigned m_computationStatusFullSpeedReplay = 0;
+    double m_maxFilterPredictionTime = 10.0;
+    int m_beepFrequency = 1000;
+    int m_beepLength = 100;
+
+private:
+    bool ReadTemplate(const std::string& path);
+    bool CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave);
+    bool AddGenericLoggerSystem();
+    bool WriteTemplate(const std::string& path);
+
+    CDocumentMutex m_docMutex;
+    CDatabaseLock m_dbLock;
+    std::atomic<bool> m_readOnly{false};
+    std::atomic<int> m_runMode{RunModeNone};
+    bool m_modified = false;
+    std::string m_databasePath;
+    std::string m_storagePath;
+    std::string m_replayBufferName;
+    std::string m_appName;
+    std::string m_title;
+    std::function<void(const std::string&)> m_titleSink;
+};
+} // namespace Rux::App
