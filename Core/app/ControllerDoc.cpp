@@ -89,21 +89,17 @@ bool CControllerDoc::ReadTemplate(const std::string& path)
 
 bool CControllerDoc::CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave)
 {
-    const std::string name = DocFileNameOf(path);
-    if (CRUXDatabase::IsNewerVersion(path.c_str())) {
-        MessageBox(DocFormat(DocText::kNewerDatabase, name).c_str(), m_appName.c_str(),
-                   MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
-        return false;
-    }
     if (!CRUXDatabase::IsOlderVersion(path.c_str()))
         return true;
-    if (!options.upgradeYesToAll) {
+    if (!options.upgradeYesToAll)
+    {
         if (MessageBox(DocText::kUpgradeQuestion, m_appName.c_str(), MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) !=
             IDYES)
             return false;
         std::string backupPath;
         CString error;
-        if (!BackupDatabaseFile(path.c_str(), backupPath, error)) {
+        if (!BackupDatabaseFile(path.c_str(), backupPath, error))
+        {
             MessageBox(error.GetString(), DocText::kBackupFailedCaption, MB_SYSTEMMODAL | MB_ICONWARNING | MB_OK);
             return false;
         }
@@ -111,12 +107,14 @@ bool CControllerDoc::CheckFormatVersion(const std::string& path, const sOpenOpti
     }
     auto* format = static_cast<BYTE*>(m_header.FindRecord(kFormatRecord, 1));
     const sHdrEntry* entry = m_header.FindEntry(kFormatRecord, 1);
-    if (format && entry && entry->Size >= 8) {
+    if (format && entry && entry->Size >= 8)
+    {
         const int32_t build = int32_t(CRUXDatabase::kCurrentBuild);
         std::memcpy(format + 4, &build, 4);
         mustSave = true;
     }
-    if (m_header.CountRecords(kLayerListRecord) == 0) {
+    if (m_header.CountRecords(kLayerListRecord) == 0)
+    {
         const int size = std::max(GetHdrRecordSize(kLayerListRecord), 0);
         std::vector<BYTE> empty(size_t(size) + 1, 0);
         m_header.AddRecord(kLayerListRecord, size, empty.data(), -1);
@@ -145,12 +143,15 @@ bool CControllerDoc::AddGenericLoggerSystem()
     bool raised = false;
     auto* highestRecord = static_cast<BYTE*>(m_header.FindRecord(kHighestSystemIdRecord, 1));
     const sHdrEntry* entry = m_header.FindEntry(kHighestSystemIdRecord, 1);
-    if (highestRecord && entry && entry->Size >= 4) {
+    // Word 3 of the last-used-ids record is the last system id handed out.
+    if (highestRecord && entry && entry->Size >= 16)
+    {
         int32_t value = 0;
-        std::memcpy(&value, highestRecord, 4);
-        if (value < id) {
+        std::memcpy(&value, highestRecord + 12, 4);
+        if (value < id)
+        {
             value = id;
-            std::memcpy(highestRecord, &value, 4);
+            std::memcpy(highestRecord + 12, &value, 4);
             raised = true;
         }
     }
@@ -161,22 +162,33 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
 {
     DeleteContents();
 
-    struct stat st {};
+    struct stat st
+    {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     bool readOnly = ::access(path.c_str(), W_OK) != 0;
-    if (!m_dbLock.Acquire(path)) {
+    if (!m_dbLock.Acquire(path))
+    {
         readOnly = true;
         QLog::LogEx(0, QLog::Warning, "%s", DocFormat(DocText::kInUse, path).c_str());
     }
     m_readOnly = readOnly;
 
-    if (!ReadTemplate(path)) {
+    if (CRUXDatabase::IsNewerVersion(path.c_str()))
+    {
+        MessageBox(DocFormat(DocText::kNewerDatabase, DocFileNameOf(path)).c_str(), m_appName.c_str(),
+                   MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
+        DeleteContents();
+        return false;
+    }
+    if (!ReadTemplate(path))
+    {
         DeleteContents();
         return false;
     }
     bool mustSave = false;
-    if (!CheckFormatVersion(path, options, mustSave)) {
+    if (!CheckFormatVersion(path, options, mustSave))
+    {
         DeleteContents();
         return false;
     }
@@ -184,8 +196,10 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     if (online && options.autoAddGenericLogger && AddGenericLoggerSystem())
         mustSave = true;
 
-    if (m_objects.IsEmpty()) {
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", DocFormat(DocText::kNoObjects, DocFileNameOf(path)).c_str());
+    if (m_objects.IsEmpty())
+    {
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
+                    DocFormat(DocText::kNoObjects, DocFileNameOf(path)).c_str());
         DeleteContents();
         return false;
     }
@@ -241,7 +255,8 @@ bool CControllerDoc::SaveModified()
 
 bool CControllerDoc::SaveDatabases(bool database, bool storage)
 {
-    if (database && storage) {
+    if (database && storage)
+    {
         if (m_readOnly || !SaveDatabase(m_databasePath))
             return SaveDatabase(m_storagePath);
         std::error_code ec;
@@ -264,11 +279,13 @@ std::string CControllerDoc::UpdateTitle(const std::string& path)
     if (!m_appName.empty())
         title += " - " + m_appName;
     const sHdrEntry* entry = m_header.FindEntry(kClassificationRecord, 1);
-    if (entry && entry->data() && entry->Size > 0) {
+    if (entry && entry->data() && entry->Size > 0)
+    {
         const char* text = reinterpret_cast<const char*>(entry->data());
         const std::string value(text, strnlen(text, entry->Size));
         for (const char* level : {"Unclassified", "Confidential", "Secret"})
-            if (!value.empty() && strcasecmp(value.c_str(), level) == 0) {
+            if (!value.empty() && strcasecmp(value.c_str(), level) == 0)
+            {
                 title += std::string(" [") + level + "]";
                 break;
             }

@@ -26,13 +26,19 @@
 namespace Rux::App
 {
 // Run modes of the document and of the template (the application's mode).
-enum eRunMode : int { RunModeNone = 0, RunModeReplay = 1, RunModeOnline = 2 };
+enum eRunMode : int
+{
+    RunModeNone = 0,
+    RunModeReplay = 1,
+    RunModeOnline = 2
+};
 
 // What the application hands the document when it opens a database.
-struct sOpenOptions {
-    int templateRunMode = RunModeNone;   // the application's run mode
-    bool autoAddGenericLogger = false;   // "AutoAddGenericLogger"
-    bool upgradeYesToAll = false;        // the operator already said yes to all upgrades
+struct sOpenOptions
+{
+    int templateRunMode = RunModeNone; // the application's run mode
+    bool autoAddGenericLogger = false; // "AutoAddGenericLogger"
+    bool upgradeYesToAll = false;      // the operator already said yes to all upgrades
 };
 
 // Texts the document shows; kept as they stand.
@@ -56,7 +62,8 @@ inline constexpr const char* kReadOnlyTitle = "Read-Only";
 } // namespace DocText
 
 // Module time-outs (milliseconds).
-struct sModuleTimeouts {
+struct sModuleTimeouts
+{
     int init = 8000;
     int exit = 20000;
     int ordinary = 4000;

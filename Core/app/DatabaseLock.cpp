@@ -15,18 +15,21 @@ int TakeDatabaseFileLock(const std::string& path)
     // takes a read lock, which keeps a writing controller out as well.
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     short type = F_WRLCK;
-    if (fd < 0) {
+    if (fd < 0)
+    {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         type = F_RDLCK;
     }
     if (fd < 0)
         return -1;
-    struct flock lock {};
+    struct flock lock
+    {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 0;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+    {
         ::close(fd);
         return -1;
     }

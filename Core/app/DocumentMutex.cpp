@@ -7,8 +7,10 @@ namespace Rux::App
 {
 bool CDocumentMutex::Wait(bool showMessage, std::source_location where, std::chrono::milliseconds limit)
 {
-    if (m_mutex.try_lock_for(limit)) {
-        if (m_depth++ == 0) {
+    if (m_mutex.try_lock_for(limit))
+    {
+        if (m_depth++ == 0)
+        {
             std::lock_guard<std::mutex> g(m_holderMutex);
             m_holder = std::string(where.function_name()) + ":" + std::to_string(where.line());
         }
@@ -24,7 +26,8 @@ bool CDocumentMutex::Wait(bool showMessage, std::source_location where, std::chr
 
 void CDocumentMutex::Release()
 {
-    if (--m_depth == 0) {
+    if (--m_depth == 0)
+    {
         std::lock_guard<std::mutex> g(m_holderMutex);
         m_holder.clear();
     }

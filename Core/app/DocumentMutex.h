@@ -46,8 +46,7 @@ public:
     explicit CDocumentLock(CDocumentMutex& mutex, bool showMessage = true,
                            std::source_location where = std::source_location::current())
         : m_mutex(mutex), m_owned(mutex.Wait(showMessage, where))
-    {
-    }
+    {}
     ~CDocumentLock()
     {
         if (m_owned)

@@ -10,6 +10,7 @@
 
 #include <stdlib.h>
 
+#include "libraries/core/QLog.h"
 #include "platform/win32/MessageBox.h"
 
 namespace doctest_fixture
@@ -66,8 +67,18 @@ public:
     explicit BoxScope(int answer = 0) : boxes(std::make_shared<RecordingBoxes>(answer))
     {
         Rux::SetMessageBoxService(boxes);
+        QLog::SetMessageBoxes(true, false);
+        m_level = QLog::SetLevel(3);
     }
-    ~BoxScope() { Rux::SetMessageBoxService(nullptr); }
+    ~BoxScope()
+    {
+        QLog::SetLevel(m_level);
+        QLog::SetMessageBoxes(false, false);
+        Rux::SetMessageBoxService(nullptr);
+    }
     std::shared_ptr<RecordingBoxes> boxes;
+
+private:
+    int m_level = 0;
 };
 } // namespace doctest_fixture

@@ -17,9 +17,10 @@ namespace doctest_template
 inline constexpr int kGnssSystemType = 11;
 inline constexpr int kGnssSerialDriver = 100001;
 
-struct sTemplateSpec {
+struct sTemplateSpec
+{
     int build = int(CRUXDatabase::kCurrentBuild);
-    int highestSystemId = -1; // header record 159, written when >= 0
+    int highestSystemId = -1;   // header record 159 word 3, written when >= 0
     std::string classification; // header record 3, written when not empty
     bool withVessel = true;
     bool withLogger = false; // a system on the generic logger driver already
@@ -36,7 +37,8 @@ inline void PutTemplateRecord(CHdrList& header, int recId, const std::vector<BYT
 template <typename T> std::vector<BYTE> TemplateBytes(std::initializer_list<T> values)
 {
     std::vector<BYTE> b;
-    for (const T& v : values) {
+    for (const T& v : values)
+    {
         const auto* p = reinterpret_cast<const BYTE*>(&v);
         b.insert(b.end(), p, p + sizeof(T));
     }
@@ -62,7 +64,8 @@ inline bool WriteTemplate(const std::string& path, const sTemplateSpec& spec = {
     CSysDefList systems;
     CDbSettingsBlocks settings;
     PutTemplateRecord(header, HdrId::Version, TemplateBytes<int32_t>({700, spec.build}));
-    if (spec.withVessel) {
+    if (spec.withVessel)
+    {
         std::vector<BYTE> object(size_t(GetHdrRecordSize(HdrId::Object_iH021n)), 0);
         std::memcpy(&object[4], "Vessel", 6);
         const int32_t number = 1;
@@ -70,7 +73,7 @@ inline bool WriteTemplate(const std::string& path, const sTemplateSpec& spec = {
         PutTemplateRecord(header, HdrId::Object_iH021n, object);
     }
     if (spec.highestSystemId >= 0)
-        PutTemplateRecord(header, 159, TemplateBytes<int32_t>({spec.highestSystemId}));
+        PutTemplateRecord(header, 159, TemplateBytes<int32_t>({0, 0, 0, spec.highestSystemId}));
     if (!spec.classification.empty())
         PutTemplateRecord(header, 3, std::vector<BYTE>(spec.classification.begin(), spec.classification.end()));
     AddTemplateSystem(systems, 1, kGnssSystemType, kGnssSerialDriver, "GNSS");

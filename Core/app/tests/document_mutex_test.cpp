@@ -58,7 +58,8 @@ TEST(DocumentMutex, IsRecursiveAndRecordsTheOutermostOwner)
     EXPECT_EQ(mutex.Holder(), outer);
     mutex.Release();
 
-    auto other = std::async(std::launch::async, [&] { return mutex.Wait(false, std::source_location::current(), 50ms); });
+    auto other =
+        std::async(std::launch::async, [&] { return mutex.Wait(false, std::source_location::current(), 50ms); });
     EXPECT_FALSE(other.get());
     mutex.Release();
     EXPECT_TRUE(mutex.Holder().empty());

@@ -28,11 +28,14 @@ int RuxCtlUsage()
 
 bool ParseRuxCtlInt(const std::string& text, int& value)
 {
-    try {
+    try
+    {
         size_t used = 0;
         value = std::stoi(text, &used);
         return used == text.size();
-    } catch (...) {
+    }
+    catch (...)
+    {
         return false;
     }
 }
@@ -48,7 +51,8 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["storageDatabase"] = doc.GetStoragePath();
     out["genericLoggerPresent"] = doc.m_genericLoggerPresent.load();
     Json::Value systems(Json::arrayValue);
-    for (const sSysDef* s : doc.m_systems) {
+    for (const sSysDef* s : doc.m_systems)
+    {
         Json::Value j;
         j["id"] = s->id;
         j["type"] = s->type;
@@ -82,26 +86,38 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     Rux::App::sOpenOptions options;
     std::string database;
     int mode = -1;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size(); ++i)
+    {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == "--mode" && hasValue) {
+        if (a == "--mode" && hasValue)
+        {
             const std::string m = args[++i];
-            mode = m == "Online" ? Rux::App::RunModeOnline
+            mode = m == "Online"   ? Rux::App::RunModeOnline
                    : m == "Replay" ? Rux::App::RunModeReplay
                    : m == "None"   ? Rux::App::RunModeNone
                                    : -1;
             if (mode < 0)
                 return RuxCtlUsage();
-        } else if (a == "--database" && hasValue) {
+        }
+        else if (a == "--database" && hasValue)
+        {
             database = args[++i];
-        } else if (a == "--project-settings" && hasValue) {
+        }
+        else if (a == "--project-settings" && hasValue)
+        {
             ++i; // project settings are not read by the document's open yet
-        } else if (a == "--auto-add-logger") {
+        }
+        else if (a == "--auto-add-logger")
+        {
             options.autoAddGenericLogger = true;
-        } else if (a == "--yes-to-all") {
+        }
+        else if (a == "--yes-to-all")
+        {
             options.upgradeYesToAll = true;
-        } else {
+        }
+        else
+        {
             return RuxCtlUsage();
         }
     }
@@ -124,18 +140,23 @@ int RuxCtlMakeTemplate(const std::vector<std::string>& args)
 {
     doctest_template::sTemplateSpec spec;
     std::string out;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size(); ++i)
+    {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--out" && hasValue)
             out = args[++i];
-        else if (a == "--build" && hasValue) {
+        else if (a == "--build" && hasValue)
+        {
             if (!ParseRuxCtlInt(args[++i], spec.build))
                 return RuxCtlUsage();
-        } else if (a == "--highest-system-id" && hasValue) {
+        }
+        else if (a == "--highest-system-id" && hasValue)
+        {
             if (!ParseRuxCtlInt(args[++i], spec.highestSystemId))
                 return RuxCtlUsage();
-        } else
+        }
+        else
             return RuxCtlUsage();
     }
     if (out.empty())
