@@ -8,6 +8,8 @@
 #include <strings.h>
 
 #include "libraries/core/QLog.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/drivers/QSerialPort.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrRecordIds.h"
@@ -15,12 +17,31 @@
 
 namespace Rux::App
 {
+const char* DocText::ById(int id)
+{
+    switch (id)
+    {
+    case 5038: return kNoObjects;
+    case 5057: return kTerminating;
+    case 5058: return kAdvancedUser;
+    case 42306: return CDocumentMutex::kBusyText;
+    case 42341: return kUpgradeQuestion;
+    case 42344: return kNewerDatabase;
+    case 42652: return kReadOnlyNotice;
+    case 42753: return kReadOnlyTitle;
+    default: return "";
+    }
+}
+
 namespace
 {
 constexpr int kFormatRecord = HdrId::Version; // 151: format version and build
 constexpr int kLayerListRecord = 272;
 constexpr int kHighestSystemIdRecord = 159;
 constexpr int kClassificationRecord = 3;
+// The program's registry key: product 2, component 1.
+constexpr int kDocRegistryProduct = 2;
+constexpr int kDocRegistryComponent = 1;
 
 std::string DocFileNameOf(const std::string& path)
 {
@@ -158,9 +179,75 @@ bool CControllerDoc::AddGenericLoggerSystem()
     return raised;
 }
 
+void CControllerDoc::ReadRegistrySettings()
+{
+    CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
+    CString storage;
+    if (reg.ReadString("Storage Database", storage))
+        m_storagePath = storage.str();
+    sDocRegistrySettings& r = m_registry;
+    reg.ReadInt("Common Offset SDs", r.commonOffsetSDs);
+    reg.ReadInt("Sync Tide Settings", r.syncTideSettings);
+    reg.ReadInt("Sync Pressure To Depth Settings", r.syncPressureToDepthSettings);
+    reg.ReadInt("Sync Approximate Position", r.syncApproximatePosition);
+    reg.ReadInt("Maximum Draft Sensor Count", r.maximumDraftSensorCount);
+    reg.ReadDouble("Lat Approximate Position", r.latApproximatePosition);
+    reg.ReadDouble("Lon Approximate Position", r.lonApproximatePosition);
+    reg.ReadByte("Format Approximate Position", r.formatApproximatePosition);
+    reg.ReadUInt("Computation Status Online Slow Replay", r.computationStatusOnlineSlowReplay);
+    reg.ReadUInt("Computation Status Full Speed Replay", r.computationStatusFullSpeedReplay);
+    reg.ReadDouble("Maximum Filter Prediction Time", r.maximumFilterPredictionTime);
+    // A key of an earlier version that nothing reads any more.
+    reg.DeleteSection("Use new KVT and grid file writing method");
+    reg.ReadUInt("AreaBlockingMaxPolygonSection", r.areaBlockingMaxPolygonSection);
+}
+
+void CControllerDoc::WriteRegistrySettings()
+{
+    CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
+    const sDocRegistrySettings& r = m_registry;
+    reg.WriteString("Storage Database", CString(m_storagePath.c_str()));
+    reg.WriteInt("Common Offset SDs", r.commonOffsetSDs);
+    reg.WriteInt("Sync Tide Settings", r.syncTideSettings);
+    reg.WriteInt("Sync Pressure To Depth Settings", r.syncPressureToDepthSettings);
+    reg.WriteInt("Sync Approximate Position", r.syncApproximatePosition);
+    reg.WriteInt("Maximum Draft Sensor Count", r.maximumDraftSensorCount);
+    reg.WriteDouble("Lat Approximate Position", r.latApproximatePosition);
+    reg.WriteDouble("Lon Approximate Position", r.lonApproximatePosition);
+    reg.WriteByte("Format Approximate Position", r.formatApproximatePosition);
+    reg.WriteUInt("Computation Status Online Slow Replay", r.computationStatusOnlineSlowReplay);
+    reg.WriteUInt("Computation Status Full Speed Replay", r.computationStatusFullSpeedReplay);
+    reg.WriteDouble("Maximum Filter Prediction Time", r.maximumFilterPredictionTime);
+    reg.WriteUInt("AreaBlockingMaxPolygonSection", r.areaBlockingMaxPolygonSection);
+}
+
+bool CControllerDoc::IsComPortAvailable(int port)
+{
+    // The port is opened exclusively: one that another program holds fails.
+    CQSerialPort probe;
+    if (!probe.Open(port, 9600, 8, 0, 0, false))
+        return false;
+    probe.Close();
+    return true;
+}
+
+bool CControllerDoc::ReplaceResourceText(CString& text, int oldTextId, int newTextId)
+{
+    const std::string from = DocText::ById(oldTextId);
+    if (from.empty())
+        return false;
+    return text.Replace(from.c_str(), DocText::ById(newTextId)) > 0;
+}
+
+bool CControllerDoc::RemoveResourceText(CString& text, int id)
+{
+    return ReplaceResourceText(text, id, 0);
+}
+
 bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions& options)
 {
     DeleteContents();
+    ReadRegistrySettings();
 
     struct stat st
     {};
@@ -214,6 +301,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
 
 void CControllerDoc::OnCloseDocument()
 {
+    WriteRegistrySettings();
     DeleteContents();
 }
 

@@ -59,7 +59,31 @@ inline constexpr const char* kReadOnlyNotice =
     "You are allowed to make temporary changes during this session, but they will not be saved.";
 inline constexpr const char* kInUse = "Database is in use by another program and was opened read only\n\n[%s]";
 inline constexpr const char* kReadOnlyTitle = "Read-Only";
+inline constexpr const char* kTerminating = "Terminating application.";
+inline constexpr const char* kAdvancedUser = "As 'advanced user' you may continue...";
+// The text of a resource id the document uses; empty for any other id.
+const char* ById(int id);
 } // namespace DocText
+
+// The document settings kept in the program's registry key rather than in the
+// database: read at open, written at close. Missing values keep these
+// defaults.
+struct sDocRegistrySettings
+{
+    int commonOffsetSDs = 0;
+    int syncTideSettings = 1;
+    int syncPressureToDepthSettings = 1;
+    int syncApproximatePosition = 1;
+    int maximumDraftSensorCount = 4;
+    // The default approximate position is a configuration value: none set.
+    double latApproximatePosition = 0.0;
+    double lonApproximatePosition = 0.0;
+    BYTE formatApproximatePosition = 0;
+    UINT computationStatusOnlineSlowReplay = 1;
+    UINT computationStatusFullSpeedReplay = 0;
+    double maximumFilterPredictionTime = 10.0;
+    UINT areaBlockingMaxPolygonSection = 50;
+};
 
 // Module time-outs (milliseconds).
 struct sModuleTimeouts
@@ -95,6 +119,13 @@ public:
     bool SaveDatabase(const std::string& path);
     bool SaveDatabaseIfWritable(const std::string& path);
     bool SaveDatabases(bool database, bool storage);
+
+    // Registry settings and the helpers of the driver checks.
+    void ReadRegistrySettings();
+    void WriteRegistrySettings();
+    static bool IsComPortAvailable(int port);
+    static bool ReplaceResourceText(CString& text, int oldTextId, int newTextId);
+    static bool RemoveResourceText(CString& text, int id);
 
     // Title, run mode and computations.
     std::string UpdateTitle(const std::string& path);
@@ -155,9 +186,7 @@ public:
     double m_replayRemaining = -1.0;
 
     sModuleTimeouts m_timeouts;
-    unsigned m_computationStatusSlowReplay = 1;
-    unsigned m_computationStatusFullSpeedReplay = 0;
-    double m_maxFilterPredictionTime = 10.0;
+    sDocRegistrySettings m_registry;
     int m_beepFrequency = 1000;
     int m_beepLength = 100;
 
