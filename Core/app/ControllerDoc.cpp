@@ -10,6 +10,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/drivers/QSerialPort.h"
+#include "libraries/ipc/IpcEvent.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrRecordIds.h"
@@ -63,11 +64,71 @@ std::string DocFormat(const char* format, const std::string& value)
 }
 } // namespace
 
-CControllerDoc::CControllerDoc() = default;
+// The three named events shared with the worker, named after this process.
+class CIpcEventHolder
+{
+public:
+    explicit CIpcEventHolder(const CControllerDoc& doc)
+        : cycle(CString(doc.CycleEventName().c_str())), cycleReady(CString(doc.CycleReadyEventName().c_str())),
+          key(CString(doc.KeyEventName().c_str()))
+    {}
+    CIpcEvent cycle;
+    CIpcEvent cycleReady;
+    CIpcEvent key;
+};
+
+std::string CalibrationReportBaseName(int kind)
+{
+    switch (kind)
+    {
+    case 0:
+    case 1:
+    case 2:
+    case 3: return "posfixcal";
+    case 4: return "gyrocal";
+    case 5: return "mbecal";
+    case 6: return "usblcal";
+    default: return "temp.xml";
+    }
+}
+
+CControllerDoc::CControllerDoc() : m_events(std::make_unique<CIpcEventHolder>(*this))
+{}
 
 CControllerDoc::~CControllerDoc()
 {
+    m_events.reset();
     m_dbLock.Release();
+}
+
+void CControllerDoc::RequestWorker(uint64_t bits)
+{
+    m_requests.fetch_or(bits);
+    if (m_events && m_events->cycle.GetHandle())
+        SetEvent(m_events->cycle.GetHandle());
+}
+
+void CControllerDoc::ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy)
+{
+    if (copy.entries.size() != m_deviceControl.entries.size())
+        return;
+    bool changes = false;
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return;
+        for (size_t i = 0; i < copy.entries.size(); ++i)
+        {
+            sDeviceControlEntry& own = m_deviceControl.entries[i];
+            CGridRowContainer pending;
+            own.rows.Diff(pending, copy.entries[i].rows, true);
+            own.pending = pending;
+            changes = changes || own.pending.GetCount() > 0;
+        }
+    }
+    // The worker is asked only once the mutex is free again.
+    if (changes)
+        RequestWorker(kRequestDeviceSettings);
 }
 
 std::string CControllerDoc::CycleEventName() const

@@ -11,9 +11,11 @@
 // flags that are read without it are atomics.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Core/app/DatabaseLock.h"
+#include "Core/app/DeviceControl.h"
 #include "Core/app/DocumentMutex.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
@@ -95,6 +97,15 @@ struct sModuleTimeouts
     int displayStart = 20000;
 };
 
+// Request bits the user interface sets for the worker.
+inline constexpr uint64_t kRequestStorageNames = 0x80;
+inline constexpr uint64_t kRequestDeviceSettings = 0x40000;
+
+// The middle part of a calibration report's file name by calibration kind.
+std::string CalibrationReportBaseName(int kind);
+
+class CIpcEventHolder;
+
 class CControllerDoc
 {
 public:
@@ -149,6 +160,22 @@ public:
     const std::string& GetReplayBufferName() const { return m_replayBufferName; }
     void SetReplayBufferName(std::string name) { m_replayBufferName = std::move(name); }
 
+    // Asks the worker for work: ORs the bits into the request mask and wakes it.
+    void RequestWorker(uint64_t bits);
+    // Takes and clears the request mask (the worker's side).
+    uint64_t TakeRequests() { return m_requests.exchange(0); }
+
+    // Merges a working copy of the device-control entries (remote driver
+    // control) into the document's: the rows that differ become the pending
+    // changes, and the worker is asked to send them.
+    void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
+    CDeviceControlContainer m_deviceControl;
+
+    // Both steered references are set.
+    bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
+    int m_steeredObject = 0;
+    int m_steeredNode = 0;
+
     // The kernel object names shared with the worker of this process.
     std::string CycleEventName() const;
     std::string CycleReadyEventName() const;
@@ -176,6 +203,8 @@ public:
     std::atomic<int> m_activeComputations{0};
     // Request words for the worker (taken and cleared by it).
     std::atomic<uint64_t> m_requests{0};
+    // The worker events, created with the document.
+    std::unique_ptr<CIpcEventHolder> m_events;
     uint64_t m_lastRecordingRequest = 0;
     bool m_batchRun = false;
     int m_batchIndex = 0;
