@@ -11,6 +11,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/drivers/QSerialPort.h"
 #include "libraries/ipc/IpcEvent.h"
+#include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrRecordIds.h"
@@ -153,6 +154,7 @@ void CControllerDoc::DeleteContents()
     m_observations.RemoveAll();
     m_objects.RemoveAll();
     m_settingsBlocks.RemoveAll();
+    m_computations.RemoveAll();
     m_dbLock.Release();
     m_readOnly = false;
     m_modified = false;
@@ -352,6 +354,14 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         return false;
     }
 
+    // Result sources go by the document's own run mode, which the application
+    // sets only after the first open.
+    if (m_runMode == RunModeOnline)
+        SetInternalObservationSources();
+    else
+        SetObservationSources();
+    RecountActiveComputations();
+
     m_databasePath = path;
     if (mustSave && !m_readOnly)
         SaveDatabase(path);
@@ -454,6 +464,106 @@ void CControllerDoc::ShowReadOnlyNotice() const
 bool CControllerDoc::SetRunMode(int mode)
 {
     m_runMode = mode;
+    RecountActiveComputations();
     return mode == RunModeReplay || mode == RunModeOnline;
+}
+
+unsigned CControllerDoc::ComputationStatusLimit() const
+{
+    if (m_runMode == RunModeReplay && m_fullSpeedReplay)
+        return m_registry.computationStatusFullSpeedReplay;
+    return m_registry.computationStatusOnlineSlowReplay;
+}
+
+int CControllerDoc::RecountActiveComputations()
+{
+    const int count = m_runMode == RunModeNone ? 0 : m_computations.CountByStatus(ComputationStatusLimit());
+    m_activeComputations = count;
+    return count;
+}
+
+int CControllerDoc::GetActiveComputationCount()
+{
+    if (m_activeComputations == 0)
+        return RecountActiveComputations();
+    return m_activeComputations;
+}
+
+bool CControllerDoc::IsComputationActive(const CAdjustDef& computation) const
+{
+    return m_runMode != RunModeNone && unsigned(computation.Record().status) <= ComputationStatusLimit();
+}
+
+namespace
+{
+constexpr int kComputedHeightSystemType = 46;
+
+void SetObservationSource(sObsDef& obs, const std::string& source)
+{
+    std::memset(obs.code, 0, sizeof obs.code);
+    std::memcpy(obs.code, source.data(), std::min(source.size(), sizeof obs.code - 1));
+}
+
+bool IsInternalObservation(const sObsDef& obs)
+{
+    // Observations that a module computes carry a negative second id.
+    return obs.number < 0;
+}
+} // namespace
+
+const char* CControllerDoc::InternalSourceOf(const sObsDef& obs) const
+{
+    return m_systems.GetSystemType(obs.systemId) == kComputedHeightSystemType ? kHeightAidingResults
+                                                                              : kPostProcessorResults;
+}
+
+void CControllerDoc::SetObservationSources()
+{
+    if (m_runMode == RunModeOnline || m_replayBufferName.empty())
+        return;
+    for (sObsDef* obs : m_observations)
+    {
+        if (IsInternalObservation(*obs))
+            SetObservationSource(*obs, InternalSourceOf(*obs));
+        else if (IsHeightAidingObsType(obs->type))
+            SetObservationSource(*obs, kHeightAidingResults);
+        else
+            SetObservationSource(*obs, m_replayBufferName);
+    }
+}
+
+void CControllerDoc::SetInternalObservationSources()
+{
+    if (m_runMode != RunModeOnline)
+        return;
+    for (sObsDef* obs : m_observations)
+        if (IsInternalObservation(*obs))
+            SetObservationSource(*obs, InternalSourceOf(*obs));
+}
+
+bool CControllerDoc::CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const
+{
+    bool copied = false;
+    for (sObsDef* obs : m_observations)
+    {
+        if (obs->systemId != systemId || IsInternalObservation(*obs) ||
+            IsHeightAidingObsType(obs->type) != heightAiding)
+            continue;
+        if (source && *source && obs->code[0] == 0)
+            SetObservationSource(*obs, source);
+        target.AddTail(CObsDefList::NewCopy(*obs).release());
+        copied = true;
+    }
+    return copied;
+}
+
+bool CControllerDoc::CopySystemObservations(int systemId, CObsDefList& target, const char* source) const
+{
+    return CopyObservationsIf(systemId, target, source, false);
+}
+
+bool CControllerDoc::CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const
+{
+    return CopyObservationsIf(systemId, target, source, true);
 }
 } // namespace Rux::App

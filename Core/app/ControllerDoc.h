@@ -17,6 +17,7 @@
 #include "Core/app/DatabaseLock.h"
 #include "Core/app/DeviceControl.h"
 #include "Core/app/DocumentMutex.h"
+#include "libraries/database/AdjDefList.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
@@ -143,6 +144,19 @@ public:
     void ShowReadOnlyNotice() const;
     bool SetRunMode(int mode);
     int GetRunMode() const { return m_runMode.load(); }
+    int RecountActiveComputations();
+    int GetActiveComputationCount();
+    bool IsComputationActive(const CAdjustDef& computation) const;
+    // The session's full-speed replay setting.
+    bool m_fullSpeedReplay = false;
+
+    // Result sources: the shared buffer each observation is read from.
+    static constexpr const char* kHeightAidingResults = "HA_Results";
+    static constexpr const char* kPostProcessorResults = "PP_Results";
+    void SetObservationSources();
+    void SetInternalObservationSources();
+    bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const;
+    bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const;
 
     // The application's name, appended to the title.
     void SetApplicationName(std::string name) { m_appName = std::move(name); }
@@ -189,6 +203,7 @@ public:
     CObsDefList m_observations;
     CNodeDefList m_nodes;
     CDbSettingsBlocks m_settingsBlocks;
+    CAdjDefList m_computations;
 
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};
@@ -224,6 +239,9 @@ private:
     bool CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave);
     bool AddGenericLoggerSystem();
     bool WriteTemplate(const std::string& path);
+    unsigned ComputationStatusLimit() const;
+    const char* InternalSourceOf(const sObsDef& obs) const;
+    bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
 
     CDocumentMutex m_docMutex;
     CDatabaseLock m_dbLock;
