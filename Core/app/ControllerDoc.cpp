@@ -9,6 +9,7 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/core/TimeConversion.h"
 #include "libraries/drivers/QSerialPort.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/database/AdjustDef.h"
@@ -77,6 +78,85 @@ public:
     CIpcEvent cycleReady;
     CIpcEvent key;
 };
+
+namespace
+{
+// Project folders beside the open database, for a controller run without
+// installed project settings.
+class CDocDatabaseFolders : public Rux::IProjectFolders
+{
+public:
+    explicit CDocDatabaseFolders(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD kind, bool trailingSeparator) const override
+    {
+        const char* sub = kind == 0x1     ? "Database"
+                          : kind == 0x4   ? "GridData"
+                          : kind == 0x20  ? "Mapping"
+                          : kind == 0x100 ? "DtmData"
+                                          : "";
+        std::string path = m_root + "/" + sub;
+        if (!*sub)
+            path = m_root;
+        if (trailingSeparator)
+            path += "/";
+        return CString(path.c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+
+std::string NewRecordingGuid()
+{
+    // Sequential within a run (time first), unique across runs.
+    static std::atomic<unsigned> sequence{0};
+    SYSTEMTIME t{};
+    GetSystemTime(&t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u-%03u-%08x-%04x", unsigned(t.wYear), unsigned(t.wMonth),
+                  unsigned(t.wDay), unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond),
+                  unsigned(t.wMilliseconds), unsigned(::getpid()), sequence.fetch_add(1) & 0xffffu);
+    return text;
+}
+} // namespace
+
+void CControllerDoc::SettleRecordingFileNames(bool split)
+{
+    std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
+    if (!folders)
+    {
+        std::string root = m_databasePath.empty() ? std::string(".") : m_databasePath;
+        const size_t slash = root.find_last_of('/');
+        root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
+        folders = std::make_shared<CDocDatabaseFolders>(root);
+    }
+    sNamingInput naming = m_naming;
+    naming.counter = m_recordingCounter;
+    if (m_runMode == RunModeOnline)
+    {
+        m_storagePath = MakeStorageDatabaseName(naming, m_nameSource, *folders, GetCurrentUtcTime());
+        CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
+        reg.WriteString("Storage Database", CString(m_storagePath.c_str()));
+        if (!split)
+        {
+            m_recordingFlag = 0;
+            m_recordingPart = 1;
+            m_recordingGuid = NewRecordingGuid();
+        }
+    }
+    m_dtmPath = MakeDtmFileName(m_dtmPath, m_storagePath, m_dtmStorageType, m_dtmNamingMode, naming, *folders);
+}
+
+void CControllerDoc::SetRecordingName(const std::string& name)
+{
+    if (name.empty())
+        return;
+    m_naming.namingType = 2;
+    m_naming.userDefinedName = name;
+    SettleRecordingFileNames(false);
+    RequestWorker(kRequestStorageNames);
+}
 
 std::string CalibrationReportBaseName(int kind)
 {

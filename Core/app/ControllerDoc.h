@@ -16,6 +16,7 @@
 
 #include "Core/app/DatabaseLock.h"
 #include "Core/app/DeviceControl.h"
+#include "Core/app/RecordingNames.h"
 #include "Core/app/DocumentMutex.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/HdrList.h"
@@ -139,6 +140,20 @@ public:
     static bool ReplaceResourceText(CString& text, int oldTextId, int newTextId);
     static bool RemoveResourceText(CString& text, int id);
 
+    // Recording file names. The names use the process-wide project when one
+    // is installed, else a project whose folder is the database's own.
+    void SettleRecordingFileNames(bool split);
+    void SetRecordingName(const std::string& name);
+    const std::string& GetDtmPath() const { return m_dtmPath; }
+    sNamingInput m_naming;
+    CRecordingNameSource m_nameSource;
+    unsigned m_recordingCounter = 1;
+    int m_dtmStorageType = 0;
+    int m_dtmNamingMode = 0;
+    int m_recordingPart = 1;
+    BYTE m_recordingFlag = 0;
+    std::string m_recordingGuid;
+
     // Title, run mode and computations.
     std::string UpdateTitle(const std::string& path);
     void ShowReadOnlyNotice() const;
@@ -251,6 +266,7 @@ private:
     std::string m_databasePath;
     std::string m_storagePath;
     std::string m_replayBufferName;
+    std::string m_dtmPath;
     std::string m_appName;
     std::string m_title;
     std::function<void(const std::string&)> m_titleSink;

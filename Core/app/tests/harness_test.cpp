@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -17,8 +18,18 @@ extern char** environ;
 namespace
 {
 // Runs the harness with an argument vector; its standard output goes to a file.
-int RunHarness(const std::vector<std::string>& args, const std::string& outPath)
+int RunHarness(const std::vector<std::string>& args, const std::string& outPath, const std::string& configHome = {})
 {
+    // The harness keeps its registry in a scratch folder of the test.
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
+            envText.emplace_back(*e);
+    envText.push_back("XDG_CONFIG_HOME=" + (configHome.empty() ? std::string("/nonexistent") : configHome));
+    std::vector<char*> env;
+    for (std::string& e : envText)
+        env.push_back(e.data());
+    env.push_back(nullptr);
     const std::string program = std::string(RUX_BINARY_DIR) + "/rux-ctl";
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -29,7 +40,7 @@ int RunHarness(const std::vector<std::string>& args, const std::string& outPath)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return -1;
@@ -79,6 +90,31 @@ TEST(Harness, DocInfoShowsTheDocumentState)
         EXPECT_EQ(v["systems"][0]["name"].asString(), "GNSS");
         EXPECT_EQ(v["objects"][0].asString(), "Vessel");
         EXPECT_EQ(v["timeouts"]["init"].asInt(), 8000);
+    }
+    // The recording names: online they come from the line and the storage
+    // name is kept in the registry; a later replay takes it from there and
+    // makes only the DTM name.
+    const std::string config = dir.File("config");
+    const std::string folder = dir.path.string();
+    struct Names
+    {
+        const char* mode;
+        const char* storage;
+        const char* dtm;
+    } names[] = {
+        {"Online", "/Database/L1 - 0001.db", "/DtmData/L1 - 0001.pts"},
+        {"Replay", "/Database/L1 - 0001.db", "/DtmData/L1 - 0001.pts"},
+    };
+    for (const Names& n : names)
+    {
+        SCOPED_TRACE(n.mode);
+        ASSERT_EQ(RunHarness({"doc-info", "--mode", n.mode, "--database", db, "--recording-names", "--line", "L1",
+                              "--dtm-type", "1"},
+                             out, config),
+                  0);
+        const Json::Value v = ReadJson(out);
+        EXPECT_EQ(v["storageDatabase"].asString(), *n.storage ? folder + n.storage : std::string());
+        EXPECT_EQ(v["dtmFile"].asString(), folder + n.dtm);
     }
     EXPECT_EQ(RunHarness({"doc-info", "--mode", "Sideways", "--database", db}, out), 2);
     EXPECT_EQ(RunHarness({"doc-info", "--mode", "Online", "--database", dir.File("none.db")}, out), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/app/ControllerDoc.h"
 #include "Core/app/RecordingNames.h"
 
 using namespace Rux::App;
@@ -131,4 +132,37 @@ TEST(RecordingNames, DtmExtensionsAndCounterWildcards)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MakeCounterWildcard(c.in), c.out) << c.in;
+}
+
+// A recording name from a remote command switches to "#Q - [UDF]", settles
+// the names as a new recording and asks the worker to take them; a split keeps
+// the recording's identity.
+TEST(RecordingNames, DocumentSettlesNamesForRemoteNamesAndSplits)
+{
+    CControllerDoc doc;
+    doc.SetRunMode(RunModeOnline);
+    doc.m_naming.prefixSequence = 3;
+    doc.m_dtmStorageType = 4;
+    doc.SetRecordingName("");
+    EXPECT_EQ(doc.TakeRequests(), 0u);
+    EXPECT_TRUE(doc.GetStoragePath().empty());
+
+    doc.SetRecordingName("Pass A");
+    EXPECT_EQ(doc.TakeRequests(), kRequestStorageNames);
+    EXPECT_EQ(doc.m_naming.namingType, 2);
+    EXPECT_EQ(doc.GetStoragePath(), "./Database/0003 - Pass A - 0001.db");
+    EXPECT_EQ(doc.GetDtmPath(), "./GridData/0003 - Pass A - 0001.sds");
+    EXPECT_EQ(doc.m_recordingPart, 1);
+    const std::string guid = doc.m_recordingGuid;
+    EXPECT_FALSE(guid.empty());
+
+    doc.m_recordingCounter = 2;
+    doc.m_recordingPart = 2;
+    doc.SettleRecordingFileNames(true);
+    EXPECT_EQ(doc.GetStoragePath(), "./Database/0003 - Pass A - 0002.db");
+    EXPECT_EQ(doc.m_recordingGuid, guid);
+    EXPECT_EQ(doc.m_recordingPart, 2);
+    doc.SettleRecordingFileNames(false);
+    EXPECT_NE(doc.m_recordingGuid, guid);
+    EXPECT_EQ(doc.m_recordingPart, 1);
 }

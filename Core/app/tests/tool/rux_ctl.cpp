@@ -4,6 +4,7 @@
 //
 //   rux-ctl doc-info --mode Online|Replay|None --database FILE
 //           [--project-settings FILE] [--auto-add-logger] [--yes-to-all]
+//           [--recording-names [--line NAME] [--dtm-type N]]
 //   rux-ctl make-template --out FILE [--build N] [--highest-system-id N]
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ int RuxCtlUsage()
 {
     std::cerr << "usage: rux-ctl doc-info --mode Online|Replay|None --database FILE [--project-settings FILE]\n"
                  "                        [--auto-add-logger] [--yes-to-all]\n"
+                 "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
                  "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N]\n";
     return 2;
 }
@@ -49,6 +51,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["readOnly"] = doc.IsReadOnly();
     out["database"] = doc.GetDatabasePath();
     out["storageDatabase"] = doc.GetStoragePath();
+    out["dtmFile"] = doc.GetDtmPath();
     out["genericLoggerPresent"] = doc.m_genericLoggerPresent.load();
     Json::Value systems(Json::arrayValue);
     for (const sSysDef* s : doc.m_systems)
@@ -86,6 +89,9 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     Rux::App::sOpenOptions options;
     std::string database;
     int mode = -1;
+    bool recordingNames = false;
+    std::string line;
+    int dtmType = 0;
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
@@ -112,6 +118,19 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
         {
             options.autoAddGenericLogger = true;
         }
+        else if (a == "--recording-names")
+        {
+            recordingNames = true;
+        }
+        else if (a == "--line" && hasValue)
+        {
+            line = args[++i];
+        }
+        else if (a == "--dtm-type" && hasValue)
+        {
+            if (!ParseRuxCtlInt(args[++i], dtmType))
+                return RuxCtlUsage();
+        }
         else if (a == "--yes-to-all")
         {
             options.upgradeYesToAll = true;
@@ -130,6 +149,12 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     // The application sets the run mode after the open.
     if (opened)
         doc.SetRunMode(mode);
+    if (opened && recordingNames)
+    {
+        doc.m_nameSource.lineName = line;
+        doc.m_dtmStorageType = dtmType;
+        doc.SettleRecordingFileNames(false);
+    }
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "  ";
     std::cout << Json::writeString(writer, DocStateJson(doc, opened)) << "\n";
