@@ -12,6 +12,7 @@
 #include "libraries/core/TimeConversion.h"
 #include "libraries/drivers/QSerialPort.h"
 #include "libraries/ipc/IpcEvent.h"
+#include "libraries/util/DataFolders.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrCatalogue.h"
@@ -120,6 +121,37 @@ std::string NewRecordingGuid()
     return text;
 }
 } // namespace
+
+void CControllerDoc::BuildEchosounderSettings()
+{
+    constexpr uint32_t kEchosounderBlock = 23;
+    m_esDtm.RemoveAll();
+    if (const sDbRawBlock* block = m_settingsBlocks.Find(kEchosounderBlock))
+        ReadEchosounderBlock(block->data, m_esDtm);
+    const int before = m_esDtm.GetCount();
+    m_echosounders = BuildEchosounderDefinitions(m_esDtm, m_systems, m_header, m_observations, m_snippetSettingsCount,
+                                                 m_beamMergingSupported);
+    if (before > 0 || m_esDtm.GetCount() > 0)
+        m_settingsBlocks.Set(kEchosounderBlock, WriteEchosounderBlock(m_esDtm));
+
+    CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
+    reg.DeleteValue("Start New Multibeamer version");
+    int preferOld = 0;
+    if (!reg.ReadInt("Start Old Multibeamer version", preferOld))
+    {
+        preferOld = 0;
+        reg.WriteInt("Start Old Multibeamer version", 0);
+    }
+    std::string install;
+    GetRootFolder(1, install);
+    auto programExists = [&](const std::string& name) {
+        std::error_code ec;
+        return !install.empty() && std::filesystem::is_regular_file(std::filesystem::path(install) / name, ec);
+    };
+    m_multibeamVariant =
+        ChooseMultibeamVariant(m_esDtm.GetCount() + m_snippetSettingsCount, preferOld != 0,
+                               programExists(m_oldMultibeamProgram), programExists(m_multibeamProgram));
+}
 
 void CControllerDoc::SettleRecordingFileNames(bool split)
 {
@@ -441,6 +473,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     else
         SetObservationSources();
     RecountActiveComputations();
+    BuildEchosounderSettings();
 
     m_databasePath = path;
     if (mustSave && !m_readOnly)

@@ -16,6 +16,7 @@
 
 #include "Core/app/DatabaseLock.h"
 #include "Core/app/DeviceControl.h"
+#include "Core/app/EchosounderSettings.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/DocumentMutex.h"
 #include "libraries/database/AdjDefList.h"
@@ -153,6 +154,19 @@ public:
     int m_recordingPart = 1;
     BYTE m_recordingFlag = 0;
     std::string m_recordingGuid;
+
+    // Echosounder settings at open and the multibeam module variant.
+    void BuildEchosounderSettings();
+    CEsDtmDefList m_esDtm;
+    sEchosounderResult m_echosounders;
+    int m_multibeamVariant = 0;
+    int m_snippetSettingsCount = 0;
+    // Configuration: the two multibeam module programs, in the installation
+    // folder, and whether a system's driver supports beam merging (from the
+    // driver catalogue; none without one).
+    std::string m_multibeamProgram = "MultibeamModule";
+    std::string m_oldMultibeamProgram = "MultibeamModuleOld";
+    std::function<bool(const sSysDef&)> m_beamMergingSupported;
 
     // Title, run mode and computations.
     std::string UpdateTitle(const std::string& path);

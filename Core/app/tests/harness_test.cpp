@@ -18,14 +18,14 @@ extern char** environ;
 namespace
 {
 // Runs the harness with an argument vector; its standard output goes to a file.
-int RunHarness(const std::vector<std::string>& args, const std::string& outPath, const std::string& configHome = {})
+int RunHarness(const std::vector<std::string>& args, const std::string& outPath, const std::string& configHome)
 {
     // The harness keeps its registry in a scratch folder of the test.
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
             envText.emplace_back(*e);
-    envText.push_back("XDG_CONFIG_HOME=" + (configHome.empty() ? std::string("/nonexistent") : configHome));
+    envText.push_back("XDG_CONFIG_HOME=" + configHome);
     std::vector<char*> env;
     for (std::string& e : envText)
         env.push_back(e.data());
@@ -69,7 +69,8 @@ TEST(Harness, DocInfoShowsTheDocumentState)
     doctest_fixture::ScratchDir dir;
     const std::string db = dir.File("survey line.db"); // a blank stays one argument
     const std::string out = dir.File("out.json");
-    ASSERT_EQ(RunHarness({"make-template", "--out", db}, out), 0);
+    const std::string config = dir.File("config");
+    ASSERT_EQ(RunHarness({"make-template", "--out", db}, out, config), 0);
 
     struct Case
     {
@@ -80,7 +81,7 @@ TEST(Harness, DocInfoShowsTheDocumentState)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mode);
-        ASSERT_EQ(RunHarness({"doc-info", "--mode", c.mode, "--database", db, "--auto-add-logger"}, out), 0);
+        ASSERT_EQ(RunHarness({"doc-info", "--mode", c.mode, "--database", db, "--auto-add-logger"}, out, config), 0);
         const Json::Value v = ReadJson(out);
         EXPECT_TRUE(v["opened"].asBool());
         EXPECT_EQ(v["runMode"].asInt(), c.runMode);
@@ -94,7 +95,6 @@ TEST(Harness, DocInfoShowsTheDocumentState)
     // The recording names: online they come from the line and the storage
     // name is kept in the registry; a later replay takes it from there and
     // makes only the DTM name.
-    const std::string config = dir.File("config");
     const std::string folder = dir.path.string();
     struct Names
     {
@@ -116,7 +116,7 @@ TEST(Harness, DocInfoShowsTheDocumentState)
         EXPECT_EQ(v["storageDatabase"].asString(), *n.storage ? folder + n.storage : std::string());
         EXPECT_EQ(v["dtmFile"].asString(), folder + n.dtm);
     }
-    EXPECT_EQ(RunHarness({"doc-info", "--mode", "Sideways", "--database", db}, out), 2);
-    EXPECT_EQ(RunHarness({"doc-info", "--mode", "Online", "--database", dir.File("none.db")}, out), 1);
+    EXPECT_EQ(RunHarness({"doc-info", "--mode", "Sideways", "--database", db}, out, config), 2);
+    EXPECT_EQ(RunHarness({"doc-info", "--mode", "Online", "--database", dir.File("none.db")}, out, config), 1);
     EXPECT_FALSE(ReadJson(out)["opened"].asBool());
 }

@@ -52,6 +52,8 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["database"] = doc.GetDatabasePath();
     out["storageDatabase"] = doc.GetStoragePath();
     out["dtmFile"] = doc.GetDtmPath();
+    out["multibeamVariant"] = doc.m_multibeamVariant;
+    out["echosounderDefinitions"] = doc.m_esDtm.GetCount();
     out["genericLoggerPresent"] = doc.m_genericLoggerPresent.load();
     Json::Value systems(Json::arrayValue);
     for (const sSysDef* s : doc.m_systems)
