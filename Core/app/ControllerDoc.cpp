@@ -122,6 +122,156 @@ std::string NewRecordingGuid()
 }
 } // namespace
 
+bool CControllerDoc::LoadDriverCatalogue()
+{
+    m_driversLoaded = m_drivers.Load();
+    if (!m_driversLoaded)
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
+                    "Encountered error while opening DRIVERS.IO.json file\n\nPossible cause: syntax mistake\n\n"
+                    "Please contact RUX");
+    return m_driversLoaded;
+}
+
+namespace
+{
+constexpr int kObsoleteObjectLinkDriver = 240010;
+
+bool SkippedByDriverChecks(int type)
+{
+    // Undefined, offset, computed attitude and computed height systems run no driver.
+    return type == 0 || type == 16 || type == 41 || type == 46;
+}
+
+std::string SystemNameOf(const sSysDef& s)
+{
+    return std::string(s.name, strnlen(s.name, sizeof s.name));
+}
+} // namespace
+
+bool CControllerDoc::UnknownDriverMessage(const sSysDef& system, CString& text) const
+{
+    if (system.driverCode == kObsoleteObjectLinkDriver)
+    {
+        text = "The manual object link driver is obsolete and no longer supported. The improved alternative is to "
+               "define a link between both objects in the Database Setup program. Please revise your database.\n"
+               "More information can be found in the knowledge base under \"Object Linking\".\nTerminating "
+               "application.";
+        return true;
+    }
+    if (m_drivers.Find(system.driverCode))
+        return false;
+    text.Format("Unable to find record for driver number %d in 'Drivers.io' file.\nDriver for system '%s' could not "
+                "be started.\nTerminating application.",
+                int(system.driverCode), SystemNameOf(system).c_str());
+    return true;
+}
+
+bool CControllerDoc::ReportDriverProblem(CString text)
+{
+    const bool advanced = m_advancedUserSupport >= 1;
+    if (advanced)
+        ReplaceResourceText(text, 5057, 5058);
+    QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", text.GetString());
+    return advanced;
+}
+
+bool CControllerDoc::CheckReplayDrivers()
+{
+    for (const sSysDef* system : m_systems)
+    {
+        if (SkippedByDriverChecks(system->type))
+            continue;
+        CString text;
+        if (UnknownDriverMessage(*system, text))
+            return ReportDriverProblem(text);
+    }
+    return true;
+}
+
+bool CControllerDoc::CheckSystemDrivers()
+{
+    for (sSysDef* system : m_systems)
+    {
+        if (SkippedByDriverChecks(system->type))
+            continue;
+        CString text;
+        if (UnknownDriverMessage(*system, text))
+            return ReportDriverProblem(text);
+        const int id = system->driverCode;
+        const std::string name = SystemNameOf(*system);
+        const std::string description = m_drivers.GetDescription(id);
+        // The deprecation bits with bit 4 for a missing program: a deprecated
+        // driver whose program is missing still gets only its warning.
+        const int deprecation = m_drivers.Find(id)->GetDeprecationStatus();
+        const int status = m_drivers.GetDriverStatus(id) == 4 ? deprecation | 4 : deprecation;
+        if (status & 1)
+        {
+            QLog::LogEx(QLog::MaskMessageBox, QLog::Warning,
+                        "The setup contains a deprecated driver:\n '%s' (driver number %d) for system '%s'.\nSupport "
+                        "for this driver will be discontinued in one of the upcoming versions.\nPlease choose an "
+                        "alternative driver in Setup.",
+                        description.c_str(), id, name.c_str());
+        }
+        else if (status & 2)
+        {
+            text.Format("Driver:\n '%s' (driver number %d) for system '%s'.\nIs no longer supported.\n\nPlease "
+                        "choose an alternative driver in Setup.",
+                        description.c_str(), id, name.c_str());
+            return ReportDriverProblem(text);
+        }
+        else if (status & 4)
+        {
+            text.Format("Unable to find driver file '%s' in Dorvu folder.\nDriver for system '%s' could not be "
+                        "started.\nTerminating application.",
+                        m_drivers.GetExecutableBaseName(id).c_str(), name.c_str());
+            return ReportDriverProblem(text);
+        }
+        if (id == kGenericLoggerDriver)
+            m_genericLoggerPresent = true;
+        int port1 = 0, port2 = 0;
+        if (!m_drivers.GetSerialPorts(*system, 255, port1, port2))
+            continue;
+        const int missing = port1 > 0 && !IsComPortAvailable(port1)    ? port1
+                            : port2 >= 1 && !IsComPortAvailable(port2) ? port2
+                                                                       : 0;
+        if (missing)
+        {
+            text.Format("Serial port 'COM%d' could not be opened.\nDriver for system '%s' could not be "
+                        "started.\nTerminating application.",
+                        missing, name.c_str());
+            if (m_continueOnMissingComPorts)
+                RemoveResourceText(text, 5057);
+            QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", text.GetString());
+            return m_continueOnMissingComPorts;
+        }
+    }
+    return true;
+}
+
+void CControllerDoc::DropObservationsWithoutDriverSettings()
+{
+    // Only with a catalogue to ask; the observations are rebuilt from the
+    // header list at every open, so the template keeps them.
+    if (!m_driversLoaded)
+        return;
+    CObsDefList::Records keep;
+    for (const sObsDef* obs : m_observations)
+    {
+        if (obs->type == 63 || obs->type == 96 || obs->type == 98)
+        {
+            const sSysDef* system = nullptr;
+            for (const sSysDef* s : m_systems)
+                if (s->id == obs->systemId)
+                    system = s;
+            if (!system || m_drivers.GetDriverSpecificSettings(system->driverCode).empty())
+                continue;
+        }
+        keep.push_back(CObsDefList::NewCopy(*obs));
+    }
+    m_observations.RemoveAll();
+    m_observations.AppendAll(std::move(keep));
+}
+
 void CControllerDoc::BuildEchosounderSettings()
 {
     constexpr uint32_t kEchosounderBlock = 23;

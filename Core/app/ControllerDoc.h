@@ -20,6 +20,7 @@
 #include "Core/app/RecordingNames.h"
 #include "Core/app/DocumentMutex.h"
 #include "libraries/database/AdjDefList.h"
+#include "libraries/drivers/DriversIO.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
@@ -168,6 +169,19 @@ public:
     std::string m_oldMultibeamProgram = "MultibeamModuleOld";
     std::function<bool(const sSysDef&)> m_beamMergingSupported;
 
+    // The driver catalogue and the checks of the systems' drivers before the
+    // worker starts them. The application loads the catalogue at start-up.
+    bool LoadDriverCatalogue();
+    bool CheckSystemDrivers();
+    bool CheckReplayDrivers();
+    // Online: raw-data, water-column and snippet observations whose driver has
+    // no driver-specific settings are left out of this run.
+    void DropObservationsWithoutDriverSettings();
+    CDriversIO m_drivers;
+    bool m_driversLoaded = false;
+    int m_advancedUserSupport = 0;            // "Advanced User Support"
+    bool m_continueOnMissingComPorts = false; // "Continue on Missing Com Ports "
+
     // Title, run mode and computations.
     std::string UpdateTitle(const std::string& path);
     void ShowReadOnlyNotice() const;
@@ -269,6 +283,8 @@ private:
     bool AddGenericLoggerSystem();
     bool WriteTemplate(const std::string& path);
     unsigned ComputationStatusLimit() const;
+    bool ReportDriverProblem(CString text);
+    bool UnknownDriverMessage(const sSysDef& system, CString& text) const;
     const char* InternalSourceOf(const sObsDef& obs) const;
     bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
 
