@@ -417,6 +417,9 @@ void CControllerDoc::DeleteContents()
     m_objects.RemoveAll();
     m_settingsBlocks.RemoveAll();
     m_computations.RemoveAll();
+    m_esDtm.RemoveAll();
+    m_echosounders = {};
+    m_multibeamVariant = 0;
     m_dbLock.Release();
     m_readOnly = false;
     m_modified = false;
