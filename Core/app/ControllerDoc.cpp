@@ -303,6 +303,31 @@ void CControllerDoc::BuildEchosounderSettings()
                                programExists(m_oldMultibeamProgram), programExists(m_multibeamProgram));
 }
 
+void CControllerDoc::UpdateLineRecord(int index)
+{
+    if (index < 0 || index >= 10)
+        return;
+    const CSurveyLine* line = nullptr;
+    CSession::sAddMainLine mainLine{};
+    if (index == 0)
+    {
+        line = m_session.GetCurrentLine();
+    }
+    else
+    {
+        mainLine = m_session.GetAdditionalMainLine(index);
+        line = m_session.GetMainLineGeometry(index);
+    }
+    FillLineRecord(m_lineRecords[index], index, line, mainLine.Label, sizeof mainLine.Label, mainLine.Type,
+                   m_runMode == RunModeOnline);
+}
+
+void CControllerDoc::UpdateLineRecords()
+{
+    for (int i = 0; i < 10; ++i)
+        UpdateLineRecord(i);
+}
+
 void CControllerDoc::SettleRecordingFileNames(bool split)
 {
     std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();

@@ -17,6 +17,8 @@
 #include "Core/app/DatabaseLock.h"
 #include "Core/app/DeviceControl.h"
 #include "Core/app/EchosounderSettings.h"
+#include "Core/app/LineRecords.h"
+#include "Core/session/Session.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/DocumentMutex.h"
 #include "libraries/database/AdjDefList.h"
@@ -181,6 +183,13 @@ public:
     bool m_driversLoaded = false;
     int m_advancedUserSupport = 0;            // "Advanced User Support"
     bool m_continueOnMissingComPorts = false; // "Continue on Missing Com Ports "
+
+    // The session and the line information records (0 the current line, 1 to
+    // 9 the additional main lines) that the worker hands to the modules.
+    void UpdateLineRecord(int index);
+    void UpdateLineRecords();
+    CSession m_session;
+    sSteeredLine m_lineRecords[10] = {};
 
     // Title, run mode and computations.
     std::string UpdateTitle(const std::string& path);
