@@ -1,0 +1,860 @@
+#include "Core/app/ControllerDoc.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+
+#include "libraries/core/QLog.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/drivers/QSerialPort.h"
+#include "libraries/ipc/IpcEvent.h"
+#include "libraries/util/DataFolders.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/database/DbUpgrade.h"
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrRecordIds.h"
+#include "platform/win32/MessageBox.h"
+
+namespace Rux::App
+{
+const char* DocText::ById(int id)
+{
+    switch (id)
+    {
+    case 5038: return kNoObjects;
+    case 5057: return kTerminating;
+    case 5058: return kAdvancedUser;
+    case 42306: return CDocumentMutex::kBusyText;
+    case 42341: return kUpgradeQuestion;
+    case 42344: return kNewerDatabase;
+    case 42652: return kReadOnlyNotice;
+    case 42753: return kReadOnlyTitle;
+    default: return "";
+    }
+}
+
+namespace
+{
+constexpr int kFormatRecord = HdrId::Version; // 151: format version and build
+constexpr int kLayerListRecord = 272;
+constexpr int kHighestSystemIdRecord = 159;
+constexpr int kClassificationRecord = 3;
+// The program's registry key: product 2, component 1.
+constexpr int kDocRegistryProduct = 2;
+constexpr int kDocRegistryComponent = 1;
+
+std::string DocFileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    // A path that is only a leading separator keeps its whole text.
+    if (slash == std::string::npos || slash == 0)
+        return path;
+    return path.substr(slash + 1);
+}
+
+// The texts take one file name in place of their single "%s".
+std::string DocFormat(const char* format, const std::string& value)
+{
+    std::string text = format;
+    const size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+} // namespace
+
+// The three named events shared with the worker, named after this process.
+class CIpcEventHolder
+{
+public:
+    explicit CIpcEventHolder(const CControllerDoc& doc)
+        : cycle(CString(doc.CycleEventName().c_str())), cycleReady(CString(doc.CycleReadyEventName().c_str())),
+          key(CString(doc.KeyEventName().c_str()))
+    {}
+    CIpcEvent cycle;
+    CIpcEvent cycleReady;
+    CIpcEvent key;
+};
+
+namespace
+{
+// Project folders beside the open database, for a controller run without
+// installed project settings.
+class CDocDatabaseFolders : public Rux::IProjectFolders
+{
+public:
+    explicit CDocDatabaseFolders(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD kind, bool trailingSeparator) const override
+    {
+        const char* sub = kind == 0x1     ? "Database"
+                          : kind == 0x4   ? "GridData"
+                          : kind == 0x20  ? "Mapping"
+                          : kind == 0x100 ? "DtmData"
+                                          : "";
+        std::string path = m_root + "/" + sub;
+        if (!*sub)
+            path = m_root;
+        if (trailingSeparator)
+            path += "/";
+        return CString(path.c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+
+std::string NewRecordingGuid()
+{
+    // Sequential within a run (time first), unique across runs.
+    static std::atomic<unsigned> sequence{0};
+    SYSTEMTIME t{};
+    GetSystemTime(&t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u-%03u-%08x-%04x", unsigned(t.wYear), unsigned(t.wMonth),
+                  unsigned(t.wDay), unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond),
+                  unsigned(t.wMilliseconds), unsigned(::getpid()), sequence.fetch_add(1) & 0xffffu);
+    return text;
+}
+} // namespace
+
+bool CControllerDoc::LoadDriverCatalogue()
+{
+    m_driversLoaded = m_drivers.Load();
+    if (!m_driversLoaded)
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
+                    "Encountered error while opening DRIVERS.IO.json file\n\nPossible cause: syntax mistake\n\n"
+                    "Please contact RUX");
+    return m_driversLoaded;
+}
+
+namespace
+{
+constexpr int kObsoleteObjectLinkDriver = 240010;
+
+bool SkippedByDriverChecks(int type)
+{
+    // Undefined, offset, computed attitude and computed height systems run no driver.
+    return type == 0 || type == 16 || type == 41 || type == 46;
+}
+
+std::string SystemNameOf(const sSysDef& s)
+{
+    return std::string(s.name, strnlen(s.name, sizeof s.name));
+}
+} // namespace
+
+bool CControllerDoc::UnknownDriverMessage(const sSysDef& system, CString& text) const
+{
+    if (system.driverCode == kObsoleteObjectLinkDriver)
+    {
+        text = "The manual object link driver is obsolete and no longer supported. The improved alternative is to "
+               "define a link between both objects in the Database Setup program. Please revise your database.\n"
+               "More information can be found in the knowledge base under \"Object Linking\".\nTerminating "
+               "application.";
+        return true;
+    }
+    if (m_drivers.Find(system.driverCode))
+        return false;
+    text.Format("Unable to find record for driver number %d in 'Drivers.io' file.\nDriver for system '%s' could not "
+                "be started.\nTerminating application.",
+                int(system.driverCode), SystemNameOf(system).c_str());
+    return true;
+}
+
+bool CControllerDoc::ReportDriverProblem(CString text)
+{
+    const bool advanced = m_advancedUserSupport >= 1;
+    if (advanced)
+        ReplaceResourceText(text, 5057, 5058);
+    QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", text.GetString());
+    return advanced;
+}
+
+bool CControllerDoc::CheckReplayDrivers()
+{
+    for (const sSysDef* system : m_systems)
+    {
+        if (SkippedByDriverChecks(system->type))
+            continue;
+        CString text;
+        if (UnknownDriverMessage(*system, text))
+            return ReportDriverProblem(text);
+    }
+    return true;
+}
+
+bool CControllerDoc::CheckSystemDrivers()
+{
+    for (sSysDef* system : m_systems)
+    {
+        if (SkippedByDriverChecks(system->type))
+            continue;
+        CString text;
+        if (UnknownDriverMessage(*system, text))
+            return ReportDriverProblem(text);
+        const int id = system->driverCode;
+        const std::string name = SystemNameOf(*system);
+        const std::string description = m_drivers.GetDescription(id);
+        // The deprecation bits with bit 4 for a missing program: a deprecated
+        // driver whose program is missing still gets only its warning.
+        const int deprecation = m_drivers.Find(id)->GetDeprecationStatus();
+        const int status = m_drivers.GetDriverStatus(id) == 4 ? deprecation | 4 : deprecation;
+        if (status & 1)
+        {
+            QLog::LogEx(QLog::MaskMessageBox, QLog::Warning,
+                        "The setup contains a deprecated driver:\n '%s' (driver number %d) for system '%s'.\nSupport "
+                        "for this driver will be discontinued in one of the upcoming versions.\nPlease choose an "
+                        "alternative driver in Setup.",
+                        description.c_str(), id, name.c_str());
+        }
+        else if (status & 2)
+        {
+            text.Format("Driver:\n '%s' (driver number %d) for system '%s'.\nIs no longer supported.\n\nPlease "
+                        "choose an alternative driver in Setup.",
+                        description.c_str(), id, name.c_str());
+            return ReportDriverProblem(text);
+        }
+        else if (status & 4)
+        {
+            text.Format("Unable to find driver file '%s' in Dorvu folder.\nDriver for system '%s' could not be "
+                        "started.\nTerminating application.",
+                        m_drivers.GetExecutableBaseName(id).c_str(), name.c_str());
+            return ReportDriverProblem(text);
+        }
+        if (id == kGenericLoggerDriver)
+            m_genericLoggerPresent = true;
+        int port1 = 0, port2 = 0;
+        if (!m_drivers.GetSerialPorts(*system, 255, port1, port2))
+            continue;
+        const int missing = port1 > 0 && !IsComPortAvailable(port1)    ? port1
+                            : port2 >= 1 && !IsComPortAvailable(port2) ? port2
+                                                                       : 0;
+        if (missing)
+        {
+            text.Format("Serial port 'COM%d' could not be opened.\nDriver for system '%s' could not be "
+                        "started.\nTerminating application.",
+                        missing, name.c_str());
+            if (m_continueOnMissingComPorts)
+                RemoveResourceText(text, 5057);
+            QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", text.GetString());
+            return m_continueOnMissingComPorts;
+        }
+    }
+    return true;
+}
+
+void CControllerDoc::DropObservationsWithoutDriverSettings()
+{
+    // Only with a catalogue to ask; the observations are rebuilt from the
+    // header list at every open, so the template keeps them.
+    if (!m_driversLoaded)
+        return;
+    CObsDefList::Records keep;
+    for (const sObsDef* obs : m_observations)
+    {
+        if (obs->type == 63 || obs->type == 96 || obs->type == 98)
+        {
+            const sSysDef* system = nullptr;
+            for (const sSysDef* s : m_systems)
+                if (s->id == obs->systemId)
+                    system = s;
+            if (!system || m_drivers.GetDriverSpecificSettings(system->driverCode).empty())
+                continue;
+        }
+        keep.push_back(CObsDefList::NewCopy(*obs));
+    }
+    m_observations.RemoveAll();
+    m_observations.AppendAll(std::move(keep));
+}
+
+void CControllerDoc::BuildEchosounderSettings()
+{
+    constexpr uint32_t kEchosounderBlock = 23;
+    m_esDtm.RemoveAll();
+    if (const sDbRawBlock* block = m_settingsBlocks.Find(kEchosounderBlock))
+        ReadEchosounderBlock(block->data, m_esDtm);
+    const int before = m_esDtm.GetCount();
+    m_echosounders = BuildEchosounderDefinitions(m_esDtm, m_systems, m_header, m_observations, m_snippetSettingsCount,
+                                                 m_beamMergingSupported);
+    if (before > 0 || m_esDtm.GetCount() > 0)
+        m_settingsBlocks.Set(kEchosounderBlock, WriteEchosounderBlock(m_esDtm));
+
+    CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
+    reg.DeleteValue("Start New Multibeamer version");
+    int preferOld = 0;
+    if (!reg.ReadInt("Start Old Multibeamer version", preferOld))
+    {
+        preferOld = 0;
+        reg.WriteInt("Start Old Multibeamer version", 0);
+    }
+    std::string install;
+    GetRootFolder(1, install);
+    auto programExists = [&](const std::string& name) {
+        std::error_code ec;
+        return !install.empty() && std::filesystem::is_regular_file(std::filesystem::path(install) / name, ec);
+    };
+    m_multibeamVariant =
+        ChooseMultibeamVariant(m_esDtm.GetCount() + m_snippetSettingsCount, preferOld != 0,
+                               programExists(m_oldMultibeamProgram), programExists(m_multibeamProgram));
+}
+
+void CControllerDoc::UpdateLineRecord(int index)
+{
+    if (index < 0 || index >= 10)
+        return;
+    const CSurveyLine* line = nullptr;
+    CSession::sAddMainLine mainLine{};
+    if (index == 0)
+    {
+        line = m_session.GetCurrentLine();
+    }
+    else
+    {
+        mainLine = m_session.GetAdditionalMainLine(index);
+        line = m_session.GetMainLineGeometry(index);
+    }
+    FillLineRecord(m_lineRecords[index], index, line, mainLine.Label, sizeof mainLine.Label, mainLine.Type,
+                   m_runMode == RunModeOnline);
+}
+
+void CControllerDoc::UpdateLineRecords()
+{
+    for (int i = 0; i < 10; ++i)
+        UpdateLineRecord(i);
+}
+
+void CControllerDoc::SettleRecordingFileNames(bool split)
+{
+    std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
+    if (!folders)
+    {
+        std::string root = m_databasePath.empty() ? std::string(".") : m_databasePath;
+        const size_t slash = root.find_last_of('/');
+        root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
+        folders = std::make_shared<CDocDatabaseFolders>(root);
+    }
+    sNamingInput naming = m_naming;
+    naming.counter = m_recordingCounter;
+    if (m_runMode == RunModeOnline)
+    {
+        m_storagePath = MakeStorageDatabaseName(naming, m_nameSource, *folders, GetCurrentUtcTime());
+        CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
+        reg.WriteString("Storage Database", CString(m_storagePath.c_str()));
+        if (!split)
+        {
+            m_recordingFlag = 0;
+            m_recordingPart = 1;
+            m_recordingGuid = NewRecordingGuid();
+        }
+    }
+    m_dtmPath = MakeDtmFileName(m_dtmPath, m_storagePath, m_dtmStorageType, m_dtmNamingMode, naming, *folders);
+}
+
+void CControllerDoc::SetRecordingName(const std::string& name)
+{
+    if (name.empty())
+        return;
+    m_naming.namingType = 2;
+    m_naming.userDefinedName = name;
+    SettleRecordingFileNames(false);
+    RequestWorker(kRequestStorageNames);
+}
+
+std::string CalibrationReportBaseName(int kind)
+{
+    switch (kind)
+    {
+    case 0:
+    case 1:
+    case 2:
+    case 3: return "posfixcal";
+    case 4: return "gyrocal";
+    case 5: return "mbecal";
+    case 6: return "usblcal";
+    default: return "temp.xml";
+    }
+}
+
+CControllerDoc::CControllerDoc() : m_events(std::make_unique<CIpcEventHolder>(*this))
+{}
+
+CControllerDoc::~CControllerDoc()
+{
+    m_events.reset();
+    m_dbLock.Release();
+}
+
+void CControllerDoc::RequestWorker(uint64_t bits)
+{
+    m_requests.fetch_or(bits);
+    if (m_events && m_events->cycle.GetHandle())
+        SetEvent(m_events->cycle.GetHandle());
+}
+
+void CControllerDoc::ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy)
+{
+    if (copy.entries.size() != m_deviceControl.entries.size())
+        return;
+    bool changes = false;
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return;
+        for (size_t i = 0; i < copy.entries.size(); ++i)
+        {
+            sDeviceControlEntry& own = m_deviceControl.entries[i];
+            CGridRowContainer pending;
+            own.rows.Diff(pending, copy.entries[i].rows, true);
+            own.pending = pending;
+            changes = changes || own.pending.GetCount() > 0;
+        }
+    }
+    // The worker is asked only once the mutex is free again.
+    if (changes)
+        RequestWorker(kRequestDeviceSettings);
+}
+
+std::string CControllerDoc::CycleEventName() const
+{
+    return "CYCLE_UI_" + std::to_string(::getpid());
+}
+std::string CControllerDoc::CycleReadyEventName() const
+{
+    return "CYCLE_UI_READY_" + std::to_string(::getpid());
+}
+std::string CControllerDoc::KeyEventName() const
+{
+    return "EVT_KEY_" + std::to_string(::getpid());
+}
+
+void CControllerDoc::DeleteContents()
+{
+    m_history.Reset();
+    m_header.RemoveAll();
+    m_systems.RemoveAll();
+    m_nodes.RemoveAll();
+    m_observations.RemoveAll();
+    m_objects.RemoveAll();
+    m_settingsBlocks.RemoveAll();
+    m_computations.RemoveAll();
+    m_esDtm.RemoveAll();
+    m_echosounders = {};
+    m_multibeamVariant = 0;
+    m_dbLock.Release();
+    m_readOnly = false;
+    m_modified = false;
+    m_databasePath.clear();
+}
+
+bool CControllerDoc::ReadTemplate(const std::string& path)
+{
+    CRUXDatabase db;
+    db.Attach(&m_header, &m_history, &m_systems);
+    db.AttachDefinitions(&m_objects, &m_observations, &m_nodes);
+    db.AttachSettings(&m_settingsBlocks);
+    // Report level 0: the format check and its questions are the document's.
+    return db.LoadFile(path.c_str(), false, 0, 0);
+}
+
+bool CControllerDoc::CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave)
+{
+    if (!CRUXDatabase::IsOlderVersion(path.c_str()))
+        return true;
+    if (!options.upgradeYesToAll)
+    {
+        if (MessageBox(DocText::kUpgradeQuestion, m_appName.c_str(), MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) !=
+            IDYES)
+            return false;
+        std::string backupPath;
+        CString error;
+        if (!BackupDatabaseFile(path.c_str(), backupPath, error))
+        {
+            MessageBox(error.GetString(), DocText::kBackupFailedCaption, MB_SYSTEMMODAL | MB_ICONWARNING | MB_OK);
+            return false;
+        }
+        QLog::LogEx(0, QLog::Info, "Database backed up to %s before the upgrade", backupPath.c_str());
+    }
+    auto* format = static_cast<BYTE*>(m_header.FindRecord(kFormatRecord, 1));
+    const sHdrEntry* entry = m_header.FindEntry(kFormatRecord, 1);
+    if (format && entry && entry->Size >= 8)
+    {
+        const int32_t build = int32_t(CRUXDatabase::kCurrentBuild);
+        std::memcpy(format + 4, &build, 4);
+        mustSave = true;
+    }
+    if (m_header.CountRecords(kLayerListRecord) == 0)
+    {
+        const int size = std::max(GetHdrRecordSize(kLayerListRecord), 0);
+        std::vector<BYTE> empty(size_t(size) + 1, 0);
+        m_header.AddRecord(kLayerListRecord, size, empty.data(), -1);
+    }
+    return true;
+}
+
+bool CControllerDoc::AddGenericLoggerSystem()
+{
+    for (const sSysDef* s : m_systems)
+        if (s->driverCode == kGenericLoggerDriver)
+            return false;
+    int highest = 0;
+    for (const sSysDef* s : m_systems)
+        highest = std::max(highest, int(s->id));
+    auto logger = CSysDefList::NewRecord();
+    logger->recordSize = int32_t(sizeof(sSysDef));
+    logger->version = 2;
+    logger->type = kOutputSystemType;
+    logger->driverCode = kGenericLoggerDriver;
+    logger->id = highest + 1;
+    std::strncpy(logger->name, kGenericLoggerName, sizeof(logger->name) - 1);
+    const int id = logger->id;
+    m_systems.AddTail(logger.release());
+
+    bool raised = false;
+    auto* highestRecord = static_cast<BYTE*>(m_header.FindRecord(kHighestSystemIdRecord, 1));
+    const sHdrEntry* entry = m_header.FindEntry(kHighestSystemIdRecord, 1);
+    // Word 3 of the last-used-ids record is the last system id handed out.
+    if (highestRecord && entry && entry->Size >= 16)
+    {
+        int32_t value = 0;
+        std::memcpy(&value, highestRecord + 12, 4);
+        if (value < id)
+        {
+            value = id;
+            std::memcpy(highestRecord + 12, &value, 4);
+            raised = true;
+        }
+    }
+    return raised;
+}
+
+void CControllerDoc::ReadRegistrySettings()
+{
+    CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
+    CString storage;
+    if (reg.ReadString("Storage Database", storage))
+        m_storagePath = storage.str();
+    sDocRegistrySettings& r = m_registry;
+    reg.ReadInt("Common Offset SDs", r.commonOffsetSDs);
+    reg.ReadInt("Sync Tide Settings", r.syncTideSettings);
+    reg.ReadInt("Sync Pressure To Depth Settings", r.syncPressureToDepthSettings);
+    reg.ReadInt("Sync Approximate Position", r.syncApproximatePosition);
+    reg.ReadInt("Maximum Draft Sensor Count", r.maximumDraftSensorCount);
+    reg.ReadDouble("Lat Approximate Position", r.latApproximatePosition);
+    reg.ReadDouble("Lon Approximate Position", r.lonApproximatePosition);
+    reg.ReadByte("Format Approximate Position", r.formatApproximatePosition);
+    reg.ReadUInt("Computation Status Online Slow Replay", r.computationStatusOnlineSlowReplay);
+    reg.ReadUInt("Computation Status Full Speed Replay", r.computationStatusFullSpeedReplay);
+    reg.ReadDouble("Maximum Filter Prediction Time", r.maximumFilterPredictionTime);
+    // A key of an earlier version that nothing reads any more.
+    reg.DeleteSection("Use new KVT and grid file writing method");
+    reg.ReadUInt("AreaBlockingMaxPolygonSection", r.areaBlockingMaxPolygonSection);
+}
+
+void CControllerDoc::WriteRegistrySettings()
+{
+    CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
+    const sDocRegistrySettings& r = m_registry;
+    reg.WriteString("Storage Database", CString(m_storagePath.c_str()));
+    reg.WriteInt("Common Offset SDs", r.commonOffsetSDs);
+    reg.WriteInt("Sync Tide Settings", r.syncTideSettings);
+    reg.WriteInt("Sync Pressure To Depth Settings", r.syncPressureToDepthSettings);
+    reg.WriteInt("Sync Approximate Position", r.syncApproximatePosition);
+    reg.WriteInt("Maximum Draft Sensor Count", r.maximumDraftSensorCount);
+    reg.WriteDouble("Lat Approximate Position", r.latApproximatePosition);
+    reg.WriteDouble("Lon Approximate Position", r.lonApproximatePosition);
+    reg.WriteByte("Format Approximate Position", r.formatApproximatePosition);
+    reg.WriteUInt("Computation Status Online Slow Replay", r.computationStatusOnlineSlowReplay);
+    reg.WriteUInt("Computation Status Full Speed Replay", r.computationStatusFullSpeedReplay);
+    reg.WriteDouble("Maximum Filter Prediction Time", r.maximumFilterPredictionTime);
+    reg.WriteUInt("AreaBlockingMaxPolygonSection", r.areaBlockingMaxPolygonSection);
+}
+
+bool CControllerDoc::IsComPortAvailable(int port)
+{
+    // The port is opened exclusively: one that another program holds fails.
+    CQSerialPort probe;
+    if (!probe.Open(port, 9600, 8, 0, 0, false))
+        return false;
+    probe.Close();
+    return true;
+}
+
+bool CControllerDoc::ReplaceResourceText(CString& text, int oldTextId, int newTextId)
+{
+    const std::string from = DocText::ById(oldTextId);
+    if (from.empty())
+        return false;
+    return text.Replace(from.c_str(), DocText::ById(newTextId)) > 0;
+}
+
+bool CControllerDoc::RemoveResourceText(CString& text, int id)
+{
+    return ReplaceResourceText(text, id, 0);
+}
+
+bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions& options)
+{
+    DeleteContents();
+    ReadRegistrySettings();
+
+    struct stat st
+    {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    bool readOnly = ::access(path.c_str(), W_OK) != 0;
+    if (!m_dbLock.Acquire(path))
+    {
+        readOnly = true;
+        QLog::LogEx(0, QLog::Warning, "%s", DocFormat(DocText::kInUse, path).c_str());
+    }
+    m_readOnly = readOnly;
+
+    if (CRUXDatabase::IsNewerVersion(path.c_str()))
+    {
+        MessageBox(DocFormat(DocText::kNewerDatabase, DocFileNameOf(path)).c_str(), m_appName.c_str(),
+                   MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
+        DeleteContents();
+        return false;
+    }
+    if (!ReadTemplate(path))
+    {
+        DeleteContents();
+        return false;
+    }
+    bool mustSave = false;
+    if (!CheckFormatVersion(path, options, mustSave))
+    {
+        DeleteContents();
+        return false;
+    }
+    const bool online = options.templateRunMode == RunModeOnline;
+    if (online && options.autoAddGenericLogger && AddGenericLoggerSystem())
+        mustSave = true;
+
+    if (m_objects.IsEmpty())
+    {
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
+                    DocFormat(DocText::kNoObjects, DocFileNameOf(path)).c_str());
+        DeleteContents();
+        return false;
+    }
+
+    // Result sources go by the document's own run mode, which the application
+    // sets only after the first open.
+    if (m_runMode == RunModeOnline)
+        SetInternalObservationSources();
+    else
+        SetObservationSources();
+    RecountActiveComputations();
+    BuildEchosounderSettings();
+
+    m_databasePath = path;
+    if (mustSave && !m_readOnly)
+        SaveDatabase(path);
+    m_modified = false;
+    UpdateTitle(path);
+    return true;
+}
+
+void CControllerDoc::OnCloseDocument()
+{
+    WriteRegistrySettings();
+    DeleteContents();
+}
+
+bool CControllerDoc::WriteTemplate(const std::string& path)
+{
+    CRUXDatabase db;
+    db.Attach(&m_header, &m_history, &m_systems);
+    db.AttachSettings(&m_settingsBlocks);
+    return db.SaveFile(path.c_str(), true, 1);
+}
+
+bool CControllerDoc::SaveDatabase(const std::string& path)
+{
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    m_history.SetEntryTime(m_runMode == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);
+    if (!WriteTemplate(path))
+        return false;
+    // A template save replaces the file: keep holding the one now at the path.
+    if (m_dbLock.IsHeld() && path == m_databasePath)
+        m_dbLock.Renew();
+    m_modified = false;
+    return true;
+}
+
+bool CControllerDoc::SaveDatabaseIfWritable(const std::string& path)
+{
+    if (m_readOnly)
+        return false;
+    return SaveDatabase(path);
+}
+
+bool CControllerDoc::SaveModified()
+{
+    if (!m_readOnly && !m_databasePath.empty())
+        SaveDatabase(m_databasePath);
+    return true;
+}
+
+bool CControllerDoc::SaveDatabases(bool database, bool storage)
+{
+    if (database && storage)
+    {
+        if (m_readOnly || !SaveDatabase(m_databasePath))
+            return SaveDatabase(m_storagePath);
+        std::error_code ec;
+        std::filesystem::copy_file(m_databasePath, m_storagePath, std::filesystem::copy_options::overwrite_existing,
+                                   ec);
+        return !ec;
+    }
+    if (database)
+        return SaveDatabaseIfWritable(m_databasePath);
+    if (storage)
+        return SaveDatabase(m_storagePath);
+    return false;
+}
+
+std::string CControllerDoc::UpdateTitle(const std::string& path)
+{
+    std::string title = DocFileNameOf(path);
+    if (m_readOnly)
+        title += std::string(" (") + DocText::kReadOnlyTitle + ")";
+    if (!m_appName.empty())
+        title += " - " + m_appName;
+    const sHdrEntry* entry = m_header.FindEntry(kClassificationRecord, 1);
+    if (entry && entry->data() && entry->Size > 0)
+    {
+        const char* text = reinterpret_cast<const char*>(entry->data());
+        const std::string value(text, strnlen(text, entry->Size));
+        for (const char* level : {"Unclassified", "Confidential", "Secret"})
+            if (!value.empty() && strcasecmp(value.c_str(), level) == 0)
+            {
+                title += std::string(" [") + level + "]";
+                break;
+            }
+    }
+    m_title = title;
+    if (m_titleSink)
+        m_titleSink(title);
+    return title;
+}
+
+void CControllerDoc::ShowReadOnlyNotice() const
+{
+    if (m_readOnly)
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", DocText::kReadOnlyNotice);
+}
+
+bool CControllerDoc::SetRunMode(int mode)
+{
+    m_runMode = mode;
+    RecountActiveComputations();
+    return mode == RunModeReplay || mode == RunModeOnline;
+}
+
+unsigned CControllerDoc::ComputationStatusLimit() const
+{
+    if (m_runMode == RunModeReplay && m_fullSpeedReplay)
+        return m_registry.computationStatusFullSpeedReplay;
+    return m_registry.computationStatusOnlineSlowReplay;
+}
+
+int CControllerDoc::RecountActiveComputations()
+{
+    const int count = m_runMode == RunModeNone ? 0 : m_computations.CountByStatus(ComputationStatusLimit());
+    m_activeComputations = count;
+    return count;
+}
+
+int CControllerDoc::GetActiveComputationCount()
+{
+    if (m_activeComputations == 0)
+        return RecountActiveComputations();
+    return m_activeComputations;
+}
+
+bool CControllerDoc::IsComputationActive(const CAdjustDef& computation) const
+{
+    return m_runMode != RunModeNone && unsigned(computation.Record().status) <= ComputationStatusLimit();
+}
+
+namespace
+{
+constexpr int kComputedHeightSystemType = 46;
+
+void SetObservationSource(sObsDef& obs, const std::string& source)
+{
+    std::memset(obs.code, 0, sizeof obs.code);
+    std::memcpy(obs.code, source.data(), std::min(source.size(), sizeof obs.code - 1));
+}
+
+bool IsInternalObservation(const sObsDef& obs)
+{
+    // Observations that a module computes carry a negative second id.
+    return obs.number < 0;
+}
+} // namespace
+
+const char* CControllerDoc::InternalSourceOf(const sObsDef& obs) const
+{
+    return m_systems.GetSystemType(obs.systemId) == kComputedHeightSystemType ? kHeightAidingResults
+                                                                              : kPostProcessorResults;
+}
+
+void CControllerDoc::SetObservationSources()
+{
+    if (m_runMode == RunModeOnline || m_replayBufferName.empty())
+        return;
+    for (sObsDef* obs : m_observations)
+    {
+        if (IsInternalObservation(*obs))
+            SetObservationSource(*obs, InternalSourceOf(*obs));
+        else if (IsHeightAidingObsType(obs->type))
+            SetObservationSource(*obs, kHeightAidingResults);
+        else
+            SetObservationSource(*obs, m_replayBufferName);
+    }
+}
+
+void CControllerDoc::SetInternalObservationSources()
+{
+    if (m_runMode != RunModeOnline)
+        return;
+    for (sObsDef* obs : m_observations)
+        if (IsInternalObservation(*obs))
+            SetObservationSource(*obs, InternalSourceOf(*obs));
+}
+
+bool CControllerDoc::CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const
+{
+    bool copied = false;
+    for (sObsDef* obs : m_observations)
+    {
+        if (obs->systemId != systemId || IsInternalObservation(*obs) ||
+            IsHeightAidingObsType(obs->type) != heightAiding)
+            continue;
+        if (source && *source && obs->code[0] == 0)
+            SetObservationSource(*obs, source);
+        target.AddTail(CObsDefList::NewCopy(*obs).release());
+        copied = true;
+    }
+    return copied;
+}
+
+bool CControllerDoc::CopySystemObservations(int systemId, CObsDefList& target, const char* source) const
+{
+    return CopyObservationsIf(systemId, target, source, false);
+}
+
+bool CControllerDoc::CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const
+{
+    return CopyObservationsIf(systemId, target, source, true);
+}
+} // namespace Rux::App

@@ -1,0 +1,313 @@
+#pragma once
+// The controller document: everything the controller knows while it runs —
+// the open survey database's template (header list, history, systems and the
+// definitions built from them), where it lives and whether we may write it,
+// and the run state that the user interface and the worker share.
+//
+// It has no windows: the user interface and the worker reach it through its
+// members and operations, and it reports to the operator only through the
+// logging and message-box services, so it runs and is tested headless.
+// Online state changes only while the document mutex is held; the run-state
+// flags that are read without it are atomics.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Core/app/DatabaseLock.h"
+#include "Core/app/DeviceControl.h"
+#include "Core/app/EchosounderSettings.h"
+#include "Core/app/LineRecords.h"
+#include "Core/session/Session.h"
+#include "Core/app/RecordingNames.h"
+#include "Core/app/DocumentMutex.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/drivers/DriversIO.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HisList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/RUXDatabase.h"
+#include "libraries/database/SysDefList.h"
+
+namespace Rux::App
+{
+// Run modes of the document and of the template (the application's mode).
+enum eRunMode : int
+{
+    RunModeNone = 0,
+    RunModeReplay = 1,
+    RunModeOnline = 2
+};
+
+// What the application hands the document when it opens a database.
+struct sOpenOptions
+{
+    int templateRunMode = RunModeNone; // the application's run mode
+    bool autoAddGenericLogger = false; // "AutoAddGenericLogger"
+    bool upgradeYesToAll = false;      // the operator already said yes to all upgrades
+};
+
+// Texts the document shows; kept as they stand.
+namespace DocText
+{
+inline constexpr const char* kNewerDatabase =
+    "Could not open database.\nDatabase was upgraded or recorded using a newer version of Dorvu.\n\n[%s]";
+inline constexpr const char* kUpgradeQuestion =
+    "Database format needs to be upgraded to a new version in order to support new features.\n\n"
+    "Info: Database will be backed up in \\Database\\Backup.\n\n"
+    "Warning: Upgraded databases cannot be used with older Dorvu versions.\n\n"
+    "Select Yes to upgrade and continue.\nSelect No to stop and return back to the Console.";
+inline constexpr const char* kBackupFailedCaption = "Backup Failed";
+inline constexpr const char* kNoObjects =
+    "Template \"%s\" contains no objects.\nPlease correct or choose another template.";
+inline constexpr const char* kReadOnlyNotice =
+    "Please notice that current database has been locked,\nor is already in use.\n\n"
+    "You are allowed to make temporary changes during this session, but they will not be saved.";
+inline constexpr const char* kInUse = "Database is in use by another program and was opened read only\n\n[%s]";
+inline constexpr const char* kReadOnlyTitle = "Read-Only";
+inline constexpr const char* kTerminating = "Terminating application.";
+inline constexpr const char* kAdvancedUser = "As 'advanced user' you may continue...";
+// The text of a resource id the document uses; empty for any other id.
+const char* ById(int id);
+} // namespace DocText
+
+// The document settings kept in the program's registry key rather than in the
+// database: read at open, written at close. Missing values keep these
+// defaults.
+struct sDocRegistrySettings
+{
+    int commonOffsetSDs = 0;
+    int syncTideSettings = 1;
+    int syncPressureToDepthSettings = 1;
+    int syncApproximatePosition = 1;
+    int maximumDraftSensorCount = 4;
+    // The default approximate position is a configuration value: none set.
+    double latApproximatePosition = 0.0;
+    double lonApproximatePosition = 0.0;
+    BYTE formatApproximatePosition = 0;
+    UINT computationStatusOnlineSlowReplay = 1;
+    UINT computationStatusFullSpeedReplay = 0;
+    double maximumFilterPredictionTime = 10.0;
+    UINT areaBlockingMaxPolygonSection = 50;
+};
+
+// Module time-outs (milliseconds).
+struct sModuleTimeouts
+{
+    int init = 8000;
+    int exit = 20000;
+    int ordinary = 4000;
+    int trigger = 5;
+    int displayStart = 20000;
+};
+
+// Request bits the user interface sets for the worker.
+inline constexpr uint64_t kRequestStorageNames = 0x80;
+inline constexpr uint64_t kRequestDeviceSettings = 0x40000;
+
+// The middle part of a calibration report's file name by calibration kind.
+std::string CalibrationReportBaseName(int kind);
+
+class CIpcEventHolder;
+
+class CControllerDoc
+{
+public:
+    static constexpr int kGenericLoggerDriver = 150133;
+    static constexpr int kOutputSystemType = 15;
+    static constexpr const char* kGenericLoggerName = "ASCII Logger";
+    static constexpr int kHistoryOnline = 3;
+    static constexpr int kHistoryOther = 4;
+
+    CControllerDoc();
+    ~CControllerDoc();
+    CControllerDoc(const CControllerDoc&) = delete;
+    CControllerDoc& operator=(const CControllerDoc&) = delete;
+
+    // Opening and saving.
+    bool OnOpenDocument(const std::string& path, const sOpenOptions& options);
+    void DeleteContents();
+    void OnCloseDocument();
+    bool OnSaveDocument(const std::string& path) { return SaveDatabase(path); }
+    // Writes the database back unless it is read only; never asks.
+    bool SaveModified();
+    bool SaveDatabase(const std::string& path);
+    bool SaveDatabaseIfWritable(const std::string& path);
+    bool SaveDatabases(bool database, bool storage);
+
+    // Registry settings and the helpers of the driver checks.
+    void ReadRegistrySettings();
+    void WriteRegistrySettings();
+    static bool IsComPortAvailable(int port);
+    static bool ReplaceResourceText(CString& text, int oldTextId, int newTextId);
+    static bool RemoveResourceText(CString& text, int id);
+
+    // Recording file names. The names use the process-wide project when one
+    // is installed, else a project whose folder is the database's own.
+    void SettleRecordingFileNames(bool split);
+    void SetRecordingName(const std::string& name);
+    const std::string& GetDtmPath() const { return m_dtmPath; }
+    sNamingInput m_naming;
+    CRecordingNameSource m_nameSource;
+    unsigned m_recordingCounter = 1;
+    int m_dtmStorageType = 0;
+    int m_dtmNamingMode = 0;
+    int m_recordingPart = 1;
+    BYTE m_recordingFlag = 0;
+    std::string m_recordingGuid;
+
+    // Echosounder settings at open and the multibeam module variant.
+    void BuildEchosounderSettings();
+    CEsDtmDefList m_esDtm;
+    sEchosounderResult m_echosounders;
+    int m_multibeamVariant = 0;
+    int m_snippetSettingsCount = 0;
+    // Configuration: the two multibeam module programs, in the installation
+    // folder, and whether a system's driver supports beam merging (from the
+    // driver catalogue; none without one).
+    std::string m_multibeamProgram = "MultibeamModule";
+    std::string m_oldMultibeamProgram = "MultibeamModuleOld";
+    std::function<bool(const sSysDef&)> m_beamMergingSupported;
+
+    // The driver catalogue and the checks of the systems' drivers before the
+    // worker starts them. The application loads the catalogue at start-up.
+    bool LoadDriverCatalogue();
+    bool CheckSystemDrivers();
+    bool CheckReplayDrivers();
+    // Online: raw-data, water-column and snippet observations whose driver has
+    // no driver-specific settings are left out of this run.
+    void DropObservationsWithoutDriverSettings();
+    CDriversIO m_drivers;
+    bool m_driversLoaded = false;
+    int m_advancedUserSupport = 0;            // "Advanced User Support"
+    bool m_continueOnMissingComPorts = false; // "Continue on Missing Com Ports "
+
+    // The session and the line information records (0 the current line, 1 to
+    // 9 the additional main lines) that the worker hands to the modules.
+    void UpdateLineRecord(int index);
+    void UpdateLineRecords();
+    CSession m_session;
+    sSteeredLine m_lineRecords[10] = {};
+
+    // Title, run mode and computations.
+    std::string UpdateTitle(const std::string& path);
+    void ShowReadOnlyNotice() const;
+    bool SetRunMode(int mode);
+    int GetRunMode() const { return m_runMode.load(); }
+    int RecountActiveComputations();
+    int GetActiveComputationCount();
+    bool IsComputationActive(const CAdjustDef& computation) const;
+    // The session's full-speed replay setting.
+    bool m_fullSpeedReplay = false;
+
+    // Result sources: the shared buffer each observation is read from.
+    static constexpr const char* kHeightAidingResults = "HA_Results";
+    static constexpr const char* kPostProcessorResults = "PP_Results";
+    void SetObservationSources();
+    void SetInternalObservationSources();
+    bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const;
+    bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const;
+
+    // The application's name, appended to the title.
+    void SetApplicationName(std::string name) { m_appName = std::move(name); }
+    // The main window's title setter; without one the title is only kept.
+    void SetTitleSink(std::function<void(const std::string&)> sink) { m_titleSink = std::move(sink); }
+    const std::string& GetTitle() const { return m_title; }
+
+    CDocumentMutex& Mutex() { return m_docMutex; }
+    bool IsReadOnly() const { return m_readOnly.load(); }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified = true) { m_modified = modified; }
+    const std::string& GetDatabasePath() const { return m_databasePath; }
+    const std::string& GetStoragePath() const { return m_storagePath; }
+    void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
+    const std::string& GetReplayBufferName() const { return m_replayBufferName; }
+    void SetReplayBufferName(std::string name) { m_replayBufferName = std::move(name); }
+
+    // Asks the worker for work: ORs the bits into the request mask and wakes it.
+    void RequestWorker(uint64_t bits);
+    // Takes and clears the request mask (the worker's side).
+    uint64_t TakeRequests() { return m_requests.exchange(0); }
+
+    // Merges a working copy of the device-control entries (remote driver
+    // control) into the document's: the rows that differ become the pending
+    // changes, and the worker is asked to send them.
+    void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
+    CDeviceControlContainer m_deviceControl;
+
+    // Both steered references are set.
+    bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
+    int m_steeredObject = 0;
+    int m_steeredNode = 0;
+
+    // The kernel object names shared with the worker of this process.
+    std::string CycleEventName() const;
+    std::string CycleReadyEventName() const;
+    std::string KeyEventName() const;
+
+    // Template lists.
+    CHdrList m_header;
+    CHisList m_history;
+    CSysDefList m_systems;
+    CObjDefList m_objects;
+    CObsDefList m_observations;
+    CNodeDefList m_nodes;
+    CDbSettingsBlocks m_settingsBlocks;
+    CAdjDefList m_computations;
+
+    // Run state: set by the worker's notifications, read anywhere.
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_recording{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_askBeforeClose{true};
+    std::atomic<bool> m_autoExit{false};
+    std::atomic<bool> m_autoStart{false};
+    std::atomic<bool> m_genericLoggerPresent{false};
+    std::atomic<bool> m_crashedProcess{false};
+    std::atomic<int> m_activeComputations{0};
+    // Request words for the worker (taken and cleared by it).
+    std::atomic<uint64_t> m_requests{0};
+    // The worker events, created with the document.
+    std::unique_ptr<CIpcEventHolder> m_events;
+    uint64_t m_lastRecordingRequest = 0;
+    bool m_batchRun = false;
+    int m_batchIndex = 0;
+    int m_batchCount = 0;
+    bool m_batchFirst = false;
+    double m_replayProgress = 0;
+    double m_replaySpeed = 0;
+    double m_replayRemaining = -1.0;
+
+    sModuleTimeouts m_timeouts;
+    sDocRegistrySettings m_registry;
+    int m_beepFrequency = 1000;
+    int m_beepLength = 100;
+
+private:
+    bool ReadTemplate(const std::string& path);
+    bool CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave);
+    bool AddGenericLoggerSystem();
+    bool WriteTemplate(const std::string& path);
+    unsigned ComputationStatusLimit() const;
+    bool ReportDriverProblem(CString text);
+    bool UnknownDriverMessage(const sSysDef& system, CString& text) const;
+    const char* InternalSourceOf(const sObsDef& obs) const;
+    bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
+
+    CDocumentMutex m_docMutex;
+    CDatabaseLock m_dbLock;
+    std::atomic<bool> m_readOnly{false};
+    std::atomic<int> m_runMode{RunModeNone};
+    bool m_modified = false;
+    std::string m_databasePath;
+    std::string m_storagePath;
+    std::string m_replayBufferName;
+    std::string m_dtmPath;
+    std::string m_appName;
+    std::string m_title;
+    std::function<void(const std::string&)> m_titleSink;
+};
+} // namespace Rux::App

@@ -1,0 +1,42 @@
+#include "Core/app/DocumentMutex.h"
+
+#include "libraries/core/QLog.h"
+#include "platform/win32/MessageBox.h"
+
+namespace Rux::App
+{
+bool CDocumentMutex::Wait(bool showMessage, std::source_location where, std::chrono::milliseconds limit)
+{
+    if (m_mutex.try_lock_for(limit))
+    {
+        if (m_depth++ == 0)
+        {
+            std::lock_guard<std::mutex> g(m_holderMutex);
+            m_holder = std::string(where.function_name()) + ":" + std::to_string(where.line());
+        }
+        return true;
+    }
+    const std::string holder = Holder();
+    QLog::LogEx(0, QLog::Warning, "Document mutex not acquired by %s:%u (held by %s)", where.function_name(),
+                unsigned(where.line()), holder.empty() ? "unknown" : holder.c_str());
+    if (showMessage)
+        AfxMessageBox(kBusyText, MB_SYSTEMMODAL | MB_ICONERROR);
+    return false;
+}
+
+void CDocumentMutex::Release()
+{
+    if (--m_depth == 0)
+    {
+        std::lock_guard<std::mutex> g(m_holderMutex);
+        m_holder.clear();
+    }
+    m_mutex.unlock();
+}
+
+std::string CDocumentMutex::Holder() const
+{
+    std::lock_guard<std::mutex> g(m_holderMutex);
+    return m_holder;
+}
+} // namespace Rux::App

@@ -1,0 +1,78 @@
+#pragma once
+// Names of the files a recording writes: the storage database (".db") in the
+// project's database folder and the DTM file beside it, made from the
+// session's naming template, the file-name specifiers and the recording
+// counter. The rules are pure functions of their inputs so that every caller
+// (record, split, next line, remote commands, batch runs) gets the same name.
+#include <optional>
+#include <string>
+
+#include "libraries/core/FileNameFormat.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/core/RUXTime.h"
+
+namespace Rux::App
+{
+// The naming template of a session naming type (0 to 6).
+std::string NamingTemplate(int namingType);
+// Whether the naming type numbers the files itself ("#C"), so that no
+// counter suffix is added.
+bool NamingHasOwnCounter(int namingType, const std::string& userName);
+
+// Extension and project folder kind of a DTM storage type (0 to 14); empty
+// extension for types without a file.
+std::string DtmFileExtension(int dtmType);
+DWORD DtmFolderKind(int dtmType);
+
+// "name - 0004.db" becomes "name - ????.db" (earlier parts of a recording);
+// any other path comes back unchanged.
+std::string MakeCounterWildcard(const std::string& path);
+
+// The values the document's file-name specifiers stand for.
+class CRecordingNameSource : public Rux::FormatSpecifier::IFormatSpecifierSource
+{
+public:
+    int GetCounterNumber() const override { return int(counter); }
+    std::string GetEchosounderControlSettings() const override { return echosounderControl; }
+    std::string GetGridName(int index) const override { return index == 0 ? gridName : grid2Name; }
+    std::string GetJobNumber() const override { return jobNumber; }
+    std::string GetLineName() const override { return lineName; }
+    std::string GetMaterialName() const override { return {}; }
+    std::string GetSteeredNodeName() const override { return steeredNodeName; }
+    std::string GetProjectName() const override { return {}; }
+    int GetPrefixSequenceNumber() const override { return prefixSequence; }
+    std::string GetStorageDatabaseFileName() const override { return {}; }
+    std::string GetTriggerSystemName() const override { return {}; }
+    std::string GetUserName() const override { return userName; }
+    std::string GetVesselName() const override { return vesselName; }
+    std::string GetXmlFileName() const override { return {}; }
+    int GetTimeMode() const override { return 1; }
+    std::optional<CRUXTime> GetFixedTime() const override { return nameTime; }
+
+    unsigned counter = 1;
+    int prefixSequence = 0;
+    std::string lineName, vesselName, steeredNodeName, gridName, grid2Name, jobNumber, userName;
+    std::string echosounderControl;
+    std::optional<CRUXTime> nameTime;
+};
+
+// The 27 specifiers of the document, in their order, bound to the source.
+Rux::FormatSpecifier::FormatSpecifierSet MakeDocumentSpecifierSet(const CRecordingNameSource* source);
+
+struct sNamingInput
+{
+    int namingType = 0;
+    std::string userDefinedName;
+    unsigned counter = 1;
+    int prefixSequence = 0;
+};
+
+// The name time is one process-wide value, kept between names so that the
+// parts of one recording share it. now is the time taken when it is renewed.
+std::string MakeStorageDatabaseName(const sNamingInput& naming, CRecordingNameSource& source,
+                                    const Rux::IProjectFolders& folders, const CRUXTime& now);
+std::string MakeDtmFileName(const std::string& currentDtmPath, const std::string& storagePath, int dtmType,
+                            int dtmNamingMode, const sNamingInput& naming, const Rux::IProjectFolders& folders);
+// Forgets the process-wide name time (a new process, or a test).
+void ResetNameTime();
+} // namespace Rux::App

@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "libraries/database/DbUpgrade.h"
+
+using doctest_fixture::BoxScope;
+using doctest_fixture::FileBytes;
+using doctest_fixture::ScratchDir;
+using Rux::App::CControllerDoc;
+using Rux::App::RunModeNone;
+using Rux::App::RunModeOnline;
+using Rux::App::RunModeReplay;
+using Rux::App::sOpenOptions;
+
+namespace
+{
+std::vector<std::string> SystemNames(const CControllerDoc& doc)
+{
+    std::vector<std::string> names;
+    for (const sSysDef* s : doc.m_systems)
+        names.emplace_back(s->name);
+    return names;
+}
+
+const sSysDef* SystemNamed(const CControllerDoc& doc, const char* name)
+{
+    for (const sSysDef* s : doc.m_systems)
+        if (std::strcmp(s->name, name) == 0)
+            return s;
+    return nullptr;
+}
+
+int32_t HeaderInt(const CControllerDoc& doc, int recId, size_t offset = 0)
+{
+    const sHdrEntry* e = doc.m_header.FindEntry(recId, 1);
+    if (!e || e->Size < offset + 4)
+        return INT32_MIN;
+    int32_t v = 0;
+    std::memcpy(&v, e->data() + offset, 4);
+    return v;
+}
+
+// Holds a database as another controller process would, until told to stop.
+class OtherController
+{
+public:
+    explicit OtherController(const std::string& path)
+    {
+        int ready[2], stop[2];
+        if (pipe(ready) != 0 || pipe(stop) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            close(ready[0]);
+            close(stop[1]);
+            Rux::App::CDatabaseLock lock;
+            const char ok = lock.Acquire(path) ? 1 : 0;
+            (void)!write(ready[1], &ok, 1);
+            char c;
+            (void)!read(stop[0], &c, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(stop[0]);
+        m_stop = stop[1];
+        char ok = 0;
+        held = read(ready[0], &ok, 1) == 1 && ok == 1;
+        close(ready[0]);
+    }
+    ~OtherController()
+    {
+        if (m_pid > 0)
+        {
+            close(m_stop);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    bool held = false;
+
+private:
+    pid_t m_pid = -1;
+    int m_stop = -1;
+};
+} // namespace
+
+// Each mode gives its document state: the automatically added systems of the
+// database object in every mode, the generic logger only online and only when
+// asked, and the run mode once the application sets it.
+TEST(ControllerDoc, OpenInEachModeGivesItsState)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool autoAddLogger;
+        bool expectLogger;
+    } cases[] = {
+        {"online with logger", RunModeOnline, true, true},
+        {"online without the option", RunModeOnline, false, false},
+        {"replay ignores the option", RunModeReplay, true, false},
+        {"none", RunModeNone, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxScope boxes;
+        ScratchDir dir;
+        const std::string path = dir.File("survey.db");
+        ASSERT_TRUE(doctest_template::WriteTemplate(path));
+        CControllerDoc doc;
+        doc.SetApplicationName("Controller");
+        sOpenOptions options;
+        options.templateRunMode = c.mode;
+        options.autoAddGenericLogger = c.autoAddLogger;
+        ASSERT_TRUE(doc.OnOpenDocument(path, options));
+        EXPECT_EQ(doc.SetRunMode(c.mode), c.mode != RunModeNone);
+        EXPECT_EQ(doc.GetRunMode(), c.mode);
+        EXPECT_FALSE(doc.IsReadOnly());
+        EXPECT_EQ(doc.GetTitle(), "survey.db - Controller");
+        ASSERT_EQ(doc.m_objects.GetCount(), 1);
+        EXPECT_STREQ(doc.m_objects.GetAt(0)->name, "Vessel");
+        std::vector<std::string> expected{"GNSS", "Offset System Vessel", "Computed Attitude Vessel",
+                                          "Computed Height Vessel"};
+        if (c.expectLogger)
+            expected.emplace_back("ASCII Logger");
+        EXPECT_EQ(SystemNames(doc), expected);
+        if (c.expectLogger)
+        {
+            const sSysDef* logger = SystemNamed(doc, "ASCII Logger");
+            ASSERT_NE(logger, nullptr);
+            EXPECT_EQ(logger->type, 15);
+            EXPECT_EQ(logger->driverCode, 150133);
+            EXPECT_EQ(logger->id, 5); // one above the highest id
+        }
+        EXPECT_TRUE(boxes.boxes->Shown().empty());
+    }
+}
+
+// The added logger takes the id above every system (the automatic systems of
+// the load come first, numbered on from header record 159) and raises record
+// 159 to it, which the open saves; without that record nothing is written and
+// the logger is there for this run only.
+TEST(ControllerDoc, AddedLoggerRaisesTheLastUsedSystemIdAndIsSaved)
+{
+    struct Case
+    {
+        int before; // -1: no record 159
+        int loggerId;
+        int after;
+        bool saved;
+    } cases[] = {{2, 6, 6, true}, {9, 13, 13, true}, {-1, 5, INT32_MIN, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.before);
+        BoxScope boxes;
+        ScratchDir dir;
+        const std::string path = dir.File("survey.db");
+        doctest_template::sTemplateSpec spec;
+        spec.highestSystemId = c.before;
+        ASSERT_TRUE(doctest_template::WriteTemplate(path, spec));
+        const auto bytesBefore = FileBytes(path);
+        sOpenOptions options{RunModeOnline, true, false};
+        {
+            CControllerDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path, options));
+            const sSysDef* logger = SystemNamed(doc, "ASCII Logger");
+            ASSERT_NE(logger, nullptr);
+            EXPECT_EQ(logger->id, c.loggerId);
+            EXPECT_EQ(HeaderInt(doc, 159, 12), c.after);
+        }
+        EXPECT_EQ(FileBytes(path) != bytesBefore, c.saved);
+        CControllerDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(path, sOpenOptions{RunModeReplay, false, false}));
+        EXPECT_EQ(SystemNamed(reopened, "ASCII Logger") != nullptr, c.saved);
+    }
+}
+
+// A template that already has a logger gets no second one.
+TEST(ControllerDoc, ExistingLoggerIsKept)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    doctest_template::sTemplateSpec spec;
+    spec.withLogger = true;
+    ASSERT_TRUE(doctest_template::WriteTemplate(path, spec));
+    CControllerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path, sOpenOptions{RunModeOnline, true, false}));
+    int loggers = 0;
+    for (const sSysDef* s : doc.m_systems)
+        loggers += s->driverCode == 150133;
+    EXPECT_EQ(loggers, 1);
+    EXPECT_EQ(SystemNamed(doc, "ASCII Logger"), nullptr);
+}
+
+// Open, save and reopen: the same header records and systems come back, and
+// the history records the save.
+TEST(ControllerDoc, SaveAndReopenGiveEqualDatabases)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    CControllerDoc first;
+    ASSERT_TRUE(first.OnOpenDocument(path, sOpenOptions{RunModeOnline, true, false}));
+    first.SetRunMode(RunModeOnline);
+    const std::string copy = dir.File("copy.db");
+    ASSERT_TRUE(first.SaveDatabase(copy));
+    ASSERT_TRUE(first.SaveModified()); // back over the open file, which stays held
+
+    for (const std::string& p : {path, copy})
+    {
+        SCOPED_TRACE(p);
+        CControllerDoc second;
+        ASSERT_TRUE(second.OnOpenDocument(p, sOpenOptions{RunModeReplay, false, false}));
+        EXPECT_EQ(SystemNames(second), SystemNames(first));
+        for (int i = 0; i < first.m_systems.GetCount(); ++i)
+            EXPECT_EQ(std::memcmp(first.m_systems.GetAt(i), second.m_systems.GetAt(i), sizeof(sSysDef)), 0) << i;
+        ASSERT_EQ(second.m_header.GetCount(), first.m_header.GetCount());
+        for (int i = 0; i < first.m_header.GetCount(); ++i)
+        {
+            const sHdrEntry* a = first.m_header.GetAt(i);
+            const sHdrEntry* b = second.m_header.GetAt(i);
+            ASSERT_EQ(a->RecId, b->RecId);
+            ASSERT_EQ(a->Size, b->Size);
+            EXPECT_EQ(std::memcmp(a->data(), b->data(), a->Size), 0) << a->RecId;
+        }
+        const sHisEntry* online = second.m_history.GetEntry(CControllerDoc::kHistoryOnline);
+        ASSERT_NE(online, nullptr);
+        EXPECT_EQ(online->action, CControllerDoc::kHistoryOnline);
+    }
+    // The document still holds its file after the save replaced it.
+    OtherController other(path);
+    EXPECT_FALSE(other.held);
+}
+
+// An older format is upgraded after the question, with a backup first; "No"
+// ends the open and leaves the file as it was; Yes-to-All skips both. A newer
+// format is refused with its message.
+TEST(ControllerDoc, FormatVersionAtOpen)
+{
+    struct Case
+    {
+        const char* name;
+        int build;
+        int answer;
+        bool yesToAll;
+        bool opens;
+        size_t boxes;
+        bool backup;
+    } cases[] = {
+        {"older, yes", 17, IDYES, false, true, 1, true},
+        {"older, no", 17, IDNO, false, false, 1, false},
+        {"older, yes to all given", 17, IDNO, true, true, 0, false},
+        {"newer", 19, IDOK, false, false, 1, false},
+        {"current", 18, IDNO, false, true, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxScope boxes(c.answer);
+        ScratchDir dir;
+        const std::string path = dir.File("old.db");
+        doctest_template::sTemplateSpec spec;
+        spec.build = c.build;
+        ASSERT_TRUE(doctest_template::WriteTemplate(path, spec));
+        const auto before = FileBytes(path);
+        CControllerDoc doc;
+        sOpenOptions options{RunModeOnline, false, c.yesToAll};
+        EXPECT_EQ(doc.OnOpenDocument(path, options), c.opens);
+        EXPECT_EQ(boxes.boxes->Shown().size(), c.boxes);
+        if (c.build == 19 && !boxes.boxes->Shown().empty())
+        {
+            EXPECT_NE(boxes.boxes->Shown()[0].text.find("newer version"), std::string::npos);
+        }
+        EXPECT_EQ(std::filesystem::exists(dir.path / "Backup"), c.backup);
+        if (c.opens)
+            EXPECT_EQ(GetDatabaseBuild(path.c_str()), CRUXDatabase::kCurrentBuild);
+        else
+            EXPECT_EQ(FileBytes(path), before);
+    }
+}
+
+// A database another controller holds opens read only, says so in the title,
+// and is never written; one of the same name in another folder is not held.
+TEST(ControllerDoc, DatabaseHeldByAnotherProcessOpensReadOnly)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path / "a");
+    std::filesystem::create_directory(dir.path / "b");
+    const std::string held = dir.File("a/survey.db");
+    const std::string free = dir.File("b/survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(held));
+    ASSERT_TRUE(doctest_template::WriteTemplate(free));
+    OtherController other(held);
+    ASSERT_TRUE(other.held);
+    const auto before = FileBytes(held);
+
+    CControllerDoc doc;
+    doc.SetApplicationName("Controller");
+    ASSERT_TRUE(doc.OnOpenDocument(held, sOpenOptions{RunModeOnline, true, false}));
+    EXPECT_TRUE(doc.IsReadOnly());
+    EXPECT_EQ(doc.GetTitle(), "survey.db (Read-Only) - Controller");
+    EXPECT_NE(SystemNamed(doc, "ASCII Logger"), nullptr); // kept for this run only
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_FALSE(doc.SaveDatabaseIfWritable(held));
+    EXPECT_FALSE(doc.SaveDatabases(true, false));
+    doc.ShowReadOnlyNotice();
+    ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
+    EXPECT_EQ(boxes.boxes->Shown()[0].text, Rux::App::DocText::kReadOnlyNotice);
+    doc.OnCloseDocument();
+    EXPECT_EQ(FileBytes(held), before);
+
+    CControllerDoc second;
+    ASSERT_TRUE(second.OnOpenDocument(free, sOpenOptions{RunModeOnline, false, false}));
+    EXPECT_FALSE(second.IsReadOnly());
+}
+
+// Files the document cannot use: FALSE, and a template without objects names
+// itself in the message.
+TEST(ControllerDoc, UnusableFilesAreRefused)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    CControllerDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(dir.File("missing.db"), {}));
+    EXPECT_FALSE(doc.OnOpenDocument(dir.path.string(), {}));
+    std::ofstream(dir.File("junk.db")) << "not a database";
+    EXPECT_FALSE(doc.OnOpenDocument(dir.File("junk.db"), {}));
+    EXPECT_TRUE(boxes.boxes->Shown().empty());
+
+    doctest_template::sTemplateSpec spec;
+    spec.withVessel = false;
+    ASSERT_TRUE(doctest_template::WriteTemplate(dir.File("empty.db"), spec));
+    EXPECT_FALSE(doc.OnOpenDocument(dir.File("empty.db"), {}));
+    ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
+    EXPECT_EQ(boxes.boxes->Shown()[0].text,
+              "Template \"empty.db\" contains no objects.\nPlease correct or choose another template.");
+    EXPECT_TRUE(doc.GetDatabasePath().empty());
+}
+
+// The title takes the file name, the read-only mark, the application name and
+// a known classification (in the program's own spelling).
+TEST(ControllerDoc, TitleCarriesTheClassification)
+{
+    struct Case
+    {
+        const char* record;
+        const char* title;
+    } cases[] = {
+        {"", "t.db - App"},
+        {"secret", "t.db - App [Secret]"},
+        {"CONFIDENTIAL", "t.db - App [Confidential]"},
+        {"Unclassified", "t.db - App [Unclassified]"},
+        {"Top", "t.db - App"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.record);
+        BoxScope boxes;
+        ScratchDir dir;
+        doctest_template::sTemplateSpec spec;
+        spec.classification = c.record;
+        ASSERT_TRUE(doctest_template::WriteTemplate(dir.File("t.db"), spec));
+        CControllerDoc doc;
+        doc.SetApplicationName("App");
+        std::string shown;
+        doc.SetTitleSink([&](const std::string& t) { shown = t; });
+        ASSERT_TRUE(doc.OnOpenDocument(dir.File("t.db"), {}));
+        EXPECT_EQ(doc.GetTitle(), c.title);
+        EXPECT_EQ(shown, c.title);
+    }
+}
+
+// The worker's kernel objects carry this process's id.
+TEST(ControllerDoc, WorkerEventNamesCarryTheProcessId)
+{
+    CControllerDoc doc;
+    const std::string pid = std::to_string(getpid());
+    EXPECT_EQ(doc.CycleEventName(), "CYCLE_UI_" + pid);
+    EXPECT_EQ(doc.CycleReadyEventName(), "CYCLE_UI_READY_" + pid);
+    EXPECT_EQ(doc.KeyEventName(), "EVT_KEY_" + pid);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Writes the small survey template the document is checked with: one vessel,
+// one GNSS receiver on a serial driver, in a chosen format build.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrRecordIds.h"
+#include "libraries/database/HisList.h"
+#include "libraries/database/RUXDatabase.h"
+#include "libraries/database/SysDefList.h"
+
+namespace doctest_template
+{
+inline constexpr int kGnssSystemType = 11;
+inline constexpr int kGnssSerialDriver = 100001;
+
+struct sTemplateSpec
+{
+    int build = int(CRUXDatabase::kCurrentBuild);
+    int highestSystemId = -1;   // header record 159 word 3, written when >= 0
+    std::string classification; // header record 3, written when not empty
+    bool withVessel = true;
+    bool withLogger = false; // a system on the generic logger driver already
+};
+
+inline void PutTemplateRecord(CHdrList& header, int recId, const std::vector<BYTE>& payload)
+{
+    const int size = std::max<int>(GetHdrRecordSize(recId), int(payload.size()));
+    std::vector<BYTE> data(size_t(size) + 1, 0);
+    std::memcpy(data.data(), payload.data(), payload.size());
+    header.AddRecord(recId, size, data.data(), -1);
+}
+
+template <typename T> std::vector<BYTE> TemplateBytes(std::initializer_list<T> values)
+{
+    std::vector<BYTE> b;
+    for (const T& v : values)
+    {
+        const auto* p = reinterpret_cast<const BYTE*>(&v);
+        b.insert(b.end(), p, p + sizeof(T));
+    }
+    return b;
+}
+
+inline void AddTemplateSystem(CSysDefList& systems, int id, int type, int driver, const char* name)
+{
+    auto s = CSysDefList::NewRecord();
+    s->recordSize = int32_t(sizeof(sSysDef));
+    s->version = 2;
+    s->id = id;
+    s->type = type;
+    s->driverCode = driver;
+    std::strncpy(s->name, name, sizeof(s->name) - 1);
+    systems.AddTail(s.release());
+}
+
+inline bool WriteTemplate(const std::string& path, const sTemplateSpec& spec = {})
+{
+    CHdrList header;
+    CHisList history;
+    CSysDefList systems;
+    CDbSettingsBlocks settings;
+    PutTemplateRecord(header, HdrId::Version, TemplateBytes<int32_t>({700, spec.build}));
+    if (spec.withVessel)
+    {
+        std::vector<BYTE> object(size_t(GetHdrRecordSize(HdrId::Object_iH021n)), 0);
+        std::memcpy(&object[4], "Vessel", 6);
+        const int32_t number = 1;
+        std::memcpy(&object[40], &number, 4);
+        PutTemplateRecord(header, HdrId::Object_iH021n, object);
+    }
+    if (spec.highestSystemId >= 0)
+        PutTemplateRecord(header, 159, TemplateBytes<int32_t>({0, 0, 0, spec.highestSystemId}));
+    if (!spec.classification.empty())
+        PutTemplateRecord(header, 3, std::vector<BYTE>(spec.classification.begin(), spec.classification.end()));
+    AddTemplateSystem(systems, 1, kGnssSystemType, kGnssSerialDriver, "GNSS");
+    if (spec.withLogger)
+        AddTemplateSystem(systems, 2, 15, 150133, "Logger");
+    CRUXDatabase db;
+    db.Attach(&header, &history, &systems);
+    db.AttachSettings(&settings);
+    return db.SaveFile(path.c_str(), true, 0);
+}
+} // namespace doctest_template

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "libraries/drivers/DriverInstallation.h"
+
+using Rux::App::CControllerDoc;
+
+namespace
+{
+// An installation with a small catalogue: programs present for Gnss.exe and
+// Logger.exe only.
+class DriverCheckInstall
+{
+public:
+    DriverCheckInstall()
+    {
+        namespace fs = std::filesystem;
+        const fs::path install = dir.path / "install";
+        fs::create_directories(install / "Drivers");
+        fs::copy(fs::path(RUX_SOURCE_ROOT) / "libraries/drivers/tests/testdata/install/Drivers/Schema",
+                 install / "Drivers/Schema", fs::copy_options::recursive);
+        std::ofstream(install / "Gnss.exe") << "";
+        std::ofstream(install / "Logger.exe") << "";
+        catalogue = (install / "Drivers/drivers.io.json").string();
+        std::ofstream(catalogue) << R"({"version": 2, "drivers": [
+  {"id": 100001, "description": "GNSS receiver", "executable": "Gnss.exe", "driver_type": "serial",
+   "driver_specific_settings": "<settings/>"},
+  {"id": 100002, "description": "Old GNSS", "executable": "Gnss.exe", "deprecation_status": "deprecated"},
+  {"id": 100005, "description": "Old and gone", "executable": "Gone.exe", "deprecation_status": "deprecated"},
+  {"id": 100006, "description": "Gone", "executable": "Gone.exe"},
+  {"id": 220001, "description": "Tide gauge", "executable": "Gnss.exe", "deprecation_status": "unsupported"},
+  {"id": 150133, "description": "Logger", "executable": "Logger.exe"}
+]})";
+        fs::create_directories(dir.path / "machine");
+        Point("RUX_INSTALL_DIR", install.string());
+        Point("RUX_MACHINE_DATA", (dir.path / "machine").string());
+        DriversIO::Installation::Reload();
+    }
+    ~DriverCheckInstall()
+    {
+        for (const auto& [name, value] : saved)
+        {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        DriversIO::Installation::Reload();
+    }
+    void Point(const std::string& name, const std::string& value)
+    {
+        const char* old = getenv(name.c_str());
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    doctest_fixture::ScratchDir dir;
+    std::string catalogue;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+} // namespace
+
+// The check walks the systems and ends at the first problem; an advanced user
+// may go on with the changed text; a deprecated driver only warns.
+TEST(DriverChecks, SystemDriversTable)
+{
+    DriverCheckInstall install;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> drivers;
+        int advanced;
+        bool passes;
+        const char* message; // the last box's text starts with this, "" for none
+        bool logger;
+    } cases[] = {
+        {"all known", {100001, 150133}, 0, true, "", true},
+        {"unknown driver", {100001, 999999, 150133}, 0, false, "Unable to find record for driver number 999999", false},
+        {"obsolete link driver", {240010}, 0, false, "The manual object link driver is obsolete", false},
+        {"deprecated warns and goes on", {100002, 150133}, 0, true, "The setup contains a deprecated driver", true},
+        {"deprecated with its program missing only warns", {100005}, 0, true, "The setup contains a deprecated", false},
+        {"unsupported", {220001}, 0, false, "Driver:\n 'Tide gauge' (driver number 220001)", false},
+        {"program missing", {100006}, 0, false, "Unable to find driver file 'Gone' in Dorvu folder", false},
+        {"program missing, advanced user", {100006, 150133}, 1, true, "Unable to find driver file", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        doctest_fixture::BoxScope boxes;
+        CControllerDoc doc;
+        ASSERT_TRUE(doc.LoadDriverCatalogue());
+        doc.m_advancedUserSupport = c.advanced;
+        doctest_template::AddTemplateSystem(doc.m_systems, 1, 0, 0, "Undefined"); // skipped
+        int id = 2;
+        for (int driver : c.drivers)
+            doctest_template::AddTemplateSystem(doc.m_systems, id++, 11, driver, "Sys");
+        EXPECT_EQ(doc.CheckSystemDrivers(), c.passes);
+        const auto shown = boxes.boxes->Shown();
+        if (*c.message == 0)
+        {
+            EXPECT_TRUE(shown.empty());
+        }
+        else
+        {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back().text.rfind(c.message, 0), 0u) << shown.back().text;
+            const bool terminating = shown.back().text.find("Terminating application.") != std::string::npos;
+            const bool mayContinue =
+                shown.back().text.find("As 'advanced user' you may continue...") != std::string::npos;
+            if (c.advanced)
+            {
+                EXPECT_TRUE(mayContinue && !terminating);
+            }
+        }
+        EXPECT_EQ(doc.m_genericLoggerPresent.load(), c.logger);
+    }
+}
+
+TEST(DriverChecks, ReplayDriversNeedOnlyKnownDrivers)
+{
+    DriverCheckInstall install;
+    struct Case
+    {
+        int driver;
+        bool passes;
+    } cases[] = {{100006, true}, {220001, true}, {999999, false}, {240010, false}};
+    for (const Case& c : cases)
+    {
+        doctest_fixture::BoxScope boxes;
+        CControllerDoc doc;
+        ASSERT_TRUE(doc.LoadDriverCatalogue());
+        doctest_template::AddTemplateSystem(doc.m_systems, 1, 11, c.driver, "Sys");
+        EXPECT_EQ(doc.CheckReplayDrivers(), c.passes) << c.driver;
+        EXPECT_EQ(boxes.boxes->Shown().size(), c.passes ? 0u : 1u);
+    }
+}
+
+TEST(DriverChecks, RawObservationsNeedDriverSettings)
+{
+    DriverCheckInstall install;
+    CControllerDoc doc;
+    doctest_template::AddTemplateSystem(doc.m_systems, 1, 20, 100001, "With settings");
+    doctest_template::AddTemplateSystem(doc.m_systems, 2, 20, 100002, "Without");
+    const struct
+    {
+        int id, system, type;
+    } obs[] = {{1, 1, 63}, {2, 2, 63}, {3, 2, 96}, {4, 2, 98}, {5, 2, 1}, {6, 9, 98}};
+    for (const auto& o : obs)
+    {
+        auto r = CObsDefList::NewRecord();
+        r->id = o.id;
+        r->systemId = o.system;
+        r->type = o.type;
+        doc.m_observations.AddTail(r.release());
+    }
+    doc.DropObservationsWithoutDriverSettings(); // no catalogue yet: nothing is dropped
+    EXPECT_EQ(doc.m_observations.GetCount(), 6);
+    doctest_fixture::BoxScope boxes;
+    ASSERT_TRUE(doc.LoadDriverCatalogue());
+    doc.DropObservationsWithoutDriverSettings();
+    std::vector<int> ids;
+    for (const sObsDef* o : doc.m_observations)
+        ids.push_back(o->id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 5}));
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <json/json.h>
+
+#include "Core/app/tests/doc_fixture.h"
+
+extern char** environ;
+
+namespace
+{
+// Runs the harness with an argument vector; its standard output goes to a file.
+int RunHarness(const std::vector<std::string>& args, const std::string& outPath, const std::string& configHome)
+{
+    // The harness keeps its registry in a scratch folder of the test.
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
+            envText.emplace_back(*e);
+    envText.push_back("XDG_CONFIG_HOME=" + configHome);
+    std::vector<char*> env;
+    for (std::string& e : envText)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+    const std::string program = std::string(RUX_BINARY_DIR) + "/rux-ctl";
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Json::Value ReadJson(const std::string& path)
+{
+    std::ifstream in(path);
+    Json::Value v;
+    Json::CharReaderBuilder b;
+    std::string errors;
+    Json::parseFromStream(b, in, &v, &errors);
+    return v;
+}
+} // namespace
+
+// The harness writes the generated template and shows the document's state
+// after an open in each mode.
+TEST(Harness, DocInfoShowsTheDocumentState)
+{
+    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+        GTEST_SKIP() << "rux-ctl not built";
+    doctest_fixture::ScratchDir dir;
+    const std::string db = dir.File("survey line.db"); // a blank stays one argument
+    const std::string out = dir.File("out.json");
+    const std::string config = dir.File("config");
+    ASSERT_EQ(RunHarness({"make-template", "--out", db}, out, config), 0);
+
+    struct Case
+    {
+        const char* mode;
+        int runMode;
+        size_t systems;
+    } cases[] = {{"Online", 2, 5}, {"Replay", 1, 4}, {"None", 0, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(RunHarness({"doc-info", "--mode", c.mode, "--database", db, "--auto-add-logger"}, out, config), 0);
+        const Json::Value v = ReadJson(out);
+        EXPECT_TRUE(v["opened"].asBool());
+        EXPECT_EQ(v["runMode"].asInt(), c.runMode);
+        EXPECT_EQ(v["title"].asString(), "survey line.db - Controller");
+        EXPECT_FALSE(v["readOnly"].asBool());
+        EXPECT_EQ(v["systems"].size(), c.systems);
+        EXPECT_EQ(v["systems"][0]["name"].asString(), "GNSS");
+        EXPECT_EQ(v["objects"][0].asString(), "Vessel");
+        EXPECT_EQ(v["timeouts"]["init"].asInt(), 8000);
+    }
+    // The recording names: online they come from the line and the storage
+    // name is kept in the registry; a later replay takes it from there and
+    // makes only the DTM name.
+    const std::string folder = dir.path.string();
+    struct Names
+    {
+        const char* mode;
+        const char* storage;
+        const char* dtm;
+    } names[] = {
+        {"Online", "/Database/L1 - 0001.db", "/DtmData/L1 - 0001.pts"},
+        {"Replay", "/Database/L1 - 0001.db", "/DtmData/L1 - 0001.pts"},
+    };
+    for (const Names& n : names)
+    {
+        SCOPED_TRACE(n.mode);
+        ASSERT_EQ(RunHarness({"doc-info", "--mode", n.mode, "--database", db, "--recording-names", "--line", "L1",
+                              "--dtm-type", "1"},
+                             out, config),
+                  0);
+        const Json::Value v = ReadJson(out);
+        EXPECT_EQ(v["storageDatabase"].asString(), *n.storage ? folder + n.storage : std::string());
+        EXPECT_EQ(v["dtmFile"].asString(), folder + n.dtm);
+    }
+    EXPECT_EQ(RunHarness({"doc-info", "--mode", "Sideways", "--database", db}, out, config), 2);
+    EXPECT_EQ(RunHarness({"doc-info", "--mode", "Online", "--database", dir.File("none.db")}, out, config), 1);
+    EXPECT_FALSE(ReadJson(out)["opened"].asBool());
+}

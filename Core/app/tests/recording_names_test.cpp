@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/RecordingNames.h"
+
+using namespace Rux::App;
+
+namespace
+{
+class FixedFolders : public Rux::IProjectFolders
+{
+public:
+    CString GetFolder(DWORD kind, bool trailing) const override
+    {
+        const char* name = kind == 0x1     ? "Database"
+                           : kind == 0x4   ? "GridData"
+                           : kind == 0x20  ? "Mapping"
+                           : kind == 0x100 ? "DtmData"
+                                           : "Other";
+        return CString((std::string("/proj/") + name + (trailing ? "/" : "")).c_str());
+    }
+    CString GetProjectFolder() const override { return CString("/proj"); }
+};
+
+const CRUXTime kNamesNow(2026, 3, 4, 5, 6, 7.0);
+} // namespace
+
+TEST(RecordingNames, NamingTemplatesByType)
+{
+    const char* expected[] = {"#L",    "#Q - #L",    "#Q - [UDF]", "%Y%m%d_%H%M%S - #L", "%Y%m%d_%H%M%S - [UDF]",
+                              "[UDF]", "#C - [UDF]", "[UDF]"};
+    for (int type = 0; type <= 7; ++type)
+        EXPECT_EQ(NamingTemplate(type), expected[type]) << type;
+    EXPECT_EQ(NamingTemplate(-1), "[UDF]");
+}
+
+TEST(RecordingNames, StorageDatabaseNames)
+{
+    struct Case
+    {
+        int type;
+        const char* udf;
+        unsigned counter;
+        int prefix;
+        const char* line;
+        const char* path;
+    } cases[] = {
+        {0, "", 3, 0, "L1", "/proj/Database/L1 - 0003.db"},
+        {6, "Run", 2, 0, "L1", "/proj/Database/0002 - Run.db"},
+        {5, "Survey.db", 1, 0, "L1", "/proj/Database/Survey - 0001.db"},
+        {5, "", 1, 0, "L1", "/proj/Database/no_name_defined - 0001.db"},
+        {5, "Block #c", 4, 0, "L1", "/proj/Database/Block 0004.db"},
+        {1, "", 2, 7, "L1", "/proj/Database/0007 - L1 - 0002.db"},
+        {2, "A:B/C ", 1, 12, "L1", "/proj/Database/0012 - A_B_C - 0001.db"},
+        {3, "", 1, 0, "L2", "/proj/Database/20260304_050607 - L2 - 0001.db"},
+        {0, "", 1, 0, "../x", "/proj/Database/_x - 0001.db"}, // a line name cannot add folders,
+    };
+    FixedFolders folders;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        ResetNameTime();
+        CRecordingNameSource source;
+        source.lineName = c.line;
+        EXPECT_EQ(MakeStorageDatabaseName({c.type, c.udf, c.counter, c.prefix}, source, folders, kNamesNow), c.path);
+    }
+}
+
+// The parts of one recording keep the name time of its first part.
+TEST(RecordingNames, NameTimeIsKeptAfterTheFirstPart)
+{
+    FixedFolders folders;
+    ResetNameTime();
+    CRecordingNameSource source;
+    source.lineName = "L";
+    const CRUXTime later(2026, 3, 4, 6, 0, 0.0);
+    EXPECT_EQ(MakeStorageDatabaseName({3, "", 1, 0}, source, folders, kNamesNow),
+              "/proj/Database/20260304_050607 - L - 0001.db");
+    EXPECT_EQ(MakeStorageDatabaseName({3, "", 2, 0}, source, folders, later),
+              "/proj/Database/20260304_050607 - L - 0002.db");
+    EXPECT_EQ(MakeStorageDatabaseName({3, "", 1, 0}, source, folders, later),
+              "/proj/Database/20260304_060000 - L - 0001.db");
+}
+
+TEST(RecordingNames, DtmFileNames)
+{
+    struct Case
+    {
+        const char* current;
+        const char* storage;
+        int dtmType;
+        int mode;
+        int namingType;
+        unsigned counter;
+        int prefix;
+        const char* path;
+    } cases[] = {
+        {"", "/proj/Database/L1 - 0003.db", 1, 0, 0, 3, 0, "/proj/DtmData/L1 - 0003.pts"},
+        {"/x/0007 - Area - 0002.pts", "", 1, 1, 1, 5, 9, "/proj/DtmData/0009 - Area - 0005.pts"},
+        {"/x/Area.sds", "", 4, 1, 6, 5, 0, "/proj/GridData/Area.sds"},
+        {"/x/:|?.pro", "", 2, 1, 0, 1, 0, "/proj/Mapping/Untitled - 0001.pro"},
+        {"", "", 10, 2, 0, 2, 0, "/proj/DtmData/Untitled - 0002.mbes"},
+        {"", "/proj/Database/a&b.db", 5, 0, 0, 1, 0, "/proj/DtmData/a b.kvt"},
+        {"/x/0000 - Keep.fau", "", 6, 1, 0, 1, 0, "/proj/DtmData/0000 - Keep - 0001.fau"},
+    };
+    FixedFolders folders;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(
+            MakeDtmFileName(c.current, c.storage, c.dtmType, c.mode, {c.namingType, "", c.counter, c.prefix}, folders),
+            c.path);
+    }
+}
+
+TEST(RecordingNames, DtmExtensionsAndCounterWildcards)
+{
+    const char* extensions[] = {"", "pts", "pro",  "pts", "sds", "kvt", "fau", "kvt",
+                                "", "pts", "mbes", "pts", "kvt", "kvt", "kvt", ""};
+    for (int type = 0; type <= 15; ++type)
+        EXPECT_EQ(DtmFileExtension(type), extensions[type]) << type;
+    EXPECT_EQ(DtmFileExtension(-1), "");
+
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"/p/L1 - 0004.db", "/p/L1 - ????.db"}, {"/p/L1.db", "/p/L1.db"},
+        {"/p/L1 - 0000.db", "/p/L1 - 0000.db"}, {"/p/L1 - 00a4.db", "/p/L1 - 00a4.db"},
+        {"/p/L1-0004.db", "/p/L1-0004.db"},     {"/p.d/L1 - 0004", "/p.d/L1 - ????"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeCounterWildcard(c.in), c.out) << c.in;
+}
+
+// A recording name from a remote command switches to "#Q - [UDF]", settles
+// the names as a new recording and asks the worker to take them; a split keeps
+// the recording's identity.
+TEST(RecordingNames, DocumentSettlesNamesForRemoteNamesAndSplits)
+{
+    CControllerDoc doc;
+    doc.SetRunMode(RunModeOnline);
+    doc.m_naming.prefixSequence = 3;
+    doc.m_dtmStorageType = 4;
+    doc.SetRecordingName("");
+    EXPECT_EQ(doc.TakeRequests(), 0u);
+    EXPECT_TRUE(doc.GetStoragePath().empty());
+
+    doc.SetRecordingName("Pass A");
+    EXPECT_EQ(doc.TakeRequests(), kRequestStorageNames);
+    EXPECT_EQ(doc.m_naming.namingType, 2);
+    EXPECT_EQ(doc.GetStoragePath(), "./Database/0003 - Pass A - 0001.db");
+    EXPECT_EQ(doc.GetDtmPath(), "./GridData/0003 - Pass A - 0001.sds");
+    EXPECT_EQ(doc.m_recordingPart, 1);
+    const std::string guid = doc.m_recordingGuid;
+    EXPECT_FALSE(guid.empty());
+
+    doc.m_recordingCounter = 2;
+    doc.m_recordingPart = 2;
+    doc.SettleRecordingFileNames(true);
+    EXPECT_EQ(doc.GetStoragePath(), "./Database/0003 - Pass A - 0002.db");
+    EXPECT_EQ(doc.m_recordingGuid, guid);
+    EXPECT_EQ(doc.m_recordingPart, 2);
+    doc.SettleRecordingFileNames(false);
+    EXPECT_NE(doc.m_recordingGuid, guid);
+    EXPECT_EQ(doc.m_recordingPart, 1);
+}

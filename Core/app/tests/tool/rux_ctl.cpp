@@ -1,0 +1,206 @@
+// Test harness: opens a survey database as the controller document does and
+// prints the document's state as JSON, so the document can be checked without
+// windows. Not part of the product.
+//
+//   rux-ctl doc-info --mode Online|Replay|None --database FILE
+//           [--project-settings FILE] [--auto-add-logger] [--yes-to-all]
+//           [--recording-names [--line NAME] [--dtm-type N]]
+//   rux-ctl make-template --out FILE [--build N] [--highest-system-id N]
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_template.h"
+
+namespace
+{
+int RuxCtlUsage()
+{
+    std::cerr << "usage: rux-ctl doc-info --mode Online|Replay|None --database FILE [--project-settings FILE]\n"
+                 "                        [--auto-add-logger] [--yes-to-all]\n"
+                 "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
+                 "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N]\n";
+    return 2;
+}
+
+bool ParseRuxCtlInt(const std::string& text, int& value)
+{
+    try
+    {
+        size_t used = 0;
+        value = std::stoi(text, &used);
+        return used == text.size();
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
+{
+    Json::Value out;
+    out["opened"] = opened;
+    out["runMode"] = doc.GetRunMode();
+    out["title"] = doc.GetTitle();
+    out["readOnly"] = doc.IsReadOnly();
+    out["database"] = doc.GetDatabasePath();
+    out["storageDatabase"] = doc.GetStoragePath();
+    out["dtmFile"] = doc.GetDtmPath();
+    out["multibeamVariant"] = doc.m_multibeamVariant;
+    out["echosounderDefinitions"] = doc.m_esDtm.GetCount();
+    out["genericLoggerPresent"] = doc.m_genericLoggerPresent.load();
+    Json::Value systems(Json::arrayValue);
+    for (const sSysDef* s : doc.m_systems)
+    {
+        Json::Value j;
+        j["id"] = s->id;
+        j["type"] = s->type;
+        j["driver"] = s->driverCode;
+        j["name"] = std::string(s->name, strnlen(s->name, sizeof(s->name)));
+        systems.append(j);
+    }
+    out["systems"] = systems;
+    Json::Value objects(Json::arrayValue);
+    for (const sObjDef* o : doc.m_objects)
+        objects.append(std::string(o->name, strnlen(o->name, sizeof(o->name))));
+    out["objects"] = objects;
+    out["observations"] = doc.m_observations.GetCount();
+    Json::Value events;
+    events["cycle"] = doc.CycleEventName();
+    events["cycleReady"] = doc.CycleReadyEventName();
+    events["key"] = doc.KeyEventName();
+    out["events"] = events;
+    Json::Value timeouts;
+    timeouts["init"] = doc.m_timeouts.init;
+    timeouts["exit"] = doc.m_timeouts.exit;
+    timeouts["ordinary"] = doc.m_timeouts.ordinary;
+    timeouts["trigger"] = doc.m_timeouts.trigger;
+    timeouts["displayStart"] = doc.m_timeouts.displayStart;
+    out["timeouts"] = timeouts;
+    return out;
+}
+
+int RuxCtlDocInfo(const std::vector<std::string>& args)
+{
+    Rux::App::sOpenOptions options;
+    std::string database;
+    int mode = -1;
+    bool recordingNames = false;
+    std::string line;
+    int dtmType = 0;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--mode" && hasValue)
+        {
+            const std::string m = args[++i];
+            mode = m == "Online"   ? Rux::App::RunModeOnline
+                   : m == "Replay" ? Rux::App::RunModeReplay
+                   : m == "None"   ? Rux::App::RunModeNone
+                                   : -1;
+            if (mode < 0)
+                return RuxCtlUsage();
+        }
+        else if (a == "--database" && hasValue)
+        {
+            database = args[++i];
+        }
+        else if (a == "--project-settings" && hasValue)
+        {
+            ++i; // project settings are not read by the document's open yet
+        }
+        else if (a == "--auto-add-logger")
+        {
+            options.autoAddGenericLogger = true;
+        }
+        else if (a == "--recording-names")
+        {
+            recordingNames = true;
+        }
+        else if (a == "--line" && hasValue)
+        {
+            line = args[++i];
+        }
+        else if (a == "--dtm-type" && hasValue)
+        {
+            if (!ParseRuxCtlInt(args[++i], dtmType))
+                return RuxCtlUsage();
+        }
+        else if (a == "--yes-to-all")
+        {
+            options.upgradeYesToAll = true;
+        }
+        else
+        {
+            return RuxCtlUsage();
+        }
+    }
+    if (mode < 0 || database.empty())
+        return RuxCtlUsage();
+    options.templateRunMode = mode;
+    Rux::App::CControllerDoc doc;
+    doc.SetApplicationName("Controller");
+    const bool opened = doc.OnOpenDocument(database, options);
+    // The application sets the run mode after the open.
+    if (opened)
+        doc.SetRunMode(mode);
+    if (opened && recordingNames)
+    {
+        doc.m_nameSource.lineName = line;
+        doc.m_dtmStorageType = dtmType;
+        doc.SettleRecordingFileNames(false);
+    }
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "  ";
+    std::cout << Json::writeString(writer, DocStateJson(doc, opened)) << "\n";
+    return opened ? 0 : 1;
+}
+
+int RuxCtlMakeTemplate(const std::vector<std::string>& args)
+{
+    doctest_template::sTemplateSpec spec;
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--out" && hasValue)
+            out = args[++i];
+        else if (a == "--build" && hasValue)
+        {
+            if (!ParseRuxCtlInt(args[++i], spec.build))
+                return RuxCtlUsage();
+        }
+        else if (a == "--highest-system-id" && hasValue)
+        {
+            if (!ParseRuxCtlInt(args[++i], spec.highestSystemId))
+                return RuxCtlUsage();
+        }
+        else
+            return RuxCtlUsage();
+    }
+    if (out.empty())
+        return RuxCtlUsage();
+    return doctest_template::WriteTemplate(out, spec) ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return RuxCtlUsage();
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "doc-info")
+        return RuxCtlDocInfo(args);
+    if (command == "make-template")
+        return RuxCtlMakeTemplate(args);
+    return RuxCtlUsage();
+}
