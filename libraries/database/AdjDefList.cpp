@@ -1,6 +1,7 @@
 #include "libraries/database/AdjDefList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
+#include "platform/suite/UnitLibrary.h"
 
 namespace
 {
@@ -450,6 +452,35 @@ int CAdjDefList::SyncReferencePoint(CAdjustDef* source)
     else
         GetReferencePoint(xyz, &node, &kind, &format);
     return SetReferencePoint(xyz, node, kind, format);
+}
+
+void CAdjDefList::GetReferencePointLatLon(double* a, double* b, BOOL convert) const
+{
+    double first = 0.0, second = 0.0;
+    const auto found = std::find_if(m_items.begin(), m_items.end(), [](const CAdjustDef* c) {
+        return c->Record().refX != 0.0 || c->Record().refY != 0.0;
+    });
+    if (found != m_items.end()) {
+        const sAdjustDef& r = (*found)->Record();
+        if (r.refKind == 0) {
+            first = convert ? MetersToUnits(r.refX) : r.refX;
+            second = convert ? MetersToUnits(r.refY) : r.refY;
+        } else if (r.refKind == 2) {
+            // Geocentric to geodetic on the WGS 84 figure, one step: the
+            // factor is 1 - e^2.
+            first = std::atan2(r.refZ, 0.99330562000986 * std::hypot(r.refX, r.refY));
+            second = std::atan2(r.refY, r.refX);
+            if (!convert) {
+                constexpr double kDegreesPerRadian = 57.29577951308232;
+                first = DegreesToAngUnits(first * kDegreesPerRadian, GetAngUnit());
+                second = DegreesToAngUnits(second * kDegreesPerRadian, GetAngUnit());
+            }
+        }
+    }
+    if (a)
+        *a = first;
+    if (b)
+        *b = second;
 }
 
 int CAdjDefList::ConvertPositionSdUnits(const CObsDefList* observations)

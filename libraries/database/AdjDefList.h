@@ -106,6 +106,11 @@ public:
     int GetReferencePoint(double* xyz, int* node, int* kind, int* format);
     int SetReferencePoint(const double* xyz, int node, int kind, int format);
     int SyncReferencePoint(CAdjustDef* source);
+    // The shared reference point for display: plane X and Y (kind 0; in the
+    // survey unit when convert is set), or latitude and longitude of a
+    // geocentric point (kind 2; radians when convert is set, else the angle
+    // unit); 0 and 0 for any other kind or when no computation has one.
+    void GetReferencePointLatLon(double* a, double* b, BOOL convert) const;
 
     CAdjustDef* FindPosition(int id) const { return FindById(id); }
     // The entry of the observation in the computation with that id; an id of 0

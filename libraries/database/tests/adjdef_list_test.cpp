@@ -8,6 +8,10 @@
 #include "libraries/database/tests/deflist_fixture.h"
 #include "libraries/core/UnitFrontEnd.h"
 #include "platform/mfc/MemFile.h"
+#include "platform/suite/UnitLibrary.h"
+
+#include <algorithm>
+#include <cmath>
 
 using deftest::Obs;
 
@@ -227,4 +231,45 @@ TEST(AdjDefList, PriorityOrderCompactsAndRenumbers)
     EXPECT_EQ(c4->Record().priority, -3);
     CAdjDefList empty;
     EXPECT_EQ(empty.GetPriorityOrder(order), -1);
+}
+
+// Expected values from python3's math module: the geocentric point's
+// latitude atan2(Z, 0.99330562000986 * hypot(X, Y)) and longitude atan2(Y, X),
+// and plane metres over 0.3048 for international feet.
+TEST(AdjDefList, ReferencePointForDisplay)
+{
+    struct Case {
+        int kind;
+        double xyz[3];
+        BOOL convert;
+        double a, b;
+    } const cases[] = {
+        {2, {3875000.0, 332000.0, 5029000.0}, TRUE, 0.9157632519700384, 0.08546869608341491},
+        {2, {3875000.0, 332000.0, 5029000.0}, FALSE, 52.46936937105857, 4.896995566065983},
+        {0, {1234.5, -50.0, 7.0}, FALSE, 1234.5, -50.0},
+        {0, {1234.5, -50.0, 7.0}, TRUE, 4050.1968503937005, -164.04199475065616},
+        {1, {1234.5, -50.0, 7.0}, TRUE, 0.0, 0.0},
+    };
+    SetUnit(UNIT_FEET);
+    SetAngUnit(ANGUNIT_DEGREES);
+    for (const Case& c : cases) {
+        CAdjDefList list;
+        list.AddTail(NewAdj(1, 2, -1)); // no point: skipped
+        list.AddTail(NewAdj(2, 2, -1));
+        const double xyz[3] = {c.xyz[0], c.xyz[1], c.xyz[2]};
+        list.GetAt(1)->Record().refX = xyz[0];
+        list.GetAt(1)->Record().refY = xyz[1];
+        list.GetAt(1)->Record().refZ = xyz[2];
+        list.GetAt(1)->Record().refKind = static_cast<decltype(list.GetAt(1)->Record().refKind)>(c.kind);
+        double a = -1.0, b = -1.0;
+        list.GetReferencePointLatLon(&a, &b, c.convert);
+        EXPECT_NEAR(a, c.a, 1e-9 * std::max(1.0, std::fabs(c.a))) << c.kind << " " << c.convert;
+        EXPECT_NEAR(b, c.b, 1e-9 * std::max(1.0, std::fabs(c.b))) << c.kind << " " << c.convert;
+    }
+    SetUnit(UNIT_METERS);
+    CAdjDefList empty;
+    double a = -1.0, b = -1.0;
+    empty.GetReferencePointLatLon(&a, &b, TRUE);
+    EXPECT_EQ(a, 0.0);
+    EXPECT_EQ(b, 0.0);
 }
