@@ -202,7 +202,8 @@ HdrEntryPtr CHdrList::NewArenaEntry(uint32_t size)
     // The entry and its payload share one piece, the payload aligned behind
     // the entry: one step of the arena and neighbouring memory per record.
     constexpr size_t kHead = (sizeof(sHdrEntry) + kArenaAlign - 1) / kArenaAlign * kArenaAlign;
-    auto* piece = static_cast<BYTE*>(m_arena.Allocate(kHead + size));
+    // An empty payload still has one byte, as new BYTE[1] gave it.
+    auto* piece = static_cast<BYTE*>(m_arena.Allocate(kHead + std::max<size_t>(size, 1)));
     BYTE* const payload = piece + kHead;
     if (size == 0)
         payload[0] = 0; // as the zero-filled byte a heap payload of 0 bytes has
