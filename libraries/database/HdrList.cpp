@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -50,6 +51,109 @@ constexpr size_t kArenaRedZone = 0;
 void ArenaPoison(void*, size_t) {}
 void ArenaUnpoison(void*, size_t) {}
 #endif
+
+// Chunks of arenas that have been released, and the scratch blocks of loads,
+// kept for the next load. Fresh memory costs a page fault per page the first
+// time it is touched, which for a large block costs more than the whole parse;
+// a database is typically reloaded (reopened, refreshed, copied) many times in
+// a session. At most kKeepBytes are kept; a chunk is only handed out for a
+// request it does not exceed by more than four times, so that a small list
+// does not hold a large chunk. Under the address sanitizer a kept chunk is
+// poisoned whole, so that memory of an ended list stays unusable.
+struct PooledChunk {
+    std::unique_ptr<std::byte[]> bytes;
+    size_t size = 0;
+};
+
+class ChunkPool
+{
+public:
+    // Never destroyed: a list that is itself static may release its arena
+    // after every other static has ended.
+    static ChunkPool& Instance()
+    {
+        static ChunkPool* const pool = new ChunkPool;
+        return *pool;
+    }
+
+    // A chunk of at least size bytes, poisoned whole under the sanitizer.
+    PooledChunk Take(size_t size)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            auto best = m_kept.end();
+            for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+                if (it->size >= size && it->size / 4 <= size && (best == m_kept.end() || it->size < best->size))
+                    best = it;
+            if (best != m_kept.end()) {
+                PooledChunk c = std::move(*best);
+                m_kept.erase(best);
+                m_keptBytes -= c.size;
+                return c;
+            }
+        }
+        PooledChunk c{std::make_unique_for_overwrite<std::byte[]>(size), size};
+        ArenaPoison(c.bytes.get(), size);
+        return c;
+    }
+
+    void Give(PooledChunk c) noexcept
+    {
+        if (!c.bytes)
+            return;
+        ArenaPoison(c.bytes.get(), c.size);
+        std::vector<PooledChunk> dropped;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            try {
+                if (c.size <= kKeepBytes) {
+                    // The oldest kept chunks make room.
+                    while (m_keptBytes + c.size > kKeepBytes) {
+                        m_keptBytes -= m_kept.front().size;
+                        dropped.push_back(std::move(m_kept.front()));
+                        m_kept.erase(m_kept.begin());
+                    }
+                    m_kept.push_back(std::move(c));
+                    m_keptBytes += m_kept.back().size;
+                }
+            } catch (const std::bad_alloc&) {
+                // Not kept: freed below like a dropped chunk.
+            }
+        }
+        Free(c);
+        for (PooledChunk& d : dropped)
+            Free(d);
+    }
+
+private:
+    static constexpr size_t kKeepBytes = size_t(32) << 20;
+    static void Free(PooledChunk& c) noexcept
+    {
+        if (c.bytes)
+            ArenaUnpoison(c.bytes.get(), c.size);
+        c.bytes.reset();
+    }
+    std::mutex m_mutex;
+    std::vector<PooledChunk> m_kept;
+    size_t m_keptBytes = 0;
+};
+
+// A load's copy of the header block, returned to the pool on every way out.
+class ScratchBlock
+{
+public:
+    explicit ScratchBlock(size_t size) : m_chunk(ChunkPool::Instance().Take(size ? size : 1))
+    {
+        ArenaUnpoison(m_chunk.bytes.get(), size);
+    }
+    ~ScratchBlock() { ChunkPool::Instance().Give(std::move(m_chunk)); }
+    ScratchBlock(const ScratchBlock&) = delete;
+    ScratchBlock& operator=(const ScratchBlock&) = delete;
+    BYTE* get() const { return reinterpret_cast<BYTE*>(m_chunk.bytes.get()); }
+
+private:
+    PooledChunk m_chunk;
+};
 
 enum class LoadFailure { NoHeaderRecords, UnsupportedRecord };
 
@@ -98,13 +202,14 @@ void* CHdrArena::Allocate(size_t n)
     if (step > m_left) {
         // Chunks double, so a load that outgrows the estimate still makes
         // only a logarithmic number of allocations.
-        const size_t size = std::max({m_next, step, kArenaFirstChunk});
-        m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-        m_sizes.push_back(size);
-        m_at = m_chunks.back().get();
-        m_left = size;
-        m_next = size * 2;
-        ArenaPoison(m_at, size);
+        m_chunks.reserve(m_chunks.size() + 1);
+        m_sizes.reserve(m_sizes.size() + 1);
+        PooledChunk chunk = ChunkPool::Instance().Take(std::max({m_next, step, kArenaFirstChunk}));
+        m_at = chunk.bytes.get();
+        m_left = chunk.size;
+        m_next = chunk.size * 2;
+        m_chunks.push_back(std::move(chunk.bytes));
+        m_sizes.push_back(chunk.size);
     }
     std::byte* const piece = m_at;
     m_at += step;
@@ -116,7 +221,7 @@ void* CHdrArena::Allocate(size_t n)
 void CHdrArena::Release() noexcept
 {
     for (size_t i = 0; i < m_chunks.size(); ++i)
-        ArenaUnpoison(m_chunks[i].get(), m_sizes[i]);
+        ChunkPool::Instance().Give(PooledChunk{std::move(m_chunks[i]), m_sizes[i]});
     m_chunks.clear();
     m_sizes.clear();
     m_at = nullptr;
@@ -435,7 +540,7 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     // which replaces this one only when the whole block has been read.
     // The read writes every byte of the block: no zero fill first.
     const size_t blockSize = size_t(header.length);
-    const auto block = std::make_unique_for_overwrite<BYTE[]>(blockSize ? blockSize : 1);
+    const ScratchBlock block(blockSize);
     if (header.length != 0 && file.Read(block.get(), header.length) != header.length) {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "libraries/database/DbBlockFile.h"
@@ -237,6 +238,32 @@ TEST(HdrListArena, EmptyPayloadsHaveAddressesOfTheirOwn)
     EXPECT_EQ(loaded.FindEntry(122, 3)->Size, 0u);
 }
 
+// Loads in several threads at once share the memory kept between loads.
+TEST(HdrListArena, LoadsInSeveralThreadsAtOnce)
+{
+    Fixture f(2000);
+    std::vector<std::thread> threads;
+    std::vector<int> same(4, 0);
+    for (size_t t = 0; t < same.size(); ++t)
+        threads.emplace_back([&f, &same, t] {
+            int ok = 0;
+            for (int round = 0; round < 20; ++round) {
+                CHdrList list;
+                CFile file(f.dir.Write("t" + std::to_string(t) + ".db", f.image).c_str(), CFile::modeRead);
+                if (list.Load(file, FALSE) && SameHdrLists(list, f.heap))
+                    ++ok;
+                CHdrList copy(list);
+                if (SameHdrLists(copy, f.heap))
+                    ++ok;
+            }
+            same[t] = ok;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int ok : same)
+        EXPECT_EQ(ok, 40);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The arena leaves a poisoned gap behind every payload, so that a write past
 // the end is reported as it would be on the heap.
@@ -248,5 +275,22 @@ TEST(HdrListArenaDeathTest, WritePastALoadedPayloadIsReported)
     ASSERT_TRUE(e->pData.IsBorrowed());
     volatile BYTE* end = e->data() + std::max<uint32_t>(e->Size, 1);
     EXPECT_DEATH(*end = 1, "AddressSanitizer");
+}
+
+// Memory of an ended list is kept for later loads, but stays unusable until
+// a load hands it out again.
+TEST(HdrListArenaDeathTest, PayloadOfAnEndedListIsReported)
+{
+    TempDir dir;
+    CHdrList heap;
+    FillMixedList(heap, 50);
+    const Bytes image = FileImageOf(heap, dir, "h.db");
+    volatile BYTE* payload = nullptr;
+    {
+        CHdrList loaded;
+        LoadImage(loaded, dir, "l.db", image);
+        payload = static_cast<BYTE*>(loaded.FindRecord(2, 1));
+    }
+    EXPECT_DEATH(*payload = 1, "AddressSanitizer");
 }
 #endif
