@@ -249,7 +249,14 @@ const CHdrIdIndex::Entries* CHdrIdIndex::OfOther(int recId) const
     return it == m_other.end() ? nullptr : &it->second;
 }
 
-void CHdrIdIndex::Append(sHdrEntry* e) { Slot(e->RecId).push_back(e); }
+void CHdrIdIndex::Append(sHdrEntry* e)
+{
+    // The table first: a load files every record here.
+    if (e->RecId >= 0 && e->RecId < kTableSize)
+        m_table[size_t(e->RecId)].push_back(e);
+    else
+        m_other[e->RecId].push_back(e);
+}
 
 void CHdrIdIndex::RemoveNth(int recId, int n)
 {
@@ -321,7 +328,8 @@ HdrEntryPtr CHdrList::NewArenaEntry(uint32_t size)
 sHdrEntry* CHdrList::Push(HdrEntryPtr e)
 {
     sHdrEntry* raw = e.get();
-    RefreshCaches(raw->RecId, raw->data(), raw->Size);
+    if (raw->RecId == kLeapSecondsId || raw->RecId == kSurveyUnitId)
+        RefreshCaches(raw->RecId, raw->data(), raw->Size);
     m_entries.push_back(std::move(e));
     m_index.Append(raw);
     return raw;
