@@ -23,20 +23,23 @@
 
 using namespace dbtest;
 
-namespace {
+namespace
+{
 
 // Records of fixed and open catalogue sizes, including an empty payload.
 // Enough of them that a load needs more than one chunk of its arena.
 void FillMixedList(CHdrList& list, int records)
 {
     const int ids[] = {2, 122, 139, 153, 210, 269, 122, 65};
-    for (int i = 0; i < records; ++i) {
+    for (int i = 0; i < records; ++i)
+    {
         const int id = ids[size_t(i) % std::size(ids)];
         int size = GetHdrRecordSize(id);
         if (size == 0)
             size = (i * 7) % 90; // 0 included
         Bytes payload = Filled(size_t(size), uint8_t(i));
-        if (id == 139) {
+        if (id == 139)
+        {
             const float leap = float(i % 40);
             std::memcpy(payload.data(), &leap, 4);
         }
@@ -63,7 +66,8 @@ void LoadImage(CHdrList& list, TempDir& dir, const std::string& name, const Byte
     ASSERT_TRUE(list.Load(file, FALSE));
 }
 
-struct Fixture {
+struct Fixture
+{
     TempDir dir;
     CHdrList heap;   // built record by record
     CHdrList loaded; // loaded from heap's file
@@ -111,7 +115,8 @@ TEST(HdrListArena, LoadedListMatchesItsSourceByteForByte)
 // Each step is applied to both lists; after every step they must agree.
 TEST(HdrListArena, ChangesToALoadedListActAsOnAHeapList)
 {
-    struct Step {
+    struct Step
+    {
         const char* name;
         std::function<void(CHdrList&)> apply;
     };
@@ -125,7 +130,8 @@ TEST(HdrListArena, ChangesToALoadedListActAsOnAHeapList)
              e->pData.reset(new BYTE[3]{1, 2, 3});
              e->Size = 3;
          }},
-        {"replace a payload twice", [](CHdrList& l) {
+        {"replace a payload twice",
+         [](CHdrList& l) {
              ReplacePayload(l, 210, 1, 64, 1);
              ReplacePayload(l, 210, 1, 16, 2);
          }},
@@ -175,7 +181,8 @@ TEST(HdrListArena, ChangesToALoadedListActAsOnAHeapList)
         {"assign from self", [](CHdrList& l) { l.Assign(l); }},
     };
     Fixture f;
-    for (const Step& step : steps) {
+    for (const Step& step : steps)
+    {
         step.apply(f.heap);
         step.apply(f.loaded);
         f.ExpectSame(step.name);
@@ -247,7 +254,8 @@ TEST(HdrListArena, LoadsInSeveralThreadsAtOnce)
     for (size_t t = 0; t < same.size(); ++t)
         threads.emplace_back([&f, &same, t] {
             int ok = 0;
-            for (int round = 0; round < 20; ++round) {
+            for (int round = 0; round < 20; ++round)
+            {
                 CHdrList list;
                 CFile file(f.dir.Write("t" + std::to_string(t) + ".db", f.image).c_str(), CFile::modeRead);
                 if (list.Load(file, FALSE) && SameHdrLists(list, f.heap))
