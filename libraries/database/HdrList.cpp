@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,17 @@
 #include "libraries/database/HdrSubList.h"
 #include "platform/mfc/File.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define RUX_HDR_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUX_HDR_ARENA_ASAN 1
+#endif
+#endif
+#ifdef RUX_HDR_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 std::unique_ptr<BYTE[]> AllocPayload(uint32_t size)
@@ -22,6 +35,125 @@ std::unique_ptr<BYTE[]> AllocPayload(uint32_t size)
     // Zero-filled, and never a null pointer, so callers may always take its address.
     return std::unique_ptr<BYTE[]>(new BYTE[size ? size : 1]());
 }
+
+// Pieces of the arena are aligned as new[] aligns, because callers may read a
+// payload through a record struct.
+constexpr size_t kArenaAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+constexpr size_t kArenaFirstChunk = size_t(64) << 10;
+#ifdef RUX_HDR_ARENA_ASAN
+// Under the address sanitizer every piece is followed by a poisoned gap, so
+// that a write past a payload is caught as it would be on the heap.
+constexpr size_t kArenaRedZone = kArenaAlign;
+void ArenaPoison(void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
+void ArenaUnpoison(void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+#else
+constexpr size_t kArenaRedZone = 0;
+void ArenaPoison(void*, size_t) {}
+void ArenaUnpoison(void*, size_t) {}
+#endif
+
+// Chunks of arenas that have been released, and the scratch blocks of loads,
+// kept for the next load. Fresh memory costs a page fault per page the first
+// time it is touched, which for a large block costs more than the whole parse;
+// a database is typically reloaded (reopened, refreshed, copied) many times in
+// a session. At most kKeepBytes are kept; a chunk is only handed out for a
+// request it does not exceed by more than four times, so that a small list
+// does not hold a large chunk. Under the address sanitizer a kept chunk is
+// poisoned whole, so that memory of an ended list stays unusable.
+struct PooledChunk {
+    std::unique_ptr<std::byte[]> bytes;
+    size_t size = 0;
+};
+
+class ChunkPool
+{
+public:
+    // Never destroyed: a list that is itself static may release its arena
+    // after every other static has ended.
+    static ChunkPool& Instance()
+    {
+        static ChunkPool* const pool = new ChunkPool;
+        return *pool;
+    }
+
+    // A chunk of at least size bytes, poisoned whole under the sanitizer.
+    PooledChunk Take(size_t size)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            auto best = m_kept.end();
+            for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+                if (it->size >= size && it->size / 4 <= size && (best == m_kept.end() || it->size < best->size))
+                    best = it;
+            if (best != m_kept.end()) {
+                PooledChunk c = std::move(*best);
+                m_kept.erase(best);
+                m_keptBytes -= c.size;
+                return c;
+            }
+        }
+        PooledChunk c{std::make_unique_for_overwrite<std::byte[]>(size), size};
+        ArenaPoison(c.bytes.get(), size);
+        return c;
+    }
+
+    void Give(PooledChunk c) noexcept
+    {
+        if (!c.bytes)
+            return;
+        ArenaPoison(c.bytes.get(), c.size);
+        std::vector<PooledChunk> dropped;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            try {
+                if (c.size <= kKeepBytes) {
+                    // The oldest kept chunks make room.
+                    while (m_keptBytes + c.size > kKeepBytes) {
+                        m_keptBytes -= m_kept.front().size;
+                        dropped.push_back(std::move(m_kept.front()));
+                        m_kept.erase(m_kept.begin());
+                    }
+                    m_kept.push_back(std::move(c));
+                    m_keptBytes += m_kept.back().size;
+                }
+            } catch (const std::bad_alloc&) {
+                // Not kept: freed below like a dropped chunk.
+            }
+        }
+        Free(c);
+        for (PooledChunk& d : dropped)
+            Free(d);
+    }
+
+private:
+    static constexpr size_t kKeepBytes = size_t(32) << 20;
+    static void Free(PooledChunk& c) noexcept
+    {
+        if (c.bytes)
+            ArenaUnpoison(c.bytes.get(), c.size);
+        c.bytes.reset();
+    }
+    std::mutex m_mutex;
+    std::vector<PooledChunk> m_kept;
+    size_t m_keptBytes = 0;
+};
+
+// A load's copy of the header block, returned to the pool on every way out.
+class ScratchBlock
+{
+public:
+    explicit ScratchBlock(size_t size) : m_chunk(ChunkPool::Instance().Take(size ? size : 1))
+    {
+        ArenaUnpoison(m_chunk.bytes.get(), size);
+    }
+    ~ScratchBlock() { ChunkPool::Instance().Give(std::move(m_chunk)); }
+    ScratchBlock(const ScratchBlock&) = delete;
+    ScratchBlock& operator=(const ScratchBlock&) = delete;
+    BYTE* get() const { return reinterpret_cast<BYTE*>(m_chunk.bytes.get()); }
+
+private:
+    PooledChunk m_chunk;
+};
 
 enum class LoadFailure { NoHeaderRecords, UnsupportedRecord };
 
@@ -37,6 +169,65 @@ void ReportLoadFailure(BOOL report, CFile& file, LoadFailure failure)
 }
 
 } // namespace
+
+CHdrArena::CHdrArena(CHdrArena&& o) noexcept
+    : m_chunks(std::move(o.m_chunks)), m_sizes(std::move(o.m_sizes)), m_at(std::exchange(o.m_at, nullptr)),
+      m_left(std::exchange(o.m_left, 0)), m_next(std::exchange(o.m_next, 0))
+{
+    o.m_chunks.clear();
+    o.m_sizes.clear();
+}
+
+CHdrArena& CHdrArena::operator=(CHdrArena&& o) noexcept
+{
+    if (this != &o) {
+        Release();
+        m_chunks = std::move(o.m_chunks);
+        m_sizes = std::move(o.m_sizes);
+        m_at = std::exchange(o.m_at, nullptr);
+        m_left = std::exchange(o.m_left, 0);
+        m_next = std::exchange(o.m_next, 0);
+        o.m_chunks.clear();
+        o.m_sizes.clear();
+    }
+    return *this;
+}
+
+void* CHdrArena::Allocate(size_t n)
+{
+    // A piece of 0 bytes still gets one, so that every payload has an address
+    // of its own, as new BYTE[1] gave it.
+    const size_t usable = std::max<size_t>(n, 1);
+    const size_t step = (usable + kArenaAlign - 1) / kArenaAlign * kArenaAlign + kArenaRedZone;
+    if (step > m_left) {
+        // Chunks double, so a load that outgrows the estimate still makes
+        // only a logarithmic number of allocations.
+        m_chunks.reserve(m_chunks.size() + 1);
+        m_sizes.reserve(m_sizes.size() + 1);
+        PooledChunk chunk = ChunkPool::Instance().Take(std::max({m_next, step, kArenaFirstChunk}));
+        m_at = chunk.bytes.get();
+        m_left = chunk.size;
+        m_next = chunk.size * 2;
+        m_chunks.push_back(std::move(chunk.bytes));
+        m_sizes.push_back(chunk.size);
+    }
+    std::byte* const piece = m_at;
+    m_at += step;
+    m_left -= step;
+    ArenaUnpoison(piece, usable);
+    return piece;
+}
+
+void CHdrArena::Release() noexcept
+{
+    for (size_t i = 0; i < m_chunks.size(); ++i)
+        ChunkPool::Instance().Give(PooledChunk{std::move(m_chunks[i]), m_sizes[i]});
+    m_chunks.clear();
+    m_sizes.clear();
+    m_at = nullptr;
+    m_left = 0;
+    m_next = 0;
+}
 
 void CHdrIdIndex::Clear()
 {
@@ -58,7 +249,14 @@ const CHdrIdIndex::Entries* CHdrIdIndex::OfOther(int recId) const
     return it == m_other.end() ? nullptr : &it->second;
 }
 
-void CHdrIdIndex::Append(sHdrEntry* e) { Slot(e->RecId).push_back(e); }
+void CHdrIdIndex::Append(sHdrEntry* e)
+{
+    // The table first: a load files every record here.
+    if (e->RecId >= 0 && e->RecId < kTableSize)
+        m_table[size_t(e->RecId)].push_back(e);
+    else
+        m_other[e->RecId].push_back(e);
+}
 
 void CHdrIdIndex::RemoveNth(int recId, int n)
 {
@@ -68,7 +266,7 @@ void CHdrIdIndex::RemoveNth(int recId, int n)
         m_other.erase(recId);
 }
 
-void CHdrIdIndex::Refile(int recId, const std::vector<std::unique_ptr<sHdrEntry>>& list)
+void CHdrIdIndex::Refile(int recId, const std::vector<HdrEntryPtr>& list)
 {
     Entries& slot = Slot(recId);
     slot.clear();
@@ -83,6 +281,10 @@ CHdrList::CHdrList() = default;
 
 CHdrList::CHdrList(const CHdrList& other)
 {
+    size_t bytes = 0;
+    for (const auto& e : other.m_entries)
+        bytes += sizeof(sHdrEntry) + e->Size + 2 * (kArenaAlign + kArenaRedZone);
+    m_arena.Expect(bytes);
     m_entries.reserve(other.m_entries.size());
     for (const auto& e : other.m_entries)
         AppendCopyOf(*e);
@@ -100,16 +302,34 @@ void CHdrList::Assign(const CHdrList& other)
 
 void CHdrList::Swap(CHdrList& other) noexcept
 {
+    std::swap(m_arena, other.m_arena);
     std::swap(m_entries, other.m_entries);
     std::swap(m_index, other.m_index);
     std::swap(m_leapSeconds, other.m_leapSeconds);
     std::swap(m_surveyUnitFactor, other.m_surveyUnitFactor);
 }
 
-sHdrEntry* CHdrList::Push(std::unique_ptr<sHdrEntry> e)
+HdrEntryPtr CHdrList::NewArenaEntry(uint32_t size)
+{
+    // The entry and its payload share one piece, the payload aligned behind
+    // the entry: one step of the arena and neighbouring memory per record.
+    constexpr size_t kHead = (sizeof(sHdrEntry) + kArenaAlign - 1) / kArenaAlign * kArenaAlign;
+    // An empty payload still has one byte, as new BYTE[1] gave it.
+    auto* piece = static_cast<BYTE*>(m_arena.Allocate(kHead + std::max<size_t>(size, 1)));
+    BYTE* const payload = piece + kHead;
+    if (size == 0)
+        payload[0] = 0; // as the zero-filled byte a heap payload of 0 bytes has
+    HdrEntryPtr e(new (piece) sHdrEntry(), HdrEntryDelete(true));
+    e->pData = HdrPayload::Borrow(payload);
+    e->Size = size;
+    return e;
+}
+
+sHdrEntry* CHdrList::Push(HdrEntryPtr e)
 {
     sHdrEntry* raw = e.get();
-    RefreshCaches(raw->RecId, raw->data(), raw->Size);
+    if (raw->RecId == kLeapSecondsId || raw->RecId == kSurveyUnitId)
+        RefreshCaches(raw->RecId, raw->data(), raw->Size);
     m_entries.push_back(std::move(e));
     m_index.Append(raw);
     return raw;
@@ -117,12 +337,10 @@ sHdrEntry* CHdrList::Push(std::unique_ptr<sHdrEntry> e)
 
 void CHdrList::AppendCopyOf(const sHdrEntry& e)
 {
-    auto copy = std::make_unique<sHdrEntry>();
-    copy->pData = AllocPayload(e.Size);
+    HdrEntryPtr copy = NewArenaEntry(e.Size);
     if (e.Size)
-        std::memcpy(copy->pData.get(), e.pData.get(), e.Size);
+        std::memcpy(copy->data(), e.data(), e.Size);
     copy->RecId = e.RecId;
-    copy->Size = e.Size;
     copy->Link = e.Link;
     copy->Link2 = e.Link2;
     copy->FilePos = e.FilePos;
@@ -134,6 +352,8 @@ void CHdrList::RemoveAll()
 {
     m_entries.clear();
     m_index.Clear();
+    // Every entry from the arena has ended with the list's contents.
+    m_arena.Release();
 }
 
 std::vector<const sHdrEntry*> CHdrList::Entries() const
@@ -225,7 +445,7 @@ BOOL CHdrList::RemoveRecord(int recId, int n)
     if (!target)
         return FALSE;
     const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                 [&](const std::unique_ptr<sHdrEntry>& e) { return e.get() == target; });
+                                 [&](const HdrEntryPtr& e) { return e.get() == target; });
     m_index.RemoveNth(recId, n);
     m_entries.erase(it);
     return TRUE;
@@ -253,7 +473,7 @@ void CHdrList::RemoveRecordsByKey(int recId, int key)
     };
     if (EntriesOf(recId).empty())
         return;
-    std::erase_if(m_entries, [&](const std::unique_ptr<sHdrEntry>& e) { return matches(*e); });
+    std::erase_if(m_entries, [&](const HdrEntryPtr& e) { return matches(*e); });
     m_index.Refile(recId, m_entries);
 }
 
@@ -326,17 +546,21 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     // bounded by what is really there) and parsed from memory: one read
     // instead of several per record. The records go to a list of their own,
     // which replaces this one only when the whole block has been read.
-    std::vector<BYTE> block;
-    block.resize(size_t(header.length));
-    if (header.length != 0 && file.Read(block.data(), header.length) != header.length) {
+    // The read writes every byte of the block: no zero fill first.
+    const size_t blockSize = size_t(header.length);
+    const ScratchBlock block(blockSize);
+    if (header.length != 0 && file.Read(block.get(), header.length) != header.length) {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
+    // The entries and their payloads are carved from the new list's arena:
+    // a few chunk allocations for the whole block instead of two per record.
     CHdrList loaded;
-    loaded.m_entries.reserve(block.size() / 16);
-    const BYTE* const base = block.data();
+    loaded.m_entries.reserve(blockSize / 16);
+    loaded.m_arena.Expect(blockSize * 2);
+    const BYTE* const base = block.get();
     size_t at = 0;
-    const size_t end = block.size();
+    const size_t end = blockSize;
     auto remaining = [&]() { return uint64_t(end - at); };
     auto take = [&](void* target, uint32_t n) {
         std::memcpy(target, base + at, n);
@@ -344,33 +568,37 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     };
 
     while (at + 4 <= end) {
-        auto e = std::make_unique<sHdrEntry>();
+        uint32_t size = 0;
+        uint8_t flag = 0;
+        int32_t recId = 0;
         if (current) {
             // Size, flag and id take 9 bytes; the link follows the payload.
             if (remaining() < 9) {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
-            take(&e->Size, 4);
-            take(&e->Flag, 1);
-            take(&e->RecId, 4);
-            const int catalogue = GetHdrRecordSize(e->RecId);
-            if ((catalogue != 0 && uint32_t(catalogue) != e->Size) || e->Size > remaining()) {
+            take(&size, 4);
+            take(&flag, 1);
+            take(&recId, 4);
+            const int catalogue = GetHdrRecordSize(recId);
+            if ((catalogue != 0 && uint32_t(catalogue) != size) || size > remaining()) {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
         } else {
-            take(&e->RecId, 4);
-            const int catalogue = GetHdrRecordSize(e->RecId);
+            take(&recId, 4);
+            const int catalogue = GetHdrRecordSize(recId);
             if (catalogue == 0 || uint32_t(catalogue) > remaining()) {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
-            e->Size = uint32_t(catalogue);
+            size = uint32_t(catalogue);
         }
         // Every byte of the payload is written by the copy: no zero fill first.
-        e->pData = std::make_unique_for_overwrite<BYTE[]>(e->Size ? e->Size : 1);
-        take(e->pData.get(), e->Size);
+        HdrEntryPtr e = loaded.NewArenaEntry(size);
+        e->RecId = recId;
+        e->Flag = flag;
+        take(e->data(), size);
         e->FilePos = int32_t(dataStart + at);
         if (remaining() >= 4)
             take(&e->Link, 4);

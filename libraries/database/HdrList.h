@@ -2,11 +2,14 @@
 // The header list: the survey's template database, one ordered list of numbered
 // header records. The n-th record of a record id (counted from 1, in list order)
 // is the central lookup of the program.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "libraries/database/HdrRecordIds.h"
@@ -17,10 +20,65 @@ class CIpcBuffer;
 class CHdrSubList;
 struct sShapePoint;
 
+// The payload of an entry: Size bytes that the entry either owns (a block of
+// its own from new[]) or borrows from its list's load arena. Borrowed bytes
+// live as long as the list's arena; a payload that is replaced (reset, or
+// assigned a block of its own) simply stops pointing at them.
+class HdrPayload
+{
+public:
+    HdrPayload() = default;
+    HdrPayload(std::unique_ptr<BYTE[]> p) noexcept : m_p(p.release()), m_owned(m_p != nullptr) {}
+    HdrPayload(HdrPayload&& o) noexcept
+        : m_p(std::exchange(o.m_p, nullptr)), m_owned(std::exchange(o.m_owned, false))
+    {
+    }
+    HdrPayload& operator=(HdrPayload&& o) noexcept
+    {
+        if (this != &o) {
+            Free();
+            m_p = std::exchange(o.m_p, nullptr);
+            m_owned = std::exchange(o.m_owned, false);
+        }
+        return *this;
+    }
+    HdrPayload(const HdrPayload&) = delete;
+    HdrPayload& operator=(const HdrPayload&) = delete;
+    ~HdrPayload() { Free(); }
+
+    // Bytes of the list's arena: never freed by the entry.
+    static HdrPayload Borrow(BYTE* p) noexcept
+    {
+        HdrPayload b;
+        b.m_p = p;
+        return b;
+    }
+
+    BYTE* get() const noexcept { return m_p; }
+    // Takes ownership of p (from new[]), as unique_ptr::reset does.
+    void reset(BYTE* p = nullptr) noexcept
+    {
+        Free();
+        m_p = p;
+        m_owned = p != nullptr;
+    }
+    explicit operator bool() const noexcept { return m_p != nullptr; }
+    bool IsBorrowed() const noexcept { return m_p != nullptr && !m_owned; }
+
+private:
+    void Free() noexcept
+    {
+        if (m_owned)
+            delete[] m_p;
+    }
+    BYTE* m_p = nullptr;
+    bool m_owned = false;
+};
+
 // One header record. Its RecId is fixed once the entry is in a list: the list
 // files the entry under that id.
 struct sHdrEntry {
-    std::unique_ptr<BYTE[]> pData; // payload, Size bytes, owned by the entry
+    HdrPayload pData; // payload, Size bytes
     int32_t RecId = 0;
     uint32_t Size = 0;
     int32_t Link = -1;    // offset of the record's event chain in block 7, -1 none
@@ -30,6 +88,54 @@ struct sHdrEntry {
 
     BYTE* data() { return pData.get(); }
     const BYTE* data() const { return pData.get(); }
+};
+
+// Ends an entry of a list: one carved from the list's arena is only destroyed
+// (its memory goes with the arena), any other is deleted. An entry from the
+// arena therefore never leaves its list.
+struct HdrEntryDelete {
+    bool inArena = false;
+    HdrEntryDelete() = default;
+    explicit HdrEntryDelete(bool arena) noexcept : inArena(arena) {}
+    HdrEntryDelete(std::default_delete<sHdrEntry>) noexcept {}
+    void operator()(sHdrEntry* e) const noexcept
+    {
+        if (inArena)
+            e->~sHdrEntry();
+        else
+            delete e;
+    }
+};
+using HdrEntryPtr = std::unique_ptr<sHdrEntry, HdrEntryDelete>;
+
+// Memory for the entries and payloads of a whole load, taken in a few large
+// chunks instead of two heap blocks per record: a database holds up to
+// hundreds of thousands of small records, and their allocation and freeing
+// were most of the load's cost. Every piece is aligned as new[] would align
+// it. Pieces are never given back one by one; the arena is released with the
+// list's contents.
+class CHdrArena
+{
+public:
+    CHdrArena() = default;
+    CHdrArena(CHdrArena&& o) noexcept;
+    CHdrArena& operator=(CHdrArena&& o) noexcept;
+    CHdrArena(const CHdrArena&) = delete;
+    CHdrArena& operator=(const CHdrArena&) = delete;
+    ~CHdrArena() { Release(); }
+
+    // n bytes (n may be 0: a distinct piece all the same).
+    void* Allocate(size_t n);
+    // Makes the next chunk at least this large (the caller's estimate).
+    void Expect(size_t bytes) { m_next = std::max(m_next, bytes); }
+    void Release() noexcept;
+
+private:
+    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+    std::vector<size_t> m_sizes;
+    std::byte* m_at = nullptr;
+    size_t m_left = 0;
+    size_t m_next = 0;
 };
 
 // The entries of each record id in list order, so that the n-th record of an id
@@ -46,7 +152,7 @@ public:
     // Forgets the n-th entry (from 1) of the id.
     void RemoveNth(int recId, int n);
     // Refiles every entry of the id from the list, in list order.
-    void Refile(int recId, const std::vector<std::unique_ptr<sHdrEntry>>& list);
+    void Refile(int recId, const std::vector<HdrEntryPtr>& list);
     // The entries of the id, or null when the list holds none.
     const Entries* Of(int recId) const
     {
@@ -156,9 +262,15 @@ public:
 private:
     void RefreshCaches(int recId, const void* payload, uint32_t size);
     void AppendCopyOf(const sHdrEntry& e);
-    sHdrEntry* Push(std::unique_ptr<sHdrEntry> e);
+    // Entries from the arena must come from this list's own arena.
+    sHdrEntry* Push(HdrEntryPtr e);
+    // A fresh entry with an uninitialised payload of size bytes, both carved
+    // from the arena; it is not in the list yet.
+    HdrEntryPtr NewArenaEntry(uint32_t size);
 
-    std::vector<std::unique_ptr<sHdrEntry>> m_entries;
+    // Declared before the entries, so that the entries end first.
+    CHdrArena m_arena;
+    std::vector<HdrEntryPtr> m_entries;
     CHdrIdIndex m_index;
     double m_leapSeconds = 18.0;
     double m_surveyUnitFactor = 1.0;

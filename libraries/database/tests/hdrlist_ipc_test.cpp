@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrSubList.h"
+#include "libraries/database/tests/db_builder.h"
 #include "libraries/database/tests/hdrlist_sample.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/tests/ipc_test_folder.h"
+#include "platform/mfc/File.h"
 
 extern char** environ;
 
@@ -114,4 +117,56 @@ TEST(HdrSubListIpc, RecordsRoundTrip)
     buffer.Unlock();
     ASSERT_EQ(back.GetCount(), 2);
     EXPECT_EQ(std::memcmp(back.GetAt(0), list.FindRecord(2, 1), 60), 0);
+}
+
+// A list loaded from a file (its entries in the list's arena) goes out and
+// comes back whole, and entries read from shared memory join it behind its
+// own.
+TEST(HdrListIpc, LoadedListGoesThroughSharedMemory)
+{
+    CHdrList source;
+    dbtest::FillSampleHdrList(source);
+    dbtest::TempDir dir;
+    const std::string path = dir.Write("ipc.db", dbtest::Bytes{1, 0, 0, 0});
+    {
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        file.Seek(4, CFile::begin);
+        ASSERT_TRUE(source.Write(file, FALSE));
+    }
+    CHdrList loaded;
+    CHdrList back;
+    {
+        CFile file(path.c_str(), CFile::modeRead);
+        ASSERT_TRUE(loaded.Load(file, FALSE));
+        file.Seek(0, CFile::begin);
+        ASSERT_TRUE(back.Load(file, FALSE));
+    }
+    ASSERT_TRUE(loaded.GetAt(0)->pData.IsBorrowed());
+
+    const CString name = IpcUniqueName("LOADED");
+    CIpcBuffer buffer(name, 1);
+    ASSERT_TRUE(buffer.Lock());
+    AddOneBlock(buffer, 16, 1);
+    ASSERT_TRUE(loaded.WriteToIpc(buffer, 1));
+    ASSERT_TRUE(back.ReadFromIpc(buffer, 1));
+    buffer.Unlock();
+
+    const int n = loaded.GetCount();
+    ASSERT_EQ(back.GetCount(), 2 * n);
+    for (int i = 0; i < 2 * n; ++i) {
+        const sHdrEntry* x = loaded.GetAt(i % n);
+        const sHdrEntry* y = back.GetAt(i);
+        EXPECT_EQ(y->RecId, x->RecId) << i;
+        EXPECT_EQ(y->Size, x->Size) << i;
+        EXPECT_EQ(y->Flag, x->Flag) << i;
+        EXPECT_EQ(y->Link, x->Link) << i;
+        EXPECT_EQ(y->Link2, x->Link2) << i;
+        EXPECT_EQ(y->FilePos, x->FilePos) << i;
+        EXPECT_EQ(std::memcmp(y->data(), x->data(), x->Size), 0) << i;
+    }
+    EXPECT_EQ(back.CountRecords(65), 2 * loaded.CountRecords(65));
+    EXPECT_EQ(back.FindRecord(65, 3), back.GetAt(n + 4)->data());
+    // The heap entries read back outlive a removal of arena entries before them.
+    ASSERT_TRUE(back.RemoveRecord(2, 1));
+    EXPECT_EQ(std::memcmp(back.FindRecord(2, 1), loaded.FindRecord(2, 1), loaded.FindEntry(2, 1)->Size), 0);
 }
