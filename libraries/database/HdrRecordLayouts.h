@@ -15,6 +15,7 @@
 #include <string>
 #include <type_traits>
 
+#include "libraries/core/RUXTime.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrWords.h"
 
@@ -1134,6 +1135,37 @@ static_assert(sizeof(sHdrCorrectionsRecord) == 40);
 static_assert(offsetof(sHdrCorrectionsRecord, rangeObservation) == 12);
 static_assert(offsetof(sHdrCorrectionsRecord, fixedNodeSource) == 16);
 static_assert(offsetof(sHdrCorrectionsRecord, sourceWords) == 32);
+
+// Record 233, the meta data of the run that made the survey: two numbers,
+// four times, two texts, the program's release version and the operating
+// system's version block.
+struct sHdrMetaDataRecord {
+    int32_t reserved0;
+    int32_t number4;
+    int32_t number8;
+    int32_t reserved12;
+    sMjdTime time16;
+    sMjdTime time32;
+    uint8_t reserved48[8];
+    sMjdTime time56;
+    sMjdTime time72;
+    char text88[260];
+    char text348[260];
+    char version[260]; // "major.minor[.more]"
+    uint8_t osVersion[156];
+    uint8_t reserved1024[256];
+};
+static_assert(sizeof(sMjdTime) == 16);
+static_assert(sizeof(sHdrMetaDataRecord) == 1280);
+static_assert(offsetof(sHdrMetaDataRecord, number4) == 4);
+static_assert(offsetof(sHdrMetaDataRecord, time16) == 16);
+static_assert(offsetof(sHdrMetaDataRecord, time32) == 32);
+static_assert(offsetof(sHdrMetaDataRecord, time56) == 56);
+static_assert(offsetof(sHdrMetaDataRecord, time72) == 72);
+static_assert(offsetof(sHdrMetaDataRecord, text88) == 88);
+static_assert(offsetof(sHdrMetaDataRecord, text348) == 348);
+static_assert(offsetof(sHdrMetaDataRecord, version) == 608);
+static_assert(offsetof(sHdrMetaDataRecord, osVersion) == 868);
 
 // Objects, streamers, gun arrays and towed buoys carrying their outline in
 // place. All open alike: the record's number, a name of at most
