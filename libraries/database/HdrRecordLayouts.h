@@ -15,6 +15,7 @@
 #include <string>
 #include <type_traits>
 
+#include "libraries/core/RUXTime.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrWords.h"
 
@@ -1134,6 +1135,118 @@ static_assert(sizeof(sHdrCorrectionsRecord) == 40);
 static_assert(offsetof(sHdrCorrectionsRecord, rangeObservation) == 12);
 static_assert(offsetof(sHdrCorrectionsRecord, fixedNodeSource) == 16);
 static_assert(offsetof(sHdrCorrectionsRecord, sourceWords) == 32);
+
+// Record 233, the meta data of the run that made the survey: two numbers,
+// four times, two texts, the program's release version and the operating
+// system's version block.
+struct sHdrMetaDataRecord {
+    int32_t reserved0;
+    int32_t number4;
+    int32_t number8;
+    int32_t reserved12;
+    sMjdTime time16;
+    sMjdTime time32;
+    uint8_t reserved48[8];
+    sMjdTime time56;
+    sMjdTime time72;
+    char text88[260];
+    char text348[260];
+    char version[260]; // "major.minor[.more]"
+    uint8_t osVersion[156];
+    uint8_t reserved1024[256];
+};
+static_assert(sizeof(sMjdTime) == 16);
+static_assert(sizeof(sHdrMetaDataRecord) == 1280);
+static_assert(offsetof(sHdrMetaDataRecord, number4) == 4);
+static_assert(offsetof(sHdrMetaDataRecord, time16) == 16);
+static_assert(offsetof(sHdrMetaDataRecord, time32) == 32);
+static_assert(offsetof(sHdrMetaDataRecord, time56) == 56);
+static_assert(offsetof(sHdrMetaDataRecord, time72) == 72);
+static_assert(offsetof(sHdrMetaDataRecord, text88) == 88);
+static_assert(offsetof(sHdrMetaDataRecord, text348) == 348);
+static_assert(offsetof(sHdrMetaDataRecord, version) == 608);
+static_assert(offsetof(sHdrMetaDataRecord, osVersion) == 868);
+
+// Objects, streamers, gun arrays and towed buoys carrying their outline in
+// place. All open alike: the record's number, a name of at most
+// kNameReadLength characters in a 36-byte field, and the object's number at
+// 40; then words the conversions carry without reading, the outline point
+// count and the points (28 bytes each, opaque here). The older records have
+// room for 100 points, the newer for 1000; the point count's place is what
+// tells the kinds apart.
+struct sHdrObjectHead {
+    int32_t number;
+    char name[36];
+    int32_t objectNumber;
+
+    static constexpr size_t kNameReadLength = 35;
+};
+static_assert(sizeof(sHdrObjectHead) == 44);
+static_assert(offsetof(sHdrObjectHead, name) == 4);
+static_assert(offsetof(sHdrObjectHead, objectNumber) == 40);
+
+inline constexpr size_t kHdrOutlinePointSize = 28;
+
+// WordsAfterNumber: the carried words between the object's number and the
+// point count; Capacity: the points the record has room for.
+template <size_t WordsAfterNumber, size_t Capacity> struct sHdrOutlineRecord {
+    sHdrObjectHead head;
+    int32_t words[WordsAfterNumber];
+    int32_t pointCount; // may be stored beyond the room; readers bound it
+    uint8_t points[Capacity][kHdrOutlinePointSize];
+
+    static constexpr size_t kCapacity = Capacity;
+};
+
+// Records 25 and 166 (object), 26 and 167 (streamer), 27 and 168 (gun array),
+// 28 and 169 (towed buoy).
+using sHdrObject25Record = sHdrOutlineRecord<8, 100>;
+using sHdrObjectRecord = sHdrOutlineRecord<8, 1000>;
+using sHdrStreamer26Record = sHdrOutlineRecord<6, 100>;
+using sHdrStreamerRecord = sHdrOutlineRecord<6, 1000>;
+using sHdrGunArray27Record = sHdrOutlineRecord<5, 100>;
+using sHdrGunArrayRecord = sHdrOutlineRecord<5, 1000>;
+using sHdrTowedBuoy28Record = sHdrOutlineRecord<4, 100>;
+using sHdrTowedBuoyRecord = sHdrOutlineRecord<4, 1000>;
+static_assert(sizeof(sHdrObject25Record) == 2880);
+static_assert(sizeof(sHdrObjectRecord) == 28080);
+static_assert(sizeof(sHdrStreamer26Record) == 2872);
+static_assert(sizeof(sHdrStreamerRecord) == 28072);
+static_assert(sizeof(sHdrGunArray27Record) == 2868);
+static_assert(sizeof(sHdrGunArrayRecord) == 28068);
+static_assert(sizeof(sHdrTowedBuoy28Record) == 2864);
+static_assert(sizeof(sHdrTowedBuoyRecord) == 28064);
+static_assert(offsetof(sHdrObjectRecord, words) == 44);
+static_assert(offsetof(sHdrObjectRecord, pointCount) == 76);
+static_assert(offsetof(sHdrObjectRecord, points) == 80);
+static_assert(offsetof(sHdrStreamerRecord, pointCount) == 68);
+static_assert(offsetof(sHdrStreamerRecord, points) == 72);
+static_assert(offsetof(sHdrGunArrayRecord, pointCount) == 64);
+static_assert(offsetof(sHdrGunArrayRecord, points) == 68);
+static_assert(offsetof(sHdrTowedBuoyRecord, pointCount) == 60);
+static_assert(offsetof(sHdrTowedBuoyRecord, points) == 64);
+
+// Record 267, the compact object: the object record's head and words without
+// the point count; the outline lives in the object's shape blob.
+struct sHdrCompactObjectRecord {
+    sHdrObjectHead head;
+    int32_t words[8];
+};
+static_assert(sizeof(sHdrCompactObjectRecord) == 76);
+static_assert(offsetof(sHdrCompactObjectRecord, words) == offsetof(sHdrObjectRecord, words));
+static_assert(sizeof(sHdrCompactObjectRecord) == offsetof(sHdrObjectRecord, pointCount));
+
+// Record 229, a pipe bundle: its number opens the record and serves as the
+// object's number; the name as in the object records.
+struct sHdrPipeBundleRecord {
+    int32_t number;
+    char name[36];
+    uint8_t reserved40[48];
+
+    static constexpr size_t kNameReadLength = sHdrObjectHead::kNameReadLength;
+};
+static_assert(sizeof(sHdrPipeBundleRecord) == 88);
+static_assert(offsetof(sHdrPipeBundleRecord, name) == offsetof(sHdrObjectHead, name));
 
 // The three words of a record's embedded height model that refer to an
 // ellipsoid by its 0-based index (the model's number and its two references),

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -34,14 +35,6 @@ Recs Records(CHdrList& h, int recId)
     Recs v;
     HdrWords::Each(h, recId, [&](sHdrEntry& e) { v.push_back(&e); });
     return v;
-}
-
-// The zero-terminated text at a byte offset, at most max characters.
-std::string DefsText(const sHdrEntry& e, size_t byte, size_t max)
-{
-    std::vector<char> buf(max + 1, 0);
-    HdrWords::CopyOut(e, byte, buf.data(), max);
-    return std::string(buf.data());
 }
 
 // A stored degrees, minutes and seconds coordinate as signed decimal degrees.
@@ -1114,28 +1107,37 @@ void BuildObjectDefinitions(const CHdrList& header, CObjDefList& objects)
 {
     objects.RemoveAll();
     const sHdrEntry* chartDatum = FirstChartDatum(header);
-    auto add = [&](const sHdrEntry& r, size_t numberAt, bool lastReferencePoint) {
+    // Rec: the layout whose number names the object (the object number of
+    // the object records, the record's own number of a pipe bundle).
+    auto add = [&](const auto& rec, int id, bool lastReferencePoint) {
+        using Rec = std::decay_t<decltype(*rec)>;
         auto o = CObjDefList::NewRecord();
         InitObjDef(o.get());
-        o->id = HdrWords::Int(r, numberAt);
-        Put(o->name, DefsText(r, 4, 35));
+        o->id = id;
+        Put(o->name, rec.Text(offsetof(Rec, name), Rec::kNameReadLength));
         CompleteFrom({chartDatum, ReferencePointOf(header, o->id, lastReferencePoint)}, *o);
         objects.Adopt(std::move(o));
     };
+    auto addObject = [&](const sHdrEntry& r, bool lastReferencePoint) {
+        const HdrRecordView<sHdrObjectHead> head(r);
+        add(head, head.Whole(head->objectNumber), lastReferencePoint);
+    };
     for (const sHdrEntry* e : header.EntriesOf(HdrId::Object_iH021n))
         if (e->data())
-            add(*e, 40, false);
+            addObject(*e, false);
     // The newer object records keep their reference point last in the list.
     for (const sHdrEntry* e : header.EntriesOf(HdrId::Object_iH021m))
         if (e->data())
-            add(*e, 40, true);
+            addObject(*e, true);
     for (int id : {HdrId::Streamer_iH022n, HdrId::GunArray_iH023n, HdrId::TowedBuoy_iH024n})
         for (const sHdrEntry* e : header.EntriesOf(id))
             if (e->data())
-                add(*e, 40, false);
+                addObject(*e, false);
     for (const sHdrEntry* e : header.EntriesOf(HdrId::PipeBundle))
-        if (e->data())
-            add(*e, 0, false);
+        if (e->data()) {
+            const HdrRecordView<sHdrPipeBundleRecord> bundle(*e);
+            add(bundle, bundle.Whole(bundle->number), false);
+        }
 }
 
 void MakeObservationFromRecord(const sHdrEntry& r, sObsDef* o, int running)

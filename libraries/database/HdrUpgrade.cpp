@@ -1,5 +1,6 @@
 #include "libraries/database/HdrUpgrade.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -174,23 +175,34 @@ void LineNames(const sHdrEntry& s, std::vector<BYTE>& d)
 }
 
 // Steps: outline records growing from 100 to 1000 points. The point count sits
-// just before the points; the number, name and words before it are carried.
-template <size_t CountOffset> void Outline(const sHdrEntry& s, std::vector<BYTE>& d)
+// just before the points, in the same place in the old and the new layout; the
+// numbers, the name and the words before the count are carried.
+template <class Old, class New> void Outline(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    CopyBytes(s, 0, d, 0, 4);
-    CopyText(s, 4, 35, d, 4, 36);
-    CopyBytes(s, 40, d, 40, CountOffset + 4 - 40);
-    int32_t count = Int(s, CountOffset);
+    using Head = sHdrObjectHead;
+    static_assert(offsetof(Old, head) == 0 && offsetof(New, head) == 0);
+    static_assert(offsetof(Old, pointCount) == offsetof(New, pointCount));
+    static_assert(offsetof(Old, points) == offsetof(New, points));
+    static_assert(Old::kCapacity < New::kCapacity);
+    CopyBytes(s, offsetof(Head, number), d, offsetof(Head, number), sizeof(Head::number));
+    CopyText(s, offsetof(Head, name), Head::kNameReadLength, d, offsetof(Head, name), sizeof(Head::name));
+    CopyBytes(s, offsetof(Head, objectNumber), d, offsetof(Head, objectNumber),
+              offsetof(New, points) - offsetof(Head, objectNumber));
+    int32_t count = Int(s, offsetof(Old, pointCount));
     if (count < 0)
         count = 0;
-    const size_t pointsAt = CountOffset + 4;
-    const size_t room = d.size() > pointsAt ? (d.size() - pointsAt) / 28 : 0;
+    const size_t pointsAt = offsetof(New, points);
+    const size_t room = d.size() > pointsAt ? (d.size() - pointsAt) / kHdrOutlinePointSize : 0;
     const size_t points = std::min<size_t>(size_t(count), room);
-    CopyBytes(s, pointsAt, d, pointsAt, points * 28);
+    CopyBytes(s, pointsAt, d, pointsAt, points * kHdrOutlinePointSize);
 }
 
 void CompactObjects(CHdrList& list)
 {
+    using Old = sHdrObjectRecord;
+    using New = sHdrCompactObjectRecord;
+    using Head = sHdrObjectHead;
+    static_assert(sizeof(sShapePoint) == kHdrOutlinePointSize);
     struct Pending {
         int number;
         std::vector<sShapePoint> points;
@@ -198,14 +210,19 @@ void CompactObjects(CHdrList& list)
     std::vector<Pending> pending;
     for (const sHdrEntry* e : EntriesOf(list, HdrId::Object_iH021n)) {
         std::vector<BYTE> p = NewPayload(HdrId::Object_iH021m);
-        CopyBytes(*e, 0, p, 0, 4);
-        CopyText(*e, 4, 35, p, 4, 36);
-        CopyBytes(*e, 40, p, 40, 36);
-        Pending item{Int(*e, 0), {}};
-        const int32_t count = Int(*e, 76);
-        for (int32_t i = 0; i < count && Has(*e, 80 + size_t(i) * 28, 28); ++i) {
+        CopyBytes(*e, offsetof(Head, number), p, offsetof(Head, number), sizeof(Head::number));
+        CopyText(*e, offsetof(Head, name), Head::kNameReadLength, p, offsetof(Head, name), sizeof(Head::name));
+        CopyBytes(*e, offsetof(Head, objectNumber), p, offsetof(Head, objectNumber),
+                  sizeof(New) - offsetof(Head, objectNumber));
+        Pending item{Int(*e, offsetof(Head, number)), {}};
+        // The count is bounded by the payload: points it does not hold are not read.
+        const int32_t count = Int(*e, offsetof(Old, pointCount));
+        for (int32_t i = 0; i < count; ++i) {
+            const size_t at = offsetof(Old, points) + size_t(i) * kHdrOutlinePointSize;
+            if (!Has(*e, at, kHdrOutlinePointSize))
+                break;
             sShapePoint pt;
-            CopyOut(*e, 80 + size_t(i) * 28, pt.bytes.data(), 28);
+            CopyOut(*e, at, pt.bytes.data(), kHdrOutlinePointSize);
             item.points.push_back(pt);
         }
         list.AddRecord(HdrId::Object_iH021m, int(p.size()), p.data(), -1);
@@ -635,12 +652,12 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
 
     ApplySurveyUnit(list);
     Convert(list, HdrId::LineName_iHxxxx, HdrId::LineName_iH0000, LineNames, false);
-    Convert(list, HdrId::Object_iH021x, HdrId::Object_iH021n, Outline<76>, false);
+    Convert(list, HdrId::Object_iH021x, HdrId::Object_iH021n, Outline<sHdrObject25Record, sHdrObjectRecord>, false);
     if (withoutEvents)
         CompactObjects(list);
-    Convert(list, HdrId::Streamer_iH022x, HdrId::Streamer_iH022n, Outline<68>, false);
-    Convert(list, HdrId::GunArray_iH023x, HdrId::GunArray_iH023n, Outline<64>, false);
-    Convert(list, HdrId::TowedBuoy_iH024x, HdrId::TowedBuoy_iH024n, Outline<60>, false);
+    Convert(list, HdrId::Streamer_iH022x, HdrId::Streamer_iH022n, Outline<sHdrStreamer26Record, sHdrStreamerRecord>, false);
+    Convert(list, HdrId::GunArray_iH023x, HdrId::GunArray_iH023n, Outline<sHdrGunArray27Record, sHdrGunArrayRecord>, false);
+    Convert(list, HdrId::TowedBuoy_iH024x, HdrId::TowedBuoy_iH024n, Outline<sHdrTowedBuoy28Record, sHdrTowedBuoyRecord>, false);
     Convert(list, HdrId::DatumShift_iHx12x, HdrId::DatumShift_iH0120, DatumShift, false);
     Convert(list, HdrId::ChartDatum_iQ1474, HdrId::ChartDatum_iQ0140, ChartDatum203, false);
     FixRecords(list);

@@ -1,60 +1,71 @@
 #include "libraries/database/HeightModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "libraries/database/HdrRecordIds.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/core/RUXTime.h"
 #include "libraries/core/StringFunctions.h"
 
 namespace {
 
-// Height-model record fields.
-constexpr size_t kNumber = 0, kGeoidRef = 4, kGeoidModel = 8, kGeoidFile = 12, kLevelRef = 276, kLevelModel = 280,
-                 kLevelFile = 284, kValue1 = 552, kValue2 = 560;
-constexpr size_t kFileField = 261;
-
-// Datum-ellipsoid record 13.
-constexpr size_t kDatumName = 4, kDatumNameSize = 19, kEllName = 23, kEllNameSize = 25, kAxis = 48, kUnit = 56,
-                 kInvF = 64;
-
-template <typename T> T Get(const void* rec, size_t offset)
+// The callers hand over bare buffers of a record's full size; each function
+// copies the record into its layout, works on the copy and writes it back, so
+// no field is read or written off its place or its alignment.
+template <typename T> T LoadRecord(const void* rec)
 {
     T v;
-    std::memcpy(&v, static_cast<const BYTE*>(rec) + offset, sizeof v);
+    std::memcpy(&v, rec, sizeof v);
     return v;
 }
 
-template <typename T> void Set(void* rec, size_t offset, T v) { std::memcpy(static_cast<BYTE*>(rec) + offset, &v, sizeof v); }
+template <typename T> void StoreRecord(void* rec, const T& v) { std::memcpy(rec, &v, sizeof v); }
 
-std::string Text(const void* rec, size_t offset, size_t size)
+using HeightModelRec = sHdrHeightModelRecord;
+using EllipsoidRec = sHdrEllipsoidRecord;
+using ShiftRec = sHdrDatumShiftRecord;
+using ShiftValuesRec = sHdrDatumShiftValuesRecord;
+using ChartDatumRec = sHdrChartDatumRecord;
+static_assert(sizeof(HeightModelRec) == kHeightModelRecordSize);
+static_assert(sizeof(ChartDatumRec) == kChartDatumRecordSize);
+static_assert(sizeof(sChartDatumRecord) == sizeof(ChartDatumRec));
+
+// The opening pair of ellipsoid numbers that every datum-shift record shares.
+struct EllipsoidPair {
+    int32_t fromEllipsoid;
+    int32_t toEllipsoid;
+};
+static_assert(sizeof(EllipsoidPair) == 8);
+static_assert(offsetof(ShiftRec, toEllipsoid) == offsetof(EllipsoidPair, toEllipsoid));
+static_assert(offsetof(ShiftValuesRec, toEllipsoid) == offsetof(EllipsoidPair, toEllipsoid));
+
+// A text field: its characters up to the terminator or the field's end.
+template <size_t N> std::string FieldText(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
+
+template <size_t N> void SetFieldText(char (&field)[N], const std::string& text)
 {
-    const char* p = static_cast<const char*>(rec) + offset;
-    return std::string(p, strnlen(p, size));
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
 
-void SetText(void* rec, size_t offset, size_t size, const std::string& text)
+template <size_t N> void ReplaceProSuffix(char (&field)[N])
 {
-    char* p = static_cast<char*>(rec) + offset;
-    std::memset(p, 0, size);
-    std::memcpy(p, text.data(), std::min(text.size(), size - 1));
-}
-
-void ReplaceProSuffix(void* model, size_t offset)
-{
-    std::string name = Text(model, offset, kFileField);
+    std::string name = FieldText(field);
     if (Rux::replace_suffix(name, ".pro", ".ylmvom"))
-        SetText(model, offset, kFileField, name);
+        SetFieldText(field, name);
 }
 
-double AxisMetres(const void* rec13) { return Get<double>(rec13, kAxis) * Get<double>(rec13, kUnit); }
+double AxisMetres(const EllipsoidRec& e) { return e.semiMajorAxis * e.metresPerUnit; }
 
 bool NearlyEqualRel(double a, double b) { return std::fabs(a - b) / b <= 1e-6; }
 
-bool MatchesReference(const void* rec13, double invF)
+bool MatchesReference(const EllipsoidRec& e, double invF)
 {
-    return NearlyEqualRel(AxisMetres(rec13), 6378137.0) && NearlyEqualRel(Get<double>(rec13, kInvF), invF);
+    return NearlyEqualRel(AxisMetres(e), 6378137.0) && NearlyEqualRel(e.inverseFlattening, invF);
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -63,10 +74,6 @@ bool Contains(const std::string& s, const std::string& part) { return s.find(par
 constexpr double kWgs84InvF = 298.257223563;
 constexpr double kGrs80InvF = 298.257222101;
 
-// Datum-shift record 206 fields.
-constexpr size_t kFrom = 0, kTo = 4, kConvention = 8, kRotUnit = 12, kKind = 24, kDX = 32, kDY = 40, kDZ = 48,
-                 kRX = 56, kRY = 64, kRZ = 72, kScale = 80;
-
 struct Shift {
     double d[3] = {0, 0, 0};
     double r[3] = {0, 0, 0}; // radians
@@ -74,84 +81,96 @@ struct Shift {
     double m = 1.0;
 };
 
-Shift ReadShift(const void* rec)
+Shift ReadShift(const ShiftRec& rec)
 {
     Shift s;
-    if (!rec)
-        return s;
-    s.d[0] = Get<double>(rec, kDX);
-    s.d[1] = Get<double>(rec, kDY);
-    s.d[2] = Get<double>(rec, kDZ);
-    const bool micro = Get<int32_t>(rec, kRotUnit) == 1;
-    const double sign = Get<int32_t>(rec, kConvention) == 1 ? -1.0 : 1.0;
-    const size_t rot[3] = {kRX, kRY, kRZ};
+    for (int i = 0; i < 3; ++i)
+        s.d[i] = rec.translation[i];
+    const bool micro = rec.rotationUnit == 1;
+    const double sign = rec.rotationConvention == 1 ? -1.0 : 1.0;
     for (int i = 0; i < 3; ++i) {
-        const double v = Get<double>(rec, rot[i]);
+        const double v = rec.rotation[i];
         s.r[i] = sign * (micro ? v * 1e-6 : v / 3600.0 * 0.017453292519943295);
     }
-    s.scale = Get<double>(rec, kScale);
+    s.scale = rec.scale;
     s.m = 1.0 / (1.0 + s.scale * 1e-6);
     return s;
 }
 
-void ReverseByKind(void* rec)
+Shift ReadShift(const void* rec) { return rec ? ReadShift(LoadRecord<ShiftRec>(rec)) : Shift{}; }
+
+void ReverseByKind(void* p)
 {
-    if (!rec)
+    if (!p)
         return;
+    ShiftRec rec = LoadRecord<ShiftRec>(p);
     const Shift s = ReadShift(rec);
-    const int kind = Get<int32_t>(rec, kKind);
+    const int kind = rec.kind;
     const double dX = s.d[0], dY = s.d[1], dZ = s.d[2], m = s.m;
+    double* t = rec.translation;
     if (kind == 1 || kind == 2) {
-        Set(rec, kDX, -dX);
-        Set(rec, kDY, -dY);
-        Set(rec, kDZ, -dZ);
-        Set(rec, kScale, -s.scale);
+        t[0] = -dX;
+        t[1] = -dY;
+        t[2] = -dZ;
+        rec.scale = -s.scale;
     } else if (kind == -1) {
         const double rX = s.r[0], rY = s.r[1], rZ = s.r[2];
-        Set(rec, kDX, -m * dX - rZ * dY + rY * dZ);
-        Set(rec, kDY, rZ * dX - m * dY - rX * dZ);
-        Set(rec, kDZ, -rY * dX + rX * dY - m * dZ);
-        Set(rec, kScale, s.scale * s.scale * 1e-6 - s.scale);
+        t[0] = -m * dX - rZ * dY + rY * dZ;
+        t[1] = rZ * dX - m * dY - rX * dZ;
+        t[2] = -rY * dX + rX * dY - m * dZ;
+        rec.scale = s.scale * s.scale * 1e-6 - s.scale;
     } else {
         const double sX = std::sin(s.r[0]), cX = std::cos(s.r[0]);
         const double sY = std::sin(s.r[1]), cY = std::cos(s.r[1]);
         const double sZ = std::sin(s.r[2]), cZ = std::cos(s.r[2]);
-        Set(rec, kDX, -m * (cZ * cY * dX + sZ * cY * dY - sY * dZ));
-        Set(rec, kDY, -m * ((cZ * sY * sX - sZ * cX) * dX + (cZ * cX + sZ * sY * sX) * dY + cY * sX * dZ));
-        Set(rec, kDZ, -m * ((cZ * sY * cX + sZ * sX) * dX + (sZ * sY * cX - cZ * sX) * dY + cY * cX * dZ));
-        Set(rec, kScale, (m - 1.0) * 1000000.0);
+        t[0] = -m * (cZ * cY * dX + sZ * cY * dY - sY * dZ);
+        t[1] = -m * ((cZ * sY * sX - sZ * cX) * dX + (cZ * cX + sZ * sY * sX) * dY + cY * sX * dZ);
+        t[2] = -m * ((cZ * sY * cX + sZ * sX) * dX + (sZ * sY * cX - cZ * sX) * dY + cY * cX * dZ);
+        rec.scale = (m - 1.0) * 1000000.0;
     }
+    StoreRecord(p, rec);
 }
 
-void NegateTranslationsAndScale(void* rec)
+void NegateTranslationsAndScale(void* p)
 {
-    if (!rec)
+    if (!p)
         return;
-    for (size_t off : {kDX, kDY, kDZ, kScale})
-        Set(rec, off, -Get<double>(rec, off));
+    ShiftRec rec = LoadRecord<ShiftRec>(p);
+    for (double& v : rec.translation)
+        v = -v;
+    rec.scale = -rec.scale;
+    StoreRecord(p, rec);
 }
 
-void SwapAndNegateRotations(void* rec, int32_t from, int32_t to)
+void SwapAndNegateRotations(void* p, int32_t from, int32_t to)
 {
-    if (!rec)
+    if (!p)
         return;
-    Set(rec, kFrom, to);
-    Set(rec, kTo, from);
-    for (size_t off : {kRX, kRY, kRZ})
-        Set(rec, off, -Get<double>(rec, off));
+    ShiftRec rec = LoadRecord<ShiftRec>(p);
+    rec.fromEllipsoid = to;
+    rec.toEllipsoid = from;
+    for (double& v : rec.rotation)
+        v = -v;
+    StoreRecord(p, rec);
 }
 
-void CleanShift(void* rec)
+void CleanShift(void* p)
 {
-    if (!rec)
+    if (!p)
         return;
-    for (size_t off : {kDX, kDY, kDZ})
-        if (std::fabs(Get<double>(rec, off)) < 1e-6)
-            Set(rec, off, 0.0);
-    for (size_t off : {kRX, kRY, kRZ, kScale})
-        if (std::fabs(Get<double>(rec, off)) < 1e-9)
-            Set(rec, off, 0.0);
+    ShiftRec rec = LoadRecord<ShiftRec>(p);
+    for (double& v : rec.translation)
+        if (std::fabs(v) < 1e-6)
+            v = 0.0;
+    for (double& v : rec.rotation)
+        if (std::fabs(v) < 1e-9)
+            v = 0.0;
+    if (std::fabs(rec.scale) < 1e-9)
+        rec.scale = 0.0;
+    StoreRecord(p, rec);
 }
+
+void StorePair(void* p, int32_t from, int32_t to) { StoreRecord(p, EllipsoidPair{from, to}); }
 
 } // namespace
 
@@ -179,91 +198,113 @@ int MakeHeightModelId(int geoid, int level)
     return int(uint32_t(geoid) & 0xFFFFu) + 65536000;
 }
 
+namespace {
+
+HeightModelRec NewHeightModel(int number)
+{
+    HeightModelRec m{};
+    const int32_t positive = number > 0 ? number : 0;
+    m.number = number;
+    m.geoidReference = positive;
+    m.levelReference = positive;
+    m.geoidModel = 0;
+    m.levelModel = 1000;
+    return m;
+}
+
+bool EqualHeightModels(const HeightModelRec& a, const HeightModelRec& b)
+{
+    if (a.geoidModel != b.geoidModel)
+        return false;
+    if (a.geoidModel == 900 && FieldText(a.geoidFile) != FieldText(b.geoidFile))
+        return false;
+    if (a.levelModel != b.levelModel)
+        return false;
+    if (a.levelModel == 1900 && FieldText(a.levelFile) != FieldText(b.levelFile))
+        return false;
+    return std::fabs(a.value1 - b.value1) <= 0.001;
+}
+
+void NormaliseHeightModel(HeightModelRec& m)
+{
+    if (m.geoidModel == 0)
+        std::memset(m.geoidFile, 0, sizeof m.geoidFile);
+    else if (m.geoidModel == 900)
+        ReplaceProSuffix(m.geoidFile);
+
+    if (m.levelModel == 0)
+        m.levelModel = 1000;
+    else if (m.levelModel == 900)
+        m.levelModel = 1900;
+    if (m.levelModel == 1000)
+        std::memset(m.levelFile, 0, sizeof m.levelFile);
+    else if (m.levelModel == 1900)
+        ReplaceProSuffix(m.levelFile);
+}
+
+} // namespace
+
 int InitHeightModelRecord(void* model, int number)
 {
-    std::memset(model, 0, kHeightModelRecordSize);
-    const int32_t positive = number > 0 ? number : 0;
-    Set<int32_t>(model, kNumber, number);
-    Set<int32_t>(model, kGeoidRef, positive);
-    Set<int32_t>(model, kLevelRef, positive);
-    Set<int32_t>(model, kGeoidModel, 0);
-    Set<int32_t>(model, kLevelModel, 1000);
-    return positive;
+    const HeightModelRec m = NewHeightModel(number);
+    StoreRecord(model, m);
+    return m.geoidReference;
 }
 
 void BuildHeightModelRecord(void* model, int number, int packedId, double value1, double value2)
 {
-    std::memset(static_cast<BYTE*>(model) + 8, 0, kHeightModelRecordSize - 8);
+    // Every byte is written: the whole record is rebuilt from its codes.
+    HeightModelRec m{};
     const int32_t geoid = GetGeoidModelId(packedId);
     int32_t level = GetLevelModelId(packedId);
-    Set<int32_t>(model, kNumber, number);
-    Set<int32_t>(model, kGeoidRef, number);
-    Set<int32_t>(model, kLevelRef, number);
-    Set<int32_t>(model, kGeoidModel, geoid);
-    Set(model, kValue1, value1);
-    Set(model, kValue2, value2);
+    m.number = number;
+    m.geoidReference = number;
+    m.levelReference = number;
+    m.geoidModel = geoid;
+    m.value1 = value1;
+    m.value2 = value2;
     if (geoid <= 0) {
         level = 1000;
-        Set(model, kValue1, 0.0);
+        m.value1 = 0.0;
         const int32_t ref = int32_t(std::abs(int64_t(number) + geoid));
-        Set<int32_t>(model, kGeoidRef, ref);
-        Set<int32_t>(model, kLevelRef, ref);
+        m.geoidReference = ref;
+        m.levelReference = ref;
     } else if (geoid == 1) {
         if (level > 1000)
-            Set<int32_t>(model, kLevelRef, -2);
+            m.levelReference = -2;
     } else {
-        Set<int32_t>(model, kGeoidRef, -2);
-        Set<int32_t>(model, kLevelRef, -2);
+        m.geoidReference = -2;
+        m.levelReference = -2;
     }
-    Set<int32_t>(model, kLevelModel, level);
+    m.levelModel = level;
+    StoreRecord(model, m);
 }
 
 void NormaliseHeightModel(void* model)
 {
-    const int32_t geoid = Get<int32_t>(model, kGeoidModel);
-    if (geoid == 0)
-        std::memset(static_cast<BYTE*>(model) + kGeoidFile, 0, kFileField);
-    else if (geoid == 900)
-        ReplaceProSuffix(model, kGeoidFile);
-
-    int32_t level = Get<int32_t>(model, kLevelModel);
-    if (level == 0)
-        level = 1000;
-    else if (level == 900)
-        level = 1900;
-    Set<int32_t>(model, kLevelModel, level);
-    if (level == 1000)
-        std::memset(static_cast<BYTE*>(model) + kLevelFile, 0, kFileField);
-    else if (level == 1900)
-        ReplaceProSuffix(model, kLevelFile);
+    HeightModelRec m = LoadRecord<HeightModelRec>(model);
+    NormaliseHeightModel(m);
+    StoreRecord(model, m);
 }
 
 void CopyNormalisedHeightModel(void* target, const void* source)
 {
-    std::memcpy(target, source, kHeightModelRecordSize);
-    NormaliseHeightModel(target);
+    HeightModelRec m = LoadRecord<HeightModelRec>(source);
+    NormaliseHeightModel(m);
+    StoreRecord(target, m);
 }
 
 bool EqualHeightModels(const void* a, const void* b)
 {
-    const int32_t ga = Get<int32_t>(a, kGeoidModel), gb = Get<int32_t>(b, kGeoidModel);
-    if (ga != gb)
-        return false;
-    if (ga == 900 && Text(a, kGeoidFile, kFileField) != Text(b, kGeoidFile, kFileField))
-        return false;
-    const int32_t la = Get<int32_t>(a, kLevelModel), lb = Get<int32_t>(b, kLevelModel);
-    if (la != lb)
-        return false;
-    if (la == 1900 && Text(a, kLevelFile, kFileField) != Text(b, kLevelFile, kFileField))
-        return false;
-    return std::fabs(Get<double>(a, kValue1) - Get<double>(b, kValue1)) <= 0.001;
+    return EqualHeightModels(LoadRecord<HeightModelRec>(a), LoadRecord<HeightModelRec>(b));
 }
 
 int GetHeightModelCode(const void* model, int recId)
 {
-    if (Get<double>(model, kValue1) != 0.0 || IsPredefinedLevelModel(Get<int32_t>(model, kLevelModel)))
+    const HeightModelRec m = LoadRecord<HeightModelRec>(model);
+    if (m.value1 != 0.0 || IsPredefinedLevelModel(m.levelModel))
         return recId == HdrId::FixedNode_iH5000 ? 5 : 2;
-    if (IsPredefinedGeoidModel(Get<int32_t>(model, kGeoidModel)))
+    if (IsPredefinedGeoidModel(m.geoidModel))
         return recId == HdrId::FixedNode_iH5000 ? 0 : 1;
     return recId == HdrId::FixedNode_iH5000 ? 4 : 0;
 }
@@ -272,39 +313,42 @@ int GetDatumCode(const int* word) { return (!word || *word == -1) ? 0 : *word; }
 
 void InitChartDatumRecord(void* rec228, int number)
 {
-    Set<int32_t>(rec228, 0, 0);
-    Set<int32_t>(rec228, 4, 0);
-    Set<int32_t>(rec228, 8, -999);
-    Set<int32_t>(rec228, 12, 0);
-    InitHeightModelRecord(static_cast<BYTE*>(rec228) + 16, number);
-    InitHeightModelRecord(static_cast<BYTE*>(rec228) + 592, number);
-    Set<int32_t>(rec228, 1168, 0);
-    std::memset(static_cast<BYTE*>(rec228) + 1172, 0, 20);
+    // Every byte is written, the reserved ones and the last word as zero.
+    ChartDatumRec c{};
+    c.head[2] = -999;
+    c.heightModels[0] = NewHeightModel(number);
+    c.heightModels[1] = NewHeightModel(number);
+    StoreRecord(rec228, c);
 }
 
 void NormaliseChartDatum(void* rec228)
 {
-    NormaliseHeightModel(static_cast<BYTE*>(rec228) + 16);
-    NormaliseHeightModel(static_cast<BYTE*>(rec228) + 592);
+    ChartDatumRec c = LoadRecord<ChartDatumRec>(rec228);
+    for (HeightModelRec& m : c.heightModels)
+        NormaliseHeightModel(m);
+    StoreRecord(rec228, c);
 }
 
 void CopyNormalisedChartDatum(void* target, const void* source)
 {
-    std::memcpy(target, source, kChartDatumRecordSize);
-    NormaliseChartDatum(target);
+    ChartDatumRec c = LoadRecord<ChartDatumRec>(source);
+    for (HeightModelRec& m : c.heightModels)
+        NormaliseHeightModel(m);
+    StoreRecord(target, c);
 }
 
 bool EqualChartDatums(sChartDatumRecord a, sChartDatumRecord b)
 {
-    return Get<int32_t>(a.bytes, 0) == Get<int32_t>(b.bytes, 0) && EqualHeightModels(a.bytes + 16, b.bytes + 16) &&
-           EqualHeightModels(a.bytes + 592, b.bytes + 592);
+    const ChartDatumRec x = LoadRecord<ChartDatumRec>(a.bytes), y = LoadRecord<ChartDatumRec>(b.bytes);
+    return x.head[0] == y.head[0] && EqualHeightModels(x.heightModels[0], y.heightModels[0]) &&
+           EqualHeightModels(x.heightModels[1], y.heightModels[1]);
 }
 
 bool CheckSemiMajorAxis(const void* rec13, BOOL strict)
 {
     if (!rec13)
         return false;
-    const double axis = Get<double>(rec13, kAxis);
+    const double axis = LoadRecord<EllipsoidRec>(rec13).semiMajorAxis;
     return strict ? (axis >= 6370000.0 && axis <= 6380000.0) : (axis >= 6300000.0 && axis <= 6400000.0);
 }
 
@@ -312,9 +356,11 @@ bool FixEllipsoidUnit(void* rec13)
 {
     if (!rec13)
         return false;
-    const double axis = Get<double>(rec13, kAxis);
-    if (Get<double>(rec13, kUnit) != 1.0 && axis >= 6300000.0 && axis <= 6400000.0)
-        Set(rec13, kUnit, 1.0);
+    EllipsoidRec e = LoadRecord<EllipsoidRec>(rec13);
+    if (e.metresPerUnit != 1.0 && e.semiMajorAxis >= 6300000.0 && e.semiMajorAxis <= 6400000.0) {
+        e.metresPerUnit = 1.0;
+        StoreRecord(rec13, e);
+    }
     return true;
 }
 
@@ -322,22 +368,26 @@ bool SameEllipsoidParameters(const void* a, const void* b)
 {
     if (!a || !b)
         return false;
-    return NearlyEqualRel(AxisMetres(a), AxisMetres(b)) && NearlyEqualRel(Get<double>(a, kInvF), Get<double>(b, kInvF));
+    const EllipsoidRec x = LoadRecord<EllipsoidRec>(a), y = LoadRecord<EllipsoidRec>(b);
+    return NearlyEqualRel(AxisMetres(x), AxisMetres(y)) && NearlyEqualRel(x.inverseFlattening, y.inverseFlattening);
 }
 
 bool SameEllipsoid(const void* a, const void* b)
 {
-    return SameEllipsoidParameters(a, b) && Text(a, kEllName, kEllNameSize) == Text(b, kEllName, kEllNameSize) &&
-           Text(a, kDatumName, kDatumNameSize) == Text(b, kDatumName, kDatumNameSize);
+    if (!SameEllipsoidParameters(a, b))
+        return false;
+    const EllipsoidRec x = LoadRecord<EllipsoidRec>(a), y = LoadRecord<EllipsoidRec>(b);
+    return FieldText(x.ellipsoidName) == FieldText(y.ellipsoidName) && FieldText(x.datumName) == FieldText(y.datumName);
 }
 
 int ClassifyWgs84Ellipsoid(const void* rec13)
 {
     if (!rec13)
         return -1;
-    if (!MatchesReference(rec13, kWgs84InvF))
+    const EllipsoidRec e = LoadRecord<EllipsoidRec>(rec13);
+    if (!MatchesReference(e, kWgs84InvF))
         return 0;
-    const std::string ell = Text(rec13, kEllName, kEllNameSize), datum = Text(rec13, kDatumName, kDatumNameSize);
+    const std::string ell = FieldText(e.ellipsoidName), datum = FieldText(e.datumName);
     return StartsWith(ell, "WGS") && Contains(ell, "84") && StartsWith(datum, "WGS") ? 2 : 1;
 }
 
@@ -345,9 +395,10 @@ int ClassifyGrs80NonItrfEllipsoid(const void* rec13)
 {
     if (!rec13)
         return -1;
-    if (!MatchesReference(rec13, kGrs80InvF))
+    const EllipsoidRec e = LoadRecord<EllipsoidRec>(rec13);
+    if (!MatchesReference(e, kGrs80InvF))
         return 0;
-    const std::string ell = Text(rec13, kEllName, kEllNameSize), datum = Text(rec13, kDatumName, kDatumNameSize);
+    const std::string ell = FieldText(e.ellipsoidName), datum = FieldText(e.datumName);
     return StartsWith(ell, "GRS") && Contains(ell, "80") && !StartsWith(datum, "ITRF") ? 2 : 1;
 }
 
@@ -355,9 +406,10 @@ int ClassifyGrs80Ellipsoid(const void* rec13)
 {
     if (!rec13)
         return -1;
-    if (!MatchesReference(rec13, kGrs80InvF))
+    const EllipsoidRec e = LoadRecord<EllipsoidRec>(rec13);
+    if (!MatchesReference(e, kGrs80InvF))
         return 0;
-    const std::string ell = Text(rec13, kEllName, kEllNameSize), datum = Text(rec13, kDatumName, kDatumNameSize);
+    const std::string ell = FieldText(e.ellipsoidName), datum = FieldText(e.datumName);
     return StartsWith(ell, "GRS") && Contains(ell, "80") && StartsWith(datum, "ITRF") ? 2 : 1;
 }
 
@@ -365,9 +417,10 @@ int ClassifyItrfDatum(const void* rec13, std::string name)
 {
     if (!rec13)
         return -1;
-    if (!MatchesReference(rec13, kGrs80InvF))
+    const EllipsoidRec e = LoadRecord<EllipsoidRec>(rec13);
+    if (!MatchesReference(e, kGrs80InvF))
         return 0;
-    const std::string datum = Text(rec13, kDatumName, kDatumNameSize);
+    const std::string datum = FieldText(e.datumName);
     if (!StartsWith(datum, "ITRF"))
         return 0;
     const std::string tail = name.size() > 2 ? name.substr(name.size() - 2) : name;
@@ -383,61 +436,72 @@ int MatchEllipsoid(const EllipsoidKey& a, const EllipsoidKey& b)
     return StartsWith(a.ellipsoidName, b.ellipsoidName) && Contains(a.datumName, b.datumName) ? 2 : 1;
 }
 
+// A and C: shift records (206); B: their accumulated translations (188);
+// D: a pair record that takes the reversed ellipsoid numbers. Each may be
+// absent; each step reads and writes its record anew, as the steps build on
+// one another.
 void ReverseDatumShift(void* A, void* B, void* C, void* D)
 {
-    const int32_t mode = B ? Get<int32_t>(B, 8) : 0;
+    const int32_t mode = B ? LoadRecord<ShiftValuesRec>(B).mode : 0;
     if (!B || mode == 0) {
         ReverseByKind(A);
         ReverseByKind(C);
-        if (B)
-            for (size_t off : {16u, 24u, 32u})
-                Set(B, off, 0.0);
+        if (B) {
+            ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
+            for (double& t : v.translation)
+                t = 0.0;
+            StoreRecord(B, v);
+        }
     } else if (mode == 1) {
         const Shift a = ReadShift(A);
-        Set(B, 16, Get<double>(B, 16) + a.d[0]);
-        Set(B, 24, Get<double>(B, 24) + a.d[1]);
-        Set(B, 32, Get<double>(B, 32) + a.d[2]);
+        ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
+        for (int i = 0; i < 3; ++i)
+            v.translation[i] += a.d[i];
+        StoreRecord(B, v);
         NegateTranslationsAndScale(A);
         NegateTranslationsAndScale(C);
     }
-    const int32_t from = A ? Get<int32_t>(A, kFrom) : 0;
-    const int32_t to = A ? Get<int32_t>(A, kTo) : 0;
+    const EllipsoidPair pair = A ? LoadRecord<EllipsoidPair>(A) : EllipsoidPair{0, 0};
+    const int32_t from = pair.fromEllipsoid, to = pair.toEllipsoid;
     SwapAndNegateRotations(A, from, to);
     SwapAndNegateRotations(C, from, to);
-    if (B) {
-        Set(B, 0, to);
-        Set(B, 4, from);
-    }
-    if (D) {
-        Set(D, 0, to);
-        Set(D, 4, from);
-    }
+    if (B)
+        StorePair(B, to, from);
+    if (D)
+        StorePair(D, to, from);
     CleanShift(A);
     CleanShift(C);
-    if (B)
-        for (size_t off : {16u, 24u, 32u})
-            if (std::fabs(Get<double>(B, off)) < 1e-6)
-                Set(B, off, 0.0);
+    if (B) {
+        ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
+        for (double& t : v.translation)
+            if (std::fabs(t) < 1e-6)
+                t = 0.0;
+        StoreRecord(B, v);
+    }
 }
 
 void ReverseDatumShiftOnly(void* rec206, void* outPair)
 {
     if (!rec206)
         return;
-    BYTE working[88] = {};
-    std::memcpy(working, rec206, 32); // words 0 to 7
-    BYTE summary[40] = {};
-    Set(summary, 0, Get<int32_t>(rec206, kFrom));
-    Set(summary, 4, Get<int32_t>(rec206, kTo));
-    Set<int32_t>(summary, 8, 0);
-    ReverseDatumShift(working, summary, rec206, outPair);
+    // A working shift holding only the record's words 0 to 7 (pair, settings,
+    // kind), and accumulated translations in the reversing mode.
+    const ShiftRec source = LoadRecord<ShiftRec>(rec206);
+    ShiftRec working{};
+    std::memcpy(&working, &source, offsetof(ShiftRec, translation));
+    ShiftValuesRec summary{};
+    summary.fromEllipsoid = source.fromEllipsoid;
+    summary.toEllipsoid = source.toEllipsoid;
+    summary.mode = 0;
+    ReverseDatumShift(&working, &summary, rec206, outPair);
 }
 
 bool IsMetaDataTimeInside(const void* rec233)
 {
     if (!rec233)
         return false;
-    const sMjdTime a = Get<sMjdTime>(rec233, 16), b = Get<sMjdTime>(rec233, 32), t = Get<sMjdTime>(rec233, 56);
+    const sHdrMetaDataRecord m = LoadRecord<sHdrMetaDataRecord>(rec233);
+    const sMjdTime a = m.time16, b = m.time32, t = m.time56;
     if (a.day == 0 || b.day == 0 || t.day == 0)
         return false;
     auto diff = [](const sMjdTime& x, const sMjdTime& y) { return double(x.day - y.day) * 86400.0 + (x.seconds - y.seconds); };

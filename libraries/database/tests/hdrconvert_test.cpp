@@ -1109,6 +1109,45 @@ TEST(HdrConvert, ObjectDefinitionsFromObjectRecords)
     }
 }
 
+// Object records written out by hand, some cut short: a number cut by the
+// payload's end reads as 0, a name runs to its terminator or to 35 characters.
+TEST(HdrConvert, ObjectDefinitionsFromStoredBytes)
+{
+    CHdrList header;
+    // Pipe bundle 7 "Pipe"; object record numbered 2 for object 12 "Tug";
+    // a streamer whose object number is cut after two bytes; a compact object
+    // 13 with a name filling its field.
+    AddHdr(header, 229, SparseRecord(88, {{0, "07000000 5069706500"}}));
+    AddHdr(header, 166, SparseRecord(44, {{0, "02000000 54756700"}, {40, "0c000000"}}));
+    AddHdr(header, 167, SparseRecord(42, {{0, "03000000 4669736800"}, {40, "0d00"}}));
+    AddHdr(header, 267, SparseRecord(76, {{4, "414243444546474849 4a4b4c4d4e4f5051525354555657"
+                                              "58595a6162636465666768696a6b6c"},
+                                          {40, "0d000000"}}));
+    // A pipe bundle cut inside its number.
+    AddHdr(header, 229, SparseRecord(3, {{0, "050000"}}));
+
+    CObjDefList objects;
+    BuildObjectDefinitions(header, objects);
+    const struct {
+        int id;
+        const char* name;
+    } expected[] = {
+        {12, "Tug"},
+        {13, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi"},
+        {0, "Fish"},
+        {7, "Pipe"},
+        {0, ""},
+    };
+    ASSERT_EQ(objects.GetCount(), int(std::size(expected)));
+    int i = 0;
+    for (const sObjDef* o : objects) {
+        const auto& e = expected[i++];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(o->id, e.id);
+        EXPECT_STREQ(o->name, e.name);
+    }
+}
+
 TEST(HdrConvert, CompleteObjectDefinitionWithoutChartDatumOrReferencePoint)
 {
     struct Case {

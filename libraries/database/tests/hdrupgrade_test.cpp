@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -243,6 +244,78 @@ TEST_F(HdrUpgradeTest, OutlineCountBeyondRoomIsBounded)
          true);
     EXPECT_EQ(list.CountRecords(166), 1);
     EXPECT_EQ(list.CountRecords(167), 1);
+}
+
+// The outline records written out by hand: number 4, a name filling its
+// 36-byte field without a terminator, object number 300 at 40, the last
+// carried word 11 just before the count, two points, and a stray byte where a
+// third point would be. The new record holds the name cut to 35 characters,
+// the words and the two counted points at the same places, and nothing else.
+TEST_F(HdrUpgradeTest, OutlineRecordsToStoredBytes)
+{
+    using hdrhex::SparseRecord;
+    const char* fullName = "303132333435363738396162636465666768696a6b6c6d6e6f707172737475767778797a";
+    const char* cutName = "303132333435363738396162636465666768696a6b6c6d6e6f70717273747576777879 00";
+    const char* twoPoints = "0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c"
+                            "2122232425262728292a2b2c2d2e2f303132333435363738393a3b3c";
+    const struct {
+        int oldId, newId;
+        size_t oldSize, newSize, countAt;
+    } cases[] = {
+        {25, 166, 2880, 28080, 76},
+        {26, 167, 2872, 28072, 68},
+        {27, 168, 2868, 28068, 64},
+        {28, 169, 2864, 28064, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oldId);
+        list.RemoveAll();
+        const size_t pointsAt = c.countAt + 4;
+        const Bytes old = SparseRecord(c.oldSize, {{0, "04000000"},
+                                                   {4, fullName},
+                                                   {40, "2c010000 01000000"},
+                                                   {c.countAt - 4, "0b000000 02000000"},
+                                                   {pointsAt, twoPoints},
+                                                   {pointsAt + 56, "ff"}});
+        const Bytes want = SparseRecord(c.newSize, {{0, "04000000"},
+                                                    {4, cutName},
+                                                    {40, "2c010000 01000000"},
+                                                    {c.countAt - 4, "0b000000 02000000"},
+                                                    {pointsAt, twoPoints}});
+        Load({{c.oldId, old}}, true);
+        EXPECT_EQ(list.CountRecords(c.oldId), 0);
+        const sHdrEntry* e = list.FindEntry(c.newId, 1);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(Bytes(e->data(), e->data() + e->Size), want);
+    }
+}
+
+// Without events the object record turns compact: the head and the words up
+// to the count are kept byte for byte, the counted points become its shape.
+TEST_F(HdrUpgradeTest, CompactObjectToStoredBytes)
+{
+    using hdrhex::FromHex;
+    using hdrhex::SparseRecord;
+    const char* twoPoints = "0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c"
+                            "2122232425262728292a2b2c2d2e2f303132333435363738393a3b3c";
+    // Object 9 named "Tow", object number 9, words 5 and 6 at 44 and 72.
+    const Bytes object = SparseRecord(28080, {{0, "09000000 546f7700"},
+                                              {40, "09000000 05000000"},
+                                              {72, "06000000 02000000"},
+                                              {80, twoPoints},
+                                              {136, "ee"}});
+    Load({{166, object}}, false);
+    EXPECT_EQ(list.CountRecords(166), 0);
+    const sHdrEntry* e = list.FindEntry(267, 1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Bytes(e->data(), e->data() + e->Size),
+              SparseRecord(76, {{0, "09000000 546f7700"}, {40, "09000000 05000000"}, {72, "06000000"}}));
+    std::vector<sShapePoint> points;
+    list.GetObjectShape(9, points);
+    ASSERT_EQ(points.size(), 2u);
+    const Bytes raw = FromHex(twoPoints);
+    EXPECT_TRUE(std::equal(points[0].bytes.begin(), points[0].bytes.end(), raw.begin()));
+    EXPECT_TRUE(std::equal(points[1].bytes.begin(), points[1].bytes.end(), raw.begin() + 28));
 }
 
 TEST_F(HdrUpgradeTest, DatumShiftUnpacksFlags)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "libraries/core/RUXTime.h"
 #include "libraries/database/HeightModel.h"
+#include "libraries/database/tests/hdr_hex_fixture.h"
 
 namespace {
 
@@ -209,4 +211,115 @@ TEST(HeightModel, MetaDataTimeInside)
     const sMjdTime none{0, 0.0};
     std::memcpy(rec + 16, &none, 16);
     EXPECT_FALSE(IsMetaDataTimeInside(rec));
+}
+
+// Height-model and chart-datum records written out by hand: the builders
+// write every byte of the record (the buffers start filled with 0xEE), the
+// normalisation touches only the model codes and their file names.
+namespace {
+
+using hdrhex::Bytes;
+using hdrhex::SparseRecord;
+
+Bytes FilledBuffer(size_t size) { return Bytes(size, 0xEE); }
+
+} // namespace
+
+TEST(HeightModel, BuiltRecordsToStoredBytes)
+{
+    const struct {
+        int number, packed;
+        double value1, value2;
+        Bytes want;
+    } cases[] = {
+        // Geoid 2 with level 1005: both references are -2.
+        {3, (1005 << 16) | 2, 1.5, 2.5,
+         SparseRecord(576, {{0, "03000000 feffffff 02000000"},
+                            {276, "feffffff ed030000"},
+                            {552, "000000000000f83f 0000000000000440"}})},
+        // Geoid 1 with the default level keeps both references.
+        {3, 1, 1.5, 2.5,
+         SparseRecord(576, {{0, "03000000 03000000 01000000"},
+                            {276, "03000000 e8030000"},
+                            {552, "000000000000f83f 0000000000000440"}})},
+        // Geoid 1 with level 1005: only the level reference is -2.
+        {3, (1005 << 16) | 1, 1.5, 2.5,
+         SparseRecord(576, {{0, "03000000 03000000 01000000"},
+                            {276, "feffffff ed030000"},
+                            {552, "000000000000f83f 0000000000000440"}})},
+        // A negative geoid code: default level, no first value, references |5 - 2|.
+        {5, -2, 1.5, 2.5,
+         SparseRecord(576, {{0, "05000000 03000000 feffffff"},
+                            {276, "03000000 e8030000"},
+                            {552, "0000000000000000 0000000000000440"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.packed);
+        Bytes m = FilledBuffer(576);
+        BuildHeightModelRecord(m.data(), c.number, c.packed, c.value1, c.value2);
+        EXPECT_EQ(m, c.want);
+    }
+}
+
+TEST(HeightModel, InitialChartDatumToStoredBytes)
+{
+    Bytes rec = FilledBuffer(1192);
+    InitChartDatumRecord(rec.data(), 2);
+    EXPECT_EQ(rec, SparseRecord(1192, {{8, "19fcffff"},
+                                       {16, "02000000 02000000 00000000"},
+                                       {292, "02000000 e8030000"},
+                                       {592, "02000000 02000000 00000000"},
+                                       {868, "02000000 e8030000"}}));
+}
+
+TEST(HeightModel, NormalisedModelsToStoredBytes)
+{
+    const struct {
+        const char* what;
+        Bytes in, want;
+    } cases[] = {
+        {"no models: stray file names cleared, level 0 is the default",
+         SparseRecord(576, {{8, "00000000 61626300"}, {280, "00000000 7800"}}), SparseRecord(576, {{280, "e8030000"}})},
+        {"model files: the old suffix replaced, level 900 is the level file",
+         SparseRecord(576, {{8, "84030000 672e70726f00"}, {280, "84030000 6c2e70726f00"}}),
+         SparseRecord(576, {{8, "84030000 672e796c6d766f6d00"}, {280, "6c070000 6c2e796c6d766f6d00"}})},
+        {"catalogue models: left as they are", SparseRecord(576, {{8, "05000000 6100"}, {280, "ed030000 6200"}}),
+         SparseRecord(576, {{8, "05000000 6100"}, {280, "ed030000 6200"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes m = c.in;
+        NormaliseHeightModel(m.data());
+        EXPECT_EQ(m, c.want);
+        Bytes copy = FilledBuffer(576);
+        CopyNormalisedHeightModel(copy.data(), c.in.data());
+        EXPECT_EQ(copy, c.want);
+        // The chart datum normalises both of its models alike.
+        Bytes chart(1192, 0);
+        std::memcpy(chart.data() + 16, c.in.data(), 576);
+        std::memcpy(chart.data() + 592, c.in.data(), 576);
+        NormaliseChartDatum(chart.data());
+        EXPECT_TRUE(std::equal(c.want.begin(), c.want.end(), chart.begin() + 16));
+        EXPECT_TRUE(std::equal(c.want.begin(), c.want.end(), chart.begin() + 592));
+    }
+}
+
+// In the accumulating mode the shift's translations move into the values
+// record, the shift keeps them negated, and every record takes the reversed
+// pair.
+TEST(HeightModel, AccumulatedShiftReversalToStoredBytes)
+{
+    Bytes shift = SparseRecord(88, {{0, "01000000 02000000"},
+                                    {32, "000000000000f03f 0000000000000040 0000000000000840 000000000000e03f"},
+                                    {80, "000000000000e03f"}});
+    Bytes values = SparseRecord(40, {{0, "01000000 02000000 01000000"},
+                                     {16, "0000000000002440 0000000000003440 0000000000003e40"}});
+    Bytes pair = FilledBuffer(8);
+    ReverseDatumShift(shift.data(), values.data(), nullptr, pair.data());
+    EXPECT_EQ(shift, SparseRecord(88, {{0, "02000000 01000000"},
+                                       {32, "000000000000f0bf 00000000000000c0 00000000000008c0 000000000000e0bf"},
+                                       {80, "000000000000e0bf"}}));
+    EXPECT_EQ(values, SparseRecord(40, {{0, "02000000 01000000 01000000"},
+                                        {16, "0000000000002640 0000000000003640 0000000000804040"}}));
+    EXPECT_EQ(pair, hdrhex::FromHex("02000000 01000000"));
 }
