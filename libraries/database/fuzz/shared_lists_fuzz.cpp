@@ -1,9 +1,11 @@
 // Definition lists read back from shared memory that another process wrote:
 // the header list, a header sub-list, the table lists, the anchors and the
-// snippet settings. The bytes are the buffer's whole image (block table and
-// data, as a faulty peer could leave them); every reader runs on every block.
+// snippet settings, and a module's newest observation record. The bytes are
+// the buffer's whole image (block table and data, as a faulty peer could leave
+// them); every reader runs on every block.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/NamedMapping.h"
+#include "libraries/ipc/ObservationReader.h"
 
 namespace
 {
@@ -62,6 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             SharedListsRead<CSnippetSettingsArray>(reader, int(b));
         }
         reader.Unlock();
+        // A module's observation followed in the same image: the last byte
+        // picks the observation type and so the block type it looks for.
+        QObsSource source;
+        source.id = 1;
+        source.type = data[size - 1] % 64;
+        std::memcpy(source.code, name.c_str(), name.size() + 1);
+        QObsReader observation;
+        observation.Attach(source, data, size);
+        for (int i = 0; i < 2; ++i)
+            observation.Read();
+        observation.m_latest.Clear();
     } catch (const std::exception&) {
         // The buffer itself refused the image.
     }
