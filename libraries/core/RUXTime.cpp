@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <regex>
+#include <stdexcept>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -23,6 +25,19 @@ bool FitsDay(double value)
 {
     return std::isfinite(value) && value >= std::numeric_limits<int32_t>::min() &&
            value <= std::numeric_limits<int32_t>::max();
+}
+
+// The shapes the date library reads: a date ("2002-01-31", "2002/Jan/31") alone
+// or followed by a time of day, and the ISO forms. Each field is held to the
+// digits it can have, because the library's own number conversion overflows on
+// long runs and on bytes that are not digits.
+bool IsDateTimeShape(const std::string& text)
+{
+    static const std::regex shape(
+        R"(\d{1,4}[-/.,]([0-9]{1,2}|[A-Za-z]{3,9})[-/.,]\d{1,2}( \d{1,2}:\d{1,2}(:\d{1,2}(\.\d{1,9})?)?)?)"
+        R"(|\d{8}T\d{6}(\.\d{1,9})?)"
+        R"(|\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,9})?)");
+    return text.size() <= 64 && std::regex_match(text, shape);
 }
 
 // Microseconds since the Unix epoch of the clock service's "now".
@@ -161,6 +176,8 @@ CRUXTime::CRUXTime(int hour, int minute, double seconds) : m_day(0), m_seconds(H
 CRUXTime::CRUXTime(const std::string& text)
 {
     using namespace boost::posix_time;
+    if (!IsDateTimeShape(text))
+        throw std::out_of_range("not a date and time: " + text);
     ptime parsed;
     if (text.find(' ') != std::string::npos)
         parsed = time_from_string(text);
@@ -562,6 +579,12 @@ void CRUXTime::GetTimeOfDayUs(int& hour, int& minute, int& second, int& microsec
     double rest;
     SecondsToHms(m_seconds, hour, minute, rest);
     const double whole = std::floor(rest);
+    // A time far beyond a day (read from outside) has no clock fields.
+    if (!FitsDay(whole))
+    {
+        second = microsecond = 0;
+        return;
+    }
     second = static_cast<int>(whole);
     const double fraction = std::min(rest - whole, 0.999999);
     microsecond = static_cast<int>(fraction * 1e6 + 0.5);

@@ -96,9 +96,11 @@ bool IsNoSystemTime(const SYSTEMTIME& st)
 }
 
 // Clamps a number read from outside text to a range the calendar arithmetic can take.
+constexpr long kFieldLimit = 999999L;
+
 int ClampField(long value)
 {
-    return static_cast<int>(std::clamp(value, -999999L, 999999L));
+    return static_cast<int>(std::clamp(value, -kFieldLimit, kFieldLimit));
 }
 
 // The first position at or after `from` holding one of `set`, or npos.
@@ -458,7 +460,9 @@ CRUXTime ParseTimeOfDay(const std::string& text)
             break;
         }
     }
-    if (!std::isfinite(realSeconds))
+    // Seconds are held to the range of the other fields: "9E1E1E19" would
+    // otherwise read as 1e19 seconds through strtod's exponent.
+    if (!std::isfinite(realSeconds) || std::fabs(realSeconds) > kFieldLimit)
         realSeconds = 0.0;
     const double seconds = realSeconds != 0.0 ? realSeconds : wholeSeconds;
     CRUXTime result;

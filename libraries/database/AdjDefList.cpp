@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +26,19 @@ template <class T> T WordAt(const uint8_t* p, size_t offset)
     T v;
     std::memcpy(&v, p + offset, sizeof v);
     return v;
+}
+
+// A float of an old record kept as a whole number: out-of-range values (a
+// damaged file) are held to the int range, and NaN reads as 0.
+int32_t StoredFloatToInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return int32_t(value);
 }
 
 // Maps one stored entry of the given version onto a fresh entry; returns the
@@ -59,7 +73,7 @@ int MapEntry(const uint8_t* p, uint8_t version, sAdjObsEntry* e)
         std::memcpy(e->reserved52 + 4, p + 64, 4);
         if (p[68])
             e->flags |= 0x20;
-        const int32_t a = int32_t(WordAt<float>(p, 72)), b = int32_t(WordAt<float>(p, 76));
+        const int32_t a = StoredFloatToInt(WordAt<float>(p, 72)), b = StoredFloatToInt(WordAt<float>(p, 76));
         std::memcpy(e->reserved52 + 8, &a, 4);
         std::memcpy(e->reserved52 + 12, &b, 4);
         return WordAt<int32_t>(p, 32);

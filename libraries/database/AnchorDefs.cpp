@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/ipc/IpcBuffer.h"
@@ -135,6 +136,13 @@ int CAnchorDefList::ReadFromIpc(CIpcBuffer& buffer, int block)
     Rux::MultiIPCBuffer& shared = buffer.GetBuffer();
     const uint32_t index = uint32_t(block - 1);
     const uint32_t count = shared.GetRecordCount(index);
+    if (count == 0)
+        return 1;
+    // The record size comes from the peer: a record larger than its block has
+    // no slot, refused as the record read would refuse it, before any copy of
+    // that size is made.
+    if (uint64_t(shared.GetRecordSize(index)) > shared.GetBlockSize(index))
+        throw std::out_of_range("record larger than its block");
     std::vector<BYTE> image(std::max<size_t>(shared.GetRecordSize(index), sizeof(sAnchorDef)), 0);
     for (uint32_t i = 0; i < count; ++i) {
         std::fill(image.begin(), image.end(), BYTE(0));

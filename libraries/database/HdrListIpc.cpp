@@ -97,6 +97,11 @@ int CHdrSubList::ReadFromIpc(CIpcBuffer& buffer, int block)
     const uint32_t index = uint32_t(block - 1);
     const uint32_t n = shared.GetRecordCount(index);
     const uint32_t s = shared.GetRecordSize(index);
+    // The record size comes from the peer: a record larger than its block has
+    // no slot, refused as the record read would refuse it, before any copy of
+    // that size is made.
+    if (n > 0 && uint64_t(s) > shared.GetBlockSize(index))
+        throw std::out_of_range("record larger than its block");
     for (uint32_t i = 1; i <= n; ++i) {
         std::vector<BYTE> copy(s, 0);
         if (buffer.ReadRecord(block, int(i), copy.data()) == 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/EsDtmDefList.h"
@@ -274,8 +275,13 @@ int CSnippetSettingsArray::ReadFromIpc(CIpcBuffer& buffer, int block)
     const uint32_t index = uint32_t(block - 1);
     const uint32_t count = shared.GetRecordCount(index);
     const uint32_t recordSize = shared.GetRecordSize(index);
+    // The record size comes from the peer: a record larger than its block has
+    // no slot, refused as the record read would refuse it, before any copy of
+    // that size is made.
+    if (count > 0 && uint64_t(recordSize) > shared.GetBlockSize(index))
+        throw std::out_of_range("record larger than its block");
     // ReadRecord copies the block's record size; a shorter record leaves zeros.
-    std::vector<BYTE> image(std::max<size_t>(recordSize, sizeof(sSnippetRecord)), 0);
+    std::vector<BYTE> image(count > 0 ? std::max<size_t>(recordSize, sizeof(sSnippetRecord)) : 0, 0);
     std::vector<CSnippetSettings> items;
     items.reserve(std::min(count, shared.GetCapacity(index)));
     for (uint32_t i = 0; i < count; ++i) {

@@ -46,7 +46,9 @@ bool MigrateSystemDriverCode(sSysDef* system)
                 system->type = m.newType;
             break;
         }
-    if (system->driverCode < 10000)
+    // Codes outside the old numbering (a negative one read from a damaged file)
+    // are kept as they are.
+    if (system->driverCode >= 0 && system->driverCode < 10000)
         system->driverCode += system->driverCode / 100 * 9900;
     return false;
 }

@@ -458,6 +458,10 @@ SYSTEMTIME ParseTimeText(const char* text)
             break;
         }
     }
+    // The seconds land in a 16-bit field: a longer run of digits, or one that
+    // reads as infinity, is refused rather than converted out of range.
+    if (!std::isfinite(realSeconds) || realSeconds >= 65536.0)
+        return zero_record();
     if (realSeconds > 0.0) {
         double whole = std::floor(realSeconds);
         second = static_cast<long>(whole);

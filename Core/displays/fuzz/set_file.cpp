@@ -8,16 +8,14 @@
 #include <unistd.h>
 
 #include "Core/displays/DisplaySet.h"
+#include "fuzz/TempFolder.h"
 
 namespace
 {
-std::string SetFuzzFolder()
+const std::string& SetFuzzFolder()
 {
-    static const std::string folder = [] {
-        char tmpl[] = "/tmp/rux-fuzz-dspset-XXXXXX";
-        return std::string(mkdtemp(tmpl));
-    }();
-    return folder;
+    static const RuxFuzzTempFolder folder("dspset");
+    return folder.Path();
 }
 } // namespace
 

@@ -10,19 +10,17 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/SessionHistoryXml.h"
+#include "fuzz/TempFolder.h"
 
 namespace
 {
-std::string Folder()
+const std::string& Folder()
 {
-    static const std::string folder = [] {
-        char tmpl[] = "/tmp/rux-fuzz-histxml-XXXXXX";
-        const std::string dir = mkdtemp(tmpl);
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        setenv("HOME", dir.c_str(), 1);
-        return dir;
-    }();
-    return folder;
+    static const RuxFuzzTempFolder folder("histxml");
+    static const bool configured = setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1) == 0 &&
+                                   setenv("HOME", folder.Path().c_str(), 1) == 0;
+    (void)configured;
+    return folder.Path();
 }
 } // namespace
 

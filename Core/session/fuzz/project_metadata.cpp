@@ -6,14 +6,12 @@
 #include <unistd.h>
 
 #include "Core/session/ProjectFile.h"
+#include "fuzz/TempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        char tmpl[] = "/tmp/rux-fuzz-meta-XXXXXX";
-        return std::string(mkdtemp(tmpl));
-    }();
-    const std::string path = folder + "/rux.project";
+    static const RuxFuzzTempFolder folder("meta");
+    const std::string path = folder.Path() + "/rux.project";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -23,5 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)file.creation_date_time();
     file.user("fuzz");
     file.save();
+    folder.Clear();
     return 0;
 }

@@ -8,24 +8,22 @@
 #include <unistd.h>
 
 #include "Core/session/ProjectSettings.h"
+#include "fuzz/TempFolder.h"
 
 namespace
 {
-std::string Folder()
+const RuxFuzzTempFolder& Folder()
 {
-    static std::string folder = [] {
-        char tmpl[] = "/tmp/rux-fuzz-jlc-XXXXXX";
-        std::string dir = mkdtemp(tmpl);
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        return dir;
-    }();
+    static const RuxFuzzTempFolder folder("jlc");
+    static const bool configured = setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1) == 0;
+    (void)configured;
     return folder;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string folder = Folder();
+    const std::string& folder = Folder().Path();
     const std::string path = folder + "/fuzz.jlc";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -39,5 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)settings.GetNumberFormat();
         (void)settings.GetDescription();
     }
+    Folder().Clear();
     return 0;
 }

@@ -9,20 +9,17 @@
 #include <unistd.h>
 
 #include "Core/session/Session.h"
+#include "fuzz/TempFolder.h"
 #include "libraries/core/RUXRegistry.h"
 
 namespace
 {
 void Prepare()
 {
-    static const bool done = [] {
-        char tmpl[] = "/tmp/rux-fuzz-sessreg-XXXXXX";
-        const std::string dir = mkdtemp(tmpl);
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        setenv("HOME", dir.c_str(), 1);
-        return true;
-    }();
-    (void)done;
+    static const RuxFuzzTempFolder folder("sessreg");
+    static const bool configured = setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1) == 0 &&
+                                   setenv("HOME", folder.Path().c_str(), 1) == 0;
+    (void)configured;
 }
 
 // Takes the next `size` bytes of the input (fewer at its end).

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "libraries/core/RUXTime.h"
+#include "libraries/core/TimeText.h"
 
 namespace
 {
@@ -305,6 +307,44 @@ TEST(TimeValue, RoundingToMillisecondsAndMicroseconds)
     us.GetTimeOfDayUs(hh, mm, ss, micro);
     EXPECT_EQ(ss, 59);
     EXPECT_EQ(micro, 999999);
+}
+
+// "9E1E1E19" reads through strtod's exponent as 1e19 seconds; the time of day
+// it gives must keep every clock field in range.
+TEST(TimeValue, HostileTimeOfDayTextKeepsClockFieldsInRange)
+{
+    const std::string text = "\x39\x45\x31\x45\x31\x45\x31\x39";
+    const CRUXTime t = ParseTimeOfDay(text);
+    int hh = -1, mm = -1, ss = -1, micro = -1;
+    t.GetTimeOfDayUs(hh, mm, ss, micro);
+    EXPECT_EQ(hh, 9);
+    EXPECT_EQ(mm, 1);
+    EXPECT_EQ(ss, 0);
+    EXPECT_EQ(micro, 0);
+
+    // A time held far beyond a day (as a file may hold it) has no clock fields.
+    CRUXTime far;
+    far.m_day = 0;
+    far.m_seconds = 1e19;
+    far.GetTimeOfDayUs(hh, mm, ss, micro);
+    EXPECT_EQ(hh + mm + ss + micro, 0);
+}
+
+// Text of the wrong shape never reaches the date library, whose own number
+// conversion overflows on it.
+TEST(TimeValue, TextConstructorRefusesMisshapenText)
+{
+    const char* const refused[] = {
+        "\x32\x30\x30\x32\x2d\x30\x31\x2d\x33\x31\x20\x31\x30\x3a\x30\x30\x3a\x30\xff\x31",
+        "\x32\x30\x30\x32\x2d\x30\x31\x2d\x33\x31\x20\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x3a\x30\x30",
+        "\x32\x30\x30\x32\x2d\x30\x31\x2d\x33\x31\x20\x2d\x31\x3a\x30\x30",
+        "\x80\x81\x82",
+        "",
+    };
+    for (const char* text : refused)
+        EXPECT_THROW(CRUXTime(std::string(text)), std::out_of_range) << text;
+    for (const char* text : {"2002-Jan-31", "2002/01/31", "20020131T100001.5", "2002-01-31T10:00:01"})
+        EXPECT_EQ(CRUXTime(std::string(text)).m_day, CivilToMjd(2002, 1, 31).day) << text;
 }
 
 TEST(TimeValue, TimeOfDayAndTruncation)

@@ -272,4 +272,48 @@ TEST(AdjDefList, ReferencePointForDisplay)
     empty.GetReferencePointLatLon(&a, &b, TRUE);
     EXPECT_EQ(a, 0.0);
     EXPECT_EQ(b, 0.0);
+
+// A version 3 entry keeps two old floats as whole numbers; a damaged file may
+// hold any float there (found by the fuzzer: 1.7e31 at offset 72).
+TEST(AdjDefList, VersionThreeFloatsOutOfIntRangeAreHeld)
+{
+    CObsDefList observations;
+    observations.Adopt(CObsDefList::NewCopy(Obs(1000001, 1, 1, 0, 0)));
+    struct Case {
+        uint32_t a, b;   // float images at entry offsets 72 and 76
+        int32_t wantA, wantB;
+    };
+    const Case cases[] = {
+        {0x72da0000u, 0xf2da0000u, INT32_MAX, INT32_MIN}, // +-8.6e30
+        {0x7fc00000u, 0x7f800000u, 0, INT32_MAX},          // NaN, +infinity
+        {0x42f60000u, 0xc2f60000u, 123, -123},             // in range: truncated as before
+    };
+    for (const Case& c : cases) {
+        CMemFile file;
+        const uint8_t version = 3;
+        const uint32_t count = 1, entries = 1;
+        file.Write(&version, 1);
+        file.Write(&count, 4);
+        sAdjustDef r;
+        InitAdjustRecord(&r, 1, "v3");
+        file.Write(&r, 176);
+        file.Write(&entries, 4);
+        uint8_t entry[80] = {};
+        const int32_t obsId = 1000001;
+        std::memcpy(entry + 32, &obsId, 4);
+        std::memcpy(entry + 72, &c.a, 4);
+        std::memcpy(entry + 76, &c.b, 4);
+        file.Write(entry, sizeof entry);
+        file.SeekToBegin();
+        CAdjDefList list;
+        list.ReadBlock(file, nullptr, &observations, TRUE);
+        ASSERT_EQ(list.GetCount(), 1);
+        ASSERT_EQ(list.GetAt(0)->Entries().size(), 1u);
+        const sAdjObsEntry* e = list.GetAt(0)->Entries()[0];
+        int32_t a = 0, b = 0;
+        std::memcpy(&a, e->reserved52 + 8, 4);
+        std::memcpy(&b, e->reserved52 + 12, 4);
+        EXPECT_EQ(a, c.wantA) << std::hex << c.a;
+        EXPECT_EQ(b, c.wantB) << std::hex << c.b;
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/OutputDefs.h"
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/NamedMapping.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/MemFile.h"
 
@@ -279,3 +281,44 @@ TEST(OutputDefList, MfcArchiveForm)
 }
 
 } // namespace
+
+// A buffer image (found by the fuzzer) with a block whose records claim
+// 0xe1e1e1e1 bytes: the read is refused before a copy of that size is made.
+TEST(AnchorDefList, SharedRecordLargerThanItsBlockIsRefused)
+{
+    const char* const hex =
+        "03000000000000000000000000000000000000000000f0bf010000000800"
+        "000000000000000000000000000000000000000000000000f0bf00000000"
+        "000000000800000000000000000000000000000002000000080000000000"
+        "0000000000000000000000000000000000000000f0bf0000000000000000"
+        "080000000000000010000000000000000300000008000000000000000000"
+        "00000000000000000000000000000000f0bf00000000e1e1e1e1e1e1e1e1"
+        "e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e10000000303030303"
+        "03";
+    std::vector<uint8_t> image;
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        image.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+    const std::string name = "ANCHOR_BIGREC_" + std::to_string(getpid());
+    const uint32_t management[2] = {uint32_t(image.size()), 1};
+    Rux::NamedMapping table(name + "_MNGT", sizeof management, 0, management);
+    Rux::NamedMapping bytes(name + "_1", DWORD(image.size()), 0, image.data());
+    CIpcBuffer reader(CString(name.c_str()), 0);
+    ASSERT_TRUE(reader.Lock());
+    Rux::MultiIPCBuffer& shared = reader.GetBuffer();
+    int refused = 0;
+    for (uint32_t i = 0; i < shared.GetBlockCount(); ++i) {
+        if (uint64_t(shared.GetRecordSize(i)) <= shared.GetBlockSize(i))
+            continue;
+        // With no records in use there is nothing to copy; with some, the read
+        // is refused.
+        CAnchorDefList anchors;
+        if (shared.GetRecordCount(i) == 0)
+            EXPECT_EQ(anchors.ReadFromIpc(reader, int(i) + 1), 1);
+        else
+            EXPECT_THROW(anchors.ReadFromIpc(reader, int(i) + 1), std::out_of_range);
+        EXPECT_EQ(anchors.GetCount(), 0);
+        ++refused;
+    }
+    EXPECT_GT(refused, 0);
+    reader.Unlock();
+}

@@ -339,6 +339,10 @@ TEST(SysDef, DriverCodeMigration)
         {2, 1055, 5, 1055, 5, true},        {0, 1055, 5, 300001, 30, false},
         {0, 1503, 15, 150003, 15, false},   {0, 150133, 15, 150133, 15, false},
         {0, 100072, 7, 312001, 7, false},   {0, 1072, 10, 100072, 10, false},
+        // Negative codes read from a damaged file (little-endian 00000080 and
+        // ffffffff) are kept without arithmetic on them.
+        {0, int(0x80000000u), 5, int(0x80000000u), 5, false},
+        {0, int(0xffffffffu), 5, int(0xffffffffu), 5, false},
     };
     for (const Case& c : cases) {
         sSysDef s = Sys(1, c.type, c.code, c.version);

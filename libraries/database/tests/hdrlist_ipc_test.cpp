@@ -4,12 +4,16 @@
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <stdexcept>
+#include <vector>
+#include <string>
 
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/tests/db_builder.h"
 #include "libraries/database/tests/hdrlist_sample.h"
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/NamedMapping.h"
 #include "libraries/ipc/tests/ipc_test_folder.h"
 #include "platform/mfc/File.h"
 
@@ -169,4 +173,33 @@ TEST(HdrListIpc, LoadedListGoesThroughSharedMemory)
     // The heap entries read back outlive a removal of arena entries before them.
     ASSERT_TRUE(back.RemoveRecord(2, 1));
     EXPECT_EQ(std::memcmp(back.FindRecord(2, 1), loaded.FindRecord(2, 1), loaded.FindEntry(2, 1)->Size), 0);
+
+// A buffer image whose block 1 claims records of 0xf6f6f6f6 bytes (found by
+// the fuzzer: the reader made a copy of that size before the record read
+// refused the slot). The read is refused without the allocation.
+TEST(HdrSubListIpc, RecordLargerThanItsBlockIsRefused)
+{
+    const char* const hex =
+        "020000000300000060ea0000000000000000000000205940100000001800"
+        "0000010000000000000060ea000000000000000000000020594002000000"
+        "000000000800000000000000000000002100000000550000000600000001"
+        "0000000000000060ea000000000000000000000020594000000000f6f6f6"
+        "f6f6f6f6f6f6f6f6f6f6f6f6f6f6f6f6f6f6000000000600000000000000"
+        "180000000000000000070e151c232a31001800000001006970777e858c93"
+        "9aa100070e151c23";
+    std::vector<uint8_t> image;
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        image.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+    const std::string name = std::string(UniqueName("BIGREC").GetString());
+    const uint32_t management[2] = {uint32_t(image.size()), 1};
+    Rux::NamedMapping table(name + "_MNGT", sizeof management, 0, management);
+    Rux::NamedMapping bytes(name + "_1", DWORD(image.size()), 0, image.data());
+    CIpcBuffer reader(CString(name.c_str()), 0);
+    ASSERT_TRUE(reader.Lock());
+    ASSERT_GE(reader.GetBuffer().GetBlockCount(), 2u);
+    ASSERT_GT(uint64_t(reader.GetBuffer().GetRecordSize(1)), reader.GetBuffer().GetBlockSize(1));
+    CHdrSubList sub;
+    EXPECT_THROW(sub.ReadFromIpc(reader, 2), std::out_of_range);
+    EXPECT_EQ(sub.GetCount(), 0);
+    reader.Unlock();
 }

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
+#include "libraries/ipc/NamedMapping.h"
+#include "libraries/ipc/MultiIPCBuffer.h"
 
 #include <cstring>
 #include <string>
@@ -292,3 +296,43 @@ TEST(SnippetSettingsArray, InStepWithEchosounderDefinitions)
 }
 
 } // namespace
+
+// A buffer image (found by the fuzzer) with a block whose records claim
+// 0xc1c1c1c1 bytes: no copy of that size is made; a block with records in use
+// is refused, one without reads as empty.
+TEST(SnippetSettingsArray, SharedRecordLargerThanItsBlockIsRefused)
+{
+    const char* const hex =
+        "020000000300000060ea0000000000000000000000205940100000001800"
+        "00000100c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1"
+        "c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c10000"
+        "0000000060ea000000000000000000000020594002000000000000000800"
+        "000000000000000000002100000000550000000600000001000000000000"
+        "0060ea000000000000000000000020594000000000000000000600000000"
+        "000000180000000000001c00000e0715232a31001800000001006970777e"
+        "858c939aa100070e151c23";
+    std::vector<uint8_t> image;
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        image.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+    const std::string name = "SNIPPET_BIGREC_" + std::to_string(getpid());
+    const uint32_t management[2] = {uint32_t(image.size()), 1};
+    Rux::NamedMapping table(name + "_MNGT", sizeof management, 0, management);
+    Rux::NamedMapping bytes(name + "_1", DWORD(image.size()), 0, image.data());
+    CIpcBuffer reader(CString(name.c_str()), 0);
+    ASSERT_TRUE(reader.Lock());
+    Rux::MultiIPCBuffer& shared = reader.GetBuffer();
+    int oversized = 0;
+    for (uint32_t i = 0; i < shared.GetBlockCount(); ++i) {
+        if (uint64_t(shared.GetRecordSize(i)) <= shared.GetBlockSize(i))
+            continue;
+        CSnippetSettingsArray snippets;
+        if (shared.GetRecordCount(i) == 0)
+            snippets.ReadFromIpc(reader, int(i) + 1);
+        else
+            EXPECT_THROW(snippets.ReadFromIpc(reader, int(i) + 1), std::out_of_range);
+        EXPECT_EQ(snippets.GetSize(), 0);
+        ++oversized;
+    }
+    EXPECT_GT(oversized, 0);
+    reader.Unlock();
+}

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <string>
 
 #include "libraries/util/DateTimeText.h"
 
@@ -211,6 +212,29 @@ TEST(TimeText, Parse)
         EXPECT_EQ(t.wMilliseconds, c.ms) << c.text;
     }
     EXPECT_DOUBLE_EQ(TimeTextToSeconds("01:00:01.5"), 3601.5);
+}
+
+// Seconds fields that do not fit the 16-bit field (23 digits, or a run of
+// digits long enough to read as infinity) give the empty record.
+TEST(TimeText, SecondsOutOfTheFieldRangeAreRefused)
+{
+    const std::string huge = "12:34:" + std::string(23, '9');
+    const std::string infinite = "12:34:" + std::string(400, '9');
+    const char* const refused[] = {
+        "\x31\x32\x3a\x33\x34\x3a\x36\x35\x35\x33\x36", // 12:34:65536
+        huge.c_str(),
+        infinite.c_str(),
+        "\x31\x32\x33\x34" "\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39",
+    };
+    for (const char* text : refused) {
+        const SYSTEMTIME t = ParseTimeText(text);
+        EXPECT_EQ(t.wHour, 0) << text;
+        EXPECT_EQ(t.wMinute, 0) << text;
+        EXPECT_EQ(t.wSecond, 0) << text;
+        EXPECT_EQ(t.wMilliseconds, 0) << text;
+    }
+    // The largest seconds the field holds are still read.
+    EXPECT_EQ(ParseTimeText("12:34:65535.25").wSecond, 65535);
 }
 
 TEST(DateRecord, Valid)
