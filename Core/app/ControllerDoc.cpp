@@ -442,6 +442,7 @@ void CControllerDoc::DeleteContents()
     m_objects.RemoveAll();
     m_settingsBlocks.RemoveAll();
     m_computations.RemoveAll();
+    m_computationsAutoBuilt = false;
     m_esDtm.RemoveAll();
     m_echosounders = {};
     m_multibeamVariant = 0;
@@ -643,6 +644,9 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         DeleteContents();
         return false;
     }
+
+    ReadComputationList();
+    RebuildComputations();
 
     // Result sources go by the document's own run mode, which the application
     // sets only after the first open.

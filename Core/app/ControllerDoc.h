@@ -199,6 +199,14 @@ public:
     int RecountActiveComputations();
     int GetActiveComputationCount();
     bool IsComputationActive(const CAdjustDef& computation) const;
+    // Computations at open: the stored list from the computation settings
+    // block, or default ones built from the template's navigation systems
+    // (m_computationsAutoBuilt). The built ones are not written back: every
+    // open builds them again from the same template.
+    int ReadComputationList();
+    int RebuildComputations();
+    bool AddDefaultComputation(const sObjDef& object, const sSysDef& system);
+    bool m_computationsAutoBuilt = false;
     // The session's full-speed replay setting.
     bool m_fullSpeedReplay = false;
 
