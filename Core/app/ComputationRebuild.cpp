@@ -100,6 +100,34 @@ bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef&
         delete computation;
         return false;
     }
+    // The reference point: shared with the existing computations, or the
+    // approximate position when the datum front end can place it.
+    sAdjustDef& record = computation->Record();
+    if (m_registry.syncApproximatePosition && !m_computations.IsEmpty())
+    {
+        const sAdjustDef& first = m_computations.GetAt(0)->Record();
+        record.refX = first.refX;
+        record.refY = first.refY;
+        record.refZ = first.refZ;
+        record.refKind = first.refKind;
+        record.refFormat1 = first.refFormat1;
+    }
+    else
+    {
+        sApproximatePosition position;
+        position.latitude = m_registry.latApproximatePosition;
+        position.longitude = m_registry.lonApproximatePosition;
+        position.format = m_registry.formatApproximatePosition;
+        double xyz[3] = {};
+        if (m_subsystems->ApproximatePositionToReference(position, xyz))
+        {
+            record.refX = xyz[0];
+            record.refY = xyz[1];
+            record.refZ = xyz[2];
+            record.refKind = 2;
+            record.refFormat1 = 25;
+        }
+    }
     m_computations.AddTail(computation);
     return true;
 }

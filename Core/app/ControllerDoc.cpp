@@ -633,6 +633,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         DeleteContents();
         return false;
     }
+    m_subsystems->SetUpLegacyDatum(m_header, m_systems, m_nodes);
     const bool online = options.templateRunMode == RunModeOnline;
     if (online && options.autoAddGenericLogger && AddGenericLoggerSystem())
         mustSave = true;
@@ -645,9 +646,6 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         return false;
     }
 
-    ReadComputationList();
-    RebuildComputations();
-
     // Result sources go by the document's own run mode, which the application
     // sets only after the first open.
     if (m_runMode == RunModeOnline)
@@ -655,7 +653,11 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     else
         SetObservationSources();
     RecountActiveComputations();
+    m_subsystems->SetUpSurveyLineTransformation(m_session);
     BuildEchosounderSettings();
+    ReadComputationList();
+    RebuildComputations();
+    m_subsystems->RefreshEchosounderDialog(m_esDtm);
 
     m_databasePath = path;
     if (mustSave && !m_readOnly)

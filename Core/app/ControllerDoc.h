@@ -21,6 +21,7 @@
 #include "Core/session/Session.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/DocumentMutex.h"
+#include "Core/app/DocumentSubsystems.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
 #include "libraries/database/HdrList.h"
@@ -207,6 +208,8 @@ public:
     int RebuildComputations();
     bool AddDefaultComputation(const sObjDef& object, const sSysDef& system);
     bool m_computationsAutoBuilt = false;
+    // The subsystems the open reaches through the application (never null).
+    IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
     // The session's full-speed replay setting.
     bool m_fullSpeedReplay = false;
 

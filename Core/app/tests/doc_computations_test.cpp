@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "libraries/database/AdjustDef.h"
 #include "platform/mfc/MemFile.h"
@@ -185,4 +186,99 @@ TEST(DocComputations, DraftSensorCountIsCutToTen)
         doc.RebuildComputations();
         EXPECT_EQ(doc.m_registry.maximumDraftSensorCount, expected) << stored;
     }
+}
+
+namespace
+{
+// Subsystems that note each call and place the approximate position.
+class NotingSubsystems : public IDocumentSubsystems
+{
+public:
+    void SetUpLegacyDatum(const CHdrList&, const CSysDefList&, const CNodeDefList& nodes) override
+    {
+        calls.push_back("datum");
+        nodesAtDatum = nodes.GetCount();
+    }
+    bool ApproximatePositionToReference(const sApproximatePosition& position, double xyz[3]) override
+    {
+        calls.push_back("position");
+        xyz[0] = position.longitude * 2;
+        xyz[1] = position.latitude * 2;
+        xyz[2] = 7.0;
+        return place;
+    }
+    void SetUpSurveyLineTransformation(CSession&) override { calls.push_back("survey line"); }
+    void RefreshEchosounderDialog(const CEsDtmDefList&) override { calls.push_back("echosounder dialog"); }
+    std::vector<std::string> calls;
+    int nodesAtDatum = 0;
+    bool place = true;
+};
+} // namespace
+
+TEST(DocComputations, ReferencePointOfDefaultComputations)
+{
+    struct Case
+    {
+        const char* name;
+        bool wired, place;
+        int sync;
+        double x, y, z;
+        int kind, format;
+    } cases[] = {
+        // Without a datum front end the reference point stays as created.
+        {"default subsystems", false, false, 0, 0, 0, 0, 0, 0},
+        {"no transformation", true, false, 0, 0, 0, 0, 0, 0},
+        {"placed approximate position", true, true, 0, 8, 6, 7, 2, 25},
+        // Synchronised: the first computation's point is shared by the later.
+        {"synchronised", true, true, 1, 8, 6, 7, 2, 25},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CControllerDoc doc;
+        FillComputationFixture(doc);
+        NotingSubsystems subsystems;
+        subsystems.place = c.place;
+        if (c.wired)
+            doc.m_subsystems = &subsystems;
+        doc.m_registry.syncApproximatePosition = c.sync;
+        doc.m_registry.latApproximatePosition = 3;
+        doc.m_registry.lonApproximatePosition = 4;
+        doc.RebuildComputations();
+        ASSERT_EQ(doc.m_computations.GetCount(), 3);
+        for (int i = 0; i < 3; ++i)
+        {
+            const sAdjustDef& r = doc.m_computations.GetAt(i)->Record();
+            EXPECT_EQ(r.refX, c.x);
+            EXPECT_EQ(r.refY, c.y);
+            EXPECT_EQ(r.refZ, c.z);
+            EXPECT_EQ(r.refKind, c.kind);
+            EXPECT_EQ(r.refFormat1, c.format);
+        }
+        // Only the first asks the datum front end when the point is shared.
+        if (c.wired)
+        {
+            EXPECT_EQ(subsystems.calls.size(), c.sync ? 1u : 3u);
+        }
+    }
+}
+
+TEST(DocComputations, OpenCallsTheSubsystemsInItsOrder)
+{
+    doctest_fixture::BoxScope boxes;
+    doctest_fixture::ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    CControllerDoc doc;
+    NotingSubsystems subsystems;
+    subsystems.place = false;
+    doc.m_subsystems = &subsystems;
+    sOpenOptions options;
+    options.templateRunMode = RunModeReplay;
+    ASSERT_TRUE(doc.OnOpenDocument(path, options));
+    // The datum is set up from the lists as read; the first default
+    // computation has no point to share and asks for the approximate position.
+    EXPECT_GT(subsystems.nodesAtDatum, 0);
+    EXPECT_EQ(subsystems.calls, (std::vector<std::string>{"datum", "survey line", "position", "echosounder dialog"}));
+    EXPECT_EQ(doc.m_computations.GetCount(), 1);
 }
