@@ -17,10 +17,10 @@ namespace
 constexpr uint32_t kComputationBlockCurrent = 34; // with a leading version byte
 constexpr uint32_t kComputationBlockLegacy = 3;   // without one
 
-constexpr int kFirstObservationId = 1000001;
-constexpr int kSysTypeSatelliteNavigation = 11;
-constexpr int kSysTypePositionNavigation = 12;
-constexpr int kObsTypeDifferentialCorrection = 33;
+constexpr int kRebuildFirstObservationId = 1000001;
+constexpr int kRebuildSatelliteNavigationType = 11;
+constexpr int kRebuildPositionNavigationType = 12;
+constexpr int kRebuildDifferentialCorrectionType = 33;
 
 bool RebuildIsRigidBodyObjectType(int type)
 {
@@ -42,7 +42,7 @@ bool RebuildIsRigidBodyObjectType(int type)
 // Observations a default computation enables for its own system.
 bool RebuildIsOwnNavigationObsType(int systemType, int obsType)
 {
-    if (systemType == kSysTypeSatelliteNavigation)
+    if (systemType == kRebuildSatelliteNavigationType)
         return obsType >= 20 && obsType <= 23; // pseudo-range, code phase, carrier phase, Doppler
     // Latitude, longitude, height, easting, northing.
     return obsType == 30 || obsType == 31 || obsType == 32 || obsType == 68 || obsType == 69;
@@ -52,7 +52,7 @@ bool RebuildIsOwnNavigationObsType(int systemType, int obsType)
 // becomes the "none" value of its slot.
 void RebuildNormaliseObservationSlot(int32_t& id, int32_t none)
 {
-    if (id < kFirstObservationId)
+    if (id < kRebuildFirstObservationId)
         id = none;
 }
 } // namespace
@@ -89,7 +89,7 @@ bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef&
         const bool own = obs->systemId == system.id && RebuildIsOwnNavigationObsType(system.type, obs->type) &&
                          m_nodes.GetObjectOfNode(obs->fromNode) == object.id;
         const bool correction =
-            system.type == kSysTypeSatelliteNavigation && obs->type == kObsTypeDifferentialCorrection;
+            system.type == kRebuildSatelliteNavigationType && obs->type == kRebuildDifferentialCorrectionType;
         if (!own && !correction)
             continue;
         computation->EnableObservation(obs);
@@ -150,7 +150,7 @@ int CControllerDoc::RebuildComputations()
             for (int s = 0; s < m_systems.GetCount(); ++s)
             {
                 const sSysDef* system = m_systems.GetAt(s);
-                if (system->type == kSysTypeSatelliteNavigation || system->type == kSysTypePositionNavigation)
+                if (system->type == kRebuildSatelliteNavigationType || system->type == kRebuildPositionNavigationType)
                     AddDefaultComputation(*object, *system);
             }
         m_computationsAutoBuilt = !m_computations.IsEmpty();
