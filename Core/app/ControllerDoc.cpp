@@ -442,6 +442,7 @@ void CControllerDoc::DeleteContents()
     m_objects.RemoveAll();
     m_settingsBlocks.RemoveAll();
     m_computations.RemoveAll();
+    m_computationsAutoBuilt = false;
     m_esDtm.RemoveAll();
     m_echosounders = {};
     m_multibeamVariant = 0;
@@ -632,6 +633,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         DeleteContents();
         return false;
     }
+    m_subsystems->SetUpLegacyDatum(m_header, m_systems, m_nodes);
     const bool online = options.templateRunMode == RunModeOnline;
     if (online && options.autoAddGenericLogger && AddGenericLoggerSystem())
         mustSave = true;
@@ -651,7 +653,11 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     else
         SetObservationSources();
     RecountActiveComputations();
+    m_subsystems->SetUpSurveyLineTransformation(m_session);
     BuildEchosounderSettings();
+    ReadComputationList();
+    RebuildComputations();
+    m_subsystems->RefreshEchosounderDialog(m_esDtm);
 
     m_databasePath = path;
     if (mustSave && !m_readOnly)

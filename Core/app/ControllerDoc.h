@@ -21,6 +21,7 @@
 #include "Core/session/Session.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/DocumentMutex.h"
+#include "Core/app/DocumentSubsystems.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
 #include "libraries/database/HdrList.h"
@@ -199,6 +200,16 @@ public:
     int RecountActiveComputations();
     int GetActiveComputationCount();
     bool IsComputationActive(const CAdjustDef& computation) const;
+    // Computations at open: the stored list from the computation settings
+    // block, or default ones built from the template's navigation systems
+    // (m_computationsAutoBuilt). The built ones are not written back: every
+    // open builds them again from the same template.
+    int ReadComputationList();
+    int RebuildComputations();
+    bool AddDefaultComputation(const sObjDef& object, const sSysDef& system);
+    bool m_computationsAutoBuilt = false;
+    // The subsystems the open reaches through the application (never null).
+    IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
     // The session's full-speed replay setting.
     bool m_fullSpeedReplay = false;
 

@@ -24,6 +24,9 @@ struct sTemplateSpec
     std::string classification; // header record 3, written when not empty
     bool withVessel = true;
     bool withLogger = false; // a system on the generic logger driver already
+    // A GNSS antenna node on the vessel with the receiver's pseudo-ranges, so
+    // that the template has what a default computation is built from.
+    bool withGnssObservations = true;
 };
 
 inline void PutTemplateRecord(CHdrList& header, int recId, const std::vector<BYTE>& payload)
@@ -71,6 +74,23 @@ inline bool WriteTemplate(const std::string& path, const sTemplateSpec& spec = {
         const int32_t number = 1;
         std::memcpy(&object[40], &number, 4);
         PutTemplateRecord(header, HdrId::Object_iH021n, object);
+    }
+    if (spec.withVessel && spec.withGnssObservations)
+    {
+        std::vector<BYTE> node(size_t(GetHdrRecordSize(HdrId::VariableNode_iH51n0)), 0);
+        const int32_t nodeNumber = 1, objectNumber = 1;
+        std::memcpy(&node[4], &nodeNumber, 4);
+        std::memcpy(&node[8], "GNSS Antenna", 12);
+        std::memcpy(&node[28], &objectNumber, 4);
+        PutTemplateRecord(header, HdrId::VariableNode_iH51n0, node);
+        std::vector<BYTE> obs(size_t(GetHdrRecordSize(HdrId::Observation_iH52nn)), 0);
+        const int32_t type = 20, obsNumber = 1, systemId = 1; // pseudo-range of the GNSS system
+        std::memcpy(&obs[0], &type, 4);
+        std::memcpy(&obs[4], &obsNumber, 4);
+        std::memcpy(&obs[8], "Pseudo-range", 12);
+        std::memcpy(&obs[28], &nodeNumber, 4);
+        std::memcpy(&obs[44], &systemId, 4);
+        PutTemplateRecord(header, HdrId::Observation_iH52nn, obs);
     }
     if (spec.highestSystemId >= 0)
         PutTemplateRecord(header, 159, TemplateBytes<int32_t>({0, 0, 0, spec.highestSystemId}));

@@ -91,6 +91,12 @@ TEST(Harness, DocInfoShowsTheDocumentState)
         EXPECT_EQ(v["systems"][0]["name"].asString(), "GNSS");
         EXPECT_EQ(v["objects"][0].asString(), "Vessel");
         EXPECT_EQ(v["timeouts"]["init"].asInt(), 8000);
+        // The template has no computations: one is built for the vessel's
+        // GNSS receiver with its 32 satellite pseudo-ranges.
+        EXPECT_TRUE(v["computationsAutoBuilt"].asBool());
+        ASSERT_EQ(v["computations"].size(), 1u);
+        EXPECT_EQ(v["computations"][0]["name"].asString(), "GNSS");
+        EXPECT_EQ(v["computations"][0]["activeObservations"].size(), 32u);
     }
     // The recording names: online they come from the line and the storage
     // name is kept in the registry; a later replay takes it from there and

@@ -71,6 +71,23 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         objects.append(std::string(o->name, strnlen(o->name, sizeof(o->name))));
     out["objects"] = objects;
     out["observations"] = doc.m_observations.GetCount();
+    Json::Value computations(Json::arrayValue);
+    for (int i = 0; i < doc.m_computations.GetCount(); ++i)
+    {
+        const CAdjustDef* c = doc.m_computations.GetAt(i);
+        Json::Value j;
+        j["id"] = c->GetId();
+        j["name"] = c->GetName().GetString();
+        Json::Value active(Json::arrayValue);
+        for (const sAdjObsEntry* e : c->Entries())
+            if (IsEntryActive(e) && e->obs)
+                active.append(e->obs->id);
+        j["activeObservations"] = active;
+        computations.append(j);
+    }
+    out["computations"] = computations;
+    out["computationsAutoBuilt"] = doc.m_computationsAutoBuilt;
+    out["activeComputations"] = doc.m_activeComputations.load();
     Json::Value events;
     events["cycle"] = doc.CycleEventName();
     events["cycleReady"] = doc.CycleReadyEventName();

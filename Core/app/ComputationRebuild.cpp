@@ -1,0 +1,165 @@
+// Computations at open: the stored computation list is read from the
+// database's computation settings block; a template without computations gets
+// one default computation per (object, satellite or position navigation
+// system) pair, so that a new survey has a position solution without setup.
+#include "Core/app/ControllerDoc.h"
+
+#include "libraries/database/AdjustDef.h"
+#include "platform/mfc/MemFile.h"
+
+#include <cstring>
+
+namespace Rux::App
+{
+
+namespace
+{
+constexpr uint32_t kComputationBlockCurrent = 34; // with a leading version byte
+constexpr uint32_t kComputationBlockLegacy = 3;   // without one
+
+constexpr int kRebuildFirstObservationId = 1000001;
+constexpr int kRebuildSatelliteNavigationType = 11;
+constexpr int kRebuildPositionNavigationType = 12;
+constexpr int kRebuildDifferentialCorrectionType = 33;
+
+bool RebuildIsRigidBodyObjectType(int type)
+{
+    switch (type)
+    {
+    case 0:
+    case 2:
+    case 3:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+    case 20: return true;
+    default: return false;
+    }
+}
+
+// Observations a default computation enables for its own system.
+bool RebuildIsOwnNavigationObsType(int systemType, int obsType)
+{
+    if (systemType == kRebuildSatelliteNavigationType)
+        return obsType >= 20 && obsType <= 23; // pseudo-range, code phase, carrier phase, Doppler
+    // Latitude, longitude, height, easting, northing.
+    return obsType == 30 || obsType == 31 || obsType == 32 || obsType == 68 || obsType == 69;
+}
+
+// An observation id of an object definition that is not a real observation
+// becomes the "none" value of its slot.
+void RebuildNormaliseObservationSlot(int32_t& id, int32_t none)
+{
+    if (id < kRebuildFirstObservationId)
+        id = none;
+}
+} // namespace
+
+int CControllerDoc::ReadComputationList()
+{
+    m_computations.RemoveAll();
+    const sDbRawBlock* block = m_settingsBlocks.Find(kComputationBlockCurrent);
+    const bool hasVersion = block != nullptr;
+    if (block == nullptr)
+        block = m_settingsBlocks.Find(kComputationBlockLegacy);
+    if (block == nullptr || block->data.empty())
+        return 0;
+    // The reader stops at the end of a short block, so a damaged block gives
+    // the computations that were whole.
+    std::vector<BYTE> copy = block->data;
+    CMemFile file(copy.data(), UINT(copy.size()));
+    m_computations.ReadBlock(file, &m_nodes, &m_observations, hasVersion ? TRUE : FALSE);
+    file.Detach();
+    for (int i = 0; i < m_computations.GetCount(); ++i)
+        m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, nullptr, nullptr);
+    return m_computations.GetCount();
+}
+
+bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef& system)
+{
+    const std::string name(system.name, strnlen(system.name, sizeof(system.name)));
+    auto* computation = new CAdjustDef(m_computations.GetFreeId(), CString(name.c_str()));
+    computation->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, nullptr, nullptr);
+    bool ownEnabled = false;
+    for (int i = 0; i < m_observations.GetCount(); ++i)
+    {
+        const sObsDef* obs = m_observations.GetAt(i);
+        const bool own = obs->systemId == system.id && RebuildIsOwnNavigationObsType(system.type, obs->type) &&
+                         m_nodes.GetObjectOfNode(obs->fromNode) == object.id;
+        const bool correction =
+            system.type == kRebuildSatelliteNavigationType && obs->type == kRebuildDifferentialCorrectionType;
+        if (!own && !correction)
+            continue;
+        computation->EnableObservation(obs);
+        ownEnabled = ownEnabled || own;
+    }
+    if (!ownEnabled)
+    {
+        delete computation;
+        return false;
+    }
+    // The reference point: shared with the existing computations, or the
+    // approximate position when the datum front end can place it.
+    sAdjustDef& record = computation->Record();
+    if (m_registry.syncApproximatePosition && !m_computations.IsEmpty())
+    {
+        const sAdjustDef& first = m_computations.GetAt(0)->Record();
+        record.refX = first.refX;
+        record.refY = first.refY;
+        record.refZ = first.refZ;
+        record.refKind = first.refKind;
+        record.refFormat1 = first.refFormat1;
+    }
+    else
+    {
+        sApproximatePosition position;
+        position.latitude = m_registry.latApproximatePosition;
+        position.longitude = m_registry.lonApproximatePosition;
+        position.format = m_registry.formatApproximatePosition;
+        double xyz[3] = {};
+        if (m_subsystems->ApproximatePositionToReference(position, xyz))
+        {
+            record.refX = xyz[0];
+            record.refY = xyz[1];
+            record.refZ = xyz[2];
+            record.refKind = 2;
+            record.refFormat1 = 25;
+        }
+    }
+    m_computations.AddTail(computation);
+    return true;
+}
+
+int CControllerDoc::RebuildComputations()
+{
+    if (m_computations.IsEmpty())
+    {
+        for (sObjDef* object : m_objects)
+        {
+            if (!RebuildIsRigidBodyObjectType(object->type))
+                continue;
+            RebuildNormaliseObservationSlot(object->headingObs[0], -1);
+            RebuildNormaliseObservationSlot(object->headingObs[1], -2);
+            RebuildNormaliseObservationSlot(object->attitudeObs[0], -1);
+            RebuildNormaliseObservationSlot(object->attitudeObs[1], -2);
+            RebuildNormaliseObservationSlot(object->heaveObs[0], -2);
+        }
+        for (const sObjDef* object : m_objects)
+            for (int s = 0; s < m_systems.GetCount(); ++s)
+            {
+                const sSysDef* system = m_systems.GetAt(s);
+                if (system->type == kRebuildSatelliteNavigationType || system->type == kRebuildPositionNavigationType)
+                    AddDefaultComputation(*object, *system);
+            }
+        m_computationsAutoBuilt = !m_computations.IsEmpty();
+    }
+    m_computations.Relink(&m_nodes, &m_observations);
+    if (m_registry.maximumDraftSensorCount > 10)
+        m_registry.maximumDraftSensorCount = 10;
+    RecountActiveComputations();
+    return m_computations.GetCount();
+}
+
+} // namespace Rux::App
