@@ -2,7 +2,9 @@
 // lines of the line formats, and hostile instrument files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -257,4 +259,58 @@ TEST(ProfileReaders, Valeport000NeedsItsHeader)
     EXPECT_EQ(p.samples[0].velocity, 1500); // the measured column is the later one
     for (const fs::path& f : {noHeader, badPosition, calculatedFirst})
         fs::remove(f);
+}
+
+namespace
+{
+Rux::Format::ASCII::CLayout LayoutOfCategories(const std::vector<int>& categories)
+{
+    using namespace Rux::Format::ASCII;
+    CLayout layout;
+    layout.Separation = ',';
+    for (int category : categories)
+    {
+        CField field;
+        field.Category = category;
+        field.ValueType = Real;
+        layout.AddField(field);
+    }
+    return layout;
+}
+} // namespace
+
+TEST(ProfileReaders, UserLayouts)
+{
+    const struct
+    {
+        std::vector<int> categories;
+        bool usable;
+    } layouts[] = {{{8, 4, 6}, true},  {{2, 4}, false},   {{2, 3}, true},  {{8, 3}, true},
+                   {{4, 5, 3}, false}, {{2, 4, 5}, true}, {{0, 1}, false}, {{}, false}};
+    for (const auto& l : layouts)
+        EXPECT_EQ(IsUserFormatUsable(LayoutOfCategories(l.categories)), l.usable)
+            << ::testing::PrintToString(l.categories);
+
+    // time of day, depth, velocity, temperature; the time of the first record sets the profile's time.
+    const fs::path path = WriteScratch("user.csv", "3600,1.5,1500.25,12\n\n7200,2.5,1501.5,11.5\n");
+    CVelocityProfile p;
+    EXPECT_TRUE(ReadUserFormatFile(p, path.string(), LayoutOfCategories({1, 2, 3, 4})));
+    ASSERT_EQ(p.samples.size(), 2u);
+    EXPECT_EQ(p.samples[1].depth, 2.5);
+    EXPECT_EQ(p.samples[1].velocity, 1501.5);
+    EXPECT_EQ(p.samples[1].temperature, 11.5);
+    EXPECT_EQ(p.samples[1].flags, 3);
+    const double now = static_cast<double>(std::time(nullptr));
+    EXPECT_EQ(std::fmod(p.time, 86400.0), 3600);
+    EXPECT_NEAR(p.time, now, 86400 * 1.01);
+
+    // A date as the day's start plus a time of day.
+    const fs::path dated = WriteScratch("dated.csv", "1683158400,45000,3,1490\n");
+    EXPECT_TRUE(ReadUserFormatFile(p, dated.string(), LayoutOfCategories({0, 1, 2, 3})));
+    EXPECT_EQ(p.time, 1683158400 + 45000);
+
+    EXPECT_FALSE(ReadUserFormatFile(p, "/no/such/file.csv", LayoutOfCategories({2, 3})));
+    EXPECT_TRUE(p.samples.empty());
+    fs::remove(path);
+    fs::remove(dated);
 }
