@@ -122,7 +122,7 @@ void CFolderSpy::TakeSnapshot(CFilePropMap& map) const
         for (const std::string& name : sorted_names(folder)) {
             if (!MatchWildcard(m_mask, CString(name)))
                 continue;
-            if (m_filter && !IsSoundVelocityProfileFile(name))
+            if (m_filter && !Rux::Svp::IsProfileFileName(name))
                 continue;
             const std::string full = folder + "/" + name;
             struct stat st{};

@@ -3,6 +3,9 @@
 // folder watches.
 #include <string>
 
-// True when the extension (the last dot and what follows, letter case counting)
-// is one of the profile formats.
-bool IsSoundVelocityProfileFile(const std::string& fileName);
+namespace Rux::Svp
+{
+// True when the extension of the file name part (its last dot and what follows,
+// letter case counting) is one of the profile formats.
+bool IsProfileFileName(const std::string& path);
+} // namespace Rux::Svp

@@ -76,3 +76,29 @@ TEST(SeaWater, SalinityFromSoundSpeedInvertsTheUnescoEquation)
     EXPECT_EQ(0.0, SalinityFromSoundSpeed(10, 0, 1300));
 }
 } // namespace
+
+namespace
+{
+// Published check values, one per equation, so that a changed coefficient shows
+// (the equations agreeing with each other does not).
+TEST(SeaWater, SoundSpeedAndAnomalyCheckValues)
+{
+    struct Case
+    {
+        const char* what;
+        double value, expected, tolerance;
+    };
+    const Case cases[] = {
+        // Chen and Millero, UNESCO 1983: S 40, T 40 (IPTS-68), 1000 bar; the equation takes ITS-90.
+        {"Chen-Millero", SoundSpeedChenMillero(1000, 40, 40 / 1.00024), 1731.995, 0.01},
+        // Mackenzie 1981: 1000 m, S 35, T 25.
+        {"Mackenzie", SoundSpeedMackenzie(1000, 35, 25), 1550.744, 0.001},
+        // EOS-80: S 40, T 40, 1000 bar.
+        {"specific volume anomaly x 1e8", SpecificVolumeAnomaly(40, 40, 1000) * 1e8, 981.3021, 1e-3},
+        {"sigma", SeaWaterDensity(40, 40, 1000) - 1000, 59.82037, 1e-4},
+        {"depth at 10000 dbar, latitude 30", PressureToDepth(1000, 30), 9712.653, 1e-3},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.value, c.expected, c.tolerance) << c.what;
+}
+} // namespace

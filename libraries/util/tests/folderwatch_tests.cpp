@@ -39,9 +39,9 @@ protected:
 TEST(SoundVelocityNames, Extensions)
 {
     for (const char* yes : {"a.svp", "b.asvp", "c.000", "d.csv", "x.y.vel", "profile.TXT.txt"})
-        EXPECT_TRUE(IsSoundVelocityProfileFile(yes)) << yes;
-    for (const char* no : {"a.SVP", "b.doc", "noext", "svp", "a.svp.bak"})
-        EXPECT_FALSE(IsSoundVelocityProfileFile(no)) << no;
+        EXPECT_TRUE(Rux::Svp::IsProfileFileName(yes)) << yes;
+    for (const char* no : {"a.SVP", "b.doc", "noext", "svp", "a.svp.bak", "/casts.svp/readme"})
+        EXPECT_FALSE(Rux::Svp::IsProfileFileName(no)) << no;
 }
 
 TEST(FileRecords, CompareOrder)

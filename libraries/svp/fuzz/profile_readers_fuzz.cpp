@@ -1,0 +1,42 @@
+// Reads any bytes as a profile file of every built-in format and as single
+// lines of the line formats. Readers may refuse the file but must neither crash
+// nor keep a sample without a velocity.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "libraries/svp/ProfileReaders.h"
+
+using namespace Rux::Svp;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = "/tmp/profile-reader-fuzz-" + std::to_string(::getpid());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return 0;
+    if (size > 0)
+        std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    for (int id = 1; id <= 20; ++id)
+    {
+        CVelocityProfile profile;
+        (void)ReadProfileFile(profile, path, id);
+        for (const CVelocityProfileItem& sample : profile.samples)
+            if (sample.velocity == 0)
+                std::abort();
+    }
+    const std::string text = size > 0 ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+    for (int id = 1; id <= 20; ++id)
+    {
+        CVelocityProfileItem sample;
+        int unit = 0;
+        if (ParseProfileLine(id, text, sample, unit) && sample.velocity == 0)
+            std::abort();
+    }
+    std::remove(path.c_str());
+    return 0;
+}
