@@ -209,7 +209,8 @@ public:
 
     void resize(uint32_t new_columns, uint32_t new_rows)
     {
-        cells.assign(size_t(new_columns) * new_rows, Cell{});
+        // Kept cells stay: copies of a shift that share this grid set the same geometry again.
+        cells.resize(size_t(new_columns) * new_rows, Cell{});
         columns = new_columns;
         update_extent();
     }
