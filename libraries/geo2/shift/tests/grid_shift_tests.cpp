@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,4 +190,56 @@ TEST(GridShift, CellWindow)
     int64_t a = 0, b = 0, c = 0, d = 0;
     EXPECT_THROW(shift.cell_window({9.5, 1.0, 0.0}, a, b, c, d), g2::undefined_result);
     EXPECT_THROW(shift.cell_window({NAN, 1.0, 0.0}, a, b, c, d), g2::undefined_result);
+}
+
+TEST(GridShift, PositionShiftsMatchCct)
+{
+    constexpr double rad = 0.017453292519943295;
+    const std::string folder = g2::settings::proj_data_folder();
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/grid_shift_reference.txt");
+    std::map<std::string, std::unique_ptr<g2::grid_position_shift>> shifts;
+    size_t checked = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string kind, file;
+        double lon, lat, lon2, lat2;
+        if (!(words >> kind >> file >> lon >> lat >> lon2 >> lat2) || kind != "hshift")
+            continue;
+        if (folder.empty() || !std::filesystem::exists(folder + file))
+            continue;
+        auto& shift = shifts[file];
+        if (!shift)
+        {
+            g2::grid_2d_loader front;
+            front.create("ntv2", folder + file);
+            // Geographic degrees: the loader gives limits and shifts in radians.
+            ASSERT_TRUE(front.initialize(0x0212, {1, 1, 1}, 0.0));
+            shift = std::make_unique<g2::grid_position_shift>(front);
+            EXPECT_EQ(shift->source_kind(), 0x0212);
+        }
+        SCOPED_TRACE(line);
+        g2::vertex3d p{lon * rad, lat * rad, 5.0};
+        ASSERT_TRUE(shift->prepare_point(p, 0x0212));
+        // The NTv2 loader hands the shifts over negated (east-positive, to be subtracted), so the
+        // subtraction is the file's forward direction.
+        const g2::vertex3d out = shift->apply(p);
+        EXPECT_NEAR(out.x / rad, lon2, 1e-9);
+        EXPECT_NEAR(out.y / rad, lat2, 1e-9);
+        EXPECT_EQ(out.z, 5.0);
+
+        // A longitude a turn away is brought back for angular kinds only (a point on the west edge
+        // stays a turn beyond it: the test is strict).
+        if (lon * rad > shift->x_min + 1e-9)
+        {
+            g2::vertex3d turned{lon * rad + 6.283185307179586, lat * rad, 5.0};
+            g2::vertex3d plain = turned;
+            ASSERT_TRUE(shift->prepare_point(turned, 0x0212));
+            EXPECT_NEAR(shift->apply(turned).x / rad, lon2, 1e-9);
+            EXPECT_FALSE(shift->prepare_point(plain, 0x1014));
+        }
+        ++checked;
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "proj-data NTv2 grids are not installed";
 }

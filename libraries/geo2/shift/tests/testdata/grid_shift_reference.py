@@ -19,3 +19,19 @@ assert len(rows) == len(points) + len(line)
 with open(__file__.replace('.py', '.txt'), 'w') as f:
     for i, (p, r) in enumerate(zip(points + line, rows)):
         f.write('%s %.12f %.12f %s\n' % ('point' if i < len(points) else 'line', p[0], p[1], r[2]))
+
+# Horizontal shifts of one-sub-grid NTv2 files: "hshift <file> <lon> <lat> <lon'> <lat'>" from
+# cct +proj=hgridshift, forward. Points spread over each grid, including its border nodes.
+HSHIFT = {
+    'ntf_r93.gsb': [(2.5, 48.5), (-5.0, 41.0), (9.5, 51.0), (0.1234, 45.6789), (7.77, 43.21)],
+    'BETA2007.gsb': [(10.0, 50.0), (6.0, 47.0), (15.0, 55.0), (8.123, 52.456), (13.3, 48.8)],
+    'nzgd2kgrid0005.gsb': [(173.0, -41.0), (166.0, -47.0), (178.5, -34.5), (170.3, -45.9), (175.11, -37.77)],
+    'CHENYX06.gsb': [(8.0, 47.0), (6.0, 45.9), (10.5, 47.8), (7.4321, 46.5432)],
+}
+with open(__file__.replace('.py', '.txt'), 'a') as f:
+    for grid, pts in HSHIFT.items():
+        text = ''.join('%.12f %.12f 0 0\n' % p for p in pts)
+        res = subprocess.run(['cct', '-d', '12', '+proj=hgridshift', '+grids=' + grid], input=text,
+                             capture_output=True, text=True, check=True).stdout.split('\n')
+        for p, r in zip(pts, [r.split() for r in res if r.strip()]):
+            f.write('hshift %s %.12f %.12f %s %s\n' % (grid, p[0], p[1], r[0], r[1]))
