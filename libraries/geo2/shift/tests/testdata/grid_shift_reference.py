@@ -35,3 +35,12 @@ with open(__file__.replace('.py', '.txt'), 'a') as f:
                              capture_output=True, text=True, check=True).stdout.split('\n')
         for p, r in zip(pts, [r.split() for r in res if r.strip()]):
             f.write('hshift %s %.12f %.12f %s %s\n' % (grid, p[0], p[1], r[0], r[1]))
+
+# The same points through the inverse (cct -I): "hshift_inverse <file> <lon> <lat> <lon'> <lat'>".
+with open(__file__.replace('.py', '.txt'), 'a') as f:
+    for grid, pts in HSHIFT.items():
+        text = ''.join('%.12f %.12f 0 0\n' % p for p in pts)
+        res = subprocess.run(['cct', '-I', '-d', '12', '+proj=hgridshift', '+grids=' + grid], input=text,
+                             capture_output=True, text=True, check=True).stdout.split('\n')
+        for p, r in zip(pts, [r.split() for r in res if r.strip()]):
+            f.write('hshift_inverse %s %.12f %.12f %s %s\n' % (grid, p[0], p[1], r[0], r[1]))
