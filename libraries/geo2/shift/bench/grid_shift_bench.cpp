@@ -1,5 +1,5 @@
-// Horizontal grid shifts per second: a position shift (point preparation and bilinear
-// interpolation on the whole grid in memory) beside PROJ's hgridshift on the same points of the
+// Horizontal grid shifts per second: the position operation and its bare shift (point
+// preparation and bilinear interpolation on the whole grid in memory) beside PROJ's hgridshift on the same points of the
 // same grid in the same run, for a French and a Swiss NTv2 grid.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/shift/grid_shift.h"
+#include "libraries/geo2/shift/grid_shift_operation.h"
 
 namespace
 {
@@ -69,6 +70,31 @@ void shift_run(benchmark::State& state, const shift_area& a)
     state.SetItemsProcessed(int64_t(state.iterations() * shift_batch));
 }
 
+// The whole operation: input check, sub-grid lookup, preparation and interpolation, flags.
+void operation_run(benchmark::State& state, const shift_area& a)
+{
+    const std::string path = shift_grid_path(a);
+    if (path.empty())
+    {
+        state.SkipWithError("proj-data grid is not installed");
+        return;
+    }
+    Rux::geo2::grid_position_operation op(0x0212, 0, -1, "ntv2", {1, 1, 1}, 0.0, path, "");
+    const auto points = shift_points(a);
+    Rux::geo2::coordinate c("", 0x0112);
+    for (auto _ : state)
+    {
+        std::vector<Rux::geo2::vertex3d> pts = points;
+        for (auto& p : pts)
+        {
+            c.point = p;
+            p = op.forward(c).point;
+        }
+        benchmark::DoNotOptimize(pts.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * shift_batch));
+}
+
 void proj_shift_run(benchmark::State& state, const shift_area& a)
 {
     if (shift_grid_path(a).empty())
@@ -97,6 +123,16 @@ void proj_shift_run(benchmark::State& state, const shift_area& a)
     proj_context_destroy(context);
 }
 
+void BM_GridOperationNtf(benchmark::State& state)
+{
+    operation_run(state, ntf_area);
+}
+void BM_GridOperationSwiss(benchmark::State& state)
+{
+    operation_run(state, swiss_area);
+}
+BENCHMARK(BM_GridOperationNtf);
+BENCHMARK(BM_GridOperationSwiss);
 void BM_GridShiftNtf(benchmark::State& state)
 {
     shift_run(state, ntf_area);
