@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Geoid heights of egm96_15.gtx from PROJ's cct (+proj=vgridshift), for the grid shift tests.
+
+Writes grid_shift_reference.txt, one line per point: "<kind> <lon> <lat> <N>" where kind is
+"point" for the checked points and "line" for the 1000 points of a line across the grid.
+Needs cct and proj-data's egm96_15.gtx.
+"""
+import subprocess
+
+points = [(5.0, 52.0), (-70.0, -10.0), (0.0, 0.0), (179.7, 89.9), (-179.875, -89.875), (12.3456, -45.6789),
+          (179.75, 0.0), (-180.0, 10.0), (100.125, 30.25)]
+line = [(-179.5 + 359.0 * i / 999.0, -75.0 + 150.0 * i / 999.0) for i in range(1000)]
+
+text = ''.join('%.12f %.12f 0 0\n' % p for p in points + line)
+out = subprocess.run(['cct', '-d', '9', '+proj=vgridshift', '+grids=egm96_15.gtx', '+multiplier=1'],
+                     input=text, capture_output=True, text=True, check=True).stdout.split('\n')
+rows = [r.split() for r in out if r.strip()]
+assert len(rows) == len(points) + len(line)
+with open(__file__.replace('.py', '.txt'), 'w') as f:
+    for i, (p, r) in enumerate(zip(points + line, rows)):
+        f.write('%s %.12f %.12f %s\n' % ('point' if i < len(points) else 'line', p[0], p[1], r[2]))
+
+# Horizontal shifts of one-sub-grid NTv2 files: "hshift <file> <lon> <lat> <lon'> <lat'>" from
+# cct +proj=hgridshift, forward. Points spread over each grid, including its border nodes.
+HSHIFT = {
+    'ntf_r93.gsb': [(2.5, 48.5), (-5.0, 41.0), (9.5, 51.0), (0.1234, 45.6789), (7.77, 43.21)],
+    'BETA2007.gsb': [(10.0, 50.0), (6.0, 47.0), (15.0, 55.0), (8.123, 52.456), (13.3, 48.8)],
+    'nzgd2kgrid0005.gsb': [(173.0, -41.0), (166.0, -47.0), (178.5, -34.5), (170.3, -45.9), (175.11, -37.77)],
+    'CHENYX06.gsb': [(8.0, 47.0), (6.0, 45.9), (10.5, 47.8), (7.4321, 46.5432)],
+}
+with open(__file__.replace('.py', '.txt'), 'a') as f:
+    for grid, pts in HSHIFT.items():
+        text = ''.join('%.12f %.12f 0 0\n' % p for p in pts)
+        res = subprocess.run(['cct', '-d', '12', '+proj=hgridshift', '+grids=' + grid], input=text,
+                             capture_output=True, text=True, check=True).stdout.split('\n')
+        for p, r in zip(pts, [r.split() for r in res if r.strip()]):
+            f.write('hshift %s %.12f %.12f %s %s\n' % (grid, p[0], p[1], r[0], r[1]))
+
+# The same points through the inverse (cct -I): "hshift_inverse <file> <lon> <lat> <lon'> <lat'>".
+with open(__file__.replace('.py', '.txt'), 'a') as f:
+    for grid, pts in HSHIFT.items():
+        text = ''.join('%.12f %.12f 0 0\n' % p for p in pts)
+        res = subprocess.run(['cct', '-I', '-d', '12', '+proj=hgridshift', '+grids=' + grid], input=text,
+                             capture_output=True, text=True, check=True).stdout.split('\n')
+        for p, r in zip(pts, [r.split() for r in res if r.strip()]):
+            f.write('hshift_inverse %s %.12f %.12f %s %s\n' % (grid, p[0], p[1], r[0], r[1]))
