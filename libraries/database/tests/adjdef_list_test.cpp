@@ -272,6 +272,7 @@ TEST(AdjDefList, ReferencePointForDisplay)
     empty.GetReferencePointLatLon(&a, &b, TRUE);
     EXPECT_EQ(a, 0.0);
     EXPECT_EQ(b, 0.0);
+}
 
 // A version 3 entry keeps two old floats as whole numbers; a damaged file may
 // hold any float there (found by the fuzzer: 1.7e31 at offset 72).

@@ -173,6 +173,7 @@ TEST(HdrListIpc, LoadedListGoesThroughSharedMemory)
     // The heap entries read back outlive a removal of arena entries before them.
     ASSERT_TRUE(back.RemoveRecord(2, 1));
     EXPECT_EQ(std::memcmp(back.FindRecord(2, 1), loaded.FindRecord(2, 1), loaded.FindEntry(2, 1)->Size), 0);
+}
 
 // A buffer image whose block 1 claims records of 0xf6f6f6f6 bytes (found by
 // the fuzzer: the reader made a copy of that size before the record read
@@ -190,7 +191,7 @@ TEST(HdrSubListIpc, RecordLargerThanItsBlockIsRefused)
     std::vector<uint8_t> image;
     for (const char* p = hex; p[0] && p[1]; p += 2)
         image.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
-    const std::string name = std::string(UniqueName("BIGREC").GetString());
+    const std::string name = std::string(IpcUniqueName("BIGREC").GetString());
     const uint32_t management[2] = {uint32_t(image.size()), 1};
     Rux::NamedMapping table(name + "_MNGT", sizeof management, 0, management);
     Rux::NamedMapping bytes(name + "_1", DWORD(image.size()), 0, image.data());
