@@ -296,7 +296,11 @@ void CRUXIniFile::ReadEventInfo(int& numberOfClasses, int& numberOfEvents) const
 
 std::unique_ptr<CGenericEventClass> CRUXIniFile::ReadClass(int n) const
 {
-    const Snapshot s(path_);
+    return ReadClass(Snapshot(path_), n);
+}
+
+std::unique_ptr<CGenericEventClass> CRUXIniFile::ReadClass(const Snapshot& s, int n)
+{
     const std::string sec = Numbered("Class", n);
     auto c = std::make_unique<CGenericEventClass>();
     c->id = s.Integer(sec, "Id", 0);
@@ -309,7 +313,11 @@ std::unique_ptr<CGenericEventClass> CRUXIniFile::ReadClass(int n) const
 
 std::unique_ptr<CGenericEvent> CRUXIniFile::ReadEvent(int n) const
 {
-    const Snapshot s(path_);
+    return ReadEvent(Snapshot(path_), n);
+}
+
+std::unique_ptr<CGenericEvent> CRUXIniFile::ReadEvent(const Snapshot& s, int n)
+{
     const std::string sec = Numbered("Event", n);
     auto e = std::make_unique<CGenericEvent>();
     e->id = s.Integer(sec, "Id", 0);
@@ -344,10 +352,20 @@ bool CRUXIniFile::ReadEventDefinitions(CGenericEventClassList& classes, CGeneric
     const std::vector<std::string> sections = s.Doc().Sections();
     numberOfClasses = std::min(numberOfClasses, LastNumberedSection(sections, "Class"));
     numberOfEvents = std::min(numberOfEvents, LastNumberedSection(sections, "Event"));
-    for (int n = 1; n <= numberOfClasses; ++n)
-        classes.AddClass(ReadClass(n));
-    for (int n = 1; n <= numberOfEvents; ++n)
-        events.AddEvent(ReadEvent(n));
+    // A missing section in the numbering reads as a default entry, as before;
+    // but no more of them than the file has sections, so that one section
+    // numbered in the millions cannot make millions of entries.
+    const auto maxGaps = static_cast<int>(sections.size());
+    int gaps = 0;
+    for (int n = 1; n <= numberOfClasses && gaps <= maxGaps; ++n) {
+        gaps += s.Doc().HasSection(Numbered("Class", n)) ? 0 : 1;
+        classes.AddClass(ReadClass(s, n));
+    }
+    gaps = 0;
+    for (int n = 1; n <= numberOfEvents && gaps <= maxGaps; ++n) {
+        gaps += s.Doc().HasSection(Numbered("Event", n)) ? 0 : 1;
+        events.AddEvent(ReadEvent(s, n));
+    }
     return true;
 }
 

@@ -105,6 +105,9 @@ public:
 private:
     class Snapshot;
     void EnsureWritableCopy();
+    // The same reads from one read of the file.
+    static std::unique_ptr<CGenericEventClass> ReadClass(const Snapshot& s, int n);
+    static std::unique_ptr<CGenericEvent> ReadEvent(const Snapshot& s, int n);
 
     std::string path_;
 };
