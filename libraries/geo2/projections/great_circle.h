@@ -3,7 +3,7 @@
 // circle there: the point reached by going forward along both, as a navigator fixes a position
 // from two bearings.
 
-#include "libraries/geo2/model/vertex3d.h"
+#include "libraries/geo2/projections/geodesic.h"
 
 namespace Rux::geo2
 {
@@ -13,5 +13,32 @@ namespace Rux::geo2
 // or when going forward along both meets no common point; returns p1 when the points coincide.
 // The longitude of the result is not normalised.
 vertex3d intersect_great_circles(const vertex3d& p1, double azimuth1, const vertex3d& p2, double azimuth2);
+
+// The library's entry points for the two geodesic problems, by figure: the unit sphere (arcs in
+// radians), a sphere and an ellipsoid (metres). The drawing code uses the ellipsoid pair.
+inline vertex3d destination_on_unit_sphere(const vertex3d& p, double arc, double azimuth)
+{
+    return unit_sphere_direct(p, arc, azimuth);
+}
+inline vertex3d destination_on_sphere(const sphere& s, const vertex3d& p, double distance, double azimuth)
+{
+    return great_circle_direct(s, p, distance, azimuth);
+}
+inline vertex3d destination_on_ellipsoid(const ellipsoid& ell, const vertex3d& p, double distance, double azimuth)
+{
+    return geodesic_direct(ell, p, distance, azimuth);
+}
+inline geodesic_result arc_and_azimuth_on_unit_sphere(const vertex3d& p1, const vertex3d& p2)
+{
+    return unit_sphere_inverse(p1, p2);
+}
+inline geodesic_result distance_and_azimuth_on_sphere(const sphere& s, const vertex3d& p1, const vertex3d& p2)
+{
+    return great_circle_inverse(s, p1, p2);
+}
+inline geodesic_result distance_and_azimuth_on_ellipsoid(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2)
+{
+    return geodesic_inverse(ell, p1, p2);
+}
 
 } // namespace Rux::geo2

@@ -62,3 +62,33 @@ TEST(GreatCircle, DegenerateCases)
     EXPECT_EQ(great_circle_error({0, 0, 0}, g::pi / 2, {10 * gt::deg, 0, 0}, 3 * g::pi / 2),
               "intersect_great_circles: infinite intersection point");
 }
+
+// The ellipsoid entry points against GeodSolve (geodesics.csv, make_references.py); the sphere
+// ones give the same as the routines they stand for.
+TEST(GreatCircle, GeodesicEntryPoints)
+{
+    for (const gt::row& r : gt::read_table("geodesics.csv"))
+    {
+        SCOPED_TRACE(r[0] + ": " + r[1] + " " + r[2] + " -> " + r[3] + " " + r[4]);
+        const g::ellipsoid ell = gt::figure(r[0]);
+        const g::vertex3d p1{gt::num(r[2]) * gt::deg, gt::num(r[1]) * gt::deg, 0};
+        const g::vertex3d p2{gt::num(r[4]) * gt::deg, gt::num(r[3]) * gt::deg, 0};
+        const g::geodesic_result inv = g::distance_and_azimuth_on_ellipsoid(ell, p1, p2);
+        EXPECT_NEAR(inv.distance, gt::num(r[6]), 1e-4);
+        const g::vertex3d q = g::destination_on_ellipsoid(ell, p1, gt::num(r[6]), gt::num(r[5]) * gt::deg);
+        EXPECT_NEAR(q.y, p2.y, 1e-4 / ell.a);
+    }
+    const g::vertex3d a{0.1, 0.2, 0}, b{-0.4, 0.9, 0};
+    const g::geodesic_result unit = g::arc_and_azimuth_on_unit_sphere(a, b);
+    const g::geodesic_result unit_direct = g::unit_sphere_inverse(a, b);
+    EXPECT_EQ(unit.distance, unit_direct.distance);
+    EXPECT_EQ(unit.azimuth, unit_direct.azimuth);
+    const g::vertex3d u = g::destination_on_unit_sphere(a, unit.distance, unit.azimuth);
+    EXPECT_NEAR(u.x, b.x, 1e-12);
+    EXPECT_NEAR(u.y, b.y, 1e-12);
+    const g::sphere s(6371000.0);
+    const g::geodesic_result on_sphere = g::distance_and_azimuth_on_sphere(s, a, b);
+    EXPECT_NEAR(on_sphere.distance, unit.distance * 6371000.0, 1e-6);
+    const g::vertex3d v = g::destination_on_sphere(s, a, on_sphere.distance, on_sphere.azimuth);
+    EXPECT_NEAR(v.y, b.y, 1e-12);
+}
