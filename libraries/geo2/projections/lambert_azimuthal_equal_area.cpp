@@ -20,6 +20,34 @@ double laea_clamp_unit(double x)
     return x > 1.0 ? 1.0 : x < -1.0 ? -1.0 : x;
 }
 
+// The latitude of an authalic latitude: the series in e² to e⁶ as the start, within about 1e-9 rad,
+// then Newton steps on q(φ) = qP sin β until a step is below 1.5696105811844188e-11 rad (at most
+// 20). From that start one step usually settles it, where a start at β takes four or five.
+double laea_latitude_from_authalic(double beta, double e, double qp)
+{
+    if (e == 0.0 || std::fabs(beta) <= 1e-8)
+        return beta;
+    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
+    double phi = beta + (e2 / 3.0 + 31.0 * e4 / 180.0 + 517.0 * e6 / 5040.0) * std::sin(2.0 * beta) +
+                 (23.0 * e4 / 360.0 + 251.0 * e6 / 3780.0) * std::sin(4.0 * beta) +
+                 761.0 * e6 / 45360.0 * std::sin(6.0 * beta);
+    const double q = qp * std::sin(beta);
+    for (int i = 0; i < 20; ++i)
+    {
+        const double s = std::sin(phi), c = std::cos(phi);
+        // At a pole the step divides by cos φ = 0; the series is exact enough there.
+        if (std::fabs(c) < 1e-12)
+            break;
+        const double w = 1.0 - e2 * s * s;
+        const double delta =
+            (1.0 / (2.0 * e) * std::log((1.0 - e * s) / (1.0 + e * s)) + q / (1.0 - e2) - s / w) * w * w / (2.0 * c);
+        phi += delta;
+        if (std::fabs(delta) < 1.5696105811844188e-11)
+            break;
+    }
+    return phi;
+}
+
 } // namespace
 
 lambert_azimuthal_equal_area::lambert_azimuthal_equal_area()
@@ -137,7 +165,7 @@ vertex3d lambert_azimuthal_equal_area::inverse_point(const vertex3d& p) const
             theta = std::atan2(x, -y);
         }
     }
-    return {wrap_longitude(origin.x + theta), authalic_latitude_inverse(beta, ell.e), p.z};
+    return {wrap_longitude(origin.x + theta), laea_latitude_from_authalic(beta, ell.e, qP), p.z};
 }
 
 } // namespace Rux::geo2
