@@ -24,6 +24,34 @@ double hotine_limit_latitude(double phi)
     return std::fabs(phi) >= pi / 2.0 ? std::copysign(pole_zone, phi) : phi;
 }
 
+// The latitude of a conformal latitude χ: EPSG's series in e² to e⁸ as the start (within about
+// 1e-11 rad), then the fixed-point step φ ← 2 atan(t·((1 + e sin φ)/(1 − e sin φ))^(e/2)) − π/2,
+// t = tan(π/4 + χ/2), until a step is below 1.5696105811844188e-11 rad (at most 20). One step
+// usually settles it, where a start at χ takes four or five.
+double hotine_latitude_from_conformal(double chi, double e)
+{
+    if (e == 0.0 || std::fabs(chi) <= 1e-8)
+        return chi;
+    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
+    const double s2 = std::sin(2.0 * chi), c2 = std::cos(2.0 * chi);
+    const double s4 = 2.0 * s2 * c2, c4 = 1.0 - 2.0 * s2 * s2;
+    const double s6 = s2 * (3.0 - 4.0 * s2 * s2), s8 = 2.0 * s4 * c4;
+    double phi = chi + (e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0) * s2 +
+                 (7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0) * s4 +
+                 (7.0 * e6 / 120.0 + 81.0 * e8 / 1120.0) * s6 + 4279.0 * e8 / 161280.0 * s8;
+    const double t = std::tan(pi / 4.0 + chi / 2.0);
+    for (int i = 0; i < 20; ++i)
+    {
+        const double s = std::sin(phi);
+        const double next = 2.0 * std::atan(t * std::pow((1.0 + e * s) / (1.0 - e * s), e / 2.0)) - pi / 2.0;
+        const bool done = std::fabs(next - phi) < 1.5696105811844188e-11;
+        phi = next;
+        if (done)
+            break;
+    }
+    return phi;
+}
+
 } // namespace
 
 int32_t hotine_oblique_mercator_method_code(int32_t variant)
@@ -140,7 +168,7 @@ vertex3d hotine_oblique_mercator::inverse_point(const vertex3d& p) const
     const double u_term = (v_term * cos_gamma0 + s * sin_gamma0) / t;
     const double t_prime = std::pow(H / std::sqrt((1.0 + u_term) / (1.0 - u_term)), 1.0 / B);
     const double chi = pi / 2.0 - 2.0 * std::atan(t_prime);
-    const double phi = conformal_latitude_inverse(chi, ellipsoid().e);
+    const double phi = hotine_latitude_from_conformal(chi, ellipsoid().e);
     const double lambda =
         wrap_longitude(lambda0 - std::atan2(s * cos_gamma0 - v_term * sin_gamma0, std::cos(u / A_prime)) / B);
     return {lambda, phi, p.z};
