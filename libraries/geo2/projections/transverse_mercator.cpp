@@ -242,7 +242,7 @@ vertex3d transverse_mercator::apply(const vertex3d& p) const
   return apply_false_origin(apply_multipliers({B * eta, B * xi - M0, p.z}, true), true);
 }
 
-vertex3d reverse_transverse_mercator::apply(const vertex3d& p) const
+vertex3d transverse_mercator::inverse_point(const vertex3d& p) const
 {
   const vertex3d q = apply_multipliers(apply_false_origin(p, false), false);
   const double eta1 = q.x / B;

@@ -62,6 +62,11 @@ public:
   uint32_t tag() const override { return make_tag('f', 'u', 't', 'm'); }
   // The constants, then the UTM recognition (variant 4 and the north flag).
   void parameters_changed() override;
+
+protected:
+  // Grid coordinates back to geographic ones: the reverse class's `apply`, open to the methods
+  // built on this one.
+  vertex3d inverse_point(const vertex3d& p) const;
 };
 
 class reverse_transverse_mercator : public transverse_mercator
@@ -70,7 +75,7 @@ public:
   using transverse_mercator::transverse_mercator;
   explicit reverse_transverse_mercator(const transverse_mercator& forward) : transverse_mercator(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
   transform* clone() const override { return new reverse_transverse_mercator(*this); }
   transform* inverse() const override { return new transverse_mercator(*this); }
   uint16_t source_kind() const override { return projected_kind; }

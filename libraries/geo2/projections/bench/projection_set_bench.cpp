@@ -1,0 +1,171 @@
+// Points per second of the south-orientated transverse Mercator, Hotine (B and Swiss), equidistant
+// cylindrical, stereographic (oblique and polar), Lambert azimuthal equal-area and New Zealand
+// grid, forward and inverse, each beside PROJ doing the same work on the same points in the same
+// run. The "Rux/..." and "Proj/..." lines of one method are the pair to compare.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <proj.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "libraries/geo2/projections/equidistant_cylindrical.h"
+#include "libraries/geo2/projections/hotine_oblique_mercator.h"
+#include "libraries/geo2/projections/lambert_azimuthal_equal_area.h"
+#include "libraries/geo2/projections/new_zealand_map_grid.h"
+#include "libraries/geo2/projections/oblique_stereographic.h"
+#include "libraries/geo2/projections/polar_stereographic.h"
+#include "libraries/geo2/projections/transverse_mercator_south.h"
+
+namespace
+{
+
+namespace g = Rux::geo2;
+
+constexpr double set_bench_deg = 0.017453292519943295;
+constexpr size_t set_bench_batch = 4096;
+
+struct set_bench_method
+{
+    const char* name;
+    std::function<g::map_projection*()> make;
+    const char* proj;
+    double lon_min, lon_max, lat_min, lat_max; // degrees
+};
+
+g::vertex3d set_bench_origin(double lon, double lat)
+{
+    return {lon * set_bench_deg, lat * set_bench_deg, 0.0};
+}
+
+const std::vector<set_bench_method>& set_bench_methods()
+{
+    static const std::vector<set_bench_method> methods = {
+        {"TransverseMercatorSouth",
+         [] { return new g::transverse_mercator_south(g::datum_ellipsoid::wgs84(), set_bench_origin(29, 0), {}, 1.0); },
+         "+proj=tmerc +axis=wsu +lon_0=29 +ellps=WGS84", 26, 32, -35, -22},
+        {"HotineB",
+         [] {
+             return new g::hotine_oblique_mercator(g::datum_ellipsoid::from_code(7016), set_bench_origin(115, 4),
+                                                   590476.87, 442857.65, 0.99984, 53.3158204722222 * set_bench_deg,
+                                                   53.1301023611111 * set_bench_deg);
+         },
+         "+proj=omerc +lat_0=4 +lonc=115 +alpha=53.3158204722222 +gamma=53.1301023611111 +k=0.99984 "
+         "+x_0=590476.87 +y_0=442857.65 +a=6377298.556 +rf=300.8017",
+         109, 119, 0, 8},
+        {"EquidistantCylindricalSpherical",
+         [] {
+             return new g::equidistant_cylindrical_spherical(g::datum_ellipsoid("sphere", 6371007.0, 0.0), {}, {}, 1.0);
+         },
+         "+proj=eqc +R=6371007", -180, 180, -85, 85},
+        {"ObliqueStereographic",
+         [] {
+             return new g::stereographic(g::datum_ellipsoid::from_code(7004),
+                                         set_bench_origin(5.38763888888889, 52.1561605555556), {155000.0, 463000.0, 0},
+                                         0.9999079);
+         },
+         "+proj=sterea +lat_0=52.1561605555556 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 "
+         "+ellps=bessel",
+         3, 7.5, 50.5, 54},
+        {"PolarStereographicA",
+         [] {
+             return new g::polar_stereographic(g::datum_ellipsoid::wgs84(), set_bench_origin(0, 90),
+                                               {2000000.0, 2000000.0, 0}, 0.994);
+         },
+         "+proj=stere +lat_0=90 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84", -180, 180, 60, 90},
+        {"LambertAzimuthalEqualArea",
+         [] {
+             return new g::lambert_azimuthal_equal_area(g::datum_ellipsoid::from_code(7019), set_bench_origin(10, 52),
+                                                        {4321000.0, 3210000.0, 0}, 1.0);
+         },
+         "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 +ellps=GRS80", -20, 40, 30, 70},
+        {"NewZealandMapGrid",
+         [] {
+             return new g::new_zealand_map_grid(g::datum_ellipsoid::from_code(7022), set_bench_origin(173, -41),
+                                                {2510000.0, 6023150.0, 0}, 1.0);
+         },
+         "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl", 166, 179, -47, -34},
+    };
+    return methods;
+}
+
+std::vector<g::vertex3d> set_bench_points(const set_bench_method& m)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> lon(m.lon_min, m.lon_max), lat(m.lat_min, m.lat_max);
+    std::vector<g::vertex3d> pts;
+    for (size_t i = 0; i < set_bench_batch; ++i)
+        pts.push_back({lon(rng) * set_bench_deg, lat(rng) * set_bench_deg, 0.0});
+    return pts;
+}
+
+struct set_bench_proj
+{
+    explicit set_bench_proj(const char* definition)
+    {
+        context = proj_context_create();
+        pj = proj_create(context, definition);
+    }
+    ~set_bench_proj()
+    {
+        proj_destroy(pj);
+        proj_context_destroy(context);
+    }
+    PJ_CONTEXT* context;
+    PJ* pj;
+};
+
+void set_bench_rux(benchmark::State& state, const set_bench_method& m, bool forward)
+{
+    const std::unique_ptr<g::map_projection> projection(m.make());
+    const std::unique_ptr<g::transform> back(projection->inverse());
+    std::vector<g::vertex3d> input = set_bench_points(m);
+    if (!forward)
+        for (g::vertex3d& p : input)
+            p = projection->apply(p);
+    const g::transform& t = forward ? static_cast<const g::transform&>(*projection) : *back;
+    for (auto _ : state)
+    {
+        std::vector<g::vertex3d> pts = input;
+        for (g::vertex3d& p : pts)
+            p = t.apply(p);
+        benchmark::DoNotOptimize(pts.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * set_bench_batch));
+}
+
+void set_bench_proj_run(benchmark::State& state, const set_bench_method& m, bool forward)
+{
+    const set_bench_proj p(m.proj);
+    std::vector<g::vertex3d> input = set_bench_points(m);
+    if (!forward)
+        proj_trans_generic(p.pj, PJ_FWD, &input[0].x, sizeof(g::vertex3d), input.size(), &input[0].y,
+                           sizeof(g::vertex3d), input.size(), nullptr, 0, 0, nullptr, 0, 0);
+    for (auto _ : state)
+    {
+        std::vector<g::vertex3d> pts = input;
+        proj_trans_generic(p.pj, forward ? PJ_FWD : PJ_INV, &pts[0].x, sizeof(g::vertex3d), pts.size(), &pts[0].y,
+                           sizeof(g::vertex3d), pts.size(), &pts[0].z, sizeof(g::vertex3d), pts.size(), nullptr, 0, 0);
+        benchmark::DoNotOptimize(pts.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * set_bench_batch));
+}
+
+const bool set_bench_registered = [] {
+    for (const set_bench_method& m : set_bench_methods())
+    {
+        for (const bool forward : {true, false})
+        {
+            const std::string direction = forward ? "Forward" : "Inverse";
+            benchmark::RegisterBenchmark(("Rux/" + std::string(m.name) + direction).c_str(),
+                                         [&m, forward](benchmark::State& s) { set_bench_rux(s, m, forward); });
+            benchmark::RegisterBenchmark(("Proj/" + std::string(m.name) + direction).c_str(),
+                                         [&m, forward](benchmark::State& s) { set_bench_proj_run(s, m, forward); });
+        }
+    }
+    return true;
+}();
+
+} // namespace
