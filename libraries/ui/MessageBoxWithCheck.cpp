@@ -53,8 +53,8 @@ MessageBoxRequest MessageBoxCheckPlainButtons(const MessageBoxRequest& plain)
     {
         // The standard sets are the plan's without the program's additions.
         const UINT standard = plain.style & (MB_TYPEMASK | MB_ICONMASK | MB_HELP);
-        request =
-            PlanMessageBoxWithCheck(plain.text, plain.caption, type == MBX_CONTINUEABORT ? MB_OK : standard, captions);
+        request = PlanMessageBoxWithCheck(plain.text, plain.caption,
+                                          type == MBX_CONTINUEABORT ? (standard & ~MB_TYPEMASK) : standard, captions);
         request.style = plain.style;
         request.help = plain.help;
     }

@@ -237,6 +237,36 @@ TEST_F(MessageBoxWithCheckQt, HelpOpensTheHelpFileOrSaysItIsMissing)
     std::remove(path.c_str());
 }
 
+TEST_F(MessageBoxWithCheckQt, PlainBoxesShowTheirStandardSet)
+{
+    struct
+    {
+        UINT style;
+        std::vector<std::string> texts;
+        int defaultButton;
+        int click;
+    } const cases[] = {
+        {MB_RETRYCANCEL | MB_ICONWARNING, {"&Retry", "Cancel"}, IDRETRY, IDCANCEL},
+        {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, {"Cancel", "&Try Again", "&Continue"}, IDCONTINUE, IDTRYAGAIN},
+        {MB_YESNO | MB_DEFBUTTON2, {"&Yes", "&No"}, IDNO, IDYES},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> texts;
+        QWidget* focused = nullptr;
+        QWidget* expectedFocus = nullptr;
+        ScriptNextMessageBox([&](Rux::MessageBoxCheckDialog* box) {
+            texts = MessageBoxButtonTexts(box);
+            focused = box->focusWidget();
+            expectedFocus = MessageBoxButton(box, c.defaultButton);
+            MessageBoxButton(box, c.click)->click();
+        });
+        EXPECT_EQ(MessageBox("Plain", "t", c.style), c.click);
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(focused, expectedFocus);
+    }
+}
+
 TEST(MessageBoxWithCheckHeadless, AnswersTheDefaultWithTheStartingCheck)
 {
     std::vector<Rux::MessageBoxRequest> seen;
