@@ -80,6 +80,21 @@ constexpr Entry kStrings[] = {
     {20474, "Computation Failed"},
     {20482, "Predicted"},
     {20484, "Manual"},
+    // About boxes: credits (library line, copyright line), support information
+    {50700, "Qt is copyright The Qt Company Ltd. and other contributors."},
+    {50701, "This program uses the Qt toolkit. "},
+    {50702, "PROJ is copyright its contributors (MIT licence)."},
+    {50703, "This program uses the PROJ library. "},
+    {50704, "Boost is distributed under the Boost Software License 1.0."},
+    {50705, "This program uses the Boost libraries. "},
+    {50726, "Support Information:"},
+    {50727, "Netherlands:"},
+    {50728, "North America:"},
+    {50729, "United Kingdom:"},
+    {50730, "<a href=\"https://support.example.com/\">https://support.example.com/</a>"},
+    {50731, "+31 00 000 0000"},
+    {50732, "+1 000 000 0000"},
+    {50733, "+44 00 0000 0000"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -42,7 +42,10 @@ int HeadlessMessageBoxService::Show(const MessageBoxRequest& request)
         m_sink(request);
     else
         std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
-    return DefaultMessageBoxAnswer(request.style);
+    if (request.buttons.empty())
+        return DefaultMessageBoxAnswer(request.style);
+    const bool checked = request.checked && !request.checkText.empty();
+    return request.defaultButton + static_cast<int>(checked ? request.checkBits : 0);
 }
 
 std::shared_ptr<IMessageBoxService> GetMessageBoxService()

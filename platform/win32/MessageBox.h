@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win32/Types.h"
 
@@ -56,12 +57,37 @@ constexpr int IDCONTINUE = 11;
 
 namespace Rux
 {
-// One message box request.
+// One push button of a box laid out by its caller: the answer it gives and
+// its caption ('&' marks the mnemonic).
+struct MessageBoxButton
+{
+    int id = IDOK;
+    std::string text;
+};
+
+// One message box request. The plain form names a standard button set in the
+// style; a caller that needs more (own buttons, a check box, Help) lists the
+// buttons itself and the service shows exactly those.
 struct MessageBoxRequest
 {
     std::string text;
     std::string caption;
     UINT style = MB_OK;
+    // Own buttons, left to right; empty: the set named by the style.
+    std::vector<MessageBoxButton> buttons{};
+    // With own buttons: the id Enter presses and that has the focus.
+    int defaultButton = IDOK;
+    // With own buttons: the answer to Escape or the close box; 0 ignores both.
+    int escapeAnswer = 0;
+    // A check box under the buttons when not empty; its starting state, and
+    // the bits added to the answer when the box ends with it checked.
+    std::string checkText{};
+    bool checked = false;
+    UINT checkBits = 0;
+    // The id of a button that does not end the box but calls help.
+    int helpButton = 0;
+    std::function<void()> help{};
+    bool beep = false;
 };
 
 class IMessageBoxService
@@ -76,7 +102,8 @@ public:
 // (MB_DEFBUTTONn among the buttons of its set).
 int DefaultMessageBoxAnswer(UINT style);
 
-// Writes "[caption] text" lines to a sink and answers the default button.
+// Writes "[caption] text" lines to a sink and answers the default button
+// (with the check bits when the check box starts checked).
 class HeadlessMessageBoxService : public IMessageBoxService
 {
 public:

@@ -1,8 +1,11 @@
 // Writes pictures of the controls into a folder: every cell kind, a row
 // grid, an open colour list, a split setup dialog with its shortcut bar and a
-// hosted grid page, and the dialog base with its size grip. Run by
+// hosted grid page, the dialog base with its size grip, a question with its
+// check box and All buttons, and the three about boxes. Run by
 // scripts/screenshots.
+#include "libraries/ui/AboutBox.h"
 #include "libraries/ui/ColorCells.h"
+#include "libraries/ui/MessageBoxWithCheck.h"
 #include "libraries/ui/GridCellMaskedEdit.h"
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/RowGrid.h"
@@ -271,6 +274,35 @@ void RuxDialogPicture(const QString& dir)
     Save(dlg, dir, "dialog-base-size-grip.png");
 }
 
+void QuestionAndAboutPictures(const QString& dir)
+{
+    const UINT flags = MB_YESNOCANCEL | MB_ICONQUESTION | MBX_YESTOALL | MBX_NOTOALL | MBX_DONTASKAGAIN;
+    Rux::MessageBoxCheckDialog question(Rux::PlanMessageBoxWithCheck(
+        "The display set \"Pipelay\" exists. Overwrite it?", "Display sets", flags, Rux::LoadButtonCaptions()));
+    question.show();
+    Save(question, dir, "message-box-check-all.png");
+
+    CAboutBoxDlg plain;
+    plain.m_strName = "Controller";
+    plain.m_strModulePath = GetModuleFilePath();
+    plain.OnInitDialog();
+    plain.show();
+    Save(plain, dir, "about-box.png");
+    CAboutBoxDlgEx extended;
+    extended.m_strName = "Controller";
+    extended.m_strModulePath = GetModuleFilePath();
+    extended.m_nCreditFlags = ABOUTBOX_CREDIT1 | ABOUTBOX_CREDIT2 | ABOUTBOX_CREDIT3;
+    extended.OnInitDialog();
+    extended.show();
+    Save(extended, dir, "about-box-credits.png");
+    CAboutBoxDlgInfo info;
+    info.m_strName = "Controller";
+    info.m_strModulePath = GetModuleFilePath();
+    info.OnInitDialog();
+    info.show();
+    Save(info, dir, "about-box-support.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -289,6 +321,7 @@ int main(int argc, char** argv)
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, store.filePath("registry.db").toStdString());
     SplitDialogPictures(dir);
     RuxDialogPicture(dir);
+    QuestionAndAboutPictures(dir);
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
     return 0;
 }
