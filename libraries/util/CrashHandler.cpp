@@ -209,8 +209,11 @@ void FindMapping(uintptr_t address, char* path, size_t capacity, uintptr_t* end)
 
 void OnFault(int signal, siginfo_t* info, void* context) {
   const pid_t self = CurrentThreadId();
-  const pid_t reporter = g_reporting_thread.load();
-  if (reporter != 0 && reporter != self) {
+  // The first faulting thread claims the report in one step, so that a
+  // second thread faulting at the same moment cannot slip past the check
+  // and end the process before the report is written.
+  pid_t reporter = 0;
+  if (!g_reporting_thread.compare_exchange_strong(reporter, self) && reporter != self) {
     // Another thread is writing the report: wait for the end it will bring,
     // rather than cutting its report short.
     while (true) pause();
