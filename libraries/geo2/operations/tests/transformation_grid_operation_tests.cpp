@@ -1,0 +1,327 @@
+// The grid transformation step as a chain of parts: node numbering, forward and reverse through the
+// parts, the graph's walks entering and leaving at each part, the cached pair and a part that fails
+// once. The parts are plain offsets, so every expected value is a sum written out by hand.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "libraries/geo2/operations/transformation_grid_operation.h"
+
+namespace Rux::geo2
+{
+namespace
+{
+
+constexpr uint16_t chain_geocentric = 0x1011;
+constexpr uint16_t chain_projected = 0x1014;
+
+// A part that adds a fixed offset forward and subtracts it in reverse, counting its calls; it can
+// be told to fail on its next call.
+class offset_part : public operation
+{
+public:
+    offset_part(uint16_t source_kind, uint16_t target_kind, const vertex3d& offset_)
+        : operation(source_kind, target_kind, std::string(), std::string(), operation_kind::null), offset(offset_)
+    {}
+    void reset() override {}
+    operation* clone() const override { return new offset_part(*this); }
+    coordinate forward(const coordinate& input) override
+    {
+        ++calls;
+        fail_if_asked(input);
+        coordinate out = target;
+        out.point = {input.point.x + offset.x, input.point.y + offset.y, input.point.z + offset.z};
+        out.status = status_holds_point;
+        return store(target, out.point);
+    }
+    coordinate reverse(const coordinate& input) override
+    {
+        ++calls;
+        fail_if_asked(input);
+        coordinate out = source;
+        out.point = {input.point.x - offset.x, input.point.y - offset.y, input.point.z - offset.z};
+        out.status = status_holds_point;
+        return store(source, out.point);
+    }
+
+    vertex3d offset;
+    int calls = 0;
+    bool fail_next = false;
+
+private:
+    void fail_if_asked(const coordinate& input)
+    {
+        if (!fail_next)
+            return;
+        fail_next = false;
+        throw undefined_result(input.point);
+    }
+};
+
+const vertex3d pre_offset{1.0, 0.0, 0.0};
+const vertex3d grid_offset{0.0, 10.0, 0.0};
+const vertex3d post_offset{0.0, 0.0, 100.0};
+const vertex3d start{1000.0, 2000.0, 3000.0};
+
+// Source datum 1, target datum 2; the projection parts work in projected coordinates of their datum.
+struct chain
+{
+    explicit chain(bool with_projections)
+    {
+        pre = new offset_part(chain_geocentric, chain_projected, pre_offset);
+        post = new offset_part(chain_geocentric, chain_projected, post_offset);
+        const uint16_t grid_kind = with_projections ? chain_projected : chain_geocentric;
+        grid = new offset_part(grid_kind, grid_kind, grid_offset);
+        if (with_projections)
+            op = std::make_unique<transformation_grid_operation>(pre, grid, post);
+        else
+        {
+            delete pre;
+            delete post;
+            pre = post = nullptr;
+            op = std::make_unique<transformation_grid_operation>(grid);
+        }
+        op->set_source_datum_index(1);
+        op->set_target_datum_index(2);
+        op->number_nodes(0);
+    }
+    offset_part* pre = nullptr;
+    offset_part* grid = nullptr;
+    offset_part* post = nullptr;
+    std::unique_ptr<transformation_grid_operation> op;
+};
+
+void expect_point(const vertex3d& p, const vertex3d& expected)
+{
+    EXPECT_DOUBLE_EQ(p.x, expected.x);
+    EXPECT_DOUBLE_EQ(p.y, expected.y);
+    EXPECT_DOUBLE_EQ(p.z, expected.z);
+}
+
+TEST(TransformationGridOperation, NumbersItselfAroundItsParts)
+{
+    chain full(true);
+    EXPECT_EQ(full.op->number_nodes(0), 8);
+    EXPECT_EQ(full.op->source_node, 0);
+    EXPECT_EQ(full.op->target_node, 7);
+    const struct
+    {
+        const operation* part;
+        int32_t first, last;
+    } rows[] = {{full.pre, 1, 2}, {full.grid, 3, 4}, {full.post, 5, 6}};
+    for (const auto& r : rows)
+    {
+        EXPECT_EQ(r.part->source_node, r.first);
+        EXPECT_EQ(r.part->target_node, r.last);
+        EXPECT_EQ(full.op->find_node(r.first), r.part);
+    }
+
+    chain grid_only(false);
+    EXPECT_EQ(grid_only.op->number_nodes(10), 14);
+    EXPECT_EQ(grid_only.op->target_node, 13);
+    EXPECT_EQ(grid_only.grid->source_node, 11);
+
+    transformation_grid_operation empty(nullptr);
+    EXPECT_EQ(empty.number_nodes(0), 2);
+    EXPECT_EQ(empty.target_node, 1);
+}
+
+TEST(TransformationGridOperation, ForwardAndReverseRunThePartsInOrder)
+{
+    // Forward: pre forward, grid forward, post reverse; reverse mirrors it.
+    const vertex3d through_all{start.x + 1.0, start.y + 10.0, start.z - 100.0};
+    const vertex3d grid_alone{start.x, start.y + 10.0, start.z};
+    const struct
+    {
+        bool projections;
+        vertex3d expected;
+    } rows[] = {{true, through_all}, {false, grid_alone}};
+    for (const auto& r : rows)
+    {
+        chain c(r.projections);
+        const coordinate out = c.op->forward(coordinate("", 1, chain_geocentric, start));
+        ASSERT_TRUE(out.holds_point());
+        EXPECT_EQ(out.datum_index, 2);
+        expect_point(out.point, r.expected);
+
+        chain back(r.projections);
+        const coordinate in = back.op->reverse(coordinate("", 2, chain_geocentric, r.expected));
+        ASSERT_TRUE(in.holds_point());
+        EXPECT_EQ(in.datum_index, 1);
+        expect_point(in.point, start);
+    }
+}
+
+TEST(TransformationGridOperation, LoneProjectionStepIsNotKept)
+{
+    offset_part* grid = new offset_part(chain_geocentric, chain_geocentric, grid_offset);
+    transformation_grid_operation op(new offset_part(chain_geocentric, chain_projected, pre_offset), grid, nullptr);
+    EXPECT_EQ(op.pre, nullptr);
+    EXPECT_EQ(op.post, nullptr);
+    EXPECT_EQ(op.number_nodes(0), 4);
+    op.set_projections(nullptr, new offset_part(chain_geocentric, chain_projected, post_offset));
+    EXPECT_EQ(op.post, nullptr);
+}
+
+TEST(TransformationGridOperation, MissingGridIsAnInvalidTransformation)
+{
+    transformation_grid_operation op(nullptr);
+    op.set_source_datum_index(1);
+    op.set_target_datum_index(2);
+    EXPECT_THROW(op.forward(coordinate("", 1, chain_geocentric, start)), invalid_transformation);
+    EXPECT_THROW(op.reverse(coordinate("", 2, chain_geocentric, start)), invalid_transformation);
+}
+
+TEST(TransformationGridOperation, RepeatedPointIsAnsweredFromTheCache)
+{
+    chain c(true);
+    const coordinate in("", 1, chain_geocentric, start);
+    c.op->forward(in);
+    c.op->forward(in);
+    EXPECT_EQ(c.grid->calls, 1);
+    c.op->clear_values();
+    EXPECT_FALSE(c.grid->has_value());
+    c.op->forward(in);
+    EXPECT_EQ(c.grid->calls, 2);
+}
+
+TEST(TransformationGridOperation, PartFailingOnceLeavesNoStaleResult)
+{
+    const struct
+    {
+        bool forward_direction;
+    } rows[] = {{true}, {false}};
+    for (const auto& r : rows)
+    {
+        chain c(true);
+        c.grid->fail_next = true;
+        const int32_t from = r.forward_direction ? 1 : 2;
+        const coordinate in("", from, chain_geocentric, start);
+        auto run = [&] { return r.forward_direction ? c.op->forward(in) : c.op->reverse(in); };
+        EXPECT_THROW(run(), undefined_result);
+        // Neither side may claim a value: the same point must be computed again, not answered.
+        EXPECT_FALSE(c.op->source.holds_point());
+        EXPECT_FALSE(c.op->target.holds_point());
+        const coordinate out = run();
+        ASSERT_TRUE(out.holds_point());
+        EXPECT_EQ(c.grid->calls, 2);
+        const vertex3d expected = r.forward_direction ? vertex3d{start.x + 1.0, start.y + 10.0, start.z - 100.0}
+                                                      : vertex3d{start.x - 1.0, start.y - 10.0, start.z + 100.0};
+        expect_point(out.point, expected);
+    }
+}
+
+TEST(TransformationGridOperation, WalkForwardEntersAtTheRightPart)
+{
+    const struct
+    {
+        int32_t node_limit;
+        int32_t key_datum;
+        uint16_t key_kind;
+        int32_t input_datum;
+        uint16_t input_kind;
+        bool matched;
+        vertex3d expected;
+        bool target_stored;
+        int pre_calls, grid_calls, post_calls;
+    } rows[] = {
+        // From the start: every part, the target side takes the value.
+        {0,
+         2,
+         chain_geocentric,
+         1,
+         chain_geocentric,
+         true,
+         {start.x + 1.0, start.y + 10.0, start.z - 100.0},
+         true,
+         1,
+         1,
+         1},
+        // The grid's output already matches a projected key of the target datum: the walk stops there.
+        {0, 2, chain_projected, 1, chain_geocentric, true, {start.x + 1.0, start.y + 10.0, start.z}, false, 1, 1, 0},
+        // Entering at the grid skips the projection into the grid's coordinates.
+        {3, 2, chain_geocentric, 1, chain_projected, true, {start.x, start.y + 10.0, start.z - 100.0}, true, 0, 1, 1},
+        // Entering at the last projection runs only that one.
+        {5, 2, chain_geocentric, 2, chain_projected, true, {start.x, start.y, start.z - 100.0}, true, 0, 0, 1},
+        // Beyond the operation: only the key test.
+        {8, 1, chain_geocentric, 1, chain_geocentric, true, start, false, 0, 0, 0},
+        {8, 2, chain_geocentric, 1, chain_geocentric, false, start, false, 0, 0, 0},
+    };
+    for (const auto& r : rows)
+    {
+        chain c(true);
+        coordinate walked("", r.input_datum, r.input_kind, start);
+        EXPECT_EQ(c.op->propagate_up(walked, r.node_limit, r.key_datum, r.key_kind), r.matched) << r.node_limit;
+        expect_point(walked.point, r.expected);
+        EXPECT_EQ(c.op->target.holds_point(), r.target_stored) << r.node_limit;
+        EXPECT_EQ(c.pre->calls, r.pre_calls);
+        EXPECT_EQ(c.grid->calls, r.grid_calls);
+        EXPECT_EQ(c.post->calls, r.post_calls);
+    }
+}
+
+TEST(TransformationGridOperation, WalkReverseEntersAtTheRightPart)
+{
+    const struct
+    {
+        int32_t node_limit;
+        int32_t input_datum;
+        uint16_t input_kind;
+        bool matched;
+        vertex3d expected;
+        bool source_stored;
+        int pre_calls, grid_calls, post_calls;
+    } rows[] = {
+        {7, 2, chain_geocentric, true, {start.x - 1.0, start.y - 10.0, start.z + 100.0}, true, 1, 1, 1},
+        // Below the last projection's first node: it is skipped.
+        {4, 2, chain_projected, true, {start.x - 1.0, start.y - 10.0, start.z}, true, 1, 1, 0},
+        {2, 1, chain_projected, true, {start.x - 1.0, start.y, start.z}, true, 1, 0, 0},
+        {-1, 2, chain_geocentric, false, start, false, 0, 0, 0},
+    };
+    for (const auto& r : rows)
+    {
+        chain c(true);
+        coordinate walked("", r.input_datum, r.input_kind, start);
+        EXPECT_EQ(c.op->propagate_down(walked, r.node_limit, 1, chain_geocentric), r.matched) << r.node_limit;
+        expect_point(walked.point, r.expected);
+        EXPECT_EQ(c.op->source.holds_point(), r.source_stored) << r.node_limit;
+        EXPECT_EQ(c.pre->calls, r.pre_calls);
+        EXPECT_EQ(c.grid->calls, r.grid_calls);
+        EXPECT_EQ(c.post->calls, r.post_calls);
+    }
+}
+
+TEST(TransformationGridOperation, SidesAndValuesOfTheParts)
+{
+    chain c(true);
+    c.op->forward(coordinate("", 1, chain_geocentric, start));
+    std::vector<int32_t> nodes;
+    // Own two sides and the side each part computed (the test parts keep only their result).
+    EXPECT_EQ(c.op->valued_nodes(nodes), 5u);
+    EXPECT_EQ(nodes, (std::vector<int32_t>{0, 7, 2, 4, 5}));
+    // The grid's input, projected in the source datum, is found on the first projection.
+    EXPECT_TRUE(c.op->has_value(1, chain_projected));
+    expect_point(c.op->valued_coordinate(1, chain_projected).point, {start.x + 1.0, start.y, start.z});
+    EXPECT_TRUE(c.op->matches(2, chain_projected));
+    EXPECT_FALSE(c.op->matches(3, chain_geocentric));
+    EXPECT_THROW(c.op->valued_coordinate(3, chain_geocentric), undefined_result);
+
+    // Datums reach the parts: the projections take one datum on both sides.
+    EXPECT_EQ(c.pre->source.datum_index, 1);
+    EXPECT_EQ(c.pre->target.datum_index, 1);
+    EXPECT_EQ(c.grid->source.datum_index, 1);
+    EXPECT_EQ(c.grid->target.datum_index, 2);
+    EXPECT_EQ(c.post->source.datum_index, 2);
+    EXPECT_EQ(c.post->target.datum_index, 2);
+
+    // A copy owns clones of every part.
+    transformation_grid_operation copy(*c.op);
+    ASSERT_NE(copy.pre, nullptr);
+    ASSERT_NE(copy.post, nullptr);
+    EXPECT_NE(copy.grid.get(), c.op->grid.get());
+}
+
+} // namespace
+} // namespace Rux::geo2
