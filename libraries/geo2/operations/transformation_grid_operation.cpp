@@ -175,8 +175,12 @@ coordinate transformation_grid_operation::run_parts(coordinate w, bool forward_d
             pre->adapt_to_end(w, pre->source);
             w = pre->forward(w);
         }
+        else
+            // Without a projection the grid may still work in another kind of coordinate (a
+            // geographic grid between geocentric sides): the point is brought to it first.
+            grid->adapt_to_end(w, grid->source);
         w = grid->forward(w);
-        if (post)
+        if (post && w.holds_point())
             w = post->reverse(w);
     }
     else
@@ -186,8 +190,10 @@ coordinate transformation_grid_operation::run_parts(coordinate w, bool forward_d
             post->adapt_to_end(w, post->source);
             w = post->forward(w);
         }
+        else
+            grid->adapt_to_end(w, grid->target);
         w = grid->reverse(w);
-        if (pre)
+        if (pre && w.holds_point())
             w = pre->reverse(w);
     }
     return w;
@@ -205,6 +211,15 @@ coordinate transformation_grid_operation::forward(const coordinate& input)
     w.point = input.point;
     w.status = status_holds_point;
     w = run_parts(w, true);
+    if (!w.holds_point())
+    {
+        // A point the grid does not cover (flagged by the grid's policy) is answered as flagged,
+        // never as a computed pair.
+        source.status = 0;
+        target.point = w.point;
+        target.status = w.status;
+        return target;
+    }
     adapt_to_end(w, target);
     // Both sides are set only now: a part that throws leaves no pair behind that a repeated
     // point would take for a computed result.
@@ -225,6 +240,15 @@ coordinate transformation_grid_operation::reverse(const coordinate& input)
     w.point = input.point;
     w.status = status_holds_point;
     w = run_parts(w, false);
+    if (!w.holds_point())
+    {
+        // A point the grid does not cover (flagged by the grid's policy) is answered as flagged,
+        // never as a computed pair.
+        target.status = 0;
+        source.point = w.point;
+        source.status = w.status;
+        return source;
+    }
     adapt_to_end(w, source);
     target.point = input.point;
     target.status = status_holds_point;

@@ -33,8 +33,14 @@ public:
         fail_if_asked(input);
         coordinate out = target;
         out.point = {input.point.x + offset.x, input.point.y + offset.y, input.point.z + offset.z};
-        out.status = status_holds_point;
-        return store(target, out.point);
+        store(target, out.point);
+        if (flag_next)
+        {
+            // What a grid's area policy answers for a point it does not cover.
+            flag_next = false;
+            target.status = 0x010F;
+        }
+        return target;
     }
     coordinate reverse(const coordinate& input) override
     {
@@ -49,6 +55,7 @@ public:
     vertex3d offset;
     int calls = 0;
     bool fail_next = false;
+    bool flag_next = false;
 
 private:
     void fail_if_asked(const coordinate& input)
@@ -211,6 +218,21 @@ TEST(TransformationGridOperation, PartFailingOnceLeavesNoStaleResult)
                                                       : vertex3d{start.x - 1.0, start.y - 10.0, start.z + 100.0};
         expect_point(out.point, expected);
     }
+}
+
+TEST(TransformationGridOperation, PointOutsideTheGridIsAnsweredFlagged)
+{
+    chain c(true);
+    c.grid->flag_next = true;
+    const coordinate in("", 1, chain_geocentric, start);
+    const coordinate out = c.op->forward(in);
+    EXPECT_FALSE(out.holds_point());
+    EXPECT_EQ(out.status, 0x010F);
+    // The flagged answer is not continued through the last projection nor kept as a pair.
+    EXPECT_EQ(c.post->calls, 0);
+    EXPECT_FALSE(c.op->source.holds_point());
+    EXPECT_TRUE(c.op->forward(in).holds_point());
+    EXPECT_EQ(c.grid->calls, 2);
 }
 
 TEST(TransformationGridOperation, WalkForwardEntersAtTheRightPart)
