@@ -67,20 +67,20 @@ private:
     }
 };
 
-const vertex3d pre_offset{1.0, 0.0, 0.0};
-const vertex3d grid_offset{0.0, 10.0, 0.0};
-const vertex3d post_offset{0.0, 0.0, 100.0};
-const vertex3d start{1000.0, 2000.0, 3000.0};
+const vertex3d chain_pre_offset{1.0, 0.0, 0.0};
+const vertex3d chain_grid_offset{0.0, 10.0, 0.0};
+const vertex3d chain_post_offset{0.0, 0.0, 100.0};
+const vertex3d chain_start{1000.0, 2000.0, 3000.0};
 
 // Source datum 1, target datum 2; the projection parts work in projected coordinates of their datum.
-struct chain
+struct grid_chain
 {
-    explicit chain(bool with_projections)
+    explicit grid_chain(bool with_projections)
     {
-        pre = new offset_part(chain_geocentric, chain_projected, pre_offset);
-        post = new offset_part(chain_geocentric, chain_projected, post_offset);
+        pre = new offset_part(chain_geocentric, chain_projected, chain_pre_offset);
+        post = new offset_part(chain_geocentric, chain_projected, chain_post_offset);
         const uint16_t grid_kind = with_projections ? chain_projected : chain_geocentric;
-        grid = new offset_part(grid_kind, grid_kind, grid_offset);
+        grid = new offset_part(grid_kind, grid_kind, chain_grid_offset);
         if (with_projections)
             op = std::make_unique<transformation_grid_operation>(pre, grid, post);
         else
@@ -100,7 +100,7 @@ struct chain
     std::unique_ptr<transformation_grid_operation> op;
 };
 
-void expect_point(const vertex3d& p, const vertex3d& expected)
+void expect_chain_point(const vertex3d& p, const vertex3d& expected)
 {
     EXPECT_DOUBLE_EQ(p.x, expected.x);
     EXPECT_DOUBLE_EQ(p.y, expected.y);
@@ -109,7 +109,7 @@ void expect_point(const vertex3d& p, const vertex3d& expected)
 
 TEST(TransformationGridOperation, NumbersItselfAroundItsParts)
 {
-    chain full(true);
+    grid_chain full(true);
     EXPECT_EQ(full.op->number_nodes(0), 8);
     EXPECT_EQ(full.op->source_node, 0);
     EXPECT_EQ(full.op->target_node, 7);
@@ -125,7 +125,7 @@ TEST(TransformationGridOperation, NumbersItselfAroundItsParts)
         EXPECT_EQ(full.op->find_node(r.first), r.part);
     }
 
-    chain grid_only(false);
+    grid_chain grid_only(false);
     EXPECT_EQ(grid_only.op->number_nodes(10), 14);
     EXPECT_EQ(grid_only.op->target_node, 13);
     EXPECT_EQ(grid_only.grid->source_node, 11);
@@ -138,8 +138,8 @@ TEST(TransformationGridOperation, NumbersItselfAroundItsParts)
 TEST(TransformationGridOperation, ForwardAndReverseRunThePartsInOrder)
 {
     // Forward: pre forward, grid forward, post reverse; reverse mirrors it.
-    const vertex3d through_all{start.x + 1.0, start.y + 10.0, start.z - 100.0};
-    const vertex3d grid_alone{start.x, start.y + 10.0, start.z};
+    const vertex3d through_all{chain_start.x + 1.0, chain_start.y + 10.0, chain_start.z - 100.0};
+    const vertex3d grid_alone{chain_start.x, chain_start.y + 10.0, chain_start.z};
     const struct
     {
         bool projections;
@@ -147,28 +147,29 @@ TEST(TransformationGridOperation, ForwardAndReverseRunThePartsInOrder)
     } rows[] = {{true, through_all}, {false, grid_alone}};
     for (const auto& r : rows)
     {
-        chain c(r.projections);
-        const coordinate out = c.op->forward(coordinate("", 1, chain_geocentric, start));
+        grid_chain c(r.projections);
+        const coordinate out = c.op->forward(coordinate("", 1, chain_geocentric, chain_start));
         ASSERT_TRUE(out.holds_point());
         EXPECT_EQ(out.datum_index, 2);
-        expect_point(out.point, r.expected);
+        expect_chain_point(out.point, r.expected);
 
-        chain back(r.projections);
+        grid_chain back(r.projections);
         const coordinate in = back.op->reverse(coordinate("", 2, chain_geocentric, r.expected));
         ASSERT_TRUE(in.holds_point());
         EXPECT_EQ(in.datum_index, 1);
-        expect_point(in.point, start);
+        expect_chain_point(in.point, chain_start);
     }
 }
 
 TEST(TransformationGridOperation, LoneProjectionStepIsNotKept)
 {
-    offset_part* grid = new offset_part(chain_geocentric, chain_geocentric, grid_offset);
-    transformation_grid_operation op(new offset_part(chain_geocentric, chain_projected, pre_offset), grid, nullptr);
+    offset_part* grid = new offset_part(chain_geocentric, chain_geocentric, chain_grid_offset);
+    transformation_grid_operation op(new offset_part(chain_geocentric, chain_projected, chain_pre_offset), grid,
+                                     nullptr);
     EXPECT_EQ(op.pre, nullptr);
     EXPECT_EQ(op.post, nullptr);
     EXPECT_EQ(op.number_nodes(0), 4);
-    op.set_projections(nullptr, new offset_part(chain_geocentric, chain_projected, post_offset));
+    op.set_projections(nullptr, new offset_part(chain_geocentric, chain_projected, chain_post_offset));
     EXPECT_EQ(op.post, nullptr);
 }
 
@@ -177,14 +178,14 @@ TEST(TransformationGridOperation, MissingGridIsAnInvalidTransformation)
     transformation_grid_operation op(nullptr);
     op.set_source_datum_index(1);
     op.set_target_datum_index(2);
-    EXPECT_THROW(op.forward(coordinate("", 1, chain_geocentric, start)), invalid_transformation);
-    EXPECT_THROW(op.reverse(coordinate("", 2, chain_geocentric, start)), invalid_transformation);
+    EXPECT_THROW(op.forward(coordinate("", 1, chain_geocentric, chain_start)), invalid_transformation);
+    EXPECT_THROW(op.reverse(coordinate("", 2, chain_geocentric, chain_start)), invalid_transformation);
 }
 
 TEST(TransformationGridOperation, RepeatedPointIsAnsweredFromTheCache)
 {
-    chain c(true);
-    const coordinate in("", 1, chain_geocentric, start);
+    grid_chain c(true);
+    const coordinate in("", 1, chain_geocentric, chain_start);
     c.op->forward(in);
     c.op->forward(in);
     EXPECT_EQ(c.grid->calls, 1);
@@ -202,10 +203,10 @@ TEST(TransformationGridOperation, PartFailingOnceLeavesNoStaleResult)
     } rows[] = {{true}, {false}};
     for (const auto& r : rows)
     {
-        chain c(true);
+        grid_chain c(true);
         c.grid->fail_next = true;
         const int32_t from = r.forward_direction ? 1 : 2;
-        const coordinate in("", from, chain_geocentric, start);
+        const coordinate in("", from, chain_geocentric, chain_start);
         auto run = [&] { return r.forward_direction ? c.op->forward(in) : c.op->reverse(in); };
         EXPECT_THROW(run(), undefined_result);
         // Neither side may claim a value: the same point must be computed again, not answered.
@@ -214,17 +215,18 @@ TEST(TransformationGridOperation, PartFailingOnceLeavesNoStaleResult)
         const coordinate out = run();
         ASSERT_TRUE(out.holds_point());
         EXPECT_EQ(c.grid->calls, 2);
-        const vertex3d expected = r.forward_direction ? vertex3d{start.x + 1.0, start.y + 10.0, start.z - 100.0}
-                                                      : vertex3d{start.x - 1.0, start.y - 10.0, start.z + 100.0};
-        expect_point(out.point, expected);
+        const vertex3d expected = r.forward_direction
+                                      ? vertex3d{chain_start.x + 1.0, chain_start.y + 10.0, chain_start.z - 100.0}
+                                      : vertex3d{chain_start.x - 1.0, chain_start.y - 10.0, chain_start.z + 100.0};
+        expect_chain_point(out.point, expected);
     }
 }
 
 TEST(TransformationGridOperation, PointOutsideTheGridIsAnsweredFlagged)
 {
-    chain c(true);
+    grid_chain c(true);
     c.grid->flag_next = true;
-    const coordinate in("", 1, chain_geocentric, start);
+    const coordinate in("", 1, chain_geocentric, chain_start);
     const coordinate out = c.op->forward(in);
     EXPECT_FALSE(out.holds_point());
     EXPECT_EQ(out.status, 0x010F);
@@ -256,27 +258,57 @@ TEST(TransformationGridOperation, WalkForwardEntersAtTheRightPart)
          1,
          chain_geocentric,
          true,
-         {start.x + 1.0, start.y + 10.0, start.z - 100.0},
+         {chain_start.x + 1.0, chain_start.y + 10.0, chain_start.z - 100.0},
          true,
          1,
          1,
          1},
         // The grid's output already matches a projected key of the target datum: the walk stops there.
-        {0, 2, chain_projected, 1, chain_geocentric, true, {start.x + 1.0, start.y + 10.0, start.z}, false, 1, 1, 0},
+        {0,
+         2,
+         chain_projected,
+         1,
+         chain_geocentric,
+         true,
+         {chain_start.x + 1.0, chain_start.y + 10.0, chain_start.z},
+         false,
+         1,
+         1,
+         0},
         // Entering at the grid skips the projection into the grid's coordinates.
-        {3, 2, chain_geocentric, 1, chain_projected, true, {start.x, start.y + 10.0, start.z - 100.0}, true, 0, 1, 1},
+        {3,
+         2,
+         chain_geocentric,
+         1,
+         chain_projected,
+         true,
+         {chain_start.x, chain_start.y + 10.0, chain_start.z - 100.0},
+         true,
+         0,
+         1,
+         1},
         // Entering at the last projection runs only that one.
-        {5, 2, chain_geocentric, 2, chain_projected, true, {start.x, start.y, start.z - 100.0}, true, 0, 0, 1},
+        {5,
+         2,
+         chain_geocentric,
+         2,
+         chain_projected,
+         true,
+         {chain_start.x, chain_start.y, chain_start.z - 100.0},
+         true,
+         0,
+         0,
+         1},
         // Beyond the operation: only the key test.
-        {8, 1, chain_geocentric, 1, chain_geocentric, true, start, false, 0, 0, 0},
-        {8, 2, chain_geocentric, 1, chain_geocentric, false, start, false, 0, 0, 0},
+        {8, 1, chain_geocentric, 1, chain_geocentric, true, chain_start, false, 0, 0, 0},
+        {8, 2, chain_geocentric, 1, chain_geocentric, false, chain_start, false, 0, 0, 0},
     };
     for (const auto& r : rows)
     {
-        chain c(true);
-        coordinate walked("", r.input_datum, r.input_kind, start);
+        grid_chain c(true);
+        coordinate walked("", r.input_datum, r.input_kind, chain_start);
         EXPECT_EQ(c.op->propagate_up(walked, r.node_limit, r.key_datum, r.key_kind), r.matched) << r.node_limit;
-        expect_point(walked.point, r.expected);
+        expect_chain_point(walked.point, r.expected);
         EXPECT_EQ(c.op->target.holds_point(), r.target_stored) << r.node_limit;
         EXPECT_EQ(c.pre->calls, r.pre_calls);
         EXPECT_EQ(c.grid->calls, r.grid_calls);
@@ -296,18 +328,26 @@ TEST(TransformationGridOperation, WalkReverseEntersAtTheRightPart)
         bool source_stored;
         int pre_calls, grid_calls, post_calls;
     } rows[] = {
-        {7, 2, chain_geocentric, true, {start.x - 1.0, start.y - 10.0, start.z + 100.0}, true, 1, 1, 1},
+        {7,
+         2,
+         chain_geocentric,
+         true,
+         {chain_start.x - 1.0, chain_start.y - 10.0, chain_start.z + 100.0},
+         true,
+         1,
+         1,
+         1},
         // Below the last projection's first node: it is skipped.
-        {4, 2, chain_projected, true, {start.x - 1.0, start.y - 10.0, start.z}, true, 1, 1, 0},
-        {2, 1, chain_projected, true, {start.x - 1.0, start.y, start.z}, true, 1, 0, 0},
-        {-1, 2, chain_geocentric, false, start, false, 0, 0, 0},
+        {4, 2, chain_projected, true, {chain_start.x - 1.0, chain_start.y - 10.0, chain_start.z}, true, 1, 1, 0},
+        {2, 1, chain_projected, true, {chain_start.x - 1.0, chain_start.y, chain_start.z}, true, 1, 0, 0},
+        {-1, 2, chain_geocentric, false, chain_start, false, 0, 0, 0},
     };
     for (const auto& r : rows)
     {
-        chain c(true);
-        coordinate walked("", r.input_datum, r.input_kind, start);
+        grid_chain c(true);
+        coordinate walked("", r.input_datum, r.input_kind, chain_start);
         EXPECT_EQ(c.op->propagate_down(walked, r.node_limit, 1, chain_geocentric), r.matched) << r.node_limit;
-        expect_point(walked.point, r.expected);
+        expect_chain_point(walked.point, r.expected);
         EXPECT_EQ(c.op->source.holds_point(), r.source_stored) << r.node_limit;
         EXPECT_EQ(c.pre->calls, r.pre_calls);
         EXPECT_EQ(c.grid->calls, r.grid_calls);
@@ -317,15 +357,16 @@ TEST(TransformationGridOperation, WalkReverseEntersAtTheRightPart)
 
 TEST(TransformationGridOperation, SidesAndValuesOfTheParts)
 {
-    chain c(true);
-    c.op->forward(coordinate("", 1, chain_geocentric, start));
+    grid_chain c(true);
+    c.op->forward(coordinate("", 1, chain_geocentric, chain_start));
     std::vector<int32_t> nodes;
     // Own two sides and the side each part computed (the test parts keep only their result).
     EXPECT_EQ(c.op->valued_nodes(nodes), 5u);
     EXPECT_EQ(nodes, (std::vector<int32_t>{0, 7, 2, 4, 5}));
     // The grid's input, projected in the source datum, is found on the first projection.
     EXPECT_TRUE(c.op->has_value(1, chain_projected));
-    expect_point(c.op->valued_coordinate(1, chain_projected).point, {start.x + 1.0, start.y, start.z});
+    expect_chain_point(c.op->valued_coordinate(1, chain_projected).point,
+                       {chain_start.x + 1.0, chain_start.y, chain_start.z});
     EXPECT_TRUE(c.op->matches(2, chain_projected));
     EXPECT_FALSE(c.op->matches(3, chain_geocentric));
     EXPECT_THROW(c.op->valued_coordinate(3, chain_geocentric), undefined_result);
