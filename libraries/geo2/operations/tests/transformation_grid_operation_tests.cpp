@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/operations/geodetic_datum_operation.h"
 #include "libraries/geo2/operations/transformation_grid_operation.h"
+#include "libraries/geo2/shift/shift_definition.h"
 
 namespace Rux::geo2
 {
@@ -384,6 +389,87 @@ TEST(TransformationGridOperation, SidesAndValuesOfTheParts)
     ASSERT_NE(copy.pre, nullptr);
     ASSERT_NE(copy.post, nullptr);
     EXPECT_NE(copy.grid.get(), c.op->grid.get());
+}
+
+// Datum 1 on the NTF ellipsoid (Clarke 1880, IGN), datum 2 on GRS 80: the geocentric sides of the
+// step are converted to the geographic coordinates of the grid and back.
+struct grid_chain_datum_owner : operation_owner
+{
+    grid_chain_datum_owner()
+        : first(datum_ellipsoid("Clarke 1880 (IGN)", 6378249.2, 293.4660212936269), prime_meridian()),
+          second(datum_ellipsoid("GRS 1980", 6378137.0, 298.257222101), prime_meridian())
+    {
+        first.set_datum_indices(1);
+        second.set_datum_indices(2);
+    }
+    operation* datum_op(int32_t index) { return index == 1 ? &first : index == 2 ? &second : nullptr; }
+    operation* find_operation(int32_t kind, uint16_t, int32_t index) override
+    {
+        return kind == operation_kind::geodetic_datum ? datum_op(index) : nullptr;
+    }
+    operation* find_operation(int32_t, uint16_t, const std::string&) override { return nullptr; }
+    operation* find_any_operation(uint16_t, int32_t) override { return nullptr; }
+    operation* find_any_operation(uint16_t, const std::string&) override { return nullptr; }
+    operation* find_operation_of(int32_t kind, int32_t index) override
+    {
+        return kind == operation_kind::geodetic_datum ? datum_op(index) : nullptr;
+    }
+    operation* find_operation_of(int32_t, const std::string&) override { return nullptr; }
+    void convert(coordinate&, int32_t, uint16_t) override {}
+    void convert(coordinate&, const std::string&, uint16_t) override {}
+    void set_result_error_policy(int32_t mode) override { result.set_mode(mode); }
+    error_policy& result_error_policy() override { return result; }
+    void set_input_error_policy(int32_t mode) override { input.set_mode(mode); }
+    error_policy& input_error_policy() override { return input; }
+
+    geodetic_datum_operation first;
+    geodetic_datum_operation second;
+    error_policy result{0};
+    error_policy input{0};
+};
+
+TEST(TransformationGridOperation, GeographicGridBetweenGeocentricSides)
+{
+    const std::string folder = settings::proj_data_folder();
+    const std::string file = folder + "ntf_r93.gsb";
+    if (folder.empty() || !std::filesystem::exists(file))
+        GTEST_SKIP() << "proj-data grids are not installed";
+    const ellipsoid clarke(6378249.2, 293.4660212936269);
+    const ellipsoid grs80(6378137.0, 298.257222101);
+    // cct +proj=hgridshift +grids=ntf_r93.gsb (heights pass unchanged)
+    const struct
+    {
+        double lon, lat, expected_lon, expected_lat;
+    } rows[] = {{2.5, 48.5, 2.499303518046, 48.499934538336}};
+    for (const auto& r : rows)
+    {
+        grid_chain_datum_owner owner;
+        shift_ntv2 definition(file);
+        ASSERT_NE(definition.get_operation(), nullptr);
+        transformation_grid_operation op(definition.get_operation()->clone());
+        op.set_owner(&owner);
+        op.set_source_datum_index(1);
+        op.set_target_datum_index(2);
+        const vertex3d in =
+            geographic_to_geocentric(clarke).apply({r.lon / degrees_per_radian, r.lat / degrees_per_radian, 0.0});
+        const coordinate out = op.forward(coordinate("", 1, chain_geocentric, in));
+        ASSERT_TRUE(out.holds_point());
+        EXPECT_EQ(out.datum_index, 2);
+        const vertex3d g = geocentric_to_geographic(grs80).apply(out.point);
+        EXPECT_NEAR(g.x * degrees_per_radian, r.expected_lon, 1e-9);
+        EXPECT_NEAR(g.y * degrees_per_radian, r.expected_lat, 1e-9);
+        EXPECT_NEAR(g.z, 0.0, 1e-4);
+
+        transformation_grid_operation back(definition.get_operation()->clone());
+        back.set_owner(&owner);
+        back.set_source_datum_index(1);
+        back.set_target_datum_index(2);
+        const coordinate returned = back.reverse(coordinate("", 2, chain_geocentric, out.point));
+        ASSERT_TRUE(returned.holds_point());
+        const vertex3d b = geocentric_to_geographic(clarke).apply(returned.point);
+        EXPECT_NEAR(b.x * degrees_per_radian, r.lon, 1e-9);
+        EXPECT_NEAR(b.y * degrees_per_radian, r.lat, 1e-9);
+    }
 }
 
 } // namespace
