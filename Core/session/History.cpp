@@ -142,11 +142,23 @@ void CLineEvent::Serialize(CArchive& ar)
     *this = read;
 }
 
+namespace
+{
+// Coordinates compare as stored values: a pass whose position was never a
+// number (NaN from a peer or a damaged file) equals itself after a store and
+// a read, as the statistics and colours do through their memory images.
+bool SameEventCoordinate(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+} // namespace
+
 bool CLineEvent::operator==(const CLineEvent& o) const
 {
-    return std::memcmp(&Time, &o.Time, sizeof Time) == 0 && Fix == o.Fix && Easting == o.Easting &&
-           Northing == o.Northing && Latitude == o.Latitude && Longitude == o.Longitude && MP == o.MP &&
-           Across == o.Across;
+    return std::memcmp(&Time, &o.Time, sizeof Time) == 0 && Fix == o.Fix &&
+           SameEventCoordinate(Easting, o.Easting) && SameEventCoordinate(Northing, o.Northing) &&
+           SameEventCoordinate(Latitude, o.Latitude) && SameEventCoordinate(Longitude, o.Longitude) &&
+           SameEventCoordinate(MP, o.MP) && SameEventCoordinate(Across, o.Across);
 }
 
 void CMetaData::GetFigures(double& duration, double& distance, double& speed) const

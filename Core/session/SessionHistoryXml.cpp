@@ -98,6 +98,12 @@ void WriteEventElement(CQMarkup& markup, const char* name, const CLineEvent& e, 
             markup.SetAttribDouble("Longitude", e.Longitude);
             markup.m_strNumberFormat = projectFormat;
         }
+    }
+    // The line position of a pass is kept even where the grid position is not
+    // known (the reader takes each attribute on its own): leaving it out would
+    // lose it on the next save.
+    if (e.Easting != 0.0 || e.Northing != 0.0 || e.MP != 0.0 || e.Across != 0.0)
+    {
         markup.SetAttribDouble("MP", e.MP);
         markup.SetAttribDouble("Across", e.Across);
     }

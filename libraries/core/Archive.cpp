@@ -1,5 +1,7 @@
 #include "libraries/core/Archive.h"
 
+#include "libraries/core/MFCArchiveWrapper.h"
+
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -250,6 +252,12 @@ void read_counted_string(IArchive& archive, std::string& s)
     {
         const uint32_t piece = left < sizeof chunk ? left : static_cast<uint32_t>(sizeof chunk);
         archive.read_bytes(chunk, piece);
+        // An MFC-format archive delivers a short run at its end instead of raising; the
+        // count then claims bytes the stream does not hold, so stop there rather than
+        // pad the text out to the claimed length.
+        if (auto* mfcArchive = dynamic_cast<MFCArchiveWrapper*>(&archive);
+            mfcArchive != nullptr && mfcArchive->last_read_count() != piece)
+            archive.raise_error(kArchiveErrorCode, kOutsideBlockMessage);
         bytes.append(chunk, piece);
         left -= piece;
     }

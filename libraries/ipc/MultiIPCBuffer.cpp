@@ -568,6 +568,9 @@ uint32_t MultiIPCBuffer::GetBlockType(uint32_t i) const
 
 uint32_t MultiIPCBuffer::GetBlockSize(uint32_t i) const
 {
+    // Readers size their copies by this: a size the peer left larger than the
+    // mapping is refused here, as the block's data would be, not allocated.
+    BlockBytes(i);
     return Info(i)->size;
 }
 
@@ -602,6 +605,7 @@ uint32_t MultiIPCBuffer::GetRecordCount(uint32_t i) const
 
 uint32_t MultiIPCBuffer::GetCapacity(uint32_t i) const
 {
+    BlockBytes(i); // slots are only counted in a block that lies inside the mapping
     const sIpcBlockInfo* info = Info(i);
     // A block without a record size has no record slots.
     return info->recordSize ? info->size / info->recordSize : 0;

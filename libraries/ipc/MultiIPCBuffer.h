@@ -179,6 +179,8 @@ public:
     uint32_t FindBlock(uint32_t type) const;
 
     uint32_t GetBlockType(uint32_t i) const;
+    // Size and capacity are checked against the mapping like the data
+    // (IpcBuffer::FormatError for a block that lies outside it).
     uint32_t GetBlockSize(uint32_t i) const;
     CRUXTime GetBlockTime(uint32_t i) const;
     uint32_t GetBlockWriteCount(uint32_t i) const;

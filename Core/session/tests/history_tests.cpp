@@ -3,7 +3,9 @@
 // in the older attribute form).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Core/session/History.h"
 #include "Core/session/ProjectSettings.h"
@@ -230,6 +232,56 @@ TEST(History, BinaryRoundTripAndDamagedStreams)
     EXPECT_TRUE(back == e);
 }
 
+// A stream whose passes hold coordinates that are not numbers (found by the
+// fuzzer): they are stored bit for bit, and the history read again from the
+// stored form equals the first read.
+TEST(History, UnnumberedCoordinatesSurviveAStore)
+{
+    static const char* const kEventCoordinateNan =
+        "0000000001000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "0000000000000001000000000000000000000000000000000000000000000000000000000000000000000000000004400100"
+        "000000000000ffffffff14000000ffffffffffffffff020000000a33204c3120612e796c6d00000000000000000000000005"
+        "612e796c6d024c3103000000010000000300000001000000010000000000000000000000010000000700000000000000e807"
+        "0300020005000e0007000900fa00ffff14000000ffffffffffffffff020000000a33204c3120612e796c6d00000000000000"
+        "000000000005612e796c6d024c31030000000100000003000000010000000100000000000000000000000100000007000000"
+        "00000000e8070300020005000e0007000900fa00640000000000000000408f400000000000409f40cdcccccccc0c4a403333"
+        "333333331140000000000000240000000000000004742e646204732e646205642e64746d05672e677264046e6f7465047573"
+        "65720a34204c3220612e796c6d00000000000000000000000005612e796c6d024c3204000000010000000300000001000000"
+        "010000000000000000000000010000000700000000000000e8070300020005000e0007000900fa0064000000000000000040"
+        "8f400000000000409f40cdcccccccc0c4a4033333333333311400000000000002440000000000000e0bf0000000000000000"
+        "000000000000000000000000e8070300020005000e0007000900fa00a000000000000000000099400000000000e0a540cdcc"
+        "cccccc0c4a4033333333333311400000000000002440000000000000e0bf0000000000000000000000000000000004742e64"
+        "6204732e646205642e64746d05672e677264046e6f74650475736572";
+    std::vector<BYTE> bytes;
+    for (size_t i = 0; i + 1 < std::strlen(kEventCoordinateNan); i += 2)
+        bytes.push_back(static_cast<BYTE>(std::stoi(std::string(kEventCoordinateNan + i, 2), nullptr, 16)));
+    CHistory first;
+    ASSERT_NO_THROW(Load(first, bytes));
+    bool anyNan = false;
+    for (const auto& [key, lines] : first.GetEntries())
+        for (const CMetaData& e : lines->Entries)
+            for (double v : {e.Start.Easting, e.Start.Northing, e.End.Easting, e.End.Northing})
+                anyNan = anyNan || std::isnan(v);
+    ASSERT_TRUE(anyNan) << "the reproducer carries a coordinate that is not a number";
+    const std::vector<BYTE> stored = Save(first);
+    CHistory again;
+    ASSERT_NO_THROW(Load(again, stored));
+    EXPECT_TRUE(again == first);
+    EXPECT_TRUE(Save(again) == stored);
+
+    // Coordinates still compare by value: a changed one is a different pass.
+    CMetaData a = Pass(Surveyed, 1, 1000, 2000, 1600, 2800);
+    CMetaData b = a;
+    EXPECT_TRUE(a == b);
+    b.End.MP = std::nan("");
+    EXPECT_FALSE(a == b);
+    a.End.MP = std::nan("");
+    EXPECT_TRUE(a == b);
+    b.Start.Across = 0.5;
+    EXPECT_FALSE(a == b);
+}
+
 TEST(History, LongStringPrefix)
 {
     CLine line;
@@ -337,4 +389,44 @@ TEST_F(HistoryXml, OlderAndIrregularFiles)
     EXPECT_EQ(3, lh.GetLine().Colour);
     EXPECT_EQ("t.db", lh.Entries[0].TemplateDb.str());
     EXPECT_EQ(0, lh.Entries[0].End.Fix);
+}
+
+// A file whose pass has a line position (MP) but no grid position (found by
+// the fuzzer: the position was dropped on save). It survives a save and a
+// load, and a pass without either still writes time and fix only.
+TEST_F(HistoryXml, LinePositionWithoutGridPositionSurvivesASave)
+{
+    static const char* const kLinePositionOnly =
+        "3c3f786d6c2076657273696f6e3d22312e302220656e636f64696e673d2249534f2d383835392d31223f3e0a3c726f6f743e"
+        "3c50524f4a454354204e616d653d225031222f3e3c53455454494e47533e3c53544154532053706565644d6f64653d223122"
+        "2053706565643d22322e303030303030222f3e3c434f4c4f525320506c616e6e65643d222d31222053757276657965643d22"
+        "323022205265706c617965643d222d3122205265706c616e6e65643d222d31222f3e3c2f53455454494e47533e0a3c484953"
+        "544f52593e3c53455353494f4e3e3c4c494e45204e616d653d224c3122205265633d2233222046696c653d22612e796c6d22"
+        "20547970653d22312220436f6c6f723d2232223e3c4556454e5420416374696f6e3d2231222053657175656e63653d223422"
+        "20557365723d2275223e0a3c53544152542054696d653d22b23032342d30332d30355431343a30303a30302e3235302b3030"
+        "3a303022204669783d22312220456173745374313375726e74696d655f6572726f72696e673d2232302e303022204d503d22"
+        "352e303022204163726f73733d22302e3030222f3e0a3c454e445420696d653d22323032342d30332d30355431343a31303a"
+        "30302e3235302b30303a303022204669783d2239222f3e3c46494c45532054656d706c6174653d222220536e6f726167653d"
+        "22732e6462222044746d3d222220477269643d22222f3e3c2f4556454e543e3c2f4c494e453e3c2f53455353494f4e3e3c2f"
+        "484953544f52593e3c2f726f6f743e0a";
+    std::string text;
+    for (size_t i = 0; i + 1 < std::strlen(kLinePositionOnly); i += 2)
+        text.push_back(static_cast<char>(std::stoi(std::string(kLinePositionOnly + i, 2), nullptr, 16)));
+    const std::string path = folder / "line-position.xml";
+    session_test::WriteAll(path, text);
+    CSessionHistoryXml history(&settings);
+    ASSERT_TRUE(history.Load(path.c_str()));
+    ASSERT_EQ(1, history.GetCount());
+    const CLineHistory* lines = history.GetEntries().front().second;
+    ASSERT_EQ(1u, lines->Entries.size());
+    EXPECT_EQ(5.0, lines->Entries[0].Start.MP);
+    EXPECT_EQ(0.0, lines->Entries[0].Start.Easting);
+
+    const std::string saved = folder / "line-position-saved.xml";
+    ASSERT_TRUE(history.Save(saved.c_str()));
+    EXPECT_NE(std::string::npos, session_test::ReadAll(saved).find("MP=\"5.00\" Across=\"0.00\""));
+    CSessionHistoryXml again(&settings);
+    ASSERT_TRUE(again.Load(saved.c_str()));
+    history.SetState(again.GetState());
+    EXPECT_TRUE(static_cast<CHistory&>(again) == static_cast<CHistory&>(history));
 }

@@ -255,6 +255,26 @@ TEST(SessionStream, TruncatedStreamsLeaveTheSessionUnchanged)
         << "first difference at " << (std::mismatch(full.begin(), full.end(), again.begin()).first - full.begin());
 }
 
+// A line name whose four-byte count claims far more than the stream holds: the read
+// stops at the end of the stream instead of growing the name to the claimed length.
+TEST(SessionStream, LineNameCountPastTheEndFailsTheRead)
+{
+    static const char* const kLineNameCountPastTheEnd =
+        "07000000010000000200000005000000082f702f612e79ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff6c6d01410100000001000000000000000d1000000100000003"
+        "0000000000000000000000000000000000000000000000000000000000000000005940000000000000000000000000000000000000000000"
+        "0000000000594000000000000024400000000000000000000000000000000000000000000000000000000000005940000000000000000000"
+        "0000000000009d00000000000300000000000000000059400000000000002440000000000000000000000000000059400000000000004e40"
+        "00000000000000000000f7000000000000000000000059400000000000c06240000000000000000000000000000000000000000000000000"
+        "000024402d02000000010000002f702f612e796c6d0000000000000000000000000000000000000000000000000000000000000000000000"
+        "00000000060000ff010000000000000000000000000001000000000000000000000100000000060000ff0100000000010000000000000000";
+    CSession session;
+    session.SequenceNr = 77;
+    const std::vector<BYTE> before = Save(session);
+    EXPECT_FALSE(Load(session, FromHex(kLineNameCountPastTheEnd)));
+    EXPECT_TRUE(before == Save(session)) << "a failed read leaves the session as it was";
+}
+
 TEST(SessionCopy, DeepCopyAndSelfAssignment)
 {
     SessionFixture f;

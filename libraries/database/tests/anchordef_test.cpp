@@ -307,7 +307,8 @@ TEST(AnchorDefList, SharedRecordLargerThanItsBlockIsRefused)
     Rux::MultiIPCBuffer& shared = reader.GetBuffer();
     int refused = 0;
     for (uint32_t i = 0; i < shared.GetBlockCount(); ++i) {
-        if (uint64_t(shared.GetRecordSize(i)) <= shared.GetBlockSize(i))
+        // The block's own claim: its size accessor refuses a block past the mapping.
+        if (uint64_t(shared.GetRecordSize(i)) <= uint64_t(shared.GetBlockInfo(i)->size))
             continue;
         // With no records in use there is nothing to copy; with some, the read
         // is refused.
@@ -315,7 +316,7 @@ TEST(AnchorDefList, SharedRecordLargerThanItsBlockIsRefused)
         if (shared.GetRecordCount(i) == 0)
             EXPECT_EQ(anchors.ReadFromIpc(reader, int(i) + 1), 1);
         else
-            EXPECT_THROW(anchors.ReadFromIpc(reader, int(i) + 1), std::out_of_range);
+            EXPECT_THROW(anchors.ReadFromIpc(reader, int(i) + 1), std::exception);
         EXPECT_EQ(anchors.GetCount(), 0);
         ++refused;
     }

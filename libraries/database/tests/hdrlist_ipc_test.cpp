@@ -198,9 +198,47 @@ TEST(HdrSubListIpc, RecordLargerThanItsBlockIsRefused)
     CIpcBuffer reader(CString(name.c_str()), 0);
     ASSERT_TRUE(reader.Lock());
     ASSERT_GE(reader.GetBuffer().GetBlockCount(), 2u);
-    ASSERT_GT(uint64_t(reader.GetBuffer().GetRecordSize(1)), reader.GetBuffer().GetBlockSize(1));
+    ASSERT_GT(uint64_t(reader.GetBuffer().GetRecordSize(1)), uint64_t(reader.GetBuffer().GetBlockInfo(1)->size));
     CHdrSubList sub;
-    EXPECT_THROW(sub.ReadFromIpc(reader, 2), std::out_of_range);
+    // The block also lies past the mapping, which its size accessor now refuses first.
+    EXPECT_THROW(sub.ReadFromIpc(reader, 2), std::exception);
     EXPECT_EQ(sub.GetCount(), 0);
+    reader.Unlock();
+}
+
+// A buffer image whose block claims a size far past the mapping (found by the
+// fuzzer: the record-size guard compared against that claimed size and let a
+// copy of 4 GB be sized). The block's size is refused like its data, so the
+// read fails before any allocation.
+TEST(HdrSubListIpc, BlockLargerThanItsMappingIsRefused)
+{
+    const char* const hex =
+        "010000000300000060ea000000000000ffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffff000000000020594001000000100000"
+        "00010000000000000060ea000000000000000000000020594089000000aa"
+        "00000002100000000000400000e80300000000000000070e151c232a3138"
+        "3f464d545b6269";
+    std::vector<uint8_t> image;
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        image.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+    const std::string name = std::string(IpcUniqueName("BIGBLOCK").GetString());
+    const uint32_t management[2] = {uint32_t(image.size()), 1};
+    Rux::NamedMapping table(name + "_MNGT", sizeof management, 0, management);
+    Rux::NamedMapping bytes(name + "_1", DWORD(image.size()), 0, image.data());
+    CIpcBuffer reader(CString(name.c_str()), 0);
+    ASSERT_TRUE(reader.Lock());
+    ASSERT_EQ(reader.GetBuffer().GetBlockCount(), 1u);
+    ASSERT_GT(uint64_t(reader.GetBuffer().GetBlockInfo(0)->size), uint64_t(image.size()));
+    EXPECT_THROW(reader.GetBuffer().GetBlockSize(0), std::exception);
+    EXPECT_THROW(reader.GetBuffer().GetCapacity(0), std::exception);
+    CHdrSubList sub;
+    EXPECT_THROW(sub.ReadFromIpc(reader, 1), std::exception);
+    EXPECT_EQ(sub.GetCount(), 0);
+    CHdrList list;
+    EXPECT_THROW(list.ReadFromIpc(reader, 1), std::exception);
+    EXPECT_EQ(list.GetCount(), 0);
     reader.Unlock();
 }

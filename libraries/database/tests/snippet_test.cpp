@@ -323,13 +323,14 @@ TEST(SnippetSettingsArray, SharedRecordLargerThanItsBlockIsRefused)
     Rux::MultiIPCBuffer& shared = reader.GetBuffer();
     int oversized = 0;
     for (uint32_t i = 0; i < shared.GetBlockCount(); ++i) {
-        if (uint64_t(shared.GetRecordSize(i)) <= shared.GetBlockSize(i))
+        // The block's own claim: its size accessor refuses a block past the mapping.
+        if (uint64_t(shared.GetRecordSize(i)) <= uint64_t(shared.GetBlockInfo(i)->size))
             continue;
         CSnippetSettingsArray snippets;
         if (shared.GetRecordCount(i) == 0)
             snippets.ReadFromIpc(reader, int(i) + 1);
         else
-            EXPECT_THROW(snippets.ReadFromIpc(reader, int(i) + 1), std::out_of_range);
+            EXPECT_THROW(snippets.ReadFromIpc(reader, int(i) + 1), std::exception);
         EXPECT_EQ(snippets.GetSize(), 0);
         ++oversized;
     }
