@@ -11,6 +11,7 @@
 
 #include "libraries/database/HdrList.h"
 #include "libraries/svp/ProfileImporter.h"
+#include "platform/mfc/File.h"
 
 using namespace Rux::Svp;
 namespace fs = std::filesystem;
@@ -66,6 +67,12 @@ CVelocityProfile HeaderRecordProfile()
     unflagged.flags = CVelocityProfileItem::kDepthValid;
     p.AppendSample(unflagged);
     return p;
+}
+
+std::string ImporterTestFile(const std::string& name)
+{
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 template <class T> T RecordAt(const CHdrList& list, int recId, int n)
@@ -144,6 +151,46 @@ TEST(ProfileImporterHeaderRecords, WritesEveryFieldOfRecords193And194)
     EXPECT_EQ(second.temperature, 8.5f);
     EXPECT_EQ(second.salinity, 0.0f);
     EXPECT_EQ(second.pressure, 0.0f);
+}
+
+// Byte for byte as make_importer_records.py packs them.
+TEST(ProfileImporterHeaderRecords, BytesMatchTheReference)
+{
+    CHdrList list;
+    CVelocityProfileImporter::WriteProfileToHeaderList(list, HeaderRecordProfile());
+    const std::string r193 = ImporterTestFile("importer_record193.bin");
+    const std::string r194 = ImporterTestFile("importer_records194.bin");
+    ASSERT_EQ(r193.size(), 136u);
+    ASSERT_EQ(r194.size(), 64u);
+    EXPECT_EQ(std::string(static_cast<const char*>(list.FindRecord(193, 1)), 136), r193);
+    ASSERT_EQ(list.CountRecords(194), 2);
+    std::string samples;
+    for (int n = 1; n <= 2; ++n)
+        samples.append(static_cast<const char*>(list.FindRecord(194, n)), 32);
+    EXPECT_EQ(samples, r194);
+}
+
+// Seconds that would print as 60 carry into the minutes and degrees.
+TEST(ProfileImporterHeaderRecords, PositionSecondsCarry)
+{
+    const struct
+    {
+        double latitude;
+        int degrees;
+        int minutes;
+    } cases[] = {{52.99999999999, 53, 0}, {-10.5, 10, 30}, {0.999999999, 1, 0}};
+    for (const auto& c : cases)
+    {
+        CVelocityProfile p = HeaderRecordProfile();
+        p.latitude = c.latitude;
+        CHdrList list;
+        CVelocityProfileImporter::WriteProfileToHeaderList(list, p);
+        const auto r = RecordAt<sHdrSvpProfileRecord>(list, 193, 1);
+        EXPECT_EQ(r.latitude.degrees, c.degrees) << c.latitude;
+        EXPECT_EQ(r.latitude.minutes, c.minutes) << c.latitude;
+        EXPECT_LT(r.latitude.seconds, 60.0f) << c.latitude;
+        EXPECT_EQ(r.latitude.hemisphere, c.latitude < 0 ? 'S' : 'N');
+    }
 }
 
 TEST(ProfileImporterHeaderRecords, ReadBackGivesTheProfile)
@@ -300,6 +347,29 @@ TEST(ProfileImporterImport, StoredListsAreRenumberedAndEmptyProfilesCounted)
             EXPECT_EQ(target.profiles[i].id, int32_t(i + 1));
         EXPECT_EQ(target.profiles[0].samples[0].depth, 0.0); // sorted
     }
+}
+
+TEST(ProfileImporterImport, DatabaseSourceReadsTheStoredProfile)
+{
+    ImporterScratch dir;
+    const std::string path = dir.Write("survey.db", std::string("\1\0\0\0", 4));
+    {
+        CHdrList list;
+        CVelocityProfileImporter::WriteProfileToHeaderList(list, HeaderRecordProfile());
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        file.Seek(4, CFile::begin);
+        ASSERT_TRUE(list.Write(file, FALSE));
+    }
+    CVelocityProfileWrapper target;
+    sSvpImporterOptions options;
+    CVelocityProfileImporter importer(target, options);
+    auto result = importer.Import({path}, kSvpSourceDatabase, 0);
+    EXPECT_EQ(result.added, 1u);
+    ASSERT_EQ(target.profiles.size(), 1u);
+    EXPECT_EQ(target.profiles[0].id, 7);
+    EXPECT_EQ(target.profiles[0].samples.size(), 2u);
+    result = importer.Import({path}, kSvpSourceDatabase, 0);
+    EXPECT_EQ(result.duplicates, 1u);
 }
 
 TEST(ProfileImporterImport, DatabaseSourceFailsOnAnUnreadableFile)
