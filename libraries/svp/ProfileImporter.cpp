@@ -9,6 +9,7 @@
 #include "libraries/svp/ProfileImport.h"
 #include "libraries/svp/ProfileReaders.h"
 #include "platform/mfc/File.h"
+#include "platform/suite/UnitLibrary.h"
 
 namespace Rux::Svp
 {
@@ -63,6 +64,12 @@ constexpr int kSvpFormatIds[] = {1, 8, 5, 3, 4, 9, 10, 11, 13, 15, 16, 17, 18, 1
 bool SvpColumnPresent(const CVelocityProfile& profile, int column)
 {
     return profile.GetColumnStatistic(column, kStatisticMean) != 0.0;
+}
+
+// Depths are kept in the survey's unit; the sea-water formulas work in metres.
+double SvpSurveyUnitsPerMetre()
+{
+    return MetersToUnits(1.0);
 }
 
 sSvpImportSettings SvpSettingsOf(const sSvpImporterOptions& o)
@@ -253,12 +260,12 @@ void CVelocityProfileImporter::WriteProfileToHeaderList(CHdrList& list, const CV
 void CVelocityProfileImporter::ConvertPressureToDepth(CVelocityProfile& profile, double pressureOffset,
                                                       double latitude) const
 {
-    Rux::Svp::ConvertPressureToDepth(profile, pressureOffset, latitude, 1.0);
+    Rux::Svp::ConvertPressureToDepth(profile, pressureOffset, latitude, SvpSurveyUnitsPerMetre());
 }
 
 void CVelocityProfileImporter::RecalculateDensity(CVelocityProfile& profile, double latitude) const
 {
-    Rux::Svp::RecalculateDensity(profile, latitude, 1.0);
+    Rux::Svp::RecalculateDensity(profile, latitude, SvpSurveyUnitsPerMetre());
 }
 
 int CVelocityProfileImporter::ReadTextFile(const std::string& path, int format, CVelocityProfile& profile) const
@@ -274,7 +281,7 @@ int CVelocityProfileImporter::ReadTextFile(const std::string& path, int format, 
     // A pressure column of zeros is no pressure column: nothing to convert.
     if (!SvpColumnPresent(profile, kColumnPressure))
         settings.convertPressureToDepth = false;
-    ApplyImportOptions(profile, settings, double(m_options.latitude), 1.0);
+    ApplyImportOptions(profile, settings, double(m_options.latitude), SvpSurveyUnitsPerMetre());
     if (profile.time == 0)
         profile.SetTime(double(st.st_mtime));
     return profile.samples.empty() ? kSvpReadNoSamples : kSvpReadOk;

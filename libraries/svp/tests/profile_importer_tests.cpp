@@ -12,6 +12,7 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/svp/ProfileImporter.h"
 #include "platform/mfc/File.h"
+#include "platform/suite/UnitLibrary.h"
 
 using namespace Rux::Svp;
 namespace fs = std::filesystem;
@@ -382,4 +383,42 @@ TEST(ProfileImporterImport, DatabaseSourceFailsOnAnUnreadableFile)
     const auto result = importer.Import({dir.Path("absent.db"), junk}, kSvpSourceDatabase, 0);
     EXPECT_EQ(result.failed + result.empty, 2u);
     EXPECT_EQ(result.added, 0u);
+}
+
+// Depths from pressures come out in the survey's unit.
+TEST(ProfileImporterImport, PressureToDepthInTheSurveyUnit)
+{
+    ImporterScratch dir;
+    const std::string cast = dir.Write("cast.csv", "0,1500,10,35,0,0,1\n0,1498,9,35,0,0,10\n");
+    sSvpImporterOptions options;
+    options.convertPressureToDepth = true;
+    options.depthDecimals = 6;
+    options.latitude = 52;
+    double metres[2] = {};
+    const struct
+    {
+        int unit;
+        double metresPerUnit;
+    } cases[] = {{UNIT_METERS, 1.0}, {UNIT_FEET, 0.3048}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(SetUnit(c.unit));
+        CVelocityProfileWrapper target;
+        CVelocityProfileImporter importer(target, options);
+        const auto result = importer.Import({cast}, kSvpSourceText, 10);
+        ASSERT_EQ(result.added, 1u);
+        ASSERT_EQ(target.profiles[0].samples.size(), 2u);
+        for (int k = 0; k < 2; ++k)
+        {
+            const double depth = target.profiles[0].samples[size_t(k)].depth;
+            if (c.unit == UNIT_METERS)
+            {
+                metres[k] = depth;
+                EXPECT_NEAR(depth, k == 0 ? 9.9 : 99.2, 0.5) << k; // about 0.99 m per decibar
+            }
+            else
+                EXPECT_NEAR(depth * c.metresPerUnit, metres[k], 1e-5) << k;
+        }
+    }
+    SetUnit(UNIT_METERS);
 }
