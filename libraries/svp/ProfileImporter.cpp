@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <sys/stat.h>
 
 #include "libraries/database/HdrList.h"
@@ -206,7 +207,9 @@ void CVelocityProfileImporter::WriteProfileToHeaderList(CHdrList& list, const CV
     // cleared in the byte image below.
     sHdrSvpProfileRecord r{};
     r.number = profile.id;
-    const int64_t whole = int64_t(std::floor(profile.time));
+    // A time the profile's setter would refuse is stored as no time (1970-01-01 00:00:00).
+    const double time = profile.time >= 0 && profile.time <= kLatestProfileTime ? profile.time : 0.0;
+    const int64_t whole = int64_t(std::floor(time));
     const int64_t days = whole >= 0 ? whole / 86400 : (whole - 86399) / 86400;
     const int64_t ofDay = whole - days * 86400;
     SvpCivilFromDays(days, r.year, r.month, r.day);
@@ -275,8 +278,20 @@ int CVelocityProfileImporter::ReadTextFile(const std::string& path, int format, 
     {};
     if (::stat(path.c_str(), &st) != 0)
         return kSvpReadFailed;
-    if (!ReadProfileFile(profile, path, format))
+    bool read = false;
+    try
+    {
+        read = ReadProfileFile(profile, path, format);
+    }
+    catch (const std::exception&)
+    {
+        read = false; // a reader that gives up by throwing fails the file, never the import
+    }
+    if (!read)
+    {
+        profile.Reset();
         return kSvpReadFailed;
+    }
     sSvpImportSettings settings = SvpSettingsOf(m_options);
     // A pressure column of zeros is no pressure column: nothing to convert.
     if (!SvpColumnPresent(profile, kColumnPressure))

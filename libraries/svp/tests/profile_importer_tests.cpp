@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <sys/time.h>
 #include <unistd.h>
@@ -421,4 +422,21 @@ TEST(ProfileImporterImport, PressureToDepthInTheSurveyUnit)
         }
     }
     SetUnit(UNIT_METERS);
+}
+
+// A time no profile may carry is written as no time, never as a wrapped date.
+TEST(ProfileImporterHeaderRecords, OutOfRangeTimesAreWrittenAsNoTime)
+{
+    for (double t : {-5.0, 4e18, std::numeric_limits<double>::quiet_NaN()})
+    {
+        CVelocityProfile p = HeaderRecordProfile();
+        p.time = t; // bypasses the setter, as a caller's field may
+        CHdrList list;
+        CVelocityProfileImporter::WriteProfileToHeaderList(list, p);
+        const auto r = RecordAt<sHdrSvpProfileRecord>(list, 193, 1);
+        EXPECT_EQ(r.year, 1970) << t;
+        EXPECT_EQ(r.month, 1) << t;
+        EXPECT_EQ(r.day, 1) << t;
+        EXPECT_EQ(r.hour, 0) << t;
+    }
 }
