@@ -274,8 +274,8 @@ TEST(ProfileImporterImport, TextFilesCountAddedFailedDuplicatesAndEmpty)
     auto result = importer.Import({cast, dir.Path("missing.txt"), blank}, kSvpSourceText, 1);
     EXPECT_EQ(result.files, 3u);
     EXPECT_EQ(result.added, 1u);
-    EXPECT_EQ(result.failed + result.empty, 2u);
-    EXPECT_GE(result.failed, 1u);
+    EXPECT_EQ(result.failed, 1u); // the missing file
+    EXPECT_EQ(result.empty, 1u);  // the file without samples
     ASSERT_EQ(target.profiles.size(), 1u);
     const CVelocityProfile& p = target.profiles[0];
     EXPECT_EQ(p.time, 1600000000.0);
@@ -382,7 +382,7 @@ TEST(ProfileImporterImport, DatabaseSourceFailsOnAnUnreadableFile)
     sSvpImporterOptions options;
     CVelocityProfileImporter importer(target, options);
     const auto result = importer.Import({dir.Path("absent.db"), junk}, kSvpSourceDatabase, 0);
-    EXPECT_EQ(result.failed + result.empty, 2u);
+    EXPECT_EQ(result.failed, 2u);
     EXPECT_EQ(result.added, 0u);
 }
 
