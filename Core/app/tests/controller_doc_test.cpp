@@ -166,9 +166,9 @@ TEST(ControllerDoc, AddedLoggerRaisesTheLastUsedSystemIdAndIsSaved)
         BoxScope boxes;
         ScratchDir dir;
         const std::string path = dir.File("survey.db");
-        doctest_template::sTemplateSpec spec;
-        spec.highestSystemId = c.before;
-        ASSERT_TRUE(doctest_template::WriteTemplate(path, spec));
+        doctest_template::sTemplateOptions templateOptions;
+        templateOptions.highestSystemId = c.before;
+        ASSERT_TRUE(doctest_template::WriteTemplate(path, templateOptions));
         const auto bytesBefore = FileBytes(path);
         sOpenOptions options{RunModeOnline, true, false};
         {
@@ -192,9 +192,9 @@ TEST(ControllerDoc, ExistingLoggerIsKept)
     BoxScope boxes;
     ScratchDir dir;
     const std::string path = dir.File("survey.db");
-    doctest_template::sTemplateSpec spec;
-    spec.withLogger = true;
-    ASSERT_TRUE(doctest_template::WriteTemplate(path, spec));
+    doctest_template::sTemplateOptions templateOptions;
+    templateOptions.withLogger = true;
+    ASSERT_TRUE(doctest_template::WriteTemplate(path, templateOptions));
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, sOpenOptions{RunModeOnline, true, false}));
     int loggers = 0;
@@ -272,9 +272,9 @@ TEST(ControllerDoc, FormatVersionAtOpen)
         BoxScope boxes(c.answer);
         ScratchDir dir;
         const std::string path = dir.File("old.db");
-        doctest_template::sTemplateSpec spec;
-        spec.build = c.build;
-        ASSERT_TRUE(doctest_template::WriteTemplate(path, spec));
+        doctest_template::sTemplateOptions templateOptions;
+        templateOptions.build = c.build;
+        ASSERT_TRUE(doctest_template::WriteTemplate(path, templateOptions));
         const auto before = FileBytes(path);
         CControllerDoc doc;
         sOpenOptions options{RunModeOnline, false, c.yesToAll};
@@ -341,9 +341,9 @@ TEST(ControllerDoc, UnusableFilesAreRefused)
     EXPECT_FALSE(doc.OnOpenDocument(dir.File("junk.db"), {}));
     EXPECT_TRUE(boxes.boxes->Shown().empty());
 
-    doctest_template::sTemplateSpec spec;
-    spec.withVessel = false;
-    ASSERT_TRUE(doctest_template::WriteTemplate(dir.File("empty.db"), spec));
+    doctest_template::sTemplateOptions templateOptions;
+    templateOptions.withVessel = false;
+    ASSERT_TRUE(doctest_template::WriteTemplate(dir.File("empty.db"), templateOptions));
     EXPECT_FALSE(doc.OnOpenDocument(dir.File("empty.db"), {}));
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
     EXPECT_EQ(boxes.boxes->Shown()[0].text,
@@ -371,9 +371,9 @@ TEST(ControllerDoc, TitleCarriesTheClassification)
         SCOPED_TRACE(c.record);
         BoxScope boxes;
         ScratchDir dir;
-        doctest_template::sTemplateSpec spec;
-        spec.classification = c.record;
-        ASSERT_TRUE(doctest_template::WriteTemplate(dir.File("t.db"), spec));
+        doctest_template::sTemplateOptions templateOptions;
+        templateOptions.classification = c.record;
+        ASSERT_TRUE(doctest_template::WriteTemplate(dir.File("t.db"), templateOptions));
         CControllerDoc doc;
         doc.SetApplicationName("App");
         std::string shown;

@@ -17,7 +17,7 @@ namespace doctest_template
 inline constexpr int kGnssSystemType = 11;
 inline constexpr int kGnssSerialDriver = 100001;
 
-struct sTemplateSpec
+struct sTemplateOptions
 {
     int build = int(CRUXDatabase::kCurrentBuild);
     int highestSystemId = -1;   // header record 159 word 3, written when >= 0
@@ -60,14 +60,14 @@ inline void AddTemplateSystem(CSysDefList& systems, int id, int type, int driver
     systems.AddTail(s.release());
 }
 
-inline bool WriteTemplate(const std::string& path, const sTemplateSpec& spec = {})
+inline bool WriteTemplate(const std::string& path, const sTemplateOptions& templateOptions = {})
 {
     CHdrList header;
     CHisList history;
     CSysDefList systems;
     CDbSettingsBlocks settings;
-    PutTemplateRecord(header, HdrId::Version, TemplateBytes<int32_t>({700, spec.build}));
-    if (spec.withVessel)
+    PutTemplateRecord(header, HdrId::Version, TemplateBytes<int32_t>({700, templateOptions.build}));
+    if (templateOptions.withVessel)
     {
         std::vector<BYTE> object(size_t(GetHdrRecordSize(HdrId::Object_iH021n)), 0);
         std::memcpy(&object[4], "Vessel", 6);
@@ -75,7 +75,7 @@ inline bool WriteTemplate(const std::string& path, const sTemplateSpec& spec = {
         std::memcpy(&object[40], &number, 4);
         PutTemplateRecord(header, HdrId::Object_iH021n, object);
     }
-    if (spec.withVessel && spec.withGnssObservations)
+    if (templateOptions.withVessel && templateOptions.withGnssObservations)
     {
         std::vector<BYTE> node(size_t(GetHdrRecordSize(HdrId::VariableNode_iH51n0)), 0);
         const int32_t nodeNumber = 1, objectNumber = 1;
@@ -92,12 +92,12 @@ inline bool WriteTemplate(const std::string& path, const sTemplateSpec& spec = {
         std::memcpy(&obs[44], &systemId, 4);
         PutTemplateRecord(header, HdrId::Observation_iH52nn, obs);
     }
-    if (spec.highestSystemId >= 0)
-        PutTemplateRecord(header, 159, TemplateBytes<int32_t>({0, 0, 0, spec.highestSystemId}));
-    if (!spec.classification.empty())
-        PutTemplateRecord(header, 3, std::vector<BYTE>(spec.classification.begin(), spec.classification.end()));
+    if (templateOptions.highestSystemId >= 0)
+        PutTemplateRecord(header, 159, TemplateBytes<int32_t>({0, 0, 0, templateOptions.highestSystemId}));
+    if (!templateOptions.classification.empty())
+        PutTemplateRecord(header, 3, std::vector<BYTE>(templateOptions.classification.begin(), templateOptions.classification.end()));
     AddTemplateSystem(systems, 1, kGnssSystemType, kGnssSerialDriver, "GNSS");
-    if (spec.withLogger)
+    if (templateOptions.withLogger)
         AddTemplateSystem(systems, 2, 15, 150133, "Logger");
     CRUXDatabase db;
     db.Attach(&header, &history, &systems);

@@ -1,5 +1,5 @@
 // The dialog base offscreen: rectangle and placement stored, read back by an
-// independent script and restored by the Part's rules; system-menu items,
+// independent script and restored by the dialog's placement rules; system-menu items,
 // transparency, size grip and hover.
 #include "libraries/ui/RuxDialog.h"
 

@@ -1,4 +1,4 @@
-// The shortcut bar offscreen: geometry by the Part's measures, mouse
+// The shortcut bar offscreen: geometry by the bar's layout measures, mouse
 // sequences against the notifications they must give, selection rules and
 // the "SC:*" state in the dialog's key.
 #include "libraries/ui/ShortcutBarCtrl.h"

@@ -182,7 +182,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
 
 int RuxCtlMakeTemplate(const std::vector<std::string>& args)
 {
-    doctest_template::sTemplateSpec spec;
+    doctest_template::sTemplateOptions templateOptions;
     std::string out;
     for (size_t i = 0; i < args.size(); ++i)
     {
@@ -192,12 +192,12 @@ int RuxCtlMakeTemplate(const std::vector<std::string>& args)
             out = args[++i];
         else if (a == "--build" && hasValue)
         {
-            if (!ParseRuxCtlInt(args[++i], spec.build))
+            if (!ParseRuxCtlInt(args[++i], templateOptions.build))
                 return RuxCtlUsage();
         }
         else if (a == "--highest-system-id" && hasValue)
         {
-            if (!ParseRuxCtlInt(args[++i], spec.highestSystemId))
+            if (!ParseRuxCtlInt(args[++i], templateOptions.highestSystemId))
                 return RuxCtlUsage();
         }
         else
@@ -205,7 +205,7 @@ int RuxCtlMakeTemplate(const std::vector<std::string>& args)
     }
     if (out.empty())
         return RuxCtlUsage();
-    return doctest_template::WriteTemplate(out, spec) ? 0 : 1;
+    return doctest_template::WriteTemplate(out, templateOptions) ? 0 : 1;
 }
 } // namespace
 

@@ -12,7 +12,7 @@
 namespace grid_fixture
 {
 
-struct spec
+struct grid_shape
 {
   uint32_t columns = 4, rows = 3;
   double x0 = 5.0, y0 = 45.0, dx = 0.5, dy = 0.25;
@@ -63,7 +63,7 @@ private:
 struct ntv2_subgrid
 {
   std::string name, parent;
-  spec s;
+  grid_shape s;
 };
 
 inline void ntv2_record(bytes& b, const char* key, auto write)
@@ -88,7 +88,7 @@ inline bytes ntv2_file(const std::vector<ntv2_subgrid>& grids, const std::string
   ntv2_record(b, "MINOR_T ", [&] { b.f64(6356752.314140356); });
   for (const auto& g : grids)
   {
-    const spec& s = g.s;
+    const grid_shape& s = g.s;
     const double f = gs_type == "SECONDS" ? 3600.0 : 1.0;
     ntv2_record(b, "SUB_NAME", [&] { b.text(g.name, 8); });
     ntv2_record(b, "PARENT  ", [&] { b.text(g.parent, 8); });
@@ -116,7 +116,7 @@ inline bytes ntv2_file(const std::vector<ntv2_subgrid>& grids, const std::string
   return b;
 }
 
-inline bytes gtx_file(const spec& s, bool big)
+inline bytes gtx_file(const grid_shape& s, bool big)
 {
   bytes b;
   b.f64(s.y0, big);
@@ -131,7 +131,7 @@ inline bytes gtx_file(const spec& s, bool big)
   return b;
 }
 
-inline bytes ngs_file(const spec& s, int32_t kind = 1)
+inline bytes ngs_file(const grid_shape& s, int32_t kind = 1)
 {
   bytes b;
   b.f64(s.y0);
@@ -148,7 +148,7 @@ inline bytes ngs_file(const spec& s, int32_t kind = 1)
 }
 
 // One component of a NADCON pair: `second` writes value_y.
-inline bytes nadcon_file(const spec& s, bool second, int32_t z_count = 1)
+inline bytes nadcon_file(const grid_shape& s, bool second, int32_t z_count = 1)
 {
   bytes b;
   b.text("NADCON fixture", 64);
@@ -170,7 +170,7 @@ inline bytes nadcon_file(const spec& s, bool second, int32_t z_count = 1)
   return b;
 }
 
-inline bytes dsbb_file(const spec& s, double z_low, double z_high)
+inline bytes dsbb_file(const grid_shape& s, double z_low, double z_high)
 {
   bytes b;
   b.text("DSBB", 4);
@@ -189,7 +189,7 @@ inline bytes dsbb_file(const spec& s, double z_low, double z_high)
 }
 
 // Pairs, rows from the north; lat_lon writes the limits in arc seconds, latitudes first.
-inline bytes float_pairs_file(const spec& s, bool lat_lon)
+inline bytes float_pairs_file(const grid_shape& s, bool lat_lon)
 {
   bytes b;
   const double f = lat_lon ? 3600.0 : 1.0;
@@ -212,7 +212,7 @@ inline bytes float_pairs_file(const spec& s, bool lat_lon)
 }
 
 // Integer pairs scaled by the multiplier, limits in whole arc seconds, rows from the north.
-inline bytes nrcan_file(const spec& s, double multiplier, int16_t value_bytes = 4)
+inline bytes nrcan_file(const grid_shape& s, double multiplier, int16_t value_bytes = 4)
 {
   bytes b;
   b.i32(int32_t(s.y0 * 3600));

@@ -48,7 +48,7 @@ protected:
   }
 
   // Expected whole-grid arrays (increasing x inside increasing y) of the fixture values.
-  static std::vector<double> Expected(const gf::spec& s, double (*value)(uint32_t, uint32_t), double factor)
+  static std::vector<double> Expected(const gf::grid_shape& s, double (*value)(uint32_t, uint32_t), double factor)
   {
     std::vector<double> out;
     for (uint32_t r = 0; r < s.rows; ++r)
@@ -170,9 +170,9 @@ TEST_F(GridFiles, OpenFindsTheFileInTheSecondFolder)
 
 TEST_F(GridFiles, Ntv2SubgridsWholeAndWindowed)
 {
-  const gf::spec parent{8, 6, 2.0, 40.0, 0.5, 0.5};
-  const gf::spec child{5, 3, 3.0, 41.0, 0.25, 0.25};
-  const gf::spec other{3, 4, -4.0, 30.0, 1.0, 1.0};
+  const gf::grid_shape parent{8, 6, 2.0, 40.0, 0.5, 0.5};
+  const gf::grid_shape child{5, 3, 3.0, 41.0, 0.25, 0.25};
+  const gf::grid_shape other{3, 4, -4.0, 30.0, 1.0, 1.0};
   const std::string path = Save("three.gsb", gf::ntv2_file({{"PARENT", "NONE", parent},
                                                             {"CHILD1", "PARENT", child},
                                                             {"OTHER", "NONE", other}}));
@@ -189,7 +189,7 @@ TEST_F(GridFiles, Ntv2SubgridsWholeAndWindowed)
     int32_t index;
     const char* name;
     const char* parent;
-    gf::spec s;
+    gf::grid_shape s;
   } rows[] = {{1, "CHILD1", "PARENT", child}, {2, "OTHER", "", other}, {0, "PARENT", "", parent}};
   for (const auto& r : rows)
   {
@@ -218,7 +218,7 @@ TEST_F(GridFiles, Ntv2SubgridsWholeAndWindowed)
 
 TEST_F(GridFiles, Ntv2UnitsOtherThanSeconds)
 {
-  const gf::spec s{3, 3, 1.0, 2.0, 1.0, 1.0};
+  const gf::grid_shape s{3, 3, 1.0, 2.0, 1.0, 1.0};
   for (const char* type : {"MINUTES", "DEGREES"})
   {
     grid_2d_loader front;
@@ -232,7 +232,7 @@ TEST_F(GridFiles, Ntv2UnitsOtherThanSeconds)
 
 TEST_F(GridFiles, GtxBothByteOrdersAndVertcon)
 {
-  const gf::spec s{361, 2, -180.0, -1.0, 1.0, 2.0};
+  const gf::grid_shape s{361, 2, -180.0, -1.0, 1.0, 2.0};
   struct row
   {
     const char* name;
@@ -257,7 +257,7 @@ TEST_F(GridFiles, GtxBothByteOrdersAndVertcon)
 
 TEST_F(GridFiles, SingleValueFormats)
 {
-  const gf::spec s{5, 4, 10.0, 50.0, 0.5, 0.25};
+  const gf::grid_shape s{5, 4, 10.0, 50.0, 0.5, 0.25};
   struct row
   {
     const char* format;
@@ -289,7 +289,7 @@ TEST_F(GridFiles, SingleValueFormats)
 
 TEST_F(GridFiles, PairFormatsWithRowsFromTheNorth)
 {
-  const gf::spec s{4, 5, 2.0, 48.0, 0.5, 0.25};
+  const gf::grid_shape s{4, 5, 2.0, 48.0, 0.5, 0.25};
   struct row
   {
     const char* format;
@@ -328,7 +328,7 @@ TEST_F(GridFiles, PairFormatsWithRowsFromTheNorth)
 TEST_F(GridFiles, NadconAsTwoFiles)
 {
   // Two columns: the first row starts at byte 12 and every row is 12 bytes long (it overlaps the header).
-  const gf::spec narrow{2, 3, -100.0, 30.0, 0.25, 0.25};
+  const gf::grid_shape narrow{2, 3, -100.0, 30.0, 0.25, 0.25};
   nadcon_loader offsets;
   offsets.open(Save("narrow.las", gf::nadcon_file(narrow, false)));
   ASSERT_TRUE(offsets.read_header_and_size());
@@ -336,7 +336,7 @@ TEST_F(GridFiles, NadconAsTwoFiles)
   EXPECT_EQ(offsets.row_lead, 1);
 
   // Wide enough for the rows to follow the 96-byte header record.
-  const gf::spec s{24, 3, -100.0, 30.0, 0.25, 0.25};
+  const gf::grid_shape s{24, 3, -100.0, 30.0, 0.25, 0.25};
   const std::string las = Save("conus.las", gf::nadcon_file(s, false));
   const std::string los = Save("conus.los", gf::nadcon_file(s, true));
   grid_2d_loader front;
@@ -351,7 +351,7 @@ TEST_F(GridFiles, NadconAsTwoFiles)
   expect_windows_match_whole(front, true, x, y);
 
   // Two components of different sizes do not pair.
-  const gf::spec bigger{24, 4, -100.0, 30.0, 0.25, 0.25};
+  const gf::grid_shape bigger{24, 4, -100.0, 30.0, 0.25, 0.25};
   grid_2d_loader uneven;
   uneven.create("nadcon", las, Save("other.los", gf::nadcon_file(bigger, true)));
   ASSERT_TRUE(uneven.initialize(0, {1, 1, 1}, 0.0));
@@ -367,7 +367,7 @@ TEST_F(GridFiles, NadconAsTwoFiles)
 
 TEST_F(GridFiles, NullValuesAndUnits)
 {
-  const gf::spec s{3, 2, 0.0, 0.0, 1.0, 1.0};
+  const gf::grid_shape s{3, 2, 0.0, 0.0, 1.0, 1.0};
   grid_2d_loader front;
   front.create("eednnd", Save("null.grd", gf::float_pairs_file(s, false)));
   // value_y(2, 0) is -1: that node's x is valid but both outputs become the null value.
@@ -437,10 +437,10 @@ TEST_F(GridFiles, HostileHeadersAreRefused)
     b.data.resize(std::min(n, b.data.size()));
     return b;
   };
-  const gf::spec s{4, 3, 1.0, 2.0, 0.5, 0.5};
+  const gf::grid_shape s{4, 3, 1.0, 2.0, 0.5, 0.5};
   const gf::bytes ntv2 = gf::ntv2_file({{"A", "NONE", s}});
-  const gf::spec one_wide{1, 3, 1.0, 2.0, 0.5, 0.5};
-  const gf::spec wide{24, 3, 1.0, 2.0, 0.5, 0.5};
+  const gf::grid_shape one_wide{1, 3, 1.0, 2.0, 0.5, 0.5};
+  const gf::grid_shape wide{24, 3, 1.0, 2.0, 0.5, 0.5};
   struct row
   {
     const char* what;
@@ -484,7 +484,7 @@ TEST_F(GridFiles, HostileHeadersAreRefused)
 
 TEST_F(GridFiles, FileShortenedAfterTheHeaderFailsTheRead)
 {
-  const gf::spec s{6, 6, 1.0, 2.0, 0.5, 0.5};
+  const gf::grid_shape s{6, 6, 1.0, 2.0, 0.5, 0.5};
   const std::string path = Save("shrinks.gtx", gf::gtx_file(s, false));
   grid_2d_loader front;
   front.create("gtx", path);
@@ -498,12 +498,12 @@ TEST_F(GridFiles, FileShortenedAfterTheHeaderFailsTheRead)
 
 TEST_F(GridFiles, WindowPlacement)
 {
-  const gf::spec s{10, 10, 0.0, 0.0, 1.0, 1.0};
-  const gf::spec narrow{3, 10, 0.0, 0.0, 1.0, 1.0};
+  const gf::grid_shape s{10, 10, 0.0, 0.0, 1.0, 1.0};
+  const gf::grid_shape narrow{3, 10, 0.0, 0.0, 1.0, 1.0};
   struct row
   {
     const char* what;
-    gf::spec grid;
+    gf::grid_shape grid;
     int64_t column, row;
     uint32_t first_column, first_row, width;
   } rows[] = {
@@ -534,7 +534,7 @@ TEST_F(GridFiles, WindowPlacement)
 
 TEST_F(GridFiles, RectanglesWalkEitherWay)
 {
-  const gf::spec s{4, 3, 0.0, 0.0, 1.0, 1.0};
+  const gf::grid_shape s{4, 3, 0.0, 0.0, 1.0, 1.0};
   gtx_loader l;
   l.open(Save("rect.gtx", gf::gtx_file(s, false)));
   ASSERT_TRUE(l.read_header_and_size());
