@@ -1,6 +1,7 @@
 // The dialog base offscreen: rectangle and placement stored, read back by an
 // independent script and restored by the dialog's placement rules; system-menu items,
 // transparency, size grip and hover.
+#include "libraries/ui/tests/temp_registry_store.h"
 #include "libraries/ui/RuxDialog.h"
 
 #include "libraries/core/RUXRegistry.h"
@@ -21,19 +22,6 @@
 
 namespace
 {
-std::string RuxDialogRun(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::array<char, 256> buffer{};
-        while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-            out += buffer.data();
-        pclose(pipe);
-    }
-    return out;
-}
-
 const char* const kRuxDialogKey =
     "Software\\RUX\\DORVu\\8.0\\Core\\Controller\\Display Management\\Main dialog\\Settings";
 
@@ -46,29 +34,11 @@ public:
     void OnMouseLeave() override { events += "leave "; }
 };
 
-class RuxDialogStore : public ::testing::Test
+class RuxDialogStore : public TempRegistryStore
 {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override
-    {
-        dir =
-            std::filesystem::temp_directory_path() / ("rux_dialog_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (dir / "user.db").string());
-    }
-    void TearDown() override
-    {
-        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
-        std::filesystem::remove_all(dir);
-    }
-    std::string StoreValues() const
-    {
-        return RuxDialogRun(std::string("python3 '") + RUX_TESTDATA_DIR + "/store_values.py' '" + (dir / "user.db").string() + "' '" +
-                            kRuxDialogKey + "'");
-    }
+    RuxDialogStore() : TempRegistryStore("rux_dialog_") {}
+    std::string StoreValues() const { return StoreValuesOf(kRuxDialogKey); }
     static void Write(const char* name, DWORD type, const void* data, DWORD size)
     {
         CRUXRegistry reg(DialogSettingsAppName(), "Display Management\\Main dialog", 2, 1);
@@ -153,8 +123,7 @@ TEST_F(RuxDialogStore, SaveWithoutKeyGoesUnderApplicationKey)
     dlg.setGeometry(1, 2, 300, 200);
     EXPECT_FALSE(dlg.OpenRegistry(false));
     dlg.SaveWindowRect();
-    EXPECT_EQ(RuxDialogRun(std::string("python3 '") + RUX_TESTDATA_DIR + "/store_values.py' '" + (dir / "user.db").string() +
-                           "' 'Software\\RUX\\Controller\\Settings'"),
+    EXPECT_EQ(StoreValuesOf("Software\\RUX\\Controller\\Settings"),
               "Dialog Rectangle binary: 1 2 301 202\nVersion dword: 1\n");
 }
 

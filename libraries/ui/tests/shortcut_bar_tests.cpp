@@ -1,6 +1,7 @@
 // The shortcut bar offscreen: geometry by the bar's layout measures, mouse
 // sequences against the notifications they must give, selection rules and
 // the "SC:*" state in the dialog's key.
+#include "libraries/ui/tests/temp_registry_store.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 
 #include "libraries/core/RUXRegistry.h"
@@ -84,18 +85,6 @@ void ShortcutWheel(QWidget& w, int delta)
     QApplication::sendEvent(&w, &e);
 }
 
-std::string ShortcutRun(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::array<char, 256> buffer{};
-        while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-            out += buffer.data();
-        pclose(pipe);
-    }
-    return out;
-}
 } // namespace
 
 TEST(ShortcutBar, GeometryFromTheMeasures)
@@ -369,29 +358,11 @@ TEST(ShortcutBar, UnreadableBitmapReportedOncePerPath)
     std::filesystem::remove(path);
 }
 
-class ShortcutBarStore : public ::testing::Test
+class ShortcutBarStore : public TempRegistryStore
 {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override
-    {
-        dir =
-            std::filesystem::temp_directory_path() / ("rux_scbar_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (dir / "user.db").string());
-    }
-    void TearDown() override
-    {
-        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
-        std::filesystem::remove_all(dir);
-    }
-    std::string StoreValues() const
-    {
-        return ShortcutRun(std::string("python3 '") + RUX_TESTDATA_DIR + "/store_values.py' '" + (dir / "user.db").string() +
-                           "' 'Software\\RUX\\DORVu\\8.0\\Core\\Controller\\Bar\\Settings'");
-    }
+    ShortcutBarStore() : TempRegistryStore("rux_scbar_") {}
+    std::string StoreValues() const { return StoreValuesOf("Software\\RUX\\DORVu\\8.0\\Core\\Controller\\Bar\\Settings"); }
 };
 
 TEST_F(ShortcutBarStore, StateRoundTripAndStaleState)

@@ -1,6 +1,7 @@
 // Split dialogs offscreen: the session-setup pane tree laid out, dragged and
 // resized; its settings written to a store file, read back by an independent
 // script, and reopened as the operator left them.
+#include "libraries/ui/tests/temp_registry_store.h"
 #include "libraries/ui/SplitDialog.h"
 
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -23,19 +24,6 @@
 
 namespace
 {
-std::string SplitRunCommand(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::array<char, 256> buffer{};
-        while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-            out += buffer.data();
-        pclose(pipe);
-    }
-    return out;
-}
-
 std::tuple<int, int, int, int> SplitBox(const QWidget& w)
 {
     const QRect g = w.geometry();
@@ -84,29 +72,11 @@ public:
     void OnPanesChanged() override { ++panesChanged; }
 };
 
-class SplitDialogStore : public ::testing::Test
+class SplitDialogStore : public TempRegistryStore
 {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override
-    {
-        dir =
-            std::filesystem::temp_directory_path() / ("rux_split_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (dir / "user.db").string());
-    }
-    void TearDown() override
-    {
-        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
-        std::filesystem::remove_all(dir);
-    }
-    std::string StoreValues() const
-    {
-        return SplitRunCommand(std::string("python3 '") + RUX_TESTDATA_DIR + "/store_values.py' '" + (dir / "user.db").string() + "' '" +
-                               kSplitTestKey + "'");
-    }
+    SplitDialogStore() : TempRegistryStore("rux_split_") {}
+    std::string StoreValues() const { return StoreValuesOf(kSplitTestKey); }
     static void WriteValue(const char* name, DWORD type, const void* data, DWORD size)
     {
         CRUXRegistry reg(DialogSettingsAppName(), "Session Setup\\Dia4711", 2, 1);
