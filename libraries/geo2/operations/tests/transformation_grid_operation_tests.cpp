@@ -11,6 +11,7 @@
 
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/operations/geodetic_datum_operation.h"
+#include "libraries/geo2/operations/tests/two_datum_owner.h"
 #include "libraries/geo2/operations/transformation_grid_operation.h"
 #include "libraries/geo2/shift/shift_definition.h"
 
@@ -393,41 +394,6 @@ TEST(TransformationGridOperation, SidesAndValuesOfTheParts)
 
 // Datum 1 on the NTF ellipsoid (Clarke 1880, IGN), datum 2 on GRS 80: the geocentric sides of the
 // step are converted to the geographic coordinates of the grid and back.
-struct grid_chain_datum_owner : operation_owner
-{
-    grid_chain_datum_owner()
-        : first(datum_ellipsoid("Clarke 1880 (IGN)", 6378249.2, 293.4660212936269), prime_meridian()),
-          second(datum_ellipsoid("GRS 1980", 6378137.0, 298.257222101), prime_meridian())
-    {
-        first.set_datum_indices(1);
-        second.set_datum_indices(2);
-    }
-    operation* datum_op(int32_t index) { return index == 1 ? &first : index == 2 ? &second : nullptr; }
-    operation* find_operation(int32_t kind, uint16_t, int32_t index) override
-    {
-        return kind == operation_kind::geodetic_datum ? datum_op(index) : nullptr;
-    }
-    operation* find_operation(int32_t, uint16_t, const std::string&) override { return nullptr; }
-    operation* find_any_operation(uint16_t, int32_t) override { return nullptr; }
-    operation* find_any_operation(uint16_t, const std::string&) override { return nullptr; }
-    operation* find_operation_of(int32_t kind, int32_t index) override
-    {
-        return kind == operation_kind::geodetic_datum ? datum_op(index) : nullptr;
-    }
-    operation* find_operation_of(int32_t, const std::string&) override { return nullptr; }
-    void convert(coordinate&, int32_t, uint16_t) override {}
-    void convert(coordinate&, const std::string&, uint16_t) override {}
-    void set_result_error_policy(int32_t mode) override { result.set_mode(mode); }
-    error_policy& result_error_policy() override { return result; }
-    void set_input_error_policy(int32_t mode) override { input.set_mode(mode); }
-    error_policy& input_error_policy() override { return input; }
-
-    geodetic_datum_operation first;
-    geodetic_datum_operation second;
-    error_policy result{0};
-    error_policy input{0};
-};
-
 TEST(TransformationGridOperation, GeographicGridBetweenGeocentricSides)
 {
     const std::string folder = settings::proj_data_folder();
@@ -443,7 +409,8 @@ TEST(TransformationGridOperation, GeographicGridBetweenGeocentricSides)
     } rows[] = {{2.5, 48.5, 2.499303518046, 48.499934538336}};
     for (const auto& r : rows)
     {
-        grid_chain_datum_owner owner;
+        testing::two_datum_owner owner(datum_ellipsoid("Clarke 1880 (IGN)", 6378249.2, 293.4660212936269),
+                                        datum_ellipsoid("GRS 1980", 6378137.0, 298.257222101));
         shift_ntv2 definition(file);
         ASSERT_NE(definition.get_operation(), nullptr);
         transformation_grid_operation op(definition.get_operation()->clone());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "libraries/geo2/operations/geodetic_datum_operation.h"
+#include "libraries/geo2/operations/tests/two_datum_owner.h"
 #include "libraries/geo2/operations/transformation_poly_operation.h"
 #include "libraries/geo2/transformations/polynomial_transformation.h"
 #include "libraries/geo2/transformations/transformation_matrix.h"
@@ -17,47 +18,20 @@ namespace Rux::geo2
 {
 namespace
 {
+// International 1924 and WGS 84.
+struct two_datum_owner : testing::two_datum_owner
+{
+    two_datum_owner()
+        : testing::two_datum_owner(datum_ellipsoid("International 1924", 6378388.0, 297.0), datum_ellipsoid::wgs84())
+    {
+    }
+};
+
 
 constexpr uint16_t poly_geographic = 0x0112;
 constexpr uint16_t poly_geocentric = 0x1011;
 
 // Datum 1 on the International 1924 ellipsoid, datum 2 on WGS 84.
-struct two_datum_owner : operation_owner
-{
-    two_datum_owner()
-        : first(datum_ellipsoid("International 1924", 6378388.0, 297.0), prime_meridian()),
-          second(datum_ellipsoid::wgs84(), prime_meridian())
-    {
-        first.set_datum_indices(1);
-        second.set_datum_indices(2);
-    }
-
-    operation* datum_op(int32_t index) { return index == 1 ? &first : index == 2 ? &second : nullptr; }
-    operation* find_operation(int32_t kind, uint16_t, int32_t index) override
-    {
-        return kind == operation_kind::geodetic_datum ? datum_op(index) : nullptr;
-    }
-    operation* find_operation(int32_t, uint16_t, const std::string&) override { return nullptr; }
-    operation* find_any_operation(uint16_t, int32_t) override { return nullptr; }
-    operation* find_any_operation(uint16_t, const std::string&) override { return nullptr; }
-    operation* find_operation_of(int32_t kind, int32_t index) override
-    {
-        return kind == operation_kind::geodetic_datum ? datum_op(index) : nullptr;
-    }
-    operation* find_operation_of(int32_t, const std::string&) override { return nullptr; }
-    void convert(coordinate&, int32_t, uint16_t) override {}
-    void convert(coordinate&, const std::string&, uint16_t) override {}
-    void set_result_error_policy(int32_t mode) override { result.set_mode(mode); }
-    error_policy& result_error_policy() override { return result; }
-    void set_input_error_policy(int32_t mode) override { input.set_mode(mode); }
-    error_policy& input_error_policy() override { return input; }
-
-    geodetic_datum_operation first;
-    geodetic_datum_operation second;
-    error_policy result{0};
-    error_policy input{0};
-};
-
 vertex3d geocentric_of(const ellipsoid& e, double lon_deg, double lat_deg, double h)
 {
     return geographic_to_geocentric(e).apply({lon_deg / degrees_per_radian, lat_deg / degrees_per_radian, h});
