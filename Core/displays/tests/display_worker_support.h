@@ -59,8 +59,11 @@ public:
         std::lock_guard<std::mutex> lock(m_document);
         return m_set;
     }
-    // Runs the worker loop until the condition holds or the time is up.
-    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 8000)
+    // Runs the worker loop until the condition holds or the time is up. The
+    // limit only bounds a failing run: display processes start under the
+    // sanitizers, and on a loaded machine (CI runs every test at once) that
+    // alone has taken more than eight seconds.
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < end) {
