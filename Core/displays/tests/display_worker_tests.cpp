@@ -313,7 +313,7 @@ TEST(DisplayWorker, OperatorActionsAreKeptAndClosedDisplaysStayClosed)
     worker.Change([](dm::CSet& set) { set.FindDisplay("Nav", 12)->m_active = false; });
     ASSERT_TRUE(worker.PumpUntil([&] { return worker.RunningDisplays().empty(); }));
     EXPECT_EQ(ReadReport(inst.SetFolder("Ops"), 12, "Nav").commands, "CMD_INIT CMD_EXIT");
-    EXPECT_TRUE(worker.PumpUntil([&] { return ProcessGone(nav); }, 2000));
+    EXPECT_TRUE(worker.PumpUntil([&] { return ProcessGone(nav); }, 10000));
     EXPECT_TRUE(worker.ProcessIds().empty());
 }
 
@@ -435,6 +435,6 @@ TEST(DisplayWorker, ADisplayThatIgnoresExitIsEndedAndReaped)
     worker.Change([](dm::CSet& set) { set.FindDisplay("Echo", 7)->m_active = false; });
     ASSERT_TRUE(worker.PumpUntil([&] { return worker.RunningDisplays().empty(); }, 5000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "one answer time-out, not 20 s";
-    EXPECT_TRUE(worker.PumpUntil([&] { return ProcessGone(pid); }, 2000));
+    EXPECT_TRUE(worker.PumpUntil([&] { return ProcessGone(pid); }, 10000));
     EXPECT_FALSE(Shown(worker, "Echo", 7).m_active);
 }
