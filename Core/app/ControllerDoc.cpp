@@ -455,6 +455,7 @@ void CControllerDoc::DeleteContents()
     m_multibeamVariant = 0;
     m_outputs.RemoveAll();
     m_observationFilters.RemoveAll();
+    m_heights.RemoveAll();
     m_eventTemplates.Clear();
     m_monitorMap.clear();
     m_operations.anchorDefinitions.RemoveAll();
@@ -697,6 +698,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     }
     RebuildComputations();
     SyncObservationFilters();
+    SyncHeights();
     m_subsystems->RefreshEchosounderDialog(m_esDtm);
     if (online && CheckLeapSeconds())
         mustSave = true;

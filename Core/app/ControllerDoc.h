@@ -24,6 +24,7 @@
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
 #include "libraries/database/FilterDefs.h"
+#include "libraries/database/HeightDefList.h"
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
@@ -230,7 +231,8 @@ public:
     // observation filters and the leap seconds.
     bool ReadComputationBlock();
     // Puts the computations, fix and output definitions back into the
-    // computation settings block and the observation filters into theirs.
+    // computation settings block, the observation filters and the heights
+    // into theirs.
     void ComposeSettingsBlocks();
     void CheckFixDefinition();
     void LoadEventTemplates();
@@ -240,6 +242,7 @@ public:
     void LoadVelocityProfiles();
     void WriteProfileRecords();
     void SyncObservationFilters();
+    void SyncHeights();
     // Online: offers the leap-second table's GPS-UTC offset when the
     // database's correction is smaller; true when it was taken.
     bool CheckLeapSeconds();
@@ -257,6 +260,7 @@ public:
     bool m_computationBlockWhole = true; // false: kept as read, never recomposed
     COutputDefList m_outputs;
     CObsFiltDefList m_observationFilters;
+    CHeightDefList m_heights;
     sDbStorageRecord m_storageRecord{};
     sEventTemplates m_eventTemplates;
     MonitorMap m_monitorMap;

@@ -3,7 +3,7 @@
 // computations, the fix and output definitions, the objects' settings), the
 // event templates of the eventing systems, the anchors, the monitored
 // observations, the dredge heads, the velocity profiles, the observation
-// filters and the GPS-UTC leap seconds.
+// filters, the heights and the GPS-UTC leap seconds.
 #include "Core/app/ControllerDoc.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbComputationBlock.h"
 #include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HdrSubList.h"
@@ -44,6 +45,8 @@ bool LookupLeapSecondsNow(double& seconds, SYSTEMTIME& validFrom)
 namespace
 {
 constexpr uint32_t kOpenObsFilterBlock = 19;
+constexpr uint32_t kOpenHeightBlock = 31;
+constexpr int kOpenGnssHeightRecord = 78;
 constexpr uint32_t kOpenAnchorBlock = 39;
 constexpr uint32_t kOpenAnchorBlockOld = 29;
 constexpr int kOpenFixRecord = 149;
@@ -144,6 +147,12 @@ void CControllerDoc::ComposeSettingsBlocks()
         CMemFile file;
         m_observationFilters.WriteBlock(file);
         m_settingsBlocks.Set(kOpenObsFilterBlock, OpenBlockData(file));
+    }
+    if (!m_heights.IsEmpty() || m_settingsBlocks.Find(kOpenHeightBlock))
+    {
+        CMemFile file;
+        m_heights.WriteBlock(file);
+        m_settingsBlocks.Set(kOpenHeightBlock, OpenBlockData(file));
     }
 }
 
@@ -342,6 +351,52 @@ void CControllerDoc::SyncObservationFilters()
             keep.push_back(CObsFiltDefList::NewCopy(*filter));
     m_observationFilters.RemoveAll();
     m_observationFilters.AppendAll(std::move(keep));
+}
+
+void CControllerDoc::SyncHeights()
+{
+    if (const sDbRawBlock* block = m_settingsBlocks.Find(kOpenHeightBlock); block && m_heights.IsEmpty())
+    {
+        std::vector<BYTE> image = OpenBlockImage(kOpenHeightBlock, block->data);
+        CMemFile file(image.data(), UINT(image.size()));
+        m_heights.ReadBlock(file);
+        file.Detach();
+    }
+    for (const sHdrEntry* entry : m_header.Entries())
+    {
+        if (entry->RecId != kOpenGnssHeightRecord || entry->data() == nullptr || entry->Size < 16)
+            continue;
+        int32_t systemId = 0;
+        std::memcpy(&systemId, entry->data() + 12, 4);
+        if (m_heights.FindById(systemId))
+            continue;
+        auto height = CHeightDefList::NewRecord();
+        height->systemId = systemId;
+        height->enabled = 0;
+        m_heights.AddTail(height.release());
+    }
+    CHeightDefList::Records keep;
+    for (const sHeightDef* height : m_heights)
+        if (m_systems.FindById(height->systemId))
+            keep.push_back(CHeightDefList::NewCopy(*height));
+    m_heights.RemoveAll();
+    m_heights.AppendAll(std::move(keep));
+    // A height is wanted by a depth or layback observation of its system, or
+    // by a computation that uses the system's height aiding.
+    for (sHeightDef* height : m_heights)
+    {
+        bool wanted = false;
+        for (const sObsDef* obs : m_observations)
+            wanted = wanted || (obs->systemId == height->systemId && (obs->type == 51 || obs->type == 97));
+        for (int i = 0; i < m_computations.GetCount() && !wanted; ++i)
+            for (const sAdjObsEntry* e : m_computations.GetAt(i)->Entries())
+                wanted = wanted || (IsEntryActive(e) && e->obs && e->obs->type == 40 &&
+                                    e->obs->systemId == height->systemId);
+        if (height->enabled == 0 && wanted)
+            height->enabled = 1;
+        else if (height->enabled == 1 && !wanted)
+            height->enabled = 0;
+    }
 }
 
 bool CControllerDoc::CheckLeapSeconds()

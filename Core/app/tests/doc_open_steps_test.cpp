@@ -499,3 +499,51 @@ TEST(DocOpenSteps, VelocityProfilesBesideTheProjectSettings)
     ASSERT_TRUE(written.LoadFromFile(dir.File("Project.svp")));
     EXPECT_EQ(written.profiles.size(), 2u);
 }
+
+TEST(DocOpenSteps, HeightsFollowTheirSystems)
+{
+    CControllerDoc doc;
+    for (int id : {1, 2, 3, 4, 5})
+        doctest_template::AddTemplateSystem(doc.m_systems, id, 11, 0, "S");
+    OpenStepsAddObs(doc, 1000001, 2, 51); // ROV depth
+    OpenStepsAddObs(doc, 1000002, 5, 40); // height aiding, used by a computation
+    OpenStepsAddObs(doc, 1000003, 3, 20);
+    auto* computation = new CAdjustDef(1, CString("C"));
+    computation->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, nullptr, nullptr);
+    computation->EnableObservation(doc.m_observations.FindById(1000002));
+    doc.m_computations.AddTail(computation);
+    std::vector<BYTE> gnssHeight(104, 0);
+    const int32_t gnssSystem = 1;
+    std::memcpy(&gnssHeight[12], &gnssSystem, 4);
+    doctest_template::PutTemplateRecord(doc.m_header, 78, gnssHeight);
+    struct Stored
+    {
+        int system, enabled;
+    } stored[] = {{2, 0}, {3, 1}, {4, 2}, {5, 0}, {9, 1}};
+    for (const Stored& h : stored)
+    {
+        auto r = CHeightDefList::NewRecord();
+        r->systemId = h.system;
+        r->enabled = h.enabled;
+        doc.m_heights.AddTail(r.release());
+    }
+    doc.SyncHeights();
+    struct Case
+    {
+        const char* name;
+        int system, enabled;
+    } cases[] = {
+        {"added for a GNSS height record", 1, 0},
+        {"wanted by a depth observation", 2, 1},
+        {"no longer wanted", 3, 0},
+        {"other values stay", 4, 2},
+        {"wanted by height aiding", 5, 1},
+    };
+    EXPECT_EQ(doc.m_heights.GetCount(), 5) << "the height of a system that is gone is dropped";
+    for (const Case& c : cases)
+    {
+        const sHeightDef* h = doc.m_heights.FindById(c.system);
+        ASSERT_NE(h, nullptr) << c.name;
+        EXPECT_EQ(h->enabled, c.enabled) << c.name;
+    }
+}
