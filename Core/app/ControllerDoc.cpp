@@ -456,6 +456,8 @@ void CControllerDoc::DeleteContents()
     m_outputs.RemoveAll();
     m_observationFilters.RemoveAll();
     m_heights.RemoveAll();
+    m_snippetSettings.Clear();
+    m_snippetSettingsCount = 0;
     m_eventTemplates.Clear();
     m_monitorMap.clear();
     m_operations.anchorDefinitions.RemoveAll();
@@ -685,6 +687,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     LoadEventTemplates();
     m_subsystems->SetUpSurveyLineTransformation(m_session);
     LoadAnchors();
+    ReadSnippetSettings();
     BuildEchosounderSettings();
     BuildDredgeHeadPairs();
     if (m_esDtm.GetCount() > 0)

@@ -25,6 +25,7 @@
 #include "Core/app/DocumentOpenState.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
+#include "libraries/database/SnippetSettings.h"
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
@@ -243,6 +244,9 @@ public:
     void WriteProfileRecords();
     void SyncObservationFilters();
     void SyncHeights();
+    // The snippet settings of the template, one per system with snippets or
+    // side-scan; they count as echosounder settings entries.
+    void ReadSnippetSettings();
     // Online: offers the leap-second table's GPS-UTC offset when the
     // database's correction is smaller; true when it was taken.
     bool CheckLeapSeconds();
@@ -261,6 +265,7 @@ public:
     COutputDefList m_outputs;
     CObsFiltDefList m_observationFilters;
     CHeightDefList m_heights;
+    CSnippetSettingsArray m_snippetSettings;
     sDbStorageRecord m_storageRecord{};
     sEventTemplates m_eventTemplates;
     MonitorMap m_monitorMap;

@@ -221,6 +221,19 @@ void CControllerDoc::LoadAnchors()
     m_openServices->LoadAnchors(m_operations.anchorDefinitions, m_header, m_objects, m_nodes);
 }
 
+void CControllerDoc::ReadSnippetSettings()
+{
+    m_snippetSettings.Clear();
+    if (const sDbRawBlock* block = m_settingsBlocks.Find(kDbBlockSnippetDefs))
+    {
+        std::vector<BYTE> image = OpenBlockImage(kDbBlockSnippetDefs, block->data);
+        CMemFile file(image.data(), UINT(image.size()));
+        m_snippetSettings.ReadDatabaseBlock(file);
+        file.Detach();
+    }
+    m_snippetSettingsCount = m_snippetSettings.GetSize();
+}
+
 void CControllerDoc::BuildMonitorMap()
 {
     for (auto it = m_monitorMap.begin(); it != m_monitorMap.end();)

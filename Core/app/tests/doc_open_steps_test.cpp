@@ -547,3 +547,31 @@ TEST(DocOpenSteps, HeightsFollowTheirSystems)
         EXPECT_EQ(h->enabled, c.enabled) << c.name;
     }
 }
+
+TEST(DocOpenSteps, SnippetSettingsCountAsEchosounderEntries)
+{
+    // A template whose only echosounder entries are snippet settings has
+    // entries for the multibeam module.
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    doctest_template::sTemplateOptions options;
+    options.extra = [](CHdrList&, CSysDefList&, CDbSettingsBlocks& blocks) {
+        CSnippetSettingsArray snippets;
+        CSnippetSettings one;
+        one.m_nSystemId = 1;
+        snippets.Add(one);
+        CMemFile file;
+        snippets.WriteDatabaseBlock(file);
+        const ULONGLONG size = file.GetLength();
+        BYTE* bytes = file.Detach();
+        blocks.Set(kDbBlockSnippetDefs, std::vector<BYTE>(bytes + 8, bytes + size));
+        free(bytes);
+    };
+    ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+    CControllerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+    EXPECT_EQ(doc.m_esDtm.GetCount(), 0);
+    EXPECT_EQ(doc.m_snippetSettingsCount, 1);
+    EXPECT_EQ(doc.m_echosounders.settingsCount, 1);
+}
