@@ -393,6 +393,7 @@ CControllerDoc::CControllerDoc() : m_events(std::make_unique<CIpcEventHolder>(*t
 CControllerDoc::~CControllerDoc()
 {
     m_events.reset();
+    SaveDisplaySetAtExit();
     m_dbLock.Release();
 }
 

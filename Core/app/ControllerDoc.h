@@ -251,6 +251,9 @@ public:
     // database's correction is smaller; true when it was taken.
     bool CheckLeapSeconds();
     void ReadPelgraLocation();
+    // At the end of the run the current display set goes to the project's
+    // display-settings folder, unless a module crashed.
+    void SaveDisplaySetAtExit();
     // The velocity profile file beside the project settings file; empty
     // without project settings.
     std::string VelocityProfileFile() const;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <strings.h>
 
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/AdjustDef.h"
@@ -442,6 +443,18 @@ bool CControllerDoc::CheckLeapSeconds()
     std::memcpy(records.GetAt(0), &value, 4);
     m_header.SetRecords(records, kOpenUtcToGpsRecord, int(entry->Size));
     return true;
+}
+
+void CControllerDoc::SaveDisplaySetAtExit()
+{
+    constexpr DWORD kDisplaySettingsFolder = 0x200000;
+    const std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
+    if (m_crashedProcess || !folders || m_displaySets.current.m_name.IsEmpty())
+        return;
+    if (!m_displaySets.current.Save(folders->GetFolder(kDisplaySettingsFolder, false),
+                                    m_displaySets.saveStateOnExit))
+        QLog::LogEx(0, QLog::Warning, "The display set %s could not be saved",
+                    m_displaySets.current.m_name.GetString());
 }
 
 void CControllerDoc::ReadPelgraLocation()

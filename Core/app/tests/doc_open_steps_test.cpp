@@ -10,6 +10,7 @@
 #include "Core/app/tests/doc_template.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbComputationBlock.h"
+#include "libraries/core/ProjectFolders.h"
 #include "platform/mfc/MemFile.h"
 
 using doctest_fixture::BoxScope;
@@ -574,4 +575,40 @@ TEST(DocOpenSteps, SnippetSettingsCountAsEchosounderEntries)
     EXPECT_EQ(doc.m_esDtm.GetCount(), 0);
     EXPECT_EQ(doc.m_snippetSettingsCount, 1);
     EXPECT_EQ(doc.m_echosounders.settingsCount, 1);
+}
+
+namespace
+{
+class OpenStepsProjectFolders : public Rux::IProjectFolders
+{
+public:
+    explicit OpenStepsProjectFolders(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD kind, bool) const override
+    {
+        return CString((m_root + (kind == 0x200000 ? "/Settings/Display" : "/Other")).c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+} // namespace
+
+TEST(DocOpenSteps, DisplaySetSavedAtTheEndUnlessAModuleCrashed)
+{
+    for (bool crashed : {false, true})
+    {
+        SCOPED_TRACE(crashed);
+        ScratchDir dir;
+        Rux::SetProjectFolders(std::make_shared<OpenStepsProjectFolders>(dir.path.string()));
+        {
+            CControllerDoc doc;
+            doc.m_displaySets.current.m_name = "Survey";
+            doc.m_crashedProcess = crashed;
+        }
+        Rux::SetProjectFolders(nullptr);
+        const std::filesystem::path set = dir.path / "Settings" / "Display" / "Survey";
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::is_directory(set, ec) && !std::filesystem::is_empty(set, ec), !crashed);
+    }
 }
