@@ -264,7 +264,10 @@ void CControllerDoc::DropObservationsWithoutDriverSettings()
                 if (s->id == obs->systemId)
                     system = s;
             if (!system || m_drivers.GetDriverSpecificSettings(system->driverCode).empty())
+            {
+                m_droppedObservationIds.push_back(obs->id);
                 continue;
+            }
         }
         keep.push_back(CObsDefList::NewCopy(*obs));
     }
@@ -457,6 +460,7 @@ void CControllerDoc::DeleteContents()
     m_outputs.RemoveAll();
     m_observationFilters.RemoveAll();
     m_heights.RemoveAll();
+    m_droppedObservationIds.clear();
     m_snippetSettings.Clear();
     m_snippetSettingsCount = 0;
     m_eventTemplates.Clear();

@@ -185,6 +185,9 @@ public:
     // Online: raw-data, water-column and snippet observations whose driver has
     // no driver-specific settings are left out of this run.
     void DropObservationsWithoutDriverSettings();
+    // The observations left out of this run; what the template stores of
+    // them (filters, computation entries) is saved unchanged.
+    std::vector<int> m_droppedObservationIds;
     CDriversIO m_drivers;
     bool m_driversLoaded = false;
     int m_advancedUserSupport = 0;            // "Advanced User Support"

@@ -136,7 +136,11 @@ bool CControllerDoc::ReadComputationBlock()
 
 void CControllerDoc::ComposeSettingsBlocks()
 {
-    if (m_computationBlockWhole)
+    // Stored computations may have entries of observations left out of this
+    // run, which the list read for the run no longer holds: they keep their
+    // block as stored. Computations built at this open use none of them.
+    const bool runDroppedEntries = !m_droppedObservationIds.empty() && !m_computationsAutoBuilt;
+    if (m_computationBlockWhole && !runDroppedEntries)
     {
         std::vector<BYTE> data =
             DbWriteComputationBlock(m_computations, m_session.FixDef, m_outputs, m_objects, m_storageRecord);
@@ -360,8 +364,12 @@ void CControllerDoc::SyncObservationFilters()
         m_observationFilters.AddTail(filter.release());
     }
     CObsFiltDefList::Records keep;
+    const auto droppedForRun = [this](int id) {
+        return std::find(m_droppedObservationIds.begin(), m_droppedObservationIds.end(), id) !=
+               m_droppedObservationIds.end();
+    };
     for (const sObsFiltDef* filter : m_observationFilters)
-        if (m_observations.FindById(filter->obsId))
+        if (m_observations.FindById(filter->obsId) || droppedForRun(filter->obsId))
             keep.push_back(CObsFiltDefList::NewCopy(*filter));
     m_observationFilters.RemoveAll();
     m_observationFilters.AppendAll(std::move(keep));

@@ -612,3 +612,37 @@ TEST(DocOpenSteps, DisplaySetSavedAtTheEndUnlessAModuleCrashed)
         EXPECT_EQ(std::filesystem::is_directory(set, ec) && !std::filesystem::is_empty(set, ec), !crashed);
     }
 }
+
+TEST(DocOpenSteps, ObservationsLeftOutOfTheRunKeepWhatTheTemplateStores)
+{
+    // Stored: a computation and the filters of observations 1000001 and
+    // 1000007; 1000007 is left out of this run.
+    CControllerDoc doc;
+    OpenStepsAddObs(doc, 1000001, 1, 20);
+    CAdjDefList stored;
+    stored.AddTail(new CAdjustDef(1, CString("Stored")));
+    CFixDef fix;
+    COutputDefList outputs;
+    sDbStorageRecord storage{};
+    const std::vector<BYTE> block = DbWriteComputationBlock(stored, fix, outputs, doc.m_objects, storage);
+    doc.m_settingsBlocks.Set(kDbComputationBlock, block);
+    for (int id : {1000001, 1000007})
+    {
+        auto f = CObsFiltDefList::NewRecord();
+        f->obsId = id;
+        doc.m_observationFilters.AddTail(f.release());
+    }
+    doc.m_droppedObservationIds = {1000007};
+    doc.m_templateBuild = CRUXDatabase::kCurrentBuild;
+    ASSERT_EQ(doc.ReadComputationList(), 1);
+    doc.m_computations.GetAt(0)->Record().refX = 12.5; // a change this run would otherwise save
+    doc.SyncObservationFilters();
+    doc.ComposeSettingsBlocks();
+    EXPECT_EQ(doc.m_settingsBlocks.Find(kDbComputationBlock)->data, block);
+    EXPECT_NE(doc.m_observationFilters.FindByObsId(1000007), nullptr);
+
+    // Without left-out observations the computations are composed again.
+    doc.m_droppedObservationIds.clear();
+    doc.ComposeSettingsBlocks();
+    EXPECT_NE(doc.m_settingsBlocks.Find(kDbComputationBlock)->data, block);
+}
