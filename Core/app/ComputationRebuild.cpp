@@ -5,7 +5,6 @@
 #include "Core/app/ControllerDoc.h"
 
 #include "libraries/database/AdjustDef.h"
-#include "platform/mfc/MemFile.h"
 
 #include <cstring>
 
@@ -14,9 +13,6 @@ namespace Rux::App
 
 namespace
 {
-constexpr uint32_t kComputationBlockCurrent = 34; // with a leading version byte
-constexpr uint32_t kComputationBlockLegacy = 3;   // without one
-
 constexpr int kRebuildFirstObservationId = 1000001;
 constexpr int kRebuildSatelliteNavigationType = 11;
 constexpr int kRebuildPositionNavigationType = 12;
@@ -59,19 +55,10 @@ void RebuildNormaliseObservationSlot(int32_t& id, int32_t none)
 
 int CControllerDoc::ReadComputationList()
 {
-    m_computations.RemoveAll();
-    const sDbRawBlock* block = m_settingsBlocks.Find(kComputationBlockCurrent);
-    const bool hasVersion = block != nullptr;
-    if (block == nullptr)
-        block = m_settingsBlocks.Find(kComputationBlockLegacy);
-    if (block == nullptr || block->data.empty())
-        return 0;
-    // The reader stops at the end of a short block, so a damaged block gives
+    // The computations are the first part of the computation settings block;
+    // the reader stops at the end of a short block, so a damaged block gives
     // the computations that were whole.
-    std::vector<BYTE> copy = block->data;
-    CMemFile file(copy.data(), UINT(copy.size()));
-    m_computations.ReadBlock(file, &m_nodes, &m_observations, hasVersion ? TRUE : FALSE);
-    file.Detach();
+    ReadComputationBlock();
     for (int i = 0; i < m_computations.GetCount(); ++i)
         m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, nullptr, nullptr);
     return m_computations.GetCount();

@@ -264,7 +264,10 @@ void CControllerDoc::DropObservationsWithoutDriverSettings()
                 if (s->id == obs->systemId)
                     system = s;
             if (!system || m_drivers.GetDriverSpecificSettings(system->driverCode).empty())
+            {
+                m_droppedObservationIds.push_back(obs->id);
                 continue;
+            }
         }
         keep.push_back(CObsDefList::NewCopy(*obs));
     }
@@ -281,6 +284,13 @@ void CControllerDoc::BuildEchosounderSettings()
     const int before = m_esDtm.GetCount();
     m_echosounders = BuildEchosounderDefinitions(m_esDtm, m_systems, m_header, m_observations, m_snippetSettingsCount,
                                                  m_beamMergingSupported);
+    // Online, a driver may ask that the draft is not taken from the template.
+    const bool online = m_templateRunMode == RunModeOnline;
+    ApplySinglebeamRecords(m_esDtm, m_systems, m_header, m_nodes, m_objects, m_observations,
+                           [this, online](const sSysDef& system) {
+                               return !online || m_drivers.ShowDraftCorrectionUi(system.driverCode).value_or(true);
+                           });
+    BuildMonitorMap();
     if (before > 0 || m_esDtm.GetCount() > 0)
         m_settingsBlocks.Set(kEchosounderBlock, WriteEchosounderBlock(m_esDtm));
 
@@ -386,6 +396,7 @@ CControllerDoc::CControllerDoc() : m_events(std::make_unique<CIpcEventHolder>(*t
 CControllerDoc::~CControllerDoc()
 {
     m_events.reset();
+    SaveDisplaySetAtExit();
     m_dbLock.Release();
 }
 
@@ -446,20 +457,38 @@ void CControllerDoc::DeleteContents()
     m_esDtm.RemoveAll();
     m_echosounders = {};
     m_multibeamVariant = 0;
+    m_outputs.RemoveAll();
+    m_observationFilters.RemoveAll();
+    m_heights.RemoveAll();
+    m_droppedObservationIds.clear();
+    m_snippetSettings.Clear();
+    m_snippetSettingsCount = 0;
+    m_eventTemplates.Clear();
+    m_monitorMap.clear();
+    m_operations.anchorDefinitions.RemoveAll();
+    m_operations.sessionEsDtm.RemoveAll();
+    m_operations.dredgeHeadPairs.clear();
+    m_openServices->ClearGeodeticParameters();
     m_dbLock.Release();
     m_readOnly = false;
     m_modified = false;
     m_databasePath.clear();
 }
 
-bool CControllerDoc::ReadTemplate(const std::string& path)
+bool CControllerDoc::ReadTemplate(const std::string& path, bool online)
 {
     CRUXDatabase db;
+    // Online, the datum epochs are those of the day the survey runs.
+    if (online)
+        db.SetReferenceEpochToNow();
     db.Attach(&m_header, &m_history, &m_systems);
     db.AttachDefinitions(&m_objects, &m_observations, &m_nodes);
     db.AttachSettings(&m_settingsBlocks);
     // Report level 0: the format check and its questions are the document's.
-    return db.LoadFile(path.c_str(), false, 0, 0);
+    if (!db.LoadFile(path.c_str(), false, 0, 0))
+        return false;
+    m_templateBuild = db.GetBuild();
+    return true;
 }
 
 bool CControllerDoc::CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave)
@@ -622,7 +651,9 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         DeleteContents();
         return false;
     }
-    if (!ReadTemplate(path))
+    m_templateRunMode = options.templateRunMode;
+    const bool online = options.templateRunMode == RunModeOnline;
+    if (!ReadTemplate(path, online))
     {
         DeleteContents();
         return false;
@@ -634,9 +665,15 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         return false;
     }
     m_subsystems->SetUpLegacyDatum(m_header, m_systems, m_nodes);
-    const bool online = options.templateRunMode == RunModeOnline;
     if (online && options.autoAddGenericLogger && AddGenericLoggerSystem())
         mustSave = true;
+    if (online)
+        DropObservationsWithoutDriverSettings();
+    // The computations refer to the observations: read once these are final.
+    ReadComputationList();
+    m_computations.UpdateObsFlags(&m_objects, &m_nodes);
+    RecountActiveComputations();
+    CheckFixDefinition();
 
     if (m_objects.IsEmpty())
     {
@@ -652,16 +689,32 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         SetInternalObservationSources();
     else
         SetObservationSources();
-    RecountActiveComputations();
+    LoadEventTemplates();
     m_subsystems->SetUpSurveyLineTransformation(m_session);
+    LoadAnchors();
+    ReadSnippetSettings();
     BuildEchosounderSettings();
-    ReadComputationList();
+    BuildDredgeHeadPairs();
+    if (m_esDtm.GetCount() > 0)
+    {
+        LoadVelocityProfiles();
+        bool profileSystems = false;
+        for (const sSysDef* s : m_systems)
+            profileSystems = profileSystems || s->type == 34;
+        if (profileSystems)
+            m_openServices->ImportWaitingProfiles(m_soundVelocity.profiles);
+    }
     RebuildComputations();
+    SyncObservationFilters();
+    SyncHeights();
     m_subsystems->RefreshEchosounderDialog(m_esDtm);
+    if (online && CheckLeapSeconds())
+        mustSave = true;
 
     m_databasePath = path;
     if (mustSave && !m_readOnly)
         SaveDatabase(path);
+    ReadPelgraLocation();
     m_modified = false;
     UpdateTitle(path);
     return true;
@@ -686,8 +739,13 @@ bool CControllerDoc::SaveDatabase(const std::string& path)
     SYSTEMTIME now{};
     GetSystemTime(&now);
     m_history.SetEntryTime(m_runMode == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);
+    ComposeSettingsBlocks();
     if (!WriteTemplate(path))
         return false;
+    // The profiles of a template with echosounders go beside the project settings.
+    if (const std::string profiles = VelocityProfileFile(); m_esDtm.GetCount() > 0 && !profiles.empty() &&
+                                                            !m_soundVelocity.profiles.SaveToFile(profiles))
+        QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", profiles.c_str());
     // A template save replaces the file: keep holding the one now at the path.
     if (m_dbLock.IsHeld() && path == m_databasePath)
         m_dbLock.Renew();

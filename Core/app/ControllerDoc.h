@@ -22,6 +22,11 @@
 #include "Core/app/RecordingNames.h"
 #include "Core/app/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
+#include "Core/app/DocumentOpenState.h"
+#include "libraries/database/FilterDefs.h"
+#include "libraries/database/HeightDefList.h"
+#include "libraries/database/SnippetSettings.h"
+#include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
 #include "libraries/database/HdrList.h"
@@ -180,6 +185,9 @@ public:
     // Online: raw-data, water-column and snippet observations whose driver has
     // no driver-specific settings are left out of this run.
     void DropObservationsWithoutDriverSettings();
+    // The observations left out of this run; what the template stores of
+    // them (filters, computation entries) is saved unchanged.
+    std::vector<int> m_droppedObservationIds;
     CDriversIO m_drivers;
     bool m_driversLoaded = false;
     int m_advancedUserSupport = 0;            // "Advanced User Support"
@@ -202,8 +210,8 @@ public:
     bool IsComputationActive(const CAdjustDef& computation) const;
     // Computations at open: the stored list from the computation settings
     // block, or default ones built from the template's navigation systems
-    // (m_computationsAutoBuilt). The built ones are not written back: every
-    // open builds them again from the same template.
+    // (m_computationsAutoBuilt). A save writes them back with the rest of
+    // the computation settings block.
     int ReadComputationList();
     int RebuildComputations();
     bool AddDefaultComputation(const sObjDef& object, const sSysDef& system);
@@ -220,6 +228,57 @@ public:
     void SetInternalObservationSources();
     bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const;
     bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const;
+
+    // The steps of an open that bring the template's further settings in:
+    // the computation settings block, the fix definition, event templates,
+    // anchors, monitored observations, dredge heads, velocity profiles,
+    // observation filters and the leap seconds.
+    bool ReadComputationBlock();
+    // Puts the computations, fix and output definitions back into the
+    // computation settings block, the observation filters and the heights
+    // into theirs.
+    void ComposeSettingsBlocks();
+    void CheckFixDefinition();
+    void LoadEventTemplates();
+    void LoadAnchors();
+    void BuildMonitorMap();
+    void BuildDredgeHeadPairs();
+    void LoadVelocityProfiles();
+    void WriteProfileRecords();
+    void SyncObservationFilters();
+    void SyncHeights();
+    // The snippet settings of the template, one per system with snippets or
+    // side-scan; they count as echosounder settings entries.
+    void ReadSnippetSettings();
+    // Online: offers the leap-second table's GPS-UTC offset when the
+    // database's correction is smaller; true when it was taken.
+    bool CheckLeapSeconds();
+    void ReadPelgraLocation();
+    // At the end of the run the current display set goes to the project's
+    // display-settings folder, unless a module crashed.
+    void SaveDisplaySetAtExit();
+    // The velocity profile file beside the project settings file; empty
+    // without project settings.
+    std::string VelocityProfileFile() const;
+    IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
+    std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;
+    std::string m_projectSettingsPath;
+    // The eventing driver that runs without a user interface (configuration).
+    std::string m_eventingNoUiProgram;
+    unsigned m_templateBuild = 0;       // the format build the template was read in
+    int m_templateRunMode = RunModeNone; // the application's run mode at the last open
+    bool m_computationBlockWhole = true; // false: kept as read, never recomposed
+    COutputDefList m_outputs;
+    CObsFiltDefList m_observationFilters;
+    CHeightDefList m_heights;
+    CSnippetSettingsArray m_snippetSettings;
+    sDbStorageRecord m_storageRecord{};
+    sEventTemplates m_eventTemplates;
+    MonitorMap m_monitorMap;
+    sSoundVelocityState m_soundVelocity;
+    sDisplaySetState m_displaySets;
+    sOperationsState m_operations;
+    std::string m_pelgraLocation;
 
     // The application's name, appended to the title.
     void SetApplicationName(std::string name) { m_appName = std::move(name); }
@@ -298,7 +357,7 @@ public:
     int m_beepLength = 100;
 
 private:
-    bool ReadTemplate(const std::string& path);
+    bool ReadTemplate(const std::string& path, bool online);
     bool CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave);
     bool AddGenericLoggerSystem();
     bool WriteTemplate(const std::string& path);

@@ -1,5 +1,6 @@
 #include "libraries/database/FixDef.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "libraries/core/RUXRegistry.h"
@@ -62,6 +63,21 @@ void CFixDef::SetDefaults()
     m_dPreloadTime = 0.0;
     m_dTriggerTimeout = 5.0;
     m_nFlags = 0;
+}
+
+BOOL CFixDef::IsValid() const
+{
+    if (m_nMode < FIX_MODE_MANUAL || m_nMode > FIX_MODE_DISTANCE_PRELOAD || m_nIncrement == 0)
+        return FALSE;
+    if (m_nPortNumber < 0 || m_nPortNumber > 255)
+        return FALSE;
+    const bool counted = m_nMode == FIX_MODE_TIME || m_nMode >= FIX_MODE_DISTANCE_SAILED;
+    if (counted && !(std::isfinite(m_dInterval) && m_dInterval > 0.0))
+        return FALSE;
+    for (double t : {m_dPreloadTime, m_dTriggerTimeout})
+        if (!std::isfinite(t) || t < 0.0)
+            return FALSE;
+    return TRUE;
 }
 
 void CFixDef::ApplyFlagRules()

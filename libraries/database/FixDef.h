@@ -72,6 +72,10 @@ public:
     }
 
     void SetDefaults();
+    // Whether the values can drive the fix generator: a known mode, a
+    // non-zero increment, a positive interval where the mode counts one and
+    // times that are numbers and not negative.
+    BOOL IsValid() const;
 
     void Serialize(CArchive& ar);
     int ReadBinary(CFile& file, bool withLayoutByte);

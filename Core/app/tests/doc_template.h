@@ -2,6 +2,7 @@
 // Writes the small survey template the document is checked with: one vessel,
 // one GNSS receiver on a serial driver, in a chosen format build.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct sTemplateOptions
     // A GNSS antenna node on the vessel with the receiver's pseudo-ranges, so
     // that the template has what a default computation is built from.
     bool withGnssObservations = true;
+    // Further records, systems and settings blocks a test needs.
+    std::function<void(CHdrList&, CSysDefList&, CDbSettingsBlocks&)> extra;
 };
 
 inline void PutTemplateRecord(CHdrList& header, int recId, const std::vector<BYTE>& payload)
@@ -99,6 +102,8 @@ inline bool WriteTemplate(const std::string& path, const sTemplateOptions& templ
     AddTemplateSystem(systems, 1, kGnssSystemType, kGnssSerialDriver, "GNSS");
     if (templateOptions.withLogger)
         AddTemplateSystem(systems, 2, 15, 150133, "Logger");
+    if (templateOptions.extra)
+        templateOptions.extra(header, systems, settings);
     CRUXDatabase db;
     db.Attach(&header, &history, &systems);
     db.AttachSettings(&settings);

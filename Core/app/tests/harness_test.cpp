@@ -91,6 +91,19 @@ TEST(Harness, DocInfoShowsTheDocumentState)
         EXPECT_EQ(v["systems"][0]["name"].asString(), "GNSS");
         EXPECT_EQ(v["objects"][0].asString(), "Vessel");
         EXPECT_EQ(v["timeouts"]["init"].asInt(), 8000);
+        // Without a computation settings block the fix definition is the
+        // default (by time, every 10 s); every observation has its filter.
+        EXPECT_EQ(v["fixDefinition"]["mode"].asInt(), 1);
+        EXPECT_EQ(v["fixDefinition"]["interval"].asDouble(), 10.0);
+        EXPECT_EQ(v["observationFilters"].asInt(), v["observations"].asInt());
+        EXPECT_TRUE(v["eventTemplates"]["built"].asBool());
+        EXPECT_EQ(v["eventTemplates"]["entries"].size(), 0u);
+        // No echosounder: no velocity profiles are loaded.
+        EXPECT_EQ(v["soundVelocity"]["profiles"].asInt(), 0);
+        EXPECT_EQ(v["soundVelocity"]["selected"].asInt(), -1);
+        EXPECT_EQ(v["displaySets"]["retrieveMode"].asInt(), 1);
+        EXPECT_EQ(v["operations"]["showSessionFlag"].asInt(), 973);
+        EXPECT_EQ(v["outputDefinitions"].size(), 0u);
         // The template has no computations: one is built for the vessel's
         // GNSS receiver with its 32 satellite pseudo-ranges.
         EXPECT_TRUE(v["computationsAutoBuilt"].asBool());

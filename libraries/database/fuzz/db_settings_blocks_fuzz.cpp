@@ -1,10 +1,12 @@
 // Arbitrary bytes as a snippet-settings block, an anchor block, output
-// definitions and a stored fix definition.
+// definitions, a stored fix definition and a computation settings block.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "libraries/core/Archive.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/DbComputationBlock.h"
 #include "libraries/database/AnchorDefs.h"
 #include "libraries/database/FixDef.h"
 #include "libraries/database/OutputDefs.h"
@@ -52,6 +54,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             outputs.Read(in, TRUE);
         } catch (const Rux::IArchiveException&) {
         }
+    }
+    for (auto [type, build] : {std::pair{34u, 18u}, std::pair{34u, 8u}, std::pair{3u, 18u}})
+    {
+        CAdjDefList computations;
+        CFixDef fix;
+        COutputDefList outputs;
+        CObjDefList objects;
+        sDbStorageRecord storage{};
+        sDbComputationLists lists;
+        lists.computations = &computations;
+        lists.fix = &fix;
+        lists.outputs = &outputs;
+        lists.objects = &objects;
+        lists.storage = &storage;
+        if (!DbReadComputationBlock(type, bytes, build, lists))
+            continue;
+        // What was read whole composes to a block that reads back whole.
+        const std::vector<BYTE> again = DbWriteComputationBlock(computations, fix, outputs, objects, storage);
+        CAdjDefList back;
+        sDbComputationLists backLists;
+        backLists.computations = &back;
+        if (!DbReadComputationBlock(34, again, 18, backLists) || back.GetCount() != computations.GetCount())
+            __builtin_trap();
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 // windows. Not part of the product.
 //
 //   rux-ctl doc-info --mode Online|Replay|None --database FILE
-//           [--project-settings FILE] [--auto-add-logger] [--yes-to-all]
+//           [--project-settings FILE (the velocity profiles are kept beside it)] [--auto-add-logger] [--yes-to-all]
 //           [--recording-names [--line NAME] [--dtm-type N]]
 //   rux-ctl make-template --out FILE [--build N] [--highest-system-id N]
 #include <cstdio>
@@ -88,6 +88,68 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["computations"] = computations;
     out["computationsAutoBuilt"] = doc.m_computationsAutoBuilt;
     out["activeComputations"] = doc.m_activeComputations.load();
+    const CFixDef& fix = doc.m_session.FixDef;
+    Json::Value fixJson;
+    fixJson["mode"] = fix.m_nMode;
+    fixJson["interval"] = fix.m_dInterval;
+    fixJson["solFix"] = fix.m_nSOLFix;
+    fixJson["increment"] = fix.m_nIncrement;
+    fixJson["flags"] = fix.m_nFlags;
+    out["fixDefinition"] = fixJson;
+    Json::Value outputs(Json::arrayValue);
+    for (int i = 0; i < doc.m_outputs.GetSize(); ++i)
+    {
+        Json::Value j;
+        j["system"] = doc.m_outputs[i].m_nSystemId;
+        j["computation"] = doc.m_outputs[i].m_nAdjustmentId;
+        j["node"] = doc.m_outputs[i].m_nNodeId;
+        outputs.append(j);
+    }
+    out["outputDefinitions"] = outputs;
+    out["observationFilters"] = doc.m_observationFilters.GetCount();
+    Json::Value templates(Json::arrayValue);
+    for (const auto& e : doc.m_eventTemplates.entries)
+    {
+        Json::Value j;
+        j["system"] = e->systemId;
+        j["name"] = e->systemName;
+        j["userInterface"] = e->userInterface;
+        j["events"] = Json::UInt64(e->events.GetCount());
+        templates.append(j);
+    }
+    Json::Value eventTemplates;
+    eventTemplates["built"] = doc.m_eventTemplates.built;
+    eventTemplates["selected"] = doc.m_eventTemplates.selected;
+    eventTemplates["entries"] = templates;
+    out["eventTemplates"] = eventTemplates;
+    Json::Value monitored(Json::arrayValue);
+    for (const auto& [id, record] : doc.m_monitorMap)
+        monitored.append(id);
+    out["monitoredObservations"] = monitored;
+    out["anchorDefinitions"] = doc.m_operations.anchorDefinitions.GetCount();
+    out["dredgeHeads"] = Json::UInt64(doc.m_operations.dredgeHeadPairs.size());
+    out["dredgingPresent"] = doc.m_echosounders.dredgingPresent;
+    out["multibeamPresent"] = doc.m_echosounders.multibeamPresent;
+    Json::Value velocity;
+    velocity["profiles"] = Json::UInt64(doc.m_soundVelocity.profiles.profiles.size());
+    velocity["selected"] = doc.m_soundVelocity.profiles.selected;
+    velocity["systemId"] = doc.m_soundVelocity.settings.systemId;
+    velocity["readMode"] = doc.m_soundVelocity.settings.readMode;
+    velocity["profileFile"] = doc.VelocityProfileFile();
+    out["soundVelocity"] = velocity;
+    Json::Value displays;
+    displays["retrieveMode"] = doc.m_displaySets.retrieveMode;
+    displays["saveStateOnExit"] = doc.m_displaySets.saveStateOnExit;
+    displays["enableSticky"] = doc.m_displaySets.enableSticky;
+    displays["currentSet"] = doc.m_displaySets.current.m_name.GetString();
+    out["displaySets"] = displays;
+    Json::Value operations;
+    operations["showSessionFlag"] = doc.m_operations.showSessionFlag;
+    operations["doNotTellAgainFlag"] = doc.m_operations.doNotTellAgainFlag;
+    operations["gridImportMode"] = doc.m_operations.gridImport.mode;
+    out["operations"] = operations;
+    out["leapSeconds"] = doc.m_header.GetLeapSeconds();
+    out["pelgraLocation"] = doc.m_pelgraLocation;
     Json::Value events;
     events["cycle"] = doc.CycleEventName();
     events["cycleReady"] = doc.CycleReadyEventName();
@@ -111,6 +173,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     bool recordingNames = false;
     std::string line;
     int dtmType = 0;
+    std::string projectSettings;
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
@@ -131,7 +194,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
         }
         else if (a == "--project-settings" && hasValue)
         {
-            ++i; // project settings are not read by the document's open yet
+            projectSettings = args[++i]; // the velocity profiles are kept beside it
         }
         else if (a == "--auto-add-logger")
         {
@@ -164,6 +227,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     options.templateRunMode = mode;
     Rux::App::CControllerDoc doc;
     doc.SetApplicationName("Controller");
+    doc.m_projectSettingsPath = projectSettings;
     const bool opened = doc.OnOpenDocument(database, options);
     // The application sets the run mode after the open.
     if (opened)

@@ -1,0 +1,648 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/database/DbComputationBlock.h"
+#include "libraries/core/ProjectFolders.h"
+#include "platform/mfc/MemFile.h"
+
+using doctest_fixture::BoxScope;
+using doctest_fixture::ScratchDir;
+using Rux::App::CControllerDoc;
+using Rux::App::RunModeOnline;
+using Rux::App::RunModeReplay;
+using Rux::App::sOpenOptions;
+
+namespace
+{
+sOpenOptions OpenStepsOptions(int mode)
+{
+    sOpenOptions options;
+    options.templateRunMode = mode;
+    return options;
+}
+
+bool OpenStepsShown(BoxScope& boxes, const std::string& part)
+{
+    for (const Rux::MessageBoxRequest& r : boxes.boxes->Shown())
+        if (r.text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+void OpenStepsAddObject(CControllerDoc& doc, int id, const char* name, double reference, double offset)
+{
+    auto o = CObjDefList::NewRecord();
+    o->id = id;
+    std::strncpy(o->name, name, sizeof o->name - 1);
+    o->referenceValue = reference;
+    o->valueG = offset;
+    doc.m_objects.AddTail(o.release());
+}
+
+void OpenStepsAddNode(CControllerDoc& doc, int id, int number, int object, double z)
+{
+    auto n = CNodeDefList::NewRecord();
+    n->id = id;
+    n->number = number;
+    n->objectId = object;
+    n->z = z;
+    doc.m_nodes.AddTail(n.release());
+}
+
+void OpenStepsAddObs(CControllerDoc& doc, int id, int system, int type)
+{
+    auto o = CObsDefList::NewRecord();
+    o->id = id;
+    o->systemId = system;
+    o->type = type;
+    doc.m_observations.AddTail(o.release());
+}
+
+// Services that note what the open asked of them.
+class OpenStepsServices : public Rux::App::IDocumentOpenServices
+{
+public:
+    bool ReadEventTemplateXml(const std::string& path, Rux::App::sEventTemplateEntry& entry) override
+    {
+        xmlFiles.push_back(path);
+        if (path != "a.xml")
+            return false;
+        entry.events.AddEvent(std::make_unique<CGenericEvent>());
+        return true;
+    }
+    void LoadAnchors(const CAnchorDefList& definitions, const CHdrList&, const CObjDefList&,
+                     const CNodeDefList&) override
+    {
+        anchorsLoaded = definitions.GetCount();
+    }
+    Rux::App::sDredgeHeadModel BuildDredgeHeadModel(const CHdrList&, int nodeId, const std::string& objectName) override
+    {
+        Rux::App::sDredgeHeadModel model;
+        model.nodeId = nodeId;
+        model.objectName = objectName;
+        model.cellCount = nodeId == 101 ? 2 : 0;
+        return model;
+    }
+    std::vector<std::string> xmlFiles;
+    int anchorsLoaded = -1;
+};
+} // namespace
+
+TEST(DocOpenSteps, AutoBuiltComputationsAndFixAreSavedAndReadBack)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    {
+        CControllerDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+        ASSERT_TRUE(doc.m_computationsAutoBuilt);
+        doc.m_session.FixDef.m_nMode = FIX_MODE_MANUAL;
+        doc.m_session.FixDef.m_nSOLFix = 500;
+        ASSERT_TRUE(doc.SaveDatabase(path));
+    }
+    CControllerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+    // Stored now: the open reads them and builds none.
+    EXPECT_FALSE(doc.m_computationsAutoBuilt);
+    ASSERT_EQ(doc.m_computations.GetCount(), 1);
+    EXPECT_EQ(std::string(doc.m_computations.GetAt(0)->GetName().GetString()), "GNSS");
+    int active = 0;
+    for (const sAdjObsEntry* e : doc.m_computations.GetAt(0)->Entries())
+        active += IsEntryActive(e) && e->obs ? 1 : 0;
+    EXPECT_EQ(active, 32);
+    EXPECT_EQ(doc.m_session.FixDef.m_nMode, FIX_MODE_MANUAL);
+    EXPECT_EQ(doc.m_session.FixDef.m_nSOLFix, 500);
+    const sDbRawBlock* block = doc.m_settingsBlocks.Find(kDbComputationBlock);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->data.at(0), kDbComputationLayout);
+}
+
+TEST(DocOpenSteps, DamagedComputationBlockIsKeptAsStored)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    const std::vector<BYTE> damaged = {2, 6, 1, 0}; // a count cut short
+    doctest_template::sTemplateOptions options;
+    options.extra = [&](CHdrList&, CSysDefList&, CDbSettingsBlocks& blocks) { blocks.Set(34, damaged); };
+    ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+    CControllerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+    ASSERT_TRUE(doc.SaveDatabase(path));
+    CControllerDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+    ASSERT_NE(again.m_settingsBlocks.Find(34), nullptr);
+    EXPECT_EQ(again.m_settingsBlocks.Find(34)->data, damaged);
+}
+
+TEST(DocOpenSteps, FixDefinitionAtOpen)
+{
+    struct Case
+    {
+        const char* name;
+        int increment; // 0 makes the stored definition unusable
+        bool fixRecord;
+        int expectedMode;
+        bool message;
+    } cases[] = {
+        {"usable definition kept", 1, false, FIX_MODE_TRIGGER, false},
+        {"unusable without fix record", 0, false, FIX_MODE_TIME, true},
+        {"unusable with fix record", 0, true, FIX_MODE_TIME, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxScope boxes;
+        ScratchDir dir;
+        const std::string path = dir.File("survey.db");
+        doctest_template::sTemplateOptions options;
+        options.extra = [&](CHdrList& header, CSysDefList&, CDbSettingsBlocks& blocks) {
+            CFixDef fix;
+            fix.m_nMode = FIX_MODE_TRIGGER;
+            fix.m_nIncrement = c.increment;
+            CAdjDefList none;
+            COutputDefList outputs;
+            CObjDefList objects;
+            sDbStorageRecord storage{};
+            blocks.Set(34, DbWriteComputationBlock(none, fix, outputs, objects, storage));
+            if (c.fixRecord)
+                doctest_template::PutTemplateRecord(header, 149, std::vector<BYTE>(4, 0));
+        };
+        ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+        CControllerDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+        EXPECT_EQ(doc.m_session.FixDef.m_nMode, c.expectedMode);
+        EXPECT_TRUE(doc.m_session.FixDef.IsValid());
+        EXPECT_EQ(OpenStepsShown(boxes, "Invalid fix settings detected."), c.message);
+    }
+}
+
+TEST(DocOpenSteps, LeapSecondsOfTheTableOfferedOnline)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        float stored;
+        int answer;
+        bool asked;
+        float expected;
+    } cases[] = {
+        {"older correction taken", RunModeOnline, 17.0f, IDYES, true, 18.0f},
+        {"older correction refused", RunModeOnline, 17.0f, IDNO, true, 17.0f},
+        {"current correction", RunModeOnline, 18.0f, IDYES, false, 18.0f},
+        {"replay leaves it", RunModeReplay, 17.0f, IDYES, false, 17.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxScope boxes(c.answer);
+        ScratchDir dir;
+        const std::string path = dir.File("survey.db");
+        doctest_template::sTemplateOptions options;
+        options.extra = [&](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) {
+            doctest_template::PutTemplateRecord(header, 139, doctest_template::TemplateBytes<float>({c.stored}));
+        };
+        ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+        {
+            CControllerDoc doc;
+            doc.m_leapSecondLookup = [](double& seconds, SYSTEMTIME& from) {
+                seconds = 18.0;
+                from = SYSTEMTIME{2017, 1, 0, 1, 0, 0, 0, 0};
+                return true;
+            };
+            ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(c.mode)));
+            EXPECT_EQ(OpenStepsShown(boxes, "As of 2017-01-01 00:00:00 UTC,\nGPS time is ahead of UTC by 18 seconds"),
+                      c.asked);
+            EXPECT_EQ(OpenStepsShown(boxes, "The UTC to GPS Correction is 17 seconds"), c.asked);
+            EXPECT_EQ(doc.m_header.GetLeapSeconds(), c.expected);
+        }
+        // A value taken is saved with the database.
+        CControllerDoc reopened;
+        reopened.m_leapSecondLookup = nullptr;
+        ASSERT_TRUE(reopened.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+        EXPECT_EQ(reopened.m_header.GetLeapSeconds(), c.expected);
+    }
+}
+
+TEST(DocOpenSteps, EventTemplatesOfEventingObservations)
+{
+    CControllerDoc doc;
+    OpenStepsServices services;
+    doc.m_openServices = &services;
+    struct Sys
+    {
+        int id;
+        const char* name;
+        const char* file;
+    } systems[] = {{2, "Events A", "a.xml"}, {3, "Events B", "b.txt"}, {4, "Events C", "c.XML"}, {5, "Gyro", "a.xml"}};
+    for (const Sys& s : systems)
+    {
+        doctest_template::AddTemplateSystem(doc.m_systems, s.id, 23, 0, s.name);
+        std::strncpy(doc.m_systems.FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
+    }
+    OpenStepsAddObs(doc, 1000001, 2, 75);
+    OpenStepsAddObs(doc, 1000002, 3, 75);
+    OpenStepsAddObs(doc, 1000003, 4, 75);
+    OpenStepsAddObs(doc, 1000004, 5, 20); // not an eventing observation
+    doc.LoadEventTemplates();
+    // Only "xml" files go to the XML reader; the other kind is passed over.
+    EXPECT_EQ(services.xmlFiles, (std::vector<std::string>{"a.xml", "c.XML"}));
+    EXPECT_TRUE(doc.m_eventTemplates.built);
+    ASSERT_EQ(doc.m_eventTemplates.count, 1);
+    const Rux::App::sEventTemplateEntry& entry = *doc.m_eventTemplates.entries.at(0);
+    EXPECT_EQ(entry.systemId, 2);
+    EXPECT_EQ(entry.systemName, "Events A");
+    EXPECT_TRUE(entry.userInterface);
+    EXPECT_EQ(entry.events.GetCount(), 1u);
+    EXPECT_EQ(doc.m_eventTemplates.selected, 0);
+}
+
+TEST(DocOpenSteps, MonitorMapFollowsMonitoredObservations)
+{
+    CControllerDoc doc;
+    OpenStepsAddObs(doc, 1000001, 1, 113);
+    OpenStepsAddObs(doc, 1000002, 1, 113);
+    OpenStepsAddObs(doc, 1000003, 1, 20);
+    Rux::App::MonitorRecord own{};
+    own[0] = 9;
+    doc.m_monitorMap[1000002] = own;
+    doc.m_monitorMap[1000003] = own; // no longer monitored
+    doc.m_monitorMap[1000009] = own; // gone
+    doc.BuildMonitorMap();
+    ASSERT_EQ(doc.m_monitorMap.size(), 2u);
+    EXPECT_EQ(doc.m_monitorMap.at(1000002), own);
+    const Rux::App::MonitorRecord& added = doc.m_monitorMap.at(1000001);
+    int32_t first = 0, sixth = 0;
+    std::memcpy(&first, added.data(), 4);
+    std::memcpy(&sixth, added.data() + 20, 4);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(sixth, 1000001);
+}
+
+TEST(DocOpenSteps, SinglebeamFrequenciesAndDraft)
+{
+    struct Case
+    {
+        const char* name;
+        int recordType;
+        bool draftAllowed;
+        float presetFrequency; // both frequencies of the definition
+        bool oldLayout;
+        float expectedDraft, expectedFrequency;
+        uint16_t expectedMode;
+    } cases[] = {
+        {"draft of the record", 3, true, 0.0f, false, 3.25f, 200.0f, 0},
+        {"draft from object and node", 1, true, 0.0f, false, 2.0f, 200.0f, 0},
+        {"other record type keeps the draft", 2, true, 0.0f, false, 9.0f, 200.0f, 0},
+        {"draft not allowed by the driver", 3, false, 0.0f, false, 9.0f, 200.0f, 0},
+        {"set frequencies are kept", 3, true, 33.0f, false, 3.25f, 33.0f, 0},
+        {"older layout frequency mode", 3, true, 0.0f, true, 3.25f, 200.0f, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CControllerDoc doc;
+        doctest_template::AddTemplateSystem(doc.m_systems, 1, 1, 0, "Echo");
+        doc.m_systems.FindById(1)->headerKey1 = 5;
+        doc.m_systems.FindById(1)->headerKey2 = 6;
+        OpenStepsAddObject(doc, 1, "Vessel", 4.0, 0.5);
+        OpenStepsAddNode(doc, 101, 77, 1, 1.5);
+        OpenStepsAddObs(doc, 1000005, 1, 81); // sound velocity
+        OpenStepsAddObs(doc, 1000006, 1, 20);
+        std::vector<BYTE> record(352, 0);
+        const int32_t ints[] = {5, 6, 77};
+        std::memcpy(&record[4], ints, sizeof ints);
+        const float frequencies[] = {200.0f, 12.0f};
+        std::memcpy(&record[16], frequencies, sizeof frequencies);
+        std::memcpy(&record[28], &c.recordType, 4);
+        const float recordDraft = 3.25f;
+        std::memcpy(&record[188], &recordDraft, 4);
+        doctest_template::PutTemplateRecord(doc.m_header, 219, record);
+
+        CEsDtmDefList definitions;
+        for (int32_t svObs : {1000005, 1000006})
+        {
+            auto d = CEsDtmDefList::NewRecord();
+            d->systemId = 1;
+            const float draft = 9.0f;
+            std::memcpy(d->bytes + 672, &draft, 4);
+            std::memcpy(d->bytes + 660, &c.presetFrequency, 4);
+            std::memcpy(d->bytes + 664, &c.presetFrequency, 4);
+            const uint32_t options = c.oldLayout ? 0x8000u : 0u;
+            std::memcpy(d->bytes + 760, &options, 4);
+            std::memcpy(d->bytes + 668, &svObs, 4);
+            definitions.AddTail(d.release());
+        }
+        Rux::App::ApplySinglebeamRecords(definitions, doc.m_systems, doc.m_header, doc.m_nodes, doc.m_objects,
+                                         doc.m_observations, [&](const sSysDef&) { return c.draftAllowed; });
+        for (int i = 0; i < 2; ++i)
+        {
+            const sEsDtmDef* d = definitions.GetAt(i);
+            float draft = 0, frequency = 0;
+            uint16_t mode = 0;
+            uint32_t options = 0;
+            int32_t svObs = 0;
+            std::memcpy(&draft, d->bytes + 672, 4);
+            std::memcpy(&frequency, d->bytes + 660, 4);
+            std::memcpy(&mode, d->bytes + 658, 2);
+            std::memcpy(&options, d->bytes + 760, 4);
+            std::memcpy(&svObs, d->bytes + 668, 4);
+            EXPECT_EQ(draft, c.expectedDraft);
+            EXPECT_EQ(frequency, c.expectedFrequency);
+            EXPECT_EQ(mode, c.expectedMode);
+            EXPECT_EQ((options & 0x8000u) != 0, c.expectedMode == 2);
+            // Only a sound-velocity observation stays named.
+            EXPECT_EQ(svObs, i == 0 ? 1000005 : 0);
+        }
+    }
+}
+
+TEST(DocOpenSteps, DredgeHeadsOfTheDredgingRecords)
+{
+    for (bool dredging : {true, false})
+    {
+        SCOPED_TRACE(dredging);
+        CControllerDoc doc;
+        OpenStepsServices services;
+        doc.m_openServices = &services;
+        OpenStepsAddObject(doc, 1, "Cutter", 0, 0);
+        OpenStepsAddNode(doc, 101, 77, 1, 0);
+        OpenStepsAddNode(doc, 102, 78, 1, 0);
+        std::vector<BYTE> record(552, 0);
+        const int32_t numbers[] = {78, 77}; // the first head has no cells
+        std::memcpy(&record[8], numbers, sizeof numbers);
+        doctest_template::PutTemplateRecord(doc.m_header, 207, std::vector<BYTE>(552, 0));
+        doctest_template::PutTemplateRecord(doc.m_header, 207, record);
+        doc.m_echosounders.dredgingPresent = dredging;
+        doc.BuildDredgeHeadPairs();
+        if (!dredging)
+        {
+            EXPECT_TRUE(doc.m_operations.dredgeHeadPairs.empty());
+            continue;
+        }
+        ASSERT_EQ(doc.m_operations.dredgeHeadPairs.size(), 1u);
+        EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].recordIndex, 2);
+        EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].nodeId, 101);
+        EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].objectName, "Cutter");
+    }
+}
+
+TEST(DocOpenSteps, AnchorsLoadedFromTheirBlock)
+{
+    CControllerDoc doc;
+    OpenStepsServices services;
+    doc.m_openServices = &services;
+    CAnchorDefList anchors;
+    sAnchorDef anchor{};
+    anchor.anchorId = 3;
+    std::strncpy(anchor.name, "Bow", sizeof anchor.name - 1);
+    anchors.AddTail(anchor);
+    CMemFile file;
+    anchors.Save(file);
+    const ULONGLONG size = file.GetLength();
+    BYTE* bytes = file.Detach();
+    doc.m_settingsBlocks.Set(39, std::vector<BYTE>(bytes + 8, bytes + size));
+    free(bytes);
+    doc.LoadAnchors();
+    ASSERT_EQ(doc.m_operations.anchorDefinitions.GetCount(), 1);
+    EXPECT_NE(doc.m_operations.anchorDefinitions.FindById(3), nullptr);
+    EXPECT_EQ(services.anchorsLoaded, 1);
+}
+
+TEST(DocOpenSteps, ObservationFiltersFollowObservations)
+{
+    CControllerDoc doc;
+    OpenStepsAddObs(doc, 1000001, 1, 20);
+    OpenStepsAddObs(doc, 1000002, 1, 20);
+    doc.m_registry.maximumFilterPredictionTime = 7.5;
+    CObsFiltDefList stored;
+    for (int id : {1000002, 1000099})
+    {
+        auto f = CObsFiltDefList::NewRecord();
+        f->obsId = id;
+        f->obsAge = 3.0;
+        stored.AddTail(f.release());
+    }
+    CMemFile file;
+    stored.WriteBlock(file);
+    const ULONGLONG size = file.GetLength();
+    BYTE* bytes = file.Detach();
+    doc.m_settingsBlocks.Set(19, std::vector<BYTE>(bytes + 8, bytes + size));
+    free(bytes);
+
+    doc.SyncObservationFilters();
+    ASSERT_EQ(doc.m_observationFilters.GetCount(), 2);
+    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000002)->obsAge, 3.0);
+    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000001)->obsAge, 7.5);
+    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000001)->skewing, 0.0);
+    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000099), nullptr);
+
+    // Saved back into their block.
+    doc.ComposeSettingsBlocks();
+    CControllerDoc again;
+    OpenStepsAddObs(again, 1000001, 1, 20);
+    OpenStepsAddObs(again, 1000002, 1, 20);
+    again.m_settingsBlocks.Set(19, doc.m_settingsBlocks.Find(19)->data);
+    again.SyncObservationFilters();
+    EXPECT_EQ(again.m_observationFilters.GetCount(), 2);
+    EXPECT_EQ(again.m_observationFilters.FindByObsId(1000001)->obsAge, 7.5);
+}
+
+TEST(DocOpenSteps, VelocityProfilesBesideTheProjectSettings)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    const std::string project = dir.File("Project.jlc");
+    doctest_template::sTemplateOptions options;
+    options.extra = [](CHdrList&, CSysDefList& systems, CDbSettingsBlocks&) {
+        doctest_template::AddTemplateSystem(systems, 7, 1, 100001, "Echo"); // a single-beam echosounder
+    };
+    ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+    {
+        // Two stored profiles; the last has no samples.
+        Rux::Svp::CVelocityProfileWrapper stored;
+        Rux::Svp::CVelocityProfile cast;
+        cast.name = "Cast 1";
+        Rux::Svp::CVelocityProfileItem sample;
+        cast.AppendSample(sample);
+        stored.AddProfile(cast, true);
+        Rux::Svp::CVelocityProfile empty;
+        stored.AddProfile(empty, true);
+        ASSERT_TRUE(stored.SaveToFile(dir.File("Project.svp")));
+    }
+    CControllerDoc doc;
+    doc.m_projectSettingsPath = project;
+    ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+    ASSERT_GT(doc.m_esDtm.GetCount(), 0);
+    // The empty stored profile gives way to the template's (none: an empty
+    // one stamped now), which is selected.
+    const auto& profiles = doc.m_soundVelocity.profiles.profiles;
+    ASSERT_EQ(profiles.size(), 2u);
+    EXPECT_EQ(profiles[0].name, "Cast 1");
+    EXPECT_TRUE(profiles[1].samples.empty());
+    EXPECT_LT(std::fabs(profiles[1].time - double(std::time(nullptr))), 60.0);
+    EXPECT_EQ(doc.m_soundVelocity.profiles.selected, 1);
+
+    ASSERT_TRUE(doc.SaveDatabase(path));
+    Rux::Svp::CVelocityProfileWrapper written;
+    ASSERT_TRUE(written.LoadFromFile(dir.File("Project.svp")));
+    EXPECT_EQ(written.profiles.size(), 2u);
+}
+
+TEST(DocOpenSteps, HeightsFollowTheirSystems)
+{
+    CControllerDoc doc;
+    for (int id : {1, 2, 3, 4, 5})
+        doctest_template::AddTemplateSystem(doc.m_systems, id, 11, 0, "S");
+    OpenStepsAddObs(doc, 1000001, 2, 51); // ROV depth
+    OpenStepsAddObs(doc, 1000002, 5, 40); // height aiding, used by a computation
+    OpenStepsAddObs(doc, 1000003, 3, 20);
+    auto* computation = new CAdjustDef(1, CString("C"));
+    computation->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, nullptr, nullptr);
+    computation->EnableObservation(doc.m_observations.FindById(1000002));
+    doc.m_computations.AddTail(computation);
+    std::vector<BYTE> gnssHeight(104, 0);
+    const int32_t gnssSystem = 1;
+    std::memcpy(&gnssHeight[12], &gnssSystem, 4);
+    doctest_template::PutTemplateRecord(doc.m_header, 78, gnssHeight);
+    struct Stored
+    {
+        int system, enabled;
+    } stored[] = {{2, 0}, {3, 1}, {4, 2}, {5, 0}, {9, 1}};
+    for (const Stored& h : stored)
+    {
+        auto r = CHeightDefList::NewRecord();
+        r->systemId = h.system;
+        r->enabled = h.enabled;
+        doc.m_heights.AddTail(r.release());
+    }
+    doc.SyncHeights();
+    struct Case
+    {
+        const char* name;
+        int system, enabled;
+    } cases[] = {
+        {"added for a GNSS height record", 1, 0},
+        {"wanted by a depth observation", 2, 1},
+        {"no longer wanted", 3, 0},
+        {"other values stay", 4, 2},
+        {"wanted by height aiding", 5, 1},
+    };
+    EXPECT_EQ(doc.m_heights.GetCount(), 5) << "the height of a system that is gone is dropped";
+    for (const Case& c : cases)
+    {
+        const sHeightDef* h = doc.m_heights.FindById(c.system);
+        ASSERT_NE(h, nullptr) << c.name;
+        EXPECT_EQ(h->enabled, c.enabled) << c.name;
+    }
+}
+
+TEST(DocOpenSteps, SnippetSettingsCountAsEchosounderEntries)
+{
+    // A template whose only echosounder entries are snippet settings has
+    // entries for the multibeam module.
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    doctest_template::sTemplateOptions options;
+    options.extra = [](CHdrList&, CSysDefList&, CDbSettingsBlocks& blocks) {
+        CSnippetSettingsArray snippets;
+        CSnippetSettings one;
+        one.m_nSystemId = 1;
+        snippets.Add(one);
+        CMemFile file;
+        snippets.WriteDatabaseBlock(file);
+        const ULONGLONG size = file.GetLength();
+        BYTE* bytes = file.Detach();
+        blocks.Set(kDbBlockSnippetDefs, std::vector<BYTE>(bytes + 8, bytes + size));
+        free(bytes);
+    };
+    ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+    CControllerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+    EXPECT_EQ(doc.m_esDtm.GetCount(), 0);
+    EXPECT_EQ(doc.m_snippetSettingsCount, 1);
+    EXPECT_EQ(doc.m_echosounders.settingsCount, 1);
+}
+
+namespace
+{
+class OpenStepsProjectFolders : public Rux::IProjectFolders
+{
+public:
+    explicit OpenStepsProjectFolders(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD kind, bool) const override
+    {
+        return CString((m_root + (kind == 0x200000 ? "/Settings/Display" : "/Other")).c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+} // namespace
+
+TEST(DocOpenSteps, DisplaySetSavedAtTheEndUnlessAModuleCrashed)
+{
+    for (bool crashed : {false, true})
+    {
+        SCOPED_TRACE(crashed);
+        ScratchDir dir;
+        Rux::SetProjectFolders(std::make_shared<OpenStepsProjectFolders>(dir.path.string()));
+        {
+            CControllerDoc doc;
+            doc.m_displaySets.current.m_name = "Survey";
+            doc.m_crashedProcess = crashed;
+        }
+        Rux::SetProjectFolders(nullptr);
+        const std::filesystem::path set = dir.path / "Settings" / "Display" / "Survey";
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::is_directory(set, ec) && !std::filesystem::is_empty(set, ec), !crashed);
+    }
+}
+
+TEST(DocOpenSteps, ObservationsLeftOutOfTheRunKeepWhatTheTemplateStores)
+{
+    // Stored: a computation and the filters of observations 1000001 and
+    // 1000007; 1000007 is left out of this run.
+    CControllerDoc doc;
+    OpenStepsAddObs(doc, 1000001, 1, 20);
+    CAdjDefList stored;
+    stored.AddTail(new CAdjustDef(1, CString("Stored")));
+    CFixDef fix;
+    COutputDefList outputs;
+    sDbStorageRecord storage{};
+    const std::vector<BYTE> block = DbWriteComputationBlock(stored, fix, outputs, doc.m_objects, storage);
+    doc.m_settingsBlocks.Set(kDbComputationBlock, block);
+    for (int id : {1000001, 1000007})
+    {
+        auto f = CObsFiltDefList::NewRecord();
+        f->obsId = id;
+        doc.m_observationFilters.AddTail(f.release());
+    }
+    doc.m_droppedObservationIds = {1000007};
+    doc.m_templateBuild = CRUXDatabase::kCurrentBuild;
+    ASSERT_EQ(doc.ReadComputationList(), 1);
+    doc.m_computations.GetAt(0)->Record().refX = 12.5; // a change this run would otherwise save
+    doc.SyncObservationFilters();
+    doc.ComposeSettingsBlocks();
+    EXPECT_EQ(doc.m_settingsBlocks.Find(kDbComputationBlock)->data, block);
+    EXPECT_NE(doc.m_observationFilters.FindByObsId(1000007), nullptr);
+
+    // Without left-out observations the computations are composed again.
+    doc.m_droppedObservationIds.clear();
+    doc.ComposeSettingsBlocks();
+    EXPECT_NE(doc.m_settingsBlocks.Find(kDbComputationBlock)->data, block);
+}
