@@ -294,15 +294,13 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
     m_doc.m_session.FixDef.ToFixRecord(fix);
     if (w.WriteRecord(32, 1, &fix, sizeof fix))
         w.SetCount(32, 1);
-    return 1;
-}
-
-void CWorker::SendDriverSettings()
-{
-    for (auto& e : m_drivers) {
-        if (e->process && UpdateDriverSettingsBuffer(e.get(), e->process.get()))
-            ControlProcess(e->process.get(), CMD_SETTINGS);
+    // The header sub-lists and computations follow the fixed blocks.
+    if (w.GetBlockCount() >= 34) {
+        RemoveTail(w, 35);
+        WriteHeaderSubListBlocks(w);
+        WriteComputationBlocks(w, 37);
     }
+    return 1;
 }
 
 void CWorker::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)

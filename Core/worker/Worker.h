@@ -92,10 +92,37 @@ public:
     // the ones still running, and empties the list.
     static void CloseChildProcesses(std::list<sProcessHandle>& list, int waitMs);
 
-    // Driver settings (the settings senders).
+    // Driver settings.
     int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name);
     int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process);
-    void SendDriverSettings();
+
+    // Settings senders: each rewrites its module's blocks from the document
+    // under the document mutex and the buffer's lock, then sends
+    // CMD_SETTINGS (also when the buffer could not be locked; not when the
+    // document mutex was refused, nor without the module).
+    void SendPreProcessorSettings();
+    void SendDrvHeightAidingSettings();
+    void SendAdjustmentSettings();
+    void SendPositionFilterSettings();
+    void SendPositionSkewerSettings();
+    void SendDrvResultOutSettings();
+    void SendDrvDbInSettings();
+    void SendDrvDbOutSettings();
+    void SendDrvIOSettings();
+    void SendMultiBeamerSettings();
+    void SendFixGeneratorSettings(uint64_t mask);
+    void SendPostProcessorSettings();
+    void SendProxySettings();
+    void RefreshSteeredLineBlocks();
+    // Block groups shared by the senders; each returns the number of the last
+    // block it wrote (0 when it appended none).
+    int WriteComputationBlocks(CSettingsWriter& w, int firstBlock);
+    int WriteFilterBlock(CSettingsWriter& w, int block);
+    int WriteHeaderSubListBlocks(CSettingsWriter& w);
+    // Ids of the active computations, rebuilt by every computation-block write.
+    std::map<int, int> m_computationMap;
+    static constexpr uint64_t kFixDefinitionBit = 0x10000;
+    static constexpr uint64_t kClosureDefinitionBit = 0x20000;
 
     // The names other modules find results under: a module's prefix, or all
     // zero for a module that does not run.
@@ -126,6 +153,12 @@ private:
         std::unique_ptr<CChildProcess> owned;
         CChildProcess* process = nullptr; // the owned one, or the replay driver's
     };
+
+    // The common frame of a sender for one module.
+    void SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
+    // Removes every block from `block` on (nothing when there are fewer).
+    static void RemoveTail(CSettingsWriter& w, int block);
+    void UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy);
 
     bool AnalyzeIODrivers(bool online);
     bool StartIODrivers(bool timeSyncGroup);
