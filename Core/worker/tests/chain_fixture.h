@@ -9,7 +9,6 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedObjects.h"
 
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
