@@ -1,5 +1,7 @@
 #include "modules/stand_in/StandInModule.h"
 
+#include "modules/stand_in/StandInResults.h"
+
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "platform/win32/NamedObjects.h"
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -152,9 +155,19 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         }
     }
 
+    // A module of a role publishes results between commands.
+    std::unique_ptr<CStandInResults> results;
+    if (!options.role.empty())
+        results = std::make_unique<CStandInResults>(options.role, prefix, module);
+
     for (;;) {
         HANDLE waits[2] = {module.GetEventHandle(EVT_NEW_SETTINGS), &controllerEnd};
-        const DWORD r = Rux::Win32::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        const DWORD r = Rux::Win32::WaitForMultipleObjects(2, waits, FALSE,
+                                                           results ? CStandInResults::kTickMs : INFINITE);
+        if (r == WAIT_TIMEOUT && results) {
+            results->OnTick();
+            continue;
+        }
         if (r != WAIT_OBJECT_0)
             return 0; // the controller ended (or the wait broke): end with it
         module.ResetEvent(EVT_NEW_SETTINGS);
@@ -198,6 +211,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             module.GetSettingsBuffer()->GetBuffer().LockShared(CIpcBuffer::kLockBound);
             _exit(3);
         }
+        if (results)
+            results->OnCommand(code);
         if (options.mute)
             continue;
         if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))
