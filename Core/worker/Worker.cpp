@@ -84,6 +84,9 @@ CWorker::~CWorker()
     for (CChildProcess* p : AllModules())
         if (!HasEnded(p))
             p->Terminate();
+    for (const auto& r : RunningDisplays())
+        if (r->m_process && !HasEnded(r->m_process.get()))
+            r->m_process->Terminate();
 }
 
 void CWorker::Notify(int id)
@@ -138,15 +141,15 @@ std::string CWorker::SteeredBufferName() const
 // ---------------------------------------------------------------------------
 // Commands
 
-void CWorker::ControlProcess(CChildProcess* module, int command, uint32_t timeout)
+bool CWorker::ControlProcess(CChildProcess* module, int command, DWORD timeout)
 {
     static const char* const kFunction = "CWorker::ControlProcess";
     if (!module)
-        return;
+        return false;
     const uint32_t wait = EffectiveTimeout(command, timeout, m_doc.m_timeouts);
     module->SendCommand(command);
     if (module->SignalNewSettings(wait))
-        return;
+        return true;
 
     const std::string name = ProgramOf(module);
     const DWORD pid = module->GetProcessId();
@@ -173,6 +176,53 @@ void CWorker::ControlProcess(CChildProcess* module, int command, uint32_t timeou
                   int(pid), name.c_str(), command, int(wait));
         break;
     }
+    return false;
+}
+
+void CWorker::SendCommandToDisplays(int command)
+{
+    for (const auto& r : RunningDisplays())
+        ControlProcess(r->m_process.get(), command);
+}
+
+bool CWorker::LockDocument(const char* caller, int line, bool report)
+{
+    (void)caller;
+    (void)line;
+    if (m_doc.Mutex().Wait(false))
+        return true;
+    if (report)
+        QLog::LogText(QLog::Info, kLockFailedText);
+    return false;
+}
+
+bool CWorker::UnlockDocument(const char* caller, int line, bool report)
+{
+    (void)caller;
+    (void)line;
+    (void)report;
+    m_doc.Mutex().Release();
+    return true;
+}
+
+bool CWorker::StartDisplay(std::unique_ptr<sDspEntry> record)
+{
+    dm::DisplayStartContext context;
+    context.programFolder = CString(m_config.installationFolders.empty() ? "" : m_config.installationFolders.front().c_str());
+    context.displaysFolder = CString(m_displaysFolder.c_str());
+    context.parentProcessId = m_processId;
+    context.counter = &m_prefixCounter;
+    context.initTimeout = static_cast<DWORD>(m_doc.m_timeouts.displayStart);
+    context.writeSettings = [this](CChildProcess& process) {
+        CSettingsLock lock(process.GetSettingsBuffer());
+        if (!lock.Locked())
+            return;
+        CSettingsWriter w(*process.GetSettingsBuffer(), "CWorker::StartDisplayProcess");
+        WriteDisplayTypeBlocks(w, false);
+        UpdateDisplayTypeSettings(w, false);
+    };
+    context.registerProcess = [this](CChildProcess& process) { m_windowProcesses.push_back(process.GetProcessId()); };
+    return StartDisplayProcess(std::move(record), context);
 }
 
 void CWorker::SendCommandToIODrivers(int command)
@@ -556,6 +606,7 @@ void CWorker::SuperviseEssentialProcesses()
     if (!m_doc.m_crashedProcess)
         return;
     m_crashHandled = true;
+    RefreshDisplayProcesses();
 
     for (sProcessHandle& h : m_essentialProcesses)
         ControlProcess(h.process, CMD_EXIT);
@@ -579,8 +630,18 @@ void CWorker::SuperviseEssentialProcesses()
         m_closeProgram();
 }
 
+void CWorker::RefreshDisplayProcesses()
+{
+    // The display manager owns the display processes and forgets closed
+    // ones: the list is taken from its running displays when it is needed.
+    m_displayProcesses.clear();
+    for (const auto& r : RunningDisplays())
+        AddProcess(r->m_process.get(), false);
+}
+
 void CWorker::Shutdown(int waitMs)
 {
+    RefreshDisplayProcesses();
     for (sProcessHandle& h : m_essentialProcesses)
         ControlProcess(h.process, CMD_EXIT);
     for (sProcessHandle& h : m_displayProcesses)

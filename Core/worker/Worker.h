@@ -8,6 +8,7 @@
 // program runs: when one does, the worker stops the whole chain once, tells
 // the operator and closes the program. Calls run on the worker thread.
 #include "Core/app/ControllerDoc.h"
+#include "Core/displays/DisplayWorker.h"
 #include "Core/worker/DriverList.h"
 #include "Core/worker/ModuleConfig.h"
 #include "libraries/ipc/ChildProcess.h"
@@ -54,7 +55,7 @@ struct sWorkerTimings
     int closeWaitMs = 500;       // per process before it is terminated
 };
 
-class CWorker
+class CWorker : public dmWorker
 {
 public:
     static constexpr const char* kCrashText =
@@ -63,7 +64,7 @@ public:
         "The Driver %s that is used for system \"%s\" failed to start, please restart the Controller.";
 
     CWorker(App::CControllerDoc& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue);
-    ~CWorker();
+    ~CWorker() override;
     CWorker(const CWorker&) = delete;
     CWorker& operator=(const CWorker&) = delete;
 
@@ -78,8 +79,9 @@ public:
     // pre-processor runs.
     bool StartModules();
 
-    // Module commands.
-    void ControlProcess(CChildProcess* module, int command, uint32_t timeout = 0);
+    // Module commands; true when the module answered in time.
+    bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0) override;
+    void SendCommandToDisplays(int command);
     void SendCommandToIODrivers(int command);
     void SendCommandToAll(int command);
 
@@ -144,8 +146,24 @@ public:
     bool m_projectOrganizerOption = false;
     std::string m_dtmDataFolder;
 
+    // The display side: the active display set the display manager keeps in
+    // step with the display processes, and the project's displays folder that
+    // holds one folder per set.
+    dm::CSet m_displaySet;
+    std::string m_displaysFolder;
+    static constexpr const char* kLockFailedText =
+        "Document mutex could not be acquired (Worker).\nRequested operation will NOT be executed.";
+    static constexpr const char* kUnlockFailedText =
+        "Document mutex could not be released (Worker).\nRequested operation may NOT have been executed.";
+
     CChildProcess* Slot(eModuleRole role) const;
     std::vector<CChildProcess*> AllModules() const;
+
+protected:
+    bool LockDocument(const char* caller, int line, bool report) override;
+    bool UnlockDocument(const char* caller, int line, bool report) override;
+    dm::CSet& GetActiveDisplaySet() override { return m_displaySet; }
+    bool StartDisplay(std::unique_ptr<sDspEntry> record) override;
 
 private:
     struct sSlot
@@ -172,6 +190,7 @@ private:
     std::unique_ptr<CChildProcess> CreateProcess(const std::string& commandText, const std::vector<std::string>& args,
                                                  WORD showWindow);
     void AddProcess(CChildProcess* process, bool module);
+    void RefreshDisplayProcesses();
     void ShowOnce(const std::string& text);
     void Notify(int id);
 
