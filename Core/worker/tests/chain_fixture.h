@@ -43,7 +43,8 @@ public:
     int DriverType(int id) const override { return id >= 100 && id <= 102 ? 0 : -1; }
     std::string Command(int id) const override
     {
-        return StandInName() + " --role Driver" + std::to_string(id) + " --transcript " + m_transcript;
+        return StandInName() + " --role Driver" + std::to_string(id) +
+               (m_transcript.empty() ? std::string() : " --transcript " + m_transcript);
     }
     bool HasUserInterface(int id) const override { return id == 101; }
     int DeviceControl(int id) const override { return id == 101 ? 1 : 0; }
@@ -215,16 +216,19 @@ inline bool ProcessAlive(DWORD pid)
 class Chain
 {
 public:
-    explicit Chain(int runMode, const std::string& extraArguments = std::string())
+    // Without a transcript the stand-ins write no file per command (the
+    // benchmark measures the handshake alone).
+    explicit Chain(int runMode, const std::string& extraArguments = std::string(), bool withTranscript = true)
     {
         char tmpl[] = "/tmp/rux-chain-XXXXXX";
         m_dir = ::mkdtemp(tmpl);
         transcript = m_dir + "/transcript.txt";
         FillSurvey(doc, runMode);
-        Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(
-            StandInFolder(), StandInName(),
-            "--transcript " + transcript + (extraArguments.empty() ? "" : " " + extraArguments));
-        catalogue = std::make_shared<StandInCatalogue>(transcript);
+        std::string fixed = withTranscript ? "--transcript " + transcript : std::string();
+        if (!extraArguments.empty())
+            fixed += (fixed.empty() ? "" : " ") + extraArguments;
+        Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(StandInFolder(), StandInName(), fixed);
+        catalogue = std::make_shared<StandInCatalogue>(withTranscript ? transcript : std::string());
         worker = std::make_unique<Rux::Worker::CWorker>(doc, config, catalogue);
         worker->m_timings.timeSyncSettleMs = 300;
         worker->m_timings.replaySettleMs = 100;
