@@ -235,3 +235,20 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     }
     Rux::SetMessageBoxService(nullptr);
 }
+
+TEST(ChainStartup, WithoutPulseObservationsAllDriversStartInTheNormalGroup)
+{
+    Chain chain(Rux::App::RunModeOnline);
+    for (sObsDef* o : chain.doc.m_observations)
+        if (o->type == 110 || o->type == 111)
+            o->type = 1;
+    chain.worker->m_timings.timeSyncSettleMs = 60000; // would show as a hang if it were waited
+    ASSERT_TRUE(chain.worker->StartModules());
+    EXPECT_EQ(chain.notifications, (std::vector<int>{157, 159, 161, 162}));
+    const auto roles = RolesReceiving(ReadTranscript(chain.transcript), "CMD_INIT");
+    ASSERT_GE(roles.size(), 3u);
+    // Catalogue order: the time-sync receiver's driver is no longer first.
+    EXPECT_EQ(std::vector<std::string>(roles.begin(), roles.begin() + 3),
+              (std::vector<std::string>{"Driver100", "Driver101", "Driver102"}));
+    chain.worker->Shutdown(2000);
+}
