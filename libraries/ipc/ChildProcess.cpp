@@ -35,10 +35,48 @@ private:
 
 } // namespace
 
+namespace Rux {
+
+uint64_t ShortNumberLimit(int width)
+{
+    uint64_t decimal = 1, letters = 26;
+    for (int i = 0; i < width; ++i)
+        decimal *= 10;
+    for (int i = 1; i < width; ++i)
+        letters *= 36;
+    return width > 0 ? decimal + letters : 0;
+}
+
+std::string ShortNumberText(uint64_t value, int width)
+{
+    if (width <= 0 || width > 12)
+        throw std::invalid_argument("ShortNumberText: width out of range");
+    value %= ShortNumberLimit(width);
+    uint64_t decimal = 1;
+    for (int i = 0; i < width; ++i)
+        decimal *= 10;
+    std::string text(static_cast<size_t>(width), '0');
+    if (value < decimal) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
+        return text;
+    }
+    // The leading letter keeps these apart from every decimal text.
+    value -= decimal;
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int i = width - 1; i >= 1; --i, value /= 36)
+        text[static_cast<size_t>(i)] = digits[value % 36];
+    text[0] = static_cast<char>('A' + value);
+    return text;
+}
+
+} // namespace Rux
+
 CString CChildProcess::MakePrefix(DWORD parentProcessId, int counter)
 {
     CString prefix;
-    prefix.Format("%08X_%04d", static_cast<unsigned>(parentProcessId), counter);
+    prefix.Format("%08X_%s", static_cast<unsigned>(parentProcessId),
+                  Rux::ShortNumberText(static_cast<uint32_t>(counter), 4).c_str());
     return prefix;
 }
 
@@ -46,13 +84,30 @@ CChildProcess::CChildProcess(const CString& commandLine, DWORD parentProcessId, 
     : m_parent(true), m_commandLine(commandLine), m_prefix(MakePrefix(parentProcessId, counter))
 {
     OpenObjects();
-    // The command record exists before the first command.
-    {
-        BufferLock lock(*m_settings);
-        if (lock.Locked() && m_settings->GetBuffer().GetBlockCount() == 0)
-            m_settings->GetBuffer().AddBlock(kCommandBlockType, kCommandRecordSize, kCommandRecordSize);
-    }
+    CreateCommandBlock();
     m_bStarted = StartProcess(parentProcessId, showWindow);
+}
+
+CChildProcess::CChildProcess(const std::vector<std::string>& argv, std::vector<std::string> environment,
+                             DWORD parentProcessId, int counter, WORD showWindow)
+    : m_parent(true), m_prefix(MakePrefix(parentProcessId, counter))
+{
+    (void)showWindow;
+    std::string line;
+    for (const std::string& a : argv)
+        line += (line.empty() ? "" : " ") + Rux::QuoteArgument(a);
+    m_commandLine = line.c_str();
+    OpenObjects();
+    CreateCommandBlock();
+    m_bStarted = SpawnArgv(parentProcessId, argv, std::move(environment));
+}
+
+void CChildProcess::CreateCommandBlock()
+{
+    // The command record exists before the first command.
+    BufferLock lock(*m_settings);
+    if (lock.Locked() && m_settings->GetBuffer().GetBlockCount() == 0)
+        m_settings->GetBuffer().AddBlock(kCommandBlockType, kCommandRecordSize, kCommandRecordSize);
 }
 
 CChildProcess::CChildProcess(const CString& prefix) : m_parent(false), m_prefix(prefix)
@@ -77,10 +132,15 @@ bool CChildProcess::StartProcess(DWORD parentProcessId, WORD showWindow)
     // There is no window to show or hide: module output goes where the
     // controller's goes.
     (void)showWindow;
+    return SpawnArgv(parentProcessId, Rux::SplitCommandLine(m_commandLine.GetString(), true),
+                     Rux::CurrentEnvironment());
+}
+
+bool CChildProcess::SpawnArgv(DWORD parentProcessId, const std::vector<std::string>& argv,
+                              std::vector<std::string> environment)
+{
     if (!Rux::Process::Open(static_cast<pid_t>(parentProcessId)).Valid())
         return false;
-
-    const std::vector<std::string> argv = Rux::SplitCommandLine(m_commandLine.GetString(), true);
     if (argv.empty() || argv[0].empty())
         return false;
     Rux::SpawnOptions options;
@@ -88,9 +148,8 @@ bool CChildProcess::StartProcess(DWORD parentProcessId, WORD showWindow)
     options.args.assign(argv.begin() + 1, argv.end());
     // "Prefix" goes into the module's environment only; the controller's own
     // stays as it is, so several modules can be started from several threads.
-    std::vector<std::string> env = Rux::CurrentEnvironment();
-    Rux::SetEnvironmentEntry(env, "Prefix", m_prefix.GetString());
-    options.environment = std::move(env);
+    Rux::SetEnvironmentEntry(environment, "Prefix", m_prefix.GetString());
+    options.environment = std::move(environment);
     options.stdin_fd = Rux::kNullStream;
     options.new_process_group = true;
     // Modules end with their controller, however it ends.

@@ -21,7 +21,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 enum eModuleCommand : int {
     CMD_UNDEFINED = -1,
@@ -60,6 +62,17 @@ struct sModuleCommandRecord {
 static_assert(sizeof(sModuleCommandRecord) == 40);
 static_assert(offsetof(sModuleCommandRecord, sequence) == 4);
 
+namespace Rux {
+// A number written into a fixed width of a kernel-object name that other
+// modules read back cut to 13 characters (the 14-byte name records): decimal
+// with leading zeros while it fits, then an upper-case letter followed by
+// base-36 digits, so that no two values below kShortNumberLimit(width) give
+// the same text and the text never grows past the width. Values at or above
+// the limit wrap round (by then the owners of the small numbers are gone).
+std::string ShortNumberText(uint64_t value, int width);
+uint64_t ShortNumberLimit(int width);
+} // namespace Rux
+
 class CChildProcess {
 public:
     static constexpr int kEventCount = 6;
@@ -69,17 +82,24 @@ public:
     // by SIGKILL), so that it is never taken for a clean exit.
     static constexpr uint32_t kTerminatedExitCode = 137;
 
-    // Controller's side: builds the prefix "%08X_%04d", the settings buffer
+    // Controller's side: builds the prefix (see MakePrefix), the settings buffer
     // and the events, then starts the module from the command line (split
     // into an argument vector, never run through a shell) with "Prefix" in
     // its own environment. Throws what the settings buffer throws.
     CChildProcess(const CString& commandLine, DWORD parentProcessId, int counter, WORD showWindow);
+    // Controller's side with the program and its arguments as a vector
+    // (argv[0] is the program's path, never searched for) and the module's
+    // whole environment given by the caller; "Prefix" is set in it.
+    CChildProcess(const std::vector<std::string>& argv, std::vector<std::string> environment,
+                  DWORD parentProcessId, int counter, WORD showWindow);
     // Module's side: opens the settings buffer as reader and the six events.
     explicit CChildProcess(const CString& prefix);
     ~CChildProcess();
     CChildProcess(const CChildProcess&) = delete;
     CChildProcess& operator=(const CChildProcess&) = delete;
 
+    // "%08X_" and the counter in four characters (ShortNumberText): always
+    // 13 characters, unique for every counter below ShortNumberLimit(4).
     static CString MakePrefix(DWORD parentProcessId, int counter);
 
     // Event operations, allowed only to the side the handshake gives them
@@ -134,7 +154,9 @@ private:
     bool MaySet(int index) const;
     bool MayWait(int index) const;
     void OpenObjects();
+    void CreateCommandBlock();
     bool StartProcess(DWORD parentProcessId, WORD showWindow);
+    bool SpawnArgv(DWORD parentProcessId, const std::vector<std::string>& argv, std::vector<std::string> environment);
     uint32_t LoadAnswer() const;
 
     bool m_parent = false;

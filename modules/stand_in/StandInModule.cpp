@@ -1,14 +1,20 @@
 #include "modules/stand_in/StandInModule.h"
 
+#include "modules/stand_in/StandInResults.h"
+
 #include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/MultiIPCBuffer.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -67,6 +73,10 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, St
 {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!options.role.empty() && a.rfind("--", 0) != 0) {
+            options.arguments.push_back(a);
+            continue;
+        }
         if (a == "--mute") {
             options.mute = true;
             continue;
@@ -76,6 +86,10 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, St
         const std::string& value = args[++i];
         if (a == "--transcript") {
             options.transcript = value;
+            continue;
+        }
+        if (a == "--role") {
+            options.role = value;
             continue;
         }
         const std::optional<int> n = ToInt(value);
@@ -103,6 +117,22 @@ std::string TranscriptLine(unsigned sequence, int code, int blocks)
     return line;
 }
 
+std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer)
+{
+    // The records come from the controller: a name is at most its 14 bytes.
+    std::vector<std::string> names;
+    for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b) {
+        if (buffer.GetBlockType(b) != 4 || buffer.GetRecordSize(b) != 14)
+            continue;
+        const uint32_t n = std::min(buffer.GetRecordCount(b), buffer.GetCapacity(b));
+        for (uint32_t r = 0; r < n; ++r) {
+            const char* text = static_cast<const char*>(buffer.GetRecordData(b, r));
+            names.emplace_back(text, strnlen(text, 14));
+        }
+    }
+    return names;
+}
+
 int RunModule(const std::string& prefix, const StandInOptions& options)
 {
     const std::optional<pid_t> controllerId = ControllerOfPrefix(prefix);
@@ -125,25 +155,52 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         }
     }
 
+    // A module of a role publishes results between commands.
+    std::unique_ptr<CStandInResults> results;
+    if (!options.role.empty())
+        results = std::make_unique<CStandInResults>(options.role, prefix, module);
+
     for (;;) {
         HANDLE waits[2] = {module.GetEventHandle(EVT_NEW_SETTINGS), &controllerEnd};
-        const DWORD r = Rux::Win32::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        const DWORD r = Rux::Win32::WaitForMultipleObjects(2, waits, FALSE,
+                                                           results ? CStandInResults::kTickMs : INFINITE);
+        if (r == WAIT_TIMEOUT && results) {
+            results->OnTick();
+            continue;
+        }
         if (r != WAIT_OBJECT_0)
             return 0; // the controller ended (or the wait broke): end with it
         module.ResetEvent(EVT_NEW_SETTINGS);
         const int code = module.ReadCommand();
 
         int blocks = -1;
+        std::vector<std::string> names;
         if (IsSettingsCommand(code)) {
             // A module reads its settings from the other blocks of the buffer.
             CIpcBuffer* settings = module.GetSettingsBuffer();
             if (settings->Lock()) {
                 blocks = static_cast<int>(settings->GetBuffer().GetBlockCount());
+                if (!options.role.empty())
+                    names = ReadBufferNames(settings->GetBuffer());
                 settings->Unlock();
             }
         }
-        if (transcript.is_open())
-            transcript << TranscriptLine(module.GetSequence(), code, blocks) << std::endl;
+        if (transcript.is_open()) {
+            std::string line = TranscriptLine(module.GetSequence(), code, blocks);
+            if (!options.role.empty()) {
+                line += " role=" + options.role + " prefix=" + prefix;
+                if (!options.arguments.empty())
+                    line += " args=" + options.arguments.front();
+                if (blocks >= 0) {
+                    line += " names=";
+                    for (size_t i = 0; i < names.size(); ++i)
+                        line += (i ? "," : "") + (names[i].empty() ? std::string("-") : names[i]);
+                }
+            }
+            // One write per line: several modules may share the transcript.
+            line += '\n';
+            transcript << line << std::flush;
+        }
 
         if (options.crashOn && *options.crashOn == code) {
             std::signal(SIGABRT, SIG_DFL);
@@ -154,6 +211,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             module.GetSettingsBuffer()->GetBuffer().LockShared(CIpcBuffer::kLockBound);
             _exit(3);
         }
+        if (results)
+            results->OnCommand(code);
         if (options.mute)
             continue;
         if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace Rux {
+class MultiIPCBuffer;
+}
+
 namespace Rux::StandIn {
 
 struct StandInOptions {
@@ -18,6 +22,12 @@ struct StandInOptions {
     std::optional<int> crashOn;         // aborts on receiving this command
     std::optional<int> dieLockedOn;     // takes the settings lock and dies on this command
     std::string transcript;             // appends one line per command received
+    // The role in the chain ("--role"); with a role, plain arguments after
+    // the options are the ones the controller appends (kept, not parsed), and
+    // transcript lines name the role, the prefix and the result-buffer names
+    // the module found in its settings.
+    std::string role;
+    std::vector<std::string> arguments;
 };
 
 // Parses the program's arguments; an error text on a bad argument.
@@ -33,5 +43,9 @@ int RunModule(const std::string& prefix, const StandInOptions& options);
 
 // One transcript line: "<sequence> <code> <command name>[ blocks=<n>]".
 std::string TranscriptLine(unsigned sequence, int code, int blocks);
+
+// The names in the records in use of every name block (type 4) of a settings
+// buffer, in block order; the caller holds the buffer's lock.
+std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer);
 
 } // namespace Rux::StandIn

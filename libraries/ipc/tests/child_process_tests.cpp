@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -67,10 +68,38 @@ std::string TempFile(const std::string& name)
 
 } // namespace
 
+TEST(ChildProcess, ShortNumbersStayUniqueInTheirWidth)
+{
+    // Every counter a controller can reach before wrapping gives its own
+    // four characters.
+    std::unordered_set<std::string> seen;
+    const uint64_t limit = Rux::ShortNumberLimit(4);
+    ASSERT_EQ(limit, 10000u + 26u * 36u * 36u * 36u);
+    for (uint64_t v = 0; v < limit; ++v) {
+        const std::string text = Rux::ShortNumberText(v, 4);
+        ASSERT_EQ(text.size(), 4u) << v;
+        ASSERT_TRUE(seen.insert(text).second) << v << " " << text;
+    }
+    EXPECT_EQ(Rux::ShortNumberText(limit, 4), "0000");
+    // Five characters hold every Linux process id (at most 2^22).
+    EXPECT_GE(Rux::ShortNumberLimit(5), uint64_t(1) << 22);
+    const struct {
+        uint64_t value;
+        const char* text;
+    } fiveWide[] = {{0, "00000"}, {99999, "99999"}, {100000, "A0000"}, {100001, "A0001"},
+                    {4194304, "CFR6O"}};
+    for (const auto& c : fiveWide)
+        EXPECT_EQ(Rux::ShortNumberText(c.value, 5), c.text) << c.value;
+}
+
 TEST(ChildProcess, PrefixAndNames)
 {
     EXPECT_STREQ(CChildProcess::MakePrefix(0x1A2C, 7).GetString(), "00001A2C_0007");
-    EXPECT_STREQ(CChildProcess::MakePrefix(0x1A2C, 12345).GetString(), "00001A2C_12345");
+    // Past 9999 the counter keeps four characters: the names stay 13 long.
+    EXPECT_STREQ(CChildProcess::MakePrefix(0x1A2C, 9999).GetString(), "00001A2C_9999");
+    EXPECT_STREQ(CChildProcess::MakePrefix(0x1A2C, 10000).GetString(), "00001A2C_A000");
+    EXPECT_STREQ(CChildProcess::MakePrefix(0x1A2C, 12345).GetString(), "00001A2C_A1T5");
+    EXPECT_STREQ(CChildProcess::MakePrefix(0x400000, 0).GetString(), "00400000_0000");
 
     const struct {
         int code;

@@ -1,0 +1,136 @@
+#pragma once
+// The devices that drivers let the operator control (an echosounder's range
+// or power): one per driver with device control, its settings as the device
+// last reported them, the changes waiting to be sent, and the notifications
+// the driver published. Commands go to a driver through block 30 of its
+// settings buffer; notifications come back as a block of type 98 in its
+// result buffer, whose time stamp tells a new one from one already taken.
+#include "Core/worker/DriverList.h"
+#include "libraries/core/RUXTime.h"
+#include "libraries/ui/base/GridRowContainer.h"
+#include "platform/win32/SystemTime.h"
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+class CHdrList;
+class CSysDefList;
+
+namespace Rux::DeviceCtrl
+{
+// Header of a notification block (68 bytes, little-endian).
+#pragma pack(push, 1)
+struct sNotificationHeader
+{
+    uint32_t kept0;
+    int32_t payloadLength; // bytes after the header
+    SYSTEMTIME time;
+    uint8_t kept24[12];
+    int32_t number;
+    int32_t state;
+    int32_t messageLength;
+    int32_t statusLength;
+    uint8_t kept52[12];
+    uint32_t kept64;
+};
+#pragma pack(pop)
+static_assert(sizeof(sNotificationHeader) == 68);
+static_assert(offsetof(sNotificationHeader, payloadLength) == 4);
+static_assert(offsetof(sNotificationHeader, time) == 8);
+static_assert(offsetof(sNotificationHeader, number) == 36);
+static_assert(offsetof(sNotificationHeader, state) == 40);
+static_assert(offsetof(sNotificationHeader, messageLength) == 44);
+static_assert(offsetof(sNotificationHeader, statusLength) == 48);
+static_assert(offsetof(sNotificationHeader, kept64) == 64);
+
+inline constexpr uint32_t kNotificationBlockType = 98;
+
+// The device command a driver finds in block 30 (56-byte head, then the
+// serialised settings table).
+#pragma pack(push, 1)
+struct sCommandHeader
+{
+    uint32_t zero0;
+    uint32_t tableLength;
+    SYSTEMTIME created;
+    int32_t deviceId;
+    int32_t sequence;
+    int32_t type; // 1 initial, 2 new settings
+    uint8_t zero36[20];
+};
+#pragma pack(pop)
+static_assert(sizeof(sCommandHeader) == 56);
+static_assert(offsetof(sCommandHeader, deviceId) == 24);
+static_assert(offsetof(sCommandHeader, type) == 32);
+
+class Command
+{
+public:
+    Command(int type, int deviceId, int sequence);
+    // The buffer form into `size` bytes at `target`; false (nothing written)
+    // when it does not fit.
+    bool Write(void* target, size_t size) const;
+    // Reads a buffer form of `size` bytes; false when it is not whole.
+    static bool Read(const void* source, size_t size, sCommandHeader& header, std::vector<uint8_t>& table);
+
+    int type, deviceId, sequence;
+    SYSTEMTIME created{};
+    CGridRowContainer settings;
+};
+
+// One notification a driver published.
+class Notification
+{
+public:
+    virtual ~Notification() = default;
+    sNotificationHeader header{};
+    std::string message, status;
+    CGridRowContainer rows;
+};
+
+class NotificationFifo : public std::deque<Notification>
+{
+public:
+    virtual ~NotificationFifo() = default;
+};
+
+class Device
+{
+public:
+    Worker::sDriverEntry* driver = nullptr;
+    CRUXTime lastNotification;
+    CGridRowContainer settings;
+    CRUXTime settingsTime;
+    CGridRowContainer pending;
+    NotificationFifo notifications;
+    int notificationLimit = 100;
+    const sSysDef* mainSystem = nullptr;
+    std::set<int> furtherSystems;
+
+    static constexpr size_t kKeptNotifications = 50;
+    // The state of the newest queued notification; 0 ("Unknown") for none.
+    int GetDeviceState() const;
+    static const char* StateName(int state);
+};
+
+class DeviceList
+{
+public:
+    DeviceList() = default;
+
+    void Build(const std::vector<std::unique_ptr<Worker::sDriverEntry>>& drivers, const CHdrList& header,
+               const CSysDefList& systems);
+    Device* FindDevice(int systemId);
+    int NextCommandNumber(bool advance);
+    bool HasNewNotification();
+    std::vector<Device*> CollectNotifications();
+    void UpdateFrom(const DeviceList& other);
+
+    std::vector<Device> devices;
+    int commandCounter = 0;
+    CRUXTime collectionTime;
+};
+} // namespace Rux::DeviceCtrl

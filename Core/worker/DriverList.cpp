@@ -1,0 +1,179 @@
+#include "Core/worker/DriverList.h"
+
+#include "libraries/core/QLog.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/drivers/DriversIO.h"
+#include "platform/win32/Process.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace Rux::Worker
+{
+namespace
+{
+class DocumentDriverCatalogue : public IDriverCatalogue
+{
+public:
+    explicit DocumentDriverCatalogue(const CDriversIO& drivers) : m_drivers(drivers) {}
+    int DriverType(int id) const override { return m_drivers.Find(id) ? m_drivers.GetDriverType(id) : -1; }
+    std::string Command(int id) const override { return m_drivers.GetExecutable(id); }
+    bool HasUserInterface(int id) const override { return !m_drivers.HasNoUserInterface(id); }
+    int DeviceControl(int id) const override { return m_drivers.GetDeviceControl(id); }
+    bool CanOutputData(int id) const override { return m_drivers.CanOutputData(id); }
+    int SocketKind(int id) const override { return m_drivers.GetWinsocketSwitch(id); }
+    void SerialPorts(const sSysDef& system, int& port1, int& port2) const override
+    {
+        port1 = port2 = 0;
+        m_drivers.GetSerialPorts(system, 256, port1, port2);
+    }
+
+private:
+    const CDriversIO& m_drivers;
+};
+
+std::string BoundedText(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+std::string FirstWord(const std::string& text)
+{
+    return text.substr(0, text.find(' '));
+}
+
+std::string AfterFirstWord(const std::string& text)
+{
+    const size_t blank = text.find(' ');
+    return blank == std::string::npos ? std::string() : text.substr(blank + 1);
+}
+
+std::string BeforeDot(const std::string& text)
+{
+    return text.substr(0, text.find('.'));
+}
+
+int32_t Int32At(const sSysDef& s, size_t offset)
+{
+    int32_t v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&s) + offset, sizeof v);
+    return v;
+}
+
+bool SameTextNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+} // namespace
+
+std::shared_ptr<const IDriverCatalogue> MakeDriverCatalogue(const CDriversIO& drivers)
+{
+    return std::make_shared<DocumentDriverCatalogue>(drivers);
+}
+
+std::string DriverParameterText(const sSysDef& system)
+{
+    return BoundedText(system.path1, sizeof system.path1);
+}
+
+std::string SystemName(const sSysDef& system)
+{
+    return BoundedText(system.name, sizeof system.name);
+}
+
+std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& systems,
+                                                           const IDriverCatalogue& catalogue, bool report)
+{
+    std::vector<std::unique_ptr<sDriverEntry>> entries;
+    std::map<int, sDriverEntry*> byPort;
+    std::map<std::string, sDriverEntry*> byAddress;
+
+    auto place = [&](sDriverEntry* entry, const sSysDef& s) {
+        entry->systems.push_back(s);
+        const int dc = catalogue.DeviceControl(s.driverCode);
+        if (dc >= 1 && dc <= 3)
+            entry->deviceControl = true;
+        if ((s.driverCode >= 150000 && s.driverCode <= 159999) || catalogue.CanOutputData(s.driverCode))
+            entry->outputSystems.insert(s.id);
+        if (s.driverCode >= 150000 && s.driverCode <= 159999)
+            entry->markedSystems.insert(s.id);
+    };
+    auto create = [&](const sSysDef& s) {
+        entries.push_back(std::make_unique<sDriverEntry>());
+        place(entries.back().get(), s);
+        return entries.back().get();
+    };
+
+    for (const sSysDef* s : systems) {
+        if (s->driverCode < 1)
+            continue;
+        const int type = catalogue.DriverType(s->driverCode);
+        const std::string command = catalogue.Command(s->driverCode);
+        if (type == 1) {
+            int port1 = 0, port2 = 0;
+            catalogue.SerialPorts(*s, port1, port2);
+            auto it = byPort.find(port1);
+            if (it != byPort.end()) {
+                const sSysDef& first = it->second->systems.front();
+                if (BeforeDot(catalogue.Command(first.driverCode)) == BeforeDot(command))
+                    place(it->second, *s);
+                else if (report)
+                    QLog::Log(QLog::Fatal,
+                              "System %s and %s generate a conflict on port COM%d:\nSystem %s will not be started",
+                              SystemName(*s).c_str(), SystemName(first).c_str(), port1, SystemName(*s).c_str());
+                continue;
+            }
+            if (port2 > 0 && byPort.count(port2)) {
+                if (report)
+                    QLog::Log(QLog::Fatal,
+                              "System %s and %s generate a conflict on port COM%d:\nSystem %s will not be started",
+                              SystemName(*s).c_str(), SystemName(byPort[port2]->systems.front()).c_str(), port2,
+                              SystemName(*s).c_str());
+                continue;
+            }
+            sDriverEntry* e = create(*s);
+            byPort[port1] = e;
+            if (port2 > 0)
+                byPort[port2] = e;
+        } else if (type == 2) {
+            std::string key;
+            if (catalogue.SocketKind(s->driverCode) == 7) {
+                key = BoundedText(s->path2, sizeof s->path2);
+            } else {
+                const auto* a = reinterpret_cast<const uint8_t*>(s) + 8;
+                key = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
+                      std::to_string(a[3]) + ":" + std::to_string(Int32At(*s, 24));
+            }
+            auto it = byAddress.find(key);
+            if (it != byAddress.end() &&
+                SameTextNoCase(catalogue.Command(it->second->systems.front().driverCode), command))
+                place(it->second, *s);
+            else
+                byAddress[key] = create(*s);
+        } else if (type == 0) {
+            sDriverEntry* found = nullptr;
+            for (auto& e : entries) {
+                const sSysDef& first = e->systems.front();
+                const std::string other = catalogue.Command(first.driverCode);
+                if (catalogue.DriverType(first.driverCode) != 0 || FirstWord(other) != FirstWord(command) ||
+                    AfterFirstWord(other) != AfterFirstWord(command) || Int32At(first, 76) != Int32At(*s, 76))
+                    continue;
+                const std::string p1 = DriverParameterText(first), p2 = DriverParameterText(*s);
+                if (!p1.empty() && !p2.empty() && !SameTextNoCase(p1, p2))
+                    continue;
+                found = e.get();
+                break;
+            }
+            if (found)
+                place(found, *s);
+            else
+                create(*s);
+        } else if (report) {
+            QLog::Log(QLog::Fatal, "Unknown driver type for driver number %d\nSystem %s will not be started",
+                      s->driverCode, SystemName(*s).c_str());
+        }
+    }
+    return entries;
+}
+} // namespace Rux::Worker

@@ -1,0 +1,63 @@
+#pragma once
+// The input/output drivers to start: one entry per driver process, each with
+// the systems it serves. Several systems share one driver process when they
+// share its serial port, its network address, or (for drivers that serve
+// many systems) its program, instance and parameter text.
+#include "libraries/database/DefRecords.h"
+#include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/IpcBuffer.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CDriversIO;
+class CSysDefList;
+
+namespace Rux::Worker
+{
+// What the worker asks of the driver catalogue.
+class IDriverCatalogue
+{
+public:
+    virtual ~IDriverCatalogue() = default;
+    // 0 shared, 1 serial, 2 network; -1 for an unknown driver.
+    virtual int DriverType(int id) const = 0;
+    // The catalogue's command text of the driver: program name and arguments.
+    virtual std::string Command(int id) const = 0;
+    virtual bool HasUserInterface(int id) const = 0;
+    virtual int DeviceControl(int id) const = 0;
+    virtual bool CanOutputData(int id) const = 0;
+    virtual int SocketKind(int id) const = 0;
+    // Serial drivers: the system's port and an optional second one (0 none).
+    virtual void SerialPorts(const sSysDef& system, int& port1, int& port2) const = 0;
+};
+
+// The catalogue loaded into the document.
+std::shared_ptr<const IDriverCatalogue> MakeDriverCatalogue(const CDriversIO& drivers);
+
+struct sDriverEntry
+{
+    std::unique_ptr<CChildProcess> process;
+    std::vector<sSysDef> systems;
+    std::unique_ptr<CIpcBuffer> reader; // on the driver's result buffer
+    bool realTime = true;
+    std::string commandLine; // command text; empty until the start fills it
+    int showMode = -1;       // -1: decided at start
+    std::set<int> markedSystems;
+    std::set<int> outputSystems;
+    bool deviceControl = false;
+    bool hasWindow = false;
+};
+
+// One system's driver parameter text (bounded by its field).
+std::string DriverParameterText(const sSysDef& system);
+std::string SystemName(const sSysDef& system);
+
+// Builds the entries from the systems in order; with report set, systems that
+// cannot be given a driver are logged.
+std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& systems,
+                                                           const IDriverCatalogue& catalogue, bool report);
+} // namespace Rux::Worker

@@ -1,0 +1,83 @@
+#pragma once
+// Appends and fills the blocks of one module's settings buffer. The caller
+// holds the buffer's exclusive lock. Blocks count from 1, records from 1.
+//
+// Every write is checked against the block it goes to: a write into a block
+// that does not exist, a record beyond the block's capacity or data longer
+// than the record is refused and logged, never carried out past the block.
+// The modules are other programs: a write that lands in the wrong block would
+// corrupt settings they trust.
+#include "libraries/ipc/IpcBuffer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Rux::Worker
+{
+// The 14-byte name record of a type-4 block: at most 13 characters, zero-padded.
+inline constexpr uint32_t kNameRecordSize = 14;
+inline constexpr size_t kNameLength = 13;
+
+class CSettingsWriter
+{
+public:
+    // owner names the caller in the log ("CWorker::StartAdjustment").
+    CSettingsWriter(CIpcBuffer& buffer, std::string owner);
+
+    int GetBlockCount() const;
+
+    // Appends a block of `records` records of recordSize bytes with `inUse`
+    // of them in use; returns its number, 0 when it could not be added.
+    int Append(uint32_t type, uint32_t recordSize, uint32_t records, uint32_t inUse);
+    // Appends a block holding the records given (count in use), with room for
+    // at least `capacity` records.
+    int AppendRecords(uint32_t type, uint32_t recordSize, const void* data, uint32_t count, uint32_t capacity = 0);
+    // One record of the given bytes (1 in use).
+    int AppendRecord(uint32_t type, const void* data, uint32_t size) { return AppendRecords(type, size, data, 1); }
+    // A 32-bit value block (1 in use).
+    int AppendValue(uint32_t type, int32_t value) { return AppendRecord(type, &value, sizeof value); }
+    // A text block of `size` bytes (260 or 261), NUL-terminated and cut to fit.
+    int AppendText(uint32_t type, const std::string& text, uint32_t size, uint32_t inUse = 1);
+    // A type-4 block of name records; room for `capacity` (at least names.size()).
+    int AppendNames(const std::vector<std::string>& names, uint32_t capacity = 0, uint32_t type = 4);
+
+    // Range-checked writes; false (and a log entry) when refused.
+    bool WriteRecord(int block, int record, const void* data, size_t size);
+    bool WriteText(int block, int record, const std::string& text);
+    bool WriteName(int block, int record, const std::string& name);
+    bool SetCount(int block, uint32_t count);
+    // Grows a block to hold size bytes (the record size kept); for the blocks
+    // that take what is written (header list, serialised settings).
+    bool GrowTo(int block, uint32_t size);
+
+    CIpcBuffer& Buffer() { return m_buffer; }
+
+    // A name cut to the 13 characters of a name record.
+    static std::string NameRecordText(const std::string& name);
+
+private:
+    bool Check(int block, int record, size_t size, const char* what);
+
+    CIpcBuffer& m_buffer;
+    std::string m_owner;
+};
+// The exclusive lock of a settings buffer for one writer.
+class CSettingsLock
+{
+public:
+    explicit CSettingsLock(CIpcBuffer* buffer) : m_buffer(buffer), m_locked(buffer && buffer->Lock()) {}
+    ~CSettingsLock()
+    {
+        if (m_locked)
+            m_buffer->Unlock();
+    }
+    CSettingsLock(const CSettingsLock&) = delete;
+    CSettingsLock& operator=(const CSettingsLock&) = delete;
+    bool Locked() const { return m_locked; }
+
+private:
+    CIpcBuffer* m_buffer;
+    bool m_locked;
+};
+} // namespace Rux::Worker

@@ -1,0 +1,234 @@
+#pragma once
+// The real-time worker's control of the module chain: it starts the modules
+// in their fixed order, gives each its settings buffer, commands them, and
+// watches them. A module is a separate program speaking the module handshake
+// (CChildProcess); the worker is the only writer of the settings buffers.
+//
+// The essential processes (drivers and modules) must never end while the
+// program runs: when one does, the worker stops the whole chain once, tells
+// the operator and closes the program. Calls run on the worker thread.
+#include "Core/app/ControllerDoc.h"
+#include "Core/displays/DisplayWorker.h"
+#include "Core/worker/DriverList.h"
+#include "Core/worker/ModuleConfig.h"
+#include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/IpcEvent.h"
+
+#include <array>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Rux::Worker
+{
+class CSettingsWriter;
+
+// The document's record of a started process (essential or display list).
+struct sProcessHandle
+{
+    CChildProcess* process = nullptr; // owned by its slot or driver entry
+    DWORD processId = 0;
+    std::string commandLine; // at most 260 characters
+};
+
+// What a start-up or supervision pass tells the main frame.
+enum eWorkerNotification : int
+{
+    NotifyStartOnline = 157,
+    NotifyStartTimeSync = 158,
+    NotifyStartDrivers = 159,
+    NotifyStartReplay = 160,
+    NotifyStartModules = 161,
+    NotifyModulesStarted = 162,
+};
+
+struct sWorkerTimings
+{
+    int timeSyncSettleMs = 3000; // drivers of the time-sync group before the others
+    int replaySettleMs = 2500;   // the replay driver before the rest of the chain
+    int crashExitWaitMs = 2000;  // after CMD_EXIT to everyone on the crash path
+    int crashRecordingWaitMs = 2000; // once more while the recording driver still runs
+    int closeWaitMs = 500;       // per process before it is terminated
+};
+
+class CWorker : public dmWorker
+{
+public:
+    static constexpr const char* kCrashText =
+        "Unfortunately an essential Process (%s) has crashed.\n\nIt is necessary to restart the Dorvu Controller";
+    static constexpr const char* kDriverStartText =
+        "The Driver %s that is used for system \"%s\" failed to start, please restart the Controller.";
+
+    CWorker(App::CControllerDoc& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue);
+    ~CWorker() override;
+    CWorker(const CWorker&) = delete;
+    CWorker& operator=(const CWorker&) = delete;
+
+    sWorkerTimings m_timings;
+    // Posts a notification to the main frame (nothing when not set).
+    std::function<void(int)> m_notify;
+    // Closes the program without asking; the default clears the document's
+    // ask-before-closing flag.
+    std::function<void()> m_closeProgram;
+
+    // Starts the chain in the order of the document's run mode; true when the
+    // pre-processor runs.
+    bool StartModules();
+
+    // Module commands; true when the module answered in time.
+    bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0) override;
+    void SendCommandToDisplays(int command);
+    void SendCommandToIODrivers(int command);
+    void SendCommandToAll(int command);
+
+    // Supervision, once per loop pass.
+    void SuperviseEssentialProcesses();
+    // Ends the chain: CMD_EXIT to every module, then waits waitMs for each
+    // process and terminates those still running.
+    void Shutdown(int waitMs = 2000);
+    // Waits up to waitMs for each process of the list, terminates and logs
+    // the ones still running, and empties the list.
+    static void CloseChildProcesses(std::list<sProcessHandle>& list, int waitMs);
+
+    // Driver settings.
+    int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name);
+    int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process);
+
+    // Settings senders: each rewrites its module's blocks from the document
+    // under the document mutex and the buffer's lock, then sends
+    // CMD_SETTINGS (also when the buffer could not be locked; not when the
+    // document mutex was refused, nor without the module).
+    void SendPreProcessorSettings();
+    void SendDrvHeightAidingSettings();
+    void SendAdjustmentSettings();
+    void SendPositionFilterSettings();
+    void SendPositionSkewerSettings();
+    void SendDrvResultOutSettings();
+    void SendDrvDbInSettings();
+    void SendDrvDbOutSettings();
+    void SendDrvIOSettings();
+    void SendMultiBeamerSettings();
+    void SendFixGeneratorSettings(uint64_t mask);
+    void SendPostProcessorSettings();
+    void SendProxySettings();
+    void RefreshSteeredLineBlocks();
+    // Block groups shared by the senders; each returns the number of the last
+    // block it wrote (0 when it appended none).
+    int WriteComputationBlocks(CSettingsWriter& w, int firstBlock);
+    int WriteFilterBlock(CSettingsWriter& w, int block);
+    int WriteHeaderSubListBlocks(CSettingsWriter& w);
+    // Ids of the active computations, rebuilt by every computation-block write.
+    std::map<int, int> m_computationMap;
+    static constexpr uint64_t kFixDefinitionBit = 0x10000;
+    static constexpr uint64_t kClosureDefinitionBit = 0x20000;
+
+    // The names other modules find results under: a module's prefix, or all
+    // zero for a module that does not run.
+    static std::string ModuleName(CChildProcess* module);
+    std::string SteeredBufferName() const;
+
+    // State, for the owner and the tests.
+    std::list<sProcessHandle> m_essentialProcesses;
+    std::list<sProcessHandle> m_displayProcesses;
+    std::vector<std::unique_ptr<sDriverEntry>> m_drivers;
+    std::vector<std::string> m_registeredNames;
+    std::vector<DWORD> m_windowProcesses;
+    std::set<int> m_timeSyncSystems;
+    int m_prefixCounter = 0;
+    bool m_crashHandled = false;
+    // "Start KvtOrganizer In Replay", the project's organiser option and its
+    // DTM-data folder.
+    bool m_startKvtOrganizer = false;
+    bool m_projectOrganizerOption = false;
+    std::string m_dtmDataFolder;
+
+    // The display side: the active display set the display manager keeps in
+    // step with the display processes, and the project's displays folder that
+    // holds one folder per set.
+    dm::CSet m_displaySet;
+    std::string m_displaysFolder;
+    static constexpr const char* kLockFailedText =
+        "Document mutex could not be acquired (Worker).\nRequested operation will NOT be executed.";
+    static constexpr const char* kUnlockFailedText =
+        "Document mutex could not be released (Worker).\nRequested operation may NOT have been executed.";
+
+    CChildProcess* Slot(eModuleRole role) const;
+    std::vector<CChildProcess*> AllModules() const;
+
+protected:
+    bool LockDocument(const char* caller, int line, bool report) override;
+    bool UnlockDocument(const char* caller, int line, bool report) override;
+    dm::CSet& GetActiveDisplaySet() override { return m_displaySet; }
+    bool StartDisplay(std::unique_ptr<sDspEntry> record) override;
+
+private:
+    struct sSlot
+    {
+        std::unique_ptr<CChildProcess> owned;
+        CChildProcess* process = nullptr; // the owned one, or the replay driver's
+    };
+
+    // The common frame of a sender for one module.
+    void SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
+    // Removes every block from `block` on (nothing when there are fewer).
+    static void RemoveTail(CSettingsWriter& w, int block);
+    void UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy);
+
+    bool AnalyzeIODrivers(bool online);
+    bool StartIODrivers(bool timeSyncGroup);
+    bool StartDriver(sDriverEntry* entry);
+    bool StartHeightAidingDriver();
+    bool StartDBInDriver();
+    // The common start of a module of a role: creates the process, fills its
+    // settings buffer with `fill` and sends CMD_INIT.
+    bool StartModule(eModuleRole role, const char* function, const std::vector<std::string>& args,
+                     const std::function<void(CSettingsWriter&)>& fill, bool addEssential);
+    std::unique_ptr<CChildProcess> CreateProcess(const std::string& commandText, const std::vector<std::string>& args,
+                                                 WORD showWindow);
+    void AddProcess(CChildProcess* process, bool module);
+    void RefreshDisplayProcesses();
+    void ShowOnce(const std::string& text);
+    void Notify(int id);
+
+    // Settings buffer layouts.
+    void WritePreProcessorBlocks(CSettingsWriter& w);
+    void WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const std::string& name, bool heightAiding);
+    void WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix);
+    void WriteDbOutBlocks(CSettingsWriter& w);
+    void WriteResultOutBlocks(CSettingsWriter& w);
+    void WriteAdjustmentBlocks(CSettingsWriter& w);
+    void WritePositionFilterBlocks(CSettingsWriter& w);
+    void WriteSkewerBlocks(CSettingsWriter& w);
+    void WriteFixGeneratorBlocks(CSettingsWriter& w);
+    void WriteMultibeamBlocks(CSettingsWriter& w);
+    void WritePostProcessorBlocks(CSettingsWriter& w);
+    void WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy);
+    int WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered);
+    // Common list blocks.
+    int AppendSystems(CSettingsWriter& w);
+    int AppendObjects(CSettingsWriter& w);
+    int AppendNodes(CSettingsWriter& w);
+    int AppendObservations(CSettingsWriter& w, const CObsDefList& list);
+    int AppendHeaderList(CSettingsWriter& w);
+    int AppendEchosounders(CSettingsWriter& w, uint32_t type);
+    int AppendZeroRecord(CSettingsWriter& w, uint32_t type, uint32_t size, uint32_t records = 1);
+    int AppendFixDefinition(CSettingsWriter& w);
+    int AppendRunState(CSettingsWriter& w);
+    int AppendSoundingNames(CSettingsWriter& w);
+    std::string GetSoundingFileName(int index) const;
+
+    App::CControllerDoc& m_doc;
+    sModuleConfig m_config;
+    std::shared_ptr<const IDriverCatalogue> m_catalogue;
+    std::array<sSlot, size_t(eModuleRole::Count)> m_slots;
+    std::vector<std::unique_ptr<sDriverEntry>> m_replayDrivers;
+    std::vector<std::unique_ptr<CIpcEvent>> m_replayEvents;
+    std::set<std::string> m_shownTexts;
+    std::unique_ptr<CIpcBuffer> m_steered;
+    DWORD m_processId = 0;
+};
+} // namespace Rux::Worker

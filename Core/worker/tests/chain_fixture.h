@@ -1,0 +1,264 @@
+#pragma once
+// A small survey and a module chain of stand-ins: every role of the
+// configuration and every driver of the test catalogue is the stand-in module
+// program, told its role and a transcript file that all of them share.
+#include "Core/app/ControllerDoc.h"
+#include "Core/worker/Worker.h"
+#include "libraries/core/QLog.h"
+#include "libraries/database/SysDefList.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/NamedObjects.h"
+
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <stdlib.h>
+
+namespace chain_fixture
+{
+inline std::string StandInFolder()
+{
+    return std::filesystem::path(RUX_STAND_IN_MODULE).parent_path().string();
+}
+
+inline std::string StandInName()
+{
+    return std::filesystem::path(RUX_STAND_IN_MODULE).filename().string();
+}
+
+// Drivers 100 (shared), 101 (shared) and 102 (the time-sync receiver), all
+// played by the stand-in under the role "Driver<id>".
+class StandInCatalogue : public Rux::Worker::IDriverCatalogue
+{
+public:
+    explicit StandInCatalogue(std::string transcript) : m_transcript(std::move(transcript)) {}
+    int DriverType(int id) const override { return id >= 100 && id <= 102 ? 0 : -1; }
+    std::string Command(int id) const override
+    {
+        return StandInName() + " --role Driver" + std::to_string(id) +
+               (m_transcript.empty() ? std::string() : " --transcript " + m_transcript);
+    }
+    bool HasUserInterface(int id) const override { return id == 101; }
+    int DeviceControl(int id) const override { return id == 101 ? 1 : 0; }
+    bool CanOutputData(int) const override { return false; }
+    int SocketKind(int) const override { return 0; }
+    void SerialPorts(const sSysDef&, int& port1, int& port2) const override { port1 = port2 = 0; }
+
+private:
+    std::string m_transcript;
+};
+
+inline void AddSystem(CSysDefList& list, int id, int type, int driver, const char* name)
+{
+    auto s = CSysDefList::NewRecord();
+    s->recordSize = int32_t(sizeof(sSysDef));
+    s->version = 2;
+    s->id = id;
+    s->type = type;
+    s->driverCode = driver;
+    std::strncpy(s->name, name, sizeof(s->name) - 1);
+    list.Adopt(std::move(s));
+}
+
+inline void AddObservation(CObsDefList& list, int id, int number, int system, int type)
+{
+    auto o = CObsDefList::NewRecord();
+    o->id = id;
+    o->number = number;
+    o->systemId = system;
+    o->type = type;
+    std::snprintf(o->name, sizeof o->name, "obs %d", id);
+    list.Adopt(std::move(o));
+}
+
+// The survey: a GNSS receiver, a gyro with a height-aiding observation, a
+// time-sync receiver and an internal computed-height system; one vessel
+// with two nodes; a header list of three entries of 10, 20 and 30 bytes.
+inline void FillSurvey(Rux::App::CControllerDoc& doc, int runMode)
+{
+    doc.SetRunMode(runMode);
+    AddSystem(doc.m_systems, 1, 11, 100, "GNSS");
+    AddSystem(doc.m_systems, 2, 5, 101, "Gyro");
+    AddSystem(doc.m_systems, 3, 18, 102, "PPS receiver");
+    AddSystem(doc.m_systems, 4, 46, 0, "Computed height");
+    AddObservation(doc.m_observations, 1, 1, 1, 1);
+    AddObservation(doc.m_observations, 2, 2, 2, 5);
+    AddObservation(doc.m_observations, 3, 3, 2, 40);
+    AddObservation(doc.m_observations, 4, 4, 3, 110);
+    AddObservation(doc.m_observations, 5, 5, 3, 111);
+    AddObservation(doc.m_observations, 6, -1, 4, 2);
+    auto object = CObjDefList::NewRecord();
+    object->id = 1;
+    doc.m_objects.Adopt(std::move(object));
+    for (int id : {1, 2}) {
+        auto node = CNodeDefList::NewRecord();
+        node->id = id;
+        node->objectId = 1;
+        doc.m_nodes.Adopt(std::move(node));
+    }
+    for (int size : {10, 20, 30}) {
+        std::vector<BYTE> payload(static_cast<size_t>(size), static_cast<BYTE>(size));
+        doc.m_header.AddRecord(900 + size, size, payload.data(), -1);
+    }
+}
+
+// Collects log entries.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        m_previousLevel = QLog::SetLevel(3);
+        m_previousFlags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagSignal);
+        m_connection = std::make_unique<QLog::EntrySignalType::ScopedConnection>(QLog::EntrySignal.connect([this](const CRUXTime&, QLog::eSeverity s, const std::string& t) {
+            std::lock_guard<std::mutex> g(m_mutex);
+            m_entries.emplace_back(s, t);
+        }));
+    }
+    ~LogCapture()
+    {
+        m_connection->disconnect();
+        QLog::SetFlags(m_previousFlags);
+        QLog::SetLevel(m_previousLevel);
+    }
+    std::vector<std::string> Texts(QLog::eSeverity severity)
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        std::vector<std::string> out;
+        for (const auto& [s, t] : m_entries)
+            if (s == severity)
+                out.push_back(t);
+        return out;
+    }
+    size_t CountContaining(const std::string& part)
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        size_t n = 0;
+        for (const auto& e : m_entries)
+            n += e.second.find(part) != std::string::npos;
+        return n;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<QLog::eSeverity, std::string>> m_entries;
+    std::unique_ptr<QLog::EntrySignalType::ScopedConnection> m_connection;
+    int m_previousLevel = 0;
+    int m_previousFlags = 0;
+};
+
+// One line of the shared transcript.
+struct sTranscriptLine
+{
+    int code = -1;
+    std::string command, role, prefix, args;
+    std::vector<std::string> names;
+    int blocks = -1;
+};
+
+inline std::vector<sTranscriptLine> ReadTranscript(const std::string& path)
+{
+    std::vector<sTranscriptLine> lines;
+    std::ifstream in(path);
+    std::string text;
+    while (std::getline(in, text)) {
+        std::istringstream words(text);
+        sTranscriptLine line;
+        unsigned sequence = 0;
+        words >> sequence >> line.code >> line.command;
+        std::string w;
+        while (words >> w) {
+            const size_t eq = w.find('=');
+            const std::string key = w.substr(0, eq), value = eq == std::string::npos ? "" : w.substr(eq + 1);
+            if (key == "role")
+                line.role = value;
+            else if (key == "prefix")
+                line.prefix = value;
+            else if (key == "args")
+                line.args = value;
+            else if (key == "blocks")
+                line.blocks = std::stoi(value);
+            else if (key == "names") {
+                std::istringstream parts(value);
+                std::string n;
+                while (std::getline(parts, n, ','))
+                    line.names.push_back(n == "-" ? std::string() : n);
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+inline std::vector<std::string> RolesReceiving(const std::vector<sTranscriptLine>& lines, const char* command)
+{
+    std::vector<std::string> roles;
+    for (const auto& l : lines)
+        if (l.command == command)
+            roles.push_back(l.role);
+    return roles;
+}
+
+inline bool ProcessAlive(DWORD pid)
+{
+    return pid != 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+// A document, a catalogue and a worker over stand-ins, with a fresh transcript.
+class Chain
+{
+public:
+    // Without a transcript the stand-ins write no file per command (the
+    // benchmark measures the handshake alone).
+    explicit Chain(int runMode, const std::string& extraArguments = std::string(), bool withTranscript = true)
+    {
+        char tmpl[] = "/tmp/rux-chain-XXXXXX";
+        m_dir = ::mkdtemp(tmpl);
+        transcript = m_dir + "/transcript.txt";
+        FillSurvey(doc, runMode);
+        std::string fixed = withTranscript ? "--transcript " + transcript : std::string();
+        if (!extraArguments.empty())
+            fixed += (fixed.empty() ? "" : " ") + extraArguments;
+        Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(StandInFolder(), StandInName(), fixed);
+        catalogue = std::make_shared<StandInCatalogue>(withTranscript ? transcript : std::string());
+        worker = std::make_unique<Rux::Worker::CWorker>(doc, config, catalogue);
+        worker->m_timings.timeSyncSettleMs = 300;
+        worker->m_timings.replaySettleMs = 100;
+        worker->m_timings.crashExitWaitMs = 300;
+        worker->m_timings.crashRecordingWaitMs = 300;
+        worker->m_timings.closeWaitMs = 500;
+        worker->m_notify = [this](int id) { notifications.push_back(id); };
+    }
+    ~Chain()
+    {
+        worker.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::vector<DWORD> ProcessIds() const
+    {
+        std::vector<DWORD> ids;
+        for (CChildProcess* p : worker->AllModules())
+            ids.push_back(p->GetProcessId());
+        return ids;
+    }
+    const std::string& Dir() const { return m_dir; }
+
+    Rux::App::CControllerDoc doc;
+    std::shared_ptr<StandInCatalogue> catalogue;
+    std::unique_ptr<Rux::Worker::CWorker> worker;
+    std::string transcript;
+    std::vector<int> notifications;
+
+private:
+    std::string m_dir;
+};
+} // namespace chain_fixture

@@ -1,0 +1,220 @@
+#include "modules/stand_in/StandInResults.h"
+
+#include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/IpcEvent.h"
+#include "libraries/ipc/MultiIPCBuffer.h"
+#include "platform/win32/NamedObjects.h"
+#include "platform/win32/SystemTime.h"
+
+#include <cstring>
+#include <vector>
+
+namespace Rux::StandIn {
+
+namespace {
+
+constexpr uint32_t kStatusType = 26;
+constexpr uint32_t kEpochType = 68;
+constexpr uint32_t kNotificationType = 98;
+constexpr uint32_t kEventRecordType = 99;
+constexpr uint32_t kDeviceCommandType = 97;
+constexpr int kDeviceCommandBlock = 30; // of the driver's settings buffer
+constexpr size_t kNotificationHead = 68;
+constexpr size_t kCommandHead = 56;
+
+SYSTEMTIME UtcNow()
+{
+    SYSTEMTIME st{};
+    GetSystemTime(&st);
+    return st;
+}
+
+void SetEvent(CIpcEvent* e)
+{
+    if (e && e->GetHandle())
+        Rux::Win32::SetEvent(e->GetHandle());
+}
+
+} // namespace
+
+CStandInResults::CStandInResults(const std::string& role, const std::string& prefix, CChildProcess& module)
+    : m_role(role), m_prefix(prefix), m_module(module)
+{
+    const bool driver = role.rfind("Driver", 0) == 0;
+    std::string name;
+    std::vector<int> types, sizes, records;
+    if (driver || role == "HeightAiding") {
+        name = driver ? prefix : "HA_Results";
+        types = {int(kStatusType), int(kNotificationType)};
+        sizes = {16, int(kNotificationHead)};
+        records = {16, int(kNotificationHead)};
+    } else if (role == "Heartbeat") {
+        name = prefix;
+        types = {int(kEpochType)};
+        sizes = {16};
+        records = {16};
+    } else if (role == "DbIn") {
+        name = prefix;
+        types = {int(kStatusType), int(kEventRecordType), int(kEpochType)};
+        sizes = {20, 20, 16};
+        records = {20, 20, 16};
+        m_sys = std::make_unique<CIpcEvent>(CString(("EVT_SYS_" + prefix).c_str()));
+        m_hb = std::make_unique<CIpcEvent>(CString(("EVT_HB_" + prefix).c_str()));
+        m_db = std::make_unique<CIpcEvent>(CString(("EVT_DB_" + prefix).c_str()));
+        m_eof = std::make_unique<CIpcEvent>(CString(("EVT_EOF_" + prefix).c_str()));
+    } else {
+        return;
+    }
+    m_results = std::make_unique<CIpcBuffer>(CString(name.c_str()), 1);
+    if (m_results->Lock()) {
+        if (m_results->GetBuffer().GetBlockCount() == 0)
+            m_results->AddBlocks(int(types.size()), types.data(), sizes.data(), records.data());
+        m_results->Unlock();
+    }
+}
+
+CStandInResults::~CStandInResults() = default;
+
+void CStandInResults::OnCommand(int code)
+{
+    if (!m_results)
+        return;
+    if (code == CMD_DEVICE_SETTINGS && m_role.rfind("Driver", 0) == 0)
+        AnswerDeviceCommand();
+    if (code == CMD_PLAY && m_role == "DbIn") {
+        m_playing = true;
+        m_epochs = 0;
+    }
+    if ((code == CMD_STOP || code == CMD_PAUSE) && m_role == "DbIn")
+        m_playing = false;
+}
+
+void CStandInResults::OnTick()
+{
+    if (!m_results)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_role == "DbIn") {
+        if (m_playing)
+            PlayEpoch();
+        return;
+    }
+    const auto period = m_role == "Heartbeat" ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(200);
+    if (now - m_lastPublish < period)
+        return;
+    m_lastPublish = now;
+    PublishStatus();
+}
+
+void CStandInResults::PublishStatus()
+{
+    if (!m_results->Lock())
+        return;
+    const SYSTEMTIME st = UtcNow();
+    m_results->WriteRecord(1, 1, &st);
+    m_results->GetBuffer().SetRecordCount(0, 1);
+    m_results->SetBlockTimeNow(1);
+    m_results->Unlock();
+    m_module.SetEvent(EVT_UPDATE_READY);
+}
+
+void CStandInResults::PlayEpoch()
+{
+    if (m_epochs >= kReplayEpochs) {
+        m_playing = false;
+        SetEvent(m_eof.get());
+        return;
+    }
+    ++m_epochs;
+    if (m_results->Lock()) {
+        // A replayed epoch: the data time, the driver it came from and an
+        // event record, all stamped with the same time.
+        uint8_t status[20] = {};
+        const SYSTEMTIME st = UtcNow();
+        std::memcpy(status, &st, sizeof st);
+        const int32_t driverId = 100 + m_epochs % 3;
+        std::memcpy(status + 16, &driverId, sizeof driverId);
+        m_results->WriteRecord(1, 1, status);
+        m_results->GetBuffer().SetRecordCount(0, 1);
+        uint8_t event[20] = {};
+        std::memcpy(event, &st, sizeof st);
+        const int32_t code = m_epochs;
+        std::memcpy(event + 16, &code, sizeof code);
+        m_results->WriteRecord(2, 1, event);
+        m_results->GetBuffer().SetRecordCount(1, 1);
+        m_results->WriteRecord(3, 1, &st);
+        m_results->GetBuffer().SetRecordCount(2, 1);
+        for (int b = 1; b <= 3; ++b)
+            m_results->SetBlockTimeNow(b);
+        m_results->Unlock();
+    }
+    SetEvent(m_sys.get());
+    SetEvent(m_hb.get());
+    SetEvent(m_db.get());
+}
+
+void CStandInResults::AnswerDeviceCommand()
+{
+    // Read the command from the settings buffer; everything in it came from
+    // another process and is bounded before use.
+    std::vector<uint8_t> command;
+    CIpcBuffer* settings = m_module.GetSettingsBuffer();
+    if (!settings->Lock())
+        return;
+    MultiIPCBuffer& in = settings->GetBuffer();
+    const uint32_t b = kDeviceCommandBlock - 1;
+    if (in.GetBlockCount() > b && in.GetBlockType(b) == kDeviceCommandType && in.GetRecordCount(b) >= 1) {
+        const auto* p = static_cast<const uint8_t*>(in.GetBlockData(b));
+        command.assign(p, p + in.GetBlockSize(b));
+    }
+    settings->Unlock();
+    if (command.size() < kCommandHead)
+        return;
+    uint32_t tableLength;
+    int32_t deviceId, sequence, type;
+    std::memcpy(&tableLength, command.data() + 4, 4);
+    std::memcpy(&deviceId, command.data() + 24, 4);
+    std::memcpy(&sequence, command.data() + 28, 4);
+    std::memcpy(&type, command.data() + 32, 4);
+    if (tableLength > command.size() - kCommandHead)
+        return;
+
+    // Answer with a notification: the device took the settings and reports
+    // them back as its current ones.
+    const std::string message = "Command " + std::to_string(sequence) + " type " + std::to_string(type) +
+                                " applied to device " + std::to_string(deviceId);
+    const std::string status = "Connected";
+    const size_t payload = message.size() + status.size() + tableLength;
+    std::vector<uint8_t> block(kNotificationHead + payload, 0);
+    const int32_t payloadLength = int32_t(payload), number = sequence, state = 2;
+    const int32_t messageLength = int32_t(message.size()), statusLength = int32_t(status.size());
+    const SYSTEMTIME st = UtcNow();
+    std::memcpy(block.data() + 4, &payloadLength, 4);
+    std::memcpy(block.data() + 8, &st, sizeof st);
+    std::memcpy(block.data() + 36, &number, 4);
+    std::memcpy(block.data() + 40, &state, 4);
+    std::memcpy(block.data() + 44, &messageLength, 4);
+    std::memcpy(block.data() + 48, &statusLength, 4);
+    std::memcpy(block.data() + kNotificationHead, message.data(), message.size());
+    std::memcpy(block.data() + kNotificationHead + message.size(), status.data(), status.size());
+    if (tableLength)
+        std::memcpy(block.data() + kNotificationHead + message.size() + status.size(), command.data() + kCommandHead,
+                    tableLength);
+    if (!m_results->Lock())
+        return;
+    MultiIPCBuffer& out = m_results->GetBuffer();
+    for (uint32_t i = 0; i < out.GetBlockCount(); ++i) {
+        if (out.GetBlockType(i) != kNotificationType)
+            continue;
+        if (out.GetBlockSize(i) < block.size())
+            out.ResizeBlock(i, uint32_t(block.size()), false);
+        std::memcpy(out.GetBlockData(i), block.data(), block.size());
+        out.SetRecordCount(i, 1);
+        m_results->SetBlockTimeNow(int(i + 1));
+        break;
+    }
+    m_results->Unlock();
+}
+
+} // namespace Rux::StandIn
