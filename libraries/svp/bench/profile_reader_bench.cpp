@@ -6,7 +6,8 @@
 // in one loop and reports their ratio, also against a baseline that keeps
 // each line's numbers as a sample the way a profile does; BM_SvpImportTenTimes runs the whole
 // import (read, analysis, every import option) over a cast and over one ten
-// times as long and reports the ratio of their times.
+// times as long and reports the ratio of their times; BM_SvpLineScanBesideBaseline
+// times the line formats' per-line work without keeping the samples.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -167,6 +168,42 @@ void BM_SvpReaderBesideBaseline(benchmark::State& state)
     state.counters["reader_per_storing_baseline"] = reader / storing;
 }
 
+// The per-line work alone, without keeping samples: getline and the quick
+// scan, getline and the formats' scanf patterns (the way lines were read
+// before the quick scan), beside the baseline.
+double SvpParseLines(const std::string& path, int format, bool quick)
+{
+    std::ifstream in(path);
+    std::string line;
+    double sum = 0;
+    Rux::Svp::CVelocityProfileItem sample;
+    int unit = 0;
+    while (std::getline(in, line))
+        if (quick ? Rux::Svp::ParseProfileLine(format, line, sample, unit)
+                  : Rux::Svp::ParseProfileLineByPattern(format, line, sample, unit))
+            sum += sample.velocity;
+    return sum;
+}
+
+void BM_SvpLineScanBesideBaseline(benchmark::State& state)
+{
+    const int format = int(state.range(0));
+    const std::string path = SvpBenchFile(format, int(state.range(1)));
+    double quick = 0, pattern = 0, baseline = 0;
+    for (auto _ : state)
+    {
+        quick += SvpSecondsOf([&] { benchmark::DoNotOptimize(SvpParseLines(path, format, true)); });
+        pattern += SvpSecondsOf([&] { benchmark::DoNotOptimize(SvpParseLines(path, format, false)); });
+        baseline += SvpSecondsOf([&] { benchmark::DoNotOptimize(SvpBaselineRead(path)); });
+    }
+    const double n = double(state.iterations());
+    state.counters["quick_ms"] = 1000 * quick / n;
+    state.counters["pattern_ms"] = 1000 * pattern / n;
+    state.counters["baseline_ms"] = 1000 * baseline / n;
+    state.counters["quick_per_baseline"] = quick / baseline;
+    state.counters["pattern_per_baseline"] = pattern / baseline;
+}
+
 // A cast down and up again in format 10 with pressure, temperature and
 // salinity, every tenth depth repeated.
 std::string SvpImportBenchFile(int lines)
@@ -241,4 +278,5 @@ BENCHMARK(BM_SvpReaderBesideBaseline)
     ->Args({10, 1000000})
     ->Args({15, 1000000})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvpLineScanBesideBaseline)->Args({1, 1000000})->Args({10, 1000000})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvpImportTenTimes)->Arg(100000)->Unit(benchmark::kMillisecond);
