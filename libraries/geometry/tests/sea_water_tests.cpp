@@ -68,11 +68,12 @@ TEST(SeaWater, SoundSpeedEquationsAgreeNearTheSurface)
 
 TEST(SeaWater, SalinityFromSoundSpeedInvertsTheUnescoEquation)
 {
-    // Pressure in dbar here, in bar for the sound-speed equation.
-    for (double S : {20.0, 35.0, 38.0})
-        for (double T : {2.0, 15.0})
-            for (double bar : {0.0, 10.0, 100.0})
-                EXPECT_NEAR(S, SalinityFromSoundSpeed(T, bar * 10.0, SoundSpeedChenMillero(bar, S, T)), 0.2)
+    // Pressure in dbar here, in bar for the sound-speed equation. The round
+    // trip holds to 0.1 psu over the waters a cast meets.
+    for (double S : {20.0, 30.0, 35.0, 38.0, 40.0})
+        for (double T : {0.0, 2.0, 15.0, 30.0})
+            for (double bar : {0.0, 10.0, 100.0, 200.0})
+                EXPECT_NEAR(S, SalinityFromSoundSpeed(T, bar * 10.0, SoundSpeedChenMillero(bar, S, T)), 0.1)
                     << S << " " << T << " " << bar;
     EXPECT_EQ(0.0, SalinityFromSoundSpeed(10, 0, 1300));
 }
