@@ -433,3 +433,13 @@ TEST(ProfileReaders, LeadingNumberAsStrtodReadsIt)
         EXPECT_TRUE(ReaderSameBits(LeadingNumberOf(token), expected)) << '"' << token << '"';
     }
 }
+
+TEST(ProfileReaders, UserLayoutOfEveryColumn)
+{
+    const fs::path path = kReaderData / "user_layout.csv";
+    const ExpectedReading e = ReadExpected(fs::path(path).replace_extension(".expected"));
+    CVelocityProfile p;
+    ASSERT_TRUE(ReadUserFormatFile(p, path.string(), LayoutOfCategories({2, 3, 4, 5, 6, 7, 8})));
+    EXPECT_EQ(p.time, e.time);
+    ExpectSameSamples(p, e);
+}
