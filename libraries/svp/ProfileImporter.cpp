@@ -133,7 +133,8 @@ int CVelocityProfileImporter::GetImportFormatId(int entry)
 
 bool CVelocityProfileImporter::ReadProfileFromHeaderRecords(CVelocityProfile& profile,
                                                             const std::vector<sHdrSoundVelocityRecord>& profiles,
-                                                            const std::vector<sHdrSoundVelocitySampleRecord>& samples, bool sort)
+                                                            const std::vector<sHdrSoundVelocitySampleRecord>& samples,
+                                                            bool sort)
 {
     if (profiles.empty())
         return false;

@@ -65,7 +65,6 @@ std::string UpperCased(std::string text)
     return text;
 }
 
-
 // A whole number of a token; throws when the token does not start with one.
 double RequiredNumber(const std::string& token)
 {
@@ -73,7 +72,8 @@ double RequiredNumber(const std::string& token)
 }
 
 // Blanks as the C library's isspace() knows them in the "C" locale; commas
-// separate fields like blanks (empty comma fields are filled in beforehand).
+// separate fields like blanks (lines with empty comma fields, which read as 0,
+// take the pattern's way).
 constexpr bool IsFieldSeparator(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ',';
@@ -299,24 +299,19 @@ bool LinePatternOf(int formatId, LineValues& v, LinePattern& pattern, double* ta
     case 2:
     case 6: set("ff", 2, {&v.depth, &v.velocity}); return true;
     case 3:
-    case 7:
-        set("ssfff", 5, {&v.depth, &v.temperature, &v.velocity});
-        return true;
+    case 7: set("ssfff", 5, {&v.depth, &v.temperature, &v.velocity}); return true;
     case 4: set("ffff", 4, {&v.depth, &v.velocity, &v.temperature, &v.salinity}); return true;
     case 5: set("dff", 3, {&v.depth, &v.velocity}); return true;
     case 8: set("sff", 3, {&v.depth, &v.velocity}); return true;
     case 9:
-        set("ssffffff", 8,
-            {&v.conductivity, &v.temperature, &v.depth, &v.salinity, &v.density, &v.velocity});
+        set("ssffffff", 8, {&v.conductivity, &v.temperature, &v.depth, &v.salinity, &v.density, &v.velocity});
         return true;
     case 10:
         set("fffffff", 2,
             {&v.depth, &v.velocity, &v.temperature, &v.salinity, &v.conductivity, &v.density, &v.pressure});
         return true;
     case 11: set("ff", 2, {&v.velocity, &v.depth}); return true;
-    case 13:
-        set("ssfff", 5, {&v.velocity, &v.depth, &v.temperature});
-        return true;
+    case 13: set("ssfff", 5, {&v.velocity, &v.depth, &v.temperature}); return true;
     case 17: set("sssff", 5, {&v.first, &v.velocity}); return true;
     case 18: set("fff", 3, {&v.depth, &v.temperature, &v.velocity}); return true;
     default: return false;

@@ -15,8 +15,8 @@ TEST(SeaWater, DensityReproducesTheEos80CheckValues)
     };
     // Check values published with the equation of state (pressure in bar).
     const Case cases[] = {
-        {0, 5, 0, 999.96675},     {0, 5, 1000, 1044.12802}, {0, 25, 0, 997.04796},  {0, 25, 1000, 1037.90204},
-        {35, 5, 0, 1027.67547},   {35, 5, 1000, 1069.48914}, {35, 25, 0, 1023.34306}, {35, 25, 1000, 1062.53817},
+        {0, 5, 0, 999.96675},   {0, 5, 1000, 1044.12802},  {0, 25, 0, 997.04796},   {0, 25, 1000, 1037.90204},
+        {35, 5, 0, 1027.67547}, {35, 5, 1000, 1069.48914}, {35, 25, 0, 1023.34306}, {35, 25, 1000, 1062.53817},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.rho, SeaWaterDensity(c.S, c.T, c.P), 5e-5) << c.S << " " << c.T << " " << c.P;
@@ -166,7 +166,6 @@ TEST(SeaWater, SimpleDepthEquationsAgreeWithTheUnescoEquation)
         for (double T = 0; T <= c.maxTemperature; T += 5)
             for (double S = c.minSalinity; S <= c.maxSalinity; S += 5)
                 for (double z = 0; z <= c.maxDepth; z += c.depthStep)
-                    EXPECT_NEAR(c.equation(z, S, T), SoundSpeedChenMillero(DepthToPressure(z, 45), S, T),
-                                c.tolerance)
+                    EXPECT_NEAR(c.equation(z, S, T), SoundSpeedChenMillero(DepthToPressure(z, 45), S, T), c.tolerance)
                         << c.what << " T " << T << " S " << S << " z " << z;
 }

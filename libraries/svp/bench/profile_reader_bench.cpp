@@ -157,8 +157,8 @@ void BM_SvpReaderBesideBaseline(benchmark::State& state)
             benchmark::DoNotOptimize(profile.samples.size());
         });
         baseline += SvpSecondsOf([&] { benchmark::DoNotOptimize(SvpBaselineRead(path)); });
-        storing += SvpSecondsOf(
-            [&] { benchmark::DoNotOptimize(SvpBaselineReadAndStore(path, size_t(state.range(1)))); });
+        storing +=
+            SvpSecondsOf([&] { benchmark::DoNotOptimize(SvpBaselineReadAndStore(path, size_t(state.range(1)))); });
     }
     const double n = double(state.iterations());
     state.counters["reader_ms"] = 1000 * reader / n;

@@ -422,11 +422,13 @@ TEST(ProfileReaders, QuickScanAgreesWithThePatterns)
 
 TEST(ProfileReaders, LeadingNumberAsStrtodReadsIt)
 {
-    const std::string tokens[] = {"1500.25",  " 12",        "+3.5",    "-0",     "1e5",   "1e",     "1e+",
-                                  "1.5.3",    "7abc",       "0x1A",    "0X10",   "-0x10", "1x",     "inf",
-                                  "NaN",      "infinity",   ".5",      "5.",     ".",     "",       "abc",
-                                  "1e999",    "-1e999",     "1e-400",  "4.9e-324", "2,5", "\v\f7", "1.e5",
-                                  "00012.50", std::string("12\0" "3", 4), std::string("\0" "5", 2)};
+    std::vector<std::string> tokens = {"1500.25", " 12",   "+3.5",     "-0",       "1e5",     "1e",    "1e+", "1.5.3",
+                                       "7abc",    "0x1A",  "0X10",     "-0x10",    "1x",      "inf",   "NaN", ".5",
+                                       "5.",      ".",     "",         "infinity", "abc",     "1e999", "2,5", "-1e999",
+                                       "1e-400",  "\v\f7", "4.9e-324", "1.e5",     "00012.50"};
+    // strtod stops at a NUL byte.
+    tokens.push_back(std::string("12") + '\0' + "3");
+    tokens.push_back(std::string(1, '\0') + "5");
     for (const std::string& token : tokens)
     {
         const double expected = std::strtod(token.c_str(), nullptr);
