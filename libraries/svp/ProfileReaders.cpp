@@ -225,7 +225,15 @@ void ReserveForLines(CVelocityProfile& profile, const std::string& path)
         }
     }
     lines += length >= 3;
-    profile.samples.reserve(lines);
+    try
+    {
+        profile.samples.reserve(lines);
+    }
+    catch (const std::exception&)
+    {
+        // Room for a file of lines that are mostly no samples may not be had:
+        // the samples then find their room as they come.
+    }
 }
 
 void FinishProfileSample(CVelocityProfile& profile, CVelocityProfileItem& sample)
