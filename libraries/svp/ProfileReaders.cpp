@@ -181,7 +181,7 @@ int QuickScanFields(std::string_view line, const char* fields, double* const* ta
     return converted;
 }
 
-// The non-empty pieces of a line between separator characters, as views into it.
+// The non-empty fields of a line between separator characters, as views into it.
 void SplitProfileTokenViews(std::string_view line, char separator, std::vector<std::string_view>& tokens)
 {
     tokens.clear();
