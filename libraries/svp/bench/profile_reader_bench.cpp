@@ -19,12 +19,25 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "libraries/svp/ProfileImport.h"
 #include "libraries/svp/ProfileReaders.h"
 
 namespace
 {
+// The casts written for this run, removed when it ends: each is tens of MB.
+struct SvpBenchFiles
+{
+    ~SvpBenchFiles()
+    {
+        for (const std::string& path : paths)
+            std::remove(path.c_str());
+    }
+    std::vector<std::string> paths;
+};
+SvpBenchFiles svpBenchFiles;
+
 std::string SvpBenchFile(int format, int lines)
 {
     static std::map<std::pair<int, int>, std::string> made;
@@ -34,6 +47,7 @@ std::string SvpBenchFile(int format, int lines)
     path = (std::filesystem::temp_directory_path() / ("rux_svp_bench_" + std::to_string(::getpid()) + "_" +
                                                       std::to_string(format) + "_" + std::to_string(lines)))
                .string();
+    svpBenchFiles.paths.push_back(path);
     std::FILE* out = std::fopen(path.c_str(), "w");
     if (format == 15)
         std::fprintf(out, "Model Name:\tMIDAS SVX2\r\nLatitude=54.5\r\nLONGITUDE=-3.25\r\n\r\nDate / "
@@ -215,6 +229,7 @@ std::string SvpImportBenchFile(int lines)
     path = (std::filesystem::temp_directory_path() /
             ("rux_svp_import_bench_" + std::to_string(::getpid()) + "_" + std::to_string(lines)))
                .string();
+    svpBenchFiles.paths.push_back(path);
     std::FILE* out = std::fopen(path.c_str(), "w");
     for (int i = 0; i < lines; ++i)
     {
