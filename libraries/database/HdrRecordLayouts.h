@@ -767,11 +767,56 @@ static_assert(sizeof(sHdrSquatTableRecord) == 48);
 static_assert(offsetof(sHdrSquatTableRecord, table) == 8);
 static_assert(offsetof(sHdrSquatTableRecord, word40) == 40);
 
-// Record 35, a sound-velocity setting in the layout of older files: one number
-// where record 193 has two.
+// Record 193, the head of a sound-velocity profile kept with the survey: one
+// per stored profile, its samples following as records 194 with the same
+// number. Older files kept it as record 35, whose first 76 bytes are the same.
+struct sHdrSoundVelocityRecord {
+    int32_t number;
+    int32_t year;
+    int32_t month;
+    int32_t day;
+    int32_t hour;
+    int32_t minute;
+    double second; // a whole number
+    sHdrDmsCoordinate latitude;
+    sHdrDmsCoordinate longitude;
+    int32_t unit;
+    int32_t unit2;
+    // Not read by the profile readers and 0 in the records they write; records
+    // converted from older files carry their word 72 and, in numbers[0] or
+    // numbers[1], the older record's setting number (-1 where unset).
+    int32_t word72;
+    int32_t numbers[4];
+    float auxValue1;
+    float auxValue2;
+    // NUL-terminated; profiles are stored with at most kNameLength characters.
+    // A name carried from an older file may fill the field, its terminator then
+    // being the first reserved byte, which is always 0.
+    char name[28];
+    uint8_t reserved128[8];
+
+    static constexpr size_t kNameLength = 27;
+    static constexpr size_t kConvertedNameBytes = sizeof(name) + 1;
+};
+static_assert(sizeof(sHdrSoundVelocityRecord) == 136);
+static_assert(offsetof(sHdrSoundVelocityRecord, second) == 24);
+static_assert(offsetof(sHdrSoundVelocityRecord, latitude) == 32);
+static_assert(offsetof(sHdrSoundVelocityRecord, longitude) == 48);
+static_assert(offsetof(sHdrSoundVelocityRecord, unit) == 64);
+static_assert(offsetof(sHdrSoundVelocityRecord, unit2) == 68);
+static_assert(offsetof(sHdrSoundVelocityRecord, word72) == 72);
+static_assert(offsetof(sHdrSoundVelocityRecord, numbers) == 76);
+static_assert(offsetof(sHdrSoundVelocityRecord, auxValue1) == 92);
+static_assert(offsetof(sHdrSoundVelocityRecord, auxValue2) == 96);
+static_assert(offsetof(sHdrSoundVelocityRecord, name) == 100);
+static_assert(offsetof(sHdrSoundVelocityRecord, reserved128) == 128);
+static_assert(std::is_trivially_copyable_v<sHdrSoundVelocityRecord>);
+
+// Record 35, record 193 in the layout of older files: one setting number
+// where record 193 has two, and a longer name field.
 struct sHdrSoundVelocity35Record {
-    uint8_t settings[76];
-    int32_t number; // below 1 or 1 and more: it goes to one of 193's first two numbers
+    uint8_t head[76]; // as record 193's first 76 bytes
+    int32_t number;   // below 1 or 1 and more: it goes to one of 193's first two numbers
     char name[32];
 
     static constexpr size_t kNameReadLength = 28;
@@ -779,34 +824,35 @@ struct sHdrSoundVelocity35Record {
 static_assert(sizeof(sHdrSoundVelocity35Record) == 112);
 static_assert(offsetof(sHdrSoundVelocity35Record, number) == 76);
 static_assert(offsetof(sHdrSoundVelocity35Record, name) == 80);
+static_assert(offsetof(sHdrSoundVelocity35Record, number) == offsetof(sHdrSoundVelocityRecord, numbers));
 
-// Record 193, a sound-velocity setting.
-struct sHdrSoundVelocityRecord {
-    uint8_t settings[76];
-    int32_t numbers[4]; // -1 where unset
-    int32_t words92[2];
-    char name[29];
-    uint8_t reserved129[7];
+// Record 194, one sample of a stored profile; columns absent from the profile are 0.
+struct sHdrSoundVelocitySampleRecord {
+    int32_t number; // of its record 193
+    float depth;
+    float velocity;
+    float temperature;
+    float salinity;
+    float conductivity;
+    float density;
+    float pressure;
 };
-static_assert(sizeof(sHdrSoundVelocityRecord) == 136);
-static_assert(offsetof(sHdrSoundVelocityRecord, numbers) == 76);
-static_assert(offsetof(sHdrSoundVelocityRecord, words92) == 92);
-static_assert(offsetof(sHdrSoundVelocityRecord, name) == 100);
+static_assert(sizeof(sHdrSoundVelocitySampleRecord) == 32);
+static_assert(offsetof(sHdrSoundVelocitySampleRecord, depth) == 4);
+static_assert(offsetof(sHdrSoundVelocitySampleRecord, velocity) == 8);
+static_assert(offsetof(sHdrSoundVelocitySampleRecord, temperature) == 12);
+static_assert(offsetof(sHdrSoundVelocitySampleRecord, salinity) == 16);
+static_assert(offsetof(sHdrSoundVelocitySampleRecord, conductivity) == 20);
+static_assert(offsetof(sHdrSoundVelocitySampleRecord, density) == 24);
+static_assert(offsetof(sHdrSoundVelocitySampleRecord, pressure) == 28);
+static_assert(std::is_trivially_copyable_v<sHdrSoundVelocitySampleRecord>);
 
-// Records 36 and 194, a sound-velocity table: five words, the newer layout
-// repeating the fifth.
-struct sHdrSoundVelocityTable36Record {
+// Record 36, record 194 in the layout of older files: its first five words.
+// The conversion repeats the fifth word in the sixth.
+struct sHdrSoundVelocitySample36Record {
     int32_t words[5];
 };
-static_assert(sizeof(sHdrSoundVelocityTable36Record) == 20);
-
-struct sHdrSoundVelocityTableRecord {
-    int32_t words[5];
-    int32_t fifthAgain;
-    uint8_t reserved24[8];
-};
-static_assert(sizeof(sHdrSoundVelocityTableRecord) == 32);
-static_assert(offsetof(sHdrSoundVelocityTableRecord, fifthAgain) == 20);
+static_assert(sizeof(sHdrSoundVelocitySample36Record) == 20);
 
 // Records 238 (raw data) and 254 (eventing): a system known by its number,
 // behind the event format selector. Older files kept only the number, as

@@ -314,20 +314,20 @@ void SoundVelocity(const sHdrEntry& s, std::vector<BYTE>& d)
 {
     using Old = sHdrSoundVelocity35Record;
     using New = sHdrSoundVelocityRecord;
-    CopyBytes(s, 0, d, 0, sizeof(New::settings));
+    CopyBytes(s, 0, d, 0, sizeof(Old::head));
     const int32_t w = Int(s, offsetof(Old, number));
     const int32_t numbers[4] = {w < 1 ? w : -1, w < 1 ? -1 : w, -1, -1};
     for (size_t i = 0; i < 4; ++i)
         Put<int32_t>(d, offsetof(New, numbers) + i * sizeof(int32_t), numbers[i]);
-    CopyText(s, offsetof(Old, name), Old::kNameReadLength, d, offsetof(New, name), sizeof(New::name));
+    CopyText(s, offsetof(Old, name), Old::kNameReadLength, d, offsetof(New, name), New::kConvertedNameBytes);
 }
 
-void SoundVelocityTable(const sHdrEntry& s, std::vector<BYTE>& d)
+void SoundVelocitySamples(const sHdrEntry& s, std::vector<BYTE>& d)
 {
-    using Old = sHdrSoundVelocityTable36Record;
-    using New = sHdrSoundVelocityTableRecord;
+    using Old = sHdrSoundVelocitySample36Record;
+    using New = sHdrSoundVelocitySampleRecord;
     CopyBytes(s, 0, d, 0, sizeof(Old::words));
-    Put(d, offsetof(New, fifthAgain), Int(s, offsetof(Old, words) + 4 * sizeof(int32_t)));
+    Put(d, offsetof(New, conductivity), Int(s, offsetof(Old, words) + 4 * sizeof(int32_t)));
 }
 
 // Variable nodes get the default standard deviations of their observation
@@ -666,7 +666,7 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
     Convert(list, HdrId::SquatModel_iQ10x1, HdrId::SquatModel_iQ10n1, SquatModel, false);
     Convert(list, HdrId::SquatModel_iQ10x2, HdrId::SquatModel_iQ10n2, SquatTable, false);
     Convert(list, HdrId::SoundVelocity_iH15x0, HdrId::SoundVelocity_iH1500, SoundVelocity, false);
-    Convert(list, HdrId::SoundVelocity_iH15x1, HdrId::SoundVelocity_iH1501, SoundVelocityTable, false);
+    Convert(list, HdrId::SoundVelocity_iH15x1, HdrId::SoundVelocity_iH1501, SoundVelocitySamples, false);
     VariableNodes(list);
     if (withoutEvents)
         ApplyEventFormat(list, HdrId::Usbl_iQ1682, Convert(list, HdrId::Usbl_iQ16n0, HdrId::Usbl_iQ1682, Usbl, true));

@@ -68,7 +68,9 @@ double SoundSpeed(int equation, double depthOrPressure, double salinity, double 
 double SoundSpeedMackenzie(double depth, double salinity, double temperature);
 double SoundSpeedMedwin(double depth, double salinity, double temperature);
 double SoundSpeedCoppens(double depth, double salinity, double temperature);
+// The UNESCO equation in its ITS-90 coefficients: the temperature on ITS-90.
 double SoundSpeedChenMillero(double pressure, double salinity, double temperature);
+// Del Grosso's own 1974 coefficients: the temperature on IPTS-68 (ConvertT90ToT68).
 double SoundSpeedDelGrosso(double pressure, double salinity, double temperature);
 // The fit takes its pressure in dbar (0.1019716213 kg/cm^2 each); never negative.
 double SalinityFromSoundSpeed(double temperature, double pressureDbar, double soundSpeed);

@@ -9,6 +9,7 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/svp/ProfileImport.h"
 #include "libraries/svp/ProfileReaders.h"
+#include "libraries/util/LatLonText.h"
 #include "platform/mfc/File.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -44,6 +45,23 @@ void SvpCivilFromDays(int64_t z, int32_t& year, int32_t& month, int32_t& day)
 
 // Seconds limit of the stored degrees-minutes-seconds: the largest float below 60.
 constexpr float kSvpSecondsCarryLimit = 59.999996f;
+
+sHdrDmsCoordinate SvpStoredDms(double degrees, bool isLatitude)
+{
+    sDMS dms;
+    DegreesToDms(degrees, isLatitude, dms, kSvpSecondsCarryLimit);
+    sHdrDmsCoordinate stored{};
+    stored.degrees = dms.degrees;
+    stored.minutes = dms.minutes;
+    stored.seconds = dms.seconds;
+    stored.hemisphere = dms.hemisphere;
+    return stored;
+}
+
+double SvpDegreesOf(const sHdrDmsCoordinate& stored)
+{
+    return DmsToDegrees(stored.degrees, stored.minutes, stored.seconds, stored.hemisphere);
+}
 
 const char* const kSvpFilterEntries[] = {
     "ASCII, AML, GMI    (depth speed)  (*.*)|*.*|",
@@ -89,7 +107,7 @@ sSvpImportSettings SvpSettingsOf(const sSvpImporterOptions& o)
 }
 } // namespace
 
-double SvpRecordTime(const sHdrSvpProfileRecord& r)
+double SvpRecordTime(const sHdrSoundVelocityRecord& r)
 {
     const double ofDay = double(r.hour) * 3600.0 + double(r.minute) * 60.0 + r.second;
     if (!(ofDay > -1.0))
@@ -114,17 +132,18 @@ int CVelocityProfileImporter::GetImportFormatId(int entry)
 }
 
 bool CVelocityProfileImporter::ReadProfileFromHeaderRecords(CVelocityProfile& profile,
-                                                            const std::vector<sHdrSvpProfileRecord>& profiles,
-                                                            const std::vector<sHdrSvpSampleRecord>& samples, bool sort)
+                                                            const std::vector<sHdrSoundVelocityRecord>& profiles,
+                                                            const std::vector<sHdrSoundVelocitySampleRecord>& samples,
+                                                            bool sort)
 {
     if (profiles.empty())
         return false;
-    const sHdrSvpProfileRecord& r = profiles.front();
+    const sHdrSoundVelocityRecord& r = profiles.front();
     profile.Reset();
     profile.id = r.number;
     profile.SetTime(SvpRecordTime(r));
-    profile.latitude = DmsToDegrees(r.latitude);
-    profile.longitude = DmsToDegrees(r.longitude);
+    profile.latitude = SvpDegreesOf(r.latitude);
+    profile.longitude = SvpDegreesOf(r.longitude);
     profile.easting = 0;
     profile.northing = 0;
     profile.unit = r.unit;
@@ -133,7 +152,7 @@ bool CVelocityProfileImporter::ReadProfileFromHeaderRecords(CVelocityProfile& pr
     profile.auxValue2 = r.auxValue2;
     // The name may fill its field without a terminator in a damaged record.
     profile.name.assign(r.name, strnlen(r.name, sizeof(r.name)));
-    for (const sHdrSvpSampleRecord& s : samples)
+    for (const sHdrSoundVelocitySampleRecord& s : samples)
     {
         if (s.number != r.number)
             continue;
@@ -156,23 +175,23 @@ bool CVelocityProfileImporter::ReadProfileFromHeaderRecords(CVelocityProfile& pr
 int CVelocityProfileImporter::ReadProfileFromHeaderList(const CHdrList& list, CVelocityProfile& profile)
 {
     // Only records of the full size are taken: a short payload is never read past its end.
-    std::vector<sHdrSvpProfileRecord> profiles;
-    for (const sHdrEntry* e : list.EntriesOf(sHdrSvpProfileRecord::kRecId))
+    std::vector<sHdrSoundVelocityRecord> profiles;
+    for (const sHdrEntry* e : list.EntriesOf(HdrId::SoundVelocity_iH1500))
     {
-        if (e->data() && e->Size >= sizeof(sHdrSvpProfileRecord))
+        if (e->data() && e->Size >= sizeof(sHdrSoundVelocityRecord))
         {
-            sHdrSvpProfileRecord r;
+            sHdrSoundVelocityRecord r;
             std::memcpy(&r, e->data(), sizeof(r));
             profiles.push_back(r);
             break;
         }
     }
-    std::vector<sHdrSvpSampleRecord> samples;
-    for (const sHdrEntry* e : list.EntriesOf(sHdrSvpSampleRecord::kRecId))
+    std::vector<sHdrSoundVelocitySampleRecord> samples;
+    for (const sHdrEntry* e : list.EntriesOf(HdrId::SoundVelocity_iH1501))
     {
-        if (e->data() && e->Size >= sizeof(sHdrSvpSampleRecord))
+        if (e->data() && e->Size >= sizeof(sHdrSoundVelocitySampleRecord))
         {
-            sHdrSvpSampleRecord s;
+            sHdrSoundVelocitySampleRecord s;
             std::memcpy(&s, e->data(), sizeof(s));
             samples.push_back(s);
         }
@@ -195,17 +214,16 @@ int CVelocityProfileImporter::ReadProfileFromDatabase(const std::string& path, C
 
 void CVelocityProfileImporter::WriteProfileToHeaderList(CHdrList& list, const CVelocityProfile& source)
 {
-    while (list.CountRecords(sHdrSvpProfileRecord::kRecId) > 0)
-        list.RemoveRecord(sHdrSvpProfileRecord::kRecId, 1);
-    while (list.CountRecords(sHdrSvpSampleRecord::kRecId) > 0)
-        list.RemoveRecord(sHdrSvpSampleRecord::kRecId, 1);
+    while (list.CountRecords(HdrId::SoundVelocity_iH1500) > 0)
+        list.RemoveRecord(HdrId::SoundVelocity_iH1500, 1);
+    while (list.CountRecords(HdrId::SoundVelocity_iH1501) > 0)
+        list.RemoveRecord(HdrId::SoundVelocity_iH1501, 1);
 
     CVelocityProfile profile = source;
     profile.SortByColumn(kColumnDepth);
 
-    // Value-initialised; the only padding (inside the position records) is
-    // cleared in the byte image below.
-    sHdrSvpProfileRecord r{};
+    // Value-initialised: the record has no padding, every byte not set is 0.
+    sHdrSoundVelocityRecord r{};
     r.number = profile.id;
     // A time the profile's setter would refuse is stored as no time (1970-01-01 00:00:00).
     const double time = profile.time >= 0 && profile.time <= kLatestProfileTime ? profile.time : 0.0;
@@ -216,34 +234,26 @@ void CVelocityProfileImporter::WriteProfileToHeaderList(CHdrList& list, const CV
     r.hour = int32_t(ofDay / 3600);
     r.minute = int32_t(ofDay / 60 % 60);
     r.second = double(ofDay % 60);
-    DegreesToDms(profile.latitude, true, r.latitude, kSvpSecondsCarryLimit);
-    DegreesToDms(profile.longitude, false, r.longitude, kSvpSecondsCarryLimit);
+    r.latitude = SvpStoredDms(profile.latitude, true);
+    r.longitude = SvpStoredDms(profile.longitude, false);
     r.unit = profile.unit;
     r.unit2 = profile.unit2;
     r.auxValue1 = float(profile.auxValue1);
     r.auxValue2 = float(profile.auxValue2);
-    std::memcpy(r.name, profile.name.data(), std::min(profile.name.size(), sHdrSvpProfileRecord::kNameLength));
-    // sDMS has padding after its hemisphere: copy through a zeroed byte image.
-    unsigned char bytes[sizeof(r)] = {};
-    std::memcpy(bytes, &r, sizeof(r));
-    for (size_t i = offsetof(sDMS, hemisphere) + 1; i < sizeof(sDMS); ++i)
-    {
-        bytes[offsetof(sHdrSvpProfileRecord, latitude) + i] = 0;
-        bytes[offsetof(sHdrSvpProfileRecord, longitude) + i] = 0;
-    }
-    list.AddRecord(sHdrSvpProfileRecord::kRecId, int(sizeof(r)), bytes, -1);
+    std::memcpy(r.name, profile.name.data(), std::min(profile.name.size(), sHdrSoundVelocityRecord::kNameLength));
+    list.AddRecord(HdrId::SoundVelocity_iH1500, int(sizeof(r)), &r, -1);
 
     const bool present[5] = {SvpColumnPresent(profile, kColumnTemperature), SvpColumnPresent(profile, kColumnSalinity),
                              SvpColumnPresent(profile, kColumnConductivity), SvpColumnPresent(profile, kColumnDensity),
                              SvpColumnPresent(profile, kColumnPressure)};
     constexpr uint8_t both = CVelocityProfileItem::kDepthValid | CVelocityProfileItem::kVelocityValid;
     bool any = false;
-    sHdrSvpSampleRecord last{};
+    sHdrSoundVelocitySampleRecord last{};
     for (const CVelocityProfileItem& s : profile.samples)
     {
         if ((s.flags & both) != both)
             continue;
-        sHdrSvpSampleRecord rec{};
+        sHdrSoundVelocitySampleRecord rec{};
         rec.number = profile.id;
         rec.depth = float(s.depth);
         rec.velocity = float(s.velocity);
@@ -254,7 +264,7 @@ void CVelocityProfileImporter::WriteProfileToHeaderList(CHdrList& list, const CV
         rec.pressure = present[4] ? float(s.pressure) : 0.0f;
         if (any && std::memcmp(&rec, &last, sizeof(rec)) == 0)
             continue;
-        list.AddRecord(sHdrSvpSampleRecord::kRecId, int(sizeof(rec)), &rec, -1);
+        list.AddRecord(HdrId::SoundVelocity_iH1501, int(sizeof(rec)), &rec, -1);
         last = rec;
         any = true;
     }

@@ -9,63 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/svp/VelocityProfile.h"
-#include "libraries/util/LatLonText.h"
-
-class CHdrList;
 
 namespace Rux::Svp
 {
-// Header record 193 as the importer reads and writes it.
-struct sHdrSvpProfileRecord
-{
-    int32_t number;
-    int32_t year;
-    int32_t month;
-    int32_t day;
-    int32_t hour;
-    int32_t minute;
-    double second; // a whole number
-    sDMS latitude;
-    sDMS longitude;
-    int32_t unit;
-    int32_t unit2;
-    uint8_t unread72[20];
-    float auxValue1;
-    float auxValue2;
-    char name[28]; // NUL-terminated
-    uint8_t unused128[8];
-
-    static constexpr int kRecId = 193;
-    static constexpr size_t kNameLength = 27;
-};
-static_assert(sizeof(sDMS) == 16, "position records are 16 bytes");
-static_assert(sizeof(sHdrSvpProfileRecord) == 136);
-static_assert(offsetof(sHdrSvpProfileRecord, second) == 24);
-static_assert(offsetof(sHdrSvpProfileRecord, latitude) == 32);
-static_assert(offsetof(sHdrSvpProfileRecord, longitude) == 48);
-static_assert(offsetof(sHdrSvpProfileRecord, unit) == 64);
-static_assert(offsetof(sHdrSvpProfileRecord, auxValue1) == 92);
-static_assert(offsetof(sHdrSvpProfileRecord, name) == 100);
-static_assert(offsetof(sHdrSvpProfileRecord, unused128) == 128);
-
-// Header record 194, one sample; columns absent from the profile are 0.
-struct sHdrSvpSampleRecord
-{
-    int32_t number;
-    float depth;
-    float velocity;
-    float temperature;
-    float salinity;
-    float conductivity;
-    float density;
-    float pressure;
-
-    static constexpr int kRecId = 194;
-};
-static_assert(sizeof(sHdrSvpSampleRecord) == 32);
-static_assert(offsetof(sHdrSvpSampleRecord, pressure) == 28);
-
 struct sSvpImporterOptions
 {
     int32_t depthDecimals = 2;
@@ -126,8 +74,8 @@ public:
     static int ReadProfileFromDatabase(const std::string& path, CVelocityProfile& profile);
     static int ReadProfileFromHeaderList(const CHdrList& list, CVelocityProfile& profile);
     static bool ReadProfileFromHeaderRecords(CVelocityProfile& profile,
-                                             const std::vector<sHdrSvpProfileRecord>& profiles,
-                                             const std::vector<sHdrSvpSampleRecord>& samples, bool sort);
+                                             const std::vector<sHdrSoundVelocityRecord>& profiles,
+                                             const std::vector<sHdrSoundVelocitySampleRecord>& samples, bool sort);
     static void WriteProfileToHeaderList(CHdrList& list, const CVelocityProfile& profile);
 
     void ConvertPressureToDepth(CVelocityProfile& profile, double pressureOffset, double latitude) const;
@@ -145,5 +93,5 @@ private:
 };
 
 // Seconds since 1970 of a record 193's date and time; 0 when the time of day is -1 or less.
-double SvpRecordTime(const sHdrSvpProfileRecord& record);
+double SvpRecordTime(const sHdrSoundVelocityRecord& record);
 } // namespace Rux::Svp

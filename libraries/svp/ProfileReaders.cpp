@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "libraries/ascii/format/Decoder.h"
@@ -64,16 +65,175 @@ std::string UpperCased(std::string text)
     return text;
 }
 
-// The leading number of a token, 0 when there is none.
-double LeadingNumber(const std::string& token)
-{
-    return std::strtod(token.c_str(), nullptr);
-}
-
 // A whole number of a token; throws when the token does not start with one.
 double RequiredNumber(const std::string& token)
 {
     return std::stod(token);
+}
+
+// Blanks as the C library's isspace() knows them in the "C" locale; commas
+// separate fields like blanks (lines with empty comma fields, which read as 0,
+// take the pattern's way).
+constexpr bool IsFieldSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ',';
+}
+
+constexpr bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The end of the plain decimal number that starts at p ([+-] digits [. digits]
+// [e [+-] digits], at least one mantissa digit), or nullptr when none starts
+// there. The exponent is only taken when it has digits.
+const char* EndOfPlainNumber(const char* p, const char* end)
+{
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    const char* digits = p;
+    while (p < end && IsDigit(*p))
+        ++p;
+    bool any = p > digits;
+    if (p < end && *p == '.')
+    {
+        const char* fraction = ++p;
+        while (p < end && IsDigit(*p))
+            ++p;
+        any = any || p > fraction;
+    }
+    if (!any)
+        return nullptr;
+    if (p < end && (*p == 'e' || *p == 'E'))
+    {
+        const char* q = p + 1;
+        if (q < end && (*q == '+' || *q == '-'))
+            ++q;
+        const char* exponent = q;
+        while (q < end && IsDigit(*q))
+            ++q;
+        if (q > exponent)
+            p = q;
+    }
+    return p;
+}
+
+// A plain decimal number spanning [p, end) exactly, correctly rounded as
+// strtod() gives it; false for anything else, out-of-range values included.
+bool ConvertPlainNumber(const char* p, const char* end, double& value)
+{
+    if (p < end && *p == '+')
+        ++p; // from_chars takes no plus sign
+    if (p == end || *p == '+')
+        return false;
+    const auto result = std::from_chars(p, end, value, std::chars_format::general);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+enum : int
+{
+    kQuickScanUndecided = -2,
+};
+
+// The fields of a line pattern: 's' a blank-free text of at most 15 characters
+// (read and dropped), 'f' a real number, 'd' a whole number (dropped).
+// Returns the number of fields converted, as the pattern's scanf would, or
+// kQuickScanUndecided for any line whose answer depends on the finer points
+// of scanf (special values, hexadecimal, numbers running into other text,
+// long texts, NUL bytes): the pattern itself then reads the line.
+int QuickScanFields(std::string_view line, const char* fields, double* const* targets)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    int converted = 0;
+    for (; *fields; ++fields)
+    {
+        while (p < end && IsFieldSeparator(*p))
+            ++p;
+        if (p == end)
+            return converted;
+        const char* start = p;
+        if (*fields == 's')
+        {
+            while (p < end && !IsFieldSeparator(*p) && *p != '\0')
+                ++p;
+            if (p - start > 15 || (p < end && *p == '\0'))
+                return kQuickScanUndecided;
+        }
+        else
+        {
+            const char* after = EndOfPlainNumber(p, end);
+            if (!after || (after < end && !IsFieldSeparator(*after)))
+                return kQuickScanUndecided;
+            if (*fields == 'f')
+            {
+                if (!ConvertPlainNumber(start, after, **targets))
+                    return kQuickScanUndecided;
+                ++targets;
+            }
+            else if (std::find(start, after, '.') != after || std::find(start, after, 'e') != after ||
+                     std::find(start, after, 'E') != after)
+                return kQuickScanUndecided;
+            p = after;
+        }
+        ++converted;
+    }
+    return converted;
+}
+
+// The non-empty fields of a line between separator characters, as views into it.
+void SplitProfileTokenViews(std::string_view line, char separator, std::vector<std::string_view>& tokens)
+{
+    tokens.clear();
+    size_t start = 0;
+    while (start <= line.size())
+    {
+        size_t end = line.find(separator, start);
+        if (end == std::string_view::npos)
+            end = line.size();
+        if (end > start)
+            tokens.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// Room for one sample per line that could hold one (three characters or
+// more), counted in a first pass: a long cast is then stored without the
+// copies and the twice-touched memory of a growing vector.
+void ReserveForLines(CVelocityProfile& profile, const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> chunk(1 << 16);
+    size_t lines = 0, length = 0;
+    while (in)
+    {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const char* p = chunk.data();
+        const char* const end = p + in.gcount();
+        while (p < end)
+        {
+            const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!newline)
+            {
+                length += static_cast<size_t>(end - p);
+                break;
+            }
+            length += static_cast<size_t>(newline - p);
+            lines += length >= 3;
+            length = 0;
+            p = newline + 1;
+        }
+    }
+    lines += length >= 3;
+    try
+    {
+        profile.samples.reserve(lines);
+    }
+    catch (const std::exception&)
+    {
+        // Room for a file of lines that are mostly no samples may not be had:
+        // the samples then find their room as they come.
+    }
 }
 
 void FinishProfileSample(CVelocityProfile& profile, CVelocityProfileItem& sample)
@@ -117,110 +277,174 @@ double ValueAfterKey(const std::string& key, const std::string& line, double fal
     return std::stod(line.substr(at + key.size()));
 }
 
-bool ParseProfileLine(int formatId, const std::string& line, CVelocityProfileItem& sample, int& unit)
+namespace
+{
+// What one line format reads: its fields in order and how many of them a
+// sample needs. Every value lands in one of the seven columns or is dropped.
+struct LinePattern
+{
+    const char* fields = nullptr; // see QuickScanFields
+    int required = 0;
+};
+
+struct LineValues
+{
+    double depth = 0, velocity = 0, temperature = 0, salinity = 0, conductivity = 0, density = 0, pressure = 0;
+    double first = 0; // format 17: pressure in decibar, kept as the depth as well
+};
+
+// The pattern of a format and where its real fields go; false for formats
+// without line patterns.
+bool LinePatternOf(int formatId, LineValues& v, LinePattern& pattern, double* targets[7])
+{
+    const auto set = [&](const char* fields, int required, std::initializer_list<double*> to) {
+        pattern = {fields, required};
+        std::copy(to.begin(), to.end(), targets);
+    };
+    switch (formatId)
+    {
+    case 1:
+    case 2:
+    case 6: set("ff", 2, {&v.depth, &v.velocity}); return true;
+    case 3:
+    case 7: set("ssfff", 5, {&v.depth, &v.temperature, &v.velocity}); return true;
+    case 4: set("ffff", 4, {&v.depth, &v.velocity, &v.temperature, &v.salinity}); return true;
+    case 5: set("dff", 3, {&v.depth, &v.velocity}); return true;
+    case 8: set("sff", 3, {&v.depth, &v.velocity}); return true;
+    case 9:
+        set("ssffffff", 8, {&v.conductivity, &v.temperature, &v.depth, &v.salinity, &v.density, &v.velocity});
+        return true;
+    case 10:
+        set("fffffff", 2,
+            {&v.depth, &v.velocity, &v.temperature, &v.salinity, &v.conductivity, &v.density, &v.pressure});
+        return true;
+    case 11: set("ff", 2, {&v.velocity, &v.depth}); return true;
+    case 13: set("ssfff", 5, {&v.velocity, &v.depth, &v.temperature}); return true;
+    case 17: set("sssff", 5, {&v.first, &v.velocity}); return true;
+    case 18: set("fff", 3, {&v.depth, &v.temperature, &v.velocity}); return true;
+    default: return false;
+    }
+}
+
+// The pattern run by scanf over the line with its empty comma fields filled in.
+int ScanLineByPattern(const std::string& line, const LinePattern& pattern, double* const* t)
+{
+    std::string text = line;
+    FillEmptyCommaFields(text);
+    const char* c = text.c_str();
+    char s1[16] = {}, s2[16] = {}, s3[16] = {};
+    int whole = 0;
+    const std::string_view fields = pattern.fields;
+    if (fields == "ff")
+        return std::sscanf(c, "%lf %lf", t[0], t[1]);
+    if (fields == "fff")
+        return std::sscanf(c, "%lf %lf %lf", t[0], t[1], t[2]);
+    if (fields == "ffff")
+        return std::sscanf(c, "%lf %lf %lf %lf", t[0], t[1], t[2], t[3]);
+    if (fields == "fffffff")
+        return std::sscanf(c, "%lf %lf %lf %lf %lf %lf %lf", t[0], t[1], t[2], t[3], t[4], t[5], t[6]);
+    if (fields == "dff")
+        return std::sscanf(c, "%d %lf %lf", &whole, t[0], t[1]);
+    if (fields == "sff")
+        return std::sscanf(c, "%15s %lf %lf", s1, t[0], t[1]);
+    if (fields == "ssfff")
+        return std::sscanf(c, "%15s %15s %lf %lf %lf", s1, s2, t[0], t[1], t[2]);
+    if (fields == "sssff")
+        return std::sscanf(c, "%15s %15s %15s %lE %lE", s1, s2, s3, t[0], t[1]);
+    if (fields == "ssffffff")
+        return std::sscanf(c, "%15s %15s %lf %lf %lf %lf %lf %lf", s1, s2, t[0], t[1], t[2], t[3], t[4], t[5]);
+    return 0;
+}
+
+// Lines whose pattern stops before the velocity, or gives a velocity of 0, are no samples.
+bool LineSample(int formatId, const LineValues& v, int converted, const LinePattern& pattern,
+                CVelocityProfileItem& sample)
+{
+    if (converted < pattern.required || v.velocity == 0)
+        return false;
+    sample.depth = formatId == 17 ? v.first : v.depth;
+    sample.velocity = v.velocity;
+    sample.temperature = v.temperature;
+    sample.salinity = v.salinity;
+    sample.conductivity = v.conductivity;
+    sample.density = v.density;
+    sample.pressure = formatId == 17 ? v.first / 10 : v.pressure;
+    sample.flags = CVelocityProfileItem::kDepthValid | CVelocityProfileItem::kVelocityValid;
+    return true;
+}
+
+// Lines a format skips before its pattern is tried; format 13's unit header
+// gives its unit code on the way.
+bool SkippedLine(int formatId, const std::string& line, int& unit)
+{
+    switch (formatId)
+    {
+    case 4: return line[0] == '*' || line[0] == '#';
+    case 9: return std::isalpha(static_cast<unsigned char>(line[0])) || line[0] == '\n';
+    case 13:
+        if (line[0] != '#')
+            return false;
+        {
+            std::string lower = line;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            if (lower.find("meters") != std::string::npos)
+                unit = 1;
+            else if (lower.find("feet") != std::string::npos)
+                unit = 2;
+        }
+        return true;
+    default: return false;
+    }
+}
+
+bool ParseLine(int formatId, const std::string& line, CVelocityProfileItem& sample, int& unit, bool quick)
 {
     if (line.empty())
         return false;
     unit = 0;
     for (int column = kColumnDepth; column <= kColumnPressure; column <<= 1)
         sample.SetColumn(column, 0);
-
-    std::string text = line;
-    FillEmptyCommaFields(text);
-    const char* c = text.c_str();
-    char date[16] = {};
-    char timeText[16] = {};
-    char third[16] = {};
-    double depth = 0, velocity = 0, temperature = 0, salinity = 0, conductivity = 0, density = 0, pressure = 0;
-    int count = 0;
-    int converted = 0;
-    int required = 0;
-    switch (formatId)
-    {
-    case 1:
-    case 2:
-    case 6:
-        converted = std::sscanf(c, "%lf %lf", &depth, &velocity);
-        required = 2;
-        break;
-    case 3:
-    case 7:
-        converted = std::sscanf(c, "%15s %15s %lf %lf %lf", date, timeText, &depth, &temperature, &velocity);
-        required = 5;
-        break;
-    case 4:
-        if (line[0] == '*' || line[0] == '#')
-            return false;
-        converted = std::sscanf(c, "%lf %lf %lf %lf", &depth, &velocity, &temperature, &salinity);
-        required = 4;
-        break;
-    case 5:
-        converted = std::sscanf(c, "%d %lf %lf", &count, &depth, &velocity);
-        required = 3;
-        break;
-    case 8:
-        converted = std::sscanf(c, "%15s %lf %lf", timeText, &depth, &velocity);
-        required = 3;
-        break;
-    case 9:
-        if (std::isalpha(static_cast<unsigned char>(line[0])) || line[0] == '\n')
-            return false;
-        converted = std::sscanf(c, "%15s %15s %lf %lf %lf %lf %lf %lf", date, timeText, &conductivity, &temperature,
-                                &depth, &salinity, &density, &velocity);
-        required = 8;
-        break;
-    case 10:
-        converted = std::sscanf(c, "%lf %lf %lf %lf %lf %lf %lf", &depth, &velocity, &temperature, &salinity,
-                                &conductivity, &density, &pressure);
-        required = 2;
-        break;
-    case 11:
-        converted = std::sscanf(c, "%lf %lf", &velocity, &depth);
-        required = 2;
-        break;
-    case 13:
-        if (line[0] == '#')
-        {
-            const std::string lower = [&line] {
-                std::string l = line;
-                std::transform(l.begin(), l.end(), l.begin(),
-                               [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-                return l;
-            }();
-            if (lower.find("meters") != std::string::npos)
-                unit = 1;
-            else if (lower.find("feet") != std::string::npos)
-                unit = 2;
-            return false;
-        }
-        converted = std::sscanf(c, "%15s %15s %lf %lf %lf", date, timeText, &velocity, &depth, &temperature);
-        required = 5;
-        break;
-    case 17: {
-        double first = 0;
-        converted = std::sscanf(c, "%15s %15s %15s %lE %lE", date, timeText, third, &first, &velocity);
-        depth = first;
-        pressure = first / 10;
-        required = 5;
-        break;
-    }
-    case 18:
-        converted = std::sscanf(c, "%lf %lf %lf", &depth, &temperature, &velocity);
-        required = 3;
-        break;
-    default: return false;
-    }
-    if (converted < required || velocity == 0)
+    LineValues values;
+    LinePattern pattern;
+    double* targets[7] = {};
+    if (!LinePatternOf(formatId, values, pattern, targets) || SkippedLine(formatId, line, unit))
         return false;
-    sample.depth = depth;
-    sample.velocity = velocity;
-    sample.temperature = temperature;
-    sample.salinity = salinity;
-    sample.conductivity = conductivity;
-    sample.density = density;
-    sample.pressure = pressure;
-    sample.flags = CVelocityProfileItem::kDepthValid | CVelocityProfileItem::kVelocityValid;
-    return true;
+    int converted = kQuickScanUndecided;
+    // Empty comma fields read as 0: lines that have them take the pattern's way.
+    if (quick && line.find(",,") == std::string::npos)
+        converted = QuickScanFields(line, pattern.fields, targets);
+    if (converted == kQuickScanUndecided)
+    {
+        values = LineValues();
+        converted = ScanLineByPattern(line, pattern, targets);
+    }
+    return LineSample(formatId, values, converted, pattern, sample);
+}
+} // namespace
+
+double LeadingNumberOf(std::string_view token)
+{
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    while (p < end && *p != ',' && IsFieldSeparator(*p))
+        ++p;
+    const char* after = EndOfPlainNumber(p, end);
+    double value = 0;
+    // A "0x" prefix, infinities, NaN and values out of range: strtod's own answer.
+    if (after && !(after < end && (*after == 'x' || *after == 'X')) && ConvertPlainNumber(p, after, value))
+        return value;
+    return std::strtod(std::string(token).c_str(), nullptr);
+}
+
+bool ParseProfileLine(int formatId, const std::string& line, CVelocityProfileItem& sample, int& unit)
+{
+    return ParseLine(formatId, line, sample, unit, true);
+}
+
+bool ParseProfileLineByPattern(int formatId, const std::string& line, CVelocityProfileItem& sample, int& unit)
+{
+    return ParseLine(formatId, line, sample, unit, false);
 }
 
 bool ReadProfileFile(CVelocityProfile& profile, const std::string& path, int formatId)
@@ -245,6 +469,7 @@ bool ReadProfileFile(CVelocityProfile& profile, const std::string& path, int for
         bool timeTaken = false;
         try
         {
+            ReserveForLines(profile, path);
             while (ReadProfileTextLine(in, line))
             {
                 CVelocityProfileItem sample;
@@ -280,12 +505,15 @@ bool ReadValeport000File(CVelocityProfile& profile, const std::string& path)
 {
     profile.Reset();
     std::ifstream in(path, std::ios::binary);
-    std::map<size_t, int> columns;
+    // Token index and column, in token order.
+    std::vector<std::pair<size_t, int>> columns;
     bool headerFound = false;
     bool timeTaken = false;
     std::string line;
+    std::vector<std::string_view> tokens;
     try
     {
+        ReserveForLines(profile, path);
         while (ReadProfileTextLine(in, line))
         {
             if (line.empty())
@@ -297,11 +525,11 @@ bool ReadValeport000File(CVelocityProfile& profile, const std::string& path)
                 const size_t time = upper.find("TIME");
                 if (date != std::string::npos && time != std::string::npos && date < time)
                 {
-                    const std::vector<std::string> tokens = SplitProfileTokens(upper, '\t');
+                    const std::vector<std::string> names = SplitProfileTokens(upper, '\t');
                     bool measuredVelocity = false;
-                    for (size_t k = 0; k < tokens.size(); ++k)
+                    for (size_t k = 0; k < names.size(); ++k)
                     {
-                        const std::string& t = tokens[k];
+                        const std::string& t = names[k];
                         const auto has = [&t](const char* what) { return t.find(what) != std::string::npos; };
                         int column = 0;
                         if (has("CONDUCTIVITY"))
@@ -324,7 +552,7 @@ bool ReadValeport000File(CVelocityProfile& profile, const std::string& path)
                         else if (has("DEPTH"))
                             column = kColumnDepth;
                         if (column != 0)
-                            columns[k] = column;
+                            columns.emplace_back(k, column);
                     }
                     headerFound = !columns.empty();
                     if (headerFound)
@@ -336,15 +564,16 @@ bool ReadValeport000File(CVelocityProfile& profile, const std::string& path)
             }
             if (StartsWithLetter(line) || line[0] == '\n' || line[0] == '\t')
                 continue;
-            const std::vector<std::string> tokens = SplitProfileTokens(line, '\t');
+            SplitProfileTokenViews(line, '\t', tokens);
             if (!timeTaken && !tokens.empty())
             {
                 const size_t blank = tokens[0].find(' ');
                 if (blank != std::string::npos)
                 {
                     timeTaken = true;
-                    const CRUXTime day = ParseDate(tokens[0].substr(0, blank));
-                    const double seconds = ParseTimeOfDaySeconds(tokens[0].substr(blank + 1));
+                    const std::string first(tokens[0]);
+                    const CRUXTime day = ParseDate(first.substr(0, blank));
+                    const double seconds = ParseTimeOfDaySeconds(first.substr(blank + 1));
                     if (day.IsValid())
                         profile.SetTime(ToUnixSeconds(day) + std::max(seconds, 0.0));
                 }
@@ -354,7 +583,7 @@ bool ReadValeport000File(CVelocityProfile& profile, const std::string& path)
             {
                 if (index >= tokens.size())
                     continue;
-                double value = LeadingNumber(tokens[index]);
+                double value = LeadingNumberOf(tokens[index]);
                 switch (column)
                 {
                 case kColumnDepth: sample.flags |= CVelocityProfileItem::kDepthValid; break;

@@ -4,6 +4,7 @@
 // a user-defined ASCII layout. Readers store depth and velocity as the file
 // gives them and pressure in bar; a line that matches no pattern is skipped.
 #include <string>
+#include <string_view>
 
 #include "libraries/ascii/format/Layout.h"
 #include "libraries/core/RUXTime.h"
@@ -26,12 +27,17 @@ bool ReadProfileFile(CVelocityProfile& profile, const std::string& path, int for
 // One text line of a line format into a sample; unit receives a unit header's
 // code (1 metres, 2 feet) for format 13 and 0 otherwise.
 bool ParseProfileLine(int formatId, const std::string& line, CVelocityProfileItem& sample, int& unit);
+// The same line read by the format's scanf pattern alone. ParseProfileLine
+// gives the same answer for every line, taking a quicker way where it can.
+bool ParseProfileLineByPattern(int formatId, const std::string& line, CVelocityProfileItem& sample, int& unit);
 bool ReadUserFormatFile(CVelocityProfile& profile, const std::string& path, const Format::ASCII::CLayout& layout);
 // Whether a user layout can give depth (or pressure) and velocity (or what it is computed from).
 bool IsUserFormatUsable(const Format::ASCII::CLayout& layout);
 // The number after key in line, or fallback when the key does not occur;
 // throws std::invalid_argument or std::out_of_range when no number follows.
 double ValueAfterKey(const std::string& key, const std::string& line, double fallback);
+// The leading number of a field as strtod reads it, 0 when there is none.
+double LeadingNumberOf(std::string_view token);
 // Seconds since 1970 of a valid time, 0 for an invalid one.
 double ToUnixSeconds(const CRUXTime& time);
 

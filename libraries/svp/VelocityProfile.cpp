@@ -356,20 +356,29 @@ void CVelocityProfile::FilterCast(bool keepDowncast)
 
 void CVelocityProfile::RemoveDuplicates(int column)
 {
-    std::vector<CVelocityProfileItem> kept;
-    kept.reserve(samples.size());
-    std::vector<double> seen;
-    for (const CVelocityProfileItem& sample : samples)
+    // A sample goes when an earlier one holds an equal value (NaN equals
+    // nothing). The values are sorted with their positions, so that a cast in
+    // any order, an up-cast too, stays n log n.
+    std::vector<std::pair<double, size_t>> byValue;
+    byValue.reserve(samples.size());
+    for (size_t k = 0; k < samples.size(); ++k)
     {
-        const double v = sample.Column(column);
-        // Sorted copy of the kept values: a cast of millions of samples stays n log n.
-        const auto at = std::lower_bound(seen.begin(), seen.end(), v);
-        if (at != seen.end() && *at == v)
-            continue;
-        seen.insert(at, v);
-        kept.push_back(sample);
+        const double v = samples[k].Column(column);
+        if (!std::isnan(v))
+            byValue.emplace_back(v, k);
     }
-    samples = std::move(kept);
+    std::sort(byValue.begin(), byValue.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+    });
+    std::vector<bool> drop(samples.size(), false);
+    for (size_t k = 1; k < byValue.size(); ++k)
+        if (byValue[k].first == byValue[k - 1].first)
+            drop[byValue[k].second] = true;
+    size_t kept = 0;
+    for (size_t k = 0; k < samples.size(); ++k)
+        if (!drop[k])
+            samples[kept++] = samples[k];
+    samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(kept), samples.end());
 }
 
 void CVelocityProfile::RoundDepths(int decimals)

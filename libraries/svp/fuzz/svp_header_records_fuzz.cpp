@@ -11,12 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Rux::Svp;
     CHdrList list;
-    const size_t head = size < sizeof(sHdrSvpProfileRecord) ? size : sizeof(sHdrSvpProfileRecord);
-    list.AddRecord(sHdrSvpProfileRecord::kRecId, int(head), data, -1);
-    for (size_t at = head; at < size; at += sizeof(sHdrSvpSampleRecord))
+    const size_t head = size < sizeof(sHdrSoundVelocityRecord) ? size : sizeof(sHdrSoundVelocityRecord);
+    list.AddRecord(HdrId::SoundVelocity_iH1500, int(head), data, -1);
+    for (size_t at = head; at < size; at += sizeof(sHdrSoundVelocitySampleRecord))
     {
-        const size_t n = size - at < sizeof(sHdrSvpSampleRecord) ? size - at : sizeof(sHdrSvpSampleRecord);
-        list.AddRecord(sHdrSvpSampleRecord::kRecId, int(n), data + at, -1);
+        const size_t n = size - at < sizeof(sHdrSoundVelocitySampleRecord) ? size - at : sizeof(sHdrSoundVelocitySampleRecord);
+        list.AddRecord(HdrId::SoundVelocity_iH1501, int(n), data + at, -1);
     }
     CVelocityProfile profile;
     if (CVelocityProfileImporter::ReadProfileFromHeaderList(list, profile) == kSvpReadOk)

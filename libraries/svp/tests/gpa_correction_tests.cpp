@@ -104,3 +104,48 @@ TEST(GpaCorrection, RingBuffer)
     ring.Clear();
     EXPECT_EQ(ring.Find(3, lower, upper), 4);
 }
+
+// Against TEOS-10 (make_gsw_reference.py). The UNESCO depth formula and
+// TEOS-10 differ by up to 0.012 % of the depth; the EOS-80 anomaly integrated
+// here and TEOS-10's dynamic height by up to 1 % of the correction on this
+// cast (0.8 cm at 2000 dbar), so the tolerances are 0.015 % and 2 % plus a millimetre.
+TEST(GpaCorrection, AgreesWithTeos10)
+{
+    std::ifstream in(std::filesystem::path(RUX_TESTDATA_DIR) / "gsw.txt");
+    CVelocityProfile cast;
+    std::vector<std::pair<double, double>> corrections;
+    int depths = 0;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "depth")
+        {
+            double dbar = 0, latitude = 0, metres = 0;
+            fields >> dbar >> latitude >> metres;
+            EXPECT_NEAR(PressureToDepth(dbar / 10, latitude), metres, 1.5e-4 * metres)
+                << dbar << " dbar at " << latitude;
+            ++depths;
+        }
+        else if (kind == "sample")
+        {
+            CVelocityProfileItem s;
+            fields >> s.pressure >> s.temperature >> s.salinity;
+            s.velocity = 1500;
+            cast.AppendSample(s);
+        }
+        else if (kind == "correction")
+        {
+            double p = 0, metres = 0;
+            fields >> p >> metres;
+            corrections.emplace_back(p, metres);
+        }
+    }
+    ASSERT_EQ(depths, 35);
+    ASSERT_EQ(corrections.size(), 8u);
+    const CUnescoGPAFromSvp correction(cast);
+    for (const auto& [pressure, metres] : corrections)
+        EXPECT_NEAR(correction.GetCorrection(pressure), metres, 0.02 * metres + 0.001) << pressure << " bar";
+}

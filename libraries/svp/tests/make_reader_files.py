@@ -183,9 +183,23 @@ def binaries():
     valeport_binary("format_20_bad_end", b"734B6", 0, end_byte=7)
 
 
+def user_layout():
+    # A user-defined comma layout of every column (categories 2 to 8 in order),
+    # with a blank line; values are taken as the file gives them.
+    lines, samples = [], []
+    for k, r in enumerate(ROWS):
+        lines.append("%r,%r,%r,%r,%r,%r,%r\r\n" % (r["z"], r["v"], r["t"], r["s"], r["c"], r["rho"], r["p"]))
+        samples.append((3, r["z"], r["v"], r["t"], r["s"], r["c"], r["rho"], r["p"]))
+        if k == 5:
+            lines.append("\r\n")
+    write("user_layout.csv", "".join(lines))
+    expected("user_layout.expected", samples, ["time 0.0"])
+
+
 os.makedirs(OUT, exist_ok=True)
 line_formats()
 valeport000()
 minisvp()
 basex()
 binaries()
+user_layout()

@@ -10,7 +10,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HdrUpgrade.h"
 #include "libraries/svp/ProfileImporter.h"
 #include "platform/mfc/File.h"
 #include "platform/suite/UnitLibrary.h"
@@ -117,7 +119,7 @@ TEST(ProfileImporterHeaderRecords, WritesEveryFieldOfRecords193And194)
 
     ASSERT_EQ(list.CountRecords(193), 1);
     EXPECT_EQ(list.CountRecords(stale), 1);
-    const auto r = RecordAt<sHdrSvpProfileRecord>(list, 193, 1);
+    const auto r = RecordAt<sHdrSoundVelocityRecord>(list, 193, 1);
     EXPECT_EQ(r.number, 7);
     EXPECT_EQ(r.year, 2024);
     EXPECT_EQ(r.month, 3);
@@ -143,8 +145,8 @@ TEST(ProfileImporterHeaderRecords, WritesEveryFieldOfRecords193And194)
     // Sorted, a run of identical samples stored once, the unflagged sample left
     // out, and absent columns (salinity ... pressure) stored as 0.
     ASSERT_EQ(list.CountRecords(194), 2);
-    const auto first = RecordAt<sHdrSvpSampleRecord>(list, 194, 1);
-    const auto second = RecordAt<sHdrSvpSampleRecord>(list, 194, 2);
+    const auto first = RecordAt<sHdrSoundVelocitySampleRecord>(list, 194, 1);
+    const auto second = RecordAt<sHdrSoundVelocitySampleRecord>(list, 194, 2);
     EXPECT_EQ(first.number, 7);
     EXPECT_EQ(first.depth, 0.0f);
     EXPECT_EQ(first.velocity, 1500.25f);
@@ -187,7 +189,7 @@ TEST(ProfileImporterHeaderRecords, PositionSecondsCarry)
         p.latitude = c.latitude;
         CHdrList list;
         CVelocityProfileImporter::WriteProfileToHeaderList(list, p);
-        const auto r = RecordAt<sHdrSvpProfileRecord>(list, 193, 1);
+        const auto r = RecordAt<sHdrSoundVelocityRecord>(list, 193, 1);
         EXPECT_EQ(r.latitude.degrees, c.degrees) << c.latitude;
         EXPECT_EQ(r.latitude.minutes, c.minutes) << c.latitude;
         EXPECT_LT(r.latitude.seconds, 60.0f) << c.latitude;
@@ -201,7 +203,7 @@ TEST(ProfileImporterHeaderRecords, ReadBackGivesTheProfile)
     const CVelocityProfile written = HeaderRecordProfile();
     CVelocityProfileImporter::WriteProfileToHeaderList(list, written);
     // A sample of another profile is not this profile's.
-    sHdrSvpSampleRecord other{};
+    sHdrSoundVelocitySampleRecord other{};
     other.number = 8;
     other.depth = 5;
     list.AddRecord(194, 32, &other, -1);
@@ -231,7 +233,7 @@ TEST(ProfileImporterHeaderRecords, ReadingEdgeCases)
 
     // A record with a time of day of -1 or less has no time; a name that
     // fills its field without a terminator is read to the field's end.
-    sHdrSvpProfileRecord r{};
+    sHdrSoundVelocityRecord r{};
     r.number = 2;
     r.year = 2020;
     r.month = 1;
@@ -240,7 +242,7 @@ TEST(ProfileImporterHeaderRecords, ReadingEdgeCases)
     r.minute = 0;
     r.second = -1;
     std::memset(r.name, 'n', sizeof(r.name));
-    sHdrSvpSampleRecord s{};
+    sHdrSoundVelocitySampleRecord s{};
     s.number = 2;
     s.depth = 3;
     ASSERT_TRUE(CVelocityProfileImporter::ReadProfileFromHeaderRecords(p, {r}, {s}, true));
@@ -433,10 +435,114 @@ TEST(ProfileImporterHeaderRecords, OutOfRangeTimesAreWrittenAsNoTime)
         p.time = t; // bypasses the setter, as a caller's field may
         CHdrList list;
         CVelocityProfileImporter::WriteProfileToHeaderList(list, p);
-        const auto r = RecordAt<sHdrSvpProfileRecord>(list, 193, 1);
+        const auto r = RecordAt<sHdrSoundVelocityRecord>(list, 193, 1);
         EXPECT_EQ(r.year, 1970) << t;
         EXPECT_EQ(r.month, 1) << t;
         EXPECT_EQ(r.day, 1) << t;
         EXPECT_EQ(r.hour, 0) << t;
     }
+}
+
+namespace
+{
+template <class T> std::vector<BYTE> ImporterBytesOf(const T& value, size_t size = sizeof(T))
+{
+    std::vector<BYTE> bytes(size, 0);
+    std::memcpy(bytes.data(), &value, std::min(size, sizeof(T)));
+    return bytes;
+}
+} // namespace
+
+// Records 193 and 194 have one layout, owned by the survey database: what the
+// importer writes the database reads field by field, and what the database's
+// upgrade makes from older files the importer reads.
+TEST(ProfileImporterHeaderRecords, OneLayoutForTheDatabaseAndTheImporter)
+{
+    CHdrList list;
+    CVelocityProfile written = HeaderRecordProfile();
+    CVelocityProfileImporter::WriteProfileToHeaderList(list, written);
+    const sHdrEntry* head = list.FindEntry(HdrId::SoundVelocity_iH1500, 1);
+    ASSERT_NE(head, nullptr);
+    const HdrRecordView<sHdrSoundVelocityRecord> r(*head);
+    EXPECT_TRUE(r.Stored(0, sizeof(sHdrSoundVelocityRecord)));
+    EXPECT_EQ(r->number, 7);
+    EXPECT_EQ(r->year * 10000 + r->month * 100 + r->day, 20240305);
+    EXPECT_EQ(r->hour * 3600 + r->minute * 60 + r->second, 12 * 3600 + 34 * 60 + 56);
+    EXPECT_EQ(r->latitude.degrees, 52);
+    EXPECT_EQ(r->latitude.minutes, 30);
+    EXPECT_EQ(r->longitude.hemisphere, 'W');
+    EXPECT_EQ(r->unit, written.unit);
+    EXPECT_EQ(r->unit2, written.unit2);
+    EXPECT_EQ(r->word72, 0);
+    EXPECT_EQ(r->numbers[0], 0);
+    EXPECT_EQ(r->auxValue1, float(written.auxValue1));
+    EXPECT_EQ(r.Text(offsetof(sHdrSoundVelocityRecord, name), 28), written.name.substr(0, 27));
+    EXPECT_EQ(GetHdrRecordLabel(HdrId::SoundVelocity_iH1500, head->data()).str(), written.name.substr(0, 27));
+    int key1 = 0, key2 = 0, key3 = 0;
+    GetHdrRecordKeys(HdrId::SoundVelocity_iH1500, head->data(), &key1, &key2, &key3);
+    EXPECT_EQ(key1, 7);
+    const sHdrEntry* sample = list.FindEntry(HdrId::SoundVelocity_iH1501, 1);
+    ASSERT_NE(sample, nullptr);
+    const HdrRecordView<sHdrSoundVelocitySampleRecord> s(*sample);
+    EXPECT_EQ(s->number, 7);
+    EXPECT_EQ(s->depth, 0.0f); // the shallowest sample first
+    EXPECT_EQ(s->velocity, 1500.25f);
+    EXPECT_EQ(s->temperature, 12.0f);
+
+    // An older file: records 35 and 36, converted by the database's upgrade.
+    sHdrSoundVelocityRecord old{};
+    old.number = 4;
+    old.year = 2019;
+    old.month = 7;
+    old.day = 14;
+    old.hour = 6;
+    old.minute = 5;
+    old.second = 4;
+    old.latitude = {10, 30, 36.0f, 'S', {}};
+    old.longitude = {1, 2, 3.0f, 'E', {}};
+    old.unit = 1;
+    old.unit2 = 2;
+    std::vector<BYTE> old35 = ImporterBytesOf(old, sizeof(sHdrSoundVelocity35Record));
+    const int32_t setting = 3;
+    std::memcpy(old35.data() + offsetof(sHdrSoundVelocity35Record, number), &setting, sizeof setting);
+    const char name[] = "Harbour entrance cast no. 12b"; // 29 characters: the first 28 are carried
+    std::memcpy(old35.data() + offsetof(sHdrSoundVelocity35Record, name), name, sizeof name - 1);
+    struct
+    {
+        int32_t number;
+        float depth, velocity, temperature, salinity;
+    } old36 = {4, 12.5f, 1493.25f, 8.5f, 34.75f};
+    static_assert(sizeof old36 == sizeof(sHdrSoundVelocitySample36Record));
+
+    CHdrList older;
+    older.AddRecord(HdrId::SoundVelocity_iH15x0, int(old35.size()), old35.data(), -1);
+    older.AddRecord(HdrId::SoundVelocity_iH15x1, int(sizeof old36), &old36, -1);
+    HdrUpgrade::UpgradeList(older, true, 1);
+    ASSERT_EQ(older.CountRecords(HdrId::SoundVelocity_iH1500), 1);
+    ASSERT_EQ(older.CountRecords(HdrId::SoundVelocity_iH1501), 1);
+
+    CVelocityProfile read;
+    ASSERT_EQ(CVelocityProfileImporter::ReadProfileFromHeaderList(older, read), kSvpReadOk);
+    EXPECT_EQ(read.id, 4);
+    EXPECT_EQ(read.time, 1563084304.0); // 2019-07-14 06:05:04 UTC
+    EXPECT_DOUBLE_EQ(read.latitude, -(10 + 30 / 60.0 + 36 / 3600.0));
+    EXPECT_DOUBLE_EQ(read.longitude, 1 + 2 / 60.0 + 3 / 3600.0);
+    EXPECT_EQ(read.unit, 1);
+    EXPECT_EQ(read.unit2, 2);
+    EXPECT_EQ(read.auxValue1, 0);
+    EXPECT_EQ(read.name, std::string(name, 28));
+    ASSERT_EQ(read.samples.size(), 1u);
+    EXPECT_EQ(read.samples[0].depth, 12.5);
+    EXPECT_EQ(read.samples[0].velocity, 1493.25);
+    EXPECT_EQ(read.samples[0].temperature, 8.5);
+    EXPECT_EQ(read.samples[0].salinity, 34.75);
+    EXPECT_EQ(read.samples[0].conductivity, 34.75); // the conversion repeats the fifth word
+    EXPECT_EQ(read.samples[0].density, 0);
+
+    // Written back by the importer, the name is cut to 27 characters and the
+    // words the importer does not own are 0.
+    CVelocityProfileImporter::WriteProfileToHeaderList(older, read);
+    const HdrRecordView<sHdrSoundVelocityRecord> again(*older.FindEntry(HdrId::SoundVelocity_iH1500, 1));
+    EXPECT_EQ(again.Text(offsetof(sHdrSoundVelocityRecord, name), 28), std::string(name, 27));
+    EXPECT_EQ(again->numbers[1], 0);
 }

@@ -314,3 +314,134 @@ TEST(ProfileReaders, UserLayouts)
     fs::remove(path);
     fs::remove(dated);
 }
+
+namespace
+{
+bool ReaderSameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+// The quick line scan against the formats' scanf patterns: the same answer for
+// every line, the subtle ones (signs, exponents, special values, commas, long
+// texts, numbers running into text) included.
+TEST(ProfileReaders, QuickScanAgreesWithThePatterns)
+{
+    const std::string lines[] = {
+        "12.5 1498.3",
+        "+12.5 +1.4983e3",
+        "-0 1500",
+        "1.5E+2 1.5e-2",
+        ".5 1500.",
+        "1e 1500",
+        "1e5x 1500",
+        "100ergs 1500",
+        "12.5 1498.3garbage",
+        "12.5abc 1498.3",
+        "0x1p4 1500",
+        "inf 1500",
+        "12 nan",
+        "12 -infinity",
+        "1e999 1500",
+        "1e-400 1500",
+        "4.9e-324 1500",
+        "+-1 1500",
+        "- 1500",
+        "+ 1500",
+        "12.5,1498.3",
+        "12.5,,1498.3",
+        ",12.5,1498.3",
+        "1,1500,,,,,7",
+        "1,1500,10,35,42,1027.5,0.1",
+        "1 , 1500",
+        "\t\v\f 12.5\r1498.3\r",
+        std::string("12.5\0 1498.3", 12),
+        std::string("12.5 1498.3\0 9", 14),
+        "7 12.5 1498.3",
+        "7.5 12.5 1498.3",
+        "+7 12.5 1498.3",
+        "2023-05-04 12:00:00 10 8.5 1500",
+        "123456789012345 12:00 1 2 1500",
+        "1234567890123456 12:00 1 2 1500",
+        "2023-05-04,12:00:00,10,8.5,1500",
+        "a b c 1.234E+01 1.5E+03",
+        "d t p 5 1500 x",
+        "2023-05-04 12:00:00 44.1 10.2 12.5 35.1 1027.2 1500.5",
+        "12.5 1498.3 8.5 35.0",
+        "12.5",
+        "",
+        " ",
+        "abc",
+        "99999999999 1 1500",
+        "# depth in FEET",
+        "*1 1500 2 3",
+    };
+    for (int id = 1; id <= 20; ++id)
+        for (const std::string& line : lines)
+        {
+            SCOPED_TRACE(std::to_string(id) + ": " + line);
+            CVelocityProfileItem quick, pattern;
+            int quickUnit = -1, patternUnit = -1;
+            const bool a = ParseProfileLine(id, line, quick, quickUnit);
+            ASSERT_EQ(a, ParseProfileLineByPattern(id, line, pattern, patternUnit));
+            EXPECT_EQ(quickUnit, patternUnit);
+            EXPECT_EQ(quick.flags, pattern.flags);
+            for (int column = kColumnDepth; column <= kColumnPressure; column <<= 1)
+                EXPECT_TRUE(ReaderSameBits(quick.Column(column), pattern.Column(column))) << "column " << column;
+        }
+
+    // The rules the scan keeps, by value.
+    const struct
+    {
+        int id;
+        const char* line;
+        bool accepted;
+        double depth, velocity;
+    } values[] = {
+        {1, "+12.5 +1.4983e3", true, 12.5, 1498.3},
+        {1, "1.5E+2\t1.5e1", true, 150, 15},
+        {1, "12.5,1498.3", true, 12.5, 1498.3},
+        {10, "12.5,,1498.3", false, 0, 0}, // the empty field is the velocity, 0
+        {1, ".5 1500.", true, 0.5, 1500},
+        {5, "7.5 12.5 1498.3", true, 0.5, 12.5}, // the count takes 7, the depth .5, the velocity 12.5
+    };
+    for (const auto& v : values)
+    {
+        SCOPED_TRACE(v.line);
+        CVelocityProfileItem s;
+        int unit = 0;
+        ASSERT_EQ(ParseProfileLine(v.id, v.line, s, unit), v.accepted);
+        if (v.accepted)
+        {
+            EXPECT_EQ(s.depth, v.depth);
+            EXPECT_EQ(s.velocity, v.velocity);
+        }
+    }
+}
+
+TEST(ProfileReaders, LeadingNumberAsStrtodReadsIt)
+{
+    std::vector<std::string> tokens = {"1500.25", " 12",   "+3.5",     "-0",       "1e5",     "1e",    "1e+", "1.5.3",
+                                       "7abc",    "0x1A",  "0X10",     "-0x10",    "1x",      "inf",   "NaN", ".5",
+                                       "5.",      ".",     "",         "infinity", "abc",     "1e999", "2,5", "-1e999",
+                                       "1e-400",  "\v\f7", "4.9e-324", "1.e5",     "00012.50"};
+    // strtod stops at a NUL byte.
+    tokens.push_back(std::string("12") + '\0' + "3");
+    tokens.push_back(std::string(1, '\0') + "5");
+    for (const std::string& token : tokens)
+    {
+        const double expected = std::strtod(token.c_str(), nullptr);
+        EXPECT_TRUE(ReaderSameBits(LeadingNumberOf(token), expected)) << '"' << token << '"';
+    }
+}
+
+TEST(ProfileReaders, UserLayoutOfEveryColumn)
+{
+    const fs::path path = kReaderData / "user_layout.csv";
+    const ExpectedReading e = ReadExpected(fs::path(path).replace_extension(".expected"));
+    CVelocityProfile p;
+    ASSERT_TRUE(ReadUserFormatFile(p, path.string(), LayoutOfCategories({2, 3, 4, 5, 6, 7, 8})));
+    EXPECT_EQ(p.time, e.time);
+    ExpectSameSamples(p, e);
+}

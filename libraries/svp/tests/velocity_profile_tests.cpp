@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "libraries/svp/VelocityProfile.h"
@@ -197,6 +198,18 @@ TEST(VelocityProfile, DuplicatesRoundingAndSorting)
     p.RemoveDuplicates(kColumnDepth);
     EXPECT_EQ(DepthsOf(p), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(p.samples[1].velocity, 1502);
+
+    // The first of equal values stays wherever it lies, whatever the order of
+    // the cast (an up-cast falls); -0 equals 0, and NaN equals nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CVelocityProfile up = ProfileOfDepths({5, 4, 4, 3, 5, 0, -0.0, 1, 3});
+    up.RemoveDuplicates(kColumnDepth);
+    EXPECT_EQ(DepthsOf(up), (std::vector<double>{5, 4, 3, 0, 1}));
+    EXPECT_FALSE(std::signbit(up.samples[3].depth));
+    CVelocityProfile odd = ProfileOfDepths({nan, 2, nan, 2});
+    odd.RemoveDuplicates(kColumnDepth);
+    ASSERT_EQ(odd.samples.size(), 3u);
+    EXPECT_TRUE(std::isnan(odd.samples[0].depth) && std::isnan(odd.samples[2].depth));
 
     CVelocityProfile r = ProfileOfDepths({2.25, -2.25, 0, 1.04});
     r.RoundDepths(1);
