@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QDateTime>
 #include <QFile>
 
 #include <cstdio>
@@ -381,6 +382,8 @@ void FileDialogPicture(const QString& dir)
         QFile f(display + "/" + name);
         f.open(QIODevice::WriteOnly);
         f.write("<Displays/>");
+        // A fixed time, so that the picture does not change from run to run.
+        f.setFileTime(QDateTime(QDate(2026, 3, 7), QTime(14, 5)), QFileDevice::FileModificationTime);
     }
     CRUXFileDialog dlg(true, "xml", "Settings.Displays.Survey.xml", OFN_FILEMUSTEXIST,
                        "Display Settings (*.xml)|*.xml|All Files (*.*)|*.*|");
