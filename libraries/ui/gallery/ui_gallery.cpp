@@ -382,6 +382,7 @@ void FileDialogPicture(const QString& dir)
         QFile f(display + "/" + name);
         f.open(QIODevice::WriteOnly);
         f.write("<Displays/>");
+        f.flush();
         // A fixed time, so that the picture does not change from run to run.
         f.setFileTime(QDateTime(QDate(2026, 3, 7), QTime(14, 5)), QFileDevice::FileModificationTime);
     }

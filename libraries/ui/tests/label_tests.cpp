@@ -38,7 +38,7 @@ QRect LabelDarkBox(const QImage& image)
     return LabelInkBox(image, [](const QColor& c) { return c.lightness() < 128; });
 }
 
-QImage LabelPicture(Rux::QLabel& label)
+QImage LabelGrab(Rux::QLabel& label)
 {
     label.show();
     QApplication::processEvents();
@@ -110,7 +110,7 @@ TEST(RuxLabel, TextLandsWhereTheStyleSays)
     {
         SCOPED_TRACE(c.where);
         InkLabel l(w, h, c.style, c.text);
-        const QRect ink = LabelDarkBox(LabelPicture(*l.label));
+        const QRect ink = LabelDarkBox(LabelGrab(*l.label));
         ASSERT_FALSE(ink.isEmpty());
         const int left = ink.left();
         const int right = w - 1 - ink.right();
@@ -146,12 +146,12 @@ TEST(RuxLabel, WrappedTextKeepsItsMargins)
     // does not wrap runs past the right edge instead.
     const QString text = "mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm";
     InkLabel wrapped(120, 160, SS_LEFT, text);
-    const QRect ink = LabelDarkBox(LabelPicture(*wrapped.label));
+    const QRect ink = LabelDarkBox(LabelGrab(*wrapped.label));
     EXPECT_GE(ink.left(), Rux::QLabel::kTextMargin);
     EXPECT_LE(ink.right(), 120 - 1 - Rux::QLabel::kTextMargin);
     EXPECT_GT(ink.height(), 2 * wrapped.label->fontMetrics().height());
     InkLabel single(120, 40, SS_LEFTNOWORDWRAP, text);
-    const QRect line = LabelDarkBox(LabelPicture(*single.label));
+    const QRect line = LabelDarkBox(LabelGrab(*single.label));
     EXPECT_LT(line.height(), single.label->fontMetrics().height() + 1);
     EXPECT_LE(line.right(), 120 - 1 - Rux::QLabel::kTextMargin) << "clipped at the margin";
 }
@@ -160,36 +160,36 @@ TEST(RuxLabel, ThreeDAngledGradientAndFlash)
 {
     InkLabel l(200, 60, SS_LEFT | SS_CENTERIMAGE, "Depth");
     const auto written = [](const QColor& c) { return c.red() < 200 || c.green() < 200 || c.blue() < 200; };
-    const QRect flat = LabelInkBox(LabelPicture(*l.label), written);
+    const QRect flat = LabelInkBox(LabelGrab(*l.label), written);
     l.label->SetText3D(true).SetText3DHiliteColor(kLabelRed);
-    const QImage raised = LabelPicture(*l.label);
+    const QImage raised = LabelGrab(*l.label);
     const QRect both = LabelInkBox(raised, written);
     EXPECT_EQ(both, flat.adjusted(0, 0, 1, 1)) << "second pass one pixel right and down";
     EXPECT_FALSE(LabelInkBox(raised, [](const QColor& c) { return c.red() > c.green() + 100; }).isEmpty());
 
     // Angled at 90 degrees: the text runs upwards through the centre.
     l.label->SetText3D(false).SetRotationAngle(90, true);
-    const QRect turned = LabelDarkBox(LabelPicture(*l.label));
+    const QRect turned = LabelDarkBox(LabelGrab(*l.label));
     EXPECT_GT(turned.height(), turned.width());
     EXPECT_LE(std::abs(turned.right() - 100), 2) << "baseline through the centre";
 
     // A gradient runs from the first colour on the left to the second.
     l.label->SetRotationAngle(0, false).SetText("").SetBkColor(0x000000, 0xFFFFFF, true);
-    const QImage ramp = LabelPicture(*l.label);
+    const QImage ramp = LabelGrab(*l.label);
     EXPECT_LT(QColor(ramp.pixel(1, 30)).lightness(), 20);
     EXPECT_GT(QColor(ramp.pixel(198, 30)).lightness(), 235);
     EXPECT_NEAR(QColor(ramp.pixel(100, 30)).lightness(), 128, 20);
 
     // Flashing: the text goes away after 500 ms and comes back after 500 more.
     l.label->SetBkColor(kLabelPaper).SetText("Depth").FlashText(true);
-    EXPECT_FALSE(LabelDarkBox(LabelPicture(*l.label)).isEmpty());
+    EXPECT_FALSE(LabelDarkBox(LabelGrab(*l.label)).isEmpty());
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return l.label->IsFlashHidden(); }, 2000));
     EXPECT_GE(clock.elapsed(), 450);
-    EXPECT_TRUE(LabelDarkBox(LabelPicture(*l.label)).isEmpty());
+    EXPECT_TRUE(LabelDarkBox(LabelGrab(*l.label)).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !l.label->IsFlashHidden(); }, 2000));
-    EXPECT_FALSE(LabelDarkBox(LabelPicture(*l.label)).isEmpty());
+    EXPECT_FALSE(LabelDarkBox(LabelGrab(*l.label)).isEmpty());
     l.label->FlashText(false);
     EXPECT_FALSE(l.label->IsFlashing());
 }
