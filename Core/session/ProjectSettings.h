@@ -49,7 +49,7 @@ constexpr DWORD kProjectFolderAnnotations = 0x1000000;
 // Kinds that may live below the support folder instead of the project folder.
 constexpr DWORD kRelocatableFolderMask = 0x01F880FF;
 
-class CProjectSettings : public Rux::IProjectFolders
+class CProjectSettings : public Rux::IProjectFileTypes
 {
 public:
     static constexpr int kSchema = 11;
@@ -143,9 +143,9 @@ public:
     CString GetSubFolder(DWORD kind) const;
     CString GetFolder(DWORD kind, bool trailingSeparator) const override;
     CString GetFileKindName(DWORD kind) const;
-    CString GetDefaultExtension(DWORD kind) const;
+    CString GetDefaultExtension(DWORD kind) const override;
     CString BuildFileFilter(DWORD kind) const;
-    CString GetFileDialogFilter(DWORD kind, bool nulSeparated) const;
+    CString GetFileDialogFilter(DWORD kind, bool nulSeparated) const override;
     CString GetNumberFormat(int decimals = -1) const;
     CString GetNumberFormatWithUnit(int decimals = -1) const;
     CString GetDirectionReferenceName(int reference) const;

@@ -24,6 +24,18 @@ public:
     virtual CString GetProjectFolder() const = 0;
 };
 
+// The project's file types as file dialogs need them: the sub-folder, the
+// default extension and the dialog filter of a file-type bit.
+class IProjectFileTypes : public IProjectFolders
+{
+public:
+    // The extension without its point; empty for none.
+    virtual CString GetDefaultExtension(DWORD kind) const = 0;
+    // "Name (patterns)|patterns|..." ending in "|"; with the flag every "|"
+    // is a NUL character and one more NUL ends the text.
+    virtual CString GetFileDialogFilter(DWORD kind, bool nulSeparated) const = 0;
+};
+
 // The process-wide project (CProjectSettings::Instance); null until the
 // project settings install theirs.
 std::shared_ptr<IProjectFolders> GetProjectFolders();

@@ -146,7 +146,7 @@ MessageBoxCheckDialog::MessageBoxCheckDialog(const MessageBoxRequest& request, Q
     int iconWidth = 0;
     if (iconShown)
     {
-        auto* icon = new QLabel(this);
+        auto* icon = new ::QLabel(this);
         icon->setObjectName("mbx_icon");
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         icon->setPixmap(style()->standardIcon(pixmap, nullptr, this).pixmap(size, size));
@@ -154,7 +154,7 @@ MessageBoxCheckDialog::MessageBoxCheckDialog(const MessageBoxRequest& request, Q
         top->addWidget(icon);
         iconWidth = size + 4 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     }
-    auto* label = new QLabel(QString::fromStdString(request.text), this);
+    auto* label = new ::QLabel(QString::fromStdString(request.text), this);
     label->setObjectName("mbx_text");
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

@@ -18,8 +18,10 @@ std::uint32_t SysColor(int index, const QPalette& p)
 {
     QColor c;
     switch (index) {
+    case COLOR_ACTIVECAPTION: c = p.color(QPalette::Highlight); break;
     case COLOR_INACTIVECAPTION: c = p.color(QPalette::Midlight); break;
     case COLOR_WINDOW: c = p.color(QPalette::Base); break;
+    case COLOR_WINDOWFRAME: c = p.color(QPalette::Shadow); break;
     case COLOR_WINDOWTEXT: c = p.color(QPalette::Text); break;
     case COLOR_CAPTIONTEXT: c = p.color(QPalette::HighlightedText); break;
     case COLOR_INACTIVEBORDER: c = p.color(QPalette::Window); break;

@@ -9,8 +9,10 @@
 #include <cstdint>
 
 enum ESysColor : int {
+    COLOR_ACTIVECAPTION = 2,
     COLOR_INACTIVECAPTION = 3,
     COLOR_WINDOW = 5,
+    COLOR_WINDOWFRAME = 6,
     COLOR_WINDOWTEXT = 8,
     COLOR_CAPTIONTEXT = 9,
     COLOR_INACTIVEBORDER = 11,

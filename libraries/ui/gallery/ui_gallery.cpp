@@ -1,10 +1,12 @@
 // Writes pictures of the controls into a folder: every cell kind, a row
 // grid, an open colour list, a split setup dialog with its shortcut bar and a
 // hosted grid page, the dialog base with its size grip, a question with its
-// check box and All buttons, and the three about boxes. Run by
-// scripts/screenshots.
+// check box and All buttons, the three about boxes, the task panel, the
+// labels and the project file dialog. Run by scripts/screenshots.
 #include "libraries/ui/AboutBox.h"
 #include "libraries/ui/ColorCells.h"
+#include "libraries/ui/FileDialog.h"
+#include "libraries/ui/Label.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
 #include "libraries/ui/GridCellMaskedEdit.h"
 #include "libraries/ui/PropertyCtrl.h"
@@ -12,6 +14,8 @@
 #include "libraries/ui/RuxDialog.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "libraries/ui/SplitDialog.h"
+#include "libraries/ui/SysColor.h"
+#include "libraries/ui/WndDirectUI.h"
 #include "libraries/ui/base/ResourceBitmaps.h"
 #include "platform/win32/Registry.h"
 
@@ -21,10 +25,13 @@
 #include <QDir>
 #include <QPainter>
 #include <QStyleFactory>
+#include <QThread>
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QDateTime>
+#include <QFile>
 
 #include <cstdio>
 
@@ -303,6 +310,100 @@ void QuestionAndAboutPictures(const QString& dir)
     Save(info, dir, "about-box-support.png");
 }
 
+
+// The display manager's task panel in the caption style: links with
+// images, a collapsed group, a text and an edit field.
+void TaskPanelPicture(const QString& dir)
+{
+    const std::vector<RegisteredIcons> icons{10109, 7026, 1003, 1006, 7110, 7019};
+    CImageList* images = CRuxResourceBitmaps::CreateImageList(icons, ButtonSize16, ImageListNormal, Palette0);
+    QWidget host;
+    host.resize(230, 420);
+    CWndDirectUI panel(&host);
+    panel.Create(RECT{0, 0, 230, 420}, &host, 6210);
+    panel.SetPanelStyle(PanelStyleCaption);
+    if (images)
+        panel.SetImageList(*images);
+    const int tasks = panel.AddGroup("Tasks");
+    const char* taskLinks[] = {"Add Display...", "Clone Display...", "Options...", "Manage Sets..."};
+    for (int i = 0; i < 4; ++i)
+        panel.AddItem(tasks, new CDirectUIItem(taskLinks[i], 32801 + i, i, nullptr));
+    const int core = panel.AddGroup("Core Displays");
+    panel.AddItem(core, new CDirectUIItem("Time Synchronisation", 32810, 4, nullptr));
+    panel.AddItem(core, new CDirectUIItem("Log Editor", 32811, 5, nullptr));
+    const int display = panel.AddGroup("Display");
+    panel.AddItem(display, new CDirectUIItemStatic("Echosounder view\r\nActive, shown"));
+    panel.AddItem(display, new CDirectUIItemEdit("Depth profile 1", &panel));
+    panel.AddItem(display, new CDirectUIItem("Remove Display", 32820, -1, nullptr));
+    const int closed = panel.AddGroup("Recent Sets");
+    panel.AddItem(closed, "Pipelay", 32830);
+    panel.SetGroupExpanded(closed, false);
+    host.show();
+    QApplication::processEvents();
+    Save(host, dir, "task-panel-caption-style.png");
+    CRuxResourceBitmaps::FreeImageList(images);
+}
+
+// A setup page's heading label above the other label looks.
+void LabelPicture(const QString& dir)
+{
+    QWidget page;
+    page.resize(360, 150);
+    auto* heading = new Rux::QLabel(&page);
+    heading->setGeometry(8, 8, 344, 30);
+    heading->SetStyle(SS_LEFT | SS_CENTERIMAGE).SetText("Anchor Handling");
+    heading->SetHeadingStyle();
+    auto* caption = new Rux::QLabel(&page);
+    caption->setGeometry(8, 46, 344, 24);
+    caption->SetStyle(SS_LEFT | SS_CENTERIMAGE).SetText("Anchor pattern of the vessel");
+    caption->SetCaptionTextStyle(1);
+    auto* raised = new Rux::QLabel(&page);
+    raised->setGeometry(8, 78, 344, 30);
+    raised->SetStyle(SS_CENTER | SS_CENTERIMAGE).SetText("Gradient with 3-D text");
+    raised->SetBkColor(SysColor(COLOR_BTNSHADOW), SysColor(COLOR_WINDOW), true);
+    raised->SetText3D(true).SetText3DHiliteColor(0xFFFFFF).SetFontBold(true);
+    auto* right = new Rux::QLabel(&page);
+    right->setGeometry(8, 116, 344, 24);
+    right->SetStyle(SS_RIGHT | SS_CENTERIMAGE).SetText("Right-aligned, 4 pixels in");
+    right->SetBkColor(SysColor(COLOR_WINDOW));
+    page.show();
+    Save(page, dir, "label-heading.png");
+}
+
+// The project file dialog on the display-settings folder, held there.
+void FileDialogPicture(const QString& dir)
+{
+    const QString project = QDir::tempPath() + "/rux-gallery/Harbour survey";
+    const QString display = project + "/Settings/Display";
+    QDir().mkpath(display + "/Pipelay");
+    for (const char* name : {"Settings.Displays.Pipelay.xml", "Settings.Displays.Survey.xml",
+                             "Settings.Displays.Anchors.xml", "notes.txt"})
+    {
+        QFile f(display + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write("<Displays/>");
+        f.flush();
+        // A fixed time, so that the picture does not change from run to run.
+        f.setFileTime(QDateTime(QDate(2026, 3, 7), QTime(14, 5)), QFileDevice::FileModificationTime);
+    }
+    CRUXFileDialog dlg(true, "xml", "Settings.Displays.Survey.xml", OFN_FILEMUSTEXIST,
+                       "Display Settings (*.xml)|*.xml|All Files (*.*)|*.*|");
+    dlg.SetInitialFolder(CString(display.toUtf8().constData()), false);
+    Rux::LockedFileDialog window;
+    window.setWindowTitle("Open Display Set");
+    dlg.Configure(window);
+    window.resize(620, 380);
+    window.show();
+    for (int i = 0; i < 20; ++i)
+    {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    Save(window, dir, "file-dialog.png");
+    window.close();
+    QDir(QDir::tempPath() + "/rux-gallery").removeRecursively();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -322,6 +423,9 @@ int main(int argc, char** argv)
     SplitDialogPictures(dir);
     RuxDialogPicture(dir);
     QuestionAndAboutPictures(dir);
+    TaskPanelPicture(dir);
+    LabelPicture(dir);
+    FileDialogPicture(dir);
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
     return 0;
 }

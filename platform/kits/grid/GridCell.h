@@ -8,6 +8,7 @@
 // Colours are 0x00BBGGRR words as the rest of the program stores them;
 // kGridClrDefault means "the grid's default for this kind of cell".
 
+#include "platform/win32/DrawText.h"
 #include <QDateTime>
 #include <QFont>
 #include <QPoint>
@@ -36,13 +37,6 @@ constexpr std::uint32_t GVIS_READONLY = 0x08;
 constexpr std::uint32_t GVIS_FIXED = 0x10;
 constexpr std::uint32_t GVIS_MODIFIED = 0x80;
 
-// DrawText format bits the cells honour.
-constexpr std::uint32_t DT_CENTER = 0x01;
-constexpr std::uint32_t DT_RIGHT = 0x02;
-constexpr std::uint32_t DT_VCENTER = 0x04;
-constexpr std::uint32_t DT_SINGLELINE = 0x20;
-constexpr std::uint32_t DT_NOPREFIX = 0x800;
-constexpr std::uint32_t DT_END_ELLIPSIS = 0x8000;
 
 // Keys that end an in-place edit, passed with the end-of-edit signal as the
 // virtual-key codes the pages compare with (0 when the focus was lost).
