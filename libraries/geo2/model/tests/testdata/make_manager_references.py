@@ -46,6 +46,9 @@ def main():
            " ".join("+step " + s for s in A_TO_B) + " +step +proj=utm +zone=31 +ellps=WGS84")
     for p, q in zip(POINTS, cct(utm, POINTS)):
         print(p, q)
+    print("# WGS 84 geographic -> UTM 31 (north, then south)")
+    print(cct("+proj=utm +zone=31 +ellps=WGS84", [(5.0, 52.0, 100.0)]))
+    print(cct("+proj=utm +zone=31 +south +ellps=WGS84", [(2.9, -33.5, 0.0)]))
     print("# proj -V on WGS 84 UTM 31N: convergence (degrees), meridian scale h, parallel scale k")
     for lon, lat in [(5.0, 52.0), (1.0, 40.0), (2.9, -33.5)]:
         zone = "+proj=utm +zone=31 +ellps=WGS84" + (" +south" if lat < 0 else "")
