@@ -96,7 +96,6 @@ public:
 private:
     // One database of the walk and its read-ahead window.
     struct Entry {
-
         const sHdrEntry* header = nullptr;
         CRUXDatabase* database = nullptr;
         int fd = -1;
