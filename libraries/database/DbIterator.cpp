@@ -18,47 +18,13 @@
 namespace {
 
 // Read-ahead window of one database: links point forward, so one window
-// serves many records before it moves.
-constexpr size_t kWindowSize = size_t(4) << 20;
+// serves many records before it moves. Small enough to stay in the cache
+// between the kernel's copy into it and the walk through it.
+constexpr size_t kWindowSize = size_t(1) << 20;
 
-// Reads a file once from start to end so that a following walk runs from the
-// page cache; the bytes are dropped piece by piece, so memory stays bounded
-// whatever the size of the recording.
-void ReadWholeFile(int fd)
-{
-    std::vector<BYTE> piece(kWindowSize);
-    uint64_t pos = 0;
-    for (;;) {
-        const ssize_t r = ::pread(fd, piece.data(), piece.size(), off_t(pos));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0 || size_t(r) < piece.size())
-            return;
-        pos += uint64_t(r);
-    }
-}
-
-} // namespace
-
-bool CDbIterator::Entry::Read(uint64_t pos, void* target, size_t n)
-{
-    if (pos >= windowStart && pos - windowStart + n <= windowLength) {
-        std::memcpy(target, window.data() + (pos - windowStart), n);
-        return true;
-    }
-    if (n > kWindowSize)
-        return Fill(pos, static_cast<BYTE*>(target), n) == n;
-    if (window.empty())
-        window.resize(kWindowSize);
-    windowStart = pos;
-    windowLength = Fill(pos, window.data(), kWindowSize);
-    if (windowLength < n)
-        return false;
-    std::memcpy(target, window.data(), n);
-    return true;
-}
-
-size_t CDbIterator::Entry::Fill(uint64_t pos, BYTE* target, size_t n) const
+// Reads up to n bytes at pos; fewer only at the end of the file or on an
+// error.
+size_t ReadAt(int fd, uint64_t pos, BYTE* target, size_t n)
 {
     size_t got = 0;
     while (got < n) {
@@ -70,6 +36,44 @@ size_t CDbIterator::Entry::Fill(uint64_t pos, BYTE* target, size_t n) const
         got += size_t(r);
     }
     return got;
+}
+
+// Reads a file once from start to end so that a following walk runs from the
+// page cache; the bytes are dropped piece by piece, so memory stays bounded
+// whatever the size of the recording.
+void ReadWholeFile(int fd)
+{
+    const std::unique_ptr<BYTE[]> piece(new BYTE[kWindowSize]);
+    uint64_t pos = 0;
+    while (ReadAt(fd, pos, piece.get(), kWindowSize) == kWindowSize)
+        pos += kWindowSize;
+}
+
+} // namespace
+
+bool CDbIterator::Entry::Read(uint64_t pos, void* target, size_t n)
+{
+    BYTE* out = static_cast<BYTE*>(target);
+    if (pos >= windowStart && pos - windowStart + n <= windowLength) {
+        std::memcpy(out, window.get() + (pos - windowStart), n);
+        return true;
+    }
+    if (n > kWindowSize)
+        return Fill(pos, out, n) == n;
+    // Not cleared: only the bytes read are ever looked at.
+    if (!window)
+        window.reset(new BYTE[kWindowSize]);
+    windowStart = pos;
+    windowLength = Fill(pos, window.get(), kWindowSize);
+    if (windowLength < n)
+        return false;
+    std::memcpy(out, window.get(), n);
+    return true;
+}
+
+size_t CDbIterator::Entry::Fill(uint64_t pos, BYTE* target, size_t n) const
+{
+    return ReadAt(fd, pos, target, n);
 }
 
 CDbIterator::CDbIterator(CRUXDatabase& database, const CHdrList& header, int recId, int n)
@@ -190,6 +194,8 @@ void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database, bool preR
 
 bool CDbIterator::Start()
 {
+    m_fastEntry = nullptr;
+    m_fastSpan = 0;
     if (m_entries.empty())
         return false;
     m_bytesTotal = 0;
@@ -201,7 +207,30 @@ bool CDbIterator::Start()
     m_entries[0]->offset = uint64_t(uint32_t(m_entries[0]->header->Link));
     m_next = 0;
     m_lastOffset = -1;
+    UpdateFastPath();
     return true;
+}
+
+void CDbIterator::UpdateFastPath()
+{
+    m_fastSpan = 0;
+    m_fastEntry = nullptr;
+    const uint64_t fixed = uint64_t(m_fixedSize);
+    if (m_next == -1 || size_t(m_current) >= m_entries.size() || m_status != StatusOk || m_mark != m_current ||
+        m_recordSize != size_t(fixed))
+        return;
+    Entry& e = *m_entries[size_t(m_current)];
+    if (e.blockLength < fixed || e.windowLength < fixed || e.windowStart < e.dataStart)
+        return;
+    m_linkEnd = e.blockLength - fixed;
+    m_fastBegin = e.windowStart - e.dataStart;
+    const uint64_t end = std::min<uint64_t>(m_fastBegin + e.windowLength, e.blockLength);
+    if (end < m_fastBegin + fixed)
+        return;
+    m_fastWindow = e.window.get();
+    m_fastSpan = end - fixed - m_fastBegin + 1;
+    m_fastEntry = &e;
+    m_at = e.offset;
 }
 
 void CDbIterator::KeepRecord()
@@ -218,6 +247,7 @@ bool CDbIterator::End(int status)
 {
     m_status = status;
     m_next = -1;
+    UpdateFastPath();
     return false;
 }
 
@@ -253,6 +283,14 @@ bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vect
 
 bool CDbIterator::NextRecord(bool readTail)
 {
+    SyncFastPath();
+    const bool delivered = NextRecordStep(readTail);
+    UpdateFastPath();
+    return delivered;
+}
+
+bool CDbIterator::NextRecordStep(bool readTail)
+{
     if (m_entries.empty())
         return false;
     m_status = StatusOk;
@@ -269,7 +307,7 @@ bool CDbIterator::NextRecord(bool readTail)
         pos >= e.windowStart && pos - e.windowStart + fixed <= e.windowLength) {
         // The common case: the fixed record inside the window, delivered
         // where it lies.
-        m_recordAt = e.window.data() + (pos - e.windowStart);
+        m_recordAt = e.window.get() + (pos - e.windowStart);
         m_recordSize = size_t(fixed);
     } else {
         if (!ReadRecord(e, offset, readTail, m_record, m_recordSize)) {
@@ -320,16 +358,19 @@ bool CDbIterator::NextRecord(bool readTail)
 
 bool CDbIterator::Repeat(bool readTail)
 {
+    SyncFastPath();
     if (m_mark < 0 || size_t(m_mark) >= m_entries.size() || m_lastOffset < 0)
         return false;
     m_current = m_mark;
     m_entries[size_t(m_current)]->offset = uint64_t(m_lastOffset);
     m_next = 0;
+    UpdateFastPath();
     return Next(readTail);
 }
 
 bool CDbIterator::ReadFrom(bool readTail, int entry)
 {
+    SyncFastPath();
     if (m_entries.empty() || m_next == -1 || entry < 0 || size_t(entry) >= m_entries.size())
         return false;
     Entry& e = *m_entries[size_t(entry)];
@@ -340,10 +381,20 @@ bool CDbIterator::ReadFrom(bool readTail, int entry)
         return End(StatusDamaged);
     }
     m_recordAt = m_record.data();
+    // The read may have moved the window the inline step reads from.
+    UpdateFastPath();
     return true;
 }
 
 bool CDbIterator::SkipUntil(const CRUXTime& time, int entry)
+{
+    SyncFastPath();
+    const bool found = SkipUntilStep(time, entry);
+    UpdateFastPath();
+    return found;
+}
+
+bool CDbIterator::SkipUntilStep(const CRUXTime& time, int entry)
 {
     if (entry < 0 || size_t(entry) >= m_entries.size())
         return false;
@@ -374,7 +425,8 @@ int CDbIterator::GetProgress() const
         return 100;
     if (m_bytesTotal == 0)
         return 0;
-    return int((m_bytesDone + uint64_t(m_next)) * 100 / m_bytesTotal);
+    const uint64_t next = m_fastEntry != nullptr ? m_at : uint64_t(m_next);
+    return int((m_bytesDone + next) * 100 / m_bytesTotal);
 }
 
 CString CDbIterator::GetCurrentFileName() const

@@ -104,7 +104,7 @@ private:
         uint64_t blockLength = 0; // as the block header gives it
         uint64_t readable = 0;    // the part of the block the file holds
         uint64_t offset = 0;      // of the next record, from dataStart
-        std::vector<BYTE> window;
+        std::unique_ptr<BYTE[]> window;
         uint64_t windowStart = 0;
         size_t windowLength = 0;
 
@@ -115,6 +115,8 @@ private:
     // Every case of Next; the inline part takes only a whole fixed record in
     // the window whose link leads on in the same chain.
     bool NextRecord(bool readTail);
+    bool NextRecordStep(bool readTail);
+    bool SkipUntilStep(const CRUXTime& time, int entry);
     void Add(const sHdrEntry* entry, CRUXDatabase* database, bool preRead = false);
     void AddObservation(CRUXContainerCollection& collection, const sObsDef* observation, bool preRead);
     bool ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vector<BYTE>& target, size_t& size);
@@ -128,6 +130,18 @@ private:
     // Copies a record delivered from a read-ahead window into the record
     // buffer before a window may move under it.
     void KeepRecord();
+    // Works out the inline step's view of the current entry's window; every
+    // step that may move a window, change the entry or end the walk calls it.
+    void UpdateFastPath();
+    // Writes the inline step's position back to the entry and m_next; every
+    // other step calls it first.
+    void SyncFastPath()
+    {
+        if (m_fastEntry != nullptr) {
+            m_fastEntry->offset = m_at;
+            m_next = int64_t(m_at);
+        }
+    }
 
     std::vector<std::unique_ptr<Entry>> m_entries;
     int m_current = 0;
@@ -143,6 +157,19 @@ private:
     const BYTE* m_recordAt = nullptr;
     size_t m_recordSize = 0;
     std::vector<BYTE> m_scratch;
+    // The inline step: the current entry's next record offset (while the
+    // span is open it holds the entry's `offset` and m_next, which
+    // SyncFastPath writes back), and the offsets [m_fastBegin, m_fastBegin +
+    // m_fastSpan) at which a whole fixed record lies in both its window (at
+    // m_fastWindow) and its block. An empty span (m_fastEntry null) sends
+    // every step the long way.
+    Entry* m_fastEntry = nullptr;
+    uint64_t m_at = 0;
+    uint64_t m_fastBegin = 0;
+    uint64_t m_fastSpan = 0;
+    uint64_t m_linkEnd = 0; // the last link that leaves room for a whole record
+    uint64_t m_stride = 0;  // the last spacing of two records of the chain
+    const BYTE* m_fastWindow = nullptr;
     mutable CRUXTime m_time;
     mutable bool m_timeKnown = false;
     int64_t m_lastOffset = -1; // offset of the last record delivered, -1 none
@@ -152,29 +179,39 @@ private:
     int m_status = StatusOk;
 };
 
-// A walk asks for millions of small records: the common step is inline.
+// A walk asks for millions of small records: the common step is inline and
+// reads only members of the iterator itself, so that one step does not wait
+// on the memory the step before wrote through a pointer.
 inline bool CDbIterator::Next(bool readTail)
 {
-    if (m_next != -1 && !m_entries.empty() && !(readTail && m_hasTail)) {
-        Entry& e = *m_entries[size_t(m_current)];
-        const uint64_t offset = e.offset;
-        const uint64_t fixed = uint64_t(m_fixedSize);
-        const uint64_t pos = e.dataStart + offset;
-        if (offset <= e.blockLength && e.blockLength - offset >= fixed && pos >= e.windowStart &&
-            pos - e.windowStart + fixed <= e.windowLength) {
-            const BYTE* at = e.window.data() + (pos - e.windowStart);
-            const int32_t link = LinkOf(at);
-            if (link > 0 && uint64_t(link) > offset && uint64_t(link) + fixed <= e.blockLength) {
-                m_status = StatusOk;
-                m_mark = m_current;
-                m_lastOffset = int64_t(offset);
-                m_timeKnown = false;
-                m_recordAt = at;
-                m_recordSize = size_t(fixed);
-                e.offset = uint64_t(link);
-                m_next = link;
-                return true;
+    const uint64_t offset = m_at;
+    const uint64_t inWindow = offset - m_fastBegin; // wraps above m_fastSpan when before the window
+    if (inWindow < m_fastSpan && !(readTail && m_hasTail)) {
+        const BYTE* at = m_fastWindow + inWindow;
+        const int32_t link = LinkOf(at);
+        // The same test as the full step: forward, and room for a whole
+        // record before the end of the block.
+        if (int64_t(link) > int64_t(offset) && uint64_t(link) <= m_linkEnd) {
+            // Status, mark and record size already hold what this step
+            // would set (the span is open only then).
+            m_lastOffset = int64_t(offset);
+            m_timeKnown = false;
+            m_recordAt = at;
+            // Records of one chain often follow at one spacing. The next
+            // offset is taken from the spacing when the link agrees, so that
+            // the next step need not wait for this record to be loaded.
+            uint64_t next = offset + m_stride;
+            // The difference is made opaque so that the compiler cannot
+            // replace `next` by the equal loaded link, which would bring the
+            // wait back.
+            uint64_t miss = uint64_t(link) - next;
+            asm("" : "+r"(miss));
+            if (__builtin_expect(miss != 0, 0)) {
+                next = uint64_t(link);
+                m_stride = next - offset;
             }
+            m_at = next;
+            return true;
         }
     }
     return NextRecord(readTail);
@@ -184,13 +221,10 @@ inline const CRUXTime& CDbIterator::GetRecordTime() const
 {
     if (!m_timeKnown) {
         if (m_timeAt >= 0) {
-            sMjdTime mjd;
-            std::memcpy(&mjd.day, m_recordAt + m_timeAt, 4);
-            std::memcpy(&mjd.seconds, m_recordAt + m_timeAt + 8, 8);
-            // Built in place: the type's assignment is out of line, and this
-            // runs once per record of a walk.
-            std::destroy_at(&m_time);
-            std::construct_at(&m_time, mjd);
+            // The fields written directly: the type's assignment is out of
+            // line, and this runs once per record of a walk.
+            std::memcpy(&m_time.m_day, m_recordAt + m_timeAt, 4);
+            std::memcpy(&m_time.m_seconds, m_recordAt + m_timeAt + 8, 8);
         } else {
             m_time = GetEventRecordTime(m_eventId, m_recordAt);
         }

@@ -4,6 +4,8 @@
 //
 // Figures, in the same run and from the page cache:
 // - BM_ReadPlain/N: read() of the whole file in 1 MB pieces;
+// - BM_WalkPlain/N: the same chain followed by hand over plain reads, the
+//   cost of the walk itself;
 // - BM_IterateEvents/N: open and walk every record of the chain (aim: within
 //   2x of BM_ReadPlain at 200 MB);
 // - BM_SaveRecorded/N: open for writing and save the settings of the
@@ -104,6 +106,50 @@ void BM_ReadPlain(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * 1024 * 1024);
 }
 BENCHMARK(BM_ReadPlain)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The same walk written out by hand over plain reads of 1 MB windows, with
+// the same forward and block checks: what following the chain costs before
+// any iterator is involved.
+void BM_WalkPlain(benchmark::State& state)
+{
+    const std::string path = MakeRecording(int(state.range(0)));
+    std::vector<BYTE> window(1 << 20);
+    uint64_t count = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        uint64_t pos = 4;
+        uint32_t block[2] = {0, 0};
+        while (::pread(fd, block, sizeof block, off_t(pos)) == off_t(sizeof block) && block[0] != 7)
+            pos += sizeof block + block[1];
+        const uint64_t dataStart = pos + sizeof block, length = block[1];
+        uint64_t offset = 0, valid = 0, windowStart = 0, windowLength = 0;
+        count = 0;
+        for (;;) {
+            if (offset < windowStart || offset + 24 > windowStart + windowLength) {
+                const ssize_t n = ::pread(fd, window.data(), window.size(), off_t(dataStart + offset));
+                windowStart = offset;
+                windowLength = n > 0 ? uint64_t(n) : 0;
+                if (windowLength < 24)
+                    break;
+            }
+            const BYTE* record = window.data() + (offset - windowStart);
+            int32_t link;
+            double seconds;
+            std::memcpy(&link, record, 4);
+            std::memcpy(&seconds, record + 16, 8);
+            valid += seconds > -1.0;
+            ++count;
+            if (link <= int64_t(offset) || uint64_t(link) + 24 > length)
+                break;
+            offset = uint64_t(link);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(valid);
+    }
+    state.counters["records"] = double(count);
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * 1024 * 1024);
+}
+BENCHMARK(BM_WalkPlain)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_IterateEvents(benchmark::State& state)
 {

@@ -147,6 +147,39 @@ TEST(DbIterator, DamagedChainsEndAtTheRightRecord)
     }
 }
 
+// Chains whose records do not follow at one spacing (other chains' records
+// between them): every record of the chain in order, and a link that turns
+// back after a run of even spacing still ends the walk before the record
+// that carries it.
+TEST(DbIterator, UnevenlySpacedChains)
+{
+    const auto at = [](size_t record) { return int32_t(8 + record * 24); };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<size_t, int32_t>> links;
+        std::vector<double> delivered;
+        int status;
+    };
+    const Case cases[] = {
+        {"gaps of one, two and three records",
+         {{0, at(2)}, {2, at(3)}, {3, at(4)}, {4, at(7)}, {7, at(8)}, {8, at(9)}},
+         {0, 2, 3, 4, 7, 8, 9},
+         CDbIterator::StatusOk},
+        {"back after even spacing", {{4, at(1)}}, {0, 1, 2, 3}, CDbIterator::StatusDamaged},
+        {"past the block after even spacing", {{5, at(10)}}, {0, 1, 2, 3, 4}, CDbIterator::StatusDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const IterRecording rec = MakeRecording({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, c.links);
+        Opened o;
+        ASSERT_TRUE(o.Open(dir.Write("r.db", rec.image)));
+        CDbIterator it(o.db, o.header, 149, 1);
+        EXPECT_EQ(Walk(it), c.delivered);
+        EXPECT_EQ(it.GetStatus(), c.status);
+    }
+}
+
 TEST(DbIterator, MissingChainsAndDatabases)
 {
     TempDir dir;
@@ -264,6 +297,10 @@ TEST(DbIterator, RecordsAcrossReadAheadWindows)
         ASSERT_LT(n, kRecords);
         ASSERT_EQ(it.GetRecordSize(), 24u);
         ASSERT_EQ(std::memcmp(it.GetRecord(), rec.image.data() + rec.recordStarts[n], 24), 0) << n;
+        // Progress follows the walk through the file, half-way at the
+        // middle record.
+        if (n == kRecords / 2)
+            EXPECT_NEAR(it.GetProgress(), 50, 1);
         ++n;
     }
     EXPECT_EQ(n, kRecords);

@@ -20,31 +20,28 @@ double laea_clamp_unit(double x)
     return x > 1.0 ? 1.0 : x < -1.0 ? -1.0 : x;
 }
 
-// The latitude of an authalic latitude: the series in e² to e⁶ as the start, within about 1e-9 rad,
-// then Newton steps on q(φ) = qP sin β until a step is below 1.5696105811844188e-11 rad (at most
-// 20). From that start one step usually settles it, where a start at β takes four or five.
-double laea_latitude_from_authalic(double beta, double e, double qp)
+// The latitude of an authalic latitude, given sin β: the series in e² to e⁶ (coefficients worked
+// out once per ellipsoid) is within about 1e-10 rad, and one Newton step on q(φ) = qP sin β takes
+// that to rounding (the error squares). No open iteration: the cost of a point is fixed.
+double laea_latitude_from_authalic(double sin_beta, const double* series, double e, double qp)
 {
+    const double beta = std::asin(sin_beta);
     if (e == 0.0 || std::fabs(beta) <= 1e-8)
         return beta;
-    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
-    double phi = beta + (e2 / 3.0 + 31.0 * e4 / 180.0 + 517.0 * e6 / 5040.0) * std::sin(2.0 * beta) +
-                 (23.0 * e4 / 360.0 + 251.0 * e6 / 3780.0) * std::sin(4.0 * beta) +
-                 761.0 * e6 / 45360.0 * std::sin(6.0 * beta);
-    const double q = qp * std::sin(beta);
-    for (int i = 0; i < 20; ++i)
-    {
-        const double s = std::sin(phi), c = std::cos(phi);
-        // At a pole the step divides by cos φ = 0; the series is exact enough there.
-        if (std::fabs(c) < 1e-12)
-            break;
-        const double w = 1.0 - e2 * s * s;
-        const double delta =
-            (1.0 / (2.0 * e) * std::log((1.0 - e * s) / (1.0 + e * s)) + q / (1.0 - e2) - s / w) * w * w / (2.0 * c);
-        phi += delta;
-        if (std::fabs(delta) < 1.5696105811844188e-11)
-            break;
-    }
+    // sin 2kβ from sin 2β and cos 2β alone.
+    const double cos_beta = std::sqrt(1.0 - sin_beta * sin_beta);
+    const double s2 = 2.0 * sin_beta * cos_beta, c2 = 1.0 - 2.0 * sin_beta * sin_beta;
+    const double s4 = 2.0 * s2 * c2;
+    const double s6 = s4 * c2 + (2.0 * c2 * c2 - 1.0) * s2;
+    double phi = beta + series[0] * s2 + series[1] * s4 + series[2] * s6;
+    const double s = std::sin(phi), c = std::cos(phi);
+    // At a pole the step divides by cos φ = 0; the series is exact there.
+    if (std::fabs(c) < 1e-12)
+        return phi;
+    const double e2 = e * e;
+    const double w = 1.0 - e2 * s * s;
+    phi += (1.0 / (2.0 * e) * std::log((1.0 - e * s) / (1.0 + e * s)) + qp * sin_beta / (1.0 - e2) - s / w) * w * w /
+           (2.0 * c);
     return phi;
 }
 
@@ -75,6 +72,10 @@ void lambert_azimuthal_equal_area::parameters_changed()
     qP = authalic_q(sin_latitude{1.0}, ell.e);
     Rq = ell.a * std::sqrt(qP / 2.0);
     inv_2rq = 0.5 / Rq;
+    const double e2 = ell.e2, e4 = e2 * e2, e6 = e4 * e2;
+    latitude_series[0] = e2 / 3.0 + 31.0 * e4 / 180.0 + 517.0 * e6 / 5040.0;
+    latitude_series[1] = 23.0 * e4 / 360.0 + 251.0 * e6 / 3780.0;
+    latitude_series[2] = 761.0 * e6 / 45360.0;
     if (std::fabs(phi0) >= pole_zone)
     {
         aspect = phi0 > 0.0 ? north_polar_aspect : south_polar_aspect;
@@ -143,21 +144,22 @@ vertex3d lambert_azimuthal_equal_area::inverse_point(const vertex3d& p) const
     if (rho < laea_origin_radius)
         return {origin.x, origin.y, p.z};
     const geo2::ellipsoid& ell = ellipsoid();
-    double beta = 0.0, theta = 0.0;
+    double sin_beta = 0.0, theta = 0.0;
     if (aspect == oblique_aspect)
     {
-        const double c = 2.0 * std::asin(laea_clamp_unit(rho * inv_2rq));
-        const double sc = std::sin(c), cc = std::cos(c);
-        beta = std::asin(laea_clamp_unit(cc * sin_beta0 + y * sc * cos_beta0 / rho));
+        // sin and cos of the angular distance c from sin(c/2) = ρ/2Rq, without the angle itself.
+        const double h = laea_clamp_unit(rho * inv_2rq);
+        const double sc = 2.0 * h * std::sqrt(1.0 - h * h), cc = 1.0 - 2.0 * h * h;
+        sin_beta = laea_clamp_unit(cc * sin_beta0 + y * sc * cos_beta0 / rho);
         theta = std::atan2(x * sc, rho * cos_beta0 * cc - y * sin_beta0 * sc);
     }
     else
     {
         const double r = rho / ell.a;
-        beta = std::asin(laea_clamp_unit((qP - r * r) / qP));
+        sin_beta = laea_clamp_unit((qP - r * r) / qP);
         if (aspect == south_polar_aspect)
         {
-            beta = -beta;
+            sin_beta = -sin_beta;
             theta = std::atan2(x, y);
         }
         else
@@ -165,7 +167,7 @@ vertex3d lambert_azimuthal_equal_area::inverse_point(const vertex3d& p) const
             theta = std::atan2(x, -y);
         }
     }
-    return {wrap_longitude(origin.x + theta), laea_latitude_from_authalic(beta, ell.e, qP), p.z};
+    return {wrap_longitude(origin.x + theta), laea_latitude_from_authalic(sin_beta, latitude_series, ell.e, qP), p.z};
 }
 
 } // namespace Rux::geo2

@@ -44,6 +44,9 @@ public:
     double D = 0.0;
     double sin_beta0 = 0.0;
     double cos_beta0 = 1.0;
+    // Coefficients of sin 2β, sin 4β, sin 6β in the series for the latitude of an authalic
+    // latitude.
+    double latitude_series[3] = {};
 
 protected:
     vertex3d inverse_point(const vertex3d& p) const;

@@ -25,6 +25,20 @@ double conformal_factor(double s, double e)
   return std::pow((1.0 + e * s) / (1.0 - e * s), e / 2.0);
 }
 
+// φ − χ from the conformal latitude's sine and cosine: the series in e² to e⁸, within about 2e-12
+// rad on the Earth's ellipsoids, so that one step of the fixed-point iteration (which shrinks the
+// error by e²) settles it.
+double conformal_to_geodetic_series(double sin_chi, double cos_chi, double e)
+{
+  const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
+  const double s2 = 2.0 * sin_chi * cos_chi, c2 = 1.0 - 2.0 * sin_chi * sin_chi;
+  const double s4 = 2.0 * s2 * c2, c4 = 2.0 * c2 * c2 - 1.0;
+  const double s6 = s4 * c2 + c4 * s2, s8 = 2.0 * s4 * c4;
+  return (e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0) * s2 +
+         (7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0) * s4 +
+         (7.0 * e6 / 120.0 + 81.0 * e8 / 1120.0) * s6 + 4279.0 * e8 / 161280.0 * s8;
+}
+
 double horner(const double* c, int count, double x)
 {
   double r = 0.0;
@@ -118,6 +132,12 @@ double isometric_latitude_inverse(double psi, double e)
     return psi;
   const double t = std::exp(psi);
   double phi = 2.0 * std::atan(t) - std::numbers::pi / 2.0;
+  // The iteration starts from the series rather than from χ: one step instead of five or six.
+  const double tt = t * t;
+  if (std::isfinite(tt))
+  {
+    phi += conformal_to_geodetic_series((tt - 1.0) / (tt + 1.0), 2.0 * t / (tt + 1.0), e);
+  }
   for (int i = 1; i < latitude_max_iterations; ++i)
   {
     const double next = 2.0 * std::atan(conformal_factor(std::sin(phi), e) * t) - std::numbers::pi / 2.0;

@@ -103,6 +103,11 @@ void polar_stereographic::parameters_changed()
     const double e = ell.e;
     const double c = std::sqrt(std::pow(1.0 + e, 1.0 + e) * std::pow(1.0 - e, 1.0 - e));
     rho_factor = 2.0 * ell.a / c;
+    const double e2 = ell.e2, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
+    latitude_series[0] = e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0;
+    latitude_series[1] = 7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0;
+    latitude_series[2] = 7.0 * e6 / 120.0 + 81.0 * e8 / 1120.0;
+    latitude_series[3] = 4279.0 * e8 / 161280.0;
     rho_f = 0.0;
     const int32_t v = variant();
     if (v != 2 && v != 3)
@@ -145,9 +150,27 @@ vertex3d polar_stereographic::inverse_point(const vertex3d& p) const
 {
     const vertex3d g = apply_multipliers(apply_false_origin({p.x, p.y - rho_f, p.z}, false), false);
     const double rho = std::hypot(g.x, g.y);
-    const double chi = pi / 2.0 - 2.0 * std::atan(rho / rho_factor);
     const double theta = std::atan2(g.x, -pole_sign * g.y);
-    const double phi = pole_sign * conformal_latitude_inverse(chi, ellipsoid().e);
+    // t = tan(π/4 − χ/2) of the conformal latitude χ. The series in e² to e⁸ gives φ within about
+    // 2e-12 rad (WGS 84), and one step of φ = π/2 − 2 atan(t·((1 − e sin φ)/(1 + e sin φ))^(e/2)),
+    // which shrinks the error by e², takes it to rounding: a fixed cost per point, no open
+    // iteration.
+    const double t = rho / rho_factor;
+    const double chi = pi / 2.0 - 2.0 * std::atan(t);
+    const double tt = t * t;
+    const double sin_chi = (1.0 - tt) / (1.0 + tt), cos_chi = 2.0 * t / (1.0 + tt);
+    const double s2 = 2.0 * sin_chi * cos_chi, c2 = 1.0 - 2.0 * sin_chi * sin_chi;
+    const double s4 = 2.0 * s2 * c2, c4 = 2.0 * c2 * c2 - 1.0;
+    const double s6 = s4 * c2 + c4 * s2, s8 = 2.0 * s4 * c4;
+    double phi = chi + latitude_series[0] * s2 + latitude_series[1] * s4 + latitude_series[2] * s6 +
+                 latitude_series[3] * s8;
+    const double e = ellipsoid().e;
+    if (e != 0.0)
+    {
+        const double es = e * std::sin(phi);
+        phi = pi / 2.0 - 2.0 * std::atan(t * std::pow((1.0 - es) / (1.0 + es), e / 2.0));
+    }
+    phi *= pole_sign;
     return {wrap_longitude(natural_origin().x + theta), phi, p.z};
 }
 

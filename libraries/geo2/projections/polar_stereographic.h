@@ -50,6 +50,8 @@ public:
     double pole_sign = 1.0;
     double rho_factor = 0.0;
     double rho_f = 0.0;
+    // Coefficients of sin 2χ to sin 8χ in the series for the latitude of a conformal latitude.
+    double latitude_series[4] = {};
 
 protected:
     vertex3d inverse_point(const vertex3d& p) const;

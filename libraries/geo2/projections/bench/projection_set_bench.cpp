@@ -1,9 +1,14 @@
-// Points per second of the south-orientated transverse Mercator, Hotine (B and Swiss), equidistant
-// cylindrical, stereographic (oblique and polar), Lambert azimuthal equal-area and New Zealand
-// grid, forward and inverse, each beside PROJ doing the same work on the same points in the same
-// run. The "Rux/..." and "Proj/..." lines of one method are the pair to compare.
+// Points per second of the south-orientated transverse Mercator, Hotine (A, B and Swiss),
+// equidistant cylindrical (ellipsoidal and spherical), plate carrée, stereographic (oblique and
+// polar A, B and C), Lambert azimuthal equal-area and New Zealand grid, forward and inverse, each
+// beside PROJ doing the same work on the same points in the same run. The "Rux/..." and
+// "Proj/..." lines of one method are the pair to compare. PROJ has no ellipsoidal equidistant
+// cylindrical (its eqc is the spherical form on the semi-major axis), no plate carrée and no polar
+// stereographic variant C: those print ours alone, labelled so.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <proj.h>
@@ -31,7 +36,7 @@ struct set_bench_method
 {
     const char* name;
     std::function<g::map_projection*()> make;
-    const char* proj;
+    const char* proj; // null: PROJ has no such method
     double lon_min, lon_max, lat_min, lat_max; // degrees
 };
 
@@ -55,6 +60,28 @@ const std::vector<set_bench_method>& set_bench_methods()
          "+proj=omerc +lat_0=4 +lonc=115 +alpha=53.3158204722222 +gamma=53.1301023611111 +k=0.99984 "
          "+x_0=590476.87 +y_0=442857.65 +a=6377298.556 +rf=300.8017",
          109, 119, 0, 8},
+        {"HotineA",
+         [] {
+             return new g::hotine_oblique_mercator(g::datum_ellipsoid::from_code(7019), set_bench_origin(102.25, 4),
+                                                   {804671.0, 0.0, 0}, 0.99984, 323.025796466667 * set_bench_deg,
+                                                   323.130102361111 * set_bench_deg);
+         },
+         "+proj=omerc +no_uoff +lat_0=4 +lonc=102.25 +alpha=323.025796466667 +gamma=323.130102361111 +k=0.99984 "
+         "+x_0=804671 +y_0=0 +ellps=GRS80",
+         99.5, 104.5, 1, 7},
+        {"HotineSwiss",
+         [] {
+             return new g::hotine_oblique_mercator(g::datum_ellipsoid::from_code(7004),
+                                                   set_bench_origin(7.43958333333333, 46.9524055555556), 2600000.0,
+                                                   1200000.0, 1.0, 90.0 * set_bench_deg, 90.0 * set_bench_deg);
+         },
+         "+proj=somerc +lat_0=46.9524055555556 +lon_0=7.43958333333333 +k_0=1 +x_0=2600000 +y_0=1200000 "
+         "+ellps=bessel",
+         5.9, 10.5, 45.8, 47.8},
+        {"EquidistantCylindrical",
+         [] { return new g::equidistant_cylindrical(g::datum_ellipsoid::wgs84(), 0.0, 0.0, {}); }, nullptr, -180, 180,
+         -85, 85},
+        {"PlateCarree", [] { return new g::plate_carree(g::datum_ellipsoid::wgs84()); }, nullptr, -180, 180, -90, 90},
         {"EquidistantCylindricalSpherical",
          [] {
              return new g::equidistant_cylindrical_spherical(g::datum_ellipsoid("sphere", 6371007.0, 0.0), {}, {}, 1.0);
@@ -75,6 +102,18 @@ const std::vector<set_bench_method>& set_bench_methods()
                                                {2000000.0, 2000000.0, 0}, 0.994);
          },
          "+proj=stere +lat_0=90 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84", -180, 180, 60, 90},
+        {"PolarStereographicB",
+         [] {
+             return new g::polar_stereographic(g::datum_ellipsoid::wgs84(), 70.0 * set_bench_deg, -71.0 * set_bench_deg,
+                                               {6000000.0, 6000000.0, 0});
+         },
+         "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=70 +x_0=6000000 +y_0=6000000 +ellps=WGS84", -180, 180, -90, -60},
+        {"PolarStereographicC",
+         [] {
+             return new g::polar_stereographic(g::datum_ellipsoid::from_code(7022), 140.0 * set_bench_deg,
+                                               -67.0 * set_bench_deg, 300000.0, 200000.0);
+         },
+         nullptr, 120, 160, -80, -60},
         {"LambertAzimuthalEqualArea",
          [] {
              return new g::lambert_azimuthal_equal_area(g::datum_ellipsoid::from_code(7019), set_bench_origin(10, 52),
@@ -134,15 +173,35 @@ void set_bench_rux(benchmark::State& state, const set_bench_method& m, bool forw
         benchmark::DoNotOptimize(pts.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations() * set_bench_batch));
+    if (m.proj == nullptr)
+        state.SetLabel("PROJ has no such method: ours alone");
 }
 
 void set_bench_proj_run(benchmark::State& state, const set_bench_method& m, bool forward)
 {
     const set_bench_proj p(m.proj);
+    if (p.pj == nullptr)
+    {
+        state.SkipWithError("PROJ does not take the definition");
+        return;
+    }
     std::vector<g::vertex3d> input = set_bench_points(m);
-    if (!forward)
-        proj_trans_generic(p.pj, PJ_FWD, &input[0].x, sizeof(g::vertex3d), input.size(), &input[0].y,
-                           sizeof(g::vertex3d), input.size(), nullptr, 0, 0, nullptr, 0, 0);
+    // The pair compares the same work only if both give the same grid: the largest difference of
+    // the forward results is shown beside PROJ's figure.
+    std::vector<g::vertex3d> ours = input;
+    {
+        const std::unique_ptr<g::map_projection> projection(m.make());
+        for (g::vertex3d& q : ours)
+            q = projection->apply(q);
+    }
+    proj_trans_generic(p.pj, PJ_FWD, &input[0].x, sizeof(g::vertex3d), input.size(), &input[0].y,
+                       sizeof(g::vertex3d), input.size(), nullptr, 0, 0, nullptr, 0, 0);
+    double largest = 0.0;
+    for (size_t i = 0; i < input.size(); ++i)
+        largest = std::max({largest, std::fabs(input[i].x - ours[i].x), std::fabs(input[i].y - ours[i].y)});
+    state.SetLabel("largest difference from ours " + std::to_string(largest) + " m");
+    if (forward)
+        input = set_bench_points(m);
     for (auto _ : state)
     {
         std::vector<g::vertex3d> pts = input;
@@ -161,8 +220,9 @@ const bool set_bench_registered = [] {
             const std::string direction = forward ? "Forward" : "Inverse";
             benchmark::RegisterBenchmark(("Rux/" + std::string(m.name) + direction).c_str(),
                                          [&m, forward](benchmark::State& s) { set_bench_rux(s, m, forward); });
-            benchmark::RegisterBenchmark(("Proj/" + std::string(m.name) + direction).c_str(),
-                                         [&m, forward](benchmark::State& s) { set_bench_proj_run(s, m, forward); });
+            if (m.proj != nullptr)
+                benchmark::RegisterBenchmark(("Proj/" + std::string(m.name) + direction).c_str(),
+                                             [&m, forward](benchmark::State& s) { set_bench_proj_run(s, m, forward); });
         }
     }
     return true;
