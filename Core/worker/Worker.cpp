@@ -424,6 +424,7 @@ bool CWorker::StartHeightAidingDriver()
     auto entry = std::make_unique<sDriverEntry>();
     entry->commandLine = program->second;
     InitDriverSettingsBuffer(entry.get(), p, App::CControllerDoc::kHeightAidingResults);
+    InitTideSettingsBuffer();
     ControlProcess(p, CMD_INIT);
     entry->process = std::move(process);
     try {
@@ -500,6 +501,10 @@ bool CWorker::StartModules()
     } catch (const std::exception& e) {
         QLog::Log(QLog::Error, "CWorker: %s: %s", SteeredBufferName().c_str(), e.what());
     }
+    // The eventing drivers read their templates from the eventing buffer at
+    // CMD_INIT.
+    if (InitEventingSettingsBuffer())
+        UpdateEventingSettingsBuffer();
     if (online) {
         Notify(NotifyStartOnline);
         AnalyzeIODrivers(true);
@@ -546,12 +551,18 @@ bool CWorker::StartModules()
                 [this](CSettingsWriter& w) { WriteSkewerBlocks(w); }, false);
     if (m_doc.m_multibeamVariant != 0)
         StartModule(m_doc.m_multibeamVariant == 1 ? eModuleRole::Multibeam : eModuleRole::MultibeamOld,
-                    "CWorker::StartMultiBeamer", modeArg, [this](CSettingsWriter& w) { WriteMultibeamBlocks(w); },
-                    false);
+                    "CWorker::StartMultiBeamer", modeArg, [this](CSettingsWriter& w) {
+                        WriteMultibeamBlocks(w);
+                        InitAdcpSettingsBuffer();
+                    }, false);
     StartModule(eModuleRole::ResultOutDriver, "CWorker::StartResultOutDriver", modeArg,
                 [this](CSettingsWriter& w) { WriteResultOutBlocks(w); }, false);
-    StartModule(eModuleRole::PostProcessor, "CWorker::StartPostProcessor", {},
-                [this](CSettingsWriter& w) { WritePostProcessorBlocks(w); }, false);
+    // The shared settings buffers are ready before the module that reads
+    // them gets CMD_INIT.
+    StartModule(eModuleRole::PostProcessor, "CWorker::StartPostProcessor", {}, [this](CSettingsWriter& w) {
+        WritePostProcessorBlocks(w);
+        InitMonitorSettingsBuffer();
+    }, false);
     if (m_startKvtOrganizer || (online && m_projectOrganizerOption))
         StartModule(eModuleRole::KvtOrganizer, "CWorker::StartKvtOrganizer", {m_dtmDataFolder},
                     [](CSettingsWriter&) {}, false);

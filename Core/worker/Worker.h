@@ -13,6 +13,9 @@
 #include "Core/worker/ModuleConfig.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
+#include "libraries/ipc/IpcObjectBuffer.h"
+#include "libraries/ipc/MonitorSettings.h"
+#include "libraries/ipc/TideSettingsContainer.h"
 
 #include <array>
 #include <functional>
@@ -116,6 +119,31 @@ public:
     void SendPostProcessorSettings();
     void SendProxySettings();
     void RefreshSteeredLineBlocks();
+
+    // The settings buffers several modules read. The eventing buffer holds
+    // the eventing parameters in block 1 and four blocks per event template
+    // entry (its system id and three serialised parts); the monitor, tide
+    // and ADCP buffers carry one serialised collection each. Each init opens
+    // its buffer once; a second call keeps the open one.
+    static constexpr const char* kEventingBufferName = "QEvtSettings";
+    static constexpr uint32_t kEventingParameterSize = 544;
+    bool InitEventingSettingsBuffer();
+    // 1 when written, 0 without the buffer or when the document mutex was refused.
+    int UpdateEventingSettingsBuffer();
+    bool InitTideSettingsBuffer();
+    bool UpdateTideSettingsBuffer();
+    bool InitMonitorSettingsBuffer();
+    bool InitAdcpSettingsBuffer();
+    // Writes the monitor settings, then CMD_SETTINGS to the post-processor
+    // and every display; nothing without a post-processor.
+    void SendMonitorSettings();
+    // Settings the document has no holder for yet: kept here with a new
+    // document's values (no monitors, no tide strategies, zero eventing
+    // parameters) so that every buffer is complete and readers find an
+    // empty, valid collection.
+    std::array<uint8_t, kEventingParameterSize> m_eventingParameters{};
+    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
+    Rux::Tides::CTideSettingsContainer m_tideSettings;
     // Block groups shared by the senders; each returns the number of the last
     // block it wrote (0 when it appended none).
     int WriteComputationBlocks(CSettingsWriter& w, int firstBlock);
@@ -229,6 +257,10 @@ private:
     std::vector<std::unique_ptr<CIpcEvent>> m_replayEvents;
     std::set<std::string> m_shownTexts;
     std::unique_ptr<CIpcBuffer> m_steered;
+    std::unique_ptr<CIpcBuffer> m_eventing;
+    CIpcObjectBuffer m_monitorBuffer{CIpcObjectBuffer::kMonitorSettings};
+    CIpcObjectBuffer m_tideBuffer{CIpcObjectBuffer::kTideSettings};
+    CIpcObjectBuffer m_adcpBuffer{CIpcObjectBuffer::kAdcpSettings};
     DWORD m_processId = 0;
 };
 } // namespace Rux::Worker
