@@ -8,6 +8,7 @@
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@ namespace
 // Show modes of a module's window.
 constexpr WORD kShowHidden = 0;
 constexpr WORD kShowMinimised = 6;
+constexpr WORD kShowNormal = 5;
 
 // The start of a driver or the pre-processor is never refused for the
 // document mutex: it waits as long as it takes.
@@ -223,6 +225,58 @@ bool CWorker::StartDisplay(std::unique_ptr<sDspEntry> record)
     };
     context.registerProcess = [this](CChildProcess& process) { m_windowProcesses.push_back(process.GetProcessId()); };
     return StartDisplayProcess(std::move(record), context);
+}
+
+bool CWorker::StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
+{
+    if (!entry)
+        return false;
+    // The number goes on the command line as an argument of its own.
+    auto process = CreateProcess(entry->program, {std::to_string(entry->number)}, kShowNormal);
+    if (!process)
+        return false;
+    bool written = false;
+    {
+        CSettingsLock lock(process->GetSettingsBuffer());
+        if (lock.Locked()) {
+            CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::StartCalibrationTool");
+            WriteDisplayTypeBlocks(w, false, entry.get());
+            UpdateDisplayTypeSettings(w, false, entry.get());
+            written = true;
+        }
+    }
+    // A tool without settings runs, but is not told to initialise.
+    CChildProcess* p = process.get();
+    if (written)
+        ControlProcess(p, CMD_INIT);
+    entry->process = std::move(process);
+    m_calibrationTools.push_back(std::move(entry));
+    AddProcess(p, false);
+    m_windowProcesses.push_back(p->GetProcessId());
+    return true;
+}
+
+void CWorker::SuperviseCalibrationTools()
+{
+    for (auto it = m_calibrationTools.begin(); it != m_calibrationTools.end();) {
+        CChildProcess* p = (*it)->process.get();
+        bool finished = !p || HasEnded(p);
+        if (p && p->IsEventSet(EVT_CLOSE, 0)) {
+            p->ResetEvent(EVT_CLOSE);
+            finished = true;
+        }
+        if (!finished) {
+            ++it;
+            continue;
+        }
+        if (p) {
+            const DWORD id = p->GetProcessId();
+            m_windowProcesses.erase(std::remove(m_windowProcesses.begin(), m_windowProcesses.end(), id),
+                                    m_windowProcesses.end());
+            m_displayProcesses.remove_if([p](const sProcessHandle& h) { return h.process == p; });
+        }
+        it = m_calibrationTools.erase(it);
+    }
 }
 
 void CWorker::SendCommandToIODrivers(int command)
@@ -648,6 +702,8 @@ void CWorker::RefreshDisplayProcesses()
     m_displayProcesses.clear();
     for (const auto& r : RunningDisplays())
         AddProcess(r->m_process.get(), false);
+    for (const auto& tool : m_calibrationTools)
+        AddProcess(tool->process.get(), false);
 }
 
 void CWorker::Shutdown(int waitMs)

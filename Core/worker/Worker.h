@@ -49,6 +49,17 @@ enum eWorkerNotification : int
     NotifyModulesStarted = 162,
 };
 
+// A calibration tool the worker started: its process, its program, the
+// system it is bound to (0 for none) and the number on its command line,
+// which tells the tool which calibration to run.
+struct sCalEntry
+{
+    std::unique_ptr<CChildProcess> process;
+    std::string program;
+    int systemId = 0;
+    int number = 0;
+};
+
 struct sWorkerTimings
 {
     int timeSyncSettleMs = 3000; // drivers of the time-sync group before the others
@@ -88,7 +99,15 @@ public:
     void SendCommandToIODrivers(int command);
     void SendCommandToAll(int command);
 
+    // Starts a calibration tool with its settings and CMD_INIT; true when it
+    // runs (the entry then joins the calibration list). Takes no document
+    // lock: the caller copied what it needs from the document.
+    bool StartCalibrationTool(std::unique_ptr<sCalEntry> entry);
+
     // Supervision, once per loop pass.
+    // Forgets the calibration tools that closed (their close event set) or
+    // whose process ended.
+    void SuperviseCalibrationTools();
     void SuperviseEssentialProcesses();
     // Ends the chain: CMD_EXIT to every module, then waits waitMs for each
     // process and terminates those still running.
@@ -162,6 +181,7 @@ public:
     // State, for the owner and the tests.
     std::list<sProcessHandle> m_essentialProcesses;
     std::list<sProcessHandle> m_displayProcesses;
+    std::vector<std::unique_ptr<sCalEntry>> m_calibrationTools;
     std::vector<std::unique_ptr<sDriverEntry>> m_drivers;
     std::vector<std::string> m_registeredNames;
     std::vector<DWORD> m_windowProcesses;
@@ -204,7 +224,10 @@ private:
     void SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
     // Removes every block from `block` on (nothing when there are fewer).
     static void RemoveTail(CSettingsWriter& w, int block);
-    void UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy);
+    // A calibration tool (tool not null) differs from a display: only its
+    // system's ordinary observations when it is bound to one, and the
+    // echosounder records under type 30.
+    void UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
 
     bool AnalyzeIODrivers(bool online);
     bool StartIODrivers(bool timeSyncGroup);
@@ -234,7 +257,9 @@ private:
     void WriteFixGeneratorBlocks(CSettingsWriter& w);
     void WriteMultibeamBlocks(CSettingsWriter& w);
     void WritePostProcessorBlocks(CSettingsWriter& w);
-    void WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy);
+    void WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
+    // The ordinary observations of the system a calibration tool is bound to.
+    CObsDefList ToolObservations(const sCalEntry& tool) const;
     int WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered);
     // Common list blocks.
     int AppendSystems(CSettingsWriter& w);
