@@ -253,7 +253,16 @@ public:
     // Online: offers the leap-second table's GPS-UTC offset when the
     // database's correction is smaller; true when it was taken.
     bool CheckLeapSeconds();
-    void ReadPelgraLocation();
+    // The processing program's location from the registry; true when one is set.
+    bool ReadPelgraLocation();
+    // The survey has a multibeam echosounder system.
+    bool HasMultibeamEchosounder() const;
+    // The processing program is offered on exit only with a location and a
+    // multibeam echosounder in the survey.
+    bool CanStartPelgraOnExit() const;
+    // Starts the processing program for the current project: the installed
+    // project's folder, else the database's own folder.
+    bool StartPelgra() const;
     // At the end of the run the current display set goes to the project's
     // display-settings folder, unless a module crashed.
     void SaveDisplaySetAtExit();

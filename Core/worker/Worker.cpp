@@ -447,6 +447,7 @@ bool CWorker::StartDriver(sDriverEntry* entry)
     InitDriverSettingsBuffer(entry, p, p->GetPrefix().GetString());
     ControlProcess(p, CMD_INIT);
     entry->process = std::move(process);
+    entry->listed = true;
     try {
         entry->reader = std::make_unique<CIpcBuffer>(p->GetPrefix(), 0);
     } catch (const std::exception& e) {
@@ -487,6 +488,7 @@ bool CWorker::StartHeightAidingDriver()
         QLog::Log(QLog::Error, "%s: %s", kFunction, e.what());
     }
     entry->hasWindow = true;
+    entry->listed = true;
     m_drivers.push_back(std::move(entry));
     AddProcess(p, true);
     m_windowProcesses.push_back(p->GetProcessId());
