@@ -336,6 +336,10 @@ public:
     CDbSettingsBlocks m_settingsBlocks;
     CAdjDefList m_computations;
 
+    // The value that goes with the worker's latest notification to the main
+    // frame; written and read under the document mutex.
+    int m_notificationArgument = 0;
+
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_playing{false};

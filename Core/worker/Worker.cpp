@@ -198,6 +198,28 @@ bool CWorker::LockDocument(const char* caller, int line, bool report)
     return false;
 }
 
+void CWorker::PostMessageToFrame(int id, int value)
+{
+    if (!m_frame)
+        return;
+    if (value != 0 && LockDocument("CWorker::PostMessageToFrame", __LINE__, true)) {
+        m_doc.m_notificationArgument = value;
+        UnlockDocument("CWorker::PostMessageToFrame", __LINE__, true);
+    }
+    m_frame->Post(id);
+}
+
+void CWorker::SendMessageToFrame(int id, int value)
+{
+    if (!m_frame)
+        return;
+    if (value != 0 && LockDocument("CWorker::SendMessageToFrame", __LINE__, true)) {
+        m_doc.m_notificationArgument = value;
+        UnlockDocument("CWorker::SendMessageToFrame", __LINE__, true);
+    }
+    m_frame->Send(id);
+}
+
 bool CWorker::UnlockDocument(const char* caller, int line, bool report)
 {
     (void)caller;

@@ -69,6 +69,17 @@ struct sWorkerTimings
     int closeWaitMs = 500;       // per process before it is terminated
 };
 
+// The main window as the worker tells it about events: a notification
+// identifier, either posted (the worker goes on) or sent (the worker waits
+// until the frame has handled it).
+class IMainFrame
+{
+public:
+    virtual ~IMainFrame() = default;
+    virtual void Post(int id) = 0;
+    virtual void Send(int id) = 0;
+};
+
 class CWorker : public dmWorker
 {
 public:
@@ -85,6 +96,13 @@ public:
     sWorkerTimings m_timings;
     // Posts a notification to the main frame (nothing when not set).
     std::function<void(int)> m_notify;
+    // The main window; null while there is none.
+    IMainFrame* m_frame = nullptr;
+    // Tell the main window: a non-zero value is first stored as the
+    // document's notification argument (skipped when the document mutex is
+    // refused); nothing at all without a main window.
+    void PostMessageToFrame(int id, int value);
+    void SendMessageToFrame(int id, int value);
     // Closes the program without asking; the default clears the document's
     // ask-before-closing flag.
     std::function<void()> m_closeProgram;

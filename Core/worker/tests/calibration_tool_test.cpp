@@ -124,3 +124,41 @@ TEST(CalibrationTools, ProgramOutsideTheInstallationIsNotStarted)
     EXPECT_TRUE(chain.worker->m_calibrationTools.empty());
     EXPECT_TRUE(chain.worker->m_windowProcesses.empty());
 }
+
+namespace
+{
+class RecordingFrame : public Rux::Worker::IMainFrame
+{
+public:
+    void Post(int id) override { calls.push_back("post " + std::to_string(id)); }
+    void Send(int id) override { calls.push_back("send " + std::to_string(id)); }
+    std::vector<std::string> calls;
+};
+} // namespace
+
+TEST(FrameNotifications, ArgumentStoredUnderTheDocumentMutex)
+{
+    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    auto& worker = *chain.worker;
+    RecordingFrame frame;
+
+    worker.PostMessageToFrame(118, 5); // no main window: nothing at all
+    EXPECT_EQ(chain.doc.m_notificationArgument, 0);
+
+    worker.m_frame = &frame;
+    worker.PostMessageToFrame(118, 5);
+    EXPECT_EQ(chain.doc.m_notificationArgument, 5);
+    worker.SendMessageToFrame(120, 0); // a zero value never touches the document
+    EXPECT_EQ(chain.doc.m_notificationArgument, 5);
+
+    // The user interface holds the document: the value is lost, the frame
+    // is still told.
+    {
+        Rux::App::CDocumentLock held(chain.doc.Mutex(), false);
+        ASSERT_TRUE(held.Owns());
+        std::thread other([&] { worker.SendMessageToFrame(121, 7); });
+        other.join();
+    }
+    EXPECT_EQ(chain.doc.m_notificationArgument, 5);
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"post 118", "send 120", "send 121"}));
+}
