@@ -87,9 +87,9 @@ int CWorker::UpdateEventingSettingsBuffer()
                 // made is refused and logged by the writer.
                 if (w.WriteRecord(block, 1, &systemId, sizeof systemId))
                     w.SetCount(block, 1);
-                // The event classes, events and driver options have no stored
-                // form of their own yet: their blocks stay empty (none in use)
-                // so a reader never takes stale bytes for an entry.
+                // An entry's three parts have no serialised form of their own
+                // yet: their blocks stay empty (none in use) so that a reader
+                // never takes stale bytes for an entry.
                 for (int part = 1; part <= 3; ++part)
                     if (block + part <= w.GetBlockCount())
                         w.SetCount(block + part, 0);
