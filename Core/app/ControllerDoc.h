@@ -253,7 +253,16 @@ public:
     // Online: offers the leap-second table's GPS-UTC offset when the
     // database's correction is smaller; true when it was taken.
     bool CheckLeapSeconds();
-    void ReadPelgraLocation();
+    // The processing program's location from the registry; true when one is set.
+    bool ReadPelgraLocation();
+    // The survey has a multibeam echosounder system.
+    bool HasMultibeamEchosounder() const;
+    // The processing program is offered on exit only with a location and a
+    // multibeam echosounder in the survey.
+    bool CanStartPelgraOnExit() const;
+    // Starts the processing program for the current project: the installed
+    // project's folder, else the database's own folder.
+    bool StartPelgra() const;
     // At the end of the run the current display set goes to the project's
     // display-settings folder, unless a module crashed.
     void SaveDisplaySetAtExit();
@@ -326,6 +335,10 @@ public:
     CNodeDefList m_nodes;
     CDbSettingsBlocks m_settingsBlocks;
     CAdjDefList m_computations;
+
+    // The value that goes with the worker's latest notification to the main
+    // frame; written and read under the document mutex.
+    int m_notificationArgument = 0;
 
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <strings.h>
 
+#include "Core/app/CalibrationTools.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -465,10 +466,35 @@ void CControllerDoc::SaveDisplaySetAtExit()
                     m_displaySets.current.m_name.GetString());
 }
 
-void CControllerDoc::ReadPelgraLocation()
+bool CControllerDoc::ReadPelgraLocation()
 {
     CRUXRegistry common(kOpenRegistryProduct, kOpenRegistryComponent);
     CString location;
     m_pelgraLocation = common.ReadString("Pelgra Location", location) ? location.str() : std::string();
+    return !m_pelgraLocation.empty();
+}
+
+bool CControllerDoc::HasMultibeamEchosounder() const
+{
+    constexpr int kMultibeamEchosounderType = 20;
+    for (const sSysDef* system : m_systems)
+        if (system->type == kMultibeamEchosounderType)
+            return true;
+    return false;
+}
+
+bool CControllerDoc::CanStartPelgraOnExit() const
+{
+    return CanStartProcessingProgram(m_pelgraLocation, HasMultibeamEchosounder());
+}
+
+bool CControllerDoc::StartPelgra() const
+{
+    std::string folder;
+    if (auto folders = Rux::GetProjectFolders())
+        folder = folders->GetProjectFolder().GetString();
+    else
+        folder = std::filesystem::path(m_databasePath).parent_path().string();
+    return StartProcessingProgram(m_pelgraLocation, folder);
 }
 } // namespace Rux::App

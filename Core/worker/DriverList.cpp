@@ -1,11 +1,14 @@
 #include "Core/worker/DriverList.h"
 
+#include "Core/worker/SettingsWriter.h"
 #include "libraries/core/QLog.h"
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/drivers/DriversIO.h"
 #include "platform/win32/Process.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <strings.h>
 
@@ -175,5 +178,101 @@ std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& sy
         }
     }
     return entries;
+}
+std::string ProgramBaseName(const std::string& commandText)
+{
+    const size_t end = commandText.find(' ');
+    std::string file = commandText.substr(0, end);
+    const size_t slash = file.find_last_of("/\\");
+    if (slash != std::string::npos)
+        file = file.substr(slash + 1);
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const size_t exe = file.find(".exe");
+    return exe == std::string::npos ? file : file.substr(0, exe);
+}
+
+namespace
+{
+std::string TrimBlanks(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string ProgramFileName(const std::string& commandText)
+{
+    std::string file = commandText.substr(0, commandText.find(' '));
+    const size_t slash = file.find_last_of("/\\");
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+} // namespace
+
+CTaskbarSettings::CTaskbarSettings(std::string applicationName, sTaskbarPrograms programs)
+    : m_application(std::move(applicationName)), m_programs(std::move(programs))
+{
+}
+
+bool CTaskbarSettings::IsHeightAiding(const sDriverEntry& entry) const
+{
+    return !m_programs.heightAiding.empty() &&
+           ProgramBaseName(entry.commandLine) == ProgramBaseName(m_programs.heightAiding);
+}
+
+std::string CTaskbarSettings::DisplayName(const sDriverEntry& entry) const
+{
+    if (!entry.listed)
+        return std::string();
+    const std::string base = ProgramBaseName(entry.commandLine);
+    if (!m_programs.excluded.empty() && base == ProgramBaseName(m_programs.excluded))
+        return std::string();
+    const std::string program = ProgramFileName(entry.commandLine);
+    if (IsHeightAiding(entry))
+        return TrimBlanks(program);
+    const std::string system = entry.systems.empty() ? std::string() : SystemName(entry.systems.front());
+    return TrimBlanks(program + " " + system);
+}
+
+void CTaskbarSettings::LoadOrSave(const std::vector<std::unique_ptr<sDriverEntry>>& entries)
+{
+    CRUXRegistry registry(m_application.c_str(), kSubSection, 2, 1);
+    if (m_names.empty()) {
+        for (const auto& e : entries) {
+            const std::string name = e ? DisplayName(*e) : std::string();
+            if (!name.empty())
+                m_names[name] = e.get(); // a later equal name replaces the earlier
+        }
+        for (auto& [name, entry] : m_names) {
+            BYTE stored = 0;
+            if (registry.ReadBinary(name.c_str(), &stored, 1))
+                entry->showInTaskbar = stored != 0;
+            else
+                entry->showInTaskbar = !IsHeightAiding(*entry);
+        }
+        return;
+    }
+    for (const auto& [name, entry] : m_names) {
+        const BYTE flag = entry->showInTaskbar ? 1 : 0;
+        registry.WriteBinary(name.c_str(), &flag, 1);
+    }
+}
+
+int CTaskbarSettings::Send() const
+{
+    int told = 0;
+    for (const auto& [name, entry] : m_names) {
+        CIpcBuffer* buffer = entry->process ? entry->process->GetSettingsBuffer() : nullptr;
+        CSettingsLock lock(buffer);
+        if (!lock.Locked())
+            continue;
+        CSettingsWriter w(*buffer, "CDriverList::SendTaskbarSettings");
+        const uint8_t flag = entry->showInTaskbar ? 1 : 0;
+        // The flag's own block says it holds a record; the redundancy block
+        // before it keeps its count, which only the redundancy write sets.
+        if (w.WriteRecord(34, 1, &flag, sizeof flag) && w.SetCount(34, 1))
+            ++told;
+    }
+    return told;
 }
 } // namespace Rux::Worker

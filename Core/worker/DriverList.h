@@ -50,6 +50,8 @@ struct sDriverEntry
     std::set<int> outputSystems;
     bool deviceControl = false;
     bool hasWindow = false;
+    bool showInTaskbar = true;
+    bool listed = false; // started by the worker: takes part in the taskbar settings
 };
 
 // One system's driver parameter text (bounded by its field).
@@ -60,4 +62,42 @@ std::string SystemName(const sSysDef& system);
 // cannot be given a driver are logged.
 std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& systems,
                                                            const IDriverCatalogue& catalogue, bool report);
+// Whether each started driver's window shows in the taskbar, kept per user
+// under the driver's display name ("<program> <first system>"). Two programs
+// are configuration: the height-aiding driver (named by its program alone and
+// hidden by default) and one driver that never takes part.
+struct sTaskbarPrograms
+{
+    std::string heightAiding; // executable file name
+    std::string excluded;
+};
+
+// The program's base name as the taskbar settings compare it: the file name
+// of the command text's first word, before ".exe", in lower case.
+std::string ProgramBaseName(const std::string& commandText);
+
+class CTaskbarSettings
+{
+public:
+    static constexpr const char* kSubSection = "Driver Settings";
+
+    CTaskbarSettings(std::string applicationName, sTaskbarPrograms programs);
+
+    // Empty for a driver that takes no part (not listed, or the excluded one).
+    std::string DisplayName(const sDriverEntry& entry) const;
+    // The first call builds the name index and loads every named driver's
+    // flag (stored byte, else hidden for height aiding and shown otherwise);
+    // every later call saves the flags instead.
+    void LoadOrSave(const std::vector<std::unique_ptr<sDriverEntry>>& entries);
+    // Hands every named driver its flag: record 1 of block 34, in use. Returns how many drivers were told.
+    int Send() const;
+    const std::map<std::string, sDriverEntry*>& Names() const { return m_names; }
+
+private:
+    bool IsHeightAiding(const sDriverEntry& entry) const;
+
+    std::string m_application;
+    sTaskbarPrograms m_programs;
+    std::map<std::string, sDriverEntry*> m_names;
+};
 } // namespace Rux::Worker

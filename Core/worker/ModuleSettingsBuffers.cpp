@@ -424,14 +424,24 @@ void CWorker::WritePostProcessorBlocks(CSettingsWriter& w)
     w.Append(3, kPathText, 1, 0);                    // 5
 }
 
-void CWorker::WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy)
+CObsDefList CWorker::ToolObservations(const sCalEntry& tool) const
+{
+    CObsDefList list;
+    m_doc.CopySystemObservations(tool.systemId, list, nullptr);
+    return list;
+}
+
+void CWorker::WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalEntry* tool)
 {
     WriteModuleBufferNames(w, true);                 // 2
     AppendHeaderList(w);                             // 3
     AppendSystems(w);                                // 4
     AppendObjects(w);                                // 5
     AppendNodes(w);                                  // 6
-    AppendObservations(w, m_doc.m_observations);     // 7
+    if (tool && tool->systemId != 0)                 // 7
+        AppendObservations(w, ToolObservations(*tool));
+    else
+        AppendObservations(w, m_doc.m_observations);
     w.AppendText(3, m_doc.GetDatabasePath(), kPathText); // 8
     w.AppendText(3, std::string(), kPathText);       // 9
     w.AppendText(3, std::string(), kPathText);       // 10
@@ -442,7 +452,7 @@ void CWorker::WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy)
     AppendZeroRecord(w, 28, kGeodeticRecord);        // 12
     AppendZeroRecord(w, 80, kAnchorRecord, kAnchorCount); // 13
     AppendFixDefinition(w);                          // 14
-    AppendEchosounders(w, 88);                       // 15
+    AppendEchosounders(w, tool ? 30 : 88);           // 15
     AppendZeroRecord(w, 90, kSnippetRecord);         // 16
     AppendZeroRecord(w, 92, kDredgingSetupRecord);   // 17
     AppendRunState(w);                               // 18

@@ -332,10 +332,13 @@ void CWorker::SendPostProcessorSettings()
     });
 }
 
-void CWorker::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy)
+void CWorker::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool)
 {
     m_doc.m_objects.WriteToIpc(w.Buffer(), 5);
-    m_doc.m_observations.WriteToIpc(w.Buffer(), 7);
+    if (tool && tool->systemId != 0)
+        ToolObservations(*tool).WriteToIpc(w.Buffer(), 7);
+    else
+        m_doc.m_observations.WriteToIpc(w.Buffer(), 7);
     if (w.WriteText(9, 1, m_doc.GetStoragePath()))
         w.SetCount(9, 1);
     const bool multibeam = Slot(eModuleRole::Multibeam) || Slot(eModuleRole::MultibeamOld);

@@ -8,6 +8,7 @@
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@ namespace
 // Show modes of a module's window.
 constexpr WORD kShowHidden = 0;
 constexpr WORD kShowMinimised = 6;
+constexpr WORD kShowNormal = 5;
 
 // The start of a driver or the pre-processor is never refused for the
 // document mutex: it waits as long as it takes.
@@ -196,6 +198,28 @@ bool CWorker::LockDocument(const char* caller, int line, bool report)
     return false;
 }
 
+void CWorker::PostMessageToFrame(int id, int value)
+{
+    if (!m_frame)
+        return;
+    if (value != 0 && LockDocument("CWorker::PostMessageToFrame", __LINE__, true)) {
+        m_doc.m_notificationArgument = value;
+        UnlockDocument("CWorker::PostMessageToFrame", __LINE__, true);
+    }
+    m_frame->Post(id);
+}
+
+void CWorker::SendMessageToFrame(int id, int value)
+{
+    if (!m_frame)
+        return;
+    if (value != 0 && LockDocument("CWorker::SendMessageToFrame", __LINE__, true)) {
+        m_doc.m_notificationArgument = value;
+        UnlockDocument("CWorker::SendMessageToFrame", __LINE__, true);
+    }
+    m_frame->Send(id);
+}
+
 bool CWorker::UnlockDocument(const char* caller, int line, bool report)
 {
     (void)caller;
@@ -223,6 +247,58 @@ bool CWorker::StartDisplay(std::unique_ptr<sDspEntry> record)
     };
     context.registerProcess = [this](CChildProcess& process) { m_windowProcesses.push_back(process.GetProcessId()); };
     return StartDisplayProcess(std::move(record), context);
+}
+
+bool CWorker::StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
+{
+    if (!entry)
+        return false;
+    // The number goes on the command line as an argument of its own.
+    auto process = CreateProcess(entry->program, {std::to_string(entry->number)}, kShowNormal);
+    if (!process)
+        return false;
+    bool written = false;
+    {
+        CSettingsLock lock(process->GetSettingsBuffer());
+        if (lock.Locked()) {
+            CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::StartCalibrationTool");
+            WriteDisplayTypeBlocks(w, false, entry.get());
+            UpdateDisplayTypeSettings(w, false, entry.get());
+            written = true;
+        }
+    }
+    // A tool without settings runs, but is not told to initialise.
+    CChildProcess* p = process.get();
+    if (written)
+        ControlProcess(p, CMD_INIT);
+    entry->process = std::move(process);
+    m_calibrationTools.push_back(std::move(entry));
+    AddProcess(p, false);
+    m_windowProcesses.push_back(p->GetProcessId());
+    return true;
+}
+
+void CWorker::SuperviseCalibrationTools()
+{
+    for (auto it = m_calibrationTools.begin(); it != m_calibrationTools.end();) {
+        CChildProcess* p = (*it)->process.get();
+        bool finished = !p || HasEnded(p);
+        if (p && p->IsEventSet(EVT_CLOSE, 0)) {
+            p->ResetEvent(EVT_CLOSE);
+            finished = true;
+        }
+        if (!finished) {
+            ++it;
+            continue;
+        }
+        if (p) {
+            const DWORD id = p->GetProcessId();
+            m_windowProcesses.erase(std::remove(m_windowProcesses.begin(), m_windowProcesses.end(), id),
+                                    m_windowProcesses.end());
+            m_displayProcesses.remove_if([p](const sProcessHandle& h) { return h.process == p; });
+        }
+        it = m_calibrationTools.erase(it);
+    }
 }
 
 void CWorker::SendCommandToIODrivers(int command)
@@ -393,6 +469,7 @@ bool CWorker::StartDriver(sDriverEntry* entry)
     InitDriverSettingsBuffer(entry, p, p->GetPrefix().GetString());
     ControlProcess(p, CMD_INIT);
     entry->process = std::move(process);
+    entry->listed = true;
     try {
         entry->reader = std::make_unique<CIpcBuffer>(p->GetPrefix(), 0);
     } catch (const std::exception& e) {
@@ -424,6 +501,7 @@ bool CWorker::StartHeightAidingDriver()
     auto entry = std::make_unique<sDriverEntry>();
     entry->commandLine = program->second;
     InitDriverSettingsBuffer(entry.get(), p, App::CControllerDoc::kHeightAidingResults);
+    InitTideSettingsBuffer();
     ControlProcess(p, CMD_INIT);
     entry->process = std::move(process);
     try {
@@ -432,6 +510,7 @@ bool CWorker::StartHeightAidingDriver()
         QLog::Log(QLog::Error, "%s: %s", kFunction, e.what());
     }
     entry->hasWindow = true;
+    entry->listed = true;
     m_drivers.push_back(std::move(entry));
     AddProcess(p, true);
     m_windowProcesses.push_back(p->GetProcessId());
@@ -500,6 +579,10 @@ bool CWorker::StartModules()
     } catch (const std::exception& e) {
         QLog::Log(QLog::Error, "CWorker: %s: %s", SteeredBufferName().c_str(), e.what());
     }
+    // The eventing drivers read their templates from the eventing buffer at
+    // CMD_INIT.
+    if (InitEventingSettingsBuffer())
+        UpdateEventingSettingsBuffer();
     if (online) {
         Notify(NotifyStartOnline);
         AnalyzeIODrivers(true);
@@ -546,12 +629,18 @@ bool CWorker::StartModules()
                 [this](CSettingsWriter& w) { WriteSkewerBlocks(w); }, false);
     if (m_doc.m_multibeamVariant != 0)
         StartModule(m_doc.m_multibeamVariant == 1 ? eModuleRole::Multibeam : eModuleRole::MultibeamOld,
-                    "CWorker::StartMultiBeamer", modeArg, [this](CSettingsWriter& w) { WriteMultibeamBlocks(w); },
-                    false);
+                    "CWorker::StartMultiBeamer", modeArg, [this](CSettingsWriter& w) {
+                        WriteMultibeamBlocks(w);
+                        InitAdcpSettingsBuffer();
+                    }, false);
     StartModule(eModuleRole::ResultOutDriver, "CWorker::StartResultOutDriver", modeArg,
                 [this](CSettingsWriter& w) { WriteResultOutBlocks(w); }, false);
-    StartModule(eModuleRole::PostProcessor, "CWorker::StartPostProcessor", {},
-                [this](CSettingsWriter& w) { WritePostProcessorBlocks(w); }, false);
+    // The shared settings buffers are ready before the module that reads
+    // them gets CMD_INIT.
+    StartModule(eModuleRole::PostProcessor, "CWorker::StartPostProcessor", {}, [this](CSettingsWriter& w) {
+        WritePostProcessorBlocks(w);
+        InitMonitorSettingsBuffer();
+    }, false);
     if (m_startKvtOrganizer || (online && m_projectOrganizerOption))
         StartModule(eModuleRole::KvtOrganizer, "CWorker::StartKvtOrganizer", {m_dtmDataFolder},
                     [](CSettingsWriter&) {}, false);
@@ -637,6 +726,8 @@ void CWorker::RefreshDisplayProcesses()
     m_displayProcesses.clear();
     for (const auto& r : RunningDisplays())
         AddProcess(r->m_process.get(), false);
+    for (const auto& tool : m_calibrationTools)
+        AddProcess(tool->process.get(), false);
 }
 
 void CWorker::Shutdown(int waitMs)

@@ -13,6 +13,9 @@
 #include "Core/worker/ModuleConfig.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
+#include "libraries/ipc/IpcObjectBuffer.h"
+#include "libraries/ipc/MonitorSettings.h"
+#include "libraries/ipc/TideSettingsContainer.h"
 
 #include <array>
 #include <functional>
@@ -46,6 +49,17 @@ enum eWorkerNotification : int
     NotifyModulesStarted = 162,
 };
 
+// A calibration tool the worker started: its process, its program, the
+// system it is bound to (0 for none) and the number on its command line,
+// which tells the tool which calibration to run.
+struct sCalEntry
+{
+    std::unique_ptr<CChildProcess> process;
+    std::string program;
+    int systemId = 0;
+    int number = 0;
+};
+
 struct sWorkerTimings
 {
     int timeSyncSettleMs = 3000; // drivers of the time-sync group before the others
@@ -53,6 +67,17 @@ struct sWorkerTimings
     int crashExitWaitMs = 2000;  // after CMD_EXIT to everyone on the crash path
     int crashRecordingWaitMs = 2000; // once more while the recording driver still runs
     int closeWaitMs = 500;       // per process before it is terminated
+};
+
+// The main window as the worker tells it about events: a notification
+// identifier, either posted (the worker goes on) or sent (the worker waits
+// until the frame has handled it).
+class IMainFrame
+{
+public:
+    virtual ~IMainFrame() = default;
+    virtual void Post(int id) = 0;
+    virtual void Send(int id) = 0;
 };
 
 class CWorker : public dmWorker
@@ -71,6 +96,13 @@ public:
     sWorkerTimings m_timings;
     // Posts a notification to the main frame (nothing when not set).
     std::function<void(int)> m_notify;
+    // The main window; null while there is none.
+    IMainFrame* m_frame = nullptr;
+    // Tell the main window: a non-zero value is first stored as the
+    // document's notification argument (skipped when the document mutex is
+    // refused); nothing at all without a main window.
+    void PostMessageToFrame(int id, int value);
+    void SendMessageToFrame(int id, int value);
     // Closes the program without asking; the default clears the document's
     // ask-before-closing flag.
     std::function<void()> m_closeProgram;
@@ -85,7 +117,15 @@ public:
     void SendCommandToIODrivers(int command);
     void SendCommandToAll(int command);
 
+    // Starts a calibration tool with its settings and CMD_INIT; true when it
+    // runs (the entry then joins the calibration list). Takes no document
+    // lock: the caller copied what it needs from the document.
+    bool StartCalibrationTool(std::unique_ptr<sCalEntry> entry);
+
     // Supervision, once per loop pass.
+    // Forgets the calibration tools that closed (their close event set) or
+    // whose process ended.
+    void SuperviseCalibrationTools();
     void SuperviseEssentialProcesses();
     // Ends the chain: CMD_EXIT to every module, then waits waitMs for each
     // process and terminates those still running.
@@ -116,6 +156,31 @@ public:
     void SendPostProcessorSettings();
     void SendProxySettings();
     void RefreshSteeredLineBlocks();
+
+    // The settings buffers several modules read. The eventing buffer holds
+    // the eventing parameters in block 1 and four blocks per event template
+    // entry (its system id and three serialised parts); the monitor, tide
+    // and ADCP buffers carry one serialised collection each. Each init opens
+    // its buffer once; a second call keeps the open one.
+    static constexpr const char* kEventingBufferName = "QEvtSettings";
+    static constexpr uint32_t kEventingParameterSize = 544;
+    bool InitEventingSettingsBuffer();
+    // 1 when written, 0 without the buffer or when the document mutex was refused.
+    int UpdateEventingSettingsBuffer();
+    bool InitTideSettingsBuffer();
+    bool UpdateTideSettingsBuffer();
+    bool InitMonitorSettingsBuffer();
+    bool InitAdcpSettingsBuffer();
+    // Writes the monitor settings, then CMD_SETTINGS to the post-processor
+    // and every display; nothing without a post-processor.
+    void SendMonitorSettings();
+    // Settings the document has no holder for yet: kept here with a new
+    // document's values (no monitors, no tide strategies, zero eventing
+    // parameters) so that every buffer is complete and readers find an
+    // empty, valid collection.
+    std::array<uint8_t, kEventingParameterSize> m_eventingParameters{};
+    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
+    Rux::Tides::CTideSettingsContainer m_tideSettings;
     // Block groups shared by the senders; each returns the number of the last
     // block it wrote (0 when it appended none).
     int WriteComputationBlocks(CSettingsWriter& w, int firstBlock);
@@ -134,6 +199,7 @@ public:
     // State, for the owner and the tests.
     std::list<sProcessHandle> m_essentialProcesses;
     std::list<sProcessHandle> m_displayProcesses;
+    std::vector<std::unique_ptr<sCalEntry>> m_calibrationTools;
     std::vector<std::unique_ptr<sDriverEntry>> m_drivers;
     std::vector<std::string> m_registeredNames;
     std::vector<DWORD> m_windowProcesses;
@@ -176,7 +242,10 @@ private:
     void SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
     // Removes every block from `block` on (nothing when there are fewer).
     static void RemoveTail(CSettingsWriter& w, int block);
-    void UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy);
+    // A calibration tool (tool not null) differs from a display: only its
+    // system's ordinary observations when it is bound to one, and the
+    // echosounder records under type 30.
+    void UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
 
     bool AnalyzeIODrivers(bool online);
     bool StartIODrivers(bool timeSyncGroup);
@@ -206,7 +275,9 @@ private:
     void WriteFixGeneratorBlocks(CSettingsWriter& w);
     void WriteMultibeamBlocks(CSettingsWriter& w);
     void WritePostProcessorBlocks(CSettingsWriter& w);
-    void WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy);
+    void WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
+    // The ordinary observations of the system a calibration tool is bound to.
+    CObsDefList ToolObservations(const sCalEntry& tool) const;
     int WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered);
     // Common list blocks.
     int AppendSystems(CSettingsWriter& w);
@@ -229,6 +300,10 @@ private:
     std::vector<std::unique_ptr<CIpcEvent>> m_replayEvents;
     std::set<std::string> m_shownTexts;
     std::unique_ptr<CIpcBuffer> m_steered;
+    std::unique_ptr<CIpcBuffer> m_eventing;
+    CIpcObjectBuffer m_monitorBuffer{CIpcObjectBuffer::kMonitorSettings};
+    CIpcObjectBuffer m_tideBuffer{CIpcObjectBuffer::kTideSettings};
+    CIpcObjectBuffer m_adcpBuffer{CIpcObjectBuffer::kAdcpSettings};
     DWORD m_processId = 0;
 };
 } // namespace Rux::Worker

@@ -3,11 +3,15 @@
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/IpcEvent.h"
+#include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/SystemTime.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace Rux::StandIn {
@@ -22,6 +26,43 @@ constexpr uint32_t kDeviceCommandType = 97;
 constexpr int kDeviceCommandBlock = 30; // of the driver's settings buffer
 constexpr size_t kNotificationHead = 68;
 constexpr size_t kCommandHead = 56;
+
+SYSTEMTIME ToSystemTime(std::chrono::system_clock::time_point t)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    SYSTEMTIME st{};
+    st.wYear = WORD(tm.tm_year + 1900);
+    st.wMonth = WORD(tm.tm_mon + 1);
+    st.wDayOfWeek = WORD(tm.tm_wday);
+    st.wDay = WORD(tm.tm_mday);
+    st.wHour = WORD(tm.tm_hour);
+    st.wMinute = WORD(tm.tm_min);
+    st.wSecond = WORD(tm.tm_sec);
+    st.wMilliseconds = WORD(ms % 1000);
+    return st;
+}
+
+// The 32-bit id at idOffset of every record in use of every block of the
+// type; the settings came from another process and are bounded by the block.
+std::vector<int32_t> IdsInSettings(MultiIPCBuffer& b, uint32_t type, uint32_t recordSize, uint32_t idOffset)
+{
+    std::vector<int32_t> ids;
+    for (uint32_t i = 0; i < b.GetBlockCount(); ++i) {
+        if (b.GetBlockType(i) != type || b.GetRecordSize(i) != recordSize)
+            continue;
+        const uint32_t count = std::min(b.GetRecordCount(i), b.GetBlockSize(i) / recordSize);
+        const auto* p = static_cast<const uint8_t*>(b.GetBlockData(i));
+        for (uint32_t r = 0; r < count; ++r) {
+            int32_t id;
+            std::memcpy(&id, p + size_t(r) * recordSize + idOffset, sizeof id);
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
 
 SYSTEMTIME UtcNow()
 {
@@ -49,6 +90,13 @@ CStandInResults::CStandInResults(const std::string& role, const std::string& pre
         types = {int(kStatusType), int(kNotificationType)};
         sizes = {16, int(kNotificationHead)};
         records = {16, int(kNotificationHead)};
+    } else if (role == "FixGenerator") {
+        name = prefix;
+        types = {int(Results::kFixBlockType)};
+        sizes = {int(sizeof(Results::sFixResult))};
+        records = {int(sizeof(Results::sFixResult))};
+    } else if (role == "PositionFilter") {
+        name = prefix; // blocks made once the settings name the nodes
     } else if (role == "Heartbeat") {
         name = prefix;
         types = {int(kEpochType)};
@@ -68,7 +116,7 @@ CStandInResults::CStandInResults(const std::string& role, const std::string& pre
     }
     m_results = std::make_unique<CIpcBuffer>(CString(name.c_str()), 1);
     if (m_results->Lock()) {
-        if (m_results->GetBuffer().GetBlockCount() == 0)
+        if (m_results->GetBuffer().GetBlockCount() == 0 && !types.empty())
             m_results->AddBlocks(int(types.size()), types.data(), sizes.data(), records.data());
         m_results->Unlock();
     }
@@ -80,6 +128,8 @@ void CStandInResults::OnCommand(int code)
 {
     if (!m_results)
         return;
+    if ((code == CMD_INIT || code == CMD_SETTINGS) && (m_role == "PositionFilter" || m_role == "HeightAiding"))
+        TakeSettings();
     if (code == CMD_DEVICE_SETTINGS && m_role.rfind("Driver", 0) == 0)
         AnswerDeviceCommand();
     if (code == CMD_PLAY && m_role == "DbIn") {
@@ -104,7 +154,130 @@ void CStandInResults::OnTick()
     if (now - m_lastPublish < period)
         return;
     m_lastPublish = now;
-    PublishStatus();
+    if (m_role == "FixGenerator")
+        PublishFix();
+    else if (m_role == "PositionFilter")
+        PublishPositions();
+    else
+        PublishStatus();
+    if (m_role == "HeightAiding")
+        PublishHeightAiding();
+}
+
+void CStandInResults::TakeSettings()
+{
+    CIpcBuffer* settings = m_module.GetSettingsBuffer();
+    if (!settings->Lock())
+        return;
+    MultiIPCBuffer& in = settings->GetBuffer();
+    if (m_role == "PositionFilter") {
+        m_ids = IdsInSettings(in, 14, 128, 0); // node definitions
+        const std::vector<int32_t> computations = IdsInSettings(in, 16, 176, 52);
+        m_computationId = computations.empty() ? 0 : computations.front();
+    } else {
+        m_ids = IdsInSettings(in, 13, 384, 8); // object definitions
+    }
+    settings->Unlock();
+
+    if (!m_results->Lock())
+        return;
+    MultiIPCBuffer& out = m_results->GetBuffer();
+    const uint32_t count = uint32_t(std::max<size_t>(m_ids.size(), 1));
+    if (m_role == "PositionFilter") {
+        out.RemoveBlocksFrom(0);
+        out.AddBlock(Results::kResultHeaderBlockType, sizeof(Results::sResultHeader), sizeof(Results::sResultHeader));
+        out.AddBlock(Results::kPositionResultBlockType, count * sizeof(Results::sPositionResult),
+                     sizeof(Results::sPositionResult));
+    } else {
+        bool found = false;
+        for (uint32_t i = 0; i < out.GetBlockCount(); ++i)
+            if (out.GetBlockType(i) == Results::kHeightAidingBlockType) {
+                found = true;
+                if (out.GetBlockSize(i) < count * sizeof(Results::sHeightAidingResult))
+                    out.ResizeBlock(i, count * uint32_t(sizeof(Results::sHeightAidingResult)), false);
+                out.SetRecordCount(i, 0);
+            }
+        if (!found)
+            out.AddBlock(Results::kHeightAidingBlockType, count * sizeof(Results::sHeightAidingResult),
+                         sizeof(Results::sHeightAidingResult));
+    }
+    m_results->Unlock();
+}
+
+void CStandInResults::PublishFix()
+{
+    if (!m_results->Lock())
+        return;
+    Results::sFixResult fix{};
+    fix.time = UtcNow();
+    fix.fixNumber = ++m_fixNumber;
+    fix.fixStatus = 1;
+    fix.easting = kLineEasting;
+    fix.northing = kLineNorthing;
+    m_results->WriteRecord(1, 1, &fix);
+    m_results->GetBuffer().SetRecordCount(0, 1);
+    m_results->SetBlockTimeNow(1);
+    m_results->Unlock();
+    m_module.SetEvent(EVT_UPDATE_READY);
+}
+
+void CStandInResults::PublishPositions()
+{
+    if (!m_results->Lock())
+        return;
+    MultiIPCBuffer& out = m_results->GetBuffer();
+    if (out.GetBlockCount() >= 2) {
+        const auto now = std::chrono::system_clock::now();
+        const double seconds = std::chrono::duration<double>(now - m_lineStart).count();
+        const double course = kLineCourse * M_PI / 180.0;
+        Results::sResultHeader header{};
+        header.time = ToSystemTime(now);
+        header.computationId = m_computationId;
+        std::memcpy(out.GetBlockData(0), &header, sizeof header);
+        out.SetRecordCount(0, 1);
+        const uint32_t capacity = out.GetBlockSize(1) / uint32_t(sizeof(Results::sPositionResult));
+        const uint32_t count = std::min<uint32_t>(uint32_t(m_ids.size()), capacity);
+        auto* records = static_cast<uint8_t*>(out.GetBlockData(1));
+        for (uint32_t k = 0; k < count; ++k) {
+            Results::sPositionResult r = Results::sPositionResult::Default();
+            r.nodeId = m_ids[k];
+            r.status = 0;
+            r.time = header.time;
+            r.easting = kLineEasting + 10.0 * k + kLineSpeed * seconds * std::sin(course);
+            r.northing = kLineNorthing + kLineSpeed * seconds * std::cos(course);
+            r.speed = float(kLineSpeed);
+            r.course = float(kLineCourse);
+            std::memcpy(records + size_t(k) * sizeof r, &r, sizeof r);
+        }
+        out.SetRecordCount(1, count);
+        m_results->SetBlockTimeNow(1);
+        m_results->SetBlockTimeNow(2);
+    }
+    m_results->Unlock();
+    m_module.SetEvent(EVT_UPDATE_READY);
+}
+
+void CStandInResults::PublishHeightAiding()
+{
+    if (!m_results->Lock())
+        return;
+    MultiIPCBuffer& out = m_results->GetBuffer();
+    for (uint32_t i = 0; i < out.GetBlockCount(); ++i) {
+        if (out.GetBlockType(i) != Results::kHeightAidingBlockType)
+            continue;
+        const uint32_t capacity = out.GetBlockSize(i) / uint32_t(sizeof(Results::sHeightAidingResult));
+        const uint32_t count = std::min<uint32_t>(uint32_t(m_ids.size()), capacity);
+        auto* records = static_cast<uint8_t*>(out.GetBlockData(i));
+        for (uint32_t k = 0; k < count; ++k) {
+            Results::sHeightAidingResult r{};
+            r.objectId = m_ids[k];
+            r.status = kHeightAidingStatus;
+            std::memcpy(records + size_t(k) * sizeof r, &r, sizeof r);
+        }
+        out.SetRecordCount(i, count);
+        m_results->SetBlockTimeNow(int(i + 1));
+    }
+    m_results->Unlock();
 }
 
 void CStandInResults::PublishStatus()

@@ -4,15 +4,24 @@
 //                 time of its newest data, refreshed while it runs, with the
 //                 update-ready event) and block 2 type 98, the notification
 //                 answering each device command it receives;
-//   HeightAiding  the same status block in "HA_Results";
+//   HeightAiding  the same status block in "HA_Results", and a block of
+//                 height-aiding records (type 95), one per object of its
+//                 settings, with status kHeightAidingStatus;
+//   FixGenerator  block 1 type 23, a fix every tick, numbered from 1;
+//   PositionFilter one computation (its first computation record's id): the
+//                 result header and a position result per node of its
+//                 settings, every node moving along a straight line at
+//                 kLineSpeed on kLineCourse from its start point;
 //   Heartbeat     block 1 type 68, an epoch a second, with update-ready;
 //   DbIn          the replay driver: once playing, epochs (type 68), status
 //                 records with a driver id (type 26) and event records
 //                 (type 99), signalled through "EVT_SYS_", "EVT_HB_" and
 //                 "EVT_DB_" + prefix, then "EVT_EOF_" + prefix at the end.
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CChildProcess;
 class CIpcBuffer;
@@ -34,11 +43,23 @@ public:
     static constexpr int kTickMs = 100;
     // Epochs the replay driver plays before its end of data.
     static constexpr int kReplayEpochs = 20;
+    static constexpr int32_t kHeightAidingStatus = 1;
+    static constexpr double kLineSpeed = 2.0;   // m/s
+    static constexpr double kLineCourse = 30.0; // degrees from north
+    // Node k starts at (kLineEasting + 10 k, kLineNorthing).
+    static constexpr double kLineEasting = 1000.0;
+    static constexpr double kLineNorthing = 5000.0;
 
 private:
     void PublishStatus();
     void AnswerDeviceCommand();
     void PlayEpoch();
+    // Reads the ids the results are published for from the settings buffer
+    // and sizes the result blocks for them.
+    void TakeSettings();
+    void PublishFix();
+    void PublishPositions();
+    void PublishHeightAiding();
 
     std::string m_role;
     std::string m_prefix;
@@ -47,6 +68,10 @@ private:
     std::unique_ptr<CIpcEvent> m_sys, m_hb, m_db, m_eof;
     bool m_playing = false;
     int m_epochs = 0;
+    int32_t m_fixNumber = 0;
+    int32_t m_computationId = 0;
+    std::vector<int32_t> m_ids; // nodes (filter) or objects (height aiding)
+    std::chrono::system_clock::time_point m_lineStart = std::chrono::system_clock::now();
     std::chrono::steady_clock::time_point m_lastPublish{};
 };
 

@@ -142,3 +142,30 @@ TEST(DocRegistry, ComPortHeldByAnotherProgramIsNotAvailable)
     EXPECT_FALSE(CControllerDoc::IsComPortAvailable(172)); // no such device
     close(master);
 }
+
+TEST(DocRegistry, ProcessingProgramOfferedWithLocationAndMultibeam)
+{
+    CControllerDoc doc;
+    CRUXRegistry reg(2, 1);
+    struct sCase
+    {
+        const char* location;
+        int systemType;
+        bool offered;
+    };
+    for (const sCase& c : {sCase{"", 20, false}, sCase{"/opt/processing/bin/process", 11, false},
+                           sCase{"/opt/processing/bin/process", 20, true}}) {
+        ASSERT_TRUE(reg.WriteString("Pelgra Location", CString(c.location)));
+        EXPECT_EQ(doc.ReadPelgraLocation(), *c.location != 0) << c.location;
+        EXPECT_EQ(doc.m_pelgraLocation, c.location);
+        doc.m_systems = CSysDefList();
+        auto system = CSysDefList::NewRecord();
+        system->id = 1;
+        system->type = c.systemType;
+        doc.m_systems.Adopt(std::move(system));
+        EXPECT_EQ(doc.CanStartPelgraOnExit(), c.offered) << c.location << " " << c.systemType;
+    }
+    reg.DeleteValue("Pelgra Location");
+    EXPECT_FALSE(doc.ReadPelgraLocation());
+    EXPECT_TRUE(doc.m_pelgraLocation.empty());
+}

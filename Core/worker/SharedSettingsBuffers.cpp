@@ -1,0 +1,160 @@
+// The settings buffers that are not one module's own: the eventing buffer,
+// and the monitor, tide and ADCP settings buffers, each carrying one
+// serialised collection that its readers deserialise.
+#include "Core/app/DocumentMutex.h"
+#include "Core/worker/SettingsWriter.h"
+#include "Core/worker/Worker.h"
+
+#include "libraries/core/QLog.h"
+#include "libraries/core/RUXTime.h"
+
+namespace Rux::Worker
+{
+namespace
+{
+constexpr uint32_t kEventingParameterType = 104;
+constexpr uint32_t kEventingSystemType = 36;
+constexpr uint32_t kEventingPartTypes[3] = {105, 106, 107};
+constexpr uint32_t kEventingPartSize = 4096;
+
+// Opens a settings-collection buffer as writer once; later calls keep it.
+bool OpenSharedSettings(CIpcObjectBuffer& buffer)
+{
+    if (buffer.GetState() == CIpcObjectBuffer::OpenForWriting)
+        return true;
+    try {
+        return buffer.OpenWriter();
+    } catch (const std::exception& e) {
+        QLog::Log(QLog::Error, "CWorker: %s: %s", buffer.GetName().c_str(), e.what());
+        return false;
+    }
+}
+
+CRUXTime UtcNow()
+{
+    CRUXTime now;
+    now.SetCurrentUtc();
+    return now;
+}
+} // namespace
+
+bool CWorker::InitEventingSettingsBuffer()
+{
+    if (m_eventing)
+        return true;
+    std::unique_ptr<CIpcBuffer> buffer;
+    try {
+        buffer = std::make_unique<CIpcBuffer>(CString(kEventingBufferName), 1);
+    } catch (const std::exception& e) {
+        QLog::Log(QLog::Error, "CWorker::InitEventingSettingsBuffer: %s", e.what());
+        return false;
+    }
+    CSettingsLock lock(buffer.get());
+    if (!lock.Locked())
+        return false;
+    CSettingsWriter w(*buffer, "CWorker::InitEventingSettingsBuffer");
+    w.Append(kEventingParameterType, kEventingParameterSize, 1, 0);
+    for (size_t i = 0; i < m_doc.m_eventTemplates.entries.size(); ++i) {
+        w.Append(kEventingSystemType, 4, 1, 0);
+        for (uint32_t type : kEventingPartTypes)
+            w.Append(type, kEventingPartSize, 1, 0);
+    }
+    m_eventing = std::move(buffer);
+    return true;
+}
+
+int CWorker::UpdateEventingSettingsBuffer()
+{
+    static const char* const kFunction = "CWorker::UpdateEventingSettingsBuffer";
+    if (!m_eventing)
+        return 0;
+    App::CDocumentLock docLock(m_doc.Mutex(), false);
+    if (!docLock.Owns()) {
+        QLog::Log(QLog::Error, "%s: document mutex could not be acquired", kFunction);
+        return 0;
+    }
+    CSettingsLock lock(m_eventing.get());
+    if (lock.Locked()) {
+        CSettingsWriter w(*m_eventing, kFunction);
+        if (w.GetBlockCount() > 0) {
+            if (w.WriteRecord(1, 1, m_eventingParameters.data(), m_eventingParameters.size()))
+                w.SetCount(1, 1);
+            const auto& entries = m_doc.m_eventTemplates.entries;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const int block = 2 + 4 * static_cast<int>(i);
+                const int32_t systemId = entries[i] ? entries[i]->systemId : 0;
+                // A block missing because the list grew after the buffer was
+                // made is refused and logged by the writer.
+                if (w.WriteRecord(block, 1, &systemId, sizeof systemId))
+                    w.SetCount(block, 1);
+                // An entry's three parts have no serialised form of their own
+                // yet: their blocks stay empty (none in use) so that a reader
+                // never takes stale bytes for an entry.
+                for (int part = 1; part <= 3; ++part)
+                    if (block + part <= w.GetBlockCount())
+                        w.SetCount(block + part, 0);
+            }
+        }
+    }
+    return 1;
+}
+
+bool CWorker::InitTideSettingsBuffer()
+{
+    if (!OpenSharedSettings(m_tideBuffer)) {
+        QLog::Log(QLog::Error, "%s Failed to initialize Tide settings IPC buffer", "CWorker::InitTideSettingsBuffer");
+        return false;
+    }
+    return UpdateTideSettingsBuffer();
+}
+
+bool CWorker::UpdateTideSettingsBuffer()
+{
+    static const char* const kFunction = "CWorker::UpdateTideSettingsBuffer";
+    const int count = static_cast<int>(m_tideSettings.get_strategies().size());
+    const bool written = m_tideBuffer.Write(m_tideSettings, UtcNow());
+    if (written)
+        QLog::Log(QLog::Info, "%s Successfully wrote %d Tide settings to IPC buffer", kFunction, count);
+    else
+        QLog::Log(QLog::Error, "%s Failed to write %d Tide settings to IPC buffer", kFunction, count);
+    return written;
+}
+
+bool CWorker::InitMonitorSettingsBuffer()
+{
+    if (OpenSharedSettings(m_monitorBuffer))
+        return true;
+    QLog::Log(QLog::Error, "%s Failed to initialize Monitor settings IPC buffer", "CWorker::StartPostProcessor");
+    return false;
+}
+
+bool CWorker::InitAdcpSettingsBuffer()
+{
+    if (OpenSharedSettings(m_adcpBuffer))
+        return true;
+    QLog::Log(QLog::Error, "%s Failed to initialize ADCP settings IPC buffer", "CWorker::StartMultiBeamer");
+    return false;
+}
+
+void CWorker::SendMonitorSettings()
+{
+    static const char* const kFunction = "CWorker::SendMonitorSettings";
+    CChildProcess* postProcessor = Slot(eModuleRole::PostProcessor);
+    if (!postProcessor)
+        return;
+    {
+        App::CDocumentLock docLock(m_doc.Mutex(), false);
+        if (!docLock.Owns()) {
+            QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", kFunction);
+            return;
+        }
+        const int count = static_cast<int>(m_monitorSettings.size());
+        if (m_monitorBuffer.Write(m_monitorSettings, UtcNow()))
+            QLog::Log(QLog::Info, "%s Successfully wrote %d Monitor settings to IPC buffer", kFunction, count);
+        else
+            QLog::Log(QLog::Error, "%s Failed to write %d Monitor settings to IPC buffer", kFunction, count);
+    }
+    ControlProcess(postProcessor, CMD_SETTINGS);
+    SendCommandToDisplays(CMD_SETTINGS);
+}
+} // namespace Rux::Worker
