@@ -97,6 +97,11 @@ void engineering_datum::set_default_unit()
     update_unit();
 }
 
+void engineering_datum::clear_engineering_grid()
+{
+    grid_.reset();
+}
+
 void engineering_datum::set_engineering_grid(transform* t, bool clone)
 {
     if (t && t == grid_.get())

@@ -41,7 +41,7 @@ public:
     engineering_grid* grid() const { return grid_.get(); }
     // Stores `t` itself, or with `clone` a clone of it when it is an engineering grid.
     void set_engineering_grid(transform* t, bool clone);
-    void clear_engineering_grid() { grid_.reset(); }
+    void clear_engineering_grid();
     // Points in `unit`; the grid receives them in metres and the datum takes the unit.
     void define_one_point(const vertex3d& local, const vertex3d& global, const vertex3d& local_scale,
                           const vertex3d& global_scale, double local_azimuth, double global_azimuth,

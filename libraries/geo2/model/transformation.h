@@ -14,6 +14,8 @@
 namespace Rux::geo2
 {
 
+class shift_grid;
+
 namespace transformation_kind
 {
 inline constexpr int32_t null = 0;
@@ -145,6 +147,9 @@ public:
   virtual void reverse();
   virtual int32_t method_code() const { return 0; }
   virtual std::string variant_name() const { return {}; }
+  // The grid shift model of a grid transformation, whose files the reference system records;
+  // null for every other kind.
+  virtual const shift_grid* grid_shift() const { return nullptr; }
   // The method answers fall back to the transformation's own when nothing is stored.
   std::string method_name() const override;
   geo2::authority method_authority() const override;
