@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/model/coordinate_manager.h"
@@ -364,4 +365,31 @@ TEST(CoordinateTransform, Ntv2GridThroughTheManager)
   // Outside the grid there is no shift to apply.
   t.apply({-40.0, 10.0, 0.0});
   EXPECT_FALSE(t.succeeded());
+}
+
+// One transform per thread: a thread that converts in parallel works on its own clone; sharing the
+// original stops a debug build.
+TEST(CoordinateTransform, ClonesServeOtherThreads)
+{
+  g2::coordinate_transform t;
+  t.use_manager(ed50_utm31_manager());
+  ASSERT_TRUE(t.set_up_grid_to_wgs84());
+  g2::vertex3d from_thread;
+  bool converted = false;
+  std::thread worker([&] {
+    const std::unique_ptr<g2::transform> own(t.clone());
+    from_thread = own->apply(ed50_grid_point);
+    converted = static_cast<g2::coordinate_transform*>(own.get())->succeeded();
+  });
+  worker.join();
+  EXPECT_TRUE(converted);
+  EXPECT_TRUE(transform_points_near(from_thread, ed50_wgs84_point, 1e-9, 1e-3));
+#ifndef NDEBUG
+  EXPECT_DEATH(
+    {
+      std::thread intruder([&] { t.apply(ed50_grid_point); });
+      intruder.join();
+    },
+    "coordinate");
+#endif
 }
