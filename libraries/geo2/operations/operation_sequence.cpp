@@ -111,6 +111,10 @@ bool datum_conversion::bridge(const operation* prev, size_t at)
 
 void datum_conversion::link_operations()
 {
+  // A junction needs at most two bridges; kinds that no bridge can join would otherwise have
+  // bridges inserted without end.
+  const size_t bridge_limit = 2 * operations.size() + 2;
+  size_t bridges = 0;
   for (size_t i = 1; i < operations.size(); ++i)
   {
     operation* prev = operations[i - 1];
@@ -120,7 +124,7 @@ void datum_conversion::link_operations()
     if (prev->is_linked(op) || prev->target.kind == op->source.kind)
       continue;
     // The bridge goes in at i; the next pass checks it against `op`.
-    if (!bridge(prev, i))
+    if (++bridges > bridge_limit || !bridge(prev, i))
       throw invalid_sequence();
   }
 }
