@@ -147,6 +147,9 @@ TEST(CoordinateTransform, PresetsAgainstCs2cs)
   // The reference end: WGS 84 for 1, the survey datum for 0; the survey end is the grid here.
   ASSERT_TRUE(t.set_up_from_reference(g2::preset_kind::geographic, g2::preset_kind::grid, 1));
   EXPECT_TRUE(transform_points_near(t.apply(ed50_wgs84_point), ed50_grid_point, 1e-4, 1e-3));
+  // A negative choice asks the system: it holds a WGS 84 datum of its own, so WGS 84 is the reference.
+  ASSERT_TRUE(t.set_up_from_reference(g2::preset_kind::geographic, g2::preset_kind::grid, -1));
+  EXPECT_EQ(t.forward_path().source.datum_index, t.current_manager()->wgs84_datum_index(true));
   ASSERT_TRUE(t.set_up_to_reference(g2::preset_kind::geographic, g2::preset_kind::grid, 0));
   EXPECT_TRUE(transform_points_near(t.apply(ed50_grid_point), ed50_geographic_point, 1e-9, 1e-6));
 }
