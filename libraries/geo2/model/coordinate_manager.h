@@ -348,6 +348,8 @@ private:
   void record_shift_grid(const shift_grid* g);
   void set_input(const vertex3d& p, int datum, uint16_t base);
   void ensure_output(int datum, uint16_t base);
+  // Whether the held input lies within the convergence cache's reach of `p` (caller's units).
+  bool input_is_near(const vertex3d& p, int datum, uint16_t kind);
   bool fill_context(const std::string& source_name, int source, uint16_t source_kind, const std::string& target_name,
                     int target, uint16_t target_kind, transform_path& context);
   const engineering_grid* survey_local_grid() const;

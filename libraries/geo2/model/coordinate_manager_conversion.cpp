@@ -321,6 +321,12 @@ bool coordinate_manager::fill_context(const std::string& source_name, int source
     context.source.set(source_name, source, s);
     context.target.set(target_name, target, t);
   }
+  else
+  {
+    // A context filled earlier must not pass for this one.
+    context.source.datum_index = source;
+    context.target.datum_index = target;
+  }
   return context.source.datum_index >= 0 && context.target.datum_index >= 0;
 }
 
@@ -415,11 +421,19 @@ std::pair<double, double> coordinate_manager::point_scale_factors(const vertex3d
   return k;
 }
 
+bool coordinate_manager::input_is_near(const vertex3d& p, int datum, uint16_t kind)
+{
+  // The input is held in base units: the caller's point is compared in them too.
+  vertex3d q = p;
+  const uint16_t base = to_base_units(resolve_kind(datum, kind), q);
+  return input_.holds_point() && input_.datum_index == datum && coordinate::compatible_kinds(input_.kind, base) &&
+         input_.matches(q, cache_reach);
+}
+
 double coordinate_manager::convergence(const vertex3d& p, uint16_t kind)
 {
   const int survey = survey_datum_index_;
-  if (!std::isnan(convergence_cache_) && input_.holds_point() && input_.matches(p, cache_reach) &&
-      input_.datum_index == survey && coordinate::compatible_kinds(input_.kind, kind))
+  if (!std::isnan(convergence_cache_) && input_is_near(p, survey, kind))
     return convergence_cache_;
   convert_point(p, survey, kind, coordinate_kind::geographic);
   if (output_.holds_point())
@@ -440,8 +454,7 @@ std::pair<double, double> coordinate_manager::scale_factors(const vertex3d& p, u
 {
   const int survey = survey_datum_index_;
   const bool cached = !(std::isnan(scale_cache_.first) && std::isnan(scale_cache_.second));
-  if (cached && input_.holds_point() && input_.matches(p, cache_reach) && input_.datum_index == survey &&
-      coordinate::compatible_kinds(input_.kind, kind))
+  if (cached && input_is_near(p, survey, kind))
     return scale_cache_;
   convert_point(p, survey, kind, coordinate_kind::geographic);
   if (!output_.holds_point())

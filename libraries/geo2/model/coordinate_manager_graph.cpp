@@ -20,6 +20,7 @@ namespace
 {
 
 constexpr uint16_t graph_vertical_bit = 0x20;
+constexpr uint16_t graph_ellipsoidal_bit = 0x10;
 
 bool searches_transformations(int32_t op_kind)
 {
@@ -250,9 +251,12 @@ void coordinate_manager::build_operations()
   if (has_grid && engineering_datum_.flag)
     if (operation* op = engineering_datum_.get_operation())
     {
+      // After a vertical datum the heights at both ends are heights above it, no longer
+      // ellipsoidal: so the step links to the vertical datum's end (0x1024 -> 0x1028).
       for (coordinate* end : {&op->source, &op->target})
-        set_graph_kind(*end, survey_has_vertical ? uint16_t(end->kind | graph_vertical_bit)
-                                                 : uint16_t(end->kind & ~graph_vertical_bit));
+        set_graph_kind(*end, survey_has_vertical
+                               ? uint16_t((end->kind | graph_vertical_bit) & ~graph_ellipsoidal_bit)
+                               : uint16_t((end->kind & ~graph_vertical_bit) | graph_ellipsoidal_bit));
       take_graph_owner(op, survey_name, s, this);
       attached_.add_operation(s, op);
     }

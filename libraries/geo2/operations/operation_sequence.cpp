@@ -111,10 +111,10 @@ bool datum_conversion::bridge(const operation* prev, size_t at)
 
 void datum_conversion::link_operations()
 {
-  // A junction needs at most two bridges; kinds that no bridge can join would otherwise have
-  // bridges inserted without end.
-  const size_t bridge_limit = 2 * operations.size() + 2;
-  size_t bridges = 0;
+  // The steps bridged in front of one operation so far: a bridge of a kind already tried there
+  // cannot help, and trying it again would grow the chain without end.
+  const operation* bridged_for = nullptr;
+  std::vector<int32_t> bridged_kinds;
   for (size_t i = 1; i < operations.size(); ++i)
   {
     operation* prev = operations[i - 1];
@@ -123,9 +123,18 @@ void datum_conversion::link_operations()
       throw invalid_sequence();
     if (prev->is_linked(op) || prev->target.kind == op->source.kind)
       continue;
+    if (op != bridged_for)
+    {
+      bridged_for = op;
+      bridged_kinds.clear();
+    }
     // The bridge goes in at i; the next pass checks it against `op`.
-    if (++bridges > bridge_limit || !bridge(prev, i))
+    if (!bridge(prev, i))
       throw invalid_sequence();
+    const int32_t added = operations[i]->kind;
+    if (std::find(bridged_kinds.begin(), bridged_kinds.end(), added) != bridged_kinds.end())
+      throw invalid_sequence();
+    bridged_kinds.push_back(added);
   }
 }
 

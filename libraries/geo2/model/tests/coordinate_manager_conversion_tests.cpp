@@ -284,7 +284,11 @@ TEST_F(utm_fixture, ConvergenceAndScaleLikeTheReference)
     // From grid coordinates of the same point.
     m.make_coordinate(r.geographic, "WGS 84", 0x0212);
     const g2::vertex3d grid = m.get_point("WGS 84", 0x1014);
-    EXPECT_NEAR(m.convergence(grid, 0x1014), r.convergence_deg * conversion_deg, 1e-9);
+    const double at_grid = m.convergence(grid, 0x1014);
+    EXPECT_NEAR(at_grid, r.convergence_deg * conversion_deg, 1e-9);
+    // Within 100 m of the input the cached values serve; farther away they are computed again.
+    EXPECT_EQ(m.convergence({grid.x + 50, grid.y, grid.z}, 0x1014), at_grid);
+    EXPECT_NE(m.convergence({grid.x + 5000, grid.y, grid.z}, 0x1014), at_grid);
   }
 
   g2::coordinate_manager geographic;

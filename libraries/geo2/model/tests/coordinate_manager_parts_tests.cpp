@@ -4,6 +4,7 @@
 
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geo2/model/tests/manager_fixtures.h"
+#include "libraries/geo2/operations/vertical_model.h"
 #include "libraries/geo2/projections/map_projection.h"
 #include "libraries/geo2/shift/shift_definition.h"
 #include "libraries/geo2/transformations/local_grid.h"
@@ -107,10 +108,6 @@ TEST(CoordinateManagerParts, ComponentsAnswerForTheSurveyDatumOnly)
 TEST(CoordinateManagerParts, ItemsByKind)
 {
   g2::coordinate_manager m = two_datums();
-  // Only the projection is named: the planar system falls back to it.
-  m.set_item_name(g2::item_kind::projection, "Projection");
-  EXPECT_EQ(m.item_name(g2::item_kind::planar_system, true), "Projection");
-  EXPECT_EQ(m.item_name(g2::item_kind::planar_system, false), "");
   m.set_utm_projection(31, true);
   // An unnamed projection definition falls back to its map projection.
   EXPECT_EQ(m.item_name(g2::item_kind::projection, true), "UTM zone 31N");
@@ -118,9 +115,13 @@ TEST(CoordinateManagerParts, ItemsByKind)
   EXPECT_EQ(m.item_authority(g2::item_kind::projection, true).code, 16031);
   EXPECT_EQ(m.item_authority(g2::item_kind::projection, false).code, -1);
   EXPECT_EQ(m.item_name(g2::item_kind::planar_system, true), "UTM zone 31N");
+  // Only the projection is named: the planar system falls back to it.
+  m.set_item_name(g2::item_kind::projection, "Projection");
+  EXPECT_EQ(m.item_name(g2::item_kind::planar_system, true), "Projection");
+  EXPECT_EQ(m.item_name(g2::item_kind::planar_system, false), "");
 
   m.set_item_name(g2::item_kind::engineering_datum, "Site");
-  m.set_item_authority(g2::item_kind::planar_system, "RUX", "12x");
+  m.set_item_authority(g2::item_kind::planar_system, "RUX", "twelve");
   EXPECT_EQ(m.item_name(g2::item_kind::planar_system, true), "Site");
   std::string registry;
   int32_t code = -2;
@@ -238,7 +239,7 @@ TEST(VerticalDatums, WholeDefinitionIsLinked)
 }
 
 // Validation records the files of the shift grids: only the names that are set, by position.
-TEST(ModelFiles, ShiftGridFilesAreRecorded)
+TEST(ManagerModelFiles, ShiftGridFilesAreRecorded)
 {
   g2::coordinate_manager m = two_datums();
   auto* grid = new g2::shift_ntv2("first.gsb");

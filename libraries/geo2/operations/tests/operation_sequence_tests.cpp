@@ -148,6 +148,31 @@ TEST(DatumConversion, WalksForwardAndBackward)
   EXPECT_FALSE(grid.has_value());
 }
 
+// Steps that cannot be bridged (an engineering step whose ends also claim ellipsoidal heights,
+// after a vertical step) make linking fail instead of inserting projection steps without end.
+TEST(DatumConversion, UnbridgeableStepsFailToLink)
+{
+  struct height_step : operation
+  {
+    height_step(uint16_t from, uint16_t to, int32_t op_kind) : operation(from, to, "", "", op_kind)
+    {
+      set_datum_indices(3);
+    }
+    void reset() override {}
+    operation* clone() const override { return new height_step(*this); }
+    coordinate forward(const coordinate& in) override { return store(target, in.point); }
+    coordinate reverse(const coordinate& in) override { return store(source, in.point); }
+  };
+  plate_carree grid(3);
+  height_step vertical(projected, 0x1024, operation_kind::vertical_datum);
+  height_step site(0x1034, 0x1038, operation_kind::engineering_datum);
+  datum_conversion chain;
+  chain.datum_index = 3;
+  chain.operations = {&grid, &vertical, &site};
+  EXPECT_THROW(chain.link_operations(), invalid_sequence);
+  EXPECT_LT(chain.operations.size(), 8u);
+}
+
 // Expected value: the same steps as a chain of transforms (checked against cct elsewhere).
 TEST(DatumTransformation, CarriesThroughTheChain)
 {
