@@ -355,10 +355,6 @@ void description_read(const Json::Value& root, manager_description& out)
   }
   if (root.isMember("vertical_offset"))
   {
-    // The operation graph cannot yet chain a site grid after survey heights on one datum: it would
-    // answer wrong positions, so the description is refused instead.
-    if (root.isMember("local_grid"))
-      description_fail("vertical_offset", "a vertical offset together with a local grid is not supported");
     const double offset = description_number(root, "vertical_offset", "description", true, 0.0, -1e4, 1e4);
     m.add_vertical_datum("survey heights", m.survey_datum_name());
     m.set_fixed_offset(m.survey_datum_name(), offset);

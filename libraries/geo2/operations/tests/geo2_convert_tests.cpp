@@ -227,10 +227,6 @@ TEST(ManagerDescription, BadDescriptionsGetAClearError)
                         "local_grid": {"local": [[0, 0], [0, 0]], "projected": [[0, 0], [1, 1]]}})",
      "local_grid: the two points of each side must be apart"},
     {"{" + datums + R"(, "vertical_offset": "high"})", "description.vertical_offset: a number is expected"},
-    {"{" + datums + R"(, "projection": {"method": "utm", "zone": 31},
-                        "local_grid": {"local": [[0, 0], [1000, 0]], "projected": [[500000, 0], [501000, 0]]},
-                        "vertical_offset": 10})",
-     "vertical_offset: a vertical offset together with a local grid is not supported"},
     {"{" + datums + R"(, "from": {"kind": "sideways"}})", "from.kind"},
     {"{" + datums + R"(, "to": {"datum": "NAD27"}})", "to.datum: no datum is named \"NAD27\""},
     // Deep nesting is refused by the parser before it can exhaust the stack.

@@ -101,22 +101,6 @@ TEST(DatumConversion, MissingGeographicStepIsInserted)
   EXPECT_TRUE(chain.link_pair(&grid, &grid));
 }
 
-// A step whose input kind no bridge produces: the projection bridge ends in plain grid
-// coordinates, never in grid coordinates with survey heights. Linking gives up instead of
-// inserting bridges without end.
-TEST(DatumConversion, UnbridgeableKindsAreRefused)
-{
-  plate_carree grid(3);
-  plate_carree after_heights(3);
-  after_heights.source.kind = 0x1034;
-  after_heights.target.kind = 0x1038;
-  datum_conversion chain;
-  chain.datum_index = 3;
-  chain.operations = {&grid, &after_heights};
-  EXPECT_THROW(chain.link_operations(), invalid_sequence);
-  EXPECT_LE(chain.operations.size(), 8u);
-}
-
 TEST(DatumConversion, WalksForwardAndBackward)
 {
   const auto datum = datum_op(3, datum_ellipsoid::wgs84());

@@ -72,6 +72,10 @@ local = [(1500.0, 2100.0, 3.2), (4000.0, 500.0, -12.0), (-2000.0, 8000.0, 100.0)
 projected = cct(affine, local)
 emit("ed50_utm31_local", False, local, cs2cs(ed50_utm31, WGS84, projected))
 
+# The site grid on top of survey heights: both steps at once.
+lifted_site = cct(affine + " +zoff=45.25", local)
+emit("ed50_utm31_site_heights", False, local, cs2cs(ed50_utm31, WGS84, lifted_site))
+
 # Survey heights: the fixed offset lifts them to ellipsoidal heights.
 lifted = cct("+proj=affine +zoff=45.25", grid31)
 emit("ed50_utm31_heights", False, grid31, cs2cs(ed50_utm31, WGS84, lifted))
