@@ -147,6 +147,28 @@ TEST(ReferenceDatums, YearRuleReadsTheClock)
   }
 }
 
+// Without years the chains of the previous build decide: the candidate with the shorter chain to
+// the survey datum. A list filled without naming its survey datum reaches that state: the first
+// build finds no survey datum to tie to and adds nothing; validation then takes the first datum.
+TEST(ReferenceDatums, PathRuleUsesThePreviousBuild)
+{
+  g2::coordinate_manager m;
+  m.add_geodetic_datum(manager_datum("NTF", g2::datum_ellipsoid::from_code(7011)));
+  m.add_geodetic_datum(manager_datum("Far", g2::datum_ellipsoid::grs1980()));
+  m.add_geodetic_datum(manager_datum("Near", g2::datum_ellipsoid::grs1980()));
+  g2::transformation_matrix near_to_ntf({-168, -60, 320}, g2::unit_of_measure::metre());
+  g2::transformation_matrix far_to_near({1, 1, 1}, g2::unit_of_measure::metre());
+  m.add_transformation("Near", "NTF", &near_to_ntf, true);
+  m.add_transformation("Far", "Near", &far_to_near, true);
+  m.build_operations();
+  EXPECT_EQ(m.datum_count(), 3);
+  EXPECT_EQ(m.survey_datum_name(), "NTF");
+  m.build_operations();
+  ASSERT_EQ(m.datum_count(), 4);
+  EXPECT_NE(m.find_transformation_definition("WGS 84", "Near"), nullptr);
+  EXPECT_EQ(m.find_transformation_definition("WGS 84", "Far"), nullptr);
+}
+
 TEST(ReferenceDatums, ItrfOnlyWhenAllowed)
 {
   g2::coordinate_manager m;
