@@ -283,6 +283,10 @@ void datum_transformation::carry(coordinate& c, int32_t a, uint16_t b)
   for (operation* op : operations)
   {
     take_result(c, op->propagate(c));
+    // A step that could not compute (a grid that does not cover the point, say) flags its result;
+    // later steps would compute on from it and lose the flags, so the chain stops there.
+    if (!c.holds_point())
+      return;
     if (op->has_value(a, b))
     {
       take_result(c, op->valued_coordinate(a, b));

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "libraries/geo2/operations/coordinate_transform.h"
+#include "libraries/geo2/operations/manager_description.h"
+
+namespace
+{
+
+namespace g2 = Rux::geo2;
+
+struct convert_reference_row
+{
+  bool reverse = false;
+  g2::vertex3d input;
+  g2::vertex3d expected;
+};
+
+// The rows of geo2_convert_reference.txt by description name.
+std::map<std::string, std::vector<convert_reference_row>> convert_reference()
+{
+  std::map<std::string, std::vector<convert_reference_row>> rows;
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/geo2_convert_reference.txt");
+  std::string line;
+  while (std::getline(in, line))
+  {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::istringstream fields(line);
+    std::string name;
+    int reverse = 0;
+    convert_reference_row r;
+    fields >> name >> reverse >> r.input.x >> r.input.y >> r.input.z >> r.expected.x >> r.expected.y >>
+      r.expected.z;
+    r.reverse = reverse != 0;
+    rows[name].push_back(r);
+  }
+  return rows;
+}
+
+std::string convert_description_path(const std::string& name)
+{
+  return std::string(RUX_TESTDATA_DIR) + "/geo2_convert/" + name + ".json";
+}
+
+// Runs the converter with `input` on its standard input; returns its exit status.
+int run_geo2_convert(const std::vector<std::string>& arguments, const std::string& input, std::string& output,
+                     std::string& errors)
+{
+  const std::filesystem::path folder =
+    std::filesystem::temp_directory_path() / ("geo2_convert_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string in_file = (folder / "in.txt").string();
+  const std::string out_file = (folder / "out.txt").string();
+  const std::string err_file = (folder / "err.txt").string();
+  std::ofstream(in_file) << input;
+  const pid_t child = ::fork();
+  if (child == 0)
+  {
+    std::vector<std::string> args{RUX_GEO2_CONVERT};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (!std::freopen(in_file.c_str(), "r", stdin) || !std::freopen(out_file.c_str(), "w", stdout) ||
+        !std::freopen(err_file.c_str(), "w", stderr))
+      ::_exit(127);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const auto slurp = [](const std::string& f) {
+    std::ifstream s(f);
+    return std::string(std::istreambuf_iterator<char>(s), std::istreambuf_iterator<char>());
+  };
+  output = slurp(out_file);
+  errors = slurp(err_file);
+  std::filesystem::remove_all(folder);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// Every description against PROJ's cs2cs and cct with the same parameters, within a millimetre.
+TEST(Geo2Convert, AgreesWithProjWithinAMillimetre)
+{
+  const auto reference = convert_reference();
+  ASSERT_GE(reference.size(), 6u);
+  for (const auto& [name, rows] : reference)
+  {
+    for (bool reverse : {false, true})
+    {
+      std::string input;
+      std::vector<const convert_reference_row*> used;
+      for (const auto& r : rows)
+        if (r.reverse == reverse)
+        {
+          char line[128];
+          std::snprintf(line, sizeof line, "%.12f %.12f %.12f\n", r.input.x, r.input.y, r.input.z);
+          input += line;
+          used.push_back(&r);
+        }
+      if (used.empty())
+        continue;
+      SCOPED_TRACE(name + (reverse ? " reverse" : ""));
+      std::vector<std::string> args;
+      if (reverse)
+        args.push_back("--reverse");
+      args.push_back(convert_description_path(name));
+      std::string output, errors;
+      ASSERT_EQ(run_geo2_convert(args, input, output, errors), 0) << errors;
+      std::istringstream lines(output);
+      for (const convert_reference_row* r : used)
+      {
+        g2::vertex3d got;
+        ASSERT_TRUE(lines >> got.x >> got.y >> got.z);
+        // About a millimetre in degrees of latitude for geographic results.
+        const double plane = reverse ? 1e-3 : 9e-9;
+        EXPECT_NEAR(got.x, r->expected.x, plane) << r->input.x << " " << r->input.y;
+        EXPECT_NEAR(got.y, r->expected.y, plane) << r->input.x << " " << r->input.y;
+        EXPECT_NEAR(got.z, r->expected.z, 1e-3) << r->input.x << " " << r->input.y;
+      }
+    }
+  }
+}
+
+TEST(Geo2Convert, BadLinesAndFailedPointsKeepTheOutputInStep)
+{
+  std::string output, errors;
+  const std::string input = "# a comment\n500000 4649776.22482 0\n\nnot a point\n450000,5000000\n1 2 3 4\n";
+  EXPECT_EQ(run_geo2_convert({convert_description_path("ed50_utm31")}, input, output, errors), 3);
+  std::istringstream lines(output);
+  std::string line;
+  std::vector<std::string> got;
+  while (std::getline(lines, line))
+    got.push_back(line);
+  ASSERT_EQ(got.size(), 4u);
+  // cs2cs --3d +proj=utm +zone=31 +ellps=intl +towgs84=-87,-98,-121 +to +proj=longlat +datum=WGS84
+  EXPECT_NEAR(std::stod(got[0]), 2.9988737711, 1e-9);
+  EXPECT_EQ(got[1], "*\t*\t*");
+  EXPECT_NEAR(std::stod(got[2]), 2.3627640043, 1e-9);
+  EXPECT_EQ(got[3], "*\t*\t*");
+  EXPECT_NE(errors.find("line 4: two or three numbers are expected"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("line 6:"), std::string::npos) << errors;
+}
+
+TEST(Geo2Convert, ArgumentsAndUnreadableDescriptions)
+{
+  std::string output, errors;
+  EXPECT_EQ(run_geo2_convert({}, "", output, errors), 2);
+  EXPECT_EQ(run_geo2_convert({"--bogus", convert_description_path("ed50_utm31")}, "", output, errors), 2);
+  EXPECT_EQ(run_geo2_convert({"/nonexistent/description.json"}, "", output, errors), 1);
+  EXPECT_NE(errors.find("cannot be read"), std::string::npos) << errors;
+}
+
+// A description that cannot be used is refused with a message naming the member at fault.
+TEST(ManagerDescription, BadDescriptionsGetAClearError)
+{
+  const std::string datums = R"("datums": [{"name": "ED50", "ellipsoid": {"epsg": 7022}},
+                                           {"name": "WGS 84", "ellipsoid": {"epsg": 7030}}])";
+  struct
+  {
+    std::string text;
+    std::string message;
+  } cases[] = {
+    {"", "not valid JSON"},
+    {"{\"datums\": [", "not valid JSON"},
+    {"[1, 2]", "description: an object is expected"},
+    {"{\"name\": \"x\"}", "description: \"datums\" is missing"},
+    {"{\"datums\": []}", "datums: a list of 1 to 64 datums"},
+    {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"epsg\": 4326}}]}", "datums[0].ellipsoid.epsg: an ellipsoid code"},
+    {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"name\": \"Potato\"}}]}", "datums[0].ellipsoid.name: no ellipsoid"},
+    {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"semi_major_axis\": -5, \"inverse_flattening\": 300}}]}",
+     "datums[0].ellipsoid.semi_major_axis: must lie between"},
+    {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"semi_major_axis\": 6378137, \"inverse_flattening\": 1}}]}",
+     "datums[0].ellipsoid.inverse_flattening"},
+    {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"epsg\": 7022}}, {\"name\": \"a\", \"ellipsoid\": {\"epsg\": "
+     "7022}}]}",
+     "datums[1].name: \"a\" is named twice"},
+    {"{" + datums + ", \"colour\": 3}", "description: unknown member \"colour\""},
+    {"{" + datums + ", \"survey_datum\": \"NAD27\"}", "survey_datum: no datum is named \"NAD27\""},
+    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84", "method": "molodensky",
+                        "translation": [1, 2, 3]}]})",
+     "transformations[0].method"},
+    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84", "method": "helmert",
+                        "translation": [1, 2]}]})",
+     "transformations[0].translation: three numbers are expected"},
+    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "NAD27", "method": "helmert",
+                        "translation": [1, 2, 3]}]})",
+     "transformations[0]: no datum is named \"NAD27\""},
+    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "ed50", "method": "helmert",
+                        "translation": [1, 2, 3]}]})",
+     "source and target are the same datum"},
+    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84", "method": "helmert",
+                        "translation": [1, 2, 3], "epoch": 2020}]})",
+     "transformations[0].epoch: belongs to a time-dependent Helmert"},
+    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84",
+                        "method": "time_dependent_helmert", "translation": [1, 2, 3], "epoch": 2020}]})",
+     "transformations[0]: \"reference_epoch\" is missing"},
+    {"{" + datums + R"(, "projection": {"method": "utm", "zone": 61}})", "projection.zone: must lie between 1 and 60"},
+    {"{" + datums + R"(, "projection": {"method": "utm", "zone": 31.5}})", "projection.zone: a whole zone number"},
+    {"{" + datums + R"(, "projection": {"method": "mercator"}})", "projection.method"},
+    {"{" + datums + R"(, "projection": {"method": "lambert_conic_conformal", "standard_parallel_1": 30,
+                        "standard_parallel_2": -30}})",
+     "must not mirror each other"},
+    {"{" + datums + R"(, "projection": {"method": "lambert_conic_conformal", "standard_parallel_1": 30,
+                        "standard_parallel_2": 60, "scale_factor": 1}})",
+     "either both standard parallels or a scale factor"},
+    {"{" + datums + R"(, "projection": {"method": "transverse_mercator", "latitude_of_origin": 91}})",
+     "projection.latitude_of_origin: must lie between -90 and 90"},
+    {"{" + datums + R"(, "local_grid": {"local": [[0, 0], [1, 1]], "projected": [[0, 0], [1, 1]]}})",
+     "local_grid: a local grid lies over a projection"},
+    {"{" + datums + R"(, "projection": {"method": "utm", "zone": 31},
+                        "local_grid": {"local": [[0, 0], [0, 0]], "projected": [[0, 0], [1, 1]]}})",
+     "local_grid: the two points of each side must be apart"},
+    {"{" + datums + R"(, "vertical_offset": "high"})", "description.vertical_offset: a number is expected"},
+    {"{" + datums + R"(, "from": {"kind": "sideways"}})", "from.kind"},
+    {"{" + datums + R"(, "to": {"datum": "NAD27"}})", "to.datum: no datum is named \"NAD27\""},
+    // Deep nesting is refused by the parser before it can exhaust the stack.
+    {std::string(5000, '[') + std::string(5000, ']'), "not valid JSON"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text.substr(0, 120));
+    g2::manager_description d;
+    std::string error;
+    EXPECT_FALSE(g2::read_manager_description(c.text, d, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  g2::manager_description d;
+  std::string error;
+  EXPECT_FALSE(g2::read_manager_description(std::string(g2::manager_description_max_size + 1, ' '), d, error));
+  EXPECT_NE(error.find("longer than 1 MiB"), std::string::npos);
+}
+
+TEST(ManagerDescription, DefaultEndsAreTheSurveyGridAndWgs84)
+{
+  std::ifstream in(convert_description_path("etrs89_lcc"));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  g2::manager_description d;
+  std::string error;
+  ASSERT_TRUE(g2::read_manager_description(text, d, error)) << error;
+  EXPECT_EQ(d.source_datum, "ETRS89");
+  EXPECT_EQ(d.source_kind, g2::preset_kind::grid);
+  // The system had no WGS 84 datum: the manager added one tied to ETRS89.
+  EXPECT_EQ(d.target_datum, "WGS 84");
+  EXPECT_EQ(d.target_kind, g2::preset_kind::geographic);
+  EXPECT_TRUE(d.manager.is_built());
+}
