@@ -92,8 +92,11 @@ public:
     {
         const char* sub = kind == 0x1     ? "Database"
                           : kind == 0x4   ? "GridData"
+                          : kind == 0x8   ? "LineData"
+                          : kind == 0x10  ? "Tide"
                           : kind == 0x20  ? "Mapping"
                           : kind == 0x100 ? "DtmData"
+                          : kind == 0x800 ? "LogFiles"
                                           : "";
         std::string path = m_root + "/" + sub;
         if (!*sub)
@@ -303,32 +306,7 @@ void CControllerDoc::BuildEchosounderSettings()
                                programExists(m_oldMultibeamProgram), programExists(m_multibeamProgram));
 }
 
-void CControllerDoc::UpdateLineRecord(int index)
-{
-    if (index < 0 || index >= 10)
-        return;
-    const CSurveyLine* line = nullptr;
-    CSession::sAddMainLine mainLine{};
-    if (index == 0)
-    {
-        line = m_session.GetCurrentLine();
-    }
-    else
-    {
-        mainLine = m_session.GetAdditionalMainLine(index);
-        line = m_session.GetMainLineGeometry(index);
-    }
-    FillLineRecord(m_lineRecords[index], index, line, mainLine.Label, sizeof mainLine.Label, mainLine.Type,
-                   m_runMode == RunModeOnline);
-}
-
-void CControllerDoc::UpdateLineRecords()
-{
-    for (int i = 0; i < 10; ++i)
-        UpdateLineRecord(i);
-}
-
-void CControllerDoc::SettleRecordingFileNames(bool split)
+std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
 {
     std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
     if (!folders)
@@ -338,6 +316,12 @@ void CControllerDoc::SettleRecordingFileNames(bool split)
         root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
         folders = std::make_shared<CDocDatabaseFolders>(root);
     }
+    return folders;
+}
+
+void CControllerDoc::SettleRecordingFileNames(bool split)
+{
+    const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
     sNamingInput naming = m_naming;
     naming.counter = m_recordingCounter;
     if (m_runMode == RunModeOnline)
@@ -443,6 +427,14 @@ void CControllerDoc::DeleteContents()
     m_settingsBlocks.RemoveAll();
     m_computations.RemoveAll();
     m_computationsAutoBuilt = false;
+    m_positionFilters.RemoveAll();
+    m_observationFilters.RemoveAll();
+    m_heights.RemoveAll();
+    m_outputDefs.RemoveAll();
+    m_nodeOutputMap.clear();
+    m_tides.clear();
+    m_crsWkt.clear();
+    m_crsWktRead = false;
     m_esDtm.RemoveAll();
     m_echosounders = {};
     m_multibeamVariant = 0;
@@ -656,7 +648,13 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     m_subsystems->SetUpSurveyLineTransformation(m_session);
     BuildEchosounderSettings();
     ReadComputationList();
+    ReadComputationLists();
     RebuildComputations();
+    SyncPositionFilters();
+    SyncObservationFilters();
+    SyncHeights();
+    RefreshNodeOutputMap();
+    StoreComputationLists();
     m_subsystems->RefreshEchosounderDialog(m_esDtm);
 
     m_databasePath = path;

@@ -83,9 +83,43 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
             if (IsEntryActive(e) && e->obs)
                 active.append(e->obs->id);
         j["activeObservations"] = active;
+        std::string heightText;
+        uint32_t heightFlags = 0;
+        CControllerDoc::CheckComputationHeights(*c, &doc.m_header, &doc.m_objects, &doc.m_observations, &doc.m_nodes,
+                                                heightText, heightFlags);
+        j["heightCheckFlags"] = heightFlags;
         computations.append(j);
     }
     out["computations"] = computations;
+    Json::Value filters(Json::arrayValue);
+    for (const sFiltDef* f : doc.m_positionFilters)
+    {
+        Json::Value j;
+        j["computation"] = f->computationId;
+        j["object"] = f->objectId;
+        filters.append(j);
+    }
+    out["positionFilters"] = filters;
+    out["observationFilters"] = doc.m_observationFilters.GetCount();
+    Json::Value heights(Json::arrayValue);
+    for (const sHeightDef* h : doc.m_heights)
+    {
+        Json::Value j;
+        j["system"] = h->systemId;
+        j["enabled"] = h->enabled;
+        heights.append(j);
+    }
+    out["heights"] = heights;
+    Json::Value outputs(Json::arrayValue);
+    for (int i = 0; i < doc.m_outputDefs.GetSize(); ++i)
+    {
+        Json::Value j;
+        j["system"] = doc.m_outputDefs[i].m_nSystemId;
+        j["computation"] = doc.m_outputDefs[i].m_nAdjustmentId;
+        j["node"] = doc.m_outputDefs[i].m_nNodeId;
+        outputs.append(j);
+    }
+    out["outputDefinitions"] = outputs;
     out["computationsAutoBuilt"] = doc.m_computationsAutoBuilt;
     out["activeComputations"] = doc.m_activeComputations.load();
     Json::Value events;
