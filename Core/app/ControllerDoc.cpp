@@ -673,6 +673,7 @@ void CControllerDoc::OnCloseDocument()
 
 bool CControllerDoc::WriteTemplate(const std::string& path)
 {
+    StoreComputationLists();
     CRUXDatabase db;
     db.Attach(&m_header, &m_history, &m_systems);
     db.AttachSettings(&m_settingsBlocks);
