@@ -276,7 +276,9 @@ bool CControllerDoc::CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& o
     }
     case 2: {
         const std::string text = StorageFormat(DocText::kDtmOverwrite, file);
-        const UINT style = MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2 | (offerYesToAll ? MBX_YESTOALL : 0);
+        // No is the default: the third button once "Yes to All" stands
+        // between Yes and No.
+        const UINT style = MB_ICONQUESTION | MB_YESNO | (offerYesToAll ? MBX_YESTOALL | MB_DEFBUTTON3 : MB_DEFBUTTON2);
         int answer;
         if (!m_boxesShowing.insert(text).second)
             answer = IDNO;
