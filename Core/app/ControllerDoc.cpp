@@ -646,7 +646,9 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         SetObservationSources();
     RecountActiveComputations();
     m_subsystems->SetUpSurveyLineTransformation(m_session);
+    ReadSnippetSettings();
     BuildEchosounderSettings();
+    RebuildEchosounderList();
     ReadComputationList();
     ReadComputationLists();
     RebuildComputations();

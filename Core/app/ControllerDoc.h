@@ -34,6 +34,7 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/RUXDatabase.h"
+#include "libraries/database/SnippetSettings.h"
 #include "libraries/database/SysDefList.h"
 
 namespace Rux::App
@@ -183,6 +184,18 @@ public:
     std::string m_soundingFiles[kStorageGrids];
     std::vector<sBatchOutputEntry> m_batchEntries;
     std::vector<sEchosounderControlEntry> m_echosounderControls;
+
+    // The echosounder list: the echosounder definitions followed by one entry
+    // per snippet setting. A null pointer applies the edited list back; any
+    // other only refreshes the snippet enabled state in the list.
+    void ReadSnippetSettings();
+    void RebuildEchosounderList();
+    void ApplyEchosounderList(const void* data);
+    CSnippetSettingsArray m_snippetSettings;
+    CEsDtmDefList m_esList;
+    // A batch run's first database's echosounder settings, for all others.
+    CEsDtmDefList m_batchEsDtm;
+    CSnippetSettingsArray m_batchSnippets;
 
     // Echosounder settings at open and the multibeam module variant.
     void BuildEchosounderSettings();

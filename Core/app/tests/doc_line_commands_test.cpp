@@ -139,11 +139,15 @@ TEST(DocLineCommands, ReverseCurrentLine)
         EXPECT_EQ(tools.hints, c.done ? std::vector<int>{104} : std::vector<int>{});
         EXPECT_EQ(tools.events.size(), c.done ? 1u : 0u);
         if (c.done)
+        {
             EXPECT_EQ(tools.events[0], (std::pair<int, std::string>{110, "L1"}));
+        }
         const auto shown = boxes.boxes->Shown();
         ASSERT_EQ(shown.size(), c.asked ? 1u : 0u);
         if (c.asked)
+        {
             EXPECT_EQ(shown[0].text, "Are you sure you want to reverse current route 'L1'?");
+        }
     }
 }
 
@@ -190,7 +194,9 @@ TEST(DocLineCommands, NextAndPreviousLine)
         const auto shown = boxes.boxes->Shown();
         ASSERT_EQ(shown.size(), c.notice ? 1u : 0u);
         if (c.notice)
+        {
             EXPECT_EQ(shown[0].text, DocText::kNoManualLineSelection);
+        }
     }
 }
 

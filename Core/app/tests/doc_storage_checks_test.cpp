@@ -169,7 +169,9 @@ TEST(DocStorageChecks, DtmFileQuestionsByTypeAndAnswer)
         const auto shown = boxes.boxes->Shown();
         ASSERT_EQ(shown.size(), c.box ? 1u : 0u);
         if (c.box)
+        {
             EXPECT_EQ(shown[0].text, StorageText(c.box, path));
+        }
     }
 }
 

@@ -85,7 +85,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         j["activeObservations"] = active;
         std::string heightText;
         uint32_t heightFlags = 0;
-        CControllerDoc::CheckComputationHeights(*c, &doc.m_header, &doc.m_objects, &doc.m_observations, &doc.m_nodes,
+        Rux::App::CControllerDoc::CheckComputationHeights(*c, &doc.m_header, &doc.m_objects, &doc.m_observations, &doc.m_nodes,
                                                 heightText, heightFlags);
         j["heightCheckFlags"] = heightFlags;
         computations.append(j);
