@@ -327,6 +327,10 @@ void CControllerDoc::SettleRecordingFileNames(bool split)
     if (m_runMode == RunModeOnline)
     {
         m_storagePath = MakeStorageDatabaseName(naming, m_nameSource, *folders, GetCurrentUtcTime());
+        // The session's online settings go with the names, so that the
+        // modules and a later start read the session these names came from.
+        CRUXRegistry session("Session\\Online", kDocRegistryProduct, kDocRegistryComponent);
+        m_session.WriteRegistry(session);
         CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
         reg.WriteString("Storage Database", CString(m_storagePath.c_str()));
         if (!split)

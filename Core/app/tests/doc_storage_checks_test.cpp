@@ -13,6 +13,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 
 using namespace Rux::App;
@@ -449,5 +450,28 @@ TEST(DocStorageChecks, EchosounderControlTextFollowsTheSettings)
         doc.RefreshEchosounderControlText();
         EXPECT_EQ(doc.m_nameSource.echosounderControl, "B C");
         EXPECT_EQ(doc.GetStoragePath(), recording ? "before.db" : scope.dir.File("Database/Run B C - 0001.db"));
+    }
+}
+
+// Settling the names online keeps the session they came from in the
+// registry; in replay nothing is written there.
+TEST(DocStorageChecks, OnlineNamesKeepTheSessionInTheRegistry)
+{
+    StorageScope scope;
+    for (int mode : {RunModeReplay, RunModeOnline})
+    {
+        SCOPED_TRACE(mode);
+        CRUXRegistry("Session\\Online", 2, 1).DeleteValue("SequenceNr");
+        CControllerDoc doc;
+        doc.SetRunMode(mode);
+        doc.m_session.SequenceNr = 17;
+        doc.SettleRecordingFileNames(false);
+        DWORD sequence = 0;
+        const bool written = CRUXRegistry("Session\\Online", 2, 1).ReadDWord("SequenceNr", sequence);
+        EXPECT_EQ(written, mode == RunModeOnline);
+        if (written)
+        {
+            EXPECT_EQ(sequence, 17u);
+        }
     }
 }
