@@ -332,3 +332,28 @@ TEST(DocLineCommands, LineHistoryStatistics)
         EXPECT_DOUBLE_EQ(stats.Values[c.index], c.expected) << c.index;
     EXPECT_EQ(doc.m_sessionHistory.GetState() & 3, 3);
 }
+
+// Before record 0 is filled, a current route takes the document's route
+// offset switch; a single line is left as it is.
+TEST(DocLineCommands, CurrentRouteTakesTheRouteOffsetSwitch)
+{
+    for (int type : {1, 2})
+        for (bool on : {true, false})
+        {
+            SCOPED_TRACE(type * 10 + on);
+            CControllerDoc doc;
+            doc.SetRunMode(RunModeOnline);
+            CSurveyLine* line = doc.m_session.AddLineCopy(StraightLine("L1", type, 0, 100, 0, 1), true);
+            line->SetFlag(8, !on);
+            doc.m_routeOffsetOn = on;
+            doc.UpdateLineRecords();
+            EXPECT_EQ(line->HasFlag(8), type == 2 ? on : !on);
+            EXPECT_STREQ(doc.m_lineRecords[0].name, "L1");
+            EXPECT_STREQ(doc.m_lineRecords[0].label, type == 2 ? "Current Route" : "Current Line");
+        }
+    CControllerDoc doc;
+    doc.m_routeOffsetDistance = 0.25;
+    EXPECT_EQ(doc.RouteOffsetDistance(), 1.0);
+    doc.m_routeOffsetDistance = 12.5;
+    EXPECT_EQ(doc.RouteOffsetDistance(), 12.5);
+}
