@@ -203,6 +203,10 @@ int CControllerDoc::RebuildComputations()
                 if (system->type == kRebuildSatelliteNavigationType || system->type == kRebuildPositionNavigationType)
                     AddDefaultComputation(*object, *system);
             }
+        // The built computations take their places in list order: the first
+        // is the priority computation.
+        for (int i = 0; i < m_computations.GetCount(); ++i)
+            m_computations.GetAt(i)->Record().priority = i;
         m_computationsAutoBuilt = !m_computations.IsEmpty();
     }
     m_computations.Relink(&m_nodes, &m_observations);

@@ -102,6 +102,10 @@ TEST(DocComputations, DefaultComputationsPerObjectAndNavigationSystem)
     const CAdjustDef* fish = doc.m_computations.GetAt(2);
     EXPECT_EQ(std::string(fish->GetName().GetString()), "Position Nav");
     EXPECT_EQ(fish->GetId(), 3);
+    // Numbered in list order: the first is the priority computation.
+    EXPECT_EQ(gnss->Record().priority, 0);
+    EXPECT_EQ(position->Record().priority, 1);
+    EXPECT_EQ(fish->Record().priority, 2);
     EXPECT_EQ(ActiveIds(*fish), (std::vector<int>{1000007}));
 }
 
