@@ -6,6 +6,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -186,8 +187,12 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     GetDefaultApproximatePosition(copies->approximatePosition);
     copies->approximatePosition.latitude = m_registry.latApproximatePosition;
     copies->approximatePosition.longitude = m_registry.lonApproximatePosition;
-    copies->approximatePosition.format = m_registry.formatApproximatePosition;
+    if (m_registry.formatApproximatePosition != 0)
+        copies->approximatePosition.format = m_registry.formatApproximatePosition;
+    std::copy(std::begin(m_computationSetupOptions), std::end(m_computationSetupOptions), copies->options);
     copies->runMode = GetRunMode();
+    copies->soundingGridFile = GetSoundingFile(0);
+    copies->mainGridKind = m_gridKinds[0];
     copies->session = &m_session;
 
     m_computationSetupOpen = true;
@@ -218,6 +223,7 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
         m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
     m_outputDefs.Copy(copies.outputs);
     m_tides = copies.tides;
+    std::copy(std::begin(copies.options), std::end(copies.options), m_computationSetupOptions);
     SyncPositionFilters();
     RefreshOutputDefinitions();
     RefreshNodeOutputMap();

@@ -319,6 +319,7 @@ public:
     double m_defaultApproximateLatitude = 0.0;
     double m_defaultApproximateLongitude = 0.0;
     bool m_computationSetupOpen = false;
+    int m_computationSetupOptions[5] = {};
 
     // Result sources: the shared buffer each observation is read from.
     static constexpr const char* kHeightAidingResults = "HA_Results";

@@ -6,6 +6,7 @@
 // through the storage-names request.
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 
 #include "Core/app/ControllerDoc.h"
