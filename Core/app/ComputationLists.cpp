@@ -15,11 +15,7 @@ namespace Rux::App
 namespace
 {
 constexpr uint32_t kListsTideBlock = 44;
-constexpr int kListsGnssHeightRecord = 78;
 constexpr int kListsOutputSystemType = 15;
-constexpr int kListsRovDepthType = 51;
-constexpr int kListsLaybackType = 97;
-constexpr int kListsHeightAidingType = 40;
 constexpr DWORD kListsTideFolder = 0x10;
 constexpr DWORD kListsLogFilesFolder = 0x800;
 
@@ -144,65 +140,6 @@ void CControllerDoc::SyncPositionFilters()
     }
 }
 
-void CControllerDoc::SyncObservationFilters()
-{
-    for (const sObsDef* obs : m_observations)
-    {
-        if (m_observationFilters.FindByObsId(obs->id))
-            continue;
-        auto filter = CObsFiltDefList::NewRecord();
-        filter->obsId = obs->id;
-        filter->obsAge = m_registry.maximumFilterPredictionTime;
-        filter->skewing = 0.0;
-        m_observationFilters.Adopt(std::move(filter));
-    }
-    for (int i = m_observationFilters.GetCount() - 1; i >= 0; --i)
-        if (!m_observations.FindById(m_observationFilters.GetAt(i)->obsId))
-            m_observationFilters.RemoveAt(i);
-}
-
-void CControllerDoc::SyncHeights()
-{
-    const int records = m_header.CountRecords(kListsGnssHeightRecord);
-    for (int n = 1; n <= records; ++n)
-    {
-        const sHdrEntry* entry = m_header.FindEntry(kListsGnssHeightRecord, n);
-        if (!entry || entry->Size < 16)
-            continue;
-        int32_t systemId = 0;
-        std::memcpy(&systemId, static_cast<const BYTE*>(entry->data()) + 12, 4);
-        if (m_heights.FindById(systemId))
-            continue;
-        auto height = CHeightDefList::NewRecord();
-        height->systemId = systemId;
-        height->enabled = 0;
-        m_heights.Adopt(std::move(height));
-    }
-    for (int i = m_heights.GetCount() - 1; i >= 0; --i)
-        if (!m_systems.FindById(m_heights.GetAt(i)->systemId))
-            m_heights.RemoveAt(i);
-    for (sHeightDef* height : m_heights)
-    {
-        bool wanted = false;
-        for (const sObsDef* obs : m_observations)
-        {
-            if (obs->systemId != height->systemId)
-                continue;
-            if (obs->type == kListsRovDepthType || obs->type == kListsLaybackType)
-                wanted = true;
-            else if (obs->type == kListsHeightAidingType)
-                for (int c = 0; c < m_computations.GetCount() && !wanted; ++c)
-                    wanted = m_computations.GetAt(c)->IsObservationActive(obs);
-            if (wanted)
-                break;
-        }
-        if (height->enabled == 0 && wanted)
-            height->enabled = 1;
-        else if (height->enabled == 1 && !wanted)
-            height->enabled = 0;
-    }
-}
-
 void CControllerDoc::RefreshOutputDefinitions()
 {
     // The output node by default: the reference node of the object that
@@ -224,7 +161,7 @@ void CControllerDoc::RefreshOutputDefinitions()
     {
         if (system->type != kListsOutputSystemType || suppressed(*system))
             continue;
-        if (COutputDef* def = m_outputDefs.FindBySystem(system->id))
+        if (COutputDef* def = m_outputs.FindBySystem(system->id))
         {
             if (def->m_nAdjustmentId != -1 && !m_computations.FindById(def->m_nAdjustmentId))
                 def->m_nAdjustmentId = -1;
@@ -236,22 +173,22 @@ void CControllerDoc::RefreshOutputDefinitions()
         def.m_nSystemId = system->id;
         def.m_nAdjustmentId = -1;
         def.m_nNodeId = defaultNode;
-        m_outputDefs.Add(def);
+        m_outputs.Add(def);
     }
     COutputDefList kept;
-    for (int i = 0; i < m_outputDefs.GetSize(); ++i)
+    for (int i = 0; i < m_outputs.GetSize(); ++i)
     {
-        const sSysDef* system = m_systems.FindById(m_outputDefs[i].m_nSystemId);
+        const sSysDef* system = m_systems.FindById(m_outputs[i].m_nSystemId);
         if (system && system->type == kListsOutputSystemType && !suppressed(*system))
-            kept.Add(m_outputDefs[i]);
+            kept.Add(m_outputs[i]);
     }
-    m_outputDefs.Copy(kept);
+    m_outputs.Copy(kept);
 }
 
 void CControllerDoc::RefreshNodeOutputMap()
 {
     for (sNodeOutputEntry& entry : m_nodeOutputMap)
-        if (const COutputDef* def = m_outputDefs.FindBySystem(entry.systemId))
+        if (const COutputDef* def = m_outputs.FindBySystem(entry.systemId))
         {
             entry.computationId = def->m_nAdjustmentId;
             entry.nodeId = def->m_nNodeId;

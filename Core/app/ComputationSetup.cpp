@@ -177,7 +177,7 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     copies->positionFilters.Assign(&m_positionFilters);
     copies->observationFilters.Assign(&m_observationFilters);
     copies->esDtm.Assign(&m_esDtm);
-    copies->outputs.Copy(m_outputDefs);
+    copies->outputs.Copy(m_outputs);
     copies->tides = m_tides;
     copies->computations.Copy(m_computations);
     for (int i = 0; i < copies->computations.GetCount(); ++i)
@@ -221,7 +221,7 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
     m_esDtm.Assign(&copies.esDtm);
     if (m_settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
         m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
-    m_outputDefs.Copy(copies.outputs);
+    m_outputs.Copy(copies.outputs);
     m_tides = copies.tides;
     std::copy(std::begin(copies.options), std::end(copies.options), m_computationSetupOptions);
     SyncPositionFilters();

@@ -434,7 +434,7 @@ void CControllerDoc::DeleteContents()
     m_positionFilters.RemoveAll();
     m_observationFilters.RemoveAll();
     m_heights.RemoveAll();
-    m_outputDefs.RemoveAll();
+    m_outputs.RemoveAll();
     m_nodeOutputMap.clear();
     m_tides.clear();
     m_crsWkt.clear();

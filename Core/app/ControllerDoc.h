@@ -188,10 +188,8 @@ public:
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
     // other only refreshes the snippet enabled state in the list.
-    void ReadSnippetSettings();
     void RebuildEchosounderList();
     void ApplyEchosounderList(const void* data);
-    CSnippetSettingsArray m_snippetSettings;
     CEsDtmDefList m_esList;
     // A batch run's first database's echosounder settings, for all others.
     CEsDtmDefList m_batchEsDtm;
@@ -273,12 +271,20 @@ public:
     // The session's full-speed replay setting.
     bool m_fullSpeedReplay = false;
 
+    // The template's observation filters, height definitions, output
+    // definitions and snippet settings, and their open-time steps.
+    void SyncObservationFilters();
+    void SyncHeights();
+    void ReadSnippetSettings();
+    CObsFiltDefList m_observationFilters;
+    CHeightDefList m_heights;
+    COutputDefList m_outputs;
+    CSnippetSettingsArray m_snippetSettings;
+
     // The lists that hang off the computations, kept in line with the
     // template's objects, systems, nodes and observations (read from and
     // written back to their settings blocks at open).
     void SyncPositionFilters();
-    void SyncObservationFilters();
-    void SyncHeights();
     void RefreshOutputDefinitions();
     void RefreshNodeOutputMap();
     void ValidateTideStrategies();
@@ -291,9 +297,6 @@ public:
         int nodeId = 0;
     };
     CFiltDefList m_positionFilters;
-    CObsFiltDefList m_observationFilters;
-    CHeightDefList m_heights;
-    COutputDefList m_outputDefs;
     std::vector<sNodeOutputEntry> m_nodeOutputMap;
     Rux::Tides::CTideSettingsContainer m_tides;
     // The program parts the document's commands call (never null).

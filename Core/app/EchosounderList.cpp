@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "platform/mfc/MemFile.h"
 
 namespace Rux::App
 {
@@ -31,25 +30,6 @@ void EsListSetBit(int32_t& options, int32_t bit, bool on)
     options = on ? (options | bit) : (options & ~bit);
 }
 } // namespace
-
-void CControllerDoc::ReadSnippetSettings()
-{
-    m_snippetSettings.Clear();
-    if (const sDbRawBlock* block = m_settingsBlocks.Find(kDbBlockSnippetDefs))
-    {
-        std::vector<BYTE> image(8 + block->data.size());
-        const uint32_t type = kDbBlockSnippetDefs;
-        const uint32_t length = uint32_t(block->data.size());
-        std::memcpy(image.data(), &type, 4);
-        std::memcpy(image.data() + 4, &length, 4);
-        if (!block->data.empty())
-            std::memcpy(image.data() + 8, block->data.data(), block->data.size());
-        CMemFile file(image.data(), UINT(image.size()));
-        m_snippetSettings.ReadDatabaseBlock(file);
-        file.Detach();
-    }
-    m_snippetSettingsCount = m_snippetSettings.GetSize();
-}
 
 void CControllerDoc::RebuildEchosounderList()
 {

@@ -231,30 +231,30 @@ TEST(DocComputationLists, OutputDefinitionsFollowTheOutputSystems)
         def.m_nSystemId = d.system;
         def.m_nAdjustmentId = d.computation;
         def.m_nNodeId = d.node;
-        f.doc.m_outputDefs.Add(def);
+        f.doc.m_outputs.Add(def);
     }
     f.doc.m_nodeOutputMap.push_back({5, 0, 0});
 
     f.doc.RefreshOutputDefinitions();
     f.doc.RefreshNodeOutputMap();
 
-    ASSERT_EQ(f.doc.m_outputDefs.GetSize(), 2);
-    EXPECT_EQ(f.doc.m_outputDefs[0].m_nSystemId, 4);
-    EXPECT_EQ(f.doc.m_outputDefs[0].m_nAdjustmentId, -1);
-    EXPECT_EQ(f.doc.m_outputDefs[0].m_nNodeId, 20002);
-    EXPECT_EQ(f.doc.m_outputDefs[1].m_nSystemId, 5);
-    EXPECT_EQ(f.doc.m_outputDefs[1].m_nAdjustmentId, -1);
-    EXPECT_EQ(f.doc.m_outputDefs[1].m_nNodeId, 20002);
+    ASSERT_EQ(f.doc.m_outputs.GetSize(), 2);
+    EXPECT_EQ(f.doc.m_outputs[0].m_nSystemId, 4);
+    EXPECT_EQ(f.doc.m_outputs[0].m_nAdjustmentId, -1);
+    EXPECT_EQ(f.doc.m_outputs[0].m_nNodeId, 20002);
+    EXPECT_EQ(f.doc.m_outputs[1].m_nSystemId, 5);
+    EXPECT_EQ(f.doc.m_outputs[1].m_nAdjustmentId, -1);
+    EXPECT_EQ(f.doc.m_outputs[1].m_nNodeId, 20002);
     EXPECT_EQ(f.doc.m_nodeOutputMap[0].computationId, -1);
     EXPECT_EQ(f.doc.m_nodeOutputMap[0].nodeId, 20002);
 
     // Small node values are alternative ids: node 2 exists as such and stays,
     // and an existing computation is kept.
-    f.doc.m_outputDefs[1].m_nAdjustmentId = 1;
-    f.doc.m_outputDefs[1].m_nNodeId = 2;
+    f.doc.m_outputs[1].m_nAdjustmentId = 1;
+    f.doc.m_outputs[1].m_nNodeId = 2;
     f.doc.RefreshOutputDefinitions();
-    EXPECT_EQ(f.doc.m_outputDefs[1].m_nAdjustmentId, 1);
-    EXPECT_EQ(f.doc.m_outputDefs[1].m_nNodeId, 2);
+    EXPECT_EQ(f.doc.m_outputs[1].m_nAdjustmentId, 1);
+    EXPECT_EQ(f.doc.m_outputs[1].m_nNodeId, 2);
 }
 
 // Without computations the rigid bodies take the observations on their own
@@ -320,7 +320,7 @@ TEST(DocComputationLists, RebuildSharesTideSettingsAndRenumbersPriorities)
         EXPECT_EQ(vessel->priority, 0);
         EXPECT_EQ(rov->priority, 1);
         EXPECT_FALSE(f.doc.m_computationsAutoBuilt);
-        ASSERT_EQ(f.doc.m_outputDefs.GetSize(), 2); // both output systems
+        ASSERT_EQ(f.doc.m_outputs.GetSize(), 2); // both output systems
     }
 }
 

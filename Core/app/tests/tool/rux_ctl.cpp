@@ -111,12 +111,12 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     }
     out["heights"] = heights;
     Json::Value outputs(Json::arrayValue);
-    for (int i = 0; i < doc.m_outputDefs.GetSize(); ++i)
+    for (int i = 0; i < doc.m_outputs.GetSize(); ++i)
     {
         Json::Value j;
-        j["system"] = doc.m_outputDefs[i].m_nSystemId;
-        j["computation"] = doc.m_outputDefs[i].m_nAdjustmentId;
-        j["node"] = doc.m_outputDefs[i].m_nNodeId;
+        j["system"] = doc.m_outputs[i].m_nSystemId;
+        j["computation"] = doc.m_outputs[i].m_nAdjustmentId;
+        j["node"] = doc.m_outputs[i].m_nNodeId;
         outputs.append(j);
     }
     out["outputDefinitions"] = outputs;
