@@ -110,16 +110,16 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         heights.append(j);
     }
     out["heights"] = heights;
-    Json::Value outputs(Json::arrayValue);
+    Json::Value outputDefinitions(Json::arrayValue);
     for (int i = 0; i < doc.m_outputs.GetSize(); ++i)
     {
         Json::Value j;
         j["system"] = doc.m_outputs[i].m_nSystemId;
         j["computation"] = doc.m_outputs[i].m_nAdjustmentId;
         j["node"] = doc.m_outputs[i].m_nNodeId;
-        outputs.append(j);
+        outputDefinitions.append(j);
     }
-    out["outputDefinitions"] = outputs;
+    out["outputDefinitions"] = outputDefinitions;
     out["computationsAutoBuilt"] = doc.m_computationsAutoBuilt;
     out["activeComputations"] = doc.m_activeComputations.load();
     Json::Value events;
