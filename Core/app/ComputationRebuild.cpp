@@ -5,6 +5,7 @@
 #include "Core/app/ControllerDoc.h"
 
 #include "libraries/database/AdjustDef.h"
+#include "libraries/database/ObjectEntry.h"
 
 #include <cstring>
 
@@ -51,7 +52,56 @@ void RebuildNormaliseObservationSlot(int32_t& id, int32_t none)
     if (id < kRebuildFirstObservationId)
         id = none;
 }
+
+// Observations that can give a rigid body its heading, its pitch and roll,
+// or its heave. A bearing counts only when it has no far node.
+bool RebuildIsHeadingCandidate(const sObsDef& obs)
+{
+    switch (obs.type)
+    {
+    case 10: // bearing (magnetic)
+    case 11: // bearing (true)
+    case 12: // differential bearing (true)
+    case 13: // bearing (grid)
+    case 57: // course
+        return obs.toNode <= 0;
+    case 94: // rotation (Z)
+        return true;
+    default: return false;
+    }
+}
+
+bool RebuildIsAttitudeCandidate(const sObsDef& obs)
+{
+    return obs.type == 46 || obs.type == 92 || obs.type == 93; // pitch, rotation (X), rotation (Y)
+}
+
+bool RebuildIsHeaveCandidate(const sObsDef& obs)
+{
+    return obs.type == 48;
+}
 } // namespace
+
+void CControllerDoc::AddObjectSourceCandidates(sObjDef& object)
+{
+    RebuildNormaliseObservationSlot(object.headingObs[0], -1);
+    RebuildNormaliseObservationSlot(object.headingObs[1], -2);
+    RebuildNormaliseObservationSlot(object.attitudeObs[0], -1);
+    RebuildNormaliseObservationSlot(object.attitudeObs[1], -2);
+    RebuildNormaliseObservationSlot(object.heaveObs[0], -2);
+    CObjectEntry entry(&object);
+    for (const sObsDef* obs : m_observations)
+    {
+        if (m_nodes.GetObjectOfNode(obs->fromNode) != object.id)
+            continue;
+        if (RebuildIsHeadingCandidate(*obs))
+            entry.PushHeadingSource(obs->id);
+        else if (RebuildIsAttitudeCandidate(*obs))
+            entry.PushAttitudeSource(obs->id);
+        else if (RebuildIsHeaveCandidate(*obs))
+            entry.PushHeaveSource(obs->id);
+    }
+}
 
 int CControllerDoc::ReadComputationList()
 {
@@ -68,7 +118,7 @@ bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef&
 {
     const std::string name(system.name, strnlen(system.name, sizeof(system.name)));
     auto* computation = new CAdjustDef(m_computations.GetFreeId(), CString(name.c_str()));
-    computation->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, nullptr, nullptr);
+    computation->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_positionFilters, &m_tides);
     bool ownEnabled = false;
     for (int i = 0; i < m_observations.GetCount(); ++i)
     {
@@ -116,23 +166,23 @@ bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef&
         }
     }
     m_computations.AddTail(computation);
+    computation->SyncFilterDefs(&m_positionFilters, &m_objects, &m_nodes);
     return true;
 }
 
 int CControllerDoc::RebuildComputations()
 {
-    if (m_computations.IsEmpty())
+    if (!m_computations.IsEmpty())
+    {
+        for (int i = 0; i < m_computations.GetCount(); ++i)
+            m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_positionFilters,
+                                              &m_tides);
+    }
+    else
     {
         for (sObjDef* object : m_objects)
-        {
-            if (!RebuildIsRigidBodyObjectType(object->type))
-                continue;
-            RebuildNormaliseObservationSlot(object->headingObs[0], -1);
-            RebuildNormaliseObservationSlot(object->headingObs[1], -2);
-            RebuildNormaliseObservationSlot(object->attitudeObs[0], -1);
-            RebuildNormaliseObservationSlot(object->attitudeObs[1], -2);
-            RebuildNormaliseObservationSlot(object->heaveObs[0], -2);
-        }
+            if (RebuildIsRigidBodyObjectType(object->type))
+                AddObjectSourceCandidates(*object);
         for (const sObjDef* object : m_objects)
             for (int s = 0; s < m_systems.GetCount(); ++s)
             {
@@ -140,12 +190,36 @@ int CControllerDoc::RebuildComputations()
                 if (system->type == kRebuildSatelliteNavigationType || system->type == kRebuildPositionNavigationType)
                     AddDefaultComputation(*object, *system);
             }
+        // The built computations take their places in list order: the first
+        // is the priority computation.
+        for (int i = 0; i < m_computations.GetCount(); ++i)
+            m_computations.GetAt(i)->Record().priority = i;
         m_computationsAutoBuilt = !m_computations.IsEmpty();
     }
     m_computations.Relink(&m_nodes, &m_observations);
+    RefreshOutputDefinitions();
+    ValidateTideStrategies();
+    m_objects.NormalisePriorities();
+    // Each object's own references are repaired against the lists: its
+    // reference node, its observation list and its two source observations.
+    for (sObjDef* object : m_objects)
+    {
+        CObjectEntry entry(object);
+        entry.ValidatePriorityNode(&m_nodes);
+        entry.ValidateObservationBlock(&m_observations);
+        entry.ValidateSquatSettings(&m_observations);
+    }
+    if (!m_objects.IsEmpty())
+    {
+        if (m_registry.syncTideSettings)
+            m_objects.CopyTideSettingsToAll(m_objects.GetAt(0));
+        if (m_registry.syncPressureToDepthSettings)
+            m_objects.CopyDraftSettingsToAll(m_objects.GetAt(0));
+    }
     if (m_registry.maximumDraftSensorCount > 10)
         m_registry.maximumDraftSensorCount = 10;
     RecountActiveComputations();
+    SetModified();
     return m_computations.GetCount();
 }
 

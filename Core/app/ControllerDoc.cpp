@@ -1,8 +1,10 @@
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentMessages.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
@@ -56,15 +58,6 @@ std::string DocFileNameOf(const std::string& path)
     return path.substr(slash + 1);
 }
 
-// The texts take one file name in place of their single "%s".
-std::string DocFormat(const char* format, const std::string& value)
-{
-    std::string text = format;
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
 } // namespace
 
 // The three named events shared with the worker, named after this process.
@@ -92,8 +85,11 @@ public:
     {
         const char* sub = kind == 0x1     ? "Database"
                           : kind == 0x4   ? "GridData"
+                          : kind == 0x8   ? "LineData"
+                          : kind == 0x10  ? "Tide"
                           : kind == 0x20  ? "Mapping"
                           : kind == 0x100 ? "DtmData"
+                          : kind == 0x800 ? "LogFiles"
                                           : "";
         std::string path = m_root + "/" + sub;
         if (!*sub)
@@ -248,6 +244,12 @@ bool CControllerDoc::CheckSystemDrivers()
     return true;
 }
 
+bool CControllerDoc::ObservationDroppedForRun(int observationId) const
+{
+    return std::find(m_droppedObservationIds.begin(), m_droppedObservationIds.end(), observationId) !=
+           m_droppedObservationIds.end();
+}
+
 void CControllerDoc::DropObservationsWithoutDriverSettings()
 {
     // Only with a catalogue to ask; the observations are rebuilt from the
@@ -313,32 +315,7 @@ void CControllerDoc::BuildEchosounderSettings()
                                programExists(m_oldMultibeamProgram), programExists(m_multibeamProgram));
 }
 
-void CControllerDoc::UpdateLineRecord(int index)
-{
-    if (index < 0 || index >= 10)
-        return;
-    const CSurveyLine* line = nullptr;
-    CSession::sAddMainLine mainLine{};
-    if (index == 0)
-    {
-        line = m_session.GetCurrentLine();
-    }
-    else
-    {
-        mainLine = m_session.GetAdditionalMainLine(index);
-        line = m_session.GetMainLineGeometry(index);
-    }
-    FillLineRecord(m_lineRecords[index], index, line, mainLine.Label, sizeof mainLine.Label, mainLine.Type,
-                   m_runMode == RunModeOnline);
-}
-
-void CControllerDoc::UpdateLineRecords()
-{
-    for (int i = 0; i < 10; ++i)
-        UpdateLineRecord(i);
-}
-
-void CControllerDoc::SettleRecordingFileNames(bool split)
+std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
 {
     std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
     if (!folders)
@@ -348,11 +325,21 @@ void CControllerDoc::SettleRecordingFileNames(bool split)
         root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
         folders = std::make_shared<CDocDatabaseFolders>(root);
     }
+    return folders;
+}
+
+void CControllerDoc::SettleRecordingFileNames(bool split)
+{
+    const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
     sNamingInput naming = m_naming;
     naming.counter = m_recordingCounter;
     if (m_runMode == RunModeOnline)
     {
         m_storagePath = MakeStorageDatabaseName(naming, m_nameSource, *folders, GetCurrentUtcTime());
+        // The session's online settings go with the names, so that the
+        // modules and a later start read the session these names came from.
+        CRUXRegistry session("Session\\Online", kDocRegistryProduct, kDocRegistryComponent);
+        m_session.WriteRegistry(session);
         CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
         reg.WriteString("Storage Database", CString(m_storagePath.c_str()));
         if (!split)
@@ -454,12 +441,17 @@ void CControllerDoc::DeleteContents()
     m_settingsBlocks.RemoveAll();
     m_computations.RemoveAll();
     m_computationsAutoBuilt = false;
+    m_positionFilters.RemoveAll();
+    m_observationFilters.RemoveAll();
+    m_heights.RemoveAll();
+    m_outputs.RemoveAll();
+    m_nodeOutputMap.clear();
+    m_tides.clear();
+    m_crsWkt.clear();
+    m_crsWktRead = false;
     m_esDtm.RemoveAll();
     m_echosounders = {};
     m_multibeamVariant = 0;
-    m_outputs.RemoveAll();
-    m_observationFilters.RemoveAll();
-    m_heights.RemoveAll();
     m_droppedObservationIds.clear();
     m_snippetSettings.Clear();
     m_snippetSettingsCount = 0;
@@ -640,13 +632,13 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     if (!m_dbLock.Acquire(path))
     {
         readOnly = true;
-        QLog::LogEx(0, QLog::Warning, "%s", DocFormat(DocText::kInUse, path).c_str());
+        QLog::LogEx(0, QLog::Warning, "%s", DocText::FormatText(DocText::kInUse, path).c_str());
     }
     m_readOnly = readOnly;
 
     if (CRUXDatabase::IsNewerVersion(path.c_str()))
     {
-        MessageBox(DocFormat(DocText::kNewerDatabase, DocFileNameOf(path)).c_str(), m_appName.c_str(),
+        MessageBox(DocText::FormatText(DocText::kNewerDatabase, DocFileNameOf(path)).c_str(), m_appName.c_str(),
                    MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
         DeleteContents();
         return false;
@@ -678,7 +670,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     if (m_objects.IsEmpty())
     {
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
-                    DocFormat(DocText::kNoObjects, DocFileNameOf(path)).c_str());
+                    DocText::FormatText(DocText::kNoObjects, DocFileNameOf(path)).c_str());
         DeleteContents();
         return false;
     }
@@ -694,6 +686,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     LoadAnchors();
     ReadSnippetSettings();
     BuildEchosounderSettings();
+    RebuildEchosounderList();
     BuildDredgeHeadPairs();
     if (m_esDtm.GetCount() > 0)
     {
@@ -704,9 +697,13 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         if (profileSystems)
             m_openServices->ImportWaitingProfiles(m_soundVelocity.profiles);
     }
+    ReadComputationLists();
     RebuildComputations();
+    SyncPositionFilters();
     SyncObservationFilters();
     SyncHeights();
+    RefreshNodeOutputMap();
+    StoreComputationLists();
     m_subsystems->RefreshEchosounderDialog(m_esDtm);
     if (online && CheckLeapSeconds())
         mustSave = true;
@@ -743,8 +740,8 @@ bool CControllerDoc::SaveDatabase(const std::string& path)
     if (!WriteTemplate(path))
         return false;
     // The profiles of a template with echosounders go beside the project settings.
-    if (const std::string profiles = VelocityProfileFile(); m_esDtm.GetCount() > 0 && !profiles.empty() &&
-                                                            !m_soundVelocity.profiles.SaveToFile(profiles))
+    if (const std::string profiles = VelocityProfileFile();
+        m_esDtm.GetCount() > 0 && !profiles.empty() && !m_soundVelocity.profiles.SaveToFile(profiles))
         QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", profiles.c_str());
     // A template save replaces the file: keep holding the one now at the path.
     if (m_dbLock.IsHeld() && path == m_databasePath)

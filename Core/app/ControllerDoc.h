@@ -12,17 +12,21 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Core/app/DatabaseLock.h"
 #include "Core/app/DeviceControl.h"
 #include "Core/app/EchosounderSettings.h"
 #include "Core/app/LineRecords.h"
+#include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/app/RecordingNames.h"
+#include "Core/app/StorageChecks.h"
 #include "Core/app/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
+#include "Core/app/DocumentTools.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
 #include "libraries/database/SnippetSettings.h"
@@ -35,6 +39,7 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/RUXDatabase.h"
+#include "libraries/database/SnippetSettings.h"
 #include "libraries/database/SysDefList.h"
 
 namespace Rux::App
@@ -164,6 +169,37 @@ public:
     BYTE m_recordingFlag = 0;
     std::string m_recordingGuid;
 
+    // Checks of the grid, dynamic-surface and DTM files before recording or
+    // a batch run; each returns whether it passed. A null path stands for the
+    // grid's file of the sounding-file map or the document's DTM path.
+    static constexpr int kStorageGrids = 5;
+    bool CheckStorageBeforeRecording();
+    bool CheckSoundingGridFile(const char* path, int gridIndex);
+    bool CheckDynamicSurface(const char* path, int gridIndex);
+    bool CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex);
+    bool CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask);
+    bool PrepareBatchOutputNames(int mainGridKind, int dtmType, int dtmNamingMode, const std::string& currentDtmPath,
+                                 bool noQuestions, const char* gridPath);
+    void RefreshEchosounderControlText();
+    std::string GetSoundingFile(int index) const;
+    void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
+    // Grid kinds of the main and four further grids: 1 sounding grid file,
+    // 3 dynamic surface, anything else none; and their files.
+    int m_gridKinds[kStorageGrids] = {};
+    std::string m_soundingFiles[kStorageGrids];
+    std::vector<sBatchOutputEntry> m_batchEntries;
+    std::vector<sEchosounderControlEntry> m_echosounderControls;
+
+    // The echosounder list: the echosounder definitions followed by one entry
+    // per snippet setting. A null pointer applies the edited list back; any
+    // other only refreshes the snippet enabled state in the list.
+    void RebuildEchosounderList();
+    void ApplyEchosounderList(const void* data);
+    CEsDtmDefList m_esList;
+    // A batch run's first database's echosounder settings, for all others.
+    CEsDtmDefList m_batchEsDtm;
+    CSnippetSettingsArray m_batchSnippets;
+
     // Echosounder settings at open and the multibeam module variant.
     void BuildEchosounderSettings();
     CEsDtmDefList m_esDtm;
@@ -188,6 +224,7 @@ public:
     // The observations left out of this run; what the template stores of
     // them (filters, computation entries) is saved unchanged.
     std::vector<int> m_droppedObservationIds;
+    bool ObservationDroppedForRun(int observationId) const;
     CDriversIO m_drivers;
     bool m_driversLoaded = false;
     int m_advancedUserSupport = 0;            // "Advanced User Support"
@@ -195,10 +232,29 @@ public:
 
     // The session and the line information records (0 the current line, 1 to
     // 9 the additional main lines) that the worker hands to the modules.
-    void UpdateLineRecord(int index);
+    // Record 0 can first refresh the session's current-route texts.
+    void UpdateLineRecord(int index, bool refreshRouteTexts = false);
     void UpdateLineRecords();
     CSession m_session;
     sSteeredLine m_lineRecords[10] = {};
+    // The operator's line commands; each returns whether it was done.
+    bool ReverseLineHeading(bool ask);
+    bool SelectNextLine(bool ask);
+    bool SelectPreviousLine(bool ask);
+    bool SelectNearestLine(double easting, double northing);
+    // Finds the line database of the current line (moved to the project's
+    // line folder, or converted from an old project file) and reports once
+    // when it is missing; always true.
+    bool LocateLineDatabase();
+    void UpdateLineHistoryStatistics();
+    double RouteOffsetDistance() const;
+    SessionHistory::CHistory m_sessionHistory;
+    double m_vesselEasting = 0.0;
+    double m_vesselNorthing = 0.0;
+    double m_vesselHeading = -999.9;
+    bool m_routeOffsetOn = false;
+    double m_routeOffsetDistance = 0.0;
+    bool m_lineDatabaseMissing = false;
 
     // Title, run mode and computations.
     std::string UpdateTitle(const std::string& path);
@@ -215,11 +271,57 @@ public:
     int ReadComputationList();
     int RebuildComputations();
     bool AddDefaultComputation(const sObjDef& object, const sSysDef& system);
+    // A rigid body's heading, pitch-and-roll and heave slots: unset ones
+    // become "none", and the observations on its nodes become candidates.
+    void AddObjectSourceCandidates(sObjDef& object);
     bool m_computationsAutoBuilt = false;
     // The subsystems the open reaches through the application (never null).
     IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
     // The session's full-speed replay setting.
     bool m_fullSpeedReplay = false;
+
+    // The lists that hang off the computations, kept in line with the
+    // template's objects, systems, nodes and observations (read from and
+    // written back to their settings blocks at open).
+    void SyncPositionFilters();
+    void RefreshOutputDefinitions();
+    void RefreshNodeOutputMap();
+    void ValidateTideStrategies();
+    void ReadComputationLists();
+    void StoreComputationLists();
+    struct sNodeOutputEntry
+    {
+        int systemId = 0;
+        int computationId = -1;
+        int nodeId = 0;
+    };
+    CFiltDefList m_positionFilters;
+    std::vector<sNodeOutputEntry> m_nodeOutputMap;
+    Rux::Tides::CTideSettingsContainer m_tides;
+    // The program parts the document's commands call (never null).
+    IDocumentTools* m_tools = &DefaultDocumentTools();
+    // The project folders the document names files in: the installed
+    // project's, else folders beside the open database.
+    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const;
+
+    // Computation setup on copies of the lists, the height check of one
+    // computation (flags 0x10 missing height, 0x20 conflicting heights; the
+    // messages joined by blank lines) and the recommendation that opens the
+    // setup on the first computation without a height.
+    static const char* const kHeightRecommendationCaption;
+    bool ExecuteComputationSetup(int page, bool shortcut);
+    bool ApplyComputationSetup(sComputationSetupCopies& copies);
+    bool RecommendComputationHeights(bool priorityOnly);
+    static bool CheckComputationHeights(const CAdjustDef& computation, const CHdrList* header,
+                                        const CObjDefList* objects, const CObsDefList* observations,
+                                        const CNodeDefList* nodes, std::string& text, uint32_t& flags);
+    void GetDefaultApproximatePosition(sApproxPositionRecord& record) const;
+    bool IsComputationSetupOpen() const { return m_computationSetupOpen; }
+    // Configuration: the position a new computation setup starts from.
+    double m_defaultApproximateLatitude = 0.0;
+    double m_defaultApproximateLongitude = 0.0;
+    bool m_computationSetupOpen = false;
+    int m_computationSetupOptions[5] = {};
 
     // Result sources: the shared buffer each observation is read from.
     static constexpr const char* kHeightAidingResults = "HA_Results";
@@ -379,6 +481,14 @@ private:
     bool UnknownDriverMessage(const sSysDef& system, CString& text) const;
     const char* InternalSourceOf(const sObsDef& obs) const;
     bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
+    bool SelectAdjacentLine(bool forward, bool ask);
+    void AddAndSelectMainLine(const CSurveyLine& line);
+    bool CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& overwriteAll, const std::string& file, bool ask);
+    // Shows a box unless the same one is already up (then its default answer).
+    int ShowDocumentBox(const std::string& text, UINT style);
+    std::set<std::string> m_boxesShowing;
+    std::string m_crsWkt;
+    bool m_crsWktRead = false;
 
     CDocumentMutex m_docMutex;
     CDatabaseLock m_dbLock;

@@ -5,6 +5,7 @@
 // observations, the dredge heads, the velocity profiles, the observation
 // filters, the heights and the GPS-UTC leap seconds.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/SettingsBlockImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,30 +67,6 @@ constexpr const char* kOpenLeapSecondQuestion =
     "As of %s UTC,\nGPS time is ahead of UTC by %d seconds\n\nThe UTC to GPS Correction is %d seconds\n\nDo you "
     "want to use the new value of %d seconds?";
 
-// A raw block with its 8-byte header in front, as the block readers expect.
-std::vector<BYTE> OpenBlockImage(uint32_t type, const std::vector<BYTE>& data)
-{
-    std::vector<BYTE> image(8 + data.size());
-    const uint32_t length = uint32_t(data.size());
-    std::memcpy(image.data(), &type, 4);
-    std::memcpy(image.data() + 4, &length, 4);
-    if (!data.empty())
-        std::memcpy(image.data() + 8, data.data(), data.size());
-    return image;
-}
-
-// The data of a block the writers composed with their own header.
-std::vector<BYTE> OpenBlockData(CMemFile& file)
-{
-    const ULONGLONG size = file.GetLength();
-    BYTE* bytes = file.Detach();
-    std::vector<BYTE> data;
-    if (bytes && size > 8)
-        data.assign(bytes + 8, bytes + size);
-    free(bytes);
-    return data;
-}
-
 std::string OpenTextOf(const char* text, size_t size)
 {
     return std::string(text, strnlen(text, size));
@@ -130,8 +107,9 @@ bool CControllerDoc::ReadComputationBlock()
     // replace what this program could not read.
     m_computationBlockWhole = DbReadComputationBlock(block->type, block->data, m_templateBuild, lists);
     if (!m_computationBlockWhole)
-        QLog::LogEx(0, QLog::Warning, "The computation settings of the template are incomplete; they are kept as "
-                                      "stored");
+        QLog::LogEx(0, QLog::Warning,
+                    "The computation settings of the template are incomplete; they are kept as "
+                    "stored");
     return m_computationBlockWhole;
 }
 
@@ -148,18 +126,9 @@ void CControllerDoc::ComposeSettingsBlocks()
         m_settingsBlocks.Remove(kDbComputationBlockOld);
         m_settingsBlocks.Set(kDbComputationBlock, std::move(data));
     }
-    if (!m_observationFilters.IsEmpty() || m_settingsBlocks.Find(kOpenObsFilterBlock))
-    {
-        CMemFile file;
-        m_observationFilters.WriteBlock(file);
-        m_settingsBlocks.Set(kOpenObsFilterBlock, OpenBlockData(file));
-    }
-    if (!m_heights.IsEmpty() || m_settingsBlocks.Find(kOpenHeightBlock))
-    {
-        CMemFile file;
-        m_heights.WriteBlock(file);
-        m_settingsBlocks.Set(kOpenHeightBlock, OpenBlockData(file));
-    }
+    // The observation filters, heights and position filters go to their own
+    // blocks.
+    StoreComputationLists();
 }
 
 void CControllerDoc::CheckFixDefinition()
@@ -183,7 +152,8 @@ void CControllerDoc::LoadEventTemplates()
             continue;
         auto entry = std::make_unique<sEventTemplateEntry>();
         const std::string program = m_drivers.GetExecutableBaseName(system->driverCode);
-        entry->userInterface = m_eventingNoUiProgram.empty() || strcasecmp(program.c_str(), m_eventingNoUiProgram.c_str()) != 0;
+        entry->userInterface =
+            m_eventingNoUiProgram.empty() || strcasecmp(program.c_str(), m_eventingNoUiProgram.c_str()) != 0;
         entry->systemName = OpenTextOf(system->name, sizeof system->name);
         entry->systemId = system->id;
         entry->file = OpenTextOf(system->path1, sizeof system->path1);
@@ -218,7 +188,7 @@ void CControllerDoc::LoadAnchors()
         block = m_settingsBlocks.Find(kOpenAnchorBlockOld);
     if (block != nullptr)
     {
-        std::vector<BYTE> image = OpenBlockImage(block->type, block->data);
+        std::vector<BYTE> image = SettingsBlockImage(block->type, block->data);
         CMemFile file(image.data(), UINT(image.size()));
         m_operations.anchorDefinitions.Load(file);
         file.Detach();
@@ -230,13 +200,7 @@ void CControllerDoc::LoadAnchors()
 void CControllerDoc::ReadSnippetSettings()
 {
     m_snippetSettings.Clear();
-    if (const sDbRawBlock* block = m_settingsBlocks.Find(kDbBlockSnippetDefs))
-    {
-        std::vector<BYTE> image = OpenBlockImage(kDbBlockSnippetDefs, block->data);
-        CMemFile file(image.data(), UINT(image.size()));
-        m_snippetSettings.ReadDatabaseBlock(file);
-        file.Detach();
-    }
+    ReadSettingsBlock(m_settingsBlocks, kDbBlockSnippetDefs, [&](CFile& f) { m_snippetSettings.ReadDatabaseBlock(f); });
     m_snippetSettingsCount = m_snippetSettings.GetSize();
 }
 
@@ -346,13 +310,8 @@ void CControllerDoc::WriteProfileRecords()
 
 void CControllerDoc::SyncObservationFilters()
 {
-    if (const sDbRawBlock* block = m_settingsBlocks.Find(kOpenObsFilterBlock); block && m_observationFilters.IsEmpty())
-    {
-        std::vector<BYTE> image = OpenBlockImage(kOpenObsFilterBlock, block->data);
-        CMemFile file(image.data(), UINT(image.size()));
-        m_observationFilters.ReadBlock(file);
-        file.Detach();
-    }
+    if (m_observationFilters.IsEmpty())
+        ReadSettingsBlock(m_settingsBlocks, kOpenObsFilterBlock, [&](CFile& f) { m_observationFilters.ReadBlock(f); });
     for (const sObsDef* obs : m_observations)
     {
         if (m_observationFilters.FindByObsId(obs->id))
@@ -365,12 +324,8 @@ void CControllerDoc::SyncObservationFilters()
         m_observationFilters.AddTail(filter.release());
     }
     CObsFiltDefList::Records keep;
-    const auto droppedForRun = [this](int id) {
-        return std::find(m_droppedObservationIds.begin(), m_droppedObservationIds.end(), id) !=
-               m_droppedObservationIds.end();
-    };
     for (const sObsFiltDef* filter : m_observationFilters)
-        if (m_observations.FindById(filter->obsId) || droppedForRun(filter->obsId))
+        if (m_observations.FindById(filter->obsId) || ObservationDroppedForRun(filter->obsId))
             keep.push_back(CObsFiltDefList::NewCopy(*filter));
     m_observationFilters.RemoveAll();
     m_observationFilters.AppendAll(std::move(keep));
@@ -378,13 +333,8 @@ void CControllerDoc::SyncObservationFilters()
 
 void CControllerDoc::SyncHeights()
 {
-    if (const sDbRawBlock* block = m_settingsBlocks.Find(kOpenHeightBlock); block && m_heights.IsEmpty())
-    {
-        std::vector<BYTE> image = OpenBlockImage(kOpenHeightBlock, block->data);
-        CMemFile file(image.data(), UINT(image.size()));
-        m_heights.ReadBlock(file);
-        file.Detach();
-    }
+    if (m_heights.IsEmpty())
+        ReadSettingsBlock(m_settingsBlocks, kOpenHeightBlock, [&](CFile& f) { m_heights.ReadBlock(f); });
     for (const sHdrEntry* entry : m_header.Entries())
     {
         if (entry->RecId != kOpenGnssHeightRecord || entry->data() == nullptr || entry->Size < 16)
@@ -413,8 +363,8 @@ void CControllerDoc::SyncHeights()
             wanted = wanted || (obs->systemId == height->systemId && (obs->type == 51 || obs->type == 97));
         for (int i = 0; i < m_computations.GetCount() && !wanted; ++i)
             for (const sAdjObsEntry* e : m_computations.GetAt(i)->Entries())
-                wanted = wanted || (IsEntryActive(e) && e->obs && e->obs->type == 40 &&
-                                    e->obs->systemId == height->systemId);
+                wanted = wanted ||
+                         (IsEntryActive(e) && e->obs && e->obs->type == 40 && e->obs->systemId == height->systemId);
         if (height->enabled == 0 && wanted)
             height->enabled = 1;
         else if (height->enabled == 1 && !wanted)
@@ -460,8 +410,7 @@ void CControllerDoc::SaveDisplaySetAtExit()
     const std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
     if (m_crashedProcess || !folders || m_displaySets.current.m_name.IsEmpty())
         return;
-    if (!m_displaySets.current.Save(folders->GetFolder(kDisplaySettingsFolder, false),
-                                    m_displaySets.saveStateOnExit))
+    if (!m_displaySets.current.Save(folders->GetFolder(kDisplaySettingsFolder, false), m_displaySets.saveStateOnExit))
         QLog::LogEx(0, QLog::Warning, "The display set %s could not be saved",
                     m_displaySets.current.m_name.GetString());
 }

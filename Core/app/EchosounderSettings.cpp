@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Core/app/SettingsBlockImage.h"
 #include "platform/mfc/MemFile.h"
 
 namespace Rux::App
@@ -191,13 +192,7 @@ int ChooseMultibeamVariant(int entries, bool preferOld, bool oldExists, bool cur
 
 bool ReadEchosounderBlock(const std::vector<BYTE>& block, CEsDtmDefList& definitions)
 {
-    std::vector<BYTE> image(8 + block.size());
-    const uint32_t type = kEsBlockType;
-    const uint32_t length = uint32_t(block.size());
-    std::memcpy(image.data(), &type, 4);
-    std::memcpy(image.data() + 4, &length, 4);
-    if (!block.empty())
-        std::memcpy(image.data() + 8, block.data(), block.size());
+    std::vector<BYTE> image = SettingsBlockImage(kEsBlockType, block);
     CMemFile file(image.data(), UINT(image.size()));
     definitions.RemoveAll();
     return definitions.ReadBlock(file, kEsCurrentBuild) != 0;
@@ -207,13 +202,6 @@ std::vector<BYTE> WriteEchosounderBlock(CEsDtmDefList& definitions)
 {
     CMemFile file;
     definitions.WriteBlock(file, kEsCurrentBuild);
-    const ULONGLONG size = file.GetLength();
-    std::vector<BYTE> image(static_cast<size_t>(size));
-    file.Seek(0, CFile::begin);
-    if (size)
-        file.Read(image.data(), UINT(size));
-    if (image.size() < 8)
-        return {};
-    return std::vector<BYTE>(image.begin() + 8, image.end());
+    return SettingsBlockData(file);
 }
 } // namespace Rux::App

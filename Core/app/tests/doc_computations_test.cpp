@@ -27,13 +27,7 @@ void FillComputationFixture(CControllerDoc& doc)
         const char* name;
     } objects[] = {{1, 0, "Vessel"}, {2, 0, "ROV"}, {3, 1, "Fish"}};
     for (const Obj& o : objects)
-    {
-        auto r = CObjDefList::NewRecord();
-        r->id = o.id;
-        r->type = o.type;
-        std::strncpy(r->name, o.name, sizeof r->name - 1);
-        doc.m_objects.AddTail(r.release());
-    }
+        doctest_template::AddTemplateObject(doc.m_objects, o.id, o.type, o.name);
     for (auto [id, object] : {std::pair{101, 1}, std::pair{201, 2}, std::pair{301, 3}})
     {
         auto n = CNodeDefList::NewRecord();
@@ -102,6 +96,10 @@ TEST(DocComputations, DefaultComputationsPerObjectAndNavigationSystem)
     const CAdjustDef* fish = doc.m_computations.GetAt(2);
     EXPECT_EQ(std::string(fish->GetName().GetString()), "Position Nav");
     EXPECT_EQ(fish->GetId(), 3);
+    // Numbered in list order: the first is the priority computation.
+    EXPECT_EQ(gnss->Record().priority, 0);
+    EXPECT_EQ(position->Record().priority, 1);
+    EXPECT_EQ(fish->Record().priority, 2);
     EXPECT_EQ(ActiveIds(*fish), (std::vector<int>{1000007}));
 }
 

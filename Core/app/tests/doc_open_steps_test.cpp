@@ -39,12 +39,9 @@ bool OpenStepsShown(BoxScope& boxes, const std::string& part)
 
 void OpenStepsAddObject(CControllerDoc& doc, int id, const char* name, double reference, double offset)
 {
-    auto o = CObjDefList::NewRecord();
-    o->id = id;
-    std::strncpy(o->name, name, sizeof o->name - 1);
+    sObjDef* o = doctest_template::AddTemplateObject(doc.m_objects, id, 0, name);
     o->referenceValue = reference;
     o->valueG = offset;
-    doc.m_objects.AddTail(o.release());
 }
 
 void OpenStepsAddNode(CControllerDoc& doc, int id, int number, int object, double z)

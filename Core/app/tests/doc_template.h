@@ -10,6 +10,7 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HisList.h"
+#include "libraries/database/ObjDefList.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/SysDefList.h"
 
@@ -61,6 +62,18 @@ inline void AddTemplateSystem(CSysDefList& systems, int id, int type, int driver
     s->driverCode = driver;
     std::strncpy(s->name, name, sizeof(s->name) - 1);
     systems.AddTail(s.release());
+}
+
+// The record stays the list's; the caller may fill further fields.
+inline sObjDef* AddTemplateObject(CObjDefList& objects, int id, int type, const char* name)
+{
+    auto o = CObjDefList::NewRecord();
+    o->id = id;
+    o->type = type;
+    std::strncpy(o->name, name, sizeof(o->name) - 1);
+    sObjDef* added = o.get();
+    objects.AddTail(o.release());
+    return added;
 }
 
 inline bool WriteTemplate(const std::string& path, const sTemplateOptions& templateOptions = {})

@@ -103,13 +103,18 @@ TEST(Harness, DocInfoShowsTheDocumentState)
         EXPECT_EQ(v["soundVelocity"]["selected"].asInt(), -1);
         EXPECT_EQ(v["displaySets"]["retrieveMode"].asInt(), 1);
         EXPECT_EQ(v["operations"]["showSessionFlag"].asInt(), 973);
-        EXPECT_EQ(v["outputDefinitions"].size(), 0u);
         // The template has no computations: one is built for the vessel's
         // GNSS receiver with its 32 satellite pseudo-ranges.
         EXPECT_TRUE(v["computationsAutoBuilt"].asBool());
         ASSERT_EQ(v["computations"].size(), 1u);
         EXPECT_EQ(v["computations"][0]["name"].asString(), "GNSS");
         EXPECT_EQ(v["computations"][0]["activeObservations"].size(), 32u);
+        // Its lists: a position filter for the vessel, and the online logger
+        // (an output system) gets an output definition on the vessel.
+        ASSERT_EQ(v["positionFilters"].size(), 1u);
+        EXPECT_EQ(v["positionFilters"][0]["computation"].asInt(), 1);
+        EXPECT_EQ(v["positionFilters"][0]["object"].asInt(), 1);
+        EXPECT_EQ(v["outputDefinitions"].size(), c.runMode == 2 ? 1u : 0u);
     }
     // The recording names: online they come from the line and the storage
     // name is kept in the registry; a later replay takes it from there and

@@ -83,9 +83,43 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
             if (IsEntryActive(e) && e->obs)
                 active.append(e->obs->id);
         j["activeObservations"] = active;
+        std::string heightText;
+        uint32_t heightFlags = 0;
+        Rux::App::CControllerDoc::CheckComputationHeights(*c, &doc.m_header, &doc.m_objects, &doc.m_observations, &doc.m_nodes,
+                                                heightText, heightFlags);
+        j["heightCheckFlags"] = heightFlags;
         computations.append(j);
     }
     out["computations"] = computations;
+    Json::Value filters(Json::arrayValue);
+    for (const sFiltDef* f : doc.m_positionFilters)
+    {
+        Json::Value j;
+        j["computation"] = f->computationId;
+        j["object"] = f->objectId;
+        filters.append(j);
+    }
+    out["positionFilters"] = filters;
+    out["observationFilters"] = doc.m_observationFilters.GetCount();
+    Json::Value heights(Json::arrayValue);
+    for (const sHeightDef* h : doc.m_heights)
+    {
+        Json::Value j;
+        j["system"] = h->systemId;
+        j["enabled"] = h->enabled;
+        heights.append(j);
+    }
+    out["heights"] = heights;
+    Json::Value outputDefinitions(Json::arrayValue);
+    for (int i = 0; i < doc.m_outputs.GetSize(); ++i)
+    {
+        Json::Value j;
+        j["system"] = doc.m_outputs[i].m_nSystemId;
+        j["computation"] = doc.m_outputs[i].m_nAdjustmentId;
+        j["node"] = doc.m_outputs[i].m_nNodeId;
+        outputDefinitions.append(j);
+    }
+    out["outputDefinitions"] = outputDefinitions;
     out["computationsAutoBuilt"] = doc.m_computationsAutoBuilt;
     out["activeComputations"] = doc.m_activeComputations.load();
     const CFixDef& fix = doc.m_session.FixDef;
@@ -96,17 +130,6 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     fixJson["increment"] = fix.m_nIncrement;
     fixJson["flags"] = fix.m_nFlags;
     out["fixDefinition"] = fixJson;
-    Json::Value outputs(Json::arrayValue);
-    for (int i = 0; i < doc.m_outputs.GetSize(); ++i)
-    {
-        Json::Value j;
-        j["system"] = doc.m_outputs[i].m_nSystemId;
-        j["computation"] = doc.m_outputs[i].m_nAdjustmentId;
-        j["node"] = doc.m_outputs[i].m_nNodeId;
-        outputs.append(j);
-    }
-    out["outputDefinitions"] = outputs;
-    out["observationFilters"] = doc.m_observationFilters.GetCount();
     Json::Value templates(Json::arrayValue);
     for (const auto& e : doc.m_eventTemplates.entries)
     {

@@ -1,0 +1,183 @@
+// The lists that hang off the computations: position filters per (computation,
+// object), observation filters per observation, height definitions per
+// height system, output definitions per output system and the tide
+// strategies. A template edited elsewhere may have added or removed what they
+// refer to, so every open brings them in line before the worker sees them.
+#include "Core/app/ControllerDoc.h"
+
+#include <cstring>
+
+#include "Core/app/SettingsBlockImage.h"
+#include "libraries/database/ModuleSettingsBlocks.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr uint32_t kListsTideBlock = 44;
+constexpr int kListsOutputSystemType = 15;
+constexpr DWORD kListsTideFolder = 0x10;
+constexpr DWORD kListsLogFilesFolder = 0x800;
+
+bool ListsNodeExists(const CNodeDefList& nodes, int nodeId)
+{
+    // Node ids above 9999 are ids; smaller values are alternative ids.
+    return nodeId > 9999 ? nodes.FindById(nodeId) != nullptr : nodes.FindByAltId(nodeId) != nullptr;
+}
+} // namespace
+
+void CControllerDoc::ReadComputationLists()
+{
+    // The observation filters and heights are read from their blocks by their
+    // own open steps (SyncObservationFilters, SyncHeights), which start from
+    // empty lists; the computation settings block has its own reader.
+    m_positionFilters.RemoveAll();
+    m_observationFilters.RemoveAll();
+    m_heights.RemoveAll();
+    m_tides.clear();
+    m_nodeOutputMap.clear();
+    ReadSettingsBlock(m_settingsBlocks, sFiltDefTraits::kBlockType,
+                      [&](CFile& f) { m_positionFilters.ReadBlock(f, TRUE); });
+    if (m_positionFilters.IsEmpty())
+        ReadSettingsBlock(m_settingsBlocks, 20, [&](CFile& f) { m_positionFilters.ReadBlock(f, FALSE); });
+    ReadSettingsBlock(m_settingsBlocks, kListsTideBlock, [&](CFile& f) { ReadTideSettingsBlock(f, m_tides); });
+}
+
+void CControllerDoc::StoreComputationLists()
+{
+    // A block is written when the template had it or the list now has
+    // records, so that an untouched template keeps its blocks as they were.
+    auto store = [&](uint32_t type, bool has, auto write) {
+        if (!has && !m_settingsBlocks.Find(type))
+            return;
+        CMemFile file;
+        write(file);
+        m_settingsBlocks.Set(type, SettingsBlockData(file));
+    };
+    store(sFiltDefTraits::kBlockType, !m_positionFilters.IsEmpty(), [&](CFile& f) { m_positionFilters.WriteBlock(f); });
+    store(sObsFiltDefTraits::kBlockType, !m_observationFilters.IsEmpty(),
+          [&](CFile& f) { m_observationFilters.WriteBlock(f); });
+    store(sHeightDefTraits::kBlockType, !m_heights.IsEmpty(), [&](CFile& f) { m_heights.WriteBlock(f); });
+}
+
+void CControllerDoc::SyncPositionFilters()
+{
+    for (int c = 0; c < m_computations.GetCount(); ++c)
+    {
+        CAdjustDef* computation = m_computations.GetAt(c);
+        for (const sObjDef* object : m_objects)
+        {
+            if (!computation->ReferencesObject(object->id, &m_nodes) ||
+                m_positionFilters.Find(computation->GetId(), object->id))
+                continue;
+            auto filter = CFiltDefList::NewRecord();
+            InitFilterDef(filter.get());
+            filter->computationId = computation->GetId();
+            filter->objectId = object->id;
+            computation->ApplyLowerLimitToFilter(filter.get(), 0.0f);
+            m_positionFilters.Adopt(std::move(filter));
+        }
+    }
+    // An observation left out of this run only is not gone: the template
+    // keeps the filter's reference to it.
+    auto gone = [&](int obsId) {
+        return obsId > 0 && !m_observations.FindById(obsId) && !ObservationDroppedForRun(obsId);
+    };
+    for (int i = m_positionFilters.GetCount() - 1; i >= 0; --i)
+    {
+        sFiltDef* filter = m_positionFilters.GetAt(i);
+        const CAdjustDef* computation = m_computations.FindById(filter->computationId);
+        if (!computation || !computation->ReferencesObject(filter->objectId, &m_nodes))
+        {
+            m_positionFilters.RemoveAt(i);
+            continue;
+        }
+        NormaliseFilterDef(filter);
+        const int32_t heading[3] = {filter->courseObs, filter->speedObs, filter->vertSpeedObs};
+        const int32_t further[3] = {filter->cogObs, filter->sogObs, filter->thirdObs};
+        for (int k = 0; k < 3; ++k)
+        {
+            const int which = 2 << k; // 2, 4, 8
+            if (gone(heading[k]))
+                ClearFilterObservation(filter, which);
+            if (gone(further[k]))
+                ClearFilterSecondaryObservation(filter, which);
+        }
+    }
+}
+
+void CControllerDoc::RefreshOutputDefinitions()
+{
+    // The output node by default: the reference node of the object that
+    // comes first by priority.
+    int defaultNode = -1;
+    if (!m_objects.IsEmpty())
+    {
+        const sObjDef* first = m_objects.GetAt(0);
+        const sObjDef* best = nullptr;
+        for (const sObjDef* object : m_objects)
+            if (object->priority >= 0 && (!best || object->priority < best->priority))
+                best = object;
+        defaultNode = (best ? best : first)->referenceNode;
+    }
+    auto suppressed = [&](const sSysDef& system) {
+        return m_driversLoaded && m_drivers.IsSuppressedInController(system.driverCode);
+    };
+    for (const sSysDef* system : m_systems)
+    {
+        if (system->type != kListsOutputSystemType || suppressed(*system))
+            continue;
+        if (COutputDef* def = m_outputs.FindBySystem(system->id))
+        {
+            if (def->m_nAdjustmentId != -1 && !m_computations.FindById(def->m_nAdjustmentId))
+                def->m_nAdjustmentId = -1;
+            if (!ListsNodeExists(m_nodes, def->m_nNodeId))
+                def->m_nNodeId = defaultNode;
+            continue;
+        }
+        COutputDef def;
+        def.m_nSystemId = system->id;
+        def.m_nAdjustmentId = -1;
+        def.m_nNodeId = defaultNode;
+        m_outputs.Add(def);
+    }
+    COutputDefList kept;
+    for (int i = 0; i < m_outputs.GetSize(); ++i)
+    {
+        const sSysDef* system = m_systems.FindById(m_outputs[i].m_nSystemId);
+        if (system && system->type == kListsOutputSystemType && !suppressed(*system))
+            kept.Add(m_outputs[i]);
+    }
+    m_outputs.Copy(kept);
+}
+
+void CControllerDoc::RefreshNodeOutputMap()
+{
+    for (sNodeOutputEntry& entry : m_nodeOutputMap)
+        if (const COutputDef* def = m_outputs.FindBySystem(entry.systemId))
+        {
+            entry.computationId = def->m_nAdjustmentId;
+            entry.nodeId = def->m_nNodeId;
+        }
+}
+
+void CControllerDoc::ValidateTideStrategies()
+{
+    const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
+    m_tools->ValidateTideStrategies(
+        m_tides, m_objects, m_observations, m_nodes, folders->GetFolder(kListsTideFolder, true).str(),
+        folders->GetFolder(kListsLogFilesFolder, true).str(), m_computations.HasFlaggedComputation(0));
+}
+
+namespace
+{
+class CNoDocumentTools : public IDocumentTools
+{};
+} // namespace
+
+IDocumentTools& DefaultDocumentTools()
+{
+    static CNoDocumentTools tools;
+    return tools;
+}
+} // namespace Rux::App

@@ -1,0 +1,220 @@
+// Computation setup from the document: the dialog edits copies of the
+// document's lists, and OK takes them back under the document mutex. The
+// height check tells the operator about objects whose height is undefined or
+// defined twice, which the computations cannot solve well; the document
+// recommends fixing the first such computation.
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentMessages.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "libraries/database/AdjustDef.h"
+#include "libraries/database/EnumTexts.h"
+#include "platform/win32/MessageBox.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr uint32_t kSetupMissingHeight = 0x10;
+constexpr uint32_t kSetupHeightConflict = 0x20;
+
+std::string SetupName(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+// Streamers and pipe bundles carry a height per node by design.
+bool SetupMayCarrySeveralHeights(int objectType)
+{
+    return objectType == 1 || objectType == 13;
+}
+} // namespace
+
+const char* const CControllerDoc::kHeightRecommendationCaption = "Computation Setup Wizard - Recommendation";
+
+bool CControllerDoc::CheckComputationHeights(const CAdjustDef& computation, const CHdrList* header,
+                                             const CObjDefList* objects, const CObsDefList* observations,
+                                             const CNodeDefList* nodes, std::string& text, uint32_t& flags)
+{
+    text.clear();
+    flags = 0;
+    if (!objects || !observations || !nodes)
+        return false;
+    const std::string computationName = computation.GetName().str();
+    std::set<std::pair<int, int>> reportedPairs;
+    auto append = [&](const std::string& message) {
+        if (!text.empty())
+            text += "\n\n";
+        text += message;
+    };
+    for (const sObjDef* object : *objects)
+    {
+        if (!is_rigid_body_object(object) || !computation.UsesObject(object->id, nodes, FALSE))
+            continue;
+        // An object hung on another object of the computation takes its
+        // height from it.
+        if (computation.ObjectLinkedFrom(object->id, objects, nodes, header))
+            continue;
+        const std::string objectName = SetupName(object->name, sizeof object->name);
+        int heights = 0;
+        computation.CountObjectObservations(object->id, nodes, -1, &heights, nullptr);
+        int linkObs = 0;
+        const bool linked = computation.FindHeightSourceLink(object->id, objects, nodes, header, -1, &linkObs, nullptr);
+        const bool severalAllowed = SetupMayCarrySeveralHeights(object->type);
+        if (heights > 1 && !severalAllowed)
+        {
+            append(DocText::FormatText(DocText::kSeveralHeights, {computationName, objectName}));
+            flags |= kSetupHeightConflict;
+        }
+        else if (linked && heights >= 1 && !severalAllowed)
+        {
+            // The object at the far end of the connecting observation, or the
+            // linked object that has the height.
+            int otherId = 0;
+            std::string obsName;
+            if (const sObsDef* obs = linkObs > 0 ? observations->FindById(linkObs) : nullptr)
+            {
+                obsName = SetupName(obs->name, sizeof obs->name);
+                const sNodeDef* from = nodes->FindById(obs->fromNode);
+                const sNodeDef* to = nodes->FindById(obs->toNode);
+                if (from && to)
+                    otherId = from->objectId == object->id ? to->objectId : from->objectId;
+            }
+            else
+            {
+                std::map<int, int> linkedObjects;
+                computation.CollectLinkedObjects(linkedObjects, object->id, objects, nodes, header, TRUE, TRUE);
+                for (const auto& [id, hops] : linkedObjects)
+                    if (computation.HasHeightSource(id, objects, nodes, nullptr, -1, object->id))
+                    {
+                        otherId = id;
+                        break;
+                    }
+            }
+            const sObjDef* other = objects->FindById(otherId);
+            const auto pair = std::minmax(object->id, otherId);
+            if (other && reportedPairs.insert({pair.first, pair.second}).second)
+            {
+                const std::string otherName = SetupName(other->name, sizeof other->name);
+                append(linkObs > 0
+                           ? DocText::FormatText(DocText::kConnectedHeights,
+                                                 {computationName, objectName, otherName, obsName})
+                           : DocText::FormatText(DocText::kLinkedHeights, {computationName, objectName, otherName}));
+                flags |= kSetupHeightConflict;
+            }
+        }
+        else if (!linked && heights == 0)
+        {
+            append(DocText::FormatText(DocText::kObjectWithoutHeight, {computationName, objectName}));
+            flags |= kSetupMissingHeight;
+        }
+    }
+    return flags != 0;
+}
+
+bool CControllerDoc::RecommendComputationHeights(bool priorityOnly)
+{
+    const CAdjustDef* found = nullptr;
+    for (int i = 0; i < m_computations.GetCount() && !found; ++i)
+    {
+        const CAdjustDef* computation = m_computations.GetAt(i);
+        const sAdjustDef& record = computation->Record();
+        if (record.status != 0 || (priorityOnly && record.priority != 0))
+            continue;
+        std::string text;
+        uint32_t flags = 0;
+        CheckComputationHeights(*computation, &m_header, &m_objects, &m_observations, &m_nodes, text, flags);
+        if (flags & kSetupMissingHeight)
+            found = computation;
+    }
+    if (!found)
+        return false;
+    MessageBox(DocText::FormatText(DocText::kComputationWithoutHeight, {found->GetName().str()}).c_str(),
+               kHeightRecommendationCaption, MB_ICONWARNING | MB_OK);
+    ExecuteComputationSetup(0, false);
+    return true;
+}
+
+void CControllerDoc::GetDefaultApproximatePosition(sApproxPositionRecord& record) const
+{
+    record = {};
+    record.latitude = m_defaultApproximateLatitude;
+    record.longitude = m_defaultApproximateLongitude;
+    record.format = 0x00190100;
+}
+
+bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
+{
+    m_tools->SelectComputationText(m_computations.GetNameByPriority(0, 0).str());
+    m_computations.UpdateObsFlags(&m_objects, &m_nodes);
+
+    auto copies = std::make_unique<sComputationSetupCopies>();
+    copies->header = &m_header;
+    copies->objects.Assign(&m_objects);
+    copies->systems.Assign(&m_systems);
+    copies->observations.Assign(&m_observations);
+    copies->nodes.Assign(&m_nodes);
+    copies->heights.Assign(&m_heights);
+    copies->positionFilters.Assign(&m_positionFilters);
+    copies->observationFilters.Assign(&m_observationFilters);
+    copies->esDtm.Assign(&m_esDtm);
+    copies->outputs.Copy(m_outputs);
+    copies->tides = m_tides;
+    copies->computations.Copy(m_computations);
+    for (int i = 0; i < copies->computations.GetCount(); ++i)
+        copies->computations.GetAt(i)->SetLists(&copies->objects, &copies->systems, &copies->observations,
+                                                &copies->nodes, &copies->positionFilters, &copies->tides);
+    copies->computations.Relink(&copies->nodes, &copies->observations);
+    GetDefaultApproximatePosition(copies->approximatePosition);
+    copies->approximatePosition.latitude = m_registry.latApproximatePosition;
+    copies->approximatePosition.longitude = m_registry.lonApproximatePosition;
+    if (m_registry.formatApproximatePosition != 0)
+        copies->approximatePosition.format = m_registry.formatApproximatePosition;
+    std::copy(std::begin(m_computationSetupOptions), std::end(m_computationSetupOptions), copies->options);
+    copies->runMode = GetRunMode();
+    copies->soundingGridFile = GetSoundingFile(0);
+    copies->mainGridKind = m_gridKinds[0];
+    copies->session = &m_session;
+
+    m_computationSetupOpen = true;
+    const bool ok = m_tools->RunComputationSetup(*copies, shortcut ? page : 0, shortcut);
+    m_computationSetupOpen = false;
+    bool applied = false;
+    if (ok)
+        applied = ApplyComputationSetup(*copies);
+    m_tools->FillComputationCombo(m_computations);
+    return applied;
+}
+
+bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
+{
+    CDocumentLock lock(m_docMutex);
+    if (!lock)
+        return false;
+    m_computations.Copy(copies.computations);
+    for (int i = 0; i < m_computations.GetCount(); ++i)
+        m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_positionFilters,
+                                          &m_tides);
+    m_computations.Relink(&m_nodes, &m_observations);
+    m_heights.Assign(&copies.heights);
+    m_positionFilters.Assign(&copies.positionFilters);
+    m_observationFilters.Assign(&copies.observationFilters);
+    m_esDtm.Assign(&copies.esDtm);
+    if (m_settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
+        m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
+    m_outputs.Copy(copies.outputs);
+    m_tides = copies.tides;
+    std::copy(std::begin(copies.options), std::end(copies.options), m_computationSetupOptions);
+    SyncPositionFilters();
+    RefreshOutputDefinitions();
+    RefreshNodeOutputMap();
+    ValidateTideStrategies();
+    StoreComputationLists();
+    RecountActiveComputations();
+    SetModified();
+    return true;
+}
+} // namespace Rux::App

@@ -1,0 +1,96 @@
+#pragma once
+// Texts of the document's computation, storage and line commands; kept as
+// the operator has always read them.
+
+#include <initializer_list>
+#include <string>
+
+namespace Rux::App::DocText
+{
+// A text with its "%s" places filled in order; places left over when the
+// values run out stay as they are.
+inline std::string FormatText(const char* format, std::initializer_list<std::string> values)
+{
+    std::string text;
+    auto value = values.begin();
+    for (const char* p = format; *p; ++p)
+    {
+        if (p[0] == '%' && p[1] == 's' && value != values.end())
+        {
+            text += *value++;
+            ++p;
+            continue;
+        }
+        text += *p;
+    }
+    return text;
+}
+
+inline std::string FormatText(const char* format, const std::string& value)
+{
+    return FormatText(format, {value});
+}
+
+// Height checks of a computation.
+inline constexpr const char* kObjectWithoutHeight =
+    "Please check computation '%s'.\nBecause no height has been defined for object '%s', which may cause "
+    "computation problems.\n\nSelect OK to leave and continue.\nSelect Cancel to stay and solve the conflict.";
+inline constexpr const char* kSeveralHeights =
+    "Please check computation '%s'.\nBecause object '%s' contains multiple height definitions, which may cause "
+    "computation conflicts.\n\nSelect OK to leave and continue.\nSelect Cancel to stay and solve the conflict.";
+inline constexpr const char* kConnectedHeights =
+    "Computation '%s'.\nHeight is defined for objects '%s' and '%s'.\nThe objects are connected by observation: "
+    "'%s'.\nThis might cause computation conflicts.\n\nSelect OK to leave and continue.\nSelect Cancel to stay and "
+    "solve the conflict.";
+inline constexpr const char* kLinkedHeights =
+    "Computation '%s'.\nHeight is defined for linked objects '%s' and '%s'.\nThis might cause computation "
+    "conflicts.\n\nSelect OK to leave and continue.\nSelect Cancel to stay and solve the conflict.";
+inline constexpr const char* kComputationWithoutHeight =
+    "Please check computation '%s'.\n\nBecause no height has been defined which will result in computation "
+    "problems.";
+
+// Checks of the files a recording writes.
+inline constexpr const char* kMainGridNotSelected =
+    "The main grid is enabled but no grid was selected, please create or select a sounding grid";
+inline constexpr const char* kSecondaryGridNotSelected =
+    "The secondary grid is enabled but no grid was selected, please create or select a sounding grid";
+inline constexpr const char* kGridNotFound =
+    "Could not find sounding grid file '%s'.\nPlease create new sounding grid file first.";
+inline constexpr const char* kGridOutsideProject =
+    "The sounding grid file %s was not found in the grid data folder of the current project.\nPlease select a new "
+    "file.";
+inline constexpr const char* kGridOlderVersion =
+    "Sounding grid file '%s' is of an older version.\nPlease create a new sounding grid file first.";
+inline constexpr const char* kGridInUse =
+    "Could not open sounding grid file '%s'.\nPlease close other utilities using this file first.";
+inline constexpr const char* kSurfaceInUse =
+    "Could not open dynamic surface '%s'.\nPlease close other utilities using this file first.";
+inline constexpr const char* kOverwriteSurface = "Do you want to overwrite the dynamic surface?";
+inline constexpr const char* kAddToSurface =
+    "Do you want to add these KVT's to the dynamic surface (YES) or create a new dynamic surface (NO)";
+inline constexpr const char* kDtmNameEmpty = "DTM filename is empty";
+inline constexpr const char* kDtmOverwriteAppend =
+    "DTM file '%s' already exists.\n\nIf you want to overwrite, select Yes.\nIf you want to append, select "
+    "No.\nIf you want to abort, select Cancel.";
+inline constexpr const char* kDtmOverwrite =
+    "DTM file '%s' already exists.\n\nIf you accept, this file will be overwritten.\n\nAre you sure?";
+inline constexpr const char* kBatchSettingsDiffer =
+    "Database '%s' encountered with different settings. Please remove database from batch.";
+
+// Line commands and the line database of the current line.
+inline constexpr const char* kReverseRoute = "Are you sure you want to reverse current route '%s'?";
+inline constexpr const char* kNoManualLineSelection =
+    "Not able to select manually another line from the line planning\nChange the automatic next line selection "
+    "under Session Setup";
+inline constexpr const char* kNoname = "Noname";
+inline constexpr const char* kLineDatabaseNotFound =
+    "Line database '%s' not found\nMainline route '%s'\n\nUse Session Setup to browse for the correct line database";
+inline constexpr const char* kRouteDatabaseNotFound =
+    "Line database %s not found\nCan not retrieve co-ordinates for mainline route %s\n\nUse Session Setup to browse "
+    "for the correct line database";
+inline constexpr const char* kReplayRouteDatabaseNotFound =
+    "Replaying %s\n\nLine database %s not found\nCan not retrieve co-ordinates for mainline route %s\n\nUse Session "
+    "Setup to browse for the correct line database";
+inline constexpr const char* kBatchRouteDatabaseNotFound =
+    "Batch Replay %s\n\nLine database %s not found\nCan not retrieve co-ordinates for mainline route %s";
+} // namespace Rux::App::DocText

@@ -1,0 +1,120 @@
+#pragma once
+// The document's seams to the parts of the program that its computation,
+// storage and line commands call but that live elsewhere: the computation
+// setup dialog and the main frame's computation combo, the tide strategy
+// validation, the dynamic-surface configuration of processed-data files, the
+// next-line preparation, the views, the history file and the daily quality
+// log. The defaults change no settings: a dialog that is not there is
+// cancelled, a surface configuration that cannot be read is reported so, and
+// notices go nowhere. The application installs the real ones.
+#include <string>
+#include <vector>
+
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/FilterDefs.h"
+#include "libraries/database/HeightDefList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/OutputDefs.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/ipc/TideSettingsContainer.h"
+
+class CHdrList;
+class CSession;
+
+namespace Rux::App
+{
+// The approximate position record a computation setup starts from.
+#pragma pack(push, 4)
+struct sApproxPositionRecord
+{
+    double latitude;
+    double longitude;
+    uint32_t format;
+    uint32_t reserved;
+    double height;
+    double values[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(sApproxPositionRecord) == 64);
+
+// What the computation setup dialog edits: copies of the document's lists.
+struct sComputationSetupCopies
+{
+    const CHdrList* header = nullptr;
+    CAdjDefList computations;
+    CObjDefList objects;
+    CSysDefList systems;
+    CObsDefList observations;
+    CNodeDefList nodes;
+    CHeightDefList heights;
+    CFiltDefList positionFilters;
+    CObsFiltDefList observationFilters;
+    CEsDtmDefList esDtm;
+    COutputDefList outputs;
+    Rux::Tides::CTideSettingsContainer tides;
+    sApproxPositionRecord approximatePosition{};
+    int options[5] = {};
+    int runMode = 0;
+    std::string soundingGridFile;
+    int mainGridKind = 0;
+    CSession* session = nullptr;
+};
+
+// The dynamic-surface configuration beside a surface file.
+struct sSurfaceConfiguration
+{
+    std::vector<std::string> files; // processed-data files the surface holds
+    std::string crsWkt;
+};
+
+class IDocumentTools
+{
+public:
+    virtual ~IDocumentTools() = default;
+
+    // The computation setup dialog on the copies; true for OK. Without a
+    // dialog nothing is edited.
+    virtual bool RunComputationSetup(sComputationSetupCopies& /*copies*/, int /*page*/, bool /*shortcut*/)
+    {
+        return false;
+    }
+    // The main frame's computation combo: show one name and disable it, or
+    // refill it from the computations and enable it.
+    virtual void SelectComputationText(const std::string& /*name*/) {}
+    virtual void FillComputationCombo(const CAdjDefList& /*computations*/) {}
+
+    // Tide strategies checked against the template; the report is not used.
+    virtual void ValidateTideStrategies(Rux::Tides::CTideSettingsContainer& /*tides*/, const CObjDefList& /*objects*/,
+                                        const CObsDefList& /*observations*/, const CNodeDefList& /*nodes*/,
+                                        const std::string& /*tideFolder*/, const std::string& /*logFolder*/,
+                                        bool /*firstLevelFlagged*/)
+    {}
+
+    // Dynamic surfaces: read the configuration file (false when it cannot be
+    // read) and create a new surface from a configuration in a folder.
+    virtual bool ReadSurfaceConfiguration(const std::string& /*configurationPath*/, sSurfaceConfiguration& /*out*/)
+    {
+        return false;
+    }
+    virtual bool CreateDynamicSurface(const sSurfaceConfiguration& /*configuration*/, const std::string& /*folder*/)
+    {
+        return false;
+    }
+
+    // The next (forward) or previous planned line becomes current; false when
+    // none did.
+    virtual bool PrepareNextLine(bool /*forward*/) { return false; }
+    // All views get the update hint.
+    virtual void UpdateAllViews(int /*hint*/) {}
+    // A history event with the current line name, when the history file is
+    // active.
+    virtual void WriteHistoryEvent(int /*code*/, const std::string& /*text*/, const std::string& /*lineName*/) {}
+    // A daily quality-log entry of a kind at a UTC time.
+    virtual void AddQualityLogEntry(int /*kind*/, const SYSTEMTIME& /*utc*/) {}
+};
+
+IDocumentTools& DefaultDocumentTools();
+} // namespace Rux::App

@@ -1,0 +1,307 @@
+// The operator's line commands (reverse, next, previous, nearest), the ten
+// line records the worker hands to the modules, the search for the line
+// database of the current line and the survey statistics over the selected
+// lines. The commands change the session only under the document mutex or
+// through the session's own operations; the worker learns of a change
+// through the storage-names request.
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <filesystem>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentMessages.h"
+#include "Core/session/SurveyLineLoader.h"
+#include "Core/session/SurveyLineTransformation.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
+#include "platform/win32/MessageBox.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr int kLinesViewHint = 104;
+constexpr int kLinesQualityNextLine = 9;
+constexpr DWORD kLinesLineDataFolder = 0x8;
+// The extension of geometry-block line files.
+constexpr const char* kLinesGeometryBlockExtension = "ylm";
+constexpr int32_t kLinesRouteOffsetFlag = 8;
+
+std::string LinesText(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+bool LinesFileExists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// The record's path, cut to what the record holds.
+void LinesPutPath(sSteeredLine& record, const std::string& path)
+{
+    std::memset(record.path, 0, sizeof record.path);
+    std::memcpy(record.path, path.data(), std::min(path.size(), sizeof record.path - 1));
+}
+
+bool LinesSameLine(const CSurveyLine& a, const CSurveyLine& b)
+{
+    return a.GetRecordNumber() == b.GetRecordNumber() && a.GetFileName() == b.GetFileName();
+}
+} // namespace
+
+void CControllerDoc::UpdateLineRecord(int index, bool refreshRouteTexts)
+{
+    if (index < 0 || index >= 10)
+        return;
+    if (index == 0 && refreshRouteTexts)
+        m_session.UpdateCurrentRouteInfo();
+    CSurveyLine* line = nullptr;
+    CSession::sAddMainLine mainLine{};
+    if (index == 0)
+    {
+        line = m_session.GetCurrentLine();
+        if (line && line->GetLineType() == CSurveyLine::Route)
+            line->SetFlag(kLinesRouteOffsetFlag, m_routeOffsetOn);
+    }
+    else
+    {
+        mainLine = m_session.GetAdditionalMainLine(index);
+        line = const_cast<CSurveyLine*>(m_session.GetMainLineGeometry(index));
+    }
+    FillLineRecord(m_lineRecords[index], index, line, mainLine.Label, sizeof mainLine.Label, mainLine.Type,
+                   m_runMode == RunModeOnline);
+}
+
+void CControllerDoc::UpdateLineRecords()
+{
+    for (int i = 0; i < 10; ++i)
+        UpdateLineRecord(i, i == 0);
+}
+
+double CControllerDoc::RouteOffsetDistance() const
+{
+    return std::max(m_routeOffsetDistance, 1.0);
+}
+
+bool CControllerDoc::ReverseLineHeading(bool ask)
+{
+    CSurveyLine* line = m_session.GetCurrentLine();
+    const int bearingRule = m_session.AutoSurvey.LineBearingType;
+    if (!line || line->GetLineType() == CSurveyLine::Point || bearingRule == 1)
+        return false;
+    if (bearingRule == 2 && !(line->GetAlongFromStart(m_vesselEasting, m_vesselNorthing) >= 0.0 &&
+                              line->GetAlongToEnd(m_vesselEasting, m_vesselNorthing) >= 0.0))
+        return false;
+    if (ask && line->GetLineType() == CSurveyLine::Route &&
+        ShowDocumentBox(DocText::FormatText(DocText::kReverseRoute, {line->GetLineName()}),
+                        MB_ICONQUESTION | MB_YESNO) != IDYES)
+        return false;
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return false;
+        line->Reverse(true);
+    }
+    RequestWorker(kRequestStorageNames);
+    m_tools->UpdateAllViews(kLinesViewHint);
+    m_tools->WriteHistoryEvent(110, "Reverse Line", m_session.GetCurrentLineName().str());
+    return true;
+}
+
+bool CControllerDoc::SelectAdjacentLine(bool forward, bool ask)
+{
+    if (m_session.AutoSurvey.NextLineSelType == 2)
+    {
+        if (ask)
+            ShowDocumentBox(DocText::kNoManualLineSelection, MB_ICONINFORMATION | MB_OK);
+        return false;
+    }
+    if (!m_tools->PrepareNextLine(forward))
+        return false;
+    RequestWorker(kRequestStorageNames);
+    m_tools->UpdateAllViews(kLinesViewHint);
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    m_tools->AddQualityLogEntry(kLinesQualityNextLine, now);
+    m_tools->WriteHistoryEvent(forward ? 109 : 108, forward ? "Next Line" : "Previous Line",
+                               m_session.GetCurrentLineName().str());
+    return true;
+}
+
+bool CControllerDoc::SelectNextLine(bool ask)
+{
+    return SelectAdjacentLine(true, ask);
+}
+
+bool CControllerDoc::SelectPreviousLine(bool ask)
+{
+    return SelectAdjacentLine(false, ask);
+}
+
+bool CControllerDoc::SelectNearestLine(double easting, double northing)
+{
+    if (!m_session.SelectNearestLine(easting, northing))
+        return false;
+    if (m_runMode == RunModeOnline)
+    {
+        m_session.AutoDirectCurrentLine(m_vesselEasting, m_vesselNorthing, m_vesselHeading);
+        m_recordingCounter = 1;
+    }
+    SettleRecordingFileNames(false);
+    return true;
+}
+
+void CControllerDoc::AddAndSelectMainLine(const CSurveyLine& line)
+{
+    int index = -1;
+    for (int i = 0; i < m_session.GetLineCount() && index < 0; ++i)
+        if (LinesSameLine(*m_session.GetLine(i), line))
+            index = i;
+    if (index < 0)
+    {
+        m_session.AddLineCopy(line, false);
+        index = m_session.GetLineCount() - 1;
+    }
+    m_session.DeselectLine(index);
+    m_session.SelectLine(index, true);
+}
+
+bool CControllerDoc::LocateLineDatabase()
+{
+    sSteeredLine& record = m_lineRecords[0];
+    sLineReference reference{};
+    std::memcpy(reference.FileName, record.path, sizeof reference.FileName - 1);
+    std::memcpy(reference.LineName, record.name, std::min(sizeof reference.LineName - 1, sizeof record.name));
+    reference.LineType = record.kind;
+    reference.StartEasting = record.startEasting;
+    reference.StartNorthing = record.startNorthing;
+    reference.EndEasting = record.endEasting;
+    reference.EndNorthing = record.endNorthing;
+    reference.Value1 = record.value1;
+    reference.Value2 = record.value2;
+    reference.Radius = record.radius;
+    reference.StartKPkm = record.startKPkm;
+    reference.EndKPkm = record.endKPkm;
+    reference.Colour = record.colour;
+    reference.RecordNumber = record.recordNumber;
+    CSurveyLine line;
+    CSurveyLineLoader loader(line, reference, true, false);
+
+    const std::string database = LinesText(record.path, sizeof record.path);
+    const std::string lineName = LinesText(record.name, sizeof record.name);
+    if (LinesFileExists(database))
+    {
+        m_lineDatabaseMissing = false;
+        return true;
+    }
+    const std::filesystem::path name = std::filesystem::path(database).filename();
+    const std::string lineData = ProjectFolders()->GetFolder(kLinesLineDataFolder, true).str();
+    if (!name.empty())
+    {
+        const std::string moved = lineData + name.string();
+        if (LinesFileExists(moved))
+        {
+            LinesPutPath(record, moved);
+            m_lineDatabaseMissing = false;
+            return true;
+        }
+        std::string extension = name.extension().string();
+        if (strcasecmp(extension.c_str(), ".pro") == 0)
+        {
+            // An old project file whose lines now live in a geometry-block
+            // file of the same name.
+            const std::string converted =
+                lineData + std::filesystem::path(name).replace_extension(kLinesGeometryBlockExtension).string();
+            if (LinesFileExists(converted))
+            {
+                LinesPutPath(record, converted);
+                m_lineDatabaseMissing = false;
+                return true;
+            }
+            if (!m_lineDatabaseMissing)
+            {
+                QLog::LogEx(QLog::MaskMessageBox, QLog::Warning, "%s",
+                            DocText::FormatText(DocText::kLineDatabaseNotFound, {name.string(), lineName}).c_str());
+                m_lineDatabaseMissing = true;
+            }
+        }
+    }
+    if ((record.recordNumber > 0 || !lineName.empty()) && line.GetSectionCount() > 0)
+    {
+        AddAndSelectMainLine(line);
+        if (line.GetLineType() == CSurveyLine::Route && !m_databasePath.empty() && !m_lineDatabaseMissing)
+        {
+            const char* mode = std::getenv("Mode");
+            const std::string runMode = mode ? mode : "";
+            std::string text;
+            if (runMode == "Process")
+                text = DocText::FormatText(DocText::kReplayRouteDatabaseNotFound, {m_databasePath, database, lineName});
+            else if (runMode == "Batch")
+                text = DocText::FormatText(DocText::kBatchRouteDatabaseNotFound, {m_databasePath, database, lineName});
+            else
+                text = DocText::FormatText(DocText::kRouteDatabaseNotFound, {database, lineName});
+            QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", text.c_str());
+        }
+        m_lineDatabaseMissing = true;
+    }
+    return true;
+}
+
+void CControllerDoc::UpdateLineHistoryStatistics()
+{
+    double total = 0.0, doneLength = 0.0, surveyedTime = 0.0, surveyedDistance = 0.0;
+    int done = 0;
+    const int selected = m_session.GetSelectionCount();
+    CSurveyLineTransformation* transformation = m_session.GetLineTransformation();
+    for (int i = 0; i < selected; ++i)
+    {
+        CSession::PRIORITY entry{};
+        CSurveyLine* line = m_session.GetLine(m_session.GetSelection(entry, i).Index);
+        if (!line)
+            continue;
+        const double length = transformation ? transformation->GetLineMeasure(line, CSurveyLine::WholeLine)
+                                             : line->GetLength(CSurveyLine::WholeLine);
+        total += length;
+        SessionHistory::CLineHistory history;
+        const bool found = m_sessionHistory.GetLineHistory(line, history) && !history.Entries.empty();
+        bool surveyed = false;
+        if (found)
+        {
+            const int action = history.Entries.back().Action;
+            surveyed = action != SessionHistory::Planned && action != SessionHistory::RePlanned;
+        }
+        line->SetFlag(CSurveyLine::FlagSurveyed, surveyed);
+        if (!found)
+            continue;
+        // Done: worked on (surveyed or replayed) and not planned again since.
+        history.UpdateFlags();
+        const int32_t flags = history.GetLine().Flags;
+        if (flags != 0 && !(flags & SessionHistory::CLine::HasRePlanned))
+        {
+            ++done;
+            doneLength += length;
+        }
+        double time = 0.0, distance = 0.0, speed = 0.0;
+        history.GetTotals(time, distance, speed);
+        surveyedTime += time;
+        surveyedDistance += distance;
+    }
+    SessionHistory::CStats stats = m_sessionHistory.GetStats();
+    double* v = stats.Values;
+    v[SessionHistory::CStats::Lines] = selected;
+    v[SessionHistory::CStats::LinesToDo] = selected - done;
+    v[SessionHistory::CStats::LinesDone] = done;
+    v[SessionHistory::CStats::Length] = total;
+    v[SessionHistory::CStats::LengthToDo] = total - doneLength;
+    v[SessionHistory::CStats::LengthDone] = doneLength;
+    // The statistics derive the percentages (0 for a total that is not
+    // positive) and the time figures.
+    stats.Update(surveyedTime, surveyedDistance);
+    m_sessionHistory.SetStats(stats);
+    m_sessionHistory.SetState(m_sessionHistory.GetState() | SessionHistory::CHistory::StateChanged |
+                              SessionHistory::CHistory::StateStatsCurrent);
+}
+} // namespace Rux::App

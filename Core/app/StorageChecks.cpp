@@ -1,0 +1,374 @@
+// Checks of the files a recording or a batch run writes, made before the
+// worker is asked to start: the sounding grids and dynamic surfaces must
+// exist and be free, and an existing DTM file is overwritten or appended only
+// when the operator says so. Each check reports at most one message and
+// deletes nothing unless the operator chose to overwrite.
+#include "Core/app/StorageChecks.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <strings.h>
+#include <filesystem>
+#include <fstream>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentMessages.h"
+#include "Core/session/ProjectSettings.h"
+#include "libraries/ui/base/MessageBoxCheck.h"
+#include "libraries/util/Paths.h"
+#include "platform/win32/MessageBox.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr uint64_t kStorageResumeRequest = 0x2000;
+constexpr int kStorageSoundingGrid = 1;
+constexpr int kStorageDynamicSurface = 3;
+constexpr DWORD kStorageGridDataFolder = 0x4;
+constexpr DWORD kStorageDtmDataFolder = 0x100;
+
+std::string StorageFileName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// A file name without folder and extension, with what a file name cannot
+// hold turned into spaces.
+std::string StorageBaseName(const std::string& path)
+{
+    const std::string stem = std::filesystem::path(path).stem().string();
+    std::string base = MakeValidFileName(CString(stem.c_str()), true, ' ').str();
+    const size_t b = base.find_first_not_of(" \t");
+    const size_t e = base.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : base.substr(b, e - b + 1);
+}
+
+bool StorageSameFolder(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+bool StorageFileExists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// Which answer closes a DTM question, by storage type: 1 overwrite, append
+// or cancel; 2 overwrite or not; 0 the type writes no file to ask about.
+int DtmQuestionKind(int dtmType)
+{
+    switch (dtmType)
+    {
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 1;
+    case 2:
+    case 5:
+    case 7:
+    case 10:
+    case 12:
+    case 13:
+    case 14: return 2;
+    default: return 0;
+    }
+}
+} // namespace
+
+uint32_t ReadSoundingGridVersion(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char bytes[4] = {};
+    if (!in.read(reinterpret_cast<char*>(bytes), 4))
+        return 0;
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+bool CanOpenDenyingWriters(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Writers of the suite hold the whole-file exclusive lock; a shared one
+    // is refused only while such a writer has the file.
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+int CControllerDoc::ShowDocumentBox(const std::string& text, UINT style)
+{
+    // The same box is not stacked on itself: while one with this text is
+    // shown, a second request gets the box's default answer.
+    if (!m_boxesShowing.insert(text).second)
+        return Rux::DefaultMessageBoxAnswer(style);
+    const int answer = MessageBox(text.c_str(), m_appName.c_str(), style);
+    m_boxesShowing.erase(text);
+    return answer;
+}
+
+std::string CControllerDoc::GetSoundingFile(int index) const
+{
+    return index >= 0 && index < kStorageGrids ? m_soundingFiles[index] : std::string();
+}
+
+bool CControllerDoc::CheckSoundingGridFile(const char* path, int gridIndex)
+{
+    const std::string file = path ? std::string(path) : GetSoundingFile(gridIndex);
+    if (file.empty())
+    {
+        ShowDocumentBox(gridIndex == 0 ? DocText::kMainGridNotSelected : DocText::kSecondaryGridNotSelected,
+                        MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    if (!StorageFileExists(file))
+    {
+        ShowDocumentBox(DocText::FormatText(DocText::kGridNotFound, file), MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
+    const auto* project = dynamic_cast<const CProjectSettings*>(folders.get());
+    if (project && (project->GetFolderMask() & kStorageGridDataFolder))
+    {
+        const std::string gridFolder = folders->GetFolder(kStorageGridDataFolder, true).str();
+        const std::string fileFolder = std::filesystem::path(file).parent_path().string() + "/";
+        if (!StorageSameFolder(fileFolder, gridFolder))
+        {
+            ShowDocumentBox(DocText::FormatText(DocText::kGridOutsideProject, StorageFileName(file)),
+                            MB_ICONWARNING | MB_OK);
+            return false;
+        }
+    }
+    if (ReadSoundingGridVersion(file) != kSoundingGridVersion)
+    {
+        ShowDocumentBox(DocText::FormatText(DocText::kGridOlderVersion, file), MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    if (!CanOpenDenyingWriters(file))
+    {
+        ShowDocumentBox(DocText::FormatText(DocText::kGridInUse, file), MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool CControllerDoc::CheckDynamicSurface(const char* path, int gridIndex)
+{
+    const std::string file = path ? std::string(path) : GetSoundingFile(gridIndex);
+    const char* notSelected = gridIndex == 0 ? DocText::kMainGridNotSelected : DocText::kSecondaryGridNotSelected;
+    if (file.empty() || !StorageFileExists(std::filesystem::path(file).replace_extension("xml").string()))
+    {
+        ShowDocumentBox(notSelected, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    if (!CanOpenDenyingWriters(file))
+    {
+        ShowDocumentBox(DocText::FormatText(DocText::kSurfaceInUse, file), MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool CControllerDoc::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex)
+{
+    if (!CheckDynamicSurface(path, gridIndex))
+        return false;
+    const std::string file = path ? std::string(path) : GetSoundingFile(gridIndex);
+    const std::string configurationPath = std::filesystem::path(file).replace_extension("xml").string();
+    sSurfaceConfiguration configuration;
+    if (!m_tools->ReadSurfaceConfiguration(configurationPath, configuration))
+        return true;
+
+    const std::string dtmFolder = ProjectFolders()->GetFolder(kStorageDtmDataFolder, true).str();
+    bool listed = false;
+    for (const sBatchOutputEntry& entry : m_batchEntries)
+    {
+        const std::string kvt = dtmFolder + StorageBaseName(entry.database) + ".kvt";
+        for (const std::string& held : configuration.files)
+            listed = listed || held == kvt;
+    }
+    if (listed)
+    {
+        if (ShowDocumentBox(DocText::kOverwriteSurface, MB_ICONQUESTION | MB_YESNO) != IDYES)
+            return false;
+        overwriteAll = true;
+    }
+    else if (!configuration.files.empty())
+    {
+        const int answer = ShowDocumentBox(DocText::kAddToSurface, MB_ICONQUESTION | MB_YESNOCANCEL);
+        if (answer == IDCANCEL)
+            return false;
+        overwriteAll = true;
+        if (answer == IDYES)
+            return true;
+    }
+    else
+    {
+        overwriteAll = true;
+        return true;
+    }
+    // A new surface in place of the old one, in the database's coordinate
+    // system.
+    if (!m_crsWktRead)
+    {
+        int blobId = 0;
+        m_header.GetCrsWkt(m_crsWkt, blobId);
+        m_crsWktRead = true;
+    }
+    configuration.crsWkt = m_crsWkt;
+    configuration.files.clear();
+    m_tools->CreateDynamicSurface(configuration, std::filesystem::path(configurationPath).parent_path().string());
+    return true;
+}
+
+bool CControllerDoc::CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask)
+{
+    return CheckDtmFileOfType(m_dtmStorageType, offerYesToAll, overwriteAll, path ? std::string(path) : m_dtmPath, ask);
+}
+
+bool CControllerDoc::CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& overwriteAll, const std::string& file,
+                                        bool ask)
+{
+    if (file.empty())
+    {
+        ShowDocumentBox(DocText::kDtmNameEmpty, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    if (!StorageFileExists(file))
+        return true;
+    auto remove = [&] {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    };
+    if (offerYesToAll && overwriteAll)
+    {
+        remove();
+        return true;
+    }
+    if (!ask)
+        return true;
+    switch (DtmQuestionKind(dtmType))
+    {
+    case 1: {
+        const int answer = ShowDocumentBox(DocText::FormatText(DocText::kDtmOverwriteAppend, file),
+                                           MB_ICONQUESTION | MB_YESNOCANCEL | MB_DEFBUTTON3);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES)
+            remove();
+        return true;
+    }
+    case 2: {
+        const std::string text = DocText::FormatText(DocText::kDtmOverwrite, file);
+        // No is the default: the third button once "Yes to All" stands
+        // between Yes and No.
+        const UINT style = MB_ICONQUESTION | MB_YESNO | (offerYesToAll ? MBX_YESTOALL | MB_DEFBUTTON3 : MB_DEFBUTTON2);
+        int answer;
+        if (!m_boxesShowing.insert(text).second)
+            answer = IDNO;
+        else
+        {
+            const Rux::MessageBoxRequest request =
+                Rux::PlanMessageBoxWithCheck(text, m_appName, style, Rux::BuiltInMessageBoxCaptions());
+            answer = Rux::ComposeMessageBoxWithCheckAnswer(style, Rux::GetMessageBoxService()->Show(request));
+            m_boxesShowing.erase(text);
+        }
+        if (answer == IDNO)
+            return false;
+        if (answer == IDYESTOALL)
+            overwriteAll = true;
+        if (answer == IDYES || answer == IDYESTOALL)
+            remove();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool CControllerDoc::CheckStorageBeforeRecording()
+{
+    if (m_lastRecordingRequest == kStorageResumeRequest || m_multibeamVariant == 0)
+        return true;
+    int surfaceGrid = -1;
+    for (int i = 0; i < kStorageGrids; ++i)
+    {
+        if (m_gridKinds[i] == kStorageSoundingGrid && !CheckSoundingGridFile(nullptr, i))
+            return false;
+        if (m_gridKinds[i] == kStorageDynamicSurface)
+        {
+            surfaceGrid = i;
+            if (!CheckDynamicSurface(nullptr, i))
+                return false;
+        }
+    }
+    if (m_dtmStorageType == 0)
+        return true;
+    bool overwriteAll = false;
+    const bool surfaceChecked = GetRunMode() == RunModeReplay && surfaceGrid >= 0;
+    if (surfaceChecked && !CheckDynamicSurfaceFiles(overwriteAll, nullptr, surfaceGrid))
+        return false;
+    return CheckDtmFile(surfaceChecked, overwriteAll, nullptr, true);
+}
+
+bool CControllerDoc::PrepareBatchOutputNames(int mainGridKind, int dtmType, int dtmNamingMode,
+                                             const std::string& currentDtmPath, bool noQuestions, const char* gridPath)
+{
+    const char* grid = gridPath ? gridPath : "";
+    bool overwriteAll = false;
+    if (mainGridKind == kStorageSoundingGrid && !CheckSoundingGridFile(grid, -1))
+        return false;
+    if (mainGridKind == kStorageDynamicSurface && !CheckDynamicSurfaceFiles(overwriteAll, grid, -1))
+        return false;
+    const std::string dtmFolder = ProjectFolders()->GetFolder(kStorageDtmDataFolder, true).str();
+    for (size_t i = 0; i < m_batchEntries.size(); ++i)
+    {
+        sBatchOutputEntry& entry = m_batchEntries[i];
+        if (entry.settingsTimeStamp != m_batchEntries.front().settingsTimeStamp)
+        {
+            ShowDocumentBox(DocText::FormatText(DocText::kBatchSettingsDiffer, entry.database), MB_ICONWARNING | MB_OK);
+            return false;
+        }
+        if (dtmType == 0)
+            continue;
+        const std::string base = StorageBaseName(dtmNamingMode == 0 ? entry.database : currentDtmPath);
+        entry.dtmPath = dtmFolder + base + "." + DtmFileExtension(dtmType);
+        // With one shared file (own name) only the first database asks.
+        const bool due = dtmNamingMode == 0 || i == 0;
+        if (!noQuestions && due && StorageFileExists(entry.dtmPath) &&
+            !CheckDtmFileOfType(dtmType, true, overwriteAll, entry.dtmPath, true))
+            return false;
+    }
+    return true;
+}
+
+void CControllerDoc::RefreshEchosounderControlText()
+{
+    m_subsystems->RefreshEchosounderDialog(m_esDtm);
+    std::string text;
+    bool reported = false;
+    for (const sEchosounderControlEntry& entry : m_echosounderControls)
+    {
+        if (entry.history.empty())
+            continue;
+        reported = true;
+        const std::string& latest = entry.history.back();
+        if (latest.empty())
+            continue;
+        if (!text.empty())
+            text += " ";
+        text += latest;
+    }
+    m_nameSource.echosounderControl = text;
+    // A naming template may use the control settings: the names follow them
+    // unless a recording is writing under the present names.
+    if (reported && !m_recording && !m_paused)
+        SettleRecordingFileNames(false);
+}
+} // namespace Rux::App

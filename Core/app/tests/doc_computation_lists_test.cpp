@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "libraries/database/AdjustDef.h"
+
+using namespace Rux::App;
+
+namespace
+{
+// Vessel (object 1, node 20001 with alternative id 1) and ROV (object 2, node
+// 20002, alternative id 2, first by priority). Systems: 1 GNSS, 2 a depth
+// sensor, 3 a height-aiding system, 4 and 5 output systems, 6 a gyro.
+struct ListsFixture
+{
+    CControllerDoc doc;
+
+    ListsFixture()
+    {
+        struct Obj
+        {
+            int id, priority, node;
+            const char* name;
+        } objects[] = {{1, 1, 20001, "Vessel"}, {2, 0, 20002, "ROV"}};
+        for (const Obj& o : objects)
+        {
+            sObjDef* r = doctest_template::AddTemplateObject(doc.m_objects, o.id, 0, o.name);
+            r->priority = o.priority;
+            r->referenceNode = o.node;
+        }
+        for (auto [id, number, object] : {std::tuple{20001, 1, 1}, std::tuple{20002, 2, 2}})
+        {
+            auto n = CNodeDefList::NewRecord();
+            n->id = id;
+            n->number = number;
+            n->objectId = object;
+            doc.m_nodes.AddTail(n.release());
+        }
+        doctest_template::AddTemplateSystem(doc.m_systems, 1, 11, 100001, "GNSS");
+        doctest_template::AddTemplateSystem(doc.m_systems, 2, 17, 100001, "Depth");
+        doctest_template::AddTemplateSystem(doc.m_systems, 3, 17, 100001, "Aiding");
+        doctest_template::AddTemplateSystem(doc.m_systems, 4, 15, 100001, "Output A");
+        doctest_template::AddTemplateSystem(doc.m_systems, 5, 15, 100001, "Output B");
+        doctest_template::AddTemplateSystem(doc.m_systems, 6, 5, 100001, "Gyro");
+    }
+
+    sObsDef* AddObs(int id, int system, int type, int from, int to = 0)
+    {
+        auto r = CObsDefList::NewRecord();
+        r->id = id;
+        r->systemId = system;
+        r->type = type;
+        r->fromNode = from;
+        r->toNode = to;
+        return doc.m_observations.Adopt(std::move(r));
+    }
+
+    CAdjustDef* AddComputation(int id, std::initializer_list<int> observations)
+    {
+        auto* c = new CAdjustDef(id, CString("Computation"));
+        c->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, &doc.m_positionFilters,
+                    &doc.m_tides);
+        for (int obsId : observations)
+            c->EnableObservation(doc.m_observations.FindById(obsId));
+        doc.m_computations.AddTail(c);
+        return c;
+    }
+};
+
+std::vector<std::pair<int, int>> FilterPairs(const CFiltDefList& filters)
+{
+    std::vector<std::pair<int, int>> pairs;
+    for (const sFiltDef* f : filters)
+        pairs.emplace_back(f->computationId, f->objectId);
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+} // namespace
+
+// Filters follow the (computation, object) pairs in use: one is made for a
+// pair without one, those of gone computations or no longer referenced
+// objects go, and source observations that no longer exist are cleared.
+TEST(DocComputationLists, PositionFiltersFollowThePairsInUse)
+{
+    ListsFixture f;
+    f.AddObs(1000001, 1, 20, 20001); // pseudo-range on the vessel
+    f.AddObs(1000002, 2, 51, 20002); // depth on the ROV
+    f.AddObs(1000003, 6, 11, 20001); // gyro bearing on the vessel
+    f.AddComputation(1, {1000001});
+    f.AddComputation(2, {1000002});
+    auto kept = CFiltDefList::NewRecord();
+    kept->computationId = 1;
+    kept->objectId = 1;
+    kept->courseObs = 1000099; // gone
+    kept->speedObs = 1000003;  // exists
+    kept->cogObs = 1000098;    // gone
+    kept->sogObs = 1000003;    // exists
+    kept->positionNoise = 0.7;
+    f.doc.m_positionFilters.Adopt(std::move(kept));
+    for (auto [computation, object] : {std::pair{7, 1}, std::pair{1, 2}})
+    {
+        auto stale = CFiltDefList::NewRecord();
+        stale->computationId = computation;
+        stale->objectId = object;
+        f.doc.m_positionFilters.Adopt(std::move(stale));
+    }
+
+    f.doc.SyncPositionFilters();
+
+    EXPECT_EQ(FilterPairs(f.doc.m_positionFilters), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
+    const sFiltDef* vessel = f.doc.m_positionFilters.Find(1, 1);
+    ASSERT_NE(vessel, nullptr);
+    EXPECT_EQ(vessel->courseObs, -2);
+    EXPECT_EQ(vessel->speedObs, 1000003);
+    EXPECT_EQ(vessel->cogObs, 0);
+    EXPECT_EQ(vessel->sogObs, 1000003);
+    EXPECT_EQ(vessel->positionNoise, 0.7); // the operator's settings stay
+    const sFiltDef* made = f.doc.m_positionFilters.Find(2, 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->version, kFiltDefVersion);
+    EXPECT_EQ(made->recordSize, int32_t(sizeof(sFiltDef)));
+}
+
+// Observations left out of this run (online, for want of driver settings)
+// stay in the template: the filters' references to them are kept for the save.
+TEST(DocComputationLists, PositionFiltersKeepObservationsLeftOutOfTheRun)
+{
+    ListsFixture f;
+    f.AddObs(1000001, 1, 20, 20001);
+    f.AddComputation(1, {1000001});
+    auto filter = CFiltDefList::NewRecord();
+    filter->computationId = 1;
+    filter->objectId = 1;
+    filter->courseObs = 1000050; // left out of this run
+    filter->speedObs = 1000099;  // gone
+    filter->cogObs = 1000050;    // left out of this run
+    filter->sogObs = 1000099;    // gone
+    f.doc.m_positionFilters.Adopt(std::move(filter));
+    f.doc.m_droppedObservationIds = {1000050};
+
+    f.doc.SyncPositionFilters();
+
+    const sFiltDef* vessel = f.doc.m_positionFilters.Find(1, 1);
+    ASSERT_NE(vessel, nullptr);
+    EXPECT_EQ(vessel->courseObs, 1000050);
+    EXPECT_EQ(vessel->cogObs, 1000050);
+    EXPECT_EQ(vessel->speedObs, -2);
+    EXPECT_EQ(vessel->sogObs, 0);
+}
+
+// One observation filter per observation: new ones carry the prediction time
+// of the registry, those of gone observations are dropped, existing ones stay.
+TEST(DocComputationLists, ObservationFiltersFollowTheObservations)
+{
+    ListsFixture f;
+    f.AddObs(1000001, 1, 20, 20001);
+    f.AddObs(1000002, 2, 51, 20002);
+    f.doc.m_registry.maximumFilterPredictionTime = 7.5;
+    for (auto [obsId, age] : {std::pair{1000001, 3.0}, std::pair{1000077, 4.0}})
+    {
+        auto r = CObsFiltDefList::NewRecord();
+        r->obsId = obsId;
+        r->obsAge = age;
+        r->skewing = 1.0;
+        f.doc.m_observationFilters.Adopt(std::move(r));
+    }
+
+    f.doc.SyncObservationFilters();
+
+    ASSERT_EQ(f.doc.m_observationFilters.GetCount(), 2);
+    const sObsFiltDef* kept = f.doc.m_observationFilters.FindByObsId(1000001);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->obsAge, 3.0);
+    EXPECT_EQ(kept->skewing, 1.0);
+    const sObsFiltDef* made = f.doc.m_observationFilters.FindByObsId(1000002);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->obsAge, 7.5);
+    EXPECT_EQ(made->skewing, 0.0);
+    EXPECT_EQ(made->filterType, 0);
+    EXPECT_EQ(f.doc.m_observationFilters.FindByObsId(1000077), nullptr);
+}
+
+// Height definitions: a GNSS height record adds one for its system; a system
+// that gives heights (ROV depth, layback, or height aiding some computation
+// uses) switches its 0 to 1; one that no longer does switches 1 to 0; other
+// values stay; definitions of gone systems go.
+TEST(DocComputationLists, HeightDefinitionsFollowTheHeightSources)
+{
+    ListsFixture f;
+    doctest_template::AddTemplateSystem(f.doc.m_systems, 7, 17, 100001, "Layback");
+    doctest_template::AddTemplateSystem(f.doc.m_systems, 8, 17, 100001, "Unused aiding");
+    f.AddObs(1000001, 2, 51, 20002); // ROV depth of system 2
+    f.AddObs(1000002, 3, 40, 20001); // height aiding of system 3, used below
+    f.AddObs(1000003, 7, 97, 20001); // layback of system 7
+    f.AddObs(1000004, 8, 40, 20001); // height aiding of system 8, not used
+    f.AddComputation(1, {1000002});
+    // The GNSS height record names system 2, which has no definition yet.
+    std::vector<BYTE> gnssHeight(104, 0);
+    const int32_t system = 2;
+    std::memcpy(&gnssHeight[12], &system, 4);
+    doctest_template::PutTemplateRecord(f.doc.m_header, 78, gnssHeight);
+    for (auto [systemId, enabled] :
+         {std::pair{3, 0}, std::pair{7, 0}, std::pair{8, 1}, std::pair{1, 2}, std::pair{99, 1}, std::pair{6, 1}})
+    {
+        auto h = CHeightDefList::NewRecord();
+        h->systemId = systemId;
+        h->enabled = enabled;
+        f.doc.m_heights.Adopt(std::move(h));
+    }
+
+    f.doc.SyncHeights();
+
+    struct Case
+    {
+        int system;
+        int expected; // -1: no definition
+    } cases[] = {
+        {2, 1},  // added from the GNSS height record, then wanted for its ROV depth
+        {3, 1},  // height aiding used by a computation
+        {7, 1},  // layback
+        {8, 0},  // height aiding that no computation uses
+        {1, 2},  // another value stays
+        {6, 0},  // nothing gives heights
+        {99, -1} // gone system
+    };
+    for (const Case& c : cases)
+    {
+        const sHeightDef* h = f.doc.m_heights.FindById(c.system);
+        EXPECT_EQ(h ? h->enabled : -1, c.expected) << "system " << c.system;
+    }
+}
+
+// Output definitions: a gone computation becomes -1, a gone node the default
+// output node (the reference node of the first object by priority), an
+// output system without one gets one, and definitions of systems that are
+// gone or no output systems are removed. The node output map follows.
+TEST(DocComputationLists, OutputDefinitionsFollowTheOutputSystems)
+{
+    ListsFixture f;
+    f.AddObs(1000001, 1, 20, 20001);
+    f.AddComputation(1, {1000001});
+    struct Def
+    {
+        int system, computation, node;
+    } defs[] = {{4, 99, 12345}, {1, 1, 20001}, {42, 1, 20001}};
+    for (const Def& d : defs)
+    {
+        COutputDef def;
+        def.m_nSystemId = d.system;
+        def.m_nAdjustmentId = d.computation;
+        def.m_nNodeId = d.node;
+        f.doc.m_outputs.Add(def);
+    }
+    f.doc.m_nodeOutputMap.push_back({5, 0, 0});
+
+    f.doc.RefreshOutputDefinitions();
+    f.doc.RefreshNodeOutputMap();
+
+    ASSERT_EQ(f.doc.m_outputs.GetSize(), 2);
+    EXPECT_EQ(f.doc.m_outputs[0].m_nSystemId, 4);
+    EXPECT_EQ(f.doc.m_outputs[0].m_nAdjustmentId, -1);
+    EXPECT_EQ(f.doc.m_outputs[0].m_nNodeId, 20002);
+    EXPECT_EQ(f.doc.m_outputs[1].m_nSystemId, 5);
+    EXPECT_EQ(f.doc.m_outputs[1].m_nAdjustmentId, -1);
+    EXPECT_EQ(f.doc.m_outputs[1].m_nNodeId, 20002);
+    EXPECT_EQ(f.doc.m_nodeOutputMap[0].computationId, -1);
+    EXPECT_EQ(f.doc.m_nodeOutputMap[0].nodeId, 20002);
+
+    // Small node values are alternative ids: node 2 exists as such and stays,
+    // and an existing computation is kept.
+    f.doc.m_outputs[1].m_nAdjustmentId = 1;
+    f.doc.m_outputs[1].m_nNodeId = 2;
+    f.doc.RefreshOutputDefinitions();
+    EXPECT_EQ(f.doc.m_outputs[1].m_nAdjustmentId, 1);
+    EXPECT_EQ(f.doc.m_outputs[1].m_nNodeId, 2);
+}
+
+// Without computations the rigid bodies take the observations on their own
+// nodes as heading, pitch-and-roll and heave candidates; a bearing with a far
+// node and an observation of another object are not candidates.
+TEST(DocComputationLists, RigidBodiesTakeTheirSourceCandidates)
+{
+    ListsFixture f;
+    f.AddObs(1000001, 6, 11, 20001);        // true bearing
+    f.AddObs(1000002, 6, 10, 20001, 20002); // magnetic bearing to the ROV: not a heading
+    f.AddObs(1000003, 6, 94, 20001);        // rotation (Z)
+    f.AddObs(1000004, 6, 92, 20001);        // rotation (X)
+    f.AddObs(1000005, 6, 48, 20001);        // heave
+    f.AddObs(1000006, 6, 57, 20002);        // course of the ROV
+    f.doc.RebuildComputations();
+    const sObjDef* vessel = f.doc.m_objects.FindById(1);
+    auto holds = [](const int32_t(&slots)[10], int id) { return std::find(slots, slots + 10, id) != slots + 10; };
+    struct Case
+    {
+        const char* what;
+        const int32_t (&slots)[10];
+        int id;
+        bool held;
+    } cases[] = {
+        {"true bearing", vessel->headingObs, 1000001, true},
+        {"bearing with a far node", vessel->headingObs, 1000002, false},
+        {"rotation Z", vessel->headingObs, 1000003, true},
+        {"course of another object", vessel->headingObs, 1000006, false},
+        {"unset primary heading", vessel->headingObs, -1, true},
+        {"unset secondary heading", vessel->headingObs, -2, true},
+        {"rotation X", vessel->attitudeObs, 1000004, true},
+        {"heave", vessel->heaveObs, 1000005, true},
+        {"rotation X is no heading", vessel->headingObs, 1000004, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(holds(c.slots, c.id), c.held) << c.what;
+    const sObjDef* rov = f.doc.m_objects.FindById(2);
+    EXPECT_TRUE(holds(rov->headingObs, 1000006));
+}
+
+// The template's own computations get the document's lists; the first
+// object's tide settings go to every object when the registry says so, and
+// the object priorities are renumbered.
+TEST(DocComputationLists, RebuildSharesTideSettingsAndRenumbersPriorities)
+{
+    for (int sync : {0, 1})
+    {
+        SCOPED_TRACE(sync);
+        ListsFixture f;
+        f.AddObs(1000001, 1, 20, 20001);
+        f.AddComputation(1, {1000001});
+        f.doc.m_registry.syncTideSettings = sync;
+        sObjDef* vessel = f.doc.m_objects.GetAt(0);
+        sObjDef* rov = f.doc.m_objects.GetAt(1);
+        std::fill(std::begin(vessel->tidePriority), std::end(vessel->tidePriority), 3);
+        std::fill(std::begin(rov->tidePriority), std::end(rov->tidePriority), 5);
+        vessel->priority = 9; // both out of range for two objects
+        rov->priority = 7;
+
+        f.doc.RebuildComputations();
+
+        EXPECT_EQ(rov->tidePriority[0], sync ? 3 : 5);
+        EXPECT_EQ(vessel->priority, 0);
+        EXPECT_EQ(rov->priority, 1);
+        EXPECT_FALSE(f.doc.m_computationsAutoBuilt);
+        ASSERT_EQ(f.doc.m_outputs.GetSize(), 2); // both output systems
+    }
+}
+
+// The lists made at open travel with the database: saved into their settings
+// blocks and read back at the next open, with the operator's values kept.
+TEST(DocComputationLists, ListsAreSavedAndReadBack)
+{
+    doctest_fixture::BoxScope boxes;
+    doctest_fixture::ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    int obsId = 0;
+    {
+        CControllerDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path, sOpenOptions{RunModeOnline, false, false}));
+        ASSERT_EQ(doc.m_computations.GetCount(), 1);
+        ASSERT_EQ(FilterPairs(doc.m_positionFilters), (std::vector<std::pair<int, int>>{{1, 1}}));
+        ASSERT_EQ(doc.m_observationFilters.GetCount(), doc.m_observations.GetCount());
+        doc.m_positionFilters.GetAt(0)->positionNoise = 0.25;
+        obsId = doc.m_observations.GetAt(0)->id;
+        doc.m_observationFilters.FindByObsId(obsId)->obsAge = 2.5;
+        ASSERT_TRUE(doc.SaveDatabase(path));
+    }
+    CControllerDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path, sOpenOptions{RunModeReplay, false, false}));
+    ASSERT_EQ(FilterPairs(reopened.m_positionFilters), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(reopened.m_positionFilters.GetAt(0)->positionNoise, 0.25);
+    ASSERT_EQ(reopened.m_observationFilters.GetCount(), reopened.m_observations.GetCount());
+    ASSERT_NE(reopened.m_observationFilters.FindByObsId(obsId), nullptr);
+    EXPECT_EQ(reopened.m_observationFilters.FindByObsId(obsId)->obsAge, 2.5);
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Core/app/ControllerDoc.h"
+
+using namespace Rux::App;
+
+namespace
+{
+// One echosounder definition (system 5) and one snippet setting (system 6)
+// named after a database of a batch.
+void FillEchosounderDatabase(CControllerDoc& doc, const std::string& name, int option)
+{
+    doc.m_esDtm.RemoveAll();
+    auto def = CEsDtmDefList::NewRecord();
+    def->systemId = 5;
+    def->options = option;
+    def->minDepth = name.size();
+    std::strncpy(def->layerFile, ("ES " + name).c_str(), sizeof def->layerFile - 1);
+    doc.m_esDtm.Adopt(std::move(def));
+    doc.m_snippetSettings.Clear();
+    CSnippetSettings snippets;
+    snippets.m_nSystemId = 6;
+    snippets.m_nEnabled = 1;
+    snippets.m_nDtmStorage = option ? 1 : 0;
+    snippets.m_nGridLayerValue3 = int(name.size());
+    snippets.m_strLayerFile = CString(("Snippets " + name).c_str());
+    doc.m_snippetSettings.Add(snippets);
+}
+
+std::string EsListLayer(const sEsDtmDef* def)
+{
+    return std::string(def->layerFile, strnlen(def->layerFile, sizeof def->layerFile));
+}
+} // namespace
+
+// The working list holds the definitions and then one entry per snippet
+// setting, carrying its enabled and storage flags, value and name.
+TEST(DocEchosounderList, DefinitionsThenSnippetSettings)
+{
+    CControllerDoc doc;
+    FillEchosounderDatabase(doc, "One", kEsDtmOptionDtmStorage);
+    doc.RebuildEchosounderList();
+    ASSERT_EQ(doc.m_esList.GetCount(), 2);
+    EXPECT_EQ(std::memcmp(doc.m_esList.GetAt(0), doc.m_esDtm.GetAt(0), sizeof(sEsDtmDef)), 0);
+    const sEsDtmDef* entry = doc.m_esList.GetAt(1);
+    EXPECT_EQ(entry->systemId, 6);
+    EXPECT_EQ(entry->options, kEsDtmOptionSnippets | kEsDtmOptionDtmStorage);
+    EXPECT_EQ(entry->selectionMode, 3);
+    EXPECT_EQ(entry->selection[0], -1);
+    EXPECT_EQ(entry->selection[1], -1);
+    EXPECT_EQ(EsListLayer(entry), "Snippets One");
+}
+
+// The edited list goes back to the definitions and snippet settings; a
+// refresh only takes the enabled state into the list.
+TEST(DocEchosounderList, EditedListGoesBack)
+{
+    CControllerDoc doc;
+    FillEchosounderDatabase(doc, "One", 0);
+    doc.RebuildEchosounderList();
+    std::strncpy(doc.m_esList.GetAt(0)->layerFile, "Edited ES", 20);
+    doc.m_esList.GetAt(0)->systemId = 99; // the definition keeps its system
+    sEsDtmDef* entry = doc.m_esList.GetAt(1);
+    std::strncpy(entry->layerFile, "Edited snippets", 20);
+    entry->options |= kEsDtmOptionDtmStorage;
+    entry->selectionMode = 42;
+
+    int token = 0;
+    doc.m_snippetSettings.GetAt(0).m_nEnabled = 0;
+    doc.m_esDtm.GetAt(0)->options |= kEsDtmOptionSnippets;
+    doc.ApplyEchosounderList(&token);
+    EXPECT_EQ(doc.m_esList.GetAt(0)->options & kEsDtmOptionSnippets, kEsDtmOptionSnippets);
+    EXPECT_EQ(doc.m_esList.GetAt(1)->options & kEsDtmOptionSnippets, 0);
+    EXPECT_EQ(EsListLayer(doc.m_esDtm.GetAt(0)), "ES One"); // nothing applied yet
+
+    doc.ApplyEchosounderList(nullptr);
+    EXPECT_EQ(EsListLayer(doc.m_esDtm.GetAt(0)), "Edited ES");
+    EXPECT_EQ(doc.m_esDtm.GetAt(0)->systemId, 5);
+    const CSnippetSettings& snippets = doc.m_snippetSettings.GetAt(0);
+    EXPECT_EQ(snippets.m_strLayerFile.str(), "Edited snippets");
+    EXPECT_EQ(snippets.m_nDtmStorage, 1);
+    EXPECT_EQ(snippets.m_nGridLayerValue3, 42);
+}
+
+// Every database of a batch runs with the first one's echosounder settings.
+TEST(DocEchosounderList, BatchRunsWithTheFirstDatabasesSettings)
+{
+    CControllerDoc doc;
+    doc.m_batchRun = true;
+    const char* names[] = {"First", "Second", "Third"};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        doc.m_batchIndex = i;
+        FillEchosounderDatabase(doc, names[i], i == 0 ? kEsDtmOptionDtmStorage : 0);
+        doc.RebuildEchosounderList();
+        EXPECT_EQ(EsListLayer(doc.m_esDtm.GetAt(0)), "ES First");
+        EXPECT_EQ(doc.m_esDtm.GetAt(0)->options, kEsDtmOptionDtmStorage);
+        EXPECT_EQ(doc.m_snippetSettings.GetAt(0).m_strLayerFile.str(), "Snippets First");
+        EXPECT_EQ(doc.m_snippetSettings.GetAt(0).m_nDtmStorage, 1);
+        ASSERT_EQ(doc.m_esList.GetCount(), 2);
+        EXPECT_EQ(EsListLayer(doc.m_esList.GetAt(1)), "Snippets First");
+    }
+}
