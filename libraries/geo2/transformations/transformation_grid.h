@@ -50,6 +50,8 @@ public:
   void clear_shift();
 
   const geo2::shift_grid* shift() const { return shift_.get(); }
+  // The manager registers the shift's files through this, so that missing grids are reported.
+  const geo2::shift_grid* grid_shift() const override { return shift_.get(); }
   const map_projection* source_projection() const { return source_projection_.get(); }
   const map_projection* target_projection() const { return target_projection_.get(); }
 

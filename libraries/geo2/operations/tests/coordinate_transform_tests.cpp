@@ -370,6 +370,20 @@ TEST(CoordinateTransform, Ntv2GridThroughTheManager)
   EXPECT_FALSE(t.succeeded());
 }
 
+// A manager holding a grid transformation knows the grid's file, so that a missing
+// grid can be reported before any point is converted.
+TEST(CoordinateTransform, ManagerRegistersTheGridFileOfItsTransformation)
+{
+  const std::string file = "/nonexistent-folder/ntf_r93.gsb";
+  g2::coordinate_manager m = ntf_manager(file);
+  m.validate();
+  bool found = false;
+  for (const g2::model_file& r : m.model_files().records())
+    found = found || r.path.find("ntf_r93.gsb") != std::string::npos;
+  EXPECT_TRUE(found);
+  EXPECT_GT(m.model_files().missing_count(), 0);
+}
+
 // One transform per thread: a thread that converts in parallel works on its own clone; sharing the
 // original stops a debug build.
 TEST(CoordinateTransform, ClonesServeOtherThreads)
