@@ -165,6 +165,7 @@ bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef&
             record.refFormat1 = 25;
         }
     }
+    computation->UpdateSystemStates();
     m_computations.AddTail(computation);
     computation->SyncFilterDefs(&m_positionFilters, &m_objects, &m_nodes);
     return true;
@@ -197,6 +198,10 @@ int CControllerDoc::RebuildComputations()
         m_computationsAutoBuilt = !m_computations.IsEmpty();
     }
     m_computations.Relink(&m_nodes, &m_observations);
+    // Stored or built, each computation's per-system states follow its active
+    // observations once they point into this template's lists.
+    for (int i = 0; i < m_computations.GetCount(); ++i)
+        m_computations.GetAt(i)->UpdateSystemStates();
     RefreshOutputDefinitions();
     ValidateTideStrategies();
     m_objects.NormalisePriorities();

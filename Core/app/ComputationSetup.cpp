@@ -163,6 +163,7 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     copies->esDtm.Assign(&m_esDtm);
     copies->outputs.Copy(m_outputs);
     copies->tides = m_tides;
+    copies->dredgeHeadPairs = m_operations.dredgeHeadPairs;
     copies->computations.Copy(m_computations);
     for (int i = 0; i < copies->computations.GetCount(); ++i)
         copies->computations.GetAt(i)->SetLists(&copies->objects, &copies->systems, &copies->observations,
@@ -185,8 +186,18 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     bool applied = false;
     if (ok)
         applied = ApplyComputationSetup(*copies);
+    else if (copies->dredgeHeadPairs != m_operations.dredgeHeadPairs)
+        KeepDredgeHeadEdits(copies->dredgeHeadPairs);
     m_tools->FillComputationCombo(m_computations);
     return applied;
+}
+
+void CControllerDoc::KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs)
+{
+    CDocumentLock lock(m_docMutex);
+    if (!lock)
+        return;
+    m_operations.dredgeHeadPairs = pairs;
 }
 
 bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
@@ -207,6 +218,7 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
         m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
     m_outputs.Copy(copies.outputs);
     m_tides = copies.tides;
+    m_operations.dredgeHeadPairs = copies.dredgeHeadPairs;
     std::copy(std::begin(copies.options), std::end(copies.options), m_computationSetupOptions);
     SyncPositionFilters();
     RefreshOutputDefinitions();

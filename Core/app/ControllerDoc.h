@@ -311,6 +311,8 @@ public:
     static const char* const kHeightRecommendationCaption;
     bool ExecuteComputationSetup(int page, bool shortcut);
     bool ApplyComputationSetup(sComputationSetupCopies& copies);
+    // A cancelled setup still keeps the dialog's dredge-head pairs.
+    void KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs);
     bool RecommendComputationHeights(bool priorityOnly);
     static bool CheckComputationHeights(const CAdjustDef& computation, const CHdrList* header,
                                         const CObjDefList* objects, const CObsDefList* observations,
@@ -349,6 +351,9 @@ public:
     void WriteProfileRecords();
     void SyncObservationFilters();
     void SyncHeights();
+    // The stored height definitions: the current block, else the newest
+    // older layout the template has.
+    void ReadHeightDefinitions();
     // The snippet settings of the template, one per system with snippets or
     // side-scan; they count as echosounder settings entries.
     void ReadSnippetSettings();

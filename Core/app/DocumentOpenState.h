@@ -66,6 +66,8 @@ struct sDredgeHeadModel
     int nodeId = 0;
     std::string objectName;
     int cellCount = 0;
+
+    bool operator==(const sDredgeHeadModel&) const = default;
 };
 
 // The per-observation monitor records: an 80-byte record for each monitored

@@ -23,6 +23,7 @@
 #include "libraries/database/DbComputationBlock.h"
 #include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HdrSubList.h"
+#include "libraries/database/TideDefinitionConverter.h"
 #include "libraries/drivers/RUXIniFile.h"
 #include "libraries/svp/ProfileImporter.h"
 #include "libraries/util/UTC2GPSTable.h"
@@ -331,10 +332,34 @@ void CControllerDoc::SyncObservationFilters()
     m_observationFilters.AppendAll(std::move(keep));
 }
 
+void CControllerDoc::ReadHeightDefinitions()
+{
+    if (m_settingsBlocks.Find(kOpenHeightBlock))
+    {
+        ReadSettingsBlock(m_settingsBlocks, kOpenHeightBlock, [&](CFile& f) { m_heights.ReadBlock(f); });
+        return;
+    }
+    // Older templates keep their heights in one of the earlier layouts, the
+    // newest of them first; what they carry for the objects (heave sources,
+    // squat and tide settings) is taken over, and the next save stores the
+    // heights in the current block.
+    CTideDefinitionConverter converter;
+    converter.SetUp(&m_nodes, &m_observations, &m_computations, &m_tides);
+    for (uint32_t type : {30u, 28u, 25u, 24u})
+    {
+        if (!m_settingsBlocks.Find(type))
+            continue;
+        ReadSettingsBlock(m_settingsBlocks, type, [&](CFile& f) {
+            m_heights.ReadOldBlocks(f, int(type), &m_objects, &m_observations, &m_nodes, converter.AsImport());
+        });
+        return;
+    }
+}
+
 void CControllerDoc::SyncHeights()
 {
     if (m_heights.IsEmpty())
-        ReadSettingsBlock(m_settingsBlocks, kOpenHeightBlock, [&](CFile& f) { m_heights.ReadBlock(f); });
+        ReadHeightDefinitions();
     for (const sHdrEntry* entry : m_header.Entries())
     {
         if (entry->RecId != kOpenGnssHeightRecord || entry->data() == nullptr || entry->Size < 16)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/app/DocumentOpenState.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
@@ -55,6 +56,8 @@ struct sComputationSetupCopies
     CEsDtmDefList esDtm;
     COutputDefList outputs;
     Rux::Tides::CTideSettingsContainer tides;
+    // Dredge-head edits are kept even when the rest of the setup is cancelled.
+    std::vector<sDredgeHeadModel> dredgeHeadPairs;
     sApproxPositionRecord approximatePosition{};
     int options[5] = {};
     int runMode = 0;

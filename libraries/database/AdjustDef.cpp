@@ -845,6 +845,12 @@ void CAdjustDef::UpdateObsKinds()
     }
 }
 
+void CAdjustDef::UpdateSystemStates()
+{
+    UpdateObsKinds();
+    CheckTrigger();
+}
+
 void CAdjustDef::EnableObjectOffsets(const sObjDef* object)
 {
     if (!object || !m_observations || !m_nodes)

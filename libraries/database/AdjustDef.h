@@ -332,6 +332,11 @@ public:
     float GetMinMaxAgeOfType(int obsType, BOOL requirePositive, BOOL activeOnly) const;
 
     void UpdateObsKinds();
+    // The states the computation keeps per system, brought in line with its
+    // active observations: the satellite and correction kinds it uses and its
+    // triggering system (a trigger system no active observation comes from
+    // gives way to the first used system that can trigger).
+    void UpdateSystemStates();
     void PropagateUsbl(const sObsDef* obs);
     void PropagateAllUsbl();
     // Enables the not-used offset observations that start on the object.

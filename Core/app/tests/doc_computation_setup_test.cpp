@@ -98,6 +98,8 @@ public:
         seenSelectedText = selectedText;
         if (copies.computations.GetCount() > 0)
             std::strncpy(copies.computations.GetAt(0)->Record().name, "Edited", 10);
+        if (!copies.dredgeHeadPairs.empty())
+            copies.dredgeHeadPairs[0].cellCount = editedCellCount;
         return answerOk;
     }
     void SelectComputationText(const std::string& name) override { selectedText = name; }
@@ -107,6 +109,7 @@ public:
     }
 
     bool answerOk = true;
+    int editedCellCount = 7;
     std::vector<std::pair<int, bool>> runs;
     int seenComputations = -1;
     std::string selectedText, seenSelectedText, refilledWith;
@@ -197,11 +200,16 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
         SCOPED_TRACE(ok);
         SetupFixture f;
         f.AddComputation(1, "Priority", {1000001, 1000003}, 0, 0);
+        f.doc.m_operations.dredgeHeadPairs = {{1, 5, "Dredger", 3}};
         RecordingTools tools;
         tools.answerOk = ok;
         f.doc.m_tools = &tools;
 
         EXPECT_EQ(f.doc.ExecuteComputationSetup(4, true), ok);
+        // Dredge-head edits survive a cancelled setup as well as an applied one.
+        ASSERT_EQ(f.doc.m_operations.dredgeHeadPairs.size(), 1u);
+        EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].cellCount, 7);
+        EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].objectName, "Dredger");
 
         ASSERT_EQ(tools.runs.size(), 1u);
         EXPECT_EQ(tools.runs[0], (std::pair<int, bool>{4, true}));

@@ -643,3 +643,50 @@ TEST(DocOpenSteps, ObservationsLeftOutOfTheRunKeepWhatTheTemplateStores)
     doc.ComposeSettingsBlocks();
     EXPECT_NE(doc.m_settingsBlocks.Find(kDbComputationBlock)->data, block);
 }
+
+// A template without the current height block takes its heights from the
+// newest older layout it has, and the next store writes them in the current
+// block.
+TEST(DocOpenSteps, HeightsOfOlderLayoutsAreTakenOver)
+{
+    struct OldBlock
+    {
+        uint32_t type;
+        size_t recordSize;
+        int system;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<OldBlock> blocks;
+        int system;
+    } cases[] = {
+        {"only one older block", {{25, 400, 7}}, 7},
+        {"block 28 before block 24", {{24, 336, 4}, {28, 2368, 8}}, 8},
+        {"block 30 before block 25", {{25, 400, 5}, {30, 3456, 3}}, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CControllerDoc doc;
+        for (const OldBlock& b : c.blocks)
+        {
+            std::vector<BYTE> data(b.recordSize, 0);
+            const int32_t words[2] = {b.system, 1};
+            std::memcpy(data.data(), words, sizeof(words));
+            doc.m_settingsBlocks.Set(b.type, data);
+        }
+        doc.ReadHeightDefinitions();
+        ASSERT_EQ(doc.m_heights.GetCount(), 1);
+        EXPECT_EQ(doc.m_heights.GetAt(0)->systemId, c.system);
+        EXPECT_EQ(doc.m_heights.GetAt(0)->enabled, 1);
+
+        doc.StoreComputationLists();
+        ASSERT_NE(doc.m_settingsBlocks.Find(31), nullptr);
+        CControllerDoc reopened;
+        reopened.m_settingsBlocks.Set(31, doc.m_settingsBlocks.Find(31)->data);
+        reopened.ReadHeightDefinitions();
+        ASSERT_EQ(reopened.m_heights.GetCount(), 1);
+        EXPECT_EQ(reopened.m_heights.GetAt(0)->systemId, c.system);
+    }
+}

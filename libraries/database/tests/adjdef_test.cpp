@@ -144,6 +144,41 @@ TEST_F(AdjFixture, KindsFollowActiveEntries)
     EXPECT_EQ(adj.Record().obsKinds & 3u, 2u);
 }
 
+// The per-system states follow the active entries: the kinds, and a trigger
+// system that no active observation comes from gives way to a used one that
+// can trigger (a system type that cannot trigger is never chosen).
+TEST_F(AdjFixture, SystemStatesFollowActiveEntries)
+{
+    auto addSystem = [&](int id, int type) {
+        sSysDef s{};
+        s.id = id;
+        s.type = type;
+        systems.Adopt(CSysDefList::NewCopy(s));
+    };
+    addSystem(1, 11);
+    addSystem(2, 3);
+    addSystem(3, 12);
+    sObsDef* gps = AddObs(20000001, 1, 20, 30001, 0);
+    sObsDef* other = AddObs(1000002, 2, 30, 30001, 0);
+    adj.EnableObservation(gps);
+    adj.EnableObservation(other);
+    adj.Record().triggerSystem = 3;
+    adj.Record().obsKinds = kAdjKindDcs;
+
+    adj.UpdateSystemStates();
+    EXPECT_EQ(adj.Record().triggerSystem, 1);
+    EXPECT_EQ(adj.Record().obsKinds & 3u, kAdjKindGps);
+
+    // A trigger system still in use is kept.
+    sObsDef* position = AddObs(1000003, 3, 30, 30001, 0);
+    adj.EnableObservation(position);
+    adj.Record().triggerSystem = 3;
+    adj.DisableObservation(gps);
+    adj.UpdateSystemStates();
+    EXPECT_EQ(adj.Record().triggerSystem, 3);
+    EXPECT_EQ(adj.Record().obsKinds & 3u, 0u);
+}
+
 TEST_F(AdjFixture, ReferencesAndUsesObject)
 {
     sObsDef* o = AddObs(1000001, 1, 1, 30001, 40001);
