@@ -179,14 +179,15 @@ QAction* CDynamicToolBar::GetButtonAction(int index) const
     return index >= 0 && index < GetButtonCount() ? m_buttons[static_cast<std::size_t>(index)].action : nullptr;
 }
 
-QAction* CDynamicToolBar::MakeWidgetSlot(int index, QWidget* widget)
+bool CDynamicToolBar::MakeWidgetSlot(int index, QAction* slot)
 {
-    if (index < 0 || index >= GetButtonCount() || widget == nullptr)
-        return nullptr;
+    if (index < 0 || index >= GetButtonCount() || slot == nullptr)
+        return false;
     Button& b = m_buttons[static_cast<std::size_t>(index)];
     b.style = StyleSeparator;
     b.action->setVisible(false);
-    return insertWidget(b.action, widget);
+    insertAction(b.action, slot);
+    return true;
 }
 
 bool CDynamicToolBar::GetButtonCommands(std::vector<std::uint32_t>& commands) const

@@ -71,9 +71,9 @@ public:
     int GetButtonStyle(int index) const;
     int GetButtonImage(int index) const;
     QAction* GetButtonAction(int index) const;
-    // Turns the button into a separator of the given width (its place is then
-    // taken by a widget) and gives the widget's slot action.
-    QAction* MakeWidgetSlot(int index, QWidget* widget);
+    // Turns the button into a separator whose place the given widget action
+    // takes (a combo over the command's button); false without such a button.
+    bool MakeWidgetSlot(int index, QAction* slot);
     // Commands of the buttons that are not separators, in toolbar order.
     bool GetButtonCommands(std::vector<std::uint32_t>& commands) const;
     bool HasDropDownArrows() const { return m_drawArrows; }
