@@ -143,4 +143,16 @@ void CToolbarDefinitionRuxResource::FreeImageList(CImageList* list)
 {
     CRuxResourceBitmaps::FreeImageList(list);
 }
+
+bool ApplyCommandImagesToMenu(CBitmapMenu& menu, const std::vector<std::uint32_t>& commands, const CImageList& images)
+{
+    const CImageList copy = images;
+    menu.SetImageSize(copy.GetWidth(), copy.GetHeight());
+    for (std::size_t i = 0; i < commands.size() && int(i) < copy.GetImageCount(); ++i) {
+        int position = -1;
+        if (menu.FindCommand(commands[i], position) != nullptr)
+            menu.ModifyItem(nullptr, commands[i], &copy, int(i));
+    }
+    return true;
+}
 } // namespace Rux::UI::Customizable

@@ -6,6 +6,7 @@
 // are built on the stack whenever needed; lasting state lives in the toolbar
 // windows and in what SaveToolbar stored.
 
+#include "libraries/ui/BitmapMenu.h"
 #include "libraries/ui/DynamicToolBar.h"
 #include "libraries/ui/base/ResourceBitmaps.h"
 #include "libraries/ui/base/ToolbarLayouts.h"
@@ -70,4 +71,8 @@ public:
 private:
     std::string m_section;
 };
+
+// Gives the menu's items of command ids[i] image i of the list, their texts
+// unchanged; the menu takes the list's image size. True.
+bool ApplyCommandImagesToMenu(CBitmapMenu& menu, const std::vector<std::uint32_t>& commands, const CImageList& images);
 } // namespace Rux::UI::Customizable

@@ -232,3 +232,36 @@ TEST(BitmapMenu, RemovingItemsPopupsAndNeighbours)
     EXPECT_FALSE(menu.RemoveMenu(41005, 0));
 }
 } // namespace
+
+#include "libraries/ui/ToolbarDefinition.h"
+
+namespace {
+TEST(BitmapMenu, CommandImagesFromToolbarDefinitions)
+{
+    MenuResourcesFixture fx;
+    namespace cz = Rux::UI::Customizable;
+    cz::CCommandSetBase commands;
+    const auto& icons = CRuxResourceBitmaps::GetRegisteredIcons();
+    commands.AddCommand(41001, "Copy", icons.at(0), cz::CCommandSetBase::Button, 0);
+    commands.AddCommand(41004, "Delete", icons.at(1), cz::CCommandSetBase::Button, 0);
+    commands.AddCommand(41099, "Not in the menu", icons.at(2), cz::CCommandSetBase::Button, 0);
+    cz::CToolbarDefinitionRuxResource defs(&commands, "Toolbars");
+    const std::uint32_t layout[] = {41099, cz::kToolbarSeparator, 41004, 41001, 0};
+    defs.DefineToolbar(128, layout);
+    const int ids[] = {128, 0};
+    std::vector<std::uint32_t> listed;
+    CImageList* images = defs.CreateImageListForToolbars(ids, listed);
+    ASSERT_NE(images, nullptr);
+
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    ASSERT_TRUE(cz::ApplyCommandImagesToMenu(menu, listed, *images));
+    CBitmapMenu* page = menu.GetSubMenu(0);
+    EXPECT_EQ(page->GetRecord(4)->imageList->GetImage(0), images->GetImage(1)); // delete
+    EXPECT_EQ(page->GetRecord(0)->imageList->GetImage(0), images->GetImage(2)); // copy
+    EXPECT_EQ(page->GetSubMenu(3)->GetRecord(0)->imageList->GetImage(0), images->GetImage(2));
+    EXPECT_EQ(page->GetAction(0)->text(), "&Copy\tCtrl+C") << "texts unchanged";
+    EXPECT_EQ(menu.GetImageHeight(), 15);
+    defs.FreeImageList(images);
+}
+} // namespace
