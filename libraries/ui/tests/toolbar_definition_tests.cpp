@@ -307,3 +307,65 @@ TEST(DynamicToolBar, LockingDocksAndHidingFloatingToolbarTellsOwner)
     EXPECT_FALSE(alive.isNull());
 }
 } // namespace
+
+#include "platform/suite/qt/ToolbarCustomizer.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+// The whole round: "Customize this toolbar" names the toolbar, the frame
+// feeds the customiser, and the accepted layout rebuilds the toolbar.
+TEST(ToolbarDefinition, CustomiseRoundTripThroughCustomizer)
+{
+    ToolbarFixture fx;
+    RecordingDefinitions defs(&fx.commands, "Toolbars");
+    const std::uint32_t defaults[] = {32800, kTbSep, 3200, 0};
+    defs.DefineToolbar(135, defaults);
+    QMainWindow frame;
+    auto* toolbar = defs.BuildToolbar(&frame, 135, ButtonSize24, nullptr, 0);
+    toolbar->SetCustomizeMessage(1025);
+    frame.addToolBar(toolbar);
+    toolbar->show();
+    frame.show();
+
+    int requested = 0;
+    QObject::connect(toolbar, &cz::CDynamicToolBar::customizeRequested, &frame,
+                     [&requested](unsigned, int id) { requested = id; });
+    std::unique_ptr<QMenu> menu(toolbar->CreateCustomizeMenu(nullptr));
+    ASSERT_NE(menu, nullptr);
+    menu->defaultAction()->trigger();
+    ASSERT_EQ(requested, 135);
+
+    cz::ToolbarLayout current, byDefault;
+    ASSERT_TRUE(defs.GetToolbar(requested, current));
+    ASSERT_TRUE(defs.GetDefaultToolbar(requested, byDefault));
+    std::vector<std::uint32_t> offered;
+    fx.commands.GetCustomizableCommands(offered);
+    std::vector<std::int32_t> types;
+    std::vector<std::string> texts;
+    fx.commands.GetTooltipTexts(offered, texts);
+    fx.commands.GetCommandTypes(offered, types);
+    cz::CToolbarCustomizer customizer;
+    customizer.SetCommands(offered, {}, texts, types);
+    customizer.SetToolbar(requested, "Setup", current, byDefault);
+    customizer.show();
+    // The operator adds the drop-down command at the end and takes off the separator.
+    customizer.LayoutList()->setCurrentRow(2);
+    customizer.AvailableList()->setCurrentRow(0);
+    QTest::mouseClick(customizer.AddButton(), Qt::LeftButton);
+    customizer.LayoutList()->setCurrentRow(1);
+    QTest::mouseClick(customizer.RemoveButton(), Qt::LeftButton);
+    customizer.accept();
+    std::vector<std::pair<int, std::vector<std::uint32_t>>> edited;
+    ASSERT_TRUE(customizer.GetCustomizedToolbars(edited));
+    ASSERT_TRUE(defs.ApplyToolbar(edited.front().first, edited.front().second, toolbar));
+
+    std::vector<std::uint32_t> shown;
+    toolbar->GetButtonCommands(shown);
+    EXPECT_EQ(shown, (std::vector<std::uint32_t>{32800, 3200, 33010}));
+    EXPECT_EQ(defs.saved[135], (cz::ToolbarLayout{32800, 3200, 33010}));
+    EXPECT_EQ(toolbar->GetImageWidth(), 24);
+    ExpectToolbarImages(*toolbar, {fx.iconA, fx.iconB, fx.iconC}, ButtonSize24, 0);
+}
+} // namespace
