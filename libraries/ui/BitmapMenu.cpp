@@ -379,3 +379,75 @@ void CBitmapMenu::SetImageSize(int width, int height)
         if (e.subMenu)
             e.subMenu->SetImageSize(width, height);
 }
+
+CBitmapMenu* CBitmapMenu::FindNextCommand(std::uint32_t command, int& position,
+                                          const std::vector<std::pair<CBitmapMenu*, int>>& visited)
+{
+    std::vector<std::pair<CBitmapMenu*, int>> found;
+    CollectCommand(command, found);
+    for (const auto& hit : found)
+        if (std::find(visited.begin(), visited.end(), hit) == visited.end()) {
+            position = hit.second;
+            return hit.first;
+        }
+    position = -1;
+    return nullptr;
+}
+
+CBitmapMenuData* CBitmapMenu::FindItemByText(const QString& text)
+{
+    for (Entry& e : m_items) {
+        if (e.subMenu) {
+            if (CBitmapMenuData* hit = e.subMenu->FindItemByText(text))
+                return hit;
+            continue;
+        }
+        for (Entry& r : m_items)
+            if (r.data.text == text)
+                return &r.data;
+    }
+    return nullptr;
+}
+
+CBitmapMenu* CBitmapMenu::GetSubMenuByCaption(const QString& caption) const
+{
+    for (const Entry& e : m_items)
+        if (e.data.text == caption)
+            return e.subMenu.get();
+    return nullptr;
+}
+
+bool CBitmapMenu::ModifyItemByText(const QString* newText, const QString& findText, const CImageList* images,
+                                   int index)
+{
+    // The record belongs to one of the levels; find the entry that holds it.
+    CBitmapMenuData* record = FindItemByText(findText);
+    if (record == nullptr)
+        return false;
+    std::vector<CBitmapMenu*> levels{this};
+    for (std::size_t l = 0; l < levels.size(); ++l)
+        for (Entry& e : levels[l]->m_items) {
+            if (e.subMenu)
+                levels.push_back(e.subMenu.get());
+            if (&e.data != record)
+                continue;
+            if (newText != nullptr) {
+                e.data.text = *newText;
+                if (e.subMenu)
+                    e.subMenu->m_menu->setTitle(*newText);
+                else
+                    e.action->setText(*newText);
+            }
+            if (images != nullptr && index >= 0 && index < images->GetImageCount()) {
+                CImageList one;
+                one.Create(images->GetWidth(), images->GetHeight());
+                one.Add(images->GetImage(index));
+                e.data.imageList = std::move(one);
+                e.data.imageIndex = 0;
+                e.data.bitmapId = 0;
+            }
+            ApplyIcon(e);
+            return true;
+        }
+    return false;
+}

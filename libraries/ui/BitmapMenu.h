@@ -87,6 +87,18 @@ public:
     // position order) and its position there; null and -1 when none does.
     CBitmapMenu* FindCommand(std::uint32_t command, int& position);
     CBitmapMenuData* FindItem(std::uint32_t command);
+    // As FindCommand, passing over the (menu, position) pairs already visited.
+    CBitmapMenu* FindNextCommand(std::uint32_t command, int& position,
+                                 const std::vector<std::pair<CBitmapMenu*, int>>& visited);
+    // Bitmap sub-menus are searched where they stand; at the first other item
+    // all records of this level are compared (case-sensitive).
+    CBitmapMenuData* FindItemByText(const QString& text);
+    // The sub-menu of the first item with that caption; null when there is
+    // none or that item opens no sub-menu.
+    CBitmapMenu* GetSubMenuByCaption(const QString& caption) const;
+    // The item found by text takes the new text (unless null) and the image;
+    // false when no item has the text.
+    bool ModifyItemByText(const QString* newText, const QString& findText, const CImageList* images, int index);
     bool EnableMenuItem(std::uint32_t command, bool enable);
     bool CheckMenuItem(std::uint32_t command, bool check);
     // The position of the first item whose text holds "&" and the character

@@ -265,3 +265,44 @@ TEST(BitmapMenu, CommandImagesFromToolbarDefinitions)
     defs.FreeImageList(images);
 }
 } // namespace
+
+namespace {
+TEST(BitmapMenu, LookupsByTextCaptionAndNextCommand)
+{
+    MenuResourcesFixture fx;
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    CBitmapMenu* page = menu.GetSubMenu(0);
+    CBitmapMenu* more = page->GetSubMenu(3);
+
+    EXPECT_EQ(menu.GetSubMenuByCaption("Other"), menu.GetSubMenu(1));
+    EXPECT_EQ(menu.GetSubMenuByCaption("other"), nullptr) << "case-sensitive";
+    EXPECT_EQ(page->GetSubMenuByCaption("&Delete"), nullptr) << "that item opens no sub-menu";
+
+    // The page's own records are searched at its first plain item, before
+    // the "More" sub-menu that stands later.
+    EXPECT_EQ(menu.FindItemByText("&Show grid"), more->GetRecord(1));
+    EXPECT_EQ(menu.FindItemByText("&Delete"), page->GetRecord(4));
+    EXPECT_EQ(menu.FindItemByText("absent"), nullptr);
+
+    std::vector<std::pair<CBitmapMenu*, int>> visited;
+    int position = -1;
+    CBitmapMenu* first = menu.FindNextCommand(41001, position, visited);
+    ASSERT_EQ(first, page);
+    visited.emplace_back(first, position);
+    EXPECT_EQ(menu.FindNextCommand(41001, position, visited), more);
+    EXPECT_EQ(position, 0);
+    visited.emplace_back(more, 0);
+    EXPECT_EQ(menu.FindNextCommand(41001, position, visited), nullptr);
+    EXPECT_EQ(position, -1);
+
+    CImageList images;
+    images.Create(16, 15);
+    images.Add(std::vector<std::uint32_t>(16 * 15, 0xFF0000CCu));
+    const QString shown = "&Hide grid";
+    EXPECT_FALSE(menu.ModifyItemByText(&shown, "absent", &images, 0));
+    ASSERT_TRUE(menu.ModifyItemByText(&shown, "&Show grid", &images, 0));
+    EXPECT_EQ(more->GetAction(1)->text(), "&Hide grid");
+    EXPECT_EQ(MenuImageColour(more->GetRecord(1)), 0xFF0000CCu);
+}
+} // namespace
