@@ -35,6 +35,15 @@
 
 #include <cstdio>
 
+#include "libraries/ui/BitmapMenu.h"
+#include "libraries/ui/DynamicComboBox.h"
+#include "libraries/ui/ToolbarDefinition.h"
+#include "libraries/ui/base/BitmapResources.h"
+#include "libraries/util/ProgramEnvironment.h"
+
+#include <QMainWindow>
+#include <QMenu>
+
 namespace
 {
 
@@ -402,6 +411,103 @@ void FileDialogPicture(const QString& dir)
     Save(window, dir, "file-dialog.png");
     window.close();
     QDir(QDir::tempPath() + "/rux-gallery").removeRecursively();
+namespace cz = Rux::UI::Customizable;
+
+class GalleryCombo : public cz::CDynamicComboBox
+{
+public:
+    std::vector<QString> texts;
+    void Refill() override
+    {
+        Fill(texts, {}, false);
+        setCurrentIndex(texts.size() > 1 ? 1 : 0);
+        SetRedraw(true);
+    }
+};
+
+cz::CCommandSetBase GalleryCommands()
+{
+    cz::CCommandSetBase commands;
+    const auto& icons = CRuxResourceBitmaps::GetRegisteredIcons();
+    const char* names[] = {"Open", "Save", "Print", "Setup", "Session", "Display Manager", "Options"};
+    for (int i = 0; i < 7; ++i)
+        commands.AddCommand(32800 + i, names[i], icons.at(std::size_t(i) % icons.size()), cz::CCommandSetBase::Button, 0);
+    commands.AddCommand(33008, "Display Set", icons.at(0), cz::CCommandSetBase::Button, cz::CCommandSetBase::Fixed);
+    commands.AddCommand(33010, "Priority Computation", icons.at(1), cz::CCommandSetBase::Button,
+                        cz::CCommandSetBase::Fixed);
+    return commands;
+}
+
+void ToolbarFramePicture(const QString& dir)
+{
+    const cz::CCommandSetBase commands = GalleryCommands();
+    cz::CToolbarDefinitionRuxResource defs(&commands, "Toolbars");
+    const std::uint32_t mainLayout[] = {32800, 32801, cz::kToolbarSeparator, 32802, 0};
+    const std::uint32_t setupLayout[] = {32803, 32804, 0};
+    const std::uint32_t displayLayout[] = {32805, 33008, 32806, 0};
+    const std::uint32_t computationLayout[] = {33010, 0};
+    defs.DefineToolbar(128, mainLayout);
+    defs.DefineToolbar(135, setupLayout);
+    defs.DefineToolbar(137, displayLayout);
+    defs.DefineToolbar(138, computationLayout);
+    QMainWindow frame;
+    frame.setWindowTitle("Toolbars");
+    auto* big = defs.BuildToolbar(&frame, 128, 2, nullptr, 0);
+    auto* medium = defs.BuildToolbar(&frame, 135, 1, nullptr, 1);
+    auto* display = defs.BuildToolbar(&frame, 137, 0, nullptr, 0);
+    auto* computation = defs.BuildToolbar(&frame, 138, 0, nullptr, 0);
+    frame.addToolBar(big);
+    frame.addToolBar(medium);
+    frame.addToolBarBreak();
+    frame.addToolBar(display);
+    frame.addToolBar(computation);
+    for (auto* t : {big, medium, display, computation})
+        t->show();
+    auto* sets = new GalleryCombo;
+    sets->texts = {"<None>", "Survey", "Dredging"};
+    sets->CreateInToolbar(display, 33008, 0, 110, 100);
+    sets->Refill();
+    auto* computations = new GalleryCombo;
+    computations->texts = {"Main vessel", "Tug", "Barge"};
+    computations->CreateInToolbar(computation, 33010, 0, 110, 100);
+    computations->Refill();
+    computations->setCurrentIndex(0);
+    auto* centre = new QLabel(&frame);
+    centre->setMinimumSize(620, 120);
+    frame.setCentralWidget(centre);
+    frame.resize(640, 200);
+    frame.show();
+    Save(frame, dir, "toolbars-three-sizes-and-combos.png");
+    delete sets;
+    delete computations;
+}
+
+void ContextMenuPicture(const QString& dir)
+{
+    const std::string text = "POPUP \"Page\"\n"
+                             " MENUITEM \"&Copy\\tCtrl+C\", 32800\n"
+                             " MENUITEM \"&Paste\\tCtrl+V\", 32801, GRAYED\n"
+                             " MENUITEM SEPARATOR\n"
+                             " MENUITEM \"Show &grid\", 32802, CHECKED\n"
+                             " MENUITEM \"&Setup...\", 32803\n"
+                             "END\n";
+    Rux::RegisterResource("", "MENU", 39990, std::vector<BYTE>(text.begin(), text.end()));
+    CBitmapMenu menu;
+    menu.LoadMenu(39990);
+    const cz::CCommandSetBase commands = GalleryCommands();
+    cz::CToolbarDefinitionRuxResource defs(&commands, "Toolbars");
+    const std::uint32_t layout[] = {32800, 32801, 32803, 0};
+    defs.DefineToolbar(128, layout);
+    const int ids[] = {128, 0};
+    std::vector<std::uint32_t> listed;
+    CImageList* images = defs.CreateImageListForToolbars(ids, listed);
+    cz::ApplyCommandImagesToMenu(menu, listed, *images);
+    defs.FreeImageList(images);
+    QMenu* popup = menu.GetSubMenu(0)->GetMenu();
+    popup->popup(QPoint(100, 100));
+    QApplication::processEvents();
+    Save(*popup, dir, "context-menu-with-images.png");
+    popup->close();
 }
 
 } // namespace
@@ -426,6 +532,8 @@ int main(int argc, char** argv)
     TaskPanelPicture(dir);
     LabelPicture(dir);
     FileDialogPicture(dir);
+    ToolbarFramePicture(dir);
+    ContextMenuPicture(dir);
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
     return 0;
 }

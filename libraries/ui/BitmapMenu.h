@@ -1,0 +1,130 @@
+#pragma once
+// The program's menu with images: an image column (images from toolbar
+// resources or image lists), the item text with its accelerator text after a
+// tab, check marks and greyed images for disabled items. Pages build one on
+// the stack for a context menu: LoadMenu, LoadToolbars, take a sub-menu by
+// position, enable and check items, and pop it up.
+//
+// Every menu level keeps one record per item, in position order, beside the
+// QMenu that shows it; sub-menus are bitmap menus owned by their parent.
+// Qt draws the items (icon modes give the greyed images) and handles
+// mnemonics and accelerator columns itself.
+
+#include "libraries/ui/base/ImageList.h"
+#include "libraries/ui/base/MenuResources.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+// Flags of the editing operations besides those of the resource tables.
+inline constexpr std::uint32_t kMenuByPosition = 0x0400;
+
+struct CBitmapMenuData
+{
+    QString text;                 // "label\taccelerator"
+    int imageIndex = -1;
+    int bitmapId = -1;
+    std::uint32_t flags = 0;
+    std::uint32_t commandId = 0;  // 0 for separators and popups
+    std::optional<CImageList> imageList;
+};
+
+class CBitmapMenu
+{
+public:
+    CBitmapMenu();
+    ~CBitmapMenu();
+    CBitmapMenu(const CBitmapMenu&) = delete;
+    CBitmapMenu& operator=(const CBitmapMenu&) = delete;
+
+    // Replaces the content by the registered menu resource; false when it is
+    // missing or malformed (the content stays then).
+    bool LoadMenu(unsigned resourceId);
+    // Images of the listed toolbar resources to the items of their commands;
+    // true when every toolbar was read (also for none).
+    bool LoadToolbars(const unsigned* toolbarIds, int count);
+    bool LoadToolbar(unsigned toolbarId);
+    void DestroyMenu();
+
+    QMenu* GetMenu() const { return m_menu.get(); }
+    int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
+    // The bitmap sub-menu at the position, null for other items.
+    CBitmapMenu* GetSubMenu(int position) const;
+    QAction* GetAction(int position) const;
+    const CBitmapMenuData* GetRecord(int position) const;
+
+    bool AppendItem(const QString& text, std::uint32_t flags, std::uint32_t command, const CImageList* images = nullptr,
+                    int index = 0);
+    CBitmapMenu* AppendPopup(const QString& text);
+    // At a position (kMenuByPosition; -1 appends) or before the item of a
+    // command anywhere in the tree; false when that command is not held.
+    bool InsertItem(int positionOrCommand, const QString& text, std::uint32_t flags, std::uint32_t command,
+                    const CImageList* images = nullptr, int index = 0);
+    // Every item of the command anywhere in the tree takes the text (unless
+    // null) and image `index` of the list (none without a list); false when
+    // the command is not held.
+    bool ModifyItem(const QString* text, std::uint32_t command, const CImageList* images, int index);
+    // By position (kMenuByPosition) or by command anywhere in the tree; a
+    // popup takes its whole sub-tree with it.
+    bool RemoveMenu(int positionOrCommand, std::uint32_t flags);
+    bool DeleteMenu(int positionOrCommand, std::uint32_t flags) { return RemoveMenu(positionOrCommand, flags); }
+    // Removes the item with that text and, with neighbour mode 1 or 2, the
+    // one before it, with mode 3 the two before it; its position or -1.
+    int RemoveItemByText(const QString& text, int neighbourMode);
+    int DeleteItemByText(const QString& text, int neighbourMode) { return RemoveItemByText(text, neighbourMode); }
+    // The position of the first item of this level with the text, -1.
+    int GetItemPosition(const QString& text) const;
+    bool GetItemText(int positionOrCommand, QString& text, std::uint32_t flags) const;
+    bool SetItemText(int positionOrCommand, const QString& text, std::uint32_t flags);
+    // The menu holding the command (bitmap sub-menus searched first, in
+    // position order) and its position there; null and -1 when none does.
+    CBitmapMenu* FindCommand(std::uint32_t command, int& position);
+    CBitmapMenuData* FindItem(std::uint32_t command);
+    // As FindCommand, passing over the (menu, position) pairs already visited.
+    CBitmapMenu* FindNextCommand(std::uint32_t command, int& position,
+                                 const std::vector<std::pair<CBitmapMenu*, int>>& visited);
+    // Bitmap sub-menus are searched where they stand; at the first other item
+    // all records of this level are compared (case-sensitive).
+    CBitmapMenuData* FindItemByText(const QString& text);
+    // The sub-menu of the first item with that caption; null when there is
+    // none or that item opens no sub-menu.
+    CBitmapMenu* GetSubMenuByCaption(const QString& caption) const;
+    // The item found by text takes the new text (unless null) and the image;
+    // false when no item has the text.
+    bool ModifyItemByText(const QString* newText, const QString& findText, const CImageList* images, int index);
+    bool EnableMenuItem(std::uint32_t command, bool enable);
+    bool CheckMenuItem(std::uint32_t command, bool check);
+    // The position of the first item whose text holds "&" and the character
+    // in either case, -1 when none does.
+    int FindShortcut(QChar character) const;
+
+    void SetImageSize(int width, int height);
+    int GetImageWidth() const { return m_imageWidth; }
+    int GetImageHeight() const { return m_imageHeight; }
+
+private:
+    struct Entry
+    {
+        CBitmapMenuData data;
+        QAction* action = nullptr;
+        std::unique_ptr<CBitmapMenu> subMenu;
+    };
+    bool InsertAt(int position, const QString& text, std::uint32_t flags, std::uint32_t command,
+                  std::unique_ptr<CBitmapMenu> subMenu, const CImageList* images, int index);
+    void AppendResourceItems(const std::vector<sMenuResourceItem>& items);
+    void ApplyIcon(Entry& entry);
+    void CollectCommand(std::uint32_t command, std::vector<std::pair<CBitmapMenu*, int>>& found);
+    bool RemoveAt(int position);
+
+    std::unique_ptr<QMenu> m_menu;
+    std::vector<Entry> m_items;
+    int m_imageWidth = 16;
+    int m_imageHeight = 15;
+};

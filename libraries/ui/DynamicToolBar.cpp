@@ -1,0 +1,266 @@
+#include "libraries/ui/DynamicToolBar.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFont>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPixmap>
+#include <QToolButton>
+
+namespace Rux::UI::Customizable
+{
+namespace {
+QPixmap ToolbarImagePixmap(const CImageList& list, int image)
+{
+    if (image < 0 || image >= list.GetImageCount())
+        return {};
+    const auto& px = list.GetImage(image);
+    QImage img(reinterpret_cast<const uchar*>(px.data()), list.GetWidth(), list.GetHeight(), list.GetWidth() * 4,
+               QImage::Format_ARGB32);
+    return QPixmap::fromImage(img.copy());
+}
+} // namespace
+
+CDynamicToolBar::CDynamicToolBar(QWidget* parent) : QToolBar(parent)
+{
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+CDynamicToolBar::~CDynamicToolBar() = default;
+
+bool CDynamicToolBar::Create(QWidget* parent, int controlId)
+{
+    if (parent != nullptr && parentWidget() != parent)
+        setParent(parent);
+    m_owner = parent;
+    m_controlId = controlId;
+    setObjectName(QStringLiteral("Toolbar_%1").arg(controlId));
+    return true;
+}
+
+void CDynamicToolBar::SetImageLists(const CImageList* normal, const CImageList* hot, const CImageList* disabled)
+{
+    m_normal.reset();
+    m_hot.reset();
+    m_disabled.reset();
+    if (normal != nullptr)
+        m_normal = *normal;
+    if (hot != nullptr)
+        m_hot = *hot;
+    if (disabled != nullptr)
+        m_disabled = *disabled;
+    ApplyIcons();
+}
+
+void CDynamicToolBar::ReplaceImage(const CImageList& normal, const CImageList& hot, const CImageList& disabled,
+                                   int index)
+{
+    if (!m_normal || !m_hot || !m_disabled || index < 0)
+        return;
+    CImageList* owned[] = {&*m_normal, &*m_hot, &*m_disabled};
+    const CImageList* sources[] = {&normal, &hot, &disabled};
+    for (int i = 0; i < 3; ++i)
+        if (index >= owned[i]->GetImageCount() || index >= sources[i]->GetImageCount() ||
+            sources[i]->GetWidth() != owned[i]->GetWidth() || sources[i]->GetHeight() != owned[i]->GetHeight())
+            return;
+    for (int i = 0; i < 3; ++i) {
+        // The list only appends, so rebuild it with image `index` swapped.
+        CImageList rebuilt;
+        rebuilt.Create(owned[i]->GetWidth(), owned[i]->GetHeight());
+        for (int k = 0; k < owned[i]->GetImageCount(); ++k)
+            rebuilt.Add(k == index ? sources[i]->GetImage(index) : owned[i]->GetImage(k));
+        *owned[i] = std::move(rebuilt);
+    }
+    ApplyIcons();
+}
+
+const CImageList* CDynamicToolBar::GetImageList(int mode) const
+{
+    const std::optional<CImageList>* lists[] = {&m_normal, &m_hot, &m_disabled};
+    if (mode < 0 || mode > 2 || !*lists[mode])
+        return nullptr;
+    return &**lists[mode];
+}
+
+int CDynamicToolBar::GetImageWidth() const
+{
+    return m_normal && m_normal->GetImageCount() > 0 ? m_normal->GetWidth() : 0;
+}
+
+QIcon CDynamicToolBar::IconOf(int image) const
+{
+    QIcon icon;
+    if (m_normal)
+        icon.addPixmap(ToolbarImagePixmap(*m_normal, image), QIcon::Normal);
+    if (m_hot)
+        icon.addPixmap(ToolbarImagePixmap(*m_hot, image), QIcon::Active);
+    if (m_disabled)
+        icon.addPixmap(ToolbarImagePixmap(*m_disabled, image), QIcon::Disabled);
+    return icon;
+}
+
+void CDynamicToolBar::ApplyIcons()
+{
+    for (const Button& b : m_buttons)
+        if (b.style != StyleSeparator && b.action != nullptr)
+            b.action->setIcon(IconOf(b.image));
+}
+
+void CDynamicToolBar::SetSizes(int buttonWidth, int buttonHeight, int imageWidth, int imageHeight)
+{
+    m_buttonSize = QSize(buttonWidth, buttonHeight);
+    setIconSize(QSize(imageWidth, imageHeight));
+    for (const Button& b : m_buttons)
+        if (b.style != StyleSeparator)
+            if (QWidget* w = widgetForAction(b.action))
+                w->setFixedSize(m_buttonSize);
+}
+
+void CDynamicToolBar::AddButton(std::uint32_t command, int style, int image, const QString& tooltip, bool drawArrow)
+{
+    Button b{command, style, style == StyleSeparator ? -1 : image, nullptr};
+    if (style == StyleSeparator) {
+        b.action = addSeparator();
+    } else {
+        b.action = addAction(IconOf(image), tooltip);
+        b.action->setToolTip(tooltip);
+        b.action->setData(QVariant::fromValue<quint32>(command));
+        connect(b.action, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
+        if (drawArrow)
+            m_drawArrows = true;
+        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(b.action))) {
+            button->setFixedSize(m_buttonSize);
+            if (style == StyleDropDown)
+                button->setPopupMode(drawArrow ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+        }
+    }
+    m_buttons.push_back(b);
+}
+
+bool CDynamicToolBar::DeleteButton(int index)
+{
+    if (index < 0 || index >= GetButtonCount())
+        return false;
+    QAction* action = m_buttons[static_cast<std::size_t>(index)].action;
+    m_buttons.erase(m_buttons.begin() + index);
+    removeAction(action);
+    delete action;
+    return true;
+}
+
+int CDynamicToolBar::CommandToIndex(std::uint32_t command) const
+{
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i].command == command)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::uint32_t CDynamicToolBar::GetButtonCommand(int index) const
+{
+    return index >= 0 && index < GetButtonCount() ? m_buttons[static_cast<std::size_t>(index)].command : 0;
+}
+
+int CDynamicToolBar::GetButtonStyle(int index) const
+{
+    return index >= 0 && index < GetButtonCount() ? m_buttons[static_cast<std::size_t>(index)].style : -1;
+}
+
+int CDynamicToolBar::GetButtonImage(int index) const
+{
+    return index >= 0 && index < GetButtonCount() ? m_buttons[static_cast<std::size_t>(index)].image : -1;
+}
+
+QAction* CDynamicToolBar::GetButtonAction(int index) const
+{
+    return index >= 0 && index < GetButtonCount() ? m_buttons[static_cast<std::size_t>(index)].action : nullptr;
+}
+
+bool CDynamicToolBar::MakeWidgetSlot(int index, QAction* slot)
+{
+    if (index < 0 || index >= GetButtonCount() || slot == nullptr)
+        return false;
+    Button& b = m_buttons[static_cast<std::size_t>(index)];
+    b.style = StyleSeparator;
+    b.action->setVisible(false);
+    insertAction(b.action, slot);
+    return true;
+}
+
+bool CDynamicToolBar::GetButtonCommands(std::vector<std::uint32_t>& commands) const
+{
+    commands.clear();
+    for (const Button& b : m_buttons)
+        if (b.style != StyleSeparator)
+            commands.push_back(b.command);
+    return true;
+}
+
+bool CDynamicToolBar::LockDocking(bool lock, QMainWindow* frame)
+{
+    if (frame == nullptr)
+        return false;
+    if (lock) {
+        if (m_locked)
+            return false;
+        if (isFloating())
+            frame->addToolBar(frame->toolBarArea(this) == Qt::NoToolBarArea ? Qt::TopToolBarArea
+                                                                              : frame->toolBarArea(this),
+                              this);
+        setFloatable(false);
+        setMovable(false);
+        m_locked = m_wasLocked = true;
+        return true;
+    }
+    if (!m_wasLocked)
+        return false;
+    if (isFloating())
+        frame->addToolBar(this);
+    setFloatable(true);
+    setMovable(true);
+    m_locked = false;
+    return true;
+}
+
+QMenu* CDynamicToolBar::CreateCustomizeMenu(QWidget* parent)
+{
+    if (m_customizeMessage == 0)
+        return nullptr;
+    auto* menu = new QMenu(parent);
+    QAction* item = menu->addAction(tr("Customize this toolbar"));
+    item->setData(QVariant::fromValue<quint32>(kCustomizeCommand));
+    QFont bold = item->font();
+    bold.setBold(true);
+    item->setFont(bold);
+    menu->setDefaultAction(item);
+    const unsigned message = m_customizeMessage;
+    const int id = m_controlId;
+    connect(item, &QAction::triggered, this, [this, message, id] { emit customizeRequested(message, id); });
+    return menu;
+}
+
+void CDynamicToolBar::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (QMenu* menu = CreateCustomizeMenu(this)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+}
+
+void CDynamicToolBar::closeEvent(QCloseEvent* event)
+{
+    // Closing a floating toolbar's window must not destroy the toolbar.
+    event->ignore();
+}
+
+void CDynamicToolBar::hideEvent(QHideEvent* event)
+{
+    QToolBar::hideEvent(event);
+    if (isFloating())
+        emit hideRequested(m_hideMessage, m_controlId);
+}
+} // namespace Rux::UI::Customizable

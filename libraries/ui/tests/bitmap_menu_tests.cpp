@@ -1,0 +1,308 @@
+// Menus with images: loading from resources, toolbar images, editing.
+#include "libraries/ui/BitmapMenu.h"
+
+#include "libraries/ui/base/BitmapResources.h"
+#include "libraries/util/ProgramEnvironment.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+const char* const kPageMenuText = R"(
+POPUP "Page"
+    MENUITEM "&Copy\tCtrl+C", 41001
+    MENUITEM "&Paste\tCtrl+V", 41002, GRAYED
+    MENUITEM SEPARATOR
+    POPUP "&More"
+        MENUITEM "Co&py again", 41001
+        MENUITEM "&Show grid", 41003, CHECKED
+    END
+    MENUITEM "&Delete", 41004
+END
+POPUP "Other"
+    MENUITEM "Only here", 41005
+END
+)";
+
+// A strip whose image i is one solid colour (white would be transparent).
+void RegisterMenuStrip(unsigned id, int width, int height, int images)
+{
+    sBitmapResource strip{width * images, height, {}};
+    strip.rgb.resize(std::size_t(strip.width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < strip.width; ++x)
+            strip.rgb[std::size_t(y) * strip.width + x] = 0x101010u * std::uint32_t(x / width + 1);
+    RegisterBitmapResource(id, strip);
+}
+
+void RegisterMenuText(const char* type, unsigned id, const std::string& text)
+{
+    Rux::RegisterResource("", type, WORD(id), std::vector<BYTE>(text.begin(), text.end()));
+}
+
+struct MenuResourcesFixture {
+    MenuResourcesFixture()
+    {
+        RegisterMenuText("MENU", 41000, kPageMenuText);
+        // Three toolbars: 16 x 15 for copy and paste, 24 for delete, 8 for more.
+        RegisterMenuText("TOOLBAR", 41100, "TOOLBAR 16, 15\n BUTTON 41002\n SEPARATOR\n BUTTON 41001\n");
+        RegisterMenuStrip(41100, 16, 15, 2);
+        RegisterMenuText("TOOLBAR", 41101, "TOOLBAR 24, 24\n BUTTON 49999\n BUTTON 41004\n");
+        RegisterMenuStrip(41101, 24, 24, 2);
+        RegisterMenuText("TOOLBAR", 41102, "TOOLBAR 8, 8\n BUTTON 41003\n");
+        RegisterMenuStrip(41102, 8, 8, 1);
+        RegisterMenuText("TOOLBAR", 41103, "TOOLBAR 16, 15\n BUTTON 41005\n"); // no bitmap
+    }
+};
+
+std::uint32_t MenuImageColour(const CBitmapMenuData* record)
+{
+    if (record == nullptr || !record->imageList || record->imageIndex < 0)
+        return 0;
+    return record->imageList->GetImage(record->imageIndex).at(0);
+}
+
+TEST(BitmapMenu, LoadsResourceWithPopupsStatesAndAccelerators)
+{
+    MenuResourcesFixture fx;
+    CBitmapMenu menu;
+    EXPECT_FALSE(menu.LoadMenu(41999));
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    ASSERT_EQ(menu.GetMenuItemCount(), 2);
+    CBitmapMenu* page = menu.GetSubMenu(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(menu.GetAction(0)->text(), "Page");
+    ASSERT_EQ(page->GetMenuItemCount(), 5);
+    EXPECT_EQ(page->GetAction(0)->text(), "&Copy\tCtrl+C");
+    EXPECT_FALSE(page->GetAction(1)->isEnabled());
+    EXPECT_TRUE(page->GetAction(2)->isSeparator());
+    CBitmapMenu* more = page->GetSubMenu(3);
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->GetAction(1)->isChecked());
+    EXPECT_EQ(page->GetMenu()->actions().size(), 5);
+
+    // A missing resource keeps what was loaded.
+    EXPECT_FALSE(menu.LoadMenu(41999));
+    EXPECT_EQ(menu.GetMenuItemCount(), 2);
+    // Loading again replaces the content.
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    EXPECT_EQ(menu.GetMenuItemCount(), 2);
+}
+
+TEST(BitmapMenu, ToolbarImagesGoToEveryItemOfTheirCommand)
+{
+    MenuResourcesFixture fx;
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    EXPECT_TRUE(menu.LoadToolbars(nullptr, 0));
+    EXPECT_EQ(menu.GetImageWidth(), 16);
+    EXPECT_EQ(menu.GetImageHeight(), 15);
+    EXPECT_EQ(MenuImageColour(menu.FindItem(41001)), 0u);
+
+    const unsigned toolbars[] = {41100, 41101, 41102};
+    ASSERT_TRUE(menu.LoadToolbars(toolbars, 3));
+    EXPECT_EQ(menu.GetImageWidth(), 24) << "the 24-pixel toolbar enlarges the images";
+    EXPECT_EQ(menu.GetImageHeight(), 24);
+    CBitmapMenu* page = menu.GetSubMenu(0);
+    CBitmapMenu* more = page->GetSubMenu(3);
+    EXPECT_EQ(more->GetImageWidth(), 24);
+    // Image numbers count the buttons, separators left out.
+    EXPECT_EQ(MenuImageColour(page->GetRecord(1)), 0xFF101010u); // paste: image 0
+    EXPECT_EQ(MenuImageColour(page->GetRecord(0)), 0xFF202020u); // copy: image 1
+    EXPECT_EQ(MenuImageColour(more->GetRecord(0)), 0xFF202020u) << "copy again, in the sub-menu";
+    EXPECT_EQ(MenuImageColour(page->GetRecord(4)), 0xFF202020u); // delete: image 1 of the 24s
+    EXPECT_EQ(page->GetRecord(4)->imageList->GetWidth(), 24);
+    EXPECT_EQ(MenuImageColour(more->GetRecord(1)), 0xFF101010u);
+    EXPECT_FALSE(page->GetAction(0)->icon().isNull());
+    EXPECT_TRUE(page->GetAction(2)->icon().isNull());
+
+    // A toolbar without its bitmap, or missing, fails; the others still count.
+    const unsigned mixed[] = {41103, 41104, 41102};
+    EXPECT_FALSE(menu.LoadToolbars(mixed, 3));
+    EXPECT_EQ(MenuImageColour(menu.GetSubMenu(1)->GetRecord(0)), 0u);
+}
+
+TEST(BitmapMenu, EditingAppendInsertModifyAndLookups)
+{
+    MenuResourcesFixture fx;
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    CBitmapMenu* page = menu.GetSubMenu(0);
+    CBitmapMenu* more = page->GetSubMenu(3);
+
+    int position = -7;
+    EXPECT_EQ(menu.FindCommand(41003, position), more);
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(menu.FindCommand(41001, position), page) << "first occurrence in position order";
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(menu.FindCommand(777, position), nullptr);
+    EXPECT_EQ(position, -1);
+
+    // Command 0 makes a separator whatever text and flags were given.
+    ASSERT_TRUE(page->AppendItem("ignored", kMenuChecked, 0));
+    EXPECT_TRUE(page->GetAction(5)->isSeparator());
+    EXPECT_EQ(page->GetRecord(5)->flags, kMenuSeparator);
+
+    // Insert before a command found in a sub-menu.
+    CImageList images;
+    images.Create(16, 15);
+    images.Add(std::vector<std::uint32_t>(16 * 15, 0xFFAA0000u));
+    images.Add(std::vector<std::uint32_t>(16 * 15, 0xFF00BB00u));
+    EXPECT_FALSE(menu.InsertItem(777, "x", 0, 41010));
+    ASSERT_TRUE(menu.InsertItem(41003, "&New", 0, 41010, &images, 1));
+    ASSERT_EQ(more->GetMenuItemCount(), 3);
+    EXPECT_EQ(more->GetAction(1)->text(), "&New");
+    EXPECT_EQ(MenuImageColour(more->GetRecord(1)), 0xFF00BB00u);
+    ASSERT_TRUE(page->InsertItem(0, "Top", kMenuByPosition, 41011));
+    EXPECT_EQ(page->GetMenu()->actions().front()->text(), "Top");
+
+    // Modify reaches both items of a command.
+    const QString renamed = "C&lone";
+    ASSERT_TRUE(menu.ModifyItem(&renamed, 41001, &images, 0));
+    EXPECT_EQ(page->GetAction(1)->text(), "C&lone");
+    EXPECT_EQ(more->GetAction(0)->text(), "C&lone");
+    EXPECT_EQ(MenuImageColour(more->GetRecord(0)), 0xFFAA0000u);
+    EXPECT_FALSE(menu.ModifyItem(&renamed, 777, &images, 0));
+
+    // Texts by command and by position.
+    QString text;
+    ASSERT_TRUE(menu.GetItemText(41003, text, 0));
+    EXPECT_EQ(text, "&Show grid");
+    ASSERT_TRUE(menu.SetItemText(41003, "&Hide grid", 0));
+    EXPECT_EQ(more->GetAction(2)->text(), "&Hide grid");
+    EXPECT_FALSE(page->GetItemText(99, text, kMenuByPosition));
+    EXPECT_EQ(menu.GetItemPosition("Page"), -1) << "every top-level item opens a sub-menu";
+
+    // States reach every item of the command.
+    ASSERT_TRUE(menu.EnableMenuItem(41001, false));
+    EXPECT_FALSE(more->GetAction(0)->isEnabled());
+    ASSERT_TRUE(menu.CheckMenuItem(41004, true));
+    EXPECT_TRUE(page->GetAction(5)->isChecked());
+
+    // Mnemonics: the first item with "&" and the letter, in either case.
+    EXPECT_EQ(page->FindShortcut('C'), -1) << "\"C&lone\" has &l; \"&Copy\" is gone";
+    EXPECT_EQ(page->FindShortcut('L'), 1);
+    EXPECT_EQ(page->FindShortcut('p'), 2);
+    ASSERT_TRUE(page->AppendItem("&Paste special", 0, 41012));
+    EXPECT_EQ(page->FindShortcut('P'), 2) << "a later item with the same letter is never chosen";
+    EXPECT_EQ(page->FindShortcut('M'), 4);
+    EXPECT_EQ(page->FindShortcut('z'), -1);
+}
+
+TEST(BitmapMenu, RemovingItemsPopupsAndNeighbours)
+{
+    MenuResourcesFixture fx;
+    struct Case {
+        int mode;
+        std::vector<QString> left;
+    };
+    const Case cases[] = {
+        {0, {"&Copy\tCtrl+C", "&Paste\tCtrl+V", "", "&More"}},
+        {1, {"&Copy\tCtrl+C", "&Paste\tCtrl+V", ""}},
+        {2, {"&Copy\tCtrl+C", "&Paste\tCtrl+V", ""}},
+        {3, {"&Copy\tCtrl+C", "&Paste\tCtrl+V"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CBitmapMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(41000));
+        CBitmapMenu* page = menu.GetSubMenu(0);
+        EXPECT_EQ(page->RemoveItemByText("&Delete", c.mode), 4);
+        std::vector<QString> left;
+        for (int p = 0; p < page->GetMenuItemCount(); ++p)
+            left.push_back(page->GetRecord(p)->text);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(page->GetMenu()->actions().size(), qsizetype(c.left.size()));
+        EXPECT_EQ(page->RemoveItemByText("absent", c.mode), -1);
+        EXPECT_EQ(page->GetMenuItemCount(), int(c.left.size()));
+    }
+
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    // Removing the popup takes its sub-tree: its commands are gone.
+    ASSERT_TRUE(menu.GetSubMenu(0)->RemoveMenu(3, kMenuByPosition));
+    int position = 0;
+    EXPECT_EQ(menu.FindCommand(41003, position), nullptr);
+    EXPECT_NE(menu.FindCommand(41001, position), nullptr);
+    // By command, anywhere in the tree.
+    ASSERT_TRUE(menu.DeleteMenu(41005, 0));
+    EXPECT_EQ(menu.GetSubMenu(1)->GetMenuItemCount(), 0);
+    EXPECT_FALSE(menu.RemoveMenu(41005, 0));
+}
+} // namespace
+
+#include "libraries/ui/ToolbarDefinition.h"
+
+namespace {
+TEST(BitmapMenu, CommandImagesFromToolbarDefinitions)
+{
+    MenuResourcesFixture fx;
+    namespace cz = Rux::UI::Customizable;
+    cz::CCommandSetBase commands;
+    const auto& icons = CRuxResourceBitmaps::GetRegisteredIcons();
+    commands.AddCommand(41001, "Copy", icons.at(0), cz::CCommandSetBase::Button, 0);
+    commands.AddCommand(41004, "Delete", icons.at(1), cz::CCommandSetBase::Button, 0);
+    commands.AddCommand(41099, "Not in the menu", icons.at(2), cz::CCommandSetBase::Button, 0);
+    cz::CToolbarDefinitionRuxResource defs(&commands, "Toolbars");
+    const std::uint32_t layout[] = {41099, cz::kToolbarSeparator, 41004, 41001, 0};
+    defs.DefineToolbar(128, layout);
+    const int ids[] = {128, 0};
+    std::vector<std::uint32_t> listed;
+    CImageList* images = defs.CreateImageListForToolbars(ids, listed);
+    ASSERT_NE(images, nullptr);
+
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    ASSERT_TRUE(cz::ApplyCommandImagesToMenu(menu, listed, *images));
+    CBitmapMenu* page = menu.GetSubMenu(0);
+    EXPECT_EQ(page->GetRecord(4)->imageList->GetImage(0), images->GetImage(1)); // delete
+    EXPECT_EQ(page->GetRecord(0)->imageList->GetImage(0), images->GetImage(2)); // copy
+    EXPECT_EQ(page->GetSubMenu(3)->GetRecord(0)->imageList->GetImage(0), images->GetImage(2));
+    EXPECT_EQ(page->GetAction(0)->text(), "&Copy\tCtrl+C") << "texts unchanged";
+    EXPECT_EQ(menu.GetImageHeight(), 15);
+    defs.FreeImageList(images);
+}
+} // namespace
+
+namespace {
+TEST(BitmapMenu, LookupsByTextCaptionAndNextCommand)
+{
+    MenuResourcesFixture fx;
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    CBitmapMenu* page = menu.GetSubMenu(0);
+    CBitmapMenu* more = page->GetSubMenu(3);
+
+    EXPECT_EQ(menu.GetSubMenuByCaption("Other"), menu.GetSubMenu(1));
+    EXPECT_EQ(menu.GetSubMenuByCaption("other"), nullptr) << "case-sensitive";
+    EXPECT_EQ(page->GetSubMenuByCaption("&Delete"), nullptr) << "that item opens no sub-menu";
+
+    // The page's own records are searched at its first plain item, before
+    // the "More" sub-menu that stands later.
+    EXPECT_EQ(menu.FindItemByText("&Show grid"), more->GetRecord(1));
+    EXPECT_EQ(menu.FindItemByText("&Delete"), page->GetRecord(4));
+    EXPECT_EQ(menu.FindItemByText("absent"), nullptr);
+
+    std::vector<std::pair<CBitmapMenu*, int>> visited;
+    int position = -1;
+    CBitmapMenu* first = menu.FindNextCommand(41001, position, visited);
+    ASSERT_EQ(first, page);
+    visited.emplace_back(first, position);
+    EXPECT_EQ(menu.FindNextCommand(41001, position, visited), more);
+    EXPECT_EQ(position, 0);
+    visited.emplace_back(more, 0);
+    EXPECT_EQ(menu.FindNextCommand(41001, position, visited), nullptr);
+    EXPECT_EQ(position, -1);
+
+    CImageList images;
+    images.Create(16, 15);
+    images.Add(std::vector<std::uint32_t>(16 * 15, 0xFF0000CCu));
+    const QString shown = "&Hide grid";
+    EXPECT_FALSE(menu.ModifyItemByText(&shown, "absent", &images, 0));
+    ASSERT_TRUE(menu.ModifyItemByText(&shown, "&Show grid", &images, 0));
+    EXPECT_EQ(more->GetAction(1)->text(), "&Hide grid");
+    EXPECT_EQ(MenuImageColour(more->GetRecord(1)), 0xFF0000CCu);
+}
+} // namespace
