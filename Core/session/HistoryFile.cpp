@@ -398,6 +398,10 @@ bool CHistoryFile::WriteEvent(unsigned code, const SYSTEMTIME& time, int32_t fix
 {
     if (!m_open || m_mode == Read)
         return true;
+    // A settings event without its lists has nothing that changed: as with
+    // two equal lists, nothing is written and the caller learns so.
+    if (code >= 2 && code <= 9)
+        return false;
     const HistoryGroup group = HistoryGroupOf(code);
     if (group.group == 0)
         return true;

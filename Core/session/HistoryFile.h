@@ -121,7 +121,9 @@ public:
     // True when the block count exceeds 1 afterwards.
     bool WriteDefinitions(const std::vector<HistoryDefinitionSection>& sections);
     // Writes one session command event. Codes that are never stored write
-    // nothing and give true; false only when saving the file failed.
+    // nothing and give true; settings codes (2 to 9) come without lists, so
+    // nothing changed: nothing is written and the result is false. False as
+    // well when saving the file failed.
     bool WriteEvent(unsigned code, const SYSTEMTIME& time, int32_t fix, std::string_view text);
 
     const sHistoryEvt& Header() const { return m_header; }
