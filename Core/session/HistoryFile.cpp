@@ -146,6 +146,16 @@ const char* HistoryEventTypeName(unsigned code)
     }
 }
 
+std::string HistoryPathForDataFile(const std::string& dataPath, bool hasSplitSuffix)
+{
+    constexpr size_t kSplitSuffix = 7;
+    const std::filesystem::path path(dataPath);
+    std::string base = (path.parent_path() / path.stem()).string();
+    if (hasSplitSuffix && path.stem().string().size() > kSplitSuffix)
+        base.resize(base.size() - kSplitSuffix);
+    return base + ".his";
+}
+
 HistoryFileContents ReadHistoryFile(const uint8_t* data, size_t size)
 {
     HistoryFileContents out;

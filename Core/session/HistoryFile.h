@@ -151,6 +151,11 @@ private:
     std::error_code m_error;
 };
 
+// The history file of a recording lies beside its data file and outlives its
+// splits: the data path without its extension and, while the name carries a
+// split suffix (" - 0002"), without that suffix, followed by ".his".
+std::string HistoryPathForDataFile(const std::string& dataPath, bool hasSplitSuffix);
+
 // What a read of a history file's bytes found.
 struct HistoryFileContents
 {

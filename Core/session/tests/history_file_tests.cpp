@@ -326,3 +326,25 @@ TEST(HistoryFile, ReadsFilesOfTheReferenceWriter)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(HistoryFile, PathBesideTheDataFile)
+{
+    struct Case
+    {
+        const char* data;
+        bool split;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/p/db/line.db", false, "/p/db/line.his"},
+        {"/p/db/line - 0002.db", true, "/p/db/line.his"},
+        {"/p/db/line - 0002.db", false, "/p/db/line - 0002.his"},
+        {"/p/db.v2/line", false, "/p/db.v2/line.his"},
+        {"/p/db/short.db", true, "/p/db/short.his"}, // a name no longer than the suffix keeps it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SessionHistory::HistoryPathForDataFile(c.data, c.split), c.expected) << c.data;
+}
+} // namespace
