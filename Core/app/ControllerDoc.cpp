@@ -338,16 +338,42 @@ void CControllerDoc::UpdateLineRecords()
         UpdateLineRecord(i);
 }
 
-void CControllerDoc::SettleRecordingFileNames(bool split)
+namespace
+{
+// The process-wide project when one is installed, else a project whose
+// folder is the database's own.
+std::shared_ptr<Rux::IProjectFolders> DocRecordingFolders(const std::string& databasePath)
 {
     std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
     if (!folders)
     {
-        std::string root = m_databasePath.empty() ? std::string(".") : m_databasePath;
+        std::string root = databasePath.empty() ? std::string(".") : databasePath;
         const size_t slash = root.find_last_of('/');
         root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
         folders = std::make_shared<CDocDatabaseFolders>(root);
     }
+    return folders;
+}
+} // namespace
+
+int CControllerDoc::CheckDiskSpace(bool ask)
+{
+    const auto folders = DocRecordingFolders(m_databasePath);
+    return Rux::App::CheckDiskSpace(ask, m_recording || m_playing, folders->GetProjectFolder().GetString(),
+                                    *m_recordingFs);
+}
+
+bool CControllerDoc::IsRecordingFileTooLarge() const
+{
+    const auto folders = DocRecordingFolders(m_databasePath);
+    const Rux::App::RecordingFiles files{m_storagePath, folders->GetFolder(0x1000, false).GetString(), m_dtmPath,
+                                         m_dtmStorageType};
+    return Rux::App::IsRecordingFileTooLarge(files, *m_recordingFs);
+}
+
+void CControllerDoc::SettleRecordingFileNames(bool split)
+{
+    std::shared_ptr<Rux::IProjectFolders> folders = DocRecordingFolders(m_databasePath);
     sNamingInput naming = m_naming;
     naming.counter = m_recordingCounter;
     if (m_runMode == RunModeOnline)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/app/ControllerDoc.h"
 #include "Core/app/RecordingSplit.h"
 #include "platform/win32/MessageBox.h"
 
@@ -284,6 +285,30 @@ TEST(RecordingSplit, DiskSpaceAsksOnceAtATime)
     // Once answered, the next check asks again.
     EXPECT_EQ(Rux::App::CheckDiskSpace(true, true, "/p", fs), IDCANCEL);
     EXPECT_EQ(boxes->shown.size(), 2u);
+    Rux::SetMessageBoxService(nullptr);
+}
+
+// The document's checks use its storage path and the injected file system.
+TEST(RecordingSplit, DocumentUsesItsFileSystemService)
+{
+    auto fs = std::make_shared<SplitTestFileSystem>();
+    CControllerDoc doc;
+    doc.SetRecordingFileSystem(fs);
+    doc.SetStoragePath("/x/survey - 0001.db");
+    fs->sizes["/x/survey - 0001.db"] = 2040109465ull;
+    EXPECT_FALSE(doc.IsRecordingFileTooLarge());
+    fs->sizes["/x/survey - 0001.db"] = 2040109466ull;
+    EXPECT_TRUE(doc.IsRecordingFileTooLarge());
+
+    auto boxes = std::make_shared<DiskSpaceTestBoxes>();
+    Rux::SetMessageBoxService(boxes);
+    fs->freeSpace = 100;
+    EXPECT_EQ(doc.CheckDiskSpace(false), IDOK); // idle: the timer does not warn
+    EXPECT_TRUE(boxes->shown.empty());
+    doc.m_recording = true;
+    EXPECT_EQ(doc.CheckDiskSpace(true), IDCANCEL);
+    EXPECT_EQ(boxes->shown.size(), 1u);
+    doc.m_recording = false;
     Rux::SetMessageBoxService(nullptr);
 }
 } // namespace
