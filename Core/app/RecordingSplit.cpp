@@ -34,10 +34,8 @@ bool IsProcessedDtmType(int dtmType)
     case 7:
     case 12:
     case 13:
-    case 14:
-        return true;
-    default:
-        return false;
+    case 14: return true;
+    default: return false;
     }
 }
 
@@ -73,8 +71,7 @@ namespace
 std::atomic<bool> g_diskQuestionOpen{false};
 } // namespace
 
-int CheckDiskSpace(bool ask, bool recordingOrPlaying, const std::string& projectFolder,
-                   const IRecordingFileSystem& fs)
+int CheckDiskSpace(bool ask, bool recordingOrPlaying, const std::string& projectFolder, const IRecordingFileSystem& fs)
 {
     if (!ask && !recordingOrPlaying)
         return IDOK;
@@ -131,8 +128,7 @@ bool CheckRecordingSplit(RecordingSplitState& state, bool recording, bool paused
         if (!split && state.dtmSizeLimit > 0 && !files.dtmPath.empty())
             split = fs.FileSize(files.dtmPath).value_or(0) > state.dtmSizeLimit;
         break;
-    default:
-        break;
+    default: break;
     }
     if (!split)
         return false;

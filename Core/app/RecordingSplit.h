@@ -15,8 +15,8 @@ namespace Rux::App
 {
 // Sizes are 64-bit throughout: recording files pass 2 GiB and disks hold
 // far more than 4 GiB free.
-inline constexpr uint64_t kRecordingFileLimit = 2040109465ull;  // 95 % of 2 GiB
-inline constexpr uint64_t kProcessedDtmLimit = 298844161ull;    // just above 95 % of 300 MiB
+inline constexpr uint64_t kRecordingFileLimit = 2040109465ull; // 95 % of 2 GiB
+inline constexpr uint64_t kProcessedDtmLimit = 298844161ull;   // just above 95 % of 300 MiB
 inline constexpr uint64_t kLowDiskSpace = 10ull * 1024 * 1024; // 10 MiB
 
 // The file-system queries the checks need.
@@ -65,8 +65,7 @@ bool IsRecordingFileTooLarge(const RecordingFiles& files, const IRecordingFileSy
 // warning (IDCANCEL aborts the caller's command). A second check while the
 // first one's warning is still up returns IDOK without asking again.
 // Unreadable free space is not treated as a full disk: it answers IDOK.
-int CheckDiskSpace(bool ask, bool recordingOrPlaying, const std::string& projectFolder,
-                   const IRecordingFileSystem& fs);
+int CheckDiskSpace(bool ask, bool recordingOrPlaying, const std::string& projectFolder, const IRecordingFileSystem& fs);
 
 // The steps of a split, in the order the splitter runs them.
 class IRecordingSplitActions
@@ -89,11 +88,11 @@ public:
 // The split rule of the automatic survey and the splitter's own state.
 struct RecordingSplitState
 {
-    int autoSplitMode = 0;          // 0 none, 1 by time, 2 storage size, 3 DTM size
-    uint64_t storageSizeLimit = 0;  // mode 2; 0 = no limit
-    uint64_t dtmSizeLimit = 0;      // mode 3; 0 = no limit
-    int splitPeriodMinutes = 0;     // mode 1
-    std::time_t periodStart = 0;    // mode 1
+    int autoSplitMode = 0;         // 0 none, 1 by time, 2 storage size, 3 DTM size
+    uint64_t storageSizeLimit = 0; // mode 2; 0 = no limit
+    uint64_t dtmSizeLimit = 0;     // mode 3; 0 = no limit
+    int splitPeriodMinutes = 0;    // mode 1
+    std::time_t periodStart = 0;   // mode 1
     bool splitRequested = false;
     unsigned splitCounter = 0;
     unsigned storageFileCount = 0;

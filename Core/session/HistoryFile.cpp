@@ -343,8 +343,7 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
         if (!contents.events.empty())
         {
             const auto& lastEvent = contents.events.back();
-            m_bytes.resize(size_t(lastEvent.link) + sizeof(sHistoryEvt) +
-                           (IsSessionGroup(lastEvent.type) ? 8 : 0));
+            m_bytes.resize(size_t(lastEvent.link) + sizeof(sHistoryEvt) + (IsSessionGroup(lastEvent.type) ? 8 : 0));
         }
         m_open = Save();
         return m_open;

@@ -28,15 +28,15 @@ static_assert(sizeof(SYSTEMTIME) == 16, "the stored time is eight 16-bit fields"
 #pragma pack(push, 1)
 struct sHistoryEvt
 {
-    uint64_t link;       // next record of the same group; all bits set = none
-    SYSTEMTIME time;     // UTC
+    uint64_t link;   // next record of the same group; all bits set = none
+    SYSTEMTIME time; // UTC
     int32_t fix;
-    int32_t type;        // the group code; 0 in the header
-    int32_t code;        // as written the group; after reading the specific command code
-    int32_t number;      // header: total events; event: its running number
-    int32_t settings;    // header: settings events; event: entries of its list
-    int32_t session;     // header: session events
-    char text[260];      // zero-terminated
+    int32_t type;     // the group code; 0 in the header
+    int32_t code;     // as written the group; after reading the specific command code
+    int32_t number;   // header: total events; event: its running number
+    int32_t settings; // header: settings events; event: entries of its list
+    int32_t session;  // header: session events
+    char text[260];   // zero-terminated
     int32_t reserved;
 };
 #pragma pack(pop)
@@ -162,8 +162,8 @@ struct HistoryFileContents
     bool headerValid = false;
     uint32_t blockCount = 0;
     sHistoryEvt header{};
-    uint64_t firstEvent = 0;      // where the events start
-    bool complete = false;        // false when the bytes end in a cut-off or malformed record
+    uint64_t firstEvent = 0;         // where the events start
+    bool complete = false;           // false when the bytes end in a cut-off or malformed record
     std::vector<sHistoryEvt> events; // running number above 0, code = the specific command
 };
 

@@ -197,9 +197,13 @@ TEST(RecordingSplit, StepsInOrder)
     SplitTestActions actions;
     actions.usesCounter = true;
     ASSERT_TRUE(Rux::App::CheckRecordingSplit(state, true, false, SplitTestFiles(1), fs, actions, 0));
-    const std::vector<std::string> expected = {
-        "history 106 /p/db/line - 0001.db", "quality 2", "session counter", "names split",
-        "worker 16777216",                  "views 103", "history 103 /p/db/line - 0002.db"};
+    const std::vector<std::string> expected = {"history 106 /p/db/line - 0001.db",
+                                               "quality 2",
+                                               "session counter",
+                                               "names split",
+                                               "worker 16777216",
+                                               "views 103",
+                                               "history 103 /p/db/line - 0002.db"};
     EXPECT_EQ(actions.steps, expected);
     EXPECT_EQ(state.storageFileCount, 1u);
 

@@ -143,8 +143,8 @@ TEST(HistoryFile, CodesThatWriteNothing)
         unsigned code;
         bool result;
     };
-    const Case cases[] = {{0, true},   {1, true},   {10, true},  {101, true}, {107, true},
-                          {200, true}, {204, true}, {2, false},  {9, false}};
+    const Case cases[] = {{0, true},   {1, true},   {10, true}, {101, true}, {107, true},
+                          {200, true}, {204, true}, {2, false}, {9, false}};
     ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 0, ""));
     for (const auto& c : cases)
         EXPECT_EQ(file.WriteEvent(c.code, HistoryTime(2), 0, "x"), c.result) << c.code;
@@ -170,9 +170,9 @@ TEST(HistoryFile, RoundTripAndTruncation)
         int32_t fix;
         std::string text;
     };
-    const std::vector<Written> written = {
-        {103, 5, "line - 0001.db"}, {106, 9, "line - 0001.db"}, {103, 9, "line - 0002.db"},
-        {112, 20, longText},        {201, 21, "reset"},         {105, 30, "line - 0002.db"}};
+    const std::vector<Written> written = {{103, 5, "line - 0001.db"}, {106, 9, "line - 0001.db"},
+                                          {103, 9, "line - 0002.db"}, {112, 20, longText},
+                                          {201, 21, "reset"},         {105, 30, "line - 0002.db"}};
     {
         CHistoryFile file;
         ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 0, "t.db"));
@@ -206,15 +206,21 @@ TEST(HistoryFile, RoundTripAndTruncation)
         bool complete;
     };
     const Cut cuts[] = {
-        {bytes.size(), 6, true},         {bytes.size() - 1, 5, false},   {first + 3 * stride, 3, true},
-        {first + 3 * stride + 311, 3, false}, {first + 3 * stride + 316, 3, false}, {first + 1, 0, false},
-        {first, 0, true},                {first - 4, 0, false},          {324 + 100, 0, false},
-        {323, 0, false},                 {0, 0, false},
+        {bytes.size(), 6, true},
+        {bytes.size() - 1, 5, false},
+        {first + 3 * stride, 3, true},
+        {first + 3 * stride + 311, 3, false},
+        {first + 3 * stride + 316, 3, false},
+        {first + 1, 0, false},
+        {first, 0, true},
+        {first - 4, 0, false},
+        {324 + 100, 0, false},
+        {323, 0, false},
+        {0, 0, false},
     };
     for (const auto& c : cuts)
     {
-        const auto contents =
-            SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), c.size);
+        const auto contents = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), c.size);
         EXPECT_EQ(contents.events.size(), c.events) << c.size;
         EXPECT_EQ(contents.complete, c.complete) << c.size;
         for (size_t i = 0; i < contents.events.size(); ++i)
