@@ -320,12 +320,27 @@ std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
     std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
     if (!folders)
     {
-        std::string root = m_databasePath.empty() ? std::string(".") : m_databasePath;
+        std::string root = databasePath.empty() ? std::string(".") : databasePath;
         const size_t slash = root.find_last_of('/');
         root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
         folders = std::make_shared<CDocDatabaseFolders>(root);
     }
     return folders;
+}
+
+int CControllerDoc::CheckDiskSpace(bool ask)
+{
+    const auto folders = ProjectFolders();
+    return Rux::App::CheckDiskSpace(ask, m_recording || m_playing, folders->GetProjectFolder().GetString(),
+                                    *m_recordingFs);
+}
+
+bool CControllerDoc::IsRecordingFileTooLarge() const
+{
+    const auto folders = ProjectFolders();
+    const Rux::App::RecordingFiles files{m_storagePath, folders->GetFolder(0x1000, false).GetString(), m_dtmPath,
+                                         m_dtmStorageType};
+    return Rux::App::IsRecordingFileTooLarge(files, *m_recordingFs);
 }
 
 void CControllerDoc::SettleRecordingFileNames(bool split)

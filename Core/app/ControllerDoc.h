@@ -23,6 +23,7 @@
 #include "Core/session/Session.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/StorageChecks.h"
+#include "Core/app/RecordingSplit.h"
 #include "Core/app/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
@@ -160,6 +161,13 @@ public:
     void SettleRecordingFileNames(bool split);
     void SetRecordingName(const std::string& name);
     const std::string& GetDtmPath() const { return m_dtmPath; }
+    // Disk space and file-size limits of the running recording; the file
+    // sizes and the free space come from the file-system service, which tests
+    // replace.
+    int CheckDiskSpace(bool ask);
+    bool IsRecordingFileTooLarge() const;
+    void SetRecordingFileSystem(std::shared_ptr<Rux::App::IRecordingFileSystem> fs) { m_recordingFs = std::move(fs); }
+    std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs = std::make_shared<Rux::App::LocalRecordingFileSystem>();
     sNamingInput m_naming;
     CRecordingNameSource m_nameSource;
     unsigned m_recordingCounter = 1;

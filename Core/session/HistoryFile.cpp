@@ -1,0 +1,449 @@
+#include "Core/session/HistoryFile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/win32/AtomicFile.h"
+
+static_assert(std::endian::native == std::endian::little, "history records are stored in host order");
+
+namespace SessionHistory
+{
+namespace
+{
+void AppendU32(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), p, p + 4);
+}
+
+void AppendRecord(std::vector<uint8_t>& bytes, const sHistoryEvt& record)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    bytes.insert(bytes.end(), p, p + sizeof record);
+}
+
+bool GetU32(const uint8_t* data, size_t size, uint64_t pos, uint32_t& value)
+{
+    if (pos > size || size - pos < 4)
+        return false;
+    std::memcpy(&value, data + pos, 4);
+    return true;
+}
+
+// Passes over one survey-database block at pos; false when it is cut off.
+bool SkipBlock(const uint8_t* data, size_t size, uint64_t& pos)
+{
+    uint32_t type = 0;
+    uint32_t length = 0;
+    if (!GetU32(data, size, pos, type) || !GetU32(data, size, pos + 4, length))
+        return false;
+    if (size - pos - 8 < length)
+        return false;
+    pos += 8 + uint64_t(length);
+    return true;
+}
+
+// Passes over a computation list in its stream form: a version byte, a
+// count, and per computation a 176-byte record, an entry count and that many
+// 80-byte entries.
+bool SkipComputationStream(const uint8_t* data, size_t size, uint64_t& pos)
+{
+    if (pos >= size || data[pos] != 6)
+        return false;
+    uint64_t at = pos + 1;
+    uint32_t count = 0;
+    if (!GetU32(data, size, at, count))
+        return false;
+    at += 4;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (size - at < 176)
+            return false;
+        at += 176;
+        uint32_t entries = 0;
+        if (!GetU32(data, size, at, entries))
+            return false;
+        at += 4;
+        if ((size - at) / 80 < entries)
+            return false;
+        at += uint64_t(entries) * 80;
+    }
+    pos = at;
+    return true;
+}
+
+bool IsDefinitionBlockType(uint32_t type)
+{
+    return type == 5 || type == 43 || type == 40 || type == 38;
+}
+
+bool IsSessionGroup(int32_t group)
+{
+    return group == 100 || group == 101 || group == 107 || group == 111 || group == 112 || group == 200;
+}
+
+void SetText(sHistoryEvt& record, std::string_view text)
+{
+    // Longer texts are cut so that the field keeps its terminating zero.
+    std::memset(record.text, 0, sizeof record.text);
+    std::memcpy(record.text, text.data(), std::min(text.size(), kHistoryTextMax));
+}
+} // namespace
+
+HistoryGroup HistoryGroupOf(unsigned code)
+{
+    if (code == 100)
+        return {100, 0};
+    if (code >= 102 && code <= 106)
+        return {101, 0};
+    if (code >= 108 && code <= 110)
+        return {107, 0};
+    if (code == 111 || code == 112)
+        return {int32_t(code), 1};
+    if (code >= 201 && code <= 203)
+        return {200, 0};
+    return {};
+}
+
+const char* HistoryEventTypeName(unsigned code)
+{
+    switch (code)
+    {
+    case 0: return "History File Info";
+    case 1: return "Settings Event";
+    case 2: return "Adjustment Setting";
+    case 3: return "PositionFilter Setting";
+    case 4: return "ObservationFilter Setting";
+    case 5: return "Object Setting";
+    case 6: return "Height Setting";
+    case 7: return "Echosounder Setting";
+    case 8: return "Steered Node Setting";
+    case 9: return "Output Node Setting";
+    case 10: return "Barge Track Setting";
+    case 100: return "Session Setup";
+    case 101: return "Session Command";
+    case 102: return "Play Command";
+    case 103: return "Record Command";
+    case 104: return "Pause Command";
+    case 105: return "Stop Command";
+    case 106: return "Split Command";
+    case 107: return "Mainline Change";
+    case 108: return "Previous Line";
+    case 109: return "Next Line";
+    case 110: return "Reverse Line";
+    case 111: return "Man Over Board";
+    case 112: return "Manual Fix Event";
+    case 200: return "Reset Command";
+    case 201: return "Reset Adjustment";
+    case 202: return "Reset System I/O";
+    case 203: return "Reset Position Filters";
+    default: return "Undefined";
+    }
+}
+
+std::string HistoryPathForDataFile(const std::string& dataPath, bool hasSplitSuffix)
+{
+    constexpr size_t kSplitSuffix = 7;
+    const std::filesystem::path path(dataPath);
+    std::string base = (path.parent_path() / path.stem()).string();
+    if (hasSplitSuffix && path.stem().string().size() > kSplitSuffix)
+        base.resize(base.size() - kSplitSuffix);
+    return base + ".his";
+}
+
+HistoryFileContents ReadHistoryFile(const uint8_t* data, size_t size)
+{
+    HistoryFileContents out;
+    if (size < kHistoryHeaderSize)
+        return out;
+    uint32_t tag = 0;
+    uint32_t length = 0;
+    GetU32(data, size, 0, out.blockCount);
+    GetU32(data, size, 4, tag);
+    GetU32(data, size, 8, length);
+    if (tag != kHistoryHeaderTag || length != sizeof(sHistoryEvt))
+        return out;
+    std::memcpy(&out.header, data + 12, sizeof out.header);
+    out.headerValid = true;
+
+    // The definitions section: the four blocks, the computation stream, then
+    // the empty closing block.
+    uint64_t pos = kHistoryHeaderSize;
+    for (;;)
+    {
+        uint32_t type = 0;
+        if (!GetU32(data, size, pos, type))
+            return out;
+        uint32_t blockLength = 0;
+        if (type == kHistoryHeaderTag && GetU32(data, size, pos + 4, blockLength) && blockLength == 0)
+        {
+            pos += 8;
+            break;
+        }
+        if (IsDefinitionBlockType(type))
+        {
+            if (!SkipBlock(data, size, pos))
+                return out;
+        }
+        else if (!SkipComputationStream(data, size, pos))
+            return out;
+    }
+    const uint64_t link = out.header.link;
+    out.firstEvent = (link != kHistoryNoOffset && link >= pos && link < size) ? link : pos;
+
+    pos = out.firstEvent;
+    while (pos < size)
+    {
+        if (size - pos < sizeof(sHistoryEvt))
+            return out;
+        sHistoryEvt record;
+        std::memcpy(&record, data + pos, sizeof record);
+        const uint64_t own = pos;
+        pos += sizeof record;
+        if (record.type >= 2 && record.type <= 9)
+        {
+            const bool skipped = record.type == 2 ? SkipComputationStream(data, size, pos) : SkipBlock(data, size, pos);
+            if (!skipped)
+                return out;
+        }
+        else if (IsSessionGroup(record.type))
+        {
+            uint32_t code = 0;
+            uint32_t zero = 0;
+            if (!GetU32(data, size, pos, code) || !GetU32(data, size, pos + 4, zero))
+                return out;
+            pos += 8;
+            record.code = int32_t(code);
+        }
+        else
+            return out; // an unknown record: what follows cannot be framed
+        record.link = own;
+        record.text[kHistoryTextMax] = 0;
+        if (record.number > 0)
+            out.events.push_back(record);
+    }
+    out.complete = true;
+    return out;
+}
+
+CHistoryFile::~CHistoryFile()
+{
+    Close();
+}
+
+HistoryTypeDef& CHistoryFile::LookupDef(uint32_t code)
+{
+    for (auto& def : m_defs)
+    {
+        if (def.code == code)
+        {
+            ++def.occurrences;
+            ++def.lookups;
+            def.listed = 1;
+            return def;
+        }
+    }
+    HistoryTypeDef def;
+    def.code = code;
+    def.occurrences = code >= 100 ? 1 : 0;
+    def.listed = code >= 100 ? 1 : 0;
+    def.lookups = 1;
+    m_defs.push_back(def);
+    return m_defs.back();
+}
+
+void CHistoryFile::PutHeader()
+{
+    if (m_bytes.size() < kHistoryHeaderSize)
+        m_bytes.resize(kHistoryHeaderSize);
+    uint8_t* p = m_bytes.data();
+    const uint32_t words[3] = {m_blockCount, kHistoryHeaderTag, uint32_t(sizeof(sHistoryEvt))};
+    std::memcpy(p, words, sizeof words);
+    std::memcpy(p + 12, &m_header, sizeof m_header);
+}
+
+bool CHistoryFile::Save()
+{
+    PutHeader();
+    std::error_code error;
+    const std::string_view content(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size());
+    if (!Rux::WriteFileAtomically(m_path, content, &error))
+    {
+        m_error = error;
+        return false;
+    }
+    return true;
+}
+
+bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& start, int32_t startFix,
+                        const std::string& templateName)
+{
+    Close();
+    m_path = path;
+    m_mode = mode;
+    m_blockCount = 0;
+    m_header = {};
+    m_bytes.clear();
+    m_defs.clear();
+    m_events.clear();
+    m_error.clear();
+    if (path.empty() || mode < Read || mode > Append)
+        return false;
+
+    std::vector<uint8_t> existing;
+    if (mode != Write)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+        {
+            if (mode == Read)
+                return false;
+        }
+        else
+            existing.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    if (mode == Read)
+    {
+        const HistoryFileContents contents = ReadHistoryFile(existing.data(), existing.size());
+        m_blockCount = contents.blockCount;
+        m_header = contents.header;
+        for (const auto& event : contents.events)
+        {
+            HistoryTypeDef& def = LookupDef(uint32_t(event.type));
+            def.last = def.linkPending = event.link;
+            if (def.first == kHistoryNoOffset)
+                def.first = event.link;
+        }
+        m_events = contents.events;
+        m_open = true;
+        return true;
+    }
+
+    const HistoryFileContents contents = ReadHistoryFile(existing.data(), existing.size());
+    if (mode == Append && contents.headerValid)
+    {
+        // Continue the existing file: its records stay, new ones follow the
+        // last whole record, and each group's chain goes on from its last.
+        m_bytes = existing;
+        m_blockCount = contents.blockCount;
+        m_header = contents.header;
+        for (const auto& event : contents.events)
+        {
+            HistoryTypeDef& def = LookupDef(uint32_t(event.type));
+            def.last = def.linkPending = event.link;
+            if (def.first == kHistoryNoOffset)
+                def.first = event.link;
+        }
+        if (!contents.events.empty())
+        {
+            const auto& lastEvent = contents.events.back();
+            m_bytes.resize(size_t(lastEvent.link) + sizeof(sHistoryEvt) + (IsSessionGroup(lastEvent.type) ? 8 : 0));
+        }
+        m_open = Save();
+        return m_open;
+    }
+
+    m_blockCount = 1;
+    m_header.link = kHistoryNoOffset;
+    m_header.time = start;
+    m_header.fix = startFix;
+    SetText(m_header, templateName);
+    m_open = Save();
+    return m_open;
+}
+
+bool CHistoryFile::OpenNow(const std::string& path, int mode)
+{
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    return Open(path, mode, now, 0, {});
+}
+
+bool CHistoryFile::Close()
+{
+    if (!m_open)
+        return true;
+    m_open = false;
+    return m_mode == Read || Save();
+}
+
+bool CHistoryFile::CloseAndDeleteIfEmpty()
+{
+    const bool writing = m_open && m_mode != Read;
+    Close();
+    if (!writing || m_header.number != 0)
+        return false;
+    std::error_code ec;
+    return std::filesystem::remove(m_path, ec);
+}
+
+bool CHistoryFile::WriteDefinitions(const std::vector<HistoryDefinitionSection>& sections)
+{
+    if (!m_open || m_mode == Read)
+        return false;
+    for (const auto& section : sections)
+    {
+        if (section.isBlock)
+        {
+            AppendU32(m_bytes, section.blockType);
+            AppendU32(m_bytes, uint32_t(section.data.size()));
+        }
+        m_bytes.insert(m_bytes.end(), section.data.begin(), section.data.end());
+        ++m_blockCount;
+    }
+    AppendU32(m_bytes, kHistoryHeaderTag);
+    AppendU32(m_bytes, 0);
+    Save();
+    return m_blockCount > 1;
+}
+
+bool CHistoryFile::WriteEvent(unsigned code, const SYSTEMTIME& time, int32_t fix, std::string_view text)
+{
+    if (!m_open || m_mode == Read)
+        return true;
+    // A settings event without its lists has nothing that changed: as with
+    // two equal lists, nothing is written and the caller learns so.
+    if (code >= 2 && code <= 9)
+        return false;
+    const HistoryGroup group = HistoryGroupOf(code);
+    if (group.group == 0)
+        return true;
+
+    HistoryTypeDef& def = LookupDef(uint32_t(group.group));
+    const uint64_t position = m_bytes.size();
+    if (def.first == kHistoryNoOffset)
+        def.first = def.last = def.linkPending = position;
+    else
+        def.last = position;
+
+    ++m_header.number;
+    ++m_header.session;
+    sHistoryEvt record{};
+    record.link = kHistoryNoOffset;
+    record.time = time;
+    record.fix = fix + group.fixOffset;
+    record.type = group.group;
+    record.code = group.group;
+    record.number = m_header.number;
+    SetText(record, text);
+    AppendRecord(m_bytes, record);
+    AppendU32(m_bytes, code);
+    AppendU32(m_bytes, 0);
+
+    if (def.linkPending != def.last)
+    {
+        // Only the low half of the earlier record's link is patched; the high
+        // half stays all bits set, as readers of the form expect.
+        const uint32_t low = uint32_t(def.last);
+        std::memcpy(m_bytes.data() + def.linkPending, &low, 4);
+        def.linkPending = def.last;
+    }
+    return Save();
+}
+} // namespace SessionHistory

@@ -1,0 +1,174 @@
+#pragma once
+// The history file kept beside recorded data: a binary ".his" file that opens
+// with a snapshot of the survey database's definitions and then receives one
+// record for every session command the operator gives while recording (play,
+// record, pause, stop, split, line changes, man over board, manual fix,
+// resets). The start of the file has the survey-database container form, so
+// the database's block readers find the definitions in it.
+//
+// The writer keeps the file's bytes in memory and saves the whole file after
+// every change through a temporary file and a rename: a crash or a full disk
+// leaves the last complete state, never a record half written. The reader
+// accepts any bytes: it lists every whole record and stops at the first one
+// that is cut off or malformed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/win32/SystemTime.h"
+
+namespace SessionHistory
+{
+static_assert(sizeof(SYSTEMTIME) == 16, "the stored time is eight 16-bit fields");
+
+// The header record and every event record, as stored (little-endian).
+#pragma pack(push, 1)
+struct sHistoryEvt
+{
+    uint64_t link;   // next record of the same group; all bits set = none
+    SYSTEMTIME time; // UTC
+    int32_t fix;
+    int32_t type;     // the group code; 0 in the header
+    int32_t code;     // as written the group; after reading the specific command code
+    int32_t number;   // header: total events; event: its running number
+    int32_t settings; // header: settings events; event: entries of its list
+    int32_t session;  // header: session events
+    char text[260];   // zero-terminated
+    int32_t reserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(sHistoryEvt) == 312, "history records are 312 bytes");
+static_assert(offsetof(sHistoryEvt, time) == 8 && offsetof(sHistoryEvt, fix) == 24 &&
+                  offsetof(sHistoryEvt, type) == 28 && offsetof(sHistoryEvt, code) == 32 &&
+                  offsetof(sHistoryEvt, number) == 36 && offsetof(sHistoryEvt, settings) == 40 &&
+                  offsetof(sHistoryEvt, session) == 44 && offsetof(sHistoryEvt, text) == 48 &&
+                  offsetof(sHistoryEvt, reserved) == 308,
+              "history record layout");
+
+inline constexpr uint64_t kHistoryNoOffset = ~uint64_t(0);
+inline constexpr uint32_t kHistoryHeaderTag = 35;
+inline constexpr uint32_t kHistoryHeaderSize = 12 + sizeof(sHistoryEvt); // 324
+inline constexpr size_t kHistoryTextMax = sizeof(sHistoryEvt::text) - 1;
+
+// The group a session command is stored under, and the fix it is stored
+// with; group 0 = a code that is never written.
+struct HistoryGroup
+{
+    int32_t group = 0;
+    int32_t fixOffset = 0;
+};
+HistoryGroup HistoryGroupOf(unsigned code);
+// The name reports print for a type or command code; "Undefined" for others.
+const char* HistoryEventTypeName(unsigned code);
+
+// One part of the definitions section, already in its stored form: a
+// survey-database block {type, length, data}, or the computation list's
+// stream form, which is counted but is not a block.
+struct HistoryDefinitionSection
+{
+    bool isBlock = true;
+    uint32_t blockType = 0;
+    std::vector<uint8_t> data;
+};
+
+// Per group code, where its records lie, as the writer and the reader track it.
+struct HistoryTypeDef
+{
+    uint32_t code = 0;
+    int32_t occurrences = 0;
+    int32_t lookups = 0;
+    int32_t listed = 0;
+    uint64_t last = kHistoryNoOffset;
+    uint64_t linkPending = kHistoryNoOffset;
+    uint64_t first = kHistoryNoOffset;
+};
+
+class CHistoryFile
+{
+public:
+    enum Mode : int32_t
+    {
+        Read = 0,
+        Write = 1,  // a new file; an existing one is replaced
+        Append = 2, // keeps an existing file's records and adds to them
+    };
+
+    CHistoryFile() = default;
+    CHistoryFile(const CHistoryFile&) = delete;
+    CHistoryFile& operator=(const CHistoryFile&) = delete;
+    // Saves the header of a file open for writing.
+    ~CHistoryFile();
+
+    // Opens for writing (the header is written at once) or reading (only a
+    // file that exists). Returns whether the file is open.
+    bool Open(const std::string& path, int mode, const SYSTEMTIME& start, int32_t startFix,
+              const std::string& templateName);
+    bool OpenNow(const std::string& path, int mode);
+    // Saves the header when writing and closes. True unless the save failed.
+    bool Close();
+    // Closes, and removes the file when it holds no event. Returns whether it
+    // was removed.
+    bool CloseAndDeleteIfEmpty();
+    bool IsOpen() const { return m_open; }
+    int Mode() const { return m_mode; }
+    const std::string& Path() const { return m_path; }
+
+    // Writes the definitions section (the sections in the order object,
+    // system, observation, node, computation lists) and its closing tag.
+    // True when the block count exceeds 1 afterwards.
+    bool WriteDefinitions(const std::vector<HistoryDefinitionSection>& sections);
+    // Writes one session command event. Codes that are never stored write
+    // nothing and give true; settings codes (2 to 9) come without lists, so
+    // nothing changed: nothing is written and the result is false. False as
+    // well when saving the file failed.
+    bool WriteEvent(unsigned code, const SYSTEMTIME& time, int32_t fix, std::string_view text);
+
+    const sHistoryEvt& Header() const { return m_header; }
+    uint32_t BlockCount() const { return m_blockCount; }
+    const std::vector<HistoryTypeDef>& TypeDefs() const { return m_defs; }
+    // The error of the last failed save.
+    std::error_code LastError() const { return m_error; }
+
+    // The events of a file read in read mode, in file order.
+    const std::vector<sHistoryEvt>& Events() const { return m_events; }
+
+private:
+    HistoryTypeDef& LookupDef(uint32_t code);
+    void PutHeader();
+    bool Save();
+
+    std::string m_path;
+    int m_mode = Read;
+    bool m_open = false;
+    uint32_t m_blockCount = 0;
+    sHistoryEvt m_header{};
+    std::vector<uint8_t> m_bytes;
+    std::vector<HistoryTypeDef> m_defs;
+    std::vector<sHistoryEvt> m_events;
+    std::error_code m_error;
+};
+
+// The history file of a recording lies beside its data file and outlives its
+// splits: the data path without its extension and, while the name carries a
+// split suffix (" - 0002"), without that suffix, followed by ".his".
+std::string HistoryPathForDataFile(const std::string& dataPath, bool hasSplitSuffix);
+
+// What a read of a history file's bytes found.
+struct HistoryFileContents
+{
+    bool headerValid = false;
+    uint32_t blockCount = 0;
+    sHistoryEvt header{};
+    uint64_t firstEvent = 0;         // where the events start
+    bool complete = false;           // false when the bytes end in a cut-off or malformed record
+    std::vector<sHistoryEvt> events; // running number above 0, code = the specific command
+};
+
+// Reads a history file's bytes. Events are taken from the header's
+// first-event offset when it lies in the file, else from just after the
+// definitions section. Initial settings snapshots are passed over.
+HistoryFileContents ReadHistoryFile(const uint8_t* data, size_t size);
+} // namespace SessionHistory

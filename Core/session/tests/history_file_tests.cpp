@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Core/session/HistoryFile.h"
+#include "Core/session/tests/session_test_support.h"
+#include "platform/win32/AtomicFile.h"
+
+namespace
+{
+using SessionHistory::CHistoryFile;
+using SessionHistory::sHistoryEvt;
+
+uint32_t HistoryU32At(const std::string& bytes, size_t offset)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+sHistoryEvt HistoryRecordAt(const std::string& bytes, size_t offset)
+{
+    sHistoryEvt record;
+    std::memcpy(&record, bytes.data() + offset, sizeof record);
+    return record;
+}
+
+SYSTEMTIME HistoryTime(WORD second)
+{
+    return SYSTEMTIME{2026, 12, 4, 17, 10, 30, second, 250};
+}
+
+// A definitions section of the shape the database writes: four blocks and a
+// computation stream with one computation of two entries.
+std::vector<SessionHistory::HistoryDefinitionSection> HistoryDefinitions()
+{
+    std::vector<SessionHistory::HistoryDefinitionSection> sections = {
+        {true, 5, std::vector<uint8_t>(384, 0x11)},
+        {true, 43, std::vector<uint8_t>(776 * 2, 0x22)},
+        {true, 40, std::vector<uint8_t>(240, 0x33)},
+        {true, 38, std::vector<uint8_t>(128 * 3, 0x44)},
+    };
+    std::vector<uint8_t> computations = {6, 1, 0, 0, 0};
+    computations.resize(computations.size() + 176, 0x55);
+    computations.insert(computations.end(), {2, 0, 0, 0});
+    computations.resize(computations.size() + 160, 0x66);
+    sections.push_back({false, 0, computations});
+    return sections;
+}
+
+constexpr size_t kHistoryDefinitionsSize = 4 * 8 + 384 + 776 * 2 + 240 + 128 * 3 + 5 + 176 + 4 + 160;
+
+TEST(HistoryFile, FreshFileAndDefinitions)
+{
+    session_test::TempFolder folder;
+    const std::string path = folder / "line.his";
+    CHistoryFile file;
+    ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 77, "template.db"));
+    std::string bytes = session_test::ReadAll(path);
+    ASSERT_EQ(bytes.size(), 324u);
+    EXPECT_EQ(HistoryU32At(bytes, 0), 1u);
+    EXPECT_EQ(HistoryU32At(bytes, 4), 35u);
+    EXPECT_EQ(HistoryU32At(bytes, 8), 312u);
+    sHistoryEvt header = HistoryRecordAt(bytes, 12);
+    EXPECT_EQ(header.link, SessionHistory::kHistoryNoOffset);
+    EXPECT_EQ(header.fix, 77);
+    EXPECT_STREQ(header.text, "template.db");
+    EXPECT_EQ(header.number + header.settings + header.session + header.type + header.code, 0);
+
+    EXPECT_TRUE(file.WriteDefinitions(HistoryDefinitions()));
+    EXPECT_TRUE(file.Close());
+    bytes = session_test::ReadAll(path);
+    ASSERT_EQ(bytes.size(), 324 + kHistoryDefinitionsSize + 8);
+    EXPECT_EQ(HistoryU32At(bytes, 0), 6u);
+    EXPECT_EQ(HistoryU32At(bytes, bytes.size() - 8), 35u);
+    EXPECT_EQ(HistoryU32At(bytes, bytes.size() - 4), 0u);
+}
+
+TEST(HistoryFile, EventsChainPerGroup)
+{
+    session_test::TempFolder folder;
+    const std::string path = folder / "line.his";
+    CHistoryFile file;
+    ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 0, "t.db"));
+    ASSERT_TRUE(file.WriteDefinitions(HistoryDefinitions()));
+    const size_t first = 324 + kHistoryDefinitionsSize + 8;
+    const size_t stride = 312 + 8;
+    // Play, Play, Pause share group 101; Next Line starts group 107.
+    EXPECT_TRUE(file.WriteEvent(102, HistoryTime(2), 10, "a.db"));
+    EXPECT_TRUE(file.WriteEvent(102, HistoryTime(3), 11, "a.db"));
+    EXPECT_TRUE(file.WriteEvent(109, HistoryTime(4), 12, "Line 7"));
+    EXPECT_TRUE(file.WriteEvent(104, HistoryTime(5), 13, "a.db"));
+    EXPECT_TRUE(file.WriteEvent(111, HistoryTime(6), 41, ""));
+    EXPECT_TRUE(file.Close());
+
+    const std::string bytes = session_test::ReadAll(path);
+    ASSERT_EQ(bytes.size(), first + 5 * stride);
+    struct Expected
+    {
+        int32_t group;
+        uint32_t code;
+        uint64_t link;
+        int32_t fix;
+    };
+    const uint64_t none = SessionHistory::kHistoryNoOffset;
+    // A patched link keeps its high half all bits set.
+    const auto patched = [](size_t offset) { return 0xFFFFFFFF00000000ull | offset; };
+    const Expected expected[] = {
+        {101, 102, patched(first + stride), 10},
+        {101, 102, patched(first + 3 * stride), 11},
+        {107, 109, none, 12},
+        {101, 104, none, 13},
+        {111, 111, none, 42},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        const size_t at = first + i * stride;
+        const sHistoryEvt record = HistoryRecordAt(bytes, at);
+        EXPECT_EQ(record.type, expected[i].group) << i;
+        EXPECT_EQ(record.code, expected[i].group) << i;
+        EXPECT_EQ(record.link, expected[i].link) << i;
+        EXPECT_EQ(record.fix, expected[i].fix) << i;
+        EXPECT_EQ(record.number, int32_t(i + 1)) << i;
+        EXPECT_EQ(HistoryU32At(bytes, at + 312), expected[i].code) << i;
+        EXPECT_EQ(HistoryU32At(bytes, at + 316), 0u) << i;
+    }
+    const sHistoryEvt header = HistoryRecordAt(bytes, 12);
+    EXPECT_EQ(header.number, 5);
+    EXPECT_EQ(header.settings, 0);
+    EXPECT_EQ(header.session, 5);
+}
+
+TEST(HistoryFile, CodesThatWriteNothing)
+{
+    session_test::TempFolder folder;
+    const std::string path = folder / "line.his";
+    CHistoryFile file;
+    struct Case
+    {
+        unsigned code;
+        bool result;
+    };
+    const Case cases[] = {{0, true},   {1, true},   {10, true}, {101, true}, {107, true},
+                          {200, true}, {204, true}, {2, false}, {9, false}};
+    ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 0, ""));
+    for (const auto& c : cases)
+        EXPECT_EQ(file.WriteEvent(c.code, HistoryTime(2), 0, "x"), c.result) << c.code;
+    EXPECT_EQ(session_test::ReadAll(path).size(), 324u);
+
+    // Closed, and open for reading: nothing written, true.
+    ASSERT_TRUE(file.Close());
+    EXPECT_TRUE(file.WriteEvent(103, HistoryTime(2), 0, "x"));
+    ASSERT_TRUE(file.Open(path, CHistoryFile::Read, {}, 0, ""));
+    EXPECT_TRUE(file.WriteEvent(103, HistoryTime(2), 0, "x"));
+    file.Close();
+    EXPECT_EQ(session_test::ReadAll(path).size(), 324u);
+}
+
+TEST(HistoryFile, RoundTripAndTruncation)
+{
+    session_test::TempFolder folder;
+    const std::string path = folder / "line.his";
+    const std::string longText(400, 'L');
+    struct Written
+    {
+        unsigned code;
+        int32_t fix;
+        std::string text;
+    };
+    const std::vector<Written> written = {{103, 5, "line - 0001.db"}, {106, 9, "line - 0001.db"},
+                                          {103, 9, "line - 0002.db"}, {112, 20, longText},
+                                          {201, 21, "reset"},         {105, 30, "line - 0002.db"}};
+    {
+        CHistoryFile file;
+        ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 0, "t.db"));
+        ASSERT_TRUE(file.WriteDefinitions(HistoryDefinitions()));
+        for (const auto& w : written)
+            ASSERT_TRUE(file.WriteEvent(w.code, HistoryTime(WORD(w.fix % 60)), w.fix, w.text));
+    } // the destructor saves the header
+
+    CHistoryFile reader;
+    ASSERT_TRUE(reader.Open(path, CHistoryFile::Read, {}, 0, ""));
+    EXPECT_EQ(reader.BlockCount(), 6u);
+    EXPECT_STREQ(reader.Header().text, "t.db");
+    ASSERT_EQ(reader.Events().size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        const auto& e = reader.Events()[i];
+        EXPECT_EQ(uint32_t(e.code), written[i].code) << i;
+        EXPECT_EQ(e.fix, written[i].fix + (written[i].code == 112 ? 1 : 0)) << i;
+        EXPECT_EQ(std::string(e.text), written[i].text.substr(0, 259)) << i;
+        EXPECT_EQ(e.time.wSecond, written[i].fix % 60) << i;
+    }
+
+    // Cut anywhere: every whole record before the cut is read, the rest is not.
+    const std::string bytes = session_test::ReadAll(path);
+    const size_t first = 324 + kHistoryDefinitionsSize + 8;
+    const size_t stride = 320;
+    struct Cut
+    {
+        size_t size;
+        size_t events;
+        bool complete;
+    };
+    const Cut cuts[] = {
+        {bytes.size(), 6, true},
+        {bytes.size() - 1, 5, false},
+        {first + 3 * stride, 3, true},
+        {first + 3 * stride + 311, 3, false},
+        {first + 3 * stride + 316, 3, false},
+        {first + 1, 0, false},
+        {first, 0, true},
+        {first - 4, 0, false},
+        {324 + 100, 0, false},
+        {323, 0, false},
+        {0, 0, false},
+    };
+    for (const auto& c : cuts)
+    {
+        const auto contents = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), c.size);
+        EXPECT_EQ(contents.events.size(), c.events) << c.size;
+        EXPECT_EQ(contents.complete, c.complete) << c.size;
+        for (size_t i = 0; i < contents.events.size(); ++i)
+            EXPECT_EQ(uint32_t(contents.events[i].code), written[i].code) << c.size;
+    }
+    // A truncated file on disk opens and lists what is whole.
+    session_test::WriteAll(path, bytes.substr(0, first + 2 * stride + 100));
+    ASSERT_TRUE(reader.Open(path, CHistoryFile::Read, {}, 0, ""));
+    EXPECT_EQ(reader.Events().size(), 2u);
+}
+
+TEST(HistoryFile, AppendContinuesTheChains)
+{
+    session_test::TempFolder folder;
+    const std::string path = folder / "line.his";
+    {
+        CHistoryFile file;
+        ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 0, "t.db"));
+        EXPECT_FALSE(file.WriteDefinitions({})); // no list: the count stays 1
+        ASSERT_TRUE(file.WriteEvent(103, HistoryTime(2), 1, "a"));
+        ASSERT_TRUE(file.WriteEvent(109, HistoryTime(3), 2, "L1"));
+    }
+    {
+        CHistoryFile file;
+        ASSERT_TRUE(file.Open(path, CHistoryFile::Append, HistoryTime(9), 0, "other.db"));
+        ASSERT_TRUE(file.WriteEvent(105, HistoryTime(4), 3, "a"));
+    }
+    const std::string bytes = session_test::ReadAll(path);
+    const size_t first = 324 + 8;
+    EXPECT_EQ(uint32_t(HistoryRecordAt(bytes, first).link), first + 2 * 320);
+    const auto contents = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_EQ(contents.events.size(), 3u);
+    EXPECT_EQ(contents.events[2].code, 105);
+    EXPECT_EQ(contents.events[2].number, 3);
+    EXPECT_EQ(contents.header.number, 3);
+    EXPECT_STREQ(contents.header.text, "t.db");
+}
+
+TEST(HistoryFile, EmptyFileIsRemovedAtClose)
+{
+    session_test::TempFolder folder;
+    CHistoryFile file;
+    ASSERT_TRUE(file.Open(folder / "empty.his", CHistoryFile::Write, HistoryTime(1), 0, ""));
+    ASSERT_TRUE(file.WriteDefinitions(HistoryDefinitions()));
+    EXPECT_TRUE(file.CloseAndDeleteIfEmpty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "empty.his"));
+
+    ASSERT_TRUE(file.Open(folder / "kept.his", CHistoryFile::Write, HistoryTime(1), 0, ""));
+    ASSERT_TRUE(file.WriteEvent(103, HistoryTime(2), 0, "a"));
+    EXPECT_FALSE(file.CloseAndDeleteIfEmpty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "kept.his"));
+}
+
+TEST(HistoryFile, FailedSaveIsReportedAndKeepsTheLastFile)
+{
+    session_test::TempFolder folder;
+    const std::string path = folder / "line.his";
+    CHistoryFile file;
+    ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 0, ""));
+    EXPECT_FALSE(file.WriteDefinitions({})); // no list: the count stays 1
+    ASSERT_TRUE(file.WriteEvent(103, HistoryTime(2), 0, "a"));
+    const std::string before = session_test::ReadAll(path);
+    Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Write, ENOSPC);
+    EXPECT_FALSE(file.WriteEvent(104, HistoryTime(3), 0, "a"));
+    Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Write, 0);
+    EXPECT_EQ(file.LastError(), std::errc::no_space_on_device);
+    EXPECT_EQ(session_test::ReadAll(path), before);
+    // The next save writes everything, the failed event included.
+    ASSERT_TRUE(file.Close());
+    const std::string after = session_test::ReadAll(path);
+    const auto contents = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(after.data()), after.size());
+    EXPECT_EQ(contents.events.size(), 2u);
+}
+} // namespace
+
+namespace
+{
+// Files written by the independent writer in make_history_file_corpus.py.
+TEST(HistoryFile, ReadsFilesOfTheReferenceWriter)
+{
+    const std::string folder = std::string(RUX_TESTDATA_DIR) + "/../../fuzz/corpus/history_file/";
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> codes;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"events.his", {102, 103, 109, 111, 112, 201, 100}, true},
+        {"cut.his", {102, 103, 109, 111, 112, 201}, false},
+        {"first-offset.his", {102, 103}, true},
+        {"header-only.his", {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string bytes = session_test::ReadAll(folder + c.name);
+        ASSERT_FALSE(bytes.empty()) << c.name;
+        const auto contents =
+            SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_TRUE(contents.headerValid) << c.name;
+        EXPECT_EQ(contents.complete, c.complete) << c.name;
+        std::vector<int32_t> codes;
+        for (const auto& e : contents.events)
+        {
+            codes.push_back(e.code);
+            EXPECT_STREQ(e.text, "line - 0001.db") << c.name;
+        }
+        EXPECT_EQ(codes, c.codes) << c.name;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST(HistoryFile, PathBesideTheDataFile)
+{
+    struct Case
+    {
+        const char* data;
+        bool split;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/p/db/line.db", false, "/p/db/line.his"},
+        {"/p/db/line - 0002.db", true, "/p/db/line.his"},
+        {"/p/db/line - 0002.db", false, "/p/db/line - 0002.his"},
+        {"/p/db.v2/line", false, "/p/db.v2/line.his"},
+        {"/p/db/short.db", true, "/p/db/short.his"}, // a name no longer than the suffix keeps it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SessionHistory::HistoryPathForDataFile(c.data, c.split), c.expected) << c.data;
+}
+} // namespace
