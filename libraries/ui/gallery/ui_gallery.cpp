@@ -411,6 +411,8 @@ void FileDialogPicture(const QString& dir)
     Save(window, dir, "file-dialog.png");
     window.close();
     QDir(QDir::tempPath() + "/rux-gallery").removeRecursively();
+}
+
 namespace cz = Rux::UI::Customizable;
 
 class GalleryCombo : public cz::CDynamicComboBox
