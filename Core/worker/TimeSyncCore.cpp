@@ -78,15 +78,15 @@ float CResultHistory::DriftPpm() const
 
 // ---------------------------------------------------------------- core
 
-CCore::CCore(ICoreOwner& owner, std::unique_ptr<IObservationSource> source, bool createResultBuffer)
+CCore::CCore(ICoreOwner& owner, std::unique_ptr<IObservationSource> source, const char* resultBufferName)
     : m_owner(owner), m_source(source ? std::move(source) : std::make_unique<CObsReaderSource>())
 {
     m_tags.m_window = 75.0;
     m_tags.m_rejectPercent = 25;
-    if (!createResultBuffer)
+    if (!resultBufferName)
         return;
     try {
-        m_resultBuffer = std::make_unique<CIpcBuffer>(CString(kResultBufferName), 1);
+        m_resultBuffer = std::make_unique<CIpcBuffer>(CString(resultBufferName), 1);
         if (m_resultBuffer->Lock()) {
             const int type = kResultBlockType, size = sizeof(sTimeSyncResult), record = sizeof(sTimeSyncResult);
             m_resultBuffer->AddBlocks(1, &type, &size, &record);
@@ -266,6 +266,7 @@ void CCore::Publish(const sTimeSyncResult& result)
         return;
     try {
         m_resultBuffer->WriteRecord(1, 1, &result);
+        m_resultBuffer->GetBuffer().SetRecordCount(0, 1); // block 1 counts from 0 here
         m_resultBuffer->SetBlockTimeNow(1);
     } catch (const std::exception& e) {
         QLog::Log(QLog::Error, "Clock synchronisation: the result buffer cannot be written (%s)\n", e.what());
@@ -297,8 +298,8 @@ void CCore::Trace(const sTimeSyncResult& r) const
 
 CTimeSyncWrapper::CTimeSyncWrapper() : m_core(std::make_unique<TimeSync::CCore>(*this)) {}
 
-CTimeSyncWrapper::CTimeSyncWrapper(std::unique_ptr<TimeSync::IObservationSource> source, bool createResultBuffer)
-    : m_core(std::make_unique<TimeSync::CCore>(*this, std::move(source), createResultBuffer))
+CTimeSyncWrapper::CTimeSyncWrapper(std::unique_ptr<TimeSync::IObservationSource> source, const char* resultBufferName)
+    : m_core(std::make_unique<TimeSync::CCore>(*this, std::move(source), resultBufferName))
 {
 }
 

@@ -96,9 +96,10 @@ private:
 class CCore
 {
 public:
-    // Without a source the observation readers are used.
+    // Without a source the observation readers are used; without a buffer name
+    // nothing is published.
     explicit CCore(ICoreOwner& owner, std::unique_ptr<IObservationSource> source = nullptr,
-                   bool createResultBuffer = true);
+                   const char* resultBufferName = kResultBufferName);
     ~CCore();
     CCore(const CCore&) = delete;
     CCore& operator=(const CCore&) = delete;
@@ -146,8 +147,8 @@ class CTimeSyncWrapper final : public TimeSync::ICoreOwner
 {
 public:
     CTimeSyncWrapper();
-    // For tests: the core over the given source, with or without "GPSTIME".
-    CTimeSyncWrapper(std::unique_ptr<TimeSync::IObservationSource> source, bool createResultBuffer);
+    // The core over the given source, publishing under the given name (or not at all).
+    CTimeSyncWrapper(std::unique_ptr<TimeSync::IObservationSource> source, const char* resultBufferName);
     ~CTimeSyncWrapper() override;
 
     void Init(const std::vector<TimeSync::sSyncObsDef>& defs, const TimeSync::sCoreSettings& settings = {});

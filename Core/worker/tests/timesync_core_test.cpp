@@ -7,6 +7,8 @@
 #include <random>
 
 #include "Core/worker/TimeSyncCore.h"
+#include "libraries/ipc/IpcBuffer.h"
+#include <unistd.h>
 #include "libraries/core/TimeConversion.h"
 #include "platform/win32/Clock.h"
 
@@ -136,7 +138,7 @@ TEST(TimeSyncCore, PulseStreamEstimateWithinAMillisecondAndCodeZeroWithinThreeSe
         clock.At(-0.1, 2.5); // the system clock is 2.5 s ahead
         auto source = std::make_unique<SyncScriptedSource>(clock, withPulses, 0.0002, tagDelay);
         SyncOwner owner;
-        TimeSync::CCore core(owner, std::move(source), false);
+        TimeSync::CCore core(owner, std::move(source), nullptr);
         core.Init(SyncDefs(withPulses));
         double firstOk = -1.0;
         while (clock.CounterSeconds() < 20.0) {
@@ -171,7 +173,7 @@ TEST(TimeSyncCore, SystemClockUpdateCases)
         clock.permitted = c.permitted;
         clock.At(-0.1, c.offset);
         SyncOwner owner;
-        TimeSync::CCore core(owner, std::make_unique<SyncScriptedSource>(clock, true, 0.0), false);
+        TimeSync::CCore core(owner, std::make_unique<SyncScriptedSource>(clock, true, 0.0), nullptr);
         TimeSync::sCoreSettings settings;
         settings.maxClockStep = c.maxStep;
         core.Init(SyncDefs(true, c.disable), settings);
@@ -200,7 +202,7 @@ TEST(TimeSyncCore, FailedCalculationsKeepTheLastGoodReference)
     auto source = std::make_unique<SyncScriptedSource>(clock, true, 0.0);
     auto* script = source.get();
     SyncOwner owner;
-    TimeSync::CCore core(owner, std::move(source), false);
+    TimeSync::CCore core(owner, std::move(source), nullptr);
     core.Init(SyncDefs(true));
     TimeSync::sTimeSyncResult r{};
     while (clock.CounterSeconds() < 5.0) {
@@ -254,11 +256,11 @@ TEST(TimeSyncHistory, DriftFromTheSecondOldestToTheNewest)
 TEST(TimeSyncWrapper, ResetStopsTheThreadAndNeverInitialisedDoesNothing)
 {
     SyncTestClock clock;
-    CTimeSyncWrapper idle(std::make_unique<SyncScriptedSource>(clock, true, 0.0), false);
+    CTimeSyncWrapper idle(std::make_unique<SyncScriptedSource>(clock, true, 0.0), nullptr);
     idle.Reset();
     EXPECT_NE(idle.Core(), nullptr);
 
-    CTimeSyncWrapper running(std::make_unique<SyncScriptedSource>(clock, true, 0.0), false);
+    CTimeSyncWrapper running(std::make_unique<SyncScriptedSource>(clock, true, 0.0), nullptr);
     running.Init(SyncDefs(true));
     EXPECT_TRUE(running.IsRunning());
     const auto start = std::chrono::steady_clock::now();
@@ -266,4 +268,40 @@ TEST(TimeSyncWrapper, ResetStopsTheThreadAndNeverInitialisedDoesNothing)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_FALSE(running.IsRunning());
     EXPECT_EQ(running.Core(), nullptr);
+}
+
+TEST(TimeSyncCore, PublishesEveryResultAsOneRecord)
+{
+    SyncTestClock clock;
+    Rux::platform::ScopedClockService scoped(clock);
+    clock.At(-0.1, 0.0);
+    const std::string name = "GPSTIME_TEST_" + std::to_string(getpid());
+    SyncOwner owner;
+    auto source = std::make_unique<SyncScriptedSource>(clock, true, 0.0);
+    auto* script = source.get();
+    TimeSync::CCore core(owner, std::move(source), name.c_str());
+    core.Init(SyncDefs(true));
+    CIpcBuffer reader(CString(name.c_str()), 0);
+    TimeSync::sTimeSyncResult published{};
+    const auto readBack = [&] {
+        EXPECT_TRUE(reader.Lock());
+        EXPECT_EQ(reader.GetLastRecordNumber(1), 1);
+        reader.ReadRecord(1, 1, &published);
+        reader.Unlock();
+    };
+    TimeSync::sTimeSyncResult r{};
+    while (!core.Pass(&r))
+        clock.Step(0.025);
+    readBack();
+    EXPECT_EQ(std::memcmp(&published, &r, sizeof r), 0);
+    // Pulses stop: the failed calculations are published too.
+    script->pulsesOn = false;
+    while (clock.CounterSeconds() < 12.0) {
+        clock.Step(0.025);
+        core.Pass(&r);
+    }
+    readBack();
+    EXPECT_EQ(std::memcmp(&published, &r, sizeof r), 0);
+    EXPECT_EQ(published.code, 10);
+    EXPECT_EQ(published.ppsUpdated, 0);
 }
