@@ -594,6 +594,7 @@ bool CWorker::StartModules()
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - started);
             SleepMs(m_timings.timeSyncSettleMs - static_cast<int>(spent.count()));
+            StartClockSync();
         }
         Notify(NotifyStartDrivers);
         StartIODrivers(false);
@@ -732,6 +733,9 @@ void CWorker::RefreshDisplayProcesses()
 
 void CWorker::Shutdown(int waitMs)
 {
+    // The clock-synchronisation thread goes first: it reads the drivers' buffers.
+    if (m_timeSync)
+        m_timeSync->Reset();
     RefreshDisplayProcesses();
     for (sProcessHandle& h : m_essentialProcesses)
         ControlProcess(h.process, CMD_EXIT);
@@ -740,4 +744,32 @@ void CWorker::Shutdown(int waitMs)
     CloseChildProcesses(m_essentialProcesses, waitMs);
     CloseChildProcesses(m_displayProcesses, waitMs);
 }
+
+void CWorker::StartClockSync()
+{
+    std::vector<TimeSync::sSyncObsDef> defs;
+    {
+        StartLock docLock(m_doc.Mutex(), true, "CWorker::StartClockSync");
+        if (!docLock.Owns())
+            return;
+        for (const sObsDef* o : m_doc.m_observations)
+            if (o->type == TimeSync::kObsTypeTimetag || o->type == TimeSync::kObsTypePulse) {
+                TimeSync::sSyncObsDef d;
+                d.def = *o;
+                defs.push_back(d);
+            }
+    }
+    if (defs.empty() || m_timeSync)
+        return;
+    try {
+        m_timeSync = std::make_unique<CTimeSyncWrapper>();
+        TimeSync::sCoreSettings settings;
+        settings.maxClockStep = m_timings.timeSyncMaxClockStep;
+        m_timeSync->Init(defs, settings);
+    } catch (const std::exception& e) {
+        QLog::Log(QLog::Error, "CWorker::StartClockSync: %s", e.what());
+        m_timeSync.reset();
+    }
+}
+
 } // namespace Rux::Worker

@@ -10,6 +10,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/displays/DisplayWorker.h"
 #include "Core/worker/DriverList.h"
+#include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/ModuleConfig.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
@@ -67,6 +68,9 @@ struct sWorkerTimings
     int crashExitWaitMs = 2000;  // after CMD_EXIT to everyone on the crash path
     int crashRecordingWaitMs = 2000; // once more while the recording driver still runs
     int closeWaitMs = 500;       // per process before it is terminated
+    // The largest step by which clock synchronisation may set the system clock,
+    // seconds; 0 leaves the clock alone.
+    double timeSyncMaxClockStep = 0.0;
 };
 
 // The main window as the worker tells it about events: a notification
@@ -204,6 +208,8 @@ public:
     std::vector<std::string> m_registeredNames;
     std::vector<DWORD> m_windowProcesses;
     std::set<int> m_timeSyncSystems;
+    // Keeps the system clock on UTC online while time-sync drivers run.
+    std::unique_ptr<CTimeSyncWrapper> m_timeSync;
     int m_prefixCounter = 0;
     bool m_crashHandled = false;
     // "Start KvtOrganizer In Replay", the project's organiser option and its
@@ -249,6 +255,7 @@ private:
 
     bool AnalyzeIODrivers(bool online);
     bool StartIODrivers(bool timeSyncGroup);
+    void StartClockSync();
     bool StartDriver(sDriverEntry* entry);
     bool StartHeightAidingDriver();
     bool StartDBInDriver();

@@ -96,6 +96,14 @@ TEST(ChainStartup, OnlineStartsEveryModuleInOrderWithItsLayout)
     const auto spent = std::chrono::steady_clock::now() - started;
     // The other drivers wait for the time-sync driver's settling time.
     EXPECT_GE(spent, std::chrono::milliseconds(chain.worker->m_timings.timeSyncSettleMs));
+    // With time-sync observations online, clock synchronisation runs from then on.
+    ASSERT_NE(chain.worker->m_timeSync, nullptr);
+    EXPECT_TRUE(chain.worker->m_timeSync->IsRunning());
+    ASSERT_NE(chain.worker->m_timeSync->Core(), nullptr);
+    EXPECT_TRUE(chain.worker->m_timeSync->Core()->HasPulseObservation());
+    EXPECT_FALSE(chain.worker->m_timeSync->Core()->ClockUpdateAllowed() &&
+                 chain.worker->m_timings.timeSyncMaxClockStep > 0.0)
+        << "the system clock is left alone unless a largest step is configured";
 
     const auto lines = ReadTranscript(chain.transcript);
     const std::vector<std::string> order = {
