@@ -320,7 +320,7 @@ std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
     std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
     if (!folders)
     {
-        std::string root = databasePath.empty() ? std::string(".") : databasePath;
+        std::string root = m_databasePath.empty() ? std::string(".") : m_databasePath;
         const size_t slash = root.find_last_of('/');
         root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
         folders = std::make_shared<CDocDatabaseFolders>(root);
