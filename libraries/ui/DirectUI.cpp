@@ -617,6 +617,12 @@ void CDirectUIGroup::Draw(QPainter& dc, RECT g, HTHEME theme, int scroll, QWidge
     dc.restore();
 }
 
+void CDirectUIGroup::UpdateImagesFromToolbar(const sToolbarResource& toolbar)
+{
+    for (CDirectUIItem* item : m_items)
+        item->UpdateImageFromToolbar(toolbar);
+}
+
 int CDirectUIGroup::EnableItems(int commandId, bool enable)
 {
     int changed = 0;
@@ -674,4 +680,21 @@ int CDirectUIGroup::AddItem(CDirectUIItem* item)
     m_items.push_back(item);
     m_bDirty = 1;
     return GetItemCount() - 1;
+}
+
+void CDirectUIItem::UpdateImageFromToolbar(const sToolbarResource& toolbar)
+{
+    // Image numbers count buttons only; the first button of the command wins.
+    // The first image (0) is a real image, so only a missing button gives -1.
+    int image = 0;
+    for (std::uint32_t command : toolbar.commands) {
+        if (command == 0)
+            continue;
+        if (static_cast<int>(command) == m_nCommandId && m_nCommandId > 0) {
+            m_nImage = image;
+            return;
+        }
+        ++image;
+    }
+    m_nImage = -1;
 }

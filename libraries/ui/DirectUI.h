@@ -9,6 +9,7 @@
 // position).
 #include "libraries/ui/ThemeLibrary.h"
 #include "libraries/ui/base/ImageList.h"
+#include "libraries/ui/base/MenuResources.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/DrawText.h"
 
@@ -61,6 +62,10 @@ public:
     int GetCommandId() const { return m_nCommandId; }
     int GetImageIndex() const { return m_nImage; }
     void SetImageIndex(int index) { m_nImage = index; }
+    // Takes the image the toolbar shows for the item's command: the index
+    // of the button's image in the toolbar's strip (separators have none),
+    // -1 when the toolbar has no button for the command.
+    void UpdateImageFromToolbar(const sToolbarResource& toolbar);
     QObject* GetNotifyWindow() const { return m_pNotify; }
     const RECT& GetHitRect() const { return m_rcHit; }
 
@@ -132,6 +137,8 @@ public:
     bool HitCaption(int x, int y) const;
     CDirectUIItem* ItemAt(int x, int y) const;
     void SetDirty() { m_bDirty = 1; }
+    // UpdateImageFromToolbar on every item.
+    void UpdateImagesFromToolbar(const sToolbarResource& toolbar);
     void RemoveAllItems();
     // Takes the item; its index.
     int AddItem(CDirectUIItem* item);

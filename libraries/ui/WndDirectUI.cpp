@@ -2,6 +2,7 @@
 
 #include "libraries/ui/SysColor.h"
 #include "libraries/ui/SystemMetrics.h"
+#include "libraries/ui/base/BitmapResources.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -162,6 +163,88 @@ void CWndDirectUI::SetImageList(const CImageList& images)
 {
     m_imageList = images;
     Redraw();
+}
+
+namespace {
+// Cuts a bitmap into images of width x bitmap height side by side; pixels of
+// the transparent colour (0x00RRGGBB) become fully transparent.
+bool CutTaskPanelStrip(const sBitmapResource& strip, int width, int height, std::uint32_t transparent,
+                       CImageList& list)
+{
+    if (width <= 0 || height <= 0 || strip.width < width || strip.height < height ||
+        strip.rgb.size() < std::size_t(strip.width) * std::size_t(strip.height))
+        return false;
+    if (!list.Create(width, height))
+        return false;
+    for (int i = 0; (i + 1) * width <= strip.width; ++i) {
+        std::vector<std::uint32_t> argb(std::size_t(width) * std::size_t(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t rgb = strip.rgb[std::size_t(y) * strip.width + std::size_t(i) * width + x] & 0xFFFFFFu;
+                argb[std::size_t(y) * width + x] = rgb == transparent ? 0u : (0xFF000000u | rgb);
+            }
+        if (list.Add(argb) < 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CWndDirectUI::LoadToolbarImages(unsigned toolbarId, int bitmapId, UINT colourFlags, COLORREF maskColour,
+                                     int imageWidth)
+{
+    (void)colourFlags; // the list always holds 32-bit images
+    sToolbarResource toolbar;
+    if (!LoadToolbarResource(toolbarId, toolbar))
+        return false;
+    m_imageList = CImageList();
+    CImageList images;
+    sBitmapResource strip;
+    bool loaded = false;
+    if (bitmapId == -1) {
+        // The toolbar's own strip, white being its transparent colour.
+        loaded = LoadBitmapResource(toolbarId, strip) &&
+                 CutTaskPanelStrip(strip, toolbar.imageWidth, toolbar.imageHeight, 0xFFFFFFu, images);
+    } else if (bitmapId >= 0) {
+        const std::uint32_t mask =
+            ((maskColour & 0xFFu) << 16) | (maskColour & 0xFF00u) | ((maskColour >> 16) & 0xFFu);
+        loaded = LoadBitmapResource(unsigned(bitmapId), strip) &&
+                 CutTaskPanelStrip(strip, imageWidth, strip.height, mask, images);
+    }
+    if (!loaded) {
+        Redraw();
+        return false;
+    }
+    m_imageList = std::move(images);
+    for (CDirectUIGroup* group : m_groups)
+        group->UpdateImagesFromToolbar(toolbar);
+    Redraw();
+    return true;
+}
+
+bool CWndDirectUI::BuildFromMenu(unsigned menuId)
+{
+    std::vector<sMenuResourceItem> menu;
+    const bool loaded = LoadMenuResource(menuId, menu);
+    RemoveAllGroups();
+    if (!loaded) {
+        Redraw();
+        return false;
+    }
+    for (const sMenuResourceItem& entry : menu) {
+        if (!(entry.flags & kMenuPopup))
+            break;
+        const std::string caption = entry.text.substr(0, kMenuResourceMaxText);
+        auto* group = new CDirectUIGroup(CString(caption), &m_imageList, &m_nStyle);
+        for (const sMenuResourceItem& sub : entry.items) {
+            if (sub.text.empty())
+                break; // a separator (or an empty entry) ends the group's links
+            group->AddItem(new CDirectUIItem(CString(sub.text), int(sub.command), -1, nullptr));
+        }
+        m_groups.push_back(group);
+    }
+    Redraw();
+    return true;
 }
 
 void CWndDirectUI::Redraw()

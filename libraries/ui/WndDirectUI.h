@@ -57,6 +57,20 @@ public:
     void Redraw();
     int GetScrollPosition() const;
 
+    // Images from a toolbar: bitmap id -1 takes the toolbar's own strip cut
+    // at the toolbar's image size; any other id cuts that bitmap into images
+    // of the given width and its height, the mask colour (0x00BBGGRR)
+    // becoming transparent. The images are always 32-bit, so the colour
+    // flags choose nothing here. Every item then takes the image of its
+    // command's button. False with the images unchanged when the toolbar
+    // cannot be loaded; false with no images when the bitmap cannot.
+    bool LoadToolbarImages(unsigned toolbarId, int bitmapId, UINT colourFlags, COLORREF maskColour, int imageWidth);
+    // Replaces the groups by the menu's: one group per leading popup, with a
+    // link (its command, no image) per entry up to the first empty text or
+    // separator. The old groups go first, so an unknown menu leaves none
+    // (and gives false).
+    bool BuildFromMenu(unsigned menuId);
+
     // A scroll-bar request; the scroll bar's own buttons and page clicks
     // come here too.
     void OnVScroll(int code, int thumbPosition);
