@@ -154,7 +154,9 @@ TEST(RecordingSplit, SplitRules)
         EXPECT_EQ(split, c.splits) << c.what;
         EXPECT_EQ(state.splitCounter, c.splits ? 1u : 0u) << c.what;
         if (c.splits)
+        {
             EXPECT_FALSE(state.splitRequested) << c.what;
+        }
     }
 }
 
