@@ -120,7 +120,9 @@ protected:
         context.displaysFolder = CString(m_displays.string());
         context.parentProcessId = static_cast<DWORD>(::getpid());
         context.counter = &m_counter;
-        context.initTimeout = 1000;
+        // Generous: a display started under the sanitizers on a loaded machine
+        // can take seconds to answer, and a missed answer ends the display.
+        context.initTimeout = 20000;
         m_started.push_back(record->m_id.str());
         return StartDisplayProcess(std::move(record), context);
     }

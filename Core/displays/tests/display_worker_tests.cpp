@@ -247,6 +247,8 @@ TEST(DisplayWorker, ActiveAvailableDisplaysStartAndArePlaced)
                SameRect(windowOf(5, "Bundle"), {1160, 50, 1800, 510});
     })) << RectText(windowOf(12, "Nav")) << " " << RectText(windowOf(3, std::string(50, 'L'))) << " "
         << RectText(windowOf(5, "Bundle"));
+    // The unplaced display publishes its own window when it gets round to it.
+    worker.PumpUntil([&] { return RectText(windowOf(28, "Current")) != "0,0,0,0"; });
     EXPECT_EQ(RectText(windowOf(28, "Current")), "60,60,700,520");
     // The positioned placements come back into the set.
     ASSERT_TRUE(worker.PumpUntil([&] {
