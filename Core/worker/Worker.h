@@ -18,6 +18,7 @@
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/ipc/ModuleResultRecords.h"
+#include "platform/win32/MessageBox.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
 #include <array>
@@ -113,6 +114,10 @@ public:
     // refused); nothing at all without a main window.
     void PostMessageToFrame(int id, int value);
     void SendMessageToFrame(int id, int value);
+    // Hands a message box to the user interface, which shows it later; the
+    // worker goes on at once. Without it the process-wide message-box service
+    // is asked (headless programs and tests).
+    std::function<void(const Rux::MessageBoxRequest&)> m_postMessageBox;
     // Closes the program without asking; the default clears the document's
     // ask-before-closing flag.
     std::function<void()> m_closeProgram;
@@ -378,9 +383,13 @@ public:
     bool m_autoSurveyByFixNumber = false;
     // Cycles the loop completed, by the state that started them (for
     // headless runs and measurements).
+    // Set when the replay driver reported the end of its data.
+    std::atomic<bool> m_replayEnded{false};
     std::atomic<uint64_t> m_triggerCycles{0}, m_heartbeatCycles{0}, m_fixCycles{0}, m_multibeamCycles{0};
-    // Called for every state entered (may be empty).
+    // Called for every state entered, and once when the loop is about to
+    // begin (after the first settings); either may be empty.
     std::function<void(const CWorker&, int)> m_onState;
+    std::function<void(CWorker&)> m_onStarted;
     // The worker's events and shared buffers (made by Initialize).
     std::unique_ptr<CIpcEvent> m_keyEvent, m_cycleEvent, m_cycleReadyEvent, m_cycleExitEvent;
     std::unique_ptr<CIpcEvent> m_alertStartLogging, m_alertStopLogging;

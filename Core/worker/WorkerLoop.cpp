@@ -149,9 +149,9 @@ int ThreadProc(App::CControllerDoc& doc, const sWorkerStart& start)
     worker->m_frame = start.frame;
     worker->m_timings = start.timings;
     worker->m_onState = start.onState;
+    worker->m_postMessageBox = start.postMessageBox;
+    worker->m_onStarted = start.onStarted;
     worker->Initialize();
-    if (start.onStarted)
-        start.onStarted(*worker);
     worker->Run();
     worker->CleanUp();
     worker.reset();
@@ -279,6 +279,8 @@ int CWorker::Run()
     // An active set's layout is applied by the next display-manager update.
     if (!m_displaySet.m_name.IsEmpty())
         ++m_displaySet.m_changeCount;
+    if (m_onStarted)
+        m_onStarted(*this);
     if (m_onState)
         m_onState(*this, m_state);
 
