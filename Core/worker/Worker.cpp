@@ -149,7 +149,10 @@ bool CWorker::ControlProcess(CChildProcess* module, int command, DWORD timeout)
         return false;
     const uint32_t wait = EffectiveTimeout(command, timeout, m_doc.m_timeouts);
     module->SendCommand(command);
-    if (module->SignalNewSettings(wait))
+    const bool answered = module->SignalNewSettings(wait);
+    if (m_onCommand)
+        m_onCommand(module, command, answered);
+    if (answered)
         return true;
 
     const std::string name = ProgramOf(module);

@@ -393,6 +393,9 @@ public:
     // begin (after the first settings); either may be empty.
     std::function<void(const CWorker&, int)> m_onState;
     std::function<void(CWorker&)> m_onStarted;
+    // Called after every module command with whether it was answered in time
+    // (may be empty).
+    std::function<void(const CChildProcess*, int command, bool answered)> m_onCommand;
     // The worker's events and shared buffers (made by Initialize).
     std::unique_ptr<CIpcEvent> m_keyEvent, m_cycleEvent, m_cycleReadyEvent, m_cycleExitEvent;
     std::unique_ptr<CIpcEvent> m_alertStartLogging, m_alertStopLogging;

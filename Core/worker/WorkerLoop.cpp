@@ -149,6 +149,7 @@ int ThreadProc(App::CControllerDoc& doc, const sWorkerStart& start)
     worker->m_frame = start.frame;
     worker->m_timings = start.timings;
     worker->m_onState = start.onState;
+    worker->m_onCommand = start.onCommand;
     worker->m_postMessageBox = start.postMessageBox;
     worker->m_onStarted = start.onStarted;
     worker->Initialize();

@@ -32,6 +32,8 @@ struct sWorkerStart
     // Called on the worker thread for every state the loop enters; may be
     // empty. Keep it cheap: it runs inside the processing cycle.
     std::function<void(const CWorker&, int state)> onState;
+    // Called on the worker thread after every module command; may be empty.
+    std::function<void(const CChildProcess*, int command, bool answered)> onCommand;
 };
 
 // Builds the worker on the calling thread, initialises it, runs its loop
