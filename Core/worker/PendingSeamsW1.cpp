@@ -14,7 +14,7 @@ void PendingSeamCalled(const char* name)
 }
 } // namespace
 
-void CWorker::HandleUIRequests() { PendingSeamCalled("CWorker::HandleUIRequests"); }
+void CWorker::HandleUIRequests() {}
 void CWorker::HandleCycleTasks() {}
 void CWorker::StartRecording() { PendingSeamCalled("CWorker::StartRecording"); }
 void CWorker::PauseRecording() { PendingSeamCalled("CWorker::PauseRecording"); }

@@ -307,6 +307,8 @@ public:
     // The exit test of the idle state: on the exit event, CMD_EXIT to every
     // module and the exit flag. True when the worker is to end.
     bool CheckExit();
+    // The idle wait online: true when the exit event is set.
+    bool WaitOnlineIdle();
     // One step of the state machine from the current state.
     void Step();
     // True when the application has asked the worker to end (any thread).

@@ -27,6 +27,7 @@ namespace
 {
 constexpr DWORD kModuleWaitMs = 500;
 constexpr int kPacingSliceMs = 10;
+constexpr DWORD kOnlineIdleWaitMs = 10;
 
 constexpr const char* kStateNames[CWorker::STATE_COUNT] = {
     "STATE_LOOP_IDLE",
@@ -565,14 +566,36 @@ void CWorker::UpdateDisplaysAndCalibrations()
 
 bool CWorker::CheckExit()
 {
-    const DWORD wait = m_online ? 1 : ((m_playing && !m_paused) ? 0 : 500);
-    if (!IsSet(m_cycleExitEvent.get(), wait))
+    if (m_online ? !WaitOnlineIdle() : !IsSet(m_cycleExitEvent.get(), (m_playing && !m_paused) ? 0 : 500))
         return false;
     Reset(m_cycleExitEvent.get());
     SendExitSequence();
     m_recording = m_playing = m_paused = m_pausedByAutoSurvey = m_resumeAfterAlert = false;
     m_exit = true;
     return true;
+}
+
+bool CWorker::WaitOnlineIdle()
+{
+    // Online the idle pass waits for the exit and for whatever starts the
+    // next cycle (a fix, a heartbeat, a driver's new data), so that the loop
+    // sleeps while nothing happens yet answers at once when something does.
+    // The wait is short: the per-pass tasks and the user interface's
+    // requests are served between waits.
+    if (!m_cycleExitEvent || !m_cycleExitEvent->GetHandle())
+        return false;
+    std::vector<HANDLE> handles{m_cycleExitEvent->GetHandle()};
+    for (eModuleRole role : {eModuleRole::FixGenerator, eModuleRole::Heartbeat})
+        if (CChildProcess* p = Slot(role))
+            handles.push_back(p->GetEventHandle(EVT_UPDATE_READY));
+    // Only the drivers whose update-ready event the trigger collection
+    // resets: an event nobody resets would end every wait at once.
+    for (const auto& d : m_drivers)
+        if (d->process && d->reader && handles.size() < MAXIMUM_WAIT_OBJECTS)
+            handles.push_back(d->process->GetEventHandle(EVT_UPDATE_READY));
+    std::erase(handles, nullptr);
+    return Rux::Win32::WaitForMultipleObjects(DWORD(handles.size()), handles.data(), FALSE, kOnlineIdleWaitMs) ==
+           WAIT_OBJECT_0;
 }
 
 void CWorker::SendExitSequence()

@@ -30,8 +30,10 @@ class WorkerRun
 public:
     // A survey with one computation (id 9, triggered by system 1 at every new
     // time) over stand-ins; `adjust` may change the configuration (remove
-    // roles, add stand-in options) before the start.
-    explicit WorkerRun(int runMode, const std::function<void(Rux::Worker::sModuleConfig&)>& adjust = {})
+    // roles, add stand-in options) before the start. Without a transcript
+    // the stand-ins write no file per command (measurements).
+    explicit WorkerRun(int runMode, const std::function<void(Rux::Worker::sModuleConfig&)>& adjust = {},
+                       bool withTranscript = true)
     {
         // The application keeps its own handle on the exit event; an event
         // left set by an earlier run is cleared.
@@ -49,17 +51,18 @@ public:
         doc.m_computations.AddTail(computation);
         doc.m_timeouts.exit = 1500;
         start.config = Rux::Worker::UniformModuleConfig(chain_fixture::StandInFolder(), chain_fixture::StandInName(),
-                                                        "--transcript " + transcript);
+                                                        withTranscript ? "--transcript " + transcript : "");
         if (adjust)
             adjust(start.config);
-        start.catalogue = std::make_shared<chain_fixture::StandInCatalogue>(transcript);
+        start.catalogue = std::make_shared<chain_fixture::StandInCatalogue>(withTranscript ? transcript : "");
         start.timings.timeSyncSettleMs = 300;
         start.timings.replaySettleMs = 100;
         start.timings.closeWaitMs = 500;
         start.timings.organizerExitWaitMs = 1500;
         start.onState = [this](const Rux::Worker::CWorker&, int state) {
             std::lock_guard<std::mutex> g(m_mutex);
-            m_states.push_back({state, Clock::now()});
+            if (recordStates)
+                m_states.push_back({state, Clock::now()});
             if (exitInState >= 0 && state == exitInState && !m_exitAsked) {
                 m_exitAsked = true;
                 m_exitAskedAt = Clock::now();
@@ -156,6 +159,10 @@ public:
         return m_processIds;
     }
     Clock::time_point StartedAt() const { return m_startedAt; }
+    // The worker thread, for measuring its processor time.
+    std::thread::native_handle_type NativeHandle() { return m_thread.native_handle(); }
+    // Whether states are recorded (measurements of long runs switch it off).
+    std::atomic<bool> recordStates{true};
 
     Rux::App::CControllerDoc doc;
     Rux::Worker::sWorkerStart start;
