@@ -123,6 +123,36 @@ TEST(WorkerCycles, OnlineCyclesFollowTheirSequencesWithAndWithoutOptionalModules
     }
 }
 
+TEST(WorkerCycles, AModuleThatDidNotStartIsSkippedAndLoggedOnce)
+{
+    // The adjustment and the skewer have no branch for their absence: a
+    // cycle goes on where their answer would have led.
+    chain_fixture::LogCapture log;
+    WorkerRun run(Rux::App::RunModeOnline, Without({eModuleRole::Adjustment, eModuleRole::PositionSkewer}));
+    run.doc.m_multibeamVariant = 1;
+    run.Start();
+    ASSERT_TRUE(run.WaitStarted());
+    std::this_thread::sleep_for(2500ms);
+    run.RequestExit();
+    ASSERT_TRUE(run.WaitEnded(30s));
+
+    int triggers = 0, fixes = 0;
+    for (const auto& cycle : worker_run_fixture::SplitCycles(run.States())) {
+        if (cycle.front() == CWorker::STATE_PREPROCESSOR_TRIGGER) {
+            EXPECT_EQ(Text(cycle), "34 35 3 4 9 13 14 38 39 40 41 27 28 23 24 33 0");
+            ++triggers;
+        } else if (cycle.front() == CWorker::STATE_POSITIONSKEWER_FIXUPDATE) {
+            EXPECT_EQ(Text(cycle), "19 29 30 25 26 33 0");
+            ++fixes;
+        }
+    }
+    EXPECT_GE(triggers, 2);
+    EXPECT_GE(fixes, 2);
+    EXPECT_EQ(log.CountContaining("STATE_ADJUSTMENT_TRIGGER skipped"), 1u);
+    EXPECT_EQ(log.CountContaining("STATE_POSITIONSKEWER_FIXUPDATE skipped"), 1u);
+    ExpectNoProcessLeft(run);
+}
+
 // The replay driver as its controller paces it: one epoch per trigger.
 std::function<void(Rux::Worker::sModuleConfig&)> PacedReplay(int epochs, int stepMs)
 {
