@@ -242,6 +242,12 @@ int CWorker::Initialize()
 
     OnOptionsDspLogEditor();
     SendSessionSettings();
+    // The storage names of a new start (online with a new recording
+    // identifier).
+    if (LockDocument(kFunction, __LINE__, true)) {
+        m_doc.SettleRecordingFileNames(false);
+        UnlockDocument(kFunction, __LINE__, true);
+    }
     AttachRedundancyReader();
     QLog::Log(QLog::Debug, "%s <<", kFunction);
     return 1;
@@ -281,8 +287,7 @@ int CWorker::Run()
 
     if (!ExitRequested())
         SendFirstSettings();
-    if (m_frame)
-        m_frame->Send(114);
+    SendMessageToFrame(114, 0);
     PostMessageToFrame(146, 0);
     // An active set's layout is applied by the next display-manager update.
     if (!m_displaySet.m_name.IsEmpty())
