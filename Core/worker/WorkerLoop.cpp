@@ -16,8 +16,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <pthread.h>
-#include <sched.h>
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -128,14 +129,24 @@ std::unique_ptr<CIpcBuffer> OpenReader(CChildProcess* module)
     }
 }
 
+// The worker thread runs ahead of the program's other threads: a lower nice
+// value for this thread alone where the process may take one. A real-time
+// scheduling class is not used: a loop that never waited would take a core
+// from everything else, the modules it waits for included.
 void RaiseThreadPriority(bool raise)
 {
-    // A real-time priority needs a privilege the controller normally lacks;
-    // without it the thread keeps its ordinary priority.
-    sched_param param{};
-    param.sched_priority = raise ? sched_get_priority_max(SCHED_FIFO) : 0;
-    if (pthread_setschedparam(pthread_self(), raise ? SCHED_FIFO : SCHED_OTHER, &param) != 0 && raise)
-        QLog::Log(QLog::Debug, "CWorker: the worker thread keeps its ordinary priority");
+    const id_t thread = static_cast<id_t>(::syscall(SYS_gettid));
+    static thread_local int previous = 0;
+    if (raise) {
+        errno = 0;
+        previous = ::getpriority(PRIO_PROCESS, thread);
+        if (errno != 0)
+            previous = 0;
+        if (::setpriority(PRIO_PROCESS, thread, -15) != 0)
+            QLog::Log(QLog::Debug, "CWorker: the worker thread keeps its ordinary priority");
+    } else {
+        ::setpriority(PRIO_PROCESS, thread, previous);
+    }
 }
 } // namespace
 
