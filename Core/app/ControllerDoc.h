@@ -470,7 +470,9 @@ public:
     std::atomic<uint64_t> m_requests{0};
     // The worker events, created with the document.
     std::unique_ptr<CIpcEventHolder> m_events;
-    uint64_t m_lastRecordingRequest = 0;
+    // The latest recording request, written by the worker and read by the
+    // user interface.
+    std::atomic<uint64_t> m_lastRecordingRequest{0};
     bool m_batchRun = false;
     int m_batchIndex = 0;
     int m_batchCount = 0;
