@@ -9,13 +9,17 @@
 // the operator and closes the program. Calls run on the worker thread.
 #include "Core/app/ControllerDoc.h"
 #include "Core/displays/DisplayWorker.h"
+#include "Core/worker/DeviceList.h"
 #include "Core/worker/DriverList.h"
+#include "Core/session/AutoSurvey.h"
+#include "Core/session/ReplaySpeedCalc.h"
 #include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/ModuleConfig.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/MonitorSettings.h"
+#include "libraries/ipc/ObservationReader.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
 #include <array>
@@ -230,6 +234,118 @@ public:
 
     CChildProcess* Slot(eModuleRole role) const;
     std::vector<CChildProcess*> AllModules() const;
+
+    // --- UI requests, utilities, device control, session buffers ---
+    // Requests of the user interface: the request words are taken in the
+    // idle state, the settings their bits stand for are sent again and the
+    // requested actions run in a fixed order.
+    static constexpr uint64_t kRequestTideManager = uint64_t(1) << 33;
+    static uint32_t SettingsMaskForRequests(uint64_t requests);
+    // Creates or opens "CYCLE_UI_<pid>" and "CYCLE_UI_READY_<pid>" once;
+    // false when either could not be had.
+    bool InitRequestEvents();
+    void HandleUIRequests();
+    // Runs the settings senders of the mask's bits in their fixed order.
+    void SendSettings(uint32_t mask);
+    // Told the name of every sender SendSettings runs and of every request
+    // action HandleUIRequests runs, in order (for tracing).
+    std::function<void(const char*)> m_requestTrace;
+    // The display and calibration-tool senders of the settings mask.
+    void SendDisplaySettings();
+    void SendCalibrationToolSettings();
+
+    // Utility programs, options and resets.
+    void OnOptionsCalibrations();
+    void OnOptionsSocketServer();
+    void OnOptionsDspTimeSync();
+    void OnOptionsTideManager();
+    void OnOptionsDspLogEditor();
+    void OnResetAdjustments();
+    void OnResetKalmanFilters();
+    void OnResetSystemIO();
+    void OnCmdNewDeviceSettings();
+    void SuperviseUtilities();
+    // The object ids the position filter was started with.
+    std::vector<int> m_filterObjectIds;
+    // The utility programs running as display processes, by process id.
+    enum class eUtility
+    {
+        SocketServer,
+        TimeSyncDisplay,
+        LogEditor,
+    };
+    std::map<DWORD, eUtility> m_utilities;
+    // The tide manager runs on by itself; its process is kept only so that
+    // its end can be seen.
+    std::unique_ptr<CChildProcess> m_tideManager;
+    // The display kinds installed, for a restore of the display sets.
+    dm::CAvailableDisplays m_availableDisplays;
+    std::unique_ptr<CIpcEvent> m_cycleUiEvent;
+    std::unique_ptr<CIpcEvent> m_cycleUiReadyEvent;
+    // Posts a notification to the main window (nothing without one).
+    void PostToFrame(int id) { PostMessageToFrame(id, 0); }
+
+    // Device control.
+    int InitDeviceControl();
+    int HandleDeviceControl(const CRUXTime& now);
+    // Writes a device command into block 30 of the driver's settings buffer
+    // and sends CMD_DEVICE_SETTINGS; false (nothing sent) when the buffer
+    // could not be locked.
+    bool SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command& command);
+    DeviceCtrl::DeviceList m_deviceList;
+    bool m_notificationsForwarded = false;
+
+    // Session buffers, resets and transfers.
+    static constexpr const char* kSessionBufferName = "CTRL_SESSION_BUFFER";
+    static constexpr const char* kSessionHistoryBufferName = "CTRL_SESSIONHISTORY_BUFFER";
+    static constexpr uint32_t kSessionBlockSize = 51200;
+    bool InitSessionBuffers();
+    void SendSessionSettings();
+    void RefreshWingLineReaders();
+    void AttachRedundancyReader();
+    void ResetAllAdjustments();
+    void ResetAllKalmanFilters();
+    void ResetAll();
+    void TransferStorageFromDoc();
+    int TransferFixInfoToDoc();
+    void HandleBackup();
+    int ReadFixInfo();
+    int ReadCurrentEpoch();
+    int ReadReplayEventRecord();
+    static int GetRecordingAreaAction(const CAutoSurvey& areas, double easting, double northing, int runState);
+    static std::string FormatTimeOfDay(const CRUXTime& time);
+    static std::string FormatCurrentTimeOfDay();
+    // The readers of the session's additional main lines (one per line) and
+    // of the redundancy observation; a reset reader follows nothing.
+    std::array<std::unique_ptr<QObsReader>, 10> m_wingLineReaders;
+    std::unique_ptr<QObsReader> m_redundancyReader;
+    CAutoSurvey m_autoSurvey;
+    ReplaySpeedCalc m_replaySpeed;
+    bool m_pausedByAutoSurvey = false;
+    std::array<uint8_t, 72> m_fixRecord{};
+    std::array<uint8_t, 16> m_epochTime{};
+    int32_t m_epochValue = 0;
+    std::vector<uint8_t> m_replayEventRecord;
+    int m_epochBlock = 0;
+    int m_replayEventBlock = 0;
+    std::unique_ptr<CIpcBuffer> m_sessionBuffer;
+    std::unique_ptr<CIpcBuffer> m_sessionHistoryBuffer;
+    // Readers of the fix generator's and the heartbeat slot's results.
+    std::unique_ptr<CIpcBuffer> m_fixResults;
+    std::unique_ptr<CIpcBuffer> m_epochResults;
+    // Serialises an object into a session buffer's block 1 (grown, never
+    // shrunk); false when the buffer could not be locked.
+    static bool WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& bytes);
+
+    // Owned by the recording, replay and cycle work; declared here until
+    // those arrive.
+    void StartPlaying();
+    void StopRecording();
+    void PauseRecording();
+    void StartRecording();
+    void SplitRecording();
+    void UpdateTugPosition();
+    void UpdateDisplayWindowMode();
 
 protected:
     bool LockDocument(const char* caller, int line, bool report) override;
