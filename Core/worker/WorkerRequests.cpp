@@ -70,10 +70,16 @@ void CWorker::HandleUIRequests()
     SetEvent(m_cycleUiReadyEvent->GetHandle());
     std::this_thread::yield();
 
-    if (requests & kRequestStorage)
+    if (requests & kRequestStorage) {
+        if (m_requestTrace)
+            m_requestTrace("TransferStorageFromDoc");
         TransferStorageFromDoc();
-    if (requests & kRequestDisplayMode)
+    }
+    if (requests & kRequestDisplayMode) {
+        if (m_requestTrace)
+            m_requestTrace("UpdateDisplayWindowMode");
         UpdateDisplayWindowMode();
+    }
     SendSettings(SettingsMaskForRequests(requests));
 
     using Action = void (CWorker::*)();
