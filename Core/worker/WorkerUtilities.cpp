@@ -9,6 +9,7 @@
 
 #include "libraries/core/QLog.h"
 #include "platform/win32/NamedObjects.h"
+#include "platform/win32/Process.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -44,10 +45,24 @@ bool UtilityFinished(CChildProcess* p)
     return !h || Rux::Win32::WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
 }
 
-std::unique_ptr<sDspEntry> UtilityRecord(const App::sUtilityProgram& program)
+// The program of a utility: the document's, else the one configured for its
+// role (the program name of that command text).
+std::string UtilityProgramName(const App::sUtilityProgram& program, const sModuleConfig& config, eModuleRole role)
+{
+    if (!program.program.empty())
+        return program.program;
+    const auto configured = config.programs.find(role);
+    if (configured == config.programs.end())
+        return std::string();
+    const std::vector<std::string> argv = Rux::SplitCommandLine(configured->second, true);
+    return argv.empty() ? std::string() : argv.front();
+}
+
+std::unique_ptr<sDspEntry> UtilityRecord(const App::sUtilityProgram& program, const sModuleConfig& config,
+                                         eModuleRole role)
 {
     auto record = std::make_unique<sDspEntry>();
-    record->m_executableName = CString(program.program.c_str());
+    record->m_executableName = CString(UtilityProgramName(program, config, role).c_str());
     record->m_name = CString(program.name.c_str());
     record->m_title = CString(program.title.substr(0, sDspEntry::kMaxTitle).c_str());
     // A utility has no place in a display set: the display manager leaves it
@@ -74,7 +89,7 @@ void CWorker::OnOptionsSocketServer()
 {
     if (!LockDocument("CWorker::OnOptionsSocketServer", __LINE__, true))
         return;
-    auto record = UtilityRecord(m_doc.m_workerRequests.socketServer);
+    auto record = UtilityRecord(m_doc.m_workerRequests.socketServer, m_config, eModuleRole::SocketServer);
     UnlockDocument("CWorker::OnOptionsSocketServer", __LINE__, true);
     if (!StartDisplay(std::move(record)))
         return;
@@ -88,7 +103,7 @@ void CWorker::OnOptionsDspTimeSync()
         return;
     if (!LockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true))
         return;
-    auto record = UtilityRecord(m_doc.m_workerRequests.timeSyncDisplay);
+    auto record = UtilityRecord(m_doc.m_workerRequests.timeSyncDisplay, m_config, eModuleRole::TimeSyncDisplay);
     UnlockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true);
     if (!StartDisplay(std::move(record)))
         return;
@@ -105,7 +120,7 @@ void CWorker::OnOptionsDspLogEditor()
 {
     if (!LockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true))
         return;
-    auto record = UtilityRecord(m_doc.m_workerRequests.logEditor);
+    auto record = UtilityRecord(m_doc.m_workerRequests.logEditor, m_config, eModuleRole::LogEditorDisplay);
     UnlockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true);
     if (!StartDisplay(std::move(record)))
         return;
