@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/Process.h"
+#include "platform/win32/SystemTime.h"
 #include "platform/win32/Types.h"
 
 namespace Rux::App
@@ -34,13 +35,12 @@ struct sUtilityProgram
     DWORD processId = 0;
 };
 
-// The latest fix and heartbeat epoch as the modules wrote them; the worker
-// copies the records unchanged (their layout is the modules').
+// The latest fix record and heartbeat epoch as the modules wrote them; the
+// worker copies the fix record unchanged (its layout is the modules').
 struct sFixInformation
 {
     std::array<uint8_t, 72> fix{};
-    std::array<uint8_t, 16> epochTime{};
-    int32_t epochValue = 0;
+    SYSTEMTIME epoch{};
 };
 
 struct sWorkerRequestData

@@ -50,24 +50,32 @@ uint32_t CWorker::SettingsMaskForRequests(uint64_t requests)
 
 bool CWorker::InitRequestEvents()
 {
-    if (!m_cycleUiEvent)
-        m_cycleUiEvent = std::make_unique<CIpcEvent>(CString(m_doc.CycleEventName().c_str()));
-    if (!m_cycleUiReadyEvent)
-        m_cycleUiReadyEvent = std::make_unique<CIpcEvent>(CString(m_doc.CycleReadyEventName().c_str()));
-    return m_cycleUiEvent->GetHandle() && m_cycleUiReadyEvent->GetHandle();
+    if (!m_cycleEvent)
+        m_cycleEvent = std::make_unique<CIpcEvent>(CString(m_doc.CycleEventName().c_str()));
+    if (!m_cycleReadyEvent)
+        m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(m_doc.CycleReadyEventName().c_str()));
+    return m_cycleEvent->GetHandle() && m_cycleReadyEvent->GetHandle();
+}
+
+void CWorker::UpdateDisplayWindowMode()
+{
+    if (!LockDocument("CWorker::UpdateDisplayWindowMode", __LINE__, true))
+        return;
+    m_displayWindowMode = m_doc.m_displaySets.enableFreeze ? 1 : (m_doc.m_displaySets.loadSharedSettings ? 2 : 0);
+    UnlockDocument("CWorker::UpdateDisplayWindowMode", __LINE__, true);
 }
 
 void CWorker::HandleUIRequests()
 {
     if (!InitRequestEvents())
         return;
-    HANDLE cycle = m_cycleUiEvent->GetHandle();
+    HANDLE cycle = m_cycleEvent->GetHandle();
     if (Rux::Win32::WaitForSingleObject(cycle, 0) != WAIT_OBJECT_0)
         return;
     ResetEvent(cycle);
     const uint64_t requests = m_doc.TakeRequests();
     // The requester is let go before any (possibly long) work starts.
-    SetEvent(m_cycleUiReadyEvent->GetHandle());
+    SetEvent(m_cycleReadyEvent->GetHandle());
     std::this_thread::yield();
 
     if (requests & kRequestStorage) {

@@ -24,9 +24,6 @@ namespace Rux::Worker
 {
 namespace
 {
-constexpr uint32_t kFixBlockType = 23;
-constexpr uint32_t kEpochBlockType = 68;
-constexpr uint32_t kReplayEventBlockType = 99;
 constexpr int kRedundancyObservationType = 61;
 constexpr int32_t kHistoryStatisticsCurrent = 2;
 
@@ -50,60 +47,6 @@ template <class Object> bool SerialiseObject(Object& object, std::vector<uint8_t
     }
 }
 
-// Opens a module's result buffer for reading once it exists.
-CIpcBuffer* OpenResults(std::unique_ptr<CIpcBuffer>& reader, CChildProcess* module)
-{
-    if (!module)
-        return nullptr;
-    if (reader && reader->GetName() == module->GetPrefix())
-        return reader.get();
-    reader.reset();
-    try {
-        if (CIpcBuffer::Exists(module->GetPrefix()))
-            reader = std::make_unique<CIpcBuffer>(module->GetPrefix(), 0);
-    } catch (const std::exception& e) {
-        QLog::Log(QLog::Error, "CWorker: result buffer %s: %s", module->GetPrefix().GetString(), e.what());
-    }
-    return reader.get();
-}
-
-// The first block of a type in a locked buffer: its number from 1, else 0.
-int FirstBlockOfType(MultiIPCBuffer& shared, uint32_t type)
-{
-    for (uint32_t i = 0; i < shared.GetBlockCount(); ++i)
-        if (shared.GetBlockType(i) == type)
-            return int(i) + 1;
-    return 0;
-}
-
-// Copies record 1 of a block into `out`, at most its size; the rest of
-// `out` is zeroed.
-void CopyFirstRecord(MultiIPCBuffer& shared, int block, uint8_t* out, size_t size)
-{
-    std::memset(out, 0, size);
-    const uint32_t i = uint32_t(block - 1);
-    const size_t n = std::min<size_t>(size, std::min(shared.GetRecordSize(i), shared.GetBlockSize(i)));
-    if (n > 0)
-        std::memcpy(out, shared.GetRecordData(i, 0), n);
-}
-
-class ResultReadLock
-{
-public:
-    explicit ResultReadLock(CIpcBuffer* buffer) : m_buffer(buffer), m_locked(buffer && buffer->Lock()) {}
-    ~ResultReadLock()
-    {
-        if (m_locked)
-            m_buffer->Unlock();
-    }
-    ResultReadLock(const ResultReadLock&) = delete;
-    ResultReadLock& operator=(const ResultReadLock&) = delete;
-    bool Locked() const { return m_locked; }
-
-private:
-    CIpcBuffer* m_buffer;
-    bool m_locked;
-};
 } // namespace
 
 bool CWorker::InitSessionBuffers()
@@ -324,9 +267,9 @@ int CWorker::TransferFixInfoToDoc()
     if (!LockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true))
         return 0;
     App::sFixInformation& info = m_doc.m_workerRequests.fixInformation;
-    info.fix = m_fixRecord;
-    info.epochTime = m_epochTime;
-    info.epochValue = m_epochValue;
+    static_assert(sizeof m_fixRecord == sizeof info.fix);
+    std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
+    info.epoch = m_currentEpoch;
     UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
     return 1;
 }
@@ -337,59 +280,6 @@ void CWorker::HandleBackup()
         return;
     m_autoSurvey = m_doc.m_session.AutoSurvey;
     UnlockDocument("CWorker::HandleBackup", __LINE__, true);
-}
-
-// ---------------------------------------------------------------------------
-// Result records
-
-int CWorker::ReadFixInfo()
-{
-    CIpcBuffer* results = OpenResults(m_fixResults, Slot(eModuleRole::FixGenerator));
-    ResultReadLock lock(results);
-    if (!lock.Locked())
-        return 0;
-    MultiIPCBuffer& shared = results->GetBuffer();
-    if (shared.GetBlockCount() < 1 || shared.GetBlockType(0) != kFixBlockType)
-        return 0;
-    CopyFirstRecord(shared, 1, m_fixRecord.data(), m_fixRecord.size());
-    return 1;
-}
-
-int CWorker::ReadCurrentEpoch()
-{
-    CIpcBuffer* results = OpenResults(m_epochResults, Slot(eModuleRole::Heartbeat));
-    ResultReadLock lock(results);
-    if (!lock.Locked())
-        return 0;
-    MultiIPCBuffer& shared = results->GetBuffer();
-    if (m_epochBlock == 0)
-        m_epochBlock = FirstBlockOfType(shared, kEpochBlockType);
-    if (m_epochBlock == 0 || uint32_t(m_epochBlock) > shared.GetBlockCount())
-        return 0;
-    uint8_t record[20];
-    CopyFirstRecord(shared, m_epochBlock, record, sizeof record);
-    std::memcpy(m_epochTime.data(), record, m_epochTime.size());
-    std::memcpy(&m_epochValue, record + 16, sizeof m_epochValue);
-    return 1;
-}
-
-int CWorker::ReadReplayEventRecord()
-{
-    CIpcBuffer* results = OpenResults(m_epochResults, Slot(eModuleRole::Heartbeat));
-    ResultReadLock lock(results);
-    if (!lock.Locked())
-        return 0;
-    MultiIPCBuffer& shared = results->GetBuffer();
-    if (m_replayEventBlock == 0)
-        m_replayEventBlock = FirstBlockOfType(shared, kReplayEventBlockType);
-    if (m_replayEventBlock == 0 || uint32_t(m_replayEventBlock) > shared.GetBlockCount())
-        return 0;
-    const uint32_t i = uint32_t(m_replayEventBlock - 1);
-    if (shared.GetRecordCount(i) != 1)
-        return 0;
-    m_replayEventRecord.resize(std::min(shared.GetRecordSize(i), shared.GetBlockSize(i)));
-    CopyFirstRecord(shared, m_replayEventBlock, m_replayEventRecord.data(), m_replayEventRecord.size());
-    return 1;
 }
 
 // ---------------------------------------------------------------------------

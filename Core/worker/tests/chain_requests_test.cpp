@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -252,31 +253,43 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     worker.Shutdown(2000);
 }
 
-TEST(ChainRequests, ReplayEpochAndEventRecordsReachTheDocument)
+TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
 {
     chain_fixture::Chain chain(Rux::App::RunModeReplay);
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
+    worker.m_online = false;
     CChildProcess* replay = worker.Slot(Rux::Worker::eModuleRole::DbInDriver);
     ASSERT_NE(replay, nullptr);
     CIpcEvent eof(CString(("EVT_EOF_" + std::string(replay->GetPrefix().GetString())).c_str()));
     worker.ControlProcess(replay, CMD_PLAY);
     ASSERT_EQ(Rux::Win32::WaitForSingleObject(eof.GetHandle(), 10000), DWORD(WAIT_OBJECT_0));
 
-    EXPECT_EQ(worker.ReadCurrentEpoch(), 1);
-    SYSTEMTIME epoch{};
-    std::memcpy(&epoch, worker.m_epochTime.data(), sizeof epoch);
-    EXPECT_TRUE(IpcSystemTimeToTime(epoch).IsValid());
-    EXPECT_EQ(worker.ReadReplayEventRecord(), 1);
-    ASSERT_GE(worker.m_replayEventRecord.size(), 20u);
-    int32_t code = 0;
-    std::memcpy(&code, worker.m_replayEventRecord.data() + 16, sizeof code);
-    EXPECT_EQ(code, 20);
-    // No fix generator of its own in replay: the replay driver holds no fix block.
-    EXPECT_EQ(worker.ReadFixInfo(), 0);
-
+    worker.ReadCurrentEpoch();
+    ASSERT_TRUE(IpcSystemTimeToTime(worker.m_currentEpoch).IsValid());
+    worker.m_fixRecord.fixNumber = 17;
     EXPECT_EQ(worker.TransferFixInfoToDoc(), 1);
-    EXPECT_EQ(chain.doc.m_workerRequests.fixInformation.epochTime, worker.m_epochTime);
-    EXPECT_EQ(chain.doc.m_workerRequests.fixInformation.epochValue, worker.m_epochValue);
+    const Rux::App::sFixInformation& info = chain.doc.m_workerRequests.fixInformation;
+    EXPECT_EQ(std::memcmp(&info.epoch, &worker.m_currentEpoch, sizeof info.epoch), 0);
+    EXPECT_EQ(std::memcmp(info.fix.data(), &worker.m_fixRecord, info.fix.size()), 0);
+
+    // While the user interface holds the document, nothing is copied.
+    std::atomic<bool> held{false}, release{false};
+    std::thread ui([&] {
+        chain.doc.Mutex().Wait(false);
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        chain.doc.Mutex().Release();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    worker.m_fixRecord.fixNumber = 18;
+    EXPECT_EQ(worker.TransferFixInfoToDoc(), 0);
+    release = true;
+    ui.join();
+    int32_t fixNumber = 0;
+    std::memcpy(&fixNumber, info.fix.data() + 16, sizeof fixNumber);
+    EXPECT_EQ(fixNumber, 17);
     worker.Shutdown(2000);
 }

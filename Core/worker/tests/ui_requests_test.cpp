@@ -26,8 +26,8 @@ struct RequestBench
         // The events are named after the process: leftovers of an earlier
         // test must not count as a request.
         EXPECT_TRUE(worker->InitRequestEvents());
-        ResetEvent(worker->m_cycleUiEvent->GetHandle());
-        ResetEvent(worker->m_cycleUiReadyEvent->GetHandle());
+        ResetEvent(worker->m_cycleEvent->GetHandle());
+        ResetEvent(worker->m_cycleReadyEvent->GetHandle());
         doc.TakeRequests();
     }
     Rux::App::CControllerDoc doc;
@@ -126,6 +126,7 @@ TEST(UiRequests, ABatchSendsEachGroupOnceAndRunsTheActionsInTheirOrder)
         {0x10 | 0x400, {kPre, kIo, kDisplays}},
         {0x1000000, {kDisplays, "SplitRecording"}},
         {0x40000000, {"UpdateDisplayWindowMode", kDisplays}},
+        {0x1000 | 0x2000 | 0x4000, {"StopRecording", "PauseRecording", "StartRecording"}},
         {tide, {"OnOptionsTideManager"}},
         // Every action at once: the fixed order, the display-set restore last.
         {0x800 | 0x1000 | 0x2000 | 0x4000 | 0x8000 | tide | 0x10000 | 0x200000 | 0x400000 | 0x800000 | 0x1000000 |
@@ -139,14 +140,14 @@ TEST(UiRequests, ABatchSendsEachGroupOnceAndRunsTheActionsInTheirOrder)
     for (const Case& c : cases) {
         RequestBench bench;
         bench.doc.m_requests.fetch_or(c.requests);
-        SetEvent(bench.worker->m_cycleUiEvent->GetHandle());
+        SetEvent(bench.worker->m_cycleEvent->GetHandle());
         bench.worker->HandleUIRequests();
         EXPECT_EQ(bench.trace, c.expected) << std::hex << c.requests;
         EXPECT_EQ(bench.doc.TakeRequests(), 0u);
         // The requester was let go, and the wake-up was consumed.
-        EXPECT_EQ(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleUiReadyEvent->GetHandle(), 0),
+        EXPECT_EQ(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleReadyEvent->GetHandle(), 0),
                   DWORD(WAIT_OBJECT_0));
-        EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleUiEvent->GetHandle(), 0),
+        EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleEvent->GetHandle(), 0),
                   DWORD(WAIT_OBJECT_0));
     }
 }
@@ -181,7 +182,7 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     EXPECT_GE(spent, std::chrono::milliseconds(450));
     EXPECT_LT(spent, std::chrono::milliseconds(2000));
     EXPECT_EQ(bench.doc.TakeRequests(), 0x8u);
-    ResetEvent(bench.worker->m_cycleUiEvent->GetHandle());
+    ResetEvent(bench.worker->m_cycleEvent->GetHandle());
 
     // A worker serving its idle state lets the requester go at once; bits
     // ORed in by several requesters meanwhile are all served.
@@ -207,6 +208,6 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     EXPECT_EQ(std::count(bench.trace.begin(), bench.trace.end(), std::string(kMonitor)), 1);
     EXPECT_EQ(std::count(bench.trace.begin(), bench.trace.end(), std::string(kEventing)), 1);
     // The requester took the ready signal back.
-    EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleUiReadyEvent->GetHandle(), 0),
+    EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleReadyEvent->GetHandle(), 0),
               DWORD(WAIT_OBJECT_0));
 }
