@@ -139,6 +139,12 @@ TEST(ChainRequests, SettingsGroupsAndResetsReachTheirModules)
     EXPECT_EQ(BlockBytes(adjustment, 11), nextBlock);
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Adjustment"}));
     EXPECT_EQ(log.CountContaining("refused"), 0u);
+    // No active computation: nothing written, nothing sent.
+    worker.m_computationMap.clear();
+    from = TranscriptLength(chain.transcript);
+    worker.ResetAllAdjustments();
+    EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());
+    EXPECT_EQ(IdsInBlock(adjustment, 10), (std::vector<int32_t>{7}));
 
     // Kalman-filter resets.
     from = TranscriptLength(chain.transcript);
@@ -240,6 +246,30 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     EXPECT_EQ(header.type, 2);
     EXPECT_EQ(header.deviceId, 2);
     EXPECT_FALSE(table.empty());
+
+    // Changes larger than the command block are not written, but the driver
+    // is still told and finds the block it had.
+    Rux::App::sDeviceControlEntry huge = unchanged;
+    for (int i = 0; i < 400; ++i) {
+        auto row = std::make_unique<QGridRowInt>();
+        row->m_strId = std::to_string(100 + i).c_str();
+        row->m_strName = std::string(40, 'n').c_str();
+        row->SetValueInt(i);
+        huge.pending.Add(std::move(row));
+    }
+    chain.doc.m_deviceControl.entries = {huge};
+    from = TranscriptLength(chain.transcript);
+    worker.OnCmdNewDeviceSettings();
+    EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"), (std::vector<std::string>{"Driver101"}));
+    {
+        CChildProcess* driver = device->driver->process.get();
+        Rux::Worker::CSettingsLock lock(driver->GetSettingsBuffer());
+        ASSERT_TRUE(lock.Locked());
+        Rux::MultiIPCBuffer& shared = driver->GetSettingsBuffer()->GetBuffer();
+        EXPECT_EQ(shared.GetRecordCount(29), 1u);
+        ASSERT_TRUE(Rux::DeviceCtrl::Command::Read(shared.GetBlockData(29), shared.GetBlockSize(29), header, table));
+    }
+    EXPECT_EQ(header.sequence, 8);
 
     // Outside an online run nothing is forwarded or sent.
     chain.doc.SetRunMode(Rux::App::RunModeReplay);
