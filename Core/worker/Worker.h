@@ -297,6 +297,9 @@ public:
     static std::string GetStateName(int state);
     // Creates the worker's events and shared buffers and starts the chain; 1.
     int Initialize();
+    // "Trigger_Info" and the steered-line buffer with their blocks (part of
+    // Initialize; a buffer already made is kept).
+    void InitSharedBuffers();
     // The loop: per-pass tasks, then one step of the state machine, until the
     // exit event was seen; 0.
     int Run();

@@ -189,6 +189,22 @@ void CWorker::SleepUnlessExit(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void CWorker::InitSharedBuffers()
+{
+    if (!m_triggerInfo)
+        m_triggerInfo = MakeWriter("Trigger_Info", {{70, 16, 16}, {68, 16, 16}, {36, 4, 4}, {70, 16, 16}});
+    if (!m_steered)
+        m_steered = MakeWriter(SteeredBufferName(), {{37, 552, 552},
+                                                     {34, 464, 464},
+                                                     {37, 552, 552},
+                                                     {34, 464, 464},
+                                                     {69, 64, 64},
+                                                     {66, 4, 4},
+                                                     {37, 5520, 552},
+                                                     {34, 4640, 464},
+                                                     {34, 568, 568}});
+}
+
 int CWorker::Initialize()
 {
     static const char* const kFunction = "CWorker::Initialize";
@@ -203,17 +219,7 @@ int CWorker::Initialize()
     // The exit event first: the start of the chain already watches it.
     m_cycleExitEvent = std::make_unique<CIpcEvent>(CString(CycleExitEventName().c_str()));
     m_keyEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("EVT_KEY_").c_str()));
-    m_triggerInfo = MakeWriter("Trigger_Info", {{70, 16, 16}, {68, 16, 16}, {36, 4, 4}, {70, 16, 16}});
-    if (!m_steered)
-        m_steered = MakeWriter(SteeredBufferName(), {{37, 552, 552},
-                                                     {34, 464, 464},
-                                                     {37, 552, 552},
-                                                     {34, 464, 464},
-                                                     {69, 64, 64},
-                                                     {66, 4, 4},
-                                                     {37, 5520, 552},
-                                                     {34, 4640, 464},
-                                                     {34, 568, 568}});
+    InitSharedBuffers();
     if (InitEventingSettingsBuffer())
         UpdateEventingSettingsBuffer();
     m_cycleEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_").c_str()));

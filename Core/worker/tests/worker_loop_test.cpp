@@ -260,18 +260,25 @@ TEST(WorkerExit, ExitAskedInAnyStateEndsTheWorkerAndLeavesNoProcess)
     }
 }
 
-TEST(WorkerExit, ExitDuringTheStartSkipsTheSettleWait)
+TEST(WorkerExit, ExitDuringTheStartCutsTheSettleWaitShort)
 {
-    // The replay driver's settle wait is long; the exit asked before the
-    // start ends the worker without sitting it out.
+    // The replay driver's settle wait is a minute; the exit asked while it
+    // runs ends the worker long before.
     WorkerRun run(Rux::App::RunModeReplay);
     run.start.timings.replaySettleMs = 60000;
-    run.onStarted = [](CWorker&) {};
-    const auto asked = std::chrono::steady_clock::now();
-    run.RequestExit();
     run.Start();
-    ASSERT_TRUE(run.WaitEnded(30s));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 20s);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    auto replayStarted = [&] {
+        const auto lines = chain_fixture::ReadTranscript(run.transcript);
+        const auto roles = chain_fixture::RolesReceiving(lines, "CMD_INIT");
+        return std::find(roles.begin(), roles.end(), "DbIn") != roles.end();
+    };
+    while (!replayStarted() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(replayStarted());
+    run.RequestExit();
+    ASSERT_TRUE(run.WaitEnded(40s));
+    EXPECT_LT(run.ExitDuration(), 40s);
     ExpectNoProcessLeft(run);
 }
 

@@ -33,6 +33,10 @@ public:
     // roles, add stand-in options) before the start.
     explicit WorkerRun(int runMode, const std::function<void(Rux::Worker::sModuleConfig&)>& adjust = {})
     {
+        // The application keeps its own handle on the exit event; an event
+        // left set by an earlier run is cleared.
+        m_exitEvent = std::make_unique<CIpcEvent>(CString(Rux::Worker::CycleExitEventName().c_str()));
+        Rux::Win32::ResetEvent(m_exitEvent->GetHandle());
         char tmpl[] = "/tmp/rux-run-XXXXXX";
         m_dir = ::mkdtemp(tmpl);
         transcript = m_dir + "/transcript.txt";
@@ -162,12 +166,9 @@ public:
     std::function<void(Rux::Worker::CWorker&)> onStarted;
 
 private:
-    static void SetExitEvent()
-    {
-        CIpcEvent exitEvent(CString(Rux::Worker::CycleExitEventName().c_str()));
-        Rux::Win32::SetEvent(exitEvent.GetHandle());
-    }
+    void SetExitEvent() { Rux::Win32::SetEvent(m_exitEvent->GetHandle()); }
 
+    std::unique_ptr<CIpcEvent> m_exitEvent;
     std::string m_dir;
     std::thread m_thread;
     std::mutex m_mutex;
