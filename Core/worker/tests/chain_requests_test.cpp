@@ -166,6 +166,7 @@ TEST(ChainRequests, SettingsGroupsAndResetsReachTheirModules)
 
     // Everything: drivers and pre-processor, the computations and filters,
     // then the post-processor (no multibeam module runs).
+    worker.SendPostProcessorSettings(); // the computation map again
     from = TranscriptLength(chain.transcript);
     worker.ResetAll();
     roles = RolesSince(chain.transcript, from, "CMD_RESET");
