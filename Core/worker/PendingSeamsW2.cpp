@@ -8,5 +8,9 @@ namespace Rux::Worker
 {
 void CWorker::StartPlaying() { QLog::Log(QLog::Debug, "CWorker::StartPlaying (pending)"); }
 void CWorker::SplitRecording() { QLog::Log(QLog::Debug, "CWorker::SplitRecording (pending)"); }
-void CWorker::UpdateTugPosition() { QLog::Log(QLog::Debug, "CWorker::UpdateTugPosition (pending)"); }
+int CWorker::UpdateTugPosition(CIpcBuffer*)
+{
+    QLog::Log(QLog::Debug, "CWorker::UpdateTugPosition (pending)");
+    return 0;
+}
 } // namespace Rux::Worker

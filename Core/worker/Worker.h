@@ -512,15 +512,19 @@ public:
     void ResetAllAdjustments();
     void ResetAllKalmanFilters();
     void HandleBackup();
-    static int GetRecordingAreaAction(const CAutoSurvey& areas, double easting, double northing, int runState);
+    // The area rules' action at a position: 0 nothing, 1 start, 2 pause,
+    // 3 stop recording (or a rule's alternative action), taking the run state
+    // (0 stopped, 1 recording, 2 paused) into account; the rule mode is the
+    // worker's automatic-survey copy's.
+    int GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState);
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
     // The readers of the session's additional main lines (one per line) and
     // of the redundancy observation; a reset reader follows nothing.
     std::array<std::unique_ptr<QObsReader>, 10> m_wingLineReaders;
-    std::unique_ptr<QObsReader> m_redundancyReader;
+    QObsReader m_redundancyReader;
     CAutoSurvey m_autoSurvey;
-    ReplaySpeedCalc m_replaySpeed;
+    ReplaySpeedCalc m_replaySpeedCalc;
     std::unique_ptr<CIpcBuffer> m_sessionBuffer;
     std::unique_ptr<CIpcBuffer> m_sessionHistoryBuffer;
     // Serialises an object into a session buffer's block 1 (grown, never
@@ -533,7 +537,8 @@ public:
     // until those arrive.
     void StartPlaying();
     void SplitRecording();
-    void UpdateTugPosition();
+    // 0 without a result buffer or when the document lock is refused.
+    int UpdateTugPosition(CIpcBuffer* positionResults);
 
 protected:
     bool LockDocument(const char* caller, int line, bool report) override;

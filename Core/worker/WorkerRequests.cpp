@@ -110,7 +110,7 @@ void CWorker::HandleUIRequests()
         {0x800000, "OnResetKalmanFilters", &CWorker::OnResetKalmanFilters},
         {0x1000000, "SplitRecording", &CWorker::SplitRecording},
         {0x40000, "OnCmdNewDeviceSettings", &CWorker::OnCmdNewDeviceSettings},
-        {0x2000000, "UpdateTugPosition", &CWorker::UpdateTugPosition},
+        {0x2000000, "UpdateTugPosition", nullptr},
         {0x100000, "HandleBackup", &CWorker::HandleBackup},
         {0x20000, "DMRestoreSet", nullptr},
     };
@@ -121,6 +121,8 @@ void CWorker::HandleUIRequests()
             m_requestTrace(a.name);
         if (a.action)
             (this->*a.action)();
+        else if (a.request == 0x2000000)
+            UpdateTugPosition(m_filterResults.get());
         else
             DMRestoreSet(m_availableDisplays, CString(m_displaysFolder.c_str()));
     }

@@ -152,16 +152,14 @@ void CWorker::RefreshWingLineReaders()
 
 void CWorker::AttachRedundancyReader()
 {
-    if (!m_redundancyReader)
-        m_redundancyReader = std::make_unique<QObsReader>();
     for (const sObsDef* o : m_doc.m_observations) {
         if (o->type != kRedundancyObservationType || std::strcmp(o->name, "Redundancy") != 0)
             continue;
         try {
-            m_redundancyReader->Attach(*o);
+            m_redundancyReader.Attach(*o);
         } catch (const std::exception& e) {
             QLog::Log(QLog::Error, "CWorker::AttachRedundancyReader: %s", e.what());
-            m_redundancyReader->Reset();
+            m_redundancyReader.Reset();
         }
         return;
     }
@@ -257,7 +255,7 @@ void CWorker::TransferStorageFromDoc()
         return;
     m_doc.UpdateLineRecords();
     m_autoSurvey = m_doc.m_session.AutoSurvey;
-    m_replaySpeed = ReplaySpeedCalc(m_doc.m_session.ReplayDef);
+    m_replaySpeedCalc = ReplaySpeedCalc(m_doc.m_session.ReplayDef);
     m_pausedByAutoSurvey = false;
     UnlockDocument("CWorker::TransferStorageFromDoc", __LINE__, true);
 }
@@ -285,9 +283,13 @@ void CWorker::HandleBackup()
 // ---------------------------------------------------------------------------
 // Automatic survey areas and time texts
 
-int CWorker::GetRecordingAreaAction(const CAutoSurvey& areas, double easting, double northing, int runState)
+int CWorker::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing,
+                                    int runState)
 {
-    int result = areas.EvaluateAreaRules(easting, northing);
+    CAutoSurvey rules;
+    rules.AreaRulesFlag = m_autoSurvey.AreaRulesFlag;
+    rules.GetAreaRules() = areas;
+    int result = rules.EvaluateAreaRules(easting, northing);
     // Run states: 0 online stopped, 1 recording, 2 paused.
     if (result == 1 && runState == 1)
         result = 0;

@@ -130,7 +130,7 @@ TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
     std::strcpy(bench.doc.m_observations.FindById(21)->name, "Redundancy");
     std::strcpy(bench.doc.m_observations.FindById(21)->code, "REDUNDANT");
     bench.worker->AttachRedundancyReader();
-    EXPECT_EQ(bench.worker->m_redundancyReader->GetObservationId(), 21);
+    EXPECT_EQ(bench.worker->m_redundancyReader.GetObservationId(), 21);
 }
 
 TEST(SessionBuffers, AreaRulesDecideAgainstTheRunState)
@@ -175,9 +175,10 @@ TEST(SessionBuffers, AreaRulesDecideAgainstTheRunState)
         {"advanced, leave: inside gives the alternative", 1, {{3, 1, 1}}, true, 0, 1},
         {"advanced: alternative only while nothing decided", 1, {{2, 0, 3}, {1, 0, 3}}, false, 2, 3},
     };
+    SessionBench bench;
     for (const Case& c : cases) {
-        CAutoSurvey areas;
-        areas.AreaRulesFlag = c.mode;
+        bench.worker->m_autoSurvey.AreaRulesFlag = c.mode;
+        std::vector<sAreaRule> areas;
         for (const Rule& r : c.rules) {
             sAreaRule rule;
             rule.What = r.what;
@@ -189,10 +190,10 @@ TEST(SessionBuffers, AreaRulesDecideAgainstTheRunState)
                 rule.Where.Outline.Add(0, 0);
                 rule.Where.Outline.Add(100, 100);
             }
-            areas.AddAreaRule(rule);
+            areas.push_back(rule);
         }
         const double at = c.inside ? 50.0 : 500.0;
-        EXPECT_EQ(Rux::Worker::CWorker::GetRecordingAreaAction(areas, at, at, c.runState), c.expected) << c.name;
+        EXPECT_EQ(bench.worker->GetRecordingAreaAction(areas, at, at, c.runState), c.expected) << c.name;
     }
 }
 
