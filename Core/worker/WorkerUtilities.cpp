@@ -352,11 +352,14 @@ void CWorker::OnCmdNewDeviceSettings()
             continue;
         if (!LockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true))
             return;
-        sequence = static_cast<int>(m_doc.m_deviceControl.counter++);
-        UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
+        sequence = static_cast<int>(m_doc.m_deviceControl.counter);
         DeviceCtrl::Command command(2, deviceId, sequence);
         command.settings = changes;
-        SendDeviceCommand(*device->driver, command);
+        // A driver whose buffer cannot be locked gets no command and takes
+        // no number.
+        if (SendDeviceCommand(*device->driver, command))
+            ++m_doc.m_deviceControl.counter;
+        UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
     }
 }
 } // namespace Rux::Worker
