@@ -24,6 +24,7 @@
 #include "Core/app/RecordingNames.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
+#include "Core/app/WorkerRequestData.h"
 #include "Core/app/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
@@ -420,10 +421,17 @@ public:
     const std::string& GetReplayBufferName() const { return m_replayBufferName; }
     void SetReplayBufferName(std::string name) { m_replayBufferName = std::move(name); }
 
-    // Asks the worker for work: ORs the bits into the request mask and wakes it.
+    // Asks the worker for work: ORs the bits into the request mask, wakes the
+    // worker and waits up to 500 ms for it to take the mask. A request the
+    // worker does not take in that time stays in the mask for later.
     void RequestWorker(uint64_t bits);
-    // Takes and clears the request mask (the worker's side).
+    static constexpr int kRequestTakenWaitMs = 500;
+    // Takes and clears the request mask in one step (the worker's side): a
+    // bit ORed in at the same moment is either taken now or stays for the
+    // next time, never lost.
     uint64_t TakeRequests() { return m_requests.exchange(0); }
+    // The worker's side of the requests kept in the document.
+    sWorkerRequestData m_workerRequests;
 
     // Merges a working copy of the device-control entries (remote driver
     // control) into the document's: the rows that differ become the pending

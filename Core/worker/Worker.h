@@ -9,7 +9,10 @@
 // the operator and closes the program. Calls run on the worker thread.
 #include "Core/app/ControllerDoc.h"
 #include "Core/displays/DisplayWorker.h"
+#include "Core/worker/DeviceList.h"
 #include "Core/worker/DriverList.h"
+#include "Core/session/AutoSurvey.h"
+#include "Core/session/ReplaySpeedCalc.h"
 #include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ReplayDelayCalculator.h"
@@ -17,6 +20,7 @@
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/MonitorSettings.h"
+#include "libraries/ipc/ObservationReader.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "platform/win32/MessageBox.h"
 #include "libraries/ipc/TideSettingsContainer.h"
@@ -446,6 +450,100 @@ public:
     // 0 before the range, 1 inside, 2 past its end.
     int CheckReplayRange(int fixNumber, const CRUXTime& time);
 
+    // --- UI requests, utilities, device control, session buffers ---
+    // (HandleUIRequests, the storage and fix transfers, SendSessionSettings,
+    // AttachRedundancyReader, ResetAll and the socket-server and log-editor
+    // starts are declared above with the processing cycle that calls them.)
+    // Requests of the user interface: the request words are taken in the
+    // idle state, the settings their bits stand for are sent again and the
+    // requested actions run in a fixed order.
+    static constexpr uint64_t kRequestTideManager = uint64_t(1) << 33;
+    static uint32_t SettingsMaskForRequests(uint64_t requests);
+    // Creates or opens "CYCLE_UI_<pid>" and "CYCLE_UI_READY_<pid>" unless
+    // the initialisation did; false when either could not be had.
+    bool InitRequestEvents();
+    // Runs the settings senders of the mask's bits in their fixed order.
+    void SendSettings(uint32_t mask);
+    // Told the name of every sender SendSettings runs and of every request
+    // action HandleUIRequests runs, in order (for tracing).
+    std::function<void(const char*)> m_requestTrace;
+    // The display and calibration-tool senders of the settings mask.
+    void SendDisplaySettings();
+    void SendCalibrationToolSettings();
+
+    // Utility programs, options and resets.
+    void OnOptionsCalibrations();
+    void OnOptionsDspTimeSync();
+    void OnOptionsTideManager();
+    void OnResetAdjustments();
+    void OnResetKalmanFilters();
+    void OnResetSystemIO();
+    void OnCmdNewDeviceSettings();
+    void SuperviseUtilities();
+    // The object ids the position filter was started with.
+    std::vector<int> m_filterObjectIds;
+    // The utility programs running as display processes, by process id.
+    enum class eUtility
+    {
+        SocketServer,
+        TimeSyncDisplay,
+        LogEditor,
+    };
+    std::map<DWORD, eUtility> m_utilities;
+    // The tide manager runs on by itself; its process is kept only so that
+    // its end can be seen.
+    std::unique_ptr<CChildProcess> m_tideManager;
+    // The display kinds installed, for a restore of the display sets.
+    dm::CAvailableDisplays m_availableDisplays;
+    // Posts a notification to the main window (nothing without one).
+    void PostToFrame(int id) { PostMessageToFrame(id, 0); }
+
+    // Device control.
+    int InitDeviceControl();
+    int HandleDeviceControl(const CRUXTime& now);
+    // Writes a device command into block 30 of the driver's settings buffer
+    // and sends CMD_DEVICE_SETTINGS; false (nothing sent) when the buffer
+    // could not be locked.
+    bool SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command& command);
+    DeviceCtrl::DeviceList m_deviceList;
+    bool m_notificationsForwarded = false;
+
+    // Session buffers, resets and transfers.
+    static constexpr const char* kSessionBufferName = "CTRL_SESSION_BUFFER";
+    static constexpr const char* kSessionHistoryBufferName = "CTRL_SESSIONHISTORY_BUFFER";
+    static constexpr uint32_t kSessionBlockSize = 51200;
+    bool InitSessionBuffers();
+    void RefreshWingLineReaders();
+    void ResetAllAdjustments();
+    void ResetAllKalmanFilters();
+    void HandleBackup();
+    // The area rules' action at a position: 0 nothing, 1 start, 2 pause,
+    // 3 stop recording (or a rule's alternative action), taking the run state
+    // (0 stopped, 1 recording, 2 paused) into account; the rule mode is the
+    // worker's automatic-survey copy's.
+    int GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState);
+    static std::string FormatTimeOfDay(const CRUXTime& time);
+    static std::string FormatCurrentTimeOfDay();
+    // The readers of the session's additional main lines (one per line) and
+    // of the redundancy observation; a reset reader follows nothing.
+    std::array<std::unique_ptr<QObsReader>, 10> m_wingLineReaders;
+    QObsReader m_redundancyReader;
+    CAutoSurvey m_autoSurvey;
+    ReplaySpeedCalc m_replaySpeedCalc;
+    std::unique_ptr<CIpcBuffer> m_sessionBuffer;
+    std::unique_ptr<CIpcBuffer> m_sessionHistoryBuffer;
+    // Serialises an object into a session buffer's block 1 (grown, never
+    // shrunk); false when the buffer could not be locked.
+    static bool WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& bytes);
+
+    // The display window mode from the document's display options.
+    void UpdateDisplayWindowMode();
+    // Owned by the recording, replay and line-offset work; declared here
+    // until those arrive.
+    void StartPlaying();
+    void SplitRecording();
+    // 0 without a result buffer or when the document lock is refused.
+    int UpdateTugPosition(CIpcBuffer* positionResults);
 
 protected:
     bool LockDocument(const char* caller, int line, bool report) override;
