@@ -121,6 +121,25 @@ double ReplayRemainingSeconds(double playedSeconds, double totalSeconds, double 
     return speed > 0.0 ? (totalSeconds - playedSeconds) / speed : 0.0;
 }
 
+bool CWorker::InitLineOffsetBuffer()
+{
+    if (!m_steered) {
+        try {
+            m_steered = std::make_unique<CIpcBuffer>(CString(SteeredBufferName().c_str()), 1);
+        } catch (const std::exception& e) {
+            QLog::Log(QLog::Error, "CWorker: %s: %s", SteeredBufferName().c_str(), e.what());
+            return false;
+        }
+    }
+    if (!m_steered->Lock())
+        return false;
+    bool ok = m_steered->GetBuffer().GetBlockCount() >= 9;
+    if (!ok && m_steered->GetBuffer().GetBlockCount() == 0)
+        ok = AddSteeredBlocks(*m_steered);
+    m_steered->Unlock();
+    return ok;
+}
+
 int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
 {
     static const char* const kFunction = "CWorker::SetLineOffsetInfo";

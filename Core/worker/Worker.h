@@ -289,6 +289,9 @@ public:
     // Where the vessel is against the planned lines, published in "STEERED_".
     // 1 when a result with a new time was found.
     int SetLineOffsetInfo(CIpcBuffer* positionResults);
+    // Creates the line information buffer when there is none and lays out its
+    // nine blocks when it has none yet; false when it cannot be used.
+    bool InitLineOffsetBuffer();
     // 0 without a result buffer or when the document lock is refused.
     int UpdateTugPosition(CIpcBuffer* positionResults);
     CLineOffsetState m_lineOffset;

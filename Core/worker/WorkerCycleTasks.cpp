@@ -168,7 +168,7 @@ void CWorker::HandleHeightAidingResults(const CRUXTime& now)
     if (!m_heightAidingResults)
         m_heightAidingResults = std::make_unique<CIpcBuffer>(CString(App::CControllerDoc::kHeightAidingResults), 0);
     const sObjDef* object = m_doc.m_objects.FindObjectOfNode(m_doc.m_steeredNode, &m_doc.m_nodes);
-    if (!object || !m_heightAidingResults->Lock())
+    if (!object || !m_heightAidingResults->IsAvailable() || !m_heightAidingResults->Lock())
         return;
     bool found = false;
     int32_t status = 0;
