@@ -109,7 +109,18 @@ TEST(CycleTasks, WingLinesTakeOffsetsThatMoveByAMetreOrMore)
     auto& session = bench.doc.m_session;
     ValueBuffer results("WING_RESULTS");
     for (int i : {1, 2}) {
+        // The session must hold the line: a change of the lines drops main
+        // lines it does not know.
+        sLineInfo info;
+        info.fileName = "/lines/wing.ylm";
+        info.lineName = "Wing " + std::to_string(i);
+        info.recordNumber = i;
+        CSurveyLine geometry(info);
+        geometry.SetSection(0, 100.0 * i, 0, 1000, 100.0 * i, 0, 0, 1000, 0, 0, 0);
+        session.AddLineCopy(geometry, false);
         CSession::sAddMainLine line = session.GetAdditionalMainLine(i);
+        line.Type = 1;
+        CSession::SetName(line.File, "/lines/wing.ylm");
         line.Record = i;
         line.OffsetSource = 1000100 + i;
         line.Offset = 10.0f;
