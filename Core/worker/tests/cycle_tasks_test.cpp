@@ -245,3 +245,55 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
     bench.worker->HandleAnchorAndCatenaryResults(t0 + 2.0);
     EXPECT_EQ(3u, doc.m_operations.anchorHandlingTexts.size());
 }
+
+// The worker's side of the automatic survey: where the steered node stands
+// against the current line decides, with the run state, what happens.
+TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
+{
+    CycleBench bench;
+    auto& doc = bench.doc;
+    auto& worker = *bench.worker;
+    sLineInfo info;
+    info.fileName = "/lines/plan.ylm";
+    info.lineName = "Main";
+    info.recordNumber = 1;
+    CSurveyLine line(info);
+    line.SetSection(0, 0, 0, 1000, 0, 0, 0, 1000, 0, 0, 0);
+    doc.m_session.AddLineCopy(line, true);
+    doc.m_steeredObject = 1;
+    doc.m_steeredNode = 1;
+    doc.m_vesselHeading = 90.0;
+    worker.m_autoSurvey.Type = CAutoSurvey::DistanceBased;
+    worker.m_autoSurvey.StartRecording = worker.m_autoSurvey.StopRecording = 1;
+    worker.m_autoSurvey.StartDSOL = -100; // 100 m into the line
+    worker.m_autoSurvey.StopDEOL = -100;
+    worker.m_autoSurvey.SelectNextLine = 1;
+    worker.m_autoSurvey.WaitSeconds = 5;
+
+    // Before the start distance nothing; inside, the frame is asked to record.
+    doc.m_vesselEasting = 50;
+    worker.CheckAutoSurvey();
+    EXPECT_TRUE(bench.frame.posted.empty());
+    doc.m_vesselEasting = 500;
+    worker.CheckAutoSurvey();
+    EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
+
+    // Recording past the stop distance: stop, then wait for the next line.
+    worker.m_run.recording = true;
+    worker.m_run.state = Rux::Worker::RunRecording;
+    doc.m_vesselEasting = 950;
+    bench.frame.posted.clear();
+    worker.CheckAutoSurvey();
+    EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_TRUE(doc.m_workerResults.waitingForNextLine);
+
+    // The next line comes once the wait is over.
+    bench.frame.posted.clear();
+    worker.CheckAutoSurvey();
+    EXPECT_TRUE(bench.frame.posted.empty());
+    worker.m_startTime = GetCurrentUtcTime() - 6.0;
+    worker.CheckAutoSurvey();
+    EXPECT_EQ(std::vector<int>{126}, bench.frame.posted);
+    EXPECT_FALSE(doc.m_workerResults.waitingForNextLine);
+}

@@ -149,5 +149,19 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
     EXPECT_EQ(Rux::Worker::RunReplayStopped, worker.m_run.state);
     EXPECT_FALSE(worker.m_run.playing);
     EXPECT_EQ(frame.posted, (std::vector<int>{111, 112, 111, 110}));
+
+    // A database that continues the previous one keeps the modules' state and
+    // only gives the pre-processor and the height-aiding driver their
+    // settings again.
+    CCtrlBatch batch;
+    auto entry = std::make_unique<CBatchEntry>();
+    entry->m_flags |= CBatchEntry::kChained | CBatchEntry::kChainLast;
+    entry->m_database = "second.db";
+    batch.Add(std::move(entry));
+    worker.m_batchList = &batch;
+    worker.StartPlaying();
+    EXPECT_EQ(log.Since(), (std::vector<std::string>{"PreProcessor CMD_SETTINGS", "HeightAiding CMD_SETTINGS",
+                                                     "ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
+    EXPECT_EQ("second.db", worker.m_batchEntry.m_database);
     worker.Shutdown(2000);
 }
