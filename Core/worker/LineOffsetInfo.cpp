@@ -6,6 +6,9 @@
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
+#include "libraries/core/Numeric.h"
+#include "libraries/marine/AnchorResults.h"
+#include "libraries/util/PlaneGeometry.h"
 
 #include <cstring>
 
@@ -148,6 +151,8 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     App::sWorkerResults& shown = m_doc.m_workerResults;
     const int32_t catenaryMode = shown.catenaryMode;
     const App::sNodePair catenaryPair = shown.catenaryPair;
+    const int32_t catenaryValue = shown.catenaryValue;
+    const double searchDistance = shown.sectionSearchDistance;
     sResultHeader header{};
     sPositionResult vessel = sPositionResult::Default();
     sResultHeader touchdownHeader{};
@@ -240,7 +245,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
                 line = &m_doc.m_session.MainLineGeometry[size_t(i)];
             if (!line)
                 continue;
-            ComputeLineValues(*line, vessel, shown.sectionSearchDistance, info.values);
+            ComputeLineValues(*line, vessel, searchDistance, info.values);
             if (line->GetLineType() == CSurveyLine::Route &&
                 line->GetCurrentSectionIndex() != m_doc.m_lineRecords[i].currentSection)
                 m_doc.UpdateLineRecord(i, false);
@@ -249,17 +254,71 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     const App::sSteeredLine firstRecord = m_doc.m_lineRecords[0];
     App::sSteeredLine records[10];
     std::memcpy(records, m_doc.m_lineRecords, sizeof records);
+    // The touchdown line follows the current line; a copy is taken here so
+    // that the session is not read outside the lock.
+    std::unique_ptr<CSurveyLine> currentLine;
+    if (touchdownFound)
+        if (const CSurveyLine* line = m_doc.m_session.GetCurrentLine())
+            currentLine = std::make_unique<CSurveyLine>(*line);
     UnlockDocument(kFunction, __LINE__, true);
 
-    // The touchdown line itself is not worked out here: its records go out as
-    // cleared, carrying only the catenary value.
     sLineOffsetInfo touchdownInfo{};
+    App::sSteeredLine touchdownSteered{};
     sTouchdownRecord touchdownRecord{};
     sTouchdownExtension extension{};
-    touchdownRecord.catenaryValue = catenaryMode == 1 ? shown.catenaryValue : 0;
-    (void)touchdownFound;
-    (void)touchdownHeader;
-    (void)touchdown;
+    touchdownRecord.catenaryValue = catenaryMode == 1 ? catenaryValue : 0;
+    if (touchdownFound) {
+        if (!m_lineOffset.pipeResults) {
+            m_lineOffset.pipeResults = std::make_unique<CPipeResultBuffer>();
+            m_lineOffset.pipeResults->OpenReader();
+            return changed;
+        }
+        Pipe::PipeHandlingResults pipe;
+        if (!m_lineOffset.pipeResults->Read(pipe, nullptr))
+            return changed;
+        const double lengths[4] = {pipe.pipe_value_1, pipe.pipe_value_2, pipe.pipe_value_3, pipe.pipe_value_4};
+        touchdownRecord.time = CRUXTimeToSystemTime(pipe.time);
+        touchdownRecord.length41 = lengths[3] + lengths[0];
+        touchdownRecord.length24 = lengths[1] + lengths[3];
+        if (pipe.pipe_position_1.base.IsTimeValid() && currentLine &&
+            currentLine->GetLineType() != CSurveyLine::Point) {
+            // The pipe's second position as recorded; its geographic forms
+            // need the datum front end, which this program does not carry.
+            extension.unconverted[0] = pipe.pipe_position_2.base.x;
+            extension.unconverted[1] = pipe.pipe_position_2.base.y;
+            extension.positionValue = pipe.pipe_position_2.value_128;
+            extension.length4 = lengths[3];
+            extension.length2 = lengths[1];
+
+            double offsetEasting = touchdown.easting - pipe.pipe_position_1.base.x;
+            double offsetNorthing = touchdown.northing - pipe.pipe_position_1.base.y;
+            float heading = 0.0f, reference = 0.0f;
+            std::memcpy(&heading, reinterpret_cast<const uint8_t*>(&touchdown) + 376, sizeof heading);
+            std::memcpy(&reference, reinterpret_cast<const uint8_t*>(&touchdown) + 24, sizeof reference);
+            RotatePoint(offsetEasting, offsetNorthing, NormalizeAngle360(double(heading) - double(reference)));
+            touchdownRecord.offsetEasting = offsetEasting;
+            touchdownRecord.offsetNorthing = offsetNorthing;
+
+            CSurveyLine& line = m_lineOffset.touchdownLine;
+            line.MakeBargeTrack(currentLine.get(), offsetEasting, offsetNorthing, touchdown.easting,
+                                touchdown.northing, -1.0, -1.0);
+            touchdownSteered = firstRecord;
+            const int section = line.FindSection(touchdown.easting, touchdown.northing);
+            if (const CSection* s = section >= 0 ? line.GetSection(section) : nullptr) {
+                touchdownSteered.startEasting = s->GetStartEasting();
+                touchdownSteered.startNorthing = s->GetStartNorthing();
+                touchdownSteered.endEasting = s->GetEndEasting();
+                touchdownSteered.endNorthing = s->GetEndNorthing();
+                touchdownSteered.currentSection = section;
+                touchdownSteered.startKPkm = currentLine->GetKP(s->GetStartEasting(), s->GetStartNorthing()) * 0.001;
+                touchdownSteered.endKPkm = currentLine->GetKP(s->GetEndEasting(), s->GetEndNorthing()) * 0.001;
+            }
+            touchdownInfo.time = touchdownHeader.time;
+            touchdownInfo.computationId = touchdownHeader.computationId;
+            touchdownInfo.result = touchdown;
+            ComputeLineValues(line, touchdown, searchDistance, touchdownInfo.values);
+        }
+    }
 
     if (m_steered && m_steered->Lock()) {
         Rux::MultiIPCBuffer& b = m_steered->GetBuffer();
@@ -270,7 +329,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             b.SetRecordCount(1, 1);
             if (catenaryMode != 0) {
                 m_steered->WriteRecord(3, 1, &touchdownInfo);
-                m_steered->WriteRecord(4, 1, &firstRecord);
+                m_steered->WriteRecord(4, 1, &touchdownSteered);
                 m_steered->WriteRecord(5, 1, &touchdownRecord);
                 m_steered->WriteRecord(9, 1, &extension);
             }

@@ -12,6 +12,7 @@
 #include "libraries/core/RUXTime.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "platform/win32/SystemTime.h"
 
@@ -122,5 +123,9 @@ double ReplayRemainingSeconds(double playedSeconds, double totalSeconds, double 
 struct CLineOffsetState
 {
     CRUXTime lastResultTime;
+    // The current line offset to the pipe's touchdown node.
+    CSurveyLine touchdownLine;
+    // Opened on the first pass that finds the touchdown node.
+    std::unique_ptr<CPipeResultBuffer> pipeResults;
 };
 } // namespace Rux::Worker

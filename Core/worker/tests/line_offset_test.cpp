@@ -6,6 +6,7 @@
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/marine/AnchorResults.h"
 
 #include <gtest/gtest.h>
 
@@ -224,7 +225,7 @@ TEST(LineOffsetInfo, PointNoResultCatenaryAndRefusedLock)
     EXPECT_EQ(2, doc.m_workerResults.currentPosition.status);
     decoded = bench.Decoded();
     for (const char* text : {"block 3 type=37 record=552 used=1", "block 9 type=34 record=568 used=1",
-                             "touchdown catenary=7", "flag value=1",
+                             "touchdown catenary=7 offset=0.000,0.000 lengths=0.000,0.000", "flag value=1",
                              "info 7.1 comp=0 node=0 status=0 e=0.000 n=0.000 v=0.000"})
         EXPECT_NE(std::string::npos, decoded.find(text)) << text << "\n" << decoded;
 
@@ -295,4 +296,45 @@ TEST(LineOffsetInfo, TugPositionFollowsTheChosenPair)
     EXPECT_EQ(1, bench.worker->UpdateTugPosition(&bench.filter.buffer));
     EXPECT_EQ(-1, doc.m_workerResults.tugEasting);
     EXPECT_EQ(std::vector<int>{143}, posted);
+}
+
+TEST(LineOffsetInfo, TouchdownLineFollowsThePipe)
+{
+    LineOffsetBench bench;
+    auto& doc = bench.doc;
+    doc.m_session.AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
+    doc.UpdateLineRecords();
+    doc.m_workerResults.catenaryMode = 1;
+    doc.m_workerResults.catenaryValue = 3;
+    doc.m_workerResults.catenaryPair = {9, 1};
+    bench.filter.Add(9, bench.t0, {NodeResult(1, 0, 300, 40, bench.t0), NodeResult(2, 1, 500, 0, bench.t0)});
+
+    Rux::Pipe::PipeHandlingResults pipe;
+    pipe.time = GetCurrentUtcTime();
+    pipe.pipe_position_1.base.x = 290;
+    pipe.pipe_position_1.base.time_day = 60000;
+    pipe.pipe_position_1.base.time_seconds = 10;
+    pipe.pipe_position_2.base.x = 280;
+    pipe.pipe_position_2.base.y = 5;
+    pipe.pipe_position_2.value_128 = 9.5;
+    pipe.pipe_value_1 = 1;
+    pipe.pipe_value_2 = 2;
+    pipe.pipe_value_3 = 3;
+    pipe.pipe_value_4 = 4;
+    CPipeResultBuffer writer;
+    ASSERT_TRUE(writer.OpenWriter());
+    ASSERT_TRUE(writer.Write(pipe, pipe.time));
+
+    // The first pass with the touchdown node only opens the pipe results.
+    bench.worker->SetLineOffsetInfo(&bench.filter.buffer);
+    EXPECT_NE(std::string::npos, bench.Decoded().find("block 3 type=37 record=552 used=0"));
+
+    bench.worker->SetLineOffsetInfo(&bench.filter.buffer);
+    const std::string decoded = bench.Decoded();
+    SCOPED_TRACE(decoded);
+    for (const char* text : {"block 3 type=37 record=552 used=1", "info 3.1 comp=9 node=1 status=0 e=300.000 n=40.000",
+                             "touchdown catenary=3 offset=10.000,40.000 lengths=5.000,6.000",
+                             "extension position=280.000,5.000 value=9.500 lengths=4.000,2.000", "flag value=1",
+                             "steered 4.1 name=Main sections=1 current=0"})
+        EXPECT_NE(std::string::npos, decoded.find(text)) << text;
 }

@@ -9,7 +9,8 @@ Printed:
   block N type=T record=R used=U
   info B.I comp=C node=N status=S e=E n=N v=V1,...,V8    (blocks 1, 3 and 7)
   steered B.I name=NAME sections=S current=C             (blocks 2, 4 and 8)
-  touchdown catenary=V                                   (block 5)
+  touchdown catenary=V offset=E,N lengths=A,B           (block 5)
+  extension position=E,N value=V lengths=A,B             (block 9)
   flag value=V                                           (block 6)
 """
 import mmap
@@ -74,7 +75,14 @@ def main(path):
             elif btype == 34 and recsize == STEERED:
                 print(steered(number, i + 1, record))
             elif btype == 69:
-                print("touchdown catenary=%d" % struct.unpack_from("<i", record, 16)[0])
+                catenary, = struct.unpack_from("<i", record, 16)
+                east, north, l41 = struct.unpack_from("<ddd", record, 24)
+                l24, = struct.unpack_from("<d", record, 56)
+                print("touchdown catenary=%d offset=%.3f,%.3f lengths=%.3f,%.3f" % (catenary, east, north, l41, l24))
+            elif btype == 34 and recsize == 568:
+                east, north = struct.unpack_from("<dd", record, 200)
+                value, l4, l2 = struct.unpack_from("<ddd", record, 544)
+                print("extension position=%.3f,%.3f value=%.3f lengths=%.3f,%.3f" % (east, north, value, l4, l2))
             elif btype == 66:
                 print("flag value=%d" % struct.unpack_from("<i", record, 0)[0])
 
