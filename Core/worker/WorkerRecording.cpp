@@ -59,6 +59,7 @@ void CWorker::StartPlaying()
                 ResetAll();
             m_doc.m_replayProgress = 0;
             m_replaySpeedCalc.ResetSpeed();
+            m_fixRecord = {};
             ResetReplayRun();
             TransferFixInfoToDoc();
         } else {
