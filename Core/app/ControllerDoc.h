@@ -28,6 +28,7 @@
 #include "Core/app/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
+#include "Core/app/WorkerResults.h"
 #include "Core/app/DocumentTools.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
@@ -488,6 +489,13 @@ public:
     double m_replayProgress = 0;
     double m_replaySpeed = 0;
     double m_replayRemaining = -1.0;
+
+    // The worker's results and rule state for the views.
+    sWorkerResults m_workerResults;
+    // With naming type 0 a Record nobody confirmed never writes over an
+    // earlier recording: the counter moves on to the next free name (logged).
+    // False only when no free name is left (then nothing may be recorded).
+    bool AvoidOverwritingRecording();
 
     sModuleTimeouts m_timeouts;
     sDocRegistrySettings m_registry;

@@ -16,6 +16,13 @@
 #include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ReplayDelayCalculator.h"
+#include "Core/worker/WorkerRecording.h"
+#include "Core/worker/LineOffsetInfo.h"
+#include "Core/session/CtrlBatch.h"
+#include "Core/session/ReplaySpeedCalc.h"
+#include "libraries/ipc/ModuleResultRecords.h"
+#include "libraries/ipc/ObservationReader.h"
+#include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
@@ -550,6 +557,71 @@ protected:
     bool UnlockDocument(const char* caller, int line, bool report) override;
     dm::CSet& GetActiveDisplaySet() override { return m_displaySet; }
     bool StartDisplay(std::unique_ptr<sDspEntry> record) override;
+
+public:
+    // --- Recording and replay, per-pass tasks, line offset ---
+    // Recording (online) and playing (replay) commands; each sends the module
+    // commands, sets the run state and tells the main frame.
+    void StartPlaying();
+    void StopRecording();
+    void StartRecording();
+    void PauseRecording();
+    void SplitRecording();
+    // The automatic survey's recording rules, after a fix or result update.
+    void CheckAutoSurvey();
+    sRunState m_run;
+    // Restarted when the automatic survey stops a line.
+    CRUXTime m_startTime = GetCurrentUtcTime();
+    // The application's batch list (null outside batch runs) and the copy of
+    // its current entry taken when playing starts.
+    const CCtrlBatch* m_batchList = nullptr;
+    CBatchEntry m_batchEntry;
+    // The copy of the document's automatic-survey settings.
+    CAutoSurvey m_autoSurvey;
+    ReplaySpeedCalc m_replaySpeedCalc;
+    // The latest fix record (its number drives the fix-number survey rule).
+    Results::sFixResult m_fixRecord{};
+
+    // The work of every loop pass besides the state machine, and the readers
+    // of module results the user interface shows; `now` is taken once a pass.
+    void HandleCycleTasks();
+    void HandleRedundancy();
+    void HandleObsReaderWingLines(const CRUXTime& now);
+    void HandleAnchorAndCatenaryResults(const CRUXTime& now);
+    void HandleHeightAidingResults(const CRUXTime& now);
+    // The drivers follow the redundancy switch (true: primary).
+    bool m_redundancy = true;
+    QObsReader m_redundancyReader;
+    std::array<std::unique_ptr<QObsReader>, 10> m_wingLineReaders;
+    CRUXTime m_lastWingLineRead, m_lastAnchorRead, m_lastHeightAidingRead;
+    // Opened on first use.
+    std::unique_ptr<CAnchorResultBuffer> m_anchorResults;
+    std::unique_ptr<CIpcBuffer> m_heightAidingResults;
+    int m_currentState = 0;
+    int m_previousState = 0;
+
+    // Where the vessel is against the planned lines, published in "STEERED_".
+    // 1 when a result with a new time was found.
+    int SetLineOffsetInfo(CIpcBuffer* positionResults);
+    // Creates the line information buffer when there is none and lays out its
+    // nine blocks when it has none yet; false when it cannot be used.
+    bool InitLineOffsetBuffer();
+    // 0 without a result buffer or when the document lock is refused.
+    int UpdateTugPosition(CIpcBuffer* positionResults);
+    CLineOffsetState m_lineOffset;
+
+    // Owned by others (pending): resets, fix information, area rules, the
+    // pacing and trigger state of a new replay run, utilities, device
+    // control, hot keys and remote commands.
+    void ResetAll();
+    int TransferFixInfoToDoc();
+    int GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState);
+    void ResetReplayRun();
+    void ClearCycleTriggers(bool invalidateTimes);
+    void SuperviseUtilities();
+    int HandleDeviceControl(const CRUXTime& now);
+    void HandleGlobalKeys();
+    void HandleRemoteCommands();
 
 private:
     struct sSlot
