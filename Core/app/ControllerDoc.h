@@ -34,6 +34,7 @@
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
+#include "libraries/util/ByteArrayFifo.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
@@ -454,6 +455,15 @@ public:
     // The value that goes with the worker's latest notification to the main
     // frame; written and read under the document mutex.
     int m_notificationArgument = 0;
+
+    // Remote commands and hot keys. The worker appends the 464-byte payload
+    // of a remote command that carries data before it posts the notification;
+    // the main frame takes one entry per such notification.
+    CByteArrayFifoSync m_remoteCommands;
+    // "Use Global Keys": hot keys pressed in other programs' windows count.
+    int m_useGlobalKeys = 0;
+    // Set while the automatic data transfer after a recorded line runs.
+    std::atomic<bool> m_backupRunning{false};
 
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};
