@@ -17,6 +17,7 @@
 
 #include "Core/app/DatabaseLock.h"
 #include "Core/app/DeviceControl.h"
+#include "Core/app/RemoteDriverControl.h"
 #include "Core/app/EchosounderSettings.h"
 #include "Core/app/LineRecords.h"
 #include "Core/session/History.h"
@@ -431,6 +432,15 @@ public:
     // changes, and the worker is asked to send them.
     void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
     CDeviceControlContainer m_deviceControl;
+    // Remote driver control: the main frame hands decoded commands to the
+    // control interface, which changes a working copy of the entries above
+    // and commits it through ApplyDeviceSettingsCallback. The echosounder
+    // settings dialog, while open, is kept in step.
+    IDeviceControlDialog* m_echosounderDialog = nullptr;
+    DocumentLogger m_logger;
+    RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
+                                [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
+    ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
 
     // Both steered references are set.
     bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
