@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Core/app/DatabaseLock.h"
+#include "Core/app/AnchorCommands.h"
 #include "Core/app/DeviceControl.h"
 #include "Core/app/RemoteDriverControl.h"
 #include "Core/app/EchosounderSettings.h"
@@ -35,6 +36,7 @@
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
+#include "libraries/marine/Anchors.h"
 #include "libraries/util/ByteArrayFifo.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
@@ -441,6 +443,30 @@ public:
     RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
                                 [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
     ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
+
+    // Anchor handling. A command of the anchor windows or the remote-control
+    // module, and the locally edited settings of the selected anchor; each
+    // ends in LogAnchorEvent, which adds "[I] hh:mm:ss : [IDn] message" to
+    // the anchor message list (m_operations.anchorHandlingTexts) and asks the
+    // worker for the anchor settings.
+    bool ExecuteAnchorCommand(const sAnchorCommand& command);
+    // The command from a queue entry (at most its first bytes, zero-filled).
+    bool ExecuteAnchorCommand(const CByteArray& entry);
+    void HandleLocalAnchorSettings();
+    void LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing);
+    CAnchors m_anchors;
+    sLocalAnchorSettings m_localAnchor;
+    // Redraws the open anchor window; empty while none is open.
+    std::function<void()> m_redrawAnchorWindow;
+    // The anchor storage of an event with a position: its survey line joins
+    // the session and the storage is saved. Empty: nothing is stored.
+    std::function<void(const sAnchorDef&, double easting, double northing)> m_storeAnchorEvent;
+    // UTC now (tests fix it).
+    std::function<CRUXTime()> m_utcNow = [] {
+        CRUXTime t;
+        t.SetCurrentUtc();
+        return t;
+    };
 
     // Both steered references are set.
     bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
