@@ -16,7 +16,9 @@
 #include <string>
 
 #include "Core/app/DatabaseLock.h"
+#include "Core/app/AnchorCommands.h"
 #include "Core/app/DeviceControl.h"
+#include "Core/app/RemoteDriverControl.h"
 #include "Core/app/EchosounderSettings.h"
 #include "Core/app/LineRecords.h"
 #include "Core/session/History.h"
@@ -36,6 +38,8 @@
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
+#include "libraries/marine/Anchors.h"
+#include "libraries/util/ByteArrayFifo.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
@@ -439,6 +443,39 @@ public:
     // changes, and the worker is asked to send them.
     void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
     CDeviceControlContainer m_deviceControl;
+    // Remote driver control: the main frame hands decoded commands to the
+    // control interface, which changes a working copy of the entries above
+    // and commits it through ApplyDeviceSettingsCallback. The echosounder
+    // settings dialog, while open, is kept in step.
+    IDeviceControlDialog* m_echosounderDialog = nullptr;
+    DocumentLogger m_logger;
+    RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
+                                [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
+    ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
+
+    // Anchor handling. A command of the anchor windows or the remote-control
+    // module, and the locally edited settings of the selected anchor; each
+    // ends in LogAnchorEvent, which adds "[I] hh:mm:ss : [IDn] message" to
+    // the anchor message list (m_operations.anchorHandlingTexts) and asks the
+    // worker for the anchor settings.
+    bool ExecuteAnchorCommand(const sAnchorCommand& command);
+    // The command from a queue entry (at most its first bytes, zero-filled).
+    bool ExecuteAnchorCommand(const CByteArray& entry);
+    void HandleLocalAnchorSettings();
+    void LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing);
+    CAnchors m_anchors;
+    sLocalAnchorSettings m_localAnchor;
+    // Redraws the open anchor window; empty while none is open.
+    std::function<void()> m_redrawAnchorWindow;
+    // The anchor storage of an event with a position: its survey line joins
+    // the session and the storage is saved. Empty: nothing is stored.
+    std::function<void(const sAnchorDef&, double easting, double northing)> m_storeAnchorEvent;
+    // UTC now (tests fix it).
+    std::function<CRUXTime()> m_utcNow = [] {
+        CRUXTime t;
+        t.SetCurrentUtc();
+        return t;
+    };
 
     // Both steered references are set.
     bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
@@ -463,6 +500,15 @@ public:
     // The value that goes with the worker's latest notification to the main
     // frame; written and read under the document mutex.
     int m_notificationArgument = 0;
+
+    // Remote commands and hot keys. The worker appends the 464-byte payload
+    // of a remote command that carries data before it posts the notification;
+    // the main frame takes one entry per such notification.
+    CByteArrayFifoSync m_remoteCommands;
+    // "Use Global Keys": hot keys pressed in other programs' windows count.
+    int m_useGlobalKeys = 0;
+    // Set while the automatic data transfer after a recorded line runs.
+    std::atomic<bool> m_backupRunning{false};
 
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};

@@ -23,6 +23,7 @@
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/ipc/ObservationReader.h"
 #include "libraries/core/TimeConversion.h"
+#include "Core/worker/RemoteCommands.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
@@ -30,7 +31,9 @@
 #include "libraries/ipc/ObservationReader.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "platform/win32/MessageBox.h"
+#include "libraries/ipc/RemoteCmd.h"
 #include "libraries/ipc/TideSettingsContainer.h"
+#include "platform/win32/NamedEvent.h"
 
 #include <array>
 #include <atomic>
@@ -622,6 +625,23 @@ public:
     int HandleDeviceControl(const CRUXTime& now);
     void HandleGlobalKeys();
     void HandleRemoteCommands();
+    // --- Hot keys and remote commands ---
+    // Once per loop pass: a hot key the key hook reported, then (online) the
+    // next remote command of the remote-control module.
+    void HandleGlobalKeys();
+    void HandleRemoteCommands();
+    // Opens the remote command reader on "REMOTE_CMDBUF"; without the buffer
+    // the reader is dropped again and the next pass retries.
+    void InitRemoteCommandBuffer();
+    // The run state the hot keys and remote commands are decided on.
+    sRunFlags CurrentRunFlags() const;
+    // Applies one remote command record (taken from the reader).
+    void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command);
+    // Configuration: a remote command may have the computer shut down when
+    // the program closes (off unless configured).
+    bool m_remoteShutDownAllowed = false;
+    std::unique_ptr<CRemoteCmd> m_remoteCommands;
+    std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
 
 private:
     struct sSlot
