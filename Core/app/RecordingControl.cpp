@@ -53,10 +53,16 @@ bool IsSameRecordingFile(const std::string& a, const std::string& b)
     return ca == cb;
 }
 
+// The read-only attribute: nobody may write the file (the project manager
+// locks a database so), whoever we run as.
 bool IsReadOnlyFile(const std::string& path)
 {
     std::error_code ec;
-    return fs::is_regular_file(path, ec) && ::access(path.c_str(), W_OK) != 0;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(status))
+        return false;
+    constexpr fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (status.permissions() & writable) == fs::perms::none;
 }
 
 bool IsDigits(const std::string& text, size_t from, size_t count)
