@@ -21,6 +21,7 @@
 #include "Core/app/LineRecords.h"
 #include "Core/session/History.h"
 #include "Core/session/HistoryFile.h"
+#include "libraries/util/FolderWatch.h"
 #include "Core/session/Session.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/StorageChecks.h"
@@ -541,12 +542,32 @@ public:
     SessionHistory::CHistoryFile m_historyFile;
     std::atomic<int> m_currentFix{0};
     bool m_closeAfterBatch = false;
-    std::atomic<bool> m_shutDownAtExit{false};
     bool m_backupEnabled = false;
     int m_batchOpenPauseMs = 1000; // the worker's time to take a batch database's names
     std::atomic<bool> m_backupBusy{false};
     // Configuration: the program and arguments that power the computer off.
     std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
+
+    // Sound-velocity profiles taken in after open. The system's profile file
+    // lies in the project's log-file folder; the monitored folder is watched
+    // by listing it again at each call (the main frame's timer).
+    bool ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list);
+    bool OnNewVelocityProfile();
+    bool ImportProfileFromSvpSystem();
+    bool CheckRefractionProfile(const CEsDtmDefList* definitions, int system, Svp::CVelocityProfileWrapper* list);
+    // Imports the profiles that appeared or changed in the monitored folder;
+    // true when one was added. keepNewer keeps a stored profile that is as
+    // new as the file's.
+    bool ImportSvpFolder(bool keepNewer);
+    static constexpr int kQualityVelocityProfile = 5;
+    // The steered node's latest position (the worker's result readers).
+    struct sSteeredPosition
+    {
+        double latitude = 0, longitude = 0, easting = 0, northing = 0;
+    };
+    sSteeredPosition m_steeredPosition;
+    CFolderSpy m_svpFolderSpy;
+    std::string m_svpWatchedFolder;
 
     // Next line, next batch database and the line-offset reset.
     bool PrepareNextLine(bool next);
