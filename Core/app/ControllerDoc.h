@@ -345,6 +345,27 @@ public:
     static const char* const kHeightRecommendationCaption;
     bool ExecuteComputationSetup(int page, bool shortcut);
     bool ApplyComputationSetup(sComputationSetupCopies& copies);
+    // Settings edited in the echosounder settings dialog.
+    struct sEchosounderSettingsCopies
+    {
+        CEsDtmDefList esDtm;
+        CSnippetSettingsArray snippets;
+        Svp::CVelocityProfileWrapper profiles;
+    };
+    bool ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies);
+    void OnApplyControlEchosounder(const CDeviceControlContainer& entries) { ApplyDeviceSettingsCallback(entries); }
+    void ClearEchosounderDialog() { m_echosounderSettingsOpen = false; }
+    // Line databases changed on disk, and a change of the project settings
+    // that moves the lines' references.
+    void CheckLineDatabaseFiles();
+    void OnProjectSettingsChanged();
+    bool m_echosounderSettingsOpen = false;
+    bool m_autoSaveSettings = false;               // "Auto Save Settings"
+    bool m_doNotAutoCheckSessionFileChange = false; // "DoNotAutoCheckSessionFileChange"
+    // The kinds of changed settings that get a quality-report entry.
+    static constexpr int kQualityObjects = 0;
+    static constexpr int kQualityEchosounders = 6;
+    static constexpr int kQualityComputations = 7;
     // A cancelled setup still keeps the dialog's dredge-head pairs.
     void KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs);
     bool RecommendComputationHeights(bool priorityOnly);
@@ -588,6 +609,9 @@ public:
     int m_beepLength = 100;
 
 private:
+    // Saves (when set to), asks the worker for the bits and writes one
+    // quality entry per changed kind; a new profile splits the recording.
+    void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
     // A recording started without a question moves past an existing one.
     bool AdvancePastExistingRecording();
     bool ReadTemplate(const std::string& path, bool online);
