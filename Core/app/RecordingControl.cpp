@@ -452,14 +452,24 @@ bool CControllerDoc::OpenHistoryFile()
         m_storagePath.empty() ? std::string() : SessionHistory::HistoryPathForDataFile(m_storagePath, splits);
     if (name.empty())
         return false;
-    if (!m_historyFile.Open(name, SessionHistory::CHistoryFile::Write, LatestPulseTime(),
-                            m_session.AutoSurvey.StartFix, m_databasePath))
+    // A history file that outlives the splits may already hold an earlier
+    // recording's events (kept, or left by a recording that ended badly):
+    // it is continued, never replaced.
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(name, ec);
+    if (!m_historyFile.Open(name, existed ? SessionHistory::CHistoryFile::Append : SessionHistory::CHistoryFile::Write,
+                            LatestPulseTime(), m_session.AutoSurvey.StartFix, m_databasePath))
     {
         QLog::LogEx(0, QLog::Warning, "History file '%s' could not be created: %s", name.c_str(),
                     m_historyFile.LastError().message().c_str());
         return false;
     }
     m_historyFileName = name;
+    if (m_historyFile.BlockCount() > 1 || m_historyFile.Header().number > 0)
+    {
+        QLog::LogEx(0, QLog::Info, "History file '%s' continued", name.c_str());
+        return true;
+    }
     std::vector<SessionHistory::HistoryDefinitionSection> sections;
     sections.push_back(StoredBlock(m_objects));
     sections.push_back(StoredBlock(m_systems));
