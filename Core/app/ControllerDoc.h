@@ -539,6 +539,9 @@ public:
     // The batch entry being replayed: the only one of a batch of one, else
     // the one before the next-entry index, else an empty entry.
     sBatchOutputEntry GetCurrentBatchEntry() const;
+    // The databases of a batch run, in the batch list's order; the count and
+    // the next-entry index start over.
+    void SetBatchDatabases(const std::vector<std::string>& databases);
     // Closes the main window without the exit question.
     void CloseWithoutConfirmation();
     // Powers the computer off (at exit, when a remote command asked for it).

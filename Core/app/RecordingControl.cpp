@@ -164,7 +164,7 @@ bool CControllerDoc::StartPlaying()
     }
     else
     {
-        const int count = int(m_batchEntries.size());
+        const int count = m_batchCount;
         if (m_batchIndex == count)
         {
             m_batchIndex = 0;
@@ -356,19 +356,28 @@ bool CControllerDoc::StopRecording(bool ask)
     if (m_batchRun)
     {
         m_batchFirst = false;
-        m_batchIndex = int(m_batchEntries.size());
+        m_batchIndex = m_batchCount;
     }
     return true;
 }
 
 sBatchOutputEntry CControllerDoc::GetCurrentBatchEntry() const
 {
-    if (m_batchEntries.size() == 1)
+    if (m_batchCount == 1 && !m_batchEntries.empty())
         return m_batchEntries.front();
     const int index = m_batchIndex - 1;
-    if (index >= 0 && index < int(m_batchEntries.size()))
+    if (index >= 0 && index < m_batchCount && index < int(m_batchEntries.size()))
         return m_batchEntries[size_t(index)];
     return {};
+}
+
+void CControllerDoc::SetBatchDatabases(const std::vector<std::string>& databases)
+{
+    m_batchEntries.clear();
+    for (const std::string& database : databases)
+        m_batchEntries.push_back({database, 0, ""});
+    m_batchCount = int(m_batchEntries.size());
+    m_batchIndex = 0;
 }
 
 void CControllerDoc::CloseWithoutConfirmation()

@@ -471,8 +471,10 @@ TEST(DocRecordingControl, CurrentBatchEntry)
     {
         SCOPED_TRACE(c.name);
         CControllerDoc doc;
+        std::vector<std::string> databases;
         for (int i = 0; i < c.entries; ++i)
-            doc.m_batchEntries.push_back({std::string(1, char('A' + i)) + ".db", 0, ""});
+            databases.push_back(std::string(1, char('A' + i)) + ".db");
+        doc.SetBatchDatabases(databases);
         doc.m_batchIndex = c.nextIndex;
         EXPECT_EQ(doc.GetCurrentBatchEntry().database, c.expected);
     }
@@ -492,8 +494,8 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
         {
             databases.push_back(scope.dir.File(std::string("Database/") + name));
             doctest_template::WriteTemplate(databases.back());
-            scope.doc.m_batchEntries.push_back({databases.back(), 0, ""});
         }
+        scope.doc.SetBatchDatabases(databases);
         scope.doc.m_batchRun = true;
         scope.doc.m_closeAfterBatch = closeAfterBatch;
 
@@ -527,8 +529,7 @@ TEST(DocRecordingControl, BatchStepThatCannotOpen)
 {
     RecordingControlScope scope(0, RunModeReplay);
     scope.doc.m_batchRun = true;
-    scope.doc.m_batchEntries.push_back({scope.dir.File("Database/Missing.db"), 0, ""});
-    scope.doc.m_batchEntries.push_back({scope.dir.File("Database/Missing2.db"), 0, ""});
+    scope.doc.SetBatchDatabases({scope.dir.File("Database/Missing.db"), scope.dir.File("Database/Missing2.db")});
     for (int index : {-1, 2, 5})
     {
         scope.doc.m_batchIndex = index;
