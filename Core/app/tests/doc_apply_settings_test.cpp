@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -153,5 +157,45 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
             EXPECT_FALSE(f.doc.ApplyEchosounderSettings(copies));
             EXPECT_EQ(f.doc.TakeRequests(), 0u);
         }
+    }
+}
+
+// A line database changed on disk is reloaded online (unless the operator
+// switched the check off): the line statistics are out of date and the
+// worker takes the session again.
+TEST(DocApplySettings, ChangedLineDatabaseIsReloaded)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool checkOff, changed, reloaded;
+    } cases[] = {
+        {"online, changed", RunModeOnline, false, true, true},
+        {"online, unchanged", RunModeOnline, false, false, false},
+        {"online, check off", RunModeOnline, true, true, false},
+        {"replay", RunModeReplay, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        doctest_fixture::ScratchDir dir;
+        const std::string path = dir.File("plan.ylm");
+        std::ofstream(path) << "lines";
+        CControllerDoc doc;
+        doc.SetRunMode(c.mode);
+        doc.m_doNotAutoCheckSessionFileChange = c.checkOff;
+        struct stat status
+        {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        const int64_t written = status.st_mtime;
+        doc.m_session.LineDatabases[path] = c.changed ? written - 100 : written;
+        doc.m_sessionHistory.SetState(SessionHistory::CHistory::StateStatsCurrent);
+
+        doc.CheckLineDatabaseFiles();
+
+        EXPECT_EQ(doc.TakeRequests(), c.reloaded ? kRequestStorageNames : 0u);
+        EXPECT_EQ(doc.m_sessionHistory.GetState() & SessionHistory::CHistory::StateStatsCurrent,
+                  c.reloaded ? 0 : SessionHistory::CHistory::StateStatsCurrent);
     }
 }
