@@ -123,6 +123,9 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     if (window)
         window->ShowMinimized();
 
+    // The catalogue of drivers comes first: the checks of the systems' drivers
+    // read it.
+    m_doc->LoadDriverCatalogue();
     if (!OpenForMode(start))
         return false;
 

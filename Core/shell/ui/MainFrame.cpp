@@ -78,6 +78,8 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     if (!m_toolBars.Create(this))
         return false;
     RebuildToolbars(false);
+    connect(&m_toolBars.m_computationCombo, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { RunCommand(Cmd::ComputationCombo); });
 
     RegisterRecordingIndicatorBitmaps();
     m_statusBar = new CBMPStatusBar(this);
@@ -261,8 +263,6 @@ void CMainFrame::RebuildToolbars(bool saveState)
                 RebuildToolbars(true);
         });
     }
-    connect(&m_toolBars.m_computationCombo, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int) { RunCommand(Cmd::ComputationCombo); }, Qt::UniqueConnection);
     if (m_doc)
     {
         FillDisplaySetCombo(m_toolBars.m_displaySetCombo.GetFolder().GetString(),

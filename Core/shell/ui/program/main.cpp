@@ -6,6 +6,7 @@
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/ui/ApplicationMessageBoxes.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "libraries/core/QLog.h"
 #include "libraries/util/ProgramEnvironment.h"
 
 #include <QApplication>
@@ -44,6 +45,9 @@ int main(int argc, char** argv)
 {
     Rux::Shell::InstallCrashReporting();
     InstallCloseSignals();
+    // What the program logs also goes to its terminal, so that a start that
+    // ends early says why.
+    QLog::SetFlags(QLog::GetFlags() | QLog::FlagConsole);
     QApplication application(argc, argv);
     QApplication::setApplicationName(Rux::Shell::CControllerApp::kApplicationName);
     Rux::Shell::InstallApplicationMessageBoxes();
