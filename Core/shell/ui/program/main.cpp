@@ -29,6 +29,18 @@ void RequestCloseFromSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(g_closePipe[1], &byte, 1);
 }
 
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// The offscreen platform warns on every resize of a window with a size
+// policy; the warning says nothing about the program.
+void FilterOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith("This plugin does not support"))
+        return;
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, text);
+}
+
 void InstallCloseSignals()
 {
     if (::pipe2(g_closePipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -50,6 +62,8 @@ int main(int argc, char** argv)
     QLog::SetFlags(QLog::GetFlags() | QLog::FlagConsole);
     QApplication application(argc, argv);
     QApplication::setApplicationName(Rux::Shell::CControllerApp::kApplicationName);
+    if (QGuiApplication::platformName() == "offscreen")
+        g_previousMessageHandler = qInstallMessageHandler(FilterOffscreenNoise);
     Rux::Shell::InstallApplicationMessageBoxes();
 
     Rux::Shell::CControllerApp app;
