@@ -1,10 +1,12 @@
 #include "Core/app/tests/doc_template.h"
 #include "Core/shell/ControllerApp.h"
+#include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedObjects.h"
+#include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,42 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_EQ(app.m_shutdownSteps,
               (std::vector<std::string>{"exit event", "worker joined", "exit instance"}));
+    ClearStartEnvironment();
+}
+
+// Modules that never answer hold the start of the chain; the program may
+// still be ended then, through the normal shut-down, and nothing it started
+// outlives it.
+TEST(ControllerApp, EndingDuringAStartThatHangs)
+{
+    AppDriverInstall install;
+    ClearStartEnvironment();
+    const std::string database = AppTemplate("hanging.db");
+    RecordingAppWindow window;
+    Rux::Shell::CControllerApp app;
+    const fs::path standIn(RUX_STAND_IN_MODULE);
+    ASSERT_TRUE(Rux::Shell::StandInWorkerLaunch(standIn.parent_path().string(), app.m_launch));
+    // The first module of the chain never answers its start; the drivers
+    // before it do.
+    app.m_launch.config.programs[Rux::Worker::eModuleRole::PreProcessor] += " --mute";
+    app.Document().m_timeouts.init = 2000;
+    app.Document().m_timeouts.exit = 10000;
+    ASSERT_TRUE(app.InitInstance(
+        {"Controller", "--mode=Online", "--database=" + database, "--project-settings=/p/Project.rps"}, &window));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(app.Document().m_started);
+    const auto begin = std::chrono::steady_clock::now();
+    app.EndWorkerThread();
+    const auto took = std::chrono::steady_clock::now() - begin;
+    // Within twice the exit-command time-out, the most the program waits
+    // for its worker.
+    EXPECT_LT(took, std::chrono::milliseconds(2 * 10000))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_FALSE(app.WorkerRunning());
+    for (pid_t pid : Rux::ListProcessIds())
+        if (Rux::ParentProcessIdOf(pid) == ::getpid())
+            EXPECT_NE(Rux::ProcessExecutableName(pid), standIn.filename().string()) << "stand-in " << pid << " remains";
+    app.ExitInstance();
     ClearStartEnvironment();
 }
 
