@@ -28,6 +28,7 @@
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentTools.h"
+#include "Core/app/FrameNotifications.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
 #include "libraries/database/SnippetSettings.h"
@@ -454,6 +455,8 @@ public:
     // The value that goes with the worker's latest notification to the main
     // frame; written and read under the document mutex.
     int m_notificationArgument = 0;
+    // Notifications that carry data, each taken once by the frame.
+    CFrameNotificationQueue m_frameNotifications;
 
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};
