@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <QStatusBar>
 
 #include "Core/app/ControllerDoc.h"
+#include "libraries/core/RUXRegistry.h"
 
 namespace Rux::Shell
 {
@@ -539,5 +541,156 @@ void ApplyWindowState(QMainWindow& window, const sWindowState& state)
     window.statusBar()->setVisible(state.statusBarVisible);
     if (state.placement.showCmd == kShowMaximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+} // namespace Rux::Shell
+
+namespace Rux::Shell
+{
+namespace
+{
+constexpr int kRegistryProduct = 2;
+constexpr int kRegistryComponent = 1;
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+std::string Join(const std::string& a, const std::string& b)
+{
+    if (a.empty())
+        return b;
+    return (a.back() == '/' || a.back() == '\\') ? a + b : a + "/" + b;
+}
+
+// Name and extension of a stored path, which may carry either separator.
+void SplitStoredPath(const std::string& path, std::string& base, std::string& extension)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    base = dot == std::string::npos ? name : name.substr(0, dot);
+    extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+} // namespace
+
+std::string ProjectSectionName(const std::string& projectName)
+{
+    return "Projects\\" + projectName;
+}
+
+const char* ProjectSessionSubName(bool online)
+{
+    return online ? "Session\\Online" : "Session\\Replay";
+}
+
+bool LoadProjectSession(CSession& session, const std::string& projectName, const std::string& alternateName,
+                        bool online)
+{
+    for (const std::string* name : {&projectName, &alternateName}) {
+        if (name->empty())
+            continue;
+        CRUXRegistry section(ProjectSectionName(*name).c_str(), ProjectSessionSubName(online), kRegistryProduct,
+                             kRegistryComponent);
+        if (session.ReadRegistry(section) != 0)
+            return true;
+    }
+    return false;
+}
+
+void SaveProjectSession(const CSession& session, const std::string& projectName, const std::string& alternateName,
+                        bool online)
+{
+    for (const std::string* name : {&projectName, &alternateName}) {
+        if (name->empty())
+            continue;
+        const std::string section = ProjectSectionName(*name);
+        DeleteRegistrySettings(section.c_str(), ProjectSessionSubName(online), kRegistryProduct, kRegistryComponent);
+        CRUXRegistry registry(section.c_str(), ProjectSessionSubName(online), kRegistryProduct, kRegistryComponent);
+        session.WriteRegistry(registry);
+    }
+}
+
+std::string GetProjectFilePath(const std::string& storedPath, const sProjectFolders& folders)
+{
+    std::string base, extension;
+    SplitStoredPath(storedPath, base, extension);
+    std::string lower = extension;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (base.empty() || (lower != "grd" && lower != "surface" && lower != "kvt"))
+        return {};
+    if (lower == "kvt") {
+        const std::string candidate = Join(Join(folders.projectFolder, folders.dtmFolderName), base + "." + extension);
+        return !folders.projectFolder.empty() && Exists(candidate) ? candidate : std::string();
+    }
+    // A dynamic surface is a folder of its own name below the grid folder.
+    const std::string tail = lower == "grd" ? base + "." + extension : Join(base, base + "." + extension);
+    for (const std::string* root : {&folders.projectFolder, &folders.alternateFolder}) {
+        if (root->empty())
+            continue;
+        const std::string candidate = Join(Join(*root, folders.gridFolderName), tail);
+        if (Exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+void LoadProjectFiles(ISettingsProvider& r, sProjectFiles& files, const sProjectFolders& folders)
+{
+    files.soundingFiles.clear();
+    CString first;
+    if (r.ReadString("SoundingFile", first))
+        files.soundingFiles.push_back(first.GetString());
+    int count = 0;
+    r.ReadInt("SoundingFiles", count);
+    // Outside input: never more than the grids there are.
+    count = std::clamp(count, 0, sProjectFiles::kGrids);
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "SoundingFile-%d", i);
+        CString value;
+        if (!r.ReadString(name, value))
+            continue;
+        if (files.soundingFiles.size() <= std::size_t(i))
+            files.soundingFiles.resize(std::size_t(i) + 1);
+        files.soundingFiles[std::size_t(i)] = value.GetString();
+    }
+    for (std::string& file : files.soundingFiles)
+        if (!file.empty() && !Exists(file))
+            file = GetProjectFilePath(file, folders);
+    r.GetInt("SoundingFileFormat", files.soundingFileFormat, 0);
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(name, sizeof name, "SoundingFileFormat-%d", i);
+        int format = 0;
+        r.GetInt(name, format, 0);
+        files.gridFormats[std::size_t(i)] = int8_t(format);
+    }
+    r.GetDouble("SoundingSensitivityCorridor", files.sensitivityCorridor, 0);
+    CString dtm;
+    if (r.ReadString("DTMFile", dtm))
+        files.dtmFile = dtm.GetString();
+    r.GetInt("DTMFileFormat", files.dtmFileFormat, 0);
+    r.GetInt("DTMFileMode", files.dtmFileMode, 0);
+}
+
+void SaveProjectFiles(ISettingsProvider& r, const sProjectFiles& files)
+{
+    r.WriteString("SoundingFile", CString(files.soundingFiles.empty() ? "" : files.soundingFiles[0].c_str()));
+    r.WriteUInt("SoundingFiles", UINT(files.soundingFiles.size()));
+    char name[64];
+    for (std::size_t i = 0; i < files.soundingFiles.size(); ++i) {
+        std::snprintf(name, sizeof name, "SoundingFile-%d", int(i));
+        r.WriteString(name, CString(files.soundingFiles[i].c_str()));
+    }
+    r.WriteInt("SoundingFileFormat", files.soundingFileFormat);
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(name, sizeof name, "SoundingFileFormat-%d", i);
+        r.WriteInt(name, files.gridFormats[std::size_t(i)]);
+    }
+    r.WriteDouble("SoundingSensitivityCorridor", files.sensitivityCorridor);
+    r.WriteString("DTMFile", CString(files.dtmFile.c_str()));
+    r.WriteInt("DTMFileFormat", files.dtmFileFormat);
+    r.WriteInt("DtmFileMode", files.dtmFileMode);
 }
 } // namespace Rux::Shell

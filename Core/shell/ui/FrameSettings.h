@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Core/app/DocumentOpenState.h"
+#include "Core/session/Session.h"
 #include "libraries/core/SettingsProvider.h"
 #include "platform/win32/WindowPlacement.h"
 
@@ -168,4 +169,51 @@ bool LoadWindowState(ISettingsProvider& section, sWindowState& state);
 // rectangle kept on one of the screens).
 sWindowState CaptureWindowState(const QMainWindow& window);
 void ApplyWindowState(QMainWindow& window, const sWindowState& state);
+} // namespace Rux::Shell
+
+namespace Rux::Shell
+{
+// The per-project sections: "Projects\<name>" and below it the session of
+// the mode ("Session\Online" or "Session\Replay").
+std::string ProjectSectionName(const std::string& projectName);
+const char* ProjectSessionSubName(bool online);
+
+// The session's registry form from the project session section of the
+// project, else of the alternate project name; true when one was read.
+bool LoadProjectSession(CSession& session, const std::string& projectName, const std::string& alternateName,
+                        bool online);
+// Replaces the project session section of each name (the alternate one only
+// when given) by the session's registry form.
+void SaveProjectSession(const CSession& session, const std::string& projectName, const std::string& alternateName,
+                        bool online);
+
+// The sounding grids and the DTM file of a project.
+struct sProjectFiles
+{
+    static constexpr int kGrids = 5;
+    std::vector<std::string> soundingFiles; // by grid index
+    int soundingFileFormat = 0;
+    std::array<int8_t, 4> gridFormats{};
+    double sensitivityCorridor = 0;
+    std::string dtmFile;
+    int dtmFileFormat = 0;
+    int dtmFileMode = 0;
+};
+// Where a project's folders are, to find files again that moved with it.
+struct sProjectFolders
+{
+    std::string projectFolder;
+    std::string alternateFolder;
+    std::string gridFolderName; // the grid data folder's own name
+    std::string dtmFolderName;  // the DTM data folder's own name
+};
+// Finds a stored project file that no longer exists in the project's
+// folders: legacy grids and dynamic surfaces in the grid folder of the
+// project or of the alternate folder, processed-data files in the project's
+// DTM folder. Empty when not found.
+std::string GetProjectFilePath(const std::string& storedPath, const sProjectFolders& folders);
+// Reads the files from the project section; a sounding file that does not
+// exist is looked for again in the project's folders.
+void LoadProjectFiles(ISettingsProvider& project, sProjectFiles& files, const sProjectFolders& folders);
+void SaveProjectFiles(ISettingsProvider& project, const sProjectFiles& files);
 } // namespace Rux::Shell

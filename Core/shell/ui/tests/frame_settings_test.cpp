@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <QApplication>
@@ -332,5 +333,79 @@ TEST_F(FrameSettingsRegistry, WindowStateIsStoredAndRestored)
     r.WriteDisplaySettings(damaged);
     EXPECT_FALSE(LoadWindowState(r, loaded));
     EXPECT_EQ(loaded.placement.rcNormalPosition.right, 550);
+}
+} // namespace
+
+namespace
+{
+using namespace Rux::Shell;
+
+TEST_F(FrameSettingsRegistry, ProjectSessionFallsBackToTheAlternateName)
+{
+    CSession session;
+    session.SequenceNr = 17;
+    SaveProjectSession(session, "", "Alternate", true);
+
+    CSession read;
+    EXPECT_TRUE(LoadProjectSession(read, "Harbour", "Alternate", true));
+    EXPECT_EQ(read.SequenceNr, 17);
+    EXPECT_FALSE(LoadProjectSession(read, "Harbour", "Alternate", false)); // the other mode has its own
+
+    session.SequenceNr = 3;
+    SaveProjectSession(session, "Harbour", "", true);
+    EXPECT_TRUE(LoadProjectSession(read, "Harbour", "Alternate", true));
+    EXPECT_EQ(read.SequenceNr, 3);
+}
+
+TEST_F(FrameSettingsRegistry, ProjectFilesFoundAgainAfterTheProjectMoved)
+{
+    const std::filesystem::path project = m_dir / "New";
+    const std::filesystem::path alternate = m_dir / "Alt";
+    std::filesystem::create_directories(project / "GridData" / "surf");
+    std::filesystem::create_directories(alternate / "GridData");
+    std::filesystem::create_directories(project / "DtmData");
+    std::ofstream((project / "GridData" / "surf" / "surf.surface").string()) << "s";
+    std::ofstream((alternate / "GridData" / "old.grd").string()) << "g";
+    std::ofstream((project / "DtmData" / "run.kvt").string()) << "k";
+    std::ofstream((alternate / "run2.kvt").string()) << "k";
+    const sProjectFolders folders{project.string(), alternate.string(), "GridData", "DtmData"};
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"D:\\Jobs\\Old\\GridData\\old.grd", (alternate / "GridData" / "old.grd").string()},
+        {"/old/GridData/surf/surf.surface", (project / "GridData" / "surf" / "surf.surface").string()},
+        {"D:\\Old\\DtmData\\run.kvt", (project / "DtmData" / "run.kvt").string()},
+        {"D:\\Old\\run2.kvt", ""}, // only looked for in the project's DTM folder
+        {"/old/missing.grd", ""},
+        {"/old/notes.txt", ""},
+        {"", ""},
+    };
+    for (const auto& [stored, expected] : cases)
+        EXPECT_EQ(GetProjectFilePath(stored, folders), expected) << stored;
+
+    sProjectFiles out;
+    out.soundingFiles = {"/gone/old.grd", (project / "GridData" / "surf" / "surf.surface").string()};
+    out.soundingFileFormat = 3;
+    out.gridFormats = {1, 3, 0, -1};
+    out.sensitivityCorridor = 2.5;
+    out.dtmFile = "/x/run.kvt";
+    out.dtmFileFormat = 2;
+    out.dtmFileMode = 1;
+    CRUXRegistry section(ProjectSectionName("New").c_str(), 2, 1);
+    SaveProjectFiles(section, out);
+    sProjectFiles in;
+    LoadProjectFiles(section, in, folders);
+    ASSERT_EQ(in.soundingFiles.size(), 2u);
+    EXPECT_EQ(in.soundingFiles[0], (alternate / "GridData" / "old.grd").string());
+    EXPECT_EQ(in.soundingFiles[1], out.soundingFiles[1]);
+    EXPECT_EQ(in.soundingFileFormat, 3);
+    EXPECT_EQ(in.gridFormats[3], -1);
+    EXPECT_DOUBLE_EQ(in.sensitivityCorridor, 2.5);
+    EXPECT_EQ(in.dtmFile, "/x/run.kvt");
+    EXPECT_EQ(in.dtmFileFormat, 2);
+    EXPECT_EQ(in.dtmFileMode, 1); // written as "DtmFileMode", names are not case-sensitive
+
+    section.WriteInt("SoundingFiles", 1 << 30);
+    LoadProjectFiles(section, in, folders);
+    EXPECT_LE(in.soundingFiles.size(), std::size_t(sProjectFiles::kGrids));
 }
 } // namespace
