@@ -490,8 +490,8 @@ bool LoadWindowState(ISettingsProvider& section, sWindowState& state)
 
 namespace
 {
-constexpr UINT kShowMinimized = 2;
-constexpr UINT kShowMaximized = 3;
+constexpr UINT kPlacementShowMinimized = 2;
+constexpr UINT kPlacementShowMaximized = 3;
 
 // Keeps a rectangle on a screen: moved onto the nearest screen's available
 // area and shrunk to fit it.
@@ -524,7 +524,7 @@ sWindowState CaptureWindowState(const QMainWindow& window)
     const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
     state.placement.rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
                                             normal.top() + normal.height()};
-    state.placement.showCmd = window.isMaximized() ? kShowMaximized : window.isMinimized() ? kShowMinimized : 1;
+    state.placement.showCmd = window.isMaximized() ? kPlacementShowMaximized : window.isMinimized() ? kPlacementShowMinimized : 1;
     state.statusBarVisible = window.statusBar() != nullptr && !window.statusBar()->isHidden();
     state.alwaysOnTop = (window.windowFlags() & Qt::WindowStaysOnTopHint) != 0;
     state.menuAndTitle = true;
@@ -539,7 +539,7 @@ void ApplyWindowState(QMainWindow& window, const sWindowState& state)
     if (state.alwaysOnTop)
         window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     window.statusBar()->setVisible(state.statusBarVisible);
-    if (state.placement.showCmd == kShowMaximized)
+    if (state.placement.showCmd == kPlacementShowMaximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 } // namespace Rux::Shell
@@ -548,8 +548,8 @@ namespace Rux::Shell
 {
 namespace
 {
-constexpr int kRegistryProduct = 2;
-constexpr int kRegistryComponent = 1;
+constexpr int kProjectRegistryProduct = 2;
+constexpr int kProjectRegistryComponent = 1;
 
 bool Exists(const std::string& path)
 {
@@ -591,8 +591,8 @@ bool LoadProjectSession(CSession& session, const std::string& projectName, const
     for (const std::string* name : {&projectName, &alternateName}) {
         if (name->empty())
             continue;
-        CRUXRegistry section(ProjectSectionName(*name).c_str(), ProjectSessionSubName(online), kRegistryProduct,
-                             kRegistryComponent);
+        CRUXRegistry section(ProjectSectionName(*name).c_str(), ProjectSessionSubName(online), kProjectRegistryProduct,
+                             kProjectRegistryComponent);
         if (session.ReadRegistry(section) != 0)
             return true;
     }
@@ -606,8 +606,8 @@ void SaveProjectSession(const CSession& session, const std::string& projectName,
         if (name->empty())
             continue;
         const std::string section = ProjectSectionName(*name);
-        DeleteRegistrySettings(section.c_str(), ProjectSessionSubName(online), kRegistryProduct, kRegistryComponent);
-        CRUXRegistry registry(section.c_str(), ProjectSessionSubName(online), kRegistryProduct, kRegistryComponent);
+        DeleteRegistrySettings(section.c_str(), ProjectSessionSubName(online), kProjectRegistryProduct, kProjectRegistryComponent);
+        CRUXRegistry registry(section.c_str(), ProjectSessionSubName(online), kProjectRegistryProduct, kProjectRegistryComponent);
         session.WriteRegistry(registry);
     }
 }

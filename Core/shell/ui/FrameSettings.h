@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Core/app/DocumentOpenState.h"
+#include "Core/shell/ControllerApp.h"
 #include "Core/session/Session.h"
 #include "libraries/core/SettingsProvider.h"
 #include "platform/win32/WindowPlacement.h"
@@ -140,14 +141,7 @@ std::string DtmSocketOutputSectionName(const std::string& projectName);
 void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& settings);
 void ApplyFrameSettings(const sFrameSettings& settings, Rux::App::CControllerDoc& doc);
 
-// The process-wide option flags of the common registry.
-struct sOptionFlags
-{
-    int advancedUserSupport = 0;
-    int computeAttitudeSupport = 0;
-    int suppressMessageBoxes = 0;
-    int continueOnMissingComPorts = 0;
-};
+// The process-wide option flags of the common registry (sOptionFlags).
 // Reads the flags (advanced user support implies continuing on missing
 // ports) and returns the notice to show; empty when there is none.
 std::string ReadOptionFlags(ISettingsProvider& common, sOptionFlags& flags);

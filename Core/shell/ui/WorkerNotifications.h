@@ -14,6 +14,7 @@
 // entry from the document's notification queue, each exactly once.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -282,6 +283,25 @@ public:
     virtual void SetLogEditorRunning(bool on) = 0;
     virtual void ClearLogEditorWindow() = 0;
     virtual void ToggleLogEditorDisplay() = 0;
+};
+
+// The operations of subsystems that a program connects where it has them:
+// the views' update, the quality reports and daily log, man over board,
+// anchor commands, remote driver control, the survey-line check and the
+// utility displays. One left unset does nothing.
+struct sNotificationHooks
+{
+    std::function<void(int)> updateViews;
+    std::function<void(int)> qualityReportEntry;
+    std::function<void(int)> dailyQualityEvent;
+    std::function<bool(bool)> manOverBoard;
+    std::function<void()> handleLocalAnchorSettings;
+    std::function<void(const std::vector<uint8_t>&)> executeAnchorCommand;
+    // Throws RemoteCommandDecodeError for an archive that does not decode.
+    std::function<void(const std::vector<uint8_t>&)> remoteDriverControl;
+    std::function<void()> checkSurveyLine;
+    std::function<void()> toggleTimeSyncDisplay;
+    std::function<void()> toggleLogEditorDisplay;
 };
 
 class CWorkerNotifications
