@@ -1,6 +1,7 @@
 #include "Core/shell/ui/MainFrame.h"
 
 #include "Core/shell/ui/MainFrameMenu.h"
+#include "Core/shell/ui/FrameSettings.h"
 #include "libraries/core/QLog.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
@@ -305,6 +306,7 @@ void CMainFrame::ActivateFrame()
     if (m_activated)
         return;
     m_activated = true;
+    LoadSettings();
     RestoreWindowState();
     UpdateCommandUi();
 }
@@ -581,6 +583,7 @@ void CMainFrame::OnDestroy()
     m_destroyed = true;
     for (int id : {117, 124, 148, 147, 108, 169, 116})
         KillFrameTimer(id);
+    SaveSettings();
     // The session's temporary files in the current folder.
     for (const char* name : {"Session.rux", "Waypoints.rux", "DpCoordinates.rux"})
         std::remove(name);

@@ -51,6 +51,7 @@ inline constexpr int kBitmapIdle = 140;
 inline constexpr int kBitmapRecording = 141;
 
 class CMainFrameNotificationTarget;
+struct sFrameSettings;
 
 class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
 {
@@ -157,6 +158,10 @@ private:
     // programs; the hooks connect the subsystems that have them.
 public:
     bool ApplyLineSelection(const sLineSelectionRecord& record, bool fromRemote);
+    // The frame-kept settings: read at the first showing, written at the end.
+    void LoadSettings();
+    void SaveSettings();
+    std::unique_ptr<sFrameSettings> m_frameSettings;
     sNotificationHooks m_notificationHooks;
     unsigned m_svpMonitorIntervalMs = 5000;
     int m_socketServerStarted = 0;
