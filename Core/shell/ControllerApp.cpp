@@ -2,6 +2,7 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "libraries/core/QLog.h"
+#include "libraries/core/QLogFile.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/ipc/IpcEvent.h"
@@ -93,6 +94,10 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     const sStartValues start = ReadStartEnvironment();
     const std::string projectKey = "Projects\\" + ProjectNameOf(start.projectSettings);
     m_projectRegistry = std::make_unique<CRUXRegistry>(projectKey.c_str(), "", kProduct, kComponent);
+
+    // The debug log: its settings from the program's key, the computation and
+    // node selection from the project's.
+    QLogFile::InitFromSettings(m_projectRegistry.get(), m_programRegistry.get(), &CProjectSettings::Instance());
 
     int suppress = 0;
     if (!m_commonRegistry->ReadInt("Suppress Message Boxes", suppress))
