@@ -2,12 +2,14 @@
 
 #include "Core/shell/ui/MainFrameMenu.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/QuestionBox.h"
 #include "libraries/core/QLog.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -504,14 +506,21 @@ void CMainFrame::CloseWithoutConfirmation()
 bool CMainFrame::AskToEnd()
 {
     const bool online = m_doc && m_doc->GetRunMode() == App::RunModeOnline;
-    const char* text = online ? FrameText::kEndOnline : FrameText::kEndReplay;
-    return ::AfxMessageBox(text, MB_ICONQUESTION | MB_OKCANCEL) != IDCANCEL;
+    const bool offerPelgra = m_doc && m_doc->CanStartPelgraOnExit();
+    bool startPelgra = false;
+    const int answer = AskToEndSession(this, online, offerPelgra, m_app.m_options.startPelgraOnExit, startPelgra,
+                                       QGuiApplication::platformName() != "offscreen");
+    m_startPelgraAtExit = answer == IDOK && startPelgra;
+    return answer == IDOK;
 }
 
 void CMainFrame::FinishClose()
 {
     m_closing = true;
     m_app.EndWorkerThread();
+    // The post-processing program, when asked for, once the worker has ended.
+    if (m_startPelgraAtExit && m_doc)
+        m_doc->StartPelgra();
 }
 
 bool CMainFrame::OnClose()
@@ -546,6 +555,7 @@ bool CMainFrame::OnClose()
     }
     if (!AskToEnd())
         return false;
+    m_doc->WriteActiveDisplaySet();
     m_doc->SaveDisplaySetAtExit();
     FinishClose();
     return true;

@@ -167,6 +167,7 @@ public:
     int m_socketServerStarted = 0;
     bool m_logEditorRunning = false;
     bool m_ioResetPending = false;
+    bool m_startPelgraAtExit = false;
     quintptr m_tideManagerWindow = 0;
     quintptr m_logEditorWindow = 0;
 

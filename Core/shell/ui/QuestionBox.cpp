@@ -100,12 +100,32 @@ int CQuestionBox::DoModal()
     return IDOK;
 }
 
-int AskToEndSession(QWidget* parent, bool online, bool offerPelgra, int& startPelgraOnExit, bool& startPelgra)
+int AskToEndSession(QWidget* parent, bool online, bool offerPelgra, int& startPelgraOnExit, bool& startPelgra,
+                    bool showWindow)
 {
     const char* text = online ? kEndOnlineSession : kEndReplaySession;
     startPelgra = false;
     if (!offerPelgra)
         return MessageBox(text, kCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK ? IDOK : IDCANCEL;
+    if (!showWindow) {
+        constexpr UINT kTicked = 0x10000;
+        MessageBoxRequest request;
+        request.text = text;
+        request.caption = kCaption;
+        request.style = MB_OKCANCEL | MB_ICONQUESTION;
+        request.buttons = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+        request.defaultButton = IDOK;
+        request.escapeAnswer = IDCANCEL;
+        request.checkText = kCheckText;
+        request.checked = startPelgraOnExit != 0;
+        request.checkBits = kTicked;
+        const int answer = GetMessageBoxService()->Show(request);
+        if ((answer & ~int(kTicked)) != IDOK)
+            return IDCANCEL;
+        startPelgraOnExit = (answer & int(kTicked)) != 0 ? 1 : 0;
+        startPelgra = startPelgraOnExit != 0;
+        return IDOK;
+    }
     CQuestionBox box(text, startPelgraOnExit, parent);
     const int answer = box.DoModal();
     startPelgraOnExit = box.m_checkState;

@@ -61,7 +61,9 @@ private:
 // The question before the close of a running session. With the processing
 // program on offer, the box with the check box, whose state is stored back
 // into the option after every showing; otherwise a plain OK/Cancel question.
-// Returns IDOK or IDCANCEL; startPelgra tells whether to start the program
-// once the worker has ended.
-int AskToEndSession(QWidget* parent, bool online, bool offerPelgra, int& startPelgraOnExit, bool& startPelgra);
+// Without a window to show (an unattended run) the same question goes to the
+// message-box service, which answers it. Returns IDOK or IDCANCEL;
+// startPelgra tells whether to start the program once the worker has ended.
+int AskToEndSession(QWidget* parent, bool online, bool offerPelgra, int& startPelgraOnExit, bool& startPelgra,
+                    bool showWindow = true);
 } // namespace Rux::Shell

@@ -158,3 +158,44 @@ TEST(QuestionBoxTest, EndSessionQuestionStoresTheCheckStateBack)
     }
 }
 } // namespace
+
+namespace
+{
+using namespace Rux::Shell;
+
+// Without a window the question with the check box goes to the box service.
+TEST(QuestionBoxTest, EndSessionQuestionWithoutAWindowGoesToTheBoxService)
+{
+    struct Case
+    {
+        int answer;
+        int option;
+        int result;
+        int optionAfter;
+        bool start;
+    };
+    const Case cases[] = {
+        {IDOK | 0x10000, 0, IDOK, 1, true},
+        {IDOK, 1, IDOK, 0, false},
+        {IDCANCEL, 1, IDCANCEL, 1, false},
+    };
+    for (const Case& c : cases) {
+        auto boxes = std::make_shared<AnsweringBoxes>(c.answer);
+        Rux::SetMessageBoxService(boxes);
+        int option = c.option;
+        bool start = !c.start;
+        EXPECT_EQ(AskToEndSession(nullptr, true, true, option, start, false), c.result);
+        Rux::SetMessageBoxService(nullptr);
+        EXPECT_EQ(boxes->last.checkText, "Start Pelgra on exit");
+        EXPECT_EQ(boxes->last.checked, c.option != 0);
+        EXPECT_EQ(option, c.optionAfter);
+        EXPECT_EQ(start, c.start);
+    }
+    // The headless service keeps the option as it was and confirms.
+    int option = 1;
+    bool start = false;
+    EXPECT_EQ(AskToEndSession(nullptr, false, true, option, start, false), IDOK);
+    EXPECT_EQ(option, 1);
+    EXPECT_TRUE(start);
+}
+} // namespace
