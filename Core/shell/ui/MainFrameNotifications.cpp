@@ -221,7 +221,11 @@ public:
         if (Hooks().checkSurveyLine)
             Hooks().checkSurveyLine();
     }
-    void CheckLineDatabaseFiles() override { Doc().LocateLineDatabase(); }
+    void CheckLineDatabaseFiles() override
+    {
+        if (Hooks().checkLineDatabaseFiles)
+            Hooks().checkLineDatabaseFiles();
+    }
     void ResetLineOffset() override { Doc().OnResetLineOffset(); }
 
     bool ManOverBoard(bool ask) override { return Hooks().manOverBoard ? Hooks().manOverBoard(ask) : false; }

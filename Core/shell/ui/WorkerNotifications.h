@@ -287,8 +287,8 @@ public:
 
 // The operations of subsystems that a program connects where it has them:
 // the views' update, the quality reports and daily log, man over board,
-// anchor commands, remote driver control, the survey-line check and the
-// utility displays. One left unset does nothing.
+// anchor commands, remote driver control, the survey-line and line-database
+// checks and the utility displays. One left unset does nothing.
 struct sNotificationHooks
 {
     std::function<void(int)> updateViews;
@@ -300,6 +300,7 @@ struct sNotificationHooks
     // Throws RemoteCommandDecodeError for an archive that does not decode.
     std::function<void(const std::vector<uint8_t>&)> remoteDriverControl;
     std::function<void()> checkSurveyLine;
+    std::function<void()> checkLineDatabaseFiles;
     std::function<void()> toggleTimeSyncDisplay;
     std::function<void()> toggleLogEditorDisplay;
 };
