@@ -372,7 +372,7 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.initCommandTimeoutMs = unsigned(std::max(0, doc.m_timeouts.init));
     s.beepFrequency = unsigned(std::max(0, doc.m_beepFrequency));
     s.beepLength = unsigned(std::max(0, doc.m_beepLength));
-    s.autoExit = doc.m_autoExit.load() ? 1 : 0;
+    s.autoExit = (doc.m_closeAfterBatch || doc.m_autoExit.load()) ? 1 : 0;
     s.gridImport = doc.m_operations.gridImport;
     const Rux::App::sDisplaySetState& d = doc.m_displaySets;
     s.displaySetRetrieveMode = d.retrieveMode;
@@ -400,7 +400,9 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     doc.m_timeouts.init = int(s.initCommandTimeoutMs);
     doc.m_beepFrequency = int(s.beepFrequency);
     doc.m_beepLength = int(s.beepLength);
+    // One setting: the batch run closes the program after its last database.
     doc.m_autoExit = s.autoExit != 0;
+    doc.m_closeAfterBatch = s.autoExit != 0;
     doc.m_operations.gridImport = s.gridImport;
     Rux::App::sDisplaySetState& d = doc.m_displaySets;
     d.retrieveMode = s.displaySetRetrieveMode;

@@ -78,7 +78,7 @@ public:
     void SetPaused(bool on) override { Doc().m_paused = on; }
     bool IsIoResetPending() const override { return m_frame.m_ioResetPending; }
     bool IsBatchRun() const override { return Doc().m_batchRun; }
-    bool IsAutoExit() const override { return Doc().m_autoExit.load(); }
+    bool IsAutoExit() const override { return Doc().m_closeAfterBatch || Doc().m_autoExit.load(); }
 
     bool LockDocument(const char* caller) override
     {
