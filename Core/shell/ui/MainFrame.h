@@ -161,6 +161,8 @@ public:
     // The frame-kept settings: read at the first showing, written at the end.
     void LoadSettings();
     void SaveSettings();
+    void ReadOptionFlags();
+    void WriteOptionFlags();
     std::unique_ptr<sFrameSettings> m_frameSettings;
     sNotificationHooks m_notificationHooks;
     unsigned m_svpMonitorIntervalMs = 5000;

@@ -53,6 +53,29 @@ sFrameProject CurrentProject()
 }
 } // namespace
 
+void CMainFrame::ReadOptionFlags()
+{
+    if (!m_app.m_commonRegistry)
+        return;
+    const std::string notice = Rux::Shell::ReadOptionFlags(*m_app.m_commonRegistry, m_app.m_options);
+    // Values of earlier versions that nothing reads any more.
+    {
+        CRUXRegistry maker(0, 0);
+        for (const char* name : {"Correct Beam Height", "Maximum Age Priority", "Object Linking Support", "Compute Attitude"})
+            maker.DeleteValue(name);
+    }
+    for (const char* name : {"Compute Attitude", "Object Linking Support"})
+        m_app.m_commonRegistry->DeleteValue(name);
+    if (!notice.empty())
+        QLog::LogTextEx(QLog::MaskMessageBox, QLog::Info, notice);
+}
+
+void CMainFrame::WriteOptionFlags()
+{
+    if (m_app.m_commonRegistry)
+        Rux::Shell::WriteOptionFlags(*m_app.m_commonRegistry, m_app.m_options);
+}
+
 void CMainFrame::LoadSettings()
 {
     if (!m_doc)
