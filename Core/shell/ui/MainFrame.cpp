@@ -1,12 +1,15 @@
 #include "Core/shell/ui/MainFrame.h"
 
 #include "Core/shell/ui/MainFrameMenu.h"
+#include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/QuestionBox.h"
 #include "libraries/core/QLog.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,6 +72,7 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::Create(App::CControllerDoc& doc)
 {
     m_doc = &doc;
+    ReadOptionFlags();
     doc.SetTitleSink([this](const std::string& title) {
         const QString text = QString::fromStdString(title);
         QMetaObject::invokeMethod(this, [this, text]() { setWindowTitle(text); }, Qt::QueuedConnection);
@@ -305,6 +309,7 @@ void CMainFrame::ActivateFrame()
     if (m_activated)
         return;
     m_activated = true;
+    LoadSettings();
     RestoreWindowState();
     UpdateCommandUi();
 }
@@ -502,14 +507,21 @@ void CMainFrame::CloseWithoutConfirmation()
 bool CMainFrame::AskToEnd()
 {
     const bool online = m_doc && m_doc->GetRunMode() == App::RunModeOnline;
-    const char* text = online ? FrameText::kEndOnline : FrameText::kEndReplay;
-    return ::AfxMessageBox(text, MB_ICONQUESTION | MB_OKCANCEL) != IDCANCEL;
+    const bool offerPelgra = m_doc && m_doc->CanStartPelgraOnExit();
+    bool startPelgra = false;
+    const int answer = AskToEndSession(this, online, offerPelgra, m_app.m_options.startPelgraOnExit, startPelgra,
+                                       QGuiApplication::platformName() != "offscreen");
+    m_startPelgraAtExit = answer == IDOK && startPelgra;
+    return answer == IDOK;
 }
 
 void CMainFrame::FinishClose()
 {
     m_closing = true;
     m_app.EndWorkerThread();
+    // The post-processing program, when asked for, once the worker has ended.
+    if (m_startPelgraAtExit && m_doc)
+        m_doc->StartPelgra();
 }
 
 bool CMainFrame::OnClose()
@@ -544,6 +556,7 @@ bool CMainFrame::OnClose()
     }
     if (!AskToEnd())
         return false;
+    m_doc->WriteActiveDisplaySet();
     m_doc->SaveDisplaySetAtExit();
     FinishClose();
     return true;
@@ -581,6 +594,8 @@ void CMainFrame::OnDestroy()
     m_destroyed = true;
     for (int id : {117, 124, 148, 147, 108, 169, 116})
         KillFrameTimer(id);
+    WriteOptionFlags();
+    SaveSettings();
     // The session's temporary files in the current folder.
     for (const char* name : {"Session.rux", "Waypoints.rux", "DpCoordinates.rux"})
         std::remove(name);

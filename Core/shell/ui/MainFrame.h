@@ -18,6 +18,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "Core/shell/ui/WorkerNotifications.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -47,6 +49,9 @@ inline constexpr unsigned kIndicatorRecording = 59144;
 inline constexpr unsigned kIndicatorText = 59145;
 inline constexpr int kBitmapIdle = 140;
 inline constexpr int kBitmapRecording = 141;
+
+class CMainFrameNotificationTarget;
+struct sFrameSettings;
 
 class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
 {
@@ -148,5 +153,29 @@ private:
     std::uint64_t m_sendTicket = 0;
     std::uint64_t m_sendHandled = 0;
     std::atomic<bool> m_workerEnding{false};
+
+    // The reactions to notifications and what they keep of the utility
+    // programs; the hooks connect the subsystems that have them.
+public:
+    bool ApplyLineSelection(const sLineSelectionRecord& record, bool fromRemote);
+    // The frame-kept settings: read at the first showing, written at the end.
+    void LoadSettings();
+    void SaveSettings();
+    void ReadOptionFlags();
+    void WriteOptionFlags();
+    std::unique_ptr<sFrameSettings> m_frameSettings;
+    sNotificationHooks m_notificationHooks;
+    unsigned m_svpMonitorIntervalMs = 5000;
+    int m_socketServerStarted = 0;
+    bool m_logEditorRunning = false;
+    bool m_ioResetPending = false;
+    bool m_startPelgraAtExit = false;
+    quintptr m_tideManagerWindow = 0;
+    quintptr m_logEditorWindow = 0;
+
+private:
+    friend class CMainFrameNotificationTarget;
+    std::shared_ptr<CMainFrameNotificationTarget> m_notificationTarget;
+    std::shared_ptr<CWorkerNotifications> m_notifications;
 };
 } // namespace Rux::Shell

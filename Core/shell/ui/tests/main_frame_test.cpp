@@ -222,7 +222,7 @@ TEST(MainFrame, SentNotificationsWaitUnlessTheWorkerEnds)
     CMainFrame& frame = *h.frame;
     std::atomic<bool> returned{false};
     std::thread worker([&]() {
-        frame.Send(Rux::Worker::NotifyModulesStarted);
+        frame.Send(Rux::Shell::kNoteCycleStarted);
         returned = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
