@@ -34,6 +34,8 @@
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/WorkerResults.h"
 #include "Core/app/DocumentTools.h"
+#include "Core/app/DisplaySets.h"
+#include "Core/app/FrameNotifications.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
 #include "libraries/database/SnippetSettings.h"
@@ -434,6 +436,27 @@ public:
     // At the end of the run the current display set goes to the project's
     // display-settings folder, unless a module crashed.
     void SaveDisplaySetAtExit();
+    // Display sets: the set the program starts with, the operator's switch
+    // (true when the set changed), the display options, the end of the
+    // display manager and the remote re-apply.
+    std::string GetActiveDisplaySetName() const;
+    void StartDisplaySets();
+    bool SetActiveDisplaySet(const std::string& name, bool noQuestion);
+    bool EditDisplayOptions();
+    void OnDisplayManagerClosed();
+    void ReapplyDisplaySet();
+    // The active display set file, written when a running session is closed.
+    bool WriteActiveDisplaySet();
+    // The display options dialog: edits the options, true on OK; none: no dialog.
+    std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
+    // The main window's display-set choice refilled from the folder with the
+    // active set; none while there is no main window.
+    std::function<void(const std::string&, const std::string&)> m_fillDisplaySetCombo;
+    // Closes the open display-manager dialog; none while it is closed.
+    std::function<void()> m_closeDisplayManager;
+    bool m_mainWindowPresent = false;
+    void RefreshDisplayAvailability();
+    void PassWindowOptions();
     // The velocity profile file beside the project settings file; empty
     // without project settings.
     std::string VelocityProfileFile() const;
@@ -547,6 +570,8 @@ public:
     // The value that goes with the worker's latest notification to the main
     // frame; written and read under the document mutex.
     int m_notificationArgument = 0;
+    // Notifications that carry data, each taken once by the frame.
+    CFrameNotificationQueue m_frameNotifications;
 
     // Remote commands and hot keys. The worker appends the 464-byte payload
     // of a remote command that carries data before it posts the notification;
