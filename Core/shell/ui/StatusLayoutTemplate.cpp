@@ -62,17 +62,20 @@ bool ParseStatusLayout(const std::string& text, sStatusLayoutContent& out)
         std::istringstream stream(text);
         Rux::xml::reader reader(stream);
         Rux::xml::dom document(reader);
-        const auto top = document.find_child(document.root(), "StatusLayout");
-        if (!top)
+        if (document.size() == 0)
             return false;
-        const auto& element = boost::get<Rux::xml::element_node>(document.at(*top));
+        const Rux::xml::dom::vertex top = document.root();
+        const auto* root = boost::get<Rux::xml::element_node>(&document.at(top));
+        if (!root || root->name != "StatusLayout")
+            return false;
+        const auto& element = *root;
         sStatusLayoutContent content;
         if (!LayoutInt(element.attributes, "kind", content.kind))
             return false;
         LayoutInt(element.attributes, "layout", content.layout);
         if (content.layout < 0 || content.layout > 4)
             content.layout = 0;
-        for (auto child : document.children(*top)) {
+        for (auto child : document.children(top)) {
             const auto* item = boost::get<Rux::xml::element_node>(&document.at(child));
             if (!item || item->name != "Item")
                 continue;
