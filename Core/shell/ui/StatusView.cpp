@@ -76,9 +76,10 @@ void CControllerStatusView::SetFontSize(int size)
     m_normalFont.setWeight(QFont::Normal);
     m_boldFont = m_normalFont;
     m_boldFont.setWeight(QFont::Bold);
-    const QFontMetrics metrics(m_normalFont);
-    m_charWidth = std::max(1, metrics.averageCharWidth());
-    m_charHeight = std::max(1, metrics.height());
+    m_normalMetrics = std::make_unique<QFontMetrics>(m_normalFont);
+    m_boldMetrics = std::make_unique<QFontMetrics>(m_boldFont);
+    m_charWidth = std::max(1, m_normalMetrics->averageCharWidth());
+    m_charHeight = std::max(1, m_normalMetrics->height());
 }
 
 void CControllerStatusView::LoadColours() { m_colours = LoadStatusColours(m_inputs.state, m_inputs.colourScheme); }
@@ -92,9 +93,8 @@ void CControllerStatusView::OnUpdate(int hint)
 int CControllerStatusView::FragmentsWidth(const std::vector<sStatusText>& texts) const
 {
     int width = 0;
-    const QFontMetrics normal(m_normalFont), bold(m_boldFont);
     for (const auto& t : texts)
-        width += (t.bold ? bold : normal).horizontalAdvance(QString::fromStdString(t.text));
+        width += (t.bold ? *m_boldMetrics : *m_normalMetrics).horizontalAdvance(QString::fromStdString(t.text));
     return width;
 }
 
@@ -104,9 +104,9 @@ int CControllerStatusView::DrawFragments(QPainter& painter, int x, int top, cons
         if (t.text.empty())
             continue;
         const QFont& font = t.bold ? m_boldFont : m_normalFont;
+        const QFontMetrics& metrics = t.bold ? *m_boldMetrics : *m_normalMetrics;
         painter.setFont(font);
         painter.setPen(StatusQColor(t.colour));
-        const QFontMetrics metrics(font);
         const QString text = QString::fromStdString(t.text);
         painter.drawText(x, top + metrics.ascent(), text);
         x += metrics.horizontalAdvance(text);
@@ -215,7 +215,7 @@ void CControllerStatusView::DrawStartupScreen(QPainter& painter)
     painter.setFont(m_normalFont);
     painter.setPen(StatusQColor(m_colours.label));
     painter.setBackgroundMode(Qt::TransparentMode);
-    const QFontMetrics metrics(m_normalFont);
+    const QFontMetrics& metrics = *m_normalMetrics;
     const auto lines = StartupScreenLines(m_startupHints);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // The title at one character height, each hint two pixels apart below it.

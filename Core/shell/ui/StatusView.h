@@ -12,10 +12,12 @@
 
 #include <QBasicTimer>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,10 @@ private:
     bool m_allowMouseWheel = true;
     QFont m_normalFont;
     QFont m_boldFont;
+    // Metrics of both fonts, made once per font change: measuring is most of
+    // a redraw's cost.
+    std::unique_ptr<QFontMetrics> m_normalMetrics;
+    std::unique_ptr<QFontMetrics> m_boldMetrics;
     sStatusColours m_colours;
     sStatusInputs m_inputs;
     std::vector<sStatusItem> m_items;
