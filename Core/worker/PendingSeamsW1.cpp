@@ -14,11 +14,5 @@ void PendingSeamCalled(const char* name)
 }
 } // namespace
 
-void CWorker::HandleCycleTasks() {}
-void CWorker::StartRecording() { PendingSeamCalled("CWorker::StartRecording"); }
-void CWorker::PauseRecording() { PendingSeamCalled("CWorker::PauseRecording"); }
-void CWorker::StopRecording() { PendingSeamCalled("CWorker::StopRecording"); }
-void CWorker::CheckAutoSurvey() {}
-int CWorker::SetLineOffsetInfo(CIpcBuffer*) { return 0; }
 int CWorker::CheckReplayRange(int, const CRUXTime&) { return 1; }
 } // namespace Rux::Worker

@@ -389,7 +389,6 @@ public:
     CRUXTime m_lastTrigger{sMjdTime{0, -1.0}};
     CRUXTime m_lastHeartbeat{sMjdTime{0, -1.0}};
     CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
-    CRUXTime m_startTime;
     // Replay pacing: the calculator, the wait left before the next trigger
     // (ms), the document's cycle setting (1 = as fast as possible) and the
     // trigger-rate override.
@@ -413,7 +412,7 @@ public:
     // (may be empty).
     std::function<void(const CChildProcess*, int command, bool answered)> m_onCommand;
     // The worker's events and shared buffers (made by Initialize).
-    std::unique_ptr<CIpcEvent> m_keyEvent, m_cycleEvent, m_cycleReadyEvent, m_cycleExitEvent;
+    std::unique_ptr<CIpcEvent> m_cycleEvent, m_cycleReadyEvent, m_cycleExitEvent;
     std::unique_ptr<CIpcEvent> m_alertStartLogging, m_alertStopLogging;
     std::unique_ptr<CIpcBuffer> m_triggerInfo;
     // Result readers of the heartbeat module, fix generator, adjustment,
@@ -443,17 +442,9 @@ public:
     // Calls the cycle makes into the UI-request, recording, per-pass and
     // session parts of the worker.
     void HandleUIRequests();
-    void HandleCycleTasks();
-    void StartRecording();
-    void PauseRecording();
-    void StopRecording();
-    void CheckAutoSurvey();
-    int SetLineOffsetInfo(CIpcBuffer* results);
     void TransferStorageFromDoc();
-    int TransferFixInfoToDoc();
     void SendSessionSettings();
     void AttachRedundancyReader();
-    void ResetAll();
     void OnOptionsDspLogEditor();
     void OnOptionsSocketServer();
     // The replay range check of the current batch entry for a replayed time:
@@ -536,10 +527,6 @@ public:
     static std::string FormatCurrentTimeOfDay();
     // The readers of the session's additional main lines (one per line) and
     // of the redundancy observation; a reset reader follows nothing.
-    std::array<std::unique_ptr<QObsReader>, 10> m_wingLineReaders;
-    QObsReader m_redundancyReader;
-    CAutoSurvey m_autoSurvey;
-    ReplaySpeedCalc m_replaySpeedCalc;
     std::unique_ptr<CIpcBuffer> m_sessionBuffer;
     std::unique_ptr<CIpcBuffer> m_sessionHistoryBuffer;
     // Serialises an object into a session buffer's block 1 (grown, never
@@ -550,10 +537,7 @@ public:
     void UpdateDisplayWindowMode();
     // Owned by the recording, replay and line-offset work; declared here
     // until those arrive.
-    void StartPlaying();
-    void SplitRecording();
     // 0 without a result buffer or when the document lock is refused.
-    int UpdateTugPosition(CIpcBuffer* positionResults);
 
 protected:
     bool LockDocument(const char* caller, int line, bool report) override;
@@ -583,7 +567,6 @@ public:
     CAutoSurvey m_autoSurvey;
     ReplaySpeedCalc m_replaySpeedCalc;
     // The latest fix record (its number drives the fix-number survey rule).
-    Results::sFixResult m_fixRecord{};
 
     // The work of every loop pass besides the state machine, and the readers
     // of module results the user interface shows; `now` is taken once a pass.
@@ -600,8 +583,6 @@ public:
     // Opened on first use.
     std::unique_ptr<CAnchorResultBuffer> m_anchorResults;
     std::unique_ptr<CIpcBuffer> m_heightAidingResults;
-    int m_currentState = 0;
-    int m_previousState = 0;
 
     // Where the vessel is against the planned lines, published in "STEERED_".
     // 1 when a result with a new time was found.
@@ -618,13 +599,8 @@ public:
     // control, hot keys and remote commands.
     void ResetAll();
     int TransferFixInfoToDoc();
-    int GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState);
     void ResetReplayRun();
     void ClearCycleTriggers(bool invalidateTimes);
-    void SuperviseUtilities();
-    int HandleDeviceControl(const CRUXTime& now);
-    void HandleGlobalKeys();
-    void HandleRemoteCommands();
     // --- Hot keys and remote commands ---
     // Once per loop pass: a hot key the key hook reported, then (online) the
     // next remote command of the remote-control module.

@@ -45,8 +45,6 @@ std::string CycleTimeText(const CRUXTime& t)
 void CWorker::HandleCycleTasks()
 {
     const CRUXTime now = GetCurrentUtcTime();
-    if (m_currentState != m_previousState)
-        m_previousState = m_currentState;
     DMUpdate();
     SuperviseCalibrationTools();
     SuperviseUtilities();

@@ -269,7 +269,7 @@ void CWorker::CheckAutoSurvey()
     switch (action) {
     case eAutoSurveyAction::None:
     case eAutoSurveyAction::ClearWaiting: break;
-    case eAutoSurveyAction::ClearWaitingAndNextLine: PostMessageToFrame(NotifyNextLine, 0); break;
+    case eAutoSurveyAction::ClearWaitingAndNextLine: PostMessageToFrame(NotifyNextLineHot, 0); break;
     case eAutoSurveyAction::PostStartRecording: PostMessageToFrame(NotifyStartRecordingRequest, 0); break;
     case eAutoSurveyAction::ResumeRecording: StartRecording(); break;
     case eAutoSurveyAction::Pause: PauseRecording(); break;

@@ -46,7 +46,6 @@ enum eRecordingNotification : int
     NotifyPlaying = 111,
     NotifyPaused = 112,
     NotifySplit = 113,
-    NotifyNextLine = 126,
     NotifyStartRecordingRequest = 132,
     NotifyTugPosition = 143,
     NotifyWingLines = 164,
