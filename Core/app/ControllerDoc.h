@@ -16,24 +16,34 @@
 #include <string>
 
 #include "Core/app/DatabaseLock.h"
+#include "Core/app/AnchorCommands.h"
 #include "Core/app/DeviceControl.h"
+#include "Core/app/RemoteDriverControl.h"
 #include "Core/app/EchosounderSettings.h"
 #include "Core/app/LineRecords.h"
 #include "Core/session/History.h"
+#include "Core/session/HistoryFile.h"
+#include "libraries/util/FolderWatch.h"
 #include "Core/session/Session.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
+#include "Core/app/WorkerRequestData.h"
 #include "Core/app/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
+#include "Core/app/WorkerResults.h"
 #include "Core/app/DocumentTools.h"
+#include "Core/app/DisplaySets.h"
+#include "Core/app/FrameNotifications.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
+#include "libraries/marine/Anchors.h"
+#include "libraries/util/ByteArrayFifo.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
@@ -116,8 +126,32 @@ struct sModuleTimeouts
 };
 
 // Request bits the user interface sets for the worker.
+inline constexpr uint64_t kRequestComputations = 0x1;
+inline constexpr uint64_t kRequestPositionFilters = 0x2;
+inline constexpr uint64_t kRequestObjects = 0x4;
+inline constexpr uint64_t kRequestOutputs = 0x20;
+inline constexpr uint64_t kRequestEchosounders = 0x40;
 inline constexpr uint64_t kRequestStorageNames = 0x80;
+inline constexpr uint64_t kRequestPlay = 0x800;
+inline constexpr uint64_t kRequestStop = 0x1000;
+inline constexpr uint64_t kRequestPause = 0x2000;
+inline constexpr uint64_t kRequestRecord = 0x4000;
 inline constexpr uint64_t kRequestDeviceSettings = 0x40000;
+inline constexpr uint64_t kRequestBackup = 0x100000;
+inline constexpr uint64_t kRequestVelocityProfile = 0x4000000;
+inline constexpr uint64_t kRequestNodes = 0x8000000;
+inline constexpr uint64_t kRequestObservations = 0x10000000;
+inline constexpr uint64_t kRequestSystems = 0x20000000;
+
+// The program's registry key: product 2, component 1.
+inline constexpr int kDocRegistryProduct = 2;
+inline constexpr int kDocRegistryComponent = 1;
+
+// History event codes of the session commands.
+inline constexpr int kHistoryPlay = 102;
+inline constexpr int kHistoryRecord = 103;
+inline constexpr int kHistoryPause = 104;
+inline constexpr int kHistoryStop = 105;
 
 // The middle part of a calibration report's file name by calibration kind.
 std::string CalibrationReportBaseName(int kind);
@@ -319,6 +353,27 @@ public:
     static const char* const kHeightRecommendationCaption;
     bool ExecuteComputationSetup(int page, bool shortcut);
     bool ApplyComputationSetup(sComputationSetupCopies& copies);
+    // Settings edited in the echosounder settings dialog.
+    struct sEchosounderSettingsCopies
+    {
+        CEsDtmDefList esDtm;
+        CSnippetSettingsArray snippets;
+        Svp::CVelocityProfileWrapper profiles;
+    };
+    bool ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies);
+    void OnApplyControlEchosounder(const CDeviceControlContainer& entries) { ApplyDeviceSettingsCallback(entries); }
+    void ClearEchosounderDialog() { m_echosounderSettingsOpen = false; }
+    // Line databases changed on disk, and a change of the project settings
+    // that moves the lines' references.
+    void CheckLineDatabaseFiles();
+    void OnProjectSettingsChanged();
+    bool m_echosounderSettingsOpen = false;
+    bool m_autoSaveSettings = false;               // "Auto Save Settings"
+    bool m_doNotAutoCheckSessionFileChange = false; // "DoNotAutoCheckSessionFileChange"
+    // The kinds of changed settings that get a quality-report entry.
+    static constexpr int kQualityObjects = 0;
+    static constexpr int kQualityEchosounders = 6;
+    static constexpr int kQualityComputations = 7;
     // A cancelled setup still keeps the dialog's dredge-head pairs.
     void KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs);
     bool RecommendComputationHeights(bool priorityOnly);
@@ -381,6 +436,27 @@ public:
     // At the end of the run the current display set goes to the project's
     // display-settings folder, unless a module crashed.
     void SaveDisplaySetAtExit();
+    // Display sets: the set the program starts with, the operator's switch
+    // (true when the set changed), the display options, the end of the
+    // display manager and the remote re-apply.
+    std::string GetActiveDisplaySetName() const;
+    void StartDisplaySets();
+    bool SetActiveDisplaySet(const std::string& name, bool noQuestion);
+    bool EditDisplayOptions();
+    void OnDisplayManagerClosed();
+    void ReapplyDisplaySet();
+    // The active display set file, written when a running session is closed.
+    bool WriteActiveDisplaySet();
+    // The display options dialog: edits the options, true on OK; none: no dialog.
+    std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
+    // The main window's display-set choice refilled from the folder with the
+    // active set; none while there is no main window.
+    std::function<void(const std::string&, const std::string&)> m_fillDisplaySetCombo;
+    // Closes the open display-manager dialog; none while it is closed.
+    std::function<void()> m_closeDisplayManager;
+    bool m_mainWindowPresent = false;
+    void RefreshDisplayAvailability();
+    void PassWindowOptions();
     // The velocity profile file beside the project settings file; empty
     // without project settings.
     std::string VelocityProfileFile() const;
@@ -420,16 +496,56 @@ public:
     const std::string& GetReplayBufferName() const { return m_replayBufferName; }
     void SetReplayBufferName(std::string name) { m_replayBufferName = std::move(name); }
 
-    // Asks the worker for work: ORs the bits into the request mask and wakes it.
+    // Asks the worker for work: ORs the bits into the request mask, wakes the
+    // worker and waits up to 500 ms for it to take the mask. A request the
+    // worker does not take in that time stays in the mask for later.
     void RequestWorker(uint64_t bits);
-    // Takes and clears the request mask (the worker's side).
+    static constexpr int kRequestTakenWaitMs = 500;
+    // Takes and clears the request mask in one step (the worker's side): a
+    // bit ORed in at the same moment is either taken now or stays for the
+    // next time, never lost.
     uint64_t TakeRequests() { return m_requests.exchange(0); }
+    // The worker's side of the requests kept in the document.
+    sWorkerRequestData m_workerRequests;
 
     // Merges a working copy of the device-control entries (remote driver
     // control) into the document's: the rows that differ become the pending
     // changes, and the worker is asked to send them.
     void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
     CDeviceControlContainer m_deviceControl;
+    // Remote driver control: the main frame hands decoded commands to the
+    // control interface, which changes a working copy of the entries above
+    // and commits it through ApplyDeviceSettingsCallback. The echosounder
+    // settings dialog, while open, is kept in step.
+    IDeviceControlDialog* m_echosounderDialog = nullptr;
+    DocumentLogger m_logger;
+    RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
+                                [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
+    ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
+
+    // Anchor handling. A command of the anchor windows or the remote-control
+    // module, and the locally edited settings of the selected anchor; each
+    // ends in LogAnchorEvent, which adds "[I] hh:mm:ss : [IDn] message" to
+    // the anchor message list (m_operations.anchorHandlingTexts) and asks the
+    // worker for the anchor settings.
+    bool ExecuteAnchorCommand(const sAnchorCommand& command);
+    // The command from a queue entry (at most its first bytes, zero-filled).
+    bool ExecuteAnchorCommand(const CByteArray& entry);
+    void HandleLocalAnchorSettings();
+    void LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing);
+    CAnchors m_anchors;
+    sLocalAnchorSettings m_localAnchor;
+    // Redraws the open anchor window; empty while none is open.
+    std::function<void()> m_redrawAnchorWindow;
+    // The anchor storage of an event with a position: its survey line joins
+    // the session and the storage is saved. Empty: nothing is stored.
+    std::function<void(const sAnchorDef&, double easting, double northing)> m_storeAnchorEvent;
+    // UTC now (tests fix it).
+    std::function<CRUXTime()> m_utcNow = [] {
+        CRUXTime t;
+        t.SetCurrentUtc();
+        return t;
+    };
 
     // Both steered references are set.
     bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
@@ -454,6 +570,17 @@ public:
     // The value that goes with the worker's latest notification to the main
     // frame; written and read under the document mutex.
     int m_notificationArgument = 0;
+    // Notifications that carry data, each taken once by the frame.
+    CFrameNotificationQueue m_frameNotifications;
+
+    // Remote commands and hot keys. The worker appends the 464-byte payload
+    // of a remote command that carries data before it posts the notification;
+    // the main frame takes one entry per such notification.
+    CByteArrayFifoSync m_remoteCommands;
+    // "Use Global Keys": hot keys pressed in other programs' windows count.
+    int m_useGlobalKeys = 0;
+    // Set while the automatic data transfer after a recorded line runs.
+    std::atomic<bool> m_backupRunning{false};
 
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};
@@ -481,12 +608,103 @@ public:
     double m_replaySpeed = 0;
     double m_replayRemaining = -1.0;
 
+    // The worker's results and rule state for the views.
+    sWorkerResults m_workerResults;
+    // With naming type 0 a Record nobody confirmed never writes over an
+    // earlier recording: the counter moves on to the next free name (logged).
+    // False only when no free name is left (then nothing may be recorded).
+    bool AvoidOverwritingRecording();
+
+    // The operator's session commands. Each checks what must hold, may ask
+    // (only when ask is true), settles the recording names and hands the work
+    // to the worker through one request bit; the worker sets the playing,
+    // recording and paused flags when it has done it. Each returns whether
+    // the request was made.
+    bool StartPlaying();
+    bool StartRecording(bool ask, bool automatic);
+    bool PauseRecording(bool ask);
+    bool StopRecording(bool ask);
+    // The batch entry being replayed: the only one of a batch of one, else
+    // the one before the next-entry index, else an empty entry.
+    sBatchOutputEntry GetCurrentBatchEntry() const;
+    // The databases of a batch run, in the batch list's order; the count and
+    // the next-entry index start over.
+    void SetBatchDatabases(const std::vector<std::string>& databases);
+    // Closes the main window without the exit question.
+    void CloseWithoutConfirmation();
+    // Powers the computer off (at exit, when a remote command asked for it).
+    void ShutDownComputer();
+    // The automatic data transfer after recording, in two halves: the main
+    // frame runs the second half from a short timer after the first said yes.
+    bool BeginBackup();
+    void RunBackup();
+    // The recording's own split check (periodic, and forced by a new velocity
+    // profile through m_split.splitRequested).
+    void CheckRecordingSplit();
+    // The history file of the recording.
+    bool OpenHistoryFile();
+    void WriteHistoryEvent(int code, const std::string& text);
+    // The automatic survey's settings of the online session, to the registry.
+    void SaveAutoSurveyOnline();
+
+    RecordingSplitState m_split;
+    bool m_historyActive = false;   // the session keeps a history file
+    bool m_keepHistoryFile = false; // keep it after Stop
+    std::string m_historyFileName;
+    SessionHistory::CHistoryFile m_historyFile;
+    std::atomic<int> m_currentFix{0};
+    bool m_closeAfterBatch = false;
+    bool m_backupEnabled = false;
+    int m_batchOpenPauseMs = 1000; // the worker's time to take a batch database's names
+    std::atomic<bool> m_backupBusy{false};
+    // Configuration: the program and arguments that power the computer off.
+    std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
+
+    // Sound-velocity profiles taken in after open. The system's profile file
+    // lies in the project's log-file folder; the monitored folder is watched
+    // by listing it again at each call (the main frame's timer).
+    bool ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list);
+    bool OnNewVelocityProfile();
+    bool ImportProfileFromSvpSystem();
+    bool CheckRefractionProfile(const CEsDtmDefList* definitions, int system, Svp::CVelocityProfileWrapper* list);
+    // Imports the profiles that appeared or changed in the monitored folder;
+    // true when one was added. keepNewer keeps a stored profile that is as
+    // new as the file's.
+    bool ImportSvpFolder(bool keepNewer);
+    static constexpr int kQualityVelocityProfile = 5;
+    // The steered node's latest position (the worker's result readers).
+    struct sSteeredPosition
+    {
+        double latitude = 0, longitude = 0, easting = 0, northing = 0;
+    };
+    sSteeredPosition m_steeredPosition;
+    CFolderSpy m_svpFolderSpy;
+    std::string m_svpWatchedFolder;
+
+    // Next line, next batch database and the line-offset reset.
+    bool PrepareNextLine(bool next);
+    bool OpenNextBatchDatabase();
+    void OnResetLineOffset();
+    // The line file of the last selected line and that line's record number
+    // in it; a batch database's line is selected from it again.
+    std::string m_lastLineFile;
+    int m_lastLineRecord = 0;
+    // Line-offset search settings (kept in the registry by the main frame).
+    sLineOffsetSettings m_lineOffset;
+    // The reset dialog's last choices, for the whole run of the program.
+    static sLineOffsetResetChoice s_lineOffsetChoice;
+
     sModuleTimeouts m_timeouts;
     sDocRegistrySettings m_registry;
     int m_beepFrequency = 1000;
     int m_beepLength = 100;
 
 private:
+    // Saves (when set to), asks the worker for the bits and writes one
+    // quality entry per changed kind; a new profile splits the recording.
+    void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
+    // A recording started without a question moves past an existing one.
+    bool AdvancePastExistingRecording();
     bool ReadTemplate(const std::string& path, bool online);
     bool CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave);
     bool AddGenericLoggerSystem();

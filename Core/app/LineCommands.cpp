@@ -108,6 +108,8 @@ bool CControllerDoc::ReverseLineHeading(bool ask)
     RequestWorker(kRequestStorageNames);
     m_tools->UpdateAllViews(kLinesViewHint);
     m_tools->WriteHistoryEvent(110, "Reverse Line", m_session.GetCurrentLineName().str());
+    if (m_historyActive)
+        WriteHistoryEvent(110, m_session.GetCurrentLineName().str());
     return true;
 }
 
@@ -119,7 +121,7 @@ bool CControllerDoc::SelectAdjacentLine(bool forward, bool ask)
             ShowDocumentBox(DocText::kNoManualLineSelection, MB_ICONINFORMATION | MB_OK);
         return false;
     }
-    if (!m_tools->PrepareNextLine(forward))
+    if (!PrepareNextLine(forward))
         return false;
     RequestWorker(kRequestStorageNames);
     m_tools->UpdateAllViews(kLinesViewHint);
@@ -128,6 +130,8 @@ bool CControllerDoc::SelectAdjacentLine(bool forward, bool ask)
     m_tools->AddQualityLogEntry(kLinesQualityNextLine, now);
     m_tools->WriteHistoryEvent(forward ? 109 : 108, forward ? "Next Line" : "Previous Line",
                                m_session.GetCurrentLineName().str());
+    if (m_historyActive)
+        WriteHistoryEvent(forward ? 109 : 108, m_session.GetCurrentLineName().str());
     return true;
 }
 

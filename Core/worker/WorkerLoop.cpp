@@ -231,7 +231,11 @@ int CWorker::Initialize()
 
     // The exit event first: the start of the chain already watches it.
     m_cycleExitEvent = std::make_unique<CIpcEvent>(CString(CycleExitEventName().c_str()));
-    m_keyEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("EVT_KEY_").c_str()));
+    try {
+        m_keyEvent = std::make_unique<Rux::Win32::NamedEvent>(m_doc.KeyEventName(), true, false);
+    } catch (const std::exception& e) {
+        QLog::Log(QLog::Error, "CWorker::Initialize: key event not available: %s", e.what());
+    }
     InitSharedBuffers();
     if (InitEventingSettingsBuffer())
         UpdateEventingSettingsBuffer();
