@@ -370,18 +370,12 @@ public:
     SYSTEMTIME m_replayedRecordTime{};
     static inline std::atomic<uint64_t> s_triggerCounter{0};
 
-    // Run state and flags. The state machine runs on the worker thread;
-    // the state and the run state are atomics so that others may watch them.
+    // The loop's state. The state machine runs on the worker thread; the
+    // state is an atomic so that others may watch it. The run state and its
+    // flags are m_run (recording and replay commands).
     std::atomic<int> m_state{STATE_LOOP_IDLE};
     int m_previousState = STATE_LOOP_IDLE;
-    std::atomic<int> m_runState{0};
     std::atomic<bool> m_exit{false};
-    bool m_playing = false;
-    bool m_recording = false;
-    bool m_paused = false;
-    bool m_stoppedOnce = false;
-    bool m_resumeAfterAlert = false;
-    bool m_pausedByAutoSurvey = false;
     bool m_deviceNoticePending = false;
     int m_pendingDisplayCommand = -1;
     int m_displayWindowMode = 0;

@@ -224,7 +224,7 @@ int CWorker::Initialize()
     QLog::Log(QLog::Debug, "%s >>", kFunction);
     RaiseThreadPriority(true);
     m_online = m_doc.GetRunMode() == App::RunModeOnline;
-    m_runState = m_online ? 0 : 3;
+    m_run.Clear(m_online);
     m_startTime = GetCurrentUtcTime();
     m_replayDelay.ConfigureSeconds(10, 2, 1.0);
     m_displayWindowMode = m_doc.m_displaySets.enableFreeze ? 1 : (m_doc.m_displaySets.loadSharedSettings ? 2 : 0);
@@ -296,8 +296,8 @@ int CWorker::Run()
     m_exit = false;
     m_state = STATE_LOOP_IDLE;
     m_previousState = STATE_LOOP_IDLE;
-    m_playing = m_recording = m_paused = m_stoppedOnce = false;
-    m_resumeAfterAlert = m_pausedByAutoSurvey = m_deviceNoticePending = false;
+    m_run.Clear(m_online);
+    m_deviceNoticePending = false;
     m_pendingDisplayCommand = -1;
 
     if (!ExitRequested())
@@ -382,7 +382,7 @@ void CWorker::Step()
             ReadLoggingAlerts();
         if (CheckExit())
             break;
-        next = m_online ? STATE_DRIVER_TRIGGER_WAIT : (m_playing ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
+        next = m_online ? STATE_DRIVER_TRIGGER_WAIT : (m_run.playing ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
         break;
     case STATE_DRIVER_TRIGGER:
         ReplayPacing();
@@ -537,18 +537,18 @@ void CWorker::ReadLoggingAlerts()
         return;
     if (IsSet(m_alertStopLogging.get())) {
         Reset(m_alertStopLogging.get());
-        if (m_recording && !m_paused) {
+        if (m_run.recording && !m_run.paused) {
             PauseRecording();
             m_doc.m_lastRecordingRequest = 0x2000;
         }
-        if (m_paused)
-            m_resumeAfterAlert = true;
+        if (m_run.paused)
+            m_run.resumeAfterAlert = true;
     }
     if (IsSet(m_alertStartLogging.get())) {
         Reset(m_alertStartLogging.get());
-        if (m_paused && m_resumeAfterAlert) {
+        if (m_run.paused && m_run.resumeAfterAlert) {
             StartRecording();
-            m_resumeAfterAlert = false;
+            m_run.resumeAfterAlert = false;
         }
     }
 }
@@ -586,11 +586,11 @@ void CWorker::UpdateDisplaysAndCalibrations()
 
 bool CWorker::CheckExit()
 {
-    if (m_online ? !WaitOnlineIdle() : !IsSet(m_cycleExitEvent.get(), (m_playing && !m_paused) ? 0 : 500))
+    if (m_online ? !WaitOnlineIdle() : !IsSet(m_cycleExitEvent.get(), (m_run.playing && !m_run.paused) ? 0 : 500))
         return false;
     Reset(m_cycleExitEvent.get());
     SendExitSequence();
-    m_recording = m_playing = m_paused = m_pausedByAutoSurvey = m_resumeAfterAlert = false;
+    m_run.recording = m_run.playing = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
     m_exit = true;
     return true;
 }

@@ -444,3 +444,30 @@ void CWorker::HandleReplayEventRecord()
     }
 }
 } // namespace Rux::Worker
+
+namespace Rux::Worker
+{
+void CWorker::ResetReplayRun()
+{
+    // A new replay starts its pace afresh at the chosen speed: N ms of wall
+    // clock per recorded second, 1 as fast as possible, 0 real time.
+    m_replayDelay.SetSpeed(m_replayCycle == 0 ? 1.0 : 1000.0 / m_replayCycle);
+    m_replayDelayMs = 0;
+    m_currentEpoch = {};
+    m_replayEventRecord = {};
+    m_replayedRecordTime = {};
+    m_replayEnded = false;
+}
+
+void CWorker::ClearCycleTriggers(bool invalidateTimes)
+{
+    if (invalidateTimes) {
+        m_lastHeartbeat = CRUXTime();
+        m_lastTrigger = CRUXTime();
+    }
+    m_triggerTable.clear();
+    m_dueComputations.clear();
+    m_dueOrder.clear();
+    m_dueTimes.clear();
+}
+} // namespace Rux::Worker

@@ -75,9 +75,7 @@ void BM_WorkerReplayCycles(benchmark::State& state)
     };
     run.onStarted = [](CWorker& w) {
         w.m_replayCycle = 1; // as fast as possible
-        w.m_playing = true;
-        w.m_runState = 4;
-        w.ControlProcess(w.Slot(Rux::Worker::eModuleRole::DbInDriver), CMD_PLAY);
+        w.StartPlaying();
     };
     run.Start();
     if (!run.WaitStarted()) {

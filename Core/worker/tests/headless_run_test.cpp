@@ -95,7 +95,8 @@ TEST(HeadlessRun, ReplayAtSpeedTwoToItsEnd)
             EXPECT_TRUE(l["answered"].asBool()) << l["module"].asString();
         }
     }
-    EXPECT_EQ(exited, (std::vector<std::string>{"ResultOut", "DbIn", "HeightAiding", "PreProcessor", "Adjustment",
+    // The log-editor display first, as every display.
+    EXPECT_EQ(exited, (std::vector<std::string>{"Display", "ResultOut", "DbIn", "HeightAiding", "PreProcessor", "Adjustment",
                                                 "PositionFilter", "PositionSkewer", "Proxy", "PostProcessor"}));
     for (pid_t pid : pids)
         EXPECT_NE(::kill(pid, 0), 0) << "process " << pid << " still runs";

@@ -163,16 +163,12 @@ std::function<void(Rux::Worker::sModuleConfig&)> PacedReplay(int epochs, int ste
     };
 }
 
-// What the play command does to the worker: the pace of the chosen speed and
-// CMD_PLAY to the replay driver.
+// Plays the replay at the cycle setting N (ms of wall clock per recorded
+// second; 1 as fast as possible), as the user interface's play request does.
 void PlayAt(CWorker& w, int cycleSetting)
 {
     w.m_replayCycle = cycleSetting;
-    w.m_replayDelay.SetSpeed(cycleSetting == 0 ? 1.0 : 1000.0 / cycleSetting);
-    w.m_replayDelayMs = 0;
-    w.m_playing = true;
-    w.m_runState = 4;
-    w.ControlProcess(w.Slot(eModuleRole::DbInDriver), CMD_PLAY);
+    w.StartPlaying();
 }
 
 TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
@@ -240,23 +236,8 @@ struct sExitCase
     const char* hang; // a role that stops answering its triggers, or null
 };
 
-TEST(WorkerExit, ExitAskedInAnyStateEndsTheWorkerAndLeavesNoProcess)
+void ExpectExitFromEachState(const std::vector<sExitCase>& cases)
 {
-    const std::vector<sExitCase> cases = {
-        {Rux::App::RunModeOnline, CWorker::STATE_LOOP_IDLE, nullptr},
-        {Rux::App::RunModeOnline, CWorker::STATE_DRIVER_TRIGGER_WAIT, nullptr},
-        {Rux::App::RunModeOnline, CWorker::STATE_PREPROCESSOR_TRIGGER, nullptr},
-        {Rux::App::RunModeOnline, CWorker::STATE_PREPROCESSOR_HEARTBEAT_WAIT, nullptr},
-        {Rux::App::RunModeOnline, CWorker::STATE_POSITIONFILTER_TRIGGER_WAIT, nullptr},
-        {Rux::App::RunModeOnline, CWorker::STATE_DRVRESULTOUT_FIXUPDATE, nullptr},
-        {Rux::App::RunModeOnline, CWorker::STATE_POSTPROCESSOR_RESUPDATE_WAIT, nullptr},
-        {Rux::App::RunModeOnline, CWorker::STATE_UPDATE_DISPLAYS_CALIBRATIONS, nullptr},
-        // The adjustment module stops answering: the cycle sits in its wait.
-        {Rux::App::RunModeOnline, CWorker::STATE_ADJUSTMENT_TRIGGER_WAIT, "Adjustment"},
-        {Rux::App::RunModeReplay, CWorker::STATE_DRIVER_TRIGGER, nullptr},
-        {Rux::App::RunModeReplay, CWorker::STATE_DRIVER_TRIGGER_WAIT, nullptr},
-        {Rux::App::RunModeReplay, CWorker::STATE_PREPROCESSOR_TRIGGER_WAIT, nullptr},
-    };
     for (const sExitCase& c : cases) {
         SCOPED_TRACE(std::string(c.runMode == Rux::App::RunModeOnline ? "online " : "replay ") +
                      CWorker::GetStateName(c.state) + (c.hang ? " with a hanging module" : ""));
@@ -288,6 +269,35 @@ TEST(WorkerExit, ExitAskedInAnyStateEndsTheWorkerAndLeavesNoProcess)
         for (const char* role : {"PreProcessor", "PositionFilter", "PostProcessor", "ResultOut"})
             EXPECT_NE(std::find(exited.begin(), exited.end(), role), exited.end()) << role;
     }
+}
+
+TEST(WorkerExit, OnlineExitAskedInAnyStateEndsTheWorkerAndLeavesNoProcess)
+{
+    ExpectExitFromEachState({
+        {Rux::App::RunModeOnline, CWorker::STATE_LOOP_IDLE, nullptr},
+        {Rux::App::RunModeOnline, CWorker::STATE_DRIVER_TRIGGER_WAIT, nullptr},
+        {Rux::App::RunModeOnline, CWorker::STATE_PREPROCESSOR_TRIGGER, nullptr},
+        {Rux::App::RunModeOnline, CWorker::STATE_PREPROCESSOR_HEARTBEAT_WAIT, nullptr},
+        {Rux::App::RunModeOnline, CWorker::STATE_POSITIONFILTER_TRIGGER_WAIT, nullptr},
+        {Rux::App::RunModeOnline, CWorker::STATE_DRVRESULTOUT_FIXUPDATE, nullptr},
+        {Rux::App::RunModeOnline, CWorker::STATE_POSTPROCESSOR_RESUPDATE_WAIT, nullptr},
+        {Rux::App::RunModeOnline, CWorker::STATE_UPDATE_DISPLAYS_CALIBRATIONS, nullptr},
+    });
+}
+
+TEST(WorkerExit, ExitWithAModuleThatStoppedAnswering)
+{
+    // The adjustment module stops answering: the cycle sits in its wait.
+    ExpectExitFromEachState({{Rux::App::RunModeOnline, CWorker::STATE_ADJUSTMENT_TRIGGER_WAIT, "Adjustment"}});
+}
+
+TEST(WorkerExit, ReplayExitAskedInAnyStateEndsTheWorkerAndLeavesNoProcess)
+{
+    ExpectExitFromEachState({
+        {Rux::App::RunModeReplay, CWorker::STATE_DRIVER_TRIGGER, nullptr},
+        {Rux::App::RunModeReplay, CWorker::STATE_DRIVER_TRIGGER_WAIT, nullptr},
+        {Rux::App::RunModeReplay, CWorker::STATE_PREPROCESSOR_TRIGGER_WAIT, nullptr},
+    });
 }
 
 TEST(WorkerExit, ExitDuringTheStartCutsTheSettleWaitShort)

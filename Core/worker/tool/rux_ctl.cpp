@@ -388,6 +388,9 @@ std::string RuxCtlModuleName(const Rux::Worker::CWorker& worker, const CChildPro
     for (const auto& d : worker.m_drivers)
         if (d->process.get() == module && !d->systems.empty())
             return "Driver" + std::to_string(d->systems.front().driverCode);
+    for (const auto& d : worker.RunningDisplays())
+        if (d->m_process.get() == module)
+            return "Display";
     return "process " + std::to_string(module ? module->GetProcessId() : 0);
 }
 
@@ -504,13 +507,9 @@ int RuxCtlRun(const std::vector<std::string>& args)
     start.onStarted = [&](CWorker& w) {
         if (play && mode == Rux::App::RunModeReplay)
         {
-            // What the play command does to the pace, then CMD_PLAY.
+            // The play request at the replay cycle setting of the speed.
             w.m_replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
-            w.m_replayDelay.SetSpeed(speed <= 0 ? 1.0 : speed);
-            w.m_replayDelayMs = 0;
-            w.m_playing = true;
-            w.m_runState = 4;
-            w.ControlProcess(w.Slot(Rux::Worker::eModuleRole::DbInDriver), CMD_PLAY);
+            w.StartPlaying();
         }
         Json::Value line;
         line["started"] = Json::UInt64(w.AllModules().size());
