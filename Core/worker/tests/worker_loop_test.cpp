@@ -68,6 +68,20 @@ std::function<void(Rux::Worker::sModuleConfig&)> Without(std::vector<eModuleRole
     };
 }
 
+// Waits until the recorded cycles satisfy `enough` (a loaded machine may be
+// slow to start the chain and to run the first cycles), at most 60 s.
+void WaitForCycles(WorkerRun& run, const std::function<bool(const std::vector<std::vector<int>>&)>& enough)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!enough(worker_run_fixture::SplitCycles(run.States())) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+}
+
+int CountStarting(const std::vector<std::vector<int>>& cycles, int state)
+{
+    return int(std::count_if(cycles.begin(), cycles.end(), [state](const auto& c) { return c.front() == state; }));
+}
+
 void ExpectNoProcessLeft(WorkerRun& run)
 {
     for (DWORD pid : run.ProcessIds())
@@ -102,8 +116,12 @@ TEST(WorkerCycles, OnlineCyclesFollowTheirSequencesWithAndWithoutOptionalModules
         run.doc.m_multibeamVariant = c.multibeam ? 1 : 0;
         run.Start();
         ASSERT_TRUE(run.WaitStarted());
-        // Two heartbeats, and fixes and triggers every 200 ms.
-        std::this_thread::sleep_for(2500ms);
+        // A heartbeat a second, fixes and triggers every 200 ms.
+        WaitForCycles(run, [](const auto& cycles) {
+            return CountStarting(cycles, CWorker::STATE_PREPROCESSOR_TRIGGER) >= 1 &&
+                   CountStarting(cycles, CWorker::STATE_PREPROCESSOR_HEARTBEAT) >= 1 &&
+                   CountStarting(cycles, CWorker::STATE_POSITIONSKEWER_FIXUPDATE) >= 1;
+        });
         run.RequestExit();
         ASSERT_TRUE(run.WaitEnded(30s));
 
@@ -132,7 +150,10 @@ TEST(WorkerCycles, AModuleThatDidNotStartIsSkippedAndLoggedOnce)
     run.doc.m_multibeamVariant = 1;
     run.Start();
     ASSERT_TRUE(run.WaitStarted());
-    std::this_thread::sleep_for(2500ms);
+    WaitForCycles(run, [](const auto& cycles) {
+        return CountStarting(cycles, CWorker::STATE_PREPROCESSOR_TRIGGER) >= 2 &&
+               CountStarting(cycles, CWorker::STATE_POSITIONSKEWER_FIXUPDATE) >= 2;
+    });
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
 
@@ -185,7 +206,7 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
     };
     run.Start();
     ASSERT_TRUE(run.WaitStarted());
-    std::this_thread::sleep_for(1500ms);
+    WaitForCycles(run, [](const auto& cycles) { return !cycles.empty(); });
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
 
@@ -345,14 +366,21 @@ TEST(WorkerCycles, OnlineRunCountsAHeartbeatCycleEverySecond)
     WorkerRun run(Rux::App::RunModeOnline);
     run.Start();
     ASSERT_TRUE(run.WaitStarted());
-    const auto from = run.StartedAt();
+    // Ten seconds from the first heartbeat cycle.
+    WaitForCycles(run, [](const auto& cycles) {
+        return CountStarting(cycles, CWorker::STATE_PREPROCESSOR_HEARTBEAT) >= 1;
+    });
     std::this_thread::sleep_for(10s);
-    const auto until = std::chrono::steady_clock::now();
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
+    const auto entries = run.StateEntries();
+    auto first = std::find_if(entries.begin(), entries.end(),
+                              [](const auto& e) { return e.state == CWorker::STATE_PREPROCESSOR_HEARTBEAT; });
+    ASSERT_NE(first, entries.end());
+    const auto from = first->at, until = from + 10s;
     int heartbeats = 0;
-    for (const auto& e : run.StateEntries())
-        heartbeats += e.state == CWorker::STATE_PREPROCESSOR_HEARTBEAT && e.at >= from && e.at <= until;
+    for (const auto& e : entries)
+        heartbeats += e.state == CWorker::STATE_PREPROCESSOR_HEARTBEAT && e.at >= from && e.at < until;
     EXPECT_GE(heartbeats, 9);
 }
 
