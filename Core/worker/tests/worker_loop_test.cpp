@@ -292,13 +292,21 @@ void ExpectExitFromEachState(const std::vector<sExitCase>& cases)
     }
 }
 
-TEST(WorkerExit, OnlineExitAskedInAnyStateEndsTheWorkerAndLeavesNoProcess)
+// Each online chain takes a while to start: the states are spread over two
+// tests so that each stays well within the test time-out.
+TEST(WorkerExit, OnlineExitAskedInIdleAndTriggerStatesEndsTheWorker)
 {
     ExpectExitFromEachState({
         {Rux::App::RunModeOnline, CWorker::STATE_LOOP_IDLE, nullptr},
         {Rux::App::RunModeOnline, CWorker::STATE_DRIVER_TRIGGER_WAIT, nullptr},
         {Rux::App::RunModeOnline, CWorker::STATE_PREPROCESSOR_TRIGGER, nullptr},
         {Rux::App::RunModeOnline, CWorker::STATE_PREPROCESSOR_HEARTBEAT_WAIT, nullptr},
+    });
+}
+
+TEST(WorkerExit, OnlineExitAskedInResultAndDisplayStatesEndsTheWorker)
+{
+    ExpectExitFromEachState({
         {Rux::App::RunModeOnline, CWorker::STATE_POSITIONFILTER_TRIGGER_WAIT, nullptr},
         {Rux::App::RunModeOnline, CWorker::STATE_DRVRESULTOUT_FIXUPDATE, nullptr},
         {Rux::App::RunModeOnline, CWorker::STATE_POSTPROCESSOR_RESUPDATE_WAIT, nullptr},
