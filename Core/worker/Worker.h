@@ -448,7 +448,8 @@ public:
     // --- UI requests, utilities, device control, session buffers ---
     // (HandleUIRequests, the storage and fix transfers, SendSessionSettings,
     // AttachRedundancyReader, ResetAll and the socket-server and log-editor
-    // starts are declared above with the processing cycle that calls them.)
+    // starts are declared above with the processing cycle and the per-pass
+    // work that call them.)
     // Requests of the user interface: the request words are taken in the
     // idle state, the settings their bits stand for are sent again and the
     // requested actions run in a fixed order.
@@ -519,8 +520,6 @@ public:
     int GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState);
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
-    // The readers of the session's additional main lines (one per line) and
-    // of the redundancy observation; a reset reader follows nothing.
     std::unique_ptr<CIpcBuffer> m_sessionBuffer;
     std::unique_ptr<CIpcBuffer> m_sessionHistoryBuffer;
     // Serialises an object into a session buffer's block 1 (grown, never
@@ -529,9 +528,6 @@ public:
 
     // The display window mode from the document's display options.
     void UpdateDisplayWindowMode();
-    // Owned by the recording, replay and line-offset work; declared here
-    // until those arrive.
-    // 0 without a result buffer or when the document lock is refused.
 
 protected:
     bool LockDocument(const char* caller, int line, bool report) override;

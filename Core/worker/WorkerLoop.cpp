@@ -255,6 +255,10 @@ int CWorker::Initialize()
     m_filterResults = OpenReader(Slot(eModuleRole::PositionFilter));
     m_skewerResults = OpenReader(Slot(eModuleRole::PositionSkewer));
 
+    // The time-sync display watches the clock synchronisation the chain's
+    // start set going (only with time-sync systems).
+    if (m_online && !ExitRequested())
+        OnOptionsDspTimeSync();
     OnOptionsDspLogEditor();
     SendSessionSettings();
     // The storage names of a new start (online with a new recording
@@ -285,6 +289,7 @@ void CWorker::SendFirstSettings()
     SendDrvIOSettings();
     SendPostProcessorSettings();
     SendMonitorSettings();
+    InitDeviceControl();
     if (m_online) {
         SendFixGeneratorSettings(~uint64_t(0));
         SendDrvDbOutSettings();

@@ -42,12 +42,10 @@ struct UtilityBench
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
         Rux::Worker::sModuleConfig config;
         config.installationFolders = {(root / "programs").string()};
-        // The socket server comes from the configuration; the others from
-        // the document's records.
-        config.programs[Rux::Worker::eModuleRole::SocketServer] = "SocketServer";
         worker = std::make_unique<Rux::Worker::CWorker>(doc, config, nullptr);
         worker->m_frame = &frame;
         doc.m_timeouts.displayStart = 5000;
+        doc.m_workerRequests.socketServer.program = "SocketServer";
         doc.m_workerRequests.timeSyncDisplay.program = "TimeSyncDisplay";
         doc.m_workerRequests.logEditor.program = "LogEditor";
         doc.m_workerRequests.tideManager.program = "TideManager";
