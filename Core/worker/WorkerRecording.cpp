@@ -229,7 +229,7 @@ void CWorker::CheckAutoSurvey()
     in.waitElapsed = GetCurrentUtcTime() - m_startTime > double(rules.WaitSeconds);
     if (!LockDocument(kFunction, __LINE__, true))
         return;
-    in.backupRunning = m_doc.m_workerResults.backupRunning;
+    in.backupRunning = m_doc.m_backupBusy.load();
     in.steeredNode = m_doc.HasSteeredNode();
     in.waitingForNextLine = m_doc.m_workerResults.waitingForNextLine;
     const double e = m_doc.m_vesselEasting, n = m_doc.m_vesselNorthing;
