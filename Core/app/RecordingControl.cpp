@@ -238,6 +238,8 @@ bool CControllerDoc::StartRecording(bool ask, bool automatic)
                 return false;
         }
         ok = CheckStorageBeforeRecording();
+        // The operator saw the question: the worker keeps the chosen name.
+        m_workerResults.recordConfirmed = true;
     }
     else if (!m_paused && !AdvancePastExistingRecording())
     {

@@ -33,8 +33,6 @@ struct sWorkerResults
     // A Record that the operator confirmed (after the overwrite question);
     // every other Record keeps earlier recordings of the same line.
     bool recordConfirmed = false;
-    // The automatic data transfer runs: the automatic survey waits.
-    bool backupRunning = false;
 
     sRedundancyState redundancy;
     bool heightAidingOption = false;

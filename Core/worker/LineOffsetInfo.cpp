@@ -228,6 +228,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         m_doc.m_replayProgress = ReplayProgressPercent(played, total);
         m_doc.m_replaySpeed = speed;
         m_doc.m_replayRemaining = ReplayRemainingSeconds(played, total, speed);
+        shown.currentEpoch = m_currentEpoch;
     }
 
     sLineOffsetInfo lines[10];

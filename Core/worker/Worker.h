@@ -546,17 +546,18 @@ public:
     void SplitRecording();
     // The automatic survey's recording rules, after a fix or result update.
     void CheckAutoSurvey();
-    sRunState m_run;
     // Restarted when the automatic survey stops a line.
     CRUXTime m_startTime = GetCurrentUtcTime();
     // The application's batch list (null outside batch runs) and the copy of
     // its current entry taken when playing starts.
-    const CCtrlBatch* m_batchList = nullptr;
+    CCtrlBatch* m_batchList = nullptr;
     CBatchEntry m_batchEntry;
     // The copy of the document's automatic-survey settings.
     CAutoSurvey m_autoSurvey;
     ReplaySpeedCalc m_replaySpeedCalc;
-    // The latest fix record (its number drives the fix-number survey rule).
+    // The recorded time the replay covers: the time span of the replay
+    // definition (mode 2), else the whole batch.
+    void SetReplayWindow();
 
     // The work of every loop pass besides the state machine, and the readers
     // of module results the user interface shows; `now` is taken once a pass.

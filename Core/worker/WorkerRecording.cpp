@@ -37,7 +37,7 @@ constexpr size_t kRecordingIdRecord = 24;
 
 void CWorker::StartPlaying()
 {
-    if (!m_run.paused) {
+    if (!m_paused) {
         m_doc.SaveDatabases(true, false);
         // The entry being played: the only one, or the one before the index of
         // the next database to open.
@@ -55,7 +55,7 @@ void CWorker::StartPlaying()
             SendCommandToDisplays(CMD_RESET);
             for (const auto& tool : m_calibrationTools)
                 ControlProcess(tool->process.get(), CMD_RESET);
-            if (m_run.stoppedOnce)
+            if (m_stoppedOnce)
                 ResetAll();
             m_doc.m_replayProgress = 0;
             m_replaySpeedCalc.ResetSpeed();
@@ -71,16 +71,16 @@ void CWorker::StartPlaying()
         ClearCycleTriggers(false);
     }
 
-    const int command = m_run.paused ? CMD_RECORD : CMD_PLAY;
+    const int command = m_paused ? CMD_RECORD : CMD_PLAY;
     ControlProcess(Slot(eModuleRole::ResultOutDriver), command);
     SendCommandToIODrivers(CMD_PLAY);
     SendCommandToDisplays(CMD_PLAY);
     ControlProcess(Slot(eModuleRole::Multibeam), command);
 
-    m_run.playing = true;
-    m_run.paused = false;
-    m_run.pausedByAutoSurvey = false;
-    m_run.state = RunPlaying;
+    m_playing = true;
+    m_paused = false;
+    m_pausedByAutoSurvey = false;
+    m_runState = RunPlaying;
     m_doc.m_playing = true;
     m_doc.m_paused = false;
     PostMessageToFrame(NotifyPlaying, 0);
@@ -89,15 +89,15 @@ void CWorker::StartPlaying()
 void CWorker::StopRecording()
 {
     const bool online = m_doc.GetRunMode() == App::RunModeOnline;
-    m_run.stoppedOnce = true;
+    m_stoppedOnce = true;
     if (online) {
         ControlProcess(Slot(eModuleRole::FixGenerator), CMD_STOP);
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_STOP);
-        m_run.recording = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
-        m_run.state = RunOnlineStopped;
+        m_recording = m_paused = m_pausedByAutoSurvey = m_resumeAfterAlert = false;
+        m_runState = RunOnlineStopped;
     } else {
-        m_run.playing = m_run.paused = false;
-        m_run.state = RunReplayStopped;
+        m_playing = m_paused = false;
+        m_runState = RunReplayStopped;
         for (const auto& tool : m_calibrationTools)
             ControlProcess(tool->process.get(), CMD_STOP);
     }
@@ -113,9 +113,9 @@ void CWorker::StopRecording()
 
 void CWorker::StartRecording()
 {
-    if (m_run.recording && !m_run.paused)
+    if (m_recording && !m_paused)
         return;
-    if (!m_run.paused) {
+    if (!m_paused) {
         // A new recording: its storage database is written now, and never over
         // an earlier recording that nobody chose to overwrite.
         bool mayWrite = true;
@@ -135,10 +135,10 @@ void CWorker::StartRecording()
     SendCommandToDisplays(CMD_RECORD);
     ControlProcess(Slot(eModuleRole::Multibeam), CMD_RECORD);
 
-    m_run.recording = true;
-    m_run.paused = false;
-    m_run.pausedByAutoSurvey = false;
-    m_run.state = RunRecording;
+    m_recording = true;
+    m_paused = false;
+    m_pausedByAutoSurvey = false;
+    m_runState = RunRecording;
     m_doc.m_recording = true;
     m_doc.m_paused = false;
     TransferFixInfoToDoc();
@@ -150,15 +150,15 @@ void CWorker::PauseRecording()
     if (m_doc.GetRunMode() == App::RunModeOnline) {
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_PAUSE);
         ControlProcess(Slot(eModuleRole::FixGenerator), CMD_PAUSE);
-        m_run.recording = false;
-        m_run.state = RunOnlinePaused;
+        m_recording = false;
+        m_runState = RunOnlinePaused;
         m_doc.m_recording = false;
     } else {
-        m_run.playing = false;
-        m_run.state = RunReplayPaused;
+        m_playing = false;
+        m_runState = RunReplayPaused;
         m_doc.m_playing = false;
     }
-    m_run.paused = true;
+    m_paused = true;
     m_doc.m_paused = true;
     ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_PAUSE);
     ControlProcess(Slot(eModuleRole::Proxy), CMD_PAUSE);
@@ -170,7 +170,7 @@ void CWorker::PauseRecording()
 
 void CWorker::SplitRecording()
 {
-    if (m_doc.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
+    if (m_doc.GetRunMode() != App::RunModeOnline || !(m_recording || m_paused))
         return;
     m_doc.SaveDatabases(false, true);
     const std::string storage = m_doc.GetStoragePath();
@@ -229,7 +229,7 @@ void CWorker::CheckAutoSurvey()
     in.waitElapsed = GetCurrentUtcTime() - m_startTime > double(rules.WaitSeconds);
     if (!LockDocument(kFunction, __LINE__, true))
         return;
-    in.backupRunning = m_doc.m_workerResults.backupRunning;
+    in.backupRunning = m_doc.m_backupBusy.load();
     in.steeredNode = m_doc.HasSteeredNode();
     in.waitingForNextLine = m_doc.m_workerResults.waitingForNextLine;
     const double e = m_doc.m_vesselEasting, n = m_doc.m_vesselNorthing;
@@ -237,7 +237,7 @@ void CWorker::CheckAutoSurvey()
     in.hasLine = line != nullptr;
     in.lineHasGeometry = line && line->GetSectionCount() > 0;
     if (in.mode == 5) {
-        in.areaAction = GetRecordingAreaAction(rules.GetAreaRules(), e, n, m_run.state);
+        in.areaAction = GetRecordingAreaAction(rules.GetAreaRules(), e, n, m_runState.load());
     } else if (line) {
         switch (in.mode) {
         case 1: {
@@ -261,7 +261,15 @@ void CWorker::CheckAutoSurvey()
             in.headingPasses = rules.CheckHeading(m_doc.m_vesselHeading, line->GetDirectionAt(e, n)) == 1;
         }
     }
-    const eAutoSurveyAction action = DecideAutoSurvey(in, m_run);
+    sRunState run;
+    run.state = m_runState;
+    run.recording = m_recording;
+    run.playing = m_playing;
+    run.paused = m_paused;
+    run.stoppedOnce = m_stoppedOnce;
+    run.pausedByAutoSurvey = m_pausedByAutoSurvey;
+    run.resumeAfterAlert = m_resumeAfterAlert;
+    const eAutoSurveyAction action = DecideAutoSurvey(in, run);
     if (action == eAutoSurveyAction::ClearWaiting || action == eAutoSurveyAction::ClearWaitingAndNextLine)
         m_doc.m_workerResults.waitingForNextLine = false;
     UnlockDocument(kFunction, __LINE__, true);
@@ -275,7 +283,7 @@ void CWorker::CheckAutoSurvey()
     case eAutoSurveyAction::Pause: PauseRecording(); break;
     case eAutoSurveyAction::PauseByAutoSurvey:
         PauseRecording();
-        m_run.pausedByAutoSurvey = true;
+        m_pausedByAutoSurvey = true;
         break;
     case eAutoSurveyAction::Stop: StopRecording(); break;
     case eAutoSurveyAction::StopAndWaitForNextLine:
@@ -289,5 +297,26 @@ void CWorker::CheckAutoSurvey()
         }
         break;
     }
+}
+} // namespace Rux::Worker
+
+namespace Rux::Worker
+{
+int CWorker::CheckReplayRange(int fixNumber, const CRUXTime& time)
+{
+    // The played time first, so that the progress shown matches the fix.
+    if (m_batchList)
+        m_batchList->UpdatePlayed(time);
+    return m_replaySpeedCalc.Check(fixNumber, time);
+}
+
+void CWorker::SetReplayWindow()
+{
+    if (!m_batchList)
+        return;
+    if (m_replaySpeedCalc.Mode == 2)
+        m_batchList->SetWindow(m_replaySpeedCalc.FromTime, m_replaySpeedCalc.ToTime);
+    else
+        m_batchList->SetWindow(m_batchList->GetStartTime(), m_batchList->GetEndTime());
 }
 } // namespace Rux::Worker

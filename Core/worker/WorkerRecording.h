@@ -20,6 +20,7 @@ enum eRunState : int
     RunReplayPaused = 5,
 };
 
+// What the worker is doing, as the automatic survey's rules see it.
 struct sRunState
 {
     int state = RunOnlineStopped;
@@ -29,13 +30,6 @@ struct sRunState
     bool stoppedOnce = false; // a stop has happened since the start
     bool pausedByAutoSurvey = false;
     bool resumeAfterAlert = false;
-
-    // The exit sequence and a new run start from here.
-    void Clear(bool online)
-    {
-        *this = sRunState();
-        state = online ? RunOnlineStopped : RunReplayStopped;
-    }
 };
 
 // Notifications of the recording commands to the main frame.

@@ -256,6 +256,7 @@ void CWorker::TransferStorageFromDoc()
     m_doc.UpdateLineRecords();
     m_autoSurvey = m_doc.m_session.AutoSurvey;
     m_replaySpeedCalc = ReplaySpeedCalc(m_doc.m_session.ReplayDef);
+    SetReplayWindow();
     m_run.pausedByAutoSurvey = false;
     UnlockDocument("CWorker::TransferStorageFromDoc", __LINE__, true);
 }

@@ -279,13 +279,13 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
 
     // Recording past the stop distance: stop, then wait for the next line.
-    worker.m_run.recording = true;
-    worker.m_run.state = Rux::Worker::RunRecording;
+    worker.m_recording = true;
+    worker.m_runState = int(Rux::Worker::RunRecording);
     doc.m_vesselEasting = 950;
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_runState.load());
     EXPECT_TRUE(doc.m_workerResults.waitingForNextLine);
 
     // The next line comes once the wait is over.
@@ -296,4 +296,38 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{126}, bench.frame.posted);
     EXPECT_FALSE(doc.m_workerResults.waitingForNextLine);
+}
+
+// Each replayed fix advances the batch's played time before the range check.
+TEST(CycleTasks, ReplayRangeCheckAdvancesThePlayedTime)
+{
+    CycleBench bench;
+    auto& worker = *bench.worker;
+    const CRUXTime t0(2024, 5, 1, 10, 0, 0.0);
+    CCtrlBatch batch;
+    for (double start : {0.0, 200.0}) {
+        auto e = std::make_unique<CBatchEntry>();
+        e->m_start = e->m_firstData = t0 + start;
+        e->m_end = t0 + start + 100.0;
+        batch.Add(std::move(e));
+    }
+    worker.m_batchList = &batch;
+
+    worker.m_replaySpeedCalc.Mode = 0;
+    worker.SetReplayWindow();
+    EXPECT_DOUBLE_EQ(200.0, batch.m_totalSeconds);
+    EXPECT_EQ(1, worker.CheckReplayRange(10, t0 + 250.0));
+    EXPECT_DOUBLE_EQ(150.0, batch.m_playedSeconds);
+
+    // A time span: the window is the span, and a time past it ends the replay.
+    worker.m_replaySpeedCalc.Mode = 2;
+    worker.m_replaySpeedCalc.From = worker.m_replaySpeedCalc.To = 1;
+    worker.m_replaySpeedCalc.FromTime = t0 + 50.0;
+    worker.m_replaySpeedCalc.ToTime = t0 + 250.0;
+    worker.SetReplayWindow();
+    EXPECT_DOUBLE_EQ(100.0, batch.m_totalSeconds);
+    EXPECT_EQ(0, worker.CheckReplayRange(1, t0 + 20.0));
+    EXPECT_DOUBLE_EQ(0.0, batch.m_playedSeconds);
+    EXPECT_EQ(2, worker.CheckReplayRange(30, t0 + 260.0));
+    EXPECT_DOUBLE_EQ(100.0, batch.m_playedSeconds);
 }
