@@ -43,7 +43,6 @@
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
 #include "libraries/marine/Anchors.h"
-#include "libraries/util/ByteArrayFifo.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
@@ -573,11 +572,7 @@ public:
     // Notifications that carry data, each taken once by the frame.
     CFrameNotificationQueue m_frameNotifications;
 
-    // Remote commands and hot keys. The worker appends the 464-byte payload
-    // of a remote command that carries data before it posts the notification;
-    // the main frame takes one entry per such notification.
-    CByteArrayFifoSync m_remoteCommands;
-    // "Use Global Keys": hot keys pressed in other programs' windows count.
+    // Hot keys: "Use Global Keys": hot keys pressed in other programs' windows count.
     int m_useGlobalKeys = 0;
     // Set while the automatic data transfer after a recorded line runs.
     std::atomic<bool> m_backupRunning{false};

@@ -113,6 +113,7 @@ struct sRemoteDecision
     bool taken = false;
     // Why a command was not taken (for the log).
     std::string reason;
+    // The payload goes with the first notification (to the frame's queue).
     bool queuePayload = false;
     bool manualFix = false;
     bool setSoundVelocitySystem = false; // to the parameter

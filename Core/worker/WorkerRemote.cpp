@@ -152,11 +152,12 @@ void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         m_doc.m_operations.shutDownAtExit = d.shutDownValue;
         UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
-    if (d.queuePayload) {
-        CByteArray entry;
-        entry.SetSize(static_cast<INT>(kRemotePayloadSize));
-        std::memcpy(entry.GetData(), command.data, kRemotePayloadSize);
-        m_doc.m_remoteCommands.AddTail(entry);
+    // The payload travels with the first notification, which carries it.
+    if (d.queuePayload && !d.notifications.empty()) {
+        App::sFrameNotification entry;
+        entry.id = d.notifications.front();
+        entry.payload.assign(command.data, command.data + kRemotePayloadSize);
+        m_doc.m_frameNotifications.Push(std::move(entry));
     }
     for (int id : d.notifications)
         PostMessageToFrame(id, 0);

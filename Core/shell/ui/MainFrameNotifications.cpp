@@ -233,11 +233,20 @@ public:
     {
         if (Hooks().handleLocalAnchorSettings)
             Hooks().handleLocalAnchorSettings();
+        else
+            Doc().HandleLocalAnchorSettings();
     }
     void ExecuteAnchorCommand(const std::vector<uint8_t>& record) override
     {
-        if (Hooks().executeAnchorCommand)
+        if (Hooks().executeAnchorCommand) {
             Hooks().executeAnchorCommand(record);
+            return;
+        }
+        CByteArray entry;
+        entry.SetSize(static_cast<INT>(record.size()));
+        if (!record.empty())
+            std::memcpy(entry.GetData(), record.data(), record.size());
+        Doc().ExecuteAnchorCommand(entry);
     }
     bool RecommendComputationHeights(bool priorityOnly) override
     {
@@ -254,9 +263,19 @@ public:
     void ReapplyDisplaySet() override { Doc().ReapplyDisplaySet(); }
     void ApplyRemoteDriverControl(const std::vector<uint8_t>& archive) override
     {
-        if (!Hooks().remoteDriverControl)
-            throw RemoteCommandDecodeError("no remote driver control in this run");
-        Hooks().remoteDriverControl(archive);
+        if (Hooks().remoteDriverControl) {
+            Hooks().remoteDriverControl(archive);
+            return;
+        }
+        // The document's control interface applies the decoded commands
+        // (the caller holds the document mutex).
+        std::vector<Rux::RemoteDriverControl::Command> commands;
+        try {
+            commands = Rux::RemoteDriverControl::DeserializeCommands(archive);
+        } catch (const Rux::RemoteDriverControl::DeserializationError& e) {
+            throw RemoteCommandDecodeError(e.what());
+        }
+        Doc().m_controlInterface.OnCommand(commands);
     }
 
     void SetSocketServerStarted(int value) override { m_frame.m_socketServerStarted = value; }

@@ -257,12 +257,10 @@ protected:
         return frame.posts;
     }
 
-    std::vector<uint8_t> TakeEntry()
+    std::vector<uint8_t> TakeEntry(int id)
     {
-        CByteArrayEx entry;
-        if (!chain.doc.m_remoteCommands.TryRemoveHead(entry))
-            return {};
-        return std::vector<uint8_t>(entry.GetData(), entry.GetData() + entry.GetSize());
+        auto entry = chain.doc.m_frameNotifications.Take(id);
+        return entry ? entry->payload : std::vector<uint8_t>{};
     }
 
     chain_fixture::LogCapture log;
@@ -284,7 +282,7 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     chain.doc.m_recording = false;
     // 17: the recording name travels in the queue.
     EXPECT_EQ(Send("17 --text Line_0042"), std::vector<int>{154});
-    std::vector<uint8_t> entry = TakeEntry();
+    std::vector<uint8_t> entry = TakeEntry(154);
     ASSERT_EQ(entry.size(), Rux::Worker::kRemotePayloadSize);
     EXPECT_STREQ(reinterpret_cast<const char*>(entry.data()), "Line_0042");
     // 20: the driver-control archive travels in the queue unchanged.
@@ -295,12 +293,12 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
             out.put(static_cast<char>(i * 7));
     }
     EXPECT_EQ(Send("20 --payload-file " + archive), std::vector<int>{167});
-    entry = TakeEntry();
+    entry = TakeEntry(167);
     ASSERT_EQ(entry.size(), 464u);
     EXPECT_EQ(entry[463], static_cast<uint8_t>(463 * 7));
     // The line selection.
     EXPECT_EQ(Send("1 --line /lines/main.ldb 12 0 1 1"), std::vector<int>{150});
-    entry = TakeEntry();
+    entry = TakeEntry(150);
     ASSERT_EQ(entry.size(), 464u);
     Rux::Worker::sLineSelectionRecord line;
     std::memcpy(&line, entry.data(), sizeof line);
@@ -309,7 +307,8 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     EXPECT_EQ(line.mainLineSlot, 0);
     EXPECT_EQ(line.reversed, 1);
     EXPECT_EQ(line.databaseKind, 1);
-    EXPECT_TRUE(TakeEntry().empty()) << "one entry per notification";
+    EXPECT_TRUE(TakeEntry(150).empty()) << "one entry per notification";
+    EXPECT_EQ(chain.doc.m_frameNotifications.Size(), 0u);
     // 12: the sound-velocity system of the profile settings.
     EXPECT_EQ(Send("12 --param 34"), std::vector<int>{152});
     EXPECT_EQ(chain.doc.m_soundVelocity.settings.systemId, 34);
@@ -323,12 +322,12 @@ TEST_F(RemoteWorker, RefusedAndDroppedCommandsAreLoggedAndChangeNothing)
 {
     // A line path without its terminating zero.
     EXPECT_TRUE(Send("1 --unterminated-path").empty());
-    EXPECT_TRUE(TakeEntry().empty());
+    EXPECT_TRUE(TakeEntry(150).empty());
     EXPECT_EQ(log.CountContaining("not terminated"), 1u);
     // The main line while recording.
     chain.doc.m_recording = true;
     EXPECT_TRUE(Send("1 --line /lines/main.ldb 12 0").empty());
-    EXPECT_TRUE(TakeEntry().empty());
+    EXPECT_TRUE(TakeEntry(150).empty());
     chain.doc.m_recording = false;
     // Shut-down by remote command is not configured: the program closes,
     // the computer stays on.

@@ -13,6 +13,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "libraries/ui/base/GridRows.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/Registry.h"
 
@@ -149,3 +150,87 @@ TEST_F(MainFrameNotificationsTest, FrameSettingsComeBackOnTheNextStart)
     EXPECT_EQ(again.m_svpMonitorIntervalMs, 3000u);
 }
 } // namespace
+
+namespace
+{
+// A driver-control archive of one command with one int32 parameter, as a
+// 32-bit remote-control module writes it.
+std::vector<uint8_t> FrameDriverControlArchive(int32_t cmd, uint32_t sid, uint32_t ssid, int32_t value)
+{
+    std::vector<uint8_t> b;
+    auto raw = [&b](const void* p, size_t n) {
+        const auto* c = static_cast<const uint8_t*>(p);
+        b.insert(b.end(), c, c + n);
+    };
+    auto u32 = [&raw](uint32_t v) { raw(&v, 4); };
+    auto classInfo = [&](bool tracked) {
+        b.push_back(tracked ? 1 : 0);
+        u32(0);
+    };
+    u32(22);
+    raw("serialization::archive", 22);
+    for (uint8_t v : {18, 0, 4, 4, 4, 8})
+        b.push_back(v);
+    u32(1);
+    classInfo(false); // the vector of commands
+    u32(1);
+    u32(0);
+    classInfo(false); // the command
+    u32(static_cast<uint32_t>(cmd));
+    u32(sid);
+    u32(ssid);
+    classInfo(false); // its parameters
+    u32(1);
+    u32(0);
+    classInfo(true); // the variant, tracked
+    u32(0);          // object id
+    u32(0);          // int32
+    u32(static_cast<uint32_t>(value));
+    b.resize(Rux::App::kRemoteCommandPayloadSize);
+    return b;
+}
+} // namespace
+
+TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheDocument)
+{
+    Rux::App::sDeviceControlEntry device;
+    device.deviceId = 30;
+    device.systemIds = {3};
+    auto gain = std::make_unique<QGridRowInt>();
+    gain->m_strId = "1|3|0";
+    gain->m_nMin = 1;
+    gain->m_nMax = 10;
+    gain->m_nValue = 5;
+    device.rows.Add(std::move(gain));
+    doc.m_deviceControl.entries.push_back(device);
+    doc.TakeRequests();
+
+    doc.m_frameNotifications.Push({kNoteRemoteDriverControl, 0, FrameDriverControlArchive(1, 3, 0, 7)});
+    frame->OnWorkerNotification(kNoteRemoteDriverControl);
+    ASSERT_EQ(doc.m_deviceControl.entries[0].pending.GetCount(), 1);
+    EXPECT_EQ(static_cast<QGridRowInt*>(doc.m_deviceControl.entries[0].pending.GetAt(0))->m_nValue, 7);
+    EXPECT_EQ(doc.TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
+    EXPECT_TRUE(doc.Mutex().Holder().empty());
+    // An archive that does not decode changes nothing.
+    doc.m_frameNotifications.Push({kNoteRemoteDriverControl, 0, std::vector<uint8_t>(464, 'x')});
+    frame->OnWorkerNotification(kNoteRemoteDriverControl);
+    EXPECT_EQ(doc.TakeRequests(), 0u);
+    EXPECT_TRUE(doc.Mutex().Holder().empty());
+
+    // An anchor command from the queue racks the anchor and lists the event.
+    sAnchorDef anchor{};
+    std::strcpy(anchor.name, "A1");
+    anchor.anchorId = 1;
+    doc.m_anchors.anchor_defs.AddTail(anchor);
+    Rux::App::sAnchorCommand command{};
+    command.kind = 5;
+    command.anchorId = 1;
+    std::vector<uint8_t> payload(Rux::App::kRemoteCommandPayloadSize);
+    std::memcpy(payload.data(), &command, sizeof command);
+    doc.m_frameNotifications.Push({kNoteAnchorCommand, 0, payload});
+    frame->OnWorkerNotification(kNoteAnchorCommand);
+    EXPECT_TRUE(doc.m_anchors.anchor_defs.FindById(1)->flags & Rux::Anchor::RACKED);
+    ASSERT_EQ(doc.m_operations.anchorHandlingTexts.size(), 1u);
+    EXPECT_NE(doc.m_operations.anchorHandlingTexts[0].find("[ID1] Anchor A1 is racked on ---"), std::string::npos);
+    EXPECT_EQ(doc.TakeRequests(), Rux::App::kRequestAnchorSettings);
+}
