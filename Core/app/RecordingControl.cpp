@@ -227,6 +227,7 @@ bool CControllerDoc::StartRecording(bool ask, bool automatic)
         return refuse(DocText::kTemplateDatabase);
 
     bool ok = true;
+    bool overwriteConfirmed = false;
     if (ask)
     {
         if (!m_paused)
@@ -237,8 +238,7 @@ bool CControllerDoc::StartRecording(bool ask, bool automatic)
                 if (ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
                     return false;
-                // The operator chose to overwrite: the worker keeps the name.
-                m_workerResults.recordConfirmed = true;
+                overwriteConfirmed = true;
             }
         }
         ok = CheckStorageBeforeRecording();
@@ -259,6 +259,9 @@ bool CControllerDoc::StartRecording(bool ask, bool automatic)
         m_split.periodStart = std::time(nullptr);
     if (!ok)
         return false;
+    // The operator chose to overwrite: the worker keeps the name. Set only
+    // with the request it belongs to, so that no later Record inherits it.
+    m_workerResults.recordConfirmed = overwriteConfirmed;
     RequestWorker(kRequestRecord);
     m_lastRecordingRequest = kRequestRecord;
     if (m_historyActive)
