@@ -698,8 +698,6 @@ private:
     // Saves (when set to), asks the worker for the bits and writes one
     // quality entry per changed kind; a new profile splits the recording.
     void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
-    // A recording started without a question moves past an existing one.
-    bool AdvancePastExistingRecording();
     bool ReadTemplate(const std::string& path, bool online);
     bool CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave);
     bool AddGenericLoggerSystem();

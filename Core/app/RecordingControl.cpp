@@ -227,29 +227,43 @@ bool CControllerDoc::StartRecording(bool ask, bool automatic)
         return refuse(DocText::kTemplateDatabase);
 
     bool ok = true;
+    bool overwriteConfirmed = false;
     if (ask)
     {
         if (!m_paused)
         {
             const std::string existing = FindExistingRecording(m_storagePath);
-            if (!existing.empty() &&
-                ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
-                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-                return false;
+            if (!existing.empty())
+            {
+                if (ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
+                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                    return false;
+                overwriteConfirmed = true;
+            }
         }
         ok = CheckStorageBeforeRecording();
         // The operator saw the question: the worker keeps the chosen name.
         m_workerResults.recordConfirmed = true;
     }
-    else if (!m_paused && !AdvancePastExistingRecording())
+    else if (!m_paused)
     {
-        return false;
+        // Nobody was asked, so nobody agreed to lose the recording that is
+        // there: the names move on here already, so that the history file
+        // and the worker get the recording's real name.
+        const std::string before = m_storagePath;
+        if (!AvoidOverwritingRecording())
+            return false;
+        if (m_storagePath != before)
+            RequestWorker(kRequestStorageNames);
     }
 
     if (survey.AutoSplitMode == 1)
         m_split.periodStart = std::time(nullptr);
     if (!ok)
         return false;
+    // The operator chose to overwrite: the worker keeps the name. Set only
+    // with the request it belongs to, so that no later Record inherits it.
+    m_workerResults.recordConfirmed = overwriteConfirmed;
     RequestWorker(kRequestRecord);
     m_lastRecordingRequest = kRequestRecord;
     if (m_historyActive)
@@ -258,39 +272,6 @@ bool CControllerDoc::StartRecording(bool ask, bool automatic)
         WriteHistoryEvent(kHistoryRecord, m_storagePath);
     }
     return true;
-}
-
-bool CControllerDoc::AdvancePastExistingRecording()
-{
-    // Nobody was asked, so nobody agreed to lose the recording that is there:
-    // the counter moves on until the name is free.
-    const std::string first = m_storagePath;
-    std::error_code ec;
-    for (int step = 0; step < 10000 && fs::exists(m_storagePath, ec); ++step)
-    {
-        const std::string before = m_storagePath;
-        ++m_recordingCounter;
-        SettleRecordingFileNames(false);
-        if (m_storagePath == before)
-        {
-            // The name does not carry the counter; nothing else to move to.
-            QLog::LogEx(0, QLog::Error, "Recording not started: '%s' exists and its name does not change with the "
-                        "counter", m_storagePath.c_str());
-            return false;
-        }
-    }
-    if (fs::exists(m_storagePath, ec))
-    {
-        QLog::LogEx(0, QLog::Error, "Recording not started: no free recording name after '%s'", first.c_str());
-        return false;
-    }
-    if (m_storagePath != first)
-    {
-        QLog::LogEx(0, QLog::Info, "Recording '%s' exists; recording to '%s' (counter %u)", first.c_str(),
-                    m_storagePath.c_str(), m_recordingCounter);
-        RequestWorker(kRequestStorageNames);
-    }
-    return !IsSameRecordingFile(m_storagePath, m_databasePath);
 }
 
 bool CControllerDoc::PauseRecording(bool ask)

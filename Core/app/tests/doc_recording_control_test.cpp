@@ -164,6 +164,8 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         if (c.records)
         {
             EXPECT_EQ(scope.doc.m_lastRecordingRequest, kRequestRecord);
+            // Only the operator's yes keeps the existing name for the worker.
+            EXPECT_EQ(scope.doc.m_workerResults.recordConfirmed, c.ask && c.questionPart != 0);
         }
         // The files that were there are untouched.
         for (int part : c.existing)
