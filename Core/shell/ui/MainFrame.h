@@ -120,6 +120,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    class CFrameDocumentTools;
+    std::unique_ptr<CFrameDocumentTools> m_documentTools;
     bool OnClose();
     void OnDestroy();
     void BuildMenu();

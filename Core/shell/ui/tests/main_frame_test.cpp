@@ -331,3 +331,21 @@ TEST(ToolbarDefinitions, StoredListsAndTheirChecks)
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(raw[0] | raw[1] | raw[2] | raw[3], 0);
 }
+
+// The document closes the program without the question (automatic end of a
+// batch, a remote command) through the frame, also from the worker thread.
+TEST(MainFrame, DocumentClosesTheWindowWithoutAQuestion)
+{
+    FrameHarness h("FrameTestDocClose");
+    Rux::App::CControllerDoc& doc = h.app.Document();
+    doc.SetRunMode(2);
+    doc.m_started = true;
+    FrameBoxCapture boxes(IDCANCEL);
+    h.frame->show();
+    std::thread([&doc]() { doc.CloseWithoutConfirmation(); }).join();
+    EXPECT_TRUE(h.frame->isVisible()); // queued to the user-interface thread
+    QApplication::processEvents();
+    EXPECT_FALSE(h.frame->isVisible());
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_FALSE(h.frame->IsTimerRunning(124));
+}
