@@ -4,6 +4,7 @@
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/QuestionBox.h"
 #include "libraries/core/QLog.h"
+#include "libraries/ui/AboutBox.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
 
@@ -198,6 +199,12 @@ void CMainFrame::RegisterCommands()
             RebuildToolbars(true);
     });
     m_router.Add(Cmd::Exit, [this]() { close(); });
+    m_router.Add(Cmd::About, [this]() {
+        CAboutBoxDlg about(this);
+        about.m_strName = CControllerApp::kApplicationName;
+        about.m_strModulePath = GetProgramPath();
+        about.exec();
+    });
     m_router.Add(Cmd::ComputationCombo, [this]() {
         if (m_toolBars.m_computationCombo.PromoteSelectedComputation() && m_doc)
             m_doc->RequestWorker(1);
