@@ -111,6 +111,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_doc = &doc;
     m_documentTools = std::make_unique<CFrameDocumentTools>(*this);
     doc.m_tools = m_documentTools.get();
+    m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
     ReadOptionFlags();
     doc.SetTitleSink([this](const std::string& title) {
         const QString text = QString::fromStdString(title);
@@ -512,6 +513,22 @@ void CMainFrame::SetSvpMonitorTimer(int periodMs)
     KillFrameTimer(169);
     if (periodMs != 0)
         StartFrameTimer(169, periodMs);
+}
+
+void CMainFrame::CheckSurveyLine()
+{
+    if (!m_doc)
+        return;
+    if (m_doc->GetRunMode() != App::RunModeOnline)
+    {
+        KillFrameTimer(kTimerSurveyLine);
+        return;
+    }
+    if (m_doc->m_recording || m_doc->m_paused || !m_doc->HasSteeredNode())
+        return;
+    // The line selection and reversal by position need the steered node's
+    // position with its status word and heading, which the document does
+    // not keep yet; until it does the check ends here.
 }
 
 void CMainFrame::OnTimer(int id)

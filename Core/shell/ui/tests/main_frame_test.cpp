@@ -349,3 +349,16 @@ TEST(MainFrame, DocumentClosesTheWindowWithoutAQuestion)
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_FALSE(h.frame->IsTimerRunning(124));
 }
+
+// In replay the survey-line check stops its own timer at its first tick.
+TEST(MainFrame, SurveyLineCheckStopsOutsideOnline)
+{
+    for (int runMode : {1, 2})
+    {
+        FrameHarness h(runMode == 1 ? "FrameTestLineReplay" : "FrameTestLineOnline");
+        h.app.Document().SetRunMode(runMode);
+        ASSERT_TRUE(h.frame->IsTimerRunning(147));
+        h.frame->OnTimer(147);
+        EXPECT_EQ(h.frame->IsTimerRunning(147), runMode == 2) << runMode;
+    }
+}
