@@ -1,16 +1,41 @@
 #include "libraries/ui/BitmapMenu.h"
 
+#include "libraries/ui/base/BitmapMenuDraw.h"
 #include "libraries/ui/base/BitmapResources.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
 
 #include <algorithm>
+#include <map>
 
 namespace {
+
+// Popups of every bitmap menu, one entry per append or insert (a popup may
+// appear more than once), and the bitmap menu behind each QMenu.
+std::vector<const QMenu*>& BitmapPopupRegistry()
+{
+    static std::vector<const QMenu*> registry;
+    return registry;
+}
+std::map<const QMenu*, CBitmapMenu*>& BitmapMenuObjects()
+{
+    static std::map<const QMenu*, CBitmapMenu*> objects;
+    return objects;
+}
+void ForgetBitmapPopup(const QMenu* menu)
+{
+    auto& registry = BitmapPopupRegistry();
+    registry.erase(std::remove(registry.begin(), registry.end(), menu), registry.end());
+}
+
 // A toolbar's bitmap strip cut into images of the toolbar's size; white is
 // the transparent colour of the strips.
 bool ToolbarStripImages(unsigned bitmapId, int width, int height, CImageList& list)
@@ -32,15 +57,17 @@ bool ToolbarStripImages(unsigned bitmapId, int width, int height, CImageList& li
 }
 } // namespace
 
-CBitmapMenu::CBitmapMenu() : m_menu(std::make_unique<QMenu>()) {}
+CBitmapMenu::CBitmapMenu() : m_menu(std::make_unique<QMenu>()) { BitmapMenuObjects()[m_menu.get()] = this; }
 
 CBitmapMenu::~CBitmapMenu()
 {
     DestroyMenu();
+    BitmapMenuObjects().erase(m_menu.get());
 }
 
 void CBitmapMenu::DestroyMenu()
 {
+    ForgetBitmapPopup(m_menu.get());
     while (!m_items.empty())
         RemoveAt(GetMenuItemCount() - 1);
     m_menu->clear();
@@ -149,6 +176,7 @@ bool CBitmapMenu::InsertAt(int position, const QString& text, std::uint32_t flag
         entry.action = subMenu->m_menu->menuAction();
         m_menu->insertAction(before, entry.action);
         subMenu->SetImageSize(m_imageWidth, m_imageHeight);
+        BitmapPopupRegistry().push_back(subMenu->m_menu.get());
         entry.subMenu = std::move(subMenu);
     } else if (flags & kMenuSeparator) {
         entry.action = new QAction(m_menu.get());
@@ -269,8 +297,10 @@ bool CBitmapMenu::RemoveAt(int position)
     Entry e = std::move(m_items[std::size_t(position)]);
     m_items.erase(m_items.begin() + position);
     m_menu->removeAction(e.action);
-    if (e.subMenu)
+    if (e.subMenu) {
+        ForgetBitmapPopup(e.subMenu->m_menu.get());
         e.subMenu.reset(); // its own records and menu go with it
+    }
     else
         delete e.action;
     return true;
@@ -450,4 +480,185 @@ bool CBitmapMenu::ModifyItemByText(const QString* newText, const QString& findTe
             return true;
         }
     return false;
+}
+
+const CBitmapMenuData* CBitmapMenu::GetRecordOfAction(const QAction* action) const
+{
+    for (const Entry& e : m_items)
+        if (e.action == action)
+            return &e.data;
+    return nullptr;
+}
+
+void CBitmapMenu::MeasureItem(const CBitmapMenuData& record, const QFont& font, int& width, int& height) const
+{
+    namespace md = Rux::UI::MenuDraw;
+    const bool themed = md::IsThemedMenuStyle();
+    const bool flat = md::IsFlatDrawStyle(themed);
+    // The system menu height is one line of the menu font with its margins.
+    const QFontMetrics metrics(font);
+    const int menuHeight = metrics.height() + 4;
+    const int textWidth = metrics.horizontalAdvance(record.text);
+    const auto size = md::MeasureMenuItem((record.flags & kMenuSeparator) != 0, m_imageWidth, m_imageHeight, flat,
+                                          md::kImageEffects, menuHeight, textWidth);
+    width = size.width;
+    height = size.height;
+}
+
+void CBitmapMenu::SynchroniseItems()
+{
+    std::vector<bool> matched(m_items.size(), false);
+    auto take = [&](auto&& fits) -> int {
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (!matched[i] && fits(m_items[i])) {
+                matched[i] = true;
+                return static_cast<int>(i);
+            }
+        return -1;
+    };
+    std::vector<Entry> result;
+    for (QAction* action : m_menu->actions()) {
+        Entry entry;
+        int found = -1;
+        QString caption;
+        std::uint32_t flags = 0;
+        std::uint32_t command = 0;
+        if (QMenu* popup = action->menu()) {
+            found = take([popup](const Entry& e) { return e.subMenu && e.subMenu->m_menu.get() == popup; });
+            caption = action->text();
+            flags = kMenuPopup;
+        } else if (action->isSeparator()) {
+            found = take([](const Entry& e) { return !e.subMenu && (e.data.flags & kMenuSeparator); });
+            flags = kMenuSeparator;
+        } else {
+            command = action->data().toUInt();
+            found = take([command](const Entry& e) {
+                return !e.subMenu && !(e.data.flags & kMenuSeparator) && e.data.commandId == command;
+            });
+            caption = action->text();
+            flags = (action->isEnabled() ? 0 : kMenuGrayed) | (action->isChecked() ? kMenuChecked : 0);
+        }
+        if (found >= 0) {
+            entry = std::move(m_items[std::size_t(found)]);
+            if (!caption.isEmpty())
+                entry.data.text = caption;
+            if (!(flags & (kMenuPopup | kMenuSeparator)))
+                entry.data.flags = (entry.data.flags & ~(kMenuGrayed | kMenuChecked)) | flags;
+        } else {
+            entry.data.text = caption;
+            entry.data.flags = flags;
+            entry.data.commandId = command;
+        }
+        entry.action = action;
+        result.push_back(std::move(entry));
+    }
+    // Records whose item is gone: only the record goes, the item's action
+    // belongs to whoever removed it.
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (!matched[i] && m_items[i].subMenu) {
+            ForgetBitmapPopup(m_items[i].subMenu->m_menu.get());
+            m_menu->removeAction(m_items[i].subMenu->m_menu->menuAction());
+        }
+    m_items = std::move(result);
+}
+
+bool CBitmapMenu::IsBitmapPopup(const QMenu* menu)
+{
+    const auto& registry = BitmapPopupRegistry();
+    return menu && std::find(registry.begin(), registry.end(), menu) != registry.end();
+}
+
+bool CBitmapMenu::IsBitmapPopupHandle(quintptr handle)
+{
+    return IsBitmapPopup(reinterpret_cast<const QMenu*>(handle));
+}
+
+int CBitmapMenu::PopupRegistryCount(const QMenu* menu)
+{
+    const auto& registry = BitmapPopupRegistry();
+    return static_cast<int>(std::count(registry.begin(), registry.end(), menu));
+}
+
+CBitmapMenu* CBitmapMenu::FromMenu(const QMenu* menu)
+{
+    const auto& objects = BitmapMenuObjects();
+    const auto it = objects.find(menu);
+    return it == objects.end() ? nullptr : it->second;
+}
+
+void CBitmapMenu::UpdatePopup(QMenu* menu)
+{
+    if (CBitmapMenu* bitmapMenu = FromMenu(menu))
+        bitmapMenu->SynchroniseItems();
+}
+
+long CBitmapMenu::FindShortcut(QChar character, std::uint32_t flags, QMenu* menu)
+{
+    CBitmapMenu* bitmapMenu = FromMenu(menu);
+    if (!bitmapMenu || !(flags & kMenuPopup))
+        return 0;
+    if (menu->actions().size() != bitmapMenu->GetMenuItemCount())
+        bitmapMenu->SynchroniseItems();
+    const int position = bitmapMenu->FindShortcut(character);
+    return position < 0 ? 0 : (kMenuCharExecute << 16) | position;
+}
+
+bool CBitmapMenuRouting::MeasureItem(const CBitmapMenu& windowMenu, const QMenu* subMenu,
+                                     const CBitmapMenuData& record, const QFont& font, int& width, int& height)
+{
+    if (!CBitmapMenu::IsBitmapPopup(subMenu))
+        return false;
+    windowMenu.MeasureItem(record, font, width, height);
+    return true;
+}
+
+void CBitmapMenuRouting::InitMenuPopup(QMenu* menu, bool systemMenu)
+{
+    if (!systemMenu && CBitmapMenu::IsBitmapPopup(menu))
+        CBitmapMenu::UpdatePopup(menu);
+}
+
+namespace {
+// Chooses the item of a pressed mnemonic in an open bitmap popup.
+class BitmapMenuKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!menu || text.size() != 1 || !text[0].isLetterOrNumber())
+            return false;
+        const long result = CBitmapMenu::FindShortcut(text[0], kMenuPopup, menu);
+        if (result == 0)
+            return false;
+        const int position = static_cast<int>(result & 0xFFFF);
+        const auto actions = menu->actions();
+        if (position >= actions.size())
+            return false;
+        QAction* action = actions[position];
+        if (action->menu()) {
+            menu->setActiveAction(action);
+            return false;
+        }
+        if (action->isEnabled()) {
+            menu->close();
+            action->trigger();
+        }
+        return true;
+    }
+};
+} // namespace
+
+bool CBitmapMenuRouting::Attach(QMenu* menu)
+{
+    if (!CBitmapMenu::IsBitmapPopup(menu) || menu->property("ruxBitmapRouting").toBool())
+        return false;
+    menu->setProperty("ruxBitmapRouting", true);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { CBitmapMenuRouting::InitMenuPopup(menu, false); });
+    menu->installEventFilter(new BitmapMenuKeyFilter(menu));
+    return true;
 }

@@ -21,7 +21,9 @@
 #include <vector>
 
 class QAction;
+class QFont;
 class QMenu;
+class QObject;
 
 // Flags of the editing operations besides those of the resource tables.
 inline constexpr std::uint32_t kMenuByPosition = 0x0400;
@@ -108,6 +110,36 @@ public:
     void SetImageSize(int width, int height);
     int GetImageWidth() const { return m_imageWidth; }
     int GetImageHeight() const { return m_imageHeight; }
+    // 0: disabled images by the mask method, 1: by the bitmap-section method.
+    void SetDisabledImageStyle() { m_disabledImageStyle = 1; }
+    void ResetDisabledImageStyle() { m_disabledImageStyle = 0; }
+    int GetDisabledImageStyle() const { return m_disabledImageStyle; }
+
+    // The record of an action of this level; null when it has none.
+    const CBitmapMenuData* GetRecordOfAction(const QAction* action) const;
+    // Width and height of an item in a font, by this menu's image size.
+    void MeasureItem(const CBitmapMenuData& record, const QFont& font, int& width, int& height) const;
+
+    // Brings the records in line with the menu's items as they stand now
+    // (items that others added, removed or re-texted): matched records keep
+    // their images, new ones have none, records without an item go.
+    void SynchroniseItems();
+
+    // The process-wide popup registry: every sub-menu appended or inserted
+    // as a popup, loaded ones included, until it is removed or destroyed.
+    static bool IsBitmapPopup(const QMenu* menu);
+    static bool IsBitmapPopupHandle(quintptr handle);
+    static int PopupRegistryCount(const QMenu* menu);
+    // The bitmap menu that shows a QMenu; null for any other.
+    static CBitmapMenu* FromMenu(const QMenu* menu);
+    // Before a bitmap popup opens: its records are synchronised.
+    static void UpdatePopup(QMenu* menu);
+    // A key pressed in an open popup: the first item whose text holds "&" and
+    // the character (either case), as position | (2 << 16) so that it is
+    // chosen at once; 0 when the menu is not a bitmap menu, the flags lack
+    // the popup flag, or no item has it.
+    static long FindShortcut(QChar character, std::uint32_t flags, QMenu* menu);
+    static constexpr long kMenuCharExecute = 2;
 
 private:
     struct Entry
@@ -127,4 +159,22 @@ private:
     std::vector<Entry> m_items;
     int m_imageWidth = 16;
     int m_imageHeight = 15;
+    int m_disabledImageStyle = 0;
+};
+
+// What a window that shows bitmap menus does with its popups: before one
+// opens its records are synchronised, and a key pressed in it chooses the
+// item of that mnemonic at once. Attach each popup the window shows.
+class CBitmapMenuRouting
+{
+public:
+    // The popup's item that opens a bitmap sub-menu is measured by the
+    // window's own bitmap menu; false for other items (default handling).
+    static bool MeasureItem(const CBitmapMenu& windowMenu, const QMenu* subMenu, const CBitmapMenuData& record,
+                            const QFont& font, int& width, int& height);
+    // Popup initialisation: nothing for the system menu or other menus.
+    static void InitMenuPopup(QMenu* menu, bool systemMenu);
+    // Connects the popup's opening and its key presses; nothing for a menu
+    // that is not a bitmap popup.
+    static bool Attach(QMenu* menu);
 };

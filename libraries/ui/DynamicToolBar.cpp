@@ -1,5 +1,7 @@
 #include "libraries/ui/DynamicToolBar.h"
 
+#include "libraries/ui/base/ToolbarFrame.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -7,6 +9,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -257,10 +260,156 @@ void CDynamicToolBar::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
+QRect CDynamicToolBar::FrameClientRect() const
+{
+    QRect client;
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget->isVisible() && !widget->isWindow())
+            client = client.united(widget->geometry());
+    }
+    return client.isNull() ? rect() : client.intersected(rect());
+}
+
+void CDynamicToolBar::paintEvent(QPaintEvent* event)
+{
+    QToolBar::paintEvent(event);
+    const QRect client = FrameClientRect();
+    const QColor face = palette().color(QPalette::Button);
+    const std::uint32_t faceWord = std::uint32_t(face.red()) | (std::uint32_t(face.green()) << 8) |
+                                   (std::uint32_t(face.blue()) << 16);
+    const sToolbarFrame frame = PlanToolbarFrame(
+        width(), height(), {client.left(), client.top(), client.left() + client.width(), client.top() + client.height()},
+        faceWord);
+    QPainter painter(this);
+    const QColor fill(frame.fill & 0xFF, (frame.fill >> 8) & 0xFF, (frame.fill >> 16) & 0xFF);
+    for (const sFrameRect& r : frame.strips)
+        if (r.right > r.left && r.bottom > r.top)
+            painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), fill);
+    painter.setPen(palette().color(QPalette::Mid));
+    for (const sFrameLine& l : frame.lines)
+        painter.drawLine(l.x1, l.y1, l.x2, l.y2);
+}
+
 void CDynamicToolBar::hideEvent(QHideEvent* event)
 {
     QToolBar::hideEvent(event);
     if (isFloating())
         emit hideRequested(m_hideMessage, m_controlId);
+}
+
+namespace {
+// The rows of toolbars of a dock area, in place order, from their geometry.
+std::vector<std::vector<QToolBar*>> DockRowsOf(QMainWindow& frame, Qt::ToolBarArea area)
+{
+    const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+    std::vector<QToolBar*> bars;
+    for (QToolBar* bar : frame.findChildren<QToolBar*>())
+        if (!bar->isFloating() && frame.toolBarArea(bar) == area && bar->parentWidget() == &frame)
+            bars.push_back(bar);
+    auto row = [horizontal](QToolBar* b) { return horizontal ? b->y() : b->x(); };
+    auto along = [horizontal](QToolBar* b) { return horizontal ? b->x() : b->y(); };
+    std::sort(bars.begin(), bars.end(), [&](QToolBar* a, QToolBar* b) {
+        return row(a) != row(b) ? row(a) < row(b) : along(a) < along(b);
+    });
+    std::vector<std::vector<QToolBar*>> rows;
+    for (QToolBar* bar : bars) {
+        if (rows.empty() || row(rows.back().front()) != row(bar))
+            rows.emplace_back();
+        rows.back().push_back(bar);
+    }
+    return rows;
+}
+
+void DockRowsApply(QMainWindow& frame, Qt::ToolBarArea area, const std::vector<std::vector<QToolBar*>>& rows)
+{
+    for (const auto& row : rows)
+        for (QToolBar* bar : row)
+            frame.removeToolBar(bar);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            frame.addToolBarBreak(area);
+        for (QToolBar* bar : rows[i]) {
+            frame.addToolBar(area, bar);
+            bar->show();
+        }
+    }
+}
+
+// Lays the frame out so that the bars' places are current.
+void DockLayoutNow(QMainWindow& frame)
+{
+    if (frame.layout())
+        frame.layout()->activate();
+}
+
+void DockRemove(std::vector<std::vector<QToolBar*>>& rows, QToolBar* bar)
+{
+    for (auto& row : rows)
+        row.erase(std::remove(row.begin(), row.end(), bar), row.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const auto& r) { return r.empty(); }), rows.end());
+}
+} // namespace
+
+void DockControlBarRightOf(QMainWindow& frame, QToolBar* bar, QToolBar* reference)
+{
+    if (!bar || !reference || bar == reference)
+        return;
+    DockLayoutNow(frame);
+    const Qt::ToolBarArea area = frame.toolBarArea(reference);
+    auto rows = DockRowsOf(frame, area);
+    DockRemove(rows, bar);
+    for (auto& row : rows) {
+        const auto at = std::find(row.begin(), row.end(), reference);
+        if (at != row.end()) {
+            row.insert(at + 1, bar);
+            break;
+        }
+    }
+    if (bar->isFloating() || frame.toolBarArea(bar) != area)
+        frame.removeToolBar(bar);
+    DockRowsApply(frame, area, rows);
+}
+
+void DockControlBarBelow(QMainWindow& frame, QToolBar* bar, QToolBar* reference)
+{
+    if (!bar || !reference || bar == reference)
+        return;
+    DockLayoutNow(frame);
+    const Qt::ToolBarArea area = frame.toolBarArea(reference);
+    const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+    const int place = horizontal ? reference->x() : reference->y();
+    auto rows = DockRowsOf(frame, area);
+    DockRemove(rows, bar);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (std::find(rows[i].begin(), rows[i].end(), reference) == rows[i].end())
+            continue;
+        if (i + 1 == rows.size()) {
+            rows.push_back({bar});
+        } else {
+            auto& next = rows[i + 1];
+            const auto at = std::find_if(next.begin(), next.end(), [&](QToolBar* b) {
+                return (horizontal ? b->x() : b->y()) >= place;
+            });
+            next.insert(at, bar);
+        }
+        break;
+    }
+    if (bar->isFloating() || frame.toolBarArea(bar) != area)
+        frame.removeToolBar(bar);
+    DockRowsApply(frame, area, rows);
+}
+
+bool DockControlBarRightOfIfRoom(QMainWindow& frame, QToolBar* bar, QToolBar* reference)
+{
+    if (!bar || !reference)
+        return false;
+    DockLayoutNow(frame);
+    const int referenceRight = reference->mapTo(&frame, QPoint(reference->width(), 0)).x();
+    // A bar alone in its row is stretched over it: its own width is its hint.
+    if (frame.width() < referenceRight + bar->sizeHint().width())
+        return false;
+    DockControlBarRightOf(frame, bar, reference);
+    return true;
 }
 } // namespace Rux::UI::Customizable

@@ -82,6 +82,10 @@ public:
     // changed.
     bool LockDocking(bool lock, QMainWindow* frame);
 
+    // The client rectangle the own frame is painted around: where the
+    // buttons lie (the whole window when it has none).
+    QRect FrameClientRect() const;
+
     // The context menu the toolbar would show; null when no customise
     // message is set.
     QMenu* CreateCustomizeMenu(QWidget* parent);
@@ -94,6 +98,8 @@ signals:
     void hideRequested(unsigned message, int toolbarId);
 
 protected:
+    // The window's own flat frame and dashed gripper, over the style's panel.
+    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -120,4 +126,15 @@ private:
     bool m_locked = false;
     bool m_wasLocked = false;
 };
+
+// Placing one toolbar relative to another in the frame's docks. Each lays the
+// frame out first; the bar keeps its size.
+// In the reference bar's row, immediately to its right.
+void DockControlBarRightOf(QMainWindow& frame, QToolBar* bar, QToolBar* reference);
+// Immediately below the reference bar: in the next row at the reference
+// bar's place, or in a new row when there is none.
+void DockControlBarBelow(QMainWindow& frame, QToolBar* bar, QToolBar* reference);
+// Right of the reference bar only when the frame is wide enough for it;
+// false when it is not.
+bool DockControlBarRightOfIfRoom(QMainWindow& frame, QToolBar* bar, QToolBar* reference);
 } // namespace Rux::UI::Customizable

@@ -1,0 +1,246 @@
+#include "Core/shell/ui/MainView.h"
+
+#include "Core/app/ControllerDoc.h"
+#include "libraries/util/SysInfo.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <filesystem>
+#include <system_error>
+
+namespace Rux::Shell {
+
+namespace {
+
+std::string MainViewFolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+} // namespace
+
+sMainViewProbes DefaultMainViewProbes()
+{
+    sMainViewProbes probes;
+    probes.freeDisk = [](const std::string& folder, double& bytes) {
+        std::error_code error;
+        const auto space = std::filesystem::space(folder, error);
+        if (error)
+            return false;
+        bytes = static_cast<double>(space.available);
+        return true;
+    };
+    probes.fileSize = [](const std::string& path, double& bytes) {
+        std::error_code error;
+        if (path.empty())
+            return false;
+        const auto size = std::filesystem::file_size(path, error);
+        if (error)
+            return false;
+        bytes = static_cast<double>(size);
+        return true;
+    };
+    probes.onBattery = [] {
+        BYTE acLine = 255, battery = 255;
+        CSysInfo info;
+        return info.GetPowerStatus(acLine, battery) && acLine != 1;
+    };
+    // The desktop bell has no pitch or length.
+    probes.beep = [](int, int) { QApplication::beep(); };
+    return probes;
+}
+
+CControllerView::CControllerView(App::CControllerDoc* document, ISettingsProvider* settings, QWidget* parent,
+                                 CStatusLayoutTemplate* layoutTemplate)
+    : CControllerStatusView(settings, parent, layoutTemplate), m_document(document),
+      m_probes(DefaultMainViewProbes())
+{
+    Items() = BuiltInStatusItems();
+    connect(this, &CControllerStatusView::tideStrategyShownChanged, this,
+            [this](bool shown) { m_tideStrategyShown = shown; });
+}
+
+CControllerView::~CControllerView() { m_refreshTimer.stop(); }
+
+bool CControllerView::IsStartupComplete() const { return !m_document || m_document->m_started.load(); }
+
+void CControllerView::RecomputeDisplayState()
+{
+    if (!m_document)
+        return;
+    sRunFlags flags;
+    flags.runMode = m_document->GetRunMode();
+    flags.paused = m_document->m_paused.load();
+    flags.recording = m_document->m_recording.load();
+    flags.playing = m_document->m_playing.load();
+    flags.backup = m_backupInProgress;
+    sStatusInputs& in = Inputs();
+    if (ComputeDisplayState(flags, in.state, in.onlineColouring))
+        LoadColours();
+}
+
+void CControllerView::RefreshFreeDisk()
+{
+    if (!m_document)
+        return;
+    double bytes = 0;
+    Inputs().freeDisk = m_probes.freeDisk && m_probes.freeDisk(MainViewFolderOf(m_document->GetDatabasePath()), bytes)
+                            ? bytes
+                            : 0;
+}
+
+void CControllerView::RefreshFileSizes()
+{
+    if (!m_document)
+        return;
+    sStatusInputs& in = Inputs();
+    in.storageSize = 0;
+    in.dtmSize = 0;
+    double size = 0;
+    if (m_document->m_multibeamVariant != 0 && m_probes.fileSize &&
+        m_probes.fileSize(m_document->GetDtmPath(), size))
+        in.dtmSize = size;
+    if (!m_probes.fileSize || !m_probes.fileSize(m_document->GetStoragePath(), size))
+        return;
+    in.storageSize = size;
+    for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i) {
+        const std::string name = m_document->GetSoundingFile(i);
+        if (name.empty())
+            continue;
+        if (m_probes.fileSize(name, size))
+            in.grids[static_cast<std::size_t>(i)].size = size;
+    }
+}
+
+void CControllerView::RefreshBattery() { Inputs().battery = m_probes.onBattery && m_probes.onBattery(); }
+
+void CControllerView::CollectInputs()
+{
+    if (!m_document)
+        return;
+    App::CControllerDoc& doc = *m_document;
+    sStatusInputs& in = Inputs();
+    in.batchRun = doc.m_batchRun;
+    in.hasSteeredNode = doc.HasSteeredNode();
+    in.storagePath = doc.GetStoragePath();
+    in.multibeam = doc.m_multibeamVariant != 0;
+    in.dtmStorageType = doc.m_dtmStorageType;
+    in.dtmPath = doc.GetDtmPath();
+    bool anyGrid = false;
+    for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i) {
+        auto& grid = in.grids[static_cast<std::size_t>(i)];
+        grid.path = doc.GetSoundingFile(i);
+        grid.used = doc.m_gridKinds[i] == 1 || doc.m_gridKinds[i] == 3;
+        anyGrid = anyGrid || (grid.used && !grid.path.empty());
+    }
+    in.hasSoundingFile = anyGrid;
+    in.genericLogger = doc.m_genericLoggerPresent.load() ? 1 : 0;
+    in.replayProgress = doc.m_replayProgress;
+    in.replaySpeed = doc.m_replaySpeed;
+    in.replayRemaining = doc.m_replayRemaining;
+    in.hasComputation = !doc.m_computations.IsEmpty();
+
+    const CSession& session = doc.m_session;
+    in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();
+    in.fixDefinition = session.FixDef.GetDescription().GetString();
+    in.replayDescription = session.ReplayDef.GetDescription().GetString();
+    in.fastestReplay = doc.m_fullSpeedReplay;
+    in.nextLineMode = session.AutoSurvey.NextLineSelType;
+    in.autoSurveySet = session.AutoSurvey.Type != 0;
+    in.autoSurveyName = in.autoSurveySet ? session.AutoSurvey.GetTypeName().GetString() : "";
+    in.degreeSign = GetSpecialCharacter(3);
+
+    auto describe = [](const CSurveyLine* line, sStatusLine& out) {
+        out = {};
+        if (!line)
+            return;
+        out.exists = true;
+        out.name = line->GetLineName();
+        out.kind = line->GetLineType();
+        out.reversed = (line->GetFlags() & CSurveyLine::FlagReversed) != 0;
+    };
+    describe(session.GetCurrentLine(), in.currentLine);
+    describe(session.GetNextLine(), in.nextLine);
+}
+
+void CControllerView::RedrawView()
+{
+    RecomputeDisplayState();
+    CollectInputs();
+    ++m_redraws;
+    Redraw();
+}
+
+void CControllerView::OnUpdate(int hint)
+{
+    switch (hint) {
+    case Hint::Fix:
+        if (m_beepOnFix && m_probes.beep)
+            m_probes.beep(m_document ? m_document->m_beepFrequency : 1000,
+                          m_document ? m_document->m_beepLength : 100);
+        Inputs().fixReceived = true;
+        break;
+    case 102:
+    case Hint::Redraw:
+    case 106: break;
+    case 104:
+    case 109:
+    case 110:
+    case 111:
+    case 112: RefreshFileSizes(); break;
+    case Hint::ModulesRunning:
+        if (!m_refreshTimer.isActive()) {
+            m_refreshTimer.start(kRefreshTimerMs, this);
+            RefreshFreeDisk();
+            RefreshFileSizes();
+            RefreshBattery();
+            Inputs().echosounder = m_document && (!m_document->m_esDtm.IsEmpty() || !m_document->m_esList.IsEmpty());
+            m_tideStrategyShown = LayoutTemplate().ContainsItem(4);
+        }
+        break;
+    case 157:
+    case 158:
+    case 159:
+    case 160:
+    case 161:
+    case 162: StartupHints().push_back(static_cast<unsigned>(hint)); break;
+    default: return;
+    }
+    RedrawView();
+}
+
+void CControllerView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_refreshTimer.timerId()) {
+        RefreshFreeDisk();
+        RefreshFileSizes();
+        RefreshBattery();
+    }
+    CControllerStatusView::timerEvent(event);
+}
+
+void CControllerView::wheelEvent(QWheelEvent* event)
+{
+    if (GetAllowMouseWheel()) {
+        const int delta = event->angleDelta().y();
+        const int size = StepFontSize(GetFontSize(), delta);
+        if (delta != 0 && size != GetFontSize()) {
+            SetFontSize(size);
+            OnUpdate(Hint::Redraw);
+        }
+    }
+    CControllerStatusView::wheelEvent(event);
+}
+
+void CControllerView::resizeEvent(QResizeEvent* event)
+{
+    CControllerStatusView::resizeEvent(event);
+    if (IsStartupComplete())
+        OnUpdate(Hint::Redraw);
+}
+
+} // namespace Rux::Shell

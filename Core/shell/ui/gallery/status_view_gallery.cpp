@@ -1,0 +1,67 @@
+// Pictures of the status view for docs/screenshots, drawn offscreen: an online
+// run while recording, a replay in progress, and the start-up screen.
+//   status_view_gallery <output folder>
+
+#include "Core/shell/ui/gallery/StatusViewSample.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+namespace {
+
+bool GallerySave(const QImage& image, const QString& dir, const char* name)
+{
+    if (!image.save(QDir(dir).filePath(name))) {
+        std::fprintf(stderr, "cannot write %s\n", name);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(dir);
+
+    Rux::Shell::CStatusLayoutTemplate noLayout("", "");
+    Rux::Shell::CControllerStatusView view(nullptr, nullptr, &noLayout);
+    view.resize(900, 440);
+    bool ok = true;
+
+    Rux::Shell::Sample::FillOnlineRun(view);
+    view.Redraw();
+    ok = GallerySave(view.OffscreenImage(), dir, "status-view-online-recording.png") && ok;
+
+    auto& in = view.Inputs();
+    in.state = Rux::Shell::kStateReplayPlaying;
+    in.onlineColouring = false;
+    in.storagePath = "/data/Harbour2026/Storage/XL-0015_0001.db";
+    in.replayDescription = "Replay Entire Database";
+    in.fastestReplay = false;
+    in.replaySpeed = 4.02;
+    in.replayProgress = 37;
+    in.replayRemaining = 412;
+    view.Redraw();
+    ok = GallerySave(view.OffscreenImage(), dir, "status-view-replay.png") && ok;
+
+    in.state = Rux::Shell::kStateOnlineIdle;
+    in.onlineColouring = true;
+    view.StartupHints() = {157, 158, 159, 160};
+    QImage startup(view.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&startup);
+        view.DrawStartupScreen(painter);
+    }
+    ok = GallerySave(startup, dir, "status-view-startup.png") && ok;
+    return ok ? 0 : 1;
+}

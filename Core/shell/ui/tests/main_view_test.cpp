@@ -1,0 +1,167 @@
+// The main view offscreen: the display state from the document, the update
+// hints, the refresh timer, the font wheel and the start-up screen.
+#include "Core/app/ControllerDoc.h"
+#include "Core/shell/ui/MainView.h"
+
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+class MainViewFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        layout = std::make_unique<Rux::Shell::CStatusLayoutTemplate>("", "");
+        view = std::make_unique<Rux::Shell::CControllerView>(&doc, nullptr, nullptr, layout.get());
+        Rux::Shell::sMainViewProbes probes;
+        probes.freeDisk = [this](const std::string&, double& bytes) {
+            ++diskQueries;
+            bytes = 5.0 * 1024 * 1024;
+            return true;
+        };
+        probes.fileSize = [this](const std::string& path, double& bytes) {
+            const auto it = sizes.find(path);
+            if (it == sizes.end())
+                return false;
+            bytes = it->second;
+            return true;
+        };
+        probes.onBattery = [] { return true; };
+        probes.beep = [this](int frequency, int length) { beeps.emplace_back(frequency, length); };
+        view->SetProbes(probes);
+        view->resize(640, 400);
+        doc.m_started = true;
+    }
+
+    void Wheel(int delta)
+    {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.get(), &event);
+    }
+
+    Rux::App::CControllerDoc doc;
+    std::unique_ptr<Rux::Shell::CStatusLayoutTemplate> layout;
+    std::unique_ptr<Rux::Shell::CControllerView> view;
+    std::map<std::string, double> sizes;
+    std::vector<std::pair<int, int>> beeps;
+    int diskQueries = 0;
+};
+
+} // namespace
+
+TEST_F(MainViewFixture, RegistersTheBuiltInItems)
+{
+    EXPECT_EQ(view->Items(), Rux::Shell::BuiltInStatusItems());
+    EXPECT_FALSE(view->IsRefreshTimerRunning());
+}
+
+TEST_F(MainViewFixture, DisplayStateFromTheDocument)
+{
+    ASSERT_TRUE(doc.SetRunMode(2));
+    doc.m_recording = true;
+    doc.m_paused = true;
+    view->OnUpdate(103);
+    EXPECT_EQ(view->Inputs().state, Rux::Shell::kStateOnlinePaused);
+    doc.m_paused = false;
+    view->SetBackupInProgress(true);
+    view->OnUpdate(103);
+    EXPECT_EQ(view->Inputs().state, Rux::Shell::kStateOnlineRecording);
+    doc.m_recording = false;
+    view->OnUpdate(103);
+    EXPECT_EQ(view->Inputs().state, Rux::Shell::kStateBackup);
+    EXPECT_TRUE(view->Inputs().onlineColouring);
+    EXPECT_EQ(view->Colours().background, Rux::Shell::LoadStatusColours(3, 1).background);
+}
+
+TEST_F(MainViewFixture, OnlyKnownHintsRedraw)
+{
+    for (int hint : {101, 105, 107, 108, 113, 115, 120, 156, 163})
+        view->OnUpdate(hint);
+    EXPECT_EQ(view->RedrawCount(), 0);
+    for (int hint : {100, 102, 103, 104, 106, 109, 110, 111, 112, 157})
+        view->OnUpdate(hint);
+    EXPECT_EQ(view->RedrawCount(), 10);
+}
+
+TEST_F(MainViewFixture, ModulesRunningStartsOneRefreshTimer)
+{
+    view->OnUpdate(114);
+    EXPECT_TRUE(view->IsRefreshTimerRunning());
+    EXPECT_EQ(diskQueries, 1);
+    EXPECT_TRUE(view->Inputs().battery);
+    EXPECT_DOUBLE_EQ(view->Inputs().freeDisk, 5.0 * 1024 * 1024);
+    view->OnUpdate(114); // only redraws
+    EXPECT_EQ(diskQueries, 1);
+    EXPECT_EQ(view->RedrawCount(), 2);
+}
+
+TEST_F(MainViewFixture, FileSizeRefreshStopsAtAMissingStorageFile)
+{
+    doc.SetStoragePath("/data/Storage.db");
+    doc.m_multibeamVariant = 1;
+    doc.SetDtmPath("/data/Survey.dtm");
+    doc.m_soundingFiles[0] = "/data/Grid0.sgd";
+    doc.m_gridKinds[0] = 1;
+    sizes = {{"/data/Survey.dtm", 2048}, {"/data/Grid0.sgd", 4096}, {"/data/Storage.db", 1536}};
+    view->OnUpdate(109);
+    EXPECT_DOUBLE_EQ(view->Inputs().storageSize, 1536);
+    EXPECT_DOUBLE_EQ(view->Inputs().dtmSize, 2048);
+    EXPECT_DOUBLE_EQ(view->Inputs().grids[0].size, 4096);
+
+    sizes.erase("/data/Storage.db");
+    sizes["/data/Grid0.sgd"] = 9999;
+    view->OnUpdate(110);
+    EXPECT_DOUBLE_EQ(view->Inputs().storageSize, 0);
+    EXPECT_DOUBLE_EQ(view->Inputs().dtmSize, 2048);
+    EXPECT_DOUBLE_EQ(view->Inputs().grids[0].size, 4096); // kept from before
+}
+
+TEST_F(MainViewFixture, FixHintBeepsWhenAskedAndMarksTheFix)
+{
+    view->OnUpdate(100);
+    EXPECT_TRUE(beeps.empty());
+    EXPECT_TRUE(view->Inputs().fixReceived);
+    view->SetBeepOnFix(true);
+    view->OnUpdate(100);
+    ASSERT_EQ(beeps.size(), 1u);
+    EXPECT_EQ(beeps[0], std::make_pair(1000, 100));
+}
+
+TEST_F(MainViewFixture, WheelStepsTheFontWithinItsRange)
+{
+    view->SetFontSize(4);
+    Wheel(120);
+    EXPECT_EQ(view->GetFontSize(), 5);
+    const int redraws = view->RedrawCount();
+    Wheel(120); // at the top: no change, no redraw
+    EXPECT_EQ(view->GetFontSize(), 5);
+    EXPECT_EQ(view->RedrawCount(), redraws);
+    Wheel(-15);
+    EXPECT_EQ(view->GetFontSize(), 4);
+    view->SetFontSize(-1);
+    Wheel(-120);
+    EXPECT_EQ(view->GetFontSize(), -1);
+}
+
+TEST_F(MainViewFixture, StartupScreenUntilStartupComplete)
+{
+    doc.m_started = false;
+    ASSERT_TRUE(doc.SetRunMode(2));
+    doc.m_recording = true;
+    view->OnUpdate(157);
+    view->OnUpdate(158);
+    EXPECT_EQ(view->StartupHints(), (std::vector<unsigned>{157, 158}));
+    // The start-up screen is painted in the state's colours, recomputed first.
+    const QImage picture = view->grab().toImage();
+    EXPECT_EQ(view->Inputs().state, Rux::Shell::kStateOnlineRecording);
+    const auto red = Rux::Shell::LoadStatusColours(1, 1).background;
+    EXPECT_EQ(picture.pixel(picture.width() - 1, picture.height() - 1),
+              qRgb(red & 0xFF, (red >> 8) & 0xFF, (red >> 16) & 0xFF));
+}
