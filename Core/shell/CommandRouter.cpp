@@ -27,6 +27,14 @@ bool NotRecording(const sCommandState& s)
     return !s.recording;
 }
 
+// Line commands change the line under the modules: not while data is taken.
+bool LineCommandsFree(const sCommandState& s)
+{
+    if (s.runMode == kReplay)
+        return s.running && !s.playing;
+    return s.runMode == kOnline && s.running && !s.recording && !s.paused;
+}
+
 const sRuleEntry kCommandRules[] = {
     {Cmd::BeepOnFix, [](const sCommandState& s) { return Offer(true, (s.fixOptions & 0x10) != 0); }},
     {Cmd::ManOverBoard, [](const sCommandState& s) { return Offer(s.runMode == kOnline && s.running); }},
@@ -67,6 +75,12 @@ const sRuleEntry kCommandRules[] = {
     {Cmd::EchosounderSettings,
      [](const sCommandState& s) { return Offer(s.running && s.echosounderEntries > 0, s.echosounderWindowOpen); }},
     {Cmd::SplitStorage, [](const sCommandState& s) { return Offer(s.recording && !s.paused); }},
+    {Cmd::PreviousLine,
+     [](const sCommandState& s) { return Offer(s.selectedLines > 1 && s.nextLineSelType != 2 && LineCommandsFree(s)); }},
+    {Cmd::NextLine,
+     [](const sCommandState& s) { return Offer(s.selectedLines > 1 && s.nextLineSelType != 2 && LineCommandsFree(s)); }},
+    {Cmd::ReverseLine,
+     [](const sCommandState& s) { return Offer(s.currentLineType != 0 && s.lineBearingType != 1 && LineCommandsFree(s)); }},
     {Cmd::SoundVelocityProfile,
      [](const sCommandState& s) { return Offer(s.running && s.echosounderEntries > 0, s.echosounderWindowOpen); }},
     {Cmd::ToolbarMain, [](const sCommandState& s) { return Offer(true, s.toolbarVisible[0]); }},

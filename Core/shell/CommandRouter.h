@@ -36,6 +36,13 @@ struct sCommandState
     int echosounderEntries = 0;
     int adjustments = 0;
     uint32_t fixOptions = 0;   // bit 0x10 beep on fix, bit 0x4 manual fixes only while recording
+    // The session's lines: selected lines, the automatic survey's next-line
+    // selection (2: by position) and line bearing (1: by heading), and the
+    // current line's type (0: none).
+    int selectedLines = 0;
+    int nextLineSelType = 1;
+    int lineBearingType = 1;
+    int currentLineType = 0;
     uint32_t dontTellAgain = 0;
     // The frame's own state.
     bool alwaysOnTop = false;
@@ -87,6 +94,9 @@ inline constexpr unsigned Record = 3220;
 inline constexpr unsigned Pause = 3221;
 inline constexpr unsigned Stop = 3222;
 inline constexpr unsigned SplitStorage = 32927;
+inline constexpr unsigned PreviousLine = 3212;
+inline constexpr unsigned NextLine = 3211;
+inline constexpr unsigned ReverseLine = 3210;
 inline constexpr unsigned ManualFix = 3214;
 inline constexpr unsigned ManOverBoard = 3213;
 inline constexpr unsigned BeepOnFix = 3215;

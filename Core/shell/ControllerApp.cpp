@@ -9,6 +9,8 @@
 #include "libraries/util/CrashHandler.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/mfc/Exception.h"
+#include "platform/suite/KeyHook.h"
+#include "platform/suite/UnitLibrary.h"
 #include "platform/win32/MessageBox.h"
 
 #include <chrono>
@@ -111,6 +113,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     }
     m_options.suppressMessageBoxes = suppress;
     QLog::EnableMessageBoxes(suppress == 0);
+    ControlUnitDLL();
 
     if (!LockInstance())
         return false;
@@ -211,9 +214,13 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
 
 bool CControllerApp::StartWorker(IAppWindow* window)
 {
-    // The exit event exists before the thread, so the worker never misses it.
+    // The exit event and the key hook exist before the thread, so the worker
+    // never misses them.
     m_exitEvent = std::make_unique<CIpcEvent>(CString(ExitEventName().c_str()));
     Rux::Win32::ResetEvent(m_exitEvent->GetHandle());
+    Rux::Suite::InstallHook(nullptr);
+    Rux::Suite::EnableHook(1);
+    m_hookInstalled = true;
     sWorkerLaunch launch = m_launch;
     launch.frame = window ? window->WorkerFrame() : nullptr;
     m_workerDone = false;
@@ -228,6 +235,11 @@ bool CControllerApp::StartWorker(IAppWindow* window)
 
 void CControllerApp::EndWorkerThread()
 {
+    if (m_hookInstalled)
+    {
+        Rux::Suite::RemoveHook();
+        m_hookInstalled = false;
+    }
     if (!m_workerStarted)
         return;
     m_shutdownSteps.push_back("exit event");

@@ -117,6 +117,7 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_workerDone{false};
     bool m_workerStarted = false;
+    bool m_hookInstalled = false;
     eStartMode m_mode = eStartMode::Unsupported;
     IAppWindow* m_window = nullptr;
 };

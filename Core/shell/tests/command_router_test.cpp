@@ -102,6 +102,46 @@ TEST(CommandRouter, OtherDocumentRules)
     }
 }
 
+// Line stepping and reversing: only with lines to step through, without the
+// automatic survey choosing them, and never while data is taken.
+TEST(CommandRouter, LineCommands)
+{
+    struct Case
+    {
+        const char* name;
+        sCommandState state;
+        bool step;    // 3211 and 3212
+        bool reverse; // 3210
+    };
+    auto with = [](sCommandState s, int selected, int nextLineSel, int bearing, int lineType) {
+        s.selectedLines = selected;
+        s.nextLineSelType = nextLineSel;
+        s.lineBearingType = bearing;
+        s.currentLineType = lineType;
+        return s;
+    };
+    const sCommandState onlineIdle = RouterState(2, true, false, false, false);
+    const std::vector<Case> cases = {
+        {"online idle, two lines", with(onlineIdle, 2, 1, 0, 1), true, true},
+        {"one line only", with(onlineIdle, 1, 1, 0, 1), false, true},
+        {"next line chosen by position", with(onlineIdle, 3, 2, 0, 1), false, true},
+        {"direction by heading", with(onlineIdle, 3, 1, 1, 1), true, false},
+        {"no current line", with(onlineIdle, 3, 1, 0, 0), true, false},
+        {"online recording", with(RouterState(2, true, false, true, false), 3, 1, 0, 1), false, false},
+        {"online paused", with(RouterState(2, true, false, false, true), 3, 1, 0, 1), false, false},
+        {"replay idle", with(RouterState(1, true, false, false, false), 3, 1, 0, 1), true, true},
+        {"replay playing", with(RouterState(1, true, true, false, false), 3, 1, 0, 1), false, false},
+        {"modules not running", with(RouterState(2, false, false, false, false), 3, 1, 0, 1), false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Rux::Shell::CommandRule(Cmd::NextLine, c.state).enabled, c.step);
+        EXPECT_EQ(Rux::Shell::CommandRule(Cmd::PreviousLine, c.state).enabled, c.step);
+        EXPECT_EQ(Rux::Shell::CommandRule(Cmd::ReverseLine, c.state).enabled, c.reverse);
+    }
+}
+
 // The frame's own commands carry the frame's state as check marks.
 TEST(CommandRouter, FrameCommandsAreCheckedByTheFrameState)
 {

@@ -4,6 +4,7 @@
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/QuestionBox.h"
 #include "libraries/core/QLog.h"
+#include "libraries/ui/AboutBox.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
 
@@ -57,6 +58,40 @@ void ForEachMenuAction(QMenu* menu, const std::function<void(QAction*)>& visit)
 }
 } // namespace
 
+// What the document asks of the windows; it may ask from the worker thread,
+// so the window work is queued to the user-interface thread.
+class CMainFrame::CFrameDocumentTools : public App::IDocumentTools
+{
+public:
+    explicit CFrameDocumentTools(CMainFrame& frame) : m_frame(frame) {}
+    void CloseMainWindow() override
+    {
+        QMetaObject::invokeMethod(&m_frame, [frame = &m_frame]() { frame->close(); }, Qt::QueuedConnection);
+    }
+    void FillComputationCombo(const CAdjDefList&) override
+    {
+        QMetaObject::invokeMethod(&m_frame, [frame = &m_frame]() { frame->FillComputationCombo(true); },
+                                  Qt::QueuedConnection);
+    }
+    void SelectComputationText(const std::string& name) override
+    {
+        const QString text = QString::fromStdString(name);
+        QMetaObject::invokeMethod(
+            &m_frame,
+            [frame = &m_frame, text]() {
+                CDynamicToolBar* toolbar = frame->m_toolBars.GetToolbar(Toolbar::Computation);
+                if (!toolbar || toolbar->GetControlId() != Toolbar::Computation || !toolbar->isVisible())
+                    return;
+                frame->m_toolBars.m_computationCombo.SetText(CString(text.toStdString().c_str()));
+                frame->m_toolBars.m_computationCombo.setEnabled(false);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
 CMainFrame::CMainFrame(CControllerApp& app) : m_app(app)
 {
     setObjectName("MainFrame");
@@ -67,11 +102,16 @@ CMainFrame::~CMainFrame()
 {
     if (!m_destroyed)
         OnDestroy();
+    if (m_doc && m_doc->m_tools == m_documentTools.get())
+        m_doc->m_tools = &App::DefaultDocumentTools();
 }
 
 bool CMainFrame::Create(App::CControllerDoc& doc)
 {
     m_doc = &doc;
+    m_documentTools = std::make_unique<CFrameDocumentTools>(*this);
+    doc.m_tools = m_documentTools.get();
+    m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
     ReadOptionFlags();
     doc.SetTitleSink([this](const std::string& title) {
         const QString text = QString::fromStdString(title);
@@ -160,12 +200,32 @@ void CMainFrame::RegisterCommands()
             RebuildToolbars(true);
     });
     m_router.Add(Cmd::Exit, [this]() { close(); });
+    m_router.Add(Cmd::About, [this]() {
+        CAboutBoxDlg about(this);
+        about.m_strName = CControllerApp::kApplicationName;
+        about.m_strModulePath = GetProgramPath();
+        about.exec();
+    });
     m_router.Add(Cmd::ComputationCombo, [this]() {
         if (m_toolBars.m_computationCombo.PromoteSelectedComputation() && m_doc)
             m_doc->RequestWorker(1);
         setFocus();
     });
+    // The document's session commands, given by the operator (they ask).
+    m_router.Add(Cmd::Play, [this]() { m_doc->StartPlaying(); });
+    m_router.Add(Cmd::Record, [this]() { m_doc->StartRecording(true, false); });
+    m_router.Add(Cmd::Pause, [this]() { m_doc->PauseRecording(true); });
+    m_router.Add(Cmd::Stop, [this]() {
+        // Stopping a batch run ends the batch.
+        if (m_doc->m_batchRun)
+            m_doc->m_batchIndex = m_doc->m_batchCount;
+        m_doc->StopRecording(true);
+    });
+    m_router.Add(Cmd::NextLine, [this]() { m_doc->SelectNextLine(true); });
+    m_router.Add(Cmd::PreviousLine, [this]() { m_doc->SelectPreviousLine(true); });
+    m_router.Add(Cmd::ReverseLine, [this]() { m_doc->ReverseLineHeading(true); });
 }
+
 
 sCommandState CMainFrame::CommandState() const
 {
@@ -181,6 +241,10 @@ sCommandState CMainFrame::CommandState() const
         s.readOnly = m_doc->IsReadOnly();
         s.adjustments = m_doc->m_computations.GetCount();
         s.fixOptions = uint32_t(m_doc->m_session.FixDef.m_nFlags);
+        s.selectedLines = int(m_doc->m_session.Selections.size());
+        s.nextLineSelType = m_doc->m_session.AutoSurvey.NextLineSelType;
+        s.lineBearingType = m_doc->m_session.AutoSurvey.LineBearingType;
+        s.currentLineType = std::max(0, m_doc->m_session.GetCurrentLineType()); // -1: no current line
     }
     s.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes != 0;
     s.alwaysOnTop = m_alwaysOnTop;
@@ -449,6 +513,22 @@ void CMainFrame::SetSvpMonitorTimer(int periodMs)
     KillFrameTimer(169);
     if (periodMs != 0)
         StartFrameTimer(169, periodMs);
+}
+
+void CMainFrame::CheckSurveyLine()
+{
+    if (!m_doc)
+        return;
+    if (m_doc->GetRunMode() != App::RunModeOnline)
+    {
+        KillFrameTimer(kTimerSurveyLine);
+        return;
+    }
+    if (m_doc->m_recording || m_doc->m_paused || !m_doc->HasSteeredNode())
+        return;
+    // The line selection and reversal by position need the steered node's
+    // position with its status word and heading, which the document does
+    // not keep yet; until it does the check ends here.
 }
 
 void CMainFrame::OnTimer(int id)

@@ -86,6 +86,9 @@ public:
     void UpdateRecordMenu();
     void SetBlinkTimer(int periodMs);
     void SetSvpMonitorTimer(int periodMs);
+    // The automatic survey's line check (every 2 s); outside online mode it
+    // stops its own timer for good.
+    void CheckSurveyLine();
     void FillDisplaySetCombo(const std::string& displaysFolder, const std::string& activeSet);
     void FillComputationCombo(bool enable);
 
@@ -120,6 +123,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    class CFrameDocumentTools;
+    std::unique_ptr<CFrameDocumentTools> m_documentTools;
     bool OnClose();
     void OnDestroy();
     void BuildMenu();

@@ -47,6 +47,16 @@ public:
         options.output_log = m_root + "/controller.log";
         Rux::Process controller = Rux::Process::Spawn(options);
         EXPECT_TRUE(controller.Valid());
+        // The run time counts from the first module the worker started: a
+        // loaded machine may take seconds to load the program itself.
+        const auto startLimit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (children.empty() && controller.IsRunning() && std::chrono::steady_clock::now() < startLimit)
+        {
+            for (pid_t pid : Rux::ListProcessIds())
+                if (Rux::ParentProcessIdOf(pid) == controller.Pid())
+                    children.insert(pid);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         const auto end = std::chrono::steady_clock::now() + runTime;
         while (std::chrono::steady_clock::now() < end && controller.IsRunning())
         {

@@ -330,3 +330,34 @@ TEST(ToolbarDefinitions, StoredListsAndTheirChecks)
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(raw[0] | raw[1] | raw[2] | raw[3], 0);
 }
+
+// The document closes the program without the question (automatic end of a
+// batch, a remote command) through the frame, also from the worker thread.
+TEST(MainFrame, DocumentClosesTheWindowWithoutAQuestion)
+{
+    FrameHarness h("FrameTestDocClose");
+    Rux::App::CControllerDoc& doc = h.app.Document();
+    doc.SetRunMode(2);
+    doc.m_started = true;
+    FrameBoxCapture boxes(IDCANCEL);
+    h.frame->show();
+    std::thread([&doc]() { doc.CloseWithoutConfirmation(); }).join();
+    EXPECT_TRUE(h.frame->isVisible()); // queued to the user-interface thread
+    QApplication::processEvents();
+    EXPECT_FALSE(h.frame->isVisible());
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_FALSE(h.frame->IsTimerRunning(124));
+}
+
+// In replay the survey-line check stops its own timer at its first tick.
+TEST(MainFrame, SurveyLineCheckStopsOutsideOnline)
+{
+    for (int runMode : {1, 2})
+    {
+        FrameHarness h(runMode == 1 ? "FrameTestLineReplay" : "FrameTestLineOnline");
+        h.app.Document().SetRunMode(runMode);
+        ASSERT_TRUE(h.frame->IsTimerRunning(147));
+        h.frame->OnTimer(147);
+        EXPECT_EQ(h.frame->IsTimerRunning(147), runMode == 2) << runMode;
+    }
+}
