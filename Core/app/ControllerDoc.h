@@ -573,10 +573,8 @@ public:
     // Notifications that carry data, each taken once by the frame.
     CFrameNotificationQueue m_frameNotifications;
 
-    // Remote commands and hot keys. The worker appends the 464-byte payload
-    // of a remote command that carries data before it posts the notification;
-    // the main frame takes one entry per such notification.
-    CByteArrayFifoSync m_remoteCommands;
+    // Remote commands and hot keys; a remote command's payload travels in
+    // m_frameNotifications with the notification that carries it.
     // "Use Global Keys": hot keys pressed in other programs' windows count.
     int m_useGlobalKeys = 0;
     // Set while the automatic data transfer after a recorded line runs.

@@ -153,10 +153,12 @@ void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
     if (d.queuePayload) {
-        CByteArray entry;
-        entry.SetSize(static_cast<INT>(kRemotePayloadSize));
-        std::memcpy(entry.GetData(), command.data, kRemotePayloadSize);
-        m_doc.m_remoteCommands.AddTail(entry);
+        // Each notification that carries the payload gets its own entry, taken
+        // once by the frame when it handles that notification.
+        const std::vector<uint8_t> payload(command.data, command.data + kRemotePayloadSize);
+        for (int id : d.notifications)
+            if (App::NotificationCarriesEntry(id))
+                m_doc.m_frameNotifications.Push({id, 0, payload});
     }
     for (int id : d.notifications)
         PostMessageToFrame(id, 0);

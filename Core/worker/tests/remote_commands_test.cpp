@@ -257,12 +257,13 @@ protected:
         return frame.posts;
     }
 
+    // The entry of the one notification that carries it.
     std::vector<uint8_t> TakeEntry()
     {
-        CByteArrayEx entry;
-        if (!chain.doc.m_remoteCommands.TryRemoveHead(entry))
-            return {};
-        return std::vector<uint8_t>(entry.GetData(), entry.GetData() + entry.GetSize());
+        for (int id : {149, 150, 151, 154, 167})
+            if (auto entry = chain.doc.m_frameNotifications.Take(id))
+                return entry->payload;
+        return {};
     }
 
     chain_fixture::LogCapture log;
