@@ -572,7 +572,9 @@ public:
     // Notifications that carry data, each taken once by the frame.
     CFrameNotificationQueue m_frameNotifications;
 
-    // Hot keys: "Use Global Keys": hot keys pressed in other programs' windows count.
+    // Remote commands and hot keys; a remote command's payload travels in
+    // m_frameNotifications with the notification that carries it.
+    // "Use Global Keys": hot keys pressed in other programs' windows count.
     int m_useGlobalKeys = 0;
     // Set while the automatic data transfer after a recorded line runs.
     std::atomic<bool> m_backupRunning{false};

@@ -19,6 +19,13 @@ namespace Rux::App
 // is the exception: it may be longer).
 inline constexpr std::size_t kRemoteCommandPayloadSize = 464;
 
+// The notifications that carry an entry: remote discard, line selection,
+// anchor command, recording name, driver control.
+inline bool NotificationCarriesEntry(int id)
+{
+    return id == 149 || id == 150 || id == 151 || id == 154 || id == 167;
+}
+
 struct sFrameNotification
 {
     int id = 0;

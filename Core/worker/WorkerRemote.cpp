@@ -152,12 +152,13 @@ void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         m_doc.m_operations.shutDownAtExit = d.shutDownValue;
         UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
-    // The payload travels with the first notification, which carries it.
-    if (d.queuePayload && !d.notifications.empty()) {
-        App::sFrameNotification entry;
-        entry.id = d.notifications.front();
-        entry.payload.assign(command.data, command.data + kRemotePayloadSize);
-        m_doc.m_frameNotifications.Push(std::move(entry));
+    if (d.queuePayload) {
+        // Each notification that carries the payload gets its own entry, taken
+        // once by the frame when it handles that notification.
+        const std::vector<uint8_t> payload(command.data, command.data + kRemotePayloadSize);
+        for (int id : d.notifications)
+            if (App::NotificationCarriesEntry(id))
+                m_doc.m_frameNotifications.Push({id, 0, payload});
     }
     for (int id : d.notifications)
         PostMessageToFrame(id, 0);

@@ -72,6 +72,8 @@ TEST_F(DisplaySetsFixture, ActiveDisplaySetFileRoundTrip)
     dm::CSet set("Survey", "/db/x.db", true);
     set.m_description = "Survey set";
     set.AddDisplay(dm::CDisplay(12, "Nav", true, true));
+    std::error_code ec;
+    fs::remove("Active Project Display.xml", ec); // left by another test in this folder
     EXPECT_FALSE(Rux::App::WriteActiveDisplaySetFile("", set));
     EXPECT_FALSE(Rux::App::ReadActiveDisplaySetFile("", "Fallback", out));
     EXPECT_FALSE(fs::exists("Active Project Display.xml"));

@@ -112,7 +112,6 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_documentTools = std::make_unique<CFrameDocumentTools>(*this);
     doc.m_tools = m_documentTools.get();
     m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
-    ReadOptionFlags();
     doc.SetTitleSink([this](const std::string& title) {
         const QString text = QString::fromStdString(title);
         QMetaObject::invokeMethod(this, [this, text]() { setWindowTitle(text); }, Qt::QueuedConnection);
@@ -674,7 +673,6 @@ void CMainFrame::OnDestroy()
     m_destroyed = true;
     for (int id : {117, 124, 148, 147, 108, 169, 116})
         KillFrameTimer(id);
-    WriteOptionFlags();
     SaveSettings();
     // The session's temporary files in the current folder.
     for (const char* name : {"Session.rux", "Waypoints.rux", "DpCoordinates.rux"})

@@ -316,7 +316,7 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
     App::CControllerDoc& doc = *m_doc;
     CSession& session = doc.m_session;
     const bool busy = doc.m_recording || doc.m_paused || doc.m_playing;
-    if (busy && (!fromRemote || record.slot <= 0))
+    if (busy && (!fromRemote || record.mainLineSlot <= 0))
         return false;
     const std::string path(record.path, strnlen(record.path, sizeof record.path));
     std::error_code ec;
@@ -325,7 +325,7 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
     session.AddLineDatabase(CString(path.c_str()), false, record.databaseKind == 1);
     if (record.lineNumber <= 0)
         return false;
-    const bool makeCurrent = fromRemote ? record.slot == 0 : record.slot != -1;
+    const bool makeCurrent = fromRemote ? record.mainLineSlot == 0 : record.mainLineSlot != -1;
     if (session.SelectLineByRecord(record.lineNumber, CString(path.c_str()), makeCurrent) == 0)
         return false;
     const bool reversed = record.reversed != 0;
@@ -338,14 +338,14 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
         doc.UpdateLineRecord(0);
         return true;
     }
-    if (fromRemote && record.slot > 0) {
+    if (fromRemote && record.mainLineSlot > 0) {
         CSurveyLine* line = session.FindLine(CString(path.c_str()), record.lineNumber);
         if (line == nullptr)
             return false;
-        CSession::sAddMainLine main = session.GetAdditionalMainLine(record.slot);
+        CSession::sAddMainLine main = session.GetAdditionalMainLine(record.mainLineSlot);
         main.Record = line->GetRecordNumber();
         std::snprintf(main.File, sizeof main.File, "%s", line->GetFileName().c_str());
-        session.SetAdditionalMainLine(record.slot, main);
+        session.SetAdditionalMainLine(record.mainLineSlot, main);
         if (line->HasFlag(CSurveyLine::FlagReversed) != reversed)
             line->Reverse(false);
         std::string name = line->GetLineName();
@@ -362,7 +362,7 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
                     session.SelectLine(index, false);
             }
         }
-        doc.UpdateLineRecord(record.slot);
+        doc.UpdateLineRecord(record.mainLineSlot);
         return true;
     }
     return true;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Core/app/FrameNotifications.h"
+#include "Core/worker/RemoteCommands.h"
 
 namespace Rux::Shell
 {
@@ -119,22 +120,8 @@ inline constexpr const char* kDriverControlError = "Encountered error when tryin
 inline constexpr const char* kDriverControlUnknown = "Encountered unknown error when trying to parse remote driver command";
 } // namespace NoteText
 
-// The line-selection record of a remote line command.
-struct sLineSelectionRecord
-{
-    char path[352];
-    int32_t reversed;     // non-zero: the line runs reversed
-    int32_t databaseKind; // 1: added as such; not 0: the session is sent once more
-    uint8_t unused1[92];
-    int32_t slot;       // 0 the main line, n > 0 additional main line n, -1 none
-    int32_t lineNumber; // within the line database, above 0
-    uint8_t unused2[4];
-};
-static_assert(sizeof(sLineSelectionRecord) == Rux::App::kRemoteCommandPayloadSize);
-static_assert(offsetof(sLineSelectionRecord, reversed) == 352);
-static_assert(offsetof(sLineSelectionRecord, databaseKind) == 356);
-static_assert(offsetof(sLineSelectionRecord, slot) == 452);
-static_assert(offsetof(sLineSelectionRecord, lineNumber) == 456);
+// The line-selection record of a remote line command (remote command codes 1 and 15).
+using sLineSelectionRecord = Rux::Worker::sLineSelectionRecord;
 
 // At most the record's size of a payload, zero-filled beyond it; the path is
 // always terminated.

@@ -405,7 +405,7 @@ std::vector<uint8_t> LinePayload(const char* path, int kind, int slot, int line)
     sLineSelectionRecord record{};
     std::strncpy(record.path, path, sizeof record.path - 1);
     record.databaseKind = kind;
-    record.slot = slot;
+    record.mainLineSlot = slot;
     record.lineNumber = line;
     std::vector<uint8_t> bytes(sizeof record);
     std::memcpy(bytes.data(), &record, sizeof record);
