@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
@@ -992,4 +993,47 @@ CBitmapMenuData* CBitmapMenu::FindItemByText(const char16_t* text) { return Find
 CBitmapMenu* CBitmapMenu::GetSubMenuByCaption(const CBitmapMenu* menu, const QString& caption)
 {
     return menu ? menu->GetSubMenuByCaption(caption) : nullptr;
+}
+
+QImage CBitmapMenu::MakeSwatchBitmap(std::uint32_t fill, std::uint32_t frame, int hatch, const QSize* size) const
+{
+    auto colour = [](std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+    QImage bitmap(m_imageWidth, m_imageHeight, QImage::Format_RGB32);
+    const QSize swatch = size ? *size : QSize(m_imageWidth, m_imageHeight);
+    QRect box(0, 0, m_imageWidth, m_imageHeight);
+    if (swatch != box.size()) {
+        const QPalette palette = m_menu->palette();
+        bitmap.fill(Rux::UI::MenuDraw::IsThemedMenuStyle() ? palette.color(QPalette::Button)
+                                                           : palette.color(QPalette::Window));
+        box = QRect((m_imageWidth - swatch.width()) / 2, (m_imageHeight - swatch.height()) / 2, swatch.width(),
+                    swatch.height());
+    }
+    static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                                  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    QPainter painter(&bitmap);
+    if (hatch >= 0 && hatch < 6) {
+        // A hatch brush paints its gaps in the context's background colour, white.
+        painter.fillRect(box, Qt::white);
+        painter.setBrush(QBrush(colour(fill), kHatches[hatch]));
+    } else {
+        painter.setBrush(colour(fill));
+    }
+    painter.setPen(colour(frame));
+    if (box.width() > 0 && box.height() > 0)
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+    return bitmap;
+}
+
+bool CBitmapMenu::ModifyItemSwatch(const char* text, std::uint32_t command, std::uint32_t fill, std::uint32_t frame,
+                                   int hatch, const QSize* size)
+{
+    const QImage swatch = MakeSwatchBitmap(fill, frame, hatch, size);
+    return ModifyItem(text, command, &swatch);
+}
+
+bool CBitmapMenu::ModifyItemSwatch(const char16_t* text, std::uint32_t command, std::uint32_t fill,
+                                   std::uint32_t frame, int hatch, const QSize* size)
+{
+    const QImage swatch = MakeSwatchBitmap(fill, frame, hatch, size);
+    return ModifyItem(text, command, &swatch);
 }

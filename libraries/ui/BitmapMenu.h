@@ -25,6 +25,7 @@
 class QAction;
 class QFont;
 class QImage;
+class QSize;
 class QMenu;
 class QObject;
 
@@ -167,6 +168,15 @@ public:
     bool ModifyItem(const char* text, std::uint32_t command, const CImageList* images, int index);
     bool ModifyItem(const char* text, std::uint32_t command, const QImage* bitmap);
     bool ModifyItem(const char16_t* text, std::uint32_t command, const QImage* bitmap);
+    // A colour swatch as the items' image: a rectangle framed in one colour
+    // and filled with another (solid for hatch -1, else hatch styles 0-5),
+    // centred on the menu background when its size (the image size without
+    // one) is not the image size. Colours are 0x00BBGGRR words.
+    QImage MakeSwatchBitmap(std::uint32_t fill, std::uint32_t frame, int hatch, const QSize* size) const;
+    bool ModifyItemSwatch(const char* text, std::uint32_t command, std::uint32_t fill, std::uint32_t frame, int hatch,
+                          const QSize* size);
+    bool ModifyItemSwatch(const char16_t* text, std::uint32_t command, std::uint32_t fill, std::uint32_t frame,
+                          int hatch, const QSize* size);
     bool ModifyItemByText(const char* newText, const char* findText, int bitmapId);
     bool ModifyItemByText(const char16_t* newText, const char16_t* findText, int bitmapId);
     int RemoveItemByText(const char* text, int neighbourMode);

@@ -564,3 +564,33 @@ TEST(BitmapMenuForms, TextAndImageFormsReachTheSameRecords)
     EXPECT_EQ(popup->DeleteItemByText(u"&Rename all", 0), 3);
     EXPECT_EQ(popup->RemoveItemByText("&Rename all", 0), -1);
 }
+
+TEST(BitmapMenuForms, SwatchImages)
+{
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.AppendItem("&Red", 0, 41010));
+    const std::uint32_t red = 0x000000FFu, blue = 0x00FF0000u;
+    const QSize small(10, 9);
+    const QImage centred = menu.MakeSwatchBitmap(red, blue, -1, &small);
+    ASSERT_EQ(centred.size(), QSize(16, 15));
+    EXPECT_EQ(centred.pixelColor(3, 3), QColor(0, 0, 255)); // frame at ((16 - 10) / 2, (15 - 9) / 2)
+    EXPECT_EQ(centred.pixelColor(12, 11), QColor(0, 0, 255));
+    EXPECT_EQ(centred.pixelColor(6, 6), QColor(255, 0, 0));
+    EXPECT_NE(centred.pixelColor(1, 1), QColor(255, 0, 0)); // the menu background around it
+    const QImage whole = menu.MakeSwatchBitmap(red, blue, -1, nullptr);
+    EXPECT_EQ(whole.pixelColor(0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(whole.pixelColor(8, 7), QColor(255, 0, 0));
+    // A hatch leaves gaps.
+    const QImage hatched = menu.MakeSwatchBitmap(red, blue, 4, nullptr);
+    int gaps = 0;
+    for (int y = 1; y < 14; ++y)
+        for (int x = 1; x < 15; ++x)
+            gaps += hatched.pixelColor(x, y) != QColor(255, 0, 0);
+    EXPECT_GT(gaps, 0);
+    ASSERT_TRUE(menu.ModifyItemSwatch(u"&Red fill", 41010, red, blue, -1, nullptr));
+    const CBitmapMenuData* record = menu.FindItem(41010);
+    EXPECT_EQ(record->text, "&Red fill");
+    ASSERT_TRUE(record->imageList.has_value());
+    EXPECT_EQ(record->imageList->GetImage(0).at(8 + 7 * 16), 0xFFFF0000u); // ARGB red
+    EXPECT_FALSE(menu.ModifyItemSwatch("x", 49000, red, blue, -1, nullptr));
+}
