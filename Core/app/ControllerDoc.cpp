@@ -45,9 +45,6 @@ constexpr int kFormatRecord = HdrId::Version; // 151: format version and build
 constexpr int kLayerListRecord = 272;
 constexpr int kHighestSystemIdRecord = 159;
 constexpr int kClassificationRecord = 3;
-// The program's registry key: product 2, component 1.
-constexpr int kDocRegistryProduct = 2;
-constexpr int kDocRegistryComponent = 1;
 
 std::string DocFileNameOf(const std::string& path)
 {

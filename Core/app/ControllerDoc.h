@@ -20,6 +20,8 @@
 #include "Core/app/EchosounderSettings.h"
 #include "Core/app/LineRecords.h"
 #include "Core/session/History.h"
+#include "Core/session/HistoryFile.h"
+#include "libraries/util/FolderWatch.h"
 #include "Core/session/Session.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/StorageChecks.h"
@@ -28,6 +30,8 @@
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentTools.h"
+#include "Core/app/DisplaySets.h"
+#include "Core/app/FrameNotifications.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
 #include "libraries/database/SnippetSettings.h"
@@ -116,8 +120,32 @@ struct sModuleTimeouts
 };
 
 // Request bits the user interface sets for the worker.
+inline constexpr uint64_t kRequestComputations = 0x1;
+inline constexpr uint64_t kRequestPositionFilters = 0x2;
+inline constexpr uint64_t kRequestObjects = 0x4;
+inline constexpr uint64_t kRequestOutputs = 0x20;
+inline constexpr uint64_t kRequestEchosounders = 0x40;
 inline constexpr uint64_t kRequestStorageNames = 0x80;
+inline constexpr uint64_t kRequestPlay = 0x800;
+inline constexpr uint64_t kRequestStop = 0x1000;
+inline constexpr uint64_t kRequestPause = 0x2000;
+inline constexpr uint64_t kRequestRecord = 0x4000;
 inline constexpr uint64_t kRequestDeviceSettings = 0x40000;
+inline constexpr uint64_t kRequestBackup = 0x100000;
+inline constexpr uint64_t kRequestVelocityProfile = 0x4000000;
+inline constexpr uint64_t kRequestNodes = 0x8000000;
+inline constexpr uint64_t kRequestObservations = 0x10000000;
+inline constexpr uint64_t kRequestSystems = 0x20000000;
+
+// The program's registry key: product 2, component 1.
+inline constexpr int kDocRegistryProduct = 2;
+inline constexpr int kDocRegistryComponent = 1;
+
+// History event codes of the session commands.
+inline constexpr int kHistoryPlay = 102;
+inline constexpr int kHistoryRecord = 103;
+inline constexpr int kHistoryPause = 104;
+inline constexpr int kHistoryStop = 105;
 
 // The middle part of a calibration report's file name by calibration kind.
 std::string CalibrationReportBaseName(int kind);
@@ -381,6 +409,27 @@ public:
     // At the end of the run the current display set goes to the project's
     // display-settings folder, unless a module crashed.
     void SaveDisplaySetAtExit();
+    // Display sets: the set the program starts with, the operator's switch
+    // (true when the set changed), the display options, the end of the
+    // display manager and the remote re-apply.
+    std::string GetActiveDisplaySetName() const;
+    void StartDisplaySets();
+    bool SetActiveDisplaySet(const std::string& name, bool noQuestion);
+    bool EditDisplayOptions();
+    void OnDisplayManagerClosed();
+    void ReapplyDisplaySet();
+    // The active display set file, written when a running session is closed.
+    bool WriteActiveDisplaySet();
+    // The display options dialog: edits the options, true on OK; none: no dialog.
+    std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
+    // The main window's display-set choice refilled from the folder with the
+    // active set; none while there is no main window.
+    std::function<void(const std::string&, const std::string&)> m_fillDisplaySetCombo;
+    // Closes the open display-manager dialog; none while it is closed.
+    std::function<void()> m_closeDisplayManager;
+    bool m_mainWindowPresent = false;
+    void RefreshDisplayAvailability();
+    void PassWindowOptions();
     // The velocity profile file beside the project settings file; empty
     // without project settings.
     std::string VelocityProfileFile() const;
@@ -454,6 +503,8 @@ public:
     // The value that goes with the worker's latest notification to the main
     // frame; written and read under the document mutex.
     int m_notificationArgument = 0;
+    // Notifications that carry data, each taken once by the frame.
+    CFrameNotificationQueue m_frameNotifications;
 
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};
@@ -479,12 +530,91 @@ public:
     double m_replaySpeed = 0;
     double m_replayRemaining = -1.0;
 
+
+    // The operator's session commands. Each checks what must hold, may ask
+    // (only when ask is true), settles the recording names and hands the work
+    // to the worker through one request bit; the worker sets the playing,
+    // recording and paused flags when it has done it. Each returns whether
+    // the request was made.
+    bool StartPlaying();
+    bool StartRecording(bool ask, bool automatic);
+    bool PauseRecording(bool ask);
+    bool StopRecording(bool ask);
+    // The batch entry being replayed: the only one of a batch of one, else
+    // the one before the next-entry index, else an empty entry.
+    sBatchOutputEntry GetCurrentBatchEntry() const;
+    // Closes the main window without the exit question.
+    void CloseWithoutConfirmation();
+    // Powers the computer off (at exit, when a remote command asked for it).
+    void ShutDownComputer();
+    // The automatic data transfer after recording, in two halves: the main
+    // frame runs the second half from a short timer after the first said yes.
+    bool BeginBackup();
+    void RunBackup();
+    // The recording's own split check (periodic, and forced by a new velocity
+    // profile through m_split.splitRequested).
+    void CheckRecordingSplit();
+    // The history file of the recording.
+    bool OpenHistoryFile();
+    void WriteHistoryEvent(int code, const std::string& text);
+    // The automatic survey's settings of the online session, to the registry.
+    void SaveAutoSurveyOnline();
+
+    RecordingSplitState m_split;
+    bool m_historyActive = false;   // the session keeps a history file
+    bool m_keepHistoryFile = false; // keep it after Stop
+    std::string m_historyFileName;
+    SessionHistory::CHistoryFile m_historyFile;
+    std::atomic<int> m_currentFix{0};
+    bool m_closeAfterBatch = false;
+    bool m_backupEnabled = false;
+    int m_batchOpenPauseMs = 1000; // the worker's time to take a batch database's names
+    std::atomic<bool> m_backupBusy{false};
+    // Configuration: the program and arguments that power the computer off.
+    std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
+
+    // Sound-velocity profiles taken in after open. The system's profile file
+    // lies in the project's log-file folder; the monitored folder is watched
+    // by listing it again at each call (the main frame's timer).
+    bool ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list);
+    bool OnNewVelocityProfile();
+    bool ImportProfileFromSvpSystem();
+    bool CheckRefractionProfile(const CEsDtmDefList* definitions, int system, Svp::CVelocityProfileWrapper* list);
+    // Imports the profiles that appeared or changed in the monitored folder;
+    // true when one was added. keepNewer keeps a stored profile that is as
+    // new as the file's.
+    bool ImportSvpFolder(bool keepNewer);
+    static constexpr int kQualityVelocityProfile = 5;
+    // The steered node's latest position (the worker's result readers).
+    struct sSteeredPosition
+    {
+        double latitude = 0, longitude = 0, easting = 0, northing = 0;
+    };
+    sSteeredPosition m_steeredPosition;
+    CFolderSpy m_svpFolderSpy;
+    std::string m_svpWatchedFolder;
+
+    // Next line, next batch database and the line-offset reset.
+    bool PrepareNextLine(bool next);
+    bool OpenNextBatchDatabase();
+    void OnResetLineOffset();
+    // The line file of the last selected line and that line's record number
+    // in it; a batch database's line is selected from it again.
+    std::string m_lastLineFile;
+    int m_lastLineRecord = 0;
+    // Line-offset search settings (kept in the registry by the main frame).
+    sLineOffsetSettings m_lineOffset;
+    // The reset dialog's last choices, for the whole run of the program.
+    static sLineOffsetResetChoice s_lineOffsetChoice;
+
     sModuleTimeouts m_timeouts;
     sDocRegistrySettings m_registry;
     int m_beepFrequency = 1000;
     int m_beepLength = 100;
 
 private:
+    // A recording started without a question moves past an existing one.
+    bool AdvancePastExistingRecording();
     bool ReadTemplate(const std::string& path, bool online);
     bool CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave);
     bool AddGenericLoggerSystem();

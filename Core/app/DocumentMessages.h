@@ -93,4 +93,38 @@ inline constexpr const char* kReplayRouteDatabaseNotFound =
     "Setup to browse for the correct line database";
 inline constexpr const char* kBatchRouteDatabaseNotFound =
     "Batch Replay %s\n\nLine database %s not found\nCan not retrieve co-ordinates for mainline route %s";
+
+// Recording control.
+inline constexpr const char* kOverwriteDatabase = "Database '%s' already exists.\nDo you want to overwrite?";
+inline constexpr const char* kTemplateDatabase =
+    "Database '%s' is the template database.\nNo data can be stored in this database.";
+inline constexpr const char* kLockedDatabase =
+    "Database '%s' is locked by the Project Manager.\nNo data can be stored in this database.";
+inline constexpr const char* kBackupBusy = "Busy Backing up. Please wait...";
+inline constexpr const char* kPauseQuestion = "Are you sure you want to pause recording?";
+inline constexpr const char* kStopQuestion = "Are you sure you want to stop recording?";
+
+// Velocity profiles.
+inline constexpr const char* kNoSvpData = "No data received yet from sound velocity profile system %s";
+inline constexpr const char* kRefractionNeedsProfile =
+    "Please notice that system %s needs a Velocity Profile for Refraction.\nAt the moment there is no Velocity "
+    "Profile defined.";
+inline constexpr const char* kRefractionDisabled =
+    "There is a Velocity Profile defined.\nNotice that the setting to use it for Refraction is disabled for system "
+    "%s.";
+inline constexpr const char* kCaptionPrefix = "Controller - ";
+inline constexpr const char* kVelocityProfileCaption = "Velocity Profile";
+inline constexpr const char* kRefractionDisabledCaption = "Refraction Disabled";
+inline constexpr const char* kNoProfileSelected = "No sound velocity profile selected.";
+inline constexpr const char* kProfileEmpty = "The active sound velocity profile is empty.";
+inline constexpr const char* kNoPressure = "The active sound velocity profile does not contain valid pressure data.";
+inline constexpr const char* kNoSalinity = "The active sound velocity profile does not contain valid salinity data.";
+inline constexpr const char* kNoTemperature =
+    "The active sound velocity profile does not contain valid temperature data.";
+inline constexpr const char* kPressureToDepthNeeds =
+    "A valid profile with pressure, salinity and temperature is required for the Pressure to Depth Conversion used "
+    "by object(s): %s.";
+inline constexpr const char* kDepthUnreliable = "The calculated ROV depth may be unreliable, advised is to select a "
+                                                "valid profile or to select manual density mode. ";
+inline constexpr const char* kPressureToDepthCaption = "Pressure to Depth Conversion";
 } // namespace Rux::App::DocText

@@ -66,6 +66,24 @@ struct sComputationSetupCopies
     CSession* session = nullptr;
 };
 
+// The line-offset search settings and the reset dialog's choices.
+struct sLineOffsetSettings
+{
+    int searchAllSections = 1;               // 1 full search, 0 narrow search
+    double narrowSearchMaxDistAcross = 50.0; // metres
+    double narrowSearchDistance = 100.0;     // metres, above 1
+};
+struct sLineOffsetResetChoice
+{
+    int resetSwitch = 1;
+    int restartAt = 0; // 0 every section, 1 approaching the start, 2 the end has been passed
+};
+struct sLineOffsetResetDialog
+{
+    sLineOffsetSettings settings;
+    sLineOffsetResetChoice choice;
+};
+
 // The dynamic-surface configuration beside a surface file.
 struct sSurfaceConfiguration
 {
@@ -107,14 +125,19 @@ public:
         return false;
     }
 
-    // The next (forward) or previous planned line becomes current; false when
-    // none did.
-    virtual bool PrepareNextLine(bool /*forward*/) { return false; }
+    // The line-offset reset dialog on a copy of the settings; true for OK.
+    // Without a dialog nothing changes.
+    virtual bool RunResetLineOffset(sLineOffsetResetDialog& /*dialog*/) { return false; }
+    // Closes the main window without the exit question.
+    virtual void CloseMainWindow() {}
     // All views get the update hint.
     virtual void UpdateAllViews(int /*hint*/) {}
     // A history event with the current line name, when the history file is
     // active.
     virtual void WriteHistoryEvent(int /*code*/, const std::string& /*text*/, const std::string& /*lineName*/) {}
+    // A quality-management report entry of a kind (the line-history entry
+    // and the acquisition or calibration report of the project).
+    virtual void WriteQualityReportEntry(int /*kind*/) {}
     // A daily quality-log entry of a kind at a UTC time.
     virtual void AddQualityLogEntry(int /*kind*/, const SYSTEMTIME& /*utc*/) {}
 };

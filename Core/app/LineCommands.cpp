@@ -119,7 +119,7 @@ bool CControllerDoc::SelectAdjacentLine(bool forward, bool ask)
             ShowDocumentBox(DocText::kNoManualLineSelection, MB_ICONINFORMATION | MB_OK);
         return false;
     }
-    if (!m_tools->PrepareNextLine(forward))
+    if (!PrepareNextLine(forward))
         return false;
     RequestWorker(kRequestStorageNames);
     m_tools->UpdateAllViews(kLinesViewHint);

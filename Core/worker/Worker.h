@@ -12,13 +12,16 @@
 #include "Core/worker/DriverList.h"
 #include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/ModuleConfig.h"
+#include "Core/worker/ReplayDelayCalculator.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/MonitorSettings.h"
+#include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <list>
 #include <map>
@@ -68,6 +71,9 @@ struct sWorkerTimings
     int crashExitWaitMs = 2000;  // after CMD_EXIT to everyone on the crash path
     int crashRecordingWaitMs = 2000; // once more while the recording driver still runs
     int closeWaitMs = 500;       // per process before it is terminated
+    // The organiser's answer to CMD_EXIT: it may take long to close its
+    // files, but a bound keeps it from holding the end of the program.
+    int organizerExitWaitMs = 30000;
     // The largest step by which clock synchronisation may set the system clock,
     // seconds; 0 leaves the clock alone.
     double timeSyncMaxClockStep = 0.0;
@@ -230,6 +236,199 @@ public:
 
     CChildProcess* Slot(eModuleRole role) const;
     std::vector<CChildProcess*> AllModules() const;
+
+    // --- Processing cycle ---
+    // The states of the processing cycle; GetStateName gives their texts.
+    enum eState : int
+    {
+        STATE_LOOP_IDLE = 0,
+        STATE_DRIVER_TRIGGER,
+        STATE_DRIVER_TRIGGER_WAIT,
+        STATE_HEIGHTAIDING_TRIGGER,
+        STATE_HEIGHTAIDING_TRIGGER_WAIT,
+        STATE_HEIGHTAIDING_RESUPDATE,
+        STATE_HEIGHTAIDING_RESUPDATE_WAIT,
+        STATE_HEIGHTAIDING_HEARTBEAT,
+        STATE_HEIGHTAIDING_HEARTBEAT_WAIT,
+        STATE_ADJUSTMENT_TRIGGER,
+        STATE_ADJUSTMENT_TRIGGER_WAIT,
+        STATE_ADJUSTMENT_RESUPDATE,
+        STATE_ADJUSTMENT_RESUPDATE_WAIT,
+        STATE_POSITIONFILTER_TRIGGER,
+        STATE_POSITIONFILTER_TRIGGER_WAIT,
+        STATE_POSITIONFILTER_RESUPDATE,
+        STATE_POSITIONFILTER_RESUPDATE_WAIT,
+        STATE_POSITIONFILTER_HEARTBEAT,
+        STATE_POSITIONFILTER_HEARTBEAT_WAIT,
+        STATE_POSITIONSKEWER_FIXUPDATE,
+        STATE_POSITIONSKEWER_FIXUPDATE_WAIT,
+        STATE_MULTIBEAMER_TRIGGER,
+        STATE_MULTIBEAMER_TRIGGER_WAIT,
+        STATE_MULTIBEAMER_RESUPDATE,
+        STATE_MULTIBEAMER_RESUPDATE_WAIT,
+        STATE_MULTIBEAMER_FIXUPDATE,
+        STATE_MULTIBEAMER_FIXUPDATE_WAIT,
+        STATE_DRVRESULTOUT_RESUPDATE,
+        STATE_DRVRESULTOUT_RESUPDATE_WAIT,
+        STATE_DRVRESULTOUT_FIXUPDATE,
+        STATE_DRVRESULTOUT_FIXUPDATE_WAIT,
+        STATE_DRVRESULTOUT_TRIGGER,
+        STATE_DRVRESULTOUT_TRIGGER_WAIT,
+        STATE_UPDATE_DISPLAYS_CALIBRATIONS,
+        STATE_PREPROCESSOR_TRIGGER,
+        STATE_PREPROCESSOR_TRIGGER_WAIT,
+        STATE_PREPROCESSOR_HEARTBEAT,
+        STATE_PREPROCESSOR_HEARTBEAT_WAIT,
+        STATE_PREPROCESSOR_RESUPDATE,
+        STATE_PREPROCESSOR_RESUPDATE_WAIT,
+        STATE_POSTPROCESSOR_RESUPDATE,
+        STATE_POSTPROCESSOR_RESUPDATE_WAIT,
+        STATE_COUNT
+    };
+    static std::string GetStateName(int state);
+    // Creates the worker's events and shared buffers and starts the chain; 1.
+    int Initialize();
+    // The loop: per-pass tasks, then one step of the state machine, until the
+    // exit event was seen; 0.
+    int Run();
+    // Frees what Initialize made and ends the module processes that are still
+    // running (after the exit sequence they are normally gone); true when
+    // everything was released. Named apart from Shutdown(waitMs), which only
+    // ends the chain.
+    bool CleanUp();
+    // The exit test of the idle state: on the exit event, CMD_EXIT to every
+    // module and the exit flag. True when the worker is to end.
+    bool CheckExit();
+    // One step of the state machine from the current state.
+    void Step();
+    // True when the application has asked the worker to end (any thread).
+    bool ExitRequested() const;
+    // Sleeps up to ms, returning early when the exit is requested.
+    void SleepUnlessExit(int ms);
+
+    // Cycle triggers.
+    int WaitForDriverTrigger();
+    int OnFixReady(CIpcEvent* event);
+    int OnHeartbeat(CIpcEvent* event);
+    int OnReplayEvent(CIpcEvent* event);
+    int CheckTriggerSystems();
+    bool CollectTriggerTimes();
+    bool CollectReplayTriggerTimes();
+    void TransferTriggerInfo(bool heartbeat);
+    void ReadCurrentEpoch();
+
+    struct sTriggerEntry
+    {
+        bool updated = false;
+        CRUXTime time{sMjdTime{0, -1.0}};
+        std::map<int, CRUXTime> lastUsed; // computation id -> trigger time it was due at
+    };
+    std::map<int, sTriggerEntry> m_triggerTable; // by trigger system id
+    std::set<int> m_dueComputations;
+    std::vector<int> m_dueOrder; // the due computations in the document's list order
+    // The minimum time between two triggers of a computation at `rate` Hz:
+    // one period less a margin of 1 % (at least 1 ms), 0 for rate 0.
+    static double MinimumTriggerInterval(double rate);
+    Rux::Results::sFixResult m_fixRecord{};
+#pragma pack(push, 4)
+    struct sReplayEventRecord
+    {
+        SYSTEMTIME time;
+        int32_t code;
+    };
+#pragma pack(pop)
+    static_assert(sizeof(sReplayEventRecord) == 20);
+    sReplayEventRecord m_replayEventRecord{};
+    // Acts on the replay event record just read (recording marks, resets).
+    void HandleReplayEventRecord();
+    std::map<int, CRUXTime> m_dueTimes;
+    SYSTEMTIME m_currentEpoch{};
+    SYSTEMTIME m_replayedRecordTime{};
+    static inline std::atomic<uint64_t> s_triggerCounter{0};
+
+    // Run state and flags. The state machine runs on the worker thread;
+    // the state and the run state are atomics so that others may watch them.
+    std::atomic<int> m_state{STATE_LOOP_IDLE};
+    int m_previousState = STATE_LOOP_IDLE;
+    std::atomic<int> m_runState{0};
+    std::atomic<bool> m_exit{false};
+    bool m_playing = false;
+    bool m_recording = false;
+    bool m_paused = false;
+    bool m_stoppedOnce = false;
+    bool m_resumeAfterAlert = false;
+    bool m_pausedByAutoSurvey = false;
+    bool m_deviceNoticePending = false;
+    int m_pendingDisplayCommand = -1;
+    int m_displayWindowMode = 0;
+    bool m_online = true;
+    CRUXTime m_lastTrigger{sMjdTime{0, -1.0}};
+    CRUXTime m_lastHeartbeat{sMjdTime{0, -1.0}};
+    CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
+    CRUXTime m_startTime;
+    // Replay pacing: the calculator, the wait left before the next trigger
+    // (ms), the document's cycle setting (1 = as fast as possible) and the
+    // trigger-rate override.
+    ReplayDelayCalculator m_replayDelay;
+    int m_replayDelayMs = 0;
+    int m_replayCycle = 1000;
+    int m_triggerRateOverride = 0;
+    // Auto survey by fix number (mode 1): its check runs after the fix
+    // update instead of after the result update.
+    bool m_autoSurveyByFixNumber = false;
+    // Cycles the loop completed, by the state that started them (for
+    // headless runs and measurements).
+    std::atomic<uint64_t> m_triggerCycles{0}, m_heartbeatCycles{0}, m_fixCycles{0}, m_multibeamCycles{0};
+    // Called for every state entered (may be empty).
+    std::function<void(const CWorker&, int)> m_onState;
+    // The worker's events and shared buffers (made by Initialize).
+    std::unique_ptr<CIpcEvent> m_keyEvent, m_cycleEvent, m_cycleReadyEvent, m_cycleExitEvent;
+    std::unique_ptr<CIpcEvent> m_alertStartLogging, m_alertStopLogging;
+    std::unique_ptr<CIpcBuffer> m_triggerInfo;
+    // Result readers of the heartbeat module, fix generator, adjustment,
+    // position filter and skewer (null when the module or buffer is missing).
+    std::unique_ptr<CIpcBuffer> m_heartbeatResults, m_fixResults, m_adjustmentResults, m_filterResults,
+        m_skewerResults;
+    // The replay driver's event-record block (0-based), found once; -1 unknown.
+    int m_replayEventBlock = -1;
+    // Modules the machine found missing, each logged once.
+    std::set<int> m_absentLogged;
+    // The replay driver's events by name prefix ("EVT_EOF_", ...); null
+    // outside replay.
+    CIpcEvent* ReplayEvent(const char* kind) const;
+    // Waits up to 500 ms for a module's update-ready event; the next state:
+    // ack, fail, or the same state on a time-out. Also ends the wait when the
+    // exit is requested (the cycle is abandoned for the idle state).
+    int WaitForModule(CChildProcess* module, int ack, int fail);
+    // Whether a module is present; the first miss of each state is logged.
+    bool Present(CChildProcess* module, int state);
+    void ReadLoggingAlerts();
+    void UpdateDisplaysAndCalibrations();
+    void ReplayPacing();
+    void SendFirstSettings();
+    void SendExitSequence();
+    // The trigger rate of a computation with the replay override applied.
+    double EffectiveRate(int rate) const;
+    // Calls the cycle makes into the UI-request, recording, per-pass and
+    // session parts of the worker.
+    void HandleUIRequests();
+    void HandleCycleTasks();
+    void StartRecording();
+    void PauseRecording();
+    void StopRecording();
+    void CheckAutoSurvey();
+    int SetLineOffsetInfo(CIpcBuffer* results);
+    void TransferStorageFromDoc();
+    int TransferFixInfoToDoc();
+    void SendSessionSettings();
+    void AttachRedundancyReader();
+    void ResetAll();
+    void OnOptionsDspLogEditor();
+    void OnOptionsSocketServer();
+    // The replay range check of the current batch entry for a replayed time:
+    // 0 before the range, 1 inside, 2 past its end.
+    int CheckReplayRange(int fixNumber, const CRUXTime& time);
+
 
 protected:
     bool LockDocument(const char* caller, int line, bool report) override;

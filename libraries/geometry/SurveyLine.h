@@ -5,6 +5,8 @@
 // storable through Rux::IArchive (and so through MFC archives by the wrapper).
 #include "libraries/core/Archive.h"
 #include "libraries/geometry/RealPolygon.h"
+#include <algorithm>
+
 #include "libraries/geometry/Section.h"
 
 #include <cstdint>
@@ -117,6 +119,11 @@ public:
     bool GetSearchAllOnMiss() const { return m_searchAllOnMiss; }
     void SetSearchAllOnMiss(bool on) { m_searchAllOnMiss = on; }
     int GetCurrentSectionIndex() const { return m_currentSection; }
+    // -1 searches every section; other values are kept within the sections.
+    void SetCurrentSectionIndex(int index)
+    {
+        m_currentSection = std::clamp(index, -1, static_cast<int>(m_sections.size()) - 1);
+    }
 
     // Accessors by selector
     double GetStartEasting(int selector);

@@ -40,11 +40,6 @@ CSurveyLine StraightLine(const char* name, int type, double x0, double x1, doubl
 class LineTools : public IDocumentTools
 {
 public:
-    bool PrepareNextLine(bool forward) override
-    {
-        prepared.push_back(forward);
-        return prepares;
-    }
     void UpdateAllViews(int hint) override { hints.push_back(hint); }
     void WriteHistoryEvent(int code, const std::string&, const std::string& line) override
     {
@@ -52,8 +47,6 @@ public:
     }
     void AddQualityLogEntry(int kind, const SYSTEMTIME&) override { qualityKinds.push_back(kind); }
 
-    bool prepares = true;
-    std::vector<bool> prepared;
     std::vector<int> hints, qualityKinds;
     std::vector<std::pair<int, std::string>> events;
 };
@@ -175,15 +168,14 @@ TEST(DocLineCommands, NextAndPreviousLine)
         SCOPED_TRACE(c.name);
         BoxScope boxes;
         LineTools tools;
-        tools.prepares = c.prepares;
         CControllerDoc doc;
         doc.m_tools = &tools;
-        doc.m_session.AddLineCopy(StraightLine("L1", 1, 0, 100, 0, 1), true);
+        // Without a selected line there is no line to go to.
+        doc.m_session.AddLineCopy(StraightLine("L1", 1, 0, 100, 0, 1), c.prepares);
         doc.m_session.AutoSurvey.NextLineSelType = c.selectionType;
 
         EXPECT_EQ(c.forward ? doc.SelectNextLine(c.ask) : doc.SelectPreviousLine(c.ask), c.done);
 
-        EXPECT_EQ(tools.prepared.size(), c.selectionType == 2 ? 0u : 1u);
         EXPECT_EQ(doc.TakeRequests(), c.done ? kRequestStorageNames : 0u);
         EXPECT_EQ(tools.qualityKinds, c.done ? std::vector<int>{9} : std::vector<int>{});
         if (c.done)

@@ -1,0 +1,122 @@
+// Moving the survey on: the next or previous planned line as the main line,
+// the next database of a batch run, and restarting the line-offset search of
+// a route.
+#include <filesystem>
+
+#include "Core/app/ControllerDoc.h"
+#include "libraries/core/QLog.h"
+#include "libraries/geometry/SurveyLine.h"
+
+namespace Rux::App
+{
+sLineOffsetResetChoice CControllerDoc::s_lineOffsetChoice;
+
+bool CControllerDoc::PrepareNextLine(bool next)
+{
+    if (m_batchRun)
+        return false;
+    CDocumentLock lock(m_docMutex);
+    if (!lock)
+        return false;
+    // The selection turns round so that the new first selection is the main
+    // line; a session in automatic next-line mode or without a selection refuses.
+    if (m_session.CycleSelections(next) == 0)
+        return false;
+    if (m_runMode == RunModeOnline)
+    {
+        m_session.AutoDirectCurrentLine(m_vesselEasting, m_vesselNorthing, m_vesselHeading);
+        m_recordingCounter = 1;
+        SettleRecordingFileNames(false);
+    }
+    return true;
+}
+
+bool CControllerDoc::OpenNextBatchDatabase()
+{
+    if (m_batchFirst && !PrepareBatchOutputNames(m_gridKinds[0], m_dtmStorageType, m_dtmNamingMode, m_dtmPath,
+                                                 false, nullptr))
+        return false;
+    if (m_batchIndex < 0 || m_batchIndex >= int(m_batchEntries.size()))
+        return false;
+    const sBatchOutputEntry entry = m_batchEntries[size_t(m_batchIndex)];
+    if (entry.database.empty())
+        return false;
+
+    // A batch runs unattended: the open's notices go to the log only.
+    const bool boxes = QLog::MessageBoxesEnabled();
+    QLog::EnableMessageBoxes(false);
+    sOpenOptions options;
+    options.templateRunMode = m_templateRunMode;
+    const bool opened = OnOpenDocument(entry.database, options);
+    QLog::EnableMessageBoxes(boxes);
+    if (!opened)
+        return false;
+
+    m_databasePath = entry.database;
+    m_storagePath = entry.database;
+    m_dtmPath = entry.dtmPath;
+    // The recording identity of a replayed database is its own; the stored
+    // identity is not taken over, so a replay starts from none.
+    m_recordingGuid.clear();
+    m_recordingPart = 0;
+    m_recordingFlag = 0;
+
+    LocateLineDatabase();
+    std::error_code ec;
+    if (!m_lastLineFile.empty() && std::filesystem::exists(m_lastLineFile, ec))
+    {
+        const CString file(m_lastLineFile.c_str());
+        m_session.AddLineDatabase(file, false, false);
+        m_session.SelectLineByRecord(m_lastLineRecord, file, true);
+    }
+    m_tools->UpdateAllViews(kHintRecordingSplit);
+    return true;
+}
+
+void CControllerDoc::OnResetLineOffset()
+{
+    // A second reset from the same thread while the dialog is up is dropped.
+    static bool busy = false;
+    if (busy)
+        return;
+    busy = true;
+    struct BusyReset
+    {
+        ~BusyReset() { busy = false; }
+    } reset;
+
+    {
+        const CSurveyLine* line = m_session.GetCurrentLine();
+        if (line == nullptr || line->GetLineType() != 2)
+            return;
+    }
+    sLineOffsetResetDialog dialog;
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return;
+        dialog.settings = m_lineOffset;
+        dialog.choice = s_lineOffsetChoice;
+    }
+    if (!m_tools->RunResetLineOffset(dialog))
+        return;
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return;
+        CSurveyLine* line = m_session.GetCurrentLine();
+        if (line == nullptr)
+            return;
+        m_lineOffset = dialog.settings;
+        s_lineOffsetChoice = dialog.choice;
+        line->SetSearchWindow(dialog.settings.narrowSearchDistance > 1.0 ? dialog.settings.narrowSearchDistance : 1.0);
+        if (dialog.choice.resetSwitch)
+        {
+            const int last = line->GetSectionCount() - 1;
+            const int index = dialog.choice.restartAt == 1 ? 0 : dialog.choice.restartAt == 2 ? last : -1;
+            line->SetCurrentSectionIndex(index);
+        }
+    }
+    RequestWorker(kRequestStorageNames);
+}
+} // namespace Rux::App

@@ -1,0 +1,150 @@
+#include "Core/shell/CommandRouter.h"
+
+#include <algorithm>
+
+namespace Rux::Shell
+{
+namespace
+{
+using Rule = sCommandUpdate (*)(const sCommandState&);
+
+struct sRuleEntry
+{
+    unsigned id;
+    Rule rule;
+};
+
+constexpr int kOnline = 2;
+constexpr int kReplay = 1;
+
+sCommandUpdate Offer(bool enabled, bool checked = false)
+{
+    return {enabled, checked};
+}
+
+bool NotRecording(const sCommandState& s)
+{
+    return !s.recording;
+}
+
+// Line commands change the line under the modules: not while data is taken.
+bool LineCommandsFree(const sCommandState& s)
+{
+    if (s.runMode == kReplay)
+        return s.running && !s.playing;
+    return s.runMode == kOnline && s.running && !s.recording && !s.paused;
+}
+
+const sRuleEntry kCommandRules[] = {
+    {Cmd::BeepOnFix, [](const sCommandState& s) { return Offer(true, (s.fixOptions & 0x10) != 0); }},
+    {Cmd::ManOverBoard, [](const sCommandState& s) { return Offer(s.runMode == kOnline && s.running); }},
+    {Cmd::ManualFix,
+     [](const sCommandState& s) {
+         return Offer(s.runMode == kOnline && s.running && (!(s.fixOptions & 0x4) || s.recording));
+     }},
+    {Cmd::Record,
+     [](const sCommandState& s) {
+         return Offer(s.runMode == kOnline && s.running && !(s.recording && !s.paused) && !s.backupBusy);
+     }},
+    {Cmd::Pause,
+     [](const sCommandState& s) {
+         if (s.runMode == kOnline)
+             return Offer(s.running && s.recording && !s.paused);
+         return Offer(s.runMode == kReplay && s.running && s.playing && !s.paused);
+     }},
+    {Cmd::Stop,
+     [](const sCommandState& s) {
+         if (s.runMode == kOnline)
+             return Offer(s.running && (s.recording || s.paused));
+         return Offer(s.runMode == kReplay && s.running && (s.playing || s.paused));
+     }},
+    {Cmd::Play,
+     [](const sCommandState& s) { return Offer(s.runMode == kReplay && s.running && (!s.playing || s.paused)); }},
+    {Cmd::ComputationSetup, [](const sCommandState& s) { return Offer(s.running, s.computationSetupOpen); }},
+    {Cmd::DisplayManager, [](const sCommandState& s) { return Offer(s.running, s.displayManagerOpen); }},
+    {Cmd::AlwaysOnTop, [](const sCommandState& s) { return Offer(true, s.alwaysOnTop); }},
+    {Cmd::MenuAndTitle, [](const sCommandState& s) { return Offer(true, s.menuAndTitle); }},
+    {Cmd::ResetComputations, [](const sCommandState& s) { return Offer(s.running && s.adjustments > 0); }},
+    {Cmd::ResetSystemIo,
+     [](const sCommandState& s) { return Offer(s.running && s.runMode == kOnline && !s.resetIoPending); }},
+    {Cmd::ResetPositionFilters, [](const sCommandState& s) { return Offer(s.running && s.adjustments > 0); }},
+    {Cmd::SaveSettingsNow,
+     [](const sCommandState& s) { return Offer(s.running && !s.recording && !s.readOnly); }},
+    {Cmd::AutoSaveSettings,
+     [](const sCommandState& s) { return Offer(s.running && !s.recording && !s.readOnly, s.autoSave); }},
+    {Cmd::EchosounderSettings,
+     [](const sCommandState& s) { return Offer(s.running && s.echosounderEntries > 0, s.echosounderWindowOpen); }},
+    {Cmd::SplitStorage, [](const sCommandState& s) { return Offer(s.recording && !s.paused); }},
+    {Cmd::PreviousLine,
+     [](const sCommandState& s) { return Offer(s.selectedLines > 1 && s.nextLineSelType != 2 && LineCommandsFree(s)); }},
+    {Cmd::NextLine,
+     [](const sCommandState& s) { return Offer(s.selectedLines > 1 && s.nextLineSelType != 2 && LineCommandsFree(s)); }},
+    {Cmd::ReverseLine,
+     [](const sCommandState& s) { return Offer(s.currentLineType != 0 && s.lineBearingType != 1 && LineCommandsFree(s)); }},
+    {Cmd::SoundVelocityProfile,
+     [](const sCommandState& s) { return Offer(s.running && s.echosounderEntries > 0, s.echosounderWindowOpen); }},
+    {Cmd::ToolbarMain, [](const sCommandState& s) { return Offer(true, s.toolbarVisible[0]); }},
+    {Cmd::ToolbarSetup, [](const sCommandState& s) { return Offer(true, s.toolbarVisible[1]); }},
+    {Cmd::ToolbarSession, [](const sCommandState& s) { return Offer(true, s.toolbarVisible[2]); }},
+    {Cmd::DisplaySetCombo, [](const sCommandState& s) { return Offer(s.running && !s.displayManagerOpen, s.displayManagerOpen); }},
+    {Cmd::ComputationManager, [](const sCommandState& s) { return Offer(s.running, s.computationSetupOpen); }},
+    {Cmd::ComputationCombo,
+     [](const sCommandState& s) { return Offer(s.running && !s.computationSetupOpen, s.computationSetupOpen); }},
+    {33021, [](const sCommandState& s) { return Offer(true, s.buttonSize == 0); }},
+    {33022, [](const sCommandState& s) { return Offer(true, s.buttonSize == 1); }},
+    {33023, [](const sCommandState& s) { return Offer(true, s.buttonSize == 2); }},
+    {33024, [](const sCommandState& s) { return Offer(true, s.buttonSize == 3); }},
+    {33026, [](const sCommandState& s) { return Offer(true, s.buttonWidth == 100); }},
+    {33027, [](const sCommandState& s) { return Offer(true, s.buttonWidth == 150); }},
+    {33028, [](const sCommandState& s) { return Offer(true, s.buttonWidth == 200); }},
+    {Cmd::ToolbarDisplay, [](const sCommandState& s) { return Offer(true, s.toolbarVisible[3]); }},
+    {Cmd::SuppressMessageBoxes, [](const sCommandState& s) { return Offer(true, s.suppressMessageBoxes); }},
+    {Cmd::ToolbarComputation, [](const sCommandState& s) { return Offer(true, s.toolbarVisible[4]); }},
+    {Cmd::ResetDontTellAgain, [](const sCommandState& s) { return Offer(s.dontTellAgain != 0); }},
+    {Cmd::PrintSetup, [](const sCommandState& s) { return Offer(s.running && NotRecording(s)); }},
+    {Cmd::Print, [](const sCommandState& s) { return Offer(s.running && NotRecording(s)); }},
+    {Cmd::PrintPreview, [](const sCommandState& s) { return Offer(s.running && s.runMode != kOnline); }},
+    // The operator may always end the program; the close itself asks first.
+    {Cmd::Exit, [](const sCommandState&) { return Offer(true); }},
+};
+
+const sRuleEntry* FindRule(unsigned id)
+{
+    const auto* end = std::end(kCommandRules);
+    const auto* it = std::find_if(std::begin(kCommandRules), end, [id](const sRuleEntry& e) { return e.id == id; });
+    return it != end ? it : nullptr;
+}
+} // namespace
+
+sCommandUpdate CommandRule(unsigned id, const sCommandState& state)
+{
+    const sRuleEntry* entry = FindRule(id);
+    return entry ? entry->rule(state) : sCommandUpdate{};
+}
+
+std::vector<unsigned> RuledCommands()
+{
+    std::vector<unsigned> ids;
+    for (const auto& e : kCommandRules)
+        ids.push_back(e.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+sCommandUpdate CCommandRouter::Update(unsigned id, const sCommandState& state) const
+{
+    sCommandUpdate update = CommandRule(id, state);
+    if (!Has(id))
+        update.enabled = false;
+    return update;
+}
+
+bool CCommandRouter::Execute(unsigned id, const sCommandState& state) const
+{
+    const auto it = m_handlers.find(id);
+    if (it == m_handlers.end() || !CommandRule(id, state).enabled)
+        return false;
+    it->second();
+    return true;
+}
+} // namespace Rux::Shell

@@ -1,0 +1,130 @@
+#pragma once
+// One router for every menu, toolbar and accelerator command of the main
+// window. A command is looked up by its id: the rule table says, from a
+// snapshot of the document's and the frame's state, whether the command is
+// offered and whether it carries a check mark; the handler registered for the
+// id does the work. A command that is not offered is never run, whichever way
+// it arrives (menu, button, key or a relayed request), since the accelerator
+// of a greyed item must not slip past its rule.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace Rux::Shell
+{
+// The state the rules read. Taken on the user-interface thread without the
+// document mutex (the run-state words are atomics of the document).
+struct sCommandState
+{
+    int runMode = 0; // 1 replay, process or batch; 2 online
+    bool running = false; // the modules are running
+    bool playing = false;
+    bool recording = false;
+    bool paused = false;
+    bool batch = false;
+    bool readOnly = false;
+    bool autoSave = true;
+    bool backupBusy = false;
+    bool resetIoPending = false;
+    bool suppressMessageBoxes = false;
+    bool setupOpen = false;              // a session setup dialog
+    bool computationSetupOpen = false;
+    bool displayManagerOpen = false;
+    bool echosounderWindowOpen = false;
+    int echosounderEntries = 0;
+    int adjustments = 0;
+    uint32_t fixOptions = 0;   // bit 0x10 beep on fix, bit 0x4 manual fixes only while recording
+    // The session's lines: selected lines, the automatic survey's next-line
+    // selection (2: by position) and line bearing (1: by heading), and the
+    // current line's type (0: none).
+    int selectedLines = 0;
+    int nextLineSelType = 1;
+    int lineBearingType = 1;
+    int currentLineType = 0;
+    uint32_t dontTellAgain = 0;
+    // The frame's own state.
+    bool alwaysOnTop = false;
+    bool menuAndTitle = true;
+    std::array<bool, 5> toolbarVisible{}; // 128, 135, 136, 137, 138
+    int buttonSize = 1;
+    int buttonWidth = 100;
+};
+
+struct sCommandUpdate
+{
+    bool enabled = true;
+    bool checked = false;
+    bool operator==(const sCommandUpdate&) const = default;
+};
+
+// Command ids the frame and the router name.
+namespace Cmd
+{
+inline constexpr unsigned AlwaysOnTop = 32826;
+inline constexpr unsigned MenuAndTitle = 32827;
+inline constexpr unsigned ToolbarMain = 32943;
+inline constexpr unsigned ToolbarSetup = 32944;
+inline constexpr unsigned ToolbarSession = 32945;
+inline constexpr unsigned ToolbarDisplay = 33030;
+inline constexpr unsigned ToolbarComputation = 33190;
+inline constexpr unsigned ButtonSmall = 33021;     // .. 33024 Extra Large
+inline constexpr unsigned ButtonNarrow = 33026;    // .. 33028 Wide
+inline constexpr unsigned CustomizeMain = 33011;
+inline constexpr unsigned GlobalSettings = 33012;
+inline constexpr unsigned DisplaySetCombo = 33008;
+inline constexpr unsigned ComputationCombo = 33010;
+inline constexpr unsigned About = 57664;
+inline constexpr unsigned Exit = 57665;
+inline constexpr unsigned Print = 57607;
+inline constexpr unsigned PrintPreview = 57609;
+inline constexpr unsigned PrintSetup = 57606;
+inline constexpr unsigned PrintDesktop = 33013;
+inline constexpr unsigned SaveSettingsNow = 32850;
+inline constexpr unsigned AutoSaveSettings = 32851;
+inline constexpr unsigned SuppressMessageBoxes = 33185;
+inline constexpr unsigned ResetDontTellAgain = 33222;
+inline constexpr unsigned ComputationSetup = 32800;
+inline constexpr unsigned ComputationManager = 33009;
+inline constexpr unsigned EchosounderSettings = 32924;
+inline constexpr unsigned SoundVelocityProfile = 32935;
+inline constexpr unsigned Play = 3223;
+inline constexpr unsigned Record = 3220;
+inline constexpr unsigned Pause = 3221;
+inline constexpr unsigned Stop = 3222;
+inline constexpr unsigned SplitStorage = 32927;
+inline constexpr unsigned PreviousLine = 3212;
+inline constexpr unsigned NextLine = 3211;
+inline constexpr unsigned ReverseLine = 3210;
+inline constexpr unsigned ManualFix = 3214;
+inline constexpr unsigned ManOverBoard = 3213;
+inline constexpr unsigned BeepOnFix = 3215;
+inline constexpr unsigned DisplayManager = 32825;
+inline constexpr unsigned ResetSystemIo = 32829;
+inline constexpr unsigned ResetComputations = 32828;
+inline constexpr unsigned ResetPositionFilters = 32830;
+} // namespace Cmd
+
+// The rule of a command id; a command without a rule is always offered and
+// never checked.
+sCommandUpdate CommandRule(unsigned id, const sCommandState& state);
+// The ids the table holds, ascending.
+std::vector<unsigned> RuledCommands();
+
+class CCommandRouter
+{
+public:
+    using Handler = std::function<void()>;
+    // A second handler for an id replaces the first.
+    void Add(unsigned id, Handler handler) { m_handlers[id] = std::move(handler); }
+    bool Has(unsigned id) const { return m_handlers.count(id) != 0; }
+    // The update of a command: its rule, and not enabled without a handler.
+    sCommandUpdate Update(unsigned id, const sCommandState& state) const;
+    // Runs the handler when the command is offered; true when it ran.
+    bool Execute(unsigned id, const sCommandState& state) const;
+
+private:
+    std::map<unsigned, Handler> m_handlers;
+};
+} // namespace Rux::Shell

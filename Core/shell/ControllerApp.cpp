@@ -1,0 +1,287 @@
+#include "Core/shell/ControllerApp.h"
+
+#include "Core/session/ProjectSettings.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/QLogFile.h"
+#include "libraries/database/BatchList.h"
+#include "libraries/geo2/init/geo2_init.h"
+#include "libraries/ipc/IpcEvent.h"
+#include "libraries/util/CrashHandler.h"
+#include "libraries/util/ProgramEnvironment.h"
+#include "platform/mfc/Exception.h"
+#include "platform/win32/MessageBox.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <future>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace Rux::Shell
+{
+namespace
+{
+constexpr int kProduct = 2;
+constexpr int kComponent = 1;
+
+std::string ProjectNameOf(const std::string& projectSettingsPath)
+{
+    if (projectSettingsPath.empty())
+        return std::string();
+    std::filesystem::path folder = std::filesystem::path(projectSettingsPath).parent_path();
+    return folder.filename().string();
+}
+} // namespace
+
+CControllerApp::CControllerApp() : m_doc(std::make_unique<App::CControllerDoc>())
+{
+    // The acquisition keeps its pace under load; the request may be refused
+    // without privileges, which only costs priority.
+    ::setpriority(PRIO_PROCESS, 0, -5);
+    m_workerProc = DefaultWorkerProc();
+}
+
+CControllerApp::~CControllerApp()
+{
+    EndWorkerThread();
+}
+
+void CControllerApp::ReadOptionFlagsAtStart()
+{
+    // A missing "AutoAddGenericLogger" is written back with its default, so
+    // that the operator finds the value to change.
+    int autoAdd = 1;
+    if (!m_programRegistry->ReadInt("AutoAddGenericLogger", autoAdd))
+    {
+        autoAdd = 1;
+        m_programRegistry->WriteInt("AutoAddGenericLogger", autoAdd);
+    }
+    m_options.autoAddGenericLogger = autoAdd;
+}
+
+bool CControllerApp::LockInstance()
+{
+    if (m_instanceLocked)
+        return true;
+    try
+    {
+        m_instanceMutex = std::make_unique<Rux::Win32::NamedMutex>(kClassName, false);
+    }
+    catch (const std::exception& e)
+    {
+        QLog::LogEx(0, QLog::Fatal, "Instance guard: %s", e.what());
+        return false;
+    }
+    // A second instance waits here, without a window, until the first ends
+    // (its mutex released, or abandoned when it died).
+    const DWORD result = m_instanceMutex->Lock(INFINITE);
+    m_instanceLocked = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0;
+    return m_instanceLocked;
+}
+
+bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWindow* window)
+{
+    m_window = window;
+    m_programRegistry = std::make_unique<CRUXRegistry>(GetProgramName().GetString(), kProduct, kComponent);
+    m_commonRegistry = std::make_unique<CRUXRegistry>(kProduct, kComponent);
+    ReadOptionFlagsAtStart();
+
+    // The project comes from the start arguments when they are complete, so
+    // they are applied before the project's registry is named.
+    ApplyStartArguments(argv);
+    const sStartValues start = ReadStartEnvironment();
+    const std::string projectKey = "Projects\\" + ProjectNameOf(start.projectSettings);
+    m_projectRegistry = std::make_unique<CRUXRegistry>(projectKey.c_str(), "", kProduct, kComponent);
+
+    // The debug log: its settings from the program's key, the computation and
+    // node selection from the project's.
+    QLogFile::InitFromSettings(m_projectRegistry.get(), m_programRegistry.get(), &CProjectSettings::Instance());
+
+    int suppress = 0;
+    if (!m_commonRegistry->ReadInt("Suppress Message Boxes", suppress))
+    {
+        bool older = false;
+        if (m_programRegistry->ReadBool("Suppress message boxes", older))
+        {
+            m_programRegistry->DeleteValue("Suppress message boxes");
+            suppress = older ? 1 : 0;
+        }
+    }
+    m_options.suppressMessageBoxes = suppress;
+    QLog::EnableMessageBoxes(suppress == 0);
+
+    if (!LockInstance())
+        return false;
+
+    m_doc->SetApplicationName(kApplicationName);
+    m_doc->m_projectSettingsPath = start.projectSettings;
+    if (window && !window->Create(*m_doc))
+        return false;
+
+    if (start.database.empty())
+    {
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", AppText::kNoDatabase);
+        return false;
+    }
+    if (window)
+        window->ShowMinimized();
+
+    // The catalogue of drivers comes first: the checks of the systems' drivers
+    // read it.
+    m_doc->LoadDriverCatalogue();
+    if (!OpenForMode(start))
+        return false;
+
+    if (window)
+    {
+        CProjectSettings& project = CProjectSettings::Instance();
+        const std::string displays = project.GetFolder(kProjectFolderDisplaySettings, false).GetString();
+        window->FillChoosers(displays, m_doc->m_displaySets.current.m_name.GetString());
+    }
+    Rux::geo2::geo2_initialize();
+    return StartWorker(window);
+}
+
+bool CControllerApp::OpenForMode(const sStartValues& values)
+{
+    m_mode = ParseStartMode(values.mode);
+    App::sOpenOptions options;
+    options.autoAddGenericLogger = m_options.autoAddGenericLogger != 0;
+    switch (m_mode)
+    {
+    case eStartMode::Process:
+    {
+        options.templateRunMode = App::RunModeReplay;
+        if (!m_doc->OnOpenDocument(values.database, options))
+            return false;
+        m_doc->UpdateTitle(values.database);
+        m_doc->SetStoragePath(values.database);
+        m_doc->SetRunMode(App::RunModeReplay);
+        return m_doc->CheckReplayDrivers();
+    }
+    case eStartMode::Online:
+    case eStartMode::AutoStart:
+    {
+        options.templateRunMode = App::RunModeOnline;
+        if (!m_doc->OnOpenDocument(values.database, options))
+            return false;
+        m_doc->m_autoStart = m_mode == eStartMode::AutoStart;
+        m_doc->UpdateTitle(values.database);
+        if (m_doc->GetStoragePath().empty())
+            m_doc->SetStoragePath(values.database);
+        m_doc->SetRunMode(App::RunModeOnline);
+        return m_doc->CheckSystemDrivers();
+    }
+    case eStartMode::Batch:
+    {
+        Rux::db::CBatch batch;
+        try
+        {
+            batch.Load();
+        }
+        catch (const CException& e)
+        {
+            QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "Batch list: %s", e.what());
+            return false;
+        }
+        // A batch run needs at least two databases; fewer end it silently.
+        if (batch.m_databases.size() < 2)
+            return false;
+        const std::string first = batch.m_databases.front().GetString();
+        options.templateRunMode = App::RunModeReplay;
+        if (!m_doc->OnOpenDocument(first, options))
+            return false;
+        m_doc->m_batchRun = true;
+        m_doc->m_batchIndex = 0;
+        m_doc->m_batchCount = int(batch.m_databases.size());
+        m_doc->m_batchFirst = false;
+        m_doc->UpdateTitle(first);
+        m_doc->SetStoragePath(first);
+        m_doc->SetRunMode(App::RunModeReplay);
+        return m_doc->CheckReplayDrivers();
+    }
+    case eStartMode::Unsupported:
+        break;
+    }
+    QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", AppText::kUnsupportedMode);
+    return false;
+}
+
+bool CControllerApp::StartWorker(IAppWindow* window)
+{
+    // The exit event exists before the thread, so the worker never misses it.
+    m_exitEvent = std::make_unique<CIpcEvent>(CString(ExitEventName().c_str()));
+    Rux::Win32::ResetEvent(m_exitEvent->GetHandle());
+    sWorkerLaunch launch = m_launch;
+    launch.frame = window ? window->WorkerFrame() : nullptr;
+    m_workerDone = false;
+    m_worker = std::thread([this, launch]() {
+        CCrashHandler::PrepareThread();
+        m_workerProc(*m_doc, launch);
+        m_workerDone = true;
+    });
+    m_workerStarted = true;
+    return true;
+}
+
+void CControllerApp::EndWorkerThread()
+{
+    if (!m_workerStarted)
+        return;
+    m_shutdownSteps.push_back("exit event");
+    if (m_window)
+        m_window->WorkerEnding();
+    Rux::Win32::SetEvent(m_exitEvent->GetHandle());
+    // Twice the modules' exit time-out (none after a module crash), then the
+    // thread is given up on. Threads are never killed: the program ends
+    // instead, after the module processes had their chance to end.
+    const auto limit = std::chrono::milliseconds(m_doc->m_crashedProcess ? 0 : 2 * m_doc->m_timeouts.exit);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!m_workerDone && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!m_workerDone)
+    {
+        QLog::LogEx(0, QLog::Fatal, "%s", AppText::kWorkerTerminated);
+        m_shutdownSteps.push_back("worker abandoned");
+        std::_Exit(1);
+    }
+    m_worker.join();
+    m_shutdownSteps.push_back("worker joined");
+    m_exitEvent.reset();
+    m_workerStarted = false;
+}
+
+int CControllerApp::ExitInstance()
+{
+    EndWorkerThread();
+    if (m_instanceMutex && m_instanceLocked)
+        m_instanceMutex->Release();
+    m_instanceLocked = false;
+    m_instanceMutex.reset();
+    if (Rux::geo2::geo2_is_initialized())
+        Rux::geo2::geo2_terminate();
+    m_shutdownSteps.push_back("exit instance");
+    return 0;
+}
+
+bool CControllerApp::WaitDocumentMutex(const char* caller, int line, bool showMessage)
+{
+    (void)caller;
+    (void)line;
+    return m_doc->Mutex().Wait(showMessage);
+}
+
+bool CControllerApp::ReleaseDocumentMutex(const char*, int, bool)
+{
+    m_doc->Mutex().Release();
+    return true;
+}
+
+bool InstallCrashReporting()
+{
+    CCrashHandler::SetFullDump(true);
+    return CCrashHandler::Install();
+}
+} // namespace Rux::Shell

@@ -1,0 +1,128 @@
+#pragma once
+// The application object: it starts the process (crash reports, the
+// registry stores and option flags, one instance at a time, the run mode and
+// survey database, the document, the windows) and starts the worker thread;
+// it ends the worker when the main window closes and releases the rest at
+// the end. It knows the windows only through IAppWindow, so that the order
+// of start-up and shut-down is the same with and without a display.
+#include "Core/app/ControllerDoc.h"
+#include "Core/shell/StartArguments.h"
+#include "Core/shell/WorkerLaunch.h"
+#include "libraries/core/RUXRegistry.h"
+#include "platform/win32/NamedMutex.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CIpcEvent;
+
+namespace Rux::Shell
+{
+// The process-wide option flags, with their registry names and defaults.
+struct sOptionFlags
+{
+    int advancedUserSupport = 0;         // "Advanced User Support"
+    int computeAttitudeSupport = 1;      // "Compute Attitude Support"
+    int allowSessionProSupport = 0;      // "AllowSessionPROSupport"
+    int doNotAutoCheckSessionFileChange = 0; // "DoNotAutoCheckSessionFileChange"
+    int showTouchdownMethod = 0;         // "ShowOrcaFlexTouchdownMethod"
+    int tideDataDefaultTideFolder = 1;   // "TideDataDefaultTideFolder"
+    int autoAddGenericLogger = 1;        // "AutoAddGenericLogger"
+    int continueOnMissingComPorts = 0;   // "Continue on Missing Com Ports " (ends in a blank)
+    int suppressMessageBoxes = 0;        // "Suppress Message Boxes"
+    int startPelgraOnExit = 1;           // "StartPelgraOnExit"
+};
+
+// Texts of the start-up, as they stand.
+namespace AppText
+{
+inline constexpr const char* kNoDatabase = "Unable to start program (no database)\nTerminating application";
+inline constexpr const char* kUnsupportedMode = "Unsupported program mode\nTerminating application";
+inline constexpr const char* kWorkerTerminated = "EndWorkerThread(): Terminated workerthread";
+} // namespace AppText
+
+// What the start-up needs of the windows.
+class IAppWindow
+{
+public:
+    virtual ~IAppWindow() = default;
+    // Creates the main frame and its view over the document; false ends the start.
+    virtual bool Create(App::CControllerDoc& doc) = 0;
+    // The frame is shown minimised with its menu until the database is open.
+    virtual void ShowMinimized() = 0;
+    // The toolbar choosers: the project's display sets and the computations.
+    virtual void FillChoosers(const std::string& displaysFolder, const std::string& activeSet) = 0;
+    // Where the worker posts its notifications; null without a frame.
+    virtual Worker::IMainFrame* WorkerFrame() = 0;
+    // The worker is about to be ended: notifications sent from now on are
+    // not waited for.
+    virtual void WorkerEnding() {}
+};
+
+class CControllerApp
+{
+public:
+    static constexpr const char* kClassName = "Class Controller";
+    static constexpr const char* kApplicationName = "Controller";
+
+    CControllerApp();
+    ~CControllerApp();
+    CControllerApp(const CControllerApp&) = delete;
+    CControllerApp& operator=(const CControllerApp&) = delete;
+
+    // The start-up; false ends the program (ExitInstance still runs).
+    bool InitInstance(const std::vector<std::string>& argv, IAppWindow* window);
+    // Releases what InitInstance took; the exit code of the program.
+    int ExitInstance();
+
+    // Takes the single-instance guard, waiting while another instance runs.
+    // False when the guard cannot be had.
+    bool LockInstance();
+
+    // Ends the worker and the processes it started. Safe to call more than
+    // once and before the worker ever started.
+    void EndWorkerThread();
+    bool WorkerStarted() const { return m_workerStarted; }
+    bool WorkerRunning() const { return m_workerStarted && !m_workerDone; }
+
+    bool WaitDocumentMutex(const char* caller, int line, bool showMessage);
+    bool ReleaseDocumentMutex(const char* caller, int line, bool showMessage);
+
+    App::CControllerDoc& Document() { return *m_doc; }
+    eStartMode Mode() const { return m_mode; }
+
+    sOptionFlags m_options;
+    std::unique_ptr<CRUXRegistry> m_programRegistry;
+    std::unique_ptr<CRUXRegistry> m_commonRegistry;
+    std::unique_ptr<CRUXRegistry> m_projectRegistry;
+    // The worker's body and what it is given; the owner fills the module
+    // configuration and the driver catalogue before InitInstance.
+    WorkerProc m_workerProc;
+    sWorkerLaunch m_launch;
+    // Log of the shut-down order, for diagnostics.
+    std::vector<std::string> m_shutdownSteps;
+
+private:
+    bool StartWorker(IAppWindow* window);
+    void ReadOptionFlagsAtStart();
+    bool OpenForMode(const sStartValues& values);
+
+    std::unique_ptr<App::CControllerDoc> m_doc;
+    std::unique_ptr<Rux::Win32::NamedMutex> m_instanceMutex;
+    bool m_instanceLocked = false;
+    std::unique_ptr<CIpcEvent> m_exitEvent;
+    std::thread m_worker;
+    std::atomic<bool> m_workerDone{false};
+    bool m_workerStarted = false;
+    eStartMode m_mode = eStartMode::Unsupported;
+    IAppWindow* m_window = nullptr;
+};
+
+// Crash reports for this process: a crash, and an exception that nobody
+// caught, on any thread, write the report and end the program with a
+// non-zero exit code.
+bool InstallCrashReporting();
+} // namespace Rux::Shell

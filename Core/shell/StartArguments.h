@@ -1,0 +1,49 @@
+#pragma once
+// What the program is started on: the run mode, the survey database and the
+// project settings. The starting program normally puts them into the
+// environment ("Mode", "Database", "Project Settings"); a command line that
+// names all three (--mode=, --database=, --project-settings=) replaces them,
+// so that the program can also be started by hand. A partial set on the
+// command line is ignored as a whole, so that a stray argument never mixes
+// one run's database with another run's mode.
+#include <string>
+#include <vector>
+
+namespace Rux::Shell
+{
+inline constexpr const char* kModeVariable = "Mode";
+inline constexpr const char* kDatabaseVariable = "Database";
+inline constexpr const char* kProjectSettingsVariable = "Project Settings";
+// The longest value read from the environment (the original's path buffer).
+inline constexpr size_t kStartValueMax = 260;
+
+struct sStartValues
+{
+    std::string mode;
+    std::string database;
+    std::string projectSettings;
+};
+
+// The named arguments of an argument vector (argv[0] is skipped); true and
+// the three values when all three are present.
+bool ParseStartArguments(const std::vector<std::string>& argv, sStartValues& values);
+
+// Copies a complete set of named arguments into the environment, in the order
+// "Project Settings", "Database", "Mode"; true when it did.
+bool ApplyStartArguments(const std::vector<std::string>& argv);
+
+// The three values as the environment holds them now, each cut to
+// kStartValueMax characters.
+sStartValues ReadStartEnvironment();
+
+// The run modes, compared case-sensitively.
+enum class eStartMode
+{
+    Process,
+    Online,
+    AutoStart,
+    Batch,
+    Unsupported
+};
+eStartMode ParseStartMode(const std::string& mode);
+} // namespace Rux::Shell

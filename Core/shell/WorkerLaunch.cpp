@@ -1,0 +1,14 @@
+#include "Core/shell/WorkerLaunch.h"
+
+namespace Rux::Shell
+{
+std::string ExitEventName()
+{
+    return Worker::CycleExitEventName();
+}
+
+WorkerProc DefaultWorkerProc()
+{
+    return [](App::CControllerDoc& doc, const sWorkerLaunch& launch) { Worker::ThreadProc(doc, launch); };
+}
+} // namespace Rux::Shell

@@ -1,0 +1,42 @@
+#pragma once
+// A private home for one test process: the settings store, the user's data
+// (crash reports, batch list) and the named objects all live in a scratch
+// folder, so that parallel tests never meet and the user's own settings are
+// never touched. Register once per test program:
+//   ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace shell_test
+{
+class PrivateHome : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/rux-shell-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        s_dir = tmpl;
+        std::filesystem::create_directories(s_dir + "/home");
+        ::setenv("HOME", (s_dir + "/home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (s_dir + "/home/.config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (s_dir + "/home/.local/share").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", s_dir.c_str(), 1);
+        ::setenv("RUX_IPC_DIR", (s_dir + "/objects").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(s_dir, ec);
+    }
+    static const std::string& Dir() { return s_dir; }
+
+private:
+    static inline std::string s_dir;
+};
+} // namespace shell_test

@@ -1,0 +1,659 @@
+#include "Core/shell/ui/MainFrame.h"
+
+#include "Core/shell/ui/MainFrameMenu.h"
+#include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/QuestionBox.h"
+#include "libraries/core/QLog.h"
+#include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace Rux::Shell
+{
+using Rux::UI::Customizable::CDynamicToolBar;
+
+namespace
+{
+constexpr int kToolbarOrder[5] = {Toolbar::Main, Toolbar::Setup, Toolbar::Session, Toolbar::Display,
+                                  Toolbar::Computation};
+constexpr UINT kShowNormal = 1;
+constexpr UINT kShowMinimized = 2;
+constexpr UINT kShowMaximized = 3;
+
+// The frame's timers and the worker's notifications share one id space;
+// these are the frame's own.
+constexpr int kTimerMinute = 117;
+constexpr int kTimerSecond = 124;
+constexpr int kTimerSurveyLine = 147;
+constexpr int kTimerFiveSeconds = 148;
+
+unsigned CommandOf(const QAction* action)
+{
+    bool ok = false;
+    const unsigned id = action ? action->data().toUInt(&ok) : 0;
+    return ok ? id : 0;
+}
+
+void ForEachMenuAction(QMenu* menu, const std::function<void(QAction*)>& visit)
+{
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions())
+    {
+        if (action->menu())
+            ForEachMenuAction(action->menu(), visit);
+        else if (!action->isSeparator())
+            visit(action);
+    }
+}
+} // namespace
+
+// What the document asks of the windows; it may ask from the worker thread,
+// so the window work is queued to the user-interface thread.
+class CMainFrame::CFrameDocumentTools : public App::IDocumentTools
+{
+public:
+    explicit CFrameDocumentTools(CMainFrame& frame) : m_frame(frame) {}
+    void CloseMainWindow() override
+    {
+        QMetaObject::invokeMethod(&m_frame, [frame = &m_frame]() { frame->close(); }, Qt::QueuedConnection);
+    }
+    void FillComputationCombo(const CAdjDefList&) override
+    {
+        QMetaObject::invokeMethod(&m_frame, [frame = &m_frame]() { frame->FillComputationCombo(true); },
+                                  Qt::QueuedConnection);
+    }
+    void SelectComputationText(const std::string& name) override
+    {
+        const QString text = QString::fromStdString(name);
+        QMetaObject::invokeMethod(
+            &m_frame,
+            [frame = &m_frame, text]() {
+                CDynamicToolBar* toolbar = frame->m_toolBars.GetToolbar(Toolbar::Computation);
+                if (!toolbar || toolbar->GetControlId() != Toolbar::Computation || !toolbar->isVisible())
+                    return;
+                frame->m_toolBars.m_computationCombo.SetText(CString(text.toStdString().c_str()));
+                frame->m_toolBars.m_computationCombo.setEnabled(false);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
+CMainFrame::CMainFrame(CControllerApp& app) : m_app(app)
+{
+    setObjectName("MainFrame");
+    setWindowTitle(CControllerApp::kApplicationName);
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (!m_destroyed)
+        OnDestroy();
+    if (m_doc && m_doc->m_tools == m_documentTools.get())
+        m_doc->m_tools = &App::DefaultDocumentTools();
+}
+
+bool CMainFrame::Create(App::CControllerDoc& doc)
+{
+    m_doc = &doc;
+    m_documentTools = std::make_unique<CFrameDocumentTools>(*this);
+    doc.m_tools = m_documentTools.get();
+    ReadOptionFlags();
+    doc.SetTitleSink([this](const std::string& title) {
+        const QString text = QString::fromStdString(title);
+        QMetaObject::invokeMethod(this, [this, text]() { setWindowTitle(text); }, Qt::QueuedConnection);
+    });
+    BuildMenu();
+    RegisterCommands();
+    if (!m_toolBars.Create(this))
+        return false;
+    RebuildToolbars(false);
+    connect(&m_toolBars.m_computationCombo, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { RunCommand(Cmd::ComputationCombo); });
+
+    RegisterRecordingIndicatorBitmaps();
+    m_statusBar = new CBMPStatusBar(this);
+    setStatusBar(m_statusBar);
+    m_statusBar->SetIndicators({kIndicatorRecording, kIndicatorText, 0});
+    m_statusBar->SetPaneBitmap(kIndicatorRecording, kBitmapIdle);
+    m_statusBar->SetPaneText(kIndicatorText, QString());
+
+    StartFrameTimer(kTimerMinute, 60000);
+    StartFrameTimer(kTimerSurveyLine, 2000);
+    StartFrameTimer(kTimerSecond, 1000);
+    StartFrameTimer(kTimerFiveSeconds, 5000);
+    return true;
+}
+
+void CMainFrame::BuildMenu()
+{
+    RegisterMainMenuResource();
+    if (!m_menu.LoadMenu(kMainMenuResource))
+        return;
+    menuBar()->clear();
+    for (int i = 0; i < m_menu.GetMenuItemCount(); ++i)
+    {
+        CBitmapMenu* popup = m_menu.GetSubMenu(i);
+        if (!popup || !popup->GetMenu())
+            continue;
+        QMenu* menu = popup->GetMenu();
+        menuBar()->addMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this]() { UpdateCommandUi(); });
+    }
+    // One connection per menu tree: the top-level menus pass on the
+    // triggers of their sub-menus.
+    for (QAction* top : menuBar()->actions())
+        if (QMenu* menu = top->menu())
+            connect(menu, &QMenu::triggered, this, [this](QAction* action) { RunCommand(CommandOf(action)); });
+}
+
+QAction* CMainFrame::MenuAction(unsigned id) const
+{
+    QAction* found = nullptr;
+    for (QAction* top : menuBar()->actions())
+        ForEachMenuAction(top->menu(), [&](QAction* a) {
+            if (!found && CommandOf(a) == id)
+                found = a;
+        });
+    return found;
+}
+
+void CMainFrame::RegisterCommands()
+{
+    m_router.Add(Cmd::AlwaysOnTop, [this]() {
+        m_alwaysOnTop = !m_alwaysOnTop;
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, m_alwaysOnTop);
+        if (!m_alwaysOnTop)
+            lower();
+        if (visible)
+            show();
+    });
+    // The flag is only kept with the window state; choosing the command
+    // leaves menu and caption as they are.
+    m_router.Add(Cmd::MenuAndTitle, []() {});
+    m_router.Add(Cmd::ToolbarMain, [this]() { ToggleToolbar(Toolbar::Main); });
+    m_router.Add(Cmd::ToolbarSetup, [this]() { ToggleToolbar(Toolbar::Setup); });
+    m_router.Add(Cmd::ToolbarSession, [this]() { ToggleToolbar(Toolbar::Session); });
+    m_router.Add(Cmd::ToolbarDisplay, [this]() { ToggleToolbar(Toolbar::Display); });
+    m_router.Add(Cmd::ToolbarComputation, [this]() { ToggleToolbar(Toolbar::Computation); });
+    for (int size = 0; size < 4; ++size)
+        m_router.Add(Cmd::ButtonSmall + unsigned(size), [this, size]() { SetButtonSize(size); });
+    for (int i = 0; i < 3; ++i)
+        m_router.Add(Cmd::ButtonNarrow + unsigned(i), [this, i]() { SetButtonWidth(100 + 50 * i); });
+    m_router.Add(Cmd::CustomizeMain, [this]() {
+        if (m_toolBars.Customize(Toolbar::Main))
+            RebuildToolbars(true);
+    });
+    m_router.Add(Cmd::Exit, [this]() { close(); });
+    m_router.Add(Cmd::ComputationCombo, [this]() {
+        if (m_toolBars.m_computationCombo.PromoteSelectedComputation() && m_doc)
+            m_doc->RequestWorker(1);
+        setFocus();
+    });
+    // The document's session commands, given by the operator (they ask).
+    m_router.Add(Cmd::Play, [this]() { m_doc->StartPlaying(); });
+    m_router.Add(Cmd::Record, [this]() { m_doc->StartRecording(true, false); });
+    m_router.Add(Cmd::Pause, [this]() { m_doc->PauseRecording(true); });
+    m_router.Add(Cmd::Stop, [this]() {
+        // Stopping a batch run ends the batch.
+        if (m_doc->m_batchRun)
+            m_doc->m_batchIndex = m_doc->m_batchCount;
+        m_doc->StopRecording(true);
+    });
+    m_router.Add(Cmd::NextLine, [this]() { m_doc->SelectNextLine(true); });
+    m_router.Add(Cmd::PreviousLine, [this]() { m_doc->SelectPreviousLine(true); });
+    m_router.Add(Cmd::ReverseLine, [this]() { m_doc->ReverseLineHeading(true); });
+}
+
+
+sCommandState CMainFrame::CommandState() const
+{
+    sCommandState s;
+    if (m_doc)
+    {
+        s.runMode = m_doc->GetRunMode();
+        s.running = m_doc->m_started;
+        s.playing = m_doc->m_playing;
+        s.recording = m_doc->m_recording;
+        s.paused = m_doc->m_paused;
+        s.batch = m_doc->m_batchRun;
+        s.readOnly = m_doc->IsReadOnly();
+        s.adjustments = m_doc->m_computations.GetCount();
+        s.fixOptions = uint32_t(m_doc->m_session.FixDef.m_nFlags);
+        s.selectedLines = int(m_doc->m_session.Selections.size());
+        s.nextLineSelType = m_doc->m_session.AutoSurvey.NextLineSelType;
+        s.lineBearingType = m_doc->m_session.AutoSurvey.LineBearingType;
+        s.currentLineType = std::max(0, m_doc->m_session.GetCurrentLineType()); // -1: no current line
+    }
+    s.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes != 0;
+    s.alwaysOnTop = m_alwaysOnTop;
+    s.menuAndTitle = m_menuAndTitle;
+    for (size_t i = 0; i < 5; ++i)
+    {
+        CDynamicToolBar* toolbar = m_toolBars.GetToolbar(kToolbarOrder[i]);
+        s.toolbarVisible[i] = toolbar && toolbar->GetControlId() == kToolbarOrder[i] && toolbar->isVisible();
+    }
+    s.buttonSize = m_toolBars.m_buttonSize;
+    s.buttonWidth = m_toolBars.m_buttonWidth;
+    return s;
+}
+
+bool CMainFrame::RunCommand(unsigned id)
+{
+    if (id == 0)
+        return false;
+    const bool ran = m_router.Execute(id, CommandState());
+    UpdateCommandUi();
+    return ran;
+}
+
+void CMainFrame::UpdateCommandUi()
+{
+    const sCommandState state = CommandState();
+    auto apply = [&](QAction* action) {
+        const unsigned id = CommandOf(action);
+        if (id == 0)
+            return;
+        const sCommandUpdate u = m_router.Update(id, state);
+        action->setEnabled(u.enabled);
+        if (u.checked || action->isCheckable())
+        {
+            action->setCheckable(true);
+            action->setChecked(u.checked);
+        }
+    };
+    for (QAction* top : menuBar()->actions())
+        ForEachMenuAction(top->menu(), apply);
+    for (CDynamicToolBar* toolbar : m_toolBars.Toolbars())
+        for (int i = 0; i < toolbar->GetButtonCount(); ++i)
+            if (QAction* action = toolbar->GetButtonAction(i))
+            {
+                const unsigned id = toolbar->GetButtonCommand(i);
+                if (id != 0 && id != Cmd::DisplaySetCombo && id != Cmd::ComputationCombo)
+                    action->setEnabled(m_router.Update(id, state).enabled);
+            }
+}
+
+void CMainFrame::ToggleToolbar(int toolbarId)
+{
+    CDynamicToolBar* toolbar = m_toolBars.GetToolbar(toolbarId);
+    if (toolbar && toolbar->GetControlId() == toolbarId)
+        toolbar->setVisible(!toolbar->isVisible());
+}
+
+void CMainFrame::SetButtonSize(int size)
+{
+    if (size == m_toolBars.m_buttonSize)
+        return;
+    m_toolBars.m_buttonSize = size;
+    RebuildToolbars(true);
+}
+
+void CMainFrame::SetButtonWidth(int width)
+{
+    if (width == m_toolBars.m_buttonWidth)
+        return;
+    m_toolBars.m_buttonWidth = width;
+    RebuildToolbars(true);
+}
+
+void CMainFrame::RebuildToolbars(bool saveState)
+{
+    if (saveState && m_app.m_programRegistry)
+        m_app.m_programRegistry->WriteBarState(*this, "");
+    m_toolBars.Create(this);
+    for (CDynamicToolBar* toolbar : m_toolBars.Toolbars())
+    {
+        connect(toolbar, &CDynamicToolBar::commandTriggered, this, [this](std::uint32_t id) { RunCommand(id); });
+        connect(toolbar, &CDynamicToolBar::customizeRequested, this, [this](unsigned, int toolbarId) {
+            if (m_toolBars.Customize(toolbarId))
+                RebuildToolbars(true);
+        });
+    }
+    if (m_doc)
+    {
+        FillDisplaySetCombo(m_toolBars.m_displaySetCombo.GetFolder().GetString(),
+                            m_doc->m_displaySets.current.m_name.GetString());
+        FillComputationCombo(true);
+    }
+    if (m_app.m_programRegistry)
+        m_app.m_programRegistry->ReadBarState(*this, "");
+}
+
+void CMainFrame::FillDisplaySetCombo(const std::string& displaysFolder, const std::string& activeSet)
+{
+    m_toolBars.m_displaySetCombo.SetFolderAndSelection(CString(displaysFolder.c_str()), CString(activeSet.c_str()));
+}
+
+void CMainFrame::FillComputationCombo(bool enable)
+{
+    if (!m_doc)
+        return;
+    std::vector<CAdjustDef*> computations;
+    for (int i = 0; i < m_doc->m_computations.GetCount(); ++i)
+        computations.push_back(m_doc->m_computations.GetAt(i));
+    m_toolBars.m_computationCombo.SetComputations(computations);
+    m_toolBars.m_computationCombo.setEnabled(enable);
+}
+
+void CMainFrame::FillChoosers(const std::string& displaysFolder, const std::string& activeSet)
+{
+    FillDisplaySetCombo(displaysFolder, activeSet);
+    FillComputationCombo(true);
+}
+
+void CMainFrame::ShowMinimized()
+{
+    showMinimized();
+}
+
+void CMainFrame::ActivateFrame()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    LoadSettings();
+    RestoreWindowState();
+    UpdateCommandUi();
+}
+
+std::vector<BYTE> CMainFrame::SaveDockState() const
+{
+    const QByteArray state = saveState();
+    return std::vector<BYTE>(state.begin(), state.end());
+}
+
+bool CMainFrame::VerifyDockState(const std::vector<BYTE>& state) const
+{
+    // Qt checks the image itself when it is restored; an empty one is none.
+    return !state.empty();
+}
+
+bool CMainFrame::LoadDockState(const std::vector<BYTE>& state)
+{
+    return restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
+}
+
+void CMainFrame::SaveWindowState()
+{
+    CRUXRegistry* registry = m_app.m_programRegistry.get();
+    if (!registry)
+        return;
+    sDisplaySettings settings{};
+    settings.placement.length = sizeof(WINDOWPLACEMENT);
+    settings.placement.showCmd = isMaximized() ? kShowMaximized : isMinimized() ? kShowMinimized : kShowNormal;
+    settings.placement.ptMinPosition = {-1, -1};
+    settings.placement.ptMaxPosition = {-1, -1};
+    const QRect normal = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
+    settings.placement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
+                                           normal.top() + normal.height()};
+    settings.words[0] = 0;
+    settings.words[1] = m_statusBar && m_statusBar->isVisibleTo(this) ? 1 : 0;
+    settings.words[2] = m_menuAndTitle ? 1 : 0;
+    settings.words[3] = m_alwaysOnTop ? 1 : 0;
+    settings.words[4] = 0;
+    registry->WriteDisplaySettings(settings);
+    registry->WriteInt("Toolbar Button Size", m_toolBars.m_buttonSize);
+    registry->WriteInt("Toolbar Button Width", m_toolBars.m_buttonWidth);
+    registry->WriteBarState(*this, "");
+}
+
+void CMainFrame::RestoreWindowState()
+{
+    CRUXRegistry* registry = m_app.m_programRegistry.get();
+    sDisplaySettings settings{};
+    if (registry && registry->ReadDisplaySettings(settings))
+    {
+        RECT r = settings.placement.rcNormalPosition;
+        FitRectToScreen(r);
+        setGeometry(QRect(r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)));
+        m_alwaysOnTop = settings.words[3] != 0;
+        m_menuAndTitle = settings.words[2] != 0;
+        if (m_statusBar)
+            m_statusBar->setVisible(settings.words[1] != 0);
+        int size = 1, width = 100;
+        registry->GetInt("Toolbar Button Size", size, 1);
+        registry->GetInt("Toolbar Button Width", width, 100);
+        bool rebuilt = false;
+        if (size != m_toolBars.m_buttonSize)
+        {
+            registry->ReadBarState(*this, "");
+            m_toolBars.m_buttonSize = size;
+            m_toolBars.m_buttonWidth = width;
+            RebuildToolbars(true);
+            rebuilt = true;
+        }
+        if (m_alwaysOnTop)
+            setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (!rebuilt)
+            registry->ReadBarState(*this, "");
+        if (settings.placement.showCmd == kShowMaximized)
+            showMaximized();
+        else if (settings.placement.showCmd == kShowMinimized)
+            showMinimized();
+        else
+            showNormal();
+        return;
+    }
+    RECT r{100, 100, 550, 485};
+    FitRectToScreen(r);
+    setGeometry(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    if (m_statusBar)
+        m_statusBar->setVisible(true);
+    m_menuAndTitle = true;
+    m_alwaysOnTop = false;
+    showNormal();
+}
+
+void CMainFrame::UpdateRecordMenu()
+{
+    if (!m_doc || m_doc->GetRunMode() != App::RunModeOnline)
+        return;
+    const bool running = m_doc->m_recording && !m_doc->m_paused;
+    if (QAction* record = MenuAction(Cmd::Record))
+        record->setText(running ? FrameText::kRecord : FrameText::kRecordF3);
+    if (QAction* stop = MenuAction(Cmd::Stop))
+        stop->setText(running ? FrameText::kStopF3 : FrameText::kStop);
+}
+
+void CMainFrame::StartFrameTimer(int id, int periodMs)
+{
+    auto& timer = m_timers[id];
+    if (!timer)
+    {
+        timer = std::make_unique<QTimer>(this);
+        connect(timer.get(), &QTimer::timeout, this, [this, id]() { OnTimer(id); });
+    }
+    timer->start(periodMs);
+}
+
+void CMainFrame::KillFrameTimer(int id)
+{
+    const auto it = m_timers.find(id);
+    if (it != m_timers.end() && it->second)
+        it->second->stop();
+}
+
+bool CMainFrame::IsTimerRunning(int id) const
+{
+    const auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second && it->second->isActive();
+}
+
+void CMainFrame::SetBlinkTimer(int periodMs)
+{
+    KillFrameTimer(116);
+    if (periodMs != 0)
+        StartFrameTimer(116, periodMs);
+}
+
+void CMainFrame::SetSvpMonitorTimer(int periodMs)
+{
+    KillFrameTimer(169);
+    if (periodMs != 0)
+        StartFrameTimer(169, periodMs);
+}
+
+void CMainFrame::OnTimer(int id)
+{
+    if (id == kTimerSecond)
+    {
+        UpdateCommandUi();
+        UpdateRecordMenu();
+    }
+    OnWorkerNotification(id);
+}
+
+void CMainFrame::Post(int id)
+{
+    QMetaObject::invokeMethod(this, [this, id]() { OnTimer(id); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::Send(int id)
+{
+    std::uint64_t ticket = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        if (m_workerEnding)
+            return;
+        ticket = ++m_sendTicket;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, ticket]() {
+            OnTimer(id);
+            std::lock_guard<std::mutex> lock(m_sendMutex);
+            m_sendHandled = std::max(m_sendHandled, ticket);
+            m_sendDone.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(m_sendMutex);
+    m_sendDone.wait(lock, [&]() { return m_sendHandled >= ticket || m_workerEnding; });
+}
+
+void CMainFrame::WorkerEnding()
+{
+    // The user-interface thread is about to wait for the worker: a worker
+    // waiting on a sent notification must not wait for it in turn.
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    m_workerEnding = true;
+    m_sendDone.notify_all();
+}
+
+void CMainFrame::CloseWithoutConfirmation()
+{
+    if (m_doc)
+        m_doc->m_askBeforeClose = false;
+    close();
+}
+
+bool CMainFrame::AskToEnd()
+{
+    const bool online = m_doc && m_doc->GetRunMode() == App::RunModeOnline;
+    const bool offerPelgra = m_doc && m_doc->CanStartPelgraOnExit();
+    bool startPelgra = false;
+    const int answer = AskToEndSession(this, online, offerPelgra, m_app.m_options.startPelgraOnExit, startPelgra,
+                                       QGuiApplication::platformName() != "offscreen");
+    m_startPelgraAtExit = answer == IDOK && startPelgra;
+    return answer == IDOK;
+}
+
+void CMainFrame::FinishClose()
+{
+    m_closing = true;
+    m_app.EndWorkerThread();
+    // The post-processing program, when asked for, once the worker has ended.
+    if (m_startPelgraAtExit && m_doc)
+        m_doc->StartPelgra();
+}
+
+bool CMainFrame::OnClose()
+{
+    SaveWindowState();
+    if (m_closing)
+        return true;
+    if (!m_doc)
+    {
+        FinishClose();
+        return true;
+    }
+    if (!m_doc->m_askBeforeClose)
+    {
+        FinishClose();
+        return true;
+    }
+    // Before the processing loop runs (a start-up that hangs, modules that
+    // never came up) the operator may still end the program after a
+    // question; the normal shut-down then ends whatever was started.
+    if (!m_doc->m_started)
+    {
+        if (!AskToEnd())
+            return false;
+        FinishClose();
+        return true;
+    }
+    if (m_doc->GetRunMode() == App::RunModeOnline && (m_doc->m_recording || m_doc->m_paused))
+    {
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", FrameText::kStopRecording);
+        return false;
+    }
+    if (!AskToEnd())
+        return false;
+    m_doc->WriteActiveDisplaySet();
+    m_doc->SaveDisplaySetAtExit();
+    FinishClose();
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (OnClose())
+    {
+        OnDestroy();
+        event->accept();
+    }
+    else
+        event->ignore();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    // Minimising keeps the toolbar layout; restoring rebuilds from it.
+    if (event->type() == QEvent::WindowStateChange && m_activated && !m_closing)
+    {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+            RebuildToolbars(true);
+        else if (!isMinimized() && (change->oldState() & Qt::WindowMinimized))
+            RebuildToolbars(false);
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::OnDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    for (int id : {117, 124, 148, 147, 108, 169, 116})
+        KillFrameTimer(id);
+    WriteOptionFlags();
+    SaveSettings();
+    // The session's temporary files in the current folder.
+    for (const char* name : {"Session.rux", "Waypoints.rux", "DpCoordinates.rux"})
+        std::remove(name);
+}
+} // namespace Rux::Shell

@@ -1,0 +1,183 @@
+#pragma once
+// The main window: menus, the five toolbars, the status bar with the
+// recording indicator, the frame's periodic timers, and the one entry point
+// of the worker's notifications. It decides whether the program may close
+// and ends the worker before it closes; the window layout and the toolbar
+// sizes are kept in the program registry.
+//
+// Every command (menu, toolbar, accelerator, relayed request) goes through
+// one router keyed by command id, whose rule table decides what is offered.
+#include "Core/app/ControllerDoc.h"
+#include "Core/shell/CommandRouter.h"
+#include "Core/shell/ControllerApp.h"
+#include "Core/shell/ui/BMPStatusBar.h"
+#include "Core/shell/ui/ToolBars.h"
+#include "libraries/core/SettingsProvider.h"
+#include "libraries/ui/BitmapMenu.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include "Core/shell/ui/WorkerNotifications.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+
+class QMenu;
+class QAction;
+
+namespace Rux::Shell
+{
+// Texts the frame shows, as they stand.
+namespace FrameText
+{
+inline constexpr const char* kStopPrinting = "Please stop current printing session first";
+inline constexpr const char* kStopRecording = "Please stop current recording session first";
+inline constexpr const char* kEndOnline = "This will end your online session";
+inline constexpr const char* kEndReplay = "This will end your Replay session";
+inline constexpr const char* kRecord = "&Record";
+inline constexpr const char* kRecordF3 = "&Record\tF3";
+inline constexpr const char* kStop = "St&op";
+inline constexpr const char* kStopF3 = "St&op\tF3";
+} // namespace FrameText
+
+// Status-bar indicators and bitmaps.
+inline constexpr unsigned kIndicatorRecording = 59144;
+inline constexpr unsigned kIndicatorText = 59145;
+inline constexpr int kBitmapIdle = 140;
+inline constexpr int kBitmapRecording = 141;
+
+class CMainFrameNotificationTarget;
+struct sFrameSettings;
+
+class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
+{
+    Q_OBJECT
+public:
+    explicit CMainFrame(CControllerApp& app);
+    ~CMainFrame() override;
+
+    // IAppWindow: what the application's start-up asks of the windows.
+    bool Create(App::CControllerDoc& doc) override;
+    void ShowMinimized() override;
+    void FillChoosers(const std::string& displaysFolder, const std::string& activeSet) override;
+    Worker::IMainFrame* WorkerFrame() override { return this; }
+    void WorkerEnding() override;
+
+    // Worker::IMainFrame: called on the worker thread; the notification runs
+    // on the user-interface thread. Send waits until it ran, unless the
+    // worker is being ended (then the frame no longer answers).
+    void Post(int id) override;
+    void Send(int id) override;
+
+    // The dispatcher of the worker's notifications and of the frame's own
+    // timers (they share one number space).
+    void OnTimer(int id);
+    void OnWorkerNotification(int id);
+
+    // The first showing: settings, window state, toolbar colours, icon.
+    void ActivateFrame();
+    void SaveWindowState();
+    void RestoreWindowState();
+    void RebuildToolbars(bool saveState);
+    void UpdateRecordMenu();
+    void SetBlinkTimer(int periodMs);
+    void SetSvpMonitorTimer(int periodMs);
+    void FillDisplaySetCombo(const std::string& displaysFolder, const std::string& activeSet);
+    void FillComputationCombo(bool enable);
+
+    // The router and the rule state taken from the document and the frame.
+    CCommandRouter& Router() { return m_router; }
+    sCommandState CommandState() const;
+    // Runs a command through the router; true when it ran.
+    bool RunCommand(unsigned id);
+    // Applies the rules to every menu item and toolbar button.
+    void UpdateCommandUi();
+    QAction* MenuAction(unsigned id) const;
+
+    // Ends the program without asking (the document's close without
+    // confirmation, and a timed unattended run).
+    void CloseWithoutConfirmation();
+
+    CBMPStatusBar* StatusBar() const { return m_statusBar; }
+    CToolBars& ToolBars() { return m_toolBars; }
+    bool AlwaysOnTop() const { return m_alwaysOnTop; }
+    bool MenuAndTitle() const { return m_menuAndTitle; }
+    int RecordingBitmap() const { return m_recordingBitmap; }
+    bool IsTimerRunning(int id) const;
+    App::CControllerDoc* Document() const { return m_doc; }
+
+    // IDockingFrame: the dock layout as Qt's state image.
+    std::vector<BYTE> SaveDockState() const override;
+    bool VerifyDockState(const std::vector<BYTE>& state) const override;
+    bool LoadDockState(const std::vector<BYTE>& state) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class CFrameDocumentTools;
+    std::unique_ptr<CFrameDocumentTools> m_documentTools;
+    bool OnClose();
+    void OnDestroy();
+    void BuildMenu();
+    void RegisterCommands();
+    void ToggleToolbar(int toolbarId);
+    void SetButtonSize(int size);
+    void SetButtonWidth(int width);
+    void StartFrameTimer(int id, int periodMs);
+    void KillFrameTimer(int id);
+    bool AskToEnd();
+    void FinishClose();
+
+    CControllerApp& m_app;
+    App::CControllerDoc* m_doc = nullptr;
+    CCommandRouter m_router;
+    CBitmapMenu m_menu;
+    CToolBars m_toolBars;
+    CBMPStatusBar* m_statusBar = nullptr;
+    int m_recordingBitmap = kBitmapIdle;
+    bool m_alwaysOnTop = false;
+    bool m_menuAndTitle = true;
+    bool m_activated = false;
+    bool m_closing = false;
+    bool m_destroyed = false;
+    std::map<int, std::unique_ptr<QTimer>> m_timers;
+
+    // Sent notifications: the worker waits for this counter to pass its
+    // ticket, or for the worker's end.
+    std::mutex m_sendMutex;
+    std::condition_variable m_sendDone;
+    std::uint64_t m_sendTicket = 0;
+    std::uint64_t m_sendHandled = 0;
+    std::atomic<bool> m_workerEnding{false};
+
+    // The reactions to notifications and what they keep of the utility
+    // programs; the hooks connect the subsystems that have them.
+public:
+    bool ApplyLineSelection(const sLineSelectionRecord& record, bool fromRemote);
+    // The frame-kept settings: read at the first showing, written at the end.
+    void LoadSettings();
+    void SaveSettings();
+    void ReadOptionFlags();
+    void WriteOptionFlags();
+    std::unique_ptr<sFrameSettings> m_frameSettings;
+    sNotificationHooks m_notificationHooks;
+    unsigned m_svpMonitorIntervalMs = 5000;
+    int m_socketServerStarted = 0;
+    bool m_logEditorRunning = false;
+    bool m_ioResetPending = false;
+    bool m_startPelgraAtExit = false;
+    quintptr m_tideManagerWindow = 0;
+    quintptr m_logEditorWindow = 0;
+
+private:
+    friend class CMainFrameNotificationTarget;
+    std::shared_ptr<CMainFrameNotificationTarget> m_notificationTarget;
+    std::shared_ptr<CWorkerNotifications> m_notifications;
+};
+} // namespace Rux::Shell

@@ -1,0 +1,351 @@
+// The frame's reactions to the worker's notifications and to its own timers:
+// CWorkerNotifications decides what each id does; the target below carries
+// it out on this frame and its document.
+#include "Core/shell/ui/MainFrame.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/shell/ui/WorkerNotifications.h"
+#include "libraries/core/QLog.h"
+#include "libraries/ui/DynamicToolBar.h"
+#include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/MessageBox.h"
+
+namespace Rux::Shell
+{
+namespace
+{
+// The processor load since the previous call, from the kernel's counters.
+class CProcessorLoad
+{
+public:
+    int Percent()
+    {
+        std::ifstream stat("/proc/stat");
+        std::string cpu;
+        unsigned long long v[8] = {};
+        if (!(stat >> cpu) || cpu != "cpu")
+            return 0;
+        for (unsigned long long& x : v)
+            stat >> x;
+        const unsigned long long idle = v[3] + v[4];
+        unsigned long long total = 0;
+        for (unsigned long long x : v)
+            total += x;
+        const unsigned long long dTotal = total - m_total, dIdle = idle - m_idle;
+        m_total = total;
+        m_idle = idle;
+        if (dTotal == 0 || dIdle > dTotal)
+            return 0;
+        return int((100 * (dTotal - dIdle)) / dTotal);
+    }
+
+private:
+    unsigned long long m_total = 0;
+    unsigned long long m_idle = 0;
+};
+} // namespace
+
+class CMainFrameNotificationTarget : public INotificationFrame
+{
+public:
+    explicit CMainFrameNotificationTarget(CMainFrame& frame) : m_frame(frame) {}
+
+    App::CControllerDoc& Doc() const { return *m_frame.m_doc; }
+    sNotificationHooks& Hooks() const { return m_frame.m_notificationHooks; }
+
+    bool HasDocument() const override { return m_frame.m_doc != nullptr; }
+    void UpdateViews(int hint) override
+    {
+        if (Hooks().updateViews)
+            Hooks().updateViews(hint);
+    }
+    void RefreshRecordMenuTexts() override { m_frame.UpdateRecordMenu(); }
+
+    int RunMode() const override { return Doc().GetRunMode(); }
+    void SetStarted(bool on) override { Doc().m_started = on; }
+    void SetRecording(bool on) override { Doc().m_recording = on; }
+    void SetPlaying(bool on) override { Doc().m_playing = on; }
+    void SetPaused(bool on) override { Doc().m_paused = on; }
+    bool IsIoResetPending() const override { return m_frame.m_ioResetPending; }
+    bool IsBatchRun() const override { return Doc().m_batchRun; }
+    bool IsAutoExit() const override { return Doc().m_closeAfterBatch || Doc().m_autoExit.load(); }
+
+    bool LockDocument(const char* caller) override
+    {
+        (void)caller;
+        return Doc().Mutex().Wait(true);
+    }
+    void UnlockDocument(const char*) override { Doc().Mutex().Release(); }
+
+    void StartTimer(int id, int intervalMs) override { m_frame.StartFrameTimer(id, intervalMs); }
+    void KillTimer(int id) override { m_frame.KillFrameTimer(id); }
+    bool IsTimerRunning(int id) const override { return m_frame.IsTimerRunning(id); }
+
+    bool IsForeground() const override { return m_frame.isActiveWindow(); }
+    void SetToolbarButton(int command, bool enabled) override
+    {
+        using Rux::UI::Customizable::CDynamicToolBar;
+        for (CDynamicToolBar* toolbar : m_frame.m_toolBars.Toolbars()) {
+            const int index = toolbar->CommandToIndex(std::uint32_t(command));
+            if (index < 0)
+                continue;
+            if (QAction* action = toolbar->GetButtonAction(index))
+                action->setEnabled(enabled);
+        }
+    }
+    void SetRecordingIndicator(int bitmapId) override
+    {
+        m_frame.m_recordingBitmap = bitmapId;
+        if (m_frame.m_statusBar)
+            m_frame.m_statusBar->SetPaneBitmap(kIndicatorRecording, bitmapId);
+    }
+    void SetIndicatorText(const std::string& text) override
+    {
+        if (m_frame.m_statusBar)
+            m_frame.m_statusBar->SetPaneText(kIndicatorText, QString::fromStdString(text));
+    }
+    int ProcessorLoadPercent() override { return m_load.Percent(); }
+    void PostCommand(int command) override
+    {
+        QMetaObject::invokeMethod(
+            &m_frame, [frame = &m_frame, command]() { frame->RunCommand(unsigned(command)); }, Qt::QueuedConnection);
+    }
+    int TakePendingCommand() override
+    {
+        App::CDocumentLock lock(Doc().Mutex());
+        if (!lock)
+            return 0;
+        const int command = Doc().m_notificationArgument;
+        Doc().m_notificationArgument = 0;
+        return command;
+    }
+    unsigned SvpMonitorInterval() const override { return m_frame.m_svpMonitorIntervalMs; }
+
+    void ShowMessageOnce(const std::string& text, unsigned style) override
+    {
+        ::ShowMessageOnce(CString(text.c_str()), style);
+    }
+    void Log(int severity, const std::string& text, bool messageBox) override
+    {
+        const auto level = static_cast<QLog::eSeverity>(severity);
+        if (messageBox)
+            QLog::LogTextEx(QLog::MaskMessageBox, level, text);
+        else
+            QLog::LogText(level, text);
+    }
+
+    bool StartPlaying() override { return Doc().StartPlaying(); }
+    bool StartRecording(bool ask, bool automatic) override { return Doc().StartRecording(ask, automatic); }
+    bool PauseRecording(bool ask) override { return Doc().PauseRecording(ask); }
+    bool StopRecording(bool ask) override { return Doc().StopRecording(ask); }
+    void CloseWithoutConfirmation() override { Doc().CloseWithoutConfirmation(); }
+    bool BeginBackup() override { return Doc().BeginBackup(); }
+    void RunBackup() override { Doc().RunBackup(); }
+    sRecordingFiles RecordingFiles() const override
+    {
+        sRecordingFiles files;
+        files.storagePath = Doc().GetStoragePath();
+        files.backupOptions = Doc().m_session.AutoSurvey.Backup.BackupFlag;
+        files.dtmType = Doc().m_dtmStorageType;
+        files.dtmStorageOn = Doc().m_dtmStorageType != 0;
+        files.dtmPath = Doc().GetDtmPath();
+        return files;
+    }
+    void AddBackupFiles(const std::vector<std::pair<std::string, int>>& list, bool emptyFirst) override
+    {
+        CBackup& backup = Doc().m_session.AutoSurvey.Backup;
+        if (emptyFirst)
+            while (backup.GetPendingCount() > 0)
+                backup.PopPendingFile();
+        for (const auto& [path, kind] : list)
+            backup.AddPendingFile(CString(path.c_str()), kind);
+    }
+    int AutoSurveySplitMode() const override { return Doc().m_session.AutoSurvey.AutoSplitMode; }
+    void RestartSplitPeriod() override { Doc().m_session.AutoSurvey.RestartSplitTimer(); }
+    void SetSplitRequested() override { Doc().m_split.splitRequested = true; }
+    void CheckRecordingSplit() override { Doc().CheckRecordingSplit(); }
+    int CheckDiskSpace(bool ask) override { return Doc().CheckDiskSpace(ask); }
+    sStorageNaming StorageNaming() const override
+    {
+        const App::sNamingInput& n = Doc().m_naming;
+        return sStorageNaming{n.namingType, n.userDefinedName, n.prefixSequence, int(n.counter)};
+    }
+    void SetStorageNaming(const sStorageNaming& naming) override
+    {
+        App::sNamingInput& n = Doc().m_naming;
+        n.prefixSequence = naming.prefixSequence;
+        n.counter = unsigned(std::max(0, naming.counter));
+    }
+    void SetRecordingCounter(unsigned value) override { Doc().m_recordingCounter = value; }
+    void SettleRecordingFileNames(bool split) override { Doc().SettleRecordingFileNames(split); }
+    void SetRecordingName(const std::string& name) override { Doc().SetRecordingName(name); }
+    void RefreshEchosounderControlText() override { Doc().RefreshEchosounderControlText(); }
+    void RequestWorker(uint64_t bits) override { Doc().RequestWorker(bits); }
+    void QualityReportEntry(int kind) override
+    {
+        if (Hooks().qualityReportEntry)
+            Hooks().qualityReportEntry(kind);
+    }
+    void DailyQualityEvent(int kind) override
+    {
+        if (Hooks().dailyQualityEvent)
+            Hooks().dailyQualityEvent(kind);
+    }
+    void ShowReadOnlyNotice() override { Doc().ShowReadOnlyNotice(); }
+    int EchosounderCount() const override { return Doc().m_esDtm.GetCount(); }
+
+    bool ReverseLineHeading(bool ask) override { return Doc().ReverseLineHeading(ask); }
+    bool SelectNextLine(bool ask) override { return Doc().SelectNextLine(ask); }
+    bool SelectPreviousLine(bool ask) override { return Doc().SelectPreviousLine(ask); }
+    bool ApplyLineSelection(const sLineSelectionRecord& record, bool fromRemote) override
+    {
+        return m_frame.ApplyLineSelection(record, fromRemote);
+    }
+    void ClearLineHistoryCurrent() override
+    {
+        SessionHistory::CHistory& history = Doc().m_sessionHistory;
+        history.SetState(history.GetState() & ~int32_t(SessionHistory::CHistory::StateStatsCurrent));
+    }
+    void CheckSurveyLine() override
+    {
+        if (Hooks().checkSurveyLine)
+            Hooks().checkSurveyLine();
+    }
+    void CheckLineDatabaseFiles() override
+    {
+        if (Hooks().checkLineDatabaseFiles)
+            Hooks().checkLineDatabaseFiles();
+    }
+    void ResetLineOffset() override { Doc().OnResetLineOffset(); }
+
+    bool ManOverBoard(bool ask) override { return Hooks().manOverBoard ? Hooks().manOverBoard(ask) : false; }
+    void HandleLocalAnchorSettings() override
+    {
+        if (Hooks().handleLocalAnchorSettings)
+            Hooks().handleLocalAnchorSettings();
+    }
+    void ExecuteAnchorCommand(const std::vector<uint8_t>& record) override
+    {
+        if (Hooks().executeAnchorCommand)
+            Hooks().executeAnchorCommand(record);
+    }
+    bool RecommendComputationHeights(bool priorityOnly) override
+    {
+        return Doc().RecommendComputationHeights(priorityOnly);
+    }
+    std::pair<bool, bool> SvpAutoUpdateAndInform() const override
+    {
+        const App::sSvpSettingsBlock& block = Doc().m_soundVelocity.settings;
+        return {block.autoUpdate != 0, block.informUser != 0};
+    }
+    bool ImportProfileFromSvpSystem() override { return Doc().ImportProfileFromSvpSystem(); }
+    void ImportSvpFolder(bool keepNewer) override { Doc().ImportSvpFolder(keepNewer); }
+    void OnDisplayManagerClosed() override { Doc().OnDisplayManagerClosed(); }
+    void ReapplyDisplaySet() override { Doc().ReapplyDisplaySet(); }
+    void ApplyRemoteDriverControl(const std::vector<uint8_t>& archive) override
+    {
+        if (!Hooks().remoteDriverControl)
+            throw RemoteCommandDecodeError("no remote driver control in this run");
+        Hooks().remoteDriverControl(archive);
+    }
+
+    void SetSocketServerStarted(int value) override { m_frame.m_socketServerStarted = value; }
+    void ToggleTimeSyncDisplay() override
+    {
+        if (Hooks().toggleTimeSyncDisplay)
+            Hooks().toggleTimeSyncDisplay();
+    }
+    void ClearTideManagerWindow() override { m_frame.m_tideManagerWindow = 0; }
+    void SetLogEditorRunning(bool on) override { m_frame.m_logEditorRunning = on; }
+    void ClearLogEditorWindow() override { m_frame.m_logEditorWindow = 0; }
+    void ToggleLogEditorDisplay() override
+    {
+        if (Hooks().toggleLogEditorDisplay)
+            Hooks().toggleLogEditorDisplay();
+    }
+
+private:
+    CMainFrame& m_frame;
+    CProcessorLoad m_load;
+};
+
+void CMainFrame::OnWorkerNotification(int id)
+{
+    if (!m_doc)
+        return;
+    if (!m_notifications) {
+        m_notificationTarget = std::make_shared<CMainFrameNotificationTarget>(*this);
+        m_notifications = std::make_shared<CWorkerNotifications>(*m_notificationTarget, m_doc->m_frameNotifications);
+    }
+    m_notifications->OnNotification(id);
+}
+
+bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fromRemote)
+{
+    if (!m_doc)
+        return false;
+    App::CControllerDoc& doc = *m_doc;
+    CSession& session = doc.m_session;
+    const bool busy = doc.m_recording || doc.m_paused || doc.m_playing;
+    if (busy && (!fromRemote || record.slot <= 0))
+        return false;
+    const std::string path(record.path, strnlen(record.path, sizeof record.path));
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return false;
+    session.AddLineDatabase(CString(path.c_str()), false, record.databaseKind == 1);
+    if (record.lineNumber <= 0)
+        return false;
+    const bool makeCurrent = fromRemote ? record.slot == 0 : record.slot != -1;
+    if (session.SelectLineByRecord(record.lineNumber, CString(path.c_str()), makeCurrent) == 0)
+        return false;
+    const bool reversed = record.reversed != 0;
+    if (makeCurrent) {
+        CSurveyLine* line = session.GetCurrentLine();
+        if (line == nullptr)
+            return false;
+        if (line->HasFlag(CSurveyLine::FlagReversed) != reversed)
+            line->Reverse(false);
+        doc.UpdateLineRecord(0);
+        return true;
+    }
+    if (fromRemote && record.slot > 0) {
+        CSurveyLine* line = session.FindLine(CString(path.c_str()), record.lineNumber);
+        if (line == nullptr)
+            return false;
+        CSession::sAddMainLine main = session.GetAdditionalMainLine(record.slot);
+        main.Record = line->GetRecordNumber();
+        std::snprintf(main.File, sizeof main.File, "%s", line->GetFileName().c_str());
+        session.SetAdditionalMainLine(record.slot, main);
+        if (line->HasFlag(CSurveyLine::FlagReversed) != reversed)
+            line->Reverse(false);
+        std::string name = line->GetLineName();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+        const std::size_t at = name.find("DIDAZ");
+        if (at != std::string::npos) {
+            const int flags = name.size() < 6 ? 0 : std::atoi(name.c_str() + at + 5);
+            if ((flags & 8) == 0) {
+                int index = -1;
+                for (int i = 0; i < session.GetLineCount(); ++i)
+                    if (session.GetLine(i) == line)
+                        index = i;
+                if (index >= 0)
+                    session.SelectLine(index, false);
+            }
+        }
+        doc.UpdateLineRecord(record.slot);
+        return true;
+    }
+    return true;
+}
+} // namespace Rux::Shell

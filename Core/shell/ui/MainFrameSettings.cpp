@@ -1,0 +1,185 @@
+// The frame-kept settings on the real frame: loaded when the frame is first
+// shown, written back when it is destroyed.
+#include "Core/shell/ui/MainFrame.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/shell/ControllerApp.h"
+#include "Core/shell/ui/FrameSettings.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/util/Paths.h"
+#include "libraries/util/ProgramEnvironment.h"
+
+namespace Rux::Shell
+{
+namespace
+{
+constexpr int kFrameRegistryProduct = 2;
+constexpr int kFrameRegistryComponent = 1;
+
+std::string LastComponent(CString folder)
+{
+    folder.TrimRight("/\\");
+    return GetFileNameFromPath(folder).GetString();
+}
+
+struct sFrameProject
+{
+    std::string name;          // of the project folder
+    std::string alternateName; // of the alternate folder
+    sProjectFolders folders;
+};
+
+sFrameProject CurrentProject()
+{
+    sFrameProject p;
+    const std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
+    if (!folders)
+        return p;
+    p.folders.projectFolder = folders->GetProjectFolder().GetString();
+    p.name = LastComponent(folders->GetProjectFolder());
+    if (const auto* settings = dynamic_cast<const CProjectSettings*>(folders.get())) {
+        p.folders.alternateFolder = settings->GetAlternateFolder().GetString();
+        p.alternateName = LastComponent(settings->GetAlternateFolder());
+    }
+    p.folders.gridFolderName = LastComponent(folders->GetFolder(kProjectFolderGridData, false));
+    p.folders.dtmFolderName = LastComponent(folders->GetFolder(0x100, false));
+    return p;
+}
+} // namespace
+
+void CMainFrame::ReadOptionFlags()
+{
+    if (!m_app.m_commonRegistry)
+        return;
+    const std::string notice = Rux::Shell::ReadOptionFlags(*m_app.m_commonRegistry, m_app.m_options);
+    // Values of earlier versions that nothing reads any more.
+    {
+        CRUXRegistry maker(0, 0);
+        for (const char* name : {"Correct Beam Height", "Maximum Age Priority", "Object Linking Support", "Compute Attitude"})
+            maker.DeleteValue(name);
+    }
+    for (const char* name : {"Compute Attitude", "Object Linking Support"})
+        m_app.m_commonRegistry->DeleteValue(name);
+    if (!notice.empty())
+        QLog::LogTextEx(QLog::MaskMessageBox, QLog::Info, notice);
+}
+
+void CMainFrame::WriteOptionFlags()
+{
+    if (m_app.m_commonRegistry)
+        Rux::Shell::WriteOptionFlags(*m_app.m_commonRegistry, m_app.m_options);
+}
+
+void CMainFrame::LoadSettings()
+{
+    if (!m_doc)
+        return;
+    App::CControllerDoc& doc = *m_doc;
+    const bool online = doc.GetRunMode() == App::RunModeOnline;
+    CRUXRegistry& program = *m_app.m_programRegistry;
+
+    m_frameSettings = std::make_unique<sFrameSettings>();
+    sFrameSettings& s = *m_frameSettings;
+    CollectFrameSettings(doc, s);
+    LoadFrameSettings(program, s);
+    ApplyFrameSettings(s, doc);
+    m_app.m_options.showTouchdownMethod = s.showOrcaFlexTouchdownMethod;
+    m_app.m_options.startPelgraOnExit = s.startPelgraOnExit;
+    m_app.m_options.doNotAutoCheckSessionFileChange = s.doNotAutoCheckSessionFileChange;
+    m_app.m_options.allowSessionProSupport = s.allowSessionPROSupport;
+    m_app.m_options.tideDataDefaultTideFolder = s.tideDataDefaultTideFolder;
+    m_svpMonitorIntervalMs = s.svpMonitorIntervalMs;
+    m_socketServerStarted = s.startSocketServer;
+
+    const sFrameProject project = CurrentProject();
+    if (!LoadProjectSession(doc.m_session, project.name, project.alternateName, online) && online) {
+        program.ReadInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);
+        CString name;
+        if (program.ReadString("SSSD_UserDefined", name))
+            doc.m_naming.userDefinedName = name.GetString();
+    }
+    if (!project.name.empty()) {
+        CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct,
+                             kFrameRegistryComponent);
+        sProjectFiles files;
+        LoadProjectFiles(section, files, project.folders);
+        for (std::size_t i = 0; i < files.soundingFiles.size() && i < App::CControllerDoc::kStorageGrids; ++i)
+            doc.m_soundingFiles[i] = files.soundingFiles[i];
+        doc.m_gridKinds[0] = files.soundingFileFormat;
+        for (int i = 0; i < 4; ++i)
+            doc.m_gridKinds[i + 1] = files.gridFormats[std::size_t(i)];
+        if (!files.dtmFile.empty())
+            doc.SetDtmPath(files.dtmFile);
+        doc.m_dtmStorageType = files.dtmFileFormat;
+        doc.m_dtmNamingMode = files.dtmFileMode;
+
+        CRUXRegistry sockets(GetProgramName().GetString(), DtmSocketOutputSectionName(project.name).c_str(),
+                             kFrameRegistryProduct, kFrameRegistryComponent);
+        LoadDtmSocketOutput(sockets, s.dtmSocketOutput);
+    }
+
+    doc.LocateLineDatabase();
+    if (online) {
+        doc.SaveAutoSurveyOnline();
+        doc.m_session.RebuildAreaList();
+    } else {
+        doc.m_session.AutoSurvey.LineBearingType = 0;
+        doc.m_session.AutoSurvey.AutoSplitMode = 0;
+        doc.m_session.AutoSurvey.NextLineSelType = 0;
+        doc.m_naming.namingType = 5;
+    }
+}
+
+void CMainFrame::SaveSettings()
+{
+    if (!m_doc || !m_frameSettings)
+        return;
+    App::CControllerDoc& doc = *m_doc;
+    const bool online = doc.GetRunMode() == App::RunModeOnline;
+    CRUXRegistry& program = *m_app.m_programRegistry;
+
+    sFrameSettings& s = *m_frameSettings;
+    CollectFrameSettings(doc, s);
+    s.startPelgraOnExit = m_app.m_options.startPelgraOnExit;
+    s.svpMonitorIntervalMs = m_svpMonitorIntervalMs;
+    s.startSocketServer = m_socketServerStarted;
+    SaveFrameSettings(program, s);
+
+    const sFrameProject project = CurrentProject();
+    SaveProjectSession(doc.m_session, project.name, project.alternateName, online);
+    if (online) {
+        program.WriteInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);
+        program.WriteString("SSSD_UserDefined", CString(doc.m_naming.userDefinedName.c_str()));
+    }
+    if (!project.name.empty()) {
+        CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct,
+                             kFrameRegistryComponent);
+        sProjectFiles files;
+        for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
+            if (!doc.m_soundingFiles[i].empty())
+                files.soundingFiles.resize(std::size_t(i) + 1);
+        for (std::size_t i = 0; i < files.soundingFiles.size(); ++i)
+            files.soundingFiles[i] = doc.m_soundingFiles[i];
+        files.soundingFileFormat = doc.m_gridKinds[0];
+        for (int i = 0; i < 4; ++i)
+            files.gridFormats[std::size_t(i)] = int8_t(doc.m_gridKinds[i + 1]);
+        files.dtmFile = doc.GetDtmPath();
+        files.dtmFileFormat = doc.m_dtmStorageType;
+        files.dtmFileMode = doc.m_dtmNamingMode;
+        SaveProjectFiles(section, files);
+
+        const std::string sockets = DtmSocketOutputSectionName(project.name);
+        DeleteRegistrySettings(GetProgramName().GetString(), sockets.c_str(), kFrameRegistryProduct,
+                               kFrameRegistryComponent);
+        CRUXRegistry socketSection(GetProgramName().GetString(), sockets.c_str(), kFrameRegistryProduct,
+                                   kFrameRegistryComponent);
+        SaveDtmSocketOutput(socketSection, s.dtmSocketOutput);
+    }
+}
+} // namespace Rux::Shell

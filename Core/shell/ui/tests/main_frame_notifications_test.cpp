@@ -1,0 +1,151 @@
+// Notifications through the real main frame: each drives its document call,
+// and the frame-kept settings come back on the next start.
+#include "Core/shell/ui/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <stdlib.h>
+
+#include <QApplication>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/shell/ControllerApp.h"
+#include "Core/shell/ui/FrameSettings.h"
+#include "libraries/core/RUXRegistry.h"
+#include "platform/win32/Registry.h"
+
+namespace
+{
+using namespace Rux::Shell;
+using Rux::App::CControllerDoc;
+
+class MainFrameNotificationsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "ruxmainframeXXXXXX").string();
+        m_dir = mkdtemp(tmpl.data());
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (m_dir / "user.db").string());
+        app.m_programRegistry = std::make_unique<CRUXRegistry>("Controller", 2, 1);
+        frame = std::make_unique<CMainFrame>(app);
+        ASSERT_TRUE(frame->Create(doc));
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        app.m_programRegistry.reset();
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::filesystem::path m_dir;
+    CControllerApp app;
+    CControllerDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameNotificationsTest, RunStateFollowsTheWorker)
+{
+    doc.SetRunMode(Rux::App::RunModeReplay);
+    frame->OnWorkerNotification(kNoteCycleStarted);
+    EXPECT_TRUE(doc.m_started);
+    frame->OnWorkerNotification(kNotePlayingStarted);
+    EXPECT_TRUE(doc.m_playing);
+    EXPECT_TRUE(frame->IsTimerRunning(kNoteBlink));
+    frame->OnWorkerNotification(kNoteBlink);
+    EXPECT_EQ(frame->RecordingBitmap(), kIndicatorOn);
+    EXPECT_EQ(frame->StatusBar()->GetBitmap(), kIndicatorOn);
+    frame->OnWorkerNotification(kNotePaused);
+    EXPECT_TRUE(doc.m_paused);
+    EXPECT_FALSE(frame->IsTimerRunning(kNoteBlink)); // replay pauses stop the blinking
+    frame->OnWorkerNotification(kNoteStopped);
+    EXPECT_FALSE(doc.m_playing || doc.m_paused || doc.m_recording);
+    frame->OnWorkerNotification(kNoteLoopEnded);
+    EXPECT_FALSE(doc.m_started);
+}
+
+TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
+{
+    // The recording's files go to the automatic transfer.
+    doc.SetStoragePath("/data/run.db");
+    doc.m_session.AutoSurvey.Backup.AddPendingFile("/stale", 1);
+    frame->OnWorkerNotification(kNoteRecordingStarted);
+    EXPECT_TRUE(doc.m_recording);
+    ASSERT_EQ(doc.m_session.AutoSurvey.Backup.GetPendingCount(), 1u);
+    EXPECT_EQ(doc.m_session.AutoSurvey.Backup.PopPendingFile().first.str(), "/data/run.db");
+
+    doc.TakeRequests();
+    frame->OnWorkerNotification(kNoteWingLines);
+    EXPECT_EQ(doc.TakeRequests(), kRequestSession);
+
+    // A line selection whose file is missing changes nothing but still asks
+    // for the session when its database kind says so.
+    sLineSelectionRecord record{};
+    std::snprintf(record.path, sizeof record.path, "%s", (m_dir / "missing.db").string().c_str());
+    record.databaseKind = 2;
+    record.lineNumber = 1;
+    std::vector<uint8_t> payload(sizeof record);
+    std::memcpy(payload.data(), &record, sizeof record);
+    doc.m_frameNotifications.Push({kNoteLineSelection, 0, payload});
+    frame->OnWorkerNotification(kNoteLineSelection);
+    EXPECT_EQ(doc.TakeRequests(), kRequestSession);
+    EXPECT_EQ(doc.m_frameNotifications.Size(), 0u);
+
+    // The driver-control archive reaches its hook under the document mutex.
+    std::vector<std::vector<uint8_t>> applied;
+    frame->m_notificationHooks.remoteDriverControl = [&](const std::vector<uint8_t>& a) { applied.push_back(a); };
+    doc.m_frameNotifications.Push({kNoteRemoteDriverControl, 0, {7, 8}});
+    frame->OnWorkerNotification(kNoteRemoteDriverControl);
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0], (std::vector<uint8_t>{7, 8}));
+    EXPECT_TRUE(doc.Mutex().Holder().empty());
+
+    // Views hear the hints.
+    std::vector<int> hints;
+    frame->m_notificationHooks.updateViews = [&](int hint) { hints.push_back(hint); };
+    frame->OnWorkerNotification(kNoteFix);
+    frame->OnWorkerNotification(160);
+    EXPECT_EQ(hints, (std::vector<int>{kNoteFix, 160}));
+
+    // The display manager's end refills the frame's display-set choice.
+    std::string filledActive = "none";
+    doc.m_fillDisplaySetCombo = [&](const std::string&, const std::string& active) { filledActive = active; };
+    frame->OnWorkerNotification(kNoteDisplayManagerClosed);
+    EXPECT_EQ(filledActive, "");
+}
+
+TEST_F(MainFrameNotificationsTest, UiCommandRunsOnce)
+{
+    int runs = 0;
+    doc.m_notificationArgument = 0;
+    frame->Router().Add(57999, [&runs]() { ++runs; });
+    doc.m_frameNotifications.Push({kNoteUiCommand, 57999, {}});
+    frame->OnWorkerNotification(kNoteUiCommand);
+    frame->OnWorkerNotification(kNoteUiCommand);
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainFrameNotificationsTest, FrameSettingsComeBackOnTheNextStart)
+{
+    doc.m_beepFrequency = 1234;
+    doc.m_displaySets.enableFreeze = true;
+    frame->LoadSettings();
+    EXPECT_EQ(doc.m_beepFrequency, 1000); // the stored default replaces it
+    doc.m_beepFrequency = 777;
+    doc.m_displaySets.enableFreeze = true;
+    frame->m_svpMonitorIntervalMs = 3000;
+    frame->SaveSettings();
+
+    CControllerDoc next;
+    CMainFrame again(app);
+    ASSERT_TRUE(again.Create(next));
+    again.LoadSettings();
+    EXPECT_EQ(next.m_beepFrequency, 777);
+    EXPECT_TRUE(next.m_displaySets.enableFreeze);
+    EXPECT_EQ(again.m_svpMonitorIntervalMs, 3000u);
+}
+} // namespace

@@ -1,0 +1,632 @@
+// The worker thread: initialisation, the loop with its state machine, the exit
+// sequence and the clean-up.
+//
+// Every wait of the machine also watches the exit event, so that a module
+// that stops answering holds neither the cycle nor the end of the program:
+// the cycle is abandoned for the idle state, whose exit test sends CMD_EXIT to
+// every module with bounded time-outs; what still runs after that is ended by
+// the clean-up. No thread is killed; the worker thread returns.
+#include "Core/worker/Worker.h"
+#include "Core/worker/WorkerThread.h"
+
+#include "Core/worker/ModuleCommands.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
+#include "platform/win32/NamedObjects.h"
+
+#include <algorithm>
+#include <chrono>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
+#include <unistd.h>
+
+namespace Rux::Worker
+{
+namespace
+{
+constexpr DWORD kModuleWaitMs = 500;
+constexpr int kPacingSliceMs = 10;
+
+constexpr const char* kStateNames[CWorker::STATE_COUNT] = {
+    "STATE_LOOP_IDLE",
+    "STATE_DRIVER_TRIGGER",
+    "STATE_DRIVER_TRIGGER_WAIT",
+    "STATE_HEIGHTAIDING_TRIGGER",
+    "STATE_HEIGHTAIDING_TRIGGER_WAIT",
+    "STATE_HEIGHTAIDING_RESUPDATE",
+    "STATE_HEIGHTAIDING_RESUPDATE_WAIT",
+    "STATE_HEIGHTAIDING_HEARTBEAT",
+    "STATE_HEIGHTAIDING_HEARTBEAT_WAIT",
+    "STATE_ADJUSTMENT_TRIGGER",
+    "STATE_ADJUSTMENT_TRIGGER_WAIT",
+    "STATE_ADJUSTMENT_RESUPDATE",
+    "STATE_ADJUSTMENT_RESUPDATE_WAIT",
+    "STATE_POSITIONFILTER_TRIGGER",
+    "STATE_POSITIONFILTER_TRIGGER_WAIT",
+    "STATE_POSITIONFILTER_RESUPDATE",
+    "STATE_POSITIONFILTER_RESUPDATE_WAIT",
+    "STATE_POSITIONFILTER_HEARTBEAT",
+    "STATE_POSITIONFILTER_HEARTBEAT_WAIT",
+    "STATE_POSITIONSKEWER_FIXUPDATE",
+    "STATE_POSITIONSKEWER_FIXUPDATE_WAIT",
+    "STATE_MULTIBEAMER_TRIGGER",
+    "STATE_MULTIBEAMER_TRIGGER_WAIT",
+    "STATE_MULTIBEAMER_RESUPDATE",
+    "STATE_MULTIBEAMER_RESUPDATE_WAIT",
+    "STATE_MULTIBEAMER_FIXUPDATE",
+    "STATE_MULTIBEAMER_FIXUPDATE_WAIT",
+    "STATE_DRVRESULTOUT_RESUPDATE",
+    "STATE_DRVRESULTOUT_RESUPDATE_WAIT",
+    "STATE_DRVRESULTOUT_FIXUPDATE",
+    "STATE_DRVRESULTOUT_FIXUPDATE_WAIT",
+    "STATE_DRVRESULTOUT_TRIGGER",
+    "STATE_DRVRESULTOUT_TRIGGER_WAIT",
+    "STATE_UPDATE_DISPLAYS_CALIBRATIONS",
+    "STATE_PREPROCESSOR_TRIGGER",
+    "STATE_PREPROCESSOR_TRIGGER_WAIT",
+    "STATE_PREPROCESSOR_HEARTBEAT",
+    "STATE_PREPROCESSOR_HEARTBEAT_WAIT",
+    "STATE_PREPROCESSOR_RESUPDATE",
+    "STATE_PREPROCESSOR_RESUPDATE_WAIT",
+    "STATE_POSTPROCESSOR_RESUPDATE",
+    "STATE_POSTPROCESSOR_RESUPDATE_WAIT",
+};
+
+bool IsSet(const CIpcEvent* event, DWORD waitMs = 0)
+{
+    return event && event->GetHandle() && Rux::Win32::WaitForSingleObject(event->GetHandle(), waitMs) == WAIT_OBJECT_0;
+}
+
+void Reset(const CIpcEvent* event)
+{
+    if (event && event->GetHandle())
+        Rux::Win32::ResetEvent(event->GetHandle());
+}
+
+std::string WithProcessId(const char* name)
+{
+    return name + std::to_string(::getpid());
+}
+
+// Makes a buffer as writer with the given blocks when its lock is taken; a
+// buffer whose lock is refused stays without blocks.
+std::unique_ptr<CIpcBuffer> MakeWriter(const std::string& name, std::initializer_list<std::array<int, 3>> blocks)
+{
+    std::unique_ptr<CIpcBuffer> buffer;
+    try {
+        buffer = std::make_unique<CIpcBuffer>(CString(name.c_str()), 1);
+    } catch (const std::exception& e) {
+        QLog::Log(QLog::Error, "CWorker::Initialize: %s: %s", name.c_str(), e.what());
+        return nullptr;
+    }
+    if (buffer->Lock()) {
+        if (buffer->GetBuffer().GetBlockCount() == 0) {
+            std::vector<int> types, sizes, records;
+            for (const auto& b : blocks) {
+                types.push_back(b[0]);
+                sizes.push_back(b[1]);
+                records.push_back(b[2]);
+            }
+            buffer->AddBlocks(int(types.size()), types.data(), sizes.data(), records.data());
+        }
+        buffer->Unlock();
+    }
+    return buffer;
+}
+
+std::unique_ptr<CIpcBuffer> OpenReader(CChildProcess* module)
+{
+    if (!module)
+        return nullptr;
+    try {
+        return std::make_unique<CIpcBuffer>(module->GetPrefix(), 0);
+    } catch (const std::exception& e) {
+        QLog::Log(QLog::Error, "CWorker::Initialize: result buffer %s: %s", module->GetPrefix().GetString(), e.what());
+        return nullptr;
+    }
+}
+
+void RaiseThreadPriority(bool raise)
+{
+    // A real-time priority needs a privilege the controller normally lacks;
+    // without it the thread keeps its ordinary priority.
+    sched_param param{};
+    param.sched_priority = raise ? sched_get_priority_max(SCHED_FIFO) : 0;
+    if (pthread_setschedparam(pthread_self(), raise ? SCHED_FIFO : SCHED_OTHER, &param) != 0 && raise)
+        QLog::Log(QLog::Debug, "CWorker: the worker thread keeps its ordinary priority");
+}
+} // namespace
+
+std::string CycleExitEventName()
+{
+    return WithProcessId("CYCLE_EXIT_");
+}
+
+int ThreadProc(App::CControllerDoc& doc, const sWorkerStart& start)
+{
+    auto worker = std::make_unique<CWorker>(doc, start.config, start.catalogue);
+    worker->m_frame = start.frame;
+    worker->m_timings = start.timings;
+    worker->m_onState = start.onState;
+    worker->Initialize();
+    if (start.onStarted)
+        start.onStarted(*worker);
+    worker->Run();
+    worker->CleanUp();
+    worker.reset();
+    return 0;
+}
+
+std::string CWorker::GetStateName(int state)
+{
+    if (state >= 0 && state < STATE_COUNT)
+        return kStateNames[state];
+    return "STATE_UNKNOWN (" + std::to_string(state) + ")";
+}
+
+CIpcEvent* CWorker::ReplayEvent(const char* kind) const
+{
+    const std::string want = kind;
+    for (const auto& e : m_replayEvents)
+        if (std::string(e->GetName().GetString()).rfind(want, 0) == 0)
+            return e.get();
+    return nullptr;
+}
+
+bool CWorker::ExitRequested() const
+{
+    return IsSet(m_cycleExitEvent.get());
+}
+
+void CWorker::SleepUnlessExit(int ms)
+{
+    if (ms <= 0)
+        return;
+    if (m_cycleExitEvent && m_cycleExitEvent->GetHandle())
+        Rux::Win32::WaitForSingleObject(m_cycleExitEvent->GetHandle(), DWORD(ms));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+int CWorker::Initialize()
+{
+    static const char* const kFunction = "CWorker::Initialize";
+    QLog::Log(QLog::Debug, "%s >>", kFunction);
+    RaiseThreadPriority(true);
+    m_online = m_doc.GetRunMode() == App::RunModeOnline;
+    m_runState = m_online ? 0 : 3;
+    m_startTime = GetCurrentUtcTime();
+    m_replayDelay.ConfigureSeconds(10, 2, 1.0);
+    m_displayWindowMode = m_doc.m_displaySets.enableFreeze ? 1 : (m_doc.m_displaySets.loadSharedSettings ? 2 : 0);
+
+    // The exit event first: the start of the chain already watches it.
+    m_cycleExitEvent = std::make_unique<CIpcEvent>(CString(CycleExitEventName().c_str()));
+    m_keyEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("EVT_KEY_").c_str()));
+    m_triggerInfo = MakeWriter("Trigger_Info", {{70, 16, 16}, {68, 16, 16}, {36, 4, 4}, {70, 16, 16}});
+    if (!m_steered)
+        m_steered = MakeWriter(SteeredBufferName(), {{37, 552, 552},
+                                                     {34, 464, 464},
+                                                     {37, 552, 552},
+                                                     {34, 464, 464},
+                                                     {69, 64, 64},
+                                                     {66, 4, 4},
+                                                     {37, 5520, 552},
+                                                     {34, 4640, 464},
+                                                     {34, 568, 568}});
+    if (InitEventingSettingsBuffer())
+        UpdateEventingSettingsBuffer();
+    m_cycleEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_").c_str()));
+    m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_READY_").c_str()));
+
+    if (m_online) {
+        m_alertStartLogging = std::make_unique<CIpcEvent>(CString("Alert_Start_Logging"));
+        m_alertStopLogging = std::make_unique<CIpcEvent>(CString("Alert_Stop_Logging"));
+    }
+    if (!ExitRequested())
+        StartModules();
+
+    m_heartbeatResults = OpenReader(Slot(eModuleRole::Heartbeat));
+    m_fixResults = OpenReader(Slot(eModuleRole::FixGenerator));
+    m_adjustmentResults = OpenReader(Slot(eModuleRole::Adjustment));
+    m_filterResults = OpenReader(Slot(eModuleRole::PositionFilter));
+    m_skewerResults = OpenReader(Slot(eModuleRole::PositionSkewer));
+
+    OnOptionsDspLogEditor();
+    SendSessionSettings();
+    AttachRedundancyReader();
+    QLog::Log(QLog::Debug, "%s <<", kFunction);
+    return 1;
+}
+
+void CWorker::SendFirstSettings()
+{
+    TransferStorageFromDoc();
+    SetLineOffsetInfo(nullptr);
+    UpdateEventingSettingsBuffer();
+    SendPreProcessorSettings();
+    SendDrvHeightAidingSettings();
+    SendAdjustmentSettings();
+    SendPositionFilterSettings();
+    SendPositionSkewerSettings();
+    SendMultiBeamerSettings();
+    SendDrvResultOutSettings();
+    if (!m_online)
+        SendDrvDbInSettings();
+    SendDrvIOSettings();
+    SendPostProcessorSettings();
+    SendMonitorSettings();
+    if (m_online) {
+        SendFixGeneratorSettings(~uint64_t(0));
+        SendDrvDbOutSettings();
+    }
+}
+
+int CWorker::Run()
+{
+    m_exit = false;
+    m_state = STATE_LOOP_IDLE;
+    m_previousState = STATE_LOOP_IDLE;
+    m_playing = m_recording = m_paused = m_stoppedOnce = false;
+    m_resumeAfterAlert = m_pausedByAutoSurvey = m_deviceNoticePending = false;
+    m_pendingDisplayCommand = -1;
+
+    if (!ExitRequested())
+        SendFirstSettings();
+    if (m_frame)
+        m_frame->Send(114);
+    PostMessageToFrame(146, 0);
+    // An active set's layout is applied by the next display-manager update.
+    if (!m_displaySet.m_name.IsEmpty())
+        ++m_displaySet.m_changeCount;
+    if (m_onState)
+        m_onState(*this, m_state);
+
+    while (!m_exit) {
+        HandleCycleTasks();
+        if (m_exit)
+            break;
+        Step();
+    }
+    PostMessageToFrame(115, 0);
+    return 0;
+}
+
+bool CWorker::Present(CChildProcess* module, int state)
+{
+    if (module)
+        return true;
+    // A module that did not start is absent: its steps are skipped. Said once
+    // per state, not once per cycle.
+    if (m_absentLogged.insert(state).second)
+        QLog::Log(QLog::Warning, "CWorker: %s skipped: its module does not run", GetStateName(state).c_str());
+    return false;
+}
+
+int CWorker::WaitForModule(CChildProcess* module, int ack, int fail)
+{
+    if (!module)
+        return fail;
+    HANDLE handles[2] = {module->GetEventHandle(EVT_UPDATE_READY),
+                         m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr};
+    const DWORD count = handles[1] ? 2 : 1;
+    const DWORD r = Rux::Win32::WaitForMultipleObjects(count, handles, FALSE, kModuleWaitMs);
+    if (r == WAIT_OBJECT_0) {
+        module->ResetEvent(EVT_UPDATE_READY);
+        return ack;
+    }
+    if (r == WAIT_OBJECT_0 + 1)
+        return STATE_LOOP_IDLE; // the exit test of the idle state takes over
+    if (r == WAIT_TIMEOUT)
+        return m_state;
+    return fail;
+}
+
+void CWorker::Step()
+{
+    CChildProcess* pre = Slot(eModuleRole::PreProcessor);
+    CChildProcess* height = Slot(eModuleRole::HeightAidingDriver);
+    CChildProcess* adjustment = Slot(eModuleRole::Adjustment);
+    CChildProcess* filter = Slot(eModuleRole::PositionFilter);
+    CChildProcess* skewer = Slot(eModuleRole::PositionSkewer);
+    CChildProcess* multibeam = Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam)
+                                                             : Slot(eModuleRole::MultibeamOld);
+    CChildProcess* resultOut = Slot(eModuleRole::ResultOutDriver);
+    CChildProcess* post = Slot(eModuleRole::PostProcessor);
+
+    // Sends a command to a module that may be absent: the next state, or
+    // `absent` without it.
+    auto send = [&](CChildProcess* module, int command, int next, int absent) {
+        if (!Present(module, m_state))
+            return absent;
+        ControlProcess(module, command);
+        return next;
+    };
+
+    const int state = m_state;
+    int next = state;
+    switch (state) {
+    case STATE_LOOP_IDLE:
+        HandleUIRequests();
+        if (m_online)
+            ReadLoggingAlerts();
+        if (CheckExit())
+            break;
+        next = m_online ? STATE_DRIVER_TRIGGER_WAIT : (m_playing ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
+        break;
+    case STATE_DRIVER_TRIGGER:
+        ReplayPacing();
+        next = m_state;
+        break;
+    case STATE_DRIVER_TRIGGER_WAIT:
+        next = WaitForDriverTrigger();
+        if (next == STATE_PREPROCESSOR_TRIGGER)
+            ++m_triggerCycles;
+        else if (next == STATE_PREPROCESSOR_HEARTBEAT)
+            ++m_heartbeatCycles;
+        else if (next == STATE_POSITIONSKEWER_FIXUPDATE)
+            ++m_fixCycles;
+        else if (next == STATE_MULTIBEAMER_TRIGGER)
+            ++m_multibeamCycles;
+        break;
+    case STATE_HEIGHTAIDING_TRIGGER:
+        next = send(height, CMD_TRIGGER, STATE_HEIGHTAIDING_TRIGGER_WAIT, STATE_ADJUSTMENT_TRIGGER);
+        break;
+    case STATE_HEIGHTAIDING_TRIGGER_WAIT:
+        next = WaitForModule(height, STATE_ADJUSTMENT_TRIGGER, STATE_LOOP_IDLE);
+        break;
+    case STATE_HEIGHTAIDING_HEARTBEAT:
+        next = send(height, CMD_HEARTBEAT, STATE_HEIGHTAIDING_HEARTBEAT_WAIT, STATE_POSITIONFILTER_HEARTBEAT);
+        break;
+    case STATE_HEIGHTAIDING_HEARTBEAT_WAIT:
+        next = WaitForModule(height, STATE_POSITIONFILTER_HEARTBEAT, STATE_LOOP_IDLE);
+        break;
+    // The modules below have no branch of their own for their absence: a
+    // module that failed to start is skipped to where its answer would have
+    // led, so that the rest of the cycle still runs.
+    case STATE_ADJUSTMENT_TRIGGER:
+        next = send(adjustment, CMD_TRIGGER, STATE_ADJUSTMENT_TRIGGER_WAIT, STATE_POSITIONFILTER_TRIGGER);
+        break;
+    case STATE_ADJUSTMENT_TRIGGER_WAIT:
+        next = WaitForModule(adjustment, STATE_POSITIONFILTER_TRIGGER, STATE_LOOP_IDLE);
+        break;
+    case STATE_POSITIONFILTER_TRIGGER:
+        next = send(filter, CMD_TRIGGER, STATE_POSITIONFILTER_TRIGGER_WAIT, STATE_PREPROCESSOR_RESUPDATE);
+        break;
+    case STATE_POSITIONFILTER_TRIGGER_WAIT:
+        next = WaitForModule(filter, STATE_PREPROCESSOR_RESUPDATE, STATE_LOOP_IDLE);
+        break;
+    case STATE_POSITIONFILTER_HEARTBEAT:
+        next = send(filter, CMD_HEARTBEAT, STATE_POSITIONFILTER_HEARTBEAT_WAIT, STATE_POSTPROCESSOR_RESUPDATE);
+        break;
+    case STATE_POSITIONFILTER_HEARTBEAT_WAIT:
+        next = WaitForModule(filter, STATE_POSTPROCESSOR_RESUPDATE, STATE_LOOP_IDLE);
+        break;
+    case STATE_POSITIONSKEWER_FIXUPDATE:
+        next = send(skewer, CMD_FIX_UPDATE, STATE_POSITIONSKEWER_FIXUPDATE_WAIT, STATE_DRVRESULTOUT_FIXUPDATE);
+        break;
+    case STATE_POSITIONSKEWER_FIXUPDATE_WAIT:
+        next = WaitForModule(skewer, STATE_DRVRESULTOUT_FIXUPDATE, STATE_LOOP_IDLE);
+        break;
+    case STATE_MULTIBEAMER_TRIGGER:
+        next = send(multibeam, CMD_TRIGGER, STATE_MULTIBEAMER_TRIGGER_WAIT, STATE_DRVRESULTOUT_TRIGGER);
+        break;
+    case STATE_MULTIBEAMER_TRIGGER_WAIT:
+        next = WaitForModule(multibeam, STATE_DRVRESULTOUT_TRIGGER, STATE_LOOP_IDLE);
+        break;
+    case STATE_MULTIBEAMER_RESUPDATE:
+        next = send(multibeam, CMD_RES_UPDATE, STATE_MULTIBEAMER_RESUPDATE_WAIT, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
+        break;
+    case STATE_MULTIBEAMER_RESUPDATE_WAIT:
+        next = WaitForModule(multibeam, STATE_UPDATE_DISPLAYS_CALIBRATIONS, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
+        break;
+    case STATE_MULTIBEAMER_FIXUPDATE:
+        next = send(multibeam, CMD_FIX_UPDATE, STATE_MULTIBEAMER_FIXUPDATE_WAIT, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
+        break;
+    case STATE_MULTIBEAMER_FIXUPDATE_WAIT:
+        next = WaitForModule(multibeam, STATE_UPDATE_DISPLAYS_CALIBRATIONS, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
+        break;
+    case STATE_DRVRESULTOUT_RESUPDATE:
+        next = send(resultOut, CMD_RES_UPDATE, STATE_DRVRESULTOUT_RESUPDATE_WAIT, STATE_MULTIBEAMER_RESUPDATE);
+        break;
+    case STATE_DRVRESULTOUT_RESUPDATE_WAIT:
+        next = WaitForModule(resultOut, STATE_MULTIBEAMER_RESUPDATE, STATE_MULTIBEAMER_RESUPDATE);
+        break;
+    case STATE_DRVRESULTOUT_FIXUPDATE:
+        m_pendingDisplayCommand = CMD_FIX_UPDATE;
+        if (m_online) {
+            SendCommandToIODrivers(CMD_FIX_UPDATE);
+            if (m_autoSurveyByFixNumber)
+                CheckAutoSurvey();
+        }
+        next = send(resultOut, CMD_FIX_UPDATE, STATE_DRVRESULTOUT_FIXUPDATE_WAIT, STATE_MULTIBEAMER_FIXUPDATE);
+        break;
+    case STATE_DRVRESULTOUT_FIXUPDATE_WAIT:
+        next = WaitForModule(resultOut, STATE_MULTIBEAMER_FIXUPDATE, STATE_MULTIBEAMER_FIXUPDATE);
+        break;
+    case STATE_DRVRESULTOUT_TRIGGER:
+        next = send(resultOut, CMD_TRIGGER, STATE_DRVRESULTOUT_TRIGGER_WAIT, STATE_LOOP_IDLE);
+        break;
+    case STATE_DRVRESULTOUT_TRIGGER_WAIT:
+        next = WaitForModule(resultOut, STATE_LOOP_IDLE, STATE_LOOP_IDLE);
+        break;
+    case STATE_UPDATE_DISPLAYS_CALIBRATIONS:
+        UpdateDisplaysAndCalibrations();
+        next = STATE_LOOP_IDLE;
+        break;
+    case STATE_PREPROCESSOR_TRIGGER:
+        next = send(pre, CMD_TRIGGER, STATE_PREPROCESSOR_TRIGGER_WAIT, STATE_HEIGHTAIDING_TRIGGER);
+        break;
+    case STATE_PREPROCESSOR_TRIGGER_WAIT:
+        next = WaitForModule(pre, STATE_HEIGHTAIDING_TRIGGER, STATE_LOOP_IDLE);
+        break;
+    case STATE_PREPROCESSOR_HEARTBEAT:
+        next = send(pre, CMD_HEARTBEAT, STATE_PREPROCESSOR_HEARTBEAT_WAIT, STATE_HEIGHTAIDING_HEARTBEAT);
+        break;
+    case STATE_PREPROCESSOR_HEARTBEAT_WAIT:
+        next = WaitForModule(pre, STATE_HEIGHTAIDING_HEARTBEAT, STATE_LOOP_IDLE);
+        break;
+    case STATE_PREPROCESSOR_RESUPDATE:
+        next = send(pre, CMD_RES_UPDATE, STATE_PREPROCESSOR_RESUPDATE_WAIT, STATE_POSTPROCESSOR_RESUPDATE);
+        break;
+    case STATE_PREPROCESSOR_RESUPDATE_WAIT:
+        next = WaitForModule(pre, STATE_POSTPROCESSOR_RESUPDATE, STATE_LOOP_IDLE);
+        break;
+    case STATE_POSTPROCESSOR_RESUPDATE: {
+        const int offset = SetLineOffsetInfo(m_filterResults.get());
+        m_pendingDisplayCommand = CMD_RES_UPDATE;
+        if (m_online) {
+            if (offset != 0)
+                ControlProcess(Slot(eModuleRole::FixGenerator), CMD_RES_UPDATE);
+            if (!m_autoSurveyByFixNumber)
+                CheckAutoSurvey();
+        }
+        next = send(post, CMD_RES_UPDATE, STATE_POSTPROCESSOR_RESUPDATE_WAIT, STATE_DRVRESULTOUT_RESUPDATE);
+        break;
+    }
+    case STATE_POSTPROCESSOR_RESUPDATE_WAIT:
+        next = WaitForModule(post, STATE_DRVRESULTOUT_RESUPDATE, STATE_DRVRESULTOUT_RESUPDATE);
+        break;
+    default:
+        // The named states no cycle leads to, and anything else: back to idle.
+        QLog::Log(QLog::Error, "CWorker::Run: unexpected %s", GetStateName(state).c_str());
+        next = STATE_LOOP_IDLE;
+        break;
+    }
+    if (next != state) {
+        m_previousState = state;
+        m_state = next;
+        if (m_onState)
+            m_onState(*this, next);
+    }
+}
+
+void CWorker::ReadLoggingAlerts()
+{
+    if (!m_alertStartLogging || !m_alertStopLogging)
+        return;
+    if (IsSet(m_alertStopLogging.get())) {
+        Reset(m_alertStopLogging.get());
+        if (m_recording && !m_paused) {
+            PauseRecording();
+            m_doc.m_lastRecordingRequest = 0x2000;
+        }
+        if (m_paused)
+            m_resumeAfterAlert = true;
+    }
+    if (IsSet(m_alertStartLogging.get())) {
+        Reset(m_alertStartLogging.get());
+        if (m_paused && m_resumeAfterAlert) {
+            StartRecording();
+            m_resumeAfterAlert = false;
+        }
+    }
+}
+
+void CWorker::ReplayPacing()
+{
+    if (m_replayDelayMs > 0) {
+        SleepUnlessExit(std::min(m_replayDelayMs, kPacingSliceMs));
+        m_replayDelayMs = m_replayDelayMs > kPacingSliceMs ? m_replayDelayMs - kPacingSliceMs : 0;
+        m_state = STATE_LOOP_IDLE;
+        return;
+    }
+    const bool pace = m_replayCycle != 1 && m_replayDelay.EpochCount() >= size_t(std::max(m_replayDelay.Minimum(), 0)) &&
+                      m_replayDelay.Delay() > 0.0;
+    m_replayDelayMs = pace ? static_cast<int>(m_replayDelay.Delay() * 1000.0) : 0;
+    ControlProcess(Slot(eModuleRole::DbInDriver), CMD_TRIGGER);
+    m_replayDelay.AddTrigger();
+    m_state = STATE_DRIVER_TRIGGER_WAIT;
+}
+
+void CWorker::UpdateDisplaysAndCalibrations()
+{
+    const CRUXTime now = GetCurrentUtcTime();
+    if (!m_lastDisplayUpdate.IsValid() || now > m_lastDisplayUpdate + 0.1) {
+        m_lastDisplayUpdate = now;
+        PostMessageToFrame(103, 0);
+    }
+    if (m_pendingDisplayCommand != -1) {
+        SendCommandToDisplays(m_pendingDisplayCommand);
+        for (const auto& tool : m_calibrationTools)
+            ControlProcess(tool->process.get(), m_pendingDisplayCommand);
+        m_pendingDisplayCommand = -1;
+    }
+}
+
+bool CWorker::CheckExit()
+{
+    const DWORD wait = m_online ? 1 : ((m_playing && !m_paused) ? 0 : 500);
+    if (!IsSet(m_cycleExitEvent.get(), wait))
+        return false;
+    Reset(m_cycleExitEvent.get());
+    SendExitSequence();
+    m_recording = m_playing = m_paused = m_pausedByAutoSurvey = m_resumeAfterAlert = false;
+    m_exit = true;
+    return true;
+}
+
+void CWorker::SendExitSequence()
+{
+    SendCommandToDisplays(CMD_EXIT);
+    for (const auto& tool : m_calibrationTools)
+        ControlProcess(tool->process.get(), CMD_EXIT);
+    if (m_online)
+        ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_EXIT);
+    for (const auto& entry : m_drivers)
+        ControlProcess(entry->process.get(), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::PreProcessor), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::Adjustment), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::PositionFilter), CMD_EXIT);
+    if (m_online) {
+        ControlProcess(Slot(eModuleRole::FixGenerator), CMD_EXIT);
+        ControlProcess(Slot(eModuleRole::Heartbeat), CMD_EXIT);
+    }
+    ControlProcess(Slot(eModuleRole::PositionSkewer), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::Multibeam), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::MultibeamOld), CMD_EXIT);
+    // The organiser may take long to finish its files, but not for ever.
+    ControlProcess(Slot(eModuleRole::KvtOrganizer), CMD_EXIT, DWORD(std::max(m_timings.organizerExitWaitMs, 1)));
+    ControlProcess(Slot(eModuleRole::Proxy), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::PostProcessor), CMD_EXIT);
+}
+
+bool CWorker::CleanUp()
+{
+    if (m_timeSync)
+        m_timeSync->Reset();
+    m_heartbeatResults.reset();
+    m_fixResults.reset();
+    m_adjustmentResults.reset();
+    m_filterResults.reset();
+    m_skewerResults.reset();
+    m_eventing.reset();
+    m_triggerInfo.reset();
+    m_cycleEvent.reset();
+    m_cycleReadyEvent.reset();
+    m_alertStartLogging.reset();
+    m_alertStopLogging.reset();
+    m_replayEvents.clear();
+    m_registeredNames.clear();
+    // Whatever did not end on CMD_EXIT is ended now: every process is waited
+    // for (and reaped) within the close time-out, then terminated.
+    RefreshDisplayProcesses();
+    CloseChildProcesses(m_essentialProcesses, m_timings.closeWaitMs);
+    CloseChildProcesses(m_displayProcesses, m_timings.closeWaitMs);
+    for (CChildProcess* p : AllModules())
+        if (!p->GetProcess().Wait(0)) {
+            QLog::Log(QLog::Warning, "CWorker::CleanUp: terminating process %d", int(p->GetProcessId()));
+            p->Terminate();
+            p->GetProcess().Wait(m_timings.closeWaitMs);
+        }
+    m_steered.reset();
+    m_triggerTable.clear();
+    m_dueComputations.clear();
+    m_dueTimes.clear();
+    m_keyEvent.reset();
+    m_cycleExitEvent.reset();
+    RaiseThreadPriority(false);
+    return true;
+}
+} // namespace Rux::Worker

@@ -1,0 +1,445 @@
+// What starts the next processing cycle: a fix, new data of a system that
+// triggers a computation, a heartbeat epoch, and in replay the replay
+// driver's events. Also "Trigger_Info", through which the pre-processor learns
+// which computations are due and at which time.
+#include "Core/worker/Worker.h"
+
+#include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/ipc/ModuleResultRecords.h"
+#include "platform/win32/NamedObjects.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Rux::Worker
+{
+namespace
+{
+constexpr uint32_t kStatusType = 26;
+constexpr uint32_t kEpochType = 68;
+constexpr uint32_t kReplayEventType = 99;
+constexpr DWORD kReplayWaitMs = 500;
+// A trigger time this far from the heartbeat is stale.
+constexpr double kStaleSeconds = 15.0;
+
+const CRUXTime kInvalidTime{sMjdTime{0, -1.0}};
+
+bool EventSet(const CIpcEvent* event)
+{
+    return event && event->GetHandle() && Rux::Win32::WaitForSingleObject(event->GetHandle(), 0) == WAIT_OBJECT_0;
+}
+
+void EventReset(const CIpcEvent* event)
+{
+    if (event && event->GetHandle())
+        Rux::Win32::ResetEvent(event->GetHandle());
+}
+
+CRUXTime ToTime(const SYSTEMTIME& st)
+{
+    return IpcSystemTimeToTime(st);
+}
+
+SYSTEMTIME ToSystemTime(const CRUXTime& t)
+{
+    SYSTEMTIME st{};
+    if (t.IsValid())
+        IpcTimeToSystemTime(t, &st);
+    return st;
+}
+
+// Record 1 of the first block of a type with exactly one record in use.
+template <class T> bool ReadSingleRecord(MultiIPCBuffer& b, uint32_t type, T& out, uint32_t* blockIndex = nullptr)
+{
+    for (uint32_t i = 0; i < b.GetBlockCount(); ++i) {
+        if (b.GetBlockType(i) != type)
+            continue;
+        if (b.GetRecordCount(i) != 1 || b.GetRecordSize(i) < sizeof(T) || b.GetBlockSize(i) < sizeof(T))
+            return false;
+        std::memcpy(&out, b.GetRecordData(i, 0), sizeof(T));
+        if (blockIndex)
+            *blockIndex = i;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+double CWorker::EffectiveRate(int rate) const
+{
+    if (!m_online && m_triggerRateOverride != 0)
+        return m_triggerRateOverride < 1 ? 0.0 : double(m_triggerRateOverride);
+    return double(rate);
+}
+
+int CWorker::WaitForDriverTrigger()
+{
+    if (m_online) {
+        CChildProcess* fix = Slot(eModuleRole::FixGenerator);
+        if (fix && fix->IsEventSet(EVT_UPDATE_READY, 0))
+            return OnFixReady(nullptr);
+        if (CollectTriggerTimes() && CheckTriggerSystems() == STATE_PREPROCESSOR_TRIGGER)
+            return STATE_PREPROCESSOR_TRIGGER;
+        CChildProcess* heartbeat = Slot(eModuleRole::Heartbeat);
+        if (heartbeat && heartbeat->IsEventSet(EVT_UPDATE_READY, 0))
+            return OnHeartbeat(nullptr);
+        return STATE_LOOP_IDLE;
+    }
+
+    CChildProcess* replay = Slot(eModuleRole::DbInDriver);
+    if (!replay)
+        return STATE_LOOP_IDLE;
+    {
+        // The exit event ends the wait as well: the idle state serves it.
+        HANDLE handles[2] = {replay->GetEventHandle(EVT_UPDATE_READY),
+                             m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr};
+        const DWORD r = Rux::Win32::WaitForMultipleObjects(handles[1] ? 2 : 1, handles, FALSE, kReplayWaitMs);
+        if (r == WAIT_OBJECT_0 + 1)
+            return STATE_LOOP_IDLE;
+        if (r != WAIT_OBJECT_0)
+            return STATE_DRIVER_TRIGGER_WAIT;
+        replay->ResetEvent(EVT_UPDATE_READY);
+    }
+    if (CIpcEvent* db = ReplayEvent("EVT_DB_"); EventSet(db))
+        OnReplayEvent(db);
+
+    int candidate = STATE_LOOP_IDLE;
+    for (const auto& e : m_replayEvents) {
+        const std::string name = e->GetName().GetString();
+        if (name.rfind("EVT_MBE_UPDATE_", 0) != 0 && name.rfind("EVT_SSS_UPDATE_", 0) != 0)
+            continue;
+        if (EventSet(e.get())) {
+            EventReset(e.get());
+            candidate = STATE_MULTIBEAMER_TRIGGER;
+        }
+    }
+    if (candidate == STATE_LOOP_IDLE) {
+        if (CIpcEvent* fix = ReplayEvent("EVT_FIX_"); EventSet(fix))
+            candidate = OnFixReady(fix);
+        else if (CollectReplayTriggerTimes())
+            candidate = CheckTriggerSystems();
+        else if (CIpcEvent* hb = ReplayEvent("EVT_HB_"); EventSet(hb))
+            candidate = OnHeartbeat(hb);
+    }
+    if (candidate == STATE_LOOP_IDLE) {
+        if (CIpcEvent* eof = ReplayEvent("EVT_EOF_"); EventSet(eof)) {
+            StopRecording();
+            EventReset(eof);
+        }
+        return STATE_LOOP_IDLE;
+    }
+    const CRUXTime replayed = ToTime(m_replayedRecordTime);
+    switch (CheckReplayRange(m_fixRecord.fixNumber, replayed)) {
+    case 0:
+        return candidate == STATE_MULTIBEAMER_TRIGGER ? STATE_LOOP_IDLE : candidate;
+    case 1:
+        return candidate;
+    case 2:
+        StopRecording();
+        return STATE_LOOP_IDLE;
+    default:
+        return STATE_LOOP_IDLE;
+    }
+}
+
+int CWorker::OnFixReady(CIpcEvent* event)
+{
+    if (event)
+        EventReset(event);
+    else if (CChildProcess* fix = Slot(eModuleRole::FixGenerator))
+        fix->ResetEvent(EVT_UPDATE_READY);
+    CIpcBuffer* results = m_online ? m_fixResults.get() : (m_drivers.empty() ? nullptr : m_drivers.front()->reader.get());
+    bool read = false;
+    if (results && results->Lock()) {
+        MultiIPCBuffer& b = results->GetBuffer();
+        if (b.GetBlockCount() >= 1 && b.GetBlockType(0) == Results::kFixBlockType &&
+            b.GetRecordSize(0) >= sizeof(Results::sFixResult) && b.GetBlockSize(0) >= sizeof(Results::sFixResult)) {
+            std::memcpy(&m_fixRecord, b.GetRecordData(0, 0), sizeof m_fixRecord);
+            read = true;
+        }
+        results->Unlock();
+    }
+    if (read) {
+        ReadCurrentEpoch();
+        TransferFixInfoToDoc();
+        PostMessageToFrame(100, 0);
+    }
+    return STATE_POSITIONSKEWER_FIXUPDATE;
+}
+
+void CWorker::ReadCurrentEpoch()
+{
+    CIpcBuffer* results = m_heartbeatResults.get();
+    if (!m_online && !m_drivers.empty() && m_drivers.front()->reader)
+        results = m_drivers.front()->reader.get();
+    if (!results || !results->Lock())
+        return;
+    SYSTEMTIME st{};
+    if (ReadSingleRecord(results->GetBuffer(), kEpochType, st))
+        m_currentEpoch = st;
+    results->Unlock();
+}
+
+int CWorker::OnHeartbeat(CIpcEvent* event)
+{
+    if (event)
+        EventReset(event);
+    else if (CChildProcess* heartbeat = Slot(eModuleRole::Heartbeat))
+        heartbeat->ResetEvent(EVT_UPDATE_READY);
+    ReadCurrentEpoch();
+    m_replayDelay.AddEpoch(m_currentEpoch);
+    const CRUXTime epoch = ToTime(m_currentEpoch);
+    if (!m_online)
+        m_replayedRecordTime = m_currentEpoch;
+    if (m_lastHeartbeat.IsValid() && epoch.IsValid() && std::fabs(epoch - m_lastHeartbeat) < 1.0)
+        return STATE_LOOP_IDLE;
+    m_lastHeartbeat = epoch;
+    TransferTriggerInfo(true);
+    return STATE_PREPROCESSOR_HEARTBEAT;
+}
+
+int CWorker::OnReplayEvent(CIpcEvent* event)
+{
+    EventReset(event);
+    CIpcBuffer* results = m_drivers.empty() ? nullptr : m_drivers.front()->reader.get();
+    bool read = false;
+    if (results && results->Lock()) {
+        MultiIPCBuffer& b = results->GetBuffer();
+        if (m_replayEventBlock < 0)
+            for (uint32_t i = 0; i < b.GetBlockCount(); ++i)
+                if (b.GetBlockType(i) == kReplayEventType) {
+                    m_replayEventBlock = int(i);
+                    break;
+                }
+        const uint32_t i = uint32_t(m_replayEventBlock);
+        if (m_replayEventBlock >= 0 && i < b.GetBlockCount() && b.GetRecordCount(i) == 1 &&
+            b.GetRecordSize(i) >= sizeof m_replayEventRecord && b.GetBlockSize(i) >= sizeof m_replayEventRecord) {
+            std::memcpy(&m_replayEventRecord, b.GetRecordData(i, 0), sizeof m_replayEventRecord);
+            read = true;
+        }
+        results->Unlock();
+    }
+    if (read)
+        HandleReplayEventRecord();
+    return STATE_LOOP_IDLE;
+}
+
+bool CWorker::CollectTriggerTimes()
+{
+    for (const auto& [id, entry] : m_triggerTable)
+        if (entry.updated)
+            return false;
+    bool updated = false;
+    for (const auto& driver : m_drivers) {
+        CChildProcess* p = driver->process.get();
+        if (!p || !driver->reader || !p->IsEventSet(EVT_UPDATE_READY, 0))
+            continue;
+        if (driver->reader->Lock()) {
+            MultiIPCBuffer& b = driver->reader->GetBuffer();
+            SYSTEMTIME st{};
+            if (b.GetBlockCount() >= 1 && b.GetBlockType(0) == kStatusType && b.GetRecordCount(0) == 1 &&
+                b.GetRecordSize(0) >= sizeof st && b.GetBlockSize(0) >= sizeof st) {
+                std::memcpy(&st, b.GetRecordData(0, 0), sizeof st);
+                const CRUXTime t = ToTime(st);
+                if (t.IsValid())
+                    for (const sSysDef& s : driver->systems) {
+                        sTriggerEntry& e = m_triggerTable[s.id];
+                        e.updated = true;
+                        e.time = t;
+                        updated = true;
+                    }
+            }
+            driver->reader->Unlock();
+        }
+        p->ResetEvent(EVT_UPDATE_READY);
+    }
+    if (updated) {
+        for (const auto& tool : m_calibrationTools)
+            ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
+        SendCommandToDisplays(CMD_RAW_UPDATE);
+        ControlProcess(Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
+    }
+    return updated;
+}
+
+bool CWorker::CollectReplayTriggerTimes()
+{
+    CIpcEvent* sys = ReplayEvent("EVT_SYS_");
+    if (!EventSet(sys))
+        return false;
+    bool updated = false;
+    CChildProcess* heightAiding = Slot(eModuleRole::HeightAidingDriver);
+    for (const auto& driver : m_drivers) {
+        if (!driver->reader || (heightAiding && driver->process.get() == heightAiding))
+            continue;
+        if (!driver->reader->Lock())
+            continue;
+        MultiIPCBuffer& b = driver->reader->GetBuffer();
+        for (uint32_t i = 0; i < b.GetBlockCount(); ++i) {
+            struct
+            {
+                SYSTEMTIME time;
+                int32_t driverId;
+            } record{};
+            static_assert(sizeof record == 20);
+            if (b.GetBlockType(i) != kStatusType || b.GetRecordCount(i) != 1 || b.GetRecordSize(i) < sizeof record ||
+                b.GetBlockSize(i) < sizeof record)
+                continue;
+            std::memcpy(&record, b.GetRecordData(i, 0), sizeof record);
+            const CRUXTime t = ToTime(record.time);
+            if (!t.IsValid())
+                continue;
+            m_replayedRecordTime = record.time;
+            // The systems the replayed data belongs to: those of the
+            // recorded driver.
+            for (const sSysDef* s : m_doc.m_systems)
+                if (s->driverCode == record.driverId) {
+                    sTriggerEntry& e = m_triggerTable[s->id];
+                    e.updated = true;
+                    e.time = t;
+                    updated = true;
+                }
+        }
+        driver->reader->Unlock();
+    }
+    EventReset(sys);
+    if (updated) {
+        for (const auto& tool : m_calibrationTools)
+            ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
+        SendCommandToDisplays(CMD_RAW_UPDATE);
+        ControlProcess(Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
+    }
+    return updated;
+}
+
+double CWorker::MinimumTriggerInterval(double rate)
+{
+    if (rate <= 0.0)
+        return 0.0;
+    return 1.0 / rate - std::max(0.01 / rate, 0.001);
+}
+
+int CWorker::CheckTriggerSystems()
+{
+    m_dueComputations.clear();
+    m_dueTimes.clear();
+    m_dueOrder.clear();
+    CRUXTime latest = kInvalidTime;
+    for (int i = 0; i < m_doc.m_computations.GetCount(); ++i) {
+        const CAdjustDef* c = m_doc.m_computations.GetAt(i);
+        if (!c || !m_computationMap.count(c->GetId()))
+            continue;
+        auto it = m_triggerTable.find(c->Record().triggerSystem);
+        if (it == m_triggerTable.end() || !it->second.updated)
+            continue;
+        sTriggerEntry& entry = it->second;
+        if (!entry.time.IsValid() ||
+            (m_lastHeartbeat.IsValid() && std::fabs(entry.time - m_lastHeartbeat) >= kStaleSeconds)) {
+            entry = sTriggerEntry{};
+            continue;
+        }
+        const double interval = MinimumTriggerInterval(EffectiveRate(c->Record().maxTriggerRate));
+        auto previous = entry.lastUsed.find(c->GetId());
+        if (previous != entry.lastUsed.end() && !(entry.time > previous->second + interval))
+            continue;
+        if (m_dueComputations.insert(c->GetId()).second)
+            m_dueOrder.push_back(c->GetId());
+        m_dueTimes[c->GetId()] = entry.time;
+        entry.lastUsed[c->GetId()] = entry.time;
+        if (!latest.IsValid() || entry.time > latest)
+            latest = entry.time;
+    }
+    if (!m_dueComputations.empty() && latest.IsValid())
+        m_lastTrigger = latest;
+    for (auto& [id, entry] : m_triggerTable)
+        entry.updated = false;
+    if (m_dueComputations.empty())
+        return STATE_LOOP_IDLE;
+    ReadCurrentEpoch();
+    TransferTriggerInfo(false);
+    return STATE_PREPROCESSOR_TRIGGER;
+}
+
+void CWorker::TransferTriggerInfo(bool heartbeat)
+{
+    static const char* const kFunction = "CWorker::TransferTriggerInfo";
+    if (!m_triggerInfo || !m_triggerInfo->Lock())
+        return;
+    const uint64_t counter = ++s_triggerCounter;
+    MultiIPCBuffer& b = m_triggerInfo->GetBuffer();
+    const SYSTEMTIME last = ToSystemTime(m_lastTrigger);
+    const uint32_t active = uint32_t(m_computationMap.size());
+    if (b.GetBlockCount() >= 2) {
+        std::memcpy(b.GetBlockData(0), &last, sizeof last);
+        b.SetRecordCount(0, 1);
+        std::memcpy(b.GetBlockData(1), &m_currentEpoch, sizeof m_currentEpoch);
+        b.SetRecordCount(1, 1);
+        if (b.GetBlockCount() < 4 || b.GetBlockSize(2) != 4 * active) {
+            b.RemoveBlocksFrom(2);
+            b.AddBlock(3, 4 * active, 4);
+            b.AddBlock(4, 16 * active, 16);
+        }
+        // Never more records than the blocks hold, whatever the due set.
+        const uint32_t capacity = std::min(b.GetBlockSize(2) / 4, b.GetBlockSize(3) / 16);
+        uint32_t n = 0;
+        for (int id : m_dueOrder) {
+            if (n >= capacity)
+                break;
+            const int32_t value = id;
+            const SYSTEMTIME t = ToSystemTime(m_dueTimes[id]);
+            std::memcpy(static_cast<uint8_t*>(b.GetBlockData(2)) + 4 * n, &value, 4);
+            std::memcpy(static_cast<uint8_t*>(b.GetBlockData(3)) + 16 * n, &t, 16);
+            ++n;
+        }
+        b.SetRecordCount(2, n);
+        b.SetRecordCount(3, n);
+    }
+    m_triggerInfo->Unlock();
+
+    if (QLog::GetLevel() < QLog::Debug)
+        return;
+    const CRUXTime now = GetCurrentUtcTime();
+    QLog::LogText(QLog::Debug, std::string(80, '-'));
+    QLog::Log(QLog::Debug, "%s AdjCount:  %2d %2d %12s (%s) %d", kFunction, int(m_dueOrder.size()), int(active),
+              now.TimeOfDayToString(3).c_str(), heartbeat ? "Heartbeat" : "Trigger", int(counter));
+    QLog::Log(QLog::Debug, "%s Trigger:   %2d %2d %12s (%s)", kFunction, 1, 1, m_lastTrigger.TimeOfDayToString(3).c_str(),
+              m_lastTrigger.ToIsoExtendedString().c_str());
+    QLog::Log(QLog::Debug, "%s Heartbeat: %2d %2d %12s (%s)", kFunction, 2, 1,
+              m_lastHeartbeat.TimeOfDayToString(3).c_str(), m_lastHeartbeat.ToIsoExtendedString().c_str());
+    int record = 0;
+    for (int id : m_dueOrder) {
+        ++record;
+        const CAdjustDef* c = nullptr;
+        for (int i = 0; i < m_doc.m_computations.GetCount() && !c; ++i)
+            if (m_doc.m_computations.GetAt(i) && m_doc.m_computations.GetAt(i)->GetId() == id)
+                c = m_doc.m_computations.GetAt(i);
+        QLog::Log(QLog::Debug, "%s AdjId:     %2d %2d %2d  (%s)", kFunction, 3, record, id,
+                  c ? c->GetName().GetString() : "NULL");
+        QLog::Log(QLog::Debug, "%s AdjTime:   %2d %2d %12s (%s)", kFunction, 4, record,
+                  m_dueTimes[id].TimeOfDayToString(3).c_str(), m_dueTimes[id].ToIsoExtendedString().c_str());
+    }
+}
+} // namespace Rux::Worker
+
+namespace Rux::Worker
+{
+void CWorker::HandleReplayEventRecord()
+{
+    switch (m_replayEventRecord.code) {
+    case 1:
+    case 2:
+        // A recorded start or split of a line: the replayed line is recorded
+        // again by the modules that write lines.
+        ControlProcess(Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld),
+                       CMD_RECORD);
+        ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_RECORD);
+        break;
+    default:
+        // Code 3 resets the adjustments only inside a batch entry's time
+        // windows; a replay without a batch list has none.
+        break;
+    }
+}
+} // namespace Rux::Worker
