@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "Core/session/SurveyLineTransformation.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/EnumTexts.h"
 #include "platform/win32/MessageBox.h"
@@ -202,31 +203,167 @@ void CControllerDoc::KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pa
 
 bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
 {
-    CDocumentLock lock(m_docMutex);
-    if (!lock)
-        return false;
-    m_computations.Copy(copies.computations);
-    for (int i = 0; i < m_computations.GetCount(); ++i)
-        m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_positionFilters,
-                                          &m_tides);
-    m_computations.Relink(&m_nodes, &m_observations);
-    m_heights.Assign(&copies.heights);
-    m_positionFilters.Assign(&copies.positionFilters);
-    m_observationFilters.Assign(&copies.observationFilters);
-    m_esDtm.Assign(&copies.esDtm);
-    if (m_settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
-        m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
-    m_outputs.Copy(copies.outputs);
-    m_tides = copies.tides;
-    m_operations.dredgeHeadPairs = copies.dredgeHeadPairs;
-    std::copy(std::begin(copies.options), std::end(copies.options), m_computationSetupOptions);
-    SyncPositionFilters();
-    RefreshOutputDefinitions();
-    RefreshNodeOutputMap();
-    ValidateTideStrategies();
-    StoreComputationLists();
-    RecountActiveComputations();
-    SetModified();
+    // Only what differs is taken over, and only the modules concerned are
+    // asked to take the new settings.
+    uint64_t bits = 0;
+    std::set<int> kinds;
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return false;
+        if (m_nodes.Compare(copies.nodes) != 0)
+        {
+            m_nodes.Assign(&copies.nodes);
+            bits |= kRequestNodes;
+        }
+        if (m_observations.Compare(copies.observations) != 0)
+        {
+            m_observations.Assign(&copies.observations);
+            bits |= kRequestObservations;
+        }
+        if (m_systems.Compare(copies.systems) != 0)
+        {
+            m_systems.Assign(&copies.systems);
+            bits |= kRequestSystems;
+        }
+        if (m_objects.Compare(copies.objects) != 0)
+        {
+            m_objects.Assign(&copies.objects);
+            bits |= kRequestObjects;
+            kinds.insert(kQualityObjects);
+        }
+        if (copies.dredgeHeadPairs != m_operations.dredgeHeadPairs)
+        {
+            m_operations.dredgeHeadPairs = copies.dredgeHeadPairs;
+            bits |= kRequestEchosounders;
+        }
+        if (m_computations.Compare(copies.computations) != 0)
+        {
+            m_computations.Copy(copies.computations);
+            m_positionFilters.Assign(&copies.positionFilters);
+            bits |= kRequestComputations;
+            kinds.insert(kQualityComputations);
+        }
+        else if (m_positionFilters.Compare(copies.positionFilters) != 0)
+        {
+            m_positionFilters.Assign(&copies.positionFilters);
+            bits |= kRequestPositionFilters;
+        }
+        // The computations work on the document's own lists, whatever changed.
+        for (int i = 0; i < m_computations.GetCount(); ++i)
+            m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_positionFilters,
+                                              &m_tides);
+        m_computations.Relink(&m_nodes, &m_observations);
+        if (m_esDtm.Compare(copies.esDtm) != 0)
+        {
+            m_esDtm.Assign(&copies.esDtm);
+            if (m_settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
+                m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
+            bits |= kRequestEchosounders;
+            kinds.insert(kQualityEchosounders);
+        }
+        if (m_outputs.Differs(copies.outputs))
+        {
+            m_outputs.Copy(copies.outputs);
+            bits |= kRequestOutputs;
+        }
+        if (!(m_tides == copies.tides))
+        {
+            m_tides = copies.tides;
+            bits |= kRequestObjects;
+            kinds.insert(kQualityComputations);
+        }
+        // Heights and observation filters travel with the computations.
+        m_heights.Assign(&copies.heights);
+        m_observationFilters.Assign(&copies.observationFilters);
+        std::copy(std::begin(copies.options), std::end(copies.options), m_computationSetupOptions);
+        SyncPositionFilters();
+        RefreshOutputDefinitions();
+        RefreshNodeOutputMap();
+        ValidateTideStrategies();
+        StoreComputationLists();
+        RecountActiveComputations();
+        SetModified();
+    }
+    if (bits != 0)
+        FinishSettingsApply(bits, kinds, false);
     return true;
+}
+
+void CControllerDoc::FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile)
+{
+    if (m_autoSaveSettings && !IsReadOnly())
+        SaveDatabase(m_databasePath);
+    RequestWorker(bits);
+    // A new profile applies from a fresh recording file.
+    if (newProfile && m_recording && !m_paused)
+    {
+        m_split.splitRequested = true;
+        CheckRecordingSplit();
+    }
+    for (int kind : kinds)
+        m_tools->WriteQualityReportEntry(kind);
+}
+
+bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies)
+{
+    if (!m_echosounderSettingsOpen)
+        return false;
+    uint64_t bits = 0;
+    std::set<int> kinds;
+    if (m_esDtm.Compare(copies.esDtm) != 0)
+    {
+        m_esDtm.Assign(&copies.esDtm);
+        if (m_settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
+            m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
+        bits |= kRequestEchosounders;
+        kinds.insert(kQualityEchosounders);
+    }
+    bool snippetsDiffer = m_snippetSettings.GetSize() != copies.snippets.GetSize();
+    for (int i = 0; !snippetsDiffer && i < m_snippetSettings.GetSize(); ++i)
+        snippetsDiffer = !m_snippetSettings.GetAt(i).Equals(copies.snippets.GetAt(i));
+    if (snippetsDiffer)
+    {
+        m_snippetSettings.Copy(copies.snippets);
+        bits |= kRequestEchosounders;
+    }
+    const bool newProfile = m_soundVelocity.profiles != copies.profiles;
+    if (newProfile)
+    {
+        m_soundVelocity.profiles = copies.profiles;
+        WriteProfileRecords();
+        bits |= kRequestVelocityProfile;
+        kinds.insert(kQualityVelocityProfile);
+    }
+    if (bits == 0)
+        return false;
+    SetModified();
+    FinishSettingsApply(bits, kinds, newProfile);
+    return true;
+}
+
+void CControllerDoc::CheckLineDatabaseFiles()
+{
+    if (m_runMode != RunModeOnline || m_doNotAutoCheckSessionFileChange)
+        return;
+    if (m_session.RefreshLineDatabases(false, false) == 0)
+        return;
+    m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+    RequestWorker(kRequestStorageNames);
+}
+
+void CControllerDoc::OnProjectSettingsChanged()
+{
+    CSurveyLineTransformation* transformation = m_session.GetLineTransformation();
+    if (transformation == nullptr)
+        return;
+    const bool distance = transformation->HasDistanceReferenceChanged(true);
+    const bool bearing = transformation->HasBearingReferenceChanged(true);
+    if (!distance && !bearing)
+        return;
+    // The lines' chainage follows the new references.
+    m_session.RefreshLineDatabases(false, true);
+    m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+    RequestWorker(kRequestStorageNames);
 }
 } // namespace Rux::App

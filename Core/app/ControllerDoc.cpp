@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
+#include <thread>
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -20,6 +21,7 @@
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrRecordIds.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/NamedObjects.h"
 
 namespace Rux::App
 {
@@ -401,9 +403,19 @@ CControllerDoc::~CControllerDoc()
 
 void CControllerDoc::RequestWorker(uint64_t bits)
 {
+    // Both 32-bit request words live in one 64-bit atomic: the OR of either
+    // half can never interleave with the worker's take-and-clear.
     m_requests.fetch_or(bits);
-    if (m_events && m_events->cycle.GetHandle())
+    if (!m_events)
+        return;
+    if (m_events->cycle.GetHandle()) {
         SetEvent(m_events->cycle.GetHandle());
+        std::this_thread::yield();
+    }
+    if (HANDLE ready = m_events->cycleReady.GetHandle()) {
+        if (Rux::Win32::WaitForSingleObject(ready, kRequestTakenWaitMs) == WAIT_OBJECT_0)
+            ResetEvent(ready);
+    }
 }
 
 void CControllerDoc::ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy)

@@ -16,7 +16,9 @@
 #include <string>
 
 #include "Core/app/DatabaseLock.h"
+#include "Core/app/AnchorCommands.h"
 #include "Core/app/DeviceControl.h"
+#include "Core/app/RemoteDriverControl.h"
 #include "Core/app/EchosounderSettings.h"
 #include "Core/app/LineRecords.h"
 #include "Core/session/History.h"
@@ -26,9 +28,11 @@
 #include "Core/app/RecordingNames.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
+#include "Core/app/WorkerRequestData.h"
 #include "Core/app/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
+#include "Core/app/WorkerResults.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/app/DisplaySets.h"
 #include "Core/app/FrameNotifications.h"
@@ -38,6 +42,8 @@
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
+#include "libraries/marine/Anchors.h"
+#include "libraries/util/ByteArrayFifo.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
@@ -347,6 +353,27 @@ public:
     static const char* const kHeightRecommendationCaption;
     bool ExecuteComputationSetup(int page, bool shortcut);
     bool ApplyComputationSetup(sComputationSetupCopies& copies);
+    // Settings edited in the echosounder settings dialog.
+    struct sEchosounderSettingsCopies
+    {
+        CEsDtmDefList esDtm;
+        CSnippetSettingsArray snippets;
+        Svp::CVelocityProfileWrapper profiles;
+    };
+    bool ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies);
+    void OnApplyControlEchosounder(const CDeviceControlContainer& entries) { ApplyDeviceSettingsCallback(entries); }
+    void ClearEchosounderDialog() { m_echosounderSettingsOpen = false; }
+    // Line databases changed on disk, and a change of the project settings
+    // that moves the lines' references.
+    void CheckLineDatabaseFiles();
+    void OnProjectSettingsChanged();
+    bool m_echosounderSettingsOpen = false;
+    bool m_autoSaveSettings = false;               // "Auto Save Settings"
+    bool m_doNotAutoCheckSessionFileChange = false; // "DoNotAutoCheckSessionFileChange"
+    // The kinds of changed settings that get a quality-report entry.
+    static constexpr int kQualityObjects = 0;
+    static constexpr int kQualityEchosounders = 6;
+    static constexpr int kQualityComputations = 7;
     // A cancelled setup still keeps the dialog's dredge-head pairs.
     void KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs);
     bool RecommendComputationHeights(bool priorityOnly);
@@ -469,16 +496,56 @@ public:
     const std::string& GetReplayBufferName() const { return m_replayBufferName; }
     void SetReplayBufferName(std::string name) { m_replayBufferName = std::move(name); }
 
-    // Asks the worker for work: ORs the bits into the request mask and wakes it.
+    // Asks the worker for work: ORs the bits into the request mask, wakes the
+    // worker and waits up to 500 ms for it to take the mask. A request the
+    // worker does not take in that time stays in the mask for later.
     void RequestWorker(uint64_t bits);
-    // Takes and clears the request mask (the worker's side).
+    static constexpr int kRequestTakenWaitMs = 500;
+    // Takes and clears the request mask in one step (the worker's side): a
+    // bit ORed in at the same moment is either taken now or stays for the
+    // next time, never lost.
     uint64_t TakeRequests() { return m_requests.exchange(0); }
+    // The worker's side of the requests kept in the document.
+    sWorkerRequestData m_workerRequests;
 
     // Merges a working copy of the device-control entries (remote driver
     // control) into the document's: the rows that differ become the pending
     // changes, and the worker is asked to send them.
     void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
     CDeviceControlContainer m_deviceControl;
+    // Remote driver control: the main frame hands decoded commands to the
+    // control interface, which changes a working copy of the entries above
+    // and commits it through ApplyDeviceSettingsCallback. The echosounder
+    // settings dialog, while open, is kept in step.
+    IDeviceControlDialog* m_echosounderDialog = nullptr;
+    DocumentLogger m_logger;
+    RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
+                                [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
+    ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
+
+    // Anchor handling. A command of the anchor windows or the remote-control
+    // module, and the locally edited settings of the selected anchor; each
+    // ends in LogAnchorEvent, which adds "[I] hh:mm:ss : [IDn] message" to
+    // the anchor message list (m_operations.anchorHandlingTexts) and asks the
+    // worker for the anchor settings.
+    bool ExecuteAnchorCommand(const sAnchorCommand& command);
+    // The command from a queue entry (at most its first bytes, zero-filled).
+    bool ExecuteAnchorCommand(const CByteArray& entry);
+    void HandleLocalAnchorSettings();
+    void LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing);
+    CAnchors m_anchors;
+    sLocalAnchorSettings m_localAnchor;
+    // Redraws the open anchor window; empty while none is open.
+    std::function<void()> m_redrawAnchorWindow;
+    // The anchor storage of an event with a position: its survey line joins
+    // the session and the storage is saved. Empty: nothing is stored.
+    std::function<void(const sAnchorDef&, double easting, double northing)> m_storeAnchorEvent;
+    // UTC now (tests fix it).
+    std::function<CRUXTime()> m_utcNow = [] {
+        CRUXTime t;
+        t.SetCurrentUtc();
+        return t;
+    };
 
     // Both steered references are set.
     bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
@@ -506,6 +573,15 @@ public:
     // Notifications that carry data, each taken once by the frame.
     CFrameNotificationQueue m_frameNotifications;
 
+    // Remote commands and hot keys. The worker appends the 464-byte payload
+    // of a remote command that carries data before it posts the notification;
+    // the main frame takes one entry per such notification.
+    CByteArrayFifoSync m_remoteCommands;
+    // "Use Global Keys": hot keys pressed in other programs' windows count.
+    int m_useGlobalKeys = 0;
+    // Set while the automatic data transfer after a recorded line runs.
+    std::atomic<bool> m_backupRunning{false};
+
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_playing{false};
@@ -521,7 +597,9 @@ public:
     std::atomic<uint64_t> m_requests{0};
     // The worker events, created with the document.
     std::unique_ptr<CIpcEventHolder> m_events;
-    uint64_t m_lastRecordingRequest = 0;
+    // The latest recording request, written by the worker and read by the
+    // user interface.
+    std::atomic<uint64_t> m_lastRecordingRequest{0};
     bool m_batchRun = false;
     int m_batchIndex = 0;
     int m_batchCount = 0;
@@ -530,6 +608,12 @@ public:
     double m_replaySpeed = 0;
     double m_replayRemaining = -1.0;
 
+    // The worker's results and rule state for the views.
+    sWorkerResults m_workerResults;
+    // With naming type 0 a Record nobody confirmed never writes over an
+    // earlier recording: the counter moves on to the next free name (logged).
+    // False only when no free name is left (then nothing may be recorded).
+    bool AvoidOverwritingRecording();
 
     // The operator's session commands. Each checks what must hold, may ask
     // (only when ask is true), settles the recording names and hands the work
@@ -543,6 +627,9 @@ public:
     // The batch entry being replayed: the only one of a batch of one, else
     // the one before the next-entry index, else an empty entry.
     sBatchOutputEntry GetCurrentBatchEntry() const;
+    // The databases of a batch run, in the batch list's order; the count and
+    // the next-entry index start over.
+    void SetBatchDatabases(const std::vector<std::string>& databases);
     // Closes the main window without the exit question.
     void CloseWithoutConfirmation();
     // Powers the computer off (at exit, when a remote command asked for it).
@@ -613,6 +700,9 @@ public:
     int m_beepLength = 100;
 
 private:
+    // Saves (when set to), asks the worker for the bits and writes one
+    // quality entry per changed kind; a new profile splits the recording.
+    void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
     // A recording started without a question moves past an existing one.
     bool AdvancePastExistingRecording();
     bool ReadTemplate(const std::string& path, bool online);

@@ -132,8 +132,8 @@ public:
     virtual void CloseMainWindow() {}
     // All views get the update hint.
     virtual void UpdateAllViews(int /*hint*/) {}
-    // A history event with the current line name, when the history file is
-    // active.
+    // Told of a line command's history event (the document writes the
+    // history file itself).
     virtual void WriteHistoryEvent(int /*code*/, const std::string& /*text*/, const std::string& /*lineName*/) {}
     // A quality-management report entry of a kind (the line-history entry
     // and the acquisition or calibration report of the project).

@@ -108,6 +108,8 @@ bool CControllerDoc::ReverseLineHeading(bool ask)
     RequestWorker(kRequestStorageNames);
     m_tools->UpdateAllViews(kLinesViewHint);
     m_tools->WriteHistoryEvent(110, "Reverse Line", m_session.GetCurrentLineName().str());
+    if (m_historyActive)
+        WriteHistoryEvent(110, m_session.GetCurrentLineName().str());
     return true;
 }
 
@@ -128,6 +130,8 @@ bool CControllerDoc::SelectAdjacentLine(bool forward, bool ask)
     m_tools->AddQualityLogEntry(kLinesQualityNextLine, now);
     m_tools->WriteHistoryEvent(forward ? 109 : 108, forward ? "Next Line" : "Previous Line",
                                m_session.GetCurrentLineName().str());
+    if (m_historyActive)
+        WriteHistoryEvent(forward ? 109 : 108, m_session.GetCurrentLineName().str());
     return true;
 }
 

@@ -164,7 +164,7 @@ bool CControllerDoc::StartPlaying()
     }
     else
     {
-        const int count = int(m_batchEntries.size());
+        const int count = m_batchCount;
         if (m_batchIndex == count)
         {
             m_batchIndex = 0;
@@ -356,19 +356,28 @@ bool CControllerDoc::StopRecording(bool ask)
     if (m_batchRun)
     {
         m_batchFirst = false;
-        m_batchIndex = int(m_batchEntries.size());
+        m_batchIndex = m_batchCount;
     }
     return true;
 }
 
 sBatchOutputEntry CControllerDoc::GetCurrentBatchEntry() const
 {
-    if (m_batchEntries.size() == 1)
+    if (m_batchCount == 1 && !m_batchEntries.empty())
         return m_batchEntries.front();
     const int index = m_batchIndex - 1;
-    if (index >= 0 && index < int(m_batchEntries.size()))
+    if (index >= 0 && index < m_batchCount && index < int(m_batchEntries.size()))
         return m_batchEntries[size_t(index)];
     return {};
+}
+
+void CControllerDoc::SetBatchDatabases(const std::vector<std::string>& databases)
+{
+    m_batchEntries.clear();
+    for (const std::string& database : databases)
+        m_batchEntries.push_back({database, 0, ""});
+    m_batchCount = int(m_batchEntries.size());
+    m_batchIndex = 0;
 }
 
 void CControllerDoc::CloseWithoutConfirmation()
@@ -452,14 +461,24 @@ bool CControllerDoc::OpenHistoryFile()
         m_storagePath.empty() ? std::string() : SessionHistory::HistoryPathForDataFile(m_storagePath, splits);
     if (name.empty())
         return false;
-    if (!m_historyFile.Open(name, SessionHistory::CHistoryFile::Write, LatestPulseTime(),
-                            m_session.AutoSurvey.StartFix, m_databasePath))
+    // A history file that outlives the splits may already hold an earlier
+    // recording's events (kept, or left by a recording that ended badly):
+    // it is continued, never replaced.
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(name, ec);
+    if (!m_historyFile.Open(name, existed ? SessionHistory::CHistoryFile::Append : SessionHistory::CHistoryFile::Write,
+                            LatestPulseTime(), m_session.AutoSurvey.StartFix, m_databasePath))
     {
         QLog::LogEx(0, QLog::Warning, "History file '%s' could not be created: %s", name.c_str(),
                     m_historyFile.LastError().message().c_str());
         return false;
     }
     m_historyFileName = name;
+    if (m_historyFile.BlockCount() > 1 || m_historyFile.Header().number > 0)
+    {
+        QLog::LogEx(0, QLog::Info, "History file '%s' continued", name.c_str());
+        return true;
+    }
     std::vector<SessionHistory::HistoryDefinitionSection> sections;
     sections.push_back(StoredBlock(m_objects));
     sections.push_back(StoredBlock(m_systems));

@@ -129,6 +129,20 @@ void dmWorker::AddRunningDisplay(std::unique_ptr<sDspEntry> record)
     m_running.push_back(std::move(record));
 }
 
+std::unique_ptr<sDspEntry> dmWorker::TakeRunningDisplay(const sDspEntry* record)
+{
+    for (auto it = m_running.begin(); it != m_running.end(); ++it) {
+        if (it->get() != record)
+            continue;
+        std::unique_ptr<sDspEntry> taken = std::move(*it);
+        m_running.erase(it);
+        if (taken->m_process)
+            m_processIds.remove(taken->m_process->GetProcessId());
+        return taken;
+    }
+    return nullptr;
+}
+
 Rux::WindowHandle dmWorker::FindDisplayWindow(CChildProcess& process)
 {
     Rux::IWindowFinder& finder = Rux::GetWindowFinder();

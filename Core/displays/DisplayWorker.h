@@ -94,6 +94,9 @@ public:
     const std::list<DWORD>& ProcessIds() const { return m_processIds; }
     // Appends a started display (the worker's StartDisplay ends with this).
     void AddRunningDisplay(std::unique_ptr<sDspEntry> record);
+    // Takes a display out of the running list (null when it is not there);
+    // the caller ends or forgets its process.
+    std::unique_ptr<sDspEntry> TakeRunningDisplay(const sDspEntry* record);
 
 protected:
     virtual bool LockDocument(const char* caller, int line, bool logFailure) = 0;

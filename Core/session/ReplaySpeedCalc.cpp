@@ -68,3 +68,15 @@ int ReplaySpeedCalc::GetPosition(int32_t fix, const CRUXTime& time) const
     }
     return kInside;
 }
+
+int ReplaySpeedCalc::Check(int32_t fix, const CRUXTime& time)
+{
+    return Check(fix, time, GetCurrentUtcTime());
+}
+
+int ReplaySpeedCalc::Check(int32_t fix, const CRUXTime& time, const CRUXTime& wallClock)
+{
+    AddTime(time, wallClock);
+    m_current = time;
+    return GetPosition(fix, time);
+}

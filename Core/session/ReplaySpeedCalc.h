@@ -31,6 +31,11 @@ public:
 
     // kBefore, kInside or kBeyond for a fix number (mode 1) or a time (mode 2).
     int GetPosition(int32_t fix, const CRUXTime& time) const;
+    // One fix of the replay: takes a speed sample (when the time advances),
+    // makes the time the current one (also an invalid time) and tells where
+    // the fix lies.
+    int Check(int32_t fix, const CRUXTime& time);
+    int Check(int32_t fix, const CRUXTime& time, const CRUXTime& wallClock);
 
     double GetSpeedFactor() const { return m_factor; }
     CRUXTime GetCurrentTime() const { return m_current; }

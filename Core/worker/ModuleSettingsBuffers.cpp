@@ -373,6 +373,10 @@ void CWorker::WritePositionFilterBlocks(CSettingsWriter& w)
     AppendObservations(w, m_doc.m_observations);     // 7
     AppendZeroRecord(w, 28, kGeodeticRecord);        // 8
     w.Append(36, 4, uint32_t(std::max(m_doc.m_objects.GetCount(), 1)), 0); // 9
+    // A Kalman-filter reset names objects of these.
+    m_filterObjectIds.clear();
+    for (const sObjDef* o : m_doc.m_objects)
+        m_filterObjectIds.push_back(o->id);
     w.Append(52, kFilterRecord, 1, 0);               // 10
 }
 

@@ -60,12 +60,17 @@ bool ReplayDelayCalculator::AddEpochTime(const CRUXTime& time)
     PushFront(m_slept, static_cast<double>(since) * m_delay);
     PushFront(m_marks, m_triggers);
 
-    if (static_cast<int>(m_recorded.size()) >= m_minimum && m_speed != 0.0) {
-        const int64_t span = TriggerSpan();
-        const double delay = span > 0 ? (DataSpan() / m_speed - WallSpan() + SleptSum()) / static_cast<double>(span) : 0.0;
-        m_delay = delay > 0.0 ? delay : 0.0;
-    }
+    ComputeDelay();
     return true;
+}
+
+void ReplayDelayCalculator::ComputeDelay()
+{
+    if (static_cast<int>(m_recorded.size()) < m_minimum || m_speed == 0.0)
+        return;
+    const int64_t span = TriggerSpan();
+    const double delay = span > 0 ? (DataSpan() / m_speed - WallSpan() + SleptSum()) / static_cast<double>(span) : 0.0;
+    m_delay = delay > 0.0 ? delay : 0.0;
 }
 
 double ReplayDelayCalculator::DataSpan() const

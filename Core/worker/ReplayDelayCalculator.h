@@ -51,7 +51,11 @@ public:
     // The wall clock (UTC); replaceable for tests.
     std::function<CRUXTime()> m_clock;
 
-private:
+protected:
+    // Sets the delay from the windows as they stand (at least `minimum`
+    // epochs held and a speed other than 0; otherwise the delay is kept).
+    void ComputeDelay();
+
     template <class T> void PushFront(std::deque<T>& window, const T& value);
 
     int m_capacity = 0;

@@ -28,12 +28,6 @@ constexpr WORD kShowNormal = 5;
 // document mutex: it waits as long as it takes.
 constexpr std::chrono::hours kUnrefusedLockLimit{24};
 
-void SleepMs(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 bool HasEnded(CChildProcess* process)
 {
     HANDLE h = process ? process->GetProcessHandle() : nullptr;
@@ -106,7 +100,12 @@ void CWorker::ShowOnce(const std::string& text)
     request.text = text;
     request.caption = "Error";
     request.style = MB_OK | MB_ICONERROR;
-    Rux::GetMessageBoxService()->Show(request);
+    // The worker never waits for the operator: the box goes to the user
+    // interface, which shows it while the worker goes on.
+    if (m_postMessageBox)
+        m_postMessageBox(request);
+    else
+        Rux::GetMessageBoxService()->Show(request);
 }
 
 CChildProcess* CWorker::Slot(eModuleRole role) const
@@ -150,7 +149,10 @@ bool CWorker::ControlProcess(CChildProcess* module, int command, DWORD timeout)
         return false;
     const uint32_t wait = EffectiveTimeout(command, timeout, m_doc.m_timeouts);
     module->SendCommand(command);
-    if (module->SignalNewSettings(wait))
+    const bool answered = module->SignalNewSettings(wait);
+    if (m_onCommand)
+        m_onCommand(module, command, answered);
+    if (answered)
         return true;
 
     const std::string name = ProgramOf(module);
@@ -574,11 +576,12 @@ bool CWorker::StartDBInDriver()
 bool CWorker::StartModules()
 {
     const bool online = m_doc.GetRunMode() == App::RunModeOnline;
-    try {
-        m_steered = std::make_unique<CIpcBuffer>(CString(SteeredBufferName().c_str()), 1);
-    } catch (const std::exception& e) {
-        QLog::Log(QLog::Error, "CWorker: %s: %s", SteeredBufferName().c_str(), e.what());
-    }
+    if (!m_steered)
+        try {
+            m_steered = std::make_unique<CIpcBuffer>(CString(SteeredBufferName().c_str()), 1);
+        } catch (const std::exception& e) {
+            QLog::Log(QLog::Error, "CWorker: %s: %s", SteeredBufferName().c_str(), e.what());
+        }
     // The eventing drivers read their templates from the eventing buffer at
     // CMD_INIT.
     if (InitEventingSettingsBuffer())
@@ -593,7 +596,7 @@ bool CWorker::StartModules()
             StartIODrivers(true);
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - started);
-            SleepMs(m_timings.timeSyncSettleMs - static_cast<int>(spent.count()));
+            SleepUnlessExit(m_timings.timeSyncSettleMs - static_cast<int>(spent.count()));
             StartClockSync();
         }
         Notify(NotifyStartDrivers);
@@ -602,7 +605,7 @@ bool CWorker::StartModules()
         Notify(NotifyStartReplay);
         AnalyzeIODrivers(false);
         StartDBInDriver();
-        SleepMs(m_timings.replaySettleMs);
+        SleepUnlessExit(m_timings.replaySettleMs);
     }
 
     Notify(NotifyStartModules);
@@ -702,12 +705,12 @@ void CWorker::SuperviseEssentialProcesses()
         ControlProcess(h.process, CMD_EXIT);
     for (sProcessHandle& h : m_displayProcesses)
         ControlProcess(h.process, CMD_EXIT);
-    SleepMs(m_timings.crashExitWaitMs);
+    SleepUnlessExit(m_timings.crashExitWaitMs);
     // The recording driver gets longer to finish writing the recording.
     CChildProcess* recorder = m_slots[size_t(eModuleRole::DbOutDriver)].owned.get();
     for (sProcessHandle& h : m_essentialProcesses)
         if (h.process == recorder && !HasEnded(recorder)) {
-            SleepMs(m_timings.crashRecordingWaitMs);
+            SleepUnlessExit(m_timings.crashRecordingWaitMs);
             break;
         }
     CloseChildProcesses(m_essentialProcesses, m_timings.closeWaitMs);

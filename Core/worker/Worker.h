@@ -9,16 +9,31 @@
 // the operator and closes the program. Calls run on the worker thread.
 #include "Core/app/ControllerDoc.h"
 #include "Core/displays/DisplayWorker.h"
+#include "Core/worker/DeviceList.h"
 #include "Core/worker/DriverList.h"
+#include "Core/session/AutoSurvey.h"
+#include "Core/session/ReplaySpeedCalc.h"
 #include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ReplayDelayCalculator.h"
+#include "Core/worker/WorkerRecording.h"
+#include "Core/worker/LineOffsetInfo.h"
+#include "Core/session/CtrlBatch.h"
+#include "Core/session/ReplaySpeedCalc.h"
+#include "libraries/ipc/ModuleResultRecords.h"
+#include "libraries/ipc/ObservationReader.h"
+#include "libraries/core/TimeConversion.h"
+#include "Core/worker/RemoteCommands.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/MonitorSettings.h"
+#include "libraries/ipc/ObservationReader.h"
 #include "libraries/ipc/ModuleResultRecords.h"
+#include "platform/win32/MessageBox.h"
+#include "libraries/ipc/RemoteCmd.h"
 #include "libraries/ipc/TideSettingsContainer.h"
+#include "platform/win32/NamedEvent.h"
 
 #include <array>
 #include <atomic>
@@ -113,6 +128,10 @@ public:
     // refused); nothing at all without a main window.
     void PostMessageToFrame(int id, int value);
     void SendMessageToFrame(int id, int value);
+    // Hands a message box to the user interface, which shows it later; the
+    // worker goes on at once. Without it the process-wide message-box service
+    // is asked (headless programs and tests).
+    std::function<void(const Rux::MessageBoxRequest&)> m_postMessageBox;
     // Closes the program without asking; the default clears the document's
     // ask-before-closing flag.
     std::function<void()> m_closeProgram;
@@ -288,6 +307,9 @@ public:
     static std::string GetStateName(int state);
     // Creates the worker's events and shared buffers and starts the chain; 1.
     int Initialize();
+    // "Trigger_Info" and the steered-line buffer with their blocks (part of
+    // Initialize; a buffer already made is kept).
+    void InitSharedBuffers();
     // The loop: per-pass tasks, then one step of the state machine, until the
     // exit event was seen; 0.
     int Run();
@@ -299,6 +321,8 @@ public:
     // The exit test of the idle state: on the exit event, CMD_EXIT to every
     // module and the exit flag. True when the worker is to end.
     bool CheckExit();
+    // The idle wait online: true when the exit event is set.
+    bool WaitOnlineIdle();
     // One step of the state machine from the current state.
     void Step();
     // True when the application has asked the worker to end (any thread).
@@ -365,7 +389,6 @@ public:
     CRUXTime m_lastTrigger{sMjdTime{0, -1.0}};
     CRUXTime m_lastHeartbeat{sMjdTime{0, -1.0}};
     CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
-    CRUXTime m_startTime;
     // Replay pacing: the calculator, the wait left before the next trigger
     // (ms), the document's cycle setting (1 = as fast as possible) and the
     // trigger-rate override.
@@ -378,11 +401,18 @@ public:
     bool m_autoSurveyByFixNumber = false;
     // Cycles the loop completed, by the state that started them (for
     // headless runs and measurements).
+    // Set when the replay driver reported the end of its data.
+    std::atomic<bool> m_replayEnded{false};
     std::atomic<uint64_t> m_triggerCycles{0}, m_heartbeatCycles{0}, m_fixCycles{0}, m_multibeamCycles{0};
-    // Called for every state entered (may be empty).
+    // Called for every state entered, and once when the loop is about to
+    // begin (after the first settings); either may be empty.
     std::function<void(const CWorker&, int)> m_onState;
+    std::function<void(CWorker&)> m_onStarted;
+    // Called after every module command with whether it was answered in time
+    // (may be empty).
+    std::function<void(const CChildProcess*, int command, bool answered)> m_onCommand;
     // The worker's events and shared buffers (made by Initialize).
-    std::unique_ptr<CIpcEvent> m_keyEvent, m_cycleEvent, m_cycleReadyEvent, m_cycleExitEvent;
+    std::unique_ptr<CIpcEvent> m_cycleEvent, m_cycleReadyEvent, m_cycleExitEvent;
     std::unique_ptr<CIpcEvent> m_alertStartLogging, m_alertStopLogging;
     std::unique_ptr<CIpcBuffer> m_triggerInfo;
     // Result readers of the heartbeat module, fix generator, adjustment,
@@ -412,29 +442,182 @@ public:
     // Calls the cycle makes into the UI-request, recording, per-pass and
     // session parts of the worker.
     void HandleUIRequests();
-    void HandleCycleTasks();
-    void StartRecording();
-    void PauseRecording();
-    void StopRecording();
-    void CheckAutoSurvey();
-    int SetLineOffsetInfo(CIpcBuffer* results);
     void TransferStorageFromDoc();
-    int TransferFixInfoToDoc();
     void SendSessionSettings();
     void AttachRedundancyReader();
-    void ResetAll();
     void OnOptionsDspLogEditor();
     void OnOptionsSocketServer();
     // The replay range check of the current batch entry for a replayed time:
     // 0 before the range, 1 inside, 2 past its end.
     int CheckReplayRange(int fixNumber, const CRUXTime& time);
 
+    // --- UI requests, utilities, device control, session buffers ---
+    // (HandleUIRequests, the storage and fix transfers, SendSessionSettings,
+    // AttachRedundancyReader, ResetAll and the socket-server and log-editor
+    // starts are declared above with the processing cycle that calls them.)
+    // Requests of the user interface: the request words are taken in the
+    // idle state, the settings their bits stand for are sent again and the
+    // requested actions run in a fixed order.
+    static constexpr uint64_t kRequestTideManager = uint64_t(1) << 33;
+    static uint32_t SettingsMaskForRequests(uint64_t requests);
+    // Creates or opens "CYCLE_UI_<pid>" and "CYCLE_UI_READY_<pid>" unless
+    // the initialisation did; false when either could not be had.
+    bool InitRequestEvents();
+    // Runs the settings senders of the mask's bits in their fixed order.
+    void SendSettings(uint32_t mask);
+    // Told the name of every sender SendSettings runs and of every request
+    // action HandleUIRequests runs, in order (for tracing).
+    std::function<void(const char*)> m_requestTrace;
+    // The display and calibration-tool senders of the settings mask.
+    void SendDisplaySettings();
+    void SendCalibrationToolSettings();
+
+    // Utility programs, options and resets.
+    void OnOptionsCalibrations();
+    void OnOptionsDspTimeSync();
+    void OnOptionsTideManager();
+    void OnResetAdjustments();
+    void OnResetKalmanFilters();
+    void OnResetSystemIO();
+    void OnCmdNewDeviceSettings();
+    void SuperviseUtilities();
+    // The object ids the position filter was started with.
+    std::vector<int> m_filterObjectIds;
+    // The utility programs running as display processes, by process id.
+    enum class eUtility
+    {
+        SocketServer,
+        TimeSyncDisplay,
+        LogEditor,
+    };
+    std::map<DWORD, eUtility> m_utilities;
+    // The tide manager runs on by itself; its process is kept only so that
+    // its end can be seen.
+    std::unique_ptr<CChildProcess> m_tideManager;
+    // The display kinds installed, for a restore of the display sets.
+    dm::CAvailableDisplays m_availableDisplays;
+    // Posts a notification to the main window (nothing without one).
+    void PostToFrame(int id) { PostMessageToFrame(id, 0); }
+
+    // Device control.
+    int InitDeviceControl();
+    int HandleDeviceControl(const CRUXTime& now);
+    // Writes a device command into block 30 of the driver's settings buffer
+    // and sends CMD_DEVICE_SETTINGS; false (nothing sent) when the buffer
+    // could not be locked.
+    bool SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command& command);
+    DeviceCtrl::DeviceList m_deviceList;
+    bool m_notificationsForwarded = false;
+
+    // Session buffers, resets and transfers.
+    static constexpr const char* kSessionBufferName = "CTRL_SESSION_BUFFER";
+    static constexpr const char* kSessionHistoryBufferName = "CTRL_SESSIONHISTORY_BUFFER";
+    static constexpr uint32_t kSessionBlockSize = 51200;
+    bool InitSessionBuffers();
+    void RefreshWingLineReaders();
+    void ResetAllAdjustments();
+    void ResetAllKalmanFilters();
+    void HandleBackup();
+    // The area rules' action at a position: 0 nothing, 1 start, 2 pause,
+    // 3 stop recording (or a rule's alternative action), taking the run state
+    // (0 stopped, 1 recording, 2 paused) into account; the rule mode is the
+    // worker's automatic-survey copy's.
+    int GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState);
+    static std::string FormatTimeOfDay(const CRUXTime& time);
+    static std::string FormatCurrentTimeOfDay();
+    // The readers of the session's additional main lines (one per line) and
+    // of the redundancy observation; a reset reader follows nothing.
+    std::unique_ptr<CIpcBuffer> m_sessionBuffer;
+    std::unique_ptr<CIpcBuffer> m_sessionHistoryBuffer;
+    // Serialises an object into a session buffer's block 1 (grown, never
+    // shrunk); false when the buffer could not be locked.
+    static bool WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& bytes);
+
+    // The display window mode from the document's display options.
+    void UpdateDisplayWindowMode();
+    // Owned by the recording, replay and line-offset work; declared here
+    // until those arrive.
+    // 0 without a result buffer or when the document lock is refused.
 
 protected:
     bool LockDocument(const char* caller, int line, bool report) override;
     bool UnlockDocument(const char* caller, int line, bool report) override;
     dm::CSet& GetActiveDisplaySet() override { return m_displaySet; }
     bool StartDisplay(std::unique_ptr<sDspEntry> record) override;
+
+public:
+    // --- Recording and replay, per-pass tasks, line offset ---
+    // Recording (online) and playing (replay) commands; each sends the module
+    // commands, sets the run state and tells the main frame.
+    void StartPlaying();
+    void StopRecording();
+    void StartRecording();
+    void PauseRecording();
+    void SplitRecording();
+    // The automatic survey's recording rules, after a fix or result update.
+    void CheckAutoSurvey();
+    sRunState m_run;
+    // Restarted when the automatic survey stops a line.
+    CRUXTime m_startTime = GetCurrentUtcTime();
+    // The application's batch list (null outside batch runs) and the copy of
+    // its current entry taken when playing starts.
+    const CCtrlBatch* m_batchList = nullptr;
+    CBatchEntry m_batchEntry;
+    // The copy of the document's automatic-survey settings.
+    CAutoSurvey m_autoSurvey;
+    ReplaySpeedCalc m_replaySpeedCalc;
+    // The latest fix record (its number drives the fix-number survey rule).
+
+    // The work of every loop pass besides the state machine, and the readers
+    // of module results the user interface shows; `now` is taken once a pass.
+    void HandleCycleTasks();
+    void HandleRedundancy();
+    void HandleObsReaderWingLines(const CRUXTime& now);
+    void HandleAnchorAndCatenaryResults(const CRUXTime& now);
+    void HandleHeightAidingResults(const CRUXTime& now);
+    // The drivers follow the redundancy switch (true: primary).
+    bool m_redundancy = true;
+    QObsReader m_redundancyReader;
+    std::array<std::unique_ptr<QObsReader>, 10> m_wingLineReaders;
+    CRUXTime m_lastWingLineRead, m_lastAnchorRead, m_lastHeightAidingRead;
+    // Opened on first use.
+    std::unique_ptr<CAnchorResultBuffer> m_anchorResults;
+    std::unique_ptr<CIpcBuffer> m_heightAidingResults;
+
+    // Where the vessel is against the planned lines, published in "STEERED_".
+    // 1 when a result with a new time was found.
+    int SetLineOffsetInfo(CIpcBuffer* positionResults);
+    // Creates the line information buffer when there is none and lays out its
+    // nine blocks when it has none yet; false when it cannot be used.
+    bool InitLineOffsetBuffer();
+    // 0 without a result buffer or when the document lock is refused.
+    int UpdateTugPosition(CIpcBuffer* positionResults);
+    CLineOffsetState m_lineOffset;
+
+    // Owned by others (pending): resets, fix information, area rules, the
+    // pacing and trigger state of a new replay run, utilities, device
+    // control, hot keys and remote commands.
+    void ResetAll();
+    int TransferFixInfoToDoc();
+    void ResetReplayRun();
+    void ClearCycleTriggers(bool invalidateTimes);
+    // --- Hot keys and remote commands ---
+    // Once per loop pass: a hot key the key hook reported, then (online) the
+    // next remote command of the remote-control module.
+    void HandleGlobalKeys();
+    void HandleRemoteCommands();
+    // Opens the remote command reader on "REMOTE_CMDBUF"; without the buffer
+    // the reader is dropped again and the next pass retries.
+    void InitRemoteCommandBuffer();
+    // The run state the hot keys and remote commands are decided on.
+    sRunFlags CurrentRunFlags() const;
+    // Applies one remote command record (taken from the reader).
+    void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command);
+    // Configuration: a remote command may have the computer shut down when
+    // the program closes (off unless configured).
+    bool m_remoteShutDownAllowed = false;
+    std::unique_ptr<CRemoteCmd> m_remoteCommands;
+    std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
 
 private:
     struct sSlot

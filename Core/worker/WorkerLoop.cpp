@@ -27,6 +27,7 @@ namespace
 {
 constexpr DWORD kModuleWaitMs = 500;
 constexpr int kPacingSliceMs = 10;
+constexpr DWORD kOnlineIdleWaitMs = 10;
 
 constexpr const char* kStateNames[CWorker::STATE_COUNT] = {
     "STATE_LOOP_IDLE",
@@ -149,9 +150,10 @@ int ThreadProc(App::CControllerDoc& doc, const sWorkerStart& start)
     worker->m_frame = start.frame;
     worker->m_timings = start.timings;
     worker->m_onState = start.onState;
+    worker->m_onCommand = start.onCommand;
+    worker->m_postMessageBox = start.postMessageBox;
+    worker->m_onStarted = start.onStarted;
     worker->Initialize();
-    if (start.onStarted)
-        start.onStarted(*worker);
     worker->Run();
     worker->CleanUp();
     worker.reset();
@@ -189,6 +191,22 @@ void CWorker::SleepUnlessExit(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void CWorker::InitSharedBuffers()
+{
+    if (!m_triggerInfo)
+        m_triggerInfo = MakeWriter("Trigger_Info", {{70, 16, 16}, {68, 16, 16}, {36, 4, 4}, {70, 16, 16}});
+    if (!m_steered)
+        m_steered = MakeWriter(SteeredBufferName(), {{37, 552, 552},
+                                                     {34, 464, 464},
+                                                     {37, 552, 552},
+                                                     {34, 464, 464},
+                                                     {69, 64, 64},
+                                                     {66, 4, 4},
+                                                     {37, 5520, 552},
+                                                     {34, 4640, 464},
+                                                     {34, 568, 568}});
+}
+
 int CWorker::Initialize()
 {
     static const char* const kFunction = "CWorker::Initialize";
@@ -202,18 +220,12 @@ int CWorker::Initialize()
 
     // The exit event first: the start of the chain already watches it.
     m_cycleExitEvent = std::make_unique<CIpcEvent>(CString(CycleExitEventName().c_str()));
-    m_keyEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("EVT_KEY_").c_str()));
-    m_triggerInfo = MakeWriter("Trigger_Info", {{70, 16, 16}, {68, 16, 16}, {36, 4, 4}, {70, 16, 16}});
-    if (!m_steered)
-        m_steered = MakeWriter(SteeredBufferName(), {{37, 552, 552},
-                                                     {34, 464, 464},
-                                                     {37, 552, 552},
-                                                     {34, 464, 464},
-                                                     {69, 64, 64},
-                                                     {66, 4, 4},
-                                                     {37, 5520, 552},
-                                                     {34, 4640, 464},
-                                                     {34, 568, 568}});
+    try {
+        m_keyEvent = std::make_unique<Rux::Win32::NamedEvent>(m_doc.KeyEventName(), true, false);
+    } catch (const std::exception& e) {
+        QLog::Log(QLog::Error, "CWorker::Initialize: key event not available: %s", e.what());
+    }
+    InitSharedBuffers();
     if (InitEventingSettingsBuffer())
         UpdateEventingSettingsBuffer();
     m_cycleEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_").c_str()));
@@ -234,6 +246,12 @@ int CWorker::Initialize()
 
     OnOptionsDspLogEditor();
     SendSessionSettings();
+    // The storage names of a new start (online with a new recording
+    // identifier).
+    if (LockDocument(kFunction, __LINE__, true)) {
+        m_doc.SettleRecordingFileNames(false);
+        UnlockDocument(kFunction, __LINE__, true);
+    }
     AttachRedundancyReader();
     QLog::Log(QLog::Debug, "%s <<", kFunction);
     return 1;
@@ -273,12 +291,13 @@ int CWorker::Run()
 
     if (!ExitRequested())
         SendFirstSettings();
-    if (m_frame)
-        m_frame->Send(114);
+    SendMessageToFrame(114, 0);
     PostMessageToFrame(146, 0);
     // An active set's layout is applied by the next display-manager update.
     if (!m_displaySet.m_name.IsEmpty())
         ++m_displaySet.m_changeCount;
+    if (m_onStarted)
+        m_onStarted(*this);
     if (m_onState)
         m_onState(*this, m_state);
 
@@ -556,14 +575,36 @@ void CWorker::UpdateDisplaysAndCalibrations()
 
 bool CWorker::CheckExit()
 {
-    const DWORD wait = m_online ? 1 : ((m_playing && !m_paused) ? 0 : 500);
-    if (!IsSet(m_cycleExitEvent.get(), wait))
+    if (m_online ? !WaitOnlineIdle() : !IsSet(m_cycleExitEvent.get(), (m_playing && !m_paused) ? 0 : 500))
         return false;
     Reset(m_cycleExitEvent.get());
     SendExitSequence();
     m_recording = m_playing = m_paused = m_pausedByAutoSurvey = m_resumeAfterAlert = false;
     m_exit = true;
     return true;
+}
+
+bool CWorker::WaitOnlineIdle()
+{
+    // Online the idle pass waits for the exit and for whatever starts the
+    // next cycle (a fix, a heartbeat, a driver's new data), so that the loop
+    // sleeps while nothing happens yet answers at once when something does.
+    // The wait is short: the per-pass tasks and the user interface's
+    // requests are served between waits.
+    if (!m_cycleExitEvent || !m_cycleExitEvent->GetHandle())
+        return false;
+    std::vector<HANDLE> handles{m_cycleExitEvent->GetHandle()};
+    for (eModuleRole role : {eModuleRole::FixGenerator, eModuleRole::Heartbeat})
+        if (CChildProcess* p = Slot(role))
+            handles.push_back(p->GetEventHandle(EVT_UPDATE_READY));
+    // Only the drivers whose update-ready event the trigger collection
+    // resets: an event nobody resets would end every wait at once.
+    for (const auto& d : m_drivers)
+        if (d->process && d->reader && handles.size() < MAXIMUM_WAIT_OBJECTS)
+            handles.push_back(d->process->GetEventHandle(EVT_UPDATE_READY));
+    std::erase(handles, nullptr);
+    return Rux::Win32::WaitForMultipleObjects(DWORD(handles.size()), handles.data(), FALSE, kOnlineIdleWaitMs) ==
+           WAIT_OBJECT_0;
 }
 
 void CWorker::SendExitSequence()

@@ -23,12 +23,17 @@ struct sWorkerStart
     std::shared_ptr<const IDriverCatalogue> catalogue;
     IMainFrame* frame = nullptr;
     sWorkerTimings timings;
-    // Called on the worker thread after initialisation, before the loop
-    // (headless runs use it to start a replay); may be empty.
+    // Takes the worker's message boxes to the user interface without waiting
+    // for them; empty in headless runs (the message-box service answers).
+    std::function<void(const Rux::MessageBoxRequest&)> postMessageBox;
+    // Called on the worker thread when the loop is about to begin, after the
+    // first settings (headless runs use it to start a replay); may be empty.
     std::function<void(CWorker&)> onStarted;
     // Called on the worker thread for every state the loop enters; may be
     // empty. Keep it cheap: it runs inside the processing cycle.
     std::function<void(const CWorker&, int state)> onState;
+    // Called on the worker thread after every module command; may be empty.
+    std::function<void(const CChildProcess*, int command, bool answered)> onCommand;
 };
 
 // Builds the worker on the calling thread, initialises it, runs its loop

@@ -125,6 +125,7 @@ int CWorker::WaitForDriverTrigger()
     }
     if (candidate == STATE_LOOP_IDLE) {
         if (CIpcEvent* eof = ReplayEvent("EVT_EOF_"); EventSet(eof)) {
+            m_replayEnded = true;
             StopRecording();
             EventReset(eof);
         }

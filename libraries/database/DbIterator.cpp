@@ -1,6 +1,7 @@
 #include "libraries/database/DbIterator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/DbContainer.h"
+#include "libraries/database/DbReadAhead.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrObservationLookup.h"
@@ -17,10 +19,18 @@
 
 namespace {
 
-// Read-ahead window of one database: links point forward, so one window
-// serves many records before it moves. Small enough to stay in the cache
-// between the kernel's copy into it and the walk through it.
-constexpr size_t kWindowSize = size_t(1) << 20;
+// Window of one database: links point forward, so one window serves many
+// records before it moves. Small enough to stay in the cache between the
+// kernel's copy into it and the walk through it.
+constexpr size_t kWindowSize = CDbReadAhead::kWindow;
+
+// A walk reads ahead on a thread once it has moved its window this often
+// and at least this much of the file lies ahead: short walks (and most
+// lookups) are over before a thread would pay.
+constexpr int kReadAheadAfterMoves = 3;
+constexpr uint64_t kReadAheadMinimum = 4 * kWindowSize;
+
+std::atomic<bool> g_readAheadEnabled{true};
 
 // Reads up to n bytes at pos; fewer only at the end of the file or on an
 // error.
@@ -51,24 +61,52 @@ void ReadWholeFile(int fd)
 
 } // namespace
 
+CDbIterator::Entry::Entry() = default;
+CDbIterator::Entry::~Entry() = default;
+
+void CDbIterator::SetReadAheadEnabled(bool on)
+{
+    g_readAheadEnabled.store(on);
+}
+
 bool CDbIterator::Entry::Read(uint64_t pos, void* target, size_t n)
 {
     BYTE* out = static_cast<BYTE*>(target);
     if (pos >= windowStart && pos - windowStart + n <= windowLength) {
-        std::memcpy(out, window.get() + (pos - windowStart), n);
+        std::memcpy(out, window + (pos - windowStart), n);
         return true;
     }
     if (n > kWindowSize)
         return Fill(pos, out, n) == n;
-    // Not cleared: only the bytes read are ever looked at.
-    if (!window)
-        window.reset(new BYTE[kWindowSize]);
-    windowStart = pos;
-    windowLength = Fill(pos, window.get(), kWindowSize);
-    if (windowLength < n)
+    MoveWindow(pos, n);
+    if (pos - windowStart + n > windowLength)
         return false;
-    std::memcpy(out, window.get(), n);
+    std::memcpy(out, window + (pos - windowStart), n);
     return true;
+}
+
+void CDbIterator::Entry::MoveWindow(uint64_t pos, size_t n)
+{
+    ++windowMoves;
+    if (!readAhead && windowMoves >= kReadAheadAfterMoves && g_readAheadEnabled.load(std::memory_order_relaxed) &&
+        pos < fileLength && fileLength - pos >= kReadAheadMinimum)
+        readAhead = std::make_unique<CDbReadAhead>(fd, pos + kWindowSize - CDbReadAhead::kOverlap);
+    if (readAhead) {
+        uint64_t start = 0;
+        size_t length = 0;
+        if (const BYTE* w = readAhead->Take(pos, n, start, length)) {
+            window = w;
+            windowStart = start;
+            windowLength = length;
+            return;
+        }
+    }
+    // Not cleared: only the bytes read are ever looked at.
+    if (!ownWindow)
+        ownWindow.reset(new BYTE[kWindowSize]);
+    window = ownWindow.get();
+    windowStart = pos;
+    windowLength = Fill(pos, ownWindow.get(), kWindowSize);
 }
 
 size_t CDbIterator::Entry::Fill(uint64_t pos, BYTE* target, size_t n) const
@@ -227,7 +265,7 @@ void CDbIterator::UpdateFastPath()
     const uint64_t end = std::min<uint64_t>(m_fastBegin + e.windowLength, e.blockLength);
     if (end < m_fastBegin + fixed)
         return;
-    m_fastWindow = e.window.get();
+    m_fastWindow = e.window;
     m_fastSpan = end - fixed - m_fastBegin + 1;
     m_fastEntry = &e;
     m_at = e.offset;
@@ -307,7 +345,7 @@ bool CDbIterator::NextRecordStep(bool readTail)
         pos >= e.windowStart && pos - e.windowStart + fixed <= e.windowLength) {
         // The common case: the fixed record inside the window, delivered
         // where it lies.
-        m_recordAt = e.window.get() + (pos - e.windowStart);
+        m_recordAt = e.window + (pos - e.windowStart);
         m_recordSize = size_t(fixed);
     } else {
         if (!ReadRecord(e, offset, readTail, m_record, m_recordSize)) {

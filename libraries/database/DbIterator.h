@@ -22,6 +22,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 
+class CDbReadAhead;
 class CHdrList;
 class CNodeDefList;
 class CRUXContainerCollection;
@@ -93,6 +94,10 @@ public:
     int GetEventId() const { return m_eventId; }
     int GetEntryCount() const { return int(m_entries.size()); }
 
+    // Whether long walks read each database ahead on a thread of their own
+    // (on by default); for the tests and the benchmark, which compare both.
+    static void SetReadAheadEnabled(bool on);
+
 private:
     // One database of the walk and its read-ahead window.
     struct Entry {
@@ -104,13 +109,24 @@ private:
         uint64_t blockLength = 0; // as the block header gives it
         uint64_t readable = 0;    // the part of the block the file holds
         uint64_t offset = 0;      // of the next record, from dataStart
-        std::unique_ptr<BYTE[]> window;
+        // The window: the entry's own buffer, or a buffer the read-ahead
+        // handed over, which stays the entry's until the next window move.
+        const BYTE* window = nullptr;
+        std::unique_ptr<BYTE[]> ownWindow;
         uint64_t windowStart = 0;
         size_t windowLength = 0;
+        int windowMoves = 0;
+        std::unique_ptr<CDbReadAhead> readAhead;
+
+        Entry();
+        ~Entry();
 
         // Copies n bytes at file position pos; false on a short file.
         bool Read(uint64_t pos, void* target, size_t n);
         size_t Fill(uint64_t pos, BYTE* target, size_t n) const;
+        // Moves the window to begin at or before pos with at least n bytes
+        // from pos when the file has them.
+        void MoveWindow(uint64_t pos, size_t n);
     };
     // Every case of Next; the inline part takes only a whole fixed record in
     // the window whose link leads on in the same chain.

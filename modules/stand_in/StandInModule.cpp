@@ -37,7 +37,8 @@ std::optional<int> ToInt(const std::string& text)
 // Commands after which a module has processed something to report.
 bool IsProcessingCommand(int code)
 {
-    return code == CMD_TRIGGER || code == CMD_RES_UPDATE || code == CMD_RAW_UPDATE || code == CMD_FIX_UPDATE;
+    return code == CMD_TRIGGER || code == CMD_RES_UPDATE || code == CMD_RAW_UPDATE || code == CMD_FIX_UPDATE ||
+           code == CMD_HEARTBEAT;
 }
 
 bool IsSettingsCommand(int code)
@@ -99,6 +100,10 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, St
             options.delayMs = *n;
         else if (a == "--delay-on")
             options.delayOn = *n;
+        else if (a == "--replay-epochs" && *n >= 0)
+            options.replayEpochs = *n;
+        else if (a == "--replay-step-ms" && *n >= 0)
+            options.replayStepMs = *n;
         else if (a == "--crash-on")
             options.crashOn = *n;
         else if (a == "--die-locked-on")
@@ -159,6 +164,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
     std::unique_ptr<CStandInResults> results;
     if (!options.role.empty())
         results = std::make_unique<CStandInResults>(options.role, prefix, module);
+    if (results)
+        results->SetReplayPlan(options.replayEpochs, options.replayStepMs);
 
     for (;;) {
         HANDLE waits[2] = {module.GetEventHandle(EVT_NEW_SETTINGS), &controllerEnd};

@@ -22,6 +22,12 @@ struct StandInOptions {
     std::optional<int> crashOn;         // aborts on receiving this command
     std::optional<int> dieLockedOn;     // takes the settings lock and dies on this command
     std::string transcript;             // appends one line per command received
+    // The replay driver: epochs it plays, and, when above 0, the recorded
+    // interval between them; it then plays one epoch per CMD_TRIGGER (a
+    // recording replayed at the pace its controller triggers) instead of one
+    // per tick.
+    int replayEpochs = 20;
+    int replayStepMs = 0;
     // The role in the chain ("--role"); with a role, plain arguments after
     // the options are the ones the controller appends (kept, not parsed), and
     // transcript lines name the role, the prefix and the result-buffer names

@@ -124,6 +124,12 @@ CStandInResults::CStandInResults(const std::string& role, const std::string& pre
 
 CStandInResults::~CStandInResults() = default;
 
+void CStandInResults::SetReplayPlan(int epochs, int stepMs)
+{
+    m_replayEpochs = epochs;
+    m_replayStepMs = stepMs;
+}
+
 void CStandInResults::OnCommand(int code)
 {
     if (!m_results)
@@ -135,7 +141,10 @@ void CStandInResults::OnCommand(int code)
     if (code == CMD_PLAY && m_role == "DbIn") {
         m_playing = true;
         m_epochs = 0;
+        m_replayStart = std::chrono::system_clock::now();
     }
+    if (code == CMD_TRIGGER && m_role == "DbIn" && m_playing && m_replayStepMs > 0)
+        PlayEpoch();
     if ((code == CMD_STOP || code == CMD_PAUSE) && m_role == "DbIn")
         m_playing = false;
 }
@@ -146,14 +155,16 @@ void CStandInResults::OnTick()
         return;
     const auto now = std::chrono::steady_clock::now();
     if (m_role == "DbIn") {
-        if (m_playing)
+        if (m_playing && m_replayStepMs == 0)
             PlayEpoch();
         return;
     }
     const auto period = m_role == "Heartbeat" ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(200);
     if (now - m_lastPublish < period)
         return;
-    m_lastPublish = now;
+    // The heartbeat keeps its period on average: the next epoch is due one
+    // period after the previous one was due, not after the tick that sent it.
+    m_lastPublish = m_role == "Heartbeat" && now - m_lastPublish < 2 * period ? m_lastPublish + period : now;
     if (m_role == "FixGenerator")
         PublishFix();
     else if (m_role == "PositionFilter")
@@ -294,7 +305,7 @@ void CStandInResults::PublishStatus()
 
 void CStandInResults::PlayEpoch()
 {
-    if (m_epochs >= kReplayEpochs) {
+    if (m_epochs >= m_replayEpochs) {
         m_playing = false;
         SetEvent(m_eof.get());
         return;
@@ -304,7 +315,11 @@ void CStandInResults::PlayEpoch()
         // A replayed epoch: the data time, the driver it came from and an
         // event record, all stamped with the same time.
         uint8_t status[20] = {};
-        const SYSTEMTIME st = UtcNow();
+        // Paced by triggers, the recorded times step evenly from the start
+        // of play; otherwise they are the time of playing.
+        const SYSTEMTIME st = m_replayStepMs > 0
+                                  ? ToSystemTime(m_replayStart + std::chrono::milliseconds(int64_t(m_epochs) * m_replayStepMs))
+                                  : UtcNow();
         std::memcpy(status, &st, sizeof st);
         const int32_t driverId = 100 + m_epochs % 3;
         std::memcpy(status + 16, &driverId, sizeof driverId);
@@ -322,9 +337,20 @@ void CStandInResults::PlayEpoch()
             m_results->SetBlockTimeNow(b);
         m_results->Unlock();
     }
-    SetEvent(m_sys.get());
-    SetEvent(m_hb.get());
-    SetEvent(m_db.get());
+    if (m_replayStepMs == 0) {
+        SetEvent(m_sys.get());
+        SetEvent(m_hb.get());
+        SetEvent(m_db.get());
+        return;
+    }
+    // Played by triggers the data looks like a recording: heartbeat epochs,
+    // system data in every fourth, one event record at the start.
+    if (m_epochs % 4 == 0)
+        SetEvent(m_sys.get());
+    else
+        SetEvent(m_hb.get());
+    if (m_epochs == 1)
+        SetEvent(m_db.get());
 }
 
 void CStandInResults::AnswerDeviceCommand()

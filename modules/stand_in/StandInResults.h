@@ -40,6 +40,9 @@ public:
     void OnCommand(int code);
     // Between commands, about every tick.
     void OnTick();
+    // The replay driver's data: the epochs it plays and, when above 0, the
+    // recorded interval between them, one epoch per CMD_TRIGGER.
+    void SetReplayPlan(int epochs, int stepMs);
     static constexpr int kTickMs = 100;
     // Epochs the replay driver plays before its end of data.
     static constexpr int kReplayEpochs = 20;
@@ -68,6 +71,9 @@ private:
     std::unique_ptr<CIpcEvent> m_sys, m_hb, m_db, m_eof;
     bool m_playing = false;
     int m_epochs = 0;
+    int m_replayEpochs = kReplayEpochs;
+    int m_replayStepMs = 0;
+    std::chrono::system_clock::time_point m_replayStart{};
     int32_t m_fixNumber = 0;
     int32_t m_computationId = 0;
     std::vector<int32_t> m_ids; // nodes (filter) or objects (height aiding)

@@ -10,6 +10,7 @@
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/HistoryFile.h"
+#include "libraries/geometry/SurveyLine.h"
 
 using namespace Rux::App;
 using doctest_fixture::BoxScope;
@@ -266,6 +267,57 @@ TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
     }
 }
 
+// A kept history file shared by the parts of a recording (automatic split
+// on) is continued by the next recording, not replaced.
+TEST(DocRecordingControl, KeptHistoryFileIsContinuedByTheNextRecording)
+{
+    RecordingControlScope scope;
+    scope.doc.m_historyActive = true;
+    scope.doc.m_keepHistoryFile = true;
+    scope.doc.m_session.AutoSurvey.AutoSplitMode = 2;
+    scope.doc.m_session.AutoSurvey.MaxSizeDb = 0;
+    const std::string history = scope.dir.File("Database/L1.his");
+    for (int counter : {1, 2})
+    {
+        SCOPED_TRACE(counter);
+        ASSERT_TRUE(scope.doc.StartRecording(false, false));
+        EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(counter));
+        scope.Touch(scope.Recording(counter)); // what the worker records
+        ASSERT_TRUE(scope.doc.StopRecording(false));
+    }
+    EXPECT_EQ(HistoryCodes(history), (std::vector<int>{kHistoryRecord, kHistoryStop, kHistoryRecord, kHistoryStop}));
+}
+
+// Line commands during a recording go into its history file with the new
+// line's name.
+TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
+{
+    RecordingControlScope scope;
+    scope.doc.m_historyActive = true;
+    scope.doc.m_keepHistoryFile = true;
+    scope.doc.m_session.AutoSurvey.AutoSplitMode = 0;
+    for (const char* name : {"A", "B"})
+    {
+        sLineInfo info;
+        info.fileName = "/lines/plan.ylm";
+        info.lineName = name;
+        info.recordNumber = name[0] - 'A' + 1;
+        CSurveyLine line(info);
+        line.SetSection(0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0);
+        scope.doc.m_session.AddLineCopy(line, true);
+    }
+    ASSERT_TRUE(scope.doc.StartRecording(false, false));
+    const std::string history = scope.dir.File("Database/L1 - 0001.his");
+    ASSERT_TRUE(scope.doc.SelectNextLine(false));
+
+    const std::vector<char> bytes = doctest_fixture::FileBytes(history);
+    const auto contents =
+        SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_EQ(contents.events.size(), 2u);
+    EXPECT_EQ(contents.events[1].code, 109);
+    EXPECT_STREQ(contents.events[1].text, "B");
+}
+
 // With the automatic split on, the history file drops the counter suffix and
 // outlives the split; the split moves the recording to the next counter and
 // records the split and the new record command.
@@ -419,8 +471,10 @@ TEST(DocRecordingControl, CurrentBatchEntry)
     {
         SCOPED_TRACE(c.name);
         CControllerDoc doc;
+        std::vector<std::string> databases;
         for (int i = 0; i < c.entries; ++i)
-            doc.m_batchEntries.push_back({std::string(1, char('A' + i)) + ".db", 0, ""});
+            databases.push_back(std::string(1, char('A' + i)) + ".db");
+        doc.SetBatchDatabases(databases);
         doc.m_batchIndex = c.nextIndex;
         EXPECT_EQ(doc.GetCurrentBatchEntry().database, c.expected);
     }
@@ -440,8 +494,8 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
         {
             databases.push_back(scope.dir.File(std::string("Database/") + name));
             doctest_template::WriteTemplate(databases.back());
-            scope.doc.m_batchEntries.push_back({databases.back(), 0, ""});
         }
+        scope.doc.SetBatchDatabases(databases);
         scope.doc.m_batchRun = true;
         scope.doc.m_closeAfterBatch = closeAfterBatch;
 
@@ -475,8 +529,7 @@ TEST(DocRecordingControl, BatchStepThatCannotOpen)
 {
     RecordingControlScope scope(0, RunModeReplay);
     scope.doc.m_batchRun = true;
-    scope.doc.m_batchEntries.push_back({scope.dir.File("Database/Missing.db"), 0, ""});
-    scope.doc.m_batchEntries.push_back({scope.dir.File("Database/Missing2.db"), 0, ""});
+    scope.doc.SetBatchDatabases({scope.dir.File("Database/Missing.db"), scope.dir.File("Database/Missing2.db")});
     for (int index : {-1, 2, 5})
     {
         scope.doc.m_batchIndex = index;

@@ -151,8 +151,9 @@ void BM_WalkPlain(benchmark::State& state)
 }
 BENCHMARK(BM_WalkPlain)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
-void BM_IterateEvents(benchmark::State& state)
+void IterateEvents(benchmark::State& state, bool readAhead)
 {
+    CDbIterator::SetReadAheadEnabled(readAhead);
     const std::string path = MakeRecording(int(state.range(0)));
     CHdrList header;
     {
@@ -175,7 +176,22 @@ void BM_IterateEvents(benchmark::State& state)
     }
     state.counters["records"] = double(count);
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * 1024 * 1024);
+    CDbIterator::SetReadAheadEnabled(true);
 }
+
+// The walk as the program runs it: the next windows read on a thread of their
+// own while the walk works through the current one.
+void BM_IterateEvents(benchmark::State& state)
+{
+    IterateEvents(state, true);
+}
+
+// The same walk reading every window itself.
+void BM_IterateEventsOneThread(benchmark::State& state)
+{
+    IterateEvents(state, false);
+}
+BENCHMARK(BM_IterateEventsOneThread)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IterateEvents)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRecorded(benchmark::State& state)

@@ -318,3 +318,63 @@ TEST(DbIterator, RecordsAcrossReadAheadWindows)
     ASSERT_TRUE(skip.Repeat(false));
     EXPECT_EQ(skip.GetRecordTime().GetMjdTime().seconds, double(kRecords - 1));
 }
+
+// Long walks read ahead on a thread of their own: the records delivered, the
+// place a cut-off file ends the walk and the status are the same as when the
+// walk reads every window itself, also when the chain jumps over more than a
+// window at a time, so that windows read ahead are passed by.
+TEST(DbIterator, ReadAheadDeliversWhatAWalkOfItsOwnReads)
+{
+    constexpr size_t kRecords = 5 * 1024 * 1024 / 24;
+    std::vector<double> seconds(kRecords);
+    for (size_t i = 0; i < kRecords; ++i)
+        seconds[i] = double(i);
+    const auto at = [](size_t record) { return int32_t(8 + record * 24); };
+    // Every 5000th record links 20,000 records (480 KB) on.
+    std::vector<std::pair<size_t, int32_t>> jumps;
+    for (size_t i = 4000; i + 20000 < kRecords; i += 25000)
+        jumps.push_back({i, at(i + 20000)});
+    struct Case {
+        const char* name;
+        std::vector<std::pair<size_t, int32_t>> links;
+        size_t cutAt; // file length kept, 0 whole
+    };
+    const Case cases[] = {
+        {"dense chain", {}, 0},
+        {"chain jumping past windows", jumps, 0},
+        {"file cut inside a record", {}, 4 * 1024 * 1024 + 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IterRecording rec = MakeRecording(seconds, c.links);
+        if (c.cutAt != 0)
+            rec.image.resize(c.cutAt);
+        TempDir dir;
+        Opened o;
+        ASSERT_TRUE(o.Open(dir.Write("long.db", rec.image)));
+        std::vector<size_t> delivered[2];
+        int status[2] = {-1, -1};
+        for (int readAhead = 0; readAhead < 2; ++readAhead) {
+            CDbIterator::SetReadAheadEnabled(readAhead == 1);
+            CDbIterator it(o.db, o.header, 149, 1);
+            while (it.Next(false)) {
+                const size_t index = size_t(it.GetRecordTime().GetMjdTime().seconds);
+                ASSERT_LT(index, kRecords);
+                ASSERT_LE(rec.recordStarts[index] + 24, rec.image.size());
+                ASSERT_EQ(std::memcmp(it.GetRecord(), rec.image.data() + rec.recordStarts[index], 24), 0) << index;
+                delivered[readAhead].push_back(index);
+            }
+            status[readAhead] = it.GetStatus();
+        }
+        CDbIterator::SetReadAheadEnabled(true);
+        EXPECT_EQ(delivered[1], delivered[0]);
+        EXPECT_EQ(status[1], status[0]);
+        if (c.cutAt == 0) {
+            EXPECT_EQ(status[1], CDbIterator::StatusOk);
+            EXPECT_EQ(delivered[1].size(), kRecords - c.links.size() * 19999);
+        } else {
+            EXPECT_EQ(status[1], CDbIterator::StatusDamaged);
+            EXPECT_EQ(delivered[1].back(), (c.cutAt - rec.recordStarts[0]) / 24 - 1);
+        }
+    }
+}

@@ -16,7 +16,6 @@
 #include <future>
 #include <thread>
 
-RUX_QT_TEST_APPLICATION("rux_shell_ui_tests");
 
 namespace
 {

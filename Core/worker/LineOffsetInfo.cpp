@@ -1,0 +1,385 @@
+#include "Core/worker/LineOffsetInfo.h"
+
+#include "Core/worker/Worker.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/core/Numeric.h"
+#include "libraries/marine/AnchorResults.h"
+#include "libraries/util/PlaneGeometry.h"
+
+#include <cstring>
+
+namespace Rux::Worker
+{
+using Results::sPositionResult;
+using Results::sResultHeader;
+
+bool AddSteeredBlocks(CIpcBuffer& buffer)
+{
+    int types[9], sizes[9], recordSizes[9];
+    for (int i = 0; i < 9; ++i) {
+        types[i] = kSteeredBlocks[i].type;
+        recordSizes[i] = kSteeredBlocks[i].recordSize;
+        sizes[i] = kSteeredBlocks[i].recordSize * kSteeredBlocks[i].records;
+    }
+    return buffer.AddBlocks(9, types, sizes, recordSizes) != 0;
+}
+
+namespace
+{
+constexpr int32_t kPredictedStatus = 0x200000;
+
+bool StatusPasses(int32_t status, int quality)
+{
+    switch (quality) {
+    case AcceptableStatus: return sPositionResult::IsAcceptable(status);
+    case AcceptableOrPredicted: return sPositionResult::IsAcceptable(status) || status == kPredictedStatus;
+    default: return true;
+    }
+}
+
+// One computation's result for a node: the header blocks (odd numbers) that
+// carry the computation id, each followed by its node records. A match the
+// quality rejects goes on with the next header block of that computation.
+bool TryComputation(Rux::MultiIPCBuffer& b, int computationId, int nodeId, int quality, sResultHeader& header,
+                    sPositionResult& result)
+{
+    const uint32_t blocks = b.GetBlockCount();
+    for (uint32_t h = 0; h + 1 < blocks; h += 2) {
+        if (b.GetRecordSize(h) != sizeof(sResultHeader) || b.GetRecordCount(h) < 1 ||
+            b.GetRecordSize(h + 1) != sizeof(sPositionResult))
+            continue;
+        sResultHeader candidate;
+        std::memcpy(&candidate, b.GetRecordData(h, 0), sizeof candidate);
+        if (candidate.computationId != computationId)
+            continue;
+        // The count comes from the module: records beyond the block are not read.
+        const uint32_t count = std::min(b.GetRecordCount(h + 1), b.GetCapacity(h + 1));
+        for (uint32_t r = 0; r < count; ++r) {
+            sPositionResult record;
+            std::memcpy(&record, b.GetRecordData(h + 1, r), sizeof record);
+            if (record.nodeId != nodeId)
+                continue;
+            if (!StatusPasses(record.status, quality))
+                break;
+            header = candidate;
+            result = record;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool FindNodeResult(CIpcBuffer& buffer, const CAdjDefList& computations, int computationId, int nodeId, int quality,
+                    sResultHeader& header, sPositionResult& result)
+{
+    Rux::MultiIPCBuffer& b = buffer.GetBuffer();
+    if (computationId > 0)
+        return TryComputation(b, computationId, nodeId, quality, header, result);
+    if (computationId == 0) {
+        const CAdjustDef* priority = computations.FindByPriority(0, 0);
+        return priority && TryComputation(b, priority->GetId(), nodeId, quality, header, result);
+    }
+    const int highest = computations.GetMaxPriority(0);
+    for (int p = 0; p <= highest; ++p) {
+        const CAdjustDef* c = computations.FindByPriority(p, 0);
+        if (c && TryComputation(b, c->GetId(), nodeId, quality, header, result))
+            return true;
+    }
+    return false;
+}
+
+void ComputeLineValues(CSurveyLine& line, const sPositionResult& result, double searchDistance, float (&values)[8])
+{
+    const double e = result.easting, n = result.northing;
+    line.ReleaseSearchIfFar(e, n, searchDistance);
+    if (line.GetLineType() == CSurveyLine::Point) {
+        values[0] = float(line.GetDistanceToStartPoint(e, n));
+        values[1] = float(line.GetBearingToStartPoint(e, n));
+    } else {
+        values[0] = float(line.GetDistanceFromStart(e, n));
+        values[1] = float(line.GetDistanceToEnd(e, n));
+    }
+    double along = 0.0, across = 0.0, toGo = 0.0;
+    line.GetSpeedAndTimeToGo(e, n, result.speed, result.course, along, across, toGo, 0);
+    values[3] = float(along);
+    values[4] = float(across);
+    values[7] = float(toGo);
+    values[2] = float(line.GetOffset(e, n));
+    values[5] = float(line.GetDirectionAt(e, n));
+    values[6] = float(line.GetKP(e, n) * 0.001);
+}
+
+double ReplayProgressPercent(double playedSeconds, double totalSeconds)
+{
+    return totalSeconds > 0.0 ? playedSeconds / totalSeconds * 100.0 : 0.0;
+}
+
+double ReplayRemainingSeconds(double playedSeconds, double totalSeconds, double speed)
+{
+    return speed > 0.0 ? (totalSeconds - playedSeconds) / speed : 0.0;
+}
+
+bool CWorker::InitLineOffsetBuffer()
+{
+    if (!m_steered) {
+        try {
+            m_steered = std::make_unique<CIpcBuffer>(CString(SteeredBufferName().c_str()), 1);
+        } catch (const std::exception& e) {
+            QLog::Log(QLog::Error, "CWorker: %s: %s", SteeredBufferName().c_str(), e.what());
+            return false;
+        }
+    }
+    if (!m_steered->Lock())
+        return false;
+    bool ok = m_steered->GetBuffer().GetBlockCount() >= 9;
+    if (!ok && m_steered->GetBuffer().GetBlockCount() == 0)
+        ok = AddSteeredBlocks(*m_steered);
+    m_steered->Unlock();
+    return ok;
+}
+
+int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
+{
+    static const char* const kFunction = "CWorker::SetLineOffsetInfo";
+    if (!LockDocument(kFunction, __LINE__, true))
+        return 0;
+    App::sWorkerResults& shown = m_doc.m_workerResults;
+    const int32_t catenaryMode = shown.catenaryMode;
+    const App::sNodePair catenaryPair = shown.catenaryPair;
+    const int32_t catenaryValue = shown.catenaryValue;
+    const double searchDistance = shown.sectionSearchDistance;
+    sResultHeader header{};
+    sPositionResult vessel = sPositionResult::Default();
+    sResultHeader touchdownHeader{};
+    sPositionResult touchdown = sPositionResult::Default();
+    bool found = false;
+    bool touchdownFound = false;
+
+    if (positionResults && positionResults->Lock()) {
+        const int highest = m_doc.m_objects.GetMaxPriority();
+        for (int number = 0; number <= highest && !found; ++number) {
+            const sObjDef* object = m_doc.m_objects.FindByPriority(number);
+            const sNodeDef* reference =
+                object ? m_doc.m_objects.FindReferenceNodeOfObject(object->id, &m_doc.m_nodes) : nullptr;
+            if (reference)
+                found = FindNodeResult(*positionResults, m_doc.m_computations, -1, reference->id, AcceptableStatus,
+                                       header, vessel);
+        }
+        if (!found) {
+            // Only for the time stamp of the published block.
+            const sObjDef* object = m_doc.m_objects.FindByPriority(0);
+            const sNodeDef* reference =
+                object ? m_doc.m_objects.FindReferenceNodeOfObject(object->id, &m_doc.m_nodes) : nullptr;
+            sPositionResult ignored;
+            if (reference && m_doc.m_computations.FindByPriority(0, 0))
+                FindNodeResult(*positionResults, m_doc.m_computations, 0, reference->id, AnyStatus, header, ignored);
+        }
+        if (catenaryMode != 0) {
+            int computationId = catenaryPair.computationId;
+            if (computationId == -1) {
+                const CAdjustDef* priority = m_doc.m_computations.FindByPriority(0, 0);
+                computationId = priority ? priority->GetId() : 0;
+            }
+            // Only the first header block of the computation is looked at.
+            Rux::MultiIPCBuffer& b = positionResults->GetBuffer();
+            for (uint32_t h = 0; h + 1 < b.GetBlockCount(); h += 2) {
+                if (b.GetRecordSize(h) != sizeof(sResultHeader) || b.GetRecordCount(h) < 1 ||
+                    b.GetRecordSize(h + 1) != sizeof(sPositionResult))
+                    continue;
+                sResultHeader candidate;
+                std::memcpy(&candidate, b.GetRecordData(h, 0), sizeof candidate);
+                if (candidate.computationId != computationId)
+                    continue;
+                const uint32_t count = std::min(b.GetRecordCount(h + 1), b.GetCapacity(h + 1));
+                for (uint32_t r = 0; r < count && !touchdownFound; ++r) {
+                    sPositionResult record;
+                    std::memcpy(&record, b.GetRecordData(h + 1, r), sizeof record);
+                    if (record.nodeId == catenaryPair.nodeId && sPositionResult::IsAcceptable(record.status)) {
+                        touchdownHeader = candidate;
+                        touchdown = record;
+                        touchdownFound = true;
+                    }
+                }
+                break;
+            }
+        }
+        positionResults->Unlock();
+    }
+
+    int changed = 0;
+    if (found) {
+        const CRUXTime time = CRUXTime(SystemTimeToMjdTime(vessel.time));
+        changed = time != m_lineOffset.lastResultTime ? 1 : 0;
+        m_lineOffset.lastResultTime = time;
+        shown.currentPosition = vessel;
+    } else {
+        shown.currentPosition = sPositionResult::Default();
+    }
+
+    if (m_doc.GetRunMode() != App::RunModeOnline) {
+        const double total = m_batchList ? m_batchList->m_totalSeconds : 0.0;
+        const double played = m_batchList ? m_batchList->m_playedSeconds : 0.0;
+        const double speed = m_replaySpeedCalc.GetSpeedFactor();
+        m_doc.m_replayProgress = ReplayProgressPercent(played, total);
+        m_doc.m_replaySpeed = speed;
+        m_doc.m_replayRemaining = ReplayRemainingSeconds(played, total, speed);
+    }
+
+    sLineOffsetInfo lines[10];
+    std::memset(lines, 0, sizeof lines);
+    if (found) {
+        for (int i = 0; i < 10; ++i) {
+            sLineOffsetInfo& info = lines[i];
+            info.time = header.time;
+            info.computationId = header.computationId;
+            info.result = vessel;
+            CSurveyLine* line = nullptr;
+            if (i == 0)
+                line = m_doc.m_session.GetCurrentLine();
+            else if (m_doc.m_session.GetMainLineGeometry(i))
+                line = &m_doc.m_session.MainLineGeometry[size_t(i)];
+            if (!line)
+                continue;
+            ComputeLineValues(*line, vessel, searchDistance, info.values);
+            if (line->GetLineType() == CSurveyLine::Route &&
+                line->GetCurrentSectionIndex() != m_doc.m_lineRecords[i].currentSection)
+                m_doc.UpdateLineRecord(i, false);
+        }
+    }
+    const App::sSteeredLine firstRecord = m_doc.m_lineRecords[0];
+    App::sSteeredLine records[10];
+    std::memcpy(records, m_doc.m_lineRecords, sizeof records);
+    // The touchdown line follows the current line; a copy is taken here so
+    // that the session is not read outside the lock.
+    std::unique_ptr<CSurveyLine> currentLine;
+    if (touchdownFound)
+        if (const CSurveyLine* line = m_doc.m_session.GetCurrentLine())
+            currentLine = std::make_unique<CSurveyLine>(*line);
+    UnlockDocument(kFunction, __LINE__, true);
+
+    sLineOffsetInfo touchdownInfo{};
+    App::sSteeredLine touchdownSteered{};
+    sTouchdownRecord touchdownRecord{};
+    sTouchdownExtension extension{};
+    touchdownRecord.catenaryValue = catenaryMode == 1 ? catenaryValue : 0;
+    if (touchdownFound) {
+        if (!m_lineOffset.pipeResults) {
+            m_lineOffset.pipeResults = std::make_unique<CPipeResultBuffer>();
+            m_lineOffset.pipeResults->OpenReader();
+            return changed;
+        }
+        Pipe::PipeHandlingResults pipe;
+        if (!m_lineOffset.pipeResults->Read(pipe, nullptr))
+            return changed;
+        const double lengths[4] = {pipe.pipe_value_1, pipe.pipe_value_2, pipe.pipe_value_3, pipe.pipe_value_4};
+        touchdownRecord.time = CRUXTimeToSystemTime(pipe.time);
+        touchdownRecord.length41 = lengths[3] + lengths[0];
+        touchdownRecord.length24 = lengths[1] + lengths[3];
+        if (pipe.pipe_position_1.base.IsTimeValid() && currentLine &&
+            currentLine->GetLineType() != CSurveyLine::Point) {
+            // The pipe's second position as recorded; its geographic forms
+            // need the datum front end, which this program does not carry.
+            extension.unconverted[0] = pipe.pipe_position_2.base.x;
+            extension.unconverted[1] = pipe.pipe_position_2.base.y;
+            extension.positionValue = pipe.pipe_position_2.value_128;
+            extension.length4 = lengths[3];
+            extension.length2 = lengths[1];
+
+            double offsetEasting = touchdown.easting - pipe.pipe_position_1.base.x;
+            double offsetNorthing = touchdown.northing - pipe.pipe_position_1.base.y;
+            float heading = 0.0f, reference = 0.0f;
+            std::memcpy(&heading, reinterpret_cast<const uint8_t*>(&touchdown) + 376, sizeof heading);
+            std::memcpy(&reference, reinterpret_cast<const uint8_t*>(&touchdown) + 24, sizeof reference);
+            RotatePoint(offsetEasting, offsetNorthing, NormalizeAngle360(double(heading) - double(reference)));
+            touchdownRecord.offsetEasting = offsetEasting;
+            touchdownRecord.offsetNorthing = offsetNorthing;
+
+            CSurveyLine& line = m_lineOffset.touchdownLine;
+            line.MakeBargeTrack(currentLine.get(), offsetEasting, offsetNorthing, touchdown.easting,
+                                touchdown.northing, -1.0, -1.0);
+            touchdownSteered = firstRecord;
+            const int section = line.FindSection(touchdown.easting, touchdown.northing);
+            if (const CSection* s = section >= 0 ? line.GetSection(section) : nullptr) {
+                touchdownSteered.startEasting = s->GetStartEasting();
+                touchdownSteered.startNorthing = s->GetStartNorthing();
+                touchdownSteered.endEasting = s->GetEndEasting();
+                touchdownSteered.endNorthing = s->GetEndNorthing();
+                touchdownSteered.currentSection = section;
+                touchdownSteered.startKPkm = currentLine->GetKP(s->GetStartEasting(), s->GetStartNorthing()) * 0.001;
+                touchdownSteered.endKPkm = currentLine->GetKP(s->GetEndEasting(), s->GetEndNorthing()) * 0.001;
+            }
+            touchdownInfo.time = touchdownHeader.time;
+            touchdownInfo.computationId = touchdownHeader.computationId;
+            touchdownInfo.result = touchdown;
+            ComputeLineValues(line, touchdown, searchDistance, touchdownInfo.values);
+        }
+    }
+
+    if (m_steered && m_steered->Lock()) {
+        Rux::MultiIPCBuffer& b = m_steered->GetBuffer();
+        if (b.GetBlockCount() >= 9) {
+            m_steered->WriteRecord(1, 1, &lines[0]);
+            b.SetRecordCount(0, 1);
+            m_steered->WriteRecord(2, 1, &firstRecord);
+            b.SetRecordCount(1, 1);
+            if (catenaryMode != 0) {
+                m_steered->WriteRecord(3, 1, &touchdownInfo);
+                m_steered->WriteRecord(4, 1, &touchdownSteered);
+                m_steered->WriteRecord(5, 1, &touchdownRecord);
+                m_steered->WriteRecord(9, 1, &extension);
+            }
+            for (uint32_t block : {2u, 3u, 4u, 8u})
+                b.SetRecordCount(block, catenaryMode != 0 ? 1 : 0);
+            const int32_t flag = catenaryMode != 0 ? 1 : 0;
+            m_steered->WriteRecord(6, 1, &flag);
+            b.SetRecordCount(5, 1);
+            for (int i = 0; i < 10; ++i) {
+                m_steered->WriteRecord(7, i + 1, &lines[i]);
+                m_steered->WriteRecord(8, i + 1, &records[i]);
+            }
+            b.SetRecordCount(6, 10);
+            b.SetRecordCount(7, 10);
+            m_steered->SetBlockTime(1, &header.time);
+        }
+        m_steered->Unlock();
+    }
+    return changed;
+}
+
+int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
+{
+    static const char* const kFunction = "CWorker::UpdateTugPosition";
+    if (!positionResults)
+        return 0;
+    if (m_doc.m_workerResults.tugMode == 2) {
+        PostMessageToFrame(NotifyTugPosition, 0);
+        return 1;
+    }
+    if (!LockDocument(kFunction, __LINE__, true))
+        return 0;
+    App::sWorkerResults& shown = m_doc.m_workerResults;
+    const bool first = shown.tugMode == 0 || (shown.tugTrackingFlags & 4) || shown.tugPairs[1].computationId == -9;
+    const App::sNodePair pair = shown.tugPairs[first ? 0 : 1];
+    bool found = false;
+    sResultHeader header{};
+    sPositionResult result{};
+    if (positionResults->Lock()) {
+        found = FindNodeResult(*positionResults, m_doc.m_computations, pair.computationId, pair.nodeId,
+                               AcceptableStatus, header, result);
+        positionResults->Unlock();
+    }
+    if (found) {
+        shown.tugEasting = result.easting;
+        shown.tugNorthing = result.northing;
+    }
+    UnlockDocument(kFunction, __LINE__, true);
+    if (found)
+        PostMessageToFrame(NotifyTugPosition, 0);
+    return 1;
+}
+} // namespace Rux::Worker

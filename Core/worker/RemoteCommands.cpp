@@ -1,0 +1,175 @@
+#include "Core/worker/RemoteCommands.h"
+
+#include <cstring>
+
+namespace Rux::Worker
+{
+namespace
+{
+struct sHotKeyEntry
+{
+    unsigned long key;
+    const char* name;
+    int command; // menu command of notification 155, 0 for none
+};
+
+constexpr sHotKeyEntry kHotKeys[] = {
+    {0x21, "Page Up", 0},
+    {0x22, "Page Down", 0},
+    {0x2C, "Shift + PrintScrn", 33013}, // Print Desktop
+    {0x31, "Ctrl + 1", 3201},           // Planning
+    {0x32, "Ctrl + 2", 3202},           // Storage
+    {0x33, "Ctrl + 3", 3203},           // Fixing
+    {0x34, "Ctrl + 4", 3205},           // Anchors
+    {0x35, "Ctrl + 5", 3206},           // Bargetrack
+    {0x36, "Ctrl + 6", 32960},          // Dredging
+    {0x37, "Ctrl + 7", 32961},          // Eventing
+    {0x72, "F3", 0},
+    {0x73, "F4", 0},
+    {0x76, "F7", 0},
+    {0x77, "F8", 0},
+    {0x78, "F9", 0},
+    {0x7A, "F11", 0},
+    {0x7B, "Ctrl + 12", 0},
+};
+
+const sHotKeyEntry* FindHotKey(unsigned long key)
+{
+    for (const sHotKeyEntry& e : kHotKeys)
+        if (e.key == key)
+            return &e;
+    return nullptr;
+}
+
+sHotKeyAction Notify(int id)
+{
+    sHotKeyAction a;
+    a.notification = id;
+    return a;
+}
+
+int32_t ReadInt(const uint8_t* payload, size_t offset)
+{
+    int32_t v;
+    std::memcpy(&v, payload + offset, sizeof v);
+    return v;
+}
+} // namespace
+
+const char* HotKeyName(unsigned long key)
+{
+    const sHotKeyEntry* e = FindHotKey(key);
+    return e ? e->name : nullptr;
+}
+
+sHotKeyAction DecideHotKey(unsigned long key, const sRunFlags& f)
+{
+    const sHotKeyEntry* e = FindHotKey(key);
+    if (!e)
+        return {};
+    if (e->command != 0) {
+        sHotKeyAction a = Notify(NotifyUiCommand);
+        a.command = e->command;
+        return a;
+    }
+    // Recording online, playing in replay.
+    const bool running = f.online ? f.recording : f.playing;
+    switch (key) {
+    case 0x21: return f.online && f.Busy() ? sHotKeyAction{} : Notify(NotifyPreviousLineHot);
+    case 0x22: return f.online && f.Busy() ? sHotKeyAction{} : Notify(NotifyNextLineHot);
+    case 0x72: // F3: start, or stop a running recording or replay
+        if (!running || f.paused) {
+            if (f.online)
+                return f.backupRunning ? sHotKeyAction{} : Notify(NotifyStartRecordingHot);
+            return Notify(NotifyStartPlaying);
+        }
+        return Notify(NotifyStopRecording);
+    case 0x73: return running && !f.paused ? Notify(NotifyPauseRecording) : sHotKeyAction{};
+    case 0x76: return !running ? Notify(NotifyReverseLineHot) : sHotKeyAction{};
+    case 0x77: return f.online ? Notify(NotifyManOverBoardHot) : sHotKeyAction{};
+    case 0x78: {
+        sHotKeyAction a;
+        a.manualFix = f.online;
+        return a;
+    }
+    case 0x7A: return f.online && f.recording && !f.paused ? Notify(NotifySplitRecording) : sHotKeyAction{};
+    case 0x7B: return Notify(NotifyResetLineOffset);
+    default: return {};
+    }
+}
+
+eForeignKey ClassifyForeignKey(bool globalHotKeys, unsigned int hotKeyFlags)
+{
+    if (!globalHotKeys)
+        return eForeignKey::Ignore;
+    return (hotKeyFlags & kAcceptForeignKeys) ? eForeignKey::Counts : eForeignKey::Ask;
+}
+
+bool IsTerminated(const char* field, size_t size)
+{
+    return std::memchr(field, 0, size) != nullptr;
+}
+
+sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_t parameter, const sRunFlags& f,
+                                    bool shutDownAllowed)
+{
+    sRemoteDecision d;
+    const bool busy = f.recording || f.paused;
+    const bool recordingNotPaused = f.recording && !f.paused;
+    auto take = [&d](std::initializer_list<int> ids, bool queue = false) {
+        d.taken = true;
+        d.queuePayload = queue;
+        d.notifications.assign(ids);
+    };
+    auto drop = [&d](const char* why) { d.reason = why; };
+    // A line selection: while busy only additional main lines change, and the
+    // path must end inside its field.
+    auto lineSelection = [&](std::initializer_list<int> ids) {
+        if (busy && ReadInt(payload, offsetof(sLineSelectionRecord, mainLineSlot)) < 1)
+            return drop("only additional main lines change while recording or paused");
+        if (!IsTerminated(reinterpret_cast<const char*>(payload), sizeof(sLineSelectionRecord::path)))
+            return drop("refused: the line-database path is not terminated inside its field");
+        take(ids, true);
+    };
+
+    switch (code) {
+    case 1: lineSelection({NotifyLineSelection}); break;
+    case 2: busy ? drop("not while recording or paused") : take({NotifyDiscardEntry}, true); break;
+    case 3: f.recording && !f.paused ? drop("already recording") : take({NotifyStartRecording}); break;
+    case 4: recordingNotPaused ? take({NotifyPauseRecording}) : drop("not recording"); break;
+    case 5: busy ? take({NotifyStopRecording}) : drop("not recording or paused"); break;
+    case 6: recordingNotPaused ? take({NotifySplitRecording}) : drop("not recording"); break;
+    case 7: busy ? drop("not while recording or paused") : take({NotifyPreviousLine}); break;
+    case 8: busy ? drop("not while recording or paused") : take({NotifyNextLine}); break;
+    case 9: busy ? drop("not while recording or paused") : take({NotifyReverseLine}); break;
+    case 10:
+        d.taken = true;
+        d.manualFix = true;
+        break;
+    case 11: take({NotifyManOverBoard}); break;
+    case 12:
+        take({NotifySoundVelocity});
+        d.setSoundVelocitySystem = true;
+        break;
+    case 13: parameter == 1 ? take({NotifyBeginBackup}) : drop("parameter is not 1"); break;
+    case 14:
+        if (f.recording)
+            take({NotifyStopRecording, NotifyCloseProgram});
+        else
+            take({NotifyCloseProgram});
+        d.setShutDown = true;
+        d.shutDownValue = parameter != 0 && shutDownAllowed;
+        if (parameter != 0 && !shutDownAllowed)
+            d.warning = "shutting the computer down by remote command is not enabled; the program closes only";
+        break;
+    case 15: lineSelection({NotifyLineSelection, NotifyStartRecording}); break;
+    case 16: take({NotifyAnchorCommand}, true); break;
+    case 17: busy ? drop("not while recording or paused") : take({NotifyRecordingName}, true); break;
+    case 18: take({NotifyReapplyDisplaySet}); break;
+    case 19: f.recording ? take({NotifyOverflow}) : drop("not recording"); break;
+    case 20: take({NotifyDriverControl}, true); break;
+    default: drop("unknown code"); break;
+    }
+    return d;
+}
+} // namespace Rux::Worker

@@ -1,0 +1,135 @@
+#pragma once
+// What the worker does with a hot key or a remote command, decided apart from
+// the loop that reads them: a hot key becomes a notification for the main
+// frame (or a menu command, or a manual fix); a remote command record from
+// the remote-control module becomes notifications, a queued payload for the
+// main frame, a manual fix or a change of a document value. The decisions are
+// pure, so that every code and key can be checked against the run state
+// without a running chain, and the record decoder can be fuzzed.
+//
+// A remote command is outside input: the payload a notification carries is
+// checked here before it is queued for the main frame, so that a line path
+// that is not terminated inside its field never reaches the code that opens
+// the line database.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Rux::Worker
+{
+inline constexpr size_t kRemotePayloadSize = 464;
+
+// The payload of remote command codes 1 and 15: a line to select.
+struct sLineSelectionRecord
+{
+    char path[352];        // line-database file, zero-terminated inside the field
+    int32_t reversed;      // non-zero: the line runs reversed
+    int32_t databaseKind;  // 1: the database is added with its flag set
+    uint8_t unused1[92];
+    int32_t mainLineSlot;  // 0 the main line, n > 0 additional main line n, -1 none
+    int32_t lineNumber;    // within the line database, above 0
+    uint8_t unused2[4];
+};
+static_assert(sizeof(sLineSelectionRecord) == kRemotePayloadSize);
+static_assert(offsetof(sLineSelectionRecord, reversed) == 352);
+static_assert(offsetof(sLineSelectionRecord, databaseKind) == 356);
+static_assert(offsetof(sLineSelectionRecord, mainLineSlot) == 452);
+static_assert(offsetof(sLineSelectionRecord, lineNumber) == 456);
+
+// The run state a decision depends on.
+struct sRunFlags
+{
+    bool online = false;
+    bool recording = false; // online
+    bool playing = false;   // replay
+    bool paused = false;
+    bool backupRunning = false;
+    // Online and recording, or paused.
+    bool Busy() const { return (online && recording) || paused; }
+};
+
+// Notification ids the hot keys and remote commands post.
+enum eRemoteNotification : int
+{
+    NotifyBeginBackup = 107,
+    NotifyReverseLineHot = 125,
+    NotifyNextLineHot = 126,
+    NotifyPreviousLineHot = 127,
+    NotifyNextLine = 128,
+    NotifyPreviousLine = 129,
+    NotifyReverseLine = 130,
+    NotifyStartRecordingHot = 131,
+    NotifyStartRecording = 133,
+    NotifyStartPlaying = 134,
+    NotifyStopRecording = 135,
+    NotifyPauseRecording = 136,
+    NotifySplitRecording = 137,
+    NotifyManOverBoardHot = 138,
+    NotifyManOverBoard = 139,
+    NotifyDiscardEntry = 149,
+    NotifyLineSelection = 150,
+    NotifyAnchorCommand = 151,
+    NotifySoundVelocity = 152,
+    NotifyCloseProgram = 153,
+    NotifyRecordingName = 154,
+    NotifyUiCommand = 155,
+    NotifyReapplyDisplaySet = 163,
+    NotifyOverflow = 165,
+    NotifyDriverControl = 167,
+    NotifyResetLineOffset = 168,
+};
+
+// ---- hot keys
+
+// What a key that counts does.
+struct sHotKeyAction
+{
+    int notification = 0; // 0: nothing
+    int command = 0;      // menu command id that goes with notification 155
+    bool manualFix = false;
+};
+
+// The key's name as the operator's question shows it; null for a key that is
+// not a hot key.
+const char* HotKeyName(unsigned long key);
+sHotKeyAction DecideHotKey(unsigned long key, const sRunFlags& flags);
+
+// Whether a key pressed in another program's window counts.
+enum class eForeignKey
+{
+    Ignore, // global hot keys are off
+    Counts, // accepted without asking
+    Ask,    // the operator decides
+};
+eForeignKey ClassifyForeignKey(bool globalHotKeys, unsigned int hotKeyFlags);
+inline constexpr unsigned int kAcceptForeignKeys = 0x1;
+
+// ---- remote commands
+
+struct sRemoteDecision
+{
+    // The condition of the code was met and the payload was acceptable.
+    bool taken = false;
+    // Why a command was not taken (for the log).
+    std::string reason;
+    bool queuePayload = false;
+    bool manualFix = false;
+    bool setSoundVelocitySystem = false; // to the parameter
+    bool setShutDown = false;            // the document's shut-down-at-close flag ...
+    bool shutDownValue = false;          // ... becomes this
+    // Said in the log as a warning when not empty.
+    std::string warning;
+    // Posted in this order, after the effects above.
+    std::vector<int> notifications;
+};
+
+// Decides one remote command. `payload` holds kRemotePayloadSize bytes.
+// `shutDownAllowed` is the configuration that lets a remote command shut the
+// computer down when the program closes.
+sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_t parameter, const sRunFlags& flags,
+                                    bool shutDownAllowed);
+
+// True when the text field holds a terminating zero.
+bool IsTerminated(const char* field, size_t size);
+} // namespace Rux::Worker

@@ -1,0 +1,293 @@
+// Recording (online) and playing (replay): the module commands that start,
+// pause, split and stop them, the run state the main frame shows, and the
+// automatic survey's recording rules.
+#include "Core/worker/Worker.h"
+
+#include "Core/worker/SettingsWriter.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace Rux::Worker
+{
+namespace
+{
+// The document's recording identifier as the 16 bytes the modules store with
+// every part of a recording. The document keeps it as text; the bytes only
+// have to be the same for all parts and all modules of one recording.
+std::array<uint8_t, 16> RecordingIdBytes(const std::string& text)
+{
+    std::array<uint8_t, 16> bytes{};
+    uint64_t h1 = 1469598103934665603ull, h2 = 0x9e3779b97f4a7c15ull;
+    for (unsigned char c : text) {
+        h1 = (h1 ^ c) * 1099511628211ull;
+        h2 = (h2 ^ c) * 0x100000001b3ull + 0x632be59bd9b4e019ull;
+    }
+    std::memcpy(bytes.data(), &h1, 8);
+    std::memcpy(bytes.data() + 8, &h2, 8);
+    return bytes;
+}
+
+// The storage records that carry the recording identifier are 24 bytes.
+constexpr size_t kRecordingIdRecord = 24;
+} // namespace
+
+void CWorker::StartPlaying()
+{
+    if (!m_run.paused) {
+        m_doc.SaveDatabases(true, false);
+        // The entry being played: the only one, or the one before the index of
+        // the next database to open.
+        m_batchEntry.Reset();
+        if (LockDocument("CWorker::StartPlaying", __LINE__, true)) {
+            if (m_batchList) {
+                const int index = m_batchList->GetCount() == 1 ? 0 : m_doc.m_batchIndex - 1;
+                if (const CBatchEntry* entry = m_batchList->GetEntry(index))
+                    m_batchEntry = *entry;
+            }
+            UnlockDocument("CWorker::StartPlaying", __LINE__, true);
+        }
+        const uint32_t flags = m_batchEntry.m_flags;
+        if (!(flags & CBatchEntry::kChained) || (flags & CBatchEntry::kChainFirst)) {
+            SendCommandToDisplays(CMD_RESET);
+            for (const auto& tool : m_calibrationTools)
+                ControlProcess(tool->process.get(), CMD_RESET);
+            if (m_run.stoppedOnce)
+                ResetAll();
+            m_doc.m_replayProgress = 0;
+            m_replaySpeedCalc.ResetSpeed();
+            m_fixRecord = {};
+            ResetReplayRun();
+            TransferFixInfoToDoc();
+        } else {
+            SendPreProcessorSettings();
+            SendDrvHeightAidingSettings();
+        }
+        ClearCycleTriggers(true);
+    } else {
+        ClearCycleTriggers(false);
+    }
+
+    const int command = m_run.paused ? CMD_RECORD : CMD_PLAY;
+    ControlProcess(Slot(eModuleRole::ResultOutDriver), command);
+    SendCommandToIODrivers(CMD_PLAY);
+    SendCommandToDisplays(CMD_PLAY);
+    ControlProcess(Slot(eModuleRole::Multibeam), command);
+
+    m_run.playing = true;
+    m_run.paused = false;
+    m_run.pausedByAutoSurvey = false;
+    m_run.state = RunPlaying;
+    m_doc.m_playing = true;
+    m_doc.m_paused = false;
+    PostMessageToFrame(NotifyPlaying, 0);
+}
+
+void CWorker::StopRecording()
+{
+    const bool online = m_doc.GetRunMode() == App::RunModeOnline;
+    m_run.stoppedOnce = true;
+    if (online) {
+        ControlProcess(Slot(eModuleRole::FixGenerator), CMD_STOP);
+        ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_STOP);
+        m_run.recording = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
+        m_run.state = RunOnlineStopped;
+    } else {
+        m_run.playing = m_run.paused = false;
+        m_run.state = RunReplayStopped;
+        for (const auto& tool : m_calibrationTools)
+            ControlProcess(tool->process.get(), CMD_STOP);
+    }
+    SendCommandToIODrivers(CMD_STOP);
+    SendCommandToDisplays(CMD_STOP);
+    ControlProcess(Slot(eModuleRole::Multibeam), CMD_STOP);
+    ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_STOP);
+    ControlProcess(Slot(eModuleRole::Proxy), CMD_STOP);
+    m_doc.m_recording = m_doc.m_playing = m_doc.m_paused = false;
+    TransferFixInfoToDoc();
+    PostMessageToFrame(NotifyStopped, 0);
+}
+
+void CWorker::StartRecording()
+{
+    if (m_run.recording && !m_run.paused)
+        return;
+    if (!m_run.paused) {
+        // A new recording: its storage database is written now, and never over
+        // an earlier recording that nobody chose to overwrite.
+        bool mayWrite = true;
+        if (LockDocument("CWorker::StartRecording", __LINE__, true)) {
+            mayWrite = m_doc.AvoidOverwritingRecording();
+            UnlockDocument("CWorker::StartRecording", __LINE__, true);
+        }
+        if (!mayWrite)
+            return;
+        m_doc.SaveDatabases(true, true);
+    }
+    ControlProcess(Slot(eModuleRole::FixGenerator), CMD_RECORD);
+    ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_RECORD);
+    ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_RECORD);
+    ControlProcess(Slot(eModuleRole::Proxy), CMD_RECORD);
+    SendCommandToIODrivers(CMD_RECORD);
+    SendCommandToDisplays(CMD_RECORD);
+    ControlProcess(Slot(eModuleRole::Multibeam), CMD_RECORD);
+
+    m_run.recording = true;
+    m_run.paused = false;
+    m_run.pausedByAutoSurvey = false;
+    m_run.state = RunRecording;
+    m_doc.m_recording = true;
+    m_doc.m_paused = false;
+    TransferFixInfoToDoc();
+    PostMessageToFrame(NotifyRecording, 0);
+}
+
+void CWorker::PauseRecording()
+{
+    if (m_doc.GetRunMode() == App::RunModeOnline) {
+        ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_PAUSE);
+        ControlProcess(Slot(eModuleRole::FixGenerator), CMD_PAUSE);
+        m_run.recording = false;
+        m_run.state = RunOnlinePaused;
+        m_doc.m_recording = false;
+    } else {
+        m_run.playing = false;
+        m_run.state = RunReplayPaused;
+        m_doc.m_playing = false;
+    }
+    m_run.paused = true;
+    m_doc.m_paused = true;
+    ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_PAUSE);
+    ControlProcess(Slot(eModuleRole::Proxy), CMD_PAUSE);
+    SendCommandToIODrivers(CMD_PAUSE);
+    SendCommandToDisplays(CMD_PAUSE);
+    ControlProcess(Slot(eModuleRole::Multibeam), CMD_PAUSE);
+    PostMessageToFrame(NotifyPaused, 0);
+}
+
+void CWorker::SplitRecording()
+{
+    if (m_doc.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
+        return;
+    m_doc.SaveDatabases(false, true);
+    const std::string storage = m_doc.GetStoragePath();
+    const std::string dtm = m_doc.m_dtmStorageType != 0 ? m_doc.GetDtmPath() : std::string();
+    std::array<uint8_t, kRecordingIdRecord> id{};
+    const auto idBytes = RecordingIdBytes(m_doc.m_recordingGuid);
+    std::copy(idBytes.begin(), idBytes.end(), id.begin());
+
+    // A buffer that cannot be locked keeps its old names; the module is told
+    // to split all the same.
+    auto split = [this](CChildProcess* module, const char* owner, const std::function<void(CSettingsWriter&)>& write) {
+        if (!module)
+            return;
+        if (CSettingsLock lock(module->GetSettingsBuffer()); lock.Locked()) {
+            CSettingsWriter w(*module->GetSettingsBuffer(), owner);
+            write(w);
+        }
+        ControlProcess(module, CMD_SPLIT);
+    };
+    auto text = [](CSettingsWriter& w, int block, const std::string& value) {
+        if (w.WriteText(block, 1, value))
+            w.SetCount(block, 1);
+    };
+    auto identifier = [&id](CSettingsWriter& w, int block) {
+        if (w.WriteRecord(block, 1, id.data(), id.size()))
+            w.SetCount(block, 1);
+    };
+    split(Slot(eModuleRole::DbOutDriver), "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+        text(w, 3, storage);
+        identifier(w, 4);
+    });
+    split(Slot(eModuleRole::ResultOutDriver), "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+        text(w, 8, storage);
+        text(w, 14, dtm);
+        identifier(w, 16);
+    });
+    split(Slot(eModuleRole::Multibeam), "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+        text(w, 11, dtm);
+        identifier(w, 13);
+    });
+    ControlProcess(Slot(eModuleRole::Proxy), CMD_SPLIT);
+    SendCommandToIODrivers(CMD_SPLIT);
+    SendCommandToDisplays(CMD_SPLIT);
+    PostMessageToFrame(NotifySplit, 0);
+}
+
+void CWorker::CheckAutoSurvey()
+{
+    static const char* const kFunction = "CWorker::CheckAutoSurvey";
+    sAutoSurveyInput in;
+    const CAutoSurvey& rules = m_autoSurvey;
+    in.mode = rules.Type;
+    in.startRule = rules.StartRecording != 0;
+    in.stopRule = rules.StopRecording != 0;
+    in.nextLineOption = rules.SelectNextLine;
+    in.waitElapsed = GetCurrentUtcTime() - m_startTime > double(rules.WaitSeconds);
+    if (!LockDocument(kFunction, __LINE__, true))
+        return;
+    in.backupRunning = m_doc.m_workerResults.backupRunning;
+    in.steeredNode = m_doc.HasSteeredNode();
+    in.waitingForNextLine = m_doc.m_workerResults.waitingForNextLine;
+    const double e = m_doc.m_vesselEasting, n = m_doc.m_vesselNorthing;
+    CSurveyLine* line = m_doc.m_session.GetCurrentLine();
+    in.hasLine = line != nullptr;
+    in.lineHasGeometry = line && line->GetSectionCount() > 0;
+    if (in.mode == 5) {
+        in.areaAction = GetRecordingAreaAction(rules.GetAreaRules(), e, n, m_run.state);
+    } else if (line) {
+        switch (in.mode) {
+        case 1: {
+            const bool increasing = m_doc.m_session.FixDef.m_nIncrement >= 0;
+            in.answer = rules.CheckFix(m_fixRecord.fixNumber, increasing);
+            break;
+        }
+        case 2:
+            if (in.lineHasGeometry)
+                in.answer = rules.CheckDistance(line->GetDistanceFromStart(e, n), line->GetDistanceToEnd(e, n));
+            break;
+        case 3:
+            if (in.lineHasGeometry)
+                in.answer = rules.CheckMP(line->GetKP(e, n), line->HasFlag(CSurveyLine::FlagIncreasingKP));
+            break;
+        case 4: in.answer = rules.CheckTime(); break;
+        default: in.answer = 1; break;
+        }
+        if (in.lineHasGeometry) {
+            in.offtrackPasses = rules.CheckOfftrack(line->GetOffset(e, n)) == 1;
+            in.headingPasses = rules.CheckHeading(m_doc.m_vesselHeading, line->GetDirectionAt(e, n)) == 1;
+        }
+    }
+    const eAutoSurveyAction action = DecideAutoSurvey(in, m_run);
+    if (action == eAutoSurveyAction::ClearWaiting || action == eAutoSurveyAction::ClearWaitingAndNextLine)
+        m_doc.m_workerResults.waitingForNextLine = false;
+    UnlockDocument(kFunction, __LINE__, true);
+
+    switch (action) {
+    case eAutoSurveyAction::None:
+    case eAutoSurveyAction::ClearWaiting: break;
+    case eAutoSurveyAction::ClearWaitingAndNextLine: PostMessageToFrame(NotifyNextLineHot, 0); break;
+    case eAutoSurveyAction::PostStartRecording: PostMessageToFrame(NotifyStartRecordingRequest, 0); break;
+    case eAutoSurveyAction::ResumeRecording: StartRecording(); break;
+    case eAutoSurveyAction::Pause: PauseRecording(); break;
+    case eAutoSurveyAction::PauseByAutoSurvey:
+        PauseRecording();
+        m_run.pausedByAutoSurvey = true;
+        break;
+    case eAutoSurveyAction::Stop: StopRecording(); break;
+    case eAutoSurveyAction::StopAndWaitForNextLine:
+        StopRecording();
+        if (in.mode != 4) {
+            if (LockDocument(kFunction, __LINE__, true)) {
+                m_doc.m_workerResults.waitingForNextLine = true;
+                UnlockDocument(kFunction, __LINE__, true);
+            }
+            m_startTime = GetCurrentUtcTime();
+        }
+        break;
+    }
+}
+} // namespace Rux::Worker

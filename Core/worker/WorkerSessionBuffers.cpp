@@ -1,0 +1,320 @@
+// The session and its history as the modules see them, the resets of the
+// computations and position filters, and the moves of settings and results
+// between the worker and the document.
+//
+// The two session buffers hold one block of type 0 each, with the whole
+// serialised object as its single record; the block's time stamp tells a
+// reader when it was written. The block only grows: a reader that mapped it
+// keeps a valid view.
+#include "Core/worker/SettingsWriter.h"
+#include "Core/worker/Worker.h"
+
+#include "libraries/core/QLog.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/MemFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace Rux::Worker
+{
+namespace
+{
+constexpr int kRedundancyObservationType = 61;
+constexpr int32_t kHistoryStatisticsCurrent = 2;
+
+template <class Object> bool SerialiseObject(Object& object, std::vector<uint8_t>& bytes)
+{
+    try {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            object.Serialize(ar);
+            ar.Close();
+        }
+        const ULONGLONG size = file.GetLength();
+        BYTE* data = file.Detach();
+        bytes.assign(data, data + size);
+        std::free(data);
+        return true;
+    } catch (const std::exception& e) {
+        QLog::Log(QLog::Error, "CWorker::SendSessionSettings: %s", e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+bool CWorker::InitSessionBuffers()
+{
+    auto create = [](std::unique_ptr<CIpcBuffer>& buffer, const char* name) {
+        if (buffer)
+            return;
+        try {
+            auto created = std::make_unique<CIpcBuffer>(CString(name), 1);
+            CSettingsLock lock(created.get());
+            if (!lock.Locked())
+                return;
+            if (created->GetBuffer().GetBlockCount() == 0) {
+                const int type = 0, size = int(kSessionBlockSize), record = int(kSessionBlockSize);
+                created->AddBlocks(1, &type, &size, &record);
+            }
+            buffer = std::move(created);
+        } catch (const std::exception& e) {
+            QLog::Log(QLog::Error, "CWorker: %s: %s", name, e.what());
+        }
+    };
+    create(m_sessionBuffer, kSessionBufferName);
+    create(m_sessionHistoryBuffer, kSessionHistoryBufferName);
+    return m_sessionBuffer && m_sessionHistoryBuffer;
+}
+
+bool CWorker::WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& bytes)
+{
+    CSettingsLock lock(&buffer);
+    if (!lock.Locked())
+        return false;
+    MultiIPCBuffer& shared = buffer.GetBuffer();
+    if (shared.GetBlockCount() < 1)
+        return false;
+    try {
+        if (shared.GetBlockSize(0) < bytes.size())
+            shared.ResizeBlock(0, uint32_t(bytes.size()), false);
+    } catch (const std::exception& e) {
+        QLog::Log(QLog::Error, "CWorker::SendSessionSettings: %s not grown to %zu bytes: %s",
+                  buffer.GetName().GetString(), bytes.size(), e.what());
+        return false;
+    }
+    // The whole block is one record: the object, then zeros, so that nothing
+    // of a longer earlier object is left behind it.
+    const uint32_t size = shared.GetBlockSize(0);
+    if (shared.GetRecordSize(0) != size)
+        shared.SetRecordSize(0, size);
+    auto* data = static_cast<uint8_t*>(shared.GetBlockData(0));
+    std::memcpy(data, bytes.data(), bytes.size());
+    std::memset(data + bytes.size(), 0, size - bytes.size());
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    buffer.SetBlockTime(1, &now);
+    shared.SetRecordCount(0, 1);
+    return true;
+}
+
+void CWorker::SendSessionSettings()
+{
+    if (!LockDocument("CWorker::SendSessionSettings", __LINE__, true))
+        return;
+    RefreshWingLineReaders();
+    if (!(m_doc.m_sessionHistory.GetState() & kHistoryStatisticsCurrent))
+        m_doc.UpdateLineHistoryStatistics();
+    InitSessionBuffers();
+    std::vector<uint8_t> bytes;
+    m_doc.m_session.SectionFlags = 0xFFFF;
+    if (m_sessionBuffer && SerialiseObject(m_doc.m_session, bytes))
+        WriteSessionBlock(*m_sessionBuffer, bytes);
+    if (m_sessionHistoryBuffer && SerialiseObject(m_doc.m_sessionHistory, bytes))
+        WriteSessionBlock(*m_sessionHistoryBuffer, bytes);
+    UnlockDocument("CWorker::SendSessionSettings", __LINE__, true);
+}
+
+void CWorker::RefreshWingLineReaders()
+{
+    for (int i = 0; i < int(m_wingLineReaders.size()); ++i) {
+        CSession::sAddMainLine line = m_doc.m_session.GetAdditionalMainLine(i);
+        auto& reader = m_wingLineReaders[size_t(i)];
+        if (!reader)
+            reader = std::make_unique<QObsReader>();
+        if (reader->GetObservationId() != 0 && reader->GetObservationId() == line.OffsetSource)
+            continue;
+        reader->Reset();
+        if (line.Type == 0 || line.OffsetSource <= 0)
+            continue;
+        const sObsDef* def = m_doc.m_observations.FindById(line.OffsetSource);
+        if (!def) {
+            // The observation has gone: the line no longer takes its offset
+            // from it.
+            line.OffsetSource = 0;
+            m_doc.m_session.SetAdditionalMainLine(i, line);
+            continue;
+        }
+        try {
+            reader->Attach(*def);
+        } catch (const std::exception& e) {
+            QLog::Log(QLog::Error, "CWorker::RefreshWingLineReaders: observation %d: %s", def->id, e.what());
+            reader->Reset();
+        }
+    }
+}
+
+void CWorker::AttachRedundancyReader()
+{
+    for (const sObsDef* o : m_doc.m_observations) {
+        if (o->type != kRedundancyObservationType || std::strcmp(o->name, "Redundancy") != 0)
+            continue;
+        try {
+            m_redundancyReader.Attach(*o);
+        } catch (const std::exception& e) {
+            QLog::Log(QLog::Error, "CWorker::AttachRedundancyReader: %s", e.what());
+            m_redundancyReader.Reset();
+        }
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Resets
+
+void CWorker::ResetAllAdjustments()
+{
+    CChildProcess* adjustment = Slot(eModuleRole::Adjustment);
+    if (!adjustment)
+        return;
+    if (!LockDocument("CWorker::ResetAllAdjustments", __LINE__, true))
+        return;
+    size_t n = std::min<size_t>(m_computationMap.size(), size_t(std::max(m_doc.GetActiveComputationCount(), 0)));
+    if (n > 0) {
+        CSettingsLock lock(adjustment->GetSettingsBuffer());
+        if (lock.Locked()) {
+            MultiIPCBuffer& shared = adjustment->GetSettingsBuffer()->GetBuffer();
+            // The computations may have changed since the block was laid
+            // out: no more ids than it holds are written.
+            const uint32_t capacity = shared.GetBlockCount() >= 10 ? shared.GetCapacity(9) : 0;
+            CSettingsWriter w(*adjustment->GetSettingsBuffer(), "CWorker::ResetAllAdjustments");
+            uint32_t written = 0;
+            for (const auto& [id, status] : m_computationMap) {
+                (void)status;
+                if (written >= capacity)
+                    break;
+                const int32_t value = id;
+                if (!w.WriteRecord(10, int(written) + 1, &value, sizeof value))
+                    break;
+                ++written;
+            }
+            if (written < m_computationMap.size())
+                QLog::Log(QLog::Warning, "CWorker::ResetAllAdjustments: %u of %zu computation ids written",
+                          written, m_computationMap.size());
+            if (capacity > 0)
+                w.SetCount(10, written);
+            n = written;
+        }
+    }
+    UnlockDocument("CWorker::ResetAllAdjustments", __LINE__, true);
+    if (n > 0)
+        ControlProcess(adjustment, CMD_RESET);
+}
+
+void CWorker::ResetAllKalmanFilters()
+{
+    CChildProcess* filter = Slot(eModuleRole::PositionFilter);
+    if (!filter)
+        return;
+    if (!LockDocument("CWorker::ResetAllKalmanFilters", __LINE__, true))
+        return;
+    const size_t n = std::min<size_t>(m_filterObjectIds.size(), size_t(std::max(m_doc.m_objects.GetCount(), 0)));
+    if (n > 0) {
+        CSettingsLock lock(filter->GetSettingsBuffer());
+        if (lock.Locked()) {
+            CSettingsWriter w(*filter->GetSettingsBuffer(), "CWorker::ResetAllKalmanFilters");
+            uint32_t written = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const int32_t value = m_filterObjectIds[i];
+                if (!w.WriteRecord(9, int(written) + 1, &value, sizeof value))
+                    break;
+                ++written;
+            }
+            w.SetCount(9, written);
+        }
+    }
+    UnlockDocument("CWorker::ResetAllKalmanFilters", __LINE__, true);
+    if (n > 0)
+        ControlProcess(filter, CMD_RESET);
+}
+
+void CWorker::ResetAll()
+{
+    for (const auto& e : m_drivers)
+        ControlProcess(e->process.get(), CMD_RESET);
+    ControlProcess(Slot(eModuleRole::PreProcessor), CMD_RESET);
+    ResetAllAdjustments();
+    ResetAllKalmanFilters();
+    ControlProcess(Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld),
+                   CMD_RESET);
+    ControlProcess(Slot(eModuleRole::PostProcessor), CMD_RESET);
+}
+
+// ---------------------------------------------------------------------------
+// Transfers
+
+void CWorker::TransferStorageFromDoc()
+{
+    if (!LockDocument("CWorker::TransferStorageFromDoc", __LINE__, true))
+        return;
+    m_doc.UpdateLineRecords();
+    m_autoSurvey = m_doc.m_session.AutoSurvey;
+    m_replaySpeedCalc = ReplaySpeedCalc(m_doc.m_session.ReplayDef);
+    m_pausedByAutoSurvey = false;
+    UnlockDocument("CWorker::TransferStorageFromDoc", __LINE__, true);
+}
+
+int CWorker::TransferFixInfoToDoc()
+{
+    if (!LockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true))
+        return 0;
+    App::sFixInformation& info = m_doc.m_workerRequests.fixInformation;
+    static_assert(sizeof m_fixRecord == sizeof info.fix);
+    std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
+    info.epoch = m_currentEpoch;
+    UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
+    return 1;
+}
+
+void CWorker::HandleBackup()
+{
+    if (!LockDocument("CWorker::HandleBackup", __LINE__, true))
+        return;
+    m_autoSurvey = m_doc.m_session.AutoSurvey;
+    UnlockDocument("CWorker::HandleBackup", __LINE__, true);
+}
+
+// ---------------------------------------------------------------------------
+// Automatic survey areas and time texts
+
+int CWorker::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing,
+                                    int runState)
+{
+    CAutoSurvey rules;
+    rules.AreaRulesFlag = m_autoSurvey.AreaRulesFlag;
+    rules.GetAreaRules() = areas;
+    int result = rules.EvaluateAreaRules(easting, northing);
+    // Run states: 0 online stopped, 1 recording, 2 paused.
+    if (result == 1 && runState == 1)
+        result = 0;
+    else if (result == 2 && runState != 1)
+        result = 0;
+    else if (result == 3 && runState == 0)
+        result = 0;
+    return result;
+}
+
+std::string CWorker::FormatTimeOfDay(const CRUXTime& time)
+{
+    if (!time.IsValid())
+        return "00:00:00";
+    int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+    time.GetDateTimeMs(year, month, day, weekday, hour, minute, second, millisecond);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", hour, minute, second, millisecond);
+    return text;
+}
+
+std::string CWorker::FormatCurrentTimeOfDay()
+{
+    CRUXTime now;
+    now.SetCurrentUtc();
+    return FormatTimeOfDay(now);
+}
+} // namespace Rux::Worker

@@ -1,0 +1,153 @@
+// rux-remote: hands a hot-key press or a remote command to a running
+// controller from another process, as the key hook and the remote-control
+// module do.
+//
+//   rux-remote key <controller-pid> <virtual-key> [focus-pid]
+//   rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT [REVERSED [KIND]]]
+//                  [--unterminated-path] [--payload-file FILE] [--wait-ms N]
+//
+// A command waits until the controller has taken it (--wait-ms, default
+// 10000; 0 does not wait). Exit status 0 when the key or command was taken.
+#include "Core/worker/RemoteCommands.h"
+#include "libraries/ipc/RemoteCmd.h"
+#include "platform/suite/KeyHook.h"
+#include "platform/win32/SystemTime.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+int Usage()
+{
+    std::fprintf(stderr, "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"
+                         "       rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT "
+                         "[REVERSED [KIND]]] [--unterminated-path] [--payload-file FILE] [--wait-ms N]\n");
+    return 2;
+}
+
+bool ParseLong(const char* text, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 0);
+    return errno == 0 && end != text && *end == '\0';
+}
+
+int PressKey(int argc, char** argv)
+{
+    long pid = 0, key = 0, focus = 0;
+    if (argc < 4 || !ParseLong(argv[2], pid) || !ParseLong(argv[3], key) || pid <= 0 || key <= 0 || key > 0xFFFF)
+        return Usage();
+    focus = pid;
+    if (argc > 4 && !ParseLong(argv[4], focus))
+        return Usage();
+    if (!Rux::Suite::PressHotKeyIn(static_cast<unsigned long>(pid), static_cast<unsigned short>(key),
+                                   static_cast<unsigned long>(focus))) {
+        std::fprintf(stderr, "rux-remote: no hot-key hook of process %ld took the key\n", pid);
+        return 1;
+    }
+    return 0;
+}
+
+int SendCommand(int argc, char** argv)
+{
+    long code = 0, parameter = 0, waitMs = 10000;
+    if (argc < 3 || !ParseLong(argv[2], code))
+        return Usage();
+    uint8_t payload[Rux::Worker::kRemotePayloadSize] = {};
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--param" && i + 1 < argc) {
+            if (!ParseLong(argv[++i], parameter))
+                return Usage();
+        } else if (a == "--wait-ms" && i + 1 < argc) {
+            if (!ParseLong(argv[++i], waitMs))
+                return Usage();
+        } else if (a == "--text" && i + 1 < argc) {
+            std::strncpy(reinterpret_cast<char*>(payload), argv[++i], sizeof payload - 1);
+        } else if (a == "--line" && i + 3 < argc) {
+            Rux::Worker::sLineSelectionRecord line{};
+            long number = 0, slot = 0, reversed = 0, kind = 0;
+            std::strncpy(line.path, argv[++i], sizeof line.path - 1);
+            if (!ParseLong(argv[++i], number) || !ParseLong(argv[++i], slot))
+                return Usage();
+            if (i + 1 < argc && argv[i + 1][0] != '-' && !ParseLong(argv[++i], reversed))
+                return Usage();
+            if (i + 1 < argc && argv[i + 1][0] != '-' && !ParseLong(argv[++i], kind))
+                return Usage();
+            line.lineNumber = static_cast<int32_t>(number);
+            line.mainLineSlot = static_cast<int32_t>(slot);
+            line.reversed = static_cast<int32_t>(reversed);
+            line.databaseKind = static_cast<int32_t>(kind);
+            std::memcpy(payload, &line, sizeof line);
+        } else if (a == "--unterminated-path") {
+            std::memset(payload, 'A', sizeof(Rux::Worker::sLineSelectionRecord::path));
+        } else if (a == "--payload-file" && i + 1 < argc) {
+            std::ifstream in(argv[++i], std::ios::binary);
+            if (!in)
+                return Usage();
+            in.read(reinterpret_cast<char*>(payload), sizeof payload);
+        } else {
+            return Usage();
+        }
+    }
+
+    CRemoteCmd writer;
+    if (!writer.OpenWriter()) {
+        std::fprintf(stderr, "rux-remote: the remote command buffer could not be opened\n");
+        return 1;
+    }
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    CRemoteCmd::sCmdData command{};
+    command.time = now;
+    command.code = static_cast<int32_t>(code);
+    command.argument = static_cast<int32_t>(parameter);
+    std::memcpy(command.data, payload, sizeof payload);
+    // The slot holds one command: wait until the previous one was taken.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 1000L));
+    while (!writer.IsFree()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "rux-remote: the previous command was not taken\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    writer.SendNow(command);
+    // SendNow leaves the event alone; the reader looks at it first.
+    CIpcEvent event(writer.GetEventName());
+    Rux::Win32::SetEvent(event.GetHandle());
+    if (waitMs <= 0)
+        return 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (!writer.IsFree()) {
+        if (std::chrono::steady_clock::now() > until) {
+            std::fprintf(stderr, "rux-remote: the command was not taken within %ld ms\n", waitMs);
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string verb = argv[1];
+    if (verb == "key")
+        return PressKey(argc, argv);
+    if (verb == "cmd")
+        return SendCommand(argc, argv);
+    return Usage();
+}
