@@ -2,6 +2,7 @@
 
 #include "libraries/ui/base/BitmapMenuDraw.h"
 #include "libraries/ui/base/BitmapResources.h"
+#include "libraries/ui/base/MenuResources.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
@@ -121,7 +123,7 @@ bool CBitmapMenu::LoadToolbar(unsigned toolbarId)
         const int number = image++;
         int position = -1;
         if (FindCommand(command, position) != nullptr && number < strip.GetImageCount())
-            ModifyItem(nullptr, command, &strip, number);
+            ModifyItem(static_cast<const QString*>(nullptr), command, &strip, number);
     }
     return true;
 }
@@ -661,4 +663,377 @@ bool CBitmapMenuRouting::Attach(QMenu* menu)
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { CBitmapMenuRouting::InitMenuPopup(menu, false); });
     menu->installEventFilter(new BitmapMenuKeyFilter(menu));
     return true;
+}
+
+// ---- The other text and image forms of the editing operations.
+
+namespace {
+QString MenuNarrow(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+QString MenuWide(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+} // namespace
+
+bool CBitmapMenu::GetToolbarImageIndex(std::uint32_t command, unsigned toolbarId, int& index)
+{
+    sToolbarResource toolbar;
+    if (!LoadToolbarResource(toolbarId, toolbar))
+        return false;
+    int number = 0;
+    for (std::uint32_t id : toolbar.commands) {
+        if (id == 0)
+            continue;
+        if (id == command) {
+            if (number > 0)
+                index = number;
+            return true;
+        }
+        ++number;
+    }
+    return false;
+}
+
+void CBitmapMenu::SetTransparentColor(std::uint32_t rgb)
+{
+    m_transparentColor = rgb & 0xFFFFFFu;
+    m_useTransparentColor = true;
+}
+
+bool CBitmapMenu::StripOfBitmap(int bitmapId, CImageList& strip) const
+{
+    sBitmapResource bitmap;
+    if (bitmapId < 0 || !LoadBitmapResource(static_cast<unsigned>(bitmapId), bitmap) ||
+        bitmap.width < m_imageWidth || bitmap.height < m_imageHeight)
+        return false;
+    const std::uint32_t mask = m_useTransparentColor ? m_transparentColor : 0xFFFFFFu;
+    strip.Create(m_imageWidth, m_imageHeight);
+    for (int i = 0; (i + 1) * m_imageWidth <= bitmap.width; ++i) {
+        std::vector<std::uint32_t> argb(static_cast<std::size_t>(m_imageWidth) * m_imageHeight);
+        for (int y = 0; y < m_imageHeight; ++y)
+            for (int x = 0; x < m_imageWidth; ++x) {
+                const std::uint32_t rgb =
+                    bitmap.rgb[static_cast<std::size_t>(y) * bitmap.width + i * m_imageWidth + x] & 0xFFFFFFu;
+                argb[static_cast<std::size_t>(y) * m_imageWidth + x] = rgb == mask ? 0u : (0xFF000000u | rgb);
+            }
+        strip.Add(argb);
+    }
+    return strip.GetImageCount() > 0;
+}
+
+bool CBitmapMenu::ImageOfBitmap(const QImage* bitmap, CImageList& list) const
+{
+    if (bitmap == nullptr || bitmap->isNull())
+        return false;
+    const QImage rgb = bitmap->convertToFormat(QImage::Format_RGB32);
+    const std::uint32_t mask = m_useTransparentColor ? m_transparentColor : 0xFFFFFFu;
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(m_imageWidth) * m_imageHeight, 0u);
+    for (int y = 0; y < std::min(m_imageHeight, rgb.height()); ++y)
+        for (int x = 0; x < std::min(m_imageWidth, rgb.width()); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            // Colour words are red in the lowest byte; QRgb has it highest.
+            const std::uint32_t word = std::uint32_t(qRed(p)) | (std::uint32_t(qGreen(p)) << 8) |
+                                       (std::uint32_t(qBlue(p)) << 16);
+            argb[static_cast<std::size_t>(y) * m_imageWidth + x] = word == mask ? 0u : (0xFF000000u | (p & 0xFFFFFFu));
+        }
+    list.Create(m_imageWidth, m_imageHeight);
+    list.Add(argb);
+    return true;
+}
+
+void CBitmapMenu::SetBitmapOfRecord(Entry& e, int bitmapId)
+{
+    CImageList strip;
+    if (!StripOfBitmap(bitmapId, strip)) {
+        e.data.imageList.reset();
+        e.data.imageIndex = -1;
+        e.data.bitmapId = -1;
+    } else {
+        int index = 0;
+        GetToolbarImageIndex(e.data.commandId, static_cast<unsigned>(bitmapId), index);
+        e.data.imageList = std::move(strip);
+        e.data.imageIndex = index < e.data.imageList->GetImageCount() ? index : 0;
+        e.data.bitmapId = bitmapId;
+    }
+    ApplyIcon(e);
+}
+
+void CBitmapMenu::SetBitmapOfCommand(std::uint32_t command, int bitmapId)
+{
+    std::vector<std::pair<CBitmapMenu*, int>> found;
+    CollectCommand(command, found);
+    for (auto [holder, position] : found)
+        holder->SetBitmapOfRecord(holder->m_items[std::size_t(position)], bitmapId);
+}
+
+bool CBitmapMenu::AppendItem(const char* text, std::uint32_t flags, std::uint32_t command, int bitmapId)
+{
+    if (!AppendItem(MenuNarrow(text), flags, command))
+        return false;
+    if (bitmapId >= 0 && command != 0)
+        SetBitmapOfRecord(m_items.back(), bitmapId);
+    return true;
+}
+
+bool CBitmapMenu::AppendItem(const char16_t* text, std::uint32_t flags, std::uint32_t command, int bitmapId)
+{
+    return AppendItem(MenuWide(text).toUtf8().constData(), flags, command, bitmapId);
+}
+
+bool CBitmapMenu::AppendItem(const char* text, std::uint32_t flags, std::uint32_t command, const CImageList* images,
+                             int index)
+{
+    return AppendItem(MenuNarrow(text), flags, command, images, index);
+}
+
+bool CBitmapMenu::AppendItem(const char16_t* text, std::uint32_t flags, std::uint32_t command,
+                             const CImageList* images, int index)
+{
+    return AppendItem(MenuWide(text), flags, command, images, index);
+}
+
+bool CBitmapMenu::AppendMenu(std::uint32_t flags, std::uint32_t command, const char* text, int bitmapId)
+{
+    return AppendItem(text, flags, command, bitmapId);
+}
+
+bool CBitmapMenu::AppendMenu(std::uint32_t flags, std::uint32_t command, const char* text, const CImageList* images,
+                             int index)
+{
+    return AppendItem(text, flags, command, images, index);
+}
+
+bool CBitmapMenu::AppendMenu(std::uint32_t flags, std::uint32_t command, const char* text, const QImage* bitmap)
+{
+    CImageList one;
+    const bool image = ImageOfBitmap(bitmap, one);
+    return AppendItem(text, flags, command, image ? &one : nullptr, 0);
+}
+
+bool CBitmapMenu::AppendMenu(std::uint32_t flags, std::uint32_t command, const char16_t* text, int bitmapId)
+{
+    return AppendItem(text, flags, command, bitmapId);
+}
+
+bool CBitmapMenu::AppendMenu(std::uint32_t flags, std::uint32_t command, const char16_t* text,
+                             const CImageList* images, int index)
+{
+    return AppendItem(text, flags, command, images, index);
+}
+
+bool CBitmapMenu::AppendMenu(std::uint32_t flags, std::uint32_t command, const char16_t* text, const QImage* bitmap)
+{
+    CImageList one;
+    const bool image = ImageOfBitmap(bitmap, one);
+    return AppendItem(text, flags, command, image ? &one : nullptr, 0);
+}
+
+CBitmapMenu* CBitmapMenu::AppendPopup(const char* text) { return AppendPopup(MenuNarrow(text)); }
+
+CBitmapMenu* CBitmapMenu::AppendPopup(const char16_t* text) { return AppendPopup(MenuWide(text)); }
+
+bool CBitmapMenu::InsertItem(int positionOrCommand, const char* text, std::uint32_t flags, std::uint32_t command,
+                             int bitmapId)
+{
+    if (!InsertItem(positionOrCommand, MenuNarrow(text), flags, command))
+        return false;
+    if (bitmapId >= 0 && command != 0)
+        SetBitmapOfCommand(command, bitmapId);
+    return true;
+}
+
+bool CBitmapMenu::InsertItem(int positionOrCommand, const char16_t* text, std::uint32_t flags, std::uint32_t command,
+                             int bitmapId)
+{
+    return InsertItem(positionOrCommand, MenuWide(text).toUtf8().constData(), flags, command, bitmapId);
+}
+
+bool CBitmapMenu::InsertItem(int positionOrCommand, const char* text, std::uint32_t flags, std::uint32_t command,
+                             const CImageList* images, int index)
+{
+    return InsertItem(positionOrCommand, MenuNarrow(text), flags, command, images, index);
+}
+
+bool CBitmapMenu::InsertItem(int positionOrCommand, const char16_t* text, std::uint32_t flags, std::uint32_t command,
+                             const CImageList* images, int index)
+{
+    return InsertItem(positionOrCommand, MenuWide(text), flags, command, images, index);
+}
+
+bool CBitmapMenu::InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char* text,
+                             int bitmapId)
+{
+    return InsertItem(positionOrCommand, text, flags, command, bitmapId);
+}
+
+bool CBitmapMenu::InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char* text,
+                             const CImageList* images, int index)
+{
+    return InsertItem(positionOrCommand, text, flags, command, images, index);
+}
+
+bool CBitmapMenu::InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char* text,
+                             const QImage* bitmap)
+{
+    CImageList one;
+    const bool image = ImageOfBitmap(bitmap, one);
+    return InsertItem(positionOrCommand, text, flags, command, image ? &one : nullptr, 0);
+}
+
+bool CBitmapMenu::InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char16_t* text,
+                             int bitmapId)
+{
+    return InsertItem(positionOrCommand, text, flags, command, bitmapId);
+}
+
+bool CBitmapMenu::InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char16_t* text,
+                             const CImageList* images, int index)
+{
+    return InsertItem(positionOrCommand, text, flags, command, images, index);
+}
+
+bool CBitmapMenu::InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char16_t* text,
+                             const QImage* bitmap)
+{
+    CImageList one;
+    const bool image = ImageOfBitmap(bitmap, one);
+    return InsertItem(positionOrCommand, text, flags, command, image ? &one : nullptr, 0);
+}
+
+bool CBitmapMenu::ModifyItem(const char* text, std::uint32_t command, int bitmapId)
+{
+    const QString newText = MenuNarrow(text);
+    if (!ModifyItem(text ? &newText : nullptr, command, static_cast<const CImageList*>(nullptr), 0))
+        return false;
+    SetBitmapOfCommand(command, bitmapId);
+    return true;
+}
+
+bool CBitmapMenu::ModifyItem(const char16_t* text, std::uint32_t command, int bitmapId)
+{
+    const QByteArray narrow = MenuWide(text).toUtf8();
+    return ModifyItem(text ? narrow.constData() : nullptr, command, bitmapId);
+}
+
+bool CBitmapMenu::ModifyItem(const char* text, std::uint32_t command, const CImageList* images, int index)
+{
+    const QString newText = MenuNarrow(text);
+    return ModifyItem(text ? &newText : nullptr, command, images, index);
+}
+
+bool CBitmapMenu::ModifyItem(const char* text, std::uint32_t command, const QImage* bitmap)
+{
+    CImageList one;
+    const bool image = ImageOfBitmap(bitmap, one);
+    return ModifyItem(text, command, image ? &one : nullptr, 0);
+}
+
+bool CBitmapMenu::ModifyItem(const char16_t* text, std::uint32_t command, const QImage* bitmap)
+{
+    const QByteArray narrow = MenuWide(text).toUtf8();
+    return ModifyItem(text ? narrow.constData() : nullptr, command, bitmap);
+}
+
+bool CBitmapMenu::ModifyItemByText(const char* newText, const char* findText, int bitmapId)
+{
+    CBitmapMenuData* record = FindItemByText(MenuNarrow(findText));
+    if (record == nullptr)
+        return false;
+    const QString replacement = MenuNarrow(newText);
+    if (!ModifyItemByText(newText ? &replacement : nullptr, MenuNarrow(findText), nullptr, 0))
+        return false;
+    // The record found by the text takes the strip of the bitmap id.
+    std::vector<CBitmapMenu*> menus{this};
+    for (std::size_t m = 0; m < menus.size(); ++m)
+        for (Entry& e : menus[m]->m_items) {
+            if (e.subMenu)
+                menus.push_back(e.subMenu.get());
+            if (&e.data == record) {
+                menus[m]->SetBitmapOfRecord(e, bitmapId);
+                return true;
+            }
+        }
+    return true;
+}
+
+bool CBitmapMenu::ModifyItemByText(const char16_t* newText, const char16_t* findText, int bitmapId)
+{
+    const QByteArray narrowNew = MenuWide(newText).toUtf8();
+    const QByteArray narrowFind = MenuWide(findText).toUtf8();
+    return ModifyItemByText(newText ? narrowNew.constData() : nullptr, narrowFind.constData(), bitmapId);
+}
+
+int CBitmapMenu::RemoveItemByText(const char* text, int neighbourMode)
+{
+    return RemoveItemByText(MenuNarrow(text), neighbourMode);
+}
+
+int CBitmapMenu::RemoveItemByText(const char16_t* text, int neighbourMode)
+{
+    return RemoveItemByText(MenuWide(text), neighbourMode);
+}
+
+int CBitmapMenu::GetItemPosition(const char* text) const { return GetItemPosition(MenuNarrow(text)); }
+
+int CBitmapMenu::GetItemPosition(const char16_t* text) const { return GetItemPosition(MenuWide(text)); }
+
+bool CBitmapMenu::GetItemText(int positionOrCommand, std::string& text, std::uint32_t flags) const
+{
+    QString wide;
+    if (!GetItemText(positionOrCommand, wide, flags))
+        return false;
+    text = wide.toStdString();
+    return true;
+}
+
+bool CBitmapMenu::SetItemText(int positionOrCommand, const char* text, std::uint32_t flags)
+{
+    return SetItemText(positionOrCommand, MenuNarrow(text), flags);
+}
+
+CBitmapMenuData* CBitmapMenu::FindItemByText(const char16_t* text) { return FindItemByText(MenuWide(text)); }
+
+CBitmapMenu* CBitmapMenu::GetSubMenuByCaption(const CBitmapMenu* menu, const QString& caption)
+{
+    return menu ? menu->GetSubMenuByCaption(caption) : nullptr;
+}
+
+QImage CBitmapMenu::MakeSwatchBitmap(std::uint32_t fill, std::uint32_t frame, int hatch, const QSize* size) const
+{
+    auto colour = [](std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+    QImage bitmap(m_imageWidth, m_imageHeight, QImage::Format_RGB32);
+    const QSize swatch = size ? *size : QSize(m_imageWidth, m_imageHeight);
+    QRect box(0, 0, m_imageWidth, m_imageHeight);
+    if (swatch != box.size()) {
+        const QPalette palette = m_menu->palette();
+        bitmap.fill(Rux::UI::MenuDraw::IsThemedMenuStyle() ? palette.color(QPalette::Button)
+                                                           : palette.color(QPalette::Window));
+        box = QRect((m_imageWidth - swatch.width()) / 2, (m_imageHeight - swatch.height()) / 2, swatch.width(),
+                    swatch.height());
+    }
+    static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                                  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    QPainter painter(&bitmap);
+    if (hatch >= 0 && hatch < 6) {
+        // A hatch brush paints its gaps in the context's background colour, white.
+        painter.fillRect(box, Qt::white);
+        painter.setBrush(QBrush(colour(fill), kHatches[hatch]));
+    } else {
+        painter.setBrush(colour(fill));
+    }
+    painter.setPen(colour(frame));
+    if (box.width() > 0 && box.height() > 0)
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+    return bitmap;
+}
+
+bool CBitmapMenu::ModifyItemSwatch(const char* text, std::uint32_t command, std::uint32_t fill, std::uint32_t frame,
+                                   int hatch, const QSize* size)
+{
+    const QImage swatch = MakeSwatchBitmap(fill, frame, hatch, size);
+    return ModifyItem(text, command, &swatch);
+}
+
+bool CBitmapMenu::ModifyItemSwatch(const char16_t* text, std::uint32_t command, std::uint32_t fill,
+                                   std::uint32_t frame, int hatch, const QSize* size)
+{
+    const QImage swatch = MakeSwatchBitmap(fill, frame, hatch, size);
+    return ModifyItem(text, command, &swatch);
 }

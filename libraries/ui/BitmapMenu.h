@@ -15,13 +15,17 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QAction;
 class QFont;
+class QImage;
+class QSize;
 class QMenu;
 class QObject;
 
@@ -107,6 +111,91 @@ public:
     // in either case, -1 when none does.
     int FindShortcut(QChar character) const;
 
+    // The other forms of the editing operations: the text narrow (the
+    // program's UTF-8) or wide (UTF-16), the image as a bitmap resource id
+    // (-1 none; the whole strip, at the command's image number when the
+    // toolbar resource of that id has a button for it), an image list with
+    // an index (null none) or a bitmap (null none; masked with the
+    // transparent colour when one is set, else white).
+    bool AppendItem(const char* text, std::uint32_t flags, std::uint32_t command, int bitmapId);
+    bool AppendItem(const char16_t* text, std::uint32_t flags, std::uint32_t command, int bitmapId);
+    bool AppendItem(const char* text, std::uint32_t flags, std::uint32_t command, const CImageList* images = nullptr,
+                    int index = 0);
+    bool AppendItem(const char16_t* text, std::uint32_t flags, std::uint32_t command,
+                    const CImageList* images = nullptr, int index = 0);
+    bool AppendMenu(std::uint32_t flags, std::uint32_t command, const char* text, int bitmapId);
+    bool AppendMenu(std::uint32_t flags, std::uint32_t command, const char* text, const CImageList* images, int index);
+    bool AppendMenu(std::uint32_t flags, std::uint32_t command, const char* text, const QImage* bitmap);
+    bool AppendMenu(std::uint32_t flags, std::uint32_t command, const char16_t* text, int bitmapId);
+    bool AppendMenu(std::uint32_t flags, std::uint32_t command, const char16_t* text, const CImageList* images,
+                    int index);
+    bool AppendMenu(std::uint32_t flags, std::uint32_t command, const char16_t* text, const QImage* bitmap);
+    CBitmapMenu* AppendPopup(const char* text);
+    CBitmapMenu* AppendPopup(const char16_t* text);
+    bool InsertItem(int positionOrCommand, const char* text, std::uint32_t flags, std::uint32_t command, int bitmapId);
+    bool InsertItem(int positionOrCommand, const char16_t* text, std::uint32_t flags, std::uint32_t command,
+                    int bitmapId);
+    bool InsertItem(int positionOrCommand, const char* text, std::uint32_t flags, std::uint32_t command,
+                    const CImageList* images = nullptr, int index = 0);
+    bool InsertItem(int positionOrCommand, const char16_t* text, std::uint32_t flags, std::uint32_t command,
+                    const CImageList* images = nullptr, int index = 0);
+    bool InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char* text, int bitmapId);
+    bool InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char* text,
+                    const CImageList* images, int index);
+    bool InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char* text,
+                    const QImage* bitmap);
+    bool InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char16_t* text,
+                    int bitmapId);
+    bool InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char16_t* text,
+                    const CImageList* images, int index);
+    bool InsertMenu(int positionOrCommand, std::uint32_t flags, std::uint32_t command, const char16_t* text,
+                    const QImage* bitmap);
+    // No new text: the null literal picks these.
+    bool ModifyItem(std::nullptr_t, std::uint32_t command, const CImageList* images, int index)
+    {
+        return ModifyItem(static_cast<const QString*>(nullptr), command, images, index);
+    }
+    bool ModifyItem(std::nullptr_t, std::uint32_t command, int bitmapId)
+    {
+        return ModifyItem(static_cast<const char*>(nullptr), command, bitmapId);
+    }
+    bool ModifyItem(std::nullptr_t, std::uint32_t command, const QImage* bitmap)
+    {
+        return ModifyItem(static_cast<const char*>(nullptr), command, bitmap);
+    }
+    bool ModifyItem(const char* text, std::uint32_t command, int bitmapId);
+    bool ModifyItem(const char16_t* text, std::uint32_t command, int bitmapId);
+    bool ModifyItem(const char* text, std::uint32_t command, const CImageList* images, int index);
+    bool ModifyItem(const char* text, std::uint32_t command, const QImage* bitmap);
+    bool ModifyItem(const char16_t* text, std::uint32_t command, const QImage* bitmap);
+    // A colour swatch as the items' image: a rectangle framed in one colour
+    // and filled with another (solid for hatch -1, else hatch styles 0-5),
+    // centred on the menu background when its size (the image size without
+    // one) is not the image size. Colours are 0x00BBGGRR words.
+    QImage MakeSwatchBitmap(std::uint32_t fill, std::uint32_t frame, int hatch, const QSize* size) const;
+    bool ModifyItemSwatch(const char* text, std::uint32_t command, std::uint32_t fill, std::uint32_t frame, int hatch,
+                          const QSize* size);
+    bool ModifyItemSwatch(const char16_t* text, std::uint32_t command, std::uint32_t fill, std::uint32_t frame,
+                          int hatch, const QSize* size);
+    bool ModifyItemByText(const char* newText, const char* findText, int bitmapId);
+    bool ModifyItemByText(const char16_t* newText, const char16_t* findText, int bitmapId);
+    int RemoveItemByText(const char* text, int neighbourMode);
+    int RemoveItemByText(const char16_t* text, int neighbourMode);
+    int DeleteItemByText(const char* text, int neighbourMode) { return RemoveItemByText(text, neighbourMode); }
+    int DeleteItemByText(const char16_t* text, int neighbourMode) { return RemoveItemByText(text, neighbourMode); }
+    int GetItemPosition(const char* text) const;
+    int GetItemPosition(const char16_t* text) const;
+    bool GetItemText(int positionOrCommand, std::string& text, std::uint32_t flags) const;
+    bool SetItemText(int positionOrCommand, const char* text, std::uint32_t flags);
+    CBitmapMenuData* FindItemByText(const char16_t* text);
+    static CBitmapMenu* GetSubMenuByCaption(const CBitmapMenu* menu, const QString& caption);
+    // The mask colour of bitmaps given as objects or resource ids.
+    void SetTransparentColor(std::uint32_t rgb);
+    void ClearTransparentColor() { m_useTransparentColor = false; }
+    // The image number of the command's button in a toolbar resource; the
+    // index is left alone for number 0. False without the toolbar or button.
+    static bool GetToolbarImageIndex(std::uint32_t command, unsigned toolbarId, int& index);
+
     void SetImageSize(int width, int height);
     int GetImageWidth() const { return m_imageWidth; }
     int GetImageHeight() const { return m_imageHeight; }
@@ -153,6 +242,12 @@ private:
     void AppendResourceItems(const std::vector<sMenuResourceItem>& items);
     void ApplyIcon(Entry& entry);
     void CollectCommand(std::uint32_t command, std::vector<std::pair<CBitmapMenu*, int>>& found);
+    // The bitmap strip of a resource id cut into this menu's image size.
+    bool StripOfBitmap(int bitmapId, CImageList& strip) const;
+    bool ImageOfBitmap(const QImage* bitmap, CImageList& list) const;
+    // Gives the records of the command the strip of a bitmap id.
+    void SetBitmapOfCommand(std::uint32_t command, int bitmapId);
+    void SetBitmapOfRecord(Entry& entry, int bitmapId);
     bool RemoveAt(int position);
 
     std::unique_ptr<QMenu> m_menu;
@@ -160,6 +255,8 @@ private:
     int m_imageWidth = 16;
     int m_imageHeight = 15;
     int m_disabledImageStyle = 0;
+    std::uint32_t m_transparentColor = 0xC0C0C0u;
+    bool m_useTransparentColor = false;
 };
 
 // What a window that shows bitmap menus does with its popups: before one

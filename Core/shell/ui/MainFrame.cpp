@@ -1,6 +1,7 @@
 #include "Core/shell/ui/MainFrame.h"
 
 #include "Core/shell/ui/MainFrameMenu.h"
+#include "Core/shell/ui/MainView.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/QuestionBox.h"
 #include "libraries/core/QLog.h"
@@ -130,6 +131,17 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_statusBar->SetIndicators({kIndicatorRecording, kIndicatorText, 0});
     m_statusBar->SetPaneBitmap(kIndicatorRecording, kBitmapIdle);
     m_statusBar->SetPaneText(kIndicatorText, QString());
+
+    // The status of the run over the whole client area. The worker's
+    // notifications reach it as update hints; its notices run menu commands.
+    m_view = new CControllerView(&doc, m_app.m_programRegistry.get(), this);
+    setCentralWidget(m_view);
+    m_notificationHooks.updateViews = [this](int hint) {
+        if (m_view)
+            m_view->OnUpdate(hint);
+    };
+    connect(m_view, &CControllerStatusView::uiCommandRequested, this, [this](unsigned id) { RunCommand(id); },
+            Qt::QueuedConnection);
 
     StartFrameTimer(kTimerMinute, 60000);
     StartFrameTimer(kTimerSurveyLine, 2000);

@@ -51,6 +51,7 @@ inline constexpr int kBitmapIdle = 140;
 inline constexpr int kBitmapRecording = 141;
 
 class CMainFrameNotificationTarget;
+class CControllerView;
 struct sFrameSettings;
 
 class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
@@ -107,6 +108,8 @@ public:
 
     CBMPStatusBar* StatusBar() const { return m_statusBar; }
     CToolBars& ToolBars() { return m_toolBars; }
+    // The status view over the client area; null before Create.
+    CControllerView* View() const { return m_view; }
     bool AlwaysOnTop() const { return m_alwaysOnTop; }
     bool MenuAndTitle() const { return m_menuAndTitle; }
     int RecordingBitmap() const { return m_recordingBitmap; }
@@ -170,6 +173,7 @@ public:
     void WriteOptionFlags();
     std::unique_ptr<sFrameSettings> m_frameSettings;
     sNotificationHooks m_notificationHooks;
+    CControllerView* m_view = nullptr;
     unsigned m_svpMonitorIntervalMs = 5000;
     int m_socketServerStarted = 0;
     bool m_logEditorRunning = false;

@@ -369,7 +369,7 @@ sStatusRow SeparatorRow(int row)
     return r;
 }
 
-// Drops empty pieces so that "items with an empty text draw nothing".
+// An empty label draws nothing.
 std::vector<sStatusText> StatusLabel(const std::string& text, const sStatusPalette& p)
 {
     if (text.empty())

@@ -122,7 +122,7 @@ enum class eStatusClick
 eStatusClick ClassifyStatusClick(int x, int y, const sViewRect& autoNotice, bool gridNoticeShown,
                                  const sViewRect& gridNotice, const sViewRect& gridClose);
 
-// One piece of text of a row.
+// One run of text of a row, in one font and colour.
 struct sStatusText
 {
     std::string text;
@@ -293,7 +293,7 @@ std::vector<sStatusRow> BuildUserRows(const std::vector<sLayoutItem>& items, con
 // The texts of the start-up screen: the title, then one line per hint 157..162.
 std::vector<std::string> StartupScreenLines(const std::vector<unsigned>& hints);
 
-// Resource texts of the view, and the wording pieces tests compare with.
+// Resource texts of the view, and the wording helpers tests compare with.
 std::string StatusText(unsigned id);
 std::string FormatStatusByteSize(double bytes);
 // Bearing rounded to 2 decimals half away from zero, 0 at 360 and above.

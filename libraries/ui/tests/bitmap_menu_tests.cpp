@@ -499,3 +499,98 @@ TEST(BitmapMenuRouting, OwnerDrawnStyleMeasuresAndPaints)
     EXPECT_NE(picture.pixel(pasteRect.left() + 4 + 8, py + 7), qRgb(255, 0, 0));
     EXPECT_EQ(picture.pixel(pasteRect.left() + 4 + 8, py + 7), rgb(colours.buttonShadow));
 }
+
+// The narrow and wide text forms and the bitmap-id and bitmap forms of the
+// images reach the same records.
+TEST(BitmapMenuForms, TextAndImageFormsReachTheSameRecords)
+{
+    MenuResourcesFixture fx; // toolbar 41100: 41002 image 0, separator, 41001 image 1
+    CBitmapMenu menu;
+    CBitmapMenu* popup = menu.AppendPopup(u"P\u00e4ge");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(menu.GetAction(0)->text(), QString::fromUtf8("P\xc3\xa4ge"));
+    ASSERT_TRUE(popup->AppendItem(u"&Copy", 0, 41001, 41100)); // the bitmap id of a toolbar strip
+    ASSERT_TRUE(popup->AppendMenu(0, 41002, "&Paste \xc3\xa9", 41100));
+    ASSERT_TRUE(popup->AppendItem("&Rename", 0, 41006, 49999)); // no such bitmap: no image
+    const CBitmapMenuData* copy = popup->GetRecord(0);
+    ASSERT_TRUE(copy->imageList.has_value());
+    EXPECT_EQ(copy->bitmapId, 41100);
+    EXPECT_EQ(copy->imageList->GetImageCount(), 2); // the whole strip
+    EXPECT_EQ(copy->imageIndex, 1);                  // the command's image number in toolbar 41100
+    EXPECT_EQ(MenuImageColour(copy), 0xFF000000u | 0x202020u);
+    EXPECT_EQ(popup->GetRecord(1)->imageIndex, 0);    // number 0 leaves the index at 0
+    EXPECT_EQ(popup->GetRecord(1)->text, QString::fromUtf8("&Paste \xc3\xa9"));
+    EXPECT_EQ(popup->GetRecord(2)->imageIndex, -1);
+    EXPECT_EQ(popup->GetRecord(2)->bitmapId, -1);
+
+    int index = 7;
+    EXPECT_TRUE(CBitmapMenu::GetToolbarImageIndex(41002, 41100, index));
+    EXPECT_EQ(index, 7); // image number 0: unchanged
+    EXPECT_TRUE(CBitmapMenu::GetToolbarImageIndex(41001, 41100, index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(CBitmapMenu::GetToolbarImageIndex(41009, 41100, index));
+    EXPECT_FALSE(CBitmapMenu::GetToolbarImageIndex(41001, 41999, index));
+
+    // A bitmap object: the transparent colour (or white) becomes see-through.
+    QImage bitmap(16, 15, QImage::Format_RGB32);
+    bitmap.fill(QColor(0, 128, 0));
+    bitmap.setPixelColor(0, 0, QColor(255, 0, 255));
+    popup->SetTransparentColor(0x00FF00FFu);
+    ASSERT_TRUE(popup->InsertMenu(41006, 0, 41007, u"&Before rename", &bitmap));
+    const CBitmapMenuData* before = popup->GetRecord(2);
+    EXPECT_EQ(before->commandId, 41007u);
+    ASSERT_TRUE(before->imageList.has_value());
+    EXPECT_EQ(before->imageList->GetImage(0).at(0), 0u);
+    EXPECT_EQ(before->imageList->GetImage(0).at(1), 0xFF008000u);
+    EXPECT_FALSE(popup->InsertMenu(49998, 0, 41008, "missing", static_cast<const QImage*>(nullptr)));
+
+    // Modify and the text lookups in both forms.
+    EXPECT_TRUE(popup->ModifyItem(nullptr, 41006, 41100));
+    EXPECT_EQ(popup->FindItem(41006)->bitmapId, 41100);
+    EXPECT_TRUE(popup->ModifyItem(u"&Rename all", 41006, -1));
+    EXPECT_EQ(popup->FindItem(41006)->imageIndex, -1);
+    EXPECT_EQ(popup->GetItemPosition(u"&Rename all"), 3);
+    EXPECT_EQ(popup->GetItemPosition("&Rename all"), 3);
+    std::string narrow;
+    ASSERT_TRUE(popup->GetItemText(1, narrow, kMenuByPosition));
+    EXPECT_EQ(narrow, "&Paste \xc3\xa9");
+    ASSERT_TRUE(popup->SetItemText(41001, "&Copy twice", 0));
+    EXPECT_NE(popup->FindItemByText(u"&Copy twice"), nullptr);
+    EXPECT_TRUE(popup->ModifyItemByText(u"&Copy once", u"&Copy twice", 41100));
+    EXPECT_EQ(popup->FindItem(41001)->text, "&Copy once");
+    EXPECT_EQ(popup->FindItem(41001)->imageIndex, 1);
+    EXPECT_EQ(CBitmapMenu::GetSubMenuByCaption(&menu, QString::fromUtf8("P\xc3\xa4ge")), popup);
+    EXPECT_EQ(CBitmapMenu::GetSubMenuByCaption(nullptr, "x"), nullptr);
+    EXPECT_EQ(popup->DeleteItemByText(u"&Rename all", 0), 3);
+    EXPECT_EQ(popup->RemoveItemByText("&Rename all", 0), -1);
+}
+
+TEST(BitmapMenuForms, SwatchImages)
+{
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.AppendItem("&Red", 0, 41010));
+    const std::uint32_t red = 0x000000FFu, blue = 0x00FF0000u;
+    const QSize small(10, 9);
+    const QImage centred = menu.MakeSwatchBitmap(red, blue, -1, &small);
+    ASSERT_EQ(centred.size(), QSize(16, 15));
+    EXPECT_EQ(centred.pixelColor(3, 3), QColor(0, 0, 255)); // frame at ((16 - 10) / 2, (15 - 9) / 2)
+    EXPECT_EQ(centred.pixelColor(12, 11), QColor(0, 0, 255));
+    EXPECT_EQ(centred.pixelColor(6, 6), QColor(255, 0, 0));
+    EXPECT_NE(centred.pixelColor(1, 1), QColor(255, 0, 0)); // the menu background around it
+    const QImage whole = menu.MakeSwatchBitmap(red, blue, -1, nullptr);
+    EXPECT_EQ(whole.pixelColor(0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(whole.pixelColor(8, 7), QColor(255, 0, 0));
+    // A hatch leaves gaps.
+    const QImage hatched = menu.MakeSwatchBitmap(red, blue, 4, nullptr);
+    int gaps = 0;
+    for (int y = 1; y < 14; ++y)
+        for (int x = 1; x < 15; ++x)
+            gaps += hatched.pixelColor(x, y) != QColor(255, 0, 0);
+    EXPECT_GT(gaps, 0);
+    ASSERT_TRUE(menu.ModifyItemSwatch(u"&Red fill", 41010, red, blue, -1, nullptr));
+    const CBitmapMenuData* record = menu.FindItem(41010);
+    EXPECT_EQ(record->text, "&Red fill");
+    ASSERT_TRUE(record->imageList.has_value());
+    EXPECT_EQ(record->imageList->GetImage(0).at(8 + 7 * 16), 0xFFFF0000u); // ARGB red
+    EXPECT_FALSE(menu.ModifyItemSwatch("x", 49000, red, blue, -1, nullptr));
+}
