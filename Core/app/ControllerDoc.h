@@ -576,8 +576,6 @@ public:
     // m_frameNotifications with the notification that carries it.
     // "Use Global Keys": hot keys pressed in other programs' windows count.
     int m_useGlobalKeys = 0;
-    // Set while the automatic data transfer after a recorded line runs.
-    std::atomic<bool> m_backupRunning{false};
 
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};

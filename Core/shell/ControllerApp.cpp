@@ -197,8 +197,10 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         if (!m_doc->OnOpenDocument(first, options))
             return false;
         m_doc->m_batchRun = true;
-        m_doc->m_batchIndex = 0;
-        m_doc->m_batchCount = int(batch.m_databases.size());
+        std::vector<std::string> databases;
+        for (const auto& database : batch.m_databases)
+            databases.push_back(database.GetString());
+        m_doc->SetBatchDatabases(databases);
         m_doc->m_batchFirst = false;
         m_doc->UpdateTitle(first);
         m_doc->SetStoragePath(first);

@@ -537,6 +537,9 @@ protected:
 
 public:
     // --- Recording and replay, per-pass tasks, line offset ---
+    // The run state and its flags; changed only by the recording and replay
+    // commands and the exit test.
+    sRunState m_run;
     // Recording (online) and playing (replay) commands; each sends the module
     // commands, sets the run state and tells the main frame.
     void StartPlaying();

@@ -37,7 +37,7 @@ constexpr size_t kRecordingIdRecord = 24;
 
 void CWorker::StartPlaying()
 {
-    if (!m_paused) {
+    if (!m_run.paused) {
         m_doc.SaveDatabases(true, false);
         // The entry being played: the only one, or the one before the index of
         // the next database to open.
@@ -55,7 +55,7 @@ void CWorker::StartPlaying()
             SendCommandToDisplays(CMD_RESET);
             for (const auto& tool : m_calibrationTools)
                 ControlProcess(tool->process.get(), CMD_RESET);
-            if (m_stoppedOnce)
+            if (m_run.stoppedOnce)
                 ResetAll();
             m_doc.m_replayProgress = 0;
             m_replaySpeedCalc.ResetSpeed();
@@ -71,16 +71,16 @@ void CWorker::StartPlaying()
         ClearCycleTriggers(false);
     }
 
-    const int command = m_paused ? CMD_RECORD : CMD_PLAY;
+    const int command = m_run.paused ? CMD_RECORD : CMD_PLAY;
     ControlProcess(Slot(eModuleRole::ResultOutDriver), command);
     SendCommandToIODrivers(CMD_PLAY);
     SendCommandToDisplays(CMD_PLAY);
     ControlProcess(Slot(eModuleRole::Multibeam), command);
 
-    m_playing = true;
-    m_paused = false;
-    m_pausedByAutoSurvey = false;
-    m_runState = RunPlaying;
+    m_run.playing = true;
+    m_run.paused = false;
+    m_run.pausedByAutoSurvey = false;
+    m_run.state = RunPlaying;
     m_doc.m_playing = true;
     m_doc.m_paused = false;
     PostMessageToFrame(NotifyPlaying, 0);
@@ -89,15 +89,15 @@ void CWorker::StartPlaying()
 void CWorker::StopRecording()
 {
     const bool online = m_doc.GetRunMode() == App::RunModeOnline;
-    m_stoppedOnce = true;
+    m_run.stoppedOnce = true;
     if (online) {
         ControlProcess(Slot(eModuleRole::FixGenerator), CMD_STOP);
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_STOP);
-        m_recording = m_paused = m_pausedByAutoSurvey = m_resumeAfterAlert = false;
-        m_runState = RunOnlineStopped;
+        m_run.recording = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
+        m_run.state = RunOnlineStopped;
     } else {
-        m_playing = m_paused = false;
-        m_runState = RunReplayStopped;
+        m_run.playing = m_run.paused = false;
+        m_run.state = RunReplayStopped;
         for (const auto& tool : m_calibrationTools)
             ControlProcess(tool->process.get(), CMD_STOP);
     }
@@ -113,9 +113,9 @@ void CWorker::StopRecording()
 
 void CWorker::StartRecording()
 {
-    if (m_recording && !m_paused)
+    if (m_run.recording && !m_run.paused)
         return;
-    if (!m_paused) {
+    if (!m_run.paused) {
         // A new recording: its storage database is written now, and never over
         // an earlier recording that nobody chose to overwrite.
         bool mayWrite = true;
@@ -135,10 +135,10 @@ void CWorker::StartRecording()
     SendCommandToDisplays(CMD_RECORD);
     ControlProcess(Slot(eModuleRole::Multibeam), CMD_RECORD);
 
-    m_recording = true;
-    m_paused = false;
-    m_pausedByAutoSurvey = false;
-    m_runState = RunRecording;
+    m_run.recording = true;
+    m_run.paused = false;
+    m_run.pausedByAutoSurvey = false;
+    m_run.state = RunRecording;
     m_doc.m_recording = true;
     m_doc.m_paused = false;
     TransferFixInfoToDoc();
@@ -150,15 +150,15 @@ void CWorker::PauseRecording()
     if (m_doc.GetRunMode() == App::RunModeOnline) {
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_PAUSE);
         ControlProcess(Slot(eModuleRole::FixGenerator), CMD_PAUSE);
-        m_recording = false;
-        m_runState = RunOnlinePaused;
+        m_run.recording = false;
+        m_run.state = RunOnlinePaused;
         m_doc.m_recording = false;
     } else {
-        m_playing = false;
-        m_runState = RunReplayPaused;
+        m_run.playing = false;
+        m_run.state = RunReplayPaused;
         m_doc.m_playing = false;
     }
-    m_paused = true;
+    m_run.paused = true;
     m_doc.m_paused = true;
     ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_PAUSE);
     ControlProcess(Slot(eModuleRole::Proxy), CMD_PAUSE);
@@ -170,7 +170,7 @@ void CWorker::PauseRecording()
 
 void CWorker::SplitRecording()
 {
-    if (m_doc.GetRunMode() != App::RunModeOnline || !(m_recording || m_paused))
+    if (m_doc.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
         return;
     m_doc.SaveDatabases(false, true);
     const std::string storage = m_doc.GetStoragePath();
@@ -237,7 +237,7 @@ void CWorker::CheckAutoSurvey()
     in.hasLine = line != nullptr;
     in.lineHasGeometry = line && line->GetSectionCount() > 0;
     if (in.mode == 5) {
-        in.areaAction = GetRecordingAreaAction(rules.GetAreaRules(), e, n, m_runState.load());
+        in.areaAction = GetRecordingAreaAction(rules.GetAreaRules(), e, n, m_run.state);
     } else if (line) {
         switch (in.mode) {
         case 1: {
@@ -262,13 +262,13 @@ void CWorker::CheckAutoSurvey()
         }
     }
     sRunState run;
-    run.state = m_runState;
-    run.recording = m_recording;
-    run.playing = m_playing;
-    run.paused = m_paused;
-    run.stoppedOnce = m_stoppedOnce;
-    run.pausedByAutoSurvey = m_pausedByAutoSurvey;
-    run.resumeAfterAlert = m_resumeAfterAlert;
+    run.state = m_run.state;
+    run.recording = m_run.recording;
+    run.playing = m_run.playing;
+    run.paused = m_run.paused;
+    run.stoppedOnce = m_run.stoppedOnce;
+    run.pausedByAutoSurvey = m_run.pausedByAutoSurvey;
+    run.resumeAfterAlert = m_run.resumeAfterAlert;
     const eAutoSurveyAction action = DecideAutoSurvey(in, run);
     if (action == eAutoSurveyAction::ClearWaiting || action == eAutoSurveyAction::ClearWaitingAndNextLine)
         m_doc.m_workerResults.waitingForNextLine = false;
@@ -283,7 +283,7 @@ void CWorker::CheckAutoSurvey()
     case eAutoSurveyAction::Pause: PauseRecording(); break;
     case eAutoSurveyAction::PauseByAutoSurvey:
         PauseRecording();
-        m_pausedByAutoSurvey = true;
+        m_run.pausedByAutoSurvey = true;
         break;
     case eAutoSurveyAction::Stop: StopRecording(); break;
     case eAutoSurveyAction::StopAndWaitForNextLine:

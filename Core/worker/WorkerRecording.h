@@ -30,6 +30,13 @@ struct sRunState
     bool stoppedOnce = false; // a stop has happened since the start
     bool pausedByAutoSurvey = false;
     bool resumeAfterAlert = false;
+
+    // The exit sequence and a new run start from here.
+    void Clear(bool online)
+    {
+        *this = sRunState();
+        state = online ? RunOnlineStopped : RunReplayStopped;
+    }
 };
 
 // Notifications of the recording commands to the main frame.

@@ -34,7 +34,7 @@ sRunFlags CWorker::CurrentRunFlags() const
     f.recording = m_doc.m_recording.load();
     f.playing = m_doc.m_playing.load();
     f.paused = m_doc.m_paused.load();
-    f.backupRunning = m_doc.m_backupRunning.load();
+    f.backupRunning = m_doc.m_backupBusy.load();
     return f;
 }
 

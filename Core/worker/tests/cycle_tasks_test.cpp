@@ -279,13 +279,13 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
 
     // Recording past the stop distance: stop, then wait for the next line.
-    worker.m_recording = true;
-    worker.m_runState = int(Rux::Worker::RunRecording);
+    worker.m_run.recording = true;
+    worker.m_run.state = int(Rux::Worker::RunRecording);
     doc.m_vesselEasting = 950;
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_runState.load());
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
     EXPECT_TRUE(doc.m_workerResults.waitingForNextLine);
 
     // The next line comes once the wait is over.

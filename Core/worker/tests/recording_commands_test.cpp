@@ -69,7 +69,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
 
     worker.StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
-    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_runState.load());
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
     EXPECT_TRUE(chain.doc.m_recording);
 
     // Recording already: nothing happens.
@@ -78,13 +78,13 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
 
     worker.PauseRecording();
     EXPECT_EQ(log.Since(), with({"DbOut", "FixGenerator", "ResultOut", "Proxy"}, "CMD_PAUSE"));
-    EXPECT_EQ(Rux::Worker::RunOnlinePaused, worker.m_runState.load());
-    EXPECT_TRUE(worker.m_paused);
-    EXPECT_FALSE(worker.m_recording);
+    EXPECT_EQ(Rux::Worker::RunOnlinePaused, worker.m_run.state);
+    EXPECT_TRUE(worker.m_run.paused);
+    EXPECT_FALSE(worker.m_run.recording);
 
     worker.StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
-    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_runState.load());
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
 
     // A split names the new storage database in the recording driver's buffer
     // before it is told.
@@ -110,8 +110,8 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     stop.push_back("ResultOut CMD_STOP");
     stop.push_back("Proxy CMD_STOP");
     EXPECT_EQ(log.Since(), stop);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_runState.load());
-    EXPECT_TRUE(worker.m_stoppedOnce);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_TRUE(worker.m_run.stoppedOnce);
 
     // Split while stopped does nothing.
     worker.SplitRecording();
@@ -131,22 +131,22 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
 
     worker.StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
-    EXPECT_EQ(Rux::Worker::RunPlaying, worker.m_runState.load());
-    EXPECT_TRUE(worker.m_playing);
+    EXPECT_EQ(Rux::Worker::RunPlaying, worker.m_run.state);
+    EXPECT_TRUE(worker.m_run.playing);
 
     worker.PauseRecording();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_PAUSE", "Proxy CMD_PAUSE", "DbIn CMD_PAUSE", "HeightAiding CMD_PAUSE"}));
-    EXPECT_EQ(Rux::Worker::RunReplayPaused, worker.m_runState.load());
+    EXPECT_EQ(Rux::Worker::RunReplayPaused, worker.m_run.state);
 
     // Resuming records on in the result output instead of starting anew.
     worker.StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_RECORD", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
-    EXPECT_EQ(Rux::Worker::RunPlaying, worker.m_runState.load());
+    EXPECT_EQ(Rux::Worker::RunPlaying, worker.m_run.state);
 
     worker.StopRecording();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"DbIn CMD_STOP", "HeightAiding CMD_STOP", "ResultOut CMD_STOP", "Proxy CMD_STOP"}));
-    EXPECT_EQ(Rux::Worker::RunReplayStopped, worker.m_runState.load());
-    EXPECT_FALSE(worker.m_playing);
+    EXPECT_EQ(Rux::Worker::RunReplayStopped, worker.m_run.state);
+    EXPECT_FALSE(worker.m_run.playing);
     EXPECT_EQ(frame.posted, (std::vector<int>{111, 112, 111, 110}));
 
     // A database that continues the previous one keeps the modules' state and
