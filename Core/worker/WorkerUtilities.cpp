@@ -45,11 +45,18 @@ bool UtilityFinished(CChildProcess* p)
     return !h || Rux::Win32::WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
 }
 
-// The program of a utility is the document's record; none when the document
-// names none (the utility is not installed).
-std::string UtilityProgramName(const App::sUtilityProgram& program, const sModuleConfig&, eModuleRole)
+// The program of a utility: the document's, else the one the installation
+// configures for its role (the program name of that command text); none when
+// neither names one (the utility is not installed).
+std::string UtilityProgramName(const App::sUtilityProgram& program, const sModuleConfig& config, eModuleRole role)
 {
-    return program.program;
+    if (!program.program.empty())
+        return program.program;
+    const auto configured = config.programs.find(role);
+    if (configured == config.programs.end())
+        return std::string();
+    const std::vector<std::string> argv = Rux::SplitCommandLine(configured->second, true);
+    return argv.empty() ? std::string() : argv.front();
 }
 
 std::unique_ptr<sDspEntry> UtilityRecord(const App::sUtilityProgram& program, const sModuleConfig& config,
