@@ -52,6 +52,9 @@ struct sWorkerRequestData
     sUtilityProgram logEditor;
     // "Start SocketServer": the socket server starts with an online run.
     bool startSocketServer = false;
+    // "OpenESAtStartUp": the echosounder settings open when a run starts
+    // with a multibeam module.
+    bool openESAtStartUp = false;
     // The tide manager's window while it runs (0 when it has none or is not
     // running) and its process, which tells when the window is gone.
     Rux::WindowHandle tideManagerWindow = 0;

@@ -309,6 +309,18 @@ int CWorker::Run()
         SendFirstSettings();
     SendMessageToFrame(114, 0);
     PostMessageToFrame(146, 0);
+    // The frame has applied its kept settings by now (114 is sent, not
+    // posted): the socket server and the echosounder settings at start-up.
+    bool startSocketServer = false, openEchosounderSettings = false;
+    if (LockDocument("CWorker::Run", __LINE__, true)) {
+        startSocketServer = m_online && m_doc.m_workerRequests.startSocketServer;
+        openEchosounderSettings = m_doc.m_workerRequests.openESAtStartUp && m_doc.m_multibeamVariant != 0;
+        UnlockDocument("CWorker::Run", __LINE__, true);
+    }
+    if (startSocketServer && !ExitRequested())
+        OnOptionsSocketServer();
+    if (openEchosounderSettings)
+        PostMessageToFrame(145, 0);
     // An active set's layout is applied by the next display-manager update.
     if (!m_displaySet.m_name.IsEmpty())
         ++m_displaySet.m_changeCount;

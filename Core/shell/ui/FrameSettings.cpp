@@ -403,6 +403,8 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     // One setting: the batch run closes the program after its last database.
     doc.m_autoExit = s.autoExit != 0;
     doc.m_closeAfterBatch = s.autoExit != 0;
+    doc.m_workerRequests.startSocketServer = s.startSocketServer != 0;
+    doc.m_workerRequests.openESAtStartUp = s.openESAtStartUp != 0;
     doc.m_operations.gridImport = s.gridImport;
     Rux::App::sDisplaySetState& d = doc.m_displaySets;
     d.retrieveMode = s.displaySetRetrieveMode;

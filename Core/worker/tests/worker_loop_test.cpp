@@ -426,3 +426,44 @@ TEST(WorkerReplay, PacedReplayAtSpeedTwoRunsToItsEnd)
     EXPECT_GE(heartbeats, uint64_t(recorded) - 1);
 }
 } // namespace
+
+// The frame's kept settings ask for the socket server and the echosounder
+// settings when an online run starts: the socket server starts (118) and
+// the frame is told to open the echosounder settings (145); neither without.
+TEST(WorkerStart, SocketServerAndEchosounderSettingsAtTheStart)
+{
+    class StartFrame : public Rux::Worker::IMainFrame
+    {
+    public:
+        void Post(int id) override
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_ids.push_back(id);
+        }
+        void Send(int id) override { Post(id); }
+        bool Has(int id)
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            return std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
+        }
+
+    private:
+        std::mutex m_lock;
+        std::vector<int> m_ids;
+    };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "asked for" : "not asked for");
+        StartFrame frame;
+        WorkerRun run(Rux::App::RunModeOnline);
+        run.doc.m_workerRequests.startSocketServer = on;
+        run.doc.m_workerRequests.openESAtStartUp = on;
+        run.doc.m_multibeamVariant = 1;
+        run.start.frame = &frame;
+        run.Start();
+        ASSERT_TRUE(run.WaitStarted());
+        EXPECT_EQ(frame.Has(145), on);
+        EXPECT_EQ(frame.Has(118), on);
+        run.RequestExit();
+        EXPECT_TRUE(run.WaitEnded(60s));
+    }
+}
