@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace
@@ -371,6 +372,10 @@ TEST(WorkerExit, ExitSequenceOrder)
 
 TEST(WorkerCycles, OnlineRunCountsAHeartbeatCycleEverySecond)
 {
+    // A rate against the wall clock: CTest runs this test once more on its
+    // own; beside a full machine of other tests it cannot say anything.
+    if (std::getenv("RUX_TIMING_ALONE") == nullptr)
+        GTEST_SKIP() << "runs alone as WorkerCycles.OnlineHeartbeatRateAlone";
     WorkerRun run(Rux::App::RunModeOnline);
     run.Start();
     ASSERT_TRUE(run.WaitStarted());
