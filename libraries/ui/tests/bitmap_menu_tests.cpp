@@ -673,9 +673,25 @@ TEST(BitmapMenuImages, CheckImagesAreTwoAndSharedWithSubMenus)
     CBitmapMenu* popup = menu.AppendPopup("&More");
     EXPECT_EQ(popup->GetCheckImages(), checks);
     EXPECT_EQ(popup->GetSelectedCheckImageId(), 41202);
-    popup->DestroyMenu(); // a shared list stays with its owner
+    CBitmapMenu* second = menu.AppendPopup("&Second");
+    second->DestroyMenu(); // a shared list stays with its owner
     EXPECT_EQ(menu.GetCheckImages(), checks);
     ASSERT_EQ(checks->GetImageCount(), 2);
+
+    // The style draws check image 0 for a checked item without an image of its own.
+    popup->AppendItem("&Grid", kMenuChecked, 41003);
+    CBitmapMenuStyle style(QStyleFactory::create("Fusion"));
+    CBitmapMenuStyle::Install(menu, &style);
+    QMenu* q = popup->GetMenu();
+    q->ensurePolished();
+    q->adjustSize();
+    const QImage picture = q->grab().toImage();
+    const QRect gridRect = q->actionGeometry(popup->GetAction(0));
+    int blue = 0;
+    for (int y = gridRect.top(); y <= gridRect.bottom(); ++y)
+        for (int x = gridRect.left(); x <= gridRect.right(); ++x)
+            blue += picture.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+    EXPECT_EQ(blue, 16) << "the 4 x 4 block of the check image";
 
     menu.SetCheckImages(41201, 49998); // a missing bitmap: no check images at all
     EXPECT_EQ(menu.GetCheckImages(), nullptr);
