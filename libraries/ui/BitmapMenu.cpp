@@ -975,6 +975,7 @@ bool CBitmapMenu::AppendItem(const char* text, std::uint32_t flags, std::uint32_
         return false;
     if (bitmapId >= 0 && command != 0)
         SetBitmapOfRecord(m_items.back(), bitmapId);
+    RefreshPopupTexts(); // loaded menus get their popup captions back
     return true;
 }
 
@@ -1042,6 +1043,7 @@ bool CBitmapMenu::InsertItem(int positionOrCommand, const char* text, std::uint3
         return false;
     if (bitmapId >= 0 && command != 0)
         SetBitmapOfCommand(command, bitmapId);
+    RefreshPopupTexts();
     return true;
 }
 

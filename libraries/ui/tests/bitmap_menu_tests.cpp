@@ -796,5 +796,9 @@ TEST(BitmapMenuTexts, PopupCaptionsOfALoadedMenu)
     EXPECT_EQ(menu.GetSubMenu(0)->GetMenu()->menuAction()->text(), QStringLiteral("Page"));
     EXPECT_EQ(menu.GetSubMenu(1)->GetMenu()->menuAction()->text(), QStringLiteral("Other"));
     EXPECT_EQ(menu.GetMenu()->actions().at(0)->text(), QStringLiteral("Foreign"));
+    // Appending by bitmap id to a loaded menu puts the captions back too.
+    menu.GetSubMenu(0)->GetMenu()->menuAction()->setText(QStringLiteral("Changed"));
+    ASSERT_TRUE(menu.AppendItem("Extra", 0, 41050, -1));
+    EXPECT_EQ(menu.GetSubMenu(0)->GetMenu()->menuAction()->text(), QStringLiteral("Page"));
 }
 } // namespace
