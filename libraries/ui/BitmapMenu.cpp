@@ -1,5 +1,8 @@
 #include "libraries/ui/BitmapMenu.h"
 
+#include "libraries/ui/DynamicToolBar.h"
+#include "libraries/ui/SysColor.h"
+
 #include "libraries/ui/base/BitmapMenuDraw.h"
 #include "libraries/ui/base/BitmapResources.h"
 #include "libraries/ui/base/MenuResources.h"
@@ -57,7 +60,205 @@ bool ToolbarStripImages(unsigned bitmapId, int width, int height, CImageList& li
     }
     return true;
 }
+
+// System colours come as 0x00BBGGRR words, image pixels as 0xAARRGGBB.
+std::uint32_t MenuVariantRgbOfWord(std::uint32_t word)
+{
+    return ((word & 0xFFu) << 16) | (word & 0xFF00u) | ((word >> 16) & 0xFFu);
+}
+
+// The faded and the shadow copy of an image, worked out on button face (its
+// transparent pixels read as button face) and masked with button face again.
+void AppendMenuImageVariants(CImageList& list, int source)
+{
+    if (source < 0 || source >= list.GetImageCount())
+        return;
+    const std::uint32_t face = MenuVariantRgbOfWord(SysColor(COLOR_BTNFACE));
+    const std::uint32_t shadow = MenuVariantRgbOfWord(SysColor(COLOR_BTNSHADOW));
+    std::vector<std::uint32_t> onFace = list.GetImage(source);
+    for (std::uint32_t& p : onFace)
+        p = (p >> 24) == 0 ? face : (p & 0xFFFFFFu);
+    const auto masked = [face](std::vector<std::uint32_t> image) {
+        for (std::uint32_t& p : image)
+            p = (p & 0xFFFFFFu) == face ? 0u : (0xFF000000u | (p & 0xFFFFFFu));
+        return image;
+    };
+    namespace md = Rux::UI::MenuDraw;
+    list.Add(masked(md::FadedImage(onFace, face)));
+    list.Add(masked(md::ShadowImage(onFace, face, shadow, md::IsThemedMenuStyle())));
+}
 } // namespace
+
+bool CBitmapMenu::UsesImageVariants()
+{
+    namespace md = Rux::UI::MenuDraw;
+    return md::kImageEffects && md::IsFlatDrawStyle(md::IsThemedMenuStyle());
+}
+
+bool CBitmapMenu::AddResourceBitmap(CImageList& list, int bitmapId) const
+{
+    CImageList strip;
+    if (!StripOfBitmap(bitmapId, strip))
+        return false;
+    if (!list.IsCreated() || list.GetWidth() != strip.GetWidth() || list.GetHeight() != strip.GetHeight()) {
+        if (list.GetImageCount() > 0)
+            return false; // a list of another size rejects the bitmap
+        list.Create(strip.GetWidth(), strip.GetHeight());
+    }
+    const int first = list.GetImageCount();
+    CopyImageListIcons(strip, list);
+    if (UsesImageVariants())
+        AppendMenuImageVariants(list, first);
+    return true;
+}
+
+bool CBitmapMenu::AddImageFromList(const CImageList* source, int index, CImageList* target)
+{
+    if (source == nullptr || target == nullptr || index < 0 || index >= source->GetImageCount())
+        return false;
+    CImageList one;
+    one.Create(source->GetWidth(), source->GetHeight());
+    one.Add(source->GetImage(index));
+    if (UsesImageVariants())
+        AppendMenuImageVariants(one, 0);
+    *target = std::move(one);
+    return true;
+}
+
+void CBitmapMenu::SetCheckImages(int checkId, int selectedCheckId)
+{
+    if (checkId <= 0 || selectedCheckId <= 0)
+        return;
+    m_checkImageId = checkId;
+    m_selectedCheckImageId = selectedCheckId;
+    // Only the first image of each bitmap: variants here would move the
+    // selected check image away from index 1.
+    CImageList check;
+    CImageList selected;
+    auto list = std::make_shared<CImageList>();
+    list->Create(m_imageWidth, m_imageHeight);
+    if (!StripOfBitmap(checkId, check) || !StripOfBitmap(selectedCheckId, selected)) {
+        m_checkImages.reset();
+        m_checkImagesShared = false;
+        return;
+    }
+    list->Add(check.GetImage(0));
+    list->Add(selected.GetImage(0));
+    m_checkImages = std::move(list);
+    m_checkImagesShared = false;
+}
+
+QImage CBitmapMenu::LoadMappedBitmap(int bitmapId)
+{
+    sBitmapResource bitmap;
+    if (bitmapId < 0 || !LoadBitmapResource(static_cast<unsigned>(bitmapId), bitmap))
+        return {};
+    static constexpr std::uint32_t kStandard16[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                                    0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    const std::pair<std::uint32_t, int> mapped[] = {
+        {0x000000u, COLOR_BTNTEXT}, {0x808080u, COLOR_BTNSHADOW}, {0xC0C0C0u, COLOR_BTNFACE}, {0xFFFFFFu, COLOR_BTNHIGHLIGHT}};
+    QImage image(bitmap.width, bitmap.height, QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.height; ++y)
+        for (int x = 0; x < bitmap.width; ++x) {
+            std::uint32_t rgb = bitmap.rgb[static_cast<std::size_t>(y) * bitmap.width + x] & 0xFFFFFFu;
+            if (std::find(std::begin(kStandard16), std::end(kStandard16), rgb) == std::end(kStandard16))
+                return {};
+            for (const auto& [from, index] : mapped)
+                if (rgb == from)
+                    rgb = MenuVariantRgbOfWord(SysColor(index));
+            image.setPixel(x, y, 0xFF000000u | rgb);
+        }
+    return image;
+}
+
+QImage CBitmapMenu::ImageToBitmap(const CImageList& list, int index) const
+{
+    QImage bitmap(m_imageWidth, m_imageHeight, QImage::Format_RGB32);
+    bitmap.fill(QColor(QRgb(0xFF000000u | MenuVariantRgbOfWord(SysColor(COLOR_BTNFACE)))));
+    if (index >= 0 && index < list.GetImageCount()) {
+        const auto& px = list.GetImage(index);
+        const QImage img(reinterpret_cast<const uchar*>(px.data()), list.GetWidth(), list.GetHeight(),
+                         list.GetWidth() * 4, QImage::Format_ARGB32);
+        QPainter painter(&bitmap);
+        painter.drawImage(QRect(0, 0, m_imageWidth, m_imageHeight), img);
+    }
+    return bitmap;
+}
+
+void CBitmapMenu::LoadFromToolBar(const Rux::UI::Customizable::CDynamicToolBar& toolbar, int bitmapId)
+{
+    for (int i = 0; i < toolbar.GetButtonCount(); ++i) {
+        const std::uint32_t command = toolbar.GetButtonCommand(i);
+        int position = -1;
+        CBitmapMenu* holder = command != 0 ? FindCommand(command, position) : nullptr;
+        if (holder == nullptr)
+            continue;
+        Entry& e = holder->m_items[std::size_t(position)];
+        CImageList list;
+        list.Create(m_imageWidth, m_imageHeight);
+        if (AddResourceBitmap(list, bitmapId)) {
+            e.data.imageList = std::move(list);
+            e.data.bitmapId = bitmapId;
+            e.data.imageIndex = toolbar.GetButtonImage(i);
+        } else {
+            e.data.imageList.reset();
+            e.data.bitmapId = -1;
+            e.data.imageIndex = -1;
+        }
+        holder->ApplyIcon(e);
+    }
+}
+
+void CBitmapMenu::AlignAcceleratorTexts(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int target = 0;
+    for (const Entry& e : m_items)
+        target = std::max(target, metrics.horizontalAdvance(e.data.text.section(QLatin1Char('\t'), 0, 0) + QLatin1Char(' ')));
+    for (Entry& e : m_items) {
+        const int tab = e.data.text.indexOf(QLatin1Char('\t'));
+        if (tab < 0)
+            continue;
+        QString label = e.data.text.left(tab);
+        while (metrics.horizontalAdvance(label) < target)
+            label += QLatin1Char(' ');
+        e.data.text = label + e.data.text.mid(tab);
+        if (e.action != nullptr && !e.subMenu && !e.action->isSeparator())
+            e.action->setText(e.data.text);
+    }
+}
+
+int CBitmapMenu::GetPositionOffset() const
+{
+    if (!m_loadedFromResource)
+        return 0;
+    const QList<QAction*> actions = m_menu->actions();
+    for (int n = 0; n < actions.size(); ++n) {
+        const QString caption = actions[n]->text();
+        if (caption.isEmpty())
+            continue;
+        for (int i = 0; i < GetMenuItemCount(); ++i)
+            if (m_items[std::size_t(i)].data.text == caption)
+                return n >= i ? n - i : 0;
+    }
+    return 0;
+}
+
+void CBitmapMenu::RefreshPopupTexts()
+{
+    if (!m_loadedFromResource)
+        return;
+    const QList<QAction*> actions = m_menu->actions();
+    const int records = GetMenuItemCount();
+    for (int p = GetPositionOffset(), i = 0; p < actions.size(); ++p, ++i) {
+        if (i >= records || actions[p]->menu() == nullptr)
+            continue;
+        Entry& e = m_items[std::size_t(i)];
+        e.data.flags = kMenuPopup;
+        actions[p]->setText(e.data.text);
+    }
+}
 
 CBitmapMenu::CBitmapMenu() : m_menu(std::make_unique<QMenu>()) { BitmapMenuObjects()[m_menu.get()] = this; }
 
@@ -73,6 +274,8 @@ void CBitmapMenu::DestroyMenu()
     while (!m_items.empty())
         RemoveAt(GetMenuItemCount() - 1);
     m_menu->clear();
+    if (!m_checkImagesShared)
+        m_checkImages.reset();
 }
 
 bool CBitmapMenu::LoadMenu(unsigned resourceId)
@@ -81,6 +284,7 @@ bool CBitmapMenu::LoadMenu(unsigned resourceId)
     if (!LoadMenuResource(resourceId, items))
         return false;
     DestroyMenu();
+    m_loadedFromResource = true;
     AppendResourceItems(items);
     return true;
 }
@@ -178,6 +382,10 @@ bool CBitmapMenu::InsertAt(int position, const QString& text, std::uint32_t flag
         entry.action = subMenu->m_menu->menuAction();
         m_menu->insertAction(before, entry.action);
         subMenu->SetImageSize(m_imageWidth, m_imageHeight);
+        subMenu->m_checkImageId = m_checkImageId;
+        subMenu->m_selectedCheckImageId = m_selectedCheckImageId;
+        subMenu->m_checkImages = m_checkImages;
+        subMenu->m_checkImagesShared = true;
         BitmapPopupRegistry().push_back(subMenu->m_menu.get());
         entry.subMenu = std::move(subMenu);
     } else if (flags & kMenuSeparator) {
@@ -196,8 +404,7 @@ bool CBitmapMenu::InsertAt(int position, const QString& text, std::uint32_t flag
     }
     if (images != nullptr && index >= 0 && index < images->GetImageCount()) {
         CImageList one;
-        one.Create(images->GetWidth(), images->GetHeight());
-        one.Add(images->GetImage(index));
+        AddImageFromList(images, index, &one);
         entry.data.imageList = std::move(one);
         entry.data.imageIndex = 0;
         entry.data.bitmapId = 0;
@@ -276,8 +483,7 @@ bool CBitmapMenu::ModifyItem(const QString* text, std::uint32_t command, const C
         }
         if (images != nullptr && index >= 0 && index < images->GetImageCount()) {
             CImageList one;
-            one.Create(images->GetWidth(), images->GetHeight());
-            one.Add(images->GetImage(index));
+            AddImageFromList(images, index, &one);
             e.data.imageList = std::move(one);
             e.data.imageIndex = 0;
             e.data.bitmapId = 0;
@@ -472,8 +678,7 @@ bool CBitmapMenu::ModifyItemByText(const QString* newText, const QString& findTe
             }
             if (images != nullptr && index >= 0 && index < images->GetImageCount()) {
                 CImageList one;
-                one.Create(images->GetWidth(), images->GetHeight());
-                one.Add(images->GetImage(index));
+                AddImageFromList(images, index, &one);
                 e.data.imageList = std::move(one);
                 e.data.imageIndex = 0;
                 e.data.bitmapId = 0;
@@ -741,15 +946,16 @@ bool CBitmapMenu::ImageOfBitmap(const QImage* bitmap, CImageList& list) const
 void CBitmapMenu::SetBitmapOfRecord(Entry& e, int bitmapId)
 {
     CImageList strip;
-    if (!StripOfBitmap(bitmapId, strip)) {
+    if (!AddResourceBitmap(strip, bitmapId)) {
         e.data.imageList.reset();
         e.data.imageIndex = -1;
         e.data.bitmapId = -1;
     } else {
         int index = 0;
         GetToolbarImageIndex(e.data.commandId, static_cast<unsigned>(bitmapId), index);
+        const int images = strip.GetImageCount() - (UsesImageVariants() ? 2 : 0);
         e.data.imageList = std::move(strip);
-        e.data.imageIndex = index < e.data.imageList->GetImageCount() ? index : 0;
+        e.data.imageIndex = index < images ? index : 0;
         e.data.bitmapId = bitmapId;
     }
     ApplyIcon(e);
@@ -769,6 +975,7 @@ bool CBitmapMenu::AppendItem(const char* text, std::uint32_t flags, std::uint32_
         return false;
     if (bitmapId >= 0 && command != 0)
         SetBitmapOfRecord(m_items.back(), bitmapId);
+    RefreshPopupTexts(); // loaded menus get their popup captions back
     return true;
 }
 
@@ -836,6 +1043,7 @@ bool CBitmapMenu::InsertItem(int positionOrCommand, const char* text, std::uint3
         return false;
     if (bitmapId >= 0 && command != 0)
         SetBitmapOfCommand(command, bitmapId);
+    RefreshPopupTexts();
     return true;
 }
 

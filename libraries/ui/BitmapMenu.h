@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+namespace Rux::UI::Customizable {
+class CDynamicToolBar;
+}
 class QAction;
 class QFont;
 class QImage;
@@ -204,6 +207,48 @@ public:
     void ResetDisabledImageStyle() { m_disabledImageStyle = 0; }
     int GetDisabledImageStyle() const { return m_disabledImageStyle; }
 
+    // Check images for checked items without an image of their own: image 0
+    // normally, image 1 when the item is selected. Nothing happens unless
+    // both ids are above 0; when either bitmap is missing the menu has none.
+    // Sub-menus made afterwards share the list of their parent.
+    void SetCheckImages(int checkId, int selectedCheckId);
+    const CImageList* GetCheckImages() const { return m_checkImages.get(); }
+    int GetCheckImageId() const { return m_checkImageId; }
+    int GetSelectedCheckImageId() const { return m_selectedCheckImageId; }
+
+    // Lists of item images hold, in the flat style with image effects, a
+    // faded and a shadow copy of image 0 after their images: a strip of n
+    // images gets them as n and n + 1, a single image as 1 and 2.
+    static bool UsesImageVariants();
+    // The bitmap strip of a resource id (cut into this menu's image size)
+    // appended to the list, with the variants; false when it is missing.
+    bool AddResourceBitmap(CImageList& list, int bitmapId) const;
+    // The target becomes a list of the source's image at the index (and its
+    // variants) at the source's size; false for a null list or bad index.
+    static bool AddImageFromList(const CImageList* source, int index, CImageList* target);
+    // A bitmap resource drawn with the standard colours of 16-colour images
+    // (black, dark grey, light grey, white) mapped to the button colours of
+    // the system palette; a null image when it is missing or holds a colour
+    // outside the 16 standard ones.
+    static QImage LoadMappedBitmap(int bitmapId);
+    // The image at this menu's image size on button face, so that its
+    // transparent parts become button face.
+    QImage ImageToBitmap(const CImageList& list, int index) const;
+    // Images of a bitmap strip to the commands of a toolbar's buttons: the
+    // first item of each command the tree holds takes the whole strip at the
+    // button's image number (none when the strip cannot be read).
+    void LoadFromToolBar(const Rux::UI::Customizable::CDynamicToolBar& toolbar, int bitmapId);
+    // Pads the part before the tab of every text with spaces until it is at
+    // least as wide, in the font, as the widest such part plus one space, so
+    // that plain-text renderings line the accelerators up as well.
+    void AlignAcceleratorTexts(const QFont& font);
+    // Loaded menus only: how many items others put in front of the records
+    // (the first item whose caption is the text of a record fixes it).
+    int GetPositionOffset() const;
+    // Loaded menus only: the captions of the popups from their records.
+    void RefreshPopupTexts();
+    bool IsLoadedFromResource() const { return m_loadedFromResource; }
+
     // The record of an action of this level; null when it has none.
     const CBitmapMenuData* GetRecordOfAction(const QAction* action) const;
     // Width and height of an item in a font, by this menu's image size.
@@ -257,6 +302,11 @@ private:
     int m_disabledImageStyle = 0;
     std::uint32_t m_transparentColor = 0xC0C0C0u;
     bool m_useTransparentColor = false;
+    bool m_loadedFromResource = false;
+    int m_checkImageId = -1;
+    int m_selectedCheckImageId = -1;
+    std::shared_ptr<CImageList> m_checkImages;
+    bool m_checkImagesShared = false;
 };
 
 // What a window that shows bitmap menus does with its popups: before one

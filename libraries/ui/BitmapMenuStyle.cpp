@@ -122,6 +122,10 @@ void CBitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* o
     item.radio = menuOption->checkType == QStyleOptionMenuItem::Exclusive;
     item.text = menuOption->text.toStdString();
     item.disabledImageStyle = menu.GetDisabledImageStyle();
+    const CImageList* checkImages = menu.GetCheckImages();
+    item.menuHasCheckImages = checkImages != nullptr;
+    item.checkImageId = menu.GetCheckImageId();
+    item.selectedCheckImageId = menu.GetSelectedCheckImageId();
     const CImageList* images = nullptr;
     if (record && record->imageList && record->imageIndex >= 0 &&
         record->imageIndex < record->imageList->GetImageCount()) {
@@ -174,7 +178,10 @@ void CBitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* o
             if (images && s.image >= 0 && s.image < images->GetImageCount())
                 painter->drawImage(s.x, s.y, MenuStyleImage(*images, s.image));
             break;
-        case md::eMenuStep::CheckImage: break; // no check-image lists here
+        case md::eMenuStep::CheckImage:
+            if (checkImages && s.image >= 0 && s.image < checkImages->GetImageCount())
+                painter->drawImage(s.x, s.y, MenuStyleImage(*checkImages, s.image));
+            break;
         case md::eMenuStep::DisabledImage:
             if (images && s.image >= 0 && s.image < images->GetImageCount()) {
                 // The image on button face, then the disabled block.

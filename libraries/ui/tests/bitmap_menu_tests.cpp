@@ -486,7 +486,9 @@ TEST(BitmapMenuRouting, OwnerDrawnStyleMeasuresAndPaints)
     // The column beside the image, the image itself (faded only with variants).
     EXPECT_EQ(picture.pixel(copyRect.left() + 2, copyRect.top() + 2), rgb(column));
     const int y0 = copyRect.top() + std::max(0, int((copyRect.height() - 15) * 0.5 + 0.5));
-    EXPECT_EQ(picture.pixel(copyRect.left() + 4 + 8, y0 + 7), qRgb(255, 0, 0));
+    // Red faded by 0.3 towards white: 255, 76, 76.
+    EXPECT_EQ(picture.pixel(copyRect.left() + 4 + 8, y0 + 7),
+              CBitmapMenu::UsesImageVariants() ? qRgb(255, 76, 76) : qRgb(255, 0, 0));
     // The check cell of the checked item, framed in the highlight colour.
     const QRect gridRect = q->actionGeometry(popup->GetAction(2));
     const int cx = gridRect.left() + 4; // (23 - 16) / 2 rounded
@@ -515,7 +517,8 @@ TEST(BitmapMenuForms, TextAndImageFormsReachTheSameRecords)
     const CBitmapMenuData* copy = popup->GetRecord(0);
     ASSERT_TRUE(copy->imageList.has_value());
     EXPECT_EQ(copy->bitmapId, 41100);
-    EXPECT_EQ(copy->imageList->GetImageCount(), 2); // the whole strip
+    // The whole strip, then the faded and shadow copies of image 0.
+    EXPECT_EQ(copy->imageList->GetImageCount(), CBitmapMenu::UsesImageVariants() ? 4 : 2);
     EXPECT_EQ(copy->imageIndex, 1);                  // the command's image number in toolbar 41100
     EXPECT_EQ(MenuImageColour(copy), 0xFF000000u | 0x202020u);
     EXPECT_EQ(popup->GetRecord(1)->imageIndex, 0);    // number 0 leaves the index at 0
@@ -594,3 +597,208 @@ TEST(BitmapMenuForms, SwatchImages)
     EXPECT_EQ(record->imageList->GetImage(0).at(8 + 7 * 16), 0xFFFF0000u); // ARGB red
     EXPECT_FALSE(menu.ModifyItemSwatch("x", 49000, red, blue, -1, nullptr));
 }
+
+#include "libraries/ui/DynamicToolBar.h"
+#include "libraries/ui/SysColor.h"
+#include "libraries/ui/base/BitmapMenuDraw.h"
+
+#include <QFontMetrics>
+
+namespace {
+// A 16 x 15 bitmap: white (transparent) but for a 4 x 4 block of one colour.
+void RegisterMenuBlockBitmap(unsigned id, std::uint32_t rgb)
+{
+    sBitmapResource bitmap{16, 15, std::vector<std::uint32_t>(16 * 15, 0xFFFFFFu)};
+    for (int y = 6; y < 10; ++y)
+        for (int x = 6; x < 10; ++x)
+            bitmap.rgb[std::size_t(y) * 16 + x] = rgb;
+    RegisterBitmapResource(id, bitmap);
+}
+
+std::uint32_t MenuVariantArgb(std::uint32_t word)
+{
+    return 0xFF000000u | ((word & 0xFFu) << 16) | (word & 0xFF00u) | ((word >> 16) & 0xFFu);
+}
+
+TEST(BitmapMenuImages, ListsHoldFadedAndShadowVariants)
+{
+    RegisterMenuBlockBitmap(41200, 0x102030u);
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.AppendItem("&Copy", 0, 41001, 41200));
+    const CBitmapMenuData* record = menu.GetRecord(0);
+    ASSERT_TRUE(record->imageList.has_value());
+    const CImageList& list = *record->imageList;
+    if (!CBitmapMenu::UsesImageVariants()) {
+        EXPECT_EQ(list.GetImageCount(), 1);
+        GTEST_SKIP() << "no image effects in this draw style";
+    }
+    ASSERT_EQ(list.GetImageCount(), 3);
+    const std::size_t centre = 7 * 16 + 7;
+    EXPECT_EQ(list.GetImage(0).at(centre), 0xFF102030u);
+    // Each channel c + (255 - c) x 0.3, truncated: 0x10 -> 87, 0x20 -> 98, 0x30 -> 110.
+    EXPECT_EQ(list.GetImage(1).at(centre), 0xFF000000u | (87u << 16) | (98u << 8) | 110u);
+    namespace md = Rux::UI::MenuDraw;
+    const std::uint32_t shadowWord = md::IsThemedMenuStyle() ? SysColor(COLOR_BTNSHADOW)
+                                                             : md::BlendTowardsWhite(SysColor(COLOR_BTNSHADOW), 0.5);
+    EXPECT_EQ(list.GetImage(2).at(centre), MenuVariantArgb(shadowWord));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list.GetImage(i).at(0), 0u) << "transparent parts stay transparent in image " << i;
+
+    // One image taken from a list: 0 normal, 1 faded, 2 shadow; bad input refused.
+    CImageList taken;
+    EXPECT_FALSE(CBitmapMenu::AddImageFromList(nullptr, 0, &taken));
+    EXPECT_FALSE(CBitmapMenu::AddImageFromList(&list, -1, &taken));
+    EXPECT_FALSE(CBitmapMenu::AddImageFromList(&list, 3, &taken));
+    ASSERT_TRUE(CBitmapMenu::AddImageFromList(&list, 0, &taken));
+    EXPECT_EQ(taken.GetImageCount(), 3);
+    EXPECT_EQ(taken.GetImage(1), list.GetImage(1));
+    UnregisterBitmapResource(41200);
+}
+
+TEST(BitmapMenuImages, CheckImagesAreTwoAndSharedWithSubMenus)
+{
+    RegisterMenuBlockBitmap(41201, 0x0000FFu);
+    RegisterMenuBlockBitmap(41202, 0x00FF00u);
+    CBitmapMenu menu;
+    menu.SetCheckImages(0, 41202); // both ids must be above 0
+    EXPECT_EQ(menu.GetCheckImages(), nullptr);
+    EXPECT_EQ(menu.GetCheckImageId(), -1);
+    menu.SetCheckImages(41201, 41202);
+    const CImageList* checks = menu.GetCheckImages();
+    ASSERT_NE(checks, nullptr);
+    // Exactly two images, whatever the image effects: 1 is the selected one.
+    ASSERT_EQ(checks->GetImageCount(), 2);
+    EXPECT_EQ(checks->GetImage(0).at(7 * 16 + 7), 0xFF0000FFu);
+    EXPECT_EQ(checks->GetImage(1).at(7 * 16 + 7), 0xFF00FF00u);
+    CBitmapMenu* popup = menu.AppendPopup("&More");
+    EXPECT_EQ(popup->GetCheckImages(), checks);
+    EXPECT_EQ(popup->GetSelectedCheckImageId(), 41202);
+    CBitmapMenu* second = menu.AppendPopup("&Second");
+    second->DestroyMenu(); // a shared list stays with its owner
+    EXPECT_EQ(menu.GetCheckImages(), checks);
+    ASSERT_EQ(checks->GetImageCount(), 2);
+
+    // The style draws check image 0 for a checked item without an image of its own.
+    popup->AppendItem("&Grid", kMenuChecked, 41003);
+    CBitmapMenuStyle style(QStyleFactory::create("Fusion"));
+    CBitmapMenuStyle::Install(menu, &style);
+    QMenu* q = popup->GetMenu();
+    q->ensurePolished();
+    q->adjustSize();
+    const QImage picture = q->grab().toImage();
+    const QRect gridRect = q->actionGeometry(popup->GetAction(0));
+    int blue = 0;
+    for (int y = gridRect.top(); y <= gridRect.bottom(); ++y)
+        for (int x = gridRect.left(); x <= gridRect.right(); ++x)
+            blue += picture.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+    EXPECT_EQ(blue, 16) << "the 4 x 4 block of the check image";
+
+    menu.SetCheckImages(41201, 49998); // a missing bitmap: no check images at all
+    EXPECT_EQ(menu.GetCheckImages(), nullptr);
+    UnregisterBitmapResource(41201);
+    UnregisterBitmapResource(41202);
+}
+
+TEST(BitmapMenuImages, MappedBitmapsAndImagesOnButtonFace)
+{
+    // The four standard colours take the button colours; other standard ones stay.
+    RegisterBitmapResource(41210, sBitmapResource{5, 1, {0x000000u, 0x808080u, 0xC0C0C0u, 0xFFFFFFu, 0x800000u}});
+    const QImage mapped = CBitmapMenu::LoadMappedBitmap(41210);
+    ASSERT_FALSE(mapped.isNull());
+    const struct {
+        int x;
+        QRgb expected;
+    } cases[] = {{0, MenuVariantArgb(SysColor(COLOR_BTNTEXT))},   {1, MenuVariantArgb(SysColor(COLOR_BTNSHADOW))},
+                 {2, MenuVariantArgb(SysColor(COLOR_BTNFACE))},   {3, MenuVariantArgb(SysColor(COLOR_BTNHIGHLIGHT))},
+                 {4, 0xFF800000u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mapped.pixel(c.x, 0), c.expected) << "pixel " << c.x;
+    RegisterBitmapResource(41211, sBitmapResource{1, 1, {0x123456u}}); // not a 16-colour image
+    EXPECT_TRUE(CBitmapMenu::LoadMappedBitmap(41211).isNull());
+    EXPECT_TRUE(CBitmapMenu::LoadMappedBitmap(49997).isNull());
+    UnregisterBitmapResource(41210);
+    UnregisterBitmapResource(41211);
+
+    CImageList list;
+    list.Create(16, 15);
+    std::vector<std::uint32_t> image(16 * 15, 0u);
+    image[7 * 16 + 7] = 0xFF00FF00u;
+    list.Add(image);
+    CBitmapMenu menu;
+    const QImage bitmap = menu.ImageToBitmap(list, 0);
+    EXPECT_EQ(bitmap.size(), QSize(16, 15));
+    EXPECT_EQ(bitmap.pixel(0, 0), MenuVariantArgb(SysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(bitmap.pixel(7, 7), 0xFF00FF00u);
+}
+
+TEST(BitmapMenuImages, ImagesFromAToolbarObject)
+{
+    MenuResourcesFixture fx;
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    namespace cz = Rux::UI::Customizable;
+    cz::CDynamicToolBar toolbar;
+    toolbar.AddButton(41004, cz::CDynamicToolBar::StyleButton, 1, "Delete", false);
+    toolbar.AddButton(0, cz::CDynamicToolBar::StyleSeparator, 0, "", false);
+    toolbar.AddButton(49999, cz::CDynamicToolBar::StyleButton, 0, "Not in the menu", false);
+    menu.LoadFromToolBar(toolbar, 41100);
+    const CBitmapMenuData* del = menu.FindItem(41004);
+    ASSERT_NE(del, nullptr);
+    EXPECT_EQ(del->bitmapId, 41100);
+    EXPECT_EQ(del->imageIndex, 1);
+    EXPECT_EQ(MenuImageColour(del), 0xFF202020u);
+    EXPECT_EQ(menu.FindItem(49999), nullptr) << "no record is made for a command the menu lacks";
+    // A strip that cannot be read takes the image away.
+    menu.LoadFromToolBar(toolbar, 49996);
+    EXPECT_EQ(del->bitmapId, -1);
+    EXPECT_EQ(del->imageIndex, -1);
+    EXPECT_FALSE(del->imageList.has_value());
+}
+
+TEST(BitmapMenuTexts, AcceleratorTextsLineUp)
+{
+    CBitmapMenu menu;
+    menu.AppendItem(QStringLiteral("&Copy\tCtrl+C"), 0, 41001);
+    menu.AppendItem(QStringLiteral("A much longer label\tF5"), 0, 41002);
+    menu.AppendItem(QStringLiteral("No tab at all, and longest of them"), 0, 41003);
+    const QFont font;
+    menu.AlignAcceleratorTexts(font);
+    const QFontMetrics metrics(font);
+    const int target = metrics.horizontalAdvance(QStringLiteral("No tab at all, and longest of them "));
+    for (int i = 0; i < 2; ++i) {
+        const QString text = menu.GetRecord(i)->text;
+        const int tab = text.indexOf(QLatin1Char('\t'));
+        ASSERT_GT(tab, 0);
+        EXPECT_GE(metrics.horizontalAdvance(text.left(tab)), target);
+        EXPECT_LT(metrics.horizontalAdvance(text.left(tab - 1)), target) << "no more spaces than needed";
+        EXPECT_EQ(menu.GetAction(i)->text(), text);
+    }
+    EXPECT_TRUE(menu.GetRecord(0)->text.endsWith(QStringLiteral("\tCtrl+C")));
+    EXPECT_EQ(menu.GetRecord(2)->text, QStringLiteral("No tab at all, and longest of them"));
+}
+
+TEST(BitmapMenuTexts, PopupCaptionsOfALoadedMenu)
+{
+    MenuResourcesFixture fx;
+    CBitmapMenu built;
+    built.AppendPopup("Page");
+    built.GetMenu()->insertAction(built.GetAction(0), new QAction(QStringLiteral("Foreign"), built.GetMenu()));
+    EXPECT_EQ(built.GetPositionOffset(), 0) << "only loaded menus have an offset";
+
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(41000));
+    EXPECT_EQ(menu.GetPositionOffset(), 0);
+    // Another party puts an item in front and re-captions the popups.
+    menu.GetMenu()->insertAction(menu.GetAction(0), new QAction(QStringLiteral("Foreign"), menu.GetMenu()));
+    EXPECT_EQ(menu.GetPositionOffset(), 1);
+    menu.GetSubMenu(1)->GetMenu()->menuAction()->setText(QStringLiteral("Changed"));
+    menu.RefreshPopupTexts();
+    EXPECT_EQ(menu.GetSubMenu(0)->GetMenu()->menuAction()->text(), QStringLiteral("Page"));
+    EXPECT_EQ(menu.GetSubMenu(1)->GetMenu()->menuAction()->text(), QStringLiteral("Other"));
+    EXPECT_EQ(menu.GetMenu()->actions().at(0)->text(), QStringLiteral("Foreign"));
+    // Appending by bitmap id to a loaded menu puts the captions back too.
+    menu.GetSubMenu(0)->GetMenu()->menuAction()->setText(QStringLiteral("Changed"));
+    ASSERT_TRUE(menu.AppendItem("Extra", 0, 41050, -1));
+    EXPECT_EQ(menu.GetSubMenu(0)->GetMenu()->menuAction()->text(), QStringLiteral("Page"));
+}
+} // namespace
