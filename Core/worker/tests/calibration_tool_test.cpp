@@ -20,16 +20,7 @@ std::string DecodeToolLayout(const std::string& prefix)
 {
     const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py 'Tool=" +
                                 Rux::Win32::ObjectPath("map", prefix + "_SETTINGS_MNGT") + "'";
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    pclose(p);
-    return out;
+    return chain_fixture::CommandOutput(command);
 }
 
 std::unique_ptr<Rux::Worker::sCalEntry> ToolEntry(const chain_fixture::Chain& chain, int systemId, int number)

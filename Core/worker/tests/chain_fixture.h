@@ -10,6 +10,7 @@
 #include "platform/win32/NamedObjects.h"
 
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,22 @@
 
 namespace chain_fixture
 {
+// What a command (an independent decoder script) prints on its standard
+// output; empty when it cannot be started.
+inline std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
 inline std::string StandInFolder()
 {
     return std::filesystem::path(RUX_STAND_IN_MODULE).parent_path().string();

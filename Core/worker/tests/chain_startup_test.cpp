@@ -21,17 +21,7 @@ using chain_fixture::RolesReceiving;
 
 std::string RunLayoutDecoder(const std::string& arguments)
 {
-    std::string out;
-    FILE* p = popen((std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py " + arguments).c_str(),
-                    "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    pclose(p);
-    return out;
+    return chain_fixture::CommandOutput(std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py " + arguments);
 }
 
 // The golden sections named "<mode>/<role>", in file order.

@@ -66,15 +66,7 @@ std::string DecodeDisplayLayout(const std::string& prefix)
 {
     const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py 'Display=" +
                                 Rux::Win32::ObjectPath("map", prefix + "_SETTINGS_MNGT") + "'";
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while (p && (n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    if (p)
-        pclose(p);
-    return out;
+    return chain_fixture::CommandOutput(command);
 }
 } // namespace
 

@@ -24,16 +24,7 @@ std::string DecodeSteered(const std::string& bufferName)
 {
     const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/steered_decode.py '" +
                                 Rux::Win32::ObjectPath("map", bufferName + "_MNGT") + "'";
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    pclose(p);
-    return out;
+    return chain_fixture::CommandOutput(command);
 }
 
 std::vector<std::string> SteeredLinesStartingWith(const std::string& decoded, const std::string& prefix)

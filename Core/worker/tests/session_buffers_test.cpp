@@ -20,15 +20,7 @@ std::string RunSessionBufferScript(const char* bufferName, bool session)
     const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/session_buffer.py '" +
                                 Rux::Win32::ObjectPath("map", std::string(bufferName) + "_MNGT") + "'" +
                                 (session ? " session" : "");
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while (p && (n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    if (p)
-        pclose(p);
-    return out;
+    return chain_fixture::CommandOutput(command);
 }
 
 struct SessionBench

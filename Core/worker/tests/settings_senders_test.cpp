@@ -19,16 +19,7 @@ std::string DecodeSettingsLayout(const std::string& role, const std::string& pre
 {
     const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py '" +
                                 role + "=" + Rux::Win32::ObjectPath("map", prefix + "_SETTINGS_MNGT") + "'";
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    pclose(p);
-    return out;
+    return chain_fixture::CommandOutput(command);
 }
 
 std::vector<chain_fixture::sTranscriptLine> LinesOf(const std::string& path, const std::string& command,

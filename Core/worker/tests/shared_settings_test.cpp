@@ -23,16 +23,7 @@ std::string DecodeSharedLayouts(const std::vector<std::pair<std::string, std::st
     std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py";
     for (const auto& [label, name] : buffers)
         command += " '" + label + "=" + Rux::Win32::ObjectPath("map", name + "_MNGT") + "'";
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    pclose(p);
-    return out;
+    return chain_fixture::CommandOutput(command);
 }
 
 std::string SharedGolden(const std::vector<std::string>& labels)

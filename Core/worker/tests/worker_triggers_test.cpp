@@ -18,16 +18,7 @@ std::string RunTriggerDecoder(const std::string& mode, const std::string& buffer
 {
     const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/trigger_info.py " + mode +
                                 " '" + Rux::Win32::ObjectPath("map", bufferName + "_MNGT") + "'";
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    pclose(p);
-    return out;
+    return chain_fixture::CommandOutput(command);
 }
 
 std::string TimeText(const CRUXTime& t)
