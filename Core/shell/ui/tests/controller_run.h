@@ -1,0 +1,126 @@
+#pragma once
+// The Controller program as a surveyor starts it, offscreen, on a
+// demonstration project written for the test, with the stand-in modules; each
+// run has its own root folder. Program tests start it, let it work, drive it
+// from outside (signals, remote commands, files) and ask it to close.
+#include "platform/win32/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace controller_run
+{
+class ControllerRun
+{
+public:
+    // Writes the demonstration project under root (extra arguments go to the
+    // project writer).
+    explicit ControllerRun(const std::string& root, std::vector<std::string> projectArgs = {}) : m_root(root)
+    {
+        Rux::SpawnOptions make;
+        make.program = RUX_DEMO_PROJECT;
+        make.args = {"--out", root, "--schema", std::string(RUX_SHELL_UI_SOURCE_ROOT) +
+                                                    "/libraries/drivers/tests/testdata/install/Drivers/Schema"};
+        make.args.insert(make.args.end(), projectArgs.begin(), projectArgs.end());
+        make.stdout_fd = Rux::kNullStream;
+        Rux::Process maker = Rux::Process::Spawn(make);
+        EXPECT_TRUE(maker.Wait(60000));
+        EXPECT_EQ(maker.ExitCode().value_or(99), 0u);
+    }
+
+    const std::string& Root() const { return m_root; }
+    std::string Database() const { return m_root + "/project/Database/Demo.db"; }
+    std::string ProjectSettings() const { return m_root + "/project/Project.rps"; }
+    std::string Log() const { return m_root + "/controller.log"; }
+
+    // The arguments of an online start on the demonstration database.
+    std::vector<std::string> OnlineArgs() const
+    {
+        return {"--mode=Online", "--database=" + Database(), "--project-settings=" + ProjectSettings()};
+    }
+
+    // Starts the program with these arguments (its output goes to Log()).
+    Rux::Process Start(const std::vector<std::string>& args,
+                       const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) const
+    {
+        Rux::SpawnOptions options;
+        options.program = RUX_CONTROLLER;
+        options.args = args;
+        std::vector<std::string> env = Rux::CurrentEnvironment();
+        Rux::SetEnvironmentEntry(env, "QT_QPA_PLATFORM", "offscreen");
+        Rux::SetEnvironmentEntry(env, "RUX_INSTALL_DIR", m_root + "/install");
+        Rux::SetEnvironmentEntry(env, "RUX_MACHINE_DATA", m_root + "/machine");
+        for (const auto& [name, value] : extraEnv)
+            Rux::SetEnvironmentEntry(env, name, value);
+        options.environment = env;
+        options.output_log = Log();
+        Rux::Process controller = Rux::Process::Spawn(options);
+        EXPECT_TRUE(controller.Valid());
+        return controller;
+    }
+
+    // Adds the program's running children to the set.
+    static void CollectChildren(Rux::Process& controller, std::set<pid_t>& children)
+    {
+        for (pid_t pid : Rux::ListProcessIds())
+            if (Rux::ParentProcessIdOf(pid) == controller.Pid())
+                children.insert(pid);
+    }
+
+    // Waits until the worker has started its first module (a loaded machine
+    // may take seconds to load the program itself); false if it never did.
+    static bool WaitForFirstModule(Rux::Process& controller, std::set<pid_t>& children,
+                                   std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (children.empty() && controller.IsRunning() && std::chrono::steady_clock::now() < end) {
+            CollectChildren(controller, children);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return !children.empty();
+    }
+
+    // Lets the program run, collecting its children.
+    static void RunOn(Rux::Process& controller, std::set<pid_t>& children, std::chrono::milliseconds runTime)
+    {
+        const auto end = std::chrono::steady_clock::now() + runTime;
+        while (std::chrono::steady_clock::now() < end && controller.IsRunning()) {
+            CollectChildren(controller, children);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    // Asks the program to close as the desktop asks at log-out; its exit code.
+    static std::optional<uint32_t> Close(Rux::Process& controller)
+    {
+        EXPECT_TRUE(controller.IsRunning()) << "ended before it was asked to";
+        ::kill(controller.Pid(), SIGTERM);
+        EXPECT_TRUE(controller.Wait(60000));
+        return controller.ExitCode();
+    }
+
+    // Starts online, lets it run, then asks it to close; the exit code.
+    std::optional<uint32_t> RunFor(std::chrono::milliseconds runTime, std::set<pid_t>& children)
+    {
+        Rux::Process controller = Start(OnlineArgs());
+        WaitForFirstModule(controller, children);
+        RunOn(controller, children, runTime);
+        return Close(controller);
+    }
+
+private:
+    std::string m_root;
+};
+
+inline bool ChildAlive(pid_t pid)
+{
+    return ::kill(pid, 0) == 0;
+}
+} // namespace controller_run
