@@ -679,6 +679,8 @@ public:
     // Next line, next batch database and the line-offset reset.
     bool PrepareNextLine(bool next);
     bool OpenNextBatchDatabase();
+    // The recording identity stored in the open database's meta data record.
+    void ReadRecordingIdentity();
     void OnResetLineOffset();
     // The line file of the last selected line and that line's record number
     // in it; a batch database's line is selected from it again.

@@ -1,9 +1,12 @@
 // Moving the survey on: the next or previous planned line as the main line,
 // the next database of a batch run, and restarting the line-offset search of
 // a route.
+#include <cstring>
 #include <filesystem>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/RecordingIdentity.h"
+#include "libraries/database/DbMetaInfo.h"
 #include "libraries/core/QLog.h"
 #include "libraries/geometry/SurveyLine.h"
 
@@ -31,6 +34,27 @@ bool CControllerDoc::PrepareNextLine(bool next)
     return true;
 }
 
+void CControllerDoc::ReadRecordingIdentity()
+{
+    // A replayed database carries the identity of the recording it came from
+    // in its meta data record: the identifier (16 bytes at 1024), the part
+    // number (32-bit at 1040) and the flag byte (1044). A database without the
+    // record, or with one too short to hold them, starts from none.
+    m_recordingGuid.clear();
+    m_recordingPart = 0;
+    m_recordingFlag = 0;
+    const sHdrEntry* meta = m_header.FindEntry(kHdrRecMetaData, 1);
+    constexpr size_t kGuidAt = 1024, kPartAt = 1040, kFlagAt = 1044;
+    if (meta == nullptr || meta->data() == nullptr || meta->Size <= kFlagAt)
+        return;
+    const BYTE* data = meta->data();
+    m_recordingGuid = RecordingGuidText(data + kGuidAt);
+    int32_t part = 0;
+    std::memcpy(&part, data + kPartAt, sizeof part);
+    m_recordingPart = part;
+    m_recordingFlag = data[kFlagAt];
+}
+
 bool CControllerDoc::OpenNextBatchDatabase()
 {
     if (m_batchFirst && !PrepareBatchOutputNames(m_gridKinds[0], m_dtmStorageType, m_dtmNamingMode, m_dtmPath,
@@ -56,11 +80,7 @@ bool CControllerDoc::OpenNextBatchDatabase()
     m_databasePath = entry.database;
     m_storagePath = entry.database;
     m_dtmPath = entry.dtmPath;
-    // The recording identity of a replayed database is its own; the stored
-    // identity is not taken over, so a replay starts from none.
-    m_recordingGuid.clear();
-    m_recordingPart = 0;
-    m_recordingFlag = 0;
+    ReadRecordingIdentity();
 
     LocateLineDatabase();
     std::error_code ec;

@@ -4,6 +4,7 @@
 #include "Core/worker/Worker.h"
 
 #include "Core/worker/SettingsWriter.h"
+#include "Core/app/RecordingIdentity.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 
@@ -15,22 +16,6 @@ namespace Rux::Worker
 {
 namespace
 {
-// The document's recording identifier as the 16 bytes the modules store with
-// every part of a recording. The document keeps it as text; the bytes only
-// have to be the same for all parts and all modules of one recording.
-std::array<uint8_t, 16> RecordingIdBytes(const std::string& text)
-{
-    std::array<uint8_t, 16> bytes{};
-    uint64_t h1 = 1469598103934665603ull, h2 = 0x9e3779b97f4a7c15ull;
-    for (unsigned char c : text) {
-        h1 = (h1 ^ c) * 1099511628211ull;
-        h2 = (h2 ^ c) * 0x100000001b3ull + 0x632be59bd9b4e019ull;
-    }
-    std::memcpy(bytes.data(), &h1, 8);
-    std::memcpy(bytes.data() + 8, &h2, 8);
-    return bytes;
-}
-
 // The storage records that carry the recording identifier are 24 bytes.
 constexpr size_t kRecordingIdRecord = 24;
 } // namespace
@@ -176,7 +161,7 @@ void CWorker::SplitRecording()
     const std::string storage = m_doc.GetStoragePath();
     const std::string dtm = m_doc.m_dtmStorageType != 0 ? m_doc.GetDtmPath() : std::string();
     std::array<uint8_t, kRecordingIdRecord> id{};
-    const auto idBytes = RecordingIdBytes(m_doc.m_recordingGuid);
+    const auto idBytes = App::RecordingIdBytes(m_doc.m_recordingGuid);
     std::copy(idBytes.begin(), idBytes.end(), id.begin());
 
     // A buffer that cannot be locked keeps its old names; the module is told

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
+#include "Core/app/RecordingIdentity.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/HistoryFile.h"
@@ -523,6 +525,65 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
             EXPECT_EQ(scope.doc.GetDatabasePath(), databases[0]);
         }
     }
+}
+
+// A batch database takes the recording identity stored in its meta data
+// record; without the record the identity starts from none. The identity text gives back the stored bytes.
+TEST(DocRecordingControl, BatchDatabaseRecordingIdentity)
+{
+    struct Case
+    {
+        const char* name;
+        int recordSize; // 0: no meta data record
+        const char* guid;
+        int part, flag;
+    } cases[] = {
+        {"stored identity", 1280, "000102030405060708090a0b0c0d0e0f", 3, 1},
+        {"no meta data record", 0, "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingControlScope scope(0, RunModeReplay);
+        const std::string database = scope.dir.File("Database/Played.db");
+        doctest_template::sTemplateOptions options;
+        options.extra = [&c](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) {
+            if (c.recordSize == 0)
+                return;
+            std::vector<BYTE> meta(size_t(c.recordSize), 0);
+            for (int i = 0; i < 16; ++i)
+                meta[size_t(1024 + i)] = BYTE(i);
+            if (meta.size() >= 1044)
+            {
+                const int32_t part = 3;
+                std::memcpy(&meta[1040], &part, 4);
+            }
+            if (meta.size() > 1044)
+                meta[1044] = 1;
+            doctest_template::PutTemplateRecord(header, 233, meta);
+        };
+        ASSERT_TRUE(doctest_template::WriteTemplate(database, options));
+        scope.doc.m_recordingGuid = "left from before";
+        scope.doc.m_recordingPart = 7;
+        scope.doc.SetBatchDatabases({database});
+        scope.doc.m_batchRun = true;
+        scope.doc.m_batchIndex = 0;
+        ASSERT_TRUE(scope.doc.OpenNextBatchDatabase());
+        EXPECT_EQ(scope.doc.m_recordingGuid, c.guid);
+        EXPECT_EQ(scope.doc.m_recordingPart, c.part);
+        EXPECT_EQ(int(scope.doc.m_recordingFlag), c.flag);
+        if (c.recordSize == 1280)
+        {
+            const auto bytes = Rux::App::RecordingIdBytes(scope.doc.m_recordingGuid);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(int(bytes[size_t(i)]), i);
+        }
+    }
+    // Texts of our own are hashed, the same text always to the same bytes.
+    EXPECT_EQ(Rux::App::RecordingIdBytes("20261217-140000-000-00001234-0001"),
+              Rux::App::RecordingIdBytes("20261217-140000-000-00001234-0001"));
+    EXPECT_NE(Rux::App::RecordingIdBytes("20261217-140000-000-00001234-0001"),
+              Rux::App::RecordingIdBytes("20261217-140000-000-00001234-0002"));
 }
 
 // A batch step past the last entry, or to a database that cannot be opened,
