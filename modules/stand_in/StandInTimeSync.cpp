@@ -177,12 +177,16 @@ int RunTimeSync(const std::string& prefix, const TimeSyncOptions& options)
         }
     };
 
+    double lastSecond = 0.0;
     for (int published = 0; options.seconds == 0 || published < options.seconds; ++published) {
         // The counter and the machine's clock are read together each second, so
         // the received UTC follows the machine's clock even while it is slewed.
         const int64_t counterNow = clock.PerformanceCounter();
         const double machineNow = TimeSyncMachineSeconds(clock);
-        const double second = std::floor(machineNow + options.offset) + 1.0;
+        // A stamp jittered early goes out just before its second: the next
+        // second is then still the one after it.
+        const double second = std::max(std::floor(machineNow + options.offset) + 1.0, lastSecond + 1.0);
+        lastSecond = second;
         const int64_t onSecond = counterNow + ticks(second - options.offset - machineNow);
 
         TimeSync::sPulseObs pulse{};
