@@ -21,7 +21,25 @@ int64_t CoreCounterNow() { return Rux::platform::GetClockService().PerformanceCo
 
 std::string CoreTimeText(const SYSTEMTIME& st) { return TimeOf(st).TimeOfDayToString(3); }
 
+// The machine's clock at its full resolution: the tolerances it is held to are
+// a millisecond, so a reading cut to whole milliseconds will not do.
+double CoreMachineSeconds()
+{
+    return std::chrono::duration<double>(Rux::platform::GetClockService().Now().time_since_epoch()).count();
+}
+
 } // namespace
+
+sSyncObsDef SyncObsDefOf(const sObsDef& def)
+{
+    sSyncObsDef d;
+    d.def = def;
+    if (def.type == kObsTypeTimetag) {
+        d.searchGateMode = def.unitCode;
+        d.disableWindowsClock = def.valueP;
+    }
+    return d;
+}
 
 // ---------------------------------------------------------------- observation readers
 
@@ -228,8 +246,8 @@ void CCore::UpdateSystemClock(sTimeSyncResult& result)
         result.clockUpdate = -2;
         return;
     }
-    const CRUXTime estimate = EstimateUtcNow(result);
-    const double difference = UnixSeconds(GetCurrentUtcTime()) - UnixSeconds(estimate);
+    const double estimate = UnixSeconds(EstimateUtcNow(result));
+    const double difference = CoreMachineSeconds() - estimate;
     result.clockMinusUtc = static_cast<float>(difference);
     if (!m_clockUpdateAllowed || m_settings.maxClockStep <= 0.0) {
         result.clockUpdate = 2;
@@ -247,8 +265,9 @@ void CCore::UpdateSystemClock(sTimeSyncResult& result)
         result.clockUpdate = -1;
         return;
     }
-    const SYSTEMTIME st = CRUXTimeToSystemTime(estimate);
-    if (SetSystemTime(&st)) {
+    const auto utc = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(estimate)));
+    if (Rux::platform::GetClockService().SetSystemClock(utc)) {
         result.clockUpdate = 1;
         m_toldNoRight = false;
     } else {

@@ -43,6 +43,12 @@ struct sSyncObsDef
     double disableWindowsClock = 0.0; // 0 lets the system clock be set
 };
 
+// The sync settings of an observation definition. A time-tag definition keeps
+// them in fields it has no other use for: the driver's time-tag setting (the
+// search-gate mode) in the unit code, the "disable windows clock" value in
+// value P; other definitions carry none.
+sSyncObsDef SyncObsDefOf(const sObsDef& def);
+
 // Where the newest pulse and time tag come from: the observation readers online,
 // a scripted stream in tests. Poll answers true when a record newer than the
 // last one read has arrived, and copies it.

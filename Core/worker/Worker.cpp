@@ -756,11 +756,8 @@ void CWorker::StartClockSync()
         if (!docLock.Owns())
             return;
         for (const sObsDef* o : m_doc.m_observations)
-            if (o->type == TimeSync::kObsTypeTimetag || o->type == TimeSync::kObsTypePulse) {
-                TimeSync::sSyncObsDef d;
-                d.def = *o;
-                defs.push_back(d);
-            }
+            if (o->type == TimeSync::kObsTypeTimetag || o->type == TimeSync::kObsTypePulse)
+                defs.push_back(TimeSync::SyncObsDefOf(*o));
     }
     if (defs.empty() || m_timeSync)
         return;

@@ -160,6 +160,7 @@ TEST(TimeSyncCore, SystemClockUpdateCases)
     struct Case { const char* what; double offset; double maxStep; double disable; bool permitted; int update; bool set; };
     const Case cases[] = {
         {"5 ms ahead is within tolerance", 0.005, 10, 0, true, 0, false},
+        {"0.6 ms behind is within tolerance", -0.0006, 10, 0, true, 0, false},
         {"5 ms behind is set", -0.005, 10, 0, true, 1, true},
         {"20 ms ahead is set", 0.020, 10, 0, true, 1, true},
         {"not configured: disabled", -0.5, 0, 0, true, 2, false},
@@ -188,9 +189,11 @@ TEST(TimeSyncCore, SystemClockUpdateCases)
         ASSERT_EQ(last.code, 0) << c.what;
         EXPECT_EQ(last.clockUpdate, c.update) << c.what;
         EXPECT_EQ(clock.sets > 0, c.set) << c.what;
-        EXPECT_NEAR(last.clockMinusUtc, c.offset, 0.001) << c.what;
-        if (c.set)
+        // The clock is read at its full resolution, not cut to milliseconds.
+        EXPECT_NEAR(last.clockMinusUtc, c.offset, 0.0001) << c.what;
+        if (c.set) {
             EXPECT_NEAR(clock.Utc(), kSyncBase + clock.CounterSeconds(), 0.001) << c.what;
+        }
     }
 }
 

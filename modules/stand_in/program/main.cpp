@@ -1,8 +1,10 @@
 // The stand-in real-time module and display program: started by the
 // controller with "Prefix" in its environment. Started with a display's
-// arguments (title and set folder) it runs as a display.
+// arguments (title and set folder) it runs as a display; started with
+// "--time-sync <buffer>" it runs as a timing receiver's driver.
 #include "modules/stand_in/StandInDisplay.h"
 #include "modules/stand_in/StandInModule.h"
+#include "modules/stand_in/StandInTimeSync.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (Rux::StandIn::IsTimeSyncInvocation(args)) {
+        Rux::StandIn::TimeSyncOptions timeSync;
+        if (auto error = Rux::StandIn::ParseTimeSyncOptions(args, timeSync)) {
+            std::fprintf(stderr, "%s: %s\n", argv[0], error->c_str());
+            return 2;
+        }
+        return Rux::StandIn::RunTimeSync(prefix, timeSync);
+    }
     if (Rux::StandIn::IsDisplayInvocation(args))
         return Rux::StandIn::RunDisplay(prefix, argv[0], args);
     Rux::StandIn::StandInOptions options;
