@@ -2,7 +2,8 @@
 // grid, an open colour list, a split setup dialog with its shortcut bar and a
 // hosted grid page, the dialog base with its size grip, a question with its
 // check box and All buttons, the three about boxes, the task panel, the
-// labels and the project file dialog. Run by scripts/screenshots.
+// labels, the project file dialog, toolbars with their combos, a context
+// menu with images and the toolbar customiser. Run by scripts/screenshots.
 #include "libraries/ui/AboutBox.h"
 #include "libraries/ui/ColorCells.h"
 #include "libraries/ui/FileDialog.h"
@@ -37,10 +38,13 @@
 
 #include "libraries/ui/BitmapMenu.h"
 #include "libraries/ui/DynamicComboBox.h"
+#include "libraries/ui/ImageListIcons.h"
 #include "libraries/ui/ToolbarDefinition.h"
 #include "libraries/ui/base/BitmapResources.h"
 #include "libraries/util/ProgramEnvironment.h"
+#include "platform/suite/qt/ToolbarCustomizer.h"
 
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 
@@ -512,6 +516,40 @@ void ContextMenuPicture(const QString& dir)
     popup->close();
 }
 
+// The customiser over the Setup toolbar, fed as the main frame feeds it: the
+// customisable commands with their texts, types and normal images; the
+// operator has picked a command on offer and a button of the toolbar.
+void CustomizerPicture(const QString& dir)
+{
+    const cz::CCommandSetBase commands = GalleryCommands();
+    cz::CToolbarDefinitionRuxResource defs(&commands, "Toolbars");
+    const std::uint32_t setupDefaults[] = {32803, 32804, 0};
+    defs.DefineToolbar(135, setupDefaults);
+    cz::ToolbarLayout byDefault;
+    defs.GetDefaultToolbar(135, byDefault);
+    const cz::ToolbarLayout current{32803, cz::kToolbarSeparator, 32804, 32800};
+    std::vector<std::uint32_t> offered;
+    commands.GetCustomizableCommands(offered);
+    std::vector<std::int32_t> iconIds, types;
+    std::vector<std::string> texts;
+    commands.FindCommands(offered, iconIds);
+    commands.GetTooltipTexts(offered, texts);
+    commands.GetCommandTypes(offered, types);
+    CImageList* images = defs.CreateImageList(offered, iconIds, 0, 0, 0);
+    const std::vector<QIcon> icons = images != nullptr ? ImageListToIcons(*images) : std::vector<QIcon>{};
+    defs.FreeImageList(images);
+
+    cz::CToolbarCustomizer dialog;
+    dialog.SetCommands(offered, icons, texts, types);
+    dialog.SetToolbar(135, "Setup", current, byDefault);
+    dialog.AvailableList()->setCurrentRow(1);
+    dialog.LayoutList()->setCurrentRow(2);
+    dialog.resize(520, 300);
+    dialog.show();
+    Save(dialog, dir, "toolbar-customizer.png");
+    dialog.close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -536,6 +574,7 @@ int main(int argc, char** argv)
     FileDialogPicture(dir);
     ToolbarFramePicture(dir);
     ContextMenuPicture(dir);
+    CustomizerPicture(dir);
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
     return 0;
 }

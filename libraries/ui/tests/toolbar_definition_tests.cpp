@@ -308,12 +308,31 @@ TEST(DynamicToolBar, LockingDocksAndHidingFloatingToolbarTellsOwner)
 }
 } // namespace
 
+// The program's own dialog base carries Qt's class name in the program's
+// namespace; the customiser must stay a plain Qt dialog wherever its header
+// is read after that one.
+#include "libraries/ui/RuxDialog.h"
 #include "platform/suite/qt/ToolbarCustomizer.h"
 
 #include <QListWidget>
 #include <QPushButton>
 
+#include <type_traits>
+
 namespace {
+TEST(ToolbarCustomizer, SameClassBesideTheProgramsDialogBase)
+{
+    EXPECT_TRUE((std::is_base_of_v<::QDialog, cz::CToolbarCustomizer>));
+    EXPECT_FALSE((std::is_base_of_v<Rux::QDialog, cz::CToolbarCustomizer>));
+    // What this unit sees of the object is what the customiser built.
+    cz::CToolbarCustomizer customizer;
+    const QList<QListWidget*> lists = customizer.findChildren<QListWidget*>();
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(customizer.AvailableList(), lists[0]);
+    EXPECT_EQ(customizer.LayoutList(), lists[1]);
+    EXPECT_EQ(customizer.ResetButton()->text(), QString("R&eset"));
+}
+
 // The whole round: "Customize this toolbar" names the toolbar, the frame
 // feeds the customiser, and the accepted layout rebuilds the toolbar.
 TEST(ToolbarDefinition, CustomiseRoundTripThroughCustomizer)

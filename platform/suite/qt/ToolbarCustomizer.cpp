@@ -7,13 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Rux::UI::Customizable
 {
 namespace {
 constexpr int kCommandRole = Qt::UserRole + 1;
 }
 
-CToolbarCustomizer::CToolbarCustomizer(QWidget* parent) : QDialog(parent)
+CToolbarCustomizer::CToolbarCustomizer(QWidget* parent) : ::QDialog(parent)
 {
     setWindowTitle(tr("Customize Toolbar"));
     m_available = new QListWidget(this);
@@ -27,8 +29,8 @@ CToolbarCustomizer::CToolbarCustomizer(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("Available commands:"), this), 0, 0);
-    grid->addWidget(new QLabel(tr("Toolbar buttons:"), this), 0, 2);
+    grid->addWidget(new ::QLabel(tr("Available commands:"), this), 0, 0);
+    grid->addWidget(new ::QLabel(tr("Toolbar buttons:"), this), 0, 2);
     grid->addWidget(m_available, 1, 0);
     auto* middle = new QVBoxLayout;
     for (QPushButton* b : {m_add, m_remove, m_separator, m_up, m_down, m_reset})
@@ -38,8 +40,8 @@ CToolbarCustomizer::CToolbarCustomizer(QWidget* parent) : QDialog(parent)
     grid->addWidget(m_layout, 1, 2);
     grid->addWidget(buttons, 2, 0, 1, 3);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &::QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &::QDialog::reject);
     connect(m_add, &QPushButton::clicked, this, [this] {
         QListWidgetItem* item = m_available->currentItem();
         if (item == nullptr)
@@ -171,7 +173,7 @@ void CToolbarCustomizer::UpdateButtons()
 void CToolbarCustomizer::accept()
 {
     m_result = {{m_toolbarId, GetLayout()}};
-    QDialog::accept();
+    ::QDialog::accept();
 }
 
 bool CToolbarCustomizer::GetCustomizedToolbars(std::vector<std::pair<int, std::vector<std::uint32_t>>>& toolbars) const

@@ -5,6 +5,11 @@
 // (ids with their images, texts and types, in parallel lists) and the
 // toolbar's current and default layouts; on OK it reads the edited layouts.
 // Layouts are command ids with 0xFFFFFFFF for a separator.
+//
+// Qt's classes are named from the global namespace here: the program has a
+// dialog base and a label of Qt's names in its own namespace, and a unit that
+// reads those first would otherwise give this class another base than the
+// one it was built with.
 
 #include <QDialog>
 #include <QIcon>
@@ -19,7 +24,7 @@ class QPushButton;
 
 namespace Rux::UI::Customizable
 {
-class CToolbarCustomizer : public QDialog
+class CToolbarCustomizer : public ::QDialog
 {
     Q_OBJECT
 public:

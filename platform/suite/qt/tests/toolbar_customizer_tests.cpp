@@ -75,4 +75,28 @@ TEST(ToolbarCustomizer, ResetRestoresDefaultsAndCancelReturnsNothing)
     EXPECT_FALSE(f.dialog.GetCustomizedToolbars(result));
     EXPECT_TRUE(result.empty());
 }
+// The lists beside the ids may come shorter (the frame hands no images):
+// missing entries show as empty, and nothing is read past their ends.
+TEST(ToolbarCustomizer, ShortListsAndAppendingWithoutSelection)
+{
+    cz::CToolbarCustomizer dialog;
+    dialog.SetCommands({1, 2, 3}, {}, {"Open"}, {});
+    dialog.SetToolbar(128, "Main", {}, {});
+    dialog.show();
+    EXPECT_EQ(CustomizerListTexts(*dialog.AvailableList()), (std::vector<std::string>{"Open", "", ""}));
+    EXPECT_FALSE(dialog.AddButton()->isEnabled()) << "nothing picked on offer";
+    EXPECT_FALSE(dialog.DownButton()->isEnabled());
+
+    // With no toolbar button selected, additions go to the end.
+    dialog.AvailableList()->setCurrentRow(2);
+    QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
+    dialog.LayoutList()->setCurrentRow(-1);
+    dialog.AvailableList()->setCurrentRow(0);
+    QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.GetLayout(), (std::vector<std::uint32_t>{3, 1}));
+    dialog.LayoutList()->setCurrentRow(0);
+    QTest::mouseClick(dialog.DownButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.GetLayout(), (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_FALSE(dialog.DownButton()->isEnabled()) << "the last button goes no further";
+}
 } // namespace
