@@ -78,7 +78,13 @@ CToolBars::CToolBars()
         std::vector<std::int32_t> types;
         commands.GetTooltipTexts(ids, texts);
         commands.GetCommandTypes(ids, types);
-        std::vector<QIcon> icons;
+        // The customiser shows each command with its normal-mode image, as on the toolbars.
+        std::vector<std::int32_t> iconIds;
+        commands.FindCommands(ids, iconIds);
+        CToolbarDefinitions definitions(&commands);
+        CImageList* images = definitions.CreateImageList(ids, iconIds, 0, 0, 0);
+        const std::vector<QIcon> icons = images != nullptr ? ImageListToIcons(*images) : std::vector<QIcon>{};
+        definitions.FreeImageList(images);
         Rux::UI::Customizable::CToolbarCustomizer dialog(m_frame);
         dialog.SetCommands(ids, icons, texts, types);
         dialog.SetToolbar(toolbarId, ToolbarTitle(toolbarId), current, defaults);
