@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Core/app/ControllerDoc.h"
@@ -16,8 +14,6 @@
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/HistoryFile.h"
 #include "libraries/geometry/SurveyLine.h"
-#include "libraries/ipc/IpcEvent.h"
-#include "platform/win32/NamedObjects.h"
 #include "platform/win32/AtomicFile.h"
 
 using namespace Rux::App;
@@ -71,34 +67,6 @@ public:
     sLineOffsetResetDialog answer, shown;
 };
 
-// Takes each request as the worker's loop does (the cycle event answered with
-// the ready event), so that a document without a worker does not wait out
-// its time-out on every request.
-class RequestTaker
-{
-public:
-    explicit RequestTaker(const CControllerDoc& doc)
-        : m_cycle(CString(doc.CycleEventName().c_str())), m_ready(CString(doc.CycleReadyEventName().c_str())),
-          m_thread([this] {
-              while (!m_stop)
-                  if (Rux::Win32::WaitForSingleObject(m_cycle.GetHandle(), 20) == WAIT_OBJECT_0) {
-                      Rux::Win32::ResetEvent(m_cycle.GetHandle());
-                      Rux::Win32::SetEvent(m_ready.GetHandle());
-                  }
-          })
-    {}
-    ~RequestTaker()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    CIpcEvent m_cycle, m_ready;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 // A template opened in a project under a scratch folder; recordings are
 // named "<line> - 0001.db" in its database folder.
 struct RecordingControlScope
@@ -107,7 +75,7 @@ struct RecordingControlScope
     BoxScope boxes;
     RecordingControlTools tools;
     CControllerDoc doc;
-    RequestTaker taker{doc};
+    doctest_fixture::RequestTaker taker{doc};
     std::string templatePath;
 
     explicit RecordingControlScope(int answer = 0, int mode = RunModeOnline, const std::string& openAs = {})
