@@ -116,6 +116,22 @@ bool PressKey(Rux::Process& controller, int key)
     return tool.Wait(20000) && tool.ExitCode().value_or(99) == 0;
 }
 
+// What the tests set in the user's settings goes again when a test ends, so
+// that the other program tests of this process start from the same store.
+struct sSettingsRemovedAtEnd
+{
+    ~sSettingsRemovedAtEnd()
+    {
+        CRUXRegistry(0, 0).DeleteValue(CProjectSettings::kRegistryFileValue);
+        CRUXRegistry program("Controller", 2, 1);
+        for (const char* name : {"SSSD_PredefinedStorageNameInx", "SSSD_UserDefined", "Auto Exit"})
+            program.DeleteValue(name);
+        DeleteRegistrySettings("Projects\\project", 2, 1);
+        std::error_code ec;
+        fs::remove(Rux::db::GetDefaultBatchPath().GetString(), ec);
+    }
+};
+
 // Makes the demonstration project the current one (its settings file named
 // where the program looks for it), with recordings named "Survey" and a
 // soundings file recorded beside each storage database.
@@ -143,6 +159,8 @@ using namespace controller_recording;
 TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/recording";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
     ControllerRun run(root);
     PrepareRecordingProject(run);
     const std::string transcript = root + "/transcript.txt";
@@ -207,10 +225,13 @@ TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
 // A batch of three replay databases with "Auto Exit": each is played in turn
 // and the program ends by itself with exit code 0. The replay driver plays
 // five epochs per database, one per trigger, so that the end of each database
-// comes from the data and not from a clock.
+// comes from the data and not from a clock. The run takes some seconds: each
+// database is opened with the pause the Play command leaves the modules.
 TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/batch";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
     ControllerRun run(root);
     CProjectSettings project;
     ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
