@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <strings.h>
 #include <thread>
+#include <vector>
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -20,6 +22,7 @@
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrRecordIds.h"
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedObjects.h"
 
@@ -794,10 +797,28 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
     {
         if (m_readOnly || !SaveDatabase(m_databasePath))
             return SaveDatabase(m_storagePath);
+        // The recording starts from a copy of the template; a crash or a full
+        // disk during the copy leaves the storage file as it was, never half.
         std::error_code ec;
-        std::filesystem::copy_file(m_databasePath, m_storagePath, std::filesystem::copy_options::overwrite_existing,
-                                   ec);
-        return !ec;
+        const bool copied = Rux::WriteFileAtomically(
+            m_storagePath,
+            [this](Rux::AtomicFileWriter& out) {
+                std::ifstream in(m_databasePath, std::ios::binary);
+                if (!in)
+                    return false;
+                std::vector<char> chunk(1 << 16);
+                while (in) {
+                    in.read(chunk.data(), std::streamsize(chunk.size()));
+                    if (in.gcount() > 0 && !out.Write(chunk.data(), size_t(in.gcount())))
+                        return false;
+                }
+                return in.eof();
+            },
+            &ec);
+        if (!copied)
+            QLog::LogEx(0, QLog::Error, "The template %s could not be copied to %s: %s", m_databasePath.c_str(),
+                        m_storagePath.c_str(), ec.message().c_str());
+        return copied;
     }
     if (database)
         return SaveDatabaseIfWritable(m_databasePath);

@@ -122,6 +122,48 @@ std::string TranscriptLine(unsigned sequence, int code, int blocks)
     return line;
 }
 
+std::vector<std::string> SplitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    return words;
+}
+
+namespace {
+// The text of the first record of block `number` (counted from 1), bounded by
+// the record; empty when the block is not there.
+std::string BlockText(const Rux::MultiIPCBuffer& buffer, uint32_t number)
+{
+    if (number == 0 || number > buffer.GetBlockCount())
+        return {};
+    const uint32_t i = number - 1;
+    if (buffer.GetCapacity(i) == 0 || buffer.GetRecordSize(i) == 0)
+        return {};
+    const char* text = static_cast<const char*>(buffer.GetRecordData(i, 0));
+    return std::string(text, strnlen(text, buffer.GetRecordSize(i)));
+}
+} // namespace
+
+std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& buffer)
+{
+    if (role == "DbOut")
+        return " storage=" + BlockText(buffer, 3);
+    if (role == "ResultOut")
+        return " storage=" + BlockText(buffer, 8) + " dtm=" + BlockText(buffer, 14);
+    return {};
+}
+
 std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer)
 {
     // The records come from the controller: a name is at most its 14 bytes.
@@ -182,6 +224,14 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
 
         int blocks = -1;
         std::vector<std::string> names;
+        std::string recordingNames;
+        if ((code == CMD_PLAY || code == CMD_RECORD || code == CMD_SPLIT) && transcript.is_open() && !options.role.empty()) {
+            CIpcBuffer* settings = module.GetSettingsBuffer();
+            if (settings->Lock()) {
+                recordingNames = RecordingNames(options.role, settings->GetBuffer());
+                settings->Unlock();
+            }
+        }
         if (IsSettingsCommand(code)) {
             // A module reads its settings from the other blocks of the buffer.
             CIpcBuffer* settings = module.GetSettingsBuffer();
@@ -203,6 +253,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                     for (size_t i = 0; i < names.size(); ++i)
                         line += (i ? "," : "") + (names[i].empty() ? std::string("-") : names[i]);
                 }
+                line += recordingNames;
             }
             // One write per line: several modules may share the transcript.
             line += '\n';

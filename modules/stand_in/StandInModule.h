@@ -39,6 +39,10 @@ struct StandInOptions {
 // Parses the program's arguments; an error text on a bad argument.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, StandInOptions& options);
 
+// The blank-separated words of a text (options handed down through the
+// environment; no quoting).
+std::vector<std::string> SplitWords(const std::string& text);
+
 // The controller's process id: the first eight hexadecimal digits of a
 // prefix; nullopt when it names none.
 std::optional<pid_t> ControllerOfPrefix(const std::string& prefix);
@@ -49,6 +53,13 @@ int RunModule(const std::string& prefix, const StandInOptions& options);
 
 // One transcript line: "<sequence> <code> <command name>[ blocks=<n>]".
 std::string TranscriptLine(unsigned sequence, int code, int blocks);
+
+// The recording file names a recording module of the role reads from its
+// settings when told to play, record or split: " storage=<path>" for the
+// raw-database output (block 3) and with " dtm=<path>" for the result output
+// (blocks 8 and 14); empty for every other role. The caller holds the
+// buffer's lock.
+std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& buffer);
 
 // The names in the records in use of every name block (type 4) of a settings
 // buffer, in block order; the caller holds the buffer's lock.

@@ -30,6 +30,7 @@ struct ApplyFixture
 {
     ApplyTools tools;
     CControllerDoc doc;
+    doctest_fixture::RequestTaker taker{doc};
 
     ApplyFixture()
     {
@@ -183,6 +184,7 @@ TEST(DocApplySettings, ChangedLineDatabaseIsReloaded)
         const std::string path = dir.File("plan.ylm");
         std::ofstream(path) << "lines";
         CControllerDoc doc;
+        doctest_fixture::RequestTaker taker{doc};
         doc.SetRunMode(c.mode);
         doc.m_doNotAutoCheckSessionFileChange = c.checkOff;
         struct stat status

@@ -83,6 +83,7 @@ TEST(DocNextLine, LineSteppingThroughTheSelection)
     {
         SCOPED_TRACE(c.name);
         CControllerDoc doc;
+        doctest_fixture::RequestTaker taker{doc};
         int record = 1;
         for (const char* name : c.selected)
             doc.m_session.AddLineCopy(PlannedLine(name, 1, record++), true);
@@ -101,6 +102,7 @@ TEST(DocNextLine, LineSteppingThroughTheSelection)
 TEST(DocNextLine, OnlineNextLineRestartsTheCounter)
 {
     CControllerDoc doc;
+    doctest_fixture::RequestTaker taker{doc};
     doc.SetRunMode(RunModeOnline);
     for (const char* name : {"A", "B"})
         doc.m_session.AddLineCopy(PlannedLine(name, 1, 1), true);
@@ -139,6 +141,7 @@ TEST(DocNextLine, LineOffsetReset)
         SCOPED_TRACE(c.name);
         NextLineTools tools;
         CControllerDoc doc;
+        doctest_fixture::RequestTaker taker{doc};
         doc.m_tools = &tools;
         doc.m_session.AddLineCopy(PlannedLine("R", c.sections, 1), true);
         CSurveyLine* line = doc.m_session.GetCurrentLine();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/HistoryFile.h"
 #include "libraries/geometry/SurveyLine.h"
+#include "platform/win32/AtomicFile.h"
 
 using namespace Rux::App;
 using doctest_fixture::BoxScope;
@@ -73,6 +75,7 @@ struct RecordingControlScope
     BoxScope boxes;
     RecordingControlTools tools;
     CControllerDoc doc;
+    doctest_fixture::RequestTaker taker{doc};
     std::string templatePath;
 
     explicit RecordingControlScope(int answer = 0, int mode = RunModeOnline, const std::string& openAs = {})
@@ -231,6 +234,36 @@ TEST(DocRecordingControl, RecordIntoTheTemplateOrALockedFileIsRefused)
         EXPECT_EQ(shown.back().text, DocText::FormatText(c.message, recording));
         EXPECT_EQ(std::filesystem::file_size(recording), sizeBefore);
     }
+}
+
+// A recording starts as a copy of the template. The copy replaces the storage
+// file whole: when it cannot be put in place (here the rename of the copy
+// fails after the template itself was saved) the file there stays as it was,
+// and the failure is reported.
+TEST(DocRecordingControl, TemplateCopyReplacesTheStorageFileWhole)
+{
+    RecordingControlScope scope;
+    const std::string recording = scope.Recording(1);
+    scope.doc.SetStoragePath(recording);
+    ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
+    EXPECT_EQ(doctest_fixture::FileBytes(recording), doctest_fixture::FileBytes(scope.templatePath));
+
+    scope.Touch(recording);
+    static int saves;
+    saves = 0;
+    // The first save (the template) goes through; every later one fails at
+    // its rename.
+    Rux::SetAtomicWriteObserverForTest([](Rux::AtomicWriteStep step) {
+        if (step == Rux::AtomicWriteStep::SyncFolder && ++saves == 1)
+            Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Rename, ENOSPC);
+    });
+    const bool saved = scope.doc.SaveDatabases(true, true);
+    Rux::SetAtomicWriteObserverForTest(nullptr);
+    Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Rename, 0);
+    EXPECT_FALSE(saved);
+    EXPECT_GE(saves, 1) << "the template was not saved first";
+    const std::vector<char> bytes = doctest_fixture::FileBytes(recording);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "recorded");
 }
 
 // The history file of a recording holds the session commands; at Stop it

@@ -45,6 +45,7 @@ struct ProfileScope
     ScratchDir dir;
     ProfileTools tools;
     CControllerDoc doc;
+    doctest_fixture::RequestTaker taker{doc};
     std::string folder;
 
     ProfileScope()
@@ -233,6 +234,7 @@ TEST(DocVelocityProfiles, RefractionCheck)
         SCOPED_TRACE(c.name);
         BoxScope boxes(IDOK | MBX_DONTTELLAGAIN);
         CControllerDoc doc;
+        doctest_fixture::RequestTaker taker{doc};
         doctest_template::AddTemplateSystem(doc.m_systems, 3, c.type, 0, "MB1");
         auto def = CEsDtmDefList::NewRecord();
         std::memset(def.get(), 0, sizeof(sEsDtmDef));

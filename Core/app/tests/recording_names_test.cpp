@@ -2,6 +2,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/RecordingNames.h"
+#include "Core/app/tests/doc_fixture.h"
 
 using namespace Rux::App;
 
@@ -140,6 +141,7 @@ TEST(RecordingNames, DtmExtensionsAndCounterWildcards)
 TEST(RecordingNames, DocumentSettlesNamesForRemoteNamesAndSplits)
 {
     CControllerDoc doc;
+    doctest_fixture::RequestTaker taker{doc};
     doc.SetRunMode(RunModeOnline);
     doc.m_naming.prefixSequence = 3;
     doc.m_dtmStorageType = 4;

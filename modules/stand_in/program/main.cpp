@@ -2,6 +2,11 @@
 // controller with "Prefix" in its environment. Started with a display's
 // arguments (title and set folder) it runs as a display; started with
 // "--time-sync <buffer>" it runs as a timing receiver's driver.
+//
+// A module started by the controller gets only its role; a test that runs the
+// real program gives every module further options through the environment
+// ("RUX_STAND_IN_ARGS", words separated by blanks, read before the command
+// line's own).
 #include "modules/stand_in/StandInDisplay.h"
 #include "modules/stand_in/StandInModule.h"
 #include "modules/stand_in/StandInTimeSync.h"
@@ -29,8 +34,12 @@ int main(int argc, char** argv)
     }
     if (Rux::StandIn::IsDisplayInvocation(args))
         return Rux::StandIn::RunDisplay(prefix, argv[0], args);
+    std::vector<std::string> moduleArgs;
+    if (const char* extra = std::getenv("RUX_STAND_IN_ARGS"))
+        moduleArgs = Rux::StandIn::SplitWords(extra);
+    moduleArgs.insert(moduleArgs.end(), args.begin(), args.end());
     Rux::StandIn::StandInOptions options;
-    if (auto error = Rux::StandIn::ParseOptions(args, options)) {
+    if (auto error = Rux::StandIn::ParseOptions(moduleArgs, options)) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error->c_str());
         return 2;
     }
