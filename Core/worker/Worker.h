@@ -254,6 +254,8 @@ public:
         "Document mutex could not be released (Worker).\nRequested operation may NOT have been executed.";
 
     CChildProcess* Slot(eModuleRole role) const;
+    // The document the worker serves (members under its mutex).
+    App::CControllerDoc& Document() const { return m_doc; }
     std::vector<CChildProcess*> AllModules() const;
 
     // --- Processing cycle ---
@@ -367,6 +369,7 @@ public:
     void HandleReplayEventRecord();
     std::map<int, CRUXTime> m_dueTimes;
     SYSTEMTIME m_currentEpoch{};
+    int32_t m_currentEpochValue = 0; // kept after the epoch's time in its record
     SYSTEMTIME m_replayedRecordTime{};
     static inline std::atomic<uint64_t> s_triggerCounter{0};
 
@@ -388,8 +391,11 @@ public:
     // trigger-rate override.
     ReplayDelayCalculator m_replayDelay;
     int m_replayDelayMs = 0;
-    int m_replayCycle = 1000;
+    int m_replayCycle = 1;
     int m_triggerRateOverride = 0;
+    // Copies the document's replay cycle setting and trigger-rate override
+    // (replay only; kept when the document mutex is refused).
+    void TakeReplaySettingsFromDoc();
     // Auto survey by fix number (mode 1): its check runs after the fix
     // update instead of after the result update.
     bool m_autoSurveyByFixNumber = false;

@@ -254,6 +254,12 @@ int CWorker::Initialize()
     m_adjustmentResults = OpenReader(Slot(eModuleRole::Adjustment));
     m_filterResults = OpenReader(Slot(eModuleRole::PositionFilter));
     m_skewerResults = OpenReader(Slot(eModuleRole::PositionSkewer));
+    // The document keeps which systems share a driver process (in replay the
+    // drivers are never started: the list built from the systems).
+    if (LockDocument(kFunction, __LINE__, true)) {
+        m_doc.m_workerResults.driverSystems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
+        UnlockDocument(kFunction, __LINE__, true);
+    }
 
     // The time-sync display watches the clock synchronisation the chain's
     // start set going (only with time-sync systems).
@@ -284,8 +290,10 @@ void CWorker::SendFirstSettings()
     SendPositionSkewerSettings();
     SendMultiBeamerSettings();
     SendDrvResultOutSettings();
-    if (!m_online)
+    if (!m_online) {
+        TakeReplaySettingsFromDoc();
         SendDrvDbInSettings();
+    }
     SendDrvIOSettings();
     SendPostProcessorSettings();
     SendMonitorSettings();

@@ -33,6 +33,9 @@ void CWorker::StartPlaying()
                 if (const CBatchEntry* entry = m_batchList->GetEntry(index))
                     m_batchEntry = *entry;
             }
+            // A new run is paced at the speed the document asks for now.
+            if (m_doc.GetRunMode() != App::RunModeOnline)
+                m_replayCycle = m_doc.m_workerRequests.replayCycle;
             UnlockDocument("CWorker::StartPlaying", __LINE__, true);
         }
         const uint32_t flags = m_batchEntry.m_flags;

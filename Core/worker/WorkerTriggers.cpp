@@ -10,6 +10,7 @@
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "platform/win32/NamedObjects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -177,9 +178,22 @@ void CWorker::ReadCurrentEpoch()
         results = m_drivers.front()->reader.get();
     if (!results || !results->Lock())
         return;
-    SYSTEMTIME st{};
-    if (ReadSingleRecord(results->GetBuffer(), kEpochType, st))
-        m_currentEpoch = st;
+    // The epoch record: the epoch's time, and the 32-bit value a module may
+    // keep after it (a 16-byte record carries the time alone: value 0).
+    MultiIPCBuffer& b = results->GetBuffer();
+    for (uint32_t i = 0; i < b.GetBlockCount(); ++i) {
+        if (b.GetBlockType(i) != kEpochType)
+            continue;
+        const uint32_t size = std::min(b.GetRecordSize(i), b.GetBlockSize(i));
+        if (b.GetRecordCount(i) == 1 && size >= sizeof m_currentEpoch) {
+            std::memcpy(&m_currentEpoch, b.GetRecordData(i, 0), sizeof m_currentEpoch);
+            m_currentEpochValue = 0;
+            if (size >= sizeof m_currentEpoch + sizeof m_currentEpochValue)
+                std::memcpy(&m_currentEpochValue, static_cast<const uint8_t*>(b.GetRecordData(i, 0)) + sizeof m_currentEpoch,
+                            sizeof m_currentEpochValue);
+        }
+        break;
+    }
     results->Unlock();
 }
 
@@ -454,9 +468,21 @@ void CWorker::ResetReplayRun()
     m_replayDelay.SetSpeed(m_replayCycle == 0 ? 1.0 : 1000.0 / m_replayCycle);
     m_replayDelayMs = 0;
     m_currentEpoch = {};
+    m_currentEpochValue = 0;
     m_replayEventRecord = {};
     m_replayedRecordTime = {};
     m_replayEnded = false;
+}
+
+void CWorker::TakeReplaySettingsFromDoc()
+{
+    if (m_doc.GetRunMode() == App::RunModeOnline)
+        return;
+    if (!LockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true))
+        return;
+    m_replayCycle = m_doc.m_workerRequests.replayCycle;
+    m_triggerRateOverride = m_doc.m_workerRequests.maxTriggerFrequency;
+    UnlockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true);
 }
 
 void CWorker::ClearCycleTriggers(bool invalidateTimes)

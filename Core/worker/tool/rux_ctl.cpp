@@ -483,6 +483,10 @@ int RuxCtlRun(const std::vector<std::string>& args)
         doc.m_computations.AddTail(computation);
     }
 
+    // The replay cycle setting of the speed (the main frame's "Cycle Mode"):
+    // wall-clock milliseconds per recorded second, 1 as fast as possible.
+    doc.m_workerRequests.replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
+
     RunTrace trace(tracePath);
     if (trace.Failed())
     {
@@ -507,8 +511,6 @@ int RuxCtlRun(const std::vector<std::string>& args)
     start.onStarted = [&](CWorker& w) {
         if (play && mode == Rux::App::RunModeReplay)
         {
-            // The play request at the replay cycle setting of the speed.
-            w.m_replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
             w.StartPlaying();
         }
         Json::Value line;
