@@ -557,8 +557,9 @@ public:
     void CheckAutoSurvey();
     // Restarted when the automatic survey stops a line.
     CRUXTime m_startTime = GetCurrentUtcTime();
-    // The application's batch list (null outside batch runs) and the copy of
-    // its current entry taken when playing starts.
+    // The application's batch list as the document hands it over (null
+    // outside process and batch runs) and the copy of its current entry the
+    // document gives when playing starts.
     CCtrlBatch* m_batchList = nullptr;
     CBatchEntry m_batchEntry;
     // The copy of the document's automatic-survey settings.

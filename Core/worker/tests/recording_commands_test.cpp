@@ -157,10 +157,12 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
     entry->m_flags |= CBatchEntry::kChained | CBatchEntry::kChainLast;
     entry->m_database = "second.db";
     batch.Add(std::move(entry));
-    worker.m_batchList = &batch;
+    chain.doc.SetBatchList(&batch);
     worker.StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"PreProcessor CMD_SETTINGS", "HeightAiding CMD_SETTINGS",
                                                      "ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
     EXPECT_EQ("second.db", worker.m_batchEntry.m_database);
+    EXPECT_EQ(&batch, worker.m_batchList);
+    chain.doc.SetBatchList(nullptr);
     worker.Shutdown(2000);
 }
