@@ -4,6 +4,8 @@
 // which computations are due and at which time.
 #include "Core/worker/Worker.h"
 
+#include "Core/app/DocumentTools.h"
+
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/SysDefList.h"
@@ -20,6 +22,8 @@ namespace
 {
 constexpr uint32_t kStatusType = 26;
 constexpr uint32_t kEpochType = 68;
+// The quality-report entry of a database replay that starts.
+constexpr int kQualityReplayStarted = 3;
 constexpr uint32_t kReplayEventType = 99;
 constexpr DWORD kReplayWaitMs = 500;
 // A trigger time this far from the heartbeat is stale.
@@ -444,16 +448,26 @@ void CWorker::HandleReplayEventRecord()
 {
     switch (m_replayEventRecord.code) {
     case 1:
-    case 2:
+    case 2: {
         // A recorded start or split of a line: the replayed line is recorded
-        // again by the modules that write lines.
+        // again by the modules that write lines. A database that continues
+        // the previous one of its chain splits their files instead.
+        const uint32_t flags = m_batchEntry.m_flags;
+        const int command =
+            !(flags & CBatchEntry::kChained) || (flags & CBatchEntry::kChainFirst) ? CMD_RECORD : CMD_SPLIT;
         ControlProcess(Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld),
-                       CMD_RECORD);
-        ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_RECORD);
+                       command);
+        ControlProcess(Slot(eModuleRole::ResultOutDriver), command);
+        m_doc.m_tools->WriteQualityReportEntry(kQualityReplayStarted);
+        break;
+    }
+    case 3:
+        // A reset of the recording's computations: repeated only where the
+        // recording had a gap (the entry's heartbeat gaps, widened by 1 s).
+        if (m_batchEntry.IsInHeartbeatGap(CRUXTime(SystemTimeToMjdTime(m_replayEventRecord.time)), 1.0))
+            ResetAll();
         break;
     default:
-        // Code 3 resets the adjustments only inside a batch entry's time
-        // windows; a replay without a batch list has none.
         break;
     }
 }
