@@ -421,6 +421,9 @@ public:
         m_skewerResults;
     // The replay driver's event-record block (0-based), found once; -1 unknown.
     int m_replayEventBlock = -1;
+    // The device map of the driver list built in replay (the recorded
+    // drivers' systems), made once the chain has started.
+    std::map<int, std::vector<int>> m_replayDeviceMap;
     // Modules the machine found missing, each logged once.
     std::set<int> m_absentLogged;
     // The replay driver's events by name prefix ("EVT_EOF_", ...); null

@@ -260,6 +260,8 @@ int CWorker::Initialize()
     // is the only writer of the list's replay window and played time.
     if (LockDocument(kFunction, __LINE__, true)) {
         m_doc.m_workerResults.driverSystems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
+        if (!m_online)
+            m_replayDeviceMap = m_doc.m_workerResults.driverSystems;
         if (!m_online && m_doc.m_batchList)
             m_batchList = m_doc.m_batchList;
         UnlockDocument(kFunction, __LINE__, true);

@@ -312,14 +312,16 @@ bool CWorker::CollectReplayTriggerTimes()
                 continue;
             m_replayedRecordTime = record.time;
             // The systems the replayed data belongs to: those of the
-            // recorded driver.
-            for (const sSysDef* s : m_doc.m_systems)
-                if (s->driverCode == record.driverId) {
-                    sTriggerEntry& e = m_triggerTable[s->id];
-                    e.updated = true;
-                    e.time = t;
-                    updated = true;
-                }
+            // recorded driver, as the driver list built in replay has them.
+            const auto systems = m_replayDeviceMap.find(DriverNumberKey(record.driverId));
+            if (systems == m_replayDeviceMap.end())
+                continue;
+            for (const int id : systems->second) {
+                sTriggerEntry& e = m_triggerTable[id];
+                e.updated = true;
+                e.time = t;
+                updated = true;
+            }
         }
         driver->reader->Unlock();
     }

@@ -436,6 +436,7 @@ TEST(WorkerReplay, PacedReplayAtSpeedTwoRunsToItsEnd)
     const auto end = std::chrono::steady_clock::now();
     ASSERT_TRUE(worker.load()->m_replayEnded.load()) << "the replay did not reach its end";
     const uint64_t heartbeats = worker.load()->m_heartbeatCycles;
+    const uint64_t triggers = worker.load()->m_triggerCycles;
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
 
@@ -447,6 +448,9 @@ TEST(WorkerReplay, PacedReplayAtSpeedTwoRunsToItsEnd)
     // Heartbeats of the replay come a tenth of a second apart: one cycle a
     // recorded second.
     EXPECT_GE(heartbeats, uint64_t(recorded) - 1);
+    // Every twelfth epoch carries data of the GNSS system's recorded driver,
+    // which triggers the computation: about 13 trigger cycles.
+    EXPECT_GE(triggers, uint64_t(kEpochs / 12 - 2));
 }
 } // namespace
 
