@@ -52,6 +52,9 @@
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/database/SysDefList.h"
 
+class CBatchEntry;
+class CCtrlBatch;
+
 namespace Rux::App
 {
 // Run modes of the document and of the template (the application's mode).
@@ -625,6 +628,15 @@ public:
     // The databases of a batch run, in the batch list's order; the count and
     // the next-entry index start over.
     void SetBatchDatabases(const std::vector<std::string>& databases);
+    // The application's batch list of a process or batch run (it stays the
+    // application's): in a batch run its databases, in its order, become the
+    // run's databases; the replay definition takes its fix range and time
+    // span. Null clears the pointer only.
+    void SetBatchList(CCtrlBatch* batch);
+    CCtrlBatch* m_batchList = nullptr;
+    // A copy of the batch list's entry being replayed: the only one, else the
+    // one before the next-entry index; an empty entry when there is none.
+    CBatchEntry CopyCurrentBatchEntry() const;
     // Closes the main window without the exit question.
     void CloseWithoutConfirmation();
     // Powers the computer off (at exit, when a remote command asked for it).

@@ -36,11 +36,13 @@ struct sUtilityProgram
 };
 
 // The latest fix record and heartbeat epoch as the modules wrote them; the
-// worker copies the fix record unchanged (its layout is the modules').
+// worker copies the fix record unchanged (its layout is the modules'). The
+// epoch is its time and the 32-bit value kept after it.
 struct sFixInformation
 {
     std::array<uint8_t, 72> fix{};
     SYSTEMTIME epoch{};
+    int32_t epochValue = 0;
 };
 
 struct sWorkerRequestData
@@ -55,6 +57,11 @@ struct sWorkerRequestData
     // "OpenESAtStartUp": the echosounder settings open when a run starts
     // with a multibeam module.
     bool openESAtStartUp = false;
+    // Replay: "Cycle Mode", the wall-clock milliseconds a recorded second
+    // takes (1 as fast as possible, 1000 real time), and "Max Trigger
+    // Frequency", which replaces every computation's trigger rate when not 0.
+    int replayCycle = 1;
+    int maxTriggerFrequency = 0;
     // The tide manager's window while it runs (0 when it has none or is not
     // running) and its process, which tells when the window is gone.
     Rux::WindowHandle tideManagerWindow = 0;

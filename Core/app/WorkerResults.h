@@ -4,6 +4,8 @@
 // height-aiding status, the vessel's position result, the tug position) and
 // the settings its readers follow. Written and read under the document mutex.
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "libraries/core/RUXTime.h"
 #include "libraries/ipc/ModuleResultRecords.h"
@@ -55,11 +57,15 @@ struct sWorkerResults
     sNodePair catenaryPair;
     int32_t catenaryValue = 0;
 
-    // Replay: the replay cycle setting (1 as fast as possible) and the
-    // current epoch read from the heartbeat.
-    int32_t replayCycle = 1;
+    // Replay: the current epoch record read from the heartbeat (its time and
+    // the value kept after it).
     SYSTEMTIME currentEpoch{};
     int32_t currentEpochValue = 0;
+
+    // The worker's driver processes as started: under each system's id the
+    // systems served by the same process, under -10 minus a driver number
+    // that driver's systems (the systems of the list built in replay).
+    std::map<int, std::vector<int>> driverSystems;
 
     // When the device list last changed.
     CRUXTime deviceListTime;

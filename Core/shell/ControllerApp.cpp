@@ -1,5 +1,8 @@
 #include "Core/shell/ControllerApp.h"
 
+#include "Core/app/BatchDatabases.h"
+#include "libraries/ui/base/MessageBoxCheck.h"
+
 #include "Core/session/ProjectSettings.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/QLogFile.h"
@@ -157,11 +160,16 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
     case eStartMode::Process:
     {
         options.templateRunMode = App::RunModeReplay;
+        // A processing run is a batch of the one database.
+        App::BuildBatchList(m_batch, {values.database});
+        if (!App::CheckBatchDatabases(m_batch, BatchCheckHooks()) || m_batch.GetCount() != 1)
+            return false;
         if (!m_doc->OnOpenDocument(values.database, options))
             return false;
         m_doc->UpdateTitle(values.database);
         m_doc->SetStoragePath(values.database);
         m_doc->SetRunMode(App::RunModeReplay);
+        m_doc->SetBatchList(&m_batch);
         return m_doc->CheckReplayDrivers();
     }
     case eStartMode::Online:
@@ -189,18 +197,23 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
             QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "Batch list: %s", e.what());
             return false;
         }
-        // A batch run needs at least two databases; fewer end it silently.
-        if (batch.m_databases.size() < 2)
+        // The databases in the order of their recordings, chained where one
+        // continues another, each of a format this program replays.
+        std::vector<std::string> databases;
+        for (const auto& database : batch.m_databases)
+            databases.push_back(database.GetString());
+        App::BuildBatchList(m_batch, databases);
+        if (!App::CheckBatchDatabases(m_batch, BatchCheckHooks()))
             return false;
-        const std::string first = batch.m_databases.front().GetString();
+        // A batch run needs at least two databases; fewer end it silently.
+        if (m_batch.GetCount() < 2)
+            return false;
+        const std::string first = m_batch.GetEntry(0)->m_database;
         options.templateRunMode = App::RunModeReplay;
         if (!m_doc->OnOpenDocument(first, options))
             return false;
         m_doc->m_batchRun = true;
-        std::vector<std::string> databases;
-        for (const auto& database : batch.m_databases)
-            databases.push_back(database.GetString());
-        m_doc->SetBatchDatabases(databases);
+        m_doc->SetBatchList(&m_batch);
         m_doc->m_batchFirst = false;
         m_doc->UpdateTitle(first);
         m_doc->SetStoragePath(first);
@@ -212,6 +225,29 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
     }
     QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", AppText::kUnsupportedMode);
     return false;
+}
+
+App::sBatchCheckHooks CControllerApp::BatchCheckHooks() const
+{
+    App::sBatchCheckHooks hooks;
+    hooks.askUpgrade = [](const std::string&) {
+        const UINT flags = MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL | MBX_YESTOALL;
+        const Rux::MessageBoxRequest request = Rux::PlanMessageBoxWithCheck(
+            AppText::kBatchUpgradeQuestion, kApplicationName, flags, Rux::BuiltInMessageBoxCaptions());
+        const int answer = Rux::ComposeMessageBoxWithCheckAnswer(flags, Rux::GetMessageBoxService()->Show(request));
+        return answer & ~int(MBX_CHECKBITS);
+    };
+    hooks.upgrade = [](const std::string& path) {
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
+        int code = 0;
+        return CRUXDatabase::LoadAndUpgrade(path.c_str(), 0, code);
+    };
+    hooks.refuse = [](const std::string& path) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Error, AppText::kBatchNewerFormat, name.c_str());
+    };
+    return hooks;
 }
 
 bool CControllerApp::StartWorker(IAppWindow* window)

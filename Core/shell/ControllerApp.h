@@ -6,6 +6,8 @@
 // the end. It knows the windows only through IAppWindow, so that the order
 // of start-up and shut-down is the same with and without a display.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/BatchDatabases.h"
+#include "Core/session/CtrlBatch.h"
 #include "Core/shell/StartArguments.h"
 #include "Core/shell/WorkerLaunch.h"
 #include "libraries/core/RUXRegistry.h"
@@ -41,6 +43,13 @@ namespace AppText
 {
 inline constexpr const char* kNoDatabase = "Unable to start program (no database)\nTerminating application";
 inline constexpr const char* kUnsupportedMode = "Unsupported program mode\nTerminating application";
+inline constexpr const char* kBatchUpgradeQuestion =
+    "Database format needs to be upgraded to a new version in order to support new features.\n\n"
+    "Info: Database will be backed up in \\Database\\Backup.\n\n"
+    "Warning: Upgraded databases cannot be used with older Dorvu versions.\n\n"
+    "Select Yes to upgrade and continue.\nSelect No to stop and return back to the Console.";
+inline constexpr const char* kBatchNewerFormat =
+    "Could not open database.\nDatabase was upgraded or recorded using a newer version of Dorvu.\n\n[%s]";
 inline constexpr const char* kWorkerTerminated = "EndWorkerThread(): Terminated workerthread";
 } // namespace AppText
 
@@ -109,7 +118,12 @@ private:
     bool StartWorker(IAppWindow* window);
     void ReadOptionFlagsAtStart();
     bool OpenForMode(const sStartValues& values);
+    // The operator's questions and messages of the batch format check.
+    App::sBatchCheckHooks BatchCheckHooks() const;
 
+    // The databases a processing or batch run replays; the document and the
+    // worker refer to it, so it outlives both.
+    CCtrlBatch m_batch;
     std::unique_ptr<App::CControllerDoc> m_doc;
     std::unique_ptr<Rux::Win32::NamedMutex> m_instanceMutex;
     bool m_instanceLocked = false;

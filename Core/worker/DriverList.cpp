@@ -85,6 +85,27 @@ std::string SystemName(const sSysDef& system)
     return BoundedText(system.name, sizeof system.name);
 }
 
+std::map<int, std::vector<int>> MapDriverSystems(const std::vector<std::unique_ptr<sDriverEntry>>& entries)
+{
+    std::map<int, std::vector<int>> map;
+    for (const auto& entry : entries) {
+        if (!entry)
+            continue;
+        std::vector<int> ids;
+        for (const sSysDef& s : entry->systems)
+            ids.push_back(s.id);
+        for (const sSysDef& s : entry->systems) {
+            // A system met again (the height-aiding driver also lists the
+            // systems it reads) keeps the process that was built for it.
+            map.emplace(s.id, ids);
+            std::vector<int>& ofDriver = map[DriverNumberKey(s.driverCode)];
+            if (std::find(ofDriver.begin(), ofDriver.end(), s.id) == ofDriver.end())
+                ofDriver.push_back(s.id);
+        }
+    }
+    return map;
+}
+
 std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& systems,
                                                            const IDriverCatalogue& catalogue, bool report)
 {

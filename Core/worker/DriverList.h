@@ -62,6 +62,13 @@ std::string SystemName(const sSysDef& system);
 // cannot be given a driver are logged.
 std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& systems,
                                                            const IDriverCatalogue& catalogue, bool report);
+// The device map of a driver list: under each system's id the ids of the
+// systems its driver process serves (itself included; the first process that
+// serves it), and under -10 minus a driver number the systems of every
+// process of that driver, each once, in list order.
+std::map<int, std::vector<int>> MapDriverSystems(const std::vector<std::unique_ptr<sDriverEntry>>& entries);
+inline int DriverNumberKey(int driverNumber) { return -10 - driverNumber; }
+
 // Whether each started driver's window shows in the taskbar, kept per user
 // under the driver's display name ("<program> <first system>"). Two programs
 // are configuration: the height-aiding driver (named by its program alone and

@@ -229,6 +229,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         m_doc.m_replaySpeed = speed;
         m_doc.m_replayRemaining = ReplayRemainingSeconds(played, total, speed);
         shown.currentEpoch = m_currentEpoch;
+        shown.currentEpochValue = m_currentEpochValue;
     }
 
     sLineOffsetInfo lines[10];

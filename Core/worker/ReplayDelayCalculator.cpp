@@ -2,12 +2,19 @@
 
 #include "libraries/core/TimeConversion.h"
 
+#include <chrono>
 #include <cmath>
 #include <numeric>
 
 namespace Rux::Worker
 {
-ReplayDelayCalculator::ReplayDelayCalculator() : m_clock([] { return GetCurrentUtcTime(); })
+ReplayDelayCalculator::ReplayDelayCalculator()
+    // The wall times only enter as differences: they are taken from the
+    // monotonic clock, anchored to UTC once, so that a clock step (time
+    // synchronisation sets the system clock) cannot upset the pace.
+    : m_clock([utc = GetCurrentUtcTime(), start = std::chrono::steady_clock::now()] {
+          return utc + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      })
 {
     Configure(240, 40, 1.0);
 }

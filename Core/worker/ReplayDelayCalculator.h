@@ -48,7 +48,8 @@ public:
     int64_t TriggerCount() const { return m_triggers; }
     void AddTrigger() { ++m_triggers; }
 
-    // The wall clock (UTC); replaceable for tests.
+    // The wall clock (UTC at the start, advanced by the monotonic clock);
+    // replaceable for tests.
     std::function<CRUXTime()> m_clock;
 
 protected:

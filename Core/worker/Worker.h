@@ -254,6 +254,8 @@ public:
         "Document mutex could not be released (Worker).\nRequested operation may NOT have been executed.";
 
     CChildProcess* Slot(eModuleRole role) const;
+    // The document the worker serves (members under its mutex).
+    App::CControllerDoc& Document() const { return m_doc; }
     std::vector<CChildProcess*> AllModules() const;
 
     // --- Processing cycle ---
@@ -367,6 +369,7 @@ public:
     void HandleReplayEventRecord();
     std::map<int, CRUXTime> m_dueTimes;
     SYSTEMTIME m_currentEpoch{};
+    int32_t m_currentEpochValue = 0; // kept after the epoch's time in its record
     SYSTEMTIME m_replayedRecordTime{};
     static inline std::atomic<uint64_t> s_triggerCounter{0};
 
@@ -388,8 +391,11 @@ public:
     // trigger-rate override.
     ReplayDelayCalculator m_replayDelay;
     int m_replayDelayMs = 0;
-    int m_replayCycle = 1000;
+    int m_replayCycle = 1;
     int m_triggerRateOverride = 0;
+    // Copies the document's replay cycle setting and trigger-rate override
+    // (replay only; kept when the document mutex is refused).
+    void TakeReplaySettingsFromDoc();
     // Auto survey by fix number (mode 1): its check runs after the fix
     // update instead of after the result update.
     bool m_autoSurveyByFixNumber = false;
@@ -415,6 +421,9 @@ public:
         m_skewerResults;
     // The replay driver's event-record block (0-based), found once; -1 unknown.
     int m_replayEventBlock = -1;
+    // The device map of the driver list built in replay (the recorded
+    // drivers' systems), made once the chain has started.
+    std::map<int, std::vector<int>> m_replayDeviceMap;
     // Modules the machine found missing, each logged once.
     std::set<int> m_absentLogged;
     // The replay driver's events by name prefix ("EVT_EOF_", ...); null
@@ -551,8 +560,9 @@ public:
     void CheckAutoSurvey();
     // Restarted when the automatic survey stops a line.
     CRUXTime m_startTime = GetCurrentUtcTime();
-    // The application's batch list (null outside batch runs) and the copy of
-    // its current entry taken when playing starts.
+    // The application's batch list as the document hands it over (null
+    // outside process and batch runs) and the copy of its current entry the
+    // document gives when playing starts.
     CCtrlBatch* m_batchList = nullptr;
     CBatchEntry m_batchEntry;
     // The copy of the document's automatic-survey settings.

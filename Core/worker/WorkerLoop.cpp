@@ -254,6 +254,18 @@ int CWorker::Initialize()
     m_adjustmentResults = OpenReader(Slot(eModuleRole::Adjustment));
     m_filterResults = OpenReader(Slot(eModuleRole::PositionFilter));
     m_skewerResults = OpenReader(Slot(eModuleRole::PositionSkewer));
+    // The document keeps which systems share a driver process (in replay the
+    // drivers are never started: the list built from the systems). The
+    // worker takes the batch list the document has (replay): from now on it
+    // is the only writer of the list's replay window and played time.
+    if (LockDocument(kFunction, __LINE__, true)) {
+        m_doc.m_workerResults.driverSystems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
+        if (!m_online)
+            m_replayDeviceMap = m_doc.m_workerResults.driverSystems;
+        if (!m_online && m_doc.m_batchList)
+            m_batchList = m_doc.m_batchList;
+        UnlockDocument(kFunction, __LINE__, true);
+    }
 
     // The time-sync display watches the clock synchronisation the chain's
     // start set going (only with time-sync systems).
@@ -284,8 +296,10 @@ void CWorker::SendFirstSettings()
     SendPositionSkewerSettings();
     SendMultiBeamerSettings();
     SendDrvResultOutSettings();
-    if (!m_online)
+    if (!m_online) {
+        TakeReplaySettingsFromDoc();
         SendDrvDbInSettings();
+    }
     SendDrvIOSettings();
     SendPostProcessorSettings();
     SendMonitorSettings();

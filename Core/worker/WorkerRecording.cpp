@@ -28,11 +28,12 @@ void CWorker::StartPlaying()
         // the next database to open.
         m_batchEntry.Reset();
         if (LockDocument("CWorker::StartPlaying", __LINE__, true)) {
-            if (m_batchList) {
-                const int index = m_batchList->GetCount() == 1 ? 0 : m_doc.m_batchIndex - 1;
-                if (const CBatchEntry* entry = m_batchList->GetEntry(index))
-                    m_batchEntry = *entry;
-            }
+            if (m_doc.m_batchList)
+                m_batchList = m_doc.m_batchList;
+            m_batchEntry = m_doc.CopyCurrentBatchEntry();
+            // A new run is paced at the speed the document asks for now.
+            if (m_doc.GetRunMode() != App::RunModeOnline)
+                m_replayCycle = m_doc.m_workerRequests.replayCycle;
             UnlockDocument("CWorker::StartPlaying", __LINE__, true);
         }
         const uint32_t flags = m_batchEntry.m_flags;

@@ -164,8 +164,10 @@ void CWorker::SendSettings(uint32_t mask)
         if (s.sender) {
             // The I/O drivers' group starts, in replay, with the replay
             // driver: it must know the trigger systems before the others.
-            if (s.bits == 0x1000 && m_doc.GetRunMode() != App::RunModeOnline)
+            if (s.bits == 0x1000 && m_doc.GetRunMode() != App::RunModeOnline) {
+                TakeReplaySettingsFromDoc();
                 SendDrvDbInSettings();
+            }
             (this->*s.sender)();
         } else if (s.bits == 0x2) {
             UpdateEventingSettingsBuffer();

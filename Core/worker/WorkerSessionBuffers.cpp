@@ -269,6 +269,7 @@ int CWorker::TransferFixInfoToDoc()
     static_assert(sizeof m_fixRecord == sizeof info.fix);
     std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
     info.epoch = m_currentEpoch;
+    info.epochValue = m_currentEpochValue;
     UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
     return 1;
 }

@@ -4,12 +4,15 @@
 // which computations are due and at which time.
 #include "Core/worker/Worker.h"
 
+#include "Core/app/DocumentTools.h"
+
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "platform/win32/NamedObjects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +22,8 @@ namespace
 {
 constexpr uint32_t kStatusType = 26;
 constexpr uint32_t kEpochType = 68;
+// The quality-report entry of a database replay that starts.
+constexpr int kQualityReplayStarted = 3;
 constexpr uint32_t kReplayEventType = 99;
 constexpr DWORD kReplayWaitMs = 500;
 // A trigger time this far from the heartbeat is stale.
@@ -177,9 +182,22 @@ void CWorker::ReadCurrentEpoch()
         results = m_drivers.front()->reader.get();
     if (!results || !results->Lock())
         return;
-    SYSTEMTIME st{};
-    if (ReadSingleRecord(results->GetBuffer(), kEpochType, st))
-        m_currentEpoch = st;
+    // The epoch record: the epoch's time, and the 32-bit value a module may
+    // keep after it (a 16-byte record carries the time alone: value 0).
+    MultiIPCBuffer& b = results->GetBuffer();
+    for (uint32_t i = 0; i < b.GetBlockCount(); ++i) {
+        if (b.GetBlockType(i) != kEpochType)
+            continue;
+        const uint32_t size = std::min(b.GetRecordSize(i), b.GetBlockSize(i));
+        if (b.GetRecordCount(i) == 1 && size >= sizeof m_currentEpoch) {
+            std::memcpy(&m_currentEpoch, b.GetRecordData(i, 0), sizeof m_currentEpoch);
+            m_currentEpochValue = 0;
+            if (size >= sizeof m_currentEpoch + sizeof m_currentEpochValue)
+                std::memcpy(&m_currentEpochValue, static_cast<const uint8_t*>(b.GetRecordData(i, 0)) + sizeof m_currentEpoch,
+                            sizeof m_currentEpochValue);
+        }
+        break;
+    }
     results->Unlock();
 }
 
@@ -294,14 +312,16 @@ bool CWorker::CollectReplayTriggerTimes()
                 continue;
             m_replayedRecordTime = record.time;
             // The systems the replayed data belongs to: those of the
-            // recorded driver.
-            for (const sSysDef* s : m_doc.m_systems)
-                if (s->driverCode == record.driverId) {
-                    sTriggerEntry& e = m_triggerTable[s->id];
-                    e.updated = true;
-                    e.time = t;
-                    updated = true;
-                }
+            // recorded driver, as the driver list built in replay has them.
+            const auto systems = m_replayDeviceMap.find(DriverNumberKey(record.driverId));
+            if (systems == m_replayDeviceMap.end())
+                continue;
+            for (const int id : systems->second) {
+                sTriggerEntry& e = m_triggerTable[id];
+                e.updated = true;
+                e.time = t;
+                updated = true;
+            }
         }
         driver->reader->Unlock();
     }
@@ -430,16 +450,26 @@ void CWorker::HandleReplayEventRecord()
 {
     switch (m_replayEventRecord.code) {
     case 1:
-    case 2:
+    case 2: {
         // A recorded start or split of a line: the replayed line is recorded
-        // again by the modules that write lines.
+        // again by the modules that write lines. A database that continues
+        // the previous one of its chain splits their files instead.
+        const uint32_t flags = m_batchEntry.m_flags;
+        const int command =
+            !(flags & CBatchEntry::kChained) || (flags & CBatchEntry::kChainFirst) ? CMD_RECORD : CMD_SPLIT;
         ControlProcess(Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld),
-                       CMD_RECORD);
-        ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_RECORD);
+                       command);
+        ControlProcess(Slot(eModuleRole::ResultOutDriver), command);
+        m_doc.m_tools->WriteQualityReportEntry(kQualityReplayStarted);
+        break;
+    }
+    case 3:
+        // A reset of the recording's computations: repeated only where the
+        // recording had a gap (the entry's heartbeat gaps, widened by 1 s).
+        if (m_batchEntry.IsInHeartbeatGap(CRUXTime(SystemTimeToMjdTime(m_replayEventRecord.time)), 1.0))
+            ResetAll();
         break;
     default:
-        // Code 3 resets the adjustments only inside a batch entry's time
-        // windows; a replay without a batch list has none.
         break;
     }
 }
@@ -454,9 +484,21 @@ void CWorker::ResetReplayRun()
     m_replayDelay.SetSpeed(m_replayCycle == 0 ? 1.0 : 1000.0 / m_replayCycle);
     m_replayDelayMs = 0;
     m_currentEpoch = {};
+    m_currentEpochValue = 0;
     m_replayEventRecord = {};
     m_replayedRecordTime = {};
     m_replayEnded = false;
+}
+
+void CWorker::TakeReplaySettingsFromDoc()
+{
+    if (m_doc.GetRunMode() == App::RunModeOnline)
+        return;
+    if (!LockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true))
+        return;
+    m_replayCycle = m_doc.m_workerRequests.replayCycle;
+    m_triggerRateOverride = m_doc.m_workerRequests.maxTriggerFrequency;
+    UnlockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true);
 }
 
 void CWorker::ClearCycleTriggers(bool invalidateTimes)

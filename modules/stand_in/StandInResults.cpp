@@ -1,5 +1,9 @@
 #include "modules/stand_in/StandInResults.h"
 
+#include "libraries/core/TimeConversion.h"
+#include "libraries/database/DbIterator.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/RUXDatabase.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/IpcEvent.h"
@@ -142,8 +146,9 @@ void CStandInResults::OnCommand(int code)
         m_playing = true;
         m_epochs = 0;
         m_replayStart = std::chrono::system_clock::now();
+        LoadRecording();
     }
-    if (code == CMD_TRIGGER && m_role == "DbIn" && m_playing && m_replayStepMs > 0)
+    if (code == CMD_TRIGGER && m_role == "DbIn" && m_playing && (m_replayStepMs > 0 || !m_recorded.empty()))
         PlayEpoch();
     if ((code == CMD_STOP || code == CMD_PAUSE) && m_role == "DbIn")
         m_playing = false;
@@ -155,7 +160,7 @@ void CStandInResults::OnTick()
         return;
     const auto now = std::chrono::steady_clock::now();
     if (m_role == "DbIn") {
-        if (m_playing && m_replayStepMs == 0)
+        if (m_playing && m_replayStepMs == 0 && m_recorded.empty())
             PlayEpoch();
         return;
     }
@@ -305,7 +310,8 @@ void CStandInResults::PublishStatus()
 
 void CStandInResults::PlayEpoch()
 {
-    if (m_epochs >= m_replayEpochs) {
+    const int epochs = m_recorded.empty() ? m_replayEpochs : int(m_recorded.size());
+    if (m_epochs >= epochs) {
         m_playing = false;
         SetEvent(m_eof.get());
         return;
@@ -317,7 +323,9 @@ void CStandInResults::PlayEpoch()
         uint8_t status[20] = {};
         // Paced by triggers, the recorded times step evenly from the start
         // of play; otherwise they are the time of playing.
-        const SYSTEMTIME st = m_replayStepMs > 0
+        // A recorded database gives its own times.
+        const SYSTEMTIME st = !m_recorded.empty() ? m_recorded[size_t(m_epochs - 1)]
+                              : m_replayStepMs > 0
                                   ? ToSystemTime(m_replayStart + std::chrono::milliseconds(int64_t(m_epochs) * m_replayStepMs))
                                   : UtcNow();
         std::memcpy(status, &st, sizeof st);
@@ -337,7 +345,7 @@ void CStandInResults::PlayEpoch()
             m_results->SetBlockTimeNow(b);
         m_results->Unlock();
     }
-    if (m_replayStepMs == 0) {
+    if (m_replayStepMs == 0 && m_recorded.empty()) {
         SetEvent(m_sys.get());
         SetEvent(m_hb.get());
         SetEvent(m_db.get());
@@ -351,6 +359,40 @@ void CStandInResults::PlayEpoch()
         SetEvent(m_hb.get());
     if (m_epochs == 1)
         SetEvent(m_db.get());
+}
+
+void CStandInResults::LoadRecording()
+{
+    m_recorded.clear();
+    std::string path;
+    CIpcBuffer* settings = m_module.GetSettingsBuffer();
+    if (settings && settings->Lock()) {
+        MultiIPCBuffer& in = settings->GetBuffer();
+        if (in.GetBlockCount() >= 2 && in.GetRecordCount(1) >= 1) {
+            const uint32_t size = std::min(in.GetRecordSize(1), in.GetBlockSize(1));
+            const char* text = static_cast<const char*>(in.GetRecordData(1, 0));
+            path.assign(text, strnlen(text, size));
+        }
+        settings->Unlock();
+    }
+    if (path.empty())
+        return;
+    try {
+        CHdrList header;
+        CRUXDatabase loader;
+        loader.Attach(&header, nullptr, nullptr);
+        CRUXDatabase db;
+        if (!loader.LoadFile(path.c_str(), false, 0, 0) || !db.Open(path.c_str(), true, false, 0))
+            return;
+        // Bounded: a stand-in replays at most a day of quarter-second epochs.
+        constexpr size_t kMostEpochs = 4 * 86400;
+        CDbIterator it(db, header, 149, 1);
+        while (m_recorded.size() < kMostEpochs && it.Next(true))
+            if (it.GetRecordTime().IsValid())
+                m_recorded.push_back(CRUXTimeToSystemTime(it.GetRecordTime()));
+    } catch (const std::exception&) {
+        m_recorded.clear();
+    }
 }
 
 void CStandInResults::AnswerDeviceCommand()

@@ -17,11 +17,15 @@
 //                 records with a driver id (type 26) and event records
 //                 (type 99), signalled through "EVT_SYS_", "EVT_HB_" and
 //                 "EVT_DB_" + prefix, then "EVT_EOF_" + prefix at the end.
+//                 When its settings name a recorded database (block 2), it
+//                 replays that database's heartbeat times, one per trigger.
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/win32/SystemTime.h"
 
 class CChildProcess;
 class CIpcBuffer;
@@ -63,6 +67,9 @@ private:
     void PublishFix();
     void PublishPositions();
     void PublishHeightAiding();
+    // The heartbeat times of the recorded database the settings name (none
+    // when there is no such database).
+    void LoadRecording();
 
     std::string m_role;
     std::string m_prefix;
@@ -74,6 +81,7 @@ private:
     int m_replayEpochs = kReplayEpochs;
     int m_replayStepMs = 0;
     std::chrono::system_clock::time_point m_replayStart{};
+    std::vector<SYSTEMTIME> m_recorded;
     int32_t m_fixNumber = 0;
     int32_t m_computationId = 0;
     std::vector<int32_t> m_ids; // nodes (filter) or objects (height aiding)

@@ -3,6 +3,7 @@
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "libraries/database/BatchList.h"
+#include "libraries/database/tests/db_builder.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedObjects.h"
@@ -113,6 +114,16 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
 {
     AppDriverInstall install;
     const std::string database = AppTemplate("refusals.db");
+    // A recording of a newer format than this program replays.
+    const std::string newer = shell_test::PrivateHome::Dir() + "/newer.db";
+    {
+        dbtest::Bytes hdr;
+        dbtest::PutRecord33(hdr, 151, dbtest::VersionPayload(700, 19));
+        const dbtest::Bytes image = dbtest::DbBuilder().Add(33, hdr).Image();
+        std::ofstream(newer, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    }
+    char newerMessage[256];
+    std::snprintf(newerMessage, sizeof newerMessage, Rux::Shell::AppText::kBatchNewerFormat, "newer.db");
     struct Case
     {
         const char* name;
@@ -130,6 +141,7 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
          nullptr, Rux::Shell::AppText::kUnsupportedMode},
         {"mode from the environment, case-sensitive", {"Controller"}, "ONLINE", Rux::Shell::AppText::kUnsupportedMode},
         {"batch list of one database", {"Controller"}, "Batch", nullptr, {database}},
+        {"batch list with a newer format", {"Controller"}, "Batch", newerMessage, {database, newer, database}},
     };
     for (const Case& c : cases)
     {

@@ -372,6 +372,8 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.initCommandTimeoutMs = unsigned(std::max(0, doc.m_timeouts.init));
     s.beepFrequency = unsigned(std::max(0, doc.m_beepFrequency));
     s.beepLength = unsigned(std::max(0, doc.m_beepLength));
+    s.cycleMode = unsigned(std::max(1, doc.m_workerRequests.replayCycle));
+    s.maxTriggerFrequency = doc.m_workerRequests.maxTriggerFrequency;
     s.autoExit = (doc.m_closeAfterBatch || doc.m_autoExit.load()) ? 1 : 0;
     s.gridImport = doc.m_operations.gridImport;
     const Rux::App::sDisplaySetState& d = doc.m_displaySets;
@@ -400,6 +402,8 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     doc.m_timeouts.init = int(s.initCommandTimeoutMs);
     doc.m_beepFrequency = int(s.beepFrequency);
     doc.m_beepLength = int(s.beepLength);
+    doc.m_workerRequests.replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
+    doc.m_workerRequests.maxTriggerFrequency = s.maxTriggerFrequency;
     // One setting: the batch run closes the program after its last database.
     doc.m_autoExit = s.autoExit != 0;
     doc.m_closeAfterBatch = s.autoExit != 0;

@@ -74,7 +74,10 @@ void BM_WorkerReplayCycles(benchmark::State& state)
         }
     };
     run.onStarted = [](CWorker& w) {
-        w.m_replayCycle = 1; // as fast as possible
+        {
+            Rux::App::CDocumentLock lock(w.Document().Mutex(), false);
+            w.Document().m_workerRequests.replayCycle = 1; // as fast as possible
+        }
         w.StartPlaying();
     };
     run.Start();

@@ -93,8 +93,24 @@ TEST(DriverList, SystemsShareDriversByPortAddressOrProgram)
     EXPECT_FALSE(entries[0]->deviceControl);
     EXPECT_EQ(entries[4]->outputSystems, std::set<int>{11});
 
+    // The device map: each system's process mates, and each driver number's
+    // systems over all its processes (driver 5 runs two).
+    const std::map<int, std::vector<int>> expected = {
+        {1, {1, 2}},  {2, {1, 2}},  {4, {4, 5}},  {5, {4, 5}},     {6, {6, 7}},       {7, {6, 7}},
+        {8, {8}},     {11, {11}},   {-11, {1, 2}}, {-13, {4}},     {-14, {5}},        {-15, {6, 8}},
+        {-16, {7}},   {-150143, {11}},
+    };
+    EXPECT_EQ(Rux::Worker::MapDriverSystems(entries), expected);
+
     // Without reporting nothing is logged.
     const size_t logged = log.Texts(QLog::Fatal).size();
-    Rux::Worker::BuildDriverList(systems, catalogue, false);
+    auto withExtra = Rux::Worker::BuildDriverList(systems, catalogue, false);
     EXPECT_EQ(log.Texts(QLog::Fatal).size(), logged);
+
+    // A process that lists another's system again (the height-aiding driver
+    // does) changes neither that system's process nor its driver's list.
+    auto extra = std::make_unique<Rux::Worker::sDriverEntry>();
+    extra->systems.push_back(*systems.GetAt(1)); // system 2
+    withExtra.push_back(std::move(extra));
+    EXPECT_EQ(Rux::Worker::MapDriverSystems(withExtra), expected);
 }

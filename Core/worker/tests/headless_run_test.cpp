@@ -1,5 +1,6 @@
-// The headless harness runs the worker over stand-ins: a replay at speed 2
-// to the end of its data, read back from the trace.
+// The headless harness runs the worker over stand-ins: the replay of a
+// generated recorded database at speed 2 to the end of its data, read back
+// from the trace.
 #include <gtest/gtest.h>
 
 #include <json/json.h>
@@ -46,9 +47,15 @@ TEST(HeadlessRun, ReplayAtSpeedTwoToItsEnd)
     char tmpl[] = "/tmp/rux-headless-XXXXXX";
     const std::string dir = ::mkdtemp(tmpl);
     const std::string trace = dir + "/t.jsonl";
-    // 80 epochs a quarter second apart: 20 recorded seconds, 10 at speed 2.
-    const std::string command = "'" + program + "' run --mode Replay --play --speed 2 --until-eof --epochs 80" +
-                                " --step-ms 250 --trace '" + trace + "' > '" + dir + "/out.json'";
+    // A recording of 80 heartbeats a quarter second apart (19.75 recorded
+    // seconds, about 10 at speed 2), written by a script of its own into a
+    // template the harness makes.
+    const std::string make = "'" + program + "' make-template --out '" + dir + "/tpl.db' && " + RUX_PYTHON3 + " '" +
+                             RUX_WORKER_TESTS_DIR + "/make_recording.py' '" + dir + "/tpl.db' '" + dir +
+                             "/rec.db' --epochs 80 --step-ms 250";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string command = "'" + program + "' run --mode Replay --database '" + dir +
+                                "/rec.db' --play --speed 2 --until-eof --trace '" + trace + "' > '" + dir + "/out.json'";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     const auto lines = ReadTraceLines(trace);
@@ -58,6 +65,10 @@ TEST(HeadlessRun, ReplayAtSpeedTwoToItsEnd)
     EXPECT_TRUE(summary["endOfData"].asBool());
     EXPECT_NEAR(summary["achievedSpeed"].asDouble(), 2.0, 0.2);
     EXPECT_GE(summary["heartbeatCycles"].asInt(), 15);
+    // The batch entry spans the recording; the replay went through it.
+    EXPECT_DOUBLE_EQ(summary["batchSeconds"].asDouble(), 19.75);
+    EXPECT_GT(summary["replayProgress"].asDouble(), 90.0);
+    EXPECT_LE(summary["replayProgress"].asDouble(), 100.0);
 
     // Every cycle follows its sequence (replay, no multibeam module).
     const std::map<int, std::string> expected = {

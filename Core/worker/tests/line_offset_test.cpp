@@ -329,3 +329,60 @@ TEST(LineOffsetInfo, TouchdownLineFollowsThePipe)
                              "steered 4.1 name=Main sections=1 current=0"})
         EXPECT_NE(std::string::npos, decoded.find(text)) << text;
 }
+
+// In replay the line information pass hands the document the replay's
+// progress and the epoch record of the replay driver's results: the epoch's
+// time and the 32-bit value after it, which also goes with the fix
+// information. A 16-byte record carries the time alone.
+TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
+{
+    Rux::App::CControllerDoc doc;
+    chain_fixture::FillSurvey(doc, Rux::App::RunModeReplay);
+    Rux::Worker::CWorker worker(doc, Rux::Worker::sModuleConfig{}, nullptr);
+    worker.m_online = false;
+    ASSERT_TRUE(worker.InitLineOffsetBuffer());
+    auto driver = std::make_unique<Rux::Worker::sDriverEntry>();
+    driver->reader = std::make_unique<CIpcBuffer>(CString(("DBIN_EPOCH_" + std::to_string(::getpid())).c_str()), 1);
+    CIpcBuffer& results = *driver->reader;
+    worker.m_drivers.push_back(std::move(driver));
+
+    CCtrlBatch batch;
+    auto entry = std::make_unique<CBatchEntry>();
+    entry->m_start = CRUXTime(sMjdTime{60000, 0.0});
+    entry->m_end = CRUXTime(sMjdTime{60000, 400.0});
+    batch.Add(std::move(entry));
+    batch.SetWindow(batch.GetStartTime(), batch.GetEndTime());
+    batch.UpdatePlayed(CRUXTime(sMjdTime{60000, 100.0}));
+    worker.m_batchList = &batch;
+
+    struct
+    {
+        int recordSize;
+        int32_t value;
+        int32_t expected;
+    } cases[] = {{20, 0x12345678, 0x12345678}, {20, -7, -7}, {16, 99, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recordSize);
+        ASSERT_TRUE(results.Lock());
+        results.GetBuffer().RemoveBlocksFrom(0);
+        const int type = 68;
+        results.AddBlocks(1, &type, &c.recordSize, &c.recordSize);
+        SYSTEMTIME t{};
+        GetSystemTime(&t);
+        uint8_t record[20] = {};
+        std::memcpy(record, &t, sizeof t);
+        std::memcpy(record + 16, &c.value, sizeof c.value);
+        std::memcpy(results.GetBuffer().GetRecordData(0, 0), record, size_t(c.recordSize));
+        results.GetBuffer().SetRecordCount(0, 1);
+        results.Unlock();
+
+        worker.ReadCurrentEpoch();
+        worker.SetLineOffsetInfo(nullptr);
+        EXPECT_EQ(0, std::memcmp(&t, &doc.m_workerResults.currentEpoch, sizeof t));
+        EXPECT_EQ(c.expected, doc.m_workerResults.currentEpochValue);
+        EXPECT_DOUBLE_EQ(25.0, doc.m_replayProgress);
+        EXPECT_EQ(1, worker.TransferFixInfoToDoc());
+        EXPECT_EQ(0, std::memcmp(&t, &doc.m_workerRequests.fixInformation.epoch, sizeof t));
+        EXPECT_EQ(c.expected, doc.m_workerRequests.fixInformation.epochValue);
+    }
+}

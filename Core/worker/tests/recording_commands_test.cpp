@@ -3,6 +3,8 @@
 #include "Core/worker/tests/chain_fixture.h"
 
 #include "Core/worker/SettingsWriter.h"
+#include "Core/app/DocumentTools.h"
+#include "libraries/core/TimeConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -157,10 +159,73 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
     entry->m_flags |= CBatchEntry::kChained | CBatchEntry::kChainLast;
     entry->m_database = "second.db";
     batch.Add(std::move(entry));
-    worker.m_batchList = &batch;
+    chain.doc.SetBatchList(&batch);
     worker.StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"PreProcessor CMD_SETTINGS", "HeightAiding CMD_SETTINGS",
                                                      "ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
     EXPECT_EQ("second.db", worker.m_batchEntry.m_database);
+    EXPECT_EQ(&batch, worker.m_batchList);
+    chain.doc.SetBatchList(nullptr);
+    worker.Shutdown(2000);
+}
+
+namespace
+{
+struct QualityTools : Rux::App::IDocumentTools
+{
+    std::vector<int> kinds;
+    void WriteQualityReportEntry(int kind) override { kinds.push_back(kind); }
+};
+} // namespace
+
+// The replay driver's event records: a recorded line start or split is
+// recorded again (a database that continues its chain splits instead) and
+// notes the replay's start for quality management; a recorded reset is
+// repeated only inside the entry's heartbeat gaps, widened by a second.
+TEST(RecordingCommands, ReplayEventRecordsFollowTheBatchEntry)
+{
+    Chain chain(Rux::App::RunModeReplay);
+    QualityTools tools;
+    chain.doc.m_tools = &tools;
+    auto& worker = *chain.worker;
+    ASSERT_TRUE(worker.StartModules());
+    CommandLog log(chain.transcript);
+    const CRUXTime t0(2024, 5, 1, 10, 0, 0.0);
+    const uint32_t continuing = CBatchEntry::kChained | CBatchEntry::kChainLast;
+    const uint32_t first = CBatchEntry::kChained | CBatchEntry::kChainFirst;
+    const struct
+    {
+        const char* name;
+        int code;
+        uint32_t flags;
+        double at; // seconds after t0; the entry's gap runs from 10 to 30
+        const char* command; // the result output's command, or a reset, or none
+        size_t qualityEntries;
+    } cases[] = {
+        {"line start, lone database", 1, 0, 0, "ResultOut CMD_RECORD", 1},
+        {"line split, first of its chain", 2, first, 0, "ResultOut CMD_RECORD", 1},
+        {"line start, continuing database", 1, continuing, 0, "ResultOut CMD_SPLIT", 1},
+        {"reset just after a gap", 3, 0, 30.5, "PreProcessor CMD_RESET", 0},
+        {"reset just before a gap", 3, 0, 9.5, "PreProcessor CMD_RESET", 0},
+        {"reset away from the gaps", 3, 0, 31.0, nullptr, 0},
+        {"another code", 7, 0, 20, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools.kinds.clear();
+        worker.m_batchEntry.Reset();
+        worker.m_batchEntry.m_flags |= c.flags;
+        worker.m_batchEntry.m_heartbeatGaps.push_back({t0 + 10.0, t0 + 30.0});
+        worker.m_replayEventRecord.code = c.code;
+        worker.m_replayEventRecord.time = CRUXTimeToSystemTime(t0 + c.at);
+        worker.HandleReplayEventRecord();
+        const std::vector<std::string> commands = log.Since();
+        if (c.command)
+            EXPECT_NE(std::find(commands.begin(), commands.end(), c.command), commands.end());
+        else
+            EXPECT_TRUE(commands.empty());
+        EXPECT_EQ(tools.kinds, std::vector<int>(c.qualityEntries, 3));
+    }
+    chain.doc.m_tools = &Rux::App::DefaultDocumentTools();
     worker.Shutdown(2000);
 }

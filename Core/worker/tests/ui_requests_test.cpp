@@ -211,3 +211,22 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleReadyEvent->GetHandle(), 0),
               DWORD(WAIT_OBJECT_0));
 }
+
+// The I/O drivers' settings group takes, in replay, the document's replay
+// cycle setting and trigger-rate override first; online it leaves them.
+TEST(UiRequests, DriverSettingsInReplayTakeTheDocumentsReplaySettings)
+{
+    for (const int mode : {Rux::App::RunModeReplay, Rux::App::RunModeOnline}) {
+        SCOPED_TRACE(mode);
+        RequestBench bench;
+        bench.doc.SetRunMode(mode);
+        bench.doc.m_workerRequests.replayCycle = 500;
+        bench.doc.m_workerRequests.maxTriggerFrequency = 5;
+        bench.worker->m_replayCycle = 1;
+        bench.worker->m_triggerRateOverride = 0;
+        bench.worker->SendSettings(0x1000);
+        const bool replay = mode == Rux::App::RunModeReplay;
+        EXPECT_EQ(replay ? 500 : 1, bench.worker->m_replayCycle);
+        EXPECT_EQ(replay ? 5 : 0, bench.worker->m_triggerRateOverride);
+    }
+}

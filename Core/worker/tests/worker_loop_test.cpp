@@ -117,6 +117,13 @@ TEST(WorkerCycles, OnlineCyclesFollowTheirSequencesWithAndWithoutOptionalModules
         run.doc.m_multibeamVariant = c.multibeam ? 1 : 0;
         run.Start();
         ASSERT_TRUE(run.WaitStarted());
+        {
+            // The document got the started drivers' device map.
+            Rux::App::CDocumentLock lock(run.doc.Mutex(), false);
+            const std::map<int, std::vector<int>> drivers = {{1, {1}},      {2, {2}},      {3, {3}},
+                                                             {-110, {1}}, {-111, {2}}, {-112, {3}}};
+            EXPECT_EQ(run.doc.m_workerResults.driverSystems, drivers);
+        }
         // A heartbeat a second, fixes and triggers every 200 ms.
         WaitForCycles(run, [](const auto& cycles) {
             return CountStarting(cycles, CWorker::STATE_PREPROCESSOR_TRIGGER) >= 1 &&
@@ -189,7 +196,10 @@ std::function<void(Rux::Worker::sModuleConfig&)> PacedReplay(int epochs, int ste
 // second; 1 as fast as possible), as the user interface's play request does.
 void PlayAt(CWorker& w, int cycleSetting)
 {
-    w.m_replayCycle = cycleSetting;
+    {
+        Rux::App::CDocumentLock lock(w.Document().Mutex(), false);
+        w.Document().m_workerRequests.replayCycle = cycleSetting;
+    }
     w.StartPlaying();
 }
 
@@ -207,6 +217,14 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
     };
     run.Start();
     ASSERT_TRUE(run.WaitStarted());
+    {
+        // In replay the device map is the one of the drivers the recorded
+        // systems had (they are not started); system 7 has no driver.
+        Rux::App::CDocumentLock lock(run.doc.Mutex(), false);
+        const std::map<int, std::vector<int>> drivers = {{1, {1}},      {2, {2}},      {3, {3}},
+                                                         {-110, {1}}, {-111, {2}}, {-112, {3}}};
+        EXPECT_EQ(run.doc.m_workerResults.driverSystems, drivers);
+    }
     WaitForCycles(run, [](const auto& cycles) { return !cycles.empty(); });
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
@@ -418,6 +436,7 @@ TEST(WorkerReplay, PacedReplayAtSpeedTwoRunsToItsEnd)
     const auto end = std::chrono::steady_clock::now();
     ASSERT_TRUE(worker.load()->m_replayEnded.load()) << "the replay did not reach its end";
     const uint64_t heartbeats = worker.load()->m_heartbeatCycles;
+    const uint64_t triggers = worker.load()->m_triggerCycles;
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
 
@@ -429,6 +448,9 @@ TEST(WorkerReplay, PacedReplayAtSpeedTwoRunsToItsEnd)
     // Heartbeats of the replay come a tenth of a second apart: one cycle a
     // recorded second.
     EXPECT_GE(heartbeats, uint64_t(recorded) - 1);
+    // Every twelfth epoch carries data of the GNSS system's recorded driver,
+    // which triggers the computation: about 13 trigger cycles.
+    EXPECT_GE(triggers, uint64_t(kEpochs / 12 - 2));
 }
 } // namespace
 

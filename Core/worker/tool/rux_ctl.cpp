@@ -11,10 +11,11 @@
 //           [--epochs N] [--step-ms N] [--trace FILE]
 //
 // run: without --database the survey is a small built-in one (four systems,
-// one computation); with it, the database is opened as doc-info opens it.
-// Every module and driver is the stand-in module program; in replay the
-// stand-in replay driver plays --epochs epochs recorded --step-ms apart, one
-// per trigger. --play starts the replay at --speed (recorded seconds per
+// one computation); with it, the database is opened as doc-info opens it,
+// and in replay it is the processing run's batch of one. Every module and
+// driver is the stand-in module program; in replay the stand-in replay driver
+// plays the recorded database's heartbeats, else --epochs epochs recorded
+// --step-ms apart, one per trigger. --play starts the replay at --speed (recorded seconds per
 // second; 0 as fast as possible). The run ends at the end of the replayed
 // data with --until-eof, else after --seconds (default 10). The trace holds
 // one line per state entered, per module command and per cycle, then the
@@ -28,6 +29,7 @@
 
 #include <json/json.h>
 
+#include "Core/app/BatchDatabases.h"
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/worker/WorkerThread.h"
@@ -460,6 +462,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
     if (mode < 0 || (untilEof && !(mode == Rux::App::RunModeReplay && play)))
         return RuxCtlUsage();
 
+    CCtrlBatch batch; // outlives the document, which refers to it
     Rux::App::CControllerDoc doc;
     doc.SetApplicationName("Controller");
     if (!database.empty())
@@ -472,6 +475,12 @@ int RuxCtlRun(const std::vector<std::string>& args)
             return 1;
         }
         doc.SetRunMode(mode);
+        if (mode == Rux::App::RunModeReplay)
+        {
+            // A processing run: the batch of the one database.
+            Rux::App::BuildBatchList(batch, {database});
+            doc.SetBatchList(&batch);
+        }
     }
     else
     {
@@ -482,6 +491,10 @@ int RuxCtlRun(const std::vector<std::string>& args)
         computation->AddEntry(doc.m_observations.GetAt(0), nullptr);
         doc.m_computations.AddTail(computation);
     }
+
+    // The replay cycle setting of the speed (the main frame's "Cycle Mode"):
+    // wall-clock milliseconds per recorded second, 1 as fast as possible.
+    doc.m_workerRequests.replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
 
     RunTrace trace(tracePath);
     if (trace.Failed())
@@ -507,8 +520,6 @@ int RuxCtlRun(const std::vector<std::string>& args)
     start.onStarted = [&](CWorker& w) {
         if (play && mode == Rux::App::RunModeReplay)
         {
-            // The play request at the replay cycle setting of the speed.
-            w.m_replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
             w.StartPlaying();
         }
         Json::Value line;
@@ -593,6 +604,14 @@ int RuxCtlRun(const std::vector<std::string>& args)
     SetEvent(exitEvent.GetHandle());
     worker.join();
     summary["endOfData"] = reachedEnd;
+    if (batch.GetCount() == 1)
+    {
+        // What the batch list made of the database, and how far the replay
+        // got through it.
+        summary["batchSeconds"] = batch.GetEntry(0)->GetEndTime() - batch.GetEntry(0)->GetStartTime();
+        summary["playedSeconds"] = batch.m_playedSeconds;
+        summary["replayProgress"] = doc.m_replayProgress;
+    }
     summary["seconds"] = trace.Seconds();
     {
         std::lock_guard<std::mutex> g(epochMutex);

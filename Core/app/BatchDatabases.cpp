@@ -1,0 +1,196 @@
+// Filling the batch list's entries from their databases.
+#include "Core/app/BatchDatabases.h"
+
+#include "Core/app/ControllerDoc.h"
+
+#include "libraries/core/TimeConversion.h"
+#include "libraries/database/DbEventSummary.h"
+#include "libraries/database/DbIterator.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HisList.h"
+#include "libraries/database/RUXDatabase.h"
+#include "libraries/ui/base/MessageBoxCheck.h"
+#include "platform/win32/MessageBox.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace Rux::App
+{
+namespace
+{
+constexpr int kSailedLineRecord = 176;
+constexpr size_t kHistoryTimeEntry = 2; // the third entry (slot of action 2)
+
+// Fix range, heartbeats with their gaps, run events and the first data time,
+// from the event chains of the open database.
+void FillFromEvents(CBatchEntry& entry, CRUXDatabase& db, const CHdrList& header);
+} // namespace
+
+bool FillBatchEntry(CBatchEntry& entry, const std::string& path)
+{
+    entry.m_database = path;
+    {
+        std::ifstream file(path, std::ios::binary);
+        int32_t word = 0;
+        if (file.read(reinterpret_cast<char*>(&word), sizeof word))
+            entry.m_leadingWord = word;
+    }
+    CRUXDatabase db;
+    if (!db.Open(path.c_str(), true, false, 0))
+        return false;
+    CHdrList header;
+    CHisList history;
+    unsigned build = 0;
+    int kind = 0;
+    // The header alone: a database of a newer format still tells its
+    // version, which the caller refuses.
+    if (!db.ReadHeader(0, &header, &history, nullptr, nullptr, nullptr, &build, &kind, 0)) {
+        db.Close();
+        return false;
+    }
+    (void)kind;
+    entry.m_formatVersion = int32_t(build);
+    entry.m_layoutKind = build < CRUXDatabase::kCurrentBuild ? 1 : 0;
+    // Reading the header closed the file; the event chains are read anew.
+    if (!db.Open(path.c_str(), true, false, 0))
+        return false;
+    try {
+        FillFromEvents(entry, db, header);
+    } catch (const std::exception&) {
+        // A damaged file: what was read so far stays.
+    }
+    db.Close();
+    if (const sHdrEntry* line = header.FindEntry(kSailedLineRecord, 1); line && line->data()) {
+        const size_t limit = std::min<size_t>(line->Size, CBatchEntry::kSailedLineChars);
+        const char* text = reinterpret_cast<const char*>(line->data());
+        entry.m_sailedLine.assign(text, strnlen(text, limit));
+    }
+    entry.m_historyTime = CRUXTime();
+    if (const sHisEntry* h = history.GetEntry(int(kHistoryTimeEntry)); h && h->action != 0)
+        entry.m_historyTime = CRUXTime(SystemTimeToMjdTime(h->start));
+    return entry.m_start.IsValid();
+}
+
+namespace
+{
+void FillFromEvents(CBatchEntry& entry, CRUXDatabase& db, const CHdrList& header)
+{
+    int32_t firstFix = -1, lastFix = -1;
+    SYSTEMTIME firstTime{}, lastTime{};
+    if (ReadCycleEventRange(db, header, &firstFix, &firstTime, &lastFix, &lastTime)) {
+        entry.m_firstFix = firstFix;
+        // A recording of one cycle event leaves the last one zero.
+        entry.m_lastFix = lastFix != 0 ? lastFix : firstFix;
+    }
+    CRUXTime first, last;
+    std::vector<sHeartbeatGap> gaps;
+    if (db.GetHeartbeatGaps(header, first, last, gaps, kBatchGapSeconds)) {
+        entry.m_start = first;
+        entry.m_end = last;
+        entry.m_heartbeatGaps = gaps;
+    }
+    std::vector<std::vector<BYTE>> events;
+    db.GetRunEvents(header, events);
+    entry.m_runEvents.clear();
+    for (auto& e : events)
+        if (e.size() == CBatchEntry::kRunEventSize)
+            entry.m_runEvents.push_back(std::move(e));
+    entry.m_firstData = entry.m_start;
+    if (!entry.m_runEvents.empty()) {
+        // A run event starts like every event record: link, padding, time.
+        sMjdTime t{};
+        const std::vector<uint8_t>& r = entry.m_runEvents.front();
+        std::memcpy(&t.day, r.data() + 8, sizeof t.day);
+        std::memcpy(&t.seconds, r.data() + 16, sizeof t.seconds);
+        if (CRUXTime(t).IsValid())
+            entry.m_firstData = CRUXTime(t);
+    }
+}
+} // namespace
+
+bool CheckBatchDatabases(CCtrlBatch& batch, const sBatchCheckHooks& hooks)
+{
+    bool yesToAll = false;
+    for (int i = 0; i < batch.GetCount(); ++i) {
+        CBatchEntry& e = *batch.GetEntry(i);
+        const uint32_t version = uint32_t(e.m_formatVersion);
+        if (version == CRUXDatabase::kCurrentBuild)
+            continue;
+        if (version < CRUXDatabase::kCurrentBuild) {
+            if (e.m_layoutKind != 1)
+                continue;
+            if (!yesToAll) {
+                const int answer = hooks.askUpgrade ? hooks.askUpgrade(e.m_database) : IDNO;
+                if (answer == IDYESTOALL)
+                    yesToAll = true;
+                else if (answer != IDYES)
+                    e.m_flags &= ~CBatchEntry::kSelected;
+            }
+            if (e.m_flags & CBatchEntry::kSelected) {
+                // A database left in the old format is never replayed.
+                if (hooks.upgrade && hooks.upgrade(e.m_database)) {
+                    e.m_formatVersion = int32_t(CRUXDatabase::kCurrentBuild);
+                    e.m_layoutKind = 0;
+                } else {
+                    e.m_flags &= ~CBatchEntry::kSelected;
+                }
+            }
+            continue;
+        }
+        // A newer format, or a database that could not be read (-1).
+        if (hooks.refuse)
+            hooks.refuse(e.m_database);
+        e.m_flags &= ~CBatchEntry::kSelected;
+        return false;
+    }
+    for (int i = batch.GetCount() - 1; i >= 0; --i)
+        if (!(batch.GetEntry(i)->m_flags & CBatchEntry::kSelected))
+            batch.Remove(i);
+    return batch.GetCount() > 0;
+}
+
+void BuildBatchList(CCtrlBatch& batch, const std::vector<std::string>& paths)
+{
+    batch.Clear();
+    for (const std::string& path : paths) {
+        auto entry = std::make_unique<CBatchEntry>();
+        FillBatchEntry(*entry, path);
+        batch.Add(std::move(entry));
+    }
+    batch.Link(kBatchGapSeconds);
+}
+} // namespace Rux::App
+
+namespace Rux::App
+{
+void CControllerDoc::SetBatchList(CCtrlBatch* batch)
+{
+    m_batchList = batch;
+    if (!batch)
+        return;
+    // A processing run replays the one database it opened: only a batch run
+    // steps through the list's databases.
+    if (m_batchRun) {
+        std::vector<std::string> databases;
+        for (int i = 0; i < batch->GetCount(); ++i)
+            databases.push_back(batch->GetEntry(i)->m_database);
+        SetBatchDatabases(databases);
+    }
+    m_session.ReplayDef.SetDatabaseBounds(batch->GetFirstFix(), batch->GetLastFix(), batch->GetStartTime(),
+                                          batch->GetEndTime());
+}
+
+CBatchEntry CControllerDoc::CopyCurrentBatchEntry() const
+{
+    CBatchEntry copy;
+    if (!m_batchList)
+        return copy;
+    const int index = m_batchList->GetCount() == 1 ? 0 : m_batchIndex - 1;
+    if (const CBatchEntry* entry = m_batchList->GetEntry(index))
+        copy = *entry;
+    return copy;
+}
+} // namespace Rux::App
