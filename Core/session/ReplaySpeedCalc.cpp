@@ -22,7 +22,7 @@ const CRUXTime& ReplaySpeedCalc::Sample(const std::array<CRUXTime, kSamples>& ri
 
 void ReplaySpeedCalc::AddTime(const CRUXTime& recorded)
 {
-    AddTime(recorded, GetCurrentUtcTime());
+    AddTime(recorded, GetMonotonicUtcTime());
 }
 
 void ReplaySpeedCalc::AddTime(const CRUXTime& recorded, const CRUXTime& wallClock)
@@ -71,7 +71,7 @@ int ReplaySpeedCalc::GetPosition(int32_t fix, const CRUXTime& time) const
 
 int ReplaySpeedCalc::Check(int32_t fix, const CRUXTime& time)
 {
-    return Check(fix, time, GetCurrentUtcTime());
+    return Check(fix, time, GetMonotonicUtcTime());
 }
 
 int ReplaySpeedCalc::Check(int32_t fix, const CRUXTime& time, const CRUXTime& wallClock)

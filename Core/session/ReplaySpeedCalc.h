@@ -24,7 +24,8 @@ public:
 
     // Clears the samples, the current time and the factor.
     void ResetSpeed();
-    // Takes a recorded time seen now (UTC wall clock); only valid times later
+    // Takes a recorded time seen now (the monotonic wall clock: a clock step
+    // must not read as a change of speed); only valid times later
     // than the last one are taken.
     void AddTime(const CRUXTime& recorded);
     void AddTime(const CRUXTime& recorded, const CRUXTime& wallClock);

@@ -2,19 +2,15 @@
 
 #include "libraries/core/TimeConversion.h"
 
-#include <chrono>
 #include <cmath>
 #include <numeric>
 
 namespace Rux::Worker
 {
 ReplayDelayCalculator::ReplayDelayCalculator()
-    // The wall times only enter as differences: they are taken from the
-    // monotonic clock, anchored to UTC once, so that a clock step (time
-    // synchronisation sets the system clock) cannot upset the pace.
-    : m_clock([utc = GetCurrentUtcTime(), start = std::chrono::steady_clock::now()] {
-          return utc + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      })
+    // The wall times only enter as differences: a clock step (time
+    // synchronisation sets the system clock) must not upset the pace.
+    : m_clock([] { return GetMonotonicUtcTime(); })
 {
     Configure(240, 40, 1.0);
 }

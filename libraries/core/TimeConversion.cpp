@@ -1,5 +1,6 @@
 #include "libraries/core/TimeConversion.h"
 
+#include <chrono>
 #include <ctime>
 
 sMjdTime SystemTimeToMjdTime(const SYSTEMTIME& st)
@@ -51,6 +52,13 @@ CRUXTime GetCurrentUtcTime()
     SYSTEMTIME st{};
     GetSystemTime(&st);
     return CRUXTime(SystemTimeToMjdTime(st));
+}
+
+CRUXTime GetMonotonicUtcTime()
+{
+    static const CRUXTime anchor = GetCurrentUtcTime();
+    static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    return anchor + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 CRUXTime GetCurrentLocalTime()

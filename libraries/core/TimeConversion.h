@@ -10,6 +10,10 @@ sMjdTime SystemTimeToMjdTime(const SYSTEMTIME& st);
 SYSTEMTIME CRUXTimeToSystemTime(const CRUXTime& t);
 sMjdTime UnixTimeToLocalMjdTime(int64_t unixSeconds);
 CRUXTime GetCurrentUtcTime();
+// UTC read once per process and advanced by the monotonic clock since: for
+// rates and paces, which only take differences and must not jump when the
+// system clock is set (time synchronisation sets it).
+CRUXTime GetMonotonicUtcTime();
 CRUXTime GetCurrentLocalTime();
 CRUXTime UtcToLocalTime(const CRUXTime& t);
 CRUXTime LocalToUtcTime(const CRUXTime& t);

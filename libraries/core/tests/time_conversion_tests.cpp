@@ -105,6 +105,22 @@ TEST(TimeConversion, CurrentTimesComeFromTheClockService)
     EXPECT_EQ(used.m_seconds, 43200.0);
 }
 
+TEST(TimeConversion, MonotonicUtcDoesNotFollowASetClock)
+{
+    const CRUXTime before = GetMonotonicUtcTime();
+    Rux::platform::ManualClockService clock;
+    Rux::platform::ScopedClockService use(clock);
+    // The system clock is set an hour ahead, then a day back.
+    clock.SetNow(std::chrono::system_clock::now() + std::chrono::hours(1));
+    const CRUXTime ahead = GetMonotonicUtcTime();
+    clock.SetNow(std::chrono::system_clock::now() - std::chrono::hours(24));
+    const CRUXTime back = GetMonotonicUtcTime();
+    EXPECT_GE(ahead - before, 0.0);
+    EXPECT_LT(ahead - before, 5.0);
+    EXPECT_GE(back - ahead, 0.0);
+    EXPECT_LT(back - ahead, 5.0);
+}
+
 TEST(TimeConversion, ZoneOffsetAndLocalConversions)
 {
     ScopedZone zone(kCentralEurope);
