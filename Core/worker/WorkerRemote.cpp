@@ -126,7 +126,8 @@ void CWorker::HandleRemoteCommands()
 void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
 {
     const sRemoteDecision d =
-        DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(), m_remoteShutDownAllowed);
+        DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
+                            m_doc.m_operations.remoteShutDownAllowed);
     const SYSTEMTIME& t = command.time;
     if (!d.taken) {
         QLog::Log(QLog::Warning, "Remote command %d (parameter %d, %02u:%02u:%02u.%03u) not executed: %s", command.code,

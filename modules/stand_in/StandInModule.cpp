@@ -182,6 +182,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
 
         int blocks = -1;
         std::vector<std::string> names;
+        std::string deviceCommand;
         if (IsSettingsCommand(code)) {
             // A module reads its settings from the other blocks of the buffer.
             CIpcBuffer* settings = module.GetSettingsBuffer();
@@ -189,6 +190,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 blocks = static_cast<int>(settings->GetBuffer().GetBlockCount());
                 if (!options.role.empty())
                     names = ReadBufferNames(settings->GetBuffer());
+                if (code == CMD_DEVICE_SETTINGS)
+                    deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
                 settings->Unlock();
             }
         }
@@ -204,6 +207,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                         line += (i ? "," : "") + (names[i].empty() ? std::string("-") : names[i]);
                 }
             }
+            if (!deviceCommand.empty())
+                line += " " + deviceCommand;
             // One write per line: several modules may share the transcript.
             line += '\n';
             transcript << line << std::flush;
