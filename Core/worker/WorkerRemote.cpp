@@ -118,8 +118,11 @@ void CWorker::HandleRemoteCommands()
     if (!m_remoteCommands || !m_remoteCommands->HasCommand())
         return;
     CRemoteCmd::sCmdData command;
-    if (!m_remoteCommands->ReadCommand(&command))
+    if (!m_remoteCommands->ReadCommand(&command)) {
+        if (const std::string why = m_remoteCommands->TakeRefusal(); !why.empty())
+            QLog::Log(QLog::Warning, "Remote command refused: %s", why.c_str());
         return;
+    }
     ExecuteRemoteCommand(command);
 }
 
