@@ -26,15 +26,18 @@ namespace
 {
 using controller_run::ControllerRun;
 
-// rux-remote with the arguments (it returns once the program took the
-// command); its exit code.
+// rux-remote with the arguments (a command returns once the program took
+// it; a loaded machine may take long to start the program's loop); its exit
+// code.
 int Remote(std::vector<std::string> args)
 {
+    if (args.front() == "cmd")
+        args.insert(args.end(), {"--wait-ms", "30000"});
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
     options.args = std::move(args);
     Rux::Process tool = Rux::Process::Spawn(options);
-    if (!tool.Valid() || !tool.Wait(20000))
+    if (!tool.Valid() || !tool.Wait(40000))
         return -1;
     return int(tool.ExitCode().value_or(99));
 }
@@ -147,6 +150,10 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     EXPECT_TRUE(log.WaitFor("Missing ID: 5"));
     ASSERT_EQ(Remote({"cmd", "20", "--payload-file", garbage}), 0);
     EXPECT_TRUE(log.WaitFor("Encountered error when trying to parse remove driver command"));
+    // A hot key pressed in the program's own window (Ctrl + 12: reset the
+    // line offset) comes through the key hook the same way.
+    ASSERT_EQ(Remote({"key", std::to_string(controller.Pid()), "123"}), 0);
+    EXPECT_TRUE(log.WaitFor(Notification(168)));
     // A writer whose payload records have another length is refused.
     ASSERT_EQ(Remote({"cmd", "3", "--record-size", "400"}), 0);
     EXPECT_TRUE(log.WaitFor("Remote command refused: block 3 has type 34 and records of 400 bytes"));
