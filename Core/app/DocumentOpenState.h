@@ -159,6 +159,10 @@ struct sOperationsState
     int showSessionFlag = 973;
     unsigned doNotTellAgainFlag = 0;
     bool shutDownAtExit = false;
+    // Configuration ("Allow Remote Shut Down", off unless set): a remote
+    // command may have the computer shut down when the program closes;
+    // otherwise that command only closes the program.
+    bool remoteShutDownAllowed = false;
 };
 
 // The subsystems the open reaches for what is built elsewhere.

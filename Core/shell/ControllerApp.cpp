@@ -261,6 +261,11 @@ bool CControllerApp::StartWorker(IAppWindow* window)
     m_hookInstalled = true;
     sWorkerLaunch launch = m_launch;
     launch.frame = window ? window->WorkerFrame() : nullptr;
+    // Clock synchronisation sets the system clock only in steps up to this
+    // size; without the setting it never does.
+    int maxClockStepMs = 0;
+    if (m_programRegistry && m_programRegistry->ReadInt(kMaxClockStepSetting, maxClockStepMs) && maxClockStepMs > 0)
+        launch.timings.timeSyncMaxClockStep = maxClockStepMs / 1000.0;
     m_workerDone = false;
     m_worker = std::thread([this, launch]() {
         CCrashHandler::PrepareThread();

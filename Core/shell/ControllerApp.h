@@ -76,6 +76,9 @@ class CControllerApp
 public:
     static constexpr const char* kClassName = "Class Controller";
     static constexpr const char* kApplicationName = "Controller";
+    // The largest step, in milliseconds, by which clock synchronisation may
+    // set the system clock (program settings; absent or 0: never).
+    static constexpr const char* kMaxClockStepSetting = "Time Sync Max Clock Step [ms]";
 
     CControllerApp();
     ~CControllerApp();

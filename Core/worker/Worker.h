@@ -617,9 +617,6 @@ public:
     sRunFlags CurrentRunFlags() const;
     // Applies one remote command record (taken from the reader).
     void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command);
-    // Configuration: a remote command may have the computer shut down when
-    // the program closes (off unless configured).
-    bool m_remoteShutDownAllowed = false;
     std::unique_ptr<CRemoteCmd> m_remoteCommands;
     std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
 

@@ -118,15 +118,19 @@ void CWorker::HandleRemoteCommands()
     if (!m_remoteCommands || !m_remoteCommands->HasCommand())
         return;
     CRemoteCmd::sCmdData command;
-    if (!m_remoteCommands->ReadCommand(&command))
+    if (!m_remoteCommands->ReadCommand(&command)) {
+        if (const std::string why = m_remoteCommands->TakeRefusal(); !why.empty())
+            QLog::Log(QLog::Warning, "Remote command refused: %s", why.c_str());
         return;
+    }
     ExecuteRemoteCommand(command);
 }
 
 void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
 {
     const sRemoteDecision d =
-        DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(), m_remoteShutDownAllowed);
+        DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
+                            m_doc.m_operations.remoteShutDownAllowed);
     const SYSTEMTIME& t = command.time;
     if (!d.taken) {
         QLog::Log(QLog::Warning, "Remote command %d (parameter %d, %02u:%02u:%02u.%03u) not executed: %s", command.code,

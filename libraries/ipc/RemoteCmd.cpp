@@ -58,16 +58,31 @@ size_t CRemoteCmd::GetQueueSize()
     return m_queue.size();
 }
 
-bool CRemoteCmd::HasLayout() const
+bool CRemoteCmd::HasLayout(std::string* why) const
 {
     const Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
-    if (b.GetBlockCount() < 4)
+    if (b.GetBlockCount() < 4) {
+        if (why)
+            *why = "the buffer holds " + std::to_string(b.GetBlockCount()) + " blocks instead of 4";
         return false;
+    }
     for (uint32_t i = 0; i < 4; ++i)
         if (b.GetBlockType(i) != static_cast<uint32_t>(kBlockTypes[i]) ||
-            b.GetRecordSize(i) != static_cast<uint32_t>(kRecordSizes[i]) || b.GetCapacity(i) < 1)
+            b.GetRecordSize(i) != static_cast<uint32_t>(kRecordSizes[i]) || b.GetCapacity(i) < 1) {
+            if (why)
+                *why = "block " + std::to_string(i + 1) + " has type " + std::to_string(b.GetBlockType(i)) +
+                       " and records of " + std::to_string(b.GetRecordSize(i)) + " bytes instead of type " +
+                       std::to_string(kBlockTypes[i]) + " and " + std::to_string(kRecordSizes[i]) + " bytes";
             return false;
+        }
     return true;
+}
+
+std::string CRemoteCmd::TakeRefusal()
+{
+    std::string why;
+    why.swap(m_refusal);
+    return why;
 }
 
 // ---- reader
@@ -109,9 +124,10 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
     CRUXTime time;
     uint32_t writeCount = 0;
     bool shaped = false;
+    m_refusal.clear();
     try {
         const Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
-        if (HasLayout()) {
+        if (HasLayout(&m_refusal)) {
             shaped = true;
             time = b.GetBlockTime(0);
             writeCount = b.GetBlockWriteCount(0);
@@ -124,6 +140,13 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
         throw;
     }
     m_buffer->Unlock();
+    if (!shaped) {
+        // Nothing here can be read as a command: it is refused once, not
+        // looked at again on every pass until the next one is signalled.
+        if (m_event)
+            Rux::Win32::ResetEvent(m_event->GetHandle());
+        return FALSE;
+    }
     // A command is new when it was written again since the last one taken
     // (the block's write counter moves) or is later than it: two commands of
     // the same millisecond are both taken.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 class CRemoteCmd {
 public:
@@ -45,7 +46,13 @@ public:
     BOOL OpenReader(int number);
     BOOL HasCommand();
     // True when a new command was taken into *out; otherwise *out is zeroed.
+    // A buffer that does not have the mailbox's blocks (another record size,
+    // say) holds nothing this reader can take: the command is refused, the
+    // event reset, and TakeRefusal says why.
     BOOL ReadCommand(sCmdData* out);
+    // Why the last ReadCommand refused a command (empty when it did not);
+    // cleared by the call.
+    std::string TakeRefusal();
 
     // Writer (a remote-control module).
     BOOL OpenWriter();
@@ -70,8 +77,9 @@ public:
 private:
     void SetNames(int number);
     // True when the buffer has the four blocks of the mailbox (checked before
-    // every copy, since another process made them).
-    bool HasLayout() const;
+    // every copy, since another process made them); otherwise, when `why` is
+    // given, it says which block differs.
+    bool HasLayout(std::string* why = nullptr) const;
     void WriteLocked(const sCmdData& command);
 
     int m_state = Closed;
@@ -83,6 +91,7 @@ private:
     std::deque<sCmdData> m_queue;
     CRUXTime m_lastTime;
     std::optional<uint32_t> m_lastWriteCount;
+    std::string m_refusal;
 };
 
 static_assert(sizeof(CRemoteCmd::sCmdData) == 496);

@@ -232,6 +232,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 settings->Unlock();
             }
         }
+        std::string deviceCommand;
         if (IsSettingsCommand(code)) {
             // A module reads its settings from the other blocks of the buffer.
             CIpcBuffer* settings = module.GetSettingsBuffer();
@@ -239,6 +240,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 blocks = static_cast<int>(settings->GetBuffer().GetBlockCount());
                 if (!options.role.empty())
                     names = ReadBufferNames(settings->GetBuffer());
+                if (code == CMD_DEVICE_SETTINGS)
+                    deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
                 settings->Unlock();
             }
         }
@@ -255,6 +258,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 }
                 line += recordingNames;
             }
+            if (!deviceCommand.empty())
+                line += " " + deviceCommand;
             // One write per line: several modules may share the transcript.
             line += '\n';
             transcript << line << std::flush;

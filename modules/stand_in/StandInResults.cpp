@@ -9,6 +9,8 @@
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
+#include "libraries/ui/base/GridRowContainer.h"
+#include "libraries/ui/base/GridRows.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/SystemTime.h"
 
@@ -393,6 +395,33 @@ void CStandInResults::LoadRecording()
     } catch (const std::exception&) {
         m_recorded.clear();
     }
+}
+
+std::string DescribeDeviceCommand(const MultiIPCBuffer& in)
+{
+    const uint32_t b = kDeviceCommandBlock - 1;
+    if (in.GetBlockCount() <= b || in.GetBlockType(b) != kDeviceCommandType || in.GetRecordCount(b) < 1 ||
+        in.GetBlockSize(b) < kCommandHead)
+        return std::string();
+    const auto* p = static_cast<const uint8_t*>(in.GetBlockData(b));
+    uint32_t tableLength;
+    int32_t deviceId, sequence, type;
+    std::memcpy(&tableLength, p + 4, 4);
+    std::memcpy(&deviceId, p + 24, 4);
+    std::memcpy(&sequence, p + 28, 4);
+    std::memcpy(&type, p + 32, 4);
+    std::string text = "device=" + std::to_string(deviceId) + " seq=" + std::to_string(sequence) +
+                       " type=" + std::to_string(type) + " rows=";
+    CGridRowContainer rows;
+    if (tableLength > in.GetBlockSize(b) - kCommandHead || (tableLength && !rows.ReadBinary(p + kCommandHead, tableLength)))
+        return text + "?";
+    if (rows.GetCount() == 0)
+        return text + "-";
+    for (int i = 0; i < rows.GetCount(); ++i) {
+        const QGridRowBase* row = rows.GetAt(i);
+        text += (i ? "," : "") + std::string(row->m_strId.GetString()) + ":" + row->GetValueText().GetString();
+    }
+    return text;
 }
 
 void CStandInResults::AnswerDeviceCommand()

@@ -31,7 +31,17 @@ class CChildProcess;
 class CIpcBuffer;
 class CIpcEvent;
 
+namespace Rux {
+class MultiIPCBuffer;
+}
+
 namespace Rux::StandIn {
+
+// The device command a driver finds in block 30 of its settings buffer, as
+// its transcript shows it: "device=<id> seq=<n> type=<t> rows=<id>:<value>,..."
+// ("rows=-" for an empty table); empty when the block holds no command. The
+// caller holds the buffer's lock; every length in the block is checked.
+std::string DescribeDeviceCommand(const Rux::MultiIPCBuffer& settings);
 
 class CStandInResults {
 public:

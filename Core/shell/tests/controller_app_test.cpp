@@ -2,8 +2,10 @@
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/tests/db_builder.h"
+#include "libraries/util/ProgramEnvironment.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedObjects.h"
@@ -177,6 +179,39 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
         }
         else
             EXPECT_TRUE(boxes.texts.empty());
+    }
+    ClearStartEnvironment();
+}
+
+// Clock synchronisation may set the system clock only when the program's
+// settings give it a largest step; the worker is told that step in seconds.
+TEST(ControllerApp, TheWorkerTakesTheLargestClockStepFromTheSettings)
+{
+    AppDriverInstall install;
+    const std::string database = AppTemplate("clock.db");
+    const struct
+    {
+        int storedMs; // < 0: not stored
+        double seconds;
+    } cases[] = {{-1, 0.0}, {0, 0.0}, {-250, 0.0}, {250, 0.25}};
+    for (const auto& c : cases)
+    {
+        CRUXRegistry program(GetProgramName().GetString(), 2, 1);
+        program.DeleteValue(Rux::Shell::CControllerApp::kMaxClockStepSetting);
+        if (c.storedMs != -1)
+            program.WriteInt(Rux::Shell::CControllerApp::kMaxClockStepSetting, c.storedMs);
+        ClearStartEnvironment();
+        std::promise<double> step;
+        RecordingAppWindow window;
+        Rux::Shell::CControllerApp app;
+        app.m_workerProc = [&step](Rux::App::CControllerDoc&, const Rux::Shell::sWorkerLaunch& launch) {
+            step.set_value(launch.timings.timeSyncMaxClockStep);
+        };
+        ASSERT_TRUE(app.InitInstance(
+            {"Controller", "--mode=Online", "--database=" + database, "--project-settings=/p/Project.rps"}, &window));
+        EXPECT_EQ(step.get_future().get(), c.seconds) << c.storedMs;
+        app.EndWorkerThread();
+        app.ExitInstance();
     }
     ClearStartEnvironment();
 }

@@ -87,6 +87,7 @@ void LoadFrameSettings(ISettingsProvider& r, sFrameSettings& s)
 {
     // General values.
     r.GetInt("Use Global Keys", s.useGlobalKeys, 0);
+    r.GetInt("Allow Remote Shut Down", s.allowRemoteShutDown, 0);
     r.GetInt("Copy Height Option", s.copyHeightOption, 1);
     r.GetUInt("DoNotTellAgainFlag", s.doNotTellAgainFlag, 0);
     s.doNotTellAgainFlag &= ~0x3Fu;
@@ -223,6 +224,7 @@ void LoadFrameSettings(ISettingsProvider& r, sFrameSettings& s)
 void SaveFrameSettings(ISettingsProvider& r, const sFrameSettings& s)
 {
     r.WriteInt("Use Global Keys", s.useGlobalKeys);
+    r.WriteInt("Allow Remote Shut Down", s.allowRemoteShutDown);
     r.WriteInt("Copy Height Option", s.copyHeightOption);
     r.WriteUInt("DoNotTellAgainFlag", s.doNotTellAgainFlag);
     r.WriteUInt("ShowSessionFlag", s.showSessionFlag);
@@ -365,6 +367,8 @@ bool SaveDtmSocketOutput(ISettingsProvider& r, const sDtmSocketOutput& output)
 
 void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s)
 {
+    s.useGlobalKeys = doc.m_useGlobalKeys;
+    s.allowRemoteShutDown = doc.m_operations.remoteShutDownAllowed ? 1 : 0;
     s.doNotTellAgainFlag = doc.m_operations.doNotTellAgainFlag;
     s.showSessionFlag = unsigned(doc.m_operations.showSessionFlag);
     s.displayStartupTimeoutMs = unsigned(std::max(0, doc.m_timeouts.displayStart));
@@ -395,6 +399,8 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
 
 void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
 {
+    doc.m_useGlobalKeys = s.useGlobalKeys;
+    doc.m_operations.remoteShutDownAllowed = s.allowRemoteShutDown != 0;
     doc.m_operations.doNotTellAgainFlag = s.doNotTellAgainFlag;
     doc.m_operations.showSessionFlag = int(s.showSessionFlag);
     doc.m_timeouts.displayStart = int(s.displayStartupTimeoutMs);

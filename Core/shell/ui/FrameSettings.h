@@ -61,6 +61,8 @@ struct sFrameSettings
 {
     // General values.
     int useGlobalKeys = 0;
+    // A remote command may shut the computer down when the program closes.
+    int allowRemoteShutDown = 0;
     int copyHeightOption = 1;
     unsigned doNotTellAgainFlag = 0;
     unsigned showSessionFlag = 973;

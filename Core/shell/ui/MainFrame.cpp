@@ -689,5 +689,8 @@ void CMainFrame::OnDestroy()
     // The session's temporary files in the current folder.
     for (const char* name : {"Session.rux", "Waypoints.rux", "DpCoordinates.rux"})
         std::remove(name);
+    // Set only by a remote command, and only where the configuration allows it.
+    if (m_doc && m_doc->m_operations.shutDownAtExit)
+        m_doc->ShutDownComputer();
 }
 } // namespace Rux::Shell

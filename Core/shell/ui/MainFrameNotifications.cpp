@@ -298,10 +298,24 @@ private:
     CProcessorLoad m_load;
 };
 
+namespace
+{
+// The notifications of the session's course and of the commands that come
+// from outside (hot keys, remote commands), which the debug log traces; the
+// periodic ones (fix, views, timers) would drown them.
+bool TracedNotification(int id)
+{
+    return (id >= 107 && id <= 113) || (id >= 125 && id <= 139) || (id >= 149 && id <= 155) || id == 163 ||
+           id == 165 || id == 167 || id == 168;
+}
+} // namespace
+
 void CMainFrame::OnWorkerNotification(int id)
 {
     if (!m_doc)
         return;
+    if (TracedNotification(id))
+        QLog::Log(QLog::Debug, "CMainFrame::OnTimer notification %d", id);
     if (!m_notifications) {
         m_notificationTarget = std::make_shared<CMainFrameNotificationTarget>(*this);
         m_notifications = std::make_shared<CWorkerNotifications>(*m_notificationTarget, m_doc->m_frameNotifications);

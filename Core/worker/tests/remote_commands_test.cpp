@@ -2,17 +2,25 @@
 // state, and the whole path from another process (the rux-remote tool)
 // through the key hook or the remote command buffer to the notifications, the
 // queued payloads and the document.
+#include "Core/app/RemoteDriverControl.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/worker/tests/chain_fixture.h"
 #include "platform/suite/KeyHook.h"
+#include "libraries/ui/base/GridRows.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/serialization/variant.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/variant.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -222,6 +230,31 @@ public:
     }
 };
 
+// A driver-control command as the remote-control module declares it; its
+// archive is written by the serialisation library itself.
+struct SenderCommand
+{
+    int32_t CMD = 0;
+    uint32_t SID = 0;
+    uint32_t SSID = 0;
+    std::vector<boost::variant<int32_t, double>> parameters;
+    template <class Archive> void serialize(Archive& ar, unsigned)
+    {
+        ar & CMD & SID & SSID & parameters;
+    }
+};
+
+void WriteDriverControlArchive(const std::string& path, const std::vector<SenderCommand>& commands)
+{
+    std::ostringstream bytes;
+    {
+        boost::archive::binary_oarchive archive(bytes);
+        archive << commands;
+    }
+    ASSERT_LE(bytes.str().size(), Rux::Worker::kRemotePayloadSize);
+    std::ofstream(path, std::ios::binary) << bytes.str();
+}
+
 int RunRemoteTool(const std::string& arguments)
 {
     const std::string command = std::string(RUX_REMOTE_TOOL) + " " + arguments;
@@ -334,10 +367,54 @@ TEST_F(RemoteWorker, RefusedAndDroppedCommandsAreLoggedAndChangeNothing)
     EXPECT_EQ(Send("14 --param 1"), std::vector<int>{153});
     EXPECT_FALSE(chain.doc.m_operations.shutDownAtExit);
     EXPECT_EQ(log.CountContaining("not enabled"), 1u);
-    chain.worker->m_remoteShutDownAllowed = true;
+    chain.doc.m_operations.remoteShutDownAllowed = true;
     EXPECT_EQ(Send("14 --param 1"), std::vector<int>{153});
     EXPECT_TRUE(chain.doc.m_operations.shutDownAtExit);
     EXPECT_EQ(log.CountContaining("not executed"), 2u);
+}
+
+// A driver-control command sent from another process is decoded as the main
+// frame decodes it, changes the device's row in the document, and reaches the
+// stand-in driver as a device command in block 30 of its settings buffer.
+TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBlock)
+{
+    ASSERT_TRUE(chain.worker->StartModules());
+    const int32_t words[3] = {0, 2, 1}; // system 2 (driver 101, with device control) is a device
+    chain.doc.m_header.AddRecord(231, sizeof words, words, -1);
+    ASSERT_EQ(chain.worker->InitDeviceControl(), 1);
+    ASSERT_EQ(chain.doc.m_deviceControl.entries.size(), 1u);
+    // The device's current settings: a gain 1..50 at 10 and a mode of 0, 2, 4.
+    auto gain = std::make_unique<QGridRowInt>();
+    gain->m_strId = "5|2|0";
+    gain->m_strName = "Gain";
+    gain->m_nMin = 1;
+    gain->m_nMax = 50;
+    gain->SetValueInt(10);
+    chain.doc.m_deviceControl.entries[0].rows.Add(std::move(gain));
+
+    const std::string archive = chain.Dir() + "/driver-control.bin";
+    WriteDriverControlArchive(archive, {{5, 2, 0, {int32_t(42)}}, {5, 2, 0, {int32_t(51)}}, {9, 2, 0, {int32_t(1)}}});
+    EXPECT_EQ(Send("20 --payload-file " + archive), std::vector<int>{167});
+    const std::vector<uint8_t> entry = TakeEntry(167);
+    ASSERT_EQ(entry.size(), Rux::Worker::kRemotePayloadSize);
+    chain.doc.m_controlInterface.OnCommand(Rux::RemoteDriverControl::DeserializeCommands(entry));
+    EXPECT_EQ(log.CountContaining("outside allowed range"), 1u) << "51 is refused";
+    // (The log breaks its lines at '|': the key's first part is enough.)
+    EXPECT_EQ(log.CountContaining("Missing ID: 9"), 1u);
+    ASSERT_EQ(chain.doc.TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
+
+    const size_t from = chain_fixture::ReadTranscript(chain.transcript).size();
+    chain.worker->OnCmdNewDeviceSettings();
+    std::vector<std::string> commands;
+    std::ifstream in(chain.transcript);
+    std::string line;
+    for (size_t n = 0; std::getline(in, line); ++n)
+        if (n >= from && line.find("CMD_DEVICE_SETTINGS") != std::string::npos)
+            commands.push_back(line.substr(line.find("device=")));
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], "device=2 seq=1 type=2 rows=5|2|0:42");
+
+    chain.worker->Shutdown(2000);
 }
 
 TEST_F(RemoteWorker, RemoteCommandsAreTakenOnlyOnline)

@@ -4,11 +4,17 @@
 //
 //   rux-remote key <controller-pid> <virtual-key> [focus-pid]
 //   rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT [REVERSED [KIND]]]
-//                  [--unterminated-path] [--payload-file FILE] [--wait-ms N]
+//                  [--unterminated-path] [--payload-file FILE] [--record-size N] [--wait-ms N]
 //
 // A command waits until the controller has taken it (--wait-ms, default
 // 10000; 0 does not wait). Exit status 0 when the key or command was taken.
+// --record-size writes the command as a writer that disagrees on the payload
+// record's length would: the buffer's blocks are laid out anew with payload
+// records of N bytes, which the controller must refuse; once it has, the
+// blocks are removed, so that the next writer lays the mailbox out again.
 #include "Core/worker/RemoteCommands.h"
+#include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/MultiIPCBuffer.h"
 #include "libraries/ipc/RemoteCmd.h"
 #include "platform/suite/KeyHook.h"
 #include "platform/win32/SystemTime.h"
@@ -30,7 +36,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"
                          "       rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT "
-                         "[REVERSED [KIND]]] [--unterminated-path] [--payload-file FILE] [--wait-ms N]\n");
+                         "[REVERSED [KIND]]] [--unterminated-path] [--payload-file FILE] [--record-size N] [--wait-ms N]\n");
     return 2;
 }
 
@@ -58,9 +64,35 @@ int PressKey(int argc, char** argv)
     return 0;
 }
 
+// Lays the mailbox's blocks out anew with payload records of `recordSize`
+// bytes and writes the command into them as far as it fits.
+bool WriteWithRecordSize(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command, uint32_t recordSize)
+{
+    CIpcBuffer buffer(writer.GetBufferName(), 1);
+    if (!buffer.Lock()) {
+        std::fprintf(stderr, "rux-remote: the remote command buffer could not be locked\n");
+        return false;
+    }
+    Rux::MultiIPCBuffer& b = buffer.GetBuffer();
+    b.RemoveBlocksFrom(0);
+    const uint32_t types[4] = {1, 4, 34, 36}, sizes[4] = {4, 14, recordSize, 4};
+    for (int i = 0; i < 4; ++i)
+        b.AddBlock(types[i], sizes[i], sizes[i]);
+    const CRUXTime time = IpcSystemTimeToTime(command.time);
+    std::memcpy(b.GetRecordData(0, 0), &command.code, 4);
+    std::memcpy(b.GetRecordData(2, 0), command.data, std::min<size_t>(recordSize, sizeof command.data));
+    std::memcpy(b.GetRecordData(3, 0), &command.argument, 4);
+    for (uint32_t i : {0u, 2u, 3u}) {
+        b.SetBlockTime(i, time);
+        b.SetRecordCount(i, 1);
+    }
+    buffer.Unlock();
+    return true;
+}
+
 int SendCommand(int argc, char** argv)
 {
-    long code = 0, parameter = 0, waitMs = 10000;
+    long code = 0, parameter = 0, waitMs = 10000, recordSize = 0;
     if (argc < 3 || !ParseLong(argv[2], code))
         return Usage();
     uint8_t payload[Rux::Worker::kRemotePayloadSize] = {};
@@ -89,6 +121,9 @@ int SendCommand(int argc, char** argv)
             line.reversed = static_cast<int32_t>(reversed);
             line.databaseKind = static_cast<int32_t>(kind);
             std::memcpy(payload, &line, sizeof line);
+        } else if (a == "--record-size" && i + 1 < argc) {
+            if (!ParseLong(argv[++i], recordSize) || recordSize < 4 || recordSize > 4096)
+                return Usage();
         } else if (a == "--unterminated-path") {
             std::memset(payload, 'A', sizeof(Rux::Worker::sLineSelectionRecord::path));
         } else if (a == "--payload-file" && i + 1 < argc) {
@@ -113,6 +148,8 @@ int SendCommand(int argc, char** argv)
     command.code = static_cast<int32_t>(code);
     command.argument = static_cast<int32_t>(parameter);
     std::memcpy(command.data, payload, sizeof payload);
+    if (recordSize > 0 && !WriteWithRecordSize(writer, command, static_cast<uint32_t>(recordSize)))
+        return 1;
     // The slot holds one command: wait until the previous one was taken.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 1000L));
     while (!writer.IsFree()) {
@@ -122,7 +159,8 @@ int SendCommand(int argc, char** argv)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    writer.SendNow(command);
+    if (recordSize == 0)
+        writer.SendNow(command);
     // SendNow leaves the event alone; the reader looks at it first.
     CIpcEvent event(writer.GetEventName());
     Rux::Win32::SetEvent(event.GetHandle());
@@ -135,6 +173,13 @@ int SendCommand(int argc, char** argv)
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (recordSize > 0) {
+        CIpcBuffer buffer(writer.GetBufferName(), 1);
+        if (buffer.Lock()) {
+            buffer.GetBuffer().RemoveBlocksFrom(0);
+            buffer.Unlock();
+        }
     }
     return 0;
 }

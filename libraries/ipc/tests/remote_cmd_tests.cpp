@@ -1,6 +1,8 @@
 // The remote command mailbox: names, the one-slot hand-over, and commands that
 // share a time stamp.
 #include "libraries/ipc/RemoteCmd.h"
+#include "libraries/ipc/MultiIPCBuffer.h"
+#include "platform/win32/NamedObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +194,38 @@ TEST(RemoteCmd, SecondWriterKeepsTheBlocks)
     view.ReadRecord(2, 1, name);
     EXPECT_STREQ(name, second.GetBufferName().GetString());
     view.Unlock();
+}
+
+// A buffer laid out by a writer that disagrees on a record's length holds no
+// command this reader can take: it is refused once, with the reason, and the
+// event is reset; nothing of the foreign record is handed over.
+TEST(RemoteCmd, ForeignLayoutIsRefusedOnceWithItsReason)
+{
+    const int n = NextNumber();
+    CRemoteCmd writer(n);
+    ASSERT_TRUE(writer.OpenWriter());
+    CRemoteCmd reader(n);
+    ASSERT_TRUE(reader.OpenReader());
+    {
+        CIpcBuffer shared(writer.GetBufferName(), 1);
+        ASSERT_TRUE(shared.Lock());
+        Rux::MultiIPCBuffer& b = shared.GetBuffer();
+        b.RemoveBlocksFrom(2);
+        b.AddBlock(34, 400, 400);
+        b.AddBlock(36, 4, 4);
+        const int32_t code = 3;
+        std::memcpy(b.GetRecordData(0, 0), &code, 4);
+        b.SetBlockTime(0, IpcSystemTimeToTime(At(3, 0)));
+        b.SetRecordCount(0, 1);
+        shared.Unlock();
+    }
+    Rux::Win32::SetEvent(CIpcEvent(writer.GetEventName()).GetHandle());
+    ASSERT_TRUE(reader.HasCommand());
+    CRemoteCmd::sCmdData out;
+    EXPECT_FALSE(reader.ReadCommand(&out));
+    EXPECT_TRUE(AllZero(out));
+    EXPECT_EQ(reader.TakeRefusal(), "block 3 has type 34 and records of 400 bytes instead of type 34 and 464 bytes");
+    EXPECT_EQ(reader.TakeRefusal(), "");
+    EXPECT_FALSE(reader.HasCommand()) << "refused once, not on every pass";
+    EXPECT_TRUE(writer.IsFree());
 }

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
+#include "Core/app/ControllerDoc.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/Registry.h"
 
@@ -101,6 +102,31 @@ TEST_F(FrameSettingsRegistry, ReadingRules)
         sFrameSettings s;
         LoadFrameSettings(r, s);
         EXPECT_EQ(s.*c.field, c.expected) << c.name << " " << c.stored;
+    }
+}
+
+// Shutting the computer down by remote command is off unless the store says
+// otherwise; the global hot keys option reaches the document as stored.
+TEST_F(FrameSettingsRegistry, RemoteShutDownAndGlobalKeysReachTheDocument)
+{
+    for (const int stored : {-1, 0, 1}) {
+        CRUXRegistry r = Program();
+        if (stored >= 0) {
+            r.WriteInt("Allow Remote Shut Down", stored);
+            r.WriteInt("Use Global Keys", stored);
+        }
+        sFrameSettings s;
+        LoadFrameSettings(r, s);
+        Rux::App::CControllerDoc doc;
+        doc.m_operations.remoteShutDownAllowed = true;
+        ApplyFrameSettings(s, doc);
+        EXPECT_EQ(doc.m_operations.remoteShutDownAllowed, stored == 1) << stored;
+        EXPECT_EQ(doc.m_useGlobalKeys, stored == 1 ? 1 : 0) << stored;
+        sFrameSettings back;
+        CollectFrameSettings(doc, back);
+        EXPECT_EQ(back.allowRemoteShutDown, stored == 1 ? 1 : 0);
+        r.DeleteValue("Allow Remote Shut Down");
+        r.DeleteValue("Use Global Keys");
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -359,5 +361,25 @@ TEST(MainFrame, SurveyLineCheckStopsOutsideOnline)
         ASSERT_TRUE(h.frame->IsTimerRunning(147));
         h.frame->OnTimer(147);
         EXPECT_EQ(h.frame->IsTimerRunning(147), runMode == 2) << runMode;
+    }
+}
+
+// The frame shuts the computer down at its end only when a remote command
+// set the document's flag (the command itself is a stand-in here).
+TEST(MainFrame, ShutsTheComputerDownAtItsEndOnlyWhenAsked)
+{
+    for (const bool asked : {false, true}) {
+        FrameHarness h(asked ? "FrameTestShutDownAsked" : "FrameTestShutDownNot");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        const std::string marker = shell_test::PrivateHome::Dir() + (asked ? "/down-asked" : "/down-not");
+        doc.m_shutDownCommand = {"/usr/bin/touch", marker};
+        doc.m_operations.shutDownAtExit = asked;
+        doc.SetRunMode(2);
+        doc.m_started = true;
+        h.frame->show();
+        doc.CloseWithoutConfirmation();
+        QApplication::processEvents();
+        EXPECT_FALSE(h.frame->isVisible());
+        EXPECT_EQ(std::filesystem::exists(marker), asked);
     }
 }

@@ -1,0 +1,181 @@
+// Remote commands from another process (the rux-remote tool) to a running
+// Controller: each command, the notification it becomes and what that does
+// show in the program's log; records the program must refuse are refused and
+// said so there.
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/core/RUXRegistry.h"
+#include "platform/win32/Process.h"
+
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/serialization/variant.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/variant.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using controller_run::ControllerRun;
+
+// rux-remote with the arguments (a command returns once the program took
+// it; a loaded machine may take long to start the program's loop); its exit
+// code.
+int Remote(std::vector<std::string> args)
+{
+    if (args.front() == "cmd")
+        args.insert(args.end(), {"--wait-ms", "30000"});
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = std::move(args);
+    Rux::Process tool = Rux::Process::Spawn(options);
+    if (!tool.Valid() || !tool.Wait(40000))
+        return -1;
+    return int(tool.ExitCode().value_or(99));
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program's debug log in the project's log folder.
+class ProgramLog
+{
+public:
+    explicit ProgramLog(const std::string& root) : m_path(root + "/project/LogFiles/Controller.log") {}
+    std::string Text() const { return ReadAll(m_path); }
+    size_t Count(const std::string& part) const
+    {
+        const std::string text = Text();
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++n;
+        return n;
+    }
+    // Waits until the part is in the log `times` times.
+    bool WaitFor(const std::string& part, size_t times = 1) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Count(part) < times && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return Count(part) >= times;
+    }
+
+private:
+    std::string m_path;
+};
+
+// A driver-control command as the remote-control module declares it.
+struct SenderCommand
+{
+    int32_t CMD = 0;
+    uint32_t SID = 0;
+    uint32_t SSID = 0;
+    std::vector<boost::variant<int32_t, double>> parameters;
+    template <class Archive> void serialize(Archive& ar, unsigned)
+    {
+        ar & CMD & SID & SSID & parameters;
+    }
+};
+
+std::string Notification(int id)
+{
+    return "notification " + std::to_string(id) + "\n";
+}
+} // namespace
+
+TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/remote";
+    ControllerRun run(root);
+    {
+        // The debug log in the demonstration project's log folder; shutting
+        // the computer down by remote command is left at its default (off).
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 3);
+        CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(run.ProjectSettings().c_str()));
+    }
+    const std::string garbage = root + "/not-an-archive.bin", archive = root + "/driver-control.bin";
+    std::ofstream(garbage, std::ios::binary) << std::string(64, '\x7f');
+    {
+        // One command (CMD 5, SID 2, SSID 0, the value 42), written by the
+        // serialisation library as the remote-control module writes it.
+        std::ofstream out(archive, std::ios::binary);
+        boost::archive::binary_oarchive writer(out);
+        writer << std::vector<SenderCommand>{{5, 2, 0, {int32_t(42)}}};
+    }
+    ProgramLog log(root);
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+
+    // 3 starts recording; the worker reports it started.
+    ASSERT_EQ(Remote({"cmd", "3"}), 0);
+    EXPECT_TRUE(log.WaitFor(Notification(133)));
+    EXPECT_TRUE(log.WaitFor(Notification(109))) << "recording started";
+    // 17 is refused while recording; 11 is man over board.
+    ASSERT_EQ(Remote({"cmd", "17", "--text", "Remote_Name"}), 0);
+    EXPECT_TRUE(log.WaitFor("Remote command 17 (parameter 0"));
+    ASSERT_EQ(Remote({"cmd", "11"}), 0);
+    EXPECT_TRUE(log.WaitFor(Notification(139)));
+    // 5 stops the recording.
+    ASSERT_EQ(Remote({"cmd", "5"}), 0);
+    EXPECT_TRUE(log.WaitFor(Notification(135)));
+    EXPECT_TRUE(log.WaitFor(Notification(110))) << "recording stopped";
+    // Now the name is taken.
+    ASSERT_EQ(Remote({"cmd", "17", "--text", "Remote_Name"}), 0);
+    EXPECT_TRUE(log.WaitFor(Notification(154)));
+    // A line selection, and one whose path runs past its field.
+    ASSERT_EQ(Remote({"cmd", "1", "--line", root + "/none.ldb", "4", "0", "0", "1"}), 0);
+    EXPECT_TRUE(log.WaitFor(Notification(150)));
+    ASSERT_EQ(Remote({"cmd", "1", "--unterminated-path"}), 0);
+    EXPECT_TRUE(log.WaitFor("not terminated inside its field"));
+    // 20: a driver-control archive is decoded and applied (the demonstration
+    // devices have no such setting); bytes that are no archive are one error.
+    ASSERT_EQ(Remote({"cmd", "20", "--payload-file", archive}), 0);
+    EXPECT_TRUE(log.WaitFor("Remote driver command with 1 sub commands"));
+    EXPECT_TRUE(log.WaitFor("Missing ID: 5"));
+    ASSERT_EQ(Remote({"cmd", "20", "--payload-file", garbage}), 0);
+    EXPECT_TRUE(log.WaitFor("Encountered error when trying to parse remove driver command"));
+    // A hot key pressed in the program's own window (Ctrl + 12: reset the
+    // line offset) comes through the key hook the same way.
+    ASSERT_EQ(Remote({"key", std::to_string(controller.Pid()), "123"}), 0);
+    EXPECT_TRUE(log.WaitFor(Notification(168)));
+    // A writer whose payload records have another length is refused.
+    ASSERT_EQ(Remote({"cmd", "3", "--record-size", "400"}), 0);
+    EXPECT_TRUE(log.WaitFor("Remote command refused: block 3 has type 34 and records of 400 bytes"));
+    // 14 with its parameter set closes the program; the computer stays on,
+    // since the configuration does not allow more.
+    ASSERT_EQ(Remote({"cmd", "14", "--param", "1"}), 0);
+    EXPECT_TRUE(controller.Wait(60000));
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
+    EXPECT_EQ(log.Count("shutting the computer down by remote command is not enabled"), 1u);
+    EXPECT_EQ(log.Count(Notification(153)), 1u);
+
+    // Every command is in the log once, taken or not; only the refused
+    // record of the wrong length never became a command.
+    for (const char* code : {"3", "5", "11", "20", "14"})
+        EXPECT_GE(log.Count(std::string("Remote command ") + code + " (parameter"), 1u) << code;
+    EXPECT_EQ(log.Count("Remote command 17 (parameter"), 2u);
+    EXPECT_EQ(log.Count("Remote command 1 (parameter"), 2u);
+    EXPECT_EQ(log.Count("Remote command 3 (parameter"), 1u);
+    EXPECT_EQ(log.Count("Remote command 20 (parameter"), 2u);
+    EXPECT_EQ(log.Count(Notification(133)), 1u);
+    EXPECT_EQ(log.Count(Notification(150)), 1u);
+    EXPECT_EQ(log.Count(Notification(154)), 1u);
+    if (::testing::Test::HasFailure())
+        std::fprintf(stderr, "The program's log:\n%s\n", log.Text().c_str());
+}
