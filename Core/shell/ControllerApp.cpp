@@ -43,6 +43,7 @@ CControllerApp::CControllerApp() : m_doc(std::make_unique<App::CControllerDoc>()
     // without privileges, which only costs priority.
     ::setpriority(PRIO_PROCESS, 0, -5);
     m_workerProc = DefaultWorkerProc();
+    m_doc->m_session.SetLineDatabaseReader(&m_lineReader);
 }
 
 CControllerApp::~CControllerApp()

@@ -6,6 +6,7 @@
 // the end. It knows the windows only through IAppWindow, so that the order
 // of start-up and shut-down is the same with and without a display.
 #include "Core/app/ControllerDoc.h"
+#include "Core/shell/LineProjectFile.h"
 #include "Core/shell/StartArguments.h"
 #include "Core/shell/WorkerLaunch.h"
 #include "libraries/core/RUXRegistry.h"
@@ -110,6 +111,9 @@ private:
     void ReadOptionFlagsAtStart();
     bool OpenForMode(const sStartValues& values);
 
+    // Reads the session's line databases; declared before the document,
+    // which refers to it, so that it outlives it.
+    CLineProjectReader m_lineReader;
     std::unique_ptr<App::CControllerDoc> m_doc;
     std::unique_ptr<Rux::Win32::NamedMutex> m_instanceMutex;
     bool m_instanceLocked = false;

@@ -116,7 +116,11 @@ bool ParseLineProject(const std::string& text, const std::string& fileName, std:
         const std::vector<std::string> f = Fields(line);
         int32_t record = 0;
         const bool numbered = f.size() >= 2 && Record(f[1], record);
-        const std::string name = f.size() >= 9 ? f[8] : std::string();
+        // Column 9 names the line; the session's export writes a point's
+        // name one column later, and both are read.
+        std::string name = f.size() >= 9 ? f[8] : std::string();
+        if (name.empty() && f[0] == "P" && f.size() >= 10)
+            name = f[9];
         if (f[0] == "R" && numbered && record == 0 && name.empty())
         {
             sSectionRecord section;

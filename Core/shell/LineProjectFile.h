@@ -6,7 +6,7 @@
 //   Version=7
 //   ; comments
 //   PRO=<the file the records came from; informative only>
-//   P, <record>, <E>, <N>, , , , , , <name>
+//   P, <record>, <E>, <N>, , , , , , <name>   (the name in column 9 or 10)
 //   L, <record>, <E1>, <N1>, <E2>, <N2>, <MP1>, <MP2>, <name>, [r]
 //   R, <record>, <E1>, <N1>, <E2>, <N2>, <KP1 km>, <KP2 km>, <name>, [r]
 //   R,   0, ... further sections of the route above (no name)
