@@ -140,6 +140,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
 
     if (window)
     {
+        window->ActivateFrame();
         CProjectSettings& project = CProjectSettings::Instance();
         const std::string displays = project.GetFolder(kProjectFolderDisplaySettings, false).GetString();
         window->FillChoosers(displays, m_doc->m_displaySets.current.m_name.GetString());

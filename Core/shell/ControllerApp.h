@@ -54,6 +54,10 @@ public:
     virtual bool Create(App::CControllerDoc& doc) = 0;
     // The frame is shown minimised with its menu until the database is open.
     virtual void ShowMinimized() = 0;
+    // The first activation once the database is open: the frame loads its
+    // settings (the project's session among them) and its window state,
+    // before the worker starts and takes the session over.
+    virtual void ActivateFrame() {}
     // The toolbar choosers: the project's display sets and the computations.
     virtual void FillChoosers(const std::string& displaysFolder, const std::string& activeSet) = 0;
     // Where the worker posts its notifications; null without a frame.

@@ -129,7 +129,6 @@ int main(int argc, char** argv)
         app.ExitInstance();
         return 1;
     }
-    frame.ActivateFrame();
     if (QGuiApplication::platformName() == "offscreen")
         std::fprintf(stderr, "Controller runs without a display (offscreen); run it under a desktop session or "
                              "xvfb-run to see its window.\n");
