@@ -6,6 +6,7 @@
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/TimeText.h"
 #include "libraries/ipc/ModuleResultRecords.h"
+#include "libraries/util/Paths.h"
 #include "platform/win32/LocaleService.h"
 #include "libraries/util/SysInfo.h"
 
@@ -225,6 +226,12 @@ void CControllerView::CollectInputs()
     if (const auto folders = Rux::GetProjectFolders()) {
         if (const auto* project = dynamic_cast<const CProjectSettings*>(folders.get())) {
             in.projectName = project->GetProjectName().GetString();
+            if (in.projectName.empty()) {
+                // A project is named by its folder.
+                CString folder = project->GetProjectFolder();
+                folder.TrimRight("/\\");
+                in.projectName = GetFileNameFromPath(folder).GetString();
+            }
             in.userName = project->GetUser().GetString();
             in.jobNumber = project->GetJobNumber().GetString();
             in.northReference = project->GetDirectionReferenceName(project->GetBearingReference()).GetString();
