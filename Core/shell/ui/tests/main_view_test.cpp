@@ -1,6 +1,7 @@
 // The main view offscreen: the display state from the document, the update
 // hints, the refresh timer, the font wheel and the start-up screen.
 #include "Core/app/ControllerDoc.h"
+#include "Core/session/SurveyLineTransformation.h"
 #include "Core/shell/ui/MainView.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 
@@ -227,4 +228,30 @@ TEST_F(MainViewFixture, RowsTakeTheFixAndTheLinesFromTheDocument)
     EXPECT_EQ(valueOf(Item::CurrentLine), "Line 1");
     EXPECT_EQ(valueOf(Item::NextLine), "");
     EXPECT_EQ(valueOf(Item::PreviousLine), "");
+}
+
+// With a ready line transformation the current line's bearing follows its
+// name, at the line's start while the steered node has no position.
+TEST_F(MainViewFixture, CurrentLineShowsItsBearingOnceTheTransformationIsReady)
+{
+    CSurveyLine east(sLineInfo{"demo.pro", "East", CSurveyLine::SingleLine, 1, 0});
+    east.SetSection(0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0);
+    doc.m_session.AddLine(east, 0);
+    const auto current = [this]() {
+        std::string text;
+        for (const auto& row : Rux::Shell::BuildBuiltInRows({{Rux::Shell::Item::CurrentLine, 1}}, view->Inputs()))
+            for (const auto& part : row.value)
+                text += part.text;
+        return text;
+    };
+    view->OnUpdate(103);
+    EXPECT_EQ(current(), "East"); // no transformation: no bearing
+
+    CSurveyLineTransformation transformation;
+    transformation.SetHelper(std::make_unique<GridTransformationHelper>(), nullptr);
+    ASSERT_TRUE(transformation.IsReady());
+    doc.m_session.SetLineTransformation(&transformation);
+    view->OnUpdate(103);
+    EXPECT_EQ(current().rfind("East - Bearing: 90.00", 0), 0u) << current();
+    doc.m_session.SetLineTransformation(nullptr);
 }
