@@ -209,6 +209,13 @@ void CControllerView::CollectInputs()
     }
     in.ioResetPending = doc.m_workerRequests.systemIoReset;
 
+    // The transfer of the storage database after the end of a line: its
+    // method 1 copies, 2 moves (the rows count 1 as move, 2 as copy).
+    const CBackup& backup = session.AutoSurvey.Backup;
+    const bool storageTransferred = backup.IsKindSelected(CBackup::kStorageDatabase);
+    in.transferAfterEol = !storageTransferred ? 0 : backup.BackupMethod == 2 ? 1 : backup.BackupMethod == 1 ? 2 : 0;
+    in.transferFolder = in.transferAfterEol ? backup.GetBackupFolder(CBackup::kStorageDatabase).GetString() : "";
+
     // The steered computation (the priority one of level 0), node and object.
     in.steeredComputation.clear();
     in.steeredNode.clear();

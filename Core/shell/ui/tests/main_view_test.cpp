@@ -255,3 +255,33 @@ TEST_F(MainViewFixture, CurrentLineShowsItsBearingOnceTheTransformationIsReady)
     EXPECT_EQ(current().rfind("East - Bearing: 90.00", 0), 0u) << current();
     doc.m_session.SetLineTransformation(nullptr);
 }
+
+// The data-transfer row follows the session's transfer of the storage
+// database after the end of a line.
+TEST_F(MainViewFixture, TransferRowFollowsTheSessionsStorageTransfer)
+{
+    CBackup& backup = doc.m_session.AutoSurvey.Backup;
+    backup.SetBackupFolder(CBackup::kStorageDatabase, "/mnt/transfer");
+    struct Case
+    {
+        int method;
+        uint32_t kinds;
+        const char* row; // empty: no row
+    };
+    const Case cases[] = {
+        {0, 1, ""},
+        {1, 1, "Copy storage file after EOL to /mnt/transfer"},
+        {2, 1, "Move storage file after EOL to /mnt/transfer"},
+        {2, 2, ""}, // only the DTM file is transferred
+    };
+    for (const Case& c : cases) {
+        backup.BackupMethod = c.method;
+        backup.BackupFlag = c.kinds;
+        view->OnUpdate(103);
+        std::string text;
+        for (const auto& row : Rux::Shell::BuildBuiltInRows({{Rux::Shell::Item::DataTransfer, 1}}, view->Inputs()))
+            for (const auto& part : row.value)
+                text += part.text;
+        EXPECT_EQ(text, c.row) << c.method << " " << c.kinds;
+    }
+}
