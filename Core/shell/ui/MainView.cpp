@@ -160,6 +160,12 @@ void CControllerView::CollectInputs()
     in.nextLineMode = session.AutoSurvey.NextLineSelType;
     in.autoSurveySet = session.AutoSurvey.Type != 0;
     in.autoSurveyName = in.autoSurveySet ? session.AutoSurvey.GetTypeName().GetString() : "";
+    in.autoSurveyAreaBased = session.AutoSurvey.Type == CAutoSurvey::AreaBased;
+    // The rules the area check uses: in use, with an outline of three points.
+    in.validAreaRules = 0;
+    for (const sAreaRule& rule : session.AutoSurvey.GetAreaRules())
+        if (rule.What != 0 && rule.Where.Outline.GetCount() >= 3)
+            ++in.validAreaRules;
     in.degreeSign = GetSpecialCharacter(3);
 
     auto describe = [](const CSurveyLine* line, sStatusLine& out) {

@@ -285,3 +285,26 @@ TEST_F(MainViewFixture, TransferRowFollowsTheSessionsStorageTransfer)
         EXPECT_EQ(text, c.row) << c.method << " " << c.kinds;
     }
 }
+
+// The area-based auto-recording notice counts the rules the area check uses:
+// in use and with an outline of at least three points.
+TEST_F(MainViewFixture, AreaNoticeCountsOnlyTheRulesTheAreaCheckUses)
+{
+    CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    survey.Type = CAutoSurvey::AreaBased;
+    const auto rule = [](int what, int points) {
+        sAreaRule r;
+        r.What = what;
+        for (int i = 0; i < points; ++i)
+            r.Where.Outline.Add(i, i * i);
+        return r;
+    };
+    survey.GetAreaRules() = {rule(1, 3), rule(0, 4), rule(2, 2), rule(2, 5)};
+    view->OnUpdate(103);
+    std::string text;
+    for (const auto& row : Rux::Shell::BuildBuiltInRows({{Rux::Shell::Item::Notices, 1}}, view->Inputs()))
+        for (const auto* part : {&row.label, &row.value})
+            for (const auto& t : *part)
+                text += t.text;
+    EXPECT_NE(text.find("(2 valid rules)"), std::string::npos) << text;
+}
