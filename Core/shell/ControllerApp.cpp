@@ -46,6 +46,7 @@ CControllerApp::CControllerApp() : m_doc(std::make_unique<App::CControllerDoc>()
     // without privileges, which only costs priority.
     ::setpriority(PRIO_PROCESS, 0, -5);
     m_workerProc = DefaultWorkerProc();
+    m_doc->m_session.SetLineDatabaseReader(&m_lineReader);
 }
 
 CControllerApp::~CControllerApp()
@@ -142,6 +143,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
 
     if (window)
     {
+        window->ActivateFrame();
         CProjectSettings& project = CProjectSettings::Instance();
         const std::string displays = project.GetFolder(kProjectFolderDisplaySettings, false).GetString();
         window->FillChoosers(displays, m_doc->m_displaySets.current.m_name.GetString());

@@ -8,6 +8,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/BatchDatabases.h"
 #include "Core/session/CtrlBatch.h"
+#include "Core/shell/LineProjectFile.h"
 #include "Core/shell/StartArguments.h"
 #include "Core/shell/WorkerLaunch.h"
 #include "libraries/core/RUXRegistry.h"
@@ -62,6 +63,10 @@ public:
     virtual bool Create(App::CControllerDoc& doc) = 0;
     // The frame is shown minimised with its menu until the database is open.
     virtual void ShowMinimized() = 0;
+    // The first activation once the database is open: the frame loads its
+    // settings (the project's session among them) and its window state,
+    // before the worker starts and takes the session over.
+    virtual void ActivateFrame() {}
     // The toolbar choosers: the project's display sets and the computations.
     virtual void FillChoosers(const std::string& displaysFolder, const std::string& activeSet) = 0;
     // Where the worker posts its notifications; null without a frame.
@@ -127,6 +132,9 @@ private:
     // The databases a processing or batch run replays; the document and the
     // worker refer to it, so it outlives both.
     CCtrlBatch m_batch;
+    // Reads the session's line databases; declared before the document,
+    // which refers to it, so that it outlives it.
+    CLineProjectReader m_lineReader;
     std::unique_ptr<App::CControllerDoc> m_doc;
     std::unique_ptr<Rux::Win32::NamedMutex> m_instanceMutex;
     bool m_instanceLocked = false;

@@ -36,6 +36,7 @@ public:
         return createResult;
     }
     void ShowMinimized() override { steps.push_back("minimised"); }
+    void ActivateFrame() override { steps.push_back("activated"); }
     void FillChoosers(const std::string&, const std::string&) override { steps.push_back("choosers"); }
     Rux::Worker::IMainFrame* WorkerFrame() override { return nullptr; }
     void WorkerEnding() override { steps.push_back("worker ending"); }
@@ -216,8 +217,8 @@ TEST(ControllerApp, TheWorkerTakesTheLargestClockStepFromTheSettings)
     ClearStartEnvironment();
 }
 
-// Online start: the windows first, the database, the choosers, then the
-// worker; the end sets the exit event and joins the worker before the
+// Online start: the windows first, the database, the frame's activation (its
+// settings and the session), the choosers, then the worker; the end sets the exit event and joins the worker before the
 // application lets go of the rest.
 TEST(ControllerApp, OnlineStartAndShutdownOrder)
 {
@@ -230,7 +231,7 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     app.m_workerProc = WaitingWorker(started, ended);
     ASSERT_TRUE(app.InitInstance(
         {"Controller", "--mode=Online", "--database=" + database, "--project-settings=/p/Project.rps"}, &window));
-    EXPECT_EQ(window.steps, (std::vector<std::string>{"create", "minimised", "choosers"}));
+    EXPECT_EQ(window.steps, (std::vector<std::string>{"create", "minimised", "activated", "choosers"}));
     EXPECT_EQ(app.Document().GetRunMode(), Rux::App::RunModeOnline);
     EXPECT_EQ(app.Document().GetStoragePath(), database);
     EXPECT_EQ(app.Mode(), Rux::Shell::eStartMode::Online);

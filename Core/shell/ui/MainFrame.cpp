@@ -147,6 +147,9 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     StartFrameTimer(kTimerSurveyLine, 2000);
     StartFrameTimer(kTimerSecond, 1000);
     StartFrameTimer(kTimerFiveSeconds, 5000);
+    // The process-wide option flags belong to the frame's life: read when it
+    // is made, written back when it goes.
+    ReadOptionFlags();
     return true;
 }
 
@@ -685,6 +688,7 @@ void CMainFrame::OnDestroy()
     m_destroyed = true;
     for (int id : {117, 124, 148, 147, 108, 169, 116})
         KillFrameTimer(id);
+    WriteOptionFlags();
     SaveSettings();
     // The session's temporary files in the current folder.
     for (const char* name : {"Session.rux", "Waypoints.rux", "DpCoordinates.rux"})

@@ -80,7 +80,7 @@ public:
     void OnWorkerNotification(int id);
 
     // The first showing: settings, window state, toolbar colours, icon.
-    void ActivateFrame();
+    void ActivateFrame() override;
     void SaveWindowState();
     void RestoreWindowState();
     void RebuildToolbars(bool saveState);

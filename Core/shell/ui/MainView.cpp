@@ -1,6 +1,13 @@
 #include "Core/shell/ui/MainView.h"
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/SurveyLineTransformation.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/core/TimeText.h"
+#include "libraries/ipc/ModuleResultRecords.h"
+#include "libraries/util/Paths.h"
+#include "platform/win32/LocaleService.h"
 #include "libraries/util/SysInfo.h"
 
 #include <QApplication>
@@ -8,6 +15,7 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -152,6 +160,12 @@ void CControllerView::CollectInputs()
     in.nextLineMode = session.AutoSurvey.NextLineSelType;
     in.autoSurveySet = session.AutoSurvey.Type != 0;
     in.autoSurveyName = in.autoSurveySet ? session.AutoSurvey.GetTypeName().GetString() : "";
+    in.autoSurveyAreaBased = session.AutoSurvey.Type == CAutoSurvey::AreaBased;
+    // The rules the area check uses: in use, with an outline of three points.
+    in.validAreaRules = 0;
+    for (const sAreaRule& rule : session.AutoSurvey.GetAreaRules())
+        if (rule.What != 0 && rule.Where.Outline.GetCount() >= 3)
+            ++in.validAreaRules;
     in.degreeSign = GetSpecialCharacter(3);
 
     auto describe = [](const CSurveyLine* line, sStatusLine& out) {
@@ -165,6 +179,80 @@ void CControllerView::CollectInputs()
     };
     describe(session.GetCurrentLine(), in.currentLine);
     describe(session.GetNextLine(), in.nextLine);
+    // The selection rotates: the line before the current one is the last entry.
+    describe(session.GetLastSelectedLine(), in.previousLine);
+
+    // The bearing of a line or route, when the line transformation is ready:
+    // at the steered node's position while that is known, else at the start.
+    CSurveyLine* current = session.GetCurrentLine();
+    CSurveyLineTransformation* transformation = session.GetLineTransformation();
+    if (current && current->GetLineType() != CSurveyLine::Point && current->GetSectionCount() > 0 && transformation &&
+        transformation->IsReady()) {
+        const auto& at = doc.m_steeredPosition;
+        const bool positioned = doc.HasSteeredNode() && (at.easting != 0 || at.northing != 0);
+        in.currentLine.bearing = positioned ? transformation->GetDirectionAt(current, at.easting, at.northing)
+                                            : transformation->GetLineDirection(current, CSurveyLine::First);
+        in.currentLine.bearingValid = true;
+    }
+    in.currentLine.narrowSearch = in.currentLine.kind == CSurveyLine::Route &&
+                                  current && !current->HasFlag(CSurveyLine::FlagSearchAll);
+
+    // The latest fix as the worker copied it (under the document mutex); a fix
+    // of number and status 0 is none.
+    {
+        App::CDocumentLock lock(doc.Mutex(), false);
+        if (lock) {
+            Results::sFixResult fix{};
+            static_assert(sizeof fix == sizeof doc.m_workerRequests.fixInformation.fix);
+            std::memcpy(&fix, doc.m_workerRequests.fixInformation.fix.data(), sizeof fix);
+            in.fixNumber = fix.fixNumber;
+            in.fixStatus = fix.fixStatus;
+            if (fix.fixNumber == 0 && fix.fixStatus == 0)
+                in.fixReceived = false;
+            in.hasRedundancy = doc.m_workerResults.redundancy.active;
+            in.redundancyState = doc.m_workerResults.redundancy.value;
+        }
+    }
+    in.ioResetPending = doc.m_workerRequests.systemIoReset;
+
+    // The transfer of the storage database after the end of a line: its
+    // method 1 copies, 2 moves (the rows count 1 as move, 2 as copy).
+    const CBackup& backup = session.AutoSurvey.Backup;
+    const bool storageTransferred = backup.IsKindSelected(CBackup::kStorageDatabase);
+    in.transferAfterEol = !storageTransferred ? 0 : backup.BackupMethod == 2 ? 1 : backup.BackupMethod == 1 ? 2 : 0;
+    in.transferFolder = in.transferAfterEol ? backup.GetBackupFolder(CBackup::kStorageDatabase).GetString() : "";
+
+    // The steered computation (the priority one of level 0), node and object.
+    in.steeredComputation.clear();
+    in.steeredNode.clear();
+    in.steeredObject.clear();
+    if (const CAdjustDef* steered = doc.m_computations.FindByPriority(0, 0))
+        in.steeredComputation = doc.m_computations.GetNameById(steered->GetId()).GetString();
+    if (const sNodeDef* node = doc.m_nodes.FindById(doc.m_steeredNode))
+        in.steeredNode.assign(node->name, strnlen(node->name, sizeof node->name));
+    if (const sObjDef* object = doc.m_objects.FindById(doc.m_steeredObject))
+        in.steeredObject.assign(object->name, strnlen(object->name, sizeof object->name));
+
+    // Names and references of the project settings.
+    in.databaseFolder = MainViewFolderOf(doc.GetDatabasePath());
+    in.waterColumnEnabled = (session.OptionFlags & CSession::OptionWaterColumn) != 0;
+    if (const auto folders = Rux::GetProjectFolders()) {
+        if (const auto* project = dynamic_cast<const CProjectSettings*>(folders.get())) {
+            in.projectName = project->GetProjectName().GetString();
+            if (in.projectName.empty()) {
+                // A project is named by its folder.
+                CString folder = project->GetProjectFolder();
+                folder.TrimRight("/\\");
+                in.projectName = GetFileNameFromPath(folder).GetString();
+            }
+            in.userName = project->GetUser().GetString();
+            in.jobNumber = project->GetJobNumber().GetString();
+            in.northReference = project->GetDirectionReferenceName(project->GetBearingReference()).GetString();
+        }
+    }
+    CRUXTime now;
+    now.SetCurrentLocal();
+    in.localTime = FormatLocaleDateTime(now, DATE_LONGDATE, 0).GetString();
 }
 
 void CControllerView::RedrawView()

@@ -2,6 +2,10 @@
 // with "Mode", "Database" and "Project Settings" in its environment, or by
 // hand with --mode=, --database= and --project-settings=. SIGTERM and SIGINT
 // close the main window without a question, through the normal shut-down.
+//
+// For pictures of the running program (which the offscreen platform cannot
+// show), --window-picture=FILE saves the main window as a PNG file once the
+// worker has run --window-picture-after=SECONDS (default 8) past start-up.
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/ui/ApplicationMessageBoxes.h"
@@ -10,11 +14,14 @@
 #include "libraries/util/ProgramEnvironment.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,6 +46,37 @@ void FilterOffscreenNoise(QtMsgType type, const QMessageLogContext& context, con
         return;
     if (g_previousMessageHandler)
         g_previousMessageHandler(type, context, text);
+}
+
+struct sWindowPicture
+{
+    std::string file;
+    int afterSeconds = 8;
+};
+
+// Takes the picture options out of the arguments; false on a bad value.
+bool TakePictureOptions(std::vector<std::string>& args, sWindowPicture& picture)
+{
+    const std::string fileOption = "--window-picture=", afterOption = "--window-picture-after=";
+    for (auto it = args.begin(); it != args.end();)
+    {
+        if (it->rfind(fileOption, 0) == 0)
+            picture.file = it->substr(fileOption.size());
+        else if (it->rfind(afterOption, 0) == 0)
+        {
+            const std::string value = it->substr(afterOption.size());
+            if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            picture.afterSeconds = std::stoi(value);
+        }
+        else
+        {
+            ++it;
+            continue;
+        }
+        it = args.erase(it);
+    }
+    return true;
 }
 
 void InstallCloseSignals()
@@ -79,16 +117,33 @@ int main(int argc, char** argv)
         frame.CloseWithoutConfirmation();
     });
 
-    const std::vector<std::string> args(argv, argv + argc);
+    std::vector<std::string> args(argv, argv + argc);
+    sWindowPicture picture;
+    if (!TakePictureOptions(args, picture))
+    {
+        std::fprintf(stderr, "Controller: --window-picture-after needs a whole number of seconds\n");
+        return 2;
+    }
     if (!app.InitInstance(args, &frame))
     {
         app.ExitInstance();
         return 1;
     }
-    frame.ActivateFrame();
     if (QGuiApplication::platformName() == "offscreen")
         std::fprintf(stderr, "Controller runs without a display (offscreen); run it under a desktop session or "
                              "xvfb-run to see its window.\n");
+    QTimer pictureTimer;
+    if (!picture.file.empty())
+    {
+        pictureTimer.setSingleShot(true);
+        QObject::connect(&pictureTimer, &QTimer::timeout, &frame, [&frame, &picture]() {
+            const bool saved = frame.grab().save(QString::fromStdString(picture.file), "PNG");
+            std::fprintf(stderr, saved ? "Controller: window picture saved in %s\n"
+                                       : "Controller: cannot save the window picture in %s\n",
+                         picture.file.c_str());
+        });
+        pictureTimer.start(picture.afterSeconds * 1000);
+    }
     const int result = application.exec();
     app.ExitInstance();
     return result;

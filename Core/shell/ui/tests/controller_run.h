@@ -40,6 +40,13 @@ public:
     std::string ProjectSettings() const { return m_root + "/project/Project.rps"; }
     std::string Log() const { return m_root + "/controller.log"; }
 
+    // The demonstration's recording, and the arguments that replay it.
+    std::string Recording() const { return m_root + "/project/Database/Demo_Line1_0001.db"; }
+    std::vector<std::string> ReplayArgs() const
+    {
+        return {"--mode=Process", "--database=" + Recording(), "--project-settings=" + ProjectSettings()};
+    }
+
     // The arguments of an online start on the demonstration database.
     std::vector<std::string> OnlineArgs() const
     {

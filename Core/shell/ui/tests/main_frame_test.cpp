@@ -383,3 +383,27 @@ TEST(MainFrame, ShutsTheComputerDownAtItsEndOnlyWhenAsked)
         EXPECT_EQ(std::filesystem::exists(marker), asked);
     }
 }
+
+// The frame reads the process-wide option flags when it is made and writes
+// them back when it goes.
+TEST(MainFrame, ReadsTheOptionFlagsWhenMadeAndWritesThemWhenDestroyed)
+{
+    Rux::Shell::CControllerApp app;
+    app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameOptionFlagsProgram", 2, 1);
+    app.m_commonRegistry = std::make_unique<CRUXRegistry>("FrameOptionFlagsCommon", 2, 1);
+    app.m_commonRegistry->WriteInt("Suppress Message Boxes", 1);
+    app.m_commonRegistry->WriteInt("Advanced User Support", 1);
+    {
+        CMainFrame frame(app);
+        ASSERT_TRUE(frame.Create(app.Document()));
+        EXPECT_EQ(app.m_options.suppressMessageBoxes, 1);
+        EXPECT_EQ(app.m_options.advancedUserSupport, 1);
+        EXPECT_EQ(app.m_options.continueOnMissingComPorts, 1); // follows advanced user support
+        app.m_options.computeAttitudeSupport = 0;
+    }
+    int value = -1;
+    EXPECT_TRUE(app.m_commonRegistry->ReadInt("Compute Attitude Support", value));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(app.m_commonRegistry->ReadInt("Continue on Missing Com Ports ", value));
+    EXPECT_EQ(value, 1);
+}

@@ -1,13 +1,16 @@
 // The main view offscreen: the display state from the document, the update
 // hints, the refresh timer, the font wheel and the start-up screen.
 #include "Core/app/ControllerDoc.h"
+#include "Core/session/SurveyLineTransformation.h"
 #include "Core/shell/ui/MainView.h"
+#include "libraries/ipc/ModuleResultRecords.h"
 
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 namespace {
@@ -123,8 +126,17 @@ TEST_F(MainViewFixture, FileSizeRefreshStopsAtAMissingStorageFile)
     EXPECT_DOUBLE_EQ(view->Inputs().grids[0].size, 4096); // kept from before
 }
 
+void PutFix(Rux::App::CControllerDoc& doc, int32_t number, int32_t status)
+{
+    Rux::Results::sFixResult fix{};
+    fix.fixNumber = number;
+    fix.fixStatus = status;
+    std::memcpy(doc.m_workerRequests.fixInformation.fix.data(), &fix, sizeof fix);
+}
+
 TEST_F(MainViewFixture, FixHintBeepsWhenAskedAndMarksTheFix)
 {
+    PutFix(doc, 12, 1);
     view->OnUpdate(100);
     EXPECT_TRUE(beeps.empty());
     EXPECT_TRUE(view->Inputs().fixReceived);
@@ -164,4 +176,135 @@ TEST_F(MainViewFixture, StartupScreenUntilStartupComplete)
     const auto red = Rux::Shell::LoadStatusColours(1, 1).background;
     EXPECT_EQ(picture.pixel(picture.width() - 1, picture.height() - 1),
               qRgb(red & 0xFF, (red >> 8) & 0xFF, (red >> 16) & 0xFF));
+}
+
+// The rows take the fix, the lines of the selection and the local time from
+// the document at each redraw.
+TEST_F(MainViewFixture, RowsTakeTheFixAndTheLinesFromTheDocument)
+{
+    using Rux::Shell::BuildBuiltInRows;
+    using Rux::Shell::sStatusItem;
+    namespace Item = Rux::Shell::Item;
+    const auto valueOf = [this](int kind) {
+        std::string text;
+        for (const auto& row : BuildBuiltInRows({sStatusItem{kind, 1}}, view->Inputs()))
+            for (const auto& part : row.value)
+                text += part.text;
+        return text;
+    };
+    for (const char* name : {"Line 1", "Line 2", "Route A"}) {
+        CSurveyLine line(sLineInfo{"demo.pro", name, CSurveyLine::SingleLine, int32_t(doc.m_session.GetLineCount() + 1), 0});
+        line.SetSection(0, 0, 0, 0, 100, 0, 0, 100, 0, 0, 0);
+        doc.m_session.AddLine(line, 1000);
+    }
+    ASSERT_EQ(doc.m_session.GetSelectionCount(), 3);
+
+    struct Case
+    {
+        int32_t number, status;
+        bool received;
+        const char* events; // the value's first part
+    };
+    const Case cases[] = {
+        {47, 1, true, "47"},
+        {48, 2, true, "(48)"},
+        {0, 0, false, "Waiting on first event"}, // no fix yet: the flag is cleared
+    };
+    for (const Case& c : cases) {
+        PutFix(doc, c.number, c.status);
+        view->OnUpdate(100);
+        EXPECT_EQ(view->Inputs().fixReceived, c.received) << c.number;
+        EXPECT_EQ(valueOf(Item::Events).rfind(c.events, 0), 0u) << valueOf(Item::Events);
+    }
+    EXPECT_EQ(valueOf(Item::CurrentLine), "Line 1");
+    EXPECT_EQ(valueOf(Item::NextLine), "Line 2");
+    EXPECT_EQ(valueOf(Item::PreviousLine), "Route A");
+    EXPECT_FALSE(view->Inputs().localTime.empty());
+
+    // One line only: it is current, and neither previous nor next.
+    doc.m_session.DeselectLine(1);
+    doc.m_session.DeselectLine(2);
+    view->OnUpdate(103);
+    EXPECT_EQ(valueOf(Item::CurrentLine), "Line 1");
+    EXPECT_EQ(valueOf(Item::NextLine), "");
+    EXPECT_EQ(valueOf(Item::PreviousLine), "");
+}
+
+// With a ready line transformation the current line's bearing follows its
+// name, at the line's start while the steered node has no position.
+TEST_F(MainViewFixture, CurrentLineShowsItsBearingOnceTheTransformationIsReady)
+{
+    CSurveyLine east(sLineInfo{"demo.pro", "East", CSurveyLine::SingleLine, 1, 0});
+    east.SetSection(0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0);
+    doc.m_session.AddLine(east, 0);
+    const auto current = [this]() {
+        std::string text;
+        for (const auto& row : Rux::Shell::BuildBuiltInRows({{Rux::Shell::Item::CurrentLine, 1}}, view->Inputs()))
+            for (const auto& part : row.value)
+                text += part.text;
+        return text;
+    };
+    view->OnUpdate(103);
+    EXPECT_EQ(current(), "East"); // no transformation: no bearing
+
+    CSurveyLineTransformation transformation;
+    transformation.SetHelper(std::make_unique<GridTransformationHelper>(), nullptr);
+    ASSERT_TRUE(transformation.IsReady());
+    doc.m_session.SetLineTransformation(&transformation);
+    view->OnUpdate(103);
+    EXPECT_EQ(current().rfind("East - Bearing: 90.00", 0), 0u) << current();
+    doc.m_session.SetLineTransformation(nullptr);
+}
+
+// The data-transfer row follows the session's transfer of the storage
+// database after the end of a line.
+TEST_F(MainViewFixture, TransferRowFollowsTheSessionsStorageTransfer)
+{
+    CBackup& backup = doc.m_session.AutoSurvey.Backup;
+    backup.SetBackupFolder(CBackup::kStorageDatabase, "/mnt/transfer");
+    struct Case
+    {
+        int method;
+        uint32_t kinds;
+        const char* row; // empty: no row
+    };
+    const Case cases[] = {
+        {0, 1, ""},
+        {1, 1, "Copy storage file after EOL to /mnt/transfer"},
+        {2, 1, "Move storage file after EOL to /mnt/transfer"},
+        {2, 2, ""}, // only the DTM file is transferred
+    };
+    for (const Case& c : cases) {
+        backup.BackupMethod = c.method;
+        backup.BackupFlag = c.kinds;
+        view->OnUpdate(103);
+        std::string text;
+        for (const auto& row : Rux::Shell::BuildBuiltInRows({{Rux::Shell::Item::DataTransfer, 1}}, view->Inputs()))
+            for (const auto& part : row.value)
+                text += part.text;
+        EXPECT_EQ(text, c.row) << c.method << " " << c.kinds;
+    }
+}
+
+// The area-based auto-recording notice counts the rules the area check uses:
+// in use and with an outline of at least three points.
+TEST_F(MainViewFixture, AreaNoticeCountsOnlyTheRulesTheAreaCheckUses)
+{
+    CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    survey.Type = CAutoSurvey::AreaBased;
+    const auto rule = [](int what, int points) {
+        sAreaRule r;
+        r.What = what;
+        for (int i = 0; i < points; ++i)
+            r.Where.Outline.Add(i, i * i);
+        return r;
+    };
+    survey.GetAreaRules() = {rule(1, 3), rule(0, 4), rule(2, 2), rule(2, 5)};
+    view->OnUpdate(103);
+    std::string text;
+    for (const auto& row : Rux::Shell::BuildBuiltInRows({{Rux::Shell::Item::Notices, 1}}, view->Inputs()))
+        for (const auto* part : {&row.label, &row.value})
+            for (const auto& t : *part)
+                text += t.text;
+    EXPECT_NE(text.find("(2 valid rules)"), std::string::npos) << text;
 }

@@ -1,10 +1,13 @@
 // The question before a running session ends, answered offscreen.
+#include "Core/shell/ui/ApplicationMessageBoxes.h"
 #include "Core/shell/ui/QuestionBox.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -199,3 +202,50 @@ TEST(QuestionBoxTest, EndSessionQuestionWithoutAWindowGoesToTheBoxService)
     EXPECT_TRUE(start);
 }
 } // namespace
+
+// The program's box service: a system-modal or task-modal box becomes modal to
+// the application only, and a box asked for off the user-interface thread is
+// never shown (the worker must not wait for the operator).
+TEST(ApplicationMessageBoxes, OnlyApplicationModalAndOnlyOnTheUserInterfaceThread)
+{
+    struct Capture : Rux::IMessageBoxService
+    {
+        int Show(const Rux::MessageBoxRequest& r) override
+        {
+            styles.push_back(r.style);
+            return IDYES;
+        }
+        std::vector<UINT> styles;
+    };
+    auto shown = std::make_shared<Capture>();
+    Rux::Shell::CApplicationMessageBoxService service(shown);
+
+    struct Case
+    {
+        UINT style;
+        UINT shownStyle;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_SYSTEMMODAL, MB_YESNO},
+        {MB_YESNO | MB_TASKMODAL | MB_ICONQUESTION, MB_YESNO | MB_ICONQUESTION},
+        {MB_OK, MB_OK},
+    };
+    for (const Case& c : cases) {
+        Rux::MessageBoxRequest request;
+        request.text = "question";
+        request.style = c.style;
+        EXPECT_EQ(service.Show(request), IDYES);
+        ASSERT_FALSE(shown->styles.empty());
+        EXPECT_EQ(shown->styles.back(), c.shownStyle);
+    }
+
+    const std::size_t before = shown->styles.size();
+    std::thread worker([&service]() {
+        Rux::MessageBoxRequest request;
+        request.text = "from the worker";
+        request.style = MB_YESNO | MB_SYSTEMMODAL;
+        service.Show(request);
+    });
+    worker.join();
+    EXPECT_EQ(shown->styles.size(), before);
+}

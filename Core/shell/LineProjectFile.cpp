@@ -1,0 +1,230 @@
+#include "Core/shell/LineProjectFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace Rux::Shell
+{
+namespace
+{
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(Trimmed(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+// A finite number taking the whole field, whatever the process locale.
+bool Number(const std::string& field, double& value)
+{
+    if (field.empty())
+        return false;
+    const char* begin = field.data();
+    const char* end = begin + field.size();
+    if (*begin == '+')
+        ++begin;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+bool Record(const std::string& field, int32_t& value)
+{
+    const char* end = field.data() + field.size();
+    const auto [ptr, ec] = std::from_chars(field.data(), end, value);
+    return !field.empty() && ec == std::errc() && ptr == end;
+}
+
+// The section of a record's columns 3..8; KPs of routes are kilometres.
+bool SectionOf(const std::vector<std::string>& f, double kpScale, sSectionRecord& section)
+{
+    if (f.size() < 8)
+        return false;
+    double v[6];
+    for (int i = 0; i < 6; ++i)
+        if (!Number(f[std::size_t(i) + 2], v[i]))
+            return false;
+    section = {};
+    section.startEasting = v[0];
+    section.startNorthing = v[1];
+    section.endEasting = v[2];
+    section.endNorthing = v[3];
+    section.startKP = v[4] * kpScale;
+    section.endKP = v[5] * kpScale;
+    return true;
+}
+
+std::string Coordinate(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+} // namespace
+
+bool ParseLineProject(const std::string& text, const std::string& fileName, std::vector<CSurveyLine>& lines)
+{
+    if (text.size() > kLineProjectMaxBytes)
+        return false;
+    std::set<int32_t> used;
+    // The route being read: its identity and sections, finished by the next
+    // record that is not one of its sections.
+    bool routeOpen = false;
+    sLineInfo route;
+    std::vector<sSectionRecord> routeSections;
+    const auto finishRoute = [&]() {
+        if (routeOpen && !routeSections.empty())
+        {
+            CSurveyLine line(route);
+            line.SetSections(&routeSections);
+            if (line.GetSectionCount() > 0)
+                lines.push_back(line);
+        }
+        routeOpen = false;
+        routeSections.clear();
+    };
+
+    std::istringstream in(text);
+    std::string raw;
+    while (std::getline(in, raw))
+    {
+        const std::string line = Trimmed(raw);
+        if (line == "EOF")
+            break;
+        if (line.empty() || line[0] == ';' || line.rfind("Version=", 0) == 0 || line.rfind("PRO=", 0) == 0)
+            continue;
+        const std::vector<std::string> f = Fields(line);
+        int32_t record = 0;
+        const bool numbered = f.size() >= 2 && Record(f[1], record);
+        // Column 9 names the line; the session's export writes a point's
+        // name one column later, and both are read.
+        std::string name = f.size() >= 9 ? f[8] : std::string();
+        if (name.empty() && f[0] == "P" && f.size() >= 10)
+            name = f[9];
+        if (f[0] == "R" && numbered && record == 0 && name.empty())
+        {
+            sSectionRecord section;
+            if (routeOpen && routeSections.size() < kLineProjectMaxSections && SectionOf(f, 1000.0, section))
+                routeSections.push_back(section);
+            continue;
+        }
+        finishRoute();
+        if (!numbered || record < 1 || name.empty() || used.count(record))
+            continue;
+        if (f[0] == "P")
+        {
+            double e = 0, n = 0;
+            if (f.size() < 4 || !Number(f[2], e) || !Number(f[3], n))
+                continue;
+            CSurveyLine point(sLineInfo{fileName, name, CSurveyLine::Point, record, 0});
+            point.SetPoint(e, n, 0, 0, 0);
+            lines.push_back(point);
+            used.insert(record);
+        }
+        else if (f[0] == "L")
+        {
+            sSectionRecord section;
+            if (!SectionOf(f, 1.0, section))
+                continue;
+            const std::vector<sSectionRecord> one{section};
+            CSurveyLine single(sLineInfo{fileName, name, CSurveyLine::SingleLine, record, 0});
+            single.SetSections(&one);
+            if (single.GetSectionCount() == 0)
+                continue;
+            lines.push_back(single);
+            used.insert(record);
+        }
+        else if (f[0] == "R")
+        {
+            sSectionRecord section;
+            if (!SectionOf(f, 1000.0, section))
+                continue;
+            routeOpen = true;
+            route = sLineInfo{fileName, name, CSurveyLine::Route, record, 0};
+            routeSections.push_back(section);
+            used.insert(record);
+        }
+    }
+    finishRoute();
+    return true;
+}
+
+std::string FormatLineProject(const std::vector<CSurveyLine>& lines)
+{
+    std::string text = "Version=" + std::to_string(CSession::kVersion) + "\n\n";
+    text += "; P, record, E, N, , , , , , name\n";
+    text += "; L, record, E1, N1, E2, N2, MP1, MP2, name\n";
+    text += "; R, record, E1, N1, E2, N2, KP1 (km), KP2 (km), name; then R, 0, ... for its further sections\n\n";
+    for (const CSurveyLine& line : lines)
+    {
+        const auto& sections = line.GetSections();
+        if (sections.empty())
+            continue;
+        const std::string record = std::to_string(line.GetRecordNumber());
+        switch (line.GetLineType())
+        {
+        case CSurveyLine::Point:
+            text += "P, " + record + ", " + Coordinate(sections[0].GetStartEasting()) + ", " +
+                    Coordinate(sections[0].GetStartNorthing()) + ", , , , , , " + line.GetLineName() + "\n";
+            break;
+        case CSurveyLine::SingleLine:
+        case CSurveyLine::Route:
+        {
+            const bool route = line.GetLineType() == CSurveyLine::Route;
+            const double scale = route ? 1000.0 : 1.0;
+            for (std::size_t i = 0; i < sections.size() && (route || i == 0); ++i)
+            {
+                const CSection& s = sections[i];
+                text += std::string(route ? "R, " : "L, ") + (i == 0 ? record : "0") + ", " +
+                        Coordinate(s.GetStartEasting()) + ", " + Coordinate(s.GetStartNorthing()) + ", " +
+                        Coordinate(s.GetEndEasting()) + ", " + Coordinate(s.GetEndNorthing()) + ", " +
+                        Coordinate(s.GetStartKP() / scale) + ", " + Coordinate(s.GetEndKP() / scale) + ", " +
+                        (i == 0 ? line.GetLineName() : std::string()) + ", \n";
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    text += "EOF\n";
+    return text;
+}
+
+bool CLineProjectReader::ReadGeometryBlockFile(const std::string&, CSurveyLineTransformation*,
+                                               std::vector<CSurveyLine>&)
+{
+    return false;
+}
+
+bool CLineProjectReader::ReadProjectFile(const std::string& path, std::vector<CSurveyLine>& lines)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::string text;
+    text.resize(kLineProjectMaxBytes + 1);
+    file.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(file.gcount()));
+    return ParseLineProject(text, path, lines);
+}
+} // namespace Rux::Shell

@@ -1,0 +1,196 @@
+// Writes a demonstration installation and project that the Controller can be
+// started on with the stand-in modules:
+//
+//   rux-demo-project --out DIR --schema DIR
+//
+//   DIR/install/            the installation: the driver catalogue (the
+//                           template's GNSS driver and the generic logger)
+//                           with its schema, and the driver programs' files
+//   DIR/machine/            the machine-wide data folder
+//   DIR/project/Database/Demo.db
+//                           the survey: a vessel with a GNSS receiver whose
+//                           pseudo-ranges give the default computation
+//   DIR/project/Database/Demo_Line1_0001.db
+//                           a recording of that survey, for replay: the same
+//                           template with the recording's identity in its
+//                           meta data record
+//   DIR/project/LineData/Demo.pro
+//                           the planned lines (a line-project file)
+//   DIR/project/Project.rps the project settings (user and job of the demo)
+//
+// and, in the settings store of the environment it runs in, the project
+// settings file as the current project, and the project's online and replay
+// sessions with the planned lines loaded and selected, so
+// that the first line is the current one.
+//
+// An existing database, line file or session is kept, so that what an
+// operator changed survives the next start. Exits 0 on success.
+#include "Core/app/tests/doc_template.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/shell/LineProjectFile.h"
+#include "Core/shell/ui/FrameSettings.h"
+#include "libraries/database/DbMetaInfo.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const char* const kDemoCatalogue = R"({"version": 2, "drivers": [
+  {"id": 100001, "description": "GNSS receiver", "executable": "Gnss.exe", "driver_type": "serial",
+   "driver_specific_settings": "<settings/>"},
+  {"id": 150133, "description": "ASCII Logger", "executable": "Logger.exe"}
+]}
+)";
+
+// Four parallel survey lines, north to south and back, and a route with a
+// dog-leg, in the project's grid.
+std::vector<CSurveyLine> DemoLines()
+{
+    std::vector<CSurveyLine> lines;
+    for (int i = 0; i < 4; ++i)
+    {
+        const double e = 500000.0 + 50.0 * i;
+        const bool north = i % 2 == 0;
+        CSurveyLine line(sLineInfo{"", "Line " + std::to_string(i + 1), CSurveyLine::SingleLine, i + 1, 0});
+        line.SetSection(e, north ? 6000000.0 : 6001000.0, 0, e, north ? 6001000.0 : 6000000.0, 0, 0, 1000, 0, 0, 0);
+        lines.push_back(line);
+    }
+    const std::vector<sSectionRecord> route{
+        {500300, 6000000, 0, 500300, 6000600, 0, 0, 0, 600, 0, 0},
+        {500300, 6000600, 0, 500500, 6000800, 0, 0, 600, 882.843, 0, 0},
+    };
+    CSurveyLine dogLeg(sLineInfo{"", "Route A", CSurveyLine::Route, 5, 0});
+    dogLeg.SetSections(&route);
+    lines.push_back(dogLeg);
+    return lines;
+}
+
+// The recording's identity: identifier at 1024, part at 1040, flag at 1044 of
+// the meta data record.
+void AddRecordingIdentity(CHdrList& header, CSysDefList&, CDbSettingsBlocks&)
+{
+    std::vector<BYTE> meta(1048, 0);
+    for (int i = 0; i < 16; ++i)
+        meta[1024 + size_t(i)] = BYTE(0xD0 + i);
+    const int32_t part = 1;
+    std::memcpy(&meta[1040], &part, sizeof part);
+    doctest_template::PutTemplateRecord(header, kHdrRecMetaData, meta);
+}
+
+// The project's sessions, online and for replay, with the lines of the file
+// selected; a session already stored is left as it is.
+bool WriteDemoSessions(const fs::path& lineFile, const std::string& projectName)
+{
+    Rux::Shell::CLineProjectReader reader;
+    for (const bool online : {true, false})
+    {
+        CSession stored;
+        stored.SetLineDatabaseReader(&reader);
+        if (Rux::Shell::LoadProjectSession(stored, projectName, "", online))
+            continue;
+        CSession session;
+        session.SetLineDatabaseReader(&reader);
+        if (session.AddLineDatabase(CString(lineFile.string().c_str()), true, false) <= 0)
+            return false;
+        Rux::Shell::SaveProjectSession(session, projectName, "", online);
+    }
+    return true;
+}
+
+// The project settings file, made the current project of the settings store.
+bool WriteDemoProjectSettings(const fs::path& file)
+{
+    CProjectSettings settings(false);
+    settings.SetErrorReporting(false);
+    const CString path(file.string().c_str());
+    if (fs::exists(file))
+        settings.LoadProjectFile(path);
+    else
+    {
+        settings.Reset();
+        settings.SetUser("Demo surveyor");
+        settings.SetJobNumber("J-0042");
+        settings.SetDescription("Demonstration survey");
+    }
+    return settings.SaveProjectFile(path, true) == 1;
+}
+
+int DemoUsage()
+{
+    std::cerr << "usage: rux-demo-project --out DIR --schema DIR\n";
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string out, schema;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const std::string key = argv[i];
+        if (key == "--out")
+            out = argv[i + 1];
+        else if (key == "--schema")
+            schema = argv[i + 1];
+        else
+            return DemoUsage();
+    }
+    if (out.empty() || schema.empty() || argc % 2 == 0)
+        return DemoUsage();
+    try
+    {
+        const fs::path root(out);
+        fs::create_directories(root / "install/Drivers");
+        fs::create_directories(root / "machine");
+        fs::create_directories(root / "project/Database");
+        fs::create_directories(root / "project/LineData");
+        fs::copy(schema, root / "install/Drivers/Schema",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::ofstream(root / "install/Drivers/drivers.io.json") << kDemoCatalogue;
+        for (const char* program : {"Gnss.exe", "Logger.exe"})
+            if (!fs::exists(root / "install" / program))
+                std::ofstream(root / "install" / program) << "";
+        const fs::path database = root / "project/Database/Demo.db";
+        if (!fs::exists(database) && !doctest_template::WriteTemplate(database.string()))
+        {
+            std::cerr << "rux-demo-project: cannot write " << database << "\n";
+            return 1;
+        }
+        const fs::path recording = root / "project/Database/Demo_Line1_0001.db";
+        doctest_template::sTemplateOptions recorded;
+        recorded.extra = AddRecordingIdentity;
+        if (!fs::exists(recording) && !doctest_template::WriteTemplate(recording.string(), recorded))
+        {
+            std::cerr << "rux-demo-project: cannot write " << recording << "\n";
+            return 1;
+        }
+        const fs::path lineFile = fs::absolute(root / "project/LineData/Demo.pro");
+        if (!fs::exists(lineFile))
+            std::ofstream(lineFile) << Rux::Shell::FormatLineProject(DemoLines());
+        const fs::path projectSettings = fs::absolute(root / "project/Project.rps");
+        if (!WriteDemoProjectSettings(projectSettings))
+        {
+            std::cerr << "rux-demo-project: cannot write " << projectSettings << "\n";
+            return 1;
+        }
+        // The program names a project's settings by its folder.
+        if (!WriteDemoSessions(lineFile, fs::absolute(root / "project").filename().string()))
+        {
+            std::cerr << "rux-demo-project: cannot read the lines of " << lineFile << "\n";
+            return 1;
+        }
+        std::cout << database.string() << "\n";
+        return 0;
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "rux-demo-project: " << e.what() << "\n";
+        return 1;
+    }
+}
