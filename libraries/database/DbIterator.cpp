@@ -288,26 +288,6 @@ void CDbIterator::SyncFastPath()
         m_lastOffset = int64_t(delivered - m_linkBase);
 }
 
-bool CDbIterator::NextMissed(bool readTail)
-{
-    if (m_fastEntry != nullptr && !(readTail && m_hasTail)) {
-        // A whole record at the cursor whose link breaks the spacing or
-        // leaves the span: one that leads forward to another place in the
-        // span is still delivered here.
-        const BYTE* const at = m_cursor;
-        const int64_t link = LinkOf(at);
-        const uint64_t offset = uint64_t(reinterpret_cast<uintptr_t>(at) - m_linkBase);
-        if (link > int64_t(offset) && m_linkBase + uintptr_t(link) < m_fastLimit) {
-            m_timeKnown = false;
-            m_recordAt = at;
-            m_stride = uintptr_t(uint64_t(link) - offset);
-            m_cursor = at + m_stride;
-            return true;
-        }
-    }
-    return NextRecord(readTail);
-}
-
 void CDbIterator::KeepRecord()
 {
     if (m_recordAt == nullptr || m_recordAt == m_record.data())

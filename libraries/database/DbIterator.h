@@ -129,12 +129,9 @@ private:
         void MoveWindow(uint64_t pos, size_t n);
     };
     // Every case of Next; the inline part takes only a whole fixed record in
-    // the window whose link leads on, at the chain's last spacing, to another
-    // whole record in the window.
+    // the window whose link leads forward to another whole record in the
+    // window and the block.
     bool NextRecord(bool readTail);
-    // The inline step's other cases: a record in the window whose link does
-    // not follow the last spacing or leaves the window, or no open span.
-    bool NextMissed(bool readTail);
     bool NextRecordStep(bool readTail);
     bool SkipUntilStep(const CRUXTime& time, int entry);
     void Add(const sHdrEntry* entry, CRUXDatabase* database, bool preRead = false);
@@ -235,8 +232,19 @@ inline bool CDbIterator::Next(bool readTail)
             m_cursor = reinterpret_cast<const BYTE*>(next);
             return true;
         }
+        // Chains of different rates interleave, so the spacing changes
+        // often: a link that leads forward to another place below the limit
+        // is taken here too, and becomes the spacing.
+        const uintptr_t linked = next + miss;
+        if (linked > reinterpret_cast<uintptr_t>(at) && linked < m_fastLimit) {
+            m_timeKnown = false;
+            m_recordAt = at;
+            m_stride = linked - reinterpret_cast<uintptr_t>(at);
+            m_cursor = reinterpret_cast<const BYTE*>(linked);
+            return true;
+        }
     }
-    return NextMissed(readTail);
+    return NextRecord(readTail);
 }
 
 inline const CRUXTime& CDbIterator::GetRecordTime() const
