@@ -178,8 +178,8 @@ private:
     std::vector<BYTE> m_scratch;
     // The inline step. While its span is open, m_cursor is the next record
     // of the chain, wholly inside both the current entry's window (at
-    // m_fastWindow) and its block: every address below m_fastLimit is such
-    // a place. m_linkBase is the address at which offset 0 of the block
+    // m_fastWindow) and its block: so is every place from there on below
+    // m_fastLimit (the inline step only ever moves forward). m_linkBase is the address at which offset 0 of the block
     // would lie, so that a link turns into an address by one addition; the
     // offset of a record is worked out from its address only when a step
     // other than the inline one needs it (SyncFastPath). The entry's
