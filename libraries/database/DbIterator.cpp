@@ -232,8 +232,7 @@ void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database, bool preR
 
 bool CDbIterator::Start()
 {
-    m_fastEntry = nullptr;
-    m_fastSpan = 0;
+    CloseFastPath();
     if (m_entries.empty())
         return false;
     m_bytesTotal = 0;
@@ -251,8 +250,7 @@ bool CDbIterator::Start()
 
 void CDbIterator::UpdateFastPath()
 {
-    m_fastSpan = 0;
-    m_fastEntry = nullptr;
+    CloseFastPath();
     const uint64_t fixed = uint64_t(m_fixedSize);
     if (m_next == -1 || size_t(m_current) >= m_entries.size() || m_status != StatusOk || m_mark != m_current ||
         m_recordSize != size_t(fixed))
@@ -260,15 +258,34 @@ void CDbIterator::UpdateFastPath()
     Entry& e = *m_entries[size_t(m_current)];
     if (e.blockLength < fixed || e.windowLength < fixed || e.windowStart < e.dataStart)
         return;
-    m_linkEnd = e.blockLength - fixed;
-    m_fastBegin = e.windowStart - e.dataStart;
-    const uint64_t end = std::min<uint64_t>(m_fastBegin + e.windowLength, e.blockLength);
-    if (end < m_fastBegin + fixed)
+    // The block offsets the window holds, cut at the end of the block.
+    const uint64_t begin = e.windowStart - e.dataStart;
+    const uint64_t end = std::min<uint64_t>(begin + e.windowLength, e.blockLength);
+    if (end < begin + fixed || e.offset < begin || e.offset > end - fixed)
         return;
+    const uintptr_t window = reinterpret_cast<uintptr_t>(e.window);
+    m_linkBase = window - uintptr_t(begin);
+    // The last place a whole record starts, plus one.
+    m_fastLimit = window + uintptr_t(end - fixed - begin) + 1;
     m_fastWindow = e.window;
-    m_fastSpan = end - fixed - m_fastBegin + 1;
+    m_fastWindowLength = e.windowLength;
+    m_cursor = e.window + (e.offset - begin);
     m_fastEntry = &e;
-    m_at = e.offset;
+}
+
+void CDbIterator::SyncFastPath()
+{
+    if (m_fastEntry == nullptr)
+        return;
+    const uint64_t next = uint64_t(reinterpret_cast<uintptr_t>(m_cursor) - m_linkBase);
+    m_fastEntry->offset = next;
+    m_next = int64_t(next);
+    // A record delivered from this window (by the inline step or the full
+    // one) lies in it: its offset follows from its address.
+    const uintptr_t delivered = reinterpret_cast<uintptr_t>(m_recordAt);
+    const uintptr_t window = reinterpret_cast<uintptr_t>(m_fastWindow);
+    if (delivered >= window && delivered - window < m_fastWindowLength)
+        m_lastOffset = int64_t(delivered - m_linkBase);
 }
 
 void CDbIterator::KeepRecord()
@@ -389,6 +406,7 @@ bool CDbIterator::NextRecordStep(bool readTail)
     // A link must lead forward and leave room for a whole record.
     if (link < 0 || uint64_t(link) <= offset || uint64_t(link) + uint64_t(m_fixedSize) > e.blockLength)
         return End(StatusDamaged);
+    m_stride = uintptr_t(uint64_t(link) - offset);
     e.offset = uint64_t(link);
     m_next = link;
     return true;
@@ -463,7 +481,8 @@ int CDbIterator::GetProgress() const
         return 100;
     if (m_bytesTotal == 0)
         return 0;
-    const uint64_t next = m_fastEntry != nullptr ? m_at : uint64_t(m_next);
+    const uint64_t next =
+        m_fastEntry != nullptr ? uint64_t(reinterpret_cast<uintptr_t>(m_cursor) - m_linkBase) : uint64_t(m_next);
     return int((m_bytesDone + next) * 100 / m_bytesTotal);
 }
 

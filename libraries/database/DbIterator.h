@@ -129,7 +129,8 @@ private:
         void MoveWindow(uint64_t pos, size_t n);
     };
     // Every case of Next; the inline part takes only a whole fixed record in
-    // the window whose link leads on in the same chain.
+    // the window whose link leads forward to another whole record in the
+    // window and the block.
     bool NextRecord(bool readTail);
     bool NextRecordStep(bool readTail);
     bool SkipUntilStep(const CRUXTime& time, int entry);
@@ -149,15 +150,17 @@ private:
     // Works out the inline step's view of the current entry's window; every
     // step that may move a window, change the entry or end the walk calls it.
     void UpdateFastPath();
-    // Writes the inline step's position back to the entry and m_next; every
-    // other step calls it first.
-    void SyncFastPath()
+    // Closes the inline step's span: the cursor reads a zero link and no
+    // position lies below the limit.
+    void CloseFastPath()
     {
-        if (m_fastEntry != nullptr) {
-            m_fastEntry->offset = m_at;
-            m_next = int64_t(m_at);
-        }
+        m_fastEntry = nullptr;
+        m_cursor = reinterpret_cast<const BYTE*>(&m_closedRecord);
+        m_fastLimit = 0;
     }
+    // Writes the inline step's position back to the entry, m_next and
+    // m_lastOffset; every other step calls it first.
+    void SyncFastPath();
 
     std::vector<std::unique_ptr<Entry>> m_entries;
     int m_current = 0;
@@ -173,60 +176,71 @@ private:
     const BYTE* m_recordAt = nullptr;
     size_t m_recordSize = 0;
     std::vector<BYTE> m_scratch;
-    // The inline step: the current entry's next record offset (while the
-    // span is open it holds the entry's `offset` and m_next, which
-    // SyncFastPath writes back), and the offsets [m_fastBegin, m_fastBegin +
-    // m_fastSpan) at which a whole fixed record lies in both its window (at
-    // m_fastWindow) and its block. An empty span (m_fastEntry null) sends
-    // every step the long way.
+    // The inline step. While its span is open, m_cursor is the next record
+    // of the chain, wholly inside both the current entry's window (at
+    // m_fastWindow) and its block: so is every place from there on below
+    // m_fastLimit (the inline step only ever moves forward). m_linkBase is the address at which offset 0 of the block
+    // would lie, so that a link turns into an address by one addition; the
+    // offset of a record is worked out from its address only when a step
+    // other than the inline one needs it (SyncFastPath). The entry's
+    // `offset`, m_next and m_lastOffset are stale while the span is open.
+    // A closed span (m_fastEntry null) has its cursor on m_closedRecord and
+    // a zero limit, so that the inline step's one test sends every step the
+    // long way.
+    uint64_t m_closedRecord = 0;
+    const BYTE* m_cursor = reinterpret_cast<const BYTE*>(&m_closedRecord);
+    uintptr_t m_fastLimit = 0;
+    uintptr_t m_linkBase = 0;
+    uintptr_t m_stride = 1;  // the last spacing of two records of the chain, never 0
     Entry* m_fastEntry = nullptr;
-    uint64_t m_at = 0;
-    uint64_t m_fastBegin = 0;
-    uint64_t m_fastSpan = 0;
-    uint64_t m_linkEnd = 0; // the last link that leaves room for a whole record
-    uint64_t m_stride = 0;  // the last spacing of two records of the chain
     const BYTE* m_fastWindow = nullptr;
+    size_t m_fastWindowLength = 0;
     mutable CRUXTime m_time;
     mutable bool m_timeKnown = false;
-    int64_t m_lastOffset = -1; // offset of the last record delivered, -1 none
+    int64_t m_lastOffset = -1; // offset of the last record delivered, -1 none (see SyncFastPath)
     uint64_t m_bytesDone = 0;
     uint64_t m_bytesTotal = 0;
     bool m_skipOverlap = false;
     int m_status = StatusOk;
 };
 
-// A walk asks for millions of small records: the common step is inline and
-// reads only members of the iterator itself, so that one step does not wait
-// on the memory the step before wrote through a pointer.
+// A walk asks for millions of small records: the common step is inline, does
+// one bounds test per record and reads only members of the iterator itself,
+// so that one step does not wait on the memory the step before wrote through
+// a pointer.
 inline bool CDbIterator::Next(bool readTail)
 {
-    const uint64_t offset = m_at;
-    const uint64_t inWindow = offset - m_fastBegin; // wraps above m_fastSpan when before the window
-    if (inWindow < m_fastSpan && !(readTail && m_hasTail)) {
-        const BYTE* at = m_fastWindow + inWindow;
+    if (!(readTail && m_hasTail)) {
+        const BYTE* const at = m_cursor;
         const int32_t link = LinkOf(at);
-        // The same test as the full step: forward, and room for a whole
-        // record before the end of the block.
-        if (int64_t(link) > int64_t(offset) && uint64_t(link) <= m_linkEnd) {
+        // Records of one chain often follow at one spacing. The next place
+        // is taken from the spacing, so that the next step need not wait
+        // for this record to be loaded, and the link only has to agree with
+        // it: the spacing is positive, so the link leads forward, and a next
+        // place below the limit leaves room for a whole record inside the
+        // window and the block. That is the whole test of the full step.
+        const uintptr_t next = reinterpret_cast<uintptr_t>(at) + m_stride;
+        // The difference is made opaque so that the compiler cannot replace
+        // `next` by the equal loaded link, which would bring the wait back.
+        uintptr_t miss = (m_linkBase + uintptr_t(intptr_t(link))) - next;
+        asm("" : "+r"(miss));
+        if (__builtin_expect(miss == 0, 1) && __builtin_expect(next < m_fastLimit, 1)) {
             // Status, mark and record size already hold what this step
             // would set (the span is open only then).
-            m_lastOffset = int64_t(offset);
             m_timeKnown = false;
             m_recordAt = at;
-            // Records of one chain often follow at one spacing. The next
-            // offset is taken from the spacing when the link agrees, so that
-            // the next step need not wait for this record to be loaded.
-            uint64_t next = offset + m_stride;
-            // The difference is made opaque so that the compiler cannot
-            // replace `next` by the equal loaded link, which would bring the
-            // wait back.
-            uint64_t miss = uint64_t(link) - next;
-            asm("" : "+r"(miss));
-            if (__builtin_expect(miss != 0, 0)) {
-                next = uint64_t(link);
-                m_stride = next - offset;
-            }
-            m_at = next;
+            m_cursor = reinterpret_cast<const BYTE*>(next);
+            return true;
+        }
+        // Chains of different rates interleave, so the spacing changes
+        // often: a link that leads forward to another place below the limit
+        // is taken here too, and becomes the spacing.
+        const uintptr_t linked = next + miss;
+        if (linked > reinterpret_cast<uintptr_t>(at) && linked < m_fastLimit) {
+            m_timeKnown = false;
+            m_recordAt = at;
+            m_stride = linked - reinterpret_cast<uintptr_t>(at);
+            m_cursor = reinterpret_cast<const BYTE*>(linked);
             return true;
         }
     }
@@ -235,15 +249,14 @@ inline bool CDbIterator::Next(bool readTail)
 
 inline const CRUXTime& CDbIterator::GetRecordTime() const
 {
-    if (!m_timeKnown) {
-        if (m_timeAt >= 0) {
-            // The fields written directly: the type's assignment is out of
-            // line, and this runs once per record of a walk.
-            std::memcpy(&m_time.m_day, m_recordAt + m_timeAt, 4);
-            std::memcpy(&m_time.m_seconds, m_recordAt + m_timeAt + 8, 8);
-        } else {
-            m_time = GetEventRecordTime(m_eventId, m_recordAt);
-        }
+    if (m_timeAt >= 0) {
+        // The fields copied directly, every time: cheaper than keeping
+        // count of whether they were (the type's assignment is out of line,
+        // and this runs once per record of a walk).
+        std::memcpy(&m_time.m_day, m_recordAt + m_timeAt, 4);
+        std::memcpy(&m_time.m_seconds, m_recordAt + m_timeAt + 8, 8);
+    } else if (!m_timeKnown) {
+        m_time = GetEventRecordTime(m_eventId, m_recordAt);
         m_timeKnown = true;
     }
     return m_time;

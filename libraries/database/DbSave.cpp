@@ -21,7 +21,9 @@
 //    block's header into one retired block: the walk then lands on the new
 //    blocks. With more new blocks than the old run, the count raised before
 //    the switch also covers the extra ones; until the switch the walk ends
-//    early at the end of the file, on the old settings.
+//    early at the end of the file, on the old settings. After the switch the
+//    padding (the last blocks of the file) is counted out and cut off again,
+//    so that the count stays the same from one save to the next.
 // Any other shape (settings blocks between event blocks) is switched block by
 // block; between those writes a reader may see some settings types old and
 // some new, every block whole.
@@ -86,6 +88,27 @@ bool PReadAll(int fd, void* data, size_t size, uint64_t offset)
 bool Sync(int fd)
 {
     return ::fsync(fd) == 0;
+}
+
+// Whether any counted block holds events. The whole frame is walked (bounded
+// by the file, not by the search limit of DbFindBlock): a save must never
+// take a file with events beyond that limit for a template and rewrite it
+// without them.
+bool HasEventBlocks(int fd, uint64_t fileLength)
+{
+    int32_t count = 0;
+    if (!PReadAll(fd, &count, 4, 0))
+        return false;
+    uint64_t pos = 4;
+    for (int32_t i = 0; i < count && pos + 8 <= fileLength; ++i) {
+        sDbBlockHeader h;
+        if (!PReadAll(fd, &h, 8, pos))
+            return false;
+        if (DbIsEventBlockType(h.type))
+            return true;
+        pos += 8 + uint64_t(h.length);
+    }
+    return false;
 }
 
 // One counted block of the file as found by the walk.
@@ -185,7 +208,8 @@ bool CRUXDatabase::Save(int report)
     }
     bool ok = false;
     try {
-        const bool recorded = GetLength() > 4 && DbFindBlock(*this, DB_BLOCK_OBS_EVENTS);
+        Flush();
+        const bool recorded = GetLength() > 4 && HasEventBlocks(GetHandle(), GetLength());
         ok = recorded ? SaveRecorded() : SaveTemplate();
     } catch (const CFileException&) {
         ok = false;
@@ -282,6 +306,7 @@ bool CRUXDatabase::SaveRecorded()
     int added = 0;
     if (!WriteBlocks(*this, added))
         return false;
+    const int written = added;
     if (endRun) {
         for (; size_t(added) < runs[0].Count(); ++added) {
             const sDbBlockHeader empty{0, 0};
@@ -334,6 +359,23 @@ bool CRUXDatabase::SaveRecorded()
             return false;
         Step(eDbSaveStep::RecordedSwitched);
         m_blockCount = raised;
+        // The padding is the end of the file and of no use after the switch:
+        // a count without it walks the same blocks up to there. Left counted,
+        // every save would add one block to the file, and the count would in
+        // time pass the limit a reader's search gives up at.
+        const int pads = added - written;
+        if (pads > 0) {
+            if (!Sync(fd))
+                return false;
+            const int32_t exact = raised - pads;
+            if (!PWriteAll(fd, &exact, 4, 0))
+                return false;
+            m_blockCount = exact;
+            // Bytes behind the counted blocks are cut by the next save
+            // anyway; a failure here costs nothing.
+            if (::ftruncate(fd, off_t(newEnd - 8 * uint64_t(pads))) != 0)
+                QLog::Log(QLog::Warning, "Database padding left behind the blocks");
+        }
     } else {
         // Show the new blocks behind the old ones (the old still come first),
         // then retire the old settings block by block.
@@ -354,6 +396,5 @@ bool CRUXDatabase::SaveRecorded()
     if (!Sync(fd))
         return false;
     Step(eDbSaveStep::RecordedCounted);
-    (void)newEnd;
     return true;
 }

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
@@ -211,8 +212,14 @@ void BM_SaveRecorded(benchmark::State& state)
         CRUXDatabase db;
         db.Attach(&header, &history, &systems);
         db.AttachSettings(&settings);
-        if (!db.SaveFile(path.c_str(), true, 0))
-            state.SkipWithError("save failed");
+        errno = 0;
+        if (!db.SaveFile(path.c_str(), true, 0)) {
+            // The reason, for a run on a machine short of disk space.
+            static std::string reason;
+            reason = std::string("save failed: ") + (errno != 0 ? std::strerror(errno) : "no system error") +
+                     (db.IsReadOnlyFallback() ? ", opened read only" : "");
+            state.SkipWithError(reason.c_str());
+        }
     }
 }
 BENCHMARK(BM_SaveRecorded)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);

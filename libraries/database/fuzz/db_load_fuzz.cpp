@@ -1,5 +1,6 @@
 // Arbitrary bytes as a whole survey database: open, read the header, load
-// every list and the settings blocks, and save a copy of what was loaded.
+// every list and the settings blocks, save a copy of what was loaded, and
+// save it over the input itself.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -105,5 +106,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reread.AttachSettings(&settings2);
     reread.LoadFile(outPath.c_str(), false, 0, 0);
     ::unlink(outPath.c_str());
+
+    // The same lists saved over a copy of the input itself: a file with
+    // events is saved in place, walking whatever frame it came with.
+    const std::string inPlacePath = folder + "/in-place.db";
+    if (FILE* f = std::fopen(inPlacePath.c_str(), "wb")) {
+        const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
+        std::fclose(f);
+        if (written && db.SaveFile(inPlacePath.c_str(), false, 0)) {
+            CRUXDatabase again;
+            CHdrList header3;
+            CHisList history3;
+            CSysDefList systems3;
+            CDbSettingsBlocks settings3;
+            again.Attach(&header3, &history3, &systems3);
+            again.AttachSettings(&settings3);
+            again.LoadFile(inPlacePath.c_str(), false, 0, 0);
+        }
+    }
+    ::unlink(inPlacePath.c_str());
     return 0;
 }

@@ -53,7 +53,9 @@ IterRecording MakeRecording(const std::vector<double>& seconds, const std::vecto
     PutRecord33(hdr, 151, version);
     PutRecord33(hdr, 149, Bytes(size_t(GetHdrRecordSize(149)), 0), 0, seconds.empty() ? -1 : start);
     DbBuilder b;
-    b.Add(33, hdr).Add(7, events).Add(26, Bytes(4, 0));
+    // The block behind the events is long enough to hold a whole record, so
+    // that only the event block's own length stops a link past its end.
+    b.Add(33, hdr).Add(7, events).Add(26, Bytes(48, 0));
     IterRecording rec;
     rec.image = b.Image();
     const size_t eventsData = 4 + 8 + hdr.size() + 8;
@@ -167,6 +169,14 @@ TEST(DbIterator, UnevenlySpacedChains)
          CDbIterator::StatusOk},
         {"back after even spacing", {{4, at(1)}}, {0, 1, 2, 3}, CDbIterator::StatusDamaged},
         {"past the block after even spacing", {{5, at(10)}}, {0, 1, 2, 3, 4}, CDbIterator::StatusDamaged},
+        {"on at the same spacing past the block", {{9, at(10)}}, {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         CDbIterator::StatusDamaged},
+        {"on at the same spacing, one byte short of the block", {{9, at(10) - 1}}, {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         CDbIterator::StatusDamaged},
+        {"a wider spacing from the first record on",
+         {{0, at(2)}, {2, at(4)}, {4, at(6)}, {6, at(8)}},
+         {0, 2, 4, 6, 8, 9},
+         CDbIterator::StatusOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,8 +309,9 @@ TEST(DbIterator, RecordsAcrossReadAheadWindows)
         ASSERT_EQ(std::memcmp(it.GetRecord(), rec.image.data() + rec.recordStarts[n], 24), 0) << n;
         // Progress follows the walk through the file, half-way at the
         // middle record.
-        if (n == kRecords / 2)
+        if (n == kRecords / 2) {
             EXPECT_NEAR(it.GetProgress(), 50, 1);
+        }
         ++n;
     }
     EXPECT_EQ(n, kRecords);

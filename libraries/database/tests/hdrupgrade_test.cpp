@@ -731,6 +731,33 @@ TEST_F(HdrUpgradeTest, GnssPositionPathDependsOnEvents)
     EXPECT_EQ(Text(c, 632), "Primary GNSS");
 }
 
+// Without events both older GNSS position records end as 258s, the 205s
+// already in the list first and then those made from 73s (a 73 becomes a 205
+// behind them before the 205s move on), whatever their order in the list:
+// the system lookups take the first match.
+TEST_F(HdrUpgradeTest, MixedGnssPositionsFollowTheStepOrder)
+{
+    Bytes from73 = Zero(73);
+    Set<int32_t>(from73, 0, 6);
+    SetText(from73, 28, "Old GNSS");
+    Bytes from205 = Zero(205);
+    Set<int32_t>(from205, 0, 4);
+    SetText(from205, 616, "Newer GNSS");
+    for (bool oldFirst : {true, false}) {
+        SCOPED_TRACE(oldFirst);
+        list.RemoveAll();
+        if (oldFirst)
+            Load({{73, from73}, {205, from205}}, false);
+        else
+            Load({{205, from205}, {73, from73}}, false);
+        ASSERT_EQ(list.CountRecords(258), 2);
+        EXPECT_EQ(Word(list.FindRecord(258, 1), 8), 4);
+        EXPECT_EQ(Text(list.FindRecord(258, 1), 632), "Newer GNSS");
+        EXPECT_EQ(Word(list.FindRecord(258, 2), 8), 6);
+        EXPECT_EQ(Text(list.FindRecord(258, 2), 632), "Old GNSS");
+    }
+}
+
 // Records of older layouts and what the upgrade makes of them, all written
 // out by hand in stored form.
 TEST_F(HdrUpgradeTest, OldLayoutsToStoredBytes)

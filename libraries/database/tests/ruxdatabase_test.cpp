@@ -162,28 +162,58 @@ TEST(RUXDatabase, RecordedSaveKeepsEventsAndSettings)
 {
     if (!HavePython())
         GTEST_SKIP() << "python3 is not available";
-    TempDir dir;
-    const std::string path = Generate(dir, "recorded.db", "recorded", 1);
-    const auto manifest = Manifest(path);
-    const Bytes events = EventBytes(path);
-
-    // Three saves: the first from the fresh layout (settings in front of the
-    // events), the next ones with the settings behind them.
-    for (int save = 0; save < 3; ++save) {
-        SCOPED_TRACE(save);
-        Lists lists;
-        ASSERT_TRUE(lists.Load(path));
-        ASSERT_TRUE(lists.Save(path));
-        EXPECT_TRUE(IsComplete(path));
-        EXPECT_EQ(EventBytes(path), events);
-        EXPECT_EQ(Manifest(path), manifest);
+    // The fresh layout (settings in front of the events) and one with a
+    // settings block between event blocks; after the first save the settings
+    // are behind the events in both.
+    for (const char* kind : {"recorded", "recorded-split"}) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        const std::string path = Generate(dir, "recorded.db", kind, std::string(kind) == "recorded" ? 1 : 0);
+        const auto manifest = Manifest(path);
+        const Bytes events = EventBytes(path);
+        int32_t countAfterFirst = 0;
+        for (int save = 0; save < 3; ++save) {
+            SCOPED_TRACE(save);
+            Lists lists;
+            ASSERT_TRUE(lists.Load(path));
+            ASSERT_TRUE(lists.Save(path));
+            EXPECT_TRUE(IsComplete(path));
+            EXPECT_EQ(EventBytes(path), events);
+            EXPECT_EQ(Manifest(path), manifest);
+            int32_t count = 0;
+            std::memcpy(&count, TempDir::Read(path).data(), 4);
+            if (save == 1) {
+                countAfterFirst = count;
+            } else if (save > 1) {
+                EXPECT_EQ(count, countAfterFirst) << "saves do not add blocks";
+            }
+        }
+        Lists reloaded;
+        ASSERT_TRUE(reloaded.Load(path));
+        sDbStorageRecord storage;
+        EXPECT_TRUE(reloaded.settings.GetStorageRecord(storage));
+        // The header records keep their links into the events.
+        EXPECT_EQ(reloaded.header.GetAt(1)->Link, 16);
     }
-    Lists reloaded;
-    ASSERT_TRUE(reloaded.Load(path));
-    sDbStorageRecord storage;
-    EXPECT_TRUE(reloaded.settings.GetStorageRecord(storage));
-    // The header records keep their links into the events.
-    EXPECT_EQ(reloaded.header.GetAt(1)->Link, 16);
+}
+
+// Events beyond the block search's limit: the save refuses the file rather
+// than taking it for a template and writing it anew without them.
+TEST(RUXDatabase, SaveNeverDropsEventsBeyondTheSearchLimit)
+{
+    if (!HavePython())
+        GTEST_SKIP() << "python3 is not available";
+    TempDir dir;
+    Lists lists;
+    ASSERT_TRUE(lists.Load(Generate(dir, "template.db", "template")));
+    DbBuilder b;
+    for (int i = 0; i < kDbMaxBlockCount; ++i)
+        b.Add(0, {});
+    b.Add(7, Filled(64, 5));
+    const std::string path = dir.Write("many.db", b.Image());
+    const Bytes before = TempDir::Read(path);
+    EXPECT_FALSE(lists.Save(path));
+    EXPECT_EQ(TempDir::Read(path), before);
 }
 
 TEST(RUXDatabase, RecordedSaveWithMoreSettingsBlocks)
@@ -253,6 +283,13 @@ TEST(RUXDatabase, CrashAtEveryStepLeavesOldOrNew)
         {"recorded", 1, eDbSaveStep::RecordedCountRaised},
         {"recorded", 1, eDbSaveStep::RecordedSwitched},
         {"recorded", 1, eDbSaveStep::RecordedCounted},
+        // Settings between event blocks: switched block by block.
+        {"recorded-split", 0, eDbSaveStep::RecordedTruncated},
+        {"recorded-split", 0, eDbSaveStep::RecordedAppended},
+        {"recorded-split", 0, eDbSaveStep::RecordedAppendSynced},
+        {"recorded-split", 0, eDbSaveStep::RecordedRevealed},
+        {"recorded-split", 0, eDbSaveStep::RecordedSwitched},
+        {"recorded-split", 0, eDbSaveStep::RecordedCounted},
         // A save with more settings blocks than the run it replaces.
         {"recorded+", 1, eDbSaveStep::RecordedAppendSynced},
         {"recorded+", 1, eDbSaveStep::RecordedCountRaised},

@@ -2,14 +2,15 @@
 """Writes a survey database from the block layout alone, for the database
 object's tests and benchmark, and prints a manifest the tests compare with.
 
-usage: make_database.py OUT template|recorded [EVENT_MEGABYTES]
+usage: make_database.py OUT template|recorded|recorded-split [EVENT_MEGABYTES]
        make_database.py --manifest FILE   (the manifest of any database:
        the first block of each type, retired blocks left out)
 
 Blocks, in the order a save writes them: header list (33), system
 definitions (43), history (35), computation settings (34, storage record
 last), position filters (32), ADCP settings (41); a recorded database then has
-the event blocks 7, 9, 13 and 26. The manifest has one line per block,
+the event blocks 7, 9, 13 and 26 (recorded-split: the ADCP settings between
+the events 7 and 9). The manifest has one line per block,
 "block <type> <length> <sha256 of data>", and one per header record,
 "rec <id> <size> <sha256 of payload>".
 """
@@ -104,12 +105,19 @@ def main():
         return
     out_path, kind = sys.argv[1], sys.argv[2]
     megabytes = int(sys.argv[3]) if len(sys.argv) > 3 else 0
-    hdr, records = header_list(kind == "recorded")
+    recorded = kind in ("recorded", "recorded-split")
+    hdr, records = header_list(recorded)
     blocks = [(33, hdr), (43, system_definitions()), (35, history()),
               (34, b"\x02" + pattern(200, 21) + pattern(464, 22)),
               (32, pattern(96, 23)), (41, pattern(33, 24))]
-    if kind == "recorded":
-        blocks += [(7, events(megabytes)), (9, pattern(16, 25)), (13, pattern(48, 26)), (26, struct.pack("<i", 3))]
+    if recorded:
+        tail = [(9, pattern(16, 25)), (13, pattern(48, 26)), (26, struct.pack("<i", 3))]
+        if kind == "recorded-split":
+            # One settings block between event blocks, as a file written by
+            # a recorder that added it during the recording.
+            blocks = blocks[:-1] + [(7, events(megabytes)), blocks[-1]] + tail
+        else:
+            blocks += [(7, events(megabytes))] + tail
     with open(out_path, "wb") as f:
         f.write(struct.pack("<i", len(blocks)))
         for t, data in blocks:
