@@ -265,10 +265,17 @@ void QLogFile::Init(const Rux::IProjectFolders* project)
     if (!project)
         return;
     const Settings s = state().settings;
-    const std::string folder = project->GetFolder(kProjectFolderLogFiles, false).str();
-    const std::string mainPath = type_file(folder, "log");
+    // Without a project folder there is no log folder: the files would land
+    // in the file system's root.
+    const bool haveFolder = !project->GetProjectFolder().IsEmpty();
+    const std::string folder = haveFolder ? project->GetFolder(kProjectFolderLogFiles, false).str() : std::string();
+    const std::string mainPath = haveFolder ? type_file(folder, "log") : std::string();
     const bool append = s.mode >= 2;
-    QLog::Configure(s.level, s.mode >= 1 ? QLog::FlagFile : 0, 10, mainPath.c_str(), append, s.times, true, true);
+    // The settings choose the file; the console and the signal stay as the
+    // program set them.
+    const int kept = QLog::GetFlags() & (QLog::FlagConsole | QLog::FlagSignal);
+    QLog::Configure(s.level, kept | (s.mode >= 1 && haveFolder ? QLog::FlagFile : 0), 10, mainPath.c_str(), append,
+                    s.times, true, true);
 
     QLog::Log(QLog::Debug, "%s %s", "QLogFile::Init", Rux::platform::GetExecutablePath().c_str());
     QLog::Log(QLog::Debug, "%s Registry file %d types %d level %d times %d", "QLogFile::Init", s.mode, s.types, s.level,
@@ -283,7 +290,7 @@ void QLogFile::Init(const Rux::IProjectFolders* project)
         if (!(s.types & type))
             continue;
         TypeLog& log = *type_log(type);
-        const std::string path = type_file(folder, log.extension);
+        const std::string path = haveFolder ? type_file(folder, log.extension) : std::string();
         log.stream.level = s.level;
         log.stream.flags = 1;
         log.stream.defaultMask = 8;

@@ -98,7 +98,13 @@ void CMainFrame::LoadSettings()
     m_socketServerStarted = s.startSocketServer;
 
     const sFrameProject project = CurrentProject();
-    if (!LoadProjectSession(doc.m_session, project.name, project.alternateName, online) && online) {
+    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online)) {
+        // The storage naming is the session's: the document names recordings
+        // from its copy, which must follow the session loaded.
+        doc.m_naming.namingType = doc.m_session.PredefinedStorageName;
+        doc.m_naming.userDefinedName = doc.m_session.UserFormat.GetString();
+        doc.m_naming.prefixSequence = doc.m_session.SequenceNr;
+    } else if (online) {
         program.ReadInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);
         CString name;
         if (program.ReadString("SSSD_UserDefined", name))
@@ -152,6 +158,11 @@ void CMainFrame::SaveSettings()
     SaveFrameSettings(program, s);
 
     const sFrameProject project = CurrentProject();
+    if (online) {
+        doc.m_session.PredefinedStorageName = doc.m_naming.namingType;
+        doc.m_session.UserFormat = CString(doc.m_naming.userDefinedName.c_str());
+        doc.m_session.SequenceNr = doc.m_naming.prefixSequence;
+    }
     SaveProjectSession(doc.m_session, project.name, project.alternateName, online);
     if (online) {
         program.WriteInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);

@@ -121,6 +121,28 @@ TEST_F(ModuleLog, ModeZeroWritesNoFile)
     QLogFile::Init(nullptr); // no project: nothing happens
 }
 
+// Reading the file settings keeps the program's console and signal outputs,
+// and a program without a project folder writes no file at all (the folder
+// would be the file system's root).
+TEST_F(ModuleLog, SettingsKeepTheConsoleAndNeedAProjectFolder)
+{
+    CRUXRegistry general("General", 1, 1);
+    general.WriteInt("Logging Mode", 1);
+    general.WriteInt("Logging Types", 7);
+    general.WriteInt("Logging Level", 3);
+    QLog::SetFlags(QLog::FlagConsole | QLog::FlagSignal);
+    const auto noFolder = std::make_shared<Rux::FixedProjectFolders>(CString(""));
+    QLogFile::InitFromSettings(nullptr, &general, noFolder.get());
+    EXPECT_EQ(QLog::GetFlags() & (QLog::FlagConsole | QLog::FlagSignal), QLog::FlagConsole | QLog::FlagSignal);
+    EXPECT_EQ(QLog::GetFlags() & QLog::FlagFile, 0);
+    EXPECT_FALSE(QLogFile::IsTypeLogOpen(QLogFile::TypePosition));
+    QLogFile::Reset();
+    QLogFile::InitFromSettings(nullptr, &general, project.get());
+    EXPECT_NE(QLog::GetFlags() & QLog::FlagFile, 0);
+    EXPECT_NE(QLog::GetFlags() & QLog::FlagConsole, 0);
+    EXPECT_TRUE(fs::exists(LogFile("log")));
+}
+
 TEST_F(ModuleLog, Gates)
 {
     QLogFile::Settings s;

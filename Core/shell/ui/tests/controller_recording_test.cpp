@@ -4,6 +4,7 @@
 // were told is read from their shared transcript.
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/RUXRegistry.h"
@@ -142,6 +143,15 @@ void PrepareRecordingProject(const ControllerRun& run)
     CRUXRegistry program("Controller", 2, 1);
     program.WriteInt("SSSD_PredefinedStorageNameInx", 5);
     program.WriteString("SSSD_UserDefined", CString("Survey"));
+    // The naming is the session's once one is stored, as the demonstration
+    // project's is.
+    Rux::Shell::CLineProjectReader reader;
+    CSession session;
+    session.SetLineDatabaseReader(&reader);
+    Rux::Shell::LoadProjectSession(session, "project", "", true);
+    session.PredefinedStorageName = 5;
+    session.UserFormat = "Survey";
+    Rux::Shell::SaveProjectSession(session, "project", "", true);
     CRUXRegistry section("Projects\\project", 2, 1);
     Rux::Shell::sProjectFiles files;
     files.dtmFileFormat = 1; // soundings ("pts")

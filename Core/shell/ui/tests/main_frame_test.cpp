@@ -1,5 +1,6 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/ui/base/BitmapResources.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -406,4 +407,35 @@ TEST(MainFrame, ReadsTheOptionFlagsWhenMadeAndWritesThemWhenDestroyed)
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(app.m_commonRegistry->ReadInt("Continue on Missing Com Ports ", value));
     EXPECT_EQ(value, 1);
+}
+
+// The storage naming is kept with the project's session: what the operator
+// chose is what the next start names its recordings with, also once a
+// session is stored (the older stored keys are read only without one).
+TEST(MainFrame, StorageNamingSurvivesARestart)
+{
+    Rux::SetProjectFolders(std::make_shared<Rux::FixedProjectFolders>(
+        CString((shell_test::PrivateHome::Dir() + "/NamingProject").c_str())));
+    {
+        FrameHarness h("FrameTestNaming");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(2);
+        doc.m_naming.namingType = 5;
+        doc.m_naming.userDefinedName = "Survey";
+        doc.m_naming.prefixSequence = 7;
+        h.frame->LoadSettings(); // nothing stored yet: the older keys, none
+        EXPECT_EQ(doc.m_naming.namingType, 5);
+        h.frame->SaveSettings();
+    }
+    for (int start = 0; start < 2; ++start) {
+        FrameHarness h("FrameTestNaming");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(2);
+        h.frame->LoadSettings();
+        EXPECT_EQ(doc.m_naming.namingType, 5) << start;
+        EXPECT_EQ(doc.m_naming.userDefinedName, "Survey") << start;
+        EXPECT_EQ(doc.m_naming.prefixSequence, 7) << start;
+        h.frame->SaveSettings();
+    }
+    Rux::SetProjectFolders(nullptr);
 }
