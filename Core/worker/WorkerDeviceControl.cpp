@@ -62,14 +62,20 @@ int CWorker::HandleDeviceControl(const CRUXTime& now)
     // A notification that brought rows is the device's report of its present
     // settings: the document's entry takes them, so that the dialogs and
     // remote driver control change what the device has.
+    std::vector<int> reported;
     for (const DeviceCtrl::Device* d : m_deviceList.CollectNotifications()) {
         if (d->settingsTime != d->lastNotification || !d->mainSystem)
             continue;
-        if (App::sDeviceControlEntry* entry = m_doc.m_deviceControl.FindDevice(d->mainSystem->id))
-            entry->rows = d->settings;
+        App::sDeviceControlEntry* entry = m_doc.m_deviceControl.FindDevice(d->mainSystem->id);
+        if (!entry)
+            continue;
+        entry->rows = d->settings;
+        reported.push_back(d->mainSystem->id);
     }
     m_notificationsForwarded = true;
     UnlockDocument("CWorker::HandleDeviceControl", __LINE__, true);
+    for (int id : reported)
+        QLog::Log(QLog::Debug, "CWorker::HandleDeviceControl: device %d reported its settings", id);
     return 1;
 }
 } // namespace Rux::Worker
