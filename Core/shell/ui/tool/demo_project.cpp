@@ -18,14 +18,14 @@
 //                           the planned lines (a line-project file)
 //   DIR/project/Project.rps the project settings (user and job of the demo)
 //
-// With --echosounder the survey also has a singlebeam echosounder, system ID,
-// whose driver controls the device (the catalogue says so, and the system's
-// control record marks it as the device).
-//
 // and, in the settings store of the environment it runs in, the project
 // settings file as the current project, and the project's online and replay
 // sessions with the planned lines loaded and selected, so
 // that the first line is the current one.
+//
+// With --echosounder the survey also has a singlebeam echosounder, system ID,
+// whose driver controls the device (the catalogue says so, and the system's
+// control record marks it as the device).
 //
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
