@@ -2,7 +2,8 @@
 // get an initial command for every device once the chain runs, and the
 // notifications they publish are handed to the device list (and so to the
 // user interface) as they come. A notification already taken is recognised
-// by its block's time stamp and never taken twice.
+// by its block's time stamp and never taken twice. The settings a device
+// reports become the current rows of its entry in the document.
 #include "Core/worker/DeviceList.h"
 #include "Core/worker/Worker.h"
 
@@ -58,9 +59,23 @@ int CWorker::HandleDeviceControl(const CRUXTime& now)
         return 0;
     if (!LockDocument("CWorker::HandleDeviceControl", __LINE__, true))
         return 0;
-    m_deviceList.CollectNotifications();
+    // A notification that brought rows is the device's report of its present
+    // settings: the document's entry takes them, so that the dialogs and
+    // remote driver control change what the device has.
+    std::vector<int> reported;
+    for (const DeviceCtrl::Device* d : m_deviceList.CollectNotifications()) {
+        if (d->settingsTime != d->lastNotification || !d->mainSystem)
+            continue;
+        App::sDeviceControlEntry* entry = m_doc.m_deviceControl.FindDevice(d->mainSystem->id);
+        if (!entry)
+            continue;
+        entry->rows = d->settings;
+        reported.push_back(d->mainSystem->id);
+    }
     m_notificationsForwarded = true;
     UnlockDocument("CWorker::HandleDeviceControl", __LINE__, true);
+    for (int id : reported)
+        QLog::Log(QLog::Debug, "CWorker::HandleDeviceControl: device %d reported its settings", id);
     return 1;
 }
 } // namespace Rux::Worker

@@ -424,6 +424,57 @@ std::string DescribeDeviceCommand(const MultiIPCBuffer& in)
     return text;
 }
 
+CGridRowContainer& CStandInResults::DeviceSettings(int32_t deviceId)
+{
+    auto known = m_deviceSettings.find(deviceId);
+    if (known != m_deviceSettings.end())
+        return known->second;
+    CGridRowContainer& rows = m_deviceSettings[deviceId];
+    const std::string id = std::to_string(deviceId);
+    auto gain = std::make_unique<QGridRowInt>();
+    gain->m_strId = (std::to_string(kGainCommand) + "|" + id + "|0").c_str();
+    gain->m_strName = "Gain";
+    gain->m_nMin = kGainMin;
+    gain->m_nMax = kGainMax;
+    gain->m_nDefault = kGainDefault;
+    gain->SetValueInt(kGainDefault);
+    rows.Add(std::move(gain));
+    auto power = std::make_unique<QGridRowEnum>();
+    power->m_strId = (std::to_string(kPowerCommand) + "|" + id + "|0").c_str();
+    power->m_strName = "Power";
+    power->AddOption("Low", 0);
+    power->AddOption("Medium", 2);
+    power->AddOption("High", 4);
+    power->m_nDefault = 2;
+    power->SetValueInt(2);
+    rows.Add(std::move(power));
+    return rows;
+}
+
+void ApplyDeviceSettings(CGridRowContainer& current, const CGridRowContainer& changes)
+{
+    for (int i = 0; i < changes.GetCount(); ++i) {
+        const QGridRowBase* change = changes.GetAt(i);
+        QGridRowBase* row = current.FindById(change->m_strId);
+        if (!row)
+            continue;
+        // A device keeps its own limits whatever a command asks: a value
+        // outside them leaves the setting as it was.
+        std::unique_ptr<QGridRowBase> taken = row->Clone();
+        if (!taken->CopyValueFrom(*change))
+            continue;
+        if (const auto* number = dynamic_cast<const QGridRowInt*>(taken.get()))
+            if (number->m_nValue < number->m_nMin || number->m_nValue > number->m_nMax)
+                continue;
+        if (const auto* choice = dynamic_cast<const QGridRowEnum*>(taken.get())) {
+            const auto& allowed = choice->m_aOptionValues;
+            if (std::find(allowed.begin(), allowed.end(), choice->m_nValue) == allowed.end())
+                continue;
+        }
+        row->CopyValueFrom(*taken);
+    }
+}
+
 void CStandInResults::AnswerDeviceCommand()
 {
     // Read the command from the settings buffer; everything in it came from
@@ -450,12 +501,19 @@ void CStandInResults::AnswerDeviceCommand()
     if (tableLength > command.size() - kCommandHead)
         return;
 
-    // Answer with a notification: the device took the settings and reports
-    // them back as its current ones.
+    // The device takes the rows of the command it knows and answers with a
+    // notification that reports all its settings as they now are.
+    CGridRowContainer& current = DeviceSettings(deviceId);
+    CGridRowContainer changes;
+    if (tableLength && changes.ReadBinary(command.data() + kCommandHead, tableLength))
+        ApplyDeviceSettings(current, changes);
+    std::vector<uint8_t> rows;
+    current.WriteBinary(rows);
+
     const std::string message = "Command " + std::to_string(sequence) + " type " + std::to_string(type) +
                                 " applied to device " + std::to_string(deviceId);
     const std::string status = "Connected";
-    const size_t payload = message.size() + status.size() + tableLength;
+    const size_t payload = message.size() + status.size() + rows.size();
     std::vector<uint8_t> block(kNotificationHead + payload, 0);
     const int32_t payloadLength = int32_t(payload), number = sequence, state = 2;
     const int32_t messageLength = int32_t(message.size()), statusLength = int32_t(status.size());
@@ -468,9 +526,8 @@ void CStandInResults::AnswerDeviceCommand()
     std::memcpy(block.data() + 48, &statusLength, 4);
     std::memcpy(block.data() + kNotificationHead, message.data(), message.size());
     std::memcpy(block.data() + kNotificationHead + message.size(), status.data(), status.size());
-    if (tableLength)
-        std::memcpy(block.data() + kNotificationHead + message.size() + status.size(), command.data() + kCommandHead,
-                    tableLength);
+    if (!rows.empty())
+        std::memcpy(block.data() + kNotificationHead + message.size() + status.size(), rows.data(), rows.size());
     if (!m_results->Lock())
         return;
     MultiIPCBuffer& out = m_results->GetBuffer();

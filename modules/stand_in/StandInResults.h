@@ -3,7 +3,8 @@
 //   Driver<id>    a status buffer named by its prefix: block 1 type 26 (the
 //                 time of its newest data, refreshed while it runs, with the
 //                 update-ready event) and block 2 type 98, the notification
-//                 answering each device command it receives;
+//                 answering each device command it receives with the
+//                 device's settings after the command;
 //   HeightAiding  the same status block in "HA_Results", and a block of
 //                 height-aiding records (type 95), one per object of its
 //                 settings, with status kHeightAidingStatus;
@@ -21,10 +22,12 @@
 //                 replays that database's heartbeat times, one per trigger.
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "libraries/ui/base/GridRowContainer.h"
 #include "platform/win32/SystemTime.h"
 
 class CChildProcess;
@@ -42,6 +45,11 @@ namespace Rux::StandIn {
 // ("rows=-" for an empty table); empty when the block holds no command. The
 // caller holds the buffer's lock; every length in the block is checked.
 std::string DescribeDeviceCommand(const Rux::MultiIPCBuffer& settings);
+
+// A stand-in driver's device: the rows of a command that name one of its
+// settings change it when the value is one it allows (an integer within its
+// limits, an enumeration value among its options); other rows are ignored.
+void ApplyDeviceSettings(CGridRowContainer& current, const CGridRowContainer& changes);
 
 class CStandInResults {
 public:
@@ -66,10 +74,20 @@ public:
     // Node k starts at (kLineEasting + 10 k, kLineNorthing).
     static constexpr double kLineEasting = 1000.0;
     static constexpr double kLineNorthing = 5000.0;
+    // A driver's device has two settings, keyed "<command>|<device id>|0"
+    // as remote driver control names them: a gain (integer, kGainMin to
+    // kGainMax) and a power (Low 0, Medium 2, High 4; Medium at first).
+    static constexpr int kGainCommand = 5;
+    static constexpr int kPowerCommand = 7;
+    static constexpr int32_t kGainMin = 1;
+    static constexpr int32_t kGainMax = 50;
+    static constexpr int32_t kGainDefault = 10;
 
 private:
     void PublishStatus();
     void AnswerDeviceCommand();
+    // The settings of a device of this driver, made at the first command for it.
+    CGridRowContainer& DeviceSettings(int32_t deviceId);
     void PlayEpoch();
     // Reads the ids the results are published for from the settings buffer
     // and sizes the result blocks for them.
@@ -95,6 +113,7 @@ private:
     int32_t m_fixNumber = 0;
     int32_t m_computationId = 0;
     std::vector<int32_t> m_ids; // nodes (filter) or objects (height aiding)
+    std::map<int32_t, CGridRowContainer> m_deviceSettings;
     std::chrono::system_clock::time_point m_lineStart = std::chrono::system_clock::now();
     std::chrono::steady_clock::time_point m_lastPublish{};
 };

@@ -204,6 +204,12 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     }
     ASSERT_EQ(forwarded, 1);
     EXPECT_EQ(worker.HandleDeviceControl(now), 0);
+    // The settings the device reported are its entry's current rows in the
+    // document.
+    const CGridRowContainer& rows = chain.doc.m_deviceControl.entries[0].rows;
+    ASSERT_EQ(rows.GetCount(), 2);
+    EXPECT_EQ(std::string(rows.GetAt(0)->m_strId.GetString()), "5|2|0");
+    EXPECT_EQ(std::string(rows.GetAt(0)->GetValueText().GetString()), "10");
     const Rux::DeviceCtrl::Device* device = worker.m_deviceList.FindDevice(2);
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(device->notifications.size(), 1u);

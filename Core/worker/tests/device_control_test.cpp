@@ -56,8 +56,17 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
     EXPECT_EQ(device->GetDeviceState(), 0);
     EXPECT_FALSE(list.HasNewNotification());
 
-    // A command with one setting row, written as the worker writes it.
+    // A command written as the worker writes it: a gain the device allows,
+    // a power it has no option for, and a setting it does not have.
     Rux::DeviceCtrl::Command command(2, 2, list.NextCommandNumber(true));
+    auto gain = std::make_unique<QGridRowInt>();
+    gain->m_strId = "5|2|0";
+    gain->SetValueInt(25);
+    command.settings.Add(std::move(gain));
+    auto power = std::make_unique<QGridRowEnum>();
+    power->m_strId = "7|2|0";
+    power->SetValueInt(3);
+    command.settings.Add(std::move(power));
     auto range = std::make_unique<QGridRowInt>();
     range->m_strId = "7";
     range->m_strName = "Range";
@@ -86,8 +95,12 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
     EXPECT_STREQ(Rux::DeviceCtrl::Device::StateName(device->GetDeviceState()), "Connected");
     EXPECT_EQ(n.message, "Command 0 type 2 applied to device 2");
     EXPECT_EQ(n.status, "Connected");
-    ASSERT_EQ(device->settings.GetCount(), 1);
-    EXPECT_TRUE(device->settings.IsEqualTo(command.settings));
+    // The device reports all its settings as they are after the command.
+    ASSERT_EQ(device->settings.GetCount(), 2);
+    EXPECT_EQ(std::string(device->settings.GetAt(0)->m_strId.GetString()), "5|2|0");
+    EXPECT_EQ(std::string(device->settings.GetAt(0)->GetValueText().GetString()), "25");
+    EXPECT_EQ(std::string(device->settings.GetAt(1)->m_strId.GetString()), "7|2|0");
+    EXPECT_EQ(std::string(device->settings.GetAt(1)->GetValueText().GetString()), "2");
     EXPECT_TRUE(device->settingsTime.IsValid());
 
     // The same notification is not taken twice.

@@ -1,7 +1,9 @@
 // Remote commands from another process (the rux-remote tool) to a running
 // Controller: each command, the notification it becomes and what that does
 // show in the program's log; records the program must refuse are refused and
-// said so there.
+// said so there. A driver-control command reaches the device it names: the
+// demonstration's echosounder driver (a stand-in module) finds it in its
+// device-command block and says so in its transcript.
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/RUXRegistry.h"
@@ -13,6 +15,7 @@
 #include <boost/variant.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -94,12 +97,37 @@ std::string Notification(int id)
 {
     return "notification " + std::to_string(id) + "\n";
 }
+
+// The device commands the stand-in drivers wrote to the transcript, from
+// "device=" on.
+std::vector<std::string> DeviceCommands(const std::string& transcript)
+{
+    std::vector<std::string> commands;
+    std::istringstream in(ReadAll(transcript));
+    for (std::string line; std::getline(in, line);)
+        if (line.find("CMD_DEVICE_SETTINGS") != std::string::npos && line.find("device=") != std::string::npos)
+            commands.push_back(line.substr(line.find("device=")));
+    return commands;
+}
+
+bool WaitForDeviceCommand(const std::string& transcript, const std::string& command)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto has = [&] {
+        const std::vector<std::string> commands = DeviceCommands(transcript);
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+    };
+    while (!has() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return has();
+}
 } // namespace
 
 TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/remote";
-    ControllerRun run(root);
+    // The survey's echosounder, system 3, is a device its driver controls.
+    ControllerRun run(root, {"--echosounder", "3"});
     {
         // The debug log in the demonstration project's log folder; shutting
         // the computer down by remote command is left at its default (off).
@@ -111,14 +139,16 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     const std::string garbage = root + "/not-an-archive.bin", archive = root + "/driver-control.bin";
     std::ofstream(garbage, std::ios::binary) << std::string(64, '\x7f');
     {
-        // One command (CMD 5, SID 2, SSID 0, the value 42), written by the
-        // serialisation library as the remote-control module writes it.
+        // The echosounder's gain (CMD 5, SID 3, SSID 0) to 42, and a setting
+        // the device does not have (CMD 9), written by the serialisation
+        // library as the remote-control module writes them.
         std::ofstream out(archive, std::ios::binary);
         boost::archive::binary_oarchive writer(out);
-        writer << std::vector<SenderCommand>{{5, 2, 0, {int32_t(42)}}};
+        writer << std::vector<SenderCommand>{{5, 3, 0, {int32_t(42)}}, {9, 3, 0, {int32_t(1)}}};
     }
     ProgramLog log(root);
-    Rux::Process controller = run.Start(run.OnlineArgs());
+    const std::string transcript = root + "/transcript.txt";
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
 
@@ -143,11 +173,20 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     EXPECT_TRUE(log.WaitFor(Notification(150)));
     ASSERT_EQ(Remote({"cmd", "1", "--unterminated-path"}), 0);
     EXPECT_TRUE(log.WaitFor("not terminated inside its field"));
-    // 20: a driver-control archive is decoded and applied (the demonstration
-    // devices have no such setting); bytes that are no archive are one error.
+    // 20: once the echosounder reported its settings (answering the first
+    // command it got), a driver-control archive is decoded and applied: the
+    // new gain lands in the driver's device-command block, and the key the
+    // device does not have is refused. (The log breaks its lines at '|', so
+    // a key shows by its first part.) Bytes that are no archive are one error.
+    EXPECT_TRUE(WaitForDeviceCommand(transcript, "device=3 seq=0 type=1 rows=-"));
+    EXPECT_TRUE(log.WaitFor("device 3 reported its settings"));
     ASSERT_EQ(Remote({"cmd", "20", "--payload-file", archive}), 0);
-    EXPECT_TRUE(log.WaitFor("Remote driver command with 1 sub commands"));
-    EXPECT_TRUE(log.WaitFor("Missing ID: 5"));
+    EXPECT_TRUE(log.WaitFor("Remote driver command with 2 sub commands"));
+    EXPECT_TRUE(log.WaitFor("Gain from 10 to 42"));
+    EXPECT_TRUE(log.WaitFor("Missing ID: 9"));
+    EXPECT_TRUE(WaitForDeviceCommand(transcript, "device=3 seq=1 type=2 rows=5|3|0:42"));
+    EXPECT_TRUE(log.WaitFor("device 3 reported its settings", 2)) << "the device answers with its new gain";
+    EXPECT_EQ(DeviceCommands(transcript).size(), 2u);
     ASSERT_EQ(Remote({"cmd", "20", "--payload-file", garbage}), 0);
     EXPECT_TRUE(log.WaitFor("Encountered error when trying to parse remove driver command"));
     // A hot key pressed in the program's own window (Ctrl + 12: reset the

@@ -1,7 +1,7 @@
 // Writes a demonstration installation and project that the Controller can be
 // started on with the stand-in modules:
 //
-//   rux-demo-project --out DIR --schema DIR
+//   rux-demo-project --out DIR --schema DIR [--echosounder ID]
 //
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
@@ -23,6 +23,10 @@
 // sessions with the planned lines loaded and selected, so
 // that the first line is the current one.
 //
+// With --echosounder the survey also has a singlebeam echosounder, system ID,
+// whose driver controls the device (the catalogue says so, and the system's
+// control record marks it as the device).
+//
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
 #include "Core/app/tests/doc_template.h"
@@ -31,6 +35,7 @@
 #include "Core/shell/ui/FrameSettings.h"
 #include "libraries/database/DbMetaInfo.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +52,22 @@ const char* const kDemoCatalogue = R"({"version": 2, "drivers": [
   {"id": 150133, "description": "ASCII Logger", "executable": "Logger.exe"}
 ]}
 )";
+
+// The echosounder's driver in the catalogue, with the enumeration of its
+// device-control value.
+const char* const kEchosounderDriver = R"(,
+  {"id": 100002, "description": "Singlebeam echosounder", "executable": "Echo.exe", "driver_type": "serial",
+   "device_control": "settings"}
+]}
+)";
+const char* const kDeviceControlSchema = R"({
+  "$schema": "http://json-schema.org/draft-07/schema#",
+  "title": "Device control",
+  "type": "object",
+  "properties": {"device_control": {"enum": ["none", "settings"], "enum_values": [0, 1]}}
+}
+)";
+constexpr int kEchosounderSystemType = 1;
 
 // Four parallel survey lines, north to south and back, and a route with a
 // dog-leg, in the project's grid.
@@ -121,9 +142,17 @@ bool WriteDemoProjectSettings(const fs::path& file)
     return settings.SaveProjectFile(path, true) == 1;
 }
 
+// The echosounder system and its control record (the system id in word 1,
+// 1 in word 2: the system is the device its driver controls).
+void AddEchosounder(int systemId, CHdrList& header, CSysDefList& systems)
+{
+    doctest_template::AddTemplateSystem(systems, systemId, kEchosounderSystemType, 100002, "Echosounder");
+    doctest_template::PutTemplateRecord(header, 231, doctest_template::TemplateBytes<int32_t>({0, systemId, 1}));
+}
+
 int DemoUsage()
 {
-    std::cerr << "usage: rux-demo-project --out DIR --schema DIR\n";
+    std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID]\n";
     return 2;
 }
 } // namespace
@@ -131,6 +160,7 @@ int DemoUsage()
 int main(int argc, char** argv)
 {
     std::string out, schema;
+    int echosounder = 0;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const std::string key = argv[i];
@@ -138,6 +168,13 @@ int main(int argc, char** argv)
             out = argv[i + 1];
         else if (key == "--schema")
             schema = argv[i + 1];
+        else if (key == "--echosounder")
+        {
+            // System 1 is the GNSS receiver.
+            echosounder = std::atoi(argv[i + 1]);
+            if (echosounder <= 1)
+                return DemoUsage();
+        }
         else
             return DemoUsage();
     }
@@ -152,12 +189,23 @@ int main(int argc, char** argv)
         fs::create_directories(root / "project/LineData");
         fs::copy(schema, root / "install/Drivers/Schema",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        std::ofstream(root / "install/Drivers/drivers.io.json") << kDemoCatalogue;
-        for (const char* program : {"Gnss.exe", "Logger.exe"})
+        std::string catalogue = kDemoCatalogue;
+        if (echosounder)
+        {
+            catalogue.replace(catalogue.rfind("\n]}"), std::string::npos, kEchosounderDriver);
+            std::ofstream(root / "install/Drivers/Schema/30-device-control.json") << kDeviceControlSchema;
+        }
+        std::ofstream(root / "install/Drivers/drivers.io.json") << catalogue;
+        for (const char* program : {"Gnss.exe", "Logger.exe", "Echo.exe"})
             if (!fs::exists(root / "install" / program))
                 std::ofstream(root / "install" / program) << "";
         const fs::path database = root / "project/Database/Demo.db";
-        if (!fs::exists(database) && !doctest_template::WriteTemplate(database.string()))
+        doctest_template::sTemplateOptions survey;
+        if (echosounder)
+            survey.extra = [echosounder](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
+                AddEchosounder(echosounder, header, systems);
+            };
+        if (!fs::exists(database) && !doctest_template::WriteTemplate(database.string(), survey))
         {
             std::cerr << "rux-demo-project: cannot write " << database << "\n";
             return 1;
