@@ -115,6 +115,39 @@ TEST(MainFrame, BuildsMenusToolbarsAndStatusBar)
     EXPECT_TRUE(frame.MenuAction(Cmd::Exit)->isEnabled());
 }
 
+// Every button of the five toolbars shows its command's image: an icon with
+// drawn (not transparent) pixels, at each button size. The combos stand over
+// the buttons of 33008 and 33010 and are left out.
+TEST(MainFrame, ToolbarButtonsShowTheirCommandsImages)
+{
+    FrameHarness h("FrameTestImages");
+    CMainFrame& frame = *h.frame;
+    for (unsigned sizeCommand : {Cmd::ButtonSmall, Cmd::ButtonSmall + 3})
+    {
+        EXPECT_TRUE(frame.RunCommand(sizeCommand));
+        for (int id : {128, 135, 136, 137, 138})
+        {
+            auto* toolbar = frame.ToolBars().GetToolbar(id);
+            ASSERT_EQ(toolbar->GetControlId(), id);
+            for (int i = 0; i < toolbar->GetButtonCount(); ++i)
+            {
+                const std::uint32_t command = toolbar->GetButtonCommand(i);
+                if (command == 0 || command == 33008 || command == 33010)
+                    continue;
+                QAction* action = toolbar->GetButtonAction(i);
+                ASSERT_NE(action, nullptr) << command;
+                ASSERT_FALSE(action->icon().isNull()) << command;
+                const QImage image = action->icon().pixmap(toolbar->iconSize()).toImage();
+                bool drawn = false;
+                for (int y = 0; y < image.height() && !drawn; ++y)
+                    for (int x = 0; x < image.width() && !drawn; ++x)
+                        drawn = qAlpha(image.pixel(x, y)) > 0;
+                EXPECT_TRUE(drawn) << "toolbar " << id << " command " << command << " size " << sizeCommand;
+            }
+        }
+    }
+}
+
 // Button size and width: the same value again changes nothing, another one
 // rebuilds the toolbars with their layout kept.
 TEST(MainFrame, ButtonSizeRebuildsOnlyOnChange)
