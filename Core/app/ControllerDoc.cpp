@@ -457,8 +457,28 @@ std::string CControllerDoc::KeyEventName() const
     return "EVT_KEY_" + std::to_string(::getpid());
 }
 
+void CControllerDoc::UpdateSteeredNode()
+{
+    m_steeredObject = 0;
+    m_steeredNode = 0;
+    const sObjDef* object = nullptr;
+    for (int number = 0; number <= m_objects.GetMaxPriority() && object == nullptr; ++number)
+        object = m_objects.FindByPriority(number);
+    if (object == nullptr)
+        object = m_objects.FindVesselObject();
+    if (object == nullptr)
+        return;
+    if (const sNodeDef* node = m_nodes.FindById(object->referenceNode))
+    {
+        m_steeredObject = object->id;
+        m_steeredNode = node->id;
+    }
+}
+
 void CControllerDoc::DeleteContents()
 {
+    m_steeredObject = 0;
+    m_steeredNode = 0;
     m_history.Reset();
     m_header.RemoveAll();
     m_systems.RemoveAll();
@@ -731,6 +751,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     SyncHeights();
     RefreshNodeOutputMap();
     StoreComputationLists();
+    UpdateSteeredNode();
     m_subsystems->RefreshEchosounderDialog(m_esDtm);
     if (online && CheckLeapSeconds())
         mustSave = true;

@@ -551,6 +551,13 @@ public:
 
     // Both steered references are set.
     bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
+    // The steered object is the first object of the priority order (object
+    // number 0 upwards, the order in which the worker looks for the vessel's
+    // position), or the main vessel when no object has a number; the steered
+    // node is that object's reference node. Both 0 when the object has no
+    // reference node in the node list. Run at open and after the computation
+    // setup, under the document mutex where the worker runs.
+    void UpdateSteeredNode();
     int m_steeredObject = 0;
     int m_steeredNode = 0;
 
