@@ -1,5 +1,6 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
+#include "Core/session/ProjectSettings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -345,9 +346,39 @@ bool CControllerDoc::IsRecordingFileTooLarge() const
     return Rux::App::IsRecordingFileTooLarge(files, *m_recordingFs);
 }
 
+void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
+{
+    // The name of the session's current line; "Noname" without one. A name
+    // a caller set while the session has no current line stays (tools that
+    // name a recording without a session).
+    if (const CSurveyLine* line = m_session.GetCurrentLine())
+    {
+        m_nameSource.lineName = line->GetLineName();
+        m_lineNameFromSession = true;
+    }
+    else if (m_lineNameFromSession || m_nameSource.lineName.empty())
+    {
+        m_nameSource.lineName = "Noname";
+        m_lineNameFromSession = false;
+    }
+    const sObjDef* vessel = m_objects.FindVesselObject();
+    m_nameSource.vesselName = vessel ? std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)) : "unknown";
+    const sNodeDef* steered = m_nodes.FindById(m_steeredNode);
+    m_nameSource.steeredNodeName =
+        steered ? std::string(steered->name, strnlen(steered->name, sizeof steered->name)) : "no_steered_node";
+    m_nameSource.gridName = GetSoundingFile(0);
+    m_nameSource.grid2Name = GetSoundingFile(1);
+    if (const auto* project = dynamic_cast<const CProjectSettings*>(&folders))
+    {
+        m_nameSource.jobNumber = project->GetJobNumber().GetString();
+        m_nameSource.userName = project->GetUser().GetString();
+    }
+}
+
 void CControllerDoc::SettleRecordingFileNames(bool split)
 {
     const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
+    RefreshNameSource(*folders);
     sNamingInput naming = m_naming;
     naming.counter = m_recordingCounter;
     if (m_runMode == RunModeOnline)

@@ -205,7 +205,11 @@ public:
     void SetRecordingFileSystem(std::shared_ptr<Rux::App::IRecordingFileSystem> fs) { m_recordingFs = std::move(fs); }
     std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs = std::make_shared<Rux::App::LocalRecordingFileSystem>();
     sNamingInput m_naming;
+    // The values of the file-name specifiers, taken from the document, its
+    // session and the project when the names are settled.
     CRecordingNameSource m_nameSource;
+    void RefreshNameSource(const Rux::IProjectFolders& folders);
+    bool m_lineNameFromSession = false;
     unsigned m_recordingCounter = 1;
     int m_dtmStorageType = 0;
     int m_dtmNamingMode = 0;
