@@ -492,9 +492,11 @@ void CControllerDoc::UpdateSteeredNode()
 {
     m_steeredObject = 0;
     m_steeredNode = 0;
+    // One pass for the lowest number: the numbers come from the database.
     const sObjDef* object = nullptr;
-    for (int number = 0; number <= m_objects.GetMaxPriority() && object == nullptr; ++number)
-        object = m_objects.FindByPriority(number);
+    for (const sObjDef* o : m_objects)
+        if (o->priority >= 0 && (object == nullptr || o->priority < object->priority))
+            object = o;
     if (object == nullptr)
         object = m_objects.FindVesselObject();
     if (object == nullptr)

@@ -87,6 +87,7 @@ TEST(DocAuxiliary, SteeredNodeIsTheReferenceNodeOfTheFirstObject)
     } cases[] = {
         {"priority 0 first", {{1, 1, 1, 11}, {2, 1, 0, 12}}, 2, 12},
         {"lowest number when 0 is unused", {{1, 1, 2, 11}, {2, 1, -1, 12}, {3, 1, 1, 13}}, 3, 13},
+        {"a stored number far out", {{1, 1, 2000000000, 11}, {2, 1, 1999999999, 12}}, 2, 12},
         {"main vessel without numbers", {{1, 1, -1, 11}, {2, 10, -1, 12}}, 2, 12},
         {"reference node not in the list", {{1, 1, 0, 99}, {2, 1, 1, 12}}, 0, 0},
         {"no objects", {}, 0, 0},
