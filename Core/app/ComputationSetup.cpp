@@ -283,6 +283,7 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
         ValidateTideStrategies();
         StoreComputationLists();
         RecountActiveComputations();
+        UpdateSteeredNode();
         SetModified();
     }
     if (bits != 0)

@@ -1,5 +1,6 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
+#include "Core/session/ProjectSettings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -345,9 +346,39 @@ bool CControllerDoc::IsRecordingFileTooLarge() const
     return Rux::App::IsRecordingFileTooLarge(files, *m_recordingFs);
 }
 
+void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
+{
+    // The name of the session's current line; "Noname" without one. A name
+    // a caller set while the session has no current line stays (tools that
+    // name a recording without a session).
+    if (const CSurveyLine* line = m_session.GetCurrentLine())
+    {
+        m_nameSource.lineName = line->GetLineName();
+        m_lineNameFromSession = true;
+    }
+    else if (m_lineNameFromSession || m_nameSource.lineName.empty())
+    {
+        m_nameSource.lineName = "Noname";
+        m_lineNameFromSession = false;
+    }
+    const sObjDef* vessel = m_objects.FindVesselObject();
+    m_nameSource.vesselName = vessel ? std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)) : "unknown";
+    const sNodeDef* steered = m_nodes.FindById(m_steeredNode);
+    m_nameSource.steeredNodeName =
+        steered ? std::string(steered->name, strnlen(steered->name, sizeof steered->name)) : "no_steered_node";
+    m_nameSource.gridName = GetSoundingFile(0);
+    m_nameSource.grid2Name = GetSoundingFile(1);
+    if (const auto* project = dynamic_cast<const CProjectSettings*>(&folders))
+    {
+        m_nameSource.jobNumber = project->GetJobNumber().GetString();
+        m_nameSource.userName = project->GetUser().GetString();
+    }
+}
+
 void CControllerDoc::SettleRecordingFileNames(bool split)
 {
     const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
+    RefreshNameSource(*folders);
     sNamingInput naming = m_naming;
     naming.counter = m_recordingCounter;
     if (m_runMode == RunModeOnline)
@@ -457,8 +488,30 @@ std::string CControllerDoc::KeyEventName() const
     return "EVT_KEY_" + std::to_string(::getpid());
 }
 
+void CControllerDoc::UpdateSteeredNode()
+{
+    m_steeredObject = 0;
+    m_steeredNode = 0;
+    // One pass for the lowest number: the numbers come from the database.
+    const sObjDef* object = nullptr;
+    for (const sObjDef* o : m_objects)
+        if (o->priority >= 0 && (object == nullptr || o->priority < object->priority))
+            object = o;
+    if (object == nullptr)
+        object = m_objects.FindVesselObject();
+    if (object == nullptr)
+        return;
+    if (const sNodeDef* node = m_nodes.FindById(object->referenceNode))
+    {
+        m_steeredObject = object->id;
+        m_steeredNode = node->id;
+    }
+}
+
 void CControllerDoc::DeleteContents()
 {
+    m_steeredObject = 0;
+    m_steeredNode = 0;
     m_history.Reset();
     m_header.RemoveAll();
     m_systems.RemoveAll();
@@ -731,6 +784,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     SyncHeights();
     RefreshNodeOutputMap();
     StoreComputationLists();
+    UpdateSteeredNode();
     m_subsystems->RefreshEchosounderDialog(m_esDtm);
     if (online && CheckLeapSeconds())
         mustSave = true;

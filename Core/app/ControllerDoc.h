@@ -205,7 +205,11 @@ public:
     void SetRecordingFileSystem(std::shared_ptr<Rux::App::IRecordingFileSystem> fs) { m_recordingFs = std::move(fs); }
     std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs = std::make_shared<Rux::App::LocalRecordingFileSystem>();
     sNamingInput m_naming;
+    // The values of the file-name specifiers, taken from the document, its
+    // session and the project when the names are settled.
     CRecordingNameSource m_nameSource;
+    void RefreshNameSource(const Rux::IProjectFolders& folders);
+    bool m_lineNameFromSession = false;
     unsigned m_recordingCounter = 1;
     int m_dtmStorageType = 0;
     int m_dtmNamingMode = 0;
@@ -551,6 +555,13 @@ public:
 
     // Both steered references are set.
     bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
+    // The steered object is the first object of the priority order (object
+    // number 0 upwards, the order in which the worker looks for the vessel's
+    // position), or the main vessel when no object has a number; the steered
+    // node is that object's reference node. Both 0 when the object has no
+    // reference node in the node list. Run at open and after the computation
+    // setup, under the document mutex where the worker runs.
+    void UpdateSteeredNode();
     int m_steeredObject = 0;
     int m_steeredNode = 0;
 

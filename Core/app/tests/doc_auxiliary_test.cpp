@@ -7,6 +7,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
 #include "libraries/ui/base/GridRows.h"
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedObjects.h"
@@ -67,6 +68,51 @@ TEST(DocAuxiliary, SteeredNodeNeedsBothReferences)
     EXPECT_FALSE(doc.HasSteeredNode());
     doc.m_steeredNode = 4;
     EXPECT_TRUE(doc.HasSteeredNode());
+}
+
+// The steered object is the first of the priority order (numbers need not
+// start at 0), the main vessel when no object is numbered; its reference node
+// must be a node of the list.
+TEST(DocAuxiliary, SteeredNodeIsTheReferenceNodeOfTheFirstObject)
+{
+    struct Object
+    {
+        int id, type, priority, referenceNode;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Object> objects;
+        int steeredObject, steeredNode;
+    } cases[] = {
+        {"priority 0 first", {{1, 1, 1, 11}, {2, 1, 0, 12}}, 2, 12},
+        {"lowest number when 0 is unused", {{1, 1, 2, 11}, {2, 1, -1, 12}, {3, 1, 1, 13}}, 3, 13},
+        {"a stored number far out", {{1, 1, 2000000000, 11}, {2, 1, 1999999999, 12}}, 2, 12},
+        {"main vessel without numbers", {{1, 1, -1, 11}, {2, 10, -1, 12}}, 2, 12},
+        {"reference node not in the list", {{1, 1, 0, 99}, {2, 1, 1, 12}}, 0, 0},
+        {"no objects", {}, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CControllerDoc doc;
+        doc.m_steeredObject = doc.m_steeredNode = 7;
+        for (const Object& o : c.objects)
+        {
+            sObjDef* added = doctest_template::AddTemplateObject(doc.m_objects, o.id, o.type, "Object");
+            added->priority = o.priority;
+            added->referenceNode = o.referenceNode;
+        }
+        for (int id : {11, 12, 13})
+        {
+            auto node = CNodeDefList::NewRecord();
+            node->id = id;
+            doc.m_nodes.AddTail(node.release());
+        }
+        doc.UpdateSteeredNode();
+        EXPECT_EQ(doc.m_steeredObject, c.steeredObject) << c.what;
+        EXPECT_EQ(doc.m_steeredNode, c.steeredNode) << c.what;
+        EXPECT_EQ(doc.HasSteeredNode(), c.steeredNode != 0) << c.what;
+    }
 }
 
 // Changed rows become the pending changes and wake the worker; read-only rows

@@ -9,6 +9,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
 #include "libraries/geometry/SurveyLine.h"
 
 using namespace Rux::App;
@@ -189,6 +190,56 @@ TEST(DocLineCommands, NextAndPreviousLine)
         {
             EXPECT_EQ(shown[0].text, DocText::kNoManualLineSelection);
         }
+    }
+}
+
+// The storage database is named from the document as it is when the names
+// are settled: the session's current line ("Noname" without one, also after
+// one was current), the main vessel and the steered node.
+TEST(DocLineCommands, RecordingNamesFollowTheCurrentLineVesselAndSteeredNode)
+{
+    LineFoldersScope scope;
+    CControllerDoc doc;
+    doc.SetRunMode(RunModeOnline);
+    doc.SetRecordingFileSystem(std::make_shared<LocalRecordingFileSystem>());
+    struct Case
+    {
+        const char* what;
+        int namingType;
+        const char* udf;
+        bool withLine, withObjects;
+        const char* file;
+    } cases[] = {
+        {"no line yet", 0, "", false, false, "Noname - 0001.db"},
+        {"current line", 0, "", true, false, "Line 1 - 0001.db"},
+        {"line gone again", 0, "", false, false, "Noname - 0001.db"},
+        {"vessel and node", 5, "#V_#N", true, true, "Survey vessel_GNSS antenna - 0001.db"},
+        {"no objects", 5, "#V_#N", true, false, "unknown_no_steered_node - 0001.db"},
+    };
+    for (const Case& c : cases)
+    {
+        doc.m_session.Lines.clear();
+        doc.m_session.Selections.clear();
+        if (c.withLine)
+            doc.m_session.AddLineCopy(StraightLine("Line 1", 1, 0, 100, 0, 1), true);
+        doc.m_objects.RemoveAll();
+        doc.m_nodes.RemoveAll();
+        if (c.withObjects)
+        {
+            sObjDef* vessel = doctest_template::AddTemplateObject(doc.m_objects, 1, 10, "Survey vessel");
+            vessel->priority = 0;
+            vessel->referenceNode = 5;
+            auto node = CNodeDefList::NewRecord();
+            node->id = 5;
+            std::strcpy(node->name, "GNSS antenna");
+            doc.m_nodes.AddTail(node.release());
+        }
+        doc.UpdateSteeredNode();
+        doc.m_naming.namingType = c.namingType;
+        doc.m_naming.userDefinedName = c.udf;
+        doc.m_recordingCounter = 1;
+        doc.SettleRecordingFileNames(false);
+        EXPECT_EQ(doc.GetStoragePath(), scope.dir.File(std::string("Database/") + c.file)) << c.what;
     }
 }
 

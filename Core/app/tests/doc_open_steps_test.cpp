@@ -124,6 +124,25 @@ TEST(DocOpenSteps, AutoBuiltComputationsAndFixAreSavedAndReadBack)
     EXPECT_EQ(block->data.at(0), kDbComputationLayout);
 }
 
+// The open chooses the steered node: the vessel's reference node, its GNSS
+// antenna at the vessel's origin.
+TEST(DocOpenSteps, SteeredNodeOfTheOpenedTemplate)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    CControllerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeOnline)));
+    ASSERT_TRUE(doc.HasSteeredNode());
+    const sNodeDef* node = doc.m_nodes.FindById(doc.m_steeredNode);
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->name, "GNSS Antenna");
+    EXPECT_EQ(node->objectId, doc.m_steeredObject);
+    doc.DeleteContents();
+    EXPECT_FALSE(doc.HasSteeredNode());
+}
+
 TEST(DocOpenSteps, DamagedComputationBlockIsKeptAsStored)
 {
     BoxScope boxes;

@@ -344,7 +344,8 @@ TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
         scope.doc.m_session.AddLineCopy(line, true);
     }
     ASSERT_TRUE(scope.doc.StartRecording(false, false));
-    const std::string history = scope.dir.File("Database/L1 - 0001.his");
+    // The recording is named after the session's current line.
+    const std::string history = scope.dir.File("Database/A - 0001.his");
     ASSERT_TRUE(scope.doc.SelectNextLine(false));
 
     const std::vector<char> bytes = doctest_fixture::FileBytes(history);

@@ -388,6 +388,8 @@ void CMainFrame::ActivateFrame()
         return;
     m_activated = true;
     LoadSettings();
+    // The images follow the project's icon style from the first activation.
+    m_toolBars.RefreshImages(CToolBars::ProjectIconStyle(m_toolBars.m_iconStyle));
     RestoreWindowState();
     UpdateCommandUi();
 }

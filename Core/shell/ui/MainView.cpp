@@ -150,7 +150,10 @@ void CControllerView::CollectInputs()
     in.replayProgress = doc.m_replayProgress;
     in.replaySpeed = doc.m_replaySpeed;
     in.replayRemaining = doc.m_replayRemaining;
-    in.hasComputation = !doc.m_computations.IsEmpty();
+    // Only a computation of level 0 can steer.
+    in.hasComputation = false;
+    for (int i = 0; i < doc.m_computations.GetCount() && !in.hasComputation; ++i)
+        in.hasComputation = doc.m_computations.GetAt(i)->Record().status == 0;
 
     const CSession& session = doc.m_session;
     in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();

@@ -1,5 +1,7 @@
 #include "Core/shell/ui/ToolBars.h"
 
+#include "Core/session/ProjectSettings.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/ImageListIcons.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -116,6 +118,14 @@ int CToolBars::ToImageStyle(int iconStyle)
     }
 }
 
+int CToolBars::ProjectIconStyle(int fallback)
+{
+    const auto folders = Rux::GetProjectFolders();
+    if (const auto* project = dynamic_cast<const CProjectSettings*>(folders.get()))
+        return project->GetColourScheme();
+    return fallback;
+}
+
 void CToolBars::DestroyToolbars()
 {
     for (CDynamicToolBar* toolbar : m_toolbars)
@@ -134,6 +144,7 @@ bool CToolBars::Create(QMainWindow* frame)
     }
     CCommandSet commands;
     CToolbarDefinitions definitions(&commands);
+    m_iconStyle = ProjectIconStyle(m_iconStyle);
     definitions.CreateToolbars(frame, m_buttonSize, m_toolbars, ToImageStyle(m_iconStyle));
     if (CDynamicToolBar* display = GetToolbar(Toolbar::Display); display && display->GetControlId() == Toolbar::Display)
         m_displaySetCombo.CreateInToolbar(display, 33008, m_buttonSize, 110, m_buttonWidth);

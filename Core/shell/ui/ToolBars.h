@@ -51,6 +51,9 @@ public:
     Rux::UI::Customizable::CDynamicToolBar* GetToolbar(int toolbarId) const;
     void DestroyToolbars();
     static int ToImageStyle(int iconStyle);
+    // The icon style of the current project (its colour scheme); the
+    // fallback when no project is installed.
+    static int ProjectIconStyle(int fallback);
     const std::vector<Rux::UI::Customizable::CDynamicToolBar*>& Toolbars() const { return m_toolbars; }
 
     int m_buttonSize = 1;

@@ -13,10 +13,17 @@ struct RuxIcon
 
 namespace
 {
-// The dialog icons, the display manager's task-panel icons and the command
-// icons of the toolbars.
-const std::vector<RegisteredIcons> kResourceIconIds = {1003,  1006,  7009,  7019,  7026,  7061,  7110,
-                                                       10101, 10107, 10109, 10110, 10113, 10114, 10116};
+// The dialog icons and the display manager's task-panel icons, then the
+// further icons of the controller's command table (its toolbars, menus and
+// context menus).
+const std::vector<RegisteredIcons> kResourceIconIds = {
+    1003, 1006, 7009, 7019, 7026, 7061, 7110, 10101, 10107, 10109, 10110, 10113,
+    10114, 10116,
+    1000, 1002, 1008, 4005, 5000, 5003, 6000, 7000, 7007, 7024, 7027, 7033,
+    7054, 7057, 7075, 7091, 7098, 7133, 7156, 8003, 8005, 8007, 8011, 8304,
+    8805, 8806, 8807, 8808, 8809, 8810, 8811, 10100, 10102, 10103, 10105, 10117,
+    10121, 10122, 10123, 10124, 10125, 10129,
+};
 
 constexpr int kIconEdge = 32;
 
@@ -40,8 +47,8 @@ std::uint32_t ResourceArgb(int a, int r, int g, int b)
 }
 
 // One icon at any size: a shape chosen by the id (disc, square, diamond,
-// triangle) in a colour of its own with a dark border, the id's last digit as
-// a bar pattern inside so that neighbouring ids stay apart.
+// triangle) in a colour of its own with a dark border, and a bar pattern
+// inside (count and height from the id) so that neighbouring ids stay apart.
 std::vector<std::uint32_t> DrawResourceIcon(RegisteredIcons id, int w, int h, int mode, int palette)
 {
     std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h, 0);
@@ -51,6 +58,9 @@ std::vector<std::uint32_t> DrawResourceIcon(RegisteredIcons id, int w, int h, in
     int b = 60 + static_cast<int>(seed >> 24 & 0x7f);
     const int shape = static_cast<int>((seed >> 4) % 4);
     const int bars = 1 + id % 4;
+    // The bars stand high, in the middle or low, so that ids of the same
+    // shape and bar count stay apart also in grey.
+    const double band = (id / 4 % 3 - 1) * 0.3;
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
     const double rx = w / 2.0 - 0.5, ry = h / 2.0 - 0.5;
     for (int y = 0; y < h; ++y)
@@ -71,8 +81,8 @@ std::vector<std::uint32_t> DrawResourceIcon(RegisteredIcons id, int w, int h, in
             const double edge = 2.0 / std::min(w, h);
             if (d > 1.0 - edge * 1.5)
                 pr = pg = pb = 30;
-            else if (std::fabs(v) < 0.5 && static_cast<int>((u + 1) * 4) % 2 == 0 &&
-                     static_cast<int>((u + 1) * 4) / 2 < bars)
+            else if (std::fabs(v - band) < 0.35 && static_cast<int>((u * 0.6 + 1) * 4) % 2 == 0 &&
+                     static_cast<int>((u * 0.6 + 1) * 4) / 2 - 1 < bars)
                 pr = pg = pb = 245;
             if (mode == ImageListHot)
             {
@@ -105,7 +115,7 @@ std::vector<std::uint32_t> DrawResourceIcon(RegisteredIcons id, int w, int h, in
 
 bool CRuxResourceBitmaps::IsRegisteredIcon(RegisteredIcons id)
 {
-    return std::binary_search(kResourceIconIds.begin(), kResourceIconIds.end(), id);
+    return std::find(kResourceIconIds.begin(), kResourceIconIds.end(), id) != kResourceIconIds.end();
 }
 
 const std::vector<RegisteredIcons>& CRuxResourceBitmaps::GetRegisteredIcons()

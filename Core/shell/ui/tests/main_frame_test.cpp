@@ -1,4 +1,5 @@
 #include "Core/shell/tests/shell_test_environment.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
@@ -113,6 +114,54 @@ TEST(MainFrame, BuildsMenusToolbarsAndStatusBar)
     frame.UpdateCommandUi();
     EXPECT_FALSE(frame.MenuAction(Cmd::Record)->isEnabled());
     EXPECT_TRUE(frame.MenuAction(Cmd::Exit)->isEnabled());
+}
+
+// Every button of the five toolbars shows its command's image: an icon with
+// drawn (not transparent) pixels, at each button size, in colour or grey as
+// the project's icon style (its colour scheme) asks. The combos stand over
+// the buttons of 33008 and 33010 and are left out.
+TEST(MainFrame, ToolbarButtonsShowTheirCommandsImages)
+{
+    for (const auto& [scheme, coloured] : {std::pair{1, true}, std::pair{0, false}})
+    {
+        auto project = std::make_shared<CProjectSettings>();
+        project->SetColourScheme(scheme);
+        Rux::SetProjectFolders(project);
+        FrameHarness h("FrameTestImages");
+        CMainFrame& frame = *h.frame;
+        frame.ActivateFrame();
+        for (unsigned sizeCommand : {Cmd::ButtonSmall, Cmd::ButtonSmall + 3})
+        {
+            frame.RunCommand(sizeCommand);
+            for (int id : {128, 135, 136, 137, 138})
+            {
+                auto* toolbar = frame.ToolBars().GetToolbar(id);
+                ASSERT_EQ(toolbar->GetControlId(), id);
+                for (int i = 0; i < toolbar->GetButtonCount(); ++i)
+                {
+                    const std::uint32_t command = toolbar->GetButtonCommand(i);
+                    if (command == 0 || command == 33008 || command == 33010)
+                        continue;
+                    QAction* action = toolbar->GetButtonAction(i);
+                    ASSERT_NE(action, nullptr) << command;
+                    ASSERT_FALSE(action->icon().isNull()) << command;
+                    const QImage image = action->icon().pixmap(toolbar->iconSize()).toImage();
+                    bool drawn = false, colour = false;
+                    for (int y = 0; y < image.height(); ++y)
+                        for (int x = 0; x < image.width(); ++x)
+                        {
+                            const QRgb p = image.pixel(x, y);
+                            drawn = drawn || qAlpha(p) > 0;
+                            colour = colour || (qAlpha(p) > 0 && (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)));
+                        }
+                    EXPECT_TRUE(drawn) << "toolbar " << id << " command " << command << " size " << sizeCommand;
+                    EXPECT_EQ(colour, coloured) << "toolbar " << id << " command " << command << " scheme " << scheme;
+                }
+            }
+        }
+        h.frame.reset();
+        Rux::SetProjectFolders(nullptr);
+    }
 }
 
 // Button size and width: the same value again changes nothing, another one

@@ -230,6 +230,55 @@ TEST_F(MainViewFixture, RowsTakeTheFixAndTheLinesFromTheDocument)
     EXPECT_EQ(valueOf(Item::PreviousLine), "");
 }
 
+// The steered row: a computation counts only at level 0; with one, the
+// priority computation, the steered node and its object are named.
+TEST_F(MainViewFixture, SteeredRowNeedsALevelZeroComputationAndTheSteeredNode)
+{
+    sObjDef* vessel = nullptr;
+    {
+        auto o = CObjDefList::NewRecord();
+        o->id = 1;
+        o->priority = 0;
+        o->referenceNode = 40001;
+        std::strcpy(o->name, "Vessel");
+        vessel = o.get();
+        doc.m_objects.AddTail(o.release());
+        auto n = CNodeDefList::NewRecord();
+        n->id = 40001;
+        n->objectId = 1;
+        std::strcpy(n->name, "GNSS Antenna");
+        doc.m_nodes.AddTail(n.release());
+    }
+    ASSERT_NE(vessel, nullptr);
+    auto* computation = new CAdjustDef(1, CString("GNSS"));
+    doc.m_computations.AddTail(computation);
+    struct Case
+    {
+        int status;
+        bool steered, hasComputation;
+        const char* computation;
+        const char* node;
+    } cases[] = {
+        {2, true, false, "", "GNSS Antenna"},
+        {0, false, true, "GNSS", ""},
+        {0, true, true, "GNSS", "GNSS Antenna"},
+    };
+    for (const Case& c : cases)
+    {
+        computation->Record().status = c.status;
+        computation->Record().priority = 0;
+        if (c.steered)
+            doc.UpdateSteeredNode();
+        else
+            doc.m_steeredObject = doc.m_steeredNode = 0;
+        view->OnUpdate(100);
+        EXPECT_EQ(view->Inputs().hasComputation, c.hasComputation) << c.status;
+        EXPECT_EQ(view->Inputs().steeredComputation, c.computation) << c.status;
+        EXPECT_EQ(view->Inputs().steeredNode, c.node) << c.status;
+        EXPECT_EQ(view->Inputs().steeredObject, c.steered ? "Vessel" : "") << c.status;
+    }
+}
+
 // With a ready line transformation the current line's bearing follows its
 // name, at the line's start while the steered node has no position.
 TEST_F(MainViewFixture, CurrentLineShowsItsBearingOnceTheTransformationIsReady)

@@ -29,10 +29,12 @@
 //
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
+#include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbMetaInfo.h"
 
 #include <cstdlib>
@@ -90,6 +92,25 @@ std::vector<CSurveyLine> DemoLines()
     dogLeg.SetSections(&route);
     lines.push_back(dogLeg);
     return lines;
+}
+
+// A surveyor's template computes the vessel's position: the computation the
+// open builds from the GNSS receiver is stored as the priority computation,
+// running at status level 0 in the first place, so that the worker follows
+// the vessel's reference node and the status view names the steered node.
+bool StorePriorityComputation(const fs::path& database)
+{
+    Rux::App::CControllerDoc doc;
+    if (!doc.OnOpenDocument(database.string(), Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}) ||
+        doc.m_computations.IsEmpty())
+        return false;
+    sAdjustDef& first = doc.m_computations.GetAt(0)->Record();
+    first.status = 0;
+    first.priority = 0;
+    doc.StoreComputationLists();
+    const bool saved = doc.SaveDatabase(database.string());
+    doc.OnCloseDocument();
+    return saved;
 }
 
 // The recording's identity: identifier at 1024, part at 1040, flag at 1044 of
@@ -205,7 +226,8 @@ int main(int argc, char** argv)
             survey.extra = [echosounder](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
                 AddEchosounder(echosounder, header, systems);
             };
-        if (!fs::exists(database) && !doctest_template::WriteTemplate(database.string(), survey))
+        if (!fs::exists(database) &&
+            (!doctest_template::WriteTemplate(database.string(), survey) || !StorePriorityComputation(database)))
         {
             std::cerr << "rux-demo-project: cannot write " << database << "\n";
             return 1;
@@ -213,7 +235,8 @@ int main(int argc, char** argv)
         const fs::path recording = root / "project/Database/Demo_Line1_0001.db";
         doctest_template::sTemplateOptions recorded;
         recorded.extra = AddRecordingIdentity;
-        if (!fs::exists(recording) && !doctest_template::WriteTemplate(recording.string(), recorded))
+        if (!fs::exists(recording) &&
+            (!doctest_template::WriteTemplate(recording.string(), recorded) || !StorePriorityComputation(recording)))
         {
             std::cerr << "rux-demo-project: cannot write " << recording << "\n";
             return 1;
