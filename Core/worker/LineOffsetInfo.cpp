@@ -217,6 +217,9 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         changed = time != m_lineOffset.lastResultTime ? 1 : 0;
         m_lineOffset.lastResultTime = time;
         shown.currentPosition = vessel;
+        // The steered position the automatic survey and the line checks use.
+        m_doc.m_vesselEasting = vessel.easting;
+        m_doc.m_vesselNorthing = vessel.northing;
     } else {
         shown.currentPosition = sPositionResult::Default();
     }

@@ -4,6 +4,7 @@
 #include "Core/shell/ui/MainView.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/QuestionBox.h"
+#include "Core/shell/ui/WorkerNotifications.h"
 #include "libraries/core/QLog.h"
 #include "libraries/ui/AboutBox.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -535,16 +536,68 @@ void CMainFrame::CheckSurveyLine()
 {
     if (!m_doc)
         return;
-    if (m_doc->GetRunMode() != App::RunModeOnline)
+    App::CControllerDoc& doc = *m_doc;
+    if (doc.GetRunMode() != App::RunModeOnline)
     {
         KillFrameTimer(kTimerSurveyLine);
         return;
     }
-    if (m_doc->m_recording || m_doc->m_paused || !m_doc->HasSteeredNode())
+    if (doc.m_recording || doc.m_paused || !doc.HasSteeredNode())
         return;
-    // The line selection and reversal by position need the steered node's
-    // position with its status word and heading, which the document does
-    // not keep yet; until it does the check ends here.
+    // The steered node's position is the vessel's result the worker copied
+    // last; it is read under the document mutex, and a check that cannot
+    // have the mutex waits for the next tick.
+    Results::sPositionResult at = Results::sPositionResult::Default();
+    {
+        App::CDocumentLock lock(doc.Mutex(), false);
+        if (!lock || doc.m_workerResults.waitingForNextLine)
+            return;
+        at = doc.m_workerResults.currentPosition;
+    }
+    if (at.status != 0 && at.status != 1 && !Results::sPositionResult::IsAcceptable(at.status))
+        return;
+    CSurveyLine* line = doc.m_session.GetCurrentLine();
+    if (!line)
+        return;
+    const double e = at.easting, n = at.northing;
+    const CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    const auto sessionChanged = [this, &doc]() {
+        doc.RequestWorker(kRequestSession);
+        if (m_notificationHooks.updateViews)
+            m_notificationHooks.updateViews(104);
+    };
+    if (survey.NextLineSelType == 2 && survey.Type != CAutoSurvey::TimeBased)
+    {
+        bool changed = false;
+        {
+            App::CDocumentLock lock(doc.Mutex(), false);
+            changed = lock && doc.SelectNearestLine(e, n);
+        }
+        // The worker is asked outside the mutex: it may need it to answer.
+        if (changed)
+        {
+            sessionChanged();
+            return;
+        }
+        line = doc.m_session.GetCurrentLine();
+        if (!line)
+            return;
+    }
+    const int runIn = survey.StartRecording != 0 ? survey.StartDSOL : 0;
+    const int runOut = survey.StopRecording != 0 && survey.Type != CAutoSurvey::AreaBased ? survey.StopDEOL : 0;
+    const bool inside = runIn + line->GetDistanceFromStart(e, n) >= 0 && runOut + line->GetDistanceToEnd(e, n) >= 0;
+    if (survey.LineBearingType == 1 || (survey.LineBearingType == 2 && !inside))
+    {
+        bool reversed = false;
+        {
+            App::CDocumentLock lock(doc.Mutex(), false);
+            // The document keeps no heading of the steered node: none
+            // (-999.9), so the reversal goes by position only.
+            reversed = lock && doc.m_session.AutoDirectCurrentLine(e, n, doc.m_vesselHeading);
+        }
+        if (reversed)
+            sessionChanged();
+    }
 }
 
 void CMainFrame::OnTimer(int id)

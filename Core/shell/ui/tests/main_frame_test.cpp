@@ -488,3 +488,59 @@ TEST(MainFrame, StorageNamingSurvivesARestart)
     }
     Rux::SetProjectFolders(nullptr);
 }
+
+// Every two seconds online the frame checks the steered position against the
+// current line: with selection by position the nearest selected line becomes
+// current; with the bearing rule by position a line the vessel is not on is
+// reversed. Nothing happens while recording, without a steered node or with
+// a position of a status that is not good.
+TEST(MainFrame, SurveyLineCheckFollowsTheSteeredPosition)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t status;
+        double e, n;
+        bool recording, steered;
+        int32_t nextLineSel, bearingType;
+        const char* current;
+        bool reversed, hinted;
+    };
+    const Case cases[] = {
+        {"nearest line", 0, 48, 50, false, true, 2, 0, "Line 2", false, true},
+        {"status bit", 0x10000003, 48, 50, false, true, 2, 0, "Line 2", false, true},
+        {"bad status", 2, 48, 50, false, true, 2, 0, "Line 1", false, false},
+        {"recording", 0, 48, 50, true, true, 2, 0, "Line 1", false, false},
+        {"no steered node", 0, 48, 50, false, false, 2, 0, "Line 1", false, false},
+        {"beyond the end", 1, 0, 150, false, true, 1, 2, "Line 1", true, true},
+        {"on the line", 1, 0, 50, false, true, 1, 2, "Line 1", false, false},
+    };
+    for (const Case& c : cases) {
+        FrameHarness h("FrameTestSurveyLineCheck");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(2);
+        for (const auto& [name, e] : {std::pair{"Line 1", 0.0}, std::pair{"Line 2", 50.0}}) {
+            CSurveyLine line(sLineInfo{"demo.pro", name, CSurveyLine::SingleLine,
+                                       int32_t(doc.m_session.GetLineCount() + 1), 0});
+            line.SetSection(e, 0, 0, e, 100, 0, 0, 100, 0, 0, 0);
+            doc.m_session.AddLine(line, 1000);
+        }
+        doc.m_session.AutoSurvey.NextLineSelType = c.nextLineSel;
+        doc.m_session.AutoSurvey.LineBearingType = c.bearingType;
+        doc.m_recording = c.recording;
+        doc.m_steeredObject = doc.m_steeredNode = c.steered ? 1 : 0;
+        doc.m_workerResults.currentPosition.status = c.status;
+        doc.m_workerResults.currentPosition.easting = c.e;
+        doc.m_workerResults.currentPosition.northing = c.n;
+        std::vector<int> hints;
+        h.frame->m_notificationHooks.updateViews = [&hints](int hint) { hints.push_back(hint); };
+        h.frame->CheckSurveyLine();
+        CSurveyLine* current = doc.m_session.GetCurrentLine();
+        ASSERT_NE(current, nullptr) << c.name;
+        EXPECT_EQ(current->GetLineName(), c.current) << c.name;
+        EXPECT_EQ(current->GetStartNorthing(CSurveyLine::First) > current->GetEndNorthing(CSurveyLine::Last),
+                  c.reversed)
+            << c.name;
+        EXPECT_EQ(hints == std::vector<int>{104}, c.hinted) << c.name;
+    }
+}
