@@ -220,6 +220,10 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         // The steered position the automatic survey and the line checks use.
         m_doc.m_vesselEasting = vessel.easting;
         m_doc.m_vesselNorthing = vessel.northing;
+        // and the position record profiles and the status view take (the
+        // record carries no geographic position).
+        m_doc.m_steeredPosition.easting = vessel.easting;
+        m_doc.m_steeredPosition.northing = vessel.northing;
     } else {
         shown.currentPosition = sPositionResult::Default();
     }
