@@ -297,8 +297,7 @@ public:
     void UpdateLineHistoryStatistics();
     double RouteOffsetDistance() const;
     SessionHistory::CHistory m_sessionHistory;
-    double m_vesselEasting = 0.0;
-    double m_vesselNorthing = 0.0;
+    // The steered node's heading; none (-999.9) until a source gives one.
     double m_vesselHeading = -999.9;
     bool m_routeOffsetOn = false;
     double m_routeOffsetDistance = 0.0;

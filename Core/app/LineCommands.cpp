@@ -92,8 +92,8 @@ bool CControllerDoc::ReverseLineHeading(bool ask)
     const int bearingRule = m_session.AutoSurvey.LineBearingType;
     if (!line || line->GetLineType() == CSurveyLine::Point || bearingRule == 1)
         return false;
-    if (bearingRule == 2 && !(line->GetAlongFromStart(m_vesselEasting, m_vesselNorthing) >= 0.0 &&
-                              line->GetAlongToEnd(m_vesselEasting, m_vesselNorthing) >= 0.0))
+    if (bearingRule == 2 && !(line->GetAlongFromStart(m_steeredPosition.easting, m_steeredPosition.northing) >= 0.0 &&
+                              line->GetAlongToEnd(m_steeredPosition.easting, m_steeredPosition.northing) >= 0.0))
         return false;
     if (ask && line->GetLineType() == CSurveyLine::Route &&
         ShowDocumentBox(DocText::FormatText(DocText::kReverseRoute, {line->GetLineName()}),
@@ -151,7 +151,7 @@ bool CControllerDoc::SelectNearestLine(double easting, double northing)
         return false;
     if (m_runMode == RunModeOnline)
     {
-        m_session.AutoDirectCurrentLine(m_vesselEasting, m_vesselNorthing, m_vesselHeading);
+        m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
         m_recordingCounter = 1;
     }
     SettleRecordingFileNames(false);

@@ -27,7 +27,7 @@ bool CControllerDoc::PrepareNextLine(bool next)
         return false;
     if (m_runMode == RunModeOnline)
     {
-        m_session.AutoDirectCurrentLine(m_vesselEasting, m_vesselNorthing, m_vesselHeading);
+        m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
         m_recordingCounter = 1;
         SettleRecordingFileNames(false);
     }

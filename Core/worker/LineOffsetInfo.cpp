@@ -217,11 +217,9 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         changed = time != m_lineOffset.lastResultTime ? 1 : 0;
         m_lineOffset.lastResultTime = time;
         shown.currentPosition = vessel;
-        // The steered position the automatic survey and the line checks use.
-        m_doc.m_vesselEasting = vessel.easting;
-        m_doc.m_vesselNorthing = vessel.northing;
-        // and the position record profiles and the status view take (the
-        // record carries no geographic position).
+        // The steered position the automatic survey, the line checks, new
+        // profiles and the status view take (the record carries no
+        // geographic position).
         m_doc.m_steeredPosition.easting = vessel.easting;
         m_doc.m_steeredPosition.northing = vessel.northing;
     } else {

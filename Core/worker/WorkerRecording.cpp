@@ -218,7 +218,7 @@ void CWorker::CheckAutoSurvey()
     in.backupRunning = m_doc.m_backupBusy.load();
     in.steeredNode = m_doc.HasSteeredNode();
     in.waitingForNextLine = m_doc.m_workerResults.waitingForNextLine;
-    const double e = m_doc.m_vesselEasting, n = m_doc.m_vesselNorthing;
+    const double e = m_doc.m_steeredPosition.easting, n = m_doc.m_steeredPosition.northing;
     CSurveyLine* line = m_doc.m_session.GetCurrentLine();
     in.hasLine = line != nullptr;
     in.lineHasGeometry = line && line->GetSectionCount() > 0;

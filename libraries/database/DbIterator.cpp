@@ -12,6 +12,7 @@
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/DbContainer.h"
 #include "libraries/database/DbReadAhead.h"
+#include "libraries/database/PositionalRead.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrObservationLookup.h"
@@ -32,21 +33,6 @@ constexpr uint64_t kReadAheadMinimum = 4 * kWindowSize;
 
 std::atomic<bool> g_readAheadEnabled{true};
 
-// Reads up to n bytes at pos; fewer only at the end of the file or on an
-// error.
-size_t ReadAt(int fd, uint64_t pos, BYTE* target, size_t n)
-{
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, target + got, n - got, off_t(pos + got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += size_t(r);
-    }
-    return got;
-}
 
 // Reads a file once from start to end so that a following walk runs from the
 // page cache; the bytes are dropped piece by piece, so memory stays bounded
@@ -55,7 +41,7 @@ void ReadWholeFile(int fd)
 {
     const std::unique_ptr<BYTE[]> piece(new BYTE[kWindowSize]);
     uint64_t pos = 0;
-    while (ReadAt(fd, pos, piece.get(), kWindowSize) == kWindowSize)
+    while (PReadUpTo(fd, pos, piece.get(), kWindowSize) == kWindowSize)
         pos += kWindowSize;
 }
 
@@ -111,7 +97,7 @@ void CDbIterator::Entry::MoveWindow(uint64_t pos, size_t n)
 
 size_t CDbIterator::Entry::Fill(uint64_t pos, BYTE* target, size_t n) const
 {
-    return ReadAt(fd, pos, target, n);
+    return PReadUpTo(fd, pos, target, n);
 }
 
 CDbIterator::CDbIterator(CRUXDatabase& database, const CHdrList& header, int recId, int n)

@@ -1,26 +1,9 @@
 #include "libraries/database/DbReadAhead.h"
+#include "libraries/database/PositionalRead.h"
 
 #include <cerrno>
 
 #include <unistd.h>
-
-namespace {
-
-size_t ReadAheadAt(int fd, uint64_t pos, BYTE* target, size_t n)
-{
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, target + got, n - got, off_t(pos + got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += size_t(r);
-    }
-    return got;
-}
-
-} // namespace
 
 CDbReadAhead::CDbReadAhead(int fd, uint64_t first) : m_fd(fd)
 {
@@ -61,7 +44,7 @@ void CDbReadAhead::Run(uint64_t first)
         if (jump > next + 1)
             next = jump - 1;
         slot.start = next;
-        slot.length = ReadAheadAt(m_fd, next, slot.data.get(), kWindow);
+        slot.length = PReadUpTo(m_fd, next, slot.data.get(), kWindow);
         slot.state.store(kReady, std::memory_order_release);
         if (slot.length < kWindow)
             return; // the end of the file (or an error, which the walk meets itself)

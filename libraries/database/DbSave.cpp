@@ -38,6 +38,7 @@
 #include <unistd.h>
 
 #include "libraries/core/QLog.h"
+#include "libraries/database/PositionalRead.h"
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/RUXDatabase.h"
@@ -71,18 +72,7 @@ bool PWriteAll(int fd, const void* data, size_t size, uint64_t offset)
 
 bool PReadAll(int fd, void* data, size_t size, uint64_t offset)
 {
-    auto* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= size_t(n);
-        offset += uint64_t(n);
-    }
-    return true;
+    return PReadUpTo(fd, offset, data, size) == size;
 }
 
 bool Sync(int fd)

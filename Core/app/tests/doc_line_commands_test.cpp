@@ -117,8 +117,8 @@ TEST(DocLineCommands, ReverseCurrentLine)
         doc.m_tools = &tools;
         doc.m_session.AddLineCopy(StraightLine("L1", c.type, 100, 300, 200, 1), true);
         doc.m_session.AutoSurvey.LineBearingType = c.bearingRule;
-        doc.m_vesselEasting = c.vesselEasting;
-        doc.m_vesselNorthing = 200;
+        doc.m_steeredPosition.easting = c.vesselEasting;
+        doc.m_steeredPosition.northing = 200;
 
         EXPECT_EQ(doc.ReverseLineHeading(c.ask), c.done);
 

@@ -2,13 +2,10 @@
 // against archives the serialisation library itself writes, and the commands
 // applied to the document's device-control rows.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/driver_control_sender.h"
 #include "Core/app/RemoteDriverControl.h"
 #include "libraries/ui/base/GridRows.h"
 
-#include <boost/archive/binary_oarchive.hpp>
-#include <boost/serialization/variant.hpp>
-#include <boost/serialization/vector.hpp>
-#include <boost/variant.hpp>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,28 +15,11 @@ namespace
 {
 namespace rdc = Rux::RemoteDriverControl;
 
-// The sender's command type, as the remote-control module declares it.
-struct SenderCommand
-{
-    int32_t CMD = 0;
-    uint32_t SID = 0;
-    uint32_t SSID = 0;
-    std::vector<boost::variant<int32_t, double>> parameters;
-    template <class Archive>
-    void serialize(Archive& ar, unsigned)
-    {
-        ar & CMD & SID & SSID & parameters;
-    }
-};
+using driver_control_sender::SenderCommand;
 
 std::vector<uint8_t> LibraryArchive(const std::vector<SenderCommand>& commands)
 {
-    std::ostringstream out;
-    {
-        boost::archive::binary_oarchive archive(out);
-        archive << commands;
-    }
-    const std::string s = out.str();
+    const std::string s = driver_control_sender::SenderArchive(commands);
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 

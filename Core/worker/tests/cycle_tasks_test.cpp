@@ -271,17 +271,17 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     worker.m_autoSurvey.WaitSeconds = 5;
 
     // Before the start distance nothing; inside, the frame is asked to record.
-    doc.m_vesselEasting = 50;
+    doc.m_steeredPosition.easting = 50;
     worker.CheckAutoSurvey();
     EXPECT_TRUE(bench.frame.posted.empty());
-    doc.m_vesselEasting = 500;
+    doc.m_steeredPosition.easting = 500;
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
 
     // Recording past the stop distance: stop, then wait for the next line.
     worker.m_run.recording = true;
     worker.m_run.state = int(Rux::Worker::RunRecording);
-    doc.m_vesselEasting = 950;
+    doc.m_steeredPosition.easting = 950;
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);

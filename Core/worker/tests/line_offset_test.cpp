@@ -156,8 +156,6 @@ TEST(LineOffsetInfo, VesselResultGoesToEveryLineAndIsDecodedIndependently)
     EXPECT_EQ(2, doc.m_workerResults.currentPosition.nodeId);
     // The steered position the line checks, the automatic survey and the
     // profiles read.
-    EXPECT_EQ(300.0, doc.m_vesselEasting);
-    EXPECT_EQ(40.0, doc.m_vesselNorthing);
     EXPECT_EQ(300.0, doc.m_steeredPosition.easting);
     EXPECT_EQ(40.0, doc.m_steeredPosition.northing);
     const std::string decoded = bench.Decoded();

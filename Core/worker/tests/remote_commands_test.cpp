@@ -3,16 +3,13 @@
 // through the key hook or the remote command buffer to the notifications, the
 // queued payloads and the document.
 #include "Core/app/RemoteDriverControl.h"
+#include "Core/app/tests/driver_control_sender.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/worker/tests/chain_fixture.h"
 #include "platform/suite/KeyHook.h"
 #include "libraries/ui/base/GridRows.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 
-#include <boost/archive/binary_oarchive.hpp>
-#include <boost/serialization/variant.hpp>
-#include <boost/serialization/vector.hpp>
-#include <boost/variant.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -230,29 +227,13 @@ public:
     }
 };
 
-// A driver-control command as the remote-control module declares it; its
-// archive is written by the serialisation library itself.
-struct SenderCommand
-{
-    int32_t CMD = 0;
-    uint32_t SID = 0;
-    uint32_t SSID = 0;
-    std::vector<boost::variant<int32_t, double>> parameters;
-    template <class Archive> void serialize(Archive& ar, unsigned)
-    {
-        ar & CMD & SID & SSID & parameters;
-    }
-};
+using driver_control_sender::SenderCommand;
 
 void WriteDriverControlArchive(const std::string& path, const std::vector<SenderCommand>& commands)
 {
-    std::ostringstream bytes;
-    {
-        boost::archive::binary_oarchive archive(bytes);
-        archive << commands;
-    }
-    ASSERT_LE(bytes.str().size(), Rux::Worker::kRemotePayloadSize);
-    std::ofstream(path, std::ios::binary) << bytes.str();
+    const std::string bytes = driver_control_sender::SenderArchive(commands);
+    ASSERT_LE(bytes.size(), Rux::Worker::kRemotePayloadSize);
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 int RunRemoteTool(const std::string& arguments)

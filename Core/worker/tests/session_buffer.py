@@ -7,13 +7,10 @@ layout, the block's time stamp, and the head of the session's stored form
 usage: session_buffer.py PATH_OF_NAME_MNGT [session]
 The data mapping of generation g lies beside the management mapping as NAME_g.
 """
-import mmap
 import struct
 import sys
 
-HEADER = struct.Struct("<IIiId")        # block count, changes, mjd, reserved, seconds
-INFO = struct.Struct("<IIIIiIdIIIIII")   # one block descriptor
-assert HEADER.size == 24 and INFO.size == 56
+from shared_buffer import read_blocks
 
 
 def mfc_string(data, pos):
@@ -32,23 +29,14 @@ def mfc_string(data, pos):
 
 
 def main(args):
-    mngt_path = args[0]
-    with open(mngt_path, "rb") as f:
-        size, generation = struct.unpack("<II", f.read(8))
-    data_path = mngt_path[: -len("_MNGT")] + "_%d" % generation
-    with open(data_path, "rb") as f:
-        view = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
-    count = HEADER.unpack_from(view, 0)[0]
-    print("blocks=%d" % count)
-    if count < 1:
+    blocks = read_blocks(args[0])
+    print("blocks=%d" % len(blocks))
+    if not blocks:
         return
-    (btype, bsize, _, _, mjd, _, seconds, used, _, recsize, _, offset, _) = INFO.unpack_from(view, HEADER.size)
-    start = HEADER.size + INFO.size * count + offset
-    if start + bsize > min(size, len(view)):
-        raise SystemExit("block 1 outside the mapping")
-    print("type=%d size=%d record=%d used=%d" % (btype, bsize, recsize, used))
-    print("stamped=%d" % (1 if seconds > -1.0 and mjd > 0 else 0))
-    block = bytes(view[start:start + bsize])
+    first = blocks[0]
+    print("type=%d size=%d record=%d used=%d" % (first.type, first.size, first.record, first.used))
+    print("stamped=%d" % (1 if first.seconds > -1.0 and first.mjd > 0 else 0))
+    block = first.data
     if len(args) > 1 and args[1] == "session":
         version, flags = struct.unpack_from("<iI", block, 0)
         print("version=%d flags=0x%X" % (version, flags))

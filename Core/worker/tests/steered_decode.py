@@ -13,38 +13,16 @@ Printed:
   extension position=E,N value=V lengths=A,B             (block 9)
   flag value=V                                           (block 6)
 """
-import mmap
 import struct
 import sys
 
-HEADER = struct.Struct("<IIiId")        # block count, changes, mjd, reserved, seconds
-INFO = struct.Struct("<IIIIiIdIIIIII")  # one block descriptor
-assert HEADER.size == 24 and INFO.size == 56
+from shared_buffer import read_blocks
 
 # sLineOffsetInfo: SYSTEMTIME, computation id, 4 zero bytes, then the
 # 496-byte position result (node id at 8, status at 12, easting and northing
 # at 176 and 184) and eight floats at 520.
 LINE_INFO = 552
 STEERED = 464
-
-
-def blocks(mngt_path):
-    with open(mngt_path, "rb") as f:
-        size, generation = struct.unpack("<II", f.read(8))
-    data_path = mngt_path[: -len("_MNGT")] + "_%d" % generation
-    with open(data_path, "rb") as f:
-        view = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
-    count = HEADER.unpack_from(view, 0)[0]
-    base = HEADER.size + INFO.size * count
-    if base > min(size, len(view)):
-        raise SystemExit("descriptors outside the mapping")
-    out = []
-    for i in range(count):
-        (btype, bsize, _, _, _, _, _, used, _, recsize, _, offset, _) = INFO.unpack_from(view, HEADER.size + INFO.size * i)
-        if base + offset + bsize > min(size, len(view)):
-            raise SystemExit("block %d outside the mapping" % (i + 1))
-        out.append((i + 1, btype, recsize, used, bytes(view[base + offset: base + offset + bsize])))
-    return out
 
 
 def info(number, index, data):
@@ -64,7 +42,7 @@ def steered(number, index, data):
 
 
 def main(path):
-    for number, btype, recsize, used, data in blocks(path):
+    for number, btype, _, recsize, used, _, _, data in read_blocks(path):
         print("block %d type=%d record=%d used=%d" % (number, btype, recsize, used))
         for i in range(used):
             record = data[i * recsize: (i + 1) * recsize]

@@ -14,33 +14,13 @@ The data mapping of generation g lies beside the management mapping as NAME_g.
   due <id> <time>         one line per due computation (blocks 3 and 4)
 with <time> as YYYY-MM-DDTHH:MM:SS.mmm, or "none" for the all-zero time.
 """
-import mmap
 import struct
 import sys
 
-HEADER = struct.Struct("<IIiId")       # block count, changes, mjd, reserved, seconds
-INFO = struct.Struct("<IIIIiIdIIIIII")  # one block descriptor
+from shared_buffer import layout_lines, read_blocks
+
 SYSTEMTIME = struct.Struct("<8H")       # year, month, weekday, day, hour, minute, second, ms
-assert HEADER.size == 24 and INFO.size == 56 and SYSTEMTIME.size == 16
-
-
-def blocks(mngt_path):
-    with open(mngt_path, "rb") as f:
-        size, generation = struct.unpack("<II", f.read(8))
-    data_path = mngt_path[: -len("_MNGT")] + "_%d" % generation
-    with open(data_path, "rb") as f:
-        view = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
-    count = HEADER.unpack_from(view, 0)[0]
-    base = HEADER.size + INFO.size * count
-    if base > min(size, len(view)):
-        raise SystemExit("%s: descriptors outside the mapping" % mngt_path)
-    out = []
-    for i in range(count):
-        (btype, bsize, _, _, _, _, _, used, _, recsize, _, offset, _) = INFO.unpack_from(view, HEADER.size + INFO.size * i)
-        if base + offset + bsize > min(size, len(view)):
-            raise SystemExit("%s: block %d outside the mapping" % (mngt_path, i + 1))
-        out.append((btype, recsize, bsize, used, bytes(view[base + offset: base + offset + bsize])))
-    return out
+assert SYSTEMTIME.size == 16
 
 
 def time_text(raw):
@@ -51,7 +31,7 @@ def time_text(raw):
 
 
 def trigger(path):
-    b = blocks(path)
+    b = [(x.type, x.record, x.size, x.used, x.data) for x in read_blocks(path)]
     if len(b) != 4:
         raise SystemExit("Trigger_Info: %d blocks, 4 expected" % len(b))
     print("trigger " + time_text(b[0][4][:16]))
@@ -66,10 +46,8 @@ def trigger(path):
 
 
 def layout(path):
-    for i, (btype, recsize, bsize, used, _) in enumerate(blocks(path)):
-        capacity = bsize // recsize if recsize else 0
-        print("%d type=%d record=%d capacity=%d used=%d" % (i + 1, btype, recsize, capacity, used))
-
+    for line in layout_lines(path):
+        print(line)
 
 if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[1] not in ("trigger", "layout"):

@@ -2,6 +2,7 @@
 // cells filled, fully repainted and paged through. The figures to compare
 // are each pair from the same run (Grid* against Table*/Model*).
 #include "libraries/ui/QGridCtrl.h"
+#include "platform/suite/qt/OffscreenApplication.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -144,10 +145,7 @@ BENCHMARK(BM_TablePaging)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    Rux::Testing::OffscreenApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

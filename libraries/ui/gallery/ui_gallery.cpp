@@ -5,6 +5,7 @@
 // labels, the project file dialog, toolbars with their combos, a context
 // menu with images and the toolbar customiser. Run by scripts/screenshots.
 #include "libraries/ui/AboutBox.h"
+#include "platform/suite/qt/OffscreenApplication.h"
 #include "libraries/ui/ColorCells.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/ui/Label.h"
@@ -554,10 +555,7 @@ void CustomizerPicture(const QString& dir)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    Rux::Testing::OffscreenApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
     CellKinds(dir);

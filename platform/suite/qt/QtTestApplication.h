@@ -5,8 +5,7 @@
 // so that pixels read back do not depend on the desktop's theme.
 #pragma once
 
-#include <QApplication>
-#include <QStyleFactory>
+#include "platform/suite/qt/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +17,8 @@ public:
     explicit QtTestApplication(const char* programName) : m_name(programName) {}
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
         m_argv[0] = const_cast<char*>(m_name);
-        m_app = new QApplication(m_argc, m_argv);
-        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        m_app = new OffscreenApplication(m_argc, m_argv);
     }
     void TearDown() override
     {

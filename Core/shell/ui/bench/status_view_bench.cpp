@@ -2,6 +2,7 @@
 // the same size and a plain painter writing the same texts in one font.
 
 #include "Core/shell/ui/gallery/StatusViewSample.h"
+#include "platform/suite/qt/OffscreenApplication.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -77,10 +78,7 @@ BENCHMARK(BM_PlainTextPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    Rux::Testing::OffscreenApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 //   status_view_gallery <output folder>
 
 #include "Core/shell/ui/gallery/StatusViewSample.h"
+#include "platform/suite/qt/OffscreenApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,10 +27,7 @@ bool GallerySave(const QImage& image, const QString& dir, const char* name)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    Rux::Testing::OffscreenApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
 

@@ -5,14 +5,11 @@
 // demonstration's echosounder driver (a stand-in module) finds it in its
 // device-command block and says so in its transcript.
 #include "Core/shell/tests/shell_test_environment.h"
+#include "Core/app/tests/driver_control_sender.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/Process.h"
 
-#include <boost/archive/binary_oarchive.hpp>
-#include <boost/serialization/variant.hpp>
-#include <boost/serialization/vector.hpp>
-#include <boost/variant.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,18 +77,7 @@ private:
     std::string m_path;
 };
 
-// A driver-control command as the remote-control module declares it.
-struct SenderCommand
-{
-    int32_t CMD = 0;
-    uint32_t SID = 0;
-    uint32_t SSID = 0;
-    std::vector<boost::variant<int32_t, double>> parameters;
-    template <class Archive> void serialize(Archive& ar, unsigned)
-    {
-        ar & CMD & SID & SSID & parameters;
-    }
-};
+using driver_control_sender::SenderCommand;
 
 std::string Notification(int id)
 {
@@ -142,9 +128,8 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
         // The echosounder's gain (CMD 5, SID 3, SSID 0) to 42, and a setting
         // the device does not have (CMD 9), written by the serialisation
         // library as the remote-control module writes them.
-        std::ofstream out(archive, std::ios::binary);
-        boost::archive::binary_oarchive writer(out);
-        writer << std::vector<SenderCommand>{{5, 3, 0, {int32_t(42)}}, {9, 3, 0, {int32_t(1)}}};
+        std::ofstream(archive, std::ios::binary)
+            << driver_control_sender::SenderArchive({{5, 3, 0, {int32_t(42)}}, {9, 3, 0, {int32_t(1)}}});
     }
     ProgramLog log(root);
     const std::string transcript = root + "/transcript.txt";
