@@ -41,11 +41,11 @@ bool StatusPasses(int32_t status, int quality)
     }
 }
 
-// One computation's result for a node: the header blocks (odd numbers) that
-// carry the computation id, each followed by its node records. A match the
-// quality rejects goes on with the next header block of that computation.
-bool TryComputation(Rux::MultiIPCBuffer& b, int computationId, int nodeId, int quality, sResultHeader& header,
-                    sPositionResult& result)
+// The header blocks (odd numbers) that carry a computation's id, each with
+// the node records of the block after it, in buffer order, until visit says
+// it is done. The record count comes from the module: records beyond the
+// block are not read.
+template <typename Visit> void VisitComputationBlocks(Rux::MultiIPCBuffer& b, int computationId, Visit visit)
 {
     const uint32_t blocks = b.GetBlockCount();
     for (uint32_t h = 0; h + 1 < blocks; h += 2) {
@@ -56,21 +56,38 @@ bool TryComputation(Rux::MultiIPCBuffer& b, int computationId, int nodeId, int q
         std::memcpy(&candidate, b.GetRecordData(h, 0), sizeof candidate);
         if (candidate.computationId != computationId)
             continue;
-        // The count comes from the module: records beyond the block are not read.
         const uint32_t count = std::min(b.GetRecordCount(h + 1), b.GetCapacity(h + 1));
+        const auto record = [&b, h](uint32_t r) {
+            sPositionResult result;
+            std::memcpy(&result, b.GetRecordData(h + 1, r), sizeof result);
+            return result;
+        };
+        if (visit(candidate, count, record))
+            return;
+    }
+}
+
+// One computation's result for a node. A match the quality rejects goes on
+// with the next header block of that computation.
+bool TryComputation(Rux::MultiIPCBuffer& b, int computationId, int nodeId, int quality, sResultHeader& header,
+                    sPositionResult& result)
+{
+    bool found = false;
+    VisitComputationBlocks(b, computationId, [&](const sResultHeader& candidate, uint32_t count, auto record) {
         for (uint32_t r = 0; r < count; ++r) {
-            sPositionResult record;
-            std::memcpy(&record, b.GetRecordData(h + 1, r), sizeof record);
-            if (record.nodeId != nodeId)
+            const sPositionResult at = record(r);
+            if (at.nodeId != nodeId)
                 continue;
-            if (!StatusPasses(record.status, quality))
+            if (!StatusPasses(at.status, quality))
                 break;
             header = candidate;
-            result = record;
+            result = at;
+            found = true;
             return true;
         }
-    }
-    return false;
+        return false;
+    });
+    return found;
 }
 } // namespace
 
@@ -186,27 +203,19 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
                 computationId = priority ? priority->GetId() : 0;
             }
             // Only the first header block of the computation is looked at.
-            Rux::MultiIPCBuffer& b = positionResults->GetBuffer();
-            for (uint32_t h = 0; h + 1 < b.GetBlockCount(); h += 2) {
-                if (b.GetRecordSize(h) != sizeof(sResultHeader) || b.GetRecordCount(h) < 1 ||
-                    b.GetRecordSize(h + 1) != sizeof(sPositionResult))
-                    continue;
-                sResultHeader candidate;
-                std::memcpy(&candidate, b.GetRecordData(h, 0), sizeof candidate);
-                if (candidate.computationId != computationId)
-                    continue;
-                const uint32_t count = std::min(b.GetRecordCount(h + 1), b.GetCapacity(h + 1));
-                for (uint32_t r = 0; r < count && !touchdownFound; ++r) {
-                    sPositionResult record;
-                    std::memcpy(&record, b.GetRecordData(h + 1, r), sizeof record);
-                    if (record.nodeId == catenaryPair.nodeId && sPositionResult::IsAcceptable(record.status)) {
-                        touchdownHeader = candidate;
-                        touchdown = record;
-                        touchdownFound = true;
-                    }
-                }
-                break;
-            }
+            VisitComputationBlocks(positionResults->GetBuffer(), computationId,
+                                   [&](const sResultHeader& candidate, uint32_t count, auto record) {
+                                       for (uint32_t r = 0; r < count && !touchdownFound; ++r) {
+                                           const sPositionResult at = record(r);
+                                           if (at.nodeId == catenaryPair.nodeId &&
+                                               sPositionResult::IsAcceptable(at.status)) {
+                                               touchdownHeader = candidate;
+                                               touchdown = at;
+                                               touchdownFound = true;
+                                           }
+                                       }
+                                       return true;
+                                   });
         }
         positionResults->Unlock();
     }
