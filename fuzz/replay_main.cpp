@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 static int replay_file(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
-    if (!in) {
+    if (!in)
+    {
         std::fprintf(stderr, "cannot open %s\n", p.c_str());
         return 1;
     }
@@ -25,16 +26,22 @@ int main(int argc, char** argv)
 {
     int failures = 0;
     size_t count = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         std::filesystem::path arg(argv[i]);
-        if (std::filesystem::is_directory(arg)) {
-            for (const auto& e : std::filesystem::recursive_directory_iterator(arg)) {
-                if (e.is_regular_file()) {
+        if (std::filesystem::is_directory(arg))
+        {
+            for (const auto& e : std::filesystem::recursive_directory_iterator(arg))
+            {
+                if (e.is_regular_file())
+                {
                     failures += replay_file(e.path());
                     ++count;
                 }
             }
-        } else {
+        }
+        else
+        {
             failures += replay_file(arg);
             ++count;
         }

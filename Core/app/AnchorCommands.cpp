@@ -36,7 +36,8 @@ bool CControllerDoc::ExecuteAnchorCommand(const sAnchorCommand& c)
     const bool hookup = m_anchors.OperationType == 2;
     const CAnchors::sVesselWrap* tug =
         c.tug >= 1 && c.tug <= m_anchors.tugs.size() ? &m_anchors.tugs[c.tug - 1] : nullptr;
-    switch (c.kind) {
+    switch (c.kind)
+    {
     case 1:
         anchor->planned[0] = c.easting;
         anchor->planned[1] = c.northing;
@@ -72,7 +73,8 @@ bool CControllerDoc::ExecuteAnchorCommand(const sAnchorCommand& c)
         LogAnchorEvent(*anchor, false, 0.0, 0.0);
         return true;
     case 6:
-        if (tug) {
+        if (tug)
+        {
             if (!m_anchors.ConfirmTugReassignment(*anchor, tug->object_id, tug->computation_id, tug->node_id))
                 return false;
             m_anchors.AssignTug(*anchor, tug->object_id, tug->computation_id, tug->node_id);
@@ -106,24 +108,32 @@ void CControllerDoc::HandleLocalAnchorSettings()
     if (!anchor)
         return;
     const bool hookup = m_anchors.OperationType == 2;
-    if (hookup) {
+    if (hookup)
+    {
         m_localAnchor.rememberedEasting = anchor->position[0];
         m_localAnchor.rememberedNorthing = anchor->position[1];
     }
-    if (m_localAnchor.flags & kKeepRememberedPosition) {
+    if (m_localAnchor.flags & kKeepRememberedPosition)
+    {
         anchor->position[0] = m_localAnchor.rememberedEasting;
         anchor->position[1] = m_localAnchor.rememberedNorthing;
-    } else {
+    }
+    else
+    {
         anchor->position[0] = anchor->position[1] = 0.0;
     }
-    if (m_localAnchor.flags & kTakeTugAnchorPosition) {
+    if (m_localAnchor.flags & kTakeTugAnchorPosition)
+    {
         // The worker writes the tug results.
         CDocumentLock lock(m_docMutex);
-        if (lock) {
+        if (lock)
+        {
             const Rux::Anchor::AnchorResult* result = m_operations.anchorResults.FindAnchor(anchor->anchorId);
             Rux::Anchor::sPoint3 end;
-            if (result && result->kind == 2 && result->GetAnchorEnd(end)) {
-                if (!hookup) {
+            if (result && result->kind == 2 && result->GetAnchorEnd(end))
+            {
+                if (!hookup)
+                {
                     anchor->position[0] = end.x;
                     anchor->position[1] = end.y;
                 }
@@ -141,8 +151,8 @@ void CControllerDoc::LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double e
         m_storeAnchorEvent(anchor, easting, northing);
 
     const CRUXTime now = m_utcNow();
-    const int64_t unixSeconds = (static_cast<int64_t>(now.m_day) - 40587) * 86400 +
-                                static_cast<int64_t>(std::floor(now.m_seconds));
+    const int64_t unixSeconds =
+        (static_cast<int64_t>(now.m_day) - 40587) * 86400 + static_cast<int64_t>(std::floor(now.m_seconds));
     EventStamp(anchor) = static_cast<int32_t>(unixSeconds - kAnchorStampEpochOffset);
 
     const std::string tugName =

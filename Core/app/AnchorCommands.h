@@ -12,11 +12,11 @@ namespace Rux::App
 // One anchor command as it travels in the remote-command queue.
 struct sAnchorCommand
 {
-    int32_t kind;    // 1 to 9
+    int32_t kind; // 1 to 9
     int32_t reserved0;
     double easting;
     double northing;
-    uint8_t tug;     // number of a tug of the anchor setup, from 1; 0 none
+    uint8_t tug; // number of a tug of the anchor setup, from 1; 0 none
     uint8_t reserved1[3];
     int32_t anchorId;
 };

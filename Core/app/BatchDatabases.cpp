@@ -47,7 +47,8 @@ bool FillBatchEntry(CBatchEntry& entry, const std::string& path)
     int kind = 0;
     // The header alone: a database of a newer format still tells its
     // version, which the caller refuses.
-    if (!db.ReadHeader(0, &header, &history, nullptr, nullptr, nullptr, &build, &kind, 0)) {
+    if (!db.ReadHeader(0, &header, &history, nullptr, nullptr, nullptr, &build, &kind, 0))
+    {
         db.Close();
         return false;
     }
@@ -57,13 +58,17 @@ bool FillBatchEntry(CBatchEntry& entry, const std::string& path)
     // Reading the header closed the file; the event chains are read anew.
     if (!db.Open(path.c_str(), true, false, 0))
         return false;
-    try {
+    try
+    {
         FillFromEvents(entry, db, header);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         // A damaged file: what was read so far stays.
     }
     db.Close();
-    if (const sHdrEntry* line = header.FindEntry(kSailedLineRecord, 1); line && line->data()) {
+    if (const sHdrEntry* line = header.FindEntry(kSailedLineRecord, 1); line && line->data())
+    {
         const size_t limit = std::min<size_t>(line->Size, CBatchEntry::kSailedLineChars);
         const char* text = reinterpret_cast<const char*>(line->data());
         entry.m_sailedLine.assign(text, strnlen(text, limit));
@@ -80,14 +85,16 @@ void FillFromEvents(CBatchEntry& entry, CRUXDatabase& db, const CHdrList& header
 {
     int32_t firstFix = -1, lastFix = -1;
     SYSTEMTIME firstTime{}, lastTime{};
-    if (ReadCycleEventRange(db, header, &firstFix, &firstTime, &lastFix, &lastTime)) {
+    if (ReadCycleEventRange(db, header, &firstFix, &firstTime, &lastFix, &lastTime))
+    {
         entry.m_firstFix = firstFix;
         // A recording of one cycle event leaves the last one zero.
         entry.m_lastFix = lastFix != 0 ? lastFix : firstFix;
     }
     CRUXTime first, last;
     std::vector<sHeartbeatGap> gaps;
-    if (db.GetHeartbeatGaps(header, first, last, gaps, kBatchGapSeconds)) {
+    if (db.GetHeartbeatGaps(header, first, last, gaps, kBatchGapSeconds))
+    {
         entry.m_start = first;
         entry.m_end = last;
         entry.m_heartbeatGaps = gaps;
@@ -99,7 +106,8 @@ void FillFromEvents(CBatchEntry& entry, CRUXDatabase& db, const CHdrList& header
         if (e.size() == CBatchEntry::kRunEventSize)
             entry.m_runEvents.push_back(std::move(e));
     entry.m_firstData = entry.m_start;
-    if (!entry.m_runEvents.empty()) {
+    if (!entry.m_runEvents.empty())
+    {
         // A run event starts like every event record: link, padding, time.
         sMjdTime t{};
         const std::vector<uint8_t>& r = entry.m_runEvents.front();
@@ -114,27 +122,34 @@ void FillFromEvents(CBatchEntry& entry, CRUXDatabase& db, const CHdrList& header
 bool CheckBatchDatabases(CCtrlBatch& batch, const sBatchCheckHooks& hooks)
 {
     bool yesToAll = false;
-    for (int i = 0; i < batch.GetCount(); ++i) {
+    for (int i = 0; i < batch.GetCount(); ++i)
+    {
         CBatchEntry& e = *batch.GetEntry(i);
         const uint32_t version = uint32_t(e.m_formatVersion);
         if (version == CRUXDatabase::kCurrentBuild)
             continue;
-        if (version < CRUXDatabase::kCurrentBuild) {
+        if (version < CRUXDatabase::kCurrentBuild)
+        {
             if (e.m_layoutKind != 1)
                 continue;
-            if (!yesToAll) {
+            if (!yesToAll)
+            {
                 const int answer = hooks.askUpgrade ? hooks.askUpgrade(e.m_database) : IDNO;
                 if (answer == IDYESTOALL)
                     yesToAll = true;
                 else if (answer != IDYES)
                     e.m_flags &= ~CBatchEntry::kSelected;
             }
-            if (e.m_flags & CBatchEntry::kSelected) {
+            if (e.m_flags & CBatchEntry::kSelected)
+            {
                 // A database left in the old format is never replayed.
-                if (hooks.upgrade && hooks.upgrade(e.m_database)) {
+                if (hooks.upgrade && hooks.upgrade(e.m_database))
+                {
                     e.m_formatVersion = int32_t(CRUXDatabase::kCurrentBuild);
                     e.m_layoutKind = 0;
-                } else {
+                }
+                else
+                {
                     e.m_flags &= ~CBatchEntry::kSelected;
                 }
             }
@@ -155,7 +170,8 @@ bool CheckBatchDatabases(CCtrlBatch& batch, const sBatchCheckHooks& hooks)
 void BuildBatchList(CCtrlBatch& batch, const std::vector<std::string>& paths)
 {
     batch.Clear();
-    for (const std::string& path : paths) {
+    for (const std::string& path : paths)
+    {
         auto entry = std::make_unique<CBatchEntry>();
         FillBatchEntry(*entry, path);
         batch.Add(std::move(entry));
@@ -173,7 +189,8 @@ void CControllerDoc::SetBatchList(CCtrlBatch* batch)
         return;
     // A processing run replays the one database it opened: only a batch run
     // steps through the list's databases.
-    if (m_batchRun) {
+    if (m_batchRun)
+    {
         std::vector<std::string> databases;
         for (int i = 0; i < batch->GetCount(); ++i)
             databases.push_back(batch->GetEntry(i)->m_database);

@@ -27,7 +27,8 @@ std::vector<sCalibrationTool> BuildCalibrationTools(const std::function<std::str
         {eCalibrationToolRole::DvlAdcpAlignment, "DVL / ADCP Alignment", 0, 16},
     };
     std::vector<sCalibrationTool> tools;
-    for (const Row& r : rows) {
+    for (const Row& r : rows)
+    {
         const std::string program = installed ? installed(r.role) : std::string();
         if (program.empty())
             continue;
@@ -48,8 +49,10 @@ bool CanStartProcessingProgram(const std::string& location, bool multibeamPresen
 
 bool StartProcessingProgram(const std::string& location, const std::string& projectFolder)
 {
-    struct stat st{};
-    if (location.empty() || ::stat(location.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct stat st
+    {};
+    if (location.empty() || ::stat(location.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    {
         CString text;
         text.Format(kProcessingProgramMissing, location.c_str());
         Rux::MessageBoxRequest request;

@@ -362,7 +362,8 @@ void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
         m_lineNameFromSession = false;
     }
     const sObjDef* vessel = m_objects.FindVesselObject();
-    m_nameSource.vesselName = vessel ? std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)) : "unknown";
+    m_nameSource.vesselName =
+        vessel ? std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)) : "unknown";
     const sNodeDef* steered = m_nodes.FindById(m_steeredNode);
     m_nameSource.steeredNodeName =
         steered ? std::string(steered->name, strnlen(steered->name, sizeof steered->name)) : "no_steered_node";
@@ -442,11 +443,13 @@ void CControllerDoc::RequestWorker(uint64_t bits)
     m_requests.fetch_or(bits);
     if (!m_events)
         return;
-    if (m_events->cycle.GetHandle()) {
+    if (m_events->cycle.GetHandle())
+    {
         SetEvent(m_events->cycle.GetHandle());
         std::this_thread::yield();
     }
-    if (HANDLE ready = m_events->cycleReady.GetHandle()) {
+    if (HANDLE ready = m_events->cycleReady.GetHandle())
+    {
         if (Rux::Win32::WaitForSingleObject(ready, kRequestTakenWaitMs) == WAIT_OBJECT_0)
             ResetEvent(ready);
     }
@@ -861,7 +864,8 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
                 if (!in)
                     return false;
                 std::vector<char> chunk(1 << 16);
-                while (in) {
+                while (in)
+                {
                     in.read(chunk.data(), std::streamsize(chunk.size()));
                     if (in.gcount() > 0 && !out.Write(chunk.data(), size_t(in.gcount())))
                         return false;

@@ -203,7 +203,8 @@ public:
     int CheckDiskSpace(bool ask);
     bool IsRecordingFileTooLarge() const;
     void SetRecordingFileSystem(std::shared_ptr<Rux::App::IRecordingFileSystem> fs) { m_recordingFs = std::move(fs); }
-    std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs = std::make_shared<Rux::App::LocalRecordingFileSystem>();
+    std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs =
+        std::make_shared<Rux::App::LocalRecordingFileSystem>();
     sNamingInput m_naming;
     // The values of the file-name specifiers, taken from the document, its
     // session and the project when the names are settled.
@@ -373,7 +374,7 @@ public:
     void CheckLineDatabaseFiles();
     void OnProjectSettingsChanged();
     bool m_echosounderSettingsOpen = false;
-    bool m_autoSaveSettings = false;               // "Auto Save Settings"
+    bool m_autoSaveSettings = false;                // "Auto Save Settings"
     bool m_doNotAutoCheckSessionFileChange = false; // "DoNotAutoCheckSessionFileChange"
     // The kinds of changed settings that get a quality-report entry.
     static constexpr int kQualityObjects = 0;
@@ -470,7 +471,7 @@ public:
     std::string m_projectSettingsPath;
     // The eventing driver that runs without a user interface (configuration).
     std::string m_eventingNoUiProgram;
-    unsigned m_templateBuild = 0;       // the format build the template was read in
+    unsigned m_templateBuild = 0;        // the format build the template was read in
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
     bool m_computationBlockWhole = true; // false: kept as read, never recomposed
     COutputDefList m_outputs;

@@ -30,7 +30,8 @@ std::string DisplaySettingsFolder(const Rux::IProjectFolders& folders, bool trai
 
 std::string ProjectNameOf(const Rux::IProjectFolders& folders)
 {
-    if (const auto* settings = dynamic_cast<const CProjectSettings*>(&folders)) {
+    if (const auto* settings = dynamic_cast<const CProjectSettings*>(&folders))
+    {
         const CString name = settings->GetProjectName();
         if (!name.IsEmpty())
             return name.GetString();
@@ -115,14 +116,16 @@ void CControllerDoc::StartDisplaySets()
     const std::string folder = DisplaySettingsFolder(*folders, true);
 
     bool fromFile = false;
-    if (FileExists(JoinFolder(folder, kActiveDisplaySetFileName).c_str())) {
+    if (FileExists(JoinFolder(folder, kActiveDisplaySetFileName).c_str()))
+    {
         fromFile = true;
         std::string name;
         if (m_displaySets.retrieveMode == 2)
             name = m_displaySets.userDefinedActiveSet;
         else if (m_displaySets.retrieveMode == 1)
             name = m_displaySets.lastActiveSet;
-        if (!name.empty()) {
+        if (!name.empty())
+        {
             std::string active;
             if (!ReadActiveDisplaySetFile(folder, name, active))
                 active = name;
@@ -134,7 +137,8 @@ void CControllerDoc::StartDisplaySets()
                 current.Clear();
         }
     }
-    if (!fromFile) {
+    if (!fromFile)
+    {
         m_displaySets.retrieveMode = 1;
         const std::string project = ProjectNameOf(*folders);
         const sObjDef* vessel = m_objects.FindVesselObject();
@@ -158,8 +162,8 @@ void CControllerDoc::StartDisplaySets()
 bool CControllerDoc::EditDisplayOptions()
 {
     sDisplaySetState& d = m_displaySets;
-    sDisplayOptions options{d.retrieveMode, d.userDefinedActiveSet, d.lastActiveSet, d.saveStateOnExit,
-                            d.enableSticky, d.enableFreeze,         d.enableMinimize, d.enableMaximize,
+    sDisplayOptions options{d.retrieveMode, d.userDefinedActiveSet, d.lastActiveSet,     d.saveStateOnExit,
+                            d.enableSticky, d.enableFreeze,         d.enableMinimize,    d.enableMaximize,
                             d.enableClose,  d.enableRestore,        d.loadSharedSettings};
     if (!m_displayOptionsDialog || !m_displayOptionsDialog(options))
         return false;
@@ -190,7 +194,8 @@ bool CControllerDoc::SetActiveDisplaySet(const std::string& name, bool noQuestio
     const std::string active = GetActiveDisplaySetName();
     if (name == active)
         return false;
-    if (!noQuestion && !active.empty() && m_displaySets.current.CountActiveDisplays() > 0) {
+    if (!noQuestion && !active.empty() && m_displaySets.current.CountActiveDisplays() > 0)
+    {
         CString text;
         if (name.empty())
             text.Format(kCloseSetQuestion, active.c_str());
@@ -210,14 +215,20 @@ bool CControllerDoc::SetActiveDisplaySet(const std::string& name, bool noQuestio
     dm::CSet& current = m_displaySets.current;
     if (!active.empty())
         current.Save(folder.c_str(), m_displaySets.saveStateOnExit);
-    if (name.empty()) {
+    if (name.empty())
+    {
         current.Clear();
-    } else {
+    }
+    else
+    {
         // A set that cannot be loaded leaves the current set empty and not valid.
-        if (current.Load(JoinFolder(folder, name).c_str())) {
+        if (current.Load(JoinFolder(folder, name).c_str()))
+        {
             current.MarkAvailable(m_displaySets.available);
             current.SetOpen(true, false);
-        } else {
+        }
+        else
+        {
             current.Clear();
         }
     }
@@ -228,7 +239,8 @@ bool CControllerDoc::SetActiveDisplaySet(const std::string& name, bool noQuestio
 void CControllerDoc::OnDisplayManagerClosed()
 {
     m_closeDisplayManager = nullptr;
-    if (m_fillDisplaySetCombo) {
+    if (m_fillDisplaySetCombo)
+    {
         const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
         m_fillDisplaySetCombo(DisplaySettingsFolder(*folders, false), GetActiveDisplaySetName());
     }
@@ -238,7 +250,8 @@ void CControllerDoc::OnDisplayManagerClosed()
 
 void CControllerDoc::ReapplyDisplaySet()
 {
-    if (m_closeDisplayManager) {
+    if (m_closeDisplayManager)
+    {
         // Closing the dialog ends in OnDisplayManagerClosed, which forgets it.
         auto close = m_closeDisplayManager;
         close();

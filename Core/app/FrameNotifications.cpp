@@ -13,7 +13,8 @@ void CFrameNotificationQueue::Push(sFrameNotification entry)
 std::optional<sFrameNotification> CFrameNotificationQueue::Take(int id)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const sFrameNotification& e) { return e.id == id; });
+    auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [id](const sFrameNotification& e) { return e.id == id; });
     if (it == m_entries.end())
         return std::nullopt;
     sFrameNotification entry = std::move(*it);
@@ -30,8 +31,8 @@ void CFrameNotificationQueue::PushFront(sFrameNotification entry)
 std::size_t CFrameNotificationQueue::Count(int id) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return std::size_t(std::count_if(m_entries.begin(), m_entries.end(),
-                                     [id](const sFrameNotification& e) { return e.id == id; }));
+    return std::size_t(
+        std::count_if(m_entries.begin(), m_entries.end(), [id](const sFrameNotification& e) { return e.id == id; }));
 }
 
 std::size_t CFrameNotificationQueue::Size() const

@@ -57,8 +57,8 @@ void CControllerDoc::ReadRecordingIdentity()
 
 bool CControllerDoc::OpenNextBatchDatabase()
 {
-    if (m_batchFirst && !PrepareBatchOutputNames(m_gridKinds[0], m_dtmStorageType, m_dtmNamingMode, m_dtmPath,
-                                                 false, nullptr))
+    if (m_batchFirst &&
+        !PrepareBatchOutputNames(m_gridKinds[0], m_dtmStorageType, m_dtmNamingMode, m_dtmPath, false, nullptr))
         return false;
     // The entry must exist as well as lie within the batch's count.
     if (m_batchIndex < 0 || m_batchIndex >= m_batchCount || m_batchIndex >= int(m_batchEntries.size()))

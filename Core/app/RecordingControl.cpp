@@ -92,8 +92,8 @@ std::string FindExistingRecording(const std::string& storagePath)
     {
         const fs::path& candidate = it->path();
         const std::string name = candidate.stem().string();
-        if (candidate.extension() == extension && name.size() == stem.size() && name.compare(0, base.size(), base) == 0 &&
-            IsDigits(name, base.size(), 4))
+        if (candidate.extension() == extension && name.size() == stem.size() &&
+            name.compare(0, base.size(), base) == 0 && IsDigits(name, base.size(), 4))
             return candidate.string();
     }
     return {};
@@ -106,8 +106,7 @@ SYSTEMTIME LatestPulseTime()
     return time;
 }
 
-template <class List>
-SessionHistory::HistoryDefinitionSection StoredBlock(List& list)
+template <class List> SessionHistory::HistoryDefinitionSection StoredBlock(List& list)
 {
     CMemFile file;
     list.WriteBlock(file);
@@ -431,8 +430,7 @@ void CControllerDoc::CheckRecordingSplit()
     const auto folders = ProjectFolders();
     const RecordingFiles files{m_storagePath, folders->GetFolder(0x1000, false).str(), m_dtmPath, m_dtmStorageType};
     DocumentSplitActions actions(*this);
-    Rux::App::CheckRecordingSplit(m_split, m_recording, m_paused, files, *m_recordingFs, actions,
-                                  std::time(nullptr));
+    Rux::App::CheckRecordingSplit(m_split, m_recording, m_paused, files, *m_recordingFs, actions, std::time(nullptr));
 }
 
 bool CControllerDoc::OpenHistoryFile()

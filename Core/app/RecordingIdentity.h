@@ -14,7 +14,8 @@ inline std::string RecordingGuidText(const uint8_t* bytes)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text(32, '0');
-    for (size_t i = 0; i < 16; ++i) {
+    for (size_t i = 0; i < 16; ++i)
+    {
         text[2 * i] = kHex[bytes[i] >> 4];
         text[2 * i + 1] = kHex[bytes[i] & 15];
     }
@@ -32,7 +33,8 @@ inline std::array<uint8_t, 16> RecordingIdBytes(const std::string& text)
         return -1;
     };
     bool stored = text.size() == 32;
-    for (size_t i = 0; stored && i < 16; ++i) {
+    for (size_t i = 0; stored && i < 16; ++i)
+    {
         const int hi = nibble(text[2 * i]), lo = nibble(text[2 * i + 1]);
         stored = hi >= 0 && lo >= 0;
         if (stored)
@@ -42,11 +44,13 @@ inline std::array<uint8_t, 16> RecordingIdBytes(const std::string& text)
         return bytes;
     // Our own texts are hashed to 16 bytes (two 64-bit FNV-style mixes).
     uint64_t h1 = 1469598103934665603ull, h2 = 0x9e3779b97f4a7c15ull;
-    for (unsigned char c : text) {
+    for (unsigned char c : text)
+    {
         h1 = (h1 ^ c) * 1099511628211ull;
         h2 = (h2 ^ c) * 0x100000001b3ull + 0x632be59bd9b4e019ull;
     }
-    for (size_t i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < 8; ++i)
+    {
         bytes[i] = uint8_t(h1 >> (8 * i));
         bytes[8 + i] = uint8_t(h2 >> (8 * i));
     }

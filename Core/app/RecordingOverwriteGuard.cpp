@@ -26,8 +26,10 @@ bool CControllerDoc::AvoidOverwritingRecording()
     if (!m_recordingFs->FileSize(m_storagePath))
         return true;
     const std::string taken = m_storagePath;
-    while (m_recordingFs->FileSize(m_storagePath)) {
-        if (m_recordingCounter >= kLastRecordingCounter) {
+    while (m_recordingFs->FileSize(m_storagePath))
+    {
+        if (m_recordingCounter >= kLastRecordingCounter)
+        {
             QLog::Log(QLog::Error, "Recording '%s' exists and no free counter is left; nothing is recorded",
                       taken.c_str());
             return false;

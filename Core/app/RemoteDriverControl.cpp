@@ -79,13 +79,15 @@ public:
     // vector of values.
     void ObjectPreamble(eClass c)
     {
-        if (!m_classSeen[c]) {
+        if (!m_classSeen[c])
+        {
             m_classSeen[c] = true;
             m_tracked[c] = Byte() != 0;
             const uint32_t classVersion = UInt32();
             (void)classVersion; // every version of these classes has the same members
         }
-        if (m_tracked[c]) {
+        if (m_tracked[c])
+        {
             const uint32_t id = UInt32();
             if (id != m_nextObjectId)
                 Fail("pointer conflict");
@@ -163,7 +165,8 @@ std::vector<Command> ReadCommands(const std::vector<uint8_t>& bytes)
     // version; a parameter at least its type index and an int32.
     const uint64_t count = in.CollectionCount(12 + in.SizeWidth() + 4);
     std::vector<Command> commands;
-    for (uint64_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < count; ++i)
+    {
         Command c;
         in.ObjectPreamble(ClassCommand);
         c.CMD = in.Int32();
@@ -171,7 +174,8 @@ std::vector<Command> ReadCommands(const std::vector<uint8_t>& bytes)
         c.SSID = in.UInt32();
         in.ObjectPreamble(ClassParameterVector);
         const uint64_t parameters = in.CollectionCount(8);
-        for (uint64_t k = 0; k < parameters; ++k) {
+        for (uint64_t k = 0; k < parameters; ++k)
+        {
             in.ObjectPreamble(ClassParameter);
             const int32_t which = in.Int32();
             if (which == 0)
@@ -189,11 +193,16 @@ std::vector<Command> ReadCommands(const std::vector<uint8_t>& bytes)
 
 std::vector<Command> DeserializeCommands(const std::vector<uint8_t>& bytes)
 {
-    try {
+    try
+    {
         return ReadCommands(bytes);
-    } catch (const DeserializationError&) {
+    }
+    catch (const DeserializationError&)
+    {
         throw;
-    } catch (...) {
+    }
+    catch (...)
+    {
         throw DeserializationError("Unknown error encountered during deserialization");
     }
 }
@@ -237,7 +246,8 @@ void ControlInterface::OnCommand(const std::vector<Rux::RemoteDriverControl::Com
 {
     Log(0, Format("ControlInterface::OnCommand: Remote driver command with %d sub commands",
                   static_cast<int>(commands.size())));
-    for (const Rux::RemoteDriverControl::Command& command : commands) {
+    for (const Rux::RemoteDriverControl::Command& command : commands)
+    {
         const std::vector<Rux::RemoteDriverControl::Command::Parameter> parameters = command.parameters;
         if (!CheckParameters(parameters))
             continue;
@@ -263,13 +273,15 @@ void ControlInterface::OnCommand(const std::vector<Rux::RemoteDriverControl::Com
 
 bool ControlInterface::CheckParameters(const std::vector<Rux::RemoteDriverControl::Command::Parameter>& parameters)
 {
-    if (parameters.size() != 1) {
+    if (parameters.size() != 1)
+    {
         Log(4, Format("Encountered remote driver command with invalid number of parameters (%d). Only a single "
                       "argument is currently supported",
                       static_cast<int>(parameters.size())));
         return false;
     }
-    if (!std::holds_alternative<int32_t>(parameters.front())) {
+    if (!std::holds_alternative<int32_t>(parameters.front()))
+    {
         Log(4, "Encountered remote driver command with invalid parameters type. Only integer is currently supported "
                "as parameter type");
         return false;
@@ -290,7 +302,8 @@ QGridRowBase* ControlInterface::ResolveSetting(int32_t CMD, uint32_t SID, uint32
 
 bool ControlInterface::SetIntValue(QGridRowInt& row, int32_t value)
 {
-    if (value < row.m_nMin || value > row.m_nMax) {
+    if (value < row.m_nMin || value > row.m_nMax)
+    {
         Log(4, Format("Value (%d) is outside allowed range %d-%d", value, row.m_nMin, row.m_nMax));
         return false;
     }
@@ -303,7 +316,8 @@ bool ControlInterface::SetIntValue(QGridRowInt& row, int32_t value)
 bool ControlInterface::SetEnumValue(QGridRowEnum& row, int32_t value)
 {
     const uint32_t wanted = static_cast<uint32_t>(value);
-    if (std::find(row.m_aOptionValues.begin(), row.m_aOptionValues.end(), wanted) == row.m_aOptionValues.end()) {
+    if (std::find(row.m_aOptionValues.begin(), row.m_aOptionValues.end(), wanted) == row.m_aOptionValues.end())
+    {
         Log(4, Format("Value %d is not part of this enumeration's allowed values", value));
         return false;
     }
@@ -315,7 +329,8 @@ bool ControlInterface::SetEnumValue(QGridRowEnum& row, int32_t value)
 
 QGridRowBase* RcdInterface::FindSetting(int deviceId, const std::string& key)
 {
-    if (!m_copyValid) {
+    if (!m_copyValid)
+    {
         m_copy = m_source ? *m_source : CDeviceControlContainer();
         m_copyValid = true;
     }
@@ -332,7 +347,8 @@ void RcdInterface::Commit()
     // change made since).
     if (!m_copyValid)
         m_copy = m_source ? *m_source : CDeviceControlContainer();
-    if (m_dialog && *m_dialog) {
+    if (m_dialog && *m_dialog)
+    {
         (*m_dialog)->SetDeviceControl(m_copy);
         (*m_dialog)->RefreshDeviceControlPage();
     }

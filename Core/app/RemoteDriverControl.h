@@ -85,8 +85,7 @@ class ControlInterface
 public:
     ControlInterface(Rux::RemoteDriverControl::IDeviceControl* control, Rux::Logging::ILogger* logger)
         : m_control(control), m_logger(logger)
-    {
-    }
+    {}
     // Applies the commands in order (a refused one is skipped), then commits
     // once, also when nothing changed.
     void OnCommand(const std::vector<Rux::RemoteDriverControl::Command>& commands);
@@ -130,8 +129,7 @@ public:
     using ApplyCallback = std::function<void(CDeviceControlContainer&)>;
     RcdInterface(CDeviceControlContainer* source, IDeviceControlDialog** dialog, ApplyCallback apply)
         : m_source(source), m_dialog(dialog), m_apply(std::move(apply))
-    {
-    }
+    {}
     QGridRowBase* FindSetting(int deviceId, const std::string& key) override;
     // Throws std::bad_function_call without an apply callback.
     void Commit() override;

@@ -57,8 +57,7 @@ void ApplySinglebeamRecords(CEsDtmDefList& definitions, const CSysDefList& syste
     for (sEsDtmDef* d : definitions)
     {
         const sSysDef* system = systems.FindById(d->systemId);
-        const sHdrEntry* record =
-            system && system->type == kSbSinglebeamType ? SbRecordOf(header, *system) : nullptr;
+        const sHdrEntry* record = system && system->type == kSbSinglebeamType ? SbRecordOf(header, *system) : nullptr;
         if (record)
         {
             const BYTE* r = record->data();
@@ -81,12 +80,11 @@ void ApplySinglebeamRecords(CEsDtmDefList& definitions, const CSysDefList& syste
                     const sNodeDef* node = nodes.FindByAltId(SbGet<int32_t>(r, kSbRecordNode));
                     const sObjDef* object = node ? objects.FindById(node->objectId) : nullptr;
                     if (object)
-                        SbPut<float>(d->bytes, kSbDraft,
-                                     float(object->referenceValue - node->z - object->valueG));
+                        SbPut<float>(d->bytes, kSbDraft, float(object->referenceValue - node->z - object->valueG));
                 }
             }
             options = SbGet<uint16_t>(d->bytes, kSbFrequencyMode) == 2 ? options | kSbOldLayoutBit
-                                                                        : options & ~kSbOldLayoutBit;
+                                                                       : options & ~kSbOldLayoutBit;
             SbPut<uint32_t>(d->bytes, kSbOptions, options);
         }
         const int32_t svObs = SbGet<int32_t>(d->bytes, kSbSoundVelocityObs);

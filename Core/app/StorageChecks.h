@@ -11,9 +11,9 @@ namespace Rux::App
 // One database of a batch run.
 struct sBatchOutputEntry
 {
-    std::string database;       // full path of the database
+    std::string database;          // full path of the database
     int64_t settingsTimeStamp = 0; // when its settings were last changed
-    std::string dtmPath;        // set by the batch's output names
+    std::string dtmPath;           // set by the batch's output names
 };
 
 // One echosounder's control settings as the worker reported them, oldest

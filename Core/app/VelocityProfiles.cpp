@@ -234,8 +234,8 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
             continue;
         Svp::CVelocityProfile profile;
         Svp::ProfileAnalysis analysis;
-        const int result = Svp::ImportProfileFile(path, profile, analysis, settings, layout,
-                                                  m_steeredPosition.latitude, 1.0, 1.0);
+        const int result =
+            Svp::ImportProfileFile(path, profile, analysis, settings, layout, m_steeredPosition.latitude, 1.0, 1.0);
         if (result == Svp::kImportSalinityDerived)
         {
             if (QLog::MessageBoxesEnabled() && !(tell & kTellSalinityCalculated) &&

@@ -9,47 +9,31 @@
 namespace
 {
 const char* const kKindCaptions[kDisplayKindCount] = {
-    "Alert Display",
-    "Alpha Numerical Display",
-    "Analog Display",
-    "Bulls Eye Display",
-    "Bundle Display",
-    "Computation Status Display",
-    "Echosounder Display",
-    "Generic Display",
-    "Gun QC Display",
-    "Helmsman Display",
-    "Horizon Display",
-    "Navigation Display",
-    "Node QC Display",
-    "Observation Physics Display",
-    "Observation QC Display",
-    "Positioning System Display",
-    "Profile Display",
-    "Raw Multibeam Display",
-    "Scatterplot Display",
-    "Sidescan Image Display",
-    "Skyplot Display",
-    "Swath System Display",
-    "Timeplot Display",
-    "3D Error Ellipse Display",
-    "3D Grid Display",
-    "SubBottom Display",
-    "3D Point Cloud Display",
-    "ADCP Display",
-    "LogEditor Display",
-    "Driver Opc UA Server",
+    "Alert Display",          "Alpha Numerical Display",
+    "Analog Display",         "Bulls Eye Display",
+    "Bundle Display",         "Computation Status Display",
+    "Echosounder Display",    "Generic Display",
+    "Gun QC Display",         "Helmsman Display",
+    "Horizon Display",        "Navigation Display",
+    "Node QC Display",        "Observation Physics Display",
+    "Observation QC Display", "Positioning System Display",
+    "Profile Display",        "Raw Multibeam Display",
+    "Scatterplot Display",    "Sidescan Image Display",
+    "Skyplot Display",        "Swath System Display",
+    "Timeplot Display",       "3D Error Ellipse Display",
+    "3D Grid Display",        "SubBottom Display",
+    "3D Point Cloud Display", "ADCP Display",
+    "LogEditor Display",      "Driver Opc UA Server",
 };
 
 // The programs this installation ships. A vessel's set files carry these
 // names, so they never change once released.
 const dm::DisplayPrograms kShippedPrograms = {
-    "RuxAlertDsp",      "RuxAlphaDsp",    "RuxAnalogDsp",    "RuxBullsEyeDsp",   "RuxBundleDsp",
-    "RuxCompStatusDsp", "RuxEchoDsp",     "RuxGenericDsp",   "RuxGunQcDsp",      "RuxHelmsmanDsp",
-    "RuxHorizonDsp",    "RuxNavDsp",      "RuxNodeQcDsp",    "RuxObsPhysicsDsp", "RuxObsQcDsp",
-    "RuxPosSystemDsp",  "RuxProfileDsp",  "RuxRawMbDsp",     "RuxScatterDsp",    "RuxSidescanDsp",
-    "RuxSkyplotDsp",    "RuxSwathDsp",    "RuxTimeplotDsp",  "RuxErrEllipseDsp", "RuxGrid3dDsp",
-    "RuxSubBottomDsp",  "RuxPointCloudDsp", "RuxAdcpDsp",    "RuxLogEditorDsp",  "RuxOpcUaServer",
+    "RuxAlertDsp",   "RuxAlphaDsp",      "RuxAnalogDsp",     "RuxBullsEyeDsp",  "RuxBundleDsp",    "RuxCompStatusDsp",
+    "RuxEchoDsp",    "RuxGenericDsp",    "RuxGunQcDsp",      "RuxHelmsmanDsp",  "RuxHorizonDsp",   "RuxNavDsp",
+    "RuxNodeQcDsp",  "RuxObsPhysicsDsp", "RuxObsQcDsp",      "RuxPosSystemDsp", "RuxProfileDsp",   "RuxRawMbDsp",
+    "RuxScatterDsp", "RuxSidescanDsp",   "RuxSkyplotDsp",    "RuxSwathDsp",     "RuxTimeplotDsp",  "RuxErrEllipseDsp",
+    "RuxGrid3dDsp",  "RuxSubBottomDsp",  "RuxPointCloudDsp", "RuxAdcpDsp",      "RuxLogEditorDsp", "RuxOpcUaServer",
 };
 
 // Read on the worker's every pass, replaced (rarely) at start-up: readers take
@@ -79,8 +63,7 @@ bool EqualNoCaseKinds(const std::string& a, const char* b, size_t bLength)
 class PlainIconSource final : public dm::IDisplayIconSource
 {
 public:
-    bool GetIcon(int kind, const CString& executablePath, int width, int height,
-                 std::vector<uint32_t>& pixels) override
+    bool GetIcon(int kind, const CString& executablePath, int width, int height, std::vector<uint32_t>& pixels) override
     {
         if (::access(executablePath.GetString(), X_OK) != 0 || IsDirectory(executablePath))
             return false;
@@ -88,8 +71,7 @@ public:
         const uint32_t r = static_cast<uint32_t>((kind * 97) % 256);
         const uint32_t g = static_cast<uint32_t>((kind * 59 + 80) % 256);
         const uint32_t b = static_cast<uint32_t>((kind * 151 + 40) % 256);
-        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height),
-                      0xFF000000u | (r << 16) | (g << 8) | b);
+        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u | (r << 16) | (g << 8) | b);
         return true;
     }
 };
@@ -126,7 +108,10 @@ int GetDisplayKindFromProgram(const CString& text)
     return 0;
 }
 
-bool IsComputationDisplayKind(int kind) { return kind == 5 || kind == 6 || kind == 16; }
+bool IsComputationDisplayKind(int kind)
+{
+    return kind == 5 || kind == 6 || kind == 16;
+}
 
 bool IsExternalDisplayKind(int kind)
 {
@@ -136,11 +121,15 @@ bool IsExternalDisplayKind(int kind)
 
 namespace dm
 {
-const DisplayPrograms& DefaultDisplayPrograms() { return kShippedPrograms; }
+const DisplayPrograms& DefaultDisplayPrograms()
+{
+    return kShippedPrograms;
+}
 
 std::string CheckDisplayPrograms(const DisplayPrograms& names)
 {
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < names.size(); ++i)
+    {
         const std::string& n = names[i];
         const std::string which = "program of kind " + std::to_string(i + 1);
         if (n.empty())
@@ -188,7 +177,8 @@ void CAvailableDisplays::Build(const CKindImageList& templateList,
     CString folder = programFolder;
     if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/' && folder[folder.GetLength() - 1] != '\\')
         folder += "/";
-    for (int kind = 1; kind <= kDisplayKindCount; ++kind) {
+    for (int kind = 1; kind <= kDisplayKindCount; ++kind)
+    {
         // Executables carry no suffix here; the ".exe" of the file formats
         // is dropped where a path is formed.
         const CString path = folder + GetDisplayKindProgram(kind, false);

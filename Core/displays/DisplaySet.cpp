@@ -36,7 +36,8 @@ std::vector<int> PresentDisplayGroups(CRUXSettings& file, long long claimed)
     std::vector<CString> children;
     if (claimed <= 0 || !file.GetDocument().ReadSection("Displays/Displays", children))
         return numbers;
-    for (const CString& child : children) {
+    for (const CString& child : children)
+    {
         const std::string& entry = child.str();
         const std::string name = entry.substr(0, entry.find('='));
         static const char prefix[] = "Display_";
@@ -61,8 +62,7 @@ namespace dm
 {
 CDisplay::CDisplay(int kind, const CString& title, bool active, bool available)
     : m_kind(kind), m_title(title), m_active(active), m_available(available)
-{
-}
+{}
 
 CString MakeDisplayKey(int kind, const CString& title)
 {
@@ -100,12 +100,14 @@ bool CDspIdString::Parse(const CString& id)
     m_kind = 0;
     const std::string& s = id.str();
     size_t current = s.find('.');
-    while (current != std::string::npos) {
+    while (current != std::string::npos)
+    {
         const size_t next = s.find('.', current + 1);
         if (next == std::string::npos)
             return false;
         const int kind = GetDisplayKindFromProgram(CString(s.substr(current + 1, next - current - 1)));
-        if (kind != 0) {
+        if (kind != 0)
+        {
             m_setName = CString(s.substr(0, current));
             m_title = CString(s.substr(next + 1));
             m_kind = kind;
@@ -118,8 +120,7 @@ bool CDspIdString::Parse(const CString& id)
 
 CSet::CSet(const CString& name, const CString& templateDb, bool open)
     : m_name(name), m_templateDb(templateDb), m_open(open)
-{
-}
+{}
 
 void CSet::Clear()
 {
@@ -152,7 +153,8 @@ bool CSet::Load(const CString& setFolder)
     int count = 0;
     file.ReadInt("Number of Displays", count);
 
-    for (int n : PresentDisplayGroups(file, count)) {
+    for (int n : PresentDisplayGroups(file, count))
+    {
         CString group;
         group.Format("Displays/Display %d", n);
         file.SetSection(group);
@@ -166,11 +168,14 @@ bool CSet::Load(const CString& setFolder)
         file.ReadBool("Active", active);
         CDisplay display(kind, title, active, false);
         BYTE state = 0;
-        if (file.ReadByte("State", state)) {
+        if (file.ReadByte("State", state))
+        {
             // Only the three show commands a set keeps; anything else from a
             // damaged file shows the window normally.
             display.m_showState = state >= kShowNormal && state <= kShowMaximized ? state : kShowNormal;
-        } else {
+        }
+        else
+        {
             bool iconic = false;
             file.ReadBool("Iconic", iconic);
             display.m_showState = iconic ? kShowMinimized : kShowNormal;
@@ -212,19 +217,24 @@ bool CSet::Save(const CString& displaysFolder, bool saveWindowStates, CString* w
     ok = file.WriteString("UserName", m_userName) && ok;
     ok = file.WriteInt("Number of Displays", static_cast<int>(m_displays.size())) && ok;
     int n = 0;
-    for (const auto& [key, display] : m_displays) {
+    for (const auto& [key, display] : m_displays)
+    {
         CString group;
         group.Format("Displays/Display %d", ++n);
         file.SetSection(group);
         bool active = display.m_active;
         int state = display.m_showState;
         RECT rect = display.m_rcNormal;
-        if (!saveWindowStates) {
-            if (const CDisplay* old = stored.FindDisplay(display.m_title, display.m_kind)) {
+        if (!saveWindowStates)
+        {
+            if (const CDisplay* old = stored.FindDisplay(display.m_title, display.m_kind))
+            {
                 active = old->m_active;
                 state = old->m_showState;
                 rect = old->m_rcNormal;
-            } else {
+            }
+            else
+            {
                 active = false;
             }
         }
@@ -305,22 +315,26 @@ void CSet::MarkAvailable(const CAvailableDisplays& catalogue)
 bool CSet::MergeWindowStates(const CDspLayOutMap& states, bool takeRectangles)
 {
     bool changed = false;
-    for (const auto& [id, state] : states) {
+    for (const auto& [id, state] : states)
+    {
         const CDspIdString parsed{CString(id)};
         if (parsed.m_kind == 0 || parsed.m_setName != m_name)
             continue;
         CDisplay* display = FindDisplay(parsed.m_title, parsed.m_kind);
         if (!display)
             continue;
-        if (state.m_flags & CDspLayOut::kActiveValid) {
+        if (state.m_flags & CDspLayOut::kActiveValid)
+        {
             changed = changed || display->m_active != state.m_active;
             display->m_active = state.m_active;
         }
-        if (state.m_flags & CDspLayOut::kShowStateValid) {
+        if (state.m_flags & CDspLayOut::kShowStateValid)
+        {
             changed = changed || display->m_showState != state.m_showState;
             display->m_showState = state.m_showState;
         }
-        if (takeRectangles && display->m_active && (state.m_flags & CDspLayOut::kRectValid)) {
+        if (takeRectangles && display->m_active && (state.m_flags & CDspLayOut::kRectValid))
+        {
             changed = changed || !SameRect(display->m_rcNormal, state.m_rect);
             display->m_rcNormal = state.m_rect;
         }
@@ -334,7 +348,8 @@ CString CreateDefaultDisplaySet(const CString& displaysFolder, const CString& se
     CString folder = displaysFolder;
     folder.TrimRight("/\\");
     CSet set;
-    if (!set.Load(folder + "/" + setName)) {
+    if (!set.Load(folder + "/" + setName))
+    {
         set.Clear();
         set.m_name = setName;
         set.m_templateDb = templateDb;

@@ -57,8 +57,7 @@ public:
     CDspLayOut() = default;
     CDspLayOut(uint32_t flags, bool active, int showState, const RECT& rect = RECT{0, 0, 0, 0})
         : m_flags(flags), m_active(active), m_showState(showState), m_rect(rect)
-    {
-    }
+    {}
     virtual ~CDspLayOut() = default;
     CDspLayOut(const CDspLayOut&) = default;
     CDspLayOut& operator=(const CDspLayOut&) = default;

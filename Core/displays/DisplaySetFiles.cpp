@@ -21,7 +21,10 @@ CString StripSeparatorsDsp(const CString& folder)
     return f;
 }
 
-CString JoinDsp(const CString& folder, const CString& name) { return StripSeparatorsDsp(folder) + "/" + name; }
+CString JoinDsp(const CString& folder, const CString& name)
+{
+    return StripSeparatorsDsp(folder) + "/" + name;
+}
 
 bool IsReadOnlyFileDsp(const CString& path)
 {
@@ -31,7 +34,8 @@ bool IsReadOnlyFileDsp(const CString& path)
 
 bool ExistsDsp(const CString& path)
 {
-    struct stat st{};
+    struct stat st
+    {};
     return ::lstat(path.GetString(), &st) == 0;
 }
 
@@ -47,12 +51,14 @@ bool CopyFileOverDsp(const CString& source, const CString& destination)
     const fs::path to(destination.str());
     const fs::path tmp = to.parent_path() / ("." + to.filename().string() + ".copy-tmp");
     fs::remove(tmp, ec);
-    if (!fs::copy_file(fs::path(source.str()), tmp, fs::copy_options::overwrite_existing, ec)) {
+    if (!fs::copy_file(fs::path(source.str()), tmp, fs::copy_options::overwrite_existing, ec))
+    {
         fs::remove(tmp, ec);
         return false;
     }
     fs::rename(tmp, to, ec);
-    if (ec) {
+    if (ec)
+    {
         fs::remove(tmp, ec);
         return false;
     }
@@ -88,7 +94,8 @@ std::vector<std::string> SplitDotsDsp(const CString& name)
     std::vector<std::string> parts;
     const std::string& s = name.str();
     size_t start = 0;
-    for (;;) {
+    for (;;)
+    {
         const size_t dot = s.find('.', start);
         parts.push_back(s.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
         if (dot == std::string::npos)
@@ -105,7 +112,10 @@ bool KindProgramDsp(int kind, CString& program)
 }
 } // namespace
 
-CString FormatDisplaySetFileName(const CString& setName) { return "Settings.Displays." + setName + ".xml"; }
+CString FormatDisplaySetFileName(const CString& setName)
+{
+    return "Settings.Displays." + setName + ".xml";
+}
 
 bool ParseDisplaySetFileName(const CString& path, CString& setName)
 {
@@ -147,7 +157,8 @@ std::vector<CString> ListDisplayLayoutFiles(const CString& folder, const CString
     std::vector<CString> candidates;
     FindFiles(candidates, folder, "Layout.*", true, true);
     const std::string prefix = "Layout." + program.str() + "." + title.str() + ".";
-    for (const CString& path : candidates) {
+    for (const CString& path : candidates)
+    {
         const CString name = GetFileNameFromPath(path);
         if (name.GetLength() >= static_cast<int>(prefix.size()) &&
             CString(name.str().substr(0, prefix.size())).CompareNoCase(prefix.c_str()) == 0)
@@ -178,8 +189,7 @@ bool RestoreDisplaySet(const CString& folder, const CString& setName)
     return copied && unlocked;
 }
 
-bool SetDisplaySetFilesReadOnly(const CString& folder, const CString& setName, const CString& extension,
-                                bool readOnly)
+bool SetDisplaySetFilesReadOnly(const CString& folder, const CString& setName, const CString& extension, bool readOnly)
 {
     if (!dm::IsPlainNameComponent(setName))
         return false;
@@ -203,7 +213,8 @@ bool CopyDisplaySetFiles(const CString& sourceFolder, const CString& destination
     const bool sameFolder = SameFolderDsp(source, destination);
     if (sameFolder && (recreate || sourceExtension.CompareNoCase(destinationExtension) == 0))
         return false;
-    if (recreate) {
+    if (recreate)
+    {
         if (!IsDirectory(source))
             return false;
         if (ExistsDsp(destination))
@@ -215,7 +226,8 @@ bool CopyDisplaySetFiles(const CString& sourceFolder, const CString& destination
     if (!FindFiles(files, source, "*" + sourceExtension, false, false))
         return false;
     bool all = true;
-    for (const CString& name : files) {
+    for (const CString& name : files)
+    {
         const CString from = RemoveFileExtension(JoinDsp(source, name)) + sourceExtension;
         const CString to = RemoveFileExtension(JoinDsp(destination, name)) + destinationExtension;
         // A copy that fails leaves the set partial: say so, after the rest.
@@ -224,7 +236,8 @@ bool CopyDisplaySetFiles(const CString& sourceFolder, const CString& destination
     }
     const CString oldSetFile = JoinDsp(destination, FormatDisplaySetFileName(sourceSet));
     const CString newSetFile = JoinDsp(destination, FormatDisplaySetFileName(destinationSet));
-    if (sourceSet != destinationSet && FileExists(oldSetFile)) {
+    if (sourceSet != destinationSet && FileExists(oldSetFile))
+    {
         if (CopyFileOverDsp(oldSetFile, newSetFile))
             ::unlink(oldSetFile.GetString());
         else
@@ -257,7 +270,8 @@ bool RenameDisplaySet(const CString& folder, const CString& oldName, const CStri
     const bool fileMoved = FileExists(oldFile) && MoveNoReplaceDsp(oldFile, newFile);
     if (FileExists(oldFile) && !fileMoved)
         return false;
-    if (std::rename(oldFolder.GetString(), newFolder.GetString()) != 0) {
+    if (std::rename(oldFolder.GetString(), newFolder.GetString()) != 0)
+    {
         // Leave the set as it was: its file under its old name.
         if (fileMoved)
             std::rename(newFile.GetString(), oldFile.GetString());
@@ -285,7 +299,8 @@ int ImportDisplaySets(std::vector<CString>& names, const CString& displaysFolder
     std::vector<CString> files;
     FindFiles(files, sourceFolder, "Settings.Displays*.xml", true, true);
     const CString target = StripSeparatorsDsp(displaysFolder);
-    for (const CString& file : files) {
+    for (const CString& file : files)
+    {
         if (file.Find(target.GetString()) >= 0)
             continue;
         CString setName;
@@ -299,7 +314,8 @@ int ImportDisplaySets(std::vector<CString>& names, const CString& displaysFolder
         CString freeName = setName;
         for (int n = 1; ExistsDsp(JoinDsp(target, freeName)); ++n)
             freeName.Format("%s%d", setName.GetString(), n);
-        if (CopyDisplaySet(parent, target, setName, freeName)) {
+        if (CopyDisplaySet(parent, target, setName, freeName))
+        {
             ++count;
             names.push_back(freeName);
         }
@@ -311,8 +327,8 @@ bool RenameDisplaySettingsFile(const CString& displaysFolder, const CString& set
                                const CString& newTitle, int kind)
 {
     CString program;
-    if (!KindProgramDsp(kind, program) || !dm::IsPlainNameComponent(setName) ||
-        !dm::IsPlainNameComponent(oldTitle) || !dm::IsPlainNameComponent(newTitle))
+    if (!KindProgramDsp(kind, program) || !dm::IsPlainNameComponent(setName) || !dm::IsPlainNameComponent(oldTitle) ||
+        !dm::IsPlainNameComponent(newTitle))
         return false;
     const CString setFolder = JoinDsp(displaysFolder, setName);
     const CString from = JoinDsp(setFolder, FormatDisplaySettingsFileName(oldTitle, kind));
@@ -331,8 +347,8 @@ bool DeleteDisplaySettingsFile(const CString& displaysFolder, const CString& set
     return ::unlink(file.GetString()) == 0;
 }
 
-bool CopyDisplaySettingsFile(const CString& sourceFile, const CString& destinationFolder,
-                             const CString& destinationSet, const CString& newTitle)
+bool CopyDisplaySettingsFile(const CString& sourceFile, const CString& destinationFolder, const CString& destinationSet,
+                             const CString& newTitle)
 {
     CString title;
     int kind = 0;
@@ -366,7 +382,8 @@ bool CContainer::Load(const CString& displaysFolder)
         return false;
     std::vector<CString> folders;
     FindFolders(folders, displaysFolder, "*.*", false, false);
-    for (const CString& name : folders) {
+    for (const CString& name : folders)
+    {
         CSet set;
         if (set.Load(JoinDsp(displaysFolder, name)))
             m_sets[name.str()] = set;
@@ -380,9 +397,15 @@ CSet* CContainer::Find(const CString& name)
     return it == m_sets.end() ? nullptr : &it->second;
 }
 
-void CContainer::Insert(const CSet& set) { m_sets[set.m_name.str()] = set; }
+void CContainer::Insert(const CSet& set)
+{
+    m_sets[set.m_name.str()] = set;
+}
 
-bool CContainer::Remove(const CString& name) { return m_sets.erase(name.str()) > 0; }
+bool CContainer::Remove(const CString& name)
+{
+    return m_sets.erase(name.str()) > 0;
+}
 
 bool CContainer::Rename(const CString& oldName, const CString& newName)
 {

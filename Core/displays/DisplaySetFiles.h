@@ -26,8 +26,7 @@ std::vector<CString> ListDisplayLayoutFiles(const CString& folder, const CString
 bool HasDisplaySetBackup(const CString& displaysFolder, const CString& setName);
 bool BackupDisplaySet(const CString& folder, const CString& setName);
 bool RestoreDisplaySet(const CString& folder, const CString& setName);
-bool SetDisplaySetFilesReadOnly(const CString& folder, const CString& setName, const CString& extension,
-                                bool readOnly);
+bool SetDisplaySetFilesReadOnly(const CString& folder, const CString& setName, const CString& extension, bool readOnly);
 bool CopyDisplaySetFiles(const CString& sourceFolder, const CString& destinationFolder, const CString& sourceSet,
                          const CString& destinationSet, const CString& sourceExtension,
                          const CString& destinationExtension, bool recreate);
@@ -41,8 +40,8 @@ int ImportDisplaySets(std::vector<CString>& names, const CString& displaysFolder
 bool RenameDisplaySettingsFile(const CString& displaysFolder, const CString& setName, const CString& oldTitle,
                                const CString& newTitle, int kind);
 bool DeleteDisplaySettingsFile(const CString& displaysFolder, const CString& setName, const CString& title, int kind);
-bool CopyDisplaySettingsFile(const CString& sourceFile, const CString& destinationFolder,
-                             const CString& destinationSet, const CString& newTitle);
+bool CopyDisplaySettingsFile(const CString& sourceFile, const CString& destinationFolder, const CString& destinationSet,
+                             const CString& newTitle);
 bool DeleteDisplayLayoutFiles(const CString& displaysFolder, const CString& setName, const CString& title, int kind);
 
 namespace dm

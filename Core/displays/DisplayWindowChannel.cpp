@@ -14,7 +14,10 @@ namespace
 {
 const char* const kChannelKind = "DisplayWindow";
 
-std::string ChannelName(pid_t pid) { return std::to_string(pid); }
+std::string ChannelName(pid_t pid)
+{
+    return std::to_string(pid);
+}
 
 bool RecordLooksValid(const void* bytes, size_t size)
 {
@@ -32,9 +35,11 @@ public:
         uint32_t expected = 0;
         // Holders do a handful of stores; a peer that died inside leaves the
         // lock taken, so give up on it after a bounded wait rather than hang.
-        for (int spins = 0; !m_lock.compare_exchange_weak(expected, 1, std::memory_order_acquire); ++spins) {
+        for (int spins = 0; !m_lock.compare_exchange_weak(expected, 1, std::memory_order_acquire); ++spins)
+        {
             expected = 0;
-            if (spins > 100000) {
+            if (spins > 100000)
+            {
                 m_lock.store(0, std::memory_order_release);
                 spins = 0;
             }
@@ -64,9 +69,11 @@ bool ReadWindowState(const sDisplayWindowRecord& record, DisplayWindowState& sta
 {
     if (record.magic != sDisplayWindowRecord::kMagic || record.version != sDisplayWindowRecord::kVersion)
         return false;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    for (int attempt = 0; attempt < 1000; ++attempt)
+    {
         const uint32_t before = record.stateSequence.load(std::memory_order_acquire);
-        if (before & 1u) {
+        if (before & 1u)
+        {
             std::this_thread::yield();
             continue;
         }
@@ -156,7 +163,8 @@ DisplayWindowState CDisplayWindowPublisher::State() const
 sDisplayWindowRecord* CDisplayChannelWindowFinder::Record(pid_t pid, bool checkAlive)
 {
     auto it = m_open.find(pid);
-    if (it != m_open.end()) {
+    if (it != m_open.end())
+    {
         // A display that ended (even without clearing its record) has no
         // window any more, and its process id may come back for another
         // one. Looking a window up checks; the calls on a window found in
@@ -226,8 +234,8 @@ bool CDisplayChannelWindowFinder::SetPlacement(Rux::WindowHandle window, const W
     sDisplayWindowRecord* r = window ? Record(static_cast<pid_t>(window), false) : nullptr;
     if (!r)
         return false;
-    PushWindowRequest(*r, sWindowRequest{WREQ_PLACEMENT, static_cast<int32_t>(placement.showCmd),
-                                         placement.rcNormalPosition});
+    PushWindowRequest(
+        *r, sWindowRequest{WREQ_PLACEMENT, static_cast<int32_t>(placement.showCmd), placement.rcNormalPosition});
     return true;
 }
 
@@ -236,5 +244,8 @@ bool OperatorMoveWindow(pid_t pid, int showCmd, const RECT& normal)
     return PushToProcess(pid, sWindowRequest{WREQ_OPERATOR_MOVE, showCmd, normal});
 }
 
-bool OperatorCloseWindow(pid_t pid) { return PushToProcess(pid, sWindowRequest{WREQ_OPERATOR_CLOSE, 0, {}}); }
+bool OperatorCloseWindow(pid_t pid)
+{
+    return PushToProcess(pid, sWindowRequest{WREQ_OPERATOR_CLOSE, 0, {}});
+}
 } // namespace dm

@@ -28,7 +28,8 @@ class SharedFile;
 namespace dm
 {
 // Requests queued to a display window.
-enum eWindowRequest : int32_t {
+enum eWindowRequest : int32_t
+{
     WREQ_PLACEMENT = 1,     // the controller places the window
     WREQ_OPERATOR_MOVE = 2, // the operator moves, minimises or maximises it
     WREQ_OPERATOR_CLOSE = 3 // the operator closes it

@@ -18,9 +18,15 @@ namespace
 const char* const kUpdateCaller = "dmWorker::DMUpdate";
 const char* const kRestoreCaller = "dmWorker::DMRestoreSet";
 
-bool PtInRectDsp(const RECT& r, long x, long y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool PtInRectDsp(const RECT& r, long x, long y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
-bool IsZeroRectDsp(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+bool IsZeroRectDsp(const RECT& r)
+{
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
 
 long long OverlapAreaDsp(const RECT& a, const RECT& b)
 {
@@ -39,7 +45,10 @@ long long GapDsp(long aLow, long aHigh, long bLow, long bHigh)
 }
 
 // The state that says "this display is to be closed / was closed".
-dm::CDspLayOut InactiveStateDsp() { return dm::CDspLayOut(dm::CDspLayOut::kActiveValid, false, dm::kShowNormal); }
+dm::CDspLayOut InactiveStateDsp()
+{
+    return dm::CDspLayOut(dm::CDspLayOut::kActiveValid, false, dm::kShowNormal);
+}
 
 // The executable's path: the program folder and the program name; the
 // ".exe" that set files and records carry is no part of file names here.
@@ -69,12 +78,14 @@ bool NearestMonitorWorkArea(const RECT& rect, RECT& workArea)
     size_t best = 0;
     long long bestOverlap = -1;
     long long bestGap = LLONG_MAX;
-    for (size_t i = 0; i < monitors.size(); ++i) {
+    for (size_t i = 0; i < monitors.size(); ++i)
+    {
         const long long overlap = OverlapAreaDsp(rect, monitors[i]);
         const long long dx = GapDsp(rect.left, rect.right, monitors[i].left, monitors[i].right);
         const long long dy = GapDsp(rect.top, rect.bottom, monitors[i].top, monitors[i].bottom);
         const long long gap = dx * dx + dy * dy;
-        if (overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && gap < bestGap)) {
+        if (overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && gap < bestGap))
+        {
             best = i;
             bestOverlap = overlap;
             bestGap = gap;
@@ -131,7 +142,8 @@ void dmWorker::AddRunningDisplay(std::unique_ptr<sDspEntry> record)
 
 std::unique_ptr<sDspEntry> dmWorker::TakeRunningDisplay(const sDspEntry* record)
 {
-    for (auto it = m_running.begin(); it != m_running.end(); ++it) {
+    for (auto it = m_running.begin(); it != m_running.end(); ++it)
+    {
         if (it->get() != record)
             continue;
         std::unique_ptr<sDspEntry> taken = std::move(*it);
@@ -157,21 +169,25 @@ Rux::WindowHandle dmWorker::FindDisplayWindow(CChildProcess& process)
 
 bool dmWorker::ReapClosedDisplays(dm::CDspLayOutMap& states, DWORD waitMs)
 {
-    for (auto it = m_running.begin(); it != m_running.end();) {
+    for (auto it = m_running.begin(); it != m_running.end();)
+    {
         sDspEntry& record = **it;
-        if (record.m_standalone || !record.m_process) {
+        if (record.m_standalone || !record.m_process)
+        {
             ++it;
             continue;
         }
         bool closed = false;
         DWORD result = 1;
-        if (record.m_process->WaitEvent(EVT_CLOSE, waitMs, &result) && result == 0) {
+        if (record.m_process->WaitEvent(EVT_CLOSE, waitMs, &result) && result == 0)
+        {
             record.m_process->ResetEvent(EVT_CLOSE);
             closed = true;
         }
         if (record.m_process->GetProcess().Wait(static_cast<int>(waitMs)))
             closed = true;
-        if (!closed) {
+        if (!closed)
+        {
             ++it;
             continue;
         }
@@ -188,7 +204,8 @@ bool dmWorker::ReapClosedDisplays(dm::CDspLayOutMap& states, DWORD waitMs)
 void dmWorker::ReadWindowPlacements(dm::CDspLayOutMap& states)
 {
     Rux::IWindowFinder& finder = Rux::GetWindowFinder();
-    for (auto& entry : m_running) {
+    for (auto& entry : m_running)
+    {
         sDspEntry& record = *entry;
         if (record.m_standalone || !record.m_process)
             continue;
@@ -209,20 +226,26 @@ void dmWorker::ReadWindowPlacements(dm::CDspLayOutMap& states)
             continue;
         WINDOWPLACEMENT target = placement;
         target.showCmd = static_cast<UINT>(record.m_targetShowState);
-        if (IsComputationDisplayKind(record.m_kind)) {
+        if (IsComputationDisplayKind(record.m_kind))
+        {
             // Edge-placed displays size themselves; only their edge is placed.
             const LONG width = placement.rcNormalPosition.right - placement.rcNormalPosition.left;
             const LONG height = placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
             target.rcNormalPosition.top = record.m_targetRect.top;
             target.rcNormalPosition.bottom = record.m_targetRect.top + height;
-            if (record.m_anchorRight) {
+            if (record.m_anchorRight)
+            {
                 target.rcNormalPosition.right = record.m_targetRect.right;
                 target.rcNormalPosition.left = record.m_targetRect.right - width;
-            } else {
+            }
+            else
+            {
                 target.rcNormalPosition.left = record.m_targetRect.left;
                 target.rcNormalPosition.right = record.m_targetRect.left + width;
             }
-        } else {
+        }
+        else
+        {
             target.rcNormalPosition = record.m_targetRect;
         }
         if (finder.SetPlacement(window, target))
@@ -233,7 +256,8 @@ void dmWorker::ReadWindowPlacements(dm::CDspLayOutMap& states)
 bool dmWorker::ComputeDisplayChanges(dm::CDspLayOutMap& states, const dm::CSet& set)
 {
     states.clear();
-    for (const auto& entry : m_running) {
+    for (const auto& entry : m_running)
+    {
         if (entry->m_standalone)
             continue;
         const dm::CDspIdString parsed(entry->m_id);
@@ -241,18 +265,19 @@ bool dmWorker::ComputeDisplayChanges(dm::CDspLayOutMap& states, const dm::CSet& 
         if (parsed.m_setName != set.m_name || !display || !display->m_active)
             states.Put(entry->m_id, InactiveStateDsp());
     }
-    for (const auto& [key, display] : set.Displays()) {
+    for (const auto& [key, display] : set.Displays())
+    {
         if (!display.m_active || !display.m_available)
             continue;
         const CString id = dm::FormatDisplayId(set.m_name, display.m_kind, display.m_title);
-        const bool running = std::any_of(m_running.begin(), m_running.end(), [&](const auto& entry) {
-            return !entry->m_standalone && entry->m_id == id;
-        });
+        const bool running = std::any_of(m_running.begin(), m_running.end(),
+                                         [&](const auto& entry) { return !entry->m_standalone && entry->m_id == id; });
         if (!running)
             states.Put(id, dm::CDspLayOut(dm::CDspLayOut::kActiveValid | dm::CDspLayOut::kShowStateValid, true,
                                           display.m_showState));
     }
-    for (const auto& entry : m_running) {
+    for (const auto& entry : m_running)
+    {
         if (entry->m_standalone)
             continue;
         const dm::CDspIdString parsed(entry->m_id);
@@ -267,16 +292,19 @@ bool dmWorker::ComputeDisplayChanges(dm::CDspLayOutMap& states, const dm::CSet& 
 
 void dmWorker::ApplyDisplayChanges(const dm::CSet& set, const dm::CDspLayOutMap& states)
 {
-    for (const auto& [id, state] : states) {
+    for (const auto& [id, state] : states)
+    {
         if (!(state.m_flags & dm::CDspLayOut::kActiveValid) || state.m_active)
             continue;
         for (auto& entry : m_running)
-            if (entry->m_id == id) {
+            if (entry->m_id == id)
+            {
                 ControlProcess(entry->m_process.get(), CMD_EXIT, 0);
                 break;
             }
     }
-    for (const auto& [id, state] : states) {
+    for (const auto& [id, state] : states)
+    {
         if (!(state.m_flags & dm::CDspLayOut::kActiveValid) || !state.m_active)
             continue;
         const dm::CDspIdString parsed{CString(id)};
@@ -301,17 +329,20 @@ void dmWorker::ApplyDisplayChanges(const dm::CSet& set, const dm::CDspLayOutMap&
         StartDisplay(std::move(record));
     }
     Rux::IWindowFinder& finder = Rux::GetWindowFinder();
-    for (const auto& [id, state] : states) {
+    for (const auto& [id, state] : states)
+    {
         if (!(state.m_flags & dm::CDspLayOut::kShowStateValid))
             continue;
-        for (auto& entry : m_running) {
+        for (auto& entry : m_running)
+        {
             if (entry->m_id != id)
                 continue;
             const Rux::WindowHandle window = entry->m_process ? FindDisplayWindow(*entry->m_process) : 0;
             WINDOWPLACEMENT placement{};
             placement.length = sizeof placement;
             if (window && finder.GetPlacement(window, placement) &&
-                static_cast<int>(placement.showCmd) != state.m_showState) {
+                static_cast<int>(placement.showCmd) != state.m_showState)
+            {
                 placement.showCmd = static_cast<UINT>(state.m_showState);
                 finder.SetPlacement(window, placement);
             }
@@ -337,13 +368,15 @@ void dmWorker::DMUpdate()
     if (!LockDocument(kUpdateCaller, __LINE__, true))
         return;
     dm::CSet& active = GetActiveDisplaySet();
-    if (!states.empty() && active.MergeWindowStates(states, true)) {
+    if (!states.empty() && active.MergeWindowStates(states, true))
+    {
         ++active.m_changeCount;
         UnlockDocument(kUpdateCaller, __LINE__, true);
         return;
     }
     // An idle pass copies nothing: the set is copied only when it moved.
-    if (active.m_changeCount == m_lastAppliedChange) {
+    if (active.m_changeCount == m_lastAppliedChange)
+    {
         UnlockDocument(kUpdateCaller, __LINE__, true);
         return;
     }
@@ -362,7 +395,8 @@ void dmWorker::DMRestoreSet(const dm::CAvailableDisplays& catalogue, const CStri
     if (!LockDocument(kRestoreCaller, __LINE__, true))
         return;
     const CString name = GetActiveDisplaySet().m_name;
-    if (!HasDisplaySetBackup(displaysFolder, name)) {
+    if (!HasDisplaySetBackup(displaysFolder, name))
+    {
         UnlockDocument(kRestoreCaller, __LINE__, true);
         return;
     }
@@ -372,7 +406,8 @@ void dmWorker::DMRestoreSet(const dm::CAvailableDisplays& catalogue, const CStri
     dm::CSet copy = GetActiveDisplaySet();
     UnlockDocument(kRestoreCaller, __LINE__, true);
 
-    if (!changes.empty()) {
+    if (!changes.empty())
+    {
         ApplyDisplayChanges(copy, changes);
         dm::CDspLayOutMap reaped;
         ReapClosedDisplays(reaped, 2000);
@@ -408,9 +443,12 @@ bool dmWorker::StartDisplayProcess(std::unique_ptr<sDspEntry> record, const dm::
     if (executable.Find('"') >= 0)
         return false;
     CString commandLine = "\"" + executable + "\" " + CString(Rux::QuoteArgument(record->m_title.str()));
-    if (!parsed.IsUsable()) {
+    if (!parsed.IsUsable())
+    {
         record->m_placementApplied = TRUE;
-    } else {
+    }
+    else
+    {
         // The set part becomes a folder: one plain name below the displays
         // folder, never a way out of it.
         if (!dm::IsPlainNameComponent(parsed.m_setName))
@@ -424,14 +462,18 @@ bool dmWorker::StartDisplayProcess(std::unique_ptr<sDspEntry> record, const dm::
     }
     const int counter = context.counter ? (*context.counter)++ : 0;
     std::unique_ptr<CChildProcess> process;
-    try {
+    try
+    {
         process = std::make_unique<CChildProcess>(commandLine, context.parentProcessId, counter, 0);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
     if (!process->m_bStarted)
         return false;
-    if (process->GetSettingsBuffer()) {
+    if (process->GetSettingsBuffer())
+    {
         if (context.writeSettings)
             context.writeSettings(*process);
         ControlProcess(process.get(), CMD_INIT, context.initTimeout);

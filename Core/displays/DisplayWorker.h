@@ -65,8 +65,8 @@ struct DisplayStartContext
     CString programFolder;  // folder of the display executables
     CString displaysFolder; // the project's displays folder
     DWORD parentProcessId = 0;
-    int* counter = nullptr;              // grows by one per display started
-    DWORD initTimeout = 0;               // time-out of CMD_INIT
+    int* counter = nullptr;                            // grows by one per display started
+    DWORD initTimeout = 0;                             // time-out of CMD_INIT
     std::function<void(CChildProcess&)> writeSettings; // settings blocks for every display
     std::function<void(CChildProcess&)> registerProcess;
 };

@@ -37,7 +37,8 @@ bool IsComputationExcluded(const CAdjustDef& computation)
 std::vector<CAdjustDef*> ListedComputations(const std::vector<CAdjustDef*>& computations)
 {
     std::vector<CAdjustDef*> listed;
-    for (CAdjustDef* c : computations) {
+    for (CAdjustDef* c : computations)
+    {
         if (c == nullptr)
             break;
         if (!IsComputationExcluded(*c))
@@ -49,10 +50,13 @@ std::vector<CAdjustDef*> ListedComputations(const std::vector<CAdjustDef*>& comp
 std::vector<CString> ComputationChoices(const std::vector<CAdjustDef*>& computations, const CString& text)
 {
     std::vector<CString> texts;
-    if (!computations.empty()) {
+    if (!computations.empty())
+    {
         for (CAdjustDef* c : ListedComputations(computations))
             texts.push_back(c->GetName());
-    } else if (!text.IsEmpty()) {
+    }
+    else if (!text.IsEmpty())
+    {
         texts.push_back(text);
     }
     if (texts.empty())
@@ -73,7 +77,8 @@ bool PromoteComputation(std::vector<CAdjustDef*>& computations, int index)
     chosen->Record().status = 0;
     int priority = 1;
     for (CAdjustDef* c : listed)
-        if (c != chosen) {
+        if (c != chosen)
+        {
             c->Record().priority = priority++;
             order.push_back(c);
         }

@@ -22,8 +22,7 @@ time_t NowSeconds()
 // archive's own bad-schema error so that callers see one kind of failure.
 [[noreturn]] void BadSchema(CArchive& ar)
 {
-    throw CArchiveException(CArchiveException::badSchema,
-                            "File " + ar.m_strFileName.str() + ": (CAutoSurvey class)");
+    throw CArchiveException(CArchiveException::badSchema, "File " + ar.m_strFileName.str() + ": (CAutoSurvey class)");
 }
 
 void ReadInt(CRUXRegistry& registry, const char* name, int32_t& target)
@@ -241,9 +240,14 @@ bool CAutoSurvey::WriteRegistry(ISettingsProvider& settings) const
     {
         const char* name;
         int32_t value;
-    } numbers[] = {{"StartRecording", StartRecording}, {"StopRecording", StopRecording}, {"StartFix", StartFix},
-                   {"StopFix", StopFix},               {"StartDSOL", StartDSOL},         {"StopDEOL", StopDEOL},
-                   {"StartMP", StartMP},               {"StopMP", StopMP}};
+    } numbers[] = {{"StartRecording", StartRecording},
+                   {"StopRecording", StopRecording},
+                   {"StartFix", StartFix},
+                   {"StopFix", StopFix},
+                   {"StartDSOL", StartDSOL},
+                   {"StopDEOL", StopDEOL},
+                   {"StartMP", StartMP},
+                   {"StopMP", StopMP}};
     for (const auto& n : numbers)
         reg->WriteDWord(n.name, static_cast<DWORD>(n.value));
     reg->WriteBinary("StopTime", reinterpret_cast<const BYTE*>(&StopTime), sizeof StopTime);
@@ -469,7 +473,8 @@ int CAutoSurvey::CheckOfftrack(double x) const
 
 int CAutoSurvey::CheckHeading(double h, double b) const
 {
-    if (HeadingCheck == 0 || (Type != DistanceBased && Type != MPBased) || (LineBearingType != 1 && LineBearingType != 2))
+    if (HeadingCheck == 0 || (Type != DistanceBased && Type != MPBased) ||
+        (LineBearingType != 1 && LineBearingType != 2))
         return 1;
     return std::fabs(NormalizeAngle180(h - b)) < 90.0 ? 1 : 0;
 }

@@ -89,7 +89,8 @@ int Box(const CString& text, UINT style)
 void CopyFileAtomically(const std::string& source, const std::string& destination, std::error_code& error)
 {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
+    if (in < 0)
+    {
         error = std::error_code(errno, std::generic_category());
         return;
     }
@@ -97,7 +98,8 @@ void CopyFileAtomically(const std::string& source, const std::string& destinatio
         destination,
         [in](Rux::AtomicFileWriter& out) {
             char buffer[1 << 16];
-            for (;;) {
+            for (;;)
+            {
                 const ssize_t n = ::read(in, buffer, sizeof buffer);
                 if (n < 0 && errno == EINTR)
                     continue;
@@ -249,13 +251,12 @@ void CBackup::TransferFiles(const CString& logFolder)
         case kSameFolder:
         case kNoFile:
         case kReadOnlyFolder:
-        case kNoSpace:
-        {
-            const int message = code == kNoFolder       ? 2
-                                : code == kSameFolder   ? 3
-                                : code == kNoFile       ? 4
+        case kNoSpace: {
+            const int message = code == kNoFolder         ? 2
+                                : code == kSameFolder     ? 3
+                                : code == kNoFile         ? 4
                                 : code == kReadOnlyFolder ? 5
-                                                        : 6;
+                                                          : 6;
             text.Format(" BACKUP ERROR: %s\n", GetMessageText(message).GetString());
             logLine(text);
             if (verbose)
@@ -264,8 +265,7 @@ void CBackup::TransferFiles(const CString& logFolder)
             copy = false;
             break;
         }
-        case kDestinationExists:
-        {
+        case kDestinationExists: {
             text.Format("The file \"%s\" already exist in the selected transfer folder\n\nSelect Yes to overwrite the "
                         "file\nSelect No to rename the existing file to (old) prior copying\nSelect Cancel to skip "
                         "backing up this file\n",
@@ -305,8 +305,7 @@ void CBackup::TransferFiles(const CString& logFolder)
             std::filesystem::rename(destination.GetString(), Join(folder, newName).GetString(), ec);
             if (ec)
             {
-                text.Format(" Renaming the existing file %s failed\n %s\n", fileName.GetString(),
-                            ec.message().c_str());
+                text.Format(" Renaming the existing file %s failed\n %s\n", fileName.GetString(), ec.message().c_str());
                 logLine(text);
                 if (verbose)
                     Box(text, MB_OK | MB_ICONSTOP);
@@ -372,8 +371,7 @@ void CBackup::Serialize(CArchive& ar)
     int32_t schema = 0;
     ar >> schema;
     if (schema < 1 || schema > kSchema)
-        throw CArchiveException(CArchiveException::badSchema,
-                                "File " + ar.m_strFileName.str() + ": (CBackup class)");
+        throw CArchiveException(CArchiveException::badSchema, "File " + ar.m_strFileName.str() + ": (CBackup class)");
     CBackup read;
     read.m_nSchema = schema;
     ar >> read.BackupMethod >> read.BackupType;

@@ -71,14 +71,16 @@ void CCtrlBatch::Link(double maxGap)
         std::stable_sort(m_entries.begin(), m_entries.end(),
                          [](const auto& a, const auto& b) { return a->m_start < b->m_start; });
     m_entries.front()->m_chainNumber = 0;
-    for (size_t i = 1; i < m_entries.size(); ++i) {
+    for (size_t i = 1; i < m_entries.size(); ++i)
+    {
         CBatchEntry& e = *m_entries[i];
         const CBatchEntry& previous = *m_entries[i - 1];
         const double d = e.m_firstData - previous.m_end;
         const bool continues = std::fabs(d) < maxGap && SameHistoryTime(e.m_historyTime, previous.m_historyTime);
         e.m_chainNumber = continues ? previous.m_chainNumber + 1 : 0;
     }
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
         CBatchEntry& e = *m_entries[i];
         const int32_t next = i + 1 < m_entries.size() ? m_entries[i + 1]->m_chainNumber : 0;
         uint32_t bits = 0;
@@ -140,7 +142,8 @@ void CCtrlBatch::UpdatePlayed(const CRUXTime& now)
 {
     m_playedSeconds = 0.0;
     CRUXTime s, e;
-    for (const auto& entry : m_entries) {
+    for (const auto& entry : m_entries)
+    {
         if (!ClipToWindow(*entry, s, e))
             continue;
         if (now > e)

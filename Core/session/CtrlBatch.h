@@ -23,7 +23,7 @@ public:
     enum : uint32_t
     {
         kSelected = 0x01,
-        kChained = 0x10,   // part of a chain of at least two databases
+        kChained = 0x10, // part of a chain of at least two databases
         kChainFirst = 0x20,
         kChainLast = 0x40,
         kChainBits = kChained | kChainFirst | kChainLast,

@@ -155,10 +155,10 @@ bool SameEventCoordinate(double a, double b)
 
 bool CLineEvent::operator==(const CLineEvent& o) const
 {
-    return std::memcmp(&Time, &o.Time, sizeof Time) == 0 && Fix == o.Fix &&
-           SameEventCoordinate(Easting, o.Easting) && SameEventCoordinate(Northing, o.Northing) &&
-           SameEventCoordinate(Latitude, o.Latitude) && SameEventCoordinate(Longitude, o.Longitude) &&
-           SameEventCoordinate(MP, o.MP) && SameEventCoordinate(Across, o.Across);
+    return std::memcmp(&Time, &o.Time, sizeof Time) == 0 && Fix == o.Fix && SameEventCoordinate(Easting, o.Easting) &&
+           SameEventCoordinate(Northing, o.Northing) && SameEventCoordinate(Latitude, o.Latitude) &&
+           SameEventCoordinate(Longitude, o.Longitude) && SameEventCoordinate(MP, o.MP) &&
+           SameEventCoordinate(Across, o.Across);
 }
 
 void CMetaData::GetFigures(double& duration, double& distance, double& speed) const
@@ -196,8 +196,8 @@ void CMetaData::Serialize(CArchive& ar)
 
 bool CMetaData::operator==(const CMetaData& o) const
 {
-    return Reserved == o.Reserved && Action == o.Action && Sequence == o.Sequence && Start == o.Start &&
-           End == o.End && TemplateDb == o.TemplateDb && StorageDb == o.StorageDb && DtmFile == o.DtmFile &&
+    return Reserved == o.Reserved && Action == o.Action && Sequence == o.Sequence && Start == o.Start && End == o.End &&
+           TemplateDb == o.TemplateDb && StorageDb == o.StorageDb && DtmFile == o.DtmFile &&
            SoundingGrid == o.SoundingGrid && Comment == o.Comment && User == o.User;
 }
 
@@ -418,7 +418,8 @@ bool CColors::operator==(const CColors& o) const
 
 // ------------------------------------------------------------------ history
 
-CHistory::CHistory() : m_buckets(kBuckets) {}
+CHistory::CHistory() : m_buckets(kBuckets)
+{}
 
 int CHistory::Bucket(const CString& key)
 {

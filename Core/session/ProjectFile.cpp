@@ -33,9 +33,11 @@ enum FieldIndex
     kFieldCount
 };
 
-constexpr std::array<const char*, kFieldCount> kKeys = {
-    "description",     "user",         "survey_type",           "crs_wkt", "creation_app",
-    "creation_date_time", "last_opened_app", "last_opened_date_time", "job_number"};
+constexpr std::array<const char*, kFieldCount> kKeys = {"description",     "user",
+                                                        "survey_type",     "crs_wkt",
+                                                        "creation_app",    "creation_date_time",
+                                                        "last_opened_app", "last_opened_date_time",
+                                                        "job_number"};
 
 constexpr int kWrittenVersion = 100;
 
@@ -176,31 +178,76 @@ ProjectFile::~ProjectFile()
         m_model->Save();
 }
 
-std::optional<std::string> ProjectFile::description() const { return m_model->fields[kDescription].value; }
-std::optional<std::string> ProjectFile::user() const { return m_model->fields[kUser].value; }
-std::optional<std::string> ProjectFile::survey_type() const { return m_model->fields[kSurveyType].value; }
-std::optional<std::string> ProjectFile::crs_wkt() const { return m_model->fields[kCrsWkt].value; }
-std::optional<std::string> ProjectFile::job_number() const { return m_model->fields[kJobNumber].value; }
+std::optional<std::string> ProjectFile::description() const
+{
+    return m_model->fields[kDescription].value;
+}
+std::optional<std::string> ProjectFile::user() const
+{
+    return m_model->fields[kUser].value;
+}
+std::optional<std::string> ProjectFile::survey_type() const
+{
+    return m_model->fields[kSurveyType].value;
+}
+std::optional<std::string> ProjectFile::crs_wkt() const
+{
+    return m_model->fields[kCrsWkt].value;
+}
+std::optional<std::string> ProjectFile::job_number() const
+{
+    return m_model->fields[kJobNumber].value;
+}
 
-void ProjectFile::description(const std::string& value) { m_model->Set(kDescription, value); }
-void ProjectFile::user(const std::string& value) { m_model->Set(kUser, value); }
-void ProjectFile::survey_type(const std::string& value) { m_model->Set(kSurveyType, value); }
-void ProjectFile::crs_wkt(const std::string& value) { m_model->Set(kCrsWkt, value); }
-void ProjectFile::job_number(const std::string& value) { m_model->Set(kJobNumber, value); }
+void ProjectFile::description(const std::string& value)
+{
+    m_model->Set(kDescription, value);
+}
+void ProjectFile::user(const std::string& value)
+{
+    m_model->Set(kUser, value);
+}
+void ProjectFile::survey_type(const std::string& value)
+{
+    m_model->Set(kSurveyType, value);
+}
+void ProjectFile::crs_wkt(const std::string& value)
+{
+    m_model->Set(kCrsWkt, value);
+}
+void ProjectFile::job_number(const std::string& value)
+{
+    m_model->Set(kJobNumber, value);
+}
 
-std::optional<std::string> ProjectFile::creation_app() const { return m_model->fields[kCreationApp].value; }
+std::optional<std::string> ProjectFile::creation_app() const
+{
+    return m_model->fields[kCreationApp].value;
+}
 std::optional<double> ProjectFile::creation_date_time() const
 {
     return AsDouble(m_model->fields[kCreationDateTime].value);
 }
-std::optional<std::string> ProjectFile::last_opened_app() const { return m_model->fields[kLastOpenedApp].value; }
+std::optional<std::string> ProjectFile::last_opened_app() const
+{
+    return m_model->fields[kLastOpenedApp].value;
+}
 std::optional<double> ProjectFile::last_opened_date_time() const
 {
     return AsDouble(m_model->fields[kLastOpenedDateTime].value);
 }
 
-int ProjectFile::version() const { return m_model->version; }
-bool ProjectFile::failed() const { return m_model->failed; }
-bool ProjectFile::save() { return m_model->Save(); }
+int ProjectFile::version() const
+{
+    return m_model->version;
+}
+bool ProjectFile::failed() const
+{
+    return m_model->failed;
+}
+bool ProjectFile::save()
+{
+    return m_model->Save();
+}
 
 } // namespace Rux

@@ -115,8 +115,8 @@ CString CProjectSettings::GetFolder(DWORD kind, bool trailingSeparator) const
         result = projectFolder;
     else
     {
-        const bool inProject = (kind & ~kRelocatableFolderMask) != 0 || supportFolder.IsEmpty() ||
-                               (mask & kind) == kind;
+        const bool inProject =
+            (kind & ~kRelocatableFolderMask) != 0 || supportFolder.IsEmpty() || (mask & kind) == kind;
         CString base = inProject ? projectFolder : supportFolder;
         // A support folder typed with its separator must not double it.
         while (!base.IsEmpty() && (base.Right(1) == "/" || base.Right(1) == "\\"))

@@ -219,10 +219,9 @@ void CProjectSettings::ValidateStored(const sStored& s, const CString& fileName)
         int32_t value, low, high;
     };
     const Range ranges[] = {
-        {s.optionWord1, 0, 1},      {s.optionWord2, 0, 1},       {s.optionWord3, 0, 1},
-        {s.processingLevel, 0, 3},  {s.angleFormat, -1, 14},     {s.colourScheme, 0, 3},
-        {s.distanceReference, 0, 1}, {s.bearingReference, 0, 1}, {s.optionWord4, 0, 3},
-        {s.decimals, 0, 12},        {s.optionWord5, 0, 2},       {s.timeZoneOffset, -12, 14},
+        {s.optionWord1, 0, 1},   {s.optionWord2, 0, 1},  {s.optionWord3, 0, 1},       {s.processingLevel, 0, 3},
+        {s.angleFormat, -1, 14}, {s.colourScheme, 0, 3}, {s.distanceReference, 0, 1}, {s.bearingReference, 0, 1},
+        {s.optionWord4, 0, 3},   {s.decimals, 0, 12},    {s.optionWord5, 0, 2},       {s.timeZoneOffset, -12, 14},
         {s.optionWord6, 0, 1},
     };
     for (const Range& r : ranges)
@@ -235,9 +234,9 @@ void CProjectSettings::StoreStored(CArchive& ar, const sStored& s)
     ar << static_cast<BYTE>(kSchema);
     ar << s.supportFolder << s.projectText1 << CString() << s.projectText2;
     ar << s.folderMask << s.user;
-    for (int32_t v : {s.optionWord1, s.optionWord2, s.optionWord3, s.processingLevel, s.angleFormat,
-                      s.colourScheme, s.distanceReference, s.bearingReference, s.optionWord4, s.decimals,
-                      s.speedUnit, s.optionWord5, s.timeZoneOffset, s.optionWord6})
+    for (int32_t v : {s.optionWord1, s.optionWord2, s.optionWord3, s.processingLevel, s.angleFormat, s.colourScheme,
+                      s.distanceReference, s.bearingReference, s.optionWord4, s.decimals, s.speedUnit, s.optionWord5,
+                      s.timeZoneOffset, s.optionWord6})
         ar << v;
     ar.Write(s.pathText[0], kPathLength);
     ar.Write(s.pathText[2], kPathLength);

@@ -150,10 +150,22 @@ public:
     CString GetNumberFormatWithUnit(int decimals = -1) const;
     CString GetDirectionReferenceName(int reference) const;
 
-    CString GetDisplaySettingsFolder(bool trailingSeparator) const { return GetFolder(kProjectFolderDisplaySettings, trailingSeparator); }
-    CString GetGridDataFolder(bool trailingSeparator) const { return GetFolder(kProjectFolderGridData, trailingSeparator); }
-    CString GetLineDataFolder(bool trailingSeparator) const { return GetFolder(kProjectFolderLineData, trailingSeparator); }
-    CString GetAnnotationsFolder(bool trailingSeparator) const { return GetFolder(kProjectFolderAnnotations, trailingSeparator); }
+    CString GetDisplaySettingsFolder(bool trailingSeparator) const
+    {
+        return GetFolder(kProjectFolderDisplaySettings, trailingSeparator);
+    }
+    CString GetGridDataFolder(bool trailingSeparator) const
+    {
+        return GetFolder(kProjectFolderGridData, trailingSeparator);
+    }
+    CString GetLineDataFolder(bool trailingSeparator) const
+    {
+        return GetFolder(kProjectFolderLineData, trailingSeparator);
+    }
+    CString GetAnnotationsFolder(bool trailingSeparator) const
+    {
+        return GetFolder(kProjectFolderAnnotations, trailingSeparator);
+    }
 
     // A consistent copy of the stored settings, and its replacement.
     sStored GetStored() const;

@@ -42,15 +42,13 @@ CRUXTime FromSystemTime(const SYSTEMTIME& st)
 void StoreTime(CArchive& ar, const CRUXTime& t)
 {
     SYSTEMTIME st = ToSystemTime(t);
-    ar << st.wDay << st.wDayOfWeek << st.wHour << st.wMilliseconds << st.wMinute << st.wMonth << st.wSecond
-       << st.wYear;
+    ar << st.wDay << st.wDayOfWeek << st.wHour << st.wMilliseconds << st.wMinute << st.wMonth << st.wSecond << st.wYear;
 }
 
 CRUXTime LoadTime(CArchive& ar)
 {
     SYSTEMTIME st = {};
-    ar >> st.wDay >> st.wDayOfWeek >> st.wHour >> st.wMilliseconds >> st.wMinute >> st.wMonth >> st.wSecond >>
-        st.wYear;
+    ar >> st.wDay >> st.wDayOfWeek >> st.wHour >> st.wMilliseconds >> st.wMinute >> st.wMonth >> st.wSecond >> st.wYear;
     return FromSystemTime(st);
 }
 } // namespace
@@ -180,8 +178,7 @@ CString CReplayDef::GetDescription(int mode) const
         text.Format("Partial Replay between Fixnumber %d and %d", From ? FromFix : m_dbFirstFix,
                     To ? ToFix : m_dbLastFix);
         return text;
-    case 2:
-    {
+    case 2: {
         CString start = FormatTime(From ? FromTime : m_dbStartTime, "%H:%M:%S");
         CString end = FormatTime(To ? ToTime : m_dbEndTime, "%H:%M:%S");
         text.Format("Partial Replay between %s and %s", start.GetString(), end.GetString());
@@ -225,8 +222,8 @@ int CReplayDef::ReadRegistry(ISettingsProvider& settings)
     {
         const char* name;
         int32_t* target;
-    } const numbers[] = {{"Mode", &Mode},       {"Flags", &Flags},    {"From", &From},
-                         {"To", &To},           {"FromFix", &FromFix}, {"ToFix", &ToFix}};
+    } const numbers[] = {{"Mode", &Mode}, {"Flags", &Flags},     {"From", &From},
+                         {"To", &To},     {"FromFix", &FromFix}, {"ToFix", &ToFix}};
     for (const auto& n : numbers)
         if (registry->ReadDWord(n.name, value))
             *n.target = static_cast<int32_t>(value);

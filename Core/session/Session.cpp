@@ -237,8 +237,7 @@ void CSession::ReadBody(CArchive& ar)
 {
     ar >> Version;
     if (Version < 5 || Version > 7)
-        throw CArchiveException(CArchiveException::badSchema,
-                                "File " + ar.m_strFileName.str() + ": (CSession class)");
+        throw CArchiveException(CArchiveException::badSchema, "File " + ar.m_strFileName.str() + ": (CSession class)");
     ar >> SectionFlags;
     if (SectionFlags & SectionGeneral)
     {

@@ -136,15 +136,24 @@ public:
 
     // A session can be locked as one (the document's mutex guards the shared
     // one; a copy gets a lock of its own).
-    void Lock() { m_lock.lock(); }
-    void Unlock() { m_lock.unlock(); }
+    void Lock()
+    {
+        m_lock.lock();
+    }
+    void Unlock()
+    {
+        m_lock.unlock();
+    }
 
     // Binary form in both directions. Reading builds into a fresh session and
     // takes it over only when the whole stream was read: a short or damaged
     // stream leaves this session as it was and returns false, with the reason
     // in GetLastError. Writing returns false when the archive failed.
     bool Serialize(CArchive& ar);
-    const std::string& GetLastError() const { return m_lastError; }
+    const std::string& GetLastError() const
+    {
+        return m_lastError;
+    }
 
     // Registry form (one section per project and mode).
     void WriteRegistry(ISettingsProvider& settings) const;
@@ -152,20 +161,32 @@ public:
     void PublishStorageNaming(ISettingsProvider& settings) const;
 
     void SetLineTransformation(CSurveyLineTransformation* transformation);
-    CSurveyLineTransformation* GetLineTransformation() const { return LineTransformation; }
+    CSurveyLineTransformation* GetLineTransformation() const
+    {
+        return LineTransformation;
+    }
     int RecomputeLineKP(CSurveyLine* line);
     int RecomputeAllLineKPs();
-    void SetLineDatabaseReader(ILineDatabaseReader* reader) { m_reader = reader; }
+    void SetLineDatabaseReader(ILineDatabaseReader* reader)
+    {
+        m_reader = reader;
+    }
 
     CSurveyLine* GetLine(int index) const;
-    int GetLineCount() const { return static_cast<int>(Lines.size()); }
+    int GetLineCount() const
+    {
+        return static_cast<int>(Lines.size());
+    }
     const CTerrainDef& GetTerrainDef(int index) const;
     void SetTerrainDef(int index, const CTerrainDef& terrain);
 
     // Selection and current line.
     void ValidateSelections();
     PRIORITY& GetSelection(PRIORITY& out, int index) const;
-    int GetSelectionCount() const { return static_cast<int>(Selections.size()); }
+    int GetSelectionCount() const
+    {
+        return static_cast<int>(Selections.size());
+    }
     void SelectLine(int lineIndex, bool atFront);
     void DeselectLine(int lineIndex);
     void SelectAllLines();

@@ -55,7 +55,8 @@ private:
 };
 } // namespace
 
-CSessionChannel::CSessionChannel(std::string bufferName) : m_name(std::move(bufferName)) {}
+CSessionChannel::CSessionChannel(std::string bufferName) : m_name(std::move(bufferName))
+{}
 
 CSessionChannel::~CSessionChannel() = default;
 
@@ -138,9 +139,9 @@ bool CSessionChannel::Store(const uint8_t* data, size_t length)
     m_client->WriteBlock(1, data, static_cast<UINT>(length));
     // The stamp strictly increases, so that two writes within one millisecond
     // are both seen by the modules.
-    int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      Rux::platform::GetClockService().Now().time_since_epoch())
-                      .count();
+    int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Rux::platform::GetClockService().Now().time_since_epoch())
+            .count();
     if (now <= m_lastWrittenMs)
         now = m_lastWrittenMs + 1;
     m_lastWrittenMs = now;

@@ -27,7 +27,8 @@ bool IsGeometryBlockFile(const std::string& path)
 
 bool CSession::ReadModificationTime(const std::string& path, int64_t& time)
 {
-    struct stat st{};
+    struct stat st
+    {};
     if (::stat(path.c_str(), &st) != 0)
         return false;
     time = static_cast<int64_t>(st.st_mtime);
@@ -73,7 +74,8 @@ void CSession::MergeLine(const CSurveyLine& line, bool show, int& added)
 int CSession::AddLineDatabase(const CString& path, bool select, bool selectAlso)
 {
     m_lastError.clear();
-    struct stat st{};
+    struct stat st
+    {};
     if (::stat(path.GetString(), &st) != 0)
         return 0;
     // Selection and main-line records keep file names in 256-byte fields.

@@ -175,8 +175,8 @@ int CSession::CheckSelectedLineOrder() const
             continue;
         }
         const CSection* s = line->GetSection(0);
-        const double bearing =
-            GetArcBearing(s->GetStartEasting(), s->GetStartNorthing(), s->GetEndEasting(), s->GetEndNorthing(), 0.0, true);
+        const double bearing = GetArcBearing(s->GetStartEasting(), s->GetStartNorthing(), s->GetEndEasting(),
+                                             s->GetEndNorthing(), 0.0, true);
         ++singles;
         if (singles == 1)
         {
@@ -248,9 +248,9 @@ bool CSession::ExportSelectedLines(const CString& path) const
         {
         case CSurveyLine::Point:
             if (!sections.empty())
-                text += Format("P, %3d, %.2lf, %.2lf, , , , , , %s\n", line->GetRecordNumber(),
-                               sections[0].GetStartEasting(), sections[0].GetStartNorthing(),
-                               line->GetLineName().c_str());
+                text +=
+                    Format("P, %3d, %.2lf, %.2lf, , , , , , %s\n", line->GetRecordNumber(),
+                           sections[0].GetStartEasting(), sections[0].GetStartNorthing(), line->GetLineName().c_str());
             break;
         case CSurveyLine::SingleLine:
             if (!sections.empty())

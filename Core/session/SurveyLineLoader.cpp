@@ -38,8 +38,7 @@ CSurveyLineLoader::CSurveyLineLoader(CSurveyLine& line, const sLineReference& re
                            ref.StartKPkm * 1000.0, ref.EndKPkm * 1000.0, ref.Radius, ref.Value1, ref.Value2);
         m_status = Loaded;
         break;
-    case CSurveyLine::Route:
-    {
+    case CSurveyLine::Route: {
         std::error_code ec;
         std::vector<SectionRecord> records;
         if (readProjectFile && reader && std::filesystem::exists(info.fileName, ec) &&

@@ -68,25 +68,31 @@ const sRuleEntry kCommandRules[] = {
     {Cmd::ResetSystemIo,
      [](const sCommandState& s) { return Offer(s.running && s.runMode == kOnline && !s.resetIoPending); }},
     {Cmd::ResetPositionFilters, [](const sCommandState& s) { return Offer(s.running && s.adjustments > 0); }},
-    {Cmd::SaveSettingsNow,
-     [](const sCommandState& s) { return Offer(s.running && !s.recording && !s.readOnly); }},
+    {Cmd::SaveSettingsNow, [](const sCommandState& s) { return Offer(s.running && !s.recording && !s.readOnly); }},
     {Cmd::AutoSaveSettings,
      [](const sCommandState& s) { return Offer(s.running && !s.recording && !s.readOnly, s.autoSave); }},
     {Cmd::EchosounderSettings,
      [](const sCommandState& s) { return Offer(s.running && s.echosounderEntries > 0, s.echosounderWindowOpen); }},
     {Cmd::SplitStorage, [](const sCommandState& s) { return Offer(s.recording && !s.paused); }},
     {Cmd::PreviousLine,
-     [](const sCommandState& s) { return Offer(s.selectedLines > 1 && s.nextLineSelType != 2 && LineCommandsFree(s)); }},
+     [](const sCommandState& s) {
+         return Offer(s.selectedLines > 1 && s.nextLineSelType != 2 && LineCommandsFree(s));
+     }},
     {Cmd::NextLine,
-     [](const sCommandState& s) { return Offer(s.selectedLines > 1 && s.nextLineSelType != 2 && LineCommandsFree(s)); }},
+     [](const sCommandState& s) {
+         return Offer(s.selectedLines > 1 && s.nextLineSelType != 2 && LineCommandsFree(s));
+     }},
     {Cmd::ReverseLine,
-     [](const sCommandState& s) { return Offer(s.currentLineType != 0 && s.lineBearingType != 1 && LineCommandsFree(s)); }},
+     [](const sCommandState& s) {
+         return Offer(s.currentLineType != 0 && s.lineBearingType != 1 && LineCommandsFree(s));
+     }},
     {Cmd::SoundVelocityProfile,
      [](const sCommandState& s) { return Offer(s.running && s.echosounderEntries > 0, s.echosounderWindowOpen); }},
     {Cmd::ToolbarMain, [](const sCommandState& s) { return Offer(true, s.toolbarVisible[0]); }},
     {Cmd::ToolbarSetup, [](const sCommandState& s) { return Offer(true, s.toolbarVisible[1]); }},
     {Cmd::ToolbarSession, [](const sCommandState& s) { return Offer(true, s.toolbarVisible[2]); }},
-    {Cmd::DisplaySetCombo, [](const sCommandState& s) { return Offer(s.running && !s.displayManagerOpen, s.displayManagerOpen); }},
+    {Cmd::DisplaySetCombo,
+     [](const sCommandState& s) { return Offer(s.running && !s.displayManagerOpen, s.displayManagerOpen); }},
     {Cmd::ComputationManager, [](const sCommandState& s) { return Offer(s.running, s.computationSetupOpen); }},
     {Cmd::ComputationCombo,
      [](const sCommandState& s) { return Offer(s.running && !s.computationSetupOpen, s.computationSetupOpen); }},

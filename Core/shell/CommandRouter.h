@@ -18,7 +18,7 @@ namespace Rux::Shell
 // document mutex (the run-state words are atomics of the document).
 struct sCommandState
 {
-    int runMode = 0; // 1 replay, process or batch; 2 online
+    int runMode = 0;      // 1 replay, process or batch; 2 online
     bool running = false; // the modules are running
     bool playing = false;
     bool recording = false;
@@ -29,13 +29,13 @@ struct sCommandState
     bool backupBusy = false;
     bool resetIoPending = false;
     bool suppressMessageBoxes = false;
-    bool setupOpen = false;              // a session setup dialog
+    bool setupOpen = false; // a session setup dialog
     bool computationSetupOpen = false;
     bool displayManagerOpen = false;
     bool echosounderWindowOpen = false;
     int echosounderEntries = 0;
     int adjustments = 0;
-    uint32_t fixOptions = 0;   // bit 0x10 beep on fix, bit 0x4 manual fixes only while recording
+    uint32_t fixOptions = 0; // bit 0x10 beep on fix, bit 0x4 manual fixes only while recording
     // The session's lines: selected lines, the automatic survey's next-line
     // selection (2: by position) and line bearing (1: by heading), and the
     // current line's type (0: none).
@@ -69,8 +69,8 @@ inline constexpr unsigned ToolbarSetup = 32944;
 inline constexpr unsigned ToolbarSession = 32945;
 inline constexpr unsigned ToolbarDisplay = 33030;
 inline constexpr unsigned ToolbarComputation = 33190;
-inline constexpr unsigned ButtonSmall = 33021;     // .. 33024 Extra Large
-inline constexpr unsigned ButtonNarrow = 33026;    // .. 33028 Wide
+inline constexpr unsigned ButtonSmall = 33021;  // .. 33024 Extra Large
+inline constexpr unsigned ButtonNarrow = 33026; // .. 33028 Wide
 inline constexpr unsigned CustomizeMain = 33011;
 inline constexpr unsigned GlobalSettings = 33012;
 inline constexpr unsigned DisplaySetCombo = 33008;

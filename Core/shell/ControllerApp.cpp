@@ -159,8 +159,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
     options.autoAddGenericLogger = m_options.autoAddGenericLogger != 0;
     switch (m_mode)
     {
-    case eStartMode::Process:
-    {
+    case eStartMode::Process: {
         options.templateRunMode = App::RunModeReplay;
         // A processing run is a batch of the one database.
         App::BuildBatchList(m_batch, {values.database});
@@ -175,8 +174,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         return m_doc->CheckReplayDrivers();
     }
     case eStartMode::Online:
-    case eStartMode::AutoStart:
-    {
+    case eStartMode::AutoStart: {
         options.templateRunMode = App::RunModeOnline;
         if (!m_doc->OnOpenDocument(values.database, options))
             return false;
@@ -187,8 +185,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         m_doc->SetRunMode(App::RunModeOnline);
         return m_doc->CheckSystemDrivers();
     }
-    case eStartMode::Batch:
-    {
+    case eStartMode::Batch: {
         Rux::db::CBatch batch;
         try
         {
@@ -222,8 +219,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         m_doc->SetRunMode(App::RunModeReplay);
         return m_doc->CheckReplayDrivers();
     }
-    case eStartMode::Unsupported:
-        break;
+    case eStartMode::Unsupported: break;
     }
     QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", AppText::kUnsupportedMode);
     return false;

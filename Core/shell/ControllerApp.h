@@ -27,16 +27,16 @@ namespace Rux::Shell
 // The process-wide option flags, with their registry names and defaults.
 struct sOptionFlags
 {
-    int advancedUserSupport = 0;         // "Advanced User Support"
-    int computeAttitudeSupport = 1;      // "Compute Attitude Support"
-    int allowSessionProSupport = 0;      // "AllowSessionPROSupport"
+    int advancedUserSupport = 0;             // "Advanced User Support"
+    int computeAttitudeSupport = 1;          // "Compute Attitude Support"
+    int allowSessionProSupport = 0;          // "AllowSessionPROSupport"
     int doNotAutoCheckSessionFileChange = 0; // "DoNotAutoCheckSessionFileChange"
-    int showTouchdownMethod = 0;         // "ShowOrcaFlexTouchdownMethod"
-    int tideDataDefaultTideFolder = 1;   // "TideDataDefaultTideFolder"
-    int autoAddGenericLogger = 1;        // "AutoAddGenericLogger"
-    int continueOnMissingComPorts = 0;   // "Continue on Missing Com Ports " (ends in a blank)
-    int suppressMessageBoxes = 0;        // "Suppress Message Boxes"
-    int startPelgraOnExit = 1;           // "StartPelgraOnExit"
+    int showTouchdownMethod = 0;             // "ShowOrcaFlexTouchdownMethod"
+    int tideDataDefaultTideFolder = 1;       // "TideDataDefaultTideFolder"
+    int autoAddGenericLogger = 1;            // "AutoAddGenericLogger"
+    int continueOnMissingComPorts = 0;       // "Continue on Missing Com Ports " (ends in a blank)
+    int suppressMessageBoxes = 0;            // "Suppress Message Boxes"
+    int startPelgraOnExit = 1;               // "StartPelgraOnExit"
 };
 
 // Texts of the start-up, as they stand.

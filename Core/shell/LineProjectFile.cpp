@@ -188,8 +188,7 @@ std::string FormatLineProject(const std::vector<CSurveyLine>& lines)
                     Coordinate(sections[0].GetStartNorthing()) + ", , , , , , " + line.GetLineName() + "\n";
             break;
         case CSurveyLine::SingleLine:
-        case CSurveyLine::Route:
-        {
+        case CSurveyLine::Route: {
             const bool route = line.GetLineType() == CSurveyLine::Route;
             const double scale = route ? 1000.0 : 1.0;
             for (std::size_t i = 0; i < sections.size() && (route || i == 0); ++i)

@@ -24,7 +24,10 @@ public:
         return std::string(kStandInProgram) + " --role Driver" + std::to_string(id);
     }
     bool HasUserInterface(int) const override { return false; }
-    int DeviceControl(int id) const override { return m_installed.HasDeviceControl(id) ? m_installed.GetDeviceControl(id) : 0; }
+    int DeviceControl(int id) const override
+    {
+        return m_installed.HasDeviceControl(id) ? m_installed.GetDeviceControl(id) : 0;
+    }
     bool CanOutputData(int) const override { return false; }
     int SocketKind(int) const override { return 0; }
     void SerialPorts(const sSysDef&, int& port1, int& port2) const override { port1 = port2 = 0; }

@@ -14,7 +14,8 @@ namespace
 // The value of a system's header record 231 (its third word), when present.
 std::optional<int32_t> DeviceFlagOf(const CHdrList& header, int systemId)
 {
-    for (int n = 1;; ++n) {
+    for (int n = 1;; ++n)
+    {
         const sHdrEntry* e = header.FindEntry(231, n);
         if (!e)
             return std::nullopt;
@@ -80,7 +81,8 @@ Notification ParseNotification(const uint8_t* data, size_t size)
     const char* text = reinterpret_cast<const char*>(data + sizeof(sNotificationHeader));
     n.message.assign(text, size_t(messageLength));
     n.status.assign(text + messageLength, size_t(statusLength));
-    if (payload > messageLength + statusLength) {
+    if (payload > messageLength + statusLength)
+    {
         const uint8_t* rows = data + sizeof(sNotificationHeader) + messageLength + statusLength;
         if (!n.rows.ReadBinary(rows, size_t(payload - messageLength - statusLength)))
             n.rows.RemoveAll();
@@ -138,12 +140,14 @@ void DeviceList::Build(const std::vector<std::unique_ptr<Worker::sDriverEntry>>&
                        const CSysDefList& systems)
 {
     devices.clear();
-    for (const auto& entry : drivers) {
+    for (const auto& entry : drivers)
+    {
         if (!entry->process || entry->systems.empty() || !entry->deviceControl)
             continue;
         Device d;
         d.driver = entry.get();
-        for (const sSysDef& s : entry->systems) {
+        for (const sSysDef& s : entry->systems)
+        {
             if (DeviceFlagOf(header, s.id).value_or(0) != 1)
                 continue;
             if (!d.mainSystem)
@@ -156,12 +160,15 @@ void DeviceList::Build(const std::vector<std::unique_ptr<Worker::sDriverEntry>>&
         // The paired system joins the device unless its record says it is
         // a device of its own.
         const int pair = d.mainSystem->reservedInt680;
-        if (pair != 0 && pair != d.mainSystem->id) {
-            for (const sSysDef* s : systems) {
+        if (pair != 0 && pair != d.mainSystem->id)
+        {
+            for (const sSysDef* s : systems)
+            {
                 if (s->id != pair)
                     continue;
                 const auto flag = DeviceFlagOf(header, s->id);
-                if (!flag || *flag != 0) {
+                if (!flag || *flag != 0)
+                {
                     d.furtherSystems.insert(s->id);
                     break;
                 }
@@ -189,7 +196,8 @@ int DeviceList::NextCommandNumber(bool advance)
 
 bool DeviceList::HasNewNotification()
 {
-    for (Device& d : devices) {
+    for (Device& d : devices)
+    {
         ResultLock lock(d.driver ? d.driver->reader.get() : nullptr);
         if (!lock.Locked())
             continue;
@@ -205,7 +213,8 @@ std::vector<Device*> DeviceList::CollectNotifications()
 {
     std::vector<Device*> taken;
     collectionTime = IpcSystemTimeToTime(NowUtc());
-    for (Device& d : devices) {
+    for (Device& d : devices)
+    {
         ResultLock lock(d.driver ? d.driver->reader.get() : nullptr);
         if (!lock.Locked())
             continue;
@@ -219,7 +228,8 @@ std::vector<Device*> DeviceList::CollectNotifications()
         Notification n = ParseNotification(static_cast<const uint8_t*>(shared.GetBlockData(uint32_t(block))),
                                            shared.GetBlockSize(uint32_t(block)));
         const bool withRows = n.rows.GetCount() > 0;
-        if (withRows) {
+        if (withRows)
+        {
             d.settings = n.rows;
             d.settingsTime = stamp;
         }
@@ -238,12 +248,14 @@ void DeviceList::UpdateFrom(const DeviceList& other)
 {
     if (other.devices.size() != devices.size())
         return;
-    for (size_t i = 0; i < devices.size(); ++i) {
+    for (size_t i = 0; i < devices.size(); ++i)
+    {
         Device& mine = devices[i];
         const Device& theirs = other.devices[i];
         if (mine.lastNotification == theirs.lastNotification)
             continue;
-        if (mine.settingsTime != theirs.settingsTime) {
+        if (mine.settingsTime != theirs.settingsTime)
+        {
             CGridRowContainer merged;
             mine.settings.Merge(merged, theirs.settings, 0);
             mine.settings = merged;

@@ -88,13 +88,15 @@ std::string SystemName(const sSysDef& system)
 std::map<int, std::vector<int>> MapDriverSystems(const std::vector<std::unique_ptr<sDriverEntry>>& entries)
 {
     std::map<int, std::vector<int>> map;
-    for (const auto& entry : entries) {
+    for (const auto& entry : entries)
+    {
         if (!entry)
             continue;
         std::vector<int> ids;
         for (const sSysDef& s : entry->systems)
             ids.push_back(s.id);
-        for (const sSysDef& s : entry->systems) {
+        for (const sSysDef& s : entry->systems)
+        {
             // A system met again (the height-aiding driver also lists the
             // systems it reads) keeps the process that was built for it.
             map.emplace(s.id, ids);
@@ -129,16 +131,19 @@ std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& sy
         return entries.back().get();
     };
 
-    for (const sSysDef* s : systems) {
+    for (const sSysDef* s : systems)
+    {
         if (s->driverCode < 1)
             continue;
         const int type = catalogue.DriverType(s->driverCode);
         const std::string command = catalogue.Command(s->driverCode);
-        if (type == 1) {
+        if (type == 1)
+        {
             int port1 = 0, port2 = 0;
             catalogue.SerialPorts(*s, port1, port2);
             auto it = byPort.find(port1);
-            if (it != byPort.end()) {
+            if (it != byPort.end())
+            {
                 const sSysDef& first = it->second->systems.front();
                 if (BeforeDot(catalogue.Command(first.driverCode)) == BeforeDot(command))
                     place(it->second, *s);
@@ -148,7 +153,8 @@ std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& sy
                               SystemName(*s).c_str(), SystemName(first).c_str(), port1, SystemName(*s).c_str());
                 continue;
             }
-            if (port2 > 0 && byPort.count(port2)) {
+            if (port2 > 0 && byPort.count(port2))
+            {
                 if (report)
                     QLog::Log(QLog::Fatal,
                               "System %s and %s generate a conflict on port COM%d:\nSystem %s will not be started",
@@ -160,11 +166,16 @@ std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& sy
             byPort[port1] = e;
             if (port2 > 0)
                 byPort[port2] = e;
-        } else if (type == 2) {
+        }
+        else if (type == 2)
+        {
             std::string key;
-            if (catalogue.SocketKind(s->driverCode) == 7) {
+            if (catalogue.SocketKind(s->driverCode) == 7)
+            {
                 key = BoundedText(s->path2, sizeof s->path2);
-            } else {
+            }
+            else
+            {
                 const auto* a = reinterpret_cast<const uint8_t*>(s) + 8;
                 key = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
                       std::to_string(a[3]) + ":" + std::to_string(Int32At(*s, 24));
@@ -175,9 +186,12 @@ std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& sy
                 place(it->second, *s);
             else
                 byAddress[key] = create(*s);
-        } else if (type == 0) {
+        }
+        else if (type == 0)
+        {
             sDriverEntry* found = nullptr;
-            for (auto& e : entries) {
+            for (auto& e : entries)
+            {
                 const sSysDef& first = e->systems.front();
                 const std::string other = catalogue.Command(first.driverCode);
                 if (catalogue.DriverType(first.driverCode) != 0 || FirstWord(other) != FirstWord(command) ||
@@ -193,7 +207,9 @@ std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& sy
                 place(found, *s);
             else
                 create(*s);
-        } else if (report) {
+        }
+        else if (report)
+        {
             QLog::Log(QLog::Fatal, "Unknown driver type for driver number %d\nSystem %s will not be started",
                       s->driverCode, SystemName(*s).c_str());
         }
@@ -232,8 +248,7 @@ std::string ProgramFileName(const std::string& commandText)
 
 CTaskbarSettings::CTaskbarSettings(std::string applicationName, sTaskbarPrograms programs)
     : m_application(std::move(applicationName)), m_programs(std::move(programs))
-{
-}
+{}
 
 bool CTaskbarSettings::IsHeightAiding(const sDriverEntry& entry) const
 {
@@ -258,13 +273,16 @@ std::string CTaskbarSettings::DisplayName(const sDriverEntry& entry) const
 void CTaskbarSettings::LoadOrSave(const std::vector<std::unique_ptr<sDriverEntry>>& entries)
 {
     CRUXRegistry registry(m_application.c_str(), kSubSection, 2, 1);
-    if (m_names.empty()) {
-        for (const auto& e : entries) {
+    if (m_names.empty())
+    {
+        for (const auto& e : entries)
+        {
             const std::string name = e ? DisplayName(*e) : std::string();
             if (!name.empty())
                 m_names[name] = e.get(); // a later equal name replaces the earlier
         }
-        for (auto& [name, entry] : m_names) {
+        for (auto& [name, entry] : m_names)
+        {
             BYTE stored = 0;
             if (registry.ReadBinary(name.c_str(), &stored, 1))
                 entry->showInTaskbar = stored != 0;
@@ -273,7 +291,8 @@ void CTaskbarSettings::LoadOrSave(const std::vector<std::unique_ptr<sDriverEntry
         }
         return;
     }
-    for (const auto& [name, entry] : m_names) {
+    for (const auto& [name, entry] : m_names)
+    {
         const BYTE flag = entry->showInTaskbar ? 1 : 0;
         registry.WriteBinary(name.c_str(), &flag, 1);
     }
@@ -282,7 +301,8 @@ void CTaskbarSettings::LoadOrSave(const std::vector<std::unique_ptr<sDriverEntry
 int CTaskbarSettings::Send() const
 {
     int told = 0;
-    for (const auto& [name, entry] : m_names) {
+    for (const auto& [name, entry] : m_names)
+    {
         CIpcBuffer* buffer = entry->process ? entry->process->GetSettingsBuffer() : nullptr;
         CSettingsLock lock(buffer);
         if (!lock.Locked())

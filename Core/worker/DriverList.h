@@ -67,7 +67,10 @@ std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& sy
 // serves it), and under -10 minus a driver number the systems of every
 // process of that driver, each once, in list order.
 std::map<int, std::vector<int>> MapDriverSystems(const std::vector<std::unique_ptr<sDriverEntry>>& entries);
-inline int DriverNumberKey(int driverNumber) { return -10 - driverNumber; }
+inline int DriverNumberKey(int driverNumber)
+{
+    return -10 - driverNumber;
+}
 
 // Whether each started driver's window shows in the taskbar, kept per user
 // under the driver's display name ("<program> <first system>"). Two programs

@@ -20,7 +20,8 @@ using Results::sResultHeader;
 bool AddSteeredBlocks(CIpcBuffer& buffer)
 {
     int types[9], sizes[9], recordSizes[9];
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 9; ++i)
+    {
         types[i] = kSteeredBlocks[i].type;
         recordSizes[i] = kSteeredBlocks[i].recordSize;
         sizes[i] = kSteeredBlocks[i].recordSize * kSteeredBlocks[i].records;
@@ -34,7 +35,8 @@ constexpr int32_t kPredictedStatus = 0x200000;
 
 bool StatusPasses(int32_t status, int quality)
 {
-    switch (quality) {
+    switch (quality)
+    {
     case AcceptableStatus: return sPositionResult::IsAcceptable(status);
     case AcceptableOrPredicted: return sPositionResult::IsAcceptable(status) || status == kPredictedStatus;
     default: return true;
@@ -48,7 +50,8 @@ bool StatusPasses(int32_t status, int quality)
 template <typename Visit> void VisitComputationBlocks(Rux::MultiIPCBuffer& b, int computationId, Visit visit)
 {
     const uint32_t blocks = b.GetBlockCount();
-    for (uint32_t h = 0; h + 1 < blocks; h += 2) {
+    for (uint32_t h = 0; h + 1 < blocks; h += 2)
+    {
         if (b.GetRecordSize(h) != sizeof(sResultHeader) || b.GetRecordCount(h) < 1 ||
             b.GetRecordSize(h + 1) != sizeof(sPositionResult))
             continue;
@@ -74,7 +77,8 @@ bool TryComputation(Rux::MultiIPCBuffer& b, int computationId, int nodeId, int q
 {
     bool found = false;
     VisitComputationBlocks(b, computationId, [&](const sResultHeader& candidate, uint32_t count, auto record) {
-        for (uint32_t r = 0; r < count; ++r) {
+        for (uint32_t r = 0; r < count; ++r)
+        {
             const sPositionResult at = record(r);
             if (at.nodeId != nodeId)
                 continue;
@@ -97,12 +101,14 @@ bool FindNodeResult(CIpcBuffer& buffer, const CAdjDefList& computations, int com
     Rux::MultiIPCBuffer& b = buffer.GetBuffer();
     if (computationId > 0)
         return TryComputation(b, computationId, nodeId, quality, header, result);
-    if (computationId == 0) {
+    if (computationId == 0)
+    {
         const CAdjustDef* priority = computations.FindByPriority(0, 0);
         return priority && TryComputation(b, priority->GetId(), nodeId, quality, header, result);
     }
     const int highest = computations.GetMaxPriority(0);
-    for (int p = 0; p <= highest; ++p) {
+    for (int p = 0; p <= highest; ++p)
+    {
         const CAdjustDef* c = computations.FindByPriority(p, 0);
         if (c && TryComputation(b, c->GetId(), nodeId, quality, header, result))
             return true;
@@ -114,10 +120,13 @@ void ComputeLineValues(CSurveyLine& line, const sPositionResult& result, double 
 {
     const double e = result.easting, n = result.northing;
     line.ReleaseSearchIfFar(e, n, searchDistance);
-    if (line.GetLineType() == CSurveyLine::Point) {
+    if (line.GetLineType() == CSurveyLine::Point)
+    {
         values[0] = float(line.GetDistanceToStartPoint(e, n));
         values[1] = float(line.GetBearingToStartPoint(e, n));
-    } else {
+    }
+    else
+    {
         values[0] = float(line.GetDistanceFromStart(e, n));
         values[1] = float(line.GetDistanceToEnd(e, n));
     }
@@ -143,10 +152,14 @@ double ReplayRemainingSeconds(double playedSeconds, double totalSeconds, double 
 
 bool CWorker::InitLineOffsetBuffer()
 {
-    if (!m_steered) {
-        try {
+    if (!m_steered)
+    {
+        try
+        {
             m_steered = std::make_unique<CIpcBuffer>(CString(SteeredBufferName().c_str()), 1);
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             QLog::Log(QLog::Error, "CWorker: %s: %s", SteeredBufferName().c_str(), e.what());
             return false;
         }
@@ -177,9 +190,11 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     bool found = false;
     bool touchdownFound = false;
 
-    if (positionResults && positionResults->Lock()) {
+    if (positionResults && positionResults->Lock())
+    {
         const int highest = m_doc.m_objects.GetMaxPriority();
-        for (int number = 0; number <= highest && !found; ++number) {
+        for (int number = 0; number <= highest && !found; ++number)
+        {
             const sObjDef* object = m_doc.m_objects.FindByPriority(number);
             const sNodeDef* reference =
                 object ? m_doc.m_objects.FindReferenceNodeOfObject(object->id, &m_doc.m_nodes) : nullptr;
@@ -187,7 +202,8 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
                 found = FindNodeResult(*positionResults, m_doc.m_computations, -1, reference->id, AcceptableStatus,
                                        header, vessel);
         }
-        if (!found) {
+        if (!found)
+        {
             // Only for the time stamp of the published block.
             const sObjDef* object = m_doc.m_objects.FindByPriority(0);
             const sNodeDef* reference =
@@ -196,19 +212,23 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             if (reference && m_doc.m_computations.FindByPriority(0, 0))
                 FindNodeResult(*positionResults, m_doc.m_computations, 0, reference->id, AnyStatus, header, ignored);
         }
-        if (catenaryMode != 0) {
+        if (catenaryMode != 0)
+        {
             int computationId = catenaryPair.computationId;
-            if (computationId == -1) {
+            if (computationId == -1)
+            {
                 const CAdjustDef* priority = m_doc.m_computations.FindByPriority(0, 0);
                 computationId = priority ? priority->GetId() : 0;
             }
             // Only the first header block of the computation is looked at.
             VisitComputationBlocks(positionResults->GetBuffer(), computationId,
                                    [&](const sResultHeader& candidate, uint32_t count, auto record) {
-                                       for (uint32_t r = 0; r < count && !touchdownFound; ++r) {
+                                       for (uint32_t r = 0; r < count && !touchdownFound; ++r)
+                                       {
                                            const sPositionResult at = record(r);
                                            if (at.nodeId == catenaryPair.nodeId &&
-                                               sPositionResult::IsAcceptable(at.status)) {
+                                               sPositionResult::IsAcceptable(at.status))
+                                           {
                                                touchdownHeader = candidate;
                                                touchdown = at;
                                                touchdownFound = true;
@@ -221,7 +241,8 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     }
 
     int changed = 0;
-    if (found) {
+    if (found)
+    {
         const CRUXTime time = CRUXTime(SystemTimeToMjdTime(vessel.time));
         changed = time != m_lineOffset.lastResultTime ? 1 : 0;
         m_lineOffset.lastResultTime = time;
@@ -231,11 +252,14 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         // geographic position).
         m_doc.m_steeredPosition.easting = vessel.easting;
         m_doc.m_steeredPosition.northing = vessel.northing;
-    } else {
+    }
+    else
+    {
         shown.currentPosition = sPositionResult::Default();
     }
 
-    if (m_doc.GetRunMode() != App::RunModeOnline) {
+    if (m_doc.GetRunMode() != App::RunModeOnline)
+    {
         const double total = m_batchList ? m_batchList->m_totalSeconds : 0.0;
         const double played = m_batchList ? m_batchList->m_playedSeconds : 0.0;
         const double speed = m_replaySpeedCalc.GetSpeedFactor();
@@ -248,8 +272,10 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
 
     sLineOffsetInfo lines[10];
     std::memset(lines, 0, sizeof lines);
-    if (found) {
-        for (int i = 0; i < 10; ++i) {
+    if (found)
+    {
+        for (int i = 0; i < 10; ++i)
+        {
             sLineOffsetInfo& info = lines[i];
             info.time = header.time;
             info.computationId = header.computationId;
@@ -283,8 +309,10 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     sTouchdownRecord touchdownRecord{};
     sTouchdownExtension extension{};
     touchdownRecord.catenaryValue = catenaryMode == 1 ? catenaryValue : 0;
-    if (touchdownFound) {
-        if (!m_lineOffset.pipeResults) {
+    if (touchdownFound)
+    {
+        if (!m_lineOffset.pipeResults)
+        {
             m_lineOffset.pipeResults = std::make_unique<CPipeResultBuffer>();
             m_lineOffset.pipeResults->OpenReader();
             return changed;
@@ -296,8 +324,8 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         touchdownRecord.time = CRUXTimeToSystemTime(pipe.time);
         touchdownRecord.length41 = lengths[3] + lengths[0];
         touchdownRecord.length24 = lengths[1] + lengths[3];
-        if (pipe.pipe_position_1.base.IsTimeValid() && currentLine &&
-            currentLine->GetLineType() != CSurveyLine::Point) {
+        if (pipe.pipe_position_1.base.IsTimeValid() && currentLine && currentLine->GetLineType() != CSurveyLine::Point)
+        {
             // The pipe's second position as recorded; its geographic forms
             // need the datum front end, which this program does not carry.
             extension.unconverted[0] = pipe.pipe_position_2.base.x;
@@ -316,11 +344,12 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             touchdownRecord.offsetNorthing = offsetNorthing;
 
             CSurveyLine& line = m_lineOffset.touchdownLine;
-            line.MakeBargeTrack(currentLine.get(), offsetEasting, offsetNorthing, touchdown.easting,
-                                touchdown.northing, -1.0, -1.0);
+            line.MakeBargeTrack(currentLine.get(), offsetEasting, offsetNorthing, touchdown.easting, touchdown.northing,
+                                -1.0, -1.0);
             touchdownSteered = firstRecord;
             const int section = line.FindSection(touchdown.easting, touchdown.northing);
-            if (const CSection* s = section >= 0 ? line.GetSection(section) : nullptr) {
+            if (const CSection* s = section >= 0 ? line.GetSection(section) : nullptr)
+            {
                 touchdownSteered.startEasting = s->GetStartEasting();
                 touchdownSteered.startNorthing = s->GetStartNorthing();
                 touchdownSteered.endEasting = s->GetEndEasting();
@@ -336,14 +365,17 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         }
     }
 
-    if (m_steered && m_steered->Lock()) {
+    if (m_steered && m_steered->Lock())
+    {
         Rux::MultiIPCBuffer& b = m_steered->GetBuffer();
-        if (b.GetBlockCount() >= 9) {
+        if (b.GetBlockCount() >= 9)
+        {
             m_steered->WriteRecord(1, 1, &lines[0]);
             b.SetRecordCount(0, 1);
             m_steered->WriteRecord(2, 1, &firstRecord);
             b.SetRecordCount(1, 1);
-            if (catenaryMode != 0) {
+            if (catenaryMode != 0)
+            {
                 m_steered->WriteRecord(3, 1, &touchdownInfo);
                 m_steered->WriteRecord(4, 1, &touchdownSteered);
                 m_steered->WriteRecord(5, 1, &touchdownRecord);
@@ -354,7 +386,8 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             const int32_t flag = catenaryMode != 0 ? 1 : 0;
             m_steered->WriteRecord(6, 1, &flag);
             b.SetRecordCount(5, 1);
-            for (int i = 0; i < 10; ++i) {
+            for (int i = 0; i < 10; ++i)
+            {
                 m_steered->WriteRecord(7, i + 1, &lines[i]);
                 m_steered->WriteRecord(8, i + 1, &records[i]);
             }
@@ -372,7 +405,8 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     static const char* const kFunction = "CWorker::UpdateTugPosition";
     if (!positionResults)
         return 0;
-    if (m_doc.m_workerResults.tugMode == 2) {
+    if (m_doc.m_workerResults.tugMode == 2)
+    {
         PostMessageToFrame(NotifyTugPosition, 0);
         return 1;
     }
@@ -384,12 +418,14 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     bool found = false;
     sResultHeader header{};
     sPositionResult result{};
-    if (positionResults->Lock()) {
+    if (positionResults->Lock())
+    {
         found = FindNodeResult(*positionResults, m_doc.m_computations, pair.computationId, pair.nodeId,
                                AcceptableStatus, header, result);
         positionResults->Unlock();
     }
-    if (found) {
+    if (found)
+    {
         shown.tugEasting = result.easting;
         shown.tugNorthing = result.northing;
     }

@@ -86,7 +86,7 @@ struct sSteeredBlock
     int records;
 };
 inline constexpr sSteeredBlock kSteeredBlocks[9] = {
-    {37, 552, 1}, {34, 464, 1}, {37, 552, 1}, {34, 464, 1}, {69, 64, 1},
+    {37, 552, 1}, {34, 464, 1},  {37, 552, 1},  {34, 464, 1}, {69, 64, 1},
     {66, 4, 1},   {37, 552, 10}, {34, 464, 10}, {34, 568, 1},
 };
 // Adds the nine blocks to a new line information buffer (the buffer locked

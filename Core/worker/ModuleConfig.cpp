@@ -12,9 +12,9 @@ namespace Rux::Worker
 const char* RoleName(eModuleRole role)
 {
     static const char* const names[] = {
-        "PreProcessor", "HeightAiding", "DbIn",      "DbOut",         "ResultOut",    "Adjustment",
-        "PositionFilter", "PositionSkewer", "FixGenerator", "Heartbeat", "Multibeam", "MultibeamOld",
-        "PostProcessor", "KvtOrganizer", "Proxy", "LogEditor", "TimeSyncDisplay", "SocketServer",
+        "PreProcessor",   "HeightAiding",   "DbIn",         "DbOut",     "ResultOut",       "Adjustment",
+        "PositionFilter", "PositionSkewer", "FixGenerator", "Heartbeat", "Multibeam",       "MultibeamOld",
+        "PostProcessor",  "KvtOrganizer",   "Proxy",        "LogEditor", "TimeSyncDisplay", "SocketServer",
     };
     static_assert(sizeof names / sizeof names[0] == size_t(eModuleRole::Count));
     const int i = static_cast<int>(role);
@@ -25,7 +25,8 @@ namespace
 {
 bool IsExecutableFile(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -44,15 +45,20 @@ std::optional<std::vector<std::string>> ResolveProgram(const sModuleConfig& conf
         return std::nullopt;
     const std::filesystem::path given(argv[0]);
     std::string resolved;
-    if (IsPlainFileName(argv[0])) {
-        for (const std::string& folder : config.installationFolders) {
+    if (IsPlainFileName(argv[0]))
+    {
+        for (const std::string& folder : config.installationFolders)
+        {
             const std::string candidate = (std::filesystem::path(folder) / given).string();
-            if (IsExecutableFile(candidate)) {
+            if (IsExecutableFile(candidate))
+            {
                 resolved = candidate;
                 break;
             }
         }
-    } else if (given.is_absolute() && IsPlainFileName(given.filename().string())) {
+    }
+    else if (given.is_absolute() && IsPlainFileName(given.filename().string()))
+    {
         // Absolute: its folder, taken as written, must be an installation
         // folder ("/opt/x/../y" names no installation folder).
         const std::filesystem::path parent = given.parent_path().lexically_normal();
@@ -61,7 +67,8 @@ std::optional<std::vector<std::string>> ResolveProgram(const sModuleConfig& conf
                 given.parent_path().string().find("..") == std::string::npos && IsExecutableFile(argv[0]))
                 resolved = argv[0];
     }
-    if (resolved.empty()) {
+    if (resolved.empty())
+    {
         QLog::LogText(QLog::Error, "Module program '" + argv[0] + "' is not an installed program; not started");
         return std::nullopt;
     }
@@ -84,10 +91,11 @@ sModuleConfig UniformModuleConfig(const std::string& folder, const std::string& 
 {
     sModuleConfig config;
     config.installationFolders.push_back(folder);
-    for (int i = 0; i < static_cast<int>(eModuleRole::Count); ++i) {
+    for (int i = 0; i < static_cast<int>(eModuleRole::Count); ++i)
+    {
         const auto role = static_cast<eModuleRole>(i);
-        config.programs[role] = program + " --role " + RoleName(role) +
-                                (fixedArguments.empty() ? std::string() : " " + fixedArguments);
+        config.programs[role] =
+            program + " --role " + RoleName(role) + (fixedArguments.empty() ? std::string() : " " + fixedArguments);
     }
     return config;
 }

@@ -20,11 +20,11 @@ namespace Rux::Worker
 namespace
 {
 // Record sizes of the shared blocks.
-constexpr uint32_t kSystemRecord = sizeof(sSysDef);     // 776
-constexpr uint32_t kObjectRecord = sizeof(sObjDef);     // 384
-constexpr uint32_t kNodeRecord = sizeof(sNodeDef);      // 128
+constexpr uint32_t kSystemRecord = sizeof(sSysDef);      // 776
+constexpr uint32_t kObjectRecord = sizeof(sObjDef);      // 384
+constexpr uint32_t kNodeRecord = sizeof(sNodeDef);       // 128
 constexpr uint32_t kObservationRecord = sizeof(sObsDef); // 240
-constexpr uint32_t kEsDtmRecord = sizeof(sEsDtmDef);    // 768
+constexpr uint32_t kEsDtmRecord = sizeof(sEsDtmDef);     // 768
 constexpr uint32_t kGeodeticRecord = 3080;
 constexpr uint32_t kAnchorRecord = sizeof(sAnchorDef); // 284
 constexpr uint32_t kAnchorCount = 20;
@@ -52,7 +52,8 @@ template <class List> std::vector<uint8_t> RecordsOf(const List& list, size_t si
 {
     std::vector<uint8_t> bytes;
     bytes.reserve(size * size_t(list.GetCount()));
-    for (const auto* r : list) {
+    for (const auto* r : list)
+    {
         const auto* b = reinterpret_cast<const uint8_t*>(r);
         bytes.insert(bytes.end(), b, b + size);
     }
@@ -159,17 +160,17 @@ int CWorker::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered)
 
 void CWorker::WritePreProcessorBlocks(CSettingsWriter& w)
 {
-    AppendRunState(w);                              // 2
-    AppendZeroRecord(w, 28, kGeodeticRecord);       // 3
-    AppendObjects(w);                               // 4
-    AppendNodes(w);                                 // 5
-    AppendSystems(w);                               // 6
-    AppendObservations(w, m_doc.m_observations);    // 7
-    w.Append(4, kNameRecordSize, 1, 0);             // 8
-    AppendHeaderList(w);                            // 9
+    AppendRunState(w);                                    // 2
+    AppendZeroRecord(w, 28, kGeodeticRecord);             // 3
+    AppendObjects(w);                                     // 4
+    AppendNodes(w);                                       // 5
+    AppendSystems(w);                                     // 6
+    AppendObservations(w, m_doc.m_observations);          // 7
+    w.Append(4, kNameRecordSize, 1, 0);                   // 8
+    AppendHeaderList(w);                                  // 9
     AppendZeroRecord(w, 80, kAnchorRecord, kAnchorCount); // 10
-    w.Append(119, 1, 1, 0);                         // 11 anchor handling, serialised
-    w.Append(121, 1, 1, 0);                         // 12 barge track, serialised
+    w.Append(119, 1, 1, 0);                               // 11 anchor handling, serialised
+    w.Append(121, 1, 1, 0);                               // 12 barge track, serialised
 }
 
 int CWorker::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name)
@@ -193,53 +194,57 @@ void CWorker::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const s
     const int b2 = w.Append(2, kSystemRecord, 1, heightAiding ? 0 : 1);
     if (!heightAiding)
         w.WriteRecord(b2, 1, &first, sizeof first);
-    w.AppendNames({name});                      // 3
+    w.AppendNames({name}); // 3
     m_registeredNames.push_back(name);
 
-    CObsDefList observations;                   // 4
-    if (heightAiding) {
+    CObsDefList observations; // 4
+    if (heightAiding)
+    {
         for (const sSysDef* s : m_doc.m_systems)
             if (m_doc.CopySystemHeightAidingObservations(s->id, observations, name.c_str()))
                 entry.systems.push_back(*s);
-    } else {
+    }
+    else
+    {
         for (const sSysDef& s : entry.systems)
             m_doc.CopySystemObservations(s.id, observations, name.c_str());
     }
     AppendObservations(w, observations);
-    AppendNodes(w);                             // 5
-    w.Append(4, kNameRecordSize, 1, 0);         // 6
-    w.Append(4, kNameRecordSize, 1, 0);         // 7
-    w.Append(36, 4, 2, 0);                      // 8
-    AppendZeroRecord(w, 28, kGeodeticRecord);   // 9
+    AppendNodes(w);                           // 5
+    w.Append(4, kNameRecordSize, 1, 0);       // 6
+    w.Append(4, kNameRecordSize, 1, 0);       // 7
+    w.Append(36, 4, 2, 0);                    // 8
+    AppendZeroRecord(w, 28, kGeodeticRecord); // 9
     const void* h138 = m_doc.m_header.FindRecord(138, 1);
     const int b10 = w.Append(38, kHeaderRecord138, 1, h138 ? 1 : 0); // 10
-    if (h138) {
+    if (h138)
+    {
         const sHdrEntry* e = m_doc.m_header.FindEntry(138, 1);
         w.WriteRecord(b10, 1, h138, std::min<size_t>(e->Size, kHeaderRecord138));
     }
-    w.Append(4, kNameRecordSize, 1, 0);         // 11
+    w.Append(4, kNameRecordSize, 1, 0);                          // 11
     w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord); // 12
-    AppendObservations(w, m_doc.m_observations); // 13
+    AppendObservations(w, m_doc.m_observations);                 // 13
     for (int i = 0; i < 4; ++i)
-        w.Append(4, kNameRecordSize, 1, 0);     // 14 to 17
+        w.Append(4, kNameRecordSize, 1, 0); // 14 to 17
     const int32_t navigationValue = -1;
-    w.AppendValue(36, navigationValue);         // 18
-    AppendSystems(w);                           // 19
-    AppendObjects(w);                           // 20
-    w.Append(4, kNameRecordSize, 1, 0);         // 21
+    w.AppendValue(36, navigationValue);                   // 18
+    AppendSystems(w);                                     // 19
+    AppendObjects(w);                                     // 20
+    w.Append(4, kNameRecordSize, 1, 0);                   // 21
     AppendZeroRecord(w, 80, kAnchorRecord, kAnchorCount); // 22
-    AppendHeaderList(w);                        // 23
-    w.Append(3, kPathText, 1, 0);               // 24
-    AppendEchosounders(w, 88);                  // 25
-    AppendZeroRecord(w, 90, kSnippetRecord);    // 26
-    AppendZeroRecord(w, 92, kDredgingSetupRecord); // 27
-    w.AppendText(3, m_doc.GetStoragePath(), kPathText); // 28
-    w.Append(4, kNameRecordSize, 1, 0);         // 29
-    w.Append(97, entry.deviceControl ? 8192 : 56, 1, 0); // 30
-    w.Append(3, kPathText, 1, 0);               // 31
-    AppendFixDefinition(w);                     // 32
-    w.Append(120, 1, 1, 0);                     // 33
-    w.Append(128, 1, 1, 0);                     // 34
+    AppendHeaderList(w);                                  // 23
+    w.Append(3, kPathText, 1, 0);                         // 24
+    AppendEchosounders(w, 88);                            // 25
+    AppendZeroRecord(w, 90, kSnippetRecord);              // 26
+    AppendZeroRecord(w, 92, kDredgingSetupRecord);        // 27
+    w.AppendText(3, m_doc.GetStoragePath(), kPathText);   // 28
+    w.Append(4, kNameRecordSize, 1, 0);                   // 29
+    w.Append(97, entry.deviceControl ? 8192 : 56, 1, 0);  // 30
+    w.Append(3, kPathText, 1, 0);                         // 31
+    AppendFixDefinition(w);                               // 32
+    w.Append(120, 1, 1, 0);                               // 33
+    w.Append(128, 1, 1, 0);                               // 34
 }
 
 int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process)
@@ -253,7 +258,8 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
     CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::UpdateDriverSettingsBuffer");
     MultiIPCBuffer& shared = w.Buffer().GetBuffer();
     const std::string prefix = process->GetPrefix().GetString();
-    if (m_doc.GetRunMode() == App::RunModeOnline && !heightAiding && w.GetBlockCount() >= 4) {
+    if (m_doc.GetRunMode() == App::RunModeOnline && !heightAiding && w.GetBlockCount() >= 4)
+    {
         CObsDefList observations;
         for (const sSysDef& s : entry->systems)
             m_doc.CopySystemObservations(s.id, observations, prefix.c_str());
@@ -295,7 +301,8 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
     if (w.WriteRecord(32, 1, &fix, sizeof fix))
         w.SetCount(32, 1);
     // The header sub-lists and computations follow the fixed blocks.
-    if (w.GetBlockCount() >= 34) {
+    if (w.GetBlockCount() >= 34)
+    {
         RemoveTail(w, 35);
         WriteHeaderSubListBlocks(w);
         WriteComputationBlocks(w, 37);
@@ -306,126 +313,126 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
 void CWorker::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)
 {
     w.AppendText(3, m_doc.GetDatabasePath(), kLongPathText); // 2
-    w.AppendNames({prefix});                                  // 3
+    w.AppendNames({prefix});                                 // 3
     m_registeredNames.push_back(prefix);
-    AppendObservations(w, m_doc.m_observations);              // 4
-    AppendNodes(w);                                           // 5
-    AppendZeroRecord(w, 28, kGeodeticRecord);                 // 6
-    w.Append(36, 4, 100, 0);                                  // 7
+    AppendObservations(w, m_doc.m_observations); // 4
+    AppendNodes(w);                              // 5
+    AppendZeroRecord(w, 28, kGeodeticRecord);    // 6
+    w.Append(36, 4, 100, 0);                     // 7
 }
 
 void CWorker::WriteDbOutBlocks(CSettingsWriter& w)
 {
-    w.AppendText(3, m_doc.GetDatabasePath(), kLongPathText); // 2
-    w.AppendText(3, m_doc.GetStoragePath(), kLongPathText);  // 3
-    AppendZeroRecord(w, 117, kStorageRecord24);               // 4
-    AppendZeroRecord(w, 108, kStorageSetupRecord);            // 5
-    AppendObservations(w, m_doc.m_observations);              // 6
-    AppendNodes(w);                                           // 7
+    w.AppendText(3, m_doc.GetDatabasePath(), kLongPathText);                 // 2
+    w.AppendText(3, m_doc.GetStoragePath(), kLongPathText);                  // 3
+    AppendZeroRecord(w, 117, kStorageRecord24);                              // 4
+    AppendZeroRecord(w, 108, kStorageSetupRecord);                           // 5
+    AppendObservations(w, m_doc.m_observations);                             // 6
+    AppendNodes(w);                                                          // 7
     w.Append(4, kNameRecordSize, uint32_t(m_registeredNames.size()) + 3, 0); // 8
-    w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord);            // 9
-    AppendZeroRecord(w, 62, 4);                               // 10
+    w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord);             // 9
+    AppendZeroRecord(w, 62, 4);                                              // 10
     const int32_t waterColumn = 0;
-    w.AppendValue(66, waterColumn);                           // 11
-    AppendFixDefinition(w);                                   // 12
+    w.AppendValue(66, waterColumn); // 11
+    AppendFixDefinition(w);         // 12
 }
 
 void CWorker::WriteResultOutBlocks(CSettingsWriter& w)
 {
-    WriteModuleBufferNames(w, false);                        // 2
-    AppendNodes(w);                                          // 3
-    AppendObservations(w, m_doc.m_observations);             // 4
-    AppendObjects(w);                                        // 5
-    AppendSystems(w);                                        // 6
-    AppendHeaderList(w);                                     // 7
-    w.AppendText(3, m_doc.GetStoragePath(), kLongPathText); // 8
-    AppendZeroRecord(w, 92, kDredgingSetupRecord);           // 9
-    AppendZeroRecord(w, 28, kGeodeticRecord);                // 10
-    AppendEchosounders(w, 88);                               // 11
-    AppendZeroRecord(w, 90, kSnippetRecord);                 // 12
-    AppendZeroRecord(w, 63, kSoundingGridRecord);            // 13
+    WriteModuleBufferNames(w, false);                                                            // 2
+    AppendNodes(w);                                                                              // 3
+    AppendObservations(w, m_doc.m_observations);                                                 // 4
+    AppendObjects(w);                                                                            // 5
+    AppendSystems(w);                                                                            // 6
+    AppendHeaderList(w);                                                                         // 7
+    w.AppendText(3, m_doc.GetStoragePath(), kLongPathText);                                      // 8
+    AppendZeroRecord(w, 92, kDredgingSetupRecord);                                               // 9
+    AppendZeroRecord(w, 28, kGeodeticRecord);                                                    // 10
+    AppendEchosounders(w, 88);                                                                   // 11
+    AppendZeroRecord(w, 90, kSnippetRecord);                                                     // 12
+    AppendZeroRecord(w, 63, kSoundingGridRecord);                                                // 13
     w.AppendText(3, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string(), kLongPathText); // 14
-    AppendSoundingNames(w);                                  // 15
-    AppendZeroRecord(w, 117, kStorageRecord24);              // 16
-    w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord); // 17
+    AppendSoundingNames(w);                                                                      // 15
+    AppendZeroRecord(w, 117, kStorageRecord24);                                                  // 16
+    w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord);                                 // 17
 }
 
 void CWorker::WriteAdjustmentBlocks(CSettingsWriter& w)
 {
     w.AppendNames(m_registeredNames, uint32_t(m_registeredNames.size()) + 1); // 2
-    AppendNodes(w);                                  // 3
-    AppendObservations(w, m_doc.m_observations);     // 4
-    AppendSystems(w);                                // 5
-    AppendZeroRecord(w, 28, kGeodeticRecord);        // 6
-    AppendHeaderList(w);                             // 7
-    w.Append(52, kObsFilterRecord, 1, 0);            // 8
-    AppendObjects(w);                                // 9
+    AppendNodes(w);                                                           // 3
+    AppendObservations(w, m_doc.m_observations);                              // 4
+    AppendSystems(w);                                                         // 5
+    AppendZeroRecord(w, 28, kGeodeticRecord);                                 // 6
+    AppendHeaderList(w);                                                      // 7
+    w.Append(52, kObsFilterRecord, 1, 0);                                     // 8
+    AppendObjects(w);                                                         // 9
 }
 
 void CWorker::WritePositionFilterBlocks(CSettingsWriter& w)
 {
     w.AppendNames({ModuleName(Slot(eModuleRole::Adjustment)), ModuleName(Slot(eModuleRole::FixGenerator)),
-                   App::CControllerDoc::kHeightAidingResults}); // 2
-    AppendHeaderList(w);                             // 3
-    AppendSystems(w);                                // 4
-    AppendObjects(w);                                // 5
-    AppendNodes(w);                                  // 6
-    AppendObservations(w, m_doc.m_observations);     // 7
-    AppendZeroRecord(w, 28, kGeodeticRecord);        // 8
+                   App::CControllerDoc::kHeightAidingResults});            // 2
+    AppendHeaderList(w);                                                   // 3
+    AppendSystems(w);                                                      // 4
+    AppendObjects(w);                                                      // 5
+    AppendNodes(w);                                                        // 6
+    AppendObservations(w, m_doc.m_observations);                           // 7
+    AppendZeroRecord(w, 28, kGeodeticRecord);                              // 8
     w.Append(36, 4, uint32_t(std::max(m_doc.m_objects.GetCount(), 1)), 0); // 9
     // A Kalman-filter reset names objects of these.
     m_filterObjectIds.clear();
     for (const sObjDef* o : m_doc.m_objects)
         m_filterObjectIds.push_back(o->id);
-    w.Append(52, kFilterRecord, 1, 0);               // 10
+    w.Append(52, kFilterRecord, 1, 0); // 10
 }
 
 void CWorker::WriteSkewerBlocks(CSettingsWriter& w)
 {
     w.AppendNames({ModuleName(Slot(eModuleRole::PositionFilter)), ModuleName(Slot(eModuleRole::FixGenerator))}); // 2
-    AppendHeaderList(w);                             // 3
-    AppendZeroRecord(w, 28, kGeodeticRecord);        // 4
-    w.AppendValue(29, m_doc.m_nodes.GetCount());     // 5
-    w.AppendValue(30, m_doc.GetActiveComputationCount()); // 6
+    AppendHeaderList(w);                                                                                         // 3
+    AppendZeroRecord(w, 28, kGeodeticRecord);                                                                    // 4
+    w.AppendValue(29, m_doc.m_nodes.GetCount());                                                                 // 5
+    w.AppendValue(30, m_doc.GetActiveComputationCount());                                                        // 6
 }
 
 void CWorker::WriteFixGeneratorBlocks(CSettingsWriter& w)
 {
-    w.AppendNames({SteeredBufferName()}, 2);         // 2
-    AppendFixDefinition(w);                          // 3
-    AppendZeroRecord(w, 61, 20);                     // 4
+    w.AppendNames({SteeredBufferName()}, 2); // 2
+    AppendFixDefinition(w);                  // 3
+    AppendZeroRecord(w, 61, 20);             // 4
 }
 
 void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
 {
     w.AppendNames({ModuleName(Slot(eModuleRole::PositionFilter)), ModuleName(Slot(eModuleRole::FixGenerator)),
-                   App::CControllerDoc::kHeightAidingResults}); // 2
-    AppendHeaderList(w);                             // 3
-    AppendObservations(w, m_doc.m_observations);     // 4
-    AppendNodes(w);                                  // 5
-    AppendSystems(w);                                // 6
-    AppendEchosounders(w, 88);                       // 7
-    AppendZeroRecord(w, 90, kSnippetRecord);         // 8
-    AppendObjects(w);                                // 9
-    AppendZeroRecord(w, 63, kSoundingGridRecord);    // 10
+                   App::CControllerDoc::kHeightAidingResults});                                  // 2
+    AppendHeaderList(w);                                                                         // 3
+    AppendObservations(w, m_doc.m_observations);                                                 // 4
+    AppendNodes(w);                                                                              // 5
+    AppendSystems(w);                                                                            // 6
+    AppendEchosounders(w, 88);                                                                   // 7
+    AppendZeroRecord(w, 90, kSnippetRecord);                                                     // 8
+    AppendObjects(w);                                                                            // 9
+    AppendZeroRecord(w, 63, kSoundingGridRecord);                                                // 10
     w.AppendText(3, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string(), kLongPathText); // 11
-    w.AppendText(3, GetSoundingFileName(0), kLongPathText); // 12
-    AppendZeroRecord(w, 117, kStorageRecord24);      // 13
-    w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord); // 14
-    AppendZeroRecord(w, 28, kGeodeticRecord);        // 15
-    w.AppendText(3, m_doc.GetStoragePath(), kLongPathText); // 16
-    w.Append(76, kHeightRecord, 1, 0);               // 17
-    AppendZeroRecord(w, 92, kDredgingSetupRecord);   // 18
-    w.Append(101, 1048, 1, 0);                       // 19
-    w.Append(109, 1, 1, 0);                          // 20
+    w.AppendText(3, GetSoundingFileName(0), kLongPathText);                                      // 12
+    AppendZeroRecord(w, 117, kStorageRecord24);                                                  // 13
+    w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord);                                 // 14
+    AppendZeroRecord(w, 28, kGeodeticRecord);                                                    // 15
+    w.AppendText(3, m_doc.GetStoragePath(), kLongPathText);                                      // 16
+    w.Append(76, kHeightRecord, 1, 0);                                                           // 17
+    AppendZeroRecord(w, 92, kDredgingSetupRecord);                                               // 18
+    w.Append(101, 1048, 1, 0);                                                                   // 19
+    w.Append(109, 1, 1, 0);                                                                      // 20
 }
 
 void CWorker::WritePostProcessorBlocks(CSettingsWriter& w)
 {
-    WriteModuleBufferNames(w, true);                 // 2
-    AppendHeaderList(w);                             // 3
-    AppendObservations(w, m_doc.m_observations);     // 4
-    w.Append(3, kPathText, 1, 0);                    // 5
+    WriteModuleBufferNames(w, true);             // 2
+    AppendHeaderList(w);                         // 3
+    AppendObservations(w, m_doc.m_observations); // 4
+    w.Append(3, kPathText, 1, 0);                // 5
 }
 
 CObsDefList CWorker::ToolObservations(const sCalEntry& tool) const
@@ -437,28 +444,28 @@ CObsDefList CWorker::ToolObservations(const sCalEntry& tool) const
 
 void CWorker::WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalEntry* tool)
 {
-    WriteModuleBufferNames(w, true);                 // 2
-    AppendHeaderList(w);                             // 3
-    AppendSystems(w);                                // 4
-    AppendObjects(w);                                // 5
-    AppendNodes(w);                                  // 6
-    if (tool && tool->systemId != 0)                 // 7
+    WriteModuleBufferNames(w, true); // 2
+    AppendHeaderList(w);             // 3
+    AppendSystems(w);                // 4
+    AppendObjects(w);                // 5
+    AppendNodes(w);                  // 6
+    if (tool && tool->systemId != 0) // 7
         AppendObservations(w, ToolObservations(*tool));
     else
         AppendObservations(w, m_doc.m_observations);
     w.AppendText(3, m_doc.GetDatabasePath(), kPathText); // 8
-    w.AppendText(3, std::string(), kPathText);       // 9
-    w.AppendText(3, std::string(), kPathText);       // 10
+    w.AppendText(3, std::string(), kPathText);           // 9
+    w.AppendText(3, std::string(), kPathText);           // 10
     if (proxy)
-        w.AppendText(3, std::string(), kPathText);   // 11
+        w.AppendText(3, std::string(), kPathText); // 11
     else
         AppendSoundingNames(w);
-    AppendZeroRecord(w, 28, kGeodeticRecord);        // 12
+    AppendZeroRecord(w, 28, kGeodeticRecord);             // 12
     AppendZeroRecord(w, 80, kAnchorRecord, kAnchorCount); // 13
-    AppendFixDefinition(w);                          // 14
-    AppendEchosounders(w, tool ? 30 : 88);           // 15
-    AppendZeroRecord(w, 90, kSnippetRecord);         // 16
-    AppendZeroRecord(w, 92, kDredgingSetupRecord);   // 17
-    AppendRunState(w);                               // 18
+    AppendFixDefinition(w);                               // 14
+    AppendEchosounders(w, tool ? 30 : 88);                // 15
+    AppendZeroRecord(w, 90, kSnippetRecord);              // 16
+    AppendZeroRecord(w, 92, kDredgingSetupRecord);        // 17
+    AppendRunState(w);                                    // 18
 }
 } // namespace Rux::Worker

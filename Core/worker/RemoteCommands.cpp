@@ -14,22 +14,16 @@ struct sHotKeyEntry
 };
 
 constexpr sHotKeyEntry kHotKeys[] = {
-    {0x21, "Page Up", 0},
-    {0x22, "Page Down", 0},
-    {0x2C, "Shift + PrintScrn", 33013}, // Print Desktop
-    {0x31, "Ctrl + 1", 3201},           // Planning
-    {0x32, "Ctrl + 2", 3202},           // Storage
-    {0x33, "Ctrl + 3", 3203},           // Fixing
-    {0x34, "Ctrl + 4", 3205},           // Anchors
-    {0x35, "Ctrl + 5", 3206},           // Bargetrack
-    {0x36, "Ctrl + 6", 32960},          // Dredging
-    {0x37, "Ctrl + 7", 32961},          // Eventing
-    {0x72, "F3", 0},
-    {0x73, "F4", 0},
-    {0x76, "F7", 0},
-    {0x77, "F8", 0},
-    {0x78, "F9", 0},
-    {0x7A, "F11", 0},
+    {0x21, "Page Up", 0},      {0x22, "Page Down", 0}, {0x2C, "Shift + PrintScrn", 33013}, // Print Desktop
+    {0x31, "Ctrl + 1", 3201},                                                              // Planning
+    {0x32, "Ctrl + 2", 3202},                                                              // Storage
+    {0x33, "Ctrl + 3", 3203},                                                              // Fixing
+    {0x34, "Ctrl + 4", 3205},                                                              // Anchors
+    {0x35, "Ctrl + 5", 3206},                                                              // Bargetrack
+    {0x36, "Ctrl + 6", 32960},                                                             // Dredging
+    {0x37, "Ctrl + 7", 32961},                                                             // Eventing
+    {0x72, "F3", 0},           {0x73, "F4", 0},        {0x76, "F7", 0},
+    {0x77, "F8", 0},           {0x78, "F9", 0},        {0x7A, "F11", 0},
     {0x7B, "Ctrl + 12", 0},
 };
 
@@ -67,18 +61,21 @@ sHotKeyAction DecideHotKey(unsigned long key, const sRunFlags& f)
     const sHotKeyEntry* e = FindHotKey(key);
     if (!e)
         return {};
-    if (e->command != 0) {
+    if (e->command != 0)
+    {
         sHotKeyAction a = Notify(NotifyUiCommand);
         a.command = e->command;
         return a;
     }
     // Recording online, playing in replay.
     const bool running = f.online ? f.recording : f.playing;
-    switch (key) {
+    switch (key)
+    {
     case 0x21: return f.online && f.Busy() ? sHotKeyAction{} : Notify(NotifyPreviousLineHot);
     case 0x22: return f.online && f.Busy() ? sHotKeyAction{} : Notify(NotifyNextLineHot);
     case 0x72: // F3: start, or stop a running recording or replay
-        if (!running || f.paused) {
+        if (!running || f.paused)
+        {
             if (f.online)
                 return f.backupRunning ? sHotKeyAction{} : Notify(NotifyStartRecordingHot);
             return Notify(NotifyStartPlaying);
@@ -132,7 +129,8 @@ sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_
         take(ids, true);
     };
 
-    switch (code) {
+    switch (code)
+    {
     case 1: lineSelection({NotifyLineSelection}); break;
     case 2: busy ? drop("not while recording or paused") : take({NotifyDiscardEntry}, true); break;
     case 3: f.recording && !f.paused ? drop("already recording") : take({NotifyStartRecording}); break;

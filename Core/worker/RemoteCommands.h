@@ -23,12 +23,12 @@ inline constexpr size_t kRemotePayloadSize = 464;
 // The payload of remote command codes 1 and 15: a line to select.
 struct sLineSelectionRecord
 {
-    char path[352];        // line-database file, zero-terminated inside the field
-    int32_t reversed;      // non-zero: the line runs reversed
-    int32_t databaseKind;  // 1: the database is added with its flag set
+    char path[352];       // line-database file, zero-terminated inside the field
+    int32_t reversed;     // non-zero: the line runs reversed
+    int32_t databaseKind; // 1: the database is added with its flag set
     uint8_t unused1[92];
-    int32_t mainLineSlot;  // 0 the main line, n > 0 additional main line n, -1 none
-    int32_t lineNumber;    // within the line database, above 0
+    int32_t mainLineSlot; // 0 the main line, n > 0 additional main line n, -1 none
+    int32_t lineNumber;   // within the line database, above 0
     uint8_t unused2[4];
 };
 static_assert(sizeof(sLineSelectionRecord) == kRemotePayloadSize);

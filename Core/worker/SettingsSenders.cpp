@@ -19,7 +19,7 @@ namespace Rux::Worker
 {
 namespace
 {
-constexpr uint32_t kComputationRecord = sizeof(sAdjustDef);      // 176
+constexpr uint32_t kComputationRecord = sizeof(sAdjustDef);             // 176
 constexpr uint32_t kComputationItemRecord = sizeof(sAdjObsEntryRecord); // 80
 constexpr uint32_t kHeader193Record = 136;
 constexpr uint32_t kHeader194Record = 32;
@@ -31,7 +31,8 @@ std::vector<uint8_t> HeaderRecordsOf(const CHdrList& header, int recId, uint32_t
 {
     std::vector<uint8_t> bytes;
     count = 0;
-    for (int n = 1;; ++n) {
+    for (int n = 1;; ++n)
+    {
         const sHdrEntry* e = header.FindEntry(recId, n);
         if (!e)
             break;
@@ -57,16 +58,21 @@ void CWorker::SendSettings(CChildProcess* module, const char* function,
         return;
     {
         App::CDocumentLock docLock(m_doc.Mutex(), false);
-        if (!docLock.Owns()) {
+        if (!docLock.Owns())
+        {
             QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", function);
             return;
         }
         CSettingsLock lock(module->GetSettingsBuffer());
-        if (lock.Locked()) {
+        if (lock.Locked())
+        {
             CSettingsWriter w(*module->GetSettingsBuffer(), function);
-            try {
+            try
+            {
                 write(w);
-            } catch (const std::exception& e) {
+            }
+            catch (const std::exception& e)
+            {
                 QLog::Log(QLog::Error, "%s: %s", function, e.what());
             }
         }
@@ -79,16 +85,20 @@ int CWorker::WriteComputationBlocks(CSettingsWriter& w, int firstBlock)
     m_doc.RecountActiveComputations();
     m_computationMap.clear();
     std::vector<const CAdjustDef*> active;
-    for (int i = 0; i < m_doc.m_computations.GetCount(); ++i) {
+    for (int i = 0; i < m_doc.m_computations.GetCount(); ++i)
+    {
         const CAdjustDef* c = m_doc.m_computations.GetAt(i);
-        if (c && m_doc.IsComputationActive(*c)) {
+        if (c && m_doc.IsComputationActive(*c))
+        {
             m_computationMap[c->GetId()] = c->Record().status;
             active.push_back(c);
         }
     }
     int block = firstBlock, last = 0;
-    for (const CAdjustDef* c : active) {
-        if (w.GetBlockCount() + 1 != block) {
+    for (const CAdjustDef* c : active)
+    {
+        if (w.GetBlockCount() + 1 != block)
+        {
             QLog::Log(QLog::Error, "CWorker::WriteComputationBlocks: block %d expected, buffer has %d", block,
                       w.GetBlockCount());
             return last;
@@ -152,7 +162,8 @@ void CWorker::SendAdjustmentSettings()
 {
     SendSettings(Slot(eModuleRole::Adjustment), "CWorker::SendAdjustmentSettings", [this](CSettingsWriter& w) {
         m_doc.m_objects.WriteToIpc(w.Buffer(), 9);
-        if (w.GetBlockCount() >= 2) {
+        if (w.GetBlockCount() >= 2)
+        {
             // The last slot of the names block is kept for the post-processor.
             const int last = static_cast<int>(w.Buffer().GetBuffer().GetCapacity(1));
             if (w.WriteName(2, last, App::CControllerDoc::kPostProcessorResults))
@@ -209,12 +220,14 @@ void CWorker::SendDrvDbInSettings()
         // The systems whose data triggers an active computation, with every
         // system of the same driver.
         std::set<std::pair<int, int>> triggers;
-        for (int i = 0; i < m_doc.m_computations.GetCount(); ++i) {
+        for (int i = 0; i < m_doc.m_computations.GetCount(); ++i)
+        {
             const CAdjustDef* c = m_doc.m_computations.GetAt(i);
             if (!c || !m_doc.IsComputationActive(*c))
                 continue;
             const int trigger = c->Record().triggerSystem;
-            for (const auto& e : m_replayDrivers) {
+            for (const auto& e : m_replayDrivers)
+            {
                 bool served = false;
                 for (const sSysDef& s : e->systems)
                     served = served || s.id == trigger;
@@ -226,9 +239,11 @@ void CWorker::SendDrvDbInSettings()
         if (w.WriteText(2, 1, m_doc.GetDatabasePath()))
             w.SetCount(2, 1);
         int record = 0;
-        for (const auto& [system, trigger] : triggers) {
+        for (const auto& [system, trigger] : triggers)
+        {
             const int32_t id = system;
-            if (!w.WriteRecord(7, ++record, &id, sizeof id)) {
+            if (!w.WriteRecord(7, ++record, &id, sizeof id))
+            {
                 --record;
                 break;
             }
@@ -288,7 +303,8 @@ void CWorker::SendDrvIOSettings()
 
 void CWorker::SendMultiBeamerSettings()
 {
-    CChildProcess* module = Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld);
+    CChildProcess* module =
+        Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld);
     SendSettings(module, "CWorker::SendMultiBeamerSettings", [this](CSettingsWriter& w) {
         m_doc.m_esDtm.WriteToIpc(w.Buffer(), 7);
         m_doc.m_objects.WriteToIpc(w.Buffer(), 9);
@@ -310,17 +326,20 @@ void CWorker::SendFixGeneratorSettings(uint64_t mask)
 {
     if (m_doc.GetRunMode() != App::RunModeOnline)
         return;
-    SendSettings(Slot(eModuleRole::FixGenerator), "CWorker::SendFixGeneratorSettings", [this, mask](CSettingsWriter& w) {
-        if (mask & kFixDefinitionBit) {
-            sFixRecord fix{};
-            m_doc.m_session.FixDef.ToFixRecord(fix);
-            w.WriteRecord(3, 1, &fix, sizeof fix);
-        }
-        if (mask & kClosureDefinitionBit) {
-            const int32_t closure[5] = {};
-            w.WriteRecord(4, 1, closure, sizeof closure);
-        }
-    });
+    SendSettings(Slot(eModuleRole::FixGenerator), "CWorker::SendFixGeneratorSettings",
+                 [this, mask](CSettingsWriter& w) {
+                     if (mask & kFixDefinitionBit)
+                     {
+                         sFixRecord fix{};
+                         m_doc.m_session.FixDef.ToFixRecord(fix);
+                         w.WriteRecord(3, 1, &fix, sizeof fix);
+                     }
+                     if (mask & kClosureDefinitionBit)
+                     {
+                         const int32_t closure[5] = {};
+                         w.WriteRecord(4, 1, closure, sizeof closure);
+                     }
+                 });
 }
 
 void CWorker::SendPostProcessorSettings()
@@ -345,7 +364,8 @@ void CWorker::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sC
     if (w.WriteText(10, 1, multibeam && m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
         w.SetCount(10, 1);
     w.WriteText(11, 1, multibeam ? GetSoundingFileName(0) : std::string());
-    if (!proxy) {
+    if (!proxy)
+    {
         for (int i = 0; i < 4; ++i)
             w.WriteText(11, i + 1, GetSoundingFileName(i));
         w.SetCount(11, 4);

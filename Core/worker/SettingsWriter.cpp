@@ -24,13 +24,15 @@ std::string CSettingsWriter::NameRecordText(const std::string& name)
 
 int CSettingsWriter::Append(uint32_t type, uint32_t recordSize, uint32_t records, uint32_t inUse)
 {
-    if (recordSize == 0 || inUse > records) {
+    if (recordSize == 0 || inUse > records)
+    {
         QLog::Log(QLog::Error, "%s: block of type %u refused (record size %u, %u of %u records in use)",
                   m_owner.c_str(), type, recordSize, inUse, records);
         return 0;
     }
     Rux::MultiIPCBuffer& shared = m_buffer.GetBuffer();
-    try {
+    try
+    {
         // A block of no records still gets one record's room, so that its
         // record size reads back; the count says that nothing is in it.
         const uint64_t size = uint64_t(recordSize) * std::max<uint32_t>(records, 1);
@@ -41,7 +43,9 @@ int CSettingsWriter::Append(uint32_t type, uint32_t recordSize, uint32_t records
         std::memset(shared.GetBlockData(index), 0, size);
         shared.SetRecordCount(index, inUse);
         return static_cast<int>(index + 1);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "%s: block of type %u not added: %s", m_owner.c_str(), type, e.what());
         return 0;
     }
@@ -132,7 +136,8 @@ bool CSettingsWriter::WriteName(int block, int record, const std::string& name)
 bool CSettingsWriter::SetCount(int block, uint32_t count)
 {
     Rux::MultiIPCBuffer& shared = m_buffer.GetBuffer();
-    if (block < 1 || uint32_t(block) > shared.GetBlockCount() || count > shared.GetCapacity(uint32_t(block - 1))) {
+    if (block < 1 || uint32_t(block) > shared.GetBlockCount() || count > shared.GetCapacity(uint32_t(block - 1)))
+    {
         QLog::Log(QLog::Error, "%s: count %u of block %d refused", m_owner.c_str(), count, block);
         return false;
     }
@@ -143,17 +148,21 @@ bool CSettingsWriter::SetCount(int block, uint32_t count)
 bool CSettingsWriter::GrowTo(int block, uint32_t size)
 {
     Rux::MultiIPCBuffer& shared = m_buffer.GetBuffer();
-    if (block < 1 || uint32_t(block) > shared.GetBlockCount()) {
+    if (block < 1 || uint32_t(block) > shared.GetBlockCount())
+    {
         QLog::Log(QLog::Error, "%s: growing block %d refused: no such block", m_owner.c_str(), block);
         return false;
     }
     const uint32_t index = uint32_t(block - 1);
     if (shared.GetBlockSize(index) >= size)
         return true;
-    try {
+    try
+    {
         shared.ResizeBlock(index, size, true);
         return true;
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "%s: block %d not grown to %u bytes: %s", m_owner.c_str(), block, size, e.what());
         return false;
     }

@@ -22,9 +22,12 @@ bool OpenSharedSettings(CIpcObjectBuffer& buffer)
 {
     if (buffer.GetState() == CIpcObjectBuffer::OpenForWriting)
         return true;
-    try {
+    try
+    {
         return buffer.OpenWriter();
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "CWorker: %s: %s", buffer.GetName().c_str(), e.what());
         return false;
     }
@@ -43,9 +46,12 @@ bool CWorker::InitEventingSettingsBuffer()
     if (m_eventing)
         return true;
     std::unique_ptr<CIpcBuffer> buffer;
-    try {
+    try
+    {
         buffer = std::make_unique<CIpcBuffer>(CString(kEventingBufferName), 1);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "CWorker::InitEventingSettingsBuffer: %s", e.what());
         return false;
     }
@@ -54,7 +60,8 @@ bool CWorker::InitEventingSettingsBuffer()
         return false;
     CSettingsWriter w(*buffer, "CWorker::InitEventingSettingsBuffer");
     w.Append(kEventingParameterType, kEventingParameterSize, 1, 0);
-    for (size_t i = 0; i < m_doc.m_eventTemplates.entries.size(); ++i) {
+    for (size_t i = 0; i < m_doc.m_eventTemplates.entries.size(); ++i)
+    {
         w.Append(kEventingSystemType, 4, 1, 0);
         for (uint32_t type : kEventingPartTypes)
             w.Append(type, kEventingPartSize, 1, 0);
@@ -69,18 +76,22 @@ int CWorker::UpdateEventingSettingsBuffer()
     if (!m_eventing)
         return 0;
     App::CDocumentLock docLock(m_doc.Mutex(), false);
-    if (!docLock.Owns()) {
+    if (!docLock.Owns())
+    {
         QLog::Log(QLog::Error, "%s: document mutex could not be acquired", kFunction);
         return 0;
     }
     CSettingsLock lock(m_eventing.get());
-    if (lock.Locked()) {
+    if (lock.Locked())
+    {
         CSettingsWriter w(*m_eventing, kFunction);
-        if (w.GetBlockCount() > 0) {
+        if (w.GetBlockCount() > 0)
+        {
             if (w.WriteRecord(1, 1, m_eventingParameters.data(), m_eventingParameters.size()))
                 w.SetCount(1, 1);
             const auto& entries = m_doc.m_eventTemplates.entries;
-            for (size_t i = 0; i < entries.size(); ++i) {
+            for (size_t i = 0; i < entries.size(); ++i)
+            {
                 const int block = 2 + 4 * static_cast<int>(i);
                 const int32_t systemId = entries[i] ? entries[i]->systemId : 0;
                 // A block missing because the list grew after the buffer was
@@ -101,7 +112,8 @@ int CWorker::UpdateEventingSettingsBuffer()
 
 bool CWorker::InitTideSettingsBuffer()
 {
-    if (!OpenSharedSettings(m_tideBuffer)) {
+    if (!OpenSharedSettings(m_tideBuffer))
+    {
         QLog::Log(QLog::Error, "%s Failed to initialize Tide settings IPC buffer", "CWorker::InitTideSettingsBuffer");
         return false;
     }
@@ -144,7 +156,8 @@ void CWorker::SendMonitorSettings()
         return;
     {
         App::CDocumentLock docLock(m_doc.Mutex(), false);
-        if (!docLock.Owns()) {
+        if (!docLock.Owns())
+        {
             QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", kFunction);
             return;
         }

@@ -11,7 +11,8 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 
-namespace TimeSync {
+namespace TimeSync
+{
 
 double UnixSeconds(const CRUXTime& t)
 {
@@ -20,9 +21,15 @@ double UnixSeconds(const CRUXTime& t)
     return (t.m_day - kUnixEpochMjd) * kSecondsPerDay + t.m_seconds;
 }
 
-CRUXTime TimeOf(const SYSTEMTIME& st) { return CRUXTime(SystemTimeToMjdTime(st)); }
+CRUXTime TimeOf(const SYSTEMTIME& st)
+{
+    return CRUXTime(SystemTimeToMjdTime(st));
+}
 
-double UnixSeconds(const SYSTEMTIME& st) { return UnixSeconds(TimeOf(st)); }
+double UnixSeconds(const SYSTEMTIME& st)
+{
+    return UnixSeconds(TimeOf(st));
+}
 
 std::string_view RawText(const sTimetagObs& tag)
 {
@@ -44,10 +51,17 @@ int FindNtpError(std::string_view raw)
     return std::stoi(digits);
 }
 
-namespace {
+namespace
+{
 
-std::string TimeText(const SYSTEMTIME& st) { return TimeOf(st).TimeOfDayToString(3); }
-std::string TimeText(const CRUXTime& t) { return t.TimeOfDayToString(3); }
+std::string TimeText(const SYSTEMTIME& st)
+{
+    return TimeOf(st).TimeOfDayToString(3);
+}
+std::string TimeText(const CRUXTime& t)
+{
+    return t.TimeOfDayToString(3);
+}
 
 } // namespace
 
@@ -70,7 +84,8 @@ void CTimetagBuffer::Add(const sTimetagObs& tag)
     for (auto it = m_entries.rbegin(); it != m_entries.rend() && !newest; ++it)
         if (it->tag.frequency != 0)
             newest = &*it;
-    if (newest) {
+    if (newest)
+    {
         const int64_t span = static_cast<int64_t>(static_cast<double>(newest->tag.frequency) * m_window);
         const int64_t oldest = newest->tag.counter - span;
         while (m_entries.size() >= 2 && m_entries.front().tag.counter < oldest)
@@ -83,7 +98,8 @@ void CTimetagBuffer::Add(const sTimetagObs& tag)
         return;
     Residuals();
     const int rejected = RejectOutliers();
-    if (rejected > 0) {
+    if (rejected > 0)
+    {
         Fit(true);
         Residuals();
     }
@@ -92,11 +108,13 @@ void CTimetagBuffer::Add(const sTimetagObs& tag)
         usable += e.tag.frequency != 0;
     m_rms = 0.0;
     m_validCount = usable - rejected;
-    if (m_refCounter != 0) {
+    if (m_refCounter != 0)
+    {
         double sum = 0.0;
         int n = 0;
         for (const Entry& e : m_entries)
-            if (e.valid) {
+            if (e.valid)
+            {
                 sum += e.residual * e.residual;
                 ++n;
             }
@@ -117,7 +135,8 @@ bool CTimetagBuffer::Fit(bool validOnly)
     const double refTime = UnixSeconds(pivot.tag.decodedTime);
     int64_t sum = 0;
     int64_t taken = 0;
-    for (const Entry* e : usable) {
+    for (const Entry* e : usable)
+    {
         if (validOnly && !e->valid)
             continue;
         const double dt = UnixSeconds(e->tag.decodedTime) - refTime;
@@ -143,7 +162,8 @@ void CTimetagBuffer::Residuals()
 int CTimetagBuffer::RejectOutliers()
 {
     std::vector<size_t> usable;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
         m_entries[i].valid = m_entries[i].tag.frequency != 0;
         if (m_entries[i].valid)
             usable.push_back(i);
@@ -155,7 +175,8 @@ int CTimetagBuffer::RejectOutliers()
     // Equal keys are raised a little so that the earlier entry sorts first.
     std::vector<std::pair<double, size_t>> keys;
     std::set<double> seen;
-    for (size_t i : usable) {
+    for (size_t i : usable)
+    {
         double key = std::fabs(m_entries[i].residual);
         while (!seen.insert(key).second)
             key += 0.000001;
@@ -163,7 +184,8 @@ int CTimetagBuffer::RejectOutliers()
     }
     std::sort(keys.begin(), keys.end());
     int rejected = 0;
-    for (size_t k = static_cast<size_t>(keep); k < keys.size(); ++k) {
+    for (size_t k = static_cast<size_t>(keep); k < keys.size(); ++k)
+    {
         m_entries[keys[k].second].valid = false;
         ++rejected;
     }
@@ -175,7 +197,8 @@ int CTimetagBuffer::CheckFrequency() const
     if (m_entries.size() < 2)
         return 0;
     const int64_t first = m_entries.front().tag.frequency;
-    for (size_t i = 1; i < m_entries.size(); ++i) {
+    for (size_t i = 1; i < m_entries.size(); ++i)
+    {
         if (m_entries[i].tag.frequency == 0)
             return 2;
         if (m_entries[i].tag.frequency != first)
@@ -191,15 +214,18 @@ const CTimetagBuffer::Entry* CTimetagBuffer::FindTag(int64_t counter, int64_t fr
     const int64_t high = counter + static_cast<int64_t>(static_cast<double>(frequency) * after);
     const Entry* best = nullptr;
     int64_t bestDistance = 0;
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+    {
         const int64_t c = it->tag.counter;
-        if (c < low || c > high) {
+        if (c < low || c > high)
+        {
             if (best)
                 break;
             continue;
         }
         const int64_t distance = c > counter ? c - counter : counter - c;
-        if (!best || distance < bestDistance) {
+        if (!best || distance < bestDistance)
+        {
             best = &*it;
             bestDistance = distance;
         }
@@ -211,8 +237,8 @@ CRUXTime CTimetagBuffer::TimeAtCounter(int64_t counter) const
 {
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
         if (it->tag.frequency != 0)
-            return CRUXTime(m_refTime + static_cast<double>(counter - m_refCounter) /
-                                            static_cast<double>(it->tag.frequency));
+            return CRUXTime(m_refTime +
+                            static_cast<double>(counter - m_refCounter) / static_cast<double>(it->tag.frequency));
     return CRUXTime();
 }
 
@@ -220,11 +246,28 @@ CRUXTime CTimetagBuffer::TimeAtCounter(int64_t counter) const
 
 CSearchGate::CSearchGate(int mode) : m_mode(mode)
 {
-    switch (mode) {
-    case 1: m_before = 1.0; m_after = 0.0; m_calcType = 3; break;
-    case 2: m_before = 0.1; m_after = 0.9; m_calcType = 4; break;
-    case 3: m_before = 0.6; m_after = 0.6; m_calcType = 2; break;
-    default: m_before = 0.6; m_after = 0.6; m_calcType = 0; break;
+    switch (mode)
+    {
+    case 1:
+        m_before = 1.0;
+        m_after = 0.0;
+        m_calcType = 3;
+        break;
+    case 2:
+        m_before = 0.1;
+        m_after = 0.9;
+        m_calcType = 4;
+        break;
+    case 3:
+        m_before = 0.6;
+        m_after = 0.6;
+        m_calcType = 2;
+        break;
+    default:
+        m_before = 0.6;
+        m_after = 0.6;
+        m_calcType = 0;
+        break;
     }
 }
 
@@ -248,7 +291,8 @@ CRUXTime CSearchGate::RoundTagTime(const sTimetagObs& tag, const sPulseObs& puls
 
 // ---------------------------------------------------------------- calculators
 
-namespace {
+namespace
+{
 
 double Seconds(int64_t ticks, int64_t frequency)
 {
@@ -260,15 +304,18 @@ double Seconds(int64_t ticks, int64_t frequency)
 int CCalculatorPulseAndTimetag::CheckPreconditions(int64_t counterNow) const
 {
     static const char* const kWhere = "TimeSync::CCalculatorPulseAndTimetag::CheckPreconditions";
-    if (const int code = m_tags.CheckFrequency(); code != 0) {
+    if (const int code = m_tags.CheckFrequency(); code != 0)
+    {
         QLog::Log(QLog::Debug, "%s Counter FREQUENCY ERROR, code = %d\n", kWhere, code);
         return code;
     }
-    if (m_pulses.Count() < 2) {
+    if (m_pulses.Count() < 2)
+    {
         QLog::Log(QLog::Debug, "%s Not enough pulses (buf size = %d)\n", kWhere, static_cast<int>(m_pulses.Count()));
         return 4;
     }
-    if (m_tags.Count() == 0) {
+    if (m_tags.Count() == 0)
+    {
         QLog::Log(QLog::Debug, "%s Not enough timetags (buf size = %d)\n", kWhere, static_cast<int>(m_tags.Count()));
         return 6;
     }
@@ -301,7 +348,8 @@ sTimeSyncResult CCalculatorPulseAndTimetag::Calculate(int64_t counterNow, bool n
     const auto pair = [&](const sPulseObs& pulse, int which, const sTimetagObs*& tag, std::optional<CRUXTime>& time) {
         QLog::Log(QLog::Debug, "Pulse %d: pps time %s\n", which, TimeText(pulse.pulseTime).c_str());
         const auto* entry = m_tags.FindTag(pulse.counter, pulse.frequency, m_gate.Before(), m_gate.After());
-        if (!entry) {
+        if (!entry)
+        {
             QLog::Log(QLog::Debug, "Tag %d  : Not found for pulse %d\n", which, which);
             return;
         }
@@ -320,16 +368,20 @@ sTimeSyncResult CCalculatorPulseAndTimetag::Calculate(int64_t counterNow, bool n
 
     const sPulseObs* phasePulse = tagB ? b : (tagA ? a : nullptr);
     const sTimetagObs* phaseTag = tagB ? tagB : tagA;
-    if (phasePulse && phasePulse->frequency > 0) {
+    if (phasePulse && phasePulse->frequency > 0)
+    {
         r.phase = static_cast<float>(Seconds(phaseTag->counter - phasePulse->counter, phasePulse->frequency));
         r.phaseError = static_cast<float>(UnixSeconds(phaseTag->decodedTime) - UnixSeconds(phaseTag->arrivalTime));
     }
 
     // Interval check. A pulse without a frequency has no interval to check and fails it.
     double ratio = 1.0;
-    if (a->frequency <= 0 || b->frequency <= 0) {
+    if (a->frequency <= 0 || b->frequency <= 0)
+    {
         ratio = 2.0;
-    } else {
+    }
+    else
+    {
         const int64_t d1 = b->counter - a->counter;
         const int64_t d2 = c ? c->counter - b->counter : d1;
         const auto mirrored = [](double x) { return x < 1.0 ? 2.0 - x : x; };
@@ -348,7 +400,8 @@ sTimeSyncResult CCalculatorPulseAndTimetag::Calculate(int64_t counterNow, bool n
     if (!(deviation <= 0.001))
         return finish(7);
 
-    if (noPreviousResult && time1.has_value() != time2.has_value()) {
+    if (noPreviousResult && time1.has_value() != time2.has_value())
+    {
         const double step = std::round(ratio);
         if (time1)
             time2 = *time1 + step;
@@ -368,33 +421,39 @@ sTimeSyncResult CCalculatorTimetagOnly::Calculate(int64_t counterNow, bool)
 {
     sTimeSyncResult r{};
     r.calcType = 1;
-    if (const int code = m_tags.CheckFrequency(); code != 0) {
+    if (const int code = m_tags.CheckFrequency(); code != 0)
+    {
         QLog::Log(QLog::Debug, "%s Counter FREQUENCY ERROR, code = %d\n", "TimeSync::CCalculatorTimetagOnly::Calculate",
                   code);
         r.code = static_cast<uint8_t>(code);
         return r;
     }
-    if (m_tags.Count() == 0) {
+    if (m_tags.Count() == 0)
+    {
         r.code = 9;
         return r;
     }
-    if (m_tags.Count() == 1) {
+    if (m_tags.Count() == 1)
+    {
         r.code = 6;
         return r;
     }
     const sTimetagObs& newest = m_tags[m_tags.Count() - 1].tag;
-    if (newest.frequency <= 0 || std::fabs(Seconds(counterNow - newest.counter, newest.frequency)) > 5.0) {
+    if (newest.frequency <= 0 || std::fabs(Seconds(counterNow - newest.counter, newest.frequency)) > 5.0)
+    {
         r.code = 9;
         return r;
     }
-    if (const int ntp = FindNtpError(RawText(newest)); ntp != 0) {
+    if (const int ntp = FindNtpError(RawText(newest)); ntp != 0)
+    {
         // An error number whose low byte is 0 must not read as success.
         const int low = ntp & 0xFF;
         r.code = static_cast<uint8_t>(low != 0 ? low : 1);
         return r;
     }
     r.deviation = static_cast<float>(m_tags.Rms());
-    if (m_tags.ValidCount() == 0) {
+    if (m_tags.ValidCount() == 0)
+    {
         r.code = 5;
         return r;
     }

@@ -16,7 +16,8 @@
 #include "libraries/core/RUXTime.h"
 #include "platform/win32/SystemTime.h"
 
-namespace TimeSync {
+namespace TimeSync
+{
 
 inline constexpr int kObsTypeTimetag = 110; // "PPS Timetag"
 inline constexpr int kObsTypePulse = 111;   // "PPS Pulse"
@@ -177,7 +178,8 @@ class CCalculatorPulseAndTimetag final : public ICalculator
 {
 public:
     CCalculatorPulseAndTimetag(const CPulseBuffer& pulses, const CTimetagBuffer& tags, const CSearchGate& gate)
-        : m_pulses(pulses), m_tags(tags), m_gate(gate) {}
+        : m_pulses(pulses), m_tags(tags), m_gate(gate)
+    {}
     sTimeSyncResult Calculate(int64_t counterNow, bool noPreviousResult) override;
     int CheckPreconditions(int64_t counterNow) const;
 

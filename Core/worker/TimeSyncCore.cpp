@@ -13,13 +13,21 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/Privileges.h"
 
-namespace TimeSync {
+namespace TimeSync
+{
 
-namespace {
+namespace
+{
 
-int64_t CoreCounterNow() { return Rux::platform::GetClockService().PerformanceCounter(); }
+int64_t CoreCounterNow()
+{
+    return Rux::platform::GetClockService().PerformanceCounter();
+}
 
-std::string CoreTimeText(const SYSTEMTIME& st) { return TimeOf(st).TimeOfDayToString(3); }
+std::string CoreTimeText(const SYSTEMTIME& st)
+{
+    return TimeOf(st).TimeOfDayToString(3);
+}
 
 // The machine's clock at its full resolution: the tolerances it is held to are
 // a millisecond, so a reading cut to whole milliseconds will not do.
@@ -34,7 +42,8 @@ sSyncObsDef SyncObsDefOf(const sObsDef& def)
 {
     sSyncObsDef d;
     d.def = def;
-    if (def.type == kObsTypeTimetag) {
+    if (def.type == kObsTypeTimetag)
+    {
         d.searchGateMode = def.unitCode;
         d.disableWindowsClock = def.valueP;
     }
@@ -43,7 +52,8 @@ sSyncObsDef SyncObsDefOf(const sObsDef& def)
 
 // ---------------------------------------------------------------- observation readers
 
-CObsReaderSource::CObsReaderSource() : m_pulses(std::make_unique<QObsReader>()), m_tags(std::make_unique<QObsReader>()) {}
+CObsReaderSource::CObsReaderSource() : m_pulses(std::make_unique<QObsReader>()), m_tags(std::make_unique<QObsReader>())
+{}
 CObsReaderSource::~CObsReaderSource() = default;
 
 void CObsReaderSource::Clear()
@@ -52,8 +62,14 @@ void CObsReaderSource::Clear()
     m_tags->Reset();
 }
 
-void CObsReaderSource::AttachPulse(const sObsDef& def) { m_pulses->Attach(def); }
-void CObsReaderSource::AttachTimetag(const sObsDef& def) { m_tags->Attach(def); }
+void CObsReaderSource::AttachPulse(const sObsDef& def)
+{
+    m_pulses->Attach(def);
+}
+void CObsReaderSource::AttachTimetag(const sObsDef& def)
+{
+    m_tags->Attach(def);
+}
 
 bool CObsReaderSource::PollPulse(sPulseObs& out)
 {
@@ -103,14 +119,18 @@ CCore::CCore(ICoreOwner& owner, std::unique_ptr<IObservationSource> source, cons
     m_tags.m_rejectPercent = 25;
     if (!resultBufferName)
         return;
-    try {
+    try
+    {
         m_resultBuffer = std::make_unique<CIpcBuffer>(CString(resultBufferName), 1);
-        if (m_resultBuffer->Lock()) {
+        if (m_resultBuffer->Lock())
+        {
             const int type = kResultBlockType, size = sizeof(sTimeSyncResult), record = sizeof(sTimeSyncResult);
             m_resultBuffer->AddBlocks(1, &type, &size, &record);
             m_resultBuffer->Unlock();
         }
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "Clock synchronisation: the result buffer cannot be created (%s)\n", e.what());
         m_resultBuffer.reset();
     }
@@ -128,25 +148,32 @@ void CCore::Init(const std::vector<sSyncObsDef>& defs, const sCoreSettings& sett
     m_clockUpdateAllowed = true;
     m_source->Clear();
     int gateMode = 0;
-    for (const sSyncObsDef& d : defs) {
+    for (const sSyncObsDef& d : defs)
+    {
         char name[sizeof d.def.name + 1] = {};
         std::memcpy(name, d.def.name, sizeof d.def.name);
-        if (d.def.type == kObsTypeTimetag) {
+        if (d.def.type == kObsTypeTimetag)
+        {
             m_source->AttachTimetag(d.def);
             QLog::Log(QLog::Debug, "Timetag Obs found, %s (%d) disable windows clock = %.0f\n", name, d.def.id,
                       d.disableWindowsClock);
             m_clockUpdateAllowed = d.disableWindowsClock == 0.0;
             gateMode = d.searchGateMode;
-        } else if (d.def.type == kObsTypePulse) {
+        }
+        else if (d.def.type == kObsTypePulse)
+        {
             m_source->AttachPulse(d.def);
             QLog::Log(QLog::Debug, "Pulse Obs found, %s (%d)\n", name, d.def.id);
             m_pulsePresent = true;
         }
     }
-    if (m_pulsePresent) {
+    if (m_pulsePresent)
+    {
         m_calculator = std::make_unique<CCalculatorPulseAndTimetag>(m_pulses, m_tags, CSearchGate(gateMode));
         QLog::Log(QLog::Debug, "Init pulse and timetag calculator, SearchGate = %d\n", gateMode);
-    } else {
+    }
+    else
+    {
         m_calculator = std::make_unique<CCalculatorTimetagOnly>(m_tags);
         QLog::Log(QLog::Debug, "Init timetag only calculator\n");
     }
@@ -159,7 +186,8 @@ void CCore::Init(const std::vector<sSyncObsDef>& defs, const sCoreSettings& sett
 
 void CCore::Run()
 {
-    while (m_owner.KeepRunning()) {
+    while (m_owner.KeepRunning())
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         Pass();
     }
@@ -195,12 +223,14 @@ void CCore::PollObservations(bool& newPulse, bool& newTag)
     sTimetagObs tag{};
     newPulse = m_source->PollPulse(pulse);
     newTag = m_source->PollTimetag(tag);
-    if (newPulse) {
+    if (newPulse)
+    {
         m_pulses.Add(pulse);
         QLog::Log(QLog::Debug, "\nFound Pulse Update, %s, rux id = %d, bufsize = %d\n",
                   CoreTimeText(pulse.pulseTime).c_str(), pulse.obsId, static_cast<int>(m_pulses.Count()));
     }
-    if (newTag) {
+    if (newTag)
+    {
         m_tags.Add(tag);
         const std::string raw(RawText(tag));
         QLog::Log(QLog::Debug, "\nFound Timetag Update, %s, rux id = %d, bufsize = %d\n",
@@ -220,19 +250,22 @@ CRUXTime CCore::EstimateUtcNow(const sTimeSyncResult& result) const
 
 void CCore::Complete(sTimeSyncResult& result)
 {
-    if (result.code == 0) {
+    if (result.code == 0)
+    {
         m_history.Add(result);
         result.driftPpm = m_history.DriftPpm();
         result.lastGoodCounter = result.counter;
         result.lastGoodUtc = result.utc;
         if (m_lastGood.frequency != 0)
-            result.utcMinusCounterElapsed = static_cast<float>(
-                (UnixSeconds(result.lastGoodUtc) - UnixSeconds(m_lastGood.lastGoodUtc)) -
-                static_cast<double>(result.lastGoodCounter - m_lastGood.lastGoodCounter) /
-                    static_cast<double>(m_lastGood.frequency));
+            result.utcMinusCounterElapsed =
+                static_cast<float>((UnixSeconds(result.lastGoodUtc) - UnixSeconds(m_lastGood.lastGoodUtc)) -
+                                   static_cast<double>(result.lastGoodCounter - m_lastGood.lastGoodCounter) /
+                                       static_cast<double>(m_lastGood.frequency));
         result.estimatedUtc = CRUXTimeToSystemTime(EstimateUtcNow(result));
         m_lastGood = result;
-    } else {
+    }
+    else
+    {
         result.estimatedUtc = CRUXTimeToSystemTime(EstimateUtcNow(m_lastGood));
         result.frequency = m_lastGood.frequency;
         result.lastGoodCounter = m_lastGood.lastGoodCounter;
@@ -242,35 +275,43 @@ void CCore::Complete(sTimeSyncResult& result)
 
 void CCore::UpdateSystemClock(sTimeSyncResult& result)
 {
-    if (result.code != 0 || result.frequency == 0 || result.counter == 0) {
+    if (result.code != 0 || result.frequency == 0 || result.counter == 0)
+    {
         result.clockUpdate = -2;
         return;
     }
     const double estimate = UnixSeconds(EstimateUtcNow(result));
     const double difference = CoreMachineSeconds() - estimate;
     result.clockMinusUtc = static_cast<float>(difference);
-    if (!m_clockUpdateAllowed || m_settings.maxClockStep <= 0.0) {
+    if (!m_clockUpdateAllowed || m_settings.maxClockStep <= 0.0)
+    {
         result.clockUpdate = 2;
         return;
     }
     // Behind by more than 1 ms, or off by more than 10 ms either way.
-    if (!(difference < -0.001 || std::fabs(difference) > 0.01)) {
+    if (!(difference < -0.001 || std::fabs(difference) > 0.01))
+    {
         result.clockUpdate = 0;
         return;
     }
-    if (std::fabs(difference) > m_settings.maxClockStep) {
-        QLog::Log(QLog::Warning, "Clock synchronisation: a step of %.3f s is beyond the largest allowed (%.3f s); "
-                                 "the system clock is left as it is\n",
+    if (std::fabs(difference) > m_settings.maxClockStep)
+    {
+        QLog::Log(QLog::Warning,
+                  "Clock synchronisation: a step of %.3f s is beyond the largest allowed (%.3f s); "
+                  "the system clock is left as it is\n",
                   -difference, m_settings.maxClockStep);
         result.clockUpdate = -1;
         return;
     }
     const auto utc = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(estimate)));
-    if (Rux::platform::GetClockService().SetSystemClock(utc)) {
+    if (Rux::platform::GetClockService().SetSystemClock(utc))
+    {
         result.clockUpdate = 1;
         m_toldNoRight = false;
-    } else {
+    }
+    else
+    {
         if (!m_toldNoRight)
             QLog::Log(QLog::Warning, "Clock synchronisation: the system clock cannot be set (no right to set it?); "
                                      "going on without\n");
@@ -283,11 +324,14 @@ void CCore::Publish(const sTimeSyncResult& result)
 {
     if (!m_resultBuffer || !m_resultBuffer->Lock())
         return;
-    try {
+    try
+    {
         m_resultBuffer->WriteRecord(1, 1, &result);
         m_resultBuffer->GetBuffer().SetRecordCount(0, 1); // block 1 counts from 0 here
         m_resultBuffer->SetBlockTimeNow(1);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "Clock synchronisation: the result buffer cannot be written (%s)\n", e.what());
     }
     m_resultBuffer->Unlock();
@@ -306,23 +350,27 @@ void CCore::Trace(const sTimeSyncResult& r) const
               "Time tag Arrival: Phase %.3f msec, Phase error %.3f msec\n"
               "PPS Updated: %s, System Clock Updated: %d\n",
               r.code == 0 ? "ok" : "!!!! ERROR !!!!", r.code, r.calcType, static_cast<double>(r.frequency) * 0.000001,
-              static_cast<long long>(r.prevCounter), static_cast<long long>(r.counter), utc.FormatPosix("%Y-%m-%d").c_str(),
-              utc.TimeOfDayToString(3).c_str(), (1.0 + r.deviation) * 1000.0, r.deviation * 1000.0, r.phase * 1000.0,
-              r.phaseError * 1000.0, r.ppsUpdated ? "YES" : "no", r.clockUpdate);
+              static_cast<long long>(r.prevCounter), static_cast<long long>(r.counter),
+              utc.FormatPosix("%Y-%m-%d").c_str(), utc.TimeOfDayToString(3).c_str(), (1.0 + r.deviation) * 1000.0,
+              r.deviation * 1000.0, r.phase * 1000.0, r.phaseError * 1000.0, r.ppsUpdated ? "YES" : "no",
+              r.clockUpdate);
 }
 
 } // namespace TimeSync
 
 // ---------------------------------------------------------------- wrapper
 
-CTimeSyncWrapper::CTimeSyncWrapper() : m_core(std::make_unique<TimeSync::CCore>(*this)) {}
+CTimeSyncWrapper::CTimeSyncWrapper() : m_core(std::make_unique<TimeSync::CCore>(*this))
+{}
 
 CTimeSyncWrapper::CTimeSyncWrapper(std::unique_ptr<TimeSync::IObservationSource> source, const char* resultBufferName)
     : m_core(std::make_unique<TimeSync::CCore>(*this, std::move(source), resultBufferName))
-{
-}
+{}
 
-CTimeSyncWrapper::~CTimeSyncWrapper() { Reset(); }
+CTimeSyncWrapper::~CTimeSyncWrapper()
+{
+    Reset();
+}
 
 void CTimeSyncWrapper::Init(const std::vector<TimeSync::sSyncObsDef>& defs, const TimeSync::sCoreSettings& settings)
 {

@@ -22,7 +22,8 @@
 class CIpcBuffer;
 class QObsReader;
 
-namespace TimeSync {
+namespace TimeSync
+{
 
 inline constexpr const char* kResultBufferName = "GPSTIME";
 inline constexpr int kResultBlockType = 41;

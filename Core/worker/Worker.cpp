@@ -45,8 +45,8 @@ class StartLock
 {
 public:
     StartLock(App::CDocumentMutex& mutex, bool refusable, const char* function)
-        : m_mutex(mutex),
-          m_owned(refusable ? mutex.Wait(false) : mutex.Wait(false, std::source_location::current(), kUnrefusedLockLimit))
+        : m_mutex(mutex), m_owned(refusable ? mutex.Wait(false)
+                                            : mutex.Wait(false, std::source_location::current(), kUnrefusedLockLimit))
     {
         if (!m_owned)
             QLog::Log(QLog::Error, "%s: document mutex could not be acquired; module not started", function);
@@ -158,7 +158,8 @@ bool CWorker::ControlProcess(CChildProcess* module, int command, DWORD timeout)
     const std::string name = ProgramOf(module);
     const DWORD pid = module->GetProcessId();
     const char* commandName = CChildProcess::CommandName(command);
-    switch (ClassOfCommand(command).missed) {
+    switch (ClassOfCommand(command).missed)
+    {
     case eMissedAnswer::LogAndTerminate: {
         const bool crashed = m_doc.m_crashedProcess.load();
         QLog::Log(QLog::Fatal, "%s Process %d '%s' failed to respond to command %s (%d) within %d ms", kFunction,
@@ -173,8 +174,7 @@ bool CWorker::ControlProcess(CChildProcess* module, int command, DWORD timeout)
         QLog::Log(QLog::Fatal, "%s Process %d '%s' failed to respond to command %s (%d) within %d ms", kFunction,
                   int(pid), name.c_str(), commandName, command, int(wait));
         break;
-    case eMissedAnswer::Ignore:
-        break;
+    case eMissedAnswer::Ignore: break;
     case eMissedAnswer::LogUnknown:
         QLog::Log(QLog::Fatal, "%s Process %d '%s' failed to respond to unknown command %d within %d ms", kFunction,
                   int(pid), name.c_str(), command, int(wait));
@@ -204,7 +204,8 @@ void CWorker::PostMessageToFrame(int id, int value)
 {
     if (!m_frame)
         return;
-    if (value != 0 && LockDocument("CWorker::PostMessageToFrame", __LINE__, true)) {
+    if (value != 0 && LockDocument("CWorker::PostMessageToFrame", __LINE__, true))
+    {
         m_doc.m_notificationArgument = value;
         UnlockDocument("CWorker::PostMessageToFrame", __LINE__, true);
     }
@@ -215,7 +216,8 @@ void CWorker::SendMessageToFrame(int id, int value)
 {
     if (!m_frame)
         return;
-    if (value != 0 && LockDocument("CWorker::SendMessageToFrame", __LINE__, true)) {
+    if (value != 0 && LockDocument("CWorker::SendMessageToFrame", __LINE__, true))
+    {
         m_doc.m_notificationArgument = value;
         UnlockDocument("CWorker::SendMessageToFrame", __LINE__, true);
     }
@@ -234,7 +236,8 @@ bool CWorker::UnlockDocument(const char* caller, int line, bool report)
 bool CWorker::StartDisplay(std::unique_ptr<sDspEntry> record)
 {
     dm::DisplayStartContext context;
-    context.programFolder = CString(m_config.installationFolders.empty() ? "" : m_config.installationFolders.front().c_str());
+    context.programFolder =
+        CString(m_config.installationFolders.empty() ? "" : m_config.installationFolders.front().c_str());
     context.displaysFolder = CString(m_displaysFolder.c_str());
     context.parentProcessId = m_processId;
     context.counter = &m_prefixCounter;
@@ -262,7 +265,8 @@ bool CWorker::StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
     bool written = false;
     {
         CSettingsLock lock(process->GetSettingsBuffer());
-        if (lock.Locked()) {
+        if (lock.Locked())
+        {
             CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::StartCalibrationTool");
             WriteDisplayTypeBlocks(w, false, entry.get());
             UpdateDisplayTypeSettings(w, false, entry.get());
@@ -282,18 +286,22 @@ bool CWorker::StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
 
 void CWorker::SuperviseCalibrationTools()
 {
-    for (auto it = m_calibrationTools.begin(); it != m_calibrationTools.end();) {
+    for (auto it = m_calibrationTools.begin(); it != m_calibrationTools.end();)
+    {
         CChildProcess* p = (*it)->process.get();
         bool finished = !p || HasEnded(p);
-        if (p && p->IsEventSet(EVT_CLOSE, 0)) {
+        if (p && p->IsEventSet(EVT_CLOSE, 0))
+        {
             p->ResetEvent(EVT_CLOSE);
             finished = true;
         }
-        if (!finished) {
+        if (!finished)
+        {
             ++it;
             continue;
         }
-        if (p) {
+        if (p)
+        {
             const DWORD id = p->GetProcessId();
             m_windowProcesses.erase(std::remove(m_windowProcesses.begin(), m_windowProcesses.end(), id),
                                     m_windowProcesses.end());
@@ -305,12 +313,15 @@ void CWorker::SuperviseCalibrationTools()
 
 void CWorker::SendCommandToIODrivers(int command)
 {
-    for (auto& e : m_drivers) {
+    for (auto& e : m_drivers)
+    {
         if (!e->process)
             continue;
-        if (command == CMD_SPLIT) {
+        if (command == CMD_SPLIT)
+        {
             CSettingsLock lock(e->process->GetSettingsBuffer());
-            if (lock.Locked()) {
+            if (lock.Locked())
+            {
                 CSettingsWriter w(*e->process->GetSettingsBuffer(), "CWorker::SendCommandToIODrivers");
                 if (w.WriteText(28, 1, m_doc.GetStoragePath()))
                     w.SetCount(28, 1);
@@ -341,14 +352,18 @@ std::unique_ptr<CChildProcess> CWorker::CreateProcess(const std::string& command
     if (!argv)
         return nullptr;
     std::vector<std::string> env = m_config.environment.empty() ? CurrentEnvironment() : m_config.environment;
-    try {
+    try
+    {
         auto process = std::make_unique<CChildProcess>(*argv, std::move(env), m_processId, counter, showWindow);
-        if (!process->m_bStarted) {
+        if (!process->m_bStarted)
+        {
             QLog::Log(QLog::Error, "CWorker: '%s' could not be started", (*argv)[0].c_str());
             return nullptr;
         }
         return process;
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "CWorker: '%s' not started: %s", (*argv)[0].c_str(), e.what());
         return nullptr;
     }
@@ -371,7 +386,8 @@ bool CWorker::StartModule(eModuleRole role, const char* function, const std::vec
     QLog::Log(QLog::Debug, "%s", function);
     sSlot& slot = m_slots[size_t(role)];
     auto program = m_config.programs.find(role);
-    if (program == m_config.programs.end()) {
+    if (program == m_config.programs.end())
+    {
         QLog::Log(QLog::Error, "%s: no program is configured for the %s", function, RoleName(role));
         ++m_prefixCounter;
         return false;
@@ -387,13 +403,15 @@ bool CWorker::StartModule(eModuleRole role, const char* function, const std::vec
     bool written = false;
     {
         CSettingsLock lock(slot.process->GetSettingsBuffer());
-        if (lock.Locked()) {
+        if (lock.Locked())
+        {
             CSettingsWriter w(*slot.process->GetSettingsBuffer(), function);
             fill(w);
             written = true;
         }
     }
-    if (role == eModuleRole::PreProcessor) {
+    if (role == eModuleRole::PreProcessor)
+    {
         if (written)
             m_registeredNames.push_back(App::CControllerDoc::kPostProcessorResults);
         m_windowProcesses.push_back(slot.process->GetProcessId());
@@ -425,14 +443,16 @@ bool CWorker::StartIODrivers(bool timeSyncGroup)
 {
     QLog::Log(QLog::Debug, "%s %s drivers", "CWorker::StartIODrivers", timeSyncGroup ? "TimeSync" : "Normal");
     bool attempted = false;
-    for (auto& e : m_drivers) {
+    for (auto& e : m_drivers)
+    {
         bool inGroup = false;
         for (const sSysDef& s : e->systems)
             inGroup = inGroup || m_timeSyncSystems.count(s.id) > 0;
         if (inGroup != timeSyncGroup || e->process)
             continue;
         attempted = true;
-        if (!StartDriver(e.get())) {
+        if (!StartDriver(e.get()))
+        {
             CString text;
             text.Format(kDriverStartText, e->commandLine.c_str(),
                         e->systems.empty() ? "" : SystemName(e->systems.front()).c_str());
@@ -447,15 +467,19 @@ bool CWorker::StartDriver(sDriverEntry* entry)
     if (!entry || entry->systems.empty() || !m_catalogue)
         return false;
     const int driverId = entry->systems.front().driverCode;
-    if (entry->showMode == -1) {
+    if (entry->showMode == -1)
+    {
         entry->hasWindow = m_catalogue->HasUserInterface(driverId);
         entry->showMode = entry->hasWindow ? kShowMinimised : kShowHidden;
     }
-    if (entry->commandLine.empty()) {
+    if (entry->commandLine.empty())
+    {
         entry->commandLine = m_catalogue->Command(driverId);
-        for (const sSysDef& s : entry->systems) {
+        for (const sSysDef& s : entry->systems)
+        {
             const std::string parameter = DriverParameterText(s);
-            if (!parameter.empty()) {
+            if (!parameter.empty())
+            {
                 entry->commandLine += " " + parameter;
                 break;
             }
@@ -472,9 +496,12 @@ bool CWorker::StartDriver(sDriverEntry* entry)
     ControlProcess(p, CMD_INIT);
     entry->process = std::move(process);
     entry->listed = true;
-    try {
+    try
+    {
         entry->reader = std::make_unique<CIpcBuffer>(p->GetPrefix(), 0);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "CWorker::StartDriver: result buffer %s: %s", p->GetPrefix().GetString(), e.what());
     }
     AddProcess(p, true);
@@ -488,7 +515,8 @@ bool CWorker::StartHeightAidingDriver()
     static const char* const kFunction = "CWorker::StartHeightAidingDriver";
     QLog::Log(QLog::Debug, "%s", kFunction);
     auto program = m_config.programs.find(eModuleRole::HeightAidingDriver);
-    if (program == m_config.programs.end()) {
+    if (program == m_config.programs.end())
+    {
         ++m_prefixCounter;
         return false;
     }
@@ -506,9 +534,12 @@ bool CWorker::StartHeightAidingDriver()
     InitTideSettingsBuffer();
     ControlProcess(p, CMD_INIT);
     entry->process = std::move(process);
-    try {
+    try
+    {
         entry->reader = std::make_unique<CIpcBuffer>(CString(App::CControllerDoc::kHeightAidingResults), 0);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "%s: %s", kFunction, e.what());
     }
     entry->hasWindow = true;
@@ -532,7 +563,8 @@ bool CWorker::StartDBInDriver()
         process = CreateProcess(program->second, {}, kShowHidden);
     else
         ++m_prefixCounter;
-    if (process) {
+    if (process)
+    {
         const std::string prefix = process->GetPrefix().GetString();
         QLog::Log(QLog::Debug, "%s '%s' IOBufferName %s", kFunction, process->GetCommandLine().GetString(),
                   prefix.c_str());
@@ -540,7 +572,8 @@ bool CWorker::StartDBInDriver()
         m_doc.SetObservationSources();
         for (const char* e : {"EVT_EOF_", "EVT_FIX_", "EVT_SYS_", "EVT_HB_", "EVT_DB_"})
             m_replayEvents.push_back(std::make_unique<CIpcEvent>(CString((e + prefix).c_str())));
-        for (const sSysDef* s : m_doc.m_systems) {
+        for (const sSysDef* s : m_doc.m_systems)
+        {
             const int t = s->type;
             if (t == 1 || t == 20 || t == 26 || t == 29 || t == 35 || t == 45)
                 m_replayEvents.push_back(std::make_unique<CIpcEvent>(CString(("EVT_MBE_UPDATE_" + prefix).c_str())));
@@ -550,7 +583,8 @@ bool CWorker::StartDBInDriver()
         bool written = false;
         {
             CSettingsLock lock(process->GetSettingsBuffer());
-            if (lock.Locked()) {
+            if (lock.Locked())
+            {
                 CSettingsWriter w(*process->GetSettingsBuffer(), kFunction);
                 WriteDbInBlocks(w, prefix);
                 written = true;
@@ -561,9 +595,12 @@ bool CWorker::StartDBInDriver()
         auto entry = std::make_unique<sDriverEntry>();
         CChildProcess* p = process.get();
         entry->process = std::move(process);
-        try {
+        try
+        {
             entry->reader = std::make_unique<CIpcBuffer>(CString(prefix.c_str()), 0);
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             QLog::Log(QLog::Error, "%s: %s", kFunction, e.what());
         }
         m_drivers.insert(m_drivers.begin(), std::move(entry));
@@ -577,31 +614,38 @@ bool CWorker::StartModules()
 {
     const bool online = m_doc.GetRunMode() == App::RunModeOnline;
     if (!m_steered)
-        try {
+        try
+        {
             m_steered = std::make_unique<CIpcBuffer>(CString(SteeredBufferName().c_str()), 1);
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             QLog::Log(QLog::Error, "CWorker: %s: %s", SteeredBufferName().c_str(), e.what());
         }
     // The eventing drivers read their templates from the eventing buffer at
     // CMD_INIT.
     if (InitEventingSettingsBuffer())
         UpdateEventingSettingsBuffer();
-    if (online) {
+    if (online)
+    {
         Notify(NotifyStartOnline);
         AnalyzeIODrivers(true);
         m_doc.SetInternalObservationSources();
-        if (!m_timeSyncSystems.empty()) {
+        if (!m_timeSyncSystems.empty())
+        {
             Notify(NotifyStartTimeSync);
             const auto started = std::chrono::steady_clock::now();
             StartIODrivers(true);
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - started);
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             SleepUnlessExit(m_timings.timeSyncSettleMs - static_cast<int>(spent.count()));
             StartClockSync();
         }
         Notify(NotifyStartDrivers);
         StartIODrivers(false);
-    } else {
+    }
+    else
+    {
         Notify(NotifyStartReplay);
         AnalyzeIODrivers(false);
         StartDBInDriver();
@@ -609,53 +653,71 @@ bool CWorker::StartModules()
     }
 
     Notify(NotifyStartModules);
-    const bool preProcessor = StartModule(eModuleRole::PreProcessor, "CWorker::StartPreProcessor", {},
-                                          [this](CSettingsWriter& w) { WritePreProcessorBlocks(w); }, true);
+    const bool preProcessor = StartModule(
+        eModuleRole::PreProcessor, "CWorker::StartPreProcessor", {},
+        [this](CSettingsWriter& w) { WritePreProcessorBlocks(w); }, true);
     StartHeightAidingDriver();
 
     const std::vector<std::string> modeArg{online ? "1" : "0"};
-    if (online) {
-        StartModule(eModuleRole::FixGenerator, "CWorker::StartFixGenerator", {},
-                    [this](CSettingsWriter& w) { WriteFixGeneratorBlocks(w); }, false);
-        StartModule(eModuleRole::Heartbeat, "CWorker::StartHeartbeat", {}, [](CSettingsWriter&) {}, false);
-        StartModule(eModuleRole::DbOutDriver, "CWorker::StartDBOutDriver", {},
-                    [this](CSettingsWriter& w) { WriteDbOutBlocks(w); }, false);
-    } else {
+    if (online)
+    {
+        StartModule(
+            eModuleRole::FixGenerator, "CWorker::StartFixGenerator", {},
+            [this](CSettingsWriter& w) { WriteFixGeneratorBlocks(w); }, false);
+        StartModule(
+            eModuleRole::Heartbeat, "CWorker::StartHeartbeat", {}, [](CSettingsWriter&) {}, false);
+        StartModule(
+            eModuleRole::DbOutDriver, "CWorker::StartDBOutDriver", {},
+            [this](CSettingsWriter& w) { WriteDbOutBlocks(w); }, false);
+    }
+    else
+    {
         CChildProcess* replay = m_drivers.empty() ? nullptr : m_drivers.front()->process.get();
         for (eModuleRole r : {eModuleRole::Heartbeat, eModuleRole::FixGenerator, eModuleRole::DbInDriver})
             m_slots[size_t(r)].process = replay;
     }
-    StartModule(eModuleRole::Adjustment, "CWorker::StartAdjustment", modeArg,
-                [this](CSettingsWriter& w) { WriteAdjustmentBlocks(w); }, false);
-    StartModule(eModuleRole::PositionFilter, "CWorker::StartPositionFilter", modeArg,
-                [this](CSettingsWriter& w) { WritePositionFilterBlocks(w); }, false);
-    StartModule(eModuleRole::PositionSkewer, "CWorker::StartPositionSkewer", {},
-                [this](CSettingsWriter& w) { WriteSkewerBlocks(w); }, false);
+    StartModule(
+        eModuleRole::Adjustment, "CWorker::StartAdjustment", modeArg,
+        [this](CSettingsWriter& w) { WriteAdjustmentBlocks(w); }, false);
+    StartModule(
+        eModuleRole::PositionFilter, "CWorker::StartPositionFilter", modeArg,
+        [this](CSettingsWriter& w) { WritePositionFilterBlocks(w); }, false);
+    StartModule(
+        eModuleRole::PositionSkewer, "CWorker::StartPositionSkewer", {},
+        [this](CSettingsWriter& w) { WriteSkewerBlocks(w); }, false);
     if (m_doc.m_multibeamVariant != 0)
-        StartModule(m_doc.m_multibeamVariant == 1 ? eModuleRole::Multibeam : eModuleRole::MultibeamOld,
-                    "CWorker::StartMultiBeamer", modeArg, [this](CSettingsWriter& w) {
-                        WriteMultibeamBlocks(w);
-                        InitAdcpSettingsBuffer();
-                    }, false);
-    StartModule(eModuleRole::ResultOutDriver, "CWorker::StartResultOutDriver", modeArg,
-                [this](CSettingsWriter& w) { WriteResultOutBlocks(w); }, false);
+        StartModule(
+            m_doc.m_multibeamVariant == 1 ? eModuleRole::Multibeam : eModuleRole::MultibeamOld,
+            "CWorker::StartMultiBeamer", modeArg,
+            [this](CSettingsWriter& w) {
+                WriteMultibeamBlocks(w);
+                InitAdcpSettingsBuffer();
+            },
+            false);
+    StartModule(
+        eModuleRole::ResultOutDriver, "CWorker::StartResultOutDriver", modeArg,
+        [this](CSettingsWriter& w) { WriteResultOutBlocks(w); }, false);
     // The shared settings buffers are ready before the module that reads
     // them gets CMD_INIT.
-    StartModule(eModuleRole::PostProcessor, "CWorker::StartPostProcessor", {}, [this](CSettingsWriter& w) {
-        WritePostProcessorBlocks(w);
-        InitMonitorSettingsBuffer();
-    }, false);
+    StartModule(
+        eModuleRole::PostProcessor, "CWorker::StartPostProcessor", {},
+        [this](CSettingsWriter& w) {
+            WritePostProcessorBlocks(w);
+            InitMonitorSettingsBuffer();
+        },
+        false);
     if (m_startKvtOrganizer || (online && m_projectOrganizerOption))
-        StartModule(eModuleRole::KvtOrganizer, "CWorker::StartKvtOrganizer", {m_dtmDataFolder},
-                    [](CSettingsWriter&) {}, false);
-    StartModule(eModuleRole::Proxy, "CWorker::StartProxy", {},
-                [this](CSettingsWriter& w) { WriteDisplayTypeBlocks(w, true); }, false);
+        StartModule(
+            eModuleRole::KvtOrganizer, "CWorker::StartKvtOrganizer", {m_dtmDataFolder}, [](CSettingsWriter&) {}, false);
+    StartModule(
+        eModuleRole::Proxy, "CWorker::StartProxy", {}, [this](CSettingsWriter& w) { WriteDisplayTypeBlocks(w, true); },
+        false);
 
     // The modules that did not register themselves while starting.
-    for (eModuleRole r : {eModuleRole::FixGenerator, eModuleRole::Heartbeat, eModuleRole::DbOutDriver,
-                          eModuleRole::Adjustment, eModuleRole::PositionFilter, eModuleRole::PositionSkewer,
-                          eModuleRole::Multibeam, eModuleRole::MultibeamOld, eModuleRole::ResultOutDriver,
-                          eModuleRole::PostProcessor, eModuleRole::KvtOrganizer, eModuleRole::Proxy})
+    for (eModuleRole r :
+         {eModuleRole::FixGenerator, eModuleRole::Heartbeat, eModuleRole::DbOutDriver, eModuleRole::Adjustment,
+          eModuleRole::PositionFilter, eModuleRole::PositionSkewer, eModuleRole::Multibeam, eModuleRole::MultibeamOld,
+          eModuleRole::ResultOutDriver, eModuleRole::PostProcessor, eModuleRole::KvtOrganizer, eModuleRole::Proxy})
         if (m_slots[size_t(r)].owned)
             AddProcess(m_slots[size_t(r)].owned.get(), true);
     Notify(NotifyModulesStarted);
@@ -667,7 +729,8 @@ bool CWorker::StartModules()
 
 void CWorker::CloseChildProcesses(std::list<sProcessHandle>& list, int waitMs)
 {
-    for (sProcessHandle& h : list) {
+    for (sProcessHandle& h : list)
+    {
         // Waiting also reaps a process that has ended: none is left behind.
         if (!h.process || h.process->GetProcess().Wait(waitMs))
             continue;
@@ -685,8 +748,10 @@ void CWorker::SuperviseEssentialProcesses()
     if (m_crashHandled)
         return;
     std::string crashedCommandLine;
-    for (auto it = m_essentialProcesses.begin(); it != m_essentialProcesses.end(); ++it) {
-        if (HasEnded(it->process)) {
+    for (auto it = m_essentialProcesses.begin(); it != m_essentialProcesses.end(); ++it)
+    {
+        if (HasEnded(it->process))
+        {
             crashedCommandLine = it->commandLine;
             QLog::Log(QLog::Fatal, "CWorker::SuperviseEssentialProcesses: process %d '%s' has ended",
                       int(it->processId), it->commandLine.c_str());
@@ -709,7 +774,8 @@ void CWorker::SuperviseEssentialProcesses()
     // The recording driver gets longer to finish writing the recording.
     CChildProcess* recorder = m_slots[size_t(eModuleRole::DbOutDriver)].owned.get();
     for (sProcessHandle& h : m_essentialProcesses)
-        if (h.process == recorder && !HasEnded(recorder)) {
+        if (h.process == recorder && !HasEnded(recorder))
+        {
             SleepUnlessExit(m_timings.crashRecordingWaitMs);
             break;
         }
@@ -761,12 +827,15 @@ void CWorker::StartClockSync()
     }
     if (defs.empty() || m_timeSync)
         return;
-    try {
+    try
+    {
         m_timeSync = std::make_unique<CTimeSyncWrapper>();
         TimeSync::sCoreSettings settings;
         settings.maxClockStep = m_timings.timeSyncMaxClockStep;
         m_timeSync->Init(defs, settings);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "CWorker::StartClockSync: %s", e.what());
         m_timeSync.reset();
     }

@@ -81,11 +81,11 @@ struct sCalEntry
 
 struct sWorkerTimings
 {
-    int timeSyncSettleMs = 3000; // drivers of the time-sync group before the others
-    int replaySettleMs = 2500;   // the replay driver before the rest of the chain
-    int crashExitWaitMs = 2000;  // after CMD_EXIT to everyone on the crash path
+    int timeSyncSettleMs = 3000;     // drivers of the time-sync group before the others
+    int replaySettleMs = 2500;       // the replay driver before the rest of the chain
+    int crashExitWaitMs = 2000;      // after CMD_EXIT to everyone on the crash path
     int crashRecordingWaitMs = 2000; // once more while the recording driver still runs
-    int closeWaitMs = 500;       // per process before it is terminated
+    int closeWaitMs = 500;           // per process before it is terminated
     // The organiser's answer to CMD_EXIT: it may take long to close its
     // files, but a bound keeps it from holding the end of the program.
     int organizerExitWaitMs = 30000;
@@ -417,8 +417,7 @@ public:
     std::unique_ptr<CIpcBuffer> m_triggerInfo;
     // Result readers of the heartbeat module, fix generator, adjustment,
     // position filter and skewer (null when the module or buffer is missing).
-    std::unique_ptr<CIpcBuffer> m_heartbeatResults, m_fixResults, m_adjustmentResults, m_filterResults,
-        m_skewerResults;
+    std::unique_ptr<CIpcBuffer> m_heartbeatResults, m_fixResults, m_adjustmentResults, m_filterResults, m_skewerResults;
     // The replay driver's event-record block (0-based), found once; -1 unknown.
     int m_replayEventBlock = -1;
     // The device map of the driver list built in replay (the recorded
@@ -501,7 +500,10 @@ public:
     // The display kinds installed, for a restore of the display sets.
     dm::CAvailableDisplays m_availableDisplays;
     // Posts a notification to the main window (nothing without one).
-    void PostToFrame(int id) { PostMessageToFrame(id, 0); }
+    void PostToFrame(int id)
+    {
+        PostMessageToFrame(id, 0);
+    }
 
     // Device control.
     int InitDeviceControl();
@@ -541,7 +543,10 @@ public:
 protected:
     bool LockDocument(const char* caller, int line, bool report) override;
     bool UnlockDocument(const char* caller, int line, bool report) override;
-    dm::CSet& GetActiveDisplaySet() override { return m_displaySet; }
+    dm::CSet& GetActiveDisplaySet() override
+    {
+        return m_displaySet;
+    }
     bool StartDisplay(std::unique_ptr<sDspEntry> record) override;
 
 public:

@@ -64,9 +64,12 @@ void CWorker::HandleRedundancy()
 {
     static const char* const kFunction = "CWorker::HandleRedundancy";
     const bool before = m_redundancy;
-    if (m_redundancyReader.GetObservationId() == 0) {
+    if (m_redundancyReader.GetObservationId() == 0)
+    {
         m_redundancy = true;
-    } else if (m_redundancyReader.Read()) {
+    }
+    else if (m_redundancyReader.Read())
+    {
         if (!LockDocument(kFunction, __LINE__, true))
             return;
         // The redundancy observation is a single-valued record: a valid one
@@ -94,7 +97,8 @@ void CWorker::HandleObsReaderWingLines(const CRUXTime& now)
     if (!LockDocument(kFunction, __LINE__, true))
         return;
     bool changed = false;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         CSession::sAddMainLine line = m_doc.m_session.GetAdditionalMainLine(i);
         QObsReader* reader = m_wingLineReaders[size_t(i)].get();
         // A line is followed when it is enabled (has a line record) and names
@@ -105,7 +109,8 @@ void CWorker::HandleObsReaderWingLines(const CRUXTime& now)
             break;
         sNavBufEntry record{};
         reader->m_latest.CopyAs(&record, int(sizeof record));
-        if (std::fabs(record.value - double(line.Offset)) >= 1.0) {
+        if (std::fabs(record.value - double(line.Offset)) >= 1.0)
+        {
             line.Offset = float(record.value);
             m_doc.m_session.SetAdditionalMainLine(i, line);
             changed = true;
@@ -124,13 +129,15 @@ void CWorker::HandleAnchorAndCatenaryResults(const CRUXTime& now)
     if (m_doc.GetRunMode() != App::RunModeOnline || !IsDue(m_lastAnchorRead, now, kResultInterval))
         return;
     m_lastAnchorRead = now;
-    if (!m_anchorResults || m_anchorResults->GetState() != CIpcObjectBuffer::OpenForReading) {
+    if (!m_anchorResults || m_anchorResults->GetState() != CIpcObjectBuffer::OpenForReading)
+    {
         if (!m_anchorResults)
             m_anchorResults = std::make_unique<CAnchorResultBuffer>();
         m_anchorResults->OpenReader();
-        if (LockDocument(kFunction, __LINE__, true)) {
-            m_doc.m_operations.anchorHandlingTexts.push_back(
-                "[I] " + CycleTimeText(now) + " : Initializing anchor and catenary calculator reader");
+        if (LockDocument(kFunction, __LINE__, true))
+        {
+            m_doc.m_operations.anchorHandlingTexts.push_back("[I] " + CycleTimeText(now) +
+                                                             " : Initializing anchor and catenary calculator reader");
             UnlockDocument(kFunction, __LINE__, true);
         }
         return;
@@ -142,7 +149,8 @@ void CWorker::HandleAnchorAndCatenaryResults(const CRUXTime& now)
     if (!LockDocument(kFunction, __LINE__, true))
         return;
     m_doc.m_operations.anchorResults = results;
-    for (const Anchor::AnchorResult& anchor : results.anchors) {
+    for (const Anchor::AnchorResult& anchor : results.anchors)
+    {
         const Anchor::CatenaryCalculatorStatus& status = anchor.first_catenary.status;
         if (status.code == 0)
             continue;
@@ -171,15 +179,18 @@ void CWorker::HandleHeightAidingResults(const CRUXTime& now)
     bool found = false;
     int32_t status = 0;
     Rux::MultiIPCBuffer& b = m_heightAidingResults->GetBuffer();
-    for (uint32_t i = 0; i < b.GetBlockCount(); ++i) {
+    for (uint32_t i = 0; i < b.GetBlockCount(); ++i)
+    {
         if (b.GetBlockType(i) != kHeightAidingBlockType || b.GetRecordSize(i) != sizeof(Results::sHeightAidingResult))
             continue;
         // The count comes from the module: records beyond the block are not read.
         const uint32_t count = std::min(b.GetRecordCount(i), b.GetCapacity(i));
-        for (uint32_t r = 0; r < count; ++r) {
+        for (uint32_t r = 0; r < count; ++r)
+        {
             Results::sHeightAidingResult record;
             std::memcpy(&record, b.GetRecordData(i, r), sizeof record);
-            if (record.objectId == object->id) {
+            if (record.objectId == object->id)
+            {
                 status = record.status;
                 found = true;
                 break;
@@ -187,7 +198,8 @@ void CWorker::HandleHeightAidingResults(const CRUXTime& now)
         }
     }
     m_heightAidingResults->Unlock();
-    if (found && LockDocument(kFunction, __LINE__, true)) {
+    if (found && LockDocument(kFunction, __LINE__, true))
+    {
         m_doc.m_workerResults.heightAidingStatus = status;
         UnlockDocument(kFunction, __LINE__, true);
     }

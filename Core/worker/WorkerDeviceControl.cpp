@@ -28,7 +28,8 @@ int CWorker::InitDeviceControl()
     // The document's entries follow the devices; an entry already there
     // keeps the settings it holds.
     std::vector<App::sDeviceControlEntry> entries;
-    for (const DeviceCtrl::Device& d : m_deviceList.devices) {
+    for (const DeviceCtrl::Device& d : m_deviceList.devices)
+    {
         App::sDeviceControlEntry entry;
         entry.deviceId = d.mainSystem->id;
         if (App::sDeviceControlEntry* known = m_doc.m_deviceControl.FindDevice(entry.deviceId))
@@ -38,7 +39,8 @@ int CWorker::InitDeviceControl()
         entries.push_back(std::move(entry));
     }
     m_doc.m_deviceControl.entries = std::move(entries);
-    for (DeviceCtrl::Device& d : m_deviceList.devices) {
+    for (DeviceCtrl::Device& d : m_deviceList.devices)
+    {
         DeviceCtrl::Command command(1, d.mainSystem->id, static_cast<int>(m_doc.m_deviceControl.counter));
         if (SendDeviceCommand(*d.driver, command))
             ++m_doc.m_deviceControl.counter;
@@ -51,7 +53,8 @@ int CWorker::HandleDeviceControl(const CRUXTime& now)
 {
     if (m_doc.GetRunMode() != App::RunModeOnline)
         return 0;
-    if (m_notificationsForwarded && now - m_deviceList.collectionTime > kDeviceNotifySettleSeconds) {
+    if (m_notificationsForwarded && now - m_deviceList.collectionTime > kDeviceNotifySettleSeconds)
+    {
         m_notificationsForwarded = false;
         PostToFrame(kNotifyDeviceControl);
     }
@@ -63,7 +66,8 @@ int CWorker::HandleDeviceControl(const CRUXTime& now)
     // settings: the document's entry takes them, so that the dialogs and
     // remote driver control change what the device has.
     std::vector<int> reported;
-    for (const DeviceCtrl::Device* d : m_deviceList.CollectNotifications()) {
+    for (const DeviceCtrl::Device* d : m_deviceList.CollectNotifications())
+    {
         if (d->settingsTime != d->lastNotification || !d->mainSystem)
             continue;
         App::sDeviceControlEntry* entry = m_doc.m_deviceControl.FindDevice(d->mainSystem->id);

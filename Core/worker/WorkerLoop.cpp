@@ -96,16 +96,22 @@ std::string WithProcessId(const char* name)
 std::unique_ptr<CIpcBuffer> MakeWriter(const std::string& name, std::initializer_list<std::array<int, 3>> blocks)
 {
     std::unique_ptr<CIpcBuffer> buffer;
-    try {
+    try
+    {
         buffer = std::make_unique<CIpcBuffer>(CString(name.c_str()), 1);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "CWorker::Initialize: %s: %s", name.c_str(), e.what());
         return nullptr;
     }
-    if (buffer->Lock()) {
-        if (buffer->GetBuffer().GetBlockCount() == 0) {
+    if (buffer->Lock())
+    {
+        if (buffer->GetBuffer().GetBlockCount() == 0)
+        {
             std::vector<int> types, sizes, records;
-            for (const auto& b : blocks) {
+            for (const auto& b : blocks)
+            {
                 types.push_back(b[0]);
                 sizes.push_back(b[1]);
                 records.push_back(b[2]);
@@ -121,9 +127,12 @@ std::unique_ptr<CIpcBuffer> OpenReader(CChildProcess* module)
 {
     if (!module)
         return nullptr;
-    try {
+    try
+    {
         return std::make_unique<CIpcBuffer>(module->GetPrefix(), 0);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "CWorker::Initialize: result buffer %s: %s", module->GetPrefix().GetString(), e.what());
         return nullptr;
     }
@@ -137,14 +146,17 @@ void RaiseThreadPriority(bool raise)
 {
     const id_t thread = static_cast<id_t>(::syscall(SYS_gettid));
     static thread_local int previous = 0;
-    if (raise) {
+    if (raise)
+    {
         errno = 0;
         previous = ::getpriority(PRIO_PROCESS, thread);
         if (errno != 0)
             previous = 0;
         if (::setpriority(PRIO_PROCESS, thread, -15) != 0)
             QLog::Log(QLog::Debug, "CWorker: the worker thread keeps its ordinary priority");
-    } else {
+    }
+    else
+    {
         ::setpriority(PRIO_PROCESS, thread, previous);
     }
 }
@@ -231,9 +243,12 @@ int CWorker::Initialize()
 
     // The exit event first: the start of the chain already watches it.
     m_cycleExitEvent = std::make_unique<CIpcEvent>(CString(CycleExitEventName().c_str()));
-    try {
+    try
+    {
         m_keyEvent = std::make_unique<Rux::Win32::NamedEvent>(m_doc.KeyEventName(), true, false);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "CWorker::Initialize: key event not available: %s", e.what());
     }
     InitSharedBuffers();
@@ -242,7 +257,8 @@ int CWorker::Initialize()
     m_cycleEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_").c_str()));
     m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_READY_").c_str()));
 
-    if (m_online) {
+    if (m_online)
+    {
         m_alertStartLogging = std::make_unique<CIpcEvent>(CString("Alert_Start_Logging"));
         m_alertStopLogging = std::make_unique<CIpcEvent>(CString("Alert_Stop_Logging"));
     }
@@ -258,7 +274,8 @@ int CWorker::Initialize()
     // drivers are never started: the list built from the systems). The
     // worker takes the batch list the document has (replay): from now on it
     // is the only writer of the list's replay window and played time.
-    if (LockDocument(kFunction, __LINE__, true)) {
+    if (LockDocument(kFunction, __LINE__, true))
+    {
         m_doc.m_workerResults.driverSystems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
         if (!m_online)
             m_replayDeviceMap = m_doc.m_workerResults.driverSystems;
@@ -275,7 +292,8 @@ int CWorker::Initialize()
     SendSessionSettings();
     // The storage names of a new start (online with a new recording
     // identifier).
-    if (LockDocument(kFunction, __LINE__, true)) {
+    if (LockDocument(kFunction, __LINE__, true))
+    {
         m_doc.SettleRecordingFileNames(false);
         UnlockDocument(kFunction, __LINE__, true);
     }
@@ -296,7 +314,8 @@ void CWorker::SendFirstSettings()
     SendPositionSkewerSettings();
     SendMultiBeamerSettings();
     SendDrvResultOutSettings();
-    if (!m_online) {
+    if (!m_online)
+    {
         TakeReplaySettingsFromDoc();
         SendDrvDbInSettings();
     }
@@ -304,7 +323,8 @@ void CWorker::SendFirstSettings()
     SendPostProcessorSettings();
     SendMonitorSettings();
     InitDeviceControl();
-    if (m_online) {
+    if (m_online)
+    {
         SendFixGeneratorSettings(~uint64_t(0));
         SendDrvDbOutSettings();
     }
@@ -326,7 +346,8 @@ int CWorker::Run()
     // The frame has applied its kept settings by now (114 is sent, not
     // posted): the socket server and the echosounder settings at start-up.
     bool startSocketServer = false, openEchosounderSettings = false;
-    if (LockDocument("CWorker::Run", __LINE__, true)) {
+    if (LockDocument("CWorker::Run", __LINE__, true))
+    {
         startSocketServer = m_online && m_doc.m_workerRequests.startSocketServer;
         openEchosounderSettings = m_doc.m_workerRequests.openESAtStartUp && m_doc.m_multibeamVariant != 0;
         UnlockDocument("CWorker::Run", __LINE__, true);
@@ -343,7 +364,8 @@ int CWorker::Run()
     if (m_onState)
         m_onState(*this, m_state);
 
-    while (!m_exit) {
+    while (!m_exit)
+    {
         HandleCycleTasks();
         if (m_exit)
             break;
@@ -372,7 +394,8 @@ int CWorker::WaitForModule(CChildProcess* module, int ack, int fail)
                          m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr};
     const DWORD count = handles[1] ? 2 : 1;
     const DWORD r = Rux::Win32::WaitForMultipleObjects(count, handles, FALSE, kModuleWaitMs);
-    if (r == WAIT_OBJECT_0) {
+    if (r == WAIT_OBJECT_0)
+    {
         module->ResetEvent(EVT_UPDATE_READY);
         return ack;
     }
@@ -390,8 +413,8 @@ void CWorker::Step()
     CChildProcess* adjustment = Slot(eModuleRole::Adjustment);
     CChildProcess* filter = Slot(eModuleRole::PositionFilter);
     CChildProcess* skewer = Slot(eModuleRole::PositionSkewer);
-    CChildProcess* multibeam = Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam)
-                                                             : Slot(eModuleRole::MultibeamOld);
+    CChildProcess* multibeam =
+        Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld);
     CChildProcess* resultOut = Slot(eModuleRole::ResultOutDriver);
     CChildProcess* post = Slot(eModuleRole::PostProcessor);
 
@@ -406,7 +429,8 @@ void CWorker::Step()
 
     const int state = m_state;
     int next = state;
-    switch (state) {
+    switch (state)
+    {
     case STATE_LOOP_IDLE:
         HandleUIRequests();
         if (m_online)
@@ -495,7 +519,8 @@ void CWorker::Step()
         break;
     case STATE_DRVRESULTOUT_FIXUPDATE:
         m_pendingDisplayCommand = CMD_FIX_UPDATE;
-        if (m_online) {
+        if (m_online)
+        {
             SendCommandToIODrivers(CMD_FIX_UPDATE);
             if (m_autoSurveyByFixNumber)
                 CheckAutoSurvey();
@@ -508,9 +533,7 @@ void CWorker::Step()
     case STATE_DRVRESULTOUT_TRIGGER:
         next = send(resultOut, CMD_TRIGGER, STATE_DRVRESULTOUT_TRIGGER_WAIT, STATE_LOOP_IDLE);
         break;
-    case STATE_DRVRESULTOUT_TRIGGER_WAIT:
-        next = WaitForModule(resultOut, STATE_LOOP_IDLE, STATE_LOOP_IDLE);
-        break;
+    case STATE_DRVRESULTOUT_TRIGGER_WAIT: next = WaitForModule(resultOut, STATE_LOOP_IDLE, STATE_LOOP_IDLE); break;
     case STATE_UPDATE_DISPLAYS_CALIBRATIONS:
         UpdateDisplaysAndCalibrations();
         next = STATE_LOOP_IDLE;
@@ -518,9 +541,7 @@ void CWorker::Step()
     case STATE_PREPROCESSOR_TRIGGER:
         next = send(pre, CMD_TRIGGER, STATE_PREPROCESSOR_TRIGGER_WAIT, STATE_HEIGHTAIDING_TRIGGER);
         break;
-    case STATE_PREPROCESSOR_TRIGGER_WAIT:
-        next = WaitForModule(pre, STATE_HEIGHTAIDING_TRIGGER, STATE_LOOP_IDLE);
-        break;
+    case STATE_PREPROCESSOR_TRIGGER_WAIT: next = WaitForModule(pre, STATE_HEIGHTAIDING_TRIGGER, STATE_LOOP_IDLE); break;
     case STATE_PREPROCESSOR_HEARTBEAT:
         next = send(pre, CMD_HEARTBEAT, STATE_PREPROCESSOR_HEARTBEAT_WAIT, STATE_HEIGHTAIDING_HEARTBEAT);
         break;
@@ -536,7 +557,8 @@ void CWorker::Step()
     case STATE_POSTPROCESSOR_RESUPDATE: {
         const int offset = SetLineOffsetInfo(m_filterResults.get());
         m_pendingDisplayCommand = CMD_RES_UPDATE;
-        if (m_online) {
+        if (m_online)
+        {
             if (offset != 0)
                 ControlProcess(Slot(eModuleRole::FixGenerator), CMD_RES_UPDATE);
             if (!m_autoSurveyByFixNumber)
@@ -554,7 +576,8 @@ void CWorker::Step()
         next = STATE_LOOP_IDLE;
         break;
     }
-    if (next != state) {
+    if (next != state)
+    {
         m_previousState = state;
         m_state = next;
         if (m_onState)
@@ -566,18 +589,22 @@ void CWorker::ReadLoggingAlerts()
 {
     if (!m_alertStartLogging || !m_alertStopLogging)
         return;
-    if (IsSet(m_alertStopLogging.get())) {
+    if (IsSet(m_alertStopLogging.get()))
+    {
         Reset(m_alertStopLogging.get());
-        if (m_run.recording && !m_run.paused) {
+        if (m_run.recording && !m_run.paused)
+        {
             PauseRecording();
             m_doc.m_lastRecordingRequest = 0x2000;
         }
         if (m_run.paused)
             m_run.resumeAfterAlert = true;
     }
-    if (IsSet(m_alertStartLogging.get())) {
+    if (IsSet(m_alertStartLogging.get()))
+    {
         Reset(m_alertStartLogging.get());
-        if (m_run.paused && m_run.resumeAfterAlert) {
+        if (m_run.paused && m_run.resumeAfterAlert)
+        {
             StartRecording();
             m_run.resumeAfterAlert = false;
         }
@@ -586,13 +613,15 @@ void CWorker::ReadLoggingAlerts()
 
 void CWorker::ReplayPacing()
 {
-    if (m_replayDelayMs > 0) {
+    if (m_replayDelayMs > 0)
+    {
         SleepUnlessExit(std::min(m_replayDelayMs, kPacingSliceMs));
         m_replayDelayMs = m_replayDelayMs > kPacingSliceMs ? m_replayDelayMs - kPacingSliceMs : 0;
         m_state = STATE_LOOP_IDLE;
         return;
     }
-    const bool pace = m_replayCycle != 1 && m_replayDelay.EpochCount() >= size_t(std::max(m_replayDelay.Minimum(), 0)) &&
+    const bool pace = m_replayCycle != 1 &&
+                      m_replayDelay.EpochCount() >= size_t(std::max(m_replayDelay.Minimum(), 0)) &&
                       m_replayDelay.Delay() > 0.0;
     m_replayDelayMs = pace ? static_cast<int>(m_replayDelay.Delay() * 1000.0) : 0;
     ControlProcess(Slot(eModuleRole::DbInDriver), CMD_TRIGGER);
@@ -603,11 +632,13 @@ void CWorker::ReplayPacing()
 void CWorker::UpdateDisplaysAndCalibrations()
 {
     const CRUXTime now = GetCurrentUtcTime();
-    if (!m_lastDisplayUpdate.IsValid() || now > m_lastDisplayUpdate + 0.1) {
+    if (!m_lastDisplayUpdate.IsValid() || now > m_lastDisplayUpdate + 0.1)
+    {
         m_lastDisplayUpdate = now;
         PostMessageToFrame(103, 0);
     }
-    if (m_pendingDisplayCommand != -1) {
+    if (m_pendingDisplayCommand != -1)
+    {
         SendCommandToDisplays(m_pendingDisplayCommand);
         for (const auto& tool : m_calibrationTools)
             ControlProcess(tool->process.get(), m_pendingDisplayCommand);
@@ -662,7 +693,8 @@ void CWorker::SendExitSequence()
     ControlProcess(Slot(eModuleRole::PreProcessor), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::Adjustment), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::PositionFilter), CMD_EXIT);
-    if (m_online) {
+    if (m_online)
+    {
         ControlProcess(Slot(eModuleRole::FixGenerator), CMD_EXIT);
         ControlProcess(Slot(eModuleRole::Heartbeat), CMD_EXIT);
     }
@@ -698,7 +730,8 @@ bool CWorker::CleanUp()
     CloseChildProcesses(m_essentialProcesses, m_timings.closeWaitMs);
     CloseChildProcesses(m_displayProcesses, m_timings.closeWaitMs);
     for (CChildProcess* p : AllModules())
-        if (!p->GetProcess().Wait(0)) {
+        if (!p->GetProcess().Wait(0))
+        {
             QLog::Log(QLog::Warning, "CWorker::CleanUp: terminating process %d", int(p->GetProcessId()));
             p->Terminate();
             p->GetProcess().Wait(m_timings.closeWaitMs);

@@ -22,12 +22,14 @@ constexpr size_t kRecordingIdRecord = 24;
 
 void CWorker::StartPlaying()
 {
-    if (!m_run.paused) {
+    if (!m_run.paused)
+    {
         m_doc.SaveDatabases(true, false);
         // The entry being played: the only one, or the one before the index of
         // the next database to open.
         m_batchEntry.Reset();
-        if (LockDocument("CWorker::StartPlaying", __LINE__, true)) {
+        if (LockDocument("CWorker::StartPlaying", __LINE__, true))
+        {
             if (m_doc.m_batchList)
                 m_batchList = m_doc.m_batchList;
             m_batchEntry = m_doc.CopyCurrentBatchEntry();
@@ -37,7 +39,8 @@ void CWorker::StartPlaying()
             UnlockDocument("CWorker::StartPlaying", __LINE__, true);
         }
         const uint32_t flags = m_batchEntry.m_flags;
-        if (!(flags & CBatchEntry::kChained) || (flags & CBatchEntry::kChainFirst)) {
+        if (!(flags & CBatchEntry::kChained) || (flags & CBatchEntry::kChainFirst))
+        {
             SendCommandToDisplays(CMD_RESET);
             for (const auto& tool : m_calibrationTools)
                 ControlProcess(tool->process.get(), CMD_RESET);
@@ -48,12 +51,16 @@ void CWorker::StartPlaying()
             m_fixRecord = {};
             ResetReplayRun();
             TransferFixInfoToDoc();
-        } else {
+        }
+        else
+        {
             SendPreProcessorSettings();
             SendDrvHeightAidingSettings();
         }
         ClearCycleTriggers(true);
-    } else {
+    }
+    else
+    {
         ClearCycleTriggers(false);
     }
 
@@ -76,12 +83,15 @@ void CWorker::StopRecording()
 {
     const bool online = m_doc.GetRunMode() == App::RunModeOnline;
     m_run.stoppedOnce = true;
-    if (online) {
+    if (online)
+    {
         ControlProcess(Slot(eModuleRole::FixGenerator), CMD_STOP);
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_STOP);
         m_run.recording = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
         m_run.state = RunOnlineStopped;
-    } else {
+    }
+    else
+    {
         m_run.playing = m_run.paused = false;
         m_run.state = RunReplayStopped;
         for (const auto& tool : m_calibrationTools)
@@ -101,11 +111,13 @@ void CWorker::StartRecording()
 {
     if (m_run.recording && !m_run.paused)
         return;
-    if (!m_run.paused) {
+    if (!m_run.paused)
+    {
         // A new recording: its storage database is written now, and never over
         // an earlier recording that nobody chose to overwrite.
         bool mayWrite = true;
-        if (LockDocument("CWorker::StartRecording", __LINE__, true)) {
+        if (LockDocument("CWorker::StartRecording", __LINE__, true))
+        {
             mayWrite = m_doc.AvoidOverwritingRecording();
             UnlockDocument("CWorker::StartRecording", __LINE__, true);
         }
@@ -133,13 +145,16 @@ void CWorker::StartRecording()
 
 void CWorker::PauseRecording()
 {
-    if (m_doc.GetRunMode() == App::RunModeOnline) {
+    if (m_doc.GetRunMode() == App::RunModeOnline)
+    {
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_PAUSE);
         ControlProcess(Slot(eModuleRole::FixGenerator), CMD_PAUSE);
         m_run.recording = false;
         m_run.state = RunOnlinePaused;
         m_doc.m_recording = false;
-    } else {
+    }
+    else
+    {
         m_run.playing = false;
         m_run.state = RunReplayPaused;
         m_doc.m_playing = false;
@@ -170,7 +185,8 @@ void CWorker::SplitRecording()
     auto split = [this](CChildProcess* module, const char* owner, const std::function<void(CSettingsWriter&)>& write) {
         if (!module)
             return;
-        if (CSettingsLock lock(module->GetSettingsBuffer()); lock.Locked()) {
+        if (CSettingsLock lock(module->GetSettingsBuffer()); lock.Locked())
+        {
             CSettingsWriter w(*module->GetSettingsBuffer(), owner);
             write(w);
         }
@@ -222,10 +238,14 @@ void CWorker::CheckAutoSurvey()
     CSurveyLine* line = m_doc.m_session.GetCurrentLine();
     in.hasLine = line != nullptr;
     in.lineHasGeometry = line && line->GetSectionCount() > 0;
-    if (in.mode == 5) {
+    if (in.mode == 5)
+    {
         in.areaAction = GetRecordingAreaAction(rules.GetAreaRules(), e, n, m_run.state);
-    } else if (line) {
-        switch (in.mode) {
+    }
+    else if (line)
+    {
+        switch (in.mode)
+        {
         case 1: {
             const bool increasing = m_doc.m_session.FixDef.m_nIncrement >= 0;
             in.answer = rules.CheckFix(m_fixRecord.fixNumber, increasing);
@@ -242,7 +262,8 @@ void CWorker::CheckAutoSurvey()
         case 4: in.answer = rules.CheckTime(); break;
         default: in.answer = 1; break;
         }
-        if (in.lineHasGeometry) {
+        if (in.lineHasGeometry)
+        {
             in.offtrackPasses = rules.CheckOfftrack(line->GetOffset(e, n)) == 1;
             in.headingPasses = rules.CheckHeading(m_doc.m_vesselHeading, line->GetDirectionAt(e, n)) == 1;
         }
@@ -260,7 +281,8 @@ void CWorker::CheckAutoSurvey()
         m_doc.m_workerResults.waitingForNextLine = false;
     UnlockDocument(kFunction, __LINE__, true);
 
-    switch (action) {
+    switch (action)
+    {
     case eAutoSurveyAction::None:
     case eAutoSurveyAction::ClearWaiting: break;
     case eAutoSurveyAction::ClearWaitingAndNextLine: PostMessageToFrame(NotifyNextLineHot, 0); break;
@@ -274,8 +296,10 @@ void CWorker::CheckAutoSurvey()
     case eAutoSurveyAction::Stop: StopRecording(); break;
     case eAutoSurveyAction::StopAndWaitForNextLine:
         StopRecording();
-        if (in.mode != 4) {
-            if (LockDocument(kFunction, __LINE__, true)) {
+        if (in.mode != 4)
+        {
+            if (LockDocument(kFunction, __LINE__, true))
+            {
                 m_doc.m_workerResults.waitingForNextLine = true;
                 UnlockDocument(kFunction, __LINE__, true);
             }

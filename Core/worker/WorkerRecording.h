@@ -56,18 +56,18 @@ enum eRecordingNotification : int
 // What one auto-survey check found.
 struct sAutoSurveyInput
 {
-    int mode = 0;               // 0 off, 1 fix, 2 distance, 3 KP, 4 time, 5 area
+    int mode = 0; // 0 off, 1 fix, 2 distance, 3 KP, 4 time, 5 area
     bool backupRunning = false;
-    bool startRule = false;     // "StartRecording"
-    bool stopRule = false;      // "StopRecording" (not counted in mode 5)
+    bool startRule = false; // "StartRecording"
+    bool stopRule = false;  // "StopRecording" (not counted in mode 5)
     bool steeredNode = false;
     bool waitingForNextLine = false;
-    bool waitElapsed = false;   // more seconds since the start time than the wait setting
-    int nextLineOption = 0;     // "SelectNextLine"
+    bool waitElapsed = false; // more seconds since the start time than the wait setting
+    int nextLineOption = 0;   // "SelectNextLine"
     bool hasLine = false;
     bool lineHasGeometry = false;
-    int areaAction = 0;         // mode 5: the area rules' answer for the position
-    int answer = 1;             // the check by mode: 0 before, 1 inside, 2 past the stop
+    int areaAction = 0; // mode 5: the area rules' answer for the position
+    int answer = 1;     // the check by mode: 0 before, 1 inside, 2 past the stop
     bool offtrackPasses = true;
     bool headingPasses = true;
 };
@@ -75,14 +75,14 @@ struct sAutoSurveyInput
 enum class eAutoSurveyAction
 {
     None,
-    ClearWaiting,             // the wait is over
-    ClearWaitingAndNextLine,  // ... and the next line is selected (notification 126)
-    PostStartRecording,       // notification 132: the main frame starts the recording
-    ResumeRecording,          // StartRecording while paused
-    Pause,                    // PauseRecording
-    PauseByAutoSurvey,        // PauseRecording, remembering who paused
-    Stop,                     // StopRecording (area rules)
-    StopAndWaitForNextLine,   // StopRecording, then wait for the next line unless mode 4
+    ClearWaiting,            // the wait is over
+    ClearWaitingAndNextLine, // ... and the next line is selected (notification 126)
+    PostStartRecording,      // notification 132: the main frame starts the recording
+    ResumeRecording,         // StartRecording while paused
+    Pause,                   // PauseRecording
+    PauseByAutoSurvey,       // PauseRecording, remembering who paused
+    Stop,                    // StopRecording (area rules)
+    StopAndWaitForNextLine,  // StopRecording, then wait for the next line unless mode 4
 };
 
 eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& run);

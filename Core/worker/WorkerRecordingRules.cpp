@@ -8,7 +8,8 @@ eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& 
     const bool stopRule = in.stopRule && in.mode != 5;
     if (in.mode == 0 || in.backupRunning || (!in.startRule && !stopRule) || !in.steeredNode)
         return A::None;
-    if (in.waitingForNextLine) {
+    if (in.waitingForNextLine)
+    {
         if (!in.waitElapsed)
             return A::None;
         return in.nextLineOption == 1 ? A::ClearWaitingAndNextLine : A::ClearWaiting;
@@ -16,10 +17,12 @@ eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& 
     if (!in.hasLine || ((in.mode == 2 || in.mode == 3) && !in.lineHasGeometry))
         return A::None;
 
-    if (in.mode == 5) {
+    if (in.mode == 5)
+    {
         if (run.resumeAfterAlert)
             return A::Pause;
-        switch (in.areaAction) {
+        switch (in.areaAction)
+        {
         case 1: return run.paused ? A::ResumeRecording : A::PostStartRecording;
         case 2: return A::Pause;
         case 3: return A::Stop;
@@ -30,7 +33,8 @@ eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& 
     const bool inside = in.mode > 5 || in.answer == 1;
     // A line without geometry passes both checks.
     const bool checksPass = !in.lineHasGeometry || (in.offtrackPasses && in.headingPasses);
-    if (run.recording && !run.paused) {
+    if (run.recording && !run.paused)
+    {
         if (!stopRule)
             return A::None;
         if (!inside)
@@ -46,7 +50,8 @@ eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& 
 
 const char* AutoSurveyActionName(eAutoSurveyAction action)
 {
-    switch (action) {
+    switch (action)
+    {
     case eAutoSurveyAction::None: return "none";
     case eAutoSurveyAction::ClearWaiting: return "clear waiting";
     case eAutoSurveyAction::ClearWaitingAndNextLine: return "next line";

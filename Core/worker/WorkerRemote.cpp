@@ -40,10 +40,14 @@ sRunFlags CWorker::CurrentRunFlags() const
 
 void CWorker::HandleGlobalKeys()
 {
-    if (!m_keyEvent) {
-        try {
+    if (!m_keyEvent)
+    {
+        try
+        {
             m_keyEvent = std::make_unique<Rux::Win32::NamedEvent>(m_doc.KeyEventName(), true, false);
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             QLog::Log(QLog::Error, "CWorker::HandleGlobalKeys: key event not available: %s", e.what());
             return;
         }
@@ -62,13 +66,16 @@ void CWorker::HandleGlobalKeys()
     // program only as the operator allows.
     const unsigned long focus = Rux::Suite::GetGlobalProcessId();
     bool own = focus == m_processId;
-    if (!own) {
+    if (!own)
+    {
         RefreshDisplayProcesses();
         own = std::any_of(m_displayProcesses.begin(), m_displayProcesses.end(),
                           [focus](const sProcessHandle& p) { return p.processId == focus; });
     }
-    if (!own) {
-        switch (ClassifyForeignKey(m_doc.m_useGlobalKeys != 0, m_doc.m_operations.doNotTellAgainFlag)) {
+    if (!own)
+    {
+        switch (ClassifyForeignKey(m_doc.m_useGlobalKeys != 0, m_doc.m_operations.doNotTellAgainFlag))
+        {
         case eForeignKey::Ignore: return;
         case eForeignKey::Counts: break;
         case eForeignKey::Ask: {
@@ -78,9 +85,10 @@ void CWorker::HandleGlobalKeys()
             const bool dontAsk = (answer & MBX_DONTASKAGAIN) != 0;
             if (dontAsk)
                 m_doc.m_operations.doNotTellAgainFlag |= kAcceptForeignKeys;
-            if ((answer & ~MBX_CHECKBITS) != IDYES) {
-                if (dontAsk && (AskOperator(kDisableHotKeysQuestion, MB_YESNO | MB_ICONQUESTION) & ~MBX_CHECKBITS) ==
-                                   IDYES)
+            if ((answer & ~MBX_CHECKBITS) != IDYES)
+            {
+                if (dontAsk &&
+                    (AskOperator(kDisableHotKeysQuestion, MB_YESNO | MB_ICONQUESTION) & ~MBX_CHECKBITS) == IDYES)
                     m_doc.m_useGlobalKeys = 0;
                 return;
             }
@@ -91,7 +99,8 @@ void CWorker::HandleGlobalKeys()
 
     const sHotKeyAction action = DecideHotKey(key, CurrentRunFlags());
     QLog::Log(QLog::Info, "Hot key %s (focus process %lu)", name, focus);
-    if (action.manualFix) {
+    if (action.manualFix)
+    {
         if (CChildProcess* fix = Slot(eModuleRole::FixGenerator))
             ControlProcess(fix, CMD_TRIGGER);
     }
@@ -118,7 +127,8 @@ void CWorker::HandleRemoteCommands()
     if (!m_remoteCommands || !m_remoteCommands->HasCommand())
         return;
     CRemoteCmd::sCmdData command;
-    if (!m_remoteCommands->ReadCommand(&command)) {
+    if (!m_remoteCommands->ReadCommand(&command))
+    {
         if (const std::string why = m_remoteCommands->TakeRefusal(); !why.empty())
             QLog::Log(QLog::Warning, "Remote command refused: %s", why.c_str());
         return;
@@ -128,11 +138,11 @@ void CWorker::HandleRemoteCommands()
 
 void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
 {
-    const sRemoteDecision d =
-        DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
-                            m_doc.m_operations.remoteShutDownAllowed);
+    const sRemoteDecision d = DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
+                                                  m_doc.m_operations.remoteShutDownAllowed);
     const SYSTEMTIME& t = command.time;
-    if (!d.taken) {
+    if (!d.taken)
+    {
         QLog::Log(QLog::Warning, "Remote command %d (parameter %d, %02u:%02u:%02u.%03u) not executed: %s", command.code,
                   command.argument, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, d.reason.c_str());
         return;
@@ -142,21 +152,25 @@ void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     if (!d.warning.empty())
         QLog::Log(QLog::Warning, "Remote command %d: %s", command.code, d.warning.c_str());
 
-    if (d.manualFix) {
+    if (d.manualFix)
+    {
         if (CChildProcess* fix = Slot(eModuleRole::FixGenerator))
             ControlProcess(fix, CMD_TRIGGER);
     }
-    if (d.setSoundVelocitySystem) {
+    if (d.setSoundVelocitySystem)
+    {
         if (!LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
             return; // nothing changed, nothing to tell
         m_doc.m_soundVelocity.settings.systemId = command.argument;
         UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
-    if (d.setShutDown && LockDocument("CWorker::HandleRemoteCommands", __LINE__, true)) {
+    if (d.setShutDown && LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
+    {
         m_doc.m_operations.shutDownAtExit = d.shutDownValue;
         UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
-    if (d.queuePayload) {
+    if (d.queuePayload)
+    {
         // Each notification that carries the payload gets its own entry, taken
         // once by the frame when it handles that notification.
         const std::vector<uint8_t> payload(command.data, command.data + kRemotePayloadSize);

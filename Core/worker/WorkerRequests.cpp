@@ -26,11 +26,10 @@ struct sRequestSettings
     uint32_t settings;
 };
 constexpr sRequestSettings kRequestSettings[] = {
-    {0x1, 0x4F3F0},        {0x2, 0x2080},       {0x4, 0x70F0},       {0x8, 0x80000},
-    {0x10, 0x5010},        {0x20, 0x1000},      {0x40, 0x7000},      {0x80, 0x1FA31},
-    {0x100, 0x10000},      {0x200, 0x20000},    {0x400, 0x5010},     {0x80000, 0x4202},
-    {0x1000000, 0x4000},   {0x4000000, 0x7810}, {0x8000000, 0x5020}, {0x10000000, 0x5020},
-    {0x20000000, 0x5020},  {0x40000000, 0x4000},
+    {0x1, 0x4F3F0},       {0x2, 0x2080},        {0x4, 0x70F0},        {0x8, 0x80000},      {0x10, 0x5010},
+    {0x20, 0x1000},       {0x40, 0x7000},       {0x80, 0x1FA31},      {0x100, 0x10000},    {0x200, 0x20000},
+    {0x400, 0x5010},      {0x80000, 0x4202},    {0x1000000, 0x4000},  {0x4000000, 0x7810}, {0x8000000, 0x5020},
+    {0x10000000, 0x5020}, {0x20000000, 0x5020}, {0x40000000, 0x4000},
 };
 
 constexpr uint64_t kRequestStorage = 0x80;
@@ -78,12 +77,14 @@ void CWorker::HandleUIRequests()
     SetEvent(m_cycleReadyEvent->GetHandle());
     std::this_thread::yield();
 
-    if (requests & kRequestStorage) {
+    if (requests & kRequestStorage)
+    {
         if (m_requestTrace)
             m_requestTrace("TransferStorageFromDoc");
         TransferStorageFromDoc();
     }
-    if (requests & kRequestDisplayMode) {
+    if (requests & kRequestDisplayMode)
+    {
         if (m_requestTrace)
             m_requestTrace("UpdateDisplayWindowMode");
         UpdateDisplayWindowMode();
@@ -114,7 +115,8 @@ void CWorker::HandleUIRequests()
         {0x100000, "HandleBackup", &CWorker::HandleBackup},
         {0x20000, "DMRestoreSet", nullptr},
     };
-    for (const sRequestAction& a : kActions) {
+    for (const sRequestAction& a : kActions)
+    {
         if (!(requests & a.request))
             continue;
         if (m_requestTrace)
@@ -156,22 +158,29 @@ void CWorker::SendSettings(uint32_t mask)
         {0x40000, "SendPostProcessorSettings", &CWorker::SendPostProcessorSettings},
         {0x80000, "SendMonitorSettings", &CWorker::SendMonitorSettings},
     };
-    for (const sSender& s : kSenders) {
+    for (const sSender& s : kSenders)
+    {
         if (!(mask & s.bits))
             continue;
         if (m_requestTrace)
             m_requestTrace(s.name);
-        if (s.sender) {
+        if (s.sender)
+        {
             // The I/O drivers' group starts, in replay, with the replay
             // driver: it must know the trigger systems before the others.
-            if (s.bits == 0x1000 && m_doc.GetRunMode() != App::RunModeOnline) {
+            if (s.bits == 0x1000 && m_doc.GetRunMode() != App::RunModeOnline)
+            {
                 TakeReplaySettingsFromDoc();
                 SendDrvDbInSettings();
             }
             (this->*s.sender)();
-        } else if (s.bits == 0x2) {
+        }
+        else if (s.bits == 0x2)
+        {
             UpdateEventingSettingsBuffer();
-        } else {
+        }
+        else
+        {
             SendFixGeneratorSettings(mask & kSettingsFixGenerator);
         }
     }
@@ -181,10 +190,14 @@ void CWorker::SendDisplaySettings()
 {
     {
         App::CDocumentLock docLock(m_doc.Mutex(), false);
-        if (!docLock.Owns()) {
+        if (!docLock.Owns())
+        {
             QLog::Log(QLog::Error, "CWorker::UpdateDisplaySettings: document mutex could not be acquired");
-        } else {
-            for (const auto& r : RunningDisplays()) {
+        }
+        else
+        {
+            for (const auto& r : RunningDisplays())
+            {
                 CChildProcess* p = r->m_process.get();
                 if (!p || !p->GetSettingsBuffer())
                     continue;
@@ -204,8 +217,10 @@ void CWorker::SendCalibrationToolSettings()
 {
     {
         App::CDocumentLock docLock(m_doc.Mutex(), false);
-        if (docLock.Owns()) {
-            for (const auto& tool : m_calibrationTools) {
+        if (docLock.Owns())
+        {
+            for (const auto& tool : m_calibrationTools)
+            {
                 CChildProcess* p = tool->process.get();
                 if (!p || !p->GetSettingsBuffer())
                     continue;

@@ -29,7 +29,8 @@ constexpr int32_t kHistoryStatisticsCurrent = 2;
 
 template <class Object> bool SerialiseObject(Object& object, std::vector<uint8_t>& bytes)
 {
-    try {
+    try
+    {
         CMemFile file;
         {
             CArchive ar(&file, CArchive::store);
@@ -41,7 +42,9 @@ template <class Object> bool SerialiseObject(Object& object, std::vector<uint8_t
         bytes.assign(data, data + size);
         std::free(data);
         return true;
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "CWorker::SendSessionSettings: %s", e.what());
         return false;
     }
@@ -54,17 +57,21 @@ bool CWorker::InitSessionBuffers()
     auto create = [](std::unique_ptr<CIpcBuffer>& buffer, const char* name) {
         if (buffer)
             return;
-        try {
+        try
+        {
             auto created = std::make_unique<CIpcBuffer>(CString(name), 1);
             CSettingsLock lock(created.get());
             if (!lock.Locked())
                 return;
-            if (created->GetBuffer().GetBlockCount() == 0) {
+            if (created->GetBuffer().GetBlockCount() == 0)
+            {
                 const int type = 0, size = int(kSessionBlockSize), record = int(kSessionBlockSize);
                 created->AddBlocks(1, &type, &size, &record);
             }
             buffer = std::move(created);
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             QLog::Log(QLog::Error, "CWorker: %s: %s", name, e.what());
         }
     };
@@ -81,10 +88,13 @@ bool CWorker::WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& 
     MultiIPCBuffer& shared = buffer.GetBuffer();
     if (shared.GetBlockCount() < 1)
         return false;
-    try {
+    try
+    {
         if (shared.GetBlockSize(0) < bytes.size())
             shared.ResizeBlock(0, uint32_t(bytes.size()), false);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         QLog::Log(QLog::Error, "CWorker::SendSessionSettings: %s not grown to %zu bytes: %s",
                   buffer.GetName().GetString(), bytes.size(), e.what());
         return false;
@@ -123,7 +133,8 @@ void CWorker::SendSessionSettings()
 
 void CWorker::RefreshWingLineReaders()
 {
-    for (int i = 0; i < int(m_wingLineReaders.size()); ++i) {
+    for (int i = 0; i < int(m_wingLineReaders.size()); ++i)
+    {
         CSession::sAddMainLine line = m_doc.m_session.GetAdditionalMainLine(i);
         auto& reader = m_wingLineReaders[size_t(i)];
         if (!reader)
@@ -134,16 +145,20 @@ void CWorker::RefreshWingLineReaders()
         if (line.Type == 0 || line.OffsetSource <= 0)
             continue;
         const sObsDef* def = m_doc.m_observations.FindById(line.OffsetSource);
-        if (!def) {
+        if (!def)
+        {
             // The observation has gone: the line no longer takes its offset
             // from it.
             line.OffsetSource = 0;
             m_doc.m_session.SetAdditionalMainLine(i, line);
             continue;
         }
-        try {
+        try
+        {
             reader->Attach(*def);
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             QLog::Log(QLog::Error, "CWorker::RefreshWingLineReaders: observation %d: %s", def->id, e.what());
             reader->Reset();
         }
@@ -152,12 +167,16 @@ void CWorker::RefreshWingLineReaders()
 
 void CWorker::AttachRedundancyReader()
 {
-    for (const sObsDef* o : m_doc.m_observations) {
+    for (const sObsDef* o : m_doc.m_observations)
+    {
         if (o->type != kRedundancyObservationType || std::strcmp(o->name, "Redundancy") != 0)
             continue;
-        try {
+        try
+        {
             m_redundancyReader.Attach(*o);
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             QLog::Log(QLog::Error, "CWorker::AttachRedundancyReader: %s", e.what());
             m_redundancyReader.Reset();
         }
@@ -176,16 +195,19 @@ void CWorker::ResetAllAdjustments()
     if (!LockDocument("CWorker::ResetAllAdjustments", __LINE__, true))
         return;
     size_t n = std::min<size_t>(m_computationMap.size(), size_t(std::max(m_doc.GetActiveComputationCount(), 0)));
-    if (n > 0) {
+    if (n > 0)
+    {
         CSettingsLock lock(adjustment->GetSettingsBuffer());
-        if (lock.Locked()) {
+        if (lock.Locked())
+        {
             MultiIPCBuffer& shared = adjustment->GetSettingsBuffer()->GetBuffer();
             // The computations may have changed since the block was laid
             // out: no more ids than it holds are written.
             const uint32_t capacity = shared.GetBlockCount() >= 10 ? shared.GetCapacity(9) : 0;
             CSettingsWriter w(*adjustment->GetSettingsBuffer(), "CWorker::ResetAllAdjustments");
             uint32_t written = 0;
-            for (const auto& [id, status] : m_computationMap) {
+            for (const auto& [id, status] : m_computationMap)
+            {
                 (void)status;
                 if (written >= capacity)
                     break;
@@ -195,8 +217,8 @@ void CWorker::ResetAllAdjustments()
                 ++written;
             }
             if (written < m_computationMap.size())
-                QLog::Log(QLog::Warning, "CWorker::ResetAllAdjustments: %u of %zu computation ids written",
-                          written, m_computationMap.size());
+                QLog::Log(QLog::Warning, "CWorker::ResetAllAdjustments: %u of %zu computation ids written", written,
+                          m_computationMap.size());
             if (capacity > 0)
                 w.SetCount(10, written);
             n = written;
@@ -215,12 +237,15 @@ void CWorker::ResetAllKalmanFilters()
     if (!LockDocument("CWorker::ResetAllKalmanFilters", __LINE__, true))
         return;
     const size_t n = std::min<size_t>(m_filterObjectIds.size(), size_t(std::max(m_doc.m_objects.GetCount(), 0)));
-    if (n > 0) {
+    if (n > 0)
+    {
         CSettingsLock lock(filter->GetSettingsBuffer());
-        if (lock.Locked()) {
+        if (lock.Locked())
+        {
             CSettingsWriter w(*filter->GetSettingsBuffer(), "CWorker::ResetAllKalmanFilters");
             uint32_t written = 0;
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = 0; i < n; ++i)
+            {
                 const int32_t value = m_filterObjectIds[i];
                 if (!w.WriteRecord(9, int(written) + 1, &value, sizeof value))
                     break;
@@ -285,8 +310,7 @@ void CWorker::HandleBackup()
 // ---------------------------------------------------------------------------
 // Automatic survey areas and time texts
 
-int CWorker::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing,
-                                    int runState)
+int CWorker::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState)
 {
     CAutoSurvey rules;
     rules.AreaRulesFlag = m_autoSurvey.AreaRulesFlag;

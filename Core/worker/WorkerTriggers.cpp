@@ -58,7 +58,8 @@ SYSTEMTIME ToSystemTime(const CRUXTime& t)
 // Record 1 of the first block of a type with exactly one record in use.
 template <class T> bool ReadSingleRecord(MultiIPCBuffer& b, uint32_t type, T& out, uint32_t* blockIndex = nullptr)
 {
-    for (uint32_t i = 0; i < b.GetBlockCount(); ++i) {
+    for (uint32_t i = 0; i < b.GetBlockCount(); ++i)
+    {
         if (b.GetBlockType(i) != type)
             continue;
         if (b.GetRecordCount(i) != 1 || b.GetRecordSize(i) < sizeof(T) || b.GetBlockSize(i) < sizeof(T))
@@ -81,7 +82,8 @@ double CWorker::EffectiveRate(int rate) const
 
 int CWorker::WaitForDriverTrigger()
 {
-    if (m_online) {
+    if (m_online)
+    {
         CChildProcess* fix = Slot(eModuleRole::FixGenerator);
         if (fix && fix->IsEventSet(EVT_UPDATE_READY, 0))
             return OnFixReady(nullptr);
@@ -111,16 +113,19 @@ int CWorker::WaitForDriverTrigger()
         OnReplayEvent(db);
 
     int candidate = STATE_LOOP_IDLE;
-    for (const auto& e : m_replayEvents) {
+    for (const auto& e : m_replayEvents)
+    {
         const std::string name = e->GetName().GetString();
         if (name.rfind("EVT_MBE_UPDATE_", 0) != 0 && name.rfind("EVT_SSS_UPDATE_", 0) != 0)
             continue;
-        if (EventSet(e.get())) {
+        if (EventSet(e.get()))
+        {
             EventReset(e.get());
             candidate = STATE_MULTIBEAMER_TRIGGER;
         }
     }
-    if (candidate == STATE_LOOP_IDLE) {
+    if (candidate == STATE_LOOP_IDLE)
+    {
         if (CIpcEvent* fix = ReplayEvent("EVT_FIX_"); EventSet(fix))
             candidate = OnFixReady(fix);
         else if (CollectReplayTriggerTimes())
@@ -128,8 +133,10 @@ int CWorker::WaitForDriverTrigger()
         else if (CIpcEvent* hb = ReplayEvent("EVT_HB_"); EventSet(hb))
             candidate = OnHeartbeat(hb);
     }
-    if (candidate == STATE_LOOP_IDLE) {
-        if (CIpcEvent* eof = ReplayEvent("EVT_EOF_"); EventSet(eof)) {
+    if (candidate == STATE_LOOP_IDLE)
+    {
+        if (CIpcEvent* eof = ReplayEvent("EVT_EOF_"); EventSet(eof))
+        {
             m_replayEnded = true;
             StopRecording();
             EventReset(eof);
@@ -137,16 +144,12 @@ int CWorker::WaitForDriverTrigger()
         return STATE_LOOP_IDLE;
     }
     const CRUXTime replayed = ToTime(m_replayedRecordTime);
-    switch (CheckReplayRange(m_fixRecord.fixNumber, replayed)) {
-    case 0:
-        return candidate == STATE_MULTIBEAMER_TRIGGER ? STATE_LOOP_IDLE : candidate;
-    case 1:
-        return candidate;
-    case 2:
-        StopRecording();
-        return STATE_LOOP_IDLE;
-    default:
-        return STATE_LOOP_IDLE;
+    switch (CheckReplayRange(m_fixRecord.fixNumber, replayed))
+    {
+    case 0: return candidate == STATE_MULTIBEAMER_TRIGGER ? STATE_LOOP_IDLE : candidate;
+    case 1: return candidate;
+    case 2: StopRecording(); return STATE_LOOP_IDLE;
+    default: return STATE_LOOP_IDLE;
     }
 }
 
@@ -156,18 +159,22 @@ int CWorker::OnFixReady(CIpcEvent* event)
         EventReset(event);
     else if (CChildProcess* fix = Slot(eModuleRole::FixGenerator))
         fix->ResetEvent(EVT_UPDATE_READY);
-    CIpcBuffer* results = m_online ? m_fixResults.get() : (m_drivers.empty() ? nullptr : m_drivers.front()->reader.get());
+    CIpcBuffer* results =
+        m_online ? m_fixResults.get() : (m_drivers.empty() ? nullptr : m_drivers.front()->reader.get());
     bool read = false;
-    if (results && results->Lock()) {
+    if (results && results->Lock())
+    {
         MultiIPCBuffer& b = results->GetBuffer();
         if (b.GetBlockCount() >= 1 && b.GetBlockType(0) == Results::kFixBlockType &&
-            b.GetRecordSize(0) >= sizeof(Results::sFixResult) && b.GetBlockSize(0) >= sizeof(Results::sFixResult)) {
+            b.GetRecordSize(0) >= sizeof(Results::sFixResult) && b.GetBlockSize(0) >= sizeof(Results::sFixResult))
+        {
             std::memcpy(&m_fixRecord, b.GetRecordData(0, 0), sizeof m_fixRecord);
             read = true;
         }
         results->Unlock();
     }
-    if (read) {
+    if (read)
+    {
         ReadCurrentEpoch();
         TransferFixInfoToDoc();
         PostMessageToFrame(100, 0);
@@ -185,15 +192,18 @@ void CWorker::ReadCurrentEpoch()
     // The epoch record: the epoch's time, and the 32-bit value a module may
     // keep after it (a 16-byte record carries the time alone: value 0).
     MultiIPCBuffer& b = results->GetBuffer();
-    for (uint32_t i = 0; i < b.GetBlockCount(); ++i) {
+    for (uint32_t i = 0; i < b.GetBlockCount(); ++i)
+    {
         if (b.GetBlockType(i) != kEpochType)
             continue;
         const uint32_t size = std::min(b.GetRecordSize(i), b.GetBlockSize(i));
-        if (b.GetRecordCount(i) == 1 && size >= sizeof m_currentEpoch) {
+        if (b.GetRecordCount(i) == 1 && size >= sizeof m_currentEpoch)
+        {
             std::memcpy(&m_currentEpoch, b.GetRecordData(i, 0), sizeof m_currentEpoch);
             m_currentEpochValue = 0;
             if (size >= sizeof m_currentEpoch + sizeof m_currentEpochValue)
-                std::memcpy(&m_currentEpochValue, static_cast<const uint8_t*>(b.GetRecordData(i, 0)) + sizeof m_currentEpoch,
+                std::memcpy(&m_currentEpochValue,
+                            static_cast<const uint8_t*>(b.GetRecordData(i, 0)) + sizeof m_currentEpoch,
                             sizeof m_currentEpochValue);
         }
         break;
@@ -224,17 +234,20 @@ int CWorker::OnReplayEvent(CIpcEvent* event)
     EventReset(event);
     CIpcBuffer* results = m_drivers.empty() ? nullptr : m_drivers.front()->reader.get();
     bool read = false;
-    if (results && results->Lock()) {
+    if (results && results->Lock())
+    {
         MultiIPCBuffer& b = results->GetBuffer();
         if (m_replayEventBlock < 0)
             for (uint32_t i = 0; i < b.GetBlockCount(); ++i)
-                if (b.GetBlockType(i) == kReplayEventType) {
+                if (b.GetBlockType(i) == kReplayEventType)
+                {
                     m_replayEventBlock = int(i);
                     break;
                 }
         const uint32_t i = uint32_t(m_replayEventBlock);
         if (m_replayEventBlock >= 0 && i < b.GetBlockCount() && b.GetRecordCount(i) == 1 &&
-            b.GetRecordSize(i) >= sizeof m_replayEventRecord && b.GetBlockSize(i) >= sizeof m_replayEventRecord) {
+            b.GetRecordSize(i) >= sizeof m_replayEventRecord && b.GetBlockSize(i) >= sizeof m_replayEventRecord)
+        {
             std::memcpy(&m_replayEventRecord, b.GetRecordData(i, 0), sizeof m_replayEventRecord);
             read = true;
         }
@@ -251,19 +264,23 @@ bool CWorker::CollectTriggerTimes()
         if (entry.updated)
             return false;
     bool updated = false;
-    for (const auto& driver : m_drivers) {
+    for (const auto& driver : m_drivers)
+    {
         CChildProcess* p = driver->process.get();
         if (!p || !driver->reader || !p->IsEventSet(EVT_UPDATE_READY, 0))
             continue;
-        if (driver->reader->Lock()) {
+        if (driver->reader->Lock())
+        {
             MultiIPCBuffer& b = driver->reader->GetBuffer();
             SYSTEMTIME st{};
             if (b.GetBlockCount() >= 1 && b.GetBlockType(0) == kStatusType && b.GetRecordCount(0) == 1 &&
-                b.GetRecordSize(0) >= sizeof st && b.GetBlockSize(0) >= sizeof st) {
+                b.GetRecordSize(0) >= sizeof st && b.GetBlockSize(0) >= sizeof st)
+            {
                 std::memcpy(&st, b.GetRecordData(0, 0), sizeof st);
                 const CRUXTime t = ToTime(st);
                 if (t.IsValid())
-                    for (const sSysDef& s : driver->systems) {
+                    for (const sSysDef& s : driver->systems)
+                    {
                         sTriggerEntry& e = m_triggerTable[s.id];
                         e.updated = true;
                         e.time = t;
@@ -274,7 +291,8 @@ bool CWorker::CollectTriggerTimes()
         }
         p->ResetEvent(EVT_UPDATE_READY);
     }
-    if (updated) {
+    if (updated)
+    {
         for (const auto& tool : m_calibrationTools)
             ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
         SendCommandToDisplays(CMD_RAW_UPDATE);
@@ -290,13 +308,15 @@ bool CWorker::CollectReplayTriggerTimes()
         return false;
     bool updated = false;
     CChildProcess* heightAiding = Slot(eModuleRole::HeightAidingDriver);
-    for (const auto& driver : m_drivers) {
+    for (const auto& driver : m_drivers)
+    {
         if (!driver->reader || (heightAiding && driver->process.get() == heightAiding))
             continue;
         if (!driver->reader->Lock())
             continue;
         MultiIPCBuffer& b = driver->reader->GetBuffer();
-        for (uint32_t i = 0; i < b.GetBlockCount(); ++i) {
+        for (uint32_t i = 0; i < b.GetBlockCount(); ++i)
+        {
             struct
             {
                 SYSTEMTIME time;
@@ -316,7 +336,8 @@ bool CWorker::CollectReplayTriggerTimes()
             const auto systems = m_replayDeviceMap.find(DriverNumberKey(record.driverId));
             if (systems == m_replayDeviceMap.end())
                 continue;
-            for (const int id : systems->second) {
+            for (const int id : systems->second)
+            {
                 sTriggerEntry& e = m_triggerTable[id];
                 e.updated = true;
                 e.time = t;
@@ -326,7 +347,8 @@ bool CWorker::CollectReplayTriggerTimes()
         driver->reader->Unlock();
     }
     EventReset(sys);
-    if (updated) {
+    if (updated)
+    {
         for (const auto& tool : m_calibrationTools)
             ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
         SendCommandToDisplays(CMD_RAW_UPDATE);
@@ -348,7 +370,8 @@ int CWorker::CheckTriggerSystems()
     m_dueTimes.clear();
     m_dueOrder.clear();
     CRUXTime latest = kInvalidTime;
-    for (int i = 0; i < m_doc.m_computations.GetCount(); ++i) {
+    for (int i = 0; i < m_doc.m_computations.GetCount(); ++i)
+    {
         const CAdjustDef* c = m_doc.m_computations.GetAt(i);
         if (!c || !m_computationMap.count(c->GetId()))
             continue;
@@ -357,7 +380,8 @@ int CWorker::CheckTriggerSystems()
             continue;
         sTriggerEntry& entry = it->second;
         if (!entry.time.IsValid() ||
-            (m_lastHeartbeat.IsValid() && std::fabs(entry.time - m_lastHeartbeat) >= kStaleSeconds)) {
+            (m_lastHeartbeat.IsValid() && std::fabs(entry.time - m_lastHeartbeat) >= kStaleSeconds))
+        {
             entry = sTriggerEntry{};
             continue;
         }
@@ -392,12 +416,14 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
     MultiIPCBuffer& b = m_triggerInfo->GetBuffer();
     const SYSTEMTIME last = ToSystemTime(m_lastTrigger);
     const uint32_t active = uint32_t(m_computationMap.size());
-    if (b.GetBlockCount() >= 2) {
+    if (b.GetBlockCount() >= 2)
+    {
         std::memcpy(b.GetBlockData(0), &last, sizeof last);
         b.SetRecordCount(0, 1);
         std::memcpy(b.GetBlockData(1), &m_currentEpoch, sizeof m_currentEpoch);
         b.SetRecordCount(1, 1);
-        if (b.GetBlockCount() < 4 || b.GetBlockSize(2) != 4 * active) {
+        if (b.GetBlockCount() < 4 || b.GetBlockSize(2) != 4 * active)
+        {
             b.RemoveBlocksFrom(2);
             b.AddBlock(3, 4 * active, 4);
             b.AddBlock(4, 16 * active, 16);
@@ -405,7 +431,8 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
         // Never more records than the blocks hold, whatever the due set.
         const uint32_t capacity = std::min(b.GetBlockSize(2) / 4, b.GetBlockSize(3) / 16);
         uint32_t n = 0;
-        for (int id : m_dueOrder) {
+        for (int id : m_dueOrder)
+        {
             if (n >= capacity)
                 break;
             const int32_t value = id;
@@ -425,12 +452,13 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
     QLog::LogText(QLog::Debug, std::string(80, '-'));
     QLog::Log(QLog::Debug, "%s AdjCount:  %2d %2d %12s (%s) %d", kFunction, int(m_dueOrder.size()), int(active),
               now.TimeOfDayToString(3).c_str(), heartbeat ? "Heartbeat" : "Trigger", int(counter));
-    QLog::Log(QLog::Debug, "%s Trigger:   %2d %2d %12s (%s)", kFunction, 1, 1, m_lastTrigger.TimeOfDayToString(3).c_str(),
-              m_lastTrigger.ToIsoExtendedString().c_str());
+    QLog::Log(QLog::Debug, "%s Trigger:   %2d %2d %12s (%s)", kFunction, 1, 1,
+              m_lastTrigger.TimeOfDayToString(3).c_str(), m_lastTrigger.ToIsoExtendedString().c_str());
     QLog::Log(QLog::Debug, "%s Heartbeat: %2d %2d %12s (%s)", kFunction, 2, 1,
               m_lastHeartbeat.TimeOfDayToString(3).c_str(), m_lastHeartbeat.ToIsoExtendedString().c_str());
     int record = 0;
-    for (int id : m_dueOrder) {
+    for (int id : m_dueOrder)
+    {
         ++record;
         const CAdjustDef* c = nullptr;
         for (int i = 0; i < m_doc.m_computations.GetCount() && !c; ++i)
@@ -448,7 +476,8 @@ namespace Rux::Worker
 {
 void CWorker::HandleReplayEventRecord()
 {
-    switch (m_replayEventRecord.code) {
+    switch (m_replayEventRecord.code)
+    {
     case 1:
     case 2: {
         // A recorded start or split of a line: the replayed line is recorded
@@ -469,8 +498,7 @@ void CWorker::HandleReplayEventRecord()
         if (m_batchEntry.IsInHeartbeatGap(CRUXTime(SystemTimeToMjdTime(m_replayEventRecord.time)), 1.0))
             ResetAll();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 } // namespace Rux::Worker
@@ -503,7 +531,8 @@ void CWorker::TakeReplaySettingsFromDoc()
 
 void CWorker::ClearCycleTriggers(bool invalidateTimes)
 {
-    if (invalidateTimes) {
+    if (invalidateTimes)
+    {
         m_lastHeartbeat = CRUXTime();
         m_lastTrigger = CRUXTime();
     }

@@ -37,7 +37,8 @@ bool UtilityFinished(CChildProcess* p)
 {
     if (!p)
         return true;
-    if (p->IsEventSet(EVT_CLOSE, 0)) {
+    if (p->IsEventSet(EVT_CLOSE, 0))
+    {
         p->ResetEvent(EVT_CLOSE);
         return true;
     }
@@ -110,7 +111,8 @@ void CWorker::OnOptionsDspTimeSync()
         return;
     const DWORD id = RunningDisplays().back()->m_process->GetProcessId();
     m_utilities[id] = eUtility::TimeSyncDisplay;
-    if (LockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true)) {
+    if (LockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true))
+    {
         m_doc.m_workerRequests.timeSyncDisplay.processId = id;
         UnlockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true);
     }
@@ -127,7 +129,8 @@ void CWorker::OnOptionsDspLogEditor()
         return;
     const DWORD id = RunningDisplays().back()->m_process->GetProcessId();
     m_utilities[id] = eUtility::LogEditor;
-    if (LockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true)) {
+    if (LockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true))
+    {
         m_doc.m_workerRequests.logEditor.processId = id;
         m_doc.m_workerRequests.logEditorDisplayId = id;
         UnlockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true);
@@ -149,7 +152,8 @@ void CWorker::OnOptionsTideManager()
         return;
     const Rux::WindowHandle window = process->FindMainWindow();
     const DWORD id = process->GetProcessId();
-    if (LockDocument("CWorker::OnOptionsTideManager", __LINE__, true)) {
+    if (LockDocument("CWorker::OnOptionsTideManager", __LINE__, true))
+    {
         m_doc.m_workerRequests.tideManagerWindow = window;
         m_doc.m_workerRequests.tideManagerProcessId = id;
         UnlockDocument("CWorker::OnOptionsTideManager", __LINE__, true);
@@ -161,25 +165,25 @@ void CWorker::OnOptionsTideManager()
 void CWorker::SuperviseUtilities()
 {
     std::vector<const sDspEntry*> ended;
-    for (const auto& r : RunningDisplays()) {
+    for (const auto& r : RunningDisplays())
+    {
         CChildProcess* p = r->m_process.get();
         if (!p || !m_utilities.count(p->GetProcessId()) || !UtilityFinished(p))
             continue;
         ended.push_back(r.get());
     }
-    for (const sDspEntry* r : ended) {
+    for (const sDspEntry* r : ended)
+    {
         const DWORD id = r->m_process->GetProcessId();
         const eUtility kind = m_utilities[id];
         m_utilities.erase(id);
-        switch (kind) {
-        case eUtility::SocketServer:
-            PostToFrame(NotifySocketServerEnded);
-            break;
-        case eUtility::TimeSyncDisplay:
-            PostToFrame(NotifyTimeSyncDisplayEnded);
-            break;
+        switch (kind)
+        {
+        case eUtility::SocketServer: PostToFrame(NotifySocketServerEnded); break;
+        case eUtility::TimeSyncDisplay: PostToFrame(NotifyTimeSyncDisplayEnded); break;
         case eUtility::LogEditor:
-            if (LockDocument("CWorker::SuperviseUtilities", __LINE__, true)) {
+            if (LockDocument("CWorker::SuperviseUtilities", __LINE__, true))
+            {
                 m_doc.m_workerRequests.logEditorOpen = false;
                 UnlockDocument("CWorker::SuperviseUtilities", __LINE__, true);
             }
@@ -195,11 +199,13 @@ void CWorker::SuperviseUtilities()
 
     // The tide manager: its window is gone once its process has ended.
     bool watched = false;
-    if (LockDocument("CWorker::SuperviseUtilities", __LINE__, false)) {
+    if (LockDocument("CWorker::SuperviseUtilities", __LINE__, false))
+    {
         watched = m_doc.m_workerRequests.tideManagerWindow != 0 || m_doc.m_workerRequests.tideManagerProcessId != 0;
         UnlockDocument("CWorker::SuperviseUtilities", __LINE__, false);
     }
-    if (watched && (!m_tideManager || !m_tideManager->GetProcess().IsRunning())) {
+    if (watched && (!m_tideManager || !m_tideManager->GetProcess().IsRunning()))
+    {
         m_tideManager.reset();
         PostToFrame(NotifyTideManagerGone);
     }
@@ -217,12 +223,15 @@ void CWorker::OnResetAdjustments()
         return;
     const std::vector<int>& selected = m_doc.m_workerRequests.resetComputations;
     const size_t n = std::min(m_computationMap.size(), selected.size());
-    if (n > 0) {
+    if (n > 0)
+    {
         CSettingsLock lock(adjustment->GetSettingsBuffer());
-        if (lock.Locked()) {
+        if (lock.Locked())
+        {
             CSettingsWriter w(*adjustment->GetSettingsBuffer(), "CWorker::OnResetAdjustments");
             uint32_t written = 0;
-            for (int id : selected) {
+            for (int id : selected)
+            {
                 if (!m_computationMap.count(id))
                     continue;
                 const int32_t value = id;
@@ -247,12 +256,15 @@ void CWorker::OnResetKalmanFilters()
         return;
     const std::vector<int>& selected = m_doc.m_workerRequests.resetObjects;
     const size_t n = std::min(m_filterObjectIds.size(), selected.size());
-    if (n > 0) {
+    if (n > 0)
+    {
         CSettingsLock lock(filter->GetSettingsBuffer());
-        if (lock.Locked()) {
+        if (lock.Locked())
+        {
             CSettingsWriter w(*filter->GetSettingsBuffer(), "CWorker::OnResetKalmanFilters");
             uint32_t written = 0;
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = 0; i < n; ++i)
+            {
                 const int32_t value = selected[i];
                 if (!w.WriteRecord(9, int(written) + 1, &value, sizeof value))
                     break;
@@ -281,8 +293,10 @@ void CWorker::OnResetSystemIO()
         if (e->process && e->process.get() != heightAiding)
             for (const sSysDef& s : e->systems)
                 driverSystems.insert(s.id);
-    if (!driverSystems.empty() && !selected.empty()) {
-        for (const auto& e : m_drivers) {
+    if (!driverSystems.empty() && !selected.empty())
+    {
+        for (const auto& e : m_drivers)
+        {
             if (!e->process || e->process.get() == heightAiding)
                 continue;
             const bool owns = std::any_of(e->systems.begin(), e->systems.end(), [&](const sSysDef& s) {
@@ -292,7 +306,8 @@ void CWorker::OnResetSystemIO()
                 ControlProcess(e->process.get(), CMD_RESET);
         }
     }
-    if (LockDocument("CWorker::OnResetSystemIO", __LINE__, true)) {
+    if (LockDocument("CWorker::OnResetSystemIO", __LINE__, true))
+    {
         m_doc.m_workerRequests.systemIoReset = false;
         UnlockDocument("CWorker::OnResetSystemIO", __LINE__, true);
     }
@@ -312,7 +327,8 @@ bool CWorker::SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command&
             return false;
         MultiIPCBuffer& shared = p->GetSettingsBuffer()->GetBuffer();
         constexpr uint32_t kCommandBlock = 29; // block 30
-        if (shared.GetBlockCount() <= kCommandBlock) {
+        if (shared.GetBlockCount() <= kCommandBlock)
+        {
             QLog::Log(QLog::Error, "CWorker: the settings buffer of '%s' has no device command block",
                       p->GetCommandLine().GetString());
             return false;
@@ -332,13 +348,15 @@ void CWorker::OnCmdNewDeviceSettings()
 {
     if (m_doc.GetRunMode() != App::RunModeOnline)
         return;
-    for (size_t i = 0;; ++i) {
+    for (size_t i = 0;; ++i)
+    {
         CGridRowContainer changes;
         int deviceId = 0;
         int sequence = 0;
         if (!LockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true))
             return;
-        if (i >= m_doc.m_deviceControl.entries.size()) {
+        if (i >= m_doc.m_deviceControl.entries.size())
+        {
             UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
             return;
         }

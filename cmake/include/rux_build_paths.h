@@ -19,14 +19,16 @@
 inline const char* rux_build_path(const char* relative)
 {
     static std::mutex lock;
-    static std::map<std::string, std::string> resolved;  // nodes stay put: c_str() stays valid
+    static std::map<std::string, std::string> resolved; // nodes stay put: c_str() stays valid
     std::lock_guard<std::mutex> guard(lock);
     auto it = resolved.find(relative);
-    if (it == resolved.end()) {
+    if (it == resolved.end())
+    {
         char exe[PATH_MAX];
         const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-        std::filesystem::path dir = n > 0 ? std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path()
-                                          : std::filesystem::current_path();
+        std::filesystem::path dir = n > 0
+                                        ? std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path()
+                                        : std::filesystem::current_path();
         std::string path = (dir / relative).lexically_normal().string();
         if (path.size() > 1 && path.back() == '/')
             path.pop_back();

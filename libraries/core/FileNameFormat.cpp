@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <sstream>
 
-namespace Rux::FormatSpecifier {
+namespace Rux::FormatSpecifier
+{
 
-namespace {
+namespace
+{
 
 std::string FourDigits(int value)
 {
@@ -25,7 +27,8 @@ void ReplaceAll(std::string& text, const std::string& token, const std::string& 
     if (token.empty())
         return;
     std::size_t pos = 0;
-    while ((pos = text.find(token, pos)) != std::string::npos) {
+    while ((pos = text.find(token, pos)) != std::string::npos)
+    {
         text.replace(pos, token.size(), value);
         pos += value.size();
     }
@@ -47,12 +50,15 @@ std::string MakeNameValue(const std::string& value)
 FormatSpecifier::FormatSpecifier(std::string token, std::string alt_token, unsigned description_id)
     : m_token(std::move(token)), m_altToken(std::move(alt_token)),
       m_description(CRuxResourceStrings::GetString(description_id))
-{
-}
+{}
 
-#define RUX_GENERAL(Name, token, alt, id, expr)                                       \
-    Name::Name() : FormatSpecifier(token, alt, id) {}                                 \
-    std::string Name::GetValue(const IFormatSpecifierSource& source) const { return expr; }
+#define RUX_GENERAL(Name, token, alt, id, expr)                                                                        \
+    Name::Name() : FormatSpecifier(token, alt, id)                                                                     \
+    {}                                                                                                                 \
+    std::string Name::GetValue(const IFormatSpecifierSource& source) const                                             \
+    {                                                                                                                  \
+        return expr;                                                                                                   \
+    }
 
 RUX_GENERAL(CounterNumber, "#C", "#c", 5000, FourDigits(source.GetCounterNumber()))
 RUX_GENERAL(EchosounderControlSettings, "#E", "#e", 5001, source.GetEchosounderControlSettings())
@@ -73,8 +79,7 @@ RUX_GENERAL(XmlFileName, "#X", "#x", 5014, source.GetXmlFileName())
 
 FormatSpecifierDateTime::FormatSpecifierDateTime(const std::string& token, unsigned description_id)
     : FormatSpecifier(token, std::string(), description_id)
-{
-}
+{}
 
 std::string FormatSpecifierDateTime::GetValue(const IFormatSpecifierSource& source) const
 {
@@ -85,15 +90,15 @@ std::string FormatSpecifierDateTime::GetValue(const IFormatSpecifierSource& sour
 
 FormatSpecifierSet::FormatSpecifierSet(const List& specifiers, const IFormatSpecifierSource* source)
     : m_specifiers(specifiers), m_source(source)
-{
-}
+{}
 
 std::string FormatSpecifierSet::Expand(const std::string& name_template) const
 {
     std::string result = name_template;
     if (!m_source)
         return result;
-    for (const auto& specifier : m_specifiers) {
+    for (const auto& specifier : m_specifiers)
+    {
         if (!specifier)
             continue;
         const std::string value = MakeNameValue(specifier->GetValue(*m_source));
@@ -109,13 +114,17 @@ std::string FormatSpecifierSet::GetHelpText(bool withCarriageReturns) const
     out << CRuxResourceStrings::GetString(4900) << '\n';
     bool general = false;
     bool dateTime = false;
-    for (const auto& specifier : m_specifiers) {
+    for (const auto& specifier : m_specifiers)
+    {
         if (!specifier)
             continue;
-        if (specifier->GetKind() == 0 && !general) {
+        if (specifier->GetKind() == 0 && !general)
+        {
             out << '\n' << CRuxResourceStrings::GetString(4901) << '\n';
             general = true;
-        } else if (specifier->GetKind() == 1 && !dateTime) {
+        }
+        else if (specifier->GetKind() == 1 && !dateTime)
+        {
             out << '\n' << CRuxResourceStrings::GetString(4902) << '\n';
             dateTime = true;
         }

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace Rux::FormatSpecifier {
+namespace Rux::FormatSpecifier
+{
 
 // Where the values come from; the session objects implement it.
-class IFormatSpecifierSource {
+class IFormatSpecifierSource
+{
 public:
     virtual int GetCounterNumber() const = 0;
     virtual std::string GetEchosounderControlSettings() const = 0;
@@ -34,7 +36,8 @@ public:
     virtual ~IFormatSpecifierSource() = default;
 };
 
-class FormatSpecifier {
+class FormatSpecifier
+{
 public:
     FormatSpecifier(std::string token, std::string alt_token, unsigned description_id);
     virtual std::string GetValue(const IFormatSpecifierSource& source) const = 0;
@@ -51,11 +54,12 @@ private:
     std::string m_description;
 };
 
-#define RUX_GENERAL_FORMAT_SPECIFIER(Name)                                        \
-    class Name : public FormatSpecifier {                                         \
-    public:                                                                       \
-        Name();                                                                   \
-        std::string GetValue(const IFormatSpecifierSource& source) const override; \
+#define RUX_GENERAL_FORMAT_SPECIFIER(Name)                                                                             \
+    class Name : public FormatSpecifier                                                                                \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        Name();                                                                                                        \
+        std::string GetValue(const IFormatSpecifierSource& source) const override;                                     \
     };
 
 RUX_GENERAL_FORMAT_SPECIFIER(CounterNumber)
@@ -76,17 +80,19 @@ RUX_GENERAL_FORMAT_SPECIFIER(XmlFileName)
 #undef RUX_GENERAL_FORMAT_SPECIFIER
 
 // A date or time part; the token is itself a strftime conversion.
-class FormatSpecifierDateTime : public FormatSpecifier {
+class FormatSpecifierDateTime : public FormatSpecifier
+{
 public:
     FormatSpecifierDateTime(const std::string& token, unsigned description_id);
     std::string GetValue(const IFormatSpecifierSource& source) const override;
     int GetKind() const override { return 1; }
 };
 
-#define RUX_DATETIME_FORMAT_SPECIFIER(Name, token, id)                   \
-    class Name : public FormatSpecifierDateTime {                        \
-    public:                                                              \
-        Name() : FormatSpecifierDateTime(token, id) {}                   \
+#define RUX_DATETIME_FORMAT_SPECIFIER(Name, token, id)                                                                 \
+    class Name : public FormatSpecifierDateTime                                                                        \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        Name() : FormatSpecifierDateTime(token, id) {}                                                                 \
     };
 
 RUX_DATETIME_FORMAT_SPECIFIER(JulianDay, "%j", 5500)
@@ -108,7 +114,8 @@ RUX_DATETIME_FORMAT_SPECIFIER(WeekNumberStartingMonday, "%W", 5520)
 RUX_DATETIME_FORMAT_SPECIFIER(WeekNumberStartingSunday, "%U", 5521)
 #undef RUX_DATETIME_FORMAT_SPECIFIER
 
-class FormatSpecifierSet {
+class FormatSpecifierSet
+{
 public:
     using List = std::vector<std::shared_ptr<FormatSpecifier>>;
 

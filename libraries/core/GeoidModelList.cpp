@@ -6,9 +6,11 @@
 #include <fstream>
 #include <map>
 
-namespace Rux {
+namespace Rux
+{
 
-namespace {
+namespace
+{
 
 const std::map<std::string, int>& NameTable()
 {
@@ -39,12 +41,17 @@ std::string geoid_model_record::get(int field) const
     return {};
 }
 
-int geoid_model_record::id() const { return Rux::to_int(get(geoid_model_file::f_id), 0); }
+int geoid_model_record::id() const
+{
+    return Rux::to_int(get(geoid_model_file::f_id), 0);
+}
 
 void geoid_model_record::set(int field, const std::string& text)
 {
-    for (auto& f : fields_) {
-        if (f.first == field) {
+    for (auto& f : fields_)
+    {
+        if (f.first == field)
+        {
             f.second = text;
             return;
         }
@@ -78,29 +85,34 @@ bool geoid_model_file::read_record(Rux::xml::reader& input, geoid_model_record& 
 {
     record.clear();
     std::string id_text;
-    for (;;) {
+    for (;;)
+    {
         if (!input.next_element(1))
             return false;
         if (!input.attribute_value("id", id_text))
             continue;
         const int id = Rux::to_int(id_text, 0);
-        if (IsPredefinedGeoidModel(id)) {
+        if (IsPredefinedGeoidModel(id))
+        {
             record.set(f_kind, "Geoid_Height_Model");
             break;
         }
-        if (IsPredefinedLevelModel(id)) {
+        if (IsPredefinedLevelModel(id))
+        {
             record.set(f_kind, "Height_Correction_Model");
             break;
         }
     }
     record.set(f_id, id_text);
-    for (const char* attribute : {"epsg", "method", "status"}) {
+    for (const char* attribute : {"epsg", "method", "status"})
+    {
         std::string v;
         if (input.attribute_value(attribute, v))
             record.set(field_of(attribute), v);
     }
     const int d = input.depth();
-    while (input.next_element(d)) {
+    while (input.next_element(d))
+    {
         std::string name = input.local_name();
         if (name.empty())
             continue;

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
-namespace Rux {
+namespace Rux
+{
 
-class geoid_model_record {
+class geoid_model_record
+{
 public:
     std::string get(int field) const;
     int id() const;
@@ -22,9 +24,11 @@ private:
     std::vector<std::pair<int, std::string>> fields_;
 };
 
-class geoid_model_file {
+class geoid_model_file
+{
 public:
-    enum field : int {
+    enum field : int
+    {
         f_id = 0,
         f_name = 1,
         f_status = 2,

@@ -9,7 +9,8 @@
 #include <memory>
 #include <sstream>
 
-namespace Rux::Json {
+namespace Rux::Json
+{
 
 ::Json::Value Parse(const std::string& text)
 {
@@ -27,9 +28,12 @@ namespace Rux::Json {
 {
     // raises Rux::file_open_error when the file cannot be opened
     const std::string text = Rux::ReadTextFile(Rux::utf8_to_utf16(path));
-    try {
+    try
+    {
         return Parse(text);
-    } catch (const Parse_error& e) {
+    }
+    catch (const Parse_error& e)
+    {
         throw Parse_error(std::string("could not parse JSON: ") + e.what(), path);
     }
 }
@@ -51,9 +55,11 @@ std::vector<std::string> SplitPointer(const std::string& pointer)
 {
     std::vector<std::string> tokens;
     std::size_t start = 0;
-    for (;;) {
+    for (;;)
+    {
         std::size_t slash = pointer.find('/', start);
-        if (slash == std::string::npos) {
+        if (slash == std::string::npos)
+        {
             tokens.push_back(pointer.substr(start));
             return tokens;
         }
@@ -62,7 +68,8 @@ std::vector<std::string> SplitPointer(const std::string& pointer)
     }
 }
 
-namespace {
+namespace
+{
 
 std::vector<std::string> PointerTokens(const std::string& pointer)
 {
@@ -78,10 +85,12 @@ std::vector<std::string> PointerTokens(const std::string& pointer)
 ::Json::ArrayIndex ArrayStep(const ::Json::Value& node, const std::string& token)
 {
     auto eq = token.find('=');
-    if (eq != std::string::npos) {
+    if (eq != std::string::npos)
+    {
         std::string key = token.substr(0, eq);
         ::Json::Value wanted = Parse(token.substr(eq + 1));
-        for (::Json::ArrayIndex i = 0; i < node.size(); ++i) {
+        for (::Json::ArrayIndex i = 0; i < node.size(); ++i)
+        {
             const ::Json::Value& element = node[i];
             if (element.isObject() && element.isMember(key) && element[key] == wanted)
                 return i;
@@ -89,9 +98,12 @@ std::vector<std::string> PointerTokens(const std::string& pointer)
         throw Not_found();
     }
     long long index = 0;
-    try {
+    try
+    {
         index = std::stoll(token);
-    } catch (const std::out_of_range&) {
+    }
+    catch (const std::out_of_range&)
+    {
         throw Not_found();
     }
     const long long size = static_cast<long long>(node.size());
@@ -107,17 +119,23 @@ std::vector<std::string> PointerTokens(const std::string& pointer)
 const ::Json::Value& Find(const ::Json::Value& root, const std::string& pointer)
 {
     const ::Json::Value* node = &root;
-    for (const std::string& token : PointerTokens(pointer)) {
+    for (const std::string& token : PointerTokens(pointer))
+    {
         if (token.empty())
             throw Pointer_error(pointer);
-        if (node->isArray()) {
+        if (node->isArray())
+        {
             node = &(*node)[ArrayStep(*node, token)];
-        } else if (node->isObject()) {
+        }
+        else if (node->isObject())
+        {
             const ::Json::Value* member = node->find(token.data(), token.data() + token.size());
             if (!member)
                 throw Not_found();
             node = member;
-        } else {
+        }
+        else
+        {
             throw Not_found();
         }
     }
@@ -127,22 +145,33 @@ const ::Json::Value& Find(const ::Json::Value& root, const std::string& pointer)
 ::Json::Value& Resolve(::Json::Value& root, const std::string& pointer, bool create)
 {
     ::Json::Value* node = &root;
-    for (const std::string& token : PointerTokens(pointer)) {
+    for (const std::string& token : PointerTokens(pointer))
+    {
         if (token.empty())
             throw Pointer_error(pointer);
-        if (node->isArray()) {
+        if (node->isArray())
+        {
             node = &(*node)[ArrayStep(*node, token)];
-        } else if (node->isObject()) {
-            if (create) {
+        }
+        else if (node->isObject())
+        {
+            if (create)
+            {
                 node = &(*node)[token];
-            } else {
+            }
+            else
+            {
                 if (!node->isMember(token))
                     throw Not_found();
                 node = &(*node)[token];
             }
-        } else if (node->isNull() && create) {
+        }
+        else if (node->isNull() && create)
+        {
             node = &(*node)[token];
-        } else {
+        }
+        else
+        {
             throw Not_found();
         }
     }
@@ -158,8 +187,10 @@ const ::Json::Value& FindSchemaNode(const std::string& path, const ::Json::Value
     std::size_t sep = path.find_first_of("/.");
     std::string segment = path.substr(0, sep);
     std::string rest = sep == std::string::npos ? std::string() : path.substr(sep + 1);
-    for (const char* container : {"properties", "definitions"}) {
-        if (node.isObject() && node.isMember(container)) {
+    for (const char* container : {"properties", "definitions"})
+    {
+        if (node.isObject() && node.isMember(container))
+        {
             const ::Json::Value& c = node[container];
             if (c.isObject() && c.isMember(segment))
                 return FindSchemaNode(rest, c[segment]);
@@ -173,7 +204,8 @@ Enumeration::Enumeration(const std::string& name, const ::Json::Value& definitio
     if (!definition.isObject() || !definition.isMember("enum"))
         throw std::invalid_argument("No 'enum' field in enumeration definition " + name);
     const ::Json::Value& names = definition["enum"];
-    if (!definition.isMember("enum_values")) {
+    if (!definition.isMember("enum_values"))
+    {
         for (::Json::ArrayIndex i = 0; i < names.size(); ++i)
             entries_.emplace_back(names[i].asString(), static_cast<int>(i));
         return;
@@ -187,9 +219,12 @@ Enumeration::Enumeration(const std::string& name, const ::Json::Value& definitio
 
 Enumeration Enumeration::FromSchema(const ::Json::Value& schema, const std::string& path)
 {
-    try {
+    try
+    {
         return Enumeration(path, FindSchemaNode(path, schema));
-    } catch (...) {
+    }
+    catch (...)
+    {
         throw std::runtime_error("Unknown enum '" + path + "'");
     }
 }

@@ -10,30 +10,37 @@
 #include <utility>
 #include <vector>
 
-namespace Rux::Json {
+namespace Rux::Json
+{
 
-class Not_found : public std::runtime_error {
+class Not_found : public std::runtime_error
+{
 public:
     Not_found() : std::runtime_error("element could not be found") {}
 };
 
-class Parse_error : public std::runtime_error {
+class Parse_error : public std::runtime_error
+{
 public:
-    Parse_error(const std::string& message, std::string source)
-        : std::runtime_error(message), source(std::move(source)) {}
+    Parse_error(const std::string& message, std::string source) : std::runtime_error(message), source(std::move(source))
+    {}
     std::string source; // the parsed text, or the file path
 };
 
-class Pointer_error : public std::runtime_error {
+class Pointer_error : public std::runtime_error
+{
 public:
     explicit Pointer_error(const std::string& pointer)
-        : std::runtime_error("Empty element found in JSON pointer " + pointer) {}
+        : std::runtime_error("Empty element found in JSON pointer " + pointer)
+    {}
 };
 
-class Enum_error : public std::runtime_error {
+class Enum_error : public std::runtime_error
+{
 public:
     Enum_error(const std::string& value, const std::string& enumeration)
-        : std::runtime_error("'" + value + "' is not a valid value for " + enumeration) {}
+        : std::runtime_error("'" + value + "' is not a valid value for " + enumeration)
+    {}
 };
 
 ::Json::Value Parse(const std::string& text);
@@ -46,7 +53,8 @@ const ::Json::Value& Find(const ::Json::Value& root, const std::string& pointer)
 
 const ::Json::Value& FindSchemaNode(const std::string& path, const ::Json::Value& node);
 
-class Enumeration {
+class Enumeration
+{
 public:
     Enumeration(const std::string& name, const ::Json::Value& definition);
     static Enumeration FromSchema(const ::Json::Value& schema, const std::string& path);

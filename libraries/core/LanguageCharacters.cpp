@@ -8,9 +8,16 @@ std::string GetSpecialCharacterText(WORD languageId, int index)
         return {};
     switch (languageId & 0xFF)
     {
-    case 6: case 7: case 9: case 10: case 11: case 12: case 16: case 19: case 22: case 29:
-        return kNative[index];
-    default:
-        return kAscii[index];
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 16:
+    case 19:
+    case 22:
+    case 29: return kNative[index];
+    default: return kAscii[index];
     }
 }

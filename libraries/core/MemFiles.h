@@ -85,8 +85,7 @@ public:
     explicit CByteArrayFile(UINT growBytes = 1024) : ContainerMemFile(growBytes) {}
     CByteArrayFile(CByteArray* container, UINT growBytes)
         : ContainerMemFile(container ? &container->vector() : nullptr, growBytes), m_pArray(container)
-    {
-    }
+    {}
 
     void Attach(CByteArray* container, BOOL growable = TRUE)
     {

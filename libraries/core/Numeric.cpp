@@ -9,7 +9,8 @@
 
 using namespace RuxNumeric;
 
-namespace {
+namespace
+{
 
 // Whole turns are removed by truncation toward zero, then a negative remainder
 // gains one turn.
@@ -49,7 +50,7 @@ const double kSincEps = std::numeric_limits<double>::epsilon();
 const double kSincSqrtEps = std::sqrt(kSincEps);
 const double kSincEps4 = std::sqrt(kSincSqrtEps);
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- flags
 
@@ -151,7 +152,8 @@ double RoundToDecimals(double value, int decimals)
 void GetNiceStep(double value, double& step, int& subdivisions)
 {
     // Zero (and anything without a logarithm) has no step.
-    if (value == 0.0 || !std::isfinite(value)) {
+    if (value == 0.0 || !std::isfinite(value))
+    {
         step = 0.0;
         subdivisions = 2;
         return;
@@ -162,8 +164,10 @@ void GetNiceStep(double value, double& step, int& subdivisions)
     double scale = p == 2 ? 100.0 : std::pow(10.0, p);
     double m = a / scale;
     double chosen = 2.0;
-    for (double candidate : {2.0, 5.0, 10.0}) {
-        if (candidate >= m) {
+    for (double candidate : {2.0, 5.0, 10.0})
+    {
+        if (candidate >= m)
+        {
             chosen = candidate;
             break;
         }
@@ -179,7 +183,8 @@ double NormalizeVector(double* values, int count)
     // An empty array has no first element to report or reset.
     if (!values || count < 1)
         return 0.0;
-    if (count == 1) {
+    if (count == 1)
+    {
         double first = values[0];
         values[0] = 1.0;
         return first;
@@ -233,7 +238,8 @@ double GetWeightedMean(int count, const double* values, const double* weights)
         return 0.0;
     double sum = 0.0;
     double total = 0.0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         double w = (weights && weights[i] >= 0.0) ? weights[i] : 1.0;
         sum += w * values[i];
         total += w;
@@ -249,7 +255,8 @@ double GetWeightedMeanBySigma(int count, const double* values, const double* sig
 {
     double sum = 0.0;
     double total = 0.0;
-    for (int i = 0; values && i < count; ++i) {
+    for (int i = 0; values && i < count; ++i)
+    {
         double w = (sigmas && sigmas[i] > 0.0) ? 1.0 / (sigmas[i] * sigmas[i]) : 1.0;
         sum += w * values[i];
         total += w;
@@ -278,9 +285,18 @@ double GetEllipseRadius(double angle, double b, double c)
 
 // ---------------------------------------------------------------- interpolation
 
-double Lerp(double t, double a, double b) { return a + t * (b - a); }
-double GetMidValue(double a, double b) { return (a + b) / 2.0; }
-double GetDifference(double a, double b) { return a - b; }
+double Lerp(double t, double a, double b)
+{
+    return a + t * (b - a);
+}
+double GetMidValue(double a, double b)
+{
+    return (a + b) / 2.0;
+}
+double GetDifference(double a, double b)
+{
+    return a - b;
+}
 
 double InterpolateLinearFree(double x0, double x1, double y0, double y1, double x)
 {
@@ -354,7 +370,8 @@ double GetCosineTaper(double width, double x)
 double ShiftIntoRange(double x, double lo, double hi, double fallback)
 {
     double span = hi - lo;
-    if (lo >= 0.0) {
+    if (lo >= 0.0)
+    {
         if (x >= lo && x < hi)
             return x;
         if (x >= 2.0 * lo - hi && x < lo)
@@ -374,13 +391,34 @@ double ShiftIntoRange(double x, double lo, double hi, double fallback)
 
 // ---------------------------------------------------------------- angles
 
-double NormalizeAngle360(double a) { return NormalizeTurn(a, 360.0); }
-double NormalizeAngle180(double a) { return NormalizeHalfTurn(a, 360.0); }
-double NormalizeGon400(double a) { return NormalizeTurn(a, 400.0); }
-double NormalizeGon200(double a) { return NormalizeHalfTurn(a, 400.0); }
-double NormalizeRadians2Pi(double a) { return NormalizeTurn(a, TwoPi); }
-double NormalizeRadiansPi(double a) { return NormalizeHalfTurn(a, TwoPi); }
-double FmodTwoPi(double a) { return std::fmod(a, TwoPi); }
+double NormalizeAngle360(double a)
+{
+    return NormalizeTurn(a, 360.0);
+}
+double NormalizeAngle180(double a)
+{
+    return NormalizeHalfTurn(a, 360.0);
+}
+double NormalizeGon400(double a)
+{
+    return NormalizeTurn(a, 400.0);
+}
+double NormalizeGon200(double a)
+{
+    return NormalizeHalfTurn(a, 400.0);
+}
+double NormalizeRadians2Pi(double a)
+{
+    return NormalizeTurn(a, TwoPi);
+}
+double NormalizeRadiansPi(double a)
+{
+    return NormalizeHalfTurn(a, TwoPi);
+}
+double FmodTwoPi(double a)
+{
+    return std::fmod(a, TwoPi);
+}
 
 double GetAngleDifference(double a, double b)
 {
@@ -408,7 +446,8 @@ double GetMeanAngle360(double a, double b)
     return NormalizeAngle360(m);
 }
 
-namespace {
+namespace
+{
 double InterpolateUnwrapped(double x0, double x1, double a0, double a1, double x)
 {
     if (a0 - a1 > 180.0)
@@ -417,7 +456,7 @@ double InterpolateUnwrapped(double x0, double x1, double a0, double a1, double x
         a0 += 360.0;
     return InterpolateLinearClamped(x0, x1, a0, a1, x);
 }
-}  // namespace
+} // namespace
 
 double InterpolateAngle180(double x0, double x1, double a0, double a1, double x)
 {

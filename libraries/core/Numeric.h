@@ -5,7 +5,8 @@
 // None of them holds state or throws; degenerate input has a defined result.
 #include <cstdint>
 
-namespace RuxNumeric {
+namespace RuxNumeric
+{
 inline constexpr double Pi = 3.141592653589793;
 inline constexpr double TwoPi = 6.283185307179586;
 inline constexpr double HalfPi = 1.5707963267948966;
@@ -13,7 +14,7 @@ inline constexpr double DegToRad = 0.017453292519943295;
 inline constexpr double RadToDeg = 57.29577951308232;
 // Two values closer than this count as equal unless a routine says otherwise.
 inline constexpr double Epsilon = 1e-10;
-}  // namespace RuxNumeric
+} // namespace RuxNumeric
 
 // Flag words and bits
 bool HasFlags(uint32_t value, uint32_t mask);

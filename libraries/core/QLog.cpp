@@ -314,16 +314,11 @@ const char* SeverityWord(int severity)
 {
     switch (severity)
     {
-    case Info:
-        return "Info";
-    case Warning:
-        return "Warning";
-    case Error:
-        return "Error";
-    case Fatal:
-        return "Fatal";
-    default:
-        return "Debug";
+    case Info: return "Info";
+    case Warning: return "Warning";
+    case Error: return "Error";
+    case Fatal: return "Fatal";
+    default: return "Debug";
     }
 }
 
@@ -585,8 +580,8 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
     stream.flush();
 }
 
-void Configure(int level, int flags, int defaultMask, const char* path, bool append, int timeDecimals,
-               bool localTime, bool splitLines)
+void Configure(int level, int flags, int defaultMask, const char* path, bool append, int timeDecimals, bool localTime,
+               bool splitLines)
 {
     std::lock_guard lock(GetLock());
     QLogStream& stream = Stream();
@@ -747,16 +742,11 @@ std::string GetSeverityPrefix(eSeverity severity)
 {
     switch (static_cast<int>(severity))
     {
-    case Info:
-        return "INFO   : ";
-    case Warning:
-        return "WARNING: ";
-    case Error:
-        return "ERROR  : ";
-    case Fatal:
-        return "FATAL  : ";
-    default:
-        return "DEBUG  : ";
+    case Info: return "INFO   : ";
+    case Warning: return "WARNING: ";
+    case Error: return "ERROR  : ";
+    case Fatal: return "FATAL  : ";
+    default: return "DEBUG  : ";
     }
 }
 
@@ -777,13 +767,10 @@ int GetMessageBoxIcon(eSeverity severity)
 {
     switch (static_cast<int>(severity))
     {
-    case Warning:
-        return 0x30;
+    case Warning: return 0x30;
     case Error:
-    case Fatal:
-        return 0x10;
-    default:
-        return 0x40;
+    case Fatal: return 0x10;
+    default: return 0x40;
     }
 }
 

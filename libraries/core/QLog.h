@@ -164,8 +164,8 @@ void LogAlwaysText(eSeverity severity, const std::string& text);
 // Writes one entry to the sinks, without the level gate.
 void Dispatch(int mask, eSeverity severity, const std::string& text);
 
-void Configure(int level, int flags, int defaultMask, const char* path, bool append, int timeDecimals,
-               bool localTime, bool splitLines);
+void Configure(int level, int flags, int defaultMask, const char* path, bool append, int timeDecimals, bool localTime,
+               bool splitLines);
 void SetLogFile(const char* path, bool append);
 void SetLogFile(const char16_t* path, bool append);
 void SetName(const char* name);

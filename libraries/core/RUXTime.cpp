@@ -84,8 +84,8 @@ sMjdTime CivilToMjd(int year, int month, int day)
     if (month < 3)
         --y;
     sMjdTime result;
-    result.day = (y / 100) * 146097 / 4 + day + (y % 100) * 1461 / 4 + ((month < 3 ? 1379 : -457) + 153 * month) / 5 -
-                 678882;
+    result.day =
+        (y / 100) * 146097 / 4 + day + (y % 100) * 1461 / 4 + ((month < 3 ? 1379 : -457) + 153 * month) / 5 - 678882;
     result.seconds = 0.0;
     return result;
 }
@@ -171,7 +171,8 @@ CRUXTime::CRUXTime(int year, double fraction, bool meanYear)
     SetDecimalYear(year, fraction, meanYear);
 }
 
-CRUXTime::CRUXTime(int hour, int minute, double seconds) : m_day(0), m_seconds(HmsToSeconds(hour, minute, seconds)) {}
+CRUXTime::CRUXTime(int hour, int minute, double seconds) : m_day(0), m_seconds(HmsToSeconds(hour, minute, seconds))
+{}
 
 CRUXTime::CRUXTime(const std::string& text)
 {
@@ -341,7 +342,8 @@ void CRUXTime::SetCurrentLocal()
         return;
     }
     const int64_t microInMinute = tm.tm_sec * 1'000'000LL + micro;
-    SetDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + microInMinute * 1e-6);
+    SetDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+            tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + microInMinute * 1e-6);
 }
 
 int32_t CRUXTime::SetTimeOfDayNear(const CRUXTime& reference, int hour, int minute, double seconds)
@@ -361,7 +363,9 @@ int32_t CRUXTime::SetNearestDay(const CRUXTime& reference)
     const int32_t entry = m_day;
     if (m_day == 0)
         m_day = reference.m_day;
-    auto excess = [&] { return (double(m_day) - reference.m_day) * kSecondsPerDay + (m_seconds - reference.m_seconds); };
+    auto excess = [&] {
+        return (double(m_day) - reference.m_day) * kSecondsPerDay + (m_seconds - reference.m_seconds);
+    };
     double e = excess();
     if (!std::isfinite(e))
         return m_day - entry;
@@ -519,8 +523,7 @@ void CRUXTime::GetDate(int& year, int& month, int& day) const
     MjdToCivil(m_day, year, month, day);
 }
 
-void CRUXTime::GetDateTime(int& year, int& month, int& day, int& weekday, int& hour, int& minute,
-                           double& seconds) const
+void CRUXTime::GetDateTime(int& year, int& month, int& day, int& weekday, int& hour, int& minute, double& seconds) const
 {
     if (!IsValid())
     {
@@ -636,15 +639,12 @@ int CRUXTime::GetDaysInMonth() const
     MjdToCivil(m_day, year, month, day);
     switch (month)
     {
-    case 2:
-        return 28 + (IsLeapYear(year) ? 1 : 0);
+    case 2: return 28 + (IsLeapYear(year) ? 1 : 0);
     case 4:
     case 6:
     case 9:
-    case 11:
-        return 30;
-    default:
-        return 31;
+    case 11: return 30;
+    default: return 31;
     }
 }
 

@@ -39,7 +39,10 @@ private:
     locale_t m_previous;
 };
 
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Widen(const std::string& ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
 // Number texts are ASCII; any other unit simply ends the number.
 std::string NarrowForNumber(const std::u16string& text)
@@ -51,8 +54,7 @@ std::string NarrowForNumber(const std::u16string& text)
     return out;
 }
 
-template <class T>
-std::string StreamNumber(T value, int precision, std::ios_base::fmtflags floatfield)
+template <class T> std::string StreamNumber(T value, int precision, std::ios_base::fmtflags floatfield)
 {
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
@@ -81,7 +83,10 @@ char Fold(char c)
     return std::use_facet<std::ctype<char>>(std::locale()).toupper(c);
 }
 
-bool SameFolded(char a, char b, bool ignore_case) { return ignore_case ? Fold(a) == Fold(b) : a == b; }
+bool SameFolded(char a, char b, bool ignore_case)
+{
+    return ignore_case ? Fold(a) == Fold(b) : a == b;
+}
 
 bool EqualRange(const char* a, const char* b, size_t n, bool ignore_case)
 {
@@ -93,8 +98,7 @@ bool EqualRange(const char* a, const char* b, size_t n, bool ignore_case)
     return true;
 }
 
-template <class Char>
-bool EndsWithNoCase(const std::basic_string<Char>& s, const std::basic_string<Char>& suffix)
+template <class Char> bool EndsWithNoCase(const std::basic_string<Char>& s, const std::basic_string<Char>& suffix)
 {
     if (suffix.size() > s.size())
         return false;
@@ -136,8 +140,7 @@ bool ReplaceSuffix(std::basic_string<Char>& s, const std::basic_string<Char>& su
     return true;
 }
 
-template <class Char>
-std::basic_string<Char> ToLower(const std::basic_string<Char>& s)
+template <class Char> std::basic_string<Char> ToLower(const std::basic_string<Char>& s)
 {
     std::basic_string<Char> out(s);
     for (Char& c : out)
@@ -148,8 +151,7 @@ std::basic_string<Char> ToLower(const std::basic_string<Char>& s)
     return out;
 }
 
-template <class Char>
-bool IsBlank(Char c)
+template <class Char> bool IsBlank(Char c)
 {
     if constexpr (sizeof(Char) == 1)
         return std::isspace(c, std::locale());
@@ -157,8 +159,7 @@ bool IsBlank(Char c)
         return c < 0x80 && std::isspace(static_cast<char>(c), std::locale());
 }
 
-template <class Char>
-std::basic_string<Char> NormalizePath(const std::basic_string<Char>& path, bool trailing_slash)
+template <class Char> std::basic_string<Char> NormalizePath(const std::basic_string<Char>& path, bool trailing_slash)
 {
     size_t first = 0, last = path.size();
     while (first < last && IsBlank(path[first]))
@@ -204,8 +205,14 @@ std::basic_string<Char> JoinPath(const std::basic_string<Char>& base, const std:
 }
 } // namespace
 
-std::string to_string_fixed(double value, int decimals) { return StreamNumber(value, decimals, std::ios_base::fixed); }
-std::string to_string_fixed(float value, int decimals) { return StreamNumber(value, decimals, std::ios_base::fixed); }
+std::string to_string_fixed(double value, int decimals)
+{
+    return StreamNumber(value, decimals, std::ios_base::fixed);
+}
+std::string to_string_fixed(float value, int decimals)
+{
+    return StreamNumber(value, decimals, std::ios_base::fixed);
+}
 std::string to_string(double value, int precision, std::ios_base::fmtflags floatfield)
 {
     return StreamNumber(value, precision, floatfield);
@@ -214,16 +221,31 @@ std::string to_string(float value, int precision, std::ios_base::fmtflags floatf
 {
     return StreamNumber(value, precision, floatfield);
 }
-std::string to_string(int value) { return std::to_string(value); }
-std::string to_string(long long value) { return std::to_string(value); }
+std::string to_string(int value)
+{
+    return std::to_string(value);
+}
+std::string to_string(long long value)
+{
+    return std::to_string(value);
+}
 
-std::u16string to_u16string_fixed(double value, int decimals) { return Widen(to_string_fixed(value, decimals)); }
+std::u16string to_u16string_fixed(double value, int decimals)
+{
+    return Widen(to_string_fixed(value, decimals));
+}
 std::u16string to_u16string(double value, int precision, std::ios_base::fmtflags floatfield)
 {
     return Widen(to_string(value, precision, floatfield));
 }
-std::u16string to_u16string(int value) { return Widen(to_string(value)); }
-std::u16string to_u16string(long long value) { return Widen(to_string(value)); }
+std::u16string to_u16string(int value)
+{
+    return Widen(to_string(value));
+}
+std::u16string to_u16string(long long value)
+{
+    return Widen(to_string(value));
+}
 
 int to_int(const std::string& text, int fallback)
 {
@@ -254,13 +276,22 @@ double to_double(const std::string& text, double fallback)
     return v;
 }
 
-int to_int(const std::u16string& text, int fallback) { return to_int(NarrowForNumber(text), fallback); }
+int to_int(const std::u16string& text, int fallback)
+{
+    return to_int(NarrowForNumber(text), fallback);
+}
 unsigned to_unsigned(const std::u16string& text, unsigned fallback)
 {
     return to_unsigned(NarrowForNumber(text), fallback);
 }
-long long to_int64(const std::u16string& text, long long fallback) { return to_int64(NarrowForNumber(text), fallback); }
-double to_double(const std::u16string& text, double fallback) { return to_double(NarrowForNumber(text), fallback); }
+long long to_int64(const std::u16string& text, long long fallback)
+{
+    return to_int64(NarrowForNumber(text), fallback);
+}
+double to_double(const std::u16string& text, double fallback)
+{
+    return to_double(NarrowForNumber(text), fallback);
+}
 
 int last_number(const std::string& text, int fallback)
 {
@@ -279,10 +310,22 @@ int last_number(const std::string& text, int fallback)
     return to_int(text.substr(begin, end - begin), fallback);
 }
 
-std::string left(const std::string& s, size_t n) { return n < s.size() ? s.substr(0, n) : s; }
-std::string right(const std::string& s, size_t n) { return n < s.size() ? s.substr(s.size() - n) : s; }
-std::string mid(const std::string& s, size_t pos, size_t count) { return pos < s.size() ? s.substr(pos, count) : std::string(); }
-std::string mid(const std::string& s, size_t pos) { return pos < s.size() ? s.substr(pos) : std::string(); }
+std::string left(const std::string& s, size_t n)
+{
+    return n < s.size() ? s.substr(0, n) : s;
+}
+std::string right(const std::string& s, size_t n)
+{
+    return n < s.size() ? s.substr(s.size() - n) : s;
+}
+std::string mid(const std::string& s, size_t pos, size_t count)
+{
+    return pos < s.size() ? s.substr(pos, count) : std::string();
+}
+std::string mid(const std::string& s, size_t pos)
+{
+    return pos < s.size() ? s.substr(pos) : std::string();
+}
 
 std::string format(const char* fmt, ...)
 {
@@ -410,8 +453,14 @@ bool ends_with_any(const std::string& s, const std::vector<std::string>& suffixe
                        [&](const std::string& p) { return ends_with(s, p, ignore_case); });
 }
 
-void replace_all(std::string& s, const std::string& from, const std::string& to) { ReplaceAll(s, from, to); }
-void replace_all(std::u16string& s, const std::u16string& from, const std::u16string& to) { ReplaceAll(s, from, to); }
+void replace_all(std::string& s, const std::string& from, const std::string& to)
+{
+    ReplaceAll(s, from, to);
+}
+void replace_all(std::u16string& s, const std::u16string& from, const std::u16string& to)
+{
+    ReplaceAll(s, from, to);
+}
 bool replace_suffix(std::string& s, const std::string& suffix, const std::string& replacement)
 {
     return ReplaceSuffix(s, suffix, replacement);
@@ -420,16 +469,31 @@ bool replace_suffix(std::u16string& s, const std::u16string& suffix, const std::
 {
     return ReplaceSuffix(s, suffix, replacement);
 }
-std::string to_lower(const std::string& s) { return ToLower(s); }
-std::u16string to_lower(const std::u16string& s) { return ToLower(s); }
+std::string to_lower(const std::string& s)
+{
+    return ToLower(s);
+}
+std::u16string to_lower(const std::u16string& s)
+{
+    return ToLower(s);
+}
 
-std::string normalize_path(const std::string& path, bool trailing_slash) { return NormalizePath(path, trailing_slash); }
+std::string normalize_path(const std::string& path, bool trailing_slash)
+{
+    return NormalizePath(path, trailing_slash);
+}
 std::u16string normalize_path(const std::u16string& path, bool trailing_slash)
 {
     return NormalizePath(path, trailing_slash);
 }
-std::string join_path(const std::string& base, const std::string& name) { return JoinPath(base, name); }
-std::u16string join_path(const std::u16string& base, const std::u16string& name) { return JoinPath(base, name); }
+std::string join_path(const std::string& base, const std::string& name)
+{
+    return JoinPath(base, name);
+}
+std::u16string join_path(const std::u16string& base, const std::u16string& name)
+{
+    return JoinPath(base, name);
+}
 
 std::string to_utf8(const std::u16string& text)
 {

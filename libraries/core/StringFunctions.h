@@ -32,7 +32,7 @@ std::u16string to_u16string(long long value);
 // ---- Text to numbers: leading white space and a sign are taken, text after
 // the number is ignored; no number or a value out of range gives the fallback.
 int to_int(const std::string& text, int fallback);
-unsigned to_unsigned(const std::string& text, unsigned fallback);   // parsed as to_int
+unsigned to_unsigned(const std::string& text, unsigned fallback); // parsed as to_int
 long long to_int64(const std::string& text, long long fallback);
 double to_double(const std::string& text, double fallback);
 int to_int(const std::u16string& text, int fallback);
@@ -60,8 +60,7 @@ std::u16string format_v(const char16_t* fmt, va_list args);
 // the upper-case mapping of the global C++ locale.
 bool equals(const std::string& a, const std::string& b, bool ignore_case);
 // On copies: removes blanks (space class) and/or punctuation before comparing.
-bool equals(const std::string& a, const std::string& b, bool ignore_case, bool ignore_blanks,
-            bool ignore_punctuation);
+bool equals(const std::string& a, const std::string& b, bool ignore_case, bool ignore_blanks, bool ignore_punctuation);
 bool contains(const std::string& s, const std::string& part, bool ignore_case);
 // all: every part occurs (true for none); otherwise at least one (false for none).
 bool contains_all_or_any(const std::string& s, const std::vector<std::string>& parts, bool all, bool ignore_case);

@@ -24,7 +24,10 @@ VersionKey::VersionKey(const std::string& t) : text(t)
     }
 }
 
-bool VersionKey::operator<(const std::string& other) const { return numbers < VersionKey(other).numbers; }
+bool VersionKey::operator<(const std::string& other) const
+{
+    return numbers < VersionKey(other).numbers;
+}
 
 bool CRUXRegistry::GetProductReleaseVersion(LPCTSTR productName, LPCTSTR productVersion, CString* releaseVersion,
                                             bool show)
@@ -76,8 +79,7 @@ CString GetProductInstallFolder(int product, LPCTSTR minimumVersion, LPCTSTR max
     CString keyPath;
     keyPath.Format("SOFTWARE\\RUX\\%s", "Halvenor");
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return {};
     std::string maximum = maximumVersion ? maximumVersion : "";
     VersionKey best(minimumVersion ? minimumVersion : "");
@@ -157,8 +159,8 @@ bool GetDastrunInstallFolder(CString& folder)
 bool RegistrySettingsExist(LPCTSTR name, int product, int component)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, BuildRegistryKeyPath(name, nullptr, product, component), 0,
-                     KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, BuildRegistryKeyPath(name, nullptr, product, component), 0, KEY_QUERY_VALUE,
+                     &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;

@@ -18,18 +18,12 @@ const char* TextLog::Tag(int level)
 {
     switch (level)
     {
-    case LevelError:
-        return "{Error}";
-    case LevelWarning:
-        return "{Warning}";
-    case LevelInfo:
-        return "{Info}";
-    case LevelPerformance:
-        return "{Performance}";
-    case LevelDebug:
-        return "{Debug}";
-    default:
-        return "{Unknown}";
+    case LevelError: return "{Error}";
+    case LevelWarning: return "{Warning}";
+    case LevelInfo: return "{Info}";
+    case LevelPerformance: return "{Performance}";
+    case LevelDebug: return "{Debug}";
+    default: return "{Unknown}";
     }
 }
 
@@ -101,7 +95,8 @@ void TextLog::Write(int level, const std::string& text)
 
 int64_t GetTotalPhysicalMemory()
 {
-    struct sysinfo info{};
+    struct sysinfo info
+    {};
     if (sysinfo(&info) != 0)
         return 0;
     return static_cast<int64_t>(info.totalram) * info.mem_unit;
@@ -130,7 +125,8 @@ int64_t GetProcessWorkingSet()
 int64_t GetAvailablePageFile()
 {
     // What can still be committed: free memory and free swap.
-    struct sysinfo info{};
+    struct sysinfo info
+    {};
     if (sysinfo(&info) != 0)
         return 0;
     return (static_cast<int64_t>(info.freeram) + static_cast<int64_t>(info.freeswap)) * info.mem_unit;

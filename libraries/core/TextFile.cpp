@@ -51,14 +51,15 @@ void append_utf8(std::string& out, uint32_t cp)
 }
 
 // Strict UTF-16 to UTF-8: an unpaired surrogate is an error.
-template <typename UnitAt>
-std::string utf16_to_utf8(size_t units, UnitAt unitAt)
+template <typename UnitAt> std::string utf16_to_utf8(size_t units, UnitAt unitAt)
 {
     std::string out;
     out.reserve(units);
-    for (size_t i = 0; i < units; ++i) {
+    for (size_t i = 0; i < units; ++i)
+    {
         uint32_t u = unitAt(i);
-        if (u >= 0xD800 && u <= 0xDBFF) {
+        if (u >= 0xD800 && u <= 0xDBFF)
+        {
             if (i + 1 >= units)
                 throw std::range_error("bad conversion");
             uint32_t low = unitAt(i + 1);
@@ -66,9 +67,13 @@ std::string utf16_to_utf8(size_t units, UnitAt unitAt)
                 throw std::range_error("bad conversion");
             append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
             ++i;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+        }
+        else if (u >= 0xDC00 && u <= 0xDFFF)
+        {
             throw std::range_error("bad conversion");
-        } else {
+        }
+        else
+        {
             append_utf8(out, u);
         }
     }
@@ -115,14 +120,16 @@ std::string ReadText(std::istream& in)
     if (length <= markLength)
         return {};
     std::string raw(reinterpret_cast<const char*>(head) + markLength, headRead - std::min(headRead, markLength));
-    if (length > headRead) {
+    if (length > headRead)
+    {
         std::string rest(length - headRead, '\0');
         in.read(rest.data(), static_cast<std::streamsize>(rest.size()));
         rest.resize(static_cast<size_t>(in.gcount()));
         raw += rest;
     }
 
-    switch (bom.encoding) {
+    switch (bom.encoding)
+    {
     case kEncodingUtf32LE:
     case kEncodingUtf32BE: throw std::runtime_error("UTF32 is not supported yet");
     case kEncodingUtf16LE:
@@ -142,9 +149,12 @@ std::string ReadText(std::istream& in)
 std::string ReadTextFile(const std::u16string& path)
 {
     std::string narrow;
-    try {
+    try
+    {
         narrow = path_to_utf8(path);
-    } catch (const std::range_error&) {
+    }
+    catch (const std::range_error&)
+    {
         throw file_open_error(path);
     }
     std::ifstream in(narrow, std::ios::binary);
@@ -155,9 +165,12 @@ std::string ReadTextFile(const std::u16string& path)
 
 FILE* OpenFileWide(const std::u16string& path, const std::string& mode)
 {
-    try {
+    try
+    {
         return std::fopen(path_to_utf8(path).c_str(), mode.c_str());
-    } catch (const std::range_error&) {
+    }
+    catch (const std::range_error&)
+    {
         return nullptr;
     }
 }
@@ -219,8 +232,10 @@ std::optional<std::string> GetTempVariableName()
 std::string MakeTempFileName(const std::string& prefix)
 {
     std::string folder = "/tmp";
-    for (const char* name : kTempVariables) {
-        if (const char* value = std::getenv(name)) {
+    for (const char* name : kTempVariables)
+    {
+        if (const char* value = std::getenv(name))
+        {
             folder = value;
             break;
         }

@@ -18,8 +18,7 @@ namespace
 {
 const char* const kInvalid = "Invalid";
 
-template <typename... Args>
-std::string Printf(const char* format, Args... args)
+template <typename... Args> std::string Printf(const char* format, Args... args)
 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
@@ -58,14 +57,10 @@ std::string TimeOfDayText(int decimals, int hour, int minute, int second, int mi
     }
     switch (decimals)
     {
-    case 3:
-        return Printf("%02d:%02d:%02d.%03d", hour, minute, second, milli);
-    case 2:
-        return Printf("%02d:%02d:%02d.%02d", hour, minute, second, milli / 10);
-    case 1:
-        return Printf("%02d:%02d:%02d.%01d", hour, minute, second, milli / 100);
-    default:
-        return Printf("%02d:%02d:%02d", hour, minute, second);
+    case 3: return Printf("%02d:%02d:%02d.%03d", hour, minute, second, milli);
+    case 2: return Printf("%02d:%02d:%02d.%02d", hour, minute, second, milli / 10);
+    case 1: return Printf("%02d:%02d:%02d.%01d", hour, minute, second, milli / 100);
+    default: return Printf("%02d:%02d:%02d", hour, minute, second);
     }
 }
 
@@ -443,21 +438,11 @@ CRUXTime ParseTimeOfDay(const std::string& text)
         hour = 0;
         switch (std::strlen(begin))
         {
-        case 3:
-            std::sscanf(begin, "%1d%2d", &hour, &minute);
-            break;
-        case 4:
-            std::sscanf(begin, "%2d%2d", &hour, &minute);
-            break;
-        case 5:
-            std::sscanf(begin, "%1d%2d%2d", &hour, &minute, &wholeSeconds);
-            break;
-        case 6:
-            std::sscanf(begin, "%2d%2d%2d", &hour, &minute, &wholeSeconds);
-            break;
-        default:
-            std::sscanf(begin, "%2d%2d%lf", &hour, &minute, &realSeconds);
-            break;
+        case 3: std::sscanf(begin, "%1d%2d", &hour, &minute); break;
+        case 4: std::sscanf(begin, "%2d%2d", &hour, &minute); break;
+        case 5: std::sscanf(begin, "%1d%2d%2d", &hour, &minute, &wholeSeconds); break;
+        case 6: std::sscanf(begin, "%2d%2d%2d", &hour, &minute, &wholeSeconds); break;
+        default: std::sscanf(begin, "%2d%2d%lf", &hour, &minute, &realSeconds); break;
         }
     }
     // Seconds are held to the range of the other fields: "9E1E1E19" would

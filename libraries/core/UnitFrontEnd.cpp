@@ -6,9 +6,11 @@
 #include "libraries/core/Numeric.h"
 #include "platform/suite/UnitLibrary.h"
 
-namespace {
+namespace
+{
 
-struct KindText {
+struct KindText
+{
     const char* name;
     const char* abbr;
 };
@@ -53,28 +55,28 @@ const KindText kKinds[] = {
 };
 constexpr int kKindCount = static_cast<int>(sizeof(kKinds) / sizeof(kKinds[0]));
 
-struct PrefixEntry {
+struct PrefixEntry
+{
     const char* name;
     const char* abbr;
     double factor;
 };
 
 const PrefixEntry kPrefixes[] = {
-    {"", "", 1.0},          {"Deci", "d", 0.1},     {"Centi", "c", 0.01},  {"Milli", "m", 0.001},
-    {"Micro", "\xC2\xB5", 1e-6}, {"Nano", "n", 1e-9}, {"Pico", "p", 1e-12}, {"Deca", "da", 10.0},
-    {"Hecto", "h", 100.0},  {"Kilo", "k", 1000.0},  {"Mega", "M", 1e6},    {"Giga", "G", 1e9},
-    {"Tera", "T", 1e12},
+    {"", "", 1.0},       {"Deci", "d", 0.1},   {"Centi", "c", 0.01}, {"Milli", "m", 0.001}, {"Micro", "\xC2\xB5", 1e-6},
+    {"Nano", "n", 1e-9}, {"Pico", "p", 1e-12}, {"Deca", "da", 10.0}, {"Hecto", "h", 100.0}, {"Kilo", "k", 1000.0},
+    {"Mega", "M", 1e6},  {"Giga", "G", 1e9},   {"Tera", "T", 1e12},
 };
 constexpr int kPrefixCount = static_cast<int>(sizeof(kPrefixes) / sizeof(kPrefixes[0]));
 
 // Angle unit constants of the unit library as the kinds use them.
-constexpr int kAngDegrees = 1, kAngGrads = 2, kAngRadians = 4, kAngMinutes = 5, kAngSeconds = 6,
-              kAngRevolutions = 7;
+constexpr int kAngDegrees = 1, kAngGrads = 2, kAngRadians = 4, kAngMinutes = 5, kAngSeconds = 6, kAngRevolutions = 7;
 
 // Library constant for the angle kinds 4 to 7, else 0.
 int AngleConstantOfKind(int kind)
 {
-    switch (kind) {
+    switch (kind)
+    {
     case UK_GRADS: return kAngGrads;
     case UK_RADIANS: return kAngRadians;
     case UK_ARC_MINUTES: return kAngMinutes;
@@ -86,7 +88,8 @@ int AngleConstantOfKind(int kind)
 CString Compact(const CString& text)
 {
     std::string out;
-    for (char ch : text.str()) {
+    for (char ch : text.str())
+    {
         if (ch == ' ')
             continue;
         out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -94,30 +97,53 @@ CString Compact(const CString& text)
     return CString(out);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- kinds and names
 
 int GetUnitConstantOfKind(int kind)
 {
-    switch (kind) {
-    case 0: case 3: case 18: case 20: case 31: return 1;
-    case 1: case 4: case 21: return 2;
+    switch (kind)
+    {
+    case 0:
+    case 3:
+    case 18:
+    case 20:
+    case 31: return 1;
+    case 1:
+    case 4:
+    case 21: return 2;
     case 5: return 4;
     case 6: return 5;
     case 7: return 6;
-    case 19: case 25: return GetUnitConstant();
+    case 19:
+    case 25: return GetUnitConstant();
     case 23: return 11;
     case 24: return 13;
     default: return 14;
     }
 }
 
-bool IsLinearKind(int kind) { return kind == 0 || kind == 1 || kind == 25; }
-bool IsRateKind(int kind) { return kind >= 19 && kind <= 24; }
-bool IsAngleKind(int kind) { return (kind >= 3 && kind <= 7) || kind == 32; }
-bool IsPressureKind(int kind) { return kind >= 27 && kind <= 30; }
-bool IsRatioKind(int kind) { return kind >= 33 && kind <= 35; }
+bool IsLinearKind(int kind)
+{
+    return kind == 0 || kind == 1 || kind == 25;
+}
+bool IsRateKind(int kind)
+{
+    return kind >= 19 && kind <= 24;
+}
+bool IsAngleKind(int kind)
+{
+    return (kind >= 3 && kind <= 7) || kind == 32;
+}
+bool IsPressureKind(int kind)
+{
+    return kind >= 27 && kind <= 30;
+}
+bool IsRatioKind(int kind)
+{
+    return kind >= 33 && kind <= 35;
+}
 
 CString GetUnitKindName(int kind)
 {
@@ -152,9 +178,18 @@ int GetPrefixOfFactor(double factor)
     return 0;
 }
 
-CString GetUnitNameOfFactor(double factor) { return CString(GetUnitName(GetUnitConstant(factor))); }
-CString GetUnitAbbrOfFactor(double factor) { return CString(GetUnitAbbr(GetUnitConstant(factor))); }
-int GetUnitConstantOfFactor(double factor) { return GetUnitConstant(factor); }
+CString GetUnitNameOfFactor(double factor)
+{
+    return CString(GetUnitName(GetUnitConstant(factor)));
+}
+CString GetUnitAbbrOfFactor(double factor)
+{
+    return CString(GetUnitAbbr(GetUnitConstant(factor)));
+}
+int GetUnitConstantOfFactor(double factor)
+{
+    return GetUnitConstant(factor);
+}
 
 int KindOfUnitConstant(int unitConstant)
 {
@@ -228,18 +263,37 @@ CString GetPrefixedUnitLabel(int prefix, int kind, bool compact)
     return compact ? Compact(text) : text;
 }
 
-CString AppendPerSecond(const CString& text) { return text + " / Second"; }
-CString AppendSquared(const CString& text) { return text + " Squared"; }
-CString AppendCubed(const CString& text) { return text + " Cubed"; }
-CString AppendPerSecondAbbr(const CString& text) { return text + "/s"; }
-CString AppendSquaredAbbr(const CString& text) { return text + "\xC2\xB2"; }
-CString AppendCubedAbbr(const CString& text) { return text + "\xC2\xB3"; }
+CString AppendPerSecond(const CString& text)
+{
+    return text + " / Second";
+}
+CString AppendSquared(const CString& text)
+{
+    return text + " Squared";
+}
+CString AppendCubed(const CString& text)
+{
+    return text + " Cubed";
+}
+CString AppendPerSecondAbbr(const CString& text)
+{
+    return text + "/s";
+}
+CString AppendSquaredAbbr(const CString& text)
+{
+    return text + "\xC2\xB2";
+}
+CString AppendCubedAbbr(const CString& text)
+{
+    return text + "\xC2\xB3";
+}
 
 // ---------------------------------------------------------------- factors
 
 double GetUnitKindFactor(int kind)
 {
-    switch (kind) {
+    switch (kind)
+    {
     case UK_METERS: return MetersToUnits(1.0);
     case UK_FEET: return FeetToUnits(1.0);
     case UK_LANES: return 1.0;
@@ -339,7 +393,8 @@ double UnitsToLinear(double value, int kind)
 
 double SpeedToUnits(double value, int kind)
 {
-    switch (kind) {
+    switch (kind)
+    {
     case UK_METERS_PER_SECOND: return MetersToUnits(value);
     case UK_FEET_PER_SECOND: return FeetToUnits(value);
     case UK_KILOMETERS_PER_HOUR: return KphToUnits(value);
@@ -351,7 +406,8 @@ double SpeedToUnits(double value, int kind)
 
 double UnitsToSpeed(double value, int kind)
 {
-    switch (kind) {
+    switch (kind)
+    {
     case UK_METERS_PER_SECOND: return UnitsToMeters(value);
     case UK_FEET_PER_SECOND: return UnitsToFeet(value);
     case UK_KILOMETERS_PER_HOUR: return UnitsToKph(value);
@@ -397,7 +453,10 @@ double RadiansToAngle(double value, int kind)
     return value;
 }
 
-void DegreesToRadiansInPlace(double& value) { value *= 0.017453292519943295; }
+void DegreesToRadiansInPlace(double& value)
+{
+    value *= 0.017453292519943295;
+}
 void DegreesToRadiansInPlace(double& value1, double& value2)
 {
     DegreesToRadiansInPlace(value1);
@@ -408,7 +467,10 @@ void DegreesToRadiansInPlace(double* pair)
     if (pair)
         DegreesToRadiansInPlace(pair[0], pair[1]);
 }
-void RadiansToDegreesInPlace(double& value) { value *= 57.29577951308232; }
+void RadiansToDegreesInPlace(double& value)
+{
+    value *= 57.29577951308232;
+}
 void RadiansToDegreesInPlace(double& value1, double& value2)
 {
     RadiansToDegreesInPlace(value1);
@@ -420,7 +482,8 @@ void RadiansToDegreesInPlace(double* pair)
         RadiansToDegreesInPlace(pair[0], pair[1]);
 }
 
-namespace {
+namespace
+{
 // The ratio that converts from one kind to the other, or 0 when nothing applies.
 double ApplicableRatio(int fromKind, int toKind)
 {
@@ -439,7 +502,7 @@ void Scale(double& value, double ratio, int decimals)
     if (decimals >= 0)
         value = RoundToDecimals(value, decimals);
 }
-}  // namespace
+} // namespace
 
 void ConvertValueUnits(double& value, int fromKind, int toKind, int decimals)
 {
@@ -456,7 +519,8 @@ void ConvertValueUnits(float& value, int fromKind, int toKind, int decimals)
 
 void ConvertPairUnits(double& value1, double& value2, int fromKind, int toKind, int decimals)
 {
-    if (double ratio = ApplicableRatio(fromKind, toKind)) {
+    if (double ratio = ApplicableRatio(fromKind, toKind))
+    {
         Scale(value1, ratio, decimals);
         Scale(value2, ratio, decimals);
     }
@@ -464,7 +528,8 @@ void ConvertPairUnits(double& value1, double& value2, int fromKind, int toKind, 
 
 void ConvertTripleUnits(double& x, double& y, double& z, int fromKind, int toKind, int decimals)
 {
-    if (double ratio = ApplicableRatio(fromKind, toKind)) {
+    if (double ratio = ApplicableRatio(fromKind, toKind))
+    {
         Scale(x, ratio, decimals);
         Scale(y, ratio, decimals);
         Scale(z, ratio, decimals);
@@ -475,7 +540,8 @@ void ConvertPointUnits(double* point, bool linear, int fromKind, int toKind, int
 {
     if (!point)
         return;
-    if (linear) {
+    if (linear)
+    {
         ConvertTripleUnits(point[0], point[1], point[2], fromKind, toKind, decimals);
         return;
     }

@@ -6,7 +6,8 @@
 // builders of derived labels. Texts are UTF-8.
 #include "platform/mfc/CString.h"
 
-enum eUnitKind : int {
+enum eUnitKind : int
+{
     UK_METERS = 0,
     UK_FEET = 1,
     UK_LANES = 2,
@@ -45,7 +46,8 @@ enum eUnitKind : int {
     UK_PPB = 35,
 };
 
-enum eUnitPrefix : int {
+enum eUnitPrefix : int
+{
     UP_NONE = 0,
     UP_DECI = 1,
     UP_CENTI = 2,

@@ -162,7 +162,8 @@ bool CFileVersion::GetFixedProductVersion(WORD& major, WORD& minor, WORD& build,
 bool CVersionStrings::Load(LPCTSTR path)
 {
     Free();
-    struct stat st{};
+    struct stat st
+    {};
     if (path && *path && ::stat(path, &st) == 0)
         m_strPath = path;
     else

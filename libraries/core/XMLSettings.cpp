@@ -48,8 +48,7 @@ CXMLSettings::CXMLSettings() = default;
 
 CXMLSettings::CXMLSettings(LPCTSTR rootName, LPCTSTR version, bool dataTypes)
     : m_strRootName(rootName ? rootName : "settings"), m_strVersion(version ? version : "1.0"), m_bDataTypes(dataTypes)
-{
-}
+{}
 
 CXMLSettings::~CXMLSettings() = default;
 

@@ -2,11 +2,18 @@
 
 #include <stdexcept>
 
-namespace Rux::xml {
+namespace Rux::xml
+{
 
-const std::string& element_name(const node& n) { return boost::get<element_node>(n).name; }
+const std::string& element_name(const node& n)
+{
+    return boost::get<element_node>(n).name;
+}
 
-const std::string& text_of(const node& n) { return boost::get<text_node>(n).text; }
+const std::string& text_of(const node& n)
+{
+    return boost::get<text_node>(n).text;
+}
 
 dom::vertex dom::add(node n)
 {
@@ -20,15 +27,18 @@ dom::dom(reader& input)
     std::vector<vertex> open;
     node_kind previous = node_kind::none;
     vertex last_text = 0;
-    while (input.read()) {
+    while (input.read())
+    {
         const node_kind kind = input.node_type();
-        switch (kind) {
+        switch (kind)
+        {
         case node_kind::element: {
             element_node e;
             e.name = input.local_name();
             e.namespace_uri = input.namespace_uri();
             const int count = input.attribute_count();
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count; ++i)
+            {
                 input.move_to_attribute(i);
                 e.attributes[input.name()] = input.value();
             }
@@ -47,27 +57,31 @@ dom::dom(reader& input)
         case node_kind::text:
             if (open.empty())
                 break;
-            if (previous == node_kind::text) {
+            if (previous == node_kind::text)
+            {
                 boost::get<text_node>(nodes_[last_text]).text += input.value();
-            } else {
+            }
+            else
+            {
                 last_text = add(text_node{input.value()});
                 children_[open.back()].push_back(last_text);
             }
             break;
         case node_kind::comment:
-            if (!open.empty()) {
+            if (!open.empty())
+            {
                 const vertex v = add(comment_node{input.value()});
                 children_[open.back()].push_back(v);
             }
             break;
         case node_kind::processing_instruction:
-            if (!open.empty()) {
+            if (!open.empty())
+            {
                 const vertex v = add(pi_node{input.value()});
                 children_[open.back()].push_back(v);
             }
             break;
-        default:
-            break;
+        default: break;
         }
         // The attribute walk above leaves the reader on the element again.
         previous = input.node_type();
@@ -76,12 +90,15 @@ dom::dom(reader& input)
 
 std::optional<dom::vertex> dom::find_child(vertex v, const std::string& name) const
 {
-    for (vertex c : children_.at(v)) {
-        try {
+    for (vertex c : children_.at(v))
+    {
+        try
+        {
             if (element_name(nodes_[c]) == name)
                 return c;
-        } catch (const boost::bad_get&) {
         }
+        catch (const boost::bad_get&)
+        {}
     }
     return std::nullopt;
 }
@@ -89,11 +106,14 @@ std::optional<dom::vertex> dom::find_child(vertex v, const std::string& name) co
 std::string dom::element_text(vertex v) const
 {
     std::string result;
-    for (vertex c : children_.at(v)) {
-        try {
+    for (vertex c : children_.at(v))
+    {
+        try
+        {
             result += text_of(nodes_[c]);
-        } catch (const boost::bad_get&) {
         }
+        catch (const boost::bad_get&)
+        {}
     }
     return result;
 }
@@ -101,11 +121,14 @@ std::string dom::element_text(vertex v) const
 std::map<std::string, std::string> dom::child_texts(vertex v) const
 {
     std::map<std::string, std::string> result;
-    for (vertex c : children_.at(v)) {
-        try {
+    for (vertex c : children_.at(v))
+    {
+        try
+        {
             result.emplace(element_name(nodes_[c]), element_text(c));
-        } catch (const boost::bad_get&) {
         }
+        catch (const boost::bad_get&)
+        {}
     }
     return result;
 }

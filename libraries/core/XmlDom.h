@@ -12,23 +12,28 @@
 #include <string>
 #include <vector>
 
-namespace Rux::xml {
+namespace Rux::xml
+{
 
-struct element_node {
+struct element_node
+{
     std::string name;
     std::string namespace_uri;
     std::map<std::string, std::string> attributes;
 };
 
-struct pi_node {
+struct pi_node
+{
     std::string data;
 };
 
-struct comment_node {
+struct comment_node
+{
     std::string text;
 };
 
-struct text_node {
+struct text_node
+{
     std::string text;
 };
 
@@ -38,7 +43,8 @@ using node = boost::variant<element_node, pi_node, comment_node, text_node>;
 const std::string& element_name(const node& n);
 const std::string& text_of(const node& n);
 
-class dom {
+class dom
+{
 public:
     using vertex = std::size_t;
 

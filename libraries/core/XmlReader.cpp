@@ -5,14 +5,17 @@
 #include <cstring>
 #include <vector>
 
-namespace Rux::xml {
+namespace Rux::xml
+{
 
-namespace {
+namespace
+{
 constexpr std::size_t kChunkSize = 1024;
 constexpr char kNsSeparator = '|';
 } // namespace
 
-struct reader::state {
+struct reader::state
+{
     XML_Parser parser = nullptr;
     char buffer[kChunkSize];
 
@@ -49,10 +52,13 @@ struct reader::state {
         if (!full)
             full = "";
         const char* bar = std::strchr(full, kNsSeparator);
-        if (!bar) {
+        if (!bar)
+        {
             namespace_uri.clear();
             local_name.assign(full);
-        } else {
+        }
+        else
+        {
             namespace_uri.assign(full, static_cast<std::size_t>(bar - full));
             local_name.assign(bar + 1);
         }
@@ -67,7 +73,8 @@ struct reader::state {
         auto& s = of(user);
         s.split_name(name);
         std::size_t count = 0;
-        for (const XML_Char** a = atts; a && a[0]; a += 2) {
+        for (const XML_Char** a = atts; a && a[0]; a += 2)
+        {
             if (count == s.attributes.size())
                 s.attributes.emplace_back();
             s.attributes[count].first.assign(a[0]);
@@ -88,7 +95,8 @@ struct reader::state {
     {
         auto& s = of(user);
         s.end_pending = true;
-        if (!s.start_reported) {
+        if (!s.start_reported)
+        {
             s.split_name(name);
             --s.depth;
             s.type = node_kind::end_element;
@@ -106,8 +114,10 @@ struct reader::state {
         s.local_name.clear();
         s.value.assign(text, static_cast<std::size_t>(len > 0 ? len : 0));
         bool blank = true;
-        for (char c : s.value) {
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+        for (char c : s.value)
+        {
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            {
                 blank = false;
                 break;
             }
@@ -198,7 +208,8 @@ reader::~reader()
 bool reader::read()
 {
     state& s = *s_;
-    if (s.start_reported && s.end_pending) {
+    if (s.start_reported && s.end_pending)
+    {
         // The start of an empty element was the current node; its end has
         // already been parsed and is reported without touching the parser.
         s.start_reported = false;
@@ -216,7 +227,8 @@ bool reader::read()
     XML_GetParsingStatus(s.parser, &status);
     if (status.parsing == XML_FINISHED)
         return false;
-    if (status.parsing == XML_SUSPENDED) {
+    if (status.parsing == XML_SUSPENDED)
+    {
         s.type = node_kind::none;
         if (XML_ResumeParser(s.parser) == XML_STATUS_ERROR)
             s.raise();
@@ -242,92 +254,102 @@ bool reader::read()
 
 node_kind reader::skip_to_text()
 {
-    while (s_->type != node_kind::text) {
+    while (s_->type != node_kind::text)
+    {
         if (!read())
             return node_kind::none;
     }
     return node_kind::text;
 }
 
-bool reader::eof() const { return input_.eof(); }
+bool reader::eof() const
+{
+    return input_.eof();
+}
 
-node_kind reader::node_type() const { return s_->type; }
+node_kind reader::node_type() const
+{
+    return s_->type;
+}
 
-int reader::depth() const { return s_->depth; }
+int reader::depth() const
+{
+    return s_->depth;
+}
 
 std::string reader::local_name() const
 {
     const state& s = *s_;
-    switch (s.type) {
-    case node_kind::attribute:
-        return s.cursor < s.attr_count ? s.attributes[s.cursor].first : std::string();
+    switch (s.type)
+    {
+    case node_kind::attribute: return s.cursor < s.attr_count ? s.attributes[s.cursor].first : std::string();
     case node_kind::element:
     case node_kind::end_element:
-    case node_kind::processing_instruction:
-        return s.local_name;
-    case node_kind::xml_declaration:
-        return "xml";
-    default:
-        return {};
+    case node_kind::processing_instruction: return s.local_name;
+    case node_kind::xml_declaration: return "xml";
+    default: return {};
     }
 }
 
 std::string reader::name() const
 {
     const state& s = *s_;
-    switch (s.type) {
+    switch (s.type)
+    {
     case node_kind::element:
-    case node_kind::end_element:
-        return s.namespace_uri.empty() ? s.local_name : s.namespace_uri + ":" + s.local_name;
-    default:
-        return local_name();
+    case node_kind::end_element: return s.namespace_uri.empty() ? s.local_name : s.namespace_uri + ":" + s.local_name;
+    default: return local_name();
     }
 }
 
-std::string reader::namespace_uri() const { return s_->namespace_uri; }
+std::string reader::namespace_uri() const
+{
+    return s_->namespace_uri;
+}
 
 std::string reader::value() const
 {
     const state& s = *s_;
-    switch (s.type) {
-    case node_kind::attribute:
-        return s.cursor < s.attr_count ? s.attributes[s.cursor].second : std::string();
+    switch (s.type)
+    {
+    case node_kind::attribute: return s.cursor < s.attr_count ? s.attributes[s.cursor].second : std::string();
     case node_kind::comment:
     case node_kind::processing_instruction:
     case node_kind::text:
-    case node_kind::whitespace:
-        return s.value;
+    case node_kind::whitespace: return s.value;
     case node_kind::xml_declaration: {
         std::string v;
         if (!s.version.empty())
             v = "version=\"" + s.version + "\"";
-        if (!s.encoding.empty()) {
+        if (!s.encoding.empty())
+        {
             if (!v.empty())
                 v += ' ';
             v += "encoding=\"" + s.encoding + "\"";
         }
         return v;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
 bool reader::has_value() const
 {
-    switch (s_->type) {
+    switch (s_->type)
+    {
     case node_kind::attribute:
     case node_kind::comment:
     case node_kind::processing_instruction:
     case node_kind::text:
-    case node_kind::xml_declaration:
-        return !value().empty();
-    default:
-        return false;
+    case node_kind::xml_declaration: return !value().empty();
+    default: return false;
     }
 }
 
-bool reader::has_attributes() const { return s_->has_attribute_list && s_->attr_count > 0; }
+bool reader::has_attributes() const
+{
+    return s_->has_attribute_list && s_->attr_count > 0;
+}
 
 int reader::attribute_count() const
 {
@@ -345,7 +367,8 @@ std::string reader::get_attribute(int index) const
 std::string reader::get_attribute(const std::string& name) const
 {
     const state& s = *s_;
-    if (s.has_attribute_list) {
+    if (s.has_attribute_list)
+    {
         for (std::size_t i = 0; i < s.attr_count; ++i)
             if (s.attributes[i].first == name)
                 return s.attributes[i].second;
@@ -363,7 +386,8 @@ bool reader::move_to_attribute(int index)
     state& s = *s_;
     if (!s.has_attribute_list)
         return false;
-    if (index < 0 || static_cast<std::size_t>(index) >= s.attr_count) {
+    if (index < 0 || static_cast<std::size_t>(index) >= s.attr_count)
+    {
         s.cursor = s.attr_count;
         return false;
     }
@@ -377,8 +401,10 @@ bool reader::move_to_attribute(const std::string& name)
     state& s = *s_;
     if (!s.has_attribute_list)
         return false;
-    for (std::size_t i = 0; i < s.attr_count; ++i) {
-        if (s.attributes[i].first == name) {
+    for (std::size_t i = 0; i < s.attr_count; ++i)
+    {
+        if (s.attributes[i].first == name)
+        {
             s.cursor = i;
             s.type = node_kind::attribute;
             return true;
@@ -429,8 +455,17 @@ std::string reader::lookup_namespace(const std::string& prefix) const
     return it == s_->prefixes.end() ? std::string() : it->second;
 }
 
-const std::string& reader::xml_version() const { return s_->version; }
-const std::string& reader::xml_encoding() const { return s_->encoding; }
-int reader::xml_standalone() const { return s_->standalone; }
+const std::string& reader::xml_version() const
+{
+    return s_->version;
+}
+const std::string& reader::xml_encoding() const
+{
+    return s_->encoding;
+}
+int reader::xml_standalone() const
+{
+    return s_->standalone;
+}
 
 } // namespace Rux::xml

@@ -9,10 +9,12 @@
 #include <string>
 #include <utility>
 
-namespace Rux::xml {
+namespace Rux::xml
+{
 
 // The numbers are compared by callers; they are part of the interface.
-enum class node_kind : int {
+enum class node_kind : int
+{
     attribute = 0,
     comment = 2,
     element = 5,
@@ -24,17 +26,19 @@ enum class node_kind : int {
     xml_declaration = 16,
 };
 
-class reader {
+class reader
+{
 public:
-    class parse_error : public std::runtime_error {
+    class parse_error : public std::runtime_error
+    {
     public:
-        parse_error(int line, int column)
-            : std::runtime_error("xml parse error"), line(line), column(column) {}
+        parse_error(int line, int column) : std::runtime_error("xml parse error"), line(line), column(column) {}
         int line;
         int column;
     };
 
-    class attribute_out_of_range : public std::invalid_argument {
+    class attribute_out_of_range : public std::invalid_argument
+    {
     public:
         attribute_out_of_range() : std::invalid_argument("xml::reader::get_attribute: index out of range") {}
     };

@@ -27,13 +27,12 @@ std::string ToUtf8(const std::u16string& text)
 }
 } // namespace
 
-file_open_error::file_open_error(const std::u16string& path) : std::runtime_error("cannot open " + ToUtf8(path)), m_path(path)
-{
-}
+file_open_error::file_open_error(const std::u16string& path)
+    : std::runtime_error("cannot open " + ToUtf8(path)), m_path(path)
+{}
 
 // Defined here to share the path conversion of the message.
 file_read_error::file_read_error(const std::u16string& path)
     : std::runtime_error("cannot read from " + ToUtf8(path)), m_path(path)
-{
-}
+{}
 } // namespace Rux

@@ -474,17 +474,22 @@ void CAdjDefList::GetReferencePointLatLon(double* a, double* b, BOOL convert) co
     const auto found = std::find_if(m_items.begin(), m_items.end(), [](const CAdjustDef* c) {
         return c->Record().refX != 0.0 || c->Record().refY != 0.0;
     });
-    if (found != m_items.end()) {
+    if (found != m_items.end())
+    {
         const sAdjustDef& r = (*found)->Record();
-        if (r.refKind == 0) {
+        if (r.refKind == 0)
+        {
             first = convert ? MetersToUnits(r.refX) : r.refX;
             second = convert ? MetersToUnits(r.refY) : r.refY;
-        } else if (r.refKind == 2) {
+        }
+        else if (r.refKind == 2)
+        {
             // Geocentric to geodetic on the WGS 84 figure, one step: the
             // factor is 1 - e^2.
             first = std::atan2(r.refZ, 0.99330562000986 * std::hypot(r.refX, r.refY));
             second = std::atan2(r.refY, r.refX);
-            if (!convert) {
+            if (!convert)
+            {
                 constexpr double kDegreesPerRadian = 57.29577951308232;
                 first = DegreesToAngUnits(first * kDegreesPerRadian, GetAngUnit());
                 second = DegreesToAngUnits(second * kDegreesPerRadian, GetAngUnit());

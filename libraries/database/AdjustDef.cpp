@@ -13,9 +13,13 @@
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 
-namespace {
+namespace
+{
 
-bool Within(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool Within(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
 
 void CopyName(char* target, size_t size, const char* name)
 {
@@ -30,13 +34,20 @@ CString FieldText(const char* field, size_t size)
     return CString(field, int(strnlen(field, size)));
 }
 
-bool IsMovableNode(const sNodeDef* node) { return node && (node->type == 3 || node->type == 4); }
+bool IsMovableNode(const sNodeDef* node)
+{
+    return node && (node->type == 3 || node->type == 4);
+}
 
-int CompareU32(uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int CompareU32(uint32_t a, uint32_t b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 int CompareWords(const void* a, const void* b, size_t bytes)
 {
-    for (size_t i = 0; i < bytes; i += 4) {
+    for (size_t i = 0; i < bytes; i += 4)
+    {
         uint32_t x = 0, y = 0;
         std::memcpy(&x, static_cast<const uint8_t*>(a) + i, 4);
         std::memcpy(&y, static_cast<const uint8_t*>(b) + i, 4);
@@ -53,27 +64,66 @@ int CompareOptional(const void* a, const void* b, size_t bytes)
     return CompareWords(a, b, bytes);
 }
 
-int SignOf(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int SignOf(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 } // namespace
 
-bool IsGpsObsType(int type) { return Within(type, 20, 23); }
-bool IsPositionObsType(int type) { return Within(type, 30, 32) || type == 68 || type == 69; }
-bool IsHeightObsType(int type) { return type == 20 || type == 32 || type == 40; }
-bool IsHeightAidingObsType(int type) { return type == 40 || type == 71 || type == 72; }
-bool IsOffsetObsType(int type) { return Within(type, 37, 39); }
-bool IsUsblObsType(int type) { return Within(type, 43, 45); }
+bool IsGpsObsType(int type)
+{
+    return Within(type, 20, 23);
+}
+bool IsPositionObsType(int type)
+{
+    return Within(type, 30, 32) || type == 68 || type == 69;
+}
+bool IsHeightObsType(int type)
+{
+    return type == 20 || type == 32 || type == 40;
+}
+bool IsHeightAidingObsType(int type)
+{
+    return type == 40 || type == 71 || type == 72;
+}
+bool IsOffsetObsType(int type)
+{
+    return Within(type, 37, 39);
+}
+bool IsUsblObsType(int type)
+{
+    return Within(type, 43, 45);
+}
 
 bool IsComputationObsType(int type, int toNode)
 {
-    switch (type) {
-    case 1: case 20: case 30: case 31: case 32: case 33: case 37: case 38: case 39: case 40:
-    case 43: case 44: case 45: case 60: case 68: case 69: case 97:
-        return true;
-    case 8: case 10: case 11: case 12: case 13: case 49:
-        return toNode > 0;
-    default:
-        return false;
+    switch (type)
+    {
+    case 1:
+    case 20:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 43:
+    case 44:
+    case 45:
+    case 60:
+    case 68:
+    case 69:
+    case 97: return true;
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 49: return toNode > 0;
+    default: return false;
     }
 }
 
@@ -103,16 +153,19 @@ void InitAdjustRecord(sAdjustDef* r, int id, const char* name)
 
 void ValidateReferenceBlock(sAdjustDef* r)
 {
-    if (r->refFormatFlag == 0) {
+    if (r->refFormatFlag == 0)
+    {
         r->refFormatFlag = 1;
         r->refFormat1 = 25;
         r->refKind = 2;
     }
-    if (r->refSetting1 < 1) {
+    if (r->refSetting1 < 1)
+    {
         r->refSetting1 = 10000;
         r->refSetting4 = -2;
     }
-    if (r->refKind == 2 && r->refFormat1 != 0) {
+    if (r->refKind == 2 && r->refFormat1 != 0)
+    {
         const double length = std::sqrt(r->refX * r->refX + r->refY * r->refY + r->refZ * r->refZ);
         if (std::fabs(length - 6371000.0) < 1000000.0)
             r->refFormat1 = 0;
@@ -211,13 +264,34 @@ static bool SetEntryState(sAdjObsEntry* e, int state)
     e->state = state;
     return true;
 }
-bool SetEntryActive(sAdjObsEntry* e) { return SetEntryState(e, kAdjEntryActive); }
-bool SetEntrySuspended(sAdjObsEntry* e) { return SetEntryState(e, kAdjEntrySuspended); }
-bool SetEntryDisabled(sAdjObsEntry* e) { return SetEntryState(e, kAdjEntryDisabled); }
-bool IsEntryValid(const sAdjObsEntry* e) { return e && e->obs; }
-bool IsEntryActive(const sAdjObsEntry* e) { return IsEntryValid(e) && e->state == kAdjEntryActive; }
-bool IsEntrySuspended(const sAdjObsEntry* e) { return IsEntryValid(e) && e->state == kAdjEntrySuspended; }
-bool IsEntryDisabled(const sAdjObsEntry* e) { return IsEntryValid(e) && e->state == kAdjEntryDisabled; }
+bool SetEntryActive(sAdjObsEntry* e)
+{
+    return SetEntryState(e, kAdjEntryActive);
+}
+bool SetEntrySuspended(sAdjObsEntry* e)
+{
+    return SetEntryState(e, kAdjEntrySuspended);
+}
+bool SetEntryDisabled(sAdjObsEntry* e)
+{
+    return SetEntryState(e, kAdjEntryDisabled);
+}
+bool IsEntryValid(const sAdjObsEntry* e)
+{
+    return e && e->obs;
+}
+bool IsEntryActive(const sAdjObsEntry* e)
+{
+    return IsEntryValid(e) && e->state == kAdjEntryActive;
+}
+bool IsEntrySuspended(const sAdjObsEntry* e)
+{
+    return IsEntryValid(e) && e->state == kAdjEntrySuspended;
+}
+bool IsEntryDisabled(const sAdjObsEntry* e)
+{
+    return IsEntryValid(e) && e->state == kAdjEntryDisabled;
+}
 
 bool IsTriggerSystemType(const sSysDef* s)
 {
@@ -256,12 +330,14 @@ CString GetAdjustStatusText(int flags, int node, float threshold, CString separa
     for (int i = 0; i < 4; ++i)
         if (flags & (1 << i))
             add(CString(kPlain[i]));
-    if (flags & 0x10) {
+    if (flags & 0x10)
+    {
         CString t;
         t.Format("LSA singular at node %d", node);
         add(t);
     }
-    if (flags & 0x20) {
+    if (flags & 0x20)
+    {
         CString t;
         t.Format("No convergence below %2.2G", double(threshold));
         add(t);
@@ -294,17 +370,17 @@ CString GetObsStatusText(int flags, CString separator)
         add("[Invalid]");
     else if (flags < 0)
         add("[Reset]");
-    static const struct {
+    static const struct
+    {
         uint32_t bit;
         const char* text;
-    } kBits[] = {{0x100000, "Old data"},      {0x200000, "No rotation"},   {0x400000, "No MWLM"},
-                 {0x800000, "Outside MWLM"},  {0x1, "No check"},           {0x2, "No data"},
-                 {0x4, "Disabled"},           {0x8, "Standby"},            {0x10, "Stale"},
-                 {0x20, "Blocked"},           {0x40, "Unlinked"},          {0x80, "Unknown node"},
-                 {0x100, "Bad data"},         {0x80000, "Disconnected"},   {0x200, "Snooped"},
-                 {0x400, "W-test failure"},   {0x800, "F-test failure"},   {0x1000, "No range"},
-                 {0x2000, "No correction"},   {0x4000, "Wrong IODE"},      {0x8000, "No ephemeris"},
-                 {0x10000, "Bad ephemeris"},  {0x20000, "Unhealthy"},      {0x40000, "Below mask"}};
+    } kBits[] = {
+        {0x100000, "Old data"},    {0x200000, "No rotation"},  {0x400000, "No MWLM"},     {0x800000, "Outside MWLM"},
+        {0x1, "No check"},         {0x2, "No data"},           {0x4, "Disabled"},         {0x8, "Standby"},
+        {0x10, "Stale"},           {0x20, "Blocked"},          {0x40, "Unlinked"},        {0x80, "Unknown node"},
+        {0x100, "Bad data"},       {0x80000, "Disconnected"},  {0x200, "Snooped"},        {0x400, "W-test failure"},
+        {0x800, "F-test failure"}, {0x1000, "No range"},       {0x2000, "No correction"}, {0x4000, "Wrong IODE"},
+        {0x8000, "No ephemeris"},  {0x10000, "Bad ephemeris"}, {0x20000, "Unhealthy"},    {0x40000, "Below mask"}};
     for (const auto& b : kBits)
         if (f & b.bit)
             add(b.text);
@@ -340,10 +416,22 @@ bool IsResultAcceptable(int level, int status)
 
 // ---------------------------------------------------------------------------
 
-CAdjustDef::CAdjustDef() { InitAdjustRecord(&m_record, 0, ""); }
-CAdjustDef::CAdjustDef(CString name) { InitAdjustRecord(&m_record, 0, name.GetString()); }
-CAdjustDef::CAdjustDef(int id, CString name) { InitAdjustRecord(&m_record, id, name.GetString()); }
-CAdjustDef::~CAdjustDef() { Clear(); }
+CAdjustDef::CAdjustDef()
+{
+    InitAdjustRecord(&m_record, 0, "");
+}
+CAdjustDef::CAdjustDef(CString name)
+{
+    InitAdjustRecord(&m_record, 0, name.GetString());
+}
+CAdjustDef::CAdjustDef(int id, CString name)
+{
+    InitAdjustRecord(&m_record, id, name.GetString());
+}
+CAdjustDef::~CAdjustDef()
+{
+    Clear();
+}
 
 CAdjustDef& CAdjustDef::operator=(const CAdjustDef& other)
 {
@@ -366,8 +454,8 @@ void CAdjustDef::Clear()
     std::memset(static_cast<void*>(&m_record), 0, sizeof(m_record));
 }
 
-void CAdjustDef::SetLists(CObjDefList* objects, CSysDefList* systems, CObsDefList* observations,
-                          CNodeDefList* nodes, CFiltDefList* filters, Rux::Tides::CTideSettingsContainer* tides)
+void CAdjustDef::SetLists(CObjDefList* objects, CSysDefList* systems, CObsDefList* observations, CNodeDefList* nodes,
+                          CFiltDefList* filters, Rux::Tides::CTideSettingsContainer* tides)
 {
     m_objects = objects;
     m_systems = systems;
@@ -377,21 +465,31 @@ void CAdjustDef::SetLists(CObjDefList* objects, CSysDefList* systems, CObsDefLis
     m_tides = tides;
 }
 
-void CAdjustDef::InitRecord(int id, const char* name) { InitAdjustRecord(&m_record, id, name); }
+void CAdjustDef::InitRecord(int id, const char* name)
+{
+    InitAdjustRecord(&m_record, id, name);
+}
 
-CString CAdjustDef::GetName() const { return FieldText(m_record.name, sizeof(m_record.name)); }
+CString CAdjustDef::GetName() const
+{
+    return FieldText(m_record.name, sizeof(m_record.name));
+}
 
 int CAdjustDef::AddEntry(const sObsDef* obs, const sAdjObsEntry* pattern)
 {
     if (obs && FindObsEntryOf(obs))
         return 0;
     auto* e = new sAdjObsEntry;
-    if (pattern) {
+    if (pattern)
+    {
         *e = *pattern;
         e->state = kAdjEntryDisabled;
-    } else {
+    }
+    else
+    {
         InitObsEntry(e);
-        if (obs) {
+        if (obs)
+        {
             e->aprioriSd = obs->stdDev;
             e->maxAge = obs->timeout;
             e->skewAge = 0.0f;
@@ -462,9 +560,15 @@ sAdjObsEntry* CAdjustDef::FindEntry(int obsId) const
     return nullptr;
 }
 
-sAdjObsEntry* CAdjustDef::FindObsEntryOf(const sObsDef* obs) const { return obs ? FindEntry(obs->id) : nullptr; }
+sAdjObsEntry* CAdjustDef::FindObsEntryOf(const sObsDef* obs) const
+{
+    return obs ? FindEntry(obs->id) : nullptr;
+}
 
-bool CAdjustDef::HasEntry(const sObsDef* obs) const { return IsEntryValid(FindObsEntryOf(obs)); }
+bool CAdjustDef::HasEntry(const sObsDef* obs) const
+{
+    return IsEntryValid(FindObsEntryOf(obs));
+}
 
 sAdjObsEntry* CAdjustDef::EnsureEntry(const sObsDef* obs)
 {
@@ -480,7 +584,8 @@ void CAdjustDef::ApplyLowerLimit(sAdjObsEntry* e, float limit) const
 {
     if (limit == 0.0f)
         limit = m_record.lowerLimitMaxAge > 0.0f ? m_record.lowerLimitMaxAge : 0.0f;
-    if (e->maxAge > 0.0f && e->maxAge < limit) {
+    if (e->maxAge > 0.0f && e->maxAge < limit)
+    {
         e->maxAge = limit;
         if (e->skewAge > 0.0f)
             e->skewAge = limit;
@@ -505,7 +610,8 @@ void CAdjustDef::CheckTrigger()
         if (UsesSystemDef(trigger, -1, TRUE))
             return;
     for (const sSysDef* s : *m_systems)
-        if (IsTriggerSystemType(s) && UsesSystemDef(s, -1, TRUE)) {
+        if (IsTriggerSystemType(s) && UsesSystemDef(s, -1, TRUE))
+        {
             m_record.triggerSystem = s->id;
             return;
         }
@@ -523,10 +629,22 @@ void CAdjustDef::DisableObservation(const sObsDef* obs)
         PropagateUsbl(obs);
 }
 
-bool CAdjustDef::IsObservationActive(const sObsDef* obs) const { return IsEntryActive(FindObsEntryOf(obs)); }
-bool CAdjustDef::IsObservationSuspended(const sObsDef* obs) const { return IsEntrySuspended(FindObsEntryOf(obs)); }
-bool CAdjustDef::IsObservationDisabled(const sObsDef* obs) const { return IsEntryDisabled(FindObsEntryOf(obs)); }
-bool CAdjustDef::IsObsIdActive(int obsId) const { return IsEntryActive(FindEntry(obsId)); }
+bool CAdjustDef::IsObservationActive(const sObsDef* obs) const
+{
+    return IsEntryActive(FindObsEntryOf(obs));
+}
+bool CAdjustDef::IsObservationSuspended(const sObsDef* obs) const
+{
+    return IsEntrySuspended(FindObsEntryOf(obs));
+}
+bool CAdjustDef::IsObservationDisabled(const sObsDef* obs) const
+{
+    return IsEntryDisabled(FindObsEntryOf(obs));
+}
+bool CAdjustDef::IsObsIdActive(int obsId) const
+{
+    return IsEntryActive(FindEntry(obsId));
+}
 
 const sNodeDef* CAdjustDef::FromNodeOf(const sAdjObsEntry* e) const
 {
@@ -553,7 +671,8 @@ bool CAdjustDef::Touches(const sAdjObsEntry* e, int objectId, const CNodeDefList
 {
     const sNodeDef* from = e->fromNode;
     const sNodeDef* to = e->toNode;
-    if (nodes) {
+    if (nodes)
+    {
         if (!from && e->obs->fromNode > 0)
             from = nodes->FindById(e->obs->fromNode);
         if (!to && e->obs->toNode > 0)
@@ -571,12 +690,14 @@ bool CAdjustDef::PassesRestrict(const sAdjObsEntry* e) const
         return false;
     if (IsComputationObsType(obs->type, obs->toNode))
         return true;
-    if (m_objects) {
+    if (m_objects)
+    {
         const sNodeDef* from = FromNodeOf(e);
         if (from && from->objectId > 0 && m_objects->GetObjectType(from->objectId) == 13)
             return true;
     }
-    if (m_systems && obs->systemId > 0) {
+    if (m_systems && obs->systemId > 0)
+    {
         const int type = m_systems->GetSystemType(obs->systemId);
         if (type >= 37 && type <= 39)
             return true;
@@ -658,9 +779,8 @@ bool CAdjustDef::ReferencesSystem(int systemId, int objectId) const
 {
     if (systemId <= 0)
         return false;
-    return AnyEntry([&](const sAdjObsEntry* e) {
-        return e->obs->systemId == systemId && (objectId <= 0 || LiesOn(e, objectId));
-    });
+    return AnyEntry(
+        [&](const sAdjObsEntry* e) { return e->obs->systemId == systemId && (objectId <= 0 || LiesOn(e, objectId)); });
 }
 
 bool CAdjustDef::HasObservation(int obsId) const
@@ -671,15 +791,17 @@ bool CAdjustDef::HasObservation(int obsId) const
 bool CAdjustDef::SystemHasSuspended(const sSysDef* system, BOOL restrict) const
 {
     return system && system->id > 0 && AnyEntry([&](const sAdjObsEntry* e) {
-        return e->state == kAdjEntrySuspended && e->obs->systemId == system->id && (!restrict || PassesRestrict(e));
-    });
+               return e->state == kAdjEntrySuspended && e->obs->systemId == system->id &&
+                      (!restrict || PassesRestrict(e));
+           });
 }
 
 bool CAdjustDef::SystemHasDisabled(const sSysDef* system, BOOL restrict) const
 {
     return system && system->id > 0 && AnyEntry([&](const sAdjObsEntry* e) {
-        return e->state == kAdjEntryDisabled && e->obs->systemId == system->id && (!restrict || PassesRestrict(e));
-    });
+               return e->state == kAdjEntryDisabled && e->obs->systemId == system->id &&
+                      (!restrict || PassesRestrict(e));
+           });
 }
 
 bool CAdjustDef::UsesObjectForPosition(int objectId) const
@@ -690,11 +812,13 @@ bool CAdjustDef::UsesObjectForPosition(int objectId) const
         if (e->state != kAdjEntryActive)
             return false;
         const int type = e->obs->type;
-        if (IsGpsObsType(type) || IsPositionObsType(type)) {
+        if (IsGpsObsType(type) || IsPositionObsType(type))
+        {
             const sNodeDef* from = FromNodeOf(e);
             return from && from->objectId == objectId;
         }
-        if (IsUsblObsType(type)) {
+        if (IsUsblObsType(type))
+        {
             const sNodeDef* to = ToNodeOf(e);
             return to && to->objectId == objectId;
         }
@@ -711,7 +835,8 @@ bool CAdjustDef::HasHeightReference(const CNodeDefList* nodes) const
             return true;
         const sNodeDef* from = e->fromNode;
         const sNodeDef* to = e->toNode;
-        if (nodes) {
+        if (nodes)
+        {
             if (!from && e->obs->fromNode > 0)
                 from = nodes->FindById(e->obs->fromNode);
             if (!to && e->obs->toNode > 0)
@@ -771,7 +896,8 @@ void CAdjustDef::SetHeightMode(int systemId, int mode)
     for (const sAdjObsEntry* e : m_entries)
         if (e->obs && e->obs->systemId == systemId)
             observations.push_back(e->obs);
-    for (const sObsDef* obs : observations) {
+    for (const sObsDef* obs : observations)
+    {
         if (obs->type == 32)
             mode == 0 ? EnableObservation(obs) : DisableObservation(obs);
         else if (obs->type == 40)
@@ -781,17 +907,21 @@ void CAdjustDef::SetHeightMode(int systemId, int mode)
 
 int CAdjustDef::ValidateTriggerSystem(BOOL choose)
 {
-    if (m_systems) {
+    if (m_systems)
+    {
         if (const sSysDef* trigger = m_systems->FindById(m_record.triggerSystem))
             if (UsesSystemDef(trigger, -1, TRUE))
                 return 1;
-    } else if (UsesSystem(m_record.triggerSystem, -1, TRUE)) {
+    }
+    else if (UsesSystem(m_record.triggerSystem, -1, TRUE))
+    {
         return 1;
     }
     if (!choose || !m_systems)
         return 0;
     for (const sSysDef* s : *m_systems)
-        if (IsTriggerSystemType(s) && UsesSystemDef(s, -1, TRUE)) {
+        if (IsTriggerSystemType(s) && UsesSystemDef(s, -1, TRUE))
+        {
             m_record.triggerSystem = s->id;
             return 1;
         }
@@ -802,7 +932,8 @@ float CAdjustDef::GetMaxAgeOfType(int obsType, BOOL requirePositive, BOOL active
 {
     bool matched = false;
     float best = 0.0f;
-    for (const sAdjObsEntry* e : m_entries) {
+    for (const sAdjObsEntry* e : m_entries)
+    {
         if (!e->obs || e->obs->type != obsType || (activeOnly && e->state != kAdjEntryActive))
             continue;
         if (requirePositive && e->maxAge <= 0.0f)
@@ -817,12 +948,14 @@ float CAdjustDef::GetMinMaxAgeOfType(int obsType, BOOL requirePositive, BOOL act
 {
     bool matched = false;
     float best = 0.0f;
-    for (const sAdjObsEntry* e : m_entries) {
+    for (const sAdjObsEntry* e : m_entries)
+    {
         if (!e->obs || e->obs->type != obsType || (activeOnly && e->state != kAdjEntryActive))
             continue;
         if (requirePositive && e->maxAge <= 0.0f)
             return 0.0f;
-        if (e->maxAge > 0.0f && (!matched || e->maxAge < best)) {
+        if (e->maxAge > 0.0f && (!matched || e->maxAge < best))
+        {
             best = e->maxAge;
             matched = true;
         }
@@ -833,7 +966,8 @@ float CAdjustDef::GetMinMaxAgeOfType(int obsType, BOOL requirePositive, BOOL act
 void CAdjustDef::UpdateObsKinds()
 {
     m_record.obsKinds &= ~(kAdjKindGps | kAdjKindDcs);
-    for (const sAdjObsEntry* e : m_entries) {
+    for (const sAdjObsEntry* e : m_entries)
+    {
         if (!IsEntryActive(e))
             continue;
         if (IsGpsObsType(e->obs->type))
@@ -856,7 +990,8 @@ void CAdjustDef::EnableObjectOffsets(const sObjDef* object)
     if (!object || !m_observations || !m_nodes)
         return;
     std::vector<const sObsDef*> toEnable;
-    for (const sObsDef* obs : *m_observations) {
+    for (const sObsDef* obs : *m_observations)
+    {
         if (!IsOffsetObsType(obs->type) || !IsEntryDisabled(FindObsEntryOf(obs)))
             continue;
         const sNodeDef* from = obs->fromNode > 0 ? m_nodes->FindById(obs->fromNode) : nullptr;
@@ -871,8 +1006,10 @@ void CAdjustDef::PropagateUsbl(const sObsDef* obs)
 {
     // Each round handles one observation; the offset observation it leads to
     // ends the walk at the USBL test, so this never runs more than twice.
-    while (obs) {
-        if (m_objects && m_nodes && !IsOffsetObsType(obs->type) && IsObservationActive(obs)) {
+    while (obs)
+    {
+        if (m_objects && m_nodes && !IsOffsetObsType(obs->type) && IsObservationActive(obs))
+        {
             for (int nodeId : {obs->fromNode, obs->toNode})
                 if (nodeId > 0)
                     EnableObjectOffsets(m_objects->FindObjectOfNode(nodeId, m_nodes));
@@ -888,7 +1025,8 @@ void CAdjustDef::PropagateUsbl(const sObsDef* obs)
             return;
         const bool usblActive = IsObservationActive(obs);
         const bool offsetActive = IsObservationActive(offset);
-        if (!usblActive) {
+        if (!usblActive)
+        {
             if (!offsetActive)
                 EnableObservation(offset);
             return;
@@ -912,7 +1050,8 @@ void CAdjustDef::EnableOffsetsOfUsedObjects(const CObjDefList* objects, const CO
 
 void CAdjustDef::EntriesToIds()
 {
-    for (sAdjObsEntry* e : m_entries) {
+    for (sAdjObsEntry* e : m_entries)
+    {
         e->linkObsId = e->obs && e->obs->id > 0 ? e->obs->id : 0;
         e->linkFromNodeId = e->fromNode && e->fromNode->id > 0 ? e->fromNode->id : 0;
         e->linkToNodeId = e->toNode && e->toNode->id > 0 ? e->toNode->id : 0;
@@ -924,11 +1063,13 @@ void CAdjustDef::RelinkEntries(const CNodeDefList* nodes, const CObsDefList* obs
     if (!nodes || !observations)
         return;
     bool removed = false;
-    for (size_t i = 0; i < m_entries.size();) {
+    for (size_t i = 0; i < m_entries.size();)
+    {
         sAdjObsEntry* e = m_entries[i];
         const int obsId = byPointer ? (e->obs ? e->obs->id : 0) : e->linkObsId;
         const sObsDef* obs = obsId > 0 ? observations->FindById(obsId) : nullptr;
-        if (!obs) {
+        if (!obs)
+        {
             delete e;
             m_entries.erase(m_entries.begin() + std::ptrdiff_t(i));
             removed = true;
@@ -955,12 +1096,14 @@ void CAdjustDef::PropagateAllUsbl()
 
 void CAdjustDef::GetReferencePoint(double* xyz, int* node, int* kind, int* format)
 {
-    if (m_record.refFormatFlag == 0) {
+    if (m_record.refFormatFlag == 0)
+    {
         m_record.refFormatFlag = 1;
         m_record.refFormat1 = 25;
         m_record.refKind = 2;
     }
-    if (xyz) {
+    if (xyz)
+    {
         xyz[0] = m_record.refX;
         xyz[1] = m_record.refY;
         xyz[2] = m_record.refZ;
@@ -977,7 +1120,8 @@ int CAdjustDef::Compare(const CAdjustDef& other) const
 {
     if (m_entries.size() != other.m_entries.size())
         return int(m_entries.size()) - int(other.m_entries.size());
-    for (const sAdjObsEntry* a : m_entries) {
+    for (const sAdjObsEntry* a : m_entries)
+    {
         const sAdjObsEntry* b = a->obs ? other.FindEntry(a->obs->id) : nullptr;
         if (!b)
             return 999;
@@ -990,7 +1134,8 @@ int CAdjustDef::Compare(const CAdjustDef& other) const
         if (int r = CompareOptional(a->toNode, b->toNode, 124))
             return r;
         const sAdjObsEntryRecord ra = EntryToRecord(*a), rb = EntryToRecord(*b);
-        if (int r = CompareWords(reinterpret_cast<const uint8_t*>(&ra) + 44, reinterpret_cast<const uint8_t*>(&rb) + 44, 32))
+        if (int r = CompareWords(reinterpret_cast<const uint8_t*>(&ra) + 44, reinterpret_cast<const uint8_t*>(&rb) + 44,
+                                 32))
             return r;
     }
     return CompareAdjustRecords(m_record, other.m_record);
@@ -1001,7 +1146,8 @@ int CAdjustDef::ConvertPositionSdUnits(const CObsDefList* observations)
     if (!observations)
         return 0;
     int changed = 0;
-    for (sAdjObsEntry* e : m_entries) {
+    for (sAdjObsEntry* e : m_entries)
+    {
         if (!e->obs || !IsPositionObsType(e->obs->type))
             continue;
         const sObsDef* height = observations->FindBySystem(e->obs->systemId, 32, 1);
@@ -1011,7 +1157,8 @@ int CAdjustDef::ConvertPositionSdUnits(const CObsDefList* observations)
         if (ratio == 0.0 || ratio == 1.0)
             continue;
         e->aprioriSd = float(e->aprioriSd * ratio);
-        for (size_t offset : {size_t(0), size_t(4)}) {
+        for (size_t offset : {size_t(0), size_t(4)})
+        {
             float v;
             std::memcpy(&v, e->reserved52 + offset, sizeof v);
             v = float(v * ratio);

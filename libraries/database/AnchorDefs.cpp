@@ -34,7 +34,10 @@ void ConvertOldAnchorDef(const sAnchorDefOld& old, sAnchorDef& out)
     std::memcpy(out.planned, old.values, sizeof old.values);
 }
 
-CAnchorDefList::CAnchorDefList(const CAnchorDefList* source) { Assign(source); }
+CAnchorDefList::CAnchorDefList(const CAnchorDefList* source)
+{
+    Assign(source);
+}
 
 void CAnchorDefList::Assign(const CAnchorDefList* source)
 {
@@ -52,7 +55,10 @@ sAnchorDef* CAnchorDefList::GetAt(int index) const
     return m_records[size_t(index)].get();
 }
 
-void CAnchorDefList::AddTail(const sAnchorDef& record) { m_records.push_back(std::make_unique<sAnchorDef>(record)); }
+void CAnchorDefList::AddTail(const sAnchorDef& record)
+{
+    m_records.push_back(std::make_unique<sAnchorDef>(record));
+}
 
 BOOL CAnchorDefList::IsEqual(const CAnchorDefList& other) const
 {
@@ -60,7 +66,8 @@ BOOL CAnchorDefList::IsEqual(const CAnchorDefList& other) const
         return TRUE;
     if (m_records.size() != other.m_records.size())
         return FALSE;
-    for (size_t i = 0; i < m_records.size(); ++i) {
+    for (size_t i = 0; i < m_records.size(); ++i)
+    {
         if (!m_records[i] || !other.m_records[i])
             return FALSE;
         if (std::memcmp(m_records[i].get(), other.m_records[i].get(), sizeof(sAnchorDef)) != 0)
@@ -101,14 +108,18 @@ BOOL CAnchorDefList::Load(CFile& file)
     const bool old = header.type == kDbBlockAnchorDefsOld;
     const uint64_t recordSize = old ? sizeof(sAnchorDefOld) : sizeof(sAnchorDef);
     const uint64_t count = usable / recordSize;
-    for (uint64_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < count; ++i)
+    {
         sAnchorDef record;
-        if (old) {
+        if (old)
+        {
             sAnchorDefOld oldRecord;
             if (file.Read(&oldRecord, sizeof oldRecord) != sizeof oldRecord)
                 return FALSE;
             ConvertOldAnchorDef(oldRecord, record);
-        } else if (file.Read(&record, sizeof record) != sizeof record) {
+        }
+        else if (file.Read(&record, sizeof record) != sizeof record)
+        {
             return FALSE;
         }
         AddTail(record);
@@ -123,7 +134,8 @@ int CAnchorDefList::WriteToIpc(CIpcBuffer& buffer, int block) const
     const uint32_t index = uint32_t(block - 1);
     // WriteRecord copies the block's record size; never read past our record.
     std::vector<BYTE> image(std::max<size_t>(shared.GetRecordSize(index), sizeof(sAnchorDef)), 0);
-    for (size_t i = 0; i < m_records.size(); ++i) {
+    for (size_t i = 0; i < m_records.size(); ++i)
+    {
         std::memcpy(image.data(), m_records[i].get(), sizeof(sAnchorDef));
         buffer.WriteRecord(block, int(i + 1), image.data());
     }
@@ -144,7 +156,8 @@ int CAnchorDefList::ReadFromIpc(CIpcBuffer& buffer, int block)
     if (uint64_t(shared.GetRecordSize(index)) > shared.GetBlockSize(index))
         throw std::out_of_range("record larger than its block");
     std::vector<BYTE> image(std::max<size_t>(shared.GetRecordSize(index), sizeof(sAnchorDef)), 0);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         std::fill(image.begin(), image.end(), BYTE(0));
         buffer.ReadRecord(block, int(i + 1), image.data());
         sAnchorDef record;

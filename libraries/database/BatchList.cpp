@@ -75,9 +75,12 @@ int CBatch::Load()
     CFile file;
     CFileException error;
     bool opened = false;
-    if (!m_strFilePath.IsEmpty()) {
+    if (!m_strFilePath.IsEmpty())
+    {
         opened = file.Open(m_strFilePath, flags, &error);
-    } else {
+    }
+    else
+    {
         const CString defaultPath = GetDefaultBatchPath();
         if (!defaultPath.IsEmpty())
             opened = file.Open(defaultPath, flags, &error);
@@ -97,16 +100,20 @@ int CBatch::Load()
 
     size_t pos = 0;
     bool first = true;
-    while (pos < text.size()) {
+    while (pos < text.size())
+    {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
             end = text.size();
         const CString line = CutLine(text.substr(pos, end - pos));
         pos = end + 1;
-        if (first) {
+        if (first)
+        {
             m_strTitle = line;
             first = false;
-        } else if (!line.IsEmpty() && FileExists(line)) {
+        }
+        else if (!line.IsEmpty() && FileExists(line))
+        {
             m_databases.push_back(line);
         }
     }

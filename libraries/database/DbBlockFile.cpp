@@ -4,54 +4,55 @@
 
 #include "platform/mfc/File.h"
 
-namespace {
+namespace
+{
 
 const char* const kBlockNames[] = {
-    "Unused block type",                  // 0
-    "Header Definitions (old)",           // 1
-    "System Definitions (old)",           // 2
-    "Adjustment Definitions (old)",       // 3
-    "Observation Definitions (old)",      // 4
-    "Object Definitions",                 // 5
-    "Node Definitions (old)",             // 6
-    "Observation Events",                 // 7
-    "History Information (old)",          // 8
-    "Fix Definition",                     // 9
-    "Adjustment Definitions",             // 10
-    "Observation Definitions",            // 11
-    "Node Definitions",                   // 12
-    "Fix Events",                         // 13
-    "Adjustment Events",                  // 14
-    "Observation Events",                 // 15
-    "Node Events",                        // 16
-    "Filter Definitions (old)",           // 17
-    "Filter Definitions (old)",           // 18
-    "Observation Filter Definitions",     // 19
-    "Position Filter Definitions (old)",  // 20
-    "Echosounder Adjustment id (old)",    // 21
-    "Echosounder Definitions (old)",      // 22
-    "Echosounder Definitions",            // 23
-    "Height Definitions (old)",           // 24
-    "Height Definitions (old)",           // 25
-    "Version Information",                // 26
-    "System Definitions (old)",           // 27
-    "Height Definitions (old)",           // 28
-    "Anchor Definitions (old)",           // 29
-    "Height Definitions (old)",           // 30
-    "Height Definitions",                 // 31
-    "Position Filter Definitions",        // 32
-    "Header Definitions",                 // 33
-    "Adjustment Definitions",             // 34
-    "History Information",                // 35
-    "Snippet Definitions",                // 36
-    "Observation Definitions (old)",      // 37
-    "Node Definitions",                   // 38
-    "Anchor Definitions",                 // 39
-    "Observation Definitions",            // 40
-    "ADCP Definitions",                   // 41
-    "Monitor Definitions",                // 42
-    "System Definitions",                 // 43
-    "Tide Definitions",                   // 44
+    "Unused block type",                 // 0
+    "Header Definitions (old)",          // 1
+    "System Definitions (old)",          // 2
+    "Adjustment Definitions (old)",      // 3
+    "Observation Definitions (old)",     // 4
+    "Object Definitions",                // 5
+    "Node Definitions (old)",            // 6
+    "Observation Events",                // 7
+    "History Information (old)",         // 8
+    "Fix Definition",                    // 9
+    "Adjustment Definitions",            // 10
+    "Observation Definitions",           // 11
+    "Node Definitions",                  // 12
+    "Fix Events",                        // 13
+    "Adjustment Events",                 // 14
+    "Observation Events",                // 15
+    "Node Events",                       // 16
+    "Filter Definitions (old)",          // 17
+    "Filter Definitions (old)",          // 18
+    "Observation Filter Definitions",    // 19
+    "Position Filter Definitions (old)", // 20
+    "Echosounder Adjustment id (old)",   // 21
+    "Echosounder Definitions (old)",     // 22
+    "Echosounder Definitions",           // 23
+    "Height Definitions (old)",          // 24
+    "Height Definitions (old)",          // 25
+    "Version Information",               // 26
+    "System Definitions (old)",          // 27
+    "Height Definitions (old)",          // 28
+    "Anchor Definitions (old)",          // 29
+    "Height Definitions (old)",          // 30
+    "Height Definitions",                // 31
+    "Position Filter Definitions",       // 32
+    "Header Definitions",                // 33
+    "Adjustment Definitions",            // 34
+    "History Information",               // 35
+    "Snippet Definitions",               // 36
+    "Observation Definitions (old)",     // 37
+    "Node Definitions",                  // 38
+    "Anchor Definitions",                // 39
+    "Observation Definitions",           // 40
+    "ADCP Definitions",                  // 41
+    "Monitor Definitions",               // 42
+    "System Definitions",                // 43
+    "Tide Definitions",                  // 44
 };
 static_assert(sizeof(kBlockNames) / sizeof(kBlockNames[0]) == DB_BLOCK_LAST_KNOWN + 1);
 
@@ -81,7 +82,8 @@ template <typename Visit> void WalkAllHeaders(CFile& file, Visit visit)
 {
     const uint64_t fileLength = file.GetLength();
     file.Seek(4, CFile::begin);
-    for (;;) {
+    for (;;)
+    {
         const uint64_t pos = file.GetPosition();
         if (pos + 8 > fileLength)
             break;
@@ -99,9 +101,11 @@ int64_t MarkUnused(CFile& file, bool (*matches)(uint32_t, uint32_t), uint32_t ty
         return int64_t(file.GetPosition());
     const uint64_t remembered = file.GetPosition();
     const int32_t count = ReadCount(file);
-    if (count > 0) {
+    if (count > 0)
+    {
         WalkAllHeaders(file, [&](sDbBlockHeader& header, int64_t) {
-            if (matches(header.type, type)) {
+            if (matches(header.type, type))
+            {
                 file.Seek(-8, CFile::current);
                 const sDbBlockHeader retired{0, header.length};
                 file.Write(&retired, sizeof retired);
@@ -118,13 +122,15 @@ bool DbFindBlock(CFile& file, uint32_t type)
     const int32_t count = ReadCount(file);
     if (count > kDbMaxBlockCount)
         return false;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         const uint64_t headerPos = file.GetPosition();
         sDbBlockHeader header;
         if (!ReadHeader(file, header))
             break; // short file: nothing further can match
         SkipData(file, header);
-        if (header.type == type) {
+        if (header.type == type)
+        {
             file.Seek(int64_t(headerPos), CFile::begin);
             return true;
         }
@@ -158,7 +164,10 @@ int64_t DbEndBlock(CFile& file, int64_t dataStart, int64_t length, uint32_t type
     return int64_t(file.Seek(length, CFile::current));
 }
 
-int DbGetBlockCount(CFile& file) { return ReadCount(file); }
+int DbGetBlockCount(CFile& file)
+{
+    return ReadCount(file);
+}
 
 bool DbReadFirstBlockHeader(CFile& file, sDbBlockHeader& header)
 {
@@ -184,7 +193,8 @@ bool DbSkipBlock(CFile& file)
 bool DbSeekEndOfBlocks(CFile& file)
 {
     const int32_t count = ReadCount(file);
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         if (!DbSkipBlock(file))
             return false;
     }
@@ -193,15 +203,18 @@ bool DbSeekEndOfBlocks(CFile& file)
 
 bool DbIsComplete(CFile& file)
 {
-    try {
+    try
+    {
         const int32_t count = ReadCount(file);
         uint64_t sum = 0;
         bool allHeaders = true;
         // Only the search for a block gives up at kDbMaxBlockCount; the whole
         // frame is walked here, bounded by the file (a short header ends it).
-        for (int32_t i = 0; i < count; ++i) {
+        for (int32_t i = 0; i < count; ++i)
+        {
             sDbBlockHeader header;
-            if (!ReadHeader(file, header)) {
+            if (!ReadHeader(file, header))
+            {
                 // A counted block whose header is not there: the file is not whole.
                 allHeaders = false;
                 break;
@@ -213,7 +226,9 @@ bool DbIsComplete(CFile& file)
         if (count <= 0 || sum == 0 || !allHeaders)
             return false;
         return file.GetLength() == sum + 4;
-    } catch (const CFileException&) {
+    }
+    catch (const CFileException&)
+    {
         file.Seek(0, CFile::begin);
         return false;
     }
@@ -231,7 +246,8 @@ bool DbCopyBlock(CFile& source, CFile* destination, uint32_t type)
     if (header.length > remaining)
         return false;
     destination->Write(&header, sizeof header);
-    if (header.length != 0) {
+    if (header.length != 0)
+    {
         std::vector<BYTE> data(header.length);
         if (source.Read(data.data(), header.length) != header.length)
             return false;
@@ -242,7 +258,8 @@ bool DbCopyBlock(CFile& source, CFile* destination, uint32_t type)
 
 int64_t DbMarkBlocksUnused(CFile& file, uint32_t type)
 {
-    return MarkUnused(file, [](uint32_t t, uint32_t wanted) { return t == wanted; }, type);
+    return MarkUnused(
+        file, [](uint32_t t, uint32_t wanted) { return t == wanted; }, type);
 }
 
 int64_t DbMarkSettingsBlocksUnused(CFile& file)
@@ -270,11 +287,13 @@ bool DbReadBlocksAfterEvents(CFile& file, std::vector<BYTE>& bytes)
     bool seenEvents = false;
     // Every counted block, however many: a short header ends the walk.
     const int32_t walks = count < 1 ? 1 : count;
-    for (int32_t i = 0; i < walks; ++i) {
+    for (int32_t i = 0; i < walks; ++i)
+    {
         sDbBlockHeader header;
         if (!ReadHeader(file, header))
             break;
-        if (!seenEvents) {
+        if (!seenEvents)
+        {
             SkipData(file, header);
             seenEvents = header.type == DB_BLOCK_OBS_EVENTS;
             continue;
@@ -295,7 +314,8 @@ bool DbAppendChainRecord(CFile& file, const void* record, uint32_t size, int32_t
 {
     const int32_t offset = int32_t(int64_t(file.GetPosition()) - blockDataStart);
     file.Write(record, size);
-    if (*first != -1) {
+    if (*first != -1)
+    {
         const uint64_t remembered = file.GetPosition();
         file.Seek(int64_t(*last) + blockDataStart, CFile::begin);
         file.Write(&offset, 4);

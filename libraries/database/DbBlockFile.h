@@ -10,7 +10,8 @@
 
 class CFile;
 
-enum eDbBlockType : uint32_t {
+enum eDbBlockType : uint32_t
+{
     DB_BLOCK_UNUSED = 0,
     DB_BLOCK_HEADER_OLD = 1,
     DB_BLOCK_OBJECT_DEFS = 5,
@@ -24,7 +25,8 @@ enum eDbBlockType : uint32_t {
 };
 
 // Block header as stored: two 32-bit values, read and written as 8 raw bytes.
-struct sDbBlockHeader {
+struct sDbBlockHeader
+{
     uint32_t type = 0;
     uint32_t length = 0;
 };

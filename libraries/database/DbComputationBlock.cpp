@@ -117,21 +117,17 @@ bool DbReadComputationBlock(uint32_t type, const std::vector<BYTE>& data, unsign
         whole = true;
     }
     catch (const CFileException&)
-    {
-    }
+    {}
     catch (const Rux::IArchiveException&)
-    {
-    }
+    {}
     catch (int)
-    {
-    }
+    {}
     file.Detach();
     return whole;
 }
 
-std::vector<BYTE> DbWriteComputationBlock(CAdjDefList& computations, const CFixDef& fix,
-                                          const COutputDefList& outputs, const CObjDefList& objects,
-                                          const sDbStorageRecord& storage)
+std::vector<BYTE> DbWriteComputationBlock(CAdjDefList& computations, const CFixDef& fix, const COutputDefList& outputs,
+                                          const CObjDefList& objects, const sDbStorageRecord& storage)
 {
     CMemFile file;
     const uint8_t layout = kDbComputationLayout;

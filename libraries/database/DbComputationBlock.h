@@ -50,6 +50,5 @@ bool DbReadComputationBlock(uint32_t type, const std::vector<BYTE>& data, unsign
                             const sDbComputationLists& lists);
 
 // Composes a type-34 block's data in the current layout.
-std::vector<BYTE> DbWriteComputationBlock(CAdjDefList& computations, const CFixDef& fix,
-                                          const COutputDefList& outputs, const CObjDefList& objects,
-                                          const sDbStorageRecord& storage);
+std::vector<BYTE> DbWriteComputationBlock(CAdjDefList& computations, const CFixDef& fix, const COutputDefList& outputs,
+                                          const CObjDefList& objects, const sDbStorageRecord& storage);

@@ -2,7 +2,8 @@
 
 #include "libraries/core/TimeConversion.h"
 
-namespace {
+namespace
+{
 
 // A history time as a time value; invalid for an all-zero date.
 CRUXTime HistoryTime(const SYSTEMTIME& st)
@@ -90,23 +91,27 @@ bool CRUXContainerCollection::Load(const std::vector<std::string>& paths, bool k
     if (paths.empty())
         return false;
     CRUXTime templateTime;
-    for (const std::string& path : paths) {
+    for (const std::string& path : paths)
+    {
         auto c = std::make_unique<CRUXContainer>();
         bool keep = c->Load(path, flags | CRUXContainer::FlagMainLists);
         CRUXTime reference;
-        if (keep) {
+        if (keep)
+        {
             const sHisEntry* recorded = UsedEntry(c->history, 3);
             reference = recorded ? HistoryTime(recorded->end) : CRUXTime();
             keep = reference.IsValid();
         }
-        if (keep && sameTemplate) {
+        if (keep && sameTemplate)
+        {
             const sHisEntry* made = UsedEntry(c->history, 2);
             const CRUXTime start = made ? HistoryTime(made->start) : CRUXTime();
             if (!templateTime.IsValid())
                 templateTime = start;
             keep = made != nullptr && start.IsValid() && start == templateTime;
         }
-        if (!keep) {
+        if (!keep)
+        {
             m_failed.push_back(path);
             continue;
         }

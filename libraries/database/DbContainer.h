@@ -19,7 +19,12 @@
 class CRUXContainer
 {
 public:
-    enum : unsigned { FlagMainLists = 0x10, FlagDefinitions = 0x20, FlagSettings = 0x100 };
+    enum : unsigned
+    {
+        FlagMainLists = 0x10,
+        FlagDefinitions = 0x20,
+        FlagSettings = 0x100
+    };
 
     CRUXContainer() = default;
     explicit CRUXContainer(int report) : m_report(report) {}

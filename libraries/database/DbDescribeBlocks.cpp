@@ -15,11 +15,13 @@ void DbDescribeBlocks(CFile& file, std::vector<CString>& lines)
     line.Format("---------- RUX File contains %d blocks ----------", DbGetBlockCount(file));
     lines.push_back(line);
 
-    if (DbGetBlockCount(file) > 0) {
+    if (DbGetBlockCount(file) > 0)
+    {
         const uint64_t fileLength = file.GetLength();
         file.Seek(4, CFile::begin);
         sDbBlockHeader header;
-        while (file.GetPosition() + 8 <= fileLength && file.Read(&header, sizeof header) == sizeof header) {
+        while (file.GetPosition() + 8 <= fileLength && file.Read(&header, sizeof header) == sizeof header)
+        {
             const unsigned long long dataStart = file.GetPosition();
             // Type and length print as signed numbers: a damaged type of
             // 0xFFFFFFFF reads -1, as the directory has always shown it.
@@ -33,7 +35,8 @@ void DbDescribeBlocks(CFile& file, std::vector<CString>& lines)
     CHisList history;
     history.Load(file);
     lines.push_back(CString("---------- History list -------------------------"));
-    for (int i = 1; i < CHisList::kEntryCount; ++i) {
+    for (int i = 1; i < CHisList::kEntryCount; ++i)
+    {
         const sHisEntry* e = history.GetEntry(i);
         if (e->version == 0)
             continue;

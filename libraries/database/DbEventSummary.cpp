@@ -9,9 +9,11 @@
 #include "libraries/database/HdrList.h"
 #include "platform/mfc/File.h"
 
-namespace {
+namespace
+{
 
-struct ChainLayout {
+struct ChainLayout
+{
     uint32_t size;
     uint32_t numberAt; // 0: no number
     uint32_t timeAt;
@@ -62,7 +64,8 @@ bool WalkRange(CFile& file, const sHdrEntry* entry, const ChainLayout& layout, i
     if (!readAt(offset))
         return false;
     take(firstNumber, firstTime);
-    for (;;) {
+    for (;;)
+    {
         const int32_t link = IntAt(r, 0);
         if (link == -1)
             return true;
@@ -73,13 +76,16 @@ bool WalkRange(CFile& file, const sHdrEntry* entry, const ChainLayout& layout, i
         const int32_t next = IntAt(r, 0);
         const bool beyond = next > blockLength;
         const bool bad = next == 0 || (next < 0 && next != -1);
-        if (layout.cycle) {
+        if (layout.cycle)
+        {
             if (next == 0)
                 return false;
             take(lastNumber, lastTime);
             if (beyond)
                 return false;
-        } else {
+        }
+        else
+        {
             if (beyond || bad)
                 return false;
             take(lastNumber, lastTime);
@@ -101,8 +107,7 @@ bool ReadCycleEventRange(CFile& file, const CHdrList& header, int32_t* firstNumb
     // A record 215 decides even when its chain is empty.
     if (const sHdrEntry* e = header.FindEntry(215, 1))
         return WalkRange(file, e, {56, 4, 32, true}, firstNumber, firstTime, lastNumber, lastTime);
-    return WalkRange(file, header.FindEntry(125, 1), {64, 4, 48, true}, firstNumber, firstTime, lastNumber,
-                     lastTime);
+    return WalkRange(file, header.FindEntry(125, 1), {64, 4, 48, true}, firstNumber, firstTime, lastNumber, lastTime);
 }
 
 bool ReadHeartbeatRange(CFile& file, const CHdrList& header, SYSTEMTIME* firstTime, SYSTEMTIME* lastTime)
@@ -124,7 +129,8 @@ uint32_t ReadVersionWord(CFile& file)
     return word;
 }
 
-namespace {
+namespace
+{
 
 // The first record of the entry's chain that passes the test; links are
 // checked as the range walk checks them.
@@ -140,7 +146,8 @@ bool FindFirst(CFile& file, const sHdrEntry* entry, uint32_t size, Test test, st
     const int64_t blockLength = h.length;
     r.assign(size, 0);
     int64_t offset = entry->Link;
-    for (;;) {
+    for (;;)
+    {
         if (offset < 0 || offset + int64_t(size) > blockLength)
             return false;
         file.Seek(int64_t(dataStart) + offset, CFile::begin);
@@ -177,21 +184,22 @@ bool ReadFirstCycle(CFile& file, const CHdrList& header, CRUXTime* time, int32_t
     if (time == nullptr || number == nullptr)
         return false;
     std::vector<BYTE> r;
-    if (!FindFirst(file, header.FindEntry(215, 1), 56, [](const std::vector<BYTE>&) { return true; }, r))
+    if (!FindFirst(
+            file, header.FindEntry(215, 1), 56, [](const std::vector<BYTE>&) { return true; }, r))
         return false;
     *time = MjdAt(r, 32);
     *number = IntAt(r, 4);
     return true;
 }
 
-bool ReadFirstCycleFrom(CFile& file, const CHdrList& header, const CRUXTime& from, CRUXTime* time,
-                        int32_t* number)
+bool ReadFirstCycleFrom(CFile& file, const CHdrList& header, const CRUXTime& from, CRUXTime* time, int32_t* number)
 {
     if (time == nullptr || number == nullptr || !from.IsValid())
         return false;
     std::vector<BYTE> r;
-    if (!FindFirst(file, header.FindEntry(215, 1), 56,
-                   [&](const std::vector<BYTE>& rec) { return MjdAt(rec, 32) >= from; }, r))
+    if (!FindFirst(
+            file, header.FindEntry(215, 1), 56, [&](const std::vector<BYTE>& rec) { return MjdAt(rec, 32) >= from; },
+            r))
         return false;
     *time = MjdAt(r, 32);
     *number = IntAt(r, 4);
@@ -247,7 +255,8 @@ void ReadFixEventRange(CFile& file, int32_t* firstNumber, SYSTEMTIME* firstTime,
         return;
     const uint64_t base = file.GetPosition();
     const int64_t length = h.length;
-    struct Fix {
+    struct Fix
+    {
         int32_t link;
         SYSTEMTIME time;
         int32_t number;
@@ -260,7 +269,8 @@ void ReadFixEventRange(CFile& file, int32_t* firstNumber, SYSTEMTIME* firstTime,
         return file.Read(&f, sizeof f) == sizeof f;
     };
     Fix f;
-    if (readAt(head[0], f)) {
+    if (readAt(head[0], f))
+    {
         // A first record without a date stands for the one it links to.
         if (!ValidSystemTime(f.time) && f.link != -1 && !readAt(f.link, f))
             f = Fix{};
@@ -269,7 +279,8 @@ void ReadFixEventRange(CFile& file, int32_t* firstNumber, SYSTEMTIME* firstTime,
         if (firstNumber)
             *firstNumber = f.number;
     }
-    if (readAt(head[1], f)) {
+    if (readAt(head[1], f))
+    {
         if (lastTime)
             *lastTime = f.time;
         if (lastNumber)
@@ -301,7 +312,8 @@ void ReadNodeEventRange(CFile& file, SYSTEMTIME* firstTime, SYSTEMTIME* lastTime
     std::vector<BYTE> r(152);
     bool haveFirst = false;
     int64_t offset = head[2];
-    for (;;) {
+    for (;;)
+    {
         if (offset < 0 || offset + 152 > length)
             return;
         file.Seek(int64_t(base) + offset, CFile::begin);
@@ -309,7 +321,8 @@ void ReadNodeEventRange(CFile& file, SYSTEMTIME* firstTime, SYSTEMTIME* lastTime
             return;
         SYSTEMTIME st;
         std::memcpy(&st, &r[4], sizeof st);
-        if (!haveFirst && ValidSystemTime(st)) {
+        if (!haveFirst && ValidSystemTime(st))
+        {
             haveFirst = true;
             if (firstTime)
                 *firstTime = st;

@@ -23,8 +23,7 @@ uint32_t ReadVersionWord(CFile& file);
 
 // The first cycle event (record 215 chain), or the first at or after a time.
 bool ReadFirstCycle(CFile& file, const CHdrList& header, CRUXTime* time, int32_t* number);
-bool ReadFirstCycleFrom(CFile& file, const CHdrList& header, const CRUXTime& from, CRUXTime* time,
-                        int32_t* number);
+bool ReadFirstCycleFrom(CFile& file, const CHdrList& header, const CRUXTime& from, CRUXTime* time, int32_t* number);
 // The first run event (record 151 chain, event type 1 or 2), or the first at
 // or after a time of type 1, 2 or 5.
 bool ReadFirstRunEvent(CFile& file, const CHdrList& header, CRUXTime* time);

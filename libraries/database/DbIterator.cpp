@@ -18,7 +18,8 @@
 #include "libraries/database/HdrObservationLookup.h"
 #include "libraries/database/RUXDatabase.h"
 
-namespace {
+namespace
+{
 
 // Window of one database: links point forward, so one window serves many
 // records before it moves. Small enough to stay in the cache between the
@@ -32,7 +33,6 @@ constexpr int kReadAheadAfterMoves = 3;
 constexpr uint64_t kReadAheadMinimum = 4 * kWindowSize;
 
 std::atomic<bool> g_readAheadEnabled{true};
-
 
 // Reads a file once from start to end so that a following walk runs from the
 // page cache; the bytes are dropped piece by piece, so memory stays bounded
@@ -58,7 +58,8 @@ void CDbIterator::SetReadAheadEnabled(bool on)
 bool CDbIterator::Entry::Read(uint64_t pos, void* target, size_t n)
 {
     BYTE* out = static_cast<BYTE*>(target);
-    if (pos >= windowStart && pos - windowStart + n <= windowLength) {
+    if (pos >= windowStart && pos - windowStart + n <= windowLength)
+    {
         std::memcpy(out, window + (pos - windowStart), n);
         return true;
     }
@@ -77,10 +78,12 @@ void CDbIterator::Entry::MoveWindow(uint64_t pos, size_t n)
     if (!readAhead && windowMoves >= kReadAheadAfterMoves && g_readAheadEnabled.load(std::memory_order_relaxed) &&
         pos < fileLength && fileLength - pos >= kReadAheadMinimum)
         readAhead = std::make_unique<CDbReadAhead>(fd, pos + kWindowSize - CDbReadAhead::kOverlap);
-    if (readAhead) {
+    if (readAhead)
+    {
         uint64_t start = 0;
         size_t length = 0;
-        if (const BYTE* w = readAhead->Take(pos, n, start, length)) {
+        if (const BYTE* w = readAhead->Take(pos, n, start, length))
+        {
             window = w;
             windowStart = start;
             windowLength = length;
@@ -128,8 +131,7 @@ CDbIterator::CDbIterator(const std::vector<Source>& sources, int recId, int n)
 
 CDbIterator::CDbIterator(CRUXContainerCollection& collection, int recId, int n)
     : CDbIterator(collection.Sources(), recId, n)
-{
-}
+{}
 
 CDbIterator::CDbIterator(CRUXContainerCollection& collection, int observationId, bool preRead)
 {
@@ -147,11 +149,13 @@ CDbIterator::CDbIterator(CRUXContainerCollection& collection, const sObsDef* obs
 
 void CDbIterator::AddObservation(CRUXContainerCollection& collection, const sObsDef* observation, bool preRead)
 {
-    if (observation == nullptr) {
+    if (observation == nullptr)
+    {
         m_status = StatusNoChain;
         return;
     }
-    for (size_t i = 0; i < collection.GetCount(); ++i) {
+    for (size_t i = 0; i < collection.GetCount(); ++i)
+    {
         CRUXContainer& c = collection.At(i);
         Add(FindObservationHdrEntry(observation, &c.header, &c.systems, &c.nodes), &c.database, preRead);
     }
@@ -161,19 +165,23 @@ CDbIterator::~CDbIterator() = default;
 
 void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database, bool preRead)
 {
-    if (header == nullptr || header->Link == -1) {
+    if (header == nullptr || header->Link == -1)
+    {
         m_status = StatusNoChain;
         return;
     }
     const bool first = m_eventId == 0;
-    if (first) {
+    if (first)
+    {
         m_eventId = GetEventRecordId(header);
-        if (m_eventId == 0) {
+        if (m_eventId == 0)
+        {
             m_status = StatusNoChain;
             return;
         }
     }
-    if (database == nullptr || database->IsClosed()) {
+    if (database == nullptr || database->IsClosed())
+    {
         m_status = StatusNotOpen;
         return;
     }
@@ -185,13 +193,15 @@ void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database, bool preR
     e->database = database;
     e->fd = database->GetHandle();
     e->fileLength = database->GetLength();
-    if (!DbFindBlock(*database, DB_BLOCK_OBS_EVENTS)) {
+    if (!DbFindBlock(*database, DB_BLOCK_OBS_EVENTS))
+    {
         m_status = StatusNoEventBlock;
         return;
     }
     sDbBlockHeader h;
     const uint64_t headerPos = database->GetPosition();
-    if (database->Read(&h, sizeof h) != sizeof h) {
+    if (database->Read(&h, sizeof h) != sizeof h)
+    {
         m_status = StatusNoEventBlock;
         return;
     }
@@ -201,7 +211,8 @@ void CDbIterator::Add(const sHdrEntry* header, CRUXDatabase* database, bool preR
     e->blockLength = h.length;
     e->readable = std::min<uint64_t>(h.length, e->fileLength - std::min(e->fileLength, e->dataStart));
     ::posix_fadvise(e->fd, off_t(e->dataStart), off_t(e->readable), POSIX_FADV_SEQUENTIAL);
-    if (first) {
+    if (first)
+    {
         int fixed = 0, tail = 0;
         GetEventRecordSize(m_eventId, &fixed, &tail);
         m_fixedSize = std::max(fixed, 4); // at least the link
@@ -306,11 +317,13 @@ bool CDbIterator::ReadRecord(Entry& e, uint64_t offset, bool readTail, std::vect
     if (!e.Read(e.dataStart + offset, target.data(), fixed))
         return false;
     size = fixed;
-    if (readTail && m_hasTail) {
+    if (readTail && m_hasTail)
+    {
         const int total = GetEventRecordTotalSize(m_eventId, target.data());
         // The tail is bounded by what the file holds before anything is
         // allocated.
-        if (total > m_fixedSize) {
+        if (total > m_fixedSize)
+        {
             if (offset > e.readable || uint64_t(total) > e.readable - offset)
                 return false;
             target.resize(size_t(total));
@@ -345,21 +358,27 @@ bool CDbIterator::NextRecordStep(bool readTail)
     const uint64_t fixed = uint64_t(m_fixedSize);
     const uint64_t pos = e.dataStart + offset;
     if ((!readTail || !m_hasTail) && offset <= e.blockLength && e.blockLength - offset >= fixed &&
-        pos >= e.windowStart && pos - e.windowStart + fixed <= e.windowLength) {
+        pos >= e.windowStart && pos - e.windowStart + fixed <= e.windowLength)
+    {
         // The common case: the fixed record inside the window, delivered
         // where it lies.
         m_recordAt = e.window + (pos - e.windowStart);
         m_recordSize = size_t(fixed);
-    } else {
-        if (!ReadRecord(e, offset, readTail, m_record, m_recordSize)) {
+    }
+    else
+    {
+        if (!ReadRecord(e, offset, readTail, m_record, m_recordSize))
+        {
             m_recordAt = m_record.data();
             return End(StatusDamaged);
         }
         m_recordAt = m_record.data();
     }
     const int32_t link = LinkOf(m_recordAt);
-    if (link == -1 || link == 0) {
-        if (size_t(m_current) + 1 == m_entries.size()) {
+    if (link == -1 || link == 0)
+    {
+        if (size_t(m_current) + 1 == m_entries.size())
+        {
             m_next = -1;
             return true;
         }
@@ -367,11 +386,13 @@ bool CDbIterator::NextRecordStep(bool readTail)
         ++m_current;
         Entry& n = *m_entries[size_t(m_current)];
         n.offset = uint64_t(uint32_t(n.header->Link));
-        if (m_skipOverlap) {
+        if (m_skipOverlap)
+        {
             // Leave the next database at its first record later than the one
             // just delivered.
             const CRUXTime delivered = GetRecordTime();
-            for (;;) {
+            for (;;)
+            {
                 size_t size = 0;
                 if (!ReadRecord(n, n.offset, false, m_scratch, size))
                     return End(StatusDamaged);
@@ -418,7 +439,8 @@ bool CDbIterator::ReadFrom(bool readTail, int entry)
     Entry& e = *m_entries[size_t(entry)];
     m_timeKnown = false;
     KeepRecord();
-    if (!ReadRecord(e, e.offset, readTail, m_record, m_recordSize)) {
+    if (!ReadRecord(e, e.offset, readTail, m_record, m_recordSize))
+    {
         m_recordAt = m_record.data();
         return End(StatusDamaged);
     }
@@ -441,7 +463,8 @@ bool CDbIterator::SkipUntilStep(const CRUXTime& time, int entry)
     if (entry < 0 || size_t(entry) >= m_entries.size())
         return false;
     Entry& e = *m_entries[size_t(entry)];
-    for (;;) {
+    for (;;)
+    {
         size_t size = 0;
         if (!ReadRecord(e, e.offset, false, m_scratch, size))
             return false;
@@ -489,7 +512,8 @@ bool CRUXDatabase::GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRU
     last = CRUXTime();
     CDbIterator it(database, header, 149, 1);
     CRUXTime previous;
-    while (it.Next(true)) {
+    while (it.Next(true))
+    {
         const CRUXTime& t = it.GetRecordTime();
         if (previous.IsValid() && t.IsValid() && t - previous > largestGap)
             gaps.push_back({previous, t});
@@ -506,7 +530,8 @@ bool CRUXDatabase::GetRunEvents(const CHdrList& header, std::vector<std::vector<
     CRUXDatabase& database = *this;
     events.clear();
     CDbIterator it(database, header, 151, 1);
-    while (it.Next(false)) {
+    while (it.Next(false))
+    {
         if (it.GetRecordTime().IsValid())
             events.emplace_back(it.GetRecord(), it.GetRecord() + std::min<size_t>(it.GetRecordSize(), 112));
     }

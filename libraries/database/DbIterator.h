@@ -34,7 +34,8 @@ struct sObsDef;
 class CDbIterator
 {
 public:
-    enum : int {
+    enum : int
+    {
         StatusOk = 0,
         StatusNotOpen = 1,
         StatusNoEventBlock = 2,
@@ -43,7 +44,8 @@ public:
     };
 
     // One database and the header list loaded from it.
-    struct Source {
+    struct Source
+    {
         CRUXDatabase* database;
         const CHdrList* header;
     };
@@ -52,8 +54,8 @@ public:
     CDbIterator(CRUXDatabase& database, const CHdrList& header, int recId, int n);
     CDbIterator(CRUXDatabase& database, const sHdrEntry* entry);
     // The chain of the header entry an observation comes from.
-    CDbIterator(CRUXDatabase& database, const sObsDef* observation, const CHdrList& header,
-                const CSysDefList* systems, const CNodeDefList* nodes);
+    CDbIterator(CRUXDatabase& database, const sObsDef* observation, const CHdrList& header, const CSysDefList* systems,
+                const CNodeDefList* nodes);
     // The chain of the record id's n-th entry in each database, in the order
     // given.
     CDbIterator(const std::vector<Source>& sources, int recId, int n);
@@ -100,7 +102,8 @@ public:
 
 private:
     // One database of the walk and its read-ahead window.
-    struct Entry {
+    struct Entry
+    {
         const sHdrEntry* header = nullptr;
         CRUXDatabase* database = nullptr;
         int fd = -1;
@@ -191,7 +194,7 @@ private:
     const BYTE* m_cursor = reinterpret_cast<const BYTE*>(&m_closedRecord);
     uintptr_t m_fastLimit = 0;
     uintptr_t m_linkBase = 0;
-    uintptr_t m_stride = 1;  // the last spacing of two records of the chain, never 0
+    uintptr_t m_stride = 1; // the last spacing of two records of the chain, never 0
     Entry* m_fastEntry = nullptr;
     const BYTE* m_fastWindow = nullptr;
     size_t m_fastWindowLength = 0;
@@ -210,7 +213,8 @@ private:
 // a pointer.
 inline bool CDbIterator::Next(bool readTail)
 {
-    if (!(readTail && m_hasTail)) {
+    if (!(readTail && m_hasTail))
+    {
         const BYTE* const at = m_cursor;
         const int32_t link = LinkOf(at);
         // Records of one chain often follow at one spacing. The next place
@@ -224,7 +228,8 @@ inline bool CDbIterator::Next(bool readTail)
         // `next` by the equal loaded link, which would bring the wait back.
         uintptr_t miss = (m_linkBase + uintptr_t(intptr_t(link))) - next;
         asm("" : "+r"(miss));
-        if (__builtin_expect(miss == 0, 1) && __builtin_expect(next < m_fastLimit, 1)) {
+        if (__builtin_expect(miss == 0, 1) && __builtin_expect(next < m_fastLimit, 1))
+        {
             // Status, mark and record size already hold what this step
             // would set (the span is open only then).
             m_timeKnown = false;
@@ -236,7 +241,8 @@ inline bool CDbIterator::Next(bool readTail)
         // often: a link that leads forward to another place below the limit
         // is taken here too, and becomes the spacing.
         const uintptr_t linked = next + miss;
-        if (linked > reinterpret_cast<uintptr_t>(at) && linked < m_fastLimit) {
+        if (linked > reinterpret_cast<uintptr_t>(at) && linked < m_fastLimit)
+        {
             m_timeKnown = false;
             m_recordAt = at;
             m_stride = linked - reinterpret_cast<uintptr_t>(at);
@@ -249,13 +255,16 @@ inline bool CDbIterator::Next(bool readTail)
 
 inline const CRUXTime& CDbIterator::GetRecordTime() const
 {
-    if (m_timeAt >= 0) {
+    if (m_timeAt >= 0)
+    {
         // The fields copied directly, every time: cheaper than keeping
         // count of whether they were (the type's assignment is out of line,
         // and this runs once per record of a walk).
         std::memcpy(&m_time.m_day, m_recordAt + m_timeAt, 4);
         std::memcpy(&m_time.m_seconds, m_recordAt + m_timeAt + 8, 8);
-    } else if (!m_timeKnown) {
+    }
+    else if (!m_timeKnown)
+    {
         m_time = GetEventRecordTime(m_eventId, m_recordAt);
         m_timeKnown = true;
     }
@@ -263,8 +272,8 @@ inline const CRUXTime& CDbIterator::GetRecordTime() const
 }
 
 // A gap between two heartbeats of a recording.
-struct sHeartbeatGap {
+struct sHeartbeatGap
+{
     CRUXTime start;
     CRUXTime end;
 };
-

@@ -56,9 +56,12 @@ OsVersionQueries SystemOsVersionQueries()
     // Root or a member of the configured administrators' group; a failing
     // credentials query counts as no administrator.
     q.isAdministrator = [] {
-        try {
+        try
+        {
             return Rux::ProcessIsAdministrator();
-        } catch (uint32_t) {
+        }
+        catch (uint32_t)
+        {
             return false;
         }
     };
@@ -79,22 +82,31 @@ namespace
 CString OwnVersionString(const char* name)
 {
     CString text;
-    try {
+    try
+    {
         CVersionStrings strings;
         if (strings.Load(""))
             strings.GetString(name, text);
-    } catch (...) {
+    }
+    catch (...)
+    {
         text.Empty();
     }
     return text;
 }
 } // namespace
 
-CDbMetaInformation::CDbMetaInformation() { Reset(); }
+CDbMetaInformation::CDbMetaInformation()
+{
+    Reset();
+}
 
 CDbMetaInformation::~CDbMetaInformation() = default;
 
-bool CDbMetaInformation::ComputeNotAdministrator() { return !Rux::db::Installed().isAdministrator(); }
+bool CDbMetaInformation::ComputeNotAdministrator()
+{
+    return !Rux::db::Installed().isAdministrator();
+}
 
 bool CDbMetaInformation::Reset()
 {
@@ -147,9 +159,12 @@ bool CDbMetaInformation::ReadReleaseVersion(bool emptyFirst)
 
 bool CDbMetaInformation::GetReleaseVersionText(CString& text) const
 {
-    if (!m_strReleaseVersion.IsEmpty()) {
+    if (!m_strReleaseVersion.IsEmpty())
+    {
         text = m_strReleaseVersion;
-    } else {
+    }
+    else
+    {
         const CString product = OwnVersionString("ProductVersion");
         const CString file = OwnVersionString("FileVersion");
         text.Format("%s (%s)", product.GetString(), file.GetString());
@@ -171,7 +186,8 @@ bool CDbMetaInformation::ReadOsVersion(bool zeroFirst)
 
 bool CDbMetaInformation::GetOsVersion(OSVERSIONINFOEXA& info) const
 {
-    if (m_osVersion.dwMajorVersion != 0) {
+    if (m_osVersion.dwMajorVersion != 0)
+    {
         info = m_osVersion;
         return true;
     }
@@ -179,7 +195,8 @@ bool CDbMetaInformation::GetOsVersion(OSVERSIONINFOEXA& info) const
     static const DWORD minors[] = {0, 3, 2, 1};
     for (DWORD major : majors)
         for (DWORD minor : minors)
-            if (IsOsVersion(major, minor, 0)) {
+            if (IsOsVersion(major, minor, 0))
+            {
                 info.dwMajorVersion = major;
                 info.dwMinorVersion = minor;
                 return true;

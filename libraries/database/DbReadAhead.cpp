@@ -30,9 +30,11 @@ void CDbReadAhead::Release(Slot& slot)
 void CDbReadAhead::Run(uint64_t first)
 {
     uint64_t next = first;
-    for (uint64_t produce = 0; !m_stop.load(std::memory_order_relaxed); ++produce) {
+    for (uint64_t produce = 0; !m_stop.load(std::memory_order_relaxed); ++produce)
+    {
         Slot& slot = m_slots[produce % kSlots];
-        for (;;) {
+        for (;;)
+        {
             const uint32_t seen = m_freed.load(std::memory_order_acquire);
             if (m_stop.load(std::memory_order_relaxed))
                 return;
@@ -54,17 +56,20 @@ void CDbReadAhead::Run(uint64_t first)
 
 const BYTE* CDbReadAhead::Take(uint64_t pos, size_t n, uint64_t& start, size_t& length)
 {
-    if (m_held >= 0) {
+    if (m_held >= 0)
+    {
         Release(m_slots[m_held]);
         m_held = -1;
     }
-    for (;;) {
+    for (;;)
+    {
         Slot& slot = m_slots[m_consume % kSlots];
         if (slot.state.load(std::memory_order_acquire) != kReady)
             break;
         if (slot.start > pos)
             break; // ahead of the walk: kept for later
-        if (pos - slot.start + n <= slot.length) {
+        if (pos - slot.start + n <= slot.length)
+        {
             m_held = int(m_consume % kSlots);
             ++m_consume;
             start = slot.start;

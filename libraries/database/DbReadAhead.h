@@ -35,8 +35,13 @@ public:
     const BYTE* Take(uint64_t pos, size_t n, uint64_t& start, size_t& length);
 
 private:
-    enum : int { kFree = 0, kReady = 1 };
-    struct Slot {
+    enum : int
+    {
+        kFree = 0,
+        kReady = 1
+    };
+    struct Slot
+    {
         std::unique_ptr<BYTE[]> data;
         uint64_t start = 0;
         size_t length = 0;

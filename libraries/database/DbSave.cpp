@@ -44,7 +44,8 @@
 #include "libraries/database/RUXDatabase.h"
 #include "platform/win32/AtomicFile.h"
 
-namespace {
+namespace
+{
 
 DbSaveStepHook g_saveHook = nullptr;
 
@@ -57,7 +58,8 @@ void Step(eDbSaveStep step)
 bool PWriteAll(int fd, const void* data, size_t size, uint64_t offset)
 {
     const auto* p = static_cast<const char*>(data);
-    while (size > 0) {
+    while (size > 0)
+    {
         const ssize_t n = ::pwrite(fd, p, size, off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
@@ -90,7 +92,8 @@ bool HasEventBlocks(int fd, uint64_t fileLength)
     if (!PReadAll(fd, &count, 4, 0))
         return false;
     uint64_t pos = 4;
-    for (int32_t i = 0; i < count && pos + 8 <= fileLength; ++i) {
+    for (int32_t i = 0; i < count && pos + 8 <= fileLength; ++i)
+    {
         sDbBlockHeader h;
         if (!PReadAll(fd, &h, 8, pos))
             return false;
@@ -102,15 +105,17 @@ bool HasEventBlocks(int fd, uint64_t fileLength)
 }
 
 // One counted block of the file as found by the walk.
-struct sWalked {
-    uint64_t pos;  // header position
+struct sWalked
+{
+    uint64_t pos; // header position
     uint32_t type;
     uint32_t length;
     uint64_t End() const { return pos + 8 + length; }
 };
 
 // A run of blocks without events between them that holds live settings.
-struct sRun {
+struct sRun
+{
     size_t first;
     size_t last; // inclusive
     size_t Count() const { return last - first + 1; }
@@ -138,18 +143,12 @@ public:
 // The template steps of the crash-injection hook are those of the shared save.
 void ForwardAtomicStep(Rux::AtomicWriteStep step)
 {
-    switch (step) {
-    case Rux::AtomicWriteStep::Write:
-        Step(eDbSaveStep::TemplateWritten);
-        break;
-    case Rux::AtomicWriteStep::Sync:
-        Step(eDbSaveStep::TemplateSynced);
-        break;
-    case Rux::AtomicWriteStep::Rename:
-        Step(eDbSaveStep::TemplateRenamed);
-        break;
-    default:
-        break;
+    switch (step)
+    {
+    case Rux::AtomicWriteStep::Write: Step(eDbSaveStep::TemplateWritten); break;
+    case Rux::AtomicWriteStep::Sync: Step(eDbSaveStep::TemplateSynced); break;
+    case Rux::AtomicWriteStep::Rename: Step(eDbSaveStep::TemplateRenamed); break;
+    default: break;
     }
 }
 
@@ -165,12 +164,15 @@ bool DbWriteFileAtomically(const char* path, const std::function<bool(CFile&)>& 
 {
     return Rux::WriteFileAtomically(path, [&writer, path](Rux::AtomicFileWriter& out) {
         CDescriptorFile file(out.Descriptor(), path);
-        try {
+        try
+        {
             if (!writer(file))
                 return false;
             file.Flush();
             return true;
-        } catch (const CFileException&) {
+        }
+        catch (const CFileException&)
+        {
             return false;
         }
     });
@@ -180,31 +182,38 @@ bool CRUXDatabase::Save(int report)
 {
     if (m_closed)
         return false;
-    if (!HasMainLists(true)) {
+    if (!HasMainLists(true))
+    {
         m_status |= StatusMainLists;
         Close();
         return false;
     }
-    if (!m_settings) {
+    if (!m_settings)
+    {
         m_status |= StatusSettings;
         Close();
         return false;
     }
-    if (!m_writable) {
+    if (!m_writable)
+    {
         // Opened read only, or another process holds the database.
         Report(report, "Unable to save database");
         Close();
         return false;
     }
     bool ok = false;
-    try {
+    try
+    {
         Flush();
         const bool recorded = GetLength() > 4 && HasEventBlocks(GetHandle(), GetLength());
         ok = recorded ? SaveRecorded() : SaveTemplate();
-    } catch (const CFileException&) {
+    }
+    catch (const CFileException&)
+    {
         ok = false;
     }
-    if (!ok) {
+    if (!ok)
+    {
         Abort();
         if (report != 0)
             QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "Unable to save database\n\n[%s]", m_path.GetString());
@@ -243,11 +252,13 @@ bool CRUXDatabase::SaveRecorded()
         return false;
     std::vector<sWalked> blocks;
     uint64_t pos = 4;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         sDbBlockHeader h;
         // A count beyond blocks that end exactly with the file is what a
         // save interrupted before its switch leaves: the blocks are whole.
-        if (pos == fileLength && i > 0) {
+        if (pos == fileLength && i > 0)
+        {
             count = i;
             break;
         }
@@ -262,14 +273,17 @@ bool CRUXDatabase::SaveRecorded()
 
     // Runs of non-event blocks that hold live settings.
     std::vector<sRun> runs;
-    for (size_t i = 0; i < blocks.size();) {
-        if (DbIsEventBlockType(blocks[i].type)) {
+    for (size_t i = 0; i < blocks.size();)
+    {
+        if (DbIsEventBlockType(blocks[i].type))
+        {
             ++i;
             continue;
         }
         size_t j = i;
         bool live = false;
-        while (j < blocks.size() && !DbIsEventBlockType(blocks[j].type)) {
+        while (j < blocks.size() && !DbIsEventBlockType(blocks[j].type))
+        {
             live |= blocks[j].type != DB_BLOCK_UNUSED;
             ++j;
         }
@@ -289,7 +303,8 @@ bool CRUXDatabase::SaveRecorded()
     // until the switch when the old run sits at the end.
     Seek(int64_t(end), begin);
     const uint64_t hidingPos = end;
-    if (endRun) {
+    if (endRun)
+    {
         const sDbBlockHeader placeholder{0, 0};
         Write(&placeholder, 8);
     }
@@ -297,8 +312,10 @@ bool CRUXDatabase::SaveRecorded()
     if (!WriteBlocks(*this, added))
         return false;
     const int written = added;
-    if (endRun) {
-        for (; size_t(added) < runs[0].Count(); ++added) {
+    if (endRun)
+    {
+        for (; size_t(added) < runs[0].Count(); ++added)
+        {
             const sDbBlockHeader empty{0, 0};
             Write(&empty, 8);
         }
@@ -317,7 +334,8 @@ bool CRUXDatabase::SaveRecorded()
         return false;
     Step(eDbSaveStep::RecordedAppendSynced);
 
-    if (frontRun) {
+    if (frontRun)
+    {
         // One write: the count and the run turned into one retired block.
         const sRun& r = runs[0];
         const uint64_t span = blocks[r.last].End() - (blocks[r.first].pos + 8);
@@ -332,7 +350,9 @@ bool CRUXDatabase::SaveRecorded()
             return false;
         Step(eDbSaveStep::RecordedSwitched);
         m_blockCount = newCount;
-    } else if (endRun) {
+    }
+    else if (endRun)
+    {
         // Count the hiding block and the new blocks beyond the old run's
         // number: the walk still ends with the hiding block (the old settings
         // come first), and after the switch it counts exactly the new ones.
@@ -354,7 +374,8 @@ bool CRUXDatabase::SaveRecorded()
         // every save would add one block to the file, and the count would in
         // time pass the limit a reader's search gives up at.
         const int pads = added - written;
-        if (pads > 0) {
+        if (pads > 0)
+        {
             if (!Sync(fd))
                 return false;
             const int32_t exact = raised - pads;
@@ -366,14 +387,17 @@ bool CRUXDatabase::SaveRecorded()
             if (::ftruncate(fd, off_t(newEnd - 8 * uint64_t(pads))) != 0)
                 QLog::Log(QLog::Warning, "Database padding left behind the blocks");
         }
-    } else {
+    }
+    else
+    {
         // Show the new blocks behind the old ones (the old still come first),
         // then retire the old settings block by block.
         const int32_t newCount = count + added;
         if (!PWriteAll(fd, &newCount, 4, 0) || !Sync(fd))
             return false;
         Step(eDbSaveStep::RecordedRevealed);
-        for (const sWalked& b : blocks) {
+        for (const sWalked& b : blocks)
+        {
             if (b.type == DB_BLOCK_UNUSED || DbIsEventBlockType(b.type))
                 continue;
             const sDbBlockHeader retired{0, b.length};

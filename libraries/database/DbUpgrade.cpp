@@ -24,10 +24,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // Every list a whole-file operation reads and writes back.
-struct AllLists {
+struct AllLists
+{
     CHdrList header;
     CHisList history;
     CSysDefList systems;
@@ -90,7 +92,8 @@ bool BackupDatabaseFile(const char* path, std::string& backupPath, CString& erro
     // The first free name: an earlier backup is never replaced.
     const std::string stem = source.stem().string();
     fs::path target;
-    for (int n = 1; n < 100000; ++n) {
+    for (int n = 1; n < 100000; ++n)
+    {
         target = folder / (n == 1 ? stem + ".db_backup" : stem + "_" + std::to_string(n) + ".db_backup");
         if (!fs::exists(target, ec))
             break;
@@ -98,10 +101,12 @@ bool BackupDatabaseFile(const char* path, std::string& backupPath, CString& erro
     backupPath = target.string();
     std::ifstream in(source, std::ios::binary);
     bool ok = bool(in);
-    if (ok) {
+    if (ok)
+    {
         ok = DbWriteFileAtomically(backupPath.c_str(), [&in](CFile& out) {
             std::vector<char> buffer(size_t(4) << 20);
-            while (in) {
+            while (in)
+            {
                 in.read(buffer.data(), std::streamsize(buffer.size()));
                 const std::streamsize n = in.gcount();
                 if (n > 0)
@@ -110,7 +115,8 @@ bool BackupDatabaseFile(const char* path, std::string& backupPath, CString& erro
             return in.eof();
         });
     }
-    if (!ok) {
+    if (!ok)
+    {
         const int err = errno;
         error.Format("Backup database \"%s\" to \"%s\" failed (%s)", path, backupPath.c_str(), std::strerror(err));
         return false;
@@ -125,7 +131,8 @@ bool CRUXDatabase::LoadAndUpgrade(const char* path, unsigned loadFlags, int& cod
     {
         CRUXDatabase db;
         lists.AttachTo(db);
-        if (!db.LoadFile(path, false, 0, loadFlags)) {
+        if (!db.LoadFile(path, false, 0, loadFlags))
+        {
             code = DbUpgradeLoadFailed;
             return false;
         }
@@ -134,14 +141,16 @@ bool CRUXDatabase::LoadAndUpgrade(const char* path, unsigned loadFlags, int& cod
     }
     std::string backup;
     CString error;
-    if (!BackupDatabaseFile(path, backup, error)) {
+    if (!BackupDatabaseFile(path, backup, error))
+    {
         code = DbUpgradeBackupFailed;
         return false;
     }
     HdrUpgrade::SetCurrentVersion(lists.header, TRUE);
     CRUXDatabase db;
     lists.AttachTo(db);
-    if (!db.SaveFile(path, true, 0)) {
+    if (!db.SaveFile(path, true, 0))
+    {
         code = DbUpgradeSaveFailed;
         return false;
     }
@@ -156,7 +165,8 @@ bool CRUXDatabase::LoadAndUpgradeText(const char* path, unsigned loadFlags, CStr
     return ok;
 }
 
-namespace {
+namespace
+{
 
 // The meta-data record (233) of a template copy describes the program and
 // computer that made it: times cleared, versions and texts refilled.
@@ -180,7 +190,7 @@ void RefillMetaData(CHdrList& header)
     text(608, meta.GetReleaseVersion());
     text(88, meta.GetText1());
     text(348, meta.GetText2());
-    OSVERSIONINFOEXA os {};
+    OSVERSIONINFOEXA os{};
     meta.GetOsVersion(os);
     std::memcpy(r + 868, &os, sizeof os);
 }
@@ -205,7 +215,9 @@ int CopyHeaderBlocks(CFile& source, CFile& destination, bool report, int upgrade
 
 bool CreateTemplateCopy(const char* source, const char* destination, const std::set<uint32_t>& blockTypes)
 {
-    struct stat a {}, b {};
+    struct stat a
+    {
+    }, b{};
     if (::stat(source, &a) != 0)
         return false;
     if (::stat(destination, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
@@ -213,7 +225,8 @@ bool CreateTemplateCopy(const char* source, const char* destination, const std::
     CFile in;
     if (!in.Open(source, CFile::modeRead))
         return false;
-    try {
+    try
+    {
         CHdrList header;
         if (!HdrUpgrade::LoadUpgraded(header, in, TRUE, 2))
             return false;
@@ -239,7 +252,9 @@ bool CreateTemplateCopy(const char* source, const char* destination, const std::
             out.Write(&count, 4);
             return true;
         });
-    } catch (const CFileException&) {
+    }
+    catch (const CFileException&)
+    {
         return false;
     }
 }
@@ -253,12 +268,14 @@ bool StampHistory(const char* path, int index)
         CRUXDatabase db;
         if (!db.Open(path, false, true, 0) || db.IsReadOnlyFallback())
             return false;
-        try {
+        try
+        {
             sDbBlockHeader h;
             exactBlock = DbFindBlock(db, DB_BLOCK_HISTORY) && db.Read(&h, sizeof h) == sizeof h &&
                          h.length == sizeof(sHisEntry) * CHisList::kEntryCount &&
                          db.GetPosition() + h.length <= db.GetLength();
-            if (exactBlock) {
+            if (exactBlock)
+            {
                 // The list has the block's size: one write over it.
                 CHisList history;
                 history.Load(db);
@@ -267,7 +284,9 @@ bool StampHistory(const char* path, int index)
                 db.Flush();
                 return ::fsync(db.GetHandle()) == 0;
             }
-        } catch (const CFileException&) {
+        }
+        catch (const CFileException&)
+        {
             return false;
         }
     }
@@ -286,7 +305,8 @@ bool StampHistory(const char* path, int index)
     return db.SaveFile(path, true, 0);
 }
 
-namespace {
+namespace
+{
 
 // The header list of a file, opened read only and upgraded as an older
 // template is; false when the file cannot be read.
@@ -295,8 +315,7 @@ bool ReadHeaderList(const char* path, CHdrList& header)
     CRUXDatabase db;
     if (!db.Open(path, true, false, 0))
         return false;
-    return db.ReadHeader(0, &header, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         CRUXDatabase::LoadUpgrade1);
+    return db.ReadHeader(0, &header, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, CRUXDatabase::LoadUpgrade1);
 }
 
 } // namespace
@@ -345,7 +364,8 @@ bool CRUXDatabase::Resave(const char* path, const CHdrList* replacement)
 
 CString DbKindText(int kind)
 {
-    switch (kind) {
+    switch (kind)
+    {
     case 0: return CString("Undefined");
     case 1: return CString("Template Database");
     case 2: return CString("Recorded Database");
@@ -356,7 +376,8 @@ CString DbKindText(int kind)
 
 CString DbModeText(int mode)
 {
-    switch (mode) {
+    switch (mode)
+    {
     case 0: return CString("Undefined");
     case 1: return CString("Online");
     case 2: return CString("Replay");
@@ -367,7 +388,8 @@ CString DbModeText(int mode)
 
 CString DbErrorText(int code)
 {
-    switch (code) {
+    switch (code)
+    {
     case 0: return CString();
     case 1: return CString("Unable to load database");
     case 2: return CString("Unable to save database");
@@ -383,14 +405,16 @@ bool RefreshUsblRecords(const CObsDefList& observations, CObsDefList& stored, CH
     // The newer records hold a format word in front of the same fields.
     int recId = HdrId::Usbl_iQ1682;
     size_t keysAt = 4, namesAt = 16;
-    if (header.CountRecords(recId) == 0) {
+    if (header.CountRecords(recId) == 0)
+    {
         recId = HdrId::Usbl_iQ16n0;
         keysAt = 0;
         namesAt = 12;
     }
     constexpr size_t kNameSize = 11;
     bool changed = false;
-    for (sObsDef* old : stored) {
+    for (sObsDef* old : stored)
+    {
         const sObsDef* current = observations.FindById(old->id);
         if (current == nullptr || std::memcmp(old, current, sizeof *old) == 0)
             continue;
@@ -404,13 +428,15 @@ bool RefreshUsblRecords(const CObsDefList& observations, CObsDefList& stored, CH
             if (systems.MatchTwoKeys(2, 2, k1, k2) != current->systemId ||
                 HdrWords::Int(r, keysAt + 8) != current->number)
                 return;
-            for (const auto& [label, at] : {std::pair{current->label1, namesAt},
-                                            std::pair{current->label2, namesAt + kNameSize}}) {
+            for (const auto& [label, at] :
+                 {std::pair{current->label1, namesAt}, std::pair{current->label2, namesAt + kNameSize}})
+            {
                 // Compared as texts: bytes behind an old name's end do not count.
                 char name[kNameSize] = {};
                 std::memcpy(name, label, strnlen(label, kNameSize - 1));
                 const char* held = reinterpret_cast<const char*>(r.data() + at);
-                if (std::strncmp(held, name, kNameSize) != 0) {
+                if (std::strncmp(held, name, kNameSize) != 0)
+                {
                     std::memcpy(r.data() + at, name, kNameSize);
                     changed = true;
                 }

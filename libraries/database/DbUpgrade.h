@@ -21,14 +21,14 @@ class CObjDefList;
 class CObsDefList;
 class CSysDefList;
 
-enum eDbUpgradeError : int {
+enum eDbUpgradeError : int
+{
     DbUpgradeOk = 0,
     DbUpgradeLoadFailed = 1,
     DbUpgradeSaveFailed = 2,
     DbUpgradeBackupFailed = 3,
     DbUpgradeUnlockFailed = 4,
 };
-
 
 // Copies the database into the Backup folder beside it under a name no
 // earlier backup has; backupPath gets that name, error the failure text.
@@ -65,7 +65,6 @@ bool RefreshUsblRecords(const CObsDefList& observations, CObsDefList& stored, CH
 CString GetDatabaseSurveyUnitName(const char* path);
 CString GetDatabaseVersionText(const char* path);
 unsigned GetDatabaseBuild(const char* path);
-
 
 CString DbKindText(int kind);
 CString DbModeText(int mode);

@@ -8,7 +8,8 @@
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "platform/mfc/File.h"
 
-namespace DefListDetail {
+namespace DefListDetail
+{
 
 int CompareBytes(const void* a, const void* b, size_t size)
 {
@@ -53,7 +54,10 @@ uint32_t IpcRecordCount(CIpcBuffer& buffer, int block)
     return buffer.GetBuffer().GetRecordCount(uint32_t(block - 1));
 }
 
-uint64_t IpcCapacity(CIpcBuffer& buffer, int block) { return buffer.GetBuffer().GetCapacity(uint32_t(block - 1)); }
+uint64_t IpcCapacity(CIpcBuffer& buffer, int block)
+{
+    return buffer.GetBuffer().GetCapacity(uint32_t(block - 1));
+}
 
 void IpcReadRecord(CIpcBuffer& buffer, int block, int number, void* record, size_t size)
 {

@@ -42,7 +42,8 @@ protected:
     std::vector<T*> m_items;
 };
 
-namespace DefListDetail {
+namespace DefListDetail
+{
 // Byte comparison of two records as unsigned bytes: -1, 0 or 1.
 int CompareBytes(const void* a, const void* b, size_t size);
 // Block frame around a list's records.
@@ -161,13 +162,15 @@ public:
     {
         if (this->GetCount() != other.GetCount())
             return this->GetCount() - other.GetCount();
-        for (const T* a : this->m_items) {
+        for (const T* a : this->m_items)
+        {
             const int key = Traits::Key(*a);
             if (key <= 0)
                 return 999;
             const T* b = nullptr;
             for (const T* r : other)
-                if (Traits::Key(*r) == key) {
+                if (Traits::Key(*r) == key)
+                {
                     b = r;
                     break;
                 }
@@ -188,7 +191,8 @@ public:
         if (DefListDetail::IpcCapacity(buffer, block) < this->m_items.size())
             return 0;
         uint32_t n = 0;
-        for (T* r : this->m_items) {
+        for (T* r : this->m_items)
+        {
             ++n;
             if (Traits::kPrepareIpc)
                 Traits::PrepareWrite(*r);
@@ -204,7 +208,8 @@ public:
     {
         const uint32_t n = DefListDetail::IpcRecordCount(buffer, block);
         Records read;
-        for (uint32_t i = 1; i <= n; ++i) {
+        for (uint32_t i = 1; i <= n; ++i)
+        {
             auto r = NewRecord();
             DefListDetail::IpcReadRecord(buffer, block, int(i), r.get(), sizeof(T));
             read.push_back(std::move(r));
@@ -217,7 +222,8 @@ protected:
     int WriteBlockAs(CFile& file, uint32_t type)
     {
         const int64_t start = DefListDetail::BeginBlock(file);
-        for (T* r : this->m_items) {
+        for (T* r : this->m_items)
+        {
             Traits::PrepareWrite(*r);
             WriteRecord(file, r);
         }
@@ -242,7 +248,8 @@ protected:
     int ReadCurrentRecords(CFile& file, uint64_t blockEnd)
     {
         Records read;
-        while (file.GetPosition() < blockEnd) {
+        while (file.GetPosition() < blockEnd)
+        {
             if (blockEnd - file.GetPosition() < sizeof(T))
                 return 0;
             auto r = NewRecord();
@@ -261,7 +268,8 @@ protected:
     {
         std::vector<uint8_t> old(oldSize);
         Records read;
-        while (file.GetPosition() < blockEnd) {
+        while (file.GetPosition() < blockEnd)
+        {
             if (blockEnd - file.GetPosition() < oldSize)
                 return 0;
             std::fill(old.begin(), old.end(), uint8_t(0));

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct sObsDef {
+struct sObsDef
+{
     int32_t id;
     int32_t number;
     int32_t systemId;
@@ -50,13 +51,14 @@ static_assert(offsetof(sObsDef, label2) == 179);
 static_assert(offsetof(sObsDef, code) == 190);
 static_assert(offsetof(sObsDef, timeout) == 204);
 
-struct sNodeDef {
+struct sNodeDef
+{
     int32_t id;
     int32_t number;
     int32_t prn;
     char name[61];
     uint8_t attribute0;
-    uint8_t unitCode;      // attribute byte 1
+    uint8_t unitCode;       // attribute byte 1
     uint8_t coordinateKind; // attribute byte 2
     int32_t type;
     int32_t objectId;
@@ -76,7 +78,8 @@ static_assert(offsetof(sNodeDef, x) == 88);
 static_assert(offsetof(sNodeDef, sdX) == 112);
 static_assert(offsetof(sNodeDef, linkFlags) == 124);
 
-struct sSysDef {
+struct sSysDef
+{
     int32_t recordSize;
     int16_t version;
     int16_t reserved6;
@@ -115,7 +118,8 @@ static_assert(offsetof(sSysDef, path2) == 417);
 static_assert(offsetof(sSysDef, reservedInt680) == 680);
 static_assert(offsetof(sSysDef, settingE) == 696);
 
-struct sObjDef {
+struct sObjDef
+{
     int32_t recordSize;
     int16_t version;
     uint8_t attribute1;
@@ -160,10 +164,13 @@ static_assert(offsetof(sObjDef, computedAttitude) == 332);
 
 // Echosounder and DTM definition; the converters between this and the older
 // 568-byte layout reach its fields by offset through `bytes`.
-struct sEsDtmDef {
-    union {
+struct sEsDtmDef
+{
+    union
+    {
         uint8_t bytes[768];
-        struct {
+        struct
+        {
             int32_t recordSize;
             int16_t version;
             uint8_t reserved6[2];
@@ -243,7 +250,8 @@ constexpr int32_t kEsDtmTestColinearity = 1 << 1;
 void InitEsDtmDef(sEsDtmDef* def);
 
 // Height definition of one height system.
-struct sHeightDef {
+struct sHeightDef
+{
     uint32_t recordSize;
     uint8_t version;
     uint8_t reserved5[3];

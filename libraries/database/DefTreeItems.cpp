@@ -7,7 +7,8 @@
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 
-namespace {
+namespace
+{
 
 constexpr int kSystemImageBase = 40;
 constexpr int kObservationImageBase = 87;
@@ -87,17 +88,20 @@ int AddSystemObservationsToTree(const CObsDefList& list, CDefTree* tree, int par
 {
     int added = 0;
     std::vector<int> nodesShown;
-    for (const sObsDef* o : list) {
+    for (const sObsDef* o : list)
+    {
         if (o->systemId != systemId)
             continue;
-        if (o->type != 33) {
+        if (o->type != 33)
+        {
             added += AddObsDefToTree(tree, parent, o, imageBase) >= 0;
             continue;
         }
         // A differential correction shows its reference station once.
         if (!nodes || std::find(nodesShown.begin(), nodesShown.end(), o->fromNode) != nodesShown.end())
             continue;
-        if (const sNodeDef* n = nodes->FindById(o->fromNode)) {
+        if (const sNodeDef* n = nodes->FindById(o->fromNode))
+        {
             nodesShown.push_back(o->fromNode);
             added += AddNodeDefToTree(tree, parent, n, nodeImageBase) >= 0;
         }
@@ -131,14 +135,16 @@ int FillSystemObservationTree(int mode, int parent, CDefTree* tree, const CObsDe
     if (!tree || !observations)
         return 0;
     const int before = tree->GetCount();
-    if (mode == 1) {
+    if (mode == 1)
+    {
         for (const sObsDef* o : *observations)
             AddObsDefToTree(tree, parent, o, kObservationImageBase);
         return tree->GetCount() - before;
     }
     if (!systems)
         return 0;
-    for (const sSysDef* s : *systems) {
+    for (const sSysDef* s : *systems)
+    {
         if (s->type == 18 || (skipOffsetSystems && s->type == 16))
             continue;
         const int item = AddSysDefToTree(tree, parent, s, kSystemImageBase);
@@ -166,7 +172,8 @@ int GetSystemObjectId(const sSysDef* system, const CObsDefList* observations, co
 {
     if (!system || !observations || !nodes)
         return -1;
-    for (const sObsDef* o : *observations) {
+    for (const sObsDef* o : *observations)
+    {
         if (o->systemId != system->id)
             continue;
         if (const sNodeDef* n = nodes->FindById(o->fromNode))

@@ -13,9 +13,17 @@ class CSysDefList;
 class CNodeDefList;
 class CObjDefList;
 
-enum class eDefTreeKind { Observation, Node, System, Object, Computation };
+enum class eDefTreeKind
+{
+    Observation,
+    Node,
+    System,
+    Object,
+    Computation
+};
 
-struct sDefTreeItem {
+struct sDefTreeItem
+{
     CString text;
     int image = 0;
     eDefTreeKind kind = eDefTreeKind::Observation;

@@ -8,9 +8,11 @@
 #include "platform/suite/ResourceStrings.h"
 #include "platform/suite/UnitLibrary.h"
 
-namespace {
+namespace
+{
 
-struct Span {
+struct Span
+{
     int lo, hi;
     constexpr Span(int v) : lo(v), hi(v) {}
     constexpr Span(int a, int b) : lo(a), hi(b) {}
@@ -45,14 +47,18 @@ CString NameOf(const char* field, size_t size)
     return s;
 }
 
-bool NoToNode(const sObsDef* o) { return o->toNode <= 0; }
+bool NoToNode(const sObsDef* o)
+{
+    return o->toNode <= 0;
+}
 
 } // namespace
 
 CString GetCoordinateKindName(int kind, BOOL upper)
 {
     const char* t = "Undefined";
-    switch (kind) {
+    switch (kind)
+    {
     case 0: t = "Geographic"; break;
     case 1: t = "Local Grid"; break;
     case 2: t = "ECEF X,Y,Z"; break;
@@ -65,7 +71,8 @@ CString GetCoordinateKindName(int kind, BOOL upper)
 CString GetCoordinateKindShortName(int kind, BOOL upper)
 {
     const char* t = "???";
-    switch (kind) {
+    switch (kind)
+    {
     case 0: t = "Geo"; break;
     case 1: t = "Grid"; break;
     case 2: t = "ECEF"; break;
@@ -77,7 +84,8 @@ CString GetCoordinateKindShortName(int kind, BOOL upper)
 
 CString GetDatumSlotName(int slot, BOOL upper)
 {
-    switch (slot) {
+    switch (slot)
+    {
     case -3: return Upper("GRS80", upper);
     case -2: return Upper("WGS84", upper);
     case -1: return Upper("Auto", upper);
@@ -88,7 +96,8 @@ CString GetDatumSlotName(int slot, BOOL upper)
 
 CString GetHeightKindName(int kind, BOOL upper)
 {
-    switch (kind) {
+    switch (kind)
+    {
     case 0: return Upper("Datum", upper);
     case 1: return Upper("Geoid", upper);
     case 2: return Upper("Level", upper);
@@ -99,7 +108,8 @@ CString GetHeightKindName(int kind, BOOL upper)
 
 UINT GetTideStrategyTypeStringId(int type)
 {
-    switch (type) {
+    switch (type)
+    {
     case 1: return 20100;
     case 2: return 20464;
     case -2: return 20101;
@@ -130,7 +140,8 @@ UINT GetOutputChoiceStringId(int choice)
 
 CString GetFilterTypeName(int type)
 {
-    switch (type) {
+    switch (type)
+    {
     case 0: return "Mean Filter";
     case 1: return "Median Filter";
     case 2: return "Gate Filter";
@@ -140,7 +151,8 @@ CString GetFilterTypeName(int type)
 
 CString GetVesselObjectSelectorName(int selector)
 {
-    switch (selector) {
+    switch (selector)
+    {
     case 0: return "Own Vessel Object";
     case 1: return "Vessel Object Id";
     case -1: return "Master Vessel Object";
@@ -151,7 +163,8 @@ CString GetVesselObjectSelectorName(int selector)
 
 CString GetObjectTypeName(int type)
 {
-    switch (type) {
+    switch (type)
+    {
     case 0: return "Vessel";
     case 1: return "Streamer";
     case 2: return "Gun Array";
@@ -172,7 +185,8 @@ CString GetObjectTypeName(int type)
 
 CString GetNodeTypeName(int type)
 {
-    switch (type) {
+    switch (type)
+    {
     case 1: return "DCS Station";
     case 2: return "Fixed Node";
     case 3: return "Constrained Node";
@@ -242,20 +256,29 @@ CString GetSystemTypeName(int type)
 CString GetObservationTypeName(int type, BOOL group, int systemType)
 {
     // Multi-component observations: the group name first, the component second.
-    struct Pair {
+    struct Pair
+    {
         int type;
         const char* group;
         const char* single;
     };
     static const Pair pairs[] = {
-        {30, "Position", "Latitude"},  {31, "Position", "Longitude"},
-        {32, "Position", "Height"},    {37, "Offset (X, Y, Z)", "Offset (X)"},
-        {38, "Offset (X, Y, Z)", "Offset (Y)"}, {39, "Offset (X, Y, Z)", "Offset (Z)"},
-        {43, "USBL (dX, dY, dZ)", "USBL (dX)"}, {44, "USBL (dX, dY, dZ)", "USBL (dY)"},
-        {45, "USBL (dX, dY, dZ)", "USBL (dZ)"}, {46, "Pitch, Roll and Heave", "Pitch"},
-        {47, "Pitch, Roll and Heave", "Roll"},  {48, "Pitch, Roll and Heave", "Heave"},
-        {68, "Position", "Easting"},   {69, "Position", "Northing"},
-        {92, "Rotation (X, Y, Z)", "Rotation (X)"}, {93, "Rotation (X, Y, Z)", "Rotation (Y)"},
+        {30, "Position", "Latitude"},
+        {31, "Position", "Longitude"},
+        {32, "Position", "Height"},
+        {37, "Offset (X, Y, Z)", "Offset (X)"},
+        {38, "Offset (X, Y, Z)", "Offset (Y)"},
+        {39, "Offset (X, Y, Z)", "Offset (Z)"},
+        {43, "USBL (dX, dY, dZ)", "USBL (dX)"},
+        {44, "USBL (dX, dY, dZ)", "USBL (dY)"},
+        {45, "USBL (dX, dY, dZ)", "USBL (dZ)"},
+        {46, "Pitch, Roll and Heave", "Pitch"},
+        {47, "Pitch, Roll and Heave", "Roll"},
+        {48, "Pitch, Roll and Heave", "Heave"},
+        {68, "Position", "Easting"},
+        {69, "Position", "Northing"},
+        {92, "Rotation (X, Y, Z)", "Rotation (X)"},
+        {93, "Rotation (X, Y, Z)", "Rotation (Y)"},
         {94, "Rotation (X, Y, Z)", "Rotation (Z)"},
     };
     for (const Pair& p : pairs)
@@ -265,29 +288,120 @@ CString GetObservationTypeName(int type, BOOL group, int systemType)
         return systemType == 36 ? "Hopper Level" : "ROV Altitude";
 
     static const char* const names[] = {
-        "Undefined", "Range", "Hyperbolic (Phase Difference)", "Hyperbolic (Time Difference)",
-        "Pseudo-Range (Common Clock Bias)", "Pseudo-Range (Clock Bias per Range)", "Differential Observation",
-        "Composite Observation", "Angle", "Direction", "Bearing (Magnetic)", "Bearing (True)",
-        "Differential Bearing (True)", "Bearing (Grid)",
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 14-19
-        "GPS Pseudo-Range", "GPS Code Phase", "GPS Carrier Phase", "GPS Doppler Frequency",
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 24-29
-        nullptr, nullptr, nullptr, // 30-32 are pairs
-        "Differential Correction", "Fix Number", "Ephemerides", "Cycle Time",
-        nullptr, nullptr, nullptr, // 37-39 pairs
-        "Height Aiding", "Ionospheric Data", "Meteo Data",
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 43-48 pairs
-        "Vertical Angle", "Singlebeam", "ROV Depth", nullptr /* 52 */, "P5/94 Code", "Multibeam", "Gun Control",
-        "Speed", "Course", "Heartbeat Time", "Tide", "Layback Old", "Generic", "Sidescan Old", "Raw Data",
-        "Multibeam (dX)", "Multibeam (dZ)", "Delta Position", "Position Speed", nullptr, nullptr, // 68, 69 pairs
-        "Revolution", "Squat", "Froude", "Multi-Transducer", "Sidescan", "Generic Event", "Dredging",
-        "Vertical Speed", "AIS Target", "ARPA Target", "Magnetic Field", "Sound Velocity", "Density",
-        "Mixture Velocity", "Status", "Flag", "Weight", "Volume", "Draft", "Device Control",
-        "Echosounder Raw Samples", "Pressure", nullptr, nullptr, nullptr, // 92-94 pairs
-        "Rate-of-Turn", "Water Column Data", "Layback", "Multibeam Snippets", "Acceleration (X)",
-        "Acceleration (Y)", "Acceleration (Z)", "Velocity (X)", "Velocity (Y)", "Velocity (Z)",
-        "Rate-of-Turn (X)", "Rate-of-Turn (Y)", "Rate-of-Turn (Z)", "Easting Speed", "Northing Speed",
-        "PPS Timetag", "PPS Pulse", "SBP Data", "ADCP Speed",
+        "Undefined",
+        "Range",
+        "Hyperbolic (Phase Difference)",
+        "Hyperbolic (Time Difference)",
+        "Pseudo-Range (Common Clock Bias)",
+        "Pseudo-Range (Clock Bias per Range)",
+        "Differential Observation",
+        "Composite Observation",
+        "Angle",
+        "Direction",
+        "Bearing (Magnetic)",
+        "Bearing (True)",
+        "Differential Bearing (True)",
+        "Bearing (Grid)",
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr, // 14-19
+        "GPS Pseudo-Range",
+        "GPS Code Phase",
+        "GPS Carrier Phase",
+        "GPS Doppler Frequency",
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr, // 24-29
+        nullptr,
+        nullptr,
+        nullptr, // 30-32 are pairs
+        "Differential Correction",
+        "Fix Number",
+        "Ephemerides",
+        "Cycle Time",
+        nullptr,
+        nullptr,
+        nullptr, // 37-39 pairs
+        "Height Aiding",
+        "Ionospheric Data",
+        "Meteo Data",
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr, // 43-48 pairs
+        "Vertical Angle",
+        "Singlebeam",
+        "ROV Depth",
+        nullptr /* 52 */,
+        "P5/94 Code",
+        "Multibeam",
+        "Gun Control",
+        "Speed",
+        "Course",
+        "Heartbeat Time",
+        "Tide",
+        "Layback Old",
+        "Generic",
+        "Sidescan Old",
+        "Raw Data",
+        "Multibeam (dX)",
+        "Multibeam (dZ)",
+        "Delta Position",
+        "Position Speed",
+        nullptr,
+        nullptr, // 68, 69 pairs
+        "Revolution",
+        "Squat",
+        "Froude",
+        "Multi-Transducer",
+        "Sidescan",
+        "Generic Event",
+        "Dredging",
+        "Vertical Speed",
+        "AIS Target",
+        "ARPA Target",
+        "Magnetic Field",
+        "Sound Velocity",
+        "Density",
+        "Mixture Velocity",
+        "Status",
+        "Flag",
+        "Weight",
+        "Volume",
+        "Draft",
+        "Device Control",
+        "Echosounder Raw Samples",
+        "Pressure",
+        nullptr,
+        nullptr,
+        nullptr, // 92-94 pairs
+        "Rate-of-Turn",
+        "Water Column Data",
+        "Layback",
+        "Multibeam Snippets",
+        "Acceleration (X)",
+        "Acceleration (Y)",
+        "Acceleration (Z)",
+        "Velocity (X)",
+        "Velocity (Y)",
+        "Velocity (Z)",
+        "Rate-of-Turn (X)",
+        "Rate-of-Turn (Y)",
+        "Rate-of-Turn (Z)",
+        "Easting Speed",
+        "Northing Speed",
+        "PPS Timetag",
+        "PPS Pulse",
+        "SBP Data",
+        "ADCP Speed",
     };
     static_assert(sizeof(names) / sizeof(names[0]) == 114);
     if (type < 0 || type > 113 || names[type] == nullptr)
@@ -295,14 +409,38 @@ CString GetObservationTypeName(int type, BOOL group, int systemType)
     return names[type];
 }
 
-CString GetObsDefName(const sObsDef* obs) { return obs ? NameOf(obs->name, sizeof obs->name) : CString(); }
-CString GetNodeDefName(const sNodeDef* node) { return node ? NameOf(node->name, sizeof node->name) : CString(); }
-CString GetObjDefName(const sObjDef* obj) { return obj ? NameOf(obj->name, sizeof obj->name) : CString(); }
-CString GetSysDefName(const sSysDef* sys) { return sys ? NameOf(sys->name, sizeof sys->name) : CString(); }
-CString GetDefNameOr(const sObsDef* obs, const CString& fallback) { return obs ? GetObsDefName(obs) : fallback; }
-CString GetDefNameOr(const sNodeDef* node, const CString& fallback) { return node ? GetNodeDefName(node) : fallback; }
-CString GetDefNameOr(const sObjDef* obj, const CString& fallback) { return obj ? GetObjDefName(obj) : fallback; }
-CString GetDefNameOr(const sSysDef* sys, const CString& fallback) { return sys ? GetSysDefName(sys) : fallback; }
+CString GetObsDefName(const sObsDef* obs)
+{
+    return obs ? NameOf(obs->name, sizeof obs->name) : CString();
+}
+CString GetNodeDefName(const sNodeDef* node)
+{
+    return node ? NameOf(node->name, sizeof node->name) : CString();
+}
+CString GetObjDefName(const sObjDef* obj)
+{
+    return obj ? NameOf(obj->name, sizeof obj->name) : CString();
+}
+CString GetSysDefName(const sSysDef* sys)
+{
+    return sys ? NameOf(sys->name, sizeof sys->name) : CString();
+}
+CString GetDefNameOr(const sObsDef* obs, const CString& fallback)
+{
+    return obs ? GetObsDefName(obs) : fallback;
+}
+CString GetDefNameOr(const sNodeDef* node, const CString& fallback)
+{
+    return node ? GetNodeDefName(node) : fallback;
+}
+CString GetDefNameOr(const sObjDef* obj, const CString& fallback)
+{
+    return obj ? GetObjDefName(obj) : fallback;
+}
+CString GetDefNameOr(const sSysDef* sys, const CString& fallback)
+{
+    return sys ? GetSysDefName(sys) : fallback;
+}
 
 CString GetVesselObjectText(int selector, const sObjDef* vessel)
 {
@@ -359,8 +497,8 @@ float GetObsTypeDefaultTimeout(int t)
 
 int GetObsTypeDefaultUnit(int t)
 {
-    if (In(t, {1, 6, 7, 20, 21, 32, 33, {37, 40}, {43, 45}, 48, {50, 52}, 54, 59, 60, 62, {64, 66}, 68, 69, 71, 73,
-               74, 88, 97}))
+    if (In(t, {1,  6,  7,  20,       21, 32, 33, {37, 40}, {43, 45}, 48, {50, 52}, 54,
+               59, 60, 62, {64, 66}, 68, 69, 71, 73,       74,       88, 97}))
         return 0;
     if (In(t, {2, 22}))
         return 10;
@@ -391,7 +529,10 @@ int GetObsTypeDefaultUnit(int t)
     return -1;
 }
 
-float GetObsTypeZeroDefault(int) { return 0.0f; }
+float GetObsTypeZeroDefault(int)
+{
+    return 0.0f;
+}
 
 float ConvertObsStdDev(int type, int unit, double soundVelocity)
 {
@@ -406,7 +547,8 @@ float ConvertObsStdDev(int type, int unit, double soundVelocity)
         return against(3);
     if (In(unit, {{28, 30}}))
         return against(27);
-    if (unit == 8 || unit == 9) {
+    if (unit == 8 || unit == 9)
+    {
         if (type != 1)
             return d;
         const float v = soundVelocity == 0.0 ? 1485.0f : float(UnitsToMeters(soundVelocity));
@@ -418,16 +560,26 @@ float ConvertObsStdDev(int type, int unit, double soundVelocity)
 
 int GetObsTypeImageIndex(int t)
 {
-    switch (t) {
+    switch (t)
+    {
     case 1: return 1;
-    case 2: case 3: return 2;
-    case 4: case 5: return 3;
+    case 2:
+    case 3: return 2;
+    case 4:
+    case 5: return 3;
     case 6: return 4;
     case 7: return 5;
     case 8: return 6;
     case 9: return 7;
-    case 10: case 11: case 12: case 13: case 57: return 8;
-    case 20: case 21: case 22: case 23: return 9;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 57: return 8;
+    case 20:
+    case 21:
+    case 22:
+    case 23: return 9;
     case 49: return 10;
     case 33: return 11;
     case 30: return 12;
@@ -436,9 +588,12 @@ int GetObsTypeImageIndex(int t)
     case 37: return 15;
     case 38: return 16;
     case 39: return 17;
-    case 40: case 48: return 18;
-    case 46: case 92: return 19;
-    case 47: case 93: return 20;
+    case 40:
+    case 48: return 18;
+    case 46:
+    case 92: return 19;
+    case 47:
+    case 93: return 20;
     case 94: return 21;
     case 43: return 22;
     case 44: return 23;
@@ -446,7 +601,8 @@ int GetObsTypeImageIndex(int t)
     case 50: return 25;
     case 52: return 26;
     case 51: return 27;
-    case 53: case 75: return 28;
+    case 53:
+    case 75: return 28;
     case 34: return 29;
     case 55: return 30;
     case 59: return 31;
@@ -458,7 +614,8 @@ int GetObsTypeImageIndex(int t)
     case 62: return 37;
     case 64: return 38;
     case 65: return 39;
-    case 66: case 67: return 40;
+    case 66:
+    case 67: return 40;
     case 68: return 41;
     case 69: return 42;
     case 95: return 43;
@@ -466,7 +623,8 @@ int GetObsTypeImageIndex(int t)
     case 71: return 45;
     case 72: return 46;
     case 73: return 47;
-    case 74: case 98: return 48;
+    case 74:
+    case 98: return 48;
     case 77: return 49;
     case 78: return 50;
     case 79: return 51;
@@ -481,7 +639,8 @@ int GetObsTypeImageIndex(int t)
     case 86: return 60;
     case 87: return 61;
     case 88: return 62;
-    case 63: case 90: return 63;
+    case 63:
+    case 90: return 63;
     case 91: return 64;
     case 96: return 65;
     case 97: return 66;
@@ -494,7 +653,8 @@ int GetObsTypeImageIndex(int t)
 
 int GetNodeTypeImageIndex(int type, BOOL alternateMovable, BOOL alternateFixed)
 {
-    switch (type) {
+    switch (type)
+    {
     case 1: return 3;
     case 2: return alternateFixed ? 6 : 1;
     case 3:
@@ -506,7 +666,8 @@ int GetNodeTypeImageIndex(int type, BOOL alternateMovable, BOOL alternateFixed)
 
 int GetObjectTypeImageIndex(int type, int objectId)
 {
-    switch (type) {
+    switch (type)
+    {
     case 0:
     case 10: return objectId == 1 ? 7 : 3;
     case 1: return 4;
@@ -525,17 +686,50 @@ int GetObjectTypeImageIndex(int type, int objectId)
     }
 }
 
-bool is_vessel_object_type(int t) { return t == 0 || t == 10; }
-bool is_subsea_tool_object_type(int t) { return In(t, {11, 12, 14}); }
-bool is_earth_or_space_object_type(int t) { return t == 101 || t == 102; }
-bool is_streamer_or_bundle_object_type(int t) { return t == 1 || t == 13; }
-bool is_not_streamer_or_bundle_object_type(int t) { return !is_streamer_or_bundle_object_type(t); }
-bool is_pipe_bundle_object_type(int t) { return t == 13; }
-bool is_auxiliary_object_type(int t) { return In(t, {1, 2, 11, 13, 14, 20, 21}); }
-bool is_movable_object_type(int t) { return In(t, {{0, 3}, {10, 15}}); }
-bool is_movable_object_type_except_link(int t) { return In(t, {{0, 3}, {10, 14}}); }
-bool is_rigid_object_type(int t) { return In(t, {0, 2, 3, 10, 11, 12, 14, 15, 20}); }
-bool is_vessel_or_towed_object_type(int t) { return In(t, {0, 3, 10}); }
+bool is_vessel_object_type(int t)
+{
+    return t == 0 || t == 10;
+}
+bool is_subsea_tool_object_type(int t)
+{
+    return In(t, {11, 12, 14});
+}
+bool is_earth_or_space_object_type(int t)
+{
+    return t == 101 || t == 102;
+}
+bool is_streamer_or_bundle_object_type(int t)
+{
+    return t == 1 || t == 13;
+}
+bool is_not_streamer_or_bundle_object_type(int t)
+{
+    return !is_streamer_or_bundle_object_type(t);
+}
+bool is_pipe_bundle_object_type(int t)
+{
+    return t == 13;
+}
+bool is_auxiliary_object_type(int t)
+{
+    return In(t, {1, 2, 11, 13, 14, 20, 21});
+}
+bool is_movable_object_type(int t)
+{
+    return In(t, {{0, 3}, {10, 15}});
+}
+bool is_movable_object_type_except_link(int t)
+{
+    return In(t, {{0, 3}, {10, 14}});
+}
+bool is_rigid_object_type(int t)
+{
+    return In(t, {0, 2, 3, 10, 11, 12, 14, 15, 20});
+}
+bool is_vessel_or_towed_object_type(int t)
+{
+    return In(t, {0, 3, 10});
+}
 
 bool is_scalar_observation_type(int t, BOOL excludeBearings)
 {
@@ -544,31 +738,91 @@ bool is_scalar_observation_type(int t, BOOL excludeBearings)
     return In(t, {1, 8, 9, {46, 48}, 51, 56, 61, 77, {81, 83}, {85, 88}, {91, 94}, 97, {99, 109}});
 }
 
-bool is_type_20_22_23(int t) { return In(t, {20, 22, 23}); }
-bool is_type_2_3_21(int t) { return In(t, {2, 3, 21}); }
-bool is_type_51(int t) { return t == 51; }
-bool is_reserved_type(int) { return false; }
+bool is_type_20_22_23(int t)
+{
+    return In(t, {20, 22, 23});
+}
+bool is_type_2_3_21(int t)
+{
+    return In(t, {2, 3, 21});
+}
+bool is_type_51(int t)
+{
+    return t == 51;
+}
+bool is_reserved_type(int)
+{
+    return false;
+}
 
-bool is_angle_observation(const sObsDef* o) { return In(o->type, {{8, 13}, 57}); }
-bool is_rotation_observation(const sObsDef* o) { return In(o->type, {49, {92, 94}}); }
-bool is_bearing_observation(const sObsDef* o) { return In(o->type, {{10, 12}}); }
-bool is_grid_direction_observation(const sObsDef* o) { return In(o->type, {13, 57}); }
-bool is_internal_observation(const sObsDef* o) { return o && o->number < 0; }
+bool is_angle_observation(const sObsDef* o)
+{
+    return In(o->type, {{8, 13}, 57});
+}
+bool is_rotation_observation(const sObsDef* o)
+{
+    return In(o->type, {49, {92, 94}});
+}
+bool is_bearing_observation(const sObsDef* o)
+{
+    return In(o->type, {{10, 12}});
+}
+bool is_grid_direction_observation(const sObsDef* o)
+{
+    return In(o->type, {13, 57});
+}
+bool is_internal_observation(const sObsDef* o)
+{
+    return o && o->number < 0;
+}
 bool is_generic_observation(const sObsDef* o)
 {
     return In(o->type, {{1, 13}, 49, 51, 52, 56, 59, 61, 70, 77, {81, 88}, {91, 95}, 97, {99, 109}});
 }
-bool is_gps_observation(const sObsDef* o) { return In(o->type, {{20, 23}}); }
-bool is_differential_correction_observation(const sObsDef* o) { return o->type == 33; }
-bool is_usbl_observation(const sObsDef* o) { return In(o->type, {{43, 45}}); }
-bool is_position_observation(const sObsDef* o) { return In(o->type, {{30, 32}, 68, 69}); }
-bool is_rotation_xyz_observation(const sObsDef* o) { return In(o->type, {{92, 94}}); }
-bool is_attitude_observation(const sObsDef* o) { return In(o->type, {{46, 48}}); }
-bool is_heave_observation(const sObsDef* o) { return o->type == 48; }
-bool is_range_or_layback_observation(const sObsDef* o) { return o->type == 1 || o->type == 97; }
-bool is_angular_observation(const sObsDef* o) { return In(o->type, {{8, 13}, 49, 57, {92, 94}}); }
-bool is_bearing_to_node_observation(const sObsDef* o) { return In(o->type, {{10, 13}}) && o->toNode > 0; }
-bool is_bearing_without_node_observation(const sObsDef* o) { return In(o->type, {{10, 13}, 57}) && NoToNode(o); }
+bool is_gps_observation(const sObsDef* o)
+{
+    return In(o->type, {{20, 23}});
+}
+bool is_differential_correction_observation(const sObsDef* o)
+{
+    return o->type == 33;
+}
+bool is_usbl_observation(const sObsDef* o)
+{
+    return In(o->type, {{43, 45}});
+}
+bool is_position_observation(const sObsDef* o)
+{
+    return In(o->type, {{30, 32}, 68, 69});
+}
+bool is_rotation_xyz_observation(const sObsDef* o)
+{
+    return In(o->type, {{92, 94}});
+}
+bool is_attitude_observation(const sObsDef* o)
+{
+    return In(o->type, {{46, 48}});
+}
+bool is_heave_observation(const sObsDef* o)
+{
+    return o->type == 48;
+}
+bool is_range_or_layback_observation(const sObsDef* o)
+{
+    return o->type == 1 || o->type == 97;
+}
+bool is_angular_observation(const sObsDef* o)
+{
+    return In(o->type, {{8, 13}, 49, 57, {92, 94}});
+}
+bool is_bearing_to_node_observation(const sObsDef* o)
+{
+    return In(o->type, {{10, 13}}) && o->toNode > 0;
+}
+bool is_bearing_without_node_observation(const sObsDef* o)
+{
+    return In(o->type, {{10, 13}, 57}) && NoToNode(o);
+}
 bool is_angle_without_node_observation(const sObsDef* o)
 {
     return In(o->type, {8, 11, 13}) && NoToNode(o) && o->number > 0;
@@ -585,20 +839,62 @@ bool is_heading_observation(const sObsDef* o)
 {
     return (In(o->type, {{10, 13}, 57}) && NoToNode(o)) || o->type == 94;
 }
-bool is_pitch_or_rotation_xy_observation(const sObsDef* o) { return In(o->type, {46, 92, 93}); }
-bool is_heave_or_depth_observation(const sObsDef* o) { return o->type == 48 || o->type == 51; }
-bool is_height_aiding_observation(const sObsDef* o) { return In(o->type, {40, 71, 72}); }
-bool is_vertical_component_observation(const sObsDef* o) { return In(o->type, {45, 49, 60}); }
-bool is_height_observation(const sObsDef* o) { return In(o->type, {20, 32, 40}); }
-bool is_offset_observation(const sObsDef* o) { return In(o->type, {{37, 39}}); }
-bool is_generic_value_observation(const sObsDef* o) { return o->type == 61; }
-bool is_target_observation(const sObsDef* o) { return o->type == 78 || o->type == 79; }
-bool is_swath_observation(const sObsDef* o) { return In(o->type, {50, 54, 73, 76, 80, 113}); }
-bool is_sidescan_observation(const sObsDef* o) { return o->type == 62 || o->type == 74; }
-bool is_echosounder_observation(const sObsDef* o) { return In(o->type, {50, 54, 62, 73, 74, 113}); }
-bool is_pps_observation(const sObsDef* o) { return o->type == 110 || o->type == 111; }
-bool is_adcp_observation(const sObsDef* o) { return o->type == 113; }
-bool is_tide_observation(const sObsDef* o) { return o->type == 59; }
+bool is_pitch_or_rotation_xy_observation(const sObsDef* o)
+{
+    return In(o->type, {46, 92, 93});
+}
+bool is_heave_or_depth_observation(const sObsDef* o)
+{
+    return o->type == 48 || o->type == 51;
+}
+bool is_height_aiding_observation(const sObsDef* o)
+{
+    return In(o->type, {40, 71, 72});
+}
+bool is_vertical_component_observation(const sObsDef* o)
+{
+    return In(o->type, {45, 49, 60});
+}
+bool is_height_observation(const sObsDef* o)
+{
+    return In(o->type, {20, 32, 40});
+}
+bool is_offset_observation(const sObsDef* o)
+{
+    return In(o->type, {{37, 39}});
+}
+bool is_generic_value_observation(const sObsDef* o)
+{
+    return o->type == 61;
+}
+bool is_target_observation(const sObsDef* o)
+{
+    return o->type == 78 || o->type == 79;
+}
+bool is_swath_observation(const sObsDef* o)
+{
+    return In(o->type, {50, 54, 73, 76, 80, 113});
+}
+bool is_sidescan_observation(const sObsDef* o)
+{
+    return o->type == 62 || o->type == 74;
+}
+bool is_echosounder_observation(const sObsDef* o)
+{
+    return In(o->type, {50, 54, 62, 73, 74, 113});
+}
+bool is_pps_observation(const sObsDef* o)
+{
+    return o->type == 110 || o->type == 111;
+}
+bool is_adcp_observation(const sObsDef* o)
+{
+    return o->type == 113;
+}
+bool is_tide_observation(const sObsDef* o)
+{
+    return o->type == 59;
+}
 bool is_attitude_or_direction_observation(const sObsDef* o)
 {
     return (In(o->type, {{10, 13}, 57}) && NoToNode(o)) || In(o->type, {{46, 48}, 51, {92, 94}});
@@ -607,7 +903,10 @@ bool is_internal_attitude_observation(const sObsDef* o)
 {
     return In(o->type, {{10, 13}, {46, 48}, 51, 57, 88, {91, 94}}) && o->number < 0;
 }
-bool is_tide_or_draft_observation(const sObsDef* o) { return o->type == 59 || o->type == 88; }
+bool is_tide_or_draft_observation(const sObsDef* o)
+{
+    return o->type == 59 || o->type == 88;
+}
 bool is_position_fix_observation(const sObsDef* o)
 {
     return In(o->type, {1, 20, {30, 33}, {37, 40}, {43, 45}, 60, 68, 69, 97}) ||
@@ -644,51 +943,172 @@ int GetObsHeightKind(const sObsDef* o)
     return 0;
 }
 
-bool is_internal_node(const sNodeDef* n) { return n && n->number < 0; }
-bool is_fixed_position_node(const sNodeDef* n) { return In(n->type, {1, 2, 5}); }
-bool is_movable_node(const sNodeDef* n) { return n->type == 3 || n->type == 4; }
-bool is_object_node(const sNodeDef* n) { return In(n->type, {2, 3, 4}); }
-bool is_node_at_origin(const sNodeDef* n) { return n && n->x == 0.0 && n->y == 0.0 && n->z == 0.0; }
-bool is_node_off_origin(const sNodeDef* n) { return n && !is_node_at_origin(n); }
+bool is_internal_node(const sNodeDef* n)
+{
+    return n && n->number < 0;
+}
+bool is_fixed_position_node(const sNodeDef* n)
+{
+    return In(n->type, {1, 2, 5});
+}
+bool is_movable_node(const sNodeDef* n)
+{
+    return n->type == 3 || n->type == 4;
+}
+bool is_object_node(const sNodeDef* n)
+{
+    return In(n->type, {2, 3, 4});
+}
+bool is_node_at_origin(const sNodeDef* n)
+{
+    return n && n->x == 0.0 && n->y == 0.0 && n->z == 0.0;
+}
+bool is_node_off_origin(const sNodeDef* n)
+{
+    return n && !is_node_at_origin(n);
+}
 
-namespace {
-bool SysIn(const sSysDef* s, std::initializer_list<Span> spans) { return s && In(s->type, spans); }
-bool ObjIn(const sObjDef* o, std::initializer_list<Span> spans) { return o && In(o->type, spans); }
+namespace
+{
+bool SysIn(const sSysDef* s, std::initializer_list<Span> spans)
+{
+    return s && In(s->type, spans);
+}
+bool ObjIn(const sObjDef* o, std::initializer_list<Span> spans)
+{
+    return o && In(o->type, spans);
+}
 } // namespace
 
-bool is_computed_system(const sSysDef* s) { return SysIn(s, {0, 16, 41, 46}); }
-bool is_auxiliary_sensor_system(const sSysDef* s) { return SysIn(s, {5, 10, {22, 24}, 30, 31, {36, 42}, 46}); }
-bool is_position_system(const sSysDef* s) { return SysIn(s, {2, {10, 12}, 24}); }
-bool is_navigation_system(const sSysDef* s) { return SysIn(s, {{10, 12}, 31}); }
-bool is_usbl_or_layback_system(const sSysDef* s) { return SysIn(s, {2, 24}); }
-bool is_position_or_depth_system(const sSysDef* s) { return SysIn(s, {{10, 12}, 24, 31, 38}); }
-bool is_attitude_system(const sSysDef* s) { return SysIn(s, {3, 5, 40}); }
-bool is_bundle_sensor_system(const sSysDef* s) { return SysIn(s, {{37, 39}}); }
-bool is_echosounder_system(const sSysDef* s) { return SysIn(s, {1, 20, {25, 27}}); }
-bool is_sounding_system(const sSysDef* s) { return SysIn(s, {1, 20, 26, 29, 35, 45}); }
-bool is_singlebeam_echosounder(const sSysDef* s) { return SysIn(s, {1}); }
-bool is_multibeam_system(const sSysDef* s) { return SysIn(s, {20}); }
-bool is_sidescan_sonar(const sSysDef* s) { return SysIn(s, {25, 27}); }
-bool is_magnetometer_system(const sSysDef* s) { return SysIn(s, {35}); }
-bool is_dredging_system_type(const sSysDef* s) { return SysIn(s, {29}); }
-bool is_adcp_system(const sSysDef* s) { return SysIn(s, {45}); }
-bool is_time_pulse_system(const sSysDef* s) { return SysIn(s, {18, 43}); }
-bool is_output_system_type(const sSysDef* s) { return SysIn(s, {15}); }
-bool is_computed_attitude_system(const sSysDef* s) { return SysIn(s, {41}); }
-bool is_computed_height_system(const sSysDef* s) { return SysIn(s, {46}); }
+bool is_computed_system(const sSysDef* s)
+{
+    return SysIn(s, {0, 16, 41, 46});
+}
+bool is_auxiliary_sensor_system(const sSysDef* s)
+{
+    return SysIn(s, {5, 10, {22, 24}, 30, 31, {36, 42}, 46});
+}
+bool is_position_system(const sSysDef* s)
+{
+    return SysIn(s, {2, {10, 12}, 24});
+}
+bool is_navigation_system(const sSysDef* s)
+{
+    return SysIn(s, {{10, 12}, 31});
+}
+bool is_usbl_or_layback_system(const sSysDef* s)
+{
+    return SysIn(s, {2, 24});
+}
+bool is_position_or_depth_system(const sSysDef* s)
+{
+    return SysIn(s, {{10, 12}, 24, 31, 38});
+}
+bool is_attitude_system(const sSysDef* s)
+{
+    return SysIn(s, {3, 5, 40});
+}
+bool is_bundle_sensor_system(const sSysDef* s)
+{
+    return SysIn(s, {{37, 39}});
+}
+bool is_echosounder_system(const sSysDef* s)
+{
+    return SysIn(s, {1, 20, {25, 27}});
+}
+bool is_sounding_system(const sSysDef* s)
+{
+    return SysIn(s, {1, 20, 26, 29, 35, 45});
+}
+bool is_singlebeam_echosounder(const sSysDef* s)
+{
+    return SysIn(s, {1});
+}
+bool is_multibeam_system(const sSysDef* s)
+{
+    return SysIn(s, {20});
+}
+bool is_sidescan_sonar(const sSysDef* s)
+{
+    return SysIn(s, {25, 27});
+}
+bool is_magnetometer_system(const sSysDef* s)
+{
+    return SysIn(s, {35});
+}
+bool is_dredging_system_type(const sSysDef* s)
+{
+    return SysIn(s, {29});
+}
+bool is_adcp_system(const sSysDef* s)
+{
+    return SysIn(s, {45});
+}
+bool is_time_pulse_system(const sSysDef* s)
+{
+    return SysIn(s, {18, 43});
+}
+bool is_output_system_type(const sSysDef* s)
+{
+    return SysIn(s, {15});
+}
+bool is_computed_attitude_system(const sSysDef* s)
+{
+    return SysIn(s, {41});
+}
+bool is_computed_height_system(const sSysDef* s)
+{
+    return SysIn(s, {46});
+}
 
-bool is_vessel_object(const sObjDef* o) { return ObjIn(o, {0, 10}); }
-bool is_vessel_or_towed_object(const sObjDef* o) { return ObjIn(o, {0, 3, 10}); }
-bool is_auxiliary_object(const sObjDef* o) { return ObjIn(o, {1, 2, 11, 13, 14, 20, 21}); }
-bool is_pipe_bundle_object(const sObjDef* o) { return ObjIn(o, {13}); }
-bool is_streamer_or_bundle_object(const sObjDef* o) { return ObjIn(o, {1, 13}); }
-bool is_not_streamer_or_bundle_object(const sObjDef* o) { return o && !In(o->type, {1, 13}); }
-bool has_object_links(const sObjDef* o) { return o && o->linkCount > 0; }
-bool is_movable_object(const sObjDef* o) { return ObjIn(o, {{0, 3}, {10, 15}}); }
-bool is_movable_object_except_link(const sObjDef* o) { return ObjIn(o, {{0, 3}, {10, 14}}); }
-bool is_rigid_body_object(const sObjDef* o) { return ObjIn(o, {0, 2, 3, 10, 11, 12, 14, 15, 20}); }
-bool is_real_object(const sObjDef* o) { return o && o->type != 101 && o->type != 102; }
-bool is_earth_or_space_object(const sObjDef* o) { return ObjIn(o, {101, 102}); }
+bool is_vessel_object(const sObjDef* o)
+{
+    return ObjIn(o, {0, 10});
+}
+bool is_vessel_or_towed_object(const sObjDef* o)
+{
+    return ObjIn(o, {0, 3, 10});
+}
+bool is_auxiliary_object(const sObjDef* o)
+{
+    return ObjIn(o, {1, 2, 11, 13, 14, 20, 21});
+}
+bool is_pipe_bundle_object(const sObjDef* o)
+{
+    return ObjIn(o, {13});
+}
+bool is_streamer_or_bundle_object(const sObjDef* o)
+{
+    return ObjIn(o, {1, 13});
+}
+bool is_not_streamer_or_bundle_object(const sObjDef* o)
+{
+    return o && !In(o->type, {1, 13});
+}
+bool has_object_links(const sObjDef* o)
+{
+    return o && o->linkCount > 0;
+}
+bool is_movable_object(const sObjDef* o)
+{
+    return ObjIn(o, {{0, 3}, {10, 15}});
+}
+bool is_movable_object_except_link(const sObjDef* o)
+{
+    return ObjIn(o, {{0, 3}, {10, 14}});
+}
+bool is_rigid_body_object(const sObjDef* o)
+{
+    return ObjIn(o, {0, 2, 3, 10, 11, 12, 14, 15, 20});
+}
+bool is_real_object(const sObjDef* o)
+{
+    return o && o->type != 101 && o->type != 102;
+}
+bool is_earth_or_space_object(const sObjDef* o)
+{
+    return ObjIn(o, {101, 102});
+}
 
 int CompleteObsDefDefaults(sObsDef* obs, BOOL fillStdDev)
 {
@@ -696,7 +1116,8 @@ int CompleteObsDefDefaults(sObsDef* obs, BOOL fillStdDev)
         return 0;
     if (obs->stdDev <= 0.0f && fillStdDev)
         obs->stdDev = ConvertObsStdDev(obs->type, obs->unitCode, 0.0);
-    if (obs->scaleFactor == 0.0) {
+    if (obs->scaleFactor == 0.0)
+    {
         double s = GetUnitKindFactor(obs->unitCode);
         if (obs->type == 1 && (obs->unitCode == 8 || obs->unitCode == 9))
             s *= obs->valueR;
@@ -719,7 +1140,8 @@ double GetObsDefScale(const sObsDef* obs, BOOL toMetres, BOOL toRadians)
     return s;
 }
 
-namespace {
+namespace
+{
 // The factor of one unit of `from` in `to`; a zero scale on either side is skipped.
 double UnitChangeFactor(int from, int to)
 {
@@ -755,7 +1177,8 @@ sNodeDef* ConvertNodeDefUnit(sNodeDef* target, sNodeDef source, int unit)
         return target;
     const double f = UnitChangeFactor(source.unitCode, unit);
     target->unitCode = uint8_t(unit);
-    if (source.coordinateKind != 0) {
+    if (source.coordinateKind != 0)
+    {
         target->x = source.x * f;
         target->y = source.y * f;
     }
@@ -770,7 +1193,8 @@ int SetNodeDefaultAttributes(sNodeDef* node)
 {
     if (!node)
         return 0;
-    if (node->attribute0 == 0) {
+    if (node->attribute0 == 0)
+    {
         node->attribute0 = 1;
         node->unitCode = 25;
         node->coordinateKind = 2;
@@ -789,7 +1213,8 @@ void ScalePointUnits(double xyz[3], int fromCode, int toCode, int decimals)
     if (ratio == 0.0 || ratio == 1.0)
         return;
     const double step = decimals >= 0 ? std::pow(10.0, decimals) : 0.0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         xyz[i] *= ratio;
         if (decimals >= 0)
             xyz[i] = std::round(xyz[i] * step) / step;

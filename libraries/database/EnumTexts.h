@@ -47,7 +47,10 @@ float ConvertObsStdDev(int type, int unitCode, double soundVelocity);
 int GetObsTypeImageIndex(int type);
 int GetNodeTypeImageIndex(int type, BOOL alternateMovable, BOOL alternateFixed);
 int GetObjectTypeImageIndex(int type, int objectId);
-inline int GetSystemTypeImageIndex(int type) { return type; }
+inline int GetSystemTypeImageIndex(int type)
+{
+    return type;
+}
 
 // Predicates on bare type values.
 bool is_vessel_object_type(int type);

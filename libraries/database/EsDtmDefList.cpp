@@ -6,7 +6,8 @@
 #include "libraries/database/HdrConverters.h"
 #include "libraries/database/HdrList.h"
 
-namespace {
+namespace
+{
 
 constexpr int kSoundVelocityRecord = 193;
 
@@ -25,7 +26,8 @@ int CEsDtmDefList::WriteBlock(CFile& file, int build)
         return WriteBlockAs(file, sEsDtmDefTraits::kBlockType);
     const int64_t start = DefListDetail::BeginBlock(file);
     std::vector<uint8_t> old(kOldSize);
-    for (sEsDtmDef* r : *this) {
+    for (sEsDtmDef* r : *this)
+    {
         sEsDtmDefTraits::PrepareWrite(*r);
         std::fill(old.begin(), old.end(), uint8_t(0));
         ConvertEsDtm768To568(old.data(), r);
@@ -47,28 +49,36 @@ int CEsDtmDefList::ReadBlock(CFile& file, int build)
     const bool current = build > kLastOldLayoutBuild;
     const size_t size = current ? sizeof(sEsDtmDef) : kOldSize;
     std::vector<uint8_t> old(kOldSize);
-    while (file.GetPosition() < end) {
+    while (file.GetPosition() < end)
+    {
         const size_t n = size_t(std::min<uint64_t>(size, end - file.GetPosition()));
         auto r = NewRecord();
-        if (current) {
-            if (file.Read(r->bytes, UINT(n)) != n) {
+        if (current)
+        {
+            if (file.Read(r->bytes, UINT(n)) != n)
+            {
                 break;
             }
-        } else {
+        }
+        else
+        {
             std::fill(old.begin(), old.end(), uint8_t(0));
-            if (file.Read(old.data(), UINT(n)) != n) {
+            if (file.Read(old.data(), UINT(n)) != n)
+            {
                 break;
             }
             int32_t word;
             std::memcpy(&word, old.data() + 12, 4);
-            if (word > 1000000) {
+            if (word > 1000000)
+            {
                 word = 0;
                 std::memcpy(old.data() + 12, &word, 4);
             }
             old[60] = 0;
             old[426] = 0;
             std::memcpy(&word, old.data() + 8, 4);
-            if (word != 0) {
+            if (word != 0)
+            {
                 word = 1;
                 std::memcpy(old.data() + 8, &word, 4);
             }
@@ -82,7 +92,8 @@ int CEsDtmDefList::ReadBlock(CFile& file, int build)
 void CEsDtmDefList::Validate(const CHdrList* header)
 {
     const bool soundVelocity = header && header->CountRecords(kSoundVelocityRecord) > 0;
-    for (sEsDtmDef* r : *this) {
+    for (sEsDtmDef* r : *this)
+    {
         if (!soundVelocity)
             r->options &= ~kEsDtmOptionRefraction;
         if (r->colour1 >= 256 || r->colour2 >= 256 || r->colour3 >= 256)
@@ -111,7 +122,8 @@ void ResetEsDtmSelection(sEsDtmDef* def, BOOL force)
 {
     if (!def)
         return;
-    if (force) {
+    if (force)
+    {
         def->selectionMode = 0;
         for (int32_t& w : def->selection)
             w = -1;

@@ -7,7 +7,8 @@
 
 class CHdrList;
 
-struct sEsDtmDefTraits {
+struct sEsDtmDefTraits
+{
     static constexpr uint32_t kBlockType = 23;
     static constexpr bool kPrepareIpc = false;
     static int Key(const sEsDtmDef& r) { return r.systemId; }

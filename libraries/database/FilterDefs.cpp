@@ -8,9 +8,13 @@
 #include "platform/suite/ResourceStrings.h"
 #include "platform/suite/UnitLibrary.h"
 
-namespace {
+namespace
+{
 
-double M(double meters) { return MetersToUnits(meters); }
+double M(double meters)
+{
+    return MetersToUnits(meters);
+}
 
 int32_t WordAt(const uint8_t* record, size_t offset)
 {
@@ -46,7 +50,8 @@ void AtLeast(double& value, double minimum)
 template <class T> int CompareWords(const T& a, const T& b)
 {
     static_assert(sizeof(T) % 4 == 0);
-    for (size_t offset = 0; offset < sizeof(T); offset += 4) {
+    for (size_t offset = 0; offset < sizeof(T); offset += 4)
+    {
         uint32_t x, y;
         std::memcpy(&x, reinterpret_cast<const uint8_t*>(&a) + offset, 4);
         std::memcpy(&y, reinterpret_cast<const uint8_t*>(&b) + offset, 4);
@@ -81,7 +86,15 @@ int StrengthLevel(double noise, const double (&limits)[4])
 }
 
 // Older layouts of the position-filter record.
-enum class Layout { V0, V1, V2, V30, V31, Unknown };
+enum class Layout
+{
+    V0,
+    V1,
+    V2,
+    V30,
+    V31,
+    Unknown
+};
 
 constexpr size_t kSizeV0 = 136;
 constexpr size_t kSizeV12 = 152;
@@ -100,7 +113,8 @@ void ConvertV0(sFiltDef& d, const uint8_t* r)
         d.options |= kFiltAddCourse | kFiltAddSpeed | kFiltAddVertSpeed;
     d.headingNoiseSd = d.courseNoiseSd = DoubleAt(r, 64);
     d.speedNoiseSd = d.vertSpeedNoiseSd = DoubleAt(r, 48);
-    if (extra != 0) {
+    if (extra != 0)
+    {
         const auto usable = [](int32_t id) { return id > 0 || id == -2; };
         if (usable(WordAt(r, 72)))
             d.courseObs = WordAt(r, 72);
@@ -152,7 +166,8 @@ void ConvertV12(sFiltDef& d, const uint8_t* r, bool v1)
     d.startPredictionAge = DoubleAt(r, 120);
     d.stopPredictionAge = DoubleAt(r, 128);
     d.predictionInterval = DoubleAt(r, 136);
-    if (v1) {
+    if (v1)
+    {
         d.headingNoiseSd = d.courseNoiseSd;
         if (WordAt(r, 48) == 1)
             d.options |= kFiltAddCourse;
@@ -194,33 +209,26 @@ Layout LayoutOf(uint16_t version)
     int high = version >> 8;
     if (low < 3)
         high = 0;
-    switch (low) {
-    case 0:
-        return Layout::V0;
-    case 1:
-        return Layout::V1;
-    case 2:
-        return Layout::V2;
-    case 3:
-        return high == 1 ? Layout::V31 : Layout::V30;
-    default:
-        return Layout::Unknown;
+    switch (low)
+    {
+    case 0: return Layout::V0;
+    case 1: return Layout::V1;
+    case 2: return Layout::V2;
+    case 3: return high == 1 ? Layout::V31 : Layout::V30;
+    default: return Layout::Unknown;
     }
 }
 
 size_t SizeOf(Layout layout)
 {
-    switch (layout) {
-    case Layout::V0:
-        return kSizeV0;
+    switch (layout)
+    {
+    case Layout::V0: return kSizeV0;
     case Layout::V1:
-    case Layout::V2:
-        return kSizeV12;
+    case Layout::V2: return kSizeV12;
     case Layout::V30:
-    case Layout::V31:
-        return sizeof(sFiltDef);
-    default:
-        return 0;
+    case Layout::V31: return sizeof(sFiltDef);
+    default: return 0;
     }
 }
 
@@ -274,7 +282,8 @@ void NormaliseFilterDef(sFiltDef* d)
     if ((d->options & kFiltHeightOption) && d->heightModel == 0 && d->heightNoise == 0.0 && d->dynamicModel > 1)
         d->heightModel = 11;
 
-    if (d->heightErrorTimeConstant == 0) {
+    if (d->heightErrorTimeConstant == 0)
+    {
         d->heightNoise = d->heightErrorSd > 0.0 ? d->heightErrorSd : M(0.1);
         if (d->heightErrorSd <= M(0.5) * 0.5)
             d->heightErrorSd *= 10.0;
@@ -314,7 +323,8 @@ void NormaliseFilterDef(sFiltDef* d)
 
     const int dyn = d->dynamicModel;
     const int hm = d->heightModel;
-    if (dyn <= 1 || dyn > 15) {
+    if (dyn <= 1 || dyn > 15)
+    {
         if (d->cogObs == -1)
             d->cogObs = 0;
         if (d->sogObs == -1)
@@ -325,7 +335,8 @@ void NormaliseFilterDef(sFiltDef* d)
             d->predictionFlags = (d->predictionFlags & ~0xF00u) | 0x200u;
     }
     const bool plainHeight = hm == 0 || hm == 1 || hm > 15;
-    if ((dyn == 0 && hm == 0) || (((dyn >= 1 && dyn <= 12) || dyn > 15) && plainHeight)) {
+    if ((dyn == 0 && hm == 0) || (((dyn >= 1 && dyn <= 12) || dyn > 15) && plainHeight))
+    {
         if (d->thirdObs == -1)
             d->thirdObs = 0;
         if ((d->predictionFlags & 0xF000u) == 0x1000u)
@@ -355,17 +366,20 @@ void ClearFilterObservation(sFiltDef* d, int which)
 {
     if (!d)
         return;
-    if (which & 2) {
+    if (which & 2)
+    {
         d->options &= ~(kFiltAddCourse | kFiltAddSpeed);
         d->courseObs = -2;
         d->courseSd = 0.0;
     }
-    if (which & 4) {
+    if (which & 4)
+    {
         d->options &= ~(kFiltAddCourse | kFiltAddSpeed);
         d->speedObs = -2;
         d->speedSd = 0.0;
     }
-    if (which & 8) {
+    if (which & 8)
+    {
         d->options &= ~kFiltAddVertSpeed;
         d->vertSpeedObs = -2;
         d->vertSpeedSd = 0.0;
@@ -390,9 +404,18 @@ BOOL IsFilterDefValid(const sFiltDef* d)
            d->objectId > 0;
 }
 
-BOOL HasDynamicModel(const sFiltDef* d) { return d && d->dynamicModel >= 1 && d->dynamicModel <= 15; }
-BOOL HasHeightModel(const sFiltDef* d) { return d && d->heightModel >= 1 && d->heightModel <= 15; }
-BOOL IsDynamicModelAtLeast2(const sFiltDef* d) { return d && d->dynamicModel >= 2 && d->dynamicModel <= 15; }
+BOOL HasDynamicModel(const sFiltDef* d)
+{
+    return d && d->dynamicModel >= 1 && d->dynamicModel <= 15;
+}
+BOOL HasHeightModel(const sFiltDef* d)
+{
+    return d && d->heightModel >= 1 && d->heightModel <= 15;
+}
+BOOL IsDynamicModelAtLeast2(const sFiltDef* d)
+{
+    return d && d->dynamicModel >= 2 && d->dynamicModel <= 15;
+}
 
 BOOL IsDynamicModelGroupA(const sFiltDef* d)
 {
@@ -473,7 +496,10 @@ int GetPositionStrengthLevel(double noise)
     return StrengthLevel(noise, kLimits);
 }
 
-double GetHeightNoiseForStrength(int level) { return level >= 0 && level <= 4 ? M(kHeightNoise[level]) : M(0.0); }
+double GetHeightNoiseForStrength(int level)
+{
+    return level >= 0 && level <= 4 ? M(kHeightNoise[level]) : M(0.0);
+}
 
 int GetHeightStrengthLevel(double noise)
 {
@@ -495,7 +521,8 @@ void CFiltDefList::Remove(sFiltDef* def)
     delete def;
 }
 
-namespace {
+namespace
+{
 // The record of a computation and object in a list of records; as const as the caller asks.
 sFiltDef* FindFilter(const std::vector<sFiltDef*>& items, int computationId, int objectId)
 {
@@ -508,7 +535,10 @@ sFiltDef* FindFilter(const std::vector<sFiltDef*>& items, int computationId, int
 }
 } // namespace
 
-sFiltDef* CFiltDefList::Find(int computationId, int objectId) { return FindFilter(m_items, computationId, objectId); }
+sFiltDef* CFiltDefList::Find(int computationId, int objectId)
+{
+    return FindFilter(m_items, computationId, objectId);
+}
 
 const sFiltDef* CFiltDefList::Find(int computationId, int objectId) const
 {
@@ -526,7 +556,8 @@ int CFiltDefList::Compare(const CFiltDefList& other) const
 {
     if (GetCount() != other.GetCount())
         return GetCount() - other.GetCount();
-    for (const sFiltDef* a : m_items) {
+    for (const sFiltDef* a : m_items)
+    {
         const sFiltDef* b = other.Find(a->computationId, a->objectId);
         if (!b)
             return 999;
@@ -547,10 +578,12 @@ int CFiltDefList::ReadBlock(CFile& file, BOOL current)
     // The records join the list only when the whole block has been read.
     std::vector<uint8_t> buffer(sizeof(sFiltDef));
     Records read;
-    while (file.GetPosition() < end) {
+    while (file.GetPosition() < end)
+    {
         const uint64_t left = end - file.GetPosition();
         Layout layout = Layout::V0;
-        if (current) {
+        if (current)
+        {
             uint8_t head[8];
             const uint64_t at = file.GetPosition();
             if (left < sizeof head || !DefListDetail::ReadExact(file, head, sizeof head))
@@ -569,21 +602,16 @@ int CFiltDefList::ReadBlock(CFile& file, BOOL current)
             return 0;
 
         auto def = NewRecord();
-        switch (layout) {
-        case Layout::V0:
-            ConvertV0(*def, buffer.data());
-            break;
+        switch (layout)
+        {
+        case Layout::V0: ConvertV0(*def, buffer.data()); break;
         case Layout::V1:
-        case Layout::V2:
-            ConvertV12(*def, buffer.data(), layout == Layout::V1);
-            break;
+        case Layout::V2: ConvertV12(*def, buffer.data(), layout == Layout::V1); break;
         case Layout::V30:
             std::memcpy(static_cast<void*>(def.get()), buffer.data(), sizeof(sFiltDef));
             RebuildV30(*def);
             break;
-        default:
-            std::memcpy(static_cast<void*>(def.get()), buffer.data(), sizeof(sFiltDef));
-            break;
+        default: std::memcpy(static_cast<void*>(def.get()), buffer.data(), sizeof(sFiltDef)); break;
         }
         NormaliseFilterDef(def.get());
         read.push_back(std::move(def));
@@ -605,7 +633,8 @@ sObsFiltDef* CObsFiltDefList::FindByObsId(int obsId)
     return nullptr;
 }
 
-namespace {
+namespace
+{
 sObsFiltDef* FindObsFilter(const std::vector<sObsFiltDef*>& items, int key, int obsId)
 {
     if (key <= 0 || obsId <= 0)
@@ -617,13 +646,20 @@ sObsFiltDef* FindObsFilter(const std::vector<sObsFiltDef*>& items, int key, int 
 }
 } // namespace
 
-sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId) { return FindObsFilter(m_items, key, obsId); }
+sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId)
+{
+    return FindObsFilter(m_items, key, obsId);
+}
 
-const sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId) const { return FindObsFilter(m_items, key, obsId); }
+const sObsFiltDef* CObsFiltDefList::FindByKey(int key, int obsId) const
+{
+    return FindObsFilter(m_items, key, obsId);
+}
 
 void CObsFiltDefList::SetActive(int obsId, BOOL active)
 {
-    for (sObsFiltDef* r : m_items) {
+    for (sObsFiltDef* r : m_items)
+    {
         if (r->obsId != obsId)
             continue;
         if (active)
@@ -637,7 +673,8 @@ int CObsFiltDefList::Compare(const CObsFiltDefList& other) const
 {
     if (GetCount() != other.GetCount())
         return GetCount() - other.GetCount();
-    for (const sObsFiltDef* a : m_items) {
+    for (const sObsFiltDef* a : m_items)
+    {
         const sObsFiltDef* b = other.FindByKey(a->key, a->obsId);
         if (!b)
             return 999;

@@ -12,7 +12,8 @@
 
 class CNodeDefList;
 
-struct sFiltDef {
+struct sFiltDef
+{
     int32_t recordSize;
     uint16_t version;
     uint16_t reserved6;
@@ -87,7 +88,8 @@ inline constexpr uint32_t kFiltPrediction = 0x1;
 
 inline constexpr uint16_t kFiltDefVersion = 259;
 
-struct sObsFiltDef {
+struct sObsFiltDef
+{
     int32_t key;
     int32_t obsId;
     int32_t filterType; // 0 none, 1 Kalman, 2 gate
@@ -136,7 +138,8 @@ int GetPositionStrengthLevel(double noise);
 double GetHeightNoiseForStrength(int level);
 int GetHeightStrengthLevel(double noise);
 
-struct sFiltDefTraits {
+struct sFiltDefTraits
+{
     static constexpr uint32_t kBlockType = 32;
     static constexpr bool kPrepareIpc = false;
     static int Key(const sFiltDef& r) { return r.computationId; }
@@ -171,7 +174,8 @@ public:
     int ReadBlock(CFile& file, BOOL current);
 };
 
-struct sObsFiltDefTraits {
+struct sObsFiltDefTraits
+{
     static constexpr uint32_t kBlockType = 19;
     static constexpr bool kPrepareIpc = false;
     static int Key(const sObsFiltDef& r) { return r.key; }

@@ -12,8 +12,8 @@
 
 namespace
 {
-const char* const kModeNames[] = {"Manual (F9)",     "Time",           "Trigger",         "Distance Sailed",
-                                  "Distance Along", "Distance Seismic", "Distance Preload"};
+const char* const kModeNames[] = {
+    "Manual (F9)", "Time", "Trigger", "Distance Sailed", "Distance Along", "Distance Seismic", "Distance Preload"};
 constexpr int kModeCount = 7;
 
 // The archive exception with the class's own text in place of the generic one.
@@ -27,7 +27,10 @@ public:
     }
 };
 
-const char* YesNo(bool value) { return value ? "Yes" : "No"; }
+const char* YesNo(bool value)
+{
+    return value ? "Yes" : "No";
+}
 
 // Trailing zeros after the decimal separator go, keeping at least three decimals.
 CString TrimDecimals(CString text)
@@ -40,9 +43,8 @@ CString TrimDecimals(CString text)
         separator = text.Find('.');
     if (separator < 0)
         return text;
-    const int decimalsStart = separator + int(localeSeparator.empty() || text.Find(localeSeparator.c_str()) < 0
-                                                  ? 1
-                                                  : localeSeparator.size());
+    const int decimalsStart =
+        separator + int(localeSeparator.empty() || text.Find(localeSeparator.c_str()) < 0 ? 1 : localeSeparator.size());
     int end = text.GetLength();
     while (end > decimalsStart + 3 && text[end - 1] == '0')
         --end;
@@ -50,7 +52,10 @@ CString TrimDecimals(CString text)
 }
 } // namespace
 
-CFixDef::CFixDef() { SetDefaults(); }
+CFixDef::CFixDef()
+{
+    SetDefaults();
+}
 
 void CFixDef::SetDefaults()
 {
@@ -89,7 +94,8 @@ void CFixDef::ApplyFlagRules()
 
 void CFixDef::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
+    if (ar.IsStoring())
+    {
         ar << m_nVersion << m_nMode << m_nSOLFix << m_nIncrement << m_nPortNumber << m_dInterval << m_dPreloadTime
            << m_dTriggerTimeout << m_nFlags;
         return;
@@ -97,15 +103,16 @@ void CFixDef::Serialize(CArchive& ar)
     SetDefaults();
     int version = 0;
     ar >> version;
-    if (version != 1) {
+    if (version != 1)
+    {
         CString path = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
         CString text;
         text.Format("File %s: (CFixDef class)", path.GetString());
         throw CFixDefSchemaException(path, text);
     }
     m_nVersion = version;
-    ar >> m_nMode >> m_nSOLFix >> m_nIncrement >> m_nPortNumber >> m_dInterval >> m_dPreloadTime >>
-        m_dTriggerTimeout >> m_nFlags;
+    ar >> m_nMode >> m_nSOLFix >> m_nIncrement >> m_nPortNumber >> m_dInterval >> m_dPreloadTime >> m_dTriggerTimeout >>
+        m_nFlags;
 }
 
 void CFixDef::ToFixRecord(sFixRecord& record) const
@@ -136,7 +143,8 @@ void CFixDef::FromFixRecord(const sFixRecord& record)
 
 int CFixDef::ReadBinary(CFile& file, bool withLayoutByte)
 {
-    if (withLayoutByte) {
+    if (withLayoutByte)
+    {
         BYTE layout = 0;
         if (file.Read(&layout, 1) != 1)
             AfxThrowFileException(CFileException::endOfFile, -1, file.GetFilePath());
@@ -226,13 +234,17 @@ CString CFixDef::GetModeName(int mode)
     return kModeNames[mode];
 }
 
-CString CFixDef::GetModeNameOf(int mode) const { return GetModeName(mode == -1 ? m_nMode : mode); }
+CString CFixDef::GetModeNameOf(int mode) const
+{
+    return GetModeName(mode == -1 ? m_nMode : mode);
+}
 
 int CFixDef::GetModeList(CStringArray& names, CDWordArray& values)
 {
     names.clear();
     values.clear();
-    for (int i = 0; i < kModeCount; ++i) {
+    for (int i = 0; i < kModeCount; ++i)
+    {
         names.emplace_back(kModeNames[i]);
         values.push_back(DWORD(i));
     }
@@ -247,16 +259,11 @@ CString CFixDef::GetDescription(int mode) const
     interval.Format("%.10lf", m_dInterval);
     interval = TrimDecimals(interval);
     CString text;
-    switch (mode) {
-    case FIX_MODE_MANUAL:
-        text = "Manual";
-        break;
-    case FIX_MODE_TIME:
-        text.Format("Every %s seconds", interval.GetString());
-        break;
-    case FIX_MODE_TRIGGER:
-        text = "Every incoming trigger";
-        break;
+    switch (mode)
+    {
+    case FIX_MODE_MANUAL: text = "Manual"; break;
+    case FIX_MODE_TIME: text.Format("Every %s seconds", interval.GetString()); break;
+    case FIX_MODE_TRIGGER: text = "Every incoming trigger"; break;
     case FIX_MODE_DISTANCE_SAILED:
     case FIX_MODE_DISTANCE_ALONG:
     case FIX_MODE_DISTANCE_SEISMIC:
@@ -265,8 +272,7 @@ CString CFixDef::GetDescription(int mode) const
         text.Format("Every %s %s", interval.GetString(), unit ? unit : "");
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (m_nFlags & FIX_FLAG_GENERATE_ON_RECORD)
         text += " (When recording)";

@@ -6,7 +6,8 @@
 #include "libraries/core/Archive.h"
 #include "libraries/database/HdrList.h"
 
-namespace {
+namespace
+{
 
 int32_t WordAt(const void* payload, size_t offset)
 {
@@ -15,12 +16,16 @@ int32_t WordAt(const void* payload, size_t offset)
     return v;
 }
 
-void SetWordAt(void* payload, size_t offset, int32_t v) { std::memcpy(static_cast<BYTE*>(payload) + offset, &v, 4); }
+void SetWordAt(void* payload, size_t offset, int32_t v)
+{
+    std::memcpy(static_cast<BYTE*>(payload) + offset, &v, 4);
+}
 
 // The record 166 or 267 that holds an object (a negative number selects the first one).
 template <class List> auto FindObjectRecord(List& list, int recId, int objectNumber)
 {
-    for (auto* e : list.EntriesOf(recId)) {
+    for (auto* e : list.EntriesOf(recId))
+    {
         if (e->Size >= 44 && (objectNumber < 0 || WordAt(e->data(), 40) == objectNumber))
             return e;
     }
@@ -29,7 +34,8 @@ template <class List> auto FindObjectRecord(List& list, int recId, int objectNum
 
 template <class List> auto FindShapeRecord(List& list, int objectNumber)
 {
-    for (auto* e : list.EntriesOf(kShapeRecordId)) {
+    for (auto* e : list.EntriesOf(kShapeRecordId))
+    {
         if (e->Size >= 12 && WordAt(e->data(), 0) == objectNumber && WordAt(e->data(), 4) == 1)
             return e;
     }
@@ -38,7 +44,8 @@ template <class List> auto FindShapeRecord(List& list, int objectNumber)
 
 template <class List> auto FindBlobHeaderIn(List& list, int blobId)
 {
-    for (auto* e : list.EntriesOf(kBlobHeaderId)) {
+    for (auto* e : list.EntriesOf(kBlobHeaderId))
+    {
         if (e->Size >= sizeof(sBlobHeaderRecord) && WordAt(e->data(), offsetof(sBlobHeaderRecord, blobId)) == blobId)
             return e->data();
     }
@@ -61,7 +68,8 @@ void DecodeShapePoints(const std::vector<char>& data, std::vector<sShapePoint>& 
     points.clear();
     if (data.empty())
         return;
-    try {
+    try
+    {
         Rux::ByteVectorArchive ar(data);
         uint32_t count = 0;
         ar.read_uint32(count);
@@ -71,8 +79,9 @@ void DecodeShapePoints(const std::vector<char>& data, std::vector<sShapePoint>& 
         points.resize(count);
         for (sShapePoint& p : points)
             ar.read_bytes(p.bytes.data(), p.bytes.size());
-    } catch (const Rux::IArchiveException&) {
     }
+    catch (const Rux::IArchiveException&)
+    {}
 }
 
 void EncodeWktText(const std::string& wkt, std::vector<char>& data)
@@ -87,10 +96,13 @@ void DecodeWktText(const std::vector<char>& data, std::string& wkt)
     wkt.clear();
     if (data.empty())
         return;
-    try {
+    try
+    {
         Rux::ByteVectorArchive ar(data);
         ar.read_string(wkt);
-    } catch (const Rux::IArchiveException&) {
+    }
+    catch (const Rux::IArchiveException&)
+    {
         wkt.clear();
     }
 }
@@ -100,7 +112,8 @@ int CHdrList::NextFreeBlobId() const
     // The smallest id from 1 that no header uses: one of 1..n+1 is free for n headers.
     const auto headers = EntriesOf(kBlobHeaderId);
     std::vector<bool> used(headers.size() + 2, false);
-    for (const sHdrEntry* e : headers) {
+    for (const sHdrEntry* e : headers)
+    {
         if (e->Size < sizeof(sBlobHeaderRecord))
             continue;
         const int32_t id = WordAt(e->data(), offsetof(sBlobHeaderRecord, blobId));
@@ -113,24 +126,33 @@ int CHdrList::NextFreeBlobId() const
     return id;
 }
 
-const void* CHdrList::FindBlobHeader(int blobId) const { return FindBlobHeaderIn(*this, blobId); }
+const void* CHdrList::FindBlobHeader(int blobId) const
+{
+    return FindBlobHeaderIn(*this, blobId);
+}
 
-void* CHdrList::FindBlobHeader(int blobId) { return FindBlobHeaderIn(*this, blobId); }
+void* CHdrList::FindBlobHeader(int blobId)
+{
+    return FindBlobHeaderIn(*this, blobId);
+}
 
 void CHdrList::WriteBlob(int blobId, const std::string& contentType, const std::vector<char>& data)
 {
     std::vector<char> stream;
-    try {
+    try
+    {
         Rux::ByteVectorArchive ar(stream);
         ar.write_string(contentType);
         ar.write_uint32(uint32_t(data.size()));
         ar.write_bytes(data.data(), data.size());
-    } catch (const Rux::IArchiveException&) {
     }
+    catch (const Rux::IArchiveException&)
+    {}
     const int chunks = int((stream.size() + kBlobChunkBytes - 1) / kBlobChunkBytes);
     const sBlobHeaderRecord header{blobId, chunks, int32_t(stream.size())};
     AddRecord(kBlobHeaderId, sizeof header, &header, -1);
-    for (int i = 0; i < chunks; ++i) {
+    for (int i = 0; i < chunks; ++i)
+    {
         const size_t begin = size_t(i) * kBlobChunkBytes;
         const size_t used = std::min<size_t>(kBlobChunkBytes, stream.size() - begin);
         sBlobChunkRecord chunk{blobId, i, int32_t(used), {}};
@@ -154,7 +176,8 @@ void CHdrList::ReadBlob(int blobId, std::string& contentType, std::vector<char>&
         return; // some chunk is missing
     std::vector<const sHdrEntry*> byIndex(size_t(std::max(chunks, 0)), nullptr);
     size_t found = 0;
-    for (const sHdrEntry* e : records) {
+    for (const sHdrEntry* e : records)
+    {
         if (found == byIndex.size())
             break;
         if (e->Size < offsetof(sBlobChunkRecord, data) ||
@@ -173,14 +196,16 @@ void CHdrList::ReadBlob(int blobId, std::string& contentType, std::vector<char>&
     for (const sHdrEntry* chunk : byIndex)
         total += chunk->Size - offsetof(sBlobChunkRecord, data);
     stream.reserve(total);
-    for (const sHdrEntry* chunk : byIndex) {
+    for (const sHdrEntry* chunk : byIndex)
+    {
         int32_t used = WordAt(chunk->data(), offsetof(sBlobChunkRecord, used));
         const int32_t room = int32_t(chunk->Size - offsetof(sBlobChunkRecord, data));
         used = used < 0 ? 0 : (used > room ? room : used);
         const BYTE* from = chunk->data() + offsetof(sBlobChunkRecord, data);
         stream.insert(stream.end(), from, from + used);
     }
-    try {
+    try
+    {
         const std::vector<char>& bytes = stream;
         Rux::ByteVectorArchive ar(bytes);
         ar.read_string(contentType);
@@ -190,8 +215,9 @@ void CHdrList::ReadBlob(int blobId, std::string& contentType, std::vector<char>&
         const uint64_t available = ar.remaining();
         data.resize(size_t(std::min<uint64_t>(length, available)));
         ar.read_bytes(data.data(), data.size());
-    } catch (const Rux::IArchiveException&) {
     }
+    catch (const Rux::IArchiveException&)
+    {}
 }
 
 void CHdrList::RemoveBlob(int blobId)
@@ -203,7 +229,8 @@ void CHdrList::RemoveBlob(int blobId)
 void CHdrList::GetObjectShape(int objectNumber, std::vector<sShapePoint>& points) const
 {
     points.clear();
-    if (const sHdrEntry* obj = FindObjectRecord(*this, HdrId::Object_iH021n, objectNumber)) {
+    if (const sHdrEntry* obj = FindObjectRecord(*this, HdrId::Object_iH021n, objectNumber))
+    {
         int32_t count = obj->Size >= 80 ? WordAt(obj->data(), 76) : 0;
         const int32_t room = obj->Size >= 80 ? int32_t((obj->Size - 80) / sizeof(sShapePoint)) : 0;
         count = count < 0 ? 0 : (count > room ? room : count);
@@ -224,7 +251,8 @@ void CHdrList::GetObjectShape(int objectNumber, std::vector<sShapePoint>& points
 
 void CHdrList::SetObjectShape(int objectNumber, const std::vector<sShapePoint>& points)
 {
-    if (sHdrEntry* obj = FindObjectRecord(*this, HdrId::Object_iH021n, objectNumber)) {
+    if (sHdrEntry* obj = FindObjectRecord(*this, HdrId::Object_iH021n, objectNumber))
+    {
         const size_t room = obj->Size >= 80 ? (obj->Size - 80) / sizeof(sShapePoint) : 0;
         const size_t count = std::min<size_t>({points.size(), size_t(kMaxObjectPoints), room});
         for (size_t i = 0; i < count; ++i)
@@ -236,7 +264,8 @@ void CHdrList::SetObjectShape(int objectNumber, const std::vector<sShapePoint>& 
         return;
     std::vector<char> data;
     EncodeShapePoints(points, data);
-    if (sHdrEntry* shape = FindShapeRecord(*this, objectNumber)) {
+    if (sHdrEntry* shape = FindShapeRecord(*this, objectNumber))
+    {
         const int blobId = WordAt(shape->data(), 8);
         RemoveBlob(blobId);
         WriteBlob(blobId, kShapeContentType, data);
@@ -266,7 +295,8 @@ void CHdrList::GetCrsWkt(std::string& wkt, int& blobId) const
     std::string type;
     std::vector<char> data;
     ReadBlob(id, type, data);
-    if (type == kWktContentType && !data.empty()) {
+    if (type == kWktContentType && !data.empty())
+    {
         DecodeWktText(data, wkt);
         blobId = id;
     }
@@ -276,7 +306,8 @@ void CHdrList::SetCrsWkt(const std::string& wkt, int blobId)
 {
     std::vector<char> data;
     EncodeWktText(wkt, data);
-    if (void* rec = FindRecord(kWktRecordId, 1)) {
+    if (void* rec = FindRecord(kWktRecordId, 1))
+    {
         RemoveBlob(WordAt(rec, 0));
         if (blobId == -1)
             blobId = WordAt(rec, 0);

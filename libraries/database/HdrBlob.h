@@ -11,7 +11,8 @@
 #include "platform/win32/Types.h"
 
 // One outline point of an object, kept as the 28 bytes the object records hold.
-struct sShapePoint {
+struct sShapePoint
+{
     std::array<BYTE, 28> bytes{};
     bool operator==(const sShapePoint&) const = default;
 };
@@ -29,7 +30,8 @@ inline constexpr const char* kShapeContentType = "application/vnd.rux.vessel_sha
 inline constexpr const char* kWktContentType = "application/vnd.rux.wkt1";
 
 // The blob header record: which blob, how many chunks, how many stream bytes.
-struct sBlobHeaderRecord {
+struct sBlobHeaderRecord
+{
     int32_t blobId;
     int32_t chunkCount;
     int32_t streamBytes;
@@ -38,7 +40,8 @@ static_assert(sizeof(sBlobHeaderRecord) == 12);
 
 // One chunk record: the blob, the chunk's index from 0, the bytes it uses of
 // the data that follows.
-struct sBlobChunkRecord {
+struct sBlobChunkRecord
+{
     int32_t blobId;
     int32_t index;
     int32_t used;

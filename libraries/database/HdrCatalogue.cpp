@@ -8,9 +8,11 @@
 #include "libraries/core/TimeConversion.h"
 #include "platform/win32/SystemTime.h"
 
-namespace {
+namespace
+{
 
-struct HdrRecordInfo {
+struct HdrRecordInfo
+{
     const char* code;
     const char* name;
     int size;
@@ -18,7 +20,10 @@ struct HdrRecordInfo {
 
 #include "libraries/database/HdrCatalogueTable.inc"
 
-bool InRange(int recId) { return recId >= 0 && recId < kHdrRecordIdCount; }
+bool InRange(int recId)
+{
+    return recId >= 0 && recId < kHdrRecordIdCount;
+}
 
 int32_t Word(const void* payload, int index)
 {
@@ -62,19 +67,38 @@ bool OneOf(int v, std::initializer_list<int> list)
     return false;
 }
 
-enum class Tail { None, U16Times32At20, U16Times24At18, U32At32Plus40, Gun, U32At24Plus32, U32At28Plus32, U32At80Plus88 };
+enum class Tail
+{
+    None,
+    U16Times32At20,
+    U16Times24At18,
+    U32At32Plus40,
+    Gun,
+    U32At24Plus32,
+    U32At28Plus32,
+    U32At80Plus88
+};
 
-struct EventSizeInfo {
+struct EventSizeInfo
+{
     int fixed;
     Tail tail;
 };
 
 EventSizeInfo EventSize(int id)
 {
-    switch (id) {
-    case 83: case 86: case 87: case 96: return {64, Tail::None};
-    case 85: case 104: case 150: case 156: return {24, Tail::None};
-    case 94: case 117: return {40, Tail::None};
+    switch (id)
+    {
+    case 83:
+    case 86:
+    case 87:
+    case 96: return {64, Tail::None};
+    case 85:
+    case 104:
+    case 150:
+    case 156: return {24, Tail::None};
+    case 94:
+    case 117: return {40, Tail::None};
     case 98: return {104, Tail::None};
     case 102: return {72, Tail::None};
     case 115: return {256, Tail::None};
@@ -82,17 +106,23 @@ EventSizeInfo EventSize(int id)
     case 145: return {40, Tail::U16Times32At20};
     case 172: return {40, Tail::U16Times24At18};
     case 255: return {40, Tail::U32At32Plus40};
-    case 146: case 250: return {216, Tail::None};
+    case 146:
+    case 250: return {216, Tail::None};
     case 148: return {136, Tail::Gun};
     case 152: return {48, Tail::None};
     case 158: return {32, Tail::U32At24Plus32};
-    case 175: case 186: return {32, Tail::U32At28Plus32};
+    case 175:
+    case 186: return {32, Tail::U32At28Plus32};
     case 165: return {160, Tail::None};
     case 178: return {312, Tail::None};
-    case 211: case 227: case 242: return {152, Tail::None};
+    case 211:
+    case 227:
+    case 242: return {152, Tail::None};
     case 216: return {56, Tail::None};
-    case 222: case 232: return {112, Tail::None};
-    case 223: case 224: return {112, Tail::U32At28Plus32};
+    case 222:
+    case 232: return {112, Tail::None};
+    case 223:
+    case 224: return {112, Tail::U32At28Plus32};
     case 235: return {320, Tail::U32At32Plus40};
     case 239: return {88, Tail::U32At80Plus88};
     case 252: return {96, Tail::None};
@@ -104,23 +134,48 @@ EventSizeInfo EventSize(int id)
 }
 
 // Offset of the event's sMjdTime and of its SYSTEMTIME copy (-1: none).
-struct EventTimeInfo {
+struct EventTimeInfo
+{
     int mjd;
     int systemTime;
 };
 
 EventTimeInfo EventTime(int id)
 {
-    switch (id) {
-    case 83: case 85: case 104: case 150: case 156: case 158: case 175: case 186: case 232: case 239: case 255:
-        return {8, -1};
+    switch (id)
+    {
+    case 83:
+    case 85:
+    case 104:
+    case 150:
+    case 156:
+    case 158:
+    case 175:
+    case 186:
+    case 232:
+    case 239:
+    case 255: return {8, -1};
     case 148: return {8, 24};
-    case 211: case 222: case 223: case 224: case 263: return {8, 34};
-    case 227: case 259: case 261: return {8, 32};
+    case 211:
+    case 222:
+    case 223:
+    case 224:
+    case 263: return {8, 34};
+    case 227:
+    case 259:
+    case 261: return {8, 32};
     case 235: return {8, 42};
-    case 86: case 87: case 96: case 242: return {48, -1};
-    case 94: case 117: case 145: case 172: case 252: return {24, -1};
-    case 152: case 216: return {32, -1};
+    case 86:
+    case 87:
+    case 96:
+    case 242: return {48, -1};
+    case 94:
+    case 117:
+    case 145:
+    case 172:
+    case 252: return {24, -1};
+    case 152:
+    case 216: return {32, -1};
     case 250: return {40, -1};
     case 98: return {72, -1};
     case 102: return {56, -1};
@@ -137,7 +192,8 @@ EventTimeInfo EventTime(int id)
 
 CString GetHdrRecordName(int recId, BOOL code)
 {
-    if (!InRange(recId)) {
+    if (!InRange(recId))
+    {
         CString s;
         s.Format("Unsupported (%d)", recId);
         return s;
@@ -157,58 +213,90 @@ void GetHdrRecordKeys(int recId, const void* payload, int* key1, int* key2, int*
     int k[3] = {-1, -1, -1};
     const bool wantKey2 = key2 != nullptr;
     auto w = [&](int i) { return Word(payload, i); };
-    if (payload != nullptr) {
-        if (OneOf(recId, {12, 13, 30, 31, 32, 33, 66, 67, 69, 72, 126, 138, 143, 147, 155, 157, 173, 177, 185, 187,
-                          189, 193, 194, 197, 207, 213, 214, 229, 256, 268, 269})) {
+    if (payload != nullptr)
+    {
+        if (OneOf(recId, {12,  13,  30,  31,  32,  33,  66,  67,  69,  72,  126, 138, 143, 147, 155, 157,
+                          173, 177, 185, 187, 189, 193, 194, 197, 207, 213, 214, 229, 256, 268, 269}))
+        {
             k[0] = w(0);
-        } else if (OneOf(recId, {39, 54, 55, 56, 57, 58, 59, 60, 61, 127, 129, 188, 195, 202, 206, 230, 246, 247, 248,
-                                 270})) {
+        }
+        else if (OneOf(recId,
+                       {39, 54, 55, 56, 57, 58, 59, 60, 61, 127, 129, 188, 195, 202, 206, 230, 246, 247, 248, 270}))
+        {
             k[0] = w(0);
             k[1] = w(1);
-        } else if (recId == HdrId::Observation_iH52nn) {
+        }
+        else if (recId == HdrId::Observation_iH52nn)
+        {
             k[0] = w(1);
             if (wantKey2)
                 k[1] = w(11);
-        } else if (OneOf(recId, {68, 77, 131, 171, 201, 208, 209, 210, 212, 220, 221, 225, 231, 238, 240, 243, 249,
-                                 251, 253, 254, 257, 262, 264, 265})) {
+        }
+        else if (OneOf(recId, {68,  77,  131, 171, 201, 208, 209, 210, 212, 220, 221, 225,
+                               231, 238, 240, 243, 249, 251, 253, 254, 257, 262, 264, 265}))
+        {
             k[0] = w(1);
-        } else if (OneOf(recId, {70, 174, 219, 226, 234, 241, 266})) {
+        }
+        else if (OneOf(recId, {70, 174, 219, 226, 234, 241, 266}))
+        {
             k[0] = w(1);
             k[1] = w(2);
-        } else if (recId == HdrId::GnssSystem) {
+        }
+        else if (recId == HdrId::GnssSystem)
+        {
             k[0] = w(0);
             if (wantKey2)
                 k[1] = w(4);
-        } else if (OneOf(recId, {73, 128, 205})) {
+        }
+        else if (OneOf(recId, {73, 128, 205}))
+        {
             k[0] = w(0);
             k[1] = w(1);
             k[2] = w(2);
-        } else if (recId == HdrId::GnssHeight_iH67n0) {
+        }
+        else if (recId == HdrId::GnssHeight_iH67n0)
+        {
             k[0] = w(2);
             k[1] = w(3);
-        } else if (recId == HdrId::DgpsSource_iQ65nn) {
+        }
+        else if (recId == HdrId::DgpsSource_iQ65nn)
+        {
             k[0] = w(0);
             k[1] = w(2);
-        } else if (OneOf(recId, {166, 167, 168, 169, 267})) {
+        }
+        else if (OneOf(recId, {166, 167, 168, 169, 267}))
+        {
             k[0] = w(10);
-        } else if (recId == HdrId::DgpsSource_iH65nn) {
+        }
+        else if (recId == HdrId::DgpsSource_iH65nn)
+        {
             k[0] = w(1);
             if (wantKey2)
                 k[1] = w(5);
-        } else if (recId == HdrId::FixedNode_iH5000) {
+        }
+        else if (recId == HdrId::FixedNode_iH5000)
+        {
             k[0] = w(0);
             if (wantKey2)
                 k[1] = int(uint32_t(w(8)) + 1u);
-        } else if (OneOf(recId, {217, 228})) {
+        }
+        else if (OneOf(recId, {217, 228}))
+        {
             k[0] = w(2);
-        } else if (OneOf(recId, {244, 245})) {
+        }
+        else if (OneOf(recId, {244, 245}))
+        {
             k[0] = w(4);
             k[1] = w(2);
-        } else if (recId == HdrId::GnssPosition_iH6282) {
+        }
+        else if (recId == HdrId::GnssPosition_iH6282)
+        {
             k[0] = w(2);
             k[1] = w(3);
             k[2] = w(4);
-        } else if (recId == HdrId::Usbl_iQ1682) {
+        }
+        else if (recId == HdrId::Usbl_iQ1682)
+        {
             k[0] = w(1);
             k[1] = w(2);
             k[2] = w(3);
@@ -225,18 +313,30 @@ void GetHdrRecordKeys(int recId, const void* payload, int* key1, int* key2, int*
 CString GetHdrRecordLabel(int recId, const void* payload)
 {
     int offset = -1;
-    switch (recId) {
-    case 39: case 58: case 65: case 72: case 200: case 201: offset = 8; break;
-    case 56: case 66: case 128: offset = 12; break;
-    case 69: case 204: offset = 4; break;
+    switch (recId)
+    {
+    case 39:
+    case 58:
+    case 65:
+    case 72:
+    case 200:
+    case 201: offset = 8; break;
+    case 56:
+    case 66:
+    case 128: offset = 12; break;
+    case 69:
+    case 204: offset = 4; break;
     case 71: offset = 39; break;
     case 73: offset = 28; break;
     case 77: offset = 27; break;
     case 193: offset = 100; break;
     case 205: offset = 616; break;
     case 219: offset = 32; break;
-    case 220: case 260: offset = 16; break;
-    case 221: case 244: case 245: offset = 20; break;
+    case 220:
+    case 260: offset = 16; break;
+    case 221:
+    case 244:
+    case 245: offset = 20; break;
     case 226: offset = 72; break;
     case 258: offset = 632; break;
     case 126: return CString("--- Cycle Record");
@@ -245,7 +345,8 @@ CString GetHdrRecordLabel(int recId, const void* payload)
     case 159: return CString("--- Last Used ID's");
     case 161: return CString("--- Last Used ID's (extension)");
     case 271: return CString("--- Last Used ID's (extension 2)");
-    case 195: case 202: return CString("-");
+    case 195:
+    case 202: return CString("-");
     case 215: return CString("--- Fix Info");
     case 241: return CString("--- PPS");
     case 249:
@@ -275,9 +376,14 @@ int GetEventRecordId(const sHdrEntry* entry)
 int GetEventRecordIdFor(int recId, int w)
 {
     const bool current = w >= 1;
-    switch (recId) {
-    case 34: case 183: case 190: return 85;
-    case 40: case 196: case 218: return 87;
+    switch (recId)
+    {
+    case 34:
+    case 183:
+    case 190: return 85;
+    case 40:
+    case 196:
+    case 218: return 87;
     case 65: return w == 60 ? 152 : 94;
     case 73: return 98;
     case 125: return 83;
@@ -289,13 +395,15 @@ int GetEventRecordIdFor(int recId, int w)
     case 133: return 117;
     case 134: return 102;
     case 143: return 146;
-    case 144: case 191: return 145;
+    case 144:
+    case 191: return 145;
     case 147: return 148;
     case 149: return 150;
     case 151: return 232;
     case 155: return 156;
     case 157: return 158;
-    case 170: case 192: return 172;
+    case 170:
+    case 192: return 172;
     case 173: return 175;
     case 177: return 178;
     case 185: return 186;
@@ -308,7 +416,10 @@ int GetEventRecordIdFor(int recId, int w)
     case 226: return current ? 227 : 87;
     case 234: return 235;
     case 238: return current ? 239 : 158;
-    case 240: case 243: case 257: case 265: return 239;
+    case 240:
+    case 243:
+    case 257:
+    case 265: return 239;
     case 241: return 242;
     case 249: return 250;
     case 251: return 252;
@@ -324,16 +435,19 @@ CString GetEventFormatText(int recId, int w, int style)
 {
     const char* text = nullptr;
     const bool current = w >= 1;
-    switch (recId) {
+    switch (recId)
+    {
     case 65: text = w == 60 ? "E8800" : "E52nn"; break;
     case 219: text = current ? "E1475" : "E14n0"; break;
     case 220: text = current ? "E8575" : "E8500"; break;
     case 221: text = current ? "E9175" : "E9101"; break;
     case 226: text = current ? "E1775" : "E17n0"; break;
     case 238: text = current ? "E9001" : "E9000"; break;
-    case 240: case 243: text = "E9001"; break;
+    case 240:
+    case 243: text = "E9001"; break;
     case 254: text = current ? "E8602" : "E8601"; break;
-    case 257: case 265: text = current ? "Q9005 E9001" : "Q9004 E9001"; break;
+    case 257:
+    case 265: text = current ? "Q9005 E9001" : "Q9004 E9001"; break;
     case 260: text = current ? "E1682" : "E16n0"; break;
     case 262: text = "E9900"; break;
     case 207: text = current ? "Current" : "Initial"; break;
@@ -365,7 +479,10 @@ void GetEventRecordSize(int eventId, int* fixedSize, int* hasTail)
         *hasTail = info.tail != Tail::None ? 1 : 0;
 }
 
-int GetEventRecordFixedSize(int eventId) { return EventSize(eventId).fixed; }
+int GetEventRecordFixedSize(int eventId)
+{
+    return EventSize(eventId).fixed;
+}
 
 int GetEventRecordTotalSize(int eventId, const void* record)
 {
@@ -373,7 +490,8 @@ int GetEventRecordTotalSize(int eventId, const void* record)
     if (record == nullptr || info.tail == Tail::None)
         return info.fixed;
     int64_t total = info.fixed;
-    switch (info.tail) {
+    switch (info.tail)
+    {
     case Tail::U16Times32At20: total = 40 + 32 * int64_t(U16At(record, 20)); break;
     case Tail::U16Times24At18: total = 40 + 24 * int64_t(U16At(record, 18)); break;
     case Tail::U32At32Plus40: total = 40 + int64_t(U32At(record, 32)); break;
@@ -403,7 +521,8 @@ CRUXTime GetEventRecordTime(int eventId, const void* record)
     if (record == nullptr || info.mjd < 0)
         return t;
     const char* p = static_cast<const char*>(record);
-    if (eventId == 242 && U32At(record, 4) == 0) {
+    if (eventId == 242 && U32At(record, 4) == 0)
+    {
         SYSTEMTIME st;
         std::memcpy(&st, p + 48, sizeof st);
         t.Set(SystemTimeToMjdTime(st));
@@ -423,7 +542,8 @@ void SetEventRecordTime(int eventId, void* record, const CRUXTime& time)
     char* p = static_cast<char*>(record);
     const sMjdTime mjd = time.GetMjdTime();
     std::memcpy(p + info.mjd, &mjd, sizeof mjd);
-    if (info.systemTime >= 0) {
+    if (info.systemTime >= 0)
+    {
         const SYSTEMTIME st = CRUXTimeToSystemTime(time);
         std::memcpy(p + info.systemTime, &st, sizeof st);
     }
@@ -432,7 +552,8 @@ void SetEventRecordTime(int eventId, void* record, const CRUXTime& time)
 bool ClearEventRecordExtraTime(int eventId, void* record)
 {
     int offset = -1;
-    switch (eventId) {
+    switch (eventId)
+    {
     case 98: offset = 88; break;
     case 148: offset = 120; break;
     case 165: offset = 144; break;
@@ -448,8 +569,8 @@ bool ClearEventRecordExtraTime(int eventId, void* record)
 
 BOOL IsGeodeticHdrRecord(int recId)
 {
-    return OneOf(recId, {11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 139, 153, 188, 206, 228, 236, 237, 246, 247,
-                         272})
+    return OneOf(recId,
+                 {11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 139, 153, 188, 206, 228, 236, 237, 246, 247, 272})
                ? TRUE
                : FALSE;
 }
@@ -457,7 +578,8 @@ BOOL IsGeodeticHdrRecord(int recId)
 static HdrRecordGroups Group(const CHdrList& header, bool geodeticOnly)
 {
     HdrRecordGroups groups;
-    for (const sHdrEntry* e : header.Entries()) {
+    for (const sHdrEntry* e : header.Entries())
+    {
         if (geodeticOnly && !IsGeodeticHdrRecord(e->RecId))
             continue;
         groups[e->RecId].push_back(e->data());
@@ -465,5 +587,11 @@ static HdrRecordGroups Group(const CHdrList& header, bool geodeticOnly)
     return groups;
 }
 
-HdrRecordGroups GroupHdrRecordsById(const CHdrList& header) { return Group(header, false); }
-HdrRecordGroups GroupGeodeticHdrRecords(const CHdrList& header) { return Group(header, true); }
+HdrRecordGroups GroupHdrRecordsById(const CHdrList& header)
+{
+    return Group(header, false);
+}
+HdrRecordGroups GroupGeodeticHdrRecords(const CHdrList& header)
+{
+    return Group(header, true);
+}

@@ -8,7 +8,8 @@
 #include "libraries/database/HeightModel.h"
 #include "platform/suite/UnitLibrary.h"
 
-namespace {
+namespace
+{
 
 using Bytes = unsigned char;
 
@@ -18,7 +19,10 @@ template <typename T> T Get(const void* rec, size_t offset)
     std::memcpy(&v, static_cast<const Bytes*>(rec) + offset, sizeof v);
     return v;
 }
-template <typename T> void Set(void* rec, size_t offset, T v) { std::memcpy(static_cast<Bytes*>(rec) + offset, &v, sizeof v); }
+template <typename T> void Set(void* rec, size_t offset, T v)
+{
+    std::memcpy(static_cast<Bytes*>(rec) + offset, &v, sizeof v);
+}
 
 void Copy(void* dst, size_t dstOffset, const void* src, size_t srcOffset, size_t n)
 {
@@ -137,30 +141,33 @@ void ConvertSystem776To512(void* old, const sSysDef* source)
     static_cast<Bytes*>(old)[432] = static_cast<const Bytes*>(static_cast<const void*>(source))[696];
 }
 
-namespace {
+namespace
+{
 
 // Fields that keep their meaning between the 768- and 568-byte layouts:
 // (new offset, old offset, size).
-struct FieldMap {
+struct FieldMap
+{
     size_t to, from, size;
 };
 const FieldMap kEsDtmFields[] = {
-    {8, 4, 4},     {12, 304, 4},  {16, 20, 4},    {20, 61, 227}, {248, 288, 4}, {252, 292, 4}, {256, 296, 4},
-    {260, 300, 4}, {264, 312, 8}, {272, 320, 8},  {280, 336, 8}, {288, 344, 8}, {296, 360, 8}, {304, 368, 8},
-    {312, 384, 8}, {320, 396, 31}, {352, 428, 4}, {360, 432, 8}, {368, 440, 8}, {376, 448, 8}, {384, 456, 4},
-    {388, 464, 4}, {392, 472, 8}, {400, 480, 8},  {408, 488, 4}, {412, 492, 4}, {416, 496, 4}, {424, 24, 8},
-    {432, 32, 8},  {440, 504, 4}, {444, 508, 4},  {448, 536, 4}, {452, 540, 4}, {456, 560, 4}, {460, 564, 4},
-    {464, 427, 1}, {465, 333, 1}, {466, 334, 1},  {467, 335, 1}, {468, 512, 20}, {488, 544, 4}, {496, 552, 8},
+    {8, 4, 4},     {12, 304, 4},   {16, 20, 4},   {20, 61, 227}, {248, 288, 4},  {252, 292, 4}, {256, 296, 4},
+    {260, 300, 4}, {264, 312, 8},  {272, 320, 8}, {280, 336, 8}, {288, 344, 8},  {296, 360, 8}, {304, 368, 8},
+    {312, 384, 8}, {320, 396, 31}, {352, 428, 4}, {360, 432, 8}, {368, 440, 8},  {376, 448, 8}, {384, 456, 4},
+    {388, 464, 4}, {392, 472, 8},  {400, 480, 8}, {408, 488, 4}, {412, 492, 4},  {416, 496, 4}, {424, 24, 8},
+    {432, 32, 8},  {440, 504, 4},  {444, 508, 4}, {448, 536, 4}, {452, 540, 4},  {456, 560, 4}, {460, 564, 4},
+    {464, 427, 1}, {465, 333, 1},  {466, 334, 1}, {467, 335, 1}, {468, 512, 20}, {488, 544, 4}, {496, 552, 8},
     {504, 44, 17},
 };
 
 // Option bits and the old words that set them (each when the word is 1 or more).
-struct OptionFlag {
+struct OptionFlag
+{
     int bit;
     size_t oldWord;
 };
-const OptionFlag kOptionFlags[] = {{13, 16}, {14, 40}, {2, 308}, {3, 328}, {4, 352}, {5, 376},
-                                   {6, 392}, {15, 460}, {7, 500}, {8, 532}};
+const OptionFlag kOptionFlags[] = {{13, 16}, {14, 40}, {2, 308},  {3, 328}, {4, 352},
+                                   {5, 376}, {6, 392}, {15, 460}, {7, 500}, {8, 532}};
 
 } // namespace
 

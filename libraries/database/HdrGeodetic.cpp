@@ -16,7 +16,8 @@
 
 using namespace HdrWords;
 
-namespace {
+namespace
+{
 
 constexpr size_t kEllipsoidSize = sizeof(sHdrEllipsoidRecord);
 constexpr int kPositionNavigationSystem = 12;
@@ -42,22 +43,20 @@ const void* FindPair(const CHdrList& list, int recId, int a, int b)
 }
 
 // Smallest ellipsoid number whose record the classifier rates at least minRate.
-template <class F>
-int SmallestRated(const CHdrList& list, int minRate, F classify)
+template <class F> int SmallestRated(const CHdrList& list, int minRate, F classify)
 {
     int best = 0;
     FirstOf(list, HdrId::DatumEllipsoid, [&](const sHdrEntry& e) {
         int32_t n;
-        if (Has(e, 0, kEllipsoidSize) && Read(e, offsetof(sHdrEllipsoidRecord, number), n) && n > 0 && classify(e.data()) >= minRate &&
-            (best == 0 || n < best))
+        if (Has(e, 0, kEllipsoidSize) && Read(e, offsetof(sHdrEllipsoidRecord, number), n) && n > 0 &&
+            classify(e.data()) >= minRate && (best == 0 || n < best))
             best = n;
         return false;
     });
     return best;
 }
 
-template <class F>
-int SmallestRatedExactly(const CHdrList& list, int rate, F classify)
+template <class F> int SmallestRatedExactly(const CHdrList& list, int rate, F classify)
 {
     return SmallestRated(list, rate, [&](const void* p) { return classify(p) == rate ? rate : -1; });
 }
@@ -66,11 +65,13 @@ int SmallestRatedExactly(const CHdrList& list, int rate, F classify)
 // header keys at 0, 4, 8; 258 at 8, 12, 16.
 const sHdrEntry* FindGnssPositionEntry(const CHdrList& list, const sSysDef& s)
 {
-    for (int i = 0; i < list.GetCount(); ++i) {
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
         const sHdrEntry* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
-        static_assert(offsetof(sHdrGnssPosition73Record, gnssSystem) == offsetof(sHdrGnssPosition205Record, gnssSystem));
+        static_assert(offsetof(sHdrGnssPosition73Record, gnssSystem) ==
+                      offsetof(sHdrGnssPosition205Record, gnssSystem));
         size_t base;
         if (e->RecId == HdrId::GnssPosition_iH620n || e->RecId == HdrId::GnssPosition_iH62nn)
             base = offsetof(sHdrGnssPosition205Record, gnssSystem);
@@ -122,14 +123,21 @@ const void* FindEllipsoid(const CHdrList& list, int number)
     return e ? e->data() : nullptr;
 }
 
-BOOL HasEllipsoidOne(const CHdrList& list) { return FindEllipsoid(list, 1) ? TRUE : FALSE; }
+BOOL HasEllipsoidOne(const CHdrList& list)
+{
+    return FindEllipsoid(list, 1) ? TRUE : FALSE;
+}
 
-int EllipsoidOneStatus(const CHdrList& list) { return HasEllipsoidOne(list) ? 0 : -1; }
+int EllipsoidOneStatus(const CHdrList& list)
+{
+    return HasEllipsoidOne(list) ? 0 : -1;
+}
 
 BOOL FindWgs84Ellipsoid(const CHdrList& list, int& number, BOOL allowGrs80)
 {
     number = SmallestRatedExactly(list, 2, ClassifyWgs84Ellipsoid);
-    if (number <= 0 && allowGrs80) {
+    if (number <= 0 && allowGrs80)
+    {
         number = SmallestRatedExactly(list, 2, ClassifyGrs80Ellipsoid);
         if (number <= 0)
             number = SmallestRatedExactly(list, 1, ClassifyGrs80Ellipsoid);
@@ -160,7 +168,8 @@ BOOL FindItrfEllipsoid(const CHdrList& list, int& number, const std::string& nam
 CString GetDatumName(const CHdrList& list, int number)
 {
     // The datum name of a known ellipsoid, trimmed; otherwise the generic name.
-    if (const sHdrEntry* e = FindEllipsoidEntry(list, number)) {
+    if (const sHdrEntry* e = FindEllipsoidEntry(list, number))
+    {
         using Rec = sHdrEllipsoidRecord;
         const HdrRecordView<Rec> rec(*e);
         CString name(rec.Text(offsetof(Rec, datumName), sizeof rec->datumName).c_str());
@@ -248,13 +257,15 @@ BOOL GetProjection(const CHdrList& list, void* projection80, void* localGrid176,
     auto first = [&](int id) { return FirstOf(list, id, [](const sHdrEntry&) { return true; }); };
     const sHdrEntry* proj = first(16);
     const sHdrEntry* grid = first(236);
-    if (projection80) {
+    if (projection80)
+    {
         if (proj)
             CopyOut(*proj, 0, projection80, 80);
         else
             std::memset(projection80, 0, 80);
     }
-    if (localGrid176) {
+    if (localGrid176)
+    {
         if (grid)
             CopyOut(*grid, 0, localGrid176, 176);
         else
@@ -269,12 +280,17 @@ BOOL GetProjection(const CHdrList& list, void* projection80, void* localGrid176,
         CopyOut(e, doubles, form + 40, 24);
         found = true;
     };
-    for (int id : {17, 18, 19, 20, 21, 22, 237}) {
+    for (int id : {17, 18, 19, 20, 21, 22, 237})
+    {
         const sHdrEntry* e = first(id);
         if (!e)
             continue;
-        switch (id) {
-        case 17: CopyOut(*e, 0, form, 64); found = true; break;
+        switch (id)
+        {
+        case 17:
+            CopyOut(*e, 0, form, 64);
+            found = true;
+            break;
         case 19: common(*e, 32, 64); break;
         case 20: common(*e, 0, 80); break;
         case 21: common(*e, 0, 48); break;
@@ -290,7 +306,8 @@ BOOL GetProjection(const CHdrList& list, void* projection80, void* localGrid176,
 BOOL GetSurveyUnitRecord(const CHdrList& list, void* buffer48)
 {
     const sHdrEntry* e = FirstOf(list, CHdrList::kSurveyUnitId, [](const sHdrEntry&) { return true; });
-    if (!e) {
+    if (!e)
+    {
         if (buffer48)
             std::memset(buffer48, 0, 48);
         return FALSE;
@@ -314,7 +331,8 @@ BOOL GetChartDatumModel(const CHdrList& list, void* model576, BOOL second)
     const sHdrEntry* e = FirstOf(list, HdrId::ChartDatum_iQ0140, [](const sHdrEntry&) { return true; });
     static_assert(sizeof(sHdrHeightModelRecord) == kHeightModelRecordSize);
     const size_t at = offsetof(sHdrChartDatumRecord, heightModels) + (second ? sizeof(sHdrHeightModelRecord) : 0);
-    if (!e || !Has(*e, at, kHeightModelRecordSize)) {
+    if (!e || !Has(*e, at, kHeightModelRecordSize))
+    {
         std::memset(model576, 0, kHeightModelRecordSize);
         return FALSE;
     }
@@ -322,19 +340,21 @@ BOOL GetChartDatumModel(const CHdrList& list, void* model576, BOOL second)
     return TRUE;
 }
 
-namespace {
+namespace
+{
 
 BOOL CopyGnssModel(const CHdrList& list, void* model576, bool (*match258)(const sHdrEntry&, const void*),
                    bool (*match205)(const sHdrEntry&, const void*), const void* ctx)
 {
     const bool have258 = list.CountRecords(HdrId::GnssPosition_iH6282) > 0;
     const int id = have258 ? 258 : 205;
-    const size_t at = have258 ? offsetof(sHdrGnssPosition258Record, heightModel)
-                              : offsetof(sHdrGnssPosition205Record, heightModel);
+    const size_t at =
+        have258 ? offsetof(sHdrGnssPosition258Record, heightModel) : offsetof(sHdrGnssPosition205Record, heightModel);
     const sHdrEntry* e = FirstOf(list, id, [&](const sHdrEntry& r) {
         return Has(r, at, kHeightModelRecordSize) && (have258 ? match258(r, ctx) : match205(r, ctx));
     });
-    if (!e) {
+    if (!e)
+    {
         std::memset(model576, 0, kHeightModelRecordSize);
         return FALSE;
     }
@@ -359,7 +379,8 @@ template <class Rec> void AddPairRecord(CHdrList& list, int recId, int a, int b)
     list.AddRecord(recId, int(r.size()), r.data(), -1);
 }
 
-struct NumberAndId {
+struct NumberAndId
+{
     int system;
     int id;
 };
@@ -386,7 +407,8 @@ BOOL GetGnssHeightModel(const CHdrList& list, void* model576, int systemNumber, 
 
 BOOL GetGnssHeightModel(const CHdrList& list, void* model576, const sSysDef* system)
 {
-    if (!system || system->type != kPositionNavigationSystem) {
+    if (!system || system->type != kPositionNavigationSystem)
+    {
         std::memset(model576, 0, kHeightModelRecordSize);
         return FALSE;
     }
@@ -423,14 +445,19 @@ CString UnitText(int quantityType, BOOL longName)
 
 void RenumberEllipsoid(CHdrList& list, int oldNumber, int newNumber)
 {
-    for (int i = 0; i < list.GetCount(); ++i) {
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
         sHdrEntry* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
-        switch (e->RecId) {
+        switch (e->RecId)
+        {
         case 13: RenumberWord(*e, offsetof(sHdrEllipsoidRecord, number), oldNumber, newNumber); break;
         case 71: RenumberWord(*e, offsetof(sHdrGnssSystemRecord, ellipsoidNumber), oldNumber, newNumber); break;
-        case 188: case 206: case 246: case 247:
+        case 188:
+        case 206:
+        case 246:
+        case 247:
             RenumberWord(*e, offsetof(sHdrDatumShiftRecord, fromEllipsoid), oldNumber, newNumber);
             RenumberWord(*e, offsetof(sHdrDatumShiftRecord, toEllipsoid), oldNumber, newNumber);
             break;
@@ -454,19 +481,28 @@ void RenumberEllipsoid(CHdrList& list, int oldNumber, int newNumber)
 
 void RenumberGnssSystem(CHdrList& list, int oldNumber, int newNumber)
 {
-    for (int i = 0; i < list.GetCount(); ++i) {
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
         sHdrEntry* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
-        switch (e->RecId) {
-        case 71: case 72: case 73: case 130: case 205: RenumberWord(*e, 0, oldNumber, newNumber); break;
+        switch (e->RecId)
+        {
+        case 71:
+        case 72:
+        case 73:
+        case 130:
+        case 205: RenumberWord(*e, 0, oldNumber, newNumber); break;
         case 258: RenumberWord(*e, offsetof(sHdrGnssPosition258Record, gnssSystem), oldNumber, newNumber); break;
         default: break;
         }
     }
 }
 
-BOOL SetCurrentDatumEpoch(CHdrList& list, BOOL all) { return SetDatumEpoch(list, GetCurrentDecimalYear(), all); }
+BOOL SetCurrentDatumEpoch(CHdrList& list, BOOL all)
+{
+    return SetDatumEpoch(list, GetCurrentDecimalYear(), all);
+}
 
 BOOL SetDatumEpoch(CHdrList& list, double epoch, BOOL all)
 {
@@ -478,7 +514,8 @@ BOOL SetDatumEpoch(CHdrList& list, double epoch, BOOL all)
         double current = 0.0;
         if (!IntIs(e, offsetof(Rec, epochKind), 2) || !Read(e, offsetof(Rec, epoch), current))
             return;
-        if (all || !(current >= 1900.0)) {
+        if (all || !(current >= 1900.0))
+        {
             changed |= current != epoch;
             Write(e, offsetof(Rec, epoch), epoch);
         }
@@ -504,10 +541,11 @@ void AddDefaultDatumShift(CHdrList& list)
 
 void CompleteDatumShifts(CHdrList& list)
 {
-    if (list.CountRecords(HdrId::DatumShift_iH0120) == 0) {
+    if (list.CountRecords(HdrId::DatumShift_iH0120) == 0)
+    {
         for (int id : {188, 246, 247})
-            while (list.RemoveRecord(id, 1)) {
-            }
+            while (list.RemoveRecord(id, 1))
+            {}
         return;
     }
     std::vector<std::vector<BYTE>> add188, add246, add247;
@@ -515,7 +553,8 @@ void CompleteDatumShifts(CHdrList& list)
         const int a = Int(e, offsetof(sHdrDatumShiftRecord, fromEllipsoid));
         const int b = Int(e, offsetof(sHdrDatumShiftRecord, toEllipsoid));
         auto pending = [&](const std::vector<std::vector<BYTE>>& v) {
-            for (const auto& r : v) {
+            for (const auto& r : v)
+            {
                 int32_t x, y;
                 std::memcpy(&x, r.data(), 4);
                 std::memcpy(&y, r.data() + 4, 4);
@@ -526,7 +565,8 @@ void CompleteDatumShifts(CHdrList& list)
         };
         if (!FindPair(list, HdrId::DatumShift_iQ0120, a, b) && !pending(add188))
             add188.push_back(PairRecord<sHdrDatumShiftValuesRecord>(a, b));
-        if (!FindPair(list, HdrId::DatumEpoch_iH0121, a, b) && !pending(add246)) {
+        if (!FindPair(list, HdrId::DatumEpoch_iH0121, a, b) && !pending(add246))
+        {
             auto r = PairRecord<sHdrDatumEpochRecord>(a, b);
             CopyOut(e, 0, r.data(), offsetof(sHdrDatumEpochRecord, reserved32));
             add246.push_back(std::move(r));
@@ -553,7 +593,8 @@ void UpgradeProjection(CHdrList& list)
         return;
     const HdrRecordView<sHdrLambertRecord> old(*lambert);
     const double first = Angle(old, old->angle1), second = Angle(old, old->angle2);
-    if (type == 13) {
+    if (type == 13)
+    {
         sHdrObliqueMercatorRecord rec{};
         std::memcpy(rec.block0, old->block32, sizeof rec.block0);
         std::memcpy(rec.block16, old->block48, sizeof rec.block16);
@@ -562,7 +603,9 @@ void UpgradeProjection(CHdrList& list)
         std::memcpy(rec.parameters, old->parameters, sizeof rec.parameters);
         list.RemoveRecord(HdrId::Lambert, 1);
         list.AddRecord(HdrId::ObliqueMercator, int(sizeof rec), &rec, -1);
-    } else {
+    }
+    else
+    {
         sHdrTangentPlaneRecord rec{};
         std::memcpy(rec.block0, old->block32, sizeof rec.block0);
         std::memcpy(rec.block16, old->block48, sizeof rec.block16);
@@ -581,7 +624,8 @@ BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
         return FALSE;
     size_t size, gnssAt = 0;
     std::array<size_t, 3> idx;
-    switch (recId) {
+    switch (recId)
+    {
     case 258:
         size = sizeof(sHdrGnssPosition258Record);
         gnssAt = offsetof(sHdrGnssPosition258Record, gnssSystem);
@@ -600,13 +644,14 @@ BOOL ResetEllipsoidIndices(CHdrList& list, int recId)
     }
     // The GNSS system that uses ellipsoid 1 takes over positions whose ellipsoid vanished.
     using Sys = sHdrGnssSystemRecord;
-    const sHdrEntry* sys =
-        FirstOf(list, HdrId::GnssSystem, [](const sHdrEntry& r) { return IntIs(r, offsetof(Sys, ellipsoidNumber), 1); });
+    const sHdrEntry* sys = FirstOf(list, HdrId::GnssSystem,
+                                   [](const sHdrEntry& r) { return IntIs(r, offsetof(Sys, ellipsoidNumber), 1); });
     bool changed = false;
     Each(list, recId, [&](sHdrEntry& e) {
         if (e.Size != size)
             return;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3; ++k)
+        {
             if (Int(e, idx[k]) <= n - 1)
                 continue;
             Write<int32_t>(e, idx[k], 0);

@@ -28,7 +28,8 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-namespace {
+namespace
+{
 
 std::unique_ptr<BYTE[]> AllocPayload(uint32_t size)
 {
@@ -44,12 +45,20 @@ constexpr size_t kArenaFirstChunk = size_t(64) << 10;
 // Under the address sanitizer every piece is followed by a poisoned gap, so
 // that a write past a payload is caught as it would be on the heap.
 constexpr size_t kArenaRedZone = kArenaAlign;
-void ArenaPoison(void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
-void ArenaUnpoison(void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+void ArenaPoison(void* p, size_t n)
+{
+    ASAN_POISON_MEMORY_REGION(p, n);
+}
+void ArenaUnpoison(void* p, size_t n)
+{
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+}
 #else
 constexpr size_t kArenaRedZone = 0;
-void ArenaPoison(void*, size_t) {}
-void ArenaUnpoison(void*, size_t) {}
+void ArenaPoison(void*, size_t)
+{}
+void ArenaUnpoison(void*, size_t)
+{}
 #endif
 
 // Chunks of arenas that have been released, and the scratch blocks of loads,
@@ -60,7 +69,8 @@ void ArenaUnpoison(void*, size_t) {}
 // request it does not exceed by more than four times, so that a small list
 // does not hold a large chunk. Under the address sanitizer a kept chunk is
 // poisoned whole, so that memory of an ended list stays unusable.
-struct PooledChunk {
+struct PooledChunk
+{
     std::unique_ptr<std::byte[]> bytes;
     size_t size = 0;
 };
@@ -85,7 +95,8 @@ public:
             for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
                 if (it->size >= size && it->size / 4 <= size && (best == m_kept.end() || it->size < best->size))
                     best = it;
-            if (best != m_kept.end()) {
+            if (best != m_kept.end())
+            {
                 PooledChunk c = std::move(*best);
                 m_kept.erase(best);
                 m_keptBytes -= c.size;
@@ -105,10 +116,13 @@ public:
         std::vector<PooledChunk> dropped;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            try {
-                if (c.size <= kKeepBytes) {
+            try
+            {
+                if (c.size <= kKeepBytes)
+                {
                     // The oldest kept chunks make room.
-                    while (m_keptBytes + c.size > kKeepBytes) {
+                    while (m_keptBytes + c.size > kKeepBytes)
+                    {
                         m_keptBytes -= m_kept.front().size;
                         dropped.push_back(std::move(m_kept.front()));
                         m_kept.erase(m_kept.begin());
@@ -116,7 +130,9 @@ public:
                     m_kept.push_back(std::move(c));
                     m_keptBytes += m_kept.back().size;
                 }
-            } catch (const std::bad_alloc&) {
+            }
+            catch (const std::bad_alloc&)
+            {
                 // Not kept: freed below like a dropped chunk.
             }
         }
@@ -155,7 +171,11 @@ private:
     PooledChunk m_chunk;
 };
 
-enum class LoadFailure { NoHeaderRecords, UnsupportedRecord };
+enum class LoadFailure
+{
+    NoHeaderRecords,
+    UnsupportedRecord
+};
 
 void ReportLoadFailure(BOOL report, CFile& file, LoadFailure failure)
 {
@@ -180,7 +200,8 @@ CHdrArena::CHdrArena(CHdrArena&& o) noexcept
 
 CHdrArena& CHdrArena::operator=(CHdrArena&& o) noexcept
 {
-    if (this != &o) {
+    if (this != &o)
+    {
         Release();
         m_chunks = std::move(o.m_chunks);
         m_sizes = std::move(o.m_sizes);
@@ -199,7 +220,8 @@ void* CHdrArena::Allocate(size_t n)
     // of its own, as new BYTE[1] gave it.
     const size_t usable = std::max<size_t>(n, 1);
     const size_t step = (usable + kArenaAlign - 1) / kArenaAlign * kArenaAlign + kArenaRedZone;
-    if (step > m_left) {
+    if (step > m_left)
+    {
         // Chunks double, so a load that outgrows the estimate still makes
         // only a logarithmic number of allocations.
         m_chunks.reserve(m_chunks.size() + 1);
@@ -290,7 +312,10 @@ CHdrList::CHdrList(const CHdrList& other)
         AppendCopyOf(*e);
 }
 
-CHdrList::~CHdrList() { RemoveAll(); }
+CHdrList::~CHdrList()
+{
+    RemoveAll();
+}
 
 void CHdrList::Assign(const CHdrList& other)
 {
@@ -370,11 +395,14 @@ void CHdrList::RefreshCaches(int recId, const void* payload, uint32_t size)
     if (payload == nullptr)
         return;
     // Only a whole record updates its cache.
-    if (recId == kLeapSecondsId && size >= sizeof(sHdrLeapSecondsRecord)) {
+    if (recId == kLeapSecondsId && size >= sizeof(sHdrLeapSecondsRecord))
+    {
         sHdrLeapSecondsRecord r;
         std::memcpy(&r, payload, sizeof r);
         m_leapSeconds = r.leapSeconds;
-    } else if (recId == kSurveyUnitId && size >= sizeof(sHdrSurveyUnitRecord)) {
+    }
+    else if (recId == kSurveyUnitId && size >= sizeof(sHdrSurveyUnitRecord))
+    {
         sHdrSurveyUnitRecord r;
         std::memcpy(&r, payload, sizeof r);
         m_surveyUnitFactor = r.metresPerUnit;
@@ -444,8 +472,8 @@ BOOL CHdrList::RemoveRecord(int recId, int n)
     const sHdrEntry* target = FindEntry(recId, n);
     if (!target)
         return FALSE;
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                 [&](const HdrEntryPtr& e) { return e.get() == target; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const HdrEntryPtr& e) { return e.get() == target; });
     m_index.RemoveNth(recId, n);
     m_entries.erase(it);
     return TRUE;
@@ -457,13 +485,15 @@ void CHdrList::RemoveRecordsByKey(int recId, int key)
         if (e.RecId != recId)
             return false;
         int32_t v;
-        if (recId == HdrId::Dredging_iH951n) {
+        if (recId == HdrId::Dredging_iH951n)
+        {
             if (e.Size < 8)
                 return false;
             std::memcpy(&v, e.data() + 4, 4);
             return v == key;
         }
-        if (recId == HdrId::Blob_iH0400 || recId == HdrId::Blob_iH0401) {
+        if (recId == HdrId::Blob_iH0400 || recId == HdrId::Blob_iH0401)
+        {
             if (e.Size < 4)
                 return false;
             std::memcpy(&v, e.data(), 4);
@@ -483,15 +513,17 @@ BOOL CHdrList::SetRecords(const CHdrSubList& items, int recId, int size)
     int c = CountRecords(recId);
     while (c > k && RemoveRecord(recId, 1))
         --c;
-    for (; c < k; ++c) {
+    for (; c < k; ++c)
+    {
         AddRecord(recId, size, nullptr, -1);
     }
-    for (int j = 1; j <= k; ++j) {
+    for (int j = 1; j <= k; ++j)
+    {
         sHdrEntry* e = FindEntry(recId, j);
         if (!e)
             return FALSE;
-        const size_t n = std::min<size_t>({size_t(size > 0 ? size : 0), size_t(e->Size),
-                                           size_t(items.GetLengthAt(j - 1))});
+        const size_t n =
+            std::min<size_t>({size_t(size > 0 ? size : 0), size_t(e->Size), size_t(items.GetLengthAt(j - 1))});
         std::memcpy(e->data(), items.GetAt(j - 1), n);
         RefreshCaches(recId, e->data(), e->Size);
     }
@@ -526,18 +558,21 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     const bool hasEvents = DbFindBlock(file, DB_BLOCK_OBS_EVENTS);
     const uint64_t fileLength = file.GetLength();
     const bool current = DbFindBlock(file, DB_BLOCK_HEADER);
-    if (!current && !DbFindBlock(file, DB_BLOCK_HEADER_OLD)) {
+    if (!current && !DbFindBlock(file, DB_BLOCK_HEADER_OLD))
+    {
         ReportLoadFailure(report, file, LoadFailure::NoHeaderRecords);
         return FALSE;
     }
     sDbBlockHeader header;
-    if (file.Read(&header, sizeof header) != sizeof header) {
+    if (file.Read(&header, sizeof header) != sizeof header)
+    {
         ReportLoadFailure(report, file, LoadFailure::NoHeaderRecords);
         return FALSE;
     }
     const uint64_t dataStart = file.GetPosition();
     const uint64_t dataEnd = dataStart + header.length;
-    if (dataEnd > fileLength) {
+    if (dataEnd > fileLength)
+    {
         // The block runs past the end of the file: the list cannot be trusted.
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
@@ -549,7 +584,8 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     // The read writes every byte of the block: no zero fill first.
     const size_t blockSize = size_t(header.length);
     const ScratchBlock block(blockSize);
-    if (header.length != 0 && file.Read(block.get(), header.length) != header.length) {
+    if (header.length != 0 && file.Read(block.get(), header.length) != header.length)
+    {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
@@ -567,13 +603,16 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         at += n;
     };
 
-    while (at + 4 <= end) {
+    while (at + 4 <= end)
+    {
         uint32_t size = 0;
         uint8_t flag = 0;
         int32_t recId = 0;
-        if (current) {
+        if (current)
+        {
             // Size, flag and id take 9 bytes; the link follows the payload.
-            if (remaining() < 9) {
+            if (remaining() < 9)
+            {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
@@ -581,14 +620,18 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
             take(&flag, 1);
             take(&recId, 4);
             const int catalogue = GetHdrRecordSize(recId);
-            if ((catalogue != 0 && uint32_t(catalogue) != size) || size > remaining()) {
+            if ((catalogue != 0 && uint32_t(catalogue) != size) || size > remaining())
+            {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
-        } else {
+        }
+        else
+        {
             take(&recId, 4);
             const int catalogue = GetHdrRecordSize(recId);
-            if (catalogue == 0 || uint32_t(catalogue) > remaining()) {
+            if (catalogue == 0 || uint32_t(catalogue) > remaining())
+            {
                 ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
                 return FALSE;
             }
@@ -607,7 +650,8 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         loaded.Push(std::move(e));
     }
 
-    if (!hasEvents) {
+    if (!hasEvents)
+    {
         for (auto& e : loaded.m_entries)
             e->Link = -1;
     }
@@ -625,9 +669,11 @@ BOOL CHdrList::Write(CFile& file, BOOL clearLinks)
         length += 13 + uint64_t(e->Size);
     if (length > UINT32_MAX)
         return FALSE;
-    try {
+    try
+    {
         const int64_t dataStart = DbBeginBlock(file);
-        for (auto& e : m_entries) {
+        for (auto& e : m_entries)
+        {
             file.Write(&e->Size, 4);
             file.Write(&e->Flag, 1);
             file.Write(&e->RecId, 4);
@@ -639,7 +685,9 @@ BOOL CHdrList::Write(CFile& file, BOOL clearLinks)
             file.Write(&e->Link, 4);
         }
         DbEndBlock(file, dataStart, int64_t(file.GetPosition()) - dataStart, DB_BLOCK_HEADER);
-    } catch (const CFileException&) {
+    }
+    catch (const CFileException&)
+    {
         return FALSE;
     }
     return TRUE;
@@ -650,7 +698,8 @@ BOOL CHdrList::CheckIntegrity(const char* path) const
     FILE* f = std::fopen(path, "w");
     bool clean = true;
     int index = 0;
-    for (const auto& e : m_entries) {
+    for (const auto& e : m_entries)
+    {
         ++index;
         if (e->RecId > 0 && e->Size != 0)
             continue;

@@ -29,13 +29,12 @@ class HdrPayload
 public:
     HdrPayload() = default;
     HdrPayload(std::unique_ptr<BYTE[]> p) noexcept : m_p(p.release()), m_owned(m_p != nullptr) {}
-    HdrPayload(HdrPayload&& o) noexcept
-        : m_p(std::exchange(o.m_p, nullptr)), m_owned(std::exchange(o.m_owned, false))
-    {
-    }
+    HdrPayload(HdrPayload&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)), m_owned(std::exchange(o.m_owned, false))
+    {}
     HdrPayload& operator=(HdrPayload&& o) noexcept
     {
-        if (this != &o) {
+        if (this != &o)
+        {
             Free();
             m_p = std::exchange(o.m_p, nullptr);
             m_owned = std::exchange(o.m_owned, false);
@@ -77,7 +76,8 @@ private:
 
 // One header record. Its RecId is fixed once the entry is in a list: the list
 // files the entry under that id.
-struct sHdrEntry {
+struct sHdrEntry
+{
     HdrPayload pData; // payload, Size bytes
     int32_t RecId = 0;
     uint32_t Size = 0;
@@ -93,7 +93,8 @@ struct sHdrEntry {
 // Ends an entry of a list: one carved from the list's arena is only destroyed
 // (its memory goes with the arena), any other is deleted. An entry from the
 // arena therefore never leaves its list.
-struct HdrEntryDelete {
+struct HdrEntryDelete
+{
     bool inArena = false;
     HdrEntryDelete() = default;
     explicit HdrEntryDelete(bool arena) noexcept : inArena(arena) {}
@@ -277,7 +278,8 @@ private:
 };
 
 // The image of one entry in a shared-memory block, followed by its payload.
-struct sHdrEntryIpcImage {
+struct sHdrEntryIpcImage
+{
     uint32_t payloadAddress; // meaningless to a reader; written as 0
     int32_t RecId;
     uint32_t Size;

@@ -20,7 +20,8 @@ BOOL CHdrList::WriteToIpc(CIpcBuffer& buffer, int block)
         throw std::length_error("header list too large for a shared-memory block");
     shared.ResizeBlock(index, uint32_t(total), true);
     BYTE* out = static_cast<BYTE*>(shared.GetBlockData(index));
-    for (const auto& e : m_entries) {
+    for (const auto& e : m_entries)
+    {
         sHdrEntryIpcImage image{};
         image.payloadAddress = 0; // a writer's address means nothing to a reader
         image.RecId = e->RecId;
@@ -51,7 +52,8 @@ BOOL CHdrList::ReadFromIpc(CIpcBuffer& buffer, int block)
     // it. The entries are gathered first and join the list only when all of
     // them are whole.
     CHdrList read;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         if (size - pos < sizeof(sHdrEntryIpcImage))
             return FALSE;
         sHdrEntryIpcImage image;
@@ -81,7 +83,8 @@ int CHdrSubList::WriteToIpc(CIpcBuffer& buffer, int block) const
 {
     const uint32_t recordSize = buffer.GetBuffer().GetRecordSize(uint32_t(block - 1));
     std::vector<BYTE> record(recordSize);
-    for (size_t i = 0; i < m_items.size(); ++i) {
+    for (size_t i = 0; i < m_items.size(); ++i)
+    {
         // The block's record size rules; a shorter copy is padded with zeros.
         std::fill(record.begin(), record.end(), BYTE(0));
         std::memcpy(record.data(), m_items[i].data(), std::min<size_t>(recordSize, m_items[i].size()));
@@ -102,7 +105,8 @@ int CHdrSubList::ReadFromIpc(CIpcBuffer& buffer, int block)
     // that size is made.
     if (n > 0 && uint64_t(s) > shared.GetBlockSize(index))
         throw std::out_of_range("record larger than its block");
-    for (uint32_t i = 1; i <= n; ++i) {
+    for (uint32_t i = 1; i <= n; ++i)
+    {
         std::vector<BYTE> copy(s, 0);
         if (buffer.ReadRecord(block, int(i), copy.data()) == 0)
             break;

@@ -10,12 +10,23 @@
 
 using namespace HdrWords;
 
-namespace {
+namespace
+{
 
-enum SystemType { kSinglebeam = 1, kUsbl = 2, kPrh = 3, kGnss = 12, kMultibeam = 20, kMultitransducer = 26,
-                  kSidescan = 27, kMagnetometer = 35 };
+enum SystemType
+{
+    kSinglebeam = 1,
+    kUsbl = 2,
+    kPrh = 3,
+    kGnss = 12,
+    kMultibeam = 20,
+    kMultitransducer = 26,
+    kSidescan = 27,
+    kMagnetometer = 35
+};
 
-struct Found {
+struct Found
+{
     sHdrEntry* entry = nullptr;
     void* payload() const { return entry ? entry->data() : nullptr; }
 };
@@ -28,13 +39,19 @@ void Report(const sHdrEntry* e, int* link, int* eventId, int event)
         *eventId = e ? event : 0;
 }
 
-bool Keys(const sHdrEntry& e, size_t at, int k1, int k2) { return IntIs(e, at, k1) && IntIs(e, at + 4, k2); }
+bool Keys(const sHdrEntry& e, size_t at, int k1, int k2)
+{
+    return IntIs(e, at, k1) && IntIs(e, at + 4, k2);
+}
 bool Keys3(const sHdrEntry& e, size_t at, const sSysDef& s)
 {
     return IntIs(e, at, s.headerKey1) && IntIs(e, at + 4, s.headerKey2) && IntIs(e, at + 8, s.headerKey3);
 }
 
-int Selector(const sHdrEntry& e) { return Int(e, offsetof(sHdrGnssPosition258Record, eventFormat)); }
+int Selector(const sHdrEntry& e)
+{
+    return Int(e, offsetof(sHdrGnssPosition258Record, eventFormat));
+}
 
 int Event258(const sHdrEntry& e)
 {
@@ -44,15 +61,22 @@ int Event258(const sHdrEntry& e)
     return s > 0 ? HdrId::GnssPosition_iE6282 : s < 0 ? HdrId::GnssPosition_iE620n : HdrId::GnssPosition_iE62nn;
 }
 
-const void* Payload(const sHdrEntry* e) { return e ? e->data() : nullptr; }
-void* Payload(sHdrEntry* e) { return e ? e->data() : nullptr; }
+const void* Payload(const sHdrEntry* e)
+{
+    return e ? e->data() : nullptr;
+}
+void* Payload(sHdrEntry* e)
+{
+    return e ? e->data() : nullptr;
+}
 
 // The first entry, in list order, of any of the ids that matches; as const as the list.
 template <class List>
 auto FirstAny(List& list, std::initializer_list<int> ids, bool (*match)(const sHdrEntry&, const void*), const void* ctx)
     -> decltype(list.GetAt(0))
 {
-    for (int i = 0; i < list.GetCount(); ++i) {
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
         auto* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
@@ -88,7 +112,8 @@ const void* ByIdWithLink(const CHdrList& list, int recId, int id, int* link)
 const void* GnssBySystemAndId(const CHdrList& list, int system, int id)
 {
     const int sys = Modulo10000(system);
-    for (int i = 0; i < list.GetCount(); ++i) {
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
         const sHdrEntry* e = list.GetAt(i);
         if (!e || !e->data())
             continue;
@@ -113,10 +138,10 @@ bool SubWord(const CHdrSubList& items, int i, size_t at, int32_t& v)
     return true;
 }
 
-template <class F>
-const BYTE* FirstInSubList(const CHdrSubList& items, F match)
+template <class F> const BYTE* FirstInSubList(const CHdrSubList& items, F match)
 {
-    for (int i = 0; i < items.GetCount(); ++i) {
+    for (int i = 0; i < items.GetCount(); ++i)
+    {
         auto word = [&](size_t at, int32_t value) {
             int32_t v;
             return SubWord(items, i, at, v) && v == value;
@@ -194,8 +219,10 @@ const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, in
                                  const void** system202, const void** system195)
 {
     const sHdrEntry *last202 = nullptr, *last195 = nullptr, *stop = nullptr;
-    if (system && system->type == kUsbl) {
-        for (int i = 0; i < list.GetCount() && !stop; ++i) {
+    if (system && system->type == kUsbl)
+    {
+        for (int i = 0; i < list.GetCount() && !stop; ++i)
+        {
             const sHdrEntry* e = list.GetAt(i);
             if (!e || !e->data() || (e->RecId != HdrId::UsblSystem_iH16n0 && e->RecId != HdrId::UsblSystem_iH16n1) ||
                 !Keys(*e, offsetof(sHdrUsblSystem202Record, key1), system->headerKey1, system->headerKey2))
@@ -209,7 +236,8 @@ const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, in
         *system202 = stop ? Payload(last202) : nullptr;
     if (system195)
         *system195 = stop ? Payload(last195) : nullptr;
-    if (!stop) {
+    if (!stop)
+    {
         if (recId)
             *recId = 0;
         Report(nullptr, link, eventId, 0);
@@ -241,13 +269,15 @@ const void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* rec
     return Payload(e);
 }
 
-namespace {
+namespace
+{
 
 const void* UsblSystemOf(const CHdrList& list, int recId, const sSysDef* system, int* link, int* eventId)
 {
     const sHdrEntry* e = nullptr;
     if (system && system->type == kUsbl)
-        e = FirstOf(list, recId, [&](const sHdrEntry& r) { return Keys(r, 0, system->headerKey1, system->headerKey2); });
+        e = FirstOf(list, recId,
+                    [&](const sHdrEntry& r) { return Keys(r, 0, system->headerKey1, system->headerKey2); });
     const sHdrEntry* ext = e ? UsblExtensionOf(list, Int(*e, offsetof(sHdrUsblSystem202Record, key1)),
                                                Int(*e, offsetof(sHdrUsblSystem202Record, key2)))
                              : nullptr;
@@ -261,7 +291,8 @@ const void* KeyedSystem(const CHdrList& list, const sSysDef* system, std::initia
 {
     const sHdrEntry* e = nullptr;
     if (system && std::find(types.begin(), types.end(), system->type) != types.end())
-        e = FirstOf(list, recId, [&](const sHdrEntry& r) { return Keys(r, 4, system->headerKey1, system->headerKey2); });
+        e = FirstOf(list, recId,
+                    [&](const sHdrEntry& r) { return Keys(r, 4, system->headerKey1, system->headerKey2); });
     const int s = e ? Selector(*e) : 0;
     Report(e, link, eventId, (nonZero ? s != 0 : s > 0) ? eventAbove : eventElse);
     return Payload(e);
@@ -397,8 +428,7 @@ const void* FindVariableNodeAt(const CHdrList& list, int system, float a, float 
 {
     const sHdrEntry* e = FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) {
         float x, y, z;
-        return IntIs(r, 28, system) && Read(r, 32, x) && Read(r, 36, y) && Read(r, 40, z) && x == a && y == b &&
-               z == c;
+        return IntIs(r, 28, system) && Read(r, 32, x) && Read(r, 36, y) && Read(r, 40, z) && x == a && y == b && z == c;
     });
     return e ? e->data() : nullptr;
 }
@@ -410,7 +440,10 @@ const void* FindObservationDetail(const CHdrList& list, int number)
 {
     return ByWord(list, HdrId::Observation_iH54nn, 4, number, false);
 }
-const void* FindGnssPosition(const CHdrList& list, int system, int id) { return GnssBySystemAndId(list, system, id); }
+const void* FindGnssPosition(const CHdrList& list, int system, int id)
+{
+    return GnssBySystemAndId(list, system, id);
+}
 const void* FindGnssPositionByKeys(const CHdrList& list, int system, int id)
 {
     return GnssBySystemAndId(list, system, id);
@@ -424,7 +457,8 @@ const void* FindGnssSystem(const CHdrList& list, int ellipsoidNumber)
     return ByWord(list, HdrId::GnssSystem, 16, ellipsoidNumber, false);
 }
 
-namespace {
+namespace
+{
 const void* Att(const CHdrList& list, int recId, int key, int key2)
 {
     const sHdrEntry* e = FirstOf(
@@ -462,7 +496,10 @@ const void* FindDredgingSystem(const CHdrList& list, int number)
 {
     return ByWord(list, HdrId::Dredging_iH9500, offsetof(sHdrDredgingSystemRecord, number), number, number == -1);
 }
-const void* FindFirstDredgingSystem(const CHdrList& list) { return FindDredgingSystem(list, -1); }
+const void* FindFirstDredgingSystem(const CHdrList& list)
+{
+    return FindDredgingSystem(list, -1);
+}
 const void* FindLatestDredgingSystem(const CHdrList& list)
 {
     const sHdrEntry* best = nullptr;
@@ -475,11 +512,10 @@ const void* FindLatestDredgingSystem(const CHdrList& list)
 }
 const void* FindDredgingItem(const CHdrList& list, int a, int b)
 {
-    const sHdrEntry* e =
-        FirstOf(list, HdrId::Dredging_iH9501, [&](const sHdrEntry& r) {
-            return IntIs(r, offsetof(sHdrDredgingItemRecord, systemNumber), a) &&
-                   IntIs(r, offsetof(sHdrDredgingItemRecord, key), b);
-        });
+    const sHdrEntry* e = FirstOf(list, HdrId::Dredging_iH9501, [&](const sHdrEntry& r) {
+        return IntIs(r, offsetof(sHdrDredgingItemRecord, systemNumber), a) &&
+               IntIs(r, offsetof(sHdrDredgingItemRecord, key), b);
+    });
     return e ? e->data() : nullptr;
 }
 const void* FindDredgeHead(const CHdrList& list, int number)
@@ -494,8 +530,14 @@ const void* FindDumping(const CHdrList& list, int number)
 {
     return ByWord(list, HdrId::Dredging_iH9512, 4, number, false);
 }
-const void* FindDumpingArea(const CHdrList& list, int number) { return ByWord(list, HdrId::Dumping, 4, number, false); }
-const void* FindControl(const CHdrList& list, int number) { return ByWord(list, HdrId::Control, 4, number, false); }
+const void* FindDumpingArea(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Dumping, 4, number, false);
+}
+const void* FindControl(const CHdrList& list, int number)
+{
+    return ByWord(list, HdrId::Control, 4, number, false);
+}
 
 void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links)
 {
@@ -509,7 +551,8 @@ void CollectDredgingLinks(const CHdrList& list, int key, CHdrSubList& links)
     });
 }
 
-namespace {
+namespace
+{
 const void* LikeByKeys(const CHdrList& list, int recId, const void* payload)
 {
     if (!payload)
@@ -520,7 +563,10 @@ const void* LikeByKeys(const CHdrList& list, int recId, const void* payload)
     return e ? e->data() : nullptr;
 }
 
-bool HoldsNode(const sHdrEntry& e, int number) { return IntIs(e, 0, number) || IntIs(e, 4, number); }
+bool HoldsNode(const sHdrEntry& e, int number)
+{
+    return IntIs(e, 0, number) || IntIs(e, 4, number);
+}
 
 const sHdrEntry* NthNodeLink(const CHdrList& list, int number, int n)
 {
@@ -549,8 +595,10 @@ BOOL IsNodeLinked(const CHdrList& list, int number, unsigned sides, const CHdrSu
     auto holds = [&](int32_t first, int32_t second) {
         return ((sides & 1u) && first == n) || ((sides & 2u) && second == n);
     };
-    if (links) {
-        for (int i = 0; i < links->GetCount(); ++i) {
+    if (links)
+    {
+        for (int i = 0; i < links->GetCount(); ++i)
+        {
             int32_t a, b;
             if (SubWord(*links, i, 0, a) && SubWord(*links, i, 4, b) && holds(a, b))
                 return TRUE;
@@ -574,7 +622,10 @@ int GetLinkedNode(const CHdrList& list, int number, int n)
     return IntIs(*e, 0, number) ? Int(*e, 4, -1) : Int(*e, 0, -1);
 }
 
-const void* FindNodeLink(const CHdrList& list, int number, int n) { return Payload(NthNodeLink(list, number, n)); }
+const void* FindNodeLink(const CHdrList& list, int number, int n)
+{
+    return Payload(NthNodeLink(list, number, n));
+}
 
 const BYTE* FindInSubListByFirst(const CHdrSubList& items, int value)
 {
@@ -592,11 +643,13 @@ const BYTE* FindInSubListByPair(const CHdrSubList& items, int a, int b)
 }
 const BYTE* FindInSubListByTriple(const CHdrSubList& items, int a, int b, int c)
 {
-    return FirstInSubList(items, [&](auto word) { return word(0, a) && word(4, b) && (c == -1 || word(8, Modulo10000(c))); });
+    return FirstInSubList(items,
+                          [&](auto word) { return word(0, a) && word(4, b) && (c == -1 || word(8, Modulo10000(c))); });
 }
 const BYTE* FindUsblInSubList(const CHdrSubList& items, int a, int b, int c)
 {
-    return FirstInSubList(items, [&](auto word) { return word(4, a) && word(8, b) && (c == -1 || word(12, Modulo10000(c))); });
+    return FirstInSubList(items,
+                          [&](auto word) { return word(4, a) && word(8, b) && (c == -1 || word(12, Modulo10000(c))); });
 }
 const BYTE* FindInSubListBySecond(const CHdrSubList& items, int value)
 {
@@ -635,17 +688,20 @@ double GetSystemValue(const CHdrList& list, int id, double defaultValue)
     using Mt = sHdrMultitransducerRecord;
     using Ss = sHdrSideScanRecord;
     if (const sHdrEntry* e = FirstOf(list, HdrId::Multibeam_iH8575,
-                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Mb, systemId), id); })) {
+                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Mb, systemId), id); }))
+    {
         float v;
         return Int(*e, offsetof(Mb, inSurveyUnits)) != 0 && Read(*e, offsetof(Mb, range), v) ? double(v) : defaultValue;
     }
     if (const sHdrEntry* e = FirstOf(list, HdrId::Multitransducer_iH9175,
-                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Mt, systemId), id); })) {
+                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Mt, systemId), id); }))
+    {
         double v;
         return Int(*e, offsetof(Mt, inSurveyUnits)) != 0 && Read(*e, offsetof(Mt, range), v) ? v : defaultValue;
     }
     if (const sHdrEntry* e = FirstOf(list, HdrId::SideScanSonar_iH9201,
-                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Ss, systemId), id); })) {
+                                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(Ss, systemId), id); }))
+    {
         float v;
         return Int(*e, offsetof(Ss, inSurveyUnits)) != 0 && Read(*e, offsetof(Ss, range), v) ? double(v) : defaultValue;
     }
@@ -690,8 +746,8 @@ std::string GetDriverSetting(const CHdrList& list, const std::string& name, int 
     return e ? Text(*e, 68, 84) : std::string();
 }
 
-void GetPpsAndWaterColumn(const CHdrList& list, int system, void* rec241, bool* found241, void* rec249,
-                          bool* found249, void* rec251, bool* found251)
+void GetPpsAndWaterColumn(const CHdrList& list, int system, void* rec241, bool* found241, void* rec249, bool* found249,
+                          void* rec251, bool* found251)
 {
     auto one = [&](int recId, size_t keyAt, size_t size, void* out, bool* found) {
         if (out)
@@ -707,7 +763,8 @@ void GetPpsAndWaterColumn(const CHdrList& list, int system, void* rec241, bool* 
     one(251, 8, 80, rec251, found251);
 }
 
-namespace {
+namespace
+{
 
 int CountWhere(const CHdrList& list, int recId, size_t at, int value)
 {
@@ -719,10 +776,9 @@ int CountWhere(const CHdrList& list, int recId, size_t at, int value)
 // Whether node number belongs to a variable node carried by object n.
 bool NodeOfObject(const CHdrList& list, int node, int n)
 {
-    const sHdrEntry* v =
-        FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) {
-            return IntIs(r, offsetof(sHdrVariableNodeRecord, number), Modulo10000(node));
-        });
+    const sHdrEntry* v = FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) {
+        return IntIs(r, offsetof(sHdrVariableNodeRecord, number), Modulo10000(node));
+    });
     return v && IntIs(*v, offsetof(sHdrVariableNodeRecord, objectNumber), n);
 }
 
@@ -747,7 +803,8 @@ void UpdateSummary(CHdrList& list)
     if (const sHdrEntry* e = list.FindEntry(HdrId::Summary, 1))
         CopyOut(*e, 0, &summary, sizeof summary);
     int32_t unit = 0;
-    if (const sHdrEntry* u = list.FindEntry(HdrId::SurveyUnit, 1)) {
+    if (const sHdrEntry* u = list.FindEntry(HdrId::SurveyUnit, 1))
+    {
         const double factor = HdrRecordView<sHdrSurveyUnitRecord>(*u)->metresPerUnit;
         unit = factor == GetConvToMeters(1) ? 0 : factor == GetConvToMeters(2) ? 1 : 25;
     }
@@ -768,7 +825,8 @@ void UpdateSummary(CHdrList& list)
 
 void UpdateObjectCounts(CHdrList& list)
 {
-    for (int id : {166, 267}) {
+    for (int id : {166, 267})
+    {
         Each(list, id, [&](sHdrEntry& e) {
             const int n = Int(e, 40, -1);
             // A singlebeam's first key is the number of the object carrying it.
@@ -827,12 +885,13 @@ void UpdateCorrectionSources(CHdrList& list)
             if (const sHdrEntry* fixed = FirstOf(list, HdrId::FixedNode_iH5000, [&](const sHdrEntry& r) {
                     return IntIs(r, offsetof(sHdrFixedNodeRecord, number), node);
                 }))
-                {
+            {
                 const HdrRecordView<sHdrFixedNodeRecord> rec(*fixed);
                 Write<int32_t>(corr, source, rec.Whole(rec->correctionSource));
             }
             Each(list, HdrId::Corrections_iH81n0, [&](sHdrEntry& src) {
-                if (IntIs(src, 4, group) && Int(src, 0) > 0) {
+                if (IntIs(src, 4, group) && Int(src, 0) > 0)
+                {
                     Write<int32_t>(corr, words, Int(src, 8));
                     Write<int32_t>(corr, words + 4, Int(src, 12));
                 }

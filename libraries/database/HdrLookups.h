@@ -94,8 +94,8 @@ std::string GetDriverSetting(const CHdrList& list, const std::string& name, int 
 
 // Copies the water-column (241), PPS time-tag (249) and PPS pulse (251) records of
 // a system; every given output is zeroed first and its flag tells whether one was found.
-void GetPpsAndWaterColumn(const CHdrList& list, int system, void* rec241, bool* found241, void* rec249,
-                          bool* found249, void* rec251, bool* found251);
+void GetPpsAndWaterColumn(const CHdrList& list, int system, void* rec241, bool* found241, void* rec249, bool* found249,
+                          void* rec251, bool* found251);
 
 // Derived counts kept in the summary, object, gun-array and correction records.
 void UpdateSummary(CHdrList& list);

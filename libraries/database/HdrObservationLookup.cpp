@@ -7,7 +7,8 @@
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/SysDefList.h"
 
-namespace {
+namespace
+{
 
 int32_t ObsLookupWord(const sHdrEntry* e, size_t index)
 {
@@ -27,7 +28,10 @@ bool In(int v, std::initializer_list<int> set)
     return false;
 }
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool InRange(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
 
 template <class Match> const sHdrEntry* FirstOf(const CHdrList* header, std::initializer_list<int> recIds, Match match)
 {
@@ -55,22 +59,27 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
 
     if (InRange(t, 1, 12) || In(t, {49, 51, 52, 56, 59, 61, 70, 77, 60, 97}) || InRange(t, 81, 88) ||
         InRange(t, 91, 95) || InRange(t, 99, 109))
-        return FirstOf(header, {HdrId::Observation_iH52nn}, [&](const sHdrEntry* e) { return ObsLookupWord(e, 1) == number; });
+        return FirstOf(header, {HdrId::Observation_iH52nn},
+                       [&](const sHdrEntry* e) { return ObsLookupWord(e, 1) == number; });
 
-    if (InRange(t, 20, 23)) {
+    if (InRange(t, 20, 23))
+    {
         const int prn = nodes ? nodes->GetSatellitePrn(obs->toNode) : -1;
         return FirstOf(header, {HdrId::Quality_iQ55nn},
                        [&](const sHdrEntry* e) { return ObsLookupWord(e, 0) == number && ObsLookupWord(e, 1) == prn; });
     }
-    if (t == 33) {
+    if (t == 33)
+    {
         const sNodeDef* from = nodes ? nodes->FindById(obs->fromNode) : nullptr;
         if (!from)
             return nullptr;
         const int prn = nodes->GetSatellitePrn(obs->toNode);
-        return FirstOf(header, {HdrId::DgpsSource_iQ65nn},
-                       [&](const sHdrEntry* e) { return ObsLookupWord(e, 0) == from->number && ObsLookupWord(e, 2) == prn; });
+        return FirstOf(header, {HdrId::DgpsSource_iQ65nn}, [&](const sHdrEntry* e) {
+            return ObsLookupWord(e, 0) == from->number && ObsLookupWord(e, 2) == prn;
+        });
     }
-    if (In(t, {30, 31, 32, 68, 69}) || InRange(t, 43, 45)) {
+    if (In(t, {30, 31, 32, 68, 69}) || InRange(t, 43, 45))
+    {
         const bool position = !InRange(t, 43, 45);
         const sNodeDef* node = nodes ? nodes->FindById(position ? obs->fromNode : obs->toNode) : nullptr;
         if (!node)
@@ -87,7 +96,8 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
         });
     }
 
-    struct BySystem {
+    struct BySystem
+    {
         int type;
         int recId;
         int word; // -1: the record's system from the system lookups
@@ -117,7 +127,8 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
         {112, HdrId::SubBottomProfiling_iQ9004, 1, false},
         {113, HdrId::Adcp_iH9900, 1, false},
     };
-    for (const BySystem& row : kTable) {
+    for (const BySystem& row : kTable)
+    {
         if (row.type != t)
             continue;
         if (t == 74 && number != 173)

@@ -20,13 +20,14 @@
 #include "libraries/database/HdrWords.h"
 
 // Record 24, the survey summary: counts kept for the survey's overview.
-struct sHdrSummaryRecord {
-    int32_t smallObjects;    // objects numbered 9 and below
-    int32_t largeObjects;    // objects numbered above 9
-    int32_t nodes;           // fixed nodes and object-carried variable nodes
+struct sHdrSummaryRecord
+{
+    int32_t smallObjects; // objects numbered 9 and below
+    int32_t largeObjects; // objects numbered above 9
+    int32_t nodes;        // fixed nodes and object-carried variable nodes
     int32_t ellipsoids;
-    int32_t offsetMode;       // 0: variable-node offsets are polar (range, bearing), else Cartesian
-    int32_t surveyUnit;       // 0 metres, 1 feet, 25 another unit
+    int32_t offsetMode; // 0: variable-node offsets are polar (range, bearing), else Cartesian
+    int32_t surveyUnit; // 0 metres, 1 feet, 25 another unit
     int32_t reserved;
 };
 static_assert(sizeof(sHdrSummaryRecord) == 28);
@@ -36,7 +37,8 @@ static_assert(offsetof(sHdrSummaryRecord, surveyUnit) == 20);
 // Record 65, a recorded observation. The name is read as a text of up to
 // kNameReadLength characters from its field, as stored files have always been
 // read; it ends at its terminator within the field.
-struct sHdrObservationRecord {
+struct sHdrObservationRecord
+{
     int32_t type;
     int32_t number;
     char name[20];
@@ -63,7 +65,8 @@ static_assert(offsetof(sHdrObservationRecord, label2) == 90);
 // Record 201, a variable node: a point on an object, given by its offsets from
 // the object's origin (polar or Cartesian, by the survey summary) and their
 // standard deviations. The name is read like the observation's.
-struct sHdrVariableNodeRecord {
+struct sHdrVariableNodeRecord
+{
     int32_t referencePoint; // the number of its object's reference point (record 197)
     int32_t number;
     char name[20];
@@ -84,7 +87,8 @@ static_assert(offsetof(sHdrVariableNodeRecord, sdZ) == 52);
 
 // Record 64, a variable node in the layout of older files: record 201 without
 // the standard deviations, its name shorter.
-struct sHdrVariableNode64Record {
+struct sHdrVariableNode64Record
+{
     int32_t referencePoint;
     int32_t number;
     char name[20];
@@ -101,7 +105,8 @@ static_assert(offsetof(sHdrVariableNode64Record, objectNumber) == offsetof(sHdrV
 static_assert(offsetof(sHdrVariableNode64Record, offsetZ) == offsetof(sHdrVariableNodeRecord, offsetZ));
 
 // Record 176, the line name and number.
-struct sHdrLineNameRecord {
+struct sHdrLineNameRecord
+{
     char name[81];
     uint8_t reserved81[3];
     int32_t lineNumber;
@@ -114,7 +119,8 @@ static_assert(offsetof(sHdrLineNameRecord, lineNumber) == 84);
 static_assert(offsetof(sHdrLineNameRecord, text) == 88);
 
 // Record 1, the line name in the layout of older files.
-struct sHdrLineName1Record {
+struct sHdrLineName1Record
+{
     char name[20];
     int32_t lineNumber;
     char text[32];
@@ -127,7 +133,8 @@ static_assert(offsetof(sHdrLineName1Record, lineNumber) == 20);
 static_assert(offsetof(sHdrLineName1Record, text) == 24);
 
 // Record 197, a reference point of an object.
-struct sHdrReferencePointRecord {
+struct sHdrReferencePointRecord
+{
     int32_t number;
     int32_t type; // 12: the reference point of a dredge
     int32_t word8;
@@ -144,7 +151,8 @@ static_assert(offsetof(sHdrReferencePointRecord, value12) == 12);
 static_assert(offsetof(sHdrReferencePointRecord, name) == 32);
 
 // Record 29, the oldest reference point layout.
-struct sHdrReferencePoint29Record {
+struct sHdrReferencePoint29Record
+{
     int32_t number;
     float value;
     char name[72];
@@ -153,7 +161,8 @@ static_assert(sizeof(sHdrReferencePoint29Record) == 80);
 static_assert(offsetof(sHdrReferencePoint29Record, name) == 8);
 
 // Record 182, the reference point layout between 29 and 197.
-struct sHdrReferencePoint182Record {
+struct sHdrReferencePoint182Record
+{
     int32_t number;
     int32_t type;
     int32_t reserved8;
@@ -165,14 +174,15 @@ static_assert(offsetof(sHdrReferencePoint182Record, value) == 12);
 static_assert(offsetof(sHdrReferencePoint182Record, name) == 16);
 
 // Record 68, the corrections of a recorded observation (by its number).
-struct sHdrObservationDetailRecord {
-    int32_t type;      // the observation's type, kept alike by the upgrade
+struct sHdrObservationDetailRecord
+{
+    int32_t type; // the observation's type, kept alike by the upgrade
     int32_t number;
-    double range;      // the lane's range value R
-    double laneValue;  // P, Q or the quadratic term, by the mode
-    int32_t unitType;  // -1 in older files, which the upgrade makes 25
-    int32_t mode;      // 0: P given, 1: Q given, 2: quadratic, else from the observation
-    double scale;      // 0 reads as 1
+    double range;     // the lane's range value R
+    double laneValue; // P, Q or the quadratic term, by the mode
+    int32_t unitType; // -1 in older files, which the upgrade makes 25
+    int32_t mode;     // 0: P given, 1: Q given, 2: quadratic, else from the observation
+    double scale;     // 0 reads as 1
     double correction1;
     double correction2;
     float stdDev;
@@ -189,7 +199,8 @@ static_assert(offsetof(sHdrObservationDetailRecord, stdDev) == 56);
 static_assert(offsetof(sHdrObservationDetailRecord, referenceCode) == 62);
 
 // Record 78, height aiding: the height of a node observed by a system.
-struct sHdrGnssHeightRecord {
+struct sHdrGnssHeightRecord
+{
     int32_t reserved0;
     int32_t referencePoint; // as the variable node's
     int32_t node;           // the node's number
@@ -206,7 +217,8 @@ static_assert(offsetof(sHdrGnssHeightRecord, systemId) == 12);
 static_assert(offsetof(sHdrGnssHeightRecord, nodeName) == 24);
 
 // Record 70, a node's correction for the observations of one system.
-struct sHdrNodeCorrectionRecord {
+struct sHdrNodeCorrectionRecord
+{
     int32_t reserved0;
     int32_t nodeNumber;
     int32_t systemId;
@@ -218,13 +230,15 @@ static_assert(sizeof(sHdrNodeCorrectionRecord) == 80);
 static_assert(offsetof(sHdrNodeCorrectionRecord, correction) == 16);
 
 // Record 139: the offset of GPS time from UTC, in seconds.
-struct sHdrLeapSecondsRecord {
+struct sHdrLeapSecondsRecord
+{
     float leapSeconds;
 };
 static_assert(sizeof(sHdrLeapSecondsRecord) == 4);
 
 // Record 153: the survey unit, its name and its length in metres.
-struct sHdrSurveyUnitRecord {
+struct sHdrSurveyUnitRecord
+{
     char name[40];
     double metresPerUnit;
 };
@@ -233,7 +247,8 @@ static_assert(offsetof(sHdrSurveyUnitRecord, metresPerUnit) == 40);
 
 // A geographic coordinate as the geodetic records store it: whole degrees,
 // whole minutes, seconds and the hemisphere letter ('N', 'S', 'E' or 'W').
-struct sHdrDmsCoordinate {
+struct sHdrDmsCoordinate
+{
     int32_t degrees;
     int32_t minutes;
     float seconds;
@@ -248,7 +263,8 @@ static_assert(offsetof(sHdrDmsCoordinate, hemisphere) == 12);
 // embed: a geoid model and a level model, each as a catalogue number or a file.
 // HeightModel.h builds and compares it; the layout names its fields for the
 // readers. Its number is the 0-based ellipsoid index of the record holding it.
-struct sHdrHeightModelRecord {
+struct sHdrHeightModelRecord
+{
     int32_t number;
     int32_t geoidReference;
     int32_t geoidModel;
@@ -279,7 +295,8 @@ static_assert(offsetof(sHdrHeightModelRecord, value2) == 560);
 // when the field lacks a terminator, so the name is read through
 // HdrRecordView::Text over the whole layout, not from the array alone, and
 // the field and the read are two views of the same bytes.
-struct sHdrFixedNodeRecord {
+struct sHdrFixedNodeRecord
+{
     int32_t number;
     char name[17];
     uint8_t reserved21[3];
@@ -317,7 +334,8 @@ static_assert(offsetof(sHdrFixedNodeRecord, unitCode) == 680);
 // the ellipsoid given by its 1-based number) and the accuracy of its
 // corrections. The name is read like the fixed node's, up to kNameReadLength
 // characters from its offset, over the fields that follow it.
-struct sHdrDgpsSourceRecord {
+struct sHdrDgpsSourceRecord
+{
     int32_t systemId;
     int32_t number;
     char name[12];
@@ -351,7 +369,8 @@ static_assert(offsetof(sHdrDgpsSourceRecord, label) == 88);
 
 // Record 73. Its first word is also the old height-model code (5 and above
 // give the model number plus 4).
-struct sHdrGnssPosition73Record {
+struct sHdrGnssPosition73Record
+{
     int32_t gnssSystem;
     int32_t key2;
     int32_t key3;
@@ -368,7 +387,8 @@ static_assert(offsetof(sHdrGnssPosition73Record, carried16) == 16);
 static_assert(offsetof(sHdrGnssPosition73Record, name) == 28);
 
 // Record 205: the antenna's standard deviations are in survey units.
-struct sHdrGnssPosition205Record {
+struct sHdrGnssPosition205Record
+{
     int32_t gnssSystem;
     int32_t key2;
     int32_t key3;
@@ -394,7 +414,8 @@ static_assert(offsetof(sHdrGnssPosition205Record, name) == 616);
 static_assert(offsetof(sHdrGnssPosition205Record, label) == 653);
 
 // Record 258: the standard deviations are in metres.
-struct sHdrGnssPosition258Record {
+struct sHdrGnssPosition258Record
+{
     int32_t eventFormat; // above 0: current events, 0: those of 205, below 0: those of 73
     int32_t systemId;    // the definition's system id, written when it finds this record
     int32_t gnssSystem;
@@ -433,7 +454,8 @@ static_assert(offsetof(sHdrGnssPosition258Record, label) == 669);
 // keys and the two names the operator gave it.
 
 // Record 128, a transponder of the older layout.
-struct sHdrUsbl128Record {
+struct sHdrUsbl128Record
+{
     int32_t key1;
     int32_t key2;
     int32_t otherNode; // the transponder's node number
@@ -449,7 +471,8 @@ static_assert(offsetof(sHdrUsbl128Record, label1) == 12);
 static_assert(offsetof(sHdrUsbl128Record, label2) == 23);
 
 // Record 260, a transponder: record 128 behind the event format selector.
-struct sHdrUsbl260Record {
+struct sHdrUsbl260Record
+{
     int32_t eventFormat; // above 0: the current recorded events
     int32_t key1;
     int32_t key2;
@@ -467,7 +490,8 @@ static_assert(offsetof(sHdrUsbl260Record, label1) == 16);
 static_assert(offsetof(sHdrUsbl260Record, label2) == 27);
 
 // Record 202, the vessel side of a USBL system.
-struct sHdrUsblSystem202Record {
+struct sHdrUsblSystem202Record
+{
     int32_t key1;
     int32_t key2;
     uint8_t reserved8[40];
@@ -480,12 +504,14 @@ static_assert(offsetof(sHdrUsblSystem202Record, vesselNode) == 48);
 // two ways: in mode 2 all three axes share the deviation at 24 and the word
 // at 16 is a whole number carried into the observations; otherwise it is the
 // X deviation.
-struct sHdrUsblSystem195Record {
+struct sHdrUsblSystem195Record
+{
     int32_t key1;
     int32_t key2;
     int32_t rovNode; // the node number on the transponder's side
     int32_t mode;
-    union {
+    union
+    {
         float stdDevX;
         int32_t modeValue;
     };
@@ -509,12 +535,13 @@ static_assert(offsetof(sHdrUsblSystem195Record, unitCode) == 60);
 static_assert(offsetof(sHdrUsblSystem195Record, layback) == 68);
 
 // Record 13, a datum and its ellipsoid, known by its 1-based number.
-struct sHdrEllipsoidRecord {
+struct sHdrEllipsoidRecord
+{
     int32_t number;
     char datumName[19];
     char ellipsoidName[25];
-    double semiMajorAxis;     // in the record's unit
-    double metresPerUnit;     // 1.0: the axis is in metres
+    double semiMajorAxis; // in the record's unit
+    double metresPerUnit; // 1.0: the axis is in metres
     double inverseFlattening;
 };
 static_assert(sizeof(sHdrEllipsoidRecord) == 72);
@@ -525,7 +552,8 @@ static_assert(offsetof(sHdrEllipsoidRecord, metresPerUnit) == 56);
 static_assert(offsetof(sHdrEllipsoidRecord, inverseFlattening) == 64);
 
 // Record 71, a GNSS system: the ellipsoid its positions are given on.
-struct sHdrGnssSystemRecord {
+struct sHdrGnssSystemRecord
+{
     int32_t gnssSystem;
     uint8_t reserved4[12];
     int32_t ellipsoidNumber;
@@ -538,14 +566,15 @@ static_assert(offsetof(sHdrGnssSystemRecord, ellipsoidNumber) == 16);
 // joins (in either order).
 
 // Record 206, the shift between two ellipsoids.
-struct sHdrDatumShiftRecord {
+struct sHdrDatumShiftRecord
+{
     int32_t fromEllipsoid;
     int32_t toEllipsoid;
     int32_t rotationConvention; // 1: the rotations apply with the opposite sign
     int32_t rotationUnit;       // 1: micro-radians, else arc-seconds
     int32_t flags16;            // bits 1 to 7 of the older layout's packed word
     int32_t flags20;            // bits 8 to 15 of it
-    int32_t kind; // 1, 2: translations and scale only; -1: small-angle rotations; else full rotations
+    int32_t kind;               // 1, 2: translations and scale only; -1: small-angle rotations; else full rotations
     int32_t reserved28;
     double translation[3]; // metres
     double rotation[3];    // in the rotation unit
@@ -561,7 +590,8 @@ static_assert(offsetof(sHdrDatumShiftRecord, scale) == 80);
 
 // Record 14, the shift in the layout of older files: the convention and two
 // further settings packed into one word, and no kind.
-struct sHdrDatumShift14Record {
+struct sHdrDatumShift14Record
+{
     int32_t fromEllipsoid;
     int32_t toEllipsoid;
     uint32_t packed; // bit 0: the rotation convention; bits 1 to 7 and 8 to 15: two settings
@@ -576,7 +606,8 @@ static_assert(offsetof(sHdrDatumShift14Record, translation) == 16);
 static_assert(offsetof(sHdrDatumShift14Record, scale) == 64);
 
 // Record 188, the accumulated translations of a shift.
-struct sHdrDatumShiftValuesRecord {
+struct sHdrDatumShiftValuesRecord
+{
     int32_t fromEllipsoid;
     int32_t toEllipsoid;
     int32_t mode; // 0: reverse, 1: accumulate
@@ -588,7 +619,8 @@ static_assert(offsetof(sHdrDatumShiftValuesRecord, translation) == 16);
 
 // Record 246, the epoch form of a shift: it opens with the first 32 bytes of
 // the shift record it was made from.
-struct sHdrDatumEpochRecord {
+struct sHdrDatumEpochRecord
+{
     int32_t fromEllipsoid;
     int32_t toEllipsoid;
     uint8_t shiftHead[24];
@@ -598,7 +630,8 @@ static_assert(sizeof(sHdrDatumEpochRecord) == 88);
 static_assert(offsetof(sHdrDatumEpochRecord, reserved32) == 32);
 
 // Record 247, the epoch a shift is evaluated at.
-struct sHdrDatumEpochValuesRecord {
+struct sHdrDatumEpochValuesRecord
+{
     int32_t fromEllipsoid;
     int32_t toEllipsoid;
     int32_t epochKind; // 2: the epoch is the current date
@@ -611,7 +644,8 @@ static_assert(offsetof(sHdrDatumEpochValuesRecord, epoch) == 32);
 
 // Record 228, the chart datum: the survey's two height models and the words
 // around them. Its third word is the record's key, -999 in a new record.
-struct sHdrChartDatumRecord {
+struct sHdrChartDatumRecord
+{
     int32_t head[4];
     sHdrHeightModelRecord heightModels[2];
     int32_t word1168;
@@ -626,7 +660,8 @@ static_assert(offsetof(sHdrChartDatumRecord, word1188) == 1188);
 
 // Record 203, the last older chart-datum layout: it already holds both
 // height models.
-struct sHdrChartDatum203Record {
+struct sHdrChartDatum203Record
+{
     int32_t words[2]; // the chart datum's words 1 and 2
     sHdrHeightModelRecord heightModels[2];
     int32_t word1160; // the chart datum's word at 1168
@@ -642,7 +677,8 @@ static_assert(offsetof(sHdrChartDatum203Record, word1160) == 1160);
 // 16-byte blocks and the three closing doubles are carried as they stand.
 
 // Record 19 as older files used it: two angles, three blocks, a double.
-struct sHdrLambertRecord {
+struct sHdrLambertRecord
+{
     sHdrDmsCoordinate angle1;
     sHdrDmsCoordinate angle2;
     uint8_t block32[16];
@@ -656,7 +692,8 @@ static_assert(offsetof(sHdrLambertRecord, block48) == 48);
 static_assert(offsetof(sHdrLambertRecord, parameters) == 64);
 
 // Record 20, the oblique Mercator projection.
-struct sHdrObliqueMercatorRecord {
+struct sHdrObliqueMercatorRecord
+{
     uint8_t block0[16];
     uint8_t block16[16];
     uint8_t reserved32[32];
@@ -670,7 +707,8 @@ static_assert(offsetof(sHdrObliqueMercatorRecord, angle2) == 72);
 static_assert(offsetof(sHdrObliqueMercatorRecord, parameters) == 80);
 
 // Record 21, the tangent-plane projection.
-struct sHdrTangentPlaneRecord {
+struct sHdrTangentPlaneRecord
+{
     uint8_t block0[16];
     uint8_t block16[16];
     double angle1; // decimal degrees times 1000
@@ -687,13 +725,14 @@ static_assert(offsetof(sHdrTangentPlaneRecord, parameters) == 48);
 // number, which the upgrade of old files replaces by a reference point's.
 
 // Record 207, a dredging system.
-struct sHdrDredgingSystemRecord {
+struct sHdrDredgingSystemRecord
+{
     int32_t number;
-    int32_t upgraded;   // 0 in files from before the reference points
-    int32_t firstNode;  // variable node numbers of the dredge
+    int32_t upgraded;  // 0 in files from before the reference points
+    int32_t firstNode; // variable node numbers of the dredge
     int32_t secondNode;
     uint8_t reserved16[28];
-    int32_t sequence;   // the newest system has the highest; above 0, the items' nodes count too
+    int32_t sequence; // the newest system has the highest; above 0, the items' nodes count too
     uint8_t reserved48[504];
 };
 static_assert(sizeof(sHdrDredgingSystemRecord) == 552);
@@ -703,7 +742,8 @@ static_assert(offsetof(sHdrDredgingSystemRecord, secondNode) == 12);
 static_assert(offsetof(sHdrDredgingSystemRecord, sequence) == 44);
 
 // Record 208, a dredge head.
-struct sHdrDredgeHeadRecord {
+struct sHdrDredgeHeadRecord
+{
     int32_t reserved0;
     int32_t owner; // the dredging system's number, or its reference point's
     uint8_t reserved8[20];
@@ -715,7 +755,8 @@ static_assert(offsetof(sHdrDredgeHeadRecord, owner) == 4);
 static_assert(offsetof(sHdrDredgeHeadRecord, name) == 28);
 
 // Record 210, a dredging link.
-struct sHdrDredgingLinkRecord {
+struct sHdrDredgingLinkRecord
+{
     int32_t reserved0;
     int32_t owner; // as the dredge head's
     uint8_t reserved8[56];
@@ -723,7 +764,8 @@ struct sHdrDredgingLinkRecord {
 static_assert(sizeof(sHdrDredgingLinkRecord) == 64);
 
 // Record 217, a dredging item: a node of a dredging system.
-struct sHdrDredgingItemRecord {
+struct sHdrDredgingItemRecord
+{
     int32_t reserved0;
     int32_t key;
     int32_t systemNumber;
@@ -737,7 +779,8 @@ static_assert(offsetof(sHdrDredgingItemRecord, node) == 12);
 
 // Records 162 and 213, a squat model of a vessel (by its object number): the
 // same layout, the older one with another numbering of the method.
-struct sHdrSquatModelRecord {
+struct sHdrSquatModelRecord
+{
     int32_t number;
     uint8_t settings[24];
     int32_t method;
@@ -746,7 +789,8 @@ static_assert(sizeof(sHdrSquatModelRecord) == 32);
 static_assert(offsetof(sHdrSquatModelRecord, method) == 28);
 
 // Record 163, a squat table in the layout of older files.
-struct sHdrSquatTable163Record {
+struct sHdrSquatTable163Record
+{
     int32_t number;
     int32_t reserved4;
     uint8_t table[16];
@@ -755,7 +799,8 @@ static_assert(sizeof(sHdrSquatTable163Record) == 24);
 static_assert(offsetof(sHdrSquatTable163Record, table) == 8);
 
 // Record 214, a squat table.
-struct sHdrSquatTableRecord {
+struct sHdrSquatTableRecord
+{
     int32_t number;
     int32_t reserved4;
     uint8_t table[16];
@@ -770,7 +815,8 @@ static_assert(offsetof(sHdrSquatTableRecord, word40) == 40);
 // Record 193, the head of a sound-velocity profile kept with the survey: one
 // per stored profile, its samples following as records 194 with the same
 // number. Older files kept it as record 35, whose first 76 bytes are the same.
-struct sHdrSoundVelocityRecord {
+struct sHdrSoundVelocityRecord
+{
     int32_t number;
     int32_t year;
     int32_t month;
@@ -814,7 +860,8 @@ static_assert(std::is_trivially_copyable_v<sHdrSoundVelocityRecord>);
 
 // Record 35, record 193 in the layout of older files: one setting number
 // where record 193 has two, and a longer name field.
-struct sHdrSoundVelocity35Record {
+struct sHdrSoundVelocity35Record
+{
     uint8_t head[76]; // as record 193's first 76 bytes
     int32_t number;   // below 1 or 1 and more: it goes to one of 193's first two numbers
     char name[32];
@@ -827,7 +874,8 @@ static_assert(offsetof(sHdrSoundVelocity35Record, name) == 80);
 static_assert(offsetof(sHdrSoundVelocity35Record, number) == offsetof(sHdrSoundVelocityRecord, numbers));
 
 // Record 194, one sample of a stored profile; columns absent from the profile are 0.
-struct sHdrSoundVelocitySampleRecord {
+struct sHdrSoundVelocitySampleRecord
+{
     int32_t number; // of its record 193
     float depth;
     float velocity;
@@ -849,7 +897,8 @@ static_assert(std::is_trivially_copyable_v<sHdrSoundVelocitySampleRecord>);
 
 // Record 36, record 194 in the layout of older files: its first five words.
 // The conversion repeats the fifth word in the sixth.
-struct sHdrSoundVelocitySample36Record {
+struct sHdrSoundVelocitySample36Record
+{
     int32_t words[5];
 };
 static_assert(sizeof(sHdrSoundVelocitySample36Record) == 20);
@@ -857,7 +906,8 @@ static_assert(sizeof(sHdrSoundVelocitySample36Record) == 20);
 // Records 238 (raw data) and 254 (eventing): a system known by its number,
 // behind the event format selector. Older files kept only the number, as
 // records 157 and 177.
-struct sHdrNumberedSystemRecord {
+struct sHdrNumberedSystemRecord
+{
     int32_t eventFormat;
     int32_t number;
     uint8_t reserved8[80];
@@ -865,14 +915,16 @@ struct sHdrNumberedSystemRecord {
 static_assert(sizeof(sHdrNumberedSystemRecord) == 88);
 static_assert(offsetof(sHdrNumberedSystemRecord, number) == 4);
 
-struct sHdrSystemNumberRecord {
+struct sHdrSystemNumberRecord
+{
     int32_t number;
 };
 static_assert(sizeof(sHdrSystemNumberRecord) == 4);
 
 // Record 257, a sub-bottom profiler in the layout of older files, and 265, the
 // current one; a 265 has its channel record 266 beside it.
-struct sHdrSubBottom257Record {
+struct sHdrSubBottom257Record
+{
     int32_t eventFormat;
     int32_t number;
     int32_t word8;
@@ -882,7 +934,8 @@ struct sHdrSubBottom257Record {
 static_assert(sizeof(sHdrSubBottom257Record) == 96);
 static_assert(offsetof(sHdrSubBottom257Record, node) == 12);
 
-struct sHdrSubBottomRecord {
+struct sHdrSubBottomRecord
+{
     int32_t eventFormat;
     int32_t number;
     int32_t word8;
@@ -893,7 +946,8 @@ static_assert(sizeof(sHdrSubBottomRecord) == 96);
 static_assert(offsetof(sHdrSubBottomRecord, word12) == 12);
 
 // Record 266, the transducer of a sub-bottom profiler.
-struct sHdrSubBottomChannelRecord {
+struct sHdrSubBottomChannelRecord
+{
     int32_t node;   // the transducer's node number
     int32_t number; // the profiler's
     uint8_t reserved8[16];
@@ -902,7 +956,8 @@ static_assert(sizeof(sHdrSubBottomChannelRecord) == 24);
 static_assert(offsetof(sHdrSubBottomChannelRecord, number) == 4);
 
 // Record 129, a quality record: two words.
-struct sHdrQualityRecord {
+struct sHdrQualityRecord
+{
     int32_t first;
     int32_t second; // 33: the record that the upgrade moves to the end with 1
 };
@@ -910,7 +965,8 @@ static_assert(sizeof(sHdrQualityRecord) == 8);
 
 // Record 219, a singlebeam echosounder (or a magnetometer): its system's two
 // keys, the transducer's node and how its soundings are scaled.
-struct sHdrSinglebeamRecord {
+struct sHdrSinglebeamRecord
+{
     int32_t eventFormat;
     int32_t key1;
     int32_t key2;
@@ -938,7 +994,8 @@ static_assert(offsetof(sHdrSinglebeamRecord, label) == 64);
 static_assert(offsetof(sHdrSinglebeamRecord, scaleFixed) == 192);
 
 // Record 220, a multibeam echosounder.
-struct sHdrMultibeamRecord {
+struct sHdrMultibeamRecord
+{
     int32_t eventFormat; // not 0: the current recorded events
     int32_t systemId;
     int32_t valueP;
@@ -962,7 +1019,8 @@ static_assert(offsetof(sHdrMultibeamRecord, inSurveyUnits) == 76);
 static_assert(offsetof(sHdrMultibeamRecord, range) == 80);
 
 // Record 221, a multi-transducer echosounder, and 171, one of its transducers.
-struct sHdrMultitransducerRecord {
+struct sHdrMultitransducerRecord
+{
     int32_t eventFormat; // not 0: the current recorded events
     int32_t systemId;
     int32_t objectNumber;
@@ -976,7 +1034,8 @@ static_assert(offsetof(sHdrMultitransducerRecord, objectNumber) == 8);
 static_assert(offsetof(sHdrMultitransducerRecord, inSurveyUnits) == 68);
 static_assert(offsetof(sHdrMultitransducerRecord, range) == 72);
 
-struct sHdrTransducerRecord {
+struct sHdrTransducerRecord
+{
     int32_t systemId;
     int32_t node; // the transducer's node number
     uint8_t reserved8[24];
@@ -984,7 +1043,8 @@ struct sHdrTransducerRecord {
 static_assert(sizeof(sHdrTransducerRecord) == 32);
 
 // Record 173, a side-scan sonar, and 174, its towfish node.
-struct sHdrSideScanRecord {
+struct sHdrSideScanRecord
+{
     int32_t systemId;
     int32_t reserved4;
     int32_t inSurveyUnits; // not 0: unit code 25
@@ -999,7 +1059,8 @@ static_assert(sizeof(sHdrSideScanRecord) == 40);
 static_assert(offsetof(sHdrSideScanRecord, range) == 12);
 static_assert(offsetof(sHdrSideScanRecord, valueP) == 32);
 
-struct sHdrSideScanNodeRecord {
+struct sHdrSideScanNodeRecord
+{
     int32_t node;
     int32_t systemId;
     uint8_t reserved8[44];
@@ -1007,7 +1068,8 @@ struct sHdrSideScanNodeRecord {
 static_assert(sizeof(sHdrSideScanNodeRecord) == 52);
 
 // Record 185, a target source (AIS or ARPA).
-struct sHdrTargetRecord {
+struct sHdrTargetRecord
+{
     int32_t systemId;
     int32_t reserved4;
     int32_t node; // the radar's node number (ARPA)
@@ -1020,7 +1082,8 @@ static_assert(offsetof(sHdrTargetRecord, valueQ) == 16);
 
 // A double stored at an offset that is not a multiple of 8. It is kept as
 // bytes so that the layout keeps its offsets without packing, and read by copy.
-struct sHdrUnalignedDouble {
+struct sHdrUnalignedDouble
+{
     uint8_t bytes[8];
 
     double Value() const
@@ -1035,18 +1098,19 @@ static_assert(sizeof(sHdrUnalignedDouble) == 8 && alignof(sHdrUnalignedDouble) =
 // Record 226, a pitch, roll and heave sensor: its system's keys (the first the
 // number of the object carrying it), its node, and for each of pitch, roll and
 // heave a sign, a unit, a scale, a correction and two deviations.
-struct sHdrPrhSensorRecord {
+struct sHdrPrhSensorRecord
+{
     int32_t eventFormat;
     int32_t key1;
     int32_t key2;
-    int32_t node;       // above 0: the sensor's node number, else the object's origin
-    int32_t invert[3];  // 1: the value's sign is turned
+    int32_t node;      // above 0: the sensor's node number, else the object's origin
+    int32_t invert[3]; // 1: the value's sign is turned
     int32_t referenceCode;
-    int32_t angleUnit;  // 9: degrees scaled by angleScale
-    int32_t heaveUnit;  // 9: metres scaled by heaveScale
+    int32_t angleUnit; // 9: degrees scaled by angleScale
+    int32_t heaveUnit; // 9: metres scaled by heaveScale
     double angleScale;
     double heaveScale;
-    float valueQ;       // 0 or below reads as 20
+    float valueQ; // 0 or below reads as 20
     int32_t valueP;
     uint8_t reserved64[8];
     char name[22];
@@ -1080,7 +1144,8 @@ static_assert(offsetof(sHdrPrhSensorRecord, stdDevA) == 208);
 static_assert(offsetof(sHdrPrhSensorRecord, valueR) == 220);
 
 // Record 12, the magnetic variation applied to magnetic bearings.
-struct sHdrMagneticVariationRecord {
+struct sHdrMagneticVariationRecord
+{
     uint8_t reserved0[56];
     float variation; // degrees, added to the correction of magnetic bearings
     uint8_t reserved60[4];
@@ -1089,7 +1154,8 @@ static_assert(sizeof(sHdrMagneticVariationRecord) == 64);
 static_assert(offsetof(sHdrMagneticVariationRecord, variation) == 56);
 
 // Record 159, the counter of system ids given out.
-struct sHdrLastIdRecord {
+struct sHdrLastIdRecord
+{
     int32_t reserved0[3];
     int32_t lastSystemId;
 };
@@ -1097,7 +1163,8 @@ static_assert(sizeof(sHdrLastIdRecord) == 16);
 static_assert(offsetof(sHdrLastIdRecord, lastSystemId) == 12);
 
 // Record 230, a link between two nodes.
-struct sHdrNodeLinkRecord {
+struct sHdrNodeLinkRecord
+{
     int32_t node1; // node numbers of its two sides
     int32_t node2;
     uint8_t reserved8[104];
@@ -1108,10 +1175,12 @@ static_assert(offsetof(sHdrNodeLinkRecord, node2) == 4);
 // Record 231, a control input. Its word at 8 is read two ways: the input is
 // used when the word is 1, and its observation's unit-code field takes the
 // word's bits.
-struct sHdrControlRecord {
+struct sHdrControlRecord
+{
     int32_t reserved0;
     int32_t systemId;
-    union {
+    union
+    {
         int32_t active;
         float unit;
     };
@@ -1120,7 +1189,8 @@ static_assert(sizeof(sHdrControlRecord) == 12);
 static_assert(offsetof(sHdrControlRecord, active) == 8);
 
 // Record 234, a raw-data recorder of a singlebeam system (by its two keys).
-struct sHdrRawDataRecord {
+struct sHdrRawDataRecord
+{
     int32_t eventFormat;
     int32_t key1;
     int32_t key2;
@@ -1129,7 +1199,8 @@ struct sHdrRawDataRecord {
 static_assert(sizeof(sHdrRawDataRecord) == 176);
 
 // Record 249, a PPS time tag, and 251, a PPS pulse.
-struct sHdrPpsTimetagRecord {
+struct sHdrPpsTimetagRecord
+{
     int32_t eventFormat;
     int32_t systemId;
     int32_t reserved8;
@@ -1141,7 +1212,8 @@ static_assert(sizeof(sHdrPpsTimetagRecord) == 80);
 static_assert(offsetof(sHdrPpsTimetagRecord, unitCode) == 12);
 static_assert(offsetof(sHdrPpsTimetagRecord, valueP) == 16);
 
-struct sHdrPpsPulseRecord {
+struct sHdrPpsPulseRecord
+{
     int32_t eventFormat;
     int32_t systemId;
     uint8_t reserved8[72];
@@ -1149,7 +1221,8 @@ struct sHdrPpsPulseRecord {
 static_assert(sizeof(sHdrPpsPulseRecord) == 80);
 
 // Record 262, an ADCP.
-struct sHdrAdcpRecord {
+struct sHdrAdcpRecord
+{
     int32_t eventFormat;
     int32_t systemId;
     int32_t reserved8;
@@ -1168,14 +1241,15 @@ static_assert(offsetof(sHdrAdcpRecord, label) == 32);
 
 // Record 140, the correction sources of a system: the ids of its bearing,
 // rate and range observations, and where their corrections come from.
-struct sHdrCorrectionsRecord {
+struct sHdrCorrectionsRecord
+{
     int32_t systemId;
     int32_t bearingObservation; // type 11
     int32_t rateObservation;    // type 49
     int32_t rangeObservation;   // type 1
     int32_t fixedNodeSource;    // the source word of the fixed node observed
     uint8_t reserved20[12];
-    int32_t sourceWords[2];     // from the matching record 141
+    int32_t sourceWords[2]; // from the matching record 141
 };
 static_assert(sizeof(sHdrCorrectionsRecord) == 40);
 static_assert(offsetof(sHdrCorrectionsRecord, rangeObservation) == 12);
@@ -1185,7 +1259,8 @@ static_assert(offsetof(sHdrCorrectionsRecord, sourceWords) == 32);
 // Record 233, the meta data of the run that made the survey: two numbers,
 // four times, two texts, the program's release version and the operating
 // system's version block.
-struct sHdrMetaDataRecord {
+struct sHdrMetaDataRecord
+{
     int32_t reserved0;
     int32_t number4;
     int32_t number8;
@@ -1220,7 +1295,8 @@ static_assert(offsetof(sHdrMetaDataRecord, osVersion) == 868);
 // count and the points (28 bytes each, opaque here). The older records have
 // room for 100 points, the newer for 1000; the point count's place is what
 // tells the kinds apart.
-struct sHdrObjectHead {
+struct sHdrObjectHead
+{
     int32_t number;
     char name[36];
     int32_t objectNumber;
@@ -1235,7 +1311,8 @@ inline constexpr size_t kHdrOutlinePointSize = 28;
 
 // WordsAfterNumber: the carried words between the object's number and the
 // point count; Capacity: the points the record has room for.
-template <size_t WordsAfterNumber, size_t Capacity> struct sHdrOutlineRecord {
+template <size_t WordsAfterNumber, size_t Capacity> struct sHdrOutlineRecord
+{
     sHdrObjectHead head;
     int32_t words[WordsAfterNumber];
     int32_t pointCount; // may be stored beyond the room; readers bound it
@@ -1274,7 +1351,8 @@ static_assert(offsetof(sHdrTowedBuoyRecord, points) == 64);
 
 // Record 267, the compact object: the object record's head and words without
 // the point count; the outline lives in the object's shape blob.
-struct sHdrCompactObjectRecord {
+struct sHdrCompactObjectRecord
+{
     sHdrObjectHead head;
     int32_t words[8];
 };
@@ -1284,7 +1362,8 @@ static_assert(sizeof(sHdrCompactObjectRecord) == offsetof(sHdrObjectRecord, poin
 
 // Record 229, a pipe bundle: its number opens the record and serves as the
 // object's number; the name as in the object records.
-struct sHdrPipeBundleRecord {
+struct sHdrPipeBundleRecord
+{
     int32_t number;
     char name[36];
     uint8_t reserved40[48];
@@ -1310,8 +1389,7 @@ template <class T> class HdrRecordView
 public:
     static_assert(std::is_trivially_copyable_v<T>);
 
-    explicit HdrRecordView(const sHdrEntry& e)
-        : m_stored(e.data() ? std::min<size_t>(e.Size, sizeof(T)) : 0)
+    explicit HdrRecordView(const sHdrEntry& e) : m_stored(e.data() ? std::min<size_t>(e.Size, sizeof(T)) : 0)
     {
         HdrWords::CopyOut(e, 0, &m_record, sizeof(T));
     }

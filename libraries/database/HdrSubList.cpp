@@ -10,7 +10,10 @@ CHdrSubList::CHdrSubList(const std::vector<const void*>& payloads, int length)
         AddTail(p, length);
 }
 
-CHdrSubList::CHdrSubList(int recId, const CHdrList& header, int length) { Fill(recId, header, length); }
+CHdrSubList::CHdrSubList(int recId, const CHdrList& header, int length)
+{
+    Fill(recId, header, length);
+}
 
 CHdrSubList::CHdrSubList(int recIdA, int recIdB, const CHdrList& header, int length)
 {
@@ -25,12 +28,16 @@ void CHdrSubList::AddTail(const void* payload, int length)
     m_items.push_back(std::move(copy));
 }
 
-void CHdrSubList::Fill(int recId, const CHdrList& header, int length) { Fill(recId, recId, header, length); }
+void CHdrSubList::Fill(int recId, const CHdrList& header, int length)
+{
+    Fill(recId, recId, header, length);
+}
 
 void CHdrSubList::Fill(int recIdA, int recIdB, const CHdrList& header, int length)
 {
     RemoveAll();
-    for (const sHdrEntry* e : header.Entries()) {
+    for (const sHdrEntry* e : header.Entries())
+    {
         if (e->RecId != recIdA && e->RecId != recIdB)
             continue;
         // A payload shorter than the length asked for is copied as far as it goes.

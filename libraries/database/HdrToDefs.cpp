@@ -26,7 +26,8 @@
 #include "libraries/util/LatLonText.h"
 #include "platform/suite/UnitLibrary.h"
 
-namespace {
+namespace
+{
 
 using Recs = std::vector<sHdrEntry*>;
 
@@ -49,7 +50,10 @@ template <size_t N> void Put(char (&field)[N], const std::string& text)
     std::memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
 
-double UnitScale(int unitCode) { return GetUnitKindFactor(unitCode); }
+double UnitScale(int unitCode)
+{
+    return GetUnitKindFactor(unitCode);
+}
 
 // Every observation starts from the same defaults before its fields are set.
 void InitObservation(sObsDef* o, int type, int unitCode)
@@ -76,10 +80,14 @@ bool IsNumberType(int t)
            t == 77 || (t >= 81 && t <= 88) || (t >= 91 && t <= 95) || t == 97 || (t >= 99 && t <= 109);
 }
 
-bool IsGpsType(int t) { return t >= 20 && t <= 23; }
+bool IsGpsType(int t)
+{
+    return t >= 20 && t <= 23;
+}
 
 // The working state of one conversion.
-struct Conversion {
+struct Conversion
+{
     CNodeDefList& nodes;
     CObsDefList& obs;
     CObjDefList& objects;
@@ -109,7 +117,8 @@ struct Conversion {
 
     int NewSystemId()
     {
-        if (sHdrEntry* counter = header.FindEntry(HdrId::LastId_iQ1004, 1)) {
+        if (sHdrEntry* counter = header.FindEntry(HdrId::LastId_iQ1004, 1))
+        {
             constexpr size_t at = offsetof(sHdrLastIdRecord, lastSystemId);
             int32_t v = HdrWords::Int(*counter, at) + 1;
             if (HdrWords::Write(*counter, at, v))
@@ -121,7 +130,8 @@ struct Conversion {
 
 void MakeFixedNodes(Conversion& c)
 {
-    for (sHdrEntry* r : Records(c.header, HdrId::FixedNode_iH5000)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::FixedNode_iH5000))
+    {
         auto n = CNodeDefList::NewRecord();
         MakeFixedNode(*r, n.get());
         c.nodeOfNumber[n->number] = n->id;
@@ -133,11 +143,13 @@ void MakeVariableNodes(Conversion& c)
 {
     const sHdrEntry* summary = c.header.FindEntry(HdrId::Summary, 1);
     bool polar = false;
-    if (summary) {
+    if (summary)
+    {
         const HdrRecordView<sHdrSummaryRecord> view(*summary);
         polar = view.Stored(offsetof(sHdrSummaryRecord, offsetMode), 4) && view->offsetMode == 0;
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::VariableNode_iH51n0)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::VariableNode_iH51n0))
+    {
         auto n = CNodeDefList::NewRecord();
         MakeVariableNode(*r, n.get(), polar);
         c.nodeOfNumber[n->number] = n->id;
@@ -153,7 +165,8 @@ void MakeRecordObservations(Conversion& c)
     for (sHdrEntry* r : records65)
         gps = gps || IsGpsType(HdrRecordView<sHdrObservationRecord>(*r)->type);
     if (gps)
-        for (int prn = 1; prn <= 32; ++prn) {
+        for (int prn = 1; prn <= 32; ++prn)
+        {
             auto n = CNodeDefList::NewRecord();
             MakeSatelliteNode(n.get(), prn);
             c.nodes.Adopt(std::move(n));
@@ -161,28 +174,34 @@ void MakeRecordObservations(Conversion& c)
 
     const sHdrEntry* geo = c.header.FindEntry(HdrId::MagneticVariation_iH0101, 1);
     float variation = 0.0f;
-    if (geo) {
+    if (geo)
+    {
         const HdrRecordView<sHdrMagneticVariationRecord> rec(*geo);
         variation = rec.Whole(rec->variation);
     }
-    for (sHdrEntry* r : records65) {
+    for (sHdrEntry* r : records65)
+    {
         const HdrRecordView<sHdrObservationRecord> rec(*r);
         const int type = rec->type;
         const int count = IsNumberType(type) ? 1 : IsGpsType(type) ? 32 : 0;
-        for (int running = 1; running <= count; ++running) {
+        for (int running = 1; running <= count; ++running)
+        {
             auto o = CObsDefList::NewRecord();
             MakeObservationFromRecord(*r, o.get(), running);
             ApplyCorrectionRecord(*r, o.get(), c.header);
             if (type == 10 && geo)
                 o->correction1 += variation;
             o->fromNode = c.Mapped(rec->fromNode);
-            if (IsGpsType(type)) {
+            if (IsGpsType(type))
+            {
                 o->toNode = 50000 + running;
                 char name[sizeof o->name];
-                std::snprintf(name, sizeof name, "%s PRN %2d",
-                              GetObservationTypeName(type, FALSE, 0).GetString(), running);
+                std::snprintf(name, sizeof name, "%s PRN %2d", GetObservationTypeName(type, FALSE, 0).GetString(),
+                              running);
                 Put(o->name, name);
-            } else {
+            }
+            else
+            {
                 if (rec->toNode >= 1)
                     o->toNode = c.Mapped(rec->toNode);
                 else if (rec->otherNode >= 1)
@@ -199,7 +218,8 @@ void MakeRecordObservations(Conversion& c)
 
 // What the position observations take from a GNSS position record, whatever
 // its layout.
-struct GnssPositionFields {
+struct GnssPositionFields
+{
     int gnssSystem = 0, key2 = 0, key3 = 0;
     std::string label; // empty when the layout has none or it was not given
     int ellipsoid = 0; // 0-based
@@ -218,17 +238,21 @@ void MakePositionObservations(Conversion& c)
 {
     int recId = HdrId::GnssPosition_iH6282;
     Recs recs = Records(c.header, HdrId::GnssPosition_iH6282);
-    if (recs.empty()) {
+    if (recs.empty())
+    {
         recId = HdrId::GnssPosition_iH62nn;
         recs = Records(c.header, HdrId::GnssPosition_iH62nn);
     }
-    if (recs.empty()) {
+    if (recs.empty())
+    {
         recId = HdrId::GnssPosition_iH620n;
         recs = Records(c.header, HdrId::GnssPosition_iH620n);
     }
-    for (sHdrEntry* r : recs) {
+    for (sHdrEntry* r : recs)
+    {
         GnssPositionFields f;
-        if (recId == HdrId::GnssPosition_iH6282) {
+        if (recId == HdrId::GnssPosition_iH6282)
+        {
             using Rec = sHdrGnssPosition258Record;
             const HdrRecordView<Rec> rec(*r);
             ReadKeys(rec, f);
@@ -237,7 +261,9 @@ void MakePositionObservations(Conversion& c)
             f.heightUnit = rec.Whole(rec->heightUnit);
             for (int i = 0; i < 3; ++i)
                 f.sd[i] = rec.Whole(rec->stdDev[i]);
-        } else if (recId == HdrId::GnssPosition_iH62nn) {
+        }
+        else if (recId == HdrId::GnssPosition_iH62nn)
+        {
             using Rec = sHdrGnssPosition205Record;
             const HdrRecordView<Rec> rec(*r);
             ReadKeys(rec, f);
@@ -245,7 +271,9 @@ void MakePositionObservations(Conversion& c)
             f.ellipsoid = rec.Whole(rec->heightModel.number);
             for (int i = 0; i < 3; ++i)
                 f.sd[i] = float(UnitsToMeters(rec.Whole(rec->stdDev[i])));
-        } else {
+        }
+        else
+        {
             ReadKeys(HdrRecordView<sHdrGnssPosition73Record>(*r), f);
             for (int i = 0; i < 3; ++i)
                 f.sd[i] = ConvertObsStdDev(30 + i, 0, 0.0);
@@ -254,12 +282,15 @@ void MakePositionObservations(Conversion& c)
         const std::string sysName = c.SystemName(sysId);
         const int from = c.Mapped(f.key2);
         int heightRef = 0;
-        if (recId != HdrId::GnssPosition_iH620n) {
+        if (recId != HdrId::GnssPosition_iH620n)
+        {
             std::vector<uint8_t> model(kHeightModelRecordSize, 0);
             const sSysDef* sys = c.System(sysId);
             if (sys && GetGnssHeightModel(c.header, model.data(), sys))
                 heightRef = GetHeightModelCode(model.data(), recId);
-        } else {
+        }
+        else
+        {
             const sSysDef* sys = c.System(sysId);
             f.ellipsoid = sys ? GetSystemEllipsoidNumber(c.header, sys) : 0;
         }
@@ -267,7 +298,8 @@ void MakePositionObservations(Conversion& c)
         const int ellipsoid = std::max(f.ellipsoid, 0), heightUnit = f.heightUnit;
         const float* sd = f.sd;
         static const char* const names[3] = {"Latitude ", "Longitude ", "Height "};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             auto o = CObsDefList::NewRecord();
             const bool height = i == 2;
             InitObservation(o.get(), 30 + i, height ? heightUnit : 3);
@@ -285,14 +317,16 @@ void MakePositionObservations(Conversion& c)
 
 void MakeStationObservations(Conversion& c)
 {
-    for (sHdrEntry* r : Records(c.header, HdrId::DgpsSource_iH65nn)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::DgpsSource_iH65nn))
+    {
         sNodeDef* station = c.nodes.Adopt(CNodeDefList::NewRecord());
         MakeDcsNode(*r, station);
         using Rec = sHdrDgpsSourceRecord;
         const HdrRecordView<Rec> rec(*r);
         const std::string stationName = rec.Text(offsetof(Rec, name), Rec::kNameReadLength);
         const std::string label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
-        for (int prn = 1; prn <= 32; ++prn) {
+        for (int prn = 1; prn <= 32; ++prn)
+        {
             auto o = CObsDefList::NewRecord();
             InitObservation(o.get(), 33, 0);
             o->number = station->number;
@@ -325,7 +359,8 @@ std::unique_ptr<sObsDef> NewObs(int type, int unitCode, int systemId, int from, 
 void MakeHeightAiding(Conversion& c)
 {
     const bool squat = c.header.CountRecords(HdrId::SquatModel_iQ10n1) > 0;
-    for (sHdrEntry* r : Records(c.header, HdrId::GnssHeight_iH67n0)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::GnssHeight_iH67n0))
+    {
         const HdrRecordView<sHdrGnssHeightRecord> rec(*r);
         const int number = rec.Whole(rec->node);
         const int node = c.Mapped(number);
@@ -338,7 +373,8 @@ void MakeHeightAiding(Conversion& c)
         h->stdDev = 0.0f;
         Finish(h.get(), running, false);
         c.Add(std::move(h));
-        if (squat && is_vessel_object_type(c.objects.GetObjectType(n->objectId))) {
+        if (squat && is_vessel_object_type(c.objects.GetObjectType(n->objectId)))
+        {
             auto s = NewObs(71, 25, sys, node, "Squat Node " + nodeName);
             Finish(s.get(), running);
             s->stdDev = ConvertObsStdDev(71, 25, 0.0);
@@ -373,7 +409,8 @@ void MakeSensorObservations(Conversion& c)
         c.Add(std::move(o));
     };
     using Singlebeam = sHdrSinglebeamRecord;
-    for (sHdrEntry* r : Records(c.header, HdrId::Singlebeam_iH1475)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Singlebeam_iH1475))
+    {
         const HdrRecordView<Singlebeam> rec(*r);
         const int sys = c.systems.MatchTwoKeys(1, 35, rec.Whole(rec->key1), rec.Whole(rec->key2));
         const sSysDef* s = c.System(sys);
@@ -393,7 +430,8 @@ void MakeSensorObservations(Conversion& c)
         Finish(o.get(), 0, false);
         c.Add(std::move(o));
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Multibeam_iH8575)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Multibeam_iH8575))
+    {
         const HdrRecordView<sHdrMultibeamRecord> rec(*r);
         make(54, rec.Whole(rec->systemId), false, [&](sObsDef& o) {
             o.unitCode = rec.Whole(rec->inSurveyUnits) != 0 ? 25 : 0;
@@ -410,9 +448,7 @@ void MakeSensorObservations(Conversion& c)
         const HdrRecordView<sHdrSystemNumberRecord> rec(r);
         return rec.Whole(rec->number);
     };
-    auto numbered = [](const sHdrEntry& r) {
-        return HdrWords::Int(r, offsetof(sHdrNumberedSystemRecord, number));
-    };
+    auto numbered = [](const sHdrEntry& r) { return HdrWords::Int(r, offsetof(sHdrNumberedSystemRecord, number)); };
     for (sHdrEntry* r : Records(c.header, HdrId::P594_iQ8600))
         make(53, number(*r), true, nullptr);
     for (sHdrEntry* r : Records(c.header, HdrId::Eventing_iQ8602))
@@ -435,11 +471,13 @@ void MakeSensorObservations(Conversion& c)
                 });
                 Put(o.label1, mb ? MultibeamLabel(*mb) : std::string("1"));
             });
-    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9004)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9004))
+    {
         const HdrRecordView<sHdrSubBottom257Record> rec(*r);
         make(112, rec.Whole(rec->number), true, [&](sObsDef& o) { o.fromNode = c.Mapped(rec.Whole(rec->node)); });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Adcp_iH9900)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Adcp_iH9900))
+    {
         using Rec = sHdrAdcpRecord;
         const HdrRecordView<Rec> rec(*r);
         make(113, c.systems.GetSystemOfHeaderRecord(r), true, [&](sObsDef& o) {
@@ -449,7 +487,8 @@ void MakeSensorObservations(Conversion& c)
             o.fromNode = c.Mapped(rec.Whole(rec->node));
         });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::PpsTimetag_iQ1007)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::PpsTimetag_iQ1007))
+    {
         const HdrRecordView<sHdrPpsTimetagRecord> rec(*r);
         make(110, rec.Whole(rec->systemId), false, [&](sObsDef& o) {
             o.unitCode = rec.Whole(rec->unitCode);
@@ -457,11 +496,13 @@ void MakeSensorObservations(Conversion& c)
             o.valueP = rec.Whole(rec->valueP);
         });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::PpsPulse_iQ1008)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::PpsPulse_iQ1008))
+    {
         const HdrRecordView<sHdrPpsPulseRecord> rec(*r);
         make(111, rec.Whole(rec->systemId), true, nullptr);
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Multitransducer_iH9175)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Multitransducer_iH9175))
+    {
         const HdrRecordView<sHdrMultitransducerRecord> rec(*r);
         const int sysId = rec.Whole(rec->systemId);
         make(73, sysId, false, [&](sObsDef& o) {
@@ -480,23 +521,27 @@ void MakeSensorObservations(Conversion& c)
             o.valueQ = o.valueR = rec.Whole(rec->range);
         });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9005)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::SubBottomProfiling_iQ9005))
+    {
         const HdrRecordView<sHdrSubBottomRecord> rec(*r);
         const int number = rec.Whole(rec->number);
         make(112, number, true, [&](sObsDef& o) {
             o.number = 265;
             using Channel = sHdrSubBottomChannelRecord;
-            const sHdrEntry* e = HdrWords::FirstOf(c.header, HdrId::SubBottomProfiling_iQ9005n, [&](const sHdrEntry& x) {
-                const HdrRecordView<Channel> ch(x);
-                return ch.Whole(ch->number) == number;
-            });
-            if (e) {
+            const sHdrEntry* e =
+                HdrWords::FirstOf(c.header, HdrId::SubBottomProfiling_iQ9005n, [&](const sHdrEntry& x) {
+                    const HdrRecordView<Channel> ch(x);
+                    return ch.Whole(ch->number) == number;
+                });
+            if (e)
+            {
                 const HdrRecordView<Channel> ch(*e);
                 o.fromNode = c.Numbered(ch.Whole(ch->node));
             }
         });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iH9201)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::SideScanSonar_iH9201))
+    {
         const HdrRecordView<sHdrSideScanRecord> rec(*r);
         const int sysId = rec.Whole(rec->systemId);
         make(74, sysId, true, [&](sObsDef& o) {
@@ -510,26 +555,30 @@ void MakeSensorObservations(Conversion& c)
                 const HdrRecordView<Node> n(x);
                 return n.Whole(n->systemId) == sysId;
             });
-            if (e) {
+            if (e)
+            {
                 const HdrRecordView<Node> n(*e);
                 o.fromNode = c.Numbered(n.Whole(n->node));
             }
         });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Target_iQ9300)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Target_iQ9300))
+    {
         const HdrRecordView<sHdrTargetRecord> rec(*r);
         const int sysId = rec.Whole(rec->systemId);
         const sSysDef* sys = c.System(sysId);
         const int sysType = sys ? sys->type : 0;
         make(sysType == 32 ? 78 : 79, sysId, true, [&](sObsDef& o) {
             o.number = 185;
-            if (sysType == 33) {
+            if (sysType == 33)
+            {
                 o.fromNode = c.Mapped(rec.Whole(rec->node));
                 o.valueQ = rec.Whole(rec->valueQ);
             }
         });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Dredging_iH9500)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Dredging_iH9500))
+    {
         const HdrRecordView<sHdrDredgingSystemRecord> dredge(*r);
         const int number = dredge.Whole(dredge->number);
         make(76, number, true, [&](sObsDef& o) {
@@ -540,15 +589,19 @@ void MakeSensorObservations(Conversion& c)
                 const HdrRecordView<Item> item(x);
                 return item.Whole(item->systemNumber) == number;
             });
-            if (e) {
+            if (e)
+            {
                 const HdrRecordView<Item> item(*e);
                 o.fromNode = c.Numbered(item.Whole(item->node));
-            } else {
+            }
+            else
+            {
                 o.fromNode = c.Numbered(dredge.Whole(dredge->firstNode));
             }
         });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::Control)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::Control))
+    {
         const HdrRecordView<sHdrControlRecord> rec(*r);
         if (rec.Whole(rec->active) == 1)
             make(89, rec.Whole(rec->systemId), false, [&](sObsDef& o) {
@@ -558,7 +611,8 @@ void MakeSensorObservations(Conversion& c)
                 o.unitCode = rec.Whole(rec->active);
             });
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::RawData_iH9800)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::RawData_iH9800))
+    {
         const HdrRecordView<sHdrRawDataRecord> rec(*r);
         const int sysId = c.systems.MatchTwoKeys(1, 1, rec.Whole(rec->key1), rec.Whole(rec->key2));
         const sSysDef* sys = c.System(sysId);
@@ -571,7 +625,8 @@ void MakeSensorObservations(Conversion& c)
                 entry = x;
         make(90, sysId, true, [&](sObsDef& o) {
             o.scaleFactor = 1.0;
-            if (entry) {
+            if (entry)
+            {
                 const HdrRecordView<Singlebeam> rec(*entry);
                 Put(o.label1, rec.Text(offsetof(Singlebeam, label), Singlebeam::kLabelReadLength));
                 o.fromNode = c.Numbered(rec.Whole(rec->node));
@@ -581,7 +636,8 @@ void MakeSensorObservations(Conversion& c)
 }
 
 // What the USBL observations take from a transponder record, whatever its layout.
-struct UsblTransponder {
+struct UsblTransponder
+{
     int key1 = 0, key2 = 0, otherNode = 0;
     std::string label1, label2;
 };
@@ -599,11 +655,13 @@ void MakeUsblObservations(Conversion& c)
 {
     bool older = false;
     Recs recs = Records(c.header, HdrId::Usbl_iQ1682);
-    if (recs.empty()) {
+    if (recs.empty())
+    {
         older = true;
         recs = Records(c.header, HdrId::Usbl_iQ16n0);
     }
-    for (sHdrEntry* r : recs) {
+    for (sHdrEntry* r : recs)
+    {
         const UsblTransponder t =
             older ? ReadTransponder<sHdrUsbl128Record>(*r) : ReadTransponder<sHdrUsbl260Record>(*r);
         const int k1 = t.key1, k2 = t.key2;
@@ -619,7 +677,8 @@ void MakeUsblObservations(Conversion& c)
         if (e195)
             r195.emplace(*e195);
         int vessel = -1;
-        if (r202) {
+        if (r202)
+        {
             const HdrRecordView<sHdrUsblSystem202Record> rec(*r202);
             vessel = c.Numbered(rec.Whole(rec->vesselNode));
         }
@@ -634,7 +693,8 @@ void MakeUsblObservations(Conversion& c)
         const bool layback = r195 && r195->Whole((*r195)->layback) == 1;
         const int mode = r195 ? r195->Whole((*r195)->mode) : 0;
         static const char* const axes[3] = {"X ", "Y ", "Z "};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             auto o = CObsDefList::NewRecord();
             InitObservation(o.get(), 43 + i, r195 ? r195->Whole((*r195)->unitCode) : 0);
             o->systemId = sys;
@@ -643,7 +703,8 @@ void MakeUsblObservations(Conversion& c)
             Put(o->name, std::string(layback ? "LAYBACK " : "USBL ") + axes[i] + vName + " to " + oName);
             const int rovNode = r195 ? c.Numbered(r195->Whole((*r195)->rovNode)) : -1;
             o->reservedInt96 = rovNode > 0 ? rovNode : vessel;
-            if (r195) {
+            if (r195)
+            {
                 const sHdrUsblSystem195Record& u = **r195;
                 o->valueR = r195->Whole(u.valueR);
                 o->valueQ = r195->Whole(u.valueQ);
@@ -665,7 +726,8 @@ void MakeUsblObservations(Conversion& c)
 void MakeAttitudeObservations(Conversion& c)
 {
     using Rec = sHdrPrhSensorRecord;
-    for (sHdrEntry* r : Records(c.header, HdrId::PrhSensor_iH1775)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::PrhSensor_iH1775))
+    {
         const HdrRecordView<Rec> rec(*r);
         const int number = rec.Whole(rec->node), key1 = rec.Whole(rec->key1);
         int node = number > 0 ? c.Numbered(number) : -1;
@@ -677,7 +739,8 @@ void MakeAttitudeObservations(Conversion& c)
         const int sys = c.systems.MatchTwoKeys(3, 3, key1, rec.Whole(rec->key2));
         const std::string sensor = rec.Text(offsetof(Rec, name), Rec::kNameReadLength);
         static const char* const names[3] = {"Pitch ", "Roll ", "Heave "};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             const int unitWord = i < 2 ? rec.Whole(rec->angleUnit) : rec.Whole(rec->heaveUnit);
             const int unit = unitWord == 9 ? (i < 2 ? 3 : 0) : unitWord;
             auto o = CObsDefList::NewRecord();
@@ -711,14 +774,16 @@ void MakeAttitudeObservations(Conversion& c)
 void MakeCompanions(Conversion& c)
 {
     std::vector<std::unique_ptr<sObsDef>> added;
-    for (const sObsDef* p : c.obs) {
+    for (const sObsDef* p : c.obs)
+    {
         if (p->type != 91 && p->type != 97)
             continue;
         const sNodeDef* from = p->fromNode > 0 ? c.nodes.FindById(p->fromNode) : nullptr;
         if (!from)
             continue;
         const std::string name(p->name, strnlen(p->name, sizeof p->name));
-        if (p->type == 91) {
+        if (p->type == 91)
+        {
             const int objType = c.objects.GetObjectType(from->objectId);
             const bool subsea = objType == 11 || objType == 12 || objType == 14;
             if (!subsea && !is_vessel_object_type(objType))
@@ -735,7 +800,9 @@ void MakeCompanions(Conversion& c)
             o->number = -p->number;
             ComputeObsDefId(o.get(), 0);
             added.push_back(std::move(o));
-        } else {
+        }
+        else
+        {
             if (!(p->toNode > 0 && c.nodes.FindById(p->toNode)))
                 continue;
             auto o = CObsDefList::NewCopy(*p);
@@ -760,11 +827,13 @@ sSysDef* DerivedSystem(Conversion& c, int type, const sObjDef& obj)
 {
     sSysDef* s = nullptr;
     for (sSysDef* x : c.systems)
-        if (x->type == type && x->headerKey1 == obj.id) {
+        if (x->type == type && x->headerKey1 == obj.id)
+        {
             s = x;
             break;
         }
-    if (!s) {
+    if (!s)
+    {
         auto made = CSysDefList::NewRecord();
         made->id = c.NewSystemId();
         made->type = type;
@@ -781,7 +850,8 @@ sSysDef* DerivedSystem(Conversion& c, int type, const sObjDef& obj)
 
 void RemoveSystems(Conversion& c, int type, bool (*keep)(const Conversion&, const sSysDef&))
 {
-    for (int i = c.systems.GetCount() - 1; i >= 0; --i) {
+    for (int i = c.systems.GetCount() - 1; i >= 0; --i)
+    {
         const sSysDef* s = c.systems.GetAt(i);
         if (s->type == type && !keep(c, *s))
             c.systems.RemoveAt(i);
@@ -794,7 +864,8 @@ void MakeOffsetSystems(Conversion& c)
         return s.headerKey1 != 0 && cc.objects.FindById(s.headerKey1) != nullptr;
     });
     const bool only = c.objects.GetCount() == 1;
-    for (sObjDef* obj : c.objects) {
+    for (sObjDef* obj : c.objects)
+    {
         if (obj->id <= 0)
             continue;
         if (only)
@@ -809,7 +880,8 @@ void MakeOffsetSystems(Conversion& c)
         obj->referenceNode = obj->priorityNode = origin->id;
         const std::string originName(origin->name, strnlen(origin->name, sizeof origin->name));
         static const char* const names[3] = {"X-offset ", "Y-offset ", "Z-offset "};
-        for (const sNodeDef* n : c.nodes) {
+        for (const sNodeDef* n : c.nodes)
+        {
             if (n->objectId != obj->id)
                 continue;
             if (IsNodeLinked(c.header, n->number, 2, nullptr))
@@ -819,7 +891,8 @@ void MakeOffsetSystems(Conversion& c)
             const std::string nodeName(n->name, strnlen(n->name, sizeof n->name));
             const double xyz[3] = {n->x, n->y, n->z};
             const float sd[3] = {n->sdX, n->sdY, n->sdZ};
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < 3; ++i)
+            {
                 auto o = NewObs(37 + i, 25, sys->id, origin->id, names[i] + originName + " to " + nodeName);
                 o->toNode = n->id;
                 o->stdDev = sd[i];
@@ -829,7 +902,8 @@ void MakeOffsetSystems(Conversion& c)
             }
         }
     }
-    for (sHdrEntry* r : Records(c.header, HdrId::NodeLink)) {
+    for (sHdrEntry* r : Records(c.header, HdrId::NodeLink))
+    {
         const HdrRecordView<sHdrNodeLinkRecord> rec(*r);
         const int a = c.Numbered(rec.Whole(rec->node1)), b = c.Numbered(rec.Whole(rec->node2));
         if (sNodeDef* n = a > 0 ? c.nodes.FindById(a) : nullptr)
@@ -843,7 +917,10 @@ bool IsAttitudeObjectType(int t)
 {
     return t == 0 || t == 2 || t == 3 || t == 10 || t == 11 || t == 12 || t == 14 || t == 15 || t == 20;
 }
-bool IsHeightObjectType(int t) { return t == 0 || t == 3 || t == 10; }
+bool IsHeightObjectType(int t)
+{
+    return t == 0 || t == 3 || t == 10;
+}
 
 // Computed observations of an object: numbered object id + 10000 while the id
 // is computed, then negated so they never collide with recorded observations.
@@ -869,14 +946,17 @@ void MakeComputedSystems(Conversion& c)
         const sObjDef* o = cc.objects.FindById(s.headerKey1);
         return o && IsHeightObjectType(o->type);
     });
-    for (sObjDef* obj : c.objects) {
+    for (sObjDef* obj : c.objects)
+    {
         if (obj->id <= 0)
             continue;
         const std::string objName(obj->name, strnlen(obj->name, sizeof obj->name));
         const sNodeDef* origin = c.nodes.FindObjectOrigin(obj->id);
-        if (IsAttitudeObjectType(obj->type)) {
+        if (IsAttitudeObjectType(obj->type))
+        {
             const int sys = DerivedSystem(c, 41, *obj)->id;
-            if (origin) {
+            if (origin)
+            {
                 obj->computedAttitude[0] = ComputedObs(c, 57, 3, sys, *origin, "COG ", objName.c_str(), *obj)->id;
                 obj->computedAttitude[1] =
                     ComputedObs(c, 11, 3, sys, *origin, "Computed Heading ", objName.c_str(), *obj)->id;
@@ -888,9 +968,11 @@ void MakeComputedSystems(Conversion& c)
                     ComputedObs(c, 48, 25, sys, *origin, "Computed Heave ", objName.c_str(), *obj)->id;
             }
         }
-        if (IsHeightObjectType(obj->type)) {
+        if (IsHeightObjectType(obj->type))
+        {
             const int sys = DerivedSystem(c, 46, *obj)->id;
-            if (origin) {
+            if (origin)
+            {
                 ComputedObs(c, 59, 25, sys, *origin, "RTK Tide ", objName.c_str(), *obj);
                 ComputedObs(c, 88, 25, sys, *origin, "AWL Draft ", objName.c_str(), *obj);
             }
@@ -900,7 +982,8 @@ void MakeComputedSystems(Conversion& c)
 
 void ReanchorBearings(Conversion& c)
 {
-    for (sObsDef* o : c.obs) {
+    for (sObsDef* o : c.obs)
+    {
         if (!((o->type >= 10 && o->type <= 13) || o->type == 57) || o->toNode > 0)
             continue;
         const int objId = c.nodes.GetObjectOfNode(o->fromNode);
@@ -918,7 +1001,8 @@ void RewriteCorrectionRecords(Conversion& c)
     if (recs.empty())
         return;
     CHdrSubList items;
-    for (const sHdrEntry* r : recs) {
+    for (const sHdrEntry* r : recs)
+    {
         std::vector<BYTE> p(r->data(), r->data() + r->Size);
         sHdrEntry tmp;
         tmp.Size = uint32_t(p.size());
@@ -931,7 +1015,8 @@ void RewriteCorrectionRecords(Conversion& c)
             HdrWords::Write<int32_t>(tmp, at, -1);
         const sSysDef* sys = c.System(HdrWords::Int(tmp, offsetof(Rec, systemId)));
         if (sys && sys->driverCode == 100081)
-            for (const sObsDef* o : c.obs) {
+            for (const sObsDef* o : c.obs)
+            {
                 if (o->systemId != sys->id)
                     continue;
                 if (o->type == 1)
@@ -979,10 +1064,13 @@ bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
     node->attribute0 = 1;
     node->unitCode = rec->unitCode;
     node->coordinateKind = rec->coordinateKind;
-    if (rec->coordinateKind != 0) {
+    if (rec->coordinateKind != 0)
+    {
         node->x = rec.Whole(rec->gridX);
         node->y = rec.Whole(rec->gridY);
-    } else {
+    }
+    else
+    {
         node->x = Degrees(rec.Whole(rec->geographicX));
         node->y = Degrees(rec.Whole(rec->geographicY));
     }
@@ -1004,14 +1092,17 @@ bool MakeVariableNodeFromRecord(const sHdrEntry& r, sNodeDef* node, bool polar)
     node->unitCode = 25;
     node->coordinateKind = 2;
     const double a = rec->offsetA, b = rec->offsetB, sa = rec->sdA, sb = rec->sdB;
-    if (polar) {
+    if (polar)
+    {
         const double rad = b * M_PI / 180.0, s = std::sin(rad), co = std::cos(rad);
         const double sbr = sb * M_PI / 180.0;
         node->x = a * s;
         node->y = a * co;
         node->sdX = float(std::sqrt(s * s * sa * sa + a * a * co * co * sbr * sbr));
         node->sdY = float(std::sqrt(co * co * sa * sa + a * a * s * s * sbr * sbr));
-    } else {
+    }
+    else
+    {
         node->x = a;
         node->y = b;
         node->sdX = float(sa);
@@ -1040,7 +1131,8 @@ void MakeDcsNode(const sHdrEntry& r, sNodeDef* node)
     node->id = 10000 + node->number;
 }
 
-namespace {
+namespace
+{
 
 // The values an object takes from the survey-wide records: the chart-datum
 // models (first record 228) and its reference point (a record 197 with the
@@ -1050,7 +1142,8 @@ namespace {
 constexpr size_t kChartDatumGeoidAt = 592 + 8;
 constexpr size_t kChartDatumLevelAt = 592 + 280;
 
-struct ObjectSources {
+struct ObjectSources
+{
     const sHdrEntry* chartDatum = nullptr;
     const sHdrEntry* referencePoint = nullptr;
 };
@@ -1058,7 +1151,8 @@ struct ObjectSources {
 const sHdrEntry* ReferencePointOf(const CHdrList& header, int number, bool last)
 {
     const sHdrEntry* found = nullptr;
-    for (const sHdrEntry* e : header.EntriesOf(HdrId::ReferencePoint_iH10n0)) {
+    for (const sHdrEntry* e : header.EntriesOf(HdrId::ReferencePoint_iH10n0))
+    {
         if (!e->data() || HdrWords::Int(*e, 0) != number)
             continue;
         found = e;
@@ -1081,7 +1175,8 @@ void CompleteFrom(const ObjectSources& from, sObjDef& object)
     if (from.chartDatum)
         object.valueG = MakeHeightModelId(HdrWords::Int(*from.chartDatum, kChartDatumGeoidAt),
                                           HdrWords::Int(*from.chartDatum, kChartDatumLevelAt));
-    if (from.referencePoint) {
+    if (from.referencePoint)
+    {
         object.type = HdrWords::Int(*from.referencePoint, 4);
         float referenceValue = 0.0f;
         HdrWords::Read(*from.referencePoint, 12, referenceValue);
@@ -1134,7 +1229,8 @@ void BuildObjectDefinitions(const CHdrList& header, CObjDefList& objects)
             if (e->data())
                 addObject(*e, false);
     for (const sHdrEntry* e : header.EntriesOf(HdrId::PipeBundle))
-        if (e->data()) {
+        if (e->data())
+        {
             const HdrRecordView<sHdrPipeBundleRecord> bundle(*e);
             add(bundle, bundle.Whole(bundle->number), false);
         }
@@ -1167,15 +1263,22 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
     const double R = c->range, v16 = c->laneValue;
     double P = 0, Q = 0;
     const int mode = c->mode;
-    if (mode == 0) {
+    if (mode == 0)
+    {
         P = v16;
         Q = P != 0.0 ? R / (2 * P) : 0.0;
-    } else if (mode == 1) {
+    }
+    else if (mode == 1)
+    {
         Q = v16;
         P = Q != 0.0 ? R / (2 * Q) : 0.0;
-    } else if (mode == 2) {
+    }
+    else if (mode == 2)
+    {
         o->quadratic = v16;
-    } else {
+    }
+    else
+    {
         P = o->valueP;
         Q = o->valueQ;
         if (P == 0.0 && Q != 0.0)
@@ -1197,7 +1300,8 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
         o->quadratic *= unit * unit;
     o->correction1 = c->correction1;
     double c2 = c->correction2;
-    for (const int number : {rec65->fromNode, rec65->toNode, rec65->otherNode}) {
+    for (const int number : {rec65->fromNode, rec65->toNode, rec65->otherNode})
+    {
         if (number <= 0)
             continue;
         const sHdrEntry* r70 = HdrWords::FirstOf(header, HdrId::Corrections_iH56n0, [&](const sHdrEntry& e) {
@@ -1212,8 +1316,8 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
         o->referenceCode = c->referenceCode;
 }
 
-void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects,
-                                CHdrList* header, CSysDefList* systems)
+void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
+                                CSysDefList* systems)
 {
     if (!nodes || !observations || !objects || !header || !systems)
         return;

@@ -43,5 +43,5 @@ void MakeObservationFromRecord(const sHdrEntry& record65, sObsDef* obs, int runn
 void ApplyCorrectionRecord(const sHdrEntry& record65, sObsDef* obs, const CHdrList& header);
 
 // The whole conversion; the node, observation and object lists are rebuilt.
-void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects,
-                                CHdrList* header, CSysDefList* systems);
+void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
+                                CSysDefList* systems);

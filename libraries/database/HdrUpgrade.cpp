@@ -19,14 +19,22 @@
 
 using namespace HdrWords;
 
-namespace HdrUpgrade {
-namespace {
+namespace HdrUpgrade
+{
+namespace
+{
 
 constexpr int kSurveyUnitRecordId = 153;
 
-const sHdrEntry* FindVersionEntry(const CHdrList& list) { return list.FindEntry(kVersionId, 1); }
+const sHdrEntry* FindVersionEntry(const CHdrList& list)
+{
+    return list.FindEntry(kVersionId, 1);
+}
 
-bool HasLink(const sHdrEntry& e) { return e.Link != -1; }
+bool HasLink(const sHdrEntry& e)
+{
+    return e.Link != -1;
+}
 
 // The payload of a new record: the catalogue size, zero-filled.
 std::vector<BYTE> NewPayload(int recId)
@@ -75,8 +83,8 @@ void PutText(BYTE* dst, size_t fieldSize, const std::string& text)
 
 void RemoveAllOf(CHdrList& list, int recId)
 {
-    while (list.RemoveRecord(recId, 1)) {
-    }
+    while (list.RemoveRecord(recId, 1))
+    {}
 }
 
 std::vector<const sHdrEntry*> EntriesOf(const CHdrList& list, int recId)
@@ -95,7 +103,8 @@ using Builder = void (*)(const sHdrEntry& src, std::vector<BYTE>& dst);
 bool Convert(CHdrList& list, int from, int to, Builder build, bool carryLinks)
 {
     bool anyLink = false;
-    for (const sHdrEntry* e : EntriesOf(list, from)) {
+    for (const sHdrEntry* e : EntriesOf(list, from))
+    {
         std::vector<BYTE> p = NewPayload(to);
         build(*e, p);
         anyLink = anyLink || HasLink(*e);
@@ -203,12 +212,14 @@ void CompactObjects(CHdrList& list)
     using New = sHdrCompactObjectRecord;
     using Head = sHdrObjectHead;
     static_assert(sizeof(sShapePoint) == kHdrOutlinePointSize);
-    struct Pending {
+    struct Pending
+    {
         int number;
         std::vector<sShapePoint> points;
     };
     std::vector<Pending> pending;
-    for (const sHdrEntry* e : EntriesOf(list, HdrId::Object_iH021n)) {
+    for (const sHdrEntry* e : EntriesOf(list, HdrId::Object_iH021n))
+    {
         std::vector<BYTE> p = NewPayload(HdrId::Object_iH021m);
         CopyBytes(*e, offsetof(Head, number), p, offsetof(Head, number), sizeof(Head::number));
         CopyText(*e, offsetof(Head, name), Head::kNameReadLength, p, offsetof(Head, name), sizeof(Head::name));
@@ -217,7 +228,8 @@ void CompactObjects(CHdrList& list)
         Pending item{Int(*e, offsetof(Head, number)), {}};
         // The count is bounded by the payload: points it does not hold are not read.
         const int32_t count = Int(*e, offsetof(Old, pointCount));
-        for (int32_t i = 0; i < count; ++i) {
+        for (int32_t i = 0; i < count; ++i)
+        {
             const size_t at = offsetof(Old, points) + size_t(i) * kHdrOutlinePointSize;
             if (!Has(*e, at, kHdrOutlinePointSize))
                 break;
@@ -243,7 +255,8 @@ void DatumShift(const sHdrEntry& s, std::vector<BYTE>& d)
     Put<int32_t>(d, offsetof(New, flags16), int32_t((packed >> 1) & 0x7Fu));
     Put<int32_t>(d, offsetof(New, flags20), int32_t((packed >> 8) & 0xFFu));
     // Translations and rotations, then the scale.
-    CopyBytes(s, offsetof(Old, translation), d, offsetof(New, translation), offsetof(Old, scale) - offsetof(Old, translation));
+    CopyBytes(s, offsetof(Old, translation), d, offsetof(New, translation),
+              offsetof(Old, scale) - offsetof(Old, translation));
     CopyBytes(s, offsetof(Old, scale), d, offsetof(New, scale), sizeof(double));
 }
 
@@ -290,7 +303,8 @@ void SquatModel(const sHdrEntry& s, std::vector<BYTE>& d)
     using Rec = sHdrSquatModelRecord;
     CopyBytes(s, 0, d, 0, offsetof(Rec, method));
     int32_t code = 0;
-    switch (Int(s, offsetof(Rec, method))) {
+    switch (Int(s, offsetof(Rec, method)))
+    {
     case 0: code = 1; break;
     case 1: code = 101; break;
     case 2: code = 2; break;
@@ -338,7 +352,8 @@ void VariableNodes(CHdrList& list)
     using New = sHdrVariableNodeRecord;
     const sHdrEntry* summary = list.FindEntry(HdrId::Summary, 1);
     const bool depthDefault = summary && HdrWords::IntIs(*summary, offsetof(sHdrSummaryRecord, offsetMode), 0);
-    for (const sHdrEntry* e : EntriesOf(list, HdrId::VariableNode_iH5166)) {
+    for (const sHdrEntry* e : EntriesOf(list, HdrId::VariableNode_iH5166))
+    {
         std::vector<BYTE> p = NewPayload(HdrId::VariableNode_iH51n0);
         // The words around the name stand at the same offsets in both layouts.
         for (size_t at : {offsetof(Old, referencePoint), offsetof(Old, number), offsetof(Old, objectNumber),
@@ -362,7 +377,8 @@ void NumberedSystems(CHdrList& list, int oldId, int newId)
         if (IntIs(e, offsetof(New, eventFormat), 0) && !HasLink(e))
             Write<int32_t>(e, offsetof(New, eventFormat), 1);
     });
-    for (const sHdrEntry* e : EntriesOf(list, oldId)) {
+    for (const sHdrEntry* e : EntriesOf(list, oldId))
+    {
         const int32_t number = Int(*e, offsetof(sHdrSystemNumberRecord, number));
         if (FirstOf(list, newId, [&](const sHdrEntry& r) { return IntIs(r, offsetof(New, number), number); }))
             continue;
@@ -379,7 +395,8 @@ void SubBottom(CHdrList& list)
     using Old = sHdrSubBottom257Record;
     using New = sHdrSubBottomRecord;
     using Channel = sHdrSubBottomChannelRecord;
-    for (const sHdrEntry* e : EntriesOf(list, HdrId::SubBottomProfiling_iQ9004)) {
+    for (const sHdrEntry* e : EntriesOf(list, HdrId::SubBottomProfiling_iQ9004))
+    {
         const int32_t number = Int(*e, offsetof(Old, number));
         if (FirstOf(list, HdrId::SubBottomProfiling_iQ9005,
                     [&](const sHdrEntry& r) { return IntIs(r, offsetof(New, number), number); }))
@@ -401,10 +418,9 @@ void SubBottom(CHdrList& list)
 sHdrEntry* FindNode(CHdrList& list, int number)
 {
     const int key = Modulo10000(number);
-    return FirstOf(list, HdrId::VariableNode_iH51n0,
-                   [&](const sHdrEntry& r) {
-                       return Modulo10000(Int(r, offsetof(sHdrVariableNodeRecord, number), -1)) == key;
-                   });
+    return FirstOf(list, HdrId::VariableNode_iH51n0, [&](const sHdrEntry& r) {
+        return Modulo10000(Int(r, offsetof(sHdrVariableNodeRecord, number), -1)) == key;
+    });
 }
 
 // The reference point of the node numbered `nodeNumber`, switched to type 12.
@@ -429,7 +445,8 @@ void Dredging(CHdrList& list)
     static_assert(offsetof(sHdrDredgingLinkRecord, owner) == kOwnerAt);
     constexpr size_t kHeadNameAt = offsetof(sHdrDredgeHeadRecord, name);
     constexpr size_t kHeadNameSize = sizeof(sHdrDredgeHeadRecord::name);
-    for (int i = 0; i < list.GetCount(); ++i) {
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
         sHdrEntry* sys = list.GetAt(i);
         using Sys = sHdrDredgingSystemRecord;
         if (sys->RecId != HdrId::Dredging_iH9500 || !IntIs(*sys, offsetof(Sys, upgraded), 0))
@@ -443,7 +460,8 @@ void Dredging(CHdrList& list)
         const std::string text = "Upgraded System " + std::to_string(systemNumber);
         const int32_t firstNumber = Int(*first, offsetof(sHdrReferencePointRecord, number));
         std::vector<const sHdrEntry*> remembered;
-        for (int j = 0; j < list.GetCount(); ++j) {
+        for (int j = 0; j < list.GetCount(); ++j)
+        {
             sHdrEntry* r = list.GetAt(j);
             if ((r->RecId != HdrId::Dredging_iH9510 && r->RecId != HdrId::Dredging_iH951n) ||
                 !IntIs(*r, kOwnerAt, systemNumber))
@@ -457,7 +475,8 @@ void Dredging(CHdrList& list)
         if (!second)
             continue;
         const int32_t secondNumber = Int(*second, offsetof(sHdrReferencePointRecord, number));
-        for (const sHdrEntry* r : remembered) {
+        for (const sHdrEntry* r : remembered)
+        {
             const int recId = r->RecId;
             void* copy = list.AddRecord(recId, int(r->Size), r->data(), -1);
             sHdrEntry* c = list.GetAt(list.GetCount() - 1);
@@ -472,9 +491,8 @@ void Dredging(CHdrList& list)
 
 sHdrEntry* FirstObservationDetail(CHdrList& list, int32_t number)
 {
-    return FirstOf(list, HdrId::Observation_iH54nn, [&](const sHdrEntry& r) {
-        return IntIs(r, offsetof(sHdrObservationDetailRecord, number), number);
-    });
+    return FirstOf(list, HdrId::Observation_iH54nn,
+                   [&](const sHdrEntry& r) { return IntIs(r, offsetof(sHdrObservationDetailRecord, number), number); });
 }
 
 void ObservationType60(CHdrList& list)
@@ -483,13 +501,15 @@ void ObservationType60(CHdrList& list)
     if (FirstOf(list, HdrId::Observation_iH52nn,
                 [](const sHdrEntry& r) { return IntIs(r, kTypeAt, 60) && HasLink(r); }))
         return;
-    for (int i = 0; i < list.GetCount(); ++i) {
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
         sHdrEntry* obs = list.GetAt(i);
         if (obs->RecId != HdrId::Observation_iH52nn || !IntIs(*obs, kTypeAt, 60))
             continue;
         using Height = sHdrGnssHeightRecord;
         using Node = sHdrVariableNodeRecord;
-        if (const sHdrEntry* node = FindNode(list, Int(*obs, offsetof(sHdrObservationRecord, toNode)))) {
+        if (const sHdrEntry* node = FindNode(list, Int(*obs, offsetof(sHdrObservationRecord, toNode))))
+        {
             std::vector<BYTE> p = NewPayload(HdrId::GnssHeight_iH67n0);
             Put(p, offsetof(Height, referencePoint), Int(*node, offsetof(Node, referencePoint)));
             Put(p, offsetof(Height, node), Int(*node, offsetof(Node, number)));
@@ -507,7 +527,8 @@ void ObservationType60(CHdrList& list)
 
 void ObservationPairs(CHdrList& list)
 {
-    for (const sHdrEntry* obs : EntriesOf(list, HdrId::Observation_iH52nn)) {
+    for (const sHdrEntry* obs : EntriesOf(list, HdrId::Observation_iH52nn))
+    {
         using Obs = sHdrObservationRecord;
         using Detail = sHdrObservationDetailRecord;
         sHdrEntry* d = FirstObservationDetail(list, Int(*obs, offsetof(Obs, number)));
@@ -518,7 +539,8 @@ void ObservationPairs(CHdrList& list)
         if (IntIs(*d, offsetof(Detail, unitType), -1))
             Write<int32_t>(*d, offsetof(Detail, unitType), 25);
         uint8_t flag = 0;
-        if (Read(*d, offsetof(Detail, referenceCode), flag)) {
+        if (Read(*d, offsetof(Detail, referenceCode), flag))
+        {
             if (flag == 255)
                 flag = 0;
             if (type == 51 && flag == 0)
@@ -534,8 +556,10 @@ void QualityRecords(CHdrList& list)
     CHdrSubList items;
     const sHdrEntry* moved = nullptr;
     using Rec = sHdrQualityRecord;
-    for (const sHdrEntry* e : all) {
-        if (!moved && IntIs(*e, offsetof(Rec, second), 33)) {
+    for (const sHdrEntry* e : all)
+    {
+        if (!moved && IntIs(*e, offsetof(Rec, second), 33))
+        {
             moved = e;
             continue;
         }
@@ -572,7 +596,8 @@ unsigned GetBuild(const CHdrList& list)
 CString GetVersionText(const CHdrList& list)
 {
     CString text;
-    if (!FindVersionEntry(list) && !list.IsEmpty()) {
+    if (!FindVersionEntry(list) && !list.IsEmpty())
+    {
         text = "< 6.20.0000";
         return text;
     }
@@ -586,7 +611,8 @@ BOOL SetVersion(CHdrList& list, int versionWord, int secondWord)
     if (e && IntIs(*e, 0, versionWord) && IntIs(*e, 4, secondWord))
         return FALSE;
     const int32_t words[2] = {versionWord, secondWord};
-    if (!e) {
+    if (!e)
+    {
         list.AddRecord(kVersionId, 8, words, -1);
         return TRUE;
     }
@@ -605,13 +631,15 @@ BOOL SetCurrentVersion(CHdrList& list, BOOL force)
 double GetMetaDataVersion(const CHdrList& list)
 {
     std::string text;
-    if (const sHdrEntry* e = list.FindEntry(HdrId::MetaData, 1); e && e->data() && e->Size > 608) {
+    if (const sHdrEntry* e = list.FindEntry(HdrId::MetaData, 1); e && e->data() && e->Size > 608)
+    {
         const char* s = reinterpret_cast<const char*>(e->data()) + 608;
         text.assign(s, strnlen(s, e->Size - 608));
     }
     std::vector<std::string> parts;
     size_t start = 0;
-    for (;;) {
+    for (;;)
+    {
         const size_t dot = text.find('.', start);
         parts.push_back(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
         if (dot == std::string::npos)
@@ -625,13 +653,16 @@ double GetMetaDataVersion(const CHdrList& list)
 
 BOOL ApplyUnitRecord(const void* record48, int mode)
 {
-    if (record48) {
+    if (record48)
+    {
         const char* p = static_cast<const char*>(record48);
         const std::string name(p, strnlen(p, 40));
         double factor = 0.0;
         std::memcpy(&factor, p + 40, sizeof factor);
         SetUnit(name.c_str(), factor, mode);
-    } else {
+    }
+    else
+    {
         SetUnit(UNIT_METERS);
     }
     SetAngUnit(ANGUNIT_DEGREES);
@@ -655,9 +686,12 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
     Convert(list, HdrId::Object_iH021x, HdrId::Object_iH021n, Outline<sHdrObject25Record, sHdrObjectRecord>, false);
     if (withoutEvents)
         CompactObjects(list);
-    Convert(list, HdrId::Streamer_iH022x, HdrId::Streamer_iH022n, Outline<sHdrStreamer26Record, sHdrStreamerRecord>, false);
-    Convert(list, HdrId::GunArray_iH023x, HdrId::GunArray_iH023n, Outline<sHdrGunArray27Record, sHdrGunArrayRecord>, false);
-    Convert(list, HdrId::TowedBuoy_iH024x, HdrId::TowedBuoy_iH024n, Outline<sHdrTowedBuoy28Record, sHdrTowedBuoyRecord>, false);
+    Convert(list, HdrId::Streamer_iH022x, HdrId::Streamer_iH022n, Outline<sHdrStreamer26Record, sHdrStreamerRecord>,
+            false);
+    Convert(list, HdrId::GunArray_iH023x, HdrId::GunArray_iH023n, Outline<sHdrGunArray27Record, sHdrGunArrayRecord>,
+            false);
+    Convert(list, HdrId::TowedBuoy_iH024x, HdrId::TowedBuoy_iH024n, Outline<sHdrTowedBuoy28Record, sHdrTowedBuoyRecord>,
+            false);
     Convert(list, HdrId::DatumShift_iHx12x, HdrId::DatumShift_iH0120, DatumShift, false);
     Convert(list, HdrId::ChartDatum_iQ1474, HdrId::ChartDatum_iQ0140, ChartDatum203, false);
     FixRecords(list);
@@ -672,7 +706,8 @@ void UpgradeList(CHdrList& list, bool hasEventBlock, int mode)
         ApplyEventFormat(list, HdrId::Usbl_iQ1682, Convert(list, HdrId::Usbl_iQ16n0, HdrId::Usbl_iQ1682, Usbl, true));
     if (!withoutEvents)
         Convert(list, HdrId::GnssPosition_iH620n, HdrId::GnssPosition_iH62nn, Gnss73To205, true);
-    if (withoutEvents) {
+    if (withoutEvents)
+    {
         // The 205s first: a 73 becomes a 205 behind the existing ones before
         // the 205s become 258s, and lookups take the first match.
         bool anyLink = Convert(list, HdrId::GnssPosition_iH62nn, HdrId::GnssPosition_iH6282, GnssFrom205, true);

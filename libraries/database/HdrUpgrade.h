@@ -5,7 +5,8 @@
 #include "libraries/database/HdrList.h"
 #include "platform/mfc/CString.h"
 
-namespace HdrUpgrade {
+namespace HdrUpgrade
+{
 
 inline constexpr int kVersionId = 151;
 inline constexpr int kCurrentVersion = 700;

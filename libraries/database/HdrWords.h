@@ -9,15 +9,15 @@
 
 #include "libraries/database/HdrList.h"
 
-namespace HdrWords {
+namespace HdrWords
+{
 
 inline bool Has(const sHdrEntry& e, size_t offset, size_t length)
 {
     return e.data() && offset + length <= e.Size;
 }
 
-template <class T>
-inline bool Read(const sHdrEntry& e, size_t offset, T& value)
+template <class T> inline bool Read(const sHdrEntry& e, size_t offset, T& value)
 {
     if (!Has(e, offset, sizeof(T)))
         return false;
@@ -25,8 +25,7 @@ inline bool Read(const sHdrEntry& e, size_t offset, T& value)
     return true;
 }
 
-template <class T>
-inline bool Write(sHdrEntry& e, size_t offset, T value)
+template <class T> inline bool Write(sHdrEntry& e, size_t offset, T value)
 {
     if (!Has(e, offset, sizeof(T)))
         return false;
@@ -81,13 +80,17 @@ template <class F> inline sHdrEntry* FirstOf(CHdrList& list, int recId, F f)
 // fetched afresh at each step, so f may add records.
 template <class List, class F> inline void Each(List& list, int recId, F f)
 {
-    for (size_t i = 0; i < list.EntriesOf(recId).size(); ++i) {
+    for (size_t i = 0; i < list.EntriesOf(recId).size(); ++i)
+    {
         auto* e = list.EntriesOf(recId)[i];
         if (e->data())
             f(*e);
     }
 }
 
-inline int Modulo10000(int v) { return v > 9999 ? v % 10000 : v; }
+inline int Modulo10000(int v)
+{
+    return v > 9999 ? v % 10000 : v;
+}
 
 } // namespace HdrWords

@@ -8,7 +8,8 @@
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObsDefList.h"
 
-namespace {
+namespace
+{
 
 int32_t HeightWordAt(const uint8_t* record, size_t offset)
 {
@@ -19,7 +20,10 @@ int32_t HeightWordAt(const uint8_t* record, size_t offset)
 
 } // namespace
 
-void sHeightDefTraits::Init(sHeightDef& r) { InitHeightDef(&r); }
+void sHeightDefTraits::Init(sHeightDef& r)
+{
+    InitHeightDef(&r);
+}
 
 void InitHeightDef(sHeightDef* out)
 {
@@ -30,19 +34,14 @@ void InitHeightDef(sHeightDef* out)
 
 size_t CHeightDefList::OldRecordSize(int blockType)
 {
-    switch (blockType) {
-    case 31:
-        return sizeof(sHeightDef);
-    case 24:
-        return 336;
-    case 25:
-        return 400;
-    case 28:
-        return 2368;
-    case 30:
-        return 3456;
-    default:
-        return 0;
+    switch (blockType)
+    {
+    case 31: return sizeof(sHeightDef);
+    case 24: return 336;
+    case 25: return 400;
+    case 28: return 2368;
+    case 30: return 3456;
+    default: return 0;
     }
 }
 
@@ -68,7 +67,8 @@ int CHeightDefList::ReadOldBlocks(CFile& file, int blockType, CObjDefList* objec
     if (blockType == 31)
         return ReadCurrentRecords(file, end);
     std::vector<uint8_t> old(size);
-    while (file.GetPosition() < end) {
+    while (file.GetPosition() < end)
+    {
         if (end - file.GetPosition() < size || !DefListDetail::ReadExact(file, old.data(), size))
             return 0;
         const uint8_t* rec = old.data();
@@ -90,7 +90,8 @@ int CHeightDefList::ReadOldBlocks(CFile& file, int blockType, CObjDefList* objec
         sObjTideRecord tide;
         tide.present = true;
         tide.word0 = -1;
-        if (HeightWordAt(rec, 324) != 0) {
+        if (HeightWordAt(rec, 324) != 0)
+        {
             const int32_t kind = HeightWordAt(rec, 8);
             if (kind == 1)
                 tide.word0 = -2;

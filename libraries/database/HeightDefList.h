@@ -9,7 +9,8 @@
 class CNodeDefList;
 class CObsDefList;
 
-struct sHeightDefTraits {
+struct sHeightDefTraits
+{
     static constexpr uint32_t kBlockType = 31;
     static constexpr bool kPrepareIpc = false;
     static int Key(const sHeightDef& r) { return r.systemId; }

@@ -11,7 +11,8 @@
 #include "libraries/core/RUXTime.h"
 #include "libraries/core/StringFunctions.h"
 
-namespace {
+namespace
+{
 
 // The callers hand over bare buffers of a record's full size; each function
 // copies the record into its layout, works on the copy and writes it back, so
@@ -23,7 +24,10 @@ template <typename T> T LoadRecord(const void* rec)
     return v;
 }
 
-template <typename T> void StoreRecord(void* rec, const T& v) { std::memcpy(rec, &v, sizeof v); }
+template <typename T> void StoreRecord(void* rec, const T& v)
+{
+    std::memcpy(rec, &v, sizeof v);
+}
 
 using HeightModelRec = sHdrHeightModelRecord;
 using EllipsoidRec = sHdrEllipsoidRecord;
@@ -35,7 +39,8 @@ static_assert(sizeof(ChartDatumRec) == kChartDatumRecordSize);
 static_assert(sizeof(sChartDatumRecord) == sizeof(ChartDatumRec));
 
 // The opening pair of ellipsoid numbers that every datum-shift record shares.
-struct EllipsoidPair {
+struct EllipsoidPair
+{
     int32_t fromEllipsoid;
     int32_t toEllipsoid;
 };
@@ -44,7 +49,10 @@ static_assert(offsetof(ShiftRec, toEllipsoid) == offsetof(EllipsoidPair, toEllip
 static_assert(offsetof(ShiftValuesRec, toEllipsoid) == offsetof(EllipsoidPair, toEllipsoid));
 
 // A text field: its characters up to the terminator or the field's end.
-template <size_t N> std::string FieldText(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
+template <size_t N> std::string FieldText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
 
 template <size_t N> void SetFieldText(char (&field)[N], const std::string& text)
 {
@@ -59,22 +67,35 @@ template <size_t N> void ReplaceProSuffix(char (&field)[N])
         SetFieldText(field, name);
 }
 
-double AxisMetres(const EllipsoidRec& e) { return e.semiMajorAxis * e.metresPerUnit; }
+double AxisMetres(const EllipsoidRec& e)
+{
+    return e.semiMajorAxis * e.metresPerUnit;
+}
 
-bool NearlyEqualRel(double a, double b) { return std::fabs(a - b) / b <= 1e-6; }
+bool NearlyEqualRel(double a, double b)
+{
+    return std::fabs(a - b) / b <= 1e-6;
+}
 
 bool MatchesReference(const EllipsoidRec& e, double invF)
 {
     return NearlyEqualRel(AxisMetres(e), 6378137.0) && NearlyEqualRel(e.inverseFlattening, invF);
 }
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+bool StartsWith(const std::string& s, const std::string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+bool Contains(const std::string& s, const std::string& part)
+{
+    return s.find(part) != std::string::npos;
+}
 
 constexpr double kWgs84InvF = 298.257223563;
 constexpr double kGrs80InvF = 298.257222101;
 
-struct Shift {
+struct Shift
+{
     double d[3] = {0, 0, 0};
     double r[3] = {0, 0, 0}; // radians
     double scale = 0.0;
@@ -88,7 +109,8 @@ Shift ReadShift(const ShiftRec& rec)
         s.d[i] = rec.translation[i];
     const bool micro = rec.rotationUnit == 1;
     const double sign = rec.rotationConvention == 1 ? -1.0 : 1.0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         const double v = rec.rotation[i];
         s.r[i] = sign * (micro ? v * 1e-6 : v / 3600.0 * 0.017453292519943295);
     }
@@ -97,7 +119,10 @@ Shift ReadShift(const ShiftRec& rec)
     return s;
 }
 
-Shift ReadShift(const void* rec) { return rec ? ReadShift(LoadRecord<ShiftRec>(rec)) : Shift{}; }
+Shift ReadShift(const void* rec)
+{
+    return rec ? ReadShift(LoadRecord<ShiftRec>(rec)) : Shift{};
+}
 
 void ReverseByKind(void* p)
 {
@@ -108,18 +133,23 @@ void ReverseByKind(void* p)
     const int kind = rec.kind;
     const double dX = s.d[0], dY = s.d[1], dZ = s.d[2], m = s.m;
     double* t = rec.translation;
-    if (kind == 1 || kind == 2) {
+    if (kind == 1 || kind == 2)
+    {
         t[0] = -dX;
         t[1] = -dY;
         t[2] = -dZ;
         rec.scale = -s.scale;
-    } else if (kind == -1) {
+    }
+    else if (kind == -1)
+    {
         const double rX = s.r[0], rY = s.r[1], rZ = s.r[2];
         t[0] = -m * dX - rZ * dY + rY * dZ;
         t[1] = rZ * dX - m * dY - rX * dZ;
         t[2] = -rY * dX + rX * dY - m * dZ;
         rec.scale = s.scale * s.scale * 1e-6 - s.scale;
-    } else {
+    }
+    else
+    {
         const double sX = std::sin(s.r[0]), cX = std::cos(s.r[0]);
         const double sY = std::sin(s.r[1]), cY = std::cos(s.r[1]);
         const double sZ = std::sin(s.r[2]), cZ = std::cos(s.r[2]);
@@ -170,13 +200,22 @@ void CleanShift(void* p)
     StoreRecord(p, rec);
 }
 
-void StorePair(void* p, int32_t from, int32_t to) { StoreRecord(p, EllipsoidPair{from, to}); }
+void StorePair(void* p, int32_t from, int32_t to)
+{
+    StoreRecord(p, EllipsoidPair{from, to});
+}
 
 } // namespace
 
-bool IsSpecialHeightModel(int id) { return id == 0 || id == 1 || id == 900 || id == 1000 || id == 1900; }
+bool IsSpecialHeightModel(int id)
+{
+    return id == 0 || id == 1 || id == 900 || id == 1000 || id == 1900;
+}
 
-int GetGeoidModelId(int packed) { return packed <= 0 ? packed : int(uint32_t(packed) & 0xFFFFu); }
+int GetGeoidModelId(int packed)
+{
+    return packed <= 0 ? packed : int(uint32_t(packed) & 0xFFFFu);
+}
 
 int GetLevelModelId(int packed)
 {
@@ -187,7 +226,10 @@ int GetLevelModelId(int packed)
     return int(uint32_t(packed) / 65536u);
 }
 
-int MakeLevelModelPart(int level) { return level > 1000 ? level * 65536 : 1000 * 65536; }
+int MakeLevelModelPart(int level)
+{
+    return level > 1000 ? level * 65536 : 1000 * 65536;
+}
 
 int MakeHeightModelId(int geoid, int level)
 {
@@ -198,7 +240,8 @@ int MakeHeightModelId(int geoid, int level)
     return int(uint32_t(geoid) & 0xFFFFu) + 65536000;
 }
 
-namespace {
+namespace
+{
 
 HeightModelRec NewHeightModel(int number)
 {
@@ -263,16 +306,21 @@ void BuildHeightModelRecord(void* model, int number, int packedId, double value1
     m.geoidModel = geoid;
     m.value1 = value1;
     m.value2 = value2;
-    if (geoid <= 0) {
+    if (geoid <= 0)
+    {
         level = 1000;
         m.value1 = 0.0;
         const int32_t ref = int32_t(std::abs(int64_t(number) + geoid));
         m.geoidReference = ref;
         m.levelReference = ref;
-    } else if (geoid == 1) {
+    }
+    else if (geoid == 1)
+    {
         if (level > 1000)
             m.levelReference = -2;
-    } else {
+    }
+    else
+    {
         m.geoidReference = -2;
         m.levelReference = -2;
     }
@@ -309,7 +357,10 @@ int GetHeightModelCode(const void* model, int recId)
     return recId == HdrId::FixedNode_iH5000 ? 4 : 0;
 }
 
-int GetDatumCode(const int* word) { return (!word || *word == -1) ? 0 : *word; }
+int GetDatumCode(const int* word)
+{
+    return (!word || *word == -1) ? 0 : *word;
+}
 
 void InitChartDatumRecord(void* rec228, int number)
 {
@@ -357,7 +408,8 @@ bool FixEllipsoidUnit(void* rec13)
     if (!rec13)
         return false;
     EllipsoidRec e = LoadRecord<EllipsoidRec>(rec13);
-    if (e.metresPerUnit != 1.0 && e.semiMajorAxis >= 6300000.0 && e.semiMajorAxis <= 6400000.0) {
+    if (e.metresPerUnit != 1.0 && e.semiMajorAxis >= 6300000.0 && e.semiMajorAxis <= 6400000.0)
+    {
         e.metresPerUnit = 1.0;
         StoreRecord(rec13, e);
     }
@@ -443,16 +495,20 @@ int MatchEllipsoid(const EllipsoidKey& a, const EllipsoidKey& b)
 void ReverseDatumShift(void* A, void* B, void* C, void* D)
 {
     const int32_t mode = B ? LoadRecord<ShiftValuesRec>(B).mode : 0;
-    if (!B || mode == 0) {
+    if (!B || mode == 0)
+    {
         ReverseByKind(A);
         ReverseByKind(C);
-        if (B) {
+        if (B)
+        {
             ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
             for (double& t : v.translation)
                 t = 0.0;
             StoreRecord(B, v);
         }
-    } else if (mode == 1) {
+    }
+    else if (mode == 1)
+    {
         const Shift a = ReadShift(A);
         ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
         for (int i = 0; i < 3; ++i)
@@ -471,7 +527,8 @@ void ReverseDatumShift(void* A, void* B, void* C, void* D)
         StorePair(D, to, from);
     CleanShift(A);
     CleanShift(C);
-    if (B) {
+    if (B)
+    {
         ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
         for (double& t : v.translation)
             if (std::fabs(t) < 1e-6)
@@ -504,6 +561,8 @@ bool IsMetaDataTimeInside(const void* rec233)
     const sMjdTime a = m.time16, b = m.time32, t = m.time56;
     if (a.day == 0 || b.day == 0 || t.day == 0)
         return false;
-    auto diff = [](const sMjdTime& x, const sMjdTime& y) { return double(x.day - y.day) * 86400.0 + (x.seconds - y.seconds); };
+    auto diff = [](const sMjdTime& x, const sMjdTime& y) {
+        return double(x.day - y.day) * 86400.0 + (x.seconds - y.seconds);
+    };
     return diff(t, a) > 0.0 && diff(b, t) > 0.0;
 }

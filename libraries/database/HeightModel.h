@@ -12,8 +12,14 @@ inline constexpr int kHeightModelRecordSize = 576;
 inline constexpr int kChartDatumRecordSize = 1192;
 
 bool IsSpecialHeightModel(int id);
-inline bool IsGeoidFileModel(int id) { return id == 900; }
-inline bool IsLevelFileModel(int id) { return id == 1900; }
+inline bool IsGeoidFileModel(int id)
+{
+    return id == 900;
+}
+inline bool IsLevelFileModel(int id)
+{
+    return id == 1900;
+}
 
 int GetGeoidModelId(int packed);
 int GetLevelModelId(int packed);
@@ -31,7 +37,8 @@ int GetDatumCode(const int* word);
 void InitChartDatumRecord(void* rec228, int number);
 void NormaliseChartDatum(void* rec228);
 void CopyNormalisedChartDatum(void* target, const void* source);
-struct sChartDatumRecord {
+struct sChartDatumRecord
+{
     BYTE bytes[kChartDatumRecordSize];
 };
 bool EqualChartDatums(sChartDatumRecord a, sChartDatumRecord b);
@@ -45,7 +52,8 @@ int ClassifyGrs80NonItrfEllipsoid(const void* rec13);
 int ClassifyGrs80Ellipsoid(const void* rec13);
 int ClassifyItrfDatum(const void* rec13, std::string name);
 
-struct EllipsoidKey {
+struct EllipsoidKey
+{
     double semiMajorAxis = 0.0;
     double inverseFlattening = 0.0;
     std::string ellipsoidName;

@@ -7,9 +7,13 @@
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/File.h"
 
-namespace {
+namespace
+{
 
-bool ValidAction(int action) { return action >= 1 && action < CHisList::kEntryCount; }
+bool ValidAction(int action)
+{
+    return action >= 1 && action < CHisList::kEntryCount;
+}
 
 void CopyText(char* dst, size_t dstSize, const char* src, size_t maxChars)
 {
@@ -29,7 +33,10 @@ CHisList::CHisList() : m_entries(kEntryCount)
     Reset();
 }
 
-CHisList::CHisList(const std::vector<sHisEntry>* source) : CHisList() { Assign(source); }
+CHisList::CHisList(const std::vector<sHisEntry>* source) : CHisList()
+{
+    Assign(source);
+}
 
 void CHisList::Take(const sHisEntry& e)
 {
@@ -51,7 +58,8 @@ int CHisList::Assign(const std::vector<sHisEntry>* source)
 
 void CHisList::Reset()
 {
-    for (int i = 1; i < kEntryCount; ++i) {
+    for (int i = 1; i < kEntryCount; ++i)
+    {
         if (m_entries[size_t(i)].action > 0)
             std::memset(&m_entries[size_t(i)], 0, sizeof(sHisEntry));
     }
@@ -62,7 +70,8 @@ int CHisList::Load(CFile& file)
 {
     Reset();
     uint32_t type = DB_BLOCK_HISTORY;
-    if (!DbFindBlock(file, type)) {
+    if (!DbFindBlock(file, type))
+    {
         type = DB_BLOCK_HISTORY_OLD;
         if (!DbFindBlock(file, type))
             return 0;
@@ -74,12 +83,16 @@ int CHisList::Load(CFile& file)
     const uint64_t fileEnd = file.GetLength();
     const uint64_t end = dataEnd < fileEnd ? dataEnd : fileEnd;
     const uint64_t entrySize = type == DB_BLOCK_HISTORY ? sizeof(sHisEntry) : kOldEntrySize;
-    while (file.GetPosition() + entrySize <= end) {
+    while (file.GetPosition() + entrySize <= end)
+    {
         sHisEntry e;
         std::memset(&e, 0, sizeof e);
-        if (type == DB_BLOCK_HISTORY) {
+        if (type == DB_BLOCK_HISTORY)
+        {
             file.Read(&e, sizeof e);
-        } else {
+        }
+        else
+        {
             BYTE old[kOldEntrySize];
             file.Read(old, sizeof old);
             std::memcpy(&e.action, old, 4);
@@ -103,11 +116,13 @@ int CHisList::Save(CFile& file) const
 int CHisList::SaveInPlace(CFile& file) const
 {
     const uint32_t bytes = uint32_t(sizeof(sHisEntry) * kEntryCount);
-    if (DbFindBlock(file, DB_BLOCK_HISTORY)) {
+    if (DbFindBlock(file, DB_BLOCK_HISTORY))
+    {
         sDbBlockHeader header;
         const uint64_t headerPos = file.GetPosition();
         if (file.Read(&header, sizeof header) == sizeof header && header.length == bytes &&
-            headerPos + 8 + bytes <= file.GetLength()) {
+            headerPos + 8 + bytes <= file.GetLength())
+        {
             file.Write(m_entries.data(), bytes);
             return DB_BLOCK_HISTORY;
         }
@@ -142,9 +157,12 @@ sHisEntry* CHisList::SetEntryTime(int action, const SYSTEMTIME* time, BOOL endTi
     if (!ValidAction(action))
         return nullptr;
     sHisEntry* e = MarkUsed(action);
-    if (time) {
+    if (time)
+    {
         (endTime ? e->end : e->start) = *time;
-    } else {
+    }
+    else
+    {
         SYSTEMTIME now;
         GetSystemTime(&now);
         e->start = now;
@@ -189,7 +207,8 @@ const sHisEntry* CHisList::GetEntry(int index) const
 
 void CHisList::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
+    if (ar.IsStoring())
+    {
         ar.WriteCount(DWORD(m_entries.size()));
         ar.Write(m_entries.data(), UINT(sizeof(sHisEntry) * m_entries.size()));
         return;
@@ -198,7 +217,8 @@ void CHisList::Serialize(CArchive& ar)
     // The list always has 20 elements; a stored count is taken as far as it goes
     // and every announced byte must be there.
     std::vector<sHisEntry> read;
-    for (DWORD i = 0; i < count; ++i) {
+    for (DWORD i = 0; i < count; ++i)
+    {
         sHisEntry e;
         if (ar.Read(&e, sizeof e) != sizeof e)
             AfxThrowArchiveException(CArchiveException::endOfFile);

@@ -12,7 +12,8 @@
 class CFile;
 class CArchive;
 
-struct sHisEntry {
+struct sHisEntry
+{
     int32_t version;  // 1 for entries written by this program
     int32_t action;   // 1 to 19, 0 for a free entry
     int32_t reserved; // element 0: the number of used entries

@@ -8,7 +8,8 @@
 #include "libraries/ipc/TideSettingsContainer.h"
 #include "platform/mfc/File.h"
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kAdcpBlock = 41;
 constexpr uint32_t kMonitorBlock = 42;
@@ -45,22 +46,28 @@ bool ReadBlock(CFile& file, uint32_t type, std::vector<char>& payload)
 // Serialises into a fresh vector; false on an archive error.
 template <class Write> bool Serialise(std::vector<char>& payload, Write write)
 {
-    try {
+    try
+    {
         Rux::ByteVectorArchive archive(payload);
         write(archive);
         return true;
-    } catch (const Rux::IArchiveException&) {
+    }
+    catch (const Rux::IArchiveException&)
+    {
         return false;
     }
 }
 
 template <class Read> bool Deserialise(const std::vector<char>& payload, Read read)
 {
-    try {
+    try
+    {
         Rux::ByteVectorArchive archive(payload);
         read(archive);
         return true;
-    } catch (const Rux::IArchiveException&) {
+    }
+    catch (const Rux::IArchiveException&)
+    {
         return false;
     }
 }

@@ -7,10 +7,12 @@
 #include "libraries/ipc/AdcpSettings.h"
 
 class CFile;
-namespace Rux::Monitor {
+namespace Rux::Monitor
+{
 class CMonitorSettingsCollection;
 }
-namespace Rux::Tides {
+namespace Rux::Tides
+{
 class CTideSettingsContainer;
 }
 

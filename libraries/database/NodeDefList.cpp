@@ -8,7 +8,8 @@
 #include "libraries/database/ObjDefList.h"
 #include "platform/suite/UnitLibrary.h"
 
-namespace {
+namespace
+{
 
 constexpr int kLinkRecord = 230;
 constexpr int kDredgingRecord = 207;
@@ -25,17 +26,18 @@ int32_t Word(const void* payload, uint32_t size, size_t offset)
 
 double Coord(const sNodeDef& n, int axis)
 {
-    switch (((axis % 3) + 3) % 3) {
-    case 0:
-        return n.x;
-    case 1:
-        return n.y;
-    default:
-        return n.z;
+    switch (((axis % 3) + 3) % 3)
+    {
+    case 0: return n.x;
+    case 1: return n.y;
+    default: return n.z;
     }
 }
 
-bool AtOrigin(const sNodeDef& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 0.0; }
+bool AtOrigin(const sNodeDef& n)
+{
+    return n.x == 0.0 && n.y == 0.0 && n.z == 0.0;
+}
 
 bool TargetHolds(const TDefPtrList<sNodeDef>& target, int id)
 {
@@ -49,7 +51,10 @@ bool TargetHolds(const TDefPtrList<sNodeDef>& target, int id)
 
 } // namespace
 
-void sNodeDefTraits::AfterRead(sNodeDef& r) { SetNodeDefaultAttributes(&r); }
+void sNodeDefTraits::AfterRead(sNodeDef& r)
+{
+    SetNodeDefaultAttributes(&r);
+}
 
 int MakeNodeId(const sNodeDef& node)
 {
@@ -137,7 +142,8 @@ BOOL CNodeDefList::CopyMatching(CNodeDefList* target, const CNodeDefList* source
     if (!source || source == target)
         return FALSE;
     BOOL added = FALSE;
-    for (const sNodeDef* n : *source) {
+    for (const sNodeDef* n : *source)
+    {
         if (!pred(*n) || TargetHolds(*target, n->id))
             continue;
         target->Adopt(NewCopy(*n));
@@ -165,7 +171,8 @@ BOOL CNodeDefList::ViewNodesOfObject(CNodeDefView* target, int objectId, const C
     if (!source)
         return FALSE;
     BOOL any = FALSE;
-    for (sNodeDef* n : *source) {
+    for (sNodeDef* n : *source)
+    {
         if (n->objectId != objectId)
             continue;
         any = TRUE;
@@ -175,7 +182,8 @@ BOOL CNodeDefList::ViewNodesOfObject(CNodeDefView* target, int objectId, const C
     return any;
 }
 
-namespace {
+namespace
+{
 sNodeDef* NodeOfNumber(const CNodeDefList& list, int number)
 {
     if (number <= 0)
@@ -189,9 +197,15 @@ sNodeDef* NodeOfNumber(const CNodeDefList& list, int number)
 sNodeDef* OriginOf(const CNodeDefList& list, int objectId);
 } // namespace
 
-sNodeDef* CNodeDefList::FindByAltId(int number) { return NodeOfNumber(*this, number); }
+sNodeDef* CNodeDefList::FindByAltId(int number)
+{
+    return NodeOfNumber(*this, number);
+}
 
-const sNodeDef* CNodeDefList::FindByAltId(int number) const { return NodeOfNumber(*this, number); }
+const sNodeDef* CNodeDefList::FindByAltId(int number) const
+{
+    return NodeOfNumber(*this, number);
+}
 
 int CNodeDefList::GetNodeIdByNumber(int number) const
 {
@@ -226,7 +240,8 @@ BOOL CNodeDefList::IsNodeAtOrigin(int nodeId) const
     return n && AtOrigin(*n);
 }
 
-namespace {
+namespace
+{
 sNodeDef* OriginOf(const CNodeDefList& list, int objectId)
 {
     for (sNodeDef* n : list)
@@ -236,9 +251,15 @@ sNodeDef* OriginOf(const CNodeDefList& list, int objectId)
 }
 } // namespace
 
-sNodeDef* CNodeDefList::FindObjectOrigin(int objectId) { return OriginOf(*this, objectId); }
+sNodeDef* CNodeDefList::FindObjectOrigin(int objectId)
+{
+    return OriginOf(*this, objectId);
+}
 
-const sNodeDef* CNodeDefList::FindObjectOrigin(int objectId) const { return OriginOf(*this, objectId); }
+const sNodeDef* CNodeDefList::FindObjectOrigin(int objectId) const
+{
+    return OriginOf(*this, objectId);
+}
 
 const sNodeDef* CNodeDefList::FindReferenceNode(int nodeId, const CObjDefList* objects) const
 {
@@ -273,7 +294,10 @@ int CNodeDefList::GetSatelliteNodeId(int prn, int obsType) const
     return -1;
 }
 
-double CNodeDefList::AlignTolerance() { return MetersToUnits(0.001); }
+double CNodeDefList::AlignTolerance()
+{
+    return MetersToUnits(0.001);
+}
 
 const sNodeDef* CNodeDefList::FindAlignedNode(int nodeId, int axis) const
 {
@@ -281,7 +305,8 @@ const sNodeDef* CNodeDefList::FindAlignedNode(int nodeId, int axis) const
     if (!node)
         return nullptr;
     const double t = AlignTolerance();
-    for (const sNodeDef* n : *this) {
+    for (const sNodeDef* n : *this)
+    {
         if (n == node || n->objectId != node->objectId)
             continue;
         if (std::fabs(Coord(*n, axis + 1) - Coord(*node, axis + 1)) < t &&
@@ -298,7 +323,8 @@ int CNodeDefList::CountAlignedNodes(int nodeId, int axis) const
         return 0;
     const double t = AlignTolerance();
     int count = 0;
-    for (const sNodeDef* n : *this) {
+    for (const sNodeDef* n : *this)
+    {
         if (n == node || n->objectId != node->objectId)
             continue;
         if (std::fabs(Coord(*n, axis + 1) - Coord(*node, axis + 1)) < t &&
@@ -312,21 +338,26 @@ void CNodeDefList::SortRecords(std::vector<sNodeDef*>& items, int axis, BOOL des
 {
     const double t = AlignTolerance();
     // Adjacent swaps until a pass changes nothing: stable for equal keys.
-    for (bool swapped = true; swapped;) {
+    for (bool swapped = true; swapped;)
+    {
         swapped = false;
-        for (size_t i = 0; i + 1 < items.size(); ++i) {
+        for (size_t i = 0; i + 1 < items.size(); ++i)
+        {
             const sNodeDef& a = *items[i];
             const sNodeDef& b = *items[i + 1];
             int k = axis;
-            if (std::fabs(Coord(b, k) - Coord(a, k)) < t) {
+            if (std::fabs(Coord(b, k) - Coord(a, k)) < t)
+            {
                 k = (axis + 1) % 3;
-                if (std::fabs(Coord(b, k) - Coord(a, k)) < t) {
+                if (std::fabs(Coord(b, k) - Coord(a, k)) < t)
+                {
                     const int k2 = (axis + 2) % 3;
                     k = std::fabs(Coord(b, k2) - Coord(a, k2)) >= t ? k2 : axis;
                 }
             }
             const double va = Coord(a, k), vb = Coord(b, k);
-            if (descending ? va < vb : va > vb) {
+            if (descending ? va < vb : va > vb)
+            {
                 std::swap(items[i], items[i + 1]);
                 swapped = true;
             }
@@ -374,7 +405,8 @@ const sNodeDef* CNodeDefList::FindLinkNode(int objectId, const CHdrList* header)
 {
     if (!header)
         return nullptr;
-    for (const sHdrEntry* e : header->Entries()) {
+    for (const sHdrEntry* e : header->Entries())
+    {
         if (e->RecId != kLinkRecord)
             continue;
         const sNodeDef* a = FindByAltId(Word(e->data(), e->Size, 0));
@@ -394,7 +426,8 @@ int CNodeDefList::CountObjectLinks(int objectId, const CHdrList* header) const
     if (!header)
         return 0;
     int count = 0;
-    for (const sHdrEntry* e : header->Entries()) {
+    for (const sHdrEntry* e : header->Entries())
+    {
         if (e->RecId != kLinkRecord)
             continue;
         const sNodeDef* a = FindByAltId(Word(e->data(), e->Size, 0));
@@ -418,7 +451,8 @@ BOOL CNodeDefList::CopyLinkedNodes(CNodeDefList* target, int node, const CNodeDe
     if (!self)
         return FALSE;
     BOOL added = FALSE;
-    for (const sHdrEntry* e : header->Entries()) {
+    for (const sHdrEntry* e : header->Entries())
+    {
         if (e->RecId != kLinkRecord)
             continue;
         const int a = Word(e->data(), e->Size, 0);
@@ -448,7 +482,8 @@ int CNodeDefList::CopyDredgingNodes(CNodeDefList* target, int dredgeId, const CH
         return 0;
     const sHdrEntry* dredge = nullptr;
     for (const sHdrEntry* e : header->Entries())
-        if (e->RecId == kDredgingRecord && (dredgeId == -1 || Word(e->data(), e->Size, 0) == dredgeId)) {
+        if (e->RecId == kDredgingRecord && (dredgeId == -1 || Word(e->data(), e->Size, 0) == dredgeId))
+        {
             dredge = e;
             break;
         }
@@ -458,7 +493,8 @@ int CNodeDefList::CopyDredgingNodes(CNodeDefList* target, int dredgeId, const CH
         if (const sNodeDef* n = FindByAltId(Word(dredge->data(), dredge->Size, offset)))
             target->Adopt(NewCopy(*n));
     if (Word(dredge->data(), dredge->Size, 44) > 0)
-        for (const sHdrEntry* e : header->Entries()) {
+        for (const sHdrEntry* e : header->Entries())
+        {
             if (e->RecId != kDredgingPartRecord)
                 continue;
             const int number = Word(e->data(), e->Size, 12);
@@ -475,7 +511,8 @@ int CNodeDefList::GetNodeChoices(std::vector<sChoice>& choices, int selectedId, 
     choices.clear();
     if (selectedIndex)
         *selectedIndex = -1;
-    for (const sNodeDef* n : *this) {
+    for (const sNodeDef* n : *this)
+    {
         if (objectId > 0 && n->objectId != objectId)
             continue;
         if (selectedIndex && n->id == selectedId)
@@ -488,7 +525,8 @@ int CNodeDefList::GetNodeChoices(std::vector<sChoice>& choices, int selectedId, 
 void CNodeDefList::GetObjectNodeNames(int objectId, std::vector<CString>& names, std::vector<DWORD>& ids) const
 {
     for (const sNodeDef* n : *this)
-        if (n->objectId == objectId) {
+        if (n->objectId == objectId)
+        {
             names.push_back(GetNodeDefName(n));
             ids.push_back(DWORD(n->id));
         }

@@ -10,7 +10,8 @@
 class CHdrList;
 class CObjDefList;
 
-struct sNodeDefTraits {
+struct sNodeDefTraits
+{
     static constexpr uint32_t kBlockType = 38;
     static constexpr uint32_t kOldBlockType = 6;
     static constexpr size_t kOldSize = 112;
@@ -75,7 +76,8 @@ public:
 
     // For the dialogs: the nodes of an object (every node for an id of 0 or
     // below) as texts with their ids, and the index of the selected id (-1).
-    struct sChoice {
+    struct sChoice
+    {
         CString text;
         int id;
     };
@@ -86,6 +88,7 @@ public:
     static double AlignTolerance();
 
 private:
-    template <class Pred> static BOOL CopyMatching(CNodeDefList* target, const CNodeDefList* source, BOOL keep, Pred pred);
+    template <class Pred>
+    static BOOL CopyMatching(CNodeDefList* target, const CNodeDefList* source, BOOL keep, Pred pred);
     void SortRecords(std::vector<sNodeDef*>& items, int axis, BOOL descending) const;
 };

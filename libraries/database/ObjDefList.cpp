@@ -9,15 +9,22 @@
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObsDefList.h"
 
-namespace {
+namespace
+{
 
 constexpr int kReferencePointRecord = 197;
 constexpr int kSquatRecord = 213;
 constexpr int kObjLinkRecord = 230;
 
-void Take(void* target, const uint8_t* old, size_t from, size_t size) { std::memcpy(target, old + from, size); }
+void Take(void* target, const uint8_t* old, size_t from, size_t size)
+{
+    std::memcpy(target, old + from, size);
+}
 
-template <class T> void TakeField(T& field, const uint8_t* old, size_t from) { std::memcpy(&field, old + from, sizeof field); }
+template <class T> void TakeField(T& field, const uint8_t* old, size_t from)
+{
+    std::memcpy(&field, old + from, sizeof field);
+}
 
 int32_t PayloadWord(const sHdrEntry* e, size_t offset)
 {
@@ -38,8 +45,14 @@ const sHdrEntry* FindRecordOfObject(const CHdrList* header, int recId, int objec
     return nullptr;
 }
 
-bool IsFixedPositionType(int type) { return type == 1 || type == 2 || type == 5; }
-bool IsMovableNodeType(int type) { return type == 3 || type == 4; }
+bool IsFixedPositionType(int type)
+{
+    return type == 1 || type == 2 || type == 5;
+}
+bool IsMovableNodeType(int type)
+{
+    return type == 3 || type == 4;
+}
 
 bool TargetHolds(const TDefPtrList<sObjDef>& target, int id)
 {
@@ -60,12 +73,16 @@ void Finish(sObjDef* r)
 }
 
 // Reads exactly `size` bytes; false at the end of the file.
-bool Read(CFile& file, void* target, size_t size) { return DefListDetail::ReadExact(file, target, size); }
+bool Read(CFile& file, void* target, size_t size)
+{
+    return DefListDetail::ReadExact(file, target, size);
+}
 
 bool Skip(CFile& file, size_t size)
 {
     uint8_t scratch[64];
-    while (size) {
+    while (size)
+    {
         const size_t n = std::min(size, sizeof scratch);
         if (!Read(file, scratch, n))
             return false;
@@ -83,7 +100,10 @@ bool ReadTideRecord(CFile& file, sObjTideRecord& tide)
 
 } // namespace
 
-void sObjDefTraits::Init(sObjDef& r) { InitObjDef(&r); }
+void sObjDefTraits::Init(sObjDef& r)
+{
+    InitObjDef(&r);
+}
 
 int ObjectTypeFromId(int objectId)
 {
@@ -214,10 +234,12 @@ int CObjDefList::ReadBlock(CFile& file, BOOL peek)
     // The records join the list only when the whole block has been read.
     std::vector<uint8_t> old;
     Records read;
-    while (file.GetPosition() < end) {
+    while (file.GetPosition() < end)
+    {
         int version = 2;
         size_t size = kObjDefVersion2Size;
-        if (peek) {
+        if (peek)
+        {
             uint8_t head[8];
             if (end - file.GetPosition() < sizeof head || !Read(file, head, sizeof head))
                 return 0;
@@ -242,19 +264,12 @@ int CObjDefList::ReadBlock(CFile& file, BOOL peek)
         if (!Read(file, old.data(), size))
             return 0;
         auto r = NewRecord();
-        switch (version) {
-        case 5:
-            std::memcpy(static_cast<void*>(r.get()), old.data(), sizeof *r);
-            break;
-        case 4:
-            ConvertObjDefVersion4(r.get(), old.data());
-            break;
-        case 3:
-            ConvertObjDefVersion3(r.get(), old.data());
-            break;
-        default:
-            ConvertObjDefVersion2(r.get(), old.data());
-            break;
+        switch (version)
+        {
+        case 5: std::memcpy(static_cast<void*>(r.get()), old.data(), sizeof *r); break;
+        case 4: ConvertObjDefVersion4(r.get(), old.data()); break;
+        case 3: ConvertObjDefVersion3(r.get(), old.data()); break;
+        default: ConvertObjDefVersion2(r.get(), old.data()); break;
         }
         read.push_back(std::move(r));
     }
@@ -295,7 +310,8 @@ sObjDef* CObjDefList::FindObjectOfSystem(int systemId, const CObsDefList* observ
 {
     if (systemId <= 0 || !observations || !nodes)
         return nullptr;
-    for (const sObsDef* o : *observations) {
+    for (const sObsDef* o : *observations)
+    {
         if (o->systemId != systemId)
             continue;
         const sNodeDef* n = nodes->FindById(o->fromNode);
@@ -379,7 +395,8 @@ int CObjDefList::GetObjectType(int objectId) const
 void CObjDefList::GetObjectNames(std::vector<CString>& names, std::vector<DWORD>& ids) const
 {
     for (const sObjDef* o : *this)
-        if (o->id > 0) {
+        if (o->id > 0)
+        {
             names.push_back(GetObjDefName(o));
             ids.push_back(DWORD(o->id));
         }
@@ -393,13 +410,13 @@ int CObjDefList::FindConnectingNode(int objectId, int otherObjectId, const CNode
         return 0;
     if (!nodes || !observations)
         return -1;
-    for (const sObsDef* o : *observations) {
+    for (const sObsDef* o : *observations)
+    {
         if (o->toNode <= 0)
             continue;
         const sNodeDef* to = nodes->FindById(o->toNode);
         const sNodeDef* from = nodes->FindById(o->fromNode);
-        if (!to || !from || to->objectId != objectId || !IsMovableNodeType(from->type) ||
-            from->objectId == objectId)
+        if (!to || !from || to->objectId != objectId || !IsMovableNodeType(from->type) || from->objectId == objectId)
             continue;
         if (otherObjectId > 0 && from->objectId != otherObjectId)
             continue;
@@ -413,7 +430,8 @@ std::vector<int> CObjDefList::LinkedObjectIds(int objectId, const CNodeDefList* 
     std::vector<int> ids;
     if (!nodes || !header)
         return ids;
-    for (const sHdrEntry* e : header->Entries()) {
+    for (const sHdrEntry* e : header->Entries())
+    {
         if (e->RecId != kObjLinkRecord)
             continue;
         const sNodeDef* a = nodes->FindByAltId(PayloadWord(e, 0));
@@ -450,7 +468,8 @@ BOOL CObjDefList::CopyObjectsOfType(CObjDefList* target, int type, const CObjDef
         return FALSE;
     BOOL added = FALSE;
     for (const sObjDef* o : *source)
-        if (o->type == type && !TargetHolds(*target, o->id)) {
+        if (o->type == type && !TargetHolds(*target, o->id))
+        {
             target->Adopt(NewCopy(*o));
             added = TRUE;
         }
@@ -467,9 +486,11 @@ BOOL CObjDefList::CopyLinkedObjects(CObjDefList* target, int objectId, const COb
     if (!source || source == target || source->IsEmpty() || !source->FindById(objectId))
         return FALSE;
     BOOL added = FALSE;
-    for (int id : source->LinkedObjectIds(objectId, nodes, header)) {
+    for (int id : source->LinkedObjectIds(objectId, nodes, header))
+    {
         const sObjDef* o = source->FindById(id);
-        if (o && !TargetHolds(*target, o->id)) {
+        if (o && !TargetHolds(*target, o->id))
+        {
             target->Adopt(NewCopy(*o));
             added = TRUE;
         }
@@ -484,18 +505,18 @@ BOOL CObjDefList::CopyObservingObjects(CObjDefList* target, int objectId, const 
         return FALSE;
     if (!keep)
         target->RemoveAll();
-    if (!source || source == target || source->GetCount() < 2 || !source->FindById(objectId) || !nodes ||
-        !observations)
+    if (!source || source == target || source->GetCount() < 2 || !source->FindById(objectId) || !nodes || !observations)
         return FALSE;
     BOOL added = FALSE;
-    for (const sObsDef* ob : *observations) {
+    for (const sObsDef* ob : *observations)
+    {
         const sNodeDef* to = nodes->FindById(ob->toNode);
         const sNodeDef* from = nodes->FindById(ob->fromNode);
-        if (!to || !from || to->objectId != objectId || !IsMovableNodeType(from->type) ||
-            from->objectId == objectId)
+        if (!to || !from || to->objectId != objectId || !IsMovableNodeType(from->type) || from->objectId == objectId)
             continue;
         const sObjDef* o = source->FindById(from->objectId);
-        if (o && !TargetHolds(*target, o->id)) {
+        if (o && !TargetHolds(*target, o->id))
+        {
             target->Adopt(NewCopy(*o));
             added = TRUE;
         }
@@ -513,7 +534,8 @@ BOOL CObjDefList::CopyPipeBundles(CObjDefList* target, const CObjDefList* source
     if (!source || source == target)
         return FALSE;
     BOOL added = FALSE;
-    for (const sObjDef* o : *source) {
+    for (const sObjDef* o : *source)
+    {
         if (o->type != 13 || TargetHolds(*target, o->id))
             continue;
         target->Adopt(NewCopy(*o));
@@ -528,8 +550,10 @@ int CObjDefList::CopyTideSettingsToAll(const sObjDef* source)
 {
     if (IsEmpty())
         return 0;
-    if (!source) {
-        for (const sObjDef* o : *this) {
+    if (!source)
+    {
+        for (const sObjDef* o : *this)
+        {
             source = o;
             if (o->tidePriority[0] != -1)
                 break;
@@ -547,12 +571,14 @@ int CObjDefList::CopyDraftSettingsToAll(const sObjDef* source)
 {
     if (IsEmpty())
         return 0;
-    if (!source) {
-        for (const sObjDef* o : *this) {
+    if (!source)
+    {
+        for (const sObjDef* o : *this)
+        {
             const bool pressure = o->atmosphericPressure != 0.0f && o->atmosphericPressure != 1.01325f;
-            const bool density =
-                o->waterDensity != 0.0f && o->waterDensity != 1.0f && o->waterDensity != 1000.0f;
-            if (pressure || density || o->draftSetting2 != 0 || o->draftSetting1 != 0) {
+            const bool density = o->waterDensity != 0.0f && o->waterDensity != 1.0f && o->waterDensity != 1000.0f;
+            if (pressure || density || o->draftSetting2 != 0 || o->draftSetting1 != 0)
+            {
                 source = o;
                 break;
             }
@@ -561,7 +587,8 @@ int CObjDefList::CopyDraftSettingsToAll(const sObjDef* source)
             return 0;
     }
     const sObjDef from = *source;
-    for (sObjDef* o : *this) {
+    for (sObjDef* o : *this)
+    {
         if (o == source)
             continue;
         o->draftSetting1 = from.draftSetting1;
@@ -574,27 +601,31 @@ int CObjDefList::CopyDraftSettingsToAll(const sObjDef* source)
 
 void CObjDefList::CompleteFromHeader(const CHdrList* header)
 {
-    for (sObjDef* o : *this) {
+    for (sObjDef* o : *this)
+    {
         const sHdrEntry* ref = FindRecordOfObject(header, kReferencePointRecord, o->id);
         if (ref && PayloadWord(ref, 4) != 0)
             o->type = PayloadWord(ref, 4);
         else if (o->type == 0)
             o->type = ObjectTypeFromId(o->id);
         const sHdrEntry* squat = FindRecordOfObject(header, kSquatRecord, o->id);
-        if (is_vessel_object_type(o->type) && ref) {
+        if (is_vessel_object_type(o->type) && ref)
+        {
             if (o->vesselFlag == -1)
                 o->vesselFlag = 0;
             float value = 0.0f;
             if (ref->data() && ref->Size >= 16)
                 std::memcpy(&value, ref->data() + 12, 4);
             o->referenceValue = value;
-        } else
+        }
+        else
             o->vesselFlag = -1;
         if (!is_vessel_object_type(o->type) || !squat)
             o->squatModel = -1;
         else if (o->squatModel != -1)
             o->squatModel = PayloadWord(squat, 28);
-        if (o->heaveObs[0] == 0) {
+        if (o->heaveObs[0] == 0)
+        {
             int next = 0;
             for (int32_t id : o->attitudeObs)
                 if (id >= 1000001)
@@ -608,14 +639,17 @@ void CObjDefList::CompleteFromHeader(const CHdrList* header)
 void CObjDefList::NormalisePriorities()
 {
     const int n = GetCount();
-    if (n == 1) {
+    if (n == 1)
+    {
         GetHead()->priority = 0;
         return;
     }
     bool anyValid = false;
     std::vector<bool> held(size_t(std::max(n, 0)), false);
-    for (sObjDef* o : *this) {
-        if (o->priority < 0 || o->priority >= n || held[size_t(o->priority)]) {
+    for (sObjDef* o : *this)
+    {
+        if (o->priority < 0 || o->priority >= n || held[size_t(o->priority)])
+        {
             o->priority = -1;
             continue;
         }
@@ -638,7 +672,8 @@ int CObjDefList::WriteSettings(CFile& file) const
     file.Write(&version, 1);
     const int32_t count = GetCount();
     file.Write(&count, 4);
-    for (const sObjDef* o : *this) {
+    for (const sObjDef* o : *this)
+    {
         const auto* b = reinterpret_cast<const uint8_t*>(o);
         file.Write(&o->id, 4);
         file.Write(b + 52, 228 - 52);   // observation slots, tide list, squat model, F1 to F3
@@ -655,7 +690,8 @@ int CObjDefList::ReadSettings(CFile& file, BOOL hasVersion, const ObjTideImport&
     int32_t count = 0;
     if (!Read(file, &count, 4))
         return 0;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         int32_t id = 0;
         if (!Read(file, &id, 4))
             return 0;
@@ -665,11 +701,13 @@ int CObjDefList::ReadSettings(CFile& file, BOOL hasVersion, const ObjTideImport&
         sObjDef& r = target ? *target : scratch;
         sObjTideRecord tide;
         bool ok = true;
-        if (version == 5) {
+        if (version == 5)
+        {
             sObjDef in = r;
             auto* b = reinterpret_cast<uint8_t*>(&in);
             ok = Read(file, b + 52, 228 - 52) && Read(file, b + 232, 384 - 232);
-            if (ok) {
+            if (ok)
+            {
                 // Identity, type and the computed ids come from the header list.
                 in.settingF3 = r.settingF3;
                 in.referenceValue = r.referenceValue;
@@ -678,27 +716,33 @@ int CObjDefList::ReadSettings(CFile& file, BOOL hasVersion, const ObjTideImport&
                 std::memcpy(in.computedAttitude, r.computedAttitude, sizeof in.computedAttitude);
                 r = in;
             }
-        } else if (version >= 1 && version <= 4) {
+        }
+        else if (version >= 1 && version <= 4)
+        {
             ok = Read(file, r.headingObs, 40) && Read(file, r.attitudeObs, 40) && Read(file, r.heaveObs, 40) &&
                  ReadTideRecord(file, tide) && Read(file, &r.squatModel, 4) && Read(file, &r.settingF1, 4) &&
                  Read(file, &r.settingF2, 4) && Skip(file, 4) && Skip(file, 8) && Read(file, &r.valueG, 8);
             if (ok && version >= 2)
                 ok = Read(file, &r.priority, 4) && Read(file, &r.priorityNode, 4);
-            if (ok && version >= 3) {
+            if (ok && version >= 3)
+            {
                 uint8_t draft2 = 0;
                 ok = Read(file, &r.vesselFlag, 4) && Read(file, &r.settingH, 4) && Read(file, &r.settingI, 4) &&
                      Read(file, r.settingJ, 40) && Skip(file, 8) && Read(file, &r.draftSetting1, 4) &&
-                     Read(file, &r.atmosphericPressure, 4) && Read(file, &draft2, 1) &&
-                     Read(file, &r.waterDensity, 4);
+                     Read(file, &r.atmosphericPressure, 4) && Read(file, &draft2, 1) && Read(file, &r.waterDensity, 4);
                 r.draftSetting2 = draft2;
                 if (ok && version == 4)
                     ok = Skip(file, 20) && Read(file, tide.extra, 12) && Skip(file, 27);
                 else if (ok)
                     ok = Skip(file, 59);
             }
-        } else if (version == 0) {
+        }
+        else if (version == 0)
+        {
             ok = Skip(file, 12);
-        } else {
+        }
+        else
+        {
             return 0; // a stream of a later program
         }
         if (!ok)

@@ -14,7 +14,8 @@ class CHdrList;
 class CNodeDefList;
 class CObsDefList;
 
-struct sObjDefTraits {
+struct sObjDefTraits
+{
     static constexpr uint32_t kBlockType = 5;
     static constexpr bool kPrepareIpc = false;
     static int Key(const sObjDef& r) { return r.id; }
@@ -30,7 +31,8 @@ struct sObjDefTraits {
 using CObjDefView = TDefPtrList<sObjDef>;
 
 // The tide record of older objects, handed to the tide-settings import.
-struct sObjTideRecord {
+struct sObjTideRecord
+{
     int32_t word0 = -1;
     int32_t word1 = -1;
     int32_t word2 = 0;

@@ -6,7 +6,8 @@
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/NodeDefList.h"
 
-namespace {
+namespace
+{
 
 bool ObsIn(int v, std::initializer_list<int> set)
 {
@@ -16,9 +17,15 @@ bool ObsIn(int v, std::initializer_list<int> set)
     return false;
 }
 
-bool ObsInRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool ObsInRange(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
 
-CString ObsFieldText(const char* field, size_t size) { return CString(field, int(strnlen(field, size))); }
+CString ObsFieldText(const char* field, size_t size)
+{
+    return CString(field, int(strnlen(field, size)));
+}
 
 bool LabelEquals(const char* field, size_t size, const CString& label)
 {
@@ -50,7 +57,8 @@ int ComputeObsDefId(sObsDef* obs, int running)
         return obs->id = 30000001 + s * 10;
     if (t == 32)
         return obs->id = 30000002 + s * 10;
-    if (t == 33) {
+    if (t == 33)
+    {
         obs->id = t * 1000000 + n * 1000 + k;
         obs->number = 0;
         return obs->id;
@@ -141,9 +149,8 @@ sObsDef* CObsDefList::FindBySystem(int systemId, int type, int n) const
     if (systemId <= 0)
         return nullptr;
     int seen = 0;
-    return FirstIf([&](const sObsDef& o) {
-        return o.systemId == systemId && (type <= 0 || o.type == type) && ++seen == n;
-    });
+    return FirstIf(
+        [&](const sObsDef& o) { return o.systemId == systemId && (type <= 0 || o.type == type) && ++seen == n; });
 }
 
 sObsDef* CObsDefList::FindNthOfType(int type, int n) const
@@ -179,8 +186,7 @@ sObsDef* CObsDefList::FindCompanionByKeys(int systemId, int type, int fromNode, 
 {
     if (systemId <= 0)
         return nullptr;
-    return FirstIf(
-        [&](const sObsDef& o) { return o.number < 0 && KeysMatch(o, systemId, type, fromNode, toNode); });
+    return FirstIf([&](const sObsDef& o) { return o.number < 0 && KeysMatch(o, systemId, type, fromNode, toNode); });
 }
 
 sObsDef* CObsDefList::FindCompanionByTypeAndNodes(int type, int fromNode, int toNode) const
@@ -209,8 +215,10 @@ sObsDef* CObsDefList::FindPartner(const sObsDef* obs) const
     if (!obs)
         return nullptr;
     const int wanted = -obs->number;
-    if (obs->type == 91) {
-        if (sObsDef* p = FirstIf([&](const sObsDef& o) { return (o.type == 51 || o.type == 88) && o.number == wanted; }))
+    if (obs->type == 91)
+    {
+        if (sObsDef* p =
+                FirstIf([&](const sObsDef& o) { return (o.type == 51 || o.type == 88) && o.number == wanted; }))
             return p;
         return FirstIf([&](const sObsDef& o) { return o.type == 11 && o.number == wanted; });
     }
@@ -263,7 +271,8 @@ int CObsDefList::CountLabelUses(int systemId, const CString& label, const void* 
     if (systemId <= 0 || label.IsEmpty())
         return -1;
     int count = 0;
-    for (const sObsDef* o : *this) {
+    for (const sObsDef* o : *this)
+    {
         if (o->systemId != systemId || o == skip1 || o == skip2 || o == skip3)
             continue;
         count += LabelEquals(o->label1, sizeof o->label1, label);
@@ -274,7 +283,8 @@ int CObsDefList::CountLabelUses(int systemId, const CString& label, const void* 
 
 void CObsDefList::CollectSystemIds(std::vector<UINT>& ids) const
 {
-    for (const sObsDef* o : *this) {
+    for (const sObsDef* o : *this)
+    {
         bool held = false;
         for (UINT id : ids)
             held = held || id == UINT(o->systemId);
@@ -300,7 +310,8 @@ void CObsDefList::CopyByCode(CObsDefList* target, const CString& code) const
 
 void CObsDefList::CopyByTypeAndObject(CObsDefList* target, const CNodeDefList* nodes, int type, int objectId) const
 {
-    if (!nodes) {
+    if (!nodes)
+    {
         if (target)
             target->RemoveAll();
         return;
@@ -312,7 +323,8 @@ void CObsDefList::CopyByTypeAndObject(CObsDefList* target, const CNodeDefList* n
 
 void CObsDefList::CopyLeavingObject(CObsDefList* target, const CNodeDefList* nodes, int objectId) const
 {
-    if (!nodes) {
+    if (!nodes)
+    {
         if (target)
             target->RemoveAll();
         return;
@@ -327,7 +339,8 @@ void CObsDefList::CopyLeavingObject(CObsDefList* target, const CNodeDefList* nod
 
 void CObsDefList::CopyArrivingAtObject(CObsDefList* target, const CNodeDefList* nodes, int objectId) const
 {
-    if (!nodes) {
+    if (!nodes)
+    {
         if (target)
             target->RemoveAll();
         return;
@@ -364,7 +377,8 @@ void CObsDefList::ViewByNode(CObsDefView* target, const sNodeDef* node, BOOL asF
 
 void CObsDefList::ClearLabel(int systemId, const CString& label)
 {
-    for (sObsDef* o : *this) {
+    for (sObsDef* o : *this)
+    {
         if (o->systemId != systemId)
             continue;
         if (LabelEquals(o->label1, sizeof o->label1, label))
@@ -374,9 +388,15 @@ void CObsDefList::ClearLabel(int systemId, const CString& label)
     }
 }
 
-double CObsDefList::ApplyCalibration(double x, int obsId) const { return ::ApplyCalibration(x, FindById(obsId)); }
+double CObsDefList::ApplyCalibration(double x, int obsId) const
+{
+    return ::ApplyCalibration(x, FindById(obsId));
+}
 
-double CObsDefList::ApplyScale(double x, int obsId) const { return ::ApplyScale(x, FindById(obsId)); }
+double CObsDefList::ApplyScale(double x, int obsId) const
+{
+    return ::ApplyScale(x, FindById(obsId));
+}
 
 double ApplyCalibration(double x, const sObsDef* obs)
 {
@@ -415,9 +435,15 @@ double RemoveCalibrationTerms(double y, double correction, double scale, double 
     return std::fabs(r1 - y) < std::fabs(r2 - y) ? r1 : r2;
 }
 
-double ApplyScale(double x, const sObsDef* obs) { return obs ? ApplyScaleFactor(x, obs->scaleFactor) : x; }
+double ApplyScale(double x, const sObsDef* obs)
+{
+    return obs ? ApplyScaleFactor(x, obs->scaleFactor) : x;
+}
 
-double ApplyScaleFactor(double x, double scale) { return scale == 0.0 ? x : x * scale; }
+double ApplyScaleFactor(double x, double scale)
+{
+    return scale == 0.0 ? x : x * scale;
+}
 
 double MultiplyByRatio(double x, const sObsDef* obs)
 {

@@ -10,7 +10,8 @@
 
 class CNodeDefList;
 
-struct sObsDefTraits {
+struct sObsDefTraits
+{
     static constexpr uint32_t kBlockType = 40;
     static constexpr bool kPrepareIpc = true;
     static int Key(const sObsDef& r) { return r.id; }

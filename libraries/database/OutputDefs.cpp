@@ -82,7 +82,8 @@ void COutputDefList::Read(Rux::IArchive& archive, BOOL withVersion)
     archive.read_uint32(count);
     m_items.clear();
     m_items.reserve(std::min<size_t>(count, kReserveLimit));
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         COutputDef item;
         uint8_t version = 0;
         if (listVersion >= 2)
@@ -120,9 +121,11 @@ BOOL COutputDefList::IsEqual(const COutputDefList& other) const
 
 void COutputDefList::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
+    if (ar.IsStoring())
+    {
         ar.WriteCount(DWORD(m_items.size()));
-        for (const auto& item : m_items) {
+        for (const auto& item : m_items)
+        {
             BYTE image[kElementImageSize] = {};
             const int32_t fields[4] = {item.m_nSystemId, item.m_nAdjustmentId, item.m_nNodeId, item.m_nExtra};
             std::memcpy(image + 4, fields, sizeof fields);
@@ -133,9 +136,11 @@ void COutputDefList::Serialize(CArchive& ar)
     const DWORD count = ar.ReadCount();
     m_items.clear();
     m_items.reserve(std::min<size_t>(count, kReserveLimit));
-    for (DWORD i = 0; i < count; ++i) {
+    for (DWORD i = 0; i < count; ++i)
+    {
         BYTE image[kElementImageSize];
-        if (ar.Read(image, sizeof image) != sizeof image) {
+        if (ar.Read(image, sizeof image) != sizeof image)
+        {
             CFile* file = ar.GetFile();
             AfxThrowArchiveException(CArchiveException::endOfFile, file ? file->GetFilePath().GetString() : nullptr);
         }

@@ -13,7 +13,8 @@ inline size_t PReadUpTo(int fd, uint64_t pos, void* target, size_t n)
 {
     auto* to = static_cast<unsigned char*>(target);
     size_t got = 0;
-    while (got < n) {
+    while (got < n)
+    {
         const ssize_t r = ::pread(fd, to + got, n - got, off_t(pos + got));
         if (r < 0 && errno == EINTR)
             continue;

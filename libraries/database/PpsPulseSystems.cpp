@@ -8,7 +8,8 @@
 #include "libraries/database/HdrLookups.h"
 #include "libraries/database/SysDefList.h"
 
-namespace {
+namespace
+{
 
 constexpr int kTimeSyncSystem = 18;
 constexpr int kPpsPulseSystem = 43;
@@ -35,7 +36,8 @@ bool AddPpsPulseSystems(CHdrList& header, CSysDefList& systems, const sPpsDriver
     bool any = false;
     // Systems appended here are of type 43 and are not visited again.
     const int count = systems.GetCount();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         sSysDef* s = systems.GetAt(i);
         if (s->type != kTimeSyncSystem)
             continue;
@@ -48,7 +50,8 @@ bool AddPpsPulseSystems(CHdrList& header, CSysDefList& systems, const sPpsDriver
             if (const int base = drivers.baseDriverId(s->driverCode))
                 s->driverCode = base;
         int32_t pulseId = 0;
-        if (kind != 0) {
+        if (kind != 0)
+        {
             int32_t highest = 0;
             for (int j = 0; j < systems.GetCount(); ++j)
                 highest = std::max(highest, systems.GetAt(j)->id);
@@ -80,13 +83,17 @@ bool AddPpsPulseSystems(CHdrList& header, CSysDefList& systems, const sPpsDriver
         // The system's 241, added or brought up to date.
         sHdrEntry* own = nullptr;
         for (sHdrEntry* e : header.EntriesOf(241))
-            if (WordOf(*e, 1) == s->id) {
+            if (WordOf(*e, 1) == s->id)
+            {
                 own = e;
                 break;
             }
-        if (own && own->Size >= 12) {
+        if (own && own->Size >= 12)
+        {
             std::memcpy(own->data() + 8, &pulseId, 4);
-        } else {
+        }
+        else
+        {
             std::vector<BYTE> r241(72, 0);
             PutWord(r241, 1, s->id);
             PutWord(r241, 2, pulseId);

@@ -9,7 +9,8 @@ class CHdrList;
 class CSysDefList;
 
 // What the driver catalogue knows about a driver code.
-struct sPpsDriverQueries {
+struct sPpsDriverQueries
+{
     std::function<int(int driverCode)> ppsKind;        // 0: no PPS pulse
     std::function<int(int driverCode)> baseDriverId;   // 0: none
     std::function<int(int driverCode)> timeTagSetting; // 0: none

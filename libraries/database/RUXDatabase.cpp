@@ -22,7 +22,8 @@
 #include "libraries/database/HisList.h"
 #include "libraries/database/SysDefList.h"
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kTypeComputation = 34;
 
@@ -30,7 +31,8 @@ constexpr uint32_t kTypeComputation = 34;
 bool ReadAll(CFile& file, void* target, uint64_t n)
 {
     auto* p = static_cast<BYTE*>(target);
-    while (n > 0) {
+    while (n > 0)
+    {
         const UINT chunk = UINT(std::min<uint64_t>(n, 1u << 30));
         const UINT got = file.Read(p, chunk);
         if (got != chunk)
@@ -45,23 +47,32 @@ bool ReadAll(CFile& file, void* target, uint64_t n)
 
 bool DbIsEventBlockType(uint32_t type)
 {
-    switch (type) {
-    case 7: case 9: case 12: case 13: case 15: case 16: case 26:
-        return true;
-    default:
-        return false;
+    switch (type)
+    {
+    case 7:
+    case 9:
+    case 12:
+    case 13:
+    case 15:
+    case 16:
+    case 26: return true;
+    default: return false;
     }
 }
 
 bool DbIsMainBlockType(uint32_t type)
 {
-    switch (type) {
-    case 1: case 33: // header list
-    case 2: case 27: case 43: // system definitions
-    case 8: case 35: // history
+    switch (type)
+    {
+    case 1:
+    case 33: // header list
+    case 2:
+    case 27:
+    case 43: // system definitions
+    case 8:
+    case 35: // history
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -76,7 +87,8 @@ const sDbRawBlock* CDbSettingsBlocks::Find(uint32_t type) const
 void CDbSettingsBlocks::Set(uint32_t type, std::vector<BYTE> data)
 {
     for (sDbRawBlock& b : m_blocks)
-        if (b.type == type) {
+        if (b.type == type)
+        {
             b.data = std::move(data);
             return;
         }
@@ -153,7 +165,8 @@ bool CRUXDatabase::BuildDefinitions()
         return true; // nothing asked for
     if (m_header->IsEmpty())
         return false;
-    if (m_systems == nullptr) {
+    if (m_systems == nullptr)
+    {
         // Objects can be built without the systems, the rest cannot.
         BuildObjectDefinitions(*m_header, *m_objects);
         m_objects->CompleteFromHeader(m_header);
@@ -230,9 +243,11 @@ bool CRUXDatabase::Open(const char* path, bool readOnly, bool exclusive, int rep
     if (m_name.IsEmpty())
         return false;
 
-    struct stat st {};
+    struct stat st
+    {};
     const bool exists = ::stat(path, &st) == 0;
-    if (readOnly && !exists) {
+    if (readOnly && !exists)
+    {
         m_status |= StatusOpenFailed;
         return false;
     }
@@ -241,7 +256,8 @@ bool CRUXDatabase::Open(const char* path, bool readOnly, bool exclusive, int rep
 
     UINT flags = readOnly ? UINT(modeRead) : UINT(modeReadWrite | modeNoTruncate) | (exists ? 0u : UINT(modeCreate));
     CFileException error;
-    if (!CFile::Open(path, flags, &error)) {
+    if (!CFile::Open(path, flags, &error))
+    {
         Report(report, "Unable to open database");
         m_status |= StatusOpenFailed;
         return false;
@@ -250,11 +266,14 @@ bool CRUXDatabase::Open(const char* path, bool readOnly, bool exclusive, int rep
     // the file to itself, everyone else a shared one, so that an exclusive
     // writer and the others keep out of each other's way.
     const int op = (!readOnly && exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    if (::flock(GetHandle(), op) != 0) {
-        if (!readOnly) {
+    if (::flock(GetHandle(), op) != 0)
+    {
+        if (!readOnly)
+        {
             // Another process holds the database: let the operator read it.
             CFile::Abort();
-            if (!CFile::Open(path, modeRead, &error)) {
+            if (!CFile::Open(path, modeRead, &error))
+            {
                 Report(report, "Unable to open database");
                 m_status |= StatusOpenFailed;
                 return false;
@@ -273,7 +292,8 @@ bool CRUXDatabase::Open(const char* path, bool readOnly, bool exclusive, int rep
 
 void CRUXDatabase::Close()
 {
-    if (!m_closed) {
+    if (!m_closed)
+    {
         // The lock goes with the descriptor.
         CFile::Close();
     }
@@ -301,7 +321,8 @@ bool CRUXDatabase::CheckBuild(int report, unsigned build)
 {
     if (build == kCurrentBuild)
         return true;
-    if (build > kCurrentBuild) {
+    if (build > kCurrentBuild)
+    {
         if (report >= 1)
             QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal,
                         "Could not open database.\nDatabase was upgraded or recorded using a newer version of DORVu."
@@ -325,10 +346,13 @@ bool CRUXDatabase::CheckBuild(int report, unsigned build)
                     m_path.GetString());
     if (m_question && m_question(text))
         return true;
-    if (build >= 3) {
+    if (build >= 3)
+    {
         QLog::LogText(QLog::Warning, std::string(text.GetString()));
         m_status |= StatusUpgradeRefused;
-    } else {
+    }
+    else
+    {
         m_status |= StatusNewerBuild;
     }
     return false;
@@ -345,18 +369,19 @@ void CRUXDatabase::ReadSummary(UINT loadFlags)
 }
 
 bool CRUXDatabase::ReadHeader(int report, CHdrList* header, CHisList* history, CSysDefList* systems,
-                              sDbStorageRecord* storage, int* blockCount, unsigned* build, int* kind,
-                              UINT loadFlags)
+                              sDbStorageRecord* storage, int* blockCount, unsigned* build, int* kind, UINT loadFlags)
 {
     if (m_closed)
         return false;
-    try {
+    try
+    {
         CHdrList temporary;
         CHdrList& list = header ? *header : temporary;
         const int mode = (loadFlags & LoadUpgrade2) ? 2 : (loadFlags & LoadUpgrade1) ? 1 : 0;
         list.RemoveAll();
         HdrUpgrade::LoadUpgraded(list, *this, FALSE, mode);
-        if (systems) {
+        if (systems)
+        {
             systems->RemoveAll();
             systems->ReadBlock(*this);
         }
@@ -371,18 +396,22 @@ bool CRUXDatabase::ReadHeader(int report, CHdrList* header, CHisList* history, C
             *build = m_build;
         if (kind)
             *kind = m_kind;
-        if (storage) {
+        if (storage)
+        {
             std::memset(storage, 0, sizeof *storage);
             sDbBlockHeader h;
             if (DbFindBlock(*this, kTypeComputation) && ReadAll(*this, &h, sizeof h) &&
-                h.length >= kDbStorageRecordSize && GetPosition() + h.length <= GetLength()) {
+                h.length >= kDbStorageRecordSize && GetPosition() + h.length <= GetLength())
+            {
                 Seek(int64_t(h.length - kDbStorageRecordSize), current);
                 ReadAll(*this, storage->bytes, kDbStorageRecordSize);
             }
         }
         Close();
         return true;
-    } catch (const CFileException&) {
+    }
+    catch (const CFileException&)
+    {
         Abort();
         Report(report, "Unable to read database\nTerminating application");
         return false;
@@ -400,7 +429,8 @@ bool CRUXDatabase::ReadSettingsBlocks()
     if (Read(&count, 4) != 4 || count <= 0)
         return false;
     std::vector<uint32_t> seen;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         sDbBlockHeader h;
         const UINT got = Read(&h, sizeof h);
         if (got == 0 && GetPosition() == fileLength)
@@ -412,13 +442,16 @@ bool CRUXDatabase::ReadSettingsBlocks()
             return false;
         const bool keep = h.type != DB_BLOCK_UNUSED && !DbIsEventBlockType(h.type) && !DbIsMainBlockType(h.type) &&
                           std::find(seen.begin(), seen.end(), h.type) == seen.end();
-        if (keep) {
+        if (keep)
+        {
             seen.push_back(h.type);
             std::vector<BYTE> data(h.length);
             if (!ReadAll(*this, data.data(), h.length))
                 return false;
             m_settings->Set(h.type, std::move(data));
-        } else {
+        }
+        else
+        {
             Seek(int64_t(dataStart + h.length), begin);
         }
     }
@@ -429,26 +462,30 @@ bool CRUXDatabase::Load(int report, UINT loadFlags)
 {
     if (m_closed)
         return false;
-    try {
+    try
+    {
         EmptyMainLists();
         EmptySettingsLists();
-        if (m_header == nullptr) {
+        if (m_header == nullptr)
+        {
             m_status |= StatusMainLists;
             Close();
             return false;
         }
-        if (loadFlags & LoadWarmCache) {
+        if (loadFlags & LoadWarmCache)
+        {
             // Bring the file into the system's cache in large sequential pieces.
             std::vector<BYTE> piece(std::min<ULONGLONG>(GetLength(), 0xC800000));
             Seek(0, begin);
-            while (!piece.empty() && Read(piece.data(), UINT(piece.size())) == piece.size()) {
-            }
+            while (!piece.empty() && Read(piece.data(), UINT(piece.size())) == piece.size())
+            {}
         }
         m_blockCount = DbGetBlockCount(*this);
         m_kind = DbFindBlock(*this, DB_BLOCK_OBS_EVENTS) ? KindRecorded : KindTemplate;
         const int mode = (loadFlags & LoadUpgrade2) ? 2 : (loadFlags & LoadUpgrade1) ? 1 : 0;
         bool ok = HdrUpgrade::LoadUpgraded(*m_header, *this, report != 0, mode) != FALSE;
-        if (ok) {
+        if (ok)
+        {
             ReadSummary(loadFlags);
             m_build = HdrUpgrade::GetBuild(*m_header);
             ok = CheckBuild(report, m_build);
@@ -457,7 +494,8 @@ bool CRUXDatabase::Load(int report, UINT loadFlags)
             ok = false;
         if (ok && m_history)
             m_history->Load(*this);
-        if (!ok) {
+        if (!ok)
+        {
             m_status |= StatusMainLists;
             Close();
             return false;
@@ -467,17 +505,21 @@ bool CRUXDatabase::Load(int report, UINT loadFlags)
                         "No Survey Unit Definition record was found. Survey Unit is set to meters.");
         // Datum epochs: a reference epoch set by the caller goes to every
         // record of kind 2 once; otherwise records without an epoch get today.
-        if (m_referenceEpoch >= 1900.0) {
+        if (m_referenceEpoch >= 1900.0)
+        {
             SetDatumEpoch(*m_header, m_referenceEpoch, TRUE);
             m_referenceEpoch = 0;
-        } else {
+        }
+        else
+        {
             SetCurrentDatumEpoch(*m_header, FALSE);
         }
         const bool definitionsOk = BuildDefinitions();
         if (!definitionsOk)
             m_status |= StatusMainLists;
         bool settingsOk = true;
-        if (m_settings) {
+        if (m_settings)
+        {
             settingsOk = ReadSettingsBlocks();
             if (!settingsOk)
                 m_status |= StatusSettings;
@@ -486,7 +528,9 @@ bool CRUXDatabase::Load(int report, UINT loadFlags)
         // Lists that were built or read only in part must not be saved back
         // over the file: the load fails.
         return definitionsOk && settingsOk;
-    } catch (const CFileException&) {
+    }
+    catch (const CFileException&)
+    {
         Abort();
         Report(report, "Unable to read database\nTerminating application");
         return false;
@@ -512,16 +556,19 @@ bool CRUXDatabase::WriteBlocks(CFile& file, int& count)
     if (!m_header->Write(file, FALSE))
         return false;
     ++count;
-    if (m_systems) {
+    if (m_systems)
+    {
         m_systems->WriteBlock(file);
         ++count;
     }
-    if (m_history) {
+    if (m_history)
+    {
         m_history->Save(file);
         ++count;
     }
     if (m_settings)
-        for (const sDbRawBlock& b : m_settings->Blocks()) {
+        for (const sDbRawBlock& b : m_settings->Blocks())
+        {
             if (b.data.size() > UINT32_MAX)
                 return false;
             const int64_t start = DbBeginBlock(file);

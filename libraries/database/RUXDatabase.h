@@ -34,7 +34,8 @@ class CSysDefList;
 // The opaque 464-byte storage settings record at the end of the computation
 // settings block.
 constexpr uint32_t kDbStorageRecordSize = 464;
-struct sDbStorageRecord {
+struct sDbStorageRecord
+{
     BYTE bytes[kDbStorageRecordSize];
 };
 static_assert(sizeof(sDbStorageRecord) == 464);
@@ -43,7 +44,8 @@ static_assert(sizeof(sDbStorageRecord) == 464);
 // computation settings (type 34 or 3) and every other block that is neither a
 // main list, an event block nor retired, in file order, first block of each
 // type only (readers only ever use the first).
-struct sDbRawBlock {
+struct sDbRawBlock
+{
     uint32_t type = 0;
     std::vector<BYTE> data;
 };
@@ -73,17 +75,18 @@ bool DbIsEventBlockType(uint32_t type);
 bool DbIsMainBlockType(uint32_t type);
 
 // Steps of a save, in order, for the crash-injection hook of the tests.
-enum class eDbSaveStep : int {
-    TemplateWritten = 1,    // the new file beside the old one, not yet synced
-    TemplateSynced,         // ... synced
-    TemplateRenamed,        // renamed over the old file
-    RecordedTruncated,      // uncounted bytes behind the blocks cut off
-    RecordedAppended,       // new settings blocks behind the blocks, hidden
-    RecordedAppendSynced,   // ... synced
-    RecordedCountRaised,    // count covers the hidden settings blocks
-    RecordedRevealed,       // the new blocks visible behind the old ones
-    RecordedSwitched,       // the old settings blocks retired
-    RecordedCounted,        // exact count written and synced
+enum class eDbSaveStep : int
+{
+    TemplateWritten = 1,  // the new file beside the old one, not yet synced
+    TemplateSynced,       // ... synced
+    TemplateRenamed,      // renamed over the old file
+    RecordedTruncated,    // uncounted bytes behind the blocks cut off
+    RecordedAppended,     // new settings blocks behind the blocks, hidden
+    RecordedAppendSynced, // ... synced
+    RecordedCountRaised,  // count covers the hidden settings blocks
+    RecordedRevealed,     // the new blocks visible behind the old ones
+    RecordedSwitched,     // the old settings blocks retired
+    RecordedCounted,      // exact count written and synced
 };
 // Called after each step of a save when set (tests abort a child there).
 using DbSaveStepHook = void (*)(eDbSaveStep step);
@@ -98,14 +101,16 @@ bool DbWriteFileAtomically(const char* path, const std::function<bool(CFile&)>& 
 class CRUXDatabase : public CFile
 {
 public:
-    enum : UINT {
+    enum : UINT
+    {
         StatusOpenFailed = 0x10,
         StatusMainLists = 0x400,
         StatusSettings = 0x800,
         StatusNewerBuild = 0x1000,
         StatusUpgradeRefused = 0x2000,
     };
-    enum : UINT {
+    enum : UINT
+    {
         LoadCycleFirst = 1,
         LoadCycleLast = 2,
         LoadHeartbeats = 4,
@@ -113,7 +118,12 @@ public:
         LoadUpgrade1 = 0x1000,
         LoadUpgrade2 = 0x2000,
     };
-    enum : int { KindUnknown = 0, KindTemplate = 1, KindRecorded = 2 };
+    enum : int
+    {
+        KindUnknown = 0,
+        KindTemplate = 1,
+        KindRecorded = 2
+    };
     static constexpr unsigned kCurrentBuild = 18;
 
     // Asks the operator a yes/no question; the headless default answers no.
@@ -151,8 +161,8 @@ public:
     // process holds the database.
     bool IsReadOnlyFallback() const { return m_readOnlyFallback; }
 
-    bool ReadHeader(int report, CHdrList* header, CHisList* history, CSysDefList* systems,
-                    sDbStorageRecord* storage, int* blockCount, unsigned* build, int* kind, UINT loadFlags);
+    bool ReadHeader(int report, CHdrList* header, CHisList* history, CSysDefList* systems, sDbStorageRecord* storage,
+                    int* blockCount, unsigned* build, int* kind, UINT loadFlags);
     bool Load(int report, UINT loadFlags);
     bool Save(int report);
 
@@ -178,8 +188,8 @@ public:
     // From the event chains of this open database (DbIterator.cpp): the
     // heartbeats (record 149) with every gap longer than largestGap seconds,
     // and the 112-byte run events (record 151) with a valid time.
-    bool GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRUXTime& last,
-                          std::vector<sHeartbeatGap>& gaps, double largestGap);
+    bool GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRUXTime& last, std::vector<sHeartbeatGap>& gaps,
+                          double largestGap);
     bool GetRunEvents(const CHdrList& header, std::vector<std::vector<BYTE>>& events);
     unsigned GetBuild() const { return m_build; }
     int GetBlockCount() const { return m_blockCount; }
@@ -215,8 +225,8 @@ private:
     double m_referenceEpoch = 0;
     int32_t m_firstNumber = -1;
     int32_t m_lastNumber = -1;
-    SYSTEMTIME m_firstTime {};
-    SYSTEMTIME m_lastTime {};
+    SYSTEMTIME m_firstTime{};
+    SYSTEMTIME m_lastTime{};
     CHdrList* m_header = nullptr;
     CHisList* m_history = nullptr;
     CSysDefList* m_systems = nullptr;

@@ -133,9 +133,12 @@ void CSnippetSettings::FromRecord(const sSnippetRecord& r)
     m_nGridLayerValue3 = r.gridLayerValue3;
     // Records written before the bottom tracker existed hold zeros there.
     if (r.startRange == 0.0f && r.endRange == 0.0f && r.threshold == 0.0f && r.bottomTrackMethod == 0 &&
-        r.bottomTrackChannel == 0) {
+        r.bottomTrackChannel == 0)
+    {
         SetBottomTrackDefaults();
-    } else {
+    }
+    else
+    {
         m_nBottomTrackMethod = r.bottomTrackMethod;
         m_dStartRange = r.startRange;
         m_dEndRange = r.endRange;
@@ -221,7 +224,8 @@ void CSnippetSettingsArray::WriteDatabaseBlock(CFile& file) const
 {
     const int64_t dataStart = DbBeginBlock(file);
     sSnippetRecord record;
-    for (const auto& item : m_items) {
+    for (const auto& item : m_items)
+    {
         item.ToRecord(record);
         file.Write(&record, sizeof record);
     }
@@ -242,7 +246,8 @@ bool CSnippetSettingsArray::ReadDatabaseBlock(CFile& file)
     const uint64_t count = usable / sizeof(sSnippetRecord);
     m_items.reserve(size_t(count));
     sSnippetRecord record;
-    for (uint64_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < count; ++i)
+    {
         if (file.Read(&record, sizeof record) != sizeof record)
             return false;
         CSnippetSettings item;
@@ -260,7 +265,8 @@ int CSnippetSettingsArray::WriteToIpc(CIpcBuffer& buffer, int block) const
     // WriteRecord copies the block's record size; never read past our record.
     std::vector<BYTE> image(std::max<size_t>(shared.GetRecordSize(index), sizeof(sSnippetRecord)), 0);
     sSnippetRecord record;
-    for (size_t i = 0; i < m_items.size(); ++i) {
+    for (size_t i = 0; i < m_items.size(); ++i)
+    {
         m_items[i].ToRecord(record);
         std::memcpy(image.data(), &record, sizeof record);
         buffer.WriteRecord(block, int(i + 1), image.data());
@@ -284,7 +290,8 @@ int CSnippetSettingsArray::ReadFromIpc(CIpcBuffer& buffer, int block)
     std::vector<BYTE> image(count > 0 ? std::max<size_t>(recordSize, sizeof(sSnippetRecord)) : 0, 0);
     std::vector<CSnippetSettings> items;
     items.reserve(std::min(count, shared.GetCapacity(index)));
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         std::fill(image.begin(), image.end(), BYTE(0));
         buffer.ReadRecord(block, int(i + 1), image.data());
         sSnippetRecord record;
@@ -299,7 +306,8 @@ int CSnippetSettingsArray::ReadFromIpc(CIpcBuffer& buffer, int block)
 
 void CSnippetSettingsArray::UpdateFromEsDtmDefs(const CEsDtmDefList& defs)
 {
-    for (const sEsDtmDef* def : defs) {
+    for (const sEsDtmDef* def : defs)
+    {
         if (!def)
             continue;
         CSnippetSettings* item = FindById(def->systemId);
@@ -315,7 +323,8 @@ void CSnippetSettingsArray::UpdateFromEsDtmDefs(const CEsDtmDefList& defs)
 
 void CSnippetSettingsArray::ApplyToEsDtmDefs(CEsDtmDefList& defs) const
 {
-    for (sEsDtmDef* def : defs) {
+    for (sEsDtmDef* def : defs)
+    {
         if (!def)
             continue;
         const auto found = std::find_if(m_items.begin(), m_items.end(),

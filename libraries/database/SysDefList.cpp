@@ -9,7 +9,8 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/database/SystemDriverCodes.h"
 
-namespace {
+namespace
+{
 
 int32_t Word(const sHdrEntry& e, size_t index)
 {
@@ -38,11 +39,17 @@ bool SysIn(int id, std::initializer_list<int> ids)
     return false;
 }
 
-bool FloatDiffers(float a, float b) { return !(a == b); } // NaN always differs
+bool FloatDiffers(float a, float b)
+{
+    return !(a == b);
+} // NaN always differs
 
 } // namespace
 
-void sSysDefTraits::AfterRead(sSysDef& r) { MigrateSystemDriverCode(&r); }
+void sSysDefTraits::AfterRead(sSysDef& r)
+{
+    MigrateSystemDriverCode(&r);
+}
 
 int CSysDefList::ReadBlock(CFile& file)
 {
@@ -50,18 +57,21 @@ int CSysDefList::ReadBlock(CFile& file)
     size_t oldSize = 0;
     uint32_t found = 0;
     for (uint32_t type : {43u, 27u, 2u})
-        if (DbFindBlock(file, type)) {
+        if (DbFindBlock(file, type))
+        {
             found = type;
             break;
         }
-    if (found) {
+    if (found)
+    {
         uint32_t type;
         uint64_t start, end;
         if (!DefListDetail::ReadBlockHeader(file, type, start, end))
             result = 0;
         else if (found == 43)
             result = ReadCurrentRecords(file, end);
-        else {
+        else
+        {
             oldSize = found == 27 ? 512 : 148;
             result = ReadOlderRecords(file, end, oldSize, [&](sSysDef& r, const uint8_t* old) {
                 if (oldSize == 512)
@@ -99,7 +109,10 @@ BOOL CSysDefList::HasType(int type) const
     return FALSE;
 }
 
-BOOL CSysDefList::HasSatelliteNavigation() const { return HasType(11); }
+BOOL CSysDefList::HasSatelliteNavigation() const
+{
+    return HasType(11);
+}
 
 int CSysDefList::GetIdByType(int type) const
 {
@@ -141,9 +154,18 @@ sSysDef* CSysDefList::FindOfTypeWithKey1(int type, int objectId) const
     return nullptr;
 }
 
-sSysDef* CSysDefList::FindOffsetSystem(int objectId) const { return FindOfTypeWithKey1(16, objectId); }
-sSysDef* CSysDefList::FindComputedAttitude(int objectId) const { return FindOfTypeWithKey1(41, objectId); }
-sSysDef* CSysDefList::FindComputedHeight(int objectId) const { return FindOfTypeWithKey1(46, objectId); }
+sSysDef* CSysDefList::FindOffsetSystem(int objectId) const
+{
+    return FindOfTypeWithKey1(16, objectId);
+}
+sSysDef* CSysDefList::FindComputedAttitude(int objectId) const
+{
+    return FindOfTypeWithKey1(41, objectId);
+}
+sSysDef* CSysDefList::FindComputedHeight(int objectId) const
+{
+    return FindOfTypeWithKey1(46, objectId);
+}
 
 void CSysDefList::RenumberPositionKey(int oldKey, int newKey)
 {
@@ -197,7 +219,8 @@ int CSysDefList::GetSystemOfHeaderRecord(const sHdrEntry* entry) const
     const int id = e.RecId;
     if (id == 65)
         return WordAt(e, 44);
-    if (SysIn(id, {69, 77, 126, 138, 140, 141, 143, 147, 155, 157, 171, 173, 177, 185, 187, 189, 200, 207, 248, 253, 256}))
+    if (SysIn(id,
+              {69, 77, 126, 138, 140, 141, 143, 147, 155, 157, 171, 173, 177, 185, 187, 189, 200, 207, 248, 253, 256}))
         return Word(e, 0);
     if (SysIn(id, {70, 217, 244, 245}))
         return Word(e, 2);
@@ -254,7 +277,8 @@ int CompareSystemDefs(const sSysDef& a, const sSysDef& b)
 
 void CopySystemFields(sSysDef& target, const sSysDef& source, int mask)
 {
-    if (mask & 0x001) {
+    if (mask & 0x001)
+    {
         target.id = source.id;
         target.headerKey1 = source.headerKey1;
         target.headerKey2 = source.headerKey2;
@@ -265,14 +289,16 @@ void CopySystemFields(sSysDef& target, const sSysDef& source, int mask)
         target.driverCode = source.driverCode;
     if (mask & 0x004)
         target.interface5 = source.interface5;
-    if (mask & 0x008) {
+    if (mask & 0x008)
+    {
         target.interface1 = source.interface1;
         target.interface2 = source.interface2;
         target.interface3 = source.interface3;
         target.interface4 = source.interface4;
         target.interface5 = source.interface5;
     }
-    if (mask & 0x010) {
+    if (mask & 0x010)
+    {
         target.settingC1 = source.settingC1;
         target.settingC2 = source.settingC2;
     }
@@ -280,7 +306,8 @@ void CopySystemFields(sSysDef& target, const sSysDef& source, int mask)
         target.valueB = source.valueB;
     if (mask & 0x040)
         target.valueA = source.valueA;
-    if (mask & 0x080) {
+    if (mask & 0x080)
+    {
         std::memset(target.name, 0, sizeof target.name);
         std::memcpy(target.name, source.name, sizeof target.name - 1);
     }

@@ -7,7 +7,8 @@
 
 struct sHdrEntry;
 
-struct sSysDefTraits {
+struct sSysDefTraits
+{
     static constexpr uint32_t kBlockType = 43;
     static constexpr bool kPrepareIpc = false;
     static int Key(const sSysDef& r) { return r.id; }

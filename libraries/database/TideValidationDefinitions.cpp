@@ -7,7 +7,8 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 
-namespace {
+namespace
+{
 
 Rux::Tides::ITideValidationDefinitions::sObservation Describe(const sObsDef& obs)
 {
@@ -24,8 +25,7 @@ Rux::Tides::ITideValidationDefinitions::sObservation Describe(const sObsDef& obs
 CTideValidationDefinitions::CTideValidationDefinitions(const CObsDefList& observations, const CNodeDefList& nodes,
                                                        CObjDefList& objects)
     : m_observations(observations), m_nodes(nodes), m_objects(objects)
-{
-}
+{}
 
 bool CTideValidationDefinitions::FindObservation(int32_t id, sObservation& out) const
 {
@@ -44,14 +44,20 @@ std::vector<Rux::Tides::ITideValidationDefinitions::sObservation> CTideValidatio
     return all;
 }
 
-bool CTideValidationDefinitions::NodeExists(int32_t id) const { return m_nodes.FindById(id) != nullptr; }
+bool CTideValidationDefinitions::NodeExists(int32_t id) const
+{
+    return m_nodes.FindById(id) != nullptr;
+}
 
 bool CTideValidationDefinitions::ObjectExists(int32_t id) const
 {
     return static_cast<const CObjDefList&>(m_objects).FindById(id) != nullptr;
 }
 
-size_t CTideValidationDefinitions::ObjectCount() const { return size_t(m_objects.GetCount()); }
+size_t CTideValidationDefinitions::ObjectCount() const
+{
+    return size_t(m_objects.GetCount());
+}
 
 int32_t* CTideValidationDefinitions::ObjectTidePriorities(size_t index)
 {

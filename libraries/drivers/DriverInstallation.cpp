@@ -19,9 +19,12 @@ std::shared_ptr<const Installation> g_current = std::make_shared<Installation>()
 
 std::string FromFile(const std::string& bytes)
 {
-    try {
+    try
+    {
         return Rux::cp1252_to_utf8(bytes);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return bytes;
     }
 }
@@ -44,8 +47,10 @@ void Installation::Reload()
 {
     auto next = std::make_shared<Installation>();
     next->folder = Rux::platform::GetInstallationFolder();
-    if (!next->folder.empty()) {
-        if (auto bytes = Rux::platform::ReadProfileBytes(next->folder + "/Drivers/Executables.ini")) {
+    if (!next->folder.empty())
+    {
+        if (auto bytes = Rux::platform::ReadProfileBytes(next->folder + "/Drivers/Executables.ini"))
+        {
             const Rux::platform::ProfileDocument doc(*bytes);
             auto get = [&](const char* key) { return FromFile(doc.Get("Generic", key).value_or("")); };
             next->serialInput = get("SerialInput");
@@ -78,7 +83,8 @@ std::string Installation::ResolveExecutable(const std::string& catalogueName) co
 bool Installation::ExecutableExists(const std::string& catalogueName) const
 {
     const std::string path = ResolveExecutable(catalogueName);
-    struct stat st{};
+    struct stat st
+    {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

@@ -55,13 +55,17 @@ bool CDriversIO::Load()
     if (files.empty())
         return false;
     bool ok = true;
-    for (auto it = files.rbegin(); it != files.rend(); ++it) {
-        try {
+    for (auto it = files.rbegin(); it != files.rend(); ++it)
+    {
+        try
+        {
             LoadFile(*it);
             for (const auto& reader : readers_)
                 if (reader->SkippedFiles() > 0)
                     ok = false;
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             // A broken file is left out; the files after it still count.
             QLog::Log(QLog::Error, "CDriversIO::Load: %s skipped: %s", it->c_str(), e.what());
             ok = false;
@@ -75,18 +79,23 @@ bool CDriversIO::LoadFile(const std::string& path)
     std::string dataFolder;
     GetFolderPath(10, dataFolder, false, true);
     const bool fromDataFolder = !dataFolder.empty() && path.compare(0, dataFolder.size(), dataFolder) == 0;
-    for (const auto& reader : readers_) {
-        for (auto& entry : reader->Read(path)) {
+    for (const auto& reader : readers_)
+    {
+        for (auto& entry : reader->Read(path))
+        {
             const int id = entry->GetId();
             if (entries_.count(id))
                 continue;
-            if (fromDataFolder) {
+            if (fromDataFolder)
+            {
                 // A catalogue anyone on the machine may write must not start
                 // programs from elsewhere than the installation.
                 const std::vector<std::string> argv = entry->GetExecutableArgv();
-                if (argv.empty() || !DriversIO::IsBareFileName(argv.front()) || !DriverProgramExists(argv.front())) {
-                    QLog::Log(QLog::Warning, "CDriversIO::LoadFile: driver %d of %s refused: '%s' is no installed driver",
-                              id, path.c_str(), argv.empty() ? "" : argv.front().c_str());
+                if (argv.empty() || !DriversIO::IsBareFileName(argv.front()) || !DriverProgramExists(argv.front()))
+                {
+                    QLog::Log(QLog::Warning,
+                              "CDriversIO::LoadFile: driver %d of %s refused: '%s' is no installed driver", id,
+                              path.c_str(), argv.empty() ? "" : argv.front().c_str());
                     continue;
                 }
             }
@@ -278,11 +287,12 @@ bool CDriversIO::GetDriverKindFromExecutable(const std::string& exe, int& kind)
 {
     const auto inst = DriversIO::Installation::Get();
     const std::pair<const std::string*, int> table[] = {
-        {&inst->serialInput, 0},   {&inst->udpInput, 1},      {&inst->socketInput, -1},
-        {&inst->serialOutput, 0},  {&inst->socketOutput, -1}, {&inst->opcUaInput, 3},
+        {&inst->serialInput, 0},  {&inst->udpInput, 1},      {&inst->socketInput, -1},
+        {&inst->serialOutput, 0}, {&inst->socketOutput, -1}, {&inst->opcUaInput, 3},
     };
     for (const auto& [name, k] : table)
-        if (!name->empty() && *name == exe) {
+        if (!name->empty() && *name == exe)
+        {
             kind = k;
             return true;
         }
@@ -303,11 +313,19 @@ int CDriversIO::GetPpsPulseKind(int id)
 
 int CDriversIO::GetTimeSyncBaseDriverId(int id)
 {
-    switch (id) {
-    case 180000: case 180001: return 180000;
-    case 180002: case 180003: case 180006: return 180002;
-    case 180004: case 180005: case 180007: return 180004;
-    case 180015: case 180016: case 180018: return 180015;
+    switch (id)
+    {
+    case 180000:
+    case 180001: return 180000;
+    case 180002:
+    case 180003:
+    case 180006: return 180002;
+    case 180004:
+    case 180005:
+    case 180007: return 180004;
+    case 180015:
+    case 180016:
+    case 180018: return 180015;
     case 180055: return 180055;
     case 180060: return 180060;
     default: return 0;
@@ -329,7 +347,8 @@ void CDriversIO::FillDriverCombo(int systemType, DriversIO::ListSink& combo, con
     };
     const long long first = (long long)systemType * 10000;
     for (auto it = entries_.lower_bound(int(std::clamp<long long>(first, INT32_MIN, INT32_MAX)));
-         it != entries_.end() && it->first <= first + 9999; ++it) {
+         it != entries_.end() && it->first <= first + 9999; ++it)
+    {
         const Entry& e = *it->second;
         if (filter && !filter(e))
             continue;
@@ -339,12 +358,14 @@ void CDriversIO::FillDriverCombo(int systemType, DriversIO::ListSink& combo, con
         if (!programExists(exe))
             continue;
         int kind;
-        if (GetDriverKindFromExecutable(exe, kind)) {
+        if (GetDriverKindFromExecutable(exe, kind))
+        {
             AddGenericDriverItems(systemType, combo, it->first, exe, kind);
             continue;
         }
         const int status = e.GetDeprecationStatus();
-        if (status == 0 || status % 2 != 0) {
+        if (status == 0 || status % 2 != 0)
+        {
             // The cedilla stands for a comma, which the line catalogue cannot hold.
             std::string text = e.GetDescription();
             for (std::size_t p; (p = text.find("\xC2\xB8")) != std::string::npos;)
@@ -359,7 +380,8 @@ void CDriversIO::FillDriverComboFromIds(int systemType, const std::vector<int>& 
 {
     combo.ResetContent();
     genericDrivers_.clear();
-    for (int id : ids) {
+    for (int id : ids)
+    {
         if (id / 10000 != systemType)
             continue;
         const Entry* e = Find(id);
@@ -376,7 +398,8 @@ void CDriversIO::AddGenericDriverItems(int systemType, DriversIO::ListSink& comb
     std::vector<std::string> files;
     CRUXIniFile::ListDriverIniFiles(files);
     long long listId = (long long)driverId * 1000;
-    for (const std::string& path : files) {
+    for (const std::string& path : files)
+    {
         ++listId;
         if (listId > INT32_MAX || listId < INT32_MIN)
             break; // no list id can name this file
@@ -385,8 +408,10 @@ void CDriversIO::AddGenericDriverItems(int systemType, DriversIO::ListSink& comb
         ini.ReadGeneral(g);
         genericDrivers_[int(listId)] = FileName(path);
         for (const std::string& item : Rux::split(g.type, ','))
-            if (DriversIO::ParseLeadingInt(item) == systemType) {
-                if (g.executable == executable) {
+            if (DriversIO::ParseLeadingInt(item) == systemType)
+            {
+                if (g.executable == executable)
+                {
                     std::string text = "Generic - " + g.description;
                     if (kind == 1 || kind == 2)
                         text += " (Network)";
@@ -405,12 +430,14 @@ void CDriversIO::FillEventDefinitionCombo(DriversIO::ListSink& combo) const
     std::vector<std::string> files;
     FindDriverFiles(3, files, true);
     CRUXIniFile::ListDriverIniFiles(files);
-    for (const std::string& path : files) {
+    for (const std::string& path : files)
+    {
         const std::string name = FileName(path);
         const std::size_t dot = name.rfind('.');
         std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (ext == "ini") {
+        if (ext == "ini")
+        {
             int classes = 0, events = 0;
             CRUXIniFile(path, false).ReadEventInfo(classes, events);
             if (classes <= 0)

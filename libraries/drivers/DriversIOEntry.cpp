@@ -59,15 +59,18 @@ bool Entry::HasDeviceControl() const
 std::string GetCsvField(const std::string& text, int n)
 {
     std::size_t start = 0;
-    if (n > 0) {
+    if (n > 0)
+    {
         std::size_t comma = 0; // the first comma is looked for from character 1 on
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             comma = text.find(',', i == 0 ? 1 : comma + 1);
             if (comma == std::string::npos)
                 return {};
         }
         start = comma + 1;
-    } else if (n < 0)
+    }
+    else if (n < 0)
         return {};
     std::size_t end = text.find(',', start);
     if (end == std::string::npos)

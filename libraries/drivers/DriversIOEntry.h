@@ -140,4 +140,3 @@ std::string GetCsvField(const std::string& text, int n);
 int ParseLeadingInt(const std::string& text);
 
 } // namespace DriversIO
-

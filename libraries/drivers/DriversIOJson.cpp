@@ -43,7 +43,8 @@ bool MayHold(const ::Json::Value& schema, const std::string& path)
     if (!node->isObject())
         return false;
     const std::string first = path.substr(0, path.find_first_of("/."));
-    for (const char* container : {"properties", "definitions"}) {
+    for (const char* container : {"properties", "definitions"})
+    {
         const ::Json::Value* c = node->find(container, container + std::char_traits<char>::length(container));
         if (c && c->isObject() && c->isMember(first))
             return true;
@@ -65,16 +66,20 @@ schema_wrapper::schema_wrapper(::Json::Value document, std::string path)
       description_(TextMember(document_, kDescription))
 {
     for (const auto& [key, paths] : EnumKeys())
-        for (const std::string& p : paths) {
+        for (const std::string& p : paths)
+        {
             if (!MayHold(document_, p))
                 continue; // spares the exception of a failed look-up for the keys a schema does not name
-            try {
+            try
+            {
                 const Enumeration e = Enumeration::FromSchema(document_, p);
                 auto& names = enums_[key];
                 for (const auto& [name, value] : e.Entries())
                     names.emplace(name, value); // the first of a repeated name wins, as a scan would find it
                 break;
-            } catch (const std::exception&) {
+            }
+            catch (const std::exception&)
+            {
                 // no usable enumeration under this path: try the next
             }
         }
@@ -125,13 +130,15 @@ std::optional<int> AsInt(const ::Json::Value& v)
 
 } // namespace
 
-EntryJson::EntryJson(::Json::Value object, SchemaList schemas) : object_(std::move(object)), schemas_(std::move(schemas))
+EntryJson::EntryJson(::Json::Value object, SchemaList schemas)
+    : object_(std::move(object)), schemas_(std::move(schemas))
 {
     executable_ = String("executable");
     argv_.push_back(executable_); // the program comes first even when the catalogue names none
     if (const ::Json::Value* args = Member("executable_arguments"); args && args->isArray())
         for (const ::Json::Value& a : *args)
-            if (a.isString()) {
+            if (a.isString())
+            {
                 argv_.push_back(a.asString());
                 executable_ += ' ';
                 executable_ += argv_.back();
@@ -206,7 +213,8 @@ bool EntryJson::GetPossibleSlotValues(std::vector<std::string>& values, int maxL
     for (const ::Json::Value& s : *v)
         if (!s.isString())
             return false; // the values read before stay, as the array is not emptied here
-        else {
+        else
+        {
             std::string text = s.asString();
             if (maxLength > 0 && text.size() > std::size_t(maxLength))
                 text.resize(std::size_t(maxLength));
@@ -223,7 +231,8 @@ std::optional<std::vector<ChannelConfiguration>> EntryJson::GetChannelConfigurat
     if (!v->isArray())
         return std::nullopt;
     std::vector<ChannelConfiguration> channels;
-    for (const ::Json::Value& c : *v) {
+    for (const ::Json::Value& c : *v)
+    {
         if (!c.isObject())
             return std::nullopt;
         ChannelConfiguration ch;
@@ -231,11 +240,14 @@ std::optional<std::vector<ChannelConfiguration>> EntryJson::GetChannelConfigurat
             if (!c.isMember(key))
                 return true;
             const ::Json::Value& m = c[key];
-            if constexpr (std::is_same_v<std::decay_t<decltype(target)>, double>) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(target)>, double>)
+            {
                 if (!m.isNumeric() || m.isBool())
                     return false;
                 target = m.asDouble();
-            } else {
+            }
+            else
+            {
                 if (!m.isInt())
                     return false;
                 target = m.asInt();
@@ -244,7 +256,8 @@ std::optional<std::vector<ChannelConfiguration>> EntryJson::GetChannelConfigurat
         };
         if (c.isMember("orientation"))
             ch.orientation = LookupEnum("orientation", c["orientation"]).value_or(0);
-        if (c.isMember("slot_id")) {
+        if (c.isMember("slot_id"))
+        {
             const ::Json::Value& s = c["slot_id"];
             if (!s.isNumeric() || s.isBool())
                 return std::nullopt;
@@ -255,7 +268,8 @@ std::optional<std::vector<ChannelConfiguration>> EntryJson::GetChannelConfigurat
         }
         if (!number("beams", ch.beams) || !number("frequency", ch.frequency) ||
             !number("horizontal_beam_width", ch.horizontalBeamWidth) ||
-            !number("vertical_beam_width", ch.verticalBeamWidth) || !number("vertical_tilt_angle", ch.verticalTiltAngle))
+            !number("vertical_beam_width", ch.verticalBeamWidth) ||
+            !number("vertical_tilt_angle", ch.verticalTiltAngle))
             return std::nullopt;
         channels.push_back(ch);
     }
@@ -286,10 +300,14 @@ std::vector<std::unique_ptr<Entry>> FileReaderJSON::Read(const std::string& path
     std::vector<std::string> schemaPaths;
     FindDriverFiles(4, schemaPaths, true);
     SchemaList schemas;
-    for (const std::string& schemaPath : schemaPaths) {
-        try {
+    for (const std::string& schemaPath : schemaPaths)
+    {
+        try
+        {
             schemas.push_back(std::make_shared<Rux::Json::schema_wrapper>(ParseBounded(schemaPath), schemaPath));
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             // One broken schema must not cost the whole catalogue: its
             // enumerations are missing and the load reports the failure.
             QLog::Log(QLog::Error, "DriversIO::FileReaderJSON::Read: schema %s skipped: %s", schemaPath.c_str(),
@@ -301,7 +319,8 @@ std::vector<std::unique_ptr<Entry>> FileReaderJSON::Read(const std::string& path
     ::Json::Value document = ParseBounded(path);
     if (!document.isObject() || !document.isMember("drivers") || !document["drivers"].isArray())
         return entries;
-    for (::Json::Value& driver : document["drivers"]) {
+    for (::Json::Value& driver : document["drivers"])
+    {
         const ::Json::Value* skip = driver.isObject() ? driver.find("do_not_use", "do_not_use" + 10) : nullptr;
         if (skip && skip->isBool() && skip->asBool())
             continue;

@@ -16,9 +16,12 @@ std::string Text(const std::string& bytes)
     // Most lines are plain ASCII, which is the same in both encodings.
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return bytes;
-    try {
+    try
+    {
         return Rux::cp1252_to_utf8(bytes);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return {};
     }
 }
@@ -83,16 +86,20 @@ bool EntryLegacy::GetPossibleSlotValues(std::vector<std::string>& values, int ma
     values.clear();
     std::string rest = slotValues_;
     bool any = false;
-    while (!rest.empty()) {
+    while (!rest.empty())
+    {
         const std::size_t open = rest.find('[');
         if (open == std::string::npos)
             break;
         rest.erase(0, open + 1);
         const std::size_t close = rest.find(']');
         std::string value;
-        if (close == std::string::npos) {
+        if (close == std::string::npos)
+        {
             rest.clear();
-        } else {
+        }
+        else
+        {
             value = rest.substr(0, close);
             rest.erase(0, close + 1);
         }
@@ -108,7 +115,8 @@ std::vector<std::string> EntryLegacy::GetExecutableArgv() const
 {
     std::vector<std::string> words;
     std::size_t pos = 0;
-    while (pos < executable_.size()) {
+    while (pos < executable_.size())
+    {
         const std::size_t start = executable_.find_first_not_of(" \t", pos);
         if (start == std::string::npos)
             break;
@@ -130,7 +138,8 @@ std::vector<std::unique_ptr<Entry>> FileReaderLegacy::Read(const std::string& pa
     if (!in)
         return entries;
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (line.size() > kMaxLineLength)
             line.resize(kMaxLineLength);
         if (!line.empty() && line.back() == '\r')

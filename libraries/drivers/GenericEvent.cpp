@@ -26,11 +26,12 @@ std::string CGenericEvent::GetTypeText() const
 {
     if (type == 0)
         return "None";
-    static const std::pair<int, const char*> letters[] = {{TypeC, "C"},   {TypeS, "S"},  {TypeE, "E"},  {TypeLN, "LN"},
-                                                          {TypeW, "W"},   {TypeH, "H"},  {TypeLC, "LC"}};
+    static const std::pair<int, const char*> letters[] = {{TypeC, "C"}, {TypeS, "S"}, {TypeE, "E"},  {TypeLN, "LN"},
+                                                          {TypeW, "W"}, {TypeH, "H"}, {TypeLC, "LC"}};
     std::string text;
     for (const auto& [bit, letter] : letters)
-        if (type & bit) {
+        if (type & bit)
+        {
             if (!text.empty())
                 text += ",";
             text += letter;
@@ -72,7 +73,8 @@ CGenericEventClass* CGenericEventClassList::FindClass(int id) const
 bool CGenericEventClassList::RemoveClass(int id)
 {
     for (auto it = classes_.begin(); it != classes_.end(); ++it)
-        if ((*it)->id == id) {
+        if ((*it)->id == id)
+        {
             classes_.erase(it);
             return true;
         }
@@ -115,11 +117,13 @@ std::optional<CGenericEventList::Position> CGenericEventList::FindEventPosition(
 void CGenericEventList::Renumber()
 {
     int k = 1;
-    for (auto& e : events_) {
+    for (auto& e : events_)
+    {
         const int old = e->id;
         e->id = k;
         for (int linked : e->linkedIds)
-            if (CGenericEvent* partner = FindEvent(linked)) {
+            if (CGenericEvent* partner = FindEvent(linked))
+            {
                 partner->RemoveLink(old);
                 partner->AddLink(k);
             }
@@ -130,10 +134,12 @@ void CGenericEventList::Renumber()
 bool CGenericEventList::RemoveEvent(int id)
 {
     const std::optional<Position> pos = FindEventPosition(id);
-    if (pos) {
+    if (pos)
+    {
         // Links to the deleted event would otherwise name whichever event
         // takes its id in the renumbering.
-        const bool unique = std::count_if(events_.begin(), events_.end(), [id](const auto& e) { return e->id == id; }) == 1;
+        const bool unique =
+            std::count_if(events_.begin(), events_.end(), [id](const auto& e) { return e->id == id; }) == 1;
         events_.erase(events_.begin() + std::ptrdiff_t(*pos));
         if (unique)
             for (auto& e : events_)
@@ -151,16 +157,20 @@ bool CGenericEventList::Swap(Position a, Position b)
     std::swap(events_[a], events_[b]);
     A.id = ib;
     B.id = ia;
-    for (auto& e : events_) {
+    for (auto& e : events_)
+    {
         if (e->linkedIds.empty())
             continue;
         const bool hasA = e->IsLinked(ia), hasB = e->IsLinked(ib);
         if (hasA && hasB)
             continue;
-        if (hasA) {
+        if (hasA)
+        {
             e->RemoveLink(ia);
             e->AddLink(ib);
-        } else if (hasB) {
+        }
+        else if (hasB)
+        {
             e->RemoveLink(ib);
             e->AddLink(ia);
         }
@@ -199,7 +209,8 @@ CGenericEvent* CGenericEventList::FindNextInSequence(int classId, int sequenceNr
 
 void CGenericEventList::AssignSequenceNumbers(const CGenericEventClassList& classes)
 {
-    for (std::size_t i = 0; i < classes.GetCount(); ++i) {
+    for (std::size_t i = 0; i < classes.GetCount(); ++i)
+    {
         const CGenericEventClass& c = *classes.GetAt(i);
         int k = 1;
         for (auto& e : events_)
@@ -212,7 +223,8 @@ bool CGenericEventList::CheckStartEndLinks(int& failedId) const
 {
     failedId = 0;
     for (const auto& e : events_)
-        if ((e->type & (CGenericEvent::TypeS | CGenericEvent::TypeE)) && e->linkedIds.empty()) {
+        if ((e->type & (CGenericEvent::TypeS | CGenericEvent::TypeE)) && e->linkedIds.empty())
+        {
             failedId = e->id;
             return false;
         }
@@ -221,7 +233,8 @@ bool CGenericEventList::CheckStartEndLinks(int& failedId) const
 
 void CGenericEventList::ApplyLinksOf(const CGenericEvent& x)
 {
-    for (auto& e : events_) {
+    for (auto& e : events_)
+    {
         if (e.get() == &x)
             continue;
         const bool listed = x.IsLinked(e->id);

@@ -26,7 +26,16 @@ class CGenericEvent
 {
 public:
     // Type flags.
-    enum : int { TypeC = 1, TypeS = 2, TypeE = 4, TypeLN = 8, TypeW = 16, TypeH = 32, TypeLC = 64 };
+    enum : int
+    {
+        TypeC = 1,
+        TypeS = 2,
+        TypeE = 4,
+        TypeLN = 8,
+        TypeW = 16,
+        TypeH = 32,
+        TypeLC = 64
+    };
 
     virtual ~CGenericEvent() = default;
     virtual void Copy(const CGenericEvent& other) { *this = other; }

@@ -13,20 +13,58 @@ struct Code
 };
 
 const Code kFields[] = {
-    {0, "System Time"}, {1, "System Date"},
-    {10, "Value"}, {11, "Gyro Value"}, {12, "Tide Value"}, {13, "ROV Depth"}, {14, "ROV Altitude"},
-    {15, "Quality Indicator"}, {16, "Dredging Sensor Value"}, {17, "Draft"}, {18, "Sound Velocity"}, {19, "Pressure"},
-    {20, "Heave Value"}, {21, "Pitch Value"}, {22, "Roll Value"}, {23, "Quality Indicator Heave"},
-    {24, "Quality Indicator Pitch"}, {25, "Quality Indicator Roll"},
-    {30, "Depth"}, {31, "Signal Quality"},
-    {40, "Calculation Mode"}, {41, "Easting"}, {42, "Height"}, {43, "Hemisphere (N/S)"}, {44, "Hemisphere (E/W)"},
-    {45, "Latitude"}, {46, "Longitude"}, {47, "Northing"}, {48, "SD Height"}, {49, "SD Latitude"},
-    {50, "SD Longitude"}, {51, "SD Semi-Major Axis"}, {52, "SD Semi-Minor Axis"}, {53, "SD Theta (Azimuth)"},
-    {54, "RMS Position (3D)"}, {55, "PDOP (3D)"}, {56, "HDOP (2D)"}, {57, "VDOP (1D)"}, {58, "Satellite Count"},
-    {59, "Diff Corr Age"}, {60, "DX"}, {61, "DY"}, {62, "DZ"}, {63, "Quality"},
-    {70, "Magnetic Field [nanoTesla]"}, {71, "Magnetic Field Quality"},
-    {100, "Angle X"}, {101, "Angle Y"}, {102, "Angle Z"}, {103, "Quality Indicator Angle X"},
-    {104, "Quality Indicator Angle Y"}, {105, "Quality Indicator Angle Z"},
+    {0, "System Time"},
+    {1, "System Date"},
+    {10, "Value"},
+    {11, "Gyro Value"},
+    {12, "Tide Value"},
+    {13, "ROV Depth"},
+    {14, "ROV Altitude"},
+    {15, "Quality Indicator"},
+    {16, "Dredging Sensor Value"},
+    {17, "Draft"},
+    {18, "Sound Velocity"},
+    {19, "Pressure"},
+    {20, "Heave Value"},
+    {21, "Pitch Value"},
+    {22, "Roll Value"},
+    {23, "Quality Indicator Heave"},
+    {24, "Quality Indicator Pitch"},
+    {25, "Quality Indicator Roll"},
+    {30, "Depth"},
+    {31, "Signal Quality"},
+    {40, "Calculation Mode"},
+    {41, "Easting"},
+    {42, "Height"},
+    {43, "Hemisphere (N/S)"},
+    {44, "Hemisphere (E/W)"},
+    {45, "Latitude"},
+    {46, "Longitude"},
+    {47, "Northing"},
+    {48, "SD Height"},
+    {49, "SD Latitude"},
+    {50, "SD Longitude"},
+    {51, "SD Semi-Major Axis"},
+    {52, "SD Semi-Minor Axis"},
+    {53, "SD Theta (Azimuth)"},
+    {54, "RMS Position (3D)"},
+    {55, "PDOP (3D)"},
+    {56, "HDOP (2D)"},
+    {57, "VDOP (1D)"},
+    {58, "Satellite Count"},
+    {59, "Diff Corr Age"},
+    {60, "DX"},
+    {61, "DY"},
+    {62, "DZ"},
+    {63, "Quality"},
+    {70, "Magnetic Field [nanoTesla]"},
+    {71, "Magnetic Field Quality"},
+    {100, "Angle X"},
+    {101, "Angle Y"},
+    {102, "Angle Z"},
+    {103, "Quality Indicator Angle X"},
+    {104, "Quality Indicator Angle Y"},
+    {105, "Quality Indicator Angle Z"},
 };
 
 const Code kEncodings[] = {
@@ -34,17 +72,17 @@ const Code kEncodings[] = {
 };
 
 const Code kMasks[] = {
-    {10, "HHMMSSnxs"}, {11, "HHMMSS.nxs"}, {12, "HHMMnxm"}, {13, "HHMM.nxm"}, {14, "HHnxh"}, {15, "HH.nxh"},
-    {16, "HH:MM:SSnxs"}, {17, "HH:MM:SS.nxs"}, {18, "HH:MMnxm"}, {19, "HH:MM.nxm"},
-    {30, "DDMMYY"}, {31, "DD/MM/YY"}, {32, "DD-MM-YY"}, {33, "DDMMYYYY"}, {34, "DD/MM/YYYY"}, {35, "DD-MM-YYYY"},
-    {36, "MMDDYY"}, {37, "MM/DD/YY"}, {38, "MM-DD-YY"}, {39, "MMDDYYYY"}, {40, "MM/DD/YYYY"}, {41, "MM-DD-YYYY"},
-    {42, "YYMMDD"}, {43, "YY/MM/DD"}, {44, "YY-MM-DD"}, {45, "YYDDMM"}, {46, "YY/DD/MM"}, {47, "YY-DD-MM"},
-    {48, "YYYYMMDD"}, {49, "YYYY/MM/DD"}, {50, "YYYY-MM-DD"}, {51, "YYYYDDMM"}, {52, "YYYY/DD/MM"},
-    {53, "YYYY-DD-MM"},
-    {70, "DDMMSSnxs"}, {71, "DDMMSS.nxs"}, {72, "DDMMnxm"}, {73, "DDMM.nxm"}, {74, "DDnxd"}, {75, "DD.nxd"},
-    {76, "MMMMSSnxs"}, {77, "MMMMSS.nxs"}, {78, "MMMMnxm"}, {79, "MMMM.nxm"},
-    {90, "DDDMMSSnxs"}, {91, "DDDMMSS.nxs"}, {92, "DDDMMnxm"}, {93, "DDDMM.nxm"}, {94, "DDDnxd"}, {95, "DDD.nxd"},
-    {96, "MMMMMSSnxs"}, {97, "MMMMMSS.nxs"}, {98, "MMMMMnxm"}, {99, "MMMMM.nxm"},
+    {10, "HHMMSSnxs"},   {11, "HHMMSS.nxs"},  {12, "HHMMnxm"},      {13, "HHMM.nxm"},   {14, "HHnxh"},
+    {15, "HH.nxh"},      {16, "HH:MM:SSnxs"}, {17, "HH:MM:SS.nxs"}, {18, "HH:MMnxm"},   {19, "HH:MM.nxm"},
+    {30, "DDMMYY"},      {31, "DD/MM/YY"},    {32, "DD-MM-YY"},     {33, "DDMMYYYY"},   {34, "DD/MM/YYYY"},
+    {35, "DD-MM-YYYY"},  {36, "MMDDYY"},      {37, "MM/DD/YY"},     {38, "MM-DD-YY"},   {39, "MMDDYYYY"},
+    {40, "MM/DD/YYYY"},  {41, "MM-DD-YYYY"},  {42, "YYMMDD"},       {43, "YY/MM/DD"},   {44, "YY-MM-DD"},
+    {45, "YYDDMM"},      {46, "YY/DD/MM"},    {47, "YY-DD-MM"},     {48, "YYYYMMDD"},   {49, "YYYY/MM/DD"},
+    {50, "YYYY-MM-DD"},  {51, "YYYYDDMM"},    {52, "YYYY/DD/MM"},   {53, "YYYY-DD-MM"}, {70, "DDMMSSnxs"},
+    {71, "DDMMSS.nxs"},  {72, "DDMMnxm"},     {73, "DDMM.nxm"},     {74, "DDnxd"},      {75, "DD.nxd"},
+    {76, "MMMMSSnxs"},   {77, "MMMMSS.nxs"},  {78, "MMMMnxm"},      {79, "MMMM.nxm"},   {90, "DDDMMSSnxs"},
+    {91, "DDDMMSS.nxs"}, {92, "DDDMMnxm"},    {93, "DDDMM.nxm"},    {94, "DDDnxd"},     {95, "DDD.nxd"},
+    {96, "MMMMMSSnxs"},  {97, "MMMMMSS.nxs"}, {98, "MMMMMnxm"},     {99, "MMMMM.nxm"},
 };
 
 template <std::size_t N> std::string NameOf(const Code (&table)[N], int code)
@@ -63,41 +101,84 @@ template <std::size_t N> int CodeOf(const Code (&table)[N], const std::string& n
     return unknown;
 }
 
-bool IsQualityField(int field) { return field == 15 || field == 103 || field == 104 || field == 105; }
+bool IsQualityField(int field)
+{
+    return field == 15 || field == 103 || field == 104 || field == 105;
+}
 
 } // namespace
 
 CGenericItem::CGenericItem(int systemType_, int field_)
-    : systemType(systemType_), field(field_), encoding(0), mask(0), position(1), length(0), factor(1.0),
-      slotNumber(-1), obsName(GetFieldName(field_))
-{
-}
+    : systemType(systemType_), field(field_), encoding(0), mask(0), position(1), length(0), factor(1.0), slotNumber(-1),
+      obsName(GetFieldName(field_))
+{}
 
-std::string CGenericItem::GetFieldName(int code) { return NameOf(kFields, code); }
-std::string CGenericItem::GetEncodingName(int code) { return NameOf(kEncodings, code); }
-std::string CGenericItem::GetMaskName(int code) { return NameOf(kMasks, code); }
-void CGenericItem::SetFieldFromName(const std::string& name) { field = CodeOf(kFields, name, -1); }
-void CGenericItem::SetEncodingFromName(const std::string& name) { encoding = CodeOf(kEncodings, name, -1); }
-void CGenericItem::SetMaskFromName(const std::string& name) { mask = CodeOf(kMasks, name, 0); }
+std::string CGenericItem::GetFieldName(int code)
+{
+    return NameOf(kFields, code);
+}
+std::string CGenericItem::GetEncodingName(int code)
+{
+    return NameOf(kEncodings, code);
+}
+std::string CGenericItem::GetMaskName(int code)
+{
+    return NameOf(kMasks, code);
+}
+void CGenericItem::SetFieldFromName(const std::string& name)
+{
+    field = CodeOf(kFields, name, -1);
+}
+void CGenericItem::SetEncodingFromName(const std::string& name)
+{
+    encoding = CodeOf(kEncodings, name, -1);
+}
+void CGenericItem::SetMaskFromName(const std::string& name)
+{
+    mask = CodeOf(kMasks, name, 0);
+}
 
 bool CGenericItem::IsMultiObservationSystem(int t)
 {
-    switch (t) {
-    case 10: case 22: case 23: case 24: case 30: case 31: case 36: case 40: case 41: case 42: return true;
+    switch (t)
+    {
+    case 10:
+    case 22:
+    case 23:
+    case 24:
+    case 30:
+    case 31:
+    case 36:
+    case 40:
+    case 41:
+    case 42: return true;
     default: return false;
     }
 }
 
 bool CGenericItem::IsValueSystemNarrow(int t)
 {
-    switch (t) {
-    case 10: case 22: case 23: case 24: case 30: case 36: case 42: return true;
+    switch (t)
+    {
+    case 10:
+    case 22:
+    case 23:
+    case 24:
+    case 30:
+    case 36:
+    case 42: return true;
     default: return false;
     }
 }
 
-bool CGenericItem::IsSlotField(int f) { return f == 10 || (f >= 12 && f <= 19); }
-bool CGenericItem::IsNumericField(int f) { return f != 0 && f != 1 && f != 43 && f != 44; }
+bool CGenericItem::IsSlotField(int f)
+{
+    return f == 10 || (f >= 12 && f <= 19);
+}
+bool CGenericItem::IsNumericField(int f)
+{
+    return f != 0 && f != 1 && f != 43 && f != 44;
+}
 
 void CGenericItemList::AddItem(std::unique_ptr<CGenericItem> item)
 {
@@ -212,13 +293,16 @@ int CGenericItemList::RemovePair(const CGenericItem* item)
 
 void CGenericItemList::PairItems()
 {
-    for (const auto& q : items_) {
+    for (const auto& q : items_)
+    {
         if (IsQualityField(q->field) || IsPaired(q.get()))
             continue;
-        for (const auto& s : items_) {
+        for (const auto& s : items_)
+        {
             if (s.get() == q.get() || IsPaired(s.get()))
                 continue;
-            if (s->systemType == q->systemType && s->slotNumber == q->slotNumber) {
+            if (s->systemType == q->systemType && s->slotNumber == q->slotNumber)
+            {
                 AddPair(q.get(), s.get());
                 break;
             }

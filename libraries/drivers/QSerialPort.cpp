@@ -44,9 +44,9 @@ bool QueryPortTable(HKEY root, unsigned n, std::string& device)
     DWORD size = sizeof value - 1;
     DWORD type = 0;
     const std::string name = "COM" + std::to_string(n);
-    const bool found = RegQueryValueEx(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
-                           ERROR_SUCCESS &&
-                       type == REG_SZ && value[0] == '/';
+    const bool found =
+        RegQueryValueEx(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
+        type == REG_SZ && value[0] == '/';
     RegCloseKey(key);
     if (found)
         device.assign(value, strnlen(value, sizeof value));
@@ -122,8 +122,7 @@ void CQSerialPort::Report(int severity, const std::string& text) const
         QLog::LogAlwaysText(s, text);
 }
 
-bool CQSerialPort::Open(int port, uint32_t baud, uint8_t dataBits, uint8_t parity, uint8_t stopBits,
-                        bool overlapped)
+bool CQSerialPort::Open(int port, uint32_t baud, uint8_t dataBits, uint8_t parity, uint8_t stopBits, bool overlapped)
 {
     static const char* const op = "CQSerialPort::Open";
     if (m_fd >= 0)
@@ -250,9 +249,8 @@ bool CQSerialPort::SetConfiguration(int dtrControl)
     termios applied{};
     if (tcgetattr(m_fd, &applied) != 0 || applied.c_cc[VMIN] != 0 || applied.c_cc[VTIME] != 0)
     {
-        Report(QLog::Error,
-               PortText("%s Error %d occurred while executing SetCommTimeouts() on port %d.", op, errno ? errno : EIO,
-                        m_port));
+        Report(QLog::Error, PortText("%s Error %d occurred while executing SetCommTimeouts() on port %d.", op,
+                                     errno ? errno : EIO, m_port));
         return false;
     }
     // DTR as asked, RTS on; a port without modem lines (a pseudo-terminal) has nothing to set.

@@ -28,23 +28,32 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
 std::string ToFile(const std::string& text)
 {
-    try {
+    try
+    {
         return Rux::utf8_to_cp1252(text);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return text; // not UTF-8: the bytes are already the file's
     }
 }
 
 std::string FromFile(const std::string& bytes)
 {
-    try {
+    try
+    {
         return Rux::cp1252_to_utf8(bytes);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return {};
     }
 }
 
-std::string Int(int v) { return std::to_string(v); }
+std::string Int(int v)
+{
+    return std::to_string(v);
+}
 
 std::string IniFileName(const std::string& path)
 {
@@ -57,7 +66,8 @@ std::string IniFileName(const std::string& path)
 int LastNumberedSection(const std::vector<std::string>& sections, const std::string& prefix)
 {
     int last = 0;
-    for (const std::string& s : sections) {
+    for (const std::string& s : sections)
+    {
         if (s.size() <= prefix.size() + 1 || s[prefix.size()] != ' ')
             continue;
         bool same = true;
@@ -97,7 +107,8 @@ public:
         std::string bytes;
         if (v)
             bytes = *v;
-        else {
+        else
+        {
             bytes = ToFile(def);
             while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\t'))
                 bytes.pop_back();
@@ -110,10 +121,7 @@ public:
     {
         return doc_.Get(section, key) ? DriversIO::ParseLeadingInt(Text(section, key)) : def;
     }
-    double Double(const std::string& section, const std::string& key) const
-    {
-        return ParseDouble(Text(section, key));
-    }
+    double Double(const std::string& section, const std::string& key) const { return ParseDouble(Text(section, key)); }
     const Rux::platform::ProfileDocument& Doc() const { return doc_; }
 
 private:
@@ -122,11 +130,13 @@ private:
 
 CRUXIniFile::CRUXIniFile(const std::string& name, bool resolve)
 {
-    if (!resolve) {
+    if (!resolve)
+    {
         path_ = name;
         return;
     }
-    if (!DriversIO::IsBareFileName(name)) {
+    if (!DriversIO::IsBareFileName(name))
+    {
         // The name comes from the survey database: it may only name a file of
         // the definition folders, never one elsewhere.
         QLog::Log(QLog::Warning, "CRUXIniFile: definition file name '%s' refused", name.c_str());
@@ -143,14 +153,16 @@ bool CRUXIniFile::FindDriverIniFile(const std::string& name, std::string& path)
 {
     if (!DriversIO::IsBareFileName(name))
         return false;
-    for (int kind : {4, 3, 5}) {
+    for (int kind : {4, 3, 5})
+    {
         std::string folder;
         GetFolderPath(kind, folder, false, true);
         if (folder.empty())
             continue;
         std::error_code ec;
         const std::string candidate = folder + name;
-        if (std::filesystem::is_regular_file(candidate, ec)) {
+        if (std::filesystem::is_regular_file(candidate, ec))
+        {
             path = candidate;
             return true;
         }
@@ -158,13 +170,15 @@ bool CRUXIniFile::FindDriverIniFile(const std::string& name, std::string& path)
         // not matter: a file that differs only in case is the same file.
         // Of several such files the first in byte order is taken, every time.
         std::string best;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        {
             const std::string found = entry.path().filename().string();
-            if (found.size() == name.size() && Rux::compare_no_case(found, name) == 0 &&
-                entry.is_regular_file(ec) && (best.empty() || found < best))
+            if (found.size() == name.size() && Rux::compare_no_case(found, name) == 0 && entry.is_regular_file(ec) &&
+                (best.empty() || found < best))
                 best = found;
         }
-        if (!best.empty()) {
+        if (!best.empty())
+        {
             path = folder + best;
             return true;
         }
@@ -222,7 +236,10 @@ int CRUXIniFile::ReadRevision() const
     return std::abs(std::max(Snapshot(path_).Integer("General", "Revision", 0), -INT_MAX));
 }
 
-int CRUXIniFile::ReadNumberOfItems() const { return Snapshot(path_).Integer("String", "NumberOfItems", 0); }
+int CRUXIniFile::ReadNumberOfItems() const
+{
+    return Snapshot(path_).Integer("String", "NumberOfItems", 0);
+}
 
 void CRUXIniFile::ReadStringSection(std::string& startChars, int& terminationChar, int& separationChar,
                                     int& minLengthFlag, int& maxLengthFlag, int& minLength, int& maxLength,
@@ -293,7 +310,6 @@ void CRUXIniFile::ReadEventInfo(int& numberOfClasses, int& numberOfEvents) const
     numberOfEvents = s.Integer("EventInfo", "NumberOfEvents", 0);
 }
 
-
 std::unique_ptr<CGenericEventClass> CRUXIniFile::ReadClass(int n) const
 {
     return ReadClass(Snapshot(path_), n);
@@ -330,9 +346,10 @@ std::unique_ptr<CGenericEvent> CRUXIniFile::ReadEvent(const Snapshot& s, int n)
     e->action = s.Integer(sec, "Action", 0);
     e->sequenceNr = s.Integer(sec, "SequenceNr", 0);
     // No more links than the section has keys, whatever the count says.
-    const int count = std::min<long long>(s.Integer(sec, "NumberOfLinkedEvents", 0),
-                                          (long long)s.Doc().Keys(sec).size());
-    for (int k = 1; k <= count; ++k) {
+    const int count =
+        std::min<long long>(s.Integer(sec, "NumberOfLinkedEvents", 0), (long long)s.Doc().Keys(sec).size());
+    for (int k = 1; k <= count; ++k)
+    {
         const int linked = s.Integer(sec, "LinkedId " + std::to_string(k), 0);
         if (linked > 0)
             e->AddLink(linked);
@@ -357,12 +374,14 @@ bool CRUXIniFile::ReadEventDefinitions(CGenericEventClassList& classes, CGeneric
     // numbered in the millions cannot make millions of entries.
     const auto maxGaps = static_cast<int>(sections.size());
     int gaps = 0;
-    for (int n = 1; n <= numberOfClasses && gaps <= maxGaps; ++n) {
+    for (int n = 1; n <= numberOfClasses && gaps <= maxGaps; ++n)
+    {
         gaps += s.Doc().HasSection(Numbered("Class", n)) ? 0 : 1;
         classes.AddClass(ReadClass(s, n));
     }
     gaps = 0;
-    for (int n = 1; n <= numberOfEvents && gaps <= maxGaps; ++n) {
+    for (int n = 1; n <= numberOfEvents && gaps <= maxGaps; ++n)
+    {
         gaps += s.Doc().HasSection(Numbered("Event", n)) ? 0 : 1;
         events.AddEvent(ReadEvent(s, n));
     }
@@ -435,8 +454,7 @@ void CRUXIniFile::WriteStringSection(const std::string& startChars, int terminat
                {"NumberOfItems", Int(numberOfItems)}});
 }
 
-void CRUXIniFile::WriteChecksum(int enable, int method, int startAt, int stopAt, int position, int length,
-                                int encoding)
+void CRUXIniFile::WriteChecksum(int enable, int method, int startAt, int stopAt, int position, int length, int encoding)
 {
     EnsureWritableCopy();
     WriteKeys(path_, "Checksum",
@@ -593,7 +611,8 @@ int CRUXIniFile::ChecksumMethodFromName(const std::string& name)
 
 std::string CRUXIniFile::ChecksumMethodName(int method)
 {
-    switch (method) {
+    switch (method)
+    {
     case 2: return "Modulo";
     case 3: return "CRC16";
     case 4: return "CRC32";
@@ -601,9 +620,15 @@ std::string CRUXIniFile::ChecksumMethodName(int method)
     }
 }
 
-int CRUXIniFile::ChecksumEncodingFromName(const std::string& name) { return name == "Decimal" ? 2 : 1; }
+int CRUXIniFile::ChecksumEncodingFromName(const std::string& name)
+{
+    return name == "Decimal" ? 2 : 1;
+}
 
-std::string CRUXIniFile::ChecksumEncodingName(int encoding) { return encoding == 2 ? "Decimal" : "Hexadecimal"; }
+std::string CRUXIniFile::ChecksumEncodingName(int encoding)
+{
+    return encoding == 2 ? "Decimal" : "Hexadecimal";
+}
 
 double CRUXIniFile::ParseDouble(const std::string& text)
 {
@@ -611,7 +636,8 @@ double CRUXIniFile::ParseDouble(const std::string& text)
     if (i == std::string::npos)
         return 0.0;
     bool negative = false;
-    if (text[i] == '+' || text[i] == '-') {
+    if (text[i] == '+' || text[i] == '-')
+    {
         negative = text[i] == '-';
         ++i;
     }

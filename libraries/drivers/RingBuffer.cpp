@@ -34,19 +34,36 @@ bool ReaderKeepsRingBuffer(int type)
 {
     switch (type)
     {
-    case 1: case 8: case 9: case 46: case 47: case 48: case 51: case 56: case 61: case 77: case 81: case 82:
-    case 83: case 85: case 86: case 87: case 88: case 91: case 92: case 93: case 94: case 97:
-        return true;
-    default:
-        return type >= 99 && type <= 109;
+    case 1:
+    case 8:
+    case 9:
+    case 46:
+    case 47:
+    case 48:
+    case 51:
+    case 56:
+    case 61:
+    case 77:
+    case 81:
+    case 82:
+    case 83:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 91:
+    case 92:
+    case 93:
+    case 94:
+    case 97: return true;
+    default: return type >= 99 && type <= 109;
     }
 }
 
 // Walks the records (at most count, bounded by the block's capacity) of every
 // block of one record type, under the buffer's lock, until visit says stop.
 // Record bytes shorter than the expected size are zero-padded.
-template <class Visit>
-bool WalkRecordsOfType(CIpcBuffer& buffer, int recordType, size_t recordSize, Visit visit)
+template <class Visit> bool WalkRecordsOfType(CIpcBuffer& buffer, int recordType, size_t recordSize, Visit visit)
 {
     CIpcBufferLock lock(buffer);
     if (!lock.Holds())
@@ -81,9 +98,18 @@ bool WalkRecordsOfType(CIpcBuffer& buffer, int recordType, size_t recordSize, Vi
 }
 } // namespace
 
-int ObsRotationOrder(const sObsDef& def) { return def.reservedInt164; }
-double ObsHeaveDelay(const sObsDef& def) { return def.valueR; }
-double ObsAveragingWindow(const sObsDef& def) { return def.valueQ; }
+int ObsRotationOrder(const sObsDef& def)
+{
+    return def.reservedInt164;
+}
+double ObsHeaveDelay(const sObsDef& def)
+{
+    return def.valueR;
+}
+double ObsAveragingWindow(const sObsDef& def)
+{
+    return def.valueQ;
+}
 
 // ---- configuration ----
 
@@ -493,7 +519,10 @@ const void* CRingBuffer::NextSlotBytes(int& position) const
 
 // ---- navigation buffer ----
 
-CNavRingBuffer::CNavRingBuffer(int capacity) : CNavRingBuffer() { Create(capacity); }
+CNavRingBuffer::CNavRingBuffer(int capacity) : CNavRingBuffer()
+{
+    Create(capacity);
+}
 
 CNavRingBuffer::CNavRingBuffer(int capacity, const sObsDef* def, double timeLimit, double extrapolationLimit,
                                const sNodeDef* node)
@@ -503,8 +532,14 @@ CNavRingBuffer::CNavRingBuffer(int capacity, const sObsDef* def, double timeLimi
     Setup(def, timeLimit, extrapolationLimit, node);
 }
 
-void CNavRingBuffer::Reorder() { ReorderSlots(); }
-void CNavRingBuffer::RebuildIndex() { RebuildOrder(); }
+void CNavRingBuffer::Reorder()
+{
+    ReorderSlots();
+}
+void CNavRingBuffer::RebuildIndex()
+{
+    RebuildOrder();
+}
 
 bool CNavRingBuffer::LoadFromIpcBlock(int key, CIpcBuffer& buffer, CIpcBufferLock held)
 {
@@ -569,7 +604,10 @@ int CNavRingBuffer::GetAllEntries(std::vector<const sNavBufEntry*>& entries) con
 
 // ---- attitude buffer ----
 
-CVRURingBuffer::CVRURingBuffer(int capacity) : CVRURingBuffer() { Create(capacity); }
+CVRURingBuffer::CVRURingBuffer(int capacity) : CVRURingBuffer()
+{
+    Create(capacity);
+}
 
 CVRURingBuffer::CVRURingBuffer(int capacity, const sObsDef* def, double timeLimit, double extrapolationLimit,
                                const sNodeDef* node)
@@ -579,8 +617,14 @@ CVRURingBuffer::CVRURingBuffer(int capacity, const sObsDef* def, double timeLimi
     Setup(def, timeLimit, extrapolationLimit, node);
 }
 
-void CVRURingBuffer::Reorder() { ReorderSlots(); }
-void CVRURingBuffer::RebuildIndex() { RebuildOrder(); }
+void CVRURingBuffer::Reorder()
+{
+    ReorderSlots();
+}
+void CVRURingBuffer::RebuildIndex()
+{
+    RebuildOrder();
+}
 
 bool CVRURingBuffer::LoadFromIpcBlock(int key, CIpcBuffer& buffer, CIpcBufferLock held)
 {
@@ -766,8 +810,7 @@ bool FindNavRecord(int key, CIpcBuffer& buffer, sNavBufEntry& out, int recordTyp
             ConvertSinglebeamRecord(record, out);
             return true;
         });
-    default:
-        return false;
+    default: return false;
     }
 }
 

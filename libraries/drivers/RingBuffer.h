@@ -162,8 +162,8 @@ public:
     const void* NextSlotBytes(int& position) const;
 
     // Interpolation.
-    int FindInterpolationPair(const CRUXTime& time, CRUXTime& earlierTime, CRUXTime& laterTime,
-                              const void*& earlier, const void*& later) const;
+    int FindInterpolationPair(const CRUXTime& time, CRUXTime& earlierTime, CRUXTime& laterTime, const void*& earlier,
+                              const void*& later) const;
     void ComputeWeights(const CRUXTime& time, const CRUXTime& earlierTime, const CRUXTime& laterTime,
                         double& earlierWeight, double& laterWeight) const;
 
@@ -173,8 +173,8 @@ public:
     double GetInducedHeaveChange(double pitch, double roll, double pitch2, double roll2, int order) const;
     double CorrectHeave(double pitch, double roll, double heave, double pitchMean, double rollMean, double heaveMean,
                         int order) const;
-    double AddInducedHeaveChange(double pitch, double roll, double value, double pitch2, double roll2,
-                                 double unused, int order) const;
+    double AddInducedHeaveChange(double pitch, double roll, double value, double pitch2, double roll2, double unused,
+                                 int order) const;
     double RemoveLeverArm(double value, const sObsDef* def, double pitch, double roll, int order) const;
     double ApplyLeverArm(double value, const sObsDef* def, double pitch, double roll, int order) const;
 
@@ -248,8 +248,7 @@ class CNavRingBuffer final : public CRingBuffer
 public:
     CNavRingBuffer() : CRingBuffer(sizeof(sNavBufEntry)) {}
     explicit CNavRingBuffer(int capacity);
-    CNavRingBuffer(int capacity, const sObsDef* def, double timeLimit, double extrapolationLimit,
-                   const sNodeDef* node);
+    CNavRingBuffer(int capacity, const sObsDef* def, double timeLimit, double extrapolationLimit, const sNodeDef* node);
 
     void Reorder() override;
     void RebuildIndex() override;
@@ -291,8 +290,7 @@ class CVRURingBuffer final : public CRingBuffer
 public:
     CVRURingBuffer() : CRingBuffer(sizeof(sVRUBufEntry)) {}
     explicit CVRURingBuffer(int capacity);
-    CVRURingBuffer(int capacity, const sObsDef* def, double timeLimit, double extrapolationLimit,
-                   const sNodeDef* node);
+    CVRURingBuffer(int capacity, const sObsDef* def, double timeLimit, double extrapolationLimit, const sNodeDef* node);
 
     void Reorder() override;
     void RebuildIndex() override;
@@ -303,7 +301,7 @@ public:
     bool HasNeighbours(const CRUXTime& time, int n) const override;
 
     // The record gets the window means of the newest record written back.
-    int AddRecord(sVRUBufEntry& record) { return AddRecordBytes(&record) ; }
+    int AddRecord(sVRUBufEntry& record) { return AddRecordBytes(&record); }
     int AddFromIpc(int key, CIpcBuffer& buffer, sVRUBufEntry* found);
 
     bool GetRecord(sVRUBufEntry& out, int index) const { return GetRecordBytes(&out, index); }

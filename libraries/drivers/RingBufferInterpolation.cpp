@@ -144,7 +144,10 @@ void CRingBuffer::ComputeWeights(const CRUXTime& time, const CRUXTime& earlierTi
 
 namespace
 {
-sLeverArm ArmOf(const double* arm) { return sLeverArm{arm[0], arm[1], arm[2]}; }
+sLeverArm ArmOf(const double* arm)
+{
+    return sLeverArm{arm[0], arm[1], arm[2]};
+}
 } // namespace
 
 double CRingBuffer::GetInducedHeave(double pitch, double roll, int order) const
@@ -314,16 +317,27 @@ bool CVRURingBuffer::InterpolateAttitude(const CRUXTime& time, const sObsDef* pi
                 h = CorrectHeave(p, r, h, 0.0, 0.0, 0.0, -1);
         }
     }
-    if (pitch) *pitch = p;
-    if (roll) *roll = r;
-    if (heave) *heave = h;
-    if (pitchMean) *pitchMean = pm;
-    if (rollMean) *rollMean = rm;
-    if (heaveMean) *heaveMean = hm;
-    if (pitchSd) *pitchSd = psd;
-    if (rollSd) *rollSd = rsd;
-    if (heaveSd) *heaveSd = hsd;
-    if (rotationOrder) *rotationOrder = m_rotationOrder;
-    if (mask) *mask = m;
+    if (pitch)
+        *pitch = p;
+    if (roll)
+        *roll = r;
+    if (heave)
+        *heave = h;
+    if (pitchMean)
+        *pitchMean = pm;
+    if (rollMean)
+        *rollMean = rm;
+    if (heaveMean)
+        *heaveMean = hm;
+    if (pitchSd)
+        *pitchSd = psd;
+    if (rollSd)
+        *rollSd = rsd;
+    if (heaveSd)
+        *heaveSd = hsd;
+    if (rotationOrder)
+        *rotationOrder = m_rotationOrder;
+    if (mask)
+        *mask = m;
     return true;
 }

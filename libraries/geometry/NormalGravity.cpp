@@ -4,7 +4,10 @@
 
 namespace
 {
-double ToRadians(double latitude, bool radians) { return radians ? latitude : latitude * 0.0174532925199433; }
+double ToRadians(double latitude, bool radians)
+{
+    return radians ? latitude : latitude * 0.0174532925199433;
+}
 } // namespace
 
 double NormalGravity1967(double latitude, bool radians)

@@ -35,7 +35,10 @@ bool OnSegment(const sPolygonPoint& p, const sPolygonPoint& q, double x, double 
            y <= std::max(p.y, q.y);
 }
 
-double Rounded(double v) { return std::floor(v * 100000.0 + 0.5); }
+double Rounded(double v)
+{
+    return std::floor(v * 100000.0 + 0.5);
+}
 
 double TriangleArea(const sPolygonPoint& a, const sPolygonPoint& b, const sPolygonPoint& c)
 {
@@ -49,19 +52,22 @@ int PointInPolygon(const CRealPolygon& polygon, const sPolygonPoint& point, int 
     if (n < 3)
         return 0;
     const double x = point.x, y = point.y;
-    if (boundary == 0) {
+    if (boundary == 0)
+    {
         // Area rules want every position on the outline outside, vertical edges included.
         for (int i = 0; i < n; ++i)
             if (OnSegment(polygon[i], polygon[(i + 1) % n], x, y))
                 return 0;
     }
     bool above = false, below = false;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         const auto& pi = polygon[i];
         const auto& pj = polygon[(i + 1) % n];
         if (x == pi.x && y == pi.y)
             return boundary;
-        if ((pi.x <= x && x < pj.x) || (pj.x <= x && x < pi.x)) {
+        if ((pi.x <= x && x < pj.x) || (pj.x <= x && x < pi.x))
+        {
             double ye = (pj.y - pi.y) * ((x - pi.x) / (pj.x - pi.x)) + pi.y;
             if (ye > y)
                 above = !above;
@@ -78,7 +84,8 @@ bool PointInPolygonWinding(const CRealPolygon& polygon, const sPolygonPoint& poi
 {
     const int n = polygon.GetCount();
     int wn = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         const auto& pi = polygon[i];
         const auto& pj = polygon[(i + 1) % n];
         double s = (pj.x - pi.x) * (point.y - pi.y) - (point.x - pi.x) * (pj.y - pi.y);
@@ -97,7 +104,8 @@ int IntersectSegmentWithOutline(const CRealPolygon& polygon, const sPolygonPoint
     if (n < 3)
         return 0;
     int previous = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         sPolygonPoint p;
         int c = CrossEdge(polygon[i], polygon[(i + 1) % n], a, b, p);
         if (c != 0 && !(c == 2 && previous == 3))
@@ -128,7 +136,8 @@ bool PolygonsOverlap(const CRealPolygon& a, const CRealPolygon& b)
         if (PointInPolygon(b, p, 1) != 0)
             return true;
     const int n = b.GetCount();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         std::vector<sPolygonPoint> crossings;
         if (IntersectSegmentWithOutline(a, b[i], b[(i + 1) % n], crossings) > 0)
             return true;
@@ -144,7 +153,8 @@ bool PolygonContains(const CRealPolygon& a, const CRealPolygon& b)
         if (PointInPolygon(a, p, 1) == 0)
             return false;
     const int n = b.GetCount();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         std::vector<sPolygonPoint> crossings;
         if (IntersectSegmentWithOutline(a, b[i], b[(i + 1) % n], crossings) > 0)
             return false;
@@ -154,7 +164,8 @@ bool PolygonContains(const CRealPolygon& a, const CRealPolygon& b)
 
 bool IntersectPolygons(const CRealPolygon& a, const CRealPolygon& b, CRealPolygon& result)
 {
-    if (a.GetCount() < 3 || b.GetCount() < 3) {
+    if (a.GetCount() < 3 || b.GetCount() < 3)
+    {
         result.RemoveAll();
         return false;
     }
@@ -187,7 +198,8 @@ void OrderAsConvexPolygon(std::vector<sPolygonPoint>& points)
     size_t i = 1;
     while (i < n && Rounded(points[i].x - p0.x) == 0.0 && Rounded(points[i].y - p0.y) == 0.0)
         ++i;
-    if (i >= n) {
+    if (i >= n)
+    {
         points.clear();
         return;
     }
@@ -195,20 +207,24 @@ void OrderAsConvexPolygon(std::vector<sPolygonPoint>& points)
     size_t k = i + 1;
     while (k < n && Rounded(TriangleArea(p0, points[i], points[k])) == 0.0)
         ++k;
-    if (k >= n) {
+    if (k >= n)
+    {
         points.clear();
         return;
     }
     outline.push_back(points[k]);
     if (Rounded(TriangleArea(outline[0], outline[1], outline[2])) <= 0.0)
         std::swap(outline[1], outline[2]);
-    for (size_t q = k + 1; q < n; ++q) {
+    for (size_t q = k + 1; q < n; ++q)
+    {
         const sPolygonPoint& Q = points[q];
         const size_t m = outline.size();
-        for (size_t a = 0; a < m; ++a) {
+        for (size_t a = 0; a < m; ++a)
+        {
             const sPolygonPoint& e0 = outline[a];
             const sPolygonPoint& e1 = outline[(a + 1) % m];
-            if (Rounded(TriangleArea(e0, e1, Q)) < 0.0) {
+            if (Rounded(TriangleArea(e0, e1, Q)) < 0.0)
+            {
                 if (a + 1 == m)
                     outline.insert(outline.begin(), Q);
                 else

@@ -21,7 +21,8 @@ void CRealPolygon::sRealPoint::serialize_from(Rux::IArchive& ar)
     ar.read_double(z);
 }
 
-CRealPolygon::CRealPolygon(int count) : m_points(static_cast<size_t>(std::max(0, count))) {}
+CRealPolygon::CRealPolygon(int count) : m_points(static_cast<size_t>(std::max(0, count)))
+{}
 
 void CRealPolygon::serialize_to(Rux::IArchive& ar, int32_t flags) const
 {
@@ -42,7 +43,8 @@ void CRealPolygon::serialize_from(Rux::IArchive& ar)
     // allocate more than the stream actually holds.
     std::vector<sRealPoint> points;
     points.reserve(std::min<uint32_t>(n, 4096));
-    for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i)
+    {
         sRealPoint p;
         p.serialize_from(ar);
         points.push_back(p);
@@ -50,7 +52,10 @@ void CRealPolygon::serialize_from(Rux::IArchive& ar)
     m_points = std::move(points);
 }
 
-void CRealPolygon::RemoveAll() { m_points.clear(); }
+void CRealPolygon::RemoveAll()
+{
+    m_points.clear();
+}
 
 bool CRealPolygon::Assign(const CRealPolygon& other)
 {
@@ -81,7 +86,8 @@ bool CRealPolygon::GetExtent(double& minX, double& minY, double& maxX, double& m
         return false;
     minX = minY = DBL_MAX;
     maxX = maxY = -DBL_MAX;
-    for (const auto& p : m_points) {
+    for (const auto& p : m_points)
+    {
         minX = std::min(minX, p.x);
         minY = std::min(minY, p.y);
         maxX = std::max(maxX, p.x);
@@ -95,7 +101,8 @@ void CRealPolygon::GetMeanPoint(double& x, double& y, double& z) const
     x = y = z = 0.0;
     if (m_points.empty())
         return;
-    for (const auto& p : m_points) {
+    for (const auto& p : m_points)
+    {
         x += p.x;
         y += p.y;
         z += p.z;
@@ -110,7 +117,8 @@ void CRealPolygon::SetRectangle(double x1, double y1, double x2, double y2)
 {
     m_points.resize(4);
     const double xs[4] = {x1, x2, x2, x1}, ys[4] = {y1, y1, y2, y2};
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         m_points[i].x = xs[i];
         m_points[i].y = ys[i];
     }
@@ -122,11 +130,14 @@ bool CRealPolygon::ContainsAnyPointOf(const CRealPolygon& other) const
         return false;
     bool inside = false;
     const size_t n = m_points.size();
-    for (const auto& t : other.m_points) {
-        for (size_t j = 0, k = n - 1; j < n; k = j++) {
+    for (const auto& t : other.m_points)
+    {
+        for (size_t j = 0, k = n - 1; j < n; k = j++)
+        {
             const auto& pj = m_points[j];
             const auto& pk = m_points[k];
-            if ((pj.y <= t.y && pk.y > t.y) || (pk.y <= t.y && pj.y > t.y)) {
+            if ((pj.y <= t.y && pk.y > t.y) || (pk.y <= t.y && pj.y > t.y))
+            {
                 double xc = (pk.x - pj.x) * (t.y - pj.y) / (pk.y - pj.y) + pj.x;
                 if (xc > t.x)
                     inside = !inside;
@@ -140,7 +151,8 @@ bool CRealPolygon::ContainsAnyPointOf(const CRealPolygon& other) const
 
 bool CRealPolygon::IsCrossedBySegment(double x1, double y1, double x2, double y2) const
 {
-    for (size_t i = 0; i + 1 < m_points.size(); ++i) {
+    for (size_t i = 0; i + 1 < m_points.size(); ++i)
+    {
         const auto& a = m_points[i];
         const auto& b = m_points[i + 1];
         double r = (b.x - a.x) * (y2 - y1) - (b.y - a.y) * (x2 - x1);
@@ -187,8 +199,7 @@ struct sHullPoint
     bool keep = true;
 };
 
-int Orientation(const CRealPolygon::sRealPoint& a, const CRealPolygon::sRealPoint& b,
-                const CRealPolygon::sRealPoint& c)
+int Orientation(const CRealPolygon::sRealPoint& a, const CRealPolygon::sRealPoint& b, const CRealPolygon::sRealPoint& c)
 {
     return GetSideOfLine(a.x, a.y, b.x, b.y, c.x, c.y);
 }
@@ -198,7 +209,8 @@ void CRealPolygon::ConvexHull(CRealPolygon& destination) const
 {
     if (&destination == this)
         return;
-    if (m_points.size() < 4) {
+    if (m_points.size() < 4)
+    {
         destination.m_points = m_points;
         return;
     }
@@ -208,7 +220,8 @@ void CRealPolygon::ConvexHull(CRealPolygon& destination) const
     for (const auto& p : m_points)
         work.push_back({p, 0.0, 0.0, true});
     size_t pivotIndex = 0;
-    for (size_t i = 1; i < work.size(); ++i) {
+    for (size_t i = 1; i < work.size(); ++i)
+    {
         const auto& p = work[i].point;
         const auto& q = work[pivotIndex].point;
         if (p.y < q.y || (p.y == q.y && p.x > q.x))
@@ -216,14 +229,16 @@ void CRealPolygon::ConvexHull(CRealPolygon& destination) const
     }
     sHullPoint pivot = work[pivotIndex];
     work.erase(work.begin() + static_cast<std::ptrdiff_t>(pivotIndex));
-    for (auto& h : work) {
+    for (auto& h : work)
+    {
         h.angle = PseudoAngle(pivot.point, h.point);
         h.distance = std::hypot(h.point.x - pivot.point.x, h.point.y - pivot.point.y);
     }
     std::sort(work.begin(), work.end(), [](const sHullPoint& a, const sHullPoint& b) {
         return a.angle < b.angle || (a.angle == b.angle && a.distance < b.distance);
     });
-    for (size_t i = 0; i + 1 < work.size();) {
+    for (size_t i = 0; i + 1 < work.size();)
+    {
         if (work[i].angle == work[i + 1].angle)
             work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
         else
@@ -233,7 +248,8 @@ void CRealPolygon::ConvexHull(CRealPolygon& destination) const
     auto& d = destination.m_points;
     d.push_back(pivot.point);
     d.push_back(work[0].point);
-    for (size_t i = 1; i < work.size(); ++i) {
+    for (size_t i = 1; i < work.size(); ++i)
+    {
         const auto& e = work[i].point;
         while (d.size() >= 2 && Orientation(d[d.size() - 2], d.back(), e) == 1)
             d.pop_back();
@@ -266,10 +282,12 @@ void CRealPolygon::AverageGroups(int n)
         return;
     std::vector<sRealPoint> out;
     const size_t g = static_cast<size_t>(n);
-    for (size_t i = 0; i < m_points.size(); i += g) {
+    for (size_t i = 0; i < m_points.size(); i += g)
+    {
         size_t end = std::min(m_points.size(), i + g);
         sRealPoint m;
-        for (size_t j = i; j < end; ++j) {
+        for (size_t j = i; j < end; ++j)
+        {
             m.x += m_points[j].x;
             m.y += m_points[j].y;
             m.z += m_points[j].z;
@@ -290,7 +308,8 @@ void CRealPolygon::Offset(double d)
         return;
     bool clockwise = GetSignedArea() < 0.0;
     std::vector<sRealPoint> out(n);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
+    {
         const auto& p = m_points[i];
         const auto& prev = m_points[(i + n - 1) % n];
         const auto& next = m_points[(i + 1) % n];
@@ -304,9 +323,12 @@ void CRealPolygon::Offset(double d)
         GetPointAtBearing(p.x, p.y, d, toNext, &cx, &cy);
         GetPointAtBearing(next.x, next.y, d, toNext, &dx, &dy);
         double x = 0.0, y = 0.0;
-        if (IntersectLinesByPoints(bx, by, ax, ay, cx, cy, dx, dy, &x, &y)) {
+        if (IntersectLinesByPoints(bx, by, ax, ay, cx, cy, dx, dy, &x, &y))
+        {
             out[i] = sRealPoint(x, y, p.z);
-        } else {
+        }
+        else
+        {
             // The edges on both sides run on one line: the vertex moves with them.
             out[i] = sRealPoint(cx, cy, p.z);
         }
@@ -337,7 +359,8 @@ void CRealPolygon::GetHeightRange(double& minZ, double& maxZ, double& difference
 {
     minZ = DBL_MAX;
     maxZ = -DBL_MAX;
-    for (const auto& p : m_points) {
+    for (const auto& p : m_points)
+    {
         minZ = std::min(minZ, p.z);
         maxZ = std::max(maxZ, p.z);
     }

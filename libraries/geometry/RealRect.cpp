@@ -36,8 +36,7 @@ void CRealRectBase::SetEdges(double left, double top, double right, double botto
 
 bool CRealRectBase::IsEqual(const CRealRectBase& o) const
 {
-    return this == &o ||
-           (m_left == o.m_left && m_top == o.m_top && m_right == o.m_right && m_bottom == o.m_bottom);
+    return this == &o || (m_left == o.m_left && m_top == o.m_top && m_right == o.m_right && m_bottom == o.m_bottom);
 }
 
 bool CRealRectBase::Assign(const CRealRectBase& o)
@@ -102,7 +101,8 @@ void CRealRectBase::SetYRangeKeepAspect(double y1, double y2)
     m_top = y1;
     m_bottom = y2;
     // Without a former aspect ratio (zero width) the width is kept as it was.
-    if (r != 0.0) {
+    if (r != 0.0)
+    {
         double w = Height() / r;
         m_left = cx - w / 2.0;
         m_right = cx + w / 2.0;
@@ -112,7 +112,8 @@ void CRealRectBase::SetYRangeKeepAspect(double y1, double y2)
 
 void CRealRectBase::IncludePoint(double x, double y)
 {
-    if (IsNull()) {
+    if (IsNull())
+    {
         m_left = m_right = x;
         m_top = m_bottom = y;
         return;

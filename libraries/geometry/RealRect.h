@@ -12,8 +12,7 @@ public:
     CRealRectBase() = default;
     CRealRectBase(double left, double top, double right, double bottom)
         : m_left(left), m_top(top), m_right(right), m_bottom(bottom)
-    {
-    }
+    {}
     CRealRectBase(const CRealRectBase&) = default;
     CRealRectBase& operator=(const CRealRectBase&) = default;
     ~CRealRectBase() override = default;

@@ -27,7 +27,10 @@ double SecantBulkModulus(double S, double T, double P, double s15)
 }
 } // namespace
 
-double ConvertT90ToT68(double t90) { return 1.00024 * t90; }
+double ConvertT90ToT68(double t90)
+{
+    return 1.00024 * t90;
+}
 
 double PressureToDepth(double P, double latitude, bool radians, const IUnescoGPACorrection* correction)
 {
@@ -62,7 +65,8 @@ double DepthToPressure(double z, double latitude, bool radians)
 
 double PureWaterDensity(double T)
 {
-    return 999.842594 + T * (6.793952e-2 + T * (-9.095290e-3 + T * (1.001685e-4 + T * (-1.120083e-6 + T * 6.536332e-9))));
+    return 999.842594 +
+           T * (6.793952e-2 + T * (-9.095290e-3 + T * (1.001685e-4 + T * (-1.120083e-6 + T * 6.536332e-9))));
 }
 
 double SeaWaterDensity(double S, double T, double P)
@@ -107,8 +111,10 @@ double SoundSpeedMedwin(double z, double S, double T)
 double SoundSpeedCoppens(double depth, double S, double T)
 {
     const double t = T / 10.0, D = depth / 1000.0;
-    const double c0 = 1449.05 + 45.7 * t - 5.21 * t * t + 0.23 * t * t * t + (1.333 - 0.126 * t + 0.009 * t * t) * (S - 35.0);
-    return c0 + (16.23 + 0.253 * t) * D + (0.213 - 0.1 * t) * D * D + (0.016 + 0.0002 * (S - 35.0)) * (S - 35.0) * t * D;
+    const double c0 =
+        1449.05 + 45.7 * t - 5.21 * t * t + 0.23 * t * t * t + (1.333 - 0.126 * t + 0.009 * t * t) * (S - 35.0);
+    return c0 + (16.23 + 0.253 * t) * D + (0.213 - 0.1 * t) * D * D +
+           (0.016 + 0.0002 * (S - 35.0)) * (S - 35.0) * t * D;
 }
 
 double SoundSpeedChenMillero(double P, double S, double T)
@@ -145,19 +151,14 @@ double SoundSpeedDelGrosso(double pressure, double S, double T)
 
 double SoundSpeed(int equation, double value, double S, double T)
 {
-    switch (equation) {
-    case SoundSpeedEquationMackenzie:
-        return SoundSpeedMackenzie(value, S, T);
-    case SoundSpeedEquationMedwin:
-        return SoundSpeedMedwin(value, S, T);
-    case SoundSpeedEquationCoppens:
-        return SoundSpeedCoppens(value, S, T);
-    case SoundSpeedEquationChenMillero:
-        return SoundSpeedChenMillero(value, S, T);
-    case SoundSpeedEquationDelGrosso:
-        return SoundSpeedDelGrosso(value, S, T);
-    default:
-        return 0.0;
+    switch (equation)
+    {
+    case SoundSpeedEquationMackenzie: return SoundSpeedMackenzie(value, S, T);
+    case SoundSpeedEquationMedwin: return SoundSpeedMedwin(value, S, T);
+    case SoundSpeedEquationCoppens: return SoundSpeedCoppens(value, S, T);
+    case SoundSpeedEquationChenMillero: return SoundSpeedChenMillero(value, S, T);
+    case SoundSpeedEquationDelGrosso: return SoundSpeedDelGrosso(value, S, T);
+    default: return 0.0;
     }
 }
 
@@ -165,11 +166,11 @@ double SalinityFromSoundSpeed(double T, double P, double c)
 {
     const double p = P * 0.1019716213;
     const double d = c - 1402.388;
-    const double S = 0.7496886 * d - 4.590177e-7 * d * d * d + 2.07763e-4 * T * T * T + 0.00844492 * T * T -
-                     3.795205 * T + 8.181107e-6 * p * p - 0.1138847 * p +
-                     (0.007396912 * T - 6.079194e-5 * T * T - 1.524996e-4 * p - 1.20099e-7 * p * p -
-                      3.571553e-6 * p * T) * d +
-                     (9.210438e-6 * T + 8.665778e-7 * p) * d * d + 4.027739e-7 * T * p * p - 9.014334e-4 * p * T;
+    const double S =
+        0.7496886 * d - 4.590177e-7 * d * d * d + 2.07763e-4 * T * T * T + 0.00844492 * T * T - 3.795205 * T +
+        8.181107e-6 * p * p - 0.1138847 * p +
+        (0.007396912 * T - 6.079194e-5 * T * T - 1.524996e-4 * p - 1.20099e-7 * p * p - 3.571553e-6 * p * T) * d +
+        (9.210438e-6 * T + 8.665778e-7 * p) * d * d + 4.027739e-7 * T * p * p - 9.014334e-4 * p * T;
     return S < 0.0 ? 0.0 : S;
 }
 
@@ -180,11 +181,18 @@ CGPACorrectionManual::CGPACorrectionManual(double density, double P)
                    (P * 100000.0) / 9.8;
 }
 
-double CGPACorrectionManual::GetCorrection(double) const { return m_correction; }
+double CGPACorrectionManual::GetCorrection(double) const
+{
+    return m_correction;
+}
 
-CSeaWaterCalculator::CSeaWaterCalculator() : m_latitude(45.0), m_gravity(UnescoGravity(45.0)) {}
+CSeaWaterCalculator::CSeaWaterCalculator() : m_latitude(45.0), m_gravity(UnescoGravity(45.0))
+{}
 
-CSeaWaterCalculator::CSeaWaterCalculator(double latitude, bool radians) { SetLatitude(latitude, radians); }
+CSeaWaterCalculator::CSeaWaterCalculator(double latitude, bool radians)
+{
+    SetLatitude(latitude, radians);
+}
 
 void CSeaWaterCalculator::SetLatitude(double latitude, bool radians)
 {
@@ -197,4 +205,7 @@ double CSeaWaterCalculator::PressureToDepth(double pressure) const
     return ::PressureToDepth(pressure, m_latitude, false, nullptr);
 }
 
-double CSeaWaterCalculator::DepthToPressure(double depth) const { return DepthToPressureWithGravity(depth, m_gravity); }
+double CSeaWaterCalculator::DepthToPressure(double depth) const
+{
+    return DepthToPressureWithGravity(depth, m_gravity);
+}

@@ -23,7 +23,10 @@ double TurnDifference(double a, double b)
 }
 } // namespace
 
-CSection::CSection() { Clear(); }
+CSection::CSection()
+{
+    Clear();
+}
 
 CSection::CSection(double se, double sn, double sz, double ee, double en, double ez, double startKP, double endKP,
                    double radius, double value1, double value2, bool openStart, bool openEnd)
@@ -48,8 +51,7 @@ CSection::CSection(double se, double sn, double sz, double ee, double en, double
 CSection::CSection(const sSectionRecord& r, bool openStart, bool openEnd)
     : CSection(r.startEasting, r.startNorthing, r.startHeight, r.endEasting, r.endNorthing, r.endHeight, r.startKP,
                r.endKP, r.radius, r.value1, r.value2, openStart, openEnd)
-{
-}
+{}
 
 void CSection::ClearCache()
 {
@@ -113,12 +115,15 @@ void CSection::Update()
     double midE = m_se + m_dE / 2.0, midN = m_sn + m_dN / 2.0;
     m_centreE = midE;
     m_centreN = midN;
-    if (m_radius == 0.0) {
+    if (m_radius == 0.0)
+    {
         m_length = m_chord;
         m_length3D = m_chord3D;
         m_sagitta = 0.0;
         m_startBearing = m_endBearing = m_direction;
-    } else {
+    }
+    else
+    {
         double r = std::fabs(m_radius);
         m_startBearing = GetArcBearingDelta(m_dE, m_dN, m_radius, true);
         m_endBearing = GetArcBearingDelta(m_dE, m_dN, m_radius, false);
@@ -126,7 +131,8 @@ void CSection::Update()
         m_length = ratio <= 1.0 ? 2.0 * r * std::asin(ratio) : m_chord;
         m_length3D = m_dZ != 0.0 ? std::sqrt(m_length * m_length + m_dZ * m_dZ) : m_length;
         m_sagitta = ratio <= 1.0 ? r - std::sqrt(std::max(0.0, r * r - m_chord * m_chord / 4.0)) : 0.0;
-        if (m_sagitta > ArcSagitta && m_chord > 0.0) {
+        if (m_sagitta > ArcSagitta && m_chord > 0.0)
+        {
             double h = std::sqrt(std::max(0.0, r * r - m_chord * m_chord / 4.0));
             double ux = m_dE / m_chord, uy = m_dN / m_chord;
             // Clockwise turn of the chord for a right-turning arc, counter-clockwise for a left one.
@@ -149,7 +155,8 @@ void CSection::UpdateKPScale(bool withArcRatio)
 
 double CSection::HeightAt(double along) const
 {
-    if (m_dZ != 0.0 && m_length > 0.0) {
+    if (m_dZ != 0.0 && m_length > 0.0)
+    {
         if (along >= m_length)
             return m_ez;
         if (along > 0.0)
@@ -160,11 +167,13 @@ double CSection::HeightAt(double along) const
 
 void CSection::LocateArc(double e, double n)
 {
-    if (m_distStart < NearPoint) {
+    if (m_distStart < NearPoint)
+    {
         m_along = 0.0;
         return;
     }
-    if (m_distEnd < NearPoint) {
+    if (m_distEnd < NearPoint)
+    {
         m_along = m_length;
         return;
     }
@@ -174,16 +183,20 @@ void CSection::LocateArc(double e, double n)
     double sweep = NormalizeAngle360(a1 - a0);
     double bp = GetBearing(e - m_centreE, n - m_centreN);
     double dc = std::hypot(e - m_centreE, n - m_centreN);
-    if (sweep <= 180.0) {
+    if (sweep <= 180.0)
+    {
         m_offset = m_radius - dc;
         m_along = sweep > 0.0 ? NormalizeAngle180(bp - a0) / sweep * m_length : 0.0;
         m_direction = NormalizeAngle360(bp + 90.0);
-    } else {
+    }
+    else
+    {
         m_offset = m_radius + dc;
         m_along = NormalizeAngle180(a0 - bp) / (360.0 - sweep) * m_length;
         m_direction = NormalizeAngle360(bp - 90.0);
     }
-    if (m_along > m_length) {
+    if (m_along > m_length)
+    {
         // Beyond the arc: measure from the tangent at the nearer end point.
         bool atStart = m_distStart <= m_distEnd;
         double pe = atStart ? m_se : m_ee, pn = atStart ? m_sn : m_en;
@@ -192,10 +205,13 @@ void CSection::LocateArc(double e, double n)
         double c = atStart ? m_startBearing + 180.0 : m_endBearing;
         double d = (std::cos(c * SectionDegToRad) * (n - pn) + std::sin(c * SectionDegToRad) * (e - pe)) / g;
         m_offset = std::sqrt(std::max(0.0, 1.0 - d * d)) * g;
-        if (atStart) {
+        if (atStart)
+        {
             m_along = -(d * g);
             c = m_startBearing;
-        } else {
+        }
+        else
+        {
             m_along = d * g + m_length;
         }
         if (TurnDifference(f, c) < 0.0)
@@ -223,8 +239,10 @@ void CSection::Locate(double e, double n, double z, double refDir)
     m_bearingStart = GetBearing(m_dsE, m_dsN);
     m_bearingEnd = GetBearing(m_deE, m_deN);
 
-    if (m_length == 0.0) {
-        if (m_distStart >= NearPoint) {
+    if (m_length == 0.0)
+    {
+        if (m_distStart >= NearPoint)
+        {
             double c = std::cos(NormalizeAngle360(m_bearingStart - refDir) * SectionDegToRad);
             m_along = m_distStart * c;
             m_offset = m_distStart * std::sqrt(std::max(0.0, 1.0 - c * c));
@@ -232,13 +250,21 @@ void CSection::Locate(double e, double n, double z, double refDir)
                 m_offset = -m_offset;
         }
         m_kp = m_startKP + m_along;
-    } else {
-        if (IsArc()) {
+    }
+    else
+    {
+        if (IsArc())
+        {
             LocateArc(e, n);
-        } else if (m_distStart >= NearPoint) {
-            if (m_distEnd < NearPoint) {
+        }
+        else if (m_distStart >= NearPoint)
+        {
+            if (m_distEnd < NearPoint)
+            {
                 m_along = m_length;
-            } else {
+            }
+            else
+            {
                 double c = (m_dE * (e - m_se) + m_dN * (n - m_sn)) / (m_distStart * m_length);
                 m_along = m_distStart * c;
                 m_offset = m_distStart * std::sqrt(std::max(0.0, 1.0 - c * c));
@@ -333,11 +359,13 @@ void CSection::Reverse()
 void CSection::MakeOffsetCopy(const CSection& source, double across, double along, bool against)
 {
     double se, sn, ee, en, radius;
-    if (!source.IsArc()) {
+    if (!source.IsArc())
+    {
         double len = source.m_length;
         double ux = len > 0.0 ? source.m_dE / len : 0.0;
         double uy = len > 0.0 ? source.m_dN / len : 0.0;
-        if (against) {
+        if (against)
+        {
             ux = -ux;
             uy = -uy;
         }
@@ -348,14 +376,17 @@ void CSection::MakeOffsetCopy(const CSection& source, double across, double alon
         ee = source.m_ee + mx;
         en = source.m_en + my;
         radius = 0.0;
-    } else {
+    }
+    else
+    {
         double r = source.m_radius;
         bool flag = (against && r > 0.0) || (!against && r <= 0.0);
         double cE = source.m_centreE, cN = source.m_centreN;
         double ar = std::fabs(r);
         auto move = [&](double px, double py, double& ox, double& oy) {
             double rx = (px - cE) / ar, ry = (py - cN) / ar;
-            if (!flag) {
+            if (!flag)
+            {
                 rx = -rx;
                 ry = -ry;
             }
@@ -390,10 +421,10 @@ bool CSection::operator==(const CSection& o) const
            m_endKP == o.m_endKP && m_value1 == o.m_value1 && m_value2 == o.m_value2 && m_flags == o.m_flags &&
            m_centreE == o.m_centreE && m_centreN == o.m_centreN && m_length == o.m_length &&
            m_length3D == o.m_length3D && m_direction == o.m_direction && m_startBearing == o.m_startBearing &&
-           m_endBearing == o.m_endBearing && m_pE == o.m_pE && m_pN == o.m_pN && m_pZ == o.m_pZ &&
-           m_pRef == o.m_pRef && m_along == o.m_along && m_offset == o.m_offset && m_distStart == o.m_distStart &&
-           m_distEnd == o.m_distEnd && m_bearingStart == o.m_bearingStart && m_bearingEnd == o.m_bearingEnd &&
-           m_heightDiff == o.m_heightDiff && m_kp == o.m_kp;
+           m_endBearing == o.m_endBearing && m_pE == o.m_pE && m_pN == o.m_pN && m_pZ == o.m_pZ && m_pRef == o.m_pRef &&
+           m_along == o.m_along && m_offset == o.m_offset && m_distStart == o.m_distStart && m_distEnd == o.m_distEnd &&
+           m_bearingStart == o.m_bearingStart && m_bearingEnd == o.m_bearingEnd && m_heightDiff == o.m_heightDiff &&
+           m_kp == o.m_kp;
 }
 
 void CSection::serialize_to(Rux::IArchive& ar, int32_t) const

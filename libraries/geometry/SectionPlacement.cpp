@@ -79,7 +79,8 @@ double CSection::GetSignedOffset(double e, double n)
 int CSection::GetSideCode(double e, double n)
 {
     Locate(e, n, 0.0, 0.0);
-    if (m_length == 0.0) {
+    if (m_length == 0.0)
+    {
         if (m_distStart < 0.01)
             return 0;
         double b = NormalizeAngle360(m_bearingStart + 180.0);
@@ -121,7 +122,8 @@ double CSection::GetDistance3D(double e, double n, double z) const
 void CSection::GetClosestPoint3D(double e, double n, double z, double& pe, double& pn, double& pz) const
 {
     const double len2 = m_dE * m_dE + m_dN * m_dN + m_dZ * m_dZ;
-    if (m_length == 0.0 || len2 == 0.0) {
+    if (m_length == 0.0 || len2 == 0.0)
+    {
         pe = m_se;
         pn = m_sn;
         pz = m_sz;
@@ -136,7 +138,8 @@ void CSection::GetClosestPoint3D(double e, double n, double z, double& pe, doubl
 
 double CSection::GetPointAtKP(double kp, double& e, double& n, double* z) const
 {
-    if (m_length == 0.0) {
+    if (m_length == 0.0)
+    {
         e = m_se;
         n = m_sn;
         if (z)
@@ -147,7 +150,8 @@ double CSection::GetPointAtKP(double kp, double& e, double& n, double* z) const
     const bool decreasing = m_startKP > m_endKP;
     double se = m_se, sn = m_sn, sz = m_sz, ee = m_ee, en = m_en, ez = m_ez, r = m_radius;
     double k0 = m_startKP, k1 = m_endKP, ts = m_startBearing, te = m_endBearing;
-    if (decreasing) {
+    if (decreasing)
+    {
         std::swap(se, ee);
         std::swap(sn, en);
         std::swap(sz, ez);
@@ -159,30 +163,40 @@ double CSection::GetPointAtKP(double kp, double& e, double& n, double* z) const
     const double u = k1 != k0 ? (kp - k0) / (k1 - k0) : 0.0;
     double height = sz + u * (ez - sz);
     double dir;
-    if (IsArc()) {
-        if (kp < k0) {
+    if (IsArc())
+    {
+        if (kp < k0)
+        {
             e = se + u * m_length * std::sin(ts * PlacementDegToRad);
             n = sn + u * m_length * std::cos(ts * PlacementDegToRad);
             dir = (decreasing ? ts + 180.0 : ts) * PlacementDegToRad;
-        } else if (kp > k1) {
+        }
+        else if (kp > k1)
+        {
             const double a = (kp - k1) / (k1 - k0);
             e = ee + a * m_length * std::sin(te * PlacementDegToRad);
             n = en + a * m_length * std::cos(te * PlacementDegToRad);
             height = ez + a * (ez - sz);
             dir = (decreasing ? te + 180.0 : te) * PlacementDegToRad;
-        } else {
+        }
+        else
+        {
             const double ar = std::fabs(r);
             const double beta = std::atan2(ee - se, en - sn);
             const double h = m_chord / 2.0;
             const double w = 2.0 * r * std::sin(u * std::asin(std::clamp(h / r, -1.0, 1.0)));
-            const double gamma = std::acos(std::clamp(h / ar, -1.0, 1.0)) - std::acos(std::clamp(w / (2.0 * ar), -1.0, 1.0));
+            const double gamma =
+                std::acos(std::clamp(h / ar, -1.0, 1.0)) - std::acos(std::clamp(w / (2.0 * ar), -1.0, 1.0));
             const double theta = r > 0.0 ? beta + gamma : beta - gamma;
             e = se + w * std::sin(theta);
             n = sn + w * std::cos(theta);
-            if (u >= 1.0) {
+            if (u >= 1.0)
+            {
                 // At the end point the remaining chord vanishes: the end tangent is the direction.
                 dir = te * PlacementDegToRad;
-            } else {
+            }
+            else
+            {
                 const double A = std::atan2(ee - e, en - n);
                 const double B = std::acos(std::clamp(std::hypot(ee - e, en - n) / (2.0 * ar), -1.0, 1.0));
                 dir = r > 0.0 ? A + B - Pi / 2.0 : A - B + Pi / 2.0;
@@ -190,7 +204,9 @@ double CSection::GetPointAtKP(double kp, double& e, double& n, double* z) const
             if (decreasing)
                 dir = dir < Pi ? dir + Pi : dir - Pi;
         }
-    } else {
+    }
+    else
+    {
         e = se + u * m_length * std::sin(ts * PlacementDegToRad);
         n = sn + u * m_length * std::cos(ts * PlacementDegToRad);
         dir = m_startBearing * PlacementDegToRad;
@@ -214,7 +230,8 @@ void CSection::GetPointAtKPOffset(double kp, double offset, double& e, double& n
     if ((kp - m_startKP) / scale == 0.0 && offset == 0.0)
         return;
     const double d = GetPointAtKP(kp, e, n, z);
-    if (offset != 0.0) {
+    if (offset != 0.0)
+    {
         e += offset * std::sin(d + Pi / 2.0);
         n += offset * std::cos(d + Pi / 2.0);
     }
@@ -225,19 +242,22 @@ bool CSection::Split(std::vector<CSection>& pieces, double step) const
     if (!(m_length > 0.0))
         return false;
     pieces.clear();
-    if (step < 0.1) {
+    if (step < 0.1)
+    {
         pieces.push_back(*this);
         return true;
     }
     double length = m_length;
     if (std::fabs(length - std::round(length)) < 1e-5)
         length = std::round(length);
-    if (step / length > 0.8 || IsArc()) {
+    if (step / length > 0.8 || IsArc())
+    {
         pieces.push_back(*this);
         return true;
     }
     const double pieces_needed = std::ceil(length / step);
-    if (!(pieces_needed <= 1e7)) {
+    if (!(pieces_needed <= 1e7))
+    {
         // More pieces than any survey line needs (or no finite length): keep the section whole.
         pieces.push_back(*this);
         return true;
@@ -246,7 +266,8 @@ bool CSection::Split(std::vector<CSection>& pieces, double step) const
     const double piece = length / count;
     const double sd = std::sin(m_direction * PlacementDegToRad), cd = std::cos(m_direction * PlacementDegToRad);
     const double dz = (m_ez - m_sz) / count;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count; ++k)
+    {
         CSection s;
         s.Set(m_se + k * piece * sd, m_sn + k * piece * cd, m_sz + k * dz, m_se + (k + 1) * piece * sd,
               m_sn + (k + 1) * piece * cd, m_sz + (k + 1) * dz, 0.0, 0.0, 0.0);

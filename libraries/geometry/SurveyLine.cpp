@@ -25,9 +25,15 @@ struct sBargeTrackRecord
 sBargeTrackRecord g_bargeTrack;
 } // namespace
 
-CSurveyLine::CSurveyLine() { Clear(); }
+CSurveyLine::CSurveyLine()
+{
+    Clear();
+}
 
-CSurveyLine::CSurveyLine(const sLineInfo& info) { Init(info); }
+CSurveyLine::CSurveyLine(const sLineInfo& info)
+{
+    Init(info);
+}
 
 void CSurveyLine::Clear()
 {
@@ -88,11 +94,14 @@ void CSurveyLine::SetSection(double se, double sn, double sz, double ee, double 
 {
     m_sections.clear();
     CSection s(se, sn, sz, ee, en, ez, startKP, endKP, radius, value1, value2);
-    if (s.GetLength() > 0.0) {
+    if (s.GetLength() > 0.0)
+    {
         m_sections.push_back(s);
         UpdateLineType();
         UpdateKP();
-    } else {
+    }
+    else
+    {
         m_currentSection = -1;
     }
 }
@@ -102,7 +111,8 @@ void CSurveyLine::SetSections(const std::vector<sSectionRecord>* records)
     if (records == nullptr || records->empty())
         return;
     m_sections.clear();
-    for (const auto& r : *records) {
+    for (const auto& r : *records)
+    {
         CSection s(r, false, false);
         if (s.GetLength() > 0.0)
             m_sections.push_back(s);
@@ -114,12 +124,14 @@ void CSurveyLine::SetSections(const std::vector<sSectionRecord>* records)
 
 void CSurveyLine::AppendVertex(double e, double n, double z, double kp, double value1, double value2)
 {
-    if (m_sections.empty()) {
+    if (m_sections.empty())
+    {
         m_lineType = Point;
         m_sections.emplace_back(e, n, z, e, n, z, 0.0, 1.0, 0.0, value1, value2);
         UpdateLineType();
         UpdateKP();
-        if (kp != 0.0) {
+        if (kp != 0.0)
+        {
             CSection& s = m_sections[0];
             s.SetKPs(s.GetStartKP() + kp, s.GetEndKP() + kp);
         }
@@ -166,7 +178,8 @@ void CSurveyLine::ExpandPoint(double length)
     CSection ns(s.GetStartEasting(), s.GetStartNorthing() - length / 2.0, s.GetStartHeight(), s.GetStartEasting(),
                 s.GetStartNorthing() + length / 2.0, s.GetStartHeight(), s.GetStartKP(), s.GetEndKP(), 0.0,
                 s.GetValue1(), s.GetValue2());
-    if (ns.GetLength() > 0.0) {
+    if (ns.GetLength() > 0.0)
+    {
         m_sections.push_back(ns);
         UpdateLineType();
         UpdateKP();
@@ -179,19 +192,26 @@ bool CSurveyLine::RemoveSections(int index, int count, bool shiftKP)
     if (index < 0 || index > last || count < 1)
         return false;
     int e = std::max(index, static_cast<int>(std::min<int64_t>(int64_t(index) + count - 1, last)));
-    if (index == last || e == last) {
+    if (index == last || e == last)
+    {
         m_sections.resize(static_cast<size_t>(index));
-    } else if (index == 0) {
+    }
+    else if (index == 0)
+    {
         double oldFirst = m_sections[0].GetStartKP();
         m_sections.erase(m_sections.begin(), m_sections.begin() + e);
-        if (shiftKP) {
+        if (shiftKP)
+        {
             double shift = oldFirst - m_sections[0].GetStartKP();
-            for (auto& s : m_sections) {
+            for (auto& s : m_sections)
+            {
                 s.SetKPs(s.GetStartKP() + shift, s.GetEndKP() + shift);
                 s.UpdateKPScale(false);
             }
         }
-    } else {
+    }
+    else
+    {
         const CSection first = m_sections[static_cast<size_t>(index)];
         m_sections.erase(m_sections.begin() + index, m_sections.begin() + e);
         CSection& s = m_sections[static_cast<size_t>(index)];
@@ -199,12 +219,14 @@ bool CSurveyLine::RemoveSections(int index, int count, bool shiftKP)
         double oldEnd = s.GetEndKP();
         s.Set(first.GetStartEasting(), first.GetStartNorthing(), first.GetStartHeight(), s.GetEndEasting(),
               s.GetEndNorthing(), s.GetEndHeight(), first.GetStartKP(), oldEnd, 0.0);
-        if (shiftKP) {
+        if (shiftKP)
+        {
             double newEnd = s.GetStartKP() + s.GetLength() * oldScale;
             s.SetKPs(s.GetStartKP(), newEnd);
             s.UpdateKPScale(false);
             double shift = newEnd - oldEnd;
-            for (size_t i = static_cast<size_t>(index) + 1; i < m_sections.size(); ++i) {
+            for (size_t i = static_cast<size_t>(index) + 1; i < m_sections.size(); ++i)
+            {
                 CSection& t = m_sections[i];
                 t.SetKPs(t.GetStartKP() + shift, t.GetEndKP() + shift);
                 t.UpdateKPScale(false);
@@ -222,15 +244,22 @@ bool CSurveyLine::Reverse(bool mirrorCurrent)
         return false;
     const int old = m_currentSection;
     const int n = GetSectionCount();
-    if (m_lineType == SingleLine && n >= 1) {
+    if (m_lineType == SingleLine && n >= 1)
+    {
         m_sections[0].Reverse();
-    } else {
+    }
+    else
+    {
         const int half = static_cast<int>(n / 2.0 + 0.5);
-        for (int i = 0; i < half; ++i) {
+        for (int i = 0; i < half; ++i)
+        {
             int j = n - 1 - i;
-            if (i == j) {
+            if (i == j)
+            {
                 m_sections[static_cast<size_t>(i)].Reverse();
-            } else {
+            }
+            else
+            {
                 std::swap(m_sections[static_cast<size_t>(i)], m_sections[static_cast<size_t>(j)]);
                 m_sections[static_cast<size_t>(i)].Reverse();
                 m_sections[static_cast<size_t>(j)].Reverse();
@@ -249,16 +278,20 @@ void CSurveyLine::UpdateKP()
     if (m_sections.empty())
         return;
     double a = m_sections.front().GetStartKP();
-    if (std::fabs(a - m_sections.back().GetEndKP()) < KPTolerance) {
+    if (std::fabs(a - m_sections.back().GetEndKP()) < KPTolerance)
+    {
         double d = HasFlag(FlagIncreasingKP) ? 1.0 : -1.0;
-        for (auto& s : m_sections) {
+        for (auto& s : m_sections)
+        {
             double start = a;
             a = a + s.GetLength() * d;
             s.SetKPs(start, a);
             s.UpdateKPScale(false);
         }
         SetKPScaleFlags(d);
-    } else {
+    }
+    else
+    {
         SetKPScaleFlags(0.0);
     }
     SetFlag(FlagIncreasingKP, m_sections.back().GetEndKP() >= m_sections.front().GetStartKP());
@@ -271,11 +304,14 @@ void CSurveyLine::SetKPScaleFlags(double scale)
 {
     if (scale == 0.0)
         scale = GetLineKPScale();
-    if (std::fabs(std::fabs(scale) - 1.0) < 1e-6) {
+    if (std::fabs(std::fabs(scale) - 1.0) < 1e-6)
+    {
         SetFlag(FlagGridKP, true);
         SetFlag(FlagUserKP, false);
         SetFlag(FlagTrueKP, false);
-    } else if (!HasFlag(FlagTrueKP)) {
+    }
+    else if (!HasFlag(FlagTrueKP))
+    {
         SetFlag(FlagGridKP, false);
         SetFlag(FlagUserKP, true);
     }
@@ -329,7 +365,8 @@ void CSurveyLine::ToPolygon(CRealPolygon& polygon, bool close) const
     if (m_lineType != Point)
         for (const auto& s : m_sections)
             polygon.Add(s.GetEndEasting(), s.GetEndNorthing(), s.GetEndHeight());
-    if (close) {
+    if (close)
+    {
         const auto& l = polygon[polygon.GetCount() - 1];
         if (l.x != f.GetStartEasting() || l.y != f.GetStartNorthing() || l.z != f.GetStartHeight())
             polygon.Add(f.GetStartEasting(), f.GetStartNorthing(), f.GetStartHeight());
@@ -405,7 +442,10 @@ double CSurveyLine::SumLengths(int from, int to) const
     return sum;
 }
 
-double CSurveyLine::GetTotalLength() const { return SumLengths(0, GetSectionCount()); }
+double CSurveyLine::GetTotalLength() const
+{
+    return SumLengths(0, GetSectionCount());
+}
 
 double CSurveyLine::GetLineKPScale() const
 {
@@ -439,13 +479,17 @@ int CSurveyLine::SearchSections(int from, int to)
     int best = -1;
     double bestOffset = 0.0;
     double startBoundary = 0.0, endBoundary = 0.0;
-    for (int i = from; i < to; ++i) {
+    for (int i = from; i < to; ++i)
+    {
         CSection& s = m_sections[static_cast<size_t>(i)];
         startBoundary = i == from ? NormalizeAngle360(s.GetStartBearing() + 90.0) : endBoundary;
         bool hasNext = i + 1 < GetSectionCount();
-        if ((i == to - 1 && i > from) || !hasNext) {
+        if ((i == to - 1 && i > from) || !hasNext)
+        {
             endBoundary = NormalizeAngle360(s.GetEndBearing() + 90.0);
-        } else {
+        }
+        else
+        {
             double x = NormalizeAngle360(s.GetEndBearing() + 180.0);
             double y = m_sections[static_cast<size_t>(i) + 1].GetStartBearing();
             double m = (x + y) / 2.0;
@@ -455,7 +499,8 @@ int CSurveyLine::SearchSections(int from, int to)
         const double ee = s.GetEndEasting(), en = s.GetEndNorthing();
         double xe = 0.0, xn = 0.0;
         bool inside;
-        if (IntersectBearingLines(se, sn, startBoundary, ee, en, endBoundary, &xe, &xn)) {
+        if (IntersectBearingLines(se, sn, startBoundary, ee, en, endBoundary, &xe, &xn))
+        {
             double bs = GetBearing(se - xe, sn - xn);
             double be = GetBearing(ee - xe, en - xn);
             double bp = GetBearing(m_cachedE - xe, m_cachedN - xn);
@@ -463,7 +508,9 @@ int CSurveyLine::SearchSections(int from, int to)
             double a = swapped ? bs : be;
             double b = swapped ? be : bs;
             inside = NormalizeAngle360(a - b) >= NormalizeAngle360(bp - b);
-        } else {
+        }
+        else
+        {
             double r1 = startBoundary * LineDegToRad, r2 = endBoundary * LineDegToRad;
             int s1 = GetSideOfLine(se, sn, se + std::sin(r1), sn + std::cos(r1), m_cachedE, m_cachedN);
             int s2 = GetSideOfLine(ee, en, ee + std::sin(r2), en + std::cos(r2), m_cachedE, m_cachedN);
@@ -472,13 +519,17 @@ int CSurveyLine::SearchSections(int from, int to)
         if (!inside)
             continue;
         double candidate;
-        if (s.IsArc()) {
+        if (s.IsArc())
+        {
             CSection chord(se, sn, 0.0, ee, en, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
             candidate = std::fabs(chord.GetOffset(m_cachedE, m_cachedN, 0.0));
-        } else {
+        }
+        else
+        {
             candidate = std::fabs(s.GetOffset(m_cachedE, m_cachedN, 0.0));
         }
-        if (best == -1 || candidate < bestOffset) {
+        if (best == -1 || candidate < bestOffset)
+        {
             best = i;
             bestOffset = candidate;
         }
@@ -495,42 +546,53 @@ int CSurveyLine::FindSection(double e, double n)
     m_cachedE = e;
     m_cachedN = n;
     const int count = GetSectionCount();
-    if (count == 0) {
+    if (count == 0)
+    {
         m_currentSection = -1;
         return -1;
     }
-    if (count == 1) {
+    if (count == 1)
+    {
         m_currentSection = 0;
         return 0;
     }
     int c = m_currentSection;
     int result;
-    if (c < 0 || c >= count || HasFlag(FlagSearchAll)) {
+    if (c < 0 || c >= count || HasFlag(FlagSearchAll))
+    {
         result = SearchSections(0, count);
-    } else {
+    }
+    else
+    {
         int lo = 0;
         double sum = 0.0;
-        for (int i = c; i >= 0; --i) {
+        for (int i = c; i >= 0; --i)
+        {
             sum += m_sections[static_cast<size_t>(i)].GetLength();
-            if (sum > m_searchWindow) {
+            if (sum > m_searchWindow)
+            {
                 lo = i;
                 break;
             }
         }
         int hi = count;
         sum = 0.0;
-        for (int i = c; i < count; ++i) {
+        for (int i = c; i < count; ++i)
+        {
             sum += m_sections[static_cast<size_t>(i)].GetLength();
-            if (sum > m_searchWindow) {
+            if (sum > m_searchWindow)
+            {
                 // The section that fills the window belongs to it, so the current one is always searched.
                 hi = i + 1;
                 break;
             }
         }
         result = SearchSections(lo, hi);
-        if (result == -1) {
+        if (result == -1)
+        {
             bool all = true;
-            if (!m_searchAllOnMiss) {
+            if (!m_searchAllOnMiss)
+            {
                 CSection& cs = m_sections[static_cast<size_t>(c)];
                 if (c == 0)
                     all = cs.GetAlong(e, n, 0.0) > cs.GetLength();
@@ -640,12 +702,14 @@ bool CSurveyLine::GetSectionGeometry(int index, double* start, double* end, doub
     const CSection* s = GetSection(index);
     if (!s)
         return false;
-    if (start) {
+    if (start)
+    {
         start[0] = s->GetStartEasting();
         start[1] = s->GetStartNorthing();
         start[2] = s->GetStartHeight();
     }
-    if (end) {
+    if (end)
+    {
         end[0] = s->GetEndEasting();
         end[1] = s->GetEndNorthing();
         end[2] = s->GetEndHeight();
@@ -666,7 +730,8 @@ bool CSurveyLine::GetSectionMidpoint(int index, double* point, double* kp, doubl
     const CSection* s = GetSection(index);
     if (!s)
         return false;
-    if (point) {
+    if (point)
+    {
         point[0] = (s->GetStartEasting() + s->GetEndEasting()) / 2.0;
         point[1] = (s->GetStartNorthing() + s->GetEndNorthing()) / 2.0;
         point[2] = (s->GetStartHeight() + s->GetEndHeight()) / 2.0;
@@ -680,13 +745,14 @@ bool CSurveyLine::GetSectionMidpoint(int index, double* point, double* kp, doubl
     return true;
 }
 
-bool CSurveyLine::GetSpeedAndTimeToGo(double e, double n, double speed, double course, double& vAlong,
-                                      double& vAcross, double& time, int target)
+bool CSurveyLine::GetSpeedAndTimeToGo(double e, double n, double speed, double course, double& vAlong, double& vAcross,
+                                      double& time, int target)
 {
     int idx = FindSection(e, n);
     if (idx < 0)
         return false;
-    if (m_lineType == Point) {
+    if (m_lineType == Point)
+    {
         const CSection& p = m_sections.front();
         double a = (course - GetBearing(p.GetStartEasting() - e, p.GetStartNorthing() - n)) * LineDegToRad;
         vAlong = std::cos(a) * speed;
@@ -706,7 +772,8 @@ bool CSurveyLine::GetSpeedAndTimeToGo(double e, double n, double speed, double c
     const bool ahead = vAlong > 0.05;
     double d = 0.0;
     CSection& cur = m_sections[static_cast<size_t>(FindSection(e, n))];
-    switch (target) {
+    switch (target)
+    {
     case 0:
         if (s < 0.0)
             d = ahead ? p + GetTotalLength() : 0.0;
@@ -733,9 +800,7 @@ bool CSurveyLine::GetSpeedAndTimeToGo(double e, double n, double speed, double c
         else
             d = ahead ? 0.0 : GetDistanceFromStart(e, n);
         break;
-    default:
-        d = 0.0;
-        break;
+    default: d = 0.0; break;
     }
     time = std::fabs(d / vAlong);
     return true;
@@ -753,7 +818,8 @@ void CSurveyLine::ReleaseSearchIfFar(double e, double n, double limit)
 int CSurveyLine::MakeBargeTrack(const CSurveyLine* source, double across, double along, double e, double n,
                                 double spare, double course)
 {
-    if (source == nullptr || (e == 0.0 && n == 0.0 && spare <= 0.0 && course <= 0.0)) {
+    if (source == nullptr || (e == 0.0 && n == 0.0 && spare <= 0.0 && course <= 0.0))
+    {
         Clear();
         return -1;
     }
@@ -770,10 +836,12 @@ int CSurveyLine::MakeBargeTrack(const CSurveyLine* source, double across, double
     g_bargeTrack = {true, src.m_recordNumber, across, along, against};
     m_recordNumber = static_cast<int32_t>(std::sqrt(along * along + across * across));
     m_lineName = Rux::format("Bargetrack (%.0lf, %.0lf)", along, across);
-    for (size_t i = 0; i < m_sections.size(); ++i) {
+    for (size_t i = 0; i < m_sections.size(); ++i)
+    {
         CSection& s = m_sections[i];
         s.MakeOffsetCopy(src.m_sections[i], across, along, against);
-        if (i > 0) {
+        if (i > 0)
+        {
             const CSection& prev = m_sections[i - 1];
             s.SetEndpoints(prev.GetEndEasting(), prev.GetEndNorthing(), prev.GetEndHeight(), s.GetEndEasting(),
                            s.GetEndNorthing(), s.GetEndHeight());
@@ -788,7 +856,8 @@ bool CSurveyLine::Densify(CSurveyLine& target, double stepDegrees) const
     target = *this;
     target.ClearSections();
     const double step = stepDegrees > 45.0 ? 45.0 : (stepDegrees > 0.1 ? stepDegrees : 0.1);
-    for (const auto& s : m_sections) {
+    for (const auto& s : m_sections)
+    {
         target.AppendVertex(s.GetStartEasting(), s.GetStartNorthing(), s.GetStartHeight(), s.GetStartKP(),
                             s.GetValue1(), s.GetValue2());
         if (!s.IsArc())
@@ -802,7 +871,8 @@ bool CSurveyLine::Densify(CSurveyLine& target, double stepDegrees) const
             std::swap(b1, b2);
         const int j = static_cast<int>((((b2 < b1) ? b2 + 360.0 : b2) - b1) / step);
         const double r = std::fabs(s.GetRadius());
-        for (int m = 1; m < j; ++m) {
+        for (int m = 1; m < j; ++m)
+        {
             int k = s.GetRadius() > 0.0 ? m : j - m;
             double b = (b1 + k * step) * LineDegToRad;
             double h = InterpolateLinear(0.0, j, s.GetStartHeight(), s.GetEndHeight(), m, false);
@@ -810,7 +880,8 @@ bool CSurveyLine::Densify(CSurveyLine& target, double stepDegrees) const
             target.AppendVertex(ce + std::sin(b) * r, cn + std::cos(b) * r, h, kp, s.GetValue1(), s.GetValue2());
         }
     }
-    if (!m_sections.empty()) {
+    if (!m_sections.empty())
+    {
         const CSection& l = m_sections.back();
         target.AppendVertex(l.GetEndEasting(), l.GetEndNorthing(), l.GetEndHeight(), l.GetEndKP(), l.GetValue1(),
                             l.GetValue2());
@@ -855,7 +926,8 @@ void CSurveyLine::serialize_from(Rux::IArchive& ar)
     // Sections are read one by one, so a damaged count cannot allocate more than the stream holds.
     in.m_sections.clear();
     in.m_currentSection = -1;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         CSection s;
         s.serialize_from(ar);
         in.m_sections.push_back(s);

@@ -43,7 +43,8 @@ void CSurveyLine::SetKPRange(double startKP, double endKP)
         return;
     const double s = (endKP - startKP) / total;
     double a = startKP;
-    for (auto& sec : m_sections) {
+    for (auto& sec : m_sections)
+    {
         double start = a;
         a += sec.GetLength() * s;
         sec.SetKPs(start, a);
@@ -56,7 +57,8 @@ void CSurveyLine::SetStartKP(double kp)
 {
     const double s = HasFlag(FlagIncreasingKP) ? 1.0 : -1.0;
     double a = kp;
-    for (auto& sec : m_sections) {
+    for (auto& sec : m_sections)
+    {
         double start = a;
         a += sec.GetLength() * s;
         sec.SetKPs(start, a);
@@ -115,33 +117,46 @@ bool CSurveyLine::GetPointAtKP(double kp, double offset, double& e, double& n, d
     const int count = GetSectionCount();
     if (count == 0)
         return false;
-    if (count == 1) {
+    if (count == 1)
+    {
         m_currentSection = 0;
-    } else {
+    }
+    else
+    {
         const bool inc = HasFlag(FlagIncreasingKP);
         auto holds = [&](const CSection& s) {
             return inc ? (s.GetStartKP() <= kp && kp <= s.GetEndKP()) : (s.GetStartKP() >= kp && kp >= s.GetEndKP());
         };
         const double first = m_sections.front().GetStartKP(), last = m_sections.back().GetEndKP();
-        if (inc ? kp <= first : kp >= first) {
+        if (inc ? kp <= first : kp >= first)
+        {
             m_currentSection = 0;
-        } else if (inc ? kp >= last : kp <= last) {
+        }
+        else if (inc ? kp >= last : kp <= last)
+        {
             m_currentSection = count - 1;
-        } else {
+        }
+        else
+        {
             const CSection* cur = GetSection(m_currentSection);
-            if (!cur || !holds(*cur)) {
-                for (int i = 0; i < count; ++i) {
-                    if (holds(m_sections[static_cast<size_t>(i)])) {
+            if (!cur || !holds(*cur))
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    if (holds(m_sections[static_cast<size_t>(i)]))
+                    {
                         m_currentSection = i;
                         break;
                     }
                 }
             }
-            if (GetSection(m_currentSection) == nullptr) {
+            if (GetSection(m_currentSection) == nullptr)
+            {
                 // In a gap between section KP ranges with no current section: the last section
                 // that starts before the KP carries it on.
                 m_currentSection = 0;
-                for (int i = 0; i < count; ++i) {
+                for (int i = 0; i < count; ++i)
+                {
                     double s = m_sections[static_cast<size_t>(i)].GetStartKP();
                     if (inc ? s <= kp : s >= kp)
                         m_currentSection = i;
@@ -157,7 +172,8 @@ bool CSurveyLine::GetPointAtKP(double kp, double offset, double& e, double& n, d
 
 int CSurveyLine::GetPositionFromChainage(double chainage, double second, double& e, double& n)
 {
-    switch (m_lineType) {
+    switch (m_lineType)
+    {
     case Point: {
         if (m_sections.empty())
             return m_lineType;
@@ -172,19 +188,19 @@ int CSurveyLine::GetPositionFromChainage(double chainage, double second, double&
         GetPointAtKP(m_lineType == Route ? chainage * 1000.0 : chainage, o, e, n, nullptr);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return m_lineType;
 }
 
 int CSurveyLine::GetChainageAndOffset(double e, double n, double& first, double& second)
 {
-    switch (m_lineType) {
+    switch (m_lineType)
+    {
     case Point: {
         int i = FindSection(e, n);
-        first = i < 0 ? 0.0 : std::hypot(m_sections.front().GetStartEasting() - e,
-                                         m_sections.front().GetStartNorthing() - n);
+        first = i < 0 ? 0.0
+                      : std::hypot(m_sections.front().GetStartEasting() - e, m_sections.front().GetStartNorthing() - n);
         second = i < 0 ? 0.0 : GetBearingToStartPoint(e, n);
         break;
     }
@@ -197,8 +213,7 @@ int CSurveyLine::GetChainageAndOffset(double e, double n, double& first, double&
             first *= 0.001;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return m_lineType;
 }
@@ -216,10 +231,10 @@ void CSurveyLine::GetChainageLabels(std::string& firstLabel, std::string& second
     GetChainageLabelsForType(m_lineType, firstLabel, secondLabel, false);
 }
 
-void CSurveyLine::GetChainageLabelsForType(int lineType, std::string& firstLabel, std::string& secondLabel,
-                                           bool plain)
+void CSurveyLine::GetChainageLabelsForType(int lineType, std::string& firstLabel, std::string& secondLabel, bool plain)
 {
-    switch (lineType) {
+    switch (lineType)
+    {
     case Point:
         firstLabel = "DtP";
         secondLabel = plain ? "BtP" : "BtP (\xB0)"; // Windows-1252 degree sign
@@ -232,23 +247,26 @@ void CSurveyLine::GetChainageLabelsForType(int lineType, std::string& firstLabel
         firstLabel = "KP";
         secondLabel = "DX";
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 double CSurveyLine::GetNearestPoint3D(double e, double n, double z, double& pe, double& pn, double& pz) const
 {
-    if (m_sections.empty()) {
+    if (m_sections.empty())
+    {
         pe = pn = pz = 0.0;
         return 0.0;
     }
     size_t best = 0;
     double d = m_sections[0].GetDistance3D(e, n, z);
-    if (m_lineType == Route) {
-        for (size_t i = 1; i < m_sections.size(); ++i) {
+    if (m_lineType == Route)
+    {
+        for (size_t i = 1; i < m_sections.size(); ++i)
+        {
             double di = m_sections[i].GetDistance3D(e, n, z);
-            if (di < d) {
+            if (di < d)
+            {
                 d = di;
                 best = i;
             }
@@ -266,7 +284,8 @@ bool CSurveyLine::SplitByLength(CSurveyLine& target, double step) const
     target.ClearSections();
     const CSection* lastPiece = nullptr;
     std::vector<std::vector<CSection>> all(m_sections.size());
-    for (size_t i = 0; i < m_sections.size(); ++i) {
+    for (size_t i = 0; i < m_sections.size(); ++i)
+    {
         if (!m_sections[i].Split(all[i], step) || all[i].empty())
             continue;
         for (const auto& p : all[i])

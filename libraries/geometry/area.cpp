@@ -23,14 +23,16 @@ using bmulti = bg::model::multi_polygon<bpolygon>;
 bmulti Region(const area& a)
 {
     bmulti region;
-    for (const auto& ring : a.edges) {
+    for (const auto& ring : a.edges)
+    {
         if (ring.points.size() < 3)
             continue;
         bpolygon poly;
         for (const auto& p : ring.points)
             bg::append(poly.outer(), bpoint(p.x, p.y));
         bg::correct(poly);
-        if (bg::is_valid(poly)) {
+        if (bg::is_valid(poly))
+        {
             bmulti next;
             bg::sym_difference(region, poly, next);
             region = std::move(next);
@@ -39,7 +41,8 @@ bmulti Region(const area& a)
         // A self-touching or self-crossing ring: its even-odd interior is the exclusive-or
         // of the fan triangles from its first point (winding parity adds up per triangle).
         const auto& p = ring.points;
-        for (size_t i = 1; i + 1 < p.size(); ++i) {
+        for (size_t i = 1; i + 1 < p.size(); ++i)
+        {
             bpolygon tri;
             for (const auto& q : {p[0], p[i], p[i + 1]})
                 bg::append(tri.outer(), bpoint(q.x, q.y));
@@ -70,8 +73,10 @@ void AppendRing(std::vector<area::edge>& out, const bg::model::ring<bpoint, true
 // Splits rings that pass through one point twice into separate rings.
 void SplitPinches(std::vector<area::edge>& rings)
 {
-    for (size_t r = 0; r < rings.size(); ++r) {
-        for (size_t i = 0; i < rings[r].points.size(); ++i) {
+    for (size_t r = 0; r < rings.size(); ++r)
+    {
+        for (size_t i = 0; i < rings[r].points.size(); ++i)
+        {
             auto& pts = rings[r].points;
             auto again = std::find(pts.begin() + static_cast<std::ptrdiff_t>(i) + 1, pts.end(), pts[i]);
             if (again == pts.end())
@@ -94,36 +99,33 @@ void combine_areas(int operation, const area& subject, const area& clip, area& r
 {
     const bool se = subject.empty(), ce = clip.empty();
     if ((se && (ce || operation == area_op_intersection || operation == area_op_difference)) ||
-        (ce && operation == area_op_intersection)) {
+        (ce && operation == area_op_intersection))
+    {
         result.clear();
         return;
     }
     bmulti out;
-    try {
-    const bmulti s = Region(subject);
-    const bmulti c = Region(clip);
-    switch (operation) {
-    case area_op_intersection:
-        bg::intersection(s, c, out);
-        break;
-    case area_op_difference:
-        bg::difference(s, c, out);
-        break;
-    case area_op_xor:
-        bg::sym_difference(s, c, out);
-        break;
-    case area_op_union:
-        bg::union_(s, c, out);
-        break;
-    default:
-        throw std::runtime_error("unknown area binary operation");
+    try
+    {
+        const bmulti s = Region(subject);
+        const bmulti c = Region(clip);
+        switch (operation)
+        {
+        case area_op_intersection: bg::intersection(s, c, out); break;
+        case area_op_difference: bg::difference(s, c, out); break;
+        case area_op_xor: bg::sym_difference(s, c, out); break;
+        case area_op_union: bg::union_(s, c, out); break;
+        default: throw std::runtime_error("unknown area binary operation");
+        }
     }
-    } catch (const bg::exception&) {
+    catch (const bg::exception&)
+    {
         // Geometry the overlay cannot resolve (such as non-finite coordinates).
         throw std::runtime_error("malformed area given as input to area binary operation");
     }
     std::vector<area::edge> rings;
-    for (const auto& poly : out) {
+    for (const auto& poly : out)
+    {
         AppendRing(rings, poly.outer(), false);
         for (const auto& inner : poly.inners())
             AppendRing(rings, inner, true);
@@ -181,18 +183,23 @@ double ring_signed_area(const area::edge& ring)
 double area_net_area(const area& a)
 {
     double net = 0.0;
-    for (const auto& r : a.edges) {
+    for (const auto& r : a.edges)
+    {
         double s = std::fabs(ring_signed_area(r));
         net += r.hole ? -s : s;
     }
     return net;
 }
 
-bool area_is_bounded(const area& a) { return area_net_area(a) >= 0.0; }
+bool area_is_bounded(const area& a)
+{
+    return area_net_area(a) >= 0.0;
+}
 
 void complement(area& a)
 {
-    for (auto& r : a.edges) {
+    for (auto& r : a.edges)
+    {
         r.hole = !r.hole;
         std::reverse(r.points.begin(), r.points.end());
     }
@@ -207,7 +214,8 @@ area area_complement(const area& a)
 
 void orient_area(area& a)
 {
-    for (auto& r : a.edges) {
+    for (auto& r : a.edges)
+    {
         double s = ring_signed_area(r);
         if ((!r.hole && s < 0.0) || (r.hole && s > 0.0))
             std::reverse(r.points.begin(), r.points.end());

@@ -50,7 +50,10 @@ bool areas_intersect(const area& a, const area& b);
 double ring_signed_area(const area::edge& ring);
 double area_net_area(const area& a);
 bool area_is_bounded(const area& a);
-inline bool is_outer(const area::edge& ring) { return !ring.hole; }
+inline bool is_outer(const area::edge& ring)
+{
+    return !ring.hole;
+}
 void complement(area& a);
 area area_complement(const area& a);
 void orient_area(area& a);

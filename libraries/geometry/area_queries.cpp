@@ -25,7 +25,10 @@ double SegmentDistance(const point& p, const point& a, const point& b)
     return std::fabs((p.x - a.x) * aby - (p.y - a.y) * abx) / len;
 }
 
-double Dist2(const point& a, const point& b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+double Dist2(const point& a, const point& b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
 
 std::vector<point> Candidates(const std::vector<point>& all, const point& a, const point& b, double t)
 {
@@ -51,7 +54,8 @@ bool ring_contains(const point& pt, const area::edge& ring)
     const auto& pts = ring.points;
     const size_t n = pts.size();
     bool inside = false;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
+    {
         const point& p = pts[i];
         const point& q = pts[(i + 1) % n];
         if (p.y == pt.y && q.y == pt.y && std::min(p.x, q.x) <= pt.x && pt.x <= std::max(p.x, q.x))
@@ -73,14 +77,16 @@ bool ring_touches(const point& pt, const area::edge& ring)
 {
     const auto& pts = ring.points;
     const size_t n = pts.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
+    {
         const point& p = pts[i];
         const point& q = pts[(i + 1) % n];
         if (p == pt)
             return true;
         if ((pt.y > p.y && pt.y > q.y) || (pt.y < p.y && pt.y < q.y))
             continue;
-        if (p.y == q.y) {
+        if (p.y == q.y)
+        {
             if (std::min(p.x, q.x) <= pt.x && pt.x <= std::max(p.x, q.x))
                 return true;
             continue;
@@ -95,7 +101,8 @@ bool ring_touches(const point& pt, const area::edge& ring)
 bool area_contains_parity(const point& p, const std::vector<area::edge>& rings, bool openOuter, bool openHole)
 {
     bool a = false;
-    for (const auto& r : rings) {
+    for (const auto& r : rings)
+    {
         const bool closed = r.hole ? !openHole : !openOuter;
         if (ring_contains(p, r) || (closed && ring_touches(p, r)))
             a = !a;
@@ -119,24 +126,27 @@ std::vector<std::vector<area::edge>> area_polygons(const area& a)
             polys.push_back({r});
     if (polys.empty())
         return polys;
-    std::stable_sort(polys.begin(), polys.end(), [](const auto& u, const auto& v) {
-        return ring_signed_area(u[0]) > ring_signed_area(v[0]);
-    });
-    for (const auto& h : a.edges) {
+    std::stable_sort(polys.begin(), polys.end(),
+                     [](const auto& u, const auto& v) { return ring_signed_area(u[0]) > ring_signed_area(v[0]); });
+    for (const auto& h : a.edges)
+    {
         if (!h.hole)
             continue;
         const point f = h.points.empty() ? point{} : h.points.front();
         size_t target = polys.size() - 1;
-        for (size_t i = 0; i + 1 < polys.size(); ++i) {
+        for (size_t i = 0; i + 1 < polys.size(); ++i)
+        {
             bool b = false;
             double net = 0.0;
-            for (const auto& r : polys[i]) {
+            for (const auto& r : polys[i])
+            {
                 if (ring_contains(f, r) || ring_touches(f, r))
                     b = !b;
                 double s = std::fabs(ring_signed_area(r));
                 net += r.hole ? -s : s;
             }
-            if (net >= 0.0 ? b : !b) {
+            if (net >= 0.0 ? b : !b)
+            {
                 target = i;
                 break;
             }
@@ -156,12 +166,14 @@ void snap_area_vertices(area& a, double t)
     all.reserve(distinct.size());
     for (const auto& kv : distinct)
         all.push_back(kv.second);
-    for (auto& r : a.edges) {
+    for (auto& r : a.edges)
+    {
         if (r.points.size() < 2)
             continue;
         const std::vector<point> old = r.points;
         std::vector<point> out;
-        for (size_t k = 0; k + 1 < old.size(); ++k) {
+        for (size_t k = 0; k + 1 < old.size(); ++k)
+        {
             out.push_back(old[k]);
             auto c = Candidates(all, old[k], old[k + 1], t);
             out.insert(out.end(), c.begin(), c.end());
@@ -176,17 +188,22 @@ void snap_area_vertices(area& a, double t)
 void clean_area(area& a, double t)
 {
     snap_area_vertices(a, t);
-    for (auto& r : a.edges) {
+    for (auto& r : a.edges)
+    {
         bool removed = true;
-        while (removed && r.points.size() >= 4) {
+        while (removed && r.points.size() >= 4)
+        {
             removed = false;
             const size_t n = r.points.size();
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = 0; i < n; ++i)
+            {
                 const point& prev = r.points[(i + n - 1) % n];
                 const point& v = r.points[i];
                 const point& next = r.points[(i + 1) % n];
-                const double tri = std::fabs(((next.y - prev.y) * (v.x - prev.x) - (v.y - prev.y) * (next.x - prev.x)) * 0.5);
-                if (tri < 1e-15) {
+                const double tri =
+                    std::fabs(((next.y - prev.y) * (v.x - prev.x) - (v.y - prev.y) * (next.x - prev.x)) * 0.5);
+                if (tri < 1e-15)
+                {
                     r.points.erase(r.points.begin() + static_cast<std::ptrdiff_t>(i));
                     removed = true;
                     break;
@@ -200,12 +217,14 @@ void clean_area(area& a, double t)
 void grow_area(area& a, double d)
 {
     orient_area(a);
-    for (auto& r : a.edges) {
+    for (auto& r : a.edges)
+    {
         const size_t n = r.points.size();
         if (n < 3)
             continue;
         const std::vector<point> old = r.points;
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n; ++i)
+        {
             const point& prev = old[(i + n - 1) % n];
             const point& v = old[i];
             const point& next = old[(i + 1) % n];

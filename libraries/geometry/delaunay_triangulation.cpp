@@ -89,8 +89,7 @@ void delaunay_triangulation::connect(uint32_t a, uint32_t b)
         link_one(b, a);
 }
 
-uint32_t delaunay_triangulation::add_triangle(uint32_t a, uint32_t b, uint32_t c, uint32_t na, uint32_t nb,
-                                              uint32_t nc)
+uint32_t delaunay_triangulation::add_triangle(uint32_t a, uint32_t b, uint32_t c, uint32_t na, uint32_t nb, uint32_t nc)
 {
     const uint32_t t = static_cast<uint32_t>(triangle_corners.size());
     triangle_corners.push_back(a);
@@ -107,26 +106,32 @@ uint32_t delaunay_triangulation::flip_pass(uint32_t a)
     size_t i = 0;
     uint32_t ar = 0;
     auto& corner = triangle_corners;
-    while (true) {
+    while (true)
+    {
         const uint32_t b = opposite_half_edge[a];
         const uint32_t a0 = a - a % 3;
         ar = a0 + (a + 2) % 3;
         bool flip = false;
         uint32_t b0 = 0, al = 0, bl = 0;
-        if (b != invalid_index) {
+        if (b != invalid_index)
+        {
             b0 = b - b % 3;
             al = a0 + (a + 1) % 3;
             bl = b0 + (b + 2) % 3;
             const uint32_t p0 = corner[ar], pr = corner[a], pl = corner[al], p1 = corner[bl];
             flip = in_circle(x(p0), y(p0), x(pr), y(pr), x(pl), y(pl), x(p1), y(p1));
-            if (flip) {
+            if (flip)
+            {
                 corner[a] = p1;
                 corner[b] = p0;
                 const uint32_t hbl = opposite_half_edge[bl];
-                if (hbl == invalid_index) {
+                if (hbl == invalid_index)
+                {
                     uint32_t e = hull_first;
-                    do {
-                        if (hull_half_edge[e] == bl) {
+                    do
+                    {
+                        if (hull_half_edge[e] == bl)
+                        {
                             hull_half_edge[e] = a;
                             break;
                         }
@@ -160,7 +165,8 @@ delaunay_triangulation::delaunay_triangulation(const std::vector<double>& coords
     const uint32_t n = static_cast<uint32_t>(count);
     double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
     std::vector<uint32_t> ids(n);
-    for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i)
+    {
         minX = std::min(minX, x(i));
         minY = std::min(minY, y(i));
         maxX = std::max(maxX, x(i));
@@ -171,9 +177,11 @@ delaunay_triangulation::delaunay_triangulation(const std::vector<double>& coords
 
     uint32_t i0 = invalid_index, i1 = invalid_index, i2 = invalid_index;
     double best = DBL_MAX;
-    for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i)
+    {
         double d = dist2(bx, by, x(i), y(i));
-        if (d < best) {
+        if (d < best)
+        {
             best = d;
             i0 = i;
         }
@@ -181,11 +189,13 @@ delaunay_triangulation::delaunay_triangulation(const std::vector<double>& coords
     if (i0 == invalid_index)
         throw std::runtime_error("could not find first point");
     best = DBL_MAX;
-    for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i)
+    {
         if (i == i0)
             continue;
         double d = dist2(x(i0), y(i0), x(i), y(i));
-        if (d < best && d > 0.0) {
+        if (d < best && d > 0.0)
+        {
             best = d;
             i1 = i;
         }
@@ -193,11 +203,13 @@ delaunay_triangulation::delaunay_triangulation(const std::vector<double>& coords
     if (i1 == invalid_index)
         throw std::runtime_error("could not find second point");
     double minRadius = DBL_MAX;
-    for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i)
+    {
         if (i == i0 || i == i1)
             continue;
         double r = circumradius2(x(i0), y(i0), x(i1), y(i1), x(i), y(i));
-        if (r < minRadius) {
+        if (r < minRadius)
+        {
             minRadius = r;
             i2 = i;
         }
@@ -250,20 +262,21 @@ delaunay_triangulation::delaunay_triangulation(const std::vector<double>& coords
     add_triangle(i0, i1, i2, invalid_index, invalid_index, invalid_index);
 
     double xp = 0.0, yp = 0.0;
-    for (uint32_t k = 0; k < n; ++k) {
+    for (uint32_t k = 0; k < n; ++k)
+    {
         const uint32_t i = ids[k];
         const double px = x(i), py = y(i);
         if (k > 0 && near_equal(px, py, xp, yp))
             continue;
         xp = px;
         yp = py;
-        if (near_equal(px, py, x(i0), y(i0)) || near_equal(px, py, x(i1), y(i1)) ||
-            near_equal(px, py, x(i2), y(i2)))
+        if (near_equal(px, py, x(i0), y(i0)) || near_equal(px, py, x(i1), y(i1)) || near_equal(px, py, x(i2), y(i2)))
             continue;
 
         uint32_t start = 0;
         const uint32_t key = hash_key(px, py);
-        for (uint32_t j = 0; j < m_hash_slots; ++j) {
+        for (uint32_t j = 0; j < m_hash_slots; ++j)
+        {
             start = m_hash[(key + j) % m_hash_slots];
             if (start != invalid_index && start != hull_after[start])
                 break;
@@ -271,9 +284,11 @@ delaunay_triangulation::delaunay_triangulation(const std::vector<double>& coords
         start = hull_before[start];
         uint32_t e = start;
         bool visible = true;
-        while (!orient(px, py, x(e), y(e), x(hull_after[e]), y(hull_after[e]))) {
+        while (!orient(px, py, x(e), y(e), x(hull_after[e]), y(hull_after[e])))
+        {
             e = hull_after[e];
-            if (e == start) {
+            if (e == start)
+            {
                 visible = false;
                 break;
             }
@@ -287,16 +302,19 @@ delaunay_triangulation::delaunay_triangulation(const std::vector<double>& coords
 
         uint32_t next = hull_after[e];
         uint32_t q = hull_after[next];
-        while (orient(px, py, x(next), y(next), x(q), y(q))) {
+        while (orient(px, py, x(next), y(next), x(q), y(q)))
+        {
             t = add_triangle(next, i, q, hull_half_edge[i], invalid_index, hull_half_edge[next]);
             hull_half_edge[i] = flip_pass(t + 2);
             hull_after[next] = next;
             next = q;
             q = hull_after[next];
         }
-        if (e == start) {
+        if (e == start)
+        {
             q = hull_before[e];
-            while (orient(px, py, x(q), y(q), x(e), y(e))) {
+            while (orient(px, py, x(q), y(q), x(e), y(e)))
+            {
                 t = add_triangle(q, i, e, invalid_index, hull_half_edge[e], hull_half_edge[q]);
                 flip_pass(t + 2);
                 hull_half_edge[q] = t;
@@ -319,13 +337,15 @@ double delaunay_triangulation::hull_area() const
 {
     std::vector<double> terms;
     uint32_t e = hull_first;
-    do {
+    do
+    {
         const uint32_t prev = hull_before[e];
         terms.push_back((x(e) - x(prev)) * (y(e) + y(prev)));
         e = hull_after[e];
     } while (e != hull_first);
     double s = terms[0], err = 0.0;
-    for (size_t k = 1; k < terms.size(); ++k) {
+    for (size_t k = 1; k < terms.size(); ++k)
+    {
         const double m = s + terms[k];
         err += std::fabs(s) >= std::fabs(terms[k]) ? (s - m) + terms[k] : (terms[k] - m) + s;
         s = m;

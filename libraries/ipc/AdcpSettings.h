@@ -14,8 +14,7 @@ namespace Rux::Adcp
 {
 namespace detail
 {
-template <typename T, size_t Offset, size_t N>
-T get(const std::array<uint8_t, N>& bytes)
+template <typename T, size_t Offset, size_t N> T get(const std::array<uint8_t, N>& bytes)
 {
     static_assert(Offset + sizeof(T) <= N);
     T value;
@@ -23,8 +22,7 @@ T get(const std::array<uint8_t, N>& bytes)
     return value;
 }
 
-template <typename T, size_t Offset, size_t N>
-void set(std::array<uint8_t, N>& bytes, T value)
+template <typename T, size_t Offset, size_t N> void set(std::array<uint8_t, N>& bytes, T value)
 {
     static_assert(Offset + sizeof(T) <= N);
     std::memcpy(bytes.data() + Offset, &value, sizeof(T));
@@ -93,10 +91,7 @@ struct sAdcpResultEntry
     sAdcpResultEntry() { record.set_version(1); }
     sAdcpResultRecord record;
     std::vector<sAdcpDepthCell> cells;
-    bool operator==(const sAdcpResultEntry& other) const
-    {
-        return record == other.record && cells == other.cells;
-    }
+    bool operator==(const sAdcpResultEntry& other) const { return record == other.record && cells == other.cells; }
 };
 
 using AdcpSettingsMap = std::map<int32_t, sAdcpSettingsRecord>;

@@ -9,14 +9,16 @@
 #include <sched.h>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 const char* const kEventSuffixes[CChildProcess::kEventCount] = {
     "_UPDATE_READY", "_TRIGGER_DSP", "_NEW_SETTINGS", "_SETTINGS_READ", "_CLOSE", "_FIX_READY",
 };
 
 // Releases the buffer's lock however the block operations end.
-class BufferLock {
+class BufferLock
+{
 public:
     explicit BufferLock(CIpcBuffer& buffer) : m_buffer(buffer), m_locked(buffer.Lock() != FALSE) {}
     ~BufferLock()
@@ -35,7 +37,8 @@ private:
 
 } // namespace
 
-namespace Rux {
+namespace Rux
+{
 
 uint64_t ShortNumberLimit(int width)
 {
@@ -56,7 +59,8 @@ std::string ShortNumberText(uint64_t value, int width)
     for (int i = 0; i < width; ++i)
         decimal *= 10;
     std::string text(static_cast<size_t>(width), '0');
-    if (value < decimal) {
+    if (value < decimal)
+    {
         for (int i = width - 1; i >= 0; --i, value /= 10)
             text[static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
         return text;
@@ -123,8 +127,8 @@ void CChildProcess::OpenObjects()
     m_settings = std::make_unique<CIpcBuffer>(m_prefix + "_SETTINGS", m_parent ? 1 : 0);
     for (int i = 0; i < kEventCount; ++i)
         m_events[i] = std::make_unique<CIpcEvent>(m_prefix + kEventSuffixes[i]);
-    m_answer = Rux::Win32::SharedFile::OpenOrCreate("map", std::string(m_prefix.GetString()) + "_ANSWER",
-                                                    sizeof(uint64_t));
+    m_answer =
+        Rux::Win32::SharedFile::OpenOrCreate("map", std::string(m_prefix.GetString()) + "_ANSWER", sizeof(uint64_t));
 }
 
 bool CChildProcess::StartProcess(DWORD parentProcessId, WORD showWindow)
@@ -180,7 +184,8 @@ BOOL CChildProcess::SetEvent(int index)
 {
     if (!MaySet(index))
         return FALSE;
-    if (index == EVT_SETTINGS_READ && m_answer) {
+    if (index == EVT_SETTINGS_READ && m_answer)
+    {
         // The echo is stored before the event is set, so that the controller
         // finds it as soon as it wakes.
         auto* word = static_cast<std::atomic<uint32_t>*>(m_answer->data());
@@ -275,11 +280,13 @@ bool CChildProcess::SignalNewSettings(DWORD timeout)
     ResetEvent(EVT_SETTINGS_READ);
     SetEvent(EVT_NEW_SETTINGS);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
-    for (;;) {
+    for (;;)
+    {
         DWORD wait = timeout;
-        if (timeout != INFINITE) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+        if (timeout != INFINITE)
+        {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             wait = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
         }
         if (!IsEventSet(EVT_SETTINGS_READ, wait))
@@ -337,9 +344,9 @@ Rux::WindowHandle CChildProcess::FindMainWindow() const
 const char* CChildProcess::CommandName(int code)
 {
     static const char* const names[] = {
-        "CMD_INIT",       "CMD_PLAY",      "CMD_TRIGGER", "CMD_RESET",     "CMD_SETTINGS",
-        "CMD_STOP",       "CMD_PAUSE",     "CMD_EXIT",    "CMD_RES_UPDATE", "CMD_RAW_UPDATE",
-        "CMD_RECORD",     "CMD_FIX_UPDATE", "CMD_SPLIT",  "CMD_HEARTBEAT", "CMD_DEVICE_SETTINGS",
+        "CMD_INIT",   "CMD_PLAY",       "CMD_TRIGGER", "CMD_RESET",      "CMD_SETTINGS",
+        "CMD_STOP",   "CMD_PAUSE",      "CMD_EXIT",    "CMD_RES_UPDATE", "CMD_RAW_UPDATE",
+        "CMD_RECORD", "CMD_FIX_UPDATE", "CMD_SPLIT",   "CMD_HEARTBEAT",  "CMD_DEVICE_SETTINGS",
     };
     if (code == CMD_UNDEFINED)
         return "CMD_UNDEFINED";
@@ -385,7 +392,8 @@ void CModuleThread::Start(HANDLE process)
     m_thread = std::thread([this, p = process, s = static_cast<HANDLE>(m_stop.get())] {
         HANDLE h[2] = {p, s};
         const DWORD r = Rux::Win32::WaitForMultipleObjects(2, h, FALSE, INFINITE);
-        if (r == WAIT_OBJECT_0) {
+        if (r == WAIT_OBJECT_0)
+        {
             std::lock_guard<std::mutex> guard(m_lock);
             m_running = false;
         }

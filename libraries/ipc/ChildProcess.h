@@ -25,7 +25,8 @@
 #include <thread>
 #include <vector>
 
-enum eModuleCommand : int {
+enum eModuleCommand : int
+{
     CMD_UNDEFINED = -1,
     CMD_INIT = 0,
     CMD_PLAY = 1,
@@ -45,7 +46,8 @@ enum eModuleCommand : int {
 };
 
 // Indexes of the six events.
-enum eModuleEvent : int {
+enum eModuleEvent : int
+{
     EVT_UPDATE_READY = 0,
     EVT_TRIGGER_DSP = 1,
     EVT_NEW_SETTINGS = 2,
@@ -54,7 +56,8 @@ enum eModuleEvent : int {
     EVT_FIX_READY = 5,
 };
 
-struct sModuleCommandRecord {
+struct sModuleCommandRecord
+{
     int32_t code;
     uint32_t sequence; // 0: sent by a controller that does not number its commands
     uint8_t zero[32];
@@ -62,7 +65,8 @@ struct sModuleCommandRecord {
 static_assert(sizeof(sModuleCommandRecord) == 40);
 static_assert(offsetof(sModuleCommandRecord, sequence) == 4);
 
-namespace Rux {
+namespace Rux
+{
 // A number written into a fixed width of a kernel-object name that other
 // modules read back cut to 13 characters (the 14-byte name records): decimal
 // with leading zeros while it fits, then an upper-case letter followed by
@@ -73,7 +77,8 @@ std::string ShortNumberText(uint64_t value, int width);
 uint64_t ShortNumberLimit(int width);
 } // namespace Rux
 
-class CChildProcess {
+class CChildProcess
+{
 public:
     static constexpr int kEventCount = 6;
     static constexpr int kCommandBlockType = 1;
@@ -90,8 +95,8 @@ public:
     // Controller's side with the program and its arguments as a vector
     // (argv[0] is the program's path, never searched for) and the module's
     // whole environment given by the caller; "Prefix" is set in it.
-    CChildProcess(const std::vector<std::string>& argv, std::vector<std::string> environment,
-                  DWORD parentProcessId, int counter, WORD showWindow);
+    CChildProcess(const std::vector<std::string>& argv, std::vector<std::string> environment, DWORD parentProcessId,
+                  int counter, WORD showWindow);
     // Module's side: opens the settings buffer as reader and the six events.
     explicit CChildProcess(const CString& prefix);
     ~CChildProcess();
@@ -173,7 +178,8 @@ private:
 
 // Watches a started tool program, so that a window can ask without blocking
 // whether it still runs.
-class CModuleThread {
+class CModuleThread
+{
 public:
     CModuleThread();
     ~CModuleThread();

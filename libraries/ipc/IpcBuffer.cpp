@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace
+{
 constexpr uint32_t kWholeBlockType = 85;
 }
 
@@ -39,8 +40,7 @@ void IpcTimeToSystemTime(const CRUXTime& time, SYSTEMTIME* st)
 
 CIpcBuffer::CIpcBuffer(const CString& name, int writer)
     : m_name(name), m_writer(writer == 1), m_buffer(std::make_unique<Rux::MultiIPCBuffer>(name.GetString()))
-{
-}
+{}
 
 CIpcBuffer::~CIpcBuffer() = default;
 
@@ -53,26 +53,32 @@ uint32_t CIpcBuffer::Index(int b) const
 
 BOOL CIpcBuffer::Lock()
 {
-    if (m_writer) {
+    if (m_writer)
+    {
         if (m_buffer->LockExclusive(kLockBound))
             return TRUE;
-        Rux::IpcLogError("CIpcBuffer::Lock: could not lock " + std::string(m_name.GetString()) + " for writing within " +
-                         std::to_string(kLockBound) + " ms");
+        Rux::IpcLogError("CIpcBuffer::Lock: could not lock " + std::string(m_name.GetString()) +
+                         " for writing within " + std::to_string(kLockBound) + " ms");
         return FALSE;
     }
-    if (!m_buffer->LockShared(kLockBound)) {
-        Rux::IpcLogError("CIpcBuffer::Lock: could not lock " + std::string(m_name.GetString()) + " for reading within " +
-                         std::to_string(kLockBound) + " ms");
+    if (!m_buffer->LockShared(kLockBound))
+    {
+        Rux::IpcLogError("CIpcBuffer::Lock: could not lock " + std::string(m_name.GetString()) +
+                         " for reading within " + std::to_string(kLockBound) + " ms");
         return FALSE;
     }
     bool hasBlocks = false;
-    try {
+    try
+    {
         hasBlocks = m_buffer->GetBlockCount() > 0;
-    } catch (...) {
+    }
+    catch (...)
+    {
         m_buffer->Unlock();
         throw;
     }
-    if (!hasBlocks) {
+    if (!hasBlocks)
+    {
         m_buffer->Unlock();
         return FALSE;
     }
@@ -93,9 +99,12 @@ BOOL CIpcBuffer::IsAvailable()
     if (!locked)
         return FALSE;
     bool available = false;
-    try {
+    try
+    {
         available = m_buffer->GetBlockCount() > 0;
-    } catch (...) {
+    }
+    catch (...)
+    {
         m_buffer->Unlock();
         throw;
     }
@@ -124,7 +133,8 @@ int CIpcBuffer::WriteRecord(int b, int r, const void* src)
 int CIpcBuffer::WriteRecordGrow(int b, int r, const void* src, UINT length)
 {
     const uint32_t i = Index(b);
-    if (m_buffer->GetRecordSize(i) < length) {
+    if (m_buffer->GetRecordSize(i) < length)
+    {
         uint64_t slots = m_buffer->GetCapacity(i);
         if (slots == 0)
             slots = 1; // an empty block grows to hold one record
@@ -156,7 +166,8 @@ UINT CIpcBuffer::GetBlockDataLength(int b)
 int CIpcBuffer::ReadBlock(int b, void* dst)
 {
     const UINT length = GetBlockDataLength(b);
-    if (length > 0) {
+    if (length > 0)
+    {
         const Rux::MultiIPCBuffer& buffer = *m_buffer;
         std::memcpy(dst, buffer.GetBlockData(Index(b)), length);
     }
@@ -209,7 +220,8 @@ int CIpcBuffer::RemoveBlocksFrom(int b)
 int CIpcBuffer::ClearBlocks()
 {
     const uint32_t n = m_buffer->GetBlockCount();
-    for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i)
+    {
         const uint32_t size = m_buffer->GetBlockSize(i);
         void* data = m_buffer->GetBlockData(i);
         if (size > 0)
@@ -275,9 +287,12 @@ bool CIpcBuffer::Exists(const CString& name)
     if (!buffer.LockShared(1000))
         return false;
     bool exists = false;
-    try {
+    try
+    {
         exists = buffer.GetBlockCount() > 0;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         exists = false;
     }
     buffer.Unlock();

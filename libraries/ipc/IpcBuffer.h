@@ -10,7 +10,8 @@
 
 #include <memory>
 
-class CIpcBuffer {
+class CIpcBuffer
+{
 public:
     // Opens or creates the buffer; the writer is the process that creates and
     // fills its blocks (writer == 1). Throws what the buffer throws.

@@ -4,7 +4,8 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/NamedEvent.h"
 
-class CIpcEvent {
+class CIpcEvent
+{
 public:
     // Creates or opens the event, not signalled when created. A failed
     // creation leaves a null handle, on which the waits of the users fail.

@@ -2,7 +2,8 @@
 
 #include "libraries/core/QLog.h"
 
-namespace Rux {
+namespace Rux
+{
 void IpcLogError(const std::string& text)
 {
     // Names of buffers come from other processes: logged as text, never as a format.

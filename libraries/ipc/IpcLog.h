@@ -3,6 +3,7 @@
 // within its bound, a buffer a peer left inconsistent).
 #include <string>
 
-namespace Rux {
+namespace Rux
+{
 void IpcLogError(const std::string& text);
 }

@@ -196,12 +196,9 @@ std::unique_ptr<CMonitorResults> CreateMonitorResults(int type)
 {
     switch (type)
     {
-    case 6:
-        return std::make_unique<CDynamicMoonPoolResults>();
-    case 7:
-        return std::make_unique<CSeabedCollisionResults>();
-    default:
-        return nullptr;
+    case 6: return std::make_unique<CDynamicMoonPoolResults>();
+    case 7: return std::make_unique<CSeabedCollisionResults>();
+    default: return nullptr;
     }
 }
 

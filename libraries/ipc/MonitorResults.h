@@ -140,8 +140,7 @@ public:
     void set_third_value(double value) { m_values[2] = value; }
 
 private:
-    template <typename T>
-    bool get(const T& from, T& to) const
+    template <typename T> bool get(const T& from, T& to) const
     {
         if (!get_valid())
             return false;

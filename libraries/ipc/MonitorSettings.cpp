@@ -233,12 +233,9 @@ std::unique_ptr<CMonitorSettings> CreateMonitorSettings(int type)
 {
     switch (type)
     {
-    case kDynamicMoonPoolMonitor:
-        return std::make_unique<CDynamicMoonPoolSettings>();
-    case kSeabedCollisionMonitor:
-        return std::make_unique<CSeabedCollisionSettings>();
-    default:
-        return nullptr;
+    case kDynamicMoonPoolMonitor: return std::make_unique<CDynamicMoonPoolSettings>();
+    case kSeabedCollisionMonitor: return std::make_unique<CSeabedCollisionSettings>();
+    default: return nullptr;
     }
 }
 

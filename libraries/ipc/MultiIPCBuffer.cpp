@@ -8,23 +8,25 @@
 #include <utility>
 #include <vector>
 
-namespace Rux {
+namespace Rux
+{
 
-namespace IpcBuffer {
+namespace IpcBuffer
+{
 
 ResizeError::ResizeError(uint64_t requestedSize, const std::string& reason)
-    : std::runtime_error((boost::format("Failed to create shared memory with size %1%: %2%") % requestedSize % reason).str())
-{
-}
+    : std::runtime_error(
+          (boost::format("Failed to create shared memory with size %1%: %2%") % requestedSize % reason).str())
+{}
 
 AddError::AddError(const std::string& format, const std::string& reason)
     : std::runtime_error((boost::format(format) % reason).str())
-{
-}
+{}
 
 } // namespace IpcBuffer
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kHeaderSize = sizeof(sIpcBufferHeader);
 constexpr uint32_t kInfoSize = sizeof(sIpcBlockInfo);
@@ -53,7 +55,8 @@ uint8_t* Bytes(NamedMapping& m)
 
 // ---------------------------------------------------------------- BaseIPCBuffer
 
-BaseIPCBuffer::BaseIPCBuffer(const std::string& name) : m_lock(name) {}
+BaseIPCBuffer::BaseIPCBuffer(const std::string& name) : m_lock(name)
+{}
 
 BaseIPCBuffer::~BaseIPCBuffer() = default;
 
@@ -70,7 +73,8 @@ ResizableIPCBuffer::~ResizableIPCBuffer()
     // buffer (a writer may end right after filling it); the last holder of
     // the buffer takes it along, and superseded generations go with their
     // last holder.
-    if (m_data) {
+    if (m_data)
+    {
         const bool current = m_seenGeneration == GetGeneration();
         const bool last = m_mngt->TryTakeLastHold();
         m_data->SetRemoveOnLastClose(!current || last);
@@ -118,15 +122,19 @@ bool ResizableIPCBuffer::Remap()
         m_data->SetRemoveOnLastClose(true); // superseded
     m_data.reset();
     m_viewSize = 0;
-    try {
+    try
+    {
         const uint32_t size = GetSize();
-        if (size != 0) {
+        if (size != 0)
+        {
             m_data = std::make_unique<NamedMapping>(GetDataName(), size, 0, nullptr);
             m_data->SetRemoveOnLastClose(false);
             m_viewSize = size;
         }
         m_seenGeneration = generation;
-    } catch (...) {
+    }
+    catch (...)
+    {
         OnViewChanged();
         throw;
     }
@@ -144,11 +152,14 @@ std::unique_ptr<NamedMapping> ResizableIPCBuffer::MakeNextMapping(uint64_t newSi
     // Generations only grow under the exclusive lock, so a mapping of the next
     // generation can only be left over from a process that died growing it.
     RemoveNamedMapping(name);
-    try {
+    try
+    {
         auto mapping = std::make_unique<NamedMapping>(name, static_cast<DWORD>(newSize), 0, nullptr);
         mapping->SetRemoveOnLastClose(false);
         return mapping;
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         throw IpcBuffer::ResizeError(newSize, e.what());
     }
 }
@@ -162,7 +173,8 @@ void ResizableIPCBuffer::Resize(uint32_t newSize)
     IncrementGeneration();
     SetSize(newSize);
     m_seenGeneration = GetGeneration();
-    if (m_data) {
+    if (m_data)
+    {
         std::memcpy(next->data(), m_data->data(), std::min<size_t>({oldSize, newSize, m_viewSize}));
         m_data->SetRemoveOnLastClose(true);
     }
@@ -175,9 +187,12 @@ bool ResizableIPCBuffer::LockExclusive(DWORD timeout)
 {
     if (!m_lock.LockExclusive(timeout))
         return false;
-    try {
+    try
+    {
         Remap();
-    } catch (...) {
+    }
+    catch (...)
+    {
         m_lock.UnlockExclusive();
         throw;
     }
@@ -188,9 +203,12 @@ bool ResizableIPCBuffer::LockShared(DWORD timeout)
 {
     if (!m_lock.LockShared(timeout))
         return false;
-    try {
+    try
+    {
         Remap();
-    } catch (...) {
+    }
+    catch (...)
+    {
         m_lock.UnlockShared();
         throw;
     }
@@ -199,11 +217,13 @@ bool ResizableIPCBuffer::LockShared(DWORD timeout)
 
 bool ResizableIPCBuffer::Unlock()
 {
-    if (m_lock.IsShared()) {
+    if (m_lock.IsShared())
+    {
         m_lock.UnlockShared();
         return true;
     }
-    if (m_lock.IsExclusive()) {
+    if (m_lock.IsExclusive())
+    {
         m_lock.UnlockExclusive();
         return true;
     }
@@ -219,14 +239,17 @@ bool ResizableIPCBuffer::IsLocked()
 
 MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(name)
 {
-    if (!m_lock.LockExclusive(kConstructionLockTimeout)) {
+    if (!m_lock.LockExclusive(kConstructionLockTimeout))
+    {
         IpcLogError("MultiIPCBuffer: could not lock buffer " + name + " within " +
                     std::to_string(kConstructionLockTimeout) + " ms");
         throw std::runtime_error("IPCBuffer: Could not lock buffer " + name);
     }
-    try {
+    try
+    {
         Remap();
-        if (GetSize() == 0) {
+        if (GetSize() == 0)
+        {
             const std::string first = GetNextDataName();
             RemoveNamedMapping(first);
             auto mapping = std::make_unique<NamedMapping>(first, kHeaderSize, 0, nullptr);
@@ -240,7 +263,9 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
             m_seenGeneration = GetGeneration();
             OnViewChanged();
         }
-    } catch (...) {
+    }
+    catch (...)
+    {
         m_lock.UnlockExclusive();
         throw;
     }
@@ -281,7 +306,8 @@ const sIpcBlockInfo* MultiIPCBuffer::Info(uint32_t i) const
 sIpcBlockInfo* MultiIPCBuffer::MutableInfo(uint32_t i)
 {
     auto* info = const_cast<sIpcBlockInfo*>(Info(i));
-    if (m_lock.IsExclusive()) {
+    if (m_lock.IsExclusive())
+    {
         ++info->writeCount;
         m_modified = true;
     }
@@ -343,9 +369,12 @@ uint32_t MultiIPCBuffer::AddBlock(uint32_t type, uint32_t size, uint32_t recordS
 uint32_t MultiIPCBuffer::AddRingBlock(uint32_t type, uint32_t size, uint32_t recordSize)
 {
     uint32_t index = 0;
-    try {
+    try
+    {
         index = AddBlock(type, size, recordSize);
-    } catch (const IpcBuffer::ResizeError& e) {
+    }
+    catch (const IpcBuffer::ResizeError& e)
+    {
         throw IpcBuffer::AddError("Failed to add ring block because resizing of the block failed: %1%", e.what());
     }
     MutableInfo(index)->flags |= kIpcRingFlag;
@@ -388,21 +417,25 @@ uint32_t MultiIPCBuffer::AddBlocks(uint32_t count, const int* types, const int* 
     uint64_t total = S;
     uint32_t fit = 0;
     uint64_t refused = 0;
-    for (; fit < count; ++fit) {
+    for (; fit < count; ++fit)
+    {
         const uint64_t next = total + kInfoSize + static_cast<uint32_t>(sizes[fit]);
-        if (next > UINT32_MAX) {
+        if (next > UINT32_MAX)
+        {
             refused = next;
             break;
         }
         total = next;
     }
-    if (fit > 0) {
+    if (fit > 0)
+    {
         auto old = GrowMapping(static_cast<uint32_t>(total));
         uint8_t* from = Bytes(*old);
         uint8_t* to = Bytes(*m_data);
         std::memcpy(to, from, H);
         uint64_t offset = D; // each block's data follows the data before it
-        for (uint32_t k = 0; k < fit; ++k) {
+        for (uint32_t k = 0; k < fit; ++k)
+        {
             const auto size = static_cast<uint32_t>(sizes[k]);
             const auto recordSize = static_cast<uint32_t>(recordSizes[k]);
             sIpcBlockInfo info{};
@@ -435,7 +468,8 @@ void MultiIPCBuffer::RemoveBlocksFrom(uint32_t index)
     uint64_t removed = 0;
     uint64_t lastEnd = 0;
     bool ordered = true;
-    for (uint32_t k = index; k < n; ++k) {
+    for (uint32_t k = index; k < n; ++k)
+    {
         BlockBytes(k); // the block must lie inside the mapping
         const sIpcBlockInfo* info = Info(k);
         if (info->dataOffset < lastEnd)
@@ -443,7 +477,8 @@ void MultiIPCBuffer::RemoveBlocksFrom(uint32_t index)
         lastEnd = uint64_t(info->dataOffset) + info->size;
         removed += info->size;
     }
-    if (!ordered) {
+    if (!ordered)
+    {
         while (GetBlockCount() > index)
             RemoveBlock(index);
         return;
@@ -463,7 +498,8 @@ void MultiIPCBuffer::RemoveBlocksFrom(uint32_t index)
     std::memcpy(to, from, keptHeader);
     uint8_t* out = to + keptHeader;
     uint64_t pos = 0;
-    for (const auto& [offset, size] : cuts) {
+    for (const auto& [offset, size] : cuts)
+    {
         std::memcpy(out, from + H + pos, offset - pos);
         out += offset - pos;
         pos = offset + size;
@@ -512,7 +548,8 @@ void MultiIPCBuffer::ResizeBlock(uint32_t index, uint32_t newSize, bool keepReco
     uint8_t* data = to + H + off;
     std::memset(data, 0, newSize);
     const uint64_t newCapacity = newRecord ? newSize / newRecord : 0;
-    if (r > 0 && inUse > 0) {
+    if (r > 0 && inUse > 0)
+    {
         const uint64_t slots = std::min(c, newCapacity);
         const uint64_t bytes = std::min(r, newRecord);
         for (uint64_t k = 0; k < slots; ++k)
@@ -627,7 +664,8 @@ const sIpcBlockInfo* MultiIPCBuffer::GetBlockInfo(uint32_t i) const
 void MultiIPCBuffer::SetBlockTime(uint32_t i, const CRUXTime& time)
 {
     sIpcBlockInfo* info = MutableInfo(i);
-    if (!time.IsValid()) {
+    if (!time.IsValid())
+    {
         info->mjd = 0;
         info->seconds = 0.0;
         return;
@@ -637,7 +675,8 @@ void MultiIPCBuffer::SetBlockTime(uint32_t i, const CRUXTime& time)
     info->seconds = t.seconds;
     sIpcBufferHeader* h = MutableHeader();
     const double later = static_cast<double>(t.day - h->mjd) * 86400.0 + (t.seconds - h->seconds);
-    if (later > 0.0) {
+    if (later > 0.0)
+    {
         h->mjd = t.day;
         h->seconds = t.seconds;
     }
@@ -694,15 +733,18 @@ void MultiIPCBuffer::AddRingRecord(uint32_t i, const void* data, uint32_t length
     if (c == 0)
         ThrowInvalidRecord();
     const uint64_t L = static_cast<uint64_t>(length) + (data2 ? length2 : 0);
-    if (GetRecordSize(i) < L) {
+    if (GetRecordSize(i) < L)
+    {
         const uint64_t newSize = (L + L / 10) * c;
-        try {
+        try
+        {
             if (newSize > UINT32_MAX)
                 throw IpcBuffer::ResizeError(newSize, "the size does not fit 32 bits");
             ResizeBlock(i, static_cast<uint32_t>(newSize), true);
-        } catch (const IpcBuffer::ResizeError& e) {
-            throw IpcBuffer::AddError("Failed to add ring record because resizing of the block failed: %1%",
-                                      e.what());
+        }
+        catch (const IpcBuffer::ResizeError& e)
+        {
+            throw IpcBuffer::AddError("Failed to add ring record because resizing of the block failed: %1%", e.what());
         }
     }
     sIpcBlockInfo* info = MutableInfo(i);
@@ -736,7 +778,8 @@ bool MultiIPCBuffer::LockShared(DWORD timeout)
 
 bool MultiIPCBuffer::Unlock()
 {
-    if (!m_lock.IsLocked()) {
+    if (!m_lock.IsLocked())
+    {
         m_modified = false;
         return false;
     }

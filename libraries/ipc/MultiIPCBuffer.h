@@ -21,30 +21,36 @@
 #include <stdexcept>
 #include <string>
 
-namespace Rux {
+namespace Rux
+{
 
-namespace IpcBuffer {
+namespace IpcBuffer
+{
 
-class ResizeError : public std::runtime_error {
+class ResizeError : public std::runtime_error
+{
 public:
     ResizeError(uint64_t requestedSize, const std::string& reason);
 };
 
-class AddError : public std::runtime_error {
+class AddError : public std::runtime_error
+{
 public:
     // format holds %1% for the message of the failure beneath.
     AddError(const std::string& format, const std::string& reason);
 };
 
 // The shared bytes contradict themselves or their mapping (a faulty peer).
-class FormatError : public std::runtime_error {
+class FormatError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 } // namespace IpcBuffer
 
-struct sIpcBufferHeader {
+struct sIpcBufferHeader
+{
     uint32_t blockCount;
     uint32_t changeCounter;
     int32_t mjd;
@@ -57,7 +63,8 @@ static_assert(offsetof(sIpcBufferHeader, changeCounter) == 4);
 static_assert(offsetof(sIpcBufferHeader, mjd) == 8);
 static_assert(offsetof(sIpcBufferHeader, seconds) == 16);
 
-struct sIpcBlockInfo {
+struct sIpcBlockInfo
+{
     uint32_t type;
     uint32_t size;
     uint32_t writeCount;
@@ -86,7 +93,8 @@ static_assert(offsetof(sIpcBlockInfo, dataOffset) == 48);
 inline constexpr uint32_t kIpcRingFlag = 1;
 
 // The lock and the current data mapping of a buffer.
-class BaseIPCBuffer {
+class BaseIPCBuffer
+{
 public:
     explicit BaseIPCBuffer(const std::string& name);
     virtual ~BaseIPCBuffer();
@@ -102,7 +110,8 @@ protected:
 };
 
 // Adds the management mapping and the moves between generations.
-class ResizableIPCBuffer : public BaseIPCBuffer, public virtual ILockable {
+class ResizableIPCBuffer : public BaseIPCBuffer, public virtual ILockable
+{
 public:
     explicit ResizableIPCBuffer(const std::string& name);
     ~ResizableIPCBuffer() override;
@@ -128,7 +137,8 @@ public:
     bool IsLocked() override;
 
 protected:
-    struct Management {
+    struct Management
+    {
         uint32_t size;
         uint32_t generation;
     };
@@ -145,7 +155,8 @@ protected:
 };
 
 // The header, descriptors and block data in the current view.
-class MultiIPCBuffer : public ResizableIPCBuffer, public virtual ILockable {
+class MultiIPCBuffer : public ResizableIPCBuffer, public virtual ILockable
+{
 public:
     // Opens the buffer of that name, or creates it empty. Throws
     // std::runtime_error when the objects cannot be made or the buffer's lock

@@ -5,22 +5,27 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace Rux {
+namespace Rux
+{
 
 NamedMapping::NamedMapping(const std::string& name, DWORD sizeLow, DWORD sizeHigh, const void* initialBytes)
 {
     const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
     if (size == 0)
         return;
-    try {
+    try
+    {
         m_file = Win32::SharedFile::OpenOrCreate("map", name, static_cast<size_t>(size), [&](void* bytes, size_t) {
             if (initialBytes)
                 std::memcpy(bytes, initialBytes, sizeLow);
         });
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         throw std::runtime_error("Could not create shared memory: " + name);
     }
-    if (m_file->size() < size) {
+    if (m_file->size() < size)
+    {
         m_file.reset();
         throw std::runtime_error("Could not create shared memory: " + name);
     }
@@ -47,7 +52,8 @@ bool NamedMapping::TryTakeLastHold()
 #include "platform/win32/IpcFolder.h"
 #include <unistd.h>
 
-namespace Rux {
+namespace Rux
+{
 void RemoveNamedMapping(const std::string& name)
 {
     if (!name.empty())

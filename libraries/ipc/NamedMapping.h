@@ -6,13 +6,16 @@
 #include <memory>
 #include <string>
 
-namespace Rux::Win32 {
+namespace Rux::Win32
+{
 class SharedFile;
 }
 
-namespace Rux {
+namespace Rux
+{
 
-class NamedMapping {
+class NamedMapping
+{
 public:
     // Creates the mapping of (sizeHigh << 32 | sizeLow) bytes, filled with
     // sizeLow bytes of initialBytes (zeros when null), or opens the existing
@@ -44,7 +47,8 @@ private:
 
 } // namespace Rux
 
-namespace Rux {
+namespace Rux
+{
 // Removes the name of a mapping that nobody may legitimately hold (debris of
 // a process that died half way through a growth); holders keep their bytes.
 void RemoveNamedMapping(const std::string& name);

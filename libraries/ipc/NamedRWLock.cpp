@@ -18,16 +18,19 @@
 #include <string>
 #include <unistd.h>
 
-namespace Rux {
+namespace Rux
+{
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kMagic = 0x52574C31; // "RWL1"
 constexpr int kMaxReaders = 120;
 // Waiters look for dead holders each time they have slept this long without news.
 constexpr int64_t kReapSliceNs = 50 * 1000000LL;
 
-struct Holder {
+struct Holder
+{
     int32_t pid;
     uint32_t count;
     uint64_t start; // process start time in clock ticks since boot
@@ -59,7 +62,8 @@ bool ReadStartTime(pid_t pid, uint64_t& start, char& state)
     return end != p;
 }
 
-struct Identity {
+struct Identity
+{
     pid_t pid = 0;
     uint64_t start = 0;
 };
@@ -71,11 +75,13 @@ pthread_once_t g_atforkOnce = PTHREAD_ONCE_INIT;
 Identity Self()
 {
     pthread_once(&g_atforkOnce, [] { pthread_atfork(nullptr, nullptr, [] { g_identityValid.store(false); }); });
-    if (!g_identityValid.load(std::memory_order_acquire)) {
+    if (!g_identityValid.load(std::memory_order_acquire))
+    {
         static std::atomic_flag busy = ATOMIC_FLAG_INIT;
-        while (busy.test_and_set(std::memory_order_acquire)) {
-        }
-        if (!g_identityValid.load(std::memory_order_relaxed)) {
+        while (busy.test_and_set(std::memory_order_acquire))
+        {}
+        if (!g_identityValid.load(std::memory_order_relaxed))
+        {
             Identity id;
             id.pid = getpid();
             char state = 0;
@@ -109,7 +115,8 @@ bool IsMe(const Holder& h, const Identity& self)
 
 } // namespace
 
-struct NamedRWLock::Shared {
+struct NamedRWLock::Shared
+{
     int32_t readerCount; // shared holds of all processes
     uint32_t magic;
     std::atomic<uint32_t> sequence; // futex word: changes whenever a hold is given back
@@ -121,7 +128,8 @@ struct NamedRWLock::Shared {
 };
 static_assert(offsetof(NamedRWLock::Shared, readerCount) == 0);
 
-namespace {
+namespace
+{
 
 using Shared = NamedRWLock::Shared;
 
@@ -138,7 +146,8 @@ bool Reap(Shared* s)
 {
     bool changed = false;
     auto check = [&](Holder& h) {
-        if (h.pid != 0 && !IsAlive(h)) {
+        if (h.pid != 0 && !IsAlive(h))
+        {
             h = Holder{};
             changed = true;
         }
@@ -146,11 +155,13 @@ bool Reap(Shared* s)
     check(s->writer);
     check(s->turnstile);
     int32_t count = 0;
-    for (Holder& r : s->readers) {
+    for (Holder& r : s->readers)
+    {
         check(r);
         count += static_cast<int32_t>(r.count);
     }
-    if (count != s->readerCount) {
+    if (count != s->readerCount)
+    {
         s->readerCount = count;
         changed = true;
     }
@@ -159,7 +170,8 @@ bool Reap(Shared* s)
     return changed;
 }
 
-class GuardHold {
+class GuardHold
+{
 public:
     explicit GuardHold(Shared* s) : m_s(s) { Lock(); }
     ~GuardHold()
@@ -170,12 +182,15 @@ public:
     void Lock()
     {
         int rc = pthread_mutex_lock(&m_s->guard);
-        if (rc == EOWNERDEAD) {
+        if (rc == EOWNERDEAD)
+        {
             // A process died inside the guard: the record may be half
             // changed, so it is checked against the living.
             pthread_mutex_consistent(&m_s->guard);
             Reap(m_s);
-        } else if (rc != 0) {
+        }
+        else if (rc != 0)
+        {
             throw std::runtime_error("Cross-process lock guard is not usable");
         }
         m_locked = true;
@@ -207,7 +222,8 @@ public:
         const int64_t after = Win32::Futex::MonotonicNs();
         if (m_lastReap == 0)
             m_lastReap = now;
-        if (after - m_lastReap >= kReapSliceNs) {
+        if (after - m_lastReap >= kReapSliceNs)
+        {
             Reap(m_s);
             m_lastReap = after;
         }
@@ -282,13 +298,16 @@ bool NamedRWLock::LockExclusive(DWORD timeout)
     m_shared->turnstile = me;
 
     deadline = Deadline(timeout);
-    while (m_shared->readerCount != 0 || m_shared->writer.pid != 0) {
-        if (!guard.Sleep(deadline)) {
+    while (m_shared->readerCount != 0 || m_shared->writer.pid != 0)
+    {
+        if (!guard.Sleep(deadline))
+        {
             m_shared->turnstile = Holder{};
             Wake(m_shared);
             return false;
         }
-        if (!IsMe(m_shared->turnstile, self)) {
+        if (!IsMe(m_shared->turnstile, self))
+        {
             // Our turnstile hold was taken from us as dead; cannot happen to
             // a living process, but never leave a stale claim behind.
             return false;
@@ -318,22 +337,27 @@ bool NamedRWLock::LockShared(DWORD timeout)
             return false;
 
     Holder* slot = nullptr;
-    for (Holder& r : m_shared->readers) {
-        if (IsMe(r, self)) {
+    for (Holder& r : m_shared->readers)
+    {
+        if (IsMe(r, self))
+        {
             slot = &r;
             break;
         }
         if (!slot && r.pid == 0)
             slot = &r;
     }
-    if (!slot) {
+    if (!slot)
+    {
         Reap(m_shared);
         for (Holder& r : m_shared->readers)
-            if (r.pid == 0) {
+            if (r.pid == 0)
+            {
                 slot = &r;
                 break;
             }
-        if (!slot) {
+        if (!slot)
+        {
             IpcLogError("NamedRWLock::LockShared: " + m_name + " has more reading processes than it can record");
             return false;
         }
@@ -352,8 +376,10 @@ void NamedRWLock::UnlockShared()
         return;
     const Identity self = Self();
     GuardHold guard(m_shared);
-    for (Holder& r : m_shared->readers) {
-        if (IsMe(r, self) && r.count > 0) {
+    for (Holder& r : m_shared->readers)
+    {
+        if (IsMe(r, self) && r.count > 0)
+        {
             if (--r.count == 0)
                 r = Holder{};
             --m_shared->readerCount;
@@ -391,8 +417,7 @@ bool NamedRWLock::IsWriterQueued() const
 }
 
 SharedLockGuard::SharedLockGuard(NamedRWLock& lock, DWORD timeout) : m_lock(lock), m_locked(lock.LockShared(timeout))
-{
-}
+{}
 
 SharedLockGuard::~SharedLockGuard()
 {
@@ -402,8 +427,7 @@ SharedLockGuard::~SharedLockGuard()
 
 ExclusiveLockGuard::ExclusiveLockGuard(NamedRWLock& lock, DWORD timeout)
     : m_lock(lock), m_locked(lock.LockExclusive(timeout))
-{
-}
+{}
 
 ExclusiveLockGuard::~ExclusiveLockGuard()
 {

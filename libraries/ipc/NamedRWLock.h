@@ -15,12 +15,14 @@
 #include <memory>
 #include <string>
 
-namespace Rux {
+namespace Rux
+{
 
 class NamedMapping;
 
 // Lock interface of the shared-memory buffers.
-class ILockable {
+class ILockable
+{
 public:
     virtual ~ILockable() = default;
     virtual bool LockExclusive(DWORD timeout) = 0;
@@ -29,9 +31,15 @@ public:
     virtual bool IsLocked() = 0;
 };
 
-class NamedRWLock {
+class NamedRWLock
+{
 public:
-    enum HoldState { NotHeld = 0, HeldExclusive = 1, HeldShared = 2 };
+    enum HoldState
+    {
+        NotHeld = 0,
+        HeldExclusive = 1,
+        HeldShared = 2
+    };
 
     // Creates or opens the lock of that base name. Throws std::runtime_error.
     explicit NamedRWLock(const std::string& name);
@@ -69,7 +77,8 @@ private:
 };
 
 // Holds a lock shared for a scope, when it could be taken within the time-out.
-class SharedLockGuard {
+class SharedLockGuard
+{
 public:
     SharedLockGuard(NamedRWLock& lock, DWORD timeout);
     virtual ~SharedLockGuard();
@@ -84,7 +93,8 @@ private:
 };
 
 // Holds a lock exclusive for a scope, when it could be taken within the time-out.
-class ExclusiveLockGuard {
+class ExclusiveLockGuard
+{
 public:
     ExclusiveLockGuard(NamedRWLock& lock, DWORD timeout);
     virtual ~ExclusiveLockGuard();

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <vector>
 
-namespace Rux {
+namespace Rux
+{
 
-namespace Detail {
+namespace Detail
+{
 
 bool IsUsableBlock(CIpcBuffer& buffer, int b)
 {
@@ -15,7 +17,8 @@ bool IsUsableBlock(CIpcBuffer& buffer, int b)
 
 bool CopyToBlock(CIpcBuffer& buffer, int b, const CByteArray& bytes)
 {
-    try {
+    try
+    {
         MultiIPCBuffer& m = buffer.GetBuffer();
         const auto length = static_cast<uint32_t>(bytes.GetSize());
         const uint32_t i = static_cast<uint32_t>(b - 1);
@@ -24,7 +27,9 @@ bool CopyToBlock(CIpcBuffer& buffer, int b, const CByteArray& bytes)
         if (length > 0)
             std::memcpy(m.GetBlockData(i), bytes.GetData(), length);
         return true;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
@@ -33,7 +38,8 @@ bool CopyFromBlock(CIpcBuffer& buffer, int b, CByteArray& bytes)
 {
     if (!IsUsableBlock(buffer, b))
         return false;
-    try {
+    try
+    {
         const MultiIPCBuffer& m = buffer.GetBuffer();
         const uint32_t i = static_cast<uint32_t>(b - 1);
         const uint32_t size = m.GetBlockSize(i);
@@ -43,34 +49,43 @@ bool CopyFromBlock(CIpcBuffer& buffer, int b, CByteArray& bytes)
         bytes.SetSize(static_cast<INT>(size));
         std::memcpy(bytes.GetData(), src, size);
         return true;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
 
 } // namespace Detail
 
-namespace {
+namespace
+{
 
 bool Serialise(const IResultObject& object, std::vector<char>& bytes)
 {
-    try {
+    try
+    {
         ByteVectorArchive archive(bytes);
         object.serialize_to(archive, 0);
         return bytes.size() <= UINT32_MAX - sizeof(sResultRecordHeader);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
 
 bool Deserialise(IResultObject& object, const uint8_t* data, uint32_t length)
 {
-    try {
+    try
+    {
         const std::vector<char> bytes(data, data + length);
         ByteVectorArchive archive(bytes);
         object.serialize_from(archive);
         return true;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
@@ -84,7 +99,8 @@ sResultRecordHeader MakeResultHeader(const IResultObject& object, uint32_t lengt
     h.secondId = object.GetSecondId();
     h.thirdId = object.GetThirdId();
     const CRUXTime time = object.GetTime();
-    if (time.IsValid()) {
+    if (time.IsValid())
+    {
         const sMjdTime mjd = time.GetMjdTime();
         h.mjd = mjd.day;
         h.seconds = mjd.seconds;
@@ -97,7 +113,8 @@ bool WriteResult(const IResultObject& object, CIpcBuffer& buffer, int b)
 {
     if (!buffer.IsWriter() || !Detail::IsUsableBlock(buffer, b))
         return false;
-    try {
+    try
+    {
         std::vector<char> payload;
         if (!Serialise(object, payload))
             return false;
@@ -106,7 +123,8 @@ bool WriteResult(const IResultObject& object, CIpcBuffer& buffer, int b)
         MultiIPCBuffer& m = buffer.GetBuffer();
         const uint32_t i = static_cast<uint32_t>(b - 1);
         const uint64_t need = sizeof header + static_cast<uint64_t>(length);
-        if (m.GetBlockSize(i) < need) {
+        if (m.GetBlockSize(i) < need)
+        {
             // Half again of what is needed, so that a slowly growing object
             // does not move the buffer on every write.
             const uint64_t grown = need * 3 / 2;
@@ -121,7 +139,9 @@ bool WriteResult(const IResultObject& object, CIpcBuffer& buffer, int b)
         if (m.GetCapacity(i) >= 1)
             m.SetRecordCount(i, 1);
         return true;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
@@ -130,7 +150,8 @@ int ReadResult(IResultObject& object, CIpcBuffer& buffer, int b)
 {
     if (!Detail::IsUsableBlock(buffer, b))
         return 0;
-    try {
+    try
+    {
         const MultiIPCBuffer& m = buffer.GetBuffer();
         const uint32_t i = static_cast<uint32_t>(b - 1);
         const uint32_t size = m.GetBlockSize(i);
@@ -144,7 +165,9 @@ int ReadResult(IResultObject& object, CIpcBuffer& buffer, int b)
         if (header.length == 0 || header.length > size - sizeof header)
             return 0;
         return Deserialise(object, src + sizeof header, header.length) ? 1 : 0;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return 0;
     }
 }
@@ -153,7 +176,8 @@ bool AddResultToRing(const IResultObject& object, CIpcBuffer& buffer, int b)
 {
     if (!buffer.IsWriter() || !Detail::IsUsableBlock(buffer, b))
         return false;
-    try {
+    try
+    {
         MultiIPCBuffer& m = buffer.GetBuffer();
         const uint32_t i = static_cast<uint32_t>(b - 1);
         if (!m.IsRingBlock(i))
@@ -165,7 +189,9 @@ bool AddResultToRing(const IResultObject& object, CIpcBuffer& buffer, int b)
         m.AddRingRecord(i, &header, sizeof header, payload.empty() ? nullptr : payload.data(),
                         static_cast<uint32_t>(payload.size()));
         return true;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
@@ -174,7 +200,8 @@ bool ReadResultFromRing(IResultObject& object, CIpcBuffer& buffer, int b, int re
 {
     if (!Detail::IsUsableBlock(buffer, b) || record < 1)
         return false;
-    try {
+    try
+    {
         const MultiIPCBuffer& m = buffer.GetBuffer();
         const uint32_t i = static_cast<uint32_t>(b - 1);
         const uint32_t recordSize = m.GetRecordSize(i);
@@ -186,7 +213,9 @@ bool ReadResultFromRing(IResultObject& object, CIpcBuffer& buffer, int b, int re
         if (header.length > recordSize - sizeof header)
             return false;
         return Deserialise(object, src + sizeof header, header.length);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }

@@ -17,17 +17,19 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Rux {
+namespace Rux
+{
 
-struct sResultRecordHeader {
+struct sResultRecordHeader
+{
     int32_t firstId;
     int32_t secondId;
     int32_t thirdId;
     uint32_t reserved1;
-    int32_t mjd;      // 0 for an invalid time
+    int32_t mjd; // 0 for an invalid time
     uint32_t reserved2;
-    double seconds;   // of the day; 0.0 for an invalid time
-    uint32_t length;  // of the stream that follows
+    double seconds;  // of the day; 0.0 for an invalid time
+    uint32_t length; // of the stream that follows
     uint32_t reserved3;
 };
 static_assert(sizeof(sResultRecordHeader) == 40);
@@ -36,7 +38,8 @@ static_assert(offsetof(sResultRecordHeader, seconds) == 24);
 static_assert(offsetof(sResultRecordHeader, length) == 32);
 
 // What a result object offers to these functions.
-class IResultObject {
+class IResultObject
+{
 public:
     virtual ~IResultObject() = default;
     virtual void serialize_to(IArchive& archive, int32_t version) const = 0;
@@ -55,17 +58,18 @@ bool ReadResultFromRing(IResultObject& object, CIpcBuffer& buffer, int b, int re
 // The stream of a result record as it is written (header built from the object).
 sResultRecordHeader MakeResultHeader(const IResultObject& object, uint32_t length);
 
-namespace Detail {
+namespace Detail
+{
 bool IsUsableBlock(CIpcBuffer& buffer, int b);
 bool CopyToBlock(CIpcBuffer& buffer, int b, const CByteArray& bytes);
 bool CopyFromBlock(CIpcBuffer& buffer, int b, CByteArray& bytes);
 } // namespace Detail
 
 // Object: anything with Serialize(CArchive&).
-template <class Object>
-int SaveToByteArray(CByteArray& bytes, Object& object, int growBy)
+template <class Object> int SaveToByteArray(CByteArray& bytes, Object& object, int growBy)
 {
-    try {
+    try
+    {
         CByteArrayFile file(growBy > 0 ? static_cast<UINT>(growBy) : 1024u);
         file.Attach(&bytes);
         {
@@ -75,17 +79,19 @@ int SaveToByteArray(CByteArray& bytes, Object& object, int growBy)
         }
         file.Detach();
         return 1;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return 0;
     }
 }
 
-template <class Object>
-int LoadFromByteArray(Object& object, const CByteArray& bytes)
+template <class Object> int LoadFromByteArray(Object& object, const CByteArray& bytes)
 {
     if (bytes.IsEmpty())
         return 1;
-    try {
+    try
+    {
         CByteArray copy(bytes);
         CByteArrayFile file;
         file.Attach(&copy, FALSE);
@@ -96,13 +102,14 @@ int LoadFromByteArray(Object& object, const CByteArray& bytes)
         }
         file.Detach();
         return 1;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return 0;
     }
 }
 
-template <class Object>
-bool WriteMfcObject(Object& object, CIpcBuffer& buffer, int b, int growBy)
+template <class Object> bool WriteMfcObject(Object& object, CIpcBuffer& buffer, int b, int growBy)
 {
     if (!buffer.IsWriter() || !Detail::IsUsableBlock(buffer, b))
         return false;
@@ -112,8 +119,7 @@ bool WriteMfcObject(Object& object, CIpcBuffer& buffer, int b, int growBy)
     return Detail::CopyToBlock(buffer, b, bytes);
 }
 
-template <class Object>
-bool ReadMfcObject(Object& object, CIpcBuffer& buffer, int b)
+template <class Object> bool ReadMfcObject(Object& object, CIpcBuffer& buffer, int b)
 {
     CByteArray bytes;
     if (!Detail::CopyFromBlock(buffer, b, bytes))

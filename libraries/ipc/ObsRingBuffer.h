@@ -26,5 +26,4 @@ public:
 // Makes the ring buffer an observation of that record type keeps, or none.
 // definition is the observation's stored definition image as the reader holds
 // it (240 bytes); the owner, who knows the definition record, reads it there.
-using ObsRingBufferFactory =
-    std::function<std::unique_ptr<IObsRingBuffer>(const void* definition, int recordType)>;
+using ObsRingBufferFactory = std::function<std::unique_ptr<IObsRingBuffer>(const void* definition, int recordType)>;

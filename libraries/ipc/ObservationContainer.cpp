@@ -28,7 +28,7 @@ struct sElementLayout
 };
 
 constexpr sElementLayout kElementLayouts[] = {
-    {152, 28, 20, 28, false}, {48, 80, 76, 80, false}, {120, 60, 52, 60, false},
+    {152, 28, 20, 28, false}, {48, 80, 76, 80, false},  {120, 60, 52, 60, false},
     {4, 112, 52, 112, false}, {36, 112, 56, 112, true},
 };
 } // namespace
@@ -43,8 +43,7 @@ void QObsContainer::SetFromRecord(const void* record, int length, int blockType,
     if (!record)
         return;
     // The key and time fields lie within the record head; a shorter record reads zeros there.
-    std::vector<char> padded(static_cast<const char*>(record),
-                             static_cast<const char*>(record) + std::max(length, 0));
+    std::vector<char> padded(static_cast<const char*>(record), static_cast<const char*>(record) + std::max(length, 0));
     if (padded.size() < kObsRecordHeadBytes)
         padded.resize(kObsRecordHeadBytes, 0);
     const CRUXTime time = GetRecordTime(blockType, padded.data());
@@ -52,8 +51,8 @@ void QObsContainer::SetFromRecord(const void* record, int length, int blockType,
         recordNumber);
 }
 
-void QObsContainer::Set(const void* record, int length, const CRUXTime& recordTime, const CRUXTime& blockTime,
-                        int id, int blockType, int recordNumber)
+void QObsContainer::Set(const void* record, int length, const CRUXTime& recordTime, const CRUXTime& blockTime, int id,
+                        int blockType, int recordNumber)
 {
     if (!record)
         return;

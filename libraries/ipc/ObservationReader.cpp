@@ -6,7 +6,8 @@
 
 QObsReader::QObsReader() = default;
 
-QObsReader::QObsReader(ObsRingBufferFactory ringBuffers) : m_ringBufferFactory(std::move(ringBuffers)) {}
+QObsReader::QObsReader(ObsRingBufferFactory ringBuffers) : m_ringBufferFactory(std::move(ringBuffers))
+{}
 
 QObsReader::~QObsReader() = default;
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <sched.h>
 
-namespace {
+namespace
+{
 
 constexpr int kBlockTypes[4] = {1, 4, 34, 36};
 constexpr int kRecordSizes[4] = {4, 14, CRemoteCmd::kDataSize, 4};
@@ -19,12 +20,12 @@ CString CRemoteCmd::CutName(const CString& name)
     return name.Left(kNameLength);
 }
 
-CRemoteCmd::CRemoteCmd() : m_bufferName("REMOTE_CMDBUF"), m_eventName("REMOTE_EVENT") {}
+CRemoteCmd::CRemoteCmd() : m_bufferName("REMOTE_CMDBUF"), m_eventName("REMOTE_EVENT")
+{}
 
 CRemoteCmd::CRemoteCmd(const CString& prefix)
     : m_bufferName(CutName(prefix.Left(6) + "_CMDBUF")), m_eventName(CutName(prefix.Left(6) + "_EVENT"))
-{
-}
+{}
 
 CRemoteCmd::CRemoteCmd(int number)
 {
@@ -61,14 +62,16 @@ size_t CRemoteCmd::GetQueueSize()
 bool CRemoteCmd::HasLayout(std::string* why) const
 {
     const Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
-    if (b.GetBlockCount() < 4) {
+    if (b.GetBlockCount() < 4)
+    {
         if (why)
             *why = "the buffer holds " + std::to_string(b.GetBlockCount()) + " blocks instead of 4";
         return false;
     }
     for (uint32_t i = 0; i < 4; ++i)
         if (b.GetBlockType(i) != static_cast<uint32_t>(kBlockTypes[i]) ||
-            b.GetRecordSize(i) != static_cast<uint32_t>(kRecordSizes[i]) || b.GetCapacity(i) < 1) {
+            b.GetRecordSize(i) != static_cast<uint32_t>(kRecordSizes[i]) || b.GetCapacity(i) < 1)
+        {
             if (why)
                 *why = "block " + std::to_string(i + 1) + " has type " + std::to_string(b.GetBlockType(i)) +
                        " and records of " + std::to_string(b.GetRecordSize(i)) + " bytes instead of type " +
@@ -92,7 +95,8 @@ BOOL CRemoteCmd::OpenReader()
     Close();
     m_buffer = std::make_unique<CIpcBuffer>(m_bufferName, 0);
     m_event = std::make_unique<CIpcEvent>(m_eventName);
-    if (!m_buffer->IsAvailable()) {
+    if (!m_buffer->IsAvailable())
+    {
         Close();
         return FALSE;
     }
@@ -125,9 +129,11 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
     uint32_t writeCount = 0;
     bool shaped = false;
     m_refusal.clear();
-    try {
+    try
+    {
         const Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
-        if (HasLayout(&m_refusal)) {
+        if (HasLayout(&m_refusal))
+        {
             shaped = true;
             time = b.GetBlockTime(0);
             writeCount = b.GetBlockWriteCount(0);
@@ -135,12 +141,15 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
             std::memcpy(command.data, b.GetRecordData(2, 0), kDataSize);
             std::memcpy(&command.argument, b.GetRecordData(3, 0), 4);
         }
-    } catch (...) {
+    }
+    catch (...)
+    {
         m_buffer->Unlock();
         throw;
     }
     m_buffer->Unlock();
-    if (!shaped) {
+    if (!shaped)
+    {
         // Nothing here can be read as a command: it is refused once, not
         // looked at again on every pass until the next one is signalled.
         if (m_event)
@@ -152,9 +161,9 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
     // the same millisecond are both taken.
     // The buffer stores an invalid time as day 0, second 0.
     const bool timeValid = time.IsValid() && !(time.m_day == 0 && time.m_seconds == 0.0);
-    const bool isNew = shaped && command.code != 0 && timeValid &&
-                       (!m_lastWriteCount || *m_lastWriteCount != writeCount || !m_lastTime.IsValid() ||
-                        time - m_lastTime > 0.0);
+    const bool isNew =
+        shaped && command.code != 0 && timeValid &&
+        (!m_lastWriteCount || *m_lastWriteCount != writeCount || !m_lastTime.IsValid() || time - m_lastTime > 0.0);
     if (!isNew)
         return FALSE;
     Rux::Win32::ResetEvent(m_event->GetHandle());
@@ -172,13 +181,16 @@ BOOL CRemoteCmd::OpenWriter()
     Close();
     m_event = std::make_unique<CIpcEvent>(m_eventName);
     m_buffer = std::make_unique<CIpcBuffer>(m_bufferName, 1);
-    if (!m_buffer->Lock()) {
+    if (!m_buffer->Lock())
+    {
         Close();
         return FALSE;
     }
-    try {
+    try
+    {
         Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
-        if (b.GetBlockCount() == 0) {
+        if (b.GetBlockCount() == 0)
+        {
             b.AddBlock(kBlockTypes[0], kRecordSizes[0], kRecordSizes[0]);
             b.AddBlock(kBlockTypes[1], kRecordSizes[1], kRecordSizes[1]);
             char name[14] = {};
@@ -188,7 +200,9 @@ BOOL CRemoteCmd::OpenWriter()
             b.AddBlock(kBlockTypes[2], kRecordSizes[2], kRecordSizes[2]);
             b.AddBlock(kBlockTypes[3], kRecordSizes[3], kRecordSizes[3]);
         }
-    } catch (...) {
+    }
+    catch (...)
+    {
         m_buffer->Unlock();
         Close();
         throw;
@@ -238,7 +252,8 @@ void CRemoteCmd::WriteLocked(const sCmdData& command)
     const void* parts[3] = {&command.code, &command.argument, command.data};
     const uint32_t blocks[3] = {0, 3, 2};
     const size_t sizes[3] = {4, 4, kDataSize};
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k)
+    {
         std::memcpy(b.GetRecordData(blocks[k], 0), parts[k], sizes[k]);
         b.SetBlockTime(blocks[k], time);
         b.SetRecordCount(blocks[k], 1);
@@ -254,22 +269,24 @@ int CRemoteCmd::SendNext()
         if (m_queue.empty())
             return 1;
     }
-    if (!m_event || !m_event->GetHandle() ||
-        Rux::Win32::WaitForSingleObject(m_event->GetHandle(), 0) == WAIT_OBJECT_0)
+    if (!m_event || !m_event->GetHandle() || Rux::Win32::WaitForSingleObject(m_event->GetHandle(), 0) == WAIT_OBJECT_0)
         return 0;
     // The command leaves the queue only once it can be written: a failed lock
     // keeps it for the next try and leaves the event alone.
     if (!m_buffer->Lock())
         return 0;
-    try {
-        if (!HasLayout()) {
+    try
+    {
+        if (!HasLayout())
+        {
             m_buffer->Unlock();
             return 0;
         }
         sCmdData command;
         {
             std::lock_guard<std::mutex> guard(m_queueLock);
-            if (m_queue.empty()) {
+            if (m_queue.empty())
+            {
                 m_buffer->Unlock();
                 return 1;
             }
@@ -277,7 +294,9 @@ int CRemoteCmd::SendNext()
             m_queue.pop_front();
         }
         WriteLocked(command);
-    } catch (...) {
+    }
+    catch (...)
+    {
         m_buffer->Unlock();
         throw;
     }
@@ -298,11 +317,15 @@ int CRemoteCmd::SendNow(const sCmdData& command)
 {
     if (!m_buffer)
         return 0;
-    if (m_buffer->Lock()) {
-        try {
+    if (m_buffer->Lock())
+    {
+        try
+        {
             if (HasLayout())
                 WriteLocked(command);
-        } catch (...) {
+        }
+        catch (...)
+        {
             m_buffer->Unlock();
             throw;
         }

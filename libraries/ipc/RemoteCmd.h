@@ -17,11 +17,13 @@
 #include <optional>
 #include <string>
 
-class CRemoteCmd {
+class CRemoteCmd
+{
 public:
     static constexpr int kDataSize = 464;
 
-    struct sCmdData {
+    struct sCmdData
+    {
         SYSTEMTIME time; // UTC
         int32_t code;
         int32_t reserved1;
@@ -30,7 +32,12 @@ public:
         int32_t reserved2;
     };
 
-    enum eState { Closed = 1, OpenReaderState = 2, OpenWriterState = 3 };
+    enum eState
+    {
+        Closed = 1,
+        OpenReaderState = 2,
+        OpenWriterState = 3
+    };
 
     CRemoteCmd();
     explicit CRemoteCmd(const CString& prefix);

@@ -6,13 +6,15 @@
 #include <cctype>
 #include <sched.h>
 
-namespace Rux {
+namespace Rux
+{
 
 UINT RegisterWindowMessage(const std::string& name)
 {
     // FNV-1a over the upper-cased name: stable across programs and runs.
     uint32_t h = 2166136261u;
-    for (unsigned char c : name) {
+    for (unsigned char c : name)
+    {
         h ^= static_cast<uint32_t>(std::toupper(c));
         h *= 16777619u;
     }
@@ -36,9 +38,9 @@ int WindowMessageService::AddReceiver(Receiver receiver)
 void WindowMessageService::RemoveReceiver(int token)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_receivers.erase(std::remove_if(m_receivers.begin(), m_receivers.end(),
-                                     [token](const auto& r) { return r.first == token; }),
-                      m_receivers.end());
+    m_receivers.erase(
+        std::remove_if(m_receivers.begin(), m_receivers.end(), [token](const auto& r) { return r.first == token; }),
+        m_receivers.end());
 }
 
 BOOL WindowMessageService::Deliver(UINT message, WPARAM wParam, LPARAM lParam, bool posted)
@@ -69,8 +71,7 @@ BOOL WindowMessageService::Post(UINT message, WPARAM wParam, LPARAM lParam)
 
 CSettingsBroadcaster::CSettingsBroadcaster()
     : m_event(std::make_unique<CIpcEvent>(kEventName)), m_message(Rux::RegisterWindowMessage(kMessageName))
-{
-}
+{}
 
 CSettingsBroadcaster::~CSettingsBroadcaster() = default;
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-
-namespace Rux {
+namespace Rux
+{
 
 // The number of a registered message: the same for every program that
 // registers the same name (case-insensitive, as registered names are), in
@@ -26,7 +26,8 @@ UINT RegisterWindowMessage(const std::string& name);
 
 // Top-level receivers of broadcast messages. A receiver must not block: it
 // hands the message to its own thread when it is posted.
-class WindowMessageService {
+class WindowMessageService
+{
 public:
     using Receiver = std::function<void(UINT message, WPARAM wParam, LPARAM lParam, bool posted)>;
 
@@ -50,7 +51,8 @@ private:
 
 } // namespace Rux
 
-class CSettingsBroadcaster {
+class CSettingsBroadcaster
+{
 public:
     static constexpr const char* kEventName = "Console_Global_Settings";
     static constexpr const char* kMessageName = "_RUXMESSAGE_PS";

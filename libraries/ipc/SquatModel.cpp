@@ -18,10 +18,8 @@ bool IsKnownModel(int kind)
     case SQUAT_BARRAS:
     case SQUAT_BARRAS_VARIANT:
     case SQUAT_POLYNOMIAL:
-    case SQUAT_TABLE:
-        return true;
-    default:
-        return false;
+    case SQUAT_TABLE: return true;
+    default: return false;
     }
 }
 } // namespace
@@ -132,14 +130,9 @@ int CSquat::Evaluate(double speed, double depth, double draught)
         m_depth = UnitsToMeters(depth);
         m_draught = UnitsToMeters(draught);
         return m_model == SQUAT_BARRAS ? EvaluateBarras() : 0;
-    case SQUAT_POLYNOMIAL:
-        m_speed = UnitsToKnots(speed);
-        return EvaluatePolynomial();
-    case SQUAT_TABLE:
-        m_speed = UnitsToMeters(speed);
-        return EvaluateTable();
-    default:
-        return 0;
+    case SQUAT_POLYNOMIAL: m_speed = UnitsToKnots(speed); return EvaluatePolynomial();
+    case SQUAT_TABLE: m_speed = UnitsToMeters(speed); return EvaluateTable();
+    default: return 0;
     }
 }
 
@@ -176,8 +169,8 @@ int CSquat::EvaluateBarras()
         return 0;
     m_depthRatio = m_depth / draught;
     if (m_depthRatio > 1.0)
-        m_squat = std::pow(1.0 / (m_barrasK * m_depthRatio - 1.0), 2.0 / 3.0) * (m_barrasCb / 30.0) *
-                  std::pow(m_speed, 2.08);
+        m_squat =
+            std::pow(1.0 / (m_barrasK * m_depthRatio - 1.0), 2.0 / 3.0) * (m_barrasCb / 30.0) * std::pow(m_speed, 2.08);
     return m_depth > m_squat + draught ? 1 : 0;
 }
 
@@ -265,16 +258,11 @@ const char* GetSquatModelName(int kind)
 {
     switch (kind % 100)
     {
-    case SQUAT_FROUDE:
-        return "Froude (Dutch RWS Method)";
-    case SQUAT_BARRAS:
-        return "Barras (Dutch Navy Method)";
-    case SQUAT_POLYNOMIAL:
-        return "Polynomial (Second Order)";
-    case SQUAT_TABLE:
-        return "Speed versus Squat (Table)";
-    default:
-        return "Not Defined";
+    case SQUAT_FROUDE: return "Froude (Dutch RWS Method)";
+    case SQUAT_BARRAS: return "Barras (Dutch Navy Method)";
+    case SQUAT_POLYNOMIAL: return "Polynomial (Second Order)";
+    case SQUAT_TABLE: return "Speed versus Squat (Table)";
+    default: return "Not Defined";
     }
 }
 
@@ -282,12 +270,9 @@ const char* GetSquatTableKindName(int kind)
 {
     switch (kind)
     {
-    case 1:
-        return "Conversion from Revolution to Speed";
-    case 2:
-        return "Interpolate between speed and squat";
-    default:
-        return "Not Defined";
+    case 1: return "Conversion from Revolution to Speed";
+    case 2: return "Interpolate between speed and squat";
+    default: return "Not Defined";
     }
 }
 
@@ -310,8 +295,7 @@ bool IsSquatModelVariant(int kind)
 
 bool SquatModelUsesDepth(int kind)
 {
-    return kind == SQUAT_FROUDE || kind == SQUAT_BARRAS || kind == SQUAT_FROUDE_VARIANT ||
-           kind == SQUAT_BARRAS_VARIANT;
+    return kind == SQUAT_FROUDE || kind == SQUAT_BARRAS || kind == SQUAT_FROUDE_VARIANT || kind == SQUAT_BARRAS_VARIANT;
 }
 
 bool SquatModelUsesRevolution(int kind)

@@ -9,14 +9,14 @@
 // Header record 213 "Squat Model", 32 bytes, stored byte for byte.
 struct sSquatModelRecord
 {
-    uint32_t ObjectId;  // 0: the object the model belongs to
-    float Value1;       // 4: Froude A; Barras first stored value
-    float Value2;       // 8: Froude K; Barras second stored value
-    float Value3;       // 12: Froude T; Barras draught T
-    float Value4;       // 16: Froude B; polynomial a1
-    float Value5;       // 20: Froude C; Barras Cb; polynomial a2
-    uint32_t Reserved;  // 24
-    uint32_t Model;     // 28: model kind
+    uint32_t ObjectId; // 0: the object the model belongs to
+    float Value1;      // 4: Froude A; Barras first stored value
+    float Value2;      // 8: Froude K; Barras second stored value
+    float Value3;      // 12: Froude T; Barras draught T
+    float Value4;      // 16: Froude B; polynomial a1
+    float Value5;      // 20: Froude C; Barras Cb; polynomial a2
+    uint32_t Reserved; // 24
+    uint32_t Model;    // 28: model kind
 };
 static_assert(sizeof(sSquatModelRecord) == 32);
 

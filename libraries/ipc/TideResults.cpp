@@ -89,11 +89,11 @@ void CTideStrategyResult::serialize_from(Rux::IArchive& archive)
 
 bool CTideStrategyResult::operator==(const CTideStrategyResult& o) const
 {
-    return time == o.time && second_time == o.second_time && first_key == o.first_key &&
-           second_key == o.second_key && first_index == o.first_index && second_index == o.second_index &&
-           value1 == o.value1 && value2 == o.value2 && value3 == o.value3 && third_index == o.third_index &&
-           fourth_index == o.fourth_index && value4 == o.value4 && value5 == o.value5 && value6 == o.value6 &&
-           value7 == o.value7 && third_key == o.third_key && fourth_key == o.fourth_key;
+    return time == o.time && second_time == o.second_time && first_key == o.first_key && second_key == o.second_key &&
+           first_index == o.first_index && second_index == o.second_index && value1 == o.value1 && value2 == o.value2 &&
+           value3 == o.value3 && third_index == o.third_index && fourth_index == o.fourth_index && value4 == o.value4 &&
+           value5 == o.value5 && value6 == o.value6 && value7 == o.value7 && third_key == o.third_key &&
+           fourth_key == o.fourth_key;
 }
 
 // ---- CTideSourceResult -----------------------------------------------------
@@ -133,8 +133,8 @@ void CTideSourceResult::serialize_from(Rux::IArchive& archive)
 bool CTideSourceResult::operator==(const CTideSourceResult& o) const
 {
     return time == o.time && second_time == o.second_time && source_id == o.source_id &&
-           alternative_value == o.alternative_value && value == o.value &&
-           standard_deviation == o.standard_deviation && quality == o.quality && status == o.status;
+           alternative_value == o.alternative_value && value == o.value && standard_deviation == o.standard_deviation &&
+           quality == o.quality && status == o.status;
 }
 
 // ---- containers ------------------------------------------------------------

@@ -14,8 +14,7 @@ constexpr const char* kReadMethod = "Rux::Tides::CTideSettingsContainer::seriali
     throw Rux::IArchiveException(code, message); // archives always throw; kept for the compiler
 }
 
-template <typename Container>
-bool lists_equal(const Container& a, const Container& b)
+template <typename Container> bool lists_equal(const Container& a, const Container& b)
 {
     if (a.size() != b.size())
         return false;

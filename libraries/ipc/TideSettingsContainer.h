@@ -11,12 +11,10 @@
 namespace Rux::Tides
 {
 class CTideStrategiesContainer : public Rux::CUniquePtrWithIdContainer<CTideStrategyBase>
-{
-};
+{};
 
 class CTideSourcesContainer : public Rux::CUniquePtrWithIdContainer<CTideSourceBase>
-{
-};
+{};
 
 class CTideSettingsContainer : public Rux::ISerializable
 {

@@ -34,12 +34,9 @@ void WritePlaces(int32_t* places, const std::vector<int32_t>& ids)
 
 CTideSettingsValidator::CTideSettingsValidator(CTideSettingsContainer& settings,
                                                ITideValidationDefinitions& definitions,
-                                               const std::vector<std::string>& searchFolders,
-                                               bool accurateHeight)
-    : m_settings(settings), m_definitions(definitions), m_searchFolders(searchFolders),
-      m_accurateHeight(accurateHeight)
-{
-}
+                                               const std::vector<std::string>& searchFolders, bool accurateHeight)
+    : m_settings(settings), m_definitions(definitions), m_searchFolders(searchFolders), m_accurateHeight(accurateHeight)
+{}
 
 bool CTideSettingsValidator::IsTideObservation(const ITideValidationDefinitions::sObservation& obs)
 {
@@ -113,8 +110,7 @@ bool CTideSettingsValidator::IsStrategyValid(const CTideStrategyBase& strategy) 
     switch (strategy.get_type())
     {
     case kTideStrategyDisabled:
-    case kTideStrategyMWLM:
-        return true;
+    case kTideStrategyMWLM: return true;
     case kTideStrategyComputed: {
         const auto& s = static_cast<const CTideStrategyComputed&>(strategy);
         if (!IsOffsetObservationValid(s.get_offset_observation_id()) || s.get_max_age() < 0.0f ||
@@ -137,8 +133,7 @@ bool CTideSettingsValidator::IsStrategyValid(const CTideStrategyBase& strategy) 
                (gauges == 1 || gauges == 2) && s.get_source_count() >= static_cast<size_t>(gauges) &&
                allSourcesOfType(s, kTideSourceObservation);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -276,10 +271,10 @@ bool CTideSettingsValidator::RemoveUnusedStrategies()
     if (used.empty())
         return false;
     return m_settings.get_strategies().remove_if([&](const auto& strategy) {
-               const int32_t type = strategy->get_type();
-               return (type == kTideStrategyGauge || type == kTideStrategyFile) &&
-                      used.count(static_cast<int32_t>(strategy->get_id())) == 0;
-           }) > 0;
+        const int32_t type = strategy->get_type();
+        return (type == kTideStrategyGauge || type == kTideStrategyFile) &&
+               used.count(static_cast<int32_t>(strategy->get_id())) == 0;
+    }) > 0;
 }
 
 bool CTideSettingsValidator::RemoveRepeatedPriorities()
@@ -318,8 +313,8 @@ bool CTideSettingsValidator::RemoveUnusedFileSources()
             for (uint32_t id : static_cast<const CTideStrategyWithSources&>(*strategy).get_source_ids())
                 listed.insert(id);
     return m_settings.get_sources().remove_if([&](const auto& source) {
-               return source->get_type() == kTideSourceFile && listed.count(source->get_id()) == 0;
-           }) > 0;
+        return source->get_type() == kTideSourceFile && listed.count(source->get_id()) == 0;
+    }) > 0;
 }
 
 bool CTideSettingsValidator::SetMaxAges()
@@ -349,8 +344,7 @@ bool CTideSettingsValidator::SetMaxAges()
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return changed;

@@ -5,8 +5,7 @@
 namespace Rux::Tides
 {
 namespace
-{
-} // namespace
+{} // namespace
 
 // ---- clipping and filtering ------------------------------------------------
 
@@ -199,12 +198,9 @@ std::unique_ptr<CTideSourceBase> CreateTideSource(int32_t type)
 {
     switch (type)
     {
-    case kTideSourceObservation:
-        return std::make_unique<CTideSourceObservation>();
-    case kTideSourceFile:
-        return std::make_unique<CTideSourceFile>();
-    default:
-        return nullptr;
+    case kTideSourceObservation: return std::make_unique<CTideSourceObservation>();
+    case kTideSourceFile: return std::make_unique<CTideSourceFile>();
+    default: return nullptr;
     }
 }
 } // namespace Rux::Tides

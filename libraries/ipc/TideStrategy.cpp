@@ -323,20 +323,13 @@ std::unique_ptr<CTideStrategyBase> CreateTideStrategy(int32_t type)
 {
     switch (type)
     {
-    case kTideStrategyGauge:
-        return std::make_unique<CTideStrategyGauge>();
-    case kTideStrategyClosest:
-        return std::make_unique<CTideStrategyClosest>();
-    case kTideStrategyMWLM:
-        return std::make_unique<CTideStrategyMWLM>();
-    case kTideStrategyComputed:
-        return std::make_unique<CTideStrategyComputed>();
-    case kTideStrategyFile:
-        return std::make_unique<CTideStrategyFile>();
-    case kTideStrategyDisabled:
-        return std::make_unique<CTideStrategyDisabled>();
-    default:
-        return nullptr;
+    case kTideStrategyGauge: return std::make_unique<CTideStrategyGauge>();
+    case kTideStrategyClosest: return std::make_unique<CTideStrategyClosest>();
+    case kTideStrategyMWLM: return std::make_unique<CTideStrategyMWLM>();
+    case kTideStrategyComputed: return std::make_unique<CTideStrategyComputed>();
+    case kTideStrategyFile: return std::make_unique<CTideStrategyFile>();
+    case kTideStrategyDisabled: return std::make_unique<CTideStrategyDisabled>();
+    default: return nullptr;
     }
 }
 } // namespace Rux::Tides

@@ -71,8 +71,7 @@ public:
 protected:
     explicit CTideStrategyWithSources(float default_max_age)
         : m_max_age(default_max_age), m_default_max_age(default_max_age)
-    {
-    }
+    {}
     void reset_fields();
     bool fields_equal(const CTideStrategyWithSources& other) const;
     // Reads the items that follow the class version; gauge_count is read between

@@ -9,8 +9,7 @@
 
 namespace Rux
 {
-template <typename T>
-class CUniquePtrContainer
+template <typename T> class CUniquePtrContainer
 {
 public:
     using element_ptr = std::unique_ptr<T>;
@@ -44,8 +43,7 @@ public:
     }
 
     // The first element for which pred(const std::unique_ptr<T>&) holds, or null.
-    template <typename Pred>
-    T* find_if(Pred pred) const
+    template <typename Pred> T* find_if(Pred pred) const
     {
         for (const element_ptr& element : m_elements)
             if (pred(element))
@@ -54,8 +52,7 @@ public:
     }
 
     // Deletes every element for which the predicate holds; the others keep their order.
-    template <typename Pred>
-    size_t remove_if(Pred pred)
+    template <typename Pred> size_t remove_if(Pred pred)
     {
         size_t removed = 0;
         storage kept;
@@ -78,8 +75,7 @@ protected:
 };
 
 // For element classes with get_id()/set_id(uint32_t): keeps ids unique and non-zero on add.
-template <typename T>
-class CUniquePtrWithIdContainer : public CUniquePtrContainer<T>
+template <typename T> class CUniquePtrWithIdContainer : public CUniquePtrContainer<T>
 {
 public:
     // The smallest id of 1 or more that no element carries.

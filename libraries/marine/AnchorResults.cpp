@@ -42,8 +42,8 @@ void CheckCountFits(IArchive& archive, uint64_t count, uint64_t minBytes)
 constexpr uint64_t kMinStatusBytes = 1 + 4 + 4 + 4 + 4 + 8 + 16 + 4;
 constexpr uint64_t kMinCatenaryBytes = 1 + 4 + kMinStatusBytes + 4;
 constexpr uint64_t kMinPositionBytes = 1 + sizeof(AnchorPosition);
-constexpr uint64_t kMinAnchorBytes = 1 + 4 + 4 + 4 + 4 + 2 * kMinPositionBytes + 8 + 16 + kMinCatenaryBytes + 4 +
-                                     4 + kMinPositionBytes + kMinCatenaryBytes + 4;
+constexpr uint64_t kMinAnchorBytes = 1 + 4 + 4 + 4 + 4 + 2 * kMinPositionBytes + 8 + 16 + kMinCatenaryBytes + 4 + 4 +
+                                     kMinPositionBytes + kMinCatenaryBytes + 4;
 constexpr uint64_t kMinTugBytes = 1 + 4 + 4 + kMinPositionBytes + 8 + kMinCatenaryBytes + 8 + kMinCatenaryBytes + 4;
 
 void ReadPositionBytes(IArchive& archive, AnchorPosition& position)
@@ -84,7 +84,10 @@ bool SameBytes(const AnchorPosition& a, const AnchorPosition& b)
 
 // ---- AnchorPosition ----
 
-bool AnchorPosition::operator==(const AnchorPosition& other) const { return SameBytes(*this, other); }
+bool AnchorPosition::operator==(const AnchorPosition& other) const
+{
+    return SameBytes(*this, other);
+}
 
 void AnchorPosition::serialize_to(IArchive& archive, int32_t) const
 {
@@ -544,8 +547,7 @@ bool PipeHandlingResults::operator==(const PipeHandlingResults& o) const
            pipe_position_6 == o.pipe_position_6 && pipe_position_7 == o.pipe_position_7 && name == o.name &&
            pipe_value_1 == o.pipe_value_1 && pipe_value_2 == o.pipe_value_2 && pipe_value_3 == o.pipe_value_3 &&
            pipe_value_4 == o.pipe_value_4 && catenary == o.catenary &&
-           std::memcmp(block_128, o.block_128, sizeof block_128) == 0 &&
-           touchdown_settings == o.touchdown_settings &&
+           std::memcmp(block_128, o.block_128, sizeof block_128) == 0 && touchdown_settings == o.touchdown_settings &&
            std::equal(std::begin(block_136), std::end(block_136), std::begin(o.block_136));
 }
 

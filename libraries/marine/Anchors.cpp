@@ -36,13 +36,34 @@ bool Connected(const sAnchorDef& anchor)
 }
 } // namespace
 
-void ResetAnchorState(int32_t& f) { Set(f, 0, TUG_ASSIGNED | RACKED | IN_TRANSIT | DROPPED | DEPLOYED); }
-void SetAnchorRacked(int32_t& f) { Set(f, RACKED, IN_TRANSIT | DROPPED); }
-void SetAnchorInTransit(int32_t& f) { Set(f, IN_TRANSIT, RACKED | DROPPED); }
-void SetAnchorDropped(int32_t& f) { Set(f, DROPPED, RACKED | IN_TRANSIT); }
-void SetAnchorDeployed(int32_t& f) { Set(f, DROPPED | DEPLOYED, RACKED | IN_TRANSIT); }
-void SetAnchorHooked(int32_t& f) { Set(f, DROPPED, RACKED | IN_TRANSIT | DEPLOYED); }
-void SetAnchorRemote(int32_t& f) { Set(f, REMOTE, 0); }
+void ResetAnchorState(int32_t& f)
+{
+    Set(f, 0, TUG_ASSIGNED | RACKED | IN_TRANSIT | DROPPED | DEPLOYED);
+}
+void SetAnchorRacked(int32_t& f)
+{
+    Set(f, RACKED, IN_TRANSIT | DROPPED);
+}
+void SetAnchorInTransit(int32_t& f)
+{
+    Set(f, IN_TRANSIT, RACKED | DROPPED);
+}
+void SetAnchorDropped(int32_t& f)
+{
+    Set(f, DROPPED, RACKED | IN_TRANSIT);
+}
+void SetAnchorDeployed(int32_t& f)
+{
+    Set(f, DROPPED | DEPLOYED, RACKED | IN_TRANSIT);
+}
+void SetAnchorHooked(int32_t& f)
+{
+    Set(f, DROPPED, RACKED | IN_TRANSIT | DEPLOYED);
+}
+void SetAnchorRemote(int32_t& f)
+{
+    Set(f, REMOTE, 0);
+}
 
 std::string GetAnchorStateText(const sAnchorDef& a)
 {
@@ -72,14 +93,18 @@ std::string GetAnchorStateMessage(const sAnchorDef& a, const std::string& rig, c
     const bool racked = Has(f, RACKED), transit = !racked && Has(f, IN_TRANSIT),
                dropped = !racked && !transit && Has(f, DROPPED);
     std::string m;
-    if (tugs && Has(f, HOOKUP_OPERATION)) {
+    if (tugs && Has(f, HOOKUP_OPERATION))
+    {
         if (assigned)
-            m = Has(f, DEPLOYED) ? Format("Dropped anchor %s is deployed by tug %s to connect with rig %s", name, tug, rig)
-                                 : Format("Dropped anchor %s is connected to tug %s", name, tug);
+            m = Has(f, DEPLOYED)
+                    ? Format("Dropped anchor %s is deployed by tug %s to connect with rig %s", name, tug, rig)
+                    : Format("Dropped anchor %s is connected to tug %s", name, tug);
         else
             m = Connected(a) ? Format("Dropped anchor %s is connected to rig %s", name, rig)
                              : Format("Anchor %s is dropped on seabed but unconnected", name);
-    } else if (!tugs) {
+    }
+    else if (!tugs)
+    {
         if (racked)
             m = Format("Anchor %s is racked on %s", name, rig);
         else if (transit)
@@ -88,14 +113,18 @@ std::string GetAnchorStateMessage(const sAnchorDef& a, const std::string& rig, c
             m = Format("Anchor %s is dropped on seabed", name);
         else
             m = Format("Anchor %s is free. No winch node has been connected to this anchor", name);
-    } else if (assigned) {
+    }
+    else if (assigned)
+    {
         if (racked)
             m = Format("Anchor %s is racked on %s. Target for tug %s: Rig position", name, rig, tug);
         else if (transit)
             m = Format("Anchor %s is on board %s. Target for the tug: Planned Anchor location", name, tug);
         else if (dropped)
             m = Format("Anchor %s is dropped on seabed. Target for tug %s: Dropped Anchor location", name, tug);
-    } else {
+    }
+    else
+    {
         if (racked)
             m = Format("Anchor %s is racked on %s. No tug has been assigned to pick it up", name, rig);
         else if (dropped)
@@ -113,7 +142,8 @@ using namespace Rux::Anchor;
 
 void CAnchors::RackAnchor(int id)
 {
-    if (sAnchorDef* a = anchor_defs.FindById(id)) {
+    if (sAnchorDef* a = anchor_defs.FindById(id))
+    {
         SetAnchorRacked(a->flags);
         SetColorIndex(*a, s52StateRacked);
     }
@@ -121,7 +151,8 @@ void CAnchors::RackAnchor(int id)
 
 void CAnchors::PickUpAnchor(int id)
 {
-    if (sAnchorDef* a = anchor_defs.FindById(id)) {
+    if (sAnchorDef* a = anchor_defs.FindById(id))
+    {
         SetAnchorInTransit(a->flags);
         SetColorIndex(*a, s52StateTransit);
     }
@@ -129,7 +160,8 @@ void CAnchors::PickUpAnchor(int id)
 
 void CAnchors::DropAnchor(int id)
 {
-    if (sAnchorDef* a = anchor_defs.FindById(id)) {
+    if (sAnchorDef* a = anchor_defs.FindById(id))
+    {
         SetAnchorDropped(a->flags);
         SetColorIndex(*a, s52StateDropped);
     }
@@ -137,7 +169,8 @@ void CAnchors::DropAnchor(int id)
 
 void CAnchors::DeployAnchor(int id)
 {
-    if (sAnchorDef* a = anchor_defs.FindById(id)) {
+    if (sAnchorDef* a = anchor_defs.FindById(id))
+    {
         SetAnchorDeployed(a->flags);
         SetColorIndex(*a, s52StateDropped);
     }
@@ -145,7 +178,8 @@ void CAnchors::DeployAnchor(int id)
 
 void CAnchors::HookUpAnchor(int id)
 {
-    if (sAnchorDef* a = anchor_defs.FindById(id)) {
+    if (sAnchorDef* a = anchor_defs.FindById(id))
+    {
         SetAnchorHooked(a->flags);
         // The transit colour until the next validation.
         SetColorIndex(*a, s52StateTransit);
@@ -157,11 +191,15 @@ void CAnchors::AssignTug(sAnchorDef& anchor, int32_t object, int32_t computation
     TugObjectId(anchor) = object;
     TugComputationId(anchor) = computation;
     TugNodeId(anchor) = node;
-    for (int i = 0; i < anchor_defs.GetCount(); ++i) {
+    for (int i = 0; i < anchor_defs.GetCount(); ++i)
+    {
         sAnchorDef& other = *anchor_defs.GetAt(i);
-        if (other.anchorId == anchor.anchorId) {
+        if (other.anchorId == anchor.anchorId)
+        {
             other.flags |= TUG_ASSIGNED;
-        } else if (TugObjectId(other) == object) {
+        }
+        else if (TugObjectId(other) == object)
+        {
             other.flags &= ~TUG_ASSIGNED;
             if (other.flags & IN_TRANSIT)
                 SetAnchorRacked(other.flags);
@@ -182,7 +220,8 @@ void CAnchors::UnassignTug(sAnchorDef& anchor)
 
 bool CAnchors::ConfirmTugReassignment(const sAnchorDef& anchor, int32_t object, int32_t computation, int32_t node)
 {
-    for (int i = 0; i < anchor_defs.GetCount(); ++i) {
+    for (int i = 0; i < anchor_defs.GetCount(); ++i)
+    {
         sAnchorDef& other = *anchor_defs.GetAt(i);
         if (other.anchorId == anchor.anchorId || TugObjectId(other) == 0 || TugObjectId(other) != object ||
             TugComputationId(other) != computation || TugNodeId(other) != node || !(other.flags & IN_TRANSIT))
@@ -200,7 +239,8 @@ bool CAnchors::ConfirmTugReassignment(const sAnchorDef& anchor, int32_t object, 
 void CAnchors::SetOperationType(int32_t type)
 {
     OperationType = type;
-    for (int i = 0; i < anchor_defs.GetCount(); ++i) {
+    for (int i = 0; i < anchor_defs.GetCount(); ++i)
+    {
         int32_t& f = anchor_defs.GetAt(i)->flags;
         f = type != 0 ? f | TUG_OPERATION : f & ~TUG_OPERATION;
         f = type == 2 ? f | HOOKUP_OPERATION : f & ~HOOKUP_OPERATION;

@@ -27,23 +27,53 @@ inline constexpr int32_t HOOKUP_OPERATION = 1024;
 inline constexpr int32_t kNoTug = -9;
 
 // The named fields of an anchor definition record.
-inline int32_t& StateFlags(sAnchorDef& a) { return a.flags; }
-inline int32_t& RigObjectId(sAnchorDef& a) { return a.words[0]; }
-inline int32_t& RigComputationId(sAnchorDef& a) { return a.words[1]; }
-inline int32_t& WinchNodeId(sAnchorDef& a) { return a.words[2]; }
-inline int32_t& TugObjectId(sAnchorDef& a) { return a.words[3]; }
-inline int32_t& TugComputationId(sAnchorDef& a) { return a.words[4]; }
-inline int32_t& TugNodeId(sAnchorDef& a) { return a.words[5]; }
+inline int32_t& StateFlags(sAnchorDef& a)
+{
+    return a.flags;
+}
+inline int32_t& RigObjectId(sAnchorDef& a)
+{
+    return a.words[0];
+}
+inline int32_t& RigComputationId(sAnchorDef& a)
+{
+    return a.words[1];
+}
+inline int32_t& WinchNodeId(sAnchorDef& a)
+{
+    return a.words[2];
+}
+inline int32_t& TugObjectId(sAnchorDef& a)
+{
+    return a.words[3];
+}
+inline int32_t& TugComputationId(sAnchorDef& a)
+{
+    return a.words[4];
+}
+inline int32_t& TugNodeId(sAnchorDef& a)
+{
+    return a.words[5];
+}
 // Time of the anchor's last event: seconds since 1999-12-25 00:00:00 UTC.
-inline int32_t& EventStamp(sAnchorDef& a) { return a.words[6]; }
-inline int32_t& StorageObjectId(sAnchorDef& a) { return a.words[7]; }
+inline int32_t& EventStamp(sAnchorDef& a)
+{
+    return a.words[6];
+}
+inline int32_t& StorageObjectId(sAnchorDef& a)
+{
+    return a.words[7];
+}
 inline int32_t GetColorIndex(const sAnchorDef& a)
 {
     int32_t v;
     std::memcpy(&v, a.reserved2, 4);
     return v;
 }
-inline void SetColorIndex(sAnchorDef& a, int32_t index) { std::memcpy(a.reserved2, &index, 4); }
+inline void SetColorIndex(sAnchorDef& a, int32_t index)
+{
+    std::memcpy(a.reserved2, &index, 4);
+}
 // The water depth at the anchor (metres), a double at byte 208.
 inline double GetWaterDepth(const sAnchorDef& a)
 {
@@ -51,7 +81,10 @@ inline double GetWaterDepth(const sAnchorDef& a)
     std::memcpy(&v, a.reserved1 + 24, 8);
     return v;
 }
-inline void SetWaterDepth(sAnchorDef& a, double depth) { std::memcpy(a.reserved1 + 24, &depth, 8); }
+inline void SetWaterDepth(sAnchorDef& a, double depth)
+{
+    std::memcpy(a.reserved1 + 24, &depth, 8);
+}
 static_assert(offsetof(sAnchorDef, reserved1) + 24 == 208);
 static_assert(offsetof(sAnchorDef, flags) == 80);
 static_assert(offsetof(sAnchorDef, words) + 6 * 4 == 108);
@@ -114,8 +147,8 @@ public:
     sVesselWrap Rig;
     std::vector<sVesselWrap> winches;
     std::vector<sVesselWrap> tugs;
-    int32_t s52StateFree = 1;     // White
-    int32_t s52StateRacked = 11;  // Yellow
-    int32_t s52StateTransit = 4;  // Green
-    int32_t s52StateDropped = 6;  // Blue
+    int32_t s52StateFree = 1;    // White
+    int32_t s52StateRacked = 11; // Yellow
+    int32_t s52StateTransit = 4; // Green
+    int32_t s52StateDropped = 6; // Blue
 };

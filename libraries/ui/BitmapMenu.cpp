@@ -21,7 +21,8 @@
 #include <algorithm>
 #include <map>
 
-namespace {
+namespace
+{
 
 // Popups of every bitmap menu, one entry per append or insert (a popup may
 // appear more than once), and the bitmap menu behind each QMenu.
@@ -49,11 +50,14 @@ bool ToolbarStripImages(unsigned bitmapId, int width, int height, CImageList& li
     if (!LoadBitmapResource(bitmapId, strip) || strip.height < height || strip.width < width)
         return false;
     list.Create(width, height);
-    for (int i = 0; (i + 1) * width <= strip.width; ++i) {
+    for (int i = 0; (i + 1) * width <= strip.width; ++i)
+    {
         std::vector<std::uint32_t> argb(static_cast<std::size_t>(width) * height);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t rgb = strip.rgb[static_cast<std::size_t>(y) * strip.width + i * width + x] & 0xFFFFFFu;
+            for (int x = 0; x < width; ++x)
+            {
+                const std::uint32_t rgb =
+                    strip.rgb[static_cast<std::size_t>(y) * strip.width + i * width + x] & 0xFFFFFFu;
                 argb[static_cast<std::size_t>(y) * width + x] = rgb == 0xFFFFFFu ? 0u : (0xFF000000u | rgb);
             }
         list.Add(argb);
@@ -100,7 +104,8 @@ bool CBitmapMenu::AddResourceBitmap(CImageList& list, int bitmapId) const
     CImageList strip;
     if (!StripOfBitmap(bitmapId, strip))
         return false;
-    if (!list.IsCreated() || list.GetWidth() != strip.GetWidth() || list.GetHeight() != strip.GetHeight()) {
+    if (!list.IsCreated() || list.GetWidth() != strip.GetWidth() || list.GetHeight() != strip.GetHeight())
+    {
         if (list.GetImageCount() > 0)
             return false; // a list of another size rejects the bitmap
         list.Create(strip.GetWidth(), strip.GetHeight());
@@ -137,7 +142,8 @@ void CBitmapMenu::SetCheckImages(int checkId, int selectedCheckId)
     CImageList selected;
     auto list = std::make_shared<CImageList>();
     list->Create(m_imageWidth, m_imageHeight);
-    if (!StripOfBitmap(checkId, check) || !StripOfBitmap(selectedCheckId, selected)) {
+    if (!StripOfBitmap(checkId, check) || !StripOfBitmap(selectedCheckId, selected))
+    {
         m_checkImages.reset();
         m_checkImagesShared = false;
         return;
@@ -156,11 +162,14 @@ QImage CBitmapMenu::LoadMappedBitmap(int bitmapId)
     static constexpr std::uint32_t kStandard16[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
                                                     0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
                                                     0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-    const std::pair<std::uint32_t, int> mapped[] = {
-        {0x000000u, COLOR_BTNTEXT}, {0x808080u, COLOR_BTNSHADOW}, {0xC0C0C0u, COLOR_BTNFACE}, {0xFFFFFFu, COLOR_BTNHIGHLIGHT}};
+    const std::pair<std::uint32_t, int> mapped[] = {{0x000000u, COLOR_BTNTEXT},
+                                                    {0x808080u, COLOR_BTNSHADOW},
+                                                    {0xC0C0C0u, COLOR_BTNFACE},
+                                                    {0xFFFFFFu, COLOR_BTNHIGHLIGHT}};
     QImage image(bitmap.width, bitmap.height, QImage::Format_RGB32);
     for (int y = 0; y < bitmap.height; ++y)
-        for (int x = 0; x < bitmap.width; ++x) {
+        for (int x = 0; x < bitmap.width; ++x)
+        {
             std::uint32_t rgb = bitmap.rgb[static_cast<std::size_t>(y) * bitmap.width + x] & 0xFFFFFFu;
             if (std::find(std::begin(kStandard16), std::end(kStandard16), rgb) == std::end(kStandard16))
                 return {};
@@ -176,7 +185,8 @@ QImage CBitmapMenu::ImageToBitmap(const CImageList& list, int index) const
 {
     QImage bitmap(m_imageWidth, m_imageHeight, QImage::Format_RGB32);
     bitmap.fill(QColor(QRgb(0xFF000000u | MenuVariantRgbOfWord(SysColor(COLOR_BTNFACE)))));
-    if (index >= 0 && index < list.GetImageCount()) {
+    if (index >= 0 && index < list.GetImageCount())
+    {
         const auto& px = list.GetImage(index);
         const QImage img(reinterpret_cast<const uchar*>(px.data()), list.GetWidth(), list.GetHeight(),
                          list.GetWidth() * 4, QImage::Format_ARGB32);
@@ -188,7 +198,8 @@ QImage CBitmapMenu::ImageToBitmap(const CImageList& list, int index) const
 
 void CBitmapMenu::LoadFromToolBar(const Rux::UI::Customizable::CDynamicToolBar& toolbar, int bitmapId)
 {
-    for (int i = 0; i < toolbar.GetButtonCount(); ++i) {
+    for (int i = 0; i < toolbar.GetButtonCount(); ++i)
+    {
         const std::uint32_t command = toolbar.GetButtonCommand(i);
         int position = -1;
         CBitmapMenu* holder = command != 0 ? FindCommand(command, position) : nullptr;
@@ -197,11 +208,14 @@ void CBitmapMenu::LoadFromToolBar(const Rux::UI::Customizable::CDynamicToolBar& 
         Entry& e = holder->m_items[std::size_t(position)];
         CImageList list;
         list.Create(m_imageWidth, m_imageHeight);
-        if (AddResourceBitmap(list, bitmapId)) {
+        if (AddResourceBitmap(list, bitmapId))
+        {
             e.data.imageList = std::move(list);
             e.data.bitmapId = bitmapId;
             e.data.imageIndex = toolbar.GetButtonImage(i);
-        } else {
+        }
+        else
+        {
             e.data.imageList.reset();
             e.data.bitmapId = -1;
             e.data.imageIndex = -1;
@@ -215,8 +229,10 @@ void CBitmapMenu::AlignAcceleratorTexts(const QFont& font)
     const QFontMetrics metrics(font);
     int target = 0;
     for (const Entry& e : m_items)
-        target = std::max(target, metrics.horizontalAdvance(e.data.text.section(QLatin1Char('\t'), 0, 0) + QLatin1Char(' ')));
-    for (Entry& e : m_items) {
+        target = std::max(target,
+                          metrics.horizontalAdvance(e.data.text.section(QLatin1Char('\t'), 0, 0) + QLatin1Char(' ')));
+    for (Entry& e : m_items)
+    {
         const int tab = e.data.text.indexOf(QLatin1Char('\t'));
         if (tab < 0)
             continue;
@@ -234,7 +250,8 @@ int CBitmapMenu::GetPositionOffset() const
     if (!m_loadedFromResource)
         return 0;
     const QList<QAction*> actions = m_menu->actions();
-    for (int n = 0; n < actions.size(); ++n) {
+    for (int n = 0; n < actions.size(); ++n)
+    {
         const QString caption = actions[n]->text();
         if (caption.isEmpty())
             continue;
@@ -251,7 +268,8 @@ void CBitmapMenu::RefreshPopupTexts()
         return;
     const QList<QAction*> actions = m_menu->actions();
     const int records = GetMenuItemCount();
-    for (int p = GetPositionOffset(), i = 0; p < actions.size(); ++p, ++i) {
+    for (int p = GetPositionOffset(), i = 0; p < actions.size(); ++p, ++i)
+    {
         if (i >= records || actions[p]->menu() == nullptr)
             continue;
         Entry& e = m_items[std::size_t(i)];
@@ -260,7 +278,10 @@ void CBitmapMenu::RefreshPopupTexts()
     }
 }
 
-CBitmapMenu::CBitmapMenu() : m_menu(std::make_unique<QMenu>()) { BitmapMenuObjects()[m_menu.get()] = this; }
+CBitmapMenu::CBitmapMenu() : m_menu(std::make_unique<QMenu>())
+{
+    BitmapMenuObjects()[m_menu.get()] = this;
+}
 
 CBitmapMenu::~CBitmapMenu()
 {
@@ -291,9 +312,11 @@ bool CBitmapMenu::LoadMenu(unsigned resourceId)
 
 void CBitmapMenu::AppendResourceItems(const std::vector<sMenuResourceItem>& items)
 {
-    for (const sMenuResourceItem& item : items) {
+    for (const sMenuResourceItem& item : items)
+    {
         const QString text = QString::fromStdString(item.text);
-        if (item.flags & kMenuPopup) {
+        if (item.flags & kMenuPopup)
+        {
             CBitmapMenu* sub = AppendPopup(text);
             sub->AppendResourceItems(item.items);
             continue;
@@ -321,7 +344,8 @@ bool CBitmapMenu::LoadToolbar(unsigned toolbarId)
     if (!ToolbarStripImages(toolbarId, toolbar.imageWidth, toolbar.imageHeight, strip))
         return false;
     int image = 0;
-    for (std::uint32_t command : toolbar.commands) {
+    for (std::uint32_t command : toolbar.commands)
+    {
         if (command == 0)
             continue; // separators have no image
         const int number = image++;
@@ -352,7 +376,8 @@ void CBitmapMenu::ApplyIcon(Entry& entry)
     if (entry.action == nullptr)
         return;
     if (!entry.data.imageList || entry.data.imageIndex < 0 ||
-        entry.data.imageIndex >= entry.data.imageList->GetImageCount()) {
+        entry.data.imageIndex >= entry.data.imageList->GetImageCount())
+    {
         entry.action->setIcon(QIcon());
         return;
     }
@@ -376,7 +401,8 @@ bool CBitmapMenu::InsertAt(int position, const QString& text, std::uint32_t flag
     entry.data.flags = flags & ~kMenuByPosition;
     entry.data.commandId = subMenu ? 0 : command;
     QAction* before = position < GetMenuItemCount() ? m_items[std::size_t(position)].action : nullptr;
-    if (subMenu) {
+    if (subMenu)
+    {
         entry.data.flags |= kMenuPopup;
         subMenu->m_menu->setTitle(text);
         entry.action = subMenu->m_menu->menuAction();
@@ -388,21 +414,27 @@ bool CBitmapMenu::InsertAt(int position, const QString& text, std::uint32_t flag
         subMenu->m_checkImagesShared = true;
         BitmapPopupRegistry().push_back(subMenu->m_menu.get());
         entry.subMenu = std::move(subMenu);
-    } else if (flags & kMenuSeparator) {
+    }
+    else if (flags & kMenuSeparator)
+    {
         entry.action = new QAction(m_menu.get());
         entry.action->setSeparator(true);
         m_menu->insertAction(before, entry.action);
-    } else {
+    }
+    else
+    {
         entry.action = new QAction(text, m_menu.get());
         entry.action->setData(QVariant::fromValue<quint32>(command));
         entry.action->setEnabled((flags & kMenuGrayed) == 0);
-        if (flags & kMenuChecked) {
+        if (flags & kMenuChecked)
+        {
             entry.action->setCheckable(true);
             entry.action->setChecked(true);
         }
         m_menu->insertAction(before, entry.action);
     }
-    if (images != nullptr && index >= 0 && index < images->GetImageCount()) {
+    if (images != nullptr && index >= 0 && index < images->GetImageCount())
+    {
         CImageList one;
         AddImageFromList(images, index, &one);
         entry.data.imageList = std::move(one);
@@ -414,8 +446,8 @@ bool CBitmapMenu::InsertAt(int position, const QString& text, std::uint32_t flag
     return true;
 }
 
-bool CBitmapMenu::AppendItem(const QString& text, std::uint32_t flags, std::uint32_t command,
-                             const CImageList* images, int index)
+bool CBitmapMenu::AppendItem(const QString& text, std::uint32_t flags, std::uint32_t command, const CImageList* images,
+                             int index)
 {
     return InsertAt(-1, text, flags, command, nullptr, images, index);
 }
@@ -431,7 +463,8 @@ CBitmapMenu* CBitmapMenu::AppendPopup(const QString& text)
 bool CBitmapMenu::InsertItem(int positionOrCommand, const QString& text, std::uint32_t flags, std::uint32_t command,
                              const CImageList* images, int index)
 {
-    if ((flags & kMenuByPosition) == 0) {
+    if ((flags & kMenuByPosition) == 0)
+    {
         int position = -1;
         CBitmapMenu* holder = FindCommand(static_cast<std::uint32_t>(positionOrCommand), position);
         if (holder == nullptr)
@@ -443,7 +476,8 @@ bool CBitmapMenu::InsertItem(int positionOrCommand, const QString& text, std::ui
 
 void CBitmapMenu::CollectCommand(std::uint32_t command, std::vector<std::pair<CBitmapMenu*, int>>& found)
 {
-    for (int p = 0; p < GetMenuItemCount(); ++p) {
+    for (int p = 0; p < GetMenuItemCount(); ++p)
+    {
         Entry& e = m_items[std::size_t(p)];
         if (e.subMenu)
             e.subMenu->CollectCommand(command, found);
@@ -456,7 +490,8 @@ CBitmapMenu* CBitmapMenu::FindCommand(std::uint32_t command, int& position)
 {
     std::vector<std::pair<CBitmapMenu*, int>> found;
     CollectCommand(command, found);
-    if (found.empty()) {
+    if (found.empty())
+    {
         position = -1;
         return nullptr;
     }
@@ -475,20 +510,25 @@ bool CBitmapMenu::ModifyItem(const QString* text, std::uint32_t command, const C
 {
     std::vector<std::pair<CBitmapMenu*, int>> found;
     CollectCommand(command, found);
-    for (auto [holder, position] : found) {
+    for (auto [holder, position] : found)
+    {
         Entry& e = holder->m_items[std::size_t(position)];
-        if (text != nullptr) {
+        if (text != nullptr)
+        {
             e.data.text = *text;
             e.action->setText(*text);
         }
-        if (images != nullptr && index >= 0 && index < images->GetImageCount()) {
+        if (images != nullptr && index >= 0 && index < images->GetImageCount())
+        {
             CImageList one;
             AddImageFromList(images, index, &one);
             e.data.imageList = std::move(one);
             e.data.imageIndex = 0;
             e.data.bitmapId = 0;
             holder->SetImageSize(m_imageWidth, m_imageHeight);
-        } else {
+        }
+        else
+        {
             e.data.imageList.reset();
             e.data.imageIndex = -1;
             e.data.bitmapId = -1;
@@ -505,7 +545,8 @@ bool CBitmapMenu::RemoveAt(int position)
     Entry e = std::move(m_items[std::size_t(position)]);
     m_items.erase(m_items.begin() + position);
     m_menu->removeAction(e.action);
-    if (e.subMenu) {
+    if (e.subMenu)
+    {
         ForgetBitmapPopup(e.subMenu->m_menu.get());
         e.subMenu.reset(); // its own records and menu go with it
     }
@@ -545,7 +586,8 @@ int CBitmapMenu::GetItemPosition(const QString& text) const
 
 bool CBitmapMenu::GetItemText(int positionOrCommand, QString& text, std::uint32_t flags) const
 {
-    if ((flags & kMenuByPosition) == 0) {
+    if ((flags & kMenuByPosition) == 0)
+    {
         int position = -1;
         CBitmapMenu* holder = const_cast<CBitmapMenu*>(this)->FindCommand(std::uint32_t(positionOrCommand), position);
         return holder != nullptr && holder->GetItemText(position, text, kMenuByPosition);
@@ -559,7 +601,8 @@ bool CBitmapMenu::GetItemText(int positionOrCommand, QString& text, std::uint32_
 
 bool CBitmapMenu::SetItemText(int positionOrCommand, const QString& text, std::uint32_t flags)
 {
-    if ((flags & kMenuByPosition) == 0) {
+    if ((flags & kMenuByPosition) == 0)
+    {
         int position = -1;
         CBitmapMenu* holder = FindCommand(std::uint32_t(positionOrCommand), position);
         return holder != nullptr && holder->SetItemText(position, text, kMenuByPosition);
@@ -579,7 +622,8 @@ bool CBitmapMenu::EnableMenuItem(std::uint32_t command, bool enable)
 {
     std::vector<std::pair<CBitmapMenu*, int>> found;
     CollectCommand(command, found);
-    for (auto [holder, position] : found) {
+    for (auto [holder, position] : found)
+    {
         Entry& e = holder->m_items[std::size_t(position)];
         e.action->setEnabled(enable);
         e.data.flags = enable ? (e.data.flags & ~kMenuGrayed) : (e.data.flags | kMenuGrayed);
@@ -591,7 +635,8 @@ bool CBitmapMenu::CheckMenuItem(std::uint32_t command, bool check)
 {
     std::vector<std::pair<CBitmapMenu*, int>> found;
     CollectCommand(command, found);
-    for (auto [holder, position] : found) {
+    for (auto [holder, position] : found)
+    {
         Entry& e = holder->m_items[std::size_t(position)];
         e.action->setCheckable(true);
         e.action->setChecked(check);
@@ -624,7 +669,8 @@ CBitmapMenu* CBitmapMenu::FindNextCommand(std::uint32_t command, int& position,
     std::vector<std::pair<CBitmapMenu*, int>> found;
     CollectCommand(command, found);
     for (const auto& hit : found)
-        if (std::find(visited.begin(), visited.end(), hit) == visited.end()) {
+        if (std::find(visited.begin(), visited.end(), hit) == visited.end())
+        {
             position = hit.second;
             return hit.first;
         }
@@ -634,8 +680,10 @@ CBitmapMenu* CBitmapMenu::FindNextCommand(std::uint32_t command, int& position,
 
 CBitmapMenuData* CBitmapMenu::FindItemByText(const QString& text)
 {
-    for (Entry& e : m_items) {
-        if (e.subMenu) {
+    for (Entry& e : m_items)
+    {
+        if (e.subMenu)
+        {
             if (CBitmapMenuData* hit = e.subMenu->FindItemByText(text))
                 return hit;
             continue;
@@ -655,8 +703,7 @@ CBitmapMenu* CBitmapMenu::GetSubMenuByCaption(const QString& caption) const
     return nullptr;
 }
 
-bool CBitmapMenu::ModifyItemByText(const QString* newText, const QString& findText, const CImageList* images,
-                                   int index)
+bool CBitmapMenu::ModifyItemByText(const QString* newText, const QString& findText, const CImageList* images, int index)
 {
     // The record belongs to one of the levels; find the entry that holds it.
     CBitmapMenuData* record = FindItemByText(findText);
@@ -664,19 +711,22 @@ bool CBitmapMenu::ModifyItemByText(const QString* newText, const QString& findTe
         return false;
     std::vector<CBitmapMenu*> levels{this};
     for (std::size_t l = 0; l < levels.size(); ++l)
-        for (Entry& e : levels[l]->m_items) {
+        for (Entry& e : levels[l]->m_items)
+        {
             if (e.subMenu)
                 levels.push_back(e.subMenu.get());
             if (&e.data != record)
                 continue;
-            if (newText != nullptr) {
+            if (newText != nullptr)
+            {
                 e.data.text = *newText;
                 if (e.subMenu)
                     e.subMenu->m_menu->setTitle(*newText);
                 else
                     e.action->setText(*newText);
             }
-            if (images != nullptr && index >= 0 && index < images->GetImageCount()) {
+            if (images != nullptr && index >= 0 && index < images->GetImageCount())
+            {
                 CImageList one;
                 AddImageFromList(images, index, &one);
                 e.data.imageList = std::move(one);
@@ -717,27 +767,34 @@ void CBitmapMenu::SynchroniseItems()
     std::vector<bool> matched(m_items.size(), false);
     auto take = [&](auto&& fits) -> int {
         for (std::size_t i = 0; i < m_items.size(); ++i)
-            if (!matched[i] && fits(m_items[i])) {
+            if (!matched[i] && fits(m_items[i]))
+            {
                 matched[i] = true;
                 return static_cast<int>(i);
             }
         return -1;
     };
     std::vector<Entry> result;
-    for (QAction* action : m_menu->actions()) {
+    for (QAction* action : m_menu->actions())
+    {
         Entry entry;
         int found = -1;
         QString caption;
         std::uint32_t flags = 0;
         std::uint32_t command = 0;
-        if (QMenu* popup = action->menu()) {
+        if (QMenu* popup = action->menu())
+        {
             found = take([popup](const Entry& e) { return e.subMenu && e.subMenu->m_menu.get() == popup; });
             caption = action->text();
             flags = kMenuPopup;
-        } else if (action->isSeparator()) {
+        }
+        else if (action->isSeparator())
+        {
             found = take([](const Entry& e) { return !e.subMenu && (e.data.flags & kMenuSeparator); });
             flags = kMenuSeparator;
-        } else {
+        }
+        else
+        {
             command = action->data().toUInt();
             found = take([command](const Entry& e) {
                 return !e.subMenu && !(e.data.flags & kMenuSeparator) && e.data.commandId == command;
@@ -745,13 +802,16 @@ void CBitmapMenu::SynchroniseItems()
             caption = action->text();
             flags = (action->isEnabled() ? 0 : kMenuGrayed) | (action->isChecked() ? kMenuChecked : 0);
         }
-        if (found >= 0) {
+        if (found >= 0)
+        {
             entry = std::move(m_items[std::size_t(found)]);
             if (!caption.isEmpty())
                 entry.data.text = caption;
             if (!(flags & (kMenuPopup | kMenuSeparator)))
                 entry.data.flags = (entry.data.flags & ~(kMenuGrayed | kMenuChecked)) | flags;
-        } else {
+        }
+        else
+        {
             entry.data.text = caption;
             entry.data.flags = flags;
             entry.data.commandId = command;
@@ -762,7 +822,8 @@ void CBitmapMenu::SynchroniseItems()
     // Records whose item is gone: only the record goes, the item's action
     // belongs to whoever removed it.
     for (std::size_t i = 0; i < m_items.size(); ++i)
-        if (!matched[i] && m_items[i].subMenu) {
+        if (!matched[i] && m_items[i].subMenu)
+        {
             ForgetBitmapPopup(m_items[i].subMenu->m_menu.get());
             m_menu->removeAction(m_items[i].subMenu->m_menu->menuAction());
         }
@@ -810,8 +871,8 @@ long CBitmapMenu::FindShortcut(QChar character, std::uint32_t flags, QMenu* menu
     return position < 0 ? 0 : (kMenuCharExecute << 16) | position;
 }
 
-bool CBitmapMenuRouting::MeasureItem(const CBitmapMenu& windowMenu, const QMenu* subMenu,
-                                     const CBitmapMenuData& record, const QFont& font, int& width, int& height)
+bool CBitmapMenuRouting::MeasureItem(const CBitmapMenu& windowMenu, const QMenu* subMenu, const CBitmapMenuData& record,
+                                     const QFont& font, int& width, int& height)
 {
     if (!CBitmapMenu::IsBitmapPopup(subMenu))
         return false;
@@ -825,7 +886,8 @@ void CBitmapMenuRouting::InitMenuPopup(QMenu* menu, bool systemMenu)
         CBitmapMenu::UpdatePopup(menu);
 }
 
-namespace {
+namespace
+{
 // Chooses the item of a pressed mnemonic in an open bitmap popup.
 class BitmapMenuKeyFilter : public QObject
 {
@@ -847,11 +909,13 @@ public:
         if (position >= actions.size())
             return false;
         QAction* action = actions[position];
-        if (action->menu()) {
+        if (action->menu())
+        {
             menu->setActiveAction(action);
             return false;
         }
-        if (action->isEnabled()) {
+        if (action->isEnabled())
+        {
             menu->close();
             action->trigger();
         }
@@ -872,9 +936,16 @@ bool CBitmapMenuRouting::Attach(QMenu* menu)
 
 // ---- The other text and image forms of the editing operations.
 
-namespace {
-QString MenuNarrow(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
-QString MenuWide(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+namespace
+{
+QString MenuNarrow(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+QString MenuWide(const char16_t* text)
+{
+    return text ? QString::fromUtf16(text) : QString();
+}
 } // namespace
 
 bool CBitmapMenu::GetToolbarImageIndex(std::uint32_t command, unsigned toolbarId, int& index)
@@ -883,10 +954,12 @@ bool CBitmapMenu::GetToolbarImageIndex(std::uint32_t command, unsigned toolbarId
     if (!LoadToolbarResource(toolbarId, toolbar))
         return false;
     int number = 0;
-    for (std::uint32_t id : toolbar.commands) {
+    for (std::uint32_t id : toolbar.commands)
+    {
         if (id == 0)
             continue;
-        if (id == command) {
+        if (id == command)
+        {
             if (number > 0)
                 index = number;
             return true;
@@ -905,15 +978,17 @@ void CBitmapMenu::SetTransparentColor(std::uint32_t rgb)
 bool CBitmapMenu::StripOfBitmap(int bitmapId, CImageList& strip) const
 {
     sBitmapResource bitmap;
-    if (bitmapId < 0 || !LoadBitmapResource(static_cast<unsigned>(bitmapId), bitmap) ||
-        bitmap.width < m_imageWidth || bitmap.height < m_imageHeight)
+    if (bitmapId < 0 || !LoadBitmapResource(static_cast<unsigned>(bitmapId), bitmap) || bitmap.width < m_imageWidth ||
+        bitmap.height < m_imageHeight)
         return false;
     const std::uint32_t mask = m_useTransparentColor ? m_transparentColor : 0xFFFFFFu;
     strip.Create(m_imageWidth, m_imageHeight);
-    for (int i = 0; (i + 1) * m_imageWidth <= bitmap.width; ++i) {
+    for (int i = 0; (i + 1) * m_imageWidth <= bitmap.width; ++i)
+    {
         std::vector<std::uint32_t> argb(static_cast<std::size_t>(m_imageWidth) * m_imageHeight);
         for (int y = 0; y < m_imageHeight; ++y)
-            for (int x = 0; x < m_imageWidth; ++x) {
+            for (int x = 0; x < m_imageWidth; ++x)
+            {
                 const std::uint32_t rgb =
                     bitmap.rgb[static_cast<std::size_t>(y) * bitmap.width + i * m_imageWidth + x] & 0xFFFFFFu;
                 argb[static_cast<std::size_t>(y) * m_imageWidth + x] = rgb == mask ? 0u : (0xFF000000u | rgb);
@@ -931,11 +1006,12 @@ bool CBitmapMenu::ImageOfBitmap(const QImage* bitmap, CImageList& list) const
     const std::uint32_t mask = m_useTransparentColor ? m_transparentColor : 0xFFFFFFu;
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(m_imageWidth) * m_imageHeight, 0u);
     for (int y = 0; y < std::min(m_imageHeight, rgb.height()); ++y)
-        for (int x = 0; x < std::min(m_imageWidth, rgb.width()); ++x) {
+        for (int x = 0; x < std::min(m_imageWidth, rgb.width()); ++x)
+        {
             const QRgb p = rgb.pixel(x, y);
             // Colour words are red in the lowest byte; QRgb has it highest.
-            const std::uint32_t word = std::uint32_t(qRed(p)) | (std::uint32_t(qGreen(p)) << 8) |
-                                       (std::uint32_t(qBlue(p)) << 16);
+            const std::uint32_t word =
+                std::uint32_t(qRed(p)) | (std::uint32_t(qGreen(p)) << 8) | (std::uint32_t(qBlue(p)) << 16);
             argb[static_cast<std::size_t>(y) * m_imageWidth + x] = word == mask ? 0u : (0xFF000000u | (p & 0xFFFFFFu));
         }
     list.Create(m_imageWidth, m_imageHeight);
@@ -946,11 +1022,14 @@ bool CBitmapMenu::ImageOfBitmap(const QImage* bitmap, CImageList& list) const
 void CBitmapMenu::SetBitmapOfRecord(Entry& e, int bitmapId)
 {
     CImageList strip;
-    if (!AddResourceBitmap(strip, bitmapId)) {
+    if (!AddResourceBitmap(strip, bitmapId))
+    {
         e.data.imageList.reset();
         e.data.imageIndex = -1;
         e.data.bitmapId = -1;
-    } else {
+    }
+    else
+    {
         int index = 0;
         GetToolbarImageIndex(e.data.commandId, static_cast<unsigned>(bitmapId), index);
         const int images = strip.GetImageCount() - (UsesImageVariants() ? 2 : 0);
@@ -990,8 +1069,8 @@ bool CBitmapMenu::AppendItem(const char* text, std::uint32_t flags, std::uint32_
     return AppendItem(MenuNarrow(text), flags, command, images, index);
 }
 
-bool CBitmapMenu::AppendItem(const char16_t* text, std::uint32_t flags, std::uint32_t command,
-                             const CImageList* images, int index)
+bool CBitmapMenu::AppendItem(const char16_t* text, std::uint32_t flags, std::uint32_t command, const CImageList* images,
+                             int index)
 {
     return AppendItem(MenuWide(text), flags, command, images, index);
 }
@@ -1019,8 +1098,8 @@ bool CBitmapMenu::AppendMenu(std::uint32_t flags, std::uint32_t command, const c
     return AppendItem(text, flags, command, bitmapId);
 }
 
-bool CBitmapMenu::AppendMenu(std::uint32_t flags, std::uint32_t command, const char16_t* text,
-                             const CImageList* images, int index)
+bool CBitmapMenu::AppendMenu(std::uint32_t flags, std::uint32_t command, const char16_t* text, const CImageList* images,
+                             int index)
 {
     return AppendItem(text, flags, command, images, index);
 }
@@ -1032,9 +1111,15 @@ bool CBitmapMenu::AppendMenu(std::uint32_t flags, std::uint32_t command, const c
     return AppendItem(text, flags, command, image ? &one : nullptr, 0);
 }
 
-CBitmapMenu* CBitmapMenu::AppendPopup(const char* text) { return AppendPopup(MenuNarrow(text)); }
+CBitmapMenu* CBitmapMenu::AppendPopup(const char* text)
+{
+    return AppendPopup(MenuNarrow(text));
+}
 
-CBitmapMenu* CBitmapMenu::AppendPopup(const char16_t* text) { return AppendPopup(MenuWide(text)); }
+CBitmapMenu* CBitmapMenu::AppendPopup(const char16_t* text)
+{
+    return AppendPopup(MenuWide(text));
+}
 
 bool CBitmapMenu::InsertItem(int positionOrCommand, const char* text, std::uint32_t flags, std::uint32_t command,
                              int bitmapId)
@@ -1150,10 +1235,12 @@ bool CBitmapMenu::ModifyItemByText(const char* newText, const char* findText, in
     // The record found by the text takes the strip of the bitmap id.
     std::vector<CBitmapMenu*> menus{this};
     for (std::size_t m = 0; m < menus.size(); ++m)
-        for (Entry& e : menus[m]->m_items) {
+        for (Entry& e : menus[m]->m_items)
+        {
             if (e.subMenu)
                 menus.push_back(e.subMenu.get());
-            if (&e.data == record) {
+            if (&e.data == record)
+            {
                 menus[m]->SetBitmapOfRecord(e, bitmapId);
                 return true;
             }
@@ -1178,9 +1265,15 @@ int CBitmapMenu::RemoveItemByText(const char16_t* text, int neighbourMode)
     return RemoveItemByText(MenuWide(text), neighbourMode);
 }
 
-int CBitmapMenu::GetItemPosition(const char* text) const { return GetItemPosition(MenuNarrow(text)); }
+int CBitmapMenu::GetItemPosition(const char* text) const
+{
+    return GetItemPosition(MenuNarrow(text));
+}
 
-int CBitmapMenu::GetItemPosition(const char16_t* text) const { return GetItemPosition(MenuWide(text)); }
+int CBitmapMenu::GetItemPosition(const char16_t* text) const
+{
+    return GetItemPosition(MenuWide(text));
+}
 
 bool CBitmapMenu::GetItemText(int positionOrCommand, std::string& text, std::uint32_t flags) const
 {
@@ -1196,7 +1289,10 @@ bool CBitmapMenu::SetItemText(int positionOrCommand, const char* text, std::uint
     return SetItemText(positionOrCommand, MenuNarrow(text), flags);
 }
 
-CBitmapMenuData* CBitmapMenu::FindItemByText(const char16_t* text) { return FindItemByText(MenuWide(text)); }
+CBitmapMenuData* CBitmapMenu::FindItemByText(const char16_t* text)
+{
+    return FindItemByText(MenuWide(text));
+}
 
 CBitmapMenu* CBitmapMenu::GetSubMenuByCaption(const CBitmapMenu* menu, const QString& caption)
 {
@@ -1209,7 +1305,8 @@ QImage CBitmapMenu::MakeSwatchBitmap(std::uint32_t fill, std::uint32_t frame, in
     QImage bitmap(m_imageWidth, m_imageHeight, QImage::Format_RGB32);
     const QSize swatch = size ? *size : QSize(m_imageWidth, m_imageHeight);
     QRect box(0, 0, m_imageWidth, m_imageHeight);
-    if (swatch != box.size()) {
+    if (swatch != box.size())
+    {
         const QPalette palette = m_menu->palette();
         bitmap.fill(Rux::UI::MenuDraw::IsThemedMenuStyle() ? palette.color(QPalette::Button)
                                                            : palette.color(QPalette::Window));
@@ -1219,11 +1316,14 @@ QImage CBitmapMenu::MakeSwatchBitmap(std::uint32_t fill, std::uint32_t frame, in
     static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                   Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
     QPainter painter(&bitmap);
-    if (hatch >= 0 && hatch < 6) {
+    if (hatch >= 0 && hatch < 6)
+    {
         // A hatch brush paints its gaps in the context's background colour, white.
         painter.fillRect(box, Qt::white);
         painter.setBrush(QBrush(colour(fill), kHatches[hatch]));
-    } else {
+    }
+    else
+    {
         painter.setBrush(colour(fill));
     }
     painter.setPen(colour(frame));
@@ -1239,8 +1339,8 @@ bool CBitmapMenu::ModifyItemSwatch(const char* text, std::uint32_t command, std:
     return ModifyItem(text, command, &swatch);
 }
 
-bool CBitmapMenu::ModifyItemSwatch(const char16_t* text, std::uint32_t command, std::uint32_t fill,
-                                   std::uint32_t frame, int hatch, const QSize* size)
+bool CBitmapMenu::ModifyItemSwatch(const char16_t* text, std::uint32_t command, std::uint32_t fill, std::uint32_t frame,
+                                   int hatch, const QSize* size)
 {
     const QImage swatch = MakeSwatchBitmap(fill, frame, hatch, size);
     return ModifyItem(text, command, &swatch);

@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace Rux::UI::Customizable {
+namespace Rux::UI::Customizable
+{
 class CDynamicToolBar;
 }
 class QAction;
@@ -37,11 +38,11 @@ inline constexpr std::uint32_t kMenuByPosition = 0x0400;
 
 struct CBitmapMenuData
 {
-    QString text;                 // "label\taccelerator"
+    QString text; // "label\taccelerator"
     int imageIndex = -1;
     int bitmapId = -1;
     std::uint32_t flags = 0;
-    std::uint32_t commandId = 0;  // 0 for separators and popups
+    std::uint32_t commandId = 0; // 0 for separators and popups
     std::optional<CImageList> imageList;
 };
 

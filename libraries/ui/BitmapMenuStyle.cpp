@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
-namespace {
+namespace
+{
 
 namespace md = Rux::UI::MenuDraw;
 
@@ -17,9 +18,15 @@ md::Colour MenuStyleColour(const QColor& c)
            (static_cast<md::Colour>(c.blue()) << 16);
 }
 
-QColor MenuStyleQColor(md::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor MenuStyleQColor(md::Colour c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
-QRect MenuStyleRect(const md::sRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QRect MenuStyleRect(const md::sRect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
 // The bitmap menu, its record and the item's state for a menu item option.
 struct sMenuStyleItem
@@ -52,7 +59,8 @@ QImage MenuStyleImage(const CImageList& list, int index)
 
 } // namespace
 
-CBitmapMenuStyle::CBitmapMenuStyle(QStyle* base) : QProxyStyle(base) {}
+CBitmapMenuStyle::CBitmapMenuStyle(QStyle* base) : QProxyStyle(base)
+{}
 
 md::sMenuColours CBitmapMenuStyle::ColoursOf(const QPalette& p)
 {
@@ -108,7 +116,8 @@ void CBitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* o
 {
     const auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     const sMenuStyleItem found = element == CE_MenuItem ? MenuStyleLookup(option, widget) : sMenuStyleItem{};
-    if (!menuOption || !found.menu) {
+    if (!menuOption || !found.menu)
+    {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
@@ -128,7 +137,8 @@ void CBitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* o
     item.selectedCheckImageId = menu.GetSelectedCheckImageId();
     const CImageList* images = nullptr;
     if (record && record->imageList && record->imageIndex >= 0 &&
-        record->imageIndex < record->imageList->GetImageCount()) {
+        record->imageIndex < record->imageList->GetImageCount())
+    {
         images = &*record->imageList;
         item.bitmapId = record->bitmapId < 0 ? 0 : record->bitmapId;
         item.imageIndex = record->imageIndex;
@@ -146,9 +156,11 @@ void CBitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* o
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    for (const md::sMenuStep& s : steps) {
+    for (const md::sMenuStep& s : steps)
+    {
         const QRect rect = MenuStyleRect(s.rect);
-        switch (s.kind) {
+        switch (s.kind)
+        {
         case md::eMenuStep::Fill: painter->fillRect(rect, MenuStyleQColor(s.colour)); break;
         case md::eMenuStep::Frame:
             painter->setPen(MenuStyleQColor(s.colour));
@@ -183,7 +195,8 @@ void CBitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* o
                 painter->drawImage(s.x, s.y, MenuStyleImage(*checkImages, s.image));
             break;
         case md::eMenuStep::DisabledImage:
-            if (images && s.image >= 0 && s.image < images->GetImageCount()) {
+            if (images && s.image >= 0 && s.image < images->GetImageCount())
+            {
                 // The image on button face, then the disabled block.
                 QImage onFace(W, H, QImage::Format_RGB32);
                 onFace.fill(MenuStyleQColor(colours.buttonFace));
@@ -198,7 +211,8 @@ void CBitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* o
                 const auto block = s.dibMethod ? md::DisabledImageDib(px, W, H, colours, colours.buttonFace, s.colour)
                                                : md::DisabledImageMask(px, W, H, colours, s.colour);
                 for (int y = 0; y <= H; ++y)
-                    for (int x = 0; x <= W; ++x) {
+                    for (int x = 0; x <= W; ++x)
+                    {
                         const md::Colour c = block[static_cast<std::size_t>(y * (W + 1) + x)];
                         if (c == md::kKeepPixel)
                             continue;
@@ -221,8 +235,9 @@ void CBitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* o
         case md::eMenuStep::Text:
             painter->setFont(menuOption->font);
             painter->setPen(MenuStyleQColor(s.colour));
-            painter->drawText(rect, Qt::TextShowMnemonic | Qt::AlignVCenter | Qt::TextSingleLine |
-                                        (s.rightAligned ? Qt::AlignRight : Qt::AlignLeft),
+            painter->drawText(rect,
+                              Qt::TextShowMnemonic | Qt::AlignVCenter | Qt::TextSingleLine |
+                                  (s.rightAligned ? Qt::AlignRight : Qt::AlignLeft),
                               QString::fromStdString(s.text));
             break;
         }

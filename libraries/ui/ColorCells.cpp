@@ -11,22 +11,24 @@
 #include <QStyle>
 #include <QStyleOption>
 
-namespace {
+namespace
+{
 
 constexpr int kColourItemRole = Qt::UserRole;
 
-class ColourEntryDelegate : public QStyledItemDelegate {
+class ColourEntryDelegate : public QStyledItemDelegate
+{
 public:
     explicit ColourEntryDelegate(const CGridCellComboColor* owner, QObject* parent)
         : QStyledItemDelegate(parent), m_owner(owner)
-    {
-    }
+    {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override
     {
         auto v = static_cast<std::int32_t>(idx.data(kColourItemRole).toLongLong());
         bool selected = opt.state & QStyle::State_Selected;
         m_owner->PaintEntry(*p, opt.rect, v, idx.data(Qt::DisplayRole).toString(), selected, opt.palette, opt.font);
-        if (v == -1) {
+        if (v == -1)
+        {
             // The separator below "<Use own color>".
             p->setPen(QPen(QColor(30, 144, 255), 1, Qt::DotLine));
             p->drawLine(opt.rect.left(), opt.rect.bottom() - 1, opt.rect.right(), opt.rect.bottom() - 1);
@@ -106,12 +108,15 @@ void CGridCellComboColor::PaintEntry(QPainter& p, const QRect& rect, std::int32_
     p.setFont(font);
     p.setPen(GridColourToQColor(tc));
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    if (!special) {
+    if (!special)
+    {
         p.fillRect(swatch, GridColourToQColor(GetColorRGB(value)));
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);
         p.drawRect(swatch.adjusted(0, 0, -1, -1));
-    } else if (!m_bNoSwatch) {
+    }
+    else if (!m_bNoSwatch)
+    {
         p.fillRect(swatch, QBrush(QColor(128, 128, 128), Qt::FDiagPattern));
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);
@@ -127,7 +132,8 @@ void CGridCellComboColor::Draw(QPainter& p, const QRect& rect, CGridCtrl& grid, 
     const int bh = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int bw = bh;
     bool editingHere = grid.IsEditing() && grid.GetFocusRow() == row && grid.GetFocusCol() == col;
-    if (!editingHere && bh < rect.width() && bh <= rect.height()) {
+    if (!editingHere && bh < rect.width() && bh <= rect.height())
+    {
         QRect button(rect.right() - bw - 2 + 1, rect.top(), bw + 2, bh);
         QStyleOption opt;
         opt.rect = button;
@@ -150,19 +156,22 @@ bool CGridCellComboColor::Edit(CGridCtrl& grid, int row, int col, const QRect&, 
         return false;
     auto* list = new CComboBoxColor(this);
     int fallback = FillList(*list);
-    for (const auto& e : m_extra) {
+    for (const auto& e : m_extra)
+    {
         int at = std::clamp(e.position, 0, list->count());
         list->insertItem(at, e.name);
         list->setItemData(at, QVariant::fromValue<qlonglong>(e.value), kColourItemRole);
     }
     int pick = -1;
-    for (int i = 0; i < list->count() && pick < 0; ++i) {
+    for (int i = 0; i < list->count() && pick < 0; ++i)
+    {
         auto d = static_cast<std::int32_t>(list->itemData(i, kColourItemRole).toLongLong());
-        if (d == m_nValue || (MatchesNear() && !IsSpecial(d) && !IsSpecial(m_nValue)
-                              && IsColorNear(static_cast<std::uint32_t>(d), static_cast<std::uint32_t>(m_nValue), 2)))
+        if (d == m_nValue || (MatchesNear() && !IsSpecial(d) && !IsSpecial(m_nValue) &&
+                              IsColorNear(static_cast<std::uint32_t>(d), static_cast<std::uint32_t>(m_nValue), 2)))
             pick = i;
     }
-    if (pick < 0) {
+    if (pick < 0)
+    {
         // The fill's choice counts from the palette, which the extra entries
         // inserted before it have moved down.
         pick = fallback;
@@ -222,7 +231,8 @@ int CGridCellComboColorS52::FillList(QComboBox& list) const
 {
     list.clear();
     int pick = 0;
-    for (std::uint32_t i = 0; i < kS52ColourCount; ++i) {
+    for (std::uint32_t i = 0; i < kS52ColourCount; ++i)
+    {
         ColourAddEntry(list, QString::fromLatin1(GetS52ColorName(i)), i);
         if (static_cast<std::int32_t>(i) == m_nValue)
             pick = static_cast<int>(i);
@@ -232,7 +242,10 @@ int CGridCellComboColorS52::FillList(QComboBox& list) const
 
 // ---- VGA -------------------------------------------------------------------------
 
-std::uint32_t CGridCellComboColorVGA::GetColorRGB(std::int32_t v) const { return GetVGAColorRGB(v); }
+std::uint32_t CGridCellComboColorVGA::GetColorRGB(std::int32_t v) const
+{
+    return GetVGAColorRGB(v);
+}
 
 QString CGridCellComboColorVGA::GetColorName(std::int32_t v) const
 {
@@ -250,7 +263,8 @@ int CGridCellComboColorVGA::FillList(QComboBox& list) const
 {
     list.clear();
     int pick = 0;
-    for (std::uint32_t i = 0; i < 16; ++i) {
+    for (std::uint32_t i = 0; i < 16; ++i)
+    {
         ColourAddEntry(list, QString::fromLatin1(GetVGACellColorName(i)), i);
         if (static_cast<std::int32_t>(i) == m_nValue)
             pick = static_cast<int>(i);
@@ -288,7 +302,8 @@ int CGridCellComboColorRGB::FillList(QComboBox& list) const
 {
     list.clear();
     int pick = 0;
-    for (std::size_t i = 0; i < m_list.size(); ++i) {
+    for (std::size_t i = 0; i < m_list.size(); ++i)
+    {
         ColourAddEntry(list, QString::fromStdString(m_list[i].name), m_list[i].colour);
         if (IsColorNear(m_list[i].colour, static_cast<std::uint32_t>(m_nValue), 2))
             pick = static_cast<int>(i);
@@ -299,7 +314,8 @@ int CGridCellComboColorRGB::FillList(QComboBox& list) const
 bool CGridCellComboColorRGB::FindColorByName(const QString& name, std::uint32_t& colour) const
 {
     for (const auto& e : m_list)
-        if (QString::fromStdString(e.name) == name) {
+        if (QString::fromStdString(e.name) == name)
+        {
             colour = e.colour;
             return true;
         }
@@ -309,7 +325,8 @@ bool CGridCellComboColorRGB::FindColorByName(const QString& name, std::uint32_t&
 bool CGridCellComboColorRGB::SetColorName(std::uint32_t colour, const QString& name)
 {
     for (auto& e : m_list)
-        if (e.colour == colour) {
+        if (e.colour == colour)
+        {
             e.name = name.toStdString();
             return false;
         }
@@ -320,7 +337,8 @@ bool CGridCellComboColorRGB::SetColorName(std::uint32_t colour, const QString& n
 bool CGridCellComboColorRGB::RemoveColor(std::uint32_t colour)
 {
     for (auto it = m_list.begin(); it != m_list.end(); ++it)
-        if (it->colour == colour) {
+        if (it->colour == colour)
+        {
             m_list.erase(it);
             return true;
         }

@@ -12,9 +12,11 @@
 #include <QComboBox>
 #include <QStyledItemDelegate>
 
-class CGridCellComboColor : public CGridCellCombo {
+class CGridCellComboColor : public CGridCellCombo
+{
 public:
-    struct ExtraItem {
+    struct ExtraItem
+    {
         int position;
         QString name;
         std::int32_t value;
@@ -61,7 +63,8 @@ protected:
     std::int32_t m_nValue = 0;
 };
 
-class CGridCellComboColorS52 : public CGridCellComboColor {
+class CGridCellComboColorS52 : public CGridCellComboColor
+{
 public:
     const char* GetClassName() const override { return "CGridCellComboColorS52"; }
     static std::unique_ptr<CGridCellBase> Create() { return std::make_unique<CGridCellComboColorS52>(); }
@@ -72,7 +75,8 @@ public:
     int m_nScheme = 1;
 };
 
-class CGridCellComboColorVGA : public CGridCellComboColor {
+class CGridCellComboColorVGA : public CGridCellComboColor
+{
 public:
     const char* GetClassName() const override { return "CGridCellComboColorVGA"; }
     static std::unique_ptr<CGridCellBase> Create() { return std::make_unique<CGridCellComboColorVGA>(); }
@@ -82,7 +86,8 @@ public:
     int FillList(QComboBox& list) const override;
 };
 
-class CGridCellComboColorRGB : public CGridCellComboColor {
+class CGridCellComboColorRGB : public CGridCellComboColor
+{
 public:
     const char* GetClassName() const override { return "CGridCellComboColorRGB"; }
     // Reads the list from "Rgb.txt" in the settings folders.
@@ -93,24 +98,23 @@ public:
     int FillList(QComboBox& list) const override;
     bool MatchesNear() const override { return true; }
 
-    static int LoadRgbFile(const std::string& path, std::vector<RgbInfo>& list)
-    {
-        return ::LoadRgbFile(path, list);
-    }
+    static int LoadRgbFile(const std::string& path, std::vector<RgbInfo>& list) { return ::LoadRgbFile(path, list); }
     bool FindColorByName(const QString& name, std::uint32_t& colour) const;
     bool SetColorName(std::uint32_t colour, const QString& name);
     bool RemoveColor(std::uint32_t colour);
     std::vector<RgbInfo> m_list;
 };
 
-class CGridCellComboColorRGBCustom : public CGridCellComboColorRGB {
+class CGridCellComboColorRGBCustom : public CGridCellComboColorRGB
+{
 public:
     const char* GetClassName() const override { return "CGridCellComboColorRGBCustom"; }
     static std::unique_ptr<CGridCellBase> Create() { return std::make_unique<CGridCellComboColorRGBCustom>(); }
 };
 
 // The in-place list of a colour cell: entries drawn with their swatches.
-class CComboBoxColor : public QComboBox {
+class CComboBoxColor : public QComboBox
+{
     Q_OBJECT
 public:
     explicit CComboBoxColor(const CGridCellComboColor* owner, QWidget* parent = nullptr);

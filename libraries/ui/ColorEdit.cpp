@@ -12,7 +12,8 @@ CColorEdit::CColorEdit(QWidget* parent)
 void CColorEdit::ApplyColours()
 {
     QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    {
         p.setColor(group, QPalette::Base, GridColourToQColor(m_crBack));
         p.setColor(group, QPalette::Text, GridColourToQColor(m_crText));
     }

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-class CColorEdit : public QLineEdit {
+class CColorEdit : public QLineEdit
+{
     Q_OBJECT
 public:
     explicit CColorEdit(QWidget* parent = nullptr);

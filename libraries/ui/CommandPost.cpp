@@ -14,7 +14,8 @@ QPointer<QObject>& CommandMainWindow()
 }
 } // namespace
 
-CommandEvent::CommandEvent(int id) : QEvent(Type()), m_id(id) {}
+CommandEvent::CommandEvent(int id) : QEvent(Type()), m_id(id)
+{}
 
 QEvent::Type CommandEvent::Type()
 {

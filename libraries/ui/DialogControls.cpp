@@ -16,7 +16,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const char* const kDlgItemIdProperty = "ruxDlgItemId";
 
@@ -31,19 +32,22 @@ QStringList DlgResourceTexts(const UINT* ids, int count)
 // The selection rule shared by combo and list boxes: by data the first
 // matching item, by text the last added match ignoring case; else item 0.
 template <typename AddFn, typename DataFn, typename TextFn, typename CountFn>
-int DlgFillAndChoose(const QStringList& texts, const DWORD* data, AddFn add, DataFn dataAt, TextFn textAt, CountFn count,
-                     bool byData, int selData, const char* selText)
+int DlgFillAndChoose(const QStringList& texts, const DWORD* data, AddFn add, DataFn dataAt, TextFn textAt,
+                     CountFn count, bool byData, int selData, const char* selText)
 {
     std::vector<int> added;
     for (int i = 0; i < texts.size(); ++i)
         added.push_back(add(texts[i], data ? static_cast<std::int64_t>(data[i]) : -1, data != nullptr));
     int n = count();
-    if (byData) {
+    if (byData)
+    {
         if (selData != -1)
             for (int i = 0; i < n; ++i)
                 if (dataAt(i) == selData)
                     return i;
-    } else if (selText) {
+    }
+    else if (selText)
+    {
         QString want = QString::fromLocal8Bit(selText);
         int pick = -1;
         for (int idx : added)
@@ -110,7 +114,8 @@ QWidget* GetDlgItem(QWidget* parent, int id)
 {
     if (!parent)
         return nullptr;
-    for (QWidget* w : parent->findChildren<QWidget*>()) {
+    for (QWidget* w : parent->findChildren<QWidget*>())
+    {
         QVariant v = w->property(kDlgItemIdProperty);
         if (v.isValid() && v.toInt() == id)
             return w;
@@ -125,17 +130,24 @@ void SelectEditText(QWidget* w)
     w->setFocus();
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->selectAll();
-    else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+    {
         t->selectAll();
         t->ensureCursorVisible();
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+    }
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+    {
         p->selectAll();
         p->ensureCursorVisible();
-    } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+    }
+    else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
         c->lineEdit()->selectAll();
 }
 
-void SelectDlgItemText(int id, QWidget* parent) { SelectEditText(GetDlgItem(parent, id)); }
+void SelectDlgItemText(int id, QWidget* parent)
+{
+    SelectEditText(GetDlgItem(parent, id));
+}
 
 int FindComboItemByData(QComboBox* combo, std::int64_t data)
 {
@@ -171,7 +183,8 @@ int FindListCtrlItemByData(QTreeWidget* list, std::int64_t data)
 {
     if (!list)
         return -1;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+    {
         QVariant v = list->topLevelItem(i)->data(0, Qt::UserRole);
         if (v.isValid() && v.toLongLong() == data)
             return i;
@@ -187,7 +200,8 @@ QTreeWidgetItem* FindTreeItemByData(QTreeWidget* tree, std::int64_t data)
     std::vector<QTreeWidgetItem*> stack;
     for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
         stack.push_back(tree->topLevelItem(i));
-    while (!stack.empty()) {
+    while (!stack.empty())
+    {
         QTreeWidgetItem* it = stack.back();
         stack.pop_back();
         QVariant v = it->data(0, Qt::UserRole);
@@ -237,7 +251,10 @@ QString GetComboSelText(QComboBox* combo)
     return combo && combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString();
 }
 
-int GetListColumnCount(QTreeWidget* list) { return list ? list->header()->count() : 0; }
+int GetListColumnCount(QTreeWidget* list)
+{
+    return list ? list->header()->count() : 0;
+}
 
 void AutoSizeListColumns(QTreeWidget* list, int column)
 {
@@ -247,7 +264,8 @@ void AutoSizeListColumns(QTreeWidget* list, int column)
     h->setUpdatesEnabled(false);
     const int first = column < 0 ? 0 : column;
     const int last = column < 0 ? h->count() - 1 : column;
-    for (int c = first; c <= last && c < h->count(); ++c) {
+    for (int c = first; c <= last && c < h->count(); ++c)
+    {
         list->resizeColumnToContents(c);
         int contents = list->columnWidth(c);
         int header = h->sectionSizeHint(c);
@@ -305,18 +323,24 @@ int SetPasswordMask(QWidget* parent, int id, bool masked)
     static QChar remembered;
     if (remembered.isNull() && edit->echoMode() == QLineEdit::Password)
         remembered = QChar(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
-    if (masked) {
+    if (masked)
+    {
         QChar c = remembered.isNull() ? QChar('*') : remembered;
         edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(c.unicode()));
         edit->setEchoMode(QLineEdit::Password);
-    } else {
+    }
+    else
+    {
         edit->setEchoMode(QLineEdit::Normal);
     }
     edit->update();
     return 1;
 }
 
-void FitToParentClient(QWidget* window) { FitWindowToParent(window); }
+void FitToParentClient(QWidget* window)
+{
+    FitWindowToParent(window);
+}
 
 bool SetMessageFont(QWidget* window, QFont& font)
 {
@@ -343,7 +367,8 @@ std::vector<FontFamilyInfo> EnumFontFamilies()
 {
     std::vector<FontFamilyInfo> out;
     for (const QString& family : QFontDatabase::families())
-        out.push_back({family, family, QFontDatabase::isSmoothlyScalable(family) ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE});
+        out.push_back(
+            {family, family, QFontDatabase::isSmoothlyScalable(family) ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE});
     return out;
 }
 

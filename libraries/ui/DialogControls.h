@@ -72,7 +72,8 @@ void DDX_CBItemData(bool save, QComboBox* combo, int& value);
 // a type mask.
 constexpr unsigned RASTER_FONTTYPE = 0x1;
 constexpr unsigned TRUETYPE_FONTTYPE = 0x4;
-struct FontFamilyInfo {
+struct FontFamilyInfo
+{
     QString faceName;
     QString fullName;
     unsigned type;

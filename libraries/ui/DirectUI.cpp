@@ -110,7 +110,9 @@ void DirectUIDrawText(QPainter& dc, const QString& text, RECT& r, UINT format)
     const QFontMetrics fm(dc.font());
     QStringList lines;
     if (format & DT_SINGLELINE)
-        lines << QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines << QString(text)
+                     .replace(QLatin1String("\r\n"), QLatin1String(" "))
+                     .replace(QLatin1Char('\n'), QLatin1Char(' '));
     else
         lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     const int width = std::max(0, int(r.right - r.left));
@@ -147,8 +149,7 @@ void DirectUIDrawText(QPainter& dc, const QString& text, RECT& r, UINT format)
 
 // Draws image `index` of the list with its top-left corner at (x, y); a hot
 // image is blended half with the highlight colour.
-void DirectUIDrawImage(QPainter& dc, const CImageList* images, int index, int x, int y, bool blend,
-                       QWidget* panel)
+void DirectUIDrawImage(QPainter& dc, const CImageList* images, int index, int x, int y, bool blend, QWidget* panel)
 {
     if (!images || index < 0 || index >= images->GetImageCount())
         return;
@@ -226,8 +227,7 @@ COLORREF LightenColor(COLORREF colour, double fraction)
 
 CDirectUIItem::CDirectUIItem(const CString& text, int commandId, int imageIndex, QObject* notify)
     : m_strText(text), m_nImage(imageIndex), m_nCommandId(commandId), m_pNotify(notify)
-{
-}
+{}
 
 CDirectUIItem::~CDirectUIItem() = default;
 
@@ -312,8 +312,8 @@ void CDirectUIItem::Draw(QPainter& dc, RECT r, const CImageList* images, int sty
         if (hasImage)
             r.left += kDirectUIImageColumn;
         m_rcHit = r;
-        QColor colour = hot ? DirectUISysColour(COLOR_HIGHLIGHT, panel)
-                            : DirectUILightSysColour(COLOR_HIGHLIGHT, 0.15, panel);
+        QColor colour =
+            hot ? DirectUISysColour(COLOR_HIGHLIGHT, panel) : DirectUILightSysColour(COLOR_HIGHLIGHT, 0.15, panel);
         if (disabled)
             colour = DirectUISysColour(COLOR_GRAYTEXT, panel);
         dc.setPen(colour);
@@ -353,7 +353,8 @@ void CDirectUIItem::SetText(const CString& text)
 
 // ---- static text ----------------------------------------------------------
 
-CDirectUIItemStatic::CDirectUIItemStatic(const CString& text) : CDirectUIItem(text, -1, -1, nullptr) {}
+CDirectUIItemStatic::CDirectUIItemStatic(const CString& text) : CDirectUIItem(text, -1, -1, nullptr)
+{}
 
 QCursor CDirectUIItemStatic::GetCursor() const
 {
@@ -415,8 +416,7 @@ int CDirectUIItemStatic::GetHeight(QPainter& dc, int, HTHEME)
 
 CDirectUIItemEdit::CDirectUIItemEdit(const CString& text, QWidget* parent)
     : CDirectUIItem(text, -1, -1, parent), m_pParent(parent)
-{
-}
+{}
 
 CDirectUIItemEdit::~CDirectUIItemEdit()
 {
@@ -502,8 +502,7 @@ void CDirectUIItemEdit::Draw(QPainter& dc, RECT r, const CImageList*, int style,
 
 CDirectUIGroup::CDirectUIGroup(const CString& caption, const CImageList* images, const int* style)
     : m_pImages(images), m_strCaption(caption), m_pStyle(style)
-{
-}
+{}
 
 CDirectUIGroup::~CDirectUIGroup()
 {
@@ -687,10 +686,12 @@ void CDirectUIItem::UpdateImageFromToolbar(const sToolbarResource& toolbar)
     // Image numbers count buttons only; the first button of the command wins.
     // The first image (0) is a real image, so only a missing button gives -1.
     int image = 0;
-    for (std::uint32_t command : toolbar.commands) {
+    for (std::uint32_t command : toolbar.commands)
+    {
         if (command == 0)
             continue;
-        if (static_cast<int>(command) == m_nCommandId && m_nCommandId > 0) {
+        if (static_cast<int>(command) == m_nCommandId && m_nCommandId > 0)
+        {
             m_nImage = image;
             return;
         }

@@ -11,7 +11,8 @@
 
 namespace Rux::UI::Customizable
 {
-namespace {
+namespace
+{
 // The toolbar action that shows the combo. Taking the action off the toolbar,
 // or the toolbar going away, hands the combo back instead of deleting it; the
 // combo owns the action.
@@ -39,15 +40,16 @@ private:
 };
 } // namespace
 
-CDynamicComboBox::CDynamicComboBox(QWidget* parent) : QComboBox(parent) {}
+CDynamicComboBox::CDynamicComboBox(QWidget* parent) : QComboBox(parent)
+{}
 
 CDynamicComboBox::~CDynamicComboBox()
 {
     DestroyCombo();
 }
 
-bool CDynamicComboBox::CreateInToolbar(CDynamicToolBar* toolbar, std::uint32_t command, int buttonSize,
-                                       int baseWidth, int percent)
+bool CDynamicComboBox::CreateInToolbar(CDynamicToolBar* toolbar, std::uint32_t command, int buttonSize, int baseWidth,
+                                       int percent)
 {
     int fontHeight = 0;
     double factor = 1.0;
@@ -75,7 +77,8 @@ bool CDynamicComboBox::CreateInToolbar(CDynamicToolBar* toolbar, std::uint32_t c
     view()->setMaximumHeight(std::max(1, GetCreationHeight() - sizeHint().height()));
 
     auto* slot = new ComboSlotAction(nullptr, this);
-    if (!toolbar->MakeWidgetSlot(index, slot)) {
+    if (!toolbar->MakeWidgetSlot(index, slot))
+    {
         delete slot;
         return false;
     }
@@ -114,18 +117,21 @@ void CDynamicComboBox::Fill(const std::vector<QString>& strings, const std::vect
 {
     setUpdatesEnabled(false);
     clear();
-    if (!strings.empty()) {
+    if (!strings.empty())
+    {
         // Measured in the application's font, then scaled to the combo's
         // font height (a 16-pixel font measures as it stands).
         const QFontMetricsF metrics(QApplication::font());
         const double average = metrics.averageCharWidth();
         double widest = 0;
-        for (std::size_t i = 0; i < strings.size(); ++i) {
+        for (std::size_t i = 0; i < strings.size(); ++i)
+        {
             addItem(strings[i], QVariant::fromValue<quint32>(i < data.size() ? data[i] : std::uint32_t(i)));
             widest = std::max(widest, metrics.horizontalAdvance(strings[i]) + 2 * average);
         }
         const int dropped = ComboDroppedWidth(widest, m_fontHeight, m_width);
-        if (dropped >= 0) {
+        if (dropped >= 0)
+        {
             m_droppedWidth = dropped;
             view()->setMinimumWidth(dropped);
         }

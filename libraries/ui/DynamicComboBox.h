@@ -28,8 +28,7 @@ public:
 
     // Font height and width from the size class; false when the toolbar has
     // no button of the command.
-    bool CreateInToolbar(CDynamicToolBar* toolbar, std::uint32_t command, int buttonSize, int baseWidth,
-                         int percent);
+    bool CreateInToolbar(CDynamicToolBar* toolbar, std::uint32_t command, int buttonSize, int baseWidth, int percent);
     bool CreateInToolbar(CDynamicToolBar* toolbar, std::uint32_t command, int fontHeight, int width);
     void DestroyCombo();
     bool IsCreated() const { return m_slot != nullptr; }

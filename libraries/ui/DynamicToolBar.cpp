@@ -15,7 +15,8 @@
 
 namespace Rux::UI::Customizable
 {
-namespace {
+namespace
+{
 QPixmap ToolbarImagePixmap(const CImageList& list, int image)
 {
     if (image < 0 || image >= list.GetImageCount())
@@ -69,7 +70,8 @@ void CDynamicToolBar::ReplaceImage(const CImageList& normal, const CImageList& h
         if (index >= owned[i]->GetImageCount() || index >= sources[i]->GetImageCount() ||
             sources[i]->GetWidth() != owned[i]->GetWidth() || sources[i]->GetHeight() != owned[i]->GetHeight())
             return;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         // The list only appends, so rebuild it with image `index` swapped.
         CImageList rebuilt;
         rebuilt.Create(owned[i]->GetWidth(), owned[i]->GetHeight());
@@ -125,16 +127,20 @@ void CDynamicToolBar::SetSizes(int buttonWidth, int buttonHeight, int imageWidth
 void CDynamicToolBar::AddButton(std::uint32_t command, int style, int image, const QString& tooltip, bool drawArrow)
 {
     Button b{command, style, style == StyleSeparator ? -1 : image, nullptr};
-    if (style == StyleSeparator) {
+    if (style == StyleSeparator)
+    {
         b.action = addSeparator();
-    } else {
+    }
+    else
+    {
         b.action = addAction(IconOf(image), tooltip);
         b.action->setToolTip(tooltip);
         b.action->setData(QVariant::fromValue<quint32>(command));
         connect(b.action, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
         if (drawArrow)
             m_drawArrows = true;
-        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(b.action))) {
+        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(b.action)))
+        {
             button->setFixedSize(m_buttonSize);
             if (style == StyleDropDown)
                 button->setPopupMode(drawArrow ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
@@ -206,13 +212,13 @@ bool CDynamicToolBar::LockDocking(bool lock, QMainWindow* frame)
 {
     if (frame == nullptr)
         return false;
-    if (lock) {
+    if (lock)
+    {
         if (m_locked)
             return false;
         if (isFloating())
-            frame->addToolBar(frame->toolBarArea(this) == Qt::NoToolBarArea ? Qt::TopToolBarArea
-                                                                              : frame->toolBarArea(this),
-                              this);
+            frame->addToolBar(
+                frame->toolBarArea(this) == Qt::NoToolBarArea ? Qt::TopToolBarArea : frame->toolBarArea(this), this);
         setFloatable(false);
         setMovable(false);
         m_locked = m_wasLocked = true;
@@ -248,7 +254,8 @@ QMenu* CDynamicToolBar::CreateCustomizeMenu(QWidget* parent)
 void CDynamicToolBar::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
-    if (QMenu* menu = CreateCustomizeMenu(this)) {
+    if (QMenu* menu = CreateCustomizeMenu(this))
+    {
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(event->globalPos());
     }
@@ -263,7 +270,8 @@ void CDynamicToolBar::closeEvent(QCloseEvent* event)
 QRect CDynamicToolBar::FrameClientRect() const
 {
     QRect client;
-    for (QObject* child : children()) {
+    for (QObject* child : children())
+    {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget && widget->isVisible() && !widget->isWindow())
             client = client.united(widget->geometry());
@@ -276,11 +284,11 @@ void CDynamicToolBar::paintEvent(QPaintEvent* event)
     QToolBar::paintEvent(event);
     const QRect client = FrameClientRect();
     const QColor face = palette().color(QPalette::Button);
-    const std::uint32_t faceWord = std::uint32_t(face.red()) | (std::uint32_t(face.green()) << 8) |
-                                   (std::uint32_t(face.blue()) << 16);
+    const std::uint32_t faceWord =
+        std::uint32_t(face.red()) | (std::uint32_t(face.green()) << 8) | (std::uint32_t(face.blue()) << 16);
     const sToolbarFrame frame = PlanToolbarFrame(
-        width(), height(), {client.left(), client.top(), client.left() + client.width(), client.top() + client.height()},
-        faceWord);
+        width(), height(),
+        {client.left(), client.top(), client.left() + client.width(), client.top() + client.height()}, faceWord);
     QPainter painter(this);
     const QColor fill(frame.fill & 0xFF, (frame.fill >> 8) & 0xFF, (frame.fill >> 16) & 0xFF);
     for (const sFrameRect& r : frame.strips)
@@ -298,7 +306,8 @@ void CDynamicToolBar::hideEvent(QHideEvent* event)
         emit hideRequested(m_hideMessage, m_controlId);
 }
 
-namespace {
+namespace
+{
 // The rows of toolbars of a dock area, in place order, from their geometry.
 std::vector<std::vector<QToolBar*>> DockRowsOf(QMainWindow& frame, Qt::ToolBarArea area)
 {
@@ -309,11 +318,11 @@ std::vector<std::vector<QToolBar*>> DockRowsOf(QMainWindow& frame, Qt::ToolBarAr
             bars.push_back(bar);
     auto row = [horizontal](QToolBar* b) { return horizontal ? b->y() : b->x(); };
     auto along = [horizontal](QToolBar* b) { return horizontal ? b->x() : b->y(); };
-    std::sort(bars.begin(), bars.end(), [&](QToolBar* a, QToolBar* b) {
-        return row(a) != row(b) ? row(a) < row(b) : along(a) < along(b);
-    });
+    std::sort(bars.begin(), bars.end(),
+              [&](QToolBar* a, QToolBar* b) { return row(a) != row(b) ? row(a) < row(b) : along(a) < along(b); });
     std::vector<std::vector<QToolBar*>> rows;
-    for (QToolBar* bar : bars) {
+    for (QToolBar* bar : bars)
+    {
         if (rows.empty() || row(rows.back().front()) != row(bar))
             rows.emplace_back();
         rows.back().push_back(bar);
@@ -326,10 +335,12 @@ void DockRowsApply(QMainWindow& frame, Qt::ToolBarArea area, const std::vector<s
     for (const auto& row : rows)
         for (QToolBar* bar : row)
             frame.removeToolBar(bar);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
         if (i > 0)
             frame.addToolBarBreak(area);
-        for (QToolBar* bar : rows[i]) {
+        for (QToolBar* bar : rows[i])
+        {
             frame.addToolBar(area, bar);
             bar->show();
         }
@@ -359,9 +370,11 @@ void DockControlBarRightOf(QMainWindow& frame, QToolBar* bar, QToolBar* referenc
     const Qt::ToolBarArea area = frame.toolBarArea(reference);
     auto rows = DockRowsOf(frame, area);
     DockRemove(rows, bar);
-    for (auto& row : rows) {
+    for (auto& row : rows)
+    {
         const auto at = std::find(row.begin(), row.end(), reference);
-        if (at != row.end()) {
+        if (at != row.end())
+        {
             row.insert(at + 1, bar);
             break;
         }
@@ -381,16 +394,19 @@ void DockControlBarBelow(QMainWindow& frame, QToolBar* bar, QToolBar* reference)
     const int place = horizontal ? reference->x() : reference->y();
     auto rows = DockRowsOf(frame, area);
     DockRemove(rows, bar);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
         if (std::find(rows[i].begin(), rows[i].end(), reference) == rows[i].end())
             continue;
-        if (i + 1 == rows.size()) {
+        if (i + 1 == rows.size())
+        {
             rows.push_back({bar});
-        } else {
+        }
+        else
+        {
             auto& next = rows[i + 1];
-            const auto at = std::find_if(next.begin(), next.end(), [&](QToolBar* b) {
-                return (horizontal ? b->x() : b->y()) >= place;
-            });
+            const auto at = std::find_if(next.begin(), next.end(),
+                                         [&](QToolBar* b) { return (horizontal ? b->x() : b->y()) >= place; });
             next.insert(at, bar);
         }
         break;

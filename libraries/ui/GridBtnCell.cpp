@@ -11,21 +11,26 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
-bool BtnIsPush(unsigned type, unsigned state) { return type == DFC_BUTTON && (state & DFCS_BUTTONPUSH); }
+bool BtnIsPush(unsigned type, unsigned state)
+{
+    return type == DFC_BUTTON && (state & DFCS_BUTTONPUSH);
+}
 
 // An up arrow followed by a down arrow shares one column.
 bool BtnIsPairedDown(const CGridBtnCellBase& c, int i)
 {
-    return i > 0 && c.GetBtnType(i) == DFC_SCROLL && (c.GetBtnState(i) & DFCS_SCROLLDOWN)
-        && c.GetBtnType(i - 1) == DFC_SCROLL && (c.GetBtnState(i - 1) & 0x0F) == DFCS_SCROLLUP;
+    return i > 0 && c.GetBtnType(i) == DFC_SCROLL && (c.GetBtnState(i) & DFCS_SCROLLDOWN) &&
+           c.GetBtnType(i - 1) == DFC_SCROLL && (c.GetBtnState(i - 1) & 0x0F) == DFCS_SCROLLUP;
 }
 
 QString BtnStripAmpersands(QString s)
 {
     QString out;
-    for (int i = 0; i < s.size(); ++i) {
+    for (int i = 0; i < s.size(); ++i)
+    {
         if (s[i] == '&' && i + 1 < s.size())
             ++i;
         else if (s[i] == '&')
@@ -39,21 +44,47 @@ QString BtnStripAmpersands(QString s)
 
 CGridBtnCellBase::~CGridBtnCellBase() = default;
 
-void CGridBtnCellBase::SetImage(int i) { if (m_pBtnData) m_pBtnData->SetImage(m_nRow, m_nCol, i); }
-int CGridBtnCellBase::GetImage() const { return m_pBtnData ? m_pBtnData->GetImage(m_nRow, m_nCol) : -1; }
-void CGridBtnCellBase::SetTextClr(GridColour c) { if (m_pBtnData) m_pBtnData->SetTextClr(m_nRow, m_nCol, c); }
+void CGridBtnCellBase::SetImage(int i)
+{
+    if (m_pBtnData)
+        m_pBtnData->SetImage(m_nRow, m_nCol, i);
+}
+int CGridBtnCellBase::GetImage() const
+{
+    return m_pBtnData ? m_pBtnData->GetImage(m_nRow, m_nCol) : -1;
+}
+void CGridBtnCellBase::SetTextClr(GridColour c)
+{
+    if (m_pBtnData)
+        m_pBtnData->SetTextClr(m_nRow, m_nCol, c);
+}
 GridColour CGridBtnCellBase::GetTextClr() const
 {
     return m_pBtnData ? m_pBtnData->GetTextClr(m_nRow, m_nCol) : kGridClrDefault;
 }
-void CGridBtnCellBase::SetBackClr(GridColour c) { if (m_pBtnData) m_pBtnData->SetBackClr(m_nRow, m_nCol, c); }
+void CGridBtnCellBase::SetBackClr(GridColour c)
+{
+    if (m_pBtnData)
+        m_pBtnData->SetBackClr(m_nRow, m_nCol, c);
+}
 GridColour CGridBtnCellBase::GetBackClr() const
 {
     return m_pBtnData ? m_pBtnData->GetBackClr(m_nRow, m_nCol) : kGridClrDefault;
 }
-void CGridBtnCellBase::SetMargin(int m) { if (m_pBtnData) m_pBtnData->SetMargin(m_nRow, m_nCol, m); }
-int CGridBtnCellBase::GetMargin() const { return m_pBtnData ? m_pBtnData->GetMargin(m_nRow, m_nCol) : 0; }
-void CGridBtnCellBase::SetFont(const std::optional<QFont>& f) { if (m_pBtnData) m_pBtnData->SetFont(m_nRow, m_nCol, f); }
+void CGridBtnCellBase::SetMargin(int m)
+{
+    if (m_pBtnData)
+        m_pBtnData->SetMargin(m_nRow, m_nCol, m);
+}
+int CGridBtnCellBase::GetMargin() const
+{
+    return m_pBtnData ? m_pBtnData->GetMargin(m_nRow, m_nCol) : 0;
+}
+void CGridBtnCellBase::SetFont(const std::optional<QFont>& f)
+{
+    if (m_pBtnData)
+        m_pBtnData->SetFont(m_nRow, m_nCol, f);
+}
 std::optional<QFont> CGridBtnCellBase::GetFont() const
 {
     return m_pBtnData ? m_pBtnData->GetFont(m_nRow, m_nCol) : std::nullopt;
@@ -79,12 +110,14 @@ SBtnLayout CGridBtnCellBase::Layout(const QRect& rect, const QFontMetrics&) cons
 {
     SBtnLayout out;
     const int n = m_nBtnCount;
-    if (n == 0) {
+    if (n == 0)
+    {
         out.text = rect;
         return out;
     }
     for (int i = 0; i < n; ++i)
-        if (GetBtnAlign(i) == kBtnAlignFill) {
+        if (GetBtnAlign(i) == kBtnAlignFill)
+        {
             for (int j = 0; j < n; ++j)
                 out.button[static_cast<std::size_t>(j)] = rect;
             out.text = QRect();
@@ -93,7 +126,8 @@ SBtnLayout CGridBtnCellBase::Layout(const QRect& rect, const QFontMetrics&) cons
     // Widths: fixed ones as given, automatic ones share what is left.
     std::vector<int> width(static_cast<std::size_t>(n), 0);
     int fixed = 0, autos = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         if (BtnIsPairedDown(*this, i))
             continue;
         if (GetBtnWidth(i) > 0)
@@ -103,10 +137,12 @@ SBtnLayout CGridBtnCellBase::Layout(const QRect& rect, const QFontMetrics&) cons
     }
     int rest = std::max(0, rect.width() - fixed);
     int remainingAutos = autos;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         if (BtnIsPairedDown(*this, i))
             continue;
-        if (GetBtnWidth(i) > 0) {
+        if (GetBtnWidth(i) > 0)
+        {
             width[static_cast<std::size_t>(i)] = GetBtnWidth(i);
             continue;
         }
@@ -126,21 +162,27 @@ SBtnLayout CGridBtnCellBase::Layout(const QRect& rect, const QFontMetrics&) cons
     // Left buttons, margin, text, margin, right buttons.
     int x = rect.left();
     for (int i = 0; i < n; ++i)
-        if (GetBtnAlign(i) == kBtnAlignLeft && !BtnIsPairedDown(*this, i)) {
-            out.button[static_cast<std::size_t>(i)] = QRect(x, rect.top(), width[static_cast<std::size_t>(i)], rect.height());
+        if (GetBtnAlign(i) == kBtnAlignLeft && !BtnIsPairedDown(*this, i))
+        {
+            out.button[static_cast<std::size_t>(i)] =
+                QRect(x, rect.top(), width[static_cast<std::size_t>(i)], rect.height());
             x += width[static_cast<std::size_t>(i)];
         }
     x += margin;
     out.text = textW > 0 ? QRect(x, rect.top(), textW, rect.height()) : QRect();
     x += textW + margin;
     for (int i = 0; i < n; ++i)
-        if (GetBtnAlign(i) == kBtnAlignRight && !BtnIsPairedDown(*this, i)) {
-            out.button[static_cast<std::size_t>(i)] = QRect(x, rect.top(), width[static_cast<std::size_t>(i)], rect.height());
+        if (GetBtnAlign(i) == kBtnAlignRight && !BtnIsPairedDown(*this, i))
+        {
+            out.button[static_cast<std::size_t>(i)] =
+                QRect(x, rect.top(), width[static_cast<std::size_t>(i)], rect.height());
             x += width[static_cast<std::size_t>(i)];
         }
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         auto& b = out.button[static_cast<std::size_t>(i)];
-        if (BtnIsPairedDown(*this, i)) {
+        if (BtnIsPairedDown(*this, i))
+        {
             QRect col = out.button[static_cast<std::size_t>(i - 1)];
             int half = col.height() / 2;
             out.button[static_cast<std::size_t>(i - 1)] = QRect(col.left(), col.top(), col.width(), half);
@@ -154,11 +196,13 @@ SBtnLayout CGridBtnCellBase::Layout(const QRect& rect, const QFontMetrics&) cons
 int CGridBtnCellBase::HitTest(const QRect& cell, QPoint pt, const QFontMetrics& fm)
 {
     SBtnLayout l = Layout(InnerRect(cell), fm);
-    for (int i = 0; i < m_nBtnCount; ++i) {
+    for (int i = 0; i < m_nBtnCount; ++i)
+    {
         const QRect& b = l.button[static_cast<std::size_t>(i)];
         if (b.isEmpty())
             continue;
-        if (pt.x() >= b.left() - 1 && pt.x() < b.left() + b.width() && pt.y() >= b.top() && pt.y() < b.top() + b.height())
+        if (pt.x() >= b.left() - 1 && pt.x() < b.left() + b.width() && pt.y() >= b.top() &&
+            pt.y() < b.top() + b.height())
             return i;
     }
     m_nLastClicked = -1;
@@ -171,17 +215,24 @@ bool CGridBtnCellBase::ClickBtn(int i, int how, CGridCtrl* grid)
         return false;
     m_nLastClicked = static_cast<short>(i);
     unsigned st = GetBtnState(i);
-    if (how == 0) {
+    if (how == 0)
+    {
         SetBtnState(i, st | DFCS_PUSHED);
-    } else {
+    }
+    else
+    {
         st &= ~DFCS_PUSHED;
-        if (GetBtnType(i) == DFC_BUTTON) {
-            if ((st & DFCS_BUTTONRADIO) || GetBtnRadio(i)) {
+        if (GetBtnType(i) == DFC_BUTTON)
+        {
+            if ((st & DFCS_BUTTONRADIO) || GetBtnRadio(i))
+            {
                 for (int j = 0; j < m_nBtnCount; ++j)
                     if (j != i && ((GetBtnState(j) & DFCS_BUTTONRADIO) || GetBtnRadio(j)))
                         SetBtnState(j, GetBtnState(j) & ~(DFCS_CHECKED | DFCS_PUSHED));
                 st |= (st & DFCS_BUTTONRADIO) ? DFCS_CHECKED : (DFCS_CHECKED | DFCS_PUSHED);
-            } else if ((st & 0x1F) == DFCS_BUTTONCHECK) {
+            }
+            else if ((st & 0x1F) == DFCS_BUTTONCHECK)
+            {
                 st ^= DFCS_CHECKED;
             }
         }
@@ -198,7 +249,8 @@ void CGridBtnCellBase::Draw(QPainter& p, const QRect& rect, CGridCtrl& grid, int
     m_nCol = col;
     if (!m_pBtnData || rect.isEmpty())
         return;
-    if (GetState() & (GVIS_SELECTED | GVIS_DROPHILITED)) {
+    if (GetState() & (GVIS_SELECTED | GVIS_DROPHILITED))
+    {
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect.adjusted(0, 0, -1, -1));
@@ -208,7 +260,8 @@ void CGridBtnCellBase::Draw(QPainter& p, const QRect& rect, CGridCtrl& grid, int
         p.setFont(*f);
     SBtnLayout l = Layout(inner, p.fontMetrics());
     QStyle* st = grid.style();
-    for (int i = 0; i < m_nBtnCount; ++i) {
+    for (int i = 0; i < m_nBtnCount; ++i)
+    {
         QRect b = l.button[static_cast<std::size_t>(i)];
         if (b.isEmpty())
             continue;
@@ -225,35 +278,45 @@ void CGridBtnCellBase::Draw(QPainter& p, const QRect& rect, CGridCtrl& grid, int
             opt.state |= QStyle::State_Sunken;
         else
             opt.state |= QStyle::State_Raised;
-        if (GetBtnType(i) == DFC_SCROLL) {
+        if (GetBtnType(i) == DFC_SCROLL)
+        {
             st->drawPrimitive(QStyle::PE_PanelButtonBevel, &opt, &p, &grid);
             QStyleOption arrow = opt;
             arrow.rect = b.adjusted(2, 2, -2, -2);
             st->drawPrimitive((state & DFCS_SCROLLDOWN) ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowUp,
                               &arrow, &p, &grid);
-        } else if (BtnIsPush(GetBtnType(i), state)) {
+        }
+        else if (BtnIsPush(GetBtnType(i), state))
+        {
             st->drawPrimitive(QStyle::PE_PanelButtonCommand, &opt, &p, &grid);
-        } else {
+        }
+        else
+        {
             opt.state |= (state & DFCS_CHECKED) ? QStyle::State_On : QStyle::State_Off;
             st->drawPrimitive((state & DFCS_BUTTONRADIO) || GetBtnRadio(i) ? QStyle::PE_IndicatorRadioButton
-                                                                          : QStyle::PE_IndicatorCheckBox,
+                                                                           : QStyle::PE_IndicatorCheckBox,
                               &opt, &p, &grid);
         }
         QString cap = GetBtnText(i);
-        if (!cap.isEmpty()) {
+        if (!cap.isEmpty())
+        {
             int flags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
             QString shown = p.fontMetrics().elidedText(cap, Qt::ElideRight, b.width());
-            if (state & DFCS_INACTIVE) {
+            if (state & DFCS_INACTIVE)
+            {
                 p.setPen(Qt::white);
                 p.drawText(b.translated(1, 1), flags, shown);
                 p.setPen(GridColourToQColor(SysColor(COLOR_GRAYTEXT, grid.palette())));
-            } else {
+            }
+            else
+            {
                 p.setPen(grid.palette().color(QPalette::ButtonText));
             }
             p.drawText(b, flags, shown);
         }
     }
-    if (!l.text.isEmpty()) {
+    if (!l.text.isEmpty())
+    {
         // The cell text goes through the kit's cell drawing, without the
         // margin it has already given.
         DrawTextInRect(p, l.text.adjusted(-GetMargin(), 0, GetMargin(), 0), grid, GetText());
@@ -296,7 +359,8 @@ bool CGridBtnCellBase::OnWheel(CGridCtrl& grid, int row, int col, const QRect& r
     if (HitTest(rect, pt, grid.fontMetrics()) < 0 || delta == 0)
         return false;
     int i = delta > 0 ? 0 : 1;
-    if (i < m_nBtnCount && !(GetBtnState(i) & DFCS_INACTIVE)) {
+    if (i < m_nBtnCount && !(GetBtnState(i) & DFCS_INACTIVE))
+    {
         m_nLastClicked = static_cast<short>(i);
         grid.RedrawCell(row, col);
     }
@@ -320,26 +384,31 @@ void CGridBtnCellBase::PressForAMoment(CGridCtrl& grid, int row, int col, int in
 bool CGridBtnCellBase::Edit(CGridCtrl& grid, int row, int col, const QRect& rect, QPoint point, QChar key)
 {
     SetCoords(row, col);
-    if (point.x() >= 0 && HitTest(rect, point, grid.fontMetrics()) >= 0) {
+    if (point.x() >= 0 && HitTest(rect, point, grid.fontMetrics()) >= 0)
+    {
         ClickBtn(m_nLastClicked, 1, &grid);
         grid.NotifyClick(row, col);
         return true;
     }
-    if (key == QChar(' ') && (m_nBtnCount == 1 || GetBtnAlign(0) == kBtnAlignLeft)) {
+    if (key == QChar(' ') && (m_nBtnCount == 1 || GetBtnAlign(0) == kBtnAlignLeft))
+    {
         PressForAMoment(grid, row, col, 0);
         return true;
     }
     SBtnLayout l = Layout(InnerRect(rect), grid.fontMetrics());
-    if (!l.text.isEmpty()) {
+    if (!l.text.isEmpty())
+    {
         if (IsReadOnly())
             return false;
         auto* edit = new QLineEdit;
         edit->setFrame(false);
-        edit->setAlignment((GetFormat() & DT_RIGHT) ? Qt::AlignRight : (GetFormat() & DT_CENTER) ? Qt::AlignHCenter
-                                                                                                 : Qt::AlignLeft);
+        edit->setAlignment((GetFormat() & DT_RIGHT)    ? Qt::AlignRight
+                           : (GetFormat() & DT_CENTER) ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft);
         if (!key.isNull() && key.isPrint() && key != QChar(' '))
             edit->setText(QString(key));
-        else {
+        else
+        {
             edit->setText(GetText());
             edit->selectAll();
         }
@@ -350,11 +419,14 @@ bool CGridBtnCellBase::Edit(CGridCtrl& grid, int row, int col, const QRect& rect
         m_bEditing = true;
         return true;
     }
-    if (!key.isNull()) {
-        for (int i = 0; i < m_nBtnCount; ++i) {
+    if (!key.isNull())
+    {
+        for (int i = 0; i < m_nBtnCount; ++i)
+        {
             QString cap = GetBtnText(i);
             int a = cap.indexOf('&');
-            if (a >= 0 && a + 1 < cap.size() && cap[a + 1].toUpper() == key.toUpper()) {
+            if (a >= 0 && a + 1 < cap.size() && cap[a + 1].toUpper() == key.toUpper())
+            {
                 PressForAMoment(grid, row, col, i);
                 return true;
             }
@@ -377,7 +449,8 @@ QString CGridBtnCellBase::GetTipText() const
     for (int i = 0; i < m_nBtnCount; ++i)
         if (GetBtnAlign(i) == kBtnAlignFill)
             hasText = false;
-    if (hasText && m_nBtnCount > 0) {
+    if (hasText && m_nBtnCount > 0)
+    {
         // Without a cell rectangle, a text area exists unless a button fills
         // the cell.
         return GetText();
@@ -395,7 +468,8 @@ QSize CGridBtnCellBase::GetCellExtent(CGridCtrl& grid) const
     QFontMetrics fm(GetFont() ? *GetFont() : grid.font());
     int h = fm.height() + 2 * GetMargin();
     int w = fm.horizontalAdvance(GetText());
-    for (int i = 0; i < m_nBtnCount; ++i) {
+    for (int i = 0; i < m_nBtnCount; ++i)
+    {
         if (GetBtnWidth(i) > 0)
             w += GetBtnWidth(i);
         else

@@ -33,7 +33,8 @@ constexpr int kBtnAlignFill = 0;
 constexpr int kBtnAlignLeft = 1;
 constexpr int kBtnAlignRight = 2;
 
-class CBtnDataBase {
+class CBtnDataBase
+{
 public:
     CBtnDataBase() = default;
     CBtnDataBase(const CBtnDataBase&) = delete;
@@ -79,12 +80,14 @@ private:
 
 // Where the buttons and the text go in a cell rectangle already reduced by
 // the margin.
-struct SBtnLayout {
+struct SBtnLayout
+{
     std::array<QRect, 4> button;
     QRect text;
 };
 
-class CGridBtnCellBase : public CGridCellBase {
+class CGridBtnCellBase : public CGridCellBase
+{
 public:
     static constexpr std::uint32_t kPressMs = 200;
 
@@ -94,7 +97,11 @@ public:
 
     void SetBtnDataBase(CBtnDataBase* data) { m_pBtnData = data; }
     CBtnDataBase* GetBtnDataBase() const { return m_pBtnData; }
-    void SetCoords(int row, int col) { m_nRow = row; m_nCol = col; }
+    void SetCoords(int row, int col)
+    {
+        m_nRow = row;
+        m_nCol = col;
+    }
 
     // Attributes that live in the button description.
     void SetImage(int i) override;
@@ -167,7 +174,8 @@ protected:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
-class CGridBtnCell : public CGridBtnCellBase {
+class CGridBtnCell : public CGridBtnCellBase
+{
 public:
     const char* GetClassName() const override { return "CGridBtnCell"; }
     static std::unique_ptr<CGridCellBase> Create() { return std::make_unique<CGridBtnCell>(); }
@@ -179,21 +187,46 @@ public:
 
     int GetMaxBtnCount() const override { return 4; }
     unsigned GetBtnType(int i) const override { return Ok(i) ? m_slots[i].type : 0; }
-    void SetBtnType(int i, unsigned t) override { if (Ok(i)) m_slots[i].type = t & 0xFF; }
+    void SetBtnType(int i, unsigned t) override
+    {
+        if (Ok(i))
+            m_slots[i].type = t & 0xFF;
+    }
     unsigned GetBtnState(int i) const override { return Ok(i) ? m_slots[i].state : 0; }
-    void SetBtnState(int i, unsigned s) override { if (Ok(i)) m_slots[i].state = s & 0xFFFF; }
+    void SetBtnState(int i, unsigned s) override
+    {
+        if (Ok(i))
+            m_slots[i].state = s & 0xFFFF;
+    }
     int GetBtnWidth(int i) const override { return Ok(i) ? m_slots[i].width : 0; }
-    void SetBtnWidth(int i, int w) override { if (Ok(i)) m_slots[i].width = w; }
+    void SetBtnWidth(int i, int w) override
+    {
+        if (Ok(i))
+            m_slots[i].width = w;
+    }
     int GetBtnAlign(int i) const override { return Ok(i) ? m_slots[i].align : 0; }
-    void SetBtnAlign(int i, int a) override { if (Ok(i)) m_slots[i].align = a & 0x7F; }
+    void SetBtnAlign(int i, int a) override
+    {
+        if (Ok(i))
+            m_slots[i].align = a & 0x7F;
+    }
     QString GetBtnText(int i) const override { return Ok(i) ? m_slots[i].caption : QString(); }
-    void SetBtnText(int i, const QString& t) override { if (Ok(i)) m_slots[i].caption = t; }
+    void SetBtnText(int i, const QString& t) override
+    {
+        if (Ok(i))
+            m_slots[i].caption = t;
+    }
     bool GetBtnRadio(int i) const override { return Ok(i) && m_slots[i].radio; }
-    void SetBtnRadio(int i, bool r) override { if (Ok(i)) m_slots[i].radio = r; }
+    void SetBtnRadio(int i, bool r) override
+    {
+        if (Ok(i))
+            m_slots[i].radio = r;
+    }
 
 private:
     static bool Ok(int i) { return i >= 0 && i < 4; }
-    struct Slot {
+    struct Slot
+    {
         int width = 0;
         unsigned state = 0;
         int align = 0;

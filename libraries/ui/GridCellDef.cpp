@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+namespace
+{
 
-struct GcdClassBit {
+struct GcdClassBit
+{
     std::uint32_t bit;
     GridCellFactory factory;
 };
@@ -20,22 +22,35 @@ struct GcdClassBit {
 // The order in which class-selecting bits replace the cell: the last set
 // bit decides.
 const GcdClassBit kGcdFreeOrder[] = {
-    {GCD_EDIT, &CGridCell::Create},         {GCD_LABEL, &CGridCell::Create},
-    {GCD_CHECK, &CGridCellCheck::Create},   {GCD_COMBO, &CGridCellCombo::Create},
-    {GCD_MASKED, &CGridCellMaskedEdit::Create}, {GCD_TIME, &CGridCellDateTime::Create},
-    {GCD_DATE, &CGridCellDateTime::Create}, {GCD_BROWSE, &CGridBtnCell::Create},
-    {GCD_SPIN, &CGridBtnCell::Create},      {GCD_BUTTON_TEXT_FREE, &CGridBtnCell::Create},
+    {GCD_EDIT, &CGridCell::Create},
+    {GCD_LABEL, &CGridCell::Create},
+    {GCD_CHECK, &CGridCellCheck::Create},
+    {GCD_COMBO, &CGridCellCombo::Create},
+    {GCD_MASKED, &CGridCellMaskedEdit::Create},
+    {GCD_TIME, &CGridCellDateTime::Create},
+    {GCD_DATE, &CGridCellDateTime::Create},
+    {GCD_BROWSE, &CGridBtnCell::Create},
+    {GCD_SPIN, &CGridBtnCell::Create},
+    {GCD_BUTTON_TEXT_FREE, &CGridBtnCell::Create},
 };
 const GcdClassBit kGcdControlOrder[] = {
-    {GCD_EDIT, &CGridCell::Create},         {GCD_LABEL, &CGridCell::Create},
-    {GCD_CHECK, &CGridCellCheck::Create},   {GCD_COMBO, &CGridCellCombo::Create},
-    {GCD_MASKED, &CGridCellMaskedEdit::Create}, {GCD_TIME, &CGridCellDateTime::Create},
-    {GCD_DATE, &CGridCellDateTime::Create}, {GCD_BROWSE, &CGridBtnCell::Create},
-    {GCD_SPIN, &CGridBtnCell::Create},      {GCD_BUTTON_TEXT, &CGridBtnCell::Create},
+    {GCD_EDIT, &CGridCell::Create},
+    {GCD_LABEL, &CGridCell::Create},
+    {GCD_CHECK, &CGridCellCheck::Create},
+    {GCD_COMBO, &CGridCellCombo::Create},
+    {GCD_MASKED, &CGridCellMaskedEdit::Create},
+    {GCD_TIME, &CGridCellDateTime::Create},
+    {GCD_DATE, &CGridCellDateTime::Create},
+    {GCD_BROWSE, &CGridBtnCell::Create},
+    {GCD_SPIN, &CGridBtnCell::Create},
+    {GCD_BUTTON_TEXT, &CGridBtnCell::Create},
     {GCD_URL, &CGridURLCell::Create},
 };
 
-int GcdScrollBarExtent(const CGridCtrl& grid) { return grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+int GcdScrollBarExtent(const CGridCtrl& grid)
+{
+    return grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
 
 void GcdSetupBrowse(CGridBtnCellBase* b, std::uint32_t flags, const CGridCtrl& grid)
 {
@@ -76,11 +91,14 @@ std::vector<std::uint32_t> GcdIndexData(qsizetype count)
 GridCellFactory GcdClassFor(std::uint32_t flags, bool controlForm)
 {
     GridCellFactory f = nullptr;
-    if (controlForm) {
+    if (controlForm)
+    {
         for (const auto& c : kGcdControlOrder)
             if (flags & c.bit)
                 f = c.factory;
-    } else {
+    }
+    else
+    {
         for (const auto& c : kGcdFreeOrder)
             if (flags & c.bit)
                 f = c.factory;
@@ -90,11 +108,14 @@ GridCellFactory GcdClassFor(std::uint32_t flags, bool controlForm)
 
 void GcdReplaceClasses(CGridCtrl& grid, int row, int col, std::uint32_t flags, bool controlForm)
 {
-    if (controlForm) {
+    if (controlForm)
+    {
         for (const auto& c : kGcdControlOrder)
             if (flags & c.bit)
                 grid.SetCellType(row, col, c.factory);
-    } else {
+    }
+    else
+    {
         for (const auto& c : kGcdFreeOrder)
             if (flags & c.bit)
                 grid.SetCellType(row, col, c.factory);
@@ -153,13 +174,16 @@ void InitGridCtrl(CGridCtrl* grid, int columns, int rows, CBtnDataBase* btnData,
         grid->SetImageList(images);
     if (compactRows)
         grid->SetDefCellHeight(GcdScrollBarExtent(*grid) + 1);
-    try {
+    try
+    {
         grid->DeleteAllItems();
         grid->SetFixedColumnCount(fixedCols);
         grid->SetColumnCount(columns);
         grid->SetFixedRowCount(fixedRows);
         grid->SetRowCount(rows);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         QMessageBox::critical(grid, QString(), QStringLiteral("Out of memory."));
         return;
     }
@@ -213,7 +237,8 @@ void SetGridCellDef(sGridCellDef def)
     GcdReplaceClasses(*grid, def.row, def.col, def.flags, false);
     CGridCellBase* cell = grid->GetCell(def.row, def.col);
     cell->SetFormat(def.format | kGcdFormatEllipsis);
-    if (grid->IsCellFixed(def.row, def.col)) {
+    if (grid->IsCellFixed(def.row, def.col))
+    {
         GcdFixedCell(*grid, cell, def.row, def.flags, def.text, def.image, def.col, FusionPalette());
         return;
     }
@@ -222,8 +247,9 @@ void SetGridCellDef(sGridCellDef def)
         cell->SetMargin(def.margin ? def.margin : 20);
     if ((f & GCD_LABEL) && def.margin)
         cell->SetMargin(def.margin);
-    if (auto* combo = dynamic_cast<CGridCellCombo*>(cell); combo && (f & GCD_COMBO) && def.options
-        && !def.options->isEmpty()) {
+    if (auto* combo = dynamic_cast<CGridCellCombo*>(cell);
+        combo && (f & GCD_COMBO) && def.options && !def.options->isEmpty())
+    {
         combo->SetStyle(def.sort ? 0x103 : 3);
         combo->SetOptions(*def.options, def.itemData ? *def.itemData : GcdIndexData(def.options->size()));
         combo->SetShowArrow(true);
@@ -231,19 +257,23 @@ void SetGridCellDef(sGridCellDef def)
     auto* btn = dynamic_cast<CGridBtnCellBase*>(cell);
     if (btn)
         btn->SetCoords(def.row, def.col);
-    if (btn && (f & GCD_BROWSE)) {
+    if (btn && (f & GCD_BROWSE))
+    {
         btn->SetBtnDataBase(def.btnData);
         GcdSetupBrowse(btn, f, *grid);
     }
-    if (btn && (f & GCD_BUTTON_TEXT_FREE)) {
+    if (btn && (f & GCD_BUTTON_TEXT_FREE))
+    {
         btn->SetBtnDataBase(def.btnData);
         btn->SetupBtn(0, DFC_BUTTON, DFCS_BUTTONPUSH, kBtnAlignFill, 0, false, def.text.isEmpty() ? "..." : def.text);
     }
-    if (btn && (f & GCD_SPIN)) {
+    if (btn && (f & GCD_SPIN))
+    {
         btn->SetBtnDataBase(def.btnData);
         GcdSetupSpin(btn);
     }
-    if (auto* dt = dynamic_cast<CGridCellDateTime*>(cell)) {
+    if (auto* dt = dynamic_cast<CGridCellDateTime*>(cell))
+    {
         if (f & GCD_TIME)
             dt->Init(CGridCellDateTime::DTS_TIMEFORMAT);
         if (f & GCD_DATE)

@@ -44,7 +44,8 @@ constexpr std::uint32_t kGcdFormatEllipsis = 0x8824;
 // The control form's base format (no end ellipsis).
 constexpr std::uint32_t kGcdFormat = 0x0824;
 
-struct sGridCellDef {
+struct sGridCellDef
+{
     CGridCtrl* grid = nullptr;
     CBtnDataBase* btnData = nullptr;
     int row = 0;
@@ -59,7 +60,8 @@ struct sGridCellDef {
     int sort = 0;
 };
 
-struct sQGridCellDef {
+struct sQGridCellDef
+{
     int row = 0;
     int col = 0;
     std::uint32_t flags = 0;

@@ -92,8 +92,9 @@ bool CGridCellMaskedEdit::Edit(CGridCtrl& grid, int row, int col, const QRect&, 
         return false;
     auto* edit = new CMaskedEdt;
     edit->setFrame(true);
-    edit->setAlignment((GetFormat() & DT_RIGHT) ? Qt::AlignRight : (GetFormat() & DT_CENTER) ? Qt::AlignHCenter
-                                                                                             : Qt::AlignLeft);
+    edit->setAlignment((GetFormat() & DT_RIGHT)    ? Qt::AlignRight
+                       : (GetFormat() & DT_CENTER) ? Qt::AlignHCenter
+                                                   : Qt::AlignLeft);
     edit->SetKind(m_nKind);
     edit->SetMask(m_strMask, m_bHigh);
     edit->SetValueText(GetText());
@@ -102,14 +103,21 @@ bool CGridCellMaskedEdit::Edit(CGridCtrl& grid, int row, int col, const QRect&, 
     // The key that started the edit is its first input, with the layout in
     // force: a mouse start leaves the caret at 0; a printable key replaces
     // from the start of the selection.
-    if (key.isNull()) {
+    if (key.isNull())
+    {
         edit->setCursorPosition(0);
-    } else if (key == QChar('\b')) {
+    }
+    else if (key == QChar('\b'))
+    {
         edit->setCursorPosition(static_cast<int>(edit->text().size()));
         edit->TypeChar('\b');
-    } else if (key == QChar(' ')) {
+    }
+    else if (key == QChar(' '))
+    {
         edit->selectAll();
-    } else if (key.unicode() < 0x7F && key.isPrint()) {
+    }
+    else if (key.unicode() < 0x7F && key.isPrint())
+    {
         edit->selectAll();
         edit->TypeChar(static_cast<char>(key.unicode()));
     }

@@ -7,7 +7,8 @@
 #include "libraries/ui/base/MaskedText.h"
 #include "platform/kits/grid/GridCell.h"
 
-class CGridCellMaskedEdit : public CGridCell {
+class CGridCellMaskedEdit : public CGridCell
+{
 public:
     Kind GetKind() const override { return Kind::Masked; }
     const char* GetClassName() const override { return "CGridCellMaskedEdit"; }

@@ -8,8 +8,7 @@
 
 CInPlaceEdit2::CInPlaceEdit2(const CString& initialText, CDirectUIItemEdit* owner)
     : m_strInitial(initialText), m_pItem(owner)
-{
-}
+{}
 
 CInPlaceEdit2::~CInPlaceEdit2()
 {

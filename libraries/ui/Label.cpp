@@ -6,7 +6,8 @@
 
 namespace Rux
 {
-QLabel::QLabel(QWidget* parent) : CLabel(parent) {}
+QLabel::QLabel(QWidget* parent) : CLabel(parent)
+{}
 
 QLabel::~QLabel() = default;
 

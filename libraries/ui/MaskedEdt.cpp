@@ -2,7 +2,8 @@
 
 #include <QKeyEvent>
 
-CMaskedEdt::CMaskedEdt(QWidget* parent) : QLineEdit(parent) {}
+CMaskedEdt::CMaskedEdt(QWidget* parent) : QLineEdit(parent)
+{}
 
 void CMaskedEdt::SetMask(const QString& mask, bool high)
 {
@@ -42,11 +43,13 @@ void CMaskedEdt::keyPressEvent(QKeyEvent* e)
 {
     int start = hasSelectedText() ? selectionStart() : cursorPosition();
     int end = hasSelectedText() ? start + static_cast<int>(selectedText().size()) : start;
-    if (m_masked.GetText().empty()) {
+    if (m_masked.GetText().empty())
+    {
         e->accept(); // an edit without a layout swallows every key
         return;
     }
-    switch (e->key()) {
+    switch (e->key())
+    {
     case Qt::Key_Delete: {
         auto st = m_masked.OnKeyDown(CMaskedText::KeyDelete, start, end);
         ShowCurrent(st.selStart, st.selEnd);
@@ -80,7 +83,8 @@ void CMaskedEdt::keyPressEvent(QKeyEvent* e)
     default: break;
     }
     QString t = e->text();
-    if (t.size() == 1 && t[0].unicode() >= 0x20 && t[0].unicode() < 0x7F && !(e->modifiers() & Qt::ControlModifier)) {
+    if (t.size() == 1 && t[0].unicode() >= 0x20 && t[0].unicode() < 0x7F && !(e->modifiers() & Qt::ControlModifier))
+    {
         TypeChar(static_cast<char>(t[0].unicode()));
         e->accept();
         return;

@@ -8,7 +8,8 @@
 
 #include <QLineEdit>
 
-class CMaskedEdt : public QLineEdit {
+class CMaskedEdt : public QLineEdit
+{
     Q_OBJECT
 public:
     explicit CMaskedEdt(QWidget* parent = nullptr);

@@ -14,9 +14,13 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+namespace
+{
 
-int QgcScrollBarExtent(const CGridCtrl& g) { return g.style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+int QgcScrollBarExtent(const CGridCtrl& g)
+{
+    return g.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
 
 QString QgcWithoutBlanks(const QString& t)
 {
@@ -25,11 +29,17 @@ QString QgcWithoutBlanks(const QString& t)
     return s;
 }
 
-int QgcFontPixelHeight(const QFont& f) { return f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize(); }
+int QgcFontPixelHeight(const QFont& f)
+{
+    return f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+}
 
 } // namespace
 
-QGridCtrl::QGridCtrl(QWidget* parent) : CGridCtrl(0, 0, 0, 0, parent) { setPalette(FusionPalette()); }
+QGridCtrl::QGridCtrl(QWidget* parent) : CGridCtrl(0, 0, 0, 0, parent)
+{
+    setPalette(FusionPalette());
+}
 
 QGridCtrl::~QGridCtrl()
 {
@@ -37,9 +47,15 @@ QGridCtrl::~QGridCtrl()
     m_btnData.clear();
 }
 
-std::uint32_t QGridCtrl::GetSysColor(int index) const { return SysColor(index, palette()); }
+std::uint32_t QGridCtrl::GetSysColor(int index) const
+{
+    return SysColor(index, palette());
+}
 
-GridColour QGridCtrl::DefaultTextClr(const CGridCellBase&) const { return GetSysColor(COLOR_WINDOWTEXT); }
+GridColour QGridCtrl::DefaultTextClr(const CGridCellBase&) const
+{
+    return GetSysColor(COLOR_WINDOWTEXT);
+}
 
 GridColour QGridCtrl::DefaultBackClr(const CGridCellBase& cell) const
 {
@@ -65,19 +81,23 @@ bool QGridCtrl::InitGrid(int rows, int cols, int fixedRows, int fixedCols, const
     SetDefCellHeight(QgcScrollBarExtent(*this) + 1);
     SetRowResize(false);
     SetGridBkColor(GetSysColor(COLOR_BTNFACE));
-    if (listMode) {
+    if (listMode)
+    {
         SetListMode(true);
         SetSingleRowSelection(true);
     }
     if (images)
         SetImageList(images);
-    try {
+    try
+    {
         DeleteAllItems();
         SetFixedColumnCount(fixedCols);
         SetColumnCount(cols);
         SetFixedRowCount(fixedRows);
         return SetRowCount(rows);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         QMessageBox::critical(this, QString(), QStringLiteral("Out of memory."));
         return false;
     }
@@ -136,7 +156,8 @@ CGridCellBase* QGridCtrl::SetCellDef(sQGridCellDef def)
     const std::uint32_t f = def.flags;
     cell->SetFormat(def.format | kGcdFormat);
     cell->SetDefFlags(f);
-    if (IsCellFixed(def.row, def.col)) {
+    if (IsCellFixed(def.row, def.col))
+    {
         bool headerInfo = (f & GCD_HEADER_INFO) && def.row >= GetFixedRowCount();
         cell->SetBackClr(GetSysColor(headerInfo ? COLOR_INFOBK : COLOR_INACTIVEBORDER));
         cell->SetState(GVIS_FIXED);
@@ -149,14 +170,17 @@ CGridCellBase* QGridCtrl::SetCellDef(sQGridCellDef def)
         cell->SetMargin(def.margin);
     if (auto* chk = dynamic_cast<CGridCellCheck*>(cell); chk && (f & GCD_CHECK))
         chk->SetToggleEnabled(!(f & GCD_GREY));
-    if (auto* combo = dynamic_cast<CGridCellCombo*>(cell); combo && (f & GCD_COMBO)) {
+    if (auto* combo = dynamic_cast<CGridCellCombo*>(cell); combo && (f & GCD_COMBO))
+    {
         combo->SetStyle(3 + 256u * (def.sort ? 1u : 0u));
         combo->SetShowArrow(true);
-        if (def.options && !def.options->isEmpty()) {
+        if (def.options && !def.options->isEmpty())
+        {
             combo->SetOptions(*def.options, def.itemData ? *def.itemData : GcdIndexData(def.options->size()));
         }
     }
-    if (auto* btn = dynamic_cast<CGridBtnCellBase*>(cell)) {
+    if (auto* btn = dynamic_cast<CGridBtnCellBase*>(cell))
+    {
         btn->SetCoords(def.row, def.col);
         auto newData = [&] {
             auto d = std::make_unique<CBtnDataBase>();
@@ -164,33 +188,39 @@ CGridCellBase* QGridCtrl::SetCellDef(sQGridCellDef def)
             btn->SetBtnDataBase(d.get());
             m_btnData.push_back(std::move(d));
         };
-        if (f & GCD_BROWSE) {
+        if (f & GCD_BROWSE)
+        {
             newData();
             bool narrow = (f & (GCD_EDIT | GCD_INFO)) != 0;
             if (narrow)
-                btn->SetupBtn(0, DFC_BUTTON, DFCS_BUTTONPUSH, kBtnAlignRight, QgcScrollBarExtent(*this) + 1, false, "...");
+                btn->SetupBtn(0, DFC_BUTTON, DFCS_BUTTONPUSH, kBtnAlignRight, QgcScrollBarExtent(*this) + 1, false,
+                              "...");
             else
                 btn->SetupBtn(0, DFC_BUTTON, DFCS_BUTTONPUSH, kBtnAlignFill, 0, false, "Browse...");
         }
-        if (f & GCD_SPIN) {
+        if (f & GCD_SPIN)
+        {
             newData();
             btn->SetupBtn(0, DFC_SCROLL, DFCS_SCROLLUP, kBtnAlignRight, 16, false, QString());
             btn->SetupBtn(1, DFC_SCROLL, DFCS_SCROLLDOWN, kBtnAlignRight, 16, false, QString());
         }
-        if (f & GCD_BUTTON_TEXT) {
+        if (f & GCD_BUTTON_TEXT)
+        {
             newData();
             btn->SetupBtn(0, DFC_BUTTON, DFCS_BUTTONPUSH, kBtnAlignFill, 0, false, def.text);
         }
     }
     auto* dt = dynamic_cast<CGridCellDateTime*>(cell);
-    if (dt) {
+    if (dt)
+    {
         if (f & GCD_TIME)
             dt->Init(CGridCellDateTime::DTS_TIMEFORMAT);
         if (f & GCD_DATE)
             dt->Init(CGridCellDateTime::DTS_SHORTDATEFORMAT);
     }
     ApplyCellStyle(cell, f, def.text, 0, def.time);
-    if (dt && (f & (GCD_TIME | GCD_DATE))) {
+    if (dt && (f & (GCD_TIME | GCD_DATE)))
+    {
         // The style reset the format; the record's extra bits come back.
         dt->SetFormat(def.format | kGcdFormatEllipsis);
         // Without a text of its own the cell shows its time.
@@ -216,13 +246,15 @@ bool QGridCtrl::GetCellInt(int row, int col, std::int32_t& value, bool allowNega
     if (!cell)
         return false;
     QByteArray t = QgcWithoutBlanks(cell->GetText()).toLatin1();
-    if (!t.isEmpty() && Rux::IsIntegerText(t.constData())) {
+    if (!t.isEmpty() && Rux::IsIntegerText(t.constData()))
+    {
         errno = 0;
         long long v = std::strtoll(t.constData(), nullptr, 10);
         // Saturated at 32 bits: a long digit string must not wrap into a
         // plausible but wrong setting.
         value = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v);
-        if (!allowNegative && value < 0) {
+        if (!allowNegative && value < 0)
+        {
             cell->SetText(QString::number(value));
             RedrawCell(row, col);
             return false;
@@ -241,7 +273,8 @@ bool QGridCtrl::GetCellFloat(int row, int col, float& value)
     if (!cell)
         return false;
     QByteArray t = QgcWithoutBlanks(cell->GetText()).toLatin1();
-    if (!t.isEmpty() && Rux::IsDecimalText(t.constData())) {
+    if (!t.isEmpty() && Rux::IsDecimalText(t.constData()))
+    {
         value = static_cast<float>(std::strtod(t.constData(), nullptr));
         return true;
     }
@@ -259,7 +292,8 @@ bool QGridCtrl::GetCellDouble(int row, int col, double& value)
     QString s = QgcWithoutBlanks(cell->GetText());
     s.replace(QChar(','), QChar('.'));
     QByteArray t = s.toLatin1();
-    if (!t.isEmpty() && Rux::IsDecimalText(t.constData())) {
+    if (!t.isEmpty() && Rux::IsDecimalText(t.constData()))
+    {
         value = std::strtod(t.constData(), nullptr);
         return true;
     }
@@ -315,7 +349,8 @@ int QGridCtrl::SelectComboItemData(int row, int col, std::uint32_t data)
         return -1;
     const auto& d = combo->GetItemData();
     for (std::size_t i = 0; i < d.size() && i < static_cast<std::size_t>(combo->GetOptions().size()); ++i)
-        if (d[i] == data) {
+        if (d[i] == data)
+        {
             combo->SetText(combo->GetOptions()[static_cast<int>(i)]);
             RedrawCell(row, col);
             return static_cast<int>(i);
@@ -328,9 +363,11 @@ int QGridCtrl::SelectComboItemData(int row, int col, std::uint32_t data)
 void QGridCtrl::SetFontHeight(int h)
 {
     int rowH = static_cast<int>(static_cast<float>(h) * 1.2f);
-    for (int r = 0; r < GetRowCount(); ++r) {
+    for (int r = 0; r < GetRowCount(); ++r)
+    {
         SetRowHeight(r, rowH);
-        for (int c = 0; c < GetColumnCount(); ++c) {
+        for (int c = 0; c < GetColumnCount(); ++c)
+        {
             auto* cell = GetCell(r, c);
             QFont f = cell->GetFont() ? *cell->GetFont() : font();
             f.setPixelSize(std::max(1, h));
@@ -350,12 +387,14 @@ int QGridCtrl::FitRowsToClient()
         rowH = colW * 0.25;
     if (rowH <= 1.0)
         return 0;
-    for (int r = 0; r < GetRowCount(); ++r) {
+    for (int r = 0; r < GetRowCount(); ++r)
+    {
         SetRowHeight(r, static_cast<int>(rowH));
         auto* cell = GetCell(r, 0);
         QFont f = cell && cell->GetFont() ? *cell->GetFont() : font();
         int fh = static_cast<int>(rowH * 0.75);
-        if (QgcFontPixelHeight(f) != fh) {
+        if (QgcFontPixelHeight(f) != fh)
+        {
             f.setPixelSize(std::max(1, fh));
             for (int rr = 0; rr < GetRowCount(); ++rr)
                 for (int c = 0; c < GetColumnCount(); ++c)
@@ -380,7 +419,8 @@ void QGridCtrl::OnSysColorChange()
     bool wasOn = IsRedrawOn();
     SetRedraw(false);
     for (int r = 0; r < GetRowCount(); ++r)
-        for (int c = 0; c < GetColumnCount(); ++c) {
+        for (int c = 0; c < GetColumnCount(); ++c)
+        {
             CGridCellBase* cell = GetCell(r, c);
             sQGridCellDef def;
             def.row = r;
@@ -396,14 +436,16 @@ void QGridCtrl::OnSysColorChange()
                     check = chk->GetCheck();
             SYSTEMTIME st{};
             if (def.flags & (GCD_TIME | GCD_DATE))
-                if (auto* dt = dynamic_cast<CGridCellDateTime*>(cell)) {
+                if (auto* dt = dynamic_cast<CGridCellDateTime*>(cell))
+                {
                     st = GcdSystemTimeFrom(dt->GetTime());
                     def.time = &st;
                 }
             QStringList options;
             std::vector<std::uint32_t> data;
             if (def.flags & GCD_COMBO)
-                if (auto* combo = dynamic_cast<CGridCellCombo*>(cell)) {
+                if (auto* combo = dynamic_cast<CGridCellCombo*>(cell))
+                {
                     options = combo->GetOptions();
                     data = combo->GetItemData();
                     def.options = &options;
@@ -414,7 +456,8 @@ void QGridCtrl::OnSysColorChange()
             int kind = 0;
             QString mask;
             bool high = false;
-            if (auto* m = dynamic_cast<CGridCellMaskedEdit*>(cell)) {
+            if (auto* m = dynamic_cast<CGridCellMaskedEdit*>(cell))
+            {
                 kind = m->GetMaskKind();
                 mask = m->GetMaskText();
                 high = m->IsHighPrecision();
@@ -422,7 +465,8 @@ void QGridCtrl::OnSysColorChange()
             CGridCellBase* fresh = SetCellDef(def);
             if (auto* chk = dynamic_cast<CGridCellCheck*>(fresh); chk && (def.flags & GCD_CHECK))
                 chk->SetCheck(check != 0);
-            if (auto* m = dynamic_cast<CGridCellMaskedEdit*>(fresh); m && kind) {
+            if (auto* m = dynamic_cast<CGridCellMaskedEdit*>(fresh); m && kind)
+            {
                 m->RestoreLayout(kind, mask, high);
             }
         }
@@ -442,7 +486,8 @@ int EqualizeColumnWidth(const std::vector<QGridCtrl*>& grids, int col)
                 widest = std::max(widest, g->GetCell(r, col)->GetCellExtent(*g).width());
     if (widest > 0)
         for (auto* g : grids)
-            if (g) {
+            if (g)
+            {
                 g->SetColumnWidth(col, widest);
                 g->viewport()->update();
             }
@@ -451,7 +496,8 @@ int EqualizeColumnWidth(const std::vector<QGridCtrl*>& grids, int col)
 
 void StretchColumns(const std::vector<QGridCtrl*>& grids, int first)
 {
-    for (auto* g : grids) {
+    for (auto* g : grids)
+    {
         if (!g)
             continue;
         int used = 0;
@@ -459,7 +505,8 @@ void StretchColumns(const std::vector<QGridCtrl*>& grids, int first)
             used += g->GetColumnWidth(c);
         int free = g->viewport()->width() - used;
         int n = g->GetColumnCount() - first;
-        if (free > 0 && n > 0) {
+        if (free > 0 && n > 0)
+        {
             for (int c = first; c < g->GetColumnCount(); ++c)
                 g->SetColumnWidth(c, free / n);
             g->viewport()->update();
@@ -479,7 +526,8 @@ void FitWindowToParent(QWidget* w)
 
 QString GetLineTypeName(int type)
 {
-    switch (type) {
+    switch (type)
+    {
     case 0: return QStringLiteral("Point");
     case 1: return QStringLiteral("Single Line");
     case 2: return QStringLiteral("Route");

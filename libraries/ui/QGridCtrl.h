@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-class QGridCtrl : public CGridCtrl {
+class QGridCtrl : public CGridCtrl
+{
     Q_OBJECT
 public:
     explicit QGridCtrl(QWidget* parent = nullptr);

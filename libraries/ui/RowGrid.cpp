@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
-QString RowGridText(const CString& s) { return QString::fromStdString(s.str()); }
+QString RowGridText(const CString& s)
+{
+    return QString::fromStdString(s.str());
+}
 
 void RowGridColours(QGridCtrl& grid, int n, const QGridRowBase& row)
 {
@@ -24,7 +28,8 @@ void RowGridColours(QGridCtrl& grid, int n, const QGridRowBase& row)
 std::uint32_t GetRowValueCellFlags(const QGridRowBase& row)
 {
     std::uint32_t f = 0;
-    switch (row.m_nType) {
+    switch (row.m_nType)
+    {
     case eGridRowInt:
     case eGridRowDouble:
     case eGridRowString: f = GCD_EDIT; break;
@@ -43,7 +48,8 @@ void FillRowGrid(QGridCtrl& grid, const CGridRowContainer& rows)
     grid.EnableCellTips(true);
     const int tipUp = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
     int n = 0;
-    for (const auto& r : rows.m_rows) {
+    for (const auto& r : rows.m_rows)
+    {
         if (!rows.IsRowVisible(*r))
             continue;
         const auto itemData = static_cast<std::uint32_t>(std::atoi(r->m_strId.GetString()));
@@ -52,9 +58,11 @@ void FillRowGrid(QGridCtrl& grid, const CGridRowContainer& rows)
         name.col = 0;
         name.flags = GCD_INFO;
         name.text = RowGridText(r->m_strName);
-        if (CGridCellBase* c = grid.SetCellDef(name)) {
+        if (CGridCellBase* c = grid.SetCellDef(name))
+        {
             c->SetItemData(itemData);
-            if (!r->m_strTooltip.IsEmpty()) {
+            if (!r->m_strTooltip.IsEmpty())
+            {
                 c->SetTooltip(RowGridText(r->m_strTooltip), QPoint(-12, -tipUp));
                 c->EnableTooltip(true);
             }
@@ -66,8 +74,10 @@ void FillRowGrid(QGridCtrl& grid, const CGridRowContainer& rows)
         value.text = RowGridText(r->GetDisplayText());
         QStringList options;
         std::vector<std::uint32_t> data;
-        if (auto* e = dynamic_cast<const QGridRowEnum*>(r.get())) {
-            for (std::size_t i = 0; i < e->m_aOptionNames.size() && i < e->m_aOptionValues.size(); ++i) {
+        if (auto* e = dynamic_cast<const QGridRowEnum*>(r.get()))
+        {
+            for (std::size_t i = 0; i < e->m_aOptionNames.size() && i < e->m_aOptionValues.size(); ++i)
+            {
                 options << RowGridText(e->m_aOptionNames[i]);
                 data.push_back(e->m_aOptionValues[i]);
             }
@@ -122,7 +132,8 @@ bool ReadRowGrid(QGridCtrl& grid, CGridRowContainer& rows)
     const CGridRowContainer before(rows);
     bool changed = false;
     int n = 0;
-    for (std::size_t i = 0; i < rows.m_rows.size(); ++i) {
+    for (std::size_t i = 0; i < rows.m_rows.size(); ++i)
+    {
         if (!before.IsRowVisible(*before.m_rows[i]))
             continue;
         if (rows.m_rows[i]->SetFromDisplayText(CString(grid.GetItemText(n, 1).toStdString())))

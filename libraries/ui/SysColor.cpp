@@ -17,7 +17,8 @@ const QPalette& FusionPalette()
 std::uint32_t SysColor(int index, const QPalette& p)
 {
     QColor c;
-    switch (index) {
+    switch (index)
+    {
     case COLOR_ACTIVECAPTION: c = p.color(QPalette::Highlight); break;
     case COLOR_INACTIVECAPTION: c = p.color(QPalette::Midlight); break;
     case COLOR_WINDOW: c = p.color(QPalette::Base); break;

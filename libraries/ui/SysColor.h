@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-enum ESysColor : int {
+enum ESysColor : int
+{
     COLOR_ACTIVECAPTION = 2,
     COLOR_INACTIVECAPTION = 3,
     COLOR_WINDOW = 5,

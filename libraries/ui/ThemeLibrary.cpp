@@ -41,8 +41,7 @@ bool CThemeLibrary::CommonControlsVersion(DWORD&, DWORD&) const
 
 // A slot is filled on the first call, with the library's function or the
 // fallback, and kept for the rest of the process.
-template <class Fn>
-Fn CThemeLibrary::Bind(Fn& slot, const char* name, Fn fallback)
+template <class Fn> Fn CThemeLibrary::Bind(Fn& slot, const char* name, Fn fallback)
 {
     if (!slot)
     {
@@ -54,12 +53,12 @@ Fn CThemeLibrary::Bind(Fn& slot, const char* name, Fn fallback)
 
 // One wrapped function: its slot, bound once, then called with the caller's
 // arguments unchanged.
-#define RUX_THEME_FUNCTION(Ret, Name, Params, Args, FallbackValue)                                              \
-    Ret CThemeLibrary::Name Params                                                                              \
-    {                                                                                                           \
-        using Fn = Ret(*) Params;                                                                               \
-        static Fn slot = nullptr;                                                                               \
-        return Bind<Fn>(slot, #Name, [](auto...) -> Ret { return FallbackValue; }) Args;                       \
+#define RUX_THEME_FUNCTION(Ret, Name, Params, Args, FallbackValue)                                                     \
+    Ret CThemeLibrary::Name Params                                                                                     \
+    {                                                                                                                  \
+        using Fn = Ret(*) Params;                                                                                      \
+        static Fn slot = nullptr;                                                                                      \
+        return Bind<Fn>(slot, #Name, [](auto...) -> Ret { return FallbackValue; }) Args;                               \
     }
 
 RUX_THEME_FUNCTION(HTHEME, OpenThemeData, (HWND hwnd, const char16_t* classList), (hwnd, classList), nullptr)
@@ -94,8 +93,7 @@ RUX_THEME_FUNCTION(HRESULT, HitTestThemeBackground,
                     POINT point, WORD* hitCode),
                    (theme, dc, part, state, options, rect, region, point, hitCode), E_FAIL)
 RUX_THEME_FUNCTION(HRESULT, DrawThemeEdge,
-                   (HTHEME theme, HDC dc, int part, int state, const RECT* dest, UINT edge, UINT flags,
-                    RECT* content),
+                   (HTHEME theme, HDC dc, int part, int state, const RECT* dest, UINT edge, UINT flags, RECT* content),
                    (theme, dc, part, state, dest, edge, flags, content), E_FAIL)
 RUX_THEME_FUNCTION(HRESULT, DrawThemeIcon,
                    (HTHEME theme, HDC dc, int part, int state, const RECT* rect, HIMAGELIST images, int index),
@@ -138,8 +136,7 @@ RUX_THEME_FUNCTION(COLORREF, GetThemeSysColor, (HTHEME theme, int colourId), (th
 RUX_THEME_FUNCTION(HBRUSH, GetThemeSysColorBrush, (HTHEME theme, int colourId), (theme, colourId), nullptr)
 RUX_THEME_FUNCTION(BOOL, GetThemeSysBool, (HTHEME theme, int boolId), (theme, boolId), FALSE)
 RUX_THEME_FUNCTION(int, GetThemeSysSize, (HTHEME theme, int sizeId), (theme, sizeId), 0)
-RUX_THEME_FUNCTION(HRESULT, GetThemeSysFont, (HTHEME theme, int fontId, LOGFONTW* font), (theme, fontId, font),
-                   E_FAIL)
+RUX_THEME_FUNCTION(HRESULT, GetThemeSysFont, (HTHEME theme, int fontId, LOGFONTW* font), (theme, fontId, font), E_FAIL)
 RUX_THEME_FUNCTION(HRESULT, GetThemeSysString, (HTHEME theme, int stringId, char16_t* buffer, int maxChars),
                    (theme, stringId, buffer, maxChars), E_FAIL)
 RUX_THEME_FUNCTION(HRESULT, GetThemeSysInt, (HTHEME theme, int intId, int* value), (theme, intId, value), E_FAIL)
@@ -150,14 +147,13 @@ RUX_THEME_FUNCTION(HRESULT, EnableThemeDialogTexture, (HWND hwnd, DWORD flags), 
 RUX_THEME_FUNCTION(BOOL, IsThemeDialogTextureEnabled, (HWND hwnd), (hwnd), FALSE)
 RUX_THEME_FUNCTION(DWORD, GetThemeAppProperties, (), (), 0)
 RUX_THEME_FUNCTION(HRESULT, GetCurrentThemeName,
-                   (char16_t* fileName, int maxFileChars, char16_t* colourName, int maxColourChars,
-                    char16_t* sizeName, int maxSizeChars),
+                   (char16_t* fileName, int maxFileChars, char16_t* colourName, int maxColourChars, char16_t* sizeName,
+                    int maxSizeChars),
                    (fileName, maxFileChars, colourName, maxColourChars, sizeName, maxSizeChars), E_FAIL)
 RUX_THEME_FUNCTION(HRESULT, GetThemeDocumentationProperty,
                    (const char16_t* themeName, const char16_t* propertyName, char16_t* value, int maxChars),
                    (themeName, propertyName, value, maxChars), E_FAIL)
-RUX_THEME_FUNCTION(HRESULT, DrawThemeParentBackground, (HWND hwnd, HDC dc, const RECT* rect), (hwnd, dc, rect),
-                   E_FAIL)
+RUX_THEME_FUNCTION(HRESULT, DrawThemeParentBackground, (HWND hwnd, HDC dc, const RECT* rect), (hwnd, dc, rect), E_FAIL)
 RUX_THEME_FUNCTION(HRESULT, EnableTheming, (BOOL enable), (enable), E_FAIL)
 
 #undef RUX_THEME_FUNCTION

@@ -49,12 +49,11 @@ public:
     HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
     HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, const char16_t* text, int count, DWORD flags,
                           DWORD flags2, const RECT* rect);
-    HRESULT GetThemeBackgroundContentRect(HTHEME theme, HDC dc, int part, int state, const RECT* bounds,
-                                          RECT* content);
+    HRESULT GetThemeBackgroundContentRect(HTHEME theme, HDC dc, int part, int state, const RECT* bounds, RECT* content);
     HRESULT GetThemeBackgroundExtent(HTHEME theme, HDC dc, int part, int state, const RECT* content, RECT* extent);
     HRESULT GetThemePartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect, int sizeKind, SIZE* size);
-    HRESULT GetThemeTextExtent(HTHEME theme, HDC dc, int part, int state, const char16_t* text, int count,
-                               DWORD flags, const RECT* bounds, RECT* extent);
+    HRESULT GetThemeTextExtent(HTHEME theme, HDC dc, int part, int state, const char16_t* text, int count, DWORD flags,
+                               const RECT* bounds, RECT* extent);
     HRESULT GetThemeTextMetrics(HTHEME theme, HDC dc, int part, int state, TEXTMETRICW* metrics);
     HRESULT GetThemeBackgroundRegion(HTHEME theme, HDC dc, int part, int state, const RECT* rect, HRGN* region);
     HRESULT HitTestThemeBackground(HTHEME theme, HDC dc, int part, int state, DWORD options, const RECT* rect,
@@ -106,8 +105,7 @@ public:
 private:
     // The address a loaded library exports under a name; null when not loaded.
     void* FindExport(const char* name) const;
-    template <class Fn>
-    Fn Bind(Fn& slot, const char* name, Fn fallback);
+    template <class Fn> Fn Bind(Fn& slot, const char* name, Fn fallback);
     // Major and minor version of the common controls; false when unknown.
     bool CommonControlsVersion(DWORD& major, DWORD& minor) const;
 

@@ -19,16 +19,20 @@ QSize CTipWindow::ComputeSize()
 {
     QFontMetrics fm(font());
     int w = 0, h = 0, n = 1;
-    if (!m_lines.empty()) {
+    if (!m_lines.empty())
+    {
         m_labelWidth = 0;
-        for (const auto& [label, value] : m_lines) {
+        for (const auto& [label, value] : m_lines)
+        {
             QString joined = label + value;
             w = std::max(w, fm.horizontalAdvance(joined));
             h = std::max(h, fm.height());
             m_labelWidth = std::max(m_labelWidth, fm.horizontalAdvance(label.isEmpty() ? QStringLiteral(" ") : label));
         }
         n = static_cast<int>(m_lines.size());
-    } else {
+    }
+    else
+    {
         w = fm.horizontalAdvance(QStringLiteral("No Data"));
         h = fm.height();
     }
@@ -46,7 +50,8 @@ int CTipWindow::ChoosePosition(const QRect& r, int x, int y)
 
 QPoint CTipWindow::Corner(int code, int x, int y, int w, int h)
 {
-    switch (code) {
+    switch (code)
+    {
     case 0: return {x - 10 - w, y};
     case 1: return {x + 10, y};
     case 2: return {x, y - 10 - h / 2};
@@ -61,7 +66,8 @@ QPoint CTipWindow::Corner(int code, int x, int y, int w, int h)
 
 void CTipWindow::ShowAt(int x, int y, int position)
 {
-    if (m_lines.empty()) {
+    if (m_lines.empty())
+    {
         hide();
         return;
     }
@@ -83,11 +89,15 @@ void CTipWindow::paintEvent(QPaintEvent*)
     p.fillRect(rect(), GridColourToQColor(SysColor(COLOR_INFOBK, palette())));
     p.setPen(GridColourToQColor(SysColor(COLOR_INFOTEXT, palette())));
     QFontMetrics fm(font());
-    if (m_lines.empty()) {
+    if (m_lines.empty())
+    {
         p.drawText(QPoint(0, fm.ascent()), QStringLiteral("No Data"));
-    } else {
+    }
+    else
+    {
         int i = 0;
-        for (const auto& [label, value] : m_lines) {
+        for (const auto& [label, value] : m_lines)
+        {
             QString l = label.isEmpty() ? QStringLiteral(" ") : label;
             int top = i * fm.height();
             p.drawText(QPoint(m_labelWidth - fm.horizontalAdvance(l) + 2, top + fm.ascent()), l);

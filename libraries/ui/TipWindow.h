@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-class CTipWindow : public QWidget {
+class CTipWindow : public QWidget
+{
     Q_OBJECT
 public:
     CTipWindow() = default;

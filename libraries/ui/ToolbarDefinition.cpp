@@ -4,9 +4,13 @@
 
 namespace Rux::UI::Customizable
 {
-namespace {
+namespace
+{
 // Any size value outside the table is the small class.
-int ToolbarSizeClass(int buttonSize) { return buttonSize >= 0 && buttonSize <= 4 ? buttonSize : 0; }
+int ToolbarSizeClass(int buttonSize)
+{
+    return buttonSize >= 0 && buttonSize <= 4 ? buttonSize : 0;
+}
 } // namespace
 
 bool CToolbarDefinitionBase::CreateToolbars(QWidget* parent, int buttonSize, std::vector<CDynamicToolBar*>& toolbars,
@@ -45,7 +49,8 @@ CDynamicToolBar* CToolbarDefinitionBase::BuildToolbar(QWidget* parent, int toolb
     std::vector<std::int32_t> icons;
     PlanToolbarButtons(*GetCommandSet(), layout, buttons, commands, icons);
 
-    if (toolbar == nullptr) {
+    if (toolbar == nullptr)
+    {
         toolbar = new CDynamicToolBar(parent);
         toolbar->CreateEx(parent, toolbarId);
         toolbar->hide(); // the caller shows it
@@ -69,8 +74,8 @@ bool CToolbarDefinitionBase::ApplyToolbar(int toolbarId, const ToolbarLayout& la
         return true;
     const int buttonSize = ButtonSizeFromImageWidth(toolbar->GetImageWidth());
     OnToolbarRebuilding(toolbar);
-    while (toolbar->DeleteButton(0)) {
-    }
+    while (toolbar->DeleteButton(0))
+    {}
     BuildToolbar(toolbar->GetOwner(), toolbarId, buttonSize, toolbar, Palette0);
     return true;
 }
@@ -93,7 +98,8 @@ CImageList* CToolbarDefinitionBase::CreateImageListForToolbars(const int* toolba
                                                                std::vector<std::uint32_t>& commands)
 {
     std::vector<std::uint32_t> listed;
-    for (const int* id = toolbarIds; id != nullptr && *id != 0; ++id) {
+    for (const int* id = toolbarIds; id != nullptr && *id != 0; ++id)
+    {
         ToolbarLayout layout;
         GetToolbar(*id, layout);
         for (std::uint32_t entry : layout)
@@ -109,13 +115,16 @@ CImageList* CToolbarDefinitionBase::CreateImageListForToolbars(const int* toolba
     return CreateImageList(listed, icons, ImageListNormal, Palette0, ButtonSize16);
 }
 
-void CToolbarDefinitionBase::OnToolbarRebuilding(CDynamicToolBar*) {}
-void CToolbarDefinitionBase::OnToolbarCreated(int, CDynamicToolBar*) {}
+void CToolbarDefinitionBase::OnToolbarRebuilding(CDynamicToolBar*)
+{}
+void CToolbarDefinitionBase::OnToolbarCreated(int, CDynamicToolBar*)
+{}
 
 void CToolbarDefinitionBase::AddButton(CDynamicToolBar* toolbar, std::uint32_t command, const std::string& text,
                                        int image, std::int32_t type)
 {
-    switch (type) {
+    switch (type)
+    {
     case CCommandSetBase::Button:
         toolbar->AddButton(command, CDynamicToolBar::StyleButton, image, QString::fromStdString(text), false);
         break;
@@ -125,9 +134,7 @@ void CToolbarDefinitionBase::AddButton(CDynamicToolBar* toolbar, std::uint32_t c
     case CCommandSetBase::DropDownWithArrow:
         toolbar->AddButton(command, CDynamicToolBar::StyleDropDown, image, QString::fromStdString(text), true);
         break;
-    default:
-        toolbar->AddButton(command, CDynamicToolBar::StyleSeparator, -1, {}, false);
-        break;
+    default: toolbar->AddButton(command, CDynamicToolBar::StyleSeparator, -1, {}, false); break;
     }
 }
 
@@ -148,7 +155,8 @@ bool ApplyCommandImagesToMenu(CBitmapMenu& menu, const std::vector<std::uint32_t
 {
     const CImageList copy = images;
     menu.SetImageSize(copy.GetWidth(), copy.GetHeight());
-    for (std::size_t i = 0; i < commands.size() && int(i) < copy.GetImageCount(); ++i) {
+    for (std::size_t i = 0; i < commands.size() && int(i) < copy.GetImageCount(); ++i)
+    {
         int position = -1;
         if (menu.FindCommand(commands[i], position) != nullptr)
             menu.ModifyItem(nullptr, commands[i], &copy, int(i));

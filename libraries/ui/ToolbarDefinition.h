@@ -60,8 +60,7 @@ class CToolbarDefinitionRuxResource : public CToolbarDefinitionBase
 public:
     CToolbarDefinitionRuxResource(const CCommandSetBase* commands, std::string section)
         : CToolbarDefinitionBase(commands), m_section(std::move(section))
-    {
-    }
+    {}
     const std::string& GetSection() const { return m_section; }
 
     CImageList* CreateImageList(const std::vector<std::uint32_t>& commands, const std::vector<std::int32_t>& iconIds,

@@ -5,9 +5,11 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-CTooltipButton::CTooltipButton(QWidget* parent) : QPushButton(parent) {}
+CTooltipButton::CTooltipButton(QWidget* parent) : QPushButton(parent)
+{}
 
-CTooltipButton::CTooltipButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+CTooltipButton::CTooltipButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{}
 
 CTooltipButton::~CTooltipButton() = default;
 

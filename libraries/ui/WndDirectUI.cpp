@@ -165,22 +165,25 @@ void CWndDirectUI::SetImageList(const CImageList& images)
     Redraw();
 }
 
-namespace {
+namespace
+{
 // Cuts a bitmap into images of width x bitmap height side by side; pixels of
 // the transparent colour (0x00RRGGBB) become fully transparent.
-bool CutTaskPanelStrip(const sBitmapResource& strip, int width, int height, std::uint32_t transparent,
-                       CImageList& list)
+bool CutTaskPanelStrip(const sBitmapResource& strip, int width, int height, std::uint32_t transparent, CImageList& list)
 {
     if (width <= 0 || height <= 0 || strip.width < width || strip.height < height ||
         strip.rgb.size() < std::size_t(strip.width) * std::size_t(strip.height))
         return false;
     if (!list.Create(width, height))
         return false;
-    for (int i = 0; (i + 1) * width <= strip.width; ++i) {
+    for (int i = 0; (i + 1) * width <= strip.width; ++i)
+    {
         std::vector<std::uint32_t> argb(std::size_t(width) * std::size_t(height));
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t rgb = strip.rgb[std::size_t(y) * strip.width + std::size_t(i) * width + x] & 0xFFFFFFu;
+            for (int x = 0; x < width; ++x)
+            {
+                const std::uint32_t rgb =
+                    strip.rgb[std::size_t(y) * strip.width + std::size_t(i) * width + x] & 0xFFFFFFu;
                 argb[std::size_t(y) * width + x] = rgb == transparent ? 0u : (0xFF000000u | rgb);
             }
         if (list.Add(argb) < 0)
@@ -201,17 +204,20 @@ bool CWndDirectUI::LoadToolbarImages(unsigned toolbarId, int bitmapId, UINT colo
     CImageList images;
     sBitmapResource strip;
     bool loaded = false;
-    if (bitmapId == -1) {
+    if (bitmapId == -1)
+    {
         // The toolbar's own strip, white being its transparent colour.
         loaded = LoadBitmapResource(toolbarId, strip) &&
                  CutTaskPanelStrip(strip, toolbar.imageWidth, toolbar.imageHeight, 0xFFFFFFu, images);
-    } else if (bitmapId >= 0) {
-        const std::uint32_t mask =
-            ((maskColour & 0xFFu) << 16) | (maskColour & 0xFF00u) | ((maskColour >> 16) & 0xFFu);
+    }
+    else if (bitmapId >= 0)
+    {
+        const std::uint32_t mask = ((maskColour & 0xFFu) << 16) | (maskColour & 0xFF00u) | ((maskColour >> 16) & 0xFFu);
         loaded = LoadBitmapResource(unsigned(bitmapId), strip) &&
                  CutTaskPanelStrip(strip, imageWidth, strip.height, mask, images);
     }
-    if (!loaded) {
+    if (!loaded)
+    {
         Redraw();
         return false;
     }
@@ -227,16 +233,19 @@ bool CWndDirectUI::BuildFromMenu(unsigned menuId)
     std::vector<sMenuResourceItem> menu;
     const bool loaded = LoadMenuResource(menuId, menu);
     RemoveAllGroups();
-    if (!loaded) {
+    if (!loaded)
+    {
         Redraw();
         return false;
     }
-    for (const sMenuResourceItem& entry : menu) {
+    for (const sMenuResourceItem& entry : menu)
+    {
         if (!(entry.flags & kMenuPopup))
             break;
         const std::string caption = entry.text.substr(0, kMenuResourceMaxText);
         auto* group = new CDirectUIGroup(CString(caption), &m_imageList, &m_nStyle);
-        for (const sMenuResourceItem& sub : entry.items) {
+        for (const sMenuResourceItem& sub : entry.items)
+        {
             if (sub.text.empty())
                 break; // a separator (or an empty entry) ends the group's links
             group->AddItem(new CDirectUIItem(CString(sub.text), int(sub.command), -1, nullptr));
@@ -308,7 +317,8 @@ void CWndDirectUI::paintEvent(QPaintEvent*)
     {
         // Shown or hidden once this paint is over; the panel then paints
         // again at its new width.
-        QMetaObject::invokeMethod(this, [this, needed] { ShowScrollBar(needed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, needed] { ShowScrollBar(needed); }, Qt::QueuedConnection);
     }
     if (needed && shown)
     {
@@ -420,8 +430,7 @@ void CWndDirectUI::mousePressEvent(QMouseEvent* e)
         m_pHotGroup->ToggleExpanded();
         Redraw();
     }
-    if (m_pHotItem &&
-        m_pHotItem->OnButtonDown(int(e->position().x()), int(e->position().y()) + scroll, 0, scroll))
+    if (m_pHotItem && m_pHotItem->OnButtonDown(int(e->position().x()), int(e->position().y()) + scroll, 0, scroll))
         Redraw();
 }
 

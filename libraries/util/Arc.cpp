@@ -9,14 +9,18 @@
 
 using namespace RuxNumeric;
 
-namespace {
+namespace
+{
 inline void Put(double* p, double v)
 {
     if (p)
         *p = v;
 }
 
-inline double Clamp1(double v) { return std::clamp(v, -1.0, 1.0); }
+inline double Clamp1(double v)
+{
+    return std::clamp(v, -1.0, 1.0);
+}
 
 // Start tangent (radians) of an arc of signed radius over a chord of length c
 // with bearing beta.
@@ -34,7 +38,7 @@ double OnceInto2Pi(double r)
         r -= TwoPi;
     return r;
 }
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- arcs between points
 
@@ -69,7 +73,8 @@ double GetArcMidPoint(double x1, double y1, double x2, double y2, double radius,
     double dx = x2 - x1, dy = y2 - y1;
     double beta = GetBearingRadians(dx, dy);
     double mx = (x1 + x2) / 2.0, my = (y1 + y2) / 2.0;
-    if (radius != 0.0) {
+    if (radius != 0.0)
+    {
         double c = GetLength2D(dx, dy);
         double h = Clamp1(c / 2.0 / std::fabs(radius));
         double height = std::fabs(radius) * (1.0 - std::sin(std::acos(h)));
@@ -91,7 +96,8 @@ void GetArcCentre(const double* x1, const double* y1, const double* x2, const do
     double dx = *x2 - *x1, dy = *y2 - *y1;
     double c = GetLength2D(dx, dy);
     // Coincident points give no chord normal; the angle form still places a centre.
-    if (byAngles || c == 0.0) {
+    if (byAngles || c == 0.0)
+    {
         double beta = GetBearingRadians(dx, dy);
         double alpha = std::acos(Clamp1((c / 2.0) / std::fabs(R)));
         double theta = R > 0.0 ? beta + alpha : beta - alpha;
@@ -107,8 +113,7 @@ void GetArcCentre(const double* x1, const double* y1, const double* x2, const do
     Put(y, (*y1 + *y2) / 2.0 + d * ny);
 }
 
-double GetCircleThroughPoints(double x1, double y1, double x2, double y2, double x3, double y3, double* cx,
-                              double* cy)
+double GetCircleThroughPoints(double x1, double y1, double x2, double y2, double x3, double y3, double* cx, double* cy)
 {
     double g = (y3 - y1) * x2 + (y2 - y3) * x1 + (y1 - y2) * x3;
     if (std::fabs(g) <= Epsilon)
@@ -132,7 +137,8 @@ bool GetArcBearingSpan(const double* x1, const double* y1, const double* x2, con
     if (e < s)
         e += 360.0;
     bool swapped = false;
-    if (e - s > 180.0) {
+    if (e - s > 180.0)
+    {
         std::swap(s, e);
         swapped = true;
     }
@@ -192,12 +198,14 @@ bool IntersectRadialLineWithArc(double radius, double start, double end, double 
     if (code)
         *code = c;
 
-    if (r == start || rBack == start) {
+    if (r == start || rBack == start)
+    {
         Put(x, sx);
         Put(y, sy);
         return true;
     }
-    if (r == end || rBack == end) {
+    if (r == end || rBack == end)
+    {
         Put(x, ex);
         Put(y, ey);
         return true;
@@ -206,14 +214,16 @@ bool IntersectRadialLineWithArc(double radius, double start, double end, double 
     bool towards = t == v && v == rBack;
     if (!away && !towards)
         return false;
-    if (towards) {
+    if (towards)
+    {
         Put(x, cx + radius * std::sin(t * DegToRad));
         Put(y, cy + radius * std::cos(t * DegToRad));
     }
     double refX = (c == 1 || c == 2) ? sx : ex;
     bool below = cx < refX;
-    bool descending;  // start > t > end
-    switch (c) {
+    bool descending; // start > t > end
+    switch (c)
+    {
     case 1: descending = below; break;
     case 2: descending = !below; break;
     case 3: descending = !below; break;
@@ -276,17 +286,21 @@ bool MovePointOnTurn(double& x, double& y, double speed, double heading, double 
     if (time == 0.0 || speed == 0.0)
         return false;
     double d = speed * time;
-    if (rate == 0.0) {
+    if (rate == 0.0)
+    {
         GetPointAtBearing(x, y, d, heading, &x, &y);
         return true;
     }
     double theta = rate * time;
     double direction, length;
-    if (std::fabs(theta) <= 180.0) {
+    if (std::fabs(theta) <= 180.0)
+    {
         double end = heading + theta;
         direction = GetMeanAngle360(end, heading);
         length = d * Sinc(GetAngleDifference(end, heading) * Pi / 360.0);
-    } else {
+    }
+    else
+    {
         // Beyond half a turn the chord is that of the complementary arc.
         double h = heading - 180.0;
         double end = h + theta;
@@ -318,7 +332,8 @@ double GetPointOnArcAtChainage(double chainage, double x1, double y1, double cha
                                double chainage2, double radius, double* x, double* y)
 {
     bool reversed = false;
-    if (chainage1 > chainage2) {
+    if (chainage1 > chainage2)
+    {
         std::swap(x1, x2);
         std::swap(y1, y2);
         std::swap(chainage1, chainage2);
@@ -331,15 +346,20 @@ double GetPointOnArcAtChainage(double chainage, double x1, double y1, double cha
     double span = chainage2 - chainage1;
     double px = x1, py = y1, direction = beta;
 
-    if (radius == 0.0) {
+    if (radius == 0.0)
+    {
         double L = span > 0.0 ? span : c;
         double t = L > 0.0 ? (chainage - chainage1) / L : 0.0;
         px = x1 + t * dx;
         py = y1 + t * dy;
         direction = beta;
-    } else if (chainage == chainage1) {
+    }
+    else if (chainage == chainage1)
+    {
         direction = StartTangent(c, beta, radius);
-    } else {
+    }
+    else
+    {
         double R = radius;
         double alpha = std::acos(Clamp1((c / 2.0) / std::fabs(R)));
         double arcLength = 2.0 * R * std::asin(Clamp1(c / (2.0 * R)));
@@ -377,7 +397,8 @@ double ProjectPointOnLineOrArc(double x1, double y1, double x2, double y2, doubl
     Put(length, 0.0);
     Put(direction, 0.0);
     double dx = x2 - x1, dy = y2 - y1;
-    if (radius == 0.0) {
+    if (radius == 0.0)
+    {
         double len = GetLength2D(dx, dy);
         double dist = GetLength2D(x - x1, y - y1);
         Put(length, len);
@@ -385,7 +406,8 @@ double ProjectPointOnLineOrArc(double x1, double y1, double x2, double y2, doubl
         // A point on the start has all of the section still ahead.
         double a = 0.0;
         Put(remaining, len);
-        if (len != 0.0 && dist != 0.0) {
+        if (len != 0.0 && dist != 0.0)
+        {
             double cosA = (dx * (x - x1) + dy * (y - y1)) / (len * dist);
             a = cosA * dist;
             double off = std::sqrt(std::max(0.0, 1.0 - cosA * cosA)) * dist;
@@ -408,11 +430,14 @@ double ProjectPointOnLineOrArc(double x1, double y1, double x2, double y2, doubl
     double b = GetBearing(x - cx, y - cy);
     double A = NormalizeAngle360(e - w);
     double len, fraction, dir;
-    if (A <= 180.0) {
+    if (A <= 180.0)
+    {
         len = radius * TwoPi * A / 360.0;
         fraction = A > 0.0 ? NormalizeAngle360(b - w) / A : 0.0;
         dir = b + 90.0;
-    } else {
+    }
+    else
+    {
         len = radius * -TwoPi * (360.0 - A) / 360.0;
         fraction = NormalizeAngle360(w - b) / (360.0 - A);
         dir = b - 90.0;

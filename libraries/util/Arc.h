@@ -13,8 +13,7 @@ double GetArcLength(double x1, double y1, double x2, double y2, double radius);
 double GetArcMidPoint(double x1, double y1, double x2, double y2, double radius, double* x, double* y);
 void GetArcCentre(const double* x1, const double* y1, const double* x2, const double* y2, const double* radius,
                   double* x, double* y, bool byAngles);
-double GetCircleThroughPoints(double x1, double y1, double x2, double y2, double x3, double y3, double* cx,
-                              double* cy);
+double GetCircleThroughPoints(double x1, double y1, double x2, double y2, double x3, double y3, double* cx, double* cy);
 bool GetArcBearingSpan(const double* x1, const double* y1, const double* x2, const double* y2, const double* cx,
                        const double* cy, double* start, double* end);
 double GetArcAngleStep(double start, double end, const double* radius, int minCount, double maxChord);

@@ -666,20 +666,59 @@ bignum& bignum::pow_mod(const bignum& e, const bignum& m)
     return *this = std::move(result);
 }
 
-bignum operator+(bignum a, const bignum& b) { return std::move(a += b); }
-bignum operator-(bignum a, const bignum& b) { return std::move(a -= b); }
-bignum operator*(bignum a, const bignum& b) { return std::move(a *= b); }
-bignum operator/(bignum a, const bignum& b) { return std::move(a /= b); }
-bignum operator%(bignum a, const bignum& b) { return std::move(a %= b); }
-bignum operator<<(bignum a, std::size_t n) { return std::move(a <<= n); }
-bignum operator>>(bignum a, std::size_t n) { return std::move(a >>= n); }
+bignum operator+(bignum a, const bignum& b)
+{
+    return std::move(a += b);
+}
+bignum operator-(bignum a, const bignum& b)
+{
+    return std::move(a -= b);
+}
+bignum operator*(bignum a, const bignum& b)
+{
+    return std::move(a *= b);
+}
+bignum operator/(bignum a, const bignum& b)
+{
+    return std::move(a /= b);
+}
+bignum operator%(bignum a, const bignum& b)
+{
+    return std::move(a %= b);
+}
+bignum operator<<(bignum a, std::size_t n)
+{
+    return std::move(a <<= n);
+}
+bignum operator>>(bignum a, std::size_t n)
+{
+    return std::move(a >>= n);
+}
 
-bignum mod(bignum a, const bignum& m) { return std::move(a %= m); }
-bignum mul_mod(bignum a, const bignum& b, const bignum& m) { return std::move(a.mul_mod(b, m)); }
-bignum square(bignum a) { return std::move(a.square()); }
-bignum isqrt(bignum a) { return std::move(a.isqrt()); }
-bignum pow(bignum a, const bignum& e) { return std::move(a.pow(e)); }
-bignum pow_mod(bignum a, const bignum& e, const bignum& m) { return std::move(a.pow_mod(e, m)); }
+bignum mod(bignum a, const bignum& m)
+{
+    return std::move(a %= m);
+}
+bignum mul_mod(bignum a, const bignum& b, const bignum& m)
+{
+    return std::move(a.mul_mod(b, m));
+}
+bignum square(bignum a)
+{
+    return std::move(a.square());
+}
+bignum isqrt(bignum a)
+{
+    return std::move(a.isqrt());
+}
+bignum pow(bignum a, const bignum& e)
+{
+    return std::move(a.pow(e));
+}
+bignum pow_mod(bignum a, const bignum& e, const bignum& m)
+{
+    return std::move(a.pow_mod(e, m));
+}
 
 bignum pow_mod_product(bignum a, const bignum& e1, bignum b, const bignum& e2, const bignum& m)
 {

@@ -15,21 +15,17 @@ namespace Rux::crypto
 namespace detail
 {
 // Allocator that wipes every block it hands back.
-template <class T>
-struct wiping_allocator
+template <class T> struct wiping_allocator
 {
     using value_type = T;
     wiping_allocator() noexcept = default;
-    template <class U>
-    wiping_allocator(const wiping_allocator<U>&) noexcept {}
+    template <class U> wiping_allocator(const wiping_allocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
     void deallocate(T* p, std::size_t n) noexcept;
-    template <class U>
-    bool operator==(const wiping_allocator<U>&) const noexcept { return true; }
+    template <class U> bool operator==(const wiping_allocator<U>&) const noexcept { return true; }
 };
 void secure_wipe(void* p, std::size_t bytes) noexcept;
-template <class T>
-void wiping_allocator<T>::deallocate(T* p, std::size_t n) noexcept
+template <class T> void wiping_allocator<T>::deallocate(T* p, std::size_t n) noexcept
 {
     secure_wipe(p, n * sizeof(T));
     std::allocator<T>().deallocate(p, n);

@@ -26,32 +26,30 @@ std::string Compute(const std::string& text, int start, int kind)
     char buf[16];
     switch (kind)
     {
-    case kChecksumSum:
-    {
+    case kChecksumSum: {
         unsigned sum = 0;
         for (std::size_t i = from; i < text.size(); ++i)
             sum += static_cast<unsigned char>(text[i]);
         std::snprintf(buf, sizeof buf, "%02X", sum & 0xFF);
         break;
     }
-    case kChecksumCrc16:
-    {
+    case kChecksumCrc16: {
         std::uint16_t crc = 0;
         for (std::size_t i = from; i < text.size(); ++i)
-            crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrc16Table[(crc ^ static_cast<unsigned char>(text[i])) & 0xFF]);
+            crc = static_cast<std::uint16_t>((crc >> 8) ^
+                                             kCrc16Table[(crc ^ static_cast<unsigned char>(text[i])) & 0xFF]);
         std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(crc));
         break;
     }
-    case kChecksumCrc32:
-    {
+    case kChecksumCrc32: {
         std::uint32_t crc = 0;
         for (std::size_t i = from; i < text.size(); ++i)
-            crc = (crc >> 8) ^ Crc32TableEntry(static_cast<std::uint8_t>((crc ^ static_cast<unsigned char>(text[i])) & 0xFF));
+            crc = (crc >> 8) ^
+                  Crc32TableEntry(static_cast<std::uint8_t>((crc ^ static_cast<unsigned char>(text[i])) & 0xFF));
         std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(crc));
         break;
     }
-    default:
-    {
+    default: {
         unsigned x = 0;
         for (std::size_t i = from; i < text.size(); ++i)
             x ^= static_cast<unsigned char>(text[i]);

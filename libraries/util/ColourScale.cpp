@@ -17,9 +17,11 @@ std::vector<std::string> SplitFields(const std::string& text)
 {
     std::vector<std::string> fields;
     std::string::size_type start = 0;
-    for (;;) {
+    for (;;)
+    {
         std::string::size_type bar = text.find('|', start);
-        if (bar == std::string::npos) {
+        if (bar == std::string::npos)
+        {
             fields.push_back(text.substr(start));
             return fields;
         }
@@ -36,7 +38,7 @@ std::string Trim(const std::string& text)
         return std::string();
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
-}  // namespace
+} // namespace
 
 color ColourFromHex(const std::string& text)
 {
@@ -59,7 +61,8 @@ std::map<float, color> ParseColourScale(const std::string& text)
     color above = ColourFromHex(Trim(fields.back()));
     float lowest = FLT_MAX;
     float highest = -FLT_MAX;
-    for (size_t i = 1; i + 1 < fields.size(); ++i) {
+    for (size_t i = 1; i + 1 < fields.size(); ++i)
+    {
         // Numbers in the file do not depend on the process locale.
         std::istringstream in(fields[i]);
         in.imbue(std::locale::classic());
@@ -78,10 +81,11 @@ std::map<float, color> ParseColourScale(const std::string& text)
         if (value > highest)
             highest = value;
     }
-    if (lowest <= highest) {
+    if (lowest <= highest)
+    {
         scale[lowest - kStep] = below;
         scale[highest + kStep] = above;
     }
     return scale;
 }
-}  // namespace Rux
+} // namespace Rux

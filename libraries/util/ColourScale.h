@@ -10,7 +10,8 @@
 namespace Rux
 {
 // A colour of four single-precision components in 0..1.
-struct color {
+struct color
+{
     float red = 0.0f;
     float green = 0.0f;
     float blue = 0.0f;
@@ -24,8 +25,7 @@ class colour_scale_error : public std::runtime_error
 public:
     explicit colour_scale_error(const std::string& field)
         : std::runtime_error("malformed colour scale entry \"" + field + "\"")
-    {
-    }
+    {}
 };
 
 // Colour of a hexadecimal colour text (HexToUInt32), alpha 1.
@@ -37,4 +37,4 @@ color ColourFromHex(const std::string& text);
 // colour and Rux::colour_scale_error for a malformed middle field; the caller
 // keeps its previous scale then.
 std::map<float, color> ParseColourScale(const std::string& text);
-}  // namespace Rux
+} // namespace Rux

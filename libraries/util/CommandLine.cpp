@@ -18,7 +18,8 @@ bool is_classic_space(char c)
 std::string FormatCommandLineArgs(const KeyedArgs& args)
 {
     NamedArgs named;
-    for (const auto& [key, value] : args) {
+    for (const auto& [key, value] : args)
+    {
         if (static_cast<int>(key) < 0 || static_cast<int>(key) > 3)
             throw std::invalid_argument(kNotAKey);
         named[kKeyNames[key]] = value;
@@ -31,8 +32,10 @@ std::string FormatCommandLineArgs(const KeyedArgs& args)
 void FormatNamedArgs(const NamedArgs& args, std::string& output)
 {
     output.clear();
-    for (const auto& [name, value] : args) {
-        if (name.find('"') != std::string::npos || value.find('"') != std::string::npos) {
+    for (const auto& [name, value] : args)
+    {
+        if (name.find('"') != std::string::npos || value.find('"') != std::string::npos)
+        {
             output.clear();
             throw std::invalid_argument("One of the arguments names and/or values contains a quote (\")");
         }
@@ -46,7 +49,8 @@ void ParseNamedArgs(const std::string& text, NamedArgs& result)
 {
     result.clear();
     size_t pos = 0;
-    while (pos < text.size()) {
+    while (pos < text.size())
+    {
         size_t dashes = text.find("--", pos);
         if (dashes == std::string::npos)
             break;
@@ -57,21 +61,30 @@ void ParseNamedArgs(const std::string& text, NamedArgs& result)
         std::string name = text.substr(nameStart, eq - nameStart);
         std::string value;
         size_t valueStart = eq + 1;
-        if (valueStart < text.size() && text[valueStart] == '"') {
+        if (valueStart < text.size() && text[valueStart] == '"')
+        {
             size_t close = text.find('"', valueStart + 1);
-            if (close == std::string::npos) {
+            if (close == std::string::npos)
+            {
                 value = text.substr(valueStart + 1);
                 pos = text.size();
-            } else {
+            }
+            else
+            {
                 value = text.substr(valueStart + 1, close - valueStart - 1);
                 pos = close;
             }
-        } else {
+        }
+        else
+        {
             size_t next = text.find("--", valueStart);
-            if (next == std::string::npos) {
+            if (next == std::string::npos)
+            {
                 value = text.substr(valueStart);
                 pos = text.size();
-            } else {
+            }
+            else
+            {
                 value = text.substr(valueStart, next - valueStart);
                 pos = next;
             }
@@ -84,10 +97,14 @@ void ParseCommandLineArgs(const std::string& text, KeyedArgs& result)
 {
     NamedArgs named;
     ParseNamedArgs(text, named);
-    for (const auto& [name, value] : named) {
-        try {
+    for (const auto& [name, value] : named)
+    {
+        try
+        {
             result[CmdLineParamKeyFromName(name)] = value;
-        } catch (const std::invalid_argument&) {
+        }
+        catch (const std::invalid_argument&)
+        {
             // names outside the table are not ours
         }
     }
@@ -95,7 +112,8 @@ void ParseCommandLineArgs(const std::string& text, KeyedArgs& result)
 
 void ParseCommandLineArgs(const std::vector<std::string>& argv, KeyedArgs& result)
 {
-    for (const std::string& arg : argv) {
+    for (const std::string& arg : argv)
+    {
         if (arg.compare(0, 2, "--") != 0)
             continue;
         size_t eq = arg.find('=');
@@ -104,10 +122,12 @@ void ParseCommandLineArgs(const std::vector<std::string>& argv, KeyedArgs& resul
         std::string value = arg.substr(eq + 1);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        try {
+        try
+        {
             result[CmdLineParamKeyFromName(arg.substr(2, eq - 2))] = value;
-        } catch (const std::invalid_argument&) {
         }
+        catch (const std::invalid_argument&)
+        {}
     }
 }
 

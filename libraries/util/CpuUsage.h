@@ -5,19 +5,20 @@
 // of the process.
 #include <cstdint>
 
-class CCpuUsage {
- public:
-  CCpuUsage();
-  virtual ~CCpuUsage() = default;
+class CCpuUsage
+{
+public:
+    CCpuUsage();
+    virtual ~CCpuUsage() = default;
 
-  int16_t GetCpuUsage();
+    int16_t GetCpuUsage();
 
- protected:
-  // The system's idle, kernel (idle included) and user times, in any one unit;
-  // false when they cannot be read (the sample then counts zeros).
-  virtual bool ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user);
-  // Milliseconds of a monotonic clock.
-  virtual uint32_t GetTickCount();
-  // Forgets every sample (a new process-wide start).
-  static void ResetSampler();
+protected:
+    // The system's idle, kernel (idle included) and user times, in any one unit;
+    // false when they cannot be read (the sample then counts zeros).
+    virtual bool ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user);
+    // Milliseconds of a monotonic clock.
+    virtual uint32_t GetTickCount();
+    // Forgets every sample (a new process-wide start).
+    static void ResetSampler();
 };

@@ -15,33 +15,35 @@
 
 // What the handler knows of a fault. signal 0 means a report asked for without
 // a fault (no context).
-struct CrashPointers {
-  int signal = 0;
-  const siginfo_t* info = nullptr;
-  const void* context = nullptr;  // ucontext_t of the faulting thread
+struct CrashPointers
+{
+    int signal = 0;
+    const siginfo_t* info = nullptr;
+    const void* context = nullptr; // ucontext_t of the faulting thread
 };
 
-class CCrashHandler {
- public:
-  // Prepares the crash folder (mode 0700) and the fixed texts, and installs the
-  // signal handlers and the terminate handler. Safe to call more than once.
-  static bool Install();
-  // Gives the calling thread an alternate stack of its own, so that a stack
-  // overflow in it is reported too (Install does this for its own thread).
-  static bool PrepareThread();
-  // Removes the signal handlers again (the default actions return).
-  static void Uninstall();
+class CCrashHandler
+{
+public:
+    // Prepares the crash folder (mode 0700) and the fixed texts, and installs the
+    // signal handlers and the terminate handler. Safe to call more than once.
+    static bool Install();
+    // Gives the calling thread an alternate stack of its own, so that a stack
+    // overflow in it is reported too (Install does this for its own thread).
+    static bool PrepareThread();
+    // Removes the signal handlers again (the default actions return).
+    static void Uninstall();
 
-  // When set (the default) the core file holds the whole memory, else only the
-  // anonymous memory and the ELF headers.
-  static void SetFullDump(bool full);
-  static bool GetFullDump();
+    // When set (the default) the core file holds the whole memory, else only the
+    // anonymous memory and the ELF headers.
+    static void SetFullDump(bool full);
+    static bool GetFullDump();
 
-  // Entry of the fault handler: notes a stack overflow and writes the report.
-  // Returns 0 (the fault continues to its default end).
-  static int HandleException(const CrashPointers* pointers);
-  // The report: the once rule, then the core-file settings and the crash log.
-  static int Handle(const CrashPointers* pointers);
+    // Entry of the fault handler: notes a stack overflow and writes the report.
+    // Returns 0 (the fault continues to its default end).
+    static int HandleException(const CrashPointers* pointers);
+    // The report: the once rule, then the core-file settings and the crash log.
+    static int Handle(const CrashPointers* pointers);
 };
 
 // The per-program crash folder: <local application data>/RUX/CrashDumps/<program
@@ -64,19 +66,21 @@ int WriteCrashLog(const char* path, const CrashPointers* pointers, const char* c
 uint32_t CrashExceptionCode(const CrashPointers* pointers);
 const char* CrashExceptionDescription(uint32_t code);
 
-namespace Rux::crash {
+namespace Rux::crash
+{
 // The report buffer, exposed for tests: pieces are formatted into an 8192-byte
 // buffer that is written out whenever more than 7168 bytes are pending.
-class ReportWriter {
- public:
-  explicit ReportWriter(int fd) : fd_(fd) {}
-  ~ReportWriter() { Flush(); }
-  void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void Flush();
+class ReportWriter
+{
+public:
+    explicit ReportWriter(int fd) : fd_(fd) {}
+    ~ReportWriter() { Flush(); }
+    void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Flush();
 
- private:
-  int fd_;
-  size_t pending_ = 0;
+private:
+    int fd_;
+    size_t pending_ = 0;
 };
 // Writes the stack part for the memory from address to top (at most 12288
 // bytes), reading it without faulting.
@@ -86,4 +90,4 @@ void WriteCodeBytes(ReportWriter& out, uintptr_t address);
 // The async-signal-safe formatter behind Print (%s %c %d %i %u %x %X %p with
 // flags '-' '0', a width and the l/ll/z lengths); always zero-terminates.
 size_t SafeFormat(char* out, size_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));
-}  // namespace Rux::crash
+} // namespace Rux::crash

@@ -61,7 +61,8 @@ const std::map<int, FolderKind>& folder_table()
 bool GetRootFolder(int root, std::string& path)
 {
     std::string folder;
-    switch (root) {
+    switch (root)
+    {
     case 0:
         if (!Rux::platform::GetKnownFolder(CSIDL_COMMON_DOCUMENTS, folder, true))
             return false;
@@ -124,7 +125,8 @@ bool GetFolderPath(int kind, std::string& path, bool create, bool trailingSepara
 
 std::pair<std::vector<int>, std::vector<std::string>> GetDriverFileSpec(int type)
 {
-    switch (type) {
+    switch (type)
+    {
     case 0: return {{11, 9, 10}, {"*\\DRIVERS.IO", "*\\DRIVERS.IO.json"}};
     case 1: return {{5, 3, 4}, {"*.ini"}};
     case 2: return {{8, 6, 7}, {"*.XML"}};
@@ -136,20 +138,24 @@ std::pair<std::vector<int>, std::vector<std::string>> GetDriverFileSpec(int type
 
 std::vector<std::string>& GetFolderPaths(int type, std::vector<std::string>& folders)
 {
-    try {
-        for (int kind : GetDriverFileSpec(type).first) {
+    try
+    {
+        for (int kind : GetDriverFileSpec(type).first)
+        {
             std::string path;
             if (GetFolderPath(kind, path, false, true))
                 folders.push_back(path);
         }
-    } catch (const std::invalid_argument&) {
     }
+    catch (const std::invalid_argument&)
+    {}
     return folders;
 }
 
 void FindDriverFiles(int type, std::vector<std::string>& paths, bool uniqueByName)
 {
-    try {
+    try
+    {
         auto driverFiles = GetDriverFileSpec(type);
         std::vector<std::string> folders;
         GetFolderPaths(type, folders);
@@ -157,7 +163,8 @@ void FindDriverFiles(int type, std::vector<std::string>& paths, bool uniqueByNam
         for (const std::string& folder : folders)
             for (const std::string& mask : driverFiles.second)
                 Rux::find_files(found, folder, mask, false, true);
-        if (!uniqueByName) {
+        if (!uniqueByName)
+        {
             paths = found;
             return;
         }
@@ -166,14 +173,16 @@ void FindDriverFiles(int type, std::vector<std::string>& paths, bool uniqueByNam
             byName[Rux::get_filename(p)] = p;
         for (const auto& [name, p] : byName)
             paths.push_back(p);
-    } catch (const std::invalid_argument&) {
     }
+    catch (const std::invalid_argument&)
+    {}
 }
 
 bool FindFileInFolders(const std::vector<int>& kinds, const std::string& fileName, std::string& path)
 {
     std::vector<std::string> folders;
-    for (int kind : kinds) {
+    for (int kind : kinds)
+    {
         std::string folder;
         if (GetFolderPath(kind, folder, false, true))
             folders.push_back(folder);

@@ -22,7 +22,8 @@ long read_digits(const char* s, size_t len, size_t pos, size_t maxDigits, size_t
 {
     long v = 0;
     size_t i = pos;
-    while (i < len && is_digit(s[i]) && (maxDigits == 0 || i - pos < maxDigits)) {
+    while (i < len && is_digit(s[i]) && (maxDigits == 0 || i - pos < maxDigits))
+    {
         if (v < 100000000L)
             v = v * 10 + (s[i] - '0');
         ++i;
@@ -46,10 +47,12 @@ double read_real(const char* s, size_t len, size_t pos, size_t* endPos)
     size_t i = pos;
     while (i < len && is_digit(s[i]))
         v = v * 10.0 + (s[i++] - '0');
-    if (i < len && s[i] == '.') {
+    if (i < len && s[i] == '.')
+    {
         ++i;
         double scale = 0.1;
-        while (i < len && is_digit(s[i])) {
+        while (i < len && is_digit(s[i]))
+        {
             v += (s[i++] - '0') * scale;
             scale *= 0.1;
         }
@@ -90,7 +93,8 @@ std::string hms(const SYSTEMTIME& t)
 // The time with 0-3 decimals of a second; empty for any other precision.
 std::string hms_precision(const SYSTEMTIME& t, int precision)
 {
-    switch (precision) {
+    switch (precision)
+    {
     case 0: return hms(t);
     case 1: return print("%02d:%02d:%02d.%01d", t.wHour, t.wMinute, t.wSecond, t.wMilliseconds / 100);
     case 2: return print("%02d:%02d:%02d.%02d", t.wHour, t.wMinute, t.wSecond, t.wMilliseconds / 10);
@@ -116,7 +120,12 @@ SYSTEMTIME zero_record()
     return t;
 }
 
-enum class DateOrder { YMD, DMY, MDY };
+enum class DateOrder
+{
+    YMD,
+    DMY,
+    MDY
+};
 
 SYSTEMTIME parse_date(const char* text, DateOrder order)
 {
@@ -132,7 +141,8 @@ SYSTEMTIME parse_date(const char* text, DateOrder order)
     long a = 0, b = 0, c = 0;
     size_t end = 0;
     a = read_digits(text, len, first, 0, &end);
-    if (end < len) {
+    if (end < len)
+    {
         size_t p = end;
         while (p < len && !is_digit(text[p]))
             ++p;
@@ -141,24 +151,32 @@ SYSTEMTIME parse_date(const char* text, DateOrder order)
         while (p < len && !is_digit(text[p]))
             ++p;
         c = read_digits(text, len, p, 0, &end);
-    } else {
+    }
+    else
+    {
         const size_t count = end - first;
-        if (count == 6) {
+        if (count == 6)
+        {
             a = read_digits(text, len, first, 2);
             b = read_digits(text, len, first + 2, 2);
             c = read_digits(text, len, first + 4, 2);
-        } else if (count == 8) {
+        }
+        else if (count == 8)
+        {
             const size_t w1 = order == DateOrder::YMD ? 4 : 2;
             const size_t w3 = order == DateOrder::YMD ? 2 : 4;
             a = read_digits(text, len, first, w1);
             b = read_digits(text, len, first + w1, 2);
             c = read_digits(text, len, first + w1 + 2, w3);
-        } else {
+        }
+        else
+        {
             a = b = c = 0;
         }
     }
     long year = 0, month = 0, day = 0;
-    switch (order) {
+    switch (order)
+    {
     case DateOrder::YMD: year = a, month = b, day = c; break;
     case DateOrder::DMY: day = a, month = b, year = c; break;
     case DateOrder::MDY: month = a, day = b, year = c; break;
@@ -291,25 +309,33 @@ std::string FormatTimeSpan(const SYSTEMTIME& start, const SYSTEMTIME& end, int s
     };
     long long diff = static_cast<long long>(local_seconds(end)) - static_cast<long long>(local_seconds(start));
     std::string out;
-    if (diff < 0) {
+    if (diff < 0)
+    {
         out = "-";
         diff = -diff;
     }
     long long s = diff;
-    if (s >= 86400) {
+    if (s >= 86400)
+    {
         put(out, st.days, s / 86400);
         s %= 86400;
     }
-    if (s >= 3600) {
+    if (s >= 3600)
+    {
         put(out, st.hours, s / 3600);
         s %= 3600;
-    } else {
+    }
+    else
+    {
         out += st.noHours;
     }
-    if (s >= 60) {
+    if (s >= 60)
+    {
         put(out, st.minutes, s / 60);
         s %= 60;
-    } else {
+    }
+    else
+    {
         out += st.noMinutes;
     }
     put(out, st.seconds, s);
@@ -333,24 +359,33 @@ bool ParseIso8601(const std::string& text, SYSTEMTIME& t, double* offsetHours)
     bool hasDate = false, hasTime = false;
     size_t datePos = 0, timePos = 0;
     size_t tpos = text.find('T');
-    if (tpos != std::string::npos) {
+    if (tpos != std::string::npos)
+    {
         if (tpos != 10)
             return false;
         hasDate = hasTime = true;
         timePos = 11;
-    } else if (text[4] == '-') {
+    }
+    else if (text[4] == '-')
+    {
         hasDate = true;
-    } else if (text[2] == ':') {
+    }
+    else if (text[2] == ':')
+    {
         hasTime = true;
-    } else {
+    }
+    else
+    {
         return false;
     }
-    if (hasDate) {
+    if (hasDate)
+    {
         t.wYear = static_cast<WORD>(read_int(text, datePos, 4));
         t.wMonth = static_cast<WORD>(read_int(text, datePos + 5, 2));
         t.wDay = static_cast<WORD>(read_int(text, datePos + 8, 2));
     }
-    if (hasTime) {
+    if (hasTime)
+    {
         const std::string tp = timePos < text.size() ? text.substr(timePos) : std::string();
         t.wHour = static_cast<WORD>(read_int(tp, 0, 2));
         t.wMinute = static_cast<WORD>(read_int(tp, 3, 2));
@@ -362,9 +397,10 @@ bool ParseIso8601(const std::string& text, SYSTEMTIME& t, double* offsetHours)
         size_t sign = tp.find('+');
         if (sign == std::string::npos)
             sign = tp.find('-');
-        if (sign != std::string::npos && offsetHours) {
-            double h = static_cast<double>(read_int(tp, sign + 1, 2)) +
-                       static_cast<double>(read_int(tp, sign + 4, 2)) / 60.0;
+        if (sign != std::string::npos && offsetHours)
+        {
+            double h =
+                static_cast<double>(read_int(tp, sign + 1, 2)) + static_cast<double>(read_int(tp, sign + 4, 2)) / 60.0;
             *offsetHours = tp[sign] == '-' ? -h : h;
         }
     }
@@ -426,7 +462,8 @@ SYSTEMTIME ParseTimeText(const char* text)
     long hour = read_digits(text, len, first, 0, &end);
     long minute = 0, second = 0;
     double realSeconds = -1.0;
-    if (end < len && text[end] != '.') {
+    if (end < len && text[end] != '.')
+    {
         size_t p = next_number(end);
         long m = 0;
         size_t mEnd = p;
@@ -438,7 +475,9 @@ SYSTEMTIME ParseTimeText(const char* text)
             realSeconds = read_real(text, len, p, nullptr);
         else
             realSeconds = 0.0;
-    } else {
+    }
+    else
+    {
         const size_t count = len - first;
         size_t p = first;
         auto take = [&](size_t width) {
@@ -447,7 +486,8 @@ SYSTEMTIME ParseTimeText(const char* text)
             p = e;
             return v;
         };
-        switch (count) {
+        switch (count)
+        {
         case 3: hour = take(1), minute = take(2); break;
         case 4: hour = take(2), minute = take(2); break;
         case 5: hour = take(1), minute = take(2), second = take(2); break;
@@ -462,11 +502,13 @@ SYSTEMTIME ParseTimeText(const char* text)
     // reads as infinity, is refused rather than converted out of range.
     if (!std::isfinite(realSeconds) || realSeconds >= 65536.0)
         return zero_record();
-    if (realSeconds > 0.0) {
+    if (realSeconds > 0.0)
+    {
         double whole = std::floor(realSeconds);
         second = static_cast<long>(whole);
         long ms = static_cast<long>(std::floor((realSeconds - whole) * 1000.0 + 0.5));
-        if (ms >= 1000) { // rounding reached the next second
+        if (ms >= 1000)
+        { // rounding reached the next second
             ms -= 1000;
             ++second;
         }

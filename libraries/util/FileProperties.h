@@ -19,10 +19,10 @@ public:
     void Set(const CString& name, const CRUXTime& time, int64_t size, int readOnly);
     void Clear();
 
-    CString m_name;      // full path, also the record's key
-    int64_t m_size = 0;  // bytes; 64-bit so that large files are seen growing
-    CRUXTime m_time;     // last write, local time, whole seconds
-    int m_readOnly = 0;  // 1 when the file is read-only
+    CString m_name;     // full path, also the record's key
+    int64_t m_size = 0; // bytes; 64-bit so that large files are seen growing
+    CRUXTime m_time;    // last write, local time, whole seconds
+    int m_readOnly = 0; // 1 when the file is read-only
 };
 
 // 0 different files, 1 unchanged, 2 removed, 3 added, 4 time changed,

@@ -19,8 +19,10 @@ namespace
 std::vector<std::string> sorted_names(const std::string& folder)
 {
     std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (struct dirent* e = ::readdir(d)) {
+    if (DIR* d = ::opendir(folder.c_str()))
+    {
+        while (struct dirent* e = ::readdir(d))
+        {
             std::string n = e->d_name;
             if (n != "." && n != "..")
                 names.push_back(n);
@@ -35,10 +37,12 @@ std::vector<std::string> sorted_names(const std::string& folder)
 std::vector<std::string> sub_folders(const std::string& folder)
 {
     std::vector<std::string> out;
-    for (const std::string& n : sorted_names(folder)) {
+    for (const std::string& n : sorted_names(folder))
+    {
         if (n[0] == '.')
             continue;
-        struct stat st{};
+        struct stat st
+        {};
         const std::string full = folder + "/" + n;
         if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             out.push_back(full);
@@ -48,7 +52,8 @@ std::vector<std::string> sub_folders(const std::string& folder)
 
 void add_depth_first(const std::string& folder, std::vector<std::string>& out)
 {
-    for (const std::string& sub : sub_folders(folder)) {
+    for (const std::string& sub : sub_folders(folder))
+    {
         out.push_back(sub);
         add_depth_first(sub, out);
     }
@@ -60,7 +65,8 @@ CFolderSpy::CFolderSpy() = default;
 
 CFolderSpy::CFolderSpy(const CString& folder, int scope)
 {
-    if (IsDirectory(folder)) {
+    if (IsDirectory(folder))
+    {
         m_folder = folder;
         m_scope = scope;
     }
@@ -110,22 +116,30 @@ void CFolderSpy::TakeSnapshot(CFilePropMap& map) const
     if (root.empty())
         return;
     std::vector<std::string> folders;
-    if (m_scope == 0) {
+    if (m_scope == 0)
+    {
         folders.push_back(root);
-    } else if (m_scope == 1) {
+    }
+    else if (m_scope == 1)
+    {
         folders.push_back(root);
         add_depth_first(root, folders);
-    } else if (m_scope == 2) {
+    }
+    else if (m_scope == 2)
+    {
         folders = sub_folders(root);
     }
-    for (const std::string& folder : folders) {
-        for (const std::string& name : sorted_names(folder)) {
+    for (const std::string& folder : folders)
+    {
+        for (const std::string& name : sorted_names(folder))
+        {
             if (!MatchWildcard(m_mask, CString(name)))
                 continue;
             if (m_filter && !Rux::Svp::IsProfileFileName(name))
                 continue;
             const std::string full = folder + "/" + name;
-            struct stat st{};
+            struct stat st
+            {};
             if (::stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
                 continue;
             CRUXTime time;
@@ -162,14 +176,18 @@ bool CFolderSpy::Check(CFolderSpyReport& report)
     report.clear();
     CFilePropMap current;
     TakeSnapshot(current);
-    for (const auto& [name, properties] : current.Entries()) {
+    for (const auto& [name, properties] : current.Entries())
+    {
         CFileProperties previous;
-        if (m_snapshot.Lookup(*properties, previous)) {
+        if (m_snapshot.Lookup(*properties, previous))
+        {
             const int status = CompareFileProperties(previous, *properties);
             if (status != FileUnchanged)
                 report.emplace_back(*properties, status);
             m_snapshot.Remove(*properties);
-        } else {
+        }
+        else
+        {
             report.emplace_back(*properties, FileAdded);
         }
     }

@@ -17,12 +17,12 @@ public:
     // scope 0 the folder, 1 the folder and all sub-folders, 2 only the
     // immediate sub-folders. Hidden folders are never entered.
     bool SetFolder(const CString& folder, int scope);
-    void SetMask(const CString& mask);      // ignored once started; clears the filter
-    void SetFilter(int filter);              // ignored once started; mask back to "*.*"
+    void SetMask(const CString& mask); // ignored once started; clears the filter
+    void SetFilter(int filter);        // ignored once started; mask back to "*.*"
     void Reset();
-    void Start(CFolderSpyReport& report);   // every file reported as added
+    void Start(CFolderSpyReport& report); // every file reported as added
     void Start();
-    bool Check(CFolderSpyReport& report);   // false without a start or a change
+    bool Check(CFolderSpyReport& report); // false without a start or a change
 
     bool IsStarted() const { return m_started != 0; }
     const CFilePropMap& Snapshot() const { return m_snapshot; }

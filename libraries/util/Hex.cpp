@@ -12,8 +12,7 @@ namespace
 {
 const char kDigits[] = "0123456789ABCDEF";
 
-template <class Char>
-bool IsSignedNumberText(const Char* text, bool allowPoints)
+template <class Char> bool IsSignedNumberText(const Char* text, bool allowPoints)
 {
     if (text == nullptr || *text == 0)
         return false;
@@ -32,10 +31,22 @@ bool IsSignedNumberText(const Char* text, bool allowPoints)
     return true;
 }
 
-int IsIdentifierChar(int c) { return std::isalnum(c) || c == '_'; }
-int IsIdentifierWide(wint_t c) { return std::iswalnum(c) || c == L'_'; }
-int IsAlphaWide(wint_t c) { return std::iswalpha(c); }
-int IsHexWide(wint_t c) { return std::iswxdigit(c); }
+int IsIdentifierChar(int c)
+{
+    return std::isalnum(c) || c == '_';
+}
+int IsIdentifierWide(wint_t c)
+{
+    return std::iswalnum(c) || c == L'_';
+}
+int IsAlphaWide(wint_t c)
+{
+    return std::iswalpha(c);
+}
+int IsHexWide(wint_t c)
+{
+    return std::iswxdigit(c);
+}
 } // namespace
 
 int HexDigitValue(char ch)
@@ -113,9 +124,15 @@ std::vector<char> ToBigEndianBytes(const char* data, size_t size)
     return out;
 }
 
-std::vector<char> ToBigEndianBytes(const std::vector<char>& bytes) { return ToBigEndianBytes(bytes.data(), bytes.size()); }
+std::vector<char> ToBigEndianBytes(const std::vector<char>& bytes)
+{
+    return ToBigEndianBytes(bytes.data(), bytes.size());
+}
 
-bool EqualBytes(const std::vector<char>& a, const std::vector<char>& b) { return a == b; }
+bool EqualBytes(const std::vector<char>& a, const std::vector<char>& b)
+{
+    return a == b;
+}
 
 bool TestBit(const std::vector<char>& bytes, size_t n)
 {
@@ -194,16 +211,46 @@ int FindAnyByte(const std::vector<char>& bytes, const std::vector<char>& set, si
     return -1;
 }
 
-bool IsIntegerText(const char* text) { return IsSignedNumberText(text, false); }
-bool IsIntegerText(const char16_t* text) { return IsSignedNumberText(text, false); }
-bool IsDecimalText(const char* text) { return IsSignedNumberText(text, true); }
-bool IsDecimalText(const char16_t* text) { return IsSignedNumberText(text, true); }
-bool IsAlphaText(const char* text) { return AllCharacters(text, [](int c) { return std::isalpha(c); }); }
-bool IsAlphaText(const char16_t* text) { return AllCharacters(text, IsAlphaWide); }
-bool IsHexText(const char* text) { return AllCharacters(text, [](int c) { return std::isxdigit(c); }); }
-bool IsHexText(const char16_t* text) { return AllCharacters(text, IsHexWide); }
-bool IsIdentifierText(const char* text) { return AllCharacters(text, IsIdentifierChar); }
-bool IsIdentifierText(const char16_t* text) { return AllCharacters(text, IsIdentifierWide); }
+bool IsIntegerText(const char* text)
+{
+    return IsSignedNumberText(text, false);
+}
+bool IsIntegerText(const char16_t* text)
+{
+    return IsSignedNumberText(text, false);
+}
+bool IsDecimalText(const char* text)
+{
+    return IsSignedNumberText(text, true);
+}
+bool IsDecimalText(const char16_t* text)
+{
+    return IsSignedNumberText(text, true);
+}
+bool IsAlphaText(const char* text)
+{
+    return AllCharacters(text, [](int c) { return std::isalpha(c); });
+}
+bool IsAlphaText(const char16_t* text)
+{
+    return AllCharacters(text, IsAlphaWide);
+}
+bool IsHexText(const char* text)
+{
+    return AllCharacters(text, [](int c) { return std::isxdigit(c); });
+}
+bool IsHexText(const char16_t* text)
+{
+    return AllCharacters(text, IsHexWide);
+}
+bool IsIdentifierText(const char* text)
+{
+    return AllCharacters(text, IsIdentifierChar);
+}
+bool IsIdentifierText(const char16_t* text)
+{
+    return AllCharacters(text, IsIdentifierWide);
+}
 
 bool AllCharacters(const char* text, int (*test)(int))
 {

@@ -22,12 +22,12 @@ public:
 };
 
 // ---- Hex conversion (upper-case digits on output) ----
-int HexDigitValue(char ch);                              // throws hex_error
+int HexDigitValue(char ch); // throws hex_error
 // An odd-length text takes its first digit alone as the first byte.
-std::vector<char> HexToBytes(const std::string& text);   // throws hex_error
+std::vector<char> HexToBytes(const std::string& text); // throws hex_error
 std::string BytesToHex(const std::vector<char>& bytes);
 std::string UInt32ToHex(uint32_t value);
-uint32_t HexToUInt32(const std::string& text);           // hex_overflow beyond 8 digits, hex_error
+uint32_t HexToUInt32(const std::string& text); // hex_overflow beyond 8 digits, hex_error
 
 // ---- Byte vectors; bytes compare as unsigned values ----
 // A number kept least significant byte first (whole 4-byte words only) as the
@@ -41,7 +41,7 @@ void XorWithKey(std::vector<char>& bytes, const std::vector<char>& key);
 // Lexicographic on unsigned bytes, a prefix being smaller: 1 when a is the
 // smaller, 0 when equal, -1 when a is the greater.
 int CompareBytes(const std::vector<char>& a, const std::vector<char>& b);
-size_t TruncateBytes(std::vector<char>& bytes, size_t n);               // count removed
+size_t TruncateBytes(std::vector<char>& bytes, size_t n);                 // count removed
 size_t EraseBytes(std::vector<char>& bytes, size_t offset, size_t count); // count, or 0 when out of range
 // Appends source[offset, offset + count); a range outside the source appends nothing.
 void AppendByteRange(std::vector<char>& bytes, const std::vector<char>& source, size_t offset, size_t count);

@@ -14,10 +14,10 @@ struct sDMS
     std::int32_t degrees = 0;
     std::int32_t minutes = 0;
     float seconds = 0.0f;
-    char hemisphere = 0;   // 'N', 'S', 'E' or 'W'
+    char hemisphere = 0; // 'N', 'S', 'E' or 'W'
 };
 
-using LatLonFormat = int;  // 0 to 14
+using LatLonFormat = int; // 0 to 14
 constexpr int kLatLonFormatCount = 15;
 // Carry limit of the parsers and of formats out of range.
 constexpr float kDefaultCarryLimit = 59.999995f;
@@ -58,7 +58,7 @@ class ILatLonFormatList
 public:
     virtual ~ILatLonFormatList() = default;
     virtual void ResetContent() = 0;
-    virtual int AddString(const CString& text) = 0;   // index of the new item
+    virtual int AddString(const CString& text) = 0; // index of the new item
     virtual void SetItemData(int index, DWORD data) = 0;
 };
 // Level 0 offers formats 0, 1 and 2; level 1 adds 5, 6 and 7; level 2 shows the high-precision patterns.

@@ -10,7 +10,8 @@
 
 using namespace RuxNumeric;
 
-namespace {
+namespace
+{
 inline void NavPut(double* p, double v)
 {
     if (p)
@@ -19,22 +20,35 @@ inline void NavPut(double* p, double v)
 
 constexpr double kPoleLatitude = 89.99999999;
 constexpr double kSame = 1e-8;
-constexpr double kReferenceRun = 50.0;  // nautical miles to a point that fixes a track
+constexpr double kReferenceRun = 50.0; // nautical miles to a point that fixes a track
 
-inline bool IsPole(double lat) { return std::fabs(lat) > kPoleLatitude; }
+inline bool IsPole(double lat)
+{
+    return std::fabs(lat) > kPoleLatitude;
+}
 
 // Nautical miles (minutes of arc) to radians and back.
-inline double NmToRad(double nm) { return nm / 60.0 * DegToRad; }
-inline double RadToNm(double r) { return r * RadToDeg * 60.0; }
+inline double NmToRad(double nm)
+{
+    return nm / 60.0 * DegToRad;
+}
+inline double RadToNm(double r)
+{
+    return r * RadToDeg * 60.0;
+}
 
-double Sq(double v) { return v * v; }
-}  // namespace
+double Sq(double v)
+{
+    return v * v;
+}
+} // namespace
 
 // ---------------------------------------------------------------- ellipsoid
 
 void GetRadiiOfCurvature(double lat, double* M, double* N, double a, double inverseFlattening)
 {
-    if (inverseFlattening == 0.0) {
+    if (inverseFlattening == 0.0)
+    {
         NavPut(M, a);
         NavPut(N, a);
         return;
@@ -67,9 +81,12 @@ void GetLatLonFromCartesian(double x, double y, double z, double* lat, double* l
 {
     double p = std::sqrt(x * x + y * y);
     double phi;
-    if (inverseFlattening == 0.0) {
+    if (inverseFlattening == 0.0)
+    {
         phi = std::atan2(z, p);
-    } else {
+    }
+    else
+    {
         double f = 1.0 / inverseFlattening;
         double e2 = (2.0 - f) * f;
         phi = std::atan2(z, (1.0 - e2) * p);
@@ -89,21 +106,23 @@ void GetGreatCircleDestination(double lat, double lon, double azimuth, double di
     double d = NmToRad(distance);
     double p2 = std::asin(std::clamp(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(t), -1.0, 1.0));
     double l2, fin;
-    if (std::fabs(p2 * RadToDeg) > kPoleLatitude) {
+    if (std::fabs(p2 * RadToDeg) > kPoleLatitude)
+    {
         l2 = l1;
         fin = azimuth - 180.0;
-    } else {
+    }
+    else
+    {
         l2 = l1 + std::atan2(std::sin(t) * std::sin(d) * std::cos(p1), std::cos(d) - std::sin(p1) * std::sin(p2));
-        fin = 180.0 - std::atan2(std::sin(l2 - l1), std::cos(p2) * std::tan(p1) - std::sin(p2) * std::cos(l2 - l1)) *
-                          RadToDeg;
+        fin = 180.0 -
+              std::atan2(std::sin(l2 - l1), std::cos(p2) * std::tan(p1) - std::sin(p2) * std::cos(l2 - l1)) * RadToDeg;
     }
     NavPut(lat2, p2 * RadToDeg);
     NavPut(lon2, NormalizeAngle180(l2 * RadToDeg));
     NavPut(finalAzimuth, NormalizeAngle360(fin));
 }
 
-void GetGreatCircleDestinationPoint(double lat, double lon, double azimuth, double distance, double* lat2,
-                                    double* lon2)
+void GetGreatCircleDestinationPoint(double lat, double lon, double azimuth, double distance, double* lat2, double* lon2)
 {
     GetGreatCircleDestination(lat, lon, azimuth, distance, lat2, lon2, nullptr);
 }
@@ -143,7 +162,8 @@ void GetGreatCircleMidpoint(double lat1, double lon1, double lat2, double lon2, 
     GetGreatCircleDistance(lat1, lon1, lat2, lon2, &d, &az);
     // Only coincident points take the plain mean; any other pair, also two on
     // one parallel, has its midpoint on the great circle.
-    if (d == 0.0) {
+    if (d == 0.0)
+    {
         NavPut(lat, lat1);
         NavPut(lon, GetMeanAngle180(lon1, lon2));
         return;
@@ -159,8 +179,8 @@ bool IntersectGreatCircles(double lat1, double lon1, double azimuth1, double lat
     double p1 = lat1 * DegToRad, p2 = lat2 * DegToRad, l1 = lon1 * DegToRad;
     double t1 = azimuth1 * DegToRad, t2 = azimuth2 * DegToRad;
     double dl = GetAngleDifference(lon2, lon1) * DegToRad;
-    double d12 = 2.0 * std::asin(std::min(
-                           1.0, std::sqrt(Sq(std::sin((p2 - p1) / 2.0)) + std::cos(p1) * std::cos(p2) * Sq(std::sin(dl / 2.0)))));
+    double d12 = 2.0 * std::asin(std::min(1.0, std::sqrt(Sq(std::sin((p2 - p1) / 2.0)) +
+                                                         std::cos(p1) * std::cos(p2) * Sq(std::sin(dl / 2.0)))));
     if (d12 == 0.0)
         return false;
     double A = std::acos(
@@ -168,10 +188,13 @@ bool IntersectGreatCircles(double lat1, double lon1, double azimuth1, double lat
     double B = std::acos(
         std::clamp((std::sin(p1) - std::sin(p2) * std::cos(d12)) / (std::sin(d12) * std::cos(p2)), -1.0, 1.0));
     double t12, t21;
-    if (std::sin(dl / 2.0) >= 0.0) {
+    if (std::sin(dl / 2.0) >= 0.0)
+    {
         t12 = A;
         t21 = TwoPi - B;
-    } else {
+    }
+    else
+    {
         t12 = TwoPi - A;
         t21 = B;
     }
@@ -184,8 +207,10 @@ bool IntersectGreatCircles(double lat1, double lon1, double azimuth1, double lat
         return false;
     double cosA3 = -std::cos(a1) * std::cos(a2) + std::sin(a1) * std::sin(a2) * std::cos(d12);
     double d13 = std::atan2(std::sin(d12) * std::sin(a1) * std::sin(a2), std::cos(a2) + std::cos(a1) * cosA3);
-    double p3 = std::asin(std::clamp(std::sin(p1) * std::cos(d13) + std::cos(p1) * std::sin(d13) * std::cos(t1), -1.0, 1.0));
-    double l3 = l1 + std::atan2(std::sin(t1) * std::sin(d13) * std::cos(p1), std::cos(d13) - std::sin(p1) * std::sin(p3));
+    double p3 =
+        std::asin(std::clamp(std::sin(p1) * std::cos(d13) + std::cos(p1) * std::sin(d13) * std::cos(t1), -1.0, 1.0));
+    double l3 =
+        l1 + std::atan2(std::sin(t1) * std::sin(d13) * std::cos(p1), std::cos(d13) - std::sin(p1) * std::sin(p3));
     NavPut(lat, p3 * RadToDeg);
     NavPut(lon, NormalizeAngle180(l3 * RadToDeg));
     return true;
@@ -214,8 +239,8 @@ void GetGreatCircleLongitudeAt(double nearLon, double vertexLat, double vertexLo
         return;
     double d = std::acos(ratio) * RadToDeg;
     double minus = vertexLon - d, plus = vertexLon + d;
-    double pick = std::fabs(GetAngleDifference(plus, nearLon)) < std::fabs(GetAngleDifference(minus, nearLon)) ? plus
-                                                                                                             : minus;
+    double pick =
+        std::fabs(GetAngleDifference(plus, nearLon)) < std::fabs(GetAngleDifference(minus, nearLon)) ? plus : minus;
     NavPut(lon, NormalizeAngle180(pick));
 }
 
@@ -238,8 +263,8 @@ void GetCrossTrackDistance(double lat1, double lon1, double lat2, double lon2, d
 
 void GetCrossTrackFromLatitudes(double circleLat, double pointLat, double vertexLat, double* offset)
 {
-    double v = std::sin((circleLat - pointLat) * DegToRad) * std::cos(vertexLat * DegToRad) /
-               std::cos(circleLat * DegToRad);
+    double v =
+        std::sin((circleLat - pointLat) * DegToRad) * std::cos(vertexLat * DegToRad) / std::cos(circleLat * DegToRad);
     NavPut(offset, RadToNm(std::asin(std::clamp(v, -1.0, 1.0))));
 }
 
@@ -272,7 +297,8 @@ bool GetRhumbLineDestination(double lat, double lon, double course, double dista
 {
     double c = course * DegToRad;
     double end = lat + distance * std::cos(c) / 60.0;
-    if (IsPole(lat) || IsPole(end)) {
+    if (IsPole(lat) || IsPole(end))
+    {
         GetGreatCircleDestination(lat, lon, course, distance, lat2, lon2, nullptr);
         return false;
     }
@@ -288,18 +314,21 @@ bool GetRhumbLineDestination(double lat, double lon, double course, double dista
 
 bool GetRhumbLineDistance(double lat1, double lon1, double lat2, double lon2, double* distance, double* course)
 {
-    if (IsPole(lat1) || IsPole(lat2)) {
+    if (IsPole(lat1) || IsPole(lat2))
+    {
         GetGreatCircleDistance(lat1, lon1, lat2, lon2, distance, course);
         return false;
     }
     double dLon = GetAngleDifference(lon2, lon1);
     double dLat = lat2 - lat1;
-    if (std::fabs(dLon) < kSame) {
+    if (std::fabs(dLon) < kSame)
+    {
         NavPut(distance, std::fabs(dLat) * 60.0);
         NavPut(course, dLat >= 0.0 ? 0.0 : 180.0);
         return true;
     }
-    if (std::fabs(dLat) < kSame) {
+    if (std::fabs(dLat) < kSame)
+    {
         NavPut(distance, std::fabs(std::cos(lat1 * DegToRad) * dLon * 60.0));
         NavPut(course, dLon >= 0.0 ? 90.0 : 270.0);
         return true;
@@ -317,14 +346,16 @@ bool GetRhumbLineMidpoint(double lat1, double lon1, double lat2, double lon2, do
 {
     double mid = (lat1 + lat2) / 2.0;
     NavPut(lat, mid);
-    if (IsPole(lat1) || IsPole(lat2)) {
+    if (IsPole(lat1) || IsPole(lat2))
+    {
         double m = (lon1 + lon2) / 2.0;
         if (std::fabs(lon1 - lon2) > 180.0)
             m -= 180.0;
         NavPut(lon, NormalizeAngle180(m));
         return false;
     }
-    if (std::fabs(lat2 - lat1) < kSame) {
+    if (std::fabs(lat2 - lat1) < kSame)
+    {
         NavPut(lon, GetMeanAngle180(lon1, lon2));
         return true;
     }
@@ -342,7 +373,8 @@ bool GetRhumbLineOffsets(double lat1, double lon1, double lat2, double lon2, dou
     if (IsPole(lat1) || IsPole(lat2) || IsPole(lat3))
         return false;
     double dLon = GetAngleDifference(lon2, lon1);
-    if (std::fabs(dLon) < kSame) {
+    if (std::fabs(dLon) < kSame)
+    {
         double a = (lat3 - lat1) * 60.0;
         double x = GetAngleDifference(lon3, lon1) * std::cos(lat3 * DegToRad) * 60.0;
         double s = lat2 >= lat1 ? 1.0 : -1.0;
@@ -350,7 +382,8 @@ bool GetRhumbLineOffsets(double lat1, double lon1, double lat2, double lon2, dou
         NavPut(cross, s * x);
         return true;
     }
-    if (std::fabs(lat2 - lat1) < kSame) {
+    if (std::fabs(lat2 - lat1) < kSame)
+    {
         double a = GetAngleDifference(lon3, lon1) * std::cos(lat1 * DegToRad) * 60.0;
         double x = (lat1 - lat3) * 60.0;
         double s = dLon >= 0.0 ? 1.0 : -1.0;
@@ -387,7 +420,8 @@ void GetClosestApproachToPoint(double lat, double lon, double speed, double cour
     double d = 0.0;
     GetGreatCircleDistance(lat, lon, pointLat, pointLon, &d, nullptr);
     NavPut(distance, d);
-    if (std::fabs(speed) < kSame || d < kSame) {
+    if (std::fabs(speed) < kSame || d < kSame)
+    {
         NavPut(time, 0.0);
         NavPut(cpaLat, lat);
         NavPut(cpaLon, lon);
@@ -413,7 +447,8 @@ void GetClosestApproachOfVessels(double lat1, double lon1, double speed1, double
     double d = 0.0;
     GetGreatCircleDistance(lat1, lon1, lat2, lon2, &d, nullptr);
     NavPut(distance, d);
-    if (std::fabs(r) < kSame || d < kSame) {
+    if (std::fabs(r) < kSame || d < kSame)
+    {
         NavPut(time, 0.0);
         NavPut(cpaLat, lat1);
         NavPut(cpaLon, lon1);
@@ -436,7 +471,8 @@ void GetClosestApproachOfVessels(double lat1, double lon1, double speed1, double
     NavPut(time, t * 3600.0);
 }
 
-namespace {
+namespace
+{
 // Time (hours) at which vessel 2 crosses the track of vessel 1 through the given
 // reference position, or a negative value when it crossed in the past.
 double CrossingTime(double refLat, double refLon, double course1, double lat2, double lon2, double k)
@@ -458,29 +494,33 @@ void PositionsAt(double t, double refLat, double refLon, double speed1, double c
     GetGreatCircleDestinationPoint(lat2, lon2, course2, t * speed2, &bLat, &bLon);
     GetGreatCircleDistance(aLat, aLon, bLat, bLon, distance, azimuth);
 }
-}  // namespace
+} // namespace
 
 void GetTrackCrossing(double bowLat, double bowLon, double sternLat, double sternLon, double speed1, double course1,
                       double lat2, double lon2, double speed2, double course2, double* distance, double* time)
 {
     double delta = GetAngleDifference(course2, course1);
     double k = std::sin(delta * DegToRad) * speed2;
-    if (std::fabs(k) < kSame) {
+    if (std::fabs(k) < kSame)
+    {
         NavPut(time, -1.0);
         NavPut(distance, 0.0);
         return;
     }
     double t = CrossingTime(bowLat, bowLon, course1, lat2, lon2, k);
-    if (t < 0.0) {
+    if (t < 0.0)
+    {
         NavPut(time, -1.0);
         NavPut(distance, 0.0);
         return;
     }
     double d = 0.0, az = 0.0;
     PositionsAt(t, bowLat, bowLon, speed1, course1, lat2, lon2, speed2, course2, &d, &az);
-    if (!IsAngleNear(az, course1, 100.0)) {
+    if (!IsAngleNear(az, course1, 100.0))
+    {
         t = CrossingTime(sternLat, sternLon, course1, lat2, lon2, k);
-        if (t < 0.0) {
+        if (t < 0.0)
+        {
             NavPut(time, -1.0);
             NavPut(distance, 0.0);
             return;
@@ -496,7 +536,8 @@ void PredictPositionOnTurn(double time, double lat, double lon, double heading, 
                            double rate, double* newLat, double* newLon, double* newHeading, double* centreLat,
                            double* centreLon)
 {
-    if (std::fabs(rate) < 0.01) {
+    if (std::fabs(rate) < 0.01)
+    {
         NavPut(newHeading, heading);
         GetGreatCircleDestinationPoint(lat, lon, course, time * speed / 3600.0, newLat, newLon);
         GetGreatCircleDestinationPoint(lat, lon, rate < 0.0 ? course - 90.0 : course + 90.0, 1000.0, centreLat,
@@ -529,7 +570,8 @@ void PredictAcceleratedMotion(double time, double* lat, double* lon, double* hea
     const cd p(u0, w0), q(a, b);
     const cd I(0.0, 1.0);
     cd disp;
-    if (std::fabs(c) > 1e-6) {
+    if (std::fabs(c) > 1e-6)
+    {
         // Complete the square: psi = c/2 (tau + w/c)^2 + phi.
         double phi = psi0 - w * w / (2.0 * c);
         double s0 = w / c, s1 = t + w / c;
@@ -541,10 +583,14 @@ void PredictAcceleratedMotion(double time, double* lat, double* lon, double* hea
         cd i0 = cd(C1 - C0, sigma * (S1 - S0)) / k;
         cd i1 = (std::exp(I * (c * s1 * s1 / 2.0)) - std::exp(I * (c * s0 * s0 / 2.0))) / (I * c);
         disp = std::exp(I * phi) * ((p - q * (w / c)) * i0 + q * i1);
-    } else if (std::fabs(w) > 1e-4) {
+    }
+    else if (std::fabs(w) > 1e-4)
+    {
         cd e = std::exp(I * (w * t));
         disp = std::exp(I * psi0) * (p * (e - 1.0) / (I * w) + q * (t * e / (I * w) + (e - 1.0) / (w * w)));
-    } else {
+    }
+    else
+    {
         disp = std::exp(I * psi0) * (p * t + q * (t * t / 2.0) + I * w * (p * (t * t / 2.0) + q * (t * t * t / 3.0)));
     }
     double north = disp.real(), east = disp.imag();

@@ -157,14 +157,14 @@ CString GetUNCPath(const CString& path, int& notConnected, const std::string& mo
         point = Unescape(point);
         std::string word;
         while (fields >> word && word != "-")
-        {
-        }
+        {}
         std::string type, source;
         fields >> type >> source;
         if (point.empty() || point[0] != '/')
             continue;
-        const bool inside = p == point || point == "/" ||
-                            (p.compare(0, point.size(), point) == 0 && p.size() > point.size() && p[point.size()] == '/');
+        const bool inside =
+            p == point || point == "/" ||
+            (p.compare(0, point.size(), point) == 0 && p.size() > point.size() && p[point.size()] == '/');
         if (inside && point.size() >= bestPoint.size())
         {
             bestPoint = point;
@@ -346,7 +346,10 @@ bool FormatIPv4(CString& text, DWORD number)
     return true;
 }
 
-bool IsSameSubnet(DWORD a, DWORD b, DWORD mask) { return (a & mask) == (b & mask); }
+bool IsSameSubnet(DWORD a, DWORD b, DWORD mask)
+{
+    return (a & mask) == (b & mask);
+}
 
 bool IsSameSubnetText(const CString& a, const CString& b, const CString& mask)
 {

@@ -176,14 +176,12 @@ CString FormatDistance(double nauticalMiles, int decimals, int unit)
         unit = nauticalMiles < 0.54 ? kDistanceMetres : kDistanceNauticalMiles;
     switch (unit)
     {
-    case kDistanceNauticalMiles:
-        return NumberFormatRuntime(NumberFormatRuntime("%%.%dlf NM", decimals), nauticalMiles);
+    case kDistanceNauticalMiles: return NumberFormatRuntime(NumberFormatRuntime("%%.%dlf NM", decimals), nauticalMiles);
     case kDistanceMetres:
         return NumberFormatRuntime(NumberFormatRuntime("%%.%dlf m", decimals), nauticalMiles * 1852.0);
     case kDistanceKilometres:
         return NumberFormatRuntime(NumberFormatRuntime("%%.%dlf km", decimals), nauticalMiles * 1.852);
-    default:
-        return CString();
+    default: return CString();
     }
 }
 

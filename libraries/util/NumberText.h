@@ -11,8 +11,8 @@ CString GetDecimalSeparator();
 // Kilobytes: compact "1.5MB", else the rounded-up kilobytes grouped by the locale ("1,234KB").
 CString FormatKilobytes(std::uint32_t bytes, bool compact);
 CString FormatKilobytes(std::uint64_t bytes, bool compact);
-CString FormatByteSize(double bytes);             // "1023 bytes", "1.0 KB", ...
-CString FormatByteSizeShort(std::int32_t bytes);  // "12.00 B", "1.50 KB", "2.00 MB"
+CString FormatByteSize(double bytes);            // "1023 bytes", "1.0 KB", ...
+CString FormatByteSizeShort(std::int32_t bytes); // "12.00 B", "1.50 KB", "2.00 MB"
 
 int GetAutoDecimals(double value);
 

@@ -66,22 +66,30 @@ bool wildcard_match(const char* m, const char* n)
     // Iterative match with backtracking to the last '*'.
     const char* star = nullptr;
     const char* resume = nullptr;
-    while (*n) {
+    while (*n)
+    {
         char mc = *m, nc = *n;
         if (mc >= 'A' && mc <= 'Z')
             mc = static_cast<char>(mc - 'A' + 'a');
         if (nc >= 'A' && nc <= 'Z')
             nc = static_cast<char>(nc - 'A' + 'a');
-        if (*m == '*') {
+        if (*m == '*')
+        {
             star = m++;
             resume = n;
-        } else if (*m == '?' || (*m && mc == nc)) {
+        }
+        else if (*m == '?' || (*m && mc == nc))
+        {
             ++m;
             ++n;
-        } else if (star) {
+        }
+        else if (star)
+        {
             m = star + 1;
             n = ++resume;
-        } else {
+        }
+        else
+        {
             return false;
         }
     }
@@ -104,12 +112,15 @@ std::vector<Entry> list_folder(const std::string& folder)
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d)
         return out;
-    while (struct dirent* e = ::readdir(d)) {
+    while (struct dirent* e = ::readdir(d))
+    {
         std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
         std::string full = folder + "/" + name;
-        struct stat own{}, target{};
+        struct stat own
+        {
+        }, target{};
         if (!lstat_ok(full, own))
             continue;
         Entry entry{name, S_ISDIR(own.st_mode), false};
@@ -143,8 +154,10 @@ std::string join(const std::string& folder, const std::string& name)
 bool collect_missing(std::string path, std::vector<std::string>& missing)
 {
     path = strip_trailing_sep(path);
-    while (!path.empty()) {
-        struct stat st{};
+    while (!path.empty())
+    {
+        struct stat st
+        {};
         if (stat_ok(path, st))
             return S_ISDIR(st.st_mode);
         missing.push_back(path);
@@ -169,28 +182,34 @@ bool copy_file(const std::string& from, const std::string& to)
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    struct stat st{};
+    struct stat st
+    {};
     ::fstat(in, &st);
     int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
-    if (out < 0) {
+    if (out < 0)
+    {
         ::close(in);
         return false;
     }
     char buf[65536];
     bool ok = true;
-    for (;;) {
+    for (;;)
+    {
         ssize_t n = ::read(in, buf, sizeof buf);
         if (n == 0)
             break;
-        if (n < 0) {
+        if (n < 0)
+        {
             if (errno == EINTR)
                 continue;
             ok = false;
             break;
         }
-        for (ssize_t done = 0; done < n;) {
+        for (ssize_t done = 0; done < n;)
+        {
             ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0) {
+            if (w < 0)
+            {
                 if (errno == EINTR)
                     continue;
                 ok = false;
@@ -226,7 +245,8 @@ CString GetFileNameFromPath(const CString& path, bool withoutExtension)
     if (sep < 0)
         return path;
     std::string name = s.substr(static_cast<size_t>(sep) + 1);
-    if (withoutExtension) {
+    if (withoutExtension)
+    {
         size_t dot = name.find('.');
         if (dot != std::string::npos)
             name.resize(dot);
@@ -262,7 +282,8 @@ void SetFileExtension(CString& path, const CString& extension, bool onlyIfMissin
     if (onlyIfMissing && ext_dot(path.str()) >= 0)
         return;
     path = RemoveFileExtension(path);
-    if (!extension.IsEmpty()) {
+    if (!extension.IsEmpty())
+    {
         if (extension.GetAt(0) != '.')
             path += '.';
         path += extension;
@@ -303,7 +324,8 @@ void SplitPath(const CString& path, CString& drive, CString& folder, CString& na
 {
     std::string s = path.str();
     drive.Empty();
-    if (s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]))) {
+    if (s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0])))
+    {
         drive = CString(s.substr(0, 2));
         s.erase(0, 2);
     }
@@ -311,10 +333,13 @@ void SplitPath(const CString& path, CString& drive, CString& folder, CString& na
     folder = CString(sep < 0 ? std::string() : s.substr(0, static_cast<size_t>(sep) + 1));
     std::string rest = s.substr(static_cast<size_t>(sep + 1));
     size_t dot = rest.rfind('.');
-    if (dot == std::string::npos) {
+    if (dot == std::string::npos)
+    {
         name = CString(rest);
         extension.Empty();
-    } else {
+    }
+    else
+    {
         name = CString(rest.substr(0, dot));
         extension = CString(rest.substr(dot));
     }
@@ -342,7 +367,8 @@ CString ShortenPath(const CString& path, int maximumLength)
     if (first == std::string::npos)
         return path;
     size_t point = first;
-    while (static_cast<int>(s.size()) > maximumLength) {
+    while (static_cast<int>(s.size()) > maximumLength)
+    {
         size_t next = s.find_first_of("\\/", point + 1);
         if (next == std::string::npos)
             break;
@@ -365,7 +391,8 @@ CString CompactPathToWidth(const CString& path, const std::function<int(const CS
         return path;
     if (measure(drive + name + ext) > width)
         return path;
-    for (;;) {
+    for (;;)
+    {
         size_t sep = dir.find_first_of("\\/");
         dir = sep == std::string::npos ? std::string() : dir.substr(sep + 1);
         CString form = drive + "/.../" + CString(dir) + name + ext;
@@ -390,27 +417,33 @@ bool MakeRelativePath(const CString& referencePath, const CString& targetFile, C
     const std::string refRoot = root_of(ref), targetRoot = root_of(target);
     if (refRoot.empty() || refRoot != targetRoot)
         return false;
-    if (refRoot != "/") {
+    if (refRoot != "/")
+    {
         ref.erase(0, 2);
         target.erase(0, 2);
     }
     // The reference is a folder when it is one on disk or ends with a separator,
     // else a file whose folder counts.
-    struct stat st{};
+    struct stat st
+    {};
     if (!(ref.back() == '/' || (stat_ok(ref, st) && S_ISDIR(st.st_mode))))
         ref = ref.substr(0, ref.find_last_of('/') + 1);
     auto split = [](const std::string& p) {
         std::vector<std::string> parts;
         size_t i = 0;
-        while (i < p.size()) {
+        while (i < p.size())
+        {
             size_t j = p.find('/', i);
             if (j == std::string::npos)
                 j = p.size();
             std::string part = p.substr(i, j - i);
-            if (part == "..") {
+            if (part == "..")
+            {
                 if (!parts.empty())
                     parts.pop_back();
-            } else if (!part.empty() && part != ".") {
+            }
+            else if (!part.empty() && part != ".")
+            {
                 parts.push_back(part);
             }
             i = j + 1;
@@ -448,7 +481,8 @@ bool IsEqualNoCase(const CString& a, const CString& b)
 CString MakeValidFileName(const CString& name, bool replace, char replacement)
 {
     std::string s = name.str();
-    for (char bad : std::string("\\?*/&:><\"|")) {
+    for (char bad : std::string("\\?*/&:><\"|"))
+    {
         if (replace)
             std::replace(s.begin(), s.end(), bad, replacement);
         else
@@ -469,11 +503,14 @@ CString MakeValidPath(const CString& path, bool replace, char replacement)
     for (char bad : std::string("?*><\"|"))
         fix(s, bad);
     size_t firstSep = s.find_first_of("\\/");
-    if (firstSep == 2 && s[1] == ':') {
+    if (firstSep == 2 && s[1] == ':')
+    {
         std::string rest = s.substr(3);
         fix(rest, ':');
         s = s.substr(0, 3) + rest;
-    } else {
+    }
+    else
+    {
         fix(s, ':');
     }
     return CString(s);
@@ -493,7 +530,8 @@ CString MakeUniqueFileName(const CString& folder, const CString& name, const CSt
 {
     // Names are tested exactly: a '*' or '?' in the name is part of the name.
     auto exists = [](const std::string& p) {
-        struct stat st{};
+        struct stat st
+        {};
         return lstat_ok(p, st);
     };
     const std::string dir = fs_text(folder);
@@ -516,8 +554,10 @@ bool FileExists(const CString& name, const CString& folder)
     full = strip_trailing_sep(full);
     const size_t sep = full.find_last_of('/');
     const std::string leaf = sep == std::string::npos ? full : full.substr(sep + 1);
-    if (leaf.find_first_of("*?") == std::string::npos) {
-        struct stat st{};
+    if (leaf.find_first_of("*?") == std::string::npos)
+    {
+        struct stat st
+        {};
         return lstat_ok(full, st);
     }
     const std::string dir = sep == std::string::npos ? std::string(".") : full.substr(0, sep == 0 ? 1 : sep);
@@ -529,7 +569,8 @@ bool FileExists(const CString& name, const CString& folder)
 
 bool IsDirectory(const CString& path)
 {
-    struct stat st{};
+    struct stat st
+    {};
     return stat_ok(fs_text(path), st) && S_ISDIR(st.st_mode);
 }
 
@@ -546,7 +587,8 @@ bool IsFolderReadOnly(const CString& folder)
 bool HasAccessRights(const CString& path, DWORD& accessMask)
 {
     const std::string p = fs_text(path);
-    struct stat st{};
+    struct stat st
+    {};
     if (!stat_ok(p, st))
         return false;
     // The generic rights as the file mapping gives them.
@@ -577,7 +619,8 @@ bool CanOpenFile(const CString& path, UINT openFlags)
 {
     CFile file;
     CFileException error;
-    if (file.Open(path, openFlags, &error)) {
+    if (file.Open(path, openFlags, &error))
+    {
         file.Close();
         return true;
     }
@@ -589,7 +632,8 @@ bool CanOpenFile(const CString& path, UINT openFlags)
 bool CanCreateFile(const CString& path)
 {
     const std::string p = strip_trailing_sep(fs_text(path));
-    struct stat st{};
+    struct stat st
+    {};
     if (p.empty())
         return false;
     if (lstat_ok(p, st))
@@ -601,9 +645,11 @@ bool CanCreateFile(const CString& path)
         return false;
     bool foldersMade = make_folders(missing);
     bool fileMade = false;
-    if (foldersMade) {
+    if (foldersMade)
+    {
         int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
+        if (fd >= 0)
+        {
             ::close(fd);
             ::unlink(p.c_str());
             fileMade = true;
@@ -617,7 +663,8 @@ bool CanCreateFile(const CString& path)
 DWORD GetFileAttributesOf(const CString& path)
 {
     const std::string p = strip_trailing_sep(fs_text(path));
-    struct stat st{};
+    struct stat st
+    {};
     if (!stat_ok(p, st))
         return 0xFFFFFFFFu;
     DWORD a = 0;
@@ -634,7 +681,8 @@ DWORD GetFileAttributesOf(const CString& path)
 bool SetReadOnly(const CString& path, bool readOnly)
 {
     const std::string p = fs_text(path);
-    struct stat st{};
+    struct stat st
+    {};
     if (!stat_ok(p, st))
         return false;
     const bool isReadOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -659,7 +707,8 @@ bool ClearFileAttributes(const CString& path, DWORD attributeMask)
 
 int64_t GetFileSize64(const CString& path)
 {
-    struct stat st{};
+    struct stat st
+    {};
     if (!stat_ok(fs_text(path), st))
         return -1;
     return static_cast<int64_t>(st.st_size);
@@ -678,7 +727,8 @@ bool create_folder_path(const CString& folderPath, bool allowNetwork)
     if (p.empty())
         return false;
     const bool network = p.size() > 2 && p[0] == '/' && p[1] == '/';
-    if (network) {
+    if (network)
+    {
         if (!allowNetwork)
             return false;
         size_t server = p.find('/', 2);
@@ -687,7 +737,9 @@ bool create_folder_path(const CString& folderPath, bool allowNetwork)
         size_t share = p.find('/', server + 1);
         if (share == std::string::npos || !IsDirectory(CString(p.substr(0, share))))
             return false;
-    } else if (p[0] != '/') {
+    }
+    else if (p[0] != '/')
+    {
         return false; // a relative path or a foreign drive has no root here
     }
     std::vector<std::string> missing;
@@ -698,12 +750,16 @@ bool create_folder_path(const CString& folderPath, bool allowNetwork)
 
 void delete_contents(const std::string& folder)
 {
-    for (const Entry& e : list_folder(folder)) {
+    for (const Entry& e : list_folder(folder))
+    {
         const std::string full = join(folder, e.name);
-        if (e.isDir) {
+        if (e.isDir)
+        {
             delete_contents(full);
             ::rmdir(full.c_str());
-        } else {
+        }
+        else
+        {
             ::unlink(full.c_str()); // files and links, never what a link points at
         }
     }
@@ -713,13 +769,16 @@ bool copy_folder(const std::string& source, const std::string& destination, bool
                  std::string& failed, bool& failedSet)
 {
     bool result = true;
-    for (const Entry& e : list_folder(source)) {
+    for (const Entry& e : list_folder(source))
+    {
         const std::string from = join(source, e.name);
         const std::string to = join(destination, e.name);
         bool ok = true;
-        struct stat own{};
+        struct stat own
+        {};
         const bool isLink = lstat_ok(from, own) && S_ISLNK(own.st_mode);
-        if (isLink && !e.isFile) {
+        if (isLink && !e.isFile)
+        {
             // A link to a folder is copied as the link itself, never followed.
             char target[4096];
             ssize_t n = ::readlink(from.c_str(), target, sizeof target - 1);
@@ -727,25 +786,35 @@ bool copy_folder(const std::string& source, const std::string& destination, bool
                 continue;
             ::unlink(to.c_str());
             ok = n >= 0 && ::symlink(std::string(target, static_cast<size_t>(n)).c_str(), to.c_str()) == 0;
-            if (!ok && !failedSet) {
+            if (!ok && !failedSet)
+            {
                 failed = from;
                 failedSet = true;
             }
-        } else if (e.isDir) {
+        }
+        else if (e.isDir)
+        {
             if (!recursive)
                 continue;
-            if (!CreateFolderPath(CString(to))) {
+            if (!CreateFolderPath(CString(to)))
+            {
                 ok = false;
-                if (!failedSet) {
+                if (!failedSet)
+                {
                     failed = from;
                     failedSet = true;
                 }
-            } else {
+            }
+            else
+            {
                 ok = copy_folder(from, to, recursive, stop, failed, failedSet);
             }
-        } else {
+        }
+        else
+        {
             ok = copy_file(from, to);
-            if (!ok && !failedSet) {
+            if (!ok && !failedSet)
+            {
                 failed = from;
                 failedSet = true;
             }
@@ -760,7 +829,8 @@ bool copy_folder(const std::string& source, const std::string& destination, bool
 void find_folders(std::vector<CString>& list, const std::string& folder, const CString& mask, bool recursive,
                   bool fullPath)
 {
-    for (const Entry& e : list_folder(folder)) {
+    for (const Entry& e : list_folder(folder))
+    {
         if (!e.isDir || !MatchWildcard(mask, CString(e.name)))
             continue;
         const std::string full = join(folder, e.name);
@@ -792,7 +862,8 @@ void DeleteFolderContents(const CString& folder)
 bool DeleteToRecycleBin(const CString& path, void* /*ownerWindow*/)
 {
     const std::string p = strip_trailing_sep(fs_text(path));
-    struct stat st{};
+    struct stat st
+    {};
     if (!lstat_ok(p, st))
         return false;
     std::string data;
@@ -807,7 +878,8 @@ bool DeleteToRecycleBin(const CString& path, void* /*ownerWindow*/)
     // Reserve a name in the info folder first; its creation is atomic.
     std::string name = base;
     int fd = -1;
-    for (int n = 1; n < 10000; ++n) {
+    for (int n = 1; n < 10000; ++n)
+    {
         fd = ::open((info + "/" + name + ".trashinfo").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             break;
@@ -823,10 +895,14 @@ bool DeleteToRecycleBin(const CString& path, void* /*ownerWindow*/)
     localtime_r(&now, &local);
     std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
     std::string text = "[Trash Info]\nPath=";
-    for (unsigned char c : original) { // percent-encoded as a URI path
-        if (std::isalnum(c) || std::strchr("/-_.~", c)) {
+    for (unsigned char c : original)
+    { // percent-encoded as a URI path
+        if (std::isalnum(c) || std::strchr("/-_.~", c))
+        {
             text += static_cast<char>(c);
-        } else {
+        }
+        else
+        {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%%%02X", c);
             text += hex;
@@ -858,8 +934,7 @@ bool CopyFolder(const CString& source, const CString& destination, bool recursiv
     return CopyFolder(source, destination, recursive, false, nullptr);
 }
 
-bool FindFolders(std::vector<CString>& list, const CString& folder, const CString& mask, bool recursive,
-                 bool fullPath)
+bool FindFolders(std::vector<CString>& list, const CString& folder, const CString& mask, bool recursive, bool fullPath)
 {
     list.clear();
     find_folders(list, strip_trailing_sep(fs_text(folder)), mask, recursive, fullPath);
@@ -871,7 +946,8 @@ bool FindFiles(std::vector<CString>& list, const CString& folder, const CString&
 {
     list.clear();
     std::vector<std::string> folders{strip_trailing_sep(fs_text(folder))};
-    if (withSubFolders) {
+    if (withSubFolders)
+    {
         std::vector<CString> subs;
         find_folders(subs, folders.front(), CString("*.*"), true, true);
         for (const CString& s : subs)
@@ -897,9 +973,11 @@ CString GetTempFolder()
 {
     const char* vars[] = {"TMPDIR", "TMP", "TEMP"};
     std::string folder = "/tmp";
-    for (const char* v : vars) {
+    for (const char* v : vars)
+    {
         const char* value = std::getenv(v);
-        if (value && *value) {
+        if (value && *value)
+        {
             folder = value;
             break;
         }
@@ -945,7 +1023,8 @@ bool OpenWithShell(const CString& path)
         return opener(path.str());
     // The desktop's opener, started by absolute path with an argument vector.
     const char* candidates[] = {"/usr/bin/xdg-open", "/bin/xdg-open", "/usr/local/bin/xdg-open"};
-    for (const char* tool : candidates) {
+    for (const char* tool : candidates)
+    {
         if (::access(tool, X_OK) != 0)
             continue;
         std::string arg = path.str();

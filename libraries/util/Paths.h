@@ -86,8 +86,7 @@ bool CopyFolder(const CString& source, const CString& destination, bool recursiv
 bool CopyFolder(const CString& source, const CString& destination, bool recursive);
 bool FindFiles(std::vector<CString>& list, const CString& folder, const CString& mask, bool withSubFolders,
                bool fullPath);
-bool FindFolders(std::vector<CString>& list, const CString& folder, const CString& mask, bool recursive,
-                 bool fullPath);
+bool FindFolders(std::vector<CString>& list, const CString& folder, const CString& mask, bool recursive, bool fullPath);
 CString FindFirstFileInFolder(const CString& folder, const CString& mask);
 CString GetTempFolder();
 bool GetSpecialFolderPath(int csidl, const CString& subFolder, CString& path, bool create);

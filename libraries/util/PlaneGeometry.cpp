@@ -7,7 +7,8 @@
 
 using namespace RuxNumeric;
 
-namespace {
+namespace
+{
 inline void PlanePut(double* p, double v)
 {
     if (p)
@@ -20,8 +21,11 @@ bool IsMeridianBearing(double b)
     return std::fabs(b) < Epsilon || std::fabs(b - 180.0) < Epsilon || std::fabs(b - 360.0) < Epsilon;
 }
 
-int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
-}  // namespace
+int Sign(double v)
+{
+    return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0);
+}
+} // namespace
 
 // ---------------------------------------------------------------- rotation and movement
 
@@ -62,8 +66,8 @@ void GetPointAtBearing(double x, double y, double distance, double bearing, doub
     PlanePut(outY, y + distance * std::cos(b));
 }
 
-void GetPointAtBearing3D(double x, double y, double z, double distance, double bearing, double elevation,
-                         double* outX, double* outY, double* outZ)
+void GetPointAtBearing3D(double x, double y, double z, double distance, double bearing, double elevation, double* outX,
+                         double* outY, double* outZ)
 {
     double e = elevation * DegToRad;
     GetPointAtBearing(x, y, distance * std::cos(e), bearing, outX, outY);
@@ -96,17 +100,23 @@ void OffsetToGrid(double x, double y, double across, double along, double headin
     PlanePut(outY, y + along * c - across * s);
 }
 
-void OffsetPointsToGrid(double x, double y, double x1, double y1, double x2, double y2, double heading,
-                        double* outX, double* outY)
+void OffsetPointsToGrid(double x, double y, double x1, double y1, double x2, double y2, double heading, double* outX,
+                        double* outY)
 {
     OffsetToGrid(x, y, x2 - x1, y2 - y1, heading, outX, outY);
 }
 
 // ---------------------------------------------------------------- lengths and bearings
 
-double GetLength2D(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+double GetLength2D(double dx, double dy)
+{
+    return std::sqrt(dx * dx + dy * dy);
+}
 
-double GetNorm3D(double dx, double dy, double dz) { return std::sqrt(dx * dx + dy * dy + dz * dz); }
+double GetNorm3D(double dx, double dy, double dz)
+{
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 double GetDistance2D(double x1, double y1, double x2, double y2, double radius)
 {
@@ -145,7 +155,10 @@ double GetBearingRadians(double dx, double dy)
     return b;
 }
 
-double GetBearing(double dx, double dy) { return GetBearingRadians(dx, dy) * RadToDeg; }
+double GetBearing(double dx, double dy)
+{
+    return GetBearingRadians(dx, dy) * RadToDeg;
+}
 
 double GetArcBearingRadiansDelta(double dx, double dy, double radius, bool atStart)
 {
@@ -253,7 +266,8 @@ bool IsPointInTriangle(double x, double y, double x1, double y1, double x2, doub
     int zeros = (s1 == 0) + (s2 == 0) + (s3 == 0);
     if (zeros == 2)
         return true;
-    if (zeros == 1) {
+    if (zeros == 1)
+    {
         if (s1 == 0)
             return s2 == s3;
         if (s2 == 0)
@@ -263,8 +277,8 @@ bool IsPointInTriangle(double x, double y, double x1, double y1, double x2, doub
     return false;
 }
 
-bool IntersectBearingLines(double x1, double y1, double bearing1, double x2, double y2, double bearing2,
-                           double* x, double* y)
+bool IntersectBearingLines(double x1, double y1, double bearing1, double x2, double y2, double bearing2, double* x,
+                           double* y)
 {
     PlanePut(x, 0.0);
     PlanePut(y, 0.0);
@@ -273,13 +287,18 @@ bool IntersectBearingLines(double x1, double y1, double bearing1, double x2, dou
     if (f < Epsilon || std::fabs(180.0 - f) < Epsilon)
         return false;
     double rx = 0.0, ry = 0.0;
-    if (IsMeridianBearing(bearing1)) {
+    if (IsMeridianBearing(bearing1))
+    {
         rx = x1;
         ry = y2 + std::tan((90.0 - bearing2) * DegToRad) * (x1 - x2);
-    } else if (IsMeridianBearing(bearing2)) {
+    }
+    else if (IsMeridianBearing(bearing2))
+    {
         rx = x2;
         ry = y1 + std::tan((90.0 - bearing1) * DegToRad) * (x2 - x1);
-    } else {
+    }
+    else
+    {
         double m1 = std::tan((90.0 - bearing1) * DegToRad);
         double m2 = std::tan((90.0 - bearing2) * DegToRad);
         double c1 = y1 - m1 * x1;
@@ -299,8 +318,8 @@ bool IntersectLinesByPoints(double x1, double y1, double x2, double y2, double x
     return IntersectBearingLines(x1, y1, GetBearing(x2 - x1, y2 - y1), x3, y3, GetBearing(x4 - x3, y4 - y3), x, y);
 }
 
-bool IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
-                    double* x, double* y)
+bool IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double* x,
+                    double* y)
 {
     PlanePut(x, 0.0);
     PlanePut(y, 0.0);
@@ -350,8 +369,8 @@ bool IntersectLineSegment(double x1, double y1, double x2, double y2, double x3,
     return x1 >= px && px >= x2;
 }
 
-int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, double cy, double r,
-                        double* xa, double* ya, double* xb, double* yb)
+int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, double cy, double r, double* xa,
+                        double* ya, double* xb, double* yb)
 {
     PlanePut(xa, 0.0);
     PlanePut(ya, 0.0);
@@ -365,13 +384,15 @@ int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, d
     double B = 2.0 * ((y1 - cy) * dy + (x1 - cx) * dx);
     double C = cx * cx + cy * cy + x1 * x1 + y1 * y1 - 2.0 * (x1 * cx + y1 * cy) - r * r;
     double D = B * B - 4.0 * A * C;
-    if (D == 0.0) {
+    if (D == 0.0)
+    {
         double t = -B / (2.0 * A);
         PlanePut(xa, x1 + t * dx);
         PlanePut(ya, y1 + t * dy);
         return 1;
     }
-    if (D > 0.0) {
+    if (D > 0.0)
+    {
         double s = std::sqrt(D);
         double ta = (-B + s) / (2.0 * A);
         double tb = (-B - s) / (2.0 * A);
@@ -421,16 +442,17 @@ double GetClosestApproach(double x1, double y1, double speed1, double course1, d
     return time;
 }
 
-namespace {
+namespace
+{
 void PutVector(double vx, double vy, double* distance, double* bearing)
 {
     PlanePut(distance, GetLength2D(vx, vy));
     PlanePut(bearing, GetBearing(vx, vy));
 }
-}  // namespace
+} // namespace
 
-void GetRelativeVector(double, double, double range1, double bearing1, double bearing2, double heading,
-                       double range2, double direction, double* distance, double* bearing, bool relative)
+void GetRelativeVector(double, double, double range1, double bearing1, double bearing2, double heading, double range2,
+                       double direction, double* distance, double* bearing, bool relative)
 {
     double t1 = (relative ? bearing1 : bearing1 + heading) * DegToRad;
     double t2deg = relative ? bearing2 - heading : bearing2;
@@ -449,8 +471,8 @@ void GetRelativeVectorFull(double, double, double range1, double bearing1, doubl
               bearing);
 }
 
-void GetRelativeVectorSum(double range1, double bearing1, double bearing2, double heading, double range2,
-                          double offset, double* distance, double* bearing, bool relative)
+void GetRelativeVectorSum(double range1, double bearing1, double bearing2, double heading, double range2, double offset,
+                          double* distance, double* bearing, bool relative)
 {
     double t1 = (relative ? bearing1 : bearing1 + heading) * DegToRad;
     double t2 = (relative ? (bearing2 - heading) + (offset - heading) : bearing2 + offset) * DegToRad;

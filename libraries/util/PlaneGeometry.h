@@ -12,13 +12,13 @@ void RotateVector90Ccw(double& x, double& y);
 void NegateVector(double& x, double& y);
 void RotatePoint(double& x, double& y, double angle);
 void GetPointAtBearing(double x, double y, double distance, double bearing, double* outX, double* outY);
-void GetPointAtBearing3D(double x, double y, double z, double distance, double bearing, double elevation,
-                         double* outX, double* outY, double* outZ);
+void GetPointAtBearing3D(double x, double y, double z, double distance, double bearing, double elevation, double* outX,
+                         double* outY, double* outZ);
 bool MovePoint(double& x, double& y, double speed, double bearing, double time);
 bool MovePointScaled(double& x, double& y, double speed, double bearing, double scaleX, double scaleY, double time);
 void OffsetToGrid(double x, double y, double across, double along, double heading, double* outX, double* outY);
-void OffsetPointsToGrid(double x, double y, double x1, double y1, double x2, double y2, double heading,
-                        double* outX, double* outY);
+void OffsetPointsToGrid(double x, double y, double x1, double y1, double x2, double y2, double heading, double* outX,
+                        double* outY);
 
 // Lengths, distances and bearings
 double GetLength2D(double dx, double dy);
@@ -42,18 +42,18 @@ double GetProjectionFactor(double x1, double y1, double x2, double y2, double x,
 double GetSignedOffset(double x1, double y1, double x2, double y2, double x, double y);
 bool IsPointInTriangle(double x, double y, double x1, double y1, double x2, double y2, double x3, double y3,
                        bool strict);
-bool IntersectBearingLines(double x1, double y1, double bearing1, double x2, double y2, double bearing2,
-                           double* x, double* y);
+bool IntersectBearingLines(double x1, double y1, double bearing1, double x2, double y2, double bearing2, double* x,
+                           double* y);
 bool IntersectLinesByPoints(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                             double* x, double* y);
-bool IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
-                    double* x, double* y);
+bool IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double* x,
+                    double* y);
 bool IntersectSegments(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                        double* x, double* y);
 bool IntersectLineSegment(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                           double* x, double* y, bool* eastward);
-int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, double cy, double r,
-                        double* xa, double* ya, double* xb, double* yb);
+int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, double cy, double r, double* xa,
+                        double* ya, double* xb, double* yb);
 double GetBisectorBearing(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3);
 
 // Moving points and polar vectors
@@ -64,5 +64,5 @@ void GetRelativeVector(double x, double y, double range1, double bearing1, doubl
                        double range2, double direction, double* distance, double* bearing, bool relative);
 void GetRelativeVectorFull(double x, double y, double range1, double bearing1, double bearing2, double heading,
                            double range2, double* distance, double* bearing, bool relative);
-void GetRelativeVectorSum(double range1, double bearing1, double bearing2, double heading, double range2,
-                          double offset, double* distance, double* bearing, bool relative);
+void GetRelativeVectorSum(double range1, double bearing1, double bearing2, double heading, double range2, double offset,
+                          double* distance, double* bearing, bool relative);

@@ -11,7 +11,8 @@
 
 #include "platform/win32/Process.h"
 
-namespace Rux {
+namespace Rux
+{
 class ProcessJob;
 }
 
@@ -32,8 +33,8 @@ ProcessHandle StartProcess(const std::string& path, const char* parameters,
 // Standard handles are descriptors, -1 for none; with none given the child keeps
 // the caller's standard streams and inherits nothing else.
 ProcessHandle StartProcessWithHandles(const std::string& path, const std::vector<std::string>& arguments,
-                                      const std::vector<std::string>* environment, int std_output,
-                                      int std_input, int std_error);
+                                      const std::vector<std::string>* environment, int std_output, int std_input,
+                                      int std_error);
 // Starts the program with raised rights: directly when this process already
 // holds them, else through pkexec. 0 started, -1 a direct start failed, 1 the
 // elevation was refused or is not available. *handle receives the process
@@ -45,7 +46,7 @@ void CloseProcessHandle(ProcessHandle handle);
 Rux::ProcessJob* GetProcessJob();
 bool AssignToProcessJob(ProcessHandle process);
 
-bool IsUserAdmin();  // throws the errno (uint32_t) of a failing system call
+bool IsUserAdmin(); // throws the errno (uint32_t) of a failing system call
 bool IsUserAdminByAccessCheck();
 bool HasTimeAndPriorityPrivileges();
 

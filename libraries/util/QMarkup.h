@@ -10,7 +10,8 @@
 #include <functional>
 #include <string>
 
-class CQMarkup : public CMarkup {
+class CQMarkup : public CMarkup
+{
 public:
     static constexpr const char* kHeader = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n";
 

@@ -1,10 +1,12 @@
 #include "libraries/util/S52Colours.h"
 
-namespace {
+namespace
+{
 
 using Rux::ColourRGB;
 
-struct S52Entry {
+struct S52Entry
+{
     const char* name;
     std::uint32_t rgb[4];
 };
@@ -30,7 +32,8 @@ constexpr S52Entry kS52Table[kS52ColourCount] = {
     {"Pink", {ColourRGB(114, 82, 110), ColourRGB(255, 171, 203), ColourRGB(139, 0, 151), ColourRGB(70, 0, 70)}},
     {"Beige", {ColourRGB(111, 111, 111), ColourRGB(195, 195, 147), ColourRGB(41, 40, 50), ColourRGB(13, 12, 15)}},
     {"Gray", {ColourRGB(111, 111, 111), ColourRGB(128, 128, 128), ColourRGB(111, 111, 111), ColourRGB(20, 20, 20)}},
-    {"Light Gray", {ColourRGB(130, 130, 130), ColourRGB(192, 192, 192), ColourRGB(130, 130, 130), ColourRGB(40, 40, 40)}},
+    {"Light Gray",
+     {ColourRGB(130, 130, 130), ColourRGB(192, 192, 192), ColourRGB(130, 130, 130), ColourRGB(40, 40, 40)}},
     {"Steel Blue", {ColourRGB(0, 70, 110), ColourRGB(70, 130, 180), ColourRGB(0, 130, 215), ColourRGB(0, 66, 94)}},
     {"Bright Green", {ColourRGB(77, 121, 28), ColourRGB(0, 255, 0), ColourRGB(0, 119, 0), ColourRGB(0, 75, 0)}},
     {"Dark Brown", {ColourRGB(100, 28, 0), ColourRGB(128, 64, 0), ColourRGB(70, 35, 0), ColourRGB(36, 18, 0)}},
@@ -56,4 +59,7 @@ std::uint32_t GetS52ColorRGB(std::uint32_t index, std::uint32_t scheme)
     return kS52Table[index].rgb[scheme];
 }
 
-const char* GetS52ColorName(std::uint32_t index) { return index < kS52ColourCount ? kS52Table[index].name : ""; }
+const char* GetS52ColorName(std::uint32_t index)
+{
+    return index < kS52ColourCount ? kS52Table[index].name : "";
+}

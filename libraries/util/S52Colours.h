@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-namespace Rux {
+namespace Rux
+{
 constexpr std::uint32_t ColourRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) | (static_cast<std::uint32_t>(b) << 16);

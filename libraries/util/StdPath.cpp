@@ -54,19 +54,25 @@ bool exists(const std::string& path)
 
 std::string get_parent_path(const std::string& path)
 {
-    try {
+    try
+    {
         return make_path(path).parent_path().string();
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return {};
     }
 }
 
 std::string remove_extension(const std::string& path)
 {
-    try {
+    try
+    {
         fs::path p = make_path(path);
         return p.replace_extension().string();
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return {};
     }
 }
@@ -87,7 +93,8 @@ bool create_directories(const std::string& path)
 
 std::string make_relative(const std::string& path, const std::string& base, bool allowParent)
 {
-    try {
+    try
+    {
         boost::system::error_code ec;
         fs::path rel = fs::relative(make_path(path), make_path(base), ec);
         if (ec)
@@ -95,8 +102,9 @@ std::string make_relative(const std::string& path, const std::string& base, bool
         std::string text = rel.string();
         if (!text.empty() && (text.size() < 3 || allowParent || text.compare(0, 2, "..") != 0))
             return text;
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
     return path;
 }
 
@@ -110,7 +118,8 @@ std::string strip_dot_segments(const std::string& path)
 
 bool is_inside_folder(const std::string& path, const std::string& folder)
 {
-    try {
+    try
+    {
         fs::path p = make_path(strip_dot_segments(path)).lexically_normal();
         std::string f = to_slash_path(strip_dot_segments(folder));
         if (f.size() > 1 && f.back() == '/')
@@ -118,12 +127,15 @@ bool is_inside_folder(const std::string& path, const std::string& folder)
         fs::path fp = fs::path(f).lexically_normal();
         auto pi = p.begin();
         auto fi = fp.begin();
-        for (; fi != fp.end(); ++fi, ++pi) {
+        for (; fi != fp.end(); ++fi, ++pi)
+        {
             if (pi == p.end() || *pi != *fi)
                 return false;
         }
         return pi != p.end();
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
@@ -131,18 +143,22 @@ bool is_inside_folder(const std::string& path, const std::string& folder)
 bool copy_first_found_file(const std::string& name, const std::vector<std::string>& folders,
                            const std::string& destination)
 {
-    try {
+    try
+    {
         fs::path target = make_path(destination) / make_path(name);
-        for (const std::string& folder : folders) {
+        for (const std::string& folder : folders)
+        {
             fs::path candidate = make_path(folder) / make_path(name);
             boost::system::error_code ec;
-            if (fs::exists(candidate, ec) && fs::is_regular_file(candidate, ec)) {
+            if (fs::exists(candidate, ec) && fs::is_regular_file(candidate, ec))
+            {
                 fs::copy_file(candidate, target, fs::copy_options::none, ec);
                 return !ec;
             }
         }
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
     return false;
 }
 
@@ -151,13 +167,24 @@ std::string wildcard_path_regex(const std::string& mask)
     std::string m = mask.empty() ? std::string("*") : mask;
     std::string out;
     out.reserve(m.size() * 2);
-    for (char c : m) {
-        switch (c) {
+    for (char c : m)
+    {
+        switch (c)
+        {
         case '*': out += ".*"; break;
         case '?': out += "."; break;
         case '\\':
         case '/': out += "[\\\\/]"; break;
-        case '^': case '.': case '$': case '|': case '(': case ')': case '[': case ']': case '+': case '{':
+        case '^':
+        case '.':
+        case '$':
+        case '|':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '+':
+        case '{':
         case '}':
             out += '\\';
             out += c;
@@ -174,12 +201,14 @@ namespace
 void find_in(std::vector<std::string>& results, const fs::path& folder, const boost::regex& re, bool recursive,
              bool fullPath)
 {
-    for (const fs::directory_entry& entry : list_sorted(folder)) {
+    for (const fs::directory_entry& entry : list_sorted(folder))
+    {
         boost::system::error_code ec;
         fs::file_status own = entry.symlink_status(ec);
         if (ec)
             continue;
-        if (fs::is_directory(own)) {
+        if (fs::is_directory(own))
+        {
             if (recursive)
                 find_in(results, entry.path(), re, recursive, fullPath);
             continue;
@@ -195,8 +224,8 @@ void find_in(std::vector<std::string>& results, const fs::path& folder, const bo
 
 } // namespace
 
-bool find_files(std::vector<std::string>& results, const std::string& folder, const std::string& mask,
-                bool recursive, bool fullPath)
+bool find_files(std::vector<std::string>& results, const std::string& folder, const std::string& mask, bool recursive,
+                bool fullPath)
 {
     fs::path root = make_path(folder);
     boost::system::error_code ec;
@@ -213,7 +242,8 @@ bool find_files_in_folders(std::vector<std::string>& results, const std::vector<
                            const std::string& mask, bool recursive, bool fullPath, bool stopAtFirst)
 {
     const size_t before = results.size();
-    for (const std::string& folder : folders) {
+    for (const std::string& folder : folders)
+    {
         if (find_files(results, folder, mask, recursive, fullPath) && stopAtFirst)
             break;
     }
@@ -222,9 +252,12 @@ bool find_files_in_folders(std::vector<std::string>& results, const std::vector<
 
 std::string get_filename(const std::string& path)
 {
-    try {
+    try
+    {
         return make_path(path).filename().string();
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return {};
     }
 }

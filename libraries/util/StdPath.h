@@ -34,8 +34,8 @@ std::string strip_dot_segments(const std::string& path);
 // Folder links are never followed. Entries come in name order. True when
 // something was appended. A folder that exists but cannot be listed raises
 // the file system's error.
-bool find_files(std::vector<std::string>& results, const std::string& folder, const std::string& mask,
-                bool recursive, bool fullPath);
+bool find_files(std::vector<std::string>& results, const std::string& folder, const std::string& mask, bool recursive,
+                bool fullPath);
 bool find_files_in_folders(std::vector<std::string>& results, const std::vector<std::string>& folders,
                            const std::string& mask, bool recursive, bool fullPath, bool stopAtFirst);
 // The last element of the path; empty on error.

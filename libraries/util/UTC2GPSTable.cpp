@@ -8,7 +8,8 @@
 #include <charconv>
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 // Seconds since 1970 of a valid-from time; 0 for a time that is not valid.
 double UnixSeconds(const SYSTEMTIME& st)
@@ -40,12 +41,15 @@ CString CUTC2GPSTable::DefaultPath()
     const std::filesystem::path folder(Rux::platform::GetInstallationFolder());
     std::filesystem::path xml = folder / "XML";
     // shipped files with fixed names are also found when the case differs
-    if (!std::filesystem::is_directory(xml)) {
+    if (!std::filesystem::is_directory(xml))
+    {
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        {
             std::string name = entry.path().filename().string();
             std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-            if (name == "XML" && entry.is_directory()) {
+            if (name == "XML" && entry.is_directory())
+            {
                 xml = entry.path();
                 break;
             }
@@ -77,8 +81,10 @@ bool CUTC2GPSTable::ReadEntries()
     auto clear = [&pending]() { pending = UTC2GPSEntry(); };
     int depth = 0;
     IntoElem();
-    for (;;) {
-        if (!FindElem()) {
+    for (;;)
+    {
+        if (!FindElem())
+        {
             if (depth == 0)
                 break;
             OutOfElem();
@@ -87,21 +93,30 @@ bool CUTC2GPSTable::ReadEntries()
         }
         const CString tag = GetTagName();
         bool check = true;
-        if (tag == "UTC2GPS") {
+        if (tag == "UTC2GPS")
+        {
             clear();
             check = false;
-        } else if (tag == "ValidFrom") {
+        }
+        else if (tag == "ValidFrom")
+        {
             SYSTEMTIME st{};
-            if (ParseIso8601(GetData().str(), st, nullptr)) {
+            if (ParseIso8601(GetData().str(), st, nullptr))
+            {
                 pending.validFrom = st;
-            } else {
+            }
+            else
+            {
                 clear();
                 check = false;
             }
-        } else if (tag == "Seconds") {
+        }
+        else if (tag == "Seconds")
+        {
             pending.seconds = ParseNumber(GetData().str());
         }
-        if (check && pending.seconds > 0 && pending.validFrom.wYear != 0) {
+        if (check && pending.seconds > 0 && pending.validFrom.wYear != 0)
+        {
             m_entries.push_back(pending);
             clear();
         }
@@ -125,8 +140,10 @@ bool CUTC2GPSTable::Lookup(const SYSTEMTIME& t, double& seconds, SYSTEMTIME& val
 {
     const double at = UnixSeconds(t);
     SortEntries();
-    for (const UTC2GPSEntry& e : m_entries) {
-        if (UnixSeconds(e.validFrom) <= at) {
+    for (const UTC2GPSEntry& e : m_entries)
+    {
+        if (UnixSeconds(e.validFrom) <= at)
+        {
             seconds = e.seconds;
             validFrom = e.validFrom;
             return true;

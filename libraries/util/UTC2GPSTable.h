@@ -7,9 +7,11 @@
 
 #include <vector>
 
-class CUTC2GPSTable : public CQMarkup {
+class CUTC2GPSTable : public CQMarkup
+{
 public:
-    struct UTC2GPSEntry {
+    struct UTC2GPSEntry
+    {
         SYSTEMTIME validFrom{}; // UTC
         double seconds = 0.0;   // GPS - UTC from that moment on
     };

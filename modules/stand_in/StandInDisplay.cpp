@@ -13,9 +13,11 @@
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 
-namespace Rux::StandIn {
+namespace Rux::StandIn
+{
 
-namespace {
+namespace
+{
 
 // Where a display window first appears when nobody places it.
 constexpr RECT kOwnPlacement{60, 60, 700, 520};
@@ -29,12 +31,12 @@ std::string ProgramBaseName(const std::string& program)
 
 // The display's own files in its set folder: what it was started with, the
 // commands it received and where its window stands.
-class DisplayFiles {
+class DisplayFiles
+{
 public:
     DisplayFiles(std::string program, std::string title, std::string folder)
         : m_program(std::move(program)), m_title(std::move(title)), m_folder(std::move(folder))
-    {
-    }
+    {}
 
     void Note(const std::string& command)
     {
@@ -58,7 +60,8 @@ public:
         settings.WriteLong("Bottom", window.normal.bottom);
         settings.Save(CString(m_folder), true);
         const int kind = GetDisplayKindFromProgram(CString(m_program));
-        if (IsExternalDisplayKind(kind)) {
+        if (IsExternalDisplayKind(kind))
+        {
             CRUXSettings layout("Layout", "Main", "Panes");
             layout.WriteString("Title", CString(m_title));
             const CString name = RemoveLayoutSuffix(FormatDisplayLayoutFileName(CString(m_title), kind, "Main"));
@@ -90,7 +93,8 @@ bool IsDisplayInvocation(const std::vector<std::string>& args)
 int RunDisplay(const std::string& prefix, const std::string& program, const std::vector<std::string>& args)
 {
     const std::optional<pid_t> controllerId = ControllerOfPrefix(prefix);
-    if (!controllerId || args.empty()) {
+    if (!controllerId || args.empty())
+    {
         std::fprintf(stderr, "stand-in display: prefix %s names no controller\n", prefix.c_str());
         return 2;
     }
@@ -104,25 +108,32 @@ int RunDisplay(const std::string& prefix, const std::string& program, const std:
     dm::CDisplayWindowPublisher window(args[0], kOwnPlacement, dm::kShowNormal);
     files.Write(window.State());
 
-    for (;;) {
+    for (;;)
+    {
         HANDLE waits[2] = {module.GetEventHandle(EVT_NEW_SETTINGS), &controllerEnd};
         const DWORD r = Rux::Win32::WaitForMultipleObjects(2, waits, FALSE, 10);
-        if (r == WAIT_OBJECT_0) {
+        if (r == WAIT_OBJECT_0)
+        {
             module.ResetEvent(EVT_NEW_SETTINGS);
             const int code = module.ReadCommand();
             files.Note(CChildProcess::CommandName(code));
             files.Write(window.State());
             module.SetEvent(EVT_SETTINGS_READ);
-            if (code == CMD_EXIT) {
+            if (code == CMD_EXIT)
+            {
                 module.SetEvent(EVT_CLOSE);
                 return 0;
             }
-        } else if (r != WAIT_TIMEOUT) {
+        }
+        else if (r != WAIT_TIMEOUT)
+        {
             return 0; // the controller ended: end with it
         }
         dm::sWindowRequest request;
-        while (window.TakeRequest(request)) {
-            if (request.kind == dm::WREQ_OPERATOR_CLOSE) {
+        while (window.TakeRequest(request))
+        {
+            if (request.kind == dm::WREQ_OPERATOR_CLOSE)
+            {
                 window.Publish(false, window.State().showCmd, window.State().normal);
                 files.Write(window.State());
                 module.SetEvent(EVT_CLOSE);

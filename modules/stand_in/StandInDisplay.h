@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace Rux::StandIn {
+namespace Rux::StandIn
+{
 
 // True when the arguments are a display's: one or two plain arguments.
 bool IsDisplayInvocation(const std::vector<std::string>& args);

@@ -18,19 +18,23 @@
 #include <thread>
 #include <unistd.h>
 
-namespace Rux::StandIn {
+namespace Rux::StandIn
+{
 
-namespace {
+namespace
+{
 
 std::optional<int> ToInt(const std::string& text)
 {
-    try {
+    try
+    {
         size_t used = 0;
         const int v = std::stoi(text, &used);
         if (used == text.size())
             return v;
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
     return std::nullopt;
 }
 
@@ -54,7 +58,8 @@ std::optional<pid_t> ControllerOfPrefix(const std::string& prefix)
     if (prefix.size() < 9 || prefix[8] != '_')
         return std::nullopt;
     unsigned long v = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         const char c = prefix[i];
         int d;
         if (c >= '0' && c <= '9')
@@ -72,24 +77,29 @@ std::optional<pid_t> ControllerOfPrefix(const std::string& prefix)
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, StandInOptions& options)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size(); ++i)
+    {
         const std::string& a = args[i];
-        if (!options.role.empty() && a.rfind("--", 0) != 0) {
+        if (!options.role.empty() && a.rfind("--", 0) != 0)
+        {
             options.arguments.push_back(a);
             continue;
         }
-        if (a == "--mute") {
+        if (a == "--mute")
+        {
             options.mute = true;
             continue;
         }
         if (i + 1 >= args.size())
             return "missing value after " + a;
         const std::string& value = args[++i];
-        if (a == "--transcript") {
+        if (a == "--transcript")
+        {
             options.transcript = value;
             continue;
         }
-        if (a == "--role") {
+        if (a == "--role")
+        {
             options.role = value;
             continue;
         }
@@ -126,12 +136,16 @@ std::vector<std::string> SplitWords(const std::string& text)
 {
     std::vector<std::string> words;
     std::string word;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n') {
+    for (char c : text)
+    {
+        if (c == ' ' || c == '\t' || c == '\n')
+        {
             if (!word.empty())
                 words.push_back(std::move(word));
             word.clear();
-        } else {
+        }
+        else
+        {
             word += c;
         }
     }
@@ -140,7 +154,8 @@ std::vector<std::string> SplitWords(const std::string& text)
     return words;
 }
 
-namespace {
+namespace
+{
 // The text of the first record of block `number` (counted from 1), bounded by
 // the record; empty when the block is not there.
 std::string BlockText(const Rux::MultiIPCBuffer& buffer, uint32_t number)
@@ -168,11 +183,13 @@ std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer)
 {
     // The records come from the controller: a name is at most its 14 bytes.
     std::vector<std::string> names;
-    for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b) {
+    for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
+    {
         if (buffer.GetBlockType(b) != 4 || buffer.GetRecordSize(b) != 14)
             continue;
         const uint32_t n = std::min(buffer.GetRecordCount(b), buffer.GetCapacity(b));
-        for (uint32_t r = 0; r < n; ++r) {
+        for (uint32_t r = 0; r < n; ++r)
+        {
             const char* text = static_cast<const char*>(buffer.GetRecordData(b, r));
             names.emplace_back(text, strnlen(text, 14));
         }
@@ -183,7 +200,8 @@ std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer)
 int RunModule(const std::string& prefix, const StandInOptions& options)
 {
     const std::optional<pid_t> controllerId = ControllerOfPrefix(prefix);
-    if (!controllerId) {
+    if (!controllerId)
+    {
         std::fprintf(stderr, "stand-in module: prefix %s names no controller\n", prefix.c_str());
         return 2;
     }
@@ -194,9 +212,11 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
 
     CChildProcess module(CString(prefix.c_str()));
     std::ofstream transcript;
-    if (!options.transcript.empty()) {
+    if (!options.transcript.empty())
+    {
         transcript.open(options.transcript, std::ios::app);
-        if (!transcript) {
+        if (!transcript)
+        {
             std::fprintf(stderr, "stand-in module: cannot open transcript %s\n", options.transcript.c_str());
             return 2;
         }
@@ -209,11 +229,13 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
     if (results)
         results->SetReplayPlan(options.replayEpochs, options.replayStepMs);
 
-    for (;;) {
+    for (;;)
+    {
         HANDLE waits[2] = {module.GetEventHandle(EVT_NEW_SETTINGS), &controllerEnd};
-        const DWORD r = Rux::Win32::WaitForMultipleObjects(2, waits, FALSE,
-                                                           results ? CStandInResults::kTickMs : INFINITE);
-        if (r == WAIT_TIMEOUT && results) {
+        const DWORD r =
+            Rux::Win32::WaitForMultipleObjects(2, waits, FALSE, results ? CStandInResults::kTickMs : INFINITE);
+        if (r == WAIT_TIMEOUT && results)
+        {
             results->OnTick();
             continue;
         }
@@ -225,18 +247,23 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         int blocks = -1;
         std::vector<std::string> names;
         std::string recordingNames;
-        if ((code == CMD_PLAY || code == CMD_RECORD || code == CMD_SPLIT) && transcript.is_open() && !options.role.empty()) {
+        if ((code == CMD_PLAY || code == CMD_RECORD || code == CMD_SPLIT) && transcript.is_open() &&
+            !options.role.empty())
+        {
             CIpcBuffer* settings = module.GetSettingsBuffer();
-            if (settings->Lock()) {
+            if (settings->Lock())
+            {
                 recordingNames = RecordingNames(options.role, settings->GetBuffer());
                 settings->Unlock();
             }
         }
         std::string deviceCommand;
-        if (IsSettingsCommand(code)) {
+        if (IsSettingsCommand(code))
+        {
             // A module reads its settings from the other blocks of the buffer.
             CIpcBuffer* settings = module.GetSettingsBuffer();
-            if (settings->Lock()) {
+            if (settings->Lock())
+            {
                 blocks = static_cast<int>(settings->GetBuffer().GetBlockCount());
                 if (!options.role.empty())
                     names = ReadBufferNames(settings->GetBuffer());
@@ -245,13 +272,16 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 settings->Unlock();
             }
         }
-        if (transcript.is_open()) {
+        if (transcript.is_open())
+        {
             std::string line = TranscriptLine(module.GetSequence(), code, blocks);
-            if (!options.role.empty()) {
+            if (!options.role.empty())
+            {
                 line += " role=" + options.role + " prefix=" + prefix;
                 if (!options.arguments.empty())
                     line += " args=" + options.arguments.front();
-                if (blocks >= 0) {
+                if (blocks >= 0)
+                {
                     line += " names=";
                     for (size_t i = 0; i < names.size(); ++i)
                         line += (i ? "," : "") + (names[i].empty() ? std::string("-") : names[i]);
@@ -265,11 +295,13 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             transcript << line << std::flush;
         }
 
-        if (options.crashOn && *options.crashOn == code) {
+        if (options.crashOn && *options.crashOn == code)
+        {
             std::signal(SIGABRT, SIG_DFL);
             std::abort();
         }
-        if (options.dieLockedOn && *options.dieLockedOn == code) {
+        if (options.dieLockedOn && *options.dieLockedOn == code)
+        {
             // Dies inside the lock: the controller must get the lock back.
             module.GetSettingsBuffer()->GetBuffer().LockShared(CIpcBuffer::kLockBound);
             _exit(3);
@@ -284,7 +316,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         if (IsProcessingCommand(code))
             module.SetEvent(EVT_UPDATE_READY);
         module.SetEvent(EVT_SETTINGS_READ);
-        if (code == CMD_EXIT) {
+        if (code == CMD_EXIT)
+        {
             module.SetEvent(EVT_CLOSE);
             return 0;
         }

@@ -9,19 +9,22 @@
 #include <string>
 #include <vector>
 
-namespace Rux {
+namespace Rux
+{
 class MultiIPCBuffer;
 }
 
-namespace Rux::StandIn {
+namespace Rux::StandIn
+{
 
-struct StandInOptions {
-    bool mute = false;                  // reads commands but never answers
-    int delayMs = 0;                    // waits this long before each answer...
-    std::optional<int> delayOn;         // ...or only before the answer to this command
-    std::optional<int> crashOn;         // aborts on receiving this command
-    std::optional<int> dieLockedOn;     // takes the settings lock and dies on this command
-    std::string transcript;             // appends one line per command received
+struct StandInOptions
+{
+    bool mute = false;              // reads commands but never answers
+    int delayMs = 0;                // waits this long before each answer...
+    std::optional<int> delayOn;     // ...or only before the answer to this command
+    std::optional<int> crashOn;     // aborts on receiving this command
+    std::optional<int> dieLockedOn; // takes the settings lock and dies on this command
+    std::string transcript;         // appends one line per command received
     // The replay driver: epochs it plays, and, when above 0, the recorded
     // interval between them; it then plays one epoch per CMD_TRIGGER (a
     // recording replayed at the pace its controller triggers) instead of one

@@ -20,9 +20,11 @@
 #include <ctime>
 #include <vector>
 
-namespace Rux::StandIn {
+namespace Rux::StandIn
+{
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kStatusType = 26;
 constexpr uint32_t kEpochType = 68;
@@ -56,12 +58,14 @@ SYSTEMTIME ToSystemTime(std::chrono::system_clock::time_point t)
 std::vector<int32_t> IdsInSettings(MultiIPCBuffer& b, uint32_t type, uint32_t recordSize, uint32_t idOffset)
 {
     std::vector<int32_t> ids;
-    for (uint32_t i = 0; i < b.GetBlockCount(); ++i) {
+    for (uint32_t i = 0; i < b.GetBlockCount(); ++i)
+    {
         if (b.GetBlockType(i) != type || b.GetRecordSize(i) != recordSize)
             continue;
         const uint32_t count = std::min(b.GetRecordCount(i), b.GetBlockSize(i) / recordSize);
         const auto* p = static_cast<const uint8_t*>(b.GetBlockData(i));
-        for (uint32_t r = 0; r < count; ++r) {
+        for (uint32_t r = 0; r < count; ++r)
+        {
             int32_t id;
             std::memcpy(&id, p + size_t(r) * recordSize + idOffset, sizeof id);
             ids.push_back(id);
@@ -91,24 +95,33 @@ CStandInResults::CStandInResults(const std::string& role, const std::string& pre
     const bool driver = role.rfind("Driver", 0) == 0;
     std::string name;
     std::vector<int> types, sizes, records;
-    if (driver || role == "HeightAiding") {
+    if (driver || role == "HeightAiding")
+    {
         name = driver ? prefix : "HA_Results";
         types = {int(kStatusType), int(kNotificationType)};
         sizes = {16, int(kNotificationHead)};
         records = {16, int(kNotificationHead)};
-    } else if (role == "FixGenerator") {
+    }
+    else if (role == "FixGenerator")
+    {
         name = prefix;
         types = {int(Results::kFixBlockType)};
         sizes = {int(sizeof(Results::sFixResult))};
         records = {int(sizeof(Results::sFixResult))};
-    } else if (role == "PositionFilter") {
+    }
+    else if (role == "PositionFilter")
+    {
         name = prefix; // blocks made once the settings name the nodes
-    } else if (role == "Heartbeat") {
+    }
+    else if (role == "Heartbeat")
+    {
         name = prefix;
         types = {int(kEpochType)};
         sizes = {16};
         records = {16};
-    } else if (role == "DbIn") {
+    }
+    else if (role == "DbIn")
+    {
         name = prefix;
         types = {int(kStatusType), int(kEventRecordType), int(kEpochType)};
         sizes = {20, 20, 16};
@@ -117,11 +130,14 @@ CStandInResults::CStandInResults(const std::string& role, const std::string& pre
         m_hb = std::make_unique<CIpcEvent>(CString(("EVT_HB_" + prefix).c_str()));
         m_db = std::make_unique<CIpcEvent>(CString(("EVT_DB_" + prefix).c_str()));
         m_eof = std::make_unique<CIpcEvent>(CString(("EVT_EOF_" + prefix).c_str()));
-    } else {
+    }
+    else
+    {
         return;
     }
     m_results = std::make_unique<CIpcBuffer>(CString(name.c_str()), 1);
-    if (m_results->Lock()) {
+    if (m_results->Lock())
+    {
         if (m_results->GetBuffer().GetBlockCount() == 0 && !types.empty())
             m_results->AddBlocks(int(types.size()), types.data(), sizes.data(), records.data());
         m_results->Unlock();
@@ -144,7 +160,8 @@ void CStandInResults::OnCommand(int code)
         TakeSettings();
     if (code == CMD_DEVICE_SETTINGS && m_role.rfind("Driver", 0) == 0)
         AnswerDeviceCommand();
-    if (code == CMD_PLAY && m_role == "DbIn") {
+    if (code == CMD_PLAY && m_role == "DbIn")
+    {
         m_playing = true;
         m_epochs = 0;
         m_replayStart = std::chrono::system_clock::now();
@@ -161,7 +178,8 @@ void CStandInResults::OnTick()
     if (!m_results)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (m_role == "DbIn") {
+    if (m_role == "DbIn")
+    {
         if (m_playing && m_replayStepMs == 0 && m_recorded.empty())
             PlayEpoch();
         return;
@@ -188,11 +206,14 @@ void CStandInResults::TakeSettings()
     if (!settings->Lock())
         return;
     MultiIPCBuffer& in = settings->GetBuffer();
-    if (m_role == "PositionFilter") {
+    if (m_role == "PositionFilter")
+    {
         m_ids = IdsInSettings(in, 14, 128, 0); // node definitions
         const std::vector<int32_t> computations = IdsInSettings(in, 16, 176, 52);
         m_computationId = computations.empty() ? 0 : computations.front();
-    } else {
+    }
+    else
+    {
         m_ids = IdsInSettings(in, 13, 384, 8); // object definitions
     }
     settings->Unlock();
@@ -201,15 +222,19 @@ void CStandInResults::TakeSettings()
         return;
     MultiIPCBuffer& out = m_results->GetBuffer();
     const uint32_t count = uint32_t(std::max<size_t>(m_ids.size(), 1));
-    if (m_role == "PositionFilter") {
+    if (m_role == "PositionFilter")
+    {
         out.RemoveBlocksFrom(0);
         out.AddBlock(Results::kResultHeaderBlockType, sizeof(Results::sResultHeader), sizeof(Results::sResultHeader));
         out.AddBlock(Results::kPositionResultBlockType, count * sizeof(Results::sPositionResult),
                      sizeof(Results::sPositionResult));
-    } else {
+    }
+    else
+    {
         bool found = false;
         for (uint32_t i = 0; i < out.GetBlockCount(); ++i)
-            if (out.GetBlockType(i) == Results::kHeightAidingBlockType) {
+            if (out.GetBlockType(i) == Results::kHeightAidingBlockType)
+            {
                 found = true;
                 if (out.GetBlockSize(i) < count * sizeof(Results::sHeightAidingResult))
                     out.ResizeBlock(i, count * uint32_t(sizeof(Results::sHeightAidingResult)), false);
@@ -244,7 +269,8 @@ void CStandInResults::PublishPositions()
     if (!m_results->Lock())
         return;
     MultiIPCBuffer& out = m_results->GetBuffer();
-    if (out.GetBlockCount() >= 2) {
+    if (out.GetBlockCount() >= 2)
+    {
         const auto now = std::chrono::system_clock::now();
         const double seconds = std::chrono::duration<double>(now - m_lineStart).count();
         const double course = kLineCourse * M_PI / 180.0;
@@ -256,7 +282,8 @@ void CStandInResults::PublishPositions()
         const uint32_t capacity = out.GetBlockSize(1) / uint32_t(sizeof(Results::sPositionResult));
         const uint32_t count = std::min<uint32_t>(uint32_t(m_ids.size()), capacity);
         auto* records = static_cast<uint8_t*>(out.GetBlockData(1));
-        for (uint32_t k = 0; k < count; ++k) {
+        for (uint32_t k = 0; k < count; ++k)
+        {
             Results::sPositionResult r = Results::sPositionResult::Default();
             r.nodeId = m_ids[k];
             r.status = 0;
@@ -280,13 +307,15 @@ void CStandInResults::PublishHeightAiding()
     if (!m_results->Lock())
         return;
     MultiIPCBuffer& out = m_results->GetBuffer();
-    for (uint32_t i = 0; i < out.GetBlockCount(); ++i) {
+    for (uint32_t i = 0; i < out.GetBlockCount(); ++i)
+    {
         if (out.GetBlockType(i) != Results::kHeightAidingBlockType)
             continue;
         const uint32_t capacity = out.GetBlockSize(i) / uint32_t(sizeof(Results::sHeightAidingResult));
         const uint32_t count = std::min<uint32_t>(uint32_t(m_ids.size()), capacity);
         auto* records = static_cast<uint8_t*>(out.GetBlockData(i));
-        for (uint32_t k = 0; k < count; ++k) {
+        for (uint32_t k = 0; k < count; ++k)
+        {
             Results::sHeightAidingResult r{};
             r.objectId = m_ids[k];
             r.status = kHeightAidingStatus;
@@ -313,23 +342,26 @@ void CStandInResults::PublishStatus()
 void CStandInResults::PlayEpoch()
 {
     const int epochs = m_recorded.empty() ? m_replayEpochs : int(m_recorded.size());
-    if (m_epochs >= epochs) {
+    if (m_epochs >= epochs)
+    {
         m_playing = false;
         SetEvent(m_eof.get());
         return;
     }
     ++m_epochs;
-    if (m_results->Lock()) {
+    if (m_results->Lock())
+    {
         // A replayed epoch: the data time, the driver it came from and an
         // event record, all stamped with the same time.
         uint8_t status[20] = {};
         // Paced by triggers, the recorded times step evenly from the start
         // of play; otherwise they are the time of playing.
         // A recorded database gives its own times.
-        const SYSTEMTIME st = !m_recorded.empty() ? m_recorded[size_t(m_epochs - 1)]
-                              : m_replayStepMs > 0
-                                  ? ToSystemTime(m_replayStart + std::chrono::milliseconds(int64_t(m_epochs) * m_replayStepMs))
-                                  : UtcNow();
+        const SYSTEMTIME st =
+            !m_recorded.empty() ? m_recorded[size_t(m_epochs - 1)]
+            : m_replayStepMs > 0
+                ? ToSystemTime(m_replayStart + std::chrono::milliseconds(int64_t(m_epochs) * m_replayStepMs))
+                : UtcNow();
         std::memcpy(status, &st, sizeof st);
         const int32_t driverId = 100 + m_epochs % 3;
         std::memcpy(status + 16, &driverId, sizeof driverId);
@@ -347,7 +379,8 @@ void CStandInResults::PlayEpoch()
             m_results->SetBlockTimeNow(b);
         m_results->Unlock();
     }
-    if (m_replayStepMs == 0 && m_recorded.empty()) {
+    if (m_replayStepMs == 0 && m_recorded.empty())
+    {
         SetEvent(m_sys.get());
         SetEvent(m_hb.get());
         SetEvent(m_db.get());
@@ -368,9 +401,11 @@ void CStandInResults::LoadRecording()
     m_recorded.clear();
     std::string path;
     CIpcBuffer* settings = m_module.GetSettingsBuffer();
-    if (settings && settings->Lock()) {
+    if (settings && settings->Lock())
+    {
         MultiIPCBuffer& in = settings->GetBuffer();
-        if (in.GetBlockCount() >= 2 && in.GetRecordCount(1) >= 1) {
+        if (in.GetBlockCount() >= 2 && in.GetRecordCount(1) >= 1)
+        {
             const uint32_t size = std::min(in.GetRecordSize(1), in.GetBlockSize(1));
             const char* text = static_cast<const char*>(in.GetRecordData(1, 0));
             path.assign(text, strnlen(text, size));
@@ -379,7 +414,8 @@ void CStandInResults::LoadRecording()
     }
     if (path.empty())
         return;
-    try {
+    try
+    {
         CHdrList header;
         CRUXDatabase loader;
         loader.Attach(&header, nullptr, nullptr);
@@ -392,7 +428,9 @@ void CStandInResults::LoadRecording()
         while (m_recorded.size() < kMostEpochs && it.Next(true))
             if (it.GetRecordTime().IsValid())
                 m_recorded.push_back(CRUXTimeToSystemTime(it.GetRecordTime()));
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         m_recorded.clear();
     }
 }
@@ -413,11 +451,13 @@ std::string DescribeDeviceCommand(const MultiIPCBuffer& in)
     std::string text = "device=" + std::to_string(deviceId) + " seq=" + std::to_string(sequence) +
                        " type=" + std::to_string(type) + " rows=";
     CGridRowContainer rows;
-    if (tableLength > in.GetBlockSize(b) - kCommandHead || (tableLength && !rows.ReadBinary(p + kCommandHead, tableLength)))
+    if (tableLength > in.GetBlockSize(b) - kCommandHead ||
+        (tableLength && !rows.ReadBinary(p + kCommandHead, tableLength)))
         return text + "?";
     if (rows.GetCount() == 0)
         return text + "-";
-    for (int i = 0; i < rows.GetCount(); ++i) {
+    for (int i = 0; i < rows.GetCount(); ++i)
+    {
         const QGridRowBase* row = rows.GetAt(i);
         text += (i ? "," : "") + std::string(row->m_strId.GetString()) + ":" + row->GetValueText().GetString();
     }
@@ -453,7 +493,8 @@ CGridRowContainer& CStandInResults::DeviceSettings(int32_t deviceId)
 
 void ApplyDeviceSettings(CGridRowContainer& current, const CGridRowContainer& changes)
 {
-    for (int i = 0; i < changes.GetCount(); ++i) {
+    for (int i = 0; i < changes.GetCount(); ++i)
+    {
         const QGridRowBase* change = changes.GetAt(i);
         QGridRowBase* row = current.FindById(change->m_strId);
         if (!row)
@@ -466,7 +507,8 @@ void ApplyDeviceSettings(CGridRowContainer& current, const CGridRowContainer& ch
         if (const auto* number = dynamic_cast<const QGridRowInt*>(taken.get()))
             if (number->m_nValue < number->m_nMin || number->m_nValue > number->m_nMax)
                 continue;
-        if (const auto* choice = dynamic_cast<const QGridRowEnum*>(taken.get())) {
+        if (const auto* choice = dynamic_cast<const QGridRowEnum*>(taken.get()))
+        {
             const auto& allowed = choice->m_aOptionValues;
             if (std::find(allowed.begin(), allowed.end(), choice->m_nValue) == allowed.end())
                 continue;
@@ -485,7 +527,8 @@ void CStandInResults::AnswerDeviceCommand()
         return;
     MultiIPCBuffer& in = settings->GetBuffer();
     const uint32_t b = kDeviceCommandBlock - 1;
-    if (in.GetBlockCount() > b && in.GetBlockType(b) == kDeviceCommandType && in.GetRecordCount(b) >= 1) {
+    if (in.GetBlockCount() > b && in.GetBlockType(b) == kDeviceCommandType && in.GetRecordCount(b) >= 1)
+    {
         const auto* p = static_cast<const uint8_t*>(in.GetBlockData(b));
         command.assign(p, p + in.GetBlockSize(b));
     }
@@ -531,7 +574,8 @@ void CStandInResults::AnswerDeviceCommand()
     if (!m_results->Lock())
         return;
     MultiIPCBuffer& out = m_results->GetBuffer();
-    for (uint32_t i = 0; i < out.GetBlockCount(); ++i) {
+    for (uint32_t i = 0; i < out.GetBlockCount(); ++i)
+    {
         if (out.GetBlockType(i) != kNotificationType)
             continue;
         if (out.GetBlockSize(i) < block.size())

@@ -34,11 +34,13 @@ class CChildProcess;
 class CIpcBuffer;
 class CIpcEvent;
 
-namespace Rux {
+namespace Rux
+{
 class MultiIPCBuffer;
 }
 
-namespace Rux::StandIn {
+namespace Rux::StandIn
+{
 
 // The device command a driver finds in block 30 of its settings buffer, as
 // its transcript shows it: "device=<id> seq=<n> type=<t> rows=<id>:<value>,..."
@@ -51,7 +53,8 @@ std::string DescribeDeviceCommand(const Rux::MultiIPCBuffer& settings);
 // limits, an enumeration value among its options); other rows are ignored.
 void ApplyDeviceSettings(CGridRowContainer& current, const CGridRowContainer& changes);
 
-class CStandInResults {
+class CStandInResults
+{
 public:
     CStandInResults(const std::string& role, const std::string& prefix, CChildProcess& module);
     ~CStandInResults();

@@ -17,19 +17,23 @@
 #include <ctime>
 #include <random>
 
-namespace Rux::StandIn {
+namespace Rux::StandIn
+{
 
-namespace {
+namespace
+{
 
 std::optional<double> TimeSyncNumber(const std::string& text)
 {
-    try {
+    try
+    {
         size_t used = 0;
         const double v = std::stod(text, &used);
         if (used == text.size() && std::isfinite(v))
             return v;
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
     return std::nullopt;
 }
 
@@ -37,10 +41,9 @@ std::optional<double> TimeSyncNumber(const std::string& text)
 // definition's 13-character result-buffer field.
 bool IsTimeSyncBufferName(const std::string& name)
 {
-    return !name.empty() && name.size() <= 13 &&
-           std::all_of(name.begin(), name.end(), [](char c) {
-               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-           });
+    return !name.empty() && name.size() <= 13 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
 }
 
 double TimeSyncMachineSeconds(const platform::IClockService& clock)
@@ -48,7 +51,8 @@ double TimeSyncMachineSeconds(const platform::IClockService& clock)
     return std::chrono::duration<double>(clock.Now().time_since_epoch()).count();
 }
 
-class TimeSyncPublisher {
+class TimeSyncPublisher
+{
 public:
     explicit TimeSyncPublisher(const std::string& name) : m_buffer(CString(name.c_str()), 1)
     {
@@ -85,12 +89,14 @@ bool IsTimeSyncInvocation(const std::vector<std::string>& args)
 
 std::optional<std::string> ParseTimeSyncOptions(const std::vector<std::string>& args, TimeSyncOptions& options)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size(); ++i)
+    {
         const std::string& a = args[i];
         if (i + 1 >= args.size())
             return "missing value after " + a;
         const std::string& value = args[++i];
-        if (a == "--time-sync") {
+        if (a == "--time-sync")
+        {
             if (!IsTimeSyncBufferName(value))
                 return "not a buffer name (1 to 13 letters, digits or _): " + value;
             options.buffer = value;
@@ -143,7 +149,8 @@ std::string ZdaSentence(double unixSeconds)
 int RunTimeSync(const std::string& prefix, const TimeSyncOptions& options)
 {
     const std::optional<pid_t> controllerId = ControllerOfPrefix(prefix);
-    if (!controllerId) {
+    if (!controllerId)
+    {
         std::fprintf(stderr, "stand-in time sync: prefix %s names no controller\n", prefix.c_str());
         return 2;
     }
@@ -152,9 +159,12 @@ int RunTimeSync(const std::string& prefix, const TimeSyncOptions& options)
         return 0; // the controller is gone already
 
     std::optional<TimeSyncPublisher> publisher;
-    try {
+    try
+    {
         publisher.emplace(options.buffer);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         std::fprintf(stderr, "stand-in time sync: %s\n", e.what());
         return 2;
     }
@@ -167,7 +177,8 @@ int RunTimeSync(const std::string& prefix, const TimeSyncOptions& options)
 
     // Waits until the counter reaches the stamp; false when the controller ended.
     const auto waitFor = [&](int64_t stamp) {
-        for (;;) {
+        for (;;)
+        {
             const int64_t left = stamp - clock.PerformanceCounter();
             if (left <= 0)
                 return true;
@@ -178,7 +189,8 @@ int RunTimeSync(const std::string& prefix, const TimeSyncOptions& options)
     };
 
     double lastSecond = 0.0;
-    for (int published = 0; options.seconds == 0 || published < options.seconds; ++published) {
+    for (int published = 0; options.seconds == 0 || published < options.seconds; ++published)
+    {
         // The counter and the machine's clock are read together each second, so
         // the received UTC follows the machine's clock even while it is slewed.
         const int64_t counterNow = clock.PerformanceCounter();
@@ -207,7 +219,8 @@ int RunTimeSync(const std::string& prefix, const TimeSyncOptions& options)
         std::memcpy(tag.raw, raw.data(), std::min(raw.size(), sizeof tag.raw - 1));
 
         // Each record goes out once its stamp has passed, as a driver's does.
-        struct Due {
+        struct Due
+        {
             int64_t stamp;
             int block;
             const void* record;
@@ -217,10 +230,12 @@ int RunTimeSync(const std::string& prefix, const TimeSyncOptions& options)
         if (options.pulseId != 0)
             due.push_back({pulse.counter, 2, &pulse, sizeof pulse});
         std::sort(due.begin(), due.end(), [](const Due& x, const Due& y) { return x.stamp < y.stamp; });
-        for (const Due& d : due) {
+        for (const Due& d : due)
+        {
             if (!waitFor(d.stamp))
                 return 0; // the controller ended
-            if (!publisher->Publish(d.block, d.record, d.size)) {
+            if (!publisher->Publish(d.block, d.record, d.size))
+            {
                 std::fprintf(stderr, "stand-in time sync: the buffer %s cannot be locked\n", options.buffer.c_str());
                 return 1;
             }

@@ -17,19 +17,21 @@
 #include <string>
 #include <vector>
 
-namespace Rux::StandIn {
+namespace Rux::StandIn
+{
 
-struct TimeSyncOptions {
-    std::string buffer;        // the result buffer; the observations' result-buffer name
-    int32_t timetagId = 0;     // the "PPS Timetag" observation's id
-    int32_t pulseId = 0;       // the "PPS Pulse" observation's id; 0 publishes time tags only
-    double offset = 0.0;       // the received UTC minus the machine's clock, seconds
-    double jitter = 0.0;       // counter stamps spread evenly within +-jitter seconds
+struct TimeSyncOptions
+{
+    std::string buffer;    // the result buffer; the observations' result-buffer name
+    int32_t timetagId = 0; // the "PPS Timetag" observation's id
+    int32_t pulseId = 0;   // the "PPS Pulse" observation's id; 0 publishes time tags only
+    double offset = 0.0;   // the received UTC minus the machine's clock, seconds
+    double jitter = 0.0;   // counter stamps spread evenly within +-jitter seconds
     // A tag arrives this long after the second it names. Without pulses nothing
     // tells this delay from an offset: it then shifts the truth.
     double tagDelay = 0.3;
-    uint32_t seed = 1;         // of the jitter
-    int seconds = 0;           // pulses to publish before ending; 0 publishes until stopped
+    uint32_t seed = 1; // of the jitter
+    int seconds = 0;   // pulses to publish before ending; 0 publishes until stopped
 };
 
 inline constexpr int kTimetagBlockType = 115;

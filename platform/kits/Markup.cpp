@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool IsNameStart(char c)
 {
@@ -26,11 +30,20 @@ void AppendUtf8(std::string& out, unsigned long cp)
 
 } // namespace
 
-CMarkup::CMarkup() { SetDoc(""); }
+CMarkup::CMarkup()
+{
+    SetDoc("");
+}
 
-CMarkup::CMarkup(const char* doc) { SetDoc(doc); }
+CMarkup::CMarkup(const char* doc)
+{
+    SetDoc(doc);
+}
 
-bool CMarkup::SetDoc(const char* doc) { return SetDoc(std::string(doc ? doc : "")); }
+bool CMarkup::SetDoc(const char* doc)
+{
+    return SetDoc(std::string(doc ? doc : ""));
+}
 
 bool CMarkup::SetDoc(const std::string& doc)
 {
@@ -44,13 +57,16 @@ std::string CMarkup::EscapeText(const std::string& text, bool attribute)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
+    for (char c : text)
+    {
+        switch (c)
+        {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"':
-            if (attribute) {
+            if (attribute)
+            {
                 out += "&quot;";
                 break;
             }
@@ -66,33 +82,45 @@ std::string CMarkup::UnescapeText(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '&') {
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '&')
+        {
             out += text[i];
             continue;
         }
         const std::size_t semi = text.find(';', i);
-        if (semi == std::string::npos || semi - i > 12) {
+        if (semi == std::string::npos || semi - i > 12)
+        {
             out += '&';
             continue;
         }
         const std::string ref = text.substr(i + 1, semi - i - 1);
-        if (ref == "lt") out += '<';
-        else if (ref == "gt") out += '>';
-        else if (ref == "amp") out += '&';
-        else if (ref == "quot") out += '"';
-        else if (ref == "apos") out += '\'';
-        else if (ref.size() > 1 && ref[0] == '#') {
+        if (ref == "lt")
+            out += '<';
+        else if (ref == "gt")
+            out += '>';
+        else if (ref == "amp")
+            out += '&';
+        else if (ref == "quot")
+            out += '"';
+        else if (ref == "apos")
+            out += '\'';
+        else if (ref.size() > 1 && ref[0] == '#')
+        {
             const bool hex = ref[1] == 'x' || ref[1] == 'X';
             const std::string digits = ref.substr(hex ? 2 : 1);
             char* end = nullptr;
             const unsigned long cp = digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
-            if (digits.empty() || *end != '\0' || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            if (digits.empty() || *end != '\0' || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            {
                 out += '&';
                 continue;
             }
             AppendUtf8(out, cp);
-        } else {
+        }
+        else
+        {
             out += '&';
             continue;
         }
@@ -120,11 +148,14 @@ bool CMarkup::Parse()
         m_elems[kDoc].first = m_elems[kDoc].last = kNone;
         return false;
     };
-    while (i < n) {
-        if (t[i] != '<') {
+    while (i < n)
+    {
+        if (t[i] != '<')
+        {
             const std::size_t lt = t.find('<', i);
             const std::size_t stop = lt == std::string::npos ? n : lt;
-            if (open == kDoc) {
+            if (open == kDoc)
+            {
                 for (std::size_t k = i; k < stop; ++k)
                     if (!IsSpace(t[k]))
                         return fail();
@@ -132,49 +163,68 @@ bool CMarkup::Parse()
             i = stop;
             continue;
         }
-        if (t.compare(i, 4, "<!--") == 0) {
+        if (t.compare(i, 4, "<!--") == 0)
+        {
             const std::size_t e = t.find("-->", i + 4);
             if (e == std::string::npos)
                 return fail();
             i = e + 3;
-        } else if (t.compare(i, 9, "<![CDATA[") == 0) {
+        }
+        else if (t.compare(i, 9, "<![CDATA[") == 0)
+        {
             if (open == kDoc)
                 return fail();
             const std::size_t e = t.find("]]>", i + 9);
             if (e == std::string::npos)
                 return fail();
             i = e + 3;
-        } else if (t.compare(i, 2, "<?") == 0) {
+        }
+        else if (t.compare(i, 2, "<?") == 0)
+        {
             const std::size_t e = t.find("?>", i + 2);
             if (e == std::string::npos)
                 return fail();
             i = e + 2;
-        } else if (t.compare(i, 2, "<!") == 0) {
+        }
+        else if (t.compare(i, 2, "<!") == 0)
+        {
             // document type declaration, with an internal subset in brackets
             if (open != kDoc || roots)
                 return fail();
             std::size_t k = i + 2;
             int bracket = 0;
             char quote = 0;
-            for (; k < n; ++k) {
+            for (; k < n; ++k)
+            {
                 const char c = t[k];
-                if (quote) {
+                if (quote)
+                {
                     if (c == quote)
                         quote = 0;
-                } else if (c == '"' || c == '\'') {
+                }
+                else if (c == '"' || c == '\'')
+                {
                     quote = c;
-                } else if (c == '[') {
+                }
+                else if (c == '[')
+                {
                     ++bracket;
-                } else if (c == ']') {
+                }
+                else if (c == ']')
+                {
                     --bracket;
-                } else if (c == '>' && bracket <= 0) {
+                }
+                else if (c == '>' && bracket <= 0)
+                {
                     break;
                 }
             }
             if (k >= n)
                 return fail();
             i = k + 1;
-        } else if (t.compare(i, 2, "</") == 0) {
+        }
+        else if (t.compare(i, 2, "</") == 0)
+        {
             std::size_t k = i + 2;
             const std::size_t nameStart = k;
             while (k < n && IsNameChar(t[k]))
@@ -188,7 +238,9 @@ bool CMarkup::Parse()
             m_elems[open].end = k + 1;
             open = m_elems[open].parent;
             i = k + 1;
-        } else {
+        }
+        else
+        {
             std::size_t k = i + 1;
             if (k >= n || !IsNameStart(t[k]))
                 return fail();
@@ -199,7 +251,8 @@ bool CMarkup::Parse()
             e.start = i;
             e.name = t.substr(nameStart, k - nameStart);
             // attributes
-            for (;;) {
+            for (;;)
+            {
                 const std::size_t before = k;
                 while (k < n && IsSpace(t[k]))
                     ++k;
@@ -231,19 +284,25 @@ bool CMarkup::Parse()
             const int idx = static_cast<int>(m_elems.size());
             e.parent = open;
             Elem& p = m_elems[open];
-            if (p.last == kNone) {
+            if (p.last == kNone)
+            {
                 p.first = p.last = idx;
-            } else {
+            }
+            else
+            {
                 e.prev = p.last;
                 m_elems[p.last].next = idx;
                 p.last = idx;
             }
-            if (t[k] == '/') {
+            if (t[k] == '/')
+            {
                 e.selfClosing = true;
                 e.tagEnd = e.contentEnd = e.end = k + 2;
                 m_elems.push_back(std::move(e));
                 i = k + 2;
-            } else {
+            }
+            else
+            {
                 e.tagEnd = k + 1;
                 m_elems.push_back(std::move(e));
                 open = idx;
@@ -274,7 +333,8 @@ void CMarkup::Replace(std::size_t a, std::size_t b, const std::string& text)
         if (x > b)
             x = static_cast<std::size_t>(static_cast<long long>(x) + delta);
     };
-    for (std::size_t i = 1; i < m_elems.size(); ++i) {
+    for (std::size_t i = 1; i < m_elems.size(); ++i)
+    {
         Elem& e = m_elems[i];
         if (e.parent == kNone)
             continue; // removed
@@ -301,15 +361,20 @@ void CMarkup::ResetMainPos()
     m_child = kNone;
 }
 
-void CMarkup::ResetChildPos() { m_child = kNone; }
+void CMarkup::ResetChildPos()
+{
+    m_child = kNone;
+}
 
 bool CMarkup::FindSibling(int parent, int after, const char* name, int& found) const
 {
     if (!m_parsed || parent == kNone)
         return false;
     int e = after == kNone ? m_elems[parent].first : m_elems[after].next;
-    for (; e != kNone; e = m_elems[e].next) {
-        if (!name || !*name || m_elems[e].name == name) {
+    for (; e != kNone; e = m_elems[e].next)
+    {
+        if (!name || !*name || m_elems[e].name == name)
+        {
             found = e;
             return true;
         }
@@ -358,7 +423,10 @@ bool CMarkup::OutOfElem()
     return true;
 }
 
-CString CMarkup::GetTagName() const { return m_main == kNone ? CString() : CString(m_elems[m_main].name); }
+CString CMarkup::GetTagName() const
+{
+    return m_main == kNone ? CString() : CString(m_elems[m_main].name);
+}
 
 CString CMarkup::GetChildTagName() const
 {
@@ -375,16 +443,24 @@ CString CMarkup::DataOf(int e) const
     std::string out;
     const std::string& t = m_doc;
     std::size_t i = el.tagEnd;
-    while (i < el.contentEnd) {
-        if (t.compare(i, 9, "<![CDATA[") == 0) {
+    while (i < el.contentEnd)
+    {
+        if (t.compare(i, 9, "<![CDATA[") == 0)
+        {
             const std::size_t e2 = t.find("]]>", i + 9);
             out += t.substr(i + 9, e2 - i - 9);
             i = e2 + 3;
-        } else if (t.compare(i, 4, "<!--") == 0) {
+        }
+        else if (t.compare(i, 4, "<!--") == 0)
+        {
             i = t.find("-->", i + 4) + 3;
-        } else if (t.compare(i, 2, "<?") == 0) {
+        }
+        else if (t.compare(i, 2, "<?") == 0)
+        {
             i = t.find("?>", i + 2) + 2;
-        } else {
+        }
+        else
+        {
             std::size_t lt = t.find('<', i);
             if (lt == std::string::npos || lt > el.contentEnd)
                 lt = el.contentEnd;
@@ -397,8 +473,14 @@ CString CMarkup::DataOf(int e) const
     return CString(out);
 }
 
-CString CMarkup::GetData() const { return DataOf(m_main); }
-CString CMarkup::GetChildData() const { return DataOf(m_child); }
+CString CMarkup::GetData() const
+{
+    return DataOf(m_main);
+}
+CString CMarkup::GetChildData() const
+{
+    return DataOf(m_child);
+}
 
 // The value range (inside the quotes) of an attribute in the start tag.
 bool CMarkup::AttribRange(int e, const std::string& name, std::size_t& a, std::size_t& b) const
@@ -408,7 +490,8 @@ bool CMarkup::AttribRange(int e, const std::string& name, std::size_t& a, std::s
     const Elem& el = m_elems[e];
     const std::string& t = m_doc;
     std::size_t k = el.start + 1 + el.name.size();
-    while (k < el.tagEnd) {
+    while (k < el.tagEnd)
+    {
         while (k < el.tagEnd && IsSpace(t[k]))
             ++k;
         if (k >= el.tagEnd || t[k] == '>' || t[k] == '/')
@@ -421,7 +504,8 @@ bool CMarkup::AttribRange(int e, const std::string& name, std::size_t& a, std::s
             ++k;
         const char q = t[k];
         const std::size_t close = t.find(q, k + 1);
-        if (attr == name) {
+        if (attr == name)
+        {
             a = k + 1;
             b = close;
             return true;
@@ -437,7 +521,8 @@ std::size_t CMarkup::AttribInsertPos(int e) const
     const std::string& t = m_doc;
     std::size_t pos = el.start + 1 + el.name.size();
     std::size_t k = pos;
-    for (;;) {
+    for (;;)
+    {
         while (IsSpace(t[k]))
             ++k;
         if (t[k] == '>' || t[k] == '/')
@@ -459,8 +544,14 @@ CString CMarkup::AttribOf(int e, const char* name) const
     return CString(UnescapeText(m_doc.substr(a, b - a)));
 }
 
-CString CMarkup::GetAttrib(const char* name) const { return AttribOf(m_main, name); }
-CString CMarkup::GetChildAttrib(const char* name) const { return AttribOf(m_child, name); }
+CString CMarkup::GetAttrib(const char* name) const
+{
+    return AttribOf(m_main, name);
+}
+CString CMarkup::GetChildAttrib(const char* name) const
+{
+    return AttribOf(m_child, name);
+}
 
 bool CMarkup::HasAttrib(const char* name) const
 {
@@ -477,7 +568,8 @@ bool CMarkup::SetAttribOf(int e, const char* name, const char* value)
             return false;
     const std::string escaped = EscapeText(value ? value : "", true);
     std::size_t a = 0, b = 0;
-    if (AttribRange(e, name, a, b)) {
+    if (AttribRange(e, name, a, b))
+    {
         // a value in single quotes may hold '"' unescaped; keep its quotes
         Replace(a, b, m_doc[a - 1] == '\'' ? EscapeText(value ? value : "", false) : escaped);
         return true;
@@ -486,14 +578,20 @@ bool CMarkup::SetAttribOf(int e, const char* name, const char* value)
     return true;
 }
 
-bool CMarkup::SetAttrib(const char* name, const char* value) { return SetAttribOf(m_main, name, value); }
+bool CMarkup::SetAttrib(const char* name, const char* value)
+{
+    return SetAttribOf(m_main, name, value);
+}
 
 bool CMarkup::SetAttrib(const char* name, int value)
 {
     return SetAttribOf(m_main, name, std::to_string(value).c_str());
 }
 
-bool CMarkup::SetChildAttrib(const char* name, const char* value) { return SetAttribOf(m_child, name, value); }
+bool CMarkup::SetChildAttrib(const char* name, const char* value)
+{
+    return SetAttribOf(m_child, name, value);
+}
 
 // <a .../> becomes <a ...></a>, so that content can go in.
 void CMarkup::OpenSelfClosing(int e)
@@ -518,7 +616,8 @@ bool CMarkup::SetDataOf(int e, const char* data)
     if (e == kNone || e == kDoc || m_elems[e].first != kNone)
         return false;
     const std::string text = EscapeText(data ? data : "", false);
-    if (m_elems[e].selfClosing) {
+    if (m_elems[e].selfClosing)
+    {
         if (text.empty())
             return true;
         OpenSelfClosing(e);
@@ -530,8 +629,14 @@ bool CMarkup::SetDataOf(int e, const char* data)
     return true;
 }
 
-bool CMarkup::SetData(const char* data) { return SetDataOf(m_main, data); }
-bool CMarkup::SetChildData(const char* data) { return SetDataOf(m_child, data); }
+bool CMarkup::SetData(const char* data)
+{
+    return SetDataOf(m_main, data);
+}
+bool CMarkup::SetChildData(const char* data)
+{
+    return SetDataOf(m_child, data);
+}
 
 int CMarkup::InsertElem(int parent, int after, const char* name, const char* data)
 {
@@ -543,19 +648,22 @@ int CMarkup::InsertElem(int parent, int after, const char* name, const char* dat
     if (parent == kDoc && m_elems[kDoc].first != kNone)
         return kNone; // one root only
     const std::string content = EscapeText(data ? data : "", false);
-    std::string elem = content.empty() ? std::string("<") + name + "/>"
-                                       : std::string("<") + name + ">" + content + "</" + name + ">";
+    std::string elem =
+        content.empty() ? std::string("<") + name + "/>" : std::string("<") + name + ">" + content + "</" + name + ">";
     if (parent != kDoc)
         OpenSelfClosing(parent);
 
     std::size_t pos;
     std::size_t lead; // offset of '<' in the inserted text
     std::string text;
-    if (after != kNone) {
+    if (after != kNone)
+    {
         pos = m_elems[after].end;
         text = "\r\n" + elem;
         lead = 2;
-    } else {
+    }
+    else
+    {
         pos = m_elems[parent].contentEnd;
         const bool lineStart = pos == 0 || m_doc[pos - 1] == '\n';
         text = (lineStart ? "" : "\r\n") + elem + "\r\n";
@@ -573,14 +681,17 @@ int CMarkup::InsertElem(int parent, int after, const char* name, const char* dat
     e.parent = parent;
     const int idx = static_cast<int>(m_elems.size());
     Elem& p = m_elems[parent];
-    if (after == kNone) {
+    if (after == kNone)
+    {
         e.prev = p.last;
         if (p.last == kNone)
             p.first = idx;
         else
             m_elems[p.last].next = idx;
         p.last = idx;
-    } else {
+    }
+    else
+    {
         e.prev = after;
         e.next = m_elems[after].next;
         if (e.next == kNone)
@@ -630,7 +741,8 @@ void CMarkup::Unlink(int e)
         m_elems[el.next].prev = el.prev;
     // mark the element and everything below it as gone
     std::vector<int> stack{e};
-    while (!stack.empty()) {
+    while (!stack.empty())
+    {
         const int x = stack.back();
         stack.pop_back();
         for (int c = m_elems[x].first; c != kNone; c = m_elems[c].next)

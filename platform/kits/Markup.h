@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-class CMarkup {
+class CMarkup
+{
 public:
     CMarkup();
     explicit CMarkup(const char* doc);
@@ -65,7 +66,8 @@ public:
     static std::string UnescapeText(const std::string& text);
 
 private:
-    struct Elem {
+    struct Elem
+    {
         std::size_t start = 0;      // '<' of the start tag
         std::size_t tagEnd = 0;     // after the start tag's '>'
         std::size_t contentEnd = 0; // '<' of the end tag (tagEnd when empty)

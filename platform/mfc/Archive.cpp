@@ -8,10 +8,10 @@ namespace
 {
 // Windows-1252 bytes 0x80..0x9F; the five bytes without a character map to the
 // C1 control of the same value, as the system conversion does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char32_t Cp1252ToCodePoint(unsigned char b)
 {
@@ -133,8 +133,7 @@ std::string Utf16ToUtf8(const std::u16string& text)
 }
 } // namespace MfcArchiveText
 
-CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void*)
-    : m_pFile(file), m_nMode(mode)
+CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void*) : m_pFile(file), m_nMode(mode)
 {
     // A caller's buffer is not needed: the archive keeps its own of the size asked.
     if (bufferSize < 128)
@@ -197,7 +196,10 @@ void CArchive::Close()
     m_pFile = nullptr;
 }
 
-void CArchive::Abort() { m_pFile = nullptr; }
+void CArchive::Abort()
+{
+    m_pFile = nullptr;
+}
 
 void CArchive::FillBuffer(UINT bytesNeeded)
 {

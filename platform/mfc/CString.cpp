@@ -11,10 +11,19 @@ namespace
 {
 const char kWhiteSpace[] = " \t\n\v\f\r";
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
 
 // printf into a std::string with the "C" locale for this thread only, so a
 // locale set by the GUI never turns "1.5" into "1,5" in files we write.
@@ -57,7 +66,8 @@ __attribute__((format(printf, 2, 0))) void AppendVPrintf(std::string& out, const
 }
 } // namespace
 
-CString::CString(const char* psz) : m_str(psz ? psz : "") {}
+CString::CString(const char* psz) : m_str(psz ? psz : "")
+{}
 
 CString::CString(const char* pch, int nLength)
 {
@@ -126,13 +136,34 @@ std::string_view View(const char* psz)
 }
 } // namespace
 
-CString operator+(const CString& a, const CString& b) { return CString(Joined(a.m_str, b.m_str)); }
-CString operator+(const CString& a, const char* b) { return CString(Joined(a.m_str, View(b))); }
-CString operator+(const char* a, const CString& b) { return CString(Joined(View(a), b.m_str)); }
-CString operator+(const CString& a, const std::string& b) { return CString(Joined(a.m_str, b)); }
-CString operator+(const std::string& a, const CString& b) { return CString(Joined(a, b.m_str)); }
-CString operator+(const CString& a, char b) { return CString(Joined(a.m_str, std::string_view(&b, 1))); }
-CString operator+(char a, const CString& b) { return CString(Joined(std::string_view(&a, 1), b.m_str)); }
+CString operator+(const CString& a, const CString& b)
+{
+    return CString(Joined(a.m_str, b.m_str));
+}
+CString operator+(const CString& a, const char* b)
+{
+    return CString(Joined(a.m_str, View(b)));
+}
+CString operator+(const char* a, const CString& b)
+{
+    return CString(Joined(View(a), b.m_str));
+}
+CString operator+(const CString& a, const std::string& b)
+{
+    return CString(Joined(a.m_str, b));
+}
+CString operator+(const std::string& a, const CString& b)
+{
+    return CString(Joined(a, b.m_str));
+}
+CString operator+(const CString& a, char b)
+{
+    return CString(Joined(a.m_str, std::string_view(&b, 1)));
+}
+CString operator+(char a, const CString& b)
+{
+    return CString(Joined(std::string_view(&a, 1), b.m_str));
+}
 
 // A temporary on the right takes the left part in front of its own bytes.
 CString operator+(const CString& a, CString&& b)
@@ -177,7 +208,10 @@ int CString::CompareNoCase(const char* psz) const
     }
 }
 
-CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
+CString CString::Mid(int nFirst) const
+{
+    return Mid(nFirst, GetLength());
+}
 
 CString CString::Mid(int nFirst, int nCount) const
 {
@@ -391,11 +425,26 @@ CString& CString::MakeReverse()
     return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char chTarget) { return TrimRight(chTarget).TrimLeft(chTarget); }
-CString& CString::Trim(const char* pszTargets) { return TrimRight(pszTargets).TrimLeft(pszTargets); }
-CString& CString::TrimLeft() { return TrimLeft(kWhiteSpace); }
-CString& CString::TrimRight() { return TrimRight(kWhiteSpace); }
+CString& CString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char chTarget)
+{
+    return TrimRight(chTarget).TrimLeft(chTarget);
+}
+CString& CString::Trim(const char* pszTargets)
+{
+    return TrimRight(pszTargets).TrimLeft(pszTargets);
+}
+CString& CString::TrimLeft()
+{
+    return TrimLeft(kWhiteSpace);
+}
+CString& CString::TrimRight()
+{
+    return TrimRight(kWhiteSpace);
+}
 
 CString& CString::TrimLeft(char chTarget)
 {
@@ -456,7 +505,10 @@ void CString::AppendFormatV(const char* pszFormat, va_list args)
     AppendVPrintf(m_str, pszFormat, args);
 }
 
-char* CString::GetBuffer() { return m_str.data(); }
+char* CString::GetBuffer()
+{
+    return m_str.data();
+}
 
 char* CString::GetBuffer(int nMinBufferLength)
 {

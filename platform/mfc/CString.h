@@ -29,8 +29,8 @@ class CString
 {
 public:
     CString() = default;
-    CString(const char* psz);                      // NULL gives an empty string
-    CString(const char* pch, int nLength);         // nLength < 0 is taken as 0
+    CString(const char* psz);              // NULL gives an empty string
+    CString(const char* pch, int nLength); // nLength < 0 is taken as 0
     CString(char ch, int nRepeat = 1);
     CString(const std::string& s) : m_str(s) {}
     CString(std::string&& s) noexcept : m_str(std::move(s)) {}
@@ -47,8 +47,8 @@ public:
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }
     void Empty() { m_str.clear(); }
-    char GetAt(int nIndex) const;                   // '\0' when out of range
-    void SetAt(int nIndex, char ch);                // ignored when out of range
+    char GetAt(int nIndex) const;    // '\0' when out of range
+    void SetAt(int nIndex, char ch); // ignored when out of range
     char operator[](int nIndex) const { return GetAt(nIndex); }
 
     const char* GetString() const { return m_str.c_str(); }
@@ -58,15 +58,27 @@ public:
     operator const std::string&() const { return m_str; }
 
     // Concatenation
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
+    CString& operator+=(const CString& s)
+    {
+        m_str += s.m_str;
+        return *this;
+    }
     CString& operator+=(const char* psz)
     {
         if (psz)
             m_str += psz;
         return *this;
     }
-    CString& operator+=(const std::string& s) { m_str += s; return *this; }
-    CString& operator+=(char ch) { m_str += ch; return *this; }
+    CString& operator+=(const std::string& s)
+    {
+        m_str += s;
+        return *this;
+    }
+    CString& operator+=(char ch)
+    {
+        m_str += ch;
+        return *this;
+    }
     void Append(const char* psz) { *this += psz; }
     void Append(const char* pch, int nLength);
     void AppendChar(char ch) { m_str += ch; }
@@ -92,7 +104,7 @@ public:
 
     // Comparison (byte-wise, so UTF-8 orders by code point)
     int Compare(const char* psz) const;
-    int CompareNoCase(const char* psz) const;       // ASCII letters fold
+    int CompareNoCase(const char* psz) const; // ASCII letters fold
     int Collate(const char* psz) const { return Compare(psz); }
     int CollateNoCase(const char* psz) const { return CompareNoCase(psz); }
 
@@ -128,12 +140,12 @@ public:
     int FindOneOf(const char* pszCharSet) const;
 
     // Editing
-    int Replace(char chOld, char chNew);                    // count replaced
-    int Replace(const char* pszOld, const char* pszNew);    // count replaced; empty old does nothing
-    int Remove(char ch);                                    // count removed
-    int Insert(int nIndex, char ch);                        // new length
-    int Insert(int nIndex, const char* psz);                // new length
-    int Delete(int nIndex, int nCount = 1);                 // new length
+    int Replace(char chOld, char chNew);                 // count replaced
+    int Replace(const char* pszOld, const char* pszNew); // count replaced; empty old does nothing
+    int Remove(char ch);                                 // count removed
+    int Insert(int nIndex, char ch);                     // new length
+    int Insert(int nIndex, const char* psz);             // new length
+    int Delete(int nIndex, int nCount = 1);              // new length
     void Truncate(int nNewLength);
 
     // Case of ASCII letters; bytes of multi-byte UTF-8 characters stay as they are.
@@ -173,8 +185,7 @@ private:
 };
 
 // Hashing so that CString can key unordered containers.
-template <>
-struct std::hash<CString>
+template <> struct std::hash<CString>
 {
     size_t operator()(const CString& s) const noexcept { return std::hash<std::string>()(s.str()); }
 };

@@ -54,8 +54,7 @@ std::string WithFile(const char* text, const std::string& fileName)
 CFileException::CFileException(int cause, long osError, std::string fileName)
     : CException(WithFile(FileCauseText(cause), fileName)), m_cause(cause), m_lOsError(osError),
       m_strFileName(std::move(fileName))
-{
-}
+{}
 
 int CFileException::OsErrorToException(long osError)
 {
@@ -86,12 +85,20 @@ int CFileException::OsErrorToException(long osError)
 
 CArchiveException::CArchiveException(int cause, std::string fileName)
     : CException(WithFile(ArchiveCauseText(cause), fileName)), m_cause(cause), m_strFileName(std::move(fileName))
-{
-}
+{}
 
-void AfxThrowMemoryException() { throw CMemoryException(); }
-void AfxThrowInvalidArgException() { throw CInvalidArgException(); }
-void AfxThrowNotSupportedException() { throw CNotSupportedException(); }
+void AfxThrowMemoryException()
+{
+    throw CMemoryException();
+}
+void AfxThrowInvalidArgException()
+{
+    throw CInvalidArgException();
+}
+void AfxThrowNotSupportedException()
+{
+    throw CNotSupportedException();
+}
 
 void AfxThrowFileException(int cause, long osError, const char* fileName)
 {

@@ -28,8 +28,7 @@ CFile::~CFile()
         FlushWrites();
     }
     catch (const CFileException&)
-    {
-    }
+    {}
     CloseDescriptor();
 }
 
@@ -354,7 +353,8 @@ ULONGLONG CFile::GetPosition() const
 ULONGLONG CFile::GetLength() const
 {
     CheckOpen();
-    struct stat st{};
+    struct stat st
+    {};
     if (::fstat(m_fd, &st) != 0)
         ThrowErrno(errno);
     uint64_t length = static_cast<uint64_t>(st.st_size);
@@ -421,8 +421,7 @@ void CFile::Abort()
         FlushWrites();
     }
     catch (const CFileException&)
-    {
-    }
+    {}
     CloseDescriptor();
 }
 

@@ -115,13 +115,13 @@ private:
     void CloseDescriptor() noexcept;
 
     std::unique_ptr<char[]> m_buffer;
-    uint64_t m_pos = 0;       // the file position as callers see it
-    uint64_t m_fdPos = 0;     // the descriptor's offset, when m_fdPosKnown
-    uint64_t m_bufStart = 0;  // file offset of m_buffer[0]
-    size_t m_bufLen = 0;      // valid (Reading) or pending (Writing) bytes
+    uint64_t m_pos = 0;      // the file position as callers see it
+    uint64_t m_fdPos = 0;    // the descriptor's offset, when m_fdPosKnown
+    uint64_t m_bufStart = 0; // file offset of m_buffer[0]
+    size_t m_bufLen = 0;     // valid (Reading) or pending (Writing) bytes
     BufferMode m_mode = BufferMode::None;
     bool m_fdPosKnown = true;
-    bool m_seekable = true; // a pipe or terminal refuses every seek, as before
+    bool m_seekable = true;  // a pipe or terminal refuses every seek, as before
     bool m_readOnly = false; // a write is refused at once, not at the flush
 };
 

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-CMemFile::CMemFile(UINT growBytes) : m_nGrowBytes(growBytes) {}
+CMemFile::CMemFile(UINT growBytes) : m_nGrowBytes(growBytes)
+{}
 
 CMemFile::CMemFile(BYTE* buffer, UINT bufferSize, UINT growBytes) : m_nGrowBytes(growBytes)
 {
@@ -47,7 +48,10 @@ BOOL CMemFile::Open(const char*, UINT, CFileException* error)
     return FALSE;
 }
 
-BYTE* CMemFile::Alloc(size_t bytes) { return static_cast<BYTE*>(std::malloc(bytes ? bytes : 1)); }
+BYTE* CMemFile::Alloc(size_t bytes)
+{
+    return static_cast<BYTE*>(std::malloc(bytes ? bytes : 1));
+}
 
 BYTE* CMemFile::Realloc(BYTE* block, size_t bytes)
 {
@@ -61,7 +65,10 @@ BYTE* CMemFile::Memcpy(BYTE* target, const BYTE* source, size_t bytes)
     return target;
 }
 
-void CMemFile::Free(BYTE* block) { std::free(block); }
+void CMemFile::Free(BYTE* block)
+{
+    std::free(block);
+}
 
 void CMemFile::GrowFile(size_t newLength)
 {
@@ -104,8 +111,9 @@ void CMemFile::Write(const void* buffer, UINT count)
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
 {
-    LONGLONG base = from == begin ? 0 : from == current ? static_cast<LONGLONG>(m_nPosition)
-                                                        : static_cast<LONGLONG>(m_nFileSize);
+    LONGLONG base = from == begin     ? 0
+                    : from == current ? static_cast<LONGLONG>(m_nPosition)
+                                      : static_cast<LONGLONG>(m_nFileSize);
     LONGLONG pos = base + offset;
     if (pos < 0)
         AfxThrowFileException(CFileException::badSeek, EINVAL);

@@ -9,9 +9,11 @@
 #include <string>
 #include <unistd.h>
 
-namespace Rux::Suite {
+namespace Rux::Suite
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kRecordKind = "khk";
 
@@ -43,7 +45,8 @@ sKeyHookRecord* RecordOf(Rux::Win32::SharedFile* file)
     return static_cast<sKeyHookRecord*>(file->data());
 }
 
-struct HookState {
+struct HookState
+{
     std::mutex lock;
     // Key and process id while no record exists (the document's hot-key
     // commands may store them before anything is installed).
@@ -78,11 +81,18 @@ bool Press(sKeyHookRecord& record, Rux::Win32::NamedEvent* event, unsigned short
 
 bool IsHookedKey(unsigned short virtualKey)
 {
-    switch (virtualKey) {
+    switch (virtualKey)
+    {
     case 0x21: // Page Up
     case 0x22: // Page Down
     case 0x2C: // Print Screen
-    case 0x31: case 0x32: case 0x33: case 0x34: case 0x35: case 0x36: case 0x37: // Ctrl + 1 .. 7
+    case 0x31:
+    case 0x32:
+    case 0x33:
+    case 0x34:
+    case 0x35:
+    case 0x36:
+    case 0x37: // Ctrl + 1 .. 7
     case 0x72: // F3
     case 0x73: // F4
     case 0x76: // F7
@@ -91,8 +101,7 @@ bool IsHookedKey(unsigned short virtualKey)
     case 0x7A: // F11
     case 0x7B: // F12
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -102,15 +111,19 @@ void InstallHook(const char* name)
     HookState& h = Hook();
     std::lock_guard<std::mutex> g(h.lock);
     const unsigned long self = static_cast<unsigned long>(::getpid());
-    try {
+    try
+    {
         if (!h.file)
-            h.file = Rux::Win32::SharedFile::OpenOrCreate(kRecordKind, RecordName(self), sizeof(sKeyHookRecord),
-                                                          InitRecord);
+            h.file =
+                Rux::Win32::SharedFile::OpenOrCreate(kRecordKind, RecordName(self), sizeof(sKeyHookRecord), InitRecord);
         h.keyEvent = std::make_unique<Rux::Win32::NamedEvent>(EventName(self), true, false);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         h.keyEvent.reset();
     }
-    if (sKeyHookRecord* r = h.Record()) {
+    if (sKeyHookRecord* r = h.Record())
+    {
         r->key = static_cast<uint32_t>(h.key);
         r->processId = static_cast<uint32_t>(h.processId);
         r->installed = 1;
@@ -129,7 +142,8 @@ void RemoveHook()
 {
     HookState& h = Hook();
     std::lock_guard<std::mutex> g(h.lock);
-    if (sKeyHookRecord* r = h.Record()) {
+    if (sKeyHookRecord* r = h.Record())
+    {
         h.key = r->key;
         h.processId = r->processId;
         r->installed = 0;
@@ -189,10 +203,13 @@ bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey,
         return PressHotKey(virtualKey, focusedProcessId);
     std::unique_ptr<Rux::Win32::SharedFile> file;
     std::unique_ptr<Rux::Win32::NamedEvent> event;
-    try {
+    try
+    {
         file = Rux::Win32::SharedFile::OpenExisting(kRecordKind, RecordName(controllerProcessId));
         event = Rux::Win32::NamedEvent::OpenExisting(EventName(controllerProcessId));
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
     sKeyHookRecord* r = RecordOf(file.get());

@@ -14,14 +14,16 @@
 #include <atomic>
 #include <cstdint>
 
-namespace Rux::Suite {
+namespace Rux::Suite
+{
 
-inline constexpr unsigned short kHotKeyManualFix = 120;   // F9
+inline constexpr unsigned short kHotKeyManualFix = 120;    // F9
 inline constexpr unsigned short kHotKeyManOverBoard = 119; // F8
 inline constexpr unsigned long kNoHotKey = 0x5F;
 
 // The shared record of the hook, one per controller process.
-struct sKeyHookRecord {
+struct sKeyHookRecord
+{
     std::atomic<uint32_t> installed;
     std::atomic<uint32_t> enabled;
     std::atomic<uint32_t> key;       // virtual-key code, kNoHotKey for none

@@ -1,6 +1,7 @@
 #include "platform/suite/PpsTime.h"
 
-namespace Rux::Suite {
+namespace Rux::Suite
+{
 
 void GetPpsTime(SYSTEMTIME* time)
 {

@@ -4,7 +4,8 @@
 // mark the whole seconds: the latest pulse is the clock's latest whole second.
 #include "platform/win32/SystemTime.h"
 
-namespace Rux::Suite {
+namespace Rux::Suite
+{
 
 void GetPpsTime(SYSTEMTIME* time);
 

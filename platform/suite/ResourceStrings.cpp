@@ -4,9 +4,11 @@
 #include <cstring>
 #include <iterator>
 
-namespace {
+namespace
+{
 
-struct Entry {
+struct Entry
+{
     UINT id;
     const char* text;
 };
@@ -166,7 +168,8 @@ int LoadRuxString(UINT id, char* buffer, int bufferSize)
     if (!buffer || bufferSize <= 0)
         return 0;
     const char* found = Find(id);
-    if (!found) {
+    if (!found)
+    {
         buffer[0] = '\0';
         return 0;
     }

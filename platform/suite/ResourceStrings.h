@@ -8,7 +8,8 @@
 
 #include <string>
 
-class CRuxResourceStrings {
+class CRuxResourceStrings
+{
 public:
     // The text of a resource id; false (and an empty text) for an unknown id.
     static bool LoadString(UINT id, CString& text);

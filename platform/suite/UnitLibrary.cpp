@@ -6,11 +6,13 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace
+{
 
-struct UnitEntry {
+struct UnitEntry
+{
     int constant;
-    double metres;  // metres per unit
+    double metres; // metres per unit
     const char* name;
     const char* shortName;
     const char* abbr;
@@ -47,7 +49,8 @@ const UnitEntry* FindUnit(int constant)
     return nullptr;
 }
 
-struct State {
+struct State
+{
     std::mutex lock;
     // Texts handed out stay valid: they are interned here and never removed.
     std::set<std::string> texts;
@@ -76,7 +79,8 @@ double DegreesPerAngUnit(int unit)
 {
     if (unit == ANGUNIT_CURRENT)
         unit = g_angUnit.load();
-    switch (unit) {
+    switch (unit)
+    {
     case ANGUNIT_DEGREES: return 1.0;
     case ANGUNIT_GRADS: return 0.9;
     case ANGUNIT_MILS: return 360.0 / 6400.0;
@@ -84,13 +88,16 @@ double DegreesPerAngUnit(int unit)
     case ANGUNIT_ARC_MINUTES: return 1.0 / 60.0;
     case ANGUNIT_ARC_SECONDS: return 1.0 / 3600.0;
     case ANGUNIT_REVOLUTIONS: return 360.0;
-    default: return 1.0;  // an unknown unit is taken as degrees
+    default: return 1.0; // an unknown unit is taken as degrees
     }
 }
 
-inline double Factor() { return g_metresPerUnit.load(); }
+inline double Factor()
+{
+    return g_metresPerUnit.load();
+}
 
-}  // namespace
+} // namespace
 
 BOOL ControlUnitDLL()
 {
@@ -123,12 +130,15 @@ BOOL SetUnit(const char* name, double factor, int /*mode*/)
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.constant = constant;
-    if (u) {
+    if (u)
+    {
         s.name = given.empty() ? u->name : Intern(s, given);
         s.shortName = u->shortName;
         s.abbr = u->abbr;
         g_metresPerUnit.store(u->metres);
-    } else {
+    }
+    else
+    {
         s.name = Intern(s, given.empty() ? std::string("User Defined") : given);
         s.shortName = s.name;
         s.abbr = s.name;
@@ -145,7 +155,10 @@ BOOL SetAngUnit(int angUnitConstant)
     return TRUE;
 }
 
-int GetAngUnit() { return g_angUnit.load(); }
+int GetAngUnit()
+{
+    return g_angUnit.load();
+}
 
 int GetUnitConstant()
 {
@@ -162,7 +175,10 @@ int GetUnitConstant(double factor)
     return UNIT_USER_DEFINED;
 }
 
-double GetConvToMeters() { return Factor(); }
+double GetConvToMeters()
+{
+    return Factor();
+}
 
 double GetConvToMeters(int unitConstant)
 {
@@ -201,7 +217,8 @@ const char* GetUnitAbbr()
     return s.abbr;
 }
 
-namespace {
+namespace
+{
 const char* UserText(int which)
 {
     State& s = GetState();
@@ -210,7 +227,7 @@ const char* UserText(int which)
         return which == 0 ? s.name : (which == 1 ? s.shortName : s.abbr);
     return which == 0 ? "User Defined" : (which == 1 ? "User" : "usr");
 }
-}  // namespace
+} // namespace
 
 const char* GetUnitName(int unitConstant)
 {
@@ -233,21 +250,63 @@ const char* GetUnitAbbr(int unitConstant)
     return unitConstant == UNIT_USER_DEFINED ? UserText(2) : "?";
 }
 
-double MetersToUnits(double value) { return value / Factor(); }
-double UnitsToMeters(double value) { return value * Factor(); }
-double FeetToUnits(double value) { return value * kFootMetres / Factor(); }
-double UnitsToFeet(double value) { return value * Factor() / kFootMetres; }
-double FeetUSToUnits(double value) { return value * kUsFootMetres / Factor(); }
-double UnitsToFeetUS(double value) { return value * Factor() / kUsFootMetres; }
-double KphToUnits(double value) { return value * kKphMetresPerSecond / Factor(); }
-double UnitsToKph(double value) { return value * Factor() / kKphMetresPerSecond; }
-double MphToUnits(double value) { return value * kMphMetresPerSecond / Factor(); }
-double UnitsToMph(double value) { return value * Factor() / kMphMetresPerSecond; }
-double KnotsToUnits(double value) { return value * kKnotMetresPerSecond / Factor(); }
-double UnitsToKnots(double value) { return value * Factor() / kKnotMetresPerSecond; }
+double MetersToUnits(double value)
+{
+    return value / Factor();
+}
+double UnitsToMeters(double value)
+{
+    return value * Factor();
+}
+double FeetToUnits(double value)
+{
+    return value * kFootMetres / Factor();
+}
+double UnitsToFeet(double value)
+{
+    return value * Factor() / kFootMetres;
+}
+double FeetUSToUnits(double value)
+{
+    return value * kUsFootMetres / Factor();
+}
+double UnitsToFeetUS(double value)
+{
+    return value * Factor() / kUsFootMetres;
+}
+double KphToUnits(double value)
+{
+    return value * kKphMetresPerSecond / Factor();
+}
+double UnitsToKph(double value)
+{
+    return value * Factor() / kKphMetresPerSecond;
+}
+double MphToUnits(double value)
+{
+    return value * kMphMetresPerSecond / Factor();
+}
+double UnitsToMph(double value)
+{
+    return value * Factor() / kMphMetresPerSecond;
+}
+double KnotsToUnits(double value)
+{
+    return value * kKnotMetresPerSecond / Factor();
+}
+double UnitsToKnots(double value)
+{
+    return value * Factor() / kKnotMetresPerSecond;
+}
 
-double AngUnitsToDegrees(double value, int angUnitConstant) { return value * DegreesPerAngUnit(angUnitConstant); }
-double DegreesToAngUnits(double value, int angUnitConstant) { return value / DegreesPerAngUnit(angUnitConstant); }
+double AngUnitsToDegrees(double value, int angUnitConstant)
+{
+    return value * DegreesPerAngUnit(angUnitConstant);
+}
+double DegreesToAngUnits(double value, int angUnitConstant)
+{
+    return value / DegreesPerAngUnit(angUnitConstant);
+}
 double AngUnitsToRadians(double value, int angUnitConstant)
 {
     if (angUnitConstant == ANGUNIT_RADIANS)
@@ -260,5 +319,11 @@ double RadiansToAngUnits(double value, int angUnitConstant)
         return value;
     return DegreesToAngUnits(RadiansToDegrees(value), angUnitConstant);
 }
-double DegreesToRadians(double value) { return value * (kPi / 180.0); }
-double RadiansToDegrees(double value) { return value * (180.0 / kPi); }
+double DegreesToRadians(double value)
+{
+    return value * (kPi / 180.0);
+}
+double RadiansToDegrees(double value)
+{
+    return value * (180.0 / kPi);
+}

@@ -6,26 +6,26 @@
 #include "platform/win32/Types.h"
 
 // Linear unit constants (metres per unit in brackets).
-inline constexpr int UNIT_METERS = 1;          // 1
-inline constexpr int UNIT_FEET = 2;            // international foot, 0.3048
-inline constexpr int UNIT_US_SURVEY_FEET = 3;  // 1200/3937
+inline constexpr int UNIT_METERS = 1;         // 1
+inline constexpr int UNIT_FEET = 2;           // international foot, 0.3048
+inline constexpr int UNIT_US_SURVEY_FEET = 3; // 1200/3937
 inline constexpr int UNIT_KILOMETERS = 4;
 inline constexpr int UNIT_CENTIMETERS = 5;
 inline constexpr int UNIT_MILLIMETERS = 6;
 inline constexpr int UNIT_INCHES = 7;
 inline constexpr int UNIT_YARDS = 8;
 inline constexpr int UNIT_FATHOMS = 9;
-inline constexpr int UNIT_CHAINS = 10;         // Gunter's chain, 66 feet
+inline constexpr int UNIT_CHAINS = 10; // Gunter's chain, 66 feet
 inline constexpr int UNIT_STATUTE_MILES = 11;
-inline constexpr int UNIT_LINKS = 12;          // Gunter's link, 1/100 chain
+inline constexpr int UNIT_LINKS = 12; // Gunter's link, 1/100 chain
 inline constexpr int UNIT_NAUTICAL_MILES = 13;
-inline constexpr int UNIT_USER_DEFINED = 14;   // any other factor
+inline constexpr int UNIT_USER_DEFINED = 14; // any other factor
 
 // Angle unit constants; 0 stands for the current angle unit.
 inline constexpr int ANGUNIT_CURRENT = 0;
 inline constexpr int ANGUNIT_DEGREES = 1;
 inline constexpr int ANGUNIT_GRADS = 2;
-inline constexpr int ANGUNIT_MILS = 3;        // 6400 to the circle
+inline constexpr int ANGUNIT_MILS = 3; // 6400 to the circle
 inline constexpr int ANGUNIT_RADIANS = 4;
 inline constexpr int ANGUNIT_ARC_MINUTES = 5;
 inline constexpr int ANGUNIT_ARC_SECONDS = 6;

@@ -2,11 +2,14 @@
 
 #include <mutex>
 
-namespace Rux::Suite {
+namespace Rux::Suite
+{
 
-namespace {
+namespace
+{
 
-struct DockingState {
+struct DockingState
+{
     std::mutex lock;
     std::map<std::string, int> options;
     unsigned long processId = 0;

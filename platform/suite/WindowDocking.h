@@ -5,7 +5,8 @@
 #include <map>
 #include <string>
 
-namespace Rux::Suite {
+namespace Rux::Suite
+{
 
 void SetPlinx(const std::map<std::string, int>& options, unsigned long processId);
 // 1 once installed (the document then keeps the options current).

@@ -40,8 +40,7 @@ bool SystemClockService::SetSystemClock(std::chrono::system_clock::time_point ut
 
 ManualClockService::ManualClockService(std::chrono::system_clock::time_point start, int64_t frequency)
     : m_now(start), m_frequency(frequency > 0 ? frequency : 1)
-{
-}
+{}
 
 std::chrono::system_clock::time_point ManualClockService::Now() const
 {

@@ -35,8 +35,7 @@ public:
 class ManualClockService final : public IClockService
 {
 public:
-    explicit ManualClockService(std::chrono::system_clock::time_point start = {},
-                                int64_t frequency = 10'000'000);
+    explicit ManualClockService(std::chrono::system_clock::time_point start = {}, int64_t frequency = 10'000'000);
     std::chrono::system_clock::time_point Now() const override;
     int64_t PerformanceCounter() const override;
     int64_t PerformanceFrequency() const override;

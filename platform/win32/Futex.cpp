@@ -11,12 +11,15 @@
 #define SYS_futex_waitv 449
 #endif
 
-namespace Rux::Win32::Futex {
-namespace {
+namespace Rux::Win32::Futex
+{
+namespace
+{
 
 // Layout of struct futex_waitv (kernel 5.16+), spelled out so that the build
 // does not depend on the installed kernel headers being new enough.
-struct KernelWaitv {
+struct KernelWaitv
+{
     uint64_t val;
     uint64_t uaddr;
     uint32_t flags;
@@ -45,7 +48,8 @@ bool Wait(const std::atomic<uint32_t>* word, uint32_t expected, int64_t timeoutN
 {
     timespec ts{};
     timespec* pts = nullptr;
-    if (timeoutNs >= 0) {
+    if (timeoutNs >= 0)
+    {
         ts = ToTimespec(timeoutNs);
         pts = &ts;
     }
@@ -61,7 +65,8 @@ int Wake(const std::atomic<uint32_t>* word, int count)
     return rc < 0 ? 0 : static_cast<int>(rc);
 }
 
-namespace {
+namespace
+{
 std::atomic<bool> g_waitvDisabled{false};
 }
 
@@ -95,17 +100,20 @@ int WaitAny(const WaitItem* items, size_t count, int64_t timeoutNs)
     if (count == 1)
         return Wait(items[0].word, items[0].expected, timeoutNs) ? 0 : -1;
 
-    if (HasWaitv() && count <= 128) {
+    if (HasWaitv() && count <= 128)
+    {
         KernelWaitv v[128];
         for (size_t i = 0; i < count; ++i)
             v[i] = KernelWaitv{items[i].expected, reinterpret_cast<uintptr_t>(items[i].word), kFutex2Size32, 0};
         timespec abs{};
         timespec* pabs = nullptr;
-        if (timeoutNs >= 0) {
+        if (timeoutNs >= 0)
+        {
             abs = ToTimespec(deadline);
             pabs = &abs;
         }
-        for (;;) {
+        for (;;)
+        {
             long rc = syscall(SYS_futex_waitv, v, static_cast<unsigned>(count), 0, pabs, CLOCK_MONOTONIC);
             if (rc >= 0)
                 return static_cast<int>(rc);
@@ -120,7 +128,8 @@ int WaitAny(const WaitItem* items, size_t count, int64_t timeoutNs)
 
     // Polling fallback: sleep on the first word in short slices and look at
     // the others between slices.
-    for (;;) {
+    for (;;)
+    {
         for (size_t i = 0; i < count; ++i)
             if (items[i].word->load(std::memory_order_acquire) != items[i].expected)
                 return static_cast<int>(i);

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Rux::Win32::Futex {
+namespace Rux::Win32::Futex
+{
 
 // Sentinel time-out meaning "wait without limit".
 inline constexpr int64_t kInfinite = -1;
@@ -18,7 +19,8 @@ bool Wait(const std::atomic<uint32_t>* word, uint32_t expected, int64_t timeoutN
 int Wake(const std::atomic<uint32_t>* word, int count);
 
 // One entry of a wait on several words: sleep while *word == expected.
-struct WaitItem {
+struct WaitItem
+{
     const std::atomic<uint32_t>* word;
     uint32_t expected;
 };

@@ -14,8 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Rux::Win32 {
-namespace {
+namespace Rux::Win32
+{
+namespace
+{
 
 constexpr size_t kMaxEscaped = 180;
 constexpr size_t kKeptPrefix = 140;
@@ -23,7 +25,8 @@ constexpr size_t kKeptPrefix = 140;
 uint64_t Fnv1a(const std::string& s)
 {
     uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) {
+    for (unsigned char c : s)
+    {
         h ^= c;
         h *= 1099511628211ull;
     }
@@ -32,7 +35,8 @@ uint64_t Fnv1a(const std::string& s)
 
 void CheckFolder(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (lstat(path.c_str(), &st) != 0)
         throw std::runtime_error("Named object folder " + path + ": " + std::strerror(errno));
     if (S_ISLNK(st.st_mode))
@@ -81,17 +85,22 @@ std::string EscapeObjectName(const std::string& kind, const std::string& name)
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(name.size() + 8);
-    for (unsigned char c : name) {
+    for (unsigned char c : name)
+    {
         bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (plain) {
+        if (plain)
+        {
             out.push_back(static_cast<char>(c));
-        } else {
+        }
+        else
+        {
             out.push_back('%');
             out.push_back(hex[c >> 4]);
             out.push_back(hex[c & 15]);
         }
     }
-    if (out.size() > kMaxEscaped) {
+    if (out.size() > kMaxEscaped)
+    {
         char tail[24];
         std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(Fnv1a(name)));
         out = out.substr(0, kKeptPrefix) + tail;
@@ -106,7 +115,8 @@ std::string ObjectPath(const std::string& kind, const std::string& name)
     return IpcFolder() + "/" + EscapeObjectName(kind, name);
 }
 
-namespace {
+namespace
+{
 
 // True when the file at path is held open by some process.
 bool IsHeld(const std::string& path)
@@ -144,12 +154,14 @@ int SweepStaleObjects(const std::string& folder)
         return 0;
     int removed = 0;
     const time_t now = time(nullptr);
-    while (dirent* e = readdir(dir)) {
+    while (dirent* e = readdir(dir))
+    {
         std::string file = e->d_name;
         if (file == "." || file == "..")
             continue;
         std::string path = folder + "/" + file;
-        struct stat st {};
+        struct stat st
+        {};
         if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
             continue;
         const bool temporary = file[0] == '.';
@@ -162,9 +174,12 @@ int SweepStaleObjects(const std::string& folder)
             continue;
         // Every process that uses an object keeps a shared lock on its file; a
         // file that we can lock exclusively is held by nobody.
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            struct stat now_st {};
-            struct stat fd_st {};
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            struct stat now_st
+            {};
+            struct stat fd_st
+            {};
             if (lstat(path.c_str(), &now_st) == 0 && fstat(fd, &fd_st) == 0 && now_st.st_ino == fd_st.st_ino &&
                 unlink(path.c_str()) == 0)
                 ++removed;

@@ -4,7 +4,8 @@
 // it must be a real folder owned by the user and closed to everybody else.
 #include <string>
 
-namespace Rux::Win32 {
+namespace Rux::Win32
+{
 
 // The folder of the named objects: $RUX_IPC_DIR, else $XDG_RUNTIME_DIR/rux-ipc,
 // else /dev/shm/rux-ipc-<uid>. Created with mode 0700 when missing; throws

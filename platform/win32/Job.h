@@ -11,40 +11,42 @@
 #include <atomic>
 #include <mutex>
 
-namespace Rux {
+namespace Rux
+{
 
 class Process;
 
-class ProcessJob {
- public:
-  ProcessJob();
-  // Closing the job kills its members.
-  ~ProcessJob();
-  ProcessJob(const ProcessJob&) = delete;
-  ProcessJob& operator=(const ProcessJob&) = delete;
+class ProcessJob
+{
+public:
+    ProcessJob();
+    // Closing the job kills its members.
+    ~ProcessJob();
+    ProcessJob(const ProcessJob&) = delete;
+    ProcessJob& operator=(const ProcessJob&) = delete;
 
-  bool Valid() const { return guardian_ > 0; }
-  // The job's process group: children spawned into the job without a group of
-  // their own join it.
-  pid_t GroupId() const { return guardian_; }
-  // Adds a running process. A member that leads its own process group takes its
-  // group along when the job kills.
-  bool Assign(const Process& process, bool leads_group = false);
-  bool Assign(int pidfd, pid_t pid, bool leads_group);
-  // Kills every member now; the job stays usable.
-  bool KillAll();
+    bool Valid() const { return guardian_ > 0; }
+    // The job's process group: children spawned into the job without a group of
+    // their own join it.
+    pid_t GroupId() const { return guardian_; }
+    // Adds a running process. A member that leads its own process group takes its
+    // group along when the job kills.
+    bool Assign(const Process& process, bool leads_group = false);
+    bool Assign(int pidfd, pid_t pid, bool leads_group);
+    // Kills every member now; the job stays usable.
+    bool KillAll();
 
-  // The job of this program, created at first use and kept until the program
-  // ends; nullptr when it cannot be created (the next call tries again).
-  static ProcessJob* Current();
+    // The job of this program, created at first use and kept until the program
+    // ends; nullptr when it cannot be created (the next call tries again).
+    static ProcessJob* Current();
 
- private:
-  bool Send(int pidfd, pid_t pid, char command, bool leads_group);
+private:
+    bool Send(int pidfd, pid_t pid, char command, bool leads_group);
 
-  std::atomic<pid_t> guardian_ {-1};
-  pid_t owner_ = -1;
-  int socket_ = -1;
-  std::mutex mutex_;
+    std::atomic<pid_t> guardian_{-1};
+    pid_t owner_ = -1;
+    int socket_ = -1;
+    std::mutex mutex_;
 };
 
-}  // namespace Rux
+} // namespace Rux

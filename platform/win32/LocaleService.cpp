@@ -21,25 +21,20 @@ struct LangEntry
 
 // Windows language ids of the languages an operator is likely to run.
 const LangEntry kLanguages[] = {
-    {"en", "US", 0x0409}, {"en", "GB", 0x0809}, {"en", "AU", 0x0C09}, {"en", "CA", 0x1009},
-    {"en", "NZ", 0x1409}, {"en", "IE", 0x1809}, {"en", "ZA", 0x1C09}, {"en", "IN", 0x4009},
-    {"en", "SG", 0x4809}, {"en", nullptr, 0x0409},
-    {"nl", "BE", 0x0813}, {"nl", nullptr, 0x0413},
-    {"de", "CH", 0x0807}, {"de", "AT", 0x0C07}, {"de", nullptr, 0x0407},
-    {"fr", "BE", 0x080C}, {"fr", "CA", 0x0C0C}, {"fr", "CH", 0x100C}, {"fr", nullptr, 0x040C},
-    {"es", "MX", 0x080A}, {"es", nullptr, 0x0C0A},
-    {"it", nullptr, 0x0410}, {"pt", "BR", 0x0416}, {"pt", nullptr, 0x0816},
-    {"nb", nullptr, 0x0414}, {"no", nullptr, 0x0414}, {"nn", nullptr, 0x0814},
-    {"da", nullptr, 0x0406}, {"sv", nullptr, 0x041D}, {"fi", nullptr, 0x040B},
-    {"is", nullptr, 0x040F}, {"pl", nullptr, 0x0415}, {"cs", nullptr, 0x0405},
-    {"hu", nullptr, 0x040E}, {"ro", nullptr, 0x0418}, {"el", nullptr, 0x0408},
-    {"tr", nullptr, 0x041F}, {"ru", nullptr, 0x0419}, {"uk", nullptr, 0x0422},
-    {"et", nullptr, 0x0425}, {"lv", nullptr, 0x0426}, {"lt", nullptr, 0x0427},
-    {"hr", nullptr, 0x041A}, {"ar", nullptr, 0x0401}, {"he", nullptr, 0x040D},
-    {"ja", nullptr, 0x0411}, {"ko", nullptr, 0x0412}, {"zh", "TW", 0x0404},
-    {"zh", "HK", 0x0C04}, {"zh", nullptr, 0x0804}, {"id", nullptr, 0x0421},
-    {"ms", nullptr, 0x043E}, {"th", nullptr, 0x041E}, {"vi", nullptr, 0x042A},
-    {"hi", nullptr, 0x0439},
+    {"en", "US", 0x0409},    {"en", "GB", 0x0809},    {"en", "AU", 0x0C09},    {"en", "CA", 0x1009},
+    {"en", "NZ", 0x1409},    {"en", "IE", 0x1809},    {"en", "ZA", 0x1C09},    {"en", "IN", 0x4009},
+    {"en", "SG", 0x4809},    {"en", nullptr, 0x0409}, {"nl", "BE", 0x0813},    {"nl", nullptr, 0x0413},
+    {"de", "CH", 0x0807},    {"de", "AT", 0x0C07},    {"de", nullptr, 0x0407}, {"fr", "BE", 0x080C},
+    {"fr", "CA", 0x0C0C},    {"fr", "CH", 0x100C},    {"fr", nullptr, 0x040C}, {"es", "MX", 0x080A},
+    {"es", nullptr, 0x0C0A}, {"it", nullptr, 0x0410}, {"pt", "BR", 0x0416},    {"pt", nullptr, 0x0816},
+    {"nb", nullptr, 0x0414}, {"no", nullptr, 0x0414}, {"nn", nullptr, 0x0814}, {"da", nullptr, 0x0406},
+    {"sv", nullptr, 0x041D}, {"fi", nullptr, 0x040B}, {"is", nullptr, 0x040F}, {"pl", nullptr, 0x0415},
+    {"cs", nullptr, 0x0405}, {"hu", nullptr, 0x040E}, {"ro", nullptr, 0x0418}, {"el", nullptr, 0x0408},
+    {"tr", nullptr, 0x041F}, {"ru", nullptr, 0x0419}, {"uk", nullptr, 0x0422}, {"et", nullptr, 0x0425},
+    {"lv", nullptr, 0x0426}, {"lt", nullptr, 0x0427}, {"hr", nullptr, 0x041A}, {"ar", nullptr, 0x0401},
+    {"he", nullptr, 0x040D}, {"ja", nullptr, 0x0411}, {"ko", nullptr, 0x0412}, {"zh", "TW", 0x0404},
+    {"zh", "HK", 0x0C04},    {"zh", nullptr, 0x0804}, {"id", nullptr, 0x0421}, {"ms", nullptr, 0x043E},
+    {"th", nullptr, 0x041E}, {"vi", nullptr, 0x042A}, {"hi", nullptr, 0x0439},
 };
 
 // A locale object for the name, or for "C" when that name is not installed.
@@ -91,9 +86,9 @@ std::string FirstSeparator(const std::string& picture, const std::string& fallba
 
 struct Token
 {
-    char letter;       // 0 for literal text
-    int count;         // run length of the letter
-    std::string text;  // literal text
+    char letter;      // 0 for literal text
+    int count;        // run length of the letter
+    std::string text; // literal text
 };
 
 std::vector<Token> Tokenize(const std::string& picture)
@@ -182,9 +177,7 @@ std::string Render(const std::vector<Token>& tokens, const SYSTEMTIME& st, const
         const int n = t.count;
         switch (t.letter)
         {
-        case 0:
-            out += t.text;
-            break;
+        case 0: out += t.text; break;
         case 'd':
             if (n == 1)
                 out += std::to_string(st.wDay);
@@ -195,8 +188,7 @@ std::string Render(const std::vector<Token>& tokens, const SYSTEMTIME& st, const
             else
                 out += d.dayNames[st.wDayOfWeek % 7];
             break;
-        case 'M':
-        {
+        case 'M': {
             const int m = (st.wMonth >= 1 && st.wMonth <= 12) ? st.wMonth : 1;
             if (n == 1)
                 out += std::to_string(m);
@@ -220,34 +212,23 @@ std::string Render(const std::vector<Token>& tokens, const SYSTEMTIME& st, const
                 out += buf;
             }
             break;
-        case 'g':
-            out += "A.D.";
-            break;
-        case 'h':
-        {
+        case 'g': out += "A.D."; break;
+        case 'h': {
             int h = st.wHour % 12;
             if (h == 0)
                 h = 12;
             out += (n == 1) ? std::to_string(h) : TwoDigits(h);
             break;
         }
-        case 'H':
-            out += (n == 1) ? std::to_string(st.wHour) : TwoDigits(st.wHour);
-            break;
-        case 'm':
-            out += (n == 1) ? std::to_string(st.wMinute) : TwoDigits(st.wMinute);
-            break;
-        case 's':
-            out += (n == 1) ? std::to_string(st.wSecond) : TwoDigits(st.wSecond);
-            break;
-        case 't':
-        {
+        case 'H': out += (n == 1) ? std::to_string(st.wHour) : TwoDigits(st.wHour); break;
+        case 'm': out += (n == 1) ? std::to_string(st.wMinute) : TwoDigits(st.wMinute); break;
+        case 's': out += (n == 1) ? std::to_string(st.wSecond) : TwoDigits(st.wSecond); break;
+        case 't': {
             const std::string& marker = st.wHour < 12 ? d.amDesignator : d.pmDesignator;
             out += (n == 1) ? marker.substr(0, 1) : marker;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return out;
@@ -310,12 +291,12 @@ std::shared_ptr<const LocaleService> g_service;
 } // namespace
 
 LocaleService::LocaleService()
-    : m_data(Load(NameFromEnvironment("LC_TIME"), NameFromEnvironment("LC_NUMERIC"),
-                  NameFromEnvironment("LC_MESSAGES")))
-{
-}
+    : m_data(
+          Load(NameFromEnvironment("LC_TIME"), NameFromEnvironment("LC_NUMERIC"), NameFromEnvironment("LC_MESSAGES")))
+{}
 
-LocaleService::LocaleService(const std::string& posixName) : m_data(Load(posixName, posixName, posixName)) {}
+LocaleService::LocaleService(const std::string& posixName) : m_data(Load(posixName, posixName, posixName))
+{}
 
 std::string LocaleService::NameFromEnvironment(const char* category)
 {
@@ -393,7 +374,8 @@ std::string LocaleService::PictureFromStrftime(const std::string& pattern)
         case 'm': field(noPad ? "M" : "MM"); break;
         case 'Y': field("yyyy"); break;
         case 'y': field("yy"); break;
-        case 'b': case 'h': field("MMM"); break;
+        case 'b':
+        case 'h': field("MMM"); break;
         case 'B': field("MMMM"); break;
         case 'a': field("ddd"); break;
         case 'A': field("dddd"); break;
@@ -403,13 +385,15 @@ std::string LocaleService::PictureFromStrftime(const std::string& pattern)
         case 'l': field("h"); break;
         case 'M': field("mm"); break;
         case 'S': field("ss"); break;
-        case 'p': case 'P': field("tt"); break;
+        case 'p':
+        case 'P': field("tt"); break;
         case 'T': field("HH:mm:ss"); break;
         case 'R': field("HH:mm"); break;
         case 'r': field("hh:mm:ss tt"); break;
         case 'D': field("MM/dd/yy"); break;
         case 'F': field("yyyy-MM-dd"); break;
-        case 'n': case 't': literal += ' '; break;
+        case 'n':
+        case 't': literal += ' '; break;
         case '%': literal += '%'; break;
         default: break; // no picture equivalent (time zone, week numbers ...)
         }
@@ -480,6 +464,12 @@ void SetLocaleService(std::shared_ptr<const LocaleService> service)
 }
 } // namespace Rux
 
-LANGID GetUserDefaultUILanguage() { return Rux::GetLocaleService()->GetLanguageId(); }
+LANGID GetUserDefaultUILanguage()
+{
+    return Rux::GetLocaleService()->GetLanguageId();
+}
 
-LANGID GetUserDefaultLangID() { return Rux::GetLocaleService()->GetLanguageId(); }
+LANGID GetUserDefaultLangID()
+{
+    return Rux::GetLocaleService()->GetLanguageId();
+}

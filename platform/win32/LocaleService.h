@@ -35,16 +35,25 @@ constexpr DWORD TIME_NOSECONDS = 0x00000002;
 constexpr DWORD TIME_FORCE24HOURFORMAT = 0x00000004;
 constexpr DWORD TIME_NOTIMEMARKER = 0x00000008;
 
-constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return static_cast<LANGID>((sub << 10) | primary); }
-constexpr WORD PRIMARYLANGID(LANGID id) { return static_cast<WORD>(id & 0x3FF); }
-constexpr WORD SUBLANGID(LANGID id) { return static_cast<WORD>(id >> 10); }
+constexpr LANGID MAKELANGID(WORD primary, WORD sub)
+{
+    return static_cast<LANGID>((sub << 10) | primary);
+}
+constexpr WORD PRIMARYLANGID(LANGID id)
+{
+    return static_cast<WORD>(id & 0x3FF);
+}
+constexpr WORD SUBLANGID(LANGID id)
+{
+    return static_cast<WORD>(id >> 10);
+}
 
 namespace Rux
 {
 // What the service knows of one locale.
 struct LocaleData
 {
-    std::string shortDate = "MM/dd/yy";     // Windows picture
+    std::string shortDate = "MM/dd/yy"; // Windows picture
     std::string longDate = "dddd, MMMM dd, yyyy";
     std::string timeFormat = "HH:mm:ss";
     std::string dateSeparator = "/";
@@ -56,11 +65,11 @@ struct LocaleData
     std::string pmDesignator = "PM";
     std::string dayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     std::string abbrevDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    std::string monthNames[12] = {"January", "February", "March", "April", "May", "June",
-                                  "July", "August", "September", "October", "November", "December"};
+    std::string monthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
     std::string abbrevMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    LANGID langId = 0x0409;                 // English (United States)
+    LANGID langId = 0x0409; // English (United States)
 };
 
 class LocaleService

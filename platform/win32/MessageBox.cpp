@@ -14,12 +14,12 @@ std::shared_ptr<IMessageBoxService> g_box_service;
 int ButtonOf(UINT type, int index)
 {
     static const int kButtons[][3] = {
-        {IDOK, 0, 0},                   // MB_OK
-        {IDOK, IDCANCEL, 0},            // MB_OKCANCEL
-        {IDABORT, IDRETRY, IDIGNORE},   // MB_ABORTRETRYIGNORE
-        {IDYES, IDNO, IDCANCEL},        // MB_YESNOCANCEL
-        {IDYES, IDNO, 0},               // MB_YESNO
-        {IDRETRY, IDCANCEL, 0},         // MB_RETRYCANCEL
+        {IDOK, 0, 0},                       // MB_OK
+        {IDOK, IDCANCEL, 0},                // MB_OKCANCEL
+        {IDABORT, IDRETRY, IDIGNORE},       // MB_ABORTRETRYIGNORE
+        {IDYES, IDNO, IDCANCEL},            // MB_YESNOCANCEL
+        {IDYES, IDNO, 0},                   // MB_YESNO
+        {IDRETRY, IDCANCEL, 0},             // MB_RETRYCANCEL
         {IDCANCEL, IDTRYAGAIN, IDCONTINUE}, // MB_CANCELTRYCONTINUE
     };
     if (type >= sizeof kButtons / sizeof kButtons[0])

@@ -108,7 +108,7 @@ class HeadlessMessageBoxService : public IMessageBoxService
 {
 public:
     using Sink = std::function<void(const MessageBoxRequest&)>;
-    HeadlessMessageBoxService() = default;          // writes to stderr
+    HeadlessMessageBoxService() = default; // writes to stderr
     explicit HeadlessMessageBoxService(Sink sink) : m_sink(std::move(sink)) {}
     int Show(const MessageBoxRequest& request) override;
 

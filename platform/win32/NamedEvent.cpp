@@ -6,17 +6,20 @@
 #include <new>
 #include <stdexcept>
 
-namespace Rux::Win32 {
+namespace Rux::Win32
+{
 
 // Shared layout of an event object.
-struct NamedEvent::State {
+struct NamedEvent::State
+{
     std::atomic<uint32_t> signalled; // futex word: 0 not set, 1 set
     uint32_t manualReset;
     uint32_t magic;
     uint32_t reserved;
 };
 
-namespace {
+namespace
+{
 constexpr const char* kKind = "evt";
 constexpr uint32_t kMagic = 0x45565431; // "EVT1"
 static_assert(sizeof(NamedEvent::State) == 16);
@@ -106,18 +109,24 @@ const std::atomic<uint32_t>* NamedEvent::WaitWord(uint32_t& notSignalledValue) c
 
 HANDLE CreateEvent(const char* name, BOOL manualReset, BOOL initialState)
 {
-    try {
+    try
+    {
         return new NamedEvent(name ? name : "", manualReset != FALSE, initialState != FALSE);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return nullptr;
     }
 }
 
 HANDLE OpenEvent(const char* name)
 {
-    try {
+    try
+    {
         return NamedEvent::OpenExisting(name ? name : "").release();
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return nullptr;
     }
 }

@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
-namespace Rux::Win32 {
+namespace Rux::Win32
+{
 
-class NamedEvent : public KernelObject {
+class NamedEvent : public KernelObject
+{
 public:
     // Creates the event, or opens the existing one of that name (which keeps
     // its own reset kind and state). An empty name makes a private event.

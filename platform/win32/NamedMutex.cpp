@@ -7,14 +7,17 @@
 #include <thread>
 #include <unistd.h>
 
-namespace Rux::Win32 {
+namespace Rux::Win32
+{
 
-struct NamedMutex::State {
+struct NamedMutex::State
+{
     pthread_mutex_t mutex;
     uint32_t magic;
 };
 
-namespace {
+namespace
+{
 constexpr const char* kMutexKind = "mux";
 constexpr uint32_t kMutexMagic = 0x4D555831; // "MUX1"
 
@@ -22,7 +25,8 @@ DWORD Result(int rc, pthread_mutex_t* m)
 {
     if (rc == 0)
         return WAIT_OBJECT_0;
-    if (rc == EOWNERDEAD) {
+    if (rc == EOWNERDEAD)
+    {
         pthread_mutex_consistent(m);
         return WAIT_ABANDONED_0;
     }
@@ -32,19 +36,22 @@ DWORD Result(int rc, pthread_mutex_t* m)
 
 NamedMutex::NamedMutex(const std::string& name, bool initialOwner)
 {
-    m_file = SharedFile::OpenOrCreateInProcess(kMutexKind, name, sizeof(State), [](void* bytes, size_t) {
-        auto* s = static_cast<State*>(bytes);
-        pthread_mutexattr_t attr;
-        pthread_mutexattr_init(&attr);
-        pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-        pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-        int rc = pthread_mutex_init(&s->mutex, &attr);
-        pthread_mutexattr_destroy(&attr);
-        if (rc != 0)
-            throw std::runtime_error("Could not initialise a named mutex");
-        s->magic = kMutexMagic;
-    }, m_existed);
+    m_file = SharedFile::OpenOrCreateInProcess(
+        kMutexKind, name, sizeof(State),
+        [](void* bytes, size_t) {
+            auto* s = static_cast<State*>(bytes);
+            pthread_mutexattr_t attr;
+            pthread_mutexattr_init(&attr);
+            pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+            pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+            pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+            int rc = pthread_mutex_init(&s->mutex, &attr);
+            pthread_mutexattr_destroy(&attr);
+            if (rc != 0)
+                throw std::runtime_error("Could not initialise a named mutex");
+            s->magic = kMutexMagic;
+        },
+        m_existed);
     if (m_file->size() < sizeof(State) || static_cast<State*>(m_file->data())->magic != kMutexMagic)
         throw std::runtime_error("Named object " + m_file->path() + " is not a mutex");
     m_state = static_cast<State*>(m_file->data());
@@ -122,9 +129,12 @@ DWORD NamedMutex::Wait(int64_t timeoutNs)
 
 HANDLE CreateMutex(const char* name, BOOL initialOwner)
 {
-    try {
+    try
+    {
         return new NamedMutex(name ? name : "", initialOwner != FALSE);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return nullptr;
     }
 }

@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 
-namespace Rux::Win32 {
+namespace Rux::Win32
+{
 
-class NamedMutex : public KernelObject {
+class NamedMutex : public KernelObject
+{
 public:
     // Creates the mutex or opens the existing one; with initialOwner the
     // creating thread owns a mutex that it created. Throws std::runtime_error.

@@ -17,8 +17,10 @@
 #include <mutex>
 #include <vector>
 
-namespace Rux::Win32 {
-namespace {
+namespace Rux::Win32
+{
+namespace
+{
 
 std::runtime_error SystemError(const std::string& what, const std::string& path)
 {
@@ -35,35 +37,44 @@ std::string Dir(const std::string& path)
 std::unique_ptr<SharedFile> SharedFile::Open(const std::string& path, bool& missing)
 {
     missing = false;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
         int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT) {
+        if (fd < 0)
+        {
+            if (errno == ENOENT)
+            {
                 missing = true;
                 return nullptr;
             }
             throw SystemError("Could not open named object", path);
         }
         // Waits out a closer or sweeper that is removing the file right now.
-        while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {
-        }
-        struct stat st {};
-        struct stat now {};
-        if (fstat(fd, &st) != 0) {
+        while (flock(fd, LOCK_SH) != 0 && errno == EINTR)
+        {}
+        struct stat st
+        {};
+        struct stat now
+        {};
+        if (fstat(fd, &st) != 0)
+        {
             close(fd);
             throw SystemError("Could not open named object", path);
         }
-        if (st.st_nlink == 0 || lstat(path.c_str(), &now) != 0 || now.st_ino != st.st_ino) {
+        if (st.st_nlink == 0 || lstat(path.c_str(), &now) != 0 || now.st_ino != st.st_ino)
+        {
             close(fd); // removed meanwhile: look again
             continue;
         }
-        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_size <= 0) {
+        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_size <= 0)
+        {
             close(fd);
             errno = EACCES;
             throw SystemError("Refused named object", path);
         }
         void* data = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (data == MAP_FAILED) {
+        if (data == MAP_FAILED)
+        {
             close(fd);
             throw SystemError("Could not map named object", path);
         }
@@ -90,11 +101,13 @@ std::unique_ptr<SharedFile> SharedFile::OpenExisting(const std::string& kind, co
 std::unique_ptr<SharedFile> SharedFile::OpenOrCreate(const std::string& kind, const std::string& name, size_t size,
                                                      const Initialiser& init)
 {
-    if (size == 0) {
+    if (size == 0)
+    {
         errno = EINVAL;
         throw SystemError("Could not create named object", name);
     }
-    if (name.empty()) {
+    if (name.empty())
+    {
         void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (data == MAP_FAILED)
             throw SystemError("Could not create unnamed object", kind);
@@ -107,7 +120,8 @@ std::unique_ptr<SharedFile> SharedFile::OpenOrCreate(const std::string& kind, co
     }
 
     const std::string path = ObjectPath(kind, name);
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
         bool missing = false;
         if (auto f = Open(path, missing))
             return f;
@@ -133,17 +147,22 @@ std::unique_ptr<SharedFile> SharedFile::OpenOrCreate(const std::string& kind, co
         void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (data == MAP_FAILED)
             throw fail("Could not map named object");
-        if (init) {
-            try {
+        if (init)
+        {
+            try
+            {
                 init(data, size);
-            } catch (...) {
+            }
+            catch (...)
+            {
                 munmap(data, size);
                 close(fd);
                 unlink(tmpPath.c_str());
                 throw;
             }
         }
-        if (link(tmpPath.c_str(), path.c_str()) == 0) {
+        if (link(tmpPath.c_str(), path.c_str()) == 0)
+        {
             unlink(tmpPath.c_str());
             std::unique_ptr<SharedFile> f(new SharedFile);
             f->m_fd = fd;
@@ -157,7 +176,8 @@ std::unique_ptr<SharedFile> SharedFile::OpenOrCreate(const std::string& kind, co
         munmap(data, size);
         close(fd);
         unlink(tmpPath.c_str());
-        if (err != EEXIST) {
+        if (err != EEXIST)
+        {
             errno = err;
             throw SystemError("Could not create named object", path);
         }
@@ -171,7 +191,8 @@ std::shared_ptr<SharedFile> SharedFile::OpenOrCreateInProcess(const std::string&
                                                               size_t size, const Initialiser& init, bool& existed)
 {
     existed = true;
-    if (name.empty()) {
+    if (name.empty())
+    {
         existed = false;
         return OpenOrCreate(kind, name, size, init);
     }
@@ -195,15 +216,19 @@ SharedFile::~SharedFile()
         munmap(m_data, m_size);
     if (m_fd < 0)
         return;
-    if (!m_removeOnLastClose) {
+    if (!m_removeOnLastClose)
+    {
         close(m_fd);
         return;
     }
     // The last holder removes the object, so that a name that nobody uses
     // any more starts afresh, as a kernel object would.
-    if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
-        struct stat mine {};
-        struct stat now {};
+    if (flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+    {
+        struct stat mine
+        {};
+        struct stat now
+        {};
         if (fstat(m_fd, &mine) == 0 && lstat(m_path.c_str(), &now) == 0 && mine.st_ino == now.st_ino)
             unlink(m_path.c_str());
     }
@@ -251,12 +276,14 @@ DWORD KernelObject::Wait(int64_t timeout)
 {
     KernelObject* handle = this;
     const int64_t deadline = timeout < 0 ? INT64_MAX : Futex::MonotonicNs() + timeout;
-    for (;;) {
+    for (;;)
+    {
         DWORD r = handle->TryAcquire();
         if (r != WAIT_TIMEOUT)
             return r;
         int64_t left = -1;
-        if (timeout >= 0) {
+        if (timeout >= 0)
+        {
             left = deadline - Futex::MonotonicNs();
             if (left <= 0)
                 return WAIT_TIMEOUT;
@@ -281,12 +308,14 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     // slices; a process end is also noticed through poll when only such
     // objects are waited on.
     constexpr int64_t kSlice = 5 * 1000000;
-    for (;;) {
+    for (;;)
+    {
         Futex::WaitItem items[MAXIMUM_WAIT_OBJECTS];
         size_t nItems = 0;
         std::vector<pollfd> fds;
         bool others = false;
-        for (DWORD i = 0; i < count; ++i) {
+        for (DWORD i = 0; i < count; ++i)
+        {
             uint32_t value = 0;
             // Read the word before looking at the state, so that a change
             // between the look and the sleep ends the sleep at once.
@@ -297,7 +326,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             else
                 others = true;
         }
-        for (DWORD i = 0; i < count; ++i) {
+        for (DWORD i = 0; i < count; ++i)
+        {
             DWORD r = handles[i]->TryAcquire();
             if (r == WAIT_OBJECT_0)
                 return WAIT_OBJECT_0 + i;
@@ -305,20 +335,26 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
                 return WAIT_ABANDONED_0 + i;
         }
         int64_t left = -1;
-        if (timeout >= 0) {
+        if (timeout >= 0)
+        {
             left = deadline - Futex::MonotonicNs();
             if (left <= 0)
                 return WAIT_TIMEOUT;
         }
-        if (nItems > 0) {
+        if (nItems > 0)
+        {
             int64_t slice = left;
             if (!fds.empty() || others)
                 slice = (left < 0 || left > kSlice) ? kSlice : left;
             Futex::WaitAny(items, nItems, slice);
-        } else if (!others) {
+        }
+        else if (!others)
+        {
             int ms = left < 0 ? -1 : static_cast<int>((left + 999999) / 1000000);
             poll(fds.data(), fds.size(), ms);
-        } else {
+        }
+        else
+        {
             int64_t slice = (left < 0 || left > kSlice) ? kSlice : left;
             poll(fds.data(), fds.size(), static_cast<int>((slice + 999999) / 1000000));
         }

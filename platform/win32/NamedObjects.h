@@ -39,12 +39,14 @@
 #define MAXIMUM_WAIT_OBJECTS 64u
 #endif
 
-namespace Rux::Win32 {
+namespace Rux::Win32
+{
 
 // One mapped object file. Create-or-open is atomic: a new object is built in a
 // temporary file, initialised and only then linked to its name; a process that
 // loses the race opens the winner's object instead.
-class SharedFile {
+class SharedFile
+{
 public:
     using Initialiser = std::function<void(void* bytes, size_t size)>;
 
@@ -57,8 +59,7 @@ public:
     // process gets the same mapping (one address for a mutex, as thread
     // checkers and the robust-mutex bookkeeping of the C library expect).
     static std::shared_ptr<SharedFile> OpenOrCreateInProcess(const std::string& kind, const std::string& name,
-                                                             size_t size, const Initialiser& init,
-                                                             bool& existed);
+                                                             size_t size, const Initialiser& init, bool& existed);
     // Opens an existing object only; null when there is none.
     static std::unique_ptr<SharedFile> OpenExisting(const std::string& kind, const std::string& name);
 
@@ -97,7 +98,8 @@ private:
 };
 
 // Base of everything a HANDLE points to.
-class KernelObject {
+class KernelObject
+{
 public:
     virtual ~KernelObject() = default;
 
@@ -125,7 +127,8 @@ public:
 // A process (or any descriptor that polls readable once) as a waitable object:
 // signalled once the descriptor is readable, as a pidfd is when its process has
 // ended. Owns the descriptor when told so.
-class FdWaitObject : public KernelObject {
+class FdWaitObject : public KernelObject
+{
 public:
     FdWaitObject(int fd, bool owned) : m_fd(fd), m_owned(owned) {}
     ~FdWaitObject() override;
@@ -142,7 +145,8 @@ private:
 
 using HANDLE = Rux::Win32::KernelObject*;
 
-namespace Rux::Win32 {
+namespace Rux::Win32
+{
 
 // Closes a handle made by this layer (nothing for null).
 BOOL CloseHandle(HANDLE handle);

@@ -17,7 +17,10 @@ namespace Rux::platform
 namespace
 {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s)
 {
@@ -28,7 +31,10 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -40,7 +46,10 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s)
+{
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 } // namespace
 
@@ -52,7 +61,8 @@ ProfileDocument::Line ProfileDocument::MakeLine(std::string text, std::string en
     std::string_view body = Trim(line.text);
     if (body.empty() || body.front() == ';')
         return line;
-    if (body.front() == '[') {
+    if (body.front() == '[')
+    {
         body.remove_prefix(1);
         const std::size_t close = body.find(']');
         line.kind = Kind::Section;
@@ -75,19 +85,24 @@ void ProfileDocument::Parse(std::string_view bytes)
 {
     lines_.clear();
     std::size_t pos = 0;
-    while (pos < bytes.size()) {
+    while (pos < bytes.size())
+    {
         std::size_t nl = bytes.find('\n', pos);
         std::string end;
         std::string_view text;
-        if (nl == std::string_view::npos) {
+        if (nl == std::string_view::npos)
+        {
             text = bytes.substr(pos);
             pos = bytes.size();
-        } else {
+        }
+        else
+        {
             text = bytes.substr(pos, nl - pos);
             pos = nl + 1;
             end = "\n";
         }
-        if (!text.empty() && text.back() == '\r') {
+        if (!text.empty() && text.back() == '\r')
+        {
             text.remove_suffix(1);
             end = "\r" + end;
         }
@@ -98,7 +113,8 @@ void ProfileDocument::Parse(std::string_view bytes)
 std::string ProfileDocument::Serialize() const
 {
     std::string out;
-    for (const Line& l : lines_) {
+    for (const Line& l : lines_)
+    {
         out += l.text;
         out += l.end;
     }
@@ -108,7 +124,8 @@ std::string ProfileDocument::Serialize() const
 bool ProfileDocument::FindSection(std::string_view section, std::size_t& header, std::size_t& end) const
 {
     const std::string_view name = Trim(section);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+    {
         if (lines_[i].kind != Kind::Section || !SameName(lines_[i].name, name))
             continue;
         header = i;
@@ -172,17 +189,20 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
             lines_.back().end = "\r\n";
     };
     std::size_t header, end;
-    if (!FindSection(sectionName, header, end)) {
+    if (!FindSection(sectionName, header, end))
+    {
         terminateLast();
         lines_.push_back(MakeLine("[" + std::string(sectionName) + "]", "\r\n"));
         lines_.push_back(MakeLine(std::string(keyName) + "=" + std::string(value), "\r\n"));
         return true;
     }
     std::size_t lastKey = header;
-    for (std::size_t i = header + 1; i < end; ++i) {
+    for (std::size_t i = header + 1; i < end; ++i)
+    {
         if (lines_[i].kind != Kind::Key)
             continue;
-        if (SameName(lines_[i].name, keyName)) {
+        if (SameName(lines_[i].name, keyName))
+        {
             // Keep the key as the file spells it; only the value changes.
             lines_[i] = MakeLine(lines_[i].name + "=" + std::string(value), lines_[i].end);
             return true;
@@ -203,7 +223,8 @@ bool ProfileDocument::RemoveKey(std::string_view section, std::string_view key)
         return false;
     const std::string_view name = Trim(key);
     for (std::size_t i = header + 1; i < end; ++i)
-        if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, name)) {
+        if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, name))
+        {
             lines_.erase(lines_.begin() + std::ptrdiff_t(i));
             return true;
         }
@@ -223,7 +244,8 @@ std::optional<std::string> ReadProfileBytes(const std::string& path)
 {
     if (path.empty())
         return std::nullopt;
-    struct stat st{};
+    struct stat st
+    {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     std::ifstream in(path, std::ios::binary);
@@ -252,7 +274,8 @@ std::size_t GetPrivateProfileString(std::string_view section, std::string_view k
     std::optional<std::string> value;
     if (std::optional<std::string> bytes = ReadProfileBytes(path))
         value = ProfileDocument(*bytes).Get(section, key);
-    if (!value) {
+    if (!value)
+    {
         // The default loses its trailing blanks, as the profile API did.
         std::string_view d = defaultValue;
         while (!d.empty() && IsBlank(d.back()))
@@ -271,8 +294,10 @@ bool WritePrivateProfileString(std::string_view section, const std::optional<std
     ProfileDocument doc;
     if (std::optional<std::string> bytes = ReadProfileBytes(path))
         doc.Parse(*bytes);
-    else {
-        struct stat st{};
+    else
+    {
+        struct stat st
+        {};
         if (::stat(path.c_str(), &st) == 0)
             return false; // exists but is no readable file
     }

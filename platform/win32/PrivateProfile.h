@@ -56,11 +56,16 @@ public:
     bool RemoveSection(std::string_view section);
 
 private:
-    enum class Kind { Other, Section, Key };
+    enum class Kind
+    {
+        Other,
+        Section,
+        Key
+    };
     struct Line
     {
-        std::string text;  // the line without its end
-        std::string end;   // "\r\n", "\n" or "" for the last line
+        std::string text; // the line without its end
+        std::string end;  // "\r\n", "\n" or "" for the last line
         Kind kind = Kind::Other;
         std::string name;  // section name or key name, trimmed
         std::string value; // key value, trimmed and unquoted

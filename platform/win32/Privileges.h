@@ -4,7 +4,8 @@
 // "sudo" unless set); privileges are the process's capabilities.
 #include <string>
 
-namespace Rux {
+namespace Rux
+{
 
 // The group whose members count as administrators.
 void SetAdministratorGroup(const std::string& group);
@@ -17,8 +18,12 @@ bool ProcessIsAdministrator();
 // the group); false on any failure.
 bool AccountIsAdministrator();
 
-enum class Capability { SetSystemTime, RaisePriority };
+enum class Capability
+{
+    SetSystemTime,
+    RaisePriority
+};
 // Whether the capability is in the process's permitted set (raised or not).
 bool HasCapability(Capability capability);
 
-}  // namespace Rux
+} // namespace Rux

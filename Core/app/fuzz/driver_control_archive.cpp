@@ -45,9 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> bytes(data, data + size);
     std::vector<Rux::RemoteDriverControl::Command> commands;
-    try {
+    try
+    {
         commands = Rux::RemoteDriverControl::DeserializeCommands(bytes);
-    } catch (const Rux::RemoteDriverControl::DeserializationError&) {
+    }
+    catch (const Rux::RemoteDriverControl::DeserializationError&)
+    {
         return 0;
     }
     // Everything decoded came out of the bytes that were read.

@@ -98,7 +98,8 @@ public:
         : m_cycle(CString(doc.CycleEventName().c_str())), m_ready(CString(doc.CycleReadyEventName().c_str())),
           m_thread([this] {
               while (!m_stop)
-                  if (Rux::Win32::WaitForSingleObject(m_cycle.GetHandle(), 20) == WAIT_OBJECT_0) {
+                  if (Rux::Win32::WaitForSingleObject(m_cycle.GetHandle(), 20) == WAIT_OBJECT_0)
+                  {
                       Rux::Win32::ResetEvent(m_cycle.GetHandle());
                       Rux::Win32::SetEvent(m_ready.GetHandle());
                   }

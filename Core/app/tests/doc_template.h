@@ -111,7 +111,8 @@ inline bool WriteTemplate(const std::string& path, const sTemplateOptions& templ
     if (templateOptions.highestSystemId >= 0)
         PutTemplateRecord(header, 159, TemplateBytes<int32_t>({0, 0, 0, templateOptions.highestSystemId}));
     if (!templateOptions.classification.empty())
-        PutTemplateRecord(header, 3, std::vector<BYTE>(templateOptions.classification.begin(), templateOptions.classification.end()));
+        PutTemplateRecord(
+            header, 3, std::vector<BYTE>(templateOptions.classification.begin(), templateOptions.classification.end()));
     AddTemplateSystem(systems, 1, kGnssSystemType, kGnssSerialDriver, "GNSS");
     if (templateOptions.withLogger)
         AddTemplateSystem(systems, 2, 15, 150133, "Logger");

@@ -21,10 +21,7 @@ struct SenderCommand
     uint32_t SID = 0;
     uint32_t SSID = 0;
     std::vector<boost::variant<int32_t, double>> parameters;
-    template <class Archive> void serialize(Archive& ar, unsigned)
-    {
-        ar & CMD & SID & SSID & parameters;
-    }
+    template <class Archive> void serialize(Archive& ar, unsigned) { ar& CMD& SID& SSID& parameters; }
 };
 
 inline std::string SenderArchive(const std::vector<SenderCommand>& commands)

@@ -35,7 +35,8 @@ struct Fleet
         worker = std::make_unique<DspTest::TestWorker>(root / "bin", root / "Display");
         worker->Change([](dm::CSet& set) {
             set = dm::CSet("Bench", "", true);
-            for (int i = 0; i < kDisplays; ++i) {
+            for (int i = 0; i < kDisplays; ++i)
+            {
                 dm::CDisplay d(12, CString("Display " + std::to_string(i)), true, true);
                 d.m_rcNormal = RECT{10 * i, 10 * i, 10 * i + 400, 10 * i + 300};
                 set.AddDisplay(d);
@@ -67,7 +68,8 @@ void BM_IdleDisplayUpdate(benchmark::State& state)
     Rux::platform::ManualClockService clock;
     Rux::platform::ScopedClockService scope(clock);
     const int changes = fleet.worker->Snapshot().m_changeCount;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         clock.Advance(std::chrono::milliseconds(250));
         fleet.worker->DMUpdate();
     }
@@ -79,9 +81,11 @@ BENCHMARK(BM_IdleDisplayUpdate);
 void BM_BarePollOfCloseEventsAndProcesses(benchmark::State& state)
 {
     Fleet& fleet = TheFleet();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         int closed = 0;
-        for (const auto& r : fleet.worker->RunningDisplays()) {
+        for (const auto& r : fleet.worker->RunningDisplays())
+        {
             DWORD result = 1;
             if (r->m_process->WaitEvent(EVT_CLOSE, 0, &result) && result == 0)
                 ++closed;

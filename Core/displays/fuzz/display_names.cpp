@@ -14,12 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const CString s(text);
 
     dm::CDspIdString id(s);
-    if (id.m_kind != 0) {
+    if (id.m_kind != 0)
+    {
         // A parsed id formats back to the same text, up to the program's case.
         const CString again = dm::FormatDisplayId(id.m_setName, id.m_kind, id.m_title);
         if (again.GetLength() != s.GetLength() || again.CompareNoCase(s) != 0)
             std::abort();
-    } else if (!id.m_setName.IsEmpty() || !id.m_title.IsEmpty()) {
+    }
+    else if (!id.m_setName.IsEmpty() || !id.m_title.IsEmpty())
+    {
         std::abort();
     }
 
@@ -31,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int k = 0;
     if (ParseDisplaySetFileName(s, set) && set.Find('.') >= 0)
         std::abort();
-    if (ParseDisplaySettingsFileName(s, title, k)) {
+    if (ParseDisplaySettingsFileName(s, title, k))
+    {
         if (k == 0 || title.IsEmpty() || title.Find('.') >= 0 || title.Find('/') >= 0)
             std::abort();
         CString t2;

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dm::CSet set;
     if (!set.Load(CString(setFolder)))
         return 0;
-    for (const auto& [key, display] : set.Displays()) {
+    for (const auto& [key, display] : set.Displays())
+    {
         if (display.m_kind < 1 || display.m_kind > kDisplayKindCount || display.m_title.IsEmpty())
             std::abort();
         if (display.m_showState < 1 || display.m_showState > 3)
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dm::CSet back;
     if (!back.Load(CString(root + "/Out")) || back.Displays().size() != set.Displays().size())
         std::abort();
-    for (const auto& [key, display] : set.Displays()) {
+    for (const auto& [key, display] : set.Displays())
+    {
         const dm::CDisplay* d = back.FindDisplay(display.m_title, display.m_kind);
         if (!d || d->m_title != display.m_title || d->m_active != display.m_active ||
             d->m_showState != display.m_showState || d->m_rcNormal.left != display.m_rcNormal.left ||

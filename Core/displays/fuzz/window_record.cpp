@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The stored sequence may be odd (a writer that died mid-write): the
     // reader must give up, not spin for ever.
     dm::DisplayWindowState state;
-    if (dm::ReadWindowState(*record, state)) {
+    if (dm::ReadWindowState(*record, state))
+    {
         if (state.title.size() >= static_cast<size_t>(dm::sDisplayWindowRecord::kTitleBytes))
             std::abort();
         if (record->magic != dm::sDisplayWindowRecord::kMagic)

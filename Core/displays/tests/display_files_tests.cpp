@@ -24,7 +24,8 @@ std::string Slurp(const fs::path& p)
 
 bool IsReadOnly(const fs::path& p)
 {
-    struct stat st{};
+    struct stat st
+    {};
     return ::stat(p.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
@@ -44,7 +45,10 @@ std::vector<std::string> Sorted(std::vector<std::string> v)
     return v;
 }
 
-CString P(const fs::path& p) { return CString(p.string()); }
+CString P(const fs::path& p)
+{
+    return CString(p.string());
+}
 
 std::string Settings(int kind, const std::string& title)
 {
@@ -59,7 +63,8 @@ struct SetTree
     explicit SetTree(const std::string& name)
     {
         root = fs::path(testing::TempDir()) / ("dspfiles_" + name);
-        if (fs::exists(root)) {
+        if (fs::exists(root))
+        {
             for (const auto& e : fs::recursive_directory_iterator(root))
                 fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
             fs::remove_all(root);
@@ -106,15 +111,18 @@ TEST(DisplayFileNames, FormatAndParse)
         {"", false, "", false, "", 0},
         {"...", true, "", false, "", 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CString set, title;
         int kind = -1;
         EXPECT_EQ(ParseDisplaySetFileName(CString(c.path), set), c.setOk) << c.path;
-        if (c.setOk) {
+        if (c.setOk)
+        {
             EXPECT_EQ(set.str(), c.set) << c.path;
         }
         EXPECT_EQ(ParseDisplaySettingsFileName(CString(c.path), title, kind), c.displayOk) << c.path;
-        if (c.setOk && c.path.find("Displays") == std::string::npos) {
+        if (c.setOk && c.path.find("Displays") == std::string::npos)
+        {
             EXPECT_EQ(title.str(), c.title) << c.path;
             EXPECT_EQ(kind, c.kind) << c.path;
         }
@@ -128,11 +136,10 @@ TEST(DisplaySetFolders, BackupAndRestore)
     EXPECT_FALSE(HasDisplaySetBackup(P(t.displays) + "/", "A"));
     ASSERT_TRUE(BackupDisplaySet(P(t.displays), "A"));
     EXPECT_TRUE(HasDisplaySetBackup(P(t.displays) + "/", "A"));
-    EXPECT_EQ(Names(a), Sorted({Settings(3, "Depth").substr(0, Settings(3, "Depth").size() - 3) + "bak",
-                                                  Settings(3, "Depth"),
-                                                  Settings(12, "Nav").substr(0, Settings(12, "Nav").size() - 3) + "bak",
-                                                  Settings(12, "Nav"), "Settings.Displays.A.bak",
-                                                  "Settings.Displays.A.xml"}));
+    EXPECT_EQ(Names(a),
+              Sorted({Settings(3, "Depth").substr(0, Settings(3, "Depth").size() - 3) + "bak", Settings(3, "Depth"),
+                      Settings(12, "Nav").substr(0, Settings(12, "Nav").size() - 3) + "bak", Settings(12, "Nav"),
+                      "Settings.Displays.A.bak", "Settings.Displays.A.xml"}));
     for (const auto& n : Names(a))
         EXPECT_EQ(IsReadOnly(a / n), n.ends_with(".bak")) << n;
 
@@ -160,8 +167,7 @@ TEST(DisplaySetFolders, CloneCopiesUnderTheNewNameAndReplacesAnExistingSet)
     std::ofstream(t.displays / "B" / "extra.txt") << "x";
 
     ASSERT_TRUE(CloneDisplaySet(P(t.displays), "A", "B"));
-    EXPECT_EQ(Names(t.displays / "B"),
-              Sorted({Settings(3, "Depth"), Settings(12, "Nav"), "Settings.Displays.B.xml"}));
+    EXPECT_EQ(Names(t.displays / "B"), Sorted({Settings(3, "Depth"), Settings(12, "Nav"), "Settings.Displays.B.xml"}));
     EXPECT_EQ(Slurp(t.displays / "B" / Settings(12, "Nav")), "nav of A");
     dm::CSet b;
     ASSERT_TRUE(b.Load(P(t.displays / "B")));
@@ -267,7 +273,8 @@ TEST(DisplayFiles, LayoutFilesAreDeletedInTheDisplaysOwnSetOnly)
     SetTree t("layout");
     SetTree::MakeSet(t.displays, "B");
     const std::string prog = GetDisplayKindProgram(28, false).str();
-    for (const char* set : {"A", "B"}) {
+    for (const char* set : {"A", "B"})
+    {
         fs::create_directories(t.displays / set / "panes");
         std::ofstream(t.displays / set / ("Layout." + prog + ".Cur.Main.xml")) << "x";
         std::ofstream(t.displays / set / "panes" / ("Layout." + prog + ".Cur.Side.xml")) << "x";

@@ -39,7 +39,8 @@ TEST(DisplayKinds, CaptionsAndFlagsOfTheTable)
     EXPECT_EQ(GetDisplayKindCaption(0), "");
     EXPECT_EQ(GetDisplayKindCaption(31), "");
     EXPECT_EQ(GetDisplayKindCaption(-1), "");
-    for (int k = -2; k <= 32; ++k) {
+    for (int k = -2; k <= 32; ++k)
+    {
         EXPECT_EQ(IsComputationDisplayKind(k), k == 5 || k == 6 || k == 16) << k;
         EXPECT_EQ(IsExternalDisplayKind(k), k >= 26 && k <= 30) << k;
     }
@@ -58,10 +59,20 @@ TEST(DisplayKinds, ProgramLookupIgnoresCaseAndExtension)
         const char* text;
         int kind;
     } cases[] = {
-        {"NavDisplay", 12},      {"navdisplay", 12},   {"NAVDISPLAY.EXE", 12}, {"NavDisplay.dll", 12},
-        {"NavDisplay.exe.bak", 12}, {"logedit.exe", 29}, {"KindProg1", 1},       {"KindProg10", 10},
-        {"", 0},                 {".exe", 0},          {".NavDisplay", 0},     {"NavDisplayX", 0},
-        {"Nav Display", 0},      {"KindProg", 0},
+        {"NavDisplay", 12},
+        {"navdisplay", 12},
+        {"NAVDISPLAY.EXE", 12},
+        {"NavDisplay.dll", 12},
+        {"NavDisplay.exe.bak", 12},
+        {"logedit.exe", 29},
+        {"KindProg1", 1},
+        {"KindProg10", 10},
+        {"", 0},
+        {".exe", 0},
+        {".NavDisplay", 0},
+        {"NavDisplayX", 0},
+        {"Nav Display", 0},
+        {"KindProg", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetDisplayKindFromProgram(c.text), c.kind) << c.text;
@@ -78,7 +89,8 @@ TEST(DisplayKinds, ProgramTablesThatCannotServeAreRefused)
     empty[29] = "";
     auto slash = TestPrograms();
     slash[4] = "bin/Dsp";
-    for (const auto* table : {&dup, &dotted, &empty, &slash}) {
+    for (const auto* table : {&dup, &dotted, &empty, &slash})
+    {
         EXPECT_FALSE(dm::CheckDisplayPrograms(*table).empty());
         EXPECT_FALSE(dm::SetDisplayPrograms(*table));
         EXPECT_EQ(GetDisplayKindProgram(12, false), "NavDisplay") << "a refused table changes nothing";
@@ -99,14 +111,16 @@ TEST(DisplayKinds, CatalogueHoldsInstalledKindsWithTheirOfferedFlag)
     dm::CAvailableDisplays catalogue;
     catalogue.Build(dm::CKindImageList(16, 16), offered, CString(folder.string() + "/"));
     EXPECT_TRUE(catalogue.Entries().empty()) << "a folder without display programs";
-    for (int k = 0; k <= 31; ++k) {
+    for (int k = 0; k <= 31; ++k)
+    {
         EXPECT_EQ(catalogue.GetImageIndex(k), -1);
         EXPECT_FALSE(catalogue.IsAvailable(k));
     }
 
     // Installed: kinds 3, 12 and 29 (29 under another letter case is not
     // the program); a folder named like kind 7's program is no executable.
-    for (const char* name : {"KindProg3", "NavDisplay", "logedit"}) {
+    for (const char* name : {"KindProg3", "NavDisplay", "logedit"})
+    {
         std::ofstream(folder / name) << "#!/bin/sh\n";
         fs::permissions(folder / name, fs::perms::owner_all);
     }

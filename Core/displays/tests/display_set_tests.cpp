@@ -38,7 +38,8 @@ std::string PythonListing(const fs::path& file)
 {
     const std::string cmd = std::string("python3 ") + RUX_TESTDATA_DIR + "/set_file_listing.py '" + file.string() + "'";
     std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
+    if (FILE* p = popen(cmd.c_str(), "r"))
+    {
         char buf[512];
         while (fgets(buf, sizeof buf, p))
             out += buf;
@@ -47,7 +48,10 @@ std::string PythonListing(const fs::path& file)
     return out;
 }
 
-CString Prog(int kind) { return GetDisplayKindProgram(kind, false); }
+CString Prog(int kind)
+{
+    return GetDisplayKindProgram(kind, false);
+}
 
 // Writes a hand-made set file, the way another installation or a damaged
 // disk may leave one.
@@ -58,8 +62,7 @@ void WriteSetFile(const fs::path& setFolder, const std::string& setName, const s
     std::ofstream(setFolder / ("Settings.Displays." + setName + ".xml"))
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings><Displays><General>"
            "<Version>1</Version><Description>hand</Description><Number_of_Displays>"
-        << count << "</Number_of_Displays></General><Displays>" << displaysXml
-        << "</Displays></Displays></settings>\n";
+        << count << "</Number_of_Displays></General><Displays>" << displaysXml << "</Displays></Displays></settings>\n";
 }
 
 std::string Group(int n, const std::string& inner)
@@ -120,9 +123,14 @@ TEST(DisplaySet, FileRoundTripsAndAnIndependentReaderSeesTheFormat)
     EXPECT_EQ(fs::path(written.str()), file);
 
     const std::string expected = "general 1 3 Created by hand|survey.db|hydro\n"
-                                 "display 1 " + Prog(3).str() + "|Depth|0|2|0,0,0,0\n"
-                                 "display 2 " + Prog(12).str() + "|Aft|1|1|0,0,500,500\n"
-                                 "display 3 " + Prog(12).str() + "|Port|1|3|-1920,10,-1000,700\n";
+                                 "display 1 " +
+                                 Prog(3).str() +
+                                 "|Depth|0|2|0,0,0,0\n"
+                                 "display 2 " +
+                                 Prog(12).str() +
+                                 "|Aft|1|1|0,0,500,500\n"
+                                 "display 3 " +
+                                 Prog(12).str() + "|Port|1|3|-1920,10,-1000,700\n";
     const std::string listing = PythonListing(file);
     EXPECT_EQ(listing, expected) << ReadAll(file);
 
@@ -134,7 +142,8 @@ TEST(DisplaySet, FileRoundTripsAndAnIndependentReaderSeesTheFormat)
     EXPECT_EQ(back.m_userName, "hydro");
     EXPECT_FALSE(back.m_open);
     ASSERT_EQ(back.Displays().size(), 3u);
-    for (const dm::CDisplay* d : {&a, &b, &c}) {
+    for (const dm::CDisplay* d : {&a, &b, &c})
+    {
         const dm::CDisplay* r = back.FindDisplay(d->m_title, d->m_kind);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->m_active, d->m_active);
@@ -212,13 +221,14 @@ TEST(DisplaySet, DamagedAndForeignFilesLoadAsTheFormatSays)
         {"countbelowgroups",
          Group(1, "<Name>" + nav + "</Name><Title>T</Title>") + Group(2, "<Name>" + nav + "</Name><Title>U</Title>"),
          "1", 1, dm::kShowNormal, false},
-        {"sparse", Group(7, "<Name>" + nav + "</Name><Title>T</Title>") + Group(3, "<Name>" + nav + "</Name><Title>U</Title>"),
+        {"sparse",
+         Group(7, "<Name>" + nav + "</Name><Title>T</Title>") + Group(3, "<Name>" + nav + "</Name><Title>U</Title>"),
          "9", 2, dm::kShowNormal, false},
-        {"leadingzero", "<Display_01><Name>" + nav + "</Name><Title>T</Title></Display_01>",
-         "1", 0, 0, false},
+        {"leadingzero", "<Display_01><Name>" + nav + "</Name><Title>T</Title></Display_01>", "1", 0, 0, false},
     };
     const fs::path root = FreshFolder("damaged");
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const fs::path folder = root / c.name;
         WriteSetFile(folder, c.name, c.groups, c.count);
@@ -226,7 +236,8 @@ TEST(DisplaySet, DamagedAndForeignFilesLoadAsTheFormatSays)
         ASSERT_TRUE(set.Load(CString(folder.string())));
         EXPECT_EQ(set.m_name, c.name);
         EXPECT_EQ(static_cast<int>(set.Displays().size()), c.displays);
-        if (const dm::CDisplay* d = set.FindDisplay("T", 12)) {
+        if (const dm::CDisplay* d = set.FindDisplay("T", 12))
+        {
             EXPECT_EQ(d->m_showState, c.showState);
             EXPECT_EQ(d->m_active, c.active);
         }
@@ -268,7 +279,8 @@ TEST(DisplaySet, LoadFailuresLeaveTheSetEmpty)
 TEST(DisplaySet, NamesThatWouldLeaveTheDisplaysFolderAreNotSaved)
 {
     const fs::path root = FreshFolder("badnames");
-    for (const char* name : {"", ".", "..", "a/b", "trail.", "trail ", "..\\x"}) {
+    for (const char* name : {"", ".", "..", "a/b", "trail.", "trail ", "..\\x"})
+    {
         dm::CSet set(name, "", true);
         set.AddDisplay(dm::CDisplay(12, "x", true, true));
         EXPECT_FALSE(set.Save(CString((root / "inner").string()), true)) << name;
@@ -280,8 +292,8 @@ TEST(DisplaySet, NamesThatWouldLeaveTheDisplaysFolderAreNotSaved)
 TEST(DisplaySet, DefaultSetIsCreatedOnceWithOneNavigationDisplay)
 {
     const fs::path root = FreshFolder("default");
-    const CString name = dm::CreateDefaultDisplaySet(CString(root.string() + "/"), "Default", "Navigation", "t.db",
-                                                     "me");
+    const CString name =
+        dm::CreateDefaultDisplaySet(CString(root.string() + "/"), "Default", "Navigation", "t.db", "me");
     EXPECT_EQ(name, "Default");
     dm::CSet set;
     ASSERT_TRUE(set.Load(CString((root / "Default").string())));
@@ -324,7 +336,8 @@ TEST(DisplaySet, WindowIdsParseBackIntoSetTitleAndKind)
         {"." + nav + ".T", "", "T", 12},
         {"S." + nav + ".", "S", "", 12},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         dm::CDspIdString id(CString(c.id));
         EXPECT_EQ(id.m_kind, c.kind) << c.id;
         EXPECT_EQ(id.m_setName.str(), c.set) << c.id;

@@ -37,8 +37,7 @@ class TestWorker : public dmWorker
 {
 public:
     TestWorker(fs::path programs, fs::path displays) : m_programs(std::move(programs)), m_displays(std::move(displays))
-    {
-    }
+    {}
     ~TestWorker() override
     {
         // Ends what is still running, as the worker does when it stops.
@@ -66,7 +65,8 @@ public:
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end) {
+        while (std::chrono::steady_clock::now() < end)
+        {
             DMUpdate();
             if (done())
                 return true;

@@ -197,8 +197,8 @@ TEST(DisplayWorker, ActiveAvailableDisplaysStartAndArePlaced)
         set = dm::CSet("Survey", "", true);
         set.AddDisplay(Display(12, "Nav", true, {100, 100, 600, 500}));
         set.AddDisplay(Display(3, "Gauge", false, {0, 0, 300, 300}));
-        set.AddDisplay(Display(9, "Gun", true, {0, 0, 300, 300}));            // not installed
-        set.AddDisplay(Display(28, "Current", true, {0, 0, 0, 0}));           // left where it puts itself
+        set.AddDisplay(Display(9, "Gun", true, {0, 0, 300, 300}));  // not installed
+        set.AddDisplay(Display(28, "Current", true, {0, 0, 0, 0})); // left where it puts itself
         set.AddDisplay(Display(3, longTitle.c_str(), true, {-3000, 100, -2200, 700}, dm::kShowMaximized));
         dm::CDisplay edge = Display(5, "Bundle", true, {1000, 50, 1800, 300});
         edge.m_anchorRight = true;
@@ -238,15 +238,13 @@ TEST(DisplayWorker, ActiveAvailableDisplaysStartAndArePlaced)
     // Placed: the target, the centred rectangle of the lost monitor with its
     // show state, the edge kind anchored right with its own size (640 x 460),
     // and the unplaced display where it put itself.
-    auto windowOf = [&](int kind, const std::string& title) {
-        return ReadReport(setFolder, kind, title).window;
-    };
+    auto windowOf = [&](int kind, const std::string& title) { return ReadReport(setFolder, kind, title).window; };
     ASSERT_TRUE(worker.PumpUntil([&] {
         return SameRect(windowOf(12, "Nav"), {100, 100, 600, 500}) &&
                SameRect(windowOf(3, std::string(50, 'L')), {960, 520, 1760, 1120}) &&
                SameRect(windowOf(5, "Bundle"), {1160, 50, 1800, 510});
-    })) << RectText(windowOf(12, "Nav")) << " " << RectText(windowOf(3, std::string(50, 'L'))) << " "
-        << RectText(windowOf(5, "Bundle"));
+    })) << RectText(windowOf(12, "Nav"))
+        << " " << RectText(windowOf(3, std::string(50, 'L'))) << " " << RectText(windowOf(5, "Bundle"));
     // The unplaced display publishes its own window when it gets round to it.
     worker.PumpUntil([&] { return RectText(windowOf(28, "Current")) != "0,0,0,0"; });
     EXPECT_EQ(RectText(windowOf(28, "Current")), "60,60,700,520");
@@ -276,7 +274,8 @@ TEST(DisplayWorker, OperatorActionsAreKeptAndClosedDisplaysStayClosed)
         return worker.Running(12, "Nav") && worker.Running(3, "Gauge") && !s.FindDisplay("Dies", 1)->m_active;
     })) << "a display whose program dies is marked inactive";
     EXPECT_EQ(std::count(worker.m_started.begin(), worker.m_started.end(), dm::FormatDisplayId("Ops", 1, "Dies").str()),
-              1) << "and not started again";
+              1)
+        << "and not started again";
 
     const pid_t nav = static_cast<pid_t>(worker.Running(12, "Nav")->m_process->GetProcessId());
     const pid_t gauge = static_cast<pid_t>(worker.Running(3, "Gauge")->m_process->GetProcessId());
@@ -338,7 +337,10 @@ TEST(DisplayWorker, SwitchingSetsAndRestoringFromTheBackup)
     second.MarkAvailable(inst.catalogue);
     ASSERT_TRUE(second.Save(CString(inst.displays.string()), true));
     ASSERT_TRUE(BackupDisplaySet(CString(inst.displays.string()), "Second"));
-    worker.Change([&](dm::CSet& set) { set = second; set.m_changeCount = 7; });
+    worker.Change([&](dm::CSet& set) {
+        set = second;
+        set.m_changeCount = 7;
+    });
     ASSERT_TRUE(worker.PumpUntil([&] {
         return worker.RunningDisplays().size() == 1 && worker.Running(12, "Nav") &&
                worker.RunningDisplays().front()->m_id == dm::FormatDisplayId("Second", 12, "Nav");
@@ -419,11 +421,14 @@ TEST(DisplayWorker, ADisplayThatIgnoresExitIsEndedAndReaped)
     const fs::path hanging = inst.programs / GetDisplayKindProgram(7, false).str();
     std::ofstream(hanging) << "#!/bin/sh\nexec '" << RUX_STAND_IN_MODULE << "' --delay-on 7 --delay-ms 20000\n";
     fs::permissions(hanging, fs::perms::owner_all);
-    inst.catalogue.Build(dm::CKindImageList(), [] {
-        std::array<bool, kDisplayKindCount + 1> all{};
-        all.fill(true);
-        return all;
-    }(), CString(inst.programs.string()));
+    inst.catalogue.Build(
+        dm::CKindImageList(),
+        [] {
+            std::array<bool, kDisplayKindCount + 1> all{};
+            all.fill(true);
+            return all;
+        }(),
+        CString(inst.programs.string()));
     TestWorker worker(inst.programs, inst.displays);
     worker.Change([&](dm::CSet& set) {
         set = dm::CSet("Hang", "", true);

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
+namespace
+{
 namespace fs = std::filesystem;
 
 std::vector<std::string> ChooserStrings(const std::vector<CString>& items)
@@ -23,7 +24,8 @@ TEST(ToolbarChoosers, DisplaySetChoicesAndCaseInsensitiveSelection)
     const fs::path root = fs::path(testing::TempDir()) / "toolbar_choosers_sets";
     fs::remove_all(root);
     const fs::path displays = root / "Display";
-    for (const char* name : {"alpha", "Bravo"}) {
+    for (const char* name : {"alpha", "Bravo"})
+    {
         fs::create_directories(displays / name);
         dm::CSet set{CString(name), "", false};
         set.AddDisplay(dm::CDisplay(12, "Nav", true, true));
@@ -45,12 +47,14 @@ TEST(ToolbarChoosers, DisplaySetChoicesAndCaseInsensitiveSelection)
 }
 
 // Computations A, B, C, D ... with a status each (0 takes part).
-struct ComputationFixture {
+struct ComputationFixture
+{
     std::vector<std::unique_ptr<CAdjustDef>> owned;
     std::vector<CAdjustDef*> held;
     explicit ComputationFixture(const std::vector<int>& statuses)
     {
-        for (std::size_t i = 0; i < statuses.size(); ++i) {
+        for (std::size_t i = 0; i < statuses.size(); ++i)
+        {
             owned.push_back(std::make_unique<CAdjustDef>(int(i + 1), CString(std::string(1, char('A' + i)))));
             owned.back()->Record().status = statuses[i];
             owned.back()->Record().priority = statuses[i] == 0 ? int(i) : -int(i);
@@ -69,7 +73,8 @@ struct ComputationFixture {
 
 TEST(ToolbarChoosers, ComputationChoicesListOnlyComputationsTakingPart)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<int> statuses;
         bool nullAfterSecond;
@@ -84,7 +89,8 @@ TEST(ToolbarChoosers, ComputationChoicesListOnlyComputationsTakingPart)
         {"text alone", {}, false, "Main", {"Main"}},
         {"nothing", {}, false, "", {"<None>"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         ComputationFixture fx(c.statuses);
         if (c.nullAfterSecond)
@@ -95,12 +101,13 @@ TEST(ToolbarChoosers, ComputationChoicesListOnlyComputationsTakingPart)
 
 TEST(ToolbarChoosers, PromoteMapsChooserIndexThroughListedComputations)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<int> statuses;
         int index;
         bool promoted;
-        const char* order;       // held array afterwards
+        const char* order; // held array afterwards
         std::vector<std::pair<char, int>> priorities;
     };
     const Case cases[] = {
@@ -108,12 +115,17 @@ TEST(ToolbarChoosers, PromoteMapsChooserIndexThroughListedComputations)
         {"first item does nothing", {0, 0, 0, 0}, 0, false, "ABCD", {{'A', 0}, {'B', 1}}},
         {"nothing selected", {0, 0}, -1, false, "AB", {{'A', 0}}},
         {"past the list", {0, 0, 1}, 2, false, "ABC", {{'C', -2}}},
-        {"excluded last are dropped and kept as they were", {0, 0, 0, 1}, 2, true, "CAB",
+        {"excluded last are dropped and kept as they were",
+         {0, 0, 0, 1},
+         2,
+         true,
+         "CAB",
          {{'C', 0}, {'A', 1}, {'B', 2}, {'D', -3}}},
         // The chooser shows A, C, D: its third item is D, not the array's C.
         {"excluded between", {0, 1, 0, 0}, 2, true, "DAC", {{'D', 0}, {'A', 1}, {'C', 2}, {'B', -1}}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         ComputationFixture fx(c.statuses);
         EXPECT_EQ(PromoteComputation(fx.held, c.index), c.promoted);

@@ -2,7 +2,8 @@
 
 #include "Core/displays/ToolbarChoosers.h"
 
-namespace {
+namespace
+{
 std::vector<QString> ComboTexts(const std::vector<CString>& items)
 {
     std::vector<QString> texts;

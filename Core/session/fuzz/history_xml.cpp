@@ -17,8 +17,8 @@ namespace
 const std::string& Folder()
 {
     static const RuxFuzzTempFolder folder("histxml");
-    static const bool configured = setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1) == 0 &&
-                                   setenv("HOME", folder.Path().c_str(), 1) == 0;
+    static const bool configured =
+        setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1) == 0 && setenv("HOME", folder.Path().c_str(), 1) == 0;
     (void)configured;
     return folder.Path();
 }

@@ -18,17 +18,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t plan = data[0];
     std::vector<BYTE> bytes(data + 1, data + size);
     CMemFile file(bytes.data(), UINT(bytes.size()));
-    try {
+    try
+    {
         CArchive ar(&file, CArchive::load, 256);
-        for (int step = 0; step < 3; ++step) {
-            switch ((plan + step) % 3) {
-            case 0: { CReplayDef replay; replay.Serialize(ar); break; }
-            case 1: { CClosureDef closure; closure.Serialize(ar); break; }
-            case 2: { CBackup backup; backup.Serialize(ar); break; }
+        for (int step = 0; step < 3; ++step)
+        {
+            switch ((plan + step) % 3)
+            {
+            case 0: {
+                CReplayDef replay;
+                replay.Serialize(ar);
+                break;
+            }
+            case 1: {
+                CClosureDef closure;
+                closure.Serialize(ar);
+                break;
+            }
+            case 2: {
+                CBackup backup;
+                backup.Serialize(ar);
+                break;
+            }
             }
         }
         ar.Abort();
-    } catch (const CException&) {
     }
+    catch (const CException&)
+    {}
     return 0;
 }

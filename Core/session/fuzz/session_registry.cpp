@@ -17,8 +17,8 @@ namespace
 void Prepare()
 {
     static const RuxFuzzTempFolder folder("sessreg");
-    static const bool configured = setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1) == 0 &&
-                                   setenv("HOME", folder.Path().c_str(), 1) == 0;
+    static const bool configured =
+        setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1) == 0 && setenv("HOME", folder.Path().c_str(), 1) == 0;
     (void)configured;
 }
 

@@ -120,8 +120,8 @@ TEST(AutoSurveyChecks, FixDistanceMPOfftrackHeading)
         int type, use, window;
         double x;
         int expected;
-    } const tracks[] = {{1, 1, 25, -25.0, 1}, {1, 1, 25, -25.01, 0}, {1, 1, 0, 1e9, 1},
-                        {4, 1, 25, 100.0, 1}, {1, 0, 25, 100.0, 1}};
+    } const tracks[] = {
+        {1, 1, 25, -25.0, 1}, {1, 1, 25, -25.01, 0}, {1, 1, 0, 1e9, 1}, {4, 1, 25, 100.0, 1}, {1, 0, 25, 100.0, 1}};
     for (const Track& t : tracks)
     {
         CAutoSurvey d;
@@ -135,8 +135,8 @@ TEST(AutoSurveyChecks, FixDistanceMPOfftrackHeading)
         int type, bearingType;
         double h, b;
         int expected;
-    } const headings[] = {{2, 1, 10, 350, 1}, {2, 1, 10, 280, 0}, {3, 2, 0, 90, 0}, {3, 2, 0, 89.9, 1},
-                          {1, 1, 0, 180, 1},  {2, 0, 0, 180, 1}};
+    } const headings[] = {{2, 1, 10, 350, 1}, {2, 1, 10, 280, 0}, {3, 2, 0, 90, 0},
+                          {3, 2, 0, 89.9, 1}, {1, 1, 0, 180, 1},  {2, 0, 0, 180, 1}};
     for (const Heading& h : headings)
     {
         CAutoSurvey d;

@@ -198,9 +198,8 @@ TEST(Backup, OlderBinaryFormsFillTheFolderMap)
     TempFolder folder;
     const std::string path = folder / "backup.bin";
     // Schema 2 with the generic-log kind.
-    session_test::Store(path, [](CArchive& ar) {
-        ar << int32_t(2) << int32_t(1) << int32_t(8) << int32_t(0) << CString("/logs/out");
-    });
+    session_test::Store(
+        path, [](CArchive& ar) { ar << int32_t(2) << int32_t(1) << int32_t(8) << int32_t(0) << CString("/logs/out"); });
     CBackup b;
     session_test::Load(path, [&](CArchive& ar) { b.Serialize(ar); });
     EXPECT_EQ(8u, b.BackupFlag);

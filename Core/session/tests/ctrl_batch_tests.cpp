@@ -72,26 +72,34 @@ TEST(CtrlBatch, LinkSortsAndChainsByGapAndHistoryTime)
     const uint32_t lone = 0, first = 0x30, middle = 0x10, last = 0x50;
     const std::vector<Case> cases = {
         {"one database", {{0, 10, 1, 0}}, {0}, {lone}},
-        {"three following 0.4 s apart", {{0, 10, 1, 0}, {10.4, 20, 1, 0}, {20.4, 30, 1, 0}}, {0, 1, 2}, {first, middle, last}},
+        {"three following 0.4 s apart",
+         {{0, 10, 1, 0}, {10.4, 20, 1, 0}, {20.4, 30, 1, 0}},
+         {0, 1, 2},
+         {first, middle, last}},
         {"a gap of exactly 1 s starts anew", {{0, 10, 1, 0}, {11, 20, 1, 0}}, {0, 0}, {lone, lone}},
         {"overlap under 1 s still chains", {{0, 10, 1, 0}, {9.5, 20, 1, 0}}, {0, 1}, {first, last}},
         {"the first data decides, not the start", {{0, 10, 1, 0}, {5, 20, 1, 5.2}}, {0, 1}, {first, last}},
         {"other history time never chains", {{0, 10, 1, 0}, {10.4, 20, 2, 0}}, {0, 0}, {lone, lone}},
-        {"two runs", {{0, 10, 1, 0}, {10.5, 20, 1, 0}, {40, 50, 1, 0}, {50.5, 60, 1, 0}}, {0, 1, 0, 1},
+        {"two runs",
+         {{0, 10, 1, 0}, {10.5, 20, 1, 0}, {40, 50, 1, 0}, {50.5, 60, 1, 0}},
+         {0, 1, 0, 1},
          {first, last, first, last}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         CCtrlBatch batch;
         // Added in reverse so that the sort has work to do.
-        for (size_t i = c.databases.size(); i-- > 0;) {
+        for (size_t i = c.databases.size(); i-- > 0;)
+        {
             const auto& d = c.databases[i];
             batch.Add(BatchDatabase(std::to_string(i).c_str(), d[0], d[1], int(d[2]), d[3]));
             batch.GetEntry(batch.GetCount() - 1)->m_flags |= 0x70; // stale chain bits are rewritten
         }
         batch.Link(1.0);
         ASSERT_EQ(int(c.chains.size()), batch.GetCount());
-        for (int i = 0; i < batch.GetCount(); ++i) {
+        for (int i = 0; i < batch.GetCount(); ++i)
+        {
             EXPECT_EQ(std::to_string(i), batch.GetEntry(i)->m_database);
             EXPECT_EQ(c.chains[size_t(i)], batch.GetEntry(i)->m_chainNumber) << i;
             EXPECT_EQ(c.bits[size_t(i)] | CBatchEntry::kSelected, batch.GetEntry(i)->m_flags) << i;
@@ -142,7 +150,8 @@ TEST(CtrlBatch, WindowTotalsAndPlayedTime)
     {
         double now, played;
     } cases[] = {{0, 0}, {50, 0}, {80, 30}, {150, 50}, {220, 70}, {250, 100}, {290, 100}, {600, 100}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         batch.UpdatePlayed(kBatchT0 + c.now);
         EXPECT_DOUBLE_EQ(c.played, batch.m_playedSeconds) << c.now;
     }
@@ -167,7 +176,8 @@ TEST(ReplaySpeedCalc, CheckSamplesThenTellsWhereTheFixLies)
         int fix, expected;
     } fixes[] = {{201, 0}, {150, 1}, {101, 1}, {100, 2}};
     int i = 0;
-    for (const auto& f : fixes) {
+    for (const auto& f : fixes)
+    {
         EXPECT_EQ(f.expected, calc.Check(f.fix, kBatchT0 + 2.0 * i, wall + 1.0 * i)) << f.fix;
         ++i;
     }

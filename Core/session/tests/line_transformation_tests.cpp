@@ -91,8 +91,7 @@ TEST(LineTransformation, RecomputeKP)
     {
         Transformation t(c.reference);
         CSurveyLine line = Route();
-        EXPECT_EQ(c.rebuilt, t.transformation.RecomputeKP(&line, false))
-            << c.name << ": lines come with grid KPs";
+        EXPECT_EQ(c.rebuilt, t.transformation.RecomputeKP(&line, false)) << c.name << ": lines come with grid KPs";
         EXPECT_EQ(c.kps, KPs(line)) << c.name;
         EXPECT_TRUE(line.HasFlag(c.flag));
         EXPECT_FALSE(t.transformation.RecomputeKP(&line, false)) << "already measured this way";

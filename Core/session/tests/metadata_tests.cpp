@@ -26,7 +26,8 @@ TEST(MetadataFile, NewFileHoldsTheFiveTextsThenTheVersion)
     }
     const std::string text = ReadAll(path);
     EXPECT_NE(std::string::npos, text.find("encoding=\"utf-8\""));
-    const char* order[] = {"<description", "<user", "<survey_type", "<crs_wkt", "<job_number", "<version>100</version>"};
+    const char* order[] = {"<description", "<user",       "<survey_type",
+                           "<crs_wkt",     "<job_number", "<version>100</version>"};
     size_t at = 0;
     for (const char* element : order)
     {

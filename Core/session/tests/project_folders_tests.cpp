@@ -39,9 +39,17 @@ TEST_F(ProjectFoldersTest, KindsMapToSubFoldersOfTheProject)
         DWORD kind;
         const char* sub;
     } const cases[] = {
-        {0x1, "/Database"},         {0x4000, "/Database"},   {0x2, "/DxfToBmr"},         {0x8000, "/DxfToBmr"},
-        {0x800, "/LogFiles"},       {0x10000, "/Export/PRO"}, {0x200000, "/Settings/Display"},
-        {0x40000000, "/WEZ"},       {0, ""},                 {0x3, ""},                  {0x80000000, ""},
+        {0x1, "/Database"},
+        {0x4000, "/Database"},
+        {0x2, "/DxfToBmr"},
+        {0x8000, "/DxfToBmr"},
+        {0x800, "/LogFiles"},
+        {0x10000, "/Export/PRO"},
+        {0x200000, "/Settings/Display"},
+        {0x40000000, "/WEZ"},
+        {0, ""},
+        {0x3, ""},
+        {0x80000000, ""},
     };
     for (const Case& c : cases)
     {
@@ -99,8 +107,9 @@ TEST(ProjectFolders, FileKindsGiveNamesExtensionsAndFilters)
         {0x1, "RUX Databases", "db", "RUX Databases (*.db)|*.db|"},
         {0x4000, "RUX Databases", "db", "RUX Databases (*.db)|*.db|"},
         {0x8000, "DXF Files", "dxf", "DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*|"},
-        {0x40, "Support Files", "", "Support Files (*.lsf; *.shp; *.par; *.asc; *.tarvo)|*.lsf; *.shp; *.par; *.asc; "
-                                    "*.tarvo|All Files (*.*)|*.*|"},
+        {0x40, "Support Files", "",
+         "Support Files (*.lsf; *.shp; *.par; *.asc; *.tarvo)|*.lsf; *.shp; *.par; *.asc; "
+         "*.tarvo|All Files (*.*)|*.*|"},
         {0x0, "Project Settings", "", "Project Settings (*.jlc)|*.jlc|"},
         {0x5, "Project Settings", "", "Project Settings (*.jlc)|*.jlc|"},
     };

@@ -259,15 +259,22 @@ TEST(SessionStream, TruncatedStreamsLeaveTheSessionUnchanged)
 // stops at the end of the stream instead of growing the name to the claimed length.
 TEST(SessionStream, LineNameCountPastTheEndFailsTheRead)
 {
-    static const char* const kLineNameCountPastTheEnd =
-        "07000000010000000200000005000000082f702f612e79ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
-        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff6c6d01410100000001000000000000000d1000000100000003"
-        "0000000000000000000000000000000000000000000000000000000000000000005940000000000000000000000000000000000000000000"
-        "0000000000594000000000000024400000000000000000000000000000000000000000000000000000000000005940000000000000000000"
-        "0000000000009d00000000000300000000000000000059400000000000002440000000000000000000000000000059400000000000004e40"
-        "00000000000000000000f7000000000000000000000059400000000000c06240000000000000000000000000000000000000000000000000"
-        "000024402d02000000010000002f702f612e796c6d0000000000000000000000000000000000000000000000000000000000000000000000"
-        "00000000060000ff010000000000000000000000000001000000000000000000000100000000060000ff0100000000010000000000000000";
+    static const char* const kLineNameCountPastTheEnd = "07000000010000000200000005000000082f702f612e79ffffffffffffffff"
+                                                        "ffffffffffffffffffffffffffffffffffffffffffffffffff"
+                                                        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+                                                        "6c6d01410100000001000000000000000d1000000100000003"
+                                                        "00000000000000000000000000000000000000000000000000000000000000"
+                                                        "00005940000000000000000000000000000000000000000000"
+                                                        "00000000005940000000000000244000000000000000000000000000000000"
+                                                        "00000000000000000000000000005940000000000000000000"
+                                                        "0000000000009d000000000003000000000000000000594000000000000024"
+                                                        "40000000000000000000000000000059400000000000004e40"
+                                                        "00000000000000000000f7000000000000000000000059400000000000c062"
+                                                        "40000000000000000000000000000000000000000000000000"
+                                                        "000024402d02000000010000002f702f612e796c6d00000000000000000000"
+                                                        "00000000000000000000000000000000000000000000000000"
+                                                        "00000000060000ff0100000000000000000000000000010000000000000000"
+                                                        "00000100000000060000ff0100000000010000000000000000";
     CSession session;
     session.SequenceNr = 77;
     const std::vector<BYTE> before = Save(session);
@@ -305,16 +312,28 @@ TEST(SessionSelection, OrderOperations)
              last = s.CycleSelections(true);
          },
          "ABCD", 0},
-        {"make current rotating", [](CSession& s) { last = s.MakeCurrentLine(s.GetLine(2)->GetFileName().c_str(), 3, true); },
-         "CDAB", 1},
+        {"make current rotating",
+         [](CSession& s) { last = s.MakeCurrentLine(s.GetLine(2)->GetFileName().c_str(), 3, true); }, "CDAB", 1},
         {"make current swapping",
-         [](CSession& s) { last = s.MakeCurrentLine(CString(s.GetLine(2)->GetFileName().c_str()).MakeUpper(), 3, false); },
+         [](CSession& s) {
+             last = s.MakeCurrentLine(CString(s.GetLine(2)->GetFileName().c_str()).MakeUpper(), 3, false);
+         },
          "CBAD", 1},
         {"rotate by -1", [](CSession& s) { last = s.RotateSelections(-1); }, "DABC", 0},
-        {"swap", [](CSession& s) { s.SwapSelections(1, 3); last = 0; }, "ADCB", 0},
+        {"swap",
+         [](CSession& s) {
+             s.SwapSelections(1, 3);
+             last = 0;
+         },
+         "ADCB", 0},
         {"nearest line", [](CSession& s) { last = s.SelectNearestLine(50, 21); }, "CBAD", 1},
         {"nearest is current", [](CSession& s) { last = s.SelectNearestLine(50, 1); }, "ABCD", 0},
-        {"sort by name descending", [](CSession& s) { s.SortSelections(0, false); last = 0; }, "DCBA", 0},
+        {"sort by name descending",
+         [](CSession& s) {
+             s.SortSelections(0, false);
+             last = 0;
+         },
+         "DCBA", 0},
     };
     for (const Case& c : cases)
     {
@@ -331,8 +350,8 @@ TEST(SessionSelection, FirstNumberInNames)
     {
         const char* text;
         double number;
-    } const cases[] = {{"L10", 10}, {"L9", 9}, {"Line", 3.4028235e38}, {"7", 3.4028235e38}, {"X-12.5a", -12.5},
-                       {"a-b3", 3},  {"", 3.4028235e38}};
+    } const cases[] = {{"L10", 10},        {"L9", 9},   {"Line", 3.4028235e38}, {"7", 3.4028235e38},
+                       {"X-12.5a", -12.5}, {"a-b3", 3}, {"", 3.4028235e38}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(c.number, CSession::FirstNumberInText(c.text)) << c.text;
 
@@ -374,8 +393,8 @@ TEST(SessionSelection, AutoDirection)
         double e, n, heading;
         bool reversed;
     } const cases[] = {
-        {0, 0, 0, 270, false},    {1, 0, 0, -999.9, false}, {1, 0, 0, 210, true}, {1, 0, 0, 170, false},
-        {1, 0, 0, 90, false},     {2, 95, 1, 0, true},      {2, 5, 1, 0, false},
+        {0, 0, 0, 270, false}, {1, 0, 0, -999.9, false}, {1, 0, 0, 210, true}, {1, 0, 0, 170, false},
+        {1, 0, 0, 90, false},  {2, 95, 1, 0, true},      {2, 5, 1, 0, false},
     };
     for (const Case& c : cases)
     {

@@ -11,8 +11,7 @@ namespace Rux::Shell
 {
 CApplicationMessageBoxService::CApplicationMessageBoxService(std::shared_ptr<IMessageBoxService> shown)
     : m_shown(std::move(shown))
-{
-}
+{}
 
 int CApplicationMessageBoxService::Show(const MessageBoxRequest& request)
 {

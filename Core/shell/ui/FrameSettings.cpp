@@ -173,7 +173,8 @@ void LoadFrameSettings(ISettingsProvider& r, sFrameSettings& s)
     GetIntWrittenWhenAbsent(r, "TideDataDefaultTideFolder", s.tideDataDefaultTideFolder, 1);
     {
         Rux::App::sSvpSettingsBlock block = s.svpSettings;
-        if (r.ReadBinary("SVP Settings", reinterpret_cast<BYTE*>(&block), sizeof block)) {
+        if (r.ReadBinary("SVP Settings", reinterpret_cast<BYTE*>(&block), sizeof block))
+        {
             block.text[sizeof block.text - 1] = '\0';
             s.svpSettings = block;
         }
@@ -308,7 +309,8 @@ void LoadDtmSocketOutput(ISettingsProvider& r, sDtmSocketOutput& output)
     count = std::clamp(count, 0, sDtmSocketOutput::kMaxSockets);
     output.sockets.assign(std::size_t(count), sDtmSocket{});
     char name[96];
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count; ++k)
+    {
         sDtmSocket& socket = output.sockets[std::size_t(k)];
         std::snprintf(name, sizeof name, "DTM Socket Output - Mode %d", k);
         r.ReadInt(name, socket.mode);
@@ -324,7 +326,8 @@ void LoadDtmSocketOutput(ISettingsProvider& r, sDtmSocketOutput& output)
         r.ReadInt(name, socket.maxPacketSize);
         std::snprintf(name, sizeof name, "DTM Socket Output - Sys Id %d", k);
         r.ReadInt(name, socket.systemId);
-        for (int e = 0; e < 20; ++e) {
+        for (int e = 0; e < 20; ++e)
+        {
             std::snprintf(name, sizeof name, "DTM Socket Output - System %d - %d", k, e);
             r.ReadInt(name, socket.systems[std::size_t(e)]);
         }
@@ -343,7 +346,8 @@ bool SaveDtmSocketOutput(ISettingsProvider& r, const sDtmSocketOutput& output)
     r.WriteInt("DTM Socket Output - Nr of Sockets", count);
     r.WriteInt("DTM Socket Output - Version", output.version);
     char name[96];
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count; ++k)
+    {
         const sDtmSocket& socket = output.sockets[std::size_t(k)];
         std::snprintf(name, sizeof name, "DTM Socket Output - Mode %d", k);
         r.WriteInt(name, socket.mode);
@@ -357,7 +361,8 @@ bool SaveDtmSocketOutput(ISettingsProvider& r, const sDtmSocketOutput& output)
         r.WriteInt(name, socket.maxPacketSize);
         std::snprintf(name, sizeof name, "DTM Socket Output - Sys Id %d", k);
         r.WriteInt(name, socket.systemId);
-        for (int e = 0; e < 20; ++e) {
+        for (int e = 0; e < 20; ++e)
+        {
             std::snprintf(name, sizeof name, "DTM Socket Output - System %d - %d", k, e);
             r.WriteInt(name, socket.systems[std::size_t(e)]);
         }
@@ -443,7 +448,8 @@ std::string ReadOptionFlags(ISettingsProvider& common, sOptionFlags& flags)
     std::string notice;
     if (flags.advancedUserSupport > 1)
         notice = "Advanced user support is enabled";
-    if (flags.computeAttitudeSupport > 1) {
+    if (flags.computeAttitudeSupport > 1)
+    {
         if (!notice.empty())
             notice += "\n";
         notice += "Attitude computation is enabled";
@@ -536,9 +542,11 @@ sWindowState CaptureWindowState(const QMainWindow& window)
 {
     sWindowState state = DefaultWindowState();
     const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
-    state.placement.rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
-                                            normal.top() + normal.height()};
-    state.placement.showCmd = window.isMaximized() ? kPlacementShowMaximized : window.isMinimized() ? kPlacementShowMinimized : 1;
+    state.placement.rcNormalPosition =
+        RECT{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
+    state.placement.showCmd = window.isMaximized()   ? kPlacementShowMaximized
+                              : window.isMinimized() ? kPlacementShowMinimized
+                                                     : 1;
     state.statusBarVisible = window.statusBar() != nullptr && !window.statusBar()->isHidden();
     state.alwaysOnTop = (window.windowFlags() & Qt::WindowStaysOnTopHint) != 0;
     state.menuAndTitle = true;
@@ -602,7 +610,8 @@ const char* ProjectSessionSubName(bool online)
 bool LoadProjectSession(CSession& session, const std::string& projectName, const std::string& alternateName,
                         bool online)
 {
-    for (const std::string* name : {&projectName, &alternateName}) {
+    for (const std::string* name : {&projectName, &alternateName})
+    {
         if (name->empty())
             continue;
         CRUXRegistry section(ProjectSectionName(*name).c_str(), ProjectSessionSubName(online), kProjectRegistryProduct,
@@ -616,12 +625,15 @@ bool LoadProjectSession(CSession& session, const std::string& projectName, const
 void SaveProjectSession(const CSession& session, const std::string& projectName, const std::string& alternateName,
                         bool online)
 {
-    for (const std::string* name : {&projectName, &alternateName}) {
+    for (const std::string* name : {&projectName, &alternateName})
+    {
         if (name->empty())
             continue;
         const std::string section = ProjectSectionName(*name);
-        DeleteRegistrySettings(section.c_str(), ProjectSessionSubName(online), kProjectRegistryProduct, kProjectRegistryComponent);
-        CRUXRegistry registry(section.c_str(), ProjectSessionSubName(online), kProjectRegistryProduct, kProjectRegistryComponent);
+        DeleteRegistrySettings(section.c_str(), ProjectSessionSubName(online), kProjectRegistryProduct,
+                               kProjectRegistryComponent);
+        CRUXRegistry registry(section.c_str(), ProjectSessionSubName(online), kProjectRegistryProduct,
+                              kProjectRegistryComponent);
         session.WriteRegistry(registry);
     }
 }
@@ -634,13 +646,15 @@ std::string GetProjectFilePath(const std::string& storedPath, const sProjectFold
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (base.empty() || (lower != "grd" && lower != "surface" && lower != "kvt"))
         return {};
-    if (lower == "kvt") {
+    if (lower == "kvt")
+    {
         const std::string candidate = Join(Join(folders.projectFolder, folders.dtmFolderName), base + "." + extension);
         return !folders.projectFolder.empty() && Exists(candidate) ? candidate : std::string();
     }
     // A dynamic surface is a folder of its own name below the grid folder.
     const std::string tail = lower == "grd" ? base + "." + extension : Join(base, base + "." + extension);
-    for (const std::string* root : {&folders.projectFolder, &folders.alternateFolder}) {
+    for (const std::string* root : {&folders.projectFolder, &folders.alternateFolder})
+    {
         if (root->empty())
             continue;
         const std::string candidate = Join(Join(*root, folders.gridFolderName), tail);
@@ -661,7 +675,8 @@ void LoadProjectFiles(ISettingsProvider& r, sProjectFiles& files, const sProject
     // Outside input: never more than the grids there are.
     count = std::clamp(count, 0, sProjectFiles::kGrids);
     char name[64];
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         std::snprintf(name, sizeof name, "SoundingFile-%d", i);
         CString value;
         if (!r.ReadString(name, value))
@@ -674,7 +689,8 @@ void LoadProjectFiles(ISettingsProvider& r, sProjectFiles& files, const sProject
         if (!file.empty() && !Exists(file))
             file = GetProjectFilePath(file, folders);
     r.GetInt("SoundingFileFormat", files.soundingFileFormat, 0);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         std::snprintf(name, sizeof name, "SoundingFileFormat-%d", i);
         int format = 0;
         r.GetInt(name, format, 0);
@@ -693,12 +709,14 @@ void SaveProjectFiles(ISettingsProvider& r, const sProjectFiles& files)
     r.WriteString("SoundingFile", CString(files.soundingFiles.empty() ? "" : files.soundingFiles[0].c_str()));
     r.WriteUInt("SoundingFiles", UINT(files.soundingFiles.size()));
     char name[64];
-    for (std::size_t i = 0; i < files.soundingFiles.size(); ++i) {
+    for (std::size_t i = 0; i < files.soundingFiles.size(); ++i)
+    {
         std::snprintf(name, sizeof name, "SoundingFile-%d", int(i));
         r.WriteString(name, CString(files.soundingFiles[i].c_str()));
     }
     r.WriteInt("SoundingFileFormat", files.soundingFileFormat);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         std::snprintf(name, sizeof name, "SoundingFileFormat-%d", i);
         r.WriteInt(name, files.gridFormats[std::size_t(i)]);
     }

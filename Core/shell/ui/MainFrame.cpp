@@ -68,12 +68,13 @@ public:
     explicit CFrameDocumentTools(CMainFrame& frame) : m_frame(frame) {}
     void CloseMainWindow() override
     {
-        QMetaObject::invokeMethod(&m_frame, [frame = &m_frame]() { frame->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_frame, [frame = &m_frame]() { frame->close(); }, Qt::QueuedConnection);
     }
     void FillComputationCombo(const CAdjDefList&) override
     {
-        QMetaObject::invokeMethod(&m_frame, [frame = &m_frame]() { frame->FillComputationCombo(true); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_frame, [frame = &m_frame]() { frame->FillComputationCombo(true); }, Qt::QueuedConnection);
     }
     void SelectComputationText(const std::string& name) override
     {
@@ -116,7 +117,8 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
     doc.SetTitleSink([this](const std::string& title) {
         const QString text = QString::fromStdString(title);
-        QMetaObject::invokeMethod(this, [this, text]() { setWindowTitle(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text]() { setWindowTitle(text); }, Qt::QueuedConnection);
     });
     BuildMenu();
     RegisterCommands();
@@ -141,8 +143,9 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         if (m_view)
             m_view->OnUpdate(hint);
     };
-    connect(m_view, &CControllerStatusView::uiCommandRequested, this, [this](unsigned id) { RunCommand(id); },
-            Qt::QueuedConnection);
+    connect(
+        m_view, &CControllerStatusView::uiCommandRequested, this, [this](unsigned id) { RunCommand(id); },
+        Qt::QueuedConnection);
 
     StartFrameTimer(kTimerMinute, 60000);
     StartFrameTimer(kTimerSurveyLine, 2000);
@@ -240,7 +243,6 @@ void CMainFrame::RegisterCommands()
     m_router.Add(Cmd::PreviousLine, [this]() { m_doc->SelectPreviousLine(true); });
     m_router.Add(Cmd::ReverseLine, [this]() { m_doc->ReverseLineHeading(true); });
 }
-
 
 sCommandState CMainFrame::CommandState() const
 {
@@ -612,7 +614,8 @@ void CMainFrame::OnTimer(int id)
 
 void CMainFrame::Post(int id)
 {
-    QMetaObject::invokeMethod(this, [this, id]() { OnTimer(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id]() { OnTimer(id); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::Send(int id)

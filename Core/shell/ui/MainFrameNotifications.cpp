@@ -95,7 +95,8 @@ public:
     void SetToolbarButton(int command, bool enabled) override
     {
         using Rux::UI::Customizable::CDynamicToolBar;
-        for (CDynamicToolBar* toolbar : m_frame.m_toolBars.Toolbars()) {
+        for (CDynamicToolBar* toolbar : m_frame.m_toolBars.Toolbars())
+        {
             const int index = toolbar->CommandToIndex(std::uint32_t(command));
             if (index < 0)
                 continue;
@@ -238,7 +239,8 @@ public:
     }
     void ExecuteAnchorCommand(const std::vector<uint8_t>& record) override
     {
-        if (Hooks().executeAnchorCommand) {
+        if (Hooks().executeAnchorCommand)
+        {
             Hooks().executeAnchorCommand(record);
             return;
         }
@@ -263,16 +265,20 @@ public:
     void ReapplyDisplaySet() override { Doc().ReapplyDisplaySet(); }
     void ApplyRemoteDriverControl(const std::vector<uint8_t>& archive) override
     {
-        if (Hooks().remoteDriverControl) {
+        if (Hooks().remoteDriverControl)
+        {
             Hooks().remoteDriverControl(archive);
             return;
         }
         // The document's control interface applies the decoded commands
         // (the caller holds the document mutex).
         std::vector<Rux::RemoteDriverControl::Command> commands;
-        try {
+        try
+        {
             commands = Rux::RemoteDriverControl::DeserializeCommands(archive);
-        } catch (const Rux::RemoteDriverControl::DeserializationError& e) {
+        }
+        catch (const Rux::RemoteDriverControl::DeserializationError& e)
+        {
             throw RemoteCommandDecodeError(e.what());
         }
         Doc().m_controlInterface.OnCommand(commands);
@@ -305,8 +311,8 @@ namespace
 // periodic ones (fix, views, timers) would drown them.
 bool TracedNotification(int id)
 {
-    return (id >= 107 && id <= 113) || (id >= 125 && id <= 139) || (id >= 149 && id <= 155) || id == 163 ||
-           id == 165 || id == 167 || id == 168;
+    return (id >= 107 && id <= 113) || (id >= 125 && id <= 139) || (id >= 149 && id <= 155) || id == 163 || id == 165 ||
+           id == 167 || id == 168;
 }
 } // namespace
 
@@ -316,7 +322,8 @@ void CMainFrame::OnWorkerNotification(int id)
         return;
     if (TracedNotification(id))
         QLog::Log(QLog::Debug, "CMainFrame::OnTimer notification %d", id);
-    if (!m_notifications) {
+    if (!m_notifications)
+    {
         m_notificationTarget = std::make_shared<CMainFrameNotificationTarget>(*this);
         m_notifications = std::make_shared<CWorkerNotifications>(*m_notificationTarget, m_doc->m_frameNotifications);
     }
@@ -343,7 +350,8 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
     if (session.SelectLineByRecord(record.lineNumber, CString(path.c_str()), makeCurrent) == 0)
         return false;
     const bool reversed = record.reversed != 0;
-    if (makeCurrent) {
+    if (makeCurrent)
+    {
         CSurveyLine* line = session.GetCurrentLine();
         if (line == nullptr)
             return false;
@@ -352,7 +360,8 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
         doc.UpdateLineRecord(0);
         return true;
     }
-    if (fromRemote && record.mainLineSlot > 0) {
+    if (fromRemote && record.mainLineSlot > 0)
+    {
         CSurveyLine* line = session.FindLine(CString(path.c_str()), record.lineNumber);
         if (line == nullptr)
             return false;
@@ -365,9 +374,11 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
         std::string name = line->GetLineName();
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
         const std::size_t at = name.find("DIDAZ");
-        if (at != std::string::npos) {
+        if (at != std::string::npos)
+        {
             const int flags = name.size() < 6 ? 0 : std::atoi(name.c_str() + at + 5);
-            if ((flags & 8) == 0) {
+            if ((flags & 8) == 0)
+            {
                 int index = -1;
                 for (int i = 0; i < session.GetLineCount(); ++i)
                     if (session.GetLine(i) == line)

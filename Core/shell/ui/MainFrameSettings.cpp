@@ -43,7 +43,8 @@ sFrameProject CurrentProject()
         return p;
     p.folders.projectFolder = folders->GetProjectFolder().GetString();
     p.name = LastComponent(folders->GetProjectFolder());
-    if (const auto* settings = dynamic_cast<const CProjectSettings*>(folders.get())) {
+    if (const auto* settings = dynamic_cast<const CProjectSettings*>(folders.get()))
+    {
         p.folders.alternateFolder = settings->GetAlternateFolder().GetString();
         p.alternateName = LastComponent(settings->GetAlternateFolder());
     }
@@ -61,7 +62,8 @@ void CMainFrame::ReadOptionFlags()
     // Values of earlier versions that nothing reads any more.
     {
         CRUXRegistry maker(0, 0);
-        for (const char* name : {"Correct Beam Height", "Maximum Age Priority", "Object Linking Support", "Compute Attitude"})
+        for (const char* name :
+             {"Correct Beam Height", "Maximum Age Priority", "Object Linking Support", "Compute Attitude"})
             maker.DeleteValue(name);
     }
     for (const char* name : {"Compute Attitude", "Object Linking Support"})
@@ -98,21 +100,24 @@ void CMainFrame::LoadSettings()
     m_socketServerStarted = s.startSocketServer;
 
     const sFrameProject project = CurrentProject();
-    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online)) {
+    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online))
+    {
         // The storage naming is the session's: the document names recordings
         // from its copy, which must follow the session loaded.
         doc.m_naming.namingType = doc.m_session.PredefinedStorageName;
         doc.m_naming.userDefinedName = doc.m_session.UserFormat.GetString();
         doc.m_naming.prefixSequence = doc.m_session.SequenceNr;
-    } else if (online) {
+    }
+    else if (online)
+    {
         program.ReadInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);
         CString name;
         if (program.ReadString("SSSD_UserDefined", name))
             doc.m_naming.userDefinedName = name.GetString();
     }
-    if (!project.name.empty()) {
-        CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct,
-                             kFrameRegistryComponent);
+    if (!project.name.empty())
+    {
+        CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
         sProjectFiles files;
         LoadProjectFiles(section, files, project.folders);
         for (std::size_t i = 0; i < files.soundingFiles.size() && i < App::CControllerDoc::kStorageGrids; ++i)
@@ -131,10 +136,13 @@ void CMainFrame::LoadSettings()
     }
 
     doc.LocateLineDatabase();
-    if (online) {
+    if (online)
+    {
         doc.SaveAutoSurveyOnline();
         doc.m_session.RebuildAreaList();
-    } else {
+    }
+    else
+    {
         doc.m_session.AutoSurvey.LineBearingType = 0;
         doc.m_session.AutoSurvey.AutoSplitMode = 0;
         doc.m_session.AutoSurvey.NextLineSelType = 0;
@@ -158,19 +166,21 @@ void CMainFrame::SaveSettings()
     SaveFrameSettings(program, s);
 
     const sFrameProject project = CurrentProject();
-    if (online) {
+    if (online)
+    {
         doc.m_session.PredefinedStorageName = doc.m_naming.namingType;
         doc.m_session.UserFormat = CString(doc.m_naming.userDefinedName.c_str());
         doc.m_session.SequenceNr = doc.m_naming.prefixSequence;
     }
     SaveProjectSession(doc.m_session, project.name, project.alternateName, online);
-    if (online) {
+    if (online)
+    {
         program.WriteInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);
         program.WriteString("SSSD_UserDefined", CString(doc.m_naming.userDefinedName.c_str()));
     }
-    if (!project.name.empty()) {
-        CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct,
-                             kFrameRegistryComponent);
+    if (!project.name.empty())
+    {
+        CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
         sProjectFiles files;
         for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
             if (!doc.m_soundingFiles[i].empty())

@@ -19,9 +19,11 @@
 #include <filesystem>
 #include <system_error>
 
-namespace Rux::Shell {
+namespace Rux::Shell
+{
 
-namespace {
+namespace
+{
 
 std::string MainViewFolderOf(const std::string& path)
 {
@@ -64,17 +66,22 @@ sMainViewProbes DefaultMainViewProbes()
 
 CControllerView::CControllerView(App::CControllerDoc* document, ISettingsProvider* settings, QWidget* parent,
                                  CStatusLayoutTemplate* layoutTemplate)
-    : CControllerStatusView(settings, parent, layoutTemplate), m_document(document),
-      m_probes(DefaultMainViewProbes())
+    : CControllerStatusView(settings, parent, layoutTemplate), m_document(document), m_probes(DefaultMainViewProbes())
 {
     Items() = BuiltInStatusItems();
     connect(this, &CControllerStatusView::tideStrategyShownChanged, this,
             [this](bool shown) { m_tideStrategyShown = shown; });
 }
 
-CControllerView::~CControllerView() { m_refreshTimer.stop(); }
+CControllerView::~CControllerView()
+{
+    m_refreshTimer.stop();
+}
 
-bool CControllerView::IsStartupComplete() const { return !m_document || m_document->m_started.load(); }
+bool CControllerView::IsStartupComplete() const
+{
+    return !m_document || m_document->m_started.load();
+}
 
 void CControllerView::RecomputeDisplayState()
 {
@@ -96,9 +103,8 @@ void CControllerView::RefreshFreeDisk()
     if (!m_document)
         return;
     double bytes = 0;
-    Inputs().freeDisk = m_probes.freeDisk && m_probes.freeDisk(MainViewFolderOf(m_document->GetDatabasePath()), bytes)
-                            ? bytes
-                            : 0;
+    Inputs().freeDisk =
+        m_probes.freeDisk && m_probes.freeDisk(MainViewFolderOf(m_document->GetDatabasePath()), bytes) ? bytes : 0;
 }
 
 void CControllerView::RefreshFileSizes()
@@ -109,13 +115,13 @@ void CControllerView::RefreshFileSizes()
     in.storageSize = 0;
     in.dtmSize = 0;
     double size = 0;
-    if (m_document->m_multibeamVariant != 0 && m_probes.fileSize &&
-        m_probes.fileSize(m_document->GetDtmPath(), size))
+    if (m_document->m_multibeamVariant != 0 && m_probes.fileSize && m_probes.fileSize(m_document->GetDtmPath(), size))
         in.dtmSize = size;
     if (!m_probes.fileSize || !m_probes.fileSize(m_document->GetStoragePath(), size))
         return;
     in.storageSize = size;
-    for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i) {
+    for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
+    {
         const std::string name = m_document->GetSoundingFile(i);
         if (name.empty())
             continue;
@@ -124,7 +130,10 @@ void CControllerView::RefreshFileSizes()
     }
 }
 
-void CControllerView::RefreshBattery() { Inputs().battery = m_probes.onBattery && m_probes.onBattery(); }
+void CControllerView::RefreshBattery()
+{
+    Inputs().battery = m_probes.onBattery && m_probes.onBattery();
+}
 
 void CControllerView::CollectInputs()
 {
@@ -139,7 +148,8 @@ void CControllerView::CollectInputs()
     in.dtmStorageType = doc.m_dtmStorageType;
     in.dtmPath = doc.GetDtmPath();
     bool anyGrid = false;
-    for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i) {
+    for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
+    {
         auto& grid = in.grids[static_cast<std::size_t>(i)];
         grid.path = doc.GetSoundingFile(i);
         grid.used = doc.m_gridKinds[i] == 1 || doc.m_gridKinds[i] == 3;
@@ -190,21 +200,23 @@ void CControllerView::CollectInputs()
     CSurveyLine* current = session.GetCurrentLine();
     CSurveyLineTransformation* transformation = session.GetLineTransformation();
     if (current && current->GetLineType() != CSurveyLine::Point && current->GetSectionCount() > 0 && transformation &&
-        transformation->IsReady()) {
+        transformation->IsReady())
+    {
         const auto& at = doc.m_steeredPosition;
         const bool positioned = doc.HasSteeredNode() && (at.easting != 0 || at.northing != 0);
         in.currentLine.bearing = positioned ? transformation->GetDirectionAt(current, at.easting, at.northing)
                                             : transformation->GetLineDirection(current, CSurveyLine::First);
         in.currentLine.bearingValid = true;
     }
-    in.currentLine.narrowSearch = in.currentLine.kind == CSurveyLine::Route &&
-                                  current && !current->HasFlag(CSurveyLine::FlagSearchAll);
+    in.currentLine.narrowSearch =
+        in.currentLine.kind == CSurveyLine::Route && current && !current->HasFlag(CSurveyLine::FlagSearchAll);
 
     // The latest fix as the worker copied it (under the document mutex); a fix
     // of number and status 0 is none.
     {
         App::CDocumentLock lock(doc.Mutex(), false);
-        if (lock) {
+        if (lock)
+        {
             Results::sFixResult fix{};
             static_assert(sizeof fix == sizeof doc.m_workerRequests.fixInformation.fix);
             std::memcpy(&fix, doc.m_workerRequests.fixInformation.fix.data(), sizeof fix);
@@ -239,10 +251,13 @@ void CControllerView::CollectInputs()
     // Names and references of the project settings.
     in.databaseFolder = MainViewFolderOf(doc.GetDatabasePath());
     in.waterColumnEnabled = (session.OptionFlags & CSession::OptionWaterColumn) != 0;
-    if (const auto folders = Rux::GetProjectFolders()) {
-        if (const auto* project = dynamic_cast<const CProjectSettings*>(folders.get())) {
+    if (const auto folders = Rux::GetProjectFolders())
+    {
+        if (const auto* project = dynamic_cast<const CProjectSettings*>(folders.get()))
+        {
             in.projectName = project->GetProjectName().GetString();
-            if (in.projectName.empty()) {
+            if (in.projectName.empty())
+            {
                 // A project is named by its folder.
                 CString folder = project->GetProjectFolder();
                 folder.TrimRight("/\\");
@@ -268,11 +283,11 @@ void CControllerView::RedrawView()
 
 void CControllerView::OnUpdate(int hint)
 {
-    switch (hint) {
+    switch (hint)
+    {
     case Hint::Fix:
         if (m_beepOnFix && m_probes.beep)
-            m_probes.beep(m_document ? m_document->m_beepFrequency : 1000,
-                          m_document ? m_document->m_beepLength : 100);
+            m_probes.beep(m_document ? m_document->m_beepFrequency : 1000, m_document ? m_document->m_beepLength : 100);
         Inputs().fixReceived = true;
         break;
     case 102:
@@ -284,7 +299,8 @@ void CControllerView::OnUpdate(int hint)
     case 111:
     case 112: RefreshFileSizes(); break;
     case Hint::ModulesRunning:
-        if (!m_refreshTimer.isActive()) {
+        if (!m_refreshTimer.isActive())
+        {
             m_refreshTimer.start(kRefreshTimerMs, this);
             RefreshFreeDisk();
             RefreshFileSizes();
@@ -306,7 +322,8 @@ void CControllerView::OnUpdate(int hint)
 
 void CControllerView::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_refreshTimer.timerId()) {
+    if (event->timerId() == m_refreshTimer.timerId())
+    {
         RefreshFreeDisk();
         RefreshFileSizes();
         RefreshBattery();
@@ -316,10 +333,12 @@ void CControllerView::timerEvent(QTimerEvent* event)
 
 void CControllerView::wheelEvent(QWheelEvent* event)
 {
-    if (GetAllowMouseWheel()) {
+    if (GetAllowMouseWheel())
+    {
         const int delta = event->angleDelta().y();
         const int size = StepFontSize(GetFontSize(), delta);
-        if (delta != 0 && size != GetFontSize()) {
+        if (delta != 0 && size != GetFontSize())
+        {
             SetFontSize(size);
             OnUpdate(Hint::Redraw);
         }

@@ -12,11 +12,13 @@
 
 #include <functional>
 
-namespace Rux::App {
+namespace Rux::App
+{
 class CControllerDoc;
 }
 
-namespace Rux::Shell {
+namespace Rux::Shell
+{
 
 // Where the view's refreshed values come from; tests replace it.
 struct sMainViewProbes

@@ -107,7 +107,8 @@ int AskToEndSession(QWidget* parent, bool online, bool offerPelgra, int& startPe
     startPelgra = false;
     if (!offerPelgra)
         return MessageBox(text, kCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK ? IDOK : IDCANCEL;
-    if (!showWindow) {
+    if (!showWindow)
+    {
         constexpr UINT kTicked = 0x10000;
         MessageBoxRequest request;
         request.text = text;

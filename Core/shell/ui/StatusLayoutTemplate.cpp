@@ -10,9 +10,11 @@
 #include <sstream>
 #include <system_error>
 
-namespace Rux::Shell {
+namespace Rux::Shell
+{
 
-namespace {
+namespace
+{
 
 bool LayoutInt(const std::map<std::string, std::string>& attributes, const char* name, int& out)
 {
@@ -27,8 +29,10 @@ bool LayoutInt(const std::map<std::string, std::string>& attributes, const char*
 std::string LayoutEscape(const std::string& text)
 {
     std::string out;
-    for (char c : text) {
-        switch (c) {
+    for (char c : text)
+    {
+        switch (c)
+        {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
@@ -58,7 +62,8 @@ bool ParseStatusLayout(const std::string& text, sStatusLayoutContent& out)
 {
     if (text.size() > kStatusLayoutMaxBytes)
         return false;
-    try {
+    try
+    {
         std::istringstream stream(text);
         Rux::xml::reader reader(stream);
         Rux::xml::dom document(reader);
@@ -75,7 +80,8 @@ bool ParseStatusLayout(const std::string& text, sStatusLayoutContent& out)
         LayoutInt(element.attributes, "layout", content.layout);
         if (content.layout < 0 || content.layout > 4)
             content.layout = 0;
-        for (auto child : document.children(top)) {
+        for (auto child : document.children(top))
+        {
             const auto* item = boost::get<Rux::xml::element_node>(&document.at(child));
             if (!item || item->name != "Item")
                 continue;
@@ -92,7 +98,9 @@ bool ParseStatusLayout(const std::string& text, sStatusLayoutContent& out)
         }
         out = std::move(content);
         return true;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return false;
     }
 }
@@ -101,7 +109,8 @@ std::string FormatStatusLayout(const sStatusLayoutContent& content)
 {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StatusLayout kind=\"" +
                       std::to_string(content.kind) + "\" layout=\"" + std::to_string(content.layout) + "\">\n";
-    for (const sLayoutItem& item : content.items) {
+    for (const sLayoutItem& item : content.items)
+    {
         out += "  <Item id=\"" + std::to_string(item.id) + "\" colour=\"" + std::to_string(item.colour) + "\"";
         out += item.text.empty() ? "/>\n" : ">" + LayoutEscape(item.text) + "</Item>\n";
     }

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace Rux::Shell {
+namespace Rux::Shell
+{
 
 inline constexpr const char* kStatusLayoutFileName = "ControllerView.xml";
 inline constexpr int kStatusLayoutKind = 4;

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 
-namespace Rux::Shell {
+namespace Rux::Shell
+{
 
-namespace {
+namespace
+{
 
 constexpr int kLayoutEditorTimerMs = 1000;
 
@@ -24,9 +26,15 @@ QColor StatusQColor(std::uint32_t bgr)
                   static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-QRect StatusQRect(const sViewRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QRect StatusQRect(const sViewRect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
-sViewRect StatusViewRect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
+sViewRect StatusViewRect(int left, int top, int right, int bottom)
+{
+    return {left, top, right, bottom};
+}
 
 } // namespace
 
@@ -34,14 +42,16 @@ CControllerStatusView::CControllerStatusView(ISettingsProvider* settings, QWidge
                                              CStatusLayoutTemplate* layoutTemplate)
     : QWidget(parent), m_settings(settings), m_template(layoutTemplate)
 {
-    if (!m_template) {
+    if (!m_template)
+    {
         m_ownTemplate = std::make_unique<CStatusLayoutTemplate>();
         m_template = m_ownTemplate.get();
     }
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     m_layoutEditor = RunStatusLayoutEditor;
-    if (m_settings) {
+    if (m_settings)
+    {
         m_settings->GetInt("FontSize", m_fontSize, 1);
         m_settings->GetBool("ShowFullPath", m_showFullPath, FALSE);
         m_settings->GetBool("AllowMouseWheel", m_allowMouseWheel, TRUE);
@@ -55,7 +65,8 @@ CControllerStatusView::CControllerStatusView(ISettingsProvider* settings, QWidge
 CControllerStatusView::~CControllerStatusView()
 {
     m_editorTimer.stop();
-    if (m_settings) {
+    if (m_settings)
+    {
         m_settings->WriteInt("FontSize", m_fontSize);
         m_settings->WriteBool("ShowFullPath", m_showFullPath);
         m_settings->WriteBool("AllowMouseWheel", m_allowMouseWheel);
@@ -82,7 +93,10 @@ void CControllerStatusView::SetFontSize(int size)
     m_charHeight = std::max(1, m_normalMetrics->height());
 }
 
-void CControllerStatusView::LoadColours() { m_colours = LoadStatusColours(m_inputs.state, m_inputs.colourScheme); }
+void CControllerStatusView::LoadColours()
+{
+    m_colours = LoadStatusColours(m_inputs.state, m_inputs.colourScheme);
+}
 
 void CControllerStatusView::OnUpdate(int hint)
 {
@@ -100,7 +114,8 @@ int CControllerStatusView::FragmentsWidth(const std::vector<sStatusText>& texts)
 
 int CControllerStatusView::DrawFragments(QPainter& painter, int x, int top, const std::vector<sStatusText>& texts)
 {
-    for (const auto& t : texts) {
+    for (const auto& t : texts)
+    {
         if (t.text.empty())
             continue;
         const QFont& font = t.bold ? m_boldFont : m_normalFont;
@@ -146,10 +161,12 @@ void CControllerStatusView::DrawRows(QPainter& painter, const std::vector<sStatu
     auto rowTop = [&](int row) { return cw + (row - 1) * ch; };
 
     // Pass 1: labels, and the width of the widest one.
-    for (const sStatusRow& r : rows) {
+    for (const sStatusRow& r : rows)
+    {
         if (r.kind == eRowKind::Separator || r.label.empty())
             continue;
-        if (r.kind != eRowKind::Notice) {
+        if (r.kind != eRowKind::Notice)
+        {
             DrawFragments(painter, cw, rowTop(r.row), r.label);
         }
         if (r.labelWidthCounts)
@@ -158,9 +175,11 @@ void CControllerStatusView::DrawRows(QPainter& painter, const std::vector<sStatu
     const int valueX = m_widestLabel + 2 * cw;
 
     // Pass 2: values, separators, the progress bar and the notices.
-    for (const sStatusRow& r : rows) {
+    for (const sStatusRow& r : rows)
+    {
         const int top = rowTop(r.row);
-        switch (r.kind) {
+        switch (r.kind)
+        {
         case eRowKind::Separator:
             painter.setPen(linePen);
             painter.drawLine(0, top + ch / 2, width, top + ch / 2);
@@ -172,7 +191,8 @@ void CControllerStatusView::DrawRows(QPainter& painter, const std::vector<sStatu
             painter.setPen(linePen);
             painter.setBrush(StatusQColor(m_colours.background));
             painter.drawRect(bar.adjusted(0, 0, -1, -1));
-            if (r.fillProgress) {
+            if (r.fillProgress)
+            {
                 const int filled = static_cast<int>(bar.width() * std::clamp(r.progress, 0.0, 100.0) / 100.0);
                 painter.fillRect(QRect(bar.left() + 1, bar.top() + 1, std::max(0, filled - 2), bar.height() - 2),
                                  StatusQColor(StatusS52(S52::LightGreen, m_inputs.colourScheme)));
@@ -191,9 +211,11 @@ void CControllerStatusView::DrawRows(QPainter& painter, const std::vector<sStatu
             DrawFragments(painter, valueX, top, r.value);
             if (r.notice == eNotice::AutoRecording)
                 m_autoNoticeRect = box;
-            if (r.notice == eNotice::SoundingGrid) {
+            if (r.notice == eNotice::SoundingGrid)
+            {
                 m_gridNoticeRect = box;
-                if (box.right - box.left > 4 * cw) {
+                if (box.right - box.left > 4 * cw)
+                {
                     m_gridCloseRect = StatusViewRect(box.right - cw, box.top, box.right, box.bottom);
                     painter.setPen(linePen);
                     painter.drawRect(StatusQRect(m_gridCloseRect).adjusted(0, 0, -1, -1));
@@ -217,7 +239,8 @@ void CControllerStatusView::DrawStartupScreen(QPainter& painter)
     painter.setBackgroundMode(Qt::TransparentMode);
     const QFontMetrics& metrics = *m_normalMetrics;
     const auto lines = StartupScreenLines(m_startupHints);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
         // The title at one character height, each hint two pixels apart below it.
         const int top = m_charHeight + static_cast<int>(i) * (m_charHeight + 2);
         painter.drawText(m_charWidth, top + metrics.ascent(), QString::fromStdString(lines[i]));
@@ -227,7 +250,8 @@ void CControllerStatusView::DrawStartupScreen(QPainter& painter)
 void CControllerStatusView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!IsStartupComplete()) {
+    if (!IsStartupComplete())
+    {
         BeforeStartupScreen();
         DrawStartupScreen(painter);
         return;
@@ -246,7 +270,8 @@ void CControllerStatusView::resizeEvent(QResizeEvent* event)
 void CControllerStatusView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::RightButton) {
+    if (event->button() == Qt::RightButton)
+    {
         std::unique_ptr<QMenu> menu(CreateContextMenu(this));
         QAction* chosen = menu->exec(mapToGlobal(at + QPoint(4, -12)));
         if (chosen)
@@ -256,7 +281,8 @@ void CControllerStatusView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     switch (ClassifyStatusClick(at.x(), at.y(), m_autoNoticeRect, IsSoundingGridNoticeShown(), m_gridNoticeRect,
-                                m_gridCloseRect)) {
+                                m_gridCloseRect))
+    {
     case eStatusClick::AutoSurveyArea: emit uiCommandRequested(StatusCommand::AutoSurveyArea); break;
     case eStatusClick::DismissGridNotice:
         m_inputs.gridNoticeDismissed = true;
@@ -304,17 +330,20 @@ bool CControllerStatusView::GetViewCommandState(unsigned command, bool& enabled,
     int value = 0;
     enabled = true;
     checked = false;
-    if (LayoutOfCommand(command, value)) {
+    if (LayoutOfCommand(command, value))
+    {
         checked = m_template->GetLayout() == value;
         if (value == 4)
             enabled = m_template->IsLoaded();
         return true;
     }
-    if (FontSizeOfCommand(command, value)) {
+    if (FontSizeOfCommand(command, value))
+    {
         checked = m_fontSize == value;
         return true;
     }
-    if (command == StatusCommand::ShowFullPaths) {
+    if (command == StatusCommand::ShowFullPaths)
+    {
         checked = m_showFullPath;
         return true;
     }
@@ -324,19 +353,22 @@ bool CControllerStatusView::GetViewCommandState(unsigned command, bool& enabled,
 bool CControllerStatusView::OnViewCommand(unsigned command)
 {
     int value = 0;
-    if (FontSizeOfCommand(command, value)) {
+    if (FontSizeOfCommand(command, value))
+    {
         if (value != m_fontSize)
             SetFontSize(value);
         OnUpdate(Hint::Redraw);
         return true;
     }
-    if (command == StatusCommand::ShowFullPaths) {
+    if (command == StatusCommand::ShowFullPaths)
+    {
         m_showFullPath = !m_showFullPath;
         m_inputs.showFullPath = m_showFullPath;
         OnUpdate(Hint::Redraw);
         return true;
     }
-    if (LayoutOfCommand(command, value)) {
+    if (LayoutOfCommand(command, value))
+    {
         EditLayout(value);
         return true;
     }
@@ -368,7 +400,8 @@ void CControllerStatusView::ReloadLayoutTemplate()
 
 void CControllerStatusView::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_editorTimer.timerId()) {
+    if (event->timerId() == m_editorTimer.timerId())
+    {
         ReloadLayoutTemplate();
         return;
     }

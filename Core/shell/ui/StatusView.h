@@ -25,7 +25,8 @@ class ISettingsProvider;
 class QMenu;
 class QPainter;
 
-namespace Rux::Shell {
+namespace Rux::Shell
+{
 
 // The call the layout editor gets: template kind 4, the template file, two
 // selections of -1 and the option bits of the layout (LayoutEditorOptions).

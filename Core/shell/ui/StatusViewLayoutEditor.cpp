@@ -11,9 +11,11 @@
 #include <fstream>
 #include <iterator>
 
-namespace Rux::Shell {
+namespace Rux::Shell
+{
 
-namespace {
+namespace
+{
 
 constexpr int kEditorItemIds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21};
 
@@ -65,7 +67,8 @@ int LayoutOfEditorOptions(unsigned options)
 
 std::vector<sLayoutItem> StatusLayoutPreset(int layout)
 {
-    switch (layout) {
+    switch (layout)
+    {
     case 0: return EditorItemsOf({1, 2, 3, 20, 5, 6, 7, 20, 8, 9, 10, 20, 11, 12, 14, 15, 16, 17, 19});
     case 1: return EditorItemsOf({1, 2, 3, 6, 11, 12, 16, 17, 19});
     case 2: return EditorItemsOf({1, 2, 6, 11, 16, 17, 19});
@@ -76,7 +79,8 @@ std::vector<sLayoutItem> StatusLayoutPreset(int layout)
 
 const char* StatusLayoutItemName(int id)
 {
-    switch (id) {
+    switch (id)
+    {
     case 1: return "Run state";
     case 2: return "Events";
     case 3: return "Steered node";
@@ -104,7 +108,8 @@ const char* StatusLayoutItemName(int id)
 void RunStatusLayoutEditor(const sLayoutEditorCall& call, QWidget* owner)
 {
     const int layout = LayoutOfEditorOptions(call.options);
-    if (layout != 4) {
+    if (layout != 4)
+    {
         EditorWrite(call.path, layout, StatusLayoutPreset(layout));
         return;
     }
@@ -132,7 +137,8 @@ CStatusLayoutEditorDialog::CStatusLayoutEditorDialog(const std::string& path, QW
         addRow(chosen[i], true, static_cast<int>(i));
     // Items not in the layout yet are offered unchecked; separators and texts
     // may appear more than once.
-    for (int id : kEditorItemIds) {
+    for (int id : kEditorItemIds)
+    {
         bool present = false;
         for (const auto& item : chosen)
             present = present || item.id == id;
@@ -173,7 +179,8 @@ void CStatusLayoutEditorDialog::MoveCurrent(int step)
 std::vector<sLayoutItem> CStatusLayoutEditorDialog::ChosenItems() const
 {
     std::vector<sLayoutItem> out;
-    for (int i = 0; i < m_list->count(); ++i) {
+    for (int i = 0; i < m_list->count(); ++i)
+    {
         const QListWidgetItem* row = m_list->item(i);
         if (row->checkState() != Qt::Checked)
             continue;
@@ -186,6 +193,9 @@ std::vector<sLayoutItem> CStatusLayoutEditorDialog::ChosenItems() const
     return out;
 }
 
-bool CStatusLayoutEditorDialog::Save() const { return EditorWrite(m_path, 4, ChosenItems()); }
+bool CStatusLayoutEditorDialog::Save() const
+{
+    return EditorWrite(m_path, 4, ChosenItems());
+}
 
 } // namespace Rux::Shell

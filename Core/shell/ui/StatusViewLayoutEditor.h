@@ -11,7 +11,8 @@
 
 class QListWidget;
 
-namespace Rux::Shell {
+namespace Rux::Shell
+{
 
 // The layout a call's option bits ask for: 128 User defined, 16 Compact,
 // 32 Condensed, 64 Extended, else Normal.

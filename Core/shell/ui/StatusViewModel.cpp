@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <mutex>
 
-namespace Rux::Shell {
+namespace Rux::Shell
+{
 
-namespace {
+namespace
+{
 
 constexpr sStatusColourIndices kStatusColourTable[kDisplayStateCount] = {
     {S52::White, S52::Black, S52::Blue},  // online, idle
@@ -56,7 +58,6 @@ std::string StatusPrintf(const char* format, ...)
     return text.GetString();
 }
 
-
 // Replaces the first "%s" of a resource text; the text stays as it is without one.
 std::string StatusWithWord(unsigned id, const std::string& word)
 {
@@ -91,28 +92,55 @@ std::string StatusPathText(const std::string& path, bool fullPath)
     return fullPath ? path : std::string(GetFileNameFromPath(CString(path.c_str())).GetString());
 }
 
-sStatusText StatusPlain(std::string text, std::uint32_t colour) { return {std::move(text), false, colour}; }
+sStatusText StatusPlain(std::string text, std::uint32_t colour)
+{
+    return {std::move(text), false, colour};
+}
 
 // The values of the built-in kinds; the user-defined layout reuses them.
 std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPalette& p)
 {
     unsigned mode = 20421, state = 20423;
     bool warn = false;
-    switch (in.state) {
-    case kStateOnlineIdle: mode = 20421; state = 20423; break;
-    case kStateOnlineRecording: mode = 20421; state = 20424; break;
-    case kStateOnlinePaused: mode = 20421; state = 20422; break;
-    case kStateBackup: mode = 20438; state = 20414; warn = true; break;
-    case kStateReplayStopped: mode = 20420; state = in.hasSteeredNode ? 20426 : 20419; break;
-    case kStateReplayPlaying: mode = 20420; state = 20425; break;
-    case kStateReplayPaused: mode = 20420; state = 20427; break;
+    switch (in.state)
+    {
+    case kStateOnlineIdle:
+        mode = 20421;
+        state = 20423;
+        break;
+    case kStateOnlineRecording:
+        mode = 20421;
+        state = 20424;
+        break;
+    case kStateOnlinePaused:
+        mode = 20421;
+        state = 20422;
+        break;
+    case kStateBackup:
+        mode = 20438;
+        state = 20414;
+        warn = true;
+        break;
+    case kStateReplayStopped:
+        mode = 20420;
+        state = in.hasSteeredNode ? 20426 : 20419;
+        break;
+    case kStateReplayPlaying:
+        mode = 20420;
+        state = 20425;
+        break;
+    case kStateReplayPaused:
+        mode = 20420;
+        state = 20427;
+        break;
     default: break;
     }
     std::string stateText = StatusText(state);
     if (state == 20424 && !in.splitDescription.empty())
         stateText += " - " + in.splitDescription;
     std::string text = StatusText(mode) + " - " + stateText;
-    if (in.hasRedundancy) {
+    if (in.hasRedundancy)
+    {
         const int redundancy = static_cast<int>(in.redundancyState);
         if (redundancy >= 0 && redundancy <= 2)
             text += " - " + StatusText(20450 + static_cast<unsigned>(redundancy));
@@ -125,12 +153,15 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
 std::vector<sStatusText> EventsValue(const sStatusInputs& in, const sStatusPalette& p)
 {
     std::vector<sStatusText> out;
-    if (in.fixReceived) {
+    if (in.fixReceived)
+    {
         if (in.fixStatus == 1)
             out.push_back({std::to_string(in.fixNumber), true, p.value});
         else
             out.push_back({"(" + std::to_string(in.fixNumber) + ")", true, p.warning});
-    } else {
+    }
+    else
+    {
         out.push_back(StatusPlain("Waiting on first event", p.value));
     }
     if (in.onlineColouring)
@@ -141,15 +172,18 @@ std::vector<sStatusText> EventsValue(const sStatusInputs& in, const sStatusPalet
 std::vector<sStatusText> SteeredNodeValue(const sStatusInputs& in, const sStatusPalette& p)
 {
     std::vector<sStatusText> out;
-    if (in.hasComputation) {
+    if (in.hasComputation)
+    {
         if (!in.steeredComputation.empty() && !in.steeredNode.empty() && !in.steeredObject.empty())
-            out.push_back(StatusPlain(in.steeredComputation + " - " + in.steeredNode + " on " + in.steeredObject,
-                                      p.value));
+            out.push_back(
+                StatusPlain(in.steeredComputation + " - " + in.steeredNode + " on " + in.steeredObject, p.value));
         else if (in.state == kStateOnlineIdle)
             out.push_back(StatusPlain(StatusText(20429), p.warning));
         else if (in.state != kStateReplayStopped)
             out.push_back(StatusPlain(StatusText(20429), p.value));
-    } else {
+    }
+    else
+    {
         out.push_back(StatusPlain(StatusText(20418), in.state == kStateOnlineIdle ? p.warning : p.value));
     }
     if (!in.steeredStatusText.empty())
@@ -163,7 +197,8 @@ std::vector<sStatusText> CurrentLineValue(const sStatusInputs& in, const sStatus
     if (!line.exists)
         return {StatusPlain("No current line selected - Please use Session Setup", p.value)};
     std::vector<sStatusText> out{{line.name, true, p.value}};
-    if ((line.kind == 1 || line.kind == 2) && line.bearingValid) {
+    if ((line.kind == 1 || line.kind == 2) && line.bearingValid)
+    {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.2f", RoundedBearing(line.bearing));
         std::string text = " - Bearing: " + std::string(buffer) + in.degreeSign + " (" + in.northReference + ")";
@@ -176,8 +211,7 @@ std::vector<sStatusText> CurrentLineValue(const sStatusInputs& in, const sStatus
     return out;
 }
 
-std::vector<sStatusText> NeighbourLineValue(const sStatusInputs& in, const sStatusLine& line,
-                                            const sStatusPalette& p)
+std::vector<sStatusText> NeighbourLineValue(const sStatusInputs& in, const sStatusLine& line, const sStatusPalette& p)
 {
     if (in.nextLineMode == 2)
         return {StatusPlain("Dynamically", p.value)};
@@ -202,7 +236,8 @@ std::vector<sStatusText> DtmValue(const sStatusInputs& in, const sStatusPalette&
     if (in.dtmStorageType == 0)
         return {StatusPlain(StatusText(20431), p.value)};
     std::vector<sStatusText> out{StatusPlain(StatusPathText(in.dtmPath, in.showFullPath), p.value)};
-    if (!userLayout) {
+    if (!userLayout)
+    {
         if (in.dtmSize > 0)
             out.push_back(StatusPlain("   - " + FormatStatusByteSize(in.dtmSize), p.value));
         return out;
@@ -223,7 +258,8 @@ std::vector<sStatusText> GridsValue(const sStatusInputs& in, const sStatusPalett
     if (!in.multibeam)
         return {};
     std::string text;
-    for (std::size_t i = 0; i < in.grids.size(); ++i) {
+    for (std::size_t i = 0; i < in.grids.size(); ++i)
+    {
         const auto& grid = in.grids[i];
         if (!grid.used)
             continue;
@@ -266,7 +302,8 @@ std::vector<sStatusText> FreeDiskValue(const sStatusInputs& in, const sStatusPal
     if (in.freeDisk <= 0)
         return {StatusPlain("No check", p.value)};
     std::string text = FormatStatusByteSize(in.freeDisk);
-    if (!userLayout) {
+    if (!userLayout)
+    {
         if (in.freeDisk < 10485760.0)
             return {{text + " !!!", true, p.value}};
         return {StatusPlain(text, p.value)};
@@ -281,8 +318,8 @@ std::vector<sStatusText> FreeDiskValue(const sStatusInputs& in, const sStatusPal
 std::vector<sStatusText> TransferValue(const sStatusInputs& in, const sStatusPalette& p)
 {
     return {StatusPlain(StatusPrintf("%s storage file after EOL to %s", in.transferAfterEol == 1 ? "Move" : "Copy",
-                                        in.transferFolder.c_str())
-                        , p.value)};
+                                     in.transferFolder.c_str()),
+                        p.value)};
 }
 
 bool TransferShown(const sStatusInputs& in)
@@ -302,7 +339,8 @@ sStatusRow ProgressRow(const sStatusInputs& in, const sStatusPalette& p, int row
     r.row = row;
     r.progress = in.replayProgress;
     r.fillProgress = in.state != kStateReplayStopped;
-    if (r.fillProgress) {
+    if (r.fillProgress)
+    {
         std::string text = StatusPrintf("%.0f%%", in.replayProgress);
         if (in.replayRemaining >= 0)
             text += " (" + std::string(FormatTimeOfDay(CRUXTime(in.replayRemaining), 0).GetString()) + " to finish)";
@@ -325,17 +363,20 @@ std::vector<sStatusRow> NoticeRows(const sStatusInputs& in, const sStatusPalette
         r.labelWidthCounts = false;
         out.push_back(std::move(r));
     };
-    if (in.onlineColouring) {
+    if (in.onlineColouring)
+    {
         if (in.battery)
-            add(eNotice::Battery, p.orangeRed, StatusPlain("Your computer is currently running on battery power", p.label));
+            add(eNotice::Battery, p.orangeRed,
+                StatusPlain("Your computer is currently running on battery power", p.label));
         if (in.waterColumnNamed)
             add(eNotice::WaterColumn, in.waterColumnEnabled ? p.lightGreen : p.orangeRed,
-                StatusPlain(StatusPrintf("Storage of Water Column Data is %s",
-                                         in.waterColumnEnabled ? "enabled" : "disabled"),
-                            p.label));
-        if (in.autoSurveySet) {
+                StatusPlain(
+                    StatusPrintf("Storage of Water Column Data is %s", in.waterColumnEnabled ? "enabled" : "disabled"),
+                    p.label));
+        if (in.autoSurveySet)
+        {
             std::string text = StatusPrintf("%s auto recording is %sactivated", in.autoSurveyName.c_str(),
-                                               in.autoRecordingActive ? "" : "not ");
+                                            in.autoRecordingActive ? "" : "not ");
             if (in.autoSurveyAreaBased)
                 text += StatusPrintf(" (%d valid rule%s)", in.validAreaRules, in.validAreaRules == 1 ? "" : "s");
             if (in.autoRecordingActive)
@@ -344,7 +385,8 @@ std::vector<sStatusRow> NoticeRows(const sStatusInputs& in, const sStatusPalette
                 add(eNotice::AutoRecording, p.lightCyan, StatusPlain(text, p.blue));
         }
     }
-    if (IsSoundingGridNoticeShown(in)) {
+    if (IsSoundingGridNoticeShown(in))
+    {
         add(eNotice::SoundingGrid, ColourRGB(127, 127, 255), StatusPlain("No sounding grid defined.", p.label));
         out.back().labelWidthCounts = true;
         out.back().value.push_back(StatusPlain("Just click here to create one", p.black));
@@ -384,7 +426,10 @@ sStatusColourIndices StatusColourIndices(int state)
     return kStatusColourTable[state >= 0 && state < kDisplayStateCount ? state : 0];
 }
 
-std::uint32_t StatusS52(std::uint32_t index, std::uint32_t scheme) { return GetS52ColorRGB(index, scheme); }
+std::uint32_t StatusS52(std::uint32_t index, std::uint32_t scheme)
+{
+    return GetS52ColorRGB(index, scheme);
+}
 
 sStatusColours LoadStatusColours(int state, std::uint32_t scheme)
 {
@@ -396,16 +441,20 @@ sStatusColours LoadStatusColours(int state, std::uint32_t scheme)
 bool ComputeDisplayState(const sRunFlags& flags, int& state, bool& onlineColouring)
 {
     bool reload = false;
-    if (flags.runMode == 2) {
+    if (flags.runMode == 2)
+    {
         state = flags.paused ? kStateOnlinePaused : flags.recording ? kStateOnlineRecording : kStateOnlineIdle;
         onlineColouring = true;
         reload = true;
-    } else if (flags.runMode == 1) {
+    }
+    else if (flags.runMode == 1)
+    {
         state = flags.paused ? kStateReplayPaused : flags.playing ? kStateReplayPlaying : kStateReplayStopped;
         onlineColouring = false;
         reload = true;
     }
-    if (state == kStateOnlineIdle && flags.backup) {
+    if (state == kStateOnlineIdle && flags.backup)
+    {
         state = kStateBackup;
         onlineColouring = true;
         reload = true;
@@ -432,7 +481,8 @@ unsigned FontSizeCommand(int size)
 bool FontSizeOfCommand(unsigned command, int& size)
 {
     for (const auto& step : kFontSizeSteps)
-        if (step.command == command) {
+        if (step.command == command)
+        {
             size = step.size;
             return true;
         }
@@ -456,7 +506,8 @@ unsigned LayoutCommand(int layout)
 bool LayoutOfCommand(unsigned command, int& layout)
 {
     for (int i = 0; i < 5; ++i)
-        if (kLayoutCommands[i] == command) {
+        if (kLayoutCommands[i] == command)
+        {
             layout = i;
             return true;
         }
@@ -465,7 +516,8 @@ bool LayoutOfCommand(unsigned command, int& layout)
 
 unsigned LayoutEditorOptions(int layout)
 {
-    switch (layout) {
+    switch (layout)
+    {
     case 1: return 4 | 16;
     case 2: return 4 | 32;
     case 3: return 4 | 64;
@@ -478,7 +530,8 @@ std::string GetLineKindWord(bool hasLine, int kind)
 {
     if (!hasLine)
         return {};
-    switch (kind) {
+    switch (kind)
+    {
     case 0: return "point";
     case 1: return "line";
     case 2: return "route";
@@ -510,23 +563,25 @@ eStatusClick ClassifyStatusClick(int x, int y, const sViewRect& autoNotice, bool
 
 bool IsSoundingGridNoticeShown(const sStatusInputs& in)
 {
-    return (in.state == kStateOnlineIdle || in.state == kStateReplayStopped) && in.echosounder &&
-           !in.hasSoundingFile && !in.gridNoticeDismissed;
+    return (in.state == kStateOnlineIdle || in.state == kStateReplayStopped) && in.echosounder && !in.hasSoundingFile &&
+           !in.gridNoticeDismissed;
 }
 
 std::vector<sStatusItem> BuiltInStatusItems()
 {
-    return {{2, 1},   {3, 2},   {4, 3},   {1, 4},   {5, 5},   {6, 6},   {7, 7},   {1, 8},   {8, 9},
-            {9, 10},  {10, 11}, {1, 12},  {13, 13}, {12, 14}, {11, 15}, {14, 16}, {18, 17}, {17, 15}};
+    return {{2, 1},  {3, 2},   {4, 3},  {1, 4},   {5, 5},   {6, 6},   {7, 7},   {1, 8},   {8, 9},
+            {9, 10}, {10, 11}, {1, 12}, {13, 13}, {12, 14}, {11, 15}, {14, 16}, {18, 17}, {17, 15}};
 }
 
 std::vector<sStatusRow> BuildBuiltInRows(const std::vector<sStatusItem>& items, const sStatusInputs& in)
 {
     const sStatusPalette p = StatusPaletteOf(in);
     std::vector<sStatusRow> rows;
-    for (const sStatusItem& item : items) {
+    for (const sStatusItem& item : items)
+    {
         const int r = item.row;
-        switch (item.kind) {
+        switch (item.kind)
+        {
         case Item::Separator: rows.push_back(SeparatorRow(r)); break;
         case Item::RunState: rows.push_back(TextRow(r, StatusLabel(StatusText(20400), p), RunStateValue(in, p))); break;
         case Item::Events: rows.push_back(TextRow(r, StatusLabel(StatusText(20401), p), EventsValue(in, p))); break;
@@ -534,22 +589,30 @@ std::vector<sStatusRow> BuildBuiltInRows(const std::vector<sStatusItem>& items, 
             rows.push_back(TextRow(r, StatusLabel(StatusText(20402), p), SteeredNodeValue(in, p)));
             break;
         case Item::PreviousLine:
-            rows.push_back(TextRow(r, StatusLabel(StatusWithWord(20403, GetLineKindWord(in.previousLine.exists, in.previousLine.kind)), p),
-                                   NeighbourLineValue(in, in.previousLine, p)));
+            rows.push_back(TextRow(
+                r, StatusLabel(StatusWithWord(20403, GetLineKindWord(in.previousLine.exists, in.previousLine.kind)), p),
+                NeighbourLineValue(in, in.previousLine, p)));
             break;
         case Item::CurrentLine:
-            rows.push_back(TextRow(r, StatusLabel(StatusWithWord(20404, GetLineKindWord(in.currentLine.exists, in.currentLine.kind)), p),
-                                   CurrentLineValue(in, p)));
+            rows.push_back(TextRow(
+                r, StatusLabel(StatusWithWord(20404, GetLineKindWord(in.currentLine.exists, in.currentLine.kind)), p),
+                CurrentLineValue(in, p)));
             break;
         case Item::NextLine:
-            rows.push_back(TextRow(r, StatusLabel(StatusWithWord(20405, GetLineKindWord(in.nextLine.exists, in.nextLine.kind)), p),
-                                   NeighbourLineValue(in, in.nextLine, p)));
+            rows.push_back(
+                TextRow(r, StatusLabel(StatusWithWord(20405, GetLineKindWord(in.nextLine.exists, in.nextLine.kind)), p),
+                        NeighbourLineValue(in, in.nextLine, p)));
             break;
         case Item::StorageDatabase:
-            rows.push_back(TextRow(r, StatusLabel(StatusText(in.onlineColouring ? 20406 : 20413), p), StorageValue(in, p)));
+            rows.push_back(
+                TextRow(r, StatusLabel(StatusText(in.onlineColouring ? 20406 : 20413), p), StorageValue(in, p)));
             break;
-        case Item::DtmFile: rows.push_back(TextRow(r, StatusLabel(StatusText(20407), p), DtmValue(in, p, false))); break;
-        case Item::SoundingGrids: rows.push_back(TextRow(r, StatusLabel(StatusText(20408), p), GridsValue(in, p))); break;
+        case Item::DtmFile:
+            rows.push_back(TextRow(r, StatusLabel(StatusText(20407), p), DtmValue(in, p, false)));
+            break;
+        case Item::SoundingGrids:
+            rows.push_back(TextRow(r, StatusLabel(StatusText(20408), p), GridsValue(in, p)));
+            break;
         case Item::GenericLogger:
             if (in.onlineColouring)
                 rows.push_back(TextRow(r, StatusLabel(StatusText(20416), p), GenericLoggerValue(in, p)));
@@ -560,7 +623,9 @@ std::vector<sStatusRow> BuildBuiltInRows(const std::vector<sStatusItem>& items, 
             else
                 rows.push_back(TextRow(r, StatusLabel(StatusText(20415), p), ReplayValue(in, p)));
             break;
-        case Item::FreeDisk: rows.push_back(TextRow(r, StatusLabel(StatusText(20410), p), FreeDiskValue(in, p, false))); break;
+        case Item::FreeDisk:
+            rows.push_back(TextRow(r, StatusLabel(StatusText(20410), p), FreeDiskValue(in, p, false)));
+            break;
         case Item::DataTransfer:
             if (TransferShown(in))
                 rows.push_back(TextRow(r, StatusLabel(StatusText(20437), p), TransferValue(in, p)));
@@ -591,7 +656,8 @@ std::vector<sStatusRow> BuildUserRows(const std::vector<sLayoutItem>& items, con
     auto text = [&](std::vector<sStatusText> label, std::vector<sStatusText> value) {
         rows.push_back(TextRow(row++, std::move(label), std::move(value)));
     };
-    for (const sLayoutItem& item : items) {
+    for (const sLayoutItem& item : items)
+    {
         // The item's colour replaces the value colour of a value's first part.
         std::uint32_t itemColour = StatusS52(item.colour, in.colourScheme);
         if (itemColour == background)
@@ -601,10 +667,12 @@ std::vector<sStatusRow> BuildUserRows(const std::vector<sLayoutItem>& items, con
                 value.front().colour = itemColour;
             return value;
         };
-        switch (item.id) {
+        switch (item.id)
+        {
         case 1: {
             auto value = RunStateValue(in, p);
-            if (in.batchRun) {
+            if (in.batchRun)
+            {
                 // Batch runs show mode and state only.
                 sStatusInputs plain = in;
                 plain.splitDescription.clear();
@@ -660,14 +728,16 @@ std::vector<sStatusRow> BuildUserRows(const std::vector<sLayoutItem>& items, con
                 text(StatusLabel(StatusText(20415), p), coloured(ReplayValue(in, p)));
             break;
         case 17:
-            if (!online) {
+            if (!online)
+            {
                 if (ProgressShown(in))
                     rows.push_back(ProgressRow(in, p, row));
                 ++row;
             }
             break;
         case 19:
-            for (auto& notice : NoticeRows(in, p, row)) {
+            for (auto& notice : NoticeRows(in, p, row))
+            {
                 rows.push_back(std::move(notice));
                 ++row;
             }
@@ -694,8 +764,9 @@ std::vector<sStatusRow> BuildUserRows(const std::vector<sLayoutItem>& items, con
 std::vector<std::string> StartupScreenLines(const std::vector<unsigned>& hints)
 {
     static constexpr const char* kStartupTexts[] = {
-        "Analyzing drivers...",        "Starting PPS time synchronization...", "Starting I/O drivers...",
-        "Starting database reader...", "Starting core modules...",             "Retrieving line planning and history...",
+        "Analyzing drivers...",     "Starting PPS time synchronization...",
+        "Starting I/O drivers...",  "Starting database reader...",
+        "Starting core modules...", "Retrieving line planning and history...",
     };
     std::vector<std::string> lines{StatusText(20414)};
     for (unsigned hint : hints)
@@ -703,9 +774,15 @@ std::vector<std::string> StartupScreenLines(const std::vector<unsigned>& hints)
     return lines;
 }
 
-std::string StatusText(unsigned id) { return CRuxResourceStrings::GetString(id); }
+std::string StatusText(unsigned id)
+{
+    return CRuxResourceStrings::GetString(id);
+}
 
-std::string FormatStatusByteSize(double bytes) { return FormatByteSize(bytes).GetString(); }
+std::string FormatStatusByteSize(double bytes)
+{
+    return FormatByteSize(bytes).GetString();
+}
 
 double RoundedBearing(double bearing)
 {

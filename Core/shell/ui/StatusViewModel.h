@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace Rux::Shell {
+namespace Rux::Shell
+{
 
 // Display states; each selects a colour set.
 enum eDisplayState : int
@@ -26,7 +27,8 @@ enum eDisplayState : int
 inline constexpr int kDisplayStateCount = 7;
 
 // S-52 colour indices the view draws with.
-namespace S52 {
+namespace S52
+{
 inline constexpr std::uint32_t Black = 0, White = 1, Red = 2, OrangeRed = 3, Green = 4, LightGreen = 5, Blue = 6,
                                Cyan = 8, LightCyan = 9, Yellow = 11, LightGray = 18;
 }
@@ -77,12 +79,13 @@ bool FontSizeOfCommand(unsigned command, int& size);
 int StepFontSize(int size, int wheelDelta);
 
 // Context-menu and main-menu commands of the view.
-namespace StatusCommand {
-inline constexpr unsigned LayoutCompact = 33215, LayoutCondensed = 33216, LayoutNormal = 33217,
-                          LayoutExtended = 33218, LayoutUserDefined = 33219, Cancel = 33220;
+namespace StatusCommand
+{
+inline constexpr unsigned LayoutCompact = 33215, LayoutCondensed = 33216, LayoutNormal = 33217, LayoutExtended = 33218,
+                          LayoutUserDefined = 33219, Cancel = 33220;
 inline constexpr unsigned ShowFullPaths = 32936;
-inline constexpr unsigned AutoSurveyArea = 33228;   // relayed when the auto-recording notice is clicked
-inline constexpr unsigned SoundingGridPage = 3207;  // relayed when the sounding-grid notice is clicked
+inline constexpr unsigned AutoSurveyArea = 33228;  // relayed when the auto-recording notice is clicked
+inline constexpr unsigned SoundingGridPage = 3207; // relayed when the sounding-grid notice is clicked
 } // namespace StatusCommand
 // Layout values kept by the template: 0 Normal, 1 Compact, 2 Condensed,
 // 3 Extended, 4 User defined.
@@ -92,7 +95,8 @@ bool LayoutOfCommand(unsigned command, int& layout);
 unsigned LayoutEditorOptions(int layout);
 
 // Update hints the views act on.
-namespace Hint {
+namespace Hint
+{
 inline constexpr int Fix = 100, Redraw = 103, ModulesRunning = 114;
 }
 
@@ -150,22 +154,23 @@ enum class eNotice
 struct sStatusRow
 {
     eRowKind kind = eRowKind::Text;
-    int row = 1;                         // 1-based row of the layout
-    std::vector<sStatusText> label;      // drawn at the label column
-    std::vector<sStatusText> value;      // drawn at the value column
-    double progress = 0;                 // Progress: percent; the bar is filled unless replay is stopped
+    int row = 1;                    // 1-based row of the layout
+    std::vector<sStatusText> label; // drawn at the label column
+    std::vector<sStatusText> value; // drawn at the value column
+    double progress = 0;            // Progress: percent; the bar is filled unless replay is stopped
     bool fillProgress = false;
-    eNotice notice = eNotice::None;      // Notice: which one, its fill
+    eNotice notice = eNotice::None; // Notice: which one, its fill
     std::uint32_t fill = 0;
-    bool labelWidthCounts = true;        // the notice's label text widens the label column
+    bool labelWidthCounts = true; // the notice's label text widens the label column
 };
 
 // The status item kinds of the built-in layout.
-namespace Item {
+namespace Item
+{
 inline constexpr int Separator = 1, RunState = 2, Events = 3, SteeredNode = 4, PreviousLine = 5, CurrentLine = 6,
                      NextLine = 7, StorageDatabase = 8, DtmFile = 9, SoundingGrids = 10, GenericLogger = 11,
-                     IoSystem = 12, FreeDisk = 13, DataTransfer = 14, Label15 = 15, Label16 = 16,
-                     ReplayProgress = 17, Notices = 18;
+                     IoSystem = 12, FreeDisk = 13, DataTransfer = 14, Label15 = 15, Label16 = 16, ReplayProgress = 17,
+                     Notices = 18;
 }
 struct sStatusItem
 {
@@ -179,7 +184,7 @@ struct sStatusLine
 {
     bool exists = false;
     std::string name;
-    int kind = -1; // 0 point, 1 line, 2 route
+    int kind = -1;             // 0 point, 1 line, 2 route
     bool bearingValid = false; // a line or route with a ready line transformation
     double bearing = 0;        // degrees, in the session's coordinate system
     bool reversed = false;

@@ -48,9 +48,11 @@ std::vector<std::pair<std::string, int>> RecordingBackupFiles(const sRecordingFi
     list.emplace_back(files.storagePath, 1);
     if ((files.backupOptions & 2) != 0 && files.dtmStorageOn && files.dtmType != 0)
         list.emplace_back(files.dtmPath, 2);
-    if ((files.backupOptions & 0x10) != 0) {
+    if ((files.backupOptions & 0x10) != 0)
+    {
         const std::string base = RemoveExtension(files.storagePath);
-        for (const sRecordingFiles::sXtf& entry : files.xtf) {
+        for (const sRecordingFiles::sXtf& entry : files.xtf)
+        {
             if (!entry.enabled)
                 continue;
             list.emplace_back(entry.suffix.empty() ? base + ".xtf" : base + "-" + entry.suffix + ".xtf", 5);
@@ -75,18 +77,19 @@ void CWorkerNotifications::OnNotification(int id)
     if (!m_frame.HasDocument())
         return;
     INotificationFrame& f = m_frame;
-    switch (id) {
-    case kNoteDisplayManagerClosed:
-        f.OnDisplayManagerClosed();
-        return;
+    switch (id)
+    {
+    case kNoteDisplayManagerClosed: f.OnDisplayManagerClosed(); return;
     case kNoteBeginBackup:
-        if (f.BeginBackup()) {
+        if (f.BeginBackup())
+        {
             f.StartTimer(kNoteRunBackup, kBackupDelayMs);
             m_backupPending = true;
         }
         return;
     case kNoteRunBackup:
-        if (m_backupPending) {
+        if (m_backupPending)
+        {
             f.KillTimer(kNoteRunBackup);
             m_backupPending = false;
             f.RunBackup();
@@ -111,8 +114,7 @@ void CWorkerNotifications::OnNotification(int id)
     case kNoteTideManagerStarted:
     case 144:
     case 145:
-    case 166:
-        return;
+    case 166: return;
     case kNoteTideManagerGone: f.ClearTideManagerWindow(); return;
     case kNoteSplitCheck: f.CheckRecordingSplit(); return;
     case kNoteReverseLineKey: f.ReverseLineHeading(true); return;
@@ -152,7 +154,8 @@ void CWorkerNotifications::OnNotification(int id)
     case kNoteSoundVelocityProfile: SoundVelocityProfile(); return;
     case kNoteCloseRemote: f.CloseWithoutConfirmation(); return;
     case kNoteRecordingName:
-        if (auto entry = m_queue.Take(id)) {
+        if (auto entry = m_queue.Take(id))
+        {
             const std::string text = TextFromPayload(entry->payload);
             if (!text.empty())
                 f.SetRecordingName(text);
@@ -160,7 +163,8 @@ void CWorkerNotifications::OnNotification(int id)
         return;
     case kNoteUiCommand: InvokeUICommand(); return;
     case kNoteEchosounderControl:
-        if (f.LockDocument("CMainFrame::OnTimer")) {
+        if (f.LockDocument("CMainFrame::OnTimer"))
+        {
             f.RefreshEchosounderControlText();
             f.UnlockDocument("CMainFrame::OnTimer");
         }
@@ -213,7 +217,8 @@ void CWorkerNotifications::Stopped()
     f.SetPaused(false);
     f.QualityReportEntry(online ? 2 : 4);
     f.DailyQualityEvent(online ? 4 : 0);
-    if (online) {
+    if (online)
+    {
         sStorageNaming naming = f.StorageNaming();
         AdvanceStorageNaming(naming);
         f.SetStorageNaming(naming);
@@ -270,9 +275,11 @@ void CWorkerNotifications::CycleStarted()
     f.UpdateViews(kNoteCycleStarted);
     f.SetStarted(true);
     f.RefreshRecordMenuTexts();
-    if (f.RunMode() == kRunModeOnline) {
+    if (f.RunMode() == kRunModeOnline)
+    {
         RestartBlinkTimer();
-        if (f.EchosounderCount() > 0) {
+        if (f.EchosounderCount() > 0)
+        {
             if (f.IsTimerRunning(kNoteSvpMonitor))
                 f.KillTimer(kNoteSvpMonitor);
             f.StartTimer(kNoteSvpMonitor, int(f.SvpMonitorInterval()));
@@ -288,16 +295,21 @@ void CWorkerNotifications::RecordingIndicator()
     if (f.IsIoResetPending())
         return;
     const int next = m_indicator != kIndicatorOn ? kIndicatorOn : kIndicatorOff;
-    if (next != m_indicator) {
+    if (next != m_indicator)
+    {
         m_indicator = next;
         f.SetRecordingIndicator(next);
     }
-    if (next == kIndicatorOn) {
-        if (f.RunMode() == kRunModeOnline) {
+    if (next == kIndicatorOn)
+    {
+        if (f.RunMode() == kRunModeOnline)
+        {
             char text[32];
             std::snprintf(text, sizeof text, "  %d%%", f.ProcessorLoadPercent());
             f.SetIndicatorText(text);
-        } else {
+        }
+        else
+        {
             f.SetIndicatorText("");
         }
     }
@@ -310,7 +322,8 @@ void CWorkerNotifications::LineSelection()
     if (!entry)
         return;
     const sLineSelectionRecord record = LineSelectionFromPayload(entry->payload);
-    if (f.ApplyLineSelection(record, true)) {
+    if (f.ApplyLineSelection(record, true))
+    {
         if (f.RunMode() == kRunModeOnline)
             f.SettleRecordingFileNames(false);
         f.UpdateViews(104);
@@ -325,10 +338,13 @@ void CWorkerNotifications::SoundVelocityProfile()
 {
     INotificationFrame& f = m_frame;
     const auto [autoUpdate, informUser] = f.SvpAutoUpdateAndInform();
-    if (autoUpdate) {
+    if (autoUpdate)
+    {
         if (f.ImportProfileFromSvpSystem() && informUser)
             f.ShowMessageOnce(NoteText::kProfileUpdated, MB_ICONINFORMATION);
-    } else {
+    }
+    else
+    {
         f.ShowMessageOnce(NoteText::kProfileAvailable, MB_ICONINFORMATION);
     }
 }
@@ -355,18 +371,24 @@ void CWorkerNotifications::RemoteDriverControl()
         return;
     std::vector<std::vector<uint8_t>> archives;
     archives.swap(m_pendingDriverControl);
-    for (const std::vector<uint8_t>& archive : archives) {
-        try {
+    for (const std::vector<uint8_t>& archive : archives)
+    {
+        try
+        {
             f.Log(QLog::Debug, NoteText::kDriverControlReceived, false);
             f.ApplyRemoteDriverControl(archive);
             f.Log(QLog::Debug, NoteText::kDriverControlParsed, false);
-        } catch (const RemoteCommandDecodeError& error) {
+        }
+        catch (const RemoteCommandDecodeError& error)
+        {
             const char* what = error.what();
             char text[512];
             std::snprintf(text, sizeof text, NoteText::kDriverControlError,
                           (what != nullptr && *what != '\0') ? what : "Unknown exception");
             f.Log(QLog::Error, text, false);
-        } catch (...) {
+        }
+        catch (...)
+        {
             f.Log(QLog::Error, NoteText::kDriverControlUnknown, false);
         }
     }

@@ -117,7 +117,8 @@ inline constexpr const char* kProfileUpdated =
 inline constexpr const char* kDriverControlReceived = "Received remote driver control command, Attempting to parse";
 inline constexpr const char* kDriverControlParsed = "Parsed remote driver command successfully";
 inline constexpr const char* kDriverControlError = "Encountered error when trying to parse remove driver command: %s";
-inline constexpr const char* kDriverControlUnknown = "Encountered unknown error when trying to parse remote driver command";
+inline constexpr const char* kDriverControlUnknown =
+    "Encountered unknown error when trying to parse remote driver command";
 } // namespace NoteText
 
 // The line-selection record of a remote line command (remote command codes 1 and 15).
@@ -297,8 +298,7 @@ class CWorkerNotifications
 public:
     CWorkerNotifications(INotificationFrame& frame, Rux::App::CFrameNotificationQueue& queue)
         : m_frame(frame), m_queue(queue)
-    {
-    }
+    {}
     // Runs the frame's reaction to one notification.
     void OnNotification(int id);
     int IndicatorBitmap() const { return m_indicator; }

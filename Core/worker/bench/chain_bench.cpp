@@ -37,7 +37,8 @@ int RunPartner(int index)
     Rux::Win32::NamedEvent pong(PartnerEventName("pong", index), true, false);
     Rux::Win32::NamedEvent stop(PartnerEventName("stop", index), true, false);
     pong.Set(); // started
-    for (;;) {
+    for (;;)
+    {
         HANDLE waits[2] = {&ping, &stop};
         if (Rux::Win32::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0)
             return 0;
@@ -54,7 +55,8 @@ struct Partners
         char self[4096];
         const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
         self[len > 0 ? len : 0] = '\0';
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             pings.push_back(std::make_unique<Rux::Win32::NamedEvent>(PartnerEventName("ping", i), true, false));
             pongs.push_back(std::make_unique<Rux::Win32::NamedEvent>(PartnerEventName("pong", i), true, false));
             stops.push_back(std::make_unique<Rux::Win32::NamedEvent>(PartnerEventName("stop", i), true, false));
@@ -66,7 +68,8 @@ struct Partners
             posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
             pids.push_back(pid);
         }
-        for (auto& p : pongs) {
+        for (auto& p : pongs)
+        {
             Rux::Win32::WaitForSingleObject(p.get(), INFINITE);
             p->Reset();
         }
@@ -80,7 +83,8 @@ struct Partners
     }
     void Cycle()
     {
-        for (size_t i = 0; i < pings.size(); ++i) {
+        for (size_t i = 0; i < pings.size(); ++i)
+        {
             pings[i]->Set();
             Rux::Win32::WaitForSingleObject(pongs[i].get(), INFINITE);
             pongs[i]->Reset();
@@ -112,7 +116,8 @@ constexpr int kChainModules = 14; // modules of the online test chain
 void BM_ChainStartup(benchmark::State& state)
 {
     std::vector<double> us;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         state.PauseTiming();
         auto chain = MakeChain();
         state.ResumeTiming();
@@ -134,7 +139,8 @@ BENCHMARK(BM_ChainStartup)->Iterations(5)->UseRealTime()->Unit(benchmark::kMilli
 void BM_BareStartup(benchmark::State& state)
 {
     std::vector<double> us;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const auto start = Clock::now();
         Partners partners(kChainModules);
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
@@ -150,7 +156,8 @@ void BM_ChainCommandCycle(benchmark::State& state)
     chain->worker->StartModules();
     const std::vector<CChildProcess*> modules = chain->worker->AllModules();
     std::vector<double> us;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const auto start = Clock::now();
         for (CChildProcess* m : modules)
             chain->worker->ControlProcess(m, CMD_HEARTBEAT, 10000);
@@ -166,7 +173,8 @@ void BM_BareEventCycle(benchmark::State& state)
 {
     Partners partners(kChainModules);
     std::vector<double> us;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const auto start = Clock::now();
         partners.Cycle();
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
@@ -181,9 +189,11 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "--chain-bench-partner") == 0)
         return RunPartner(std::atoi(argv[2]));
     std::string own;
-    if (!std::getenv("RUX_IPC_DIR")) {
+    if (!std::getenv("RUX_IPC_DIR"))
+    {
         char tmpl[] = "/tmp/rux-chain-bench-XXXXXX";
-        if (mkdtemp(tmpl)) {
+        if (mkdtemp(tmpl))
+        {
             own = tmpl;
             setenv("RUX_IPC_DIR", (own + "/objects").c_str(), 1);
         }
@@ -191,7 +201,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!own.empty()) {
+    if (!own.empty())
+    {
         std::error_code ec;
         std::filesystem::remove_all(own, ec);
     }

@@ -54,9 +54,12 @@ void BM_WorkerReplayCycles(benchmark::State& state)
 {
     // One epoch a recorded second per trigger: every epoch is a heartbeat
     // or a trigger cycle.
-    WorkerRun run(Rux::App::RunModeReplay, [](Rux::Worker::sModuleConfig& c) {
-        c.programs[Rux::Worker::eModuleRole::DbInDriver] += " --replay-epochs 1000000 --replay-step-ms 1000";
-    }, false);
+    WorkerRun run(
+        Rux::App::RunModeReplay,
+        [](Rux::Worker::sModuleConfig& c) {
+            c.programs[Rux::Worker::eModuleRole::DbInDriver] += " --replay-epochs 1000000 --replay-step-ms 1000";
+        },
+        false);
     run.start.timings.replaySettleMs = 0;
     std::mutex m;
     std::vector<double> us;
@@ -65,7 +68,8 @@ void BM_WorkerReplayCycles(benchmark::State& state)
     run.start.onState = [&](const CWorker&, int s) {
         if (s == CWorker::STATE_PREPROCESSOR_TRIGGER || s == CWorker::STATE_PREPROCESSOR_HEARTBEAT)
             cycleStart = CycleClock::now();
-        else if (s == CWorker::STATE_LOOP_IDLE && cycleStart != CycleClock::time_point{}) {
+        else if (s == CWorker::STATE_LOOP_IDLE && cycleStart != CycleClock::time_point{})
+        {
             const double d = std::chrono::duration<double, std::micro>(CycleClock::now() - cycleStart).count();
             std::lock_guard<std::mutex> g(m);
             us.push_back(d);
@@ -81,11 +85,13 @@ void BM_WorkerReplayCycles(benchmark::State& state)
         w.StartPlaying();
     };
     run.Start();
-    if (!run.WaitStarted()) {
+    if (!run.WaitStarted())
+    {
         state.SkipWithError("the chain did not start");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const uint64_t before = cycles;
         const auto start = CycleClock::now();
         std::this_thread::sleep_for(kCycleRunTime);
@@ -121,16 +127,19 @@ void BM_BareCycleRoundTrips(benchmark::State& state)
     std::string flag = "--chain-bench-partner", index = "97";
     char* argv[] = {self, flag.data(), index.data(), nullptr};
     pid_t pid = -1;
-    if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0)
+    {
         state.SkipWithError("no partner");
         return;
     }
     Rux::Win32::WaitForSingleObject(&pong, INFINITE);
     pong.Reset();
     std::vector<double> us;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const auto start = CycleClock::now();
-        for (int i = 0; i < kCycleRoundTrips; ++i) {
+        for (int i = 0; i < kCycleRoundTrips; ++i)
+        {
             ping.Set();
             Rux::Win32::WaitForSingleObject(&pong, INFINITE);
             pong.Reset();
@@ -147,19 +156,24 @@ BENCHMARK(BM_BareCycleRoundTrips)->UseRealTime()->Unit(benchmark::kMicrosecond);
 void BM_OnlineLoopIdleCpu(benchmark::State& state)
 {
     // No fix generator, no heartbeat and no driver: nothing starts a cycle.
-    WorkerRun run(Rux::App::RunModeOnline, [](Rux::Worker::sModuleConfig& c) {
-        c.programs.erase(Rux::Worker::eModuleRole::FixGenerator);
-        c.programs.erase(Rux::Worker::eModuleRole::Heartbeat);
-    }, false);
+    WorkerRun run(
+        Rux::App::RunModeOnline,
+        [](Rux::Worker::sModuleConfig& c) {
+            c.programs.erase(Rux::Worker::eModuleRole::FixGenerator);
+            c.programs.erase(Rux::Worker::eModuleRole::Heartbeat);
+        },
+        false);
     run.doc.m_systems.RemoveAll();
     run.start.timings.timeSyncSettleMs = 0;
     run.recordStates = false;
     run.Start();
-    if (!run.WaitStarted()) {
+    if (!run.WaitStarted())
+    {
         state.SkipWithError("the chain did not start");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const double cpu0 = ThreadCpuSeconds(run.NativeHandle());
         const auto start = CycleClock::now();
         std::this_thread::sleep_for(kCycleRunTime);
@@ -181,7 +195,8 @@ void BM_BareIdleWaitCpu(benchmark::State& state)
         while (!stop)
             Rux::Win32::WaitForSingleObject(&never, kIdleWaitMs);
     });
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const double cpu0 = ThreadCpuSeconds(t.native_handle());
         const auto start = CycleClock::now();
         std::this_thread::sleep_for(kCycleRunTime);

@@ -19,8 +19,10 @@ namespace
 const CAdjDefList& FuzzComputations()
 {
     static CAdjDefList list;
-    if (list.IsEmpty()) {
-        for (auto [id, priority] : {std::pair<int, int>{9, 0}, std::pair<int, int>{5, 1}}) {
+    if (list.IsEmpty())
+    {
+        for (auto [id, priority] : {std::pair<int, int>{9, 0}, std::pair<int, int>{5, 1}})
+        {
             auto* c = new CAdjustDef(id, CString("fuzz"));
             c->Record().status = 0;
             c->Record().priority = priority;
@@ -40,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     buffer.RemoveBlocksFrom(1);
     const int pairs = 1 + byte() % 4;
-    for (int p = 0; p < pairs; ++p) {
+    for (int p = 0; p < pairs; ++p)
+    {
         const uint8_t shape = byte();
         const int headerSize = (shape & 1) ? 40 : 1 + byte() % 64;
         const int resultSize = (shape & 2) ? 496 : 1 + byte() % 600;
@@ -53,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         Rux::MultiIPCBuffer& b = buffer.GetBuffer();
         const uint32_t h = b.GetBlockCount() - 2;
-        for (uint32_t block : {h, h + 1}) {
+        for (uint32_t block : {h, h + 1})
+        {
             auto* bytes = static_cast<uint8_t*>(b.GetBlockData(block));
             const uint32_t length = b.GetBlockSize(block);
             for (uint32_t i = 0; i < length; ++i)
@@ -62,9 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         b.SetRecordCount(h, 1);
         b.SetRecordCount(h + 1, inUse);
     }
-    for (int computation : {-1, 0, 9, 5}) {
-        for (int node : {0, 1, 2}) {
-            for (int quality : {0, 1, 2}) {
+    for (int computation : {-1, 0, 9, 5})
+    {
+        for (int node : {0, 1, 2})
+        {
+            for (int quality : {0, 1, 2})
+            {
                 Rux::Results::sResultHeader header{};
                 Rux::Results::sPositionResult result{};
                 Rux::Worker::FindNodeResult(buffer, FuzzComputations(), computation, node, quality, header, result);

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(&code, record, 4);
     std::memcpy(&parameter, record + 4, 4);
     const uint8_t* payload = record + 8;
-    for (unsigned bits = 0; bits < 32; ++bits) {
+    for (unsigned bits = 0; bits < 32; ++bits)
+    {
         Rux::Worker::sRunFlags f;
         f.online = true;
         f.recording = bits & 1;

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TimeSync::FindNtpError(std::string_view(reinterpret_cast<const char*>(data), size));
 
     TimeSync::CTimetagBuffer tags;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         TimeSync::sTimetagObs tag{};
         tag.counter = 1000000 * (i + 1);
         tag.frequency = 1000000;

@@ -9,7 +9,6 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedObjects.h"
 
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -115,13 +114,15 @@ inline void FillSurvey(Rux::App::CControllerDoc& doc, int runMode)
     auto object = CObjDefList::NewRecord();
     object->id = 1;
     doc.m_objects.Adopt(std::move(object));
-    for (int id : {1, 2}) {
+    for (int id : {1, 2})
+    {
         auto node = CNodeDefList::NewRecord();
         node->id = id;
         node->objectId = 1;
         doc.m_nodes.Adopt(std::move(node));
     }
-    for (int size : {10, 20, 30}) {
+    for (int size : {10, 20, 30})
+    {
         std::vector<BYTE> payload(static_cast<size_t>(size), static_cast<BYTE>(size));
         doc.m_header.AddRecord(900 + size, size, payload.data(), -1);
     }
@@ -135,10 +136,11 @@ public:
     {
         m_previousLevel = QLog::SetLevel(3);
         m_previousFlags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagSignal);
-        m_connection = std::make_unique<QLog::EntrySignalType::ScopedConnection>(QLog::EntrySignal.connect([this](const CRUXTime&, QLog::eSeverity s, const std::string& t) {
-            std::lock_guard<std::mutex> g(m_mutex);
-            m_entries.emplace_back(s, t);
-        }));
+        m_connection = std::make_unique<QLog::EntrySignalType::ScopedConnection>(
+            QLog::EntrySignal.connect([this](const CRUXTime&, QLog::eSeverity s, const std::string& t) {
+                std::lock_guard<std::mutex> g(m_mutex);
+                m_entries.emplace_back(s, t);
+            }));
     }
     ~LogCapture()
     {
@@ -186,13 +188,15 @@ inline std::vector<sTranscriptLine> ReadTranscript(const std::string& path)
     std::vector<sTranscriptLine> lines;
     std::ifstream in(path);
     std::string text;
-    while (std::getline(in, text)) {
+    while (std::getline(in, text))
+    {
         std::istringstream words(text);
         sTranscriptLine line;
         unsigned sequence = 0;
         words >> sequence >> line.code >> line.command;
         std::string w;
-        while (words >> w) {
+        while (words >> w)
+        {
             const size_t eq = w.find('=');
             const std::string key = w.substr(0, eq), value = eq == std::string::npos ? "" : w.substr(eq + 1);
             if (key == "role")
@@ -203,7 +207,8 @@ inline std::vector<sTranscriptLine> ReadTranscript(const std::string& path)
                 line.args = value;
             else if (key == "blocks")
                 line.blocks = std::stoi(value);
-            else if (key == "names") {
+            else if (key == "names")
+            {
                 std::istringstream parts(value);
                 std::string n;
                 while (std::getline(parts, n, ','))

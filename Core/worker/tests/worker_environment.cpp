@@ -1,6 +1,7 @@
 // Every test process gets its own object folder, so that parallel tests never meet.
 #include "libraries/ipc/tests/ipc_test_folder.h"
 
-namespace {
+namespace
+{
 const auto* g_workerIpcEnv = ::testing::AddGlobalTestEnvironment(new IpcTest::IpcFolderEnvironment);
 } // namespace

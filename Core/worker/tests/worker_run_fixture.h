@@ -63,7 +63,8 @@ public:
             std::lock_guard<std::mutex> g(m_mutex);
             if (recordStates)
                 m_states.push_back({state, Clock::now()});
-            if (exitInState >= 0 && state == exitInState && !m_exitAsked) {
+            if (exitInState >= 0 && state == exitInState && !m_exitAsked)
+            {
                 m_exitAsked = true;
                 m_exitAskedAt = Clock::now();
                 SetExitEvent();
@@ -84,7 +85,8 @@ public:
     }
     ~WorkerRun()
     {
-        if (m_thread.joinable()) {
+        if (m_thread.joinable())
+        {
             SetExitEvent();
             m_thread.join();
         }
@@ -196,13 +198,16 @@ inline std::vector<std::vector<int>> SplitCycles(const std::vector<int>& states)
     using W = Rux::Worker::CWorker;
     std::vector<std::vector<int>> cycles;
     std::vector<int>* open = nullptr;
-    for (int s : states) {
+    for (int s : states)
+    {
         if (!open && (s == W::STATE_PREPROCESSOR_TRIGGER || s == W::STATE_PREPROCESSOR_HEARTBEAT ||
-                      s == W::STATE_POSITIONSKEWER_FIXUPDATE || s == W::STATE_MULTIBEAMER_TRIGGER)) {
+                      s == W::STATE_POSITIONSKEWER_FIXUPDATE || s == W::STATE_MULTIBEAMER_TRIGGER))
+        {
             cycles.emplace_back();
             open = &cycles.back();
         }
-        if (open) {
+        if (open)
+        {
             open->push_back(s);
             if (s == W::STATE_LOOP_IDLE)
                 open = nullptr;

@@ -34,9 +34,10 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"
-                         "       rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT "
-                         "[REVERSED [KIND]]] [--unterminated-path] [--payload-file FILE] [--record-size N] [--wait-ms N]\n");
+    std::fprintf(stderr,
+                 "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"
+                 "       rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT "
+                 "[REVERSED [KIND]]] [--unterminated-path] [--payload-file FILE] [--record-size N] [--wait-ms N]\n");
     return 2;
 }
 
@@ -57,7 +58,8 @@ int PressKey(int argc, char** argv)
     if (argc > 4 && !ParseLong(argv[4], focus))
         return Usage();
     if (!Rux::Suite::PressHotKeyIn(static_cast<unsigned long>(pid), static_cast<unsigned short>(key),
-                                   static_cast<unsigned long>(focus))) {
+                                   static_cast<unsigned long>(focus)))
+    {
         std::fprintf(stderr, "rux-remote: no hot-key hook of process %ld took the key\n", pid);
         return 1;
     }
@@ -69,7 +71,8 @@ int PressKey(int argc, char** argv)
 bool WriteWithRecordSize(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command, uint32_t recordSize)
 {
     CIpcBuffer buffer(writer.GetBufferName(), 1);
-    if (!buffer.Lock()) {
+    if (!buffer.Lock())
+    {
         std::fprintf(stderr, "rux-remote: the remote command buffer could not be locked\n");
         return false;
     }
@@ -82,7 +85,8 @@ bool WriteWithRecordSize(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command
     std::memcpy(b.GetRecordData(0, 0), &command.code, 4);
     std::memcpy(b.GetRecordData(2, 0), command.data, std::min<size_t>(recordSize, sizeof command.data));
     std::memcpy(b.GetRecordData(3, 0), &command.argument, 4);
-    for (uint32_t i : {0u, 2u, 3u}) {
+    for (uint32_t i : {0u, 2u, 3u})
+    {
         b.SetBlockTime(i, time);
         b.SetRecordCount(i, 1);
     }
@@ -96,17 +100,25 @@ int SendCommand(int argc, char** argv)
     if (argc < 3 || !ParseLong(argv[2], code))
         return Usage();
     uint8_t payload[Rux::Worker::kRemotePayloadSize] = {};
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 3; i < argc; ++i)
+    {
         const std::string a = argv[i];
-        if (a == "--param" && i + 1 < argc) {
+        if (a == "--param" && i + 1 < argc)
+        {
             if (!ParseLong(argv[++i], parameter))
                 return Usage();
-        } else if (a == "--wait-ms" && i + 1 < argc) {
+        }
+        else if (a == "--wait-ms" && i + 1 < argc)
+        {
             if (!ParseLong(argv[++i], waitMs))
                 return Usage();
-        } else if (a == "--text" && i + 1 < argc) {
+        }
+        else if (a == "--text" && i + 1 < argc)
+        {
             std::strncpy(reinterpret_cast<char*>(payload), argv[++i], sizeof payload - 1);
-        } else if (a == "--line" && i + 3 < argc) {
+        }
+        else if (a == "--line" && i + 3 < argc)
+        {
             Rux::Worker::sLineSelectionRecord line{};
             long number = 0, slot = 0, reversed = 0, kind = 0;
             std::strncpy(line.path, argv[++i], sizeof line.path - 1);
@@ -121,23 +133,32 @@ int SendCommand(int argc, char** argv)
             line.reversed = static_cast<int32_t>(reversed);
             line.databaseKind = static_cast<int32_t>(kind);
             std::memcpy(payload, &line, sizeof line);
-        } else if (a == "--record-size" && i + 1 < argc) {
+        }
+        else if (a == "--record-size" && i + 1 < argc)
+        {
             if (!ParseLong(argv[++i], recordSize) || recordSize < 4 || recordSize > 4096)
                 return Usage();
-        } else if (a == "--unterminated-path") {
+        }
+        else if (a == "--unterminated-path")
+        {
             std::memset(payload, 'A', sizeof(Rux::Worker::sLineSelectionRecord::path));
-        } else if (a == "--payload-file" && i + 1 < argc) {
+        }
+        else if (a == "--payload-file" && i + 1 < argc)
+        {
             std::ifstream in(argv[++i], std::ios::binary);
             if (!in)
                 return Usage();
             in.read(reinterpret_cast<char*>(payload), sizeof payload);
-        } else {
+        }
+        else
+        {
             return Usage();
         }
     }
 
     CRemoteCmd writer;
-    if (!writer.OpenWriter()) {
+    if (!writer.OpenWriter())
+    {
         std::fprintf(stderr, "rux-remote: the remote command buffer could not be opened\n");
         return 1;
     }
@@ -152,8 +173,10 @@ int SendCommand(int argc, char** argv)
         return 1;
     // The slot holds one command: wait until the previous one was taken.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 1000L));
-    while (!writer.IsFree()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+    while (!writer.IsFree())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
             std::fprintf(stderr, "rux-remote: the previous command was not taken\n");
             return 1;
         }
@@ -167,16 +190,20 @@ int SendCommand(int argc, char** argv)
     if (waitMs <= 0)
         return 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (!writer.IsFree()) {
-        if (std::chrono::steady_clock::now() > until) {
+    while (!writer.IsFree())
+    {
+        if (std::chrono::steady_clock::now() > until)
+        {
             std::fprintf(stderr, "rux-remote: the command was not taken within %ld ms\n", waitMs);
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (recordSize > 0) {
+    if (recordSize > 0)
+    {
         CIpcBuffer buffer(writer.GetBufferName(), 1);
-        if (buffer.Lock()) {
+        if (buffer.Lock())
+        {
             buffer.GetBuffer().RemoveBlocksFrom(0);
             buffer.Unlock();
         }

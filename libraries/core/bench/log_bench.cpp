@@ -84,8 +84,7 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& us)
 
 // Runs `busy` on a second thread without a pause while this thread times
 // kSamples calls of `timed`, spaced by a few microseconds.
-template <typename Busy, typename Timed>
-std::vector<double> TimeBesideABusyThread(Busy busy, Timed timed)
+template <typename Busy, typename Timed> std::vector<double> TimeBesideABusyThread(Busy busy, Timed timed)
 {
     std::atomic<bool> stop{false};
     std::thread other([&] {
@@ -101,8 +100,7 @@ std::vector<double> TimeBesideABusyThread(Busy busy, Timed timed)
         const auto end = std::chrono::steady_clock::now();
         us.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         while (std::chrono::steady_clock::now() - end < std::chrono::microseconds(5))
-        {
-        }
+        {}
     }
     stop = true;
     other.join();

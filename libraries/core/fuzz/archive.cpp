@@ -18,62 +18,46 @@ void ReadEverything(Rux::IArchive& archive, uint8_t plan)
     {
         switch ((plan + step) % 12)
         {
-        case 0:
-        {
+        case 0: {
             CRUXTime t;
             t.serialize_from(archive);
             break;
         }
-        case 1:
-            archive.read_string(s);
-            break;
-        case 2:
-            Rux::read_counted_string(archive, s);
-            break;
-        case 3:
-            Rux::read_count(archive);
-            break;
-        case 4:
-            Rux::read_short_count(archive);
-            break;
-        case 5:
-        {
+        case 1: archive.read_string(s); break;
+        case 2: Rux::read_counted_string(archive, s); break;
+        case 3: Rux::read_count(archive); break;
+        case 4: Rux::read_short_count(archive); break;
+        case 5: {
             double d;
             archive.read_double(d);
             break;
         }
-        case 6:
-        {
+        case 6: {
             int64_t v;
             archive.read_int64(v);
             break;
         }
-        case 7:
-        {
+        case 7: {
             uint16_t v;
             archive.read_uint16(v);
             break;
         }
-        case 8:
-        {
+        case 8: {
             bool b;
             archive.read_bool(b);
             break;
         }
-        case 9:
-        {
+        case 9: {
             char raw[17];
             archive.read_bytes(raw, plan % 18);
             break;
         }
-        case 10:
-        {
+        case 10: {
             float f;
             archive.read_float(f);
             break;
         }
-        default:
-        {
+        default: {
             int8_t v;
             archive.read_int8(v);
             break;
@@ -95,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadEverything(archive, plan);
     }
     catch (const Rux::IArchiveException&)
-    {
-    }
+    {}
     try
     {
         std::istringstream stream(std::string(bytes.begin(), bytes.end()));
@@ -104,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadEverything(archive, plan);
     }
     catch (const Rux::IArchiveException&)
-    {
-    }
+    {}
     CRUXTime t;
     Rux::try_deserialize_from_bytes(bytes, t);
     return 0;

@@ -24,23 +24,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             switch ((plan + step) % 7)
             {
-            case 0: { CString s; ar >> s; break; }
+            case 0: {
+                CString s;
+                ar >> s;
+                break;
+            }
             case 1: ar.ReadCount(); break;
-            case 2: { CTime t; ar >> t; break; }
-            case 3: { CByteArray a; a.Serialize(ar); break; }
-            case 4: { std::string s; wrapper.read_string(s); break; }
-            case 5: { double d; wrapper.read_double(d); break; }
-            case 6: { char buf[17]; wrapper.read_bytes(buf, sizeof buf); break; }
+            case 2: {
+                CTime t;
+                ar >> t;
+                break;
+            }
+            case 3: {
+                CByteArray a;
+                a.Serialize(ar);
+                break;
+            }
+            case 4: {
+                std::string s;
+                wrapper.read_string(s);
+                break;
+            }
+            case 5: {
+                double d;
+                wrapper.read_double(d);
+                break;
+            }
+            case 6: {
+                char buf[17];
+                wrapper.read_bytes(buf, sizeof buf);
+                break;
+            }
             }
         }
         ar.Abort();
     }
     catch (const CArchiveException&)
-    {
-    }
+    {}
     catch (const CMemoryException&)
-    {
-    }
+    {}
     file.Detach();
     return 0;
 }

@@ -12,23 +12,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::size_t nl = text.find('\n');
     const std::string pointer = text.substr(0, nl);
     const std::string json = nl == std::string::npos ? std::string() : text.substr(nl + 1);
-    try {
+    try
+    {
         Json::Value root = Rux::Json::Parse(json);
         Rux::Json::ToString(root);
-        try {
+        try
+        {
             Rux::Json::ToString(Rux::Json::Find(root, pointer));
-        } catch (const std::exception&) {
         }
-        try {
+        catch (const std::exception&)
+        {}
+        try
+        {
             Rux::Json::Enumeration e = Rux::Json::Enumeration::FromSchema(root, pointer);
             if (!e.Entries().empty())
                 e.ValueOf(e.Entries().front().first);
-        } catch (const std::exception&) {
         }
+        catch (const std::exception&)
+        {}
         Json::Value copy = root;
         Rux::Json::Resolve(copy, pointer, true) = 1;
         Rux::Json::ToString(copy);
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
     return 0;
 }

@@ -13,8 +13,8 @@
 
 namespace
 {
-constexpr DWORD kRegistryValuesTypes[] = {REG_NONE,     REG_SZ,    REG_EXPAND_SZ, REG_BINARY,
-                                          REG_DWORD,    REG_MULTI_SZ, REG_QWORD};
+constexpr DWORD kRegistryValuesTypes[] = {REG_NONE,  REG_SZ,       REG_EXPAND_SZ, REG_BINARY,
+                                          REG_DWORD, REG_MULTI_SZ, REG_QWORD};
 constexpr const char* kRegistryValuesNames[] = {"Window", "Display Registry Settings", "v"};
 
 CRUXRegistry& RegistryValuesProvider()

@@ -46,7 +46,10 @@ Bytes Concat(std::initializer_list<Bytes> parts)
     return out;
 }
 
-Bytes Repeat(BYTE b, size_t n) { return Bytes(n, b); }
+Bytes Repeat(BYTE b, size_t n)
+{
+    return Bytes(n, b);
+}
 
 TEST(ArchiveMfc, StringImagesUseEachLengthPrefix)
 {
@@ -161,15 +164,41 @@ TEST(ArchiveMfc, EveryTruncatedReadRaisesEndOfFile)
         std::function<void(CArchive&)> read;
     } readers[] = {
         {"string", [](CArchive& ar) { ar << CString(std::string(300, 'q')); },
-         [](CArchive& ar) { CString s; ar >> s; }},
+         [](CArchive& ar) {
+             CString s;
+             ar >> s;
+         }},
         {"wide string", [](CArchive& ar) { ar << CString("\xCE\xA9\xCE\xA9"); },
-         [](CArchive& ar) { CString s; ar >> s; }},
+         [](CArchive& ar) {
+             CString s;
+             ar >> s;
+         }},
         {"count", [](CArchive& ar) { ar.WriteCount(70000); }, [](CArchive& ar) { ar.ReadCount(); }},
-        {"time", [](CArchive& ar) { ar << CTime(5); }, [](CArchive& ar) { CTime t; ar >> t; }},
-        {"double", [](CArchive& ar) { ar << 3.0; }, [](CArchive& ar) { double d; ar >> d; }},
-        {"dword", [](CArchive& ar) { ar << static_cast<DWORD>(3); }, [](CArchive& ar) { DWORD d; ar >> d; }},
-        {"word", [](CArchive& ar) { ar << static_cast<WORD>(3); }, [](CArchive& ar) { WORD d; ar >> d; }},
-        {"byte array", [&](CArchive& ar) { arr.Serialize(ar); }, [](CArchive& ar) { CByteArray a; a.Serialize(ar); }},
+        {"time", [](CArchive& ar) { ar << CTime(5); },
+         [](CArchive& ar) {
+             CTime t;
+             ar >> t;
+         }},
+        {"double", [](CArchive& ar) { ar << 3.0; },
+         [](CArchive& ar) {
+             double d;
+             ar >> d;
+         }},
+        {"dword", [](CArchive& ar) { ar << static_cast<DWORD>(3); },
+         [](CArchive& ar) {
+             DWORD d;
+             ar >> d;
+         }},
+        {"word", [](CArchive& ar) { ar << static_cast<WORD>(3); },
+         [](CArchive& ar) {
+             WORD d;
+             ar >> d;
+         }},
+        {"byte array", [&](CArchive& ar) { arr.Serialize(ar); },
+         [](CArchive& ar) {
+             CByteArray a;
+             a.Serialize(ar);
+         }},
     };
     for (const Reader& r : readers)
     {
@@ -235,8 +264,8 @@ TEST(ArchiveMfc, WrapperCarriesTheArchiveInterface)
         w.write_int32(1).write_string("abc").write_bool(true).write_double(0.5).write_uint16(7);
         w.write_bytes("xyz", 3);
     });
-    Bytes expected = {0x01, 0x00, 0x00, 0x00, 0x03, 'a', 'b', 'c', 0x01,
-                      0,    0,    0,    0,    0,    0,   0xE0, 0x3F, 0x07, 0x00, 'x', 'y', 'z'};
+    Bytes expected = {0x01, 0x00, 0x00, 0x00, 0x03, 'a',  'b',  'c',  0x01, 0,   0,
+                      0,    0,    0,    0,    0xE0, 0x3F, 0x07, 0x00, 'x',  'y', 'z'};
     EXPECT_EQ(expected, image);
     Load(image, [](CArchive& ar) {
         Rux::MFCArchiveWrapper w(ar);

@@ -54,22 +54,78 @@ struct Reader
 std::vector<Reader> AllReaders()
 {
     return {
-        {"bool", 1, [](Rux::IArchive& a) { bool v; a.read_bool(v); }},
-        {"int8", 1, [](Rux::IArchive& a) { int8_t v; a.read_int8(v); }},
-        {"uint8", 1, [](Rux::IArchive& a) { uint8_t v; a.read_uint8(v); }},
-        {"int16", 2, [](Rux::IArchive& a) { int16_t v; a.read_int16(v); }},
-        {"uint16", 2, [](Rux::IArchive& a) { uint16_t v; a.read_uint16(v); }},
-        {"int32", 4, [](Rux::IArchive& a) { int32_t v; a.read_int32(v); }},
-        {"uint32", 4, [](Rux::IArchive& a) { uint32_t v; a.read_uint32(v); }},
-        {"float", 4, [](Rux::IArchive& a) { float v; a.read_float(v); }},
-        {"int64", 8, [](Rux::IArchive& a) { int64_t v; a.read_int64(v); }},
-        {"uint64", 8, [](Rux::IArchive& a) { uint64_t v; a.read_uint64(v); }},
-        {"double", 8, [](Rux::IArchive& a) { double v; a.read_double(v); }},
-        {"bytes", 5, [](Rux::IArchive& a) { char v[5]; a.read_bytes(v, 5); }},
-        {"string", 4, [](Rux::IArchive& a) { std::string v; a.read_string(v); }},
+        {"bool", 1,
+         [](Rux::IArchive& a) {
+             bool v;
+             a.read_bool(v);
+         }},
+        {"int8", 1,
+         [](Rux::IArchive& a) {
+             int8_t v;
+             a.read_int8(v);
+         }},
+        {"uint8", 1,
+         [](Rux::IArchive& a) {
+             uint8_t v;
+             a.read_uint8(v);
+         }},
+        {"int16", 2,
+         [](Rux::IArchive& a) {
+             int16_t v;
+             a.read_int16(v);
+         }},
+        {"uint16", 2,
+         [](Rux::IArchive& a) {
+             uint16_t v;
+             a.read_uint16(v);
+         }},
+        {"int32", 4,
+         [](Rux::IArchive& a) {
+             int32_t v;
+             a.read_int32(v);
+         }},
+        {"uint32", 4,
+         [](Rux::IArchive& a) {
+             uint32_t v;
+             a.read_uint32(v);
+         }},
+        {"float", 4,
+         [](Rux::IArchive& a) {
+             float v;
+             a.read_float(v);
+         }},
+        {"int64", 8,
+         [](Rux::IArchive& a) {
+             int64_t v;
+             a.read_int64(v);
+         }},
+        {"uint64", 8,
+         [](Rux::IArchive& a) {
+             uint64_t v;
+             a.read_uint64(v);
+         }},
+        {"double", 8,
+         [](Rux::IArchive& a) {
+             double v;
+             a.read_double(v);
+         }},
+        {"bytes", 5,
+         [](Rux::IArchive& a) {
+             char v[5];
+             a.read_bytes(v, 5);
+         }},
+        {"string", 4,
+         [](Rux::IArchive& a) {
+             std::string v;
+             a.read_string(v);
+         }},
         {"count", 1, [](Rux::IArchive& a) { Rux::read_count(a); }},
         {"short count", 2, [](Rux::IArchive& a) { Rux::read_short_count(a); }},
-        {"counted string", 1, [](Rux::IArchive& a) { std::string v; Rux::read_counted_string(a, v); }},
+        {"counted string", 1,
+         [](Rux::IArchive& a) {
+             std::string v;
+             Rux::read_counted_string(a, v);
+         }},
     };
 }
 } // namespace
@@ -148,9 +204,10 @@ TEST(Archive, PrimitiveImages)
         a.write_int32(-2).write_uint32(0x12345678).write_float(1.0f).write_int64(-2).write_uint64(1);
         a.write_double(1.0).write_string("ab").write_bytes("xyz", 3).write_bytes(nullptr, 4).write_bytes("q", 0);
     });
-    const auto expected = CharBytes({1, 0xFE, 0xAB, 0xFE, 0xFF, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34,
-                                 0x12, 0, 0, 0x80, 0x3F, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0,
-                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 2, 0, 0, 0, 'a', 'b', 'x', 'y', 'z'});
+    const auto expected = CharBytes({1,    0xFE, 0xAB, 0xFE, 0xFF, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x78, 0x56,
+                                     0x34, 0x12, 0,    0,    0x80, 0x3F, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     0xFF, 1,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                     0,    0,    0xF0, 0x3F, 2,    0,    0,    0,    'a',  'b',  'x',  'y',  'z'});
     EXPECT_EQ(bytes, expected);
 
     Rux::ByteVectorArchive in(bytes);
@@ -199,7 +256,8 @@ TEST(Archive, CountForms)
         {255, CharBytes({0xFF, 0xFF, 0x00}), CharBytes({0xFF, 0})},
         {0xFFFD, CharBytes({0xFF, 0xFD, 0xFF}), CharBytes({0xFD, 0xFF})},
         {0xFFFE, CharBytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}), CharBytes({0xFE, 0xFF})},
-        {0xFFFF, CharBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}), CharBytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
+        {0xFFFF, CharBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}),
+         CharBytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
         {0x12345678, CharBytes({0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12}),
          CharBytes({0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12})},
     };
@@ -308,7 +366,9 @@ TEST(Archive, EveryStreamReaderRaisesOnShortInput)
         ExpectOutsideBlock([&] { reader.read(archive); });
     }
     // A string whose bytes fall short.
-    std::stringstream stream(std::string("\x05\x00\x00\x00" "ab", 6));
+    std::stringstream stream(std::string("\x05\x00\x00\x00"
+                                         "ab",
+                                         6));
     Rux::IOStreamArchive archive(stream);
     std::string s = "x";
     ExpectOutsideBlock([&] { archive.read_string(s); });
@@ -364,7 +424,8 @@ TEST(FileOpenError, MessageAndPath)
 {
     const std::u16string path = u"/data/\u00e6ble/\u03A9.svp";
     const Rux::file_open_error error(path);
-    EXPECT_STREQ(error.what(), "cannot open /data/\xC3\xA6" "ble/\xCE\xA9.svp");
+    EXPECT_STREQ(error.what(), "cannot open /data/\xC3\xA6"
+                               "ble/\xCE\xA9.svp");
     EXPECT_EQ(error.path(), path);
     const std::runtime_error& base = error;
     EXPECT_STREQ(base.what(), error.what());

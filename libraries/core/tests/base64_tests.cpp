@@ -71,7 +71,7 @@ TEST(Base64, DecodesSkippingStrayCharacters)
     {
         std::string in;
         std::string out;
-    } cases[] = {{"YWJj", "abc"}, {"YW\r\nJj", "abc"}, {"YWJjZ", "abc"}, {"YQ==", "a"},
+    } cases[] = {{"YWJj", "abc"}, {"YW\r\nJj", "abc"},  {"YWJjZ", "abc"},   {"YQ==", "a"},
                  {"YWI=", "ab"},  {" Y W J j ", "abc"}, {"YQ==YWI=", "aab"}};
     for (const Case& c : cases)
     {

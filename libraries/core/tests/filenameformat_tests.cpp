@@ -7,9 +7,11 @@
 
 using namespace Rux::FormatSpecifier;
 
-namespace {
+namespace
+{
 
-struct FakeSource : IFormatSpecifierSource {
+struct FakeSource : IFormatSpecifierSource
+{
     int counter = 7;
     int prefix = 3;
     std::string line = "L17";
@@ -38,21 +40,37 @@ struct FakeSource : IFormatSpecifierSource {
 
 FormatSpecifierSet::List General()
 {
-    return {std::make_shared<CounterNumber>(), std::make_shared<EchosounderControlSettings>(),
-            std::make_shared<JobNumber>(), std::make_shared<GridName>(), std::make_shared<Grid2Name>(),
-            std::make_shared<LineName>(), std::make_shared<MaterialName>(), std::make_shared<SteeredNodeName>(),
-            std::make_shared<ProjectName>(), std::make_shared<PrefixSequenceNumber>(),
-            std::make_shared<StorageDatabaseFileName>(), std::make_shared<TriggerSystemName>(),
-            std::make_shared<UserName>(), std::make_shared<VesselName>(), std::make_shared<XmlFileName>()};
+    return {std::make_shared<CounterNumber>(),
+            std::make_shared<EchosounderControlSettings>(),
+            std::make_shared<JobNumber>(),
+            std::make_shared<GridName>(),
+            std::make_shared<Grid2Name>(),
+            std::make_shared<LineName>(),
+            std::make_shared<MaterialName>(),
+            std::make_shared<SteeredNodeName>(),
+            std::make_shared<ProjectName>(),
+            std::make_shared<PrefixSequenceNumber>(),
+            std::make_shared<StorageDatabaseFileName>(),
+            std::make_shared<TriggerSystemName>(),
+            std::make_shared<UserName>(),
+            std::make_shared<VesselName>(),
+            std::make_shared<XmlFileName>()};
 }
 
 FormatSpecifierSet::List DateTime()
 {
-    return {std::make_shared<JulianDay>(), std::make_shared<DayNumber>(), std::make_shared<MonthNumber>(),
-            std::make_shared<YearNumberNoCentury>(), std::make_shared<YearNumberWithCentury>(),
-            std::make_shared<HoursIn24Format>(), std::make_shared<HoursIn12Format>(), std::make_shared<Minutes>(),
-            std::make_shared<Seconds>(), std::make_shared<WeekdayNumber>(),
-            std::make_shared<WeekNumberStartingMonday>(), std::make_shared<WeekNumberStartingSunday>()};
+    return {std::make_shared<JulianDay>(),
+            std::make_shared<DayNumber>(),
+            std::make_shared<MonthNumber>(),
+            std::make_shared<YearNumberNoCentury>(),
+            std::make_shared<YearNumberWithCentury>(),
+            std::make_shared<HoursIn24Format>(),
+            std::make_shared<HoursIn12Format>(),
+            std::make_shared<Minutes>(),
+            std::make_shared<Seconds>(),
+            std::make_shared<WeekdayNumber>(),
+            std::make_shared<WeekNumberStartingMonday>(),
+            std::make_shared<WeekNumberStartingSunday>()};
 }
 
 } // namespace
@@ -61,7 +79,8 @@ TEST(FormatSpecifiers, ExpandGeneralTokens)
 {
     FakeSource source;
     FormatSpecifierSet set(General(), &source);
-    struct Case {
+    struct Case
+    {
         const char* in;
         const char* out;
     };
@@ -92,7 +111,8 @@ TEST(FormatSpecifiers, SubstitutedValuesCannotAddFolders)
 {
     FakeSource source;
     FormatSpecifierSet set(General(), &source);
-    struct Case {
+    struct Case
+    {
         const char* line;
         const char* expanded;
     };
@@ -103,7 +123,8 @@ TEST(FormatSpecifiers, SubstitutedValuesCannotAddFolders)
         {"a/b", "logs/a_b.db"},
         {"v1..2", "logs/v1..2.db"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         source.line = c.line;
         EXPECT_EQ(set.Expand("logs/#L.db"), c.expanded) << c.line; // the template keeps its folder
     }
@@ -144,11 +165,11 @@ TEST(FormatSpecifiers, HelpText)
     FormatSpecifierSet general({std::make_shared<LineName>(), std::make_shared<VesselName>()}, &source);
     EXPECT_EQ(general.GetHelpText(false), h0 + "\n\n" + h1 + "\n" + CRuxResourceStrings::GetString(5005) + "\n" +
                                               CRuxResourceStrings::GetString(5013) + "\n");
-    FormatSpecifierSet mixed({std::make_shared<YearNumberWithCentury>(), std::make_shared<LineName>(),
-                              std::make_shared<DayNumber>()},
-                             &source);
-    EXPECT_EQ(mixed.GetHelpText(true), h0 + "\n\n" + h2 + "\n" + CRuxResourceStrings::GetString(5504) + "\r\n\n" +
-                                           h1 + "\n" + CRuxResourceStrings::GetString(5005) + "\r\n" +
+    FormatSpecifierSet mixed(
+        {std::make_shared<YearNumberWithCentury>(), std::make_shared<LineName>(), std::make_shared<DayNumber>()},
+        &source);
+    EXPECT_EQ(mixed.GetHelpText(true), h0 + "\n\n" + h2 + "\n" + CRuxResourceStrings::GetString(5504) + "\r\n\n" + h1 +
+                                           "\n" + CRuxResourceStrings::GetString(5005) + "\r\n" +
                                            CRuxResourceStrings::GetString(5501) + "\r\n");
 }
 

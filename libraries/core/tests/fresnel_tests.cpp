@@ -8,9 +8,11 @@
 
 #include "libraries/core/Fresnel.h"
 
-namespace {
+namespace
+{
 
-struct Reference {
+struct Reference
+{
     double x, C, S;
 };
 
@@ -20,7 +22,8 @@ std::vector<Reference> ReadReference()
     EXPECT_TRUE(in.good());
     std::vector<Reference> rows;
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (line.empty() || line[0] == '#')
             continue;
         Reference r{};
@@ -38,18 +41,24 @@ std::vector<Reference> ReadReference()
 // auxiliary-function form above to its own accuracy of about 1e-8.
 TEST(FresnelIntegrals, AgainstMpmath)
 {
-    for (const Reference& r : ReadReference()) {
+    for (const Reference& r : ReadReference())
+    {
         double C = -9, S = -9;
         FresnelIntegrals(r.x, C, S);
         double m = std::fabs(r.x);
         SCOPED_TRACE(::testing::Message() << "x = " << r.x);
-        if (m <= 1.2) {
+        if (m <= 1.2)
+        {
             EXPECT_LE(std::fabs(C - r.C), 1e-12 * std::fabs(r.C));
             EXPECT_LE(std::fabs(S - r.S), 1e-12 * std::fabs(r.S) + 1e-300);
-        } else if (m < 1.6) {
+        }
+        else if (m < 1.6)
+        {
             EXPECT_NEAR(C, r.C, 1e-8);
             EXPECT_NEAR(S, r.S, 1e-8);
-        } else {
+        }
+        else
+        {
             EXPECT_NEAR(C, r.C, 3e-8);
             EXPECT_NEAR(S, r.S, 3e-8);
         }
@@ -62,7 +71,8 @@ TEST(FresnelIntegrals, OddSymmetryAndBranchesMeet)
     FresnelIntegrals(0, C, S);
     EXPECT_EQ(C, 0);
     EXPECT_EQ(S, 0);
-    for (double x : {0.3, 1.3, 2.2, 10.0}) {
+    for (double x : {0.3, 1.3, 2.2, 10.0})
+    {
         double c1, s1, c2, s2;
         FresnelIntegrals(x, c1, s1);
         FresnelIntegrals(-x, c2, s2);
@@ -79,4 +89,4 @@ TEST(FresnelIntegrals, OddSymmetryAndBranchesMeet)
     EXPECT_NEAR(S, 0.5, 1e-6);
 }
 
-}  // namespace
+} // namespace

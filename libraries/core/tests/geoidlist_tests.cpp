@@ -9,9 +9,11 @@
 
 using Rux::geoid_model_file;
 
-namespace {
+namespace
+{
 
-struct TempFile {
+struct TempFile
+{
     std::filesystem::path path;
     explicit TempFile(const std::string& text)
     {
@@ -54,16 +56,13 @@ TEST(GeoidList, ReadsRecordsInOrder)
 </GEOIDMODELS>)");
     geoid_model_file file(f.path.string());
     ASSERT_EQ(file.size(), 5u);
-    EXPECT_EQ(file[0].fields(),
-              (Fields{{27, "Geoid_Height_Model"}, {0, "5"}, {1, "EGM"}, {14, "egm.grd"}}));
+    EXPECT_EQ(file[0].fields(), (Fields{{27, "Geoid_Height_Model"}, {0, "5"}, {1, "EGM"}, {14, "egm.grd"}}));
     EXPECT_EQ(file[0].id(), 5);
     // the attribute sets status first, the child element replaces it in place;
     // the nested element with an id belongs to the record and starts none of its own
-    EXPECT_EQ(file[1].fields(),
-              (Fields{{27, "Geoid_Height_Model"}, {0, "2"}, {4, "123"}, {2, "new"}}));
+    EXPECT_EQ(file[1].fields(), (Fields{{27, "Geoid_Height_Model"}, {0, "2"}, {4, "123"}, {2, "new"}}));
     EXPECT_EQ(file[2].id(), 998);
-    EXPECT_EQ(file[3].fields(),
-              (Fields{{27, "Height_Correction_Model"}, {0, "01001"}, {6, "m"}, {16, "ft"}}));
+    EXPECT_EQ(file[3].fields(), (Fields{{27, "Height_Correction_Model"}, {0, "01001"}, {6, "m"}, {16, "ft"}}));
     EXPECT_EQ(file[3].id(), 1001);
     EXPECT_EQ(file[3].get(1), "");
     EXPECT_EQ(file[4].get(27), "Height_Correction_Model");

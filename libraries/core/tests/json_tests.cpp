@@ -9,7 +9,8 @@
 
 namespace J = Rux::Json;
 
-namespace {
+namespace
+{
 const char* kDoc = R"({
   // comments are accepted
   "name": "doc",
@@ -23,7 +24,8 @@ const char* kDoc = R"({
 TEST(JsonPointer, Lookups)
 {
     const Json::Value root = J::Parse(kDoc);
-    struct Case {
+    struct Case
+    {
         const char* pointer;
         const char* expected; // compact text of the node
     };
@@ -43,9 +45,11 @@ TEST(JsonPointer, Lookups)
         {"/nested/a/b/1/c", R"("x")"},
         {"/nested/a/b/-1/c/", R"("x")"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.pointer);
-        if (std::string(c.pointer).empty()) {
+        if (std::string(c.pointer).empty())
+        {
             EXPECT_EQ(&J::Find(root, c.pointer), &root);
             continue;
         }
@@ -56,20 +60,27 @@ TEST(JsonPointer, Lookups)
 TEST(JsonPointer, Errors)
 {
     const Json::Value root = J::Parse(kDoc);
-    for (const char* p : {"/list/3", "/list/-4", "/list/99999999999999999999", "/missing", "/name/x",
-                          "/objs/id=6", "/objs/id=\"6\"", "/objs/nothing=1", "/nested/a/b/1/c/z"}) {
+    for (const char* p : {"/list/3", "/list/-4", "/list/99999999999999999999", "/missing", "/name/x", "/objs/id=6",
+                          "/objs/id=\"6\"", "/objs/nothing=1", "/nested/a/b/1/c/z"})
+    {
         SCOPED_TRACE(p);
-        try {
+        try
+        {
             J::Find(root, p);
             FAIL() << "found";
-        } catch (const J::Not_found& e) {
+        }
+        catch (const J::Not_found& e)
+        {
             EXPECT_STREQ(e.what(), "element could not be found");
         }
     }
-    try {
+    try
+    {
         J::Find(root, "/nested//a");
         FAIL();
-    } catch (const J::Pointer_error& e) {
+    }
+    catch (const J::Pointer_error& e)
+    {
         EXPECT_STREQ(e.what(), "Empty element found in JSON pointer /nested//a");
     }
     EXPECT_THROW(J::Find(root, "/list/abc"), std::invalid_argument);
@@ -93,10 +104,13 @@ TEST(JsonPointer, ResolveCreates)
 
 TEST(JsonParse, ErrorsAndFiles)
 {
-    try {
+    try
+    {
         J::Parse("{\"a\": }");
         FAIL();
-    } catch (const J::Parse_error& e) {
+    }
+    catch (const J::Parse_error& e)
+    {
         EXPECT_EQ(std::string(e.what()).rfind("could not parse JSON: ", 0), 0u);
         EXPECT_GT(std::string(e.what()).size(), 22u);
         EXPECT_EQ(e.source, "{\"a\": }");
@@ -107,10 +121,13 @@ TEST(JsonParse, ErrorsAndFiles)
     std::ofstream(good) << "{\"x\": [1, 2.5, \"t\", null, true]}\n";
     std::ofstream(bad) << "[1, 2";
     EXPECT_EQ(J::ToString(J::ParseFile(good.string())), R"({"x":[1,2.5,"t",null,true]})");
-    try {
+    try
+    {
         J::ParseFile(bad.string());
         FAIL();
-    } catch (const J::Parse_error& e) {
+    }
+    catch (const J::Parse_error& e)
+    {
         EXPECT_EQ(std::string(e.what()).rfind("could not parse JSON: could not parse JSON: ", 0), 0u);
         EXPECT_EQ(e.source, bad.string());
     }
@@ -135,33 +152,46 @@ TEST(JsonEnumeration, FromDefinitionAndSchema)
     J::Enumeration mode = J::Enumeration::FromSchema(schema, "mode");
     EXPECT_EQ(mode.ValueOf("A"), 10);
     EXPECT_EQ(mode.ValueOf("B"), 20);
-    try {
+    try
+    {
         mode.ValueOf("C");
         FAIL();
-    } catch (const J::Enum_error& e) {
+    }
+    catch (const J::Enum_error& e)
+    {
         EXPECT_STREQ(e.what(), "'C' is not a valid value for mode");
     }
     EXPECT_THROW(mode.ValueOf("a"), J::Enum_error); // case-sensitive
     for (const char* path : {"rows/kind", "rows.kind"})
         EXPECT_EQ(J::Enumeration::FromSchema(schema, path).ValueOf("z"), 2) << path;
-    for (const char* path : {"rows/other", "missing", "bad", "none"}) {
-        try {
+    for (const char* path : {"rows/other", "missing", "bad", "none"})
+    {
+        try
+        {
             J::Enumeration::FromSchema(schema, path);
             FAIL() << path;
-        } catch (const std::runtime_error& e) {
+        }
+        catch (const std::runtime_error& e)
+        {
             EXPECT_EQ(std::string(e.what()), std::string("Unknown enum '") + path + "'");
         }
     }
-    try {
+    try
+    {
         J::Enumeration("e", J::Parse(R"({"type": "string"})"));
         FAIL();
-    } catch (const std::invalid_argument& e) {
+    }
+    catch (const std::invalid_argument& e)
+    {
         EXPECT_STREQ(e.what(), "No 'enum' field in enumeration definition e");
     }
-    try {
+    try
+    {
         J::Enumeration("e", J::Parse(R"({"enum": ["a"], "enum_values": []})"));
         FAIL();
-    } catch (const std::runtime_error& e) {
+    }
+    catch (const std::runtime_error& e)
+    {
         EXPECT_STREQ(e.what(), "'enum' and 'enum_values' should have the same number of elements in e");
     }
 }
@@ -169,7 +199,9 @@ TEST(JsonEnumeration, FromDefinitionAndSchema)
 TEST(JsonParse, FileWithByteOrderMark)
 {
     const auto path = std::filesystem::temp_directory_path() / ("json_bom_" + std::to_string(getpid()) + ".json");
-    std::ofstream(path, std::ios::binary) << std::string("\xFF\xFE{\0\"\0a\0\"\0:\0" "1\0}\0", 16);
+    std::ofstream(path, std::ios::binary) << std::string("\xFF\xFE{\0\"\0a\0\"\0:\0"
+                                                         "1\0}\0",
+                                                         16);
     EXPECT_EQ(J::ToString(J::ParseFile(path.string())), R"({"a":1})");
     std::filesystem::remove(path);
 }

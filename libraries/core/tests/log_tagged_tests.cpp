@@ -56,7 +56,7 @@ TEST_F(TaggedLogTest, LinesCarryTabsAndTags)
     {
         int level;
         const char* tag;
-    } levels[] = {{-99, "{Error}"}, {-4, "{Warning}"}, {-3, "{Info}"},   {-2, "{Performance}"},
+    } levels[] = {{-99, "{Error}"}, {-4, "{Warning}"}, {-3, "{Info}"},  {-2, "{Performance}"},
                   {-1, "{Debug}"},  {5, "{Unknown}"},  {0, "{Unknown}"}};
     for (const auto& l : levels)
         log.Log(l.level, "entry %d", l.level);

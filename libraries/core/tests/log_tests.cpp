@@ -91,8 +91,8 @@ protected:
         QLog::SetTimeDecimals(0);
         QLog::SetName("");
         QLog::GetLogStream().path.clear();
-        QLog::SetSinks(QLog::Sinks{[](const std::string&, const std::string&, int) {},
-                                   [](const std::string&) {}, [](const std::string&) {}});
+        QLog::SetSinks(QLog::Sinks{[](const std::string&, const std::string&, int) {}, [](const std::string&) {},
+                                   [](const std::string&) {}});
         Rux::platform::SetClockService(m_previous);
         if (m_oldAppData)
             setenv("LOCALAPPDATA", m_oldAppData->c_str(), 1);
@@ -175,8 +175,9 @@ TEST_F(LogTest, StampDatesMatchTheTimeLibrary)
         const std::string date = now.FormatPosix("%d/%m/%Y");
         QLog::Log(QLog::Info, "at %lld", static_cast<long long>(ms));
         const std::string text = ReadFile(LogPath());
-        EXPECT_NE(text.find(date + " " + now.TimeOfDayToString(3, ':') + " ->  INFO   : at " + std::to_string(ms) + "\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            text.find(date + " " + now.TimeOfDayToString(3, ':') + " ->  INFO   : at " + std::to_string(ms) + "\n"),
+            std::string::npos)
             << date;
     }
 }
@@ -404,8 +405,8 @@ TEST_F(LogTest, UnwritableFolderLeavesOtherSinksWorking)
     const fs::path blocker = m_dir / "file";
     std::ofstream(blocker) << "x";
     const std::string path = (blocker / "sub" / "log.log").string();
-    QLog::Configure(3, QLog::FlagFile | QLog::FlagConsole | QLog::FlagSignal, QLog::MaskConsole, path.c_str(), false,
-                    0, false, true);
+    QLog::Configure(3, QLog::FlagFile | QLog::FlagConsole | QLog::FlagSignal, QLog::MaskConsole, path.c_str(), false, 0,
+                    false, true);
     EXPECT_FALSE(QLog::GetLogStream().is_open());
     QLog::Log(QLog::Error, "still heard");
     EXPECT_EQ(m_console, "ERROR  : still heard\n");

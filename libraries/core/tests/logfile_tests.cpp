@@ -70,14 +70,16 @@ TEST_F(ModuleLog, StartUpLogsInTheProjectFolderByMode)
         int mode;
         size_t bannersAfterTwoStarts;
     } cases[] = {{1, 1}, {2, 2}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         fs::remove_all(LogFolder());
         CRUXRegistry general("General", 1, 1);
         general.WriteInt("Logging Mode", c.mode);
         general.WriteInt("Logging Types", 5);
         general.WriteInt("Logging Level", 3);
         general.WriteInt("Logging Allow", 1); // obsolete, removed on start
-        for (int start = 0; start < 2; ++start) {
+        for (int start = 0; start < 2; ++start)
+        {
             QLogFile::Reset();
             QLogFile::InitFromProject(&general, project.get());
             QLog::Log(QLog::Info, "entry %d", start);

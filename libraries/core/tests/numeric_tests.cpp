@@ -7,14 +7,17 @@
 
 #include "libraries/core/Numeric.h"
 
-namespace {
+namespace
+{
 
 TEST(NumericFlags, HasFlagsZeroRules)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t value, mask;
         bool expected;
-    } cases[] = {{0, 0, true}, {5, 0, false}, {0, 4, false}, {7, 5, true}, {4, 5, false}, {0xFFFFFFFF, 0x80000000, true}};
+    } cases[] = {{0, 0, true}, {5, 0, false}, {0, 4, false},
+                 {7, 5, true}, {4, 5, false}, {0xFFFFFFFF, 0x80000000, true}};
     for (const Case& c : cases)
         EXPECT_EQ(HasFlags(c.value, c.mask), c.expected) << c.value << " / " << c.mask;
 }
@@ -27,7 +30,7 @@ TEST(NumericFlags, SetAndToggle)
     SetFlags(b, 0x0F, false);
     EXPECT_EQ(b, 0xF0);
 
-    uint32_t w = 0x1;  // only some of the mask bits
+    uint32_t w = 0x1; // only some of the mask bits
     EXPECT_TRUE(ToggleFlags(w, 0x3));
     EXPECT_EQ(w, 0x3u);
     EXPECT_FALSE(ToggleFlags(w, 0x3));
@@ -42,7 +45,7 @@ TEST(NumericFlags, CountBits)
 {
     EXPECT_EQ(CountBits8(0), 0);
     EXPECT_EQ(CountBits8(0xFF), 8);
-    EXPECT_EQ(CountBits8(0x1FF), 8);  // only the low 8 bits
+    EXPECT_EQ(CountBits8(0x1FF), 8); // only the low 8 bits
     EXPECT_EQ(CountBits8(0xA5), 4);
     EXPECT_EQ(CountBits16(0xFFFF), 16);
     EXPECT_EQ(CountBits16(0x18001), 2);
@@ -50,11 +53,18 @@ TEST(NumericFlags, CountBits)
 
 TEST(NumericRounding, RoundToIntHalfAwayAndClamps)
 {
-    struct Case {
+    struct Case
+    {
         double in;
         int out;
-    } cases[] = {{0.5, 1},         {-0.5, -1},          {2.4999, 2},           {-2.5, -3},
-                 {1e300, INT_MAX}, {-1e300, INT_MIN},   {2147483647.4, INT_MAX}, {-2147483648.4, INT_MIN},
+    } cases[] = {{0.5, 1},
+                 {-0.5, -1},
+                 {2.4999, 2},
+                 {-2.5, -3},
+                 {1e300, INT_MAX},
+                 {-1e300, INT_MIN},
+                 {2147483647.4, INT_MAX},
+                 {-2147483648.4, INT_MIN},
                  {NAN, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(RoundToInt(c.in), c.out) << c.in;
@@ -64,7 +74,7 @@ TEST(NumericRounding, ResolutionStepDecimals)
 {
     EXPECT_EQ(RoundToResolution(1e300, 10), 1e300);
     EXPECT_DOUBLE_EQ(RoundToResolution(1.234, 100), 1.23);
-    EXPECT_EQ(RoundToResolution(1.234, 0), 1.234);  // no resolution, no NaN
+    EXPECT_EQ(RoundToResolution(1.234, 0), 1.234); // no resolution, no NaN
     EXPECT_EQ(RoundToStep(7.3, 0), 0.0);
     EXPECT_DOUBLE_EQ(RoundToStep(7.3, 0.5), 7.5);
     EXPECT_DOUBLE_EQ(RoundToStep(-7.2, 0.5), -7.0);
@@ -80,11 +90,13 @@ TEST(NumericRounding, ResolutionStepDecimals)
 
 TEST(NumericRounding, NiceSteps)
 {
-    struct Case {
+    struct Case
+    {
         double value, step;
         int sub;
     } cases[] = {{37, 50, 5}, {150, 200, 2}, {950, 1000, 5}, {0.003, 0.02, 2}, {-37, -50, 5}, {0, 0, 2}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         double step = -1;
         int sub = -1;
         GetNiceStep(c.value, step, sub);
@@ -105,7 +117,7 @@ TEST(NumericStatistics, VectorsAndPeriods)
     EXPECT_EQ(NormalizeVector(tiny, 2), 0.0);
     EXPECT_EQ(tiny[0], 1e-7);
     double untouched[] = {42};
-    EXPECT_EQ(NormalizeVector(untouched, 0), 0.0);  // nothing to read in an empty array
+    EXPECT_EQ(NormalizeVector(untouched, 0), 0.0); // nothing to read in an empty array
     EXPECT_EQ(untouched[0], 42);
 
     EXPECT_EQ(WrapToPeriod(-800, 360), -440);
@@ -119,7 +131,7 @@ TEST(NumericStatistics, Means)
     EXPECT_EQ(GetMean(0, x), 0.0);
     EXPECT_DOUBLE_EQ(GetMean(4, x), 3.0);
 
-    const double w[] = {1, 1, -5, 2};  // negative weight counts as 1
+    const double w[] = {1, 1, -5, 2}; // negative weight counts as 1
     EXPECT_DOUBLE_EQ(GetWeightedMean(4, x, w), (1 + 2 + 3 + 12) / 5.0);
     EXPECT_DOUBLE_EQ(GetWeightedMean(4, x, nullptr), 3.0);
     const double zero[] = {0, 0};
@@ -146,7 +158,8 @@ TEST(NumericStatistics, GaussianNoiseMomentsAndRange)
 {
     const int n = 20000;
     double sum = 0, sum2 = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         double g = GaussianNoise(2.0);
         ASSERT_GE(g, -12.0);
         ASSERT_LE(g, 12.0);
@@ -191,10 +204,11 @@ TEST(NumericInterpolation, LinearCases)
 
 TEST(NumericInterpolation, ShiftIntoRange)
 {
-    struct Case {
+    struct Case
+    {
         double x, lo, hi, expected;
     } cases[] = {
-        {370, 0, 360, 10},   {-10, 0, 360, 350},  {0, 0, 360, 0},      {360, 0, 360, 0},    {800, 0, 360, -1},
+        {370, 0, 360, 10},     {-10, 0, 360, 350},     {0, 0, 360, 0},         {360, 0, 360, 0},      {800, 0, 360, -1},
         {180, -180, 180, 180}, {-180, -180, 180, 180}, {190, -180, 180, -170}, {-600, -180, 180, -1},
     };
     for (const Case& c : cases)
@@ -203,17 +217,25 @@ TEST(NumericInterpolation, ShiftIntoRange)
 
 TEST(NumericAngles, Normalisation)
 {
-    struct Case {
+    struct Case
+    {
         double (*fn)(double);
         double in, out;
     } cases[] = {
-        {NormalizeAngle360, -30, 330},   {NormalizeAngle360, 720, 0},       {NormalizeAngle360, -1e-20, 0},
-        {NormalizeAngle180, 180, 180},   {NormalizeAngle180, -180, 180},    {NormalizeAngle180, 190, -170},
-        {NormalizeGon400, -100, 300},    {NormalizeGon200, 300, -100},      {NormalizeGon200, -200, 200},
+        {NormalizeAngle360, -30, 330},
+        {NormalizeAngle360, 720, 0},
+        {NormalizeAngle360, -1e-20, 0},
+        {NormalizeAngle180, 180, 180},
+        {NormalizeAngle180, -180, 180},
+        {NormalizeAngle180, 190, -170},
+        {NormalizeGon400, -100, 300},
+        {NormalizeGon200, 300, -100},
+        {NormalizeGon200, -200, 200},
         {NormalizeRadians2Pi, -RuxNumeric::HalfPi, 3 * RuxNumeric::HalfPi},
         {NormalizeRadiansPi, 3 * RuxNumeric::HalfPi, -RuxNumeric::HalfPi},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         double r = c.fn(c.in);
         EXPECT_NEAR(r, c.out, 1e-12) << c.in;
     }
@@ -235,7 +257,7 @@ TEST(NumericAngles, DifferencesMeansAndInterpolation)
     EXPECT_EQ(InterpolateAngleScaled(0, 1, -1, -1, 0.5, 1), 0.0);
     EXPECT_EQ(InterpolateAngleScaled(0, 1, -1, 30, 0.5, 1), 30.0);
     EXPECT_EQ(InterpolateAngleScaled(0, 1, 30, -1, 0.5, 1), 30.0);
-    EXPECT_DOUBLE_EQ(InterpolateAngleScaled(0, 10, 390, 10, 5, 0.9), 400.0);  // gon: 390 -> 410
+    EXPECT_DOUBLE_EQ(InterpolateAngleScaled(0, 10, 390, 10, 5, 0.9), 400.0); // gon: 390 -> 410
     EXPECT_DOUBLE_EQ(InterpolateAngleScaled(5, 5, 10, 20, 99, 1), 15.0);
 
     EXPECT_EQ(GetAngleRate(10, 0, 0), 0.0);
@@ -270,7 +292,7 @@ TEST(NumericDms, ValuesBothWays)
     EXPECT_EQ(d, 0);
     EXPECT_DOUBLE_EQ(minutes, 15);
     EXPECT_EQ(h, 'S');
-    DegreesToDmsValues(1e300, true, d, m, s, h);  // a corrupt value stays within int
+    DegreesToDmsValues(1e300, true, d, m, s, h); // a corrupt value stays within int
     EXPECT_EQ(d, INT_MAX);
     EXPECT_DOUBLE_EQ(DmsValuesToDegrees(52, 30, 0, 'S'), -52.5);
     EXPECT_DOUBLE_EQ(DmsValuesToDegrees(1, 0, 36, 'e'), 1.01);
@@ -284,7 +306,8 @@ TEST(NumericSinc, SeriesMatchesClosedForm)
     EXPECT_NEAR(Sinc(1, true), 0.0, 1e-16);
     EXPECT_DOUBLE_EQ(Sinc(0.5, false), std::sin(0.5) / 0.5);
     // Across the switch points the series and the quotient agree.
-    for (double x : {1e-3, 2e-4, 1.3e-4, 1.2e-4, 5e-5, 1e-6, 1e-8, 1e-12, 1e-17}) {
+    for (double x : {1e-3, 2e-4, 1.3e-4, 1.2e-4, 5e-5, 1e-6, 1e-8, 1e-12, 1e-17})
+    {
         double exact = 1.0 - x * x / 6.0 + x * x * x * x / 120.0;
         EXPECT_NEAR(Sinc(x, false), exact, 2.3e-16) << x;
         EXPECT_NEAR(Sinc(-x, false), exact, 2.3e-16) << x;
@@ -296,4 +319,4 @@ TEST(NumericSinc, SeriesMatchesClosedForm)
     EXPECT_NEAR(SincDerivative(2.0, false), std::cos(2.0) / 2.0 - std::sin(2.0) / 4.0, 1e-15);
 }
 
-}  // namespace
+} // namespace

@@ -96,7 +96,7 @@ TEST_F(RegistrySettings, ValuesAreStoredInTheirRegistryForms)
         DWORD type;
         size_t size;
     } cases[] = {{"b", REG_BINARY, 1}, {"w", REG_BINARY, 2}, {"dw", REG_BINARY, 4}, {"l", REG_BINARY, 4},
-                 {"f", REG_BINARY, 4}, {"d", REG_BINARY, 8}, {"c", REG_BINARY, 1}, {"by", REG_BINARY, 1},
+                 {"f", REG_BINARY, 4}, {"d", REG_BINARY, 8}, {"c", REG_BINARY, 1},  {"by", REG_BINARY, 1},
                  {"u", REG_DWORD, 4},  {"i", REG_DWORD, 4},  {"s", REG_SZ, 5}};
     for (const Case& c : cases)
     {
@@ -234,8 +234,8 @@ TEST_F(RegistrySettings, WindowLayoutRecordsForceTheirLength)
     sDisplaySettings ds{};
     ds.words[4] = 99;
     ASSERT_TRUE(reg.WriteDisplaySettings(ds));
-    EXPECT_EQ(64u, RawValue("Software\\RUX\\DORVu\\8.0\\Core\\Frame\\Settings", "Display Registry Settings", type)
-                       .size());
+    EXPECT_EQ(64u,
+              RawValue("Software\\RUX\\DORVu\\8.0\\Core\\Frame\\Settings", "Display Registry Settings", type).size());
     sDisplaySettings dsBack{};
     EXPECT_TRUE(reg.ReadDisplaySettings(dsBack));
     EXPECT_EQ(44u, dsBack.placement.length);
@@ -350,9 +350,9 @@ TEST(VersionKeys, ParseFourNumbersWithAnySeparator)
     {
         const char* text;
         std::array<int32_t, 4> numbers;
-    } cases[] = {{"8", {8, 0, 0, 0}},         {"8.0", {8, 0, 0, 0}},       {"8.0.0.0", {8, 0, 0, 0}},
-                 {"9.1.22", {9, 1, 22, 0}},   {"1-2_3 4", {1, 2, 3, 4}},   {"x.1", {0, 0, 0, 0}},
-                 {"7.x.3", {7, 0, 0, 0}},     {"1.2.3.4.5", {1, 2, 3, 4}}, {"", {0, 0, 0, 0}}};
+    } cases[] = {{"8", {8, 0, 0, 0}},       {"8.0", {8, 0, 0, 0}},       {"8.0.0.0", {8, 0, 0, 0}},
+                 {"9.1.22", {9, 1, 22, 0}}, {"1-2_3 4", {1, 2, 3, 4}},   {"x.1", {0, 0, 0, 0}},
+                 {"7.x.3", {7, 0, 0, 0}},   {"1.2.3.4.5", {1, 2, 3, 4}}, {"", {0, 0, 0, 0}}};
     for (const Case& c : cases)
         EXPECT_EQ(c.numbers, VersionKey(c.text).numbers) << c.text;
     EXPECT_TRUE(VersionKey("8.2") < std::string("8.10"));

@@ -27,8 +27,7 @@ std::string bytes(std::initializer_list<int> b)
 }
 
 class TextFiles : public rux_test::TempTree
-{
-};
+{};
 
 } // namespace
 
@@ -52,7 +51,8 @@ TEST_F(TextFiles, ReadTextByMark)
         {"plain\r\nlatin \xE9", "plain\r\nlatin \xE9"},
     };
     int i = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::string name = "f" + std::to_string(i++);
         EXPECT_EQ(Rux::ReadTextFile(wide(Write(name, c.content))), c.text) << name;
     }
@@ -62,28 +62,37 @@ TEST_F(TextFiles, ReadTextErrors)
 {
     EXPECT_THROW(Rux::ReadTextFile(wide(Write("u32", bytes({0xFF, 0xFE, 0x00, 0x00, 0x41, 0, 0, 0})))),
                  std::runtime_error);
-    try {
+    try
+    {
         Rux::ReadTextFile(wide(Write("u32be", bytes({0x00, 0x00, 0xFE, 0xFF, 0, 0, 0, 0x41}))));
         FAIL();
-    } catch (const std::runtime_error& e) {
+    }
+    catch (const std::runtime_error& e)
+    {
         EXPECT_STREQ(e.what(), "UTF32 is not supported yet");
     }
     // A lone surrogate is not UTF-16.
     EXPECT_THROW(Rux::ReadTextFile(wide(Write("bad16", bytes({0xFF, 0xFE, 0x00, 0xD8, 0x41, 0x00})))),
                  std::range_error);
-    try {
+    try
+    {
         Rux::ReadTextFile(wide(Path("missing.txt")));
         FAIL();
-    } catch (const Rux::file_open_error& e) {
+    }
+    catch (const Rux::file_open_error& e)
+    {
         EXPECT_EQ(std::string(e.what()), "cannot open " + Path("missing.txt"));
         EXPECT_EQ(e.path(), wide(Path("missing.txt")));
     }
     std::istringstream failed("abc");
     failed.setstate(std::ios::failbit);
-    try {
+    try
+    {
         Rux::ReadText(failed);
         FAIL();
-    } catch (const std::runtime_error& e) {
+    }
+    catch (const std::runtime_error& e)
+    {
         EXPECT_STREQ(e.what(), "cannot read text from stream");
     }
 }
@@ -186,9 +195,8 @@ TEST(FileSizeText, Units)
         int64_t size;
         const char* text;
     } cases[] = {
-        {1536, "1.5 KB"},          {1048576, "1024.0 KB"}, {1048577, "1.0 MB"},
-        {1073741824, "1024.0 MB"}, {5368709120LL, "5.0 GB"}, {-2048, "-2.0 KB"},
-        {0, "0.0 KB"},
+        {1536, "1.5 KB"},         {1048576, "1024.0 KB"}, {1048577, "1.0 MB"}, {1073741824, "1024.0 MB"},
+        {5368709120LL, "5.0 GB"}, {-2048, "-2.0 KB"},     {0, "0.0 KB"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Rux::FormatFileSize(c.size), c.text) << c.size;

@@ -385,10 +385,10 @@ TEST(TimeValue, SetNearestDay)
         int32_t expectedDay;
         int32_t moved;
     } cases[] = {
-        {60000, 85000.0 - 43200.0, 60000, 0},  // exactly half a day before stays
-        {60000, 85000.0 - 43200.5, 60001, 1},  // a little more moves forward
-        {60003, 100.0, 60001, -2},             // two days ahead comes back
-        {59000, 85000.0, 60000, 1000},         // far off, jumps
+        {60000, 85000.0 - 43200.0, 60000, 0},               // exactly half a day before stays
+        {60000, 85000.0 - 43200.5, 60001, 1},               // a little more moves forward
+        {60003, 100.0, 60001, -2},                          // two days ahead comes back
+        {59000, 85000.0, 60000, 1000},                      // far off, jumps
         {61000, 85000.0 - 43200.0 + 86400.0, 60000, -1000}, // lands exactly half a day ahead
     };
     for (const auto& c : cases)

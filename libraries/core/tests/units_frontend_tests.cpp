@@ -8,7 +8,8 @@
 #include "libraries/core/UnitFrontEnd.h"
 #include "platform/suite/UnitLibrary.h"
 
-namespace {
+namespace
+{
 
 // Factors from GNU units, kept with the unit library's tests.
 std::map<std::string, double> ReadUnitReference()
@@ -17,7 +18,8 @@ std::map<std::string, double> ReadUnitReference()
     EXPECT_TRUE(in.good());
     std::map<std::string, double> table;
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (line.empty() || line[0] == '#')
             continue;
         auto comma = line.find(',');
@@ -37,7 +39,8 @@ protected:
 TEST_F(UnitFrontEnd, KindFactorsAgainstGnuUnits)
 {
     const double degPerRad = ref["angle.4"];
-    struct Case {
+    struct Case
+    {
         int kind;
         double factor;
         double tolerance;
@@ -58,7 +61,7 @@ TEST_F(UnitFrontEnd, KindFactorsAgainstGnuUnits)
         {UK_MILES_PER_HOUR, ref["speed.mph"], 1e-14},
         {UK_KNOTS, ref["speed.knot"], 1e-14},
         {UK_ATM, ref["pressure.atm"], 1e-14},
-        {UK_PSI, ref["pressure.psi"], 1e-7},  // kept to the stored seven digits
+        {UK_PSI, ref["pressure.psi"], 1e-7}, // kept to the stored seven digits
         {UK_PASCAL, ref["pressure.pa"], 1e-14},
         {UK_MICRORADIANS, 1e-6 * degPerRad, 1e-14},
         {UK_PERCENT, ref["ratio.percent"], 1e-15},
@@ -94,7 +97,7 @@ TEST_F(UnitFrontEnd, RatiosAndConversions)
     EXPECT_EQ(GetUnitRatio(40, UK_SECONDS), 0);
     EXPECT_EQ(RatioOfFactors(2, 0), 0);
     EXPECT_EQ(RatioOfFactors(-2, 1), 0);
-    EXPECT_EQ(ConvertUnits(5, 40, UK_SECONDS), 5);  // the unknown side leaves the value unscaled
+    EXPECT_EQ(ConvertUnits(5, 40, UK_SECONDS), 5); // the unknown side leaves the value unscaled
     EXPECT_DOUBLE_EQ(ConvertUnits(5, UK_SECONDS, 40), 5);
     EXPECT_DOUBLE_EQ(ConvertUnits(2, UK_BAR, UK_PASCAL), 200000);
     EXPECT_DOUBLE_EQ(ToBaseUnit(3, UK_MILLISECONDS), 0.003);
@@ -105,7 +108,7 @@ TEST_F(UnitFrontEnd, RatiosAndConversions)
     ConvertValueUnits(v, UK_METERS, UK_FEET, 2);
     EXPECT_DOUBLE_EQ(v, 3.28);
     v = 1.23456;
-    ConvertValueUnits(v, UK_LANES, UK_SECONDS, 2);  // same factor: untouched, unrounded
+    ConvertValueUnits(v, UK_LANES, UK_SECONDS, 2); // same factor: untouched, unrounded
     EXPECT_EQ(v, 1.23456);
     ConvertValueUnits(v, UK_METERS, 40, 2);
     EXPECT_EQ(v, 1.23456);
@@ -155,7 +158,7 @@ TEST_F(UnitFrontEnd, LinearSpeedAndAngleConversions)
     EXPECT_DOUBLE_EQ(AngleToRadians(200, UK_GRADS), 3.141592653589793);
     EXPECT_DOUBLE_EQ(RadiansToAngle(3.141592653589793, UK_ARC_SECONDS), 648000);
     EXPECT_DOUBLE_EQ(AngleToRadians(5, UK_MICRORADIANS), 5e-6);
-    EXPECT_EQ(AngleToRadians(90, UK_DEGREES), 90);  // degrees pass unchanged
+    EXPECT_EQ(AngleToRadians(90, UK_DEGREES), 90); // degrees pass unchanged
 
     double d = 180, e = 90, pair[2] = {90, 45};
     DegreesToRadiansInPlace(d);
@@ -176,7 +179,8 @@ TEST_F(UnitFrontEnd, NamesAndLabels)
     EXPECT_EQ(GetUnitKindName(36), CString("???"));
     EXPECT_EQ(GetUnitKindAbbr(-3), CString("?"));
 
-    for (bool lib : {false, true}) {
+    for (bool lib : {false, true})
+    {
         EXPECT_EQ(GetUnitNameOfKind(UK_OTHER, lib), CString("   "));
         EXPECT_EQ(GetUnitLabel(UK_OTHER, lib), CString(" "));
         EXPECT_EQ(GetUnitNameOfKind(UK_METERS, lib), CString("Meters"));
@@ -208,7 +212,8 @@ TEST_F(UnitFrontEnd, NamesAndLabels)
 
 TEST_F(UnitFrontEnd, PrefixesConstantsAndGroups)
 {
-    struct Case {
+    struct Case
+    {
         double factor;
         int prefix;
     } prefixes[] = {{1, UP_NONE}, {0.5, UP_NONE}, {1e-6, UP_MICRO}, {1000, UP_KILO}, {1e12, UP_TERA}, {0.01, UP_CENTI}};
@@ -219,10 +224,11 @@ TEST_F(UnitFrontEnd, PrefixesConstantsAndGroups)
     EXPECT_EQ(GetPrefixName(13), CString());
     EXPECT_EQ(GetPrefixAbbr(UP_DECA), CString("da"));
 
-    struct KindConstant {
+    struct KindConstant
+    {
         int kind, constant;
-    } constants[] = {{0, 1},  {3, 1}, {18, 1}, {20, 1}, {31, 1}, {1, 2},  {4, 2},  {21, 2},
-                     {5, 4},  {6, 5}, {7, 6},  {23, 11}, {24, 13}, {8, 14}, {40, 14}, {25, 1}};
+    } constants[] = {{0, 1}, {3, 1}, {18, 1}, {20, 1},  {31, 1},  {1, 2},  {4, 2},   {21, 2},
+                     {5, 4}, {6, 5}, {7, 6},  {23, 11}, {24, 13}, {8, 14}, {40, 14}, {25, 1}};
     for (const KindConstant& c : constants)
         EXPECT_EQ(GetUnitConstantOfKind(c.kind), c.constant) << c.kind;
 
@@ -236,7 +242,8 @@ TEST_F(UnitFrontEnd, PrefixesConstantsAndGroups)
     EXPECT_EQ(GetUnitNameOfFactor(0.3048), CString("Feet"));
     EXPECT_EQ(GetUnitAbbrOfFactor(1), CString("m"));
 
-    for (int k = -1; k <= 36; ++k) {
+    for (int k = -1; k <= 36; ++k)
+    {
         EXPECT_EQ(IsLinearKind(k), k == 0 || k == 1 || k == 25) << k;
         EXPECT_EQ(IsRateKind(k), k >= 19 && k <= 24) << k;
         EXPECT_EQ(IsAngleKind(k), (k >= 3 && k <= 7) || k == 32) << k;
@@ -245,4 +252,4 @@ TEST_F(UnitFrontEnd, PrefixesConstantsAndGroups)
     }
 }
 
-}  // namespace
+} // namespace

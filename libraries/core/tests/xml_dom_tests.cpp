@@ -6,7 +6,8 @@
 
 using namespace Rux::xml;
 
-namespace {
+namespace
+{
 dom Build(const std::string& text)
 {
     std::istringstream in(text);
@@ -75,10 +76,13 @@ TEST(XmlDom, Failures)
     std::istringstream in("<r><a/></r>");
     reader r(in);
     ASSERT_TRUE(r.read()); // already past the root's start
-    try {
+    try
+    {
         dom d(r);
         FAIL();
-    } catch (const std::runtime_error& e) {
+    }
+    catch (const std::runtime_error& e)
+    {
         EXPECT_STREQ(e.what(), "xml::dom: too many tags closed");
     }
 }

@@ -47,8 +47,8 @@ TEST(XmlReaderOps, ElementText)
         // after the end of input it still ends
         std::istringstream in("<r/>");
         reader r(in);
-        while (r.read()) {
-        }
+        while (r.read())
+        {}
         EXPECT_EQ(r.element_text(), "");
     }
 }

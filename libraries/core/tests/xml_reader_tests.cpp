@@ -11,13 +11,16 @@
 using Rux::xml::node_kind;
 using Rux::xml::reader;
 
-namespace {
+namespace
+{
 
 std::string Esc(const std::string& s)
 {
     std::string r;
-    for (char c : s) {
-        switch (c) {
+    for (char c : s)
+    {
+        switch (c)
+        {
         case '\\': r += "\\\\"; break;
         case '\n': r += "\\n"; break;
         case '\r': r += "\\r"; break;
@@ -33,15 +36,18 @@ std::string NodeStream(std::istream& in)
 {
     std::ostringstream out;
     reader r(in);
-    try {
-        while (r.read()) {
+    try
+    {
+        while (r.read())
+        {
             const int kind = static_cast<int>(r.node_type());
-            switch (r.node_type()) {
-            case node_kind::none:
-                continue;
+            switch (r.node_type())
+            {
+            case node_kind::none: continue;
             case node_kind::element: {
                 out << kind << ' ' << r.depth() << ' ' << Esc(r.name()) << " | ";
-                for (int i = 0; i < r.attribute_count(); ++i) {
+                for (int i = 0; i < r.attribute_count(); ++i)
+                {
                     if (i)
                         out << ' ';
                     r.move_to_attribute(i);
@@ -50,15 +56,14 @@ std::string NodeStream(std::istream& in)
                 r.move_to_element();
                 break;
             }
-            case node_kind::end_element:
-                out << kind << ' ' << r.depth() << ' ' << Esc(r.name()) << " |";
-                break;
-            default:
-                out << kind << ' ' << r.depth() << ' ' << Esc(r.local_name()) << ' ' << Esc(r.value());
+            case node_kind::end_element: out << kind << ' ' << r.depth() << ' ' << Esc(r.name()) << " |"; break;
+            default: out << kind << ' ' << r.depth() << ' ' << Esc(r.local_name()) << ' ' << Esc(r.value());
             }
             out << '\n';
         }
-    } catch (const reader::parse_error&) {
+    }
+    catch (const reader::parse_error&)
+    {
         out << "ERROR\n";
     }
     return out.str();
@@ -87,7 +92,8 @@ TEST(XmlReader, NodeStreamMatchesIndependentParser)
 {
     if (RunCommand("python3 -c 'import xml.parsers.expat' && echo ok") != "ok\n")
         GTEST_SKIP() << "python3 with expat is not available";
-    for (const char* name : {"namespaces.xml", "chunks.xml", "malformed_tail.xml"}) {
+    for (const char* name : {"namespaces.xml", "chunks.xml", "malformed_tail.xml"})
+    {
         SCOPED_TRACE(name);
         const std::string path = kXmlDir + name;
         std::string expected = RunCommand("python3 '" + kXmlDir + "xml_nodes_reference.py' '" + path + "'");
@@ -126,10 +132,13 @@ TEST(XmlReader, AttributeCursor)
     EXPECT_EQ(r.get_attribute(0), "1");
     EXPECT_EQ(r.get_attribute("y"), "2");
     EXPECT_THROW(r.get_attribute(2), reader::attribute_out_of_range);
-    try {
+    try
+    {
         r.get_attribute("missing");
         FAIL();
-    } catch (const reader::attribute_out_of_range& e) {
+    }
+    catch (const reader::attribute_out_of_range& e)
+    {
         EXPECT_STREQ(e.what(), "xml::reader::get_attribute: index out of range");
     }
     EXPECT_EQ(r.node_type(), node_kind::element);
@@ -178,8 +187,10 @@ TEST(XmlReader, AttributesSurviveResumingTheParser)
     std::istringstream in(doc);
     reader r(in);
     int seen = 0;
-    while (r.read()) {
-        if (r.node_type() == node_kind::element && r.local_name() == "e") {
+    while (r.read())
+    {
+        if (r.node_type() == node_kind::element && r.local_name() == "e")
+        {
             EXPECT_EQ(r.get_attribute("k"), "value" + std::to_string(seen));
             ++seen;
         }
@@ -189,7 +200,8 @@ TEST(XmlReader, AttributesSurviveResumingTheParser)
 
 TEST(XmlReader, TextAndWhitespaceKinds)
 {
-    struct Case {
+    struct Case
+    {
         const char* doc;
         node_kind kind;
         const char* value;
@@ -202,11 +214,13 @@ TEST(XmlReader, TextAndWhitespaceKinds)
         {"<a><!--c--></a>", node_kind::comment, "c"},
         {"<a><?t d?></a>", node_kind::processing_instruction, "d"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.doc);
         std::istringstream in(c.doc);
         reader r(in);
-        do {
+        do
+        {
             ASSERT_TRUE(r.read());
         } while (r.node_type() == node_kind::element || r.node_type() == node_kind::none);
         EXPECT_EQ(r.node_type(), c.kind);
@@ -243,9 +257,11 @@ TEST(XmlReader, StepWithoutACompleteNodeGivesNone)
     std::istringstream in("<root><elem attr=\"" + attr + "\"/></root>");
     reader r(in);
     std::vector<node_kind> kinds;
-    while (r.read()) {
+    while (r.read())
+    {
         kinds.push_back(r.node_type());
-        if (r.node_type() == node_kind::element && r.local_name() == "elem") {
+        if (r.node_type() == node_kind::element && r.local_name() == "elem")
+        {
             EXPECT_EQ(r.get_attribute("attr"), attr);
         }
     }
@@ -255,7 +271,8 @@ TEST(XmlReader, StepWithoutACompleteNodeGivesNone)
 
 TEST(XmlReader, ParseErrors)
 {
-    struct Case {
+    struct Case
+    {
         const char* doc;
         int line;
     };
@@ -265,15 +282,19 @@ TEST(XmlReader, ParseErrors)
         {"<a><x:b/></a>", 1}, // unbound prefix
         {"<a></b>", 1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.doc);
         std::istringstream in(c.doc);
         reader r(in);
-        try {
-            while (r.read()) {
-            }
+        try
+        {
+            while (r.read())
+            {}
             FAIL() << "no error";
-        } catch (const reader::parse_error& e) {
+        }
+        catch (const reader::parse_error& e)
+        {
             EXPECT_STREQ(e.what(), "xml parse error");
             EXPECT_EQ(e.line, c.line);
         }

@@ -26,9 +26,8 @@ class XmlSettingsFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("xmlsettings_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("xmlsettings_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -172,7 +171,7 @@ TEST(XmlSettings, TypedValuesRoundTripAndBadTextFails)
     {
         const char* type;
         const char* text;
-    } bad[] = {{"int", "abc"}, {"ui1", "256"}, {"i1", "-129"}, {"ui4", "-1"},  {"Boolean", "yes"},
+    } bad[] = {{"int", "abc"}, {"ui1", "256"}, {"i1", "-129"}, {"ui4", "-1"},    {"Boolean", "yes"},
                {"r8", "1.0x"}, {"r4", "1e39"}, {"i4", ""},     {"bin.hex", "0"}, {"dateTime", "soon"}};
     for (const Bad& b : bad)
     {
@@ -276,11 +275,7 @@ TEST(XmlSettings, TextThatXmlCannotCarryIsRefused)
 TEST(XmlSettings, LoadingRefusesBrokenAndHostileDocuments)
 {
     const char* bad[] = {
-        "",
-        "<settings>",
-        "<a></b>",
-        "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><x>&a;</x>",
-        "<x/><y/>",
+        "", "<settings>", "<a></b>", "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><x>&a;</x>", "<x/><y/>",
     };
     for (const char* text : bad)
     {
@@ -289,7 +284,7 @@ TEST(XmlSettings, LoadingRefusesBrokenAndHostileDocuments)
         EXPECT_FALSE(doc.LoadXml(text)) << text;
         CString v;
         EXPECT_FALSE(doc.ReadString("Old", "v", v)) << text; // the old content is gone
-        EXPECT_TRUE(doc.WriteString("New", "v", "1"));         // and a fresh one starts
+        EXPECT_TRUE(doc.WriteString("New", "v", "1"));       // and a fresh one starts
     }
     std::string deep;
     for (int i = 0; i < 1000; ++i)
@@ -305,13 +300,16 @@ TEST(XmlSettings, ForeignPrefixAndWindows1252Files)
     CXMLSettings doc;
     ASSERT_TRUE(doc.LoadXml("<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
                             "<settings xmlns:t=\"urn:schemas-microsoft-com:datatypes\" version=\"1.0\">"
-                            "<S><n t:dt=\"ui2\">12</n><s>Stra\xDF" "e \x80</s></S></settings>"));
+                            "<S><n t:dt=\"ui2\">12</n><s>Stra\xDF"
+                            "e \x80</s></S></settings>"));
     Variant v;
     ASSERT_TRUE(doc.ReadValue("S", "n", v, false));
     EXPECT_EQ(VT_UI2, v.vt);
     CString s;
     EXPECT_TRUE(doc.ReadString("S", "s", s));
-    EXPECT_EQ(CString("Stra\xC3\x9F" "e \xE2\x82\xAC"), s);
+    EXPECT_EQ(CString("Stra\xC3\x9F"
+                      "e \xE2\x82\xAC"),
+              s);
     ASSERT_TRUE(doc.WriteValue("S", "m", Variant::Int(VT_INT, 1)));
     EXPECT_NE(std::string::npos, Xml(doc).find("<m t:dt=\"int\">1</m>"));
 }
@@ -355,7 +353,8 @@ TEST_F(XmlSettingsFiles, IndentedSaveReloadsEqualAndIsWellFormed)
     plain.LoadXml(Xml(doc).c_str());
     std::string plainPath = (dir / "plain.xml").string();
     ASSERT_TRUE(plain.Save(plainPath.c_str()));
-    EXPECT_EQ(0, std::system(("python3 -c \"import sys,xml.dom.minidom as m; m.parse(sys.argv[1])\" " + plainPath).c_str()));
+    EXPECT_EQ(
+        0, std::system(("python3 -c \"import sys,xml.dom.minidom as m; m.parse(sys.argv[1])\" " + plainPath).c_str()));
 }
 
 TEST_F(XmlSettingsFiles, SavesReplaceTheFileWholeAndReportFailures)

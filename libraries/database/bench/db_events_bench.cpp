@@ -74,13 +74,15 @@ std::string MakeRecording(int megabytes)
     Put(head, uint32_t(records * 24));
     (void)!::write(fd, head.data(), head.size());
     std::vector<BYTE> chunk;
-    for (uint64_t i = 0; i < records; ++i) {
+    for (uint64_t i = 0; i < records; ++i)
+    {
         Put(chunk, int32_t(i + 1 < records ? (i + 1) * 24 : -1));
         Put(chunk, int32_t(0));
         Put(chunk, int32_t(61000));
         Put(chunk, int32_t(0));
         Put(chunk, double(i) * 0.001);
-        if (chunk.size() >= (1u << 20)) {
+        if (chunk.size() >= (1u << 20))
+        {
             (void)!::write(fd, chunk.data(), chunk.size());
             chunk.clear();
         }
@@ -95,7 +97,8 @@ void BM_ReadPlain(benchmark::State& state)
 {
     const std::string path = MakeRecording(int(state.range(0)));
     std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const int fd = ::open(path.c_str(), O_RDONLY);
         uint64_t sum = 0;
         ssize_t n;
@@ -116,7 +119,8 @@ void BM_WalkPlain(benchmark::State& state)
     const std::string path = MakeRecording(int(state.range(0)));
     std::vector<BYTE> window(1 << 20);
     uint64_t count = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const int fd = ::open(path.c_str(), O_RDONLY);
         uint64_t pos = 4;
         uint32_t block[2] = {0, 0};
@@ -125,8 +129,10 @@ void BM_WalkPlain(benchmark::State& state)
         const uint64_t dataStart = pos + sizeof block, length = block[1];
         uint64_t offset = 0, valid = 0, windowStart = 0, windowLength = 0;
         count = 0;
-        for (;;) {
-            if (offset < windowStart || offset + 24 > windowStart + windowLength) {
+        for (;;)
+        {
+            if (offset < windowStart || offset + 24 > windowStart + windowLength)
+            {
                 const ssize_t n = ::pread(fd, window.data(), window.size(), off_t(dataStart + offset));
                 windowStart = offset;
                 windowLength = n > 0 ? uint64_t(n) : 0;
@@ -163,13 +169,15 @@ void IterateEvents(benchmark::State& state, bool readAhead)
         loader.LoadFile(path.c_str(), false, 0, 0);
     }
     uint64_t count = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CRUXDatabase db;
         db.Open(path.c_str(), true, false, 0);
         CDbIterator it(db, header, 149, 1);
         count = 0;
         uint64_t valid = 0;
-        while (it.Next(false)) {
+        while (it.Next(false))
+        {
             valid += it.GetRecordTime().IsValid();
             ++count;
         }
@@ -208,12 +216,14 @@ void BM_SaveRecorded(benchmark::State& state)
         loader.AttachSettings(&settings);
         loader.LoadFile(path.c_str(), false, 0, 0);
     }
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CRUXDatabase db;
         db.Attach(&header, &history, &systems);
         db.AttachSettings(&settings);
         errno = 0;
-        if (!db.SaveFile(path.c_str(), true, 0)) {
+        if (!db.SaveFile(path.c_str(), true, 0))
+        {
             // The reason, for a run on a machine short of disk space.
             static std::string reason;
             reason = std::string("save failed: ") + (errno != 0 ? std::strerror(errno) : "no system error") +
@@ -224,12 +234,13 @@ void BM_SaveRecorded(benchmark::State& state)
 }
 BENCHMARK(BM_SaveRecorded)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
-struct Cleanup {
+struct Cleanup
+{
     ~Cleanup()
     {
         for (int mb : {20, 200})
-            ::unlink(("/tmp/rux-db-events-bench-" + std::to_string(::getpid()) + "-" + std::to_string(mb) + ".db")
-                         .c_str());
+            ::unlink(
+                ("/tmp/rux-db-events-bench-" + std::to_string(::getpid()) + "-" + std::to_string(mb) + ".db").c_str());
     }
 } g_cleanup;
 

@@ -111,16 +111,14 @@ void BM_FreadWholeFile(benchmark::State& state)
     std::vector<char> buffer;
     for (auto _ : state)
         benchmark::DoNotOptimize(FreadWhole(path, buffer));
-    state.counters["ns_per_record"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["ns_per_record"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FreadWholeFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Open and load, timed by hand so that freeing the loaded list afterwards is
 // not counted.
-template <typename OpenFile>
-void OpenAndLoad(benchmark::State& state, OpenFile open)
+template <typename OpenFile> void OpenAndLoad(benchmark::State& state, OpenFile open)
 {
     const int records = int(state.range(0));
     const std::string& path = Database(records);
@@ -166,7 +164,12 @@ void BM_FreadThenLoadFromMemory(benchmark::State& state)
         return std::make_unique<CMemFile>(reinterpret_cast<BYTE*>(bytes.data()), UINT(n));
     });
 }
-BENCHMARK(BM_FreadThenLoadFromMemory)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreadThenLoadFromMemory)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 struct RemoveFiles
 {

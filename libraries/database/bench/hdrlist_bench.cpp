@@ -20,7 +20,8 @@
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
 
-namespace {
+namespace
+{
 
 // A list of n records spread over the catalogue's ids with a skew, as a survey
 // database has many of a few ids (observations, nodes) and one of most others.
@@ -34,7 +35,8 @@ CHdrList MakeList(int n)
     std::mt19937 rng(7);
     std::geometric_distribution<int> skew(0.08);
     CHdrList list;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         const int id = ids[size_t(skew(rng)) % ids.size()];
         list.AddRecord(id, GetHdrRecordSize(id), nullptr, -1);
     }
@@ -44,9 +46,11 @@ CHdrList MakeList(int n)
 void BM_EnumerateByNthRecord(benchmark::State& state)
 {
     const CHdrList list = MakeList(int(state.range(0)));
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         uint64_t bytes = 0;
-        for (int id = 0; id < kHdrRecordIdCount; ++id) {
+        for (int id = 0; id < kHdrRecordIdCount; ++id)
+        {
             const int count = list.CountRecords(id);
             for (int n = 1; n <= count; ++n)
                 bytes += list.FindEntry(id, n)->Size;
@@ -64,10 +68,12 @@ void BM_BaselineScanPerId(benchmark::State& state)
     for (int id = 0; id < kHdrRecordIdCount; ++id)
         if (list.CountRecords(id) > 0)
             present.push_back(id);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         uint64_t bytes = 0;
         for (int id : present)
-            for (int i = 0; i < list.GetCount(); ++i) {
+            for (int i = 0; i < list.GetCount(); ++i)
+            {
                 const sHdrEntry* e = list.GetAt(i);
                 if (e->RecId == id)
                     bytes += e->Size;
@@ -82,9 +88,11 @@ void BM_BaselineOneWalk(benchmark::State& state)
 {
     const CHdrList list = MakeList(int(state.range(0)));
     std::vector<uint64_t> perId(kHdrRecordIdCount);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::fill(perId.begin(), perId.end(), 0);
-        for (int i = 0; i < list.GetCount(); ++i) {
+        for (int i = 0; i < list.GetCount(); ++i)
+        {
             const sHdrEntry* e = list.GetAt(i);
             perId[size_t(e->RecId)] += e->Size;
         }
@@ -98,7 +106,8 @@ BENCHMARK(BM_BaselineScanPerId)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BaselineOneWalk)->Arg(1000)->Arg(100000);
 
 // A 560 KB blob written among n other records, with other blobs around it.
-struct BlobList {
+struct BlobList
+{
     explicit BlobList(int n) : list(MakeList(n))
     {
         std::vector<char> other(40000, 'o');
@@ -118,7 +127,8 @@ void BM_ReadBlob(benchmark::State& state)
     const BlobList b(int(state.range(0)));
     std::string type;
     std::vector<char> data;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         b.list.ReadBlob(2, type, data);
         benchmark::DoNotOptimize(data.data());
     }
@@ -133,9 +143,11 @@ void BM_BaselineOneChunkPass(benchmark::State& state)
 {
     const BlobList b(int(state.range(0)));
     std::vector<char> stream;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         stream.clear();
-        for (int i = 0; i < b.list.GetCount(); ++i) {
+        for (int i = 0; i < b.list.GetCount(); ++i)
+        {
             const sHdrEntry* e = b.list.GetAt(i);
             sBlobChunkRecord chunk;
             if (e->RecId != kBlobChunkId || e->Size != sizeof chunk)

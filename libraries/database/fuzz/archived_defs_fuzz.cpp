@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CNodeDefList nodes;
         CObsDefList observations;
         CAdjDefList computations;
-        try {
+        try
+        {
             computations.ReadBlock(file, (plan & 1) ? &nodes : nullptr, (plan & 2) ? &observations : nullptr,
                                    (plan & 4) ? TRUE : FALSE);
             computations.UpdateObsKinds();
@@ -36,23 +37,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // What was read writes back without fault.
             CMemFile out;
             computations.WriteBlock(out);
-        } catch (const CException&) {
         }
+        catch (const CException&)
+        {}
     }
     {
         CMemFile file(bytes.data(), UINT(bytes.size()));
-        try {
+        try
+        {
             CArchive ar(&file, CArchive::load, 256);
-            for (int step = 0; step < 3; ++step) {
-                switch ((plan / 8 + step) % 3) {
-                case 0: { CFixDef fix; fix.Serialize(ar); break; }
-                case 1: { COutputDefList outputs; outputs.Serialize(ar); break; }
-                case 2: { CHisList history; history.Serialize(ar); break; }
+            for (int step = 0; step < 3; ++step)
+            {
+                switch ((plan / 8 + step) % 3)
+                {
+                case 0: {
+                    CFixDef fix;
+                    fix.Serialize(ar);
+                    break;
+                }
+                case 1: {
+                    COutputDefList outputs;
+                    outputs.Serialize(ar);
+                    break;
+                }
+                case 2: {
+                    CHisList history;
+                    history.Serialize(ar);
+                    break;
+                }
                 }
             }
             ar.Abort();
-        } catch (const CException&) {
         }
+        catch (const CException&)
+        {}
     }
     return 0;
 }

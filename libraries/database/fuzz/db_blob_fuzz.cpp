@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BYTE header[12] = {};
     std::memcpy(header, data, std::min<size_t>(size, 12));
     list.AddRecord(kBlobHeaderId, 12, header, -1);
-    for (size_t pos = 12; pos < size; pos += kBlobChunkRecordSize) {
+    for (size_t pos = 12; pos < size; pos += kBlobChunkRecordSize)
+    {
         BYTE chunk[kBlobChunkRecordSize] = {};
         std::memcpy(chunk, data + pos, std::min<size_t>(size - pos, kBlobChunkRecordSize));
         list.AddRecord(kBlobChunkId, kBlobChunkRecordSize, chunk, -1);

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (fd < 0)
         return 0;
     size_t done = 0;
-    while (done < size) {
+    while (done < size)
+    {
         const ssize_t n = ::write(fd, data + done, size - done);
         if (n <= 0)
             break;
@@ -33,16 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         loader.LoadFile(path.c_str(), false, 0, 0);
     }
     CRUXDatabase db;
-    if (db.Open(path.c_str(), true, false, 0)) {
-        for (int i = 0; i < header.GetCount() && i < 64; ++i) {
+    if (db.Open(path.c_str(), true, false, 0))
+    {
+        for (int i = 0; i < header.GetCount() && i < 64; ++i)
+        {
             const sHdrEntry* e = header.GetAt(i);
             if (e->Link == -1)
                 continue;
-            for (bool tail : {false, true}) {
+            for (bool tail : {false, true})
+            {
                 CDbIterator it(db, e);
                 int steps = 0;
-                while (it.Next(tail) && ++steps < 100000) {
-                }
+                while (it.Next(tail) && ++steps < 100000)
+                {}
                 it.Repeat(tail);
                 it.GetProgress();
             }
@@ -67,15 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         db.GetRunEvents(header, events);
         // Two copies of the same recording one after the other.
         std::vector<CDbIterator::Source> sources{{&db, &header}, {&db, &header}};
-        for (int i = 0; i < header.GetCount() && i < 8; ++i) {
+        for (int i = 0; i < header.GetCount() && i < 8; ++i)
+        {
             const sHdrEntry* e = header.GetAt(i);
             if (e->Link == -1)
                 continue;
             CDbIterator it(sources, e->RecId, 1);
             it.SetSkipOverlap(true);
             int steps = 0;
-            while (it.Next(true) && ++steps < 100000) {
-            }
+            while (it.Next(true) && ++steps < 100000)
+            {}
         }
     }
     ::close(fd);

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<BYTE> bytes(data, data + size);
     CMemFile file(bytes.data(), UINT(bytes.size()));
-    try {
+    try
+    {
         DbIsComplete(file);
         for (uint32_t type : {1u, 7u, 33u, 35u})
             DbFindBlock(file, type);
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Every upgrade step runs on what the file holds, with and without
         // its event block's say.
         CHdrList upgraded;
-        if (HdrUpgrade::LoadUpgraded(upgraded, file, FALSE, 1)) {
+        if (HdrUpgrade::LoadUpgraded(upgraded, file, FALSE, 1))
+        {
             HdrUpgrade::UpgradeList(upgraded, size > 0 && (data[size - 1] & 1), 1);
             // The upgraded list converted into definitions, as opening a
             // database does.
@@ -48,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DbDescribeBlocks(file, lines);
         DbRecountBlocks(file);
         DbMarkSettingsBlocksUnused(file);
-    } catch (const CException&) {
+    }
+    catch (const CException&)
+    {
         // File errors of a memory file are reported, never a crash.
     }
     return 0;

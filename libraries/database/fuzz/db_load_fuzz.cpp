@@ -18,10 +18,12 @@
 #include "libraries/ipc/TideSettingsContainer.h"
 #include "platform/mfc/File.h"
 
-namespace {
+namespace
+{
 
 // The input as a file the database object can open by path.
-struct InputFile {
+struct InputFile
+{
     int fd = -1;
     std::string path;
     InputFile(const uint8_t* data, size_t size)
@@ -30,7 +32,8 @@ struct InputFile {
         if (fd < 0)
             return;
         size_t done = 0;
-        while (done < size) {
+        while (done < size)
+        {
             const ssize_t n = ::write(fd, data + done, size - done);
             if (n <= 0)
                 break;
@@ -58,33 +61,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CDbSettingsBlocks settings;
     {
         CRUXDatabase db;
-        if (db.Open(input.path.c_str(), true, false, 0)) {
+        if (db.Open(input.path.c_str(), true, false, 0))
+        {
             sDbStorageRecord storage;
             int count = 0, kind = 0;
             unsigned build = 0;
-            db.ReadHeader(0, &header, &history, &systems, &storage, &count, &build, &kind,
-                          CRUXDatabase::LoadUpgrade1);
+            db.ReadHeader(0, &header, &history, &systems, &storage, &count, &build, &kind, CRUXDatabase::LoadUpgrade1);
         }
     }
     // The module settings blocks as their objects.
     {
         CFile file;
-        if (file.Open(input.path.c_str(), CFile::modeRead)) {
-            try {
+        if (file.Open(input.path.c_str(), CFile::modeRead))
+        {
+            try
+            {
                 Rux::Adcp::AdcpSettingsMap adcp;
                 ReadAdcpSettingsBlock(file, adcp);
                 Rux::Monitor::CMonitorSettingsCollection monitors;
                 ReadMonitorSettingsBlock(file, monitors);
                 Rux::Tides::CTideSettingsContainer tides;
                 ReadTideSettingsBlock(file, tides);
-            } catch (const CFileException&) {
             }
+            catch (const CFileException&)
+            {}
         }
     }
     CRUXDatabase db;
     db.Attach(&header, &history, &systems);
     db.AttachSettings(&settings);
-    for (UINT flags : {0u, UINT(CRUXDatabase::LoadUpgrade2)}) {
+    for (UINT flags : {0u, UINT(CRUXDatabase::LoadUpgrade2)})
+    {
         if (!db.LoadFile(input.path.c_str(), false, 0, flags))
             return 0;
     }
@@ -110,10 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The same lists saved over a copy of the input itself: a file with
     // events is saved in place, walking whatever frame it came with.
     const std::string inPlacePath = folder + "/in-place.db";
-    if (FILE* f = std::fopen(inPlacePath.c_str(), "wb")) {
+    if (FILE* f = std::fopen(inPlacePath.c_str(), "wb"))
+    {
         const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
         std::fclose(f);
-        if (written && db.SaveFile(inPlacePath.c_str(), false, 0)) {
+        if (written && db.SaveFile(inPlacePath.c_str(), false, 0))
+        {
             CRUXDatabase again;
             CHdrList header3;
             CHisList history3;

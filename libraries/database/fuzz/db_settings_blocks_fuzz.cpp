@@ -30,14 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CMemFile file(bytes.data(), UINT(bytes.size()));
         CFixDef fix;
-        try {
+        try
+        {
             fix.ReadBinary(file, size > 0 && (data[0] & 1));
             if (fix.m_nFlags & ~(FIX_FLAG_ALL & ~FIX_FLAG_RESET_UNIQUE))
                 __builtin_trap();
             fix.GetDump("fuzz");
             fix.GetDescription();
-        } catch (const CFileException&) {
         }
+        catch (const CFileException&)
+        {}
     }
     {
         CMemFile file(bytes.data(), UINT(bytes.size()));
@@ -50,10 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<char> raw(data, data + size);
         Rux::ByteVectorArchive in(raw);
         COutputDefList outputs;
-        try {
+        try
+        {
             outputs.Read(in, TRUE);
-        } catch (const Rux::IArchiveException&) {
         }
+        catch (const Rux::IArchiveException&)
+        {}
     }
     for (auto [type, build] : {std::pair{34u, 18u}, std::pair{34u, 8u}, std::pair{3u, 18u}})
     {

@@ -14,7 +14,8 @@
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/MemFile.h"
 
-namespace {
+namespace
+{
 
 template <class Read> void AtBlock(CFile& file, uint32_t type, Read read)
 {
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CObjDefList objects;
     CEsDtmDefList esDtm;
     CHeightDefList heights;
-    try {
+    try
+    {
         for (uint32_t type : {40u, 37u, 4u})
             AtBlock(file, type, [&] { obs.ReadBlock(file); });
         for (uint32_t type : {38u, 6u})
@@ -51,11 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             });
         objects.CompleteFromHeader(nullptr);
         objects.NormalisePriorities();
-        for (BOOL hasVersion : {TRUE, FALSE}) {
+        for (BOOL hasVersion : {TRUE, FALSE})
+        {
             file.Seek(0, CFile::begin);
             objects.ReadSettings(file, hasVersion, [](const sObjTideRecord&) { return 2; });
         }
-    } catch (const CException&) {
+    }
+    catch (const CException&)
+    {
         // File errors of a memory file are reported, never a crash.
     }
     // Comparing walks every record that was read.

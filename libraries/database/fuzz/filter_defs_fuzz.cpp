@@ -14,17 +14,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMemFile file(bytes.data(), UINT(bytes.size()));
     CFiltDefList filters;
     CObsFiltDefList obsFilters;
-    try {
+    try
+    {
         if (DbFindBlock(file, 32))
             filters.ReadBlock(file, TRUE);
         if (DbFindBlock(file, 20))
             filters.ReadBlock(file, FALSE);
         if (DbFindBlock(file, 19))
             obsFilters.ReadBlock(file);
-    } catch (const CException&) {
+    }
+    catch (const CException&)
+    {
         // File errors of a memory file are reported, never a crash.
     }
-    for (const sFiltDef* f : filters) {
+    for (const sFiltDef* f : filters)
+    {
         sFiltDef copy = *f;
         NormaliseFilterDef(&copy);
         GetFilterDescription(copy.dynamicModel, copy.positionNoise);

@@ -21,28 +21,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    try {
+    try
+    {
         Rux::db::CBatch batch;
         batch.LoadFrom(CString(path.c_str()));
-    } catch (const CException&) {
     }
+    catch (const CException&)
+    {}
     {
         Rux::Monitor::CDynamicMoonPoolSettings moonPool;
         Rux::Monitor::CDynamicMoonPoolCsvFile::LoadFile(path, moonPool);
     }
-    try {
+    try
+    {
         const Rux::geoid_model_file models(path);
         for (const auto& record : models)
             (void)record;
-    } catch (const std::exception&) {
     }
-    try {
+    catch (const std::exception&)
+    {}
+    try
+    {
         CStdioFile file(path.c_str(), CFile::modeRead);
         CString line;
-        for (int i = 0; i < 65536 && file.ReadString(line); ++i) {
-        }
-    } catch (const CException&) {
+        for (int i = 0; i < 65536 && file.ReadString(line); ++i)
+        {}
     }
+    catch (const CException&)
+    {}
     folder.Clear();
     return 0;
 }

@@ -31,10 +31,13 @@ void SharedListsPrivateFolder()
 
 template <class List> void SharedListsRead(CIpcBuffer& buffer, int block)
 {
-    try {
+    try
+    {
         List list;
         list.ReadFromIpc(buffer, block);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         // A block the peer left inconsistent is refused with an exception.
     }
 }
@@ -48,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string name = "LISTS";
     Rux::RemoveNamedMapping(name + "_MNGT");
     Rux::RemoveNamedMapping(name + "_1");
-    try {
+    try
+    {
         const uint32_t management[2] = {static_cast<uint32_t>(size), 1};
         Rux::NamedMapping table(name + "_MNGT", sizeof management, 0, management);
         Rux::NamedMapping bytes(name + "_1", static_cast<DWORD>(size), 0, data);
@@ -56,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!reader.Lock())
             return 0;
         const uint32_t blocks = reader.GetBuffer().GetBlockCount();
-        for (uint32_t b = 1; b <= blocks && b <= 16; ++b) {
+        for (uint32_t b = 1; b <= blocks && b <= 16; ++b)
+        {
             SharedListsRead<CHdrList>(reader, int(b));
             SharedListsRead<CHdrSubList>(reader, int(b));
             SharedListsRead<CNodeDefList>(reader, int(b));
@@ -76,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int i = 0; i < 2; ++i)
             observation.Read();
         observation.m_latest.Clear();
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         // The buffer itself refused the image.
     }
     return 0;

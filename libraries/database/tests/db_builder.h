@@ -10,7 +10,8 @@
 
 #include <unistd.h>
 
-namespace dbtest {
+namespace dbtest
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -28,7 +29,8 @@ inline Bytes Filled(size_t n, uint8_t seed)
     return b;
 }
 
-struct Block {
+struct Block
+{
     uint32_t type;
     Bytes data;
     int64_t lengthOverride = -1; // a header that lies about its length
@@ -46,7 +48,8 @@ public:
     {
         Bytes out;
         Put(out, countOverride == INT32_MIN ? int32_t(blocks.size()) : countOverride);
-        for (const Block& b : blocks) {
+        for (const Block& b : blocks)
+        {
             Put(out, b.type);
             Put(out, uint32_t(b.lengthOverride >= 0 ? uint32_t(b.lengthOverride) : b.data.size()));
             out.insert(out.end(), b.data.begin(), b.data.end());
@@ -96,7 +99,8 @@ public:
     std::string Write(const std::string& name, const Bytes& bytes) const
     {
         const auto p = path / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return p.string();
     }
     static Bytes Read(const std::string& file)

@@ -11,7 +11,8 @@
 #include "libraries/database/tests/db_builder.h"
 #include "platform/mfc/File.h"
 
-namespace deftest {
+namespace deftest
+{
 
 using dbtest::Bytes;
 
@@ -49,7 +50,10 @@ inline sNodeDef Node(int id, int type, int object, double x = 0, double y = 0, d
     return n;
 }
 
-template <class List, class T> void Add(List& list, const T& record) { list.Adopt(List::NewCopy(record)); }
+template <class List, class T> void Add(List& list, const T& record)
+{
+    list.Adopt(List::NewCopy(record));
+}
 
 // The list written as the only block of a fresh database image; returns the
 // file's bytes.
@@ -101,6 +105,9 @@ inline Bytes Words(std::initializer_list<int32_t> words, size_t size = 0)
     return b;
 }
 
-template <class T> void PutAt(Bytes& b, size_t offset, const T& v) { std::memcpy(b.data() + offset, &v, sizeof v); }
+template <class T> void PutAt(Bytes& b, size_t offset, const T& v)
+{
+    std::memcpy(b.data() + offset, &v, sizeof v);
+}
 
 } // namespace deftest

@@ -6,20 +6,23 @@
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
 
-namespace dbtest {
+namespace dbtest
+{
 
 inline void FillSampleHdrList(CHdrList& list)
 {
     const int ids[] = {2, 13, 139, 153, 65, 65, 204, 122, 272};
     int n = 0;
-    for (int id : ids) {
+    for (int id : ids)
+    {
         int size = GetHdrRecordSize(id);
         if (size == 0)
             size = 5 + n; // an id of catalogue size 0 may carry any size
         std::vector<BYTE> payload(static_cast<size_t>(size));
         for (size_t i = 0; i < payload.size(); ++i)
             payload[i] = BYTE(id * 3 + n + i);
-        if (id == 139) {
+        if (id == 139)
+        {
             const float leap = 37.0f;
             std::memcpy(payload.data(), &leap, 4);
         }
@@ -35,7 +38,8 @@ inline bool SameHdrLists(const CHdrList& a, const CHdrList& b)
 {
     if (a.GetCount() != b.GetCount())
         return false;
-    for (int i = 0; i < a.GetCount(); ++i) {
+    for (int i = 0; i < a.GetCount(); ++i)
+    {
         const sHdrEntry* x = a.GetAt(i);
         const sHdrEntry* y = b.GetAt(i);
         if (x->RecId != y->RecId || x->Size != y->Size || x->Link != y->Link || x->Link2 != y->Link2 ||

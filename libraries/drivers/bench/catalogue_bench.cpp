@@ -35,25 +35,28 @@ struct Installation
 
         std::ostringstream lines, json;
         json << "{\"drivers\":[";
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 1000; ++i)
+        {
             const int type = 10 + i % 30;
             const int id = type * 10000 + i;
             lines << id << ",Line driver " << i << ",Drv" << i % 20 << ".exe " << i % 7
                   << ",1300000000100025600000000,2,1,[A][B]\r\n";
             json << (i ? "," : "") << "{\"id\":" << id + 5000 << ",\"description\":\"JSON driver " << i
                  << "\",\"executable\":\"Drv" << i % 20 << ".exe\",\"executable_arguments\":[\"-n\",\"" << i
-                 << "\"],\"driver_type\":\"t" << i % 3 << "\",\"head\":\"h" << i % 4
-                 << "\",\"baud_rate\":\"b" << i % 5 << "\",\"can_output_data\":true,"
+                 << "\"],\"driver_type\":\"t" << i % 3 << "\",\"head\":\"h" << i % 4 << "\",\"baud_rate\":\"b" << i % 5
+                 << "\",\"can_output_data\":true,"
                  << "\"channel_configuration\":[{\"beams\":" << i << "}]}";
         }
         json << "]}";
         Write(inst / "drivers.io", lines.str());
         Write(inst / "Drivers/drivers.io.json", json.str());
         const char* keys[] = {"driver_type", "head", "baud_rate", "deprecation_status", "sidescan_type"};
-        for (int s = 0; s < 5; ++s) {
+        for (int s = 0; s < 5; ++s)
+        {
             std::ostringstream schema;
             schema << "{\"title\":\"schema " << s << "\",\"properties\":{";
-            for (int k = 0; k < 5; ++k) {
+            for (int k = 0; k < 5; ++k)
+            {
                 schema << (k ? "," : "") << "\"" << keys[(k + s) % 5] << "\":{\"enum\":[";
                 for (int v = 0; v < 8; ++v)
                     schema << (v ? "," : "") << "\"" << keys[(k + s) % 5][0] << v << "\"";
@@ -82,12 +85,14 @@ Installation& Setup()
 void BM_CatalogueLoadAndLists(benchmark::State& state)
 {
     Setup();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CDriversIO io;
         benchmark::DoNotOptimize(io.Load());
         DriversIO::VectorListSink list;
         std::size_t items = 0;
-        for (int type = 0; type < 50; ++type) {
+        for (int type = 0; type < 50; ++type)
+        {
             io.FillDriverCombo(type, list);
             items += list.items.size();
         }
@@ -99,7 +104,8 @@ BENCHMARK(BM_CatalogueLoadAndLists)->Unit(benchmark::kMillisecond);
 void BM_BaselineJsoncppAndLines(benchmark::State& state)
 {
     const Installation& inst = Setup();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::size_t count = 0;
         {
             std::ifstream in(inst.files[0], std::ios::binary);
@@ -108,7 +114,8 @@ void BM_BaselineJsoncppAndLines(benchmark::State& state)
                 count += line.size();
         }
         Json::CharReaderBuilder builder;
-        for (std::size_t i = 1; i < inst.files.size(); ++i) {
+        for (std::size_t i = 1; i < inst.files.size(); ++i)
+        {
             std::ifstream in(inst.files[i], std::ios::binary);
             Json::Value doc;
             std::string errors;

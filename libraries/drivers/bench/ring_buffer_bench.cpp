@@ -25,7 +25,10 @@ constexpr int kCapacity = 500;
 constexpr int kAddsPerSecond = 10;
 constexpr int kQueriesPerSecond = 20;
 
-CRUXTime BenchTime(double seconds) { return CRUXTime(sMjdTime{60000, 100.0}) + seconds; }
+CRUXTime BenchTime(double seconds)
+{
+    return CRUXTime(sMjdTime{60000, 100.0}) + seconds;
+}
 
 sNavBufEntry BenchRecord(double seconds, double value)
 {
@@ -97,8 +100,8 @@ void DequeBaselineOneSecond(benchmark::State& state)
             for (int q = 0; q < kQueriesPerSecond; ++q)
             {
                 const double t = (tick + 10) * 0.1 - 0.049 * q;
-                auto hi = std::lower_bound(d.begin(), d.end(), t,
-                                           [](const sSample& s, double x) { return s.time < x; });
+                auto hi =
+                    std::lower_bound(d.begin(), d.end(), t, [](const sSample& s, double x) { return s.time < x; });
                 if (hi == d.end())
                     --hi;
                 if (hi == d.begin())
@@ -188,5 +191,3 @@ void CopyAndSortBaseline500(benchmark::State& state)
 }
 BENCHMARK(CopyAndSortBaseline500);
 } // namespace
-
-

@@ -10,15 +10,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ::Json::Value doc;
-    try {
+    try
+    {
         doc = Rux::Json::Parse(std::string(reinterpret_cast<const char*>(data), size));
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return 0;
     }
     DriversIO::SchemaList schemas{std::make_shared<Rux::Json::schema_wrapper>(doc, "fuzz")};
     if (!doc.isObject() || !doc.isMember("drivers") || !doc["drivers"].isArray())
         return 0;
-    for (const ::Json::Value& driver : doc["drivers"]) {
+    for (const ::Json::Value& driver : doc["drivers"])
+    {
         DriversIO::EntryJson entry(driver, schemas);
         ExerciseEntry(entry);
     }

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::size_t pos = 0;
-    while (pos <= text.size()) {
+    while (pos <= text.size())
+    {
         std::size_t nl = text.find('\n', pos);
         if (nl == std::string::npos)
             nl = text.size();

@@ -58,10 +58,12 @@ inline void ExerciseEntry(const DriversIO::Entry& e)
     (void)e.GetExecutableArgv();
     (void)e.GetDescription();
     (void)e.GetDriverSpecificPresets();
-    try {
+    try
+    {
         (void)e.GetCustomDriverSpecificSettingsDialogId();
-    } catch (const std::runtime_error&) {
     }
+    catch (const std::runtime_error&)
+    {}
     (void)e.GetIpAddress();
     (void)e.GetPortNumber();
     (void)e.GetBaudRate();

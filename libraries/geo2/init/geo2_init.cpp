@@ -180,8 +180,7 @@ geo2_folders default_folders()
     folders.support = project.support;
   }
   catch (const std::exception&)
-  {
-  }
+  {}
   return folders;
 }
 

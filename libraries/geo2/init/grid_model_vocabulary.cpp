@@ -32,21 +32,19 @@ constexpr coded_name model_types[] = {{1, "Geoid Model"},
                                       {3, "Grid Shift Model"}};
 
 // Indexed by code.
-constexpr const char* grid_formats[] = {"lldlld", "lllldd",   "ife",    "ngs",     "nga",    "nrcan",   "ntv2",
-                                        "dsbb",   "nadcon",   "gtx",    "eednnd",  "eenndd", "llhdata", "ausgeoid",
-                                        "lldign", "dsaa",     "enhdata", "ostn02", "osgm02", "pro",     "ylm"};
+constexpr const char* grid_formats[] = {"lldlld", "lllldd", "ife",     "ngs",    "nga",    "nrcan",   "ntv2",
+                                        "dsbb",   "nadcon", "gtx",     "eednnd", "eenndd", "llhdata", "ausgeoid",
+                                        "lldign", "dsaa",   "enhdata", "ostn02", "osgm02", "pro",     "ylm"};
 constexpr const char* interpolations[] = {"bilinear", "spline", "tin"};
 constexpr const char* shift_kinds[] = {"grid_shift", "tin_shift"};
 constexpr const char* grid_units[] = {"radians", "degrees", "seconds", "metres", "units"};
 
-template <size_t N>
-std::string indexed_name(const char* const (&table)[N], int32_t code)
+template <size_t N> std::string indexed_name(const char* const (&table)[N], int32_t code)
 {
   return code >= 0 && size_t(code) < N ? std::string(table[code]) : std::string();
 }
 
-template <size_t N>
-int32_t indexed_code(const char* const (&table)[N], const std::string& name)
+template <size_t N> int32_t indexed_code(const char* const (&table)[N], const std::string& name)
 {
   for (size_t i = 0; i < N; ++i)
     if (Rux::equals(name, table[i], true))
@@ -88,11 +86,26 @@ int32_t model_type_from_name(const std::string& name)
   return 0;
 }
 
-std::string grid_format_name(int32_t code) { return indexed_name(grid_formats, code); }
-int32_t grid_format_from_name(const std::string& name) { return indexed_code(grid_formats, name); }
-std::string interpolation_name(int32_t code) { return indexed_name(interpolations, code); }
-int32_t interpolation_from_name(const std::string& name) { return indexed_code(interpolations, name); }
-std::string shift_kind_name(int32_t code) { return indexed_name(shift_kinds, code); }
+std::string grid_format_name(int32_t code)
+{
+  return indexed_name(grid_formats, code);
+}
+int32_t grid_format_from_name(const std::string& name)
+{
+  return indexed_code(grid_formats, name);
+}
+std::string interpolation_name(int32_t code)
+{
+  return indexed_name(interpolations, code);
+}
+int32_t interpolation_from_name(const std::string& name)
+{
+  return indexed_code(interpolations, name);
+}
+std::string shift_kind_name(int32_t code)
+{
+  return indexed_name(shift_kinds, code);
+}
 
 int32_t shift_kind_from_name(const std::string& name)
 {
@@ -105,27 +118,32 @@ int32_t shift_kind_from_name(const std::string& name)
   return -1;
 }
 
-bool is_tin_format(int32_t code) { return code == grid_format_pro || code == grid_format_ylm; }
-bool is_ife_format(int32_t code) { return code == grid_format_ife; }
+bool is_tin_format(int32_t code)
+{
+  return code == grid_format_pro || code == grid_format_ylm;
+}
+bool is_ife_format(int32_t code)
+{
+  return code == grid_format_ife;
+}
 
 int32_t grid_format_unit(int32_t code)
 {
   switch (code)
   {
   case grid_format_eednnd:
-  case grid_format_eenndd:
-    return grid_unit_metres;
+  case grid_format_eenndd: return grid_unit_metres;
   case grid_format_pro:
-  case grid_format_ylm:
-    return grid_unit_units;
-  case grid_format_none:
-    return grid_unit_none;
-  default:
-    return grid_unit_degrees;
+  case grid_format_ylm: return grid_unit_units;
+  case grid_format_none: return grid_unit_none;
+  default: return grid_unit_degrees;
   }
 }
 
-std::string grid_unit_name(int32_t code) { return indexed_name(grid_units, code); }
+std::string grid_unit_name(int32_t code)
+{
+  return indexed_name(grid_units, code);
+}
 
 int32_t grid_unit_from_name(const std::string& name)
 {
@@ -146,18 +164,12 @@ unit_of_measure grid_unit_to_unit(int32_t code)
 {
   switch (code)
   {
-  case grid_unit_radians:
-    return unit_of_measure::radian();
-  case grid_unit_degrees:
-    return unit_of_measure::degree();
-  case grid_unit_seconds:
-    return unit_of_measure::arcsecond();
-  case grid_unit_metres:
-    return unit_of_measure::metre();
-  case grid_unit_units:
-    return unit_of_measure::survey_unit();
-  default:
-    return unit_of_measure(1.0, unit_type::none);
+  case grid_unit_radians: return unit_of_measure::radian();
+  case grid_unit_degrees: return unit_of_measure::degree();
+  case grid_unit_seconds: return unit_of_measure::arcsecond();
+  case grid_unit_metres: return unit_of_measure::metre();
+  case grid_unit_units: return unit_of_measure::survey_unit();
+  default: return unit_of_measure(1.0, unit_type::none);
   }
 }
 
@@ -174,8 +186,14 @@ unit_of_measure linear_unit_or_metre(const unit_of_measure& unit)
   return unit.type % 10 == unit_type::linear ? unit : unit_of_measure::metre();
 }
 
-std::string grid_int_text(int32_t value) { return Rux::to_string(int(value)); }
-int32_t grid_text_int(const std::string& text) { return Rux::to_int(text, 0); }
+std::string grid_int_text(int32_t value)
+{
+  return Rux::to_string(int(value));
+}
+int32_t grid_text_int(const std::string& text)
+{
+  return Rux::to_int(text, 0);
+}
 
 // Plain project coordinates in the project's survey unit (the TIN-based model formats).
 unit_of_measure unit_of_measure::survey_unit()

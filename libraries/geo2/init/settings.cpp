@@ -33,7 +33,10 @@ settings_store& global_store()
   return store;
 }
 
-std::string normalise(const std::string& text) { return Rux::normalize_path(text, true); }
+std::string normalise(const std::string& text)
+{
+  return Rux::normalize_path(text, true);
+}
 
 // Any entry at all (a dangling link counts): what "the file is there" means to the lookups.
 bool entry_exists(const std::string& path)
@@ -45,7 +48,10 @@ bool entry_exists(const std::string& path)
   return !ec && s.type() != fs::file_type::not_found && s.type() != fs::file_type::none;
 }
 
-bool is_absolute_path(const std::string& path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
+bool is_absolute_path(const std::string& path)
+{
+  return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
 
 std::string expand_macros(const std::map<std::string, std::string>& macros, std::string text)
 {
@@ -71,9 +77,9 @@ void expand_table(const std::map<std::string, std::string>& macros, std::map<int
 
 int32_t path_kind_of(const std::string& name)
 {
-  static const std::pair<const char*, int32_t> names[] = {{"project", path_project},   {"support", path_support},
-                                                          {"public", path_public},     {"settings", path_settings},
-                                                          {"program", path_program},   {"app_data", path_app_data}};
+  static const std::pair<const char*, int32_t> names[] = {{"project", path_project}, {"support", path_support},
+                                                          {"public", path_public},   {"settings", path_settings},
+                                                          {"program", path_program}, {"app_data", path_app_data}};
   for (const auto& [n, k] : names)
     if (name == n)
       return k;
@@ -83,7 +89,7 @@ int32_t path_kind_of(const std::string& name)
 int32_t directory_kind_of(const std::string& name)
 {
   static const std::pair<const char*, int32_t> names[] = {
-    {"geoid", directory_geoid}, {"shift", directory_shift}, {"nadcon", directory_nadcon}, {"setup", directory_setup}};
+      {"geoid", directory_geoid}, {"shift", directory_shift}, {"nadcon", directory_nadcon}, {"setup", directory_setup}};
   for (const auto& [n, k] : names)
     if (name == n)
       return k;
@@ -117,7 +123,10 @@ std::string directory_of(const settings_store& s, int32_t kind)
   return it == s.directories.end() ? std::string() : it->second;
 }
 
-bool usable_path(const std::string& text) { return !text.empty() && !is_macro_reference(text); }
+bool usable_path(const std::string& text)
+{
+  return !text.empty() && !is_macro_reference(text);
+}
 
 // The folder (with a trailing '/') below `base` that holds `file_name` under
 // the sub-directory `dir`, with the letter case found on disk; empty when none.
@@ -389,7 +398,10 @@ bool settings::load()
   return load(global_store());
 }
 
-std::string settings::value(const std::string& key) { return value(key, std::string()); }
+std::string settings::value(const std::string& key)
+{
+  return value(key, std::string());
+}
 
 std::string settings::value(const std::string& key, const std::string& default_value)
 {

@@ -36,15 +36,14 @@ coordinate::coordinate(const std::string& name, int32_t index, uint16_t k) : dat
 }
 
 coordinate::coordinate(const std::string& name, int32_t index, uint16_t k, const vertex3d& p)
-  : datum_name(name), datum_index(index), point(p)
+    : datum_name(name), datum_index(index), point(p)
 {
   assign_kind(k);
   status = status_holds_point;
 }
 
-coordinate::coordinate(const std::string& name, int32_t index, uint16_t k, const vertex3d& p,
-                       const vertex3d& second)
-  : datum_name(name), datum_index(index), point(p), second_point(second)
+coordinate::coordinate(const std::string& name, int32_t index, uint16_t k, const vertex3d& p, const vertex3d& second)
+    : datum_name(name), datum_index(index), point(p), second_point(second)
 {
   assign_kind(k);
   status = status_holds_point;
@@ -84,8 +83,7 @@ void coordinate::set(const std::string& name, int32_t index, uint16_t k, const v
   status = status_holds_point;
 }
 
-void coordinate::set(const std::string& name, int32_t index, uint16_t k, const vertex3d& p,
-                     const vertex3d& second)
+void coordinate::set(const std::string& name, int32_t index, uint16_t k, const vertex3d& p, const vertex3d& second)
 {
   status = 0;
   assign_name(name);

@@ -30,8 +30,7 @@ public:
   coordinate(const std::string& name, uint16_t kind, const vertex3d& point);
   coordinate(const std::string& name, int32_t index, uint16_t kind);
   coordinate(const std::string& name, int32_t index, uint16_t kind, const vertex3d& point);
-  coordinate(const std::string& name, int32_t index, uint16_t kind, const vertex3d& point,
-             const vertex3d& second);
+  coordinate(const std::string& name, int32_t index, uint16_t kind, const vertex3d& point, const vertex3d& second);
   coordinate(const coordinate&) = default;
   coordinate(coordinate&&) = default;
   coordinate& operator=(const coordinate&) = default;
@@ -44,8 +43,7 @@ public:
   void set(const std::string& name, uint16_t kind, const vertex3d& point);
   void set(const std::string& name, int32_t index, uint16_t kind);
   void set(const std::string& name, int32_t index, uint16_t kind, const vertex3d& point);
-  void set(const std::string& name, int32_t index, uint16_t kind, const vertex3d& point,
-           const vertex3d& second);
+  void set(const std::string& name, int32_t index, uint16_t kind, const vertex3d& point, const vertex3d& second);
 
   void assign_values(const coordinate& other);
   void clear_status() { status = 0; }

@@ -30,14 +30,12 @@ constexpr double manager_nan = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
-coordinate_manager::coordinate_manager()
-  : convergence_cache_(manager_nan), scale_cache_(manager_nan, manager_nan)
-{
-}
+coordinate_manager::coordinate_manager() : convergence_cache_(manager_nan), scale_cache_(manager_nan, manager_nan)
+{}
 
 coordinate_manager::coordinate_manager(const coordinate_manager& other)
-  : authorized_alias_item(other), operation_owner(other), convergence_cache_(manager_nan),
-    scale_cache_(manager_nan, manager_nan)
+    : authorized_alias_item(other), operation_owner(other), convergence_cache_(manager_nan),
+      scale_cache_(manager_nan, manager_nan)
 {
   copy_fields(other);
   assign_from(other);
@@ -420,18 +418,16 @@ std::string coordinate_manager::item_name(int kind, bool fallback) const
     if (!engineering_datum_.name.empty() || !fallback)
       return engineering_datum_.name;
     return grid ? grid->name : std::string();
-  case item_kind::planar_system:
-  {
+  case item_kind::planar_system: {
     if (!planar_system_item_.name.empty() || !fallback)
       return planar_system_item_.name;
-    for (const std::string* candidate : {&engineering_datum_.name, grid ? &grid->name : nullptr, &projection_.name,
-                                         map ? &map->name : nullptr})
+    for (const std::string* candidate :
+         {&engineering_datum_.name, grid ? &grid->name : nullptr, &projection_.name, map ? &map->name : nullptr})
       if (candidate && !candidate->empty())
         return *candidate;
     return {};
   }
-  case item_kind::vertical_datum:
-  {
+  case item_kind::vertical_datum: {
     const vertical_datum* v = survey_vertical_datum_of();
     if (v && !v->name.empty())
       return v->name;
@@ -482,8 +478,7 @@ geo2::authority coordinate_manager::item_authority(int kind, bool fallback) cons
     if (engineering_datum_.has_authority() || !fallback)
       return stated_authority(engineering_datum_);
     return grid ? stated_authority(*grid) : geo2::authority();
-  case item_kind::planar_system:
-  {
+  case item_kind::planar_system: {
     if (planar_system_item_.has_authority() || !fallback)
       return stated_authority(planar_system_item_);
     for (const authorized_item* candidate :
@@ -493,8 +488,7 @@ geo2::authority coordinate_manager::item_authority(int kind, bool fallback) cons
         return candidate->authority;
     return {};
   }
-  case item_kind::vertical_datum:
-  {
+  case item_kind::vertical_datum: {
     const vertical_datum* v = survey_vertical_datum_of();
     if (v && v->has_authority())
       return v->authority;

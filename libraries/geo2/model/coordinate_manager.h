@@ -62,7 +62,7 @@ inline constexpr int crs = 255;
 namespace reference_kind
 {
 inline constexpr int undetermined = -1;
-inline constexpr int added = 11;     // added by the manager, or the survey datum standing in
+inline constexpr int added = 11;      // added by the manager, or the survey datum standing in
 inline constexpr int wgs84_name = 12; // a datum or ellipsoid name holding "WGS" and "84"
 inline constexpr int itrf_name = 22;  // a datum or ellipsoid name holding "ITRF"
 inline constexpr int grs80 = 33;      // a datum on GRS 1980
@@ -271,8 +271,8 @@ public:
   // status into the coordinate's.
   void get_point(coordinate& c);
   void convert_point(const vertex3d& p, int datum, uint16_t input_kind, uint16_t output_kind);
-  bool make_context(const std::string& source, uint16_t source_kind, const std::string& target,
-                    uint16_t target_kind, transform_path& context);
+  bool make_context(const std::string& source, uint16_t source_kind, const std::string& target, uint16_t target_kind,
+                    transform_path& context);
   bool make_context(int source, uint16_t source_kind, int target, uint16_t target_kind, transform_path& context);
   vertex3d convert_with_context(const vertex3d& p, const transform_path& context);
   void clear_conversion_state();
@@ -312,12 +312,11 @@ public:
   vertical_datum* add_vertical_datum(const vertical_datum& v);
   void link_vertical_datum(vertical_datum& v);
   void clear_vertical_datums();
-  vertical_model* add_geoid_model(const std::string& datum, const grid_model_item& model,
-                                  const std::string& reference, int variant);
+  vertical_model* add_geoid_model(const std::string& datum, const grid_model_item& model, const std::string& reference,
+                                  int variant);
   vertical_model* add_geoid_model(const std::string& datum, const geoid* loader, const std::string& reference,
                                   int variant);
-  vertical_model* add_geoid_model(const std::string& datum, const grid_model_item& model, int reference,
-                                  int variant);
+  vertical_model* add_geoid_model(const std::string& datum, const grid_model_item& model, int reference, int variant);
   vertical_model* add_fixed_offset(const std::string& datum, double offset_m);
   vertical_model* add_fixed_offset(const std::string& datum, double offset, const unit_of_measure& unit);
   vertical_model* find_vertical_model(const std::string& datum, int32_t model_number, const std::string& model_name,

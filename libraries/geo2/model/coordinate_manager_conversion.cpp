@@ -527,8 +527,7 @@ std::pair<double, double> coordinate_manager::inverse_problem_on(int datum, cons
   return {r.distance, r.azimuth};
 }
 
-double coordinate_manager::height_difference(const vertex3d& p, const std::string& datum, uint16_t kind,
-                                             bool reverse)
+double coordinate_manager::height_difference(const vertex3d& p, const std::string& datum, uint16_t kind, bool reverse)
 {
   check_thread();
   rebuild_if_pending();

@@ -122,9 +122,7 @@ void coordinate_manager::validate()
   for (vertical_datum& v : vertical_datums_)
     link_vertical_datum(v);
 
-  const auto unset = [](const unit_of_measure& u) {
-    return !u.has_authority() && u.name.empty() && u.factor == 1.0;
-  };
+  const auto unset = [](const unit_of_measure& u) { return !u.has_authority() && u.name.empty() && u.factor == 1.0; };
   if (unset(linear_unit_))
     if (const map_projection* p = get_map_projection(); p && p->linear_unit.has_authority())
       linear_unit_ = unit_of_measure::resolve(p->linear_unit, unit_type::linear);
@@ -254,9 +252,8 @@ void coordinate_manager::build_operations()
       // After a vertical datum the heights at both ends are heights above it, no longer
       // ellipsoidal: so the step links to the vertical datum's end (0x1024 -> 0x1028).
       for (coordinate* end : {&op->source, &op->target})
-        set_graph_kind(*end, survey_has_vertical
-                               ? uint16_t((end->kind | graph_vertical_bit) & ~graph_ellipsoidal_bit)
-                               : uint16_t((end->kind & ~graph_vertical_bit) | graph_ellipsoidal_bit));
+        set_graph_kind(*end, survey_has_vertical ? uint16_t((end->kind | graph_vertical_bit) & ~graph_ellipsoidal_bit)
+                                                 : uint16_t((end->kind & ~graph_vertical_bit) | graph_ellipsoidal_bit));
       take_graph_owner(op, survey_name, s, this);
       attached_.add_operation(s, op);
     }
@@ -458,7 +455,7 @@ int coordinate_manager::add_transformation_definition(const transformation_defin
 {
   graph_changed();
   transformation_definition* stored =
-    find_transformation_definition(definition.source_datum.name, definition.target_datum.name);
+      find_transformation_definition(definition.source_datum.name, definition.target_datum.name);
   if (stored)
     stored->set_transformation(definition.get_transformation(), true);
   else
@@ -473,7 +470,7 @@ int coordinate_manager::add_transformation_definition(const transformation_defin
 }
 
 transformation_definition* coordinate_manager::find_transformation_definition(const std::string& source,
-                                                                               const std::string& target)
+                                                                              const std::string& target)
 {
   for (transformation_definition& d : definitions_)
     if (d.source_datum.name == source && d.target_datum.name == target)

@@ -22,26 +22,23 @@ void authorized_index_item::set_authority(const std::string& registry, const std
 }
 
 geodetic_datum::geodetic_datum() : geodetic_datum(std::string(), datum_ellipsoid::wgs84(), datum_meridian())
-{
-}
+{}
 
 geodetic_datum::geodetic_datum(const std::string& n, const datum_ellipsoid& ell, const datum_meridian& mer)
-  : geodetic_item(n), ellipsoid(ell), meridian(mer)
+    : geodetic_item(n), ellipsoid(ell), meridian(mer)
 {
   datum_item.set_name(n);
   geodetic_datum::set_default_unit();
 }
 
 geodetic_datum::geodetic_datum(const datum_ellipsoid& ell, const datum_meridian& mer)
-  : geodetic_datum(ell.name, ell, mer)
-{
-}
+    : geodetic_datum(ell.name, ell, mer)
+{}
 
 geodetic_datum::geodetic_datum(const geodetic_datum& other)
-  : operation_builder(other), geodetic_item(other), datum_item(other.datum_item), ellipsoid(other.ellipsoid),
-    meridian(other.meridian), transformation_(other.transformation_ ? other.transformation_->clone() : nullptr)
-{
-}
+    : operation_builder(other), geodetic_item(other), datum_item(other.datum_item), ellipsoid(other.ellipsoid),
+      meridian(other.meridian), transformation_(other.transformation_ ? other.transformation_->clone() : nullptr)
+{}
 
 geodetic_datum& geodetic_datum::operator=(const geodetic_datum& other)
 {

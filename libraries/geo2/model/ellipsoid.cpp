@@ -201,12 +201,10 @@ double second_eccentricity(double invf, bool squared)
 }
 
 datum_ellipsoid::datum_ellipsoid(const std::string& n, double semi_major, double invf)
-  : datum_ellipsoid(n, ellipsoid(semi_major, invf))
-{
-}
+    : datum_ellipsoid(n, ellipsoid(semi_major, invf))
+{}
 
-datum_ellipsoid::datum_ellipsoid(const std::string& n, const ellipsoid& figure)
-  : ellipsoid(figure), geodetic_item(n)
+datum_ellipsoid::datum_ellipsoid(const std::string& n, const ellipsoid& figure) : ellipsoid(figure), geodetic_item(n)
 {
   datum_ellipsoid::set_default_unit();
 }
@@ -314,18 +312,18 @@ datum_ellipsoid datum_ellipsoid::invalid(const std::string& n)
 std::vector<datum_ellipsoid> datum_ellipsoid::catalogue()
 {
   return {
-    wgs84(),
-    grs1980(),
-    entry("Airy 1830", ellipsoid(6377563.396, 299.3249646), 7001),
-    entry("Airy Modified 1849", ellipsoid(6377340.189, 299.3249646), 7002),
-    entry("Bessel 1841", ellipsoid(6377397.155, 299.1528128), 7004),
-    entry("Clarke 1866", from_semi_minor_axis(6378206.4, 6356583.8), 7008),
-    entry("Clarke 1880 (IGN)", from_semi_minor_axis(6378249.2, 6356515.0), 7011),
-    entry("Clarke 1880 (RGS)", ellipsoid(6378249.145, 293.465), 7012),
-    entry("Clarke 1880 (Arc)", ellipsoid(6378249.145, 293.4663077), 7013),
-    entry("Everest 1830 (1967 Definition)", ellipsoid(6377298.556, 300.8017), 7016),
-    entry("International 1924", ellipsoid(6378388.0, 297.0), 7022),
-    entry("Krassowsky 1940", ellipsoid(6378245.0, 298.3), 7024),
+      wgs84(),
+      grs1980(),
+      entry("Airy 1830", ellipsoid(6377563.396, 299.3249646), 7001),
+      entry("Airy Modified 1849", ellipsoid(6377340.189, 299.3249646), 7002),
+      entry("Bessel 1841", ellipsoid(6377397.155, 299.1528128), 7004),
+      entry("Clarke 1866", from_semi_minor_axis(6378206.4, 6356583.8), 7008),
+      entry("Clarke 1880 (IGN)", from_semi_minor_axis(6378249.2, 6356515.0), 7011),
+      entry("Clarke 1880 (RGS)", ellipsoid(6378249.145, 293.465), 7012),
+      entry("Clarke 1880 (Arc)", ellipsoid(6378249.145, 293.4663077), 7013),
+      entry("Everest 1830 (1967 Definition)", ellipsoid(6377298.556, 300.8017), 7016),
+      entry("International 1924", ellipsoid(6378388.0, 297.0), 7022),
+      entry("Krassowsky 1940", ellipsoid(6378245.0, 298.3), 7024),
   };
 }
 

@@ -13,10 +13,7 @@ namespace Rux::geo2
 class geodetic_item : public authorized_status_item, public unit_item, public area_item
 {
 public:
-  explicit geodetic_item(std::string n = {}) : authorized_status_item(std::move(n))
-  {
-    unit_ = unit_of_measure(1.0, 0);
-  }
+  explicit geodetic_item(std::string n = {}) : authorized_status_item(std::move(n)) { unit_ = unit_of_measure(1.0, 0); }
   geodetic_item(const geodetic_item&) = default;
   geodetic_item(geodetic_item&&) = default;
   geodetic_item& operator=(const geodetic_item&) = default;

@@ -12,9 +12,9 @@ namespace
 {
 
 constexpr double two_pi = 2.0 * pi;
-constexpr double wrap_slack = 3.141592663589793;       // pi + 1e-8
-constexpr double half_pi_slack = 1.5707963367948965;   // pi/2 + 1e-8
-constexpr double pole_limit = 1.5707763267948966;      // pi/2 - 2e-5
+constexpr double wrap_slack = 3.141592663589793;     // pi + 1e-8
+constexpr double half_pi_slack = 1.5707963367948965; // pi/2 + 1e-8
+constexpr double pole_limit = 1.5707763267948966;    // pi/2 - 2e-5
 constexpr double convergence_step = 9.417663487106513e-07;
 constexpr double scale_step = 1.5696105811844187e-05;
 
@@ -237,8 +237,8 @@ double two_point_scale(const map_projection& projection, const vertex3d& p1, con
     return point_scale_factors(projection, p1, ell, false).first;
   const vertex3d q1 = projection.apply(p1);
   const vertex3d q2 = projection.apply(p2);
-  const double grid = std::sqrt((q2.x - q1.x) * (q2.x - q1.x) + (q2.y - q1.y) * (q2.y - q1.y) +
-                                (q2.z - q1.z) * (q2.z - q1.z));
+  const double grid =
+      std::sqrt((q2.x - q1.x) * (q2.x - q1.x) + (q2.y - q1.y) * (q2.y - q1.y) + (q2.z - q1.z) * (q2.z - q1.z));
   return grid / geodesic_inverse(ell, p1, p2).distance;
 }
 
@@ -257,11 +257,13 @@ std::pair<double, double> point_scale_factors_from_grid(const transform& forward
                                                         const vertex3d& p, const ellipsoid& ell, bool meridian_only)
 {
   const vertex3d q = forward.apply(p);
-  const double dn = geodesic_inverse(ell, inverse.apply({q.x, q.y - 100.0, q.z}), inverse.apply({q.x, q.y + 100.0, q.z})).distance;
+  const double dn =
+      geodesic_inverse(ell, inverse.apply({q.x, q.y - 100.0, q.z}), inverse.apply({q.x, q.y + 100.0, q.z})).distance;
   const double h = 200.0 / dn;
   if (meridian_only || std::fabs(p.y) >= pole_limit)
     return {h, h};
-  const double de = geodesic_inverse(ell, inverse.apply({q.x - 100.0, q.y, q.z}), inverse.apply({q.x + 100.0, q.y, q.z})).distance;
+  const double de =
+      geodesic_inverse(ell, inverse.apply({q.x - 100.0, q.y, q.z}), inverse.apply({q.x + 100.0, q.y, q.z})).distance;
   return {200.0 / de, h};
 }
 

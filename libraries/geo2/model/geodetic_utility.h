@@ -33,8 +33,7 @@ double utm_central_meridian(int zone);
 double utm_zone_central_meridian(double lon_deg);
 
 // The local grid's rotation plus `angle`, wrapped into [-pi, pi).
-template <typename LocalGrid>
-double add_grid_rotation(const LocalGrid& local_grid, double angle)
+template <typename LocalGrid> double add_grid_rotation(const LocalGrid& local_grid, double angle)
 {
   return wrap_pi(angle + local_grid.rotation());
 }

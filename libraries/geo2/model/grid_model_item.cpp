@@ -17,9 +17,15 @@ namespace
 constexpr double grid_zero_epsilon = 2.220446049250313e-16;
 constexpr double area_epsilon = 1.5696105811844187e-05;
 
-bool is_zero(double v) { return std::fabs(v) <= grid_zero_epsilon; }
+bool is_zero(double v)
+{
+  return std::fabs(v) <= grid_zero_epsilon;
+}
 
-bool named_with_factor(const unit_of_measure& u) { return u.factor > unit_epsilon && !u.name.empty(); }
+bool named_with_factor(const unit_of_measure& u)
+{
+  return u.factor > unit_epsilon && !u.name.empty();
+}
 
 bool grid_same_area(const area_of_use_radians& a, const area_of_use_radians& b)
 {
@@ -43,7 +49,7 @@ std::string last_path_element(const std::string& path)
 } // namespace
 
 grid_model_item::grid_model_item()
-  : parameter_item(p::count), maximum_value_(grid_max_value_m), transformation_accuracy_(grid_default_accuracy_m)
+    : parameter_item(p::count), maximum_value_(grid_max_value_m), transformation_accuracy_(grid_default_accuracy_m)
 {
   // A model's units are unnamed until its format or a caller states them.
   position_unit = unit_of_measure(1.0, unit_type::none);
@@ -73,8 +79,8 @@ grid_model_item::grid_model_item(int32_t variant, int32_t kind) : grid_model_ite
 }
 
 grid_model_item::grid_model_item(const grid_model_item& other)
-  : geodetic_model_item(other), parameter_item(other), maximum_value_(other.maximum_value_),
-    transformation_accuracy_(other.transformation_accuracy_)
+    : geodetic_model_item(other), parameter_item(other), maximum_value_(other.maximum_value_),
+      transformation_accuracy_(other.transformation_accuracy_)
 {
   copy_fields(other);
 }
@@ -130,7 +136,10 @@ void grid_model_item::set_coordinate_unit(const unit_of_measure& unit)
     model_units_item::set_value_unit(linear_unit_or_metre(position_unit));
 }
 
-void grid_model_item::set_value_unit(const unit_of_measure& unit) { model_units_item::set_value_unit(unit); }
+void grid_model_item::set_value_unit(const unit_of_measure& unit)
+{
+  model_units_item::set_value_unit(unit);
+}
 
 void grid_model_item::set_default_units()
 {
@@ -138,7 +147,10 @@ void grid_model_item::set_default_units()
   model_units_item::set_value_unit(linear_unit_or_metre(position_unit));
 }
 
-void grid_model_item::set_default_area() { set_world_area(); }
+void grid_model_item::set_default_area()
+{
+  set_world_area();
+}
 
 // ---- The generic parameter interface ----
 
@@ -146,16 +158,11 @@ double grid_model_item::parameter_value(int32_t id) const
 {
   switch (id)
   {
-  case p::scale_factor:
-    return scale_factors_[2];
-  case p::data_mask:
-    return data_mask_;
-  case p::maximum_value:
-    return maximum_value_;
-  case p::transformation_accuracy:
-    return transformation_accuracy_;
-  default:
-    return 0.0;
+  case p::scale_factor: return scale_factors_[2];
+  case p::data_mask: return data_mask_;
+  case p::maximum_value: return maximum_value_;
+  case p::transformation_accuracy: return transformation_accuracy_;
+  default: return 0.0;
   }
 }
 
@@ -163,20 +170,11 @@ void grid_model_item::set_parameter(int32_t id, double value, bool notify)
 {
   switch (id)
   {
-  case p::scale_factor:
-    set_scale_factors({scale_factors_[0], scale_factors_[1], value}, notify);
-    break;
-  case p::data_mask:
-    set_data_mask(value, notify);
-    break;
-  case p::maximum_value:
-    set_maximum_value(value, notify);
-    break;
-  case p::transformation_accuracy:
-    set_transformation_accuracy(value, notify);
-    break;
-  default:
-    break;
+  case p::scale_factor: set_scale_factors({scale_factors_[0], scale_factors_[1], value}, notify); break;
+  case p::data_mask: set_data_mask(value, notify); break;
+  case p::maximum_value: set_maximum_value(value, notify); break;
+  case p::transformation_accuracy: set_transformation_accuracy(value, notify); break;
+  default: break;
   }
 }
 
@@ -194,9 +192,7 @@ void grid_model_item::set_parameter(int32_t id, const std::string& text, bool no
   }
   switch (id)
   {
-  case p::model_code:
-    set_model_code(text, notify);
-    break;
+  case p::model_code: set_model_code(text, notify); break;
   case p::name:
     set_name(text);
     mark(id, notify);
@@ -221,42 +217,18 @@ void grid_model_item::set_parameter(int32_t id, const std::string& text, bool no
     method.authority.code = Rux::to_int(text, 0);
     mark(id, notify);
     break;
-  case p::ellipsoid:
-    set_ellipsoid(text, notify);
-    break;
-  case p::source_ellipsoid:
-    set_source_ellipsoid(text, notify);
-    break;
-  case p::target_ellipsoid:
-    set_target_ellipsoid(text, notify);
-    break;
-  case p::source_datum_name:
-    set_source_datum_name(text, notify);
-    break;
-  case p::target_datum_name:
-    set_target_datum_name(text, notify);
-    break;
-  case p::model_text:
-    set_model_text(text, notify);
-    break;
-  case p::model_folder:
-    set_model_folder(text, notify);
-    break;
-  case p::model_file:
-    set_model_file(text, notify);
-    break;
-  case p::file_format:
-    set_grid_format(text, notify);
-    break;
-  case p::coordinate_unit_code:
-    set_coordinate_unit_code(text, notify);
-    break;
-  case p::shift_kind:
-    set_shift_kind(text, notify);
-    break;
-  case p::interpolation:
-    set_interpolation(text, notify);
-    break;
+  case p::ellipsoid: set_ellipsoid(text, notify); break;
+  case p::source_ellipsoid: set_source_ellipsoid(text, notify); break;
+  case p::target_ellipsoid: set_target_ellipsoid(text, notify); break;
+  case p::source_datum_name: set_source_datum_name(text, notify); break;
+  case p::target_datum_name: set_target_datum_name(text, notify); break;
+  case p::model_text: set_model_text(text, notify); break;
+  case p::model_folder: set_model_folder(text, notify); break;
+  case p::model_file: set_model_file(text, notify); break;
+  case p::file_format: set_grid_format(text, notify); break;
+  case p::coordinate_unit_code: set_coordinate_unit_code(text, notify); break;
+  case p::shift_kind: set_shift_kind(text, notify); break;
+  case p::interpolation: set_interpolation(text, notify); break;
   case p::coordinate_unit_name:
     position_unit.set_name(text);
     mark(id, notify);
@@ -273,11 +245,8 @@ void grid_model_item::set_parameter(int32_t id, const std::string& text, bool no
     mark(id, notify);
     break;
   }
-  case p::variant:
-    set_variant(text, notify);
-    break;
-  default:
-    break;
+  case p::variant: set_variant(text, notify); break;
+  default: break;
   }
 }
 
@@ -286,19 +255,14 @@ bool grid_model_item::has_parameter(int32_t id) const
   switch (id)
   {
   case p::authority_name:
-  case p::authority_code:
-    return authority.code >= 0 && !authority.name.empty();
+  case p::authority_code: return authority.code >= 0 && !authority.name.empty();
   case p::method_authority_name:
-  case p::method_authority_code:
-    return method.authority.code >= 0 && !method.authority.name.empty();
+  case p::method_authority_code: return method.authority.code >= 0 && !method.authority.name.empty();
   case p::coordinate_unit_name:
-  case p::coordinate_unit_factor:
-    return named_with_factor(position_unit);
+  case p::coordinate_unit_factor: return named_with_factor(position_unit);
   case p::value_unit_name:
-  case p::value_unit_factor:
-    return named_with_factor(value_unit);
-  default:
-    return parameter_item::has_parameter(id);
+  case p::value_unit_factor: return named_with_factor(value_unit);
+  default: return parameter_item::has_parameter(id);
   }
 }
 
@@ -306,63 +270,35 @@ std::string grid_model_item::parameter_text(int32_t id) const
 {
   switch (id)
   {
-  case p::model_code:
-    return Rux::to_string(model_code());
-  case p::name:
-    return name;
-  case p::status:
-    return Rux::to_string(int(status));
-  case p::authority_name:
-    return authority.name;
-  case p::authority_code:
-    return Rux::to_string(authority.code);
-  case p::method_authority_name:
-    return method.authority.name;
-  case p::method_authority_code:
-    return Rux::to_string(method.authority.code);
+  case p::model_code: return Rux::to_string(model_code());
+  case p::name: return name;
+  case p::status: return Rux::to_string(int(status));
+  case p::authority_name: return authority.name;
+  case p::authority_code: return Rux::to_string(authority.code);
+  case p::method_authority_name: return method.authority.name;
+  case p::method_authority_code: return Rux::to_string(method.authority.code);
   case p::ellipsoid:
-  case p::source_ellipsoid:
-    return ellipsoid_.name;
-  case p::target_ellipsoid:
-    return target_ellipsoid_.name;
-  case p::source_datum_name:
-    return source_datum_name_;
-  case p::target_datum_name:
-    return target_datum_name_;
-  case p::model_text:
-    return model_text_;
-  case p::model_folder:
-    return model_folder_;
-  case p::model_file:
-    return model_file_;
-  case p::file_format:
-    return grid_format_text();
-  case p::coordinate_unit_code:
-    return coordinate_unit_text();
-  case p::shift_kind:
-    return shift_kind_text();
-  case p::interpolation:
-    return interpolation_text();
-  case p::scale_factor:
-    return Rux::to_string_fixed(scale_factors_[2], 15);
-  case p::data_mask:
-    return Rux::to_string_fixed(data_mask_, 4);
-  case p::maximum_value:
-    return Rux::to_string_fixed(maximum_value_, 4);
-  case p::coordinate_unit_name:
-    return position_unit.name;
-  case p::coordinate_unit_factor:
-    return Rux::to_string_fixed(position_unit.factor, 15);
-  case p::value_unit_name:
-    return value_unit.name;
-  case p::value_unit_factor:
-    return Rux::to_string_fixed(value_unit.factor, 15);
-  case p::transformation_accuracy:
-    return Rux::to_string_fixed(transformation_accuracy_, 4);
-  case p::variant:
-    return model_type_name(variant_);
-  default:
-    return "unknown parameter";
+  case p::source_ellipsoid: return ellipsoid_.name;
+  case p::target_ellipsoid: return target_ellipsoid_.name;
+  case p::source_datum_name: return source_datum_name_;
+  case p::target_datum_name: return target_datum_name_;
+  case p::model_text: return model_text_;
+  case p::model_folder: return model_folder_;
+  case p::model_file: return model_file_;
+  case p::file_format: return grid_format_text();
+  case p::coordinate_unit_code: return coordinate_unit_text();
+  case p::shift_kind: return shift_kind_text();
+  case p::interpolation: return interpolation_text();
+  case p::scale_factor: return Rux::to_string_fixed(scale_factors_[2], 15);
+  case p::data_mask: return Rux::to_string_fixed(data_mask_, 4);
+  case p::maximum_value: return Rux::to_string_fixed(maximum_value_, 4);
+  case p::coordinate_unit_name: return position_unit.name;
+  case p::coordinate_unit_factor: return Rux::to_string_fixed(position_unit.factor, 15);
+  case p::value_unit_name: return value_unit.name;
+  case p::value_unit_factor: return Rux::to_string_fixed(value_unit.factor, 15);
+  case p::transformation_accuracy: return Rux::to_string_fixed(transformation_accuracy_, 4);
+  case p::variant: return model_type_name(variant_);
+  default: return "unknown parameter";
   }
 }
 
@@ -370,14 +306,11 @@ unsigned grid_model_item::parameter_unit_type(int32_t id) const
 {
   switch (id)
   {
-  case p::scale_factor:
-    return unit_type::scale;
+  case p::scale_factor: return unit_type::scale;
   case p::data_mask:
   case p::maximum_value:
-  case p::transformation_accuracy:
-    return unit_type::linear;
-  default:
-    return unit_type::none;
+  case p::transformation_accuracy: return unit_type::linear;
+  default: return unit_type::none;
   }
 }
 
@@ -474,7 +407,10 @@ void grid_model_item::set_model_file(const std::string& text, bool notify)
   mark(p::model_file, notify);
 }
 
-std::string grid_model_item::grid_format_text() const { return grid_format_name(grid_format_); }
+std::string grid_model_item::grid_format_text() const
+{
+  return grid_format_name(grid_format_);
+}
 
 void grid_model_item::set_grid_format(int32_t format, bool notify)
 {
@@ -489,7 +425,10 @@ void grid_model_item::set_grid_format(const std::string& n, bool notify)
   set_grid_format(grid_format_from_name(n), notify);
 }
 
-std::string grid_model_item::coordinate_unit_text() const { return grid_unit_name(coordinate_unit_code_); }
+std::string grid_model_item::coordinate_unit_text() const
+{
+  return grid_unit_name(coordinate_unit_code_);
+}
 
 void grid_model_item::set_coordinate_unit_code(int32_t code, bool notify)
 {
@@ -510,7 +449,10 @@ void grid_model_item::set_coordinate_unit_code(const unit_of_measure& unit, bool
   mark(p::coordinate_unit_code, notify);
 }
 
-std::string grid_model_item::shift_kind_text() const { return shift_kind_name(shift_kind_); }
+std::string grid_model_item::shift_kind_text() const
+{
+  return shift_kind_name(shift_kind_);
+}
 
 void grid_model_item::set_shift_kind(int32_t kind, bool notify)
 {
@@ -523,7 +465,10 @@ void grid_model_item::set_shift_kind(const std::string& n, bool notify)
   set_shift_kind(shift_kind_from_name(n), notify);
 }
 
-std::string grid_model_item::interpolation_text() const { return interpolation_name(interpolation_); }
+std::string grid_model_item::interpolation_text() const
+{
+  return interpolation_name(interpolation_);
+}
 
 void grid_model_item::set_interpolation(int32_t m, bool notify)
 {
@@ -577,7 +522,10 @@ void grid_model_item::set_variant(int32_t v, bool notify)
   mark(p::variant, notify);
 }
 
-void grid_model_item::set_variant(const std::string& n, bool notify) { set_variant(model_type_from_name(n), notify); }
+void grid_model_item::set_variant(const std::string& n, bool notify)
+{
+  set_variant(model_type_from_name(n), notify);
+}
 
 void grid_model_item::set_auxiliary_shift_word(int32_t word, bool notify)
 {
@@ -587,7 +535,10 @@ void grid_model_item::set_auxiliary_shift_word(int32_t word, bool notify)
 
 // ---- Further operations ----
 
-std::string grid_model_item::model_file_path() const { return Rux::join_path(model_folder_, model_file_); }
+std::string grid_model_item::model_file_path() const
+{
+  return Rux::join_path(model_folder_, model_file_);
+}
 
 bool grid_model_item::set_model_file_from_path(const std::string& path, int32_t directory_kind)
 {
@@ -613,7 +564,10 @@ bool grid_model_item::set_shift_model_file_from_path(const std::string& path)
   return set_model_file_from_path(path, directory_shift);
 }
 
-int32_t grid_model_item::interpolation_index() const { return interpolation_ == interpolation_spline ? 0 : -1; }
+int32_t grid_model_item::interpolation_index() const
+{
+  return interpolation_ == interpolation_spline ? 0 : -1;
+}
 
 grid_model_item::parameter_list grid_model_item::parameters() const
 {
@@ -649,7 +603,10 @@ bool grid_model_item::operator==(const grid_model_item& o) const
 
 // ---- grid_model_parameters ----
 
-grid_model_parameters::grid_model_parameters(const parameter_list& list) { set_parameters(list); }
+grid_model_parameters::grid_model_parameters(const parameter_list& list)
+{
+  set_parameters(list);
+}
 
 grid_model_parameters grid_model_parameters::invalid()
 {

@@ -87,91 +87,91 @@ double reciprocal_scale_with_zero_rule(double s);
 class local_grid_item : public geodetic_method_item, public parameter_item<local_grid_parameter_id_t>
 {
 public:
-    local_grid_item();
-    local_grid_item(const local_grid_item& other);
-    local_grid_item& operator=(const local_grid_item& other);
-    ~local_grid_item() override = default;
+  local_grid_item();
+  local_grid_item(const local_grid_item& other);
+  local_grid_item& operator=(const local_grid_item& other);
+  ~local_grid_item() override = default;
 
-    bool operator==(const local_grid_item& other) const;
-    bool operator!=(const local_grid_item& other) const { return !(*this == other); }
+  bool operator==(const local_grid_item& other) const;
+  bool operator!=(const local_grid_item& other) const { return !(*this == other); }
 
-    // Derives scale, rotation and height offset from the definition (stored first when not 0).
-    virtual void derive_parameters(int32_t definition);
+  // Derives scale, rotation and height offset from the definition (stored first when not 0).
+  virtual void derive_parameters(int32_t definition);
 
-    void set_default_units() override;
-    void set_default_area() override { set_world_area(); }
+  void set_default_units() override;
+  void set_default_area() override { set_world_area(); }
 
-    double parameter_value(int32_t id) const override;
-    void set_parameter(int32_t id, double value, bool notify) override;
-    void set_parameter(int32_t id, const std::string& text, bool notify) override;
-    bool has_parameter(int32_t id) const override;
-    std::string parameter_text(int32_t id) const override;
-    unsigned parameter_unit_type(int32_t id) const override;
-    bool is_significant(int32_t id) const override { return is_notifying_parameter(id); }
-    bool is_notifying_parameter(int32_t id) const { return (id >= 14 && id <= 19) || (id >= 26 && id <= 40); }
-    void parameters_changed() override {}
+  double parameter_value(int32_t id) const override;
+  void set_parameter(int32_t id, double value, bool notify) override;
+  void set_parameter(int32_t id, const std::string& text, bool notify) override;
+  bool has_parameter(int32_t id) const override;
+  std::string parameter_text(int32_t id) const override;
+  unsigned parameter_unit_type(int32_t id) const override;
+  bool is_significant(int32_t id) const override { return is_notifying_parameter(id); }
+  bool is_notifying_parameter(int32_t id) const { return (id >= 14 && id <= 19) || (id >= 26 && id <= 40); }
+  void parameters_changed() override {}
 
-    const vertex3d& local_point() const { return local_point_; }
-    const vertex3d& local_point_to() const { return local_point_to_; }
-    const vertex3d& global_point() const { return global_point_; }
-    const vertex3d& global_point_to() const { return global_point_to_; }
-    void set_local_point(const vertex3d& p, bool notify);
-    void set_local_point_to(const vertex3d& p, bool notify);
-    void set_global_point(const vertex3d& p, bool notify);
-    void set_global_point_to(const vertex3d& p, bool notify);
+  const vertex3d& local_point() const { return local_point_; }
+  const vertex3d& local_point_to() const { return local_point_to_; }
+  const vertex3d& global_point() const { return global_point_; }
+  const vertex3d& global_point_to() const { return global_point_to_; }
+  void set_local_point(const vertex3d& p, bool notify);
+  void set_local_point_to(const vertex3d& p, bool notify);
+  void set_global_point(const vertex3d& p, bool notify);
+  void set_global_point_to(const vertex3d& p, bool notify);
 
-    const vertex3d& local_scale() const { return local_scale_; }
-    const vertex3d& global_scale() const { return global_scale_; }
-    const vertex3d& scale() const { return scale_; }
-    void set_local_scale(const vertex3d& s, bool notify);
-    void set_local_scale(double s, bool notify);
-    void set_global_scale(const vertex3d& s, bool notify);
-    void set_global_scale(double s, bool notify);
-    void set_scale(const vertex3d& s, bool notify);
-    void set_scale(double s, bool notify);
+  const vertex3d& local_scale() const { return local_scale_; }
+  const vertex3d& global_scale() const { return global_scale_; }
+  const vertex3d& scale() const { return scale_; }
+  void set_local_scale(const vertex3d& s, bool notify);
+  void set_local_scale(double s, bool notify);
+  void set_global_scale(const vertex3d& s, bool notify);
+  void set_global_scale(double s, bool notify);
+  void set_scale(const vertex3d& s, bool notify);
+  void set_scale(double s, bool notify);
 
-    const angle_pair& local_azimuths() const { return local_azimuths_; }
-    const angle_pair& global_azimuths() const { return global_azimuths_; }
-    const angle_pair& rotation() const { return rotation_; }
-    const angle_pair& extra_scale() const { return extra_scale_; }
-    void set_local_azimuths(const angle_pair& a, bool notify);
-    void set_local_azimuth(double a, bool notify);
-    void set_global_azimuths(const angle_pair& a, bool notify);
-    void set_global_azimuth(double a, bool notify);
-    void set_rotation(const angle_pair& r, bool notify);
-    void set_rotation(double r, bool notify);
-    void set_extra_scale(const angle_pair& s, bool notify);
-    void set_extra_scale(double s, bool notify);
+  const angle_pair& local_azimuths() const { return local_azimuths_; }
+  const angle_pair& global_azimuths() const { return global_azimuths_; }
+  const angle_pair& rotation() const { return rotation_; }
+  const angle_pair& extra_scale() const { return extra_scale_; }
+  void set_local_azimuths(const angle_pair& a, bool notify);
+  void set_local_azimuth(double a, bool notify);
+  void set_global_azimuths(const angle_pair& a, bool notify);
+  void set_global_azimuth(double a, bool notify);
+  void set_rotation(const angle_pair& r, bool notify);
+  void set_rotation(double r, bool notify);
+  void set_extra_scale(const angle_pair& s, bool notify);
+  void set_extra_scale(double s, bool notify);
 
-    double height_offset() const { return height_offset_; }
-    void set_height_offset(double h, bool notify);
-    double extra_length() const { return extra_length_; }
-    void set_extra_length(double l, bool notify);
-    int32_t definition() const { return definition_; }
-    std::string definition_text() const;
-    void set_definition(int32_t d, bool notify);
+  double height_offset() const { return height_offset_; }
+  void set_height_offset(double h, bool notify);
+  double extra_length() const { return extra_length_; }
+  void set_extra_length(double l, bool notify);
+  int32_t definition() const { return definition_; }
+  std::string definition_text() const;
+  void set_definition(int32_t d, bool notify);
 
-    // The smaller of the two rotation forms.
-    double rotation_angle() const;
+  // The smaller of the two rotation forms.
+  double rotation_angle() const;
 
 protected:
-    // Sets the bits of `ids` and notifies once, with the largest, when any of them notifies.
-    void mark_group(std::initializer_list<int32_t> ids, bool notify);
+  // Sets the bits of `ids` and notifies once, with the largest, when any of them notifies.
+  void mark_group(std::initializer_list<int32_t> ids, bool notify);
 
-    vertex3d local_point_;
-    vertex3d local_point_to_;
-    vertex3d global_point_;
-    vertex3d global_point_to_;
-    vertex3d local_scale_{1.0, 1.0, 1.0};
-    vertex3d global_scale_{1.0, 1.0, 1.0};
-    vertex3d scale_{1.0, 1.0, 1.0};
-    angle_pair local_azimuths_{0.0, 0.0};
-    angle_pair global_azimuths_{0.0, 0.0};
-    angle_pair rotation_{0.0, 0.0};
-    angle_pair extra_scale_{0.0, 0.0};
-    double height_offset_ = 0.0;
-    double extra_length_ = 0.0;
-    int32_t definition_ = 0;
+  vertex3d local_point_;
+  vertex3d local_point_to_;
+  vertex3d global_point_;
+  vertex3d global_point_to_;
+  vertex3d local_scale_{1.0, 1.0, 1.0};
+  vertex3d global_scale_{1.0, 1.0, 1.0};
+  vertex3d scale_{1.0, 1.0, 1.0};
+  angle_pair local_azimuths_{0.0, 0.0};
+  angle_pair global_azimuths_{0.0, 0.0};
+  angle_pair rotation_{0.0, 0.0};
+  angle_pair extra_scale_{0.0, 0.0};
+  double height_offset_ = 0.0;
+  double extra_length_ = 0.0;
+  int32_t definition_ = 0;
 };
 
 } // namespace Rux::geo2

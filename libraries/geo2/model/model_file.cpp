@@ -12,7 +12,10 @@ namespace Rux::geo2
 namespace
 {
 
-bool is_missing(const model_file& f) { return f.status == model_file_not_found || f.status == model_file_error; }
+bool is_missing(const model_file& f)
+{
+  return f.status == model_file_not_found || f.status == model_file_error;
+}
 
 } // namespace
 
@@ -28,8 +31,8 @@ model_file::model_file(const std::string& file_name, int32_t k) : kind(k)
   const auto s = std::filesystem::symlink_status(path, ec);
   // A bare name that no data folder holds is not looked for in the working directory.
   const bool located = !folder.empty() || (!path.empty() && path[0] == '/');
-  status = located && !ec && s.type() != std::filesystem::file_type::not_found ? model_file_present
-                                                                                : model_file_not_found;
+  status =
+      located && !ec && s.type() != std::filesystem::file_type::not_found ? model_file_present : model_file_not_found;
 }
 
 void model_file_register::add(const model_file& record)
@@ -45,7 +48,10 @@ void model_file_register::add(const model_file& record)
   records_.push_back(record);
 }
 
-void model_file_register::add(const std::string& file_name, int32_t kind) { add(model_file(file_name, kind)); }
+void model_file_register::add(const std::string& file_name, int32_t kind)
+{
+  add(model_file(file_name, kind));
+}
 
 bool model_file_register::find_path(const std::string& path, size_t& index, model_file& record) const
 {

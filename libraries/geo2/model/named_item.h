@@ -112,8 +112,7 @@ public:
 
 using status_type_t = int32_t;
 
-template <typename Status>
-class status_item : public named_item
+template <typename Status> class status_item : public named_item
 {
 public:
   status_item() = default;
@@ -155,24 +154,18 @@ public:
 
   virtual std::string method_name() const { return method.name; }
   virtual std::string method_alias() const { return method.alias; }
-  virtual authority method_authority() const
-  {
-    return authority(method.authority.name, method.authority.code);
-  }
+  virtual authority method_authority() const { return authority(method.authority.name, method.authority.code); }
 
   authorized_alias_item method;
 };
 
 // Angle representations an area of use may be held in.
 struct radians_t
-{
-};
+{};
 struct degrees_t
-{
-};
+{};
 
-template <typename T>
-class area_of_use : public authorized_alias_item
+template <typename T> class area_of_use : public authorized_alias_item
 {
 public:
   area_of_use() = default;

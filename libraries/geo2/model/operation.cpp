@@ -36,17 +36,16 @@ vertex3d error_policy::apply(const vertex3d& p, bool height_only) const
 
 operation::operation(uint16_t source_kind, uint16_t target_kind, const std::string& source_tag,
                      const std::string& target_tag, int32_t op_kind)
-  : kind(op_kind)
+    : kind(op_kind)
 {
   source.set(source_tag, source_kind);
   target.set(target_tag, target_kind);
 }
 
 operation::operation(const operation& other)
-  : kind(other.kind), owner(other.owner), source_node(other.source_node), target_node(other.target_node),
-    source(other.source), target(other.target), area_policy(other.area_policy), input_policy(other.input_policy)
-{
-}
+    : kind(other.kind), owner(other.owner), source_node(other.source_node), target_node(other.target_node),
+      source(other.source), target(other.target), area_policy(other.area_policy), input_policy(other.input_policy)
+{}
 
 operation& operation::operator=(const operation& other)
 {
@@ -94,8 +93,7 @@ bool operation::set_value(const vertex3d& p, const std::string& tag, uint16_t k)
 namespace
 {
 
-template <typename Match>
-vertex3d value_at(operation& op, Match match)
+template <typename Match> vertex3d value_at(operation& op, Match match)
 {
   if (match(op.source))
   {
@@ -434,12 +432,21 @@ vertex3d operation::target_point() const
 
 std::string operation::kind_name(int32_t k)
 {
-  static const char* const names[] = {
-    "operation_null",          "operation_geodetic_datum",      "operation_vertical_datum",
-    "operation_engineering_datum", "operation_transformation_matrix", "operation_transformation_poly",
-    "operation_transformation_grid", "operation_transformation_geo", "operation_map_projection",
-    "operation_grid_position", "operation_grid_height",         "operation_tin_position",
-    "operation_tin_height",    "operation_fixed_shift",         "operation_norway_offshore"};
+  static const char* const names[] = {"operation_null",
+                                      "operation_geodetic_datum",
+                                      "operation_vertical_datum",
+                                      "operation_engineering_datum",
+                                      "operation_transformation_matrix",
+                                      "operation_transformation_poly",
+                                      "operation_transformation_grid",
+                                      "operation_transformation_geo",
+                                      "operation_map_projection",
+                                      "operation_grid_position",
+                                      "operation_grid_height",
+                                      "operation_tin_position",
+                                      "operation_tin_height",
+                                      "operation_fixed_shift",
+                                      "operation_norway_offshore"};
   return k >= 0 && k < 15 ? names[k] : "??";
 }
 

@@ -54,9 +54,8 @@ class file_not_found : public geo_error
 {
 public:
   explicit file_not_found(const std::string& file)
-    : geo_error("geo2::error: file '" + file + "' cannot be found"), file_name(file)
-  {
-  }
+      : geo_error("geo2::error: file '" + file + "' cannot be found"), file_name(file)
+  {}
 
   std::string file_name;
 };
@@ -256,9 +255,8 @@ class transformation_operation : public operation
 public:
   transformation_operation(int32_t op_kind, uint16_t coordinate_kind, const std::string& source_tag,
                            const std::string& target_tag)
-    : operation(coordinate_kind, coordinate_kind, source_tag, target_tag, op_kind)
-  {
-  }
+      : operation(coordinate_kind, coordinate_kind, source_tag, target_tag, op_kind)
+  {}
   transformation_operation(const transformation_operation&) = default;
 
   void reset() override {}

@@ -22,8 +22,7 @@ void owner_thread_guard::check_now(const char* what) const noexcept
     return;
   if (seen == me)
     return;
-  std::fprintf(stderr,
-               "geo2: %s used from a thread that does not own it; give each thread its own copy (clone)\n",
+  std::fprintf(stderr, "geo2: %s used from a thread that does not own it; give each thread its own copy (clone)\n",
                what ? what : "object");
   std::abort();
 }

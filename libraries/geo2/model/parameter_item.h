@@ -12,23 +12,19 @@ namespace Rux::geo2
 {
 
 enum class projection_parameter_id_t : int32_t
-{
-};
+{};
 enum class transformation_parameter_id_t : int32_t
-{
-};
+{};
 enum class local_grid_parameter_id_t : int32_t
-{
-};
+{};
 enum class grid_model_parameter_id_t : int32_t
-{
-};
+{};
 
-template <typename E>
-class parameter_item
+template <typename E> class parameter_item
 {
 public:
-  explicit parameter_item(int32_t count) : set_parameters(count > 0 ? size_t(count) : 0, false), parameter_count(count) {}
+  explicit parameter_item(int32_t count) : set_parameters(count > 0 ? size_t(count) : 0, false), parameter_count(count)
+  {}
   parameter_item(const parameter_item&) = default;
   parameter_item& operator=(const parameter_item&) = default;
   virtual ~parameter_item() = default;
@@ -71,10 +67,7 @@ protected:
   }
 };
 
-class geodetic_model_item : public authorized_status_item,
-                            public method_item,
-                            public model_units_item,
-                            public area_item
+class geodetic_model_item : public authorized_status_item, public method_item, public model_units_item, public area_item
 {
 public:
   geodetic_model_item() = default;

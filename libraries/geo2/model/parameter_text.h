@@ -45,8 +45,8 @@ inline void set_factor_from_text(unit_of_measure& u, const std::string& text)
 
 inline bool same_area(const area_of_use_radians& a, const area_of_use_radians& b)
 {
-  return a.name == b.name && a.authority == b.authority && a.west == b.west && a.south == b.south &&
-         a.east == b.east && a.north == b.north;
+  return a.name == b.name && a.authority == b.authority && a.west == b.west && a.south == b.south && a.east == b.east &&
+         a.north == b.north;
 }
 
 inline bool same_units(const method_units_item& a, const method_units_item& b)

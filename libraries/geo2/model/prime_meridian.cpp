@@ -23,11 +23,10 @@ datum_meridian::datum_meridian() : prime_meridian(0.0), geodetic_item("Greenwich
 }
 
 datum_meridian::datum_meridian(const std::string& n, double lon) : datum_meridian(n, prime_meridian(lon))
-{
-}
+{}
 
 datum_meridian::datum_meridian(const std::string& n, const prime_meridian& meridian)
-  : prime_meridian(meridian), geodetic_item(n)
+    : prime_meridian(meridian), geodetic_item(n)
 {
   datum_meridian::set_default_unit();
 }
@@ -85,22 +84,22 @@ std::vector<datum_meridian> datum_meridian::catalogue()
   paris.set_unit(unit_of_measure::grad());
   paris.set_authority("EPSG", 8903);
   return {
-    greenwich(),
-    packed("Lisbon", -9.0754862, "EPSG", 8902),
-    paris,
-    packed("Bogota", -74.04513, "EPSG", 8904),
-    // 3°41'14.55" W as the EPSG dataset corrected it; the older 3°41'16.58" is 60 m off.
-    packed("Madrid", -3.411455, "EPSG", 8905),
-    packed("Rome", 12.27084, "EPSG", 8906),
-    packed("Bern", 7.26225, "EPSG", 8907),
-    packed("Jakarta", 106.482779, "EPSG", 8908),
-    packed("Ferro", -17.4, "EPSG", 8909),
-    packed("Brussels", 4.220471, "EPSG", 8910),
-    packed("Stockholm", 18.03298, "EPSG", 8911),
-    packed("Athens", 23.4258815, "EPSG", 8912),
-    packed("Oslo", 10.43225, "EPSG", 8913),
-    packed("Paris RGS", 2.201395, "EPSG", 8914),
-    packed("Amsterdam", 4.530195, "RUX", 8920),
+      greenwich(),
+      packed("Lisbon", -9.0754862, "EPSG", 8902),
+      paris,
+      packed("Bogota", -74.04513, "EPSG", 8904),
+      // 3°41'14.55" W as the EPSG dataset corrected it; the older 3°41'16.58" is 60 m off.
+      packed("Madrid", -3.411455, "EPSG", 8905),
+      packed("Rome", 12.27084, "EPSG", 8906),
+      packed("Bern", 7.26225, "EPSG", 8907),
+      packed("Jakarta", 106.482779, "EPSG", 8908),
+      packed("Ferro", -17.4, "EPSG", 8909),
+      packed("Brussels", 4.220471, "EPSG", 8910),
+      packed("Stockholm", 18.03298, "EPSG", 8911),
+      packed("Athens", 23.4258815, "EPSG", 8912),
+      packed("Oslo", 10.43225, "EPSG", 8913),
+      packed("Paris RGS", 2.201395, "EPSG", 8914),
+      packed("Amsterdam", 4.530195, "RUX", 8920),
   };
 }
 

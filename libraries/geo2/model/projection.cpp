@@ -27,16 +27,14 @@ projection::projection(const std::string& name) : projection()
 }
 
 projection::projection(const projection& other)
-  : operation_builder(), geodetic_item(other), map_(clone_projection(other.map_.get())),
-    grid_(other.grid_ ? other.grid_->clone() : nullptr)
-{
-}
+    : operation_builder(), geodetic_item(other), map_(clone_projection(other.map_.get())),
+      grid_(other.grid_ ? other.grid_->clone() : nullptr)
+{}
 
 projection::projection(projection&& other) noexcept
-  : operation_builder(std::move(other)), geodetic_item(std::move(other)), map_(std::move(other.map_)),
-    grid_(std::move(other.grid_))
-{
-}
+    : operation_builder(std::move(other)), geodetic_item(std::move(other)), map_(std::move(other.map_)),
+      grid_(std::move(other.grid_))
+{}
 
 projection& projection::operator=(const projection& other)
 {

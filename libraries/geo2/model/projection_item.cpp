@@ -19,12 +19,10 @@ constexpr double zero_limit = 2.220446049250313e-16;
 } // namespace
 
 projection_item::projection_item() : parameter_item(parameter_ids)
-{
-}
+{}
 
-projection_item::projection_item(const datum_ellipsoid& ell, const vertex3d& natural, const vertex3d& false_,
-                                 double k0)
-  : projection_item()
+projection_item::projection_item(const datum_ellipsoid& ell, const vertex3d& natural, const vertex3d& false_, double k0)
+    : projection_item()
 {
   ellipsoid_ = ell;
   longitude_of_origin_ = natural.x;
@@ -35,11 +33,9 @@ projection_item::projection_item(const datum_ellipsoid& ell, const vertex3d& nat
   set_scale_multipliers(k0, k0, 1.0);
 }
 
-projection_item::projection_item(const datum_sphere& sphere, const vertex3d& natural, const vertex3d& false_,
-                                 double k0)
-  : projection_item(datum_ellipsoid(sphere.name, sphere.radius, 0.0), natural, false_, k0)
-{
-}
+projection_item::projection_item(const datum_sphere& sphere, const vertex3d& natural, const vertex3d& false_, double k0)
+    : projection_item(datum_ellipsoid(sphere.name, sphere.radius, 0.0), natural, false_, k0)
+{}
 
 projection_item& projection_item::operator=(const projection_item& other)
 {
@@ -317,8 +313,8 @@ void projection_item::set_default_units()
 bool projection_item::operator==(const projection_item& o) const
 {
   return status == o.status && name == o.name && authority.code == o.authority.code &&
-         authority.name == o.authority.name && method.name == o.method.name &&
-         method.authority == o.method.authority && same_units(*this, o) && same_area(area, o.area) &&
+         authority.name == o.authority.name && method.name == o.method.name && method.authority == o.method.authority &&
+         same_units(*this, o) && same_area(area, o.area) &&
          static_cast<const geo2::ellipsoid&>(ellipsoid_) == o.ellipsoid_ &&
          longitude_of_origin_ == o.longitude_of_origin_ && latitude_of_origin_ == o.latitude_of_origin_ &&
          false_easting_ == o.false_easting_ && false_northing_ == o.false_northing_ &&

@@ -65,11 +65,9 @@ public:
 
   projection_item();
   // Stores the values without marking them present or notifying.
-  projection_item(const datum_ellipsoid& ell, const vertex3d& natural_origin, const vertex3d& false_origin,
-                  double k0);
+  projection_item(const datum_ellipsoid& ell, const vertex3d& natural_origin, const vertex3d& false_origin, double k0);
   // The sphere becomes an ellipsoid of inverse flattening 0.
-  projection_item(const datum_sphere& sphere, const vertex3d& natural_origin, const vertex3d& false_origin,
-                  double k0);
+  projection_item(const datum_sphere& sphere, const vertex3d& natural_origin, const vertex3d& false_origin, double k0);
   projection_item(const projection_item&) = default;
   // Copies the parts and then runs the parameters-changed hook once.
   projection_item& operator=(const projection_item& other);

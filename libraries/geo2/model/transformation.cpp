@@ -20,12 +20,10 @@ constexpr double zero_scale = 2.220446049250313e-16;
 } // namespace
 
 transformation_item::transformation_item() : parameter_item(parameter_ids)
-{
-}
+{}
 
-transformation_item::transformation_item(int32_t kind, int32_t flags, double dx_, double dy_, double dz_,
-                                         double scale_)
-  : transformation_item()
+transformation_item::transformation_item(int32_t kind, int32_t flags, double dx_, double dy_, double dz_, double scale_)
+    : transformation_item()
 {
   transformation_kind = kind;
   kind_flags = flags;
@@ -40,7 +38,7 @@ transformation_item::transformation_item(int32_t kind, int32_t flags, double dx_
 transformation_item::transformation_item(int32_t kind, int32_t flags, const datum_ellipsoid& source,
                                          const datum_ellipsoid& target, double dx_, double dy_, double dz_,
                                          double scale_)
-  : transformation_item(kind, flags, dx_, dy_, dz_, scale_)
+    : transformation_item(kind, flags, dx_, dy_, dz_, scale_)
 {
   source_ellipsoid = source;
   target_ellipsoid = target;
@@ -49,11 +47,11 @@ transformation_item::transformation_item(int32_t kind, int32_t flags, const datu
 }
 
 transformation_item::transformation_item(const transformation_item& other)
-  : geodetic_method_item(other), parameter_item(other), source_ellipsoid(other.source_ellipsoid),
-    target_ellipsoid(other.target_ellipsoid), transformation_kind(other.transformation_kind),
-    kind_flags(other.kind_flags), dx(other.dx), dy(other.dy), dz(other.dz), scale(other.scale),
-    scale_reciprocal(other.scale != 0.0 ? 1.0 / other.scale : 1.0), accuracy(other.accuracy),
-    variant(other.variant), reserved(other.reserved)
+    : geodetic_method_item(other), parameter_item(other), source_ellipsoid(other.source_ellipsoid),
+      target_ellipsoid(other.target_ellipsoid), transformation_kind(other.transformation_kind),
+      kind_flags(other.kind_flags), dx(other.dx), dy(other.dy), dz(other.dz), scale(other.scale),
+      scale_reciprocal(other.scale != 0.0 ? 1.0 / other.scale : 1.0), accuracy(other.accuracy), variant(other.variant),
+      reserved(other.reserved)
 {
   mark(tp::scale, false);
 }
@@ -291,18 +289,17 @@ void transformation_item::set_default_units()
 bool transformation_item::operator==(const transformation_item& o) const
 {
   return status == o.status && name == o.name && authority.code == o.authority.code &&
-         authority.name == o.authority.name && method.name == o.method.name &&
-         method.authority == o.method.authority && same_units(*this, o) && same_area(area, o.area) &&
-         source_ellipsoid == o.source_ellipsoid && target_ellipsoid == o.target_ellipsoid &&
-         transformation_kind == o.transformation_kind && kind_flags == o.kind_flags && dx == o.dx && dy == o.dy &&
-         dz == o.dz && scale == o.scale && accuracy == o.accuracy && variant == o.variant && reserved == o.reserved;
+         authority.name == o.authority.name && method.name == o.method.name && method.authority == o.method.authority &&
+         same_units(*this, o) && same_area(area, o.area) && source_ellipsoid == o.source_ellipsoid &&
+         target_ellipsoid == o.target_ellipsoid && transformation_kind == o.transformation_kind &&
+         kind_flags == o.kind_flags && dx == o.dx && dy == o.dy && dz == o.dz && scale == o.scale &&
+         accuracy == o.accuracy && variant == o.variant && reserved == o.reserved;
 }
 
 transformation::transformation(const transformation& other)
-  : operation_builder(other), transformation_item(other), source_datum(other.source_datum),
-    target_datum(other.target_datum)
-{
-}
+    : operation_builder(other), transformation_item(other), source_datum(other.source_datum),
+      target_datum(other.target_datum)
+{}
 
 transformation& transformation::operator=(const transformation& other)
 {
@@ -353,9 +350,8 @@ coordinate null_transformation_operation::reverse(const coordinate& input)
 }
 
 null_transformation::null_transformation(uint16_t coordinate_kind)
-  : transformation(transformation_kind::null, coordinate_kind, 0.0, 0.0, 0.0, 1.0)
-{
-}
+    : transformation(transformation_kind::null, coordinate_kind, 0.0, 0.0, 0.0, 1.0)
+{}
 
 operation* null_transformation::create_operation() const
 {
@@ -368,10 +364,9 @@ namespace Rux::geo2
 {
 
 transformation_definition::transformation_definition(const transformation_definition& other)
-  : geodetic_item(other), source_datum(other.source_datum), target_datum(other.target_datum),
-    transformation_(other.transformation_ ? other.transformation_->clone() : nullptr)
-{
-}
+    : geodetic_item(other), source_datum(other.source_datum), target_datum(other.target_datum),
+      transformation_(other.transformation_ ? other.transformation_->clone() : nullptr)
+{}
 
 transformation_definition& transformation_definition::operator=(const transformation_definition& other)
 {

@@ -127,14 +127,12 @@ class transformation : public operation_builder, public transformation_item
 public:
   transformation() = default;
   transformation(int32_t kind, int32_t flags, double dx_, double dy_, double dz_, double scale_)
-    : transformation_item(kind, flags, dx_, dy_, dz_, scale_)
-  {
-  }
-  transformation(int32_t kind, int32_t flags, const datum_ellipsoid& source, const datum_ellipsoid& target,
-                 double dx_, double dy_, double dz_, double scale_)
-    : transformation_item(kind, flags, source, target, dx_, dy_, dz_, scale_)
-  {
-  }
+      : transformation_item(kind, flags, dx_, dy_, dz_, scale_)
+  {}
+  transformation(int32_t kind, int32_t flags, const datum_ellipsoid& source, const datum_ellipsoid& target, double dx_,
+                 double dy_, double dz_, double scale_)
+      : transformation_item(kind, flags, source, target, dx_, dy_, dz_, scale_)
+  {}
   // Copies the datum references, not the cached operation.
   transformation(const transformation& other);
   transformation& operator=(const transformation& other);

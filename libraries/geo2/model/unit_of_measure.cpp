@@ -15,11 +15,10 @@ bool has_factor(double f)
 
 using factory = unit_of_measure (*)();
 
-const factory linear_units[] = {&unit_of_measure::metre,         &unit_of_measure::millimetre,
-                                &unit_of_measure::foot,          &unit_of_measure::us_survey_foot,
-                                &unit_of_measure::nautical_mile, &unit_of_measure::unknown,
-                                &unit_of_measure::fathom,        &unit_of_measure::yard,
-                                &unit_of_measure::link};
+const factory linear_units[] = {
+    &unit_of_measure::metre,          &unit_of_measure::millimetre,    &unit_of_measure::foot,
+    &unit_of_measure::us_survey_foot, &unit_of_measure::nautical_mile, &unit_of_measure::unknown,
+    &unit_of_measure::fathom,         &unit_of_measure::yard,          &unit_of_measure::link};
 const factory angular_units[] = {&unit_of_measure::radian,    &unit_of_measure::microradian,
                                  &unit_of_measure::degree,    &unit_of_measure::arcminute,
                                  &unit_of_measure::arcsecond, &unit_of_measure::milliarcsecond,
@@ -30,14 +29,13 @@ const factory time_units[] = {&unit_of_measure::second, &unit_of_measure::year};
 
 constexpr double us_survey_foot_factor = 0.304800609601219;
 
-template <size_t N>
-bool search(const factory (&list)[N], double f, unit_of_measure& out)
+template <size_t N> bool search(const factory (&list)[N], double f, unit_of_measure& out)
 {
   for (factory make : list)
   {
     unit_of_measure candidate = make();
-    const bool hit = candidate.authority.code == 9003 ? std::fabs(f - us_survey_foot_factor) < 1e-13
-                                                      : candidate.factor == f;
+    const bool hit =
+        candidate.authority.code == 9003 ? std::fabs(f - us_survey_foot_factor) < 1e-13 : candidate.factor == f;
     if (hit)
     {
       out = std::move(candidate);
@@ -49,13 +47,11 @@ bool search(const factory (&list)[N], double f, unit_of_measure& out)
 
 } // namespace
 
-unit_of_measure::unit_of_measure(double f, int32_t t)
-  : type(t), factor(std::fabs(f) > unit_epsilon ? f : 1.0)
-{
-}
+unit_of_measure::unit_of_measure(double f, int32_t t) : type(t), factor(std::fabs(f) > unit_epsilon ? f : 1.0)
+{}
 
 unit_of_measure::unit_of_measure(std::string n, std::string a, int32_t t, double f, int32_t epsg_code)
-  : authorized_alias_item(std::move(n), std::move(a)), type(t), factor(f)
+    : authorized_alias_item(std::move(n), std::move(a)), type(t), factor(f)
 {
   set_authority("EPSG", epsg_code);
 }
@@ -77,23 +73,14 @@ unit_of_measure unit_of_measure::find_by_factor(const unit_of_measure& unit, int
   switch (t)
   {
   case 1:
-  case 11:
-    hit = search(linear_units, unit.factor, found);
-    break;
+  case 11: hit = search(linear_units, unit.factor, found); break;
   case 2:
-  case 12:
-    hit = search(angular_units, unit.factor, found);
-    break;
+  case 12: hit = search(angular_units, unit.factor, found); break;
   case 3:
-  case 13:
-    hit = search(scale_units, unit.factor, found);
-    break;
+  case 13: hit = search(scale_units, unit.factor, found); break;
   case 4:
-  case 14:
-    hit = search(time_units, unit.factor, found);
-    break;
-  default:
-    break;
+  case 14: hit = search(time_units, unit.factor, found); break;
+  default: break;
   }
   return hit ? found : unit;
 }
@@ -162,8 +149,7 @@ namespace
 {
 
 // The update rule shared by every unit holder. `keep_named` leaves a named unit as it is.
-template <typename Default>
-void update(unit_of_measure& unit, int32_t type, bool keep_named, Default set_default)
+template <typename Default> void update(unit_of_measure& unit, int32_t type, bool keep_named, Default set_default)
 {
   if (!has_factor(unit.factor))
   {
@@ -275,8 +261,7 @@ void model_units_item::update_units()
 
 void model_units_item::update_position_unit(int32_t type)
 {
-  update(position_unit, type != 0 ? type : position_unit.type, type == 0,
-         [this] { set_default_position_unit(); });
+  update(position_unit, type != 0 ? type : position_unit.type, type == 0, [this] { set_default_position_unit(); });
 }
 
 void model_units_item::update_value_unit(int32_t type)

@@ -27,8 +27,8 @@ namespace Rux::geo2
 // Kind flags of the preset set-ups, in the reference system's own units.
 namespace preset_kind
 {
-inline constexpr uint16_t geographic = 0x8212;   // ellipsoidal height, degrees
-inline constexpr uint16_t grid = 0x802C;         // engineering grid over the projection, vertical-datum height
+inline constexpr uint16_t geographic = 0x8212;     // ellipsoidal height, degrees
+inline constexpr uint16_t grid = 0x802C;           // engineering grid over the projection, vertical-datum height
 inline constexpr uint16_t survey_heights = 0x8222; // geographic with vertical-datum height, degrees
 inline constexpr uint16_t geocentric = 0x8001;
 } // namespace preset_kind

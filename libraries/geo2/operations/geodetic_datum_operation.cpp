@@ -50,27 +50,23 @@ vertex3d geocentric_to_geographic::apply(const vertex3d& p) const
 
 geodetic_datum_operation::geodetic_datum_operation(const std::string& tag, const ellipsoid& ell,
                                                    double meridian_longitude)
-  : operation(0x0112, 0x1011, tag, tag, 1), to_geocentric(ell), to_geographic(ell),
-    from_greenwich(-meridian_longitude), to_greenwich(meridian_longitude), rotate(meridian_longitude != 0.0)
-{
-}
+    : operation(0x0112, 0x1011, tag, tag, 1), to_geocentric(ell), to_geographic(ell),
+      from_greenwich(-meridian_longitude), to_greenwich(meridian_longitude), rotate(meridian_longitude != 0.0)
+{}
 
 geodetic_datum_operation::geodetic_datum_operation(const geodetic_datum& datum)
-  : geodetic_datum_operation(datum.name, datum.ellipsoid, datum.meridian.longitude)
-{
-}
+    : geodetic_datum_operation(datum.name, datum.ellipsoid, datum.meridian.longitude)
+{}
 
 geodetic_datum_operation::geodetic_datum_operation(const datum_ellipsoid& ell, const prime_meridian& meridian)
-  : geodetic_datum_operation(ell.name, ell, meridian.longitude)
-{
-}
+    : geodetic_datum_operation(ell.name, ell, meridian.longitude)
+{}
 
 geodetic_datum_operation::geodetic_datum_operation(const geodetic_datum_operation& other)
-  : operation(other), to_geocentric(other.to_geocentric), to_geographic(other.to_geographic),
-    from_greenwich(other.from_greenwich), to_greenwich(other.to_greenwich),
-    rotate(other.to_greenwich.dx != 0.0 || other.to_greenwich.dy != 0.0 || other.to_greenwich.dz != 0.0)
-{
-}
+    : operation(other), to_geocentric(other.to_geocentric), to_geographic(other.to_geographic),
+      from_greenwich(other.from_greenwich), to_greenwich(other.to_greenwich),
+      rotate(other.to_greenwich.dx != 0.0 || other.to_greenwich.dy != 0.0 || other.to_greenwich.dz != 0.0)
+{}
 
 coordinate geodetic_datum_operation::forward(const coordinate& input)
 {

@@ -183,10 +183,9 @@ std::unique_ptr<transformation> description_transformation(const Json::Value& t,
     const double scale_rate = description_number(t, "scale_rate", where, false, 0.0, -1e3, 1e3);
     const double reference_epoch = description_number(t, "reference_epoch", where, true, 0.0, 1900.0, 2200.0);
     const double epoch = description_number(t, "epoch", where, true, 0.0, 1900.0, 2200.0);
-    return std::make_unique<transformation_matrix_epoch>(epoch_type::dependent_stated, reference_epoch, epoch,
-                                                         translation, rotation, scale, translation_rate,
-                                                         rotation_rate, scale_rate,
-                                                         transformation_matrix_epoch::units{}, convention, 0);
+    return std::make_unique<transformation_matrix_epoch>(
+        epoch_type::dependent_stated, reference_epoch, epoch, translation, rotation, scale, translation_rate,
+        rotation_rate, scale_rate, transformation_matrix_epoch::units{}, convention, 0);
   }
   description_fail(where + ".method", "\"helmert\" or \"time_dependent_helmert\" is expected");
 }
@@ -224,8 +223,8 @@ void description_projection(const Json::Value& p, coordinate_manager& m, const s
   std::unique_ptr<map_projection> projection;
   if (method == "transverse_mercator")
   {
-    projection = std::make_unique<transverse_mercator>(survey->ellipsoid, vertex3d{lon0, lat0, 0.0},
-                                                       vertex3d{fe, fn, 0.0}, k0);
+    projection =
+        std::make_unique<transverse_mercator>(survey->ellipsoid, vertex3d{lon0, lat0, 0.0}, vertex3d{fe, fn, 0.0}, k0);
   }
   else if (method == "lambert_conic_conformal")
   {
@@ -246,8 +245,8 @@ void description_projection(const Json::Value& p, coordinate_manager& m, const s
     {
       if (std::fabs(lat0) < 1e-9 || std::fabs(lat0) > 89.0 * description_radians_per_degree)
         description_fail(where + ".latitude_of_origin", "a one-parallel cone needs a latitude off the equator");
-      projection = std::make_unique<lambert_conic_conformal_1sp>(survey->ellipsoid, vertex3d{lon0, lat0, 0.0}, fe, fn,
-                                                                 k0);
+      projection =
+          std::make_unique<lambert_conic_conformal_1sp>(survey->ellipsoid, vertex3d{lon0, lat0, 0.0}, fe, fn, k0);
     }
   }
   else
@@ -313,7 +312,7 @@ void description_read(const Json::Value& root, manager_description& out)
     if (name.empty())
       description_fail(where + ".name", "a datum needs a name");
     const datum_ellipsoid e =
-      description_ellipsoid(description_member(datums[i], "ellipsoid", where, true), where + ".ellipsoid");
+        description_ellipsoid(description_member(datums[i], "ellipsoid", where, true), where + ".ellipsoid");
     if (m.add_geodetic_datum(geodetic_datum(name, e, datum_meridian::greenwich())) < 0)
       description_fail(where + ".name", "\"" + name + "\" is named twice");
   }
@@ -379,8 +378,7 @@ void description_read(const Json::Value& root, manager_description& out)
   {
     const int index = m.find_geodetic_datum_index(*name);
     if (index < 0)
-      description_fail(name == &out.source_datum ? "from.datum" : "to.datum",
-                       "no datum is named \"" + *name + "\"");
+      description_fail(name == &out.source_datum ? "from.datum" : "to.datum", "no datum is named \"" + *name + "\"");
     *name = m.get_datum(index)->name;
   }
 }

@@ -20,21 +20,19 @@ transform* inverse_of(const transform* t)
 } // namespace
 
 transformation_matrix_operation::transformation_matrix_operation(transform* forward)
-  : transformation_operation(4, geocentric_metres, std::string(), std::string())
+    : transformation_operation(4, geocentric_metres, std::string(), std::string())
 {
   set_transform(forward);
 }
 
 transformation_matrix_operation::transformation_matrix_operation(const transformation& t)
-  : transformation_matrix_operation(t.create_transform())
-{
-}
+    : transformation_matrix_operation(t.create_transform())
+{}
 
 transformation_matrix_operation::transformation_matrix_operation(const transformation_matrix_operation& other)
-  : transformation_operation(other), forward_(other.forward_ ? other.forward_->clone() : nullptr),
-    reverse_(other.reverse_ ? other.reverse_->clone() : nullptr)
-{
-}
+    : transformation_operation(other), forward_(other.forward_ ? other.forward_->clone() : nullptr),
+      reverse_(other.reverse_ ? other.reverse_->clone() : nullptr)
+{}
 
 void transformation_matrix_operation::set_transform(transform* forward)
 {
@@ -119,23 +117,19 @@ combine::combine(const transform& a)
 }
 
 combine::combine(const transform& a, const transform& b) : combine(std::vector<const transform*>{&a, &b})
-{
-}
+{}
 
 combine::combine(const transform& a, const transform& b, const transform& c)
-  : combine(std::vector<const transform*>{&a, &b, &c})
-{
-}
+    : combine(std::vector<const transform*>{&a, &b, &c})
+{}
 
 combine::combine(const transform& a, const transform& b, const transform& c, const transform& d)
-  : combine(std::vector<const transform*>{&a, &b, &c, &d})
-{
-}
+    : combine(std::vector<const transform*>{&a, &b, &c, &d})
+{}
 
 combine::combine(const transform& a, const transform& b, const transform& c, const transform& d, const transform& e)
-  : combine(std::vector<const transform*>{&a, &b, &c, &d, &e})
-{
-}
+    : combine(std::vector<const transform*>{&a, &b, &c, &d, &e})
+{}
 
 combine::combine(const combine& other) : transform(other)
 {

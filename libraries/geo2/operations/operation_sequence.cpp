@@ -88,13 +88,13 @@ bool datum_conversion::bridge(const operation* prev, size_t at)
   {
     // A radian input after a metric output: the datum's geographic step or the projection.
     if (have & metres_bit)
-      kind = (have & geocentric_bit) ? operation_kind::geodetic_datum
+      kind = (have & geocentric_bit)  ? operation_kind::geodetic_datum
              : (have & projected_bit) ? operation_kind::map_projection
                                       : -1;
   }
   else if (wanted & metres_bit)
   {
-    kind = (wanted & projected_bit) ? operation_kind::map_projection
+    kind = (wanted & projected_bit)    ? operation_kind::map_projection
            : (wanted & geocentric_bit) ? operation_kind::geodetic_datum
                                        : -1;
   }

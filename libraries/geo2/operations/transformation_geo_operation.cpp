@@ -8,7 +8,7 @@ namespace Rux::geo2
 transformation_geo_operation::transformation_geo_operation(transform* t)
     : transformation_operation(operation_kind::transformation_geo, geographic_radians, std::string(), std::string())
 {
-    set_transform(t);
+  set_transform(t);
 }
 
 transformation_geo_operation::transformation_geo_operation(int32_t op_kind, const std::string& source_tag,
@@ -28,47 +28,47 @@ transformation_geo_operation::transformation_geo_operation(const transformation_
 
 void transformation_geo_operation::set_transform(transform* t)
 {
-    reverse_transform.reset();
-    forward_transform.reset(t);
-    if (t)
-        reverse_transform.reset(t->inverse());
+  reverse_transform.reset();
+  forward_transform.reset(t);
+  if (t)
+    reverse_transform.reset(t->inverse());
 }
 
 void transformation_geo_operation::reset()
 {
-    forward_transform.reset();
-    reverse_transform.reset();
+  forward_transform.reset();
+  reverse_transform.reset();
 }
 
 coordinate transformation_geo_operation::forward(const coordinate& input)
 {
-    if (!forward_transform)
-        throw invalid_transformation(input.point);
-    if (!source_matches(input))
-        return answer_invalid_input(input, target);
-    if (!needs_forward(input.point))
-        return target;
-    coordinate step(source.datum_name, source.datum_index, source.kind, forward_transform->apply(input.point));
-    if (!adapt_to_end(step, target))
-        throw invalid_transformation(input.point);
-    // The input is recorded only once the result exists, so a failure leaves no stale pair.
-    store(source, input.point);
-    return store(target, step.point);
+  if (!forward_transform)
+    throw invalid_transformation(input.point);
+  if (!source_matches(input))
+    return answer_invalid_input(input, target);
+  if (!needs_forward(input.point))
+    return target;
+  coordinate step(source.datum_name, source.datum_index, source.kind, forward_transform->apply(input.point));
+  if (!adapt_to_end(step, target))
+    throw invalid_transformation(input.point);
+  // The input is recorded only once the result exists, so a failure leaves no stale pair.
+  store(source, input.point);
+  return store(target, step.point);
 }
 
 coordinate transformation_geo_operation::reverse(const coordinate& input)
 {
-    if (!reverse_transform)
-        throw invalid_transformation(input.point);
-    if (!target_matches(input))
-        return answer_invalid_input(input, source);
-    if (!needs_reverse(input.point))
-        return source;
-    coordinate step(target.datum_name, target.datum_index, target.kind, reverse_transform->apply(input.point));
-    if (!adapt_to_end(step, source))
-        throw invalid_transformation(input.point);
-    store(target, input.point);
-    return store(source, step.point);
+  if (!reverse_transform)
+    throw invalid_transformation(input.point);
+  if (!target_matches(input))
+    return answer_invalid_input(input, source);
+  if (!needs_reverse(input.point))
+    return source;
+  coordinate step(target.datum_name, target.datum_index, target.kind, reverse_transform->apply(input.point));
+  if (!adapt_to_end(step, source))
+    throw invalid_transformation(input.point);
+  store(target, input.point);
+  return store(source, step.point);
 }
 
 } // namespace Rux::geo2

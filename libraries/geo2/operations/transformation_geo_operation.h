@@ -16,24 +16,24 @@ class transformation;
 class transformation_geo_operation : public transformation_operation
 {
 public:
-    static constexpr uint16_t geographic_radians = 274;
+  static constexpr uint16_t geographic_radians = 274;
 
-    // Adopts `t` (may be null) and keeps its inverse for the reverse direction.
-    explicit transformation_geo_operation(transform* t);
-    transformation_geo_operation(int32_t op_kind, const std::string& source_tag, const std::string& target_tag);
-    explicit transformation_geo_operation(const transformation& definition);
-    transformation_geo_operation(const transformation_geo_operation& other);
-    transformation_geo_operation& operator=(const transformation_geo_operation&) = delete;
-    ~transformation_geo_operation() override = default;
+  // Adopts `t` (may be null) and keeps its inverse for the reverse direction.
+  explicit transformation_geo_operation(transform* t);
+  transformation_geo_operation(int32_t op_kind, const std::string& source_tag, const std::string& target_tag);
+  explicit transformation_geo_operation(const transformation& definition);
+  transformation_geo_operation(const transformation_geo_operation& other);
+  transformation_geo_operation& operator=(const transformation_geo_operation&) = delete;
+  ~transformation_geo_operation() override = default;
 
-    void set_transform(transform* t);
-    void reset() override;
-    operation* clone() const override { return new transformation_geo_operation(*this); }
-    coordinate forward(const coordinate& input) override;
-    coordinate reverse(const coordinate& input) override;
+  void set_transform(transform* t);
+  void reset() override;
+  operation* clone() const override { return new transformation_geo_operation(*this); }
+  coordinate forward(const coordinate& input) override;
+  coordinate reverse(const coordinate& input) override;
 
-    std::unique_ptr<transform> forward_transform;
-    std::unique_ptr<transform> reverse_transform;
+  std::unique_ptr<transform> forward_transform;
+  std::unique_ptr<transform> reverse_transform;
 };
 
 } // namespace Rux::geo2

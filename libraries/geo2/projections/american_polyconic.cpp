@@ -67,9 +67,9 @@ american_polyconic::american_polyconic()
   american_polyconic::parameters_changed();
 }
 
-american_polyconic::american_polyconic(const datum_ellipsoid& ell, const vertex3d& natural_origin, double fe,
-                                       double fn, double k0)
-  : map_projection(ell, natural_origin, {fe, fn, 0.0}, k0)
+american_polyconic::american_polyconic(const datum_ellipsoid& ell, const vertex3d& natural_origin, double fe, double fn,
+                                       double k0)
+    : map_projection(ell, natural_origin, {fe, fn, 0.0}, k0)
 {
   set_required(*this, k0);
   american_polyconic::parameters_changed();
@@ -151,7 +151,7 @@ cassini_soldner::cassini_soldner()
 
 cassini_soldner::cassini_soldner(const datum_ellipsoid& ell, const vertex3d& natural_origin, double fe, double fn,
                                  double k0)
-  : map_projection(ell, natural_origin, {fe, fn, 0.0}, k0)
+    : map_projection(ell, natural_origin, {fe, fn, 0.0}, k0)
 {
   set_required(*this, k0);
   cassini_soldner::parameters_changed();

@@ -82,8 +82,8 @@ public:
   double footpoint_latitude(double arc) const;
 
   double M0 = 0.0;
-  double arc[5] = {};   // a·A0, a·A2, a·A4, a·A6, and 0 for sin 8φ
-  double foot[4] = {};  // c2, c4, c6, c8
+  double arc[5] = {};  // a·A0, a·A2, a·A4, a·A6, and 0 for sin 8φ
+  double foot[4] = {}; // c2, c4, c6, c8
 
 protected:
   vertex3d inverse_point(const vertex3d& p) const;

@@ -14,7 +14,7 @@ namespace Rux::geo2
 namespace
 {
 
-constexpr double tau = unit_epsilon;               // 0.1 mm on the mean sphere
+constexpr double tau = unit_epsilon;                // 0.1 mm on the mean sphere
 constexpr double tau_fine = 1.5696105811844187e-14; // settles the series and the longitude iteration
 constexpr int max_iterations = 20;
 constexpr double geodesic_half_pi = std::numbers::pi / 2.0;
@@ -52,12 +52,12 @@ integrals series(const ellipsoid& ell, double sigma1, double sigma2, double cos2
   const double base = 1.0 - ell.a / ell.b;
   double j_prev = sigma2 - sigma1;
   integrals r{j_prev, base * j_prev};
-  double binomial = 1.0;  // C_j
-  double ep2j = 1.0;      // e'^(2j)
-  double k_j = 1.0;       // (cos² alpha0)^j
-  double odd1 = s1;       // sin^(2j-1) sigma1
-  double odd2 = s2;       // sin^(2j-1) sigma2
-  double partial = 0.0; // sum of C_i e'^(2i) for i <= j
+  double binomial = 1.0; // C_j
+  double ep2j = 1.0;     // e'^(2j)
+  double k_j = 1.0;      // (cos² alpha0)^j
+  double odd1 = s1;      // sin^(2j-1) sigma1
+  double odd2 = s2;      // sin^(2j-1) sigma2
+  double partial = 0.0;  // sum of C_i e'^(2i) for i <= j
   for (int j = 1; j <= max_iterations; ++j)
   {
     const double jj = j;
@@ -112,7 +112,7 @@ geodesic_result unit_sphere_inverse(const vertex3d& p1, const vertex3d& p2)
   const double sp = std::sin(dp / 2.0);
   const double c2 = std::cos(p2.y);
   const double azimuth =
-    wrap_two_pi(std::atan2(std::sin(dl) * c2, std::sin(p2.y - p1.y) + 2.0 * std::sin(p1.y) * c2 * sl * sl));
+      wrap_two_pi(std::atan2(std::sin(dl) * c2, std::sin(p2.y - p1.y) + 2.0 * std::sin(p1.y) * c2 * sl * sl));
   const double h = std::cos(p2.y) * std::cos(p1.y) * sl * sl + sp * sp;
   return {2.0 * std::asin(clamp_unit(std::sqrt(h))), azimuth};
 }
@@ -180,9 +180,8 @@ vertex3d rhumb_direct(const sphere& s, const vertex3d& p1, double distance, doub
     const double phi2 = p1.y + delta * std::cos(azimuth);
     if (std::fabs(phi2) < pole_zone)
     {
-      const double lambda2 = std::fabs(phi2 - p1.y) < tau
-                               ? p1.x + delta * std::sin(azimuth) / std::cos(phi2)
-                               : p1.x + std::tan(azimuth) * isometric_difference(p1.y, phi2);
+      const double lambda2 = std::fabs(phi2 - p1.y) < tau ? p1.x + delta * std::sin(azimuth) / std::cos(phi2)
+                                                          : p1.x + std::tan(azimuth) * isometric_difference(p1.y, phi2);
       return {wrap_pi(lambda2), phi2, 0.0};
     }
   }

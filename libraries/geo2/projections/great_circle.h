@@ -18,27 +18,27 @@ vertex3d intersect_great_circles(const vertex3d& p1, double azimuth1, const vert
 // radians), a sphere and an ellipsoid (metres). The drawing code uses the ellipsoid pair.
 inline vertex3d destination_on_unit_sphere(const vertex3d& p, double arc, double azimuth)
 {
-    return unit_sphere_direct(p, arc, azimuth);
+  return unit_sphere_direct(p, arc, azimuth);
 }
 inline vertex3d destination_on_sphere(const sphere& s, const vertex3d& p, double distance, double azimuth)
 {
-    return great_circle_direct(s, p, distance, azimuth);
+  return great_circle_direct(s, p, distance, azimuth);
 }
 inline vertex3d destination_on_ellipsoid(const ellipsoid& ell, const vertex3d& p, double distance, double azimuth)
 {
-    return geodesic_direct(ell, p, distance, azimuth);
+  return geodesic_direct(ell, p, distance, azimuth);
 }
 inline geodesic_result arc_and_azimuth_on_unit_sphere(const vertex3d& p1, const vertex3d& p2)
 {
-    return unit_sphere_inverse(p1, p2);
+  return unit_sphere_inverse(p1, p2);
 }
 inline geodesic_result distance_and_azimuth_on_sphere(const sphere& s, const vertex3d& p1, const vertex3d& p2)
 {
-    return great_circle_inverse(s, p1, p2);
+  return great_circle_inverse(s, p1, p2);
 }
 inline geodesic_result distance_and_azimuth_on_ellipsoid(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2)
 {
-    return geodesic_inverse(ell, p1, p2);
+  return geodesic_inverse(ell, p1, p2);
 }
 
 } // namespace Rux::geo2

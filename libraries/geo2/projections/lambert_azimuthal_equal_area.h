@@ -12,62 +12,62 @@ namespace Rux::geo2
 class lambert_azimuthal_equal_area : public map_projection
 {
 public:
-    lambert_azimuthal_equal_area();
-    // Marks ids 7 to 10, and 11 when k0 is not 1.
-    lambert_azimuthal_equal_area(const datum_ellipsoid& ell, const vertex3d& natural_origin,
-                                 const vertex3d& false_origin, double k0);
-    lambert_azimuthal_equal_area(const lambert_azimuthal_equal_area&) = default;
+  lambert_azimuthal_equal_area();
+  // Marks ids 7 to 10, and 11 when k0 is not 1.
+  lambert_azimuthal_equal_area(const datum_ellipsoid& ell, const vertex3d& natural_origin, const vertex3d& false_origin,
+                               double k0);
+  lambert_azimuthal_equal_area(const lambert_azimuthal_equal_area&) = default;
 
-    vertex3d apply(const vertex3d& p) const override;
-    transform* clone() const override { return new lambert_azimuthal_equal_area(*this); }
-    transform* inverse() const override;
-    uint16_t source_kind() const override { return geographic_kind; }
-    uint16_t target_kind() const override { return projected_kind; }
-    const std::type_info& target_type() const override { return typeid(lambert_azimuthal_equal_area); }
-    int32_t method_code() const override { return 9820; }
-    std::string method_name() const override { return "Lambert Azimuthal Equal Area"; }
-    uint32_t tag() const override { return make_tag('f', 'l', 'e', 'a'); }
+  vertex3d apply(const vertex3d& p) const override;
+  transform* clone() const override { return new lambert_azimuthal_equal_area(*this); }
+  transform* inverse() const override;
+  uint16_t source_kind() const override { return geographic_kind; }
+  uint16_t target_kind() const override { return projected_kind; }
+  const std::type_info& target_type() const override { return typeid(lambert_azimuthal_equal_area); }
+  int32_t method_code() const override { return 9820; }
+  std::string method_name() const override { return "Lambert Azimuthal Equal Area"; }
+  uint32_t tag() const override { return make_tag('f', 'l', 'e', 'a'); }
 
-    bool is_conformal() const override { return false; }
-    bool is_significant(int32_t id) const override { return id == 6 || id == 7; }
-    // The aspect and the authalic constants of the origin.
-    void parameters_changed() override;
+  bool is_conformal() const override { return false; }
+  bool is_significant(int32_t id) const override { return id == 6 || id == 7; }
+  // The aspect and the authalic constants of the origin.
+  void parameters_changed() override;
 
-    static constexpr int oblique_aspect = 0;
-    static constexpr int north_polar_aspect = 1;
-    static constexpr int south_polar_aspect = 2;
+  static constexpr int oblique_aspect = 0;
+  static constexpr int north_polar_aspect = 1;
+  static constexpr int south_polar_aspect = 2;
 
-    int aspect = oblique_aspect;
-    double qP = 0.0;
-    double Rq = 0.0;
-    double inv_2rq = 0.0;
-    double D = 0.0;
-    double sin_beta0 = 0.0;
-    double cos_beta0 = 1.0;
-    // Coefficients of sin 2β, sin 4β, sin 6β in the series for the latitude of an authalic
-    // latitude.
-    double latitude_series[3] = {};
+  int aspect = oblique_aspect;
+  double qP = 0.0;
+  double Rq = 0.0;
+  double inv_2rq = 0.0;
+  double D = 0.0;
+  double sin_beta0 = 0.0;
+  double cos_beta0 = 1.0;
+  // Coefficients of sin 2β, sin 4β, sin 6β in the series for the latitude of an authalic
+  // latitude.
+  double latitude_series[3] = {};
 
 protected:
-    vertex3d inverse_point(const vertex3d& p) const;
+  vertex3d inverse_point(const vertex3d& p) const;
 };
 
 class reverse_lambert_azimuthal_equal_area : public lambert_azimuthal_equal_area
 {
 public:
-    using lambert_azimuthal_equal_area::lambert_azimuthal_equal_area;
-    explicit reverse_lambert_azimuthal_equal_area(const lambert_azimuthal_equal_area& forward)
-        : lambert_azimuthal_equal_area(forward)
-    {}
+  using lambert_azimuthal_equal_area::lambert_azimuthal_equal_area;
+  explicit reverse_lambert_azimuthal_equal_area(const lambert_azimuthal_equal_area& forward)
+      : lambert_azimuthal_equal_area(forward)
+  {}
 
-    vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-    transform* clone() const override { return new reverse_lambert_azimuthal_equal_area(*this); }
-    transform* inverse() const override { return new lambert_azimuthal_equal_area(*this); }
-    uint16_t source_kind() const override { return projected_kind; }
-    uint16_t target_kind() const override { return geographic_kind; }
-    const std::type_info& target_type() const override { return typeid(reverse_lambert_azimuthal_equal_area); }
-    int32_t method_code() const override { return -9820; }
-    uint32_t tag() const override { return make_tag('r', 'l', 'e', 'a'); }
+  vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
+  transform* clone() const override { return new reverse_lambert_azimuthal_equal_area(*this); }
+  transform* inverse() const override { return new lambert_azimuthal_equal_area(*this); }
+  uint16_t source_kind() const override { return projected_kind; }
+  uint16_t target_kind() const override { return geographic_kind; }
+  const std::type_info& target_type() const override { return typeid(reverse_lambert_azimuthal_equal_area); }
+  int32_t method_code() const override { return -9820; }
+  uint32_t tag() const override { return make_tag('r', 'l', 'e', 'a'); }
 };
 
 } // namespace Rux::geo2

@@ -130,7 +130,7 @@ double lambert_conic_conformal_base::convergence(const vertex3d& p) const
 
 lambert_conic_conformal_1sp::lambert_conic_conformal_1sp(const datum_ellipsoid& ell, const vertex3d& natural_origin,
                                                          double fe, double fn, double k0)
-  : lambert_conic_conformal_base(ell, natural_origin, {fe, fn, 0.0}, k0)
+    : lambert_conic_conformal_base(ell, natural_origin, {fe, fn, 0.0}, k0)
 {
   set_required_parameters(*this, {7, 8, 9, 10, 11});
   store_variant(1);
@@ -143,9 +143,9 @@ transform* lambert_conic_conformal_1sp::inverse() const
 }
 
 lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west(const datum_ellipsoid& ell,
-                                                                   const vertex3d& natural_origin, double fe,
-                                                                   double fn, double k0)
-  : lambert_conic_conformal_1sp(ell, natural_origin, fe, fn, k0)
+                                                                   const vertex3d& natural_origin, double fe, double fn,
+                                                                   double k0)
+    : lambert_conic_conformal_1sp(ell, natural_origin, fe, fn, k0)
 {
   set_orientation(projection_orientation::west_north, false);
   set_false_origin(-fe, fn, false);
@@ -176,7 +176,7 @@ void lambert_conic_conformal_1sp_west::set_parameter(int32_t id, double value, b
 
 lambert_conic_conformal_2sp::lambert_conic_conformal_2sp(const datum_ellipsoid& ell, const vertex3d& false_origin_,
                                                          double ef, double nf, double k0, double phi1, double phi2)
-  : lambert_conic_conformal_base(ell, false_origin_, {ef, nf, 0.0}, k0)
+    : lambert_conic_conformal_base(ell, false_origin_, {ef, nf, 0.0}, k0)
 {
   set_two_parallel_required(*this, k0);
   store_variant(2);
@@ -191,9 +191,8 @@ transform* lambert_conic_conformal_2sp::inverse() const
 
 lambert_conic_conformal_2sp_belgium::lambert_conic_conformal_2sp_belgium(const datum_ellipsoid& ell,
                                                                          const vertex3d& false_origin_, double ef,
-                                                                         double nf, double k0, double phi1,
-                                                                         double phi2)
-  : lambert_conic_conformal_2sp(ell, false_origin_, ef, nf, k0, phi1, phi2)
+                                                                         double nf, double k0, double phi1, double phi2)
+    : lambert_conic_conformal_2sp(ell, false_origin_, ef, nf, k0, phi1, phi2)
 {
   angle_offset = belgium_offset;
 }
@@ -213,7 +212,7 @@ lambert_conic_conformal_2sp_michigan::lambert_conic_conformal_2sp_michigan(const
                                                                            const vertex3d& false_origin_, double ef,
                                                                            double nf, double k0, double phi1,
                                                                            double phi2)
-  : lambert_conic_conformal_2sp(ell, false_origin_, ef, nf, k0, phi1, phi2)
+    : lambert_conic_conformal_2sp(ell, false_origin_, ef, nf, k0, phi1, phi2)
 {
   apply_michigan_factor();
 }
@@ -241,7 +240,7 @@ void lambert_conic_conformal_2sp_michigan::notify_parameter(int32_t)
 
 albers_equal_area::albers_equal_area(const datum_ellipsoid& ell, const vertex3d& false_origin_, double ef, double nf,
                                      double k0, double phi1, double phi2)
-  : map_projection(ell, false_origin_, {ef, nf, 0.0}, k0)
+    : map_projection(ell, false_origin_, {ef, nf, 0.0}, k0)
 {
   set_two_parallel_required(*this, k0);
   set_standard_parallels(phi1, phi2, false);

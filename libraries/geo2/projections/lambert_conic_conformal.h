@@ -9,8 +9,7 @@ namespace Rux::geo2
 {
 
 // The reverse class of a conic method: the same constants, the inverse formulas.
-template <typename Forward>
-class reverse_conic : public Forward
+template <typename Forward> class reverse_conic : public Forward
 {
 public:
   using Forward::Forward;
@@ -162,9 +161,8 @@ class albers_equal_area : public map_projection
 {
 public:
   albers_equal_area() { albers_equal_area::parameters_changed(); }
-  albers_equal_area(const datum_ellipsoid& ell, const vertex3d& false_origin_geographic,
-                    double easting_at_false_origin, double northing_at_false_origin, double k0,
-                    double standard_parallel_1, double standard_parallel_2);
+  albers_equal_area(const datum_ellipsoid& ell, const vertex3d& false_origin_geographic, double easting_at_false_origin,
+                    double northing_at_false_origin, double k0, double standard_parallel_1, double standard_parallel_2);
 
   vertex3d apply(const vertex3d& p) const override { return to_grid(p); }
   transform* clone() const override { return new albers_equal_area(*this); }

@@ -214,8 +214,8 @@ double authalic_latitude_inverse(double beta, double e)
   {
     const double s = std::sin(phi);
     const double w = 1.0 - e2 * s * s;
-    const double delta = (1.0 / (2.0 * e) * std::log((1.0 - e * s) / (1.0 + e * s)) + q / (1.0 - e2) - s / w) * w *
-                         w / (2.0 * std::cos(phi));
+    const double delta = (1.0 / (2.0 * e) * std::log((1.0 - e * s) / (1.0 + e * s)) + q / (1.0 - e2) - s / w) * w * w /
+                         (2.0 * std::cos(phi));
     phi += delta;
     if (std::fabs(delta) < unit_epsilon)
       break;

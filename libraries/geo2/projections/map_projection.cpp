@@ -8,8 +8,7 @@
 namespace Rux::geo2
 {
 
-template <typename Result, typename Work>
-Result map_projection::with_forward(Result neutral, Work work) const
+template <typename Result, typename Work> Result map_projection::with_forward(Result neutral, Work work) const
 {
   if (source_kind() == geographic_kind && target_kind() == projected_kind)
     return work(*this);
@@ -68,7 +67,7 @@ void set_required_parameters(projection_item& item, std::initializer_list<int32_
 }
 
 projection_operation::projection_operation(const map_projection* projection, const operation* grid_correction)
-  : operation(geographic_kind, projected_kind, std::string(), std::string(), operation_kind::map_projection)
+    : operation(geographic_kind, projected_kind, std::string(), std::string(), operation_kind::map_projection)
 {
   set_projection(projection);
   set_grid_correction(grid_correction);

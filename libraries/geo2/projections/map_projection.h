@@ -25,13 +25,11 @@ class map_projection : public transform, public projection_item
 public:
   map_projection() = default;
   map_projection(const datum_ellipsoid& ell, const vertex3d& natural_origin, const vertex3d& false_origin, double k0)
-    : projection_item(ell, natural_origin, false_origin, k0)
-  {
-  }
+      : projection_item(ell, natural_origin, false_origin, k0)
+  {}
   map_projection(const datum_sphere& sphere, const vertex3d& natural_origin, const vertex3d& false_origin, double k0)
-    : projection_item(sphere, natural_origin, false_origin, k0)
-  {
-  }
+      : projection_item(sphere, natural_origin, false_origin, k0)
+  {}
   map_projection(const map_projection&) = default;
   map_projection& operator=(const map_projection&) = default;
   ~map_projection() override = default;
@@ -65,8 +63,7 @@ public:
 private:
   // Calls `work` with the forward object of this method, or returns `neutral` for objects that
   // are neither forward nor reverse.
-  template <typename Result, typename Work>
-  Result with_forward(Result neutral, Work work) const;
+  template <typename Result, typename Work> Result with_forward(Result neutral, Work work) const;
 };
 
 // Clears every parameter-set bit and marks the listed ids (those within the item's count) as

@@ -149,7 +149,7 @@ pseudo_mercator::pseudo_mercator()
 
 pseudo_mercator::pseudo_mercator(const datum_ellipsoid& ell, const vertex3d& natural_origin, double fe, double fn,
                                  double k0)
-  : map_projection(ell, natural_origin, {fe, fn, 0.0}, k0)
+    : map_projection(ell, natural_origin, {fe, fn, 0.0}, k0)
 {
   if (k0 == 1.0)
     set_required_parameters(*this, {7, 8, 9, 10});

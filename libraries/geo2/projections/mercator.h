@@ -21,8 +21,7 @@ public:
   static mercator variant_b(const datum_ellipsoid& ell, double longitude_of_origin, double false_easting,
                             double false_northing, double standard_parallel);
   static mercator variant_c(const datum_ellipsoid& ell, double longitude_of_origin, double latitude_of_false_origin,
-                            double standard_parallel, double easting_at_false_origin,
-                            double northing_at_false_origin);
+                            double standard_parallel, double easting_at_false_origin, double northing_at_false_origin);
   // The standard parallel follows from the scale factor.
   static mercator variant_c_by_scale(const datum_ellipsoid& ell, double longitude_of_origin,
                                      double latitude_of_false_origin, double easting_at_false_origin,
@@ -50,9 +49,8 @@ public:
 
 protected:
   mercator(const datum_ellipsoid& ell, const vertex3d& natural_origin, const vertex3d& false_origin, double k0)
-    : map_projection(ell, natural_origin, false_origin, k0)
-  {
-  }
+      : map_projection(ell, natural_origin, false_origin, k0)
+  {}
   vertex3d inverse_point(const vertex3d& p) const;
 };
 

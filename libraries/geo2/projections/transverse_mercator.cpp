@@ -63,7 +63,7 @@ cplx sine_series(const double* c, double xi, double eta)
 } // namespace
 
 transverse_mercator_base::transverse_mercator_base(const transverse_mercator_base& other)
-  : map_projection(other), north(other.north), B(other.B), M0(other.M0)
+    : map_projection(other), north(other.north), B(other.B), M0(other.M0)
 {
   transverse_mercator_base::parameters_changed();
 }
@@ -147,8 +147,9 @@ double transverse_mercator_base::convergence(const vertex3d& p) const
   const double d = 1.0 + ellipsoid().e_prime2 * c2;
   const double g = dl * dl * c2;
   const double P = ((((11.0 - 24.0 * t2) * d - (11.0 - 36.0 * t2)) * d + (2.0 - 14.0 * t2)) * d + t2) * d;
-  double gamma = std::fabs(std::sin(phi) * dl *
-                           (1.0 + g * ((2.0 * d - 1.0) * d / 3.0 + g * (P / 15.0 + g * (17.0 - 26.0 * t2 + 2.0 * t4) / 315.0))));
+  double gamma =
+      std::fabs(std::sin(phi) * dl *
+                (1.0 + g * ((2.0 * d - 1.0) * d / 3.0 + g * (P / 15.0 + g * (17.0 - 26.0 * t2 + 2.0 * t4) / 315.0))));
   if (gamma > pi)
     gamma = 2.0 * pi - gamma;
   if (far)
@@ -168,9 +169,10 @@ std::pair<double, double> transverse_mercator_base::scale_factors(const vertex3d
   const double c2 = std::cos(p.y) * std::cos(p.y);
   const double d = 1.0 + ellipsoid().e_prime2 * c2;
   const double g = dl * dl * c2;
-  const double k = scale_factor() *
-                   (1.0 + g * (d / 2.0 + g * (((((4.0 - 24.0 * t2) * d + (24.0 * t2 + 1.0)) * d - 4.0 * t2) * d) / 24.0 +
-                                              g * (61.0 - 148.0 * t2 + 16.0 * t4) / 720.0)));
+  const double k =
+      scale_factor() *
+      (1.0 + g * (d / 2.0 + g * (((((4.0 - 24.0 * t2) * d + (24.0 * t2 + 1.0)) * d - 4.0 * t2) * d) / 24.0 +
+                                 g * (61.0 - 148.0 * t2 + 16.0 * t4) / 720.0)));
   return {k, k};
 }
 
@@ -181,7 +183,7 @@ transverse_mercator::transverse_mercator()
 
 transverse_mercator::transverse_mercator(const datum_ellipsoid& ell, const vertex3d& natural_origin,
                                          const vertex3d& false_origin, double k0)
-  : transverse_mercator_base(ell, natural_origin, false_origin, k0)
+    : transverse_mercator_base(ell, natural_origin, false_origin, k0)
 {
   transverse_mercator_base::parameters_changed();
   set_required_parameters(*this, {7, 8, 9, 10, 11});

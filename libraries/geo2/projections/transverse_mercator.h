@@ -14,9 +14,8 @@ public:
   transverse_mercator_base() = default;
   transverse_mercator_base(const datum_ellipsoid& ell, const vertex3d& natural_origin, const vertex3d& false_origin,
                            double k0)
-    : map_projection(ell, natural_origin, false_origin, k0)
-  {
-  }
+      : map_projection(ell, natural_origin, false_origin, k0)
+  {}
   transverse_mercator_base(const transverse_mercator_base& other);
   transverse_mercator_base& operator=(const transverse_mercator_base&) = default;
 

@@ -12,7 +12,10 @@ constexpr double two_pi = 6.283185307179586;
 constexpr uint16_t angle_bits = 0x0f00;
 } // namespace
 
-bounded_shift::bounded_shift(const bounded_shift& other) : transform(other) { assign(other); }
+bounded_shift::bounded_shift(const bounded_shift& other) : transform(other)
+{
+  assign(other);
+}
 
 void bounded_shift::assign(const bounded_shift& other)
 {
@@ -35,7 +38,10 @@ void bounded_shift::assign(const bounded_shift& other)
   }
 }
 
-bool bounded_shift::prepare_point(vertex3d&, uint16_t) { return false; }
+bool bounded_shift::prepare_point(vertex3d&, uint16_t)
+{
+  return false;
+}
 
 double bounded_shift::wrapped_x(const vertex3d& point) const
 {

@@ -15,27 +15,27 @@ namespace Rux::geo2
 // same layout with yearly rates.
 struct datum_shift_record
 {
-    uint8_t head[32];
-    double values[7];
+  uint8_t head[32];
+  double values[7];
 };
 static_assert(sizeof(datum_shift_record) == 88 && offsetof(datum_shift_record, values) == 32);
 
 // The extension block of an entry, passed through unchanged.
 struct datum_shift_block
 {
-    uint8_t bytes[40];
+  uint8_t bytes[40];
 };
 static_assert(sizeof(datum_shift_block) == 40);
 
 // Mode 1: carry to the first epoch; mode 2: to the second epoch, else the first; other modes: none.
 struct datum_shift_epoch_record
 {
-    uint32_t unused[2];
-    int32_t mode;
-    uint32_t padding;
-    double reference_epoch;
-    double first_epoch;
-    double second_epoch;
+  uint32_t unused[2];
+  int32_t mode;
+  uint32_t padding;
+  double reference_epoch;
+  double first_epoch;
+  double second_epoch;
 };
 static_assert(sizeof(datum_shift_epoch_record) == 40 && offsetof(datum_shift_epoch_record, mode) == 8 &&
               offsetof(datum_shift_epoch_record, reference_epoch) == 16 &&
@@ -45,11 +45,11 @@ static_assert(sizeof(datum_shift_epoch_record) == 40 && offsetof(datum_shift_epo
 // One entry of the front end's datum table.
 struct datum_shift_entry
 {
-    datum_shift_record parameters;
-    datum_shift_block extra;
-    datum_shift_record rates;
-    datum_shift_epoch_record epoch;
-    const void* datum = nullptr; // the front end's datum description
+  datum_shift_record parameters;
+  datum_shift_block extra;
+  datum_shift_record rates;
+  datum_shift_epoch_record epoch;
+  const void* datum = nullptr; // the front end's datum description
 };
 
 inline constexpr int32_t epoch_not_propagated = 4;

@@ -21,9 +21,8 @@ bool axes_within(const ellipsoid& a, const ellipsoid& b, double tolerance)
 } // namespace
 
 grid_2d_loader::grid_2d_loader(const grid_2d_loader& other)
-  : first_(clone_of(other.first_)), second_(clone_of(other.second_))
-{
-}
+    : first_(clone_of(other.first_)), second_(clone_of(other.second_))
+{}
 
 grid_2d_loader& grid_2d_loader::operator=(const grid_2d_loader& other)
 {
@@ -110,21 +109,45 @@ void grid_2d_loader::to_window(int64_t& column, int64_t& row) const
     first_->to_window(column, row);
 }
 
-bool grid_2d_loader::in_window(int64_t column, int64_t row) const { return first_ && first_->in_window(column, row); }
+bool grid_2d_loader::in_window(int64_t column, int64_t row) const
+{
+  return first_ && first_->in_window(column, row);
+}
 
 bool grid_2d_loader::is_loaded() const
 {
   return first_ && first_->loaded && (!second_ || second_->loaded);
 }
 
-bool grid_2d_loader::has_null_value() const { return first_ && std::fabs(first_->null_value) > 2.220446049250313e-16; }
+bool grid_2d_loader::has_null_value() const
+{
+  return first_ && std::fabs(first_->null_value) > 2.220446049250313e-16;
+}
 
-grid_limits grid_2d_loader::x_limits() const { return require("x_limits").x_limits; }
-grid_limits grid_2d_loader::y_limits() const { return require("y_limits").y_limits; }
-grid_limits grid_2d_loader::x_limits_loaded() const { return require("x_limits_loaded").x_loaded; }
-grid_limits grid_2d_loader::y_limits_loaded() const { return require("y_limits_loaded").y_loaded; }
-datum_ellipsoid grid_2d_loader::source_ellipsoid() const { return require("source_ellipsoid").source_ellipsoid; }
-datum_ellipsoid grid_2d_loader::target_ellipsoid() const { return require("target_ellipsoid").target_ellipsoid; }
+grid_limits grid_2d_loader::x_limits() const
+{
+  return require("x_limits").x_limits;
+}
+grid_limits grid_2d_loader::y_limits() const
+{
+  return require("y_limits").y_limits;
+}
+grid_limits grid_2d_loader::x_limits_loaded() const
+{
+  return require("x_limits_loaded").x_loaded;
+}
+grid_limits grid_2d_loader::y_limits_loaded() const
+{
+  return require("y_limits_loaded").y_loaded;
+}
+datum_ellipsoid grid_2d_loader::source_ellipsoid() const
+{
+  return require("source_ellipsoid").source_ellipsoid;
+}
+datum_ellipsoid grid_2d_loader::target_ellipsoid() const
+{
+  return require("target_ellipsoid").target_ellipsoid;
+}
 
 bool grid_2d_loader::matches_source_ellipsoid(const ellipsoid& e, double tolerance) const
 {

@@ -22,8 +22,7 @@ namespace Rux::geo2
 {
 
 // Stored layouts of one node.
-template <typename T>
-struct data_record_2d
+template <typename T> struct data_record_2d
 {
   T x;
   T y;
@@ -65,18 +64,28 @@ inline uint16_t u16(const uint8_t* p, bool big)
 {
   return big ? uint16_t((p[0] << 8) | p[1]) : uint16_t((p[1] << 8) | p[0]);
 }
-inline float f32(const uint8_t* p, bool big) { return std::bit_cast<float>(u32(p, big)); }
-inline double f64(const uint8_t* p, bool big) { return std::bit_cast<double>(u64(p, big)); }
-inline int32_t i32(const uint8_t* p, bool big) { return std::bit_cast<int32_t>(u32(p, big)); }
-inline int16_t i16(const uint8_t* p, bool big) { return std::bit_cast<int16_t>(u16(p, big)); }
+inline float f32(const uint8_t* p, bool big)
+{
+  return std::bit_cast<float>(u32(p, big));
+}
+inline double f64(const uint8_t* p, bool big)
+{
+  return std::bit_cast<double>(u64(p, big));
+}
+inline int32_t i32(const uint8_t* p, bool big)
+{
+  return std::bit_cast<int32_t>(u32(p, big));
+}
+inline int16_t i16(const uint8_t* p, bool big)
+{
+  return std::bit_cast<int16_t>(u16(p, big));
+}
 } // namespace byte_decode
 
 // How one value type is laid out and decoded.
-template <typename T, typename R>
-struct grid_value_traits;
+template <typename T, typename R> struct grid_value_traits;
 
-template <>
-struct grid_value_traits<float, data_record_2d<float>>
+template <> struct grid_value_traits<float, data_record_2d<float>>
 {
   static constexpr int32_t single_bytes = 4, pair_bytes = 8;
   static double single(const uint8_t* p, bool big) { return byte_decode::f32(p, big); }
@@ -87,8 +96,7 @@ struct grid_value_traits<float, data_record_2d<float>>
   }
 };
 
-template <>
-struct grid_value_traits<int, data_record_2d<int>>
+template <> struct grid_value_traits<int, data_record_2d<int>>
 {
   static constexpr int32_t single_bytes = 4, pair_bytes = 8;
   static double single(const uint8_t* p, bool big) { return byte_decode::i32(p, big); }
@@ -100,8 +108,7 @@ struct grid_value_traits<int, data_record_2d<int>>
 };
 
 // NTv2 files are always little-endian.
-template <>
-struct grid_value_traits<ntv2_record_1d, ntv2_record_2d>
+template <> struct grid_value_traits<ntv2_record_1d, ntv2_record_2d>
 {
   static constexpr int32_t single_bytes = 8, pair_bytes = 16;
   static double single(const uint8_t* p, bool) { return byte_decode::f32(p, false); }
@@ -112,8 +119,7 @@ struct grid_value_traits<ntv2_record_1d, ntv2_record_2d>
   }
 };
 
-template <typename T, typename R>
-class grid_data_loader : public grid_loader
+template <typename T, typename R> class grid_data_loader : public grid_loader
 {
   using traits = grid_value_traits<T, R>;
 
@@ -178,29 +184,31 @@ public:
 
   bool read_all_pairs(std::vector<value_pair>& out) override
   {
-    return whole(traits::pair_bytes, [&](uint64_t n) { out.resize(n); },
-                 [&](const uint8_t* p, uint64_t k) { pair_at_ptr(p, out[k].first, out[k].second); },
-                 [&] { out.clear(); });
+    return whole(
+        traits::pair_bytes, [&](uint64_t n) { out.resize(n); },
+        [&](const uint8_t* p, uint64_t k) { pair_at_ptr(p, out[k].first, out[k].second); }, [&] { out.clear(); });
   }
 
   bool read_all_pairs_arrays(std::vector<double>& x, std::vector<double>& y) override
   {
-    return whole(traits::pair_bytes,
-                 [&](uint64_t n) {
-                   x.resize(n);
-                   y.resize(n);
-                 },
-                 [&](const uint8_t* p, uint64_t k) { pair_at_ptr(p, x[k], y[k]); },
-                 [&] {
-                   x.clear();
-                   y.clear();
-                 });
+    return whole(
+        traits::pair_bytes,
+        [&](uint64_t n) {
+          x.resize(n);
+          y.resize(n);
+        },
+        [&](const uint8_t* p, uint64_t k) { pair_at_ptr(p, x[k], y[k]); },
+        [&] {
+          x.clear();
+          y.clear();
+        });
   }
 
   bool read_all_values(std::vector<double>& out) override
   {
-    return whole(traits::single_bytes, [&](uint64_t n) { out.resize(n); },
-                 [&](const uint8_t* p, uint64_t k) { out[k] = single_at_ptr(p); }, [&] { out.clear(); });
+    return whole(
+        traits::single_bytes, [&](uint64_t n) { out.resize(n); },
+        [&](const uint8_t* p, uint64_t k) { out[k] = single_at_ptr(p); }, [&] { out.clear(); });
   }
 
   bool read_pairs_around_point(double x, double y, std::vector<double>& xs, std::vector<double>& ys) override
@@ -282,8 +290,7 @@ private:
     return loaded;
   }
 
-  template <typename Size, typename Convert>
-  void stream_grid(int32_t record_bytes, Size size, Convert convert)
+  template <typename Size, typename Convert> void stream_grid(int32_t record_bytes, Size size, Convert convert)
   {
     const std::u16string wide = Rux::from_utf8(file_name_);
     std::ifstream in(file_name_, std::ios::binary);
@@ -322,8 +329,7 @@ private:
   }
 
   // Rows outer; each range walked from its begin toward its (exclusive) end.
-  template <typename Visit>
-  void walk(const index_range& r, Visit visit)
+  template <typename Visit> void walk(const index_range& r, Visit visit)
   {
     const int64_t dr = r.row_end >= r.row_begin ? 1 : -1;
     const int64_t dc = r.column_end >= r.column_begin ? 1 : -1;
@@ -344,10 +350,9 @@ private:
   {
     if (file_column < 0 || file_row < 0 || uint64_t(file_column) >= column_count || uint64_t(file_row) >= row_count)
       throw Rux::file_read_error(Rux::from_utf8(file_name_));
-    return uint64_t(data_offset) +
-           ((uint64_t(column_count) + uint64_t(row_lead)) * uint64_t(file_row) + uint64_t(row_lead) +
-            uint64_t(file_column)) *
-             uint64_t(record_bytes);
+    return uint64_t(data_offset) + ((uint64_t(column_count) + uint64_t(row_lead)) * uint64_t(file_row) +
+                                    uint64_t(row_lead) + uint64_t(file_column)) *
+                                       uint64_t(record_bytes);
   }
 
   const uint8_t* bytes_at(uint64_t position, int32_t record_bytes) const

@@ -37,7 +37,10 @@ grid_limits counted(double first, double step, int64_t count, double factor)
 
 // ---- DSBB ----
 
-void dsbb_loader::register_prototype() { loader_registry::instance().register_grid_loader("dsbb", dsbb_loader()); }
+void dsbb_loader::register_prototype()
+{
+  loader_registry::instance().register_grid_loader("dsbb", dsbb_loader());
+}
 
 bool dsbb_loader::read_header()
 {
@@ -141,7 +144,10 @@ bool nadcon_loader::read_header()
 
 // ---- NGS ----
 
-void ngs_loader::register_prototype() { loader_registry::instance().register_grid_loader("ngs", ngs_loader()); }
+void ngs_loader::register_prototype()
+{
+  loader_registry::instance().register_grid_loader("ngs", ngs_loader());
+}
 
 bool ngs_loader::read_header()
 {
@@ -171,8 +177,7 @@ bool nrcan_loader::read_header()
       return false;
     const double f = limit_unit_factor(2);
     y_limits = {bd::i32(b.data(), false) * f, bd::i32(b.data() + 4, false) * f, bd::u16(b.data() + 16, false) * f};
-    x_limits = {bd::i32(b.data() + 8, false) * f, bd::i32(b.data() + 12, false) * f,
-                bd::u16(b.data() + 18, false) * f};
+    x_limits = {bd::i32(b.data() + 8, false) * f, bd::i32(b.data() + 12, false) * f, bd::u16(b.data() + 18, false) * f};
     const double m = bd::f64(b.data() + 24, false);
     if (std::isfinite(m) && m != 0.0)
     {
@@ -186,7 +191,10 @@ bool nrcan_loader::read_header()
 
 // ---- NTv2 ----
 
-void ntv2_loader::register_prototype() { loader_registry::instance().register_grid_loader("ntv2", ntv2_loader()); }
+void ntv2_loader::register_prototype()
+{
+  loader_registry::instance().register_grid_loader("ntv2", ntv2_loader());
+}
 
 void ntv2_loader::update_scales()
 {
@@ -242,12 +250,12 @@ bool ntv2_loader::read_header()
       for (double& s : scale)
         s /= 3600.0;
     update_scales();
-    source_ellipsoid = datum_ellipsoid(std::string(reinterpret_cast<const char*>(overview.data() + 88), 8),
-                                       ellipsoid::from_semi_minor_axis(bd::f64(overview.data() + 120, false),
-                                                 bd::f64(overview.data() + 136, false)));
-    target_ellipsoid = datum_ellipsoid(std::string(reinterpret_cast<const char*>(overview.data() + 104), 8),
-                                       ellipsoid::from_semi_minor_axis(bd::f64(overview.data() + 152, false),
-                                                 bd::f64(overview.data() + 168, false)));
+    source_ellipsoid = datum_ellipsoid(
+        std::string(reinterpret_cast<const char*>(overview.data() + 88), 8),
+        ellipsoid::from_semi_minor_axis(bd::f64(overview.data() + 120, false), bd::f64(overview.data() + 136, false)));
+    target_ellipsoid = datum_ellipsoid(
+        std::string(reinterpret_cast<const char*>(overview.data() + 104), 8),
+        ellipsoid::from_semi_minor_axis(bd::f64(overview.data() + 152, false), bd::f64(overview.data() + 168, false)));
     x_limits = y_limits = {};
     std::vector<uint8_t> first;
     if (!read_block(first, record_bytes, record_bytes))
@@ -322,7 +330,10 @@ void ntv2_loader::select_subgrid(int32_t index)
 
 // ---- GTX ----
 
-void gtx_loader::register_prototype() { loader_registry::instance().register_grid_loader("gtx", gtx_loader()); }
+void gtx_loader::register_prototype()
+{
+  loader_registry::instance().register_grid_loader("gtx", gtx_loader());
+}
 
 void gtx_loader::update_scales()
 {

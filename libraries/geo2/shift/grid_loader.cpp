@@ -27,7 +27,10 @@ uint32_t size_limit_setting()
   return uint32_t(mb) * 1048576u;
 }
 
-int32_t cell_edge_setting() { return std::clamp(settings::int_value("grid_dynamic_cell_edge", 16), 0, 1 << 14); }
+int32_t cell_edge_setting()
+{
+  return std::clamp(settings::int_value("grid_dynamic_cell_edge", 16), 0, 1 << 14);
+}
 
 uint64_t size_of_file(const std::string& path)
 {
@@ -58,13 +61,12 @@ grid_loader::grid_loader()
 }
 
 grid_loader::grid_loader(const grid_loader& o)
-  : loader(o), source_ellipsoid(o.source_ellipsoid), target_ellipsoid(o.target_ellipsoid),
-    header_read(o.header_read), subgrid_name(o.subgrid_name), parent_name(o.parent_name), kind(o.kind),
-    scale(o.scale), null_value(o.null_value), has_null(o.has_null), data_scale(o.data_scale),
-    value_minimum(o.value_minimum), value_maximum(o.value_maximum), x_limits(o.x_limits), y_limits(o.y_limits),
-    column_count(o.column_count), row_count(o.row_count), size_limit(o.size_limit), subgrid_count(o.subgrid_count),
-    data_offset(o.data_offset), row_lead(o.row_lead), too_large(o.too_large), x_loaded(o.x_loaded),
-    y_loaded(o.y_loaded), margin(o.margin), file_size_(o.file_size_)
+    : loader(o), source_ellipsoid(o.source_ellipsoid), target_ellipsoid(o.target_ellipsoid), header_read(o.header_read),
+      subgrid_name(o.subgrid_name), parent_name(o.parent_name), kind(o.kind), scale(o.scale), null_value(o.null_value),
+      has_null(o.has_null), data_scale(o.data_scale), value_minimum(o.value_minimum), value_maximum(o.value_maximum),
+      x_limits(o.x_limits), y_limits(o.y_limits), column_count(o.column_count), row_count(o.row_count),
+      size_limit(o.size_limit), subgrid_count(o.subgrid_count), data_offset(o.data_offset), row_lead(o.row_lead),
+      too_large(o.too_large), x_loaded(o.x_loaded), y_loaded(o.y_loaded), margin(o.margin), file_size_(o.file_size_)
 {
   set_cell_edge(cell_edge_setting());
 }
@@ -163,7 +165,8 @@ void grid_loader::update_scales()
   data_scale = {scale[0] * f, scale[1] * f, scale[2]};
 }
 
-void grid_loader::select_subgrid(int32_t) {}
+void grid_loader::select_subgrid(int32_t)
+{}
 
 void grid_loader::set_cell_edge(int32_t edge)
 {
@@ -254,8 +257,14 @@ bool grid_loader::read_header_and_size()
   return true;
 }
 
-int32_t grid_loader::column_of(double x) const { return nearest_index((x - x_limits.minimum) / x_limits.step); }
-int32_t grid_loader::row_of(double y) const { return nearest_index((y - y_limits.minimum) / y_limits.step); }
+int32_t grid_loader::column_of(double x) const
+{
+  return nearest_index((x - x_limits.minimum) / x_limits.step);
+}
+int32_t grid_loader::row_of(double y) const
+{
+  return nearest_index((y - y_limits.minimum) / y_limits.step);
+}
 
 index_range grid_loader::full_index_range() const
 {
@@ -329,9 +338,9 @@ bool grid_loader::load_window(int64_t column, int64_t row, int32_t record_bytes,
   {
     const int64_t file_row = rows_ascend() ? y0 + i : int64_t(row_count) - 1 - (y0 + i);
     const uint64_t position =
-      uint64_t(data_offset) + ((uint64_t(column_count) + uint64_t(row_lead)) * uint64_t(file_row) +
-                               uint64_t(row_lead) + uint64_t(first_file_column)) *
-                                uint64_t(record_bytes);
+        uint64_t(data_offset) + ((uint64_t(column_count) + uint64_t(row_lead)) * uint64_t(file_row) +
+                                 uint64_t(row_lead) + uint64_t(first_file_column)) *
+                                    uint64_t(record_bytes);
     uint8_t* target = buffer_.data() + uint64_t(i) * row_bytes;
     stream_.clear();
     if (position + row_bytes > file_size_ || !stream_.seekg(std::streamoff(position)) ||
@@ -406,7 +415,8 @@ bool grid_loader::read_block(std::vector<uint8_t>& bytes, size_t size, uint64_t 
   if (offset > file_size_ || size > file_size_ - offset)
     return false;
   stream_.clear();
-  if (!stream_.seekg(std::streamoff(offset)) || !stream_.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+  if (!stream_.seekg(std::streamoff(offset)) ||
+      !stream_.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
   {
     stream_.clear();
     throw Rux::file_read_error(Rux::from_utf8(file_name_));

@@ -30,7 +30,10 @@ std::vector<std::string>& missing_list()
   return list;
 }
 
-void read_quiet_setting() { quiet_fail_value = settings::int_value("loader_quiet_fail", 1) != 0; }
+void read_quiet_setting()
+{
+  quiet_fail_value = settings::int_value("loader_quiet_fail", 1) != 0;
+}
 
 std::mutex& registry_lock()
 {
@@ -46,7 +49,10 @@ std::unique_ptr<loader_registry>& registry_pointer()
 
 } // namespace
 
-loader::loader() { read_quiet_setting(); }
+loader::loader()
+{
+  read_quiet_setting();
+}
 
 loader::loader(const loader& other) : byte_order(other.byte_order), file_name_(other.file_name_)
 {
@@ -112,7 +118,10 @@ void loader::report_missing(const std::string& path) const
   QLog::Log(QLog::Warning, "loader: model file '%s' cannot be found or read", path.c_str());
 }
 
-bool loader::quiet_fail() { return quiet_fail_value; }
+bool loader::quiet_fail()
+{
+  return quiet_fail_value;
+}
 
 std::vector<std::string> loader::missing_files()
 {

@@ -58,7 +58,8 @@ void sort_descending(int n, std::vector<double>& values, std::vector<double>& ve
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return values[a] > values[b]; });
   std::vector<double> v(values.size()), e(vectors.size());
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k < n; ++k)
+  {
     v[k] = values[order[k]];
     std::copy_n(vectors.begin() + order[k] * n, n, e.begin() + k * n);
   }
@@ -81,21 +82,26 @@ void jacobi(int n, std::vector<double>& a /* n*n */, std::vector<double>& values
     for (int j = 0; j < i; ++j)
       offdiag += A(i, j) * A(i, j);
   const double norm = std::sqrt(offdiag) * 1.414213562373;
-  if (norm <= 0.0) {
+  if (norm <= 0.0)
+  {
     std::fill(values.begin(), values.end(), 0.0);
     std::fill(vectors.begin(), vectors.end(), 0.0);
     return;
   }
   const double final_threshold = norm * 1e-12 / n;
   double threshold = norm;
-  for (int level = 0; level < 20 && threshold > final_threshold; ++level) {
+  for (int level = 0; level < 20 && threshold > final_threshold; ++level)
+  {
     threshold /= n;
     // Passes at one threshold until no element reaches it; each pass rotates at
     // least one element down, so a few passes suffice.
-    for (int pass = 0; pass < 50; ++pass) {
+    for (int pass = 0; pass < 50; ++pass)
+    {
       bool rotated = false;
-      for (int l = 0; l < n - 1; ++l) {
-        for (int m = l + 1; m < n; ++m) {
+      for (int l = 0; l < n - 1; ++l)
+      {
+        for (int m = l + 1; m < n; ++m)
+        {
           const double alm = A(l, m);
           if (std::fabs(alm) < threshold)
             continue;
@@ -111,8 +117,10 @@ void jacobi(int n, std::vector<double>& a /* n*n */, std::vector<double>& values
           const double cosx = std::sqrt(std::max(0.0, 1.0 - sinx2));
           const double cosx2 = cosx * cosx;
           const double sincs = sinx * cosx;
-          for (int i = 0; i < n; ++i) {
-            if (i != l && i != m) {
+          for (int i = 0; i < n; ++i)
+          {
+            if (i != l && i != m)
+            {
               const double ail = A(i, l);
               const double aim = A(i, m);
               const double x = ail * cosx - aim * sinx;
@@ -136,7 +144,8 @@ void jacobi(int n, std::vector<double>& a /* n*n */, std::vector<double>& values
         break;
     }
   }
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k < n; ++k)
+  {
     values[k] = A(k, k);
     for (int j = 0; j < n; ++j)
       vectors[k * n + j] = r[j * n + k];
@@ -345,13 +354,17 @@ bool CCovarianceEigen::Set(int n, std::span<const double> packed, int order)
   double largest = 0.0;
   bool any_diagonal = false;
   double previous = 0.0;
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j <= i; ++j) {
+  for (int i = 0; i < n; ++i)
+  {
+    for (int j = 0; j <= i; ++j)
+    {
       double& v = m_packed[packed_index(i, j)];
-      if (i == j) {
+      if (i == j)
+      {
         if (v < 1e-10)
           degenerate = true;
-        else if (!any_diagonal || v > largest) {
+        else if (!any_diagonal || v > largest)
+        {
           largest = v;
           any_diagonal = true;
         }
@@ -368,7 +381,8 @@ bool CCovarianceEigen::Set(int n, std::span<const double> packed, int order)
 
   if (!degenerate && (unequal || full))
     m_form = full ? formFull : formDiagonal;
-  else {
+  else
+  {
     // No orientation can be read from it: a sphere of the largest variance.
     const double d = any_diagonal ? largest : 1.0;
     for (int i = 0; i < n; ++i)
@@ -377,13 +391,16 @@ bool CCovarianceEigen::Set(int n, std::span<const double> packed, int order)
     m_form = formScalar;
   }
 
-  if (m_form == formScalar) {
-    for (int k = 0; k < n; ++k) {
+  if (m_form == formScalar)
+  {
+    for (int k = 0; k < n; ++k)
+    {
       m_values[k] = m_packed[0];
       m_vectors[k * n + k] = 1.0;
     }
   }
-  else if (n == 2) {
+  else if (n == 2)
+  {
     const double xx = m_packed[0], xy = m_packed[1], yy = m_packed[2];
     const double d = std::sqrt(4 * xy * xy + (xx - yy) * (xx - yy));
     m_values[0] = ((xx + yy) + d) / 2;
@@ -391,14 +408,17 @@ bool CCovarianceEigen::Set(int n, std::span<const double> packed, int order)
     const double theta = std::atan2(2 * xy, xx - yy) / 2;
     m_vectors = {std::cos(theta), std::sin(theta), -std::sin(theta), std::cos(theta)};
   }
-  else if (m_form == formDiagonal) {
-    for (int k = 0; k < n; ++k) {
+  else if (m_form == formDiagonal)
+  {
+    for (int k = 0; k < n; ++k)
+    {
       m_values[k] = m_packed[packed_index(k, k)];
       m_vectors[k * n + k] = 1.0;
     }
     sort_descending(n, m_values, m_vectors);
   }
-  else {
+  else
+  {
     std::vector<double> a(static_cast<size_t>(n) * n);
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
@@ -413,7 +433,8 @@ bool CCovarianceEigen::Redecompose(int n, std::span<const double> packed)
 {
   if (n < 2)
     return false;
-  if (n != m_n) {
+  if (n != m_n)
+  {
     if (n != m_n - 1 || !packed.empty())
       return false;
     // One dimension less: the stored matrix without its last row and column.
@@ -429,7 +450,8 @@ bool CCovarianceEigen::Rebuild(int n)
 {
   if (n != m_n || n < 2)
     return false;
-  if (n == 2) {
+  if (n == 2)
+  {
     // The ellipse from its axes: L0 along theta, L1 across it. Written with cos 2theta and
     // sin 2theta rather than through tan 2theta, whose sign is lost beyond 45 degrees.
     const double l0 = m_values[0], l1 = m_values[1];
@@ -439,7 +461,8 @@ bool CCovarianceEigen::Rebuild(int n)
     return true;
   }
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j <= i; ++j) {
+    for (int j = 0; j <= i; ++j)
+    {
       double s = 0.0;
       for (int k = 0; k < n; ++k)
         s += E(k, i) * m_values[k] * E(k, j);
@@ -459,11 +482,10 @@ double CCovarianceEigen::AxisAngle(int kind, bool inDegrees) const
 {
   if (m_n < 2)
     return 0.0;
-  switch (kind) {
-  case 1:
-    return scale_angle(std::atan2(E(0, 1), E(0, 0)), inDegrees);
-  case 2:
-    return m_n == 3 ? scale_angle(std::asin(std::clamp(E(0, 2), -1.0, 1.0)), inDegrees) : 0.0;
+  switch (kind)
+  {
+  case 1: return scale_angle(std::atan2(E(0, 1), E(0, 0)), inDegrees);
+  case 2: return m_n == 3 ? scale_angle(std::asin(std::clamp(E(0, 2), -1.0, 1.0)), inDegrees) : 0.0;
   case 3: {
     if (m_n != 3)
       return 0.0;
@@ -475,8 +497,7 @@ double CCovarianceEigen::AxisAngle(int kind, bool inDegrees) const
       angle = -angle;
     return scale_angle(angle, inDegrees);
   }
-  default:
-    return 0.0;
+  default: return 0.0;
   }
 }
 
@@ -543,11 +564,14 @@ bool PowerIterationEigen(int n, std::span<const double> packed, std::vector<doub
       a[static_cast<size_t>(i) * n + j] = packed[packed_index(i, j)];
 
   std::vector<double> v(static_cast<size_t>(n)), w(static_cast<size_t>(n));
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k < n; ++k)
+  {
     std::fill(v.begin(), v.end(), 1.0 / std::sqrt(double(n)));
     double t = 0.0, o = 0.0, e = 0.0;
-    for (int it = 0; it < 12; ++it) {
-      for (int i = 0; i < n; ++i) {
+    for (int it = 0; it < 12; ++it)
+    {
+      for (int i = 0; i < n; ++i)
+      {
         double s = 0.0;
         for (int j = 0; j < n; ++j)
           s += a[static_cast<size_t>(i) * n + j] * v[j];
@@ -572,7 +596,8 @@ bool PowerIterationEigen(int n, std::span<const double> packed, std::vector<doub
     double length = 0.0;
     for (double x : v)
       length += x * x;
-    if (!(std::fabs(std::sqrt(length) - 1.0) <= 1e-10)) {
+    if (!(std::fabs(std::sqrt(length) - 1.0) <= 1e-10))
+    {
       values.clear();
       vectors.clear();
       return false;

@@ -78,35 +78,17 @@ public:
   double AxisRatio() const;
   double TraceRoot() const;
 
-  int Dimension() const
-  {
-    return m_n;
-  }
-  int AxisOrder() const
-  {
-    return m_order;
-  }
-  int Form() const
-  {
-    return m_form;
-  }
-  const std::vector<double>& Matrix() const
-  {
-    return m_packed;
-  }
+  int Dimension() const { return m_n; }
+  int AxisOrder() const { return m_order; }
+  int Form() const { return m_form; }
+  const std::vector<double>& Matrix() const { return m_packed; }
   // Row k is the eigenvector of eigenvalue k.
   std::span<const double> Eigenvector(int k) const;
-  const std::vector<double>& Eigenvalues() const
-  {
-    return m_values;
-  }
+  const std::vector<double>& Eigenvalues() const { return m_values; }
 
 private:
   void Clear();
-  double E(int k, int j) const
-  {
-    return m_vectors[static_cast<size_t>(k * m_n + j)];
-  }
+  double E(int k, int j) const { return m_vectors[static_cast<size_t>(k * m_n + j)]; }
 
   int m_n = 0;
   int m_order = 0;

@@ -28,9 +28,7 @@ void CPointExtent::Add(double x, double y, int id)
   m_minY = std::min(m_minY, y);
   m_maxX = std::max(m_maxX, x);
   m_maxY = std::max(m_maxY, y);
-  m_points.remove_if([this](const Point& p) {
-    return p.x > m_minX && p.x < m_maxX && p.y > m_minY && p.y < m_maxY;
-  });
+  m_points.remove_if([this](const Point& p) { return p.x > m_minX && p.x < m_maxX && p.y > m_minY && p.y < m_maxY; });
 }
 
 void CPointExtent::Merge(const CPointExtent& other)
@@ -44,7 +42,8 @@ void CPointExtent::Merge(const CPointExtent& other)
 bool CPointExtent::Find(int id, double& x, double& y) const
 {
   for (const Point& p : m_points)
-    if (p.id == id) {
+    if (p.id == id)
+    {
       x = p.x;
       y = p.y;
       return true;
@@ -58,11 +57,13 @@ bool CPointExtent::FarthestPair(double& x1, double& y1, double& x2, double& y2) 
     return false;
   double best = -1.0;
   for (auto a = m_points.begin(); a != m_points.end(); ++a)
-    for (auto b = m_points.begin(); b != m_points.end(); ++b) {
+    for (auto b = m_points.begin(); b != m_points.end(); ++b)
+    {
       if (a == b)
         continue;
       const double d = GetDistance2D(a->x, a->y, b->x, b->y);
-      if (d >= best) {
+      if (d >= best)
+      {
         best = d;
         x1 = a->x;
         y1 = a->y;

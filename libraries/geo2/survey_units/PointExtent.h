@@ -29,26 +29,11 @@ public:
   bool FarthestPair(double& x1, double& y1, double& x2, double& y2) const;
   bool operator==(const CPointExtent& other) const;
 
-  const std::list<Point>& Points() const
-  {
-    return m_points;
-  }
-  double MinX() const
-  {
-    return m_minX;
-  }
-  double MinY() const
-  {
-    return m_minY;
-  }
-  double MaxX() const
-  {
-    return m_maxX;
-  }
-  double MaxY() const
-  {
-    return m_maxY;
-  }
+  const std::list<Point>& Points() const { return m_points; }
+  double MinX() const { return m_minX; }
+  double MinY() const { return m_minY; }
+  double MaxX() const { return m_maxX; }
+  double MaxY() const { return m_maxY; }
 
 private:
   std::list<Point> m_points;

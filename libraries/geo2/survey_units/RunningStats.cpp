@@ -20,7 +20,8 @@ void CRunningStats::Init(double reference)
 
 int CRunningStats::Add(double x)
 {
-  if (m_count == 0) {
+  if (m_count == 0)
+  {
     m_reference = x;
     m_sum = m_sumSquares = m_smallest = m_largest = 0.0;
   }
@@ -34,7 +35,8 @@ int CRunningStats::Add(double x)
 
 int CRunningStats::Remove(double x)
 {
-  if (m_count <= 1) {
+  if (m_count <= 1)
+  {
     Init();
     return 0;
   }
@@ -57,7 +59,8 @@ void CRunningStats::Merge(const CRunningStats& other)
   // An empty side has no extremes to compare: its zeros are not values.
   if (other.m_count == 0)
     return;
-  if (m_count == 0) {
+  if (m_count == 0)
+  {
     *this = other;
     return;
   }
@@ -138,7 +141,8 @@ int CCircularStats::Add(double x)
 
 int CCircularStats::Remove(double x)
 {
-  if (m_count <= 1) {
+  if (m_count <= 1)
+  {
     Reset();
     return 0;
   }
@@ -161,7 +165,8 @@ int CCircularStats::Set(std::span<const double> values)
 
 int CCircularStats::UseWrapped()
 {
-  if (m_choice < 0) {
+  if (m_choice < 0)
+  {
     const double n = m_count;
     const double wrapped = n * m_wrappedSumSquares - m_wrappedSum * m_wrappedSum;
     const double raw = n * m_sumSquares - m_sum * m_sum;
@@ -191,7 +196,8 @@ int CWeightedStats::Add(double x, double sd, double weight)
 
 int CWeightedStats::Remove(double x, double sd, double weight)
 {
-  if (m_count <= 1) {
+  if (m_count <= 1)
+  {
     Reset();
     return 0;
   }
@@ -221,7 +227,8 @@ int CWeightedStats::Set(std::span<const double> values, std::span<const double> 
 {
   Reset();
   const size_t n = std::min(values.size(), sds.size());
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n; ++i)
+  {
     if (weights.empty())
       Add(values[i], sds[i]);
     else if (i < weights.size())

@@ -17,10 +17,7 @@ public:
 
   void Init();
   void Init(double reference);
-  void Reset()
-  {
-    Init();
-  }
+  void Reset() { Init(); }
   int Add(double x);
   int Remove(double x);
   int Set(std::span<const double> values);
@@ -28,30 +25,12 @@ public:
   void Merge(const CRunningStats& other);
   CRunningStats operator+(const CRunningStats& other) const;
 
-  int Count() const
-  {
-    return m_count;
-  }
-  double Reference() const
-  {
-    return m_reference;
-  }
-  double Sum() const
-  {
-    return m_sum;
-  }
-  double SumOfSquares() const
-  {
-    return m_sumSquares;
-  }
-  double Smallest() const
-  {
-    return m_smallest;
-  }
-  double Largest() const
-  {
-    return m_largest;
-  }
+  int Count() const { return m_count; }
+  double Reference() const { return m_reference; }
+  double Sum() const { return m_sum; }
+  double SumOfSquares() const { return m_sumSquares; }
+  double Smallest() const { return m_smallest; }
+  double Largest() const { return m_largest; }
 
 private:
   int m_count = 0;
@@ -77,34 +56,13 @@ public:
   // 1 when the wrapped values spread less than the raw ones; computed once per change.
   int UseWrapped();
 
-  int Count() const
-  {
-    return m_count;
-  }
-  double Low() const
-  {
-    return m_low;
-  }
-  double High() const
-  {
-    return m_high;
-  }
-  double Sum() const
-  {
-    return m_sum;
-  }
-  double WrappedSum() const
-  {
-    return m_wrappedSum;
-  }
-  double SumOfSquares() const
-  {
-    return m_sumSquares;
-  }
-  double WrappedSumOfSquares() const
-  {
-    return m_wrappedSumSquares;
-  }
+  int Count() const { return m_count; }
+  double Low() const { return m_low; }
+  double High() const { return m_high; }
+  double Sum() const { return m_sum; }
+  double WrappedSum() const { return m_wrappedSum; }
+  double SumOfSquares() const { return m_sumSquares; }
+  double WrappedSumOfSquares() const { return m_wrappedSumSquares; }
 
 private:
   double Wrapped(double x) const;
@@ -134,22 +92,10 @@ public:
   // The values with their sds and, when given, weights; as many as the shortest list.
   int Set(std::span<const double> values, std::span<const double> sds, std::span<const double> weights = {});
 
-  int Count() const
-  {
-    return m_count;
-  }
-  double SumOfWeights() const
-  {
-    return m_sumWeights;
-  }
-  double WeightedSum() const
-  {
-    return m_sumWeighted;
-  }
-  double WeightedSumOfSquares() const
-  {
-    return m_sumWeightedSquares;
-  }
+  int Count() const { return m_count; }
+  double SumOfWeights() const { return m_sumWeights; }
+  double WeightedSum() const { return m_sumWeighted; }
+  double WeightedSumOfSquares() const { return m_sumWeightedSquares; }
 
 private:
   int m_count = 0;

@@ -207,9 +207,11 @@ double RpmToDegreesPerSecond(double x)
 
 // ---- CSurveyUnits ----------------------------------------------------------------
 
-CSurveyUnits::CSurveyUnits() : CSurveyUnits(unsigned(luMeters), unsigned(auDegrees)) {}
+CSurveyUnits::CSurveyUnits() : CSurveyUnits(unsigned(luMeters), unsigned(auDegrees))
+{}
 
-CSurveyUnits::CSurveyUnits(unsigned linearKind) : CSurveyUnits(linearKind, unsigned(auDegrees)) {}
+CSurveyUnits::CSurveyUnits(unsigned linearKind) : CSurveyUnits(linearKind, unsigned(auDegrees))
+{}
 
 CSurveyUnits::CSurveyUnits(unsigned linearKind, unsigned angularKind)
 {
@@ -217,7 +219,8 @@ CSurveyUnits::CSurveyUnits(unsigned linearKind, unsigned angularKind)
   SetAngularUnit(angularKind);
 }
 
-CSurveyUnits::CSurveyUnits(double linearFactor) : CSurveyUnits(linearFactor, 1.0) {}
+CSurveyUnits::CSurveyUnits(double linearFactor) : CSurveyUnits(linearFactor, 1.0)
+{}
 
 CSurveyUnits::CSurveyUnits(double linearFactor, double angularFactor)
 {
@@ -357,15 +360,12 @@ void CSurveyUnits::ToUsFeet(double* x) const
 
 std::string CSurveyUnits::ChainageLabel(bool useKilometres) const
 {
-  switch (m_linearKind) {
-  case luMeters:
-    return useKilometres ? "KP" : "MP";
-  case luInternationalFeet:
-    return "ft";
-  case luUsSurveyFeet:
-    return "ftUS";
-  default:
-    return "UP";
+  switch (m_linearKind)
+  {
+  case luMeters: return useKilometres ? "KP" : "MP";
+  case luInternationalFeet: return "ft";
+  case luUsSurveyFeet: return "ftUS";
+  default: return "UP";
   }
 }
 

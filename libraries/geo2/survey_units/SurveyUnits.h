@@ -90,49 +90,19 @@ public:
   void SetAngularUnit(unsigned kind);
   void SetAngularUnit(const std::string& name, double factor);
 
-  const std::string& GetLinearUnitName() const
-  {
-    return m_linearName;
-  }
-  std::string GetLinearUnitAbbreviation() const
-  {
-    return LinearUnitAbbreviation(m_linearKind);
-  }
-  unsigned GetLinearUnitKind() const
-  {
-    return m_linearKind;
-  }
-  double GetLinearFactor() const
-  {
-    return m_linearFactor;
-  }
-  const std::string& GetAngularUnitName() const
-  {
-    return m_angularName;
-  }
-  std::string GetAngularUnitSymbol() const
-  {
-    return AngularUnitSymbol(m_angularKind);
-  }
-  unsigned GetAngularUnitKind() const
-  {
-    return m_angularKind;
-  }
-  double GetAngularFactor() const
-  {
-    return m_angularFactor;
-  }
+  const std::string& GetLinearUnitName() const { return m_linearName; }
+  std::string GetLinearUnitAbbreviation() const { return LinearUnitAbbreviation(m_linearKind); }
+  unsigned GetLinearUnitKind() const { return m_linearKind; }
+  double GetLinearFactor() const { return m_linearFactor; }
+  const std::string& GetAngularUnitName() const { return m_angularName; }
+  std::string GetAngularUnitSymbol() const { return AngularUnitSymbol(m_angularKind); }
+  unsigned GetAngularUnitKind() const { return m_angularKind; }
+  double GetAngularFactor() const { return m_angularFactor; }
 
   // The own factor for luUserDefined, else the table factor.
   double LinearFactorOf(unsigned kind) const;
-  static int LinearTypeCode()
-  {
-    return 15;
-  }
-  static int AngularTypeCode()
-  {
-    return 35;
-  }
+  static int LinearTypeCode() { return 15; }
+  static int AngularTypeCode() { return 35; }
 
   double FromMetres(double x) const;
   double FromFeet(double x) const;

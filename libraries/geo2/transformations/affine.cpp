@@ -171,31 +171,27 @@ matrix44 inverse(const matrix44& m)
 }
 
 affine::affine(const vertex3d& t) : matrix(translation_matrix(t))
-{
-}
+{}
 
 affine::affine(double rx, double ry, double rz, double ds, int32_t variant)
-  : matrix(scaled_rotation(rx, ry, rz, ds, variant))
-{
-}
+    : matrix(scaled_rotation(rx, ry, rz, ds, variant))
+{}
 
 affine::affine(const vertex3d& t, double rx, double ry, double rz, double ds, int32_t variant)
-  : matrix(affine_product(translation_matrix(t), scaled_rotation(rx, ry, rz, ds, variant)))
-{
-}
+    : matrix(affine_product(translation_matrix(t), scaled_rotation(rx, ry, rz, ds, variant)))
+{}
 
 affine::affine(const vertex3d& pivot, const vertex3d& t, double rx, double ry, double rz, double ds, int32_t variant)
-  : matrix(affine_product(
-      translation_matrix(pivot),
-      affine_product(translation_matrix(t), affine_product(scaled_rotation(rx, ry, rz, ds, variant),
-                                                           translation_matrix(-pivot.x, -pivot.y, -pivot.z)))))
-{
-}
+    : matrix(affine_product(
+          translation_matrix(pivot),
+          affine_product(translation_matrix(t), affine_product(scaled_rotation(rx, ry, rz, ds, variant),
+                                                               translation_matrix(-pivot.x, -pivot.y, -pivot.z)))))
+{}
 
 affine::affine(const vertex3d& t, const vertex3d& rotation, double ds)
-  : matrix(affine_product(translation_matrix(t), affine_product(small_rotation_matrix(rotation), scale_matrix(1.0 + ds))))
-{
-}
+    : matrix(affine_product(translation_matrix(t),
+                            affine_product(small_rotation_matrix(rotation), scale_matrix(1.0 + ds))))
+{}
 
 vertex3d affine::apply(const vertex3d& p) const
 {

@@ -129,9 +129,9 @@ std::string format_pair(const char* pattern, const dms_pair& pair)
   const dms& lat = pair.latitude;
   const dms& lon = pair.longitude;
   f % lat.degrees % lat.value % lat.minutes % lat.decimal_minutes % lat.seconds % lat.decimal_seconds %
-    (lat.negative ? "S" : "N");
+      (lat.negative ? "S" : "N");
   f % lon.degrees % lon.value % lon.minutes % lon.decimal_minutes % lon.seconds % lon.decimal_seconds %
-    (lon.negative ? "W" : "E");
+      (lon.negative ? "W" : "E");
   return f.str();
 }
 

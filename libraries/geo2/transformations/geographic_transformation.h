@@ -14,21 +14,21 @@ namespace Rux::geo2
 class geographic_offset : public transform
 {
 public:
-    geographic_offset(double dlon, double dlat, double dh) : dx(dlon), dy(dlat), dz(dh) {}
+  geographic_offset(double dlon, double dlat, double dh) : dx(dlon), dy(dlat), dz(dh) {}
 
-    vertex3d apply(const vertex3d& p) const override { return {p.x + dx, p.y + dy, p.z + dz}; }
-    transform* clone() const override { return new geographic_offset(*this); }
-    transform* inverse() const override { return new geographic_offset(-dx, -dy, -dz); }
-    uint16_t source_kind() const override { return 0x112; }
-    uint16_t target_kind() const override { return 0x112; }
-    const std::type_info& target_type() const override { return typeid(geographic_offset); }
-    int32_t method_code() const override { return dz == 0.0 ? 9619 : 9660; }
-    std::string method_name() const override { return dz == 0.0 ? "Geographic2D Offsets" : "Geographic3D Offsets"; }
-    uint32_t tag() const override { return make_tag('g', 'o', 'f', 'f'); }
+  vertex3d apply(const vertex3d& p) const override { return {p.x + dx, p.y + dy, p.z + dz}; }
+  transform* clone() const override { return new geographic_offset(*this); }
+  transform* inverse() const override { return new geographic_offset(-dx, -dy, -dz); }
+  uint16_t source_kind() const override { return 0x112; }
+  uint16_t target_kind() const override { return 0x112; }
+  const std::type_info& target_type() const override { return typeid(geographic_offset); }
+  int32_t method_code() const override { return dz == 0.0 ? 9619 : 9660; }
+  std::string method_name() const override { return dz == 0.0 ? "Geographic2D Offsets" : "Geographic3D Offsets"; }
+  uint32_t tag() const override { return make_tag('g', 'o', 'f', 'f'); }
 
-    double dx = 0.0;
-    double dy = 0.0;
-    double dz = 0.0;
+  double dx = 0.0;
+  double dy = 0.0;
+  double dz = 0.0;
 };
 
 namespace geographic_variant
@@ -42,26 +42,26 @@ inline constexpr int32_t abridged_averaged = 3;
 class transformation_geographic : public transformation
 {
 public:
-    static constexpr int32_t default_kind_flags = 0x112;
+  static constexpr int32_t default_kind_flags = 0x112;
 
-    // Offsets: longitude and latitude in radians, height in metres.
-    transformation_geographic(double dx_, double dy_, double dz_);
-    // Molodensky: geocentric translations in metres.
-    transformation_geographic(const datum_ellipsoid& source, const datum_ellipsoid& target, double dx_, double dy_,
-                              double dz_, bool abridged, bool refined);
-    transformation_geographic(const transformation_geographic&) = default;
-    transformation_geographic& operator=(const transformation_geographic&) = delete;
-    ~transformation_geographic() override = default;
+  // Offsets: longitude and latitude in radians, height in metres.
+  transformation_geographic(double dx_, double dy_, double dz_);
+  // Molodensky: geocentric translations in metres.
+  transformation_geographic(const datum_ellipsoid& source, const datum_ellipsoid& target, double dx_, double dy_,
+                            double dz_, bool abridged, bool refined);
+  transformation_geographic(const transformation_geographic&) = default;
+  transformation_geographic& operator=(const transformation_geographic&) = delete;
+  ~transformation_geographic() override = default;
 
-    operation* create_operation() const override;
-    int32_t built_kind() const override { return 7; }
-    transformation* clone() const override { return new transformation_geographic(*this); }
-    void parameters_changed() override {}
-    transform* create_transform() const override;
-    bool is_identity() const override;
-    void reverse() override;
-    int32_t method_code() const override;
-    std::string variant_name() const override;
+  operation* create_operation() const override;
+  int32_t built_kind() const override { return 7; }
+  transformation* clone() const override { return new transformation_geographic(*this); }
+  void parameters_changed() override {}
+  transform* create_transform() const override;
+  bool is_identity() const override;
+  void reverse() override;
+  int32_t method_code() const override;
+  std::string variant_name() const override;
 };
 
 } // namespace Rux::geo2

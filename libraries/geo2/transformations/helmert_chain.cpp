@@ -58,8 +58,7 @@ void reverse_helmert_parameters(vertex3d& translation, vertex3d& rotation, doubl
                                 double af, double sf, uint32_t rotation_conv, int32_t matrix_variant)
 {
   vertex3d pivot;
-  reverse_helmert_parameters(pivot, translation, rotation, scale_difference, lf, af, sf, rotation_conv,
-                             matrix_variant);
+  reverse_helmert_parameters(pivot, translation, rotation, scale_difference, lf, af, sf, rotation_conv, matrix_variant);
 }
 
 void reverse_helmert_parameters(vertex3d& pivot, vertex3d& translation, vertex3d& rotation, double& scale_difference,

@@ -20,26 +20,26 @@ const affine& norway_helmert_d(); // ED50 -> WGS 84 south of 62 N (2001, approxi
 // Stored parameters of one set: translations in metres, rotations in radians, scale difference.
 struct norway_helmert_parameters
 {
-    double tx, ty, tz, rx, ry, rz, ds;
+  double tx, ty, tz, rx, ry, rz, ds;
 };
 const norway_helmert_parameters& norway_helmert_parameters_of(char set);
 
 class norway_offshore_transformation : public transformation
 {
 public:
-    explicit norway_offshore_transformation(int32_t variant_);
-    norway_offshore_transformation(const norway_offshore_transformation&) = default;
-    norway_offshore_transformation& operator=(const norway_offshore_transformation&) = delete;
-    ~norway_offshore_transformation() override = default;
+  explicit norway_offshore_transformation(int32_t variant_);
+  norway_offshore_transformation(const norway_offshore_transformation&) = default;
+  norway_offshore_transformation& operator=(const norway_offshore_transformation&) = delete;
+  ~norway_offshore_transformation() override = default;
 
-    operation* create_operation() const override;
-    int32_t built_kind() const override { return 14; }
-    transformation* clone() const override { return new norway_offshore_transformation(*this); }
-    void parameters_changed() override {}
-    transform* create_transform() const override { return nullptr; }
-    bool is_identity() const override { return false; }
-    int32_t method_code() const override { return -1; }
-    std::string variant_name() const override;
+  operation* create_operation() const override;
+  int32_t built_kind() const override { return 14; }
+  transformation* clone() const override { return new norway_offshore_transformation(*this); }
+  void parameters_changed() override {}
+  transform* create_transform() const override { return nullptr; }
+  bool is_identity() const override { return false; }
+  int32_t method_code() const override { return -1; }
+  std::string variant_name() const override;
 };
 
 } // namespace Rux::geo2

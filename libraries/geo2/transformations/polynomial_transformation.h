@@ -38,46 +38,46 @@ int32_t polynomial_coefficient_index(int32_t family, int32_t row_length, int32_t
 template <int D> class general_polynomial : public transform
 {
 public:
-    static constexpr size_t count = size_t(D + 1) * size_t(D + 2) / 2;
+  static constexpr size_t count = size_t(D + 1) * size_t(D + 2) / 2;
 
-    general_polynomial(const double* a_, const double* b_)
+  general_polynomial(const double* a_, const double* b_)
+  {
+    for (size_t k = 0; k < count; ++k)
     {
-        for (size_t k = 0; k < count; ++k)
-        {
-            a[k] = a_[k];
-            b[k] = b_[k];
-        }
+      a[k] = a_[k];
+      b[k] = b_[k];
     }
+  }
 
-    vertex3d apply(const vertex3d& p) const override
+  vertex3d apply(const vertex3d& p) const override
+  {
+    std::array<double, D + 1> px{};
+    std::array<double, D + 1> py{};
+    px[0] = py[0] = 1.0;
+    for (int i = 1; i <= D; ++i)
     {
-        std::array<double, D + 1> px{};
-        std::array<double, D + 1> py{};
-        px[0] = py[0] = 1.0;
-        for (int i = 1; i <= D; ++i)
-        {
-            px[size_t(i)] = px[size_t(i - 1)] * p.x;
-            py[size_t(i)] = py[size_t(i - 1)] * p.y;
-        }
-        double sx = 0.0;
-        double sy = 0.0;
-        size_t k = 0;
-        for (int d = 0; d <= D; ++d)
-            for (int j = 0; j <= d; ++j, ++k)
-            {
-                const double term = px[size_t(d - j)] * py[size_t(j)];
-                sx += a[k] * term;
-                sy += b[k] * term;
-            }
-        return {sx, sy, p.z};
+      px[size_t(i)] = px[size_t(i - 1)] * p.x;
+      py[size_t(i)] = py[size_t(i - 1)] * p.y;
     }
-    transform* inverse() const override;
-    transform* clone() const override { return new general_polynomial(*this); }
-    const std::type_info& target_type() const override { return typeid(general_polynomial); }
-    uint32_t tag() const override { return make_tag('p', 'o', 'l', char('0' + D)); }
+    double sx = 0.0;
+    double sy = 0.0;
+    size_t k = 0;
+    for (int d = 0; d <= D; ++d)
+      for (int j = 0; j <= d; ++j, ++k)
+      {
+        const double term = px[size_t(d - j)] * py[size_t(j)];
+        sx += a[k] * term;
+        sy += b[k] * term;
+      }
+    return {sx, sy, p.z};
+  }
+  transform* inverse() const override;
+  transform* clone() const override { return new general_polynomial(*this); }
+  const std::type_info& target_type() const override { return typeid(general_polynomial); }
+  uint32_t tag() const override { return make_tag('p', 'o', 'l', char('0' + D)); }
 
-    std::array<double, count> a{};
-    std::array<double, count> b{};
+  std::array<double, count> a{};
+  std::array<double, count> b{};
 };
 
 using polynomial_2 = general_polynomial<2>;
@@ -91,111 +91,110 @@ using polynomial_6 = general_polynomial<6>;
 
 template <int D> transform* general_polynomial<D>::inverse() const
 {
-    throw_polynomial_inverse(D);
+  throw_polynomial_inverse(D);
 }
 
 // Full tensor-product polynomial: x' = sum over i, j in [0, N] of a[(N+1)i + j] x^i y^j.
 template <int N> class polynomial : public transform
 {
 public:
-    static constexpr size_t count = size_t(N + 1) * size_t(N + 1);
+  static constexpr size_t count = size_t(N + 1) * size_t(N + 1);
 
-    polynomial(const double* a_, const double* b_)
+  polynomial(const double* a_, const double* b_)
+  {
+    for (size_t k = 0; k < count; ++k)
     {
-        for (size_t k = 0; k < count; ++k)
-        {
-            a[k] = a_[k];
-            b[k] = b_[k];
-        }
+      a[k] = a_[k];
+      b[k] = b_[k];
     }
+  }
 
-    vertex3d apply(const vertex3d& p) const override
+  vertex3d apply(const vertex3d& p) const override
+  {
+    double sx = 0.0;
+    double sy = 0.0;
+    double xi = 1.0;
+    for (int i = 0; i <= N; ++i)
     {
-        double sx = 0.0;
-        double sy = 0.0;
-        double xi = 1.0;
-        for (int i = 0; i <= N; ++i)
-        {
-            double rx = 0.0;
-            double ry = 0.0;
-            double yj = 1.0;
-            for (int j = 0; j <= N; ++j)
-            {
-                rx += a[size_t((N + 1) * i + j)] * yj;
-                ry += b[size_t((N + 1) * i + j)] * yj;
-                yj *= p.y;
-            }
-            sx += rx * xi;
-            sy += ry * xi;
-            xi *= p.x;
-        }
-        return {sx, sy, p.z};
+      double rx = 0.0;
+      double ry = 0.0;
+      double yj = 1.0;
+      for (int j = 0; j <= N; ++j)
+      {
+        rx += a[size_t((N + 1) * i + j)] * yj;
+        ry += b[size_t((N + 1) * i + j)] * yj;
+        yj *= p.y;
+      }
+      sx += rx * xi;
+      sy += ry * xi;
+      xi *= p.x;
     }
-    transform* inverse() const override { throw_polynomial_inverse(0); }
-    transform* clone() const override { return new polynomial(*this); }
-    const std::type_info& target_type() const override { return typeid(polynomial); }
-    uint32_t tag() const override { return make_tag('p', 'o', 'l', 'n'); }
+    return {sx, sy, p.z};
+  }
+  transform* inverse() const override { throw_polynomial_inverse(0); }
+  transform* clone() const override { return new polynomial(*this); }
+  const std::type_info& target_type() const override { return typeid(polynomial); }
+  uint32_t tag() const override { return make_tag('p', 'o', 'l', 'n'); }
 
-    std::array<double, count> a{};
-    std::array<double, count> b{};
+  std::array<double, count> a{};
+  std::array<double, count> b{};
 };
 
 // Adds a fixed vector; reduces coordinates to a reference point.
 class offset : public transform
 {
 public:
-    offset(double dx_ = 0.0, double dy_ = 0.0, double dz_ = 0.0) : dx(dx_), dy(dy_), dz(dz_) {}
+  offset(double dx_ = 0.0, double dy_ = 0.0, double dz_ = 0.0) : dx(dx_), dy(dy_), dz(dz_) {}
 
-    vertex3d apply(const vertex3d& p) const override { return {p.x + dx, p.y + dy, p.z + dz}; }
-    transform* clone() const override { return new offset(*this); }
-    transform* inverse() const override { return new offset(-dx, -dy, -dz); }
-    const std::type_info& target_type() const override { return typeid(offset); }
-    uint32_t tag() const override { return make_tag('s', 'h', 'f', 't'); }
+  vertex3d apply(const vertex3d& p) const override { return {p.x + dx, p.y + dy, p.z + dz}; }
+  transform* clone() const override { return new offset(*this); }
+  transform* inverse() const override { return new offset(-dx, -dy, -dz); }
+  const std::type_info& target_type() const override { return typeid(offset); }
+  uint32_t tag() const override { return make_tag('s', 'h', 'f', 't'); }
 
-    double dx = 0.0;
-    double dy = 0.0;
-    double dz = 0.0;
+  double dx = 0.0;
+  double dy = 0.0;
+  double dz = 0.0;
 };
 
 class transformation_polynomial : public transformation
 {
 public:
-    static constexpr int32_t default_kind_flags = 0x212;
+  static constexpr int32_t default_kind_flags = 0x212;
 
-    // Both coefficient lists must hold at least the count that the variant and degree need; a shorter list
-    // raises geo_error instead of reading past its end.
-    transformation_polynomial(int32_t variant_, int32_t degree_, const std::vector<double>& a,
-                              const std::vector<double>& b, const vertex3d& reference, double input_scale_,
-                              double output_scale_, const area_of_use_double& area_,
-                              const transformation* accompanying_);
-    // The degree follows from the list lengths (set_coefficients).
-    transformation_polynomial(int32_t variant_, const std::vector<double>& a, const std::vector<double>& b,
-                              const vertex3d& reference, double input_scale_, double output_scale_,
-                              const area_of_use_double& area_, const transformation* accompanying_);
-    transformation_polynomial(const transformation_polynomial& other);
-    transformation_polynomial& operator=(const transformation_polynomial&) = delete;
-    ~transformation_polynomial() override = default;
+  // Both coefficient lists must hold at least the count that the variant and degree need; a shorter list
+  // raises geo_error instead of reading past its end.
+  transformation_polynomial(int32_t variant_, int32_t degree_, const std::vector<double>& a,
+                            const std::vector<double>& b, const vertex3d& reference, double input_scale_,
+                            double output_scale_, const area_of_use_double& area_, const transformation* accompanying_);
+  // The degree follows from the list lengths (set_coefficients).
+  transformation_polynomial(int32_t variant_, const std::vector<double>& a, const std::vector<double>& b,
+                            const vertex3d& reference, double input_scale_, double output_scale_,
+                            const area_of_use_double& area_, const transformation* accompanying_);
+  transformation_polynomial(const transformation_polynomial& other);
+  transformation_polynomial& operator=(const transformation_polynomial&) = delete;
+  ~transformation_polynomial() override = default;
 
-    operation* create_operation() const override;
-    int32_t built_kind() const override { return 5; }
-    transformation* clone() const override { return new transformation_polynomial(*this); }
-    void parameters_changed() override {}
-    transform* create_transform() const override;
-    bool is_identity() const override { return false; }
-    int32_t method_code() const override;
-    std::string variant_name() const override;
+  operation* create_operation() const override;
+  int32_t built_kind() const override { return 5; }
+  transformation* clone() const override { return new transformation_polynomial(*this); }
+  void parameters_changed() override {}
+  transform* create_transform() const override;
+  bool is_identity() const override { return false; }
+  int32_t method_code() const override;
+  std::string variant_name() const override;
 
-    void set_coefficients(const std::vector<double>& a, const std::vector<double>& b);
-    void set_accompanying_transformation(const transformation* t);
+  void set_coefficients(const std::vector<double>& a, const std::vector<double>& b);
+  void set_accompanying_transformation(const transformation* t);
 
-    int32_t degree = 0;
-    vertex3d reference_point;
-    double input_scale = 1.0;
-    std::vector<double> coefficients_a;
-    std::vector<double> coefficients_b;
-    double output_scale = 1.0;
-    area_of_use_double area;
-    std::unique_ptr<transformation> accompanying;
+  int32_t degree = 0;
+  vertex3d reference_point;
+  double input_scale = 1.0;
+  std::vector<double> coefficients_a;
+  std::vector<double> coefficients_b;
+  double output_scale = 1.0;
+  area_of_use_double area;
+  std::unique_ptr<transformation> accompanying;
 };
 
 // The Irish OSi/OSNI polynomial (degree 3, arc-second shifts about 53°30'N 7°42'W).

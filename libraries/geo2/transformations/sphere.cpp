@@ -11,8 +11,7 @@ bool sphere::operator==(const sphere& other) const
 }
 
 datum_sphere::datum_sphere(const std::string& n, double r) : datum_sphere(n, sphere(r))
-{
-}
+{}
 
 datum_sphere::datum_sphere(const std::string& n, const sphere& figure) : sphere(figure), geodetic_item(n)
 {

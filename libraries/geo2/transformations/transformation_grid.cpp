@@ -60,7 +60,7 @@ transformation_grid::transformation_grid(int32_t variant_, const shift_grid* shi
 
 transformation_grid::transformation_grid(int32_t variant_, const transform* source, const shift_grid* shift_,
                                          const transform* target)
-  : transformation_grid(variant_)
+    : transformation_grid(variant_)
 {
   set_source_projection(source);
   set_shift(shift_);

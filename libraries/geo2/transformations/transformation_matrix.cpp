@@ -29,16 +29,14 @@ void check_convention(uint32_t convention)
 
 } // namespace
 
-transformation_matrix::transformation_matrix()
-  : transformation(matrix_kind, geocentric_metres, 0.0, 0.0, 0.0, 1.0)
+transformation_matrix::transformation_matrix() : transformation(matrix_kind, geocentric_metres, 0.0, 0.0, 0.0, 1.0)
 {
   linear_unit = unit_of_measure::metre();
   angular_unit = unit_of_measure::arcsecond();
   method_units_item::scale_unit = unit_of_measure::part_per_million();
 }
 
-transformation_matrix::transformation_matrix(const vertex3d& t, const unit_of_measure& linear)
-  : transformation_matrix()
+transformation_matrix::transformation_matrix(const vertex3d& t, const unit_of_measure& linear) : transformation_matrix()
 {
   translation = t;
   unit_of_measure::assign(linear_unit, linear);
@@ -49,7 +47,7 @@ transformation_matrix::transformation_matrix(const vertex3d& t, const unit_of_me
 transformation_matrix::transformation_matrix(const vertex3d& t, const vertex3d& r, double ds,
                                              const unit_of_measure& linear, const unit_of_measure& angle,
                                              const unit_of_measure& scale, uint32_t convention, int32_t mv)
-  : transformation_matrix(t, r, vertex3d{}, ds, linear, angle, scale, convention, mv)
+    : transformation_matrix(t, r, vertex3d{}, ds, linear, angle, scale, convention, mv)
 {
   variant = 2;
 }
@@ -57,7 +55,7 @@ transformation_matrix::transformation_matrix(const vertex3d& t, const vertex3d& 
 transformation_matrix::transformation_matrix(const vertex3d& t, const vertex3d& r, const vertex3d& p, double ds,
                                              const unit_of_measure& linear, const unit_of_measure& angle,
                                              const unit_of_measure& scale, uint32_t convention, int32_t mv)
-  : transformation_matrix()
+    : transformation_matrix()
 {
   check_convention(convention);
   translation = t;
@@ -74,11 +72,10 @@ transformation_matrix::transformation_matrix(const vertex3d& t, const vertex3d& 
 }
 
 transformation_matrix::transformation_matrix(const transformation_matrix& other)
-  : transformation(other), translation(other.translation), rotation(other.rotation), pivot(other.pivot),
-    scale_difference(other.scale_difference), rotation_conv_(other.rotation_conv_),
-    matrix_variant_(other.matrix_variant_)
-{
-}
+    : transformation(other), translation(other.translation), rotation(other.rotation), pivot(other.pivot),
+      scale_difference(other.scale_difference), rotation_conv_(other.rotation_conv_),
+      matrix_variant_(other.matrix_variant_)
+{}
 
 bool transformation_matrix::set_rotation_conv(uint32_t convention)
 {
@@ -179,8 +176,7 @@ void transformation_matrix::rescale(unit_role role, double ratio)
   }
 }
 
-template <typename Set>
-void transformation_matrix::change_unit(unit_role role, const unit_of_measure& before, Set set)
+template <typename Set> void transformation_matrix::change_unit(unit_role role, const unit_of_measure& before, Set set)
 {
   const unit_of_measure old = before;
   set();

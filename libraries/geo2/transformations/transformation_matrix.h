@@ -91,8 +91,7 @@ protected:
   virtual void rescale(unit_role role, double ratio);
 
 private:
-  template <typename Set>
-  void change_unit(unit_role role, const unit_of_measure& before, Set set);
+  template <typename Set> void change_unit(unit_role role, const unit_of_measure& before, Set set);
 
   uint32_t rotation_conv_ = rotation_convention::coordinate_frame;
   int32_t matrix_variant_ = 0;

@@ -23,24 +23,23 @@ vertex3d negated(const vertex3d& v)
 transformation_matrix_epoch::transformation_matrix_epoch(uint32_t t, double reference, const vertex3d& translation_,
                                                          const vertex3d& rotation_, double ds, const units& u,
                                                          uint32_t convention, int32_t mv)
-  : transformation_matrix_epoch(t, reference, 0.0, translation_, rotation_, ds, {}, {}, 0.0, u, convention, mv)
-{
-}
+    : transformation_matrix_epoch(t, reference, 0.0, translation_, rotation_, ds, {}, {}, 0.0, u, convention, mv)
+{}
 
 transformation_matrix_epoch::transformation_matrix_epoch(uint32_t t, double reference, const vertex3d& translation_,
                                                          const vertex3d& rotation_, const vertex3d& pivot_, double ds,
                                                          const units& u, uint32_t convention, int32_t mv)
-  : transformation_matrix_epoch(t, reference, 0.0, translation_, rotation_, pivot_, ds, {}, {}, 0.0, u, convention, mv)
-{
-}
+    : transformation_matrix_epoch(t, reference, 0.0, translation_, rotation_, pivot_, ds, {}, {}, 0.0, u, convention,
+                                  mv)
+{}
 
 transformation_matrix_epoch::transformation_matrix_epoch(uint32_t t, double reference, double stated,
                                                          const vertex3d& translation_, const vertex3d& rotation_,
-                                                         double ds, const vertex3d& dt, const vertex3d& dr,
-                                                         double dds, const units& u, uint32_t convention, int32_t mv)
-  : transformation_matrix(translation_, rotation_, ds, u.linear, u.angle, u.scale, convention, mv),
-    base_translation(translation_), translation_rates(dt), base_rotation(rotation_), rotation_rates(dr),
-    base_scale_difference(ds), scale_rate(dds)
+                                                         double ds, const vertex3d& dt, const vertex3d& dr, double dds,
+                                                         const units& u, uint32_t convention, int32_t mv)
+    : transformation_matrix(translation_, rotation_, ds, u.linear, u.angle, u.scale, convention, mv),
+      base_translation(translation_), translation_rates(dt), base_rotation(rotation_), rotation_rates(dr),
+      base_scale_difference(ds), scale_rate(dds)
 {
   set_epochs(t, reference, stated);
   evaluate();
@@ -51,9 +50,9 @@ transformation_matrix_epoch::transformation_matrix_epoch(uint32_t t, double refe
                                                          const vertex3d& pivot_, double ds, const vertex3d& dt,
                                                          const vertex3d& dr, double dds, const units& u,
                                                          uint32_t convention, int32_t mv)
-  : transformation_matrix(translation_, rotation_, pivot_, ds, u.linear, u.angle, u.scale, convention, mv),
-    base_translation(translation_), translation_rates(dt), base_rotation(rotation_), rotation_rates(dr),
-    base_scale_difference(ds), scale_rate(dds)
+    : transformation_matrix(translation_, rotation_, pivot_, ds, u.linear, u.angle, u.scale, convention, mv),
+      base_translation(translation_), translation_rates(dt), base_rotation(rotation_), rotation_rates(dr),
+      base_scale_difference(ds), scale_rate(dds)
 {
   set_epochs(t, reference, stated);
   evaluate();

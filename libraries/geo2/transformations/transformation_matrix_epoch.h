@@ -40,11 +40,11 @@ public:
   };
 
   transformation_matrix_epoch(uint32_t type, double reference_epoch, const vertex3d& translation,
-                              const vertex3d& rotation, double scale_difference, const units& u,
-                              uint32_t rotation_conv, int32_t matrix_variant);
+                              const vertex3d& rotation, double scale_difference, const units& u, uint32_t rotation_conv,
+                              int32_t matrix_variant);
   transformation_matrix_epoch(uint32_t type, double reference_epoch, const vertex3d& translation,
-                              const vertex3d& rotation, const vertex3d& pivot, double scale_difference,
-                              const units& u, uint32_t rotation_conv, int32_t matrix_variant);
+                              const vertex3d& rotation, const vertex3d& pivot, double scale_difference, const units& u,
+                              uint32_t rotation_conv, int32_t matrix_variant);
   transformation_matrix_epoch(uint32_t type, double reference_epoch, double transformation_epoch,
                               const vertex3d& translation, const vertex3d& rotation, double scale_difference,
                               const vertex3d& translation_rates, const vertex3d& rotation_rates, double scale_rate,
@@ -52,8 +52,8 @@ public:
   transformation_matrix_epoch(uint32_t type, double reference_epoch, double transformation_epoch,
                               const vertex3d& translation, const vertex3d& rotation, const vertex3d& pivot,
                               double scale_difference, const vertex3d& translation_rates,
-                              const vertex3d& rotation_rates, double scale_rate, const units& u,
-                              uint32_t rotation_conv, int32_t matrix_variant);
+                              const vertex3d& rotation_rates, double scale_rate, const units& u, uint32_t rotation_conv,
+                              int32_t matrix_variant);
   transformation_matrix_epoch(const transformation_matrix_epoch&) = default;
   ~transformation_matrix_epoch() override = default;
 

@@ -26,8 +26,7 @@ bool same_token(const token& a, const token& b)
   return a.kind == b.kind && token_equal(a, b);
 }
 
-template <typename Pred>
-const const_wkt_object_node* find_preorder(const const_wkt_object_node& node, const Pred& pred)
+template <typename Pred> const const_wkt_object_node* find_preorder(const const_wkt_object_node& node, const Pred& pred)
 {
   if (pred(node))
     return &node;
@@ -125,11 +124,14 @@ const const_wkt_object_node* const_wkt_object_node::child_with_value(std::string
 void const_wkt_object_node::append_tokens(std::vector<token>& out) const
 {
   const bool root = keyword.length == 0;
-  if (!root) {
+  if (!root)
+  {
     out.push_back(keyword);
     out.push_back(open_square_token);
-    for (const token* t = values_begin_; t != values_end_; ++t) {
-      if (t->kind == quoted_text) {
+    for (const token* t = values_begin_; t != values_end_; ++t)
+    {
+      if (t->kind == quoted_text)
+      {
         out.push_back(open_quote_token);
         out.push_back(*t);
         out.push_back(close_quote_token);
@@ -139,7 +141,8 @@ void const_wkt_object_node::append_tokens(std::vector<token>& out) const
       out.push_back(separator_token);
     }
   }
-  for (const auto& c : children_) {
+  for (const auto& c : children_)
+  {
     c.append_tokens(out);
     out.push_back(separator_token);
   }
@@ -162,8 +165,9 @@ wkt_object const_wkt_object_node::to_wkt_object() const
   o.keyword = std::string(keyword.text());
   o.values.reserve(static_cast<std::size_t>(value_count()));
   for (const token* t = values_begin_; t != values_end_; ++t)
-    o.values.push_back(wkt_value{static_cast<int32_t>(t->kind == quoted_text ? wkt_value_kind::text : wkt_value_kind::bare),
-                                 std::string(t->text())});
+    o.values.push_back(
+        wkt_value{static_cast<int32_t>(t->kind == quoted_text ? wkt_value_kind::text : wkt_value_kind::bare),
+                  std::string(t->text())});
   o.children.reserve(children_.size());
   for (const auto& c : children_)
     o.children.push_back(c.to_wkt_object());
@@ -188,11 +192,13 @@ bool const_wkt_object_node::operator==(const const_wkt_object_node& other) const
 
 // ---- document -------------------------------------------------------------------
 
-const_wkt_object::const_wkt_object() : lexer_(view_lexer()) {}
+const_wkt_object::const_wkt_object() : lexer_(view_lexer())
+{}
 
 const_wkt_object::const_wkt_object(std::string_view text) : lexer_(view_lexer())
 {
-  if (!text.empty()) {
+  if (!text.empty())
+  {
     text_ = std::make_unique<char[]>(text.size());
     std::memcpy(text_.get(), text.data(), text.size());
     text_size_ = text.size();
@@ -203,7 +209,8 @@ const_wkt_object::const_wkt_object(std::string_view text) : lexer_(view_lexer())
 
 const_wkt_object::const_wkt_object(const const_wkt_object& other) : lexer_(other.lexer_)
 {
-  if (other.text_) {
+  if (other.text_)
+  {
     text_ = std::make_unique<char[]>(other.text_size_);
     std::memcpy(text_.get(), other.text_.get(), other.text_size_);
     text_size_ = other.text_size_;
@@ -262,10 +269,12 @@ const token* const_wkt_object::build_node(const_wkt_object_node& node, const tok
   while (cursor != end && cursor->kind != token_kind::keyword && cursor->kind != close_bracket)
     ++cursor;
   node.values_end_ = cursor;
-  while (cursor != end) {
+  while (cursor != end)
+  {
     if (cursor->kind == close_bracket)
       break;
-    if (cursor->kind == token_kind::keyword) {
+    if (cursor->kind == token_kind::keyword)
+    {
       const_wkt_object_node& child = nodes_.emplace_back();
       child.keyword = *cursor;
       node.children_.push_back(child);

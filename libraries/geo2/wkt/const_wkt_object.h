@@ -23,7 +23,8 @@
 namespace Rux::geo2::wkt
 {
 
-using const_wkt_node_hook = boost::intrusive::slist_base_hook<boost::intrusive::link_mode<boost::intrusive::normal_link>>;
+using const_wkt_node_hook =
+    boost::intrusive::slist_base_hook<boost::intrusive::link_mode<boost::intrusive::normal_link>>;
 
 class const_wkt_object_node : public const_wkt_object_interface, public const_wkt_node_hook
 {
@@ -51,37 +52,19 @@ public:
   const const_wkt_object_node* child(std::string_view keyword) const override;
   const const_wkt_object_node* child_with_value(std::string_view keyword, std::string_view s) const override;
 
-  const token& keyword_token() const
-  {
-    return keyword;
-  }
-  std::string_view keyword_text() const
-  {
-    return keyword.text();
-  }
+  const token& keyword_token() const { return keyword; }
+  std::string_view keyword_text() const { return keyword.text(); }
   // The value tokens, without copying.
-  const token* values_begin() const
-  {
-    return values_begin_;
-  }
-  const token* values_end() const
-  {
-    return values_end_;
-  }
-  const child_list& children() const
-  {
-    return children_;
-  }
+  const token* values_begin() const { return values_begin_; }
+  const token* values_end() const { return values_end_; }
+  const child_list& children() const { return children_; }
 
   std::vector<token> to_tokens() const;
   void append_tokens(std::vector<token>& out) const;
   wkt_object to_wkt_object() const;
 
   bool operator==(const const_wkt_object_node& other) const;
-  bool operator!=(const const_wkt_object_node& other) const
-  {
-    return !(*this == other);
-  }
+  bool operator!=(const const_wkt_object_node& other) const { return !(*this == other); }
 
 protected:
   friend class const_wkt_object;
@@ -104,20 +87,11 @@ public:
 
   friend void swap(const_wkt_object& a, const_wkt_object& b) noexcept;
 
-  bool is_list() const override
-  {
-    return true;
-  }
+  bool is_list() const override { return true; }
 
   std::string to_string(bool multi_line) const;
-  const wkt::lexer& lexer() const
-  {
-    return lexer_;
-  }
-  lexer_status status() const
-  {
-    return lexer_.status;
-  }
+  const wkt::lexer& lexer() const { return lexer_; }
+  lexer_status status() const { return lexer_.status; }
 
 private:
   void build();

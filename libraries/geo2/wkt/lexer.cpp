@@ -43,7 +43,8 @@ enum : uint8_t
 constexpr std::array<uint8_t, 256> make_classes()
 {
   std::array<uint8_t, 256> c{};
-  for (int i = 0; i < 256; ++i) {
+  for (int i = 0; i < 256; ++i)
+  {
     const char ch = static_cast<char>(i);
     if (is_space(ch))
       c[i] |= space_class;
@@ -65,14 +66,15 @@ constexpr std::array<uint8_t, 256> byte_classes = make_classes();
 constexpr std::array<token_kind, 256> make_delimiters()
 {
   std::array<token_kind, 256> d{};
-  for (int i = 0; i < 256; ++i) {
+  for (int i = 0; i < 256; ++i)
+  {
     const char ch = static_cast<char>(i);
-    d[i] = is_space(ch)                ? whitespace
-           : ch == '"'                 ? open_quote
-           : (ch == '(' || ch == '[')  ? open_bracket
-           : (ch == ')' || ch == ']')  ? close_bracket
-           : ch == ','                 ? separator
-                                       : other;
+    d[i] = is_space(ch)               ? whitespace
+           : ch == '"'                ? open_quote
+           : (ch == '(' || ch == '[') ? open_bracket
+           : (ch == ')' || ch == ']') ? close_bracket
+           : ch == ','                ? separator
+                                      : other;
   }
   return d;
 }
@@ -96,8 +98,6 @@ bool token_equal(const token& a, const token& b)
   return a.text() == b.text();
 }
 
-
-
 // Skips the characters that only extend the current token: each of them would take the
 // scanner's "continue" without changing any state, so the result is the same as taking
 // them one by one, but most of a text passes through these tight loops.
@@ -106,23 +106,14 @@ static uint32_t skip_run(const char* source, uint32_t size, uint32_t offset, uin
   const auto* p = reinterpret_cast<const unsigned char*>(source);
   uint32_t pos = offset + length;
   uint8_t run = 0;
-  switch (kind) {
-  case whitespace:
-    run = space_class;
-    break;
-  case word:
-    run = word_class;
-    break;
+  switch (kind)
+  {
+  case whitespace: run = space_class; break;
+  case word: run = word_class; break;
   case integer:
-  case decimal:
-    run = digit_class;
-    break;
-  case exponent:
-    run = exponent_class;
-    break;
-  case date_time:
-    run = date_class;
-    break;
+  case decimal: run = digit_class; break;
+  case exponent: run = exponent_class; break;
+  case date_time: run = date_class; break;
   case quoted_text: {
     // The character after a leading quote decides whether that quote was doubled.
     if (length == 1 && source[offset] == '"')
@@ -130,14 +121,12 @@ static uint32_t skip_run(const char* source, uint32_t size, uint32_t offset, uin
     const void* quote = pos < size ? std::memchr(source + pos, '"', size - pos) : nullptr;
     return quote ? static_cast<uint32_t>(static_cast<const char*>(quote) - source) : size;
   }
-  default:
-    return pos;
+  default: return pos;
   }
   while (pos < size && (byte_classes[p[pos]] & run))
     ++pos;
   return pos;
 }
-
 
 namespace
 {
@@ -153,7 +142,8 @@ namespace
 [[gnu::always_inline]] inline bool advance_cursor(token_cursor& c)
 {
   c.offset = std::min(c.size, c.offset + c.length);
-  if (c.pending == other) {
+  if (c.pending == other)
+  {
     c.length = 0;
     c.kind = other;
     return true;
@@ -162,28 +152,28 @@ namespace
   c.length = std::min<uint32_t>(1, c.size - c.offset);
   c.kind = c.pending;
   c.pending = other;
-  switch (c.kind) {
+  switch (c.kind)
+  {
   case open_bracket:
   case close_bracket:
   case separator:
-  case close_quote:
-    return false;
-  case open_quote:
-    c.pending = quoted_text;
-    return false;
-  default:
-    return true;
+  case close_quote: return false;
+  case open_quote: c.pending = quoted_text; return false;
+  default: return true;
   }
 }
 
 [[gnu::always_inline]] inline void scan_cursor(token_cursor& c)
 {
-  for (;;) {
+  for (;;)
+  {
     c.length = skip_run(c.source, c.size, c.offset, c.length, c.kind) - c.offset;
-    if (uint64_t(c.offset) + c.length + 1 > c.size) {
+    if (uint64_t(c.offset) + c.length + 1 > c.size)
+    {
       // A quoted string whose only character is the text's last byte, a double quote,
       // is empty: that quote closes it rather than being swallowed as its content.
-      if (c.kind == quoted_text && c.length == 1 && c.source[c.offset] == '"') {
+      if (c.kind == quoted_text && c.length == 1 && c.source[c.offset] == '"')
+      {
         unget_cursor(c);
         c.pending = close_quote;
       }
@@ -193,8 +183,10 @@ namespace
     ++c.length;
     const bool first = c.length == 1;
 
-    if (c.kind == quoted_text) {
-      if (c.length == 2 && c.source[c.offset] == '"') {
+    if (c.kind == quoted_text)
+    {
+      if (c.length == 2 && c.source[c.offset] == '"')
+      {
         if (ch == '"')
           continue; // an escaped quote at the start of the string
         unget_cursor(c);
@@ -204,7 +196,8 @@ namespace
       }
       if (ch != '"')
         continue;
-      if (uint64_t(c.offset) + c.length == c.size) {
+      if (uint64_t(c.offset) + c.length == c.size)
+      {
         unget_cursor(c);
         c.pending = close_quote;
         return;
@@ -221,10 +214,12 @@ namespace
 
     // Delimiters end any token outside a quoted string.
     const token_kind delimiter = delimiters[static_cast<unsigned char>(ch)];
-    if (delimiter == whitespace) {
+    if (delimiter == whitespace)
+    {
       if (c.kind == whitespace)
         continue;
-      if (c.kind == other) {
+      if (c.kind == other)
+      {
         c.kind = whitespace;
         continue;
       }
@@ -232,27 +227,31 @@ namespace
       c.pending = whitespace;
       return;
     }
-    if (delimiter != other) {
-      if (first) {
+    if (delimiter != other)
+    {
+      if (first)
+      {
         c.kind = delimiter;
         if (delimiter == open_quote)
           c.pending = quoted_text;
       }
-      else {
+      else
+      {
         unget_cursor(c);
         c.pending = delimiter;
       }
       return;
     }
 
-    switch (c.kind) {
-    case whitespace:
-      unget_cursor(c);
-      return;
+    switch (c.kind)
+    {
+    case whitespace: unget_cursor(c); return;
     case other:
-      if (is_digit(ch) || ch == '-' || ch == '+' || is_letter(ch) || ch == '_') {
+      if (is_digit(ch) || ch == '-' || ch == '+' || is_letter(ch) || ch == '_')
+      {
         const token_kind starts = (is_letter(ch) || ch == '_') ? word : integer;
-        if (first) {
+        if (first)
+        {
           c.kind = starts;
           continue;
         }
@@ -264,19 +263,23 @@ namespace
     case integer:
       if (is_digit(ch))
         continue;
-      if (ch == '-') {
-        if (c.length == 5) {
+      if (ch == '-')
+      {
+        if (c.length == 5)
+        {
           c.kind = date_time;
           continue;
         }
         unget_cursor(c);
         return;
       }
-      if (ch == '.') {
+      if (ch == '.')
+      {
         c.kind = decimal;
         continue;
       }
-      if (ch == 'e' || ch == 'E') {
+      if (ch == 'e' || ch == 'E')
+      {
         c.kind = exponent;
         continue;
       }
@@ -285,7 +288,8 @@ namespace
     case decimal:
       if (is_digit(ch))
         continue;
-      if (ch == 'e' || ch == 'E') {
+      if (ch == 'e' || ch == 'E')
+      {
         c.kind = exponent;
         continue;
       }
@@ -306,9 +310,7 @@ namespace
         continue;
       unget_cursor(c);
       return;
-    default:
-      unget_cursor(c);
-      return;
+    default: unget_cursor(c); return;
     }
   }
 }
@@ -358,7 +360,8 @@ void lexer::tokenize_into(std::string_view text, std::vector<token>& out)
   status = ok;
   keyword_count = 0;
   max_depth = 0;
-  if (text.size() > max_text_size) {
+  if (text.size() > max_text_size)
+  {
     status = text_too_long;
     return;
   }
@@ -370,15 +373,18 @@ void lexer::tokenize_into(std::string_view text, std::vector<token>& out)
   cur.size = static_cast<uint32_t>(text.size());
   if (advance_cursor(cur))
     scan_cursor(cur);
-  for (;;) {
+  for (;;)
+  {
     const token t{cur.source, cur.offset, cur.length, cur.kind};
     if (t.offset == cur.size && t.length == 0 && t.kind == other)
       break;
-    if (t.kind == open_bracket) {
+    if (t.kind == open_bracket)
+    {
       ++depth;
       max_depth = std::max(max_depth, depth);
     }
-    else if (t.kind == close_bracket) {
+    else if (t.kind == close_bracket)
+    {
       if (depth > 0)
         --depth;
       else
@@ -386,7 +392,8 @@ void lexer::tokenize_into(std::string_view text, std::vector<token>& out)
     }
     if (t.kind == other || !skip[static_cast<int32_t>(t.kind)])
       out.push_back(t);
-    if (t.kind == open_bracket) {
+    if (t.kind == open_bracket)
+    {
       // The keyword is the last token kept before the bracket; whitespace, when a
       // caller keeps it, stands between them without breaking the link.
       std::size_t i = out.size();
@@ -396,7 +403,8 @@ void lexer::tokenize_into(std::string_view text, std::vector<token>& out)
         --i;
       if (i == 0 || out[i - 1].kind != word)
         status = bracket_without_keyword;
-      else {
+      else
+      {
         out[i - 1].kind = keyword;
         ++keyword_count;
       }

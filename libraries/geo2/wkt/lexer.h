@@ -44,10 +44,7 @@ struct token
   uint32_t length = 0;
   token_kind kind = token_kind::other;
 
-  std::string_view text() const
-  {
-    return source ? std::string_view(source + offset, length) : std::string_view();
-  }
+  std::string_view text() const { return source ? std::string_view(source + offset, length) : std::string_view(); }
 };
 
 // Same source: same offset and length. Otherwise (or with a null source): same text.

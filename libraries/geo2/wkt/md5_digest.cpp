@@ -40,7 +40,8 @@ std::string md5_hex(std::string_view bytes)
   static const char hex[] = "0123456789abcdef";
   const auto digest = md5_digest(bytes);
   std::string out(32, '0');
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < 16; ++i)
+  {
     out[2 * i] = hex[digest[i] >> 4];
     out[2 * i + 1] = hex[digest[i] & 15];
   }

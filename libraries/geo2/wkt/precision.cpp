@@ -21,7 +21,8 @@ int32_t balanced_decimals(double x, int32_t extra)
 {
   if (x <= 1e-16)
     return extra + 12;
-  if (x >= 1e-5 && x <= 1e8) {
+  if (x >= 1e-5 && x <= 1e8)
+  {
     if (x > 100000)
       return extra + 4;
     if (x > 1000)
@@ -84,7 +85,8 @@ std::string number_to_text(double x, const precision& policy)
   const auto fmt = f.notation == notation::scientific ? std::chars_format::scientific : std::chars_format::fixed;
   const auto r = std::to_chars(out.data(), out.data() + out.size(), x, fmt, decimals);
   out.resize(static_cast<std::size_t>(r.ptr - out.data()));
-  if (f.notation == notation::fixed && out.find('.') != std::string::npos) {
+  if (f.notation == notation::fixed && out.find('.') != std::string::npos)
+  {
     while (!out.empty() && out.back() == '0')
       out.pop_back();
     while (!out.empty() && out.back() == '.')
@@ -104,16 +106,19 @@ int c_atoi(std::string_view text)
 {
   std::string_view s = skip_c_space(text);
   bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+  if (!s.empty() && (s[0] == '+' || s[0] == '-'))
+  {
     negative = s[0] == '-';
     s.remove_prefix(1);
   }
   long long v = 0;
-  for (char c : s) {
+  for (char c : s)
+  {
     if (c < '0' || c > '9')
       break;
     v = v * 10 + (c - '0');
-    if (v > static_cast<long long>(INT_MAX) + 1) {
+    if (v > static_cast<long long>(INT_MAX) + 1)
+    {
       v = static_cast<long long>(INT_MAX) + 1;
       break;
     }
@@ -133,7 +138,8 @@ double c_atof(std::string_view text)
     negative = true;
   double v = 0.0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
+  if (r.ec == std::errc::result_out_of_range)
+  {
     // Overflow gives infinity and underflow zero, as the C library does.
     std::string_view number(s.data(), static_cast<std::size_t>(r.ptr - s.data()));
     const auto e = number.find_first_of("eE");

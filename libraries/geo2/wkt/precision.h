@@ -61,8 +61,7 @@ class unit_based_precision : public precision, public with_extra_decimals
 public:
   unit_based_precision(const unit_of_measure& unit, int32_t extra_decimals = 0)
       : with_extra_decimals(extra_decimals), unit_(&unit)
-  {
-  }
+  {}
   int32_t decimals(double x) const override;
 
 private:
@@ -73,10 +72,7 @@ class fixed_precision : public precision
 {
 public:
   explicit fixed_precision(int32_t decimals_) : fixed_decimals(decimals_) {}
-  int32_t decimals(double) const override
-  {
-    return fixed_decimals;
-  }
+  int32_t decimals(double) const override { return fixed_decimals; }
   int32_t fixed_decimals;
 };
 

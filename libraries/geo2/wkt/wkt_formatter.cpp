@@ -51,8 +51,8 @@ std::string compact_text(std::string_view text)
 
 void wkt_formatter::use_standard_inline_keywords()
 {
-  set_inline_keywords({"AUTHORITY", "PRIMEM", "PARAMETER", "PROJECTION_NAME", "PROJECTION", "SPHEROID", "UNIT",
-                       "VERT_DATUM"});
+  set_inline_keywords(
+      {"AUTHORITY", "PRIMEM", "PARAMETER", "PROJECTION_NAME", "PROJECTION", "SPHEROID", "UNIT", "VERT_DATUM"});
 }
 
 void wkt_formatter::set_inline_keywords(const std::vector<std::string>& list)
@@ -105,12 +105,15 @@ std::string wkt_formatter::format(const std::vector<token>& tokens) const
     return t;
   };
 
-  for (const token& t : tokens) {
-    switch (t.kind) {
+  for (const token& t : tokens)
+  {
+    switch (t.kind)
+    {
     case keyword:
       if (multi_line && one_object_per_line && inline_depth < 0 && !out.empty())
         out.push_back(line_feed);
-      if (!inline_keywords_.empty() && inline_depth < 0) {
+      if (!inline_keywords_.empty() && inline_depth < 0)
+      {
         const std::string lower = ascii_lower(t.text());
         if (std::find(inline_keywords_.begin(), inline_keywords_.end(), lower) != inline_keywords_.end())
           inline_depth = 0;
@@ -118,7 +121,8 @@ std::string wkt_formatter::format(const std::vector<token>& tokens) const
       indent_and_push(t);
       break;
     case open_bracket:
-      if (break_before_open && inline_depth < 0) {
+      if (break_before_open && inline_depth < 0)
+      {
         out.push_back(line_feed);
         indent_and_push(bracket(t));
       }
@@ -136,11 +140,13 @@ std::string wkt_formatter::format(const std::vector<token>& tokens) const
         --inline_depth;
       else if (depth > 0)
         --depth;
-      if (break_before_close && inline_depth < 0) {
+      if (break_before_close && inline_depth < 0)
+      {
         out.push_back(line_feed);
         indent_and_push(bracket(t));
       }
-      else {
+      else
+      {
         // A closing bracket follows the previous closing bracket directly.
         std::size_t i = out.size();
         while (i > 0 && out[i - 1].kind == whitespace)
@@ -174,9 +180,7 @@ std::string wkt_formatter::format(const std::vector<token>& tokens) const
       break;
     case close_quote:
     case quoted_text:
-    case other:
-      out.push_back(t);
-      break;
+    case other: out.push_back(t); break;
     default: // whitespace
       break;
     }

@@ -37,10 +37,7 @@ struct wkt_formatter
   // Objects with these keywords (compared in lower case) are written on one line.
   void use_standard_inline_keywords();
   void set_inline_keywords(const std::vector<std::string>& list);
-  const std::vector<std::string>& inline_keywords() const
-  {
-    return inline_keywords_;
-  }
+  const std::vector<std::string>& inline_keywords() const { return inline_keywords_; }
 
 private:
   std::vector<std::string> inline_keywords_;

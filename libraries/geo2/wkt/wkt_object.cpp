@@ -49,8 +49,10 @@ bool parse_tokens(wkt_object& root, const std::vector<token>& toks)
   const std::size_t n = toks.size();
   std::vector<wkt_object*> open;
   std::size_t i = 0;
-  while (i < n) {
-    if (toks[i].kind != token_kind::keyword) {
+  while (i < n)
+  {
+    if (toks[i].kind != token_kind::keyword)
+    {
       ++i;
       continue;
     }
@@ -59,29 +61,25 @@ bool parse_tokens(wkt_object& root, const std::vector<token>& toks)
     open.assign(1, &root.children.back());
     ++i;
     // Only the innermost open node gains children, so pointers to the outer ones stay valid.
-    while (!open.empty()) {
+    while (!open.empty())
+    {
       if (i >= n)
         return false;
       const token& t = toks[i++];
       wkt_object* node = open.back();
-      switch (t.kind) {
+      switch (t.kind)
+      {
       case token_kind::keyword:
         node->children.emplace_back();
         node->children.back().keyword = std::string(t.text());
         open.push_back(&node->children.back());
         break;
-      case token_kind::close_bracket:
-        open.pop_back();
-        break;
-      case token_kind::quoted_text:
-        node->values.push_back(wkt_value{text_kind, std::string(t.text())});
-        break;
+      case token_kind::close_bracket: open.pop_back(); break;
+      case token_kind::quoted_text: node->values.push_back(wkt_value{text_kind, std::string(t.text())}); break;
       case token_kind::integer:
       case token_kind::decimal:
       case token_kind::exponent:
-      case token_kind::word:
-        node->values.push_back(wkt_value{bare_kind, std::string(t.text())});
-        break;
+      case token_kind::word: node->values.push_back(wkt_value{bare_kind, std::string(t.text())}); break;
       default: // brackets, unquoted dates and times, unclassified runs
         break;
       }
@@ -97,8 +95,7 @@ lexer tree_lexer()
                 static_cast<int32_t>(close_quote)});
 }
 
-template <typename Node, typename Pred>
-Node* find_preorder(Node* node, const Pred& pred)
+template <typename Node, typename Pred> Node* find_preorder(Node* node, const Pred& pred)
 {
   if (pred(*node))
     return node;
@@ -108,17 +105,19 @@ Node* find_preorder(Node* node, const Pred& pred)
   return nullptr;
 }
 
-template <typename Pred>
-bool remove_if_deep(wkt_object& node, const Pred& pred)
+template <typename Pred> bool remove_if_deep(wkt_object& node, const Pred& pred)
 {
   bool removed = false;
   auto& ch = node.children;
-  for (std::size_t i = 0; i < ch.size();) {
-    if (pred(ch[i])) {
+  for (std::size_t i = 0; i < ch.size();)
+  {
+    if (pred(ch[i]))
+    {
       ch.erase(ch.begin() + static_cast<std::ptrdiff_t>(i));
       removed = true;
     }
-    else {
+    else
+    {
       removed = remove_if_deep(ch[i], pred) || removed;
       ++i;
     }
@@ -130,15 +129,15 @@ bool remove_if_deep(wkt_object& node, const Pred& pred)
 template <typename Pred>
 void copy_descendants_if(const wkt_object& node, const Pred& pred, std::vector<wkt_object>& out)
 {
-  for (const auto& c : node.children) {
+  for (const auto& c : node.children)
+  {
     if (pred(c))
       out.push_back(c);
     copy_descendants_if(c, pred, out);
   }
 }
 
-template <typename Fn>
-void for_each_node(wkt_object& node, const Fn& fn)
+template <typename Fn> void for_each_node(wkt_object& node, const Fn& fn)
 {
   fn(node);
   for (auto& c : node.children)
@@ -186,7 +185,8 @@ wkt_object::wkt_object(std::string_view text)
 
 wkt_object& wkt_object::operator=(const wkt_object& other)
 {
-  if (this != &other) {
+  if (this != &other)
+  {
     // `other` may be a descendant of this node: copy before anything is released.
     wkt_object copy(other);
     *this = std::move(copy);
@@ -336,12 +336,14 @@ void wkt_object::add_child(const wkt_object& node)
   const std::less<const wkt_object*> before;
   const bool aliased = &node == this || (!children.empty() && !before(&node, children.data()) &&
                                          before(&node, children.data() + children.size()));
-  if (aliased) {
+  if (aliased)
+  {
     const wkt_object copy(node);
     add_child(copy);
     return;
   }
-  if (node.keyword.empty() && node.values.empty() && !node.children.empty()) {
+  if (node.keyword.empty() && node.values.empty() && !node.children.empty())
+  {
     for (const auto& c : node.children)
       add_child(c);
     return;
@@ -394,8 +396,10 @@ bool wkt_object::remove(const wkt_object* node)
 {
   if (!node)
     return false;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    if (&children[i] == node) {
+  for (std::size_t i = 0; i < children.size(); ++i)
+  {
+    if (&children[i] == node)
+    {
       children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
       return true;
     }
@@ -426,7 +430,8 @@ bool wkt_object::rename(std::string_view k, std::string_view old_name, const std
 {
   bool changed = false;
   for_each_node(*this, [&](wkt_object& n) {
-    if (n.keyword == k && !n.values.empty() && n.values[0].text == old_name && n.values[0].kind == text_kind) {
+    if (n.keyword == k && !n.values.empty() && n.values[0].text == old_name && n.values[0].kind == text_kind)
+    {
       n.values[0].text = new_name;
       changed = true;
     }
@@ -496,12 +501,14 @@ int wkt_object::count(std::string_view k) const
 
 void wkt_object::find_all(std::string_view k, std::vector<wkt_object>& out) const
 {
-  copy_descendants_if(*this, [&](const wkt_object& n) { return n.keyword == k; }, out);
+  copy_descendants_if(
+      *this, [&](const wkt_object& n) { return n.keyword == k; }, out);
 }
 
 void wkt_object::find_all_with_value(std::string_view k, std::string_view s, std::vector<wkt_object>& out) const
 {
-  copy_descendants_if(*this, [&](const wkt_object& n) { return n.keyword == k && n.has_value(s); }, out);
+  copy_descendants_if(
+      *this, [&](const wkt_object& n) { return n.keyword == k && n.has_value(s); }, out);
 }
 
 bool wkt_object::is_crs() const
@@ -531,7 +538,8 @@ bool wkt_object::equals(const wkt_object& other, bool strict) const
                                      ends_with(keyword, "SPHEROID") || ends_with(keyword, "TRANSFORM"));
   if (values.size() != other.values.size())
     return false;
-  for (std::size_t i = skip_name ? 1 : 0; i < values.size(); ++i) {
+  for (std::size_t i = skip_name ? 1 : 0; i < values.size(); ++i)
+  {
     const wkt_value& a = values[i];
     const wkt_value& b = other.values[i];
     if (a.kind != b.kind)
@@ -541,10 +549,12 @@ bool wkt_object::equals(const wkt_object& other, bool strict) const
   }
   if (children.size() != other.children.size())
     return false;
-  for (const auto& c : children) {
+  for (const auto& c : children)
+  {
     bool matched = false;
     for (const auto& o : other.children)
-      if (c.equals(o, strict)) {
+      if (c.equals(o, strict))
+      {
         matched = true;
         break;
       }
@@ -574,24 +584,28 @@ bool wkt_object::parse(std::string_view t)
 void wkt_object::append_tokens(std::vector<token>& out) const
 {
   auto append_children = [&] {
-    for (const auto& c : children) {
+    for (const auto& c : children)
+    {
       c.append_tokens(out);
       out.push_back(separator_token);
     }
     if (!out.empty() && out.back().kind == token_kind::separator)
       out.pop_back();
   };
-  if (keyword.empty()) {
+  if (keyword.empty())
+  {
     if (values.empty() && !children.empty())
       append_children();
     return;
   }
   out.push_back(token{keyword.data(), 0, static_cast<uint32_t>(keyword.size()), token_kind::keyword});
   out.push_back(open_square_token);
-  for (const auto& v : values) {
+  for (const auto& v : values)
+  {
     const token t{v.text.data(), 0, static_cast<uint32_t>(v.text.size()),
                   v.kind == text_kind ? token_kind::quoted_text : token_kind::integer};
-    if (v.kind == text_kind) {
+    if (v.kind == text_kind)
+    {
       out.push_back(open_quote_token);
       out.push_back(t);
       out.push_back(close_quote_token);
@@ -639,7 +653,8 @@ std::string compact_wkt_text(std::string_view t)
   out.reserve(t.size());
   bool in_double = false;
   bool in_single = false;
-  for (char c : t) {
+  for (char c : t)
+  {
     if (static_cast<unsigned char>(c) >= 0x80)
       continue;
     if (c == '"' && !in_single)
@@ -658,14 +673,17 @@ std::string quoted_identifier(std::string_view t)
   std::string out;
   bool in_quote = false;
   bool in_run = false;
-  for (char c : t) {
-    if (c == '"' || c == '\'') {
+  for (char c : t)
+  {
+    if (c == '"' || c == '\'')
+    {
       in_quote = !in_quote;
       in_run = false;
       continue;
     }
     const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!in_quote || !alnum) {
+    if (!in_quote || !alnum)
+    {
       in_run = false;
       continue;
     }
@@ -694,7 +712,8 @@ std::string escape_quotes(std::string_view raw)
 {
   std::string out;
   out.reserve(raw.size());
-  for (char c : raw) {
+  for (char c : raw)
+  {
     out.push_back(c);
     if (c == '"')
       out.push_back('"');
@@ -706,7 +725,8 @@ std::string unescape_quotes(std::string_view quoted)
 {
   std::string out;
   out.reserve(quoted.size());
-  for (std::size_t i = 0; i < quoted.size(); ++i) {
+  for (std::size_t i = 0; i < quoted.size(); ++i)
+  {
     out.push_back(quoted[i]);
     if (quoted[i] == '"' && i + 1 < quoted.size() && quoted[i + 1] == '"')
       ++i;

@@ -36,10 +36,7 @@ struct wkt_value
   // The text as written: between double quotes for a `text` value, nothing escaped.
   std::string to_text() const;
 
-  bool operator==(const wkt_value& other) const
-  {
-    return kind == other.kind && text == other.text;
-  }
+  bool operator==(const wkt_value& other) const { return kind == other.kind && text == other.text; }
   // Kinds must agree; `text` values match without their texts unless strict; `bare`
   // values as numbers within 1e-6.
   bool equals(const wkt_value& other, bool strict) const;
@@ -140,10 +137,7 @@ public:
   bool is_datum_or_spheroid() const;
   bool equals(const wkt_object& other, bool strict) const;
   bool operator==(const wkt_object& other) const;
-  bool operator!=(const wkt_object& other) const
-  {
-    return !(*this == other);
-  }
+  bool operator!=(const wkt_object& other) const { return !(*this == other); }
 
   // Text.
   bool parse(std::string_view text);

@@ -24,7 +24,8 @@ void BM_SurveyLineCycle(benchmark::State& state)
 {
     CSurveyLine line = LongRoute(static_cast<int>(state.range(0)));
     double e = 0.0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         e += 0.5;
         if (e > 100.0 * static_cast<double>(state.range(0)))
             e = 0.0;
@@ -43,7 +44,8 @@ void BM_Delaunay(benchmark::State& state)
     std::vector<double> coords(2 * static_cast<size_t>(state.range(0)));
     for (double& c : coords)
         c = u(rng);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Rux::cg::delaunay_triangulation d(coords);
         benchmark::DoNotOptimize(d.triangle_corners.data());
     }
@@ -55,7 +57,8 @@ void BM_AreaUnion(benchmark::State& state)
     Rux::cg::area a, b;
     const int n = static_cast<int>(state.range(0));
     Rux::cg::area::edge ra, rb;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         double t = 6.283185307179586 * i / n;
         ra.points.push_back({std::cos(t) * 10.0, std::sin(t) * 10.0});
         rb.points.push_back({5.0 + std::cos(t) * 10.0, std::sin(t) * 10.0});

@@ -12,11 +12,14 @@ namespace
 {
 template <class Record> bool GeometryRecordsLoad(const std::vector<char>& bytes, Record& record)
 {
-    try {
+    try
+    {
         Rux::ByteVectorArchive archive(bytes);
         record.load(archive);
         return true;
-    } catch (const Rux::IArchiveException&) {
+    }
+    catch (const Rux::IArchiveException&)
+    {
         return false;
     }
 }
@@ -26,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<char> bytes(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
     CRealRect rect;
-    if (GeometryRecordsLoad(bytes, rect)) {
+    if (GeometryRecordsLoad(bytes, rect))
+    {
         double x = 0.0, y = 0.0;
         rect.GetCenter(x, y);
         rect.Contains(x, y);
@@ -34,13 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rect.Height();
     }
     CRealRectPosUp up;
-    if (GeometryRecordsLoad(bytes, up)) {
+    if (GeometryRecordsLoad(bytes, up))
+    {
         double x = 0.0, y = 0.0;
         up.GetCenter(x, y);
         up.Contains(x, y);
     }
     CTotalPropagatedError error;
-    if (GeometryRecordsLoad(bytes, error)) {
+    if (GeometryRecordsLoad(bytes, error))
+    {
         // What was read writes back.
         std::vector<char> again;
         Rux::ByteVectorArchive out(again);

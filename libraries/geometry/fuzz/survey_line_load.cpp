@@ -9,10 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<char> bytes(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
     CSurveyLine line;
-    try {
+    try
+    {
         Rux::ByteVectorArchive archive(bytes);
         line.load(archive);
-    } catch (const Rux::IArchiveException&) {
+    }
+    catch (const Rux::IArchiveException&)
+    {
         return 0;
     }
     line.GetOffset(10.0, 20.0);

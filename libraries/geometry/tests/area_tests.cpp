@@ -27,7 +27,8 @@ double Total(const area& a)
 
 void CheckConvention(const area& a)
 {
-    for (const auto& r : a.edges) {
+    for (const auto& r : a.edges)
+    {
         EXPECT_GE(r.points.size(), 3u);
         double s = ring_signed_area(r);
         if (r.hole)
@@ -110,7 +111,8 @@ TEST(AreaBoolean, SelfCrossingRingsFollowTheEvenOddRule)
     bow.edges.push_back({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, false});
     area u = area_union(bow, area());
     ASSERT_EQ(2u, u.edges.size());
-    for (const auto& r : u.edges) {
+    for (const auto& r : u.edges)
+    {
         EXPECT_EQ(3u, r.points.size());
         EXPECT_NEAR(-1.0, ring_signed_area(r), 1e-12);
     }
@@ -215,11 +217,13 @@ TEST(AreaQueries, SnapCleanAndGrow)
     clean_area(tri, 1e-15);
     EXPECT_TRUE(tri.empty());
 
-    for (auto [d, lo, hi] : {std::tuple{1.0, -1.0, 2.0}, std::tuple{-0.25, 0.25, 0.75}}) {
+    for (auto [d, lo, hi] : {std::tuple{1.0, -1.0, 2.0}, std::tuple{-0.25, 0.25, 0.75}})
+    {
         area g = Box(0, 0, 1, 1);
         grow_area(g, d);
         ASSERT_EQ(1u, g.edges.size());
-        for (const auto& p : g.edges[0].points) {
+        for (const auto& p : g.edges[0].points)
+        {
             EXPECT_TRUE(std::fabs(p.x - lo) < 1e-9 || std::fabs(p.x - hi) < 1e-9);
             EXPECT_TRUE(std::fabs(p.y - lo) < 1e-9 || std::fabs(p.y - hi) < 1e-9);
         }

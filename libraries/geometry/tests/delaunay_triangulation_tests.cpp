@@ -16,7 +16,8 @@ constexpr uint32_t Invalid = delaunay_triangulation::invalid_index;
 
 double Cross(const std::vector<double>& c, uint32_t a, uint32_t b, uint32_t p)
 {
-    return (c[2 * b] - c[2 * a]) * (c[2 * p + 1] - c[2 * a + 1]) - (c[2 * b + 1] - c[2 * a + 1]) * (c[2 * p] - c[2 * a]);
+    return (c[2 * b] - c[2 * a]) * (c[2 * p + 1] - c[2 * a + 1]) -
+           (c[2 * b + 1] - c[2 * a + 1]) * (c[2 * p] - c[2 * a]);
 }
 
 // Independent checks: clockwise triangles, twin half-edges that agree, no point strictly inside any
@@ -27,7 +28,8 @@ void CheckTriangulation(const std::vector<double>& c, const delaunay_triangulati
     ASSERT_EQ(t.size(), d.opposite_half_edge.size());
     ASSERT_EQ(0u, t.size() % 3);
     double area = 0.0;
-    for (size_t k = 0; k < t.size(); k += 3) {
+    for (size_t k = 0; k < t.size(); k += 3)
+    {
         double cr = Cross(c, t[k], t[k + 1], t[k + 2]);
         EXPECT_LT(cr, 0.0) << "triangle " << k / 3 << " is not clockwise";
         area += -cr;
@@ -35,13 +37,16 @@ void CheckTriangulation(const std::vector<double>& c, const delaunay_triangulati
         const double ax = c[2 * t[k]], ay = c[2 * t[k] + 1], bx = c[2 * t[k + 1]], by = c[2 * t[k + 1] + 1];
         const double cx = c[2 * t[k + 2]], cy = c[2 * t[k + 2] + 1];
         const double dd = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
-        const double ux = ((ax * ax + ay * ay) * (by - cy) + (bx * bx + by * by) * (cy - ay) + (cx * cx + cy * cy) * (ay - by)) / dd;
-        const double uy = ((ax * ax + ay * ay) * (cx - bx) + (bx * bx + by * by) * (ax - cx) + (cx * cx + cy * cy) * (bx - ax)) / dd;
+        const double ux =
+            ((ax * ax + ay * ay) * (by - cy) + (bx * bx + by * by) * (cy - ay) + (cx * cx + cy * cy) * (ay - by)) / dd;
+        const double uy =
+            ((ax * ax + ay * ay) * (cx - bx) + (bx * bx + by * by) * (ax - cx) + (cx * cx + cy * cy) * (bx - ax)) / dd;
         const double r = std::hypot(ax - ux, ay - uy);
         for (size_t p = 0; p < c.size() / 2; ++p)
             EXPECT_GE(std::hypot(c[2 * p] - ux, c[2 * p + 1] - uy), r * (1 - 1e-9)) << "point " << p;
     }
-    for (size_t e = 0; e < t.size(); ++e) {
+    for (size_t e = 0; e < t.size(); ++e)
+    {
         uint32_t o = d.opposite_half_edge[e];
         if (o == Invalid)
             continue;
@@ -80,11 +85,15 @@ TEST(DelaunayTriangulation, DegenerateInputsThrow)
         {{0, 0, 1, 1}, "not triangulation"},
         {{0, 0, 1, 1, 2, 2, 3, 3}, "not triangulation"},
     };
-    for (const auto& [coords, message] : cases) {
-        try {
+    for (const auto& [coords, message] : cases)
+    {
+        try
+        {
             delaunay_triangulation d(coords);
             ADD_FAILURE() << "no error for " << message;
-        } catch (const std::runtime_error& e) {
+        }
+        catch (const std::runtime_error& e)
+        {
             EXPECT_EQ(message, e.what());
         }
     }
@@ -106,7 +115,8 @@ TEST(DelaunayTriangulation, GridAndRandomPointsAreDelaunay)
 {
     std::vector<double> grid;
     for (int i = 0; i < 12; ++i)
-        for (int j = 0; j < 9; ++j) {
+        for (int j = 0; j < 9; ++j)
+        {
             grid.push_back(i * 2.0);
             grid.push_back(j * 2.0);
         }
@@ -118,7 +128,8 @@ TEST(DelaunayTriangulation, GridAndRandomPointsAreDelaunay)
     std::mt19937 rng(42);
     std::uniform_real_distribution<double> u(-1000.0, 1000.0);
     std::vector<double> pts;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 400; ++i)
+    {
         pts.push_back(u(rng));
         pts.push_back(u(rng));
     }
@@ -127,7 +138,8 @@ TEST(DelaunayTriangulation, GridAndRandomPointsAreDelaunay)
     // Euler: 2n - 2 - h triangles for h hull points.
     size_t hull = 0;
     uint32_t e = dr.hull_first;
-    do {
+    do
+    {
         ++hull;
         e = dr.hull_after[e];
     } while (e != dr.hull_first);

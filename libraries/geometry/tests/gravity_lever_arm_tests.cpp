@@ -22,7 +22,8 @@ TEST(NormalGravity, ReferenceValuesAtEquatorPoleAndMidLatitude)
         {"GRS80", [](double l) { return NormalGravityGRS80(l); }, 9.7803267714, 9.8321864},
         {"WGS84", [](double l) { return NormalGravityWGS84(l, 0.0); }, 9.7803253359, 9.8321849},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(c.equator, c.g(0.0), 1e-10);
         EXPECT_NEAR(c.pole, c.g(90.0), 1e-5);
@@ -63,7 +64,8 @@ TEST(Fresnel, ClothoidIntegralsAtReferencePoints)
 TEST(LeverArm, HeightChangeByRotationOrder)
 {
     const sLeverArm down{0, 0, -2}, forward{5, 0, 0}, any{1.5, -2, 3};
-    for (int order : {0, 1}) {
+    for (int order : {0, 1})
+    {
         EXPECT_EQ(0.0, LeverArmHeightChange(any, 0, 0, order));
         EXPECT_NEAR(-2 * std::cos(10 * M_PI / 180) + 2, LeverArmHeightChange(down, 10, 0, order), 1e-12);
         EXPECT_NEAR(-5 * std::sin(3 * M_PI / 180), LeverArmHeightChange(forward, 0, 3, order), 1e-12);

@@ -48,7 +48,8 @@ TEST(Placement, PointAtKPOnArcsOfEitherTurnAndKPSense)
         {100, Quarter, 0, Quarter / 2, 10, 22.218254069, 77.781745931, Pi / 4},
         {-100, 0, Quarter, Quarter / 2, 0, 100 - in, in, Pi / 4},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.radius << " " << c.k0 << " " << c.kp << " " << c.offset);
         CSection s(0, 0, 0, 100, 100, 0, c.k0, c.k1, c.radius, 0, 0);
         double e, n;
@@ -100,7 +101,8 @@ TEST(Placement, SplittingSectionsAndLines)
     EXPECT_NEAR(25.0, pieces[0].GetLength(), 1e-9);
     EXPECT_NEAR(1.0, pieces[0].GetEndHeight(), 1e-9);
     EXPECT_NEAR(100.0, pieces[3].GetEndNorthing(), 1e-9);
-    for (double step : {90.0, 0.05}) {
+    for (double step : {90.0, 0.05})
+    {
         ASSERT_TRUE(s.Split(pieces, step));
         EXPECT_EQ(1u, pieces.size());
     }

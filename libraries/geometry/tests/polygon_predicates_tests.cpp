@@ -30,7 +30,8 @@ TEST(PolygonPredicates, PointInPolygonWithBoundaryFlag)
         {0.5, 0.5, 1, 1}, {0.5, 0, 1, 0}, {0.5, 1, 1, 0}, {0, 0.5, 1, 0},
         {1, 0.5, 0, 0},   {2, 0.5, 0, 0}, {1, 1, 1, 0},   {-0.1, 0.5, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(c.flagSet, PointInPolygon(square, P(c.x, c.y, 0), 1)) << c.x << "," << c.y;
         EXPECT_EQ(c.flagClear, PointInPolygon(square, P(c.x, c.y, 0), 0)) << c.x << "," << c.y;
     }

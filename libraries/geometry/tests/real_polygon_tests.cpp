@@ -57,7 +57,8 @@ TEST(RealPolygon, ContainmentCountsBottomAndLeftEdgesOnly)
     const std::pair<std::pair<double, double>, bool> cases[] = {
         {{1, 1}, true}, {{0, 1}, true}, {{2, 1}, false}, {{1, 0}, true}, {{1, 2}, false}, {{3, 1}, false},
     };
-    for (auto [pt, inside] : cases) {
+    for (auto [pt, inside] : cases)
+    {
         CRealPolygon test = MakeRealPolygon({pt});
         EXPECT_EQ(inside, square.ContainsAnyPointOf(test)) << pt.first << "," << pt.second;
     }
@@ -70,8 +71,8 @@ TEST(RealPolygon, SegmentCrossingUsesTheOpenChain)
 {
     CRealPolygon square = MakeRealPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
     EXPECT_TRUE(square.IsCrossedBySegment(1, -1, 1, 1));
-    EXPECT_FALSE(square.IsCrossedBySegment(-1, 1, 1, 1)); // only the closing edge
-    EXPECT_TRUE(square.IsCrossedBySegment(2, 1, 3, 1));   // touches at its end
+    EXPECT_FALSE(square.IsCrossedBySegment(-1, 1, 1, 1));    // only the closing edge
+    EXPECT_TRUE(square.IsCrossedBySegment(2, 1, 3, 1));      // touches at its end
     EXPECT_FALSE(square.IsCrossedBySegment(0.5, 0, 1.5, 0)); // parallel and overlapping
     using P = CRealPolygon::sRealPoint;
     EXPECT_TRUE(SegmentsIntersect(P(0, 0, 0), P(2, 2, 0), P(0, 2, 0), P(2, 0, 0)));
@@ -81,8 +82,8 @@ TEST(RealPolygon, SegmentCrossingUsesTheOpenChain)
 TEST(RealPolygon, PseudoAngleRunsCounterClockwiseFromEast)
 {
     using P = CRealPolygon::sRealPoint;
-    const std::pair<P, double> cases[] = {{P(1, 0, 0), 0},   {P(0, 1, 0), 90},   {P(-1, 0, 0), 180},
-                                          {P(0, -1, 0), 270}, {P(1, 1, 0), 45},   {P(0, 0, 0), 0}};
+    const std::pair<P, double> cases[] = {{P(1, 0, 0), 0},    {P(0, 1, 0), 90}, {P(-1, 0, 0), 180},
+                                          {P(0, -1, 0), 270}, {P(1, 1, 0), 45}, {P(0, 0, 0), 0}};
     for (auto [b, expected] : cases)
         EXPECT_DOUBLE_EQ(expected, PseudoAngle(P(0, 0, 0), b));
 }
@@ -100,10 +101,13 @@ TEST(RealPolygon, CollinearRemovalAndGroupAveraging)
 
 TEST(RealPolygon, OffsetGrowsAndShrinksEitherOrientation)
 {
-    for (bool clockwise : {false, true}) {
+    for (bool clockwise : {false, true})
+    {
         SCOPED_TRACE(clockwise);
-        CRealPolygon base = clockwise ? MakeRealPolygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}) : MakeRealPolygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-        for (auto [d, lo, hi] : {std::tuple{1.0, -1.0, 2.0}, std::tuple{-0.25, 0.25, 0.75}}) {
+        CRealPolygon base = clockwise ? MakeRealPolygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}})
+                                      : MakeRealPolygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        for (auto [d, lo, hi] : {std::tuple{1.0, -1.0, 2.0}, std::tuple{-0.25, 0.25, 0.75}})
+        {
             CRealPolygon p = base;
             p.Offset(d);
             double x0, y0, x1, y1;
@@ -167,7 +171,8 @@ TEST(RealPolygon, StreamUsesTheCountedSize)
     EXPECT_EQ(3.0, back[69999].z);
 
     // Another version, or a count the stream does not hold, leaves the polygon as it was.
-    for (size_t cut : {size_t(0), size_t(100)}) {
+    for (size_t cut : {size_t(0), size_t(100)})
+    {
         std::vector<char> bad(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
         if (cut == 0)
             bad[0] = 2;

@@ -39,7 +39,8 @@ TEST(RealRect, OrientationDecidesHeightCentreAndContainment)
     EXPECT_TRUE(up.Contains(0, 0));
     EXPECT_FALSE(up.Contains(0, 51));
 
-    for (CRealRectBase* r : std::vector<CRealRectBase*>{&down, &up}) {
+    for (CRealRectBase* r : std::vector<CRealRectBase*>{&down, &up})
+    {
         double cx0, cy0;
         r->GetCenter(cx0, cy0);
         r->DeflatePercent(10);
@@ -107,10 +108,13 @@ TEST(RealRect, StreamRoundTripAndUnknownVersion)
     bytes[0] = 2;
     Rux::ByteVectorArchive bad(static_cast<const std::vector<char>&>(bytes));
     CRealRect keep(9, 9, 9, 9);
-    try {
+    try
+    {
         keep.load(bad);
         FAIL();
-    } catch (const Rux::IArchiveException& e) {
+    }
+    catch (const Rux::IArchiveException& e)
+    {
         EXPECT_EQ(7, e.code());
         EXPECT_NE(std::string(e.what()).find("CRealRect"), std::string::npos);
     }

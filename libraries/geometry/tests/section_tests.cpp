@@ -45,7 +45,8 @@ TEST(Section, ArcsTurnRightForPositiveRadiusAndLeftForNegative)
         {100.0, 100.0, 0.0, 0.0, 90.0, 100.0 - std::sqrt(5000.0), 45.0},
         {-100.0, 0.0, 100.0, 90.0, 0.0, -(100.0 - std::sqrt(5000.0)), 45.0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.radius);
         CSection s(0, 0, 0, 100, 100, 0, 0, 0, c.radius, 0, 0);
         EXPECT_TRUE(s.IsArc());
@@ -161,10 +162,13 @@ TEST(Section, StreamRoundTripAndUnknownVersion)
 
     bytes[0] = 2;
     Rux::ByteVectorArchive bad(static_cast<const std::vector<char>&>(bytes));
-    try {
+    try
+    {
         r.load(bad);
         FAIL() << "no error";
-    } catch (const Rux::IArchiveException& e) {
+    }
+    catch (const Rux::IArchiveException& e)
+    {
         EXPECT_EQ(7, e.code());
         EXPECT_NE(std::string(e.what()).find("Section"), std::string::npos);
     }

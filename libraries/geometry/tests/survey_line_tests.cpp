@@ -114,7 +114,8 @@ TEST(SurveyLine, ReversingARouteMirrorsTheCurrentSection)
     twice.Reverse(false);
     EXPECT_FALSE(twice.Reverse(false));
     CSurveyLine orig = NorthRoute(5);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         EXPECT_NEAR(orig.GetSection(i)->GetStartNorthing(), twice.GetSection(i)->GetStartNorthing(), 1e-9);
         EXPECT_NEAR(orig.GetSection(i)->GetEndKP(), twice.GetSection(i)->GetEndKP(), 1e-9);
     }
@@ -252,10 +253,15 @@ TEST(SurveyLine, BargeTrackIsRebuiltOnlyForRealChanges)
 TEST(SurveyLine, YlmFileExtension)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"C:\\a\\line.ylm", true},  {"C:\\a\\line.ylmline", true}, {"C:\\a\\line.YLM", false},
-        {"C:\\a\\line.yl", false},  {"", false},                   {"C:\\a.ylm\\line", false},
+        {"C:\\a\\line.ylm", true},
+        {"C:\\a\\line.ylmline", true},
+        {"C:\\a\\line.YLM", false},
+        {"C:\\a\\line.yl", false},
+        {"", false},
+        {"C:\\a.ylm\\line", false},
     };
-    for (auto [name, expected] : cases) {
+    for (auto [name, expected] : cases)
+    {
         CSurveyLine line;
         line.SetFileName(name);
         EXPECT_EQ(expected, line.IsYlmFile()) << name;
@@ -264,7 +270,8 @@ TEST(SurveyLine, YlmFileExtension)
 
 TEST(SurveyLine, DensifyArcsIntoStepsOfTheGivenAngle)
 {
-    for (double radius : {100.0, -100.0}) {
+    for (double radius : {100.0, -100.0})
+    {
         SCOPED_TRACE(radius);
         std::vector<sSectionRecord> recs = {Rec(0, 0, 100, 100, 0, 157.07963267948966, radius)};
         CSurveyLine line;
@@ -274,7 +281,8 @@ TEST(SurveyLine, DensifyArcsIntoStepsOfTheGivenAngle)
         ASSERT_EQ(9, dense.GetSectionCount());
         double cE = radius > 0 ? 100 : 0, cN = radius > 0 ? 0 : 100;
         double lastKP = -1;
-        for (int i = 0; i < dense.GetSectionCount(); ++i) {
+        for (int i = 0; i < dense.GetSectionCount(); ++i)
+        {
             const CSection* s = dense.GetSection(i);
             EXPECT_EQ(0.0, s->GetRadius());
             EXPECT_NEAR(100.0, std::hypot(s->GetEndEasting() - cE, s->GetEndNorthing() - cN), 1e-9);
@@ -355,10 +363,13 @@ TEST(SurveyLine, VersionFourKeepsTheSearchWindowAndOtherVersionsFail)
 
     bytes[0] = 6;
     Rux::ByteVectorArchive bad(static_cast<const std::vector<char>&>(bytes));
-    try {
+    try
+    {
         v4.load(bad);
         FAIL() << "no error";
-    } catch (const Rux::IArchiveException& e) {
+    }
+    catch (const Rux::IArchiveException& e)
+    {
         EXPECT_EQ(7, e.code());
         EXPECT_NE(std::string(e.what()).find("Survey line"), std::string::npos);
     }
@@ -372,7 +383,8 @@ TEST(SurveyLine, DamagedSectionCountDoesNotAllocate)
     line.save(out);
     // The count follows version, two one-byte-counted empty names and four int32 values.
     const size_t at = 4 + 1 + 1 + 16;
-    for (int32_t count : {0x7fffffff, -5}) {
+    for (int32_t count : {0x7fffffff, -5})
+    {
         std::vector<char> damaged = bytes;
         std::memcpy(&damaged[at], &count, 4);
         CSurveyLine back = NorthRoute(2);

@@ -64,9 +64,10 @@ TEST(TotalPropagatedError, ModelNamesAndReferencesByKind)
     } cases[] = {
         {0, 2, "RUX KVT Error Analysis", dtmReference},
         {0, 1, "RUX DTM Error Analysis", dtmReference},
-        {2, 3, "CHS Error Budget Analysis", "Error Budget Analysis for US Naval Oceanographic Office (NAVOCEANO) "
-                                             "Hydrographic Survey Systems, HSRC, University of Southern Mississippi, "
-                                             "Hattiesburg, USA, September 2001"},
+        {2, 3, "CHS Error Budget Analysis",
+         "Error Budget Analysis for US Naval Oceanographic Office (NAVOCEANO) "
+         "Hydrographic Survey Systems, HSRC, University of Southern Mississippi, "
+         "Hattiesburg, USA, September 2001"},
         {1, 4, "Undefined", "Undefined"},
         {0, 0, "Undefined", "Undefined"},
         // A negative kind stands for the object's own.
@@ -74,7 +75,8 @@ TEST(TotalPropagatedError, ModelNamesAndReferencesByKind)
         {2, -7, "RUX KVT Error Analysis", dtmReference},
         {0, -1, "Undefined", "Undefined"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CTotalPropagatedError m = Model();
         if (c.own == 1)
             m.ComputeFromAngle(50, 30, true); // takes kind 1
@@ -83,7 +85,8 @@ TEST(TotalPropagatedError, ModelNamesAndReferencesByKind)
         ASSERT_EQ(c.own, m.GetKind());
         EXPECT_EQ(c.name, m.GetModelName(c.asked)) << c.own << " " << c.asked;
         EXPECT_EQ(c.reference, m.GetReference(c.asked)) << c.own << " " << c.asked;
-        if (c.asked < 0) {
+        if (c.asked < 0)
+        {
             EXPECT_EQ(m.GetModelName(), m.GetModelName(c.asked));
             EXPECT_EQ(m.GetReference(), m.GetReference(c.asked));
         }

@@ -10,16 +10,19 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kBlocks = 16;
 constexpr int kBlockSize = 64 * 1024;
 
-struct Blocks {
+struct Blocks
+{
     std::vector<int> types, sizes, records;
     Blocks()
     {
-        for (int k = 0; k < kBlocks; ++k) {
+        for (int k = 0; k < kBlocks; ++k)
+        {
             types.push_back(100 + k);
             sizes.push_back(kBlockSize);
             records.push_back(1024);
@@ -33,7 +36,8 @@ void BM_AddBlocksInOneCall(benchmark::State& state)
     Rux::MultiIPCBuffer buffer("bench_blocks_one");
     buffer.LockExclusive(1000);
     buffer.AddBlock(1, kBlockSize, 0);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         buffer.AddBlocks(kBlocks, b.types.data(), b.sizes.data(), b.records.data());
         buffer.RemoveBlocksFrom(1);
     }
@@ -47,7 +51,8 @@ void BM_AddBlocksOneByOne(benchmark::State& state)
     Rux::MultiIPCBuffer buffer("bench_blocks_single");
     buffer.LockExclusive(1000);
     buffer.AddBlock(1, kBlockSize, 0);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         for (int k = 0; k < kBlocks; ++k)
             buffer.AddBlock(uint32_t(b.types[k]), uint32_t(b.sizes[k]), uint32_t(b.records[k]));
         while (buffer.GetBlockCount() > 1)
@@ -62,7 +67,8 @@ void BM_BaselineMemcpy(benchmark::State& state)
 {
     const size_t bytes = size_t(kBlocks + 1) * kBlockSize;
     std::vector<char> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::memcpy(b.data(), a.data(), bytes);
         std::memcpy(a.data(), b.data(), bytes);
         benchmark::ClobberMemory();

@@ -12,7 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 #ifdef RUX_STAND_IN_MODULE
 void BM_ModuleCommandRoundTrip(benchmark::State& state)
@@ -20,23 +21,27 @@ void BM_ModuleCommandRoundTrip(benchmark::State& state)
     static int counter = 0;
     CChildProcess module(CString(Rux::QuoteArgument(RUX_STAND_IN_MODULE).c_str()), static_cast<DWORD>(getpid()),
                          ++counter, 0);
-    if (!module.m_bStarted) {
+    if (!module.m_bStarted)
+    {
         state.SkipWithError("could not start the stand-in module");
         return;
     }
     module.SendCommand(CMD_INIT);
-    if (!module.SignalNewSettings(10000)) {
+    if (!module.SignalNewSettings(10000))
+    {
         state.SkipWithError("the stand-in module did not answer");
         return;
     }
     std::vector<double> us;
     us.reserve(200000);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const auto start = std::chrono::steady_clock::now();
         module.SendCommand(CMD_HEARTBEAT);
         const bool answered = module.SignalNewSettings(10000);
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        if (!answered) {
+        if (!answered)
+        {
             state.SkipWithError("the stand-in module stopped answering");
             break;
         }

@@ -26,10 +26,12 @@ extern char** environ;
 
 using namespace Rux::Win32;
 
-namespace {
+namespace
+{
 
 // Words shared by the two processes of a ping-pong.
-struct PingPong {
+struct PingPong
+{
     std::atomic<uint32_t> ping;
     std::atomic<uint32_t> pong;
     std::atomic<uint32_t> stop;
@@ -76,10 +78,12 @@ int RunPartner(const std::string& mode)
 {
     auto file = OpenWords();
     PingPong* w = Words(*file);
-    if (mode == "events") {
+    if (mode == "events")
+    {
         NamedEvent ping("bench_ping", true, false);
         NamedEvent pong("bench_pong", true, false);
-        for (;;) {
+        for (;;)
+        {
             WaitForSingleObject(&ping, INFINITE);
             ping.Reset();
             if (w->stop.load())
@@ -87,7 +91,8 @@ int RunPartner(const std::string& mode)
             pong.Set();
         }
     }
-    for (;;) {
+    for (;;)
+    {
         while (w->ping.load(std::memory_order_acquire) == 0)
             Futex::Wait(&w->ping, 0, Futex::kInfinite);
         w->ping.store(0, std::memory_order_relaxed);
@@ -101,7 +106,8 @@ int RunPartner(const std::string& mode)
 void BM_LockSharedUnlock(benchmark::State& state)
 {
     Rux::NamedRWLock lock("bench_lock_shared");
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         lock.LockShared(0);
         lock.UnlockShared();
     }
@@ -111,7 +117,8 @@ BENCHMARK(BM_LockSharedUnlock);
 void BM_LockExclusiveUnlock(benchmark::State& state)
 {
     Rux::NamedRWLock lock("bench_lock_exclusive");
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         lock.LockExclusive(0);
         lock.UnlockExclusive();
     }
@@ -128,11 +135,13 @@ void BM_EventPingPong(benchmark::State& state)
     NamedEvent ping("bench_ping", true, false);
     NamedEvent pong("bench_pong", true, false);
     pid_t partner = StartPartner("events");
-    if (partner < 0) {
+    if (partner < 0)
+    {
         state.SkipWithError("could not start the partner process");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         ping.Set();
         WaitForSingleObject(&pong, INFINITE);
         pong.Reset();
@@ -150,11 +159,13 @@ void BM_FutexPingPong(benchmark::State& state)
     w->ping.store(0);
     w->pong.store(0);
     pid_t partner = StartPartner("futex");
-    if (partner < 0) {
+    if (partner < 0)
+    {
         state.SkipWithError("could not start the partner process");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         w->ping.store(1, std::memory_order_release);
         Futex::Wake(&w->ping, 1);
         while (w->pong.load(std::memory_order_acquire) == 0)
@@ -173,9 +184,11 @@ int main(int argc, char** argv)
         return RunPartner(argv[2]);
     // Objects of the benchmark live in a folder of their own unless one is given.
     std::string own;
-    if (!std::getenv("RUX_IPC_DIR")) {
+    if (!std::getenv("RUX_IPC_DIR"))
+    {
         char tmpl[] = "/tmp/rux-ipc-bench-XXXXXX";
-        if (mkdtemp(tmpl)) {
+        if (mkdtemp(tmpl))
+        {
             own = tmpl;
             setenv("RUX_IPC_DIR", (own + "/objects").c_str(), 1);
         }
@@ -183,7 +196,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!own.empty()) {
+    if (!own.empty())
+    {
         std::error_code ec;
         std::filesystem::remove_all(own, ec);
     }

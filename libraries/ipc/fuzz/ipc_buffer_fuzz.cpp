@@ -12,7 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string g_folder;
 
@@ -20,7 +21,8 @@ void UsePrivateFolder()
 {
     static const bool done = [] {
         char tmpl[] = "/tmp/rux-ipc-fuzz-XXXXXX";
-        if (mkdtemp(tmpl)) {
+        if (mkdtemp(tmpl))
+        {
             g_folder = tmpl;
             setenv("RUX_IPC_DIR", (g_folder + "/objects").c_str(), 1);
             std::atexit([] {
@@ -38,8 +40,10 @@ void Walk(CIpcBuffer& client)
     Rux::MultiIPCBuffer& b = client.GetBuffer();
     const auto& cb = static_cast<const Rux::MultiIPCBuffer&>(b);
     const uint32_t n = cb.GetBlockCount();
-    for (uint32_t i = 0; i < n && i < 64; ++i) {
-        try {
+    for (uint32_t i = 0; i < n && i < 64; ++i)
+    {
+        try
+        {
             (void)cb.GetBlockType(i);
             (void)cb.GetBlockTime(i);
             const uint32_t capacity = cb.GetCapacity(i);
@@ -51,8 +55,9 @@ void Walk(CIpcBuffer& client)
             for (uint32_t r = 0; r < used && r < capacity && r < 16; ++r)
                 client.ReadRecord(static_cast<int>(i) + 1, static_cast<int>(r) + 1, record.data());
             (void)client.GetLastRecordNumber(static_cast<int>(i) + 1);
-        } catch (const std::exception&) {
         }
+        catch (const std::exception&)
+        {}
     }
 }
 
@@ -62,32 +67,40 @@ void Change(Rux::MultiIPCBuffer& b, uint8_t selector)
     if (n == 0)
         return;
     const uint8_t rec[40] = {1, 2, 3};
-    try {
+    try
+    {
         // Growing a ring of millions of slots is legal but slow; keep runs short.
         if (b.IsRingBlock(n - 1) && b.GetCapacity(n - 1) < 4096)
             b.AddRingRecord(n - 1, rec, sizeof rec);
-    } catch (const std::exception&) {
     }
-    try {
+    catch (const std::exception&)
+    {}
+    try
+    {
         if (b.GetBlockSize(0) < 4096)
             b.ResizeBlock(0, b.GetBlockSize(0) + 8, true);
-    } catch (const std::exception&) {
     }
-    try {
+    catch (const std::exception&)
+    {}
+    try
+    {
         // Several blocks at once cut the peer's data in one move.
         if (selector & 1)
             b.RemoveBlocksFrom(static_cast<uint32_t>(selector >> 1) % n);
         else
             b.RemoveBlock(n - 1);
-    } catch (const std::exception&) {
     }
-    try {
+    catch (const std::exception&)
+    {}
+    try
+    {
         const int types[] = {7, 8};
         const int sizes[] = {16, selector};
         const int records[] = {8, 0};
         b.AddBlocks(2, types, sizes, records);
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
 }
 
 } // namespace
@@ -100,25 +113,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string name = "FUZZ";
     Rux::RemoveNamedMapping(name + "_MNGT");
     Rux::RemoveNamedMapping(name + "_1");
-    try {
+    try
+    {
         const uint32_t mngt[2] = {static_cast<uint32_t>(size), 1};
         Rux::NamedMapping management(name + "_MNGT", sizeof mngt, 0, mngt);
         Rux::NamedMapping bytes(name + "_1", static_cast<DWORD>(size), 0, data);
         CIpcBuffer reader(name.c_str(), 0);
-        if (reader.Lock()) {
+        if (reader.Lock())
+        {
             Walk(reader);
             reader.Unlock();
         }
         CIpcBuffer writer(name.c_str(), 1);
-        if (writer.Lock()) {
+        if (writer.Lock())
+        {
             Change(writer.GetBuffer(), data[0]);
             writer.Unlock();
         }
-        if (reader.Lock()) {
+        if (reader.Lock())
+        {
             Walk(reader);
             reader.Unlock();
         }
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
     return 0;
 }

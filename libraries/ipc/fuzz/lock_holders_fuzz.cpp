@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LockHoldersPrivateFolder();
     const std::string name = "HOLDERS";
     Rux::RemoveNamedMapping(name + "_MEM1");
-    try {
+    try
+    {
         Rux::NamedRWLock lock(name);
         {
             Rux::NamedMapping record(name + "_MEM1", 1, 0, nullptr);
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (lock.LockShared(0))
             lock.UnlockShared();
         lock.GetSharedCount();
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
     return 0;
 }

@@ -12,14 +12,16 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 void UsePrivateFolder()
 {
     static const bool done = [] {
         static std::string folder;
         char tmpl[] = "/tmp/rux-records-fuzz-XXXXXX";
-        if (mkdtemp(tmpl)) {
+        if (mkdtemp(tmpl))
+        {
             folder = tmpl;
             setenv("RUX_IPC_DIR", (folder + "/objects").c_str(), 1);
             std::atexit([] {
@@ -32,7 +34,8 @@ void UsePrivateFolder()
     (void)done;
 }
 
-class Result : public Rux::IResultObject {
+class Result : public Rux::IResultObject
+{
 public:
     void serialize_to(Rux::IArchive& a, int32_t) const override { a.write_string(m_text); }
     void serialize_from(Rux::IArchive& a) override
@@ -48,7 +51,8 @@ public:
     int32_t m_value = 0;
 };
 
-struct Framework {
+struct Framework
+{
     int32_t a = 0;
     CString s;
     void Serialize(CArchive& ar)
@@ -68,14 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string name = "RECORDS";
     Rux::RemoveNamedMapping(name + "_MNGT");
     Rux::RemoveNamedMapping(name + "_1");
-    try {
+    try
+    {
         const uint32_t mngt[2] = {static_cast<uint32_t>(size), 1};
         Rux::NamedMapping management(name + "_MNGT", sizeof mngt, 0, mngt);
         Rux::NamedMapping bytes(name + "_1", static_cast<DWORD>(size), 0, data);
         CIpcBuffer reader(name.c_str(), 0);
-        if (reader.Lock()) {
+        if (reader.Lock())
+        {
             const uint32_t n = reader.GetBuffer().GetBlockCount();
-            for (int b = 1; b <= static_cast<int>(std::min<uint32_t>(n, 16)); ++b) {
+            for (int b = 1; b <= static_cast<int>(std::min<uint32_t>(n, 16)); ++b)
+            {
                 Result r;
                 Rux::ReadResult(r, reader, b);
                 for (int k = 1; k <= 4; ++k)
@@ -85,24 +92,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             reader.Unlock();
         }
-        for (bool results : {false, true}) {
+        for (bool results : {false, true})
+        {
             CIpcObjectBuffer object(name, 127, 1024, results);
-            if (object.OpenReader()) {
+            if (object.OpenReader())
+            {
                 Result r;
                 bool changed = false;
                 object.Read(r, &changed);
             }
         }
         CResultsChannel channel(1);
-        if (channel.Open(name)) {
+        if (channel.Open(name))
+        {
             std::vector<char> out;
             bool changed = false;
-            try {
+            try
+            {
                 channel.Read(out, changed);
-            } catch (const std::exception&) {
             }
+            catch (const std::exception&)
+            {}
         }
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
     return 0;
 }

@@ -11,14 +11,16 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 void UsePrivateFolder()
 {
     static const bool done = [] {
         static std::string folder;
         char tmpl[] = "/tmp/rux-remote-fuzz-XXXXXX";
-        if (mkdtemp(tmpl)) {
+        if (mkdtemp(tmpl))
+        {
             folder = tmpl;
             setenv("RUX_IPC_DIR", (folder + "/objects").c_str(), 1);
             std::atexit([] {
@@ -38,29 +40,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0 || size > 65536)
         return 0;
     UsePrivateFolder();
-    for (const std::string name : {"1_RCMDBUF", "00000001_0001_SETTINGS"}) {
+    for (const std::string name : {"1_RCMDBUF", "00000001_0001_SETTINGS"})
+    {
         Rux::RemoveNamedMapping(name + "_MNGT");
         Rux::RemoveNamedMapping(name + "_1");
     }
-    try {
+    try
+    {
         const uint32_t mngt[2] = {static_cast<uint32_t>(size), 1};
         Rux::NamedMapping management("1_RCMDBUF_MNGT", sizeof mngt, 0, mngt);
         Rux::NamedMapping bytes("1_RCMDBUF_1", static_cast<DWORD>(size), 0, data);
         CRemoteCmd reader(1);
-        if (reader.OpenReader()) {
+        if (reader.OpenReader())
+        {
             CRemoteCmd::sCmdData out;
             reader.ReadCommand(&out);
             reader.ReadCommand(&out);
         }
-    } catch (const std::exception&) {
     }
-    try {
+    catch (const std::exception&)
+    {}
+    try
+    {
         const uint32_t mngt[2] = {static_cast<uint32_t>(size), 1};
         Rux::NamedMapping management("00000001_0001_SETTINGS_MNGT", sizeof mngt, 0, mngt);
         Rux::NamedMapping bytes("00000001_0001_SETTINGS_1", static_cast<DWORD>(size), 0, data);
         CChildProcess module(CString("00000001_0001"));
         (void)module.ReadCommand();
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
     return 0;
 }

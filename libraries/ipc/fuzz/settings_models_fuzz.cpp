@@ -14,8 +14,7 @@
 
 namespace
 {
-template <typename T>
-void round_trip(const std::vector<char>& bytes)
+template <typename T> void round_trip(const std::vector<char>& bytes)
 {
     T first;
     if (!Rux::try_deserialize_from_bytes(bytes, first))
@@ -32,16 +31,14 @@ void round_trip(const std::vector<char>& bytes)
         std::abort();
 }
 
-template <typename Fn>
-void guarded(Fn fn)
+template <typename Fn> void guarded(Fn fn)
 {
     try
     {
         fn();
     }
     catch (const Rux::IArchiveException&)
-    {
-    }
+    {}
 }
 } // namespace
 
@@ -52,21 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<char> bytes(reinterpret_cast<const char*>(data) + 1, reinterpret_cast<const char*>(data) + size);
     switch (data[0] % 7)
     {
-    case 0:
-        round_trip<Rux::Tides::CTideSettingsContainer>(bytes);
-        break;
-    case 1:
-        round_trip<Rux::Tides::CTideStrategyResultsContainer>(bytes);
-        break;
-    case 2:
-        round_trip<Rux::Tides::CTideSourceResultsContainer>(bytes);
-        break;
-    case 3:
-        round_trip<Rux::Monitor::CMonitorSettingsCollection>(bytes);
-        break;
-    case 4:
-        round_trip<Rux::Monitor::CMonitorResultsCollection>(bytes);
-        break;
+    case 0: round_trip<Rux::Tides::CTideSettingsContainer>(bytes); break;
+    case 1: round_trip<Rux::Tides::CTideStrategyResultsContainer>(bytes); break;
+    case 2: round_trip<Rux::Tides::CTideSourceResultsContainer>(bytes); break;
+    case 3: round_trip<Rux::Monitor::CMonitorSettingsCollection>(bytes); break;
+    case 4: round_trip<Rux::Monitor::CMonitorResultsCollection>(bytes); break;
     case 5:
         guarded([&] {
             Rux::Adcp::AdcpSettingsMap settings;

@@ -9,8 +9,7 @@ using tide_test::Bytes;
 
 namespace
 {
-template <typename Fn>
-int run(Fn fn, std::string* message = nullptr)
+template <typename Fn> int run(Fn fn, std::string* message = nullptr)
 {
     try
     {
@@ -91,7 +90,8 @@ TEST(AdcpSettings, ReadCases)
     EXPECT_TRUE(settings.empty());
 
     // The same key twice: the second record stays.
-    const auto twice = Bytes().i32(1).u32(2).append(settings_record(5, 1, 1.0, 0)).append(settings_record(5, 2, 2.0, 0)).data;
+    const auto twice =
+        Bytes().i32(1).u32(2).append(settings_record(5, 1, 1.0, 0)).append(settings_record(5, 2, 2.0, 0)).data;
     Rux::ByteVectorArchive b(twice);
     EXPECT_EQ(CAdcpSettingsSerializer::serialize_from(b, settings), 2u);
     ASSERT_EQ(settings.size(), 1u);
@@ -101,7 +101,8 @@ TEST(AdcpSettings, ReadCases)
     const auto bad = Bytes().i32(2).u32(0).data;
     Rux::ByteVectorArchive c(bad);
     EXPECT_EQ(run([&] { CAdcpSettingsSerializer::serialize_from(c, settings); }, &message), 7);
-    EXPECT_NE(message.find("Unsupported version in Rux::Adcp::CAdcpSettingsSerializer::serialize_from"), std::string::npos);
+    EXPECT_NE(message.find("Unsupported version in Rux::Adcp::CAdcpSettingsSerializer::serialize_from"),
+              std::string::npos);
 
     // A count beyond the data keeps the records read so far.
     const auto short_stream = Bytes().i32(1).u32(1000000).append(settings_record(9, 0, 0, 0)).data;
@@ -163,7 +164,8 @@ TEST(AdcpResults, ReadErrors)
     const auto bad = Bytes().i32(0).u32(0).data;
     Rux::ByteVectorArchive a(bad);
     EXPECT_EQ(run([&] { CAdcpResultsSerializer::serialize_from(a, results); }, &message), 7);
-    EXPECT_NE(message.find("Unsupported version in Rux::Adcp::CAdcpResultsSerializer::serialize_from"), std::string::npos);
+    EXPECT_NE(message.find("Unsupported version in Rux::Adcp::CAdcpResultsSerializer::serialize_from"),
+              std::string::npos);
 
     // A record that claims far more cells than follow fails without holding the entry.
     sAdcpResultRecord record;

@@ -22,7 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -75,7 +76,8 @@ TEST(ChildProcess, ShortNumbersStayUniqueInTheirWidth)
     std::unordered_set<std::string> seen;
     const uint64_t limit = Rux::ShortNumberLimit(4);
     ASSERT_EQ(limit, 10000u + 26u * 36u * 36u * 36u);
-    for (uint64_t v = 0; v < limit; ++v) {
+    for (uint64_t v = 0; v < limit; ++v)
+    {
         const std::string text = Rux::ShortNumberText(v, 4);
         ASSERT_EQ(text.size(), 4u) << v;
         ASSERT_TRUE(seen.insert(text).second) << v << " " << text;
@@ -83,11 +85,11 @@ TEST(ChildProcess, ShortNumbersStayUniqueInTheirWidth)
     EXPECT_EQ(Rux::ShortNumberText(limit, 4), "0000");
     // Five characters hold every Linux process id (at most 2^22).
     EXPECT_GE(Rux::ShortNumberLimit(5), uint64_t(1) << 22);
-    const struct {
+    const struct
+    {
         uint64_t value;
         const char* text;
-    } fiveWide[] = {{0, "00000"}, {99999, "99999"}, {100000, "A0000"}, {100001, "A0001"},
-                    {4194304, "CFR6O"}};
+    } fiveWide[] = {{0, "00000"}, {99999, "99999"}, {100000, "A0000"}, {100001, "A0001"}, {4194304, "CFR6O"}};
     for (const auto& c : fiveWide)
         EXPECT_EQ(Rux::ShortNumberText(c.value, 5), c.text) << c.value;
 }
@@ -101,15 +103,17 @@ TEST(ChildProcess, PrefixAndNames)
     EXPECT_STREQ(CChildProcess::MakePrefix(0x1A2C, 12345).GetString(), "00001A2C_A1T5");
     EXPECT_STREQ(CChildProcess::MakePrefix(0x400000, 0).GetString(), "00400000_0000");
 
-    const struct {
+    const struct
+    {
         int code;
         const char* name;
-    } commands[] = {{0, "CMD_INIT"},          {2, "CMD_TRIGGER"},   {7, "CMD_EXIT"},     {13, "CMD_HEARTBEAT"},
-                    {14, "CMD_DEVICE_SETTINGS"}, {-1, "CMD_UNDEFINED"}, {15, "CMD unknown"}, {-2, "CMD unknown"}};
+    } commands[] = {{0, "CMD_INIT"},       {2, "CMD_TRIGGER"},          {7, "CMD_EXIT"},
+                    {13, "CMD_HEARTBEAT"}, {14, "CMD_DEVICE_SETTINGS"}, {-1, "CMD_UNDEFINED"},
+                    {15, "CMD unknown"},   {-2, "CMD unknown"}};
     for (const auto& c : commands)
         EXPECT_STREQ(CChildProcess::CommandName(c.code), c.name) << c.code;
-    const char* events[] = {"EVT_UPDATE_READY", "EVT_TRIGGER_DSP", "EVT_NEW_SETTINGS",
-                            "EVT_SETTINGS_READ", "EVT_CLOSE",      "EVT_FIX_READY"};
+    const char* events[] = {"EVT_UPDATE_READY",  "EVT_TRIGGER_DSP", "EVT_NEW_SETTINGS",
+                            "EVT_SETTINGS_READ", "EVT_CLOSE",       "EVT_FIX_READY"};
     for (int i = 0; i < 6; ++i)
         EXPECT_STREQ(CChildProcess::EventName(i), events[i]);
     EXPECT_STREQ(CChildProcess::EventName(6), "EVT unknown");
@@ -127,8 +131,8 @@ TEST(ChildProcess, UnopenableParentStartsNothingButMakesTheObjects)
     const std::string prefix = CChildProcess::MakePrefix(dead, counter).GetString();
     EXPECT_EQ(parent.GetPrefix().GetString(), prefix);
     EXPECT_TRUE(CIpcBuffer::Exists((prefix + "_SETTINGS").c_str()));
-    for (const char* suffix : {"_UPDATE_READY", "_TRIGGER_DSP", "_NEW_SETTINGS", "_SETTINGS_READ", "_CLOSE",
-                               "_FIX_READY"})
+    for (const char* suffix :
+         {"_UPDATE_READY", "_TRIGGER_DSP", "_NEW_SETTINGS", "_SETTINGS_READ", "_CLOSE", "_FIX_READY"})
         EXPECT_NE(Rux::Win32::NamedEvent::OpenExisting(prefix + suffix), nullptr) << suffix;
 }
 
@@ -153,7 +157,8 @@ TEST(ChildProcess, EachSideHasItsOwnEvents)
     EXPECT_EQ(child.OpenProcessHandle(), nullptr);
     EXPECT_EQ(child.FindMainWindow(), 0u);
 
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
+    {
         const bool parentSets = i == EVT_NEW_SETTINGS;
         EXPECT_EQ(parent.SetEvent(i) != FALSE, parentSets) << i;
         EXPECT_EQ(child.SetEvent(i) != FALSE, !parentSets) << i;
@@ -162,7 +167,8 @@ TEST(ChildProcess, EachSideHasItsOwnEvents)
         EXPECT_EQ(parent.GetEventHandle(i) != nullptr, !parentSets) << i;
         EXPECT_EQ(child.GetEventHandle(i) != nullptr, parentSets) << i;
     }
-    for (int i : {-1, 6}) {
+    for (int i : {-1, 6})
+    {
         EXPECT_FALSE(parent.SetEvent(i));
         EXPECT_FALSE(child.ResetEvent(i));
         EXPECT_EQ(parent.GetEventHandle(i), nullptr);
@@ -197,7 +203,8 @@ TEST(ChildProcess, HandshakeInOneProcess)
     CChildProcess child(CChildProcess::MakePrefix(dead, counter));
     std::vector<int> received;
     std::thread module([&] {
-        for (;;) {
+        for (;;)
+        {
             if (!child.IsEventSet(EVT_NEW_SETTINGS, 10000))
                 return;
             child.ResetEvent(EVT_NEW_SETTINGS);
@@ -208,7 +215,8 @@ TEST(ChildProcess, HandshakeInOneProcess)
                 return;
         }
     });
-    for (int code : {CMD_INIT, CMD_SETTINGS, CMD_DEVICE_SETTINGS, CMD_EXIT}) {
+    for (int code : {CMD_INIT, CMD_SETTINGS, CMD_DEVICE_SETTINGS, CMD_EXIT})
+    {
         EXPECT_TRUE(parent.SendCommand(code)) << code;
         EXPECT_TRUE(parent.SignalNewSettings(10000)) << code;
         EXPECT_FALSE(parent.IsEventSet(EVT_SETTINGS_READ, 0)); // reset after the answer
@@ -325,7 +333,8 @@ TEST(ModuleThread, StopEndsAWatcherOfARunningProgram)
 
 #ifdef RUX_STAND_IN_MODULE
 
-namespace {
+namespace
+{
 
 CString ModuleCommandLine(const std::vector<std::string>& args)
 {
@@ -353,8 +362,8 @@ DWORD AnswerOrEnd(CChildProcess& module, DWORD timeout)
 TEST(StandInModule, AnswersEveryCommandAndExits)
 {
     const std::string transcript = TempFile("answers.txt");
-    CChildProcess module(ModuleCommandLine({"--transcript", transcript}), static_cast<DWORD>(getpid()),
-                         NextCounter(), 0);
+    CChildProcess module(ModuleCommandLine({"--transcript", transcript}), static_cast<DWORD>(getpid()), NextCounter(),
+                         0);
     ASSERT_TRUE(module.m_bStarted);
     EXPECT_GT(module.GetProcessId(), 0u);
     EXPECT_EQ(std::getenv("Prefix"), nullptr);
@@ -371,8 +380,8 @@ TEST(StandInModule, AnswersEveryCommandAndExits)
     EXPECT_EQ(module.GetProcess().ExitCode(), 0u);
 
     const std::vector<std::string> lines = ReadLines(transcript);
-    EXPECT_EQ(lines, (std::vector<std::string>{"1 0 CMD_INIT blocks=1", "2 4 CMD_SETTINGS blocks=1",
-                                               "3 2 CMD_TRIGGER", "4 7 CMD_EXIT"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1 0 CMD_INIT blocks=1", "2 4 CMD_SETTINGS blocks=1", "3 2 CMD_TRIGGER",
+                                               "4 7 CMD_EXIT"}));
 }
 
 TEST(StandInModule, SlowModuleAnswersWithinTheTimeOut)
@@ -389,9 +398,8 @@ TEST(StandInModule, SlowModuleAnswersWithinTheTimeOut)
 TEST(StandInModule, AnswerAfterTheTimeOutDoesNotAnswerTheNextCommand)
 {
     const std::string transcript = TempFile("late.txt");
-    CChildProcess module(
-        ModuleCommandLine({"--delay-on", "4", "--delay-ms", "700", "--transcript", transcript}),
-        static_cast<DWORD>(getpid()), NextCounter(), 0);
+    CChildProcess module(ModuleCommandLine({"--delay-on", "4", "--delay-ms", "700", "--transcript", transcript}),
+                         static_cast<DWORD>(getpid()), NextCounter(), 0);
     ASSERT_TRUE(module.m_bStarted);
     EXPECT_TRUE(SendAndWait(module, CMD_INIT, 10000));
     EXPECT_FALSE(SendAndWait(module, CMD_SETTINGS, 100));
@@ -474,7 +482,8 @@ TEST(StandInModule, EndsWithItsController)
 
 TEST(StandInModule, RefusesToRunWithoutPrefixOrWithBadArguments)
 {
-    const struct {
+    const struct
+    {
         bool withPrefix;
         std::vector<std::string> args;
     } cases[] = {
@@ -483,14 +492,15 @@ TEST(StandInModule, RefusesToRunWithoutPrefixOrWithBadArguments)
         {true, {"--crash-on", "four"}},
         {true, {"--unknown", "1"}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         Rux::SpawnOptions o;
         o.program = RUX_STAND_IN_MODULE;
         o.args = c.args;
         std::vector<std::string> env = Rux::CurrentEnvironment();
-        env.erase(std::remove_if(env.begin(), env.end(),
-                                 [](const std::string& e) { return e.rfind("Prefix=", 0) == 0; }),
-                  env.end());
+        env.erase(
+            std::remove_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("Prefix=", 0) == 0; }),
+            env.end());
         if (c.withPrefix)
             Rux::SetEnvironmentEntry(env, "Prefix", CChildProcess::MakePrefix(getpid(), 9999).GetString());
         o.environment = env;

@@ -14,9 +14,11 @@ using namespace IpcTest;
 using Rux::MultiIPCBuffer;
 using Rux::NamedMapping;
 
-namespace {
+namespace
+{
 
-struct Mngt {
+struct Mngt
+{
     uint32_t size;
     uint32_t generation;
 };
@@ -47,7 +49,8 @@ bool MappingExists(const std::string& name)
 }
 
 // A buffer held exclusive for the test's changes.
-struct Writer {
+struct Writer
+{
     explicit Writer(const std::string& name) : buffer(name) { EXPECT_TRUE(buffer.LockExclusive(1000)); }
     ~Writer()
     {
@@ -105,10 +108,13 @@ TEST(ipc_buffer, AddBlockLaysOutDescriptorsAndMovesData)
     EXPECT_EQ(View(x)[176], 0);
     EXPECT_EQ(x.FindBlock(96), 1u);
     EXPECT_EQ(x.FindBlock(55), 2u);
-    try {
+    try
+    {
         x.GetBlockType(2);
         FAIL() << "no exception";
-    } catch (const std::out_of_range& e) {
+    }
+    catch (const std::out_of_range& e)
+    {
         EXPECT_STREQ(e.what(), "IPCBuffer: Invalid block index");
     }
     const uint32_t before = x.GetChangeCounter();
@@ -160,7 +166,8 @@ TEST(ipc_buffer, RingBlockWrapsAndGrowsItsRecords)
     EXPECT_EQ(x.GetCapacity(ring), 10u);
     EXPECT_EQ(x.GetLatestRecordIndex(ring), 10u); // empty: the capacity
     uint8_t rec[56];
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 12; ++i)
+    {
         std::memset(rec, i, sizeof rec);
         x.AddRingRecord(ring, rec, sizeof rec);
     }
@@ -219,7 +226,7 @@ TEST(ipc_buffer, ResizeBlockKeepsOrScalesRecordsAndMovesLaterBlocks)
     EXPECT_EQ(x.GetCapacity(1), 4u);
     EXPECT_EQ(static_cast<const uint8_t*>(cx.GetRecordData(1, 3))[7], 0x77);
 
-    x.ResizeBlock(0, 512, true); // keeps a record size that still fits ...
+    x.ResizeBlock(0, 512, true);         // keeps a record size that still fits ...
     EXPECT_EQ(x.GetRecordSize(0), 512u); // ... or takes the new size
     EXPECT_EQ(x.GetBlockInfo(1)->dataOffset, 512u);
 }
@@ -228,7 +235,8 @@ TEST(ipc_buffer, RemoveBlockClosesTheGap)
 {
     Writer w("X_remove");
     MultiIPCBuffer& x = w.buffer;
-    for (uint32_t i = 0; i < 3; ++i) {
+    for (uint32_t i = 0; i < 3; ++i)
+    {
         x.AddBlock(10 + i, 8 * (i + 1), 0);
         std::memset(x.GetBlockData(i), 0x40 + i, 8 * (i + 1));
     }
@@ -275,9 +283,12 @@ TEST(ipc_buffer, SizesAreCheckedBeforeAnythingChanges)
     EXPECT_THROW(x.SetRecordSize(0, 0), std::invalid_argument);
     EXPECT_THROW(x.GetRecordData(0, 4), std::out_of_range); // capacity 4
     EXPECT_NO_THROW(x.GetRecordData(0, 3));
-    try {
+    try
+    {
         x.AddBlock(2, 0xFFFFFFF0u, 0);
-    } catch (const Rux::IpcBuffer::ResizeError& e) {
+    }
+    catch (const Rux::IpcBuffer::ResizeError& e)
+    {
         const uint64_t asked = 24 + 56 + 64 + 56 + 0xFFFFFFF0ull;
         EXPECT_EQ(std::string(e.what()), "Failed to create shared memory with size " + std::to_string(asked) +
                                              ": the size does not fit 32 bits");
@@ -292,7 +303,8 @@ TEST(ipc_buffer, SizesAreCheckedBeforeAnythingChanges)
 // Bytes written by a faulty peer: every access raises an error, none crashes.
 TEST(ipc_buffer, InconsistentLayoutGivesErrorsNotCrashes)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         size_t offset;
         uint32_t value;
@@ -303,7 +315,8 @@ TEST(ipc_buffer, InconsistentLayoutGivesErrorsNotCrashes)
         {"block size beyond the mapping", 24 + 4, 0x7FFFFFFF},
     };
     int n = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         const std::string name = "X_bad" + std::to_string(n++);
         Writer w(name);
@@ -407,10 +420,13 @@ TEST(ipc_buffer, NamedMappingCreatesOnceAndSkipsEmptySizes)
     NamedMapping second("M_init", 8, 0, nullptr); // opened: keeps the contents
     EXPECT_TRUE(second.existed());
     EXPECT_EQ(static_cast<const uint32_t*>(second.data())[1], 9u);
-    try {
+    try
+    {
         NamedMapping larger("M_init", 64, 0, nullptr);
         FAIL() << "an existing mapping smaller than asked was accepted";
-    } catch (const std::runtime_error& e) {
+    }
+    catch (const std::runtime_error& e)
+    {
         EXPECT_STREQ(e.what(), "Could not create shared memory: M_init");
     }
 }
@@ -436,7 +452,8 @@ TEST(ipc_buffer, SweepKeepsTheCurrentGenerationOfALiveBuffer)
 // layout with data out of descriptor order is handled block by block.
 TEST(ipc_buffer, SeveralBlocksInOneMoveEqualSingleSteps)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<std::array<int, 3>> first; // type, size, record size
         std::vector<std::array<int, 3>> more;
@@ -451,24 +468,28 @@ TEST(ipc_buffer, SeveralBlocksInOneMoveEqualSingleSteps)
         {"peer layout out of order", {{1, 8, 8}, {2, 8, 8}, {3, 16, 8}}, {}, 1, true},
     };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         const std::string one = "X_multi" + std::to_string(n) + "a";
         const std::string steps = "X_multi" + std::to_string(n++) + "b";
         Writer a(one), b(steps);
-        for (MultiIPCBuffer* x : {&a.buffer, &b.buffer}) {
+        for (MultiIPCBuffer* x : {&a.buffer, &b.buffer})
+        {
             for (const auto& blk : c.first)
                 x->AddBlock(uint32_t(blk[0]), uint32_t(blk[1]), uint32_t(blk[2]));
             for (uint32_t i = 0; i < x->GetBlockCount(); ++i)
                 std::memset(x->GetBlockData(i), 0x30 + int(i), x->GetBlockSize(i));
-            if (c.peerLayout) {
+            if (c.peerLayout)
+            {
                 auto* info = const_cast<Rux::sIpcBlockInfo*>(x->GetBlockInfo(1));
                 info[0].dataOffset = 24; // block 1: 8 bytes at the end
                 info[1].dataOffset = 8;  // block 2: 16 bytes after block 0
             }
         }
         std::vector<int> types, sizes, records;
-        for (const auto& blk : c.more) {
+        for (const auto& blk : c.more)
+        {
             types.push_back(blk[0]);
             sizes.push_back(blk[1]);
             records.push_back(blk[2]);

@@ -11,10 +11,12 @@
 
 using namespace IpcTest;
 
-namespace {
+namespace
+{
 
 // A writer with blocks of (type, size, record size), locked.
-struct Filled {
+struct Filled
+{
     Filled(const char* name, std::initializer_list<std::array<int, 3>> blocks) : writer(name, 1)
     {
         EXPECT_TRUE(writer.Lock());

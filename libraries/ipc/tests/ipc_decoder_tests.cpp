@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 std::string RunCommand(const std::string& command)
 {
@@ -69,7 +70,6 @@ TEST(ipc_decoder, PythonReadsHeaderDescriptorsAndRecords)
     EXPECT_DOUBLE_EQ(t.seconds, 45045.25);
 
     const std::string mngt = Rux::Win32::ObjectPath("map", "DecodeMe_MNGT");
-    const std::string out =
-        RunCommand(std::string(RUX_PYTHON3) + " " + RUX_IPC_DECODER + " '" + mngt + "'");
+    const std::string out = RunCommand(std::string(RUX_PYTHON3) + " " + RUX_IPC_DECODER + " '" + mngt + "'");
     EXPECT_EQ(out, expected.str());
 }

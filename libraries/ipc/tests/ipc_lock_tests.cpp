@@ -86,7 +86,7 @@ TEST(ipc_lock, HoldStateBelongsToTheObject)
     ASSERT_TRUE(a.LockShared(0));
     EXPECT_TRUE(a.IsShared());
     EXPECT_FALSE(b.IsLocked());
-    EXPECT_FALSE(a.LockShared(0)); // one hold per object
+    EXPECT_FALSE(a.LockShared(0));    // one hold per object
     EXPECT_FALSE(b.LockExclusive(0)); // own shared hold keeps a writer out
     a.UnlockExclusive();              // wrong mode: nothing happens
     EXPECT_TRUE(a.IsShared());
@@ -145,14 +145,16 @@ TEST(ipc_lock, InfiniteWaitEndsWhenTheHolderGivesBack)
 // longer than the recovery time, whether or not its parent has reaped it.
 TEST(ipc_lock, HoldOfAKilledProcessIsReclaimed)
 {
-    struct Case {
+    struct Case
+    {
         const char* mode;
         bool reapFirst;
     };
-    const Case cases[] = {{"hold-exclusive", false}, {"hold-shared", false}, {"hold-exclusive", true},
-                          {"hold-shared", true}};
+    const Case cases[] = {
+        {"hold-exclusive", false}, {"hold-shared", false}, {"hold-exclusive", true}, {"hold-shared", true}};
     int n = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(std::string(c.mode) + (c.reapFirst ? " reaped" : " zombie"));
         const std::string name = "L_dead" + std::to_string(n);
         const std::string tag = "dead" + std::to_string(n++);
@@ -184,7 +186,8 @@ TEST(ipc_lock, HoldOfAKilledProcessIsReclaimed)
 // thread sanitizer checks the ordering).
 TEST(ipc_lock, ThreadsSeeWritesOnlyWhole)
 {
-    struct Pair {
+    struct Pair
+    {
         long a = 0;
         long b = 0;
     } pair;
@@ -193,7 +196,8 @@ TEST(ipc_lock, ThreadsSeeWritesOnlyWhole)
     for (int w = 0; w < 2; ++w)
         threads.emplace_back([&] {
             NamedRWLock lock("L_threads");
-            for (int i = 0; i < 300; ++i) {
+            for (int i = 0; i < 300; ++i)
+            {
                 ASSERT_TRUE(lock.LockExclusive(10000));
                 ++pair.a;
                 std::this_thread::yield();
@@ -204,7 +208,8 @@ TEST(ipc_lock, ThreadsSeeWritesOnlyWhole)
     for (int r = 0; r < 3; ++r)
         threads.emplace_back([&] {
             NamedRWLock lock("L_threads");
-            for (int i = 0; i < 300; ++i) {
+            for (int i = 0; i < 300; ++i)
+            {
                 ASSERT_TRUE(lock.LockShared(10000));
                 if (pair.a != pair.b)
                     ++torn;

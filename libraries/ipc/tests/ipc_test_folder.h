@@ -9,7 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace IpcTest {
+namespace IpcTest
+{
 
 class IpcFolderEnvironment : public ::testing::Environment
 {

@@ -17,7 +17,8 @@
 
 extern char** environ;
 
-namespace IpcTest {
+namespace IpcTest
+{
 
 inline int64_t ElapsedMs(std::chrono::steady_clock::time_point since)
 {
@@ -25,7 +26,8 @@ inline int64_t ElapsedMs(std::chrono::steady_clock::time_point since)
 }
 
 // One started helper process; killed and reaped when still running at the end.
-class Child {
+class Child
+{
 public:
     explicit Child(const std::vector<std::string>& args)
     {
@@ -40,7 +42,8 @@ public:
     }
     ~Child()
     {
-        if (m_pid > 0 && !m_reaped) {
+        if (m_pid > 0 && !m_reaped)
+        {
             kill(m_pid, SIGKILL);
             Wait();
         }

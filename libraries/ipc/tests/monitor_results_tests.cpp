@@ -51,10 +51,8 @@ TEST(MonitorResults, LevelsAndColours)
         Colour colour;
     };
     const Case cases[] = {
-        {false, false, false, 0, {0.0f, 0.5f, 0.0f, 1.0f}},
-        {true, false, false, 1, {1.0f, 0.647f, 0.0f, 1.0f}},
-        {false, true, false, 2, {1.0f, 0.0f, 0.0f, 1.0f}},
-        {true, true, false, 2, {1.0f, 0.647f, 0.0f, 1.0f}},
+        {false, false, false, 0, {0.0f, 0.5f, 0.0f, 1.0f}}, {true, false, false, 1, {1.0f, 0.647f, 0.0f, 1.0f}},
+        {false, true, false, 2, {1.0f, 0.0f, 0.0f, 1.0f}},  {true, true, false, 2, {1.0f, 0.647f, 0.0f, 1.0f}},
         {true, true, true, 3, {0.5f, 0.0f, 0.5f, 1.0f}},
     };
     for (const Case& c : cases)
@@ -86,10 +84,16 @@ TEST(MonitorResults, MoonPoolBytesAndDistance)
 
     const auto expected = base_part(4, true, t)
                               .u32(0)
-                              .u32(1).str("close")
+                              .u32(1)
+                              .str("close")
                               .u32(0)
                               .i32(1)
-                              .f64(0).f64(0).f64(4).f64(5).f64(1).f64(1)
+                              .f64(0)
+                              .f64(0)
+                              .f64(4)
+                              .f64(5)
+                              .f64(1)
+                              .f64(1)
                               .u32(0)
                               .data;
     EXPECT_EQ(to_bytes(r), expected) << "an empty point list writes a count of 0 and no points";
@@ -171,7 +175,8 @@ TEST(MonitorResults, ReadErrors)
         const char* text;
     };
     Case cases[] = {
-        {CreateMonitorResults(6), Bytes().i32(0).data, "Unsupported version in Rux::Monitor::CMonitorResults::serialize_from"},
+        {CreateMonitorResults(6), Bytes().i32(0).data,
+         "Unsupported version in Rux::Monitor::CMonitorResults::serialize_from"},
         {CreateMonitorResults(6), base_part(1, true, t).u32(0).u32(0).u32(0).i32(2).data,
          "Unsupported version in Rux::Monitor::CDynamicMoonPoolResults::serialize_from"},
         {CreateMonitorResults(7), base_part(1, true, t).u32(0).u32(0).u32(0).i32(2).data,

@@ -57,9 +57,18 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
     pool.set_angle(90.0, 7.5);
     pool.set_angle(0.0, 5.0);
     const auto pool_bytes = Bytes()
-                                .i32(1).str("Pool").u32(2)
-                                .i32(1).i32(10001).i32(-1).str("m.csv").u32(2)
-                                .f64(0.0).f64(5.0).f64(90.0).f64(7.5)
+                                .i32(1)
+                                .str("Pool")
+                                .u32(2)
+                                .i32(1)
+                                .i32(10001)
+                                .i32(-1)
+                                .str("m.csv")
+                                .u32(2)
+                                .f64(0.0)
+                                .f64(5.0)
+                                .f64(90.0)
+                                .f64(7.5)
                                 .data;
     EXPECT_EQ(settings_to_bytes(pool), pool_bytes);
 
@@ -67,10 +76,8 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
     seabed.set_id(1);
     seabed.set_seabed_model_source(1);
     seabed.set_terrain_index(3);
-    const auto seabed_bytes =
-        Bytes().i32(1).str("").u32(1).i32(1).i32(-1).f64(60.0).str("").i32(-1).u16(1).i32(3).data;
+    const auto seabed_bytes = Bytes().i32(1).str("").u32(1).i32(1).i32(-1).f64(60.0).str("").i32(-1).u16(1).i32(3).data;
     EXPECT_EQ(settings_to_bytes(seabed), seabed_bytes);
-
 
     auto pool_copy = CreateMonitorSettings(6);
     ASSERT_EQ(settings_read_from(*pool_copy, pool_bytes), 0);
@@ -86,8 +93,14 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
     auto second = CreateMonitorSettings(6);
     second->copy_from(pool);
     collection.add(std::move(second));
-    const auto collection_bytes = Bytes().i32(1).u32(2).i32(7).raw(seabed_bytes.data(), seabed_bytes.size())
-                                      .i32(6).raw(pool_bytes.data(), pool_bytes.size()).data;
+    const auto collection_bytes = Bytes()
+                                      .i32(1)
+                                      .u32(2)
+                                      .i32(7)
+                                      .raw(seabed_bytes.data(), seabed_bytes.size())
+                                      .i32(6)
+                                      .raw(pool_bytes.data(), pool_bytes.size())
+                                      .data;
     EXPECT_EQ(settings_to_bytes(collection), collection_bytes);
     CMonitorSettingsCollection read;
     read.add(monitor(6, 5, "old"));
@@ -96,8 +109,8 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
     EXPECT_EQ(read.find(5), nullptr);
 
     // A repeated bearing in a stream keeps the later angle.
-    const auto repeated = Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(2)
-                              .f64(10.0).f64(1.0).f64(10.0).f64(2.0).data;
+    const auto repeated =
+        Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(2).f64(10.0).f64(1.0).f64(10.0).f64(2.0).data;
     CDynamicMoonPoolSettings twice;
     ASSERT_EQ(settings_read_from(twice, repeated), 0);
     ASSERT_EQ(twice.get_angle_count(), 1u);
@@ -141,7 +154,9 @@ TEST(MonitorSettings, ReadErrors)
     EXPECT_EQ(collection.size(), 1u);
     // A table count beyond the data.
     CDynamicMoonPoolSettings pool;
-    EXPECT_NE(settings_read_from(pool, Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(0x10000000u).data), 0);
+    EXPECT_NE(
+        settings_read_from(pool, Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(0x10000000u).data),
+        0);
 }
 
 TEST(MonitorSettings, CollectionIdsNamesAndComparison)

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
-class Result : public Rux::IResultObject {
+class Result : public Rux::IResultObject
+{
 public:
     Result() = default;
     Result(size_t streamLength, char fill, int id) : m_text(streamLength - 4, fill), m_id(id) {}
@@ -38,7 +40,8 @@ public:
 };
 
 // An object with the framework's Serialize.
-struct Settings {
+struct Settings
+{
     int32_t a = 0;
     CString name;
     void Serialize(CArchive& ar)
@@ -56,7 +59,8 @@ std::string UniqueName(const char* base)
     return std::string(base) + "_" + std::to_string(n++);
 }
 
-class ObjectRecords : public ::testing::Test {
+class ObjectRecords : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -112,7 +116,8 @@ TEST_F(ObjectRecords, ResultReadsRefuseBadHeadersAndBlocks)
     EXPECT_EQ(Rux::ReadResult(back, *m_writer, 1), 0);
     EXPECT_EQ(back.m_text, "untouched");
 
-    for (int block : {0, 3, -1}) {
+    for (int block : {0, 3, -1})
+    {
         EXPECT_FALSE(Rux::WriteResult(r, *m_writer, block)) << block;
         EXPECT_EQ(Rux::ReadResult(back, *m_writer, block), 0) << block;
     }

@@ -10,16 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // A payload whose stream is exactly `length` bytes: a count, then the bytes.
-struct Blob {
+struct Blob
+{
     std::string bytes;
 
-    static Blob OfStream(size_t length, char fill)
-    {
-        return Blob{std::string(length - 4, fill)};
-    }
+    static Blob OfStream(size_t length, char fill) { return Blob{std::string(length - 4, fill)}; }
     void serialize_to(Rux::IArchive& a, int32_t) const
     {
         a.write_uint32(static_cast<uint32_t>(bytes.size()));
@@ -37,7 +36,8 @@ struct Blob {
 };
 
 // Refuses to be written.
-struct Unwritable {
+struct Unwritable
+{
     void serialize_to(Rux::IArchive& a, int32_t) const { a.raise_error(7, "refused"); }
     void serialize_from(Rux::IArchive&) {}
 };
@@ -54,8 +54,7 @@ CRUXTime T(int second)
 }
 
 // Runs fn in a forked process; its exit code.
-template <class Fn>
-int InChild(Fn fn)
+template <class Fn> int InChild(Fn fn)
 {
     const pid_t pid = fork();
     if (pid == 0)

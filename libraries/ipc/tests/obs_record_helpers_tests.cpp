@@ -21,28 +21,31 @@ std::vector<char> MarkedRecord()
     return bytes;
 }
 
-void SetInt(std::vector<char>& bytes, size_t at, int32_t value) { std::memcpy(&bytes[at], &value, 4); }
+void SetInt(std::vector<char>& bytes, size_t at, int32_t value)
+{
+    std::memcpy(&bytes[at], &value, 4);
+}
 
 struct sKeyCase
 {
     int type;
-    int key;          // GetRecordSourceKey with extra 5
+    int key; // GetRecordSourceKey with extra 5
     bool listed;
     int aux;
 };
 
 // Source keys, listing and auxiliary fields of every record type treated specially.
 const sKeyCase kKeyCases[] = {
-    {6, -1000005, true, 0},  {7, -10003, true, 0},   {8, -10004, true, 0},   {9, 1016, true, 0},
-    {10, 1016, true, 0},     {11, 1016, true, 0},    {23, -10001, false, 0}, {24, 1016, false, 0},
-    {25, 1016, false, 0},    {26, 1016, true, 0},    {35, 1032, true, 0},    {39, 1016, true, 0},
-    {40, 1016, true, 0},     {41, -10006, true, 0},  {48, 1020, false, 1072}, {49, 1016, true, 0},
-    {54, 1016, false, 0},    {55, 1020, false, 1072}, {59, 1016, false, 0},  {64, 0, false, 0},
-    {68, -10002, true, 0},   {69, 1016, true, 0},    {73, 1016, true, 1036},  {83, 1020, false, 1072},
-    {84, 1016, false, 0},    {86, 1016, true, 0},    {87, 1008, false, 0},   {89, 1016, true, 0},
-    {91, 1020, false, 0},    {99, -10005, false, 0}, {100, 1020, false, 1028}, {110, 1016, false, 1036},
-    {115, 1004, true, 0},    {116, 1004, true, 0},   {117, 0, false, 0},     {123, 1020, false, 1056},
-    {1, 0, false, 0},        {12, 0, false, 0},      {200, 0, false, 0},
+    {6, -1000005, true, 0}, {7, -10003, true, 0},    {8, -10004, true, 0},     {9, 1016, true, 0},
+    {10, 1016, true, 0},    {11, 1016, true, 0},     {23, -10001, false, 0},   {24, 1016, false, 0},
+    {25, 1016, false, 0},   {26, 1016, true, 0},     {35, 1032, true, 0},      {39, 1016, true, 0},
+    {40, 1016, true, 0},    {41, -10006, true, 0},   {48, 1020, false, 1072},  {49, 1016, true, 0},
+    {54, 1016, false, 0},   {55, 1020, false, 1072}, {59, 1016, false, 0},     {64, 0, false, 0},
+    {68, -10002, true, 0},  {69, 1016, true, 0},     {73, 1016, true, 1036},   {83, 1020, false, 1072},
+    {84, 1016, false, 0},   {86, 1016, true, 0},     {87, 1008, false, 0},     {89, 1016, true, 0},
+    {91, 1020, false, 0},   {99, -10005, false, 0},  {100, 1020, false, 1028}, {110, 1016, false, 1036},
+    {115, 1004, true, 0},   {116, 1004, true, 0},    {117, 0, false, 0},       {123, 1020, false, 1056},
+    {1, 0, false, 0},       {12, 0, false, 0},       {200, 0, false, 0},
 };
 } // namespace
 
@@ -61,7 +64,8 @@ TEST(ObsRecordHelpers, KeysListingAndAuxiliaryFieldsPerRecordType)
 TEST(ObsRecordHelpers, RecordSeventyThreeIsListedOnlyWithBitFive)
 {
     std::vector<char> record = MarkedRecord();
-    for (const auto& [flags, listed] : std::vector<std::pair<int32_t, bool>>{{0x20, true}, {0x1F, false}, {~0x20, false}})
+    for (const auto& [flags, listed] :
+         std::vector<std::pair<int32_t, bool>>{{0x20, true}, {0x1F, false}, {~0x20, false}})
     {
         SetInt(record, 20, flags);
         EXPECT_EQ(IsListedRecordType(73, record.data()), listed) << flags;
@@ -72,8 +76,8 @@ TEST(ObsRecordHelpers, RecordSeventyThreeIsListedOnlyWithBitFive)
 
 TEST(ObsRecordHelpers, SpecialKeys)
 {
-    const std::pair<int, int> cases[] = {{6, -1000009}, {7, -10003}, {8, -10004}, {23, -10001}, {26, -4},
-                                         {41, -10006}, {64, -10007}, {68, -10002}, {99, -10005}, {11, 0}};
+    const std::pair<int, int> cases[] = {{6, -1000009}, {7, -10003},  {8, -10004},  {23, -10001}, {26, -4},
+                                         {41, -10006},  {64, -10007}, {68, -10002}, {99, -10005}, {11, 0}};
     for (const auto& [type, key] : cases)
         EXPECT_EQ(GetSpecialSourceKey(type, 4, 9), key) << type;
     // Record type 64 has no key in the record but a special one.
@@ -85,8 +89,14 @@ TEST(ObsRecordHelpers, CollectedKeys)
 {
     const std::vector<char> record = MarkedRecord();
     const std::pair<int, std::set<int>> cases[] = {
-        {35, {1032, 1048, 1064}}, {39, {1016, 1032, 1048}}, {40, {1016, 1036, 1052}}, {49, {1016, 1036, 1052}},
-        {11, {1016}},             {86, {1016}},             {7, {-10003}},             {12, {0}},
+        {35, {1032, 1048, 1064}},
+        {39, {1016, 1032, 1048}},
+        {40, {1016, 1036, 1052}},
+        {49, {1016, 1036, 1052}},
+        {11, {1016}},
+        {86, {1016}},
+        {7, {-10003}},
+        {12, {0}},
     };
     for (const auto& [type, expected] : cases)
     {
@@ -107,10 +117,10 @@ TEST(ObsRecordHelpers, SizesFromCountsAreBounded)
     };
     const sCase cases[] = {
         {100, {{104, -3}, {100, 10}}, INT32_MAX, 310},
-        {100, {{104, 3}, {100, -10}}, INT32_MAX, 0},              // a negative count is no record
+        {100, {{104, 3}, {100, -10}}, INT32_MAX, 0},               // a negative count is no record
         {100, {{104, INT32_MIN}, {100, INT32_MAX}}, INT32_MAX, 0}, // would overflow 32 bits
         {55, {{76, 2}}, INT32_MAX, 176},
-        {55, {{76, 2}}, 175, 0},                                   // passes the block's record size
+        {55, {{76, 2}}, 175, 0}, // passes the block's record size
         {83, {{76, 0}}, 80, 80},
         {59, {{56, 2}, {52, 3}}, INT32_MAX, 112 + 4 * 21},
         {73, {{56, 7}}, INT32_MAX, 111},
@@ -139,11 +149,11 @@ TEST(ObsRecordHelpers, SizesFromCountsAreBounded)
 TEST(ObsRecordHelpers, RecordTypeOfObservationType)
 {
     const std::pair<int, int> cases[] = {
-        {0, 0},   {114, 0},  {-1, 0},   {1, 11},  {2, 11},   {14, 0},   {19, 0},   {20, 9},   {24, 0},
-        {29, 0},  {30, 35},  {32, 35},  {33, 10}, {34, 23},  {35, 6},   {36, 26},  {37, 0},   {39, 0},
-        {40, 11}, {41, 7},   {42, 8},   {43, 39}, {45, 39},  {46, 40},  {47, 40},  {48, 40},  {50, 48},
-        {53, 54}, {54, 55},  {55, 59},  {58, 0},  {60, 69},  {62, 0},   {63, 73},  {64, 55},  {68, 35},
-        {73, 83}, {74, 84},  {75, 87},  {76, 91}, {77, 0},   {78, 89},  {80, 48},  {89, 0},   {90, 100},
+        {0, 0},    {114, 0}, {-1, 0},    {1, 11},    {2, 11},   {14, 0},    {19, 0},   {20, 9},  {24, 0},
+        {29, 0},   {30, 35}, {32, 35},   {33, 10},   {34, 23},  {35, 6},    {36, 26},  {37, 0},  {39, 0},
+        {40, 11},  {41, 7},  {42, 8},    {43, 39},   {45, 39},  {46, 40},   {47, 40},  {48, 40}, {50, 48},
+        {53, 54},  {54, 55}, {55, 59},   {58, 0},    {60, 69},  {62, 0},    {63, 73},  {64, 55}, {68, 35},
+        {73, 83},  {74, 84}, {75, 87},   {76, 91},   {77, 0},   {78, 89},   {80, 48},  {89, 0},  {90, 100},
         {96, 110}, {98, 73}, {110, 115}, {111, 116}, {112, 73}, {113, 123}, {109, 11},
     };
     for (const auto& [obsType, recordType] : cases)
@@ -184,9 +194,9 @@ TEST(ObsRecordHelpers, TimeAtReferencePoints)
         int result;
     };
     const sCase cases[] = {
-        {0, 2, 0.0, 0},  {1, 2, 0.5, 0},  {2, 2, 1.0, 0}, {0, 0, 1.0, 0}, {2, 0, 2.0, 0},
-        {1, 1, 1.0, 0},  {0, 0x10001, 0.5, 0},              // only the low 16 bits count
-        {0, 3, 0.0, 1},  {2, 7, 0.0, 5},
+        {0, 2, 0.0, 0}, {1, 2, 0.5, 0}, {2, 2, 1.0, 0},       {0, 0, 1.0, 0},
+        {2, 0, 2.0, 0}, {1, 1, 1.0, 0}, {0, 0x10001, 0.5, 0}, // only the low 16 bits count
+        {0, 3, 0.0, 1}, {2, 7, 0.0, 5},
     };
     for (const sCase& c : cases)
     {

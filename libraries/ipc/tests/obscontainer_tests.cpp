@@ -17,7 +17,10 @@ std::vector<char> Record(size_t size)
     return bytes;
 }
 
-void PutInt(std::vector<char>& bytes, size_t offset, int32_t value) { std::memcpy(&bytes[offset], &value, 4); }
+void PutInt(std::vector<char>& bytes, size_t offset, int32_t value)
+{
+    std::memcpy(&bytes[offset], &value, 4);
+}
 
 void PutTime(std::vector<char>& bytes, size_t offset, const CRUXTime& time)
 {
@@ -48,8 +51,8 @@ TEST(ObsContainer, TakesIdAndTimeFromTheRecord)
         size_t idAt;
         size_t timeAt;
     };
-    const Case cases[] = {{11, 56, 16, 0}, {35, 256, 32, 0}, {48, 80, 20, 2}, {115, 176, 4, 40},
-                          {116, 56, 4, 24}, {41, 128, 999, 32}};
+    const Case cases[] = {{11, 56, 16, 0},   {35, 256, 32, 0}, {48, 80, 20, 2},
+                          {115, 176, 4, 40}, {116, 56, 4, 24}, {41, 128, 999, 32}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.blockType);
@@ -109,9 +112,8 @@ TEST(ObsContainer, TypedCopiesCheckThePayloadLength)
         char after; // the first byte of the output afterwards
     };
     const Case cases[] = {
-        {128, QObsContainer::ZeroFill, 1, 1}, {20, QObsContainer::Leave, 1, 1},
-        {176, QObsContainer::Leave, 0, 'x'},  {176, QObsContainer::ZeroFill, 0, 0},
-        {40, QObsContainer::ZeroFill, 1, 1},
+        {128, QObsContainer::ZeroFill, 1, 1}, {20, QObsContainer::Leave, 1, 1},    {176, QObsContainer::Leave, 0, 'x'},
+        {176, QObsContainer::ZeroFill, 0, 0}, {40, QObsContainer::ZeroFill, 1, 1},
     };
     for (const Case& c : cases)
     {
@@ -209,9 +211,9 @@ TEST(ObsContainer, ReadObjectAfterTheResultHeader)
 
 TEST(ObsContainer, BlockTypesOfObservationTypes)
 {
-    const std::pair<int, int> cases[] = {{0, 0},    {114, 0},  {1, 11},   {14, 0},   {20, 9},  {30, 35},
-                                         {35, 6},   {46, 40},  {58, 0},   {77, 0},   {89, 0},  {61, 11},
-                                         {75, 87},  {90, 100}, {110, 115}, {113, 123}, {112, 73}, {99, 11}};
+    const std::pair<int, int> cases[] = {{0, 0},   {114, 0},  {1, 11},    {14, 0},    {20, 9},   {30, 35},
+                                         {35, 6},  {46, 40},  {58, 0},    {77, 0},    {89, 0},   {61, 11},
+                                         {75, 87}, {90, 100}, {110, 115}, {113, 123}, {112, 73}, {99, 11}};
     for (const auto& [obsType, blockType] : cases)
         EXPECT_EQ(RecordTypeOfObsType(obsType), blockType) << obsType;
 }

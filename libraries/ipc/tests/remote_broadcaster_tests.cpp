@@ -13,13 +13,12 @@ TEST(SettingsBroadcaster, SetsTheEventAndDeliversTheMessage)
     EXPECT_NE(Rux::RegisterWindowMessage("OTHER"), message);
 
     int sent = 0, posted = 0;
-    const int token = Rux::WindowMessageService::Instance().AddReceiver(
-        [&](UINT m, WPARAM w, LPARAM l, bool isPost) {
-            EXPECT_EQ(m, message);
-            EXPECT_EQ(w, 5u);
-            EXPECT_EQ(l, -6);
-            ++(isPost ? posted : sent);
-        });
+    const int token = Rux::WindowMessageService::Instance().AddReceiver([&](UINT m, WPARAM w, LPARAM l, bool isPost) {
+        EXPECT_EQ(m, message);
+        EXPECT_EQ(w, 5u);
+        EXPECT_EQ(l, -6);
+        ++(isPost ? posted : sent);
+    });
     Rux::Win32::NamedEvent listener("Console_Global_Settings", true, false);
     listener.Reset();
     {

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 SYSTEMTIME At(int second, int ms)
 {
@@ -45,7 +46,8 @@ bool AllZero(const CRemoteCmd::sCmdData& d)
 
 TEST(RemoteCmd, Names)
 {
-    const struct {
+    const struct
+    {
         CRemoteCmd* cmd;
         const char* buffer;
         const char* event;
@@ -56,7 +58,8 @@ TEST(RemoteCmd, Names)
         {new CRemoteCmd(42), "42_RCMDBUF", "42_REVT"},
         {new CRemoteCmd(1234567), "1234567_RCMDB", "1234567_REVT"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         EXPECT_STREQ(c.cmd->GetBufferName().GetString(), c.buffer);
         EXPECT_STREQ(c.cmd->GetEventName().GetString(), c.event);
         EXPECT_EQ(c.cmd->GetState(), CRemoteCmd::Closed);

@@ -50,7 +50,10 @@ std::unique_ptr<CTideStrategyBase> named(int32_t type, uint32_t id, const std::s
     return strategy;
 }
 
-Bytes disabled_strategy(uint32_t id) { return std::move(Bytes().i32(-1).i32(1).str("").u32(id).i32(1)); }
+Bytes disabled_strategy(uint32_t id)
+{
+    return std::move(Bytes().i32(-1).i32(1).str("").u32(id).i32(1));
+}
 } // namespace
 
 TEST(TideContainer, NextFreeIdAndAdd)
@@ -111,9 +114,18 @@ TEST(TideContainer, ExactBytesAndRoundTrip)
     const auto expected = Bytes()
                               .i32(1)
                               .u32(1)
-                              .i32(-9).i32(1).str("M").u32(2).i32(1)
+                              .i32(-9)
+                              .i32(1)
+                              .str("M")
+                              .u32(2)
+                              .i32(1)
                               .u32(1)
-                              .i32(2).i32(1).u32(1).i32(1).u32(7).str("")
+                              .i32(2)
+                              .i32(1)
+                              .u32(1)
+                              .i32(1)
+                              .u32(7)
+                              .str("")
                               .data;
     EXPECT_EQ(bytes, expected);
 
@@ -133,7 +145,8 @@ TEST(TideContainer, ReadRenumbersRepeatedAndZeroIds)
     const Case cases[] = {{1, 1, {1, 2}}, {2, 2, {2, 1}}, {0, 5, {1, 5}}, {3, 0, {3, 1}}};
     for (const Case& c : cases)
     {
-        const auto bytes = Bytes().i32(1).u32(2).append(disabled_strategy(c.first)).append(disabled_strategy(c.second)).u32(0).data;
+        const auto bytes =
+            Bytes().i32(1).u32(2).append(disabled_strategy(c.first)).append(disabled_strategy(c.second)).u32(0).data;
         CTideSettingsContainer read;
         ASSERT_EQ(read_from(read, bytes), 0);
         std::vector<uint32_t> ids;

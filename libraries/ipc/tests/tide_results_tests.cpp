@@ -52,12 +52,21 @@ CTideStrategyResult sample_strategy_result()
 Bytes strategy_v1_fields()
 {
     return std::move(Bytes()
-                         .i32(60000).f64(10.0)
-                         .u32(4).u32(5)
-                         .i32(-1).i32(1)
-                         .f64(1.0).f64(2.0).f64(3.0)
-                         .i32(-1).i32(-1)
-                         .f64(4.0).f64(5.0).f64(6.0).f64(7.0));
+                         .i32(60000)
+                         .f64(10.0)
+                         .u32(4)
+                         .u32(5)
+                         .i32(-1)
+                         .i32(1)
+                         .f64(1.0)
+                         .f64(2.0)
+                         .f64(3.0)
+                         .i32(-1)
+                         .i32(-1)
+                         .f64(4.0)
+                         .f64(5.0)
+                         .f64(6.0)
+                         .f64(7.0));
 }
 } // namespace
 
@@ -66,14 +75,25 @@ TEST(TideResults, StrategyResultBytesAndVersions)
     const auto r = sample_strategy_result();
     const auto expected = Bytes()
                               .i32(2)
-                              .i32(60000).f64(3600.5)
-                              .u32(3).u32(1)
-                              .i32(2).i32(-1)
-                              .f64(1.25).f64(0.0).f64(0.0)
-                              .i32(-1).i32(9)
-                              .f64(0.0).f64(0.0).f64(0.0).f64(-0.5)
-                              .i32(60000).f64(3500.0)
-                              .u32(7).u32(8)
+                              .i32(60000)
+                              .f64(3600.5)
+                              .u32(3)
+                              .u32(1)
+                              .i32(2)
+                              .i32(-1)
+                              .f64(1.25)
+                              .f64(0.0)
+                              .f64(0.0)
+                              .i32(-1)
+                              .i32(9)
+                              .f64(0.0)
+                              .f64(0.0)
+                              .f64(0.0)
+                              .f64(-0.5)
+                              .i32(60000)
+                              .f64(3500.0)
+                              .u32(7)
+                              .u32(8)
                               .data;
     EXPECT_EQ(tide_results_to_bytes(r), expected);
     CTideStrategyResult back;
@@ -95,7 +115,8 @@ TEST(TideResults, StrategyResultBytesAndVersions)
     std::string message;
     CTideStrategyResult refused;
     EXPECT_EQ(tide_results_read_from(refused, Bytes().i32(3).append(strategy_v1_fields()).data, &message), 7);
-    EXPECT_NE(message.find("Unsupported version in Rux::Tides::CTideStrategyResult::serialize_from"), std::string::npos);
+    EXPECT_NE(message.find("Unsupported version in Rux::Tides::CTideStrategyResult::serialize_from"),
+              std::string::npos);
 }
 
 TEST(TideResults, InvalidTimeReadsBackInvalid)
@@ -127,10 +148,8 @@ TEST(TideResults, SourceResult)
     r.standard_deviation = 0.25f;
     r.quality = 3.0f;
     r.status = 2;
-    const auto expected = Bytes()
-                              .i32(2).i32(60001).f64(1.0).i32(0).f64(-1.0)
-                              .u32(12).f64(2.5).f64(1.5).f32(0.25f).f32(3.0f).u32(2)
-                              .data;
+    const auto expected =
+        Bytes().i32(2).i32(60001).f64(1.0).i32(0).f64(-1.0).u32(12).f64(2.5).f64(1.5).f32(0.25f).f32(3.0f).u32(2).data;
     EXPECT_EQ(tide_results_to_bytes(r), expected);
     CTideSourceResult back;
     ASSERT_EQ(tide_results_read_from(back, expected), 0);
@@ -151,7 +170,9 @@ TEST(TideResults, SourceResult)
 
     // Version 1 carries neither the second time nor the quality.
     CTideSourceResult v1;
-    ASSERT_EQ(tide_results_read_from(v1, Bytes().i32(1).i32(60001).f64(5.0).u32(4).f64(1.0).f64(2.0).f32(0.5f).u32(1).data), 0);
+    ASSERT_EQ(
+        tide_results_read_from(v1, Bytes().i32(1).i32(60001).f64(5.0).u32(4).f64(1.0).f64(2.0).f32(0.5f).u32(1).data),
+        0);
     EXPECT_EQ(v1.source_id, 4u);
     EXPECT_EQ(v1.quality, 0.0f);
     EXPECT_EQ(v1.status, 1u);

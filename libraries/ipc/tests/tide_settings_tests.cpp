@@ -118,7 +118,8 @@ TEST(TideStrategy, ExactBytesOfEveryKind)
               strategy_base("Close", 1).i32(2).i32(-1).f32(0.0f).b(false).f32(60.0f).u32(2).u32(1).u32(9).data);
 
     CTideStrategyFile file;
-    EXPECT_EQ(tide_settings_to_bytes(file), strategy_base("", 0).i32(2).i32(-1).f32(0.0f).b(false).f32(300.0f).u32(0).data);
+    EXPECT_EQ(tide_settings_to_bytes(file),
+              strategy_base("", 0).i32(2).i32(-1).f32(0.0f).b(false).f32(300.0f).u32(0).data);
 
     CTideStrategyComputed computed;
     computed.set_id(2);
@@ -152,7 +153,8 @@ TEST(TideStrategy, RoundTripOfEveryKindIsEqualAndCloneIsIndependent)
     mwlm.set_id(1);
     mwlm.set_name("model");
 
-    for (const CTideStrategyBase* original : std::initializer_list<const CTideStrategyBase*>{&closest, &computed, &mwlm})
+    for (const CTideStrategyBase* original :
+         std::initializer_list<const CTideStrategyBase*>{&closest, &computed, &mwlm})
     {
         auto read = CreateTideStrategy(original->get_type());
         ASSERT_EQ(tide_settings_read_from(*read, tide_settings_to_bytes(*original)), 0);
@@ -180,9 +182,16 @@ TEST(TideStrategy, Version1LayoutDropsOldItems)
                            .i32(77)
                            .b(true)
                            .f32(45.0f)
-                           .b(true).f32(1.0f).b(false).f32(2.0f).b(true).f32(3.0f)
+                           .b(true)
+                           .f32(1.0f)
+                           .b(false)
+                           .f32(2.0f)
+                           .b(true)
+                           .f32(3.0f)
                            .u32(1)
-                           .u32(2).u32(8).u32(9)
+                           .u32(2)
+                           .u32(8)
+                           .u32(9)
                            .data;
     CTideStrategyClosest closest;
     ASSERT_EQ(tide_settings_read_from(closest, bytes), 0);
@@ -197,9 +206,21 @@ TEST(TideStrategy, Version1LayoutDropsOldItems)
 
     // Without the gauge count the same layout reads as a gauge strategy.
     const auto gauge_bytes = strategy_base("", 1)
-                                 .i32(1).i32(-1).f32(0.0f).f32(5.0f).i32(5).b(false).f32(60.0f)
-                                 .b(false).f32(0.0f).b(false).f32(0.0f).b(false).f32(0.0f)
-                                 .u32(1).u32(3)
+                                 .i32(1)
+                                 .i32(-1)
+                                 .f32(0.0f)
+                                 .f32(5.0f)
+                                 .i32(5)
+                                 .b(false)
+                                 .f32(60.0f)
+                                 .b(false)
+                                 .f32(0.0f)
+                                 .b(false)
+                                 .f32(0.0f)
+                                 .b(false)
+                                 .f32(0.0f)
+                                 .u32(1)
+                                 .u32(3)
                                  .data;
     CTideStrategyGauge gauge;
     ASSERT_EQ(tide_settings_read_from(gauge, gauge_bytes), 0);
@@ -288,13 +309,9 @@ TEST(TideSource, ExactBytes)
     observation.set_observation_id(59000003);
     observation.get_clipping().set_enabled(true);
     observation.get_filtering().set_gate_width(0.5);
-    EXPECT_EQ(tide_settings_to_bytes(observation),
-              source_base(2)
-                  .i32(2)
-                  .u32(59000003)
-                  .i32(0).b(true).f64(-10.0).f64(10.0)
-                  .i32(2).b(false).i32(2).f64(0.5)
-                  .data);
+    EXPECT_EQ(
+        tide_settings_to_bytes(observation),
+        source_base(2).i32(2).u32(59000003).i32(0).b(true).f64(-10.0).f64(10.0).i32(2).b(false).i32(2).f64(0.5).data);
 
     CTideSourceFile file;
     file.set_id(1);
@@ -396,5 +413,6 @@ TEST(TideSource, Print)
     observation.set_observation_id(59000002);
     std::ostringstream text2;
     EXPECT_EQ(&observation.print(text2), &text2);
-    EXPECT_EQ(text2.str(), "===================\nCTideSourceBase\n_id: 0\nCTideSourceObservation\n_observation_id: 59000002\n");
+    EXPECT_EQ(text2.str(),
+              "===================\nCTideSourceBase\n_id: 0\nCTideSourceObservation\n_observation_id: 59000002\n");
 }

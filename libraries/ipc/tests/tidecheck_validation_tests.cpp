@@ -107,8 +107,7 @@ uint32_t AddFileSource(CTideSettingsContainer& settings, uint32_t nodeId, const 
     return settings.get_sources().add(std::move(source));
 }
 
-template <typename T>
-T* AddStrategy(CTideSettingsContainer& settings, uint32_t id)
+template <typename T> T* AddStrategy(CTideSettingsContainer& settings, uint32_t id)
 {
     auto strategy = std::make_unique<T>();
     strategy->set_id(id);

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     list.AddRecord(HdrId::SoundVelocity_iH1500, int(head), data, -1);
     for (size_t at = head; at < size; at += sizeof(sHdrSoundVelocitySampleRecord))
     {
-        const size_t n = size - at < sizeof(sHdrSoundVelocitySampleRecord) ? size - at : sizeof(sHdrSoundVelocitySampleRecord);
+        const size_t n =
+            size - at < sizeof(sHdrSoundVelocitySampleRecord) ? size - at : sizeof(sHdrSoundVelocitySampleRecord);
         list.AddRecord(HdrId::SoundVelocity_iH1501, int(n), data + at, -1);
     }
     CVelocityProfile profile;

@@ -7,11 +7,16 @@
 #include <cstring>
 #include <mutex>
 
-namespace Rux::UI::MenuDraw {
+namespace Rux::UI::MenuDraw
+{
 
-namespace {
+namespace
+{
 
-int MenuDrawByte(Colour c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+int MenuDrawByte(Colour c, int shift)
+{
+    return static_cast<int>((c >> shift) & 0xFF);
+}
 
 Colour MenuDrawRgb(int r, int g, int b)
 {
@@ -19,7 +24,10 @@ Colour MenuDrawRgb(int r, int g, int b)
 }
 
 // trunc(v * 0.5 + 0.5), never below 0.
-int MenuDrawCentre(int span) { return std::max(0, static_cast<int>(span * 0.5 + 0.5)); }
+int MenuDrawCentre(int span)
+{
+    return std::max(0, static_cast<int>(span * 0.5 + 0.5));
+}
 
 sMenuStep MenuStep(eMenuStep kind, sRect rect, Colour colour)
 {
@@ -55,7 +63,8 @@ sMenuClass ClassifyMenuItem(const sMenuItemState& item)
     sMenuClass c;
     c.checkedWithCheckImages = item.checked && item.bitmapId < 0 &&
                                ((item.selected && item.selectedCheckImageId > 0) || item.checkImageId > 0);
-    if (!c.checkedWithCheckImages && item.bitmapId != -1) {
+    if (!c.checkedWithCheckImages && item.bitmapId != -1)
+    {
         c.hasImage = true;
         c.selectedImage = item.selected && !item.grayed;
         c.disabledImage = item.grayed;
@@ -79,7 +88,8 @@ void AddMenuTexts(std::vector<sMenuStep>& steps, const std::string& text, sRect 
     sMenuStep label = MenuStep(eMenuStep::Text, rect, colour);
     label.text = parts.label;
     steps.push_back(label);
-    if (parts.hasTab) {
+    if (parts.hasTab)
+    {
         sMenuStep accelerator = MenuStep(eMenuStep::Text, rect, colour);
         accelerator.text = parts.accelerator;
         accelerator.rightAligned = true;
@@ -97,7 +107,8 @@ int PlatformClassOf(const sPlatformVersion& v)
         return 0;
     if (!v.recordRead)
         return v.win32sOr9x ? 2 : 1;
-    if (v.win32sOr9x) {
+    if (v.win32sOr9x)
+    {
         if (v.major == 4 && v.minor == 10)
             return 3;
         if (v.major == 4 && v.minor == 90)
@@ -149,18 +160,30 @@ bool IsClassicThemeSelected()
     return g_classicTheme;
 }
 
-bool IsThemedMenuStyle() { return GetPlatformClass() >= 7 && !IsClassicThemeSelected(); }
+bool IsThemedMenuStyle()
+{
+    return GetPlatformClass() >= 7 && !IsClassicThemeSelected();
+}
 
-int GetActiveDrawStyle(bool themed) { return themed ? kDrawStyleWithTheme : kDrawStyleWithoutTheme; }
+int GetActiveDrawStyle(bool themed)
+{
+    return themed ? kDrawStyleWithTheme : kDrawStyleWithoutTheme;
+}
 
 int GetActiveSelectDisabled(bool themed)
 {
     return GetActiveDrawStyle(themed) == 1 ? kSelectDisabledFlat : kSelectDisabledClassic;
 }
 
-bool IsFlatDrawStyle(bool themed) { return GetActiveDrawStyle(themed) == 1; }
+bool IsFlatDrawStyle(bool themed)
+{
+    return GetActiveDrawStyle(themed) == 1;
+}
 
-bool IsModernPlatform(int platformClass) { return platformClass >= 2; }
+bool IsModernPlatform(int platformClass)
+{
+    return platformClass >= 2;
+}
 
 Colour BlendTowardsWhite(Colour colour, double factor)
 {
@@ -178,7 +201,10 @@ Colour BlendTowardsBlack(Colour colour, double factor)
     return MenuDrawRgb(down(MenuDrawByte(colour, 0)), down(MenuDrawByte(colour, 8)), down(MenuDrawByte(colour, 16)));
 }
 
-int MenuImageGap(bool flat, bool effects) { return flat && effects ? 7 : 4; }
+int MenuImageGap(bool flat, bool effects)
+{
+    return flat && effects ? 7 : 4;
+}
 
 sMenuItemSize MeasureMenuItem(bool separator, int imageWidth, int imageHeight, bool flat, bool effects,
                               int systemMenuHeight, int textWidth)
@@ -202,7 +228,8 @@ sMenuText SplitMenuText(const std::string& text)
 {
     sMenuText parts;
     const auto first = text.find('\t');
-    if (first == std::string::npos) {
+    if (first == std::string::npos)
+    {
         parts.label = text;
         return parts;
     }
@@ -221,7 +248,10 @@ bool DrawsSelected(const sMenuItemState& item, bool flat)
     return (flat ? kSelectDisabledFlat : kSelectDisabledClassic) != 0;
 }
 
-bool UsesFlatStyle(bool paletteDevice, bool themed) { return !paletteDevice && GetActiveDrawStyle(themed) == 1; }
+bool UsesFlatStyle(bool paletteDevice, bool themed)
+{
+    return !paletteDevice && GetActiveDrawStyle(themed) == 1;
+}
 
 std::vector<sMenuStep> PlanFlatMenuItem(sMenuItemState item, sRect R, int W, int H, const sMenuColours& colours,
                                         bool themed, bool effects)
@@ -234,18 +264,23 @@ std::vector<sMenuStep> PlanFlatMenuItem(sMenuItemState item, sRect R, int W, int
     item.selected = DrawsSelected(item, true);
     const sRect columnRect{R.left, R.top, R.left + C, R.bottom};
 
-    if (item.separator) {
+    if (item.separator)
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, R, colours.window));
-        steps.push_back(MenuStep(eMenuStep::Etched, {R.left + C + P, R.top + (R.bottom - R.top) / 2, R.right, R.bottom}, 0));
+        steps.push_back(
+            MenuStep(eMenuStep::Etched, {R.left + C + P, R.top + (R.bottom - R.top) / 2, R.right, R.bottom}, 0));
         steps.push_back(MenuStep(eMenuStep::Fill, columnRect, column));
         steps.push_back(MenuStep(eMenuStep::Frame, columnRect, column));
         return steps;
     }
     const sMenuClass c = ClassifyMenuItem(item);
-    if (item.selected) {
+    if (item.selected)
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, R, selection));
         steps.push_back(MenuStep(eMenuStep::Frame, R, colours.highlight));
-    } else {
+    }
+    else
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, R, colours.window));
         steps.push_back(MenuStep(eMenuStep::Fill, columnRect, column));
         steps.push_back(MenuStep(eMenuStep::Frame, R, colours.window));
@@ -255,47 +290,62 @@ std::vector<sMenuStep> PlanFlatMenuItem(sMenuItemState item, sRect R, int W, int
     const int y0 = R.top + MenuDrawCentre(R.bottom - R.top - H);
     const sRect cell{R.left + 1, R.top + 1, R.left + C - 1, R.bottom - 1};
 
-    if (c.checkedWithCheckImages && item.menuHasCheckImages) {
+    if (c.checkedWithCheckImages && item.menuHasCheckImages)
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, cell, column));
         steps.push_back(MenuAt(eMenuStep::CheckImage, x0, y0, 0, item.selected ? 1 : 0));
-    } else if (c.disabledImage) {
-        sMenuStep disabled = MenuAt(eMenuStep::DisabledImage, x0, y0, item.selected ? selection : column,
-                                    item.imageIndex);
+    }
+    else if (c.disabledImage)
+    {
+        sMenuStep disabled =
+            MenuAt(eMenuStep::DisabledImage, x0, y0, item.selected ? selection : column, item.imageIndex);
         disabled.dibMethod = item.disabledImageStyle == 1;
         steps.push_back(disabled);
         if (item.selected)
             steps.push_back(MenuStep(eMenuStep::Frame, R, colours.highlight));
-    } else if (c.selectedImage) {
+    }
+    else if (c.selectedImage)
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, cell, selection));
         int x = x0, y = y0;
-        if (item.checked) {
+        if (item.checked)
+        {
             steps.push_back(MenuStep(eMenuStep::Frame, cell, colours.highlight));
             --x;
             --y;
         }
-        if (effects && item.imageIndex == 0 && item.imageCount > 2 && !item.checked) {
+        if (effects && item.imageIndex == 0 && item.imageCount > 2 && !item.checked)
+        {
             steps.push_back(MenuAt(eMenuStep::Image, x + 1, y + 1, 0, 2));
             steps.push_back(MenuAt(eMenuStep::Image, x - 1, y - 1, 0, 0));
-        } else {
+        }
+        else
+        {
             steps.push_back(MenuAt(eMenuStep::Image, x, y, 0, item.imageIndex));
         }
-    } else if (c.hasImage && item.checked) {
+    }
+    else if (c.hasImage && item.checked)
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, cell, BlendTowardsWhite(colours.highlight, 0.4)));
         steps.push_back(MenuStep(eMenuStep::Frame, cell, colours.highlight));
         steps.push_back(MenuAt(eMenuStep::Image, x0 - 1, y0 - 1, 0, item.imageIndex));
-    } else if (c.hasImage) {
+    }
+    else if (c.hasImage)
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, cell, column));
         steps.push_back(MenuStep(eMenuStep::Frame, cell, column));
         const bool faded = effects && item.imageIndex == 0 && item.imageCount > 1;
         steps.push_back(MenuAt(eMenuStep::Image, x0, y0, 0, faded ? 1 : item.imageIndex));
     }
-    if (c.checkMark) {
+    if (c.checkMark)
+    {
         const int x = R.left + MenuDrawCentre(C - 16);
         const int y = R.top + MenuDrawCentre(R.bottom - R.top - 16);
         const sRect square{x, y, x + 16, y + 16};
         steps.push_back(MenuStep(eMenuStep::Fill, square, BlendTowardsWhite(colours.highlight, 0.3)));
         steps.push_back(MenuStep(eMenuStep::Frame, square, colours.highlight));
-        steps.push_back(MenuAt(item.radio ? eMenuStep::RadioDot : eMenuStep::CheckMark, x + 5, y + 4, colours.menuText));
+        steps.push_back(
+            MenuAt(item.radio ? eMenuStep::RadioDot : eMenuStep::CheckMark, x + 5, y + 4, colours.menuText));
     }
     Colour text = colours.menuText;
     if (item.grayed)
@@ -310,7 +360,8 @@ std::vector<sMenuStep> PlanClassicMenuItem(sMenuItemState item, sRect R, int W, 
     std::vector<sMenuStep> steps;
     const Colour back = themed ? colours.buttonFace : colours.menu;
     item.selected = DrawsSelected(item, false);
-    if (item.separator) {
+    if (item.separator)
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, R, back));
         steps.push_back(MenuStep(eMenuStep::Etched, {R.left, R.top + (R.bottom - R.top) / 2, R.right, R.bottom}, 0));
         return steps;
@@ -318,12 +369,15 @@ std::vector<sMenuStep> PlanClassicMenuItem(sMenuItemState item, sRect R, int W, 
     const sMenuClass c = ClassifyMenuItem(item);
     const bool modern = IsModernPlatform(platformClass);
     Colour text = colours.menuText;
-    if (item.selected) {
+    if (item.selected)
+    {
         const bool narrow = c.hasImage || c.checkedWithCheckImages || item.checked;
-        steps.push_back(MenuStep(eMenuStep::Fill, narrow ? sRect{R.left + W + 5, R.top, R.right, R.bottom} : R,
-                                 colours.highlight));
+        steps.push_back(
+            MenuStep(eMenuStep::Fill, narrow ? sRect{R.left + W + 5, R.top, R.right, R.bottom} : R, colours.highlight));
         text = colours.highlightText;
-    } else {
+    }
+    else
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, R, back));
         steps.push_back(MenuStep(eMenuStep::Frame, R, back));
     }
@@ -334,36 +388,47 @@ std::vector<sMenuStep> PlanClassicMenuItem(sMenuItemState item, sRect R, int W, 
         steps.push_back(MenuStep(eMenuStep::Frame, cell, back));
     const int ix = R.left + 2, iy = R.top + y + 2;
 
-    if (c.checkedWithCheckImages && item.menuHasCheckImages) {
+    if (c.checkedWithCheckImages && item.menuHasCheckImages)
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, cell, back));
         steps.push_back(MenuStep(eMenuStep::Frame, frame, back));
         steps.push_back(MenuAt(eMenuStep::CheckImage, ix, iy, 0, item.selected ? 1 : 0));
-    } else if (c.disabledImage) {
+    }
+    else if (c.disabledImage)
+    {
         steps.push_back(MenuStep(eMenuStep::Frame, frame, back));
         sMenuStep disabled = MenuAt(eMenuStep::DisabledImage, ix, iy, back, item.imageIndex);
         disabled.dibMethod = item.disabledImageStyle == 1;
         steps.push_back(disabled);
-    } else if (c.hasImage) {
+    }
+    else if (c.hasImage)
+    {
         auto edge = [&](bool sunken) {
             sMenuStep s = MenuStep(eMenuStep::Raised, frame, sunken ? colours.buttonShadow : colours.buttonHighlight);
             s.colour2 = sunken ? colours.buttonHighlight : colours.buttonShadow;
             steps.push_back(s);
         };
-        if (c.selectedImage) {
+        if (c.selectedImage)
+        {
             steps.push_back(MenuStep(eMenuStep::Fill, cell, back));
             if (modern)
                 edge(item.checked);
-        } else if (item.checked) {
+        }
+        else if (item.checked)
+        {
             steps.push_back(MenuStep(eMenuStep::Fill, cell, BlendTowardsWhite(back, 0.15)));
             if (modern)
                 edge(true);
-        } else {
+        }
+        else
+        {
             steps.push_back(MenuStep(eMenuStep::Fill, cell, back));
             steps.push_back(MenuStep(eMenuStep::Frame, frame, back));
         }
         steps.push_back(MenuAt(eMenuStep::Image, ix, iy, 0, item.imageIndex));
     }
-    if (c.checkMark) {
+    if (c.checkMark)
+    {
         steps.push_back(MenuStep(eMenuStep::Fill, cell, item.selected ? back : BlendTowardsWhite(back, 0.15)));
         if (modern)
             steps.push_back(MenuStep(eMenuStep::SunkenOuter, cell, 0));
@@ -373,11 +438,16 @@ std::vector<sMenuStep> PlanClassicMenuItem(sMenuItemState item, sRect R, int W, 
             steps.push_back(MenuAt(eMenuStep::CheckMark, cell.left + 6, cell.top + 6, colours.menuText));
     }
     const sRect textRect{R.left + W + 9, R.top - 1, R.right, R.bottom - 1};
-    if (!item.grayed) {
+    if (!item.grayed)
+    {
         AddMenuTexts(steps, item.text, textRect, W, text);
-    } else if (item.selected) {
+    }
+    else if (item.selected)
+    {
         AddMenuTexts(steps, item.text, textRect, W, back);
-    } else {
+    }
+    else
+    {
         // Engraved: a highlight copy one pixel right and down, then grey text.
         AddMenuTexts(steps, item.text, textRect, W, colours.buttonHighlight, 1, 1);
         AddMenuTexts(steps, item.text, textRect, W, colours.grayText);
@@ -394,7 +464,10 @@ std::vector<sStroke> CheckMarkStrokes(int x, int y)
     return strokes;
 }
 
-sRect RadioDotRect(int x, int y) { return {x, y, x + 6, y + 6}; }
+sRect RadioDotRect(int x, int y)
+{
+    return {x, y, x + 6, y + 6};
+}
 
 std::vector<Colour> DisabledImageMask(const std::vector<Colour>& image, int width, int height,
                                       const sMenuColours& colours, Colour background)
@@ -411,7 +484,8 @@ std::vector<Colour> DisabledImageMask(const std::vector<Colour>& image, int widt
         return p != colours.buttonFace && p != colours.buttonHighlight;
     };
     for (int y = 0; y < h1; ++y)
-        for (int x = 0; x < w1; ++x) {
+        for (int x = 0; x < w1; ++x)
+        {
             Colour& o = out[static_cast<std::size_t>(y * w1 + x)];
             if (shape(x, y))
                 o = colours.buttonShadow;
@@ -440,7 +514,8 @@ std::vector<Colour> DisabledImageDib(const std::vector<Colour>& image, int width
         return (image[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF) != contextBackground;
     };
     for (int y = 0; y < h1; ++y)
-        for (int x = 0; x < w1; ++x) {
+        for (int x = 0; x < w1; ++x)
+        {
             Colour& o = out[static_cast<std::size_t>(y * w1 + x)];
             if (x < width && y < height)
                 o = background;

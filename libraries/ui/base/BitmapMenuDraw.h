@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
-namespace Rux::UI::MenuDraw {
+namespace Rux::UI::MenuDraw
+{
 
 using Colour = std::uint32_t;
 
 // Platform classes 0..8 from the version numbers the system reports.
 struct sPlatformVersion
 {
-    bool win32sOr9x = false;   // the high bit of the version word
-    int versionWordMajor = 0;  // the major byte of the version word
-    bool recordRead = true;    // the extended version record could be read
+    bool win32sOr9x = false;  // the high bit of the version word
+    int versionWordMajor = 0; // the major byte of the version word
+    bool recordRead = true;   // the extended version record could be read
     int major = 0;
     int minor = 0;
 };
@@ -103,30 +104,30 @@ struct sMenuItemState
     bool selected = false;
     bool grayed = false;
     bool checked = false;
-    bool radio = false;          // the item has a checked-state bitmap
-    int bitmapId = -1;           // -1: no image
+    bool radio = false; // the item has a checked-state bitmap
+    int bitmapId = -1;  // -1: no image
     int imageIndex = -1;
-    int imageCount = 0;          // images in the item's list
+    int imageCount = 0; // images in the item's list
     bool menuHasCheckImages = false;
     int checkImageId = -1;
     int selectedCheckImageId = -1;
-    int disabledImageStyle = 0;  // 0 mask method, 1 bitmap-section method
+    int disabledImageStyle = 0; // 0 mask method, 1 bitmap-section method
     std::string text;
 };
 
 enum class eMenuStep
 {
-    Fill,        // rect, colour
-    Frame,       // one-pixel frame inside rect, colour
-    Raised,      // rect: top-left colour, bottom-right colour2
-    Etched,      // etched line along rect's top
-    SunkenOuter, // a sunken outer edge around rect
-    Image,       // image of the item's list at (x, y)
-    CheckImage,  // image of the menu's check images at (x, y)
+    Fill,          // rect, colour
+    Frame,         // one-pixel frame inside rect, colour
+    Raised,        // rect: top-left colour, bottom-right colour2
+    Etched,        // etched line along rect's top
+    SunkenOuter,   // a sunken outer edge around rect
+    Image,         // image of the item's list at (x, y)
+    CheckImage,    // image of the menu's check images at (x, y)
     DisabledImage, // the item's image drawn disabled at (x, y) on colour
-    CheckMark,   // at (x, y) in colour
-    RadioDot,    // at (x, y) in colour
-    Text,        // text in rect, colour; accelerator right-aligned
+    CheckMark,     // at (x, y) in colour
+    RadioDot,      // at (x, y) in colour
+    Text,          // text in rect, colour; accelerator right-aligned
 };
 struct sMenuStep
 {

@@ -22,13 +22,17 @@ int AddMaskedStrip(CImageList& list, const sBitmapResource& bitmap)
     if (images <= 0 || bitmap.height != list.GetHeight())
         return -1;
     int first = -1;
-    std::vector<std::uint32_t> argb(static_cast<std::size_t>(kStripImageWidth) * static_cast<std::size_t>(bitmap.height));
-    for (int image = 0; image < images; ++image) {
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(kStripImageWidth) *
+                                    static_cast<std::size_t>(bitmap.height));
+    for (int image = 0; image < images; ++image)
+    {
         for (int y = 0; y < bitmap.height; ++y)
-            for (int x = 0; x < kStripImageWidth; ++x) {
+            for (int x = 0; x < kStripImageWidth; ++x)
+            {
                 const std::uint32_t rgb =
                     bitmap.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
-                               static_cast<std::size_t>(image * kStripImageWidth + x)] & 0x00FFFFFFu;
+                               static_cast<std::size_t>(image * kStripImageWidth + x)] &
+                    0x00FFFFFFu;
                 argb[static_cast<std::size_t>(y * kStripImageWidth + x)] = rgb == kMaskWhite ? 0u : (0xFF000000u | rgb);
             }
         const int index = list.Add(argb);
@@ -79,7 +83,8 @@ bool CreateImageListFromBitmaps(CImageList& list, unsigned* ids, int count)
     if (AddMaskedStrip(list, bitmap) < 0)
         return false;
     ids[0] = 0;
-    for (int i = 1; i < count; ++i) {
+    for (int i = 1; i < count; ++i)
+    {
         if (!LoadBitmapResource(ids[i], bitmap))
             return false;
         const int first = AddMaskedStrip(list, bitmap);

@@ -9,7 +9,8 @@
 
 #include "libraries/ui/base/ImageList.h"
 
-struct sBitmapResource {
+struct sBitmapResource
+{
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> rgb; // 0x00RRGGBB, row by row

@@ -19,8 +19,7 @@ bool CCommandSetBase::SetCommand(std::uint32_t id, const std::string& text, std:
     return true;
 }
 
-bool CCommandSetBase::GetCommand(std::uint32_t id, std::string& text, std::int32_t& iconId,
-                                 std::int32_t& type) const
+bool CCommandSetBase::GetCommand(std::uint32_t id, std::string& text, std::int32_t& iconId, std::int32_t& type) const
 {
     std::int32_t flags = 0;
     return GetCommand(id, text, iconId, type, flags);
@@ -68,7 +67,8 @@ bool CCommandSetBase::FilterCustomizableCommands(const std::set<std::uint32_t>& 
 bool CCommandSetBase::FindCommands(const std::vector<std::uint32_t>& ids, std::vector<std::int32_t>& iconIds) const
 {
     bool all = true;
-    for (std::uint32_t id : ids) {
+    for (std::uint32_t id : ids)
+    {
         auto it = m_commands.find(id);
         all = all && it != m_commands.end();
         iconIds.push_back(it != m_commands.end() ? it->second.iconId : 0);
@@ -79,7 +79,8 @@ bool CCommandSetBase::FindCommands(const std::vector<std::uint32_t>& ids, std::v
 bool CCommandSetBase::GetTooltipTexts(const std::vector<std::uint32_t>& ids, std::vector<std::string>& texts) const
 {
     bool all = true;
-    for (std::uint32_t id : ids) {
+    for (std::uint32_t id : ids)
+    {
         auto it = m_commands.find(id);
         all = all && it != m_commands.end();
         texts.push_back(it != m_commands.end() ? it->second.text : std::string());
@@ -90,7 +91,8 @@ bool CCommandSetBase::GetTooltipTexts(const std::vector<std::uint32_t>& ids, std
 bool CCommandSetBase::GetCommandTypes(const std::vector<std::uint32_t>& ids, std::vector<std::int32_t>& types) const
 {
     bool all = true;
-    for (std::uint32_t id : ids) {
+    for (std::uint32_t id : ids)
+    {
         auto it = m_commands.find(id);
         all = all && it != m_commands.end();
         types.push_back(it != m_commands.end() ? it->second.type : 0);

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
-namespace {
+namespace
+{
 
 // More rows than this in one block is not a device's settings but damage; it
 // also bounds what a hostile count can make the reader attempt.
@@ -63,7 +64,8 @@ QGridRowBase* CGridRowContainer::FindById(const CString& id) const
 bool CGridRowContainer::RemoveById(const CString& id)
 {
     for (auto it = m_rows.begin(); it != m_rows.end(); ++it)
-        if ((*it)->m_strId == id) {
+        if ((*it)->m_strId == id)
+        {
             m_rows.erase(it);
             return true;
         }
@@ -72,7 +74,8 @@ bool CGridRowContainer::RemoveById(const CString& id)
 
 bool CGridRowContainer::IsRowVisible(const QGridRowBase& row) const
 {
-    if (!row.m_strVisibilityRow.IsEmpty()) {
+    if (!row.m_strVisibilityRow.IsEmpty())
+    {
         const QGridRowBase* ctl = FindById(row.m_strVisibilityRow);
         if (!ctl)
             return true;
@@ -116,16 +119,20 @@ CGridRowContainer& CGridRowContainer::Merge(CGridRowContainer& result, const CGr
                                             std::uint32_t flags)
 {
     result.RemoveAll();
-    if (&source == this) {
+    if (&source == this)
+    {
         // Merging a container into itself changes nothing and adds nothing.
         return result;
     }
     if (flags & kMergeReplaceAll)
         m_rows.clear();
-    for (auto& src : source.m_rows) {
+    for (auto& src : source.m_rows)
+    {
         QGridRowBase* own = FindById(src->m_strId);
-        if (!own) {
-            if (!(flags & kMergeNoAdd)) {
+        if (!own)
+        {
+            if (!(flags & kMergeNoAdd))
+            {
                 Add(src->Clone());
                 result.Add(src->Clone());
             }
@@ -136,11 +143,15 @@ CGridRowContainer& CGridRowContainer::Merge(CGridRowContainer& result, const CGr
         bool different = own->IsDifferent(*src);
         if ((flags & kMergeSkipEqual) && !different)
             continue;
-        if (flags & kMergeValueOnly) {
+        if (flags & kMergeValueOnly)
+        {
             own->CopyValueFrom(*src);
-        } else {
+        }
+        else
+        {
             for (auto& slot : m_rows)
-                if (slot.get() == own) {
+                if (slot.get() == own)
+                {
                     slot = src->Clone();
                     break;
                 }
@@ -155,7 +166,8 @@ CGridRowContainer& CGridRowContainer::Diff(CGridRowContainer& result, const CGri
                                            bool skip_read_only) const
 {
     result.RemoveAll();
-    for (auto& own : m_rows) {
+    for (auto& own : m_rows)
+    {
         const QGridRowBase* o = other.FindById(own->m_strId);
         if (!o)
             continue;
@@ -183,18 +195,21 @@ bool CGridRowContainer::LoadXml(CQMarkup& doc, std::uint32_t merge_flags)
     if (doc.FindElem("Version"))
         tmp.m_nVersion = std::atoi(doc.GetData().GetString());
     doc.ResetMainPos();
-    if (doc.FindElem("Rows") && doc.IntoElem()) {
-        while (doc.FindElem("Row")) {
+    if (doc.FindElem("Rows") && doc.IntoElem())
+    {
+        while (doc.FindElem("Row"))
+        {
             if (!doc.IntoElem())
                 continue;
             doc.ResetMainPos();
             CString type = doc.FindElem("Type") ? doc.GetData() : CString();
-            std::int32_t t = type == "Double" ? eGridRowDouble
-                : type == "Enum"              ? eGridRowEnum
-                : type == "Int"               ? eGridRowInt
-                : type == "String"            ? eGridRowString
-                                              : eGridRowBase;
-            if (auto row = CreateGridRow(t)) {
+            std::int32_t t = type == "Double"   ? eGridRowDouble
+                             : type == "Enum"   ? eGridRowEnum
+                             : type == "Int"    ? eGridRowInt
+                             : type == "String" ? eGridRowString
+                                                : eGridRowBase;
+            if (auto row = CreateGridRow(t))
+            {
                 row->LoadXml(doc);
                 tmp.Add(std::move(row));
             }
@@ -216,7 +231,8 @@ bool CGridRowContainer::SaveXml(CQMarkup& doc) const
     doc.AddElemInt("Version", m_nVersion);
     doc.AddElem("Rows");
     doc.IntoElem();
-    for (auto& r : m_rows) {
+    for (auto& r : m_rows)
+    {
         doc.AddElem("Row");
         doc.IntoElem();
         r->SaveXml(doc);
@@ -293,7 +309,8 @@ bool CGridRowContainer::ReadBinary(const std::uint8_t* data, std::size_t size)
         return false;
     std::vector<std::unique_ptr<QGridRowBase>> rows;
     std::size_t pos = in.Pos();
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = 0; i < count; ++i)
+    {
         CRowUnpacker tw(data + pos, size - pos);
         std::int32_t type;
         if (!tw.I32(type))
@@ -325,7 +342,8 @@ bool CGridRowContainer::WriteBinary(std::vector<std::uint8_t>& block) const
     p.I32(0);
     p.I32(m_nVersion);
     p.I32(static_cast<std::int32_t>(m_rows.size()));
-    for (auto& r : m_rows) {
+    for (auto& r : m_rows)
+    {
         p.I32(r->m_nType);
         r->WriteBinary(block);
     }

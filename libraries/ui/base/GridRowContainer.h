@@ -15,7 +15,8 @@
 #include <set>
 #include <vector>
 
-class CGridRowContainer {
+class CGridRowContainer
+{
 public:
     // Merge flags.
     static constexpr std::uint32_t kMergeValueOnly = 0x01;  // copy only the value of matching rows

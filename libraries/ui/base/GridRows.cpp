@@ -5,11 +5,15 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace
+{
 
 // strtoll-based reading that never overflows: the C conversions the rows
 // document, with out-of-range texts saturating instead of being undefined.
-long long RowTextToLongLong(const CString& text) { return std::strtoll(text.GetString(), nullptr, 10); }
+long long RowTextToLongLong(const CString& text)
+{
+    return std::strtoll(text.GetString(), nullptr, 10);
+}
 
 std::int32_t RowTextToInt32(const CString& text)
 {
@@ -21,7 +25,10 @@ std::int32_t RowTextToInt32(const CString& text)
     return static_cast<std::int32_t>(v);
 }
 
-double RowTextToDouble(const CString& text) { return std::strtod(text.GetString(), nullptr); }
+double RowTextToDouble(const CString& text)
+{
+    return std::strtod(text.GetString(), nullptr);
+}
 
 // Truncates towards zero, saturating at the 32-bit limits (NaN gives 0).
 std::int32_t RowDoubleToInt32(double v)
@@ -53,7 +60,8 @@ bool RowFindFromStart(CQMarkup& doc, const char* name)
 
 const char* GridRowTypeName(std::int32_t type)
 {
-    switch (type) {
+    switch (type)
+    {
     case eGridRowInt: return "Int";
     case eGridRowDouble: return "Double";
     case eGridRowEnum: return "Enum";
@@ -64,7 +72,8 @@ const char* GridRowTypeName(std::int32_t type)
 
 std::unique_ptr<QGridRowBase> CreateGridRow(std::int32_t type)
 {
-    switch (type) {
+    switch (type)
+    {
     case eGridRowInt: return std::make_unique<QGridRowInt>();
     case eGridRowDouble: return std::make_unique<QGridRowDouble>();
     case eGridRowEnum: return std::make_unique<QGridRowEnum>();
@@ -175,11 +184,11 @@ void QGridRowBase::WriteCommon(CRowPacker& out) const
 bool QGridRowBase::ReadCommon(CRowUnpacker& in, QGridRowBase& into) const
 {
     std::int32_t reserved, back, text;
-    bool ok = in.I32(reserved) && in.Str(into.m_strName) && in.Str(into.m_strId) && in.Bool(into.m_bShowUI)
-        && in.Bool(into.m_bReadOnly) && in.Bool(into.m_bUseCustomBack) && in.I32(back)
-        && in.Bool(into.m_bUseCustomText) && in.I32(text) && in.Str(into.m_strTooltip)
-        && in.Str(into.m_strVisibilityRow) && in.Str(into.m_strVisibilityValue)
-        && in.Str(into.m_strVisibilityOption) && in.Str(into.m_strToolbar) && in.I32(reserved);
+    bool ok = in.I32(reserved) && in.Str(into.m_strName) && in.Str(into.m_strId) && in.Bool(into.m_bShowUI) &&
+              in.Bool(into.m_bReadOnly) && in.Bool(into.m_bUseCustomBack) && in.I32(back) &&
+              in.Bool(into.m_bUseCustomText) && in.I32(text) && in.Str(into.m_strTooltip) &&
+              in.Str(into.m_strVisibilityRow) && in.Str(into.m_strVisibilityValue) &&
+              in.Str(into.m_strVisibilityOption) && in.Str(into.m_strToolbar) && in.I32(reserved);
     into.m_crCustomBack = static_cast<COLORREF_ROW>(back);
     into.m_crCustomText = static_cast<COLORREF_ROW>(text);
     return ok;
@@ -231,7 +240,8 @@ bool QGridRowBase::LoadXml(CQMarkup& doc)
     if (!RowFindFromStart(doc, "ID"))
         return false;
     m_strId = doc.GetData();
-    if (RowFindFromStart(doc, "ViewProperties")) {
+    if (RowFindFromStart(doc, "ViewProperties"))
+    {
         CString show = doc.GetAttribText("ShowUI");
         if (!show.IsEmpty())
             m_bShowUI = RowTextToInt32(show) != 0;
@@ -249,16 +259,19 @@ bool QGridRowBase::LoadXml(CQMarkup& doc)
     return true;
 }
 
-bool QGridRowBase::FindProperties(CQMarkup& doc) { return RowFindFromStart(doc, "Properties"); }
+bool QGridRowBase::FindProperties(CQMarkup& doc)
+{
+    return RowFindFromStart(doc, "Properties");
+}
 
 bool QGridRowBase::IsEqual(const QGridRowBase& o) const
 {
-    return m_strId == o.m_strId && m_strName == o.m_strName && m_nType == o.m_nType && m_bShowUI == o.m_bShowUI
-        && m_bReadOnly == o.m_bReadOnly && m_bUseCustomBack == o.m_bUseCustomBack
-        && m_crCustomBack == o.m_crCustomBack && m_bUseCustomText == o.m_bUseCustomText
-        && m_crCustomText == o.m_crCustomText && m_strTooltip == o.m_strTooltip
-        && m_strVisibilityRow == o.m_strVisibilityRow && m_strVisibilityValue == o.m_strVisibilityValue
-        && m_strVisibilityOption == o.m_strVisibilityOption && m_strToolbar == o.m_strToolbar;
+    return m_strId == o.m_strId && m_strName == o.m_strName && m_nType == o.m_nType && m_bShowUI == o.m_bShowUI &&
+           m_bReadOnly == o.m_bReadOnly && m_bUseCustomBack == o.m_bUseCustomBack &&
+           m_crCustomBack == o.m_crCustomBack && m_bUseCustomText == o.m_bUseCustomText &&
+           m_crCustomText == o.m_crCustomText && m_strTooltip == o.m_strTooltip &&
+           m_strVisibilityRow == o.m_strVisibilityRow && m_strVisibilityValue == o.m_strVisibilityValue &&
+           m_strVisibilityOption == o.m_strVisibilityOption && m_strToolbar == o.m_strToolbar;
 }
 
 // ---- Int -------------------------------------------------------------------
@@ -301,14 +314,17 @@ std::size_t QGridRowInt::ReadBinary(const std::uint8_t* data, std::size_t size)
 {
     CRowUnpacker in(data, size);
     QGridRowInt tmp(*this);
-    if (!ReadCommon(in, tmp) || !in.I32(tmp.m_nDefault) || !in.I32(tmp.m_nValue) || !in.I32(tmp.m_nMin)
-        || !in.I32(tmp.m_nMax))
+    if (!ReadCommon(in, tmp) || !in.I32(tmp.m_nDefault) || !in.I32(tmp.m_nValue) || !in.I32(tmp.m_nMin) ||
+        !in.I32(tmp.m_nMax))
         return 0;
     *this = tmp;
     return in.Pos();
 }
 
-CString QGridRowInt::GetDisplayText() const { return RowFormatInt(m_nValue); }
+CString QGridRowInt::GetDisplayText() const
+{
+    return RowFormatInt(m_nValue);
+}
 
 bool QGridRowInt::SetFromDisplayText(const CString& text)
 {
@@ -323,8 +339,14 @@ bool QGridRowInt::SetFromDisplayText(const CString& text)
     return changed;
 }
 
-void QGridRowInt::SetValueText(const CString& text) { m_nValue = RowTextToInt32(text); }
-void QGridRowInt::SetValueDouble(double v) { m_nValue = RowDoubleToInt32(v); }
+void QGridRowInt::SetValueText(const CString& text)
+{
+    m_nValue = RowTextToInt32(text);
+}
+void QGridRowInt::SetValueDouble(double v)
+{
+    m_nValue = RowDoubleToInt32(v);
+}
 
 bool QGridRowInt::IsEqual(const QGridRowBase& other) const
 {
@@ -388,8 +410,8 @@ std::size_t QGridRowDouble::ReadBinary(const std::uint8_t* data, std::size_t siz
 {
     CRowUnpacker in(data, size);
     QGridRowDouble tmp(*this);
-    if (!ReadCommon(in, tmp) || !in.F64(tmp.m_dDefault) || !in.F64(tmp.m_dValue) || !in.F64(tmp.m_dMin)
-        || !in.F64(tmp.m_dMax) || !in.I32(tmp.m_nPrecision))
+    if (!ReadCommon(in, tmp) || !in.F64(tmp.m_dDefault) || !in.F64(tmp.m_dValue) || !in.F64(tmp.m_dMin) ||
+        !in.F64(tmp.m_dMax) || !in.I32(tmp.m_nPrecision))
         return 0;
     *this = tmp;
     return in.Pos();
@@ -420,7 +442,10 @@ bool QGridRowDouble::SetFromDisplayText(const CString& text)
     return changed;
 }
 
-void QGridRowDouble::SetValueText(const CString& text) { m_dValue = RowTextToDouble(text); }
+void QGridRowDouble::SetValueText(const CString& text)
+{
+    m_dValue = RowTextToDouble(text);
+}
 
 bool QGridRowDouble::IsEqual(const QGridRowBase& other) const
 {
@@ -432,8 +457,8 @@ bool QGridRowDouble::IsEqual(const QGridRowBase& other) const
     auto& o = *po;
     // NaN equals NaN here: a stored NaN must not make a row differ from its own copy.
     auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-    return same(m_dValue, o.m_dValue) && same(m_dDefault, o.m_dDefault) && m_nPrecision == o.m_nPrecision
-        && same(m_dMin, o.m_dMin) && same(m_dMax, o.m_dMax);
+    return same(m_dValue, o.m_dValue) && same(m_dDefault, o.m_dDefault) && m_nPrecision == o.m_nPrecision &&
+           same(m_dMin, o.m_dMin) && same(m_dMax, o.m_dMax);
 }
 
 bool QGridRowDouble::CopyValueFrom(const QGridRowBase& other)
@@ -491,8 +516,14 @@ bool QGridRowString::SetFromDisplayText(const CString& text)
     return changed;
 }
 
-void QGridRowString::SetValueUnsigned(std::uint32_t v) { m_strValue = RowFormatInt(static_cast<std::int32_t>(v)); }
-void QGridRowString::SetValueInt(std::int32_t v) { m_strValue = RowFormatInt(v); }
+void QGridRowString::SetValueUnsigned(std::uint32_t v)
+{
+    m_strValue = RowFormatInt(static_cast<std::int32_t>(v));
+}
+void QGridRowString::SetValueInt(std::int32_t v)
+{
+    m_strValue = RowFormatInt(v);
+}
 void QGridRowString::SetValueDouble(double v)
 {
     CString s;
@@ -530,7 +561,8 @@ bool QGridRowEnum::SaveXml(CQMarkup& doc)
     doc.AddElem("EnumOptions");
     doc.IntoElem();
     std::size_t n = std::min(m_aOptionNames.size(), m_aOptionValues.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i)
+    {
         doc.AddElem("Option");
         doc.SetAttrib("Name", m_aOptionNames[i]);
         doc.SetAttribInt("Value", static_cast<std::int32_t>(m_aOptionValues[i]));
@@ -545,7 +577,8 @@ bool QGridRowEnum::LoadXml(CQMarkup& doc)
         return false;
     m_nDefault = static_cast<std::uint32_t>(RowTextToInt32(doc.GetAttribText("Default")));
     m_nValue = static_cast<std::uint32_t>(RowTextToInt32(doc.GetAttribText("Value")));
-    if (RowFindFromStart(doc, "EnumOptions") && doc.IntoElem()) {
+    if (RowFindFromStart(doc, "EnumOptions") && doc.IntoElem())
+    {
         while (doc.FindElem("Option"))
             AddOption(doc.GetAttribText("Name"),
                       static_cast<std::uint32_t>(RowTextToInt32(doc.GetAttribText("Value"))));
@@ -563,7 +596,8 @@ std::size_t QGridRowEnum::WriteBinary(std::vector<std::uint8_t>& out) const
     p.I32(static_cast<std::int32_t>(m_nDefault));
     p.I32(static_cast<std::int32_t>(m_nValue));
     p.I32(static_cast<std::int32_t>(n));
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i)
+    {
         p.Str(m_aOptionNames[i]);
         p.I32(static_cast<std::int32_t>(m_aOptionValues[i]));
     }
@@ -587,7 +621,8 @@ std::size_t QGridRowEnum::ReadBinary(const std::uint8_t* data, std::size_t size)
     tmp.m_aOptionValues.clear();
     tmp.m_aOptionNames.reserve(static_cast<std::size_t>(count));
     tmp.m_aOptionValues.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = 0; i < count; ++i)
+    {
         CString name;
         std::int32_t v;
         if (!in.Str(name) || !in.I32(v))
@@ -607,7 +642,10 @@ CString QGridRowEnum::GetDisplayText() const
     return CString();
 }
 
-CString QGridRowEnum::GetValueText() const { return RowFormatInt(static_cast<std::int32_t>(m_nValue)); }
+CString QGridRowEnum::GetValueText() const
+{
+    return RowFormatInt(static_cast<std::int32_t>(m_nValue));
+}
 
 bool QGridRowEnum::SetFromDisplayText(const CString& text)
 {
@@ -616,7 +654,8 @@ bool QGridRowEnum::SetFromDisplayText(const CString& text)
         return false;
     std::uint32_t v = m_aOptionValues[0];
     for (std::size_t i = 0; i < n; ++i)
-        if (m_aOptionNames[i] == text) {
+        if (m_aOptionNames[i] == text)
+        {
             v = m_aOptionValues[i];
             break;
         }
@@ -648,8 +687,8 @@ bool QGridRowEnum::IsEqual(const QGridRowBase& other) const
     if (!po)
         return false;
     auto& o = *po;
-    return m_nDefault == o.m_nDefault && m_nValue == o.m_nValue && m_aOptionValues == o.m_aOptionValues
-        && m_aOptionNames == o.m_aOptionNames;
+    return m_nDefault == o.m_nDefault && m_nValue == o.m_nValue && m_aOptionValues == o.m_aOptionValues &&
+           m_aOptionNames == o.m_aOptionNames;
 }
 
 bool QGridRowEnum::CopyValueFrom(const QGridRowBase& other)

@@ -18,7 +18,8 @@
 
 using COLORREF_ROW = std::uint32_t;
 
-enum EGridRowType : std::int32_t {
+enum EGridRowType : std::int32_t
+{
     eGridRowBase = 0,
     eGridRowInt = 1,
     eGridRowDouble = 2,
@@ -30,7 +31,8 @@ enum EGridRowType : std::int32_t {
 const char* GridRowTypeName(std::int32_t type);
 
 // Little-endian writer and bounded reader of the packed forms.
-class CRowPacker {
+class CRowPacker
+{
 public:
     explicit CRowPacker(std::vector<std::uint8_t>& out) : m_out(out) {}
     void U8(std::uint8_t v) { m_out.push_back(v); }
@@ -43,7 +45,8 @@ private:
     std::vector<std::uint8_t>& m_out;
 };
 
-class CRowUnpacker {
+class CRowUnpacker
+{
 public:
     CRowUnpacker(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
     bool U8(std::uint8_t& v);
@@ -61,7 +64,8 @@ private:
     std::size_t m_pos = 0;
 };
 
-class QGridRowBase {
+class QGridRowBase
+{
 public:
     QGridRowBase() = default;
     QGridRowBase(const QGridRowBase&) = default;
@@ -118,7 +122,8 @@ protected:
     static bool FindProperties(CQMarkup& doc);
 };
 
-class QGridRowInt : public QGridRowBase {
+class QGridRowInt : public QGridRowBase
+{
 public:
     QGridRowInt() : QGridRowBase(eGridRowInt) {}
     bool LoadXml(CQMarkup& doc) override;
@@ -143,7 +148,8 @@ public:
     std::int32_t m_nValue = 0;
 };
 
-class QGridRowDouble : public QGridRowBase {
+class QGridRowDouble : public QGridRowBase
+{
 public:
     QGridRowDouble() : QGridRowBase(eGridRowDouble) {}
     bool LoadXml(CQMarkup& doc) override;
@@ -169,7 +175,8 @@ public:
     double m_dValue = 0.0;
 };
 
-class QGridRowString : public QGridRowBase {
+class QGridRowString : public QGridRowBase
+{
 public:
     QGridRowString() : QGridRowBase(eGridRowString) {}
     bool LoadXml(CQMarkup& doc) override;
@@ -192,7 +199,8 @@ public:
     CString m_strValue;
 };
 
-class QGridRowEnum : public QGridRowBase {
+class QGridRowEnum : public QGridRowBase
+{
 public:
     QGridRowEnum() : QGridRowBase(eGridRowEnum) {}
     bool LoadXml(CQMarkup& doc) override;

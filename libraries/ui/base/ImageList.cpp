@@ -22,12 +22,13 @@ int CImageList::Add(const std::vector<std::uint32_t>& argb)
 
 int CImageList::AddScaled(const std::vector<std::uint32_t>& argb, int width, int height)
 {
-    if (!IsCreated() || width <= 0 || height <= 0
-        || argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    if (!IsCreated() || width <= 0 || height <= 0 ||
+        argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return -1;
     std::vector<std::uint32_t> out(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height));
     for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x) {
+        for (int x = 0; x < m_width; ++x)
+        {
             int sx = x * width / m_width, sy = y * height / m_height;
             out[static_cast<std::size_t>(y * m_width + x)] = argb[static_cast<std::size_t>(sy * width + sx)];
         }

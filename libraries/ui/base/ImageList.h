@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-class CImageList {
+class CImageList
+{
 public:
     bool Create(int width, int height);
     bool IsCreated() const { return m_width > 0 && m_height > 0; }

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // The C conversions of the layouts, saturating instead of overflowing.
 int MaskAtoi(const std::string& s)
@@ -15,13 +16,28 @@ int MaskAtoi(const std::string& s)
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
 }
 
-double MaskAtof(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+double MaskAtof(const std::string& s)
+{
+    return std::strtod(s.c_str(), nullptr);
+}
 
-bool MaskIsDigitPos(char m) { return m == '#' || m == '0' || m == 'd' || m == 'm' || m == 's'; }
-bool MaskIsSignPos(char m) { return m == '+' || m == '-'; }
-bool MaskIsLetterPos(char m) { return m == '?' || m == 'E' || m == 'N' || m == 'S' || m == 'W'; }
+bool MaskIsDigitPos(char m)
+{
+    return m == '#' || m == '0' || m == 'd' || m == 'm' || m == 's';
+}
+bool MaskIsSignPos(char m)
+{
+    return m == '+' || m == '-';
+}
+bool MaskIsLetterPos(char m)
+{
+    return m == '?' || m == 'E' || m == 'N' || m == 'S' || m == 'W';
+}
 
-bool MaskIsAngle(int k) { return k >= eMaskDMS && k <= eMaskDeg; }
+bool MaskIsAngle(int k)
+{
+    return k >= eMaskDMS && k <= eMaskDeg;
+}
 
 std::string MaskPrint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string MaskPrint(const char* fmt, ...)
@@ -37,7 +53,10 @@ std::string MaskPrint(const char* fmt, ...)
 }
 
 // Finite for printing: an infinite or NaN value would not fit any layout.
-double MaskFinite(double v) { return std::isfinite(v) ? v : 0.0; }
+double MaskFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
 
 } // namespace
 
@@ -47,7 +66,8 @@ void CMaskedText::SetMask(const std::string& maskIn, bool high)
         return;
     std::string mask = maskIn.substr(0, kMaxMask);
     m_bHigh = high;
-    if (MaskIsAngle(m_nKind)) {
+    if (MaskIsAngle(m_nKind))
+    {
         char last = mask.empty() ? 0 : mask.back();
         m_bLatitude = last == 'N' || last == 'S';
         static const char* const kMasks[4][2][2] = {
@@ -68,12 +88,14 @@ void CMaskedText::SetMask(const std::string& maskIn, bool high)
         FormatAngle(0, 0, 0.0f, m_bLatitude ? 'N' : 'E');
         return;
     }
-    if (m_nKind == eMaskDate) {
+    if (m_nKind == eMaskDate)
+    {
         m_mask = "##-##-####";
         m_format = "%2.2d-%2.2d-%4.4d";
         return;
     }
-    if (m_nKind == eMaskTime) {
+    if (m_nKind == eMaskTime)
+    {
         m_mask = "##:##";
         m_format = "%02d:%02d";
         return;
@@ -82,7 +104,8 @@ void CMaskedText::SetMask(const std::string& maskIn, bool high)
     int decimals = 0;
     bool sign = false;
     int dots = 0;
-    for (char c : mask) {
+    for (char c : mask)
+    {
         if (c == '.')
             ++dots;
         else if ((c == '#' || c == '0' || c == 's') && dots == 1)
@@ -93,19 +116,27 @@ void CMaskedText::SetMask(const std::string& maskIn, bool high)
     m_nWidth = static_cast<int>(mask.size()) - decimals - 1;
     m_bSign = sign;
     m_format = MaskPrint(sign ? "%%+%d" : "%%%d", m_nWidth);
-    if (m_nKind == eMaskInt) {
+    if (m_nKind == eMaskInt)
+    {
         m_format += "d";
-    } else if (m_nKind == eMaskFloat || m_nKind == eMaskDouble) {
-        if (decimals > 0) {
+    }
+    else if (m_nKind == eMaskFloat || m_nKind == eMaskDouble)
+    {
+        if (decimals > 0)
+        {
             m_nDecimals = decimals;
             m_format += MaskPrint(".%df", decimals);
-        } else {
+        }
+        else
+        {
             m_nDecimals = static_cast<int>(mask.size()) - 3;
             m_format += MaskPrint(".%dlf", m_nDecimals);
         }
         if (m_nDecimals < 0)
             m_nDecimals = 0;
-    } else {
+    }
+    else
+    {
         // A text layout prints the text itself: without a conversion the
         // format would read an argument it was never given.
         m_format += "s";
@@ -147,18 +178,25 @@ const std::string& CMaskedText::FormatAngle(int deg, int min, float sec, char he
         hemi = m_bLatitude ? 'N' : 'E';
     const double s = MaskFinite(sec);
     const bool lat = m_bLatitude, hi = m_bHigh;
-    if (m_nKind <= eMaskDMS2) {
+    if (m_nKind <= eMaskDMS2)
+    {
         if (lat)
-            m_text = hi ? MaskPrint("%2d;%2.2d;%08.5f %c", deg, min, s, hemi) : MaskPrint("%2d;%2.2d;%06.3f %c", deg, min, s, hemi);
+            m_text = hi ? MaskPrint("%2d;%2.2d;%08.5f %c", deg, min, s, hemi)
+                        : MaskPrint("%2d;%2.2d;%06.3f %c", deg, min, s, hemi);
         else
-            m_text = hi ? MaskPrint("%3d;%2.2d;%08.5f %c", deg, min, s, hemi) : MaskPrint("%3d;%2.2d;%06.3f %c", deg, min, s, hemi);
-    } else if (m_nKind == eMaskDM) {
+            m_text = hi ? MaskPrint("%3d;%2.2d;%08.5f %c", deg, min, s, hemi)
+                        : MaskPrint("%3d;%2.2d;%06.3f %c", deg, min, s, hemi);
+    }
+    else if (m_nKind == eMaskDM)
+    {
         double m = min + s / 60.0;
         if (lat)
             m_text = hi ? MaskPrint("%2d;%010.7f %c", deg, m, hemi) : MaskPrint("%2d;%08.5f %c", deg, m, hemi);
         else
             m_text = hi ? MaskPrint("%3d;%010.7f %c", deg, m, hemi) : MaskPrint("%3d;%08.5f %c", deg, m, hemi);
-    } else {
+    }
+    else
+    {
         double d = deg + min / 60.0 + s / 3600.0;
         if (lat)
             m_text = hi ? MaskPrint("%012.9f %c", d, hemi) : MaskPrint("%010.7f %c", d, hemi);
@@ -188,7 +226,8 @@ const std::string& CMaskedText::FormatTime(int hour, int minute)
 
 const std::string& CMaskedText::SetValueText(const std::string& text)
 {
-    switch (m_nKind) {
+    switch (m_nKind)
+    {
     case eMaskInt: return FormatInt(MaskAtoi(text));
     case eMaskFloat: return FormatFloat(static_cast<float>(MaskAtof(text)));
     case eMaskDouble: return FormatDouble(MaskAtof(text));
@@ -213,9 +252,7 @@ const std::string& CMaskedText::SetValueText(const std::string& text)
         GetTimeValue(t);
         return FormatTime(t.hour, t.minute);
     }
-    default:
-        m_text = m_format.empty() ? text : MaskPrint("%*s", m_nWidth, text.c_str());
-        return m_text;
+    default: m_text = m_format.empty() ? text : MaskPrint("%*s", m_nWidth, text.c_str()); return m_text;
     }
 }
 
@@ -226,21 +263,26 @@ void CMaskedText::GetAngleValue(sAngleValue& v) const
         return;
     auto blank = m_text.find(' ', m_text.find_first_not_of(' '));
     auto hemiAt = [&](std::size_t b) { return b != std::string::npos && b + 1 < m_text.size() ? m_text[b + 1] : 0; };
-    if (m_nKind <= eMaskDMS2) {
+    if (m_nKind <= eMaskDMS2)
+    {
         auto s1 = m_text.find(';');
         auto s2 = s1 == std::string::npos ? s1 : m_text.find(';', s1 + 1);
         v.degrees = MaskAtoi(m_text.substr(0, s1));
         if (s1 != std::string::npos)
             v.minutes = MaskAtoi(m_text.substr(s1 + 1, s2 == std::string::npos ? std::string::npos : s2 - s1 - 1));
-        if (s2 != std::string::npos) {
+        if (s2 != std::string::npos)
+        {
             auto b = m_text.find(' ', s2 + 1);
             v.seconds = static_cast<float>(MaskAtof(m_text.substr(s2 + 1, b == std::string::npos ? b : b - s2 - 1)));
             v.hemisphere = hemiAt(b);
         }
-    } else if (m_nKind == eMaskDM) {
+    }
+    else if (m_nKind == eMaskDM)
+    {
         auto s1 = m_text.find(';');
         v.degrees = MaskAtoi(m_text.substr(0, s1));
-        if (s1 != std::string::npos) {
+        if (s1 != std::string::npos)
+        {
             auto b = m_text.find(' ', s1 + 1);
             double m = MaskFinite(MaskAtof(m_text.substr(s1 + 1, b == std::string::npos ? b : b - s1 - 1)));
             m = std::clamp(m, -1e9, 1e9);
@@ -248,7 +290,9 @@ void CMaskedText::GetAngleValue(sAngleValue& v) const
             v.seconds = static_cast<float>((m - std::floor(m)) * 60.0);
             v.hemisphere = hemiAt(b);
         }
-    } else {
+    }
+    else
+    {
         double d = MaskFinite(MaskAtof(m_text.substr(0, blank)));
         d = std::clamp(d, -1e9, 1e9);
         v.degrees = static_cast<int>(std::floor(d));
@@ -299,7 +343,8 @@ bool CMaskedText::Accepts(char m, char c) const
     if (MaskIsSignPos(m))
         return c == '+' || c == '-';
     if (MaskIsLetterPos(m))
-        return m_bLatitude ? (c == 'N' || c == 'n' || c == 'S' || c == 's') : (c == 'E' || c == 'e' || c == 'W' || c == 'w');
+        return m_bLatitude ? (c == 'N' || c == 'n' || c == 'S' || c == 's')
+                           : (c == 'E' || c == 'e' || c == 'W' || c == 'w');
     return true;
 }
 
@@ -317,7 +362,8 @@ bool CMaskedText::IsValidChar(int pos, char c) const
 CMaskedText::Step CMaskedText::OnKeyDown(int key, int start, int end)
 {
     Step st;
-    if (m_text.empty()) {
+    if (m_text.empty())
+    {
         st.handled = false;
         return st;
     }
@@ -326,14 +372,17 @@ CMaskedText::Step CMaskedText::OnKeyDown(int key, int start, int end)
     end = std::min(end, last);
     const int maskLen = static_cast<int>(m_mask.size());
     auto literalAt = [&](int p) { return p >= 0 && p < maskLen && IsLiteral(m_mask[static_cast<std::size_t>(p)]); };
-    if (key == KeyDelete) {
+    if (key == KeyDelete)
+    {
         int p = std::max(0, start);
         while (p < maskLen && literalAt(p))
             ++p;
-        if (p < static_cast<int>(m_text.size())) {
+        if (p < static_cast<int>(m_text.size()))
+        {
             int upto = std::max(end, p + 1);
             std::string t = m_text;
-            t.erase(static_cast<std::size_t>(p), static_cast<std::size_t>(std::min(upto, static_cast<int>(t.size())) - p));
+            t.erase(static_cast<std::size_t>(p),
+                    static_cast<std::size_t>(std::min(upto, static_cast<int>(t.size())) - p));
             SetValueText(t);
         }
         while (p < static_cast<int>(m_text.size()) && m_text[static_cast<std::size_t>(p)] == ' ')
@@ -346,9 +395,12 @@ CMaskedText::Step CMaskedText::OnKeyDown(int key, int start, int end)
         --start;
     if (maskLen > 0)
         start = std::min(start, maskLen - 1);
-    if (start < 0) {
+    if (start < 0)
+    {
         start = 0;
-    } else if (literalAt(start)) {
+    }
+    else if (literalAt(start))
+    {
         if (start < static_cast<int>(m_text.size()))
             m_text[static_cast<std::size_t>(start)] = m_mask[static_cast<std::size_t>(start)];
         ++start;
@@ -362,13 +414,15 @@ CMaskedText::Step CMaskedText::OnKeyDown(int key, int start, int end)
 CMaskedText::Step CMaskedText::OnChar(char c, int start, int end)
 {
     Step st;
-    if (m_text.empty()) {
+    if (m_text.empty())
+    {
         st.handled = false;
         return st;
     }
     if (c == 'n')
         c = 'N';
-    if (c == '\0') {
+    if (c == '\0')
+    {
         // A NUL would end the text for every reader after it.
         st.handled = false;
         return st;
@@ -378,7 +432,8 @@ CMaskedText::Step CMaskedText::OnChar(char c, int start, int end)
     end = std::max(0, std::min(end, last));
     const int maskLen = static_cast<int>(m_mask.size());
     auto literalAt = [&](int p) { return p >= 0 && p < maskLen && IsLiteral(m_mask[static_cast<std::size_t>(p)]); };
-    if (c == '\b') {
+    if (c == '\b')
+    {
         int p = std::max(0, start - 1);
         while (p > 0 && literalAt(p))
             --p;
@@ -389,7 +444,8 @@ CMaskedText::Step CMaskedText::OnChar(char c, int start, int end)
         st.selStart = st.selEnd = std::min(p, std::max(0, LastPos()));
         return st;
     }
-    if (c == ' ') {
+    if (c == ' ')
+    {
         int p = start;
         while (p < maskLen && literalAt(p))
             ++p;
@@ -400,22 +456,26 @@ CMaskedText::Step CMaskedText::OnChar(char c, int start, int end)
         st.selStart = st.selEnd = std::min(p + 1, std::max(0, LastPos()));
         return st;
     }
-    if (c == ';') {
-        if (m_nKind != eMaskDMS && m_nKind != eMaskDMS2 && m_nKind != eMaskDM) {
+    if (c == ';')
+    {
+        if (m_nKind != eMaskDMS && m_nKind != eMaskDMS2 && m_nKind != eMaskDM)
+        {
             st.handled = false;
             return st;
         }
         auto at = m_text.find(';', static_cast<std::size_t>(start));
         if (at == std::string::npos)
             at = m_text.find(';');
-        if (at == std::string::npos || at == 0) {
+        if (at == std::string::npos || at == 0)
+        {
             st.handled = false;
             return st;
         }
         st.selStart = st.selEnd = static_cast<int>(at) + 1;
         return st;
     }
-    if (c == '.') {
+    if (c == '.')
+    {
         std::string rest = m_text.substr(static_cast<std::size_t>(start));
         rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
         std::string t = m_text.substr(0, static_cast<std::size_t>(start)) + "." + rest;
@@ -429,18 +489,22 @@ CMaskedText::Step CMaskedText::OnChar(char c, int start, int end)
         st.selStart = st.selEnd = std::min(p > 0 ? p : start, std::max(0, LastPos()));
         return st;
     }
-    if ((m_nKind == eMaskInt || m_nKind == eMaskFloat || m_nKind == eMaskDouble) && end > start) {
-        for (int p = start; p < end; ++p) {
+    if ((m_nKind == eMaskInt || m_nKind == eMaskFloat || m_nKind == eMaskDouble) && end > start)
+    {
+        for (int p = start; p < end; ++p)
+        {
             m_text[static_cast<std::size_t>(p)] = ' ';
             if (p < maskLen)
                 m_mask[static_cast<std::size_t>(p)] = '#';
         }
     }
-    if (start >= maskLen) {
+    if (start >= maskLen)
+    {
         st.handled = false;
         return st;
     }
-    if (m_nKind != eMaskFloat && m_nKind != eMaskDouble && !Accepts(m_mask[static_cast<std::size_t>(start)], c)) {
+    if (m_nKind != eMaskFloat && m_nKind != eMaskDouble && !Accepts(m_mask[static_cast<std::size_t>(start)], c))
+    {
         st.handled = false;
         return st;
     }

@@ -11,23 +11,27 @@
 #include <cstdint>
 #include <string>
 
-struct sAngleValue {
+struct sAngleValue
+{
     int degrees = 0;
     int minutes = 0;
     float seconds = 0.0f;
     char hemisphere = 0;
 };
-struct sDateValue {
+struct sDateValue
+{
     int year = 0;
     int month = 0;
     int day = 0;
 };
-struct sTimeValue {
+struct sTimeValue
+{
     int hour = 0;
     int minute = 0;
 };
 
-enum EMaskKind : int {
+enum EMaskKind : int
+{
     eMaskNone = 0,
     eMaskText = 1,
     eMaskInt = 2,
@@ -41,7 +45,8 @@ enum EMaskKind : int {
     eMaskTime = 10,
 };
 
-class CMaskedText {
+class CMaskedText
+{
 public:
     // Longer masks are cut: no layout of the program comes near this.
     static constexpr std::size_t kMaxMask = 255;
@@ -49,8 +54,9 @@ public:
     // Result of a key or character: the caret/selection afterwards, and
     // whether the edit control's own handling should still run (navigation
     // keys).
-    struct Step {
-        bool handled = true;    // false: the key was swallowed or did nothing
+    struct Step
+    {
+        bool handled = true; // false: the key was swallowed or did nothing
         bool runDefault = false;
         int selStart = 0;
         int selEnd = 0;
@@ -80,7 +86,12 @@ public:
     bool IsValidChar(int pos, char c) const;
 
     // Key codes the handlers know (the edit control maps its keys to them).
-    enum Key { KeyDelete = 1, KeyLeft = 2, KeyOther = 3 };
+    enum Key
+    {
+        KeyDelete = 1,
+        KeyLeft = 2,
+        KeyOther = 3
+    };
     Step OnKeyDown(int key, int start, int end);
     // A typed character (8 = backspace).
     Step OnChar(char c, int start, int end);

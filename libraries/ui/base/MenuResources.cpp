@@ -4,14 +4,23 @@
 
 #include <cctype>
 
-namespace {
+namespace
+{
 // Tokens of the resource text: words, numbers, strings and commas.
 class ResourceTokens
 {
 public:
     explicit ResourceTokens(const std::string& text) : m_text(&text) {}
 
-    enum Kind { End, Word, Number, String, Comma, Bad };
+    enum Kind
+    {
+        End,
+        Word,
+        Number,
+        String,
+        Comma,
+        Bad
+    };
     Kind Next(std::string& value)
     {
         value.clear();
@@ -19,19 +28,22 @@ public:
         if (m_at >= m_text->size())
             return End;
         const char c = (*m_text)[m_at];
-        if (c == ',') {
+        if (c == ',')
+        {
             ++m_at;
             return Comma;
         }
         if (c == '"')
             return ReadString(value);
-        if (std::isdigit(static_cast<unsigned char>(c))) {
+        if (std::isdigit(static_cast<unsigned char>(c)))
+        {
             while (m_at < m_text->size() && std::isalnum(static_cast<unsigned char>((*m_text)[m_at])) &&
                    value.size() < 12)
                 value += (*m_text)[m_at++];
             return Number;
         }
-        if (std::isalpha(static_cast<unsigned char>(c))) {
+        if (std::isalpha(static_cast<unsigned char>(c)))
+        {
             while (m_at < m_text->size() && std::isalpha(static_cast<unsigned char>((*m_text)[m_at])) &&
                    value.size() < 16)
                 value += (*m_text)[m_at++];
@@ -50,14 +62,20 @@ public:
 private:
     void SkipBlanks()
     {
-        while (m_at < m_text->size()) {
+        while (m_at < m_text->size())
+        {
             const char c = (*m_text)[m_at];
-            if (c == '/' && m_at + 1 < m_text->size() && (*m_text)[m_at + 1] == '/') {
+            if (c == '/' && m_at + 1 < m_text->size() && (*m_text)[m_at + 1] == '/')
+            {
                 while (m_at < m_text->size() && (*m_text)[m_at] != '\n')
                     ++m_at;
-            } else if (std::isspace(static_cast<unsigned char>(c))) {
+            }
+            else if (std::isspace(static_cast<unsigned char>(c)))
+            {
                 ++m_at;
-            } else {
+            }
+            else
+            {
                 break;
             }
         }
@@ -65,13 +83,15 @@ private:
     Kind ReadString(std::string& value)
     {
         ++m_at;
-        while (m_at < m_text->size()) {
+        while (m_at < m_text->size())
+        {
             char c = (*m_text)[m_at++];
             if (c == '"')
                 return String;
             if (c == '\n' || value.size() >= kMenuResourceMaxText)
                 return Bad;
-            if (c == '\\') {
+            if (c == '\\')
+            {
                 if (m_at >= m_text->size())
                     return Bad;
                 const char e = (*m_text)[m_at++];
@@ -93,7 +113,8 @@ bool ResourceNumber(const std::string& text, std::uint32_t& value)
     if (text.empty() || text.size() > 10)
         return false;
     std::uint64_t v = 0;
-    for (char c : text) {
+    for (char c : text)
+    {
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return false;
         v = v * 10 + std::uint64_t(c - '0');
@@ -120,7 +141,8 @@ struct MenuReader
     bool ReadLevel(std::vector<sMenuResourceItem>& items, int depth)
     {
         std::string value;
-        for (;;) {
+        for (;;)
+        {
             const auto kind = tokens.Next(value);
             if (kind == ResourceTokens::End)
                 return depth == 0 ? true : Fail("END missing");
@@ -131,7 +153,8 @@ struct MenuReader
             if (++count > kMenuResourceMaxItems)
                 return Fail("too many items");
             sMenuResourceItem item;
-            if (value == "POPUP") {
+            if (value == "POPUP")
+            {
                 if (depth + 1 > kMenuResourceMaxDepth)
                     return Fail("popups nested too deep");
                 if (tokens.Next(item.text) != ResourceTokens::String)
@@ -145,7 +168,8 @@ struct MenuReader
             if (value != "MENUITEM")
                 return Fail("unknown word " + value);
             const auto what = tokens.Next(value);
-            if (what == ResourceTokens::Word && value == "SEPARATOR") {
+            if (what == ResourceTokens::Word && value == "SEPARATOR")
+            {
                 item.flags = kMenuSeparator;
                 items.push_back(std::move(item));
                 continue;
@@ -165,7 +189,8 @@ struct MenuReader
     // Options after ", "; leaves the reader at the next item.
     bool ReadOptions(sMenuResourceItem& item, std::string&)
     {
-        for (;;) {
+        for (;;)
+        {
             ResourceTokens probe = tokens;
             std::string value;
             if (probe.Next(value) != ResourceTokens::Comma)
@@ -216,13 +241,15 @@ bool ParseToolbarResource(const std::string& text, sToolbarResource& toolbar, st
         return fail("image width and height (1 to 256) expected");
     toolbar.imageWidth = int(w);
     toolbar.imageHeight = int(h);
-    for (;;) {
+    for (;;)
+    {
         const auto kind = tokens.Next(value);
         if (kind == ResourceTokens::End)
             return true;
         if (toolbar.commands.size() >= kMenuResourceMaxItems)
             return fail("too many buttons");
-        if (kind == ResourceTokens::Word && value == "SEPARATOR") {
+        if (kind == ResourceTokens::Word && value == "SEPARATOR")
+        {
             toolbar.commands.push_back(0);
             continue;
         }

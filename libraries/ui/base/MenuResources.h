@@ -28,8 +28,8 @@ inline constexpr std::uint32_t kMenuSeparator = 0x0800;
 
 struct sMenuResourceItem
 {
-    std::string text;             // "label\taccelerator"
-    std::uint32_t command = 0;    // 0 for a separator and a popup
+    std::string text;          // "label\taccelerator"
+    std::uint32_t command = 0; // 0 for a separator and a popup
     std::uint32_t flags = 0;
     std::vector<sMenuResourceItem> items; // a popup's items
 };

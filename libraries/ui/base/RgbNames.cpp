@@ -4,7 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 // atoi of a fixed column, missing columns reading 0; taken modulo 256 into
 // its byte.
@@ -21,7 +22,8 @@ std::uint32_t RgbColumn(const std::string& line, std::size_t from)
 
 bool IsColorNear(std::uint32_t a, std::uint32_t b, int tolerance)
 {
-    for (int shift = 0; shift < 24; shift += 8) {
+    for (int shift = 0; shift < 24; shift += 8)
+    {
         int x = static_cast<int>((a >> shift) & 0xFF), y = static_cast<int>((b >> shift) & 0xFF);
         int d = x > y ? x - y : y - x;
         if (d != 0 && d >= tolerance)
@@ -54,7 +56,8 @@ int LoadRgbText(const std::string& text, std::vector<RgbInfo>& list)
     int n = 0;
     RgbInfo info;
     while (std::getline(in, line))
-        if (ParseRgbLine(line, info)) {
+        if (ParseRgbLine(line, info))
+        {
             list.push_back(info);
             ++n;
         }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-struct RgbInfo {
+struct RgbInfo
+{
     std::string name;
     std::uint32_t colour = 0; // 0x00BBGGRR
 };

@@ -12,7 +12,10 @@ void GetComboSizeClass(int buttonSize, int& fontHeight, double& factor);
 // percent is above 100 (100 or less leaves it).
 int ComboWidthForClass(int buttonSize, int baseWidth, int percent);
 // The combo's height with its list open.
-inline int ComboCreationHeight(int fontHeight) { return fontHeight * 250 / 16; }
+inline int ComboCreationHeight(int fontHeight)
+{
+    return fontHeight * 250 / 16;
+}
 // The width of the open list after a fill whose widest measured entry (text
 // width plus two average characters) is `widest`: the larger of the scaled
 // measure and the combo's width; the combo's width when nothing was measured;

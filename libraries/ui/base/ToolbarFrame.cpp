@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace Rux::UI::Customizable {
+namespace Rux::UI::Customizable
+{
 
 std::uint32_t ToolbarFrameFill(std::uint32_t face)
 {
@@ -20,10 +21,13 @@ sToolbarFrame PlanToolbarFrame(int width, int height, const sFrameRect& client, 
         {0, 0, width, client.top},
         {0, client.bottom, width, height},
     };
-    if (client.left > client.top) {
+    if (client.left > client.top)
+    {
         for (int y = 6; y < height - 6; y += 2)
             frame.lines.push_back({3, y, 7, y});
-    } else {
+    }
+    else
+    {
         for (int x = 6; x < width - 6; x += 2)
             frame.lines.push_back({x, 3, x, 7});
     }

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace Rux::UI::Customizable {
+namespace Rux::UI::Customizable
+{
 
 struct sFrameRect
 {
@@ -26,8 +27,8 @@ std::uint32_t ToolbarFrameFill(std::uint32_t buttonFace);
 struct sToolbarFrame
 {
     std::uint32_t fill = 0;
-    std::vector<sFrameRect> strips;  // left, right, top, bottom
-    std::vector<sFrameLine> lines;   // gripper lines, then the two long lines; in the shadow colour
+    std::vector<sFrameRect> strips; // left, right, top, bottom
+    std::vector<sFrameLine> lines;  // gripper lines, then the two long lines; in the shadow colour
 };
 // The frame of a window of width x height (origin at its top left) around
 // the client rectangle in the same coordinates.

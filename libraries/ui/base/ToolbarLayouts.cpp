@@ -17,7 +17,8 @@ bool ReadStoredToolbarLayout(const std::uint8_t* bytes, std::size_t size, Toolba
     layout.clear();
     if (bytes == nullptr || size > kStoredToolbarEntries * 4)
         return false;
-    for (std::size_t at = 0; at + 4 <= size; at += 4) {
+    for (std::size_t at = 0; at + 4 <= size; at += 4)
+    {
         const std::uint32_t entry = std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
                                     std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
         if (entry == 0)
@@ -43,12 +44,16 @@ std::vector<std::uint8_t> WriteStoredToolbarLayout(const ToolbarLayout& layout)
 
 void GetToolbarImageSize(int buttonSize, int& width, int& height)
 {
-    switch (buttonSize) {
+    switch (buttonSize)
+    {
     case 1: width = height = 24; break;
     case 2: width = height = 32; break;
     case 3: width = height = 48; break;
     case 4: width = height = 64; break;
-    default: width = 16; height = 15; break;
+    default:
+        width = 16;
+        height = 15;
+        break;
     }
 }
 
@@ -80,8 +85,10 @@ void PlanToolbarButtons(const CCommandSetBase& commands, const ToolbarLayout& la
     commandIds.clear();
     iconIds.clear();
     int image = 0;
-    for (std::uint32_t entry : layout) {
-        if (entry == kToolbarSeparator) {
+    for (std::uint32_t entry : layout)
+    {
+        if (entry == kToolbarSeparator)
+        {
             buttons.push_back({0, "Separator", 0, CCommandSetBase::Separator});
             continue;
         }
@@ -155,6 +162,12 @@ bool CToolbarLayouts::StoreToolbar(int toolbarId, const ToolbarLayout& layout)
     return true;
 }
 
-bool CToolbarLayouts::LoadToolbar(int, ToolbarLayout&) { return false; }
-bool CToolbarLayouts::SaveToolbar(int, const ToolbarLayout&) { return false; }
+bool CToolbarLayouts::LoadToolbar(int, ToolbarLayout&)
+{
+    return false;
+}
+bool CToolbarLayouts::SaveToolbar(int, const ToolbarLayout&)
+{
+    return false;
+}
 } // namespace Rux::UI::Customizable

@@ -45,10 +45,10 @@ int ButtonSizeFromImageWidth(int width);
 // One button of a built toolbar, in toolbar order.
 struct sToolbarButtonPlan
 {
-    std::uint32_t command = 0;   // 0 for a separator
+    std::uint32_t command = 0; // 0 for a separator
     std::string text;
-    int image = 0;               // index in the toolbar's image lists
-    std::int32_t type = 0;       // CCommandSetBase::CommandType
+    int image = 0;         // index in the toolbar's image lists
+    std::int32_t type = 0; // CCommandSetBase::CommandType
 };
 // Walks the layout: separators become type-4 entries, commands take the next
 // image index, so image i belongs to the i-th command of the layout. The

@@ -14,19 +14,24 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 constexpr int kRows = 10000;
 constexpr int kCols = 4;
 
-QString BenchText(int r, int c) { return QStringLiteral("Row %1 value %2").arg(r).arg(c * 1.5); }
+QString BenchText(int r, int c)
+{
+    return QStringLiteral("Row %1 value %2").arg(r).arg(c * 1.5);
+}
 
 void FillGrid(QGridCtrl& g)
 {
     g.SetRedraw(false);
     g.InitGrid(kRows, kCols, 0, 0, nullptr, false);
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
+        for (int c = 0; c < kCols; ++c)
+        {
             sQGridCellDef d;
             d.row = r;
             d.col = c;
@@ -57,7 +62,8 @@ BENCHMARK(BM_GridFillSetCellDef)->Unit(benchmark::kMillisecond);
 
 void BM_ModelFillStandardItems(benchmark::State& st)
 {
-    for (auto _ : st) {
+    for (auto _ : st)
+    {
         QStandardItemModel m;
         FillModel(m);
         benchmark::DoNotOptimize(m.rowCount());
@@ -66,7 +72,8 @@ void BM_ModelFillStandardItems(benchmark::State& st)
 }
 BENCHMARK(BM_ModelFillStandardItems)->Unit(benchmark::kMillisecond);
 
-struct Views {
+struct Views
+{
     QGridCtrl grid;
     QStandardItemModel model;
     QTableView table;
@@ -78,11 +85,14 @@ struct Views {
         table.setModel(&model);
         table.horizontalHeader()->hide();
         table.verticalHeader()->hide();
-        for (QAbstractScrollArea* a : {static_cast<QAbstractScrollArea*>(&grid), static_cast<QAbstractScrollArea*>(&table)}) {
+        for (QAbstractScrollArea* a :
+             {static_cast<QAbstractScrollArea*>(&grid), static_cast<QAbstractScrollArea*>(&table)})
+        {
             a->resize(800, 600);
             a->show();
         }
-        for (int c = 0; c < kCols; ++c) {
+        for (int c = 0; c < kCols; ++c)
+        {
             grid.SetColumnWidth(c, 180);
             table.setColumnWidth(c, 180);
         }

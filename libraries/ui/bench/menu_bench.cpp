@@ -14,7 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 constexpr unsigned kBenchMenuId = 42000;
 constexpr unsigned kBenchToolbarIds[] = {42001, 42002, 42003};
 constexpr int kBenchItems = 24;
@@ -28,10 +29,15 @@ void RegisterBenchMenuResources()
     std::string menu = "POPUP \"Page\"\n";
     for (int i = 0; i < kBenchItems; ++i)
         menu += "    MENUITEM \"Item &" + std::to_string(i) + "\\tCtrl+" + std::to_string(i % 10) + "\", " +
-                std::to_string(43000 + i) + (i % 5 == 0 ? ", GRAYED" : i % 7 == 0 ? ", CHECKED" : "") + "\n";
+                std::to_string(43000 + i) +
+                (i % 5 == 0   ? ", GRAYED"
+                 : i % 7 == 0 ? ", CHECKED"
+                              : "") +
+                "\n";
     menu += "END\n";
     Rux::RegisterResource("", "MENU", WORD(kBenchMenuId), std::vector<BYTE>(menu.begin(), menu.end()));
-    for (int t = 0; t < 3; ++t) {
+    for (int t = 0; t < 3; ++t)
+    {
         std::string toolbar = "TOOLBAR 16, 15\n";
         for (int i = t; i < kBenchItems; i += 3)
             toolbar += " BUTTON " + std::to_string(43000 + i) + "\n";
@@ -46,7 +52,8 @@ void RegisterBenchMenuResources()
 void BM_BitmapMenuOpen(benchmark::State& st)
 {
     RegisterBenchMenuResources();
-    for (auto _ : st) {
+    for (auto _ : st)
+    {
         CBitmapMenu menu;
         menu.LoadMenu(kBenchMenuId);
         menu.LoadToolbars(kBenchToolbarIds, 3);
@@ -61,14 +68,17 @@ void BM_PlainMenuOpen(benchmark::State& st)
 {
     QImage image(16, 15, QImage::Format_ARGB32);
     image.fill(0xFF336699u);
-    for (auto _ : st) {
+    for (auto _ : st)
+    {
         QMenu bar;
         QMenu* popup = bar.addMenu("Page");
-        for (int i = 0; i < kBenchItems; ++i) {
+        for (int i = 0; i < kBenchItems; ++i)
+        {
             QAction* a = popup->addAction(QIcon(QPixmap::fromImage(image)),
                                           QStringLiteral("Item &%1\tCtrl+%2").arg(i).arg(i % 10));
             a->setEnabled(i % 5 != 0);
-            if (i % 7 == 0) {
+            if (i % 7 == 0)
+            {
                 a->setCheckable(true);
                 a->setChecked(true);
             }

@@ -324,7 +324,6 @@ void QuestionAndAboutPictures(const QString& dir)
     Save(info, dir, "about-box-support.png");
 }
 
-
 // The display manager's task panel in the caption style: links with
 // images, a collapsed group, a text and an edit field.
 void TaskPanelPicture(const QString& dir)
@@ -438,7 +437,8 @@ cz::CCommandSetBase GalleryCommands()
     const auto& icons = CRuxResourceBitmaps::GetRegisteredIcons();
     const char* names[] = {"Open", "Save", "Print", "Setup", "Session", "Display Manager", "Options"};
     for (int i = 0; i < 7; ++i)
-        commands.AddCommand(32800 + i, names[i], icons.at(std::size_t(i) % icons.size()), cz::CCommandSetBase::Button, 0);
+        commands.AddCommand(32800 + i, names[i], icons.at(std::size_t(i) % icons.size()), cz::CCommandSetBase::Button,
+                            0);
     commands.AddCommand(33008, "Display Set", icons.at(0), cz::CCommandSetBase::Button, cz::CCommandSetBase::Fixed);
     commands.AddCommand(33010, "Priority Computation", icons.at(1), cz::CCommandSetBase::Button,
                         cz::CCommandSetBase::Fixed);

@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 const char* const kPageMenuText = R"(
 POPUP "Page"
     MENUITEM "&Copy\tCtrl+C", 41001
@@ -47,7 +48,8 @@ void RegisterMenuText(const char* type, unsigned id, const std::string& text)
     Rux::RegisterResource("", type, WORD(id), std::vector<BYTE>(text.begin(), text.end()));
 }
 
-struct MenuResourcesFixture {
+struct MenuResourcesFixture
+{
     MenuResourcesFixture()
     {
         RegisterMenuText("MENU", 41000, kPageMenuText);
@@ -199,7 +201,8 @@ TEST(BitmapMenu, EditingAppendInsertModifyAndLookups)
 TEST(BitmapMenu, RemovingItemsPopupsAndNeighbours)
 {
     MenuResourcesFixture fx;
-    struct Case {
+    struct Case
+    {
         int mode;
         std::vector<QString> left;
     };
@@ -209,7 +212,8 @@ TEST(BitmapMenu, RemovingItemsPopupsAndNeighbours)
         {2, {"&Copy\tCtrl+C", "&Paste\tCtrl+V", ""}},
         {3, {"&Copy\tCtrl+C", "&Paste\tCtrl+V"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.mode);
         CBitmapMenu menu;
         ASSERT_TRUE(menu.LoadMenu(41000));
@@ -240,7 +244,8 @@ TEST(BitmapMenu, RemovingItemsPopupsAndNeighbours)
 
 #include "libraries/ui/ToolbarDefinition.h"
 
-namespace {
+namespace
+{
 TEST(BitmapMenu, CommandImagesFromToolbarDefinitions)
 {
     MenuResourcesFixture fx;
@@ -271,7 +276,8 @@ TEST(BitmapMenu, CommandImagesFromToolbarDefinitions)
 }
 } // namespace
 
-namespace {
+namespace
+{
 TEST(BitmapMenu, LookupsByTextCaptionAndNextCommand)
 {
     MenuResourcesFixture fx;
@@ -314,7 +320,8 @@ TEST(BitmapMenu, LookupsByTextCaptionAndNextCommand)
 
 // The popup registry, synchronising records with items others changed,
 // mnemonic routing, and the optional owner-drawn look.
-namespace {
+namespace
+{
 
 // A list of one solid image of the colour (opaque ARGB).
 CImageList RoutingSolidImage(std::uint32_t argb, int width = 16, int height = 15)
@@ -410,8 +417,11 @@ TEST(BitmapMenuRouting, MnemonicChoosesTheFirstItemAtOnce)
         long expected;
     };
     const Case cases[] = {
-        {'d', kMenuPopup, (2L << 16) | 1}, {'D', kMenuPopup, (2L << 16) | 1}, {'c', kMenuPopup, 2L << 16},
-        {'x', kMenuPopup, 0},              {'d', 0, 0},
+        {'d', kMenuPopup, (2L << 16) | 1},
+        {'D', kMenuPopup, (2L << 16) | 1},
+        {'c', kMenuPopup, 2L << 16},
+        {'x', kMenuPopup, 0},
+        {'d', 0, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CBitmapMenu::FindShortcut(c.key, c.flags, q), c.expected) << c.key.toLatin1() << c.flags;
@@ -519,9 +529,9 @@ TEST(BitmapMenuForms, TextAndImageFormsReachTheSameRecords)
     EXPECT_EQ(copy->bitmapId, 41100);
     // The whole strip, then the faded and shadow copies of image 0.
     EXPECT_EQ(copy->imageList->GetImageCount(), CBitmapMenu::UsesImageVariants() ? 4 : 2);
-    EXPECT_EQ(copy->imageIndex, 1);                  // the command's image number in toolbar 41100
+    EXPECT_EQ(copy->imageIndex, 1); // the command's image number in toolbar 41100
     EXPECT_EQ(MenuImageColour(copy), 0xFF000000u | 0x202020u);
-    EXPECT_EQ(popup->GetRecord(1)->imageIndex, 0);    // number 0 leaves the index at 0
+    EXPECT_EQ(popup->GetRecord(1)->imageIndex, 0); // number 0 leaves the index at 0
     EXPECT_EQ(popup->GetRecord(1)->text, QString::fromUtf8("&Paste \xc3\xa9"));
     EXPECT_EQ(popup->GetRecord(2)->imageIndex, -1);
     EXPECT_EQ(popup->GetRecord(2)->bitmapId, -1);
@@ -604,7 +614,8 @@ TEST(BitmapMenuForms, SwatchImages)
 
 #include <QFontMetrics>
 
-namespace {
+namespace
+{
 // A 16 x 15 bitmap: white (transparent) but for a 4 x 4 block of one colour.
 void RegisterMenuBlockBitmap(unsigned id, std::uint32_t rgb)
 {
@@ -628,7 +639,8 @@ TEST(BitmapMenuImages, ListsHoldFadedAndShadowVariants)
     const CBitmapMenuData* record = menu.GetRecord(0);
     ASSERT_TRUE(record->imageList.has_value());
     const CImageList& list = *record->imageList;
-    if (!CBitmapMenu::UsesImageVariants()) {
+    if (!CBitmapMenu::UsesImageVariants())
+    {
         EXPECT_EQ(list.GetImageCount(), 1);
         GTEST_SKIP() << "no image effects in this draw style";
     }
@@ -638,8 +650,8 @@ TEST(BitmapMenuImages, ListsHoldFadedAndShadowVariants)
     // Each channel c + (255 - c) x 0.3, truncated: 0x10 -> 87, 0x20 -> 98, 0x30 -> 110.
     EXPECT_EQ(list.GetImage(1).at(centre), 0xFF000000u | (87u << 16) | (98u << 8) | 110u);
     namespace md = Rux::UI::MenuDraw;
-    const std::uint32_t shadowWord = md::IsThemedMenuStyle() ? SysColor(COLOR_BTNSHADOW)
-                                                             : md::BlendTowardsWhite(SysColor(COLOR_BTNSHADOW), 0.5);
+    const std::uint32_t shadowWord =
+        md::IsThemedMenuStyle() ? SysColor(COLOR_BTNSHADOW) : md::BlendTowardsWhite(SysColor(COLOR_BTNSHADOW), 0.5);
     EXPECT_EQ(list.GetImage(2).at(centre), MenuVariantArgb(shadowWord));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(list.GetImage(i).at(0), 0u) << "transparent parts stay transparent in image " << i;
@@ -705,11 +717,14 @@ TEST(BitmapMenuImages, MappedBitmapsAndImagesOnButtonFace)
     RegisterBitmapResource(41210, sBitmapResource{5, 1, {0x000000u, 0x808080u, 0xC0C0C0u, 0xFFFFFFu, 0x800000u}});
     const QImage mapped = CBitmapMenu::LoadMappedBitmap(41210);
     ASSERT_FALSE(mapped.isNull());
-    const struct {
+    const struct
+    {
         int x;
         QRgb expected;
-    } cases[] = {{0, MenuVariantArgb(SysColor(COLOR_BTNTEXT))},   {1, MenuVariantArgb(SysColor(COLOR_BTNSHADOW))},
-                 {2, MenuVariantArgb(SysColor(COLOR_BTNFACE))},   {3, MenuVariantArgb(SysColor(COLOR_BTNHIGHLIGHT))},
+    } cases[] = {{0, MenuVariantArgb(SysColor(COLOR_BTNTEXT))},
+                 {1, MenuVariantArgb(SysColor(COLOR_BTNSHADOW))},
+                 {2, MenuVariantArgb(SysColor(COLOR_BTNFACE))},
+                 {3, MenuVariantArgb(SysColor(COLOR_BTNHIGHLIGHT))},
                  {4, 0xFF800000u}};
     for (const auto& c : cases)
         EXPECT_EQ(mapped.pixel(c.x, 0), c.expected) << "pixel " << c.x;
@@ -765,7 +780,8 @@ TEST(BitmapMenuTexts, AcceleratorTextsLineUp)
     menu.AlignAcceleratorTexts(font);
     const QFontMetrics metrics(font);
     const int target = metrics.horizontalAdvance(QStringLiteral("No tab at all, and longest of them "));
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         const QString text = menu.GetRecord(i)->text;
         const int tab = text.indexOf(QLatin1Char('\t'));
         ASSERT_GT(tab, 0);

@@ -7,14 +7,16 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-struct DefCase {
+struct DefCase
+{
     const char* what;
     std::uint32_t flags;
     const char* text;
     const char* cls;
-    int back;         // system colour index, -1 = kit default
+    int back; // system colour index, -1 = kit default
     bool readOnly;
     int buttons;
     const char* caption0;
@@ -32,7 +34,8 @@ void ExpectCell(CGridCellBase* cell, const DefCase& c, const QPalette& pal)
     EXPECT_EQ(cell->IsReadOnly(), c.readOnly);
     auto* btn = dynamic_cast<CGridBtnCellBase*>(cell);
     EXPECT_EQ(btn ? btn->GetBtnCount() : 0, c.buttons);
-    if (btn && c.buttons > 0) {
+    if (btn && c.buttons > 0)
+    {
         EXPECT_EQ(btn->GetBtnText(0), c.caption0);
         EXPECT_EQ(btn->GetBtnAlign(0), c.align0);
     }
@@ -66,7 +69,8 @@ TEST(CellDef, ControlFormFlagTable)
     QGridCtrl g;
     g.setPalette(DistinctPalette());
     g.InitGrid(1, 1, 0, 0, nullptr, false);
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         g.InitGrid(1, 1, 0, 0, nullptr, false);
         sQGridCellDef d;
@@ -102,7 +106,8 @@ TEST(CellDef, FreeFormFlagTable)
     };
     CGridCtrl g;
     CBtnDataBase shared;
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         InitGridCtrl(&g, 1, 1, &shared, nullptr, 0, 0, false);
         sGridCellDef d;
@@ -146,11 +151,13 @@ TEST(CellDef, MarginsImagesAndFixedCells)
     SetGridCellDef(fchk);
     EXPECT_EQ(free.GetCell(0, 0)->GetMargin(), 20);
 
-    struct ImageCase {
+    struct ImageCase
+    {
         const char* text;
         int image;
     };
-    for (const ImageCase& c : {ImageCase{"-21", 5}, ImageCase{"abc", 0}, ImageCase{"", 7}}) {
+    for (const ImageCase& c : {ImageCase{"-21", 5}, ImageCase{"abc", 0}, ImageCase{"", 7}})
+    {
         SCOPED_TRACE(c.text);
         CGridCellBase* cell = g.GetCell(2, 1);
         cell->SetImage(7);
@@ -216,7 +223,8 @@ TEST(CellDef, ReadingNumbersBack)
 {
     QGridCtrl g;
     g.InitGrid(1, 1, 0, 0, nullptr, false);
-    struct IntCase {
+    struct IntCase
+    {
         const char* text;
         bool allowNeg;
         std::int32_t in;
@@ -232,7 +240,8 @@ TEST(CellDef, ReadingNumbersBack)
         {"99999999999", true, 0, true, INT32_MAX, "99999999999"},
         {"-99999999999", true, 0, true, INT32_MIN, "-99999999999"},
     };
-    for (const auto& c : ints) {
+    for (const auto& c : ints)
+    {
         SCOPED_TRACE(c.text);
         g.SetItemText(0, 0, c.text);
         std::int32_t v = c.in;

@@ -18,13 +18,13 @@ TEST(ColourCell, S52ListOpensOnTheValueAndCommits)
     cell->AddExtraItem(0, "x", 5); // not a special value: ignored
     EXPECT_EQ(cell->GetExtraItems().size(), 1u);
     cell->MeasureDropWidth(s.grid.fontMetrics());
-    EXPECT_EQ(cell->GetCellExtent(s.grid).width(),
-              std::max(s.grid.fontMetrics().horizontalAdvance("<Use own color>"),
-                       s.grid.fontMetrics().horizontalAdvance("Bright Green")) + 32
-                  + s.grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    EXPECT_EQ(cell->GetCellExtent(s.grid).width(), std::max(s.grid.fontMetrics().horizontalAdvance("<Use own color>"),
+                                                            s.grid.fontMetrics().horizontalAdvance("Bright Green")) +
+                                                       32 + s.grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     cell->SetColor(6);
 
-    struct Case {
+    struct Case
+    {
         const char* pick; // entry chosen in the open list, or none
         Qt::Key key;
         std::int32_t value;
@@ -35,7 +35,8 @@ TEST(ColourCell, S52ListOpensOnTheValueAndCommits)
         {"Red", Qt::Key_Return, 2, "Red"},
         {"<Use own color>", Qt::Key_Escape, -1, "<Use own color>"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.text);
         s.grid.SetFocusCell(1, 1);
         QTest::keyClick(&s.grid, Qt::Key_F2);

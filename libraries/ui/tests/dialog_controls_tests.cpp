@@ -14,11 +14,13 @@ TEST(DialogControls, FillingChoosesTheSelection)
 {
     QComboBox combo;
     const DWORD data[] = {10, 20, 30};
-    struct Case {
+    struct Case
+    {
         int sel;
         int index;
     };
-    for (const Case& c : {Case{20, 1}, Case{99, 0}, Case{-1, 0}}) {
+    for (const Case& c : {Case{20, 1}, Case{99, 0}, Case{-1, 0}})
+    {
         FillComboBox(&combo, QStringList{"a", "b", "c"}, data, true, c.sel);
         EXPECT_EQ(combo.currentIndex(), c.index) << c.sel;
         EXPECT_TRUE(combo.isEnabled());

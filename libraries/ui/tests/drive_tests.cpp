@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class DriveTest : public ::testing::Test {
+class DriveTest : public ::testing::Test
+{
 protected:
     ShownGrid s;
     QGridCtrl& g = s.grid;
@@ -53,7 +55,8 @@ protected:
 
 TEST_F(DriveTest, TextEditorEndsWithItsKey)
 {
-    struct Case {
+    struct Case
+    {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
         int vk;
@@ -66,7 +69,8 @@ TEST_F(DriveTest, TextEditorEndsWithItsKey)
         {Qt::Key_Tab, {}, VK_TAB, "typed", 2, 2},
         {Qt::Key_Down, Qt::ControlModifier, VK_DOWN, "typed", 3, 1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.vk);
         Def(2, 1, GCD_EDIT, "old");
         g.SetFocusCell(-1, -1);
@@ -253,7 +257,8 @@ TEST_F(DriveTest, ButtonsByClickSpaceAcceleratorAndWheel)
     // The wheel over the arrows steps instead of scrolling.
     g.verticalScrollBar()->setValue(0);
     int before = clicks->size();
-    for (int delta : {-120, 120, -120}) {
+    for (int delta : {-120, 120, -120})
+    {
         QWheelEvent w(QPointF(up), QPointF(g.viewport()->mapToGlobal(up)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(g.viewport(), &w);
@@ -306,15 +311,17 @@ TEST(BtnCell, SetupAndLayout)
     CGridBtnCell c;
     CBtnDataBase data;
     c.SetBtnDataBase(&data);
-    struct Setup {
+    struct Setup
+    {
         int index;
         int align;
         bool ok;
         int count;
     };
-    const Setup setups[] = {{1, 0, false, 0}, {4, 2, false, 0}, {-1, 2, false, 0}, {0, 3, false, 0},
-                            {0, 2, true, 1},  {2, 1, true, 3}};
-    for (const auto& st : setups) {
+    const Setup setups[] = {{1, 0, false, 0}, {4, 2, false, 0}, {-1, 2, false, 0},
+                            {0, 3, false, 0}, {0, 2, true, 1},  {2, 1, true, 3}};
+    for (const auto& st : setups)
+    {
         EXPECT_EQ(c.SetupBtn(st.index, DFC_BUTTON, DFCS_BUTTONPUSH, st.align, 10, false, "b"), st.ok) << st.index;
         EXPECT_EQ(c.GetBtnCount(), st.count) << st.index;
     }

@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 namespace cz = Rux::UI::Customizable;
 
 class FixedListCombo : public cz::CDynamicComboBox
@@ -19,7 +20,8 @@ public:
 };
 
 // A frame with a Display toolbar: a button, the set command, a button.
-struct ComboFrame {
+struct ComboFrame
+{
     cz::CCommandSetBase commands;
     QMainWindow frame;
     cz::CDynamicToolBar* toolbar = nullptr;

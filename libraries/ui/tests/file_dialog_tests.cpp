@@ -99,8 +99,7 @@ protected:
 
 TEST(FileDialog, WithoutProjectOnlyTheTypeAndLockAreKept)
 {
-    CRUXFileDialog dlg(true, "set", "D:\\Jobs\\P1\\Settings\\Display\\Pipelay.xml", OFN_HIDEREADONLY,
-                       "Sets|*.set|");
+    CRUXFileDialog dlg(true, "set", "D:\\Jobs\\P1\\Settings\\Display\\Pipelay.xml", OFN_HIDEREADONLY, "Sets|*.set|");
     dlg.SetFileType(0x200000, false, 1);
     const sFileDialogPresets& p = dlg.GetPresets();
     EXPECT_EQ(p.fileType, 0x200000u);

@@ -22,8 +22,7 @@ constexpr COLORREF kLabelPaper = 0xFFFFFF;
 constexpr COLORREF kLabelRed = 0x0000FF;
 
 // The box around every pixel that passes the test; empty when none does.
-template <class Test>
-QRect LabelInkBox(const QImage& image, Test test)
+template <class Test> QRect LabelInkBox(const QImage& image, Test test)
 {
     QRect box;
     for (int y = 0; y < image.height(); ++y)
@@ -78,7 +77,7 @@ TEST(RuxLabel, HeadingAndCaptionStyles)
         int flag;
         COLORREF background;
     } const cases[] = {
-        {0, SysColor(COLOR_BTNSHADOW)},   // background left as it was
+        {0, SysColor(COLOR_BTNSHADOW)},     // background left as it was
         {0x100, SysColor(COLOR_BTNSHADOW)}, // only the low byte counts
         {1, SysColor(COLOR_WINDOW)},
     };

@@ -362,7 +362,10 @@ class ShortcutBarStore : public TempRegistryStore
 {
 protected:
     ShortcutBarStore() : TempRegistryStore("rux_scbar_") {}
-    std::string StoreValues() const { return StoreValuesOf("Software\\RUX\\DORVu\\8.0\\Core\\Controller\\Bar\\Settings"); }
+    std::string StoreValues() const
+    {
+        return StoreValuesOf("Software\\RUX\\DORVu\\8.0\\Core\\Controller\\Bar\\Settings");
+    }
 };
 
 TEST_F(ShortcutBarStore, StateRoundTripAndStaleState)

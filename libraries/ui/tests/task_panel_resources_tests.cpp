@@ -33,9 +33,9 @@ END
 )";
 
 constexpr unsigned kTaskPanelMenu = 42300;
-constexpr unsigned kTaskPanelToolbar = 42310;       // strip of its own id
+constexpr unsigned kTaskPanelToolbar = 42310;        // strip of its own id
 constexpr unsigned kTaskPanelToolbarNoStrip = 42311; // no bitmap of its id
-constexpr unsigned kTaskPanelBitmap = 42320;        // a separate 40 x 10 bitmap
+constexpr unsigned kTaskPanelBitmap = 42320;         // a separate 40 x 10 bitmap
 
 void RegisterTaskPanelText(const char* type, unsigned id, const std::string& text)
 {
@@ -66,8 +66,7 @@ struct TaskPanelResources
         bitmap.rgb.resize(std::size_t(bitmap.width) * bitmap.height);
         for (int y = 0; y < bitmap.height; ++y)
             for (int x = 0; x < bitmap.width; ++x)
-                bitmap.rgb[std::size_t(y) * bitmap.width + x] =
-                    x == 0 ? 0xFF0000u : x == 1 ? 0x0000FFu : 0xFFFFFFu;
+                bitmap.rgb[std::size_t(y) * bitmap.width + x] = x == 0 ? 0xFF0000u : x == 1 ? 0x0000FFu : 0xFFFFFFu;
         RegisterBitmapResource(kTaskPanelBitmap, bitmap);
     }
 };
@@ -99,7 +98,7 @@ TEST(TaskPanelResources, BuildFromMenuMakesGroupsOfLinks)
         std::vector<TaskPanelExpectedLink> links;
     } expected[] = {
         {"Tasks", {{"Open", 42301}, {"Save\tCtrl+S", 42302}}}, // stops at the separator
-        {"Leading separator", {}},                              // a leading separator leaves it empty
+        {"Leading separator", {}},                             // a leading separator leaves it empty
         {"More", {{"Close", 42305}}},
     };
     ASSERT_EQ(panel.GetGroupCount(), int(std::size(expected))); // the old group is gone, "After" not reached

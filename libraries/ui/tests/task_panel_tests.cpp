@@ -114,12 +114,11 @@ TEST(TaskPanel, LightenColorMovesEachChannelTowardsWhite)
         double f;
         COLORREF out;
     } const cases[] = {
-        {0x000000, 0.5, 0x7F7F7F},     // 127.5 truncated
-        {0xFF8040, 0.15, 0xFF935C},    // 64 + 28.65, 128 + 19.05, 255
-        {0x12345678, 1.0, 0xFFFFFF},   // top byte dropped
-        {0x204060, 0.0, 0x204060},     // no fraction: unchanged
-        {0x204060, -0.2, 0x204060},
-        {0x12204060, 1.5, 0x12204060}, // out of range: unchanged, top byte too
+        {0x000000, 0.5, 0x7F7F7F},                                  // 127.5 truncated
+        {0xFF8040, 0.15, 0xFF935C},                                 // 64 + 28.65, 128 + 19.05, 255
+        {0x12345678, 1.0, 0xFFFFFF},                                // top byte dropped
+        {0x204060, 0.0, 0x204060},                                  // no fraction: unchanged
+        {0x204060, -0.2, 0x204060},  {0x12204060, 1.5, 0x12204060}, // out of range: unchanged, top byte too
     };
     for (const auto& c : cases)
         EXPECT_EQ(LightenColor(c.in, c.f), c.out) << std::hex << c.in << " " << c.f;
@@ -358,10 +357,10 @@ TEST(TaskPanel, ScrollsByPixelsAndRows)
         int thumb;
         int position;
     } const steps[] = {
-        {SB_LINEDOWN, 0, 1},        {SB_LINEDOWN, 0, 2},       {SB_PAGEDOWN, 0, 2 + kPanelRow},
-        {SB_LINEUP, 0, 1 + kPanelRow}, {SB_PAGEUP, 0, 1},      {SB_PAGEUP, 0, 0},
-        {SB_THUMBTRACK, 40, 40},    {SB_ENDSCROLL, 7, 40},     {SB_BOTTOM, 0, limit},
-        {SB_LINEDOWN, 0, limit},    {SB_TOP, 0, 0},
+        {SB_LINEDOWN, 0, 1},           {SB_LINEDOWN, 0, 2},   {SB_PAGEDOWN, 0, 2 + kPanelRow},
+        {SB_LINEUP, 0, 1 + kPanelRow}, {SB_PAGEUP, 0, 1},     {SB_PAGEUP, 0, 0},
+        {SB_THUMBTRACK, 40, 40},       {SB_ENDSCROLL, 7, 40}, {SB_BOTTOM, 0, limit},
+        {SB_LINEDOWN, 0, limit},       {SB_TOP, 0, 0},
     };
     for (const auto& s : steps)
     {

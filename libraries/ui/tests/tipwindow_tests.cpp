@@ -29,7 +29,8 @@ TEST(TipWindow, SizeAndShowing)
 
 TEST(TipWindow, PositionCodes)
 {
-    struct Case {
+    struct Case
+    {
         int code;
         QPoint corner;
     };

@@ -12,12 +12,14 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 namespace cz = Rux::UI::Customizable;
 constexpr std::uint32_t kTbSep = cz::kToolbarSeparator;
 
 // Three icons of the resource library for three commands.
-struct ToolbarFixture {
+struct ToolbarFixture
+{
     cz::CCommandSetBase commands;
     int iconA = 0, iconB = 0, iconC = 0;
     ToolbarFixture()
@@ -61,12 +63,14 @@ std::vector<std::uint32_t> ResourceImage(int icon, int size, int mode, int palet
 // resource library for the given size and palette in all three modes.
 void ExpectToolbarImages(const cz::CDynamicToolBar& toolbar, const std::vector<int>& icons, int size, int palette)
 {
-    for (int mode = 0; mode < 3; ++mode) {
+    for (int mode = 0; mode < 3; ++mode)
+    {
         const CImageList* list = toolbar.GetImageList(mode);
         ASSERT_NE(list, nullptr) << mode;
         ASSERT_EQ(list->GetImageCount(), int(icons.size())) << mode;
         int commandIndex = 0;
-        for (int b = 0; b < toolbar.GetButtonCount(); ++b) {
+        for (int b = 0; b < toolbar.GetButtonCount(); ++b)
+        {
             if (toolbar.GetButtonStyle(b) == cz::CDynamicToolBar::StyleSeparator)
                 continue;
             const int image = toolbar.GetButtonImage(b);
@@ -132,11 +136,13 @@ TEST(ToolbarDefinition, CreateToolbarsInIdOrderAndDropDownArrows)
 TEST(ToolbarDefinition, ApplyRebuildsInPlaceKeepingSizeClassWithPaletteZero)
 {
     ToolbarFixture fx;
-    struct Case {
+    struct Case
+    {
         int size, width;
     };
     const Case cases[] = {{ButtonSize32, 32}, {ButtonSize24, 24}, {ButtonSize16, 16}, {ButtonSize64, 64}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.size);
         RecordingDefinitions defs(&fx.commands, "Toolbars");
         const std::uint32_t defaults[] = {32800, kTbSep, 3200, 0};
@@ -319,7 +325,8 @@ TEST(DynamicToolBar, LockingDocksAndHidingFloatingToolbarTellsOwner)
 
 #include <type_traits>
 
-namespace {
+namespace
+{
 TEST(ToolbarCustomizer, SameClassBesideTheProgramsDialogBase)
 {
     EXPECT_TRUE((std::is_base_of_v<::QDialog, cz::CToolbarCustomizer>));

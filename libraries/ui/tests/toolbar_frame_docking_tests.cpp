@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 namespace cz = Rux::UI::Customizable;
 
@@ -17,7 +18,8 @@ struct DockFramePlan
     DockFramePlan()
     {
         frame.resize(900, 300);
-        for (auto* bar : {a, b, c}) {
+        for (auto* bar : {a, b, c})
+        {
             bar->addAction(QStringLiteral("one"));
             bar->addAction(QStringLiteral("two"));
         }
@@ -61,8 +63,8 @@ TEST(DynamicToolBarFrame, PaintsFlatFrameAndDashedGripper)
     const QColor face = bar->palette().color(QPalette::Button);
     const QColor fill(std::min(255, int(face.red() * 1.1)), std::min(255, int(face.green() * 1.1)),
                       std::min(255, int(face.blue() * 1.1)));
-    EXPECT_EQ(picture.pixelColor(5, 6).rgb(), shadow.rgb());       // a gripper dash
-    EXPECT_EQ(picture.pixelColor(5, 7).rgb(), fill.rgb());         // the gap between dashes
+    EXPECT_EQ(picture.pixelColor(5, 6).rgb(), shadow.rgb());                // a gripper dash
+    EXPECT_EQ(picture.pixelColor(5, 7).rgb(), fill.rgb());                  // the gap between dashes
     EXPECT_EQ(picture.pixelColor(bar->width() / 2, 0).rgb(), shadow.rgb()); // the top line
     EXPECT_EQ(picture.pixelColor(bar->width() / 2, bar->height() - 2).rgb(), shadow.rgb());
     EXPECT_EQ(picture.pixelColor(1, 7).rgb(), fill.rgb());

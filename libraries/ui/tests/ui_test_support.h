@@ -24,7 +24,8 @@ inline QPalette DistinctPalette(int shift = 0)
     return p;
 }
 
-struct ShownGrid {
+struct ShownGrid
+{
     QGridCtrl grid;
     explicit ShownGrid(int w = 400, int h = 300)
     {

@@ -16,9 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KeyedArgs keyed;
     ParseCommandLineArgs(text, keyed);
     std::string written;
-    try {
+    try
+    {
         written = FormatCommandLineArgs(keyed);
-    } catch (const std::invalid_argument&) {
+    }
+    catch (const std::invalid_argument&)
+    {
         return 0; // a value held a quote
     }
     KeyedArgs back;

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int fd = memfd_create("leapsec", 0);
     if (fd < 0)
         return 0;
-    if (size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size)) {
+    if (size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size))
+    {
         const std::string path = "/proc/self/fd/" + std::to_string(fd);
         CUTC2GPSTable table;
         table.Reload(path.c_str());

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     doc.FindElem();
     doc.IntoElem();
-    while (doc.FindElem()) {
+    while (doc.FindElem())
+    {
         doc.GetData();
         doc.GetAttrib("id");
         doc.SetAttrib("id", "x&\"y");

@@ -47,18 +47,33 @@ public:
 
 const FormatSpecifierSet::List& TextChecksSpecifiers()
 {
-    static const FormatSpecifierSet::List all = {
-        std::make_shared<CounterNumber>(), std::make_shared<EchosounderControlSettings>(),
-        std::make_shared<JobNumber>(), std::make_shared<GridName>(), std::make_shared<Grid2Name>(),
-        std::make_shared<LineName>(), std::make_shared<MaterialName>(), std::make_shared<SteeredNodeName>(),
-        std::make_shared<ProjectName>(), std::make_shared<PrefixSequenceNumber>(),
-        std::make_shared<StorageDatabaseFileName>(), std::make_shared<TriggerSystemName>(),
-        std::make_shared<UserName>(), std::make_shared<VesselName>(), std::make_shared<XmlFileName>(),
-        std::make_shared<JulianDay>(), std::make_shared<DayNumber>(), std::make_shared<MonthNumber>(),
-        std::make_shared<YearNumberNoCentury>(), std::make_shared<YearNumberWithCentury>(),
-        std::make_shared<HoursIn24Format>(), std::make_shared<HoursIn12Format>(), std::make_shared<Minutes>(),
-        std::make_shared<Seconds>(), std::make_shared<WeekdayNumber>(),
-        std::make_shared<WeekNumberStartingMonday>(), std::make_shared<WeekNumberStartingSunday>()};
+    static const FormatSpecifierSet::List all = {std::make_shared<CounterNumber>(),
+                                                 std::make_shared<EchosounderControlSettings>(),
+                                                 std::make_shared<JobNumber>(),
+                                                 std::make_shared<GridName>(),
+                                                 std::make_shared<Grid2Name>(),
+                                                 std::make_shared<LineName>(),
+                                                 std::make_shared<MaterialName>(),
+                                                 std::make_shared<SteeredNodeName>(),
+                                                 std::make_shared<ProjectName>(),
+                                                 std::make_shared<PrefixSequenceNumber>(),
+                                                 std::make_shared<StorageDatabaseFileName>(),
+                                                 std::make_shared<TriggerSystemName>(),
+                                                 std::make_shared<UserName>(),
+                                                 std::make_shared<VesselName>(),
+                                                 std::make_shared<XmlFileName>(),
+                                                 std::make_shared<JulianDay>(),
+                                                 std::make_shared<DayNumber>(),
+                                                 std::make_shared<MonthNumber>(),
+                                                 std::make_shared<YearNumberNoCentury>(),
+                                                 std::make_shared<YearNumberWithCentury>(),
+                                                 std::make_shared<HoursIn24Format>(),
+                                                 std::make_shared<HoursIn12Format>(),
+                                                 std::make_shared<Minutes>(),
+                                                 std::make_shared<Seconds>(),
+                                                 std::make_shared<WeekdayNumber>(),
+                                                 std::make_shared<WeekNumberStartingMonday>(),
+                                                 std::make_shared<WeekNumberStartingSunday>()};
     return all;
 }
 } // namespace
@@ -95,12 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CArchive ar(&file, CArchive::load, 64);
         CString line;
         for (int i = 0; i < 4096 && ar.ReadString(line); ++i)
-        {
-        }
+        {}
         ar.Abort();
     }
     catch (const CException&)
-    {
-    }
+    {}
     return 0;
 }

@@ -11,10 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    try {
+    try
+    {
         std::string text = Rux::ReadText(in);
         (void)text;
-    } catch (const std::exception&) {
     }
+    catch (const std::exception&)
+    {}
     return 0;
 }

@@ -17,8 +17,7 @@ void Check(bool condition)
         std::abort();
 }
 
-template <class F>
-bool Accepts(F f)
+template <class F> bool Accepts(F f)
 {
     try
     {

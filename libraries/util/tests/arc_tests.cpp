@@ -6,21 +6,24 @@
 #include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
-namespace {
+namespace
+{
 constexpr double kPi = RuxNumeric::Pi;
 
 TEST(ArcBetweenPoints, HeightAndLength)
 {
-    struct Case {
+    struct Case
+    {
         double radius, height, length;
     } cases[] = {
-        {5, 5, 5 * kPi},                                     // half circle
-        {-5, 5, 5 * kPi},                                    // anticlockwise, same shape
-        {0, 0, 10},                                          // straight
-        {4, 0, 4 * kPi},                                     // chord longer than the diameter: no height, half circle
-        {10, 10 - std::sqrt(75.0), 20 * std::asin(0.5)},     // 60-degree arc
+        {5, 5, 5 * kPi},                                 // half circle
+        {-5, 5, 5 * kPi},                                // anticlockwise, same shape
+        {0, 0, 10},                                      // straight
+        {4, 0, 4 * kPi},                                 // chord longer than the diameter: no height, half circle
+        {10, 10 - std::sqrt(75.0), 20 * std::asin(0.5)}, // 60-degree arc
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_NEAR(GetArcHeight(0, 0, 10, 0, c.radius), c.height, 1e-12) << c.radius;
         EXPECT_NEAR(GetArcHeightDelta(0, 10, c.radius), c.height, 1e-12) << c.radius;
         double len = GetArcLength(0, 0, 10, 0, c.radius);
@@ -43,7 +46,8 @@ TEST(ArcBetweenPoints, MidPointAndCentre)
     EXPECT_NEAR(y, 0, 1e-12);
 
     const double x1 = 0, y1 = 0, x2 = 10, y2 = 0;
-    for (double r : {5.0, 10.0, -10.0, 7.5, -50.0}) {
+    for (double r : {5.0, 10.0, -10.0, 7.5, -50.0})
+    {
         double ax = 0, ay = 0, bx = 0, by = 0;
         GetArcCentre(&x1, &y1, &x2, &y2, &r, &ax, &ay, true);
         GetArcCentre(&x1, &y1, &x2, &y2, &r, &bx, &by, false);
@@ -87,15 +91,15 @@ TEST(ArcBetweenPoints, BearingSpanAndSteps)
     EXPECT_NEAR(e, 370, 1e-9);
 
     const double r = 10;
-    EXPECT_DOUBLE_EQ(GetArcAngleStep(0, 0, &r, 36, 1000), 10.0);      // no sweep: a full circle
-    EXPECT_DOUBLE_EQ(GetArcAngleStep(0, 1, &r, 20, 1000), 0.1);        // 0.05 raised
-    EXPECT_DOUBLE_EQ(GetArcAngleStep(0, 90, &r, 2, 1.0), 90.0 / 15);   // chords of at most 1
-    EXPECT_DOUBLE_EQ(GetArcAngleStep(0, 90, &r, 0, 0), 90.0);          // no limit, at least one step
+    EXPECT_DOUBLE_EQ(GetArcAngleStep(0, 0, &r, 36, 1000), 10.0);     // no sweep: a full circle
+    EXPECT_DOUBLE_EQ(GetArcAngleStep(0, 1, &r, 20, 1000), 0.1);      // 0.05 raised
+    EXPECT_DOUBLE_EQ(GetArcAngleStep(0, 90, &r, 2, 1.0), 90.0 / 15); // chords of at most 1
+    EXPECT_DOUBLE_EQ(GetArcAngleStep(0, 90, &r, 0, 0), 90.0);        // no limit, at least one step
 }
 
 TEST(ArcBetweenPoints, RadialComparisons)
 {
-    EXPECT_TRUE(CompareRadialBearings(2, 0, 0, 1, 1, 1, -1));   // 45 <= 135
+    EXPECT_TRUE(CompareRadialBearings(2, 0, 0, 1, 1, 1, -1)); // 45 <= 135
     EXPECT_FALSE(CompareRadialBearings(1, 0, 0, 1, 1, 1, -1));
     EXPECT_TRUE(CompareRadialBearings(4, 0, 0, 1, -1, 1, 1));
     EXPECT_TRUE(CompareRadialBearings(0, 0, 0, 1, -1, 1, 1));
@@ -133,8 +137,8 @@ TEST(ArcMoves, ChordsOfHeadingChanges)
     EXPECT_DOUBLE_EQ(bearing, 30);
     EXPECT_NEAR(GetChordOfArc(100, 0, 180, &chord, &bearing), 200 / kPi, 1e-12);
     EXPECT_NEAR(bearing, 90, 1e-12);
-    EXPECT_NEAR(GetChordOfArc(10, 350, 10, &chord, &bearing), 10 * std::sin(10 * RuxNumeric::DegToRad) /
-                                                                   (10 * RuxNumeric::DegToRad), 1e-12);
+    EXPECT_NEAR(GetChordOfArc(10, 350, 10, &chord, &bearing),
+                10 * std::sin(10 * RuxNumeric::DegToRad) / (10 * RuxNumeric::DegToRad), 1e-12);
     EXPECT_NEAR(bearing, 0, 1e-12);
 
     // Quarter circle of radius R from the origin heading north, turning to east.
@@ -142,7 +146,7 @@ TEST(ArcMoves, ChordsOfHeadingChanges)
     MovePointOnArc(0, 0, L, 0, 90, &x, &y);
     EXPECT_NEAR(x, R, 1e-9);
     EXPECT_NEAR(y, R, 1e-9);
-    MovePointOnArcWithOffset(0, 0, 3, L, 0, 90, &x, &y);  // starboard of an eastbound end is south
+    MovePointOnArcWithOffset(0, 0, 3, L, 0, 90, &x, &y); // starboard of an eastbound end is south
     EXPECT_NEAR(x, R, 1e-9);
     EXPECT_NEAR(y, R - 3, 1e-9);
     // A point 3 to starboard at the start ends 5 to starboard at the end.
@@ -153,14 +157,16 @@ TEST(ArcMoves, ChordsOfHeadingChanges)
 
 TEST(ArcMoves, DeadReckoningOnATurn)
 {
-    const double R = 360 / (2 * kPi);  // speed 1, 1 degree per second
-    struct Case {
+    const double R = 360 / (2 * kPi); // speed 1, 1 degree per second
+    struct Case
+    {
         double rate, time, x, y;
     } cases[] = {
-        {1, 90, R, R},      {1, 180, 2 * R, 0}, {1, 270, R, -R},  {-1, 270, -R, -R},
-        {1, 360, 0, 0},     {0, 10, 0, 10},     {-1, 90, -R, R},  {2, 90, R, 0}, {2, 45, R / 2, R / 2},
+        {1, 90, R, R},  {1, 180, 2 * R, 0}, {1, 270, R, -R}, {-1, 270, -R, -R},     {1, 360, 0, 0},
+        {0, 10, 0, 10}, {-1, 90, -R, R},    {2, 90, R, 0},   {2, 45, R / 2, R / 2},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         double x = 0, y = 0;
         ASSERT_TRUE(MovePointOnTurn(x, y, 1, 0, c.rate, c.time));
         EXPECT_NEAR(x, c.x, 1e-9) << c.rate << " for " << c.time;
@@ -180,7 +186,8 @@ TEST(ArcSections, PointAtChainage)
 {
     // Half circle from (0,0) to (10,0), clockwise, bulging north; chainage 0..5pi.
     const double L = 5 * kPi;
-    struct Case {
+    struct Case
+    {
         double chainage, x, y, direction;
     } cases[] = {
         {0, 0, 0, 0},
@@ -188,7 +195,8 @@ TEST(ArcSections, PointAtChainage)
         {L / 4, 5 - 5 * std::sqrt(0.5), 5 * std::sqrt(0.5), kPi / 4},
         {L, 10, 0, kPi},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         double x = -1, y = -1;
         double dir = GetPointOnArcAtChainage(c.chainage, 0, 0, 0, 10, 0, L, 5, &x, &y);
         EXPECT_NEAR(x, c.x, 1e-9) << c.chainage;
@@ -198,8 +206,7 @@ TEST(ArcSections, PointAtChainage)
         double rdir = GetPointOnArcAtChainage(c.chainage, 10, 0, L, 0, 0, 0, -5, &x, &y);
         EXPECT_NEAR(x, c.x, 1e-9) << c.chainage;
         EXPECT_NEAR(y, c.y, 1e-9) << c.chainage;
-        EXPECT_NEAR(std::fabs(GetAngleDifference(rdir * RuxNumeric::RadToDeg, dir * RuxNumeric::RadToDeg)), 180,
-                    1e-6)
+        EXPECT_NEAR(std::fabs(GetAngleDifference(rdir * RuxNumeric::RadToDeg, dir * RuxNumeric::RadToDeg)), 180, 1e-6)
             << c.chainage;
     }
     double x = 0, y = 0;
@@ -215,7 +222,7 @@ TEST(ArcSections, ProjectPoint)
     EXPECT_NEAR(ProjectPointOnLineOrArc(0, 0, 0, 10, 0, -2, 12, &along, &remaining, &offset, &length, &direction), 12,
                 1e-12);
     EXPECT_NEAR(remaining, -2, 1e-12);
-    EXPECT_NEAR(offset, -2, 1e-12);  // left of a northbound line
+    EXPECT_NEAR(offset, -2, 1e-12); // left of a northbound line
     EXPECT_NEAR(length, 10, 1e-12);
     EXPECT_NEAR(direction, 0, 1e-12);
     // A point on the start has all of the line ahead.
@@ -232,10 +239,10 @@ TEST(ArcSections, ProjectPoint)
     EXPECT_NEAR(direction, 90, 1e-9);
     // A quarter arc turning to port: inside the turn lies to port, a negative offset.
     double r = -10;
-    ProjectPointOnLineOrArc(0, 0, -10, 10, r, -10 + 9 * std::sqrt(0.5), 9 * std::sqrt(0.5), &along, &remaining,
-                            &offset, &length, &direction);
+    ProjectPointOnLineOrArc(0, 0, -10, 10, r, -10 + 9 * std::sqrt(0.5), 9 * std::sqrt(0.5), &along, &remaining, &offset,
+                            &length, &direction);
     EXPECT_NEAR(offset, -1, 1e-9);
     EXPECT_NEAR(std::fabs(along), std::fabs(length) / 2, 1e-9);
 }
 
-}  // namespace
+} // namespace

@@ -64,7 +64,9 @@ TEST(ChecksumTest, AppendUsesTheKindsSeparator)
     {
         int kind;
         const char* expected;
-    } cases[] = {{kChecksumXor, "$GPGGA,1*4B"}, {kChecksumSum, "$GPGGA,1"}, {kChecksumCrc16, "$GPGGA,1"},
+    } cases[] = {{kChecksumXor, "$GPGGA,1*4B"},
+                 {kChecksumSum, "$GPGGA,1"},
+                 {kChecksumCrc16, "$GPGGA,1"},
                  {kChecksumCrc32, "$GPGGA,1*"}};
     for (const auto& c : cases)
     {

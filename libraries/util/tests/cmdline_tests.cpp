@@ -14,12 +14,16 @@ TEST(CommandLineFormat, KeysInNameOrderWithQuotes)
 
 TEST(CommandLineFormat, QuoteInValueOrNameRaisesAndEmptiesOutput)
 {
-    for (const NamedArgs& args : {NamedArgs{{"a", "b\"c"}}, NamedArgs{{"a\"", "b"}}}) {
+    for (const NamedArgs& args : {NamedArgs{{"a", "b\"c"}}, NamedArgs{{"a\"", "b"}}})
+    {
         std::string out = "old";
-        try {
+        try
+        {
             FormatNamedArgs(args, out);
             FAIL() << "no error";
-        } catch (const std::invalid_argument& e) {
+        }
+        catch (const std::invalid_argument& e)
+        {
             EXPECT_STREQ(e.what(), "One of the arguments names and/or values contains a quote (\")");
         }
         EXPECT_EQ(out, "");
@@ -48,7 +52,8 @@ TEST(CommandLineParse, NamedArgsTable)
         {"no dashes at all", {}},
         {"--=v", {{"", "v"}}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         NamedArgs got{{"stale", "x"}};
         ParseNamedArgs(c.text, got);
         EXPECT_EQ(got, c.expected) << c.text;
@@ -59,12 +64,15 @@ TEST(CommandLineParse, KeyedArgsSkipUnknownAndCaseDifferentNames)
 {
     KeyedArgs got{{CmdLineExportFormat, "kept"}};
     ParseCommandLineArgs("--Mode=\"Online\" --database=\"a b\" --project-settings=\"p.xml\" --other=\"1\"", got);
-    EXPECT_EQ(got, (KeyedArgs{{CmdLineDatabase, "a b"}, {CmdLineProjectSettings, "p.xml"}, {CmdLineExportFormat, "kept"}}));
+    EXPECT_EQ(got,
+              (KeyedArgs{{CmdLineDatabase, "a b"}, {CmdLineProjectSettings, "p.xml"}, {CmdLineExportFormat, "kept"}}));
 }
 
 TEST(CommandLineParse, RoundTrip)
 {
-    KeyedArgs in{{CmdLineMode, "Batch"}, {CmdLineDatabase, "/jobs/a b--c.db"}, {CmdLineProjectSettings, ""},
+    KeyedArgs in{{CmdLineMode, "Batch"},
+                 {CmdLineDatabase, "/jobs/a b--c.db"},
+                 {CmdLineProjectSettings, ""},
                  {CmdLineExportFormat, "json"}};
     KeyedArgs out;
     ParseCommandLineArgs(FormatCommandLineArgs(in), out);
@@ -74,10 +82,12 @@ TEST(CommandLineParse, RoundTrip)
 TEST(CommandLineParse, ArgumentVector)
 {
     KeyedArgs got;
-    ParseCommandLineArgs(std::vector<std::string>{"/usr/bin/controller", "--mode=Online", "--database=\"/jobs/a--b c.db\"",
-                                                  "--project-settings=/p/x.xml", "--unknown=1", "positional", "--mode"},
+    ParseCommandLineArgs(std::vector<std::string>{"/usr/bin/controller", "--mode=Online",
+                                                  "--database=\"/jobs/a--b c.db\"", "--project-settings=/p/x.xml",
+                                                  "--unknown=1", "positional", "--mode"},
                          got);
-    EXPECT_EQ(got, (KeyedArgs{{CmdLineMode, "Online"}, {CmdLineDatabase, "/jobs/a--b c.db"},
+    EXPECT_EQ(got, (KeyedArgs{{CmdLineMode, "Online"},
+                              {CmdLineDatabase, "/jobs/a--b c.db"},
                               {CmdLineProjectSettings, "/p/x.xml"}}));
 }
 

@@ -8,7 +8,8 @@
 #include "libraries/util/ColourScale.h"
 #include "libraries/util/Hex.h"
 
-namespace {
+namespace
+{
 using Rux::color;
 
 std::vector<float> Keys(const std::map<float, color>& scale)
@@ -90,12 +91,16 @@ TEST(ColourScale, MalformedTextsAreRejected)
     EXPECT_THROW(Rux::ParseColourScale("zz|1:FF0000|FFFFFF"), Rux::hex_error);
     EXPECT_THROW(Rux::ParseColourScale("000000|1:FF0000|123456789"), Rux::hex_overflow);
     EXPECT_THROW(Rux::ParseColourScale("000000|1:GG0000|FFFFFF"), Rux::hex_error);
-    struct Bad {
+    struct Bad
+    {
         const char* text;
-    } bad[] = {{"000000||FFFFFF"},          {"000000|abc:FF0000|FFFFFF"}, {"000000|5|FFFFFF"},
-               {"000000|5 :   |FFFFFF"},    {"000000|1e39:FF0000|FFFFFF"}};
+    } bad[] = {{"000000||FFFFFF"},
+               {"000000|abc:FF0000|FFFFFF"},
+               {"000000|5|FFFFFF"},
+               {"000000|5 :   |FFFFFF"},
+               {"000000|1e39:FF0000|FFFFFF"}};
     for (const Bad& b : bad)
         EXPECT_THROW(Rux::ParseColourScale(b.text), Rux::colour_scale_error) << b.text;
 }
 
-}  // namespace
+} // namespace

@@ -68,7 +68,8 @@ TEST(DateTimeFormat, Precision)
     EXPECT_EQ(FormatDateTime(&t, false), date);
     EXPECT_EQ(FormatDateTime(&t, true), date + " 10:11:12");
     const char* times[] = {"10:11:12", "10:11:12.3", "10:11:12.34", "10:11:12.345", ""};
-    for (int p = 0; p <= 4; ++p) {
+    for (int p = 0; p <= 4; ++p)
+    {
         EXPECT_EQ(FormatDateTimeMs(&t, p, true), date + " " + times[p]) << p;
         EXPECT_EQ(FormatTimeDateMs(&t, p, false), times[p]) << p;
     }
@@ -185,7 +186,8 @@ TEST(DateText, ParseOrders)
         {ParseDateYMD, "no digits", 0, 0, 0},
         {ParseDateYMD, "date: 2021-3-4", 2021, 3, 4},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SYSTEMTIME t = c.parse(c.text);
         EXPECT_EQ(t.wYear, static_cast<WORD>(c.y)) << (c.text ? c.text : "null");
         EXPECT_EQ(t.wMonth, c.m) << (c.text ? c.text : "null");
@@ -200,11 +202,18 @@ TEST(TimeText, Parse)
         const char* text;
         int h, m, s, ms;
     } cases[] = {
-        {"123456.789", 12, 34, 56, 789}, {"1234", 12, 34, 0, 0},    {"12:34:56.5", 12, 34, 56, 500},
-        {"930", 9, 30, 0, 0},            {"93015", 9, 30, 15, 0},   {"123456", 12, 34, 56, 0},
-        {"", 0, 0, 0, 0},                {"abc", 0, 0, 0, 0},       {"12:59:59.9996", 13 - 1, 59, 60, 0},
+        {"123456.789", 12, 34, 56, 789},
+        {"1234", 12, 34, 0, 0},
+        {"12:34:56.5", 12, 34, 56, 500},
+        {"930", 9, 30, 0, 0},
+        {"93015", 9, 30, 15, 0},
+        {"123456", 12, 34, 56, 0},
+        {"", 0, 0, 0, 0},
+        {"abc", 0, 0, 0, 0},
+        {"12:59:59.9996", 13 - 1, 59, 60, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SYSTEMTIME t = ParseTimeText(c.text);
         EXPECT_EQ(t.wHour, c.h) << c.text;
         EXPECT_EQ(t.wMinute, c.m) << c.text;
@@ -224,9 +233,11 @@ TEST(TimeText, SecondsOutOfTheFieldRangeAreRefused)
         "\x31\x32\x3a\x33\x34\x3a\x36\x35\x35\x33\x36", // 12:34:65536
         huge.c_str(),
         infinite.c_str(),
-        "\x31\x32\x33\x34" "\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39",
+        "\x31\x32\x33\x34"
+        "\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39\x39",
     };
-    for (const char* text : refused) {
+    for (const char* text : refused)
+    {
         const SYSTEMTIME t = ParseTimeText(text);
         EXPECT_EQ(t.wHour, 0) << text;
         EXPECT_EQ(t.wMinute, 0) << text;

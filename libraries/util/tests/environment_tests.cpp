@@ -55,14 +55,21 @@ TEST(VersionCodes, Table)
         int code;
         const char* name;
     } cases[] = {
-        {2, 5, 2, 1, 521, "Windows Server 2003"}, {2, 5, 2, 3, 521, "Windows Server 2003"},
-        {2, 6, 1, 1, 610, "Windows 7"},           {2, 6, 1, 3, 611, "Windows Server 2008 R2"},
-        {2, 10, 0, 1, 1000, "Windows 10"},        {2, 10, 0, 2, 1001, "Windows Server 2016"},
-        {2, 5, 3, 1, 0, "Unknown"},               {1, 4, 10, 0, 410, "Windows 98"},
-        {1, 4, 20, 0, 0, "Unknown"},              {0, 3, 1, 0, 310, "Windows 3.1"},
-        {2, 4, 0, 1, 499, "Windows NT"},          {7, 1, 0, 0, 0, "Unknown"},
+        {2, 5, 2, 1, 521, "Windows Server 2003"},
+        {2, 5, 2, 3, 521, "Windows Server 2003"},
+        {2, 6, 1, 1, 610, "Windows 7"},
+        {2, 6, 1, 3, 611, "Windows Server 2008 R2"},
+        {2, 10, 0, 1, 1000, "Windows 10"},
+        {2, 10, 0, 2, 1001, "Windows Server 2016"},
+        {2, 5, 3, 1, 0, "Unknown"},
+        {1, 4, 10, 0, 410, "Windows 98"},
+        {1, 4, 20, 0, 0, "Unknown"},
+        {0, 3, 1, 0, 310, "Windows 3.1"},
+        {2, 4, 0, 1, 499, "Windows NT"},
+        {7, 1, 0, 0, 0, "Unknown"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         sOSVersionInfo info;
         info.platformId = c.platform;
         info.major = c.major;
@@ -201,7 +208,8 @@ TEST(Screen, FitRectangles)
         {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, INT32_MAX, INT32_MAX}},
         {{INT32_MIN, 5000, 100, INT32_MAX}, {0, 5800 - INT32_MAX, INT32_MAX, 800}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         RECT r = c.in;
         FitRectToScreen(&r);
         EXPECT_EQ(std::tie(r.left, r.top, r.right, r.bottom),
@@ -228,15 +236,16 @@ TEST(MessageOnce, SameTextIsNotStacked)
     std::shared_future<void> released = release.get_future().share();
     std::promise<void> up;
     Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>([&](const Rux::MessageBoxRequest&) {
-        if (shown++ == 0) {
+        if (shown++ == 0)
+        {
             up.set_value();
             released.wait();
         }
     }));
     std::thread first([] { ShowMessageOnce("disk full", MB_OK); });
     up.get_future().wait();
-    EXPECT_EQ(ShowMessageOnce("disk full", MB_OK), 0);  // the first box is still up
-    EXPECT_EQ(ShowMessageOnce("other", MB_OK), IDOK);   // a different text is shown
+    EXPECT_EQ(ShowMessageOnce("disk full", MB_OK), 0); // the first box is still up
+    EXPECT_EQ(ShowMessageOnce("other", MB_OK), IDOK);  // a different text is shown
     release.set_value();
     first.join();
     EXPECT_EQ(shown.load(), 2);

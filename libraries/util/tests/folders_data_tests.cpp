@@ -69,7 +69,8 @@ TEST_F(DataFolders, FolderPathCreatesAndAddsSeparator)
     EXPECT_FALSE(GetFolderPath(26, "EGM", p, false, false));
     EXPECT_EQ(p, Path("machine") + "/RUX/Shared/Geo/Geoid/EGM"); // written even when missing
 
-    for (int bad : {31, -1, 100}) {
+    for (int bad : {31, -1, 100})
+    {
         std::string q = "untouched";
         EXPECT_FALSE(GetFolderPath(bad, q, true, true)) << bad;
         EXPECT_EQ(q, "untouched");
@@ -107,10 +108,10 @@ TEST_F(DataFolders, DriverTreeWithMachineOverride)
 
     std::vector<std::string> all;
     FindDriverFiles(1, all, false);
-    EXPECT_EQ(all, (std::vector<std::string>{Path("install/Ini Files/z.ini"),
-                                             Path("install/Drivers/Definitions/Input/B.ini"),
-                                             Path("install/Drivers/Definitions/Input/a.ini"),
-                                             Path("machine/RUX/DORVu/Drivers/Definitions/Input/a.ini")}));
+    EXPECT_EQ(
+        all, (std::vector<std::string>{Path("install/Ini Files/z.ini"), Path("install/Drivers/Definitions/Input/B.ini"),
+                                       Path("install/Drivers/Definitions/Input/a.ini"),
+                                       Path("machine/RUX/DORVu/Drivers/Definitions/Input/a.ini")}));
 
     std::vector<std::string> unique{"kept"};
     FindDriverFiles(1, unique, true);

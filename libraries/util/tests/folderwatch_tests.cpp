@@ -96,7 +96,8 @@ TEST_F(FolderWatch, ReportsEachKindOfChangeOnce)
     CFolderSpyReport report;
     spy.Start(report);
     EXPECT_EQ(report.size(), 4u);
-    EXPECT_TRUE(std::all_of(report.begin(), report.end(), [](const CReportEntry& e) { return e.m_status == FileAdded; }));
+    EXPECT_TRUE(
+        std::all_of(report.begin(), report.end(), [](const CReportEntry& e) { return e.m_status == FileAdded; }));
     EXPECT_FALSE(spy.Check(report));
     EXPECT_TRUE(report.empty());
 
@@ -158,7 +159,8 @@ TEST_F(FolderWatch, FilterMaskAndScopes)
         {1, {"deepest.svp", "inner.svp", "top.svp"}},
         {2, {"inner.svp"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CFolderSpy spy(CString(root.string()), c.scope);
         CFolderSpyReport report;
         spy.Start(report);

@@ -5,7 +5,8 @@
 #include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
-namespace {
+namespace
+{
 constexpr double kGeometryPi = RuxNumeric::Pi;
 
 TEST(GeometryPoints, RotateAndMove)
@@ -22,7 +23,7 @@ TEST(GeometryPoints, RotateAndMove)
     EXPECT_EQ(y, -2);
 
     x = 1, y = 0;
-    RotatePoint(x, y, 90);  // anticlockwise
+    RotatePoint(x, y, 90); // anticlockwise
     EXPECT_NEAR(x, 0, 1e-15);
     EXPECT_NEAR(y, 1, 1e-15);
 
@@ -50,17 +51,19 @@ TEST(GeometryPoints, RotateAndMove)
     OffsetToGrid(100, 100, 5, 0, 90, &px, &py);
     EXPECT_NEAR(px, 100, 1e-12);
     EXPECT_NEAR(py, 95, 1e-12);
-    OffsetPointsToGrid(0, 0, 1, 1, 1, 3, 90, &px, &py);  // 2 ahead on an eastbound heading
+    OffsetPointsToGrid(0, 0, 1, 1, 1, 3, 90, &px, &py); // 2 ahead on an eastbound heading
     EXPECT_NEAR(px, 2, 1e-12);
     EXPECT_NEAR(py, 0, 1e-12);
 }
 
 TEST(GeometryBearings, Quadrants)
 {
-    struct Case {
+    struct Case
+    {
         double dx, dy, bearing;
     } cases[] = {{0, 0, 0}, {1, 0, 90}, {0, -1, 180}, {-1, 0, 270}, {-1e-20, 1, 0}, {1, 1, 45}, {-1, -1, 225}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_NEAR(GetBearing(c.dx, c.dy), c.bearing, 1e-12) << c.dx << "," << c.dy;
         EXPECT_LT(GetBearing(c.dx, c.dy), 360.0);
     }
@@ -72,7 +75,7 @@ TEST(GeometryDistances, ArcLengthsAndSpeeds)
     EXPECT_DOUBLE_EQ(GetDistance2D(0, 0, 10, 0, 0), 10);
     EXPECT_NEAR(GetDistance2D(0, 0, 10, 0, 5), 5 * kGeometryPi, 1e-12);
     EXPECT_NEAR(GetDistance2D(0, 0, 10, 0, -5), 5 * kGeometryPi, 1e-12);
-    EXPECT_DOUBLE_EQ(GetDistance2D(0, 0, 10, 0, 4), 10);  // chord longer than the diameter
+    EXPECT_DOUBLE_EQ(GetDistance2D(0, 0, 10, 0, 4), 10); // chord longer than the diameter
     EXPECT_DOUBLE_EQ(GetDistance3D(0, 0, 0, 3, 4, 0, 0), 5);
     EXPECT_DOUBLE_EQ(GetDistance3D(0, 0, 0, 3, 4, 12, 0), 13);
     EXPECT_NEAR(GetLength3D(10, 0, 0, 5), 5 * kGeometryPi, 1e-12);
@@ -80,14 +83,15 @@ TEST(GeometryDistances, ArcLengthsAndSpeeds)
 
     EXPECT_EQ(GetSpeed(3, 4, 0), 0);
     EXPECT_DOUBLE_EQ(GetSpeed(3, 4, 2), 2.5);
-    EXPECT_DOUBLE_EQ(GetSpeed(3, 4, -86395), 1.0);  // across midnight
+    EXPECT_DOUBLE_EQ(GetSpeed(3, 4, -86395), 1.0); // across midnight
     EXPECT_DOUBLE_EQ(GetSpeed(3, 4, -5), 1.0);
     EXPECT_NEAR(GetAlongDifference(0, 10, 90, 10, 0), 10, 1e-12);
 }
 
 TEST(GeometryBearings, ArcBearingsTurnAcrossChord)
 {
-    struct Case {
+    struct Case
+    {
         double radius;
         bool atStart;
         double bearing;
@@ -122,12 +126,14 @@ TEST(GeometryLines, SidesAndOffsets)
 
 TEST(GeometryLines, PointInTriangle)
 {
-    struct Case {
+    struct Case
+    {
         double x, y;
         bool strict, inside;
-    } cases[] = {{1, 1, true, true},  {1, 1, false, true},   {0, 0, false, true}, {0, 0, true, false},
-                 {2, 0, false, true}, {2, 0, true, false},   {5, 5, false, false}, {-1, 0, false, false}};
-    for (const Case& c : cases) {
+    } cases[] = {{1, 1, true, true},  {1, 1, false, true}, {0, 0, false, true},  {0, 0, true, false},
+                 {2, 0, false, true}, {2, 0, true, false}, {5, 5, false, false}, {-1, 0, false, false}};
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(IsPointInTriangle(c.x, c.y, 0, 0, 4, 0, 0, 4, c.strict), c.inside) << c.x << "," << c.y;
         EXPECT_EQ(IsPointInTriangle(c.x, c.y, 0, 0, 0, 4, 4, 0, c.strict), c.inside) << "clockwise " << c.x;
     }
@@ -139,7 +145,7 @@ TEST(GeometryIntersections, BearingLines)
     EXPECT_FALSE(IntersectBearingLines(0, 0, 10, 5, 5, 190, &x, &y));
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
-    EXPECT_FALSE(IntersectBearingLines(0, 0, 10, 5, 5, 370, &x, &y));  // a whole turn apart
+    EXPECT_FALSE(IntersectBearingLines(0, 0, 10, 5, 5, 370, &x, &y)); // a whole turn apart
     EXPECT_TRUE(IntersectBearingLines(5, 0, 0, 0, 3, 90, &x, &y));
     EXPECT_NEAR(x, 5, 1e-12);
     EXPECT_NEAR(y, 3, 1e-12);
@@ -155,7 +161,8 @@ TEST(GeometryIntersections, NearParallelLines)
 {
     // Two lines through (0,0) and (0,1) that differ in bearing by a small angle d
     // meet at x = 1/tan(d) (about 1/d) on the first.
-    for (double d : {1e-3, 1e-5, 1e-7}) {
+    for (double d : {1e-3, 1e-5, 1e-7})
+    {
         double x = 0, y = 0;
         ASSERT_TRUE(IntersectBearingLines(0, 0, 90, 0, 1, 90 + d, &x, &y)) << d;
         double expected = 1.0 / std::tan(d * RuxNumeric::DegToRad);
@@ -182,7 +189,7 @@ TEST(GeometryIntersections, LinesAndSegments)
 
     EXPECT_TRUE(IntersectSegments(0, 0, 10, 10, 0, 10, 10, 0, &x, &y));
     x = y = 7;
-    EXPECT_FALSE(IntersectSegments(0, 0, 10, 10, 20, 0, 30, -10, &x, &y));  // lines meet outside
+    EXPECT_FALSE(IntersectSegments(0, 0, 10, 10, 20, 0, 30, -10, &x, &y)); // lines meet outside
     EXPECT_EQ(x, 0);
     // A segment parallel to an axis never intersects.
     EXPECT_FALSE(IntersectSegments(5, -5, 5, 5, 0, 0, 10, 1, &x, &y));
@@ -258,4 +265,4 @@ TEST(GeometryMoving, RelativeVectors)
     EXPECT_NEAR(d, d2, 1e-12);
 }
 
-}  // namespace
+} // namespace

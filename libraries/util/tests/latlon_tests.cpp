@@ -40,9 +40,9 @@ TEST(LatLonTest, PrintsTheFormats)
         {0, 52.5, true, false, "52;30;00.000 N"},
         {0, -4.25, false, false, "  4;15;00.000 W"},
         {0, 52.5, true, true, "52;30;00.00000 N"},
-        {0, 52 + 10 / 60.0 + 59.99996 * kSec, true, false, "52;11;00.000 N"},   // seconds carry
-        {0, 52 + 10 / 60.0 + 59.9994 * kSec, true, false, "52;10;59.999 N"},    // below the limit
-        {0, 59 + 59 / 60.0 + 59.9996 * kSec, true, false, "60;00;00.000 N"},    // through the minutes
+        {0, 52 + 10 / 60.0 + 59.99996 * kSec, true, false, "52;11;00.000 N"}, // seconds carry
+        {0, 52 + 10 / 60.0 + 59.9994 * kSec, true, false, "52;10;59.999 N"},  // below the limit
+        {0, 59 + 59 / 60.0 + 59.9996 * kSec, true, false, "60;00;00.000 N"},  // through the minutes
         {0, -0.0, true, false, " 0;00;00.000 N"},
         {0, -0.0, false, false, "  0;00;00.000 E"},
         {1, 52.5125, true, false, "52;30.75000 N"},
@@ -151,7 +151,7 @@ TEST(LatLonTest, ParseLatLon)
         {"52,5", false, 0},
         {"52;;15", false, 0},
         {"52;-30", false, 0},
-        {"52.5;30", false, 0},  // degrees are whole when minutes follow
+        {"52.5;30", false, 0}, // degrees are whole when minutes follow
         {"1;2;3;4", false, 0},
         {"", false, 0},
         {"N", false, 0},

@@ -11,7 +11,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 SYSTEMTIME At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
@@ -25,7 +26,8 @@ SYSTEMTIME At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     return st;
 }
 
-class LeapSecondTable : public ::testing::Test {
+class LeapSecondTable : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -66,7 +68,8 @@ TEST_F(LeapSecondTable, LookupByDate)
     ASSERT_EQ(table.Entries().size(), 2u);
     EXPECT_EQ(table.Entries()[0].validFrom.wYear, 2017); // newest first
 
-    struct Case {
+    struct Case
+    {
         SYSTEMTIME at;
         bool found;
         double seconds;
@@ -81,7 +84,8 @@ TEST_F(LeapSecondTable, LookupByDate)
         {At(2010, 1, 1), false, -1, 1999},
         {At(2012, 7, 2), false, -1, 1999}, // the entry without seconds was never added
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(std::to_string(c.at.wYear) + "-" + std::to_string(c.at.wMonth));
         double seconds = -1;
         SYSTEMTIME from = At(1999, 1, 1);
@@ -99,10 +103,11 @@ TEST_F(LeapSecondTable, FilesThatGiveNoTable)
     CUTC2GPSTable table;
     EXPECT_FALSE(table.Reload((dir / "missing.xml").c_str()));
     EXPECT_TRUE(table.Entries().empty());
-    for (const char* text : {"<Other><UTC2GPS><ValidFrom>2017-01-01T00:00:00</ValidFrom><Seconds>18</Seconds></UTC2GPS></Other>",
-                             "<UTC2GPSTable><Version>1</Version></UTC2GPSTable>",
-                             "not xml at all",
-                             "<UTC2GPSTable><UTC2GPS><ValidFrom>2017-01-01"}) {
+    for (const char* text :
+         {"<Other><UTC2GPS><ValidFrom>2017-01-01T00:00:00</ValidFrom><Seconds>18</Seconds></UTC2GPS></Other>",
+          "<UTC2GPSTable><Version>1</Version></UTC2GPSTable>", "not xml at all",
+          "<UTC2GPSTable><UTC2GPS><ValidFrom>2017-01-01"})
+    {
         EXPECT_FALSE(table.Reload(Write("t.xml", text).c_str())) << text;
         EXPECT_TRUE(table.Entries().empty());
         double seconds = 18;
@@ -119,7 +124,8 @@ TEST_F(LeapSecondTable, ShippedTableMatchesTheSystemLeapSecondList)
         GTEST_SKIP() << "no system leap-second list";
     // the shipped file, found through the installation folder
     fs::create_directories(dir / "XML");
-    fs::copy_file(fs::path(RUX_TESTDATA_DIR) / ".." / ".." / "share" / "XML" / "utc2gps.xml", dir / "XML" / "utc2gps.xml");
+    fs::copy_file(fs::path(RUX_TESTDATA_DIR) / ".." / ".." / "share" / "XML" / "utc2gps.xml",
+                  dir / "XML" / "utc2gps.xml");
     setenv("RUX_INSTALL_DIR", dir.c_str(), 1);
     CUTC2GPSTable table;
     unsetenv("RUX_INSTALL_DIR");
@@ -128,7 +134,8 @@ TEST_F(LeapSecondTable, ShippedTableMatchesTheSystemLeapSecondList)
     // NTP seconds (from 1900) and TAI - UTC; GPS runs 19 s behind TAI
     std::string line;
     int checked = 0;
-    while (std::getline(list, line)) {
+    while (std::getline(list, line))
+    {
         if (line.empty() || line[0] == '#')
             continue;
         std::istringstream fields(line);
@@ -143,18 +150,19 @@ TEST_F(LeapSecondTable, ShippedTableMatchesTheSystemLeapSecondList)
         std::tm before_tm{};
         const std::time_t before = unix - 1;
         gmtime_r(&before, &before_tm);
-        const SYSTEMTIME justBefore =
-            At(before_tm.tm_year + 1900, before_tm.tm_mon + 1, before_tm.tm_mday, 23, 59, 59);
+        const SYSTEMTIME justBefore = At(before_tm.tm_year + 1900, before_tm.tm_mon + 1, before_tm.tm_mday, 23, 59, 59);
         double seconds = -1;
         SYSTEMTIME valid{};
-        if (gps <= 0) {
+        if (gps <= 0)
+        {
             EXPECT_FALSE(table.Lookup(from, seconds, valid));
             continue;
         }
         ASSERT_TRUE(table.Lookup(from, seconds, valid));
         EXPECT_EQ(seconds, gps) << line;
         EXPECT_EQ(valid.wYear, from.wYear);
-        if (gps > 1) {
+        if (gps > 1)
+        {
             ASSERT_TRUE(table.Lookup(justBefore, seconds, valid));
             EXPECT_EQ(seconds, gps - 1) << line;
         }

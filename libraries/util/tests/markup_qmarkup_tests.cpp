@@ -9,9 +9,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class QMarkupTest : public ::testing::Test {
+class QMarkupTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -39,7 +41,8 @@ protected:
     static std::string Utf16Le(const std::u16string& text, bool bom)
     {
         std::string out = bom ? "\xFF\xFE" : "";
-        for (char16_t c : text) {
+        for (char16_t c : text)
+        {
             out += static_cast<char>(c & 0xFF);
             out += static_cast<char>(c >> 8);
         }
@@ -49,25 +52,30 @@ protected:
 };
 
 const std::string kLatin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-                            "<Table>\r\n  <Row name=\"Caf\xE9\">Stra\xDF" "e</Row>\r\n</Table>\r\n";
+                            "<Table>\r\n  <Row name=\"Caf\xE9\">Stra\xDF"
+                            "e</Row>\r\n</Table>\r\n";
 
 } // namespace
 
 TEST_F(QMarkupTest, LoadsTheThreeEncodingsAndSavesThemBack)
 {
-    const std::u16string wide = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Table>\r\n  <Row name=\"Café\">Straße €</Row>\r\n</Table>\r\n";
-    struct Case {
+    const std::u16string wide = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Table>\r\n  <Row "
+                                u"name=\"Café\">Straße €</Row>\r\n</Table>\r\n";
+    struct Case
+    {
         const char* name;
         std::string bytes;
         std::string saved; // what saving writes back
     };
-    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Table>\r\n  <Row name=\"Café\">Straße €</Row>\r\n</Table>\r\n";
+    const std::string utf8 =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Table>\r\n  <Row name=\"Café\">Straße €</Row>\r\n</Table>\r\n";
     const Case cases[] = {
         {"latin1.xml", kLatin1, kLatin1},
         {"utf16.xml", Utf16Le(wide, true), Utf16Le(wide, true)},
         {"utf8bom.xml", "\xEF\xBB\xBF" + utf8, utf8},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const std::string path = Write(c.name, c.bytes);
         CQMarkup doc;
@@ -86,12 +94,14 @@ TEST_F(QMarkupTest, LoadsTheThreeEncodingsAndSavesThemBack)
 
 TEST_F(QMarkupTest, RejectedFiles)
 {
-    const std::u16string wide = u"<?xml version=\"1.0\"?>\r\n<Table><Row>some text to make the file long</Row></Table>\r\n";
+    const std::u16string wide =
+        u"<?xml version=\"1.0\"?>\r\n<Table><Row>some text to make the file long</Row></Table>\r\n";
     std::string threeByte = "\xEF\xBB\xBF<a>";
     for (int i = 0; i < 60; ++i)
         threeByte += "\xE2\x82\xAC"; // euro signs: valid UTF-8, far fewer characters than bytes
     threeByte += "</a>";
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string bytes;
         bool loads;
@@ -106,7 +116,8 @@ TEST_F(QMarkupTest, RejectedFiles)
         {"euro.xml", threeByte, true},
         {"plain.xml", "<a>x</a>", true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         CQMarkup doc;
         EXPECT_EQ(doc.LoadFile(Write(c.name, c.bytes).c_str()), c.loads);
@@ -158,8 +169,9 @@ TEST_F(QMarkupTest, NumberWriters)
     ASSERT_TRUE(doc.IntoElem());
     EXPECT_TRUE(doc.AddElemDouble("Value", 1.23456));
     EXPECT_TRUE(doc.AddElemInt("Count", 12));
-    EXPECT_EQ(doc.GetDoc(), std::string(CQMarkup::kHeader) +
-                                "<Root n=\"-7\" d=\"0.67\">\r\n<Value>1.235</Value>\r\n<Count>12</Count>\r\n</Root>\r\n");
+    EXPECT_EQ(doc.GetDoc(),
+              std::string(CQMarkup::kHeader) +
+                  "<Root n=\"-7\" d=\"0.67\">\r\n<Value>1.235</Value>\r\n<Count>12</Count>\r\n</Root>\r\n");
     doc.ResetPos();
     ASSERT_TRUE(doc.FindElem());
     CString out = "stale";
@@ -177,7 +189,8 @@ TEST_F(QMarkupTest, RemoveAndEmptyElement)
     const std::string text = "<?xml version=\"1.0\"?>\r\n<History>\r\n"
                              "  <Line id=\"1\" name=\"L1\">\r\n    <Fix>1</Fix>\r\n  </Line>\r\n"
                              "  <Other/>\r\n  <Empty a=\"1\"/>\r\n  <Last>x</Last>\r\n</History>";
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool empty;
         bool ok;
@@ -187,7 +200,8 @@ TEST_F(QMarkupTest, RemoveAndEmptyElement)
         {"Line", false, true,
          "<?xml version=\"1.0\"?>\r\n<History>\r\n  <Other/>\r\n  <Empty a=\"1\"/>\r\n  <Last>x</Last>\r\n</History>"},
         {"Line", true, true,
-         "<?xml version=\"1.0\"?>\r\n<History>\r\n  <Line/>\n<Other/>\r\n  <Empty a=\"1\"/>\r\n  <Last>x</Last>\r\n</History>"},
+         "<?xml version=\"1.0\"?>\r\n<History>\r\n  <Line/>\n<Other/>\r\n  <Empty a=\"1\"/>\r\n  "
+         "<Last>x</Last>\r\n</History>"},
         {"Empty", false, true,
          "<?xml version=\"1.0\"?>\r\n<History>\r\n  <Line id=\"1\" name=\"L1\">\r\n    <Fix>1</Fix>\r\n  </Line>\r\n"
          "  <Other/>\r\n  <Last>x</Last>\r\n</History>"},
@@ -197,13 +211,15 @@ TEST_F(QMarkupTest, RemoveAndEmptyElement)
         {"History", false, false, text}, // nothing after the end tag
         {"Missing", false, false, text},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         CQMarkup doc;
         ASSERT_TRUE(doc.SetDoc(text));
         EXPECT_EQ(c.empty ? doc.EmptyElement(c.name) : doc.RemoveElement(c.name), c.ok);
         EXPECT_EQ(doc.GetDoc(), c.expected);
-        if (c.ok) { // positioned inside the root again
+        if (c.ok)
+        { // positioned inside the root again
             EXPECT_TRUE(doc.FindElem("Last"));
         }
     }

@@ -10,7 +10,8 @@
 #include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
-namespace {
+namespace
+{
 constexpr double kNavPi = RuxNumeric::Pi;
 constexpr double kDeg = RuxNumeric::DegToRad;
 
@@ -21,7 +22,8 @@ std::vector<std::vector<double>> ReadTable(const std::string& name)
     EXPECT_TRUE(in.good()) << name;
     std::vector<std::vector<double>> rows;
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (line.empty() || line[0] == '#')
             continue;
         std::vector<double> row;
@@ -35,13 +37,17 @@ std::vector<std::vector<double>> ReadTable(const std::string& name)
     return rows;
 }
 
-double AngleError(double a, double b) { return std::fabs(GetAngleDifference(NormalizeAngle360(a), NormalizeAngle360(b))); }
+double AngleError(double a, double b)
+{
+    return std::fabs(GetAngleDifference(NormalizeAngle360(a), NormalizeAngle360(b)));
+}
 
 // The references below come from GeodSolve and RhumbSolve on the sphere of one
 // nautical mile per minute of arc (see make_navigation_reference.py).
 TEST(NavigationGreatCircle, InverseAgainstReference)
 {
-    for (const auto& r : ReadTable("great_circle_inverse.csv")) {
+    for (const auto& r : ReadTable("great_circle_inverse.csv"))
+    {
         double d = -1, az = -1, fin = -1;
         GetGreatCircleInverse(r[0], r[1], r[2], r[3], &d, &az, &fin);
         SCOPED_TRACE(::testing::Message() << r[0] << "," << r[1] << " -> " << r[2] << "," << r[3]);
@@ -55,7 +61,8 @@ TEST(NavigationGreatCircle, InverseAgainstReference)
 
 TEST(NavigationGreatCircle, DirectAgainstReference)
 {
-    for (const auto& r : ReadTable("great_circle_direct.csv")) {
+    for (const auto& r : ReadTable("great_circle_direct.csv"))
+    {
         double lat = 0, lon = 0, fin = 0;
         GetGreatCircleDestination(r[0], r[1], r[2], r[3], &lat, &lon, &fin);
         SCOPED_TRACE(::testing::Message() << r[0] << "," << r[1] << " az " << r[2] << " d " << r[3]);
@@ -69,7 +76,8 @@ TEST(NavigationGreatCircle, DirectAgainstReference)
 
 TEST(NavigationRhumb, InverseAgainstReference)
 {
-    for (const auto& r : ReadTable("rhumb_inverse.csv")) {
+    for (const auto& r : ReadTable("rhumb_inverse.csv"))
+    {
         double d = -1, c = -1;
         EXPECT_TRUE(GetRhumbLineDistance(r[0], r[1], r[2], r[3], &d, &c));
         SCOPED_TRACE(::testing::Message() << r[0] << "," << r[1] << " -> " << r[2] << "," << r[3]);
@@ -80,7 +88,8 @@ TEST(NavigationRhumb, InverseAgainstReference)
 
 TEST(NavigationRhumb, DirectAndMidpointAgainstReference)
 {
-    for (const auto& r : ReadTable("rhumb_direct.csv")) {
+    for (const auto& r : ReadTable("rhumb_direct.csv"))
+    {
         double lat = 0, lon = 0;
         EXPECT_TRUE(GetRhumbLineDestination(r[0], r[1], r[2], r[3], &lat, &lon));
         SCOPED_TRACE(::testing::Message() << r[0] << "," << r[1] << " course " << r[2] << " d " << r[3]);
@@ -169,9 +178,9 @@ TEST(NavigationGreatCircle, Intersections)
     EXPECT_NEAR(az, 190, 1e-7);
     // The same point twice, and two paths running away from each other.
     EXPECT_FALSE(IntersectGreatCircles(3, 4, 10, 3, 4, 80, &lat, &lon));
-    EXPECT_FALSE(IntersectGreatCircles(0, 0, 270, 0, 10, 90, &lat, &lon));  // both on the equator
+    EXPECT_FALSE(IntersectGreatCircles(0, 0, 270, 0, 10, 90, &lat, &lon)); // both on the equator
     EXPECT_EQ(lat, 0);
-    EXPECT_FALSE(IntersectGreatCircles(0, 0, 45, 0, 10, 135, &lat, &lon));  // ambiguous
+    EXPECT_FALSE(IntersectGreatCircles(0, 0, 45, 0, 10, 135, &lat, &lon)); // ambiguous
 }
 
 TEST(NavigationGreatCircle, VertexAndCrossings)
@@ -182,7 +191,7 @@ TEST(NavigationGreatCircle, VertexAndCrossings)
     double d = 0, az = 0, fin = 0;
     GetGreatCircleInverse(30, 0, vLat, vLon, &d, &az, &fin);
     EXPECT_NEAR(az, 60, 1e-7);
-    EXPECT_NEAR(fin, 90, 1e-7);  // due east at the vertex
+    EXPECT_NEAR(fin, 90, 1e-7); // due east at the vertex
 
     double lat = 0;
     GetGreatCircleLatitudeAt(vLat, 0, vLon, &lat);
@@ -193,9 +202,9 @@ TEST(NavigationGreatCircle, VertexAndCrossings)
     GetGreatCircleLongitudeAt(2 * vLon + 10, vLat, vLon, 30, &lon);
     EXPECT_NEAR(lon, 2 * vLon, 1e-9);
     lon = 123;
-    GetGreatCircleLongitudeAt(0, 0, 50, 10, &lon);  // the equator: nothing written
+    GetGreatCircleLongitudeAt(0, 0, 50, 10, &lon); // the equator: nothing written
     EXPECT_EQ(lon, 123);
-    GetGreatCircleLongitudeAt(0, vLat, vLon, vLat + 1, &lon);  // never that far north
+    GetGreatCircleLongitudeAt(0, vLat, vLon, vLat + 1, &lon); // never that far north
     EXPECT_EQ(lon, 123);
 }
 
@@ -258,10 +267,11 @@ TEST(NavigationRhumb, MercatorAndEdgeCases)
 
 TEST(NavigationRhumb, Offsets)
 {
-    struct Case {
+    struct Case
+    {
         double lat1, lon1, lat2, lon2, lat3, lon3;
         int crossSign;
-        double along;  // expected along-track distance
+        double along; // expected along-track distance
     } cases[] = {
         {0, 0, 1, 0, 0.5, 0.1, 1, 30},           // northbound, point to the east: right
         {1, 0, 0, 0, 0.5, 0.1, -1, 30},          // southbound: left
@@ -269,7 +279,8 @@ TEST(NavigationRhumb, Offsets)
         {0, 1, 0, 0, -0.1, 0.5, -1, 30},         // westbound: left
         {10, 179, 11, -179, 10.5, 179.9, -1, 0}, // across the antimeridian, north of the line
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         double cross = 0, along = 0;
         ASSERT_TRUE(GetRhumbLineOffsets(c.lat1, c.lon1, c.lat2, c.lon2, c.lat3, c.lon3, &cross, &along));
         SCOPED_TRACE(::testing::Message() << c.lat1 << "," << c.lon1 << " -> " << c.lat2 << "," << c.lon2);
@@ -328,20 +339,22 @@ TEST(NavigationVessels, ClosestApproachOfVessels)
 TEST(NavigationVessels, TrackCrossing)
 {
     double d = 5, t = 5;
-    GetTrackCrossing(0.001, 0, -0.001, 0, 10, 0, 1, -1, 10, 0, &d, &t);  // parallel courses
+    GetTrackCrossing(0.001, 0, -0.001, 0, 10, 0, 1, -1, 10, 0, &d, &t); // parallel courses
     EXPECT_EQ(t, -1);
     EXPECT_EQ(d, 0);
-    GetTrackCrossing(0.001, 0, -0.001, 0, 10, 0, 1, 1, 10, 90, &d, &t);  // already crossed
+    GetTrackCrossing(0.001, 0, -0.001, 0, 10, 0, 1, 1, 10, 90, &d, &t); // already crossed
     EXPECT_EQ(t, -1);
 
-    struct Case {
+    struct Case
+    {
         double lat2, distance;
     } cases[] = {
-        {1.5, 30 - 0.06},   // ahead of the bow
-        {0.5, -(30 - 0.06)},// astern
-        {1.0, 0},           // between bow and stern
+        {1.5, 30 - 0.06},    // ahead of the bow
+        {0.5, -(30 - 0.06)}, // astern
+        {1.0, 0},            // between bow and stern
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         GetTrackCrossing(0.001, 0, -0.001, 0, 10, 0, c.lat2, -1, 10, 90, &d, &t);
         EXPECT_NEAR(t, 6 * 3600, 10) << c.lat2;
         EXPECT_NEAR(d, c.distance, 0.01) << c.lat2;
@@ -350,27 +363,32 @@ TEST(NavigationVessels, TrackCrossing)
 
 TEST(NavigationVessels, PredictPositionOnTurn)
 {
-    const double speed = 10, rate = 60;  // knots, degrees per minute (1 degree per second)
+    const double speed = 10, rate = 60; // knots, degrees per minute (1 degree per second)
     const double R = speed * 360 / (1.0 * 2 * kNavPi * 3600);
-    struct Case {
+    struct Case
+    {
         double rate, time, dLat, dLon, heading;
     } cases[] = {
-        {rate, 90, R, R, 90},   {rate, 180, 0, 2 * R, 180}, {-rate, 90, R, -R, 270},
-        {rate, 360, 0, 0, 0},   {0, 360, 1, 0, 0},
+        {rate, 90, R, R, 90}, {rate, 180, 0, 2 * R, 180}, {-rate, 90, R, -R, 270},
+        {rate, 360, 0, 0, 0}, {0, 360, 1, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         double lat = 0, lon = 0, heading = 0, cLat = 0, cLon = 0;
         PredictPositionOnTurn(c.time, 0, 0, 0, 0, speed, c.rate, &lat, &lon, &heading, &cLat, &cLon);
         SCOPED_TRACE(::testing::Message() << "rate " << c.rate << " time " << c.time);
         EXPECT_NEAR(lat * 60, c.dLat, 1e-6);
         EXPECT_NEAR(lon * 60, c.dLon, 1e-6);
         EXPECT_NEAR(heading, c.heading, 1e-9);
-        if (c.rate != 0) {
+        if (c.rate != 0)
+        {
             double d = 0;
             GetGreatCircleDistance(cLat, cLon, lat, lon, &d, nullptr);
             EXPECT_NEAR(d, R, 1e-6);
-        } else {
-            EXPECT_NEAR(cLon * 60, 1000, 1);  // far to starboard
+        }
+        else
+        {
+            EXPECT_NEAR(cLon * 60, 1000, 1); // far to starboard
         }
     }
 }
@@ -382,7 +400,8 @@ void IntegrateMotion(double t, double u0, double w0, double psi0, double om0, do
     const int n = 20000;
     double h = t / n;
     north = east = 0;
-    for (int i = 0; i <= n; ++i) {
+    for (int i = 0; i <= n; ++i)
+    {
         double tau = i * h;
         double wgt = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
         double u = u0 + a * tau, w = w0 + b * tau, psi = psi0 + om0 * tau + c * tau * tau / 2;
@@ -395,18 +414,20 @@ void IntegrateMotion(double t, double u0, double w0, double psi0, double om0, do
 
 TEST(NavigationVessels, PredictAcceleratedMotionAgainstIntegration)
 {
-    struct Case {
+    struct Case
+    {
         double t, u0, w0, psi0, om0, a, b, c;
     } cases[] = {
-        {60, 5, 0.5, 0.3, 0.01, 0.05, -0.01, 0.002},    // angular acceleration: Fresnel form
+        {60, 5, 0.5, 0.3, 0.01, 0.05, -0.01, 0.002}, // angular acceleration: Fresnel form
         {60, 5, 0.5, 0.3, 0.05, 0.05, -0.01, -0.003},
         {30, 3, -1, 2.0, -0.2, 0.1, 0.02, 0.01},
-        {60, 5, 0.5, 1.0, 0.05, 0.05, -0.01, 0},        // constant turn rate
+        {60, 5, 0.5, 1.0, 0.05, 0.05, -0.01, 0}, // constant turn rate
         {60, 5, 0.5, 1.0, -0.02, 0, 0, 0},
-        {60, 5, 0.5, 1.0, 5e-5, 0.05, -0.01, 0},        // nearly straight
+        {60, 5, 0.5, 1.0, 5e-5, 0.05, -0.01, 0}, // nearly straight
         {60, 5, 0.5, 1.0, 0, 0, 0, 0},
     };
-    for (const Case& k : cases) {
+    for (const Case& k : cases)
+    {
         double north = 0, east = 0;
         IntegrateMotion(k.t, k.u0, k.w0, k.psi0, k.om0, k.a, k.b, k.c, north, east);
         double eLat = 0, eLon = 0;
@@ -445,7 +466,7 @@ TEST(NavigationEllipsoid, RadiiAndMetres)
     const double f = 1 / invf, e2 = f * (2 - f), b = a * (1 - f);
     double M = 0, N = 0;
     GetRadiiOfCurvature(0, &M, &N, a, invf);
-    EXPECT_NEAR(M, a * (1 - e2), 1e-6);  // b^2/a
+    EXPECT_NEAR(M, a * (1 - e2), 1e-6); // b^2/a
     EXPECT_NEAR(M, b * b / a, 1e-6);
     EXPECT_NEAR(N, a, 1e-9);
     GetRadiiOfCurvature(90, &M, &N, a, invf);
@@ -480,4 +501,4 @@ TEST(NavigationEllipsoid, RadiiAndMetres)
     EXPECT_NEAR(lon, kNavPi / 4, 1e-15);
 }
 
-}  // namespace
+} // namespace

@@ -55,8 +55,8 @@ TEST(NumberTextTest, ByteSizes)
 
 TEST(NumberTextTest, AutoDecimalsAndDistances)
 {
-    const std::pair<double, int> decimals[] = {{0, 1},      {-0.05, 2}, {0.000001, 6}, {0.00005, 5}, {0.0005, 4},
-                                               {0.005, 3},  {0.5, 1},   {1, 0},        {-250, 0}};
+    const std::pair<double, int> decimals[] = {{0, 1},     {-0.05, 2}, {0.000001, 6}, {0.00005, 5}, {0.0005, 4},
+                                               {0.005, 3}, {0.5, 1},   {1, 0},        {-250, 0}};
     for (const auto& [value, expected] : decimals)
         EXPECT_EQ(GetAutoDecimals(value), expected) << value;
 
@@ -66,9 +66,9 @@ TEST(NumberTextTest, AutoDecimalsAndDistances)
         int decimals, unit;
         const char* text;
     } cases[] = {
-        {0.5, -1, kDistanceAuto, "926.0 m"}, {0.54, -1, kDistanceAuto, "0.5 NM"},
+        {0.5, -1, kDistanceAuto, "926.0 m"},    {0.54, -1, kDistanceAuto, "0.5 NM"},
         {2, 2, kDistanceKilometres, "3.70 km"}, {1.25, 3, kDistanceNauticalMiles, "1.250 NM"},
-        {1, 0, kDistanceMetres, "1852 m"},     {1, 2, 7, ""},
+        {1, 0, kDistanceMetres, "1852 m"},      {1, 2, 7, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDistance(c.nm, c.decimals, c.unit), c.text) << c.nm << " " << c.unit;
@@ -85,8 +85,8 @@ TEST_F(NumberTextLocale, TrimTrailingZeros)
         int minimum;
         const char* out;
     } cases[] = {
-        {"12.5000", 0, "12.5"}, {"12.000", 0, "12"},   {"12.000", 2, "12.00"}, {"100", 0, "100"},
-        {"0.0", 0, "0"},        {"12.5", 4, "12.5"},   {"12.5000", 2, "12.50"}, {"1.2300", 1, "1.23"},
+        {"12.5000", 0, "12.5"}, {"12.000", 0, "12"}, {"12.000", 2, "12.00"},  {"100", 0, "100"},
+        {"0.0", 0, "0"},        {"12.5", 4, "12.5"}, {"12.5000", 2, "12.50"}, {"1.2300", 1, "1.23"},
     };
     for (const auto& c : cases)
     {
@@ -130,8 +130,8 @@ TEST(NumberTextTest, StationAndRounding)
 TEST(NumberTextTest, NumberTextTests)
 {
     const std::pair<const char*, bool> number[] = {
-        {"-12.5", true}, {"+3", true},    {"-", true},     {" 42 ", true}, {"1-2", false}, {"1.2.3", false},
-        {"--1", false},  {"", false},     {"   ", false},  {"1e5", false}, {"+-1", false},
+        {"-12.5", true}, {"+3", true}, {"-", true},    {" 42 ", true}, {"1-2", false}, {"1.2.3", false},
+        {"--1", false},  {"", false},  {"   ", false}, {"1e5", false}, {"+-1", false},
     };
     for (const auto& [text, ok] : number)
         EXPECT_EQ(IsNumberText(text), ok) << text;
@@ -150,8 +150,15 @@ TEST(NumberTextTest, ExtractNumber)
         bool ok;
         double value;
     } cases[] = {
-        {"depth=-12.5m", true, -12.5}, {"ab5", true, 5}, {"abc", false, 0}, {"7", true, 7}, {"x", false, 0},
-        {"", false, 0},                {"12", true, 12}, {"a-", false, 0},  {"v 3.25.1", true, 3.25},
+        {"depth=-12.5m", true, -12.5},
+        {"ab5", true, 5},
+        {"abc", false, 0},
+        {"7", true, 7},
+        {"x", false, 0},
+        {"", false, 0},
+        {"12", true, 12},
+        {"a-", false, 0},
+        {"v 3.25.1", true, 3.25},
     };
     for (const auto& c : cases)
     {

@@ -32,7 +32,8 @@ TEST(PathText, NamesFoldersAndExtensions)
          "txt"},
         {"", "", "", "", "", "", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(GetFileNameFromPath(c.path), c.name) << c.path;
         EXPECT_EQ(GetFileNameFromPath(c.path, true), c.nameNoExt) << c.path;
         EXPECT_EQ(GetFolderFromPath(c.path), c.folder) << c.path;
@@ -139,9 +140,9 @@ TEST(FileNames, Wildcards)
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "noext", true}, {"*.ini", "A.INI", true},  {"*.ini", "a.ini.bak", false}, {"a?c", "abc", true},
-        {"a?c", "ac", false},   {"*", "", true},           {"", "x", true},               {"*x*y", "axbxy", true},
-        {"DRIVERS.IO", "drivers.io", true},
+        {"*.*", "noext", true}, {"*.ini", "A.INI", true}, {"*.ini", "a.ini.bak", false},
+        {"a?c", "abc", true},   {"a?c", "ac", false},     {"*", "", true},
+        {"", "x", true},        {"*x*y", "axbxy", true},  {"DRIVERS.IO", "drivers.io", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchWildcard(c.mask, c.name), c.match) << c.mask << " " << c.name;
@@ -200,7 +201,8 @@ TEST_F(PathFiles, FolderWriteTests)
     EXPECT_TRUE(IsFolderReadOnly(CString(Path("missing"))));
     EXPECT_TRUE(IsFolderReadOnly(nullptr));
     EXPECT_TRUE(fs::is_empty(Path("w"))); // no probe left behind
-    if (geteuid() != 0) {
+    if (geteuid() != 0)
+    {
         chmod(Path("w").c_str(), 0555);
         EXPECT_TRUE(IsFolderReadOnly(folder));
         chmod(Path("w").c_str(), 0755);

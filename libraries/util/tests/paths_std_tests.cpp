@@ -75,7 +75,7 @@ TEST_F(StdPathFiles, ExistsDirectoryAndCreate)
     EXPECT_FALSE(Rux::exists(Path("missing")));
     EXPECT_TRUE(Rux::create_directories(Path("a/b/c")));
     EXPECT_TRUE(Rux::is_directory(Path("a/b/c")));
-    EXPECT_FALSE(Rux::create_directories(Path("a/b/c"))); // already there, no error
+    EXPECT_FALSE(Rux::create_directories(Path("a/b/c")));     // already there, no error
     EXPECT_FALSE(Rux::create_directories(Path("f.txt/sub"))); // error gives false
 }
 

@@ -36,8 +36,12 @@ TEST(TextSplitTest, SplitString)
         bool skip;
         SplitV parts;
     } cases[] = {
-        {"a;;b", false, {"a", "", "b"}}, {"a;;b", true, {"a", "b"}}, {"a;", false, {"a", ""}},
-        {";a", false, {"", "a"}},        {"", false, {}},            {";;", true, {}},
+        {"a;;b", false, {"a", "", "b"}},
+        {"a;;b", true, {"a", "b"}},
+        {"a;", false, {"a", ""}},
+        {";a", false, {"", "a"}},
+        {"", false, {}},
+        {";;", true, {}},
         {"abc", false, {"abc"}},
     };
     for (const auto& c : cases)

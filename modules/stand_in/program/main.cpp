@@ -19,14 +19,17 @@
 int main(int argc, char** argv)
 {
     const char* prefix = std::getenv("Prefix");
-    if (!prefix || !*prefix) {
+    if (!prefix || !*prefix)
+    {
         std::fprintf(stderr, "%s: no \"Prefix\" in the environment; the controller starts this program\n", argv[0]);
         return 2;
     }
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (Rux::StandIn::IsTimeSyncInvocation(args)) {
+    if (Rux::StandIn::IsTimeSyncInvocation(args))
+    {
         Rux::StandIn::TimeSyncOptions timeSync;
-        if (auto error = Rux::StandIn::ParseTimeSyncOptions(args, timeSync)) {
+        if (auto error = Rux::StandIn::ParseTimeSyncOptions(args, timeSync))
+        {
             std::fprintf(stderr, "%s: %s\n", argv[0], error->c_str());
             return 2;
         }
@@ -39,7 +42,8 @@ int main(int argc, char** argv)
         moduleArgs = Rux::StandIn::SplitWords(extra);
     moduleArgs.insert(moduleArgs.end(), args.begin(), args.end());
     Rux::StandIn::StandInOptions options;
-    if (auto error = Rux::StandIn::ParseOptions(moduleArgs, options)) {
+    if (auto error = Rux::StandIn::ParseOptions(moduleArgs, options))
+    {
         std::fprintf(stderr, "%s: %s\n", argv[0], error->c_str());
         return 2;
     }

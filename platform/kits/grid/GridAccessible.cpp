@@ -4,9 +4,13 @@
 
 #include <QPointer>
 
-namespace GridAcc {
+namespace GridAcc
+{
 
-int ChildId(int row, int col, int cols) { return row * cols + col + 1; }
+int ChildId(int row, int col, int cols)
+{
+    return row * cols + col + 1;
+}
 
 bool CellOfId(int id, int rows, int cols, int& row, int& col)
 {
@@ -17,7 +21,10 @@ bool CellOfId(int id, int rows, int cols, int& row, int& col)
     return true;
 }
 
-QString CellName(int row, int col) { return QStringLiteral("Row%1Col%2").arg(row).arg(col); }
+QString CellName(int row, int col)
+{
+    return QStringLiteral("Row%1Col%2").arg(row).arg(col);
+}
 
 std::uint32_t CellState(const CGridCtrl& g, int row, int col)
 {
@@ -45,9 +52,11 @@ int HitTest(const CGridCtrl& g, QPoint pt)
 
 } // namespace GridAcc
 
-namespace {
+namespace
+{
 
-class GridCellAccessible : public QAccessibleInterface {
+class GridCellAccessible : public QAccessibleInterface
+{
 public:
     GridCellAccessible(CGridCtrl* grid, int row, int col) : m_grid(grid), m_row(row), m_col(col) {}
     bool isValid() const override { return m_grid && m_grid->IsValid(m_row, m_col); }
@@ -62,7 +71,8 @@ public:
     {
         if (!isValid())
             return {};
-        switch (t) {
+        switch (t)
+        {
         case QAccessible::Name: return GridAcc::CellName(m_row, m_col);
         case QAccessible::Value: return m_grid->GetItemText(m_row, m_col);
         case QAccessible::Description: return QStringLiteral("Grid Control Cell");
@@ -81,7 +91,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State st;
-        if (!isValid()) {
+        if (!isValid())
+        {
             st.invalid = true;
             return st;
         }
@@ -114,13 +125,15 @@ QAccessibleInterface* GridAccFactory(const QString& className, QObject* object)
 void GridAcc::InstallFactory()
 {
     static bool installed = false;
-    if (!installed) {
+    if (!installed)
+    {
         QAccessible::installFactory(&GridAccFactory);
         installed = true;
     }
 }
 
-CGridAccessible::CGridAccessible(CGridCtrl* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+CGridAccessible::CGridAccessible(CGridCtrl* grid) : QAccessibleWidget(grid, QAccessible::Table)
+{}
 
 CGridAccessible::~CGridAccessible()
 {
@@ -128,11 +141,15 @@ CGridAccessible::~CGridAccessible()
         QAccessible::deleteAccessibleInterface(id);
 }
 
-CGridCtrl* CGridAccessible::Grid() const { return static_cast<CGridCtrl*>(widget()); }
+CGridCtrl* CGridAccessible::Grid() const
+{
+    return static_cast<CGridCtrl*>(widget());
+}
 
 QString CGridAccessible::text(QAccessible::Text t) const
 {
-    switch (t) {
+    switch (t)
+    {
     case QAccessible::Name: return QStringLiteral("MFCGridCtrl");
     case QAccessible::Description: return QStringLiteral("RUX Grid Control");
     case QAccessible::Value: return {};
@@ -140,13 +157,17 @@ QString CGridAccessible::text(QAccessible::Text t) const
     }
 }
 
-int CGridAccessible::childCount() const { return Grid()->GetRowCount() * Grid()->GetColumnCount(); }
+int CGridAccessible::childCount() const
+{
+    return Grid()->GetRowCount() * Grid()->GetColumnCount();
+}
 
 QAccessibleInterface* CGridAccessible::CellInterface(int row, int col) const
 {
     int id = GridAcc::ChildId(row, col, Grid()->GetColumnCount());
     auto it = m_cells.find(id);
-    if (it != m_cells.end()) {
+    if (it != m_cells.end())
+    {
         auto* iface = QAccessible::accessibleInterface(it.value());
         auto* cell = static_cast<GridCellAccessible*>(iface);
         if (cell && cell->Row() == row && cell->Col() == col)
@@ -170,7 +191,8 @@ QAccessibleInterface* CGridAccessible::child(int index) const
 int CGridAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
     for (auto it = m_cells.begin(); it != m_cells.end(); ++it)
-        if (QAccessible::accessibleInterface(it.value()) == child) {
+        if (QAccessible::accessibleInterface(it.value()) == child)
+        {
             auto* cell = static_cast<const GridCellAccessible*>(child);
             return GridAcc::ChildId(cell->Row(), cell->Col(), Grid()->GetColumnCount()) - 1;
         }

@@ -10,7 +10,8 @@
 
 class CGridCtrl;
 
-namespace GridAcc {
+namespace GridAcc
+{
 constexpr std::uint32_t STATE_SELECTED = 0x2;
 constexpr std::uint32_t STATE_FOCUSED = 0x4;
 constexpr std::uint32_t STATE_READONLY = 0x40;
@@ -30,7 +31,8 @@ int HitTest(const CGridCtrl& grid, QPoint viewportPoint);
 void InstallFactory();
 } // namespace GridAcc
 
-class CGridAccessible : public QAccessibleWidget {
+class CGridAccessible : public QAccessibleWidget
+{
 public:
     explicit CGridAccessible(CGridCtrl* grid);
     ~CGridAccessible() override;

@@ -12,7 +12,10 @@
 #include <QStyleOptionButton>
 #include <QUrl>
 
-QColor GridColourToQColor(GridColour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor GridColourToQColor(GridColour c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 GridColour GridColourFromQColor(const QColor& c)
 {
@@ -21,7 +24,8 @@ GridColour GridColourFromQColor(const QColor& c)
 
 int GridKeyToVk(int k)
 {
-    switch (k) {
+    switch (k)
+    {
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Return:
@@ -37,7 +41,8 @@ int GridKeyToVk(int k)
     }
 }
 
-namespace {
+namespace
+{
 
 Qt::Alignment GridCellAlignment(std::uint32_t format)
 {
@@ -46,7 +51,10 @@ Qt::Alignment GridCellAlignment(std::uint32_t format)
     return a;
 }
 
-bool GridCellPrintable(QChar key) { return !key.isNull() && key.isPrint() && key != QChar(' '); }
+bool GridCellPrintable(QChar key)
+{
+    return !key.isNull() && key.isPrint() && key != QChar(' ');
+}
 
 } // namespace
 
@@ -71,9 +79,11 @@ void CGridCellBase::DrawTextInRect(QPainter& p, const QRect& rect, CGridCtrl& gr
 {
     QRect r = rect.adjusted(GetMargin(), 0, -GetMargin(), 0);
     const auto* images = grid.GetImageList();
-    if (images && GetImage() >= 0 && GetImage() < static_cast<int>(images->size())) {
+    if (images && GetImage() >= 0 && GetImage() < static_cast<int>(images->size()))
+    {
         int s = std::min(16, rect.height());
-        (*images)[static_cast<std::size_t>(GetImage())].paint(&p, QRect(r.left(), rect.top() + (rect.height() - s) / 2, s, s));
+        (*images)[static_cast<std::size_t>(GetImage())].paint(
+            &p, QRect(r.left(), rect.top() + (rect.height() - s) / 2, s, s));
         r.setLeft(r.left() + s + GetMargin());
     }
     if (text.isEmpty() || r.width() <= 0)
@@ -111,9 +121,12 @@ bool CGridCellBase::Edit(CGridCtrl& grid, int row, int col, const QRect&, QPoint
     auto* edit = new QLineEdit;
     edit->setFrame(false);
     edit->setAlignment(GridCellAlignment(GetFormat()));
-    if (GridCellPrintable(key)) {
+    if (GridCellPrintable(key))
+    {
         edit->setText(QString(key));
-    } else {
+    }
+    else
+    {
         edit->setText(GetText());
         edit->selectAll();
     }
@@ -177,7 +190,8 @@ bool CGridCellCheck::OnMouseUp(CGridCtrl& grid, int row, int col, const QRect& r
 
 bool CGridCellCheck::Edit(CGridCtrl& grid, int row, int col, const QRect&, QPoint, QChar key)
 {
-    if (key == QChar(' ') && m_bToggle) {
+    if (key == QChar(' ') && m_bToggle)
+    {
         Toggle(grid, row, col);
         return true;
     }
@@ -188,7 +202,8 @@ bool CGridCellCheck::Edit(CGridCtrl& grid, int row, int col, const QRect&, QPoin
 
 bool CGridCellCombo::SetOptions(const QStringList& texts, const std::vector<std::uint32_t>& data)
 {
-    if (static_cast<std::size_t>(texts.size()) != data.size()) {
+    if (static_cast<std::size_t>(texts.size()) != data.size())
+    {
         m_options.clear();
         m_itemData.clear();
         return false;
@@ -201,7 +216,8 @@ bool CGridCellCombo::SetOptions(const QStringList& texts, const std::vector<std:
 void CGridCellCombo::Draw(QPainter& p, const QRect& rect, CGridCtrl& grid, int, int)
 {
     QRect text = rect;
-    if (m_bArrow) {
+    if (m_bArrow)
+    {
         int w = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;
         QRect arrow(rect.right() - w + 1, rect.top(), w, rect.height());
         QStyleOption opt;
@@ -231,10 +247,12 @@ bool CGridCellCombo::Edit(CGridCtrl& grid, int row, int col, const QRect&, QPoin
         combo->setCurrentIndex(cur);
     else if (combo->isEditable())
         combo->setEditText(GetText());
-    if (GridCellPrintable(key) && !combo->isEditable()) {
+    if (GridCellPrintable(key) && !combo->isEditable())
+    {
         // A typed letter picks the first option it starts.
         for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(key, Qt::CaseInsensitive)) {
+            if (combo->itemText(i).startsWith(key, Qt::CaseInsensitive))
+            {
                 combo->setCurrentIndex(i);
                 break;
             }

@@ -37,7 +37,6 @@ constexpr std::uint32_t GVIS_READONLY = 0x08;
 constexpr std::uint32_t GVIS_FIXED = 0x10;
 constexpr std::uint32_t GVIS_MODIFIED = 0x80;
 
-
 // Keys that end an in-place edit, passed with the end-of-edit signal as the
 // virtual-key codes the pages compare with (0 when the focus was lost).
 constexpr int kGridKeyNone = 0;
@@ -56,11 +55,23 @@ int GridKeyToVk(int qtKey);
 QColor GridColourToQColor(GridColour c);
 GridColour GridColourFromQColor(const QColor& c);
 
-class CGridCellBase {
+class CGridCellBase
+{
 public:
     // Run-time classes for class replacement and for callers that test a
     // cell's kind (the pages' DYNAMIC_DOWNCAST).
-    enum class Kind { Cell, Check, Combo, DateTime, Url, Button, Masked, Colour, Custom };
+    enum class Kind
+    {
+        Cell,
+        Check,
+        Combo,
+        DateTime,
+        Url,
+        Button,
+        Masked,
+        Colour,
+        Custom
+    };
 
     CGridCellBase() = default;
     virtual ~CGridCellBase() = default;
@@ -91,7 +102,11 @@ public:
     std::uint32_t GetItemData() const { return m_nItemData; }
     // The cell's own tooltip, shown when enabled and the grid's per-cell
     // tooltips are on, moved by the offset from where the grid would put it.
-    void SetTooltip(const QString& t, QPoint offset = {}) { m_strTooltip = t; m_tipOffset = offset; }
+    void SetTooltip(const QString& t, QPoint offset = {})
+    {
+        m_strTooltip = t;
+        m_tipOffset = offset;
+    }
     QString GetTooltip() const { return m_strTooltip; }
     QPoint GetTooltipOffset() const { return m_tipOffset; }
     void EnableTooltip(bool on) { m_bTooltip = on; }
@@ -138,7 +153,8 @@ protected:
     bool m_bTooltip = false;
 };
 
-class CGridCell : public CGridCellBase {
+class CGridCell : public CGridCellBase
+{
 public:
     Kind GetKind() const override { return Kind::Cell; }
     const char* GetClassName() const override { return "CGridCell"; }
@@ -152,7 +168,8 @@ protected:
 
 // A check box at the left of the text. Clicks toggle it only when the
 // toggle switch is on; each toggle marks the cell modified and ends an edit.
-class CGridCellCheck : public CGridCell {
+class CGridCellCheck : public CGridCell
+{
 public:
     Kind GetKind() const override { return Kind::Check; }
     const char* GetClassName() const override { return "CGridCellCheck"; }
@@ -179,7 +196,8 @@ private:
 };
 
 // A drop-down list of option texts with 32-bit item data per option.
-class CGridCellCombo : public CGridCell {
+class CGridCellCombo : public CGridCell
+{
 public:
     static constexpr std::uint32_t CBS_DROPDOWN = 2;
     static constexpr std::uint32_t CBS_DROPDOWNLIST = 3;
@@ -208,7 +226,8 @@ private:
 };
 
 // Date or time of day; the text follows the value in the style's layout.
-class CGridCellDateTime : public CGridCell {
+class CGridCellDateTime : public CGridCell
+{
 public:
     static constexpr std::uint32_t DTS_SHORTDATEFORMAT = 0;
     static constexpr std::uint32_t DTS_TIMEFORMAT = 9;
@@ -234,7 +253,8 @@ private:
 
 // A hyperlink: drawn underlined in link colour; a click on the text opens
 // it through the grid's URL opener.
-class CGridURLCell : public CGridCell {
+class CGridURLCell : public CGridCell
+{
 public:
     Kind GetKind() const override { return Kind::Url; }
     const char* GetClassName() const override { return "CGridURLCell"; }

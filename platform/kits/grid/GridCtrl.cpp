@@ -28,7 +28,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 
 CGridCtrl::~CGridCtrl()
 {
-    if (m_editor) {
+    if (m_editor)
+    {
         m_editor->removeEventFilter(this);
         delete m_editor;
     }
@@ -53,7 +54,8 @@ bool CGridCtrl::SetRowCount(int n)
     int old = GetRowCount();
     m_cells.resize(static_cast<std::size_t>(n));
     m_rowHeights.resize(static_cast<std::size_t>(n), m_nDefRowHeight);
-    for (int r = old; r < n; ++r) {
+    for (int r = old; r < n; ++r)
+    {
         auto& row = m_cells[static_cast<std::size_t>(r)];
         row.reserve(static_cast<std::size_t>(m_nCols));
         for (int c = 0; c < m_nCols; ++c)
@@ -74,7 +76,8 @@ bool CGridCtrl::SetColumnCount(int n)
         return false;
     if (m_editor)
         EndEditing(0);
-    for (int r = 0; r < GetRowCount(); ++r) {
+    for (int r = 0; r < GetRowCount(); ++r)
+    {
         auto& row = m_cells[static_cast<std::size_t>(r)];
         int old = static_cast<int>(row.size());
         row.resize(static_cast<std::size_t>(n));
@@ -100,7 +103,8 @@ bool CGridCtrl::SetFixedRowCount(int n)
         return false;
     m_nFixedRows = n;
     for (int r = 0; r < GetRowCount(); ++r)
-        for (int c = 0; c < m_nCols; ++c) {
+        for (int c = 0; c < m_nCols; ++c)
+        {
             auto* cell = GetCell(r, c);
             cell->SetState(IsCellFixed(r, c) ? (cell->GetState() | GVIS_FIXED) : (cell->GetState() & ~GVIS_FIXED));
         }
@@ -117,7 +121,8 @@ bool CGridCtrl::SetFixedColumnCount(int n)
         return false;
     m_nFixedCols = n;
     for (int r = 0; r < GetRowCount(); ++r)
-        for (int c = 0; c < m_nCols; ++c) {
+        for (int c = 0; c < m_nCols; ++c)
+        {
             auto* cell = GetCell(r, c);
             cell->SetState(IsCellFixed(r, c) ? (cell->GetState() | GVIS_FIXED) : (cell->GetState() & ~GVIS_FIXED));
         }
@@ -347,7 +352,8 @@ void CGridCtrl::EnsureVisible(int row, int col)
     if (!IsValid(row, col))
         return;
     RebuildOffsets();
-    if (row >= m_nFixedRows) {
+    if (row >= m_nFixedRows)
+    {
         int top = m_rowTop[static_cast<std::size_t>(row)] - FixedHeight();
         int bottom = m_rowTop[static_cast<std::size_t>(row) + 1] - FixedHeight();
         int span = viewport()->height() - FixedHeight();
@@ -357,7 +363,8 @@ void CGridCtrl::EnsureVisible(int row, int col)
         else if (bottom > sb->value() + span)
             sb->setValue(bottom - span);
     }
-    if (col >= m_nFixedCols) {
+    if (col >= m_nFixedCols)
+    {
         int left = m_colLeft[static_cast<std::size_t>(col)] - FixedWidth();
         int right = m_colLeft[static_cast<std::size_t>(col) + 1] - FixedWidth();
         int span = viewport()->width() - FixedWidth();
@@ -386,8 +393,10 @@ void CGridCtrl::UpdateScrollBars()
 void CGridCtrl::SetRedraw(bool on, bool resetScrollBars)
 {
     m_bRedraw = on;
-    if (on) {
-        if (resetScrollBars) {
+    if (on)
+    {
+        if (resetScrollBars)
+        {
             verticalScrollBar()->setValue(0);
             horizontalScrollBar()->setValue(0);
         }
@@ -404,7 +413,8 @@ void CGridCtrl::SetListMode(bool on)
 
 void CGridCtrl::SetFocusCell(int row, int col)
 {
-    if (!IsValid(row, col)) {
+    if (!IsValid(row, col))
+    {
         row = col = -1;
     }
     if (row == m_nFocusRow && col == m_nFocusCol)
@@ -459,12 +469,14 @@ void CGridCtrl::PaintCell(QPainter& p, int row, int col, const QRect& rect)
     bool sel = !cell->IsFixed() && IsCellSelected(row, col);
     p.fillRect(rect, sel ? palette().color(QPalette::Highlight) : GridColourToQColor(bk));
     cell->Draw(p, rect, *this, row, col);
-    if (row == m_nFocusRow && col == m_nFocusCol && !cell->IsFixed()) {
+    if (row == m_nFocusRow && col == m_nFocusCol && !cell->IsFixed())
+    {
         p.setPen(QPen(palette().color(QPalette::Text), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect.adjusted(0, 0, -1, -1));
     }
-    if (m_nGridLines != GVL_NONE) {
+    if (m_nGridLines != GVL_NONE)
+    {
         p.setPen(palette().color(QPalette::Mid));
         if (m_nGridLines & GVL_HORZ)
             p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
@@ -475,7 +487,8 @@ void CGridCtrl::PaintCell(QPainter& p, int row, int col, const QRect& rect)
 
 void CGridCtrl::PaintTo(QPainter& p, const QRect& area)
 {
-    GridColour bk = m_crGridBk == kGridClrDefault ? GridColourFromQColor(palette().color(QPalette::Window)) : m_crGridBk;
+    GridColour bk =
+        m_crGridBk == kGridClrDefault ? GridColourFromQColor(palette().color(QPalette::Window)) : m_crGridBk;
     p.fillRect(area, GridColourToQColor(bk));
     if (GetRowCount() == 0 || m_nCols == 0)
         return;
@@ -498,7 +511,8 @@ void CGridCtrl::PaintTo(QPainter& p, const QRect& area)
         p.save();
         p.setClipRect(clip);
         for (int r = ra; r <= rb; ++r)
-            for (int c = ca; c <= cb; ++c) {
+            for (int c = ca; c <= cb; ++c)
+            {
                 QRect rc = GetCellRect(r, c);
                 if (rc.width() > 0 && rc.height() > 0 && rc.intersects(clip))
                     PaintCell(p, r, c, rc);
@@ -592,7 +606,8 @@ void CGridCtrl::EndEditing(int key)
     m_bEnding = false;
     RedrawCell(row, col);
     emit endLabelEdit(row, col, GridKeyToVk(key));
-    switch (key) {
+    switch (key)
+    {
     case Qt::Key_Tab: MoveFocus(0, 1); break;
     case Qt::Key_Backtab: MoveFocus(0, -1); break;
     case Qt::Key_Up: MoveFocus(-1, 0); break;
@@ -605,7 +620,8 @@ void CGridCtrl::EndEditing(int key)
 
 void CGridCtrl::MoveFocus(int drow, int dcol)
 {
-    if (m_nFocusRow < 0) {
+    if (m_nFocusRow < 0)
+    {
         if (GetRowCount() > m_nFixedRows && m_nCols > m_nFixedCols)
             SetFocusCell(m_nFixedRows, m_nFixedCols);
         return;
@@ -619,23 +635,29 @@ void CGridCtrl::MoveFocus(int drow, int dcol)
 
 bool CGridCtrl::eventFilter(QObject* o, QEvent* e)
 {
-    if (m_editor && (o == m_editor || m_editor->isAncestorOf(qobject_cast<QWidget*>(o)))) {
-        if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
+    if (m_editor && (o == m_editor || m_editor->isAncestorOf(qobject_cast<QWidget*>(o))))
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)
+        {
             auto* k = static_cast<QKeyEvent*>(e);
-            bool ctrlArrow = (k->modifiers() & Qt::ControlModifier)
-                && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_Left
-                    || k->key() == Qt::Key_Right || k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown);
-            bool ends = ctrlArrow || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab
-                || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
-            if (ends) {
-                if (e->type() == QEvent::ShortcutOverride) {
+            bool ctrlArrow = (k->modifiers() & Qt::ControlModifier) &&
+                             (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_Left ||
+                              k->key() == Qt::Key_Right || k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown);
+            bool ends = ctrlArrow || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab ||
+                        k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
+            if (ends)
+            {
+                if (e->type() == QEvent::ShortcutOverride)
+                {
                     e->accept();
                     return true;
                 }
                 EndEditing(k->key() == Qt::Key_Enter ? Qt::Key_Return : k->key());
                 return true;
             }
-        } else if (e->type() == QEvent::FocusOut) {
+        }
+        else if (e->type() == QEvent::FocusOut)
+        {
             auto* f = static_cast<QFocusEvent*>(e);
             // The editor's own popups (a drop-down list, a calendar) are
             // windows of their own but still part of the edit.
@@ -673,8 +695,8 @@ void CGridCtrl::mousePressEvent(QMouseEvent* e)
 void CGridCtrl::mouseReleaseEvent(QMouseEvent* e)
 {
     int row, col;
-    if (e->button() != Qt::LeftButton || !CellFromPoint(e->position().toPoint(), row, col) || row != m_pressRow
-        || col != m_pressCol)
+    if (e->button() != Qt::LeftButton || !CellFromPoint(e->position().toPoint(), row, col) || row != m_pressRow ||
+        col != m_pressCol)
         return;
     m_pressRow = m_pressCol = -1;
     QPoint pt = e->position().toPoint();
@@ -703,8 +725,9 @@ void CGridCtrl::wheelEvent(QWheelEvent* e)
     QPoint pt = e->position().toPoint();
     // The cell under the pointer gets the turn first (arrow pairs step
     // values); only when it declines does the grid scroll.
-    if (CellFromPoint(pt, row, col) && !IsCellFixed(row, col)
-        && GetCell(row, col)->OnWheel(*this, row, col, GetCellRect(row, col), pt, e->angleDelta().y())) {
+    if (CellFromPoint(pt, row, col) && !IsCellFixed(row, col) &&
+        GetCell(row, col)->OnWheel(*this, row, col, GetCellRect(row, col), pt, e->angleDelta().y()))
+    {
         emit cellClicked(row, col);
         e->accept();
         return;
@@ -717,7 +740,8 @@ void CGridCtrl::wheelEvent(QWheelEvent* e)
 void CGridCtrl::keyPressEvent(QKeyEvent* e)
 {
     int r = m_nFocusRow, c = m_nFocusCol;
-    switch (e->key()) {
+    switch (e->key())
+    {
     case Qt::Key_Up: MoveFocus(-1, 0); return;
     case Qt::Key_Down: MoveFocus(1, 0); return;
     case Qt::Key_Left: MoveFocus(0, -1); return;
@@ -737,7 +761,8 @@ void CGridCtrl::keyPressEvent(QKeyEvent* e)
     default: break;
     }
     QString t = e->text();
-    if (r >= 0 && t.size() == 1 && t[0].isPrint() && !(e->modifiers() & Qt::ControlModifier)) {
+    if (r >= 0 && t.size() == 1 && t[0].isPrint() && !(e->modifiers() & Qt::ControlModifier))
+    {
         EditCell(r, c, t[0]);
         return;
     }
@@ -746,20 +771,25 @@ void CGridCtrl::keyPressEvent(QKeyEvent* e)
 
 bool CGridCtrl::viewportEvent(QEvent* e)
 {
-    if (e->type() == QEvent::ToolTip) {
+    if (e->type() == QEvent::ToolTip)
+    {
         auto* h = static_cast<QHelpEvent*>(e);
         int row, col;
-        if (CellFromPoint(h->pos(), row, col)) {
+        if (CellFromPoint(h->pos(), row, col))
+        {
             auto* cell = GetCell(row, col);
-            if (m_bCellTips && cell->IsTooltipEnabled() && !cell->GetTooltip().isEmpty()) {
+            if (m_bCellTips && cell->IsTooltipEnabled() && !cell->GetTooltip().isEmpty())
+            {
                 QToolTip::showText(h->globalPos() + cell->GetTooltipOffset(), cell->GetTooltip(), viewport(),
                                    GetCellRect(row, col));
                 return true;
             }
-            if (m_bTitleTips) {
+            if (m_bTitleTips)
+            {
                 QRect rc = GetCellRect(row, col);
                 QString tip = cell->GetTipText();
-                if (!tip.isEmpty() && cell->GetCellExtent(*this).width() > rc.width()) {
+                if (!tip.isEmpty() && cell->GetCellExtent(*this).width() > rc.width())
+                {
                     QToolTip::showText(viewport()->mapToGlobal(rc.topLeft()), tip, viewport(), rc);
                     return true;
                 }

@@ -20,7 +20,8 @@
 #include <memory>
 #include <vector>
 
-class CGridCtrl : public QAbstractScrollArea {
+class CGridCtrl : public QAbstractScrollArea
+{
     Q_OBJECT
 public:
     static constexpr int GVL_NONE = 0, GVL_HORZ = 1, GVL_VERT = 2, GVL_BOTH = 3;
@@ -79,7 +80,11 @@ public:
     bool GetListMode() const { return m_bListMode; }
     void SetSingleRowSelection(bool on) { m_bSingleRow = on; }
     void SetHeaderSort(bool on) { m_bHeaderSort = on; }
-    void SetGridLines(int lines) { m_nGridLines = lines; viewport()->update(); }
+    void SetGridLines(int lines)
+    {
+        m_nGridLines = lines;
+        viewport()->update();
+    }
     int GetGridLines() const { return m_nGridLines; }
     void EnableDragAndDrop(bool on) { m_bDragDrop = on; }
     void EnableTitleTips(bool on) { m_bTitleTips = on; }
@@ -88,9 +93,17 @@ public:
     // Shows each cell's own tooltip text.
     void EnableCellTips(bool on) { m_bCellTips = on; }
     bool GetCellTips() const { return m_bCellTips; }
-    void SetGridBkColor(GridColour c) { m_crGridBk = c; viewport()->update(); }
+    void SetGridBkColor(GridColour c)
+    {
+        m_crGridBk = c;
+        viewport()->update();
+    }
     GridColour GetGridBkColor() const { return m_crGridBk; }
-    void SetImageList(const std::vector<QIcon>* images) { m_pImages = images; viewport()->update(); }
+    void SetImageList(const std::vector<QIcon>* images)
+    {
+        m_pImages = images;
+        viewport()->update();
+    }
     const std::vector<QIcon>* GetImageList() const { return m_pImages; }
 
     // Focus and selection.

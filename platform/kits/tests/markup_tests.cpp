@@ -5,18 +5,18 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace
+{
 
-const char* kDoc =
-    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-    "<!-- kept as written -->\r\n"
-    "<Root version='2'>\r\n"
-    "  <Item id=\"1\" name=\"a &amp; b\">first</Item>\r\n"
-    "  <Item id=\"2\"/>\r\n"
-    "  <Group>\r\n"
-    "    <Item id=\"3\">x &lt; y<![CDATA[ <raw> ]]></Item>\r\n"
-    "  </Group>\r\n"
-    "</Root>\r\n";
+const char* kDoc = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+                   "<!-- kept as written -->\r\n"
+                   "<Root version='2'>\r\n"
+                   "  <Item id=\"1\" name=\"a &amp; b\">first</Item>\r\n"
+                   "  <Item id=\"2\"/>\r\n"
+                   "  <Group>\r\n"
+                   "    <Item id=\"3\">x &lt; y<![CDATA[ <raw> ]]></Item>\r\n"
+                   "  </Group>\r\n"
+                   "</Root>\r\n";
 
 // Walks the whole tree and writes what the navigation sees.
 std::string Walk(CMarkup& m)
@@ -24,7 +24,8 @@ std::string Walk(CMarkup& m)
     std::string out;
     m.ResetPos();
     std::function<void(int)> level = [&](int depth) {
-        while (m.FindElem()) {
+        while (m.FindElem())
+        {
             out += std::string(static_cast<std::size_t>(depth), ' ') + m.GetTagName().str() + " [" +
                    m.GetAttrib("id").str() + "] {" + m.GetData().str() + "}\n";
             m.IntoElem();
@@ -78,7 +79,8 @@ TEST(Markup, FindChildWithoutMainEntersTheFirstElement)
 
 TEST(Markup, WellFormedness)
 {
-    struct Case {
+    struct Case
+    {
         const char* doc;
         bool ok;
     };
@@ -100,11 +102,13 @@ TEST(Markup, WellFormedness)
         {"< a/>", false},
         {"<a><?pi</a>", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CMarkup m;
         EXPECT_EQ(m.SetDoc(c.doc), c.ok) << c.doc;
         EXPECT_EQ(m.GetDoc(), c.doc);
-        if (!c.ok) {
+        if (!c.ok)
+        {
             EXPECT_FALSE(m.FindElem());
         }
     }
@@ -131,16 +135,15 @@ TEST(Markup, EditsChangeOnlyTheirBytes)
     EXPECT_TRUE(m.SetAttrib("version", "3"));
     EXPECT_FALSE(m.SetAttrib("bad name", "x"));
     EXPECT_FALSE(m.AddElem("Second")); // a second root
-    EXPECT_EQ(m.GetDoc(),
-              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-              "<!-- kept as written -->\r\n"
-              "<Root version='3'>\r\n"
-              "  <Item id=\"1\" name=\"&lt;&quot;new&quot;&gt;\" extra=\"42\">a &amp; b</Item>\r\n"
-              "  <Item id=\"2\">now filled</Item>\r\n"
-              "<Added>v\r\n"
-              "<Inner k=\"it's\"/>\r\n"
-              "</Added>\r\n"
-              "  </Root>\r\n");
+    EXPECT_EQ(m.GetDoc(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+                          "<!-- kept as written -->\r\n"
+                          "<Root version='3'>\r\n"
+                          "  <Item id=\"1\" name=\"&lt;&quot;new&quot;&gt;\" extra=\"42\">a &amp; b</Item>\r\n"
+                          "  <Item id=\"2\">now filled</Item>\r\n"
+                          "<Added>v\r\n"
+                          "<Inner k=\"it's\"/>\r\n"
+                          "</Added>\r\n"
+                          "  </Root>\r\n");
     // the edited text parses to what the positions saw
     const std::string before = Walk(m);
     CMarkup fresh(m.GetDoc());
@@ -159,9 +162,8 @@ TEST(Markup, BuildsANewDocument)
     EXPECT_TRUE(m.AddElem("Row", "2"));
     EXPECT_TRUE(m.AddChildElem("Cell", "c"));
     EXPECT_TRUE(m.AddChildElem("Cell"));
-    EXPECT_EQ(m.GetDoc(),
-              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-              "<Table>\r\n<Row>1</Row>\r\n<Row>2\r\n<Cell>c</Cell>\r\n<Cell/>\r\n</Row>\r\n</Table>\r\n");
+    EXPECT_EQ(m.GetDoc(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+                          "<Table>\r\n<Row>1</Row>\r\n<Row>2\r\n<Cell>c</Cell>\r\n<Cell/>\r\n</Row>\r\n</Table>\r\n");
     CMarkup copy;
     EXPECT_TRUE(copy.SetDoc(m.GetDoc())); // a CString goes in as it came out
     EXPECT_EQ(copy.GetDoc(), m.GetDoc());
@@ -169,34 +171,39 @@ TEST(Markup, BuildsANewDocument)
 
 TEST(Markup, RandomEditsStayConsistentWithAFreshParse)
 {
-  for (unsigned seed : {1u, 2u, 3u, 12345u}) {
-    std::mt19937 rng(seed);
-    CMarkup m(kDoc);
-    for (int step = 0; step < 300; ++step) {
-        switch (rng() % 9) {
-        case 0: m.FindElem(); break;
-        case 1: m.FindChildElem(); break;
-        case 2: m.IntoElem(); break;
-        case 3: m.OutOfElem(); break;
-        case 4: m.AddElem("N", (rng() % 2) ? "d&d" : nullptr); break;
-        case 5: m.AddChildElem("C", (rng() % 2) ? "<c>" : nullptr); break;
-        case 6: m.SetAttrib("id", static_cast<int>(rng() % 100)); break;
-        case 7: m.SetData("t"); break;
-        case 8:
-            if (rng() % 3 == 0)
-                m.RemoveElem();
-            break;
-        }
-        if (step % 5 == 0) {
-            CMarkup fresh(m.GetDoc());
-            ASSERT_EQ(fresh.IsWellFormed(), m.IsWellFormed()) << m.GetDoc().str();
-            if (!m.IsWellFormed()) { // the root was removed; a new root can go in
-                ASSERT_TRUE(m.AddElem("Root"));
-                continue;
+    for (unsigned seed : {1u, 2u, 3u, 12345u})
+    {
+        std::mt19937 rng(seed);
+        CMarkup m(kDoc);
+        for (int step = 0; step < 300; ++step)
+        {
+            switch (rng() % 9)
+            {
+            case 0: m.FindElem(); break;
+            case 1: m.FindChildElem(); break;
+            case 2: m.IntoElem(); break;
+            case 3: m.OutOfElem(); break;
+            case 4: m.AddElem("N", (rng() % 2) ? "d&d" : nullptr); break;
+            case 5: m.AddChildElem("C", (rng() % 2) ? "<c>" : nullptr); break;
+            case 6: m.SetAttrib("id", static_cast<int>(rng() % 100)); break;
+            case 7: m.SetData("t"); break;
+            case 8:
+                if (rng() % 3 == 0)
+                    m.RemoveElem();
+                break;
             }
-            CMarkup copy = m;
-            ASSERT_EQ(Walk(copy), Walk(fresh)) << "seed " << seed << " step " << step;
+            if (step % 5 == 0)
+            {
+                CMarkup fresh(m.GetDoc());
+                ASSERT_EQ(fresh.IsWellFormed(), m.IsWellFormed()) << m.GetDoc().str();
+                if (!m.IsWellFormed())
+                { // the root was removed; a new root can go in
+                    ASSERT_TRUE(m.AddElem("Root"));
+                    continue;
+                }
+                CMarkup copy = m;
+                ASSERT_EQ(Walk(copy), Walk(fresh)) << "seed " << seed << " step " << step;
+            }
         }
     }
-  }
 }

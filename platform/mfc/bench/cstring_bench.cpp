@@ -38,9 +38,9 @@ BENCHMARK(BM_StdStringChain);
 #define LONG_FORMAT                                                                                                    \
     "%s;%s;%d;%.3f;%.3f;%.2f;%s;%08X;%s;%s;%d;%.6f;%.6f;%.3f;%s;%s;%s;%d;%.9f;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s"
 #define LONG_ARGS                                                                                                      \
-    kFolder, kName, 42, 512345.125, 6123456.875, 12.5, kName, 0xBEEFu, kFolder, kName, 7, 4.123456, 52.987654,        \
-        -3.25, kFolder, kName, kFolder, 99, 0.000000123, kFolder, kName, kFolder, kName, kFolder, kName, kFolder,      \
-        kName, kFolder, kName, kFolder, kName, kFolder
+    kFolder, kName, 42, 512345.125, 6123456.875, 12.5, kName, 0xBEEFu, kFolder, kName, 7, 4.123456, 52.987654, -3.25,  \
+        kFolder, kName, kFolder, 99, 0.000000123, kFolder, kName, kFolder, kName, kFolder, kName, kFolder, kName,      \
+        kFolder, kName, kFolder, kName, kFolder
 
 void BM_CStringLongFormat(benchmark::State& state)
 {

@@ -7,7 +7,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-namespace Rux::Testing {
+namespace Rux::Testing
+{
 
 // Before the application is made: the platform it will take.
 inline void PreferOffscreenPlatform()

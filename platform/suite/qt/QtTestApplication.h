@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace Rux::Testing {
+namespace Rux::Testing
+{
 
 class QtTestApplication : public ::testing::Environment
 {
@@ -37,5 +38,5 @@ private:
 } // namespace Rux::Testing
 
 #define RUX_QT_TEST_APPLICATION(name)                                                                                  \
-    [[maybe_unused]] static auto* const g_ruxQtTestApplication =                                                      \
+    [[maybe_unused]] static auto* const g_ruxQtTestApplication =                                                       \
         ::testing::AddGlobalTestEnvironment(new ::Rux::Testing::QtTestApplication(name))

@@ -11,7 +11,8 @@
 
 namespace Rux::UI::Customizable
 {
-namespace {
+namespace
+{
 constexpr int kCommandRole = Qt::UserRole + 1;
 }
 
@@ -106,12 +107,17 @@ void CToolbarCustomizer::AddLayoutEntry(int row, std::uint32_t id)
 {
     auto* item = new QListWidgetItem;
     item->setData(kCommandRole, QVariant::fromValue<quint32>(id));
-    if (id == kSeparator) {
+    if (id == kSeparator)
+    {
         item->setText(tr("--- Separator ---"));
-    } else if (const Command* c = FindCommand(id)) {
+    }
+    else if (const Command* c = FindCommand(id))
+    {
         item->setText(c->text);
         item->setIcon(c->icon);
-    } else {
+    }
+    else
+    {
         // A fixed command the operator cannot move stays where it is.
         item->setText(tr("Command %1").arg(id));
     }
@@ -132,7 +138,8 @@ void CToolbarCustomizer::FillAvailable()
     // Commands on offer that are not on the toolbar yet.
     const std::vector<std::uint32_t> used = GetLayout();
     m_available->clear();
-    for (const Command& c : m_commands) {
+    for (const Command& c : m_commands)
+    {
         if (std::find(used.begin(), used.end(), c.id) != used.end())
             continue;
         auto* item = new QListWidgetItem(c.icon, c.text, m_available);

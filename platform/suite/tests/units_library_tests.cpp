@@ -10,7 +10,8 @@
 
 #include "platform/suite/UnitLibrary.h"
 
-namespace {
+namespace
+{
 
 // Factors from GNU units (see make_unit_reference.sh).
 std::map<std::string, double> ReadReference()
@@ -19,7 +20,8 @@ std::map<std::string, double> ReadReference()
     EXPECT_TRUE(in.good());
     std::map<std::string, double> table;
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (line.empty() || line[0] == '#')
             continue;
         auto comma = line.find(',');
@@ -30,8 +32,8 @@ std::map<std::string, double> ReadReference()
 
 void ExpectRelative(double actual, double expected, double tolerance, const std::string& what)
 {
-    EXPECT_LE(std::fabs(actual - expected), tolerance * std::fabs(expected)) << what << ": " << actual << " vs "
-                                                                             << expected;
+    EXPECT_LE(std::fabs(actual - expected), tolerance * std::fabs(expected))
+        << what << ": " << actual << " vs " << expected;
 }
 
 class UnitLibrary : public ::testing::Test
@@ -53,7 +55,8 @@ protected:
 
 TEST_F(UnitLibrary, LinearFactorsAgainstGnuUnits)
 {
-    for (int constant = UNIT_METERS; constant <= UNIT_NAUTICAL_MILES; ++constant) {
+    for (int constant = UNIT_METERS; constant <= UNIT_NAUTICAL_MILES; ++constant)
+    {
         std::string key = "linear." + std::to_string(constant);
         ASSERT_TRUE(ref.count(key)) << key;
         ExpectRelative(GetConvToMeters(constant), ref[key], 1e-14, key);
@@ -65,14 +68,18 @@ TEST_F(UnitLibrary, LinearFactorsAgainstGnuUnits)
 
 TEST_F(UnitLibrary, ConversionsFollowTheSurveyUnit)
 {
-    struct Case {
+    struct Case
+    {
         int unit;
         const char* key;
-    } cases[] = {{UNIT_METERS, "linear.1"}, {UNIT_FEET, "linear.2"}, {UNIT_US_SURVEY_FEET, "linear.3"},
+    } cases[] = {{UNIT_METERS, "linear.1"},
+                 {UNIT_FEET, "linear.2"},
+                 {UNIT_US_SURVEY_FEET, "linear.3"},
                  {UNIT_FATHOMS, "linear.9"}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ASSERT_TRUE(SetUnit(c.unit));
-        const double f = ref[c.key];  // metres per survey unit
+        const double f = ref[c.key]; // metres per survey unit
         ExpectRelative(GetConvToMeters(), f, 1e-14, c.key);
         ExpectRelative(MetersToUnits(10), 10 / f, 1e-14, c.key);
         ExpectRelative(UnitsToMeters(10), 10 * f, 1e-14, c.key);
@@ -107,7 +114,7 @@ TEST_F(UnitLibrary, SetUnitByNameAndFactor)
     EXPECT_STREQ(GetUnitName(UNIT_USER_DEFINED), "Rod");
     EXPECT_DOUBLE_EQ(GetConvToMeters(UNIT_USER_DEFINED), 5.0292);
     EXPECT_DOUBLE_EQ(UnitsToMeters(2), 10.0584);
-    EXPECT_STREQ(before, "US Survey Foot");  // earlier texts stay valid
+    EXPECT_STREQ(before, "US Survey Foot"); // earlier texts stay valid
 
     // Refused factors leave the unit as it was.
     for (double bad : {0.0, -1.0, std::nan(""), HUGE_VAL})
@@ -137,7 +144,8 @@ TEST_F(UnitLibrary, CompareFactors)
 
 TEST_F(UnitLibrary, AngleUnitsAgainstGnuUnits)
 {
-    for (int unit = ANGUNIT_DEGREES; unit <= ANGUNIT_REVOLUTIONS; ++unit) {
+    for (int unit = ANGUNIT_DEGREES; unit <= ANGUNIT_REVOLUTIONS; ++unit)
+    {
         std::string key = "angle." + std::to_string(unit);
         ExpectRelative(AngUnitsToDegrees(1, unit), ref[key], 1e-14, key);
         ExpectRelative(DegreesToAngUnits(ref[key], unit), 1, 1e-14, key);
@@ -163,7 +171,8 @@ TEST_F(UnitLibrary, ConcurrentReadersSeeWholeUnits)
     std::vector<std::thread> readers;
     for (int i = 0; i < 3; ++i)
         readers.emplace_back([&] {
-            while (!stop) {
+            while (!stop)
+            {
                 double m = UnitsToMeters(1);
                 if (m != 1.0 && m != 0.3048)
                     ++bad;
@@ -180,4 +189,4 @@ TEST_F(UnitLibrary, ConcurrentReadersSeeWholeUnits)
     EXPECT_EQ(bad, 0);
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,8 @@ protected:
 
     void TearDown() override
     {
-        for (auto& [name, old] : savedEnv) {
+        for (auto& [name, old] : savedEnv)
+        {
             if (old)
                 setenv(name.c_str(), old->c_str(), 1);
             else
@@ -37,7 +38,8 @@ protected:
         // Give back write permission so that read-only leftovers can go.
         for (auto it = std::filesystem::recursive_directory_iterator(
                  root, std::filesystem::directory_options::skip_permission_denied, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        {
             if (!it->is_symlink())
                 std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                              std::filesystem::perm_options::add, ec);
@@ -47,7 +49,8 @@ protected:
 
     void SetEnv(const std::string& name, const std::optional<std::string>& value)
     {
-        if (!savedEnv.count(name)) {
+        if (!savedEnv.count(name))
+        {
             const char* old = std::getenv(name.c_str());
             savedEnv[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }

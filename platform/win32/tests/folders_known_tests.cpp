@@ -30,7 +30,8 @@ TEST_F(KnownFolders, XdgMapping)
         {CSIDL_PROGRAM_FILES_COMMON, Path("common")},
         {CSIDL_PROGRAM_FILES_COMMONX86, Path("common")},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::string out = "untouched";
         EXPECT_TRUE(Rux::platform::GetKnownFolder(c.id, out, false)) << c.id;
         EXPECT_EQ(out, c.folder) << c.id;

@@ -43,7 +43,8 @@ public:
 private:
     CompiledLocales()
     {
-        std::string dir = (std::filesystem::temp_directory_path() / ("rux-locale-" + std::to_string(getpid()))).string();
+        std::string dir =
+            (std::filesystem::temp_directory_path() / ("rux-locale-" + std::to_string(getpid()))).string();
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec)

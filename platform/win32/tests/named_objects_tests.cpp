@@ -23,10 +23,12 @@
 using namespace Rux::Win32;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // Every test process gets its own object folder, so parallel tests never meet.
-class IpcFolderEnvironment : public ::testing::Environment {
+class IpcFolderEnvironment : public ::testing::Environment
+{
 public:
     void SetUp() override
     {
@@ -79,24 +81,31 @@ int WaitChild(pid_t pid)
 TEST(named_folder, IsPrivateAndRefusedWhenOpenOrForeign)
 {
     const std::string folder = IpcFolder();
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(lstat(folder.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     const std::string saved = getenv("RUX_IPC_DIR");
     const std::string base = fs::path(saved).parent_path().string();
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string path;
         std::function<void(const std::string&)> make;
     };
     const std::vector<Case> cases = {
-        {"open to the group", base + "/wide", [](const std::string& p) { mkdir(p.c_str(), 0750); chmod(p.c_str(), 0750); }},
+        {"open to the group", base + "/wide",
+         [](const std::string& p) {
+             mkdir(p.c_str(), 0750);
+             chmod(p.c_str(), 0750);
+         }},
         {"a link", base + "/link", [&](const std::string& p) { symlink(folder.c_str(), p.c_str()); }},
         {"a file", base + "/file", [](const std::string& p) { close(open(p.c_str(), O_CREAT | O_WRONLY, 0600)); }},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         c.make(c.path);
         setenv("RUX_IPC_DIR", c.path.c_str(), 1);
         EXPECT_THROW(IpcFolder(), std::runtime_error) << c.what;
@@ -107,7 +116,8 @@ TEST(named_folder, IsPrivateAndRefusedWhenOpenOrForeign)
 
 TEST(named_folder, NamesAreEscapedAndBounded)
 {
-    struct Case {
+    struct Case
+    {
         std::string name;
         std::string file;
     };
@@ -153,7 +163,8 @@ TEST(named_objects, RaceOfCreatorsYieldsOneInitialisedObject)
 {
     // Many threads create the same name at once: exactly one initialises it
     // and everybody sees the initialised contents.
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 20; ++round)
+    {
         const std::string name = "race_" + std::to_string(round);
         std::atomic<int> bad{0};
         std::vector<std::unique_ptr<SharedFile>> files(8);
@@ -257,7 +268,8 @@ TEST(event_named, AutoResetLetsOneWaiterThroughPerSet)
             if (WaitForSingleObject(&mine, 2000) == WAIT_OBJECT_0)
                 ++through;
         });
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         ev.Set();
         auto start = std::chrono::steady_clock::now();
         while (through.load() < i + 1 && ElapsedMs(start) < 2000)
@@ -296,7 +308,8 @@ TEST(event_named, SetInAnotherProcessWakesTheWaiter)
     EXPECT_EQ(WaitChild(child), 0);
 }
 
-class event_multi : public ::testing::TestWithParam<bool> {
+class event_multi : public ::testing::TestWithParam<bool>
+{
 protected:
     void SetUp() override { Futex::DisableWaitv(GetParam()); }
     void TearDown() override { Futex::DisableWaitv(false); }

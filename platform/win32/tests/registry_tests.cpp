@@ -19,9 +19,8 @@ class RegistryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("registry_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("registry_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (dir / "user.db").string());
@@ -85,8 +84,8 @@ TEST_F(RegistryTest, EveryValueTypeRoundTrips)
         {"", REG_SZ, std::vector<BYTE>{'d', 0}}, // the default value
     };
     for (const Case& c : cases)
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueEx(key, c.name, 0, c.type, c.bytes.data(),
-                                               static_cast<DWORD>(c.bytes.size())))
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegSetValueEx(key, c.name, 0, c.type, c.bytes.data(), static_cast<DWORD>(c.bytes.size())))
             << c.name;
     RegCloseKey(key);
 
@@ -228,13 +227,14 @@ TEST_F(RegistryTest, ReadOnlyMachineFileAllowsQueriesOnly)
     EXPECT_EQ(ERROR_ACCESS_DENIED, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\RUX\\M", 0, nullptr, 0,
                                                   KEY_READ | KEY_WRITE, nullptr, &writable, nullptr));
     HKEY reading = nullptr; // creating for reading opens what exists
-    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\RUX\\M", 0, nullptr, 0, KEY_READ,
-                                            nullptr, &reading, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\RUX\\M", 0, nullptr, 0, KEY_READ, nullptr,
+                                            &reading, nullptr));
     RegCloseKey(reading);
-    EXPECT_EQ(ERROR_ACCESS_DENIED, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\RUX\\New", 0, nullptr, 0,
-                                                  KEY_READ, nullptr, &reading, nullptr));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\RUX\\New", 0, nullptr, 0, KEY_READ,
+                                                  nullptr, &reading, nullptr));
     DWORD v = 1;
-    EXPECT_EQ(ERROR_ACCESS_DENIED, RegSetValueEx(HKEY_LOCAL_MACHINE, "v", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4));
+    EXPECT_EQ(ERROR_ACCESS_DENIED,
+              RegSetValueEx(HKEY_LOCAL_MACHINE, "v", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4));
     EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteTree(HKEY_LOCAL_MACHINE, "Software"));
     HKEY query = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\RUX\\M", 0, KEY_QUERY_VALUE, &query));
@@ -294,8 +294,8 @@ TEST_F(RegistryTest, TwoProcessesWritingTheSameKeyLoseNothing)
                 }
                 std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
                 DWORD v = static_cast<DWORD>(i);
-                failures += RegSetValueEx(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) !=
-                            ERROR_SUCCESS;
+                failures +=
+                    RegSetValueEx(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS;
                 failures += RegSetValueEx(key, "last", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS;
                 RegCloseKey(key);
             }
@@ -315,8 +315,8 @@ TEST_F(RegistryTest, TwoProcessesWritingTheSameKeyLoseNothing)
         {
             std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
             DWORD v = 0, size = 4;
-            ASSERT_EQ(ERROR_SUCCESS, RegQueryValueEx(key, name.c_str(), nullptr, nullptr,
-                                                     reinterpret_cast<BYTE*>(&v), &size))
+            ASSERT_EQ(ERROR_SUCCESS,
+                      RegQueryValueEx(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size))
                 << name;
             EXPECT_EQ(static_cast<DWORD>(i), v);
         }

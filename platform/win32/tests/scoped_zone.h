@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-namespace RuxTest {
+namespace RuxTest
+{
 
 class ScopedZone
 {

@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
+namespace
+{
 namespace fs = std::filesystem;
 namespace cz = Rux::UI::Customizable;
 
@@ -24,7 +25,8 @@ std::vector<std::string> ComboItems(const QComboBox& combo)
 }
 
 // The Display and Computation toolbars of a frame at size class 1.
-struct ChooserFrame {
+struct ChooserFrame
+{
     cz::CCommandSetBase commands;
     QMainWindow frame;
     cz::CDynamicToolBar* display = nullptr;
@@ -50,13 +52,15 @@ struct ChooserFrame {
     }
 };
 
-struct SetFolder {
+struct SetFolder
+{
     fs::path displays;
     explicit SetFolder(const std::vector<std::string>& names)
     {
         displays = fs::path(testing::TempDir()) / "toolbar_combos_sets" / "Display";
         fs::remove_all(displays.parent_path());
-        for (const std::string& name : names) {
+        for (const std::string& name : names)
+        {
             fs::create_directories(displays / name);
             dm::CSet set{CString(name), "", false};
             set.AddDisplay(dm::CDisplay(12, "Nav", true, true));
@@ -115,7 +119,8 @@ TEST(ToolbarCombos, ComputationComboPromotesThePickedComputation)
 
     std::vector<std::unique_ptr<CAdjustDef>> owned;
     std::vector<CAdjustDef*> held;
-    for (const char* name : {"First", "Second", "Third", "Fourth"}) {
+    for (const char* name : {"First", "Second", "Third", "Fourth"})
+    {
         owned.push_back(std::make_unique<CAdjustDef>(int(owned.size() + 1), CString(name)));
         owned.back()->Record().status = 0; // new computations start outside the priority order
         owned.back()->Record().priority = int(held.size());

@@ -10,7 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 constexpr int kBenchWidth = 1280;
 constexpr int kBenchHeight = 800;
@@ -21,7 +22,8 @@ void BM_StatusViewRedraw(benchmark::State& state)
     Rux::Shell::CControllerStatusView view(nullptr, nullptr, &noLayout);
     view.resize(kBenchWidth, kBenchHeight);
     Rux::Shell::Sample::FillOnlineRun(view);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         view.Redraw();
         benchmark::DoNotOptimize(view.OffscreenImage().constBits());
     }
@@ -42,7 +44,8 @@ BENCHMARK(BM_StatusRowsBuild)->Unit(benchmark::kMillisecond);
 void BM_PlainImageFill(benchmark::State& state)
 {
     QImage image(kBenchWidth, kBenchHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         image.fill(QColor(219, 0, 8));
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -61,11 +64,13 @@ void BM_PlainTextPaint(benchmark::State& state)
             for (const auto& t : *part)
                 texts << QString::fromStdString(t.text);
     QImage image(kBenchWidth, kBenchHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         image.fill(QColor(219, 0, 8));
         QPainter painter(&image);
         int y = 20;
-        for (const QString& text : texts) {
+        for (const QString& text : texts)
+        {
             painter.drawText(10, y, text);
             y += 9;
         }

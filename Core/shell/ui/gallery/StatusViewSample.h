@@ -5,7 +5,8 @@
 
 #include "Core/shell/ui/StatusView.h"
 
-namespace Rux::Shell::Sample {
+namespace Rux::Shell::Sample
+{
 
 inline void FillOnlineRun(CControllerStatusView& view)
 {

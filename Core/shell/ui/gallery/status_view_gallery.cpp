@@ -12,11 +12,13 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 bool GallerySave(const QImage& image, const QString& dir, const char* name)
 {
-    if (!image.save(QDir(dir).filePath(name))) {
+    if (!image.save(QDir(dir).filePath(name)))
+    {
         std::fprintf(stderr, "cannot write %s\n", name);
         return false;
     }

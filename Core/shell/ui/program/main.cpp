@@ -112,8 +112,7 @@ int main(int argc, char** argv)
     QObject::connect(&closeNotifier, &QSocketNotifier::activated, &frame, [&frame]() {
         char buffer[16];
         while (::read(g_closePipe[0], buffer, sizeof buffer) > 0)
-        {
-        }
+        {}
         frame.CloseWithoutConfirmation();
     });
 
@@ -138,8 +137,9 @@ int main(int argc, char** argv)
         pictureTimer.setSingleShot(true);
         QObject::connect(&pictureTimer, &QTimer::timeout, &frame, [&frame, &picture]() {
             const bool saved = frame.grab().save(QString::fromStdString(picture.file), "PNG");
-            std::fprintf(stderr, saved ? "Controller: window picture saved in %s\n"
-                                       : "Controller: cannot save the window picture in %s\n",
+            std::fprintf(stderr,
+                         saved ? "Controller: window picture saved in %s\n"
+                               : "Controller: cannot save the window picture in %s\n",
                          picture.file.c_str());
         });
         pictureTimer.start(picture.afterSeconds * 1000);

@@ -26,8 +26,9 @@ public:
     {
         Rux::SpawnOptions make;
         make.program = RUX_DEMO_PROJECT;
-        make.args = {"--out", root, "--schema", std::string(RUX_SHELL_UI_SOURCE_ROOT) +
-                                                    "/libraries/drivers/tests/testdata/install/Drivers/Schema"};
+        make.args = {"--out", root, "--schema",
+                     std::string(RUX_SHELL_UI_SOURCE_ROOT) +
+                         "/libraries/drivers/tests/testdata/install/Drivers/Schema"};
         make.args.insert(make.args.end(), projectArgs.begin(), projectArgs.end());
         make.stdout_fd = Rux::kNullStream;
         Rux::Process maker = Rux::Process::Spawn(make);
@@ -87,7 +88,8 @@ public:
                                    std::chrono::seconds limit = std::chrono::seconds(60))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (children.empty() && controller.IsRunning() && std::chrono::steady_clock::now() < end) {
+        while (children.empty() && controller.IsRunning() && std::chrono::steady_clock::now() < end)
+        {
             CollectChildren(controller, children);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -98,7 +100,8 @@ public:
     static void RunOn(Rux::Process& controller, std::set<pid_t>& children, std::chrono::milliseconds runTime)
     {
         const auto end = std::chrono::steady_clock::now() + runTime;
-        while (std::chrono::steady_clock::now() < end && controller.IsRunning()) {
+        while (std::chrono::steady_clock::now() < end && controller.IsRunning())
+        {
             CollectChildren(controller, children);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

@@ -10,7 +10,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
-    try {
+    try
+    {
         CIpcBuffer buffer(CString(argv[1]), 0);
         if (!buffer.Lock())
             return 2;
@@ -22,7 +23,9 @@ int main(int argc, char** argv)
         CHdrList expected;
         dbtest::FillSampleHdrList(expected);
         return dbtest::SameHdrLists(list, expected) ? 0 : 1;
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }

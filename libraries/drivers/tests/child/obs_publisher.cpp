@@ -18,7 +18,10 @@ namespace
 {
 constexpr int kHistory = 8;
 
-CRUXTime PublishedTime(int k) { return CRUXTime(sMjdTime{60000, 7200.0}) + k * 0.1; }
+CRUXTime PublishedTime(int k)
+{
+    return CRUXTime(sMjdTime{60000, 7200.0}) + k * 0.1;
+}
 } // namespace
 
 int main(int argc, char** argv)

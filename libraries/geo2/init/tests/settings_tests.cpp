@@ -139,12 +139,12 @@ TEST_F(GeoSettings, FilesThatDoNotLoad)
     const char* what;
     const char* xml;
   } rows[] = {
-    {"empty date", R"(<geo_settings version="1" date=""><grid_mask_value>5</grid_mask_value></geo_settings>)"},
-    {"no version", R"(<geo_settings date="d"><grid_mask_value>5</grid_mask_value></geo_settings>)"},
-    {"other root", R"(<settings version="1" date="d"><grid_mask_value>5</grid_mask_value></settings>)"},
-    {"truncated", R"(<geo_settings version="1" date="d"><grid_mask_value>5</grid_mask)"},
-    {"not xml", "\x01\x02garbage"},
-    {"empty", ""},
+      {"empty date", R"(<geo_settings version="1" date=""><grid_mask_value>5</grid_mask_value></geo_settings>)"},
+      {"no version", R"(<geo_settings date="d"><grid_mask_value>5</grid_mask_value></geo_settings>)"},
+      {"other root", R"(<settings version="1" date="d"><grid_mask_value>5</grid_mask_value></settings>)"},
+      {"truncated", R"(<geo_settings version="1" date="d"><grid_mask_value>5</grid_mask)"},
+      {"not xml", "\x01\x02garbage"},
+      {"empty", ""},
   };
   for (const auto& r : rows)
   {
@@ -184,10 +184,10 @@ TEST_F(GeoSettings, SettersAndFolders)
     int32_t path_kind, directory_kind;
     std::string expected;
   } rows[] = {
-    {path_public, directory_none, "//srv/geo/"},
-    {path_public, directory_geoid, "//srv/geo/Geoid/"},
-    {path_public, directory_shift, ""},
-    {path_project, directory_none, ""},
+      {path_public, directory_none, "//srv/geo/"},
+      {path_public, directory_geoid, "//srv/geo/Geoid/"},
+      {path_public, directory_shift, ""},
+      {path_project, directory_none, ""},
   };
   for (const auto& r : rows)
     EXPECT_EQ(settings::folder(r.path_kind, r.directory_kind), r.expected) << r.path_kind << "/" << r.directory_kind;
@@ -238,18 +238,18 @@ TEST_F(GeoSettingsTree, FindFolderAndFile)
     int32_t kind;
     std::string folder, file_path;
   } rows[] = {
-    // kind 0 is searched before the project folder; a directory in another case is found.
-    {"only_unnamed.gtx", directory_geoid, Path("unnamed/GEOID/"), Path("unnamed/GEOID/only_unnamed.gtx")},
-    {"both.gtx", directory_geoid, Path("project/geoid/"), Path("project/geoid/both.gtx")},
-    // The exact name first, then a case-insensitive match of the file.
-    {"egm08.gtx", directory_geoid, Path("public/Geoid/"), Path("public/Geoid/EGM08.GTX")},
-    {"conus.las", directory_nadcon, Path("public/Shift/NadCon/"), Path("public/Shift/NadCon/conus.las")},
-    {"EPSGGeodeticDataset.db", directory_setup, Path("public/Setup/"), Path("public/Setup/EPSGGeodeticDataset.db")},
-    // Not in its own directory kind.
-    {"ntv2_0.gsb", directory_geoid, "", ""},
-    // The PROJ folder is searched last, by exact or case-insensitive name.
-    {"CHENYX06_etrs.gsb", directory_shift, Path("proj/"), Path("proj/CHENyx06_ETRS.gsb")},
-    {"", directory_shift, "", ""},
+      // kind 0 is searched before the project folder; a directory in another case is found.
+      {"only_unnamed.gtx", directory_geoid, Path("unnamed/GEOID/"), Path("unnamed/GEOID/only_unnamed.gtx")},
+      {"both.gtx", directory_geoid, Path("project/geoid/"), Path("project/geoid/both.gtx")},
+      // The exact name first, then a case-insensitive match of the file.
+      {"egm08.gtx", directory_geoid, Path("public/Geoid/"), Path("public/Geoid/EGM08.GTX")},
+      {"conus.las", directory_nadcon, Path("public/Shift/NadCon/"), Path("public/Shift/NadCon/conus.las")},
+      {"EPSGGeodeticDataset.db", directory_setup, Path("public/Setup/"), Path("public/Setup/EPSGGeodeticDataset.db")},
+      // Not in its own directory kind.
+      {"ntv2_0.gsb", directory_geoid, "", ""},
+      // The PROJ folder is searched last, by exact or case-insensitive name.
+      {"CHENYX06_etrs.gsb", directory_shift, Path("proj/"), Path("proj/CHENyx06_ETRS.gsb")},
+      {"", directory_shift, "", ""},
   };
   for (const auto& r : rows)
   {

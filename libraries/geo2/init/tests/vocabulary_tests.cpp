@@ -8,9 +8,9 @@ using namespace Rux::geo2;
 
 TEST(GridVocabulary, FormatsBothWays)
 {
-  const char* names[] = {"lldlld", "lllldd",  "ife",     "ngs",    "nga",    "nrcan", "ntv2",
-                         "dsbb",   "nadcon",  "gtx",     "eednnd", "eenndd", "llhdata", "ausgeoid",
-                         "lldign", "dsaa",    "enhdata", "ostn02", "osgm02", "pro",   "ylm"};
+  const char* names[] = {"lldlld", "lllldd", "ife",     "ngs",    "nga",    "nrcan",   "ntv2",
+                         "dsbb",   "nadcon", "gtx",     "eednnd", "eenndd", "llhdata", "ausgeoid",
+                         "lldign", "dsaa",   "enhdata", "ostn02", "osgm02", "pro",     "ylm"};
   for (int32_t code = 0; code < 21; ++code)
   {
     EXPECT_EQ(grid_format_name(code), names[code]);
@@ -37,21 +37,21 @@ TEST(GridVocabulary, NameTables)
     int32_t code;
     const char* text;
   } rows[] = {
-    {model_type_name, model_type_from_name, 1, "Geoid Model"},
-    {model_type_name, model_type_from_name, 11, "Geoid Height Model"},
-    {model_type_name, model_type_from_name, 12, "Height Correction Model"},
-    {model_type_name, model_type_from_name, 2, "Fixed Height Offset"},
-    {model_type_name, model_type_from_name, 3, "Grid Shift Model"},
-    {interpolation_name, interpolation_from_name, 0, "bilinear"},
-    {interpolation_name, interpolation_from_name, 1, "spline"},
-    {interpolation_name, interpolation_from_name, 2, "tin"},
-    {shift_kind_name, shift_kind_from_name, 0, "grid_shift"},
-    {shift_kind_name, shift_kind_from_name, 1, "tin_shift"},
-    {grid_unit_name, grid_unit_from_name, 0, "radians"},
-    {grid_unit_name, grid_unit_from_name, 1, "degrees"},
-    {grid_unit_name, grid_unit_from_name, 2, "seconds"},
-    {grid_unit_name, grid_unit_from_name, 3, "metres"},
-    {grid_unit_name, grid_unit_from_name, 4, "units"},
+      {model_type_name, model_type_from_name, 1, "Geoid Model"},
+      {model_type_name, model_type_from_name, 11, "Geoid Height Model"},
+      {model_type_name, model_type_from_name, 12, "Height Correction Model"},
+      {model_type_name, model_type_from_name, 2, "Fixed Height Offset"},
+      {model_type_name, model_type_from_name, 3, "Grid Shift Model"},
+      {interpolation_name, interpolation_from_name, 0, "bilinear"},
+      {interpolation_name, interpolation_from_name, 1, "spline"},
+      {interpolation_name, interpolation_from_name, 2, "tin"},
+      {shift_kind_name, shift_kind_from_name, 0, "grid_shift"},
+      {shift_kind_name, shift_kind_from_name, 1, "tin_shift"},
+      {grid_unit_name, grid_unit_from_name, 0, "radians"},
+      {grid_unit_name, grid_unit_from_name, 1, "degrees"},
+      {grid_unit_name, grid_unit_from_name, 2, "seconds"},
+      {grid_unit_name, grid_unit_from_name, 3, "metres"},
+      {grid_unit_name, grid_unit_from_name, 4, "units"},
   };
   for (const auto& r : rows)
   {
@@ -75,10 +75,12 @@ TEST(GridVocabulary, AcceptedSpellings)
     const char* text;
     int32_t code;
   } rows[] = {
-    {shift_kind_from_name, "Spline", 0}, {shift_kind_from_name, "BILINEAR", 0}, {shift_kind_from_name, "TIN", 1},
-    {shift_kind_from_name, "grid", -1},  {grid_unit_from_name, "Meter", 3},     {grid_unit_from_name, "meters", 3},
-    {grid_unit_from_name, "arcsecond", 2}, {grid_unit_from_name, "radian", 0},  {grid_unit_from_name, "degree", 1},
-    {grid_unit_from_name, "survey unit", 4}, {grid_unit_from_name, "feet", -1}, {grid_unit_from_name, "", -1},
+      {shift_kind_from_name, "Spline", 0},   {shift_kind_from_name, "BILINEAR", 0},
+      {shift_kind_from_name, "TIN", 1},      {shift_kind_from_name, "grid", -1},
+      {grid_unit_from_name, "Meter", 3},     {grid_unit_from_name, "meters", 3},
+      {grid_unit_from_name, "arcsecond", 2}, {grid_unit_from_name, "radian", 0},
+      {grid_unit_from_name, "degree", 1},    {grid_unit_from_name, "survey unit", 4},
+      {grid_unit_from_name, "feet", -1},     {grid_unit_from_name, "", -1},
   };
   for (const auto& r : rows)
     EXPECT_EQ(r.from(r.text), r.code) << r.text;
@@ -119,8 +121,8 @@ TEST(GridVocabulary, VerticalModelFilesAndNumbers)
   {
     const char* name;
     bool expected;
-  } rows[] = {{"a.ylmvom", true}, {"A.YLMVOM", true}, {"dir/b.Pro", true}, {"", false},
-              {".pro.gtx", false}, {"x.ylm", false}};
+  } rows[] = {{"a.ylmvom", true}, {"A.YLMVOM", true},  {"dir/b.Pro", true},
+              {"", false},        {".pro.gtx", false}, {"x.ylm", false}};
   for (const auto& r : rows)
     EXPECT_EQ(is_vertical_model_file(r.name), r.expected) << r.name;
   EXPECT_EQ(grid_int_text(-12), "-12");

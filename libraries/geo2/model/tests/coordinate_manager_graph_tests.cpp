@@ -24,11 +24,10 @@ constexpr uint16_t graph_geographic_degrees = 0x0212;
 struct graph_log_lines
 {
   graph_log_lines()
-    : connection(QLog::EntrySignal.connect(
-        [this](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); })),
-      previous_level(QLog::SetLevel(2)), previous_flags(QLog::SetFlags(QLog::FlagSignal))
-  {
-  }
+      : connection(QLog::EntrySignal.connect(
+            [this](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); })),
+        previous_level(QLog::SetLevel(2)), previous_flags(QLog::SetFlags(QLog::FlagSignal))
+  {}
   ~graph_log_lines()
   {
     QLog::SetFlags(previous_flags);
@@ -119,12 +118,12 @@ TEST_F(graph_fixture, ConvertsAlongChainsLikeTheReference)
     g2::vertex3d out;
   };
   const case_row rows[] = {
-    {"WGS 84", {2.5, 48.5, 100.0}, {2.4987265745, 48.4990773340, 148.7762252167}},
-    {"WGS 84", {-3.25, 40.75, 0.0}, {-3.2512169205, 40.7488391446, 71.5683607422}},
-    {"WGS 84", {12.0, 60.0, 1500.0}, {11.9986066204, 59.9995655272, 1525.0059127351}},
-    {"C", {2.5, 48.5, 100.0}, {2.4990028365, 48.4989599837, 120.2657355461}},
-    {"C", {-3.25, 40.75, 0.0}, {-3.2509872031, 40.7486998384, 43.5632271646}},
-    {"C", {12.0, 60.0, 1500.0}, {11.9989943717, 59.9994746262, 1496.2134663854}},
+      {"WGS 84", {2.5, 48.5, 100.0}, {2.4987265745, 48.4990773340, 148.7762252167}},
+      {"WGS 84", {-3.25, 40.75, 0.0}, {-3.2512169205, 40.7488391446, 71.5683607422}},
+      {"WGS 84", {12.0, 60.0, 1500.0}, {11.9986066204, 59.9995655272, 1525.0059127351}},
+      {"C", {2.5, 48.5, 100.0}, {2.4990028365, 48.4989599837, 120.2657355461}},
+      {"C", {-3.25, 40.75, 0.0}, {-3.2509872031, 40.7486998384, 43.5632271646}},
+      {"C", {12.0, 60.0, 1500.0}, {11.9989943717, 59.9994746262, 1496.2134663854}},
   };
   for (const case_row& r : rows)
   {

@@ -40,11 +40,9 @@ TEST(CoordinateManagerParts, UtmProjection)
     int code;
   };
   const case_row rows[] = {
-    {31, true, 3.0, 0.0, "UTM zone 31N", 16031},
-    {31, false, 3.0, 10000000.0, "UTM zone 31S", 16131},
-    {1, true, -177.0, 0.0, "UTM zone 1N", 16001},
-    {0, true, 0.0, 0.0, "UTM zone 0N", 16000},
-    {61, false, 0.0, 10000000.0, "UTM zone 61S", 16161},
+      {31, true, 3.0, 0.0, "UTM zone 31N", 16031},         {31, false, 3.0, 10000000.0, "UTM zone 31S", 16131},
+      {1, true, -177.0, 0.0, "UTM zone 1N", 16001},        {0, true, 0.0, 0.0, "UTM zone 0N", 16000},
+      {61, false, 0.0, 10000000.0, "UTM zone 61S", 16161},
   };
   for (const case_row& r : rows)
   {

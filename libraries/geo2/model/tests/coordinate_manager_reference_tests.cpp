@@ -27,11 +27,10 @@ std::chrono::system_clock::time_point reference_mid_year(int year)
 struct reference_log_lines
 {
   reference_log_lines()
-    : connection(QLog::EntrySignal.connect(
-        [this](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); })),
-      previous_level(QLog::SetLevel(2)), previous_flags(QLog::SetFlags(QLog::FlagSignal))
-  {
-  }
+      : connection(QLog::EntrySignal.connect(
+            [this](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); })),
+        previous_level(QLog::SetLevel(2)), previous_flags(QLog::SetFlags(QLog::FlagSignal))
+  {}
   ~reference_log_lines()
   {
     QLog::SetFlags(previous_flags);
@@ -114,11 +113,9 @@ TEST(ReferenceDatums, YearRuleReadsTheClock)
     const char* tied; // nullptr: nothing added
   };
   const case_row rows[] = {
-    {2026, "RGF93", "ETRS89", "RGF93"},
-    {1990, "RGF93", "ETRS89", "ETRS89"},
-    {2026, "ETRS89", "RGF93", "RGF93"},
-    {1991, "RGF93", "ETRS89", nullptr}, // two years apart each way
-    {2026, "RGF", "ETRS89", nullptr},
+      {2026, "RGF93", "ETRS89", "RGF93"}, {1990, "RGF93", "ETRS89", "ETRS89"},
+      {2026, "ETRS89", "RGF93", "RGF93"}, {1991, "RGF93", "ETRS89", nullptr}, // two years apart each way
+      {2026, "RGF", "ETRS89", nullptr},
   };
   for (const case_row& r : rows)
   {
@@ -218,8 +215,8 @@ TEST(ReferenceDatums, SurveyDatumToWgs84Matrix)
     g2::vertex3d stored;
   };
   const case_row rows[] = {
-    {"ED50", "WGS 84", {-87, -98, -121}},
-    {"WGS 84", "ED50", {87, 98, 121}},
+      {"ED50", "WGS 84", {-87, -98, -121}},
+      {"WGS 84", "ED50", {87, 98, 121}},
   };
   for (const case_row& r : rows)
   {

@@ -174,7 +174,7 @@ TEST_F(ManagerFixture, TransformationDefinitions)
   auto* link = new null_transformation(0x1011);
   link->set_status(status_implicit);
   EXPECT_EQ(m.add_transformation("WGS 84", "ETRS89", link, false), 0);
-  EXPECT_EQ(m.find_transformation("WGS 84", "ETRS89"), link); // taken over, not copied
+  EXPECT_EQ(m.find_transformation("WGS 84", "ETRS89"), link);    // taken over, not copied
   EXPECT_EQ(m.find_transformation("ETRS89", "WGS 84"), nullptr); // one direction only
   EXPECT_EQ(m.transformation_index(0, 1), 0);
   EXPECT_EQ(m.transformation_index(1, 0), 0);

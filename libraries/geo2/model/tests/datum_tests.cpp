@@ -101,7 +101,7 @@ TEST(GeodeticDatum, ReferenceDatumTests)
   EXPECT_FALSE(paris.same_datum(geodetic_datum::wgs84()));
   // Names play no part in being the same datum.
   EXPECT_TRUE(geodetic_datum("A", datum_ellipsoid::wgs84(), datum_meridian())
-                .same_datum(geodetic_datum("B", datum_ellipsoid("x", ellipsoid()), datum_meridian("y", 0.0))));
+                  .same_datum(geodetic_datum("B", datum_ellipsoid("x", ellipsoid()), datum_meridian("y", 0.0))));
   EXPECT_FALSE(itrf.matches(std::string("ETRS"), itrf, 3, 1.0));
 
   const geodetic_datum grs = geodetic_datum::grs1980_datum();

@@ -77,19 +77,19 @@ TEST(EllipsoidCatalogue, LookupByCodeAndName)
     const char* name_kept;
   };
   const lookup by_name[] = {
-    {"", "", ""},
-    {"WGS 84", "WGS 84", ""},
-    {"wgs 1984", "WGS 84", ""},
-    {"ETRS89", "GRS 1980", ""},
-    {"etrf2000", "GRS 1980", ""},
-    {"NAD83(CSRS)", "GRS 1980", ""},
-    {"itrf2008", "GRS 1980", ""},
-    {"GRS80", "GRS 1980", ""},
-    {"Ordnance Survey datum on Airy 1830 (OSGB)", "Airy 1830", ""},
-    {"KRASSOWSKY 1940", "Krassowsky 1940", ""},
-    // "Clarke 1880 (RGS)" is not a substring of the IGN or Arc names: each finds itself.
-    {"Clarke 1880 (Arc)", "Clarke 1880 (Arc)", ""},
-    {"OSGB 1936", "", "OSGB 1936"},
+      {"", "", ""},
+      {"WGS 84", "WGS 84", ""},
+      {"wgs 1984", "WGS 84", ""},
+      {"ETRS89", "GRS 1980", ""},
+      {"etrf2000", "GRS 1980", ""},
+      {"NAD83(CSRS)", "GRS 1980", ""},
+      {"itrf2008", "GRS 1980", ""},
+      {"GRS80", "GRS 1980", ""},
+      {"Ordnance Survey datum on Airy 1830 (OSGB)", "Airy 1830", ""},
+      {"KRASSOWSKY 1940", "Krassowsky 1940", ""},
+      // "Clarke 1880 (RGS)" is not a substring of the IGN or Arc names: each finds itself.
+      {"Clarke 1880 (Arc)", "Clarke 1880 (Arc)", ""},
+      {"OSGB 1936", "", "OSGB 1936"},
   };
   for (const lookup& l : by_name)
   {
@@ -129,8 +129,8 @@ TEST(EllipsoidCatalogue, MatchModes)
     const char* name;
     bool wgs84_by_name;
   };
-  for (const named_case c : {named_case{"WGS84", true}, {"wgs 84", true}, {"WGS 1984", true},
-                             {"World Geodetic System 1984", false}})
+  for (const named_case c :
+       {named_case{"WGS84", true}, {"wgs 84", true}, {"WGS 1984", true}, {"World Geodetic System 1984", false}})
   {
     EXPECT_EQ(datum_ellipsoid(c.name, ellipsoid(1.0, 0.0)).is_wgs84(1, 1e-4), c.wgs84_by_name) << c.name;
   }
@@ -210,9 +210,18 @@ TEST(EllipsoidFigure, ParameterTexts)
     int number;
     const char* text;
   };
-  for (const text_case c : {text_case{2, "EPSG"}, {3, "7030"}, {4, "WGS 84"}, {6, "6378137.0000"},
-                            {7, "6356752.3142"}, {8, "0.0033528107"}, {9, "298.2572235630"}, {10, "0.0818191908"},
-                            {11, "0.0820944379"}, {14, "meter"}, {15, "1.000000000000000"}, {5, "unknown parameter"},
+  for (const text_case c : {text_case{2, "EPSG"},
+                            {3, "7030"},
+                            {4, "WGS 84"},
+                            {6, "6378137.0000"},
+                            {7, "6356752.3142"},
+                            {8, "0.0033528107"},
+                            {9, "298.2572235630"},
+                            {10, "0.0818191908"},
+                            {11, "0.0820944379"},
+                            {14, "meter"},
+                            {15, "1.000000000000000"},
+                            {5, "unknown parameter"},
                             {13, "unknown parameter"}})
     EXPECT_EQ(wgs84.parameter_text(c.number), c.text) << c.number;
   EXPECT_EQ(datum_ellipsoid("ball", 6371000.0, 0.0).parameter_text(9), "0.0000000000");
@@ -275,8 +284,10 @@ TEST(MeridianCatalogue, LookupByCodeAndName)
     double longitude;
   };
   // Paris comes before Paris RGS, so the name alone never finds the latter.
-  for (const lookup& l : {lookup{"Paris RGS", "Paris", 0.04079234439015428}, {"BOGOTA", "Bogota", -1.0},
-                          {"Greenwich meridian of 1884", "Greenwich", 0.0}, {"Nowhere", "Nowhere", 2 * pi},
+  for (const lookup& l : {lookup{"Paris RGS", "Paris", 0.04079234439015428},
+                          {"BOGOTA", "Bogota", -1.0},
+                          {"Greenwich meridian of 1884", "Greenwich", 0.0},
+                          {"Nowhere", "Nowhere", 2 * pi},
                           {"", "", 2 * pi}})
   {
     const datum_meridian m = datum_meridian::from_name(l.text);

@@ -89,12 +89,19 @@ TEST(GridModelItem, NumericTextParameters)
     double expected;
     bool marked;
   } rows[] = {
-    {gp::data_mask, "1", -999.0, true},     {gp::data_mask, "0", 0.0, true},
-    {gp::data_mask, "abc", 0.0, true},      {gp::data_mask, "-0.5", -999.0, true},
-    {gp::scale_factor, "0", 1.0, false},    {gp::scale_factor, "abc", 1.0, true},
-    {gp::scale_factor, "2.5", 2.5, true},   {gp::maximum_value, "12.25", 12.25, true},
-    {gp::maximum_value, "x", 0.0, true},    {gp::maximum_value, "nan", 0.0, true},
-    {gp::transformation_accuracy, "-inf", 0.0, true}, {gp::scale_factor, "inf", 1.0, true},    {gp::transformation_accuracy, "0.05", 0.05, true},
+      {gp::data_mask, "1", -999.0, true},
+      {gp::data_mask, "0", 0.0, true},
+      {gp::data_mask, "abc", 0.0, true},
+      {gp::data_mask, "-0.5", -999.0, true},
+      {gp::scale_factor, "0", 1.0, false},
+      {gp::scale_factor, "abc", 1.0, true},
+      {gp::scale_factor, "2.5", 2.5, true},
+      {gp::maximum_value, "12.25", 12.25, true},
+      {gp::maximum_value, "x", 0.0, true},
+      {gp::maximum_value, "nan", 0.0, true},
+      {gp::transformation_accuracy, "-inf", 0.0, true},
+      {gp::scale_factor, "inf", 1.0, true},
+      {gp::transformation_accuracy, "0.05", 0.05, true},
   };
   for (const auto& r : rows)
   {
@@ -285,11 +292,8 @@ TEST(GridModelItem, ModelFilePath)
     const char* file;
     const char* expected;
   } rows[] = {
-    {"", "a.gtx", "a.gtx"},
-    {"D:\\Geo", "a.gtx", "D:\\Geo\\a.gtx"},
-    {"/geo", "a.gtx", "/geo/a.gtx"},
-    {"/geo/", "a.gtx", "/geo/a.gtx"},
-    {"/geo/A.GTX", "a.gtx", "/geo/A.GTX"},
+      {"", "a.gtx", "a.gtx"},           {"D:\\Geo", "a.gtx", "D:\\Geo\\a.gtx"}, {"/geo", "a.gtx", "/geo/a.gtx"},
+      {"/geo/", "a.gtx", "/geo/a.gtx"}, {"/geo/A.GTX", "a.gtx", "/geo/A.GTX"},
   };
   for (const auto& r : rows)
   {
@@ -342,7 +346,7 @@ TEST_F(GridModelFiles, SetModelFileFromPath)
   {
     watched_model other;
     EXPECT_FALSE(r.geoid ? other.set_geoid_model_file_from_path(r.path) : other.set_shift_model_file_from_path(r.path))
-      << r.path;
+        << r.path;
     EXPECT_TRUE(other.parameters().empty());
     EXPECT_EQ(other.changes, 0);
   }

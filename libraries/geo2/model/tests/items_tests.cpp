@@ -79,7 +79,8 @@ TEST(NamedItems, StatusValidityAndImplicitMark)
     int32_t status;
     bool valid;
     bool implicit;
-  } rows[] = {{0, false, false}, {-3, false, false}, {1, true, false}, {10, true, false}, {11, true, true}, {12, true, false}};
+  } rows[] = {{0, false, false}, {-3, false, false}, {1, true, false},
+              {10, true, false}, {11, true, true},   {12, true, false}};
   for (const auto& r : rows)
   {
     item.set_status(r.status);
@@ -124,11 +125,11 @@ TEST(NamedItems, CheckAreaReplacesOnlyInvertedOrNaNBoxes)
     double w, s, e, n;
     bool replaced;
   } rows[] = {
-    {0.1, 0.2, 0.3, 0.4, false},  // ordinary box
-    {0.1, 0.2, 0.1, 0.2, false},  // zero width and height
-    {0.3, 0.2, 0.1, 0.4, true},   // east west of west
-    {0.1, 0.4, 0.3, 0.2, true},   // north south of south
-    {nan, 0.2, 0.3, 0.4, true},   // a NaN bound
+      {0.1, 0.2, 0.3, 0.4, false}, // ordinary box
+      {0.1, 0.2, 0.1, 0.2, false}, // zero width and height
+      {0.3, 0.2, 0.1, 0.4, true},  // east west of west
+      {0.1, 0.4, 0.3, 0.2, true},  // north south of south
+      {nan, 0.2, 0.3, 0.4, true},  // a NaN bound
   };
   for (const auto& r : rows)
   {

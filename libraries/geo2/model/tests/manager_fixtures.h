@@ -21,12 +21,11 @@ inline geodetic_datum manager_datum(const std::string& name, const datum_ellipso
 class counted_shift_operation : public transformation_operation
 {
 public:
-  counted_shift_operation(int32_t op_kind, const vertex3d& d, const datum_ellipsoid& from,
-                          const datum_ellipsoid& to, std::atomic<int>* calls)
-    : transformation_operation(op_kind, 0x1011, std::string(), std::string()), offset(d), source_figure(from),
-      target_figure(to), forward_calls(calls)
-  {
-  }
+  counted_shift_operation(int32_t op_kind, const vertex3d& d, const datum_ellipsoid& from, const datum_ellipsoid& to,
+                          std::atomic<int>* calls)
+      : transformation_operation(op_kind, 0x1011, std::string(), std::string()), offset(d), source_figure(from),
+        target_figure(to), forward_calls(calls)
+  {}
   operation* clone() const override { return new counted_shift_operation(*this); }
   coordinate forward(const coordinate& in) override
   {
@@ -57,9 +56,8 @@ class counted_shift : public transformation
 {
 public:
   counted_shift(const vertex3d& d, std::atomic<int>* calls = nullptr, int32_t op_kind = operation_kind::null)
-    : transformation(transformation_kind::null, 0x1011, d.x, d.y, d.z, 1.0), calls_(calls), op_kind_(op_kind)
-  {
-  }
+      : transformation(transformation_kind::null, 0x1011, d.x, d.y, d.z, 1.0), calls_(calls), op_kind_(op_kind)
+  {}
   operation* create_operation() const override
   {
     return new counted_shift_operation(op_kind_, offsets(), source_ellipsoid, target_ellipsoid, calls_);

@@ -34,8 +34,13 @@ TEST(ProjectionItem, TextsAndPresence)
     int32_t id;
     const char* expected;
   };
-  for (const text c : {text{26, "default"}, {28, "unknown parameter"}, {-1, "unknown parameter"}, {9, "500000.0000"},
-                       {11, "0.999600000000000"}, {7, "0.8000000000000000"}, {6, "WGS 84"}})
+  for (const text c : {text{26, "default"},
+                       {28, "unknown parameter"},
+                       {-1, "unknown parameter"},
+                       {9, "500000.0000"},
+                       {11, "0.999600000000000"},
+                       {7, "0.8000000000000000"},
+                       {6, "WGS 84"}})
     EXPECT_EQ(p.parameter_text(c.id), c.expected) << c.id;
   p.set_orientation(projection_orientation::west_south, false);
   EXPECT_EQ(p.parameter_text(27), "W S");

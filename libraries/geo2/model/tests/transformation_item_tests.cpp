@@ -29,8 +29,18 @@ TEST(TransformationItem, PresenceAndTexts)
     int32_t id;
     bool present;
   };
-  for (const presence p : {presence{6, true}, {8, true}, {12, true}, {13, true}, {14, true}, {15, true}, {23, false},
-                           {7, false}, {2, false}, {16, false}, {25, false}, {-1, false}})
+  for (const presence p : {presence{6, true},
+                           {8, true},
+                           {12, true},
+                           {13, true},
+                           {14, true},
+                           {15, true},
+                           {23, false},
+                           {7, false},
+                           {2, false},
+                           {16, false},
+                           {25, false},
+                           {-1, false}})
     EXPECT_EQ(t.has_parameter(p.id), p.present) << p.id;
   t.linear_unit = unit_of_measure::metre();
   t.set_authority("EPSG", 1149);
@@ -43,9 +53,16 @@ TEST(TransformationItem, PresenceAndTexts)
     int32_t id;
     const char* expected;
   };
-  for (const text c : {text{7, "unknown parameter"}, {9, "unknown parameter"}, {25, "unknown parameter"},
-                       {15, "1.000000000000000"}, {12, "0.0000"}, {3, "1149"}, {6, "WGS 84"}, {11, "4113"},
-                       {17, "1.000000000000000"}, {23, "0"}})
+  for (const text c : {text{7, "unknown parameter"},
+                       {9, "unknown parameter"},
+                       {25, "unknown parameter"},
+                       {15, "1.000000000000000"},
+                       {12, "0.0000"},
+                       {3, "1149"},
+                       {6, "WGS 84"},
+                       {11, "4113"},
+                       {17, "1.000000000000000"},
+                       {23, "0"}})
     EXPECT_EQ(t.parameter_text(c.id), c.expected) << c.id;
 }
 
@@ -109,9 +126,15 @@ TEST(TransformationItem, DefaultUnitsFromKindFlags)
     const char* linear;
     const char* angular;
   };
-  for (const unit_case c : {unit_case{0x1011, "meter", ""}, {0x0112, "", "radian"}, {0x0212, "", "degree"},
-                            {0x0412, "", "grad"}, {0x2000, "foot", ""}, {0x4000, "US survey foot", ""},
-                            {0x8000, "survey unit", ""}, {0, "", ""}, {0x0300, "", ""}})
+  for (const unit_case c : {unit_case{0x1011, "meter", ""},
+                            {0x0112, "", "radian"},
+                            {0x0212, "", "degree"},
+                            {0x0412, "", "grad"},
+                            {0x2000, "foot", ""},
+                            {0x4000, "US survey foot", ""},
+                            {0x8000, "survey unit", ""},
+                            {0, "", ""},
+                            {0x0300, "", ""}})
   {
     null_transformation t(0x1011);
     t.kind_flags = c.flags;

@@ -15,10 +15,7 @@ namespace
 
 struct method_units : method_units_item
 {
-  method_units()
-  {
-    set_default_units();
-  }
+  method_units() { set_default_units(); }
   void set_default_units() override
   {
     set_default_linear_unit();
@@ -109,16 +106,16 @@ TEST(Units, CatalogueSearchAndResolution)
     double stored;
     int32_t result_type;
   } rows[] = {
-    {0.3048, 1, "foot", 9002, 0.3048, 1},
-    {1200.0 / 3937.0, 1, "US survey foot", 9003, 0.304800609601219, 1},
-    {0.01, 11, "unknown", 1033, 0.01, 1},
-    {M_PI / 180.0, 12, "degree", 9102, 0.017453292519943295, 2},
-    {1e-6, 2, "microradian", 9109, 1e-6, 2},
-    {1e-6, 3, "part per million", 9202, 1e-6, 3},
-    {31556925.445, 4, "year", 1029, 31556925.445, 4},
-    {0.3, 1, "user defined", -1, 0.3, 1},
-    {0.3, 0, "user defined", -1, 0.3, 1},
-    {0.0, 2, "user defined", -1, 1.0, 2},
+      {0.3048, 1, "foot", 9002, 0.3048, 1},
+      {1200.0 / 3937.0, 1, "US survey foot", 9003, 0.304800609601219, 1},
+      {0.01, 11, "unknown", 1033, 0.01, 1},
+      {M_PI / 180.0, 12, "degree", 9102, 0.017453292519943295, 2},
+      {1e-6, 2, "microradian", 9109, 1e-6, 2},
+      {1e-6, 3, "part per million", 9202, 1e-6, 3},
+      {31556925.445, 4, "year", 1029, 31556925.445, 4},
+      {0.3, 1, "user defined", -1, 0.3, 1},
+      {0.3, 0, "user defined", -1, 0.3, 1},
+      {0.0, 2, "user defined", -1, 1.0, 2},
   };
   for (const auto& r : rows)
   {
@@ -233,13 +230,22 @@ TEST(Units, CatalogueFactorsAgreeWithAnIndependentTable)
   // unit_factors.csv comes from GNU units (testdata/make_unit_factors.sh), 15 digits.
   std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/unit_factors.csv");
   ASSERT_TRUE(in.good());
-  const unit_of_measure catalogue[] = {
-    unit_of_measure::metre(),  unit_of_measure::millimetre(),    unit_of_measure::foot(),
-    unit_of_measure::us_survey_foot(), unit_of_measure::nautical_mile(), unit_of_measure::fathom(),
-    unit_of_measure::yard(),   unit_of_measure::link(),          unit_of_measure::radian(),
-    unit_of_measure::degree(), unit_of_measure::arcminute(),     unit_of_measure::arcsecond(),
-    unit_of_measure::grad(),   unit_of_measure::microradian(),   unit_of_measure::part_per_million(),
-    unit_of_measure::part_per_billion()};
+  const unit_of_measure catalogue[] = {unit_of_measure::metre(),
+                                       unit_of_measure::millimetre(),
+                                       unit_of_measure::foot(),
+                                       unit_of_measure::us_survey_foot(),
+                                       unit_of_measure::nautical_mile(),
+                                       unit_of_measure::fathom(),
+                                       unit_of_measure::yard(),
+                                       unit_of_measure::link(),
+                                       unit_of_measure::radian(),
+                                       unit_of_measure::degree(),
+                                       unit_of_measure::arcminute(),
+                                       unit_of_measure::arcsecond(),
+                                       unit_of_measure::grad(),
+                                       unit_of_measure::microradian(),
+                                       unit_of_measure::part_per_million(),
+                                       unit_of_measure::part_per_billion()};
   std::string line;
   int rows = 0;
   while (std::getline(in, line))

@@ -38,10 +38,7 @@ struct sphere_mercator : map_projection
 
 struct sphere_mercator_inverse : transform
 {
-  vertex3d apply(const vertex3d& q) const override
-  {
-    return {q.x / R, 2 * std::atan(std::exp(q.y / R)) - pi / 2, q.z};
-  }
+  vertex3d apply(const vertex3d& q) const override { return {q.x / R, 2 * std::atan(std::exp(q.y / R)) - pi / 2, q.z}; }
   transform* clone() const override { return new sphere_mercator_inverse(*this); }
   transform* inverse() const override { return nullptr; }
   const std::type_info& target_type() const override { return typeid(sphere_mercator_inverse); }
@@ -95,8 +92,8 @@ TEST(GeodeticUtility, UtmZones)
     double lon;
     bool central;
     int zone;
-  } rows[] = {{3.0, true, 31},     {4.0, true, 0},       {183.0, false, 1},  {360.0, false, 31},
-              {-180.0, false, 1},  {180.0, false, 1},    {-180.1, false, 0}, {360.1, false, 0},
+  } rows[] = {{3.0, true, 31},      {4.0, true, 0},      {183.0, false, 1},  {360.0, false, 31},
+              {-180.0, false, 1},   {180.0, false, 1},   {-180.1, false, 0}, {360.1, false, 0},
               {-177.0005, true, 1}, {-177.002, true, 0}, {177.0, true, 60},  {5.99, false, 31}};
   for (const auto& r : rows)
     EXPECT_EQ(utm_zone_from_longitude(r.lon, r.central), r.zone) << r.lon;

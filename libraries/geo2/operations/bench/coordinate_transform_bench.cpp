@@ -52,9 +52,9 @@ g2::coordinate_transform grid_to_wgs84_transform()
 }
 
 constexpr const char* proj_grid_to_wgs84 =
-  "+proj=pipeline +step +inv +proj=utm +zone=31 +ellps=intl +step +proj=cart +ellps=intl "
-  "+step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=cart +ellps=WGS84 "
-  "+step +proj=unitconvert +xy_in=rad +xy_out=deg";
+    "+proj=pipeline +step +inv +proj=utm +zone=31 +ellps=intl +step +proj=cart +ellps=intl "
+    "+step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=cart +ellps=WGS84 "
+    "+step +proj=unitconvert +xy_in=rad +xy_out=deg";
 
 void BM_GridToWgs84_Transform(benchmark::State& state)
 {

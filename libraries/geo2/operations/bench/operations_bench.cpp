@@ -60,8 +60,8 @@ struct proj_pipeline
   // PROJ transforms in place; every run starts from a fresh copy of the input.
   void run(std::vector<vertex3d> pts, PJ_DIRECTION direction) const
   {
-    proj_trans_generic(pj, direction, &pts[0].x, sizeof(vertex3d), pts.size(), &pts[0].y, sizeof(vertex3d),
-                       pts.size(), &pts[0].z, sizeof(vertex3d), pts.size(), nullptr, 0, 0);
+    proj_trans_generic(pj, direction, &pts[0].x, sizeof(vertex3d), pts.size(), &pts[0].y, sizeof(vertex3d), pts.size(),
+                       &pts[0].z, sizeof(vertex3d), pts.size(), nullptr, 0, 0);
     benchmark::DoNotOptimize(pts.data());
   }
 

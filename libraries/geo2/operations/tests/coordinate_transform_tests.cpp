@@ -98,7 +98,8 @@ TEST(TransformManager, RegistryOfCopies)
   // A manager without a graph: build_missing builds it, refresh_built leaves it alone.
   g2::transform_manager unbuilt;
   g2::coordinate_manager bare;
-  bare.add_survey_datum(g2::geodetic_datum("ED50", g2::datum_ellipsoid::from_code(7022), g2::datum_meridian::greenwich()));
+  bare.add_survey_datum(
+      g2::geodetic_datum("ED50", g2::datum_ellipsoid::from_code(7022), g2::datum_meridian::greenwich()));
   unbuilt.add(bare);
   EXPECT_FALSE(unbuilt.coordinate_manager_at(0)->is_built());
   unbuilt.refresh_built();
@@ -183,8 +184,8 @@ TEST(CoordinateTransform, FailuresAnswerZeroAndSaySo)
   // A datum that no chain reaches: the manager keeps the point in its source datum; the
   // transform does not pass that off as a result.
   g2::coordinate_manager island = ed50_utm31_manager();
-  island.add_geodetic_datum(g2::geodetic_datum("Island 1960", g2::datum_ellipsoid::from_code(7004),
-                                               g2::datum_meridian::greenwich()));
+  island.add_geodetic_datum(
+      g2::geodetic_datum("Island 1960", g2::datum_ellipsoid::from_code(7004), g2::datum_meridian::greenwich()));
   island.build_operations();
   g2::coordinate_transform u;
   u.use_manager(island);
@@ -351,9 +352,9 @@ TEST(CoordinateTransform, Ntv2GridThroughTheManager)
   {
     g2::vertex3d ntf, rgf93;
   } cases[] = {
-    {{2.5, 48.5, 0.0}, {2.499303518046, 48.499934538336, 0.0}},
-    {{-1.0, 46.0, 100.0}, {-1.000827531675, 45.999931244170, 100.0}},
-    {{7.5, 43.8, 0.0}, {7.499527422217, 43.800026816112, 0.0}},
+      {{2.5, 48.5, 0.0}, {2.499303518046, 48.499934538336, 0.0}},
+      {{-1.0, 46.0, 100.0}, {-1.000827531675, 45.999931244170, 100.0}},
+      {{7.5, 43.8, 0.0}, {7.499527422217, 43.800026816112, 0.0}},
   };
   for (const auto& c : cases)
   {
@@ -403,10 +404,10 @@ TEST(CoordinateTransform, ClonesServeOtherThreads)
   EXPECT_TRUE(transform_points_near(from_thread, ed50_wgs84_point, 1e-9, 1e-3));
 #ifndef NDEBUG
   EXPECT_DEATH(
-    {
-      std::thread intruder([&] { t.apply(ed50_grid_point); });
-      intruder.join();
-    },
-    "coordinate");
+      {
+        std::thread intruder([&] { t.apply(ed50_grid_point); });
+        intruder.join();
+      },
+      "coordinate");
 #endif
 }

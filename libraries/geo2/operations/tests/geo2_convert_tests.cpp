@@ -41,8 +41,7 @@ std::map<std::string, std::vector<convert_reference_row>> convert_reference()
     std::string name;
     int reverse = 0;
     convert_reference_row r;
-    fields >> name >> reverse >> r.input.x >> r.input.y >> r.input.z >> r.expected.x >> r.expected.y >>
-      r.expected.z;
+    fields >> name >> reverse >> r.input.x >> r.input.y >> r.input.z >> r.expected.x >> r.expected.y >> r.expected.z;
     r.reverse = reverse != 0;
     rows[name].push_back(r);
   }
@@ -59,7 +58,7 @@ int run_geo2_convert(const std::vector<std::string>& arguments, const std::strin
                      std::string& errors)
 {
   const std::filesystem::path folder =
-    std::filesystem::temp_directory_path() / ("geo2_convert_test_" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / ("geo2_convert_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string in_file = (folder / "in.txt").string();
   const std::string out_file = (folder / "out.txt").string();
@@ -176,61 +175,64 @@ TEST(ManagerDescription, BadDescriptionsGetAClearError)
     std::string text;
     std::string message;
   } cases[] = {
-    {"", "not valid JSON"},
-    {"{\"datums\": [", "not valid JSON"},
-    {"[1, 2]", "description: an object is expected"},
-    {"{\"name\": \"x\"}", "description: \"datums\" is missing"},
-    {"{\"datums\": []}", "datums: a list of 1 to 64 datums"},
-    {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"epsg\": 4326}}]}", "datums[0].ellipsoid.epsg: an ellipsoid code"},
-    {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"name\": \"Potato\"}}]}", "datums[0].ellipsoid.name: no ellipsoid"},
-    {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"semi_major_axis\": -5, \"inverse_flattening\": 300}}]}",
-     "datums[0].ellipsoid.semi_major_axis: must lie between"},
-    {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"semi_major_axis\": 6378137, \"inverse_flattening\": 1}}]}",
-     "datums[0].ellipsoid.inverse_flattening"},
-    {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"epsg\": 7022}}, {\"name\": \"a\", \"ellipsoid\": {\"epsg\": "
-     "7022}}]}",
-     "datums[1].name: \"a\" is named twice"},
-    {"{" + datums + ", \"colour\": 3}", "description: unknown member \"colour\""},
-    {"{" + datums + ", \"survey_datum\": \"NAD27\"}", "survey_datum: no datum is named \"NAD27\""},
-    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84", "method": "molodensky",
+      {"", "not valid JSON"},
+      {"{\"datums\": [", "not valid JSON"},
+      {"[1, 2]", "description: an object is expected"},
+      {"{\"name\": \"x\"}", "description: \"datums\" is missing"},
+      {"{\"datums\": []}", "datums: a list of 1 to 64 datums"},
+      {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"epsg\": 4326}}]}",
+       "datums[0].ellipsoid.epsg: an ellipsoid code"},
+      {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"name\": \"Potato\"}}]}",
+       "datums[0].ellipsoid.name: no ellipsoid"},
+      {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"semi_major_axis\": -5, \"inverse_flattening\": 300}}]}",
+       "datums[0].ellipsoid.semi_major_axis: must lie between"},
+      {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"semi_major_axis\": 6378137, \"inverse_flattening\": 1}}]}",
+       "datums[0].ellipsoid.inverse_flattening"},
+      {"{\"datums\": [{\"name\": \"A\", \"ellipsoid\": {\"epsg\": 7022}}, {\"name\": \"a\", \"ellipsoid\": {\"epsg\": "
+       "7022}}]}",
+       "datums[1].name: \"a\" is named twice"},
+      {"{" + datums + ", \"colour\": 3}", "description: unknown member \"colour\""},
+      {"{" + datums + ", \"survey_datum\": \"NAD27\"}", "survey_datum: no datum is named \"NAD27\""},
+      {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84", "method": "molodensky",
                         "translation": [1, 2, 3]}]})",
-     "transformations[0].method"},
-    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84", "method": "helmert",
+       "transformations[0].method"},
+      {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84", "method": "helmert",
                         "translation": [1, 2]}]})",
-     "transformations[0].translation: three numbers are expected"},
-    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "NAD27", "method": "helmert",
+       "transformations[0].translation: three numbers are expected"},
+      {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "NAD27", "method": "helmert",
                         "translation": [1, 2, 3]}]})",
-     "transformations[0]: no datum is named \"NAD27\""},
-    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "ed50", "method": "helmert",
+       "transformations[0]: no datum is named \"NAD27\""},
+      {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "ed50", "method": "helmert",
                         "translation": [1, 2, 3]}]})",
-     "source and target are the same datum"},
-    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84", "method": "helmert",
+       "source and target are the same datum"},
+      {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84", "method": "helmert",
                         "translation": [1, 2, 3], "epoch": 2020}]})",
-     "transformations[0].epoch: belongs to a time-dependent Helmert"},
-    {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84",
+       "transformations[0].epoch: belongs to a time-dependent Helmert"},
+      {"{" + datums + R"(, "transformations": [{"source": "ED50", "target": "WGS 84",
                         "method": "time_dependent_helmert", "translation": [1, 2, 3], "epoch": 2020}]})",
-     "transformations[0]: \"reference_epoch\" is missing"},
-    {"{" + datums + R"(, "projection": {"method": "utm", "zone": 61}})", "projection.zone: must lie between 1 and 60"},
-    {"{" + datums + R"(, "projection": {"method": "utm", "zone": 31.5}})", "projection.zone: a whole zone number"},
-    {"{" + datums + R"(, "projection": {"method": "mercator"}})", "projection.method"},
-    {"{" + datums + R"(, "projection": {"method": "lambert_conic_conformal", "standard_parallel_1": 30,
+       "transformations[0]: \"reference_epoch\" is missing"},
+      {"{" + datums + R"(, "projection": {"method": "utm", "zone": 61}})",
+       "projection.zone: must lie between 1 and 60"},
+      {"{" + datums + R"(, "projection": {"method": "utm", "zone": 31.5}})", "projection.zone: a whole zone number"},
+      {"{" + datums + R"(, "projection": {"method": "mercator"}})", "projection.method"},
+      {"{" + datums + R"(, "projection": {"method": "lambert_conic_conformal", "standard_parallel_1": 30,
                         "standard_parallel_2": -30}})",
-     "must not mirror each other"},
-    {"{" + datums + R"(, "projection": {"method": "lambert_conic_conformal", "standard_parallel_1": 30,
+       "must not mirror each other"},
+      {"{" + datums + R"(, "projection": {"method": "lambert_conic_conformal", "standard_parallel_1": 30,
                         "standard_parallel_2": 60, "scale_factor": 1}})",
-     "either both standard parallels or a scale factor"},
-    {"{" + datums + R"(, "projection": {"method": "transverse_mercator", "latitude_of_origin": 91}})",
-     "projection.latitude_of_origin: must lie between -90 and 90"},
-    {"{" + datums + R"(, "local_grid": {"local": [[0, 0], [1, 1]], "projected": [[0, 0], [1, 1]]}})",
-     "local_grid: a local grid lies over a projection"},
-    {"{" + datums + R"(, "projection": {"method": "utm", "zone": 31},
+       "either both standard parallels or a scale factor"},
+      {"{" + datums + R"(, "projection": {"method": "transverse_mercator", "latitude_of_origin": 91}})",
+       "projection.latitude_of_origin: must lie between -90 and 90"},
+      {"{" + datums + R"(, "local_grid": {"local": [[0, 0], [1, 1]], "projected": [[0, 0], [1, 1]]}})",
+       "local_grid: a local grid lies over a projection"},
+      {"{" + datums + R"(, "projection": {"method": "utm", "zone": 31},
                         "local_grid": {"local": [[0, 0], [0, 0]], "projected": [[0, 0], [1, 1]]}})",
-     "local_grid: the two points of each side must be apart"},
-    {"{" + datums + R"(, "vertical_offset": "high"})", "description.vertical_offset: a number is expected"},
-    {"{" + datums + R"(, "from": {"kind": "sideways"}})", "from.kind"},
-    {"{" + datums + R"(, "to": {"datum": "NAD27"}})", "to.datum: no datum is named \"NAD27\""},
-    // Deep nesting is refused by the parser before it can exhaust the stack.
-    {std::string(5000, '[') + std::string(5000, ']'), "not valid JSON"},
+       "local_grid: the two points of each side must be apart"},
+      {"{" + datums + R"(, "vertical_offset": "high"})", "description.vertical_offset: a number is expected"},
+      {"{" + datums + R"(, "from": {"kind": "sideways"}})", "from.kind"},
+      {"{" + datums + R"(, "to": {"datum": "NAD27"}})", "to.datum: no datum is named \"NAD27\""},
+      // Deep nesting is refused by the parser before it can exhaust the stack.
+      {std::string(5000, '[') + std::string(5000, ']'), "not valid JSON"},
   };
   for (const auto& c : cases)
   {

@@ -162,7 +162,7 @@ TEST(GeodeticDatumOperation, InputOfAnotherSystemFollowsThePolicy)
     EXPECT_EQ(std::string(e.what()),
               "Invalid Input in operation: operation_geodetic_datum, input: (0.100000000000000,0.800000000000000,"
               "10.000000000000000), expected: (" +
-                op.target.to_string().substr(1));
+                  op.target.to_string().substr(1));
   }
   // A policy that throws with no message composed says so.
   op.area_policy.set_mode(error_policy_mode::throw_error);

@@ -40,7 +40,7 @@ TEST(ProjectionDefinition, BuildsTheProjectionStep)
   EXPECT_EQ(op->source.datum_name, "International 1924");
   EXPECT_EQ(op->target.datum_name, "International 1924");
   const g2::coordinate grid =
-    op->forward(g2::coordinate("International 1924", 0x0112, {3.0 * 0.017453292519943295, 0.0, 0.0}));
+      op->forward(g2::coordinate("International 1924", 0x0112, {3.0 * 0.017453292519943295, 0.0, 0.0}));
   EXPECT_NEAR(grid.point.x, 500000.0, 1e-6);
 
   // A grid shift that yields no operation leaves the plain projection step.
@@ -50,8 +50,9 @@ TEST(ProjectionDefinition, BuildsTheProjectionStep)
   EXPECT_NE(p.get_shift_grid(), &nothing);
   std::unique_ptr<g2::operation> plain(p.create_operation());
   ASSERT_NE(plain, nullptr);
-  EXPECT_NEAR(plain->forward(g2::coordinate("International 1924", 0x0112, {3.0 * 0.017453292519943295, 0.0, 0.0})).point.x, 500000.0,
-              1e-6);
+  EXPECT_NEAR(
+      plain->forward(g2::coordinate("International 1924", 0x0112, {3.0 * 0.017453292519943295, 0.0, 0.0})).point.x,
+      500000.0, 1e-6);
 
   // A copy holds its own objects.
   const g2::projection copy(p);

@@ -47,7 +47,7 @@ void BM_GeodesicInverse(benchmark::State& state)
   {
     const pair_of_points& q = p[i++ % p.size()];
     benchmark::DoNotOptimize(
-      Rux::geo2::geodesic_inverse(wgs84, {q.lon1 * deg, q.lat1 * deg, 0.0}, {q.lon2 * deg, q.lat2 * deg, 0.0}));
+        Rux::geo2::geodesic_inverse(wgs84, {q.lon1 * deg, q.lat1 * deg, 0.0}, {q.lon2 * deg, q.lat2 * deg, 0.0}));
   }
   state.SetItemsProcessed(state.iterations());
 }

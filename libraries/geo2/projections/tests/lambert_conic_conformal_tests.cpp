@@ -64,9 +64,10 @@ TEST(ConicProjections, UndefinedConesRaise)
   const lambert_conic_conformal_2sp opposite(wgs84, {0, 0, 0}, 0, 0, 1.0, -0.5, 0.5);
   const albers_equal_area same(wgs84, {0, 0, 0}, 0, 0, 1.0, 20 * deg, 20 * deg);
   const albers_equal_area mirrored(wgs84, {0, 0, 0}, 0, 0, 1.0, -30 * deg, 30 * deg);
-  for (const map_projection* m : {static_cast<const map_projection*>(&equator), static_cast<const map_projection*>(&opposite),
-                                  static_cast<const map_projection*>(&same), static_cast<const map_projection*>(&mirrored),
-                                  static_cast<const map_projection*>(new albers_equal_area())})
+  for (const map_projection* m :
+       {static_cast<const map_projection*>(&equator), static_cast<const map_projection*>(&opposite),
+        static_cast<const map_projection*>(&same), static_cast<const map_projection*>(&mirrored),
+        static_cast<const map_projection*>(new albers_equal_area())})
   {
     EXPECT_THROW(m->apply({0.1, 0.2, 0}), undefined_result);
     const std::unique_ptr<transform> back(m->inverse());
@@ -131,8 +132,8 @@ TEST(ConicProjections, VariantsNamesAndSpecialPoints)
     int32_t code;
   };
   const lambert_conic_conformal_1sp_west w2;
-  for (const code_case c : {code_case{&one, 9801}, {&w2, 9826}, {&tangent, 9802}, {&belgium, 9803}, {&plain, 1051},
-                            {&albers, 9822}})
+  for (const code_case c :
+       {code_case{&one, 9801}, {&w2, 9826}, {&tangent, 9802}, {&belgium, 9803}, {&plain, 1051}, {&albers, 9822}})
   {
     const std::unique_ptr<transform> back(c.m->inverse());
     EXPECT_EQ(c.m->method_code(), c.code);

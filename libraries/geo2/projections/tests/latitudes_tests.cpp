@@ -22,10 +22,13 @@ TEST(Latitudes, RadiiAndAuxiliaryLatitudesMatchTheClosedForms)
     const double phi = num(r[1]);
     SCOPED_TRACE(r[0] + " " + r[1]);
     const sin_latitude s{std::sin(phi)};
-    for (auto [value, expected] : {std::pair{ell.meridian_radius(phi), num(r[2])}, {ell.meridian_radius(s), num(r[2])},
+    for (auto [value, expected] : {std::pair{ell.meridian_radius(phi), num(r[2])},
+                                   {ell.meridian_radius(s), num(r[2])},
                                    {ell.prime_vertical_radius(phi), num(r[3])},
-                                   {ell.prime_vertical_radius(s), num(r[3])}, {ell.gaussian_radius(phi), num(r[4])},
-                                   {ell.gaussian_radius(s), num(r[4])}, {ell.geocentric_radius(phi), num(r[5])}})
+                                   {ell.prime_vertical_radius(s), num(r[3])},
+                                   {ell.gaussian_radius(phi), num(r[4])},
+                                   {ell.gaussian_radius(s), num(r[4])},
+                                   {ell.geocentric_radius(phi), num(r[5])}})
       EXPECT_NEAR(value, expected, expected * 1e-13);
 
     const double e = ell.e;
@@ -80,9 +83,9 @@ TEST(Latitudes, SmallArgumentsAndPoles)
 {
   const double e = ellipsoid().e;
   using latitude_function = double (*)(double, double);
-  for (latitude_function fn : {isometric_latitude, isometric_latitude_inverse, conformal_latitude,
-                               conformal_latitude_inverse, authalic_latitude, authalic_latitude_inverse,
-                               geocentric_latitude})
+  for (latitude_function fn :
+       {isometric_latitude, isometric_latitude_inverse, conformal_latitude, conformal_latitude_inverse,
+        authalic_latitude, authalic_latitude_inverse, geocentric_latitude})
     EXPECT_EQ(fn(1e-9, e), 1e-9);
   EXPECT_DOUBLE_EQ(authalic_latitude(pi / 2, e), pi / 2);
   EXPECT_DOUBLE_EQ(authalic_q(pi / 2, e), authalic_q_pole(e));

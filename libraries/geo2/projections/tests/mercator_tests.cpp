@@ -59,10 +59,10 @@ TEST(Mercator, MultipliersAndNames)
   };
   const double thirty = 30.0 * deg;
   const multiplier_case cases[] = {
-    {mercator::variant_a(wgs84, {0, 0, 0}, 0, 0, 0.9996), 0.9996},
-    {mercator::variant_a(wgs84, {0, thirty, 0}, 0, 0, 1.0), parallel_radius_ratio(thirty, e)},
-    {mercator::variant_a(wgs84, {0, thirty, 0}, 0, 0, 1.0000001), 1.0000001},
-    {mercator::variant_b(wgs84, 0, 0, 0, 0.0), 1.0},
+      {mercator::variant_a(wgs84, {0, 0, 0}, 0, 0, 0.9996), 0.9996},
+      {mercator::variant_a(wgs84, {0, thirty, 0}, 0, 0, 1.0), parallel_radius_ratio(thirty, e)},
+      {mercator::variant_a(wgs84, {0, thirty, 0}, 0, 0, 1.0000001), 1.0000001},
+      {mercator::variant_b(wgs84, 0, 0, 0, 0.0), 1.0},
   };
   for (const multiplier_case& c : cases)
   {

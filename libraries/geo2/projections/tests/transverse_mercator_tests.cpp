@@ -12,7 +12,8 @@ using namespace Rux::geo2::testing;
 namespace
 {
 
-transverse_mercator zone(double lon0_deg, double fe, double fn, double k0, const datum_ellipsoid& e = datum_ellipsoid::wgs84())
+transverse_mercator zone(double lon0_deg, double fe, double fn, double k0,
+                         const datum_ellipsoid& e = datum_ellipsoid::wgs84())
 {
   return transverse_mercator(e, {lon0_deg * deg, 0.0, 0.0}, {fe, fn, 0.0}, k0);
 }
@@ -26,8 +27,8 @@ TEST(TransverseMercator, MatchesTheExactProjection)
   for (const row& r : read_table("tm.csv"))
   {
     const double lon0 = num(r[1]), lat = num(r[3]), lon = num(r[4]);
-    const transverse_mercator tm(datum_ellipsoid::from_code(std::stoi(r[0])), {lon0 * deg, 0, 0},
-                                 {500000.0, 0.0, 0.0}, num(r[2]));
+    const transverse_mercator tm(datum_ellipsoid::from_code(std::stoi(r[0])), {lon0 * deg, 0, 0}, {500000.0, 0.0, 0.0},
+                                 num(r[2]));
     SCOPED_TRACE(r[0] + " " + r[1] + ": " + r[3] + " " + r[4]);
     // The series error grows with the distance from the central meridian; it is recorded as a test
     // property (0.2 µm at 10°, 0.3 µm at 20°, 5 µm at 35°).
@@ -148,8 +149,8 @@ TEST(ProjectionOperation, ForwardReverseAndPolicies)
 // EPSG's worked example: British National Grid, 50°30'N 0°30'E.
 TEST(TransverseMercator, BritishNationalGrid)
 {
-  const transverse_mercator bng(datum_ellipsoid::from_code(7001), {-2.0 * deg, 49.0 * deg, 0},
-                                {400000.0, -100000.0, 0}, 0.9996012717);
+  const transverse_mercator bng(datum_ellipsoid::from_code(7001), {-2.0 * deg, 49.0 * deg, 0}, {400000.0, -100000.0, 0},
+                                0.9996012717);
   const vertex3d p = bng.apply({0.5 * deg, 50.5 * deg, 0});
   EXPECT_NEAR(p.x, 577274.984, 1e-3);
   EXPECT_NEAR(p.y, 69740.492, 1e-3);

@@ -10,7 +10,8 @@
 inline std::string fuzz_file(const std::string& tag, const uint8_t* data, size_t size)
 {
   const std::string path = "/tmp/rux_fuzz_" + tag + "_" + std::to_string(getpid());
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   return path;
 }
 

@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       std::abort();
   }
   catch (const std::exception&)
-  {
-  }
+  {}
   grid_2d_loader copy(front);
   (void)copy.is_loaded();
   std::remove(first.c_str());

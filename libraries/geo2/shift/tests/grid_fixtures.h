@@ -18,8 +18,14 @@ struct grid_shape
   double x0 = 5.0, y0 = 45.0, dx = 0.5, dy = 0.25;
 };
 
-inline double value_x(uint32_t c, uint32_t r) { return 10.0 * c + r + 0.25; }
-inline double value_y(uint32_t c, uint32_t r) { return double(c) - 0.5 * r - 3.0; }
+inline double value_x(uint32_t c, uint32_t r)
+{
+  return 10.0 * c + r + 0.25;
+}
+inline double value_y(uint32_t c, uint32_t r)
+{
+  return double(c) - 0.5 * r - 3.0;
+}
 
 class bytes
 {
@@ -43,7 +49,8 @@ public:
   }
   void save(const std::string& path) const
   {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
   }
 
   std::vector<uint8_t> data;

@@ -173,9 +173,8 @@ TEST_F(GridFiles, Ntv2SubgridsWholeAndWindowed)
   const gf::grid_shape parent{8, 6, 2.0, 40.0, 0.5, 0.5};
   const gf::grid_shape child{5, 3, 3.0, 41.0, 0.25, 0.25};
   const gf::grid_shape other{3, 4, -4.0, 30.0, 1.0, 1.0};
-  const std::string path = Save("three.gsb", gf::ntv2_file({{"PARENT", "NONE", parent},
-                                                            {"CHILD1", "PARENT", child},
-                                                            {"OTHER", "NONE", other}}));
+  const std::string path = Save(
+      "three.gsb", gf::ntv2_file({{"PARENT", "NONE", parent}, {"CHILD1", "PARENT", child}, {"OTHER", "NONE", other}}));
   grid_2d_loader front;
   front.create("ntv2", path);
   ASSERT_TRUE(front.initialize(0, {1, 1, 1}, 0.0));
@@ -238,7 +237,9 @@ TEST_F(GridFiles, GtxBothByteOrdersAndVertcon)
     const char* name;
     bool big;
     double factor;
-  } rows[] = {{"geoid_le.gtx", false, 1.0}, {"geoid_be.gtx", true, 1.0}, {"VERTCON_w.gtx", false, -0.001},
+  } rows[] = {{"geoid_le.gtx", false, 1.0},
+              {"geoid_be.gtx", true, 1.0},
+              {"VERTCON_w.gtx", false, -0.001},
               {"my_vcn.gtx", true, -0.001}};
   for (const auto& r : rows)
   {
@@ -401,13 +402,17 @@ TEST_F(GridFiles, FrontEndWithoutLoader)
     const char* message;
     std::function<void()> call;
   } rows[] = {
-    {"grid_2d_loader::x_limits - No loader exists for grid file!", [&] { front.x_limits(); }},
-    {"grid_2d_loader::y_limits_loaded - No loader exists for grid file!", [&] { front.y_limits_loaded(); }},
-    {"grid_2d_loader::initialize - No loader exists for grid file!", [&] { front.initialize(0, {1, 1, 1}, 0); }},
-    {"grid_2d_loader::read_data - No loader exists for grid file!", [&] { front.read_data(x, y); }},
-    {"grid_2d_loader::read_data_around - No loader exists for grid file!", [&] { front.read_data_around(0, 0, x, y); }},
-    {"grid_2d_loader::target_ellipsoid - No loader exists for grid file!", [&] { front.target_ellipsoid(); }},
-    {"grid_2d_loader::create - Could not create loader for format: 'tiff'", [&] { front.create("tiff", "a.tif"); }},
+      {"grid_2d_loader::x_limits - No loader exists for grid file!", [&] { front.x_limits(); }},
+      {"grid_2d_loader::y_limits_loaded - No loader exists for grid file!", [&] { front.y_limits_loaded(); }},
+      {"grid_2d_loader::initialize - No loader exists for grid file!",
+       [&] {
+         front.initialize(0, {1, 1, 1}, 0);
+       }},
+      {"grid_2d_loader::read_data - No loader exists for grid file!", [&] { front.read_data(x, y); }},
+      {"grid_2d_loader::read_data_around - No loader exists for grid file!",
+       [&] { front.read_data_around(0, 0, x, y); }},
+      {"grid_2d_loader::target_ellipsoid - No loader exists for grid file!", [&] { front.target_ellipsoid(); }},
+      {"grid_2d_loader::create - Could not create loader for format: 'tiff'", [&] { front.create("tiff", "a.tif"); }},
   };
   for (const auto& r : rows)
   {
@@ -447,28 +452,28 @@ TEST_F(GridFiles, HostileHeadersAreRefused)
     const char* format;
     gf::bytes file;
   } rows[] = {
-    {"gtx negative rows", "gtx", patch_i32(gf::gtx_file(s, false), 32, -3)},
-    {"gtx huge columns", "gtx", patch_i32(gf::gtx_file(s, false), 36, 60000)},
-    {"gtx zero step", "gtx", patch_f64(gf::gtx_file(s, false), 24, 0.0)},
-    {"gtx negative step", "gtx", patch_f64(gf::gtx_file(s, false), 16, -0.5)},
-    {"gtx NaN origin", "gtx", patch_f64(gf::gtx_file(s, false), 0, std::nan(""))},
-    {"gtx truncated data", "gtx", cut(gf::gtx_file(s, false), 40 + 4 * 11)},
-    {"gtx short header", "gtx", cut(gf::gtx_file(s, false), 39)},
-    {"ngs kind 2", "ngs", gf::ngs_file(s, 2)},
-    {"ngs rows past the end", "ngs", patch_i32(gf::ngs_file(s), 32, 1 << 30)},
-    {"dsbb one node wide", "dsbb", gf::dsbb_file(one_wide, 0, 0)},
-    {"nadcon z count 2", "nadcon", gf::nadcon_file(wide, false, 2)},
-    {"nadcon row lead past the end", "nadcon", cut(gf::nadcon_file(wide, false), 100 + 25 * 4 * 2 + 99)},
-    {"nadcon columns huge", "nadcon", patch_i32(gf::nadcon_file(wide, false), 64, 1 << 28)},
-    {"nrcan value bytes 2", "nrcan", gf::nrcan_file(s, 2.0, 2)},
-    {"ntv2 NUM_FILE past the end", "ntv2", patch_i32(ntv2, 40, 1000)},
-    {"ntv2 NUM_FILE negative", "ntv2", patch_i32(ntv2, 40, -1)},
-    {"ntv2 GS_COUNT past the end", "ntv2", patch_i32(ntv2, 176 + 168, 100000)},
-    {"ntv2 GS_COUNT below the nodes", "ntv2", patch_i32(ntv2, 176 + 168, 5)},
-    {"ntv2 zero step", "ntv2", patch_f64(ntv2, 176 + 152, 0.0)},
-    {"ntv2 overview only", "ntv2", cut(ntv2, 200)},
-    {"ntv2 truncated nodes", "ntv2", cut(ntv2, 352 + 16 * 5)},
-    {"empty file", "ntv2", gf::bytes{}},
+      {"gtx negative rows", "gtx", patch_i32(gf::gtx_file(s, false), 32, -3)},
+      {"gtx huge columns", "gtx", patch_i32(gf::gtx_file(s, false), 36, 60000)},
+      {"gtx zero step", "gtx", patch_f64(gf::gtx_file(s, false), 24, 0.0)},
+      {"gtx negative step", "gtx", patch_f64(gf::gtx_file(s, false), 16, -0.5)},
+      {"gtx NaN origin", "gtx", patch_f64(gf::gtx_file(s, false), 0, std::nan(""))},
+      {"gtx truncated data", "gtx", cut(gf::gtx_file(s, false), 40 + 4 * 11)},
+      {"gtx short header", "gtx", cut(gf::gtx_file(s, false), 39)},
+      {"ngs kind 2", "ngs", gf::ngs_file(s, 2)},
+      {"ngs rows past the end", "ngs", patch_i32(gf::ngs_file(s), 32, 1 << 30)},
+      {"dsbb one node wide", "dsbb", gf::dsbb_file(one_wide, 0, 0)},
+      {"nadcon z count 2", "nadcon", gf::nadcon_file(wide, false, 2)},
+      {"nadcon row lead past the end", "nadcon", cut(gf::nadcon_file(wide, false), 100 + 25 * 4 * 2 + 99)},
+      {"nadcon columns huge", "nadcon", patch_i32(gf::nadcon_file(wide, false), 64, 1 << 28)},
+      {"nrcan value bytes 2", "nrcan", gf::nrcan_file(s, 2.0, 2)},
+      {"ntv2 NUM_FILE past the end", "ntv2", patch_i32(ntv2, 40, 1000)},
+      {"ntv2 NUM_FILE negative", "ntv2", patch_i32(ntv2, 40, -1)},
+      {"ntv2 GS_COUNT past the end", "ntv2", patch_i32(ntv2, 176 + 168, 100000)},
+      {"ntv2 GS_COUNT below the nodes", "ntv2", patch_i32(ntv2, 176 + 168, 5)},
+      {"ntv2 zero step", "ntv2", patch_f64(ntv2, 176 + 152, 0.0)},
+      {"ntv2 overview only", "ntv2", cut(ntv2, 200)},
+      {"ntv2 truncated nodes", "ntv2", cut(ntv2, 352 + 16 * 5)},
+      {"empty file", "ntv2", gf::bytes{}},
   };
   for (const auto& r : rows)
   {
@@ -507,11 +512,11 @@ TEST_F(GridFiles, WindowPlacement)
     int64_t column, row;
     uint32_t first_column, first_row, width;
   } rows[] = {
-    {"at column 0", s, 0, 5, 0, 3, 5},
-    {"at the last column", s, 9, 5, 5, 3, 5},
-    {"beyond the grid", s, 40, -7, 5, 0, 5},
-    {"inside", s, 4, 6, 2, 4, 5},
-    {"narrower than the window", narrow, 1, 5, 0, 4, 3},
+      {"at column 0", s, 0, 5, 0, 3, 5},
+      {"at the last column", s, 9, 5, 5, 3, 5},
+      {"beyond the grid", s, 40, -7, 5, 0, 5},
+      {"inside", s, 4, 6, 2, 4, 5},
+      {"narrower than the window", narrow, 1, 5, 0, 4, 3},
   };
   for (const auto& r : rows)
   {

@@ -19,203 +19,203 @@ constexpr double op_rad = 0.017453292519943295;
 
 struct op_reference_line
 {
-    std::string kind, file;
-    double lon, lat, lon2, lat2;
+  std::string kind, file;
+  double lon, lat, lon2, lat2;
 };
 
 // tests/testdata/grid_shift_reference.py: cct hgridshift forward and inverse.
 std::vector<op_reference_line> op_reference(const std::string& kind)
 {
-    std::vector<op_reference_line> out;
-    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/grid_shift_reference.txt");
-    for (std::string line; std::getline(in, line);)
-    {
-        std::istringstream words(line);
-        op_reference_line r;
-        if (words >> r.kind >> r.file >> r.lon >> r.lat >> r.lon2 >> r.lat2 && r.kind == kind)
-            out.push_back(r);
-    }
-    return out;
+  std::vector<op_reference_line> out;
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/grid_shift_reference.txt");
+  for (std::string line; std::getline(in, line);)
+  {
+    std::istringstream words(line);
+    op_reference_line r;
+    if (words >> r.kind >> r.file >> r.lon >> r.lat >> r.lon2 >> r.lat2 && r.kind == kind)
+      out.push_back(r);
+  }
+  return out;
 }
 
 std::string op_grid(const std::string& file)
 {
-    const std::string folder = g2::settings::proj_data_folder();
-    return folder.empty() || !std::filesystem::exists(folder + file) ? std::string() : folder + file;
+  const std::string folder = g2::settings::proj_data_folder();
+  return folder.empty() || !std::filesystem::exists(folder + file) ? std::string() : folder + file;
 }
 
 g2::coordinate op_degrees(double lon, double lat, double z)
 {
-    return g2::coordinate("", 0x0212, {lon, lat, z});
+  return g2::coordinate("", 0x0212, {lon, lat, z});
 }
 
 // A shift of any rule, for the iteration of the reverse.
 class op_rule_shift : public g2::bounded_shift
 {
 public:
-    explicit op_rule_shift(g2::vertex3d (*f)(const g2::vertex3d&)) : rule(f) { set_geometry(-10, 10, 1, -10, 10, 1); }
-    g2::vertex3d apply(const g2::vertex3d& p) const override { return rule(p); }
-    op_rule_shift* clone() const override { return new op_rule_shift(*this); }
-    g2::transform* inverse() const override { return nullptr; }
-    const std::type_info& target_type() const override { return typeid(op_rule_shift); }
-    bool prepare_point(g2::vertex3d& p, uint16_t) override { return contains(p); }
+  explicit op_rule_shift(g2::vertex3d (*f)(const g2::vertex3d&)) : rule(f) { set_geometry(-10, 10, 1, -10, 10, 1); }
+  g2::vertex3d apply(const g2::vertex3d& p) const override { return rule(p); }
+  op_rule_shift* clone() const override { return new op_rule_shift(*this); }
+  g2::transform* inverse() const override { return nullptr; }
+  const std::type_info& target_type() const override { return typeid(op_rule_shift); }
+  bool prepare_point(g2::vertex3d& p, uint16_t) override { return contains(p); }
 
-    g2::vertex3d (*rule)(const g2::vertex3d&);
+  g2::vertex3d (*rule)(const g2::vertex3d&);
 };
 
 } // namespace
 
 TEST(GridShiftOperation, Ntv2ForwardAndReverseMatchCct)
 {
-    std::map<std::string, std::unique_ptr<g2::grid_position_operation>> ops;
-    size_t checked = 0;
-    for (const char* kind : {"hshift", "hshift_inverse"})
-        for (const auto& r : op_reference(kind))
-        {
-            const std::string path = op_grid(r.file);
-            if (path.empty())
-                continue;
-            auto& op = ops[r.file];
-            if (!op)
-            {
-                op = std::make_unique<g2::grid_position_operation>(0x0212, 0, -1, "ntv2",
-                                                                   std::array<double, 3>{1, 1, 1}, 0.0, path, "");
-                ASSERT_GE(op->subgrid_count(), 1u);
-            }
-            SCOPED_TRACE(std::string(kind) + " " + r.file + " " + std::to_string(r.lon) + " " + std::to_string(r.lat));
-            const bool forward = std::string(kind) == "hshift";
-            // A point on the grid's edge whose pre-image lies outside the grid has no reverse here: the
-            // iteration would have to read beyond the last node.
-            const g2::bounded_shift& grid = *op->subgrid(0);
-            const bool preimage_outside = !forward && !grid.contains({r.lon2 * op_rad, r.lat2 * op_rad, 0.0});
-            // A copy rebuilds its sub-grids from the file and answers alike.
-            std::unique_ptr<g2::operation> copy(op->clone());
-            for (g2::operation* o : {static_cast<g2::operation*>(op.get()), copy.get()})
-            {
-                const g2::coordinate in = op_degrees(r.lon, r.lat, 7.0);
-                const g2::coordinate out = forward ? o->forward(in) : o->reverse(in);
-                if (preimage_outside)
-                {
-                    EXPECT_EQ(out.status, 0x10F);
-                    continue;
-                }
-                EXPECT_EQ(out.status, g2::grid_validity::valid);
-                EXPECT_NEAR(out.point.x / op_rad, r.lon2, 1e-9);
-                EXPECT_NEAR(out.point.y / op_rad, r.lat2, 1e-9);
-                EXPECT_EQ(out.point.z, 7.0);
-            }
-            ++checked;
-        }
-    if (checked == 0)
-        GTEST_SKIP() << "proj-data NTv2 grids are not installed";
-
-    // Outside the grid: the point comes back unchanged (pass-through policy), flagged.
-    if (auto it = ops.find("ntf_r93.gsb"); it != ops.end())
+  std::map<std::string, std::unique_ptr<g2::grid_position_operation>> ops;
+  size_t checked = 0;
+  for (const char* kind : {"hshift", "hshift_inverse"})
+    for (const auto& r : op_reference(kind))
     {
-        const g2::coordinate out = it->second->forward(op_degrees(30.0, 10.0, 1.0));
-        EXPECT_EQ(out.status, 0x10F);
-        EXPECT_NEAR(out.point.x, 30.0 * op_rad, 1e-15);
-        const g2::coordinate back = it->second->reverse(op_degrees(30.0, 10.0, 1.0));
-        EXPECT_EQ(back.status, 0x10F);
+      const std::string path = op_grid(r.file);
+      if (path.empty())
+        continue;
+      auto& op = ops[r.file];
+      if (!op)
+      {
+        op = std::make_unique<g2::grid_position_operation>(0x0212, 0, -1, "ntv2", std::array<double, 3>{1, 1, 1}, 0.0,
+                                                           path, "");
+        ASSERT_GE(op->subgrid_count(), 1u);
+      }
+      SCOPED_TRACE(std::string(kind) + " " + r.file + " " + std::to_string(r.lon) + " " + std::to_string(r.lat));
+      const bool forward = std::string(kind) == "hshift";
+      // A point on the grid's edge whose pre-image lies outside the grid has no reverse here: the
+      // iteration would have to read beyond the last node.
+      const g2::bounded_shift& grid = *op->subgrid(0);
+      const bool preimage_outside = !forward && !grid.contains({r.lon2 * op_rad, r.lat2 * op_rad, 0.0});
+      // A copy rebuilds its sub-grids from the file and answers alike.
+      std::unique_ptr<g2::operation> copy(op->clone());
+      for (g2::operation* o : {static_cast<g2::operation*>(op.get()), copy.get()})
+      {
+        const g2::coordinate in = op_degrees(r.lon, r.lat, 7.0);
+        const g2::coordinate out = forward ? o->forward(in) : o->reverse(in);
+        if (preimage_outside)
+        {
+          EXPECT_EQ(out.status, 0x10F);
+          continue;
+        }
+        EXPECT_EQ(out.status, g2::grid_validity::valid);
+        EXPECT_NEAR(out.point.x / op_rad, r.lon2, 1e-9);
+        EXPECT_NEAR(out.point.y / op_rad, r.lat2, 1e-9);
+        EXPECT_EQ(out.point.z, 7.0);
+      }
+      ++checked;
     }
+  if (checked == 0)
+    GTEST_SKIP() << "proj-data NTv2 grids are not installed";
+
+  // Outside the grid: the point comes back unchanged (pass-through policy), flagged.
+  if (auto it = ops.find("ntf_r93.gsb"); it != ops.end())
+  {
+    const g2::coordinate out = it->second->forward(op_degrees(30.0, 10.0, 1.0));
+    EXPECT_EQ(out.status, 0x10F);
+    EXPECT_NEAR(out.point.x, 30.0 * op_rad, 1e-15);
+    const g2::coordinate back = it->second->reverse(op_degrees(30.0, 10.0, 1.0));
+    EXPECT_EQ(back.status, 0x10F);
+  }
 }
 
 TEST(GridShiftOperation, GeoidHeightsBothWays)
 {
-    const std::string path = op_grid("egm96_15.gtx");
-    if (path.empty())
-        GTEST_SKIP() << "proj-data grid egm96_15.gtx is not installed";
-    g2::grid_height_operation op(0x0212, 0, -1, "gtx", {1, 1, 1}, 0.0, path);
-    ASSERT_EQ(op.subgrid_count(), 1u);
-    EXPECT_EQ(op.shift_kind, 0x02f0);
-    struct
-    {
-        double lon, lat, n; // cct +proj=vgridshift (tests/testdata/grid_shift_reference.txt)
-    } const cases[] = {{5.0, 52.0, 43.418041229}, {-70.0, -10.0, 27.400581360}, {12.3456, -45.6789, 26.863325555}};
-    for (const auto& c : cases)
-    {
-        const g2::coordinate down = op.forward(op_degrees(c.lon, c.lat, 100.0));
-        EXPECT_EQ(down.status, g2::grid_validity::valid);
-        EXPECT_NEAR(down.point.z, 100.0 - c.n, 1e-6);
-        EXPECT_NEAR(down.point.x, c.lon * op_rad, 1e-15);
-        const g2::coordinate up = op.reverse(op_degrees(c.lon, c.lat, 100.0));
-        EXPECT_EQ(up.status, g2::grid_validity::valid);
-        EXPECT_NEAR(up.point.z, 100.0 + c.n, 1e-6);
-    }
-    const g2::coordinate outside = op.forward(op_degrees(5.0, 95.0, 100.0));
-    EXPECT_EQ(outside.status, 0x20F);
-    EXPECT_EQ(outside.point.z, 100.0);
+  const std::string path = op_grid("egm96_15.gtx");
+  if (path.empty())
+    GTEST_SKIP() << "proj-data grid egm96_15.gtx is not installed";
+  g2::grid_height_operation op(0x0212, 0, -1, "gtx", {1, 1, 1}, 0.0, path);
+  ASSERT_EQ(op.subgrid_count(), 1u);
+  EXPECT_EQ(op.shift_kind, 0x02f0);
+  struct
+  {
+    double lon, lat, n; // cct +proj=vgridshift (tests/testdata/grid_shift_reference.txt)
+  } const cases[] = {{5.0, 52.0, 43.418041229}, {-70.0, -10.0, 27.400581360}, {12.3456, -45.6789, 26.863325555}};
+  for (const auto& c : cases)
+  {
+    const g2::coordinate down = op.forward(op_degrees(c.lon, c.lat, 100.0));
+    EXPECT_EQ(down.status, g2::grid_validity::valid);
+    EXPECT_NEAR(down.point.z, 100.0 - c.n, 1e-6);
+    EXPECT_NEAR(down.point.x, c.lon * op_rad, 1e-15);
+    const g2::coordinate up = op.reverse(op_degrees(c.lon, c.lat, 100.0));
+    EXPECT_EQ(up.status, g2::grid_validity::valid);
+    EXPECT_NEAR(up.point.z, 100.0 + c.n, 1e-6);
+  }
+  const g2::coordinate outside = op.forward(op_degrees(5.0, 95.0, 100.0));
+  EXPECT_EQ(outside.status, 0x20F);
+  EXPECT_EQ(outside.point.z, 100.0);
 }
 
 TEST(GridShiftOperation, ReverseIteration)
 {
-    // A missing file (quiet by default) leaves the list empty, and every point is flagged.
-    g2::grid_position_operation op(0x1014, 0, -1, "ntv2", {1, 1, 1}, 0.0, "no_such_grid.gsb", "");
-    EXPECT_EQ(op.subgrid_count(), 0u);
-    g2::coordinate in("", 0x1014, {1.0, 2.0, 3.0});
-    EXPECT_EQ(op.forward(in).status, 0x10F);
+  // A missing file (quiet by default) leaves the list empty, and every point is flagged.
+  g2::grid_position_operation op(0x1014, 0, -1, "ntv2", {1, 1, 1}, 0.0, "no_such_grid.gsb", "");
+  EXPECT_EQ(op.subgrid_count(), 0u);
+  g2::coordinate in("", 0x1014, {1.0, 2.0, 3.0});
+  EXPECT_EQ(op.forward(in).status, 0x10F);
 
-    struct
-    {
-        const char* name;
-        g2::vertex3d (*rule)(const g2::vertex3d&);
-        uint16_t status;
-        g2::vertex3d expected;
-    } const cases[] = {
-        {"constant",
-         [](const g2::vertex3d& p) {
-             return g2::vertex3d{p.x - 0.25, p.y + 0.5, p.z};
-         },
-         0x0F,
-         {1.25, 1.5, 3.0}},
-        {"contracting",
-         [](const g2::vertex3d& p) {
-             return g2::vertex3d{p.x + 0.01 * p.y, p.y, p.z};
-         },
-         0x0F,
-         {1.0 - 0.02, 2.0, 3.0}},
-        // e -= 3e - t doubles the error at every step: no answer after 20 corrections.
-        {"diverging",
-         [](const g2::vertex3d& p) {
-             return g2::vertex3d{3.0 * p.x, 3.0 * p.y, p.z};
-         },
-         0x10F,
-         {1.0, 2.0, 3.0}},
-    };
-    for (const auto& c : cases)
-    {
-        op.clear_subgrids();
-        op.clear_values();
-        op.add_subgrid(op_rule_shift(c.rule));
-        const g2::coordinate out = op.reverse(in);
-        EXPECT_EQ(out.status, c.status) << c.name;
-        EXPECT_NEAR(out.point.x, c.expected.x, 1e-9) << c.name;
-        EXPECT_NEAR(out.point.y, c.expected.y, 1e-9) << c.name;
-        EXPECT_EQ(out.point.z, c.expected.z) << c.name;
-    }
+  struct
+  {
+    const char* name;
+    g2::vertex3d (*rule)(const g2::vertex3d&);
+    uint16_t status;
+    g2::vertex3d expected;
+  } const cases[] = {
+      {"constant",
+       [](const g2::vertex3d& p) {
+         return g2::vertex3d{p.x - 0.25, p.y + 0.5, p.z};
+       },
+       0x0F,
+       {1.25, 1.5, 3.0}},
+      {"contracting",
+       [](const g2::vertex3d& p) {
+         return g2::vertex3d{p.x + 0.01 * p.y, p.y, p.z};
+       },
+       0x0F,
+       {1.0 - 0.02, 2.0, 3.0}},
+      // e -= 3e - t doubles the error at every step: no answer after 20 corrections.
+      {"diverging",
+       [](const g2::vertex3d& p) {
+         return g2::vertex3d{3.0 * p.x, 3.0 * p.y, p.z};
+       },
+       0x10F,
+       {1.0, 2.0, 3.0}},
+  };
+  for (const auto& c : cases)
+  {
+    op.clear_subgrids();
+    op.clear_values();
+    op.add_subgrid(op_rule_shift(c.rule));
+    const g2::coordinate out = op.reverse(in);
+    EXPECT_EQ(out.status, c.status) << c.name;
+    EXPECT_NEAR(out.point.x, c.expected.x, 1e-9) << c.name;
+    EXPECT_NEAR(out.point.y, c.expected.y, 1e-9) << c.name;
+    EXPECT_EQ(out.point.z, c.expected.z) << c.name;
+  }
 }
 
 TEST(GridShiftOperation, SubgridLookup)
 {
-    g2::grid_position_operation op(0x1014, 0, -1, "ntv2", {1, 1, 1}, 0.0, "no_such_grid.gsb", "");
-    op_rule_shift outer([](const g2::vertex3d& p) { return p; });
-    outer.name = "OUTER";
-    op_rule_shift inner = outer;
-    inner.name = "INNER";
-    inner.set_geometry(0, 2, 1, 0, 2, 1);
-    op_rule_shift other = outer;
-    other.name = "OTHER";
-    other.set_geometry(5, 20, 1, 5, 20, 1);
-    op.add_subgrid(outer);
-    op.add_subgrid(other, "NONE");
-    op.add_subgrid(inner, "OUTER");
-    EXPECT_EQ(op.subgrid_count(), 2u);
-    EXPECT_EQ(op.find_subgrid("INNER")->name, "INNER");
-    EXPECT_EQ(op.find_subgrid(""), nullptr);
-    EXPECT_EQ(op.subgrid(7)->name, "OUTER");
-    EXPECT_EQ(op.subgrid_for({1, 1, 0})->name, "INNER");
-    EXPECT_EQ(op.subgrid_for({-5, -5, 0})->name, "OUTER");
-    // Strictly inside OTHER, on OUTER's edge.
-    EXPECT_EQ(op.subgrid_for({10, 10, 0})->name, "OTHER");
-    EXPECT_EQ(op.subgrid_for({30, 30, 0}), nullptr);
+  g2::grid_position_operation op(0x1014, 0, -1, "ntv2", {1, 1, 1}, 0.0, "no_such_grid.gsb", "");
+  op_rule_shift outer([](const g2::vertex3d& p) { return p; });
+  outer.name = "OUTER";
+  op_rule_shift inner = outer;
+  inner.name = "INNER";
+  inner.set_geometry(0, 2, 1, 0, 2, 1);
+  op_rule_shift other = outer;
+  other.name = "OTHER";
+  other.set_geometry(5, 20, 1, 5, 20, 1);
+  op.add_subgrid(outer);
+  op.add_subgrid(other, "NONE");
+  op.add_subgrid(inner, "OUTER");
+  EXPECT_EQ(op.subgrid_count(), 2u);
+  EXPECT_EQ(op.find_subgrid("INNER")->name, "INNER");
+  EXPECT_EQ(op.find_subgrid(""), nullptr);
+  EXPECT_EQ(op.subgrid(7)->name, "OUTER");
+  EXPECT_EQ(op.subgrid_for({1, 1, 0})->name, "INNER");
+  EXPECT_EQ(op.subgrid_for({-5, -5, 0})->name, "OUTER");
+  // Strictly inside OTHER, on OUTER's edge.
+  EXPECT_EQ(op.subgrid_for({10, 10, 0})->name, "OTHER");
+  EXPECT_EQ(op.subgrid_for({30, 30, 0}), nullptr);
 }

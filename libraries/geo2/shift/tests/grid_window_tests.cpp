@@ -76,8 +76,8 @@ TEST(GridWindow, InWindowWithAMarginOfTwo)
     int64_t column, row;
     bool inside;
   } rows[] = {
-    {12, 12, true},  {14, 12, false}, {12, 14, false}, {11, 12, false}, {10, 10, false},
-    {9, 12, false},  {15, 12, false}, {-1, 12, false}, {12, 13, true},  {13, 13, true},
+      {12, 12, true}, {14, 12, false}, {12, 14, false}, {11, 12, false}, {10, 10, false},
+      {9, 12, false}, {15, 12, false}, {-1, 12, false}, {12, 13, true},  {13, 13, true},
   };
   for (const auto& r : rows)
     EXPECT_EQ(l.in_window(r.column, r.row), r.inside) << r.column << "," << r.row;

@@ -49,7 +49,10 @@ std::string proj_grid(const std::string& name)
   return folder.empty() || !std::filesystem::exists(folder + name) ? std::string() : folder + name;
 }
 
-double num(const std::string& s) { return std::stod(s); }
+double num(const std::string& s)
+{
+  return std::stod(s);
+}
 
 } // namespace
 

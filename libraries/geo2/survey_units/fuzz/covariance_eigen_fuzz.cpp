@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const bool ok = eigen.Set(n, packed, order);
   if (!ok && (eigen.Dimension() != 0 || !eigen.Eigenvalues().empty()))
     std::abort();
-  if (ok) {
+  if (ok)
+  {
     for (size_t k = 1; k < eigen.Eigenvalues().size(); ++k)
       if (eigen.Eigenvalues()[k] > eigen.Eigenvalues()[k - 1])
         std::abort(); // descending order

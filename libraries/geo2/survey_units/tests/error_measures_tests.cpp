@@ -15,14 +15,16 @@ TEST(ErrorMeasures, ConfidenceFactorsAgreeWithChiSquare)
 {
   const auto rows = read_reference_rows("confidence.txt");
   ASSERT_EQ(rows.size(), 4u);
-  for (const auto& r : rows) {
+  for (const auto& r : rows)
+  {
     const int k = static_cast<int>(r[0]);
     EXPECT_NEAR(ConfidenceFactor95(k), r[1], 1e-12 * r[1]) << k;
     EXPECT_NEAR(InverseConfidenceFactor95(k), r[2], 1e-12 * r[2]) << k;
     EXPECT_NEAR(ToConfidence95(2.0, k), 2 * r[1], 1e-11) << k;
     EXPECT_NEAR(FromConfidence95(2.0 * r[1], k), 2.0, 1e-11) << k;
   }
-  for (int k : {0, 5, -1}) {
+  for (int k : {0, 5, -1})
+  {
     EXPECT_EQ(ConfidenceFactor95(k), 1.0);
     EXPECT_EQ(InverseConfidenceFactor95(k), 1.0);
     EXPECT_EQ(ToConfidence95(1.0, k), 1.0);
@@ -77,7 +79,8 @@ TEST(CovarianceEigen, AgreesWithMpmath)
 {
   const auto rows = read_reference_rows("eigen.txt");
   ASSERT_EQ(rows.size(), 50u);
-  for (const auto& r : rows) {
+  for (const auto& r : rows)
+  {
     const int n = static_cast<int>(r[0]);
     const size_t m = static_cast<size_t>(n * (n + 1) / 2);
     const std::vector<double> packed(r.begin() + 1, r.begin() + 1 + static_cast<long>(m));
@@ -87,7 +90,8 @@ TEST(CovarianceEigen, AgreesWithMpmath)
     CCovarianceEigen eigen;
     ASSERT_TRUE(eigen.Set(n, packed, 0));
     EXPECT_EQ(eigen.Form(), CCovarianceEigen::formFull);
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < n; ++k)
+    {
       EXPECT_NEAR(eigen.Eigenvalues()[k], values[k], 1e-10 * std::fabs(values[0]));
       // Eigenvectors agree up to sign.
       const auto e = eigen.Eigenvector(k);
@@ -203,7 +207,8 @@ TEST(CovarianceEigen, RefusedAndRedecomposed)
       {-4, {1, 2, 3}},
       {100000, {1, 2, 3}},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     CCovarianceEigen x(4, 1, 3, 0);
     EXPECT_FALSE(x.Set(c.n, c.packed, 0)) << c.n;
     EXPECT_EQ(x.Dimension(), 0);

@@ -48,7 +48,8 @@ TEST(PointExtent, KeepsOnlyEdgePoints)
       {{{0, 0}, {10, 10}, {5, 2}, {-1, 2}}, {{0, 0}, {10, 10}, {-1, 2}}},
       {{{3, 4}}, {{3, 4}}},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     const CPointExtent e = build(c.added);
     EXPECT_EQ(kept(e), c.kept);
   }
@@ -61,10 +62,12 @@ TEST(PointExtent, NoStoredPointStrictlyInside)
 {
   std::mt19937 rng(43);
   std::normal_distribution<double> step(0.0, 5.0);
-  for (int path = 0; path < 20; ++path) {
+  for (int path = 0; path < 20; ++path)
+  {
     CPointExtent e;
     double x = 0, y = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300; ++i)
+    {
       x += step(rng);
       y += step(rng);
       e.Add(x, y, i);

@@ -12,7 +12,8 @@ inline std::vector<std::vector<double>> read_reference_rows(const char* name)
   std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/" + name);
   std::vector<std::vector<double>> rows;
   std::string line;
-  while (std::getline(in, line)) {
+  while (std::getline(in, line))
+  {
     std::istringstream fields(line);
     std::vector<double> row;
     std::string field;

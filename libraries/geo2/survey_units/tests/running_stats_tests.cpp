@@ -60,7 +60,8 @@ TEST(RunningStats, AgreesWithMpmath)
 {
   const auto rows = read_reference_rows("running.txt");
   ASSERT_EQ(rows.size(), 20u);
-  for (const auto& r : rows) {
+  for (const auto& r : rows)
+  {
     const size_t n = static_cast<size_t>(r[0]);
     const size_t split = static_cast<size_t>(r[1]);
     const std::vector<double> values(r.begin() + 2, r.begin() + 2 + static_cast<long>(n));
@@ -103,7 +104,8 @@ TEST(RunningStats, MergeWithEmpty)
   const CRunningStats empty;
   const CRunningStats left = values + empty;
   const CRunningStats right = empty + values;
-  for (const CRunningStats* s : {&left, &right}) {
+  for (const CRunningStats* s : {&left, &right})
+  {
     EXPECT_EQ(s->Count(), 2);
     EXPECT_EQ(s->Smallest(), 0.0);
     EXPECT_EQ(s->Largest(), 2.0);
@@ -126,13 +128,11 @@ TEST(CircularStats, WrapChoice)
     int wrapped;
   };
   const circular_case cases[] = {
-      {{350, 10}, 0, 360, 1},
-      {{170, 190}, 0, 360, 0},
-      {{-170, 170}, -180, 180, 1},
-      {{-10, 10}, -180, 180, 0},
-      {{359, 1, 358, 2}, 360, 0, 1}, // the range given high first
+      {{350, 10}, 0, 360, 1},    {{170, 190}, 0, 360, 0},       {{-170, 170}, -180, 180, 1},
+      {{-10, 10}, -180, 180, 0}, {{359, 1, 358, 2}, 360, 0, 1}, // the range given high first
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     CCircularStats s;
     s.Init(c.low, c.high);
     EXPECT_EQ(s.Set(c.values), static_cast<int>(c.values.size()));
@@ -162,7 +162,8 @@ TEST(CircularStats, MeanHeadingAgreesWithMpmath)
 {
   const auto rows = read_reference_rows("circular.txt");
   ASSERT_EQ(rows.size(), 20u);
-  for (const auto& r : rows) {
+  for (const auto& r : rows)
+  {
     const size_t n = static_cast<size_t>(r[0]);
     const std::vector<double> headings(r.begin() + 1, r.begin() + 1 + static_cast<long>(n));
     CCircularStats s;
@@ -181,7 +182,8 @@ TEST(WeightedStats, AgreesWithMpmath)
 {
   const auto rows = read_reference_rows("weighted.txt");
   ASSERT_EQ(rows.size(), 10u);
-  for (const auto& r : rows) {
+  for (const auto& r : rows)
+  {
     const size_t n = static_cast<size_t>(r[0]);
     const std::vector<double> xs(r.begin() + 1, r.begin() + 1 + static_cast<long>(n));
     const std::vector<double> sds(r.begin() + 1 + static_cast<long>(n), r.begin() + 1 + 2 * static_cast<long>(n));

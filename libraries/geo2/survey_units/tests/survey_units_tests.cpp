@@ -37,13 +37,15 @@ TEST(SurveyUnits, LinearTable)
       {15, "??", "??", "??", 1.0},
       {4000000000u, "??", "??", "??", 1.0},
   };
-  for (const auto& r : rows) {
+  for (const auto& r : rows)
+  {
     SCOPED_TRACE(r.kind);
     EXPECT_EQ(LinearUnitName(r.kind), r.name);
     EXPECT_EQ(LinearUnitAbbreviation(r.kind), r.abbreviation);
     EXPECT_EQ(LinearUnitShortName(r.kind), r.shortName);
     EXPECT_EQ(LinearUnitFactor(r.kind), r.factor);
-    if (r.kind >= 1 && r.kind <= 13) {
+    if (r.kind >= 1 && r.kind <= 13)
+    {
       EXPECT_EQ(LinearUnitFromFactor(r.factor), r.kind);
     }
   }
@@ -76,13 +78,15 @@ TEST(SurveyUnits, AngularTable)
       {9, "??", "??", "??", 1.0},
       {0, "??", "??", "??", 1.0},
   };
-  for (const auto& r : rows) {
+  for (const auto& r : rows)
+  {
     SCOPED_TRACE(r.kind);
     EXPECT_EQ(AngularUnitName(r.kind), r.name);
     EXPECT_EQ(AngularUnitSymbol(r.kind), r.symbol);
     EXPECT_EQ(AngularUnitShortName(r.kind), r.shortName);
     EXPECT_DOUBLE_EQ(AngularUnitFactor(r.kind), r.factor);
-    if (r.kind >= 1 && r.kind <= 7) {
+    if (r.kind >= 1 && r.kind <= 7)
+    {
       EXPECT_EQ(AngularUnitFromFactor(r.factor), r.kind);
     }
   }
@@ -218,11 +222,11 @@ TEST(SurveyUnits, Chainage)
     double value; // of 1500
   };
   const chainage_case cases[] = {
-      {luMeters, true, "KP", 1.5},          {luMeters, false, "MP", 1500},
-      {luInternationalFeet, true, "ft", 1500}, {luUsSurveyFeet, false, "ftUS", 1500},
-      {luFathoms, false, "UP", 1500},       {luNauticalMiles, true, "UP", 1500},
+      {luMeters, true, "KP", 1.5},           {luMeters, false, "MP", 1500},  {luInternationalFeet, true, "ft", 1500},
+      {luUsSurveyFeet, false, "ftUS", 1500}, {luFathoms, false, "UP", 1500}, {luNauticalMiles, true, "UP", 1500},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     const CSurveyUnits u(c.kind);
     EXPECT_EQ(u.ChainageLabel(c.kilometres), c.label) << c.kind;
     EXPECT_DOUBLE_EQ(u.ChainageValue(1500, c.kilometres), c.value) << c.kind;

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const bool notify = data[1] & 1;
   const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
 
-  transformation_matrix m({1.0, 2.0, 3.0}, {0.1, 0.2, 0.3}, 1.5, unit_of_measure::metre(),
-                          unit_of_measure::arcsecond(), unit_of_measure::part_per_million(), 0, 0);
+  transformation_matrix m({1.0, 2.0, 3.0}, {0.1, 0.2, 0.3}, 1.5, unit_of_measure::metre(), unit_of_measure::arcsecond(),
+                          unit_of_measure::part_per_million(), 0, 0);
   m.set_parameter(id, text, notify);
   m.parameters_changed();
   for (int32_t i = -2; i < 27; ++i)

@@ -83,12 +83,12 @@ TEST(Affine, RotationBuildersMatchTheFrameRotations)
   const auto rows = read_numbers("rotation_builders.csv", &names);
   using builder = matrix44 (*)(double, double, double);
   const std::pair<const char*, builder> builders[] = {
-    {"xyz", [](double a, double b, double c) { return rotation_xyz_matrix(a, b, c); }},
-    {"zxz", rotation_zxz_matrix},
-    {"zyx", rotation_zyx_matrix},
-    {"yxz", rotation_yxz_matrix},
-    {"yxz_negated", rotation_yxz_negated_matrix},
-    {"local_frame", [](double lam, double phi, double) { return local_frame_matrix(lam, phi); }},
+      {"xyz", [](double a, double b, double c) { return rotation_xyz_matrix(a, b, c); }},
+      {"zxz", rotation_zxz_matrix},
+      {"zyx", rotation_zyx_matrix},
+      {"yxz", rotation_yxz_matrix},
+      {"yxz_negated", rotation_yxz_negated_matrix},
+      {"local_frame", [](double lam, double phi, double) { return local_frame_matrix(lam, phi); }},
   };
   for (size_t i = 0; i < rows.size(); ++i)
   {

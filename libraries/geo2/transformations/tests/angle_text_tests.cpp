@@ -19,9 +19,12 @@ TEST(AngleText, SplitIntoSexagesimalParts)
     double decimal_seconds;
     bool negative;
   };
-  for (const split_case c : {split_case{-0.5, 0, 30, 0, 0.0, true}, {-1e-11, 0, 0, 0, 0.0, false},
-                             {52.25, 52, 15, 0, 0.0, false}, {4.367975, 4, 22, 4, 4.71, false},
-                             {-17.666666666666667, 17, 40, 0, 0.0, true}, {359.9999, 359, 59, 59, 59.64, false}})
+  for (const split_case c : {split_case{-0.5, 0, 30, 0, 0.0, true},
+                             {-1e-11, 0, 0, 0, 0.0, false},
+                             {52.25, 52, 15, 0, 0.0, false},
+                             {4.367975, 4, 22, 4, 4.71, false},
+                             {-17.666666666666667, 17, 40, 0, 0.0, true},
+                             {359.9999, 359, 59, 59, 59.64, false}})
   {
     const dms r(c.angle);
     SCOPED_TRACE(c.angle);
@@ -62,9 +65,12 @@ TEST(AngleText, RoundingCarriesIntoTheChosenParts)
   EXPECT_EQ(r.seconds, 0u);
   EXPECT_EQ(r.decimal_seconds, 0.0);
   // Unrounded, the formatter prints the record as it finds it: 60 seconds.
-  EXPECT_EQ(format_lat_lon(dms_pair(0.0, 10.999999999)).substr(0, 16), " 10\xC2\xB0" "59'60.000\"N");
+  EXPECT_EQ(format_lat_lon(dms_pair(0.0, 10.999999999)).substr(0, 16), " 10\xC2\xB0"
+                                                                       "59'60.000\"N");
   EXPECT_EQ(format_lat_lon(round_dms(dms_pair(0.0, 10.999999999), 3, dms_precision::seconds)),
-            " 11\xC2\xB0" "00'00.000\"N   0\xC2\xB0" "00'00.000\"E");
+            " 11\xC2\xB0"
+            "00'00.000\"N   0\xC2\xB0"
+            "00'00.000\"E");
 
   struct degree_case
   {
@@ -73,8 +79,8 @@ TEST(AngleText, RoundingCarriesIntoTheChosenParts)
     int32_t degrees;
     double value;
   };
-  for (const degree_case c : {degree_case{359.7, 3, 0, 359.7}, {360.2, 3, 0, 0.0}, {12.5, 0, 13, 13.0},
-                              {12.49, 1, 13, 12.5}})
+  for (const degree_case c :
+       {degree_case{359.7, 3, 0, 359.7}, {360.2, 3, 0, 0.0}, {12.5, 0, 13, 13.0}, {12.49, 1, 13, 12.5}})
   {
     dms d(c.angle);
     round_dms(d, c.decimals, dms_precision::degrees);
@@ -104,8 +110,12 @@ TEST(AngleText, TruncationThenRoundingKeepsTheLowerValue)
 TEST(AngleText, PairTexts)
 {
   const dms_pair p(4.5, -52.25);
-  EXPECT_EQ(format_lat_lon(p), " 52\xC2\xB0" "15'00.000\"S   4\xC2\xB0" "30'00.000\"E");
-  EXPECT_EQ(format_lon_lat(p), "  4\xC2\xB0" "30'00.000\"E  52\xC2\xB0" "15'00.000\"S");
+  EXPECT_EQ(format_lat_lon(p), " 52\xC2\xB0"
+                               "15'00.000\"S   4\xC2\xB0"
+                               "30'00.000\"E");
+  EXPECT_EQ(format_lon_lat(p), "  4\xC2\xB0"
+                               "30'00.000\"E  52\xC2\xB0"
+                               "15'00.000\"S");
   EXPECT_EQ(format_lat_lon_wide(p), u" 52\u00B015'00.000\"S   4\u00B030'00.000\"E");
   EXPECT_EQ(format_lon_lat_wide(dms_pair(vertex3d{-123.5, 0.0, 0.0})), u"123\u00B030'00.000\"W   0\u00B000'00.000\"N");
 }

@@ -48,7 +48,7 @@ TEST(GeodeticChain, MatchesTheCctPipeline)
     const datum_ellipsoid source = datum_ellipsoid::from_code(int32_t(r[0]));
     const datum_ellipsoid target = datum_ellipsoid::from_code(int32_t(r[2]));
     const std::unique_ptr<combine> chain(
-      geodetic_chain(prime_meridian(r[1] * deg), source, *helmert, target, prime_meridian()));
+        geodetic_chain(prime_meridian(r[1] * deg), source, *helmert, target, prime_meridian()));
     const vertex3d q = chain->apply({r[10] * deg, r[11] * deg, r[12]});
     SCOPED_TRACE(source.name + " " + std::to_string(r[10]) + " " + std::to_string(r[11]));
     EXPECT_NEAR(q.x, r[13] * deg, 1e-11);

@@ -15,13 +15,13 @@ namespace
 
 struct poly_case
 {
-    int degree;
-    std::vector<double> a;
-    std::vector<double> b;
-    double x;
-    double y;
-    double expected_x;
-    double expected_y;
+  int degree;
+  std::vector<double> a;
+  std::vector<double> b;
+  double x;
+  double y;
+  double expected_x;
+  double expected_y;
 };
 
 // Rows 1-5 general polynomials of degree 2..6, rows 6-10 tensor-product polynomials of degree 2..6.
@@ -130,10 +130,10 @@ const std::vector<poly_case> poly_cases = {
 
 struct osi_case
 {
-    double lon;
-    double lat;
-    double expected_lon;
-    double expected_lat;
+  double lon;
+  double lat;
+  double expected_lon;
+  double expected_lat;
 };
 
 const std::vector<osi_case> osi_cases = {
@@ -146,193 +146,193 @@ const area_of_use_double no_area;
 
 TEST(PolynomialTransformation, EvaluatorsMatchIndependentSums)
 {
-    for (size_t i = 0; i < poly_cases.size(); ++i)
-    {
-        const poly_case& c = poly_cases[i];
-        const int32_t family = i < 5 ? polynomial_family::general : polynomial_family::osi_osni;
-        transformation_polynomial def(family, c.a, c.b, {}, 1.0, 1.0, no_area, nullptr);
-        ASSERT_EQ(def.degree, c.degree) << i;
-        std::unique_ptr<transform> t(def.create_transform());
-        ASSERT_TRUE(t) << i;
-        const vertex3d r = t->apply({c.x, c.y, 7.5});
-        EXPECT_NEAR(r.x, c.expected_x, 1e-12) << i;
-        EXPECT_NEAR(r.y, c.expected_y, 1e-12) << i;
-        EXPECT_EQ(r.z, 7.5);
-    }
+  for (size_t i = 0; i < poly_cases.size(); ++i)
+  {
+    const poly_case& c = poly_cases[i];
+    const int32_t family = i < 5 ? polynomial_family::general : polynomial_family::osi_osni;
+    transformation_polynomial def(family, c.a, c.b, {}, 1.0, 1.0, no_area, nullptr);
+    ASSERT_EQ(def.degree, c.degree) << i;
+    std::unique_ptr<transform> t(def.create_transform());
+    ASSERT_TRUE(t) << i;
+    const vertex3d r = t->apply({c.x, c.y, 7.5});
+    EXPECT_NEAR(r.x, c.expected_x, 1e-12) << i;
+    EXPECT_NEAR(r.y, c.expected_y, 1e-12) << i;
+    EXPECT_EQ(r.z, 7.5);
+  }
 }
 
 TEST(PolynomialTransformation, DegreeCountAndIndexPerFamily)
 {
-    struct row
-    {
-        int32_t family;
-        size_t count;
-        int32_t degree;
-    };
-    for (const row& r : {row{0, 10, 3}, row{0, 15, 4}, row{0, 14, 3}, row{1, 6, 2}, row{11, 16, 3}, row{11, 15, 2},
-                         row{2, 6, 3}, row{3, 5, 1}, row{7, 20, 0}})
-        EXPECT_EQ(polynomial_degree(r.family, r.count), r.degree) << r.family << " " << r.count;
-    struct count_row
-    {
-        int32_t family;
-        int32_t n;
-        size_t count;
-    };
-    for (const count_row& r : {count_row{0, 2, 6}, count_row{1, 6, 28}, count_row{2, 3, 6}, count_row{3, 9, 5},
-                               count_row{11, 3, 16}, count_row{5, 3, 0}})
-        EXPECT_EQ(polynomial_coefficient_count(r.family, r.n), r.count);
-    EXPECT_EQ(polynomial_coefficient_index(0, 0, 0, 2), 5);
-    EXPECT_EQ(polynomial_coefficient_index(0, 0, 2, 0), 3);
-    EXPECT_EQ(polynomial_coefficient_index(11, 3, 1, 2), 5);
-    EXPECT_EQ(polynomial_coefficient_index(-1, 3, 1, 2), 0);
+  struct row
+  {
+    int32_t family;
+    size_t count;
+    int32_t degree;
+  };
+  for (const row& r : {row{0, 10, 3}, row{0, 15, 4}, row{0, 14, 3}, row{1, 6, 2}, row{11, 16, 3}, row{11, 15, 2},
+                       row{2, 6, 3}, row{3, 5, 1}, row{7, 20, 0}})
+    EXPECT_EQ(polynomial_degree(r.family, r.count), r.degree) << r.family << " " << r.count;
+  struct count_row
+  {
+    int32_t family;
+    int32_t n;
+    size_t count;
+  };
+  for (const count_row& r : {count_row{0, 2, 6}, count_row{1, 6, 28}, count_row{2, 3, 6}, count_row{3, 9, 5},
+                             count_row{11, 3, 16}, count_row{5, 3, 0}})
+    EXPECT_EQ(polynomial_coefficient_count(r.family, r.n), r.count);
+  EXPECT_EQ(polynomial_coefficient_index(0, 0, 0, 2), 5);
+  EXPECT_EQ(polynomial_coefficient_index(0, 0, 2, 0), 3);
+  EXPECT_EQ(polynomial_coefficient_index(11, 3, 1, 2), 5);
+  EXPECT_EQ(polynomial_coefficient_index(-1, 3, 1, 2), 0);
 }
 
 TEST(PolynomialTransformation, CodesNamesAndTransformsByVariant)
 {
-    struct row
-    {
-        int32_t variant;
-        int32_t degree;
-        int32_t code;
-        const char* name;
-        bool builds;
-    };
-    for (const row& r :
-         {row{0, 2, 9645, "General Polynomial of Degree 2", true}, row{0, 5, -1, "unknown operation", true},
-          row{0, 6, 9648, "General Polynomial of Degree 6", true},
-          row{1, 4, 9651, "Reversible Polynomial of Degree 4", true},
-          row{1, 13, 9654, "Reversible Polynomial of Degree 13", false},
-          row{2, 2, 9652, "Complex Polynomial of Degree 2", false}, row{3, 1, 9617, "Madrid to ED50 Polynomial", false},
-          row{11, 3, 9648, "OSi/OSNI Polynomial", true},
-          // An unknown family needs no coefficients: none are kept, which is the identity.
-          row{9, 3, -1, "unknown transformation", true}})
-    {
-        const size_t n = std::max<size_t>(polynomial_coefficient_count(r.variant, r.degree), 1);
-        const std::vector<double> a(n, 0.5);
-        transformation_polynomial def(r.variant, r.degree, a, a, {}, 1.0, 1.0, no_area, nullptr);
-        EXPECT_EQ(def.method_code(), r.code) << r.variant << "/" << r.degree;
-        EXPECT_EQ(def.variant_name(), r.name);
-        std::unique_ptr<transform> t(def.create_transform());
-        EXPECT_EQ(t != nullptr, r.builds) << r.variant << "/" << r.degree;
-        std::unique_ptr<operation> op(def.create_operation());
-        EXPECT_EQ(op != nullptr, r.builds);
-        EXPECT_EQ(def.built_kind(), 5);
-    }
+  struct row
+  {
+    int32_t variant;
+    int32_t degree;
+    int32_t code;
+    const char* name;
+    bool builds;
+  };
+  for (const row& r :
+       {row{0, 2, 9645, "General Polynomial of Degree 2", true}, row{0, 5, -1, "unknown operation", true},
+        row{0, 6, 9648, "General Polynomial of Degree 6", true},
+        row{1, 4, 9651, "Reversible Polynomial of Degree 4", true},
+        row{1, 13, 9654, "Reversible Polynomial of Degree 13", false},
+        row{2, 2, 9652, "Complex Polynomial of Degree 2", false}, row{3, 1, 9617, "Madrid to ED50 Polynomial", false},
+        row{11, 3, 9648, "OSi/OSNI Polynomial", true},
+        // An unknown family needs no coefficients: none are kept, which is the identity.
+        row{9, 3, -1, "unknown transformation", true}})
+  {
+    const size_t n = std::max<size_t>(polynomial_coefficient_count(r.variant, r.degree), 1);
+    const std::vector<double> a(n, 0.5);
+    transformation_polynomial def(r.variant, r.degree, a, a, {}, 1.0, 1.0, no_area, nullptr);
+    EXPECT_EQ(def.method_code(), r.code) << r.variant << "/" << r.degree;
+    EXPECT_EQ(def.variant_name(), r.name);
+    std::unique_ptr<transform> t(def.create_transform());
+    EXPECT_EQ(t != nullptr, r.builds) << r.variant << "/" << r.degree;
+    std::unique_ptr<operation> op(def.create_operation());
+    EXPECT_EQ(op != nullptr, r.builds);
+    EXPECT_EQ(def.built_kind(), 5);
+  }
 }
 
 TEST(PolynomialTransformation, ShortListsAreRefusedAndEmptyListsGiveIdentity)
 {
-    const std::vector<double> nine(9, 1.0);
-    EXPECT_THROW(transformation_polynomial(0, 3, nine, nine, {}, 1.0, 1.0, no_area, nullptr), geo_error);
-    transformation_polynomial empty(0, 3, {}, {}, {}, 1.0, 1.0, no_area, nullptr);
-    std::unique_ptr<transform> t(empty.create_transform());
-    EXPECT_EQ(t->target_type(), typeid(identity));
-    // Unequal lists keep the shorter length, and the degree comes from list a.
-    transformation_polynomial uneven(0, std::vector<double>(15, 1.0), std::vector<double>(10, 1.0), {}, 1.0, 1.0,
-                                     no_area, nullptr);
-    EXPECT_EQ(uneven.degree, 4);
-    EXPECT_EQ(uneven.coefficients_a.size(), 10u);
-    std::unique_ptr<transform> none(uneven.create_transform());
-    EXPECT_EQ(none, nullptr);
+  const std::vector<double> nine(9, 1.0);
+  EXPECT_THROW(transformation_polynomial(0, 3, nine, nine, {}, 1.0, 1.0, no_area, nullptr), geo_error);
+  transformation_polynomial empty(0, 3, {}, {}, {}, 1.0, 1.0, no_area, nullptr);
+  std::unique_ptr<transform> t(empty.create_transform());
+  EXPECT_EQ(t->target_type(), typeid(identity));
+  // Unequal lists keep the shorter length, and the degree comes from list a.
+  transformation_polynomial uneven(0, std::vector<double>(15, 1.0), std::vector<double>(10, 1.0), {}, 1.0, 1.0, no_area,
+                                   nullptr);
+  EXPECT_EQ(uneven.degree, 4);
+  EXPECT_EQ(uneven.coefficients_a.size(), 10u);
+  std::unique_ptr<transform> none(uneven.create_transform());
+  EXPECT_EQ(none, nullptr);
 }
 
 TEST(PolynomialTransformation, InversesAndOffset)
 {
-    const std::vector<double> six{1, 2, 3, 4, 5, 6};
-    struct row
+  const std::vector<double> six{1, 2, 3, 4, 5, 6};
+  struct row
+  {
+    std::unique_ptr<transform> t;
+    const char* text;
+  };
+  const std::vector<double> many(49, 1.0);
+  std::vector<row> rows;
+  rows.push_back({std::make_unique<polynomial_2>(many.data(), many.data()), "geo2::polynomial_2 has NO inverse"});
+  rows.push_back({std::make_unique<polynomial_3>(many.data(), many.data()), "geo2::polynomial_3 has NO inverse"});
+  rows.push_back({std::make_unique<polynomial_4>(many.data(), many.data()), "geo2::polynomial_4 has NO inverse"});
+  rows.push_back({std::make_unique<polynomial_5>(many.data(), many.data()), "geo2::polynomial_5 has NO inverse"});
+  rows.push_back({std::make_unique<polynomial_6>(many.data(), many.data()), "geo2::polynomial_6 has NO inverse"});
+  rows.push_back({std::make_unique<polynomial<3>>(many.data(), many.data()), "geo2::polynomial has NO inverse"});
+  rows.push_back({std::make_unique<polynomial<6>>(many.data(), many.data()), "geo2::polynomial has NO inverse"});
+  for (row& r : rows)
+  {
+    try
     {
-        std::unique_ptr<transform> t;
-        const char* text;
-    };
-    const std::vector<double> many(49, 1.0);
-    std::vector<row> rows;
-    rows.push_back({std::make_unique<polynomial_2>(many.data(), many.data()), "geo2::polynomial_2 has NO inverse"});
-    rows.push_back({std::make_unique<polynomial_3>(many.data(), many.data()), "geo2::polynomial_3 has NO inverse"});
-    rows.push_back({std::make_unique<polynomial_4>(many.data(), many.data()), "geo2::polynomial_4 has NO inverse"});
-    rows.push_back({std::make_unique<polynomial_5>(many.data(), many.data()), "geo2::polynomial_5 has NO inverse"});
-    rows.push_back({std::make_unique<polynomial_6>(many.data(), many.data()), "geo2::polynomial_6 has NO inverse"});
-    rows.push_back({std::make_unique<polynomial<3>>(many.data(), many.data()), "geo2::polynomial has NO inverse"});
-    rows.push_back({std::make_unique<polynomial<6>>(many.data(), many.data()), "geo2::polynomial has NO inverse"});
-    for (row& r : rows)
-    {
-        try
-        {
-            std::unique_ptr<transform> inv(r.t->inverse());
-            ADD_FAILURE() << "no error";
-        }
-        catch (const geo_error& e)
-        {
-            EXPECT_STREQ(e.what(), r.text);
-        }
+      std::unique_ptr<transform> inv(r.t->inverse());
+      ADD_FAILURE() << "no error";
     }
-    polynomial_2 p(six.data(), six.data());
-    const vertex3d at_origin = p.apply({0, 0, 9});
-    EXPECT_EQ(at_origin.x, 1.0);
-    EXPECT_EQ(at_origin.y, 1.0);
-    EXPECT_EQ(p.tag(), make_tag('p', 'o', 'l', '2'));
-    offset o(1, 2, 3);
-    std::unique_ptr<transform> back(o.inverse());
-    const vertex3d r = back->apply({0, 0, 0});
-    EXPECT_EQ(r.x, -1.0);
-    EXPECT_EQ(r.y, -2.0);
-    EXPECT_EQ(r.z, -3.0);
+    catch (const geo_error& e)
+    {
+      EXPECT_STREQ(e.what(), r.text);
+    }
+  }
+  polynomial_2 p(six.data(), six.data());
+  const vertex3d at_origin = p.apply({0, 0, 9});
+  EXPECT_EQ(at_origin.x, 1.0);
+  EXPECT_EQ(at_origin.y, 1.0);
+  EXPECT_EQ(p.tag(), make_tag('p', 'o', 'l', '2'));
+  offset o(1, 2, 3);
+  std::unique_ptr<transform> back(o.inverse());
+  const vertex3d r = back->apply({0, 0, 0});
+  EXPECT_EQ(r.x, -1.0);
+  EXPECT_EQ(r.y, -2.0);
+  EXPECT_EQ(r.z, -3.0);
 }
 
 TEST(PolynomialTransformation, OsiShiftsAgreeWithPublishedFormula)
 {
-    std::unique_ptr<transformation_polynomial> def(make_osi_polynomial_transformation(nullptr));
-    EXPECT_DOUBLE_EQ(def->reference_point.x, -7.7);
-    EXPECT_DOUBLE_EQ(def->reference_point.y, 53.5);
-    EXPECT_EQ(def->area.name, "Ireland");
-    EXPECT_NEAR(def->area.south, 51.383333333333, 1e-9);
-    std::unique_ptr<operation> op(def->create_operation());
-    auto* poly = dynamic_cast<transformation_poly_operation*>(op.get());
-    ASSERT_TRUE(poly);
-    for (const osi_case& c : osi_cases)
-    {
-        const vertex3d r = poly->shift_at({c.lon, c.lat, 0.0});
-        EXPECT_NEAR(r.x, c.expected_lon, 1e-12) << c.lon << " " << c.lat;
-        EXPECT_NEAR(r.y, c.expected_lat, 1e-12) << c.lon << " " << c.lat;
-    }
+  std::unique_ptr<transformation_polynomial> def(make_osi_polynomial_transformation(nullptr));
+  EXPECT_DOUBLE_EQ(def->reference_point.x, -7.7);
+  EXPECT_DOUBLE_EQ(def->reference_point.y, 53.5);
+  EXPECT_EQ(def->area.name, "Ireland");
+  EXPECT_NEAR(def->area.south, 51.383333333333, 1e-9);
+  std::unique_ptr<operation> op(def->create_operation());
+  auto* poly = dynamic_cast<transformation_poly_operation*>(op.get());
+  ASSERT_TRUE(poly);
+  for (const osi_case& c : osi_cases)
+  {
+    const vertex3d r = poly->shift_at({c.lon, c.lat, 0.0});
+    EXPECT_NEAR(r.x, c.expected_lon, 1e-12) << c.lon << " " << c.lat;
+    EXPECT_NEAR(r.y, c.expected_lat, 1e-12) << c.lon << " " << c.lat;
+  }
 }
 
 TEST(PolynomialTransformation, ReverseStepReturnsAndDivergenceIsFlagged)
 {
-    std::unique_ptr<transformation_polynomial> def(make_osi_polynomial_transformation(nullptr));
-    std::unique_ptr<operation> op(def->create_operation());
-    auto& poly = dynamic_cast<transformation_poly_operation&>(*op);
-    coordinate start("", 0, 0x0112, {-6.26 / degrees_per_radian, 53.35 / degrees_per_radian, 12.0});
-    const coordinate shifted = poly.polynomial_step(start, true);
-    const coordinate back = poly.polynomial_step(shifted, false);
-    ASSERT_TRUE(back.holds_point());
-    EXPECT_NEAR(back.point.x, start.point.x, 1e-11);
-    EXPECT_NEAR(back.point.y, start.point.y, 1e-11);
+  std::unique_ptr<transformation_polynomial> def(make_osi_polynomial_transformation(nullptr));
+  std::unique_ptr<operation> op(def->create_operation());
+  auto& poly = dynamic_cast<transformation_poly_operation&>(*op);
+  coordinate start("", 0, 0x0112, {-6.26 / degrees_per_radian, 53.35 / degrees_per_radian, 12.0});
+  const coordinate shifted = poly.polynomial_step(start, true);
+  const coordinate back = poly.polynomial_step(shifted, false);
+  ASSERT_TRUE(back.holds_point());
+  EXPECT_NEAR(back.point.x, start.point.x, 1e-11);
+  EXPECT_NEAR(back.point.y, start.point.y, 1e-11);
 
-    // A shift that grows faster than the coordinate: x' = x + 3x, no fixed point iteration converges.
-    const std::vector<double> steep{0, 3, 0, 0, 0, 0};
-    transformation_polynomial wild(0, steep, steep, {}, 1.0, 1.0, no_area, nullptr);
-    wild.kind_flags = 0x1011;
-    std::unique_ptr<operation> wop(wild.create_operation());
-    auto& w = dynamic_cast<transformation_poly_operation&>(*wop);
-    w.set_polynomial_kind(0x1011);
-    coordinate far("", 0, 0x1011, {10.0, 10.0, 0.0});
-    const coordinate r = w.polynomial_step(far, false);
-    EXPECT_FALSE(r.holds_point());
-    EXPECT_EQ(r.status, transformation_poly_operation::status_not_converged);
+  // A shift that grows faster than the coordinate: x' = x + 3x, no fixed point iteration converges.
+  const std::vector<double> steep{0, 3, 0, 0, 0, 0};
+  transformation_polynomial wild(0, steep, steep, {}, 1.0, 1.0, no_area, nullptr);
+  wild.kind_flags = 0x1011;
+  std::unique_ptr<operation> wop(wild.create_operation());
+  auto& w = dynamic_cast<transformation_poly_operation&>(*wop);
+  w.set_polynomial_kind(0x1011);
+  coordinate far("", 0, 0x1011, {10.0, 10.0, 0.0});
+  const coordinate r = w.polynomial_step(far, false);
+  EXPECT_FALSE(r.holds_point());
+  EXPECT_EQ(r.status, transformation_poly_operation::status_not_converged);
 }
 
 TEST(PolynomialTransformation, AreaClampsTheEvaluationPointOnly)
 {
-    const std::vector<double> a{0, 1, 0, 0, 0, 0}; // x shift = x
-    const std::vector<double> b{0, 0, 0, 0, 0, 0};
-    area_of_use_double box(-1, -1, 1, 1);
-    box.set_name("box");
-    transformation_polynomial def(0, a, b, {}, 0.0, 0.0, box, nullptr);
-    std::unique_ptr<operation> op(def.create_operation());
-    auto& poly = dynamic_cast<transformation_poly_operation&>(*op);
-    poly.set_polynomial_kind(0x1011);
-    const vertex3d r = poly.shift_at({5.0, 0.0, 0.0});
-    EXPECT_EQ(r.x, 6.0); // shift at x = 1 added to x = 5
+  const std::vector<double> a{0, 1, 0, 0, 0, 0}; // x shift = x
+  const std::vector<double> b{0, 0, 0, 0, 0, 0};
+  area_of_use_double box(-1, -1, 1, 1);
+  box.set_name("box");
+  transformation_polynomial def(0, a, b, {}, 0.0, 0.0, box, nullptr);
+  std::unique_ptr<operation> op(def.create_operation());
+  auto& poly = dynamic_cast<transformation_poly_operation&>(*op);
+  poly.set_polynomial_kind(0x1011);
+  const vertex3d r = poly.shift_at({5.0, 0.0, 0.0});
+  EXPECT_EQ(r.x, 6.0); // shift at x = 1 added to x = 5
 }
 
 } // namespace

@@ -36,13 +36,13 @@ TEST(TransformationGrid, FileMakersNameTheFilesAndTheVariant)
     int32_t method;
     std::string method_name;
   } cases[] = {
-    {true, "conus", 1, "conus.los", "conus.las", 9613, "NADCON"},
-    // The extension tests look anywhere in the name: ".las" is kept and ".los" appended to all.
-    {true, "conus.las", 1, "conus.las.los", "conus.las", 9613, "NADCON"},
-    {true, "alaska.LOS", 1, "alaska.LOS", "alaska.LOS.las", 9613, "NADCON"},
-    {true, "FLHPGN", 2, "FLHPGN.los", "FLHPGN.las", 9613, "NADCON"},
-    {false, "ntf_r93", 3, "ntf_r93.gsb", "", 9615, "NTv2"},
-    {false, "NTF_R93.GSB", 3, "NTF_R93.GSB", "", 9615, "NTv2"},
+      {true, "conus", 1, "conus.los", "conus.las", 9613, "NADCON"},
+      // The extension tests look anywhere in the name: ".las" is kept and ".los" appended to all.
+      {true, "conus.las", 1, "conus.las.los", "conus.las", 9613, "NADCON"},
+      {true, "alaska.LOS", 1, "alaska.LOS", "alaska.LOS.las", 9613, "NADCON"},
+      {true, "FLHPGN", 2, "FLHPGN.los", "FLHPGN.las", 9613, "NADCON"},
+      {false, "ntf_r93", 3, "ntf_r93.gsb", "", 9615, "NTv2"},
+      {false, "NTF_R93.GSB", 3, "NTF_R93.GSB", "", 9615, "NTv2"},
   };
   for (const auto& c : cases)
   {

@@ -46,8 +46,7 @@ vertex3d through(const transformation& t, const vertex3d& p)
 transformation_matrix_epoch itrf_like(uint32_t type, double reference, double stated)
 {
   return transformation_matrix_epoch(type, reference, stated, {0.0547, 0.0522, -0.0741}, {0.0017, 0.0103, -0.0166},
-                                     0.00212, {0.001, 0.0001, -0.0019}, {0.00008, 0.0005, -0.0008}, 0.00011, {}, 1,
-                                     1);
+                                     0.00212, {0.001, 0.0001, -0.0019}, {0.00008, 0.0005, -0.0008}, 0.00011, {}, 1, 1);
 }
 
 } // namespace
@@ -73,8 +72,8 @@ TEST(TransformationMatrixEpoch, RatesMatchCctAtTheObservationEpoch)
 
 TEST(TransformationMatrixEpoch, EpochTypes)
 {
-  const transformation_matrix_epoch ten_years(epoch_type::dependent, 2010.0, 2020.0, {1, 2, 3}, {}, 0.0,
-                                              {0.001, 0, 0}, {}, 0.0, {}, 0, 0);
+  const transformation_matrix_epoch ten_years(epoch_type::dependent, 2010.0, 2020.0, {1, 2, 3}, {}, 0.0, {0.001, 0, 0},
+                                              {}, 0.0, {}, 0, 0);
   EXPECT_DOUBLE_EQ(ten_years.translation.x, 1.01);
   EXPECT_EQ(ten_years.method_code(), 1056);
   EXPECT_EQ(ten_years.variant_name(), "Coordinate Frame");

@@ -46,8 +46,8 @@ struct helmert_row
 
 helmert_row parse(const std::vector<double>& r)
 {
-  return {int(r[0]), {r[1], r[2], r[3]}, {r[4], r[5], r[6]}, {r[7], r[8], r[9]}, r[10], {r[11], r[12], r[13]},
-          {r[14], r[15], r[16]}};
+  return {int(r[0]), {r[1], r[2], r[3]},    {r[4], r[5], r[6]},   {r[7], r[8], r[9]},
+          r[10],     {r[11], r[12], r[13]}, {r[14], r[15], r[16]}};
 }
 
 transformation_matrix item(const helmert_row& h, uint32_t convention)
@@ -105,8 +105,8 @@ TEST(TransformationMatrix, ReversedParametersReturnTheStart)
       // The reversed values are of the same single-rotation form, which is the inverse only to
       // first order: r² |X| remains (0.2 mm at 0.84" on Earth-centred coordinates).
       const double r = std::max({std::fabs(h.r.x), std::fabs(h.r.y), std::fabs(h.r.z)}) * 4.84813681109536e-06;
-      const double x = std::max({std::fabs(h.in.x - h.pivot.x), std::fabs(h.in.y - h.pivot.y),
-                                 std::fabs(h.in.z - h.pivot.z)});
+      const double x =
+          std::max({std::fabs(h.in.x - h.pivot.x), std::fabs(h.in.y - h.pivot.y), std::fabs(h.in.z - h.pivot.z)});
       expect_near(matrix_through(reversed, h.out), h.in, std::max(1e-4, 3.0 * r * r * x));
       reversed.reverse();
       const transformation_matrix original = item(h, convention);
@@ -133,7 +133,7 @@ TEST(TransformationMatrix, ReversalForms)
   EXPECT_NEAR(rigorous.scale_difference, -10.0 / (1 + 10e-6), 1e-9);
   const vertex3d expected_t = affine(-r.x * 4.84813681109536e-06, -r.y * 4.84813681109536e-06,
                                      -r.z * 4.84813681109536e-06, -10e-6 / (1 + 10e-6), 0)
-                                .apply({-100.0, 50.0, -20.0});
+                                  .apply({-100.0, 50.0, -20.0});
   expect_near(rigorous.translation, expected_t, 1e-9);
 }
 
@@ -160,8 +160,8 @@ TEST(TransformationMatrix, IdentityUnitsAndNames)
 
   // Unit changes keep the transform.
   transformation_matrix mb({593, 26, 478}, {0.409, -0.36, 1.869}, {3784000, 284000, 5074000}, 4.0772,
-                           unit_of_measure::metre(), unit_of_measure::arcsecond(),
-                           unit_of_measure::part_per_million(), 0, 1);
+                           unit_of_measure::metre(), unit_of_measure::arcsecond(), unit_of_measure::part_per_million(),
+                           0, 1);
   const vertex3d before = matrix_through(mb, {3771793.968, 140253.342, 5124304.349});
   mb.set_linear_unit(unit_of_measure::millimetre());
   EXPECT_DOUBLE_EQ(mb.translation.x, 593000.0);
@@ -183,10 +183,13 @@ TEST(TransformationMatrix, IdentityUnitsAndNames)
     int32_t code;
     const char* name;
   };
-  for (const name_case c : {name_case{0, 0, 0, "Identity"}, {1, 0, 1031, "Geocentric Translations"},
-                            {2, 0, 1032, "Coordinate Frame"}, {2, 1, 1033, "Position Vector"},
+  for (const name_case c : {name_case{0, 0, 0, "Identity"},
+                            {1, 0, 1031, "Geocentric Translations"},
+                            {2, 0, 1032, "Coordinate Frame"},
+                            {2, 1, 1033, "Position Vector"},
                             {3, 0, 1034, "Molodensky-Badekas Coordinate Frame"},
-                            {3, 1, 1061, "Molodensky-Badekas Position Vector"}, {11, 1, 1032, "Coordinate Frame"},
+                            {3, 1, 1061, "Molodensky-Badekas Position Vector"},
+                            {11, 1, 1032, "Coordinate Frame"},
                             {7, 0, -1, "unknown transformation"}})
   {
     transformation_matrix m;
@@ -207,8 +210,8 @@ TEST(TransformationMatrix, IdentityUnitsAndNames)
 // convention while naming the other.
 TEST(TransformationMatrix, UnknownRotationConventionIsRefused)
 {
-  EXPECT_THROW(transformation_matrix({1, 2, 3}, {1, 1, 1}, 0.0, unit_of_measure::metre(),
-                                     unit_of_measure::arcsecond(), unit_of_measure::part_per_million(), 2, 0),
+  EXPECT_THROW(transformation_matrix({1, 2, 3}, {1, 1, 1}, 0.0, unit_of_measure::metre(), unit_of_measure::arcsecond(),
+                                     unit_of_measure::part_per_million(), 2, 0),
                geo_error);
   transformation_matrix m;
   EXPECT_FALSE(m.set_rotation_conv(7));

@@ -38,13 +38,15 @@ void baseline_classify_bytes(benchmark::State& state)
   const std::string& text = corpus();
   static const std::array<uint8_t, 256> classes = [] {
     std::array<uint8_t, 256> c{};
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < 256; ++i)
+    {
       const char ch = static_cast<char>(i);
       c[i] = (ch >= '0' && ch <= '9') ? 1 : ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z') ? 2 : (ch == '"') ? 3 : 0;
     }
     return c;
   }();
-  for (auto _ : state) {
+  for (auto _ : state)
+  {
     uint64_t histogram[4] = {};
     for (char ch : text)
       ++histogram[classes[static_cast<uint8_t>(ch)]];
@@ -59,7 +61,8 @@ void lexer_tokenize(benchmark::State& state)
   const std::string& text = corpus();
   lexer lx({0});
   std::vector<token> toks;
-  for (auto _ : state) {
+  for (auto _ : state)
+  {
     lx.tokenize_into(text, toks);
     benchmark::DoNotOptimize(toks.data());
   }
@@ -70,7 +73,8 @@ BENCHMARK(lexer_tokenize);
 void tree_parse(benchmark::State& state)
 {
   const std::string& text = corpus();
-  for (auto _ : state) {
+  for (auto _ : state)
+  {
     wkt_object tree(text);
     benchmark::DoNotOptimize(tree.children.data());
   }
@@ -81,7 +85,8 @@ BENCHMARK(tree_parse);
 void view_build(benchmark::State& state)
 {
   const std::string& text = corpus();
-  for (auto _ : state) {
+  for (auto _ : state)
+  {
     const_wkt_object view(text);
     benchmark::DoNotOptimize(view.first_child());
   }

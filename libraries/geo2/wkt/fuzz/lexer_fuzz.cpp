@@ -12,12 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (auto skips : {std::initializer_list<int32_t>{0}, std::initializer_list<int32_t>{0, 4, 5, 6},
-                     std::initializer_list<int32_t>{0, 2, 4, 5, 6}}) {
+                     std::initializer_list<int32_t>{0, 2, 4, 5, 6}})
+  {
     lexer lx(skips);
     const auto toks = lx.tokenize(text);
     uint64_t last_end = 0;
     int32_t keywords = 0;
-    for (const token& t : toks) {
+    for (const token& t : toks)
+    {
       if (uint64_t(t.offset) + t.length > size || t.offset < last_end)
         std::abort();
       last_end = uint64_t(t.offset) + t.length;

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   // A tree whose quoted texts hold no quote reads back from its own text unchanged.
   bool plain = true;
   std::vector<const wkt_object*> stack{&tree};
-  while (!stack.empty()) {
+  while (!stack.empty())
+  {
     const wkt_object* n = stack.back();
     stack.pop_back();
     for (const auto& v : n->values)
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& c : n->children)
       stack.push_back(&c);
   }
-  if (plain && !tree.children.empty()) {
+  if (plain && !tree.children.empty())
+  {
     if (wkt_object(compact) != tree || wkt_object(indented) != tree)
       std::abort();
   }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const_wkt_object view(text);
   (void)view.find("SPHEROID");
   (void)view.find_named("PARAMETER", "false_easting");
-  if (const auto* first = view.first_child()) {
+  if (const auto* first = view.first_child())
+  {
     (void)first->child_with_value("AUTHORITY", "EPSG");
     (void)first->value_as_double(1);
     (void)first->value_as_int(1);

@@ -38,7 +38,8 @@ TEST(ConstWktObject, StructureCases)
       {"A[2005-06-01T00:00:00Z,EPSG:1]", 1, "A[2005-06-01T00:00:00Z,EPSG,:,1]"},
       {"A[\"a\"\"b\",\"\"]", 1, "A[\"a\"\"b\",\"\"]"},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     SCOPED_TRACE(c.text);
     const const_wkt_object view(c.text);
     EXPECT_TRUE(view.is_list());
@@ -92,15 +93,16 @@ TEST(ConstWktObject, Queries)
   std::vector<std::string> keywords;
   for (const auto& c : p->children())
     keywords.emplace_back(c.keyword_text());
-  EXPECT_EQ(keywords, (std::vector<std::string>{"GEOGCS", "PROJECTION", "PARAMETER", "PARAMETER", "UNIT", "AXIS",
-                                                "AUTHORITY"}));
+  EXPECT_EQ(keywords,
+            (std::vector<std::string>{"GEOGCS", "PROJECTION", "PARAMETER", "PARAMETER", "UNIT", "AXIS", "AUTHORITY"}));
 }
 
 // A view and the mutable tree over the same text answer alike through the shared interface.
 TEST(ConstWktObject, AgreesWithTheTree)
 {
   const char* texts[] = {projcs, "A[1],B[\"x\",C[NORTH,-1.5e3]]", "COMPD_CS[\"c\",VERT_CS[\"v\"],GEOGCS[\"g\"]]"};
-  for (const char* text : texts) {
+  for (const char* text : texts)
+  {
     SCOPED_TRACE(text);
     const const_wkt_object view(text);
     const wkt_object tree(text);
@@ -109,7 +111,8 @@ TEST(ConstWktObject, AgreesWithTheTree)
     EXPECT_EQ(view.to_string(true), tree.to_string(true));
     const const_wkt_object_interface& a = view;
     const const_wkt_object_interface& b = tree;
-    for (const char* k : {"UNIT", "AUTHORITY", "C", "VERT_CS", "NONE"}) {
+    for (const char* k : {"UNIT", "AUTHORITY", "C", "VERT_CS", "NONE"})
+    {
       const auto* x = a.find(k);
       const auto* y = b.find(k);
       ASSERT_EQ(x == nullptr, y == nullptr) << k;
@@ -118,7 +121,8 @@ TEST(ConstWktObject, AgreesWithTheTree)
       EXPECT_EQ(x->name(), y->name());
       EXPECT_EQ(x->value_count(), y->value_count());
       EXPECT_EQ(x->child_count(), y->child_count());
-      for (int i = 0; i < x->value_count(); ++i) {
+      for (int i = 0; i < x->value_count(); ++i)
+      {
         EXPECT_EQ(x->value(i), y->value(i));
         EXPECT_EQ(x->value_as_double(i), y->value_as_double(i));
       }
@@ -172,11 +176,8 @@ TEST(ConstWktObject, Equality)
     bool equal;
   };
   const eq_case cases[] = {
-      {"A[1,\"x\"]", "A(1, \"x\")", true},
-      {"A[1]", "A[1.0]", false},
-      {"A[1]", "A[\"1\"]", false},
-      {"A[B[1],C[2]]", "A[C[2],B[1]]", false},
-      {"A[1],B[2]", "A[1]", false},
+      {"A[1,\"x\"]", "A(1, \"x\")", true},     {"A[1]", "A[1.0]", false},    {"A[1]", "A[\"1\"]", false},
+      {"A[B[1],C[2]]", "A[C[2],B[1]]", false}, {"A[1],B[2]", "A[1]", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(const_wkt_object(c.a) == const_wkt_object(c.b), c.equal) << c.a << " / " << c.b;

@@ -22,7 +22,8 @@ std::vector<std::string> projinfo_texts()
   std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/projinfo_wkt1.txt");
   std::vector<std::string> texts(1);
   std::string line;
-  while (std::getline(in, line)) {
+  while (std::getline(in, line))
+  {
     if (line == "----")
       texts.emplace_back();
     else
@@ -38,7 +39,8 @@ std::vector<std::string> state_plane_texts()
   std::vector<std::string> texts;
   std::ifstream in("/usr/share/gdal/esri_StatePlane_extra.wkt");
   std::string line;
-  while (std::getline(in, line)) {
+  while (std::getline(in, line))
+  {
     const auto at = line.find("PROJCS[");
     if (at != std::string::npos)
       texts.push_back(line.substr(at));
@@ -48,7 +50,8 @@ std::vector<std::string> state_plane_texts()
 
 void check_round_trips(const std::vector<std::string>& texts)
 {
-  for (const std::string& text : texts) {
+  for (const std::string& text : texts)
+  {
     SCOPED_TRACE(text.substr(0, 80));
     const wkt_object tree(text);
     ASSERT_EQ(tree.child_count(), 1);
@@ -57,7 +60,8 @@ void check_round_trips(const std::vector<std::string>& texts)
     lx.tokenize(text);
     int nodes = 0;
     std::vector<const wkt_object*> stack{tree.first_child()};
-    while (!stack.empty()) {
+    while (!stack.empty())
+    {
       const wkt_object* n = stack.back();
       stack.pop_back();
       ++nodes;
@@ -76,7 +80,8 @@ void check_round_trips(const std::vector<std::string>& texts)
     EXPECT_EQ(compact_text(indented), compact);
     // The source text differs from ours only in layout (the compactor also drops
     // bytes above 0x7f, which the tree keeps).
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    {
       EXPECT_EQ(compact_wkt_text(text), compact);
     }
     // The view reads the same objects.
@@ -109,17 +114,20 @@ TEST(WktCorpus, FuzzCorpusThroughEveryReader)
 {
   const std::filesystem::path corpus = std::filesystem::path(RUX_TESTDATA_DIR) / "../../fuzz/corpus";
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(corpus)) {
+  for (const auto& e : std::filesystem::directory_iterator(corpus))
+  {
     std::ifstream in(e.path(), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
     const wkt_object tree(text);
     const const_wkt_object view(text);
-    if (!tree.children.empty() && text.find('"') == std::string::npos) {
+    if (!tree.children.empty() && text.find('"') == std::string::npos)
+    {
       EXPECT_EQ(wkt_object(tree.to_string(true)), tree) << e.path();
     }
-    if (view.status() == lexer_status::ok) {
+    if (view.status() == lexer_status::ok)
+    {
       EXPECT_EQ(view.child_count(), tree.child_count()) << e.path();
     }
     ++files;

@@ -32,7 +32,8 @@ TEST(Fingerprint, Md5AgreesWithHashlib)
   ASSERT_TRUE(in);
   std::string name, hex, digest;
   int cases = 0;
-  while (in >> name >> hex >> digest) {
+  while (in >> name >> hex >> digest)
+  {
     const std::string bytes = from_hex(hex);
     EXPECT_EQ(md5_hex(bytes), digest) << name;
     EXPECT_EQ(text_fingerprint(bytes), digest) << name;

@@ -43,8 +43,7 @@ TEST(WktFormatter, Layouts)
   const layout_case cases[] = {
       {"empty", wkt_formatter(), "", ""},
       {"single object", wkt_formatter(), "A[1]", "A[1]"},
-      {"default",
-       wkt_formatter(),
+      {"default", wkt_formatter(),
        "PROJCS[\"x\",GEOGCS[\"y\",DATUM[\"z\",SPHEROID[\"s\",1,2]],PRIMEM[\"G\",0]],UNIT[\"m\",1]]",
        "PROJCS[\"x\",\n    GEOGCS[\"y\",\n        DATUM[\"z\",\n            SPHEROID[\"s\",1,2]],\n"
        "        PRIMEM[\"G\",0]],\n    UNIT[\"m\",1]]"},
@@ -61,7 +60,8 @@ TEST(WktFormatter, Layouts)
       {"unclosed", wkt_formatter(), "A[1,B[2", "A[1,\n    B[2"},
       {"several top-level objects", wkt_formatter(), "A[1],B[2]", "A[1],\nB[2]"},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.formatter.format_text(c.text), c.expected);
   }

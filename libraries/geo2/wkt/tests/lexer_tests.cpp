@@ -12,7 +12,8 @@ namespace
 
 const char* kind_name(token_kind k)
 {
-  static const char* names[] = {"ws", "kw", "ob", "cb", "sep", "oq", "cq", "qt", "int", "dec", "exp", "word", "dt", "other"};
+  static const char* names[] = {"ws", "kw",  "ob",  "cb",  "sep",  "oq", "cq",
+                                "qt", "int", "dec", "exp", "word", "dt", "other"};
   const auto i = static_cast<int32_t>(k);
   return i >= 0 && i < 14 ? names[i] : "?";
 }
@@ -21,7 +22,8 @@ const char* kind_name(token_kind k)
 std::string describe(const std::vector<token>& toks)
 {
   std::string out;
-  for (const token& t : toks) {
+  for (const token& t : toks)
+  {
     if (!out.empty())
       out += ' ';
     out += kind_name(t.kind);
@@ -94,7 +96,8 @@ TEST(WktLexer, TokensStatusesAndCounts)
       {"UNIT[\"metre\",1]", view_skips, "kw:UNIT qt:metre int:1 cb:]", ok, 1, 1},
       {"A[B[1],C[2]]", view_skips, "kw:A kw:B int:1 cb:] kw:C int:2 cb:] cb:]", ok, 3, 2},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     SCOPED_TRACE(c.text);
     lexer lx(c.skips);
     int32_t depth = -1;
@@ -112,7 +115,8 @@ TEST(WktLexer, TokensAreViewsIntoTheText)
   const std::string text = "GEOGCS[\"WGS 84\",DATUM[\"x\"]]";
   lexer lx({0});
   const auto toks = lx.tokenize(text);
-  for (const token& t : toks) {
+  for (const token& t : toks)
+  {
     EXPECT_EQ(t.source, text.data());
     EXPECT_LE(t.offset + t.length, text.size());
   }
@@ -179,7 +183,8 @@ TEST(WktLexer, HostileTexts)
   bytes += bytes;
   const auto all = lx.tokenize(bytes);
   std::size_t covered = 0;
-  for (const token& t : all) {
+  for (const token& t : all)
+  {
     EXPECT_LE(t.offset + t.length, bytes.size());
     covered += t.length;
   }

@@ -58,13 +58,15 @@ TEST(WktObject, ParseCases)
       {"", true, ""},
       {"A[[1]]", true, "A[1]"},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     SCOPED_TRACE(c.text);
     const wkt_object tree(c.text);
     EXPECT_EQ(tree.to_string(false), c.compact);
     wkt_object appended;
     EXPECT_EQ(appended.parse(c.text), c.parses);
-    if (!c.parses) {
+    if (!c.parses)
+    {
       EXPECT_EQ(appended.child_count(), 0); // an unclosed bracket appends nothing
     }
   }
@@ -244,11 +246,9 @@ TEST(WktObject, Editing)
 
   wkt_object names("GEOGCS[\"a_b\",DATUM[\"c_d\"],PARAMETER[\"e_f\",1],TRANSFORM[\"g_h\"],UNIT[k_l]]");
   names.underscores_to_spaces();
-  EXPECT_EQ(names.to_string(false),
-            "GEOGCS[\"a b\",DATUM[\"c d\"],PARAMETER[\"e_f\",1],TRANSFORM[\"g_h\"],UNIT[k_l]]");
+  EXPECT_EQ(names.to_string(false), "GEOGCS[\"a b\",DATUM[\"c d\"],PARAMETER[\"e_f\",1],TRANSFORM[\"g_h\"],UNIT[k_l]]");
   names.spaces_to_underscores();
-  EXPECT_EQ(names.to_string(false),
-            "GEOGCS[\"a_b\",DATUM[\"c_d\"],PARAMETER[\"e_f\",1],TRANSFORM[\"g_h\"],UNIT[k_l]]");
+  EXPECT_EQ(names.to_string(false), "GEOGCS[\"a_b\",DATUM[\"c_d\"],PARAMETER[\"e_f\",1],TRANSFORM[\"g_h\"],UNIT[k_l]]");
 
   wkt_object cleared(geogcs);
   cleared.add_child(wkt_object("CONCAT_TRANSFORM[\"t\"] VERT_CS[\"v\"] UNIT[\"u\",1]"));
@@ -286,12 +286,13 @@ TEST(WktObject, KindPredicates)
     bool crs, mt, transform, datum;
   };
   const kind_case cases[] = {
-      {"PROJCS", true, false, false, false},       {"VERT_CS", true, false, false, false},
-      {"PARAM_MT", false, true, false, false},     {"CONCAT_MT", false, true, false, false},
+      {"PROJCS", true, false, false, false},           {"VERT_CS", true, false, false, false},
+      {"PARAM_MT", false, true, false, false},         {"CONCAT_MT", false, true, false, false},
       {"TOWGS84TRANSFORM", false, false, true, false}, {"VERT_DATUM", false, false, false, true},
-      {"SPHEROID", false, false, false, true},     {"UNIT", false, false, false, false},
+      {"SPHEROID", false, false, false, true},         {"UNIT", false, false, false, false},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     wkt_object n;
     n.keyword = c.keyword;
     EXPECT_EQ(n.is_crs(), c.crs) << c.keyword;
@@ -325,7 +326,8 @@ TEST(WktObject, Comparisons)
       {"DATUM[\"x\"]", "SPHEROID[\"x\"]", false, false, false},
       {"A[\"x\",1]", "A[\"x\",1]", true, true, true},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
     const wkt_object a(c.a);
     const wkt_object b(c.b);
@@ -350,8 +352,7 @@ TEST(WktObject, Comparisons)
 
 TEST(WktObject, IndentedText)
 {
-  const wkt_object root(
-      "PROJCS[\"x\",GEOGCS[\"y\",DATUM[\"z\",SPHEROID[\"s\",1,2]],PRIMEM[\"G\",0]],UNIT[\"m\",1]]");
+  const wkt_object root("PROJCS[\"x\",GEOGCS[\"y\",DATUM[\"z\",SPHEROID[\"s\",1,2]],PRIMEM[\"G\",0]],UNIT[\"m\",1]]");
   EXPECT_EQ(root.to_string(true), "PROJCS[\"x\",\n"
                                   "    GEOGCS[\"y\",\n"
                                   "        DATUM[\"z\",\n"
@@ -382,7 +383,8 @@ TEST(WktObject, QuotesNeverRestructureAText)
     const char* escaped;
   };
   const quote_case cases[] = {{"", ""}, {"\"", "\"\""}, {"a\"\"b", "a\"\"\"\"b"}, {"plain", "plain"}};
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     EXPECT_EQ(escape_quotes(c.raw), c.escaped);
     EXPECT_EQ(unescape_quotes(c.escaped), c.raw);
   }

@@ -13,7 +13,8 @@
 
 using Rux::Win32::NamedEvent;
 
-namespace {
+namespace
+{
 
 constexpr DWORD kHandshakeMs = 20000;
 
@@ -46,8 +47,10 @@ int main(int argc, char** argv)
         return Usage();
     const std::string cmd = argv[1];
     const std::string name = argv[2];
-    try {
-        if (cmd == "shared" || cmd == "exclusive" || cmd == "hold-shared" || cmd == "hold-exclusive") {
+    try
+    {
+        if (cmd == "shared" || cmd == "exclusive" || cmd == "hold-shared" || cmd == "hold-exclusive")
+        {
             const std::string tag = argv[3];
             NamedEvent ready(tag + "_ready", true, false);
             NamedEvent release(tag + "_release", true, false);
@@ -56,7 +59,8 @@ int main(int argc, char** argv)
             if (!Lock(lock, exclusive, kHandshakeMs))
                 return 2;
             ready.Set();
-            if (cmd.rfind("hold", 0) == 0) {
+            if (cmd.rfind("hold", 0) == 0)
+            {
                 for (;;)
                     pause(); // ends by SIGKILL while holding the lock
             }
@@ -64,7 +68,8 @@ int main(int argc, char** argv)
             Unlock(lock);
             return 0;
         }
-        if (cmd == "try-shared" || cmd == "try-exclusive") {
+        if (cmd == "try-shared" || cmd == "try-exclusive")
+        {
             if (argc < 5)
                 return Usage();
             const DWORD timeout = static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10));
@@ -81,7 +86,8 @@ int main(int argc, char** argv)
             Unlock(lock);
             return 0;
         }
-        if (cmd == "grow") {
+        if (cmd == "grow")
+        {
             const std::string tag = argv[3];
             NamedEvent ready(tag + "_ready", true, false);
             CIpcBuffer buffer(CString(name), 1);
@@ -100,7 +106,9 @@ int main(int argc, char** argv)
             ready.Set();
             return 0;
         }
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         std::fprintf(stderr, "ipc_test_child: %s\n", e.what());
         return 3;
     }

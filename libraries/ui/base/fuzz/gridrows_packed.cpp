@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto keep = std::make_unique<QGridRowInt>();
     keep->m_strId = "keep";
     c.Add(std::move(keep));
-    if (!c.ReadBinary(data, size)) {
+    if (!c.ReadBinary(data, size))
+    {
         if (c.GetCount() != 1 || !c.FindById("keep"))
             __builtin_trap(); // a refused block must not change the container
         return 0;
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> out2;
     if (c.GetCount() > 0 && (!again.ReadBinary(out) || !again.WriteBinary(out2) || out2 != out))
         __builtin_trap();
-    for (auto& r : c.m_rows) {
+    for (auto& r : c.m_rows)
+    {
         r->GetDisplayText();
         r->SetFromDisplayText(r->GetDisplayText());
     }

@@ -29,11 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     m.GetDateValue(d);
     m.GetTimeValue(t);
     int caret = std::min(data[1] >> 1, static_cast<int>(m.GetText().size()));
-    for (char k : keys) {
+    for (char k : keys)
+    {
         auto len = static_cast<int>(m.GetText().size());
-        CMaskedText::Step st = (k == '\x7f') ? m.OnKeyDown(CMaskedText::KeyDelete, caret, caret)
-            : (k == '\x01')                  ? m.OnKeyDown(CMaskedText::KeyLeft, caret, caret)
-                                             : m.OnChar(k, caret, std::min(caret + 1, len));
+        CMaskedText::Step st = (k == '\x7f')   ? m.OnKeyDown(CMaskedText::KeyDelete, caret, caret)
+                               : (k == '\x01') ? m.OnKeyDown(CMaskedText::KeyLeft, caret, caret)
+                                               : m.OnChar(k, caret, std::min(caret + 1, len));
         if (st.handled)
             caret = st.selStart;
         if (caret < 0 || caret > static_cast<int>(m.GetText().size()) + 1)

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
+namespace
+{
 namespace cz = Rux::UI::Customizable;
 
 class FuzzStoredLayouts : public cz::CToolbarLayouts
@@ -14,8 +15,7 @@ class FuzzStoredLayouts : public cz::CToolbarLayouts
 public:
     FuzzStoredLayouts(const cz::CCommandSetBase* commands, const std::uint8_t* data, std::size_t size)
         : CToolbarLayouts(commands), m_data(data), m_size(size)
-    {
-    }
+    {}
     bool LoadToolbar(int, cz::ToolbarLayout& layout) override
     {
         return cz::ReadStoredToolbarLayout(m_data, m_size, layout);
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (current.size() > cz::kStoredToolbarEntries)
         __builtin_trap();
     std::size_t commandCount = 0;
-    for (std::uint32_t entry : current) {
+    for (std::uint32_t entry : current)
+    {
         if (entry == 0 || (entry != cz::kToolbarSeparator && !commands.HasCommand(entry)))
             __builtin_trap();
         commandCount += entry != cz::kToolbarSeparator;

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 namespace md = Rux::UI::MenuDraw;
 
@@ -46,10 +47,10 @@ TEST(BitmapMenuDraw, PlatformClassTable)
         int expected;
     };
     const Case cases[] = {
-        {{true, 3, true, 3, 11}, 0},  {{false, 3, true, 3, 51}, 1}, {{false, 5, true, 5, 2}, 1},
-        {{false, 5, false, 0, 0}, 1}, {{true, 4, true, 4, 0}, 2},   {{true, 4, false, 0, 0}, 2},
-        {{true, 4, true, 4, 10}, 3},  {{true, 4, true, 4, 90}, 4},  {{false, 4, true, 4, 0}, 5},
-        {{false, 5, true, 5, 0}, 6},  {{false, 5, true, 5, 1}, 7},  {{false, 6, true, 6, 1}, 8},
+        {{true, 3, true, 3, 11}, 0},   {{false, 3, true, 3, 51}, 1}, {{false, 5, true, 5, 2}, 1},
+        {{false, 5, false, 0, 0}, 1},  {{true, 4, true, 4, 0}, 2},   {{true, 4, false, 0, 0}, 2},
+        {{true, 4, true, 4, 10}, 3},   {{true, 4, true, 4, 90}, 4},  {{false, 4, true, 4, 0}, 5},
+        {{false, 5, true, 5, 0}, 6},   {{false, 5, true, 5, 1}, 7},  {{false, 6, true, 6, 1}, 8},
         {{false, 10, true, 10, 0}, 8},
     };
     for (const auto& c : cases)
@@ -70,7 +71,8 @@ TEST(BitmapMenuDraw, ClassicThemeNameInAnyCase)
 
 TEST(BitmapMenuDraw, DrawStyleSettings)
 {
-    for (bool themed : {false, true}) {
+    for (bool themed : {false, true})
+    {
         EXPECT_EQ(md::GetActiveDrawStyle(themed), 1);
         EXPECT_TRUE(md::IsFlatDrawStyle(themed));
         EXPECT_EQ(md::GetActiveSelectDisabled(themed), 0);
@@ -106,7 +108,8 @@ TEST(BitmapMenuDraw, MeasuresSeparatorsAndItems)
         {false, true, true, 26, 50, 81, 26},  // never below the menu height
         {false, false, true, 19, 50, 83, 19}, // classic: 2 * 16 + 50 + 1; gap 4
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const auto size = md::MeasureMenuItem(c.separator, 16, 15, c.flat, c.effects, c.menuHeight, c.textWidth);
         EXPECT_EQ(size.width, c.width) << c.separator << c.flat << c.menuHeight;
         EXPECT_EQ(size.height, c.height) << c.separator << c.flat << c.menuHeight;
@@ -160,7 +163,8 @@ TEST(BitmapMenuDraw, FlatDisabledItemIsNeverSelected)
     item.grayed = true;
     item.selected = true;
     item.text = "Cut";
-    for (bool themed : {false, true}) {
+    for (bool themed : {false, true})
+    {
         const auto steps = md::PlanFlatMenuItem(item, {0, 0, 200, 22}, 16, 15, colours, themed, true);
         EXPECT_EQ(steps[0].colour, colours.window); // no selection fill
         const auto text = MenuStepsOf(steps, md::eMenuStep::Text);
@@ -210,8 +214,8 @@ TEST(BitmapMenuDraw, FlatImagesByState)
     item.checked = false;
     item.grayed = true;
     item.disabledImageStyle = 1;
-    const auto disabled = MenuStepsOf(md::PlanFlatMenuItem(item, R, 16, 15, colours, true, true),
-                                      md::eMenuStep::DisabledImage);
+    const auto disabled =
+        MenuStepsOf(md::PlanFlatMenuItem(item, R, 16, 15, colours, true, true), md::eMenuStep::DisabledImage);
     ASSERT_EQ(disabled.size(), 1u);
     EXPECT_TRUE(disabled[0].dibMethod);
     EXPECT_EQ(disabled[0].colour, colours.buttonFace);
@@ -268,8 +272,8 @@ TEST(BitmapMenuDraw, ClassicDisabledTextIsEngraved)
     md::sMenuItemState item;
     item.grayed = true;
     item.text = "Paste\tCtrl+V";
-    const auto texts = MenuStepsOf(md::PlanClassicMenuItem(item, {0, 0, 200, 20}, 16, 15, colours, false, 8),
-                                   md::eMenuStep::Text);
+    const auto texts =
+        MenuStepsOf(md::PlanClassicMenuItem(item, {0, 0, 200, 20}, 16, 15, colours, false, 8), md::eMenuStep::Text);
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].colour, colours.buttonHighlight);
     EXPECT_EQ(texts[0].rect.left, 26); // one pixel right of 16 + 9
@@ -285,13 +289,13 @@ TEST(BitmapMenuDraw, DisabledImagesAndVariants)
     const std::vector<md::Colour> image = {face, ink, face, face, face, face};
     const md::Colour bg = MenuTestRgb(1, 2, 3);
     const auto mask = md::DisabledImageMask(image, 3, 2, colours, bg);
-    ASSERT_EQ(mask.size(), 12u); // 4 x 3
-    EXPECT_EQ(mask[1], colours.buttonShadow);     // the shape
+    ASSERT_EQ(mask.size(), 12u);                         // 4 x 3
+    EXPECT_EQ(mask[1], colours.buttonShadow);            // the shape
     EXPECT_EQ(mask[1 * 4 + 2], colours.buttonHighlight); // its edge, lower right
     EXPECT_EQ(mask[0], bg);
-    EXPECT_EQ(mask[3], md::kKeepPixel);     // (w, 0) is outside both copies
+    EXPECT_EQ(mask[3], md::kKeepPixel); // (w, 0) is outside both copies
     EXPECT_EQ(mask[2 * 4 + 0], md::kKeepPixel);
-    EXPECT_EQ(mask[2 * 4 + 3], bg);         // the first copy's corner
+    EXPECT_EQ(mask[2 * 4 + 3], bg); // the first copy's corner
 
     const auto dib = md::DisabledImageDib(image, 3, 2, colours, face, bg);
     EXPECT_EQ(dib[1], colours.buttonShadow);

@@ -17,7 +17,8 @@ sBitmapResource StripOf(int images, int height, std::uint32_t colour)
     return b;
 }
 
-struct BitmapResourceIds {
+struct BitmapResourceIds
+{
     BitmapResourceIds()
     {
         RegisterBitmapResource(9101, StripOf(2, 15, 0x102030));
@@ -35,7 +36,8 @@ struct BitmapResourceIds {
 TEST(BitmapResources, ImageListsFromStrips)
 {
     BitmapResourceIds resources;
-    struct Case {
+    struct Case
+    {
         std::vector<unsigned> ids;
         bool ok;
         std::vector<unsigned> after;
@@ -49,7 +51,8 @@ TEST(BitmapResources, ImageListsFromStrips)
         {{9103, 9101}, false, {9103, 9101}, 0},
         {{9101, 9104}, false, {0, 9104}, 2},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CImageList list;
         std::vector<unsigned> ids = c.ids;
         EXPECT_EQ(CreateImageListFromBitmaps(list, ids.data(), static_cast<int>(ids.size())), c.ok);

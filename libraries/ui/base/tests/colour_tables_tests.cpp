@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 std::vector<std::string> SplitCsv(const std::string& line)
 {
     std::vector<std::string> f;
@@ -32,18 +33,22 @@ TEST(ColourTables, MatchTheTypedCsv)
     ASSERT_TRUE(in);
     std::string line;
     int s52 = 0, vga = 0;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (line.empty() || line[0] == '#')
             continue;
         auto f = SplitCsv(line);
         auto idx = static_cast<std::uint32_t>(std::stoul(f[1]));
-        if (f[0] == "s52") {
+        if (f[0] == "s52")
+        {
             ++s52;
             EXPECT_EQ(GetS52ColorName(idx), f[2]);
             for (std::uint32_t scheme = 0; scheme < 4; ++scheme)
                 EXPECT_EQ(GetS52ColorRGB(idx, scheme), Rgb(f, 3 + 3 * scheme)) << idx << " " << scheme;
             EXPECT_EQ(GetS52ColorRGBScheme1(idx), Rgb(f, 6));
-        } else {
+        }
+        else
+        {
             ++vga;
             EXPECT_EQ(GetVGAColorName(idx), f[2]);
             EXPECT_EQ(GetVGACellColorName(idx), f[3]);

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 using Rux::UI::Customizable::CCommandSetBase;
 
 // 100 and 300 customisable, 200 fixed, 400 carries only the second exclusion.
@@ -55,12 +56,13 @@ TEST(CommandSet, FiltersAppendInIdOrderAndReportWhetherTableHoldsAny)
     allFixed.AddCommand(7, "x", 1, 1, CCommandSetBase::Fixed);
     const CCommandSetBase empty;
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         const CCommandSetBase* set;
-        std::vector<std::uint32_t> customizable;  // appended after a kept 9
-        std::vector<std::uint32_t> unflagged;     // the list is cleared first
-        std::vector<std::uint32_t> filtered;      // of {100, 200, 400, 999}
+        std::vector<std::uint32_t> customizable; // appended after a kept 9
+        std::vector<std::uint32_t> unflagged;    // the list is cleared first
+        std::vector<std::uint32_t> filtered;     // of {100, 200, 400, 999}
         bool any;
     };
     const Case cases[] = {
@@ -68,7 +70,8 @@ TEST(CommandSet, FiltersAppendInIdOrderAndReportWhetherTableHoldsAny)
         {"all fixed", &allFixed, {9}, {}, {9}, true},
         {"empty", &empty, {9}, {}, {9}, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         std::vector<std::uint32_t> ids{9};
         EXPECT_EQ(c.set->GetCustomizableCommands(ids), c.any);
@@ -85,7 +88,8 @@ TEST(CommandSet, FiltersAppendInIdOrderAndReportWhetherTableHoldsAny)
 TEST(CommandSet, ListLookupsStayParallelToIds)
 {
     const CCommandSetBase set = MixedCommandSet();
-    struct Case {
+    struct Case
+    {
         std::vector<std::uint32_t> ids;
         std::vector<std::int32_t> icons;
         std::vector<std::string> texts;
@@ -98,7 +102,8 @@ TEST(CommandSet, ListLookupsStayParallelToIds)
         {{}, {}, {}, {}, true},
         {{555}, {0}, {""}, {0}, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(::testing::PrintToString(c.ids));
         std::vector<std::int32_t> icons{-5};
         std::vector<std::string> texts{"kept"};

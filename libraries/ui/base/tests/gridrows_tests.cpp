@@ -14,7 +14,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 const std::string kData = std::string(RUX_TESTDATA_DIR) + "/";
 
@@ -36,7 +37,8 @@ std::string ToHex(const std::vector<std::uint8_t>& b)
 {
     static const char* d = "0123456789abcdef";
     std::string s;
-    for (auto c : b) {
+    for (auto c : b)
+    {
         s += d[c >> 4];
         s += d[c & 15];
     }
@@ -94,7 +96,10 @@ CGridRowContainer MakeFixture()
     return c;
 }
 
-bool HavePython() { return RunRowsCommand("python3 -c 'import struct, xml.etree.ElementTree' && echo ok") == "ok\n"; }
+bool HavePython()
+{
+    return RunRowsCommand("python3 -c 'import struct, xml.etree.ElementTree' && echo ok") == "ok\n";
+}
 
 } // namespace
 
@@ -121,7 +126,8 @@ TEST(GridRowPacked, BlockEqualsPythonStructReference)
 TEST(GridRowPacked, EachRowReadsBackItsOwnByteCount)
 {
     auto c = MakeFixture();
-    for (auto& r : c.m_rows) {
+    for (auto& r : c.m_rows)
+    {
         std::vector<std::uint8_t> b;
         std::size_t n = r->WriteBinary(b);
         ASSERT_EQ(n, b.size());
@@ -150,7 +156,8 @@ TEST(GridRowPacked, ShortOrDamagedBlocksLeaveTheContainerUnchanged)
     for (std::size_t len = 0; len < block.size(); ++len)
         expectUnchanged(std::vector<std::uint8_t>(block.begin(), block.begin() + len), "cut");
 
-    struct Damage {
+    struct Damage
+    {
         const char* what;
         std::size_t offset;
         std::vector<std::uint8_t> bytes;
@@ -163,7 +170,8 @@ TEST(GridRowPacked, ShortOrDamagedBlocksLeaveTheContainerUnchanged)
         {"more rows than bytes", 8, {5, 0, 0, 0}},
         {"huge row count", 8, {0xFF, 0xFF, 0xFF, 0x7F}},
     };
-    for (const auto& d : cases) {
+    for (const auto& d : cases)
+    {
         auto bad = block;
         std::copy(d.bytes.begin(), d.bytes.end(), bad.begin() + static_cast<long>(d.offset));
         expectUnchanged(bad, d.what);
@@ -177,7 +185,8 @@ TEST(GridRowPacked, HostileEnumOptionCountIsRefused)
     std::vector<std::uint8_t> b;
     e.WriteBinary(b);
     // The option count is the last word of an enumeration without options.
-    for (std::uint32_t count : {1u, 0x7FFFFFFFu, 0x80000000u}) {
+    for (std::uint32_t count : {1u, 0x7FFFFFFFu, 0x80000000u})
+    {
         auto bad = b;
         for (int i = 0; i < 4; ++i)
             bad[bad.size() - 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
@@ -299,14 +308,16 @@ TEST(GridRows, EditRulesOfEachType)
     i.SetValueDouble(1e12); // saturates rather than overflowing
     EXPECT_EQ(i.m_nValue, INT32_MAX);
 
-    struct DoubleCase {
+    struct DoubleCase
+    {
         int precision;
         double value;
         const char* shown;
     };
-    const DoubleCase dcases[] = {{3, 2.5, "2.500"}, {0, 2.5, "2"}, {2, -0.125, "-0.12"}, {99, 0.5, "0.500000000000000"},
-                                 {-4, 7.25, "7"}};
-    for (const auto& c : dcases) {
+    const DoubleCase dcases[] = {
+        {3, 2.5, "2.500"}, {0, 2.5, "2"}, {2, -0.125, "-0.12"}, {99, 0.5, "0.500000000000000"}, {-4, 7.25, "7"}};
+    for (const auto& c : dcases)
+    {
         QGridRowDouble d;
         d.m_nPrecision = c.precision;
         d.m_dValue = c.value;
@@ -354,7 +365,8 @@ TEST(GridRows, EditRulesOfEachType)
     EXPECT_STREQ(GridRowTypeName(7), "????");
 }
 
-namespace {
+namespace
+{
 std::unique_ptr<QGridRowInt> IntRow(const char* id, int value, bool show = true)
 {
     auto r = std::make_unique<QGridRowInt>();

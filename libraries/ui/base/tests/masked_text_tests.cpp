@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 CMaskedText Layout(int kind, const std::string& mask, bool high = false)
 {
     CMaskedText m;
@@ -16,7 +17,8 @@ CMaskedText Layout(int kind, const std::string& mask, bool high = false)
 
 TEST(MaskedText, MasksAndFormatsByKind)
 {
-    struct Case {
+    struct Case
+    {
         int kind;
         const char* maskIn;
         bool high;
@@ -41,7 +43,8 @@ TEST(MaskedText, MasksAndFormatsByKind)
         {3, "##.#+", false, "##.#+", "%+3.1f", ""},
         {1, "???", false, "???", "%2s", ""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         auto m = Layout(c.kind, c.maskIn, c.high);
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.maskIn);
         EXPECT_EQ(m.GetMask(), c.mask);
@@ -68,7 +71,8 @@ TEST(MaskedText, NumbersPrintInTheirWidthAndAreCutToTheMask)
 
 TEST(MaskedText, AnglesParseAndPrint)
 {
-    struct Case {
+    struct Case
+    {
         int kind;
         const char* hemi;
         const char* text;
@@ -82,7 +86,8 @@ TEST(MaskedText, AnglesParseAndPrint)
         {5, "N", "12;34;56.789 S", 12, 34, 56.789f, 'S'},
         {8, "S", "10.5000000 S", 10, 30, 0.0f, 'S'},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         auto m = Layout(c.kind, c.hemi);
         m.SetText(c.text);
         sAngleValue a;
@@ -126,17 +131,20 @@ TEST(MaskedText, DatesAndTimesRoundTrip)
 TEST(MaskedText, TypingInOverwriteMode)
 {
     auto lat = Layout(5, "N"); // " 0;00;00.000 N"
-    struct Case {
+    struct Case
+    {
         int pos;
         char c;
         bool accepted;
     };
     const Case cases[] = {{1, 'x', false}, {1, '7', true}, {13, 's', true}, {13, 'E', false}, {0, '-', true}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         auto m = lat;
         auto st = m.OnChar(c.c, c.pos, c.pos);
         EXPECT_EQ(st.handled, c.accepted) << c.pos << c.c;
-        if (c.accepted) {
+        if (c.accepted)
+        {
             EXPECT_EQ(st.selStart, c.pos + 1);
         }
     }

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 const char* const kEditMenuText = R"(// context menu of a page
 POPUP "&Edit"
     MENUITEM "&Copy\tCtrl+C", 32800
@@ -42,18 +43,19 @@ TEST(MenuResources, ReadsNestedPopupsItemsAndOptions)
 TEST(MenuResources, RejectsMalformedText)
 {
     const char* const bad[] = {
-        "POPUP \"a\"\n MENUITEM \"x\", 1\n",          // END missing
-        "END\n",                                     // END without popup
-        "MENUITEM \"x\"\n",                          // no command
-        "MENUITEM \"x\", 0\n",                       // command 0 is a separator's
-        "MENUITEM \"x\", 4294967296\n",              // beyond 32 bits
-        "MENUITEM \"x\", 5, BOLD\n",                 // unknown option
-        "MENUITEM \"open\n",                         // string not closed
-        "MENUITEM \"a\\q\", 5\n",                    // unknown escape
+        "POPUP \"a\"\n MENUITEM \"x\", 1\n", // END missing
+        "END\n",                             // END without popup
+        "MENUITEM \"x\"\n",                  // no command
+        "MENUITEM \"x\", 0\n",               // command 0 is a separator's
+        "MENUITEM \"x\", 4294967296\n",      // beyond 32 bits
+        "MENUITEM \"x\", 5, BOLD\n",         // unknown option
+        "MENUITEM \"open\n",                 // string not closed
+        "MENUITEM \"a\\q\", 5\n",            // unknown escape
         "ITEM \"x\", 5\n",
         "MENUITEM \"x\", 5 ;\n",
     };
-    for (const char* text : bad) {
+    for (const char* text : bad)
+    {
         std::vector<sMenuResourceItem> menu{sMenuResourceItem{}};
         std::string error;
         EXPECT_FALSE(ParseMenuResource(text, menu, &error)) << text;

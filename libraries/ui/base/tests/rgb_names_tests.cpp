@@ -6,7 +6,8 @@
 
 TEST(RgbNames, LinesOfTheFile)
 {
-    struct Case {
+    struct Case
+    {
         const char* line;
         bool ok;
         const char* name;
@@ -21,11 +22,13 @@ TEST(RgbNames, LinesOfTheFile)
         {"300   5", false, "", 0},
         {"300   5  -1 odd\r", true, "odd", 0x00FF052C},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.line);
         RgbInfo info;
         EXPECT_EQ(ParseRgbLine(c.line, info), c.ok);
-        if (c.ok) {
+        if (c.ok)
+        {
             EXPECT_EQ(info.name, c.name);
             EXPECT_EQ(info.colour, c.colour);
         }

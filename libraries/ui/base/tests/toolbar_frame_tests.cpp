@@ -44,8 +44,12 @@ TEST(ToolbarFrame, DockBarIdByAlignment)
         unsigned id;
     };
     const Case cases[] = {
-        {cz::kBarAlignTop, 59419},   {cz::kBarAlignBottom, 59422}, {cz::kBarAlignLeft, 59420},
-        {cz::kBarAlignRight, 59421}, {0, 0},                        {cz::kBarAlignTop | cz::kBarAlignLeft, 59419},
+        {cz::kBarAlignTop, 59419},
+        {cz::kBarAlignBottom, 59422},
+        {cz::kBarAlignLeft, 59420},
+        {cz::kBarAlignRight, 59421},
+        {0, 0},
+        {cz::kBarAlignTop | cz::kBarAlignLeft, 59419},
         {cz::kBarAlignBottom | cz::kBarAlignLeft, 59422},
     };
     for (const auto& c : cases)

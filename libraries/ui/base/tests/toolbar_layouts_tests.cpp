@@ -5,7 +5,8 @@
 
 #include <optional>
 
-namespace {
+namespace
+{
 namespace cz = Rux::UI::Customizable;
 constexpr std::uint32_t kSep = cz::kToolbarSeparator;
 
@@ -48,7 +49,8 @@ TEST(ToolbarLayouts, DefineToolbarTakesStoredLayoutOnlyWhenEveryCommandIsKnown)
     const cz::CCommandSetBase commands = LayoutCommandSet();
     const std::uint32_t defaults[] = {32800, kSep, 3200, 0, 33008};
     const cz::ToolbarLayout defaultLayout{32800, kSep, 3200};
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::optional<cz::ToolbarLayout> stored;
         cz::ToolbarLayout current;
@@ -60,7 +62,8 @@ TEST(ToolbarLayouts, DefineToolbarTakesStoredLayoutOnlyWhenEveryCommandIsKnown)
         {"one unknown command drops the whole layout", cz::ToolbarLayout{3200, 4242, 32800}, defaultLayout},
         {"only separators", cz::ToolbarLayout{kSep}, {kSep}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         StoredLayouts layouts(&commands);
         if (c.stored)
@@ -152,13 +155,14 @@ TEST(ToolbarLayouts, ButtonPlanGivesImagesInLayoutOrder)
 
 TEST(ToolbarLayouts, SizeClassesAndThresholds)
 {
-    struct SizeCase {
+    struct SizeCase
+    {
         int size, imageW, imageH, buttonW, buttonH;
     };
-    const SizeCase sizes[] = {{0, 16, 15, 23, 22}, {1, 24, 24, 31, 31}, {2, 32, 32, 39, 39},
-                              {3, 48, 48, 55, 55}, {4, 64, 64, 71, 71}, {5, 16, 15, 23, 22},
-                              {-1, 16, 15, 23, 22}};
-    for (const SizeCase& c : sizes) {
+    const SizeCase sizes[] = {{0, 16, 15, 23, 22}, {1, 24, 24, 31, 31}, {2, 32, 32, 39, 39}, {3, 48, 48, 55, 55},
+                              {4, 64, 64, 71, 71}, {5, 16, 15, 23, 22}, {-1, 16, 15, 23, 22}};
+    for (const SizeCase& c : sizes)
+    {
         SCOPED_TRACE(c.size);
         int w = 0, h = 0;
         cz::GetToolbarImageSize(c.size, w, h);
@@ -168,8 +172,8 @@ TEST(ToolbarLayouts, SizeClassesAndThresholds)
         EXPECT_EQ(w, c.buttonW);
         EXPECT_EQ(h, c.buttonH);
     }
-    const std::pair<int, int> widths[] = {{0, 0},  {16, 0}, {23, 0}, {24, 1}, {31, 1}, {32, 2}, {47, 2},
-                                          {48, 3}, {63, 3}, {64, 4}, {200, 4}, {-3, 0}};
+    const std::pair<int, int> widths[] = {{0, 0},  {16, 0}, {23, 0}, {24, 1}, {31, 1},  {32, 2},
+                                          {47, 2}, {48, 3}, {63, 3}, {64, 4}, {200, 4}, {-3, 0}};
     for (auto [width, size] : widths)
         EXPECT_EQ(cz::ButtonSizeFromImageWidth(width), size) << width;
 }
@@ -177,7 +181,8 @@ TEST(ToolbarLayouts, SizeClassesAndThresholds)
 TEST(ToolbarLayouts, StoredFormReadsUpToFirstZeroAndRefusesOversizedValues)
 {
     auto bytes = cz::WriteStoredToolbarLayout({32800, kSep, 3200});
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x20, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x0C, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes,
+              (std::vector<std::uint8_t>{0x20, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x0C, 0, 0, 0, 0, 0, 0}));
     cz::ToolbarLayout layout{9};
     ASSERT_TRUE(cz::ReadStoredToolbarLayout(bytes.data(), bytes.size(), layout));
     EXPECT_EQ(layout, (cz::ToolbarLayout{32800, kSep, 3200}));
@@ -200,18 +205,19 @@ TEST(ToolbarLayouts, StoredFormReadsUpToFirstZeroAndRefusesOversizedValues)
 
 TEST(ToolbarComboSizes, WidthFontAndDroppedWidth)
 {
-    struct Case {
+    struct Case
+    {
         int size, base, percent, font, width;
     };
     const Case cases[] = {
-        {1, 110, 100, 24, 170},  // 94 x 1.6 + 20 = 170.4
-        {0, 110, 150, 16, 171},  // 1.5 x 114
-        {4, 110, 100, 16, 114},  // class 4 sizes like class 0
-        {2, 110, 100, 32, 208},
-        {3, 110, 100, 48, 320},  // 94 x 3.2 + 20 = 320.8
-        {0, 110, 50, 16, 114},   // percent 100 or less leaves the width
+        {1, 110, 100, 24, 170},                         // 94 x 1.6 + 20 = 170.4
+        {0, 110, 150, 16, 171},                         // 1.5 x 114
+        {4, 110, 100, 16, 114},                         // class 4 sizes like class 0
+        {2, 110, 100, 32, 208}, {3, 110, 100, 48, 320}, // 94 x 3.2 + 20 = 320.8
+        {0, 110, 50, 16, 114},                          // percent 100 or less leaves the width
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.size);
         int font = 0;
         double factor = 0;
@@ -221,8 +227,8 @@ TEST(ToolbarComboSizes, WidthFontAndDroppedWidth)
     }
     EXPECT_EQ(cz::ComboCreationHeight(24), 375);
     EXPECT_EQ(cz::ComboCreationHeight(16), 250);
-    EXPECT_EQ(cz::ComboDroppedWidth(200.0, 24, 170), 300);  // 24 / 16 x 200
-    EXPECT_EQ(cz::ComboDroppedWidth(100.0, 16, 170), 170);  // never narrower than the combo
+    EXPECT_EQ(cz::ComboDroppedWidth(200.0, 24, 170), 300); // 24 / 16 x 200
+    EXPECT_EQ(cz::ComboDroppedWidth(100.0, 16, 170), 170); // never narrower than the combo
     EXPECT_EQ(cz::ComboDroppedWidth(100.0, 0, 50), 120);
     EXPECT_EQ(cz::ComboDroppedWidth(0.0, 24, 170), 170);
     EXPECT_EQ(cz::ComboDroppedWidth(0.0, 24, 0), -1);

@@ -20,11 +20,13 @@ TEST(GridAccessibility, ChildIdsNamesAndStates)
     EXPECT_EQ(acc->text(QAccessible::Name), "MFCGridCtrl");
     EXPECT_EQ(acc->text(QAccessible::Description), "RUX Grid Control");
     EXPECT_EQ(acc->childCount(), 12);
-    struct Named {
+    struct Named
+    {
         int id;
         const char* name;
     };
-    for (const Named& n : {Named{6, "Row1Col1"}, Named{12, "Row2Col3"}, Named{1, "Row0Col0"}}) {
+    for (const Named& n : {Named{6, "Row1Col1"}, Named{12, "Row2Col3"}, Named{1, "Row0Col0"}})
+    {
         QAccessibleInterface* c = acc->child(n.id - 1);
         ASSERT_NE(c, nullptr) << n.id;
         EXPECT_EQ(c->text(QAccessible::Name), n.name);

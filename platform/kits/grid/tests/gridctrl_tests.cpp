@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Counts the cells painted.
-class CountingCell : public CGridCell {
+class CountingCell : public CGridCell
+{
 public:
     static inline int drawn = 0;
     static std::unique_ptr<CGridCellBase> Create() { return std::make_unique<CountingCell>(); }
@@ -24,13 +26,15 @@ public:
     }
 };
 
-struct KitGrid {
+struct KitGrid
+{
     CGridCtrl grid{1000, 4, 1, 1};
     KitGrid()
     {
         grid.resize(400, 300);
         for (int r = 0; r < grid.GetRowCount(); ++r)
-            for (int c = 0; c < grid.GetColumnCount(); ++c) {
+            for (int c = 0; c < grid.GetColumnCount(); ++c)
+            {
                 grid.SetCellType(r, c, &CountingCell::Create);
                 grid.SetItemText(r, c, QString("%1/%2").arg(r).arg(c));
             }

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 namespace cz = Rux::UI::Customizable;
 constexpr std::uint32_t kCzSep = cz::CToolbarCustomizer::kSeparator;
 
@@ -20,7 +21,8 @@ std::vector<std::string> CustomizerListTexts(const QListWidget& list)
 }
 
 // Commands 1 to 3 on offer; 9 is fixed (on the toolbar, never offered).
-struct CustomizerFixture {
+struct CustomizerFixture
+{
     cz::CToolbarCustomizer dialog;
     CustomizerFixture()
     {

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "libraries/database/AdjustDef.h"
+
+using namespace Rux::App;
+
+namespace
+{
+class ApplyTools : public IDocumentTools
+{
+public:
+    void WriteQualityReportEntry(int kind) override { kinds.push_back(kind); }
+    std::vector<int> kinds;
+};
+
+// A document with one vessel, one computation and its position filter, and
+// the setup's copies of its lists.
+struct ApplyFixture
+{
+    ApplyTools tools;
+    CControllerDoc doc;
+    doctest_fixture::RequestTaker taker{doc};
+
+    ApplyFixture()
+    {
+        doc.m_tools = &tools;
+        doctest_template::AddTemplateObject(doc.m_objects, 1, 0, "Vessel");
+        auto node = CNodeDefList::NewRecord();
+        node->id = 20001;
+        node->objectId = 1;
+        node->type = 3;
+        doc.m_nodes.AddTail(node.release());
+        doctest_template::AddTemplateSystem(doc.m_systems, 1, 12, 100001, "GNSS");
+        auto obs = CObsDefList::NewRecord();
+        obs->id = 1000001;
+        obs->systemId = 1;
+        obs->type = 30;
+        obs->fromNode = 20001;
+        doc.m_observations.AddTail(obs.release());
+        auto* computation = new CAdjustDef(1, CString("Navigation"));
+        computation->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, &doc.m_positionFilters,
+                              &doc.m_tides);
+        computation->EnableObservation(doc.m_observations.FindById(1000001));
+        doc.m_computations.AddTail(computation);
+        // The computation's filter of the vessel.
+        doc.SyncPositionFilters();
+        EXPECT_EQ(doc.m_positionFilters.GetCount(), 1);
+    }
+    void Copy(sComputationSetupCopies& copies) const
+    {
+        copies.computations.Copy(doc.m_computations);
+        copies.objects.Assign(&doc.m_objects);
+        copies.systems.Assign(&doc.m_systems);
+        copies.observations.Assign(&doc.m_observations);
+        copies.nodes.Assign(&doc.m_nodes);
+        copies.positionFilters.Assign(&doc.m_positionFilters);
+        copies.esDtm.Assign(&doc.m_esDtm);
+        copies.outputs.Copy(doc.m_outputs);
+        copies.tides = doc.m_tides;
+        copies.dredgeHeadPairs = doc.m_operations.dredgeHeadPairs;
+    }
+};
+} // namespace
+
+// Applying the computation setup asks the worker only for what changed and
+// writes one quality entry per changed kind; changed computations take the
+// filters with them without asking for them separately.
+TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(sComputationSetupCopies&)> edit;
+        uint64_t bits;
+        std::vector<int> kinds;
+    } cases[] = {
+        {"nothing changed", [](sComputationSetupCopies&) {}, 0, {}},
+        {"filters only",
+         [](sComputationSetupCopies& c) { c.positionFilters.GetAt(0)->positionNoise = 5.0; },
+         kRequestPositionFilters,
+         {}},
+        {"computation",
+         [](sComputationSetupCopies& c) { std::strcpy(c.computations.GetAt(0)->Record().name, "Edited"); },
+         kRequestComputations,
+         {7}},
+        {"computation and filters",
+         [](sComputationSetupCopies& c) {
+             std::strcpy(c.computations.GetAt(0)->Record().name, "Edited");
+             c.positionFilters.GetAt(0)->positionNoise = 5.0;
+         },
+         kRequestComputations,
+         {7}},
+        {"objects",
+         [](sComputationSetupCopies& c) { std::strcpy(c.objects.GetAt(0)->name, "Ship"); },
+         kRequestObjects,
+         {0}},
+        {"dredge heads",
+         [](sComputationSetupCopies& c) {
+             c.dredgeHeadPairs.push_back({1, 2, "Head", 3});
+         },
+         kRequestEchosounders,
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ApplyFixture f;
+        sComputationSetupCopies copies;
+        f.Copy(copies);
+        c.edit(copies);
+        EXPECT_TRUE(f.doc.ApplyComputationSetup(copies));
+        EXPECT_EQ(f.doc.TakeRequests(), c.bits);
+        EXPECT_EQ(f.tools.kinds, c.kinds);
+        EXPECT_EQ(f.doc.m_positionFilters.GetAt(0)->positionNoise, copies.positionFilters.GetAt(0)->positionNoise);
+    }
+}
+
+// The echosounder settings: nothing without the dialog; a new profile is
+// sent, written to the header records and, while recording and not paused,
+// starts a new recording file.
+TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
+{
+    struct Case
+    {
+        const char* name;
+        bool dialogOpen, recording, paused;
+        bool applied, split;
+    } cases[] = {
+        {"dialog closed", false, true, false, false, false},
+        {"not recording", true, false, false, true, false},
+        {"recording", true, true, false, true, true},
+        {"paused", true, true, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        doctest_fixture::ScratchDir dir;
+        ApplyFixture f;
+        f.doc.m_echosounderSettingsOpen = c.dialogOpen;
+        f.doc.m_recording = c.recording;
+        f.doc.m_paused = c.paused;
+        f.doc.SetStoragePath(dir.File("Survey - 0001.db"));
+        CControllerDoc::sEchosounderSettingsCopies copies;
+        Rux::Svp::CVelocityProfile profile;
+        profile.AppendSample(Rux::Svp::CVelocityProfileItem(1.0, 1500.0));
+        profile.AppendSample(Rux::Svp::CVelocityProfileItem(2.0, 1501.0));
+        copies.profiles.AddProfile(profile, true);
+
+        EXPECT_EQ(f.doc.ApplyEchosounderSettings(copies), c.applied);
+        const uint64_t requests = f.doc.TakeRequests();
+        EXPECT_EQ((requests & kRequestVelocityProfile) != 0, c.applied);
+        EXPECT_EQ((requests & kWorkerRequestSplit) != 0, c.split);
+        EXPECT_EQ(f.doc.m_header.CountRecords(HdrId::SoundVelocity_iH1500) > 0, c.applied);
+        EXPECT_EQ(f.doc.m_soundVelocity.profiles.profiles.size(), c.applied ? 1u : 0u);
+        // Applying the same settings again changes nothing.
+        if (c.applied)
+        {
+            EXPECT_FALSE(f.doc.ApplyEchosounderSettings(copies));
+            EXPECT_EQ(f.doc.TakeRequests(), 0u);
+        }
+    }
+}
+
+// A line database changed on disk is reloaded online (unless the operator
+// switched the check off): the line statistics are out of date and the
+// worker takes the session again.
+TEST(DocApplySettings, ChangedLineDatabaseIsReloaded)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool checkOff, changed, reloaded;
+    } cases[] = {
+        {"online, changed", RunModeOnline, false, true, true},
+        {"online, unchanged", RunModeOnline, false, false, false},
+        {"online, check off", RunModeOnline, true, true, false},
+        {"replay", RunModeReplay, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        doctest_fixture::ScratchDir dir;
+        const std::string path = dir.File("plan.ylm");
+        std::ofstream(path) << "lines";
+        CControllerDoc doc;
+        doctest_fixture::RequestTaker taker{doc};
+        doc.SetRunMode(c.mode);
+        doc.m_doNotAutoCheckSessionFileChange = c.checkOff;
+        struct stat status
+        {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        const int64_t written = status.st_mtime;
+        doc.m_session.LineDatabases[path] = c.changed ? written - 100 : written;
+        doc.m_sessionHistory.SetState(SessionHistory::CHistory::StateStatsCurrent);
+
+        doc.CheckLineDatabaseFiles();
+
+        EXPECT_EQ(doc.TakeRequests(), c.reloaded ? kRequestStorageNames : 0u);
+        EXPECT_EQ(doc.m_sessionHistory.GetState() & SessionHistory::CHistory::StateStatsCurrent,
+                  c.reloaded ? 0 : SessionHistory::CHistory::StateStatsCurrent);
+    }
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentMessages.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "libraries/database/AdjustDef.h"
+
+using namespace Rux::App;
+
+namespace
+{
+// Vessel (1, node 20001), ROV (2, node 20002) and a streamer (3, type 1,
+// nodes 20003 and 20004), with position, height and vertical-link
+// observations that the cases below combine into computations.
+struct SetupFixture
+{
+    CControllerDoc doc;
+
+    SetupFixture()
+    {
+        struct Obj
+        {
+            int id, type;
+            const char* name;
+        } objects[] = {{1, 0, "Vessel"}, {2, 0, "ROV"}, {3, 1, "Streamer"}};
+        for (const Obj& o : objects)
+            doctest_template::AddTemplateObject(doc.m_objects, o.id, o.type, o.name);
+        for (auto [id, object] : {std::pair{20001, 1}, std::pair{20002, 2}, std::pair{20003, 3}, std::pair{20004, 3}})
+        {
+            auto n = CNodeDefList::NewRecord();
+            n->id = id;
+            n->objectId = object;
+            n->type = 3; // a movable node
+            doc.m_nodes.AddTail(n.release());
+        }
+        for (int system = 1; system <= 4; ++system)
+            doctest_template::AddTemplateSystem(doc.m_systems, system, 12, 100001, "Sensor");
+        struct Obs
+        {
+            int id, system, type, from, to;
+            const char* name;
+        } obs[] = {
+            {1000001, 1, 30, 20001, 0, "Latitude"},      {1000002, 1, 31, 20001, 0, "Longitude"},
+            {1000003, 1, 32, 20001, 0, "Vessel height"}, {1000004, 2, 32, 20001, 0, "Vessel height 2"},
+            {1000005, 3, 32, 20002, 0, "ROV height"},    {1000006, 4, 45, 20001, 20002, "Umbilical"},
+            {1000007, 3, 32, 20003, 0, "Streamer head"}, {1000008, 4, 32, 20004, 0, "Streamer tail"},
+        };
+        for (const Obs& o : obs)
+        {
+            auto r = CObsDefList::NewRecord();
+            r->id = o.id;
+            r->systemId = o.system;
+            r->type = o.type;
+            r->fromNode = o.from;
+            r->toNode = o.to;
+            std::strncpy(r->name, o.name, sizeof r->name - 1);
+            doc.m_observations.AddTail(r.release());
+        }
+    }
+
+    CAdjustDef* AddComputation(int id, const char* name, std::initializer_list<int> observations, int status = 0,
+                               int priority = 0)
+    {
+        auto* c = new CAdjustDef(id, CString(name));
+        c->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, &doc.m_positionFilters,
+                    &doc.m_tides);
+        for (int obsId : observations)
+            c->EnableObservation(doc.m_observations.FindById(obsId));
+        c->Record().status = status;
+        c->Record().priority = priority;
+        doc.m_computations.AddTail(c);
+        return c;
+    }
+};
+
+std::string SetupText(const char* format, std::initializer_list<std::string> values)
+{
+    std::string text = format;
+    for (const std::string& v : values)
+        text.replace(text.find("%s"), 2, v);
+    return text;
+}
+
+// Records what the document asks of the program around it and edits the
+// setup copies as an operator would.
+class RecordingTools : public IDocumentTools
+{
+public:
+    bool RunComputationSetup(sComputationSetupCopies& copies, int page, bool shortcut) override
+    {
+        runs.push_back({page, shortcut});
+        seenComputations = copies.computations.GetCount();
+        seenSelectedText = selectedText;
+        if (copies.computations.GetCount() > 0)
+            std::strncpy(copies.computations.GetAt(0)->Record().name, "Edited", 10);
+        if (!copies.dredgeHeadPairs.empty())
+            copies.dredgeHeadPairs[0].cellCount = editedCellCount;
+        return answerOk;
+    }
+    void SelectComputationText(const std::string& name) override { selectedText = name; }
+    void FillComputationCombo(const CAdjDefList& computations) override
+    {
+        refilledWith = computations.GetCount() ? computations.GetAt(0)->GetName().str() : "";
+    }
+
+    bool answerOk = true;
+    int editedCellCount = 7;
+    std::vector<std::pair<int, bool>> runs;
+    int seenComputations = -1;
+    std::string selectedText, seenSelectedText, refilledWith;
+};
+} // namespace
+
+// The height check of one computation: an object without height, an object
+// with two, a streamer (which may have several), a connected pair that both
+// have a height (reported once for the pair) and a well-defined object.
+TEST(DocComputationSetup, HeightCheckOfOneComputation)
+{
+    SetupFixture f;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> observations;
+        uint32_t flags;
+        std::string text;
+    } cases[] = {
+        {"no height", {1000001, 1000002}, 0x10, SetupText(DocText::kObjectWithoutHeight, {"no height", "Vessel"})},
+        {"two heights",
+         {1000001, 1000003, 1000004},
+         0x20,
+         SetupText(DocText::kSeveralHeights, {"two heights", "Vessel"})},
+        {"streamer", {1000007, 1000008}, 0, ""},
+        {"connected",
+         {1000003, 1000005, 1000006},
+         0x20,
+         SetupText(DocText::kConnectedHeights, {"connected", "Vessel", "ROV", "Umbilical"})},
+        {"one height", {1000001, 1000003}, 0, ""},
+    };
+    int id = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CAdjustDef* computation = f.AddComputation(id++, c.name, {});
+        for (int obsId : c.observations)
+            computation->EnableObservation(f.doc.m_observations.FindById(obsId));
+        std::string text = "left over";
+        uint32_t flags = 0xFF;
+        CControllerDoc::CheckComputationHeights(*computation, &f.doc.m_header, &f.doc.m_objects, &f.doc.m_observations,
+                                                &f.doc.m_nodes, text, flags);
+        EXPECT_EQ(flags, c.flags);
+        EXPECT_EQ(text, c.text);
+    }
+    // Missing lists give no messages.
+    std::string text;
+    uint32_t flags = 0;
+    EXPECT_FALSE(CControllerDoc::CheckComputationHeights(*f.doc.m_computations.GetAt(0), nullptr, nullptr, nullptr,
+                                                         nullptr, text, flags));
+    EXPECT_TRUE(text.empty());
+}
+
+// Only computations at the first status level are recommended, with the
+// priority-only flag only the priority computation; the recommendation names
+// the first such computation and opens the setup on its first page.
+TEST(DocComputationSetup, RecommendationOfTheFirstComputationWithoutHeight)
+{
+    SetupFixture f;
+    f.AddComputation(1, "Backup", {1000001, 1000002}, 1, 0);    // no height, second level
+    f.AddComputation(2, "Secondary", {1000001, 1000002}, 0, 1); // no height
+    f.AddComputation(3, "Priority", {1000001, 1000003}, 0, 0);  // fine
+    RecordingTools tools;
+    tools.answerOk = false;
+    f.doc.m_tools = &tools;
+    doctest_fixture::BoxScope boxes;
+
+    EXPECT_FALSE(f.doc.RecommendComputationHeights(true));
+    EXPECT_TRUE(boxes.boxes->Shown().empty());
+    EXPECT_TRUE(tools.runs.empty());
+
+    EXPECT_TRUE(f.doc.RecommendComputationHeights(false));
+    const auto shown = boxes.boxes->Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, SetupText(DocText::kComputationWithoutHeight, {"Secondary"}));
+    EXPECT_EQ(shown[0].caption, CControllerDoc::kHeightRecommendationCaption);
+    ASSERT_EQ(tools.runs.size(), 1u);
+    EXPECT_EQ(tools.runs[0], (std::pair<int, bool>{0, false}));
+}
+
+// The setup edits copies: OK takes them into the document, Cancel leaves it
+// as it was. The combo shows the priority computation while the dialog is up
+// and is refilled afterwards either way.
+TEST(DocComputationSetup, SetupWorksOnCopies)
+{
+    for (bool ok : {false, true})
+    {
+        SCOPED_TRACE(ok);
+        SetupFixture f;
+        f.AddComputation(1, "Priority", {1000001, 1000003}, 0, 0);
+        f.doc.m_operations.dredgeHeadPairs = {{1, 5, "Dredger", 3}};
+        RecordingTools tools;
+        tools.answerOk = ok;
+        f.doc.m_tools = &tools;
+
+        EXPECT_EQ(f.doc.ExecuteComputationSetup(4, true), ok);
+        // Dredge-head edits survive a cancelled setup as well as an applied one.
+        ASSERT_EQ(f.doc.m_operations.dredgeHeadPairs.size(), 1u);
+        EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].cellCount, 7);
+        EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].objectName, "Dredger");
+
+        ASSERT_EQ(tools.runs.size(), 1u);
+        EXPECT_EQ(tools.runs[0], (std::pair<int, bool>{4, true}));
+        EXPECT_EQ(tools.seenComputations, 1);
+        EXPECT_EQ(tools.seenSelectedText, "Priority");
+        EXPECT_FALSE(f.doc.IsComputationSetupOpen());
+        const std::string name = f.doc.m_computations.GetAt(0)->GetName().str();
+        EXPECT_EQ(name, ok ? "Edited" : "Priority");
+        EXPECT_EQ(tools.refilledWith, name);
+        if (ok)
+        {
+            // The taken computation works on the document's own lists.
+            EXPECT_TRUE(f.doc.m_computations.GetAt(0)->IsObsIdActive(1000003));
+            EXPECT_NE(f.doc.m_positionFilters.Find(1, 1), nullptr);
+        }
+    }
+}
+
+TEST(DocComputationSetup, DefaultApproximatePosition)
+{
+    CControllerDoc doc;
+    doc.m_defaultApproximateLatitude = 52.5;
+    doc.m_defaultApproximateLongitude = 4.25;
+    sApproxPositionRecord record;
+    std::memset(&record, 0x5A, sizeof record);
+    doc.GetDefaultApproximatePosition(record);
+    EXPECT_EQ(record.latitude, 52.5);
+    EXPECT_EQ(record.longitude, 4.25);
+    EXPECT_EQ(record.format, 0x00190100u);
+    EXPECT_EQ(record.height, 0.0);
+    for (double v : record.values)
+        EXPECT_EQ(v, 0.0);
+}

@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentMessages.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "libraries/geometry/SurveyLine.h"
+
+using namespace Rux::App;
+using doctest_fixture::BoxScope;
+using doctest_fixture::ScratchDir;
+
+namespace
+{
+// Along the easting from (x0, y) to (x1, y): a point at the start, one
+// section, or a route of two sections (the kind follows the geometry).
+CSurveyLine StraightLine(const char* name, int type, double x0, double x1, double y, int record)
+{
+    sLineInfo info;
+    info.fileName = "/lines/plan.ylm";
+    info.lineName = name;
+    info.recordNumber = record;
+    CSurveyLine line(info);
+    if (type == 0)
+        line.SetPoint(x0, y, 0, 0, 0, 0);
+    else if (type == 1)
+        line.SetSection(x0, y, 0, x1, y, 0, 0, x1 - x0, 0, 0, 0);
+    else
+        for (double x : {x0, (x0 + x1) / 2, x1})
+            line.AppendVertex(x, y, 0, x - x0, 0, 0);
+    return line;
+}
+
+// What the line commands tell the program around the document.
+class LineTools : public IDocumentTools
+{
+public:
+    void UpdateAllViews(int hint) override { hints.push_back(hint); }
+    void WriteHistoryEvent(int code, const std::string&, const std::string& line) override
+    {
+        events.emplace_back(code, line);
+    }
+    void AddQualityLogEntry(int kind, const SYSTEMTIME&) override { qualityKinds.push_back(kind); }
+
+    std::vector<int> hints, qualityKinds;
+    std::vector<std::pair<int, std::string>> events;
+};
+
+class LineFolders : public Rux::IProjectFolders
+{
+public:
+    explicit LineFolders(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD kind, bool trailing) const override
+    {
+        const char* name = kind == 0x1 ? "Database" : kind == 0x8 ? "LineData" : "Other";
+        return CString((m_root + "/" + name + (trailing ? "/" : "")).c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+
+struct LineFoldersScope
+{
+    ScratchDir dir;
+    LineFoldersScope()
+    {
+        std::filesystem::create_directories(dir.path / "LineData");
+        Rux::SetProjectFolders(std::make_shared<LineFolders>(dir.path.string()));
+    }
+    ~LineFoldersScope() { Rux::SetProjectFolders(nullptr); }
+    std::string Touch(const std::string& name)
+    {
+        const std::string path = dir.File(name);
+        std::ofstream(path) << "x";
+        return path;
+    }
+};
+} // namespace
+
+// Reversing the current line: never a point or with the bearing taken from
+// the heading; by the vessel's position only when it lies within the line;
+// a route only after the operator's yes when asked.
+TEST(DocLineCommands, ReverseCurrentLine)
+{
+    struct Case
+    {
+        const char* name;
+        int type, bearingRule;
+        double vesselEasting;
+        bool ask;
+        int answer;
+        bool done, asked;
+    } cases[] = {
+        {"point", 0, 0, 150, false, IDYES, false, false},
+        {"bearing from the heading", 1, 1, 150, false, IDYES, false, false},
+        {"vessel before the start", 1, 2, 50, false, IDYES, false, false},
+        {"vessel within the line", 1, 2, 150, false, IDYES, true, false},
+        {"single line, asked", 1, 0, 150, true, IDNO, true, false},
+        {"route, answered no", 2, 0, 150, true, IDNO, false, true},
+        {"route, answered yes", 2, 0, 150, true, IDYES, true, true},
+        {"route, not asked", 2, 0, 150, false, IDNO, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxScope boxes(c.answer);
+        LineTools tools;
+        CControllerDoc doc;
+        doc.m_tools = &tools;
+        doc.m_session.AddLineCopy(StraightLine("L1", c.type, 100, 300, 200, 1), true);
+        doc.m_session.AutoSurvey.LineBearingType = c.bearingRule;
+        doc.m_steeredPosition.easting = c.vesselEasting;
+        doc.m_steeredPosition.northing = 200;
+
+        EXPECT_EQ(doc.ReverseLineHeading(c.ask), c.done);
+
+        const CSurveyLine* line = doc.m_session.GetCurrentLine();
+        double start[3] = {}, end[3] = {};
+        if (line->GetLineType() != 0)
+        {
+            ASSERT_TRUE(line->GetSectionGeometry(0, start, end, nullptr, nullptr, nullptr, nullptr));
+            EXPECT_EQ(start[0], c.done ? 300.0 : 100.0);
+        }
+        EXPECT_EQ(doc.TakeRequests(), c.done ? kRequestStorageNames : 0u);
+        EXPECT_EQ(tools.hints, c.done ? std::vector<int>{104} : std::vector<int>{});
+        EXPECT_EQ(tools.events.size(), c.done ? 1u : 0u);
+        if (c.done)
+        {
+            EXPECT_EQ(tools.events[0], (std::pair<int, std::string>{110, "L1"}));
+        }
+        const auto shown = boxes.boxes->Shown();
+        ASSERT_EQ(shown.size(), c.asked ? 1u : 0u);
+        if (c.asked)
+        {
+            EXPECT_EQ(shown[0].text, "Are you sure you want to reverse current route 'L1'?");
+        }
+    }
+}
+
+// Next and previous line: refused while the automatic survey chooses the
+// next line (with a notice only when the operator asked); otherwise the
+// prepared line is announced to the worker, the views, the quality log and
+// the history.
+TEST(DocLineCommands, NextAndPreviousLine)
+{
+    struct Case
+    {
+        const char* name;
+        int selectionType;
+        bool forward, ask, prepares;
+        bool done, notice;
+    } cases[] = {
+        {"automatic, not asked", 2, true, false, true, false, false},
+        {"automatic, asked", 2, false, true, true, false, true},
+        {"next", 1, true, true, true, true, false},
+        {"previous", 0, false, false, true, true, false},
+        {"no line to go to", 1, true, true, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxScope boxes;
+        LineTools tools;
+        CControllerDoc doc;
+        doc.m_tools = &tools;
+        // Without a selected line there is no line to go to.
+        doc.m_session.AddLineCopy(StraightLine("L1", 1, 0, 100, 0, 1), c.prepares);
+        doc.m_session.AutoSurvey.NextLineSelType = c.selectionType;
+
+        EXPECT_EQ(c.forward ? doc.SelectNextLine(c.ask) : doc.SelectPreviousLine(c.ask), c.done);
+
+        EXPECT_EQ(doc.TakeRequests(), c.done ? kRequestStorageNames : 0u);
+        EXPECT_EQ(tools.qualityKinds, c.done ? std::vector<int>{9} : std::vector<int>{});
+        if (c.done)
+        {
+            ASSERT_EQ(tools.events.size(), 1u);
+            EXPECT_EQ(tools.events[0].first, c.forward ? 109 : 108);
+        }
+        const auto shown = boxes.boxes->Shown();
+        ASSERT_EQ(shown.size(), c.notice ? 1u : 0u);
+        if (c.notice)
+        {
+            EXPECT_EQ(shown[0].text, DocText::kNoManualLineSelection);
+        }
+    }
+}
+
+// The storage database is named from the document as it is when the names
+// are settled: the session's current line ("Noname" without one, also after
+// one was current), the main vessel and the steered node.
+TEST(DocLineCommands, RecordingNamesFollowTheCurrentLineVesselAndSteeredNode)
+{
+    LineFoldersScope scope;
+    CControllerDoc doc;
+    doc.SetRunMode(RunModeOnline);
+    doc.SetRecordingFileSystem(std::make_shared<LocalRecordingFileSystem>());
+    struct Case
+    {
+        const char* what;
+        int namingType;
+        const char* udf;
+        bool withLine, withObjects;
+        const char* file;
+    } cases[] = {
+        {"no line yet", 0, "", false, false, "Noname - 0001.db"},
+        {"current line", 0, "", true, false, "Line 1 - 0001.db"},
+        {"line gone again", 0, "", false, false, "Noname - 0001.db"},
+        {"vessel and node", 5, "#V_#N", true, true, "Survey vessel_GNSS antenna - 0001.db"},
+        {"no objects", 5, "#V_#N", true, false, "unknown_no_steered_node - 0001.db"},
+    };
+    for (const Case& c : cases)
+    {
+        doc.m_session.Lines.clear();
+        doc.m_session.Selections.clear();
+        if (c.withLine)
+            doc.m_session.AddLineCopy(StraightLine("Line 1", 1, 0, 100, 0, 1), true);
+        doc.m_objects.RemoveAll();
+        doc.m_nodes.RemoveAll();
+        if (c.withObjects)
+        {
+            sObjDef* vessel = doctest_template::AddTemplateObject(doc.m_objects, 1, 10, "Survey vessel");
+            vessel->priority = 0;
+            vessel->referenceNode = 5;
+            auto node = CNodeDefList::NewRecord();
+            node->id = 5;
+            std::strcpy(node->name, "GNSS antenna");
+            doc.m_nodes.AddTail(node.release());
+        }
+        doc.UpdateSteeredNode();
+        doc.m_naming.namingType = c.namingType;
+        doc.m_naming.userDefinedName = c.udf;
+        doc.m_recordingCounter = 1;
+        doc.SettleRecordingFileNames(false);
+        EXPECT_EQ(doc.GetStoragePath(), scope.dir.File(std::string("Database/") + c.file)) << c.what;
+    }
+}
+
+// The nearest selected line becomes current; online that starts a new
+// recording numbering and settles the names.
+TEST(DocLineCommands, NearestLine)
+{
+    LineFoldersScope scope;
+    CControllerDoc doc;
+    doc.SetRunMode(RunModeOnline);
+    doc.m_naming.namingType = 0;
+    doc.m_session.AddLineCopy(StraightLine("Far", 1, 0, 100, 0, 1), true);
+    doc.m_session.AddLineCopy(StraightLine("Near", 1, 0, 100, 50, 2), true);
+    doc.m_recordingCounter = 4;
+    doc.m_nameSource.lineName = "Near";
+
+    EXPECT_TRUE(doc.SelectNearestLine(40, 48));
+    EXPECT_EQ(doc.m_session.GetCurrentLine()->GetLineName(), "Near");
+    EXPECT_EQ(doc.m_recordingCounter, 1u);
+    EXPECT_EQ(doc.GetStoragePath(), scope.dir.File("Database/Near - 0001.db"));
+
+    doc.m_recordingCounter = 3;
+    EXPECT_FALSE(doc.SelectNearestLine(40, 48)); // already current
+    EXPECT_EQ(doc.m_recordingCounter, 3u);
+}
+
+// The line database of the current line: where it was; moved into the
+// project's line folder; an old project file replaced by a geometry-block
+// file of the same name (found silently); or missing, reported once, with
+// the line taken from the record into the session.
+TEST(DocLineCommands, LineDatabaseOfTheCurrentLine)
+{
+    LineFoldersScope scope;
+    const std::string here = scope.Touch("here.ylm");
+    const std::string moved = scope.Touch("LineData/moved.ylm");
+    const std::string converted = scope.Touch("LineData/old.ylm");
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        std::string found; // empty: not found
+        int warnings;
+    } cases[] = {
+        {"in place", here, here, 0},
+        {"moved to the line folder", "/gone/moved.ylm", moved, 0},
+        {"old project file converted", "/gone/old.pro", converted, 0},
+        {"old project file missing", "/gone/lost.pro", "", 1},
+        {"line file missing", "/gone/lost.ylm", "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxScope boxes;
+        CControllerDoc doc;
+        doc.m_lineDatabaseMissing = true;
+        sSteeredLine& record = doc.m_lineRecords[0];
+        std::strncpy(record.path, c.path.c_str(), sizeof record.path - 1);
+        std::strncpy(record.name, "Main", sizeof record.name - 1);
+        record.kind = 1;
+        record.startEasting = 0;
+        record.endEasting = 100;
+        record.recordNumber = 3;
+        if (c.warnings)
+            doc.m_lineDatabaseMissing = false;
+
+        EXPECT_TRUE(doc.LocateLineDatabase());
+        EXPECT_TRUE(doc.LocateLineDatabase()); // a second search reports nothing new
+
+        EXPECT_EQ(std::string(record.path), c.found.empty() ? c.path : c.found);
+        EXPECT_EQ(doc.m_lineDatabaseMissing, c.found.empty());
+        EXPECT_EQ(int(boxes.boxes->Shown().size()), c.warnings);
+        if (c.found.empty())
+        {
+            // The line of the record becomes the session's current line, once.
+            ASSERT_NE(doc.m_session.GetCurrentLine(), nullptr);
+            EXPECT_EQ(doc.m_session.GetCurrentLine()->GetLineName(), "Main");
+            EXPECT_EQ(doc.m_session.GetLineCount(), 1);
+            EXPECT_EQ(doc.m_session.GetSelectionCount(), 1);
+        }
+    }
+}
+
+// Survey statistics over the selected lines: a line whose latest pass was
+// surveyed is done and flagged surveyed; planned or re-planned lines and
+// lines without history are still to do.
+TEST(DocLineCommands, LineHistoryStatistics)
+{
+    CControllerDoc doc;
+    doc.UpdateLineHistoryStatistics();
+    SessionHistory::CStats empty = doc.m_sessionHistory.GetStats();
+    for (double v : empty.Values)
+        EXPECT_EQ(v, 0.0);
+
+    CSurveyLine* surveyed = doc.m_session.AddLineCopy(StraightLine("Surveyed", 1, 0, 200, 0, 1), true);
+    CSurveyLine* planned = doc.m_session.AddLineCopy(StraightLine("Planned", 1, 0, 100, 10, 2), true);
+    CSurveyLine* replanned = doc.m_session.AddLineCopy(StraightLine("Replanned", 1, 0, 50, 20, 3), true);
+    CSurveyLine* fresh = doc.m_session.AddLineCopy(StraightLine("Fresh", 1, 0, 50, 30, 4), true);
+    fresh->SetFlag(CSurveyLine::FlagSurveyed, true); // left over from an earlier count
+    SessionHistory::CMetaData pass;
+    pass.Action = SessionHistory::Surveyed;
+    pass.Start.Time = SYSTEMTIME{2026, 1, 0, 1, 10, 0, 0, 0};
+    pass.End.Time = SYSTEMTIME{2026, 1, 0, 1, 10, 1, 40, 0};
+    pass.Start.Easting = 1000;
+    pass.Start.Northing = 5000;
+    pass.End.Easting = 1200;
+    pass.End.Northing = 5000;
+    doc.m_sessionHistory.AddLineEntry(surveyed, pass);
+    SessionHistory::CMetaData plan;
+    plan.Action = SessionHistory::Planned;
+    doc.m_sessionHistory.AddLineEntry(planned, plan);
+    doc.m_sessionHistory.AddLineEntry(replanned, pass);
+    plan.Action = SessionHistory::RePlanned;
+    doc.m_sessionHistory.AddLineEntry(replanned, plan);
+
+    doc.UpdateLineHistoryStatistics();
+
+    EXPECT_TRUE(surveyed->HasFlag(CSurveyLine::FlagSurveyed));
+    EXPECT_FALSE(planned->HasFlag(CSurveyLine::FlagSurveyed));
+    EXPECT_FALSE(replanned->HasFlag(CSurveyLine::FlagSurveyed));
+    EXPECT_FALSE(fresh->HasFlag(CSurveyLine::FlagSurveyed));
+    using S = SessionHistory::CStats;
+    const S stats = doc.m_sessionHistory.GetStats();
+    struct Case
+    {
+        int index;
+        double expected;
+    } cases[] = {
+        {S::Lines, 4},          {S::LinesDone, 1},    {S::LinesToDo, 3},      {S::LinesDonePct, 25},
+        {S::Length, 400},       {S::LengthDone, 200}, {S::LengthToDo, 200},   {S::LengthDonePct, 50},
+        {S::LengthToDoPct, 50}, {S::TimeSpent, 100},  {S::AverageSpeed, 2.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(stats.Values[c.index], c.expected) << c.index;
+    EXPECT_EQ(doc.m_sessionHistory.GetState() & 3, 3);
+}
+
+// Before record 0 is filled, a current route takes the document's route
+// offset switch; a single line is left as it is.
+TEST(DocLineCommands, CurrentRouteTakesTheRouteOffsetSwitch)
+{
+    for (int type : {1, 2})
+        for (bool on : {true, false})
+        {
+            SCOPED_TRACE(type * 10 + on);
+            CControllerDoc doc;
+            doc.SetRunMode(RunModeOnline);
+            CSurveyLine* line = doc.m_session.AddLineCopy(StraightLine("L1", type, 0, 100, 0, 1), true);
+            line->SetFlag(8, !on);
+            doc.m_routeOffsetOn = on;
+            doc.UpdateLineRecords();
+            EXPECT_EQ(line->HasFlag(8), type == 2 ? on : !on);
+            EXPECT_STREQ(doc.m_lineRecords[0].name, "L1");
+            EXPECT_STREQ(doc.m_lineRecords[0].label, type == 2 ? "Current Route" : "Current Line");
+        }
+    CControllerDoc doc;
+    doc.m_routeOffsetDistance = 0.25;
+    EXPECT_EQ(doc.RouteOffsetDistance(), 1.0);
+    doc.m_routeOffsetDistance = 12.5;
+    EXPECT_EQ(doc.RouteOffsetDistance(), 12.5);
+}

@@ -1,0 +1,652 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentMessages.h"
+#include "Core/app/RecordingIdentity.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "Core/session/HistoryFile.h"
+#include "libraries/geometry/SurveyLine.h"
+#include "platform/win32/AtomicFile.h"
+
+using namespace Rux::App;
+using doctest_fixture::BoxScope;
+using doctest_fixture::ScratchDir;
+
+namespace
+{
+class RecordingControlFolders : public Rux::IProjectFolders
+{
+public:
+    explicit RecordingControlFolders(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD kind, bool trailing) const override
+    {
+        const char* name = kind == 0x1 ? "Database" : kind == 0x1000 ? "Results" : "Other";
+        return CString((m_root + "/" + name + (trailing ? "/" : "")).c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+
+// The real files, on a disk that never fills.
+class RoomyRecordingDisk : public IRecordingFileSystem
+{
+public:
+    std::optional<uint64_t> FileSize(const std::string& path) const override
+    {
+        return LocalRecordingFileSystem().FileSize(path);
+    }
+    std::optional<uint64_t> FreeSpace(const std::string&) const override { return uint64_t(1) << 40; }
+};
+
+class RecordingControlTools : public IDocumentTools
+{
+public:
+    void CloseMainWindow() override { ++closes; }
+    void UpdateAllViews(int hint) override { hints.push_back(hint); }
+    bool RunResetLineOffset(sLineOffsetResetDialog& dialog) override
+    {
+        shown = dialog;
+        if (!answerOk)
+            return false;
+        dialog = answer;
+        return true;
+    }
+    int closes = 0;
+    std::vector<int> hints;
+    bool answerOk = true;
+    sLineOffsetResetDialog answer, shown;
+};
+
+// A template opened in a project under a scratch folder; recordings are
+// named "<line> - 0001.db" in its database folder.
+struct RecordingControlScope
+{
+    ScratchDir dir;
+    BoxScope boxes;
+    RecordingControlTools tools;
+    CControllerDoc doc;
+    doctest_fixture::RequestTaker taker{doc};
+    std::string templatePath;
+
+    explicit RecordingControlScope(int answer = 0, int mode = RunModeOnline, const std::string& openAs = {})
+        : boxes(answer)
+    {
+        for (const char* sub : {"Database", "Results", "Other"})
+            std::filesystem::create_directories(dir.path / sub);
+        Rux::SetProjectFolders(std::make_shared<RecordingControlFolders>(dir.path.string()));
+        templatePath = dir.File("Template.db");
+        doctest_template::WriteTemplate(templatePath);
+        Open(openAs.empty() ? templatePath : openAs, mode);
+    }
+    ~RecordingControlScope() { Rux::SetProjectFolders(nullptr); }
+
+    void Open(const std::string& path, int mode)
+    {
+        EXPECT_TRUE(doc.OnOpenDocument(path, sOpenOptions{mode, false, false}));
+        doc.SetRunMode(mode);
+        doc.m_tools = &tools;
+        doc.SetRecordingFileSystem(std::make_shared<RoomyRecordingDisk>());
+        doc.m_naming.namingType = 0;
+        doc.m_nameSource.lineName = "L1";
+        doc.m_recordingCounter = 1;
+        doc.m_batchOpenPauseMs = 0;
+        doc.TakeRequests();
+    }
+    std::string Recording(int counter) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "Database/L1 - %04d.db", counter);
+        return dir.File(name);
+    }
+    void Touch(const std::string& path) const { std::ofstream(path, std::ios::binary) << "recorded"; }
+};
+
+std::vector<int> HistoryCodes(const std::string& path)
+{
+    const std::vector<char> bytes = doctest_fixture::FileBytes(path);
+    const auto contents = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::vector<int> codes;
+    for (const auto& event : contents.events)
+        codes.push_back(event.code);
+    return codes;
+}
+} // namespace
+
+// Record never writes over a recording nobody agreed to lose: asked, the
+// operator decides (any part of the recording counts); not asked, the next
+// free counter is taken. A resumed recording asks nothing.
+TEST(DocRecordingControl, RecordOverAnExistingRecording)
+{
+    struct Case
+    {
+        const char* name;
+        bool ask, paused;
+        int answer;
+        std::vector<int> existing;
+        bool records;
+        int counter;      // of the storage name after the command
+        int questionPart; // the part named in the question, 0 = no question
+    } cases[] = {
+        {"automatic, free name", false, false, IDNO, {}, true, 1, 0},
+        {"automatic, name taken", false, false, IDNO, {1}, true, 2, 0},
+        {"automatic, two names taken", false, false, IDNO, {1, 2}, true, 3, 0},
+        {"asked, answered no", true, false, IDNO, {1}, false, 1, 1},
+        {"asked, answered yes", true, false, IDYES, {1}, true, 1, 1},
+        {"asked, another part exists", true, false, IDNO, {7}, false, 1, 7},
+        {"asked while paused", true, true, IDNO, {1}, true, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingControlScope scope(c.answer);
+        for (int part : c.existing)
+            scope.Touch(scope.Recording(part));
+        scope.doc.m_paused = c.paused;
+
+        EXPECT_EQ(scope.doc.StartRecording(c.ask, false), c.records);
+
+        EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(c.counter));
+        const uint64_t requests = scope.doc.TakeRequests();
+        EXPECT_EQ((requests & kRequestRecord) != 0, c.records);
+        EXPECT_NE(requests & kRequestStorageNames, 0u);
+        const auto shown = scope.boxes.boxes->Shown();
+        ASSERT_EQ(shown.size(), c.questionPart ? 1u : 0u);
+        if (c.questionPart)
+        {
+            EXPECT_EQ(shown[0].text, DocText::FormatText(DocText::kOverwriteDatabase, scope.Recording(c.questionPart)));
+        }
+        if (c.records)
+        {
+            EXPECT_EQ(scope.doc.m_lastRecordingRequest, kRequestRecord);
+            // Only the operator's yes keeps the existing name for the worker.
+            EXPECT_EQ(scope.doc.m_workerResults.recordConfirmed, c.ask && c.questionPart != 0);
+        }
+        // The files that were there are untouched.
+        for (int part : c.existing)
+            EXPECT_EQ(std::filesystem::file_size(scope.Recording(part)), 8u);
+    }
+}
+
+// The template is recognised as a file, whatever path it was opened by; a
+// storage file nobody may write is refused as well. Both refusals warn and
+// send no record request.
+TEST(DocRecordingControl, RecordIntoTheTemplateOrALockedFileIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        int opened; // 0 the recording's own path, 1 through a link, 2 a "../" variant, 3 another file
+        bool readOnly;
+        const char* message;
+    } cases[] = {
+        {"template by its own path", 0, false, DocText::kTemplateDatabase},
+        {"template through a link", 1, false, DocText::kTemplateDatabase},
+        {"template by another spelling", 2, false, DocText::kTemplateDatabase},
+        {"storage file read only", 3, true, DocText::kLockedDatabase},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScratchDir first;
+        RecordingControlScope scope(IDYES);
+        const std::string recording = scope.Recording(1);
+        doctest_template::WriteTemplate(recording);
+        std::string openAs = recording;
+        if (c.opened == 1)
+        {
+            openAs = scope.dir.File("Link.db");
+            std::filesystem::create_symlink(recording, openAs);
+        }
+        else if (c.opened == 2)
+        {
+            openAs = scope.dir.File("Other/../Database/L1 - 0001.db");
+        }
+        else if (c.opened == 3)
+        {
+            openAs = scope.templatePath;
+            std::filesystem::permissions(recording, std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
+        }
+        if (c.opened != 3)
+            scope.Open(openAs, RunModeOnline);
+        const auto sizeBefore = std::filesystem::file_size(recording);
+
+        for (bool ask : {false, true})
+        {
+            EXPECT_FALSE(scope.doc.StartRecording(ask, false));
+            EXPECT_EQ(scope.doc.TakeRequests() & kRequestRecord, 0u);
+        }
+        EXPECT_EQ(scope.doc.GetStoragePath(), recording);
+        const auto shown = scope.boxes.boxes->Shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, DocText::FormatText(c.message, recording));
+        EXPECT_EQ(std::filesystem::file_size(recording), sizeBefore);
+    }
+}
+
+// A recording starts as a copy of the template. The copy replaces the storage
+// file whole: when it cannot be put in place (here the rename of the copy
+// fails after the template itself was saved) the file there stays as it was,
+// and the failure is reported.
+TEST(DocRecordingControl, TemplateCopyReplacesTheStorageFileWhole)
+{
+    RecordingControlScope scope;
+    const std::string recording = scope.Recording(1);
+    scope.doc.SetStoragePath(recording);
+    ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
+    EXPECT_EQ(doctest_fixture::FileBytes(recording), doctest_fixture::FileBytes(scope.templatePath));
+
+    scope.Touch(recording);
+    static int saves;
+    saves = 0;
+    // The first save (the template) goes through; every later one fails at
+    // its rename.
+    Rux::SetAtomicWriteObserverForTest([](Rux::AtomicWriteStep step) {
+        if (step == Rux::AtomicWriteStep::SyncFolder && ++saves == 1)
+            Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Rename, ENOSPC);
+    });
+    const bool saved = scope.doc.SaveDatabases(true, true);
+    Rux::SetAtomicWriteObserverForTest(nullptr);
+    Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Rename, 0);
+    EXPECT_FALSE(saved);
+    EXPECT_GE(saves, 1) << "the template was not saved first";
+    const std::vector<char> bytes = doctest_fixture::FileBytes(recording);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "recorded");
+}
+
+// The history file of a recording holds the session commands; at Stop it
+// goes only when it is not to be kept and the recording ended normally.
+TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
+{
+    struct Case
+    {
+        const char* name;
+        bool keep, moduleCrashed, remains;
+    } cases[] = {
+        {"not kept, normal end", false, false, false},
+        {"kept", true, false, true},
+        {"not kept, a module crashed", false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingControlScope scope;
+        scope.doc.m_historyActive = true;
+        scope.doc.m_keepHistoryFile = c.keep;
+        scope.doc.m_session.AutoSurvey.AutoSplitMode = 0;
+
+        ASSERT_TRUE(scope.doc.StartRecording(false, false));
+        const std::string history = scope.dir.File("Database/L1 - 0001.his");
+        ASSERT_TRUE(std::filesystem::exists(history));
+        ASSERT_TRUE(scope.doc.PauseRecording(false));
+        EXPECT_EQ(HistoryCodes(history), (std::vector<int>{kHistoryRecord, kHistoryPause}));
+
+        scope.doc.m_crashedProcess = c.moduleCrashed;
+        ASSERT_TRUE(scope.doc.StopRecording(false));
+        EXPECT_EQ(scope.doc.TakeRequests() & kRequestStop, kRequestStop);
+        EXPECT_EQ(std::filesystem::exists(history), c.remains);
+        if (c.remains)
+        {
+            EXPECT_EQ(HistoryCodes(history), (std::vector<int>{kHistoryRecord, kHistoryPause, kHistoryStop}));
+        }
+    }
+}
+
+// A kept history file shared by the parts of a recording (automatic split
+// on) is continued by the next recording, not replaced.
+TEST(DocRecordingControl, KeptHistoryFileIsContinuedByTheNextRecording)
+{
+    RecordingControlScope scope;
+    scope.doc.m_historyActive = true;
+    scope.doc.m_keepHistoryFile = true;
+    scope.doc.m_session.AutoSurvey.AutoSplitMode = 2;
+    scope.doc.m_session.AutoSurvey.MaxSizeDb = 0;
+    const std::string history = scope.dir.File("Database/L1.his");
+    for (int counter : {1, 2})
+    {
+        SCOPED_TRACE(counter);
+        ASSERT_TRUE(scope.doc.StartRecording(false, false));
+        EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(counter));
+        scope.Touch(scope.Recording(counter)); // what the worker records
+        ASSERT_TRUE(scope.doc.StopRecording(false));
+    }
+    EXPECT_EQ(HistoryCodes(history), (std::vector<int>{kHistoryRecord, kHistoryStop, kHistoryRecord, kHistoryStop}));
+}
+
+// Line commands during a recording go into its history file with the new
+// line's name.
+TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
+{
+    RecordingControlScope scope;
+    scope.doc.m_historyActive = true;
+    scope.doc.m_keepHistoryFile = true;
+    scope.doc.m_session.AutoSurvey.AutoSplitMode = 0;
+    for (const char* name : {"A", "B"})
+    {
+        sLineInfo info;
+        info.fileName = "/lines/plan.ylm";
+        info.lineName = name;
+        info.recordNumber = name[0] - 'A' + 1;
+        CSurveyLine line(info);
+        line.SetSection(0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0);
+        scope.doc.m_session.AddLineCopy(line, true);
+    }
+    ASSERT_TRUE(scope.doc.StartRecording(false, false));
+    // The recording is named after the session's current line.
+    const std::string history = scope.dir.File("Database/A - 0001.his");
+    ASSERT_TRUE(scope.doc.SelectNextLine(false));
+
+    const std::vector<char> bytes = doctest_fixture::FileBytes(history);
+    const auto contents = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_EQ(contents.events.size(), 2u);
+    EXPECT_EQ(contents.events[1].code, 109);
+    EXPECT_STREQ(contents.events[1].text, "B");
+}
+
+// With the automatic split on, the history file drops the counter suffix and
+// outlives the split; the split moves the recording to the next counter and
+// records the split and the new record command.
+TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
+{
+    RecordingControlScope scope;
+    scope.doc.m_historyActive = true;
+    scope.doc.m_keepHistoryFile = true;
+    scope.doc.m_session.AutoSurvey.AutoSplitMode = 2;
+    scope.doc.m_session.AutoSurvey.MaxSizeDb = 4;
+    ASSERT_TRUE(scope.doc.StartRecording(false, false));
+    scope.doc.TakeRequests();
+    scope.Touch(scope.Recording(1));
+    scope.doc.m_recording = true;
+
+    scope.doc.CheckRecordingSplit();
+
+    EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(2));
+    EXPECT_EQ(scope.doc.TakeRequests() & kWorkerRequestSplit, kWorkerRequestSplit);
+    EXPECT_EQ(HistoryCodes(scope.dir.File("Database/L1.his")), (std::vector<int>{kHistoryRecord, 106, kHistoryRecord}));
+    // A paused recording is not split, whatever its size.
+    scope.Touch(scope.Recording(2));
+    scope.doc.m_paused = true;
+    scope.doc.CheckRecordingSplit();
+    EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(2));
+}
+
+// Pause and Stop online ask only an operator; No leaves everything as it
+// was. Stop in replay asks nothing and resets the replay figures.
+TEST(DocRecordingControl, PauseAndStopQuestions)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool ask;
+        int answer;
+        bool done, asked;
+    } cases[] = {
+        {"online, asked, yes", RunModeOnline, true, IDYES, true, true},
+        {"online, asked, no", RunModeOnline, true, IDNO, false, true},
+        {"online, automatic", RunModeOnline, false, IDNO, true, false},
+        {"replay, asked", RunModeReplay, true, IDNO, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingControlScope scope(c.answer, c.mode);
+        scope.doc.m_replayProgress = 50;
+        scope.doc.m_replaySpeed = 2;
+        scope.doc.m_replayRemaining = 30;
+        EXPECT_EQ(scope.doc.PauseRecording(c.ask), c.done);
+        EXPECT_EQ(scope.doc.TakeRequests(), c.done ? kRequestPause : 0u);
+        EXPECT_EQ(scope.doc.StopRecording(c.ask), c.done);
+        EXPECT_EQ(scope.doc.TakeRequests() & kRequestStop, c.done ? kRequestStop : 0u);
+        EXPECT_EQ(scope.boxes.boxes->Shown().size(), c.asked ? 2u : 0u);
+        if (c.mode == RunModeReplay)
+        {
+            EXPECT_EQ(scope.doc.m_replayProgress, 0);
+            EXPECT_EQ(scope.doc.m_replaySpeed, 0);
+            EXPECT_EQ(scope.doc.m_replayRemaining, -1.0);
+        }
+    }
+}
+
+// An operator's Record switches the automatic start off; the automatic
+// survey's own start keeps it, as does the area-rule survey.
+TEST(DocRecordingControl, RecordSwitchesTheAutomaticStartOff)
+{
+    struct Case
+    {
+        const char* name;
+        bool automatic;
+        int type;
+        bool switchedOff;
+    } cases[] = {
+        {"operator", false, CAutoSurvey::FixBased, true},
+        {"automatic survey", true, CAutoSurvey::FixBased, false},
+        {"operator, area rules", false, CAutoSurvey::AreaBased, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingControlScope scope;
+        scope.doc.m_session.AutoSurvey.Type = c.type;
+        scope.doc.m_session.AutoSurvey.StartRecording = 1;
+        scope.doc.m_session.AutoSurvey.StopRecording = 1;
+        EXPECT_TRUE(scope.doc.StartRecording(false, c.automatic));
+        EXPECT_EQ(scope.doc.m_session.AutoSurvey.StartRecording, c.switchedOff ? 0 : 1);
+        EXPECT_EQ(scope.doc.m_session.AutoSurvey.StopRecording, c.switchedOff ? 0 : 1);
+    }
+}
+
+// A busy transfer refuses Record; the transfer itself runs only online and
+// only when enabled.
+TEST(DocRecordingControl, BackupGatesRecordAndRunsOnlyOnline)
+{
+    {
+        RecordingControlScope scope;
+        scope.doc.m_backupBusy = true;
+        EXPECT_FALSE(scope.doc.StartRecording(false, false));
+        EXPECT_EQ(scope.doc.TakeRequests(), 0u);
+        ASSERT_EQ(scope.boxes.boxes->Shown().size(), 1u);
+        EXPECT_EQ(scope.boxes.boxes->Shown()[0].text, DocText::kBackupBusy);
+    }
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool enabled, busyBefore, begins, busyAfter;
+    } cases[] = {
+        {"replay leaves the flag", RunModeReplay, true, true, false, true},
+        {"online, not enabled", RunModeOnline, false, true, false, false},
+        {"online, enabled", RunModeOnline, true, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingControlScope scope(0, c.mode);
+        scope.doc.m_backupEnabled = c.enabled;
+        scope.doc.m_backupBusy = c.busyBefore;
+        EXPECT_EQ(scope.doc.BeginBackup(), c.begins);
+        EXPECT_EQ(scope.doc.m_backupBusy.load(), c.busyAfter);
+        EXPECT_EQ(scope.doc.TakeRequests(), c.begins ? kRequestBackup : 0u);
+        if (c.begins)
+        {
+            scope.doc.RunBackup();
+            EXPECT_FALSE(scope.doc.m_backupBusy.load());
+            EXPECT_EQ(scope.doc.TakeRequests(), kRequestBackup);
+            EXPECT_EQ(scope.tools.hints, (std::vector<int>{103, 103}));
+        }
+    }
+}
+
+// The batch entry being replayed.
+TEST(DocRecordingControl, CurrentBatchEntry)
+{
+    struct Case
+    {
+        const char* name;
+        int entries, nextIndex;
+        const char* expected;
+    } cases[] = {
+        {"one entry, any index", 1, 5, "A.db"},
+        {"second of three", 3, 2, "B.db"},
+        {"not started", 3, 0, ""},
+        {"past the end", 3, 4, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CControllerDoc doc;
+        std::vector<std::string> databases;
+        for (int i = 0; i < c.entries; ++i)
+            databases.push_back(std::string(1, char('A' + i)) + ".db");
+        doc.SetBatchDatabases(databases);
+        doc.m_batchIndex = c.nextIndex;
+        EXPECT_EQ(doc.GetCurrentBatchEntry().database, c.expected);
+    }
+}
+
+// A batch of three: each Play opens the next database and plays it; Stop
+// ends the batch; the Play after the end closes the program without the
+// exit question, or starts over at the first database.
+TEST(DocRecordingControl, BatchOfThreeDatabases)
+{
+    for (bool closeAfterBatch : {true, false})
+    {
+        SCOPED_TRACE(closeAfterBatch);
+        RecordingControlScope scope(0, RunModeReplay);
+        std::vector<std::string> databases;
+        for (const char* name : {"One.db", "Two.db", "Three.db"})
+        {
+            databases.push_back(scope.dir.File(std::string("Database/") + name));
+            doctest_template::WriteTemplate(databases.back());
+        }
+        scope.doc.SetBatchDatabases(databases);
+        scope.doc.m_batchRun = true;
+        scope.doc.m_closeAfterBatch = closeAfterBatch;
+
+        for (size_t i = 0; i < databases.size(); ++i)
+        {
+            ASSERT_TRUE(scope.doc.StartPlaying()) << i;
+            EXPECT_EQ(scope.doc.GetDatabasePath(), databases[i]);
+            EXPECT_EQ(scope.doc.GetStoragePath(), databases[i]);
+            EXPECT_EQ(scope.doc.TakeRequests(), kRequestStorageNames | kRequestPlay);
+            EXPECT_EQ(scope.doc.GetCurrentBatchEntry().database, databases[i]);
+        }
+        EXPECT_TRUE(scope.doc.StopRecording(false));
+        EXPECT_EQ(scope.doc.m_batchIndex, 3);
+        scope.doc.TakeRequests();
+
+        EXPECT_FALSE(scope.doc.StartPlaying());
+        EXPECT_EQ(scope.doc.TakeRequests(), 0u);
+        EXPECT_EQ(scope.doc.m_batchIndex, 0);
+        EXPECT_EQ(scope.tools.closes, closeAfterBatch ? 1 : 0);
+        EXPECT_EQ(scope.doc.m_askBeforeClose.load(), !closeAfterBatch);
+        if (!closeAfterBatch)
+        {
+            EXPECT_EQ(scope.doc.GetDatabasePath(), databases[0]);
+        }
+    }
+}
+
+// A batch database takes the recording identity stored in its meta data
+// record; without the record the identity starts from none. The identity text gives back the stored bytes.
+TEST(DocRecordingControl, BatchDatabaseRecordingIdentity)
+{
+    struct Case
+    {
+        const char* name;
+        int recordSize; // 0: no meta data record
+        const char* guid;
+        int part, flag;
+    } cases[] = {
+        {"stored identity", 1280, "000102030405060708090a0b0c0d0e0f", 3, 1},
+        {"no meta data record", 0, "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingControlScope scope(0, RunModeReplay);
+        const std::string database = scope.dir.File("Database/Played.db");
+        doctest_template::sTemplateOptions options;
+        options.extra = [&c](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) {
+            if (c.recordSize == 0)
+                return;
+            std::vector<BYTE> meta(size_t(c.recordSize), 0);
+            for (int i = 0; i < 16; ++i)
+                meta[size_t(1024 + i)] = BYTE(i);
+            if (meta.size() >= 1044)
+            {
+                const int32_t part = 3;
+                std::memcpy(&meta[1040], &part, 4);
+            }
+            if (meta.size() > 1044)
+                meta[1044] = 1;
+            doctest_template::PutTemplateRecord(header, 233, meta);
+        };
+        ASSERT_TRUE(doctest_template::WriteTemplate(database, options));
+        scope.doc.m_recordingGuid = "left from before";
+        scope.doc.m_recordingPart = 7;
+        scope.doc.SetBatchDatabases({database});
+        scope.doc.m_batchRun = true;
+        scope.doc.m_batchIndex = 0;
+        ASSERT_TRUE(scope.doc.OpenNextBatchDatabase());
+        EXPECT_EQ(scope.doc.m_recordingGuid, c.guid);
+        EXPECT_EQ(scope.doc.m_recordingPart, c.part);
+        EXPECT_EQ(int(scope.doc.m_recordingFlag), c.flag);
+        if (c.recordSize == 1280)
+        {
+            const auto bytes = Rux::App::RecordingIdBytes(scope.doc.m_recordingGuid);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(int(bytes[size_t(i)]), i);
+        }
+    }
+    // Texts of our own are hashed, the same text always to the same bytes.
+    EXPECT_EQ(Rux::App::RecordingIdBytes("20261217-140000-000-00001234-0001"),
+              Rux::App::RecordingIdBytes("20261217-140000-000-00001234-0001"));
+    EXPECT_NE(Rux::App::RecordingIdBytes("20261217-140000-000-00001234-0001"),
+              Rux::App::RecordingIdBytes("20261217-140000-000-00001234-0002"));
+}
+
+// A batch step past the last entry, or to a database that cannot be opened,
+// opens nothing and sends no request.
+TEST(DocRecordingControl, BatchStepThatCannotOpen)
+{
+    RecordingControlScope scope(0, RunModeReplay);
+    scope.doc.m_batchRun = true;
+    scope.doc.SetBatchDatabases({scope.dir.File("Database/Missing.db"), scope.dir.File("Database/Missing2.db")});
+    for (int index : {-1, 2, 5})
+    {
+        scope.doc.m_batchIndex = index;
+        EXPECT_FALSE(scope.doc.OpenNextBatchDatabase());
+        EXPECT_EQ(scope.doc.GetDatabasePath(), scope.templatePath);
+    }
+    scope.doc.m_batchIndex = 0;
+    EXPECT_FALSE(scope.doc.StartPlaying());
+    EXPECT_EQ(scope.doc.m_batchIndex, 0);
+    EXPECT_EQ(scope.doc.TakeRequests(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(scope.dir.File("Database/Missing.db")));
+}
+
+// Shutting the computer down runs the configured command; a missing
+// program is only logged.
+TEST(DocRecordingControl, ShutDownRunsTheConfiguredCommand)
+{
+    ScratchDir dir;
+    CControllerDoc doc;
+    const std::string marker = dir.File("down");
+    doc.m_shutDownCommand = {"/usr/bin/touch", marker};
+    doc.ShutDownComputer();
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    doc.m_shutDownCommand = {dir.File("no-such-program")};
+    doc.ShutDownComputer();
+}

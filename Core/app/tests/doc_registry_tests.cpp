@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/drivers/QSerialPort.h"
+#include "platform/win32/Registry.h"
+
+using Rux::App::CControllerDoc;
+
+namespace
+{
+// Every test of this program works on a registry of its own.
+class DocRegistryEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, m_dir.File("user.db"));
+        Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, m_dir.File("machine.db"));
+    }
+
+private:
+    doctest_fixture::ScratchDir m_dir;
+};
+[[maybe_unused]] ::testing::Environment* const g_docRegistryEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DocRegistryEnvironment);
+
+void ClearDocRegistry()
+{
+    CRUXRegistry reg(2, 1);
+    for (const char* name :
+         {"Storage Database", "Common Offset SDs", "Sync Tide Settings", "Sync Pressure To Depth Settings",
+          "Sync Approximate Position", "Maximum Draft Sensor Count", "Lat Approximate Position",
+          "Lon Approximate Position", "Format Approximate Position", "Computation Status Online Slow Replay",
+          "Computation Status Full Speed Replay", "Maximum Filter Prediction Time", "AreaBlockingMaxPolygonSection"})
+        reg.DeleteValue(name);
+}
+} // namespace
+
+// Without stored values the open keeps the defaults; closing writes all
+// thirteen values, which the next open reads back.
+TEST(DocRegistry, FirstStartKeepsDefaultsAndCloseWritesEveryValue)
+{
+    doctest_fixture::BoxScope boxes;
+    doctest_fixture::ScratchDir dir;
+    ClearDocRegistry();
+    const std::string path = dir.File("survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    {
+        CControllerDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path, {}));
+        const Rux::App::sDocRegistrySettings defaults;
+        EXPECT_EQ(doc.m_registry.syncTideSettings, defaults.syncTideSettings);
+        EXPECT_EQ(doc.m_registry.maximumDraftSensorCount, 4);
+        EXPECT_EQ(doc.m_registry.maximumFilterPredictionTime, 10.0);
+        EXPECT_EQ(doc.m_registry.areaBlockingMaxPolygonSection, 50u);
+        EXPECT_TRUE(doc.GetStoragePath().empty());
+        doc.m_registry.maximumDraftSensorCount = 7;
+        doc.m_registry.latApproximatePosition = 51.25;
+        doc.m_registry.formatApproximatePosition = 3;
+        doc.m_registry.computationStatusFullSpeedReplay = 2;
+        doc.SetStoragePath(dir.File("store.db"));
+        doc.OnCloseDocument();
+    }
+    CRUXRegistry reg(2, 1);
+    int draft = 0;
+    EXPECT_TRUE(reg.ReadInt("Maximum Draft Sensor Count", draft));
+    EXPECT_EQ(draft, 7);
+    int stored = 0;
+    for (const char* name :
+         {"Common Offset SDs", "Sync Tide Settings", "Sync Pressure To Depth Settings", "Sync Approximate Position"})
+        stored += reg.ReadInt(name, draft);
+    EXPECT_EQ(stored, 4);
+
+    CControllerDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(path, {}));
+    EXPECT_EQ(again.m_registry.maximumDraftSensorCount, 7);
+    EXPECT_EQ(again.m_registry.latApproximatePosition, 51.25);
+    EXPECT_EQ(again.m_registry.formatApproximatePosition, 3);
+    EXPECT_EQ(again.m_registry.computationStatusFullSpeedReplay, 2u);
+    EXPECT_EQ(again.GetStoragePath(), dir.File("store.db"));
+    ClearDocRegistry();
+}
+
+TEST(DocRegistry, ResourceTextsOfTheDriverChecks)
+{
+    struct Case
+    {
+        const char* text;
+        bool advanced;
+        const char* out;
+        bool changed;
+    } cases[] = {
+        {"Port missing.\nTerminating application.", true, "Port missing.\nAs 'advanced user' you may continue...",
+         true},
+        {"Port missing.\nTerminating application.", false, "Port missing.\n", true},
+        {"Nothing to change.", true, "Nothing to change.", false},
+    };
+    for (const Case& c : cases)
+    {
+        CString text(c.text);
+        const bool changed = c.advanced ? CControllerDoc::ReplaceResourceText(text, 5057, 5058)
+                                        : CControllerDoc::RemoveResourceText(text, 5057);
+        EXPECT_EQ(changed, c.changed) << c.text;
+        EXPECT_STREQ(text.GetString(), c.out);
+    }
+    CString text("x");
+    EXPECT_FALSE(CControllerDoc::ReplaceResourceText(text, 1, 5058));
+}
+
+// A port that another program holds counts as not available.
+TEST(DocRegistry, ComPortHeldByAnotherProgramIsNotAvailable)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyEx(HKEY_CURRENT_USER, kSerialPortTableKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueEx(key, "COM171", 0, REG_SZ, reinterpret_cast<const BYTE*>(slave.c_str()), DWORD(slave.size() + 1)),
+        ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    EXPECT_TRUE(CControllerDoc::IsComPortAvailable(171));
+    const int other = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(CControllerDoc::IsComPortAvailable(171));
+    close(other);
+    EXPECT_TRUE(CControllerDoc::IsComPortAvailable(171));
+    EXPECT_FALSE(CControllerDoc::IsComPortAvailable(172)); // no such device
+    close(master);
+}
+
+TEST(DocRegistry, ProcessingProgramOfferedWithLocationAndMultibeam)
+{
+    CControllerDoc doc;
+    CRUXRegistry reg(2, 1);
+    struct sCase
+    {
+        const char* location;
+        int systemType;
+        bool offered;
+    };
+    for (const sCase& c : {sCase{"", 20, false}, sCase{"/opt/processing/bin/process", 11, false},
+                           sCase{"/opt/processing/bin/process", 20, true}})
+    {
+        ASSERT_TRUE(reg.WriteString("Pelgra Location", CString(c.location)));
+        EXPECT_EQ(doc.ReadPelgraLocation(), *c.location != 0) << c.location;
+        EXPECT_EQ(doc.m_pelgraLocation, c.location);
+        doc.m_systems = CSysDefList();
+        auto system = CSysDefList::NewRecord();
+        system->id = 1;
+        system->type = c.systemType;
+        doc.m_systems.Adopt(std::move(system));
+        EXPECT_EQ(doc.CanStartPelgraOnExit(), c.offered) << c.location << " " << c.systemType;
+    }
+    reg.DeleteValue("Pelgra Location");
+    EXPECT_FALSE(doc.ReadPelgraLocation());
+    EXPECT_TRUE(doc.m_pelgraLocation.empty());
+}

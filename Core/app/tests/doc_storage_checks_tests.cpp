@@ -1,0 +1,477 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentMessages.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/ui/base/MessageBoxCheck.h"
+
+using namespace Rux::App;
+using doctest_fixture::BoxScope;
+using doctest_fixture::ScratchDir;
+
+namespace
+{
+// The project's folders under a scratch folder, installed for a test's scope.
+class StorageFolders : public Rux::IProjectFolders
+{
+public:
+    explicit StorageFolders(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD kind, bool trailing) const override
+    {
+        const char* name = kind == 0x1 ? "Database" : kind == 0x4 ? "GridData" : kind == 0x100 ? "DtmData" : "Other";
+        return CString((m_root + "/" + name + (trailing ? "/" : "")).c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+
+struct StorageScope
+{
+    ScratchDir dir;
+    StorageScope()
+    {
+        for (const char* sub : {"Database", "GridData", "DtmData"})
+            std::filesystem::create_directories(dir.path / sub);
+        Rux::SetProjectFolders(std::make_shared<StorageFolders>(dir.path.string()));
+    }
+    ~StorageScope() { Rux::SetProjectFolders(nullptr); }
+    std::string Write(const std::string& name, const std::string& bytes = "x")
+    {
+        const std::string path = dir.File(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string WriteGrid(const std::string& name, uint32_t version)
+    {
+        std::string bytes(16, '\0');
+        std::memcpy(bytes.data(), &version, 4);
+        return Write(name, bytes);
+    }
+};
+
+// A writer of another program: holds the file's exclusive lock.
+class ForeignWriter
+{
+public:
+    explicit ForeignWriter(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR))
+    {
+        held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~ForeignWriter()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool held = false;
+
+private:
+    int m_fd;
+};
+
+std::string StorageText(const char* format, const std::string& value = {})
+{
+    std::string text = format;
+    const size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+std::vector<std::string> ShownTexts(BoxScope& boxes)
+{
+    std::vector<std::string> texts;
+    for (const auto& r : boxes.boxes->Shown())
+        texts.push_back(r.text);
+    return texts;
+}
+
+// Surface configurations as the processed-data library would read them.
+class SurfaceTools : public IDocumentTools
+{
+public:
+    bool ReadSurfaceConfiguration(const std::string& path, sSurfaceConfiguration& out) override
+    {
+        readPath = path;
+        if (!readable)
+            return false;
+        out = configuration;
+        return true;
+    }
+    bool CreateDynamicSurface(const sSurfaceConfiguration& c, const std::string& folder) override
+    {
+        created.push_back(c);
+        createdIn = folder;
+        return true;
+    }
+    bool readable = true;
+    sSurfaceConfiguration configuration;
+    std::string readPath, createdIn;
+    std::vector<sSurfaceConfiguration> created;
+};
+} // namespace
+
+// An existing DTM file is overwritten, appended to or kept by the storage
+// type's question and the answer; nothing is asked or deleted otherwise.
+TEST(DocStorageChecks, DtmFileQuestionsByTypeAndAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        bool exists, ask, offerAll, overwriteAllIn;
+        int answer;
+        bool pass, deleted, overwriteAllOut;
+        const char* box; // null: no box
+    } cases[] = {
+        {"no file", 1, false, true, false, false, IDYES, true, false, false, nullptr},
+        {"append type: overwrite", 1, true, true, false, false, IDYES, true, true, false, DocText::kDtmOverwriteAppend},
+        {"append type: append", 3, true, true, false, false, IDNO, true, false, false, DocText::kDtmOverwriteAppend},
+        {"append type: cancel", 6, true, true, false, false, IDCANCEL, false, false, false,
+         DocText::kDtmOverwriteAppend},
+        {"overwrite type: yes", 5, true, true, false, false, IDYES, true, true, false, DocText::kDtmOverwrite},
+        {"overwrite type: no", 10, true, true, false, false, IDNO, false, false, false, DocText::kDtmOverwrite},
+        {"overwrite type: yes to all", 2, true, true, true, false, IDYESTOALL, true, true, true,
+         DocText::kDtmOverwrite},
+        {"overwrite type: closed", 14, true, true, false, false, IDCANCEL, true, false, false, DocText::kDtmOverwrite},
+        {"already yes to all", 5, true, true, true, true, IDNO, true, true, true, nullptr},
+        {"not asking", 5, true, false, false, false, IDNO, true, false, false, nullptr},
+        {"type without a file question", 8, true, true, false, false, IDYES, false, false, false, nullptr},
+        {"type out of range", 15, true, true, false, false, IDYES, false, false, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StorageScope scope;
+        BoxScope boxes(c.answer);
+        CControllerDoc doc;
+        doc.m_dtmStorageType = c.type;
+        const std::string path = scope.dir.File("DtmData/area.dtm");
+        if (c.exists)
+            scope.Write("DtmData/area.dtm");
+        doc.SetDtmPath(path);
+        bool overwriteAll = c.overwriteAllIn;
+        EXPECT_EQ(doc.CheckDtmFile(c.offerAll, overwriteAll, nullptr, c.ask), c.pass);
+        EXPECT_EQ(c.exists && !std::filesystem::exists(path), c.deleted);
+        EXPECT_EQ(overwriteAll, c.overwriteAllOut);
+        const auto shown = boxes.boxes->Shown();
+        ASSERT_EQ(shown.size(), c.box ? 1u : 0u);
+        if (c.box)
+        {
+            EXPECT_EQ(shown[0].text, StorageText(c.box, path));
+        }
+    }
+}
+
+// The two questions' buttons: Cancel is the default of overwrite-or-append;
+// the overwrite question defaults to No and offers "Yes to All" when asked to.
+TEST(DocStorageChecks, DtmQuestionButtons)
+{
+    StorageScope scope;
+    const std::string path = scope.Write("DtmData/area.pts");
+    for (auto [type, offerAll] : {std::pair{1, false}, std::pair{5, true}})
+    {
+        SCOPED_TRACE(type);
+        BoxScope boxes(IDCANCEL);
+        CControllerDoc doc;
+        doc.m_dtmStorageType = type;
+        bool overwriteAll = false;
+        doc.CheckDtmFile(offerAll, overwriteAll, path.c_str(), true);
+        const auto shown = boxes.boxes->Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        if (type == 1)
+        {
+            EXPECT_EQ(shown[0].style & 0x0F, MB_YESNOCANCEL);
+            EXPECT_EQ(shown[0].style & 0xF00, MB_DEFBUTTON3);
+        }
+        else
+        {
+            bool yesToAll = false;
+            for (const auto& b : shown[0].buttons)
+                yesToAll = yesToAll || b.id == IDYESTOALL;
+            EXPECT_TRUE(yesToAll);
+            EXPECT_EQ(shown[0].defaultButton, IDNO);
+        }
+    }
+    bool overwriteAll = false;
+    BoxScope boxes;
+    CControllerDoc doc;
+    EXPECT_FALSE(doc.CheckDtmFile(false, overwriteAll, nullptr, true)); // no DTM name at all
+    EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{DocText::kDtmNameEmpty});
+}
+
+// A sounding grid must be chosen, exist, be of the current layout and not be
+// written by another program; each failure has its one message.
+TEST(DocStorageChecks, SoundingGridFile)
+{
+    StorageScope scope;
+    const std::string current = scope.WriteGrid("GridData/current.grd", kSoundingGridVersion);
+    const std::string old = scope.WriteGrid("GridData/old.grd", 20010101);
+    const std::string busy = scope.WriteGrid("GridData/busy.grd", kSoundingGridVersion);
+    const std::string missing = scope.dir.File("GridData/missing.grd");
+    ForeignWriter writer(busy);
+    ASSERT_TRUE(writer.held);
+    struct Case
+    {
+        const char* name;
+        std::string file; // empty: the map's (empty) entry
+        int index;
+        bool pass;
+        std::string box;
+    } cases[] = {
+        {"main grid not chosen", "", 0, false, DocText::kMainGridNotSelected},
+        {"secondary grid not chosen", "", 2, false, DocText::kSecondaryGridNotSelected},
+        {"missing", missing, 0, false, StorageText(DocText::kGridNotFound, missing)},
+        {"older layout", old, 0, false, StorageText(DocText::kGridOlderVersion, old)},
+        {"written by another program", busy, 0, false, StorageText(DocText::kGridInUse, busy)},
+        {"usable", current, 0, true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxScope boxes;
+        CControllerDoc doc;
+        doc.m_soundingFiles[c.index] = c.file;
+        EXPECT_EQ(doc.CheckSoundingGridFile(nullptr, c.index), c.pass);
+        EXPECT_EQ(ShownTexts(boxes), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    }
+    EXPECT_EQ(ReadSoundingGridVersion(old), 20010101u);
+    EXPECT_EQ(ReadSoundingGridVersion(scope.Write("short.grd", "ab")), 0u);
+}
+
+// A dynamic surface needs its configuration file beside it and must not be
+// written by another program.
+TEST(DocStorageChecks, DynamicSurface)
+{
+    StorageScope scope;
+    const std::string alone = scope.Write("GridData/alone.sds");
+    const std::string busy = scope.Write("GridData/busy.sds");
+    scope.Write("GridData/busy.xml");
+    const std::string usable = scope.Write("GridData/usable.sds");
+    scope.Write("GridData/usable.xml");
+    ForeignWriter writer(busy);
+    ASSERT_TRUE(writer.held);
+    struct Case
+    {
+        std::string file;
+        int index;
+        bool pass;
+        std::string box;
+    } cases[] = {
+        {alone, 0, false, DocText::kMainGridNotSelected},
+        {alone, 1, false, DocText::kSecondaryGridNotSelected},
+        {busy, 0, false, StorageText(DocText::kSurfaceInUse, busy)},
+        {usable, 0, true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        BoxScope boxes;
+        CControllerDoc doc;
+        EXPECT_EQ(doc.CheckDynamicSurface(c.file.c_str(), c.index), c.pass);
+        EXPECT_EQ(ShownTexts(boxes), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    }
+}
+
+// Before a replay into a dynamic surface: a surface that already holds the
+// batch's processed-data files is overwritten only on Yes; one holding other
+// files is added to (Yes), made anew (No) or the run cancelled; an empty one
+// is simply used. A new surface keeps the database's coordinate system.
+TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
+{
+    StorageScope scope;
+    const std::string surface = scope.Write("GridData/area.sds");
+    scope.Write("GridData/area.xml");
+    const std::string batchKvt = scope.dir.File("DtmData/Line 7.kvt");
+    struct Case
+    {
+        const char* name;
+        bool readable;
+        std::vector<std::string> files;
+        int answer;
+        bool pass, overwriteAll, created;
+        const char* box;
+    } cases[] = {
+        {"unreadable configuration", false, {}, IDYES, true, false, false, nullptr},
+        {"batch files, overwrite", true, {batchKvt}, IDYES, true, true, true, DocText::kOverwriteSurface},
+        {"batch files, keep", true, {batchKvt}, IDNO, false, false, false, DocText::kOverwriteSurface},
+        {"other files, add", true, {"/elsewhere/a.kvt"}, IDYES, true, true, false, DocText::kAddToSurface},
+        {"other files, new surface", true, {"/elsewhere/a.kvt"}, IDNO, true, true, true, DocText::kAddToSurface},
+        {"other files, cancel", true, {"/elsewhere/a.kvt"}, IDCANCEL, false, false, false, DocText::kAddToSurface},
+        {"empty surface", true, {}, IDNO, true, true, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxScope boxes(c.answer);
+        SurfaceTools tools;
+        tools.readable = c.readable;
+        tools.configuration.files = c.files;
+        CControllerDoc doc;
+        doc.m_tools = &tools;
+        doc.m_batchEntries.push_back({"/data/Line?7.db", 1, {}}); // '?' cannot be in a file name
+        bool overwriteAll = false;
+        EXPECT_EQ(doc.CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0), c.pass);
+        EXPECT_EQ(overwriteAll, c.overwriteAll);
+        EXPECT_EQ(tools.readPath, scope.dir.File("GridData/area.xml"));
+        ASSERT_EQ(tools.created.size(), c.created ? 1u : 0u);
+        if (c.created)
+        {
+            EXPECT_TRUE(tools.created[0].files.empty());
+            EXPECT_EQ(tools.createdIn, scope.dir.File("GridData"));
+        }
+        EXPECT_EQ(ShownTexts(boxes), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+    }
+}
+
+// The checks before recording: nothing when resuming from pause or without a
+// multibeam module; otherwise every enabled grid, then the DTM file.
+TEST(DocStorageChecks, ChecksBeforeRecording)
+{
+    StorageScope scope;
+    const std::string dtm = scope.Write("DtmData/survey.pts");
+    struct Case
+    {
+        const char* name;
+        uint64_t lastRequest;
+        int variant, gridKind, dtmType;
+        bool pass;
+        const char* box;
+    } cases[] = {
+        {"resuming", 0x2000, 1, 1, 1, true, nullptr},
+        {"no multibeam module", 0, 0, 1, 1, true, nullptr},
+        {"grid not chosen", 0, 1, 1, 1, false, DocText::kMainGridNotSelected},
+        {"surface not chosen", 0, 1, 3, 1, false, DocText::kMainGridNotSelected},
+        {"no DTM file", 0, 1, 0, 0, true, nullptr},
+        {"DTM file exists", 0, 1, 0, 1, false, DocText::kDtmOverwriteAppend},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxScope boxes(IDCANCEL);
+        CControllerDoc doc;
+        doc.m_lastRecordingRequest = c.lastRequest;
+        doc.m_multibeamVariant = c.variant;
+        doc.m_gridKinds[0] = c.gridKind;
+        doc.m_dtmStorageType = c.dtmType;
+        doc.SetDtmPath(dtm);
+        EXPECT_EQ(doc.CheckStorageBeforeRecording(), c.pass);
+        EXPECT_EQ(ShownTexts(boxes),
+                  c.box ? std::vector<std::string>{StorageText(c.box, dtm)} : std::vector<std::string>{});
+    }
+}
+
+// A batch names each database's DTM file after it (or all after the current
+// DTM name), asks once per existing file (once in all with a shared name),
+// and stops at a database whose settings differ from the first one's.
+TEST(DocStorageChecks, BatchOutputNames)
+{
+    StorageScope scope;
+    const std::string dtm = scope.dir.File("DtmData/");
+    scope.Write("DtmData/A.pts");
+    scope.Write("DtmData/B.pts");
+    scope.Write("DtmData/Shared.pts");
+    auto batch = [](CControllerDoc& doc, std::vector<int64_t> stamps) {
+        doc.m_batchEntries.clear();
+        const char* names[] = {"/data/A.db", "/data/B.db", "/data/C:1.db"};
+        for (size_t i = 0; i < stamps.size(); ++i)
+            doc.m_batchEntries.push_back({names[i], stamps[i], {}});
+    };
+    {
+        BoxScope boxes(IDNO); // append to each
+        CControllerDoc doc;
+        batch(doc, {5, 5, 5});
+        EXPECT_TRUE(doc.PrepareBatchOutputNames(0, 1, 0, "", false, nullptr));
+        EXPECT_EQ(doc.m_batchEntries[0].dtmPath, dtm + "A.pts");
+        EXPECT_EQ(doc.m_batchEntries[1].dtmPath, dtm + "B.pts");
+        EXPECT_EQ(doc.m_batchEntries[2].dtmPath, dtm + "C 1.pts");
+        EXPECT_EQ(boxes.boxes->Shown().size(), 2u); // A and B exist
+    }
+    {
+        BoxScope boxes(IDNO);
+        CControllerDoc doc;
+        batch(doc, {5, 5, 5});
+        EXPECT_TRUE(doc.PrepareBatchOutputNames(0, 1, 1, "/x/Shared.pts", false, nullptr));
+        for (const auto& e : doc.m_batchEntries)
+            EXPECT_EQ(e.dtmPath, dtm + "Shared.pts");
+        EXPECT_EQ(boxes.boxes->Shown().size(), 1u);
+    }
+    {
+        BoxScope boxes(IDNO);
+        CControllerDoc doc;
+        batch(doc, {5, 5, 5});
+        EXPECT_TRUE(doc.PrepareBatchOutputNames(0, 1, 0, "", true, nullptr));
+        EXPECT_TRUE(boxes.boxes->Shown().empty());
+    }
+    {
+        BoxScope boxes(IDNO);
+        CControllerDoc doc;
+        batch(doc, {5, 6, 5});
+        EXPECT_FALSE(doc.PrepareBatchOutputNames(0, 0, 0, "", false, nullptr));
+        EXPECT_EQ(ShownTexts(boxes),
+                  std::vector<std::string>{StorageText(DocText::kBatchSettingsDiffer, "/data/B.db")});
+    }
+    {
+        BoxScope boxes;
+        CControllerDoc doc;
+        batch(doc, {5});
+        EXPECT_FALSE(doc.PrepareBatchOutputNames(1, 0, 0, "", false, nullptr));
+        EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{DocText::kSecondaryGridNotSelected});
+    }
+}
+
+// The echosounder control text joins the latest setting of each echosounder
+// that reported one; names that use it follow unless a recording is running.
+TEST(DocStorageChecks, EchosounderControlTextFollowsTheSettings)
+{
+    StorageScope scope;
+    for (bool recording : {false, true})
+    {
+        SCOPED_TRACE(recording);
+        CControllerDoc doc;
+        doc.SetRunMode(RunModeOnline);
+        doc.m_naming.namingType = 5;
+        doc.m_naming.userDefinedName = "Run #E";
+        doc.SetStoragePath("before.db");
+        doc.m_recording = recording;
+        doc.m_echosounderControls = {{{"A", "B"}}, {{}}, {{""}}, {{"C"}}};
+        doc.RefreshEchosounderControlText();
+        EXPECT_EQ(doc.m_nameSource.echosounderControl, "B C");
+        EXPECT_EQ(doc.GetStoragePath(), recording ? "before.db" : scope.dir.File("Database/Run B C - 0001.db"));
+    }
+}
+
+// Settling the names online keeps the session they came from in the
+// registry; in replay nothing is written there.
+TEST(DocStorageChecks, OnlineNamesKeepTheSessionInTheRegistry)
+{
+    StorageScope scope;
+    for (int mode : {RunModeReplay, RunModeOnline})
+    {
+        SCOPED_TRACE(mode);
+        CRUXRegistry("Session\\Online", 2, 1).DeleteValue("SequenceNr");
+        CControllerDoc doc;
+        doc.SetRunMode(mode);
+        doc.m_session.SequenceNr = 17;
+        doc.SettleRecordingFileNames(false);
+        DWORD sequence = 0;
+        const bool written = CRUXRegistry("Session\\Online", 2, 1).ReadDWord("SequenceNr", sequence);
+        EXPECT_EQ(written, mode == RunModeOnline);
+        if (written)
+        {
+            EXPECT_EQ(sequence, 17u);
+        }
+    }
+}

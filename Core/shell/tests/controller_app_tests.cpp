@@ -1,0 +1,352 @@
+#include "Core/app/tests/doc_template.h"
+#include "Core/shell/ControllerApp.h"
+#include "Core/shell/StandInModules.h"
+#include "Core/shell/tests/shell_test_environment.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/database/BatchList.h"
+#include "libraries/database/tests/db_builder.h"
+#include "libraries/util/ProgramEnvironment.h"
+#include "libraries/ipc/IpcEvent.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/NamedObjects.h"
+#include "platform/win32/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The windows as the start-up sees them, recording what it was asked.
+class RecordingAppWindow : public Rux::Shell::IAppWindow
+{
+public:
+    bool Create(Rux::App::CControllerDoc&) override
+    {
+        steps.push_back("create");
+        return createResult;
+    }
+    void ShowMinimized() override { steps.push_back("minimised"); }
+    void ActivateFrame() override { steps.push_back("activated"); }
+    void FillChoosers(const std::string&, const std::string&) override { steps.push_back("choosers"); }
+    Rux::Worker::IMainFrame* WorkerFrame() override { return nullptr; }
+    void WorkerEnding() override { steps.push_back("worker ending"); }
+    bool createResult = true;
+    std::vector<std::string> steps;
+};
+
+// Collects the texts of the message boxes.
+class AppBoxCapture
+{
+public:
+    AppBoxCapture()
+    {
+        Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
+            [this](const Rux::MessageBoxRequest& r) { texts.push_back(r.text); }));
+    }
+    ~AppBoxCapture() { Rux::SetMessageBoxService(nullptr); }
+    std::vector<std::string> texts;
+};
+
+// An installation whose driver catalogue knows the template's GNSS driver and
+// the generic logger the document adds.
+class AppDriverInstall
+{
+public:
+    AppDriverInstall()
+    {
+        root = shell_test::PrivateHome::Dir() + "/install";
+        fs::create_directories(root + "/Drivers");
+        fs::copy(fs::path(RUX_SHELL_SOURCE_ROOT) / "libraries/drivers/tests/testdata/install/Drivers/Schema",
+                 root + "/Drivers/Schema", fs::copy_options::recursive | fs::copy_options::skip_existing);
+        std::ofstream(root + "/Gnss.exe") << "";
+        std::ofstream(root + "/Logger.exe") << "";
+        std::ofstream(root + "/Drivers/drivers.io.json") << R"({"version": 2, "drivers": [
+  {"id": 100001, "description": "GNSS receiver", "executable": "Gnss.exe", "driver_type": "serial",
+   "driver_specific_settings": "<settings/>"},
+  {"id": 150133, "description": "Logger", "executable": "Logger.exe"}
+]})";
+        fs::create_directories(shell_test::PrivateHome::Dir() + "/machine");
+        ::setenv("RUX_INSTALL_DIR", root.c_str(), 1);
+        ::setenv("RUX_MACHINE_DATA", (shell_test::PrivateHome::Dir() + "/machine").c_str(), 1);
+    }
+    std::string root;
+};
+
+std::string AppTemplate(const std::string& name)
+{
+    const std::string path = shell_test::PrivateHome::Dir() + "/" + name;
+    if (!fs::exists(path))
+        EXPECT_TRUE(doctest_template::WriteTemplate(path));
+    return path;
+}
+
+void ClearStartEnvironment()
+{
+    ::unsetenv("Mode");
+    ::unsetenv("Database");
+    ::unsetenv("Project Settings");
+}
+
+// A worker body that only waits for the exit event.
+Rux::Shell::WorkerProc WaitingWorker(std::atomic<int>& started, std::atomic<int>& ended)
+{
+    return [&started, &ended](Rux::App::CControllerDoc&, const Rux::Shell::sWorkerLaunch&) {
+        ++started;
+        CIpcEvent exitEvent(CString(Rux::Shell::ExitEventName().c_str()));
+        while (Rux::Win32::WaitForSingleObject(exitEvent.GetHandle(), 50) != WAIT_OBJECT_0)
+        {}
+        ++ended;
+    };
+}
+} // namespace
+
+// The start-up's refusals end the program before any worker exists, each
+// with its message (or none where the run simply does not happen).
+TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
+{
+    AppDriverInstall install;
+    const std::string database = AppTemplate("refusals.db");
+    // A recording of a newer format than this program replays.
+    const std::string newer = shell_test::PrivateHome::Dir() + "/newer.db";
+    {
+        dbtest::Bytes hdr;
+        dbtest::PutRecord33(hdr, 151, dbtest::VersionPayload(700, 19));
+        const dbtest::Bytes image = dbtest::DbBuilder().Add(33, hdr).Image();
+        std::ofstream(newer, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    }
+    char newerMessage[256];
+    std::snprintf(newerMessage, sizeof newerMessage, Rux::Shell::AppText::kBatchNewerFormat, "newer.db");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> argv;
+        const char* environmentMode; // null: no start environment at all
+        const char* message;         // null: ends without a message
+        // Batch runs: the databases of the batch list; none: no list at all.
+        std::vector<std::string> batch = {};
+    };
+    const std::vector<Case> cases = {
+        {"no database anywhere", {"Controller"}, nullptr, Rux::Shell::AppText::kNoDatabase},
+        {"two of three named arguments",
+         {"Controller", "--mode=Online", "--database=" + database},
+         nullptr,
+         Rux::Shell::AppText::kNoDatabase},
+        {"lower-case mode",
+         {"Controller", "--mode=online", "--database=" + database, "--project-settings=/p/x.rps"},
+         nullptr,
+         Rux::Shell::AppText::kUnsupportedMode},
+        {"mode from the environment, case-sensitive", {"Controller"}, "ONLINE", Rux::Shell::AppText::kUnsupportedMode},
+        {"batch list of one database", {"Controller"}, "Batch", nullptr, {database}},
+        {"batch list with a newer format", {"Controller"}, "Batch", newerMessage, {database, newer, database}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearStartEnvironment();
+        if (c.environmentMode)
+        {
+            ::setenv("Mode", c.environmentMode, 1);
+            ::setenv("Database", database.c_str(), 1);
+        }
+        const std::string batchPath = Rux::db::GetDefaultBatchPath().GetString();
+        fs::remove(batchPath);
+        if (!c.batch.empty())
+        {
+            std::ofstream list(batchPath);
+            list << "Batch\n";
+            for (const std::string& db : c.batch)
+                list << db << "\n";
+        }
+        AppBoxCapture boxes;
+        std::atomic<int> started{0}, ended{0};
+        RecordingAppWindow window;
+        Rux::Shell::CControllerApp app;
+        app.m_workerProc = WaitingWorker(started, ended);
+        EXPECT_FALSE(app.InitInstance(c.argv, &window));
+        EXPECT_FALSE(app.WorkerStarted());
+        app.ExitInstance();
+        EXPECT_EQ(started, 0);
+        if (c.message)
+        {
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_EQ(boxes.texts[0], c.message);
+        }
+        else
+            EXPECT_TRUE(boxes.texts.empty());
+    }
+    ClearStartEnvironment();
+}
+
+// Clock synchronisation may set the system clock only when the program's
+// settings give it a largest step; the worker is told that step in seconds.
+TEST(ControllerApp, TheWorkerTakesTheLargestClockStepFromTheSettings)
+{
+    AppDriverInstall install;
+    const std::string database = AppTemplate("clock.db");
+    const struct
+    {
+        int storedMs; // < 0: not stored
+        double seconds;
+    } cases[] = {{-1, 0.0}, {0, 0.0}, {-250, 0.0}, {250, 0.25}};
+    for (const auto& c : cases)
+    {
+        CRUXRegistry program(GetProgramName().GetString(), 2, 1);
+        program.DeleteValue(Rux::Shell::CControllerApp::kMaxClockStepSetting);
+        if (c.storedMs != -1)
+            program.WriteInt(Rux::Shell::CControllerApp::kMaxClockStepSetting, c.storedMs);
+        ClearStartEnvironment();
+        std::promise<double> step;
+        RecordingAppWindow window;
+        Rux::Shell::CControllerApp app;
+        app.m_workerProc = [&step](Rux::App::CControllerDoc&, const Rux::Shell::sWorkerLaunch& launch) {
+            step.set_value(launch.timings.timeSyncMaxClockStep);
+        };
+        ASSERT_TRUE(app.InitInstance(
+            {"Controller", "--mode=Online", "--database=" + database, "--project-settings=/p/Project.rps"}, &window));
+        EXPECT_EQ(step.get_future().get(), c.seconds) << c.storedMs;
+        app.EndWorkerThread();
+        app.ExitInstance();
+    }
+    ClearStartEnvironment();
+}
+
+// Online start: the windows first, the database, the frame's activation (its
+// settings and the session), the choosers, then the worker; the end sets the exit event and joins the worker before the
+// application lets go of the rest.
+TEST(ControllerApp, OnlineStartAndShutdownOrder)
+{
+    AppDriverInstall install;
+    ClearStartEnvironment();
+    const std::string database = AppTemplate("online.db");
+    std::atomic<int> started{0}, ended{0};
+    RecordingAppWindow window;
+    Rux::Shell::CControllerApp app;
+    app.m_workerProc = WaitingWorker(started, ended);
+    ASSERT_TRUE(app.InitInstance(
+        {"Controller", "--mode=Online", "--database=" + database, "--project-settings=/p/Project.rps"}, &window));
+    EXPECT_EQ(window.steps, (std::vector<std::string>{"create", "minimised", "activated", "choosers"}));
+    EXPECT_EQ(app.Document().GetRunMode(), Rux::App::RunModeOnline);
+    EXPECT_EQ(app.Document().GetStoragePath(), database);
+    EXPECT_EQ(app.Mode(), Rux::Shell::eStartMode::Online);
+    EXPECT_TRUE(app.WorkerStarted());
+    for (int i = 0; i < 200 && started == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ended, 0);
+    app.EndWorkerThread();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(window.steps.back(), "worker ending");
+    app.EndWorkerThread(); // a second end does nothing
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(app.m_shutdownSteps, (std::vector<std::string>{"exit event", "worker joined", "exit instance"}));
+    ClearStartEnvironment();
+}
+
+// Modules that never answer hold the start of the chain; the program may
+// still be ended then, through the normal shut-down, and nothing it started
+// outlives it.
+TEST(ControllerApp, EndingDuringAStartThatHangs)
+{
+    AppDriverInstall install;
+    ClearStartEnvironment();
+    const std::string database = AppTemplate("hanging.db");
+    RecordingAppWindow window;
+    Rux::Shell::CControllerApp app;
+    const fs::path standIn(RUX_STAND_IN_MODULE);
+    ASSERT_TRUE(Rux::Shell::StandInWorkerLaunch(standIn.parent_path().string(), app.m_launch));
+    // The first module of the chain never answers its start; the drivers
+    // before it do.
+    app.m_launch.config.programs[Rux::Worker::eModuleRole::PreProcessor] += " --mute";
+    app.Document().m_timeouts.init = 2000;
+    app.Document().m_timeouts.exit = 10000;
+    ASSERT_TRUE(app.InitInstance(
+        {"Controller", "--mode=Online", "--database=" + database, "--project-settings=/p/Project.rps"}, &window));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(app.Document().m_started);
+    const auto begin = std::chrono::steady_clock::now();
+    app.EndWorkerThread();
+    const auto took = std::chrono::steady_clock::now() - begin;
+    // Within twice the exit-command time-out, the most the program waits
+    // for its worker.
+    EXPECT_LT(took, std::chrono::milliseconds(2 * 10000))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_FALSE(app.WorkerRunning());
+    for (pid_t pid : Rux::ListProcessIds())
+        if (Rux::ParentProcessIdOf(pid) == ::getpid())
+            EXPECT_NE(Rux::ProcessExecutableName(pid), standIn.filename().string()) << "stand-in " << pid << " remains";
+    app.ExitInstance();
+    ClearStartEnvironment();
+}
+
+// A second instance waits, without a window, until the first one ends, and
+// then starts; it also starts when the first one died holding the guard.
+TEST(ControllerApp, SecondInstanceWaitsForTheFirst)
+{
+    Rux::Shell::CControllerApp first;
+    ASSERT_TRUE(first.LockInstance());
+    std::promise<bool> secondLocked;
+    auto result = secondLocked.get_future();
+    std::thread second([&secondLocked]() {
+        Rux::Shell::CControllerApp app;
+        const bool locked = app.LockInstance();
+        secondLocked.set_value(locked);
+        app.ExitInstance();
+    });
+    EXPECT_EQ(result.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    first.ExitInstance();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(result.get());
+    second.join();
+}
+
+TEST(ControllerApp, SecondInstanceStartsWhenTheFirstDied)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        Rux::Shell::CControllerApp app;
+        ::_exit(app.LockInstance() ? 0 : 3); // dies holding the guard
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Rux::Shell::CControllerApp app;
+    std::future<bool> locked = std::async(std::launch::async, [&app]() { return app.LockInstance(); });
+    ASSERT_EQ(locked.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(locked.get());
+    app.ExitInstance();
+}
+
+// An exception nobody catches, on any thread, ends the program with a
+// non-zero status and leaves a crash report.
+TEST(ControllerAppDeathTest, UncaughtExceptionEndsWithCrashReport)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // A forking death test, so that the child writes where the parent looks.
+    const std::string dataHome = shell_test::PrivateHome::Dir() + "/crash-data";
+    EXPECT_EXIT(
+        {
+            ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            Rux::Shell::InstallCrashReporting();
+            std::thread([]() { throw std::runtime_error("unexpected"); }).join();
+        },
+        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "");
+    bool report = false;
+    if (fs::exists(dataHome))
+        for (const auto& entry : fs::recursive_directory_iterator(dataHome))
+            report =
+                report || (entry.is_regular_file() && entry.path().string().find("CrashDumps") != std::string::npos);
+    EXPECT_TRUE(report);
+}

@@ -1,0 +1,79 @@
+#include "Core/shell/StartArguments.h"
+#include "Core/shell/tests/shell_test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+const auto* g_shellHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+
+void SetStartEnvironment(const char* mode, const char* database, const char* project)
+{
+    ::setenv("Mode", mode, 1);
+    ::setenv("Database", database, 1);
+    ::setenv("Project Settings", project, 1);
+}
+} // namespace
+
+// A complete set of named arguments replaces what the starting program put
+// into the environment; an incomplete set leaves the environment alone.
+TEST(StartArguments, NamedArgumentsReplaceTheEnvironmentOnlyWhenComplete)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> argv;
+        Rux::Shell::sStartValues expected;
+    };
+    const Rux::Shell::sStartValues fromConsole{"Online", "/jobs/console.db", "/jobs/p/Project.rps"};
+    const std::vector<Case> cases = {
+        {"all three",
+         {"Controller", "--mode=Batch", "--database=/d/a.db", "--project-settings=/p/x.rps"},
+         {"Batch", "/d/a.db", "/p/x.rps"}},
+        {"quoted values with blanks",
+         {"Controller", "--project-settings=\"/p q/x.rps\"", "--database=\"/d e/a b.db\"", "--mode=\"Process\""},
+         {"Process", "/d e/a b.db", "/p q/x.rps"}},
+        {"two of three", {"Controller", "--mode=Batch", "--database=/d/a.db"}, fromConsole},
+        {"unknown key instead of one",
+         {"Controller", "--mode=Batch", "--database=/d/a.db", "--project=/p"},
+         fromConsole},
+        {"single hyphen", {"Controller", "-mode=Batch", "--database=/d/a.db", "--project-settings=/p"}, fromConsole},
+        {"no arguments", {"Controller"}, fromConsole},
+        // argv[0] is the program, never an argument.
+        {"program name looks like an argument",
+         {"--mode=Batch", "--database=/d/a.db", "--project-settings=/p"},
+         fromConsole},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetStartEnvironment(fromConsole.mode.c_str(), fromConsole.database.c_str(),
+                            fromConsole.projectSettings.c_str());
+        Rux::Shell::ApplyStartArguments(c.argv);
+        const Rux::Shell::sStartValues got = Rux::Shell::ReadStartEnvironment();
+        EXPECT_EQ(got.mode, c.expected.mode);
+        EXPECT_EQ(got.database, c.expected.database);
+        EXPECT_EQ(got.projectSettings, c.expected.projectSettings);
+    }
+}
+
+TEST(StartArguments, EnvironmentValuesAreCutToThePathLimit)
+{
+    const std::string longPath(400, 'a');
+    SetStartEnvironment("Online", longPath.c_str(), "");
+    EXPECT_EQ(Rux::Shell::ReadStartEnvironment().database, longPath.substr(0, Rux::Shell::kStartValueMax));
+}
+
+TEST(StartArguments, ModesAreCaseSensitive)
+{
+    using Rux::Shell::eStartMode;
+    const std::vector<std::pair<std::string, eStartMode>> cases = {
+        {"Process", eStartMode::Process},     {"Online", eStartMode::Online},      {"AutoStart", eStartMode::AutoStart},
+        {"Batch", eStartMode::Batch},         {"online", eStartMode::Unsupported}, {"ONLINE", eStartMode::Unsupported},
+        {"Online ", eStartMode::Unsupported}, {"", eStartMode::Unsupported},
+    };
+    for (const auto& [text, mode] : cases)
+        EXPECT_EQ(Rux::Shell::ParseStartMode(text), mode) << '"' << text << '"';
+}

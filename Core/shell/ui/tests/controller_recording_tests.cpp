@@ -1,0 +1,285 @@
+// Recording and batch replay in the real program with the stand-in modules:
+// the commands come from outside, through the remote-command buffer and the
+// frame's router, as the remote-control module sends them; what the modules
+// were told is read from their shared transcript.
+#include "Core/session/ProjectSettings.h"
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/LineProjectFile.h"
+#include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/database/BatchList.h"
+#include "platform/win32/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using controller_run::ControllerRun;
+namespace fs = std::filesystem;
+
+// A named namespace: the test files of this folder share translation units.
+namespace controller_recording
+{
+// One transcript line with the recording names a recording module read.
+struct sModuleLine
+{
+    std::string role, command, storage, dtm;
+};
+
+std::vector<sModuleLine> ReadModuleLines(const std::string& path)
+{
+    std::vector<sModuleLine> lines;
+    std::ifstream in(path);
+    std::string text;
+    while (std::getline(in, text))
+    {
+        sModuleLine line;
+        // "<sequence> <code> <command> ... role=<role> ... storage=<path>[ dtm=<path>]";
+        // the paths hold blanks and come last.
+        const size_t command = text.find(" CMD_");
+        if (command != std::string::npos)
+            line.command = text.substr(command + 1, text.find(' ', command + 1) - command - 1);
+        const size_t role = text.find(" role=");
+        if (role != std::string::npos)
+            line.role = text.substr(role + 6, text.find(' ', role + 6) - role - 6);
+        const size_t storage = text.find(" storage="), dtm = text.find(" dtm=");
+        if (storage != std::string::npos)
+            line.storage = text.substr(storage + 9, (dtm == std::string::npos ? text.size() : dtm) - storage - 9);
+        if (dtm != std::string::npos)
+            line.dtm = text.substr(dtm + 5);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const sModuleLine* Find(const std::vector<sModuleLine>& lines, const std::string& role, const std::string& command,
+                        size_t nth = 0)
+{
+    for (const auto& l : lines)
+        if (l.role == role && l.command == command && nth-- == 0)
+            return &l;
+    return nullptr;
+}
+
+// Waits until the condition holds on the transcript or the program ended.
+bool WaitFor(Rux::Process& controller, const std::string& transcript,
+             const std::function<bool(const std::vector<sModuleLine>&)>& done,
+             std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end && controller.IsRunning())
+    {
+        if (done(ReadModuleLines(transcript)))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done(ReadModuleLines(transcript));
+}
+
+// Sends one remote command as the remote-control module does; true when the
+// program took it.
+bool SendRemote(int code)
+{
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = {"cmd", std::to_string(code), "--wait-ms", "10000"};
+    Rux::Process tool = Rux::Process::Spawn(options);
+    return tool.Wait(20000) && tool.ExitCode().value_or(99) == 0;
+}
+
+// Ends the program when a test stops early, so that no run outlives its test.
+struct sEndsWithTest
+{
+    Rux::Process& controller;
+    ~sEndsWithTest()
+    {
+        if (controller.IsRunning())
+        {
+            ::kill(controller.Pid(), SIGKILL);
+            controller.Wait(10000);
+        }
+    }
+};
+
+// Presses a hot key in the program as the key hook reports it.
+bool PressKey(Rux::Process& controller, int key)
+{
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = {"key", std::to_string(controller.Pid()), std::to_string(key)};
+    Rux::Process tool = Rux::Process::Spawn(options);
+    return tool.Wait(20000) && tool.ExitCode().value_or(99) == 0;
+}
+
+// What the tests set in the user's settings goes again when a test ends, so
+// that the other program tests of this process start from the same store.
+struct sSettingsRemovedAtEnd
+{
+    ~sSettingsRemovedAtEnd()
+    {
+        CRUXRegistry(0, 0).DeleteValue(CProjectSettings::kRegistryFileValue);
+        CRUXRegistry program("Controller", 2, 1);
+        for (const char* name : {"SSSD_PredefinedStorageNameInx", "SSSD_UserDefined", "Auto Exit"})
+            program.DeleteValue(name);
+        DeleteRegistrySettings("Projects\\project", 2, 1);
+        std::error_code ec;
+        fs::remove(Rux::db::GetDefaultBatchPath().GetString(), ec);
+    }
+};
+
+// Makes the demonstration project the current one (its settings file named
+// where the program looks for it), with recordings named "Survey" and a
+// soundings file recorded beside each storage database.
+void PrepareRecordingProject(const ControllerRun& run)
+{
+    CProjectSettings project;
+    ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("SSSD_PredefinedStorageNameInx", 5);
+    program.WriteString("SSSD_UserDefined", CString("Survey"));
+    // The naming is the session's once one is stored, as the demonstration
+    // project's is.
+    Rux::Shell::CLineProjectReader reader;
+    CSession session;
+    session.SetLineDatabaseReader(&reader);
+    Rux::Shell::LoadProjectSession(session, "project", "", true);
+    session.PredefinedStorageName = 5;
+    session.UserFormat = "Survey";
+    Rux::Shell::SaveProjectSession(session, "project", "", true);
+    CRUXRegistry section("Projects\\project", 2, 1);
+    Rux::Shell::sProjectFiles files;
+    files.dtmFileFormat = 1; // soundings ("pts")
+    files.dtmFileMode = 0;   // named after the storage database
+    Rux::Shell::SaveProjectFiles(section, files);
+}
+} // namespace controller_recording
+
+using namespace controller_recording;
+
+// Record, Split and Stop from outside: the raw-database and result output
+// modules are told the storage and soundings names of each part before they
+// record, the split moves both to the next counter, and the program writes
+// each part's storage database under the project's database folder.
+TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/recording";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    const std::string transcript = root + "/transcript.txt";
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    // The chain is up once the output modules have their settings.
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
+        return Find(lines, "DbOut", "CMD_INIT") && Find(lines, "ResultOut", "CMD_INIT");
+    })) << "the output modules never started";
+
+    const std::string database = root + "/project/Database/";
+    const std::string dtmData = root + "/project/DtmData/";
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
+        return Find(lines, "DbOut", "CMD_RECORD") && Find(lines, "ResultOut", "CMD_RECORD");
+    }));
+    ASSERT_TRUE(SendRemote(6)); // Split
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
+        return Find(lines, "DbOut", "CMD_SPLIT") && Find(lines, "ResultOut", "CMD_SPLIT");
+    }));
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
+        return Find(lines, "DbOut", "CMD_STOP") && Find(lines, "ResultOut", "CMD_STOP");
+    }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    const auto lines = ReadModuleLines(transcript);
+    struct
+    {
+        const char* role;
+        const char* command;
+        const char* storage;
+        const char* dtm; // null: the role is given none
+    } const expected[] = {
+        {"DbOut", "CMD_RECORD", "Survey - 0001.db", nullptr},
+        {"ResultOut", "CMD_RECORD", "Survey - 0001.db", "Survey - 0001.pts"},
+        {"DbOut", "CMD_SPLIT", "Survey - 0002.db", nullptr},
+        {"ResultOut", "CMD_SPLIT", "Survey - 0002.db", "Survey - 0002.pts"},
+    };
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(std::string(e.role) + " " + e.command);
+        const sModuleLine* line = Find(lines, e.role, e.command);
+        ASSERT_NE(nullptr, line);
+        EXPECT_EQ(database + e.storage, line->storage);
+        if (e.dtm)
+            EXPECT_EQ(dtmData + e.dtm, line->dtm);
+    }
+    // Each command once, in the order given.
+    std::vector<std::string> dbOut;
+    for (const auto& l : lines)
+        if (l.role == "DbOut" && (l.command == "CMD_RECORD" || l.command == "CMD_SPLIT" || l.command == "CMD_STOP"))
+            dbOut.push_back(l.command);
+    EXPECT_EQ(dbOut, (std::vector<std::string>{"CMD_RECORD", "CMD_SPLIT", "CMD_STOP"}));
+
+    EXPECT_TRUE(fs::exists(database + "Survey - 0001.db"));
+    EXPECT_TRUE(fs::exists(database + "Survey - 0002.db"));
+    EXPECT_TRUE(fs::exists(database + "Demo.db")) << "the template is kept";
+}
+
+// A batch of three replay databases with "Auto Exit": each is played in turn
+// and the program ends by itself with exit code 0. The replay driver plays
+// five epochs per database, one per trigger, so that the end of each database
+// comes from the data and not from a clock. The run takes some seconds: each
+// database is opened with the pause the Play command leaves the modules.
+TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/batch";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    CProjectSettings project;
+    ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
+    Rux::db::CBatch batch;
+    for (const char* name : {"Line A.db", "Line B.db", "Line C.db"})
+    {
+        const std::string copy = root + "/project/Database/" + name;
+        fs::copy_file(run.Database(), copy, fs::copy_options::overwrite_existing);
+        batch.m_databases.push_back(CString(copy.c_str()));
+    }
+    ASSERT_TRUE(batch.Save());
+    CRUXRegistry("Controller", 2, 1).WriteInt("Auto Exit", 1);
+
+    const std::string transcript = root + "/transcript.txt";
+    Rux::Process controller =
+        run.Start({"--mode=Batch", "--database=" + std::string(batch.m_databases.front().GetString()),
+                   "--project-settings=" + run.ProjectSettings()},
+                  {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --replay-epochs 5 --replay-step-ms 100"}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
+        return Find(lines, "DbIn", "CMD_SETTINGS") != nullptr;
+    })) << "the replay driver never started";
+    // The operator starts the batch (F3, Play); every further database
+    // follows when the one before has ended.
+    ASSERT_TRUE(PressKey(controller, 0x72));
+    ASSERT_TRUE(controller.Wait(60000)) << "the batch did not end by itself";
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
+
+    // The result output played each database of the list once, in order.
+    std::vector<std::string> played;
+    for (const auto& l : ReadModuleLines(transcript))
+        if (l.role == "ResultOut" && l.command == "CMD_PLAY")
+            played.push_back(fs::path(l.storage).filename().string());
+    EXPECT_EQ(played, (std::vector<std::string>{"Line A.db", "Line B.db", "Line C.db"}));
+}

@@ -1,0 +1,549 @@
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/shell/ui/MainFrame.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/core/QLog.h"
+#include "libraries/ui/base/BitmapResources.h"
+#include "libraries/util/ProgramEnvironment.h"
+#include "platform/suite/qt/QtTestApplication.h"
+#include "platform/win32/MessageBox.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace
+{
+const auto* g_frameHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+
+using Rux::Shell::CMainFrame;
+using Rux::UI::Customizable::ToolbarLayout;
+namespace Cmd = Rux::Shell::Cmd;
+constexpr std::uint32_t kFrameSep = Rux::UI::Customizable::kToolbarSeparator;
+
+// An application object with its program registry under a name of the
+// test's own, so that each test starts with an empty store.
+struct FrameHarness
+{
+    explicit FrameHarness(const char* registryName)
+    {
+        app.m_programRegistry = std::make_unique<CRUXRegistry>(registryName, 2, 1);
+        frame = std::make_unique<CMainFrame>(app);
+        EXPECT_TRUE(frame->Create(app.Document()));
+    }
+    Rux::Shell::CControllerApp app;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+class FrameBoxCapture
+{
+public:
+    explicit FrameBoxCapture(int answer = IDOK) : m_answer(answer)
+    {
+        Rux::SetMessageBoxService(std::make_shared<Capture>(*this));
+    }
+    ~FrameBoxCapture() { Rux::SetMessageBoxService(nullptr); }
+    std::vector<std::string> texts;
+
+private:
+    struct Capture : Rux::IMessageBoxService
+    {
+        explicit Capture(FrameBoxCapture& owner) : owner(owner) {}
+        int Show(const Rux::MessageBoxRequest& r) override
+        {
+            owner.texts.push_back(r.text);
+            return (r.style & 0xF) == MB_OK ? IDOK : owner.m_answer;
+        }
+        FrameBoxCapture& owner;
+    };
+    int m_answer;
+};
+
+ToolbarLayout FrameButtons(CMainFrame& frame, int toolbarId)
+{
+    ToolbarLayout commands;
+    auto* toolbar = frame.ToolBars().GetToolbar(toolbarId);
+    EXPECT_EQ(toolbar->GetControlId(), toolbarId);
+    // Separators are buttons of command 0.
+    for (int i = 0; i < toolbar->GetButtonCount(); ++i)
+        commands.push_back(toolbar->GetButtonCommand(i) == 0 ? kFrameSep : toolbar->GetButtonCommand(i));
+    return commands;
+}
+} // namespace
+
+TEST(MainFrame, BuildsMenusToolbarsAndStatusBar)
+{
+    FrameHarness h("FrameTestBuild");
+    CMainFrame& frame = *h.frame;
+    frame.show();
+    QStringList menus;
+    for (QAction* a : frame.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus,
+              QStringList({"&File", "&View", "&Settings", "S&ession", "&Calibrations", "&Options", "&Reset", "&Help"}));
+    for (unsigned id : {Cmd::Exit, Cmd::AlwaysOnTop, Cmd::ToolbarComputation, 33028u, Cmd::Record, 57664u})
+        EXPECT_NE(frame.MenuAction(id), nullptr) << id;
+
+    // With an empty store the five toolbars carry their default lists.
+    EXPECT_EQ(FrameButtons(frame, 128), (ToolbarLayout{32829, 57664, kFrameSep, 57669}));
+    EXPECT_EQ(FrameButtons(frame, 135),
+              (ToolbarLayout{32800, 32924, 32935, kFrameSep, 3200, kFrameSep, 33012, kFrameSep, 33184, 33191}));
+    EXPECT_EQ(FrameButtons(frame, 136), (ToolbarLayout{3223, 3222, 3221, 3220, kFrameSep, 3214, kFrameSep, 3213}));
+    EXPECT_EQ(FrameButtons(frame, 137), (ToolbarLayout{32825, 33008}));
+    EXPECT_EQ(FrameButtons(frame, 138), (ToolbarLayout{33009, 33010}));
+    const Rux::Shell::sCommandState state = frame.CommandState();
+    EXPECT_EQ(state.toolbarVisible, (std::array<bool, 5>{false, true, true, true, false}));
+    // A toolbar toggled through its menu command.
+    EXPECT_TRUE(frame.RunCommand(Cmd::ToolbarMain));
+    EXPECT_TRUE(frame.CommandState().toolbarVisible[0]);
+    EXPECT_TRUE(frame.MenuAction(Cmd::ToolbarMain)->isChecked());
+
+    EXPECT_EQ(frame.StatusBar()->GetBitmap(), Rux::Shell::kBitmapIdle);
+    for (int id : {117, 124, 147, 148})
+        EXPECT_TRUE(frame.IsTimerRunning(id)) << id;
+    // Commands the rules do not offer stay greyed in the menu.
+    frame.UpdateCommandUi();
+    EXPECT_FALSE(frame.MenuAction(Cmd::Record)->isEnabled());
+    EXPECT_TRUE(frame.MenuAction(Cmd::Exit)->isEnabled());
+}
+
+// Every button of the five toolbars shows its command's image: an icon with
+// drawn (not transparent) pixels, at each button size, in colour or grey as
+// the project's icon style (its colour scheme) asks. The combos stand over
+// the buttons of 33008 and 33010 and are left out.
+TEST(MainFrame, ToolbarButtonsShowTheirCommandsImages)
+{
+    for (const auto& [scheme, coloured] : {std::pair{1, true}, std::pair{0, false}})
+    {
+        auto project = std::make_shared<CProjectSettings>();
+        project->SetColourScheme(scheme);
+        Rux::SetProjectFolders(project);
+        FrameHarness h("FrameTestImages");
+        CMainFrame& frame = *h.frame;
+        frame.ActivateFrame();
+        for (unsigned sizeCommand : {Cmd::ButtonSmall, Cmd::ButtonSmall + 3})
+        {
+            frame.RunCommand(sizeCommand);
+            for (int id : {128, 135, 136, 137, 138})
+            {
+                auto* toolbar = frame.ToolBars().GetToolbar(id);
+                ASSERT_EQ(toolbar->GetControlId(), id);
+                for (int i = 0; i < toolbar->GetButtonCount(); ++i)
+                {
+                    const std::uint32_t command = toolbar->GetButtonCommand(i);
+                    if (command == 0 || command == 33008 || command == 33010)
+                        continue;
+                    QAction* action = toolbar->GetButtonAction(i);
+                    ASSERT_NE(action, nullptr) << command;
+                    ASSERT_FALSE(action->icon().isNull()) << command;
+                    const QImage image = action->icon().pixmap(toolbar->iconSize()).toImage();
+                    bool drawn = false, colour = false;
+                    for (int y = 0; y < image.height(); ++y)
+                        for (int x = 0; x < image.width(); ++x)
+                        {
+                            const QRgb p = image.pixel(x, y);
+                            drawn = drawn || qAlpha(p) > 0;
+                            colour = colour || (qAlpha(p) > 0 && (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)));
+                        }
+                    EXPECT_TRUE(drawn) << "toolbar " << id << " command " << command << " size " << sizeCommand;
+                    EXPECT_EQ(colour, coloured) << "toolbar " << id << " command " << command << " scheme " << scheme;
+                }
+            }
+        }
+        h.frame.reset();
+        Rux::SetProjectFolders(nullptr);
+    }
+}
+
+// Button size and width: the same value again changes nothing, another one
+// rebuilds the toolbars with their layout kept.
+TEST(MainFrame, ButtonSizeRebuildsOnlyOnChange)
+{
+    FrameHarness h("FrameTestSize");
+    CMainFrame& frame = *h.frame;
+    auto* before = frame.ToolBars().GetToolbar(136);
+    EXPECT_TRUE(frame.RunCommand(33022)); // Medium, already set
+    EXPECT_EQ(frame.ToolBars().GetToolbar(136), before);
+    EXPECT_TRUE(frame.RunCommand(33024));
+    EXPECT_EQ(frame.ToolBars().m_buttonSize, 3);
+    EXPECT_EQ(FrameButtons(frame, 136), (ToolbarLayout{3223, 3222, 3221, 3220, kFrameSep, 3214, kFrameSep, 3213}));
+    EXPECT_TRUE(frame.MenuAction(33024)->isChecked());
+    EXPECT_FALSE(frame.MenuAction(33022)->isChecked());
+    EXPECT_TRUE(frame.RunCommand(33028));
+    EXPECT_EQ(frame.ToolBars().m_buttonWidth, 200);
+}
+
+TEST(MainFrame, WindowStateIsStoredAndRestored)
+{
+    {
+        FrameHarness h("FrameTestState");
+        CMainFrame& frame = *h.frame;
+        frame.ActivateFrame(); // no stored state: the default placement
+        EXPECT_EQ(frame.geometry(), QRect(100, 100, 450, 385));
+        EXPECT_TRUE(frame.StatusBar()->isVisible());
+        frame.setGeometry(QRect(120, 90, 500, 380));
+        EXPECT_TRUE(frame.RunCommand(Cmd::AlwaysOnTop));
+        EXPECT_TRUE(frame.RunCommand(33023));
+        frame.StatusBar()->hide();
+        frame.SaveWindowState();
+    }
+    FrameHarness h("FrameTestState");
+    CMainFrame& frame = *h.frame;
+    frame.ActivateFrame();
+    // The size exactly; the place up to the window frame the platform adds.
+    EXPECT_EQ(frame.geometry().size(), QSize(500, 380));
+    EXPECT_NEAR(frame.geometry().left(), 120, 4);
+    EXPECT_NEAR(frame.geometry().top(), 90, 4);
+    EXPECT_TRUE(frame.AlwaysOnTop());
+    EXPECT_TRUE(frame.MenuAndTitle());
+    EXPECT_EQ(frame.ToolBars().m_buttonSize, 2);
+    EXPECT_FALSE(frame.StatusBar()->isVisible());
+    sDisplaySettings stored{};
+    ASSERT_TRUE(h.app.m_programRegistry->ReadDisplaySettings(stored));
+    EXPECT_EQ(stored.placement.length, 44u);
+    EXPECT_EQ(stored.words[3], 1u);
+}
+
+// When the program may close, and what it says when it may not.
+TEST(MainFrame, CloseRules)
+{
+    struct Case
+    {
+        const char* name;
+        int runMode;
+        bool started, recording, paused, askBeforeClose;
+        int answer;
+        bool closes;
+        std::vector<std::string> texts;
+    };
+    using namespace Rux::Shell::FrameText;
+    // Refusals are told through the log's message box (errors and notices
+    // are logged at the program's default level).
+    const int previousLevel = QLog::SetLevel(2);
+    const bool previousBoxes = QLog::MessageBoxesEnabled();
+    QLog::EnableMessageBoxes(true);
+    const std::vector<Case> cases = {
+        {"online idle, confirmed", 2, true, false, false, true, IDOK, true, {kEndOnline}},
+        {"online idle, cancelled", 2, true, false, false, true, IDCANCEL, false, {kEndOnline}},
+        {"replay idle, confirmed", 1, true, false, false, true, IDOK, true, {kEndReplay}},
+        {"online recording", 2, true, true, false, true, IDOK, false, {kStopRecording}},
+        {"online paused", 2, true, false, true, true, IDOK, false, {kStopRecording}},
+        {"replay with recording flag", 1, true, true, false, true, IDOK, true, {kEndReplay}},
+        {"told to close without a question", 2, true, true, false, false, IDCANCEL, true, {}},
+        // Before the modules run (or a start that hangs) the operator may
+        // still end the program, after the same question.
+        {"before the processing loop, confirmed", 2, false, false, false, true, IDOK, true, {kEndOnline}},
+        {"before the processing loop, cancelled", 2, false, false, false, true, IDCANCEL, false, {kEndOnline}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FrameHarness h("FrameTestClose");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(c.runMode);
+        doc.m_started = c.started;
+        doc.m_recording = c.recording;
+        doc.m_paused = c.paused;
+        doc.m_askBeforeClose = c.askBeforeClose;
+        FrameBoxCapture boxes(c.answer);
+        h.frame->show();
+        EXPECT_EQ(h.frame->close(), c.closes);
+        EXPECT_EQ(boxes.texts, c.texts);
+        EXPECT_EQ(h.frame->IsTimerRunning(124), !c.closes);
+    }
+    QLog::SetLevel(previousLevel);
+    QLog::EnableMessageBoxes(previousBoxes);
+}
+
+// A sent notification waits until the frame has handled it; once the
+// worker is being ended, a send no longer waits for a frame that does not
+// answer.
+TEST(MainFrame, SentNotificationsWaitUnlessTheWorkerEnds)
+{
+    FrameHarness h("FrameTestSend");
+    CMainFrame& frame = *h.frame;
+    std::atomic<bool> returned{false};
+    std::thread worker([&]() {
+        frame.Send(Rux::Shell::kNoteCycleStarted);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(returned);
+    EXPECT_FALSE(h.app.Document().m_started);
+    for (int i = 0; i < 200 && !returned; ++i)
+    {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(h.app.Document().m_started);
+
+    std::promise<void> done;
+    auto finished = done.get_future();
+    std::thread blocked([&]() {
+        frame.Send(999);
+        done.set_value();
+    });
+    EXPECT_EQ(finished.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    frame.WorkerEnding(); // no event processing: only the end releases it
+    EXPECT_EQ(finished.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    blocked.join();
+    frame.Send(998); // after the end a send returns at once
+    QApplication::processEvents();
+}
+
+TEST(BMPStatusBar, PaneDrawingAndRepaints)
+{
+    sBitmapResource bitmap;
+    bitmap.width = 4;
+    bitmap.height = 10;
+    bitmap.rgb.assign(40, 0x00FFFF);
+    bitmap.rgb[0] = 0x102030;
+    RegisterBitmapResource(39901, bitmap);
+    const QColor face(200, 201, 202);
+    struct Case
+    {
+        int paneHeight;
+        int top;
+    };
+    for (const Case& c : {Case{16, 3}, Case{10, 0}, Case{8, 0}, Case{13, 1}})
+    {
+        const QImage image = Rux::Shell::CBMPStatusBar::RenderPane(39901, 4, c.paneHeight, face);
+        EXPECT_EQ(image.pixel(0, c.top), qRgb(0x10, 0x20, 0x30)) << c.paneHeight;
+        EXPECT_EQ(image.pixel(1, c.top), face.rgb()) << "cyan keyed, pane " << c.paneHeight;
+        if (c.top > 0)
+            EXPECT_EQ(image.pixel(0, 0), face.rgb());
+    }
+
+    Rux::Shell::RegisterRecordingIndicatorBitmaps();
+    Rux::Shell::CBMPStatusBar bar;
+    bar.SetIndicators({Rux::Shell::kIndicatorRecording, Rux::Shell::kIndicatorText, 0});
+    EXPECT_FALSE(bar.SetPaneBitmap(12345, 140));
+    ASSERT_TRUE(bar.SetPaneBitmap(Rux::Shell::kIndicatorRecording, 140));
+    EXPECT_EQ(bar.GetBitmapPane(), 0);
+    bar.show();
+    QApplication::processEvents();
+    const int paints = bar.BitmapPaints();
+    bar.SetBitmap(140); // the same id: nothing to repaint
+    QApplication::processEvents();
+    EXPECT_EQ(bar.BitmapPaints(), paints);
+    bar.SetBitmap(141);
+    QApplication::processEvents();
+    EXPECT_GT(bar.BitmapPaints(), paints);
+    EXPECT_EQ(bar.GetBitmap(), 141);
+}
+
+// Stored toolbar lists: a list naming only known commands replaces the
+// default; one naming an unknown command is ignored as a whole.
+TEST(ToolbarDefinitions, StoredListsAndTheirChecks)
+{
+    Rux::Shell::CCommandSet commands;
+    CRUXRegistry store(GetProgramName().GetString(), Rux::Shell::CToolbarDefinitions::kSection, 2, 1);
+    auto storeIds = [&](const std::vector<int32_t>& ids) {
+        store.WriteBinary("Toolbar_136", reinterpret_cast<const BYTE*>(ids.data()), UINT(ids.size() * 4));
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> stored;
+        ToolbarLayout expected;
+    };
+    const ToolbarLayout defaults{3223, 3222, 3221, 3220, kFrameSep, 3214, kFrameSep, 3213};
+    const std::vector<Case> cases = {
+        {"play, separator, record", {3223, -1, 3220, 0}, {3223, kFrameSep, 3220}},
+        {"unknown command", {3223, 12345, 0}, defaults},
+        {"empty list", {0}, {}},
+        {"ids after the terminator are not read", {3213, 0, 3223}, {3213}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        storeIds(c.stored);
+        Rux::Shell::CToolbarDefinitions definitions(&commands);
+        ToolbarLayout current;
+        ASSERT_TRUE(definitions.GetToolbar(136, current));
+        EXPECT_EQ(current, c.expected);
+    }
+    Rux::Shell::CToolbarDefinitions definitions(&commands);
+    ASSERT_TRUE(definitions.SaveToolbar(135, {}));
+    BYTE raw[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    DWORD type = 0, size = sizeof raw;
+    ASSERT_TRUE(store.QueryValue("Toolbar_135", type, raw, size));
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(raw[0] | raw[1] | raw[2] | raw[3], 0);
+}
+
+// The document closes the program without the question (automatic end of a
+// batch, a remote command) through the frame, also from the worker thread.
+TEST(MainFrame, DocumentClosesTheWindowWithoutAQuestion)
+{
+    FrameHarness h("FrameTestDocClose");
+    Rux::App::CControllerDoc& doc = h.app.Document();
+    doc.SetRunMode(2);
+    doc.m_started = true;
+    FrameBoxCapture boxes(IDCANCEL);
+    h.frame->show();
+    std::thread([&doc]() { doc.CloseWithoutConfirmation(); }).join();
+    EXPECT_TRUE(h.frame->isVisible()); // queued to the user-interface thread
+    QApplication::processEvents();
+    EXPECT_FALSE(h.frame->isVisible());
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_FALSE(h.frame->IsTimerRunning(124));
+}
+
+// In replay the survey-line check stops its own timer at its first tick.
+TEST(MainFrame, SurveyLineCheckStopsOutsideOnline)
+{
+    for (int runMode : {1, 2})
+    {
+        FrameHarness h(runMode == 1 ? "FrameTestLineReplay" : "FrameTestLineOnline");
+        h.app.Document().SetRunMode(runMode);
+        ASSERT_TRUE(h.frame->IsTimerRunning(147));
+        h.frame->OnTimer(147);
+        EXPECT_EQ(h.frame->IsTimerRunning(147), runMode == 2) << runMode;
+    }
+}
+
+// The frame shuts the computer down at its end only when a remote command
+// set the document's flag (the command itself is a stand-in here).
+TEST(MainFrame, ShutsTheComputerDownAtItsEndOnlyWhenAsked)
+{
+    for (const bool asked : {false, true})
+    {
+        FrameHarness h(asked ? "FrameTestShutDownAsked" : "FrameTestShutDownNot");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        const std::string marker = shell_test::PrivateHome::Dir() + (asked ? "/down-asked" : "/down-not");
+        doc.m_shutDownCommand = {"/usr/bin/touch", marker};
+        doc.m_operations.shutDownAtExit = asked;
+        doc.SetRunMode(2);
+        doc.m_started = true;
+        h.frame->show();
+        doc.CloseWithoutConfirmation();
+        QApplication::processEvents();
+        EXPECT_FALSE(h.frame->isVisible());
+        EXPECT_EQ(std::filesystem::exists(marker), asked);
+    }
+}
+
+// The frame reads the process-wide option flags when it is made and writes
+// them back when it goes.
+TEST(MainFrame, ReadsTheOptionFlagsWhenMadeAndWritesThemWhenDestroyed)
+{
+    Rux::Shell::CControllerApp app;
+    app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameOptionFlagsProgram", 2, 1);
+    app.m_commonRegistry = std::make_unique<CRUXRegistry>("FrameOptionFlagsCommon", 2, 1);
+    app.m_commonRegistry->WriteInt("Suppress Message Boxes", 1);
+    app.m_commonRegistry->WriteInt("Advanced User Support", 1);
+    {
+        CMainFrame frame(app);
+        ASSERT_TRUE(frame.Create(app.Document()));
+        EXPECT_EQ(app.m_options.suppressMessageBoxes, 1);
+        EXPECT_EQ(app.m_options.advancedUserSupport, 1);
+        EXPECT_EQ(app.m_options.continueOnMissingComPorts, 1); // follows advanced user support
+        app.m_options.computeAttitudeSupport = 0;
+    }
+    int value = -1;
+    EXPECT_TRUE(app.m_commonRegistry->ReadInt("Compute Attitude Support", value));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(app.m_commonRegistry->ReadInt("Continue on Missing Com Ports ", value));
+    EXPECT_EQ(value, 1);
+}
+
+// The storage naming is kept with the project's session: what the operator
+// chose is what the next start names its recordings with, also once a
+// session is stored (the older stored keys are read only without one).
+TEST(MainFrame, StorageNamingSurvivesARestart)
+{
+    Rux::SetProjectFolders(std::make_shared<Rux::FixedProjectFolders>(
+        CString((shell_test::PrivateHome::Dir() + "/NamingProject").c_str())));
+    {
+        FrameHarness h("FrameTestNaming");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(2);
+        doc.m_naming.namingType = 5;
+        doc.m_naming.userDefinedName = "Survey";
+        doc.m_naming.prefixSequence = 7;
+        h.frame->LoadSettings(); // nothing stored yet: the older keys, none
+        EXPECT_EQ(doc.m_naming.namingType, 5);
+        h.frame->SaveSettings();
+    }
+    for (int start = 0; start < 2; ++start)
+    {
+        FrameHarness h("FrameTestNaming");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(2);
+        h.frame->LoadSettings();
+        EXPECT_EQ(doc.m_naming.namingType, 5) << start;
+        EXPECT_EQ(doc.m_naming.userDefinedName, "Survey") << start;
+        EXPECT_EQ(doc.m_naming.prefixSequence, 7) << start;
+        h.frame->SaveSettings();
+    }
+    Rux::SetProjectFolders(nullptr);
+}
+
+// Every two seconds online the frame checks the steered position against the
+// current line: with selection by position the nearest selected line becomes
+// current; with the bearing rule by position a line the vessel is not on is
+// reversed. Nothing happens while recording, without a steered node or with
+// a position of a status that is not good.
+TEST(MainFrame, SurveyLineCheckFollowsTheSteeredPosition)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t status;
+        double e, n;
+        bool recording, steered;
+        int32_t nextLineSel, bearingType;
+        const char* current;
+        bool reversed, hinted;
+    };
+    const Case cases[] = {
+        {"nearest line", 0, 48, 50, false, true, 2, 0, "Line 2", false, true},
+        {"status bit", 0x10000003, 48, 50, false, true, 2, 0, "Line 2", false, true},
+        {"bad status", 2, 48, 50, false, true, 2, 0, "Line 1", false, false},
+        {"recording", 0, 48, 50, true, true, 2, 0, "Line 1", false, false},
+        {"no steered node", 0, 48, 50, false, false, 2, 0, "Line 1", false, false},
+        {"beyond the end", 1, 0, 150, false, true, 1, 2, "Line 1", true, true},
+        {"on the line", 1, 0, 50, false, true, 1, 2, "Line 1", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        FrameHarness h("FrameTestSurveyLineCheck");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(2);
+        for (const auto& [name, e] : {std::pair{"Line 1", 0.0}, std::pair{"Line 2", 50.0}})
+        {
+            CSurveyLine line(
+                sLineInfo{"demo.pro", name, CSurveyLine::SingleLine, int32_t(doc.m_session.GetLineCount() + 1), 0});
+            line.SetSection(e, 0, 0, e, 100, 0, 0, 100, 0, 0, 0);
+            doc.m_session.AddLine(line, 1000);
+        }
+        doc.m_session.AutoSurvey.NextLineSelType = c.nextLineSel;
+        doc.m_session.AutoSurvey.LineBearingType = c.bearingType;
+        doc.m_recording = c.recording;
+        doc.m_steeredObject = doc.m_steeredNode = c.steered ? 1 : 0;
+        doc.m_workerResults.currentPosition.status = c.status;
+        doc.m_workerResults.currentPosition.easting = c.e;
+        doc.m_workerResults.currentPosition.northing = c.n;
+        std::vector<int> hints;
+        h.frame->m_notificationHooks.updateViews = [&hints](int hint) { hints.push_back(hint); };
+        h.frame->CheckSurveyLine();
+        CSurveyLine* current = doc.m_session.GetCurrentLine();
+        ASSERT_NE(current, nullptr) << c.name;
+        EXPECT_EQ(current->GetLineName(), c.current) << c.name;
+        EXPECT_EQ(current->GetStartNorthing(CSurveyLine::First) > current->GetEndNorthing(CSurveyLine::Last),
+                  c.reversed)
+            << c.name;
+        EXPECT_EQ(hints == std::vector<int>{104}, c.hinted) << c.name;
+    }
+}

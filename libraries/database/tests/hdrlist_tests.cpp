@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "libraries/database/DbBlockFile.h"
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrSubList.h"
+#include "libraries/database/tests/db_builder.h"
+#include "platform/mfc/File.h"
+
+using namespace dbtest;
+
+namespace
+{
+
+Bytes Payload(int recId, uint8_t seed)
+{
+    return Filled(size_t(GetHdrRecordSize(recId)), seed);
+}
+
+Bytes Float4(float f)
+{
+    Bytes b(4);
+    std::memcpy(b.data(), &f, 4);
+    return b;
+}
+
+} // namespace
+
+TEST(HdrList, NthRecordLookups)
+{
+    CHdrList list;
+    list.AddRecord(13, 72, Payload(13, 1).data(), -1);
+    list.AddRecord(16, 80, Payload(16, 2).data(), -1);
+    void* third = list.AddRecord(13, 72, Payload(13, 3).data(), 44);
+    EXPECT_EQ(list.FindRecord(13, 2), third);
+    EXPECT_EQ(list.FindRecord(13, 3), nullptr);
+    EXPECT_EQ(list.FindRecord(13, 0), nullptr);
+    EXPECT_EQ(list.CountRecords(13), 2);
+    int a, b, c;
+    EXPECT_EQ(list.CountRecordTriple(13, 16, 99, a, b, c), 3);
+    EXPECT_EQ(c, 0);
+    int link = 7;
+    EXPECT_EQ(list.FindRecordEx(13, 2, link), third);
+    EXPECT_EQ(link, 44);
+    link = 7;
+    EXPECT_EQ(list.FindRecordEx(13, 5, link), nullptr);
+    EXPECT_EQ(link, 7);
+    EXPECT_TRUE(list.RemoveRecord(13, 1));
+    EXPECT_FALSE(list.RemoveRecord(13, 2));
+    EXPECT_EQ(list.FindRecord(13, 1), third);
+}
+
+TEST(HdrList, CachesFollowRecords139And153)
+{
+    CHdrList list;
+    EXPECT_EQ(list.GetLeapSeconds(), 18.0);
+    EXPECT_EQ(list.GetSurveyUnitFactor(), 1.0);
+    list.AddRecord(139, 4, Float4(37.0f).data(), -1);
+    EXPECT_EQ(list.GetLeapSeconds(), 37.0);
+    list.RemoveRecord(139, 1);
+    EXPECT_EQ(list.GetLeapSeconds(), 37.0);
+    Bytes unit(48, 0);
+    const double usFoot = 1200.0 / 3937.0;
+    std::memcpy(unit.data() + 40, &usFoot, 8);
+    list.AddRecord(153, 48, unit.data(), -1);
+    EXPECT_EQ(list.GetSurveyUnitFactor(), usFoot);
+    CHdrList copy(list);
+    EXPECT_EQ(copy.GetSurveyUnitFactor(), usFoot);
+}
+
+TEST(HdrList, SetRecordsShrinksFromTheFrontAndGrowsAtTheEnd)
+{
+    CHdrList list;
+    list.AddRecord(2, 60, Payload(2, 1).data(), 5);
+    CHdrSubList items;
+    for (uint8_t s : {10, 20, 30})
+        items.AddTail(Payload(2, s).data(), 60);
+    ASSERT_TRUE(list.SetRecords(items, 2, 60));
+    ASSERT_EQ(list.CountRecords(2), 3);
+    EXPECT_EQ(list.FindEntry(2, 1)->Link, 5); // the surviving record keeps its link
+    EXPECT_EQ(std::memcmp(list.FindRecord(2, 3), Payload(2, 30).data(), 60), 0);
+
+    CHdrSubList none;
+    ASSERT_TRUE(list.SetRecords(none, 2, 60));
+    EXPECT_EQ(list.CountRecords(2), 0);
+}
+
+TEST(HdrList, RemoveRecordsByKey)
+{
+    CHdrList list;
+    for (int32_t key : {1, 2, 1})
+    {
+        Bytes p(64, 0);
+        std::memcpy(p.data() + 4, &key, 4);
+        list.AddRecord(210, 64, p.data(), -1);
+        Bytes blob(12, 0);
+        std::memcpy(blob.data(), &key, 4);
+        list.AddRecord(269, 12, blob.data(), -1);
+        list.AddRecord(2, 60, nullptr, -1);
+    }
+    list.RemoveRecordsByKey(210, 1);
+    list.RemoveRecordsByKey(269, 2);
+    list.RemoveRecordsByKey(2, 12345);
+    EXPECT_EQ(list.CountRecords(210), 1);
+    EXPECT_EQ(list.CountRecords(269), 2);
+    EXPECT_EQ(list.CountRecords(2), 0);
+}
+
+TEST(HdrList, WriteThenLoadWithEventBlockKeepsEverything)
+{
+    CHdrList list;
+    list.AddRecord(2, 60, Payload(2, 1).data(), 12);
+    list.AddRecord(139, 4, Float4(18.0f).data(), -1);
+    list.AddRecord(122, 5, "abcd", 40); // catalogue size 0 takes any size
+    list.FindEntry(2, 1)->Flag = 3;
+
+    TempDir dir;
+    const std::string path = dir.Write("w.db", Bytes{0, 0, 0, 0});
+    {
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        file.Seek(4, CFile::begin);
+        list.Write(file, FALSE);
+        const int64_t start = DbBeginBlock(file);
+        const Bytes events = Filled(16, 4);
+        file.Write(events.data(), 16);
+        DbEndBlock(file, start, 16, DB_BLOCK_OBS_EVENTS);
+        const int32_t count = 2;
+        file.Seek(0, CFile::begin);
+        file.Write(&count, 4);
+    }
+    CFile file(path.c_str(), CFile::modeRead);
+    EXPECT_TRUE(DbIsComplete(file));
+    CHdrList back;
+    ASSERT_TRUE(back.Load(file, TRUE, 0));
+    ASSERT_EQ(back.GetCount(), 3);
+    const Bytes image = TempDir::Read(path);
+    for (int i = 0; i < 3; ++i)
+    {
+        const sHdrEntry* a = list.GetAt(i);
+        const sHdrEntry* b = back.GetAt(i);
+        EXPECT_EQ(a->RecId, b->RecId);
+        EXPECT_EQ(a->Size, b->Size);
+        EXPECT_EQ(a->Flag, b->Flag);
+        EXPECT_EQ(a->Link, b->Link);
+        EXPECT_EQ(a->FilePos, b->FilePos);
+        EXPECT_EQ(std::memcmp(a->data(), b->data(), a->Size), 0);
+        int32_t storedLink;
+        std::memcpy(&storedLink, image.data() + b->FilePos, 4);
+        EXPECT_EQ(storedLink, b->Link);
+    }
+}
+
+TEST(HdrList, LoadWithoutEventBlockClearsLinks)
+{
+    Bytes data;
+    PutRecord33(data, 2, Payload(2, 1), 0, 99);
+    DbBuilder b;
+    b.Add(33, data);
+    TempDir dir;
+    CFile file(dir.Write("n.db", b.Image()).c_str(), CFile::modeRead);
+    CHdrList list;
+    ASSERT_TRUE(list.Load(file, FALSE, 0));
+    EXPECT_EQ(list.GetAt(0)->Link, -1);
+}
+
+TEST(HdrList, LoadOldBlockOne)
+{
+    Bytes data;
+    PutRecord1(data, 2, Payload(2, 1), 10, 20);
+    PutRecord1(data, 13, Payload(13, 2), -1, 30);
+    DbBuilder b;
+    b.Add(1, data).Add(7, Filled(4, 0));
+    TempDir dir;
+    CFile file(dir.Write("o.db", b.Image()).c_str(), CFile::modeRead);
+    CHdrList list;
+    ASSERT_TRUE(list.Load(file, FALSE, 0));
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetAt(0)->Flag, 0);
+    EXPECT_EQ(list.GetAt(0)->Link, 10);
+    EXPECT_EQ(list.GetAt(0)->Link2, 20);
+    EXPECT_EQ(list.GetAt(1)->Link2, 30);
+    EXPECT_EQ(std::memcmp(list.FindRecord(13, 1), Payload(13, 2).data(), 72), 0);
+}
+
+TEST(HdrList, BrokenFilesFailCleanly)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes image;
+    };
+    Bytes good;
+    PutRecord33(good, 2, Payload(2, 1));
+
+    Bytes wrongSize = good;
+    PutRecord33(wrongSize, 139, Filled(8, 1)); // catalogue says 4
+    PutRecord33(wrongSize, 2, Payload(2, 1));
+
+    Bytes hugeSize = good;
+    PutRecord33(hugeSize, 122, Filled(16, 1));
+    const uint32_t huge = 0xFFFFFFF0u;
+    std::memcpy(hugeSize.data() + good.size(), &huge, 4);
+
+    Bytes oldUnknown;
+    PutRecord1(oldUnknown, 83, Filled(8, 1), -1, -1); // event id: size 0 in the catalogue
+
+    DbBuilder past;
+    past.Add(33, good);
+    past.blocks[0].lengthOverride = 100000;
+
+    const Case cases[] = {
+        {"no header block", DbBuilder().Add(5, Filled(4, 1)).Image()},
+        {"stored size disagrees with catalogue", DbBuilder().Add(33, wrongSize).Image()},
+        {"size beyond block", DbBuilder().Add(33, hugeSize).Image()},
+        {"old record of unknown size", DbBuilder().Add(1, oldUnknown).Image()},
+        {"block runs past end of file", past.Image()},
+        {"count of 10001", DbBuilder().Add(33, good).Image(10001)},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        CFile file(dir.Write("b.db", c.image).c_str(), CFile::modeRead);
+        // A list that already holds records keeps exactly those, and so does an
+        // empty one (no record read before the fault joins it).
+        CHdrList list;
+        list.AddRecord(139, 4, Float4(2.5f).data(), 7);
+        list.AddRecord(2, 60, Payload(2, 9).data(), -1);
+        EXPECT_FALSE(list.Load(file, TRUE)) << c.name;
+        ASSERT_EQ(list.GetCount(), 2) << c.name;
+        EXPECT_EQ(list.GetAt(0)->RecId, 139) << c.name;
+        EXPECT_EQ(list.GetAt(0)->Link, 7) << c.name;
+        EXPECT_EQ(std::memcmp(list.FindRecord(2, 1), Payload(2, 9).data(), 60), 0) << c.name;
+        EXPECT_EQ(list.GetLeapSeconds(), 2.5) << c.name;
+        CHdrList empty;
+        EXPECT_FALSE(empty.Load(file, TRUE)) << c.name;
+        EXPECT_EQ(empty.GetCount(), 0) << c.name;
+        EXPECT_EQ(empty.CountRecords(2), 0) << c.name;
+    }
+}
+
+TEST(HdrList, WriteReportsAFileThatRefusesIt)
+{
+    TempDir dir;
+    const std::string path = dir.Write("ro.db", Bytes{0, 0, 0, 0});
+    CFile file(path.c_str(), CFile::modeRead);
+    CHdrList list;
+    list.AddRecord(2, 60, Payload(2, 1).data(), -1);
+    EXPECT_FALSE(list.Write(file, FALSE));
+}
+
+TEST(HdrList, CheckIntegrity)
+{
+    TempDir dir;
+    const std::string report = (dir.path / "r.txt").string();
+    CHdrList list;
+    list.AddRecord(2, 60, nullptr, -1);
+    EXPECT_TRUE(list.CheckIntegrity(report.c_str()));
+    EXPECT_TRUE(TempDir::Read(report).empty());
+    list.AddRecord(0, 4, nullptr, -1);
+    EXPECT_FALSE(list.CheckIntegrity(report.c_str()));
+    EXPECT_FALSE(TempDir::Read(report).empty());
+}
+
+TEST(HdrSubList, FillMixesTwoIdsInListOrder)
+{
+    CHdrList list;
+    list.AddRecord(73, 72, Payload(73, 1).data(), -1);
+    list.AddRecord(2, 60, nullptr, -1);
+    list.AddRecord(205, 664, Payload(205, 2).data(), -1);
+    list.AddRecord(73, 72, Payload(73, 3).data(), -1);
+    CHdrSubList sub(73, 205, list, 72);
+    ASSERT_EQ(sub.GetCount(), 3);
+    EXPECT_EQ(std::memcmp(sub.GetAt(1), Payload(205, 2).data(), 72), 0);
+    EXPECT_EQ(std::memcmp(sub.GetAt(2), Payload(73, 3).data(), 72), 0);
+    sub.Fill(99, list, 4);
+    EXPECT_TRUE(sub.IsEmpty());
+}
