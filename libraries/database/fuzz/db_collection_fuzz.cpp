@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     catch (const CException&)
-    {
-    }
+    {}
     folder.Clear();
     return 0;
 }
