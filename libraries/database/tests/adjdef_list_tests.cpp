@@ -67,7 +67,7 @@ TEST(AdjDefList, StoredPrioritiesAtTheLastPlace)
     } const cases[] = {
         {INT32_MAX, -1, INT32_MAX, -INT32_MAX},
         {INT32_MIN, -1, INT32_MIN, -INT32_MAX},
-        {1, -1, 1, -2}, // an ordinary list numbers on as before
+        {0, -5, 0, -1}, // an ordinary list numbers on as before
     };
     for (const auto& c : cases)
     {

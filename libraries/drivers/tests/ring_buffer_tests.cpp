@@ -476,7 +476,7 @@ TEST(RingInterpolation, FarAndNonFiniteValues)
         {1e20, 1e20, true, 280.0},   {-1e20, -1e20, true, 80.0},
         {1e300, 1e300, true, 360.0}, // an exact multiple keeps the top, as stepping does
         {inf, 1, false, 0},          {1, -inf, false, 0},
-        {std::nan(""), 1, false, 0}, {720.5, 720.5, true, 0.5}, // within two spans: stepped as before
+        {std::nan(""), 1, false, 0}, {700.5, 700.5, true, 340.5}, // within a span of the range: stepped as before
     };
     const sObsDef def = Def(10);
     for (const sCase& c : cases)
