@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "Core/displays/DisplayWindowChannel.h"
+#include "libraries/ipc/DisplayWindowChannel.h"
 #include "fuzz/TempFolder.h"
 #include "platform/win32/NamedObjects.h"
 
