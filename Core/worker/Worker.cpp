@@ -45,8 +45,8 @@ class StartLock
 {
 public:
     StartLock(App::CDocumentMutex& mutex, bool refusable, const char* function)
-        : m_mutex(mutex), m_owned(refusable ? mutex.Wait(false)
-                                            : mutex.Wait(false, std::source_location::current(), kUnrefusedLockLimit))
+        : m_mutex(mutex),
+          m_owned(refusable ? mutex.Wait(false) : mutex.Wait(false, App::CLockSite::current(), kUnrefusedLockLimit))
     {
         if (!m_owned)
             QLog::Log(QLog::Error, "%s: document mutex could not be acquired; module not started", function);
