@@ -104,7 +104,7 @@ void CControllerView::RefreshFreeDisk()
         return;
     double bytes = 0;
     Inputs().freeDisk =
-        m_probes.freeDisk && m_probes.freeDisk(MainViewFolderOf(m_document->GetDatabasePath()), bytes) ? bytes : 0;
+        m_probes.freeDisk && m_probes.freeDisk(MainViewFolderOf(m_document->GetDatabasePath()), bytes) ? bytes : -1;
 }
 
 void CControllerView::RefreshFileSizes()

@@ -299,7 +299,7 @@ std::vector<sStatusText> ReplayValue(const sStatusInputs& in, const sStatusPalet
 
 std::vector<sStatusText> FreeDiskValue(const sStatusInputs& in, const sStatusPalette& p, bool userLayout)
 {
-    if (in.freeDisk <= 0)
+    if (in.freeDisk < 0)
         return {StatusPlain("No check", p.value)};
     std::string text = FormatStatusByteSize(in.freeDisk);
     if (!userLayout)

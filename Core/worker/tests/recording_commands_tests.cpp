@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace
 {
 using chain_fixture::Chain;
@@ -70,6 +73,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
         return RolesWith(roles, command);
     };
 
+    chain.doc.SetStoragePath(chain.Dir() + "/Line - 0001.db");
     worker.StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
     EXPECT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
@@ -120,6 +124,54 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     worker.SplitRecording();
     EXPECT_TRUE(log.Since().empty());
     EXPECT_EQ(frame.posted, (std::vector<int>{109, 112, 109, 113, 110}));
+    worker.Shutdown(2000);
+}
+
+// A storage database that cannot be written (a missing or full folder)
+// starts no recording: no module is told to record, the run state stays
+// stopped and the operator is shown the path; a split whose next part cannot
+// be written ends the recording instead of recording into nothing.
+TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
+{
+    Chain chain(Rux::App::RunModeOnline);
+    RunStateFrame frame;
+    auto& worker = *chain.worker;
+    worker.m_frame = &frame;
+    std::vector<std::string> shown;
+    worker.m_postMessageBox = [&shown](const Rux::MessageBoxRequest& request) { shown.push_back(request.text); };
+    ASSERT_TRUE(worker.StartModules());
+    CommandLog log(chain.transcript);
+    const std::string missing = chain.Dir() + "/no such folder/";
+
+    chain.doc.SetStoragePath(missing + "Line - 0001.db");
+    worker.StartRecording();
+    std::vector<std::string> commands;
+    log.Since(&commands);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_FALSE(worker.m_run.recording);
+    EXPECT_FALSE(chain.doc.m_recording);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(missing + "Line - 0001.db"), std::string::npos) << shown[0];
+    EXPECT_EQ(frame.posted, (std::vector<int>{110}));
+
+    chain.doc.SetStoragePath(chain.Dir() + "/Line - 0001.db");
+    worker.StartRecording();
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
+    EXPECT_TRUE(std::filesystem::exists(chain.Dir() + "/Line - 0001.db"));
+    log.Since();
+
+    chain.doc.SetStoragePath(missing + "Line - 0002.db");
+    worker.SplitRecording();
+    commands.clear();
+    log.Since(&commands);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "CMD_SPLIT"), 0);
+    EXPECT_GT(std::count(commands.begin(), commands.end(), "CMD_STOP"), 0);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_FALSE(chain.doc.m_recording);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find(missing + "Line - 0002.db"), std::string::npos) << shown[1];
+    EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 110}));
     worker.Shutdown(2000);
 }
 

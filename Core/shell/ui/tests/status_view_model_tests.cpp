@@ -199,8 +199,13 @@ TEST(StatusViewModel, StorageDatabaseAndFreeDiskTexts)
             EXPECT_EQ(v.colour, colours.warning);
         }
     }
-    disk.freeDisk = 0;
+    // Not checked, and a full disk: only the first says "No check".
+    disk.freeDisk = -1;
     EXPECT_EQ(StatusModelValue(StatusModelRows(disk, 13), 1), "No check");
+    disk.freeDisk = 0;
+    const auto full = StatusModelRows(disk, 13);
+    EXPECT_EQ(StatusModelValue(full, 1), Rux::Shell::FormatStatusByteSize(0) + " !!!");
+    EXPECT_TRUE(full[0].value.front().bold);
     disk.freeDisk = 600.0 * 1024 * 1024;
     disk.databaseFolder = "D:\\Jobs\\Database";
     EXPECT_EQ(StatusModelValue(Rux::Shell::BuildUserRows({{11, "", S52::Blue}}, disk), 1), "600.0 MB (D:)");
