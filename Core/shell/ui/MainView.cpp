@@ -167,6 +167,9 @@ void CControllerView::CollectInputs()
 
     const CSession& session = doc.m_session;
     in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();
+    // A split by the size of the DTM file never comes without a DTM file.
+    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.m_dtmStorageType == 0 || doc.m_multibeamVariant == 0))
+        in.splitDescription.clear();
     in.fixDefinition = session.FixDef.GetDescription().GetString();
     in.replayDescription = session.ReplayDef.GetDescription().GetString();
     in.fastestReplay = doc.m_fullSpeedReplay;

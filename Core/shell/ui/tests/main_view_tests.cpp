@@ -127,6 +127,27 @@ TEST_F(MainViewFixture, FreeDiskSpaceNotCheckedDiffersFromAFullDisk)
     }
 }
 
+// The recording's splitting is described only where it can happen: a split
+// by the DTM file's size needs a DTM file (a multibeam module storing one).
+TEST_F(MainViewFixture, DtmSizeSplitIsShownOnlyWithADtmFile)
+{
+    CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    const struct
+    {
+        int mode, multibeam, dtmType;
+        bool shown;
+    } cases[] = {{3, 0, 0, false}, {3, 1, 0, false}, {3, 0, 2, false}, {3, 1, 2, true}, {2, 0, 0, true}};
+    for (const auto& c : cases)
+    {
+        survey.AutoSplitMode = c.mode;
+        survey.MaxSizeDTM = survey.MaxSizeDb = 100 * 1024 * 1024;
+        doc.m_multibeamVariant = c.multibeam;
+        doc.m_dtmStorageType = c.dtmType;
+        view->CollectInputs();
+        EXPECT_EQ(!view->Inputs().splitDescription.empty(), c.shown) << c.mode << c.multibeam << c.dtmType;
+    }
+}
+
 TEST_F(MainViewFixture, FileSizeRefreshStopsAtAMissingStorageFile)
 {
     doc.SetStoragePath("/data/Storage.db");
