@@ -152,3 +152,25 @@ TEST(ControllerProgram, ACrashedModuleClosesTheProgram)
     const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(output.find("has crashed"), std::string::npos) << output;
 }
+
+// The demonstration script's --help prints its usage and nothing else (no
+// line of the script, no build, no installation) and exits 0.
+TEST(ControllerProgram, DemoScriptHelpIsItsUsage)
+{
+    const std::string log = shell_test::PrivateHome::Dir() + "/demo-help.log";
+    std::filesystem::remove(log);
+    Rux::SpawnOptions options;
+    options.program = "/bin/bash";
+    options.args = {std::string(RUX_SHELL_UI_SOURCE_ROOT) + "/scripts/demo", "--help"};
+    options.output_log = log;
+    Rux::Process script = Rux::Process::Spawn(options);
+    ASSERT_TRUE(script.Wait(30000));
+    EXPECT_EQ(script.ExitCode(), std::optional<uint32_t>(0u));
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(output.rfind("Usage: scripts/demo", 0), 0u) << output;
+    EXPECT_NE(output.find("--replay"), std::string::npos) << output;
+    EXPECT_NE(output.find("--play"), std::string::npos) << output;
+    EXPECT_EQ(output.find("set -"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Building"), std::string::npos) << output;
+}
