@@ -62,9 +62,16 @@ std::string StatusPrintf(const char* format, ...)
 std::string StatusWithWord(unsigned id, const std::string& word)
 {
     std::string text = StatusText(id);
-    const auto at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, word);
+    auto at = text.find("%s");
+    if (at == std::string::npos)
+        return text;
+    // Without a word its blank goes too: "Previous:", never "Previous :".
+    if (word.empty() && at > 0 && text[at - 1] == ' ')
+    {
+        --at;
+        text.erase(at, 1);
+    }
+    text.replace(at, 2, word);
     return text;
 }
 

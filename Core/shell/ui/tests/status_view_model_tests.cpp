@@ -255,7 +255,10 @@ TEST(StatusViewModel, RunStateEventsAndLines)
     EXPECT_EQ(StatusModelValue(StatusModelRows(in, 6), 1), "R-2 - Bearing: 12.35deg (Grid North) (Narrow Search)");
     in.currentLine = {};
     EXPECT_EQ(StatusModelValue(StatusModelRows(in, 6), 1), "No current line selected - Please use Session Setup");
-    EXPECT_EQ(StatusModelRows(in, 6)[0].label[0].text, "Current :");
+    // Without a line the label has no kind word, and no blank before the colon.
+    EXPECT_EQ(StatusModelRows(in, 6)[0].label[0].text, "Current:");
+    EXPECT_EQ(StatusModelRows(in, 5)[0].label[0].text, "Previous:");
+    EXPECT_EQ(StatusModelRows(in, 7)[0].label[0].text, "Next:");
 
     // Next line by the selection mode; the current line itself is not repeated.
     in.currentLine = {true, "L-1", 1};
