@@ -47,12 +47,12 @@ namespace
 int RuxCtlUsage(std::ostream& out = std::cerr, int code = 2)
 {
     out << "usage: rux-ctl doc-info --mode Online|Replay|None --database FILE [--project-settings FILE]\n"
-                 "                        [--auto-add-logger] [--yes-to-all]\n"
-                 "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
-                 "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N]\n"
-                 "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
-                 "                   [--seconds N] [--epochs N] [--step-ms N] [--trace FILE]\n"
-                 "       rux-ctl --help\n";
+           "                        [--auto-add-logger] [--yes-to-all]\n"
+           "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
+           "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N]\n"
+           "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
+           "                   [--seconds N] [--epochs N] [--step-ms N] [--trace FILE]\n"
+           "       rux-ctl --help\n";
     return code;
 }
 
