@@ -134,6 +134,8 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_statusBar->SetIndicators({kIndicatorRecording, kIndicatorText, 0});
     m_statusBar->SetPaneBitmap(kIndicatorRecording, kBitmapIdle);
     m_statusBar->SetPaneText(kIndicatorText, QString());
+    // The figure beside the recording indicator is the processor load.
+    m_statusBar->SetPaneToolTip(kIndicatorText, QStringLiteral("CPU load of this computer"));
 
     // The status of the run over the whole client area. The worker's
     // notifications reach it as update hints; its notices run menu commands.

@@ -107,6 +107,8 @@ TEST(MainFrame, BuildsMenusToolbarsAndStatusBar)
     EXPECT_TRUE(frame.MenuAction(Cmd::ToolbarMain)->isChecked());
 
     EXPECT_EQ(frame.StatusBar()->GetBitmap(), Rux::Shell::kBitmapIdle);
+    // The bare percentage beside the indicator says what it is.
+    EXPECT_EQ(frame.StatusBar()->GetPaneToolTip(Rux::Shell::kIndicatorText).toStdString(), "CPU load of this computer");
     for (int id : {117, 124, 147, 148})
         EXPECT_TRUE(frame.IsTimerRunning(id)) << id;
     // Commands the rules do not offer stay greyed in the menu.
