@@ -1,5 +1,6 @@
 #include "modules/stand_in/StandInModule.h"
 
+#include "modules/stand_in/StandInRecorder.h"
 #include "modules/stand_in/StandInResults.h"
 
 #include "libraries/ipc/ChildProcess.h"
@@ -228,6 +229,10 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         results = std::make_unique<CStandInResults>(options.role, prefix, module);
     if (results)
         results->SetReplayPlan(options.replayEpochs, options.replayStepMs);
+    // The raw-database output driver writes the recording.
+    std::unique_ptr<CStandInRecorder> recorder;
+    if (options.role == "DbOut")
+        recorder = std::make_unique<CStandInRecorder>(module);
 
     for (;;)
     {
@@ -237,6 +242,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         if (r == WAIT_TIMEOUT && results)
         {
             results->OnTick();
+            if (recorder)
+                recorder->OnTick();
             continue;
         }
         if (r != WAIT_OBJECT_0)
@@ -308,6 +315,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         }
         if (results)
             results->OnCommand(code);
+        if (recorder)
+            recorder->OnCommand(code);
         if (options.mute)
             continue;
         if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))

@@ -5,11 +5,17 @@
 #include "Core/worker/SettingsWriter.h"
 #include "Core/app/DocumentTools.h"
 #include "libraries/core/TimeConversion.h"
+#include "libraries/database/RUXDatabase.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/DbIterator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
+#include <cmath>
+#include <chrono>
 
 namespace
 {
@@ -173,6 +179,57 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     EXPECT_NE(shown[1].find(missing + "Line - 0002.db"), std::string::npos) << shown[1];
     EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 110}));
     worker.Shutdown(2000);
+}
+
+// The raw-database output driver (its stand-in here) writes what it records
+// into the storage database the controller started: the file grows while
+// recording, holds still while paused, and reads back as a survey database
+// whose heartbeat epochs are the seconds recorded.
+TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
+{
+    Chain chain(Rux::App::RunModeOnline);
+    auto& worker = *chain.worker;
+    ASSERT_TRUE(worker.StartModules());
+    const std::string storage = chain.Dir() + "/Line - 0001.db";
+    chain.doc.SetStoragePath(storage);
+    worker.TransferStorageFromDoc(); // the driver is told the storage database
+    worker.StartRecording();
+    ASSERT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
+    const auto started = std::filesystem::file_size(storage);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+    const auto recorded = std::filesystem::file_size(storage);
+    EXPECT_GT(recorded, started);
+    worker.PauseRecording();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto paused = std::filesystem::file_size(storage);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(std::filesystem::file_size(storage), paused);
+    worker.StopRecording();
+    worker.Shutdown(2000);
+
+    CHdrList header;
+    CRUXDatabase loader;
+    loader.Attach(&header, nullptr, nullptr);
+    ASSERT_TRUE(loader.LoadFile(storage.c_str(), false, 0, 0));
+    CRUXDatabase db;
+    ASSERT_TRUE(db.Open(storage.c_str(), true, false, 0));
+    CDbIterator it(db, header, 149, 1);
+    std::vector<CRUXTime> epochs;
+    while (it.Next(true))
+        epochs.push_back(it.GetRecordTime());
+    EXPECT_GE(epochs.size(), 2u);
+    EXPECT_LE(epochs.size(), 5u);
+    CRUXTime now;
+    now.SetCurrentUtc();
+    for (size_t i = 0; i < epochs.size(); ++i)
+    {
+        ASSERT_TRUE(epochs[i].IsValid()) << i;
+        EXPECT_LT(std::fabs(now - epochs[i]), 60.0) << i; // seconds
+        if (i > 0)
+        {
+            EXPECT_GT(epochs[i] - epochs[i - 1], 0.5) << i;
+        }
+    }
 }
 
 TEST(RecordingCommands, ReplayPlayPauseResumeStop)
