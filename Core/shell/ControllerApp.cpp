@@ -104,16 +104,6 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // they are applied before the project's registry is named.
     ApplyStartArguments(argv);
     const sStartValues start = ReadStartEnvironment();
-    // The mode first: a mistyped one is told before anything else is done
-    // (and before a second instance waits for the first).
-    if (!start.database.empty() && ParseStartMode(start.mode) == eStartMode::Unsupported)
-    {
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", AppText::kUnsupportedMode);
-        return false;
-    }
-    // A project settings file that cannot be read ends the start at once.
-    if (!start.projectSettings.empty() && !CheckProjectSettings(start.projectSettings))
-        return false;
     const std::string projectKey = "Projects\\" + ProjectNameOf(start.projectSettings);
     m_projectRegistry = std::make_unique<CRUXRegistry>(projectKey.c_str(), "", kProduct, kComponent);
 
@@ -134,6 +124,17 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     m_options.suppressMessageBoxes = suppress;
     QLog::EnableMessageBoxes(suppress == 0);
     ControlUnitDLL();
+
+    // The mode first: a mistyped one is told before anything else is done
+    // (before a second instance waits for the first, before any window).
+    if (!start.database.empty() && ParseStartMode(start.mode) == eStartMode::Unsupported)
+    {
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", AppText::kUnsupportedMode);
+        return false;
+    }
+    // A project settings file that cannot be read ends the start as early.
+    if (!start.projectSettings.empty() && !CheckProjectSettings(start.projectSettings))
+        return false;
 
     if (!LockInstance())
         return false;
@@ -199,6 +200,8 @@ bool CControllerApp::UseProjectSettings(const std::string& path)
     if (!LoadStartProject(project, path))
         return false;
     project.RememberAsCurrent();
+    // The log files go to this project's folder.
+    QLogFile::Init(&project);
     return true;
 }
 
