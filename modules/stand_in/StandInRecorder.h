@@ -3,11 +3,8 @@
 // CMD_RECORD on, the storage database the controller wrote (the survey
 // template, block 3 of the settings names it) grows by one heartbeat epoch a
 // second, as the real driver appends what it receives. The file keeps the
-// survey database layout: the template's blocks, its header list with a
-// heartbeat record (id 149) whose link starts the chain of epochs in a block
-// of recorded events (type 7), each epoch 24 bytes: the link to the next one
-// (-1 ends the chain), 4 spare bytes, the modified Julian day, 4 spare bytes
-// and the seconds of the day. The replay stand-in plays such a recording.
+// survey database layout (DbRecordingWithHeartbeats); the replay stand-in
+// plays such a recording.
 //
 // Each second the file is written anew beside itself and renamed over it, so
 // that a reader (the controller's status view, a replay) never finds it half
@@ -32,13 +29,6 @@ public:
 
     void OnCommand(int code);
     void OnTick();
-
-    // The image of a recording: the template's blocks with the heartbeat
-    // record and the epochs appended; empty when the template is not a
-    // database frame this can extend (no header list, events already
-    // recorded, lengths past its end).
-    static std::vector<uint8_t> RecordingImage(const std::vector<uint8_t>& templateImage,
-                                               const std::vector<SYSTEMTIME>& epochs);
 
     // Templates beyond this size are not taken (a template is some kilobytes).
     static constexpr size_t kMostTemplateBytes = size_t(64) << 20;

@@ -1,5 +1,5 @@
-// The stand-in recording's file image over templates it must not extend.
-#include "modules/stand_in/StandInRecorder.h"
+// A recording made from a template, and the templates it must not extend.
+#include "libraries/database/DbHeartbeatRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace
 {
-std::vector<uint8_t> RecorderFrame(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& blocks,
+std::vector<uint8_t> HeartbeatTemplateFrame(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& blocks,
                                    int32_t count = -1)
 {
     std::vector<uint8_t> out;
@@ -30,9 +30,8 @@ std::vector<uint8_t> RecorderFrame(const std::vector<std::pair<uint32_t, std::ve
 // A template with a header list takes the heartbeat record and the epochs;
 // one that is no database frame, already holds recorded events, has no
 // header list or claims more than it holds is not extended.
-TEST(StandInRecorder, ExtendsOnlyATemplateFrame)
+TEST(DbHeartbeatRecording, ExtendsOnlyATemplateFrame)
 {
-    using Rux::StandIn::CStandInRecorder;
     const std::vector<uint8_t> header(12, 1), other(5, 2);
     SYSTEMTIME t{};
     t.wYear = 2026;
@@ -41,8 +40,8 @@ TEST(StandInRecorder, ExtendsOnlyATemplateFrame)
     t.wHour = 12;
     const std::vector<SYSTEMTIME> two = {t, t};
 
-    const auto good = RecorderFrame({{33, header}, {5, other}});
-    const auto image = CStandInRecorder::RecordingImage(good, two);
+    const auto good = HeartbeatTemplateFrame({{33, header}, {5, other}});
+    const auto image = DbRecordingWithHeartbeats(good, two);
     // Count + 1, the header list 17 bytes longer, an event block of 8 + 2 x 24.
     ASSERT_EQ(image.size(), good.size() + 17 + 8 + 8 + 2 * 24);
     EXPECT_EQ(image[0], 3);
@@ -54,8 +53,8 @@ TEST(StandInRecorder, ExtendsOnlyATemplateFrame)
 
     auto cut = good;
     cut.resize(cut.size() - 1);
-    for (const auto& bad : {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2, 3}, RecorderFrame({{5, other}}),
-                            RecorderFrame({{33, header}, {7, other}}), RecorderFrame({{33, header}}, 2), cut,
-                            RecorderFrame({{33, header}}, -5)})
-        EXPECT_TRUE(CStandInRecorder::RecordingImage(bad, two).empty()) << bad.size();
+    for (const auto& bad : {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2, 3}, HeartbeatTemplateFrame({{5, other}}),
+                            HeartbeatTemplateFrame({{33, header}, {7, other}}), HeartbeatTemplateFrame({{33, header}}, 2), cut,
+                            HeartbeatTemplateFrame({{33, header}}, -5)})
+        EXPECT_TRUE(DbRecordingWithHeartbeats(bad, two).empty()) << bad.size();
 }
