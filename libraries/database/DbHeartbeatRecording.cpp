@@ -48,7 +48,7 @@ void HeartbeatRecMjd(const SYSTEMTIME& t, int32_t& day, double& seconds)
 } // namespace
 
 std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templateImage,
-                                                      const std::vector<SYSTEMTIME>& epochs)
+                                               const std::vector<SYSTEMTIME>& epochs)
 {
     if (templateImage.size() < 4)
         return {};
@@ -96,7 +96,8 @@ std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templ
     for (size_t i = 0; i < epochs.size(); ++i)
     {
         const bool last = i + 1 == epochs.size();
-        HeartbeatRecPut32(out, last ? uint32_t(-1) : uint32_t(kHeartbeatRecFirstEvent + (i + 1) * kHeartbeatRecEventSize));
+        HeartbeatRecPut32(out,
+                          last ? uint32_t(-1) : uint32_t(kHeartbeatRecFirstEvent + (i + 1) * kHeartbeatRecEventSize));
         HeartbeatRecPut32(out, 0);
         int32_t day = 0;
         double seconds = 0;

@@ -9,7 +9,7 @@
 namespace
 {
 std::vector<uint8_t> HeartbeatTemplateFrame(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& blocks,
-                                   int32_t count = -1)
+                                            int32_t count = -1)
 {
     std::vector<uint8_t> out;
     auto put = [&out](uint32_t v) {
@@ -54,7 +54,7 @@ TEST(DbHeartbeatRecording, ExtendsOnlyATemplateFrame)
     auto cut = good;
     cut.resize(cut.size() - 1);
     for (const auto& bad : {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2, 3}, HeartbeatTemplateFrame({{5, other}}),
-                            HeartbeatTemplateFrame({{33, header}, {7, other}}), HeartbeatTemplateFrame({{33, header}}, 2), cut,
-                            HeartbeatTemplateFrame({{33, header}}, -5)})
+                            HeartbeatTemplateFrame({{33, header}, {7, other}}),
+                            HeartbeatTemplateFrame({{33, header}}, 2), cut, HeartbeatTemplateFrame({{33, header}}, -5)})
         EXPECT_TRUE(DbRecordingWithHeartbeats(bad, two).empty()) << bad.size();
 }
