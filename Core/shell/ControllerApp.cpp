@@ -351,7 +351,9 @@ void CControllerApp::EndWorkerThread()
     {
         QLog::LogEx(0, QLog::Fatal, "%s", AppText::kWorkerTerminated);
         m_shutdownSteps.push_back("worker abandoned");
-        std::_Exit(1);
+        // After a module crash the worker is not waited for: the exit code
+        // still says that the crash ended the run.
+        std::_Exit(m_doc->m_crashedProcess ? kExitModuleCrashed : kExitStartFailed);
     }
     m_worker.join();
     m_shutdownSteps.push_back("worker joined");
