@@ -31,11 +31,13 @@ constexpr const char* kSplitFailedText =
 
 void CWorker::ReportStorageFailure(const char* format)
 {
-    CString text;
-    text.Format(format, m_doc.GetStoragePath().c_str());
-    QLog::LogText(QLog::Error, text.GetString());
+    // The path is put in as it stands (a '%' in it is no conversion).
+    std::string text = format;
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, m_doc.GetStoragePath());
+    QLog::LogText(QLog::Error, text);
     Rux::MessageBoxRequest request;
-    request.text = text.GetString();
+    request.text = text;
     request.caption = "Error";
     request.style = MB_OK | MB_ICONERROR;
     // Every failed attempt is shown: the operator pressed Record each time.
