@@ -93,6 +93,15 @@ inline constexpr const char* kInUse = "Database is in use by another program and
 inline constexpr const char* kReadOnlyTitle = "Read-Only";
 inline constexpr const char* kTerminating = "Terminating application.";
 inline constexpr const char* kAdvancedUser = "As 'advanced user' you may continue...";
+inline constexpr const char* kDriverCatalogueMissing =
+    "The driver catalogue DRIVERS.IO.json is missing from the installation %s.\nIt was looked for in:%s";
+// Why a survey database could not be opened; the first %s is the path.
+inline constexpr const char* kOpenFailed = "Unable to open database\n%s\n\n%s";
+inline constexpr const char* kOpenMissing = "The file does not exist.";
+inline constexpr const char* kOpenFolder = "It is a folder, not a database file.";
+inline constexpr const char* kOpenNotAFile = "It is not a regular file.";
+inline constexpr const char* kOpenEmpty = "The file is empty.";
+inline constexpr const char* kOpenDamaged = "It is not a survey database, or it is damaged (cut short or overwritten).";
 // The text of a resource id the document uses; empty for any other id.
 const char* ById(int id);
 } // namespace DocText

@@ -441,6 +441,13 @@ int CProjectSettings::SaveProjectFile(const CString& path, bool remember)
     return 1;
 }
 
+void CProjectSettings::RememberAsCurrent() const
+{
+    const CString path = GetCurrentFile();
+    if (!path.IsEmpty())
+        WriteRegistry(path, GetStored());
+}
+
 void CProjectSettings::WriteRegistry(const CString& path, const sStored& stored) const
 {
     CRUXRegistry registry(0, 0);

@@ -129,6 +129,9 @@ public:
     // Empty path: the current file. 1 on success, 0 on failure.
     int LoadProjectFile(const CString& path = CString());
     int SaveProjectFile(const CString& path = CString(), bool remember = false);
+    // Names the loaded file as the user's current project, as a save with
+    // the remember flag does, without writing the file.
+    void RememberAsCurrent() const;
 
     // Loads or stores the file form; throws CArchiveException.
     void Serialize(CArchive& ar);

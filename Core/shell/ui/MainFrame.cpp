@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Rux::Shell
@@ -38,6 +39,8 @@ constexpr int kTimerMinute = 117;
 constexpr int kTimerSecond = 124;
 constexpr int kTimerSurveyLine = 147;
 constexpr int kTimerFiveSeconds = 148;
+// The room the frame's layout leaves between two toolbars of a row.
+constexpr int kToolbarRowSpacing = 6;
 
 unsigned CommandOf(const QAction* action)
 {
@@ -134,6 +137,8 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_statusBar->SetIndicators({kIndicatorRecording, kIndicatorText, 0});
     m_statusBar->SetPaneBitmap(kIndicatorRecording, kBitmapIdle);
     m_statusBar->SetPaneText(kIndicatorText, QString());
+    // The figure beside the recording indicator is the processor load.
+    m_statusBar->SetPaneToolTip(kIndicatorText, QStringLiteral("CPU load of this computer"));
 
     // The status of the run over the whole client area. The worker's
     // notifications reach it as update hints; its notices run menu commands.
@@ -476,6 +481,15 @@ void CMainFrame::RestoreWindowState()
         return;
     }
     RECT r{100, 100, 550, 485};
+    // Wide enough for the toolbars' row, within the screen: a narrower
+    // window hides their last buttons behind the row's extension arrow.
+    int row = 0;
+    for (Rux::UI::Customizable::CDynamicToolBar* toolbar : m_toolBars.Toolbars())
+        if (!toolbar->isHidden() && toolBarArea(toolbar) == Qt::TopToolBarArea)
+            row += toolbar->sizeHint().width() + kToolbarRowSpacing;
+    if (const QScreen* shown = screen())
+        row = std::min(row, shown->availableGeometry().right() - int(r.left));
+    r.right = std::max<LONG>(r.right, r.left + row);
     FitRectToScreen(r);
     setGeometry(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     if (m_statusBar)

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,8 @@ TEST(MainFrame, BuildsMenusToolbarsAndStatusBar)
     EXPECT_TRUE(frame.MenuAction(Cmd::ToolbarMain)->isChecked());
 
     EXPECT_EQ(frame.StatusBar()->GetBitmap(), Rux::Shell::kBitmapIdle);
+    // The bare percentage beside the indicator says what it is.
+    EXPECT_EQ(frame.StatusBar()->GetPaneToolTip(Rux::Shell::kIndicatorText).toStdString(), "CPU load of this computer");
     for (int id : {117, 124, 147, 148})
         EXPECT_TRUE(frame.IsTimerRunning(id)) << id;
     // Commands the rules do not offer stay greyed in the menu.
@@ -187,7 +190,19 @@ TEST(MainFrame, WindowStateIsStoredAndRestored)
         FrameHarness h("FrameTestState");
         CMainFrame& frame = *h.frame;
         frame.ActivateFrame(); // no stored state: the default placement
-        EXPECT_EQ(frame.geometry(), QRect(100, 100, 450, 385));
+        EXPECT_EQ(frame.geometry().topLeft(), QPoint(100, 100));
+        EXPECT_EQ(frame.geometry().height(), 385);
+        EXPECT_GE(frame.geometry().width(), 450);
+        // Wide enough for every button of the toolbars shown: none behind
+        // a toolbar's extension arrow.
+        QApplication::processEvents();
+        for (auto* toolbar : frame.ToolBars().Toolbars())
+        {
+            if (toolbar->isHidden())
+                continue;
+            const auto* more = toolbar->findChild<QToolButton*>("qt_toolbar_ext_button");
+            EXPECT_TRUE(more == nullptr || !more->isVisible()) << toolbar->GetControlId();
+        }
         EXPECT_TRUE(frame.StatusBar()->isVisible());
         frame.setGeometry(QRect(120, 90, 500, 380));
         EXPECT_TRUE(frame.RunCommand(Cmd::AlwaysOnTop));
