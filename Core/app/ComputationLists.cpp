@@ -8,12 +8,15 @@
 #include <cstring>
 
 #include "Core/app/SettingsBlockImage.h"
+#include "libraries/core/QLog.h"
 #include "libraries/database/ModuleSettingsBlocks.h"
 
 namespace Rux::App
 {
 namespace
 {
+constexpr uint32_t kListsAdcpBlock = 41;
+constexpr uint32_t kListsMonitorBlock = 42;
 constexpr uint32_t kListsTideBlock = 44;
 constexpr int kListsOutputSystemType = 15;
 constexpr DWORD kListsTideFolder = 0x10;
@@ -41,6 +44,23 @@ void CControllerDoc::ReadComputationLists()
     if (m_positionFilters.IsEmpty())
         ReadSettingsBlock(m_settingsBlocks, 20, [&](CFile& f) { m_positionFilters.ReadBlock(f, FALSE); });
     ReadSettingsBlock(m_settingsBlocks, kListsTideBlock, [&](CFile& f) { ReadTideSettingsBlock(f, m_tides); });
+    // A block that does not read whole leaves its settings empty, never half.
+    m_adcpSettings.clear();
+    m_monitorSettings.clear();
+    ReadSettingsBlock(m_settingsBlocks, kListsAdcpBlock, [&](CFile& f) {
+        Rux::Adcp::AdcpSettingsMap read;
+        if (ReadAdcpSettingsBlock(f, read))
+            m_adcpSettings = std::move(read);
+        else
+            QLog::LogEx(0, QLog::Warning, "The ADCP settings of the template cannot be read; none are used");
+    });
+    ReadSettingsBlock(m_settingsBlocks, kListsMonitorBlock, [&](CFile& f) {
+        Rux::Monitor::CMonitorSettingsCollection read;
+        if (ReadMonitorSettingsBlock(f, read))
+            m_monitorSettings.assign(read);
+        else
+            QLog::LogEx(0, QLog::Warning, "The monitor settings of the template cannot be read; none are used");
+    });
 }
 
 void CControllerDoc::StoreComputationLists()

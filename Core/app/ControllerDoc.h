@@ -42,6 +42,8 @@
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
+#include "libraries/ipc/AdcpSettings.h"
+#include "libraries/ipc/MonitorSettings.h"
 #include "libraries/marine/Anchors.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
@@ -346,6 +348,10 @@ public:
     CFiltDefList m_positionFilters;
     std::vector<sNodeOutputEntry> m_nodeOutputMap;
     Rux::Tides::CTideSettingsContainer m_tides;
+    // The ADCP speed filters and the monitors of the template (blocks 41 and
+    // 42), read at open; their blocks are saved as they were read.
+    Rux::Adcp::AdcpSettingsMap m_adcpSettings;
+    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
     // The program parts the document's commands call (never null).
     IDocumentTools* m_tools = &DefaultDocumentTools();
     // The project folders the document names files in: the installed

@@ -8,6 +8,8 @@
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "libraries/database/AdjustDef.h"
+#include "Core/app/SettingsBlockImage.h"
+#include "libraries/database/ModuleSettingsBlocks.h"
 
 using namespace Rux::App;
 
@@ -374,4 +376,50 @@ TEST(DocComputationLists, ListsAreSavedAndReadBack)
     ASSERT_EQ(reopened.m_observationFilters.GetCount(), reopened.m_observations.GetCount());
     ASSERT_NE(reopened.m_observationFilters.FindByObsId(obsId), nullptr);
     EXPECT_EQ(reopened.m_observationFilters.FindByObsId(obsId)->obsAge, 2.5);
+}
+
+// The ADCP speed filters (block 41) and the monitors (block 42) are read at
+// open into the document's settings; a block that does not read whole gives
+// none rather than a part, and a template without the blocks none either.
+TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
+{
+    auto blockOf = [](auto write) {
+        CMemFile file;
+        write(file);
+        return Rux::App::SettingsBlockData(file);
+    };
+    Rux::Adcp::AdcpSettingsMap adcp;
+    adcp[61000007] = Rux::Adcp::sAdcpSettingsRecord::make(61000007);
+    adcp[61000007].set_speed_max(3.5);
+    Rux::Monitor::CMonitorSettingsCollection monitors;
+    auto moonPool = std::make_unique<Rux::Monitor::CDynamicMoonPoolSettings>();
+    moonPool->set_name("Moon pool");
+    moonPool->set_top_node_id(20001);
+    moonPool->set_bottom_node_id(20002);
+    monitors.add(std::move(moonPool));
+
+    ListsFixture f;
+    f.doc.m_settingsBlocks.Set(41, blockOf([&](CFile& file) { WriteAdcpSettingsBlock(file, adcp); }));
+    f.doc.m_settingsBlocks.Set(42, blockOf([&](CFile& file) { WriteMonitorSettingsBlock(file, monitors); }));
+    f.doc.ReadComputationLists();
+    EXPECT_EQ(f.doc.m_adcpSettings, adcp);
+    EXPECT_TRUE(f.doc.m_monitorSettings == monitors);
+    ASSERT_EQ(f.doc.m_monitorSettings.size(), 1u);
+    EXPECT_EQ(f.doc.m_monitorSettings.at(0)->get_name(), "Moon pool");
+
+    // Cut short: the settings read before are dropped, not kept half.
+    std::vector<BYTE> cut = f.doc.m_settingsBlocks.Find(42)->data;
+    cut.resize(cut.size() / 2);
+    f.doc.m_settingsBlocks.Set(42, cut);
+    f.doc.ReadComputationLists();
+    EXPECT_EQ(f.doc.m_monitorSettings.size(), 0u);
+    EXPECT_EQ(f.doc.m_adcpSettings, adcp);
+    // Their blocks stay as they were for the save.
+    EXPECT_EQ(f.doc.m_settingsBlocks.Find(42)->data, cut);
+
+    f.doc.m_settingsBlocks.Remove(41);
+    f.doc.m_settingsBlocks.Remove(42);
+    f.doc.ReadComputationLists();
+    EXPECT_TRUE(f.doc.m_adcpSettings.empty());
+    EXPECT_EQ(f.doc.m_monitorSettings.size(), 0u);
 }
