@@ -267,6 +267,8 @@ public:
     // The driver catalogue and the checks of the systems' drivers before the
     // worker starts them. The application loads the catalogue at start-up.
     bool LoadDriverCatalogue();
+    // The catalogue's answers for the PPS upgrade of a template's header list.
+    struct sPpsDriverQueries PpsDriverQueries() const;
     bool CheckSystemDrivers();
     bool CheckReplayDrivers();
     // Online: raw-data, water-column and snippet observations whose driver has
