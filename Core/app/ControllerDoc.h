@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Core/app/DatabaseLock.h"
+#include "Core/app/CalibrationTools.h"
 #include "Core/app/AnchorCommands.h"
 #include "Core/app/DeviceControl.h"
 #include "Core/app/RemoteDriverControl.h"
@@ -667,6 +668,28 @@ public:
     // The recording's own split check (periodic, and forced by a new velocity
     // profile through m_split.splitRequested).
     void CheckRecordingSplit();
+    // Menu commands without a dialog. SaveSettingsNow writes the template
+    // into the open database unless it is read only; switching auto-save on
+    // saves at once. The split is made at once by the recording's check. The
+    // beep-on-fix switch is the fix definition's option bit 0x10, changed
+    // under the document mutex. The manual fix (F9) and man-over-board (F8)
+    // commands press their hot key for the worker and write their history
+    // event.
+    bool SaveSettingsNow();
+    bool ToggleAutoSaveSettings();
+    void SplitStorageNow();
+    bool ToggleBeepOnFix();
+    void PressHotKey(unsigned short virtualKey);
+    void ManualFix();
+    void ManOverBoardKey();
+    // The calibration tools whose programs are installed (configuration: one
+    // program name per tool role, looked up in the installation folder), and
+    // the request that has the worker start the first tool of a calibration
+    // type; 0 when no tool has the type.
+    void RegisterCalibrationTools();
+    int RequestCalibration(int type);
+    std::vector<sCalibrationTool> m_calibrationTools;
+    std::string m_calibrationPrograms[4] = {"ObservationCalibration", "FixTool", "TriggerFixTool", "DvlAdcpAlignment"};
     // The history file of the recording.
     bool OpenHistoryFile();
     void WriteHistoryEvent(int code, const std::string& text);
