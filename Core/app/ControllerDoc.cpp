@@ -385,6 +385,8 @@ void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
     {
         m_nameSource.jobNumber = project->GetJobNumber().GetString();
         m_nameSource.userName = project->GetUser().GetString();
+        // The project file's name without folder and extension.
+        m_nameSource.projectName = project->GetProjectName().GetString();
     }
 }
 

@@ -3,6 +3,9 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/session/ProjectSettings.h"
+
+#include <filesystem>
 
 using namespace Rux::App;
 
@@ -167,4 +170,23 @@ TEST(RecordingNames, DocumentSettlesNamesForRemoteNamesAndSplits)
     doc.SettleRecordingFileNames(false);
     EXPECT_NE(doc.m_recordingGuid, guid);
     EXPECT_EQ(doc.m_recordingPart, 1);
+}
+
+// "#P" in a user-defined name is the project's name, as the project settings
+// give it: the project folder's last part. No current line gives "Noname".
+TEST(RecordingNames, ProjectNameComesFromTheProjectSettings)
+{
+    doctest_fixture::BoxScope boxes;
+    doctest_fixture::ScratchDir dir;
+    const std::filesystem::path folder = dir.path / "Harbour";
+    std::filesystem::create_directories(folder);
+    CProjectSettings project;
+    project.SaveProjectFile(CString((folder / "Harbour.rps").string().c_str()));
+    ASSERT_EQ(1, project.LoadProjectFile(CString((folder / "Harbour.rps").string().c_str())));
+    CControllerDoc doc;
+    doc.RefreshNameSource(project);
+    EXPECT_EQ(doc.m_nameSource.GetProjectName(), "Harbour");
+    ResetNameTime();
+    EXPECT_EQ(MakeStorageDatabaseName({5, "#P_#L", 7, 0}, doc.m_nameSource, FixedFolders(), kNamesNow),
+              "/proj/Database/Harbour_Noname - 0007.db");
 }
