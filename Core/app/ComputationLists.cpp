@@ -10,6 +10,7 @@
 #include "Core/app/SettingsBlockImage.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/ModuleSettingsBlocks.h"
+#include "libraries/database/TideValidationDefinitions.h"
 
 namespace Rux::App
 {
@@ -183,10 +184,15 @@ void CControllerDoc::RefreshNodeOutputMap()
 
 void CControllerDoc::ValidateTideStrategies()
 {
+    // The strategies are repaired against the template in place; the codes
+    // of what was repaired are not reported here.
     const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
-    m_tools->ValidateTideStrategies(
-        m_tides, m_objects, m_observations, m_nodes, folders->GetFolder(kListsTideFolder, true).str(),
-        folders->GetFolder(kListsLogFilesFolder, true).str(), m_computations.HasFlaggedComputation(0));
+    CTideValidationDefinitions definitions(m_observations, m_nodes, m_objects);
+    const std::vector<std::string> searchFolders = {folders->GetFolder(kListsTideFolder, true).str(),
+                                                    folders->GetFolder(kListsLogFilesFolder, true).str()};
+    Rux::Tides::CTideSettingsValidator validator(m_tides, definitions, searchFolders,
+                                                 m_computations.HasFlaggedComputation(0));
+    validator.Run();
 }
 
 namespace

@@ -20,7 +20,7 @@ constexpr uint32_t kFixBeepOnFix = 0x10;
 constexpr int kHintFixOptions = 103;
 constexpr int kHistoryManOverBoard = 111;
 constexpr int kHistoryManualFix = 112;
-constexpr unsigned short kKeyManualFix = 120;  // F9
+constexpr unsigned short kKeyManualFix = 120;    // F9
 constexpr unsigned short kKeyManOverBoard = 119; // F8
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "libraries/database/AdjustDef.h"
 #include "Core/app/SettingsBlockImage.h"
 #include "libraries/database/ModuleSettingsBlocks.h"
+#include "libraries/ipc/TideSource.h"
 
 using namespace Rux::App;
 
@@ -422,4 +423,22 @@ TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
     f.doc.ReadComputationLists();
     EXPECT_TRUE(f.doc.m_adcpSettings.empty());
     EXPECT_EQ(f.doc.m_monitorSettings.size(), 0u);
+}
+
+// The tide strategies are checked against the template: a template with a
+// tide observation and empty tide settings gets its observation source, the
+// default strategies, and every object's tide priorities.
+TEST(DocComputationLists, TideStrategiesAreValidatedAgainstTheTemplate)
+{
+    ListsFixture f;
+    f.AddObs(59000001, 2, 59, 20001); // a tide gauge
+    f.doc.m_tides.clear();
+    f.doc.ValidateTideStrategies();
+    ASSERT_EQ(f.doc.m_tides.get_sources().size(), 1u);
+    const auto* source = dynamic_cast<const Rux::Tides::CTideSourceObservation*>(f.doc.m_tides.get_sources()[0]);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->get_observation_id(), 59000001u);
+    EXPECT_NE(f.doc.m_tides.find_first_of_type(2), nullptr); // the closest-gauge strategy
+    for (const sObjDef* object : f.doc.m_objects)
+        EXPECT_NE(object->tidePriority[0], 0) << object->id;
 }
