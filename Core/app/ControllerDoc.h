@@ -192,6 +192,8 @@ public:
     void ReadRegistrySettings();
     void WriteRegistrySettings();
     static bool IsComPortAvailable(int port);
+    // How the fix check tries a serial port (tests replace it).
+    std::function<bool(int)> m_comPortProbe = IsComPortAvailable;
     static bool ReplaceResourceText(CString& text, int oldTextId, int newTextId);
     static bool RemoveResourceText(CString& text, int id);
 
