@@ -684,6 +684,8 @@ public:
     void PressHotKey(unsigned short virtualKey);
     void ManualFix();
     void ManOverBoardKey();
+    // Every question the operator asked not to see again is asked again.
+    void ResetDontTellAgain();
     // The calibration tools whose programs are installed (configuration: one
     // program name per tool role, looked up in the installation folder), and
     // the request that has the worker start the first tool of a calibration

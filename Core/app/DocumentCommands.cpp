@@ -80,6 +80,11 @@ void CControllerDoc::ManOverBoardKey()
     WriteHistoryEvent(kHistoryManOverBoard, m_session.GetCurrentLineName().GetString());
 }
 
+void CControllerDoc::ResetDontTellAgain()
+{
+    m_operations.doNotTellAgainFlag = 0;
+}
+
 void CControllerDoc::RegisterCalibrationTools()
 {
     std::string install;

@@ -262,6 +262,7 @@ void CMainFrame::RegisterCommands()
     m_router.Add(Cmd::BeepOnFix, [this]() { m_doc->ToggleBeepOnFix(); });
     m_router.Add(Cmd::ManualFix, [this]() { m_doc->ManualFix(); });
     m_router.Add(Cmd::ManOverBoard, [this]() { m_doc->ManOverBoardKey(); });
+    m_router.Add(Cmd::ResetDontTellAgain, [this]() { m_doc->ResetDontTellAgain(); });
     m_router.Add(Cmd::SuppressMessageBoxes, [this]() {
         // Suppressed boxes go to the log file only; the choice is kept with
         // the option flags when the frame goes.
@@ -287,6 +288,7 @@ sCommandState CMainFrame::CommandState() const
         s.adjustments = m_doc->m_computations.GetCount();
         s.calibrationTools = int(m_doc->m_calibrationTools.size());
         s.autoSave = m_doc->m_autoSaveSettings;
+        s.dontTellAgain = m_doc->m_operations.doNotTellAgainFlag;
         s.fixOptions = uint32_t(m_doc->m_session.FixDef.m_nFlags);
         s.selectedLines = int(m_doc->m_session.Selections.size());
         s.nextLineSelType = m_doc->m_session.AutoSurvey.NextLineSelType;

@@ -585,6 +585,13 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
     EXPECT_EQ(doc.TakeRequests() & 0x10000, 0x10000u);
 
     EXPECT_TRUE(frame.RunCommand(Cmd::SaveSettingsNow)); // offered, but no database to write
+
+    // "Reset 'Don't Tell Again' Flag" is offered while a question is muted.
+    doc.m_operations.doNotTellAgainFlag = 0;
+    EXPECT_FALSE(frame.RunCommand(Cmd::ResetDontTellAgain));
+    doc.m_operations.doNotTellAgainFlag = 0x30;
+    EXPECT_TRUE(frame.RunCommand(Cmd::ResetDontTellAgain));
+    EXPECT_EQ(doc.m_operations.doNotTellAgainFlag, 0u);
     doc.m_started = false;
 }
 
