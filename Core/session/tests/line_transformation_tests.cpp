@@ -198,11 +198,15 @@ TEST(LineTransformation, GridHelperNeverMarksGridValuesAsTrue)
         const bool grid = reference == 1;
         EXPECT_EQ(transformation.RecomputeKP(&line, true), grid);
         EXPECT_FALSE(line.HasFlag(CSurveyLine::FlagTrueKP));
-        EXPECT_EQ(line.HasFlag(CSurveyLine::FlagGridKP), grid);
+        EXPECT_TRUE(line.HasFlag(CSurveyLine::FlagGridKP)); // as it came
         EXPECT_EQ(KPs(line), grid ? (std::vector<double>{0, 100, 100, 150}) : (std::vector<double>{0, 90, 90, 130}));
 
-        CSurveyLineTransformation::SectionRecord records[1] = {{0, 0, 0, 0, 100, 0, 0, 0, 0.09, 0, 0, 0}};
-        EXPECT_EQ(transformation.RecomputeKPForRecords(records, 1, true), grid);
-        EXPECT_DOUBLE_EQ(records[0][8], grid ? 0.1 : 0.09);
+        CSurveyLineTransformation::SectionRecord records[2] = {
+            {0, 0, 0, 0, 100, 0, 0, 2.0, 2.09, 0, 0, 0},
+            {0, 100, 0, 0, 100, 50, 0, 2.09, 2.13, 0, 0, 0},
+        };
+        EXPECT_EQ(transformation.RecomputeKPForRecords(records, 2, true), grid);
+        EXPECT_DOUBLE_EQ(records[0][8], grid ? 2.1 : 2.09);
+        EXPECT_DOUBLE_EQ(records[1][8], grid ? 2.15 : 2.13);
     }
 }
