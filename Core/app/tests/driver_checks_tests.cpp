@@ -196,7 +196,9 @@ TEST(DriverChecks, OpenAddsThePpsPulseSystemFromTheCatalogue)
         ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
         CControllerDoc doc;
         if (catalogue)
+        {
             ASSERT_TRUE(doc.LoadDriverCatalogue());
+        }
         ASSERT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeReplay, false, false}));
         const sSysDef* pulse = nullptr;
         for (const sSysDef* s : doc.m_systems)
