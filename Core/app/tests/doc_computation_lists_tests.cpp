@@ -11,6 +11,7 @@
 #include "Core/app/SettingsBlockImage.h"
 #include "libraries/database/ModuleSettingsBlocks.h"
 #include "libraries/ipc/TideSource.h"
+#include "libraries/ipc/TideStrategy.h"
 
 using namespace Rux::App;
 
@@ -337,6 +338,13 @@ TEST(DocComputationLists, RebuildSharesTideSettingsAndRenumbersPriorities)
         sObjDef* rov = f.doc.m_objects.GetAt(1);
         std::fill(std::begin(vessel->tidePriority), std::end(vessel->tidePriority), 3);
         std::fill(std::begin(rov->tidePriority), std::end(rov->tidePriority), 5);
+        // The strategies the priorities name exist, so the tide check keeps them.
+        for (uint32_t id : {3u, 5u})
+        {
+            auto strategy = std::make_unique<Rux::Tides::CTideStrategyDisabled>();
+            strategy->set_id(id);
+            f.doc.m_tides.get_strategies().add(std::move(strategy));
+        }
         vessel->priority = 9; // both out of range for two objects
         rov->priority = 7;
 
@@ -379,9 +387,10 @@ TEST(DocComputationLists, ListsAreSavedAndReadBack)
     EXPECT_EQ(reopened.m_observationFilters.FindByObsId(obsId)->obsAge, 2.5);
 }
 
-// The ADCP speed filters (block 41) and the monitors (block 42) are read at
-// open into the document's settings; a block that does not read whole gives
-// none rather than a part, and a template without the blocks none either.
+// The ADCP speed filters (block 41), the monitors (block 42) and the tide
+// settings (block 44) are read at open into the document's settings; a block
+// that does not read whole gives none rather than a part, and a template
+// without the blocks none either.
 TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
 {
     auto blockOf = [](auto write) {
@@ -402,7 +411,12 @@ TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
     ListsFixture f;
     f.doc.m_settingsBlocks.Set(41, blockOf([&](CFile& file) { WriteAdcpSettingsBlock(file, adcp); }));
     f.doc.m_settingsBlocks.Set(42, blockOf([&](CFile& file) { WriteMonitorSettingsBlock(file, monitors); }));
+    // The tide settings (block 44) come in the same way.
+    Rux::Tides::CTideSettingsContainer tides;
+    tides.get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
+    f.doc.m_settingsBlocks.Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
     f.doc.ReadComputationLists();
+    EXPECT_EQ(f.doc.m_tides.get_strategies().size(), 1u);
     EXPECT_EQ(f.doc.m_adcpSettings, adcp);
     EXPECT_TRUE(f.doc.m_monitorSettings == monitors);
     ASSERT_EQ(f.doc.m_monitorSettings.size(), 1u);

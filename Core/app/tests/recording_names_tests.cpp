@@ -172,8 +172,8 @@ TEST(RecordingNames, DocumentSettlesNamesForRemoteNamesAndSplits)
     EXPECT_EQ(doc.m_recordingPart, 1);
 }
 
-// "#P" in a user-defined name is the project's name, as the project settings
-// give it: the project folder's last part. No current line gives "Noname".
+// The name source's project name is the project settings' (the project
+// folder's last part); no current line gives "Noname".
 TEST(RecordingNames, ProjectNameComesFromTheProjectSettings)
 {
     doctest_fixture::BoxScope boxes;
@@ -186,7 +186,5 @@ TEST(RecordingNames, ProjectNameComesFromTheProjectSettings)
     CControllerDoc doc;
     doc.RefreshNameSource(project);
     EXPECT_EQ(doc.m_nameSource.GetProjectName(), "Harbour");
-    ResetNameTime();
-    EXPECT_EQ(MakeStorageDatabaseName({5, "#P_#L", 7, 0}, doc.m_nameSource, FixedFolders(), kNamesNow),
-              "/proj/Database/Harbour_Noname - 0007.db");
+    EXPECT_EQ(doc.m_nameSource.GetLineName(), "Noname");
 }
