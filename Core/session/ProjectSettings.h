@@ -152,6 +152,8 @@ public:
     CString GetNumberFormat(int decimals = -1) const;
     CString GetNumberFormatWithUnit(int decimals = -1) const;
     CString GetDirectionReferenceName(int reference) const;
+    // The S-52 colour of that index in the project's colour scheme (0x00BBGGRR).
+    uint32_t GetColor(int index) const;
 
     CString GetDisplaySettingsFolder(bool trailingSeparator) const
     {
