@@ -16,10 +16,9 @@ constexpr double kEllipsoidDegree = 0.017453292519943295;
 } // namespace
 
 CPrimeMeridian::CPrimeMeridian(int id, std::string name, double longitudeDegrees)
-    : m_id(id), m_name(std::move(name)), m_longitude(longitudeDegrees * kEllipsoidDegree),
-      m_cos(std::cos(m_longitude)), m_sin(std::sin(m_longitude))
-{
-}
+    : m_id(id), m_name(std::move(name)), m_longitude(longitudeDegrees * kEllipsoidDegree), m_cos(std::cos(m_longitude)),
+      m_sin(std::sin(m_longitude))
+{}
 
 CEllipsoid::CEllipsoid(const char* name, double a, double b, double unitFactor)
 {

@@ -55,7 +55,8 @@ double WrapLongitude(double longitude)
     return wrapped;
 }
 
-CGeoPoint::CGeoPoint() : m_datum(GetCurrentEllipsoid()) {}
+CGeoPoint::CGeoPoint() : m_datum(GetCurrentEllipsoid())
+{}
 
 void CGeoPoint::SetName(const char* name)
 {
@@ -101,8 +102,7 @@ void CCartesianPoint::RotateFromGreenwich()
 
 CGeographicPoint::CGeographicPoint(double latitude, double longitude, double height)
     : Latitude(latitude), Longitude(WrapLongitude(longitude)), Height(height)
-{
-}
+{}
 
 CGeographicPoint::CGeographicPoint(const CCartesianPoint& cartesian)
 {
@@ -138,16 +138,18 @@ void CGeographicPoint::ApplyGridShift(bool forward)
         m_datum->ApplyGridShift(*this, forward);
 }
 
-CGridPoint::CGridPoint() : m_projection(GetCurrentProjection()) {}
+CGridPoint::CGridPoint() : m_projection(GetCurrentProjection())
+{}
 
 CGridPoint::CGridPoint(double easting, double northing, double height)
     : Northing(northing), Easting(easting), Height(height), m_projection(GetCurrentProjection())
-{
-}
+{}
 
-CGridPoint::CGridPoint(CEllipsoid* datum) : CGeoPoint(datum), m_projection(GetCurrentProjection()) {}
+CGridPoint::CGridPoint(CEllipsoid* datum) : CGeoPoint(datum), m_projection(GetCurrentProjection())
+{}
 
-CGridPoint::CGridPoint(CProjection* projection) : m_projection(projection) {}
+CGridPoint::CGridPoint(CProjection* projection) : m_projection(projection)
+{}
 
 CGridPoint::CGridPoint(const CGeographicPoint& geographic) : m_projection(GetCurrentProjection())
 {

@@ -39,8 +39,8 @@ double FromReducedLatitude(double beta, double aOverB)
 
 // The end point of an arc on the sphere, the pole when the arc runs through it
 // along a meridian (shared by the sphere and the ellipsoid's auxiliary sphere).
-void SphereEndPoint(double lat1, double lon1, double azimuth, double arc, double& lat2, double& lon2,
-                    double& azimuth21, double& sinLat2)
+void SphereEndPoint(double lat1, double lon1, double azimuth, double arc, double& lat2, double& lon2, double& azimuth21,
+                    double& sinLat2)
 {
     if (std::fabs(azimuth) < kGeodesyAngularTolerance && lat1 + arc >= kGeodesyPolarLimit)
     {
@@ -65,8 +65,8 @@ void SphereEndPoint(double lat1, double lon1, double azimuth, double arc, double
     sinLat2 = ClampUnit(sinS * cosB * cosA + cosS * sinB);
     lat2 = std::asin(sinLat2);
     lon2 = lon1 + dOmega;
-    azimuth21 = NormalizedOnce(
-        std::atan2(-std::sin(dOmega) * cosB, std::cos(lat2) * sinB - std::cos(dOmega) * sinLat2 * cosB));
+    azimuth21 =
+        NormalizedOnce(std::atan2(-std::sin(dOmega) * cosB, std::cos(lat2) * sinB - std::cos(dOmega) * sinLat2 * cosB));
 }
 
 } // namespace
@@ -219,8 +219,8 @@ double GeodesicArcSeries(int mode, double k, double r, double cosAlpha0, double 
     return result;
 }
 
-void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double azimuth12, double distance, double tol,
-                    double* lat2, double* lon2, double* azimuth21)
+void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double azimuth12, double distance,
+                    double tol, double* lat2, double* lon2, double* azimuth21)
 {
     const double a = ellipsoid.SemiMajorAxis(), b = ellipsoid.SemiMinorAxis();
     const double ep2 = ellipsoid.SecondEccentricitySquared();
@@ -381,7 +381,8 @@ void CovarianceEcefToLocal(const CGeographicPoint& point, const double* Q, doubl
 {
     const double sp = std::sin(point.Latitude), cp = std::cos(point.Latitude);
     const double sl = std::sin(point.Longitude), cl = std::cos(point.Longitude);
-    const double A[16] = {-sp * cl, -sp * sl, cp, 0.0, -sl, cl, 0.0, 0.0, cp * cl, cp * sl, sp, 0.0, 0.0, 0.0, 0.0, 1.0};
+    const double A[16] = {-sp * cl, -sp * sl, cp, 0.0, -sl, cl,  0.0, 0.0,
+                          cp * cl,  cp * sl,  sp, 0.0, 0.0, 0.0, 0.0, 1.0};
     TransformPackedCovariance(4, A, Q, R);
 }
 

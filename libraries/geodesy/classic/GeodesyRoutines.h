@@ -46,8 +46,8 @@ double* NormalizeAngleTwoPi(double* angle);
 double* NormalizeAnglePi(double* angle);
 
 // Geodesic problems by Bessel's method; tol is an absolute tolerance in radians.
-void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double azimuth12, double distance, double tol,
-                    double* lat2, double* lon2, double* azimuth21);
+void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double azimuth12, double distance,
+                    double tol, double* lat2, double* lon2, double* azimuth21);
 void GeodesicInverse(const CEllipsoid& ellipsoid, double lat1, double lon1, double lat2, double lon2, double tol,
                      double* distance, double* azimuth12, double* azimuth21);
 // The series both problems share: mode 0 the distance integral (s/b), mode 1

@@ -98,8 +98,7 @@ void ProjTM::InverseSeries(double x, double y, double& lat, double& dLon) const
 {
     const double xi = x / m_A, eta = y / m_A;
     double xp = xi - m_d1 * std::sin(2.0 * xi) * std::cosh(2.0 * eta) -
-                      m_d2 * std::sin(4.0 * xi) * std::cosh(4.0 * eta) -
-                      m_d3 * std::sin(6.0 * xi) * std::cosh(6.0 * eta);
+                m_d2 * std::sin(4.0 * xi) * std::cosh(4.0 * eta) - m_d3 * std::sin(6.0 * xi) * std::cosh(6.0 * eta);
     const double ep = eta - m_d1 * std::cos(2.0 * xi) * std::sinh(2.0 * eta) -
                       m_d2 * std::cos(4.0 * xi) * std::sinh(4.0 * eta) -
                       m_d3 * std::cos(6.0 * xi) * std::sinh(6.0 * eta);

@@ -29,7 +29,8 @@ double ConvergenceFromOffset(double dE, double dN, double tol)
 
 } // namespace
 
-CProjection::CProjection(const CEllipsoid* ellipsoid) : m_ellipsoid(ellipsoid) {}
+CProjection::CProjection(const CEllipsoid* ellipsoid) : m_ellipsoid(ellipsoid)
+{}
 
 CProjection::~CProjection() = default;
 
@@ -54,8 +55,7 @@ double CProjection::Convergence(const CGeographicPoint& point) const
 }
 
 int CProjection::LineFactors(int flags, const CGridPoint& p1, const CGridPoint& p2, double* scale, double* scaleAcross,
-                             double* convergence1, double* arcToChord1, double* convergence2,
-                             double* arcToChord2) const
+                             double* convergence1, double* arcToChord1, double* convergence2, double* arcToChord2) const
 {
     const double dE = p2.Easting - p1.Easting, dN = p2.Northing - p1.Northing;
     if (flags == 0 || (dE == 0.0 && dN == 0.0))

@@ -79,8 +79,7 @@ public:
     virtual CGridPoint& LocalToGlobal(CGridPoint& point) const { return point; }
     virtual double Convergence(const CGeographicPoint& point) const;
     virtual int LineFactors(int flags, const CGridPoint& p1, const CGridPoint& p2, double* scale, double* scaleAcross,
-                            double* convergence1, double* arcToChord1, double* convergence2,
-                            double* arcToChord2) const;
+                            double* convergence1, double* arcToChord1, double* convergence2, double* arcToChord2) const;
     virtual double LineScaleFactor(const CGridPoint& p1, const CGridPoint& p2) const;
     virtual double PointScaleFactor(const CGeographicPoint& point) const;
     virtual std::ostream& Print(std::ostream& stream) const;

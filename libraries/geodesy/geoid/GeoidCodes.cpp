@@ -20,18 +20,17 @@ struct GeoidKeyword
 };
 
 constexpr GeoidKeyword kGeoidStatusKeywords[] = {{0, "fixed"}, {1, "enabled"}, {2, "disabled"}, {3, "invalid"}};
-constexpr GeoidKeyword kGeoidCalcKeywords[] = {{0, "manual"},  {1, "dll"},   {10, "bilinear"},
+constexpr GeoidKeyword kGeoidCalcKeywords[] = {{0, "manual"},  {1, "dll"},     {10, "bilinear"},
                                                {11, "spline"}, {12, "potent"}, {13, "clenqt"},
                                                {30, "line"},   {31, "pro"},    {32, "tin"}};
 constexpr GeoidKeyword kGeoidSourceKeywords[] = {
-    {0, "manual"},  {1, "geodll"},  {2, "griddll"}, {3, "linedll"},   {10, "lldlld"},  {11, "lllldd"}, {12, "ife"},
-    {13, "ngs"},    {14, "llh"},    {15, "ausgeoid"}, {16, "nga"},    {17, "nrcan"},   {18, "ign"},    {19, "dsbb"},
-    {20, "eednnd"}, {21, "eenndd"}, {22, "enh"},    {23, "OSTN02"},   {24, "OSGM02"},  {25, "xxdyyd"}, {26, "xxyydd"},
-    {27, "nvt2"},   {28, "gtx"},    {30, "line"},   {31, "pro"},      {32, "rux"},     {33, "simrad"}, {34, "sz"},
-    {35, "csv"},    {40, "tin"},    {41, "pro"},    {42, "ylmvom"}};
+    {0, "manual"},  {1, "geodll"},  {2, "griddll"},   {3, "linedll"}, {10, "lldlld"}, {11, "lllldd"}, {12, "ife"},
+    {13, "ngs"},    {14, "llh"},    {15, "ausgeoid"}, {16, "nga"},    {17, "nrcan"},  {18, "ign"},    {19, "dsbb"},
+    {20, "eednnd"}, {21, "eenndd"}, {22, "enh"},      {23, "OSTN02"}, {24, "OSGM02"}, {25, "xxdyyd"}, {26, "xxyydd"},
+    {27, "nvt2"},   {28, "gtx"},    {30, "line"},     {31, "pro"},    {32, "rux"},    {33, "simrad"}, {34, "sz"},
+    {35, "csv"},    {40, "tin"},    {41, "pro"},      {42, "ylmvom"}};
 
-template <std::size_t N>
-const char* GeoidKeywordOf(const GeoidKeyword (&table)[N], int code)
+template <std::size_t N> const char* GeoidKeywordOf(const GeoidKeyword (&table)[N], int code)
 {
     for (const GeoidKeyword& k : table)
         if (k.code == code)
@@ -46,8 +45,7 @@ bool GeoidEqualNoCase(const std::string& a, const std::string& b)
            });
 }
 
-template <std::size_t N>
-int GeoidCodeOf(const GeoidKeyword (&table)[N], const std::string& keyword)
+template <std::size_t N> int GeoidCodeOf(const GeoidKeyword (&table)[N], const std::string& keyword)
 {
     for (const GeoidKeyword& k : table)
         if (GeoidEqualNoCase(k.keyword, keyword))
