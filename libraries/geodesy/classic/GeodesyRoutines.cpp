@@ -526,7 +526,12 @@ double InverseConformalLatitude(double chi, double e)
     if (std::fabs(chi) < kGeodesySmallValue)
         return chi;
     const double t = std::tan(kRoutinesPi / 4.0 + chi / 2.0);
-    double phi = chi;
+    // The iteration starts from the series of the inverse (to e^6) rather than from chi itself: it then
+    // meets its stopping rule after two rounds instead of five or six, at the same fixed point.
+    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
+    const double s2 = std::sin(2.0 * chi), c2 = std::cos(2.0 * chi);
+    double phi = chi + s2 * ((e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0) + c2 * (7.0 * e4 / 24.0 + 29.0 * e6 / 120.0) +
+                             (4.0 * c2 * c2 - 1.0) * (7.0 * e6 / 120.0));
     for (int i = 0; i < 50; ++i)
     {
         const double es = e * std::sin(phi);

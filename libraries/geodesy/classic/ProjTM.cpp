@@ -28,6 +28,16 @@ double TmReflect(double dLon)
     return dLon >= 0.0 ? kTmPi - dLon : -kTmPi - dLon;
 }
 
+// sin and cos of 2 xi, sinh and cosh of 2 eta, with one exponential for the hyperbolic pair.
+void TmDoubleAngles(double xi, double eta, double& s2, double& c2, double& sh2, double& ch2)
+{
+    s2 = std::sin(2.0 * xi);
+    c2 = std::cos(2.0 * xi);
+    const double e = std::exp(2.0 * eta), inv = 1.0 / e;
+    sh2 = 0.5 * (e - inv);
+    ch2 = 0.5 * (e + inv);
+}
+
 } // namespace
 
 ProjTM::ProjTM(const CEllipsoid* ellipsoid, int variant) : CProjection(ellipsoid), m_variant(variant)
@@ -88,26 +98,35 @@ void ProjTM::Series(double lat, double dLon, double& x, double& y) const
     const double eta = 0.5 * std::log((1.0 + t) / (1.0 - t));
     if (far && std::fabs(xi) <= kGeodesyPolarLimit)
         xi = xi >= 0.0 || m_variant == 1 || m_variant == 3 ? kTmPi - xi : -kTmPi - xi;
-    x = m_A * xi + m_Ab1 * std::sin(2.0 * xi) * std::cosh(2.0 * eta) +
-        m_Ab2 * std::sin(4.0 * xi) * std::cosh(4.0 * eta) + m_Ab3 * std::sin(6.0 * xi) * std::cosh(6.0 * eta);
-    y = m_A * eta + m_Ab1 * std::cos(2.0 * xi) * std::sinh(2.0 * eta) +
-        m_Ab2 * std::cos(4.0 * xi) * std::sinh(4.0 * eta) + m_Ab3 * std::cos(6.0 * xi) * std::sinh(6.0 * eta);
+    double s2, c2, sh2, ch2;
+    TmDoubleAngles(xi, eta, s2, c2, sh2, ch2);
+    // sin/cos of 4 and 6 xi' and sinh/cosh of 4 and 6 eta' by the multiple-angle identities.
+    const double s4 = 2.0 * s2 * c2, c4 = 2.0 * c2 * c2 - 1.0, s6 = s2 * (3.0 - 4.0 * s2 * s2),
+                 c6 = c2 * (4.0 * c2 * c2 - 3.0);
+    const double sh4 = 2.0 * sh2 * ch2, ch4 = 2.0 * ch2 * ch2 - 1.0, sh6 = sh2 * (4.0 * ch2 * ch2 - 1.0),
+                 ch6 = ch2 * (4.0 * ch2 * ch2 - 3.0);
+    x = m_A * xi + m_Ab1 * s2 * ch2 + m_Ab2 * s4 * ch4 + m_Ab3 * s6 * ch6;
+    y = m_A * eta + m_Ab1 * c2 * sh2 + m_Ab2 * c4 * sh4 + m_Ab3 * c6 * sh6;
 }
 
 void ProjTM::InverseSeries(double x, double y, double& lat, double& dLon) const
 {
     const double xi = x / m_A, eta = y / m_A;
-    double xp = xi - m_d1 * std::sin(2.0 * xi) * std::cosh(2.0 * eta) -
-                m_d2 * std::sin(4.0 * xi) * std::cosh(4.0 * eta) - m_d3 * std::sin(6.0 * xi) * std::cosh(6.0 * eta);
-    const double ep = eta - m_d1 * std::cos(2.0 * xi) * std::sinh(2.0 * eta) -
-                      m_d2 * std::cos(4.0 * xi) * std::sinh(4.0 * eta) -
-                      m_d3 * std::cos(6.0 * xi) * std::sinh(6.0 * eta);
+    double s2, c2, sh2, ch2;
+    TmDoubleAngles(xi, eta, s2, c2, sh2, ch2);
+    const double s4 = 2.0 * s2 * c2, c4 = 2.0 * c2 * c2 - 1.0, s6 = s2 * (3.0 - 4.0 * s2 * s2),
+                 c6 = c2 * (4.0 * c2 * c2 - 3.0);
+    const double sh4 = 2.0 * sh2 * ch2, ch4 = 2.0 * ch2 * ch2 - 1.0, sh6 = sh2 * (4.0 * ch2 * ch2 - 1.0),
+                 ch6 = ch2 * (4.0 * ch2 * ch2 - 3.0);
+    double xp = xi - m_d1 * s2 * ch2 - m_d2 * s4 * ch4 - m_d3 * s6 * ch6;
+    const double ep = eta - m_d1 * c2 * sh2 - m_d2 * c4 * sh4 - m_d3 * c6 * sh6;
     const bool far = std::fabs(xp) > kTmPi / 2.0;
     // The forward series mirrored the far side's xi' about the pole; mirror it back first, or the
     // arc tangents below put the point into the wrong hemisphere.
     if (far)
         xp = xp >= 0.0 ? kTmPi - xp : -kTmPi - xp;
-    const double s = std::tan(2.0 * std::atan(std::exp(ep)) - kTmPi / 2.0);
+    // sinh(eta'), the tangent of the Gudermannian of eta'.
+    const double s = std::sinh(ep);
     dLon = std::atan(s / std::cos(xp));
     const double chi = std::atan(std::sin(xp) / (std::sin(dLon) * s + std::cos(dLon) * std::cos(xp)));
     lat = InverseConformalLatitude(chi, m_e);
