@@ -526,12 +526,15 @@ double InverseConformalLatitude(double chi, double e)
     if (std::fabs(chi) < kGeodesySmallValue)
         return chi;
     const double t = std::tan(kRoutinesPi / 4.0 + chi / 2.0);
-    // The iteration starts from the series of the inverse (to e^6) rather than from chi itself: it then
-    // meets its stopping rule after two rounds instead of five or six, at the same fixed point.
-    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
+    // The iteration starts from the series of the inverse (to e^8) rather than from chi itself: it then
+    // meets its stopping rule after one or two rounds instead of five or six, at the same fixed point.
+    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
     const double s2 = std::sin(2.0 * chi), c2 = std::cos(2.0 * chi);
-    double phi = chi + s2 * ((e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0) + c2 * (7.0 * e4 / 24.0 + 29.0 * e6 / 120.0) +
-                             (4.0 * c2 * c2 - 1.0) * (7.0 * e6 / 120.0));
+    // sin 4x, sin 6x and sin 8x as sin 2x times polynomials in cos 2x.
+    const double k4 = 2.0 * c2, k6 = 4.0 * c2 * c2 - 1.0, k8 = 4.0 * c2 * (2.0 * c2 * c2 - 1.0);
+    double phi = chi + s2 * ((e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0) +
+                             k4 * (7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0) +
+                             k6 * (7.0 * e6 / 120.0 + 81.0 * e8 / 1120.0) + k8 * (4279.0 * e8 / 161280.0));
     for (int i = 0; i < 50; ++i)
     {
         const double es = e * std::sin(phi);

@@ -92,14 +92,37 @@ void ProjTM::Series(double lat, double dLon, double& x, double& y) const
     const bool far = std::fabs(dLon) > kTmPi / 2.0;
     if (far)
         dLon = TmReflect(dLon);
-    const double chi = ConformalLatitude(lat, m_e);
-    double xi = std::atan(std::tan(chi) / std::cos(dLon));
-    const double t = std::cos(chi) * std::sin(dLon);
-    const double eta = 0.5 * std::log((1.0 + t) / (1.0 - t));
+    // tan and cos of the conformal latitude straight from tan(pi/4 + chi/2) = T, without the arc tangent
+    // and back; below 1e-8 the conformal latitude is the latitude itself, as in ConformalLatitude.
+    double tanChi, cosChi;
+    if (std::fabs(lat) < kGeodesySmallValue)
+    {
+        tanChi = std::tan(lat);
+        cosChi = std::cos(lat);
+    }
+    else
+    {
+        const double es = m_e * std::sin(lat);
+        const double T = std::tan(kTmPi / 4.0 + lat / 2.0) * std::pow((1.0 - es) / (1.0 + es), m_e / 2.0);
+        tanChi = 0.5 * (T - 1.0 / T);
+        cosChi = 2.0 * T / (1.0 + T * T);
+    }
+    const double tanXi = tanChi / std::cos(dLon);
+    double xi = std::atan(tanXi);
+    const double t = cosChi * std::sin(dLon);
+    const double ratio = (1.0 + t) / (1.0 - t); // exp(2 eta')
+    const double eta = 0.5 * std::log(ratio);
+    // sin and cos of 2 xi' from tan xi', sinh and cosh of 2 eta' from exp(2 eta'): no further
+    // transcendental calls. Mirroring xi' about the pole keeps cos 2xi' and turns the sign of sin 2xi'.
+    const double q = 1.0 / (1.0 + tanXi * tanXi);
+    double s2 = 2.0 * tanXi * q;
+    const double c2 = (1.0 - tanXi * tanXi) * q;
+    const double sh2 = 0.5 * (ratio - 1.0 / ratio), ch2 = 0.5 * (ratio + 1.0 / ratio);
     if (far && std::fabs(xi) <= kGeodesyPolarLimit)
+    {
         xi = xi >= 0.0 || m_variant == 1 || m_variant == 3 ? kTmPi - xi : -kTmPi - xi;
-    double s2, c2, sh2, ch2;
-    TmDoubleAngles(xi, eta, s2, c2, sh2, ch2);
+        s2 = -s2;
+    }
     // sin/cos of 4 and 6 xi' and sinh/cosh of 4 and 6 eta' by the multiple-angle identities.
     const double s4 = 2.0 * s2 * c2, c4 = 2.0 * c2 * c2 - 1.0, s6 = s2 * (3.0 - 4.0 * s2 * s2),
                  c6 = c2 * (4.0 * c2 * c2 - 3.0);
@@ -127,8 +150,11 @@ void ProjTM::InverseSeries(double x, double y, double& lat, double& dLon) const
         xp = xp >= 0.0 ? kTmPi - xp : -kTmPi - xp;
     // sinh(eta'), the tangent of the Gudermannian of eta'.
     const double s = std::sinh(ep);
-    dLon = std::atan(s / std::cos(xp));
-    const double chi = std::atan(std::sin(xp) / (std::sin(dLon) * s + std::cos(dLon) * std::cos(xp)));
+    const double cosXp = std::cos(xp);
+    dLon = std::atan(s / cosXp);
+    // tan(dLon) is s / cos(xi'), so sin and cos of dLon follow without further trigonometry.
+    const double h = std::hypot(s, cosXp), sinDLon = s / h, cosDLon = cosXp / h;
+    const double chi = std::atan(std::sin(xp) / (sinDLon * s + cosDLon * cosXp));
     lat = InverseConformalLatitude(chi, m_e);
     if (far)
         dLon = TmReflect(dLon);
@@ -154,15 +180,22 @@ CGridPoint& ProjTM::Forward(const CGeographicPoint& geographic, CGridPoint& grid
 
 CGeographicPoint& ProjTM::Inverse(const CGridPoint& grid, CGeographicPoint& geographic) const
 {
-    CGridPoint g(grid);
-    ApplyCorrection(g, false);
+    double easting = grid.Easting, northing = grid.Northing;
+    if (m_correctionGrid)
+    {
+        // Only a point that has a grid to pass through is copied.
+        CGridPoint g(grid);
+        ApplyCorrection(g, false);
+        easting = g.Easting;
+        northing = g.Northing;
+    }
     if (m_variant == 4)
     {
-        g.Easting = -g.Easting;
-        g.Northing = -g.Northing;
+        easting = -easting;
+        northing = -northing;
     }
     double lat = 0.0, dLon = 0.0;
-    InverseSeries((g.Northing - m_falseNorthing) / m_scale + m_M0, (g.Easting - m_falseEasting) / m_scale, lat, dLon);
+    InverseSeries((northing - m_falseNorthing) / m_scale + m_M0, (easting - m_falseEasting) / m_scale, lat, dLon);
     geographic.Latitude = lat;
     geographic.Longitude = WrapLongitude(m_lon0 + dLon);
     geographic.Height = grid.Height;

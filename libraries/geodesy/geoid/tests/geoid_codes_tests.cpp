@@ -65,9 +65,14 @@ TEST(GeoidCodes, FileNames)
         bool strip;
         const char* name;
     } cases[] = {
-        {"C:\\a.b\\file", true, "file"},  {".gtx", true, ".gtx"},      {"x.gtx", true, "x"},
-        {"D:\\Geo\\egm96.gtx", false, "egm96.gtx"}, {"/data/geoid/a.b.c", true, "a.b"}, {"plain", false, "plain"},
-        {"dir\\", false, ""},             {"", true, ""},
+        {"C:\\a.b\\file", true, "file"},
+        {".gtx", true, ".gtx"},
+        {"x.gtx", true, "x"},
+        {"D:\\Geo\\egm96.gtx", false, "egm96.gtx"},
+        {"/data/geoid/a.b.c", true, "a.b"},
+        {"plain", false, "plain"},
+        {"dir\\", false, ""},
+        {"", true, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.name, ExtractFileName(c.path, c.strip)) << c.path;
