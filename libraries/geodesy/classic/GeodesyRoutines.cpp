@@ -145,30 +145,32 @@ char* FormatAngleDms(int kind, double angle, char* buffer, std::size_t size)
     default: prefix = '?'; break;
     }
     const double t = std::floor(std::fabs(angle * kRoutinesDegrees) * 3.6e7 + 0.5) / 3.6e7;
-    const char* degreeFormat = kind == 2 ? "%3.0f" : kind == 1 ? "%2.0f" : "%.0f";
     const double m = std::fmod(t, 1.0) * 60.0;
+    // Each piece is formatted with its own literal format, then copied into the room that is left.
+    char degrees[32], minutes[16], seconds[24];
+    if (kind == 2)
+        std::snprintf(degrees, sizeof degrees, "%3.0f", std::floor(t));
+    else if (kind == 1)
+        std::snprintf(degrees, sizeof degrees, "%2.0f", std::floor(t));
+    else
+        std::snprintf(degrees, sizeof degrees, "%.0f", std::floor(t));
+    std::snprintf(minutes, sizeof minutes, "%02.0f", std::floor(m));
+    std::snprintf(seconds, sizeof seconds, "%07.4f", std::fmod(m, 1.0) * 60.0);
     std::size_t used = 0;
-    // Each piece goes into the room that is left; snprintf never writes past it.
-    auto put = [&](const char* format, double value) {
-        if (used + 1 >= size)
-            return;
-        const int n = std::snprintf(buffer + used, size - used, format, value);
-        if (n > 0)
-            used = std::min(size - 1, used + static_cast<std::size_t>(n));
-    };
-    auto putChar = [&](char c) {
-        if (c && used + 1 < size)
-            buffer[used++] = c;
+    auto put = [&](const char* text) {
+        for (; *text && used + 1 < size; ++text)
+            buffer[used++] = *text;
         buffer[used] = '\0';
     };
+    const char prefixText[2] = {prefix, '\0'}, suffixText[2] = {suffix, '\0'};
     buffer[0] = '\0';
-    putChar(prefix);
-    put(degreeFormat, std::floor(t));
-    putChar(':');
-    put("%02.0f", std::floor(m));
-    putChar(':');
-    put("%07.4f", std::fmod(m, 1.0) * 60.0);
-    putChar(suffix);
+    put(prefixText);
+    put(degrees);
+    put(":");
+    put(minutes);
+    put(":");
+    put(seconds);
+    put(suffixText);
     return buffer;
 }
 
