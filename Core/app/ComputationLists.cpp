@@ -16,8 +16,6 @@ namespace
 {
 constexpr uint32_t kListsTideBlock = 44;
 constexpr int kListsOutputSystemType = 15;
-constexpr DWORD kListsTideFolder = 0x10;
-constexpr DWORD kListsLogFilesFolder = 0x800;
 
 bool ListsNodeExists(const CNodeDefList& nodes, int nodeId)
 {
@@ -165,8 +163,8 @@ void CControllerDoc::ValidateTideStrategies()
 {
     const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
     m_tools->ValidateTideStrategies(
-        m_tides, m_objects, m_observations, m_nodes, folders->GetFolder(kListsTideFolder, true).str(),
-        folders->GetFolder(kListsLogFilesFolder, true).str(), m_computations.HasFlaggedComputation(0));
+        m_tides, m_objects, m_observations, m_nodes, folders->GetFolder(kProjectFolderTide, true).str(),
+        folders->GetFolder(kProjectFolderLogFiles, true).str(), m_computations.HasFlaggedComputation(0));
 }
 
 namespace
