@@ -5,7 +5,7 @@
 #   relative, the working directory is not hashed, debug information and
 #   __FILE__ name files relative to the root, and the compiler is checked by
 #   content. A clone built after another one on the same machine (CI after a
-#   session) compiles only what changed.
+#   local build) compiles only what changed.
 # - Unity builds: each target compiles its sources in batches of
 #   RUX_UNITY_BATCH files, so the headers are parsed once per batch. File-local
 #   names therefore must be unique within a folder (tests/ counts as a folder).

@@ -20,8 +20,6 @@ constexpr uint32_t kListsAdcpBlock = 41;
 constexpr uint32_t kListsMonitorBlock = 42;
 constexpr uint32_t kListsTideBlock = 44;
 constexpr int kListsOutputSystemType = 15;
-constexpr DWORD kListsTideFolder = 0x10;
-constexpr DWORD kListsLogFilesFolder = 0x800;
 
 // The module settings readers look their block up in a database file: the
 // held block is handed to them as a database of that one block.
@@ -205,8 +203,8 @@ void CControllerDoc::ValidateTideStrategies()
     // of what was repaired are not reported here.
     const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
     CTideValidationDefinitions definitions(m_observations, m_nodes, m_objects);
-    const std::vector<std::string> searchFolders = {folders->GetFolder(kListsTideFolder, true).str(),
-                                                    folders->GetFolder(kListsLogFilesFolder, true).str()};
+    const std::vector<std::string> searchFolders = {folders->GetFolder(kProjectFolderTide, true).str(),
+                                                    folders->GetFolder(kProjectFolderLogFiles, true).str()};
     Rux::Tides::CTideSettingsValidator validator(m_tides, definitions, searchFolders,
                                                  m_computations.HasFlaggedComputation(0));
     validator.Run();

@@ -377,8 +377,8 @@ int CControllerDoc::CheckDiskSpace(bool ask)
 bool CControllerDoc::IsRecordingFileTooLarge() const
 {
     const auto folders = ProjectFolders();
-    const Rux::App::RecordingFiles files{m_storagePath, folders->GetFolder(0x1000, false).GetString(), m_dtmPath,
-                                         m_dtmStorageType};
+    const Rux::App::RecordingFiles files{m_storagePath, folders->GetFolder(kProjectFolderResults, false).GetString(),
+                                         m_dtmPath, m_dtmStorageType};
     return Rux::App::IsRecordingFileTooLarge(files, *m_recordingFs);
 }
 

@@ -432,11 +432,11 @@ bool CControllerDoc::CheckLeapSeconds()
 
 void CControllerDoc::SaveDisplaySetAtExit()
 {
-    constexpr DWORD kDisplaySettingsFolder = 0x200000;
     const std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
     if (m_crashedProcess || !folders || m_displaySets.current.m_name.IsEmpty())
         return;
-    if (!m_displaySets.current.Save(folders->GetFolder(kDisplaySettingsFolder, false), m_displaySets.saveStateOnExit))
+    if (!m_displaySets.current.Save(folders->GetFolder(kProjectFolderDisplaySettings, false),
+                                    m_displaySets.saveStateOnExit))
         QLog::LogEx(0, QLog::Warning, "The display set %s could not be saved",
                     m_displaySets.current.m_name.GetString());
 }

@@ -23,7 +23,6 @@ namespace
 {
 constexpr int kLinesViewHint = 104;
 constexpr int kLinesQualityNextLine = 9;
-constexpr DWORD kLinesLineDataFolder = 0x8;
 // The extension of geometry-block line files.
 constexpr const char* kLinesGeometryBlockExtension = "ylm";
 constexpr int32_t kLinesRouteOffsetFlag = 8;
@@ -202,7 +201,7 @@ bool CControllerDoc::LocateLineDatabase()
         return true;
     }
     const std::filesystem::path name = std::filesystem::path(database).filename();
-    const std::string lineData = ProjectFolders()->GetFolder(kLinesLineDataFolder, true).str();
+    const std::string lineData = ProjectFolders()->GetFolder(kProjectFolderLineData, true).str();
     if (!name.empty())
     {
         const std::string moved = lineData + name.string();

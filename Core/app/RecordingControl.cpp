@@ -428,7 +428,8 @@ void CControllerDoc::CheckRecordingSplit()
     m_split.dtmSizeLimit = survey.MaxSizeDTM > 0 ? uint64_t(survey.MaxSizeDTM) : 0;
     m_split.splitPeriodMinutes = survey.MaxPeriodMin;
     const auto folders = ProjectFolders();
-    const RecordingFiles files{m_storagePath, folders->GetFolder(0x1000, false).str(), m_dtmPath, m_dtmStorageType};
+    const RecordingFiles files{m_storagePath, folders->GetFolder(kProjectFolderResults, false).str(), m_dtmPath,
+                               m_dtmStorageType};
     DocumentSplitActions actions(*this);
     Rux::App::CheckRecordingSplit(m_split, m_recording, m_paused, files, *m_recordingFs, actions, std::time(nullptr));
 }

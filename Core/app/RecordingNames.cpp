@@ -11,12 +11,6 @@ namespace Rux::App
 {
 namespace
 {
-// Folder kinds of the project (the values of the project settings).
-constexpr DWORD kNamesDatabaseFolder = 0x1;
-constexpr DWORD kNamesGridDataFolder = 0x4;
-constexpr DWORD kNamesMappingFolder = 0x20;
-constexpr DWORD kNamesDtmDataFolder = 0x100;
-
 std::mutex g_nameTimeMutex;
 std::optional<CRUXTime> g_nameTime;
 
@@ -124,10 +118,10 @@ std::string DtmFileExtension(int dtmType)
 DWORD DtmFolderKind(int dtmType)
 {
     if (dtmType == 2)
-        return kNamesMappingFolder;
+        return kProjectFolderMapping;
     if (dtmType == 4)
-        return kNamesGridDataFolder;
-    return kNamesDtmDataFolder;
+        return kProjectFolderGridData;
+    return kProjectFolderDtmData;
 }
 
 std::string MakeCounterWildcard(const std::string& path)
@@ -208,7 +202,7 @@ std::string MakeStorageDatabaseName(const sNamingInput& naming, CRecordingNameSo
         name.erase(name.size() - 3);
     const std::string suffix =
         NamingHasOwnCounter(naming.namingType, udf) ? std::string() : " - " + Number4(naming.counter);
-    return folders.GetFolder(kNamesDatabaseFolder, true).str() + name + suffix + ".db";
+    return folders.GetFolder(kProjectFolderDatabase, true).str() + name + suffix + ".db";
 }
 
 std::string MakeDtmFileName(const std::string& currentDtmPath, const std::string& storagePath, int dtmType,

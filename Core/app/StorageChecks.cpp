@@ -28,8 +28,6 @@ namespace
 constexpr uint64_t kStorageResumeRequest = 0x2000;
 constexpr int kStorageSoundingGrid = 1;
 constexpr int kStorageDynamicSurface = 3;
-constexpr DWORD kStorageGridDataFolder = 0x4;
-constexpr DWORD kStorageDtmDataFolder = 0x100;
 
 std::string StorageFileName(const std::string& path)
 {
@@ -135,9 +133,9 @@ bool CControllerDoc::CheckSoundingGridFile(const char* path, int gridIndex)
     }
     const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
     const auto* project = dynamic_cast<const CProjectSettings*>(folders.get());
-    if (project && (project->GetFolderMask() & kStorageGridDataFolder))
+    if (project && (project->GetFolderMask() & kProjectFolderGridData))
     {
-        const std::string gridFolder = folders->GetFolder(kStorageGridDataFolder, true).str();
+        const std::string gridFolder = folders->GetFolder(kProjectFolderGridData, true).str();
         const std::string fileFolder = std::filesystem::path(file).parent_path().string() + "/";
         if (!StorageSameFolder(fileFolder, gridFolder))
         {
@@ -186,7 +184,7 @@ bool CControllerDoc::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* pa
     if (!m_tools->ReadSurfaceConfiguration(configurationPath, configuration))
         return true;
 
-    const std::string dtmFolder = ProjectFolders()->GetFolder(kStorageDtmDataFolder, true).str();
+    const std::string dtmFolder = ProjectFolders()->GetFolder(kProjectFolderDtmData, true).str();
     bool listed = false;
     for (const sBatchOutputEntry& entry : m_batchEntries)
     {
@@ -326,7 +324,7 @@ bool CControllerDoc::PrepareBatchOutputNames(int mainGridKind, int dtmType, int 
         return false;
     if (mainGridKind == kStorageDynamicSurface && !CheckDynamicSurfaceFiles(overwriteAll, grid, -1))
         return false;
-    const std::string dtmFolder = ProjectFolders()->GetFolder(kStorageDtmDataFolder, true).str();
+    const std::string dtmFolder = ProjectFolders()->GetFolder(kProjectFolderDtmData, true).str();
     for (size_t i = 0; i < m_batchEntries.size(); ++i)
     {
         sBatchOutputEntry& entry = m_batchEntries[i];

@@ -80,7 +80,7 @@ bool CControllerDoc::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list
     if (system == nullptr || system->type != kSvpSystemType)
         return false;
     const std::string name(system->name, strnlen(system->name, sizeof system->name));
-    const std::string file = ProjectFolders()->GetFolder(2048, false).str() + "/" +
+    const std::string file = ProjectFolders()->GetFolder(kProjectFolderLogFiles, false).str() + "/" +
                              MakeValidFileName(CString(name.c_str()), true, '_').str() + ".SVP";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))

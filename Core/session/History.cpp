@@ -12,6 +12,7 @@
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/SystemTime.h"
 
 namespace SessionHistory
 {
@@ -352,23 +353,8 @@ CString CStats::FormatTime(int index) const
         return CString();
     const auto now = Rux::platform::GetClockService().Now();
     const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    auto toSystemTime = [](int64_t millis) {
-        const time_t seconds = static_cast<time_t>(millis / 1000);
-        std::tm tm{};
-        gmtime_r(&seconds, &tm);
-        SYSTEMTIME st{};
-        st.wYear = static_cast<WORD>(tm.tm_year + 1900);
-        st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
-        st.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-        st.wDay = static_cast<WORD>(tm.tm_mday);
-        st.wHour = static_cast<WORD>(tm.tm_hour);
-        st.wMinute = static_cast<WORD>(tm.tm_min);
-        st.wSecond = static_cast<WORD>(tm.tm_sec);
-        st.wMilliseconds = static_cast<WORD>(millis % 1000);
-        return st;
-    };
-    const SYSTEMTIME start = toSystemTime(ms);
-    const SYSTEMTIME end = toSystemTime(ms + static_cast<int64_t>(std::llround(value * 1000.0)));
+    const SYSTEMTIME start = UnixMillisecondsToSystemTime(ms);
+    const SYSTEMTIME end = UnixMillisecondsToSystemTime(ms + static_cast<int64_t>(std::llround(value * 1000.0)));
     return CString(FormatTimeSpan(start, end, 3).c_str());
 }
 

@@ -32,37 +32,37 @@ struct KindRow
 };
 
 const KindRow kRows[] = {
-    {0x1, "/Database", "RUX Databases", "*.db", "db", false},
-    {0x2, "/DxfToBmr", "BMR Files", "*.bmr", "bmr", true},
-    {0x4, "/GridData", "Sounding Grid Files", "*.grd", "grd", false},
-    {0x8, "/LineData", "Line Data Files", nullptr, nullptr, false},
-    {0x10, "/Tide", "Tide Files", "*.pxb; *.pxn", "pxb", false},
-    {0x20, "/Mapping", "Project Files", "*.pro", "pro", false},
-    {0x40, "/Support", "Support Files", "*.lsf; *.shp; *.par; *.asc; *.tarvo", "", true},
-    {0x80, "/Graphics", "All Graphic Files", "*.*", "", false},
-    {0x100, "/DtmData", "DTM Files", "*.kvt; *.pts; *.txt", "", true},
-    {0x200, "/Export", "Export Files", "*.txt", "txt", true},
-    {0x400, "/Import", "All Import Files", "*.*", "", false},
-    {0x800, "/LogFiles", "Log Files", "*.log", "log", true},
-    {0x1000, "/Results", "Results Files", "*.res", "res", false},
-    {0x2000, "/TEMP", "All Files", "*.*", "", false},
-    {0x4000, "/Database", "RUX Databases", "*.db", "db", false},
-    {0x8000, "/DxfToBmr", "DXF Files", "*.dxf", "dxf", true},
-    {0x10000, "/Export/PRO", "Export Pro Files", "*.pro", "pro", true},
-    {0x20000, "/Export/Donar", "Export Donar Files", "*.dia", "dia", true},
-    {0x40000, "/Export/VRX", "Export XML Files", "*.xml", "xml", true},
-    {0x80000, "/Geoid", "Geoid Files", nullptr, nullptr, false},
-    {0x100000, "/Settings", "Settings", "*.xml", "xml", true},
-    {0x200000, "/Settings/Display", "Display Settings", "*.xml", "xml", true},
-    {0x400000, "/Settings/LogFile", "Generic Layout Files", "*.xml", "xml", false},
-    {0x800000, "/Settings/Export", "Generic Layout Files", "*.xml", "xml", false},
-    {0x1000000, "/Annotations", "Annotation Files", nullptr, nullptr, false},
-    {0x2000000, "/Recordings", "Recordings", "*.*", "", false},
-    {0x4000000, "/Settings/VesselTypes", "Vessel Types", "*.*", "", false},
-    {0x8000000, "/Tide/TideDefinition", "Tide Definition Files", "*.pxb", "pxb", false},
-    {0x10000000, "/Tide/TideData", "Tide Data Files", "*.pxn", "pxn", false},
-    {0x20000000, "/Annotations/Icons", "Icon Files", "*.png", "png", false},
-    {0x40000000, "/WEZ", "ENC Overlay Files", "*.wez; *.000", "wez", false},
+    {kProjectFolderDatabase, "/Database", "RUX Databases", "*.db", "db", false},
+    {kProjectFolderDxfToBmr, "/DxfToBmr", "BMR Files", "*.bmr", "bmr", true},
+    {kProjectFolderGridData, "/GridData", "Sounding Grid Files", "*.grd", "grd", false},
+    {kProjectFolderLineData, "/LineData", "Line Data Files", nullptr, nullptr, false},
+    {kProjectFolderTide, "/Tide", "Tide Files", "*.pxb; *.pxn", "pxb", false},
+    {kProjectFolderMapping, "/Mapping", "Project Files", "*.pro", "pro", false},
+    {kProjectFolderSupport, "/Support", "Support Files", "*.lsf; *.shp; *.par; *.asc; *.tarvo", "", true},
+    {kProjectFolderGraphics, "/Graphics", "All Graphic Files", "*.*", "", false},
+    {kProjectFolderDtmData, "/DtmData", "DTM Files", "*.kvt; *.pts; *.txt", "", true},
+    {kProjectFolderExport, "/Export", "Export Files", "*.txt", "txt", true},
+    {kProjectFolderImport, "/Import", "All Import Files", "*.*", "", false},
+    {kProjectFolderLogFiles, "/LogFiles", "Log Files", "*.log", "log", true},
+    {kProjectFolderResults, "/Results", "Results Files", "*.res", "res", false},
+    {kProjectFolderTemp, "/TEMP", "All Files", "*.*", "", false},
+    {kProjectFolderDatabaseFiles, "/Database", "RUX Databases", "*.db", "db", false},
+    {kProjectFolderDxfFiles, "/DxfToBmr", "DXF Files", "*.dxf", "dxf", true},
+    {kProjectFolderExportPro, "/Export/PRO", "Export Pro Files", "*.pro", "pro", true},
+    {kProjectFolderExportDonar, "/Export/Donar", "Export Donar Files", "*.dia", "dia", true},
+    {kProjectFolderExportVrx, "/Export/VRX", "Export XML Files", "*.xml", "xml", true},
+    {kProjectFolderGeoid, "/Geoid", "Geoid Files", nullptr, nullptr, false},
+    {kProjectFolderSettings, "/Settings", "Settings", "*.xml", "xml", true},
+    {kProjectFolderDisplaySettings, "/Settings/Display", "Display Settings", "*.xml", "xml", true},
+    {kProjectFolderLogFileLayouts, "/Settings/LogFile", "Generic Layout Files", "*.xml", "xml", false},
+    {kProjectFolderExportLayouts, "/Settings/Export", "Generic Layout Files", "*.xml", "xml", false},
+    {kProjectFolderAnnotations, "/Annotations", "Annotation Files", nullptr, nullptr, false},
+    {kProjectFolderRecordings, "/Recordings", "Recordings", "*.*", "", false},
+    {kProjectFolderVesselTypes, "/Settings/VesselTypes", "Vessel Types", "*.*", "", false},
+    {kProjectFolderTideDefinition, "/Tide/TideDefinition", "Tide Definition Files", "*.pxb", "pxb", false},
+    {kProjectFolderTideData, "/Tide/TideData", "Tide Data Files", "*.pxn", "pxn", false},
+    {kProjectFolderAnnotationIcons, "/Annotations/Icons", "Icon Files", "*.png", "png", false},
+    {kProjectFolderEncOverlay, "/WEZ", "ENC Overlay Files", "*.wez; *.000", "wez", false},
 };
 
 // The project settings file itself stands for every value that is not a kind.
@@ -82,12 +82,12 @@ CString Pattern(DWORD kind)
     CString pattern;
     switch (kind)
     {
-    case 0x8:
+    case kProjectFolderLineData:
         pattern.Format("*.%s; *.%s; *.%s; *.%s; *.%s; *.pro", GeometryFileExtension(1), GeometryFileExtension(64),
                        GeometryFileExtension(2), GeometryFileExtension(128), GeometryFileExtension(4));
         return pattern;
-    case 0x80000: pattern.Format("*.%s; *.bin", GeometryFileExtension(16)); return pattern;
-    case 0x1000000: pattern.Format("*.%s", GeometryFileExtension(8)); return pattern;
+    case kProjectFolderGeoid: pattern.Format("*.%s; *.bin", GeometryFileExtension(16)); return pattern;
+    case kProjectFolderAnnotations: pattern.Format("*.%s", GeometryFileExtension(8)); return pattern;
     default: return Row(kind).pattern;
     }
 }

@@ -28,24 +28,6 @@ namespace Rux::Win32
 class NamedEvent;
 }
 
-// Folder and file kinds (one bit each).
-constexpr DWORD kProjectFolderDatabase = 0x1;
-constexpr DWORD kProjectFolderDxfToBmr = 0x2;
-constexpr DWORD kProjectFolderGridData = 0x4;
-constexpr DWORD kProjectFolderLineData = 0x8;
-constexpr DWORD kProjectFolderTide = 0x10;
-constexpr DWORD kProjectFolderMapping = 0x20;
-constexpr DWORD kProjectFolderSupport = 0x40;
-constexpr DWORD kProjectFolderGraphics = 0x80;
-constexpr DWORD kProjectFolderDtmData = 0x100;
-constexpr DWORD kProjectFolderExport = 0x200;
-constexpr DWORD kProjectFolderImport = 0x400;
-constexpr DWORD kProjectFolderResults = 0x1000;
-constexpr DWORD kProjectFolderTemp = 0x2000;
-constexpr DWORD kProjectFolderGeoid = 0x80000;
-constexpr DWORD kProjectFolderSettings = 0x100000;
-constexpr DWORD kProjectFolderDisplaySettings = 0x200000;
-constexpr DWORD kProjectFolderAnnotations = 0x1000000;
 // Kinds that may live below the support folder instead of the project folder.
 constexpr DWORD kRelocatableFolderMask = 0x01F880FF;
 

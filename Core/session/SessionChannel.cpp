@@ -2,58 +2,14 @@
 
 #include <chrono>
 #include <cstring>
-#include <ctime>
 
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/IpcBufferLock.h"
 #include "platform/mfc/MemFile.h"
 #include "platform/win32/Clock.h"
-
-namespace
-{
-SYSTEMTIME MillisecondsToSystemTime(int64_t ms)
-{
-    const time_t seconds = static_cast<time_t>(ms / 1000);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(tm.tm_year + 1900);
-    st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
-    st.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-    st.wDay = static_cast<WORD>(tm.tm_mday);
-    st.wHour = static_cast<WORD>(tm.tm_hour);
-    st.wMinute = static_cast<WORD>(tm.tm_min);
-    st.wSecond = static_cast<WORD>(tm.tm_sec);
-    st.wMilliseconds = static_cast<WORD>(ms % 1000);
-    return st;
-}
-
-// Unlocks on every way out.
-class BufferLock
-{
-public:
-    explicit BufferLock(CIpcBuffer& buffer) : m_buffer(buffer), m_locked(buffer.Lock() != FALSE) {}
-    ~BufferLock()
-    {
-        if (m_locked)
-            m_buffer.Unlock();
-    }
-    BufferLock(const BufferLock&) = delete;
-    BufferLock& operator=(const BufferLock&) = delete;
-    bool Locked() const { return m_locked; }
-    void Release()
-    {
-        if (m_locked)
-            m_buffer.Unlock();
-        m_locked = false;
-    }
-
-private:
-    CIpcBuffer& m_buffer;
-    bool m_locked;
-};
-} // namespace
+#include "platform/win32/SystemTime.h"
 
 CSessionChannel::CSessionChannel(std::string bufferName) : m_name(std::move(bufferName))
 {}
@@ -69,8 +25,8 @@ bool CSessionChannel::Open(bool reader)
         m_client = std::make_unique<CIpcBuffer>(CString(m_name.c_str()), reader ? 0 : 1);
         if (!reader)
         {
-            BufferLock lock(*m_client);
-            if (!lock.Locked())
+            CIpcBufferLock lock(*m_client);
+            if (!lock.Holds())
                 return false;
             const int type = 0, size = kBlockSize, record = kBlockSize;
             m_client->AddBlocks(1, &type, &size, &record);
@@ -90,8 +46,8 @@ bool CSessionChannel::Read(const std::function<bool(CArchive&)>& load, bool* cha
         return false;
     std::vector<uint8_t> bytes;
     {
-        BufferLock lock(*m_client);
-        if (!lock.Locked())
+        CIpcBufferLock lock(*m_client);
+        if (!lock.Holds())
             return false;
         if (changed)
             *changed = false;
@@ -128,8 +84,8 @@ bool CSessionChannel::Store(const uint8_t* data, size_t length)
 {
     if (!m_client && !Open(false))
         return false;
-    BufferLock lock(*m_client);
-    if (!lock.Locked())
+    CIpcBufferLock lock(*m_client);
+    if (!lock.Holds())
         return false;
     Rux::MultiIPCBuffer& buffer = m_client->GetBuffer();
     if (buffer.GetBlockCount() == 0)
@@ -145,7 +101,7 @@ bool CSessionChannel::Store(const uint8_t* data, size_t length)
     if (now <= m_lastWrittenMs)
         now = m_lastWrittenMs + 1;
     m_lastWrittenMs = now;
-    const SYSTEMTIME stamp = MillisecondsToSystemTime(now);
+    const SYSTEMTIME stamp = UnixMillisecondsToSystemTime(now);
     m_client->SetBlockTime(1, &stamp);
     buffer.SetRecordCount(0, 1);
     m_stamp = stamp;

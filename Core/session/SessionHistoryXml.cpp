@@ -13,9 +13,6 @@ using namespace SessionHistory;
 
 namespace
 {
-// The project's export folder for survey-line history files.
-constexpr DWORD kVrxExportFolder = 0x40000;
-
 CString LastComponent(const CString& folder)
 {
     std::string path = folder.str();
@@ -152,7 +149,7 @@ CString CSessionHistoryXml::ProjectNumberFormat() const
 CString CSessionHistoryXml::GetDefaultFileName() const
 {
     CString name;
-    name.Format("%s/Session.History.%s.xml", m_settings->GetFolder(kVrxExportFolder, false).GetString(),
+    name.Format("%s/Session.History.%s.xml", m_settings->GetFolder(kProjectFolderExportVrx, false).GetString(),
                 m_projectName.GetString());
     return name;
 }

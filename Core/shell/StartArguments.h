@@ -14,7 +14,7 @@ namespace Rux::Shell
 inline constexpr const char* kModeVariable = "Mode";
 inline constexpr const char* kDatabaseVariable = "Database";
 inline constexpr const char* kProjectSettingsVariable = "Project Settings";
-// The longest value read from the environment (the original's path buffer).
+// The longest value read from the environment (the Windows path limit, MAX_PATH).
 inline constexpr size_t kStartValueMax = 260;
 
 struct sStartValues

@@ -8,8 +8,43 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 
-// Folder kind of the project's log files ("LogFiles" below the project folder).
-constexpr DWORD kProjectFolderLogFiles = 0x800;
+// The project's folder and file kinds, one bit each. GetFolder takes one kind;
+// the file dialogs take one for its folder, extension and filter. Stored
+// settings (the folder mask) hold these bits, so the values never change.
+enum ProjectFolderKind : DWORD
+{
+    kProjectFolderDatabase = 0x1,
+    kProjectFolderDxfToBmr = 0x2,
+    kProjectFolderGridData = 0x4,
+    kProjectFolderLineData = 0x8,
+    kProjectFolderTide = 0x10,
+    kProjectFolderMapping = 0x20,
+    kProjectFolderSupport = 0x40,
+    kProjectFolderGraphics = 0x80,
+    kProjectFolderDtmData = 0x100,
+    kProjectFolderExport = 0x200,
+    kProjectFolderImport = 0x400,
+    kProjectFolderLogFiles = 0x800,
+    kProjectFolderResults = 0x1000,
+    kProjectFolderTemp = 0x2000,
+    kProjectFolderDatabaseFiles = 0x4000, // the database folder again, always below the project folder
+    kProjectFolderDxfFiles = 0x8000,
+    kProjectFolderExportPro = 0x10000,
+    kProjectFolderExportDonar = 0x20000,
+    kProjectFolderExportVrx = 0x40000,
+    kProjectFolderGeoid = 0x80000,
+    kProjectFolderSettings = 0x100000,
+    kProjectFolderDisplaySettings = 0x200000,
+    kProjectFolderLogFileLayouts = 0x400000,
+    kProjectFolderExportLayouts = 0x800000,
+    kProjectFolderAnnotations = 0x1000000,
+    kProjectFolderRecordings = 0x2000000,
+    kProjectFolderVesselTypes = 0x4000000,
+    kProjectFolderTideDefinition = 0x8000000,
+    kProjectFolderTideData = 0x10000000,
+    kProjectFolderAnnotationIcons = 0x20000000,
+    kProjectFolderEncOverlay = 0x40000000,
+};
 
 namespace Rux
 {
@@ -54,7 +89,7 @@ using ProjectFoldersFactory = std::function<std::shared_ptr<IProjectFolders>()>;
 void SetProjectFoldersFactory(ProjectFoldersFactory factory);
 std::shared_ptr<IProjectFolders> CreateProjectFolders();
 
-// A project at a fixed folder: kind 0x800 is its "LogFiles" sub-folder, any
+// A project at a fixed folder: kProjectFolderLogFiles is its "LogFiles" sub-folder, any
 // other kind the project folder itself. For batch tools and tests.
 class FixedProjectFolders : public IProjectFolders
 {

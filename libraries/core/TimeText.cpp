@@ -162,7 +162,7 @@ CString FormatTime(const CRUXTime& t, const char* format)
     if (!format || !IsValidAfterUnixEpoch(t))
         return kInvalid;
     const SYSTEMTIME st = CRUXTimeToSystemTime(t);
-    // The date library of the original stops at the year 3000.
+    // The Windows C runtime's 64-bit time functions stop at the year 3000.
     if (st.wYear < 1970 || st.wYear > 3000)
         return kInvalid;
     std::tm tm{};

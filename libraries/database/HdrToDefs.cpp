@@ -770,7 +770,7 @@ void MakeAttitudeObservations(Conversion& c)
 }
 
 // Depth or draft companions of pressure observations and bearing companions
-// of laybacks; their numbers are the negated numbers of the originals.
+// of laybacks; their numbers are the negated numbers of the observations they accompany.
 void MakeCompanions(Conversion& c)
 {
     std::vector<std::unique_ptr<sObsDef>> added;

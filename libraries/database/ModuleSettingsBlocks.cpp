@@ -1,5 +1,6 @@
 #include "libraries/database/ModuleSettingsBlocks.h"
 
+#include <utility>
 #include <vector>
 
 #include "libraries/core/Archive.h"
@@ -58,6 +59,8 @@ template <class Write> bool Serialise(std::vector<char>& payload, Write write)
     }
 }
 
+// Reads the payload into an object of the caller's; the caller takes it over
+// only on success, so a broken block leaves the settings it had.
 template <class Read> bool Deserialise(const std::vector<char>& payload, Read read)
 {
     try
@@ -87,8 +90,11 @@ bool ReadAdcpSettingsBlock(CFile& file, Rux::Adcp::AdcpSettingsMap& settings)
     std::vector<char> payload;
     if (!ReadBlock(file, kAdcpBlock, payload))
         return false;
-    return Deserialise(payload,
-                       [&](Rux::IArchive& a) { Rux::Adcp::CAdcpSettingsSerializer::serialize_from(a, settings); });
+    Rux::Adcp::AdcpSettingsMap loaded;
+    if (!Deserialise(payload, [&](Rux::IArchive& a) { Rux::Adcp::CAdcpSettingsSerializer::serialize_from(a, loaded); }))
+        return false;
+    settings.swap(loaded);
+    return true;
 }
 
 bool WriteMonitorSettingsBlock(CFile& file, const Rux::Monitor::CMonitorSettingsCollection& settings)
@@ -104,7 +110,11 @@ bool ReadMonitorSettingsBlock(CFile& file, Rux::Monitor::CMonitorSettingsCollect
     std::vector<char> payload;
     if (!ReadBlock(file, kMonitorBlock, payload))
         return false;
-    return Deserialise(payload, [&](Rux::IArchive& a) { settings.serialize_from(a); });
+    Rux::Monitor::CMonitorSettingsCollection loaded;
+    if (!Deserialise(payload, [&](Rux::IArchive& a) { loaded.serialize_from(a); }))
+        return false;
+    settings = std::move(loaded);
+    return true;
 }
 
 bool WriteTideSettingsBlock(CFile& file, const Rux::Tides::CTideSettingsContainer& settings)
@@ -120,5 +130,9 @@ bool ReadTideSettingsBlock(CFile& file, Rux::Tides::CTideSettingsContainer& sett
     std::vector<char> payload;
     if (!ReadBlock(file, kTideBlock, payload))
         return false;
-    return Deserialise(payload, [&](Rux::IArchive& a) { settings.serialize_from(a); });
+    Rux::Tides::CTideSettingsContainer loaded;
+    if (!Deserialise(payload, [&](Rux::IArchive& a) { loaded.serialize_from(a); }))
+        return false;
+    settings = loaded;
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "libraries/ipc/ChildProcess.h"
 
+#include "libraries/ipc/IpcBufferLock.h"
 #include "platform/win32/Job.h"
 #include "platform/win32/NamedEvent.h"
 
@@ -14,25 +15,6 @@ namespace
 
 const char* const kEventSuffixes[CChildProcess::kEventCount] = {
     "_UPDATE_READY", "_TRIGGER_DSP", "_NEW_SETTINGS", "_SETTINGS_READ", "_CLOSE", "_FIX_READY",
-};
-
-// Releases the buffer's lock however the block operations end.
-class BufferLock
-{
-public:
-    explicit BufferLock(CIpcBuffer& buffer) : m_buffer(buffer), m_locked(buffer.Lock() != FALSE) {}
-    ~BufferLock()
-    {
-        if (m_locked)
-            m_buffer.Unlock();
-    }
-    BufferLock(const BufferLock&) = delete;
-    BufferLock& operator=(const BufferLock&) = delete;
-    bool Locked() const { return m_locked; }
-
-private:
-    CIpcBuffer& m_buffer;
-    bool m_locked;
 };
 
 } // namespace
@@ -109,8 +91,8 @@ CChildProcess::CChildProcess(const std::vector<std::string>& argv, std::vector<s
 void CChildProcess::CreateCommandBlock()
 {
     // The command record exists before the first command.
-    BufferLock lock(*m_settings);
-    if (lock.Locked() && m_settings->GetBuffer().GetBlockCount() == 0)
+    CIpcBufferLock lock(*m_settings);
+    if (lock.Holds() && m_settings->GetBuffer().GetBlockCount() == 0)
         m_settings->GetBuffer().AddBlock(kCommandBlockType, kCommandRecordSize, kCommandRecordSize);
 }
 
@@ -236,8 +218,8 @@ bool CChildProcess::SendCommand(int code)
         m_sequence = 1;
     if (!m_parent)
         return false;
-    BufferLock lock(*m_settings);
-    if (!lock.Locked())
+    CIpcBufferLock lock(*m_settings);
+    if (!lock.Holds())
         return false;
     Rux::MultiIPCBuffer& buffer = m_settings->GetBuffer();
     if (buffer.GetBlockCount() == 0 || buffer.GetRecordSize(0) != kCommandRecordSize || buffer.GetCapacity(0) < 1)
@@ -252,8 +234,8 @@ bool CChildProcess::SendCommand(int code)
 
 int CChildProcess::ReadCommand()
 {
-    BufferLock lock(*m_settings);
-    if (!lock.Locked())
+    CIpcBufferLock lock(*m_settings);
+    if (!lock.Holds())
         return CMD_UNDEFINED;
     const Rux::MultiIPCBuffer& buffer = m_settings->GetBuffer();
     // The block comes from another process: take it only when it has the

@@ -1,33 +1,10 @@
 #include "libraries/ipc/IpcObjectBuffer.h"
 
+#include "libraries/ipc/IpcBufferLock.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-
-namespace
-{
-
-// Holds the buffer's lock for one operation, released however it ends (the
-// block operations throw on a buffer left inconsistent by another process).
-class ScopedBufferLock
-{
-public:
-    explicit ScopedBufferLock(CIpcBuffer* buffer) : m_buffer(buffer && buffer->Lock() ? buffer : nullptr) {}
-    ~ScopedBufferLock()
-    {
-        if (m_buffer)
-            m_buffer->Unlock();
-    }
-    ScopedBufferLock(const ScopedBufferLock&) = delete;
-    ScopedBufferLock& operator=(const ScopedBufferLock&) = delete;
-
-    explicit operator bool() const { return m_buffer != nullptr; }
-
-private:
-    CIpcBuffer* m_buffer;
-};
-
-} // namespace
 
 CIpcObjectBuffer::CIpcObjectBuffer(const sBufferLayout& layout)
     : CIpcObjectBuffer(layout.name, layout.blockType, layout.initialSize, layout.resultBuffer)
@@ -62,8 +39,8 @@ bool CIpcObjectBuffer::OpenWriter()
     Close();
     auto client = std::make_unique<CIpcBuffer>(m_name.c_str(), 1);
     {
-        ScopedBufferLock held(client.get());
-        if (!held)
+        CIpcBufferLock held(*client);
+        if (!held.Holds())
             return false;
         Rux::MultiIPCBuffer& b = client->GetBuffer();
         if (m_kind == eKind::Channel || b.GetBlockCount() == 0)
@@ -80,8 +57,8 @@ bool CIpcObjectBuffer::OpenReader()
     auto client = std::make_unique<CIpcBuffer>(m_name.c_str(), 0);
     // The reader's lock fails while the writer has made no block.
     {
-        ScopedBufferLock held(client.get());
-        if (!held || client->IsAvailable() == FALSE)
+        CIpcBufferLock held(*client);
+        if (!held.Holds() || client->IsAvailable() == FALSE)
             return false;
     }
     m_client = std::move(client);
@@ -101,8 +78,8 @@ bool CIpcObjectBuffer::Publish(const char* data, size_t size, const CRUXTime& ti
 {
     if (m_state != OpenForWriting || size > UINT32_MAX)
         return false;
-    ScopedBufferLock held(m_client.get());
-    if (!held)
+    CIpcBufferLock held(*m_client);
+    if (!held.Holds())
         return false;
     Rux::MultiIPCBuffer& b = m_client->GetBuffer();
     // An object buffer without its block has nothing to publish into; a
@@ -138,8 +115,8 @@ bool CIpcObjectBuffer::CopyOut(std::vector<char>& into, bool* changed)
         *changed = false;
     if (m_state != OpenForReading)
         return false;
-    ScopedBufferLock held(m_client.get());
-    if (!held)
+    CIpcBufferLock held(*m_client);
+    if (!held.Holds())
         return false;
     const Rux::MultiIPCBuffer& b = m_client->GetBuffer();
     if ((m_kind != eKind::Channel && b.GetBlockCount() <= Index()) || b.GetRecordCount(Index()) == 0)
@@ -180,8 +157,8 @@ bool CIpcObjectBuffer::HasChanged()
 {
     if (m_state != OpenForReading)
         return false;
-    ScopedBufferLock held(m_client.get());
-    return held && m_client->GetBuffer().GetChangeCounter() != m_lastCounter;
+    CIpcBufferLock held(*m_client);
+    return held.Holds() && m_client->GetBuffer().GetChangeCounter() != m_lastCounter;
 }
 bool CIpcObjectBuffer::WriteBlockFromBytes(int b)
 {

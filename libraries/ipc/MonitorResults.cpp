@@ -1,6 +1,6 @@
 #include "libraries/ipc/MonitorResults.h"
 
-#include "libraries/core/StringFunctions.h"
+#include "libraries/ipc/MonitorCollectionArchive.h"
 
 #include <cmath>
 
@@ -8,12 +8,6 @@ namespace Rux::Monitor
 {
 namespace
 {
-[[noreturn]] void fail(Rux::IArchive& archive, const std::string& message)
-{
-    archive.raise_error(7, message);
-    throw Rux::IArchiveException(7, message); // archives always throw; kept for the compiler
-}
-
 void write_messages(Rux::IArchive& archive, const std::vector<std::string>& messages)
 {
     archive.write_uint32(static_cast<uint32_t>(messages.size()));
@@ -21,9 +15,9 @@ void write_messages(Rux::IArchive& archive, const std::vector<std::string>& mess
         archive.write_string(text);
 }
 
-void read_messages(Rux::IArchive& archive, std::vector<std::string>& messages)
+std::vector<std::string> read_messages(Rux::IArchive& archive)
 {
-    messages.clear();
+    std::vector<std::string> messages;
     uint32_t count = 0;
     archive.read_uint32(count);
     // One at a time: a count beyond the data ends at the end of the data.
@@ -33,6 +27,7 @@ void read_messages(Rux::IArchive& archive, std::vector<std::string>& messages)
         archive.read_string(text);
         messages.push_back(std::move(text));
     }
+    return messages;
 }
 } // namespace
 
@@ -59,12 +54,21 @@ void CMonitorResults::serialize_to(Rux::IArchive& archive, int32_t) const
 
 void CMonitorResults::serialize_from(Rux::IArchive& archive)
 {
+    // Read beside the object and taken over only when all of it was read.
     Rux::expect_version(archive, 1, "Rux::Monitor::CMonitorResults::serialize_from");
-    archive.read_uint32(m_id);
-    archive.read_bool(m_valid);
-    archive.read_bytes(&m_time, sizeof m_time);
-    for (auto& list : m_messages)
-        read_messages(archive, list);
+    uint32_t id = 0;
+    bool valid = false;
+    SYSTEMTIME time{};
+    archive.read_uint32(id);
+    archive.read_bool(valid);
+    archive.read_bytes(&time, sizeof time);
+    std::array<std::vector<std::string>, 3> messages;
+    for (auto& list : messages)
+        list = read_messages(archive);
+    m_id = id;
+    m_valid = valid;
+    m_time = time;
+    m_messages = std::move(messages);
 }
 
 int CMonitorResults::get_level() const
@@ -117,10 +121,10 @@ void CDynamicMoonPoolResults::serialize_to(Rux::IArchive& archive, int32_t flags
 
 void CDynamicMoonPoolResults::serialize_from(Rux::IArchive& archive)
 {
-    clear();
-    CMonitorResults::serialize_from(archive);
+    CDynamicMoonPoolResults loaded;
+    loaded.CMonitorResults::serialize_from(archive);
     Rux::expect_version(archive, 1, "Rux::Monitor::CDynamicMoonPoolResults::serialize_from");
-    for (sPoint2D* point : {&m_first, &m_second, &m_third})
+    for (sPoint2D* point : {&loaded.m_first, &loaded.m_second, &loaded.m_third})
     {
         archive.read_double(point->x);
         archive.read_double(point->y);
@@ -132,8 +136,9 @@ void CDynamicMoonPoolResults::serialize_from(Rux::IArchive& archive)
         sPoint2D point;
         archive.read_double(point.x);
         archive.read_double(point.y);
-        m_points.push_back(point);
+        loaded.m_points.push_back(point);
     }
+    *this = std::move(loaded);
 }
 
 bool CDynamicMoonPoolResults::get_points(std::vector<sPoint2D>& points) const
@@ -179,17 +184,18 @@ void CSeabedCollisionResults::serialize_to(Rux::IArchive& archive, int32_t flags
 
 void CSeabedCollisionResults::serialize_from(Rux::IArchive& archive)
 {
-    clear();
-    CMonitorResults::serialize_from(archive);
+    CSeabedCollisionResults loaded;
+    loaded.CMonitorResults::serialize_from(archive);
     Rux::expect_version(archive, 1, "Rux::Monitor::CSeabedCollisionResults::serialize_from");
-    for (sPoint3D* point : {&m_first, &m_second, &m_third})
+    for (sPoint3D* point : {&loaded.m_first, &loaded.m_second, &loaded.m_third})
     {
         archive.read_double(point->x);
         archive.read_double(point->y);
         archive.read_double(point->z);
     }
-    for (double& value : m_values)
+    for (double& value : loaded.m_values)
         archive.read_double(value);
+    *this = std::move(loaded);
 }
 
 std::unique_ptr<CMonitorResults> CreateMonitorResults(int type)
@@ -239,31 +245,12 @@ CMonitorResults* CMonitorResultsCollection::at(uint32_t index) const
 
 void CMonitorResultsCollection::serialize_to(Rux::IArchive& archive, int32_t) const
 {
-    archive.write_int32(1);
-    archive.write_uint32(static_cast<uint32_t>(m_results.size()));
-    for (const auto& result : m_results)
-    {
-        archive.write_int32(result->get_type());
-        result->serialize_to(archive, 0);
-    }
+    WriteMonitorCollection(archive, m_results);
 }
 
 void CMonitorResultsCollection::serialize_from(Rux::IArchive& archive)
 {
-    static constexpr const char* kMethod = "Rux::Monitor::CMonitorResultsCollection::serialize_from";
-    clear();
-    Rux::expect_version(archive, 1, kMethod);
-    uint32_t count = 0;
-    archive.read_uint32(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        int32_t type = 0;
-        archive.read_int32(type);
-        auto result = CreateMonitorResults(type);
-        if (!result)
-            fail(archive, Rux::format("Unsupported object type in %s", kMethod));
-        result->serialize_from(archive);
-        m_results.push_back(std::move(result));
-    }
+    m_results = ReadMonitorCollection<CMonitorResults>(archive, CreateMonitorResults,
+                                                       "Rux::Monitor::CMonitorResultsCollection::serialize_from");
 }
 } // namespace Rux::Monitor

@@ -2,6 +2,7 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/StringFunctions.h"
+#include "libraries/ipc/MonitorCollectionArchive.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,12 +14,6 @@ namespace Rux::Monitor
 {
 namespace
 {
-[[noreturn]] void settings_fail(Rux::IArchive& archive, const std::string& message)
-{
-    archive.raise_error(7, message);
-    throw Rux::IArchiveException(7, message); // archives always throw; kept for the compiler
-}
-
 // Paths may come from either platform's file dialogs: both separators count.
 size_t last_separator(const std::string& path)
 {
@@ -43,9 +38,14 @@ void CMonitorSettings::serialize_to(Rux::IArchive& archive, int32_t) const
 
 void CMonitorSettings::serialize_from(Rux::IArchive& archive)
 {
+    // Read beside the object and taken over only when all of it was read.
     Rux::expect_version(archive, 1, "Rux::Monitor::CMonitorSettings::serialize_from");
-    archive.read_string(m_name);
-    archive.read_uint32(m_id);
+    std::string name;
+    uint32_t id = 0;
+    archive.read_string(name);
+    archive.read_uint32(id);
+    m_name = std::move(name);
+    m_id = id;
 }
 
 bool CMonitorSettings::base_equals(const CMonitorSettings& other) const
@@ -81,12 +81,12 @@ void CDynamicMoonPoolSettings::serialize_to(Rux::IArchive& archive, int32_t flag
 
 void CDynamicMoonPoolSettings::serialize_from(Rux::IArchive& archive)
 {
-    clear();
-    CMonitorSettings::serialize_from(archive);
+    CDynamicMoonPoolSettings loaded;
+    loaded.CMonitorSettings::serialize_from(archive);
     Rux::expect_version(archive, 1, "Rux::Monitor::CDynamicMoonPoolSettings::serialize_from");
-    archive.read_int32(m_top_node_id);
-    archive.read_int32(m_bottom_node_id);
-    archive.read_string(m_angle_model_file);
+    archive.read_int32(loaded.m_top_node_id);
+    archive.read_int32(loaded.m_bottom_node_id);
+    archive.read_string(loaded.m_angle_model_file);
     uint32_t count = 0;
     archive.read_uint32(count);
     // Pairs are read one at a time: a count beyond the data ends at the end of the data.
@@ -96,8 +96,9 @@ void CDynamicMoonPoolSettings::serialize_from(Rux::IArchive& archive)
         double angle = 0.0;
         archive.read_double(bearing);
         archive.read_double(angle);
-        set_angle(bearing, angle);
+        loaded.set_angle(bearing, angle);
     }
+    *this = std::move(loaded);
 }
 
 bool CDynamicMoonPoolSettings::operator==(const CMonitorSettings& other) const
@@ -181,15 +182,16 @@ void CSeabedCollisionSettings::serialize_to(Rux::IArchive& archive, int32_t flag
 
 void CSeabedCollisionSettings::serialize_from(Rux::IArchive& archive)
 {
-    clear();
-    CMonitorSettings::serialize_from(archive);
+    CSeabedCollisionSettings loaded;
+    loaded.CMonitorSettings::serialize_from(archive);
     Rux::expect_version(archive, 1, "Rux::Monitor::CSeabedCollisionSettings::serialize_from");
-    archive.read_int32(m_node_id);
-    archive.read_double(m_maximum_time);
-    archive.read_string(m_seabed_model_file);
-    archive.read_int32(m_seabed_model_layer);
-    archive.read_uint16(m_seabed_model_source);
-    archive.read_int32(m_terrain_index);
+    archive.read_int32(loaded.m_node_id);
+    archive.read_double(loaded.m_maximum_time);
+    archive.read_string(loaded.m_seabed_model_file);
+    archive.read_int32(loaded.m_seabed_model_layer);
+    archive.read_uint16(loaded.m_seabed_model_source);
+    archive.read_int32(loaded.m_terrain_index);
+    *this = std::move(loaded);
 }
 
 bool CSeabedCollisionSettings::operator==(const CMonitorSettings& other) const
@@ -371,32 +373,13 @@ std::string CMonitorSettingsCollection::get_unique_name() const
 
 void CMonitorSettingsCollection::serialize_to(Rux::IArchive& archive, int32_t) const
 {
-    archive.write_int32(1);
-    archive.write_uint32(static_cast<uint32_t>(m_monitors.size()));
-    for (const auto& monitor : m_monitors)
-    {
-        archive.write_int32(monitor->get_type());
-        monitor->serialize_to(archive, 0);
-    }
+    WriteMonitorCollection(archive, m_monitors);
 }
 
 void CMonitorSettingsCollection::serialize_from(Rux::IArchive& archive)
 {
-    static constexpr const char* kMethod = "Rux::Monitor::CMonitorSettingsCollection::serialize_from";
-    clear();
-    Rux::expect_version(archive, 1, kMethod);
-    uint32_t count = 0;
-    archive.read_uint32(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        int32_t type = 0;
-        archive.read_int32(type);
-        auto monitor = CreateMonitorSettings(type);
-        if (!monitor)
-            settings_fail(archive, Rux::format("Unsupported object type in %s", kMethod));
-        monitor->serialize_from(archive);
-        m_monitors.push_back(std::move(monitor));
-    }
+    m_monitors = ReadMonitorCollection<CMonitorSettings>(archive, CreateMonitorSettings,
+                                                         "Rux::Monitor::CMonitorSettingsCollection::serialize_from");
 }
 
 // ---- CDynamicMoonPoolCsvFile -----------------------------------------------

@@ -135,6 +135,8 @@ public:
     CMonitorSettingsCollection() = default;
     CMonitorSettingsCollection(const CMonitorSettingsCollection&) = delete;
     CMonitorSettingsCollection& operator=(const CMonitorSettingsCollection&) = delete;
+    CMonitorSettingsCollection(CMonitorSettingsCollection&&) = default;
+    CMonitorSettingsCollection& operator=(CMonitorSettingsCollection&&) = default;
     ~CMonitorSettingsCollection() override = default;
     void serialize_to(Rux::IArchive& archive, int32_t flags) const override;
     void serialize_from(Rux::IArchive& archive) override;

@@ -36,7 +36,7 @@ public:
     // Returns a token for RemoveReceiver.
     int AddReceiver(Receiver receiver);
     void RemoveReceiver(int token);
-    // Delivers to every receiver; TRUE (as the broadcast of the original
+    // Delivers to every receiver; TRUE (as a broadcast on the Windows
     // platform reports success when no window is there).
     BOOL Send(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL Post(UINT message, WPARAM wParam, LPARAM lParam);

@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace Rux::StandIn
@@ -37,20 +36,8 @@ constexpr size_t kCommandHead = sizeof(sCommandHeader);
 
 SYSTEMTIME ToSystemTime(std::chrono::system_clock::time_point t)
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    SYSTEMTIME st{};
-    st.wYear = WORD(tm.tm_year + 1900);
-    st.wMonth = WORD(tm.tm_mon + 1);
-    st.wDayOfWeek = WORD(tm.tm_wday);
-    st.wDay = WORD(tm.tm_mday);
-    st.wHour = WORD(tm.tm_hour);
-    st.wMinute = WORD(tm.tm_min);
-    st.wSecond = WORD(tm.tm_sec);
-    st.wMilliseconds = WORD(ms % 1000);
-    return st;
+    return UnixMillisecondsToSystemTime(
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
 }
 
 // The 32-bit id at idOffset of every record in use of every block of the

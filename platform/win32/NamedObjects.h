@@ -2,7 +2,7 @@
 // Named kernel objects shared between the processes of one user: each object
 // is a small file in the private folder (IpcFolder.h), mapped by every process
 // that opens the name. An object lives while any process holds it open, as the
-// kernel objects of the original platform did: every holder keeps a shared
+// kernel objects of the Windows platform do: every holder keeps a shared
 // file lock, the last one to close removes the file, and files that nobody
 // holds (their processes died) are swept when a process starts using the folder.
 //

@@ -105,20 +105,26 @@ void CopyName(char16_t* target, const char* name)
 }
 } // namespace
 
-void GetSystemTime(SYSTEMTIME* st)
+SYSTEMTIME UnixMillisecondsToSystemTime(int64_t milliseconds)
 {
-    if (!st)
-        return;
-    const auto now = Rux::platform::GetClockService().Now();
-    const int64_t ms = std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    int64_t seconds = ms / 1000;
-    int64_t rest = ms % 1000;
+    int64_t seconds = milliseconds / 1000;
+    int64_t rest = milliseconds % 1000;
     if (rest < 0)
     {
         rest += 1000;
         --seconds;
     }
-    UnixToFields(seconds, static_cast<WORD>(rest), *st);
+    SYSTEMTIME st{};
+    UnixToFields(seconds, static_cast<WORD>(rest), st);
+    return st;
+}
+
+void GetSystemTime(SYSTEMTIME* st)
+{
+    if (!st)
+        return;
+    const auto now = Rux::platform::GetClockService().Now();
+    *st = UnixMillisecondsToSystemTime(std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count());
 }
 
 void GetLocalTime(SYSTEMTIME* st)

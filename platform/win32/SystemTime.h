@@ -73,6 +73,9 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* st, FILETIME* ft);
 BOOL FileTimeToSystemTime(const FILETIME* ft, SYSTEMTIME* st);
 uint64_t FileTimeToUInt64(const FILETIME& ft);
+// The UTC fields of a count of milliseconds since 1970-01-01 00:00 UTC (Linux
+// clocks count from there; the record counts calendar fields).
+SYSTEMTIME UnixMillisecondsToSystemTime(int64_t milliseconds);
 FILETIME UInt64ToFileTime(uint64_t value);
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);

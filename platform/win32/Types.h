@@ -1,6 +1,6 @@
 #pragma once
 // The fixed-width integer names that stored records and the Windows-shaped
-// interfaces of the program use. Widths are those of the original records:
+// interfaces of the program use. Widths are those of the Windows types:
 // LONG and DWORD are 32 bits here as there.
 #include <cstdint>
 

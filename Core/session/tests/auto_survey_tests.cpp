@@ -6,32 +6,20 @@
 #include <cstring>
 
 #include "Core/session/AutoSurvey.h"
+#include "Core/session/tests/session_test_support.h"
 #include "libraries/core/RUXRegistry.h"
-#include "platform/mfc/MemFile.h"
 #include "platform/win32/Clock.h"
 
 namespace
 {
 std::vector<BYTE> Save(CAutoSurvey& def)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        def.Serialize(ar);
-        ar.Close();
-    }
-    const size_t length = static_cast<size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    std::vector<BYTE> bytes(data, data + length);
-    std::free(data);
-    return bytes;
+    return session_test::StoreToMemory([&](CArchive& ar) { def.Serialize(ar); });
 }
 
 void Load(CAutoSurvey& def, std::vector<BYTE> bytes)
 {
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    def.Serialize(ar);
+    session_test::LoadFromMemory(std::move(bytes), [&](CArchive& ar) { def.Serialize(ar); });
 }
 
 SYSTEMTIME Local(int y, int mo, int d, int h, int mi, int s)

@@ -20,24 +20,12 @@ namespace
 {
 std::vector<BYTE> Save(CHistory& history)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        history.Serialize(ar);
-        ar.Close();
-    }
-    const size_t length = static_cast<size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    std::vector<BYTE> bytes(data, data + length);
-    std::free(data);
-    return bytes;
+    return session_test::StoreToMemory([&](CArchive& ar) { history.Serialize(ar); });
 }
 
 void Load(CHistory& history, std::vector<BYTE> bytes)
 {
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    history.Serialize(ar);
+    session_test::LoadFromMemory(std::move(bytes), [&](CArchive& ar) { history.Serialize(ar); });
 }
 
 SYSTEMTIME Utc(int h, int m, int s, int ms = 0)
@@ -213,17 +201,8 @@ TEST(History, BinaryRoundTripAndDamagedStreams)
     CLineEvent e;
     e.Fix = 7;
     e.Across = -1.5;
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        e.Serialize(ar);
-        ar.Close();
-    }
-    ASSERT_EQ(88u, file.GetLength());
-    const size_t length = static_cast<size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    std::vector<BYTE> event(data, data + length);
-    std::free(data);
+    std::vector<BYTE> event = session_test::StoreToMemory([&](CArchive& ar) { e.Serialize(ar); });
+    ASSERT_EQ(88u, event.size());
     std::memset(event.data() + 72, 0x5A, 16);
     CMemFile in(event.data(), static_cast<UINT>(event.size()));
     CArchive ar(&in, CArchive::load);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
+#include "platform/mfc/MemFile.h"
 
 namespace session_test
 {
@@ -63,5 +65,28 @@ inline void Load(const std::string& path, const std::function<void(CArchive&)>& 
     CArchive ar(&file, CArchive::load);
     ar.m_strFileName = path.c_str();
     body(ar);
+}
+// Stores through an archive over memory and returns the bytes.
+inline std::vector<BYTE> StoreToMemory(const std::function<void(CArchive&)>& body)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        body(ar);
+        ar.Close();
+    }
+    const size_t length = static_cast<size_t>(file.GetLength());
+    BYTE* data = file.Detach();
+    std::vector<BYTE> bytes(data, data + length);
+    std::free(data);
+    return bytes;
+}
+
+// Loads the bytes through an archive over memory; returns what body returns.
+template <typename Body> auto LoadFromMemory(std::vector<BYTE> bytes, Body body)
+{
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    return body(ar);
 }
 } // namespace session_test

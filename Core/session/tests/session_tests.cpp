@@ -26,25 +26,13 @@ std::vector<BYTE> FromHex(const std::string& hex)
 
 std::vector<BYTE> Save(CSession& session, uint32_t flags = 0xFFFF)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        session.SectionFlags = flags;
-        EXPECT_TRUE(session.Serialize(ar));
-        ar.Close();
-    }
-    const size_t length = static_cast<size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    std::vector<BYTE> bytes(data, data + length);
-    std::free(data);
-    return bytes;
+    session.SectionFlags = flags;
+    return session_test::StoreToMemory([&](CArchive& ar) { EXPECT_TRUE(session.Serialize(ar)); });
 }
 
 bool Load(CSession& session, std::vector<BYTE> bytes)
 {
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    return session.Serialize(ar);
+    return session_test::LoadFromMemory(std::move(bytes), [&](CArchive& ar) { return session.Serialize(ar); });
 }
 
 CSurveyLine MakeLine(const std::string& file, int record, const std::string& name, double e1, double n1, double e2,

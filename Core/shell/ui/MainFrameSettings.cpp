@@ -49,7 +49,7 @@ sFrameProject CurrentProject()
         p.alternateName = LastComponent(settings->GetAlternateFolder());
     }
     p.folders.gridFolderName = LastComponent(folders->GetFolder(kProjectFolderGridData, false));
-    p.folders.dtmFolderName = LastComponent(folders->GetFolder(0x100, false));
+    p.folders.dtmFolderName = LastComponent(folders->GetFolder(kProjectFolderDtmData, false));
     return p;
 }
 } // namespace

@@ -89,3 +89,64 @@ TEST(ModuleSettingsBlocks, MissingShortAndClosed)
     EXPECT_FALSE(WriteAdcpSettingsBlock(f, map));
     EXPECT_FALSE(WriteTideSettingsBlock(f, tides));
 }
+
+// A block whose payload breaks part-way through leaves the caller's settings
+// as they were, whatever had been read before the break.
+TEST(ModuleSettingsBlocks, BrokenPayloadLeavesTheSettings)
+{
+    // ADCP: version 1, two records announced, one present.
+    Bytes adcp;
+    Put(adcp, int32_t(1));
+    Put(adcp, uint32_t(2));
+    const auto record = Rux::Adcp::sAdcpSettingsRecord::make(9001);
+    adcp.insert(adcp.end(), record.bytes.begin(), record.bytes.end());
+    // Monitors: a whole seabed monitor, then a type no monitor has.
+    Bytes monitors;
+    for (int32_t v : {1, 2, 7, 1, 0})
+        Put(monitors, v);
+    Put(monitors, uint32_t(4));
+    for (int32_t v : {1, -1})
+        Put(monitors, v);
+    Put(monitors, 60.0);
+    Put(monitors, uint32_t(0));
+    Put(monitors, int32_t(-1));
+    Put(monitors, uint16_t(2));
+    for (int32_t v : {-1, 5})
+        Put(monitors, v);
+    // Tides: one strategy of a type no strategy has.
+    Bytes tides;
+    for (int32_t v : {1, 1, 99})
+        Put(tides, v);
+
+    TempDir dir;
+    DbBuilder b;
+    b.Add(41, adcp).Add(42, monitors).Add(44, tides);
+    const std::string path = dir.Write("broken.db", b.Image());
+    CFile f(path.c_str(), CFile::modeRead);
+
+    Rux::Adcp::AdcpSettingsMap map;
+    map[5] = Rux::Adcp::sAdcpSettingsRecord::make(5001);
+    const Rux::Adcp::AdcpSettingsMap mapBefore = map;
+    EXPECT_FALSE(ReadAdcpSettingsBlock(f, map));
+    EXPECT_EQ(map, mapBefore);
+
+    Rux::Monitor::CMonitorSettingsCollection collection, collectionBefore;
+    for (auto* c : {&collection, &collectionBefore})
+    {
+        auto moon = std::make_unique<Rux::Monitor::CDynamicMoonPoolSettings>();
+        moon->set_name("pool");
+        c->add(std::move(moon));
+    }
+    EXPECT_FALSE(ReadMonitorSettingsBlock(f, collection));
+    EXPECT_TRUE(collection == collectionBefore);
+
+    Rux::Tides::CTideSettingsContainer container;
+    auto strategy = Rux::Tides::CreateTideStrategy(-1);
+    ASSERT_NE(strategy, nullptr);
+    strategy->set_id(3);
+    container.get_strategies().add(std::move(strategy));
+    const Rux::Tides::CTideSettingsContainer containerBefore(container);
+    EXPECT_FALSE(ReadTideSettingsBlock(f, container));
+    EXPECT_EQ(container.get_strategies().size(), 1u);
+    EXPECT_TRUE(container == containerBefore);
+}

@@ -1,11 +1,11 @@
 #include "libraries/core/Archive.h"
 #include "libraries/ipc/AdcpSettings.h"
-#include "libraries/ipc/tests/tide_bytes.h"
+#include "libraries/ipc/tests/archive_test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace Rux::Adcp;
-using tide_test::Bytes;
+using ArchiveTest::Bytes;
 
 namespace
 {

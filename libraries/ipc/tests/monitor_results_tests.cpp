@@ -1,38 +1,16 @@
 #include "libraries/core/Archive.h"
 #include "libraries/ipc/MonitorResults.h"
-#include "libraries/ipc/tests/tide_bytes.h"
+#include "libraries/ipc/tests/archive_test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace Rux::Monitor;
-using tide_test::Bytes;
+using ArchiveTest::Bytes;
+using ArchiveTest::ReadFrom;
+using ArchiveTest::ToBytes;
 
 namespace
 {
-std::vector<char> to_bytes(const Rux::ISerializable& object)
-{
-    std::vector<char> bytes;
-    Rux::ByteVectorArchive archive(bytes);
-    object.serialize_to(archive, 0);
-    return bytes;
-}
-
-int read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
-{
-    Rux::ByteVectorArchive archive(bytes);
-    try
-    {
-        object.serialize_from(archive);
-        return 0;
-    }
-    catch (const Rux::IArchiveException& e)
-    {
-        if (message)
-            *message = e.what();
-        return e.code();
-    }
-}
-
 Bytes base_part(uint32_t id, bool valid, const SYSTEMTIME& time)
 {
     Bytes b;
@@ -96,7 +74,7 @@ TEST(MonitorResults, MoonPoolBytesAndDistance)
                               .f64(1)
                               .u32(0)
                               .data;
-    EXPECT_EQ(to_bytes(r), expected) << "an empty point list writes a count of 0 and no points";
+    EXPECT_EQ(ToBytes(r), expected) << "an empty point list writes a count of 0 and no points";
     EXPECT_EQ(expected.size(), 4u + 4 + 1 + 16 + 4 + 4 + 4 + 5 + 4 + 4 + 48 + 4);
 
     double distance = 0.0;
@@ -111,7 +89,7 @@ TEST(MonitorResults, MoonPoolBytesAndDistance)
 
     r.set_points({{1, 2}, {3, 4}});
     CDynamicMoonPoolResults back;
-    ASSERT_EQ(read_from(back, to_bytes(r)), 0);
+    ASSERT_EQ(ReadFrom(back, ToBytes(r)), 0);
     std::vector<sPoint2D> points;
     ASSERT_TRUE(back.get_points(points));
     EXPECT_EQ(points.size(), 2u);
@@ -134,7 +112,7 @@ TEST(MonitorResults, SeabedRoundTripAndCollection)
     seabed->set_first_point({1, 2, 3});
     seabed->set_third_value(7.5);
     seabed->add_level3_message("hit");
-    const auto seabed_bytes = to_bytes(*seabed);
+    const auto seabed_bytes = ToBytes(*seabed);
     EXPECT_EQ(seabed_bytes.size(), 4u + 4 + 1 + 16 + 4 + 4 + 4 + 4 + 3 + 4 + 72 + 24);
 
     CMonitorResultsCollection collection;
@@ -142,11 +120,11 @@ TEST(MonitorResults, SeabedRoundTripAndCollection)
     auto pool = std::make_unique<CDynamicMoonPoolResults>();
     pool->set_id(1);
     collection.add(std::move(pool));
-    const auto bytes = to_bytes(collection);
+    const auto bytes = ToBytes(collection);
     EXPECT_EQ(std::vector<char>(bytes.begin(), bytes.begin() + 12), Bytes().i32(1).u32(2).i32(7).data);
 
     CMonitorResultsCollection back;
-    ASSERT_EQ(read_from(back, bytes), 0);
+    ASSERT_EQ(ReadFrom(back, bytes), 0);
     ASSERT_EQ(back.size(), 2u);
     double value = 0.0;
     auto* read_seabed = dynamic_cast<CSeabedCollisionResults*>(back.find(2));
@@ -189,14 +167,61 @@ TEST(MonitorResults, ReadErrors)
     for (Case& c : cases)
     {
         std::string message;
-        EXPECT_EQ(read_from(*c.object, c.bytes, &message), 7) << c.text;
+        EXPECT_EQ(ReadFrom(*c.object, c.bytes, &message), 7) << c.text;
         EXPECT_NE(message.find(c.text), std::string::npos) << message;
     }
     EXPECT_EQ(CreateMonitorResults(5), nullptr);
 
     // A message count beyond the data fails at the end of the data.
     CSeabedCollisionResults r;
-    EXPECT_NE(read_from(r, base_part(1, true, t).u32(0xFFFFFFFFu).str("x").data), 0);
+    EXPECT_NE(ReadFrom(r, base_part(1, true, t).u32(0xFFFFFFFFu).str("x").data), 0);
+}
+
+TEST(MonitorResults, BrokenInputLeavesTheObjectAsItWas)
+{
+    SYSTEMTIME t{};
+    t.wYear = 2024;
+    Bytes pool = base_part(3, true, t).u32(1).str("warn").u32(0).u32(0).i32(1);
+    for (int k = 0; k < 3; ++k)
+        pool.f64(k).f64(-k);
+    pool.u32(1).f64(8.0).f64(9.0);
+
+    CMonitorResultsCollection before;
+    ASSERT_EQ(ReadFrom(before, Bytes().i32(1).u32(1).i32(6).append(pool).data), 0);
+    const std::vector<char> before_bytes = ToBytes(before);
+    const std::vector<char> brokenCollections[] = {
+        Bytes().i32(1).u32(2).i32(6).append(pool).i32(8).data,               // an unknown type after a good result
+        Bytes().i32(1).u32(0xFFFFFFFFu).i32(6).append(pool).data,            // a count beyond the data
+        Bytes().i32(1).u32(2).i32(6).append(pool).i32(7).i32(1).u32(5).data, // the second result cut short
+    };
+    for (const auto& bytes : brokenCollections)
+    {
+        CMonitorResultsCollection collection;
+        ASSERT_EQ(ReadFrom(collection, before_bytes), 0);
+        EXPECT_NE(ReadFrom(collection, bytes), 0);
+        EXPECT_EQ(ToBytes(collection), before_bytes);
+    }
+
+    // One result: a broken own part or a point list cut short leaves every field.
+    const std::vector<char> brokenPools[] = {
+        base_part(4, false, SYSTEMTIME{}).u32(0).u32(0).u32(0).i32(2).data,               // own version
+        base_part(4, false, SYSTEMTIME{}).u32(0).u32(0).u32(0).i32(1).f64(1).f64(2).data, // points cut short
+        base_part(4, false, SYSTEMTIME{}).u32(2).str("a").data,                           // messages cut short
+    };
+    for (const auto& bytes : brokenPools)
+    {
+        CDynamicMoonPoolResults read;
+        ASSERT_EQ(ReadFrom(read, pool.data), 0);
+        EXPECT_NE(ReadFrom(read, bytes), 0);
+        EXPECT_EQ(ToBytes(read), pool.data);
+    }
+    CSeabedCollisionResults seabed;
+    seabed.set_id(5);
+    seabed.set_valid(true);
+    seabed.set_first_value(2.5);
+    const std::vector<char> seabed_bytes = ToBytes(seabed);
+    EXPECT_NE(ReadFrom(seabed, base_part(6, false, SYSTEMTIME{}).u32(0).u32(0).u32(0).i32(1).f64(1).data), 0);
+    EXPECT_EQ(ToBytes(seabed), seabed_bytes);
 }
 
 TEST(MonitorResults, ThroughTheResultsBuffer)

@@ -1,6 +1,6 @@
 #include "libraries/core/Archive.h"
 #include "libraries/ipc/MonitorSettings.h"
-#include "libraries/ipc/tests/tide_bytes.h"
+#include "libraries/ipc/tests/archive_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,34 +10,12 @@
 #include <unistd.h>
 
 using namespace Rux::Monitor;
-using tide_test::Bytes;
+using ArchiveTest::Bytes;
+using ArchiveTest::ReadFrom;
+using ArchiveTest::ToBytes;
 
 namespace
 {
-std::vector<char> settings_to_bytes(const Rux::ISerializable& object)
-{
-    std::vector<char> bytes;
-    Rux::ByteVectorArchive archive(bytes);
-    object.serialize_to(archive, 0);
-    return bytes;
-}
-
-int settings_read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
-{
-    Rux::ByteVectorArchive archive(bytes);
-    try
-    {
-        object.serialize_from(archive);
-        return 0;
-    }
-    catch (const Rux::IArchiveException& e)
-    {
-        if (message)
-            *message = e.what();
-        return e.code();
-    }
-}
-
 std::unique_ptr<CMonitorSettings> monitor(int type, uint32_t id, const std::string& name)
 {
     auto m = CreateMonitorSettings(type);
@@ -70,20 +48,20 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
                                 .f64(90.0)
                                 .f64(7.5)
                                 .data;
-    EXPECT_EQ(settings_to_bytes(pool), pool_bytes);
+    EXPECT_EQ(ToBytes(pool), pool_bytes);
 
     CSeabedCollisionSettings seabed;
     seabed.set_id(1);
     seabed.set_seabed_model_source(1);
     seabed.set_terrain_index(3);
     const auto seabed_bytes = Bytes().i32(1).str("").u32(1).i32(1).i32(-1).f64(60.0).str("").i32(-1).u16(1).i32(3).data;
-    EXPECT_EQ(settings_to_bytes(seabed), seabed_bytes);
+    EXPECT_EQ(ToBytes(seabed), seabed_bytes);
 
     auto pool_copy = CreateMonitorSettings(6);
-    ASSERT_EQ(settings_read_from(*pool_copy, pool_bytes), 0);
+    ASSERT_EQ(ReadFrom(*pool_copy, pool_bytes), 0);
     EXPECT_TRUE(*pool_copy == pool);
     auto seabed_copy = CreateMonitorSettings(7);
-    ASSERT_EQ(settings_read_from(*seabed_copy, seabed_bytes), 0);
+    ASSERT_EQ(ReadFrom(*seabed_copy, seabed_bytes), 0);
     EXPECT_TRUE(*seabed_copy == seabed);
 
     CMonitorSettingsCollection collection;
@@ -101,10 +79,10 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
                                       .i32(6)
                                       .raw(pool_bytes.data(), pool_bytes.size())
                                       .data;
-    EXPECT_EQ(settings_to_bytes(collection), collection_bytes);
+    EXPECT_EQ(ToBytes(collection), collection_bytes);
     CMonitorSettingsCollection read;
     read.add(monitor(6, 5, "old"));
-    ASSERT_EQ(settings_read_from(read, collection_bytes), 0);
+    ASSERT_EQ(ReadFrom(read, collection_bytes), 0);
     EXPECT_TRUE(read == collection);
     EXPECT_EQ(read.find(5), nullptr);
 
@@ -112,7 +90,7 @@ TEST(MonitorSettings, ExactBytesAndRoundTrip)
     const auto repeated =
         Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(2).f64(10.0).f64(1.0).f64(10.0).f64(2.0).data;
     CDynamicMoonPoolSettings twice;
-    ASSERT_EQ(settings_read_from(twice, repeated), 0);
+    ASSERT_EQ(ReadFrom(twice, repeated), 0);
     ASSERT_EQ(twice.get_angle_count(), 1u);
     EXPECT_EQ(twice.get_angle_model().at(10.0), 2.0);
 }
@@ -140,23 +118,54 @@ TEST(MonitorSettings, ReadErrors)
     for (Case& c : cases)
     {
         std::string message;
-        EXPECT_EQ(settings_read_from(*c.object, c.bytes, &message), 7) << c.text;
+        EXPECT_EQ(ReadFrom(*c.object, c.bytes, &message), 7) << c.text;
         EXPECT_NE(message.find(c.text), std::string::npos) << message;
     }
+}
 
-    // Monitors read before an unknown type stay; a count beyond the data ends there.
+TEST(MonitorSettings, BrokenInputLeavesTheObjectAsItWas)
+{
     const auto seabed = Bytes().i32(7).i32(1).str("").u32(4).i32(1).i32(-1).f64(60.0).str("").i32(-1).u16(2).i32(-1);
-    CMonitorSettingsCollection collection;
-    EXPECT_EQ(settings_read_from(collection, Bytes().i32(1).u32(2).append(seabed).i32(5).data), 7);
-    ASSERT_EQ(collection.size(), 1u);
-    EXPECT_EQ(collection.at(0)->get_id(), 4u);
-    EXPECT_NE(settings_read_from(collection, Bytes().i32(1).u32(0xFFFFFFFFu).append(seabed).data), 0);
-    EXPECT_EQ(collection.size(), 1u);
-    // A table count beyond the data.
-    CDynamicMoonPoolSettings pool;
-    EXPECT_NE(
-        settings_read_from(pool, Bytes().i32(1).str("").u32(1).i32(1).i32(-1).i32(-1).str("").u32(0x10000000u).data),
-        0);
+    const auto pool = Bytes().i32(1).str("P").u32(3).i32(1).i32(5).i32(6).str("m.csv").u32(1).f64(1.0).f64(2.0);
+
+    // A collection holding one monitor; each input fails part-way through.
+    CMonitorSettingsCollection before;
+    before.add(monitor(6, 9, "kept"));
+    const std::vector<char> brokenCollections[] = {
+        Bytes().i32(1).u32(2).append(seabed).i32(5).data,                 // an unknown type after a good monitor
+        Bytes().i32(1).u32(0xFFFFFFFFu).append(seabed).data,              // a count beyond the data
+        Bytes().i32(1).u32(2).append(seabed).i32(6).i32(1).str("x").data, // the second monitor cut short
+    };
+    for (const auto& bytes : brokenCollections)
+    {
+        CMonitorSettingsCollection collection;
+        collection.add(monitor(6, 9, "kept"));
+        EXPECT_NE(ReadFrom(collection, bytes), 0);
+        EXPECT_TRUE(collection == before);
+    }
+
+    // One monitor: a broken own part or a table cut short leaves every field.
+    CDynamicMoonPoolSettings poolBefore;
+    ASSERT_EQ(ReadFrom(poolBefore, pool.data), 0);
+    const std::vector<char> brokenPools[] = {
+        Bytes().i32(1).str("Q").u32(8).i32(2).data,                                                // own version
+        Bytes().i32(1).str("Q").u32(8).i32(1).i32(1).i32(-1).str("").u32(0x10000000u).f64(3).data, // table count
+    };
+    for (const auto& bytes : brokenPools)
+    {
+        CDynamicMoonPoolSettings read;
+        ASSERT_EQ(ReadFrom(read, pool.data), 0);
+        EXPECT_NE(ReadFrom(read, bytes), 0);
+        EXPECT_TRUE(read == poolBefore);
+    }
+    CSeabedCollisionSettings seabedBefore;
+    seabedBefore.set_id(2);
+    seabedBefore.set_name("S");
+    seabedBefore.set_maximum_time(12.0);
+    CSeabedCollisionSettings seabedRead;
+    seabedRead.copy_from(seabedBefore);
+    EXPECT_NE(ReadFrom(seabedRead, Bytes().i32(1).str("T").u32(7).i32(1).i32(3).f64(1.0).data), 0);
+    EXPECT_TRUE(seabedRead == seabedBefore);
 }
 
 TEST(MonitorSettings, CollectionIdsNamesAndComparison)

@@ -1,12 +1,14 @@
 #include "libraries/core/Archive.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 #include "libraries/ipc/UniquePtrContainer.h"
-#include "libraries/ipc/tests/tide_bytes.h"
+#include "libraries/ipc/tests/archive_test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace Rux::Tides;
-using tide_test::Bytes;
+using ArchiveTest::Bytes;
+using ArchiveTest::ReadFrom;
+using ArchiveTest::ToBytes;
 
 namespace
 {
@@ -24,22 +26,6 @@ std::vector<uint32_t> ids_of(const Rux::CUniquePtrWithIdContainer<Item>& list)
     for (const auto& item : list)
         ids.push_back(item->get_id());
     return ids;
-}
-
-int read_from(CTideSettingsContainer& container, const std::vector<char>& bytes, std::string* message = nullptr)
-{
-    Rux::ByteVectorArchive archive(bytes);
-    try
-    {
-        container.serialize_from(archive);
-        return 0;
-    }
-    catch (const Rux::IArchiveException& e)
-    {
-        if (message)
-            *message = e.what();
-        return e.code();
-    }
 }
 
 std::unique_ptr<CTideStrategyBase> named(int32_t type, uint32_t id, const std::string& name)
@@ -94,7 +80,7 @@ TEST(TideContainer, EmptyContainerBytes)
     EXPECT_EQ(bytes, Bytes().i32(1).u32(0).u32(0).data);
     CTideSettingsContainer read;
     read.get_strategies().add(named(1, 1, "old"));
-    ASSERT_EQ(read_from(read, bytes), 0);
+    ASSERT_EQ(ReadFrom(read, bytes), 0);
     EXPECT_TRUE(read.get_strategies().empty());
     EXPECT_TRUE(read.get_sources().empty());
 }
@@ -130,7 +116,7 @@ TEST(TideContainer, ExactBytesAndRoundTrip)
     EXPECT_EQ(bytes, expected);
 
     CTideSettingsContainer read;
-    ASSERT_EQ(read_from(read, bytes), 0);
+    ASSERT_EQ(ReadFrom(read, bytes), 0);
     EXPECT_TRUE(read == settings);
     EXPECT_EQ(read.find_strategy_by_id(2)->get_type(), -9);
 }
@@ -148,7 +134,7 @@ TEST(TideContainer, ReadRenumbersRepeatedAndZeroIds)
         const auto bytes =
             Bytes().i32(1).u32(2).append(disabled_strategy(c.first)).append(disabled_strategy(c.second)).u32(0).data;
         CTideSettingsContainer read;
-        ASSERT_EQ(read_from(read, bytes), 0);
+        ASSERT_EQ(ReadFrom(read, bytes), 0);
         std::vector<uint32_t> ids;
         for (const auto& strategy : read.get_strategies())
             ids.push_back(strategy->get_id());
@@ -184,7 +170,7 @@ TEST(TideContainer, ReadErrors)
     {
         CTideSettingsContainer read;
         std::string message;
-        EXPECT_EQ(read_from(read, c.bytes, &message), c.code) << c.text;
+        EXPECT_EQ(ReadFrom(read, c.bytes, &message), c.code) << c.text;
         EXPECT_NE(message.find(c.text), std::string::npos) << message;
         EXPECT_EQ(read.get_strategies().size(), c.strategies_kept) << c.text;
     }

@@ -1,38 +1,16 @@
 #include "libraries/core/Archive.h"
 #include "libraries/ipc/TideResults.h"
-#include "libraries/ipc/tests/tide_bytes.h"
+#include "libraries/ipc/tests/archive_test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace Rux::Tides;
-using tide_test::Bytes;
+using ArchiveTest::Bytes;
+using ArchiveTest::ReadFrom;
+using ArchiveTest::ToBytes;
 
 namespace
 {
-int tide_results_read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
-{
-    Rux::ByteVectorArchive archive(bytes);
-    try
-    {
-        object.serialize_from(archive);
-        return 0;
-    }
-    catch (const Rux::IArchiveException& e)
-    {
-        if (message)
-            *message = e.what();
-        return e.code();
-    }
-}
-
-std::vector<char> tide_results_to_bytes(const Rux::ISerializable& object)
-{
-    std::vector<char> bytes;
-    Rux::ByteVectorArchive archive(bytes);
-    object.serialize_to(archive, 0);
-    return bytes;
-}
-
 CTideStrategyResult sample_strategy_result()
 {
     CTideStrategyResult r;
@@ -95,9 +73,9 @@ TEST(TideResults, StrategyResultBytesAndVersions)
                               .u32(7)
                               .u32(8)
                               .data;
-    EXPECT_EQ(tide_results_to_bytes(r), expected);
+    EXPECT_EQ(ToBytes(r), expected);
     CTideStrategyResult back;
-    ASSERT_EQ(tide_results_read_from(back, expected), 0);
+    ASSERT_EQ(ReadFrom(back, expected), 0);
     EXPECT_TRUE(back == r);
     EXPECT_TRUE(*r.clone() == r);
 
@@ -105,7 +83,7 @@ TEST(TideResults, StrategyResultBytesAndVersions)
     for (int32_t version : {1, 0})
     {
         CTideStrategyResult old = sample_strategy_result();
-        ASSERT_EQ(tide_results_read_from(old, Bytes().i32(version).append(strategy_v1_fields()).data), 0) << version;
+        ASSERT_EQ(ReadFrom(old, Bytes().i32(version).append(strategy_v1_fields()).data), 0) << version;
         EXPECT_FALSE(old.second_time.IsValid());
         EXPECT_EQ(old.third_key, 0u);
         EXPECT_EQ(old.fourth_key, 0u);
@@ -114,7 +92,7 @@ TEST(TideResults, StrategyResultBytesAndVersions)
     }
     std::string message;
     CTideStrategyResult refused;
-    EXPECT_EQ(tide_results_read_from(refused, Bytes().i32(3).append(strategy_v1_fields()).data, &message), 7);
+    EXPECT_EQ(ReadFrom(refused, Bytes().i32(3).append(strategy_v1_fields()).data, &message), 7);
     EXPECT_NE(message.find("Unsupported version in Rux::Tides::CTideStrategyResult::serialize_from"),
               std::string::npos);
 }
@@ -150,9 +128,9 @@ TEST(TideResults, SourceResult)
     r.status = 2;
     const auto expected =
         Bytes().i32(2).i32(60001).f64(1.0).i32(0).f64(-1.0).u32(12).f64(2.5).f64(1.5).f32(0.25f).f32(3.0f).u32(2).data;
-    EXPECT_EQ(tide_results_to_bytes(r), expected);
+    EXPECT_EQ(ToBytes(r), expected);
     CTideSourceResult back;
-    ASSERT_EQ(tide_results_read_from(back, expected), 0);
+    ASSERT_EQ(ReadFrom(back, expected), 0);
     EXPECT_TRUE(back == r);
 
     const struct
@@ -170,15 +148,13 @@ TEST(TideResults, SourceResult)
 
     // Version 1 carries neither the second time nor the quality.
     CTideSourceResult v1;
-    ASSERT_EQ(
-        tide_results_read_from(v1, Bytes().i32(1).i32(60001).f64(5.0).u32(4).f64(1.0).f64(2.0).f32(0.5f).u32(1).data),
-        0);
+    ASSERT_EQ(ReadFrom(v1, Bytes().i32(1).i32(60001).f64(5.0).u32(4).f64(1.0).f64(2.0).f32(0.5f).u32(1).data), 0);
     EXPECT_EQ(v1.source_id, 4u);
     EXPECT_EQ(v1.quality, 0.0f);
     EXPECT_EQ(v1.status, 1u);
     EXPECT_FALSE(v1.second_time.IsValid());
     std::string message;
-    EXPECT_EQ(tide_results_read_from(v1, Bytes().i32(0).data, &message), 7);
+    EXPECT_EQ(ReadFrom(v1, Bytes().i32(0).data, &message), 7);
     EXPECT_NE(message.find("Unsupported version in Rux::Tides::CTideSourceResult::serialize_from"), std::string::npos);
 }
 
@@ -210,23 +186,23 @@ TEST(TideResults, ContainersLookupsAndComparison)
     b.find(3, 2)->value3 = 1.0;
     EXPECT_TRUE(a != b);
 
-    const auto bytes = tide_results_to_bytes(a);
+    const auto bytes = ToBytes(a);
     EXPECT_EQ(std::vector<char>(bytes.begin(), bytes.begin() + 8), Bytes().i32(1).u32(2).data);
     CTideStrategyResultsContainer back;
     back.push_back(r1.clone());
-    ASSERT_EQ(tide_results_read_from(back, bytes), 0);
+    ASSERT_EQ(ReadFrom(back, bytes), 0);
     EXPECT_TRUE(back == a);
     EXPECT_TRUE(back.remove(3, 1));
     EXPECT_FALSE(back.remove(3, 1));
 
     std::string message;
-    EXPECT_EQ(tide_results_read_from(back, Bytes().i32(2).u32(0).data, &message), 7);
+    EXPECT_EQ(ReadFrom(back, Bytes().i32(2).u32(0).data, &message), 7);
     EXPECT_NE(message.find("Rux::Tides::CTideStrategyResultsContainer::serialize_from"), std::string::npos);
-    EXPECT_EQ(tide_results_read_from(sources, Bytes().i32(0).u32(0).data, &message), 7);
+    EXPECT_EQ(ReadFrom(sources, Bytes().i32(0).u32(0).data, &message), 7);
     EXPECT_NE(message.find("Rux::Tides::CTideSourceResultsContainer::serialize_from"), std::string::npos);
     // A count beyond the data keeps what was read.
-    const auto one = tide_results_to_bytes(r1);
-    EXPECT_NE(tide_results_read_from(back, Bytes().i32(1).u32(100000).raw(one.data(), one.size()).data), 0);
+    const auto one = ToBytes(r1);
+    EXPECT_NE(ReadFrom(back, Bytes().i32(1).u32(100000).raw(one.data(), one.size()).data), 0);
     EXPECT_EQ(back.size(), 1u);
 }
 

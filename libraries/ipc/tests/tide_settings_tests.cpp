@@ -1,41 +1,18 @@
 #include "libraries/core/Archive.h"
 #include "libraries/ipc/TideSettingsContainer.h"
-#include "libraries/ipc/tests/tide_bytes.h"
+#include "libraries/ipc/tests/archive_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 using namespace Rux::Tides;
-using tide_test::Bytes;
+using ArchiveTest::Bytes;
+using ArchiveTest::ReadFrom;
+using ArchiveTest::ToBytes;
 
 namespace
 {
-std::vector<char> tide_settings_to_bytes(const Rux::ISerializable& object, int32_t version = 0)
-{
-    std::vector<char> bytes;
-    Rux::ByteVectorArchive archive(bytes);
-    object.serialize_to(archive, version);
-    return bytes;
-}
-
-// Reads the bytes into the object; returns the archive error code, or 0 on success.
-int tide_settings_read_from(Rux::ISerializable& object, const std::vector<char>& bytes, std::string* message = nullptr)
-{
-    Rux::ByteVectorArchive archive(bytes);
-    try
-    {
-        object.serialize_from(archive);
-        return 0;
-    }
-    catch (const Rux::IArchiveException& e)
-    {
-        if (message)
-            *message = e.what();
-        return e.code();
-    }
-}
-
 Bytes strategy_base(const std::string& name, uint32_t id)
 {
     return std::move(Bytes().i32(1).str(name).u32(id));
@@ -106,7 +83,7 @@ TEST(TideStrategy, ExactBytesOfEveryKind)
     gauge.set_max_age(30.0f);
     gauge.add_source_id(1);
     gauge.add_source_id(2);
-    EXPECT_EQ(tide_settings_to_bytes(gauge, 5),
+    EXPECT_EQ(ToBytes(gauge, 5),
               strategy_base("G", 3).i32(2).i32(59000001).f32(1.5f).b(true).f32(30.0f).u32(2).u32(1).u32(2).data);
 
     CTideStrategyClosest closest;
@@ -114,26 +91,25 @@ TEST(TideStrategy, ExactBytesOfEveryKind)
     closest.set_name("Close");
     closest.set_gauge_count(2);
     closest.add_source_id(9);
-    EXPECT_EQ(tide_settings_to_bytes(closest),
+    EXPECT_EQ(ToBytes(closest),
               strategy_base("Close", 1).i32(2).i32(-1).f32(0.0f).b(false).f32(60.0f).u32(2).u32(1).u32(9).data);
 
     CTideStrategyFile file;
-    EXPECT_EQ(tide_settings_to_bytes(file),
-              strategy_base("", 0).i32(2).i32(-1).f32(0.0f).b(false).f32(300.0f).u32(0).data);
+    EXPECT_EQ(ToBytes(file), strategy_base("", 0).i32(2).i32(-1).f32(0.0f).b(false).f32(300.0f).u32(0).data);
 
     CTideStrategyComputed computed;
     computed.set_id(2);
     computed.set_filter_type(0);
     computed.set_tide_object(17);
-    EXPECT_EQ(tide_settings_to_bytes(computed),
+    EXPECT_EQ(ToBytes(computed),
               strategy_base("", 2).i32(1).i32(-1).f32(0.0f).f32(10.0f).i32(0).b(false).f32(60.0f).i32(17).data);
 
     CTideStrategyDisabled disabled;
     disabled.set_name("Off");
-    EXPECT_EQ(tide_settings_to_bytes(disabled), strategy_base("Off", 0).i32(1).data);
+    EXPECT_EQ(ToBytes(disabled), strategy_base("Off", 0).i32(1).data);
     CTideStrategyMWLM mwlm;
     mwlm.set_id(8);
-    EXPECT_EQ(tide_settings_to_bytes(mwlm), strategy_base("", 8).i32(1).data);
+    EXPECT_EQ(ToBytes(mwlm), strategy_base("", 8).i32(1).data);
 }
 
 TEST(TideStrategy, RoundTripOfEveryKindIsEqualAndCloneIsIndependent)
@@ -157,7 +133,7 @@ TEST(TideStrategy, RoundTripOfEveryKindIsEqualAndCloneIsIndependent)
          std::initializer_list<const CTideStrategyBase*>{&closest, &computed, &mwlm})
     {
         auto read = CreateTideStrategy(original->get_type());
-        ASSERT_EQ(tide_settings_read_from(*read, tide_settings_to_bytes(*original)), 0);
+        ASSERT_EQ(ReadFrom(*read, ToBytes(*original)), 0);
         EXPECT_TRUE(*read == *original);
         EXPECT_FALSE(*read != *original);
         auto copy = original->clone();
@@ -194,7 +170,7 @@ TEST(TideStrategy, Version1LayoutDropsOldItems)
                            .u32(9)
                            .data;
     CTideStrategyClosest closest;
-    ASSERT_EQ(tide_settings_read_from(closest, bytes), 0);
+    ASSERT_EQ(ReadFrom(closest, bytes), 0);
     EXPECT_EQ(closest.get_id(), 4u);
     EXPECT_EQ(closest.get_name(), "old");
     EXPECT_EQ(closest.get_offset_observation_id(), 12);
@@ -223,7 +199,7 @@ TEST(TideStrategy, Version1LayoutDropsOldItems)
                                  .u32(3)
                                  .data;
     CTideStrategyGauge gauge;
-    ASSERT_EQ(tide_settings_read_from(gauge, gauge_bytes), 0);
+    ASSERT_EQ(ReadFrom(gauge, gauge_bytes), 0);
     EXPECT_EQ(gauge.get_source_ids(), (std::vector<uint32_t>{3}));
 }
 
@@ -237,7 +213,7 @@ TEST(TideStrategy, ReadingReplacesOldContent)
     gauge.set_max_age(5.0f);
     CTideStrategyGauge fresh;
     fresh.set_id(3);
-    ASSERT_EQ(tide_settings_read_from(gauge, tide_settings_to_bytes(fresh)), 0);
+    ASSERT_EQ(ReadFrom(gauge, ToBytes(fresh)), 0);
     EXPECT_TRUE(gauge == fresh);
     EXPECT_EQ(gauge.get_source_count(), 0u);
     EXPECT_EQ(gauge.get_name(), "");
@@ -264,7 +240,7 @@ TEST(TideStrategy, UnsupportedVersions)
     {
         auto strategy = CreateTideStrategy(c.type);
         std::string message;
-        EXPECT_EQ(tide_settings_read_from(*strategy, c.bytes, &message), 7) << c.method;
+        EXPECT_EQ(ReadFrom(*strategy, c.bytes, &message), 7) << c.method;
         EXPECT_NE(message.find(std::string("Unsupported version in ") + c.method + " "), std::string::npos) << message;
     }
 }
@@ -310,20 +286,20 @@ TEST(TideSource, ExactBytes)
     observation.get_clipping().set_enabled(true);
     observation.get_filtering().set_gate_width(0.5);
     EXPECT_EQ(
-        tide_settings_to_bytes(observation),
+        ToBytes(observation),
         source_base(2).i32(2).u32(59000003).i32(0).b(true).f64(-10.0).f64(10.0).i32(2).b(false).i32(2).f64(0.5).data);
 
     CTideSourceFile file;
     file.set_id(1);
     file.set_node_id(30001);
     file.set_file_path("/data/tide.txt");
-    EXPECT_EQ(tide_settings_to_bytes(file), source_base(1).i32(1).u32(30001).str("/data/tide.txt").data);
+    EXPECT_EQ(ToBytes(file), source_base(1).i32(1).u32(30001).str("/data/tide.txt").data);
 
     // Clipping writes 0 whatever it is given, filtering the given version.
     CTideSourceClipping clipping;
     CTideSourceFiltering filtering;
-    EXPECT_EQ(tide_settings_to_bytes(clipping, 5), Bytes().i32(0).b(false).f64(-10.0).f64(10.0).data);
-    EXPECT_EQ(tide_settings_to_bytes(filtering, 5), Bytes().i32(5).b(false).i32(2).f64(0.2).data);
+    EXPECT_EQ(ToBytes(clipping, 5), Bytes().i32(0).b(false).f64(-10.0).f64(10.0).data);
+    EXPECT_EQ(ToBytes(filtering, 5), Bytes().i32(5).b(false).i32(2).f64(0.2).data);
 }
 
 TEST(TideSource, ObservationVersions)
@@ -331,7 +307,7 @@ TEST(TideSource, ObservationVersions)
     CTideSourceObservation observation;
     observation.get_clipping().set_minimum(-3.0);
     observation.get_filtering().set_filter_type(0);
-    ASSERT_EQ(tide_settings_read_from(observation, source_base(5).i32(1).u32(59000001).data), 0);
+    ASSERT_EQ(ReadFrom(observation, source_base(5).i32(1).u32(59000001).data), 0);
     EXPECT_EQ(observation.get_id(), 5u);
     EXPECT_EQ(observation.get_observation_id(), 59000001u);
     EXPECT_TRUE(observation.get_clipping() == CTideSourceClipping());
@@ -355,12 +331,12 @@ TEST(TideSource, ObservationVersions)
     for (Case& c : cases)
     {
         std::string message;
-        EXPECT_EQ(tide_settings_read_from(*c.source, c.bytes, &message), 7);
+        EXPECT_EQ(ReadFrom(*c.source, c.bytes, &message), 7);
         EXPECT_NE(message.find(std::string("Unsupported version in ") + c.method + " "), std::string::npos) << message;
     }
     // Running out of data is the archive's own error.
     CTideSourceFile file;
-    EXPECT_NE(tide_settings_read_from(file, source_base(1).i32(1).u32(3).u32(50).data), 0);
+    EXPECT_NE(ReadFrom(file, source_base(1).i32(1).u32(3).u32(50).data), 0);
 }
 
 TEST(TideSource, SameSourceAndEquality)

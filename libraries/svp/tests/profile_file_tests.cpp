@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "libraries/svp/VelocityProfile.h"
+#include "libraries/svp/tests/svp_test_support.h"
 
 using namespace Rux::Svp;
 namespace fs = std::filesystem;
@@ -45,21 +46,7 @@ std::string Hex(const std::string& bytes)
     return out;
 }
 
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "svp-tests-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() { fs::remove_all(m_path); }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using ScratchFolder = SvpTest::ScratchFolder;
 
 // The list the fixture text describes (see make_profile_files.py).
 CVelocityProfileWrapper ExpectedList(const fs::path& text)

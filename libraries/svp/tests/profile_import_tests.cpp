@@ -11,31 +11,14 @@
 #include "libraries/geometry/SeaWater.h"
 #include "libraries/svp/GpaCorrection.h"
 #include "libraries/svp/ProfileImport.h"
+#include "libraries/svp/tests/svp_test_support.h"
 
 using namespace Rux::Svp;
 namespace fs = std::filesystem;
 
 namespace
 {
-class ImportScratch
-{
-public:
-    ImportScratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "svp-import-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~ImportScratch() { fs::remove_all(m_path); }
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        const fs::path path = m_path / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-
-private:
-    fs::path m_path;
-};
+using ImportScratch = SvpTest::ScratchFolder;
 
 // A CSV cast (format 10: depth, speed, temperature, salinity, conductivity, density, pressure)
 // of real sea water: velocities from the Chen-Millero equation of the same water.

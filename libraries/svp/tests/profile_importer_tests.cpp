@@ -14,6 +14,7 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrUpgrade.h"
 #include "libraries/svp/ProfileImporter.h"
+#include "libraries/svp/tests/svp_test_support.h"
 #include "platform/mfc/File.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -22,26 +23,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class ImporterScratch
-{
-public:
-    ImporterScratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "svp-importer-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~ImporterScratch() { fs::remove_all(m_path); }
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        const fs::path path = m_path / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    std::string Path(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
+using ImporterScratch = SvpTest::ScratchFolder;
 
 CVelocityProfileItem ImporterSample(double depth, double velocity, double temperature = 0, double pressure = 0)
 {

@@ -11,6 +11,7 @@
 
 #include "libraries/svp/ProfileReaders.h"
 #include "libraries/svp/ProfileWriters.h"
+#include "libraries/svp/tests/svp_test_support.h"
 
 using namespace Rux::Svp;
 namespace fs = std::filesystem;
@@ -53,21 +54,7 @@ CVelocityProfileWrapper ExportedProfiles()
     return list;
 }
 
-class ExportFolder
-{
-public:
-    ExportFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "svp-export-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~ExportFolder() { fs::remove_all(m_path); }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using ExportFolder = SvpTest::ScratchFolder;
 
 sNodefMetaData FixtureMetaData()
 {

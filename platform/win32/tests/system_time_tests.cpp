@@ -3,6 +3,7 @@
 #include "platform/win32/tests/scoped_zone.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -110,4 +111,25 @@ TEST(SystemTime, FileTimes)
     const SYSTEMTIME before{1600, 12, 0, 31, 0, 0, 0, 0};
     FILETIME ft{};
     EXPECT_FALSE(SystemTimeToFileTime(&before, &ft));
+}
+
+TEST(SystemTime, UnixMilliseconds)
+{
+    // Expected fields from the C library's calendar of the same instants (python3 datetime).
+    struct
+    {
+        int64_t ms;
+        SYSTEMTIME st;
+    } cases[] = {
+        {0, {1970, 1, 4, 1, 0, 0, 0, 0}},
+        {951825600001, {2000, 2, 2, 29, 12, 0, 0, 1}},
+        {1798761599999, {2026, 12, 4, 31, 23, 59, 59, 999}},
+        // Before the epoch the milliseconds still count forward within the second.
+        {-1, {1969, 12, 3, 31, 23, 59, 59, 999}},
+    };
+    for (const auto& c : cases)
+    {
+        const SYSTEMTIME st = UnixMillisecondsToSystemTime(c.ms);
+        EXPECT_EQ(0, std::memcmp(&st, &c.st, sizeof st)) << c.ms;
+    }
 }
