@@ -105,7 +105,7 @@ int CWorker::AppendFixDefinition(CSettingsWriter& w)
 
 int CWorker::AppendRunState(CSettingsWriter& w)
 {
-    const sRunState state{m_doc.m_playing ? 1 : 0, 0};
+    const sRunStateRecord state{m_doc.m_playing ? 1 : 0, 0};
     return w.AppendRecord(kTypeRunState, &state, sizeof state);
 }
 

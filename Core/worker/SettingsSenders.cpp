@@ -135,7 +135,7 @@ void CWorker::SendPreProcessorSettings()
 {
     SendSettings(Slot(eModuleRole::PreProcessor), "CWorker::SendPreProcessorSettings", [this](CSettingsWriter& w) {
         namespace B = PreProcessorBlock;
-        const sRunState state{m_doc.m_playing ? 1 : 0, 0};
+        const sRunStateRecord state{m_doc.m_playing ? 1 : 0, 0};
         if (w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state))
             w.SetCount(B::kRunState, 1);
         m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
@@ -383,7 +383,7 @@ void CWorker::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sC
     m_doc.m_session.FixDef.ToFixRecord(fix);
     w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix);
     m_doc.m_esDtm.WriteToIpc(w.Buffer(), B::kEchosounders);
-    const sRunState state{m_doc.m_playing ? 1 : 0, 0};
+    const sRunStateRecord state{m_doc.m_playing ? 1 : 0, 0};
     w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state);
     RemoveTail(w, B::kHeader193);
     WriteHeaderSubListBlocks(w);
