@@ -115,7 +115,7 @@ inline constexpr uint32_t kEventingParameterSize = 544;
 inline constexpr uint32_t kEventingTextSize = 4096;
 inline constexpr uint32_t kStorageSetupSize = 1024;
 inline constexpr uint32_t kStorageRecordSize = 24;
-inline constexpr uint32_t kSlotSize = 1;         // blocks that grow, or one-byte slots
+inline constexpr uint32_t kSlotSize = 1;          // blocks that grow, or one-byte slots
 inline constexpr uint32_t kSoundingFileCount = 4; // sounding grids 0 to 3
 
 // Block type 96: the worker's run state and the display window mode.
@@ -215,7 +215,8 @@ static_assert(offsetof(sDredgingSetupRecord, volumes) == 608 && offsetof(sDredgi
 static_assert(offsetof(sDredgingSetupRecord, providers) + sizeof(sDredgingProviderRecord) == 992);
 static_assert(offsetof(sDredgingSetupRecord, materialCode) == 1296);
 static_assert(offsetof(sDredgingSetupRecord, materialDescription) == 1300);
-static_assert(offsetof(sDredgingSetupRecord, dragAcross) == 1560 && offsetof(sDredgingSetupRecord, inSituDensity) == 1592);
+static_assert(offsetof(sDredgingSetupRecord, dragAcross) == 1560 &&
+              offsetof(sDredgingSetupRecord, inSituDensity) == 1592);
 static_assert(offsetof(sDredgingSetupRecord, dischargeMode) == 1600);
 static_assert(offsetof(sDredgingSetupRecord, dischargeRate) == 1604);
 static_assert(offsetof(sDredgingSetupRecord, dischargeTime) == 1612);
@@ -249,7 +250,7 @@ enum : int
     kHeader193 = 13,
     kFirstComputation = 15,
 };
-}
+} // namespace PreProcessorBlock
 
 // Every input/output driver; the height-aiding driver has the same layout.
 namespace DriverBlock
@@ -293,7 +294,7 @@ enum : int
     kHeader193 = 35,
     kFirstComputation = 37,
 };
-}
+} // namespace DriverBlock
 
 namespace DbInBlock
 {
@@ -309,7 +310,7 @@ enum : int
     kFirstComputation = 8,
 };
 inline constexpr uint32_t kTriggerSystemCapacity = 100;
-}
+} // namespace DbInBlock
 
 namespace DbOutBlock
 {
@@ -329,7 +330,7 @@ enum : int
     kFixDefinition = 12,
     kHeader193 = 13,
 };
-}
+} // namespace DbOutBlock
 
 namespace ResultOutBlock
 {
@@ -355,7 +356,7 @@ enum : int
     kHeader193 = 18,
     kFirstComputation = 20,
 };
-}
+} // namespace ResultOutBlock
 
 namespace AdjustmentBlock
 {
@@ -373,7 +374,7 @@ enum : int
     kResetComputations = 10, // the computations a reset names
     kFirstComputation = 11,
 };
-}
+} // namespace AdjustmentBlock
 
 namespace PositionFilterBlock
 {
@@ -391,7 +392,7 @@ enum : int
     kFilters = 10,
     kFirstComputation = 11,
 };
-}
+} // namespace PositionFilterBlock
 
 namespace SkewerBlock
 {
@@ -404,7 +405,7 @@ enum : int
     kNodeCount = 5,
     kActiveComputations = 6,
 };
-}
+} // namespace SkewerBlock
 
 namespace FixGeneratorBlock
 {
@@ -415,7 +416,7 @@ enum : int
     kFixDefinition = 3,
     kClosure = 4,
 };
-}
+} // namespace FixGeneratorBlock
 
 namespace MultibeamBlock
 {
@@ -445,7 +446,7 @@ enum : int
     kFilters = 23,
     kFirstComputation = 24,
 };
-}
+} // namespace MultibeamBlock
 
 namespace PostProcessorBlock
 {
@@ -458,7 +459,7 @@ enum : int
     kPath = 5,
     kFirstComputation = 6,
 };
-}
+} // namespace PostProcessorBlock
 
 // The proxy, the display processes and the calibration tools.
 namespace DisplayBlock
@@ -486,7 +487,7 @@ enum : int
     kHeader193 = 19,
     kFirstComputation = 21,
 };
-}
+} // namespace DisplayBlock
 
 // The module names block (`WriteModuleBufferNames`): records in this order,
 // then the registered result-buffer names.
@@ -503,7 +504,7 @@ enum : int
     kHeightAiding,
     kCount = kHeightAiding,
 };
-}
+} // namespace ModuleNameRecord
 
 // "QEvtSettings": the parameter block, then four blocks per eventing entry.
 namespace EventingBlock
@@ -514,7 +515,7 @@ enum : int
     kFirstEntry = 2,
     kEntryBlocks = 4, // the entry's system id, then its three texts
 };
-}
+} // namespace EventingBlock
 
 // ---------------------------------------------------------------- shared buffers of the worker
 // "STEERED_<id>": the line information the worker publishes for the modules.
@@ -540,7 +541,7 @@ enum : int
     kCount = 9,
 };
 inline constexpr int kLineCount = 10; // the document's ten line records
-}
+} // namespace SteeredBlock
 
 // One line's values for one position result (552 bytes).
 #pragma pack(push, 4)
@@ -606,15 +607,15 @@ struct sSteeredBlock
     int records;
 };
 inline constexpr sSteeredBlock kSteeredBlocks[SteeredBlock::kCount] = {
-    {kTypeLineOffset, sizeof(sLineOffsetInfo), 1},                           // kCurrentOffset
-    {kTypeSteeredLine, kSteeredLineRecordSize, 1},                           // kCurrentLine
-    {kTypeLineOffset, sizeof(sLineOffsetInfo), 1},                           // kTouchdownOffset
-    {kTypeSteeredLine, kSteeredLineRecordSize, 1},                           // kTouchdownLine
-    {kTypeTouchdownRecord, sizeof(sTouchdownRecord), 1},                     // kTouchdownRecord
-    {kTypeFlag, kValueRecordSize, 1},                                        // kCatenary
-    {kTypeLineOffset, sizeof(sLineOffsetInfo), SteeredBlock::kLineCount},    // kOffsets
-    {kTypeSteeredLine, kSteeredLineRecordSize, SteeredBlock::kLineCount},    // kLines
-    {kTypeSteeredLine, sizeof(sTouchdownExtension), 1},                      // kTouchdownExtension
+    {kTypeLineOffset, sizeof(sLineOffsetInfo), 1},                        // kCurrentOffset
+    {kTypeSteeredLine, kSteeredLineRecordSize, 1},                        // kCurrentLine
+    {kTypeLineOffset, sizeof(sLineOffsetInfo), 1},                        // kTouchdownOffset
+    {kTypeSteeredLine, kSteeredLineRecordSize, 1},                        // kTouchdownLine
+    {kTypeTouchdownRecord, sizeof(sTouchdownRecord), 1},                  // kTouchdownRecord
+    {kTypeFlag, kValueRecordSize, 1},                                     // kCatenary
+    {kTypeLineOffset, sizeof(sLineOffsetInfo), SteeredBlock::kLineCount}, // kOffsets
+    {kTypeSteeredLine, kSteeredLineRecordSize, SteeredBlock::kLineCount}, // kLines
+    {kTypeSteeredLine, sizeof(sTouchdownExtension), 1},                   // kTouchdownExtension
 };
 
 // "Trigger_Info": the last trigger, the current epoch and the computations due.
@@ -636,15 +637,15 @@ enum : int
     kDueComputations = 3,
     kDueTimes = 4,
 };
-}
+} // namespace TriggerInfoBlock
 
 // What drivers and the replay driver publish in their result buffers besides
 // the records of ModuleResultRecords.h.
 enum eResultType : uint32_t
 {
-    kTypeDriverStatus = 26,   // the time of the driver's last data
-    kTypeNotification = 98,   // a driver's notification to the controller
-    kTypeReplayEvent = 99,    // the replay driver's event record
+    kTypeDriverStatus = 26, // the time of the driver's last data
+    kTypeNotification = 98, // a driver's notification to the controller
+    kTypeReplayEvent = 99,  // the replay driver's event record
     kTypeHeartbeatEpoch = kTypeEpoch,
 };
 namespace DriverResultBlock
@@ -654,7 +655,7 @@ enum : int
     kStatus = 1,
     kNotification = 2,
 };
-}
+} // namespace DriverResultBlock
 namespace ReplayResultBlock
 {
 enum : int
@@ -663,7 +664,7 @@ enum : int
     kEvent = 2,
     kEpoch = 3,
 };
-}
+} // namespace ReplayResultBlock
 
 // Header of a notification block (68 bytes, little-endian).
 #pragma pack(push, 1)
@@ -719,7 +720,7 @@ enum : int
 {
     kEpoch = 1,
 };
-}
+} // namespace HeartbeatResultBlock
 // The position filter's buffer: per computation a result header block and a
 // block of the node results (ModuleResultRecords.h), starting here.
 namespace PositionResultBlock
@@ -729,7 +730,7 @@ enum : int
     kFirstHeader = 1,
     kFirstResults = 2,
 };
-}
+} // namespace PositionResultBlock
 
 // Where the 32-bit id stands in the records other programs look up by id.
 inline constexpr uint32_t kObjectIdOffset = 8;
@@ -744,7 +745,7 @@ enum : int
     kSession = 1,
 };
 inline constexpr uint32_t kType = 0;
-}
+} // namespace SessionBlock
 } // namespace Rux::Protocol
 
 // ---------------------------------------------------------------- clock synchronisation
@@ -759,7 +760,7 @@ inline constexpr int kObsTypeTimetag = 110; // "PPS Timetag"
 inline constexpr int kObsTypePulse = 111;   // "PPS Pulse"
 
 inline constexpr const char* kResultBufferName = "GPSTIME";
-inline constexpr int kResultBlockType = 41;  // the one block of "GPSTIME"
+inline constexpr int kResultBlockType = 41; // the one block of "GPSTIME"
 inline constexpr int kResultBlock = 1;
 inline constexpr int kTimetagBlockType = 115; // ring blocks of a driver's result buffer
 inline constexpr int kPulseBlockType = 116;
