@@ -101,8 +101,10 @@ function(_rux_pch_donor name kind)
     add_library(${name} STATIC ${src})
   else()
     file(CONFIGURE OUTPUT ${src} CONTENT "// Builds the shared precompiled header.\nint main() { return 0; }\n")
+    # An executable, so that it is compiled as programs are (-fPIE); it
+    # lies beside its source, out of the way of the real programs.
     add_executable(${name} ${src})
-    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL OFF)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL OFF RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/rux_pch)
   endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF
     CXX_COMPILER_LAUNCHER "${RUX_ROOT}/cmake/fresh-pch;${CMAKE_CXX_COMPILER_LAUNCHER}")

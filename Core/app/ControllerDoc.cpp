@@ -1,4 +1,6 @@
 #include "Core/app/ControllerDoc.h"
+
+#include "libraries/database/PpsPulseSystems.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/session/ProjectSettings.h"
 
@@ -6,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -121,14 +124,47 @@ std::string NewRecordingGuid()
 }
 } // namespace
 
+sPpsDriverQueries CControllerDoc::PpsDriverQueries() const
+{
+    sPpsDriverQueries queries;
+    queries.ppsKind = [](int driverCode) { return CDriversIO::GetPpsPulseKind(driverCode); };
+    queries.baseDriverId = [](int driverCode) { return CDriversIO::GetTimeSyncBaseDriverId(driverCode); };
+    // The catalogue's time-tag word of the driver; 0 for an unknown one.
+    queries.timeTagSetting = [this](int driverCode) { return m_drivers.GetTimeTagSupport(driverCode); };
+    return queries;
+}
+
 bool CControllerDoc::LoadDriverCatalogue()
 {
     m_driversLoaded = m_drivers.Load();
-    if (!m_driversLoaded)
+    if (m_driversLoaded)
+        return true;
+    // A catalogue that is not there is a setup problem, not a syntax mistake:
+    // the operator is told where it was looked for.
+    std::vector<std::string> found;
+    FindDriverFiles(0, found, false);
+    if (found.empty())
+    {
+        std::string install, where = "\n";
+        GetRootFolder(1, install);
+        for (int kind : GetDriverFileSpec(0).first)
+        {
+            std::string folder;
+            GetFolderPath(kind, folder, false, false);
+            if (!folder.empty() && where.find("\n" + folder + "\n") == std::string::npos)
+                where += folder + "\n";
+        }
+        where.pop_back();
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
+                    DocText::FormatText(DocText::kDriverCatalogueMissing,
+                                        {install.empty() ? std::string("(not found)") : install, where})
+                        .c_str());
+    }
+    else
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
                     "Encountered error while opening DRIVERS.IO.json file\n\nPossible cause: syntax mistake\n\n"
                     "Please contact RUX");
-    return m_driversLoaded;
+    return false;
 }
 
 namespace
@@ -373,6 +409,8 @@ void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
     {
         m_nameSource.jobNumber = project->GetJobNumber().GetString();
         m_nameSource.userName = project->GetUser().GetString();
+        // The project file's name without folder and extension.
+        m_nameSource.projectName = project->GetProjectName().GetString();
     }
 }
 
@@ -565,6 +603,11 @@ bool CControllerDoc::ReadTemplate(const std::string& path, bool online)
     db.Attach(&m_header, &m_history, &m_systems);
     db.AttachDefinitions(&m_objects, &m_observations, &m_nodes);
     db.AttachSettings(&m_settingsBlocks);
+    // The systems whose drivers take a PPS pulse get their pulse systems and
+    // records at load; that needs the catalogue loaded at start-up.
+    const sPpsDriverQueries queries = PpsDriverQueries();
+    if (m_driversLoaded)
+        db.SetDriverQueries(&queries);
     // Report level 0: the format check and its questions are the document's.
     if (!db.LoadFile(path.c_str(), false, 0, 0))
         return false;
@@ -713,10 +756,26 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     DeleteContents();
     ReadRegistrySettings();
 
+    // A database that cannot be opened says why: the program ends on it.
+    auto refuse = [&path](const std::string& reason) {
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s",
+                    DocText::FormatText(DocText::kOpenFailed, {path, reason}).c_str());
+        return false;
+    };
     struct stat st
     {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.empty())
         return false;
+    if (::stat(path.c_str(), &st) != 0)
+        return refuse(errno == ENOENT ? std::string(DocText::kOpenMissing) : std::string(std::strerror(errno)));
+    if (S_ISDIR(st.st_mode))
+        return refuse(DocText::kOpenFolder);
+    if (!S_ISREG(st.st_mode))
+        return refuse(DocText::kOpenNotAFile);
+    if (::access(path.c_str(), R_OK) != 0)
+        return refuse(std::strerror(errno));
+    if (st.st_size == 0)
+        return refuse(DocText::kOpenEmpty);
     bool readOnly = ::access(path.c_str(), W_OK) != 0;
     if (!m_dbLock.Acquire(path))
     {
@@ -737,7 +796,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     if (!ReadTemplate(path, online))
     {
         DeleteContents();
-        return false;
+        return refuse(DocText::kOpenDamaged);
     }
     bool mustSave = false;
     if (!CheckFormatVersion(path, options, mustSave))

@@ -12,6 +12,7 @@
 #include "platform/mfc/Encoding.h"
 #include "platform/mfc/MemFile.h"
 #include "libraries/util/Paths.h"
+#include "libraries/util/S52Colours.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedEvent.h"
@@ -441,6 +442,13 @@ int CProjectSettings::SaveProjectFile(const CString& path, bool remember)
     return 1;
 }
 
+void CProjectSettings::RememberAsCurrent() const
+{
+    const CString path = GetCurrentFile();
+    if (!path.IsEmpty())
+        WriteRegistry(path, GetStored());
+}
+
 void CProjectSettings::WriteRegistry(const CString& path, const sStored& stored) const
 {
     CRUXRegistry registry(0, 0);
@@ -464,6 +472,13 @@ CString CProjectSettings::GetAlternateFolder() const
 {
     std::shared_lock lock(m_lock);
     return m_stored.supportFolder;
+}
+
+uint32_t CProjectSettings::GetColor(int index) const
+{
+    std::shared_lock lock(m_lock);
+    // A negative index is out of the table like any other.
+    return GetS52ColorRGB(static_cast<uint32_t>(index), static_cast<uint32_t>(m_stored.colourScheme));
 }
 
 CString CProjectSettings::GetProjectName() const

@@ -81,8 +81,14 @@ bool CControllerApp::LockInstance()
         return false;
     }
     // A second instance waits here, without a window, until the first ends
-    // (its mutex released, or abandoned when it died).
-    const DWORD result = m_instanceMutex->Lock(INFINITE);
+    // (its mutex released, or abandoned when it died); it says so, so that
+    // nobody takes the wait for a hang.
+    DWORD result = m_instanceMutex->Lock(0);
+    if (result == WAIT_TIMEOUT)
+    {
+        QLog::LogEx(QLog::MaskConsole, QLog::Info, "%s", AppText::kWaitingForFirstInstance);
+        result = m_instanceMutex->Lock(INFINITE);
+    }
     m_instanceLocked = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0;
     return m_instanceLocked;
 }
@@ -119,7 +125,23 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     QLog::EnableMessageBoxes(suppress == 0);
     ControlUnitDLL();
 
+    // The mode first: a mistyped one is told before anything else is done
+    // (before a second instance waits for the first, before any window).
+    if (!start.database.empty() && ParseStartMode(start.mode) == eStartMode::Unsupported)
+    {
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", AppText::kUnsupportedMode);
+        return false;
+    }
+    // A project settings file that cannot be read ends the start as early.
+    if (!start.projectSettings.empty() && !CheckProjectSettings(start.projectSettings))
+        return false;
+
     if (!LockInstance())
+        return false;
+    // The project the program is started on becomes the current project
+    // (once the instance before has ended): its folders take the
+    // recordings, and the suite's other programs find it.
+    if (!start.projectSettings.empty() && !UseProjectSettings(start.projectSettings))
         return false;
 
     m_doc->SetApplicationName(kApplicationName);
@@ -138,6 +160,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // The catalogue of drivers comes first: the checks of the systems' drivers
     // read it.
     m_doc->LoadDriverCatalogue();
+    m_doc->RegisterCalibrationTools();
     if (!OpenForMode(start))
         return false;
 
@@ -150,6 +173,37 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     }
     Rux::geo2::geo2_initialize();
     return StartWorker(window);
+}
+
+namespace
+{
+bool LoadStartProject(CProjectSettings& project, const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && project.LoadProjectFile(CString(path.c_str())))
+        return true;
+    QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, AppText::kProjectSettingsUnreadable, path.c_str());
+    return false;
+}
+} // namespace
+
+bool CControllerApp::CheckProjectSettings(const std::string& path)
+{
+    // Read into an object of its own: the current project stays as it is
+    // while another instance may still be running on it.
+    CProjectSettings probe(false);
+    return LoadStartProject(probe, path);
+}
+
+bool CControllerApp::UseProjectSettings(const std::string& path)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    if (!LoadStartProject(project, path))
+        return false;
+    project.RememberAsCurrent();
+    // The log files go to this project's folder.
+    QLogFile::Init(&project);
+    return true;
 }
 
 bool CControllerApp::OpenForMode(const sStartValues& values)
@@ -298,7 +352,9 @@ void CControllerApp::EndWorkerThread()
     {
         QLog::LogEx(0, QLog::Fatal, "%s", AppText::kWorkerTerminated);
         m_shutdownSteps.push_back("worker abandoned");
-        std::_Exit(1);
+        // After a module crash the worker is not waited for: the exit code
+        // still says that the crash ended the run.
+        std::_Exit(m_doc->m_crashedProcess ? kExitModuleCrashed : kExitStartFailed);
     }
     m_worker.join();
     m_shutdownSteps.push_back("worker joined");
@@ -316,7 +372,9 @@ int CControllerApp::ExitInstance()
     if (Rux::geo2::geo2_is_initialized())
         Rux::geo2::geo2_terminate();
     m_shutdownSteps.push_back("exit instance");
-    return 0;
+    // A run that an essential module's crash ended says so to whoever
+    // started the program.
+    return m_doc && m_doc->m_crashedProcess ? kExitModuleCrashed : 0;
 }
 
 bool CControllerApp::WaitDocumentMutex(const char* caller, int line, bool showMessage)

@@ -52,6 +52,10 @@ inline constexpr const char* kBatchUpgradeQuestion =
 inline constexpr const char* kBatchNewerFormat =
     "Could not open database.\nDatabase was upgraded or recorded using a newer version of Dorvu.\n\n[%s]";
 inline constexpr const char* kWorkerTerminated = "EndWorkerThread(): Terminated workerthread";
+inline constexpr const char* kWaitingForFirstInstance =
+    "Another Controller is running: this one waits, without a window, until that one has ended.";
+inline constexpr const char* kProjectSettingsUnreadable =
+    "Unable to start program: the project settings file cannot be read\n%s\nTerminating application";
 } // namespace AppText
 
 // What the start-up needs of the windows.
@@ -81,6 +85,12 @@ class CControllerApp
 public:
     static constexpr const char* kClassName = "Class Controller";
     static constexpr const char* kApplicationName = "Controller";
+    // The program's exit codes besides 0 (closed normally): 1 a start that
+    // failed, 2 a command line that was refused, 3 a run that an essential
+    // module's crash ended.
+    static constexpr int kExitStartFailed = 1;
+    static constexpr int kExitBadCommandLine = 2;
+    static constexpr int kExitModuleCrashed = 3;
     // The largest step, in milliseconds, by which clock synchronisation may
     // set the system clock (program settings; absent or 0: never).
     static constexpr const char* kMaxClockStepSetting = "Time Sync Max Clock Step [ms]";
@@ -92,7 +102,8 @@ public:
 
     // The start-up; false ends the program (ExitInstance still runs).
     bool InitInstance(const std::vector<std::string>& argv, IAppWindow* window);
-    // Releases what InitInstance took; the exit code of the program.
+    // Releases what InitInstance took; the exit code of the program
+    // (kExitModuleCrashed after a module crash, else 0).
     int ExitInstance();
 
     // Takes the single-instance guard, waiting while another instance runs.
@@ -126,6 +137,11 @@ private:
     bool StartWorker(IAppWindow* window);
     void ReadOptionFlagsAtStart();
     bool OpenForMode(const sStartValues& values);
+    // The project settings file the program is started on: whether it can
+    // be read, and loading it as the current project; false (with a
+    // message) when it cannot be read.
+    bool CheckProjectSettings(const std::string& path);
+    bool UseProjectSettings(const std::string& path);
     // The operator's questions and messages of the batch format check.
     App::sBatchCheckHooks BatchCheckHooks() const;
 

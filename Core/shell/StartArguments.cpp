@@ -49,6 +49,64 @@ sStartValues ReadStartEnvironment()
             StartEnvironmentValue(kProjectSettingsVariable)};
 }
 
+namespace
+{
+// The named arguments the program takes, each with its value after "=".
+constexpr const char* kStartValueOptions[] = {"--mode=",          "--database=",       "--project-settings=",
+                                              "--export-format=", "--window-picture=", "--window-picture-after="};
+} // namespace
+
+eCommandLineAsk CheckCommandLine(const std::vector<std::string>& argv, std::string& refused)
+{
+    eCommandLineAsk ask = eCommandLineAsk::Run;
+    for (size_t i = 1; i < argv.size(); ++i)
+    {
+        const std::string& arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+            return eCommandLineAsk::Help;
+        if (arg == "--version")
+        {
+            ask = eCommandLineAsk::Version;
+            continue;
+        }
+        bool known = false;
+        for (const char* option : kStartValueOptions)
+            known = known || arg.rfind(option, 0) == 0;
+        if (!known && ask == eCommandLineAsk::Run)
+        {
+            refused = arg;
+            ask = eCommandLineAsk::Refused;
+        }
+    }
+    return ask;
+}
+
+std::string StartUsage(const std::string& program)
+{
+    return "Usage: " + program +
+           " --mode=MODE --database=FILE --project-settings=FILE\n"
+           "\n"
+           "The survey control program: it opens a survey database and runs the survey online,\n"
+           "replays a recording, or processes a batch of recordings.\n"
+           "\n"
+           "  --mode=MODE               Online, AutoStart (online, recording at once), Process (replays the\n"
+           "                            database) or Batch (replays the databases of the batch list)\n"
+           "  --database=FILE           the survey database (online: the template a recording starts from)\n"
+           "  --project-settings=FILE   the project settings file; it becomes the current project, whose\n"
+           "                            Database folder takes the recordings\n"
+           "  --window-picture=FILE     saves a picture of the main window (PNG) after a while\n"
+           "  --window-picture-after=N  ... N seconds after the start (default 8)\n"
+           "  --help, -h                prints this text\n"
+           "  --version                 prints the version\n"
+           "\n"
+           "Without all three of --mode, --database and --project-settings the environment variables\n"
+           "\"Mode\", \"Database\" and \"Project Settings\" are used, as the survey console sets them.\n"
+           "Only one program runs at a time: a second one waits until the first has ended.\n"
+           "\n"
+           "Exit codes: 0 closed normally, 1 the start failed (the reason is shown and logged),\n"
+           "2 the command line was refused, 3 an essential module crashed during the run.\n";
+}
+
 eStartMode ParseStartMode(const std::string& mode)
 {
     if (mode == "Process")

@@ -36,6 +36,22 @@ bool ApplyStartArguments(const std::vector<std::string>& argv);
 // kStartValueMax characters.
 sStartValues ReadStartEnvironment();
 
+// What the program's own command line asks for, read before anything
+// starts: a run, the usage, the version, or a refusal (an argument the
+// program does not know; `refused` names it). Options of the window system
+// are taken out before this check.
+enum class eCommandLineAsk
+{
+    Run,
+    Help,
+    Version,
+    Refused
+};
+eCommandLineAsk CheckCommandLine(const std::vector<std::string>& argv, std::string& refused);
+
+// The usage text (--help), naming the program as argv[0] does.
+std::string StartUsage(const std::string& program);
+
 // The run modes, compared case-sensitively.
 enum class eStartMode
 {

@@ -45,8 +45,8 @@ class StartLock
 {
 public:
     StartLock(App::CDocumentMutex& mutex, bool refusable, const char* function)
-        : m_mutex(mutex), m_owned(refusable ? mutex.Wait(false)
-                                            : mutex.Wait(false, std::source_location::current(), kUnrefusedLockLimit))
+        : m_mutex(mutex),
+          m_owned(refusable ? mutex.Wait(false) : mutex.Wait(false, App::CLockSite::current(), kUnrefusedLockLimit))
     {
         if (!m_owned)
             QLog::Log(QLog::Error, "%s: document mutex could not be acquired; module not started", function);
@@ -71,7 +71,8 @@ CWorker::CWorker(App::CControllerDoc& doc, sModuleConfig config, std::shared_ptr
     : m_doc(doc), m_config(std::move(config)), m_catalogue(std::move(catalogue)),
       m_processId(static_cast<DWORD>(::getpid()))
 {
-    m_closeProgram = [this] { m_doc.m_askBeforeClose = false; };
+    // After a module crash the program closes without its exit question.
+    m_closeProgram = [this] { m_doc.CloseWithoutConfirmation(); };
 }
 
 CWorker::~CWorker()
@@ -755,6 +756,10 @@ void CWorker::SuperviseEssentialProcesses()
             crashedCommandLine = it->commandLine;
             QLog::Log(QLog::Fatal, "CWorker::SuperviseEssentialProcesses: process %d '%s' has ended",
                       int(it->processId), it->commandLine.c_str());
+            // Reaped now: the ended module must not linger as a zombie
+            // while the program closes.
+            if (it->process)
+                it->process->GetProcess().Wait(0);
             m_essentialProcesses.erase(it);
             m_doc.m_timeouts.exit = 0;
             m_doc.m_crashedProcess = true;

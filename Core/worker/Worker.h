@@ -656,6 +656,8 @@ private:
     void AddProcess(CChildProcess* process, bool module);
     void RefreshDisplayProcesses();
     void ShowOnce(const std::string& text);
+    // A storage database that could not be written: logged and shown.
+    void ReportStorageFailure(const char* format);
     void Notify(int id);
 
     // Settings buffer layouts.

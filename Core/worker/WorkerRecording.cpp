@@ -18,7 +18,34 @@ namespace
 {
 // The storage records that carry the recording identifier are 24 bytes.
 constexpr size_t kRecordingIdRecord = 24;
+
+// What the operator is told when a storage database cannot be written: the
+// modules would otherwise record into a file that is not there.
+constexpr const char* kStorageFailedText =
+    "The storage database could not be written:\n%s\n\nThe recording has not been started. Check that the "
+    "project's Database folder exists, is writable and has free space.";
+constexpr const char* kSplitFailedText =
+    "The next storage database could not be written:\n%s\n\nThe recording has been stopped. Check that the "
+    "project's Database folder exists, is writable and has free space.";
 } // namespace
+
+void CWorker::ReportStorageFailure(const char* format)
+{
+    // The path is put in as it stands (a '%' in it is no conversion).
+    std::string text = format;
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, m_doc.GetStoragePath());
+    QLog::LogText(QLog::Error, text);
+    Rux::MessageBoxRequest request;
+    request.text = text;
+    request.caption = "Error";
+    request.style = MB_OK | MB_ICONERROR;
+    // Every failed attempt is shown: the operator pressed Record each time.
+    if (m_postMessageBox)
+        m_postMessageBox(request);
+    else
+        Rux::GetMessageBoxService()->Show(request);
+}
 
 void CWorker::StartPlaying()
 {
@@ -123,7 +150,14 @@ void CWorker::StartRecording()
         }
         if (!mayWrite)
             return;
-        m_doc.SaveDatabases(true, true);
+        // Without its storage database there is no recording: the run
+        // state stays as it was and the frame is told so.
+        if (!m_doc.SaveDatabases(true, true))
+        {
+            ReportStorageFailure(kStorageFailedText);
+            PostMessageToFrame(NotifyStopped, 0);
+            return;
+        }
     }
     ControlProcess(Slot(eModuleRole::FixGenerator), CMD_RECORD);
     ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_RECORD);
@@ -173,7 +207,14 @@ void CWorker::SplitRecording()
 {
     if (m_doc.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
         return;
-    m_doc.SaveDatabases(false, true);
+    // The modules would go on into a part that has no storage database: the
+    // recording ends with the part that was written.
+    if (!m_doc.SaveDatabases(false, true))
+    {
+        ReportStorageFailure(kSplitFailedText);
+        StopRecording();
+        return;
+    }
     const std::string storage = m_doc.GetStoragePath();
     const std::string dtm = m_doc.m_dtmStorageType != 0 ? m_doc.GetDtmPath() : std::string();
     std::array<uint8_t, kRecordingIdRecord> id{};

@@ -18,10 +18,23 @@ void Set(int32_t& flags, int32_t set, int32_t clear)
     flags = (flags & ~clear) | set;
 }
 
+// The message with its "%s" places filled in order (names of any length,
+// never cut; the texts hold no other conversion).
 std::string Format(const char* format, const std::string& a, const std::string& b = {}, const std::string& c = {})
 {
-    char text[512];
-    std::snprintf(text, sizeof text, format, a.c_str(), b.c_str(), c.c_str());
+    const std::string* values[] = {&a, &b, &c};
+    std::string text;
+    size_t next = 0;
+    for (const char* p = format; *p; ++p)
+    {
+        if (p[0] == '%' && p[1] == 's' && next < 3)
+        {
+            text += *values[next++];
+            ++p;
+            continue;
+        }
+        text += *p;
+    }
     return text;
 }
 

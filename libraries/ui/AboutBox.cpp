@@ -205,15 +205,30 @@ bool CAboutBoxDlgInfo::OnInitDialog()
     m_strVersionLine = AboutVersionLine(m_strVersion, facts);
     m_strCopyright = facts.copyright;
     m_strSupport = AboutString(50726);
-    m_strLink = AboutString(50730);
+    // Contacts the caller gave stay; the others come from the resources,
+    // which hold none unless an installation adds its own.
+    if (m_strLink.IsEmpty())
+        m_strLink = AboutString(50730);
     for (int i = 0; i < 3; ++i)
     {
         m_strRegion[i] = AboutString(50727 + static_cast<UINT>(i));
-        m_strPhone[i] = AboutString(50731 + static_cast<UINT>(i));
+        if (m_strPhone[i].IsEmpty())
+            m_strPhone[i] = AboutString(50731 + static_cast<UINT>(i));
     }
 
     auto* column = BuildAboutTop(this, m_strName, m_strProgramName, m_strVersionLine,
                                  AboutModuleIcon(m_strModulePath, m_nIconIndex));
+    // The support contacts are the installation's: without any (no address
+    // and no number known) the box shows none, never made-up ones.
+    bool anyContact = !m_strLink.IsEmpty();
+    for (const CString& phone : m_strPhone)
+        anyContact = anyContact || !phone.IsEmpty();
+    if (!anyContact)
+    {
+        AddAboutLabel(this, column, kAboutCopyright)->setText(AboutText(m_strCopyright));
+        AddAboutOk(this, column);
+        return true;
+    }
     AddAboutLabel(this, column, kAboutSupport)->setText(AboutText(m_strSupport));
     auto* frame = new QGroupBox(this);
     auto* grid = new QGridLayout(frame);
@@ -227,6 +242,8 @@ bool CAboutBoxDlgInfo::OnInitDialog()
     grid->addWidget(link, 0, 0, 1, 2);
     for (int i = 0; i < 3; ++i)
     {
+        if (m_strPhone[i].IsEmpty())
+            continue;
         auto* region = new QLabel(AboutText(m_strRegion[i]), frame);
         region->setObjectName(AboutControlName(kAboutRegion1 + i));
         auto* phone = new QLabel(AboutText(m_strPhone[i]), frame);

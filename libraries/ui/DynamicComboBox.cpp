@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QWidgetAction>
 
@@ -69,7 +70,11 @@ bool CDynamicComboBox::CreateInToolbar(CDynamicToolBar* toolbar, std::uint32_t c
     m_fontHeight = fontHeight;
     m_width = width;
     setObjectName(QStringLiteral("Combo_%1").arg(command));
+    // Arial where it is installed; elsewhere a substitute would differ from
+    // the rest of the window, so the window's own family is taken.
     QFont font(QStringLiteral("Arial"));
+    if (!QFontInfo(font).exactMatch())
+        font = toolbar->font();
     font.setPixelSize(std::max(1, fontHeight));
     setFont(font);
     setFixedWidth(width);

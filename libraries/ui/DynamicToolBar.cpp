@@ -1,5 +1,6 @@
 #include "libraries/ui/DynamicToolBar.h"
 
+#include "libraries/ui/ToolbarThemeIcons.h"
 #include "libraries/ui/base/ToolbarFrame.h"
 
 #include <QAction>
@@ -95,8 +96,17 @@ int CDynamicToolBar::GetImageWidth() const
     return m_normal && m_normal->GetImageCount() > 0 ? m_normal->GetWidth() : 0;
 }
 
+void CDynamicToolBar::SetImageIds(std::vector<std::int32_t> ids)
+{
+    m_imageIds = std::move(ids);
+    ApplyIcons();
+}
+
 QIcon CDynamicToolBar::IconOf(int image) const
 {
+    if (image >= 0 && std::size_t(image) < m_imageIds.size())
+        if (QIcon themed = ToolbarThemeIcon(m_imageIds[std::size_t(image)]); !themed.isNull())
+            return themed;
     QIcon icon;
     if (m_normal)
         icon.addPixmap(ToolbarImagePixmap(*m_normal, image), QIcon::Normal);

@@ -50,6 +50,10 @@ public:
     // when all three owned lists exist and every source has that image.
     void ReplaceImage(const CImageList& normal, const CImageList& hot, const CImageList& disabled, int index);
     const CImageList* GetImageList(int mode) const;
+    // The resource ids of the images (image i has ids[i]): an image whose
+    // id has an icon in the desktop's icon theme shows that icon, the
+    // list's drawing otherwise. Empty: the lists' drawings only.
+    void SetImageIds(std::vector<std::int32_t> ids);
     // Width of the first normal image; 0 without a normal list or images.
     int GetImageWidth() const;
 
@@ -117,6 +121,7 @@ private:
 
     std::vector<Button> m_buttons;
     std::optional<CImageList> m_normal, m_hot, m_disabled;
+    std::vector<std::int32_t> m_imageIds;
     unsigned m_customizeMessage = 0;
     unsigned m_hideMessage = 0;
     QPointer<QWidget> m_owner;

@@ -1,5 +1,6 @@
 #include "modules/stand_in/StandInModule.h"
 
+#include "modules/stand_in/StandInRecorder.h"
 #include "modules/stand_in/StandInResults.h"
 
 #include "libraries/ipc/ChildProcess.h"
@@ -232,6 +233,10 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         results = std::make_unique<CStandInResults>(options.role, prefix, module);
     if (results)
         results->SetReplayPlan(options.replayEpochs, options.replayStepMs);
+    // The raw-database output driver writes the recording.
+    std::unique_ptr<CStandInRecorder> recorder;
+    if (options.role == "DbOut")
+        recorder = std::make_unique<CStandInRecorder>(module);
 
     for (;;)
     {
@@ -241,6 +246,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         if (r == WAIT_TIMEOUT && results)
         {
             results->OnTick();
+            if (recorder)
+                recorder->OnTick();
             continue;
         }
         if (r != WAIT_OBJECT_0)
@@ -312,6 +319,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         }
         if (results)
             results->OnCommand(code);
+        if (recorder)
+            recorder->OnCommand(code);
         if (options.mute)
             continue;
         if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))

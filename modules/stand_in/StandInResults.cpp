@@ -2,6 +2,7 @@
 
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/DbIterator.h"
+#include "libraries/database/FixDef.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/ipc/ChildProcess.h"
@@ -16,7 +17,9 @@
 #include "platform/win32/SystemTime.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -157,6 +160,8 @@ void CStandInResults::OnCommand(int code)
         return;
     if ((code == CMD_INIT || code == CMD_SETTINGS) && (m_role == "PositionFilter" || m_role == "HeightAiding"))
         TakeSettings();
+    if ((code == CMD_INIT || code == CMD_SETTINGS) && m_role == "FixGenerator")
+        TakeFixDefinition();
     if (code == CMD_DEVICE_SETTINGS && m_role.rfind("Driver", 0) == 0)
         AnswerDeviceCommand();
     if (code == CMD_PLAY && m_role == "DbIn")
@@ -183,8 +188,8 @@ void CStandInResults::OnTick()
             PlayEpoch();
         return;
     }
-    const auto period = m_role == "Heartbeat" ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(200);
-    if (now - m_lastPublish < period)
+    const auto period = PublishPeriod();
+    if (period.count() <= 0 || now - m_lastPublish < period)
         return;
     // The heartbeat keeps its period on average: the next epoch is due one
     // period after the previous one was due, not after the tick that sent it.
@@ -247,13 +252,58 @@ void CStandInResults::TakeSettings()
     m_results->Unlock();
 }
 
+std::chrono::milliseconds CStandInResults::PublishPeriod() const
+{
+    if (m_role == "Heartbeat")
+        return std::chrono::milliseconds(1000);
+    if (m_role == "FixGenerator")
+        return std::chrono::milliseconds(m_fixStarted && m_fixMode != FIX_MODE_MANUAL ? m_fixIntervalMs : 0);
+    return std::chrono::milliseconds(200);
+}
+
+void CStandInResults::TakeFixDefinition()
+{
+    CIpcBuffer* settings = m_module.GetSettingsBuffer();
+    if (!settings || !settings->Lock())
+        return;
+    MultiIPCBuffer& in = settings->GetBuffer();
+    sFixRecord fix{};
+    bool found = false;
+    for (uint32_t i = 0; i < in.GetBlockCount() && !found; ++i)
+        if (in.GetBlockType(i) == kTypeFixDefinition && in.GetRecordSize(i) == sizeof fix &&
+            in.GetRecordCount(i) >= 1 && in.GetBlockSize(i) >= sizeof fix)
+        {
+            std::memcpy(&fix, in.GetBlockData(i), sizeof fix);
+            found = true;
+        }
+    settings->Unlock();
+    if (!found)
+        return;
+    // The definition comes from another process: the pace is bounded to
+    // what a survey uses (a tenth of a second to an hour).
+    m_fixMode = fix.mode;
+    m_fixIntervalMs = 200;
+    if (fix.mode == FIX_MODE_TIME && std::isfinite(fix.interval) && fix.interval > 0)
+        m_fixIntervalMs = int(std::clamp(double(fix.interval) * 1000.0, 100.0, 3600000.0));
+    m_fixIncrement = fix.increment != 0 && std::abs(int64_t(fix.increment)) <= 1000000 ? fix.increment : 1;
+    // A new start number restarts the numbering; the same one sent again
+    // (any other settings change) keeps it going.
+    if (!m_fixStarted || fix.solFix != m_fixStart)
+    {
+        m_fixStart = fix.solFix;
+        m_fixNumber = int32_t(std::clamp<int64_t>(int64_t(fix.solFix) - m_fixIncrement, INT32_MIN, INT32_MAX));
+        m_fixStarted = true;
+    }
+}
+
 void CStandInResults::PublishFix()
 {
     if (!m_results->Lock())
         return;
     Results::sFixResult fix{};
     fix.time = UtcNow();
-    fix.fixNumber = ++m_fixNumber;
+    m_fixNumber = int32_t(std::clamp<int64_t>(int64_t(m_fixNumber) + m_fixIncrement, INT32_MIN, INT32_MAX));
+    fix.fixNumber = m_fixNumber;
     fix.fixStatus = 1;
     fix.easting = kLineEasting;
     fix.northing = kLineNorthing;

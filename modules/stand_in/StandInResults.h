@@ -8,7 +8,12 @@
 //   HeightAiding  the same status block in "HA_Results", and a block of
 //                 height-aiding records (type 95), one per object of its
 //                 settings, with status kHeightAidingStatus;
-//   FixGenerator  block 1 type 23, a fix every tick, numbered from 1;
+//   FixGenerator  block 1 type 23, the fix events of the fix definition in
+//                 its settings (type 31): every interval in time mode, five a
+//                 second in the distance and trigger modes (the simulated
+//                 vessel's pace), none in manual mode or before the first
+//                 settings; numbered from the definition's start number by
+//                 its increment;
 //   PositionFilter one computation (its first computation record's id): the
 //                 result header and a position result per node of its
 //                 settings, every node moving along a straight line at
@@ -96,6 +101,11 @@ private:
     // and sizes the result blocks for them.
     void TakeSettings();
     void PublishFix();
+    // Reads the fix definition from the settings buffer: the pace of the
+    // events and, when it changed, the number the next one gets.
+    void TakeFixDefinition();
+    // The period of the published results of this role; zero: none.
+    std::chrono::milliseconds PublishPeriod() const;
     void PublishPositions();
     void PublishHeightAiding();
     // The heartbeat times of the recorded database the settings name (none
@@ -114,6 +124,13 @@ private:
     std::chrono::system_clock::time_point m_replayStart{};
     std::vector<SYSTEMTIME> m_recorded;
     int32_t m_fixNumber = 0;
+    // The fix definition taken last (mode, interval in ms, start number,
+    // increment); no fix is made before the first one is read.
+    int32_t m_fixMode = -1;
+    int m_fixIntervalMs = 200;
+    int64_t m_fixStart = 1;
+    int32_t m_fixIncrement = 1;
+    bool m_fixStarted = false;
     int32_t m_computationId = 0;
     std::vector<int32_t> m_ids; // nodes (filter) or objects (height aiding)
     std::map<int32_t, CGridRowContainer> m_deviceSettings;

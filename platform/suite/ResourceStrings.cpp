@@ -131,10 +131,6 @@ constexpr Entry kStrings[] = {
     {50727, "Netherlands:"},
     {50728, "North America:"},
     {50729, "United Kingdom:"},
-    {50730, "<a href=\"https://support.example.com/\">https://support.example.com/</a>"},
-    {50731, "+31 00 000 0000"},
-    {50732, "+1 000 000 0000"},
-    {50733, "+44 00 0000 0000"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <json/json.h>
@@ -59,6 +60,24 @@ Json::Value ReadJson(const std::string& path)
     return v;
 }
 } // namespace
+
+// The harness's usage on request goes to its standard output with status 0;
+// a command it does not know gets the usage on the error output and 2.
+TEST(Harness, HelpIsNotAnError)
+{
+    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+        GTEST_SKIP() << "rux-ctl not built";
+    doctest_fixture::ScratchDir dir;
+    const std::string out = dir.File("usage.txt");
+    for (const char* help : {"--help", "-h"})
+    {
+        ASSERT_EQ(RunHarness({help}, out, dir.File("config")), 0) << help;
+        std::ifstream in(out);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.rfind("usage: rux-ctl doc-info", 0), 0u) << text;
+    }
+    EXPECT_EQ(RunHarness({"--halp"}, out, dir.File("config")), 2);
+}
 
 // The harness writes the generated template and shows the document's state
 // after an open in each mode.

@@ -1,7 +1,10 @@
+#include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/tests/db_builder.h"
@@ -14,11 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -90,6 +96,24 @@ std::string AppTemplate(const std::string& name)
     return path;
 }
 
+// A project settings file the program can start on.
+std::string AppProjectSettings()
+{
+    const std::string path = shell_test::PrivateHome::Dir() + "/project/Project.rps";
+    if (!fs::exists(path))
+    {
+        fs::create_directories(fs::path(path).parent_path());
+        CProjectSettings project;
+        EXPECT_EQ(project.SaveProjectFile(CString(path.c_str()), false), 1);
+    }
+    return path;
+}
+
+std::string AppProjectArgument()
+{
+    return "--project-settings=" + AppProjectSettings();
+}
+
 void ClearStartEnvironment()
 {
     ::unsetenv("Mode");
@@ -125,6 +149,20 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
         std::ofstream(newer, std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     }
+    // Project settings that are not a project's: random bytes, and no file.
+    const std::string noise = shell_test::PrivateHome::Dir() + "/noise.rps";
+    {
+        std::ofstream out(noise, std::ios::binary);
+        for (int i = 0; i < 300; ++i)
+            out.put(char((i * 73 + 11) & 0xff));
+    }
+    const std::string missing = shell_test::PrivateHome::Dir() + "/no such project/Project.rps";
+    auto unreadable = [](const std::string& path) {
+        char text[512];
+        std::snprintf(text, sizeof text, Rux::Shell::AppText::kProjectSettingsUnreadable, path.c_str());
+        return std::string(text);
+    };
+    const std::string noiseMessage = unreadable(noise), missingMessage = unreadable(missing);
     char newerMessage[256];
     std::snprintf(newerMessage, sizeof newerMessage, Rux::Shell::AppText::kBatchNewerFormat, "newer.db");
     struct Case
@@ -147,6 +185,18 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
          nullptr,
          Rux::Shell::AppText::kUnsupportedMode},
         {"mode from the environment, case-sensitive", {"Controller"}, "ONLINE", Rux::Shell::AppText::kUnsupportedMode},
+        {"project settings of random bytes",
+         {"Controller", "--mode=Online", "--database=" + database, "--project-settings=" + noise},
+         nullptr,
+         noiseMessage.c_str()},
+        {"project settings file missing",
+         {"Controller", "--mode=Online", "--database=" + database, "--project-settings=" + missing},
+         nullptr,
+         missingMessage.c_str()},
+        {"mode checked before the project",
+         {"Controller", "--mode=Replay", "--database=" + database, "--project-settings=" + missing},
+         nullptr,
+         Rux::Shell::AppText::kUnsupportedMode},
         {"batch list of one database", {"Controller"}, "Batch", nullptr, {database}},
         {"batch list with a newer format", {"Controller"}, "Batch", newerMessage, {database, newer, database}},
     };
@@ -188,6 +238,86 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
     ClearStartEnvironment();
 }
 
+// A database the program cannot open ends the start with a message that
+// says which file and why, never silently.
+TEST(ControllerApp, ABadDatabaseSaysWhy)
+{
+    AppDriverInstall install;
+    const std::string good = AppTemplate("good.db");
+    std::ifstream in(good, std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(image.size(), 4096u);
+    const std::string dir = shell_test::PrivateHome::Dir() + "/bad databases";
+    fs::create_directories(dir);
+    auto write = [&dir](const std::string& name, const std::string& bytes) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return path;
+    };
+    std::string flipped = image;
+    for (size_t i = 0; i < 8; ++i)
+        flipped[i] = char(~flipped[i]);
+    const std::string folder = dir + "/Folder.db";
+    fs::create_directories(folder);
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir + "/Missing.db", Rux::App::DocText::kOpenMissing},
+        {write("Empty.db", ""), Rux::App::DocText::kOpenEmpty},
+        {write("Cut100.db", image.substr(0, 100)), Rux::App::DocText::kOpenDamaged},
+        {write("Cut4096.db", image.substr(0, 4096)), Rux::App::DocText::kOpenDamaged},
+        {write("Flipped.db", flipped), Rux::App::DocText::kOpenDamaged},
+        {write("Notes.db", "These are the notes of the survey, not a database.\n"), Rux::App::DocText::kOpenDamaged},
+        {folder, Rux::App::DocText::kOpenFolder},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        ClearStartEnvironment();
+        AppBoxCapture boxes;
+        RecordingAppWindow window;
+        Rux::Shell::CControllerApp app;
+        std::atomic<int> started{0}, ended{0};
+        app.m_workerProc = WaitingWorker(started, ended);
+        EXPECT_FALSE(
+            app.InitInstance({"Controller", "--mode=Online", "--database=" + c.path, AppProjectArgument()}, &window));
+        app.ExitInstance();
+        EXPECT_EQ(started, 0);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], Rux::App::DocText::FormatText(Rux::App::DocText::kOpenFailed, {c.path, c.reason}));
+    }
+    ClearStartEnvironment();
+}
+
+// An installation without its driver catalogue is told as such, with the
+// installation folder, and not as a mistake in a file that is not there.
+TEST(ControllerApp, AMissingDriverCatalogueIsNamedAsMissing)
+{
+    AppDriverInstall install;
+    const std::string database = AppTemplate("catalogue.db");
+    const std::string empty = shell_test::PrivateHome::Dir() + "/empty install";
+    fs::create_directories(empty);
+    ::setenv("RUX_INSTALL_DIR", empty.c_str(), 1);
+    ClearStartEnvironment();
+    AppBoxCapture boxes;
+    RecordingAppWindow window;
+    Rux::Shell::CControllerApp app;
+    std::atomic<int> started{0}, ended{0};
+    app.m_workerProc = WaitingWorker(started, ended);
+    app.InitInstance({"Controller", "--mode=Online", "--database=" + database, AppProjectArgument()}, &window);
+    app.EndWorkerThread();
+    app.ExitInstance();
+    ::setenv("RUX_INSTALL_DIR", install.root.c_str(), 1);
+    ASSERT_FALSE(boxes.texts.empty());
+    const std::string& text = boxes.texts[0];
+    EXPECT_EQ(text.rfind("The driver catalogue DRIVERS.IO.json is missing from the installation " + empty, 0), 0u)
+        << text;
+    EXPECT_EQ(text.find("syntax mistake"), std::string::npos) << text;
+    ClearStartEnvironment();
+}
+
 // Clock synchronisation may set the system clock only when the program's
 // settings give it a largest step; the worker is told that step in seconds.
 TEST(ControllerApp, TheWorkerTakesTheLargestClockStepFromTheSettings)
@@ -212,8 +342,8 @@ TEST(ControllerApp, TheWorkerTakesTheLargestClockStepFromTheSettings)
         app.m_workerProc = [&step](Rux::App::CControllerDoc&, const Rux::Shell::sWorkerLaunch& launch) {
             step.set_value(launch.timings.timeSyncMaxClockStep);
         };
-        ASSERT_TRUE(app.InitInstance(
-            {"Controller", "--mode=Online", "--database=" + database, "--project-settings=/p/Project.rps"}, &window));
+        ASSERT_TRUE(
+            app.InitInstance({"Controller", "--mode=Online", "--database=" + database, AppProjectArgument()}, &window));
         EXPECT_EQ(step.get_future().get(), c.seconds) << c.storedMs;
         app.EndWorkerThread();
         app.ExitInstance();
@@ -229,13 +359,21 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     AppDriverInstall install;
     ClearStartEnvironment();
     const std::string database = AppTemplate("online.db");
+    // The user worked on another project before: the one the program is
+    // started on becomes the current one.
+    CRUXRegistry(0, 0).WriteString(CProjectSettings::kRegistryFileValue, CString("/elsewhere/Other.rps"));
     std::atomic<int> started{0}, ended{0};
     RecordingAppWindow window;
     Rux::Shell::CControllerApp app;
     app.m_workerProc = WaitingWorker(started, ended);
-    ASSERT_TRUE(app.InitInstance(
-        {"Controller", "--mode=Online", "--database=" + database, "--project-settings=/p/Project.rps"}, &window));
+    ASSERT_TRUE(
+        app.InitInstance({"Controller", "--mode=Online", "--database=" + database, AppProjectArgument()}, &window));
     EXPECT_EQ(window.steps, (std::vector<std::string>{"create", "minimised", "activated", "choosers"}));
+    CString current;
+    EXPECT_TRUE(CRUXRegistry(0, 0).ReadString(CProjectSettings::kRegistryFileValue, current));
+    EXPECT_EQ(std::string(current.GetString()), AppProjectSettings());
+    EXPECT_EQ(std::string(CProjectSettings::Instance().GetProjectFolder().GetString()),
+              fs::path(AppProjectSettings()).parent_path().string());
     EXPECT_EQ(app.Document().GetRunMode(), Rux::App::RunModeOnline);
     EXPECT_EQ(app.Document().GetStoragePath(), database);
     EXPECT_EQ(app.Mode(), Rux::Shell::eStartMode::Online);
@@ -270,8 +408,8 @@ TEST(ControllerApp, EndingDuringAStartThatHangs)
     app.m_launch.config.programs[Rux::Worker::eModuleRole::PreProcessor] += " --mute";
     app.Document().m_timeouts.init = 2000;
     app.Document().m_timeouts.exit = 10000;
-    ASSERT_TRUE(app.InitInstance(
-        {"Controller", "--mode=Online", "--database=" + database, "--project-settings=/p/Project.rps"}, &window));
+    ASSERT_TRUE(
+        app.InitInstance({"Controller", "--mode=Online", "--database=" + database, AppProjectArgument()}, &window));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_FALSE(app.Document().m_started);
     const auto begin = std::chrono::steady_clock::now();
@@ -293,8 +431,25 @@ TEST(ControllerApp, EndingDuringAStartThatHangs)
 // then starts; it also starts when the first one died holding the guard.
 TEST(ControllerApp, SecondInstanceWaitsForTheFirst)
 {
+    // What the program prints on its terminal.
+    std::mutex consoleMutex;
+    std::vector<std::string> console;
+    const int flags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagConsole);
+    QLog::Sinks sinks;
+    sinks.console = [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(consoleMutex);
+        console.push_back(line);
+    };
+    const QLog::Sinks previousSinks = QLog::SetSinks(sinks);
+    auto saysItWaits = [&]() {
+        std::lock_guard<std::mutex> lock(consoleMutex);
+        return std::count_if(console.begin(), console.end(), [](const std::string& line) {
+            return line.find(Rux::Shell::AppText::kWaitingForFirstInstance) != std::string::npos;
+        });
+    };
     Rux::Shell::CControllerApp first;
     ASSERT_TRUE(first.LockInstance());
+    EXPECT_EQ(saysItWaits(), 0) << "the first one has nobody to wait for";
     std::promise<bool> secondLocked;
     auto result = secondLocked.get_future();
     std::thread second([&secondLocked]() {
@@ -304,10 +459,13 @@ TEST(ControllerApp, SecondInstanceWaitsForTheFirst)
         app.ExitInstance();
     });
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    EXPECT_EQ(saysItWaits(), 1) << "the second one says that it waits";
     first.ExitInstance();
     ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_TRUE(result.get());
     second.join();
+    QLog::SetSinks(previousSinks);
+    QLog::SetFlags(flags);
 }
 
 TEST(ControllerApp, SecondInstanceStartsWhenTheFirstDied)

@@ -77,3 +77,42 @@ TEST(StartArguments, ModesAreCaseSensitive)
     for (const auto& [text, mode] : cases)
         EXPECT_EQ(Rux::Shell::ParseStartMode(text), mode) << '"' << text << '"';
 }
+
+// The program's own command line before anything starts: the usage and the
+// version are asked for anywhere in it, and an argument the program does not
+// know is refused (the usage and the version still win).
+TEST(StartArguments, HelpVersionAndUnknownArguments)
+{
+    using Rux::Shell::eCommandLineAsk;
+    const std::string run = "--mode=Online", database = "--database=/d/a.db", project = "--project-settings=/p/x.rps";
+    const struct
+    {
+        std::vector<std::string> argv;
+        eCommandLineAsk ask;
+        const char* refused;
+    } cases[] = {
+        {{"Controller"}, eCommandLineAsk::Run, ""},
+        {{"Controller", run, database, project, "--window-picture=/tmp/w.png", "--window-picture-after=3"},
+         eCommandLineAsk::Run,
+         ""},
+        {{"Controller", "--help"}, eCommandLineAsk::Help, ""},
+        {{"Controller", run, "-h"}, eCommandLineAsk::Help, ""},
+        {{"Controller", "--version", run}, eCommandLineAsk::Version, ""},
+        {{"Controller", "--mode", "Online"}, eCommandLineAsk::Refused, "--mode"},
+        {{"Controller", run, "--databse=/d/a.db"}, eCommandLineAsk::Refused, "--databse=/d/a.db"},
+        {{"Controller", "/d/a.db"}, eCommandLineAsk::Refused, "/d/a.db"},
+        {{"Controller", "--bogus", "--help"}, eCommandLineAsk::Help, ""},
+        {{"Controller", "--bogus", "--version"}, eCommandLineAsk::Version, ""},
+    };
+    for (const auto& c : cases)
+    {
+        std::string refused;
+        EXPECT_EQ(Rux::Shell::CheckCommandLine(c.argv, refused), c.ask) << c.argv.back();
+        if (c.ask == eCommandLineAsk::Refused)
+        {
+            EXPECT_EQ(refused, c.refused);
+        }
+    }
+    const std::string usage = Rux::Shell::StartUsage("Controller");
+    EXPECT_EQ(usage.rfind("Usage: Controller --mode=MODE --database=FILE --project-settings=FILE\n", 0), 0u);
+}

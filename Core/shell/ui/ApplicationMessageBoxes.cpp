@@ -17,11 +17,16 @@ int CApplicationMessageBoxService::Show(const MessageBoxRequest& request)
 {
     MessageBoxRequest box = request;
     box.style &= ~(MB_SYSTEMMODAL | MB_TASKMODAL);
-    const QCoreApplication* app = QCoreApplication::instance();
+    QCoreApplication* app = QCoreApplication::instance();
     const bool uiThread = app && QThread::currentThread() == app->thread();
-    if (!uiThread || !m_shown)
-        return m_headless.Show(box);
-    return m_shown->Show(box);
+    if (uiThread && m_shown)
+        return m_shown->Show(box);
+    // Logged where it was raised, so that the order in the log is kept.
+    const int answer = m_headless.Show(box);
+    if (!uiThread && app && m_shown && (box.style & MB_TYPEMASK) == MB_OK)
+        QMetaObject::invokeMethod(
+            app, [shown = m_shown, box]() { shown->Show(box); }, Qt::QueuedConnection);
+    return answer;
 }
 
 void InstallApplicationMessageBoxes()

@@ -1,10 +1,12 @@
 #pragma once
 // The program's message boxes. A box is modal to the application, never to
 // the whole desktop: a question must not lock the operator out of the other
-// survey programs. A box asked for on any thread but the user-interface
-// thread is not shown: it is logged and answers its default, so that the
-// worker never waits for the operator. Without a display (offscreen) boxes
-// are logged and answered the same way, so unattended runs never block.
+// survey programs. A box asked for on another thread (the worker's, or the
+// document's work on it) never makes that thread wait for the operator: it
+// is logged at once and, when it only informs (an OK box), queued to the
+// user-interface thread, which shows it; a question asked there answers its
+// default. Without a display (offscreen) boxes are logged and answered the
+// same way, so unattended runs never block.
 #include "platform/win32/MessageBox.h"
 
 #include <memory>
@@ -14,7 +16,8 @@ namespace Rux::Shell
 class CApplicationMessageBoxService : public IMessageBoxService
 {
 public:
-    // The service that shows boxes on the user-interface thread.
+    // The service that shows boxes on the user-interface thread; null
+    // without a display.
     explicit CApplicationMessageBoxService(std::shared_ptr<IMessageBoxService> shown);
     int Show(const MessageBoxRequest& request) override;
 

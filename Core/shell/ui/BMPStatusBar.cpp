@@ -88,6 +88,24 @@ void CBMPStatusBar::SetBitmap(int bitmapId)
         m_bitmapWidget->update();
 }
 
+void CBMPStatusBar::SetPaneToolTip(unsigned indicatorId, const QString& text)
+{
+    for (auto& pane : m_panes)
+        if (pane.id == indicatorId && pane.label)
+        {
+            pane.label->setToolTip(text);
+            pane.label->setAccessibleName(text);
+        }
+}
+
+QString CBMPStatusBar::GetPaneToolTip(unsigned indicatorId) const
+{
+    for (const auto& pane : m_panes)
+        if (pane.id == indicatorId && pane.label)
+            return pane.label->toolTip();
+    return {};
+}
+
 void CBMPStatusBar::SetPaneText(unsigned indicatorId, const QString& text)
 {
     for (auto& pane : m_panes)

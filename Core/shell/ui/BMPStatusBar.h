@@ -30,6 +30,9 @@ public:
     int GetBitmapPane() const { return m_bitmapPane; }
     void SetPaneText(unsigned indicatorId, const QString& text);
     QString GetPaneText(unsigned indicatorId) const;
+    // What the pane's figure is, for the operator who points at it.
+    void SetPaneToolTip(unsigned indicatorId, const QString& text);
+    QString GetPaneToolTip(unsigned indicatorId) const;
     // Times the bitmap pane was drawn, for callers that check repaints.
     int BitmapPaints() const { return m_bitmapPaints; }
 

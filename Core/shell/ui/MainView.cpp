@@ -104,7 +104,7 @@ void CControllerView::RefreshFreeDisk()
         return;
     double bytes = 0;
     Inputs().freeDisk =
-        m_probes.freeDisk && m_probes.freeDisk(MainViewFolderOf(m_document->GetDatabasePath()), bytes) ? bytes : 0;
+        m_probes.freeDisk && m_probes.freeDisk(MainViewFolderOf(m_document->GetDatabasePath()), bytes) ? bytes : -1;
 }
 
 void CControllerView::RefreshFileSizes()
@@ -167,6 +167,9 @@ void CControllerView::CollectInputs()
 
     const CSession& session = doc.m_session;
     in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();
+    // A split by the size of the DTM file never comes without a DTM file.
+    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.m_dtmStorageType == 0 || doc.m_multibeamVariant == 0))
+        in.splitDescription.clear();
     in.fixDefinition = session.FixDef.GetDescription().GetString();
     in.replayDescription = session.ReplayDef.GetDescription().GetString();
     in.fastestReplay = doc.m_fullSpeedReplay;

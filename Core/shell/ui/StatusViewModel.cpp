@@ -62,9 +62,16 @@ std::string StatusPrintf(const char* format, ...)
 std::string StatusWithWord(unsigned id, const std::string& word)
 {
     std::string text = StatusText(id);
-    const auto at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, word);
+    auto at = text.find("%s");
+    if (at == std::string::npos)
+        return text;
+    // Without a word its blank goes too: "Previous:", never "Previous :".
+    if (word.empty() && at > 0 && text[at - 1] == ' ')
+    {
+        --at;
+        text.erase(at, 1);
+    }
+    text.replace(at, 2, word);
     return text;
 }
 
@@ -299,7 +306,7 @@ std::vector<sStatusText> ReplayValue(const sStatusInputs& in, const sStatusPalet
 
 std::vector<sStatusText> FreeDiskValue(const sStatusInputs& in, const sStatusPalette& p, bool userLayout)
 {
-    if (in.freeDisk <= 0)
+    if (in.freeDisk < 0)
         return {StatusPlain("No check", p.value)};
     std::string text = FormatStatusByteSize(in.freeDisk);
     if (!userLayout)

@@ -250,8 +250,10 @@ struct sStatusInputs
     double replaySpeed = 0;
     double replayProgress = 0;
     double replayRemaining = -1;
-    // Disk.
-    double freeDisk = 0;
+    // Disk: the free bytes on the database's drive; below 0 when they are
+    // not checked (no probe, or the folder cannot be asked). A full disk is
+    // 0 and is shown as such.
+    double freeDisk = -1;
     std::string databaseFolder;
     // Transfer after end of line: 0 none, 1 move, 2 copy.
     int transferAfterEol = 0;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -205,11 +208,23 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     CChildProcess* pre = chain.worker->Slot(Rux::Worker::eModuleRole::PreProcessor);
     ASSERT_NE(pre, nullptr);
     const std::string preCommandLine = pre->GetCommandLine().GetString();
-    ASSERT_EQ(::kill(static_cast<pid_t>(pre->GetProcessId()), SIGKILL), 0);
-    pre->GetProcess().Wait(5000);
+    const pid_t prePid = static_cast<pid_t>(pre->GetProcessId());
+    ASSERT_EQ(::kill(prePid, SIGKILL), 0);
+    // Dead but not reaped: a zombie until the worker notices it.
+    auto zombie = [prePid] {
+        std::ifstream stat("/proc/" + std::to_string(prePid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+    };
+    for (int i = 0; i < 500 && !zombie(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(zombie());
 
     for (int pass = 0; pass < 3; ++pass)
         chain.worker->SuperviseEssentialProcesses();
+    // The worker reaped the ended module: no zombie is left behind.
+    EXPECT_NE(::kill(prePid, 0), 0);
 
     EXPECT_EQ(closes, 1);
     ASSERT_EQ(boxes->size(), 1u);

@@ -8,6 +8,8 @@
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "platform/win32/SystemTime.h"
 
+#include "libraries/database/FixDef.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,6 +67,52 @@ bool ReadFix(const std::string& name, sFixResult& fix)
 }
 } // namespace
 
+// The fix generator keeps the pace and the numbers of the fix definition it
+// is sent: in time mode one event per interval from the start number by the
+// increment, none in manual mode.
+TEST(StandInResults, FixGeneratorFollowsTheFixDefinition)
+{
+    const struct
+    {
+        int32_t mode;
+        float interval;
+        int32_t start, increment;
+        int fewest, most; // distinct fixes seen in two seconds
+    } cases[] = {
+        {FIX_MODE_TIME, 0.5f, 1000, 5, 2, 6},
+        {FIX_MODE_TIME, 0.5f, 40, -2, 2, 6},
+        {FIX_MODE_MANUAL, 0.5f, 1, 1, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode * 1000 + c.increment);
+        chain_fixture::Chain chain(Rux::App::RunModeOnline);
+        sFixRecord definition{};
+        definition.mode = c.mode;
+        definition.interval = c.interval;
+        definition.solFix = c.start;
+        definition.increment = c.increment;
+        chain.doc.m_session.FixDef.FromFixRecord(definition);
+        auto& worker = *chain.worker;
+        ASSERT_TRUE(worker.StartModules());
+        const std::string fixes = Rux::Worker::CWorker::ModuleName(worker.Slot(Rux::Worker::eModuleRole::FixGenerator));
+        std::vector<int32_t> seen;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            sFixResult fix{};
+            if (ReadFix(fixes, fix) && fix.fixStatus == 1 && (seen.empty() || seen.back() != fix.fixNumber))
+                seen.push_back(fix.fixNumber);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_GE(int(seen.size()), c.fewest);
+        EXPECT_LE(int(seen.size()), c.most);
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], c.start + int32_t(i) * c.increment) << i;
+        worker.Shutdown(2000);
+    }
+}
+
 TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
 {
     chain_fixture::Chain chain(Rux::App::RunModeOnline);
@@ -73,6 +121,12 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
     computation->Record().triggerSystem = 1;
     computation->AddEntry(chain.doc.m_observations.GetAt(0), nullptr);
     chain.doc.m_computations.AddTail(computation);
+    sFixRecord everyFifthOfASecond{};
+    everyFifthOfASecond.mode = FIX_MODE_TIME;
+    everyFifthOfASecond.interval = 0.2f;
+    everyFifthOfASecond.solFix = 1;
+    everyFifthOfASecond.increment = 1;
+    chain.doc.m_session.FixDef.FromFixRecord(everyFifthOfASecond);
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
     worker.SendPositionFilterSettings(); // the computation reaches the filter

@@ -5,8 +5,17 @@
 #include "Core/worker/SettingsWriter.h"
 #include "Core/app/DocumentTools.h"
 #include "libraries/core/TimeConversion.h"
+#include "libraries/database/RUXDatabase.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/DbIterator.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+#include <cmath>
+#include <chrono>
 
 namespace
 {
@@ -70,6 +79,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
         return RolesWith(roles, command);
     };
 
+    chain.doc.SetStoragePath(chain.Dir() + "/Line - 0001.db");
     worker.StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
     EXPECT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
@@ -121,6 +131,105 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     EXPECT_TRUE(log.Since().empty());
     EXPECT_EQ(frame.posted, (std::vector<int>{109, 112, 109, 113, 110}));
     worker.Shutdown(2000);
+}
+
+// A storage database that cannot be written (a missing or full folder)
+// starts no recording: no module is told to record, the run state stays
+// stopped and the operator is shown the path; a split whose next part cannot
+// be written ends the recording instead of recording into nothing.
+TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
+{
+    Chain chain(Rux::App::RunModeOnline);
+    RunStateFrame frame;
+    auto& worker = *chain.worker;
+    worker.m_frame = &frame;
+    std::vector<std::string> shown;
+    worker.m_postMessageBox = [&shown](const Rux::MessageBoxRequest& request) { shown.push_back(request.text); };
+    ASSERT_TRUE(worker.StartModules());
+    CommandLog log(chain.transcript);
+    const std::string missing = chain.Dir() + "/no such folder/";
+
+    chain.doc.SetStoragePath(missing + "Line - 0001.db");
+    worker.StartRecording();
+    std::vector<std::string> commands;
+    log.Since(&commands);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_FALSE(worker.m_run.recording);
+    EXPECT_FALSE(chain.doc.m_recording);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(missing + "Line - 0001.db"), std::string::npos) << shown[0];
+    EXPECT_EQ(frame.posted, (std::vector<int>{110}));
+
+    chain.doc.SetStoragePath(chain.Dir() + "/Line - 0001.db");
+    worker.StartRecording();
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
+    EXPECT_TRUE(std::filesystem::exists(chain.Dir() + "/Line - 0001.db"));
+    log.Since();
+
+    chain.doc.SetStoragePath(missing + "Line - 0002.db");
+    worker.SplitRecording();
+    commands.clear();
+    log.Since(&commands);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "CMD_SPLIT"), 0);
+    EXPECT_GT(std::count(commands.begin(), commands.end(), "CMD_STOP"), 0);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_FALSE(chain.doc.m_recording);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find(missing + "Line - 0002.db"), std::string::npos) << shown[1];
+    EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 110}));
+    worker.Shutdown(2000);
+}
+
+// The raw-database output driver (its stand-in here) writes what it records
+// into the storage database the controller started: the file grows while
+// recording, holds still while paused, and reads back as a survey database
+// whose heartbeat epochs are the seconds recorded.
+TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
+{
+    Chain chain(Rux::App::RunModeOnline);
+    auto& worker = *chain.worker;
+    ASSERT_TRUE(worker.StartModules());
+    const std::string storage = chain.Dir() + "/Line - 0001.db";
+    chain.doc.SetStoragePath(storage);
+    worker.TransferStorageFromDoc(); // the driver is told the storage database
+    worker.StartRecording();
+    ASSERT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
+    const auto started = std::filesystem::file_size(storage);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+    const auto recorded = std::filesystem::file_size(storage);
+    EXPECT_GT(recorded, started);
+    worker.PauseRecording();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto paused = std::filesystem::file_size(storage);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(std::filesystem::file_size(storage), paused);
+    worker.StopRecording();
+    worker.Shutdown(2000);
+
+    CHdrList header;
+    CRUXDatabase loader;
+    loader.Attach(&header, nullptr, nullptr);
+    ASSERT_TRUE(loader.LoadFile(storage.c_str(), false, 0, 0));
+    CRUXDatabase db;
+    ASSERT_TRUE(db.Open(storage.c_str(), true, false, 0));
+    CDbIterator it(db, header, 149, 1);
+    std::vector<CRUXTime> epochs;
+    while (it.Next(true))
+        epochs.push_back(it.GetRecordTime());
+    EXPECT_GE(epochs.size(), 2u);
+    EXPECT_LE(epochs.size(), 5u);
+    CRUXTime now;
+    now.SetCurrentUtc();
+    for (size_t i = 0; i < epochs.size(); ++i)
+    {
+        ASSERT_TRUE(epochs[i].IsValid()) << i;
+        EXPECT_LT(std::fabs(now - epochs[i]), 60.0) << i; // seconds
+        if (i > 0)
+        {
+            EXPECT_GT(epochs[i] - epochs[i - 1], 0.5) << i;
+        }
+    }
 }
 
 TEST(RecordingCommands, ReplayPlayPauseResumeStop)

@@ -44,15 +44,16 @@
 
 namespace
 {
-int RuxCtlUsage()
+int RuxCtlUsage(std::ostream& out = std::cerr, int code = 2)
 {
-    std::cerr << "usage: rux-ctl doc-info --mode Online|Replay|None --database FILE [--project-settings FILE]\n"
-                 "                        [--auto-add-logger] [--yes-to-all]\n"
-                 "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
-                 "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N]\n"
-                 "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
-                 "                   [--seconds N] [--epochs N] [--step-ms N] [--trace FILE]\n";
-    return 2;
+    out << "usage: rux-ctl doc-info --mode Online|Replay|None --database FILE [--project-settings FILE]\n"
+           "                        [--auto-add-logger] [--yes-to-all]\n"
+           "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
+           "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N]\n"
+           "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
+           "                   [--seconds N] [--epochs N] [--step-ms N] [--trace FILE]\n"
+           "       rux-ctl --help\n";
+    return code;
 }
 
 bool ParseRuxCtlInt(const std::string& text, int& value)
@@ -633,6 +634,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return RuxCtlUsage();
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h")
+        return RuxCtlUsage(std::cout, 0);
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "doc-info")
         return RuxCtlDocInfo(args);

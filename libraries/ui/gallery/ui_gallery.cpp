@@ -266,7 +266,7 @@ void SplitDialogPictures(const QString& dir)
         auto* grid = new QGridCtrl(property);
         grid->InitGrid(6, 2, 1, 0, nullptr, false);
         const char* rows[] = {"Name", "Vessel", "Job number", "Start time", "Log folder"};
-        const char* values[] = {"Harbour survey", "Survey Vessel 1", "2026-117", "06:00:00", "D:\\Logs"};
+        const char* values[] = {"Harbour survey", "Survey Vessel 1", "2026-117", "06:00:00", "/data/survey/logs"};
         for (int r = 0; r < 5; ++r)
         {
             grid->SetItemText(r + 1, 0, rows[r]);

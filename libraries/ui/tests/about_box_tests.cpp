@@ -84,11 +84,10 @@ TEST_F(AboutBoxes, VersionLineFromTheStampedResource)
     info.m_strVersion = "3.2 beta";
     info.OnInitDialog();
     EXPECT_EQ(AboutLabel(&info, 50709), "Version 3.2 beta (Build 3.2.17.4) (trial)");
-    EXPECT_EQ(AboutLabel(&info, 50716), "Support Information:");
-    EXPECT_EQ(AboutLabel(&info, 50719), "Netherlands:");
-    EXPECT_EQ(AboutLabel(&info, 50720), "North America:");
-    EXPECT_EQ(AboutLabel(&info, 50721), "United Kingdom:");
-    EXPECT_FALSE(AboutLabel(&info, 50723).empty());
+    // No support contacts are known to this installation: no support part,
+    // and no made-up address or number.
+    for (int id : {50716, 50719, 50720, 50721, 50722, 50723, 50724, 50725})
+        EXPECT_EQ(AboutLabel(&info, id), "<none>") << id;
 
     CAboutBoxDlg missing; // no resource: empty parts, no error
     missing.m_strName = "Nothing";
@@ -146,8 +145,6 @@ TEST_F(AboutBoxes, LinkOpensThroughTheDesktopAndLaunchersEndWithOk)
             return;
         ++shown;
         title = box->windowTitle().toStdString();
-        if (auto* link = box->findChild<QLabel*>("about_50722"))
-            emit link->linkActivated("https://support.example.com/");
         box->findChild<QPushButton*>("about_ok")->click();
     });
     timer->start();
@@ -158,8 +155,24 @@ TEST_F(AboutBoxes, LinkOpensThroughTheDesktopAndLaunchersEndWithOk)
     EXPECT_EQ(title, "About Stand-in");
     delete timer;
     EXPECT_EQ(shown, 3);
+    // Contacts given by the caller: the support part with its link, which
+    // opens through the desktop, and only the numbers that are known.
+    CAboutBoxDlgInfo info;
+    info.m_strName = "Stand-in";
+    info.m_strModulePath = kAboutStandInModule;
+    info.m_strLink = "<a href=\"https://support.test/\">https://support.test/</a>";
+    info.m_strPhone[1] = "+1 555 0100";
+    info.OnInitDialog();
+    EXPECT_EQ(AboutLabel(&info, 50716), "Support Information:");
+    EXPECT_EQ(AboutLabel(&info, 50720), "North America:");
+    EXPECT_EQ(AboutLabel(&info, 50724), "+1 555 0100");
+    EXPECT_EQ(AboutLabel(&info, 50719), "<none>");
+    EXPECT_EQ(AboutLabel(&info, 50723), "<none>");
+    auto* link = info.findChild<QLabel*>("about_50722");
+    ASSERT_NE(link, nullptr);
+    emit link->linkActivated("https://support.test/");
     ASSERT_EQ(handler.urls.size(), 1u);
-    EXPECT_EQ(handler.urls[0], QUrl("https://support.example.com/"));
+    EXPECT_EQ(handler.urls[0], QUrl("https://support.test/"));
     QDesktopServices::unsetUrlHandler("https");
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QTest>
 
+#include <QFontInfo>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -55,7 +57,10 @@ TEST(DynamicComboBox, SitsOverItsCommandWithSizeOfTheClass)
     EXPECT_EQ(combo->GetCreationHeight(), 375);
     EXPECT_EQ(combo->width(), 170);
     EXPECT_EQ(combo->font().pixelSize(), 24);
-    EXPECT_EQ(combo->font().family(), "Arial");
+    // Arial where it is installed, else the window's own family (never a
+    // substitute that differs from the rest of the window).
+    const bool arial = QFontInfo(QFont("Arial")).exactMatch();
+    EXPECT_EQ(combo->font().family(), arial ? QString("Arial") : f.toolbar->font().family());
     EXPECT_EQ(combo->parentWidget(), f.toolbar);
     QApplication::processEvents();
     EXPECT_TRUE(combo->isVisible());

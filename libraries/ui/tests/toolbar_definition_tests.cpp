@@ -1,5 +1,6 @@
 // Toolbar definitions and the toolbar window, offscreen.
 #include "libraries/ui/ToolbarDefinition.h"
+#include "libraries/ui/ToolbarThemeIcons.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -395,3 +396,53 @@ TEST(ToolbarDefinition, CustomiseRoundTripThroughCustomizer)
     ExpectToolbarImages(*toolbar, {fx.iconA, fx.iconB, fx.iconC}, ButtonSize24, 0);
 }
 } // namespace
+
+// Commands whose resource image has a standard meaning show the icon theme's
+// picture (Record, Play, Stop and Session Setup look different, not only by
+// tooltip); the resource ids stay, and a high-contrast toolbar keeps the
+// drawn images.
+TEST(ToolbarThemeIcons, StandardCommandsShowTheThemePicture)
+{
+    EXPECT_STREQ(Rux::UI::ToolbarThemeIconName(8007), "media-record");
+    EXPECT_STREQ(Rux::UI::ToolbarThemeIconName(8005), "media-playback-start");
+    EXPECT_STREQ(Rux::UI::ToolbarThemeIconName(7026), "document-properties");
+    EXPECT_EQ(Rux::UI::ToolbarThemeIconName(-5), nullptr);
+    if (Rux::UI::ToolbarThemeIcon(8007).isNull())
+        GTEST_SKIP() << "no freedesktop icon theme with the standard icons is installed";
+
+    cz::CCommandSetBase commands;
+    commands.AddCommand(3220, "Record", 8007, cz::CCommandSetBase::Button, 0);
+    commands.AddCommand(3223, "Play", 8005, cz::CCommandSetBase::Button, 0);
+    commands.AddCommand(3222, "Stop", 8011, cz::CCommandSetBase::Button, 0);
+    commands.AddCommand(3200, "Session Setup", 7026, cz::CCommandSetBase::Button, 0);
+    const std::vector<std::uint32_t> ids = {3220, 3223, 3222, 3200};
+    const std::vector<std::int32_t> icons = {8007, 8005, 8011, 7026};
+    auto pixels = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+
+    for (int palette : {int(Palette0), int(Palette3)})
+    {
+        SCOPED_TRACE(palette);
+        RecordingDefinitions definitions(&commands, "ThemeIcons");
+        QMainWindow frame;
+        auto* toolbar = new cz::CDynamicToolBar(&frame);
+        for (std::uint32_t id : ids)
+            toolbar->AddButton(id, cz::CDynamicToolBar::StyleButton, toolbar->GetButtonCount(), "", false);
+        ASSERT_TRUE(definitions.RefreshImages(toolbar, palette));
+        std::vector<QImage> shown;
+        for (int b = 0; b < toolbar->GetButtonCount(); ++b)
+            shown.push_back(pixels(toolbar->GetButtonAction(b)->icon()));
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i] == pixels(Rux::UI::ToolbarThemeIcon(icons[i])), palette == Palette0) << i;
+        if (palette == Palette0)
+        {
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                for (std::size_t k = i + 1; k < shown.size(); ++k)
+                    EXPECT_NE(shown[i], shown[k]) << i << " " << k;
+        }
+        // The lists of the resource images stay for the menus and the
+        // customiser.
+        ASSERT_NE(toolbar->GetImageList(ImageListNormal), nullptr);
+        EXPECT_EQ(toolbar->GetImageList(ImageListNormal)->GetImage(0),
+                  ResourceImage(8007, ButtonSize16, ImageListNormal, palette));
+    }
+}

@@ -1,6 +1,7 @@
 // The controller program a surveyor starts. Started by the survey console
 // with "Mode", "Database" and "Project Settings" in its environment, or by
-// hand with --mode=, --database= and --project-settings=. SIGTERM and SIGINT
+// hand with --mode=, --database= and --project-settings= (--help prints the
+// usage, --version the version; an unknown argument is refused). SIGTERM and SIGINT
 // close the main window without a question, through the normal shut-down.
 //
 // For pictures of the running program (which the offscreen platform cannot
@@ -93,6 +94,21 @@ void InstallCloseSignals()
 
 int main(int argc, char** argv)
 {
+    // The usage and the version need no display and start nothing.
+    {
+        std::string refused;
+        const auto ask = Rux::Shell::CheckCommandLine(std::vector<std::string>(argv, argv + argc), refused);
+        if (ask == Rux::Shell::eCommandLineAsk::Help)
+        {
+            std::fputs(Rux::Shell::StartUsage(Rux::Shell::CControllerApp::kApplicationName).c_str(), stdout);
+            return 0;
+        }
+        if (ask == Rux::Shell::eCommandLineAsk::Version)
+        {
+            std::printf("%s %s\n", Rux::Shell::CControllerApp::kApplicationName, RUX_CONTROLLER_VERSION);
+            return 0;
+        }
+    }
     Rux::Shell::InstallCrashReporting();
     InstallCloseSignals();
     // What the program logs also goes to its terminal, so that a start that
@@ -116,17 +132,24 @@ int main(int argc, char** argv)
         frame.CloseWithoutConfirmation();
     });
 
+    // What is left once the window system took its own options.
     std::vector<std::string> args(argv, argv + argc);
+    if (std::string refused; Rux::Shell::CheckCommandLine(args, refused) == Rux::Shell::eCommandLineAsk::Refused)
+    {
+        std::fprintf(stderr, "Controller: unknown argument '%s'\n\n%s", refused.c_str(),
+                     Rux::Shell::StartUsage(Rux::Shell::CControllerApp::kApplicationName).c_str());
+        return Rux::Shell::CControllerApp::kExitBadCommandLine;
+    }
     sWindowPicture picture;
     if (!TakePictureOptions(args, picture))
     {
         std::fprintf(stderr, "Controller: --window-picture-after needs a whole number of seconds\n");
-        return 2;
+        return Rux::Shell::CControllerApp::kExitBadCommandLine;
     }
     if (!app.InitInstance(args, &frame))
     {
         app.ExitInstance();
-        return 1;
+        return Rux::Shell::CControllerApp::kExitStartFailed;
     }
     if (QGuiApplication::platformName() == "offscreen")
         std::fprintf(stderr, "Controller runs without a display (offscreen); run it under a desktop session or "
@@ -145,6 +168,6 @@ int main(int argc, char** argv)
         pictureTimer.start(picture.afterSeconds * 1000);
     }
     const int result = application.exec();
-    app.ExitInstance();
-    return result;
+    const int exitCode = app.ExitInstance();
+    return result != 0 ? result : exitCode;
 }

@@ -10,8 +10,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 using controller_run::ControllerRun;
 
@@ -66,4 +69,108 @@ TEST(ControllerProgram, ReplaysTheDemonstrationRecordingAndSavesAWindowPicture)
     char magic[8] = {};
     png.read(magic, sizeof magic);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+namespace controller_program
+{
+// Runs the program to its end without a display; its exit code and output.
+std::pair<std::optional<uint32_t>, std::string> RunToEnd(const std::vector<std::string>& args, const std::string& log)
+{
+    Rux::SpawnOptions options;
+    options.program = RUX_CONTROLLER;
+    options.args = args;
+    std::vector<std::string> env;
+    for (const std::string& entry : Rux::CurrentEnvironment())
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+            entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            env.push_back(entry);
+    options.environment = env;
+    std::filesystem::remove(log);
+    options.output_log = log;
+    Rux::Process controller = Rux::Process::Spawn(options);
+    EXPECT_TRUE(controller.Wait(60000));
+    std::ifstream in(log);
+    return {controller.ExitCode(), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+}
+} // namespace controller_program
+
+// The usage and the version need no display and exit 0; an unknown argument
+// is refused with the usage and exit code 2, before anything starts.
+TEST(ControllerProgram, HelpVersionAndUnknownArguments)
+{
+    const std::string log = shell_test::PrivateHome::Dir() + "/command-line.log";
+    const struct
+    {
+        std::vector<std::string> args;
+        uint32_t code;
+        const char* says;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: Controller --mode=MODE --database=FILE --project-settings=FILE"},
+        {{"-h"}, 0, "Usage: Controller"},
+        {{"--version"}, 0, "Controller 1."},
+        {{"--mode", "Online"}, 2, "Controller: unknown argument '--mode'"},
+        {{"--databse=/tmp/x.db"}, 2, "Usage: Controller"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.front());
+        const auto [code, output] = controller_program::RunToEnd(c.args, log);
+        EXPECT_EQ(code, std::optional<uint32_t>(c.code)) << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+    }
+}
+
+// An essential module that dies (killed here) brings the program down the
+// orderly way: the operator is told which module crashed, the window closes
+// by itself without a question, every other module ends, and the exit code
+// says that a crash ended the run.
+TEST(ControllerProgram, ACrashedModuleClosesTheProgram)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/crash";
+    ControllerRun run(root);
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ControllerRun::RunOn(controller, children, std::chrono::seconds(4));
+    ASSERT_TRUE(controller.IsRunning());
+    pid_t driver = 0;
+    for (pid_t pid : children)
+    {
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (text.find("Driver") != std::string::npos)
+            driver = pid;
+    }
+    ASSERT_NE(driver, 0) << "no driver module among " << children.size() << " children";
+    ASSERT_EQ(::kill(driver, SIGKILL), 0);
+    // Nobody asks the program to close: it does so itself.
+    ASSERT_TRUE(controller.Wait(60000)) << "the program stayed up after the crash";
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(3u));
+    for (pid_t pid : children)
+        EXPECT_FALSE(controller_run::ChildAlive(pid)) << "module " << pid << " outlived the program";
+    std::ifstream in(run.Log());
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(output.find("has crashed"), std::string::npos) << output;
+}
+
+// The demonstration script's --help prints its usage and nothing else (no
+// line of the script, no build, no installation) and exits 0.
+TEST(ControllerProgram, DemoScriptHelpIsItsUsage)
+{
+    const std::string log = shell_test::PrivateHome::Dir() + "/demo-help.log";
+    std::filesystem::remove(log);
+    Rux::SpawnOptions options;
+    options.program = "/bin/bash";
+    options.args = {std::string(RUX_SHELL_UI_SOURCE_ROOT) + "/scripts/demo", "--help"};
+    options.output_log = log;
+    Rux::Process script = Rux::Process::Spawn(options);
+    ASSERT_TRUE(script.Wait(30000));
+    EXPECT_EQ(script.ExitCode(), std::optional<uint32_t>(0u));
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(output.rfind("Usage: scripts/demo", 0), 0u) << output;
+    EXPECT_NE(output.find("--replay"), std::string::npos) << output;
+    EXPECT_NE(output.find("--play"), std::string::npos) << output;
+    EXPECT_EQ(output.find("set -"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Building"), std::string::npos) << output;
 }

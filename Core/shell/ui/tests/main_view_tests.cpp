@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <map>
+#include <tuple>
 
 namespace
 {
@@ -104,6 +105,47 @@ TEST_F(MainViewFixture, ModulesRunningStartsOneRefreshTimer)
     view->OnUpdate(114); // only redraws
     EXPECT_EQ(diskQueries, 1);
     EXPECT_EQ(view->RedrawCount(), 2);
+}
+
+// A drive that cannot be asked is "not checked"; a full one is 0 bytes free,
+// which the status view warns about instead of calling it unchecked.
+TEST_F(MainViewFixture, FreeDiskSpaceNotCheckedDiffersFromAFullDisk)
+{
+    for (const auto& [answers, bytes, expected] :
+         {std::tuple{false, 0.0, -1.0}, std::tuple{true, 0.0, 0.0}, std::tuple{true, 4096.0, 4096.0}})
+    {
+        Rux::Shell::sMainViewProbes probes;
+        probes.freeDisk = [answers, bytes](const std::string&, double& value) {
+            value = bytes;
+            return answers;
+        };
+        // The first "modules running" hint asks the drive.
+        view = std::make_unique<Rux::Shell::CControllerView>(&doc, nullptr, nullptr, layout.get());
+        view->SetProbes(probes);
+        view->OnUpdate(114);
+        EXPECT_DOUBLE_EQ(view->Inputs().freeDisk, expected) << answers << " " << bytes;
+    }
+}
+
+// The recording's splitting is described only where it can happen: a split
+// by the DTM file's size needs a DTM file (a multibeam module storing one).
+TEST_F(MainViewFixture, DtmSizeSplitIsShownOnlyWithADtmFile)
+{
+    CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    const struct
+    {
+        int mode, multibeam, dtmType;
+        bool shown;
+    } cases[] = {{3, 0, 0, false}, {3, 1, 0, false}, {3, 0, 2, false}, {3, 1, 2, true}, {2, 0, 0, true}};
+    for (const auto& c : cases)
+    {
+        survey.AutoSplitMode = c.mode;
+        survey.MaxSizeDTM = survey.MaxSizeDb = 100 * 1024 * 1024;
+        doc.m_multibeamVariant = c.multibeam;
+        doc.m_dtmStorageType = c.dtmType;
+        view->CollectInputs();
+        EXPECT_EQ(!view->Inputs().splitDescription.empty(), c.shown) << c.mode << c.multibeam << c.dtmType;
+    }
 }
 
 TEST_F(MainViewFixture, FileSizeRefreshStopsAtAMissingStorageFile)

@@ -2,6 +2,8 @@
 #include "Core/shell/ui/ApplicationMessageBoxes.h"
 #include "Core/shell/ui/QuestionBox.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -208,18 +210,23 @@ TEST(QuestionBoxTest, EndSessionQuestionWithoutAWindowGoesToTheBoxService)
 } // namespace
 
 // The program's box service: a system-modal or task-modal box becomes modal to
-// the application only, and a box asked for off the user-interface thread is
-// never shown (the worker must not wait for the operator).
-TEST(ApplicationMessageBoxes, OnlyApplicationModalAndOnlyOnTheUserInterfaceThread)
+// the application only; a box asked for off the user-interface thread never
+// makes that thread wait: a message is shown later by the user-interface
+// thread, a question answers its default there.
+TEST(ApplicationMessageBoxes, ApplicationModalAndShownByTheUserInterfaceThread)
 {
     struct Capture : Rux::IMessageBoxService
     {
         int Show(const Rux::MessageBoxRequest& r) override
         {
             styles.push_back(r.style);
+            texts.push_back(r.text);
+            threads.push_back(std::this_thread::get_id());
             return IDYES;
         }
         std::vector<UINT> styles;
+        std::vector<std::string> texts;
+        std::vector<std::thread::id> threads;
     };
     auto shown = std::make_shared<Capture>();
     Rux::Shell::CApplicationMessageBoxService service(shown);
@@ -245,12 +252,23 @@ TEST(ApplicationMessageBoxes, OnlyApplicationModalAndOnlyOnTheUserInterfaceThrea
     }
 
     const std::size_t before = shown->styles.size();
-    std::thread worker([&service]() {
-        Rux::MessageBoxRequest request;
-        request.text = "from the worker";
-        request.style = MB_YESNO | MB_SYSTEMMODAL;
-        service.Show(request);
+    std::vector<int> answers;
+    std::thread worker([&service, &answers]() {
+        for (UINT style : {UINT(MB_YESNO | MB_SYSTEMMODAL), UINT(MB_OK | MB_ICONERROR | MB_SYSTEMMODAL)})
+        {
+            Rux::MessageBoxRequest request;
+            request.text = style & MB_YESNO ? "question from the worker" : "message from the worker";
+            request.style = style;
+            answers.push_back(service.Show(request));
+        }
     });
     worker.join();
+    // The worker had its default answers without anything shown on its thread.
+    EXPECT_EQ(answers, (std::vector<int>{IDYES, IDOK}));
     EXPECT_EQ(shown->styles.size(), before);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown->styles.size(), before + 1);
+    EXPECT_EQ(shown->texts.back(), "message from the worker");
+    EXPECT_EQ(shown->styles.back(), UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(shown->threads.back(), std::this_thread::get_id());
 }

@@ -199,8 +199,13 @@ TEST(StatusViewModel, StorageDatabaseAndFreeDiskTexts)
             EXPECT_EQ(v.colour, colours.warning);
         }
     }
-    disk.freeDisk = 0;
+    // Not checked, and a full disk: only the first says "No check".
+    disk.freeDisk = -1;
     EXPECT_EQ(StatusModelValue(StatusModelRows(disk, 13), 1), "No check");
+    disk.freeDisk = 0;
+    const auto full = StatusModelRows(disk, 13);
+    EXPECT_EQ(StatusModelValue(full, 1), Rux::Shell::FormatStatusByteSize(0) + " !!!");
+    EXPECT_TRUE(full[0].value.front().bold);
     disk.freeDisk = 600.0 * 1024 * 1024;
     disk.databaseFolder = "D:\\Jobs\\Database";
     EXPECT_EQ(StatusModelValue(Rux::Shell::BuildUserRows({{11, "", S52::Blue}}, disk), 1), "600.0 MB (D:)");
@@ -250,7 +255,10 @@ TEST(StatusViewModel, RunStateEventsAndLines)
     EXPECT_EQ(StatusModelValue(StatusModelRows(in, 6), 1), "R-2 - Bearing: 12.35deg (Grid North) (Narrow Search)");
     in.currentLine = {};
     EXPECT_EQ(StatusModelValue(StatusModelRows(in, 6), 1), "No current line selected - Please use Session Setup");
-    EXPECT_EQ(StatusModelRows(in, 6)[0].label[0].text, "Current :");
+    // Without a line the label has no kind word, and no blank before the colon.
+    EXPECT_EQ(StatusModelRows(in, 6)[0].label[0].text, "Current:");
+    EXPECT_EQ(StatusModelRows(in, 5)[0].label[0].text, "Previous:");
+    EXPECT_EQ(StatusModelRows(in, 7)[0].label[0].text, "Next:");
 
     // Next line by the selection mode; the current line itself is not repeated.
     in.currentLine = {true, "L-1", 1};

@@ -13,7 +13,8 @@
 //   DIR/project/Database/Demo_Line1_0001.db
 //                           a recording of that survey, for replay: the same
 //                           template with the recording's identity in its
-//                           meta data record
+//                           meta data record and five minutes of heartbeat
+//                           epochs
 //   DIR/project/LineData/Demo.pro
 //                           the planned lines (a line-project file)
 //   DIR/project/Project.rps the project settings (user and job of the demo)
@@ -35,14 +36,18 @@
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/DbMetaInfo.h"
+#include "platform/win32/AtomicFile.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -111,6 +116,31 @@ bool StorePriorityComputation(const fs::path& database)
     const bool saved = doc.SaveDatabase(database.string());
     doc.OnCloseDocument();
     return saved;
+}
+
+// Five minutes of the survey's heartbeat, an epoch every half second from
+// 10:00 UTC on 1 June 2026, so that a replay has data to play through.
+bool AddRecordedEpochs(const fs::path& recording)
+{
+    std::ifstream in(recording, std::ios::binary);
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<SYSTEMTIME> epochs;
+    for (int i = 0; i < 600; ++i)
+    {
+        SYSTEMTIME t{};
+        t.wYear = 2026;
+        t.wMonth = 6;
+        t.wDay = 1;
+        t.wHour = WORD(10 + i / 7200);
+        t.wMinute = WORD((i / 120) % 60);
+        t.wSecond = WORD((i / 2) % 60);
+        t.wMilliseconds = WORD((i % 2) * 500);
+        epochs.push_back(t);
+    }
+    const std::vector<uint8_t> recorded = DbRecordingWithHeartbeats(image, epochs);
+    return !recorded.empty() &&
+           Rux::WriteFileAtomically(recording.string(),
+                                    std::string_view(reinterpret_cast<const char*>(recorded.data()), recorded.size()));
 }
 
 // The recording's identity: identifier at 1024, part at 1040, flag at 1044 of
@@ -235,8 +265,8 @@ int main(int argc, char** argv)
         const fs::path recording = root / "project/Database/Demo_Line1_0001.db";
         doctest_template::sTemplateOptions recorded;
         recorded.extra = AddRecordingIdentity;
-        if (!fs::exists(recording) &&
-            (!doctest_template::WriteTemplate(recording.string(), recorded) || !StorePriorityComputation(recording)))
+        if (!fs::exists(recording) && (!doctest_template::WriteTemplate(recording.string(), recorded) ||
+                                       !StorePriorityComputation(recording) || !AddRecordedEpochs(recording)))
         {
             std::cerr << "rux-demo-project: cannot write " << recording << "\n";
             return 1;
