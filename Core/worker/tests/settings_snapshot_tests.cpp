@@ -245,7 +245,8 @@ public:
         Rux::Tides::CTideSettingsContainer tides;
         bool changed = false;
         ASSERT_TRUE(tide.Read(tides, &changed));
-        EXPECT_EQ(tides.get_strategies().size(), 1u);
+        ASSERT_GE(doc.m_tides.get_strategies().size(), 1u);
+        EXPECT_EQ(tides.get_strategies().size(), doc.m_tides.get_strategies().size());
         EXPECT_EQ(tides, doc.m_tides) << phase;
     }
 
