@@ -465,7 +465,13 @@ std::string CalibrationReportBaseName(int kind)
 }
 
 CControllerDoc::CControllerDoc() : m_events(std::make_unique<CIpcEventHolder>(*this))
-{}
+{
+    // Every open sets the echosounder definitions' beam-merging value from
+    // the catalogue's answer for the system's driver.
+    m_beamMergingSupported = [this](const sSysDef& system) {
+        return m_drivers.IsBeamMergingSupported(system.driverCode);
+    };
+}
 
 CControllerDoc::~CControllerDoc()
 {

@@ -10,6 +10,7 @@
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/FixDef.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/SnippetSettings.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/ModuleProtocol.h"
 
@@ -28,9 +29,10 @@ static_assert(sizeof(sEsDtmDef) == kEchosounderRecordSize && sizeof(sAnchorDef) 
 static_assert(sizeof(App::sSteeredLine) == kSteeredLineRecordSize && sizeof(sFixRecord) == kFixRecordSize);
 static_assert(sizeof(sHeightDef) == kHeightRecordSize && sizeof(sObsFiltDef) == kObsFilterRecordSize);
 static_assert(sizeof(sFiltDef) == kFilterRecordSize);
-// Records whose owners do not yet live in the document: appended at their
-// size with zero content, so that every later block keeps its number.
-constexpr uint32_t kDredgingSetupRecord = 4;
+static_assert(sizeof(sSnippetRecord) == kSnippetRecordSize);
+static_assert(sizeof(sClosureSettings) == sizeof(sClosureSummary));
+static_assert(offsetof(sObjDef, id) == kObjectIdOffset && offsetof(sNodeDef, id) == kNodeIdOffset);
+static_assert(offsetof(sAdjustDef, id) == kComputationIdOffset);
 
 template <class List> std::vector<uint8_t> RecordsOf(const List& list, size_t size)
 {
@@ -49,7 +51,114 @@ template <class List> int AppendList(CSettingsWriter& w, uint32_t type, const Li
     const std::vector<uint8_t> bytes = RecordsOf(list, size);
     return w.AppendRecords(type, size, bytes.data(), static_cast<uint32_t>(list.GetCount()));
 }
+
+std::vector<uint8_t> AnchorRecords(const CAnchorDefList& anchors)
+{
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < anchors.GetCount(); ++i)
+    {
+        const auto* b = reinterpret_cast<const uint8_t*>(anchors.GetAt(i));
+        bytes.insert(bytes.end(), b, b + kAnchorRecordSize);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> SnippetRecords(const CSnippetSettingsArray& snippets)
+{
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < snippets.GetSize(); ++i)
+    {
+        sSnippetRecord record{};
+        snippets.GetAt(i).ToRecord(record);
+        const auto* b = reinterpret_cast<const uint8_t*>(&record);
+        bytes.insert(bytes.end(), b, b + sizeof record);
+    }
+    return bytes;
+}
+
+// Rewrites a list block in place: as many records as it holds, that many in
+// use. A list that grew beyond the block since it was laid out is cut and
+// logged; the module keeps finding every later block at its number.
+void WriteRecordsInPlace(CSettingsWriter& w, int block, const std::vector<uint8_t>& bytes, uint32_t recordSize,
+                         const char* what)
+{
+    if (block < 1 || block > w.GetBlockCount())
+        return;
+    const uint32_t capacity = w.Buffer().GetBuffer().GetCapacity(Index(block));
+    const uint32_t count = uint32_t(bytes.size() / recordSize);
+    const uint32_t n = std::min(count, capacity);
+    uint32_t written = 0;
+    while (written < n &&
+           w.WriteRecord(block, int(written) + 1, bytes.data() + size_t(written) * recordSize, recordSize))
+        ++written;
+    if (written < count)
+        QLog::Log(QLog::Warning, "CWorker: %u of %u %s fit block %d", written, count, what, block);
+    w.SetCount(block, written);
+}
 } // namespace
+
+int CWorker::AppendObservationFilters(CSettingsWriter& w)
+{
+    return AppendList(w, kTypeFilters, m_doc.m_observationFilters, kObsFilterRecordSize);
+}
+
+void CWorker::WriteObservationFilters(CSettingsWriter& w, int block)
+{
+    WriteRecordsInPlace(w, block, RecordsOf(m_doc.m_observationFilters, kObsFilterRecordSize), kObsFilterRecordSize,
+                        "observation filters");
+}
+
+int CWorker::AppendAnchors(CSettingsWriter& w)
+{
+    const int block = w.Append(kTypeAnchors, kAnchorRecordSize, kAnchorRecordCount, 0);
+    WriteAnchors(w, block);
+    return block;
+}
+
+void CWorker::WriteAnchors(CSettingsWriter& w, int block)
+{
+    const CAnchorDefList& anchors = m_doc.m_anchors.anchor_defs;
+    if (block < 1 || block > w.GetBlockCount())
+        return;
+    if (uint32_t(anchors.GetCount()) <= w.Buffer().GetBuffer().GetCapacity(Index(block)))
+        anchors.WriteToIpc(w.Buffer(), block);
+    else
+        WriteRecordsInPlace(w, block, AnchorRecords(anchors), kAnchorRecordSize, "anchor definitions");
+}
+
+int CWorker::AppendSnippets(CSettingsWriter& w)
+{
+    const std::vector<uint8_t> bytes = SnippetRecords(m_doc.m_snippetSettings);
+    return w.AppendRecords(kTypeSnippets, kSnippetRecordSize, bytes.data(),
+                           uint32_t(m_doc.m_snippetSettings.GetSize()));
+}
+
+void CWorker::WriteSnippets(CSettingsWriter& w, int block)
+{
+    WriteRecordsInPlace(w, block, SnippetRecords(m_doc.m_snippetSettings), kSnippetRecordSize, "snippet settings");
+}
+
+int CWorker::AppendClosure(CSettingsWriter& w)
+{
+    sClosureSettings closure{};
+    m_doc.m_session.ClosureDef.GetSettings(closure);
+    return w.AppendRecord(kTypeClosure, &closure, sizeof closure);
+}
+
+void CWorker::WriteClosure(CSettingsWriter& w, int block)
+{
+    sClosureSettings closure{};
+    m_doc.m_session.ClosureDef.GetSettings(closure);
+    if (w.WriteRecord(block, kFirstRecord, &closure, sizeof closure))
+        w.SetCount(block, 1);
+}
+
+int CWorker::AppendDredgingSetup(CSettingsWriter& w)
+{
+    // The dredging setup has no holder in the document yet: the record goes
+    // out whole and zero, so that a module reading it finds its full size.
+    return AppendZeroRecord(w, kTypeDredgingSetup, kDredgingSetupRecordSize);
+}
 
 int CWorker::AppendSystems(CSettingsWriter& w)
 {
@@ -105,7 +214,7 @@ int CWorker::AppendFixDefinition(CSettingsWriter& w)
 
 int CWorker::AppendRunState(CSettingsWriter& w)
 {
-    const sRunState state{m_doc.m_playing ? 1 : 0, 0};
+    const sRunStateRecord state{m_doc.m_playing ? 1 : 0, 0};
     return w.AppendRecord(kTypeRunState, &state, sizeof state);
 }
 
@@ -145,17 +254,17 @@ int CWorker::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered)
 
 void CWorker::WritePreProcessorBlocks(CSettingsWriter& w)
 {
-    AppendRunState(w);                                                        // kRunState
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                  // kGeodetic
-    AppendObjects(w);                                                         // kObjects
-    AppendNodes(w);                                                           // kNodes
-    AppendSystems(w);                                                         // kSystems
-    AppendObservations(w, m_doc.m_observations);                              // kObservations
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                              // kPositionFilterName
-    AppendHeaderList(w);                                                      // kHeaderList
-    AppendZeroRecord(w, kTypeAnchors, kAnchorRecordSize, kAnchorRecordCount); // kAnchors
-    w.Append(kTypeAnchorHandling, kSlotSize, 1, 0);                           // kAnchorHandling, serialised
-    w.Append(kTypeBargeTrack, kSlotSize, 1, 0);                               // kBargeTrack, serialised
+    AppendRunState(w);                                       // kRunState
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize); // kGeodetic
+    AppendObjects(w);                                        // kObjects
+    AppendNodes(w);                                          // kNodes
+    AppendSystems(w);                                        // kSystems
+    AppendObservations(w, m_doc.m_observations);             // kObservations
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);             // kPositionFilterName
+    AppendHeaderList(w);                                     // kHeaderList
+    AppendAnchors(w);                                        // kAnchors
+    w.Append(kTypeAnchorHandling, kSlotSize, 1, 0);          // kAnchorHandling, serialised
+    w.Append(kTypeBargeTrack, kSlotSize, 1, 0);              // kBargeTrack, serialised
 }
 
 int CWorker::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name)
@@ -214,18 +323,18 @@ void CWorker::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const s
     for (int block = B::kSteeredBufferName; block <= B::kMultibeamName; ++block)
         w.Append(kTypeNames, kNameRecordSize, 1, 0);
     const int32_t navigationValue = -1;
-    w.AppendValue(kTypeValues, navigationValue);                              // kNavigationValue
-    AppendSystems(w);                                                         // kSystems
-    AppendObjects(w);                                                         // kObjects
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                              // kBeamSteeringName
-    AppendZeroRecord(w, kTypeAnchors, kAnchorRecordSize, kAnchorRecordCount); // kAnchors
-    AppendHeaderList(w);                                                      // kHeaderList
-    w.Append(kTypeText, kPathTextSize, 1, 0);                                 // kSoundingFile
-    AppendEchosounders(w, kTypeEchosounders);                                 // kEchosounders
-    AppendZeroRecord(w, kTypeSnippets, kSnippetRecordSize);                   // kSnippets
-    AppendZeroRecord(w, kTypeDredgingSetup, kDredgingSetupRecord);            // kDredgingSetup
-    w.AppendText(kTypeText, m_doc.GetStoragePath(), kPathTextSize);           // kStoragePath
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                              // kHeightAidingName
+    w.AppendValue(kTypeValues, navigationValue);                    // kNavigationValue
+    AppendSystems(w);                                               // kSystems
+    AppendObjects(w);                                               // kObjects
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                    // kBeamSteeringName
+    AppendAnchors(w);                                               // kAnchors
+    AppendHeaderList(w);                                            // kHeaderList
+    w.Append(kTypeText, kPathTextSize, 1, 0);                       // kSoundingFile
+    AppendEchosounders(w, kTypeEchosounders);                       // kEchosounders
+    AppendSnippets(w);                                              // kSnippets
+    AppendDredgingSetup(w);                                         // kDredgingSetup
+    w.AppendText(kTypeText, m_doc.GetStoragePath(), kPathTextSize); // kStoragePath
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                    // kHeightAidingName
     w.Append(kTypeDeviceCommand, entry.deviceControl ? kDeviceControlCommandSize : kDeviceCommandSize, 1,
              0);                              // kDeviceCommand
     w.Append(kTypeText, kPathTextSize, 1, 0); // kDtmFile
@@ -271,6 +380,7 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
         m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
     if (uint32_t(m_doc.m_observations.GetCount()) <= capacity(B::kObservations))
         m_doc.m_observations.WriteToIpc(w.Buffer(), B::kObservations);
+    WriteAnchors(w, B::kAnchors);
     writeName(B::kFixGeneratorName, Slot(eModuleRole::FixGenerator));
     if (m_steered && w.WriteName(B::kSteeredBufferName, kFirstRecord, SteeredBufferName()))
         w.SetCount(B::kSteeredBufferName, 1);
@@ -280,6 +390,7 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
               Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld));
     if (w.WriteText(B::kSoundingFile, kFirstRecord, GetSoundingFileName(0)))
         w.SetCount(B::kSoundingFile, 1);
+    WriteSnippets(w, B::kSnippets);
     if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
         w.SetCount(B::kStoragePath, 1);
     if (w.WriteName(B::kHeightAidingName, kFirstRecord, App::CControllerDoc::kHeightAidingResults))
@@ -337,10 +448,10 @@ void CWorker::WriteResultOutBlocks(CSettingsWriter& w)
     AppendSystems(w);                                                   // kSystems
     AppendHeaderList(w);                                                // kHeaderList
     w.AppendText(kTypeText, m_doc.GetStoragePath(), kLongPathTextSize); // kStoragePath
-    AppendZeroRecord(w, kTypeDredgingSetup, kDredgingSetupRecord);      // kDredgingSetup
+    AppendDredgingSetup(w);                                             // kDredgingSetup
     AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);            // kGeodetic
     AppendEchosounders(w, kTypeEchosounders);                           // kEchosounders
-    AppendZeroRecord(w, kTypeSnippets, kSnippetRecordSize);             // kSnippets
+    AppendSnippets(w);                                                  // kSnippets
     AppendZeroRecord(w, kTypeSoundingGrid, kSoundingGridRecordSize);    // kSoundingGrid
     w.AppendText(kTypeText, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string(),
                  kLongPathTextSize);                                                   // kDtmFile
@@ -357,7 +468,7 @@ void CWorker::WriteAdjustmentBlocks(CSettingsWriter& w)
     AppendSystems(w);                                                         // kSystems
     AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                  // kGeodetic
     AppendHeaderList(w);                                                      // kHeaderList
-    w.Append(kTypeFilters, kObsFilterRecordSize, 1, 0);                       // kObsFilters
+    AppendObservationFilters(w);                                              // kObsFilters
     AppendObjects(w);                                                         // kObjects
 }
 
@@ -376,7 +487,7 @@ void CWorker::WritePositionFilterBlocks(CSettingsWriter& w)
     m_filterObjectIds.clear();
     for (const sObjDef* o : m_doc.m_objects)
         m_filterObjectIds.push_back(o->id);
-    w.Append(kTypeFilters, kFilterRecordSize, 1, 0); // kFilters
+    WriteFilterBlock(w, PositionFilterBlock::kFilters); // kFilters
 }
 
 void CWorker::WriteSkewerBlocks(CSettingsWriter& w)
@@ -391,9 +502,9 @@ void CWorker::WriteSkewerBlocks(CSettingsWriter& w)
 
 void CWorker::WriteFixGeneratorBlocks(CSettingsWriter& w)
 {
-    w.AppendNames({SteeredBufferName()}, 2);                    // kNames
-    AppendFixDefinition(w);                                     // kFixDefinition
-    AppendZeroRecord(w, kTypeClosure, sizeof(sClosureSummary)); // kClosure
+    w.AppendNames({SteeredBufferName()}, 2); // kNames
+    AppendFixDefinition(w);                  // kFixDefinition
+    AppendClosure(w);                        // kClosure
 }
 
 void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
@@ -405,7 +516,7 @@ void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
     AppendNodes(w);                                                  // kNodes
     AppendSystems(w);                                                // kSystems
     AppendEchosounders(w, kTypeEchosounders);                        // kEchosounders
-    AppendZeroRecord(w, kTypeSnippets, kSnippetRecordSize);          // kSnippets
+    AppendSnippets(w);                                               // kSnippets
     AppendObjects(w);                                                // kObjects
     AppendZeroRecord(w, kTypeSoundingGrid, kSoundingGridRecordSize); // kSoundingGrid
     w.AppendText(kTypeText, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string(),
@@ -416,7 +527,7 @@ void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
     AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                           // kGeodetic
     w.AppendText(kTypeText, m_doc.GetStoragePath(), kLongPathTextSize);                // kStoragePath
     w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                   // kHeights
-    AppendZeroRecord(w, kTypeDredgingSetup, kDredgingSetupRecord);                     // kDredgingSetup
+    AppendDredgingSetup(w);                                                            // kDredgingSetup
     w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                               // kMultibeam
     w.Append(kTypeByte109, kSlotSize, 1, 0);                                           // kSlot
 }
@@ -454,12 +565,12 @@ void CWorker::WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalE
         w.AppendText(kTypeText, std::string(), kPathTextSize);
     else
         AppendSoundingNames(w);
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                  // kGeodetic
-    AppendZeroRecord(w, kTypeAnchors, kAnchorRecordSize, kAnchorRecordCount); // kAnchors
-    AppendFixDefinition(w);                                                   // kFixDefinition
-    AppendEchosounders(w, tool ? kTypeToolEchosounders : kTypeEchosounders);  // kEchosounders
-    AppendZeroRecord(w, kTypeSnippets, kSnippetRecordSize);                   // kSnippets
-    AppendZeroRecord(w, kTypeDredgingSetup, kDredgingSetupRecord);            // kDredgingSetup
-    AppendRunState(w);                                                        // kRunState
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                 // kGeodetic
+    AppendAnchors(w);                                                        // kAnchors
+    AppendFixDefinition(w);                                                  // kFixDefinition
+    AppendEchosounders(w, tool ? kTypeToolEchosounders : kTypeEchosounders); // kEchosounders
+    AppendSnippets(w);                                                       // kSnippets
+    AppendDredgingSetup(w);                                                  // kDredgingSetup
+    AppendRunState(w);                                                       // kRunState
 }
 } // namespace Rux::Worker

@@ -8,10 +8,12 @@
 #include "libraries/core/QLog.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/database/FilterDefs.h"
 #include "libraries/database/FixDef.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/SysDefList.h"
 
+#include <cstddef>
 #include <cstring>
 #include <set>
 
@@ -115,11 +117,22 @@ int CWorker::WriteComputationBlocks(CSettingsWriter& w, int firstBlock)
 
 int CWorker::WriteFilterBlock(CSettingsWriter& w, int block)
 {
-    // The document keeps no filter definitions of its own yet: the block
-    // is appended empty for the module to find at its number.
+    // The document's filter definitions, except those of the active
+    // computations (whose filters travel with their computation blocks).
     if (w.GetBlockCount() + 1 != block)
         return 0;
-    return w.Append(kTypeFilters, kFilterRecordSize, 1, 0);
+    std::vector<uint8_t> bytes;
+    uint32_t count = 0;
+    for (const sFiltDef* f : m_doc.m_positionFilters)
+    {
+        if (!f || m_computationMap.count(f->computationId))
+            continue;
+        const auto* b = reinterpret_cast<const uint8_t*>(f);
+        bytes.insert(bytes.end(), b, b + kFilterRecordSize);
+        ++count;
+    }
+    static_assert(sizeof(sFiltDef) == kFilterRecordSize && offsetof(sFiltDef, computationId) == 8);
+    return w.AppendRecords(kTypeFilters, kFilterRecordSize, bytes.data(), count);
 }
 
 int CWorker::WriteHeaderSubListBlocks(CSettingsWriter& w)
@@ -135,10 +148,11 @@ void CWorker::SendPreProcessorSettings()
 {
     SendSettings(Slot(eModuleRole::PreProcessor), "CWorker::SendPreProcessorSettings", [this](CSettingsWriter& w) {
         namespace B = PreProcessorBlock;
-        const sRunState state{m_doc.m_playing ? 1 : 0, 0};
+        const sRunStateRecord state{m_doc.m_playing ? 1 : 0, 0};
         if (w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state))
             w.SetCount(B::kRunState, 1);
         m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+        WriteAnchors(w, B::kAnchors);
         const std::string filter = ModuleName(Slot(eModuleRole::PositionFilter));
         if (!filter.empty() && w.WriteName(B::kPositionFilterName, kFirstRecord, filter))
             w.SetCount(B::kPositionFilterName, 1);
@@ -151,9 +165,20 @@ void CWorker::SendPreProcessorSettings()
 void CWorker::SendDrvHeightAidingSettings()
 {
     CChildProcess* p = Slot(eModuleRole::HeightAidingDriver);
-    for (auto& e : m_drivers)
-        if (p && e->process.get() == p && UpdateDriverSettingsBuffer(e.get(), p))
-            break;
+    if (!p)
+        return;
+    {
+        App::CDocumentLock docLock(m_doc.Mutex(), false);
+        if (!docLock.Owns())
+        {
+            QLog::Log(QLog::Error, "CWorker::SendDrvHeightAidingSettings: document mutex could not be acquired");
+            return;
+        }
+        for (auto& e : m_drivers)
+            if (e->process.get() == p && UpdateDriverSettingsBuffer(e.get(), p))
+                break;
+        UpdateTideSettingsBuffer();
+    }
     ControlProcess(p, CMD_SETTINGS);
 }
 
@@ -161,6 +186,7 @@ void CWorker::SendAdjustmentSettings()
 {
     SendSettings(Slot(eModuleRole::Adjustment), "CWorker::SendAdjustmentSettings", [this](CSettingsWriter& w) {
         namespace B = AdjustmentBlock;
+        WriteObservationFilters(w, B::kObsFilters);
         m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
         if (w.GetBlockCount() >= B::kNames)
         {
@@ -201,6 +227,7 @@ void CWorker::SendDrvResultOutSettings()
         if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
             w.SetCount(B::kStoragePath, 1);
         m_doc.m_esDtm.WriteToIpc(w.Buffer(), B::kEchosounders);
+        WriteSnippets(w, B::kSnippets);
         m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
         if (w.WriteText(B::kDtmFile, kFirstRecord, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
             w.SetCount(B::kDtmFile, 1);
@@ -313,6 +340,7 @@ void CWorker::SendMultiBeamerSettings()
     SendSettings(module, "CWorker::SendMultiBeamerSettings", [this](CSettingsWriter& w) {
         namespace B = MultibeamBlock;
         m_doc.m_esDtm.WriteToIpc(w.Buffer(), B::kEchosounders);
+        WriteSnippets(w, B::kSnippets);
         m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
         if (w.WriteText(B::kDtmFile, kFirstRecord, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
             w.SetCount(B::kDtmFile, 1);
@@ -342,8 +370,7 @@ void CWorker::SendFixGeneratorSettings(uint64_t mask)
                      }
                      if (mask & kClosureDefinitionBit)
                      {
-                         const sClosureSummary closure{};
-                         w.WriteRecord(FixGeneratorBlock::kClosure, kFirstRecord, &closure, sizeof closure);
+                         WriteClosure(w, FixGeneratorBlock::kClosure);
                      }
                  });
 }
@@ -382,8 +409,10 @@ void CWorker::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sC
     sFixRecord fix{};
     m_doc.m_session.FixDef.ToFixRecord(fix);
     w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix);
+    WriteAnchors(w, B::kAnchors);
     m_doc.m_esDtm.WriteToIpc(w.Buffer(), B::kEchosounders);
-    const sRunState state{m_doc.m_playing ? 1 : 0, 0};
+    WriteSnippets(w, B::kSnippets);
+    const sRunStateRecord state{m_doc.m_playing ? 1 : 0, 0};
     w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state);
     RemoveTail(w, B::kHeader193);
     WriteHeaderSubListBlocks(w);

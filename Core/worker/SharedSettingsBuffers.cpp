@@ -122,8 +122,9 @@ bool CWorker::InitTideSettingsBuffer()
 bool CWorker::UpdateTideSettingsBuffer()
 {
     static const char* const kFunction = "CWorker::UpdateTideSettingsBuffer";
-    const int count = static_cast<int>(m_tideSettings.get_strategies().size());
-    const bool written = m_tideBuffer.Write(m_tideSettings, UtcNow());
+    // The document's tide settings; the caller holds the document mutex.
+    const int count = static_cast<int>(m_doc.m_tides.get_strategies().size());
+    const bool written = m_tideBuffer.Write(m_doc.m_tides, UtcNow());
     if (written)
         QLog::Log(QLog::Info, "%s Successfully wrote %d Tide settings to IPC buffer", kFunction, count);
     else

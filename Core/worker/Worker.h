@@ -205,12 +205,11 @@ public:
     // and every display; nothing without a post-processor.
     void SendMonitorSettings();
     // Settings the document has no holder for yet: kept here with a new
-    // document's values (no monitors, no tide strategies, zero eventing
-    // parameters) so that every buffer is complete and readers find an
-    // empty, valid collection.
+    // document's values (no monitors, zero eventing parameters) so that every
+    // buffer is complete and readers find an empty, valid collection. The
+    // tide settings are the document's own.
     std::array<uint8_t, kEventingParameterSize> m_eventingParameters{};
     Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
-    Rux::Tides::CTideSettingsContainer m_tideSettings;
     // Block groups shared by the senders; each returns the number of the last
     // block it wrote (0 when it appended none).
     int WriteComputationBlocks(CSettingsWriter& w, int firstBlock);
@@ -689,6 +688,18 @@ private:
     int AppendRunState(CSettingsWriter& w);
     int AppendSoundingNames(CSettingsWriter& w);
     std::string GetSoundingFileName(int index) const;
+    // The document's lists that travel in blocks of their own: appended with
+    // room for the list (the anchor block always for 20), rewritten in place
+    // by the senders as far as the block holds them.
+    int AppendObservationFilters(CSettingsWriter& w);
+    int AppendAnchors(CSettingsWriter& w);
+    int AppendSnippets(CSettingsWriter& w);
+    int AppendClosure(CSettingsWriter& w);
+    int AppendDredgingSetup(CSettingsWriter& w);
+    void WriteObservationFilters(CSettingsWriter& w, int block);
+    void WriteAnchors(CSettingsWriter& w, int block);
+    void WriteSnippets(CSettingsWriter& w, int block);
+    void WriteClosure(CSettingsWriter& w, int block);
 
     App::CControllerDoc& m_doc;
     sModuleConfig m_config;

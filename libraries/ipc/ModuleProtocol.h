@@ -119,13 +119,13 @@ inline constexpr uint32_t kSlotSize = 1;          // blocks that grow, or one-by
 inline constexpr uint32_t kSoundingFileCount = 4; // sounding grids 0 to 3
 
 // Block type 96: the worker's run state and the display window mode.
-struct sRunState
+struct sRunStateRecord
 {
     int32_t runState;   // 1 while playing
     int32_t windowMode; // 1 freeze windows, 2 load shared settings, else 0
 };
-static_assert(sizeof(sRunState) == 8);
-static_assert(offsetof(sRunState, windowMode) == 4);
+static_assert(sizeof(sRunStateRecord) == 8);
+static_assert(offsetof(sRunStateRecord, windowMode) == 4);
 
 // Block type 61: the fix generator's closure summary.
 struct sClosureSummary

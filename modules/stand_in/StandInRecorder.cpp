@@ -3,6 +3,7 @@
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "platform/win32/AtomicFile.h"
 
@@ -13,8 +14,6 @@ namespace Rux::StandIn
 {
 namespace
 {
-// Block 3 of the driver's settings: the storage database's name.
-constexpr uint32_t kRecorderStorageBlock = 3;
 
 std::string RecorderStoragePath(CChildProcess& module)
 {
@@ -23,7 +22,8 @@ std::string RecorderStoragePath(CChildProcess& module)
         return {};
     std::string path;
     const MultiIPCBuffer& in = settings->GetBuffer();
-    const uint32_t i = kRecorderStorageBlock - 1;
+    // The storage database's name in the raw-database output driver's settings.
+    const uint32_t i = Protocol::Index(Protocol::DbOutBlock::kStoragePath);
     if (in.GetBlockCount() > i && in.GetCapacity(i) > 0 && in.GetRecordSize(i) > 0)
     {
         const char* text = static_cast<const char*>(in.GetRecordData(i, 0));

@@ -257,8 +257,8 @@ void CStandInResults::TakeFixDefinition()
     sFixRecord fix{};
     bool found = false;
     for (uint32_t i = 0; i < in.GetBlockCount() && !found; ++i)
-        if (in.GetBlockType(i) == 31 && in.GetRecordSize(i) == sizeof fix && in.GetRecordCount(i) >= 1 &&
-            in.GetBlockSize(i) >= sizeof fix)
+        if (in.GetBlockType(i) == kTypeFixDefinition && in.GetRecordSize(i) == sizeof fix &&
+            in.GetRecordCount(i) >= 1 && in.GetBlockSize(i) >= sizeof fix)
         {
             std::memcpy(&fix, in.GetBlockData(i), sizeof fix);
             found = true;

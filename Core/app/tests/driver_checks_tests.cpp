@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -221,5 +222,34 @@ TEST(DriverChecks, OpenAddsThePpsPulseSystemFromTheCatalogue)
         EXPECT_EQ(timetag[2], pulse->id);
         EXPECT_EQ(timetag[3], 2); // time from the message
         EXPECT_EQ(doc.m_systems.FindById(3)->driverCode, 180000);
+    }
+}
+
+// The catalogue decides the echosounder definitions' beam-merging value at
+// open: 300 for a system whose driver supports beam merging, 0 otherwise.
+TEST(DriverChecks, BeamMergingFollowsTheCatalogue)
+{
+    DriverCheckInstall install;
+    std::ofstream(install.catalogue) << R"({"version": 2, "drivers": [
+  {"id": 100001, "description": "GNSS receiver", "executable": "Gnss.exe", "driver_type": "serial"},
+  {"id": 110003, "description": "Merging multibeam", "executable": "Gnss.exe", "beam_merging_supported": true},
+  {"id": 110004, "description": "Plain multibeam", "executable": "Gnss.exe"},
+  {"id": 150133, "description": "Logger", "executable": "Logger.exe"}
+]})";
+    doctest_fixture::BoxScope boxes;
+    const std::string path = install.dir.File("mb.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    CControllerDoc doc;
+    ASSERT_TRUE(doc.LoadDriverCatalogue());
+    ASSERT_TRUE(doc.OnOpenDocument(path, {}));
+    doctest_template::AddTemplateSystem(doc.m_systems, 9, 20, 110003, "Merging");
+    doctest_template::AddTemplateSystem(doc.m_systems, 10, 20, 110004, "Plain");
+    doc.BuildEchosounderSettings();
+    ASSERT_EQ(doc.m_esDtm.GetCount(), 2);
+    for (const sEsDtmDef* d : doc.m_esDtm)
+    {
+        int32_t merging = -1;
+        std::memcpy(&merging, d->bytes + 16, sizeof merging);
+        EXPECT_EQ(merging, d->systemId == 9 ? 300 : 0) << "system " << d->systemId;
     }
 }

@@ -4,6 +4,7 @@
 #include "Core/worker/tests/chain_fixture.h"
 
 #include "libraries/ipc/IpcObjectBuffer.h"
+#include "libraries/ipc/TideStrategy.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 #include "platform/win32/IpcFolder.h"
@@ -59,6 +60,10 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
     chain.doc.m_multibeamVariant = 1;
     AddEventTemplate(chain.doc, 41);
     AddEventTemplate(chain.doc, 42);
+    auto tideStrategy = Rux::Tides::CreateTideStrategy(1);
+    tideStrategy->set_id(3);
+    tideStrategy->set_name("Gauge");
+    chain.doc.m_tides.get_strategies().add(std::move(tideStrategy));
     auto& worker = *chain.worker;
     worker.m_eventingParameters[0] = 7; // the change counter
     ASSERT_TRUE(worker.StartModules());
@@ -88,15 +93,16 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
         eventing.Unlock();
     }
 
-    // The tide collection was written when the height-aiding driver started;
-    // a module deserialises an empty, valid container.
+    // The document's tide settings were written when the height-aiding
+    // driver started.
     CIpcObjectBuffer tide(CIpcObjectBuffer::kTideSettings);
     ASSERT_TRUE(tide.OpenReader());
     Rux::Tides::CTideSettingsContainer tides;
     bool changed = false;
     ASSERT_TRUE(tide.Read(tides, &changed));
     EXPECT_TRUE(changed);
-    EXPECT_EQ(tides, worker.m_tideSettings);
+    ASSERT_EQ(tides.get_strategies().size(), 1u);
+    EXPECT_EQ(tides, chain.doc.m_tides);
 
     // Monitor settings: written, then CMD_SETTINGS to the post-processor.
     auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kDynamicMoonPoolMonitor);
