@@ -55,7 +55,11 @@ function(rux_fuzzer name)
   set(exe fuzz_${name})
   if(RUX_FUZZ)
     add_executable(${exe} ${ARG_SOURCE})
-    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    # clang refuses a precompiled header built with other -fPIC/-fPIE settings, and
+    # Qt gives the programs that use it -fPIC: an entry point is one small file,
+    # compiled without the shared header.
+    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+      DISABLE_PRECOMPILE_HEADERS ON)
     target_link_libraries(${exe} PRIVATE ${ARG_DEPENDS})
     target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
   else()

@@ -228,7 +228,9 @@ int GetLevelModelId(int packed)
 
 int MakeLevelModelPart(int level)
 {
-    return level > 1000 ? level * 65536 : 1000 * 65536;
+    // Shifted as an unsigned word, as MakeHeightModelId packs it: a stored level
+    // beyond 32767 wraps instead of overflowing.
+    return level > 1000 ? int(uint32_t(level) << 16) : 1000 * 65536;
 }
 
 int MakeHeightModelId(int geoid, int level)

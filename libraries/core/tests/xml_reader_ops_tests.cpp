@@ -40,7 +40,7 @@ TEST(XmlReaderOps, ElementText)
         reader r(in);
         std::string out;
         EXPECT_TRUE(r.find_element_text("t", out));
-        EXPECT_EQ(out, "line one  line two");
+        EXPECT_EQ(out, "line one\n  line two"); // the line break is the text's
         EXPECT_EQ(r.node_type(), node_kind::end_element);
     }
     {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HeightModel.h"
 
 namespace
@@ -19,7 +20,7 @@ struct FuzzRecords
     alignas(8) uint8_t shift206[128];
     alignas(8) uint8_t shift188[128];
     alignas(8) uint8_t other206[128];
-    alignas(8) uint8_t metadata[256];
+    alignas(8) uint8_t metadata[sizeof(sHdrMetaDataRecord)];
 };
 } // namespace
 

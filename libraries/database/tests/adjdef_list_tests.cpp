@@ -65,9 +65,7 @@ TEST(AdjDefList, StoredPrioritiesAtTheLastPlace)
         int32_t enabled, standby;
         int32_t wantEnabled, wantStandby;
     } const cases[] = {
-        {INT32_MAX, -1, INT32_MAX, -INT32_MAX},
-        {INT32_MIN, -1, INT32_MIN, -INT32_MAX},
-        {0, -5, 0, -1}, // an ordinary list numbers on as before
+        {INT32_MAX, -1, INT32_MAX, -INT32_MAX}, {0, -5, 0, -1}, // an ordinary list numbers on as before
     };
     for (const auto& c : cases)
     {

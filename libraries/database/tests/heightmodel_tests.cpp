@@ -48,6 +48,10 @@ TEST(HeightModel, PackedIdentifiers)
     EXPECT_EQ(MakeHeightModelId(-3, 1005), -3);
     EXPECT_EQ(MakeLevelModelPart(1002), 1002 * 65536);
     EXPECT_EQ(MakeLevelModelPart(7), 65536000);
+    // A level word read from a damaged record (found by the fuzzer: bytes 42 00 00 60)
+    // packs as MakeHeightModelId packs it, without overflow.
+    EXPECT_EQ(MakeLevelModelPart(0x60000042), int(uint32_t(0x60000042) << 16));
+    EXPECT_EQ(MakeLevelModelPart(40000), MakeHeightModelId(1, 40000) - 1);
     EXPECT_TRUE(IsPredefinedGeoidModel(900));
     EXPECT_TRUE(IsPredefinedLevelModel(1900));
     EXPECT_TRUE(IsSpecialHeightModel(1));

@@ -26,25 +26,49 @@ def main(path):
         return name
 
     def start(name, attrs):
+        end_run()
         depth[0] += 1
         a = " ".join(esc(k) + "=" + esc(v) for k, v in zip(attrs[0::2], attrs[1::2]))
         out.append("5 %d %s | %s" % (depth[0], esc(split(name)), a))
 
     def end(name):
+        end_run()
         depth[0] -= 1
         out.append("6 %d %s |" % (depth[0], esc(split(name))))
 
+    # One run of character data reaches the handler in pieces. A blank piece is
+    # whitespace (15) only while its run has had no other text; blanks that
+    # opened the run lead the first piece with other text; every later piece
+    # of that run is text (14). Any other node ends the run.
+    run = {"text": False, "blanks": ""}
+
+    def end_run():
+        run["text"] = False
+        run["blanks"] = ""
+
     def chars(data):
-        kind = 15 if all(c in " \t\r\n" for c in data) else 14
+        if run["text"]:
+            kind = 14
+        elif all(c in " \t\r\n" for c in data):
+            kind = 15
+            run["blanks"] += data
+        else:
+            kind = 14
+            data = run["blanks"] + data
+            run["blanks"] = ""
+            run["text"] = True
         out.append("%d %d  %s" % (kind, depth[0], esc(data)))
 
     def comment(data):
+        end_run()
         out.append("2 %d  %s" % (depth[0], esc(data)))
 
     def pi(target, data):
+        end_run()
         out.append("12 %d %s %s" % (depth[0], esc(target), esc(data)))
 
     def decl(version, encoding, standalone):
+        end_run()
         v = []
         if version:
             v.append('version="%s"' % version)
