@@ -6,6 +6,7 @@
 #include "libraries/core/Archive.h"
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/ipc/MonitorSettings.h"
+#include "platform/mfc/MemFile.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 #include "platform/mfc/File.h"
 
@@ -16,9 +17,15 @@ constexpr uint32_t kAdcpBlock = 41;
 constexpr uint32_t kMonitorBlock = 42;
 constexpr uint32_t kTideBlock = 44;
 
+// A memory file has no descriptor and is always usable.
+bool SettingsFileUsable(CFile& file)
+{
+    return file.IsOpen() || dynamic_cast<CMemFile*>(&file) != nullptr;
+}
+
 bool WriteBlock(CFile& file, uint32_t type, const std::vector<char>& payload)
 {
-    if (!file.IsOpen() || payload.size() > UINT32_MAX)
+    if (!SettingsFileUsable(file) || payload.size() > UINT32_MAX)
         return false;
     const sDbBlockHeader header{type, uint32_t(payload.size())};
     file.Write(&header, sizeof header);
@@ -31,7 +38,7 @@ bool WriteBlock(CFile& file, uint32_t type, const std::vector<char>& payload)
 // the file does not hold all of it.
 bool ReadBlock(CFile& file, uint32_t type, std::vector<char>& payload)
 {
-    if (!file.IsOpen() || !DbFindBlock(file, type))
+    if (!SettingsFileUsable(file) || !DbFindBlock(file, type))
         return false;
     sDbBlockHeader header;
     if (file.Read(&header, sizeof header) != sizeof header || header.type != type)
