@@ -441,6 +441,7 @@ TEST(ControllerApp, SecondInstanceWaitsForTheFirst)
     std::mutex consoleMutex;
     std::vector<std::string> console;
     const int flags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagConsole);
+    const int level = QLog::SetLevel(2); // the program's level: information too
     QLog::Sinks sinks;
     sinks.console = [&](const std::string& line) {
         std::lock_guard<std::mutex> lock(consoleMutex);
@@ -472,6 +473,7 @@ TEST(ControllerApp, SecondInstanceWaitsForTheFirst)
     second.join();
     QLog::SetSinks(previousSinks);
     QLog::SetFlags(flags);
+    QLog::SetLevel(level);
 }
 
 TEST(ControllerApp, SecondInstanceStartsWhenTheFirstDied)
