@@ -8,16 +8,37 @@
 #include <cstring>
 
 #include "Core/app/SettingsBlockImage.h"
+#include "libraries/core/QLog.h"
 #include "libraries/database/ModuleSettingsBlocks.h"
+#include "libraries/database/TideValidationDefinitions.h"
 
 namespace Rux::App
 {
 namespace
 {
+constexpr uint32_t kListsAdcpBlock = 41;
+constexpr uint32_t kListsMonitorBlock = 42;
 constexpr uint32_t kListsTideBlock = 44;
 constexpr int kListsOutputSystemType = 15;
 constexpr DWORD kListsTideFolder = 0x10;
 constexpr DWORD kListsLogFilesFolder = 0x800;
+
+// The module settings readers look their block up in a database file: the
+// held block is handed to them as a database of that one block.
+template <class Reader> void ReadModuleSettingsBlock(const CDbSettingsBlocks& blocks, uint32_t type, Reader read)
+{
+    const sDbRawBlock* block = blocks.Find(type);
+    if (block == nullptr)
+        return;
+    const std::vector<BYTE> image = SettingsBlockImage(type, block->data);
+    std::vector<BYTE> database(4 + image.size());
+    const int32_t count = 1;
+    std::memcpy(database.data(), &count, 4);
+    std::memcpy(database.data() + 4, image.data(), image.size());
+    CMemFile file(database.data(), UINT(database.size()));
+    read(file);
+    file.Detach();
+}
 
 bool ListsNodeExists(const CNodeDefList& nodes, int nodeId)
 {
@@ -40,7 +61,24 @@ void CControllerDoc::ReadComputationLists()
                       [&](CFile& f) { m_positionFilters.ReadBlock(f, TRUE); });
     if (m_positionFilters.IsEmpty())
         ReadSettingsBlock(m_settingsBlocks, 20, [&](CFile& f) { m_positionFilters.ReadBlock(f, FALSE); });
-    ReadSettingsBlock(m_settingsBlocks, kListsTideBlock, [&](CFile& f) { ReadTideSettingsBlock(f, m_tides); });
+    ReadModuleSettingsBlock(m_settingsBlocks, kListsTideBlock, [&](CFile& f) { ReadTideSettingsBlock(f, m_tides); });
+    // A block that does not read whole leaves its settings empty, never half.
+    m_adcpSettings.clear();
+    m_monitorSettings.clear();
+    ReadModuleSettingsBlock(m_settingsBlocks, kListsAdcpBlock, [&](CFile& f) {
+        Rux::Adcp::AdcpSettingsMap read;
+        if (ReadAdcpSettingsBlock(f, read))
+            m_adcpSettings = std::move(read);
+        else
+            QLog::LogEx(0, QLog::Warning, "The ADCP settings of the template cannot be read; none are used");
+    });
+    ReadModuleSettingsBlock(m_settingsBlocks, kListsMonitorBlock, [&](CFile& f) {
+        Rux::Monitor::CMonitorSettingsCollection read;
+        if (ReadMonitorSettingsBlock(f, read))
+            m_monitorSettings.assign(read);
+        else
+            QLog::LogEx(0, QLog::Warning, "The monitor settings of the template cannot be read; none are used");
+    });
 }
 
 void CControllerDoc::StoreComputationLists()
@@ -163,10 +201,15 @@ void CControllerDoc::RefreshNodeOutputMap()
 
 void CControllerDoc::ValidateTideStrategies()
 {
+    // The strategies are repaired against the template in place; the codes
+    // of what was repaired are not reported here.
     const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
-    m_tools->ValidateTideStrategies(
-        m_tides, m_objects, m_observations, m_nodes, folders->GetFolder(kListsTideFolder, true).str(),
-        folders->GetFolder(kListsLogFilesFolder, true).str(), m_computations.HasFlaggedComputation(0));
+    CTideValidationDefinitions definitions(m_observations, m_nodes, m_objects);
+    const std::vector<std::string> searchFolders = {folders->GetFolder(kListsTideFolder, true).str(),
+                                                    folders->GetFolder(kListsLogFilesFolder, true).str()};
+    Rux::Tides::CTideSettingsValidator validator(m_tides, definitions, searchFolders,
+                                                 m_computations.HasFlaggedComputation(0));
+    validator.Run();
 }
 
 namespace

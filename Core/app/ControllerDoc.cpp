@@ -1,4 +1,6 @@
 #include "Core/app/ControllerDoc.h"
+
+#include "libraries/database/PpsPulseSystems.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/session/ProjectSettings.h"
 
@@ -121,6 +123,16 @@ std::string NewRecordingGuid()
     return text;
 }
 } // namespace
+
+sPpsDriverQueries CControllerDoc::PpsDriverQueries() const
+{
+    sPpsDriverQueries queries;
+    queries.ppsKind = [](int driverCode) { return CDriversIO::GetPpsPulseKind(driverCode); };
+    queries.baseDriverId = [](int driverCode) { return CDriversIO::GetTimeSyncBaseDriverId(driverCode); };
+    // The catalogue's time-tag word of the driver; 0 for an unknown one.
+    queries.timeTagSetting = [this](int driverCode) { return m_drivers.GetTimeTagSupport(driverCode); };
+    return queries;
+}
 
 bool CControllerDoc::LoadDriverCatalogue()
 {
@@ -397,6 +409,8 @@ void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
     {
         m_nameSource.jobNumber = project->GetJobNumber().GetString();
         m_nameSource.userName = project->GetUser().GetString();
+        // The project file's name without folder and extension.
+        m_nameSource.projectName = project->GetProjectName().GetString();
     }
 }
 
@@ -583,6 +597,11 @@ bool CControllerDoc::ReadTemplate(const std::string& path, bool online)
     db.Attach(&m_header, &m_history, &m_systems);
     db.AttachDefinitions(&m_objects, &m_observations, &m_nodes);
     db.AttachSettings(&m_settingsBlocks);
+    // The systems whose drivers take a PPS pulse get their pulse systems and
+    // records at load; that needs the catalogue loaded at start-up.
+    const sPpsDriverQueries queries = PpsDriverQueries();
+    if (m_driversLoaded)
+        db.SetDriverQueries(&queries);
     // Report level 0: the format check and its questions are the document's.
     if (!db.LoadFile(path.c_str(), false, 0, 0))
         return false;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Core/app/DatabaseLock.h"
+#include "Core/app/CalibrationTools.h"
 #include "Core/app/AnchorCommands.h"
 #include "Core/app/DeviceControl.h"
 #include "Core/app/RemoteDriverControl.h"
@@ -42,6 +43,8 @@
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
+#include "libraries/ipc/AdcpSettings.h"
+#include "libraries/ipc/MonitorSettings.h"
 #include "libraries/marine/Anchors.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
@@ -198,6 +201,8 @@ public:
     void ReadRegistrySettings();
     void WriteRegistrySettings();
     static bool IsComPortAvailable(int port);
+    // How the fix check tries a serial port (tests replace it).
+    std::function<bool(int)> m_comPortProbe = IsComPortAvailable;
     static bool ReplaceResourceText(CString& text, int oldTextId, int newTextId);
     static bool RemoveResourceText(CString& text, int id);
 
@@ -274,6 +279,8 @@ public:
     // The driver catalogue and the checks of the systems' drivers before the
     // worker starts them. The application loads the catalogue at start-up.
     bool LoadDriverCatalogue();
+    // The catalogue's answers for the PPS upgrade of a template's header list.
+    struct sPpsDriverQueries PpsDriverQueries() const;
     bool CheckSystemDrivers();
     bool CheckReplayDrivers();
     // Online: raw-data, water-column and snippet observations whose driver has
@@ -355,6 +362,10 @@ public:
     CFiltDefList m_positionFilters;
     std::vector<sNodeOutputEntry> m_nodeOutputMap;
     Rux::Tides::CTideSettingsContainer m_tides;
+    // The ADCP speed filters and the monitors of the template (blocks 41 and
+    // 42), read at open; their blocks are saved as they were read.
+    Rux::Adcp::AdcpSettingsMap m_adcpSettings;
+    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
     // The program parts the document's commands call (never null).
     IDocumentTools* m_tools = &DefaultDocumentTools();
     // The project folders the document names files in: the installed
@@ -668,6 +679,30 @@ public:
     // The recording's own split check (periodic, and forced by a new velocity
     // profile through m_split.splitRequested).
     void CheckRecordingSplit();
+    // Menu commands without a dialog. SaveSettingsNow writes the template
+    // into the open database unless it is read only; switching auto-save on
+    // saves at once. The split is made at once by the recording's check. The
+    // beep-on-fix switch is the fix definition's option bit 0x10, changed
+    // under the document mutex. The manual fix (F9) and man-over-board (F8)
+    // commands press their hot key for the worker and write their history
+    // event.
+    bool SaveSettingsNow();
+    bool ToggleAutoSaveSettings();
+    void SplitStorageNow();
+    bool ToggleBeepOnFix();
+    void PressHotKey(unsigned short virtualKey);
+    void ManualFix();
+    void ManOverBoardKey();
+    // Every question the operator asked not to see again is asked again.
+    void ResetDontTellAgain();
+    // The calibration tools whose programs are installed (configuration: one
+    // program name per tool role, looked up in the installation folder), and
+    // the request that has the worker start the first tool of a calibration
+    // type; 0 when no tool has the type.
+    void RegisterCalibrationTools();
+    int RequestCalibration(int type);
+    std::vector<sCalibrationTool> m_calibrationTools;
+    std::string m_calibrationPrograms[4] = {"ObservationCalibration", "FixTool", "TriggerFixTool", "DvlAdcpAlignment"};
     // The history file of the recording.
     bool OpenHistoryFile();
     void WriteHistoryEvent(int code, const std::string& text);

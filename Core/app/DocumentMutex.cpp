@@ -5,7 +5,7 @@
 
 namespace Rux::App
 {
-bool CDocumentMutex::Wait(bool showMessage, std::source_location where, std::chrono::milliseconds limit)
+bool CDocumentMutex::Wait(bool showMessage, CLockSite where, std::chrono::milliseconds limit)
 {
     if (m_mutex.try_lock_for(limit))
     {

@@ -9,11 +9,30 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <source_location>
 #include <string>
 
 namespace Rux::App
 {
+// Where a lock was asked for, taken at the call as a default argument. Built on
+// the compilers' own builtins: libstdc++ offers std::source_location to clang
+// only from clang 15, and clang 14 builds the instrumented entry points.
+class CLockSite
+{
+public:
+    static constexpr CLockSite current(const char* function = __builtin_FUNCTION(),
+                                       unsigned line = __builtin_LINE()) noexcept
+    {
+        return CLockSite(function, line);
+    }
+    constexpr const char* function_name() const noexcept { return m_function; }
+    constexpr unsigned line() const noexcept { return m_line; }
+
+private:
+    constexpr CLockSite(const char* function, unsigned line) noexcept : m_function(function), m_line(line) {}
+    const char* m_function;
+    unsigned m_line;
+};
+
 class CDocumentMutex
 {
 public:
@@ -24,7 +43,7 @@ public:
     // Waits up to the limit. On a time-out returns false and, when showMessage
     // is set, shows the busy text as a system-modal error box; the caller then
     // skips its operation.
-    bool Wait(bool showMessage = true, std::source_location where = std::source_location::current(),
+    bool Wait(bool showMessage = true, CLockSite where = CLockSite::current(),
               std::chrono::milliseconds limit = kWaitLimit);
     void Release();
 
@@ -43,8 +62,7 @@ private:
 class CDocumentLock
 {
 public:
-    explicit CDocumentLock(CDocumentMutex& mutex, bool showMessage = true,
-                           std::source_location where = std::source_location::current())
+    explicit CDocumentLock(CDocumentMutex& mutex, bool showMessage = true, CLockSite where = CLockSite::current())
         : m_mutex(mutex), m_owned(mutex.Wait(showMessage, where))
     {}
     ~CDocumentLock()

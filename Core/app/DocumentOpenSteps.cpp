@@ -5,6 +5,7 @@
 // observations, the dredge heads, the velocity profiles, the observation
 // filters, the heights and the GPS-UTC leap seconds.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/FixSettingsCheck.h"
 #include "Core/app/SettingsBlockImage.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ void CControllerDoc::ComposeSettingsBlocks()
 
 void CControllerDoc::CheckFixDefinition()
 {
-    if (m_session.FixDef.IsValid())
+    if (IsValidFixDef(m_session.FixDef, m_comPortProbe))
         return;
     m_session.FixDef.SetDefaults();
     if (m_header.FindRecord(kOpenFixRecord, 1) == nullptr)

@@ -107,13 +107,6 @@ public:
     virtual void SelectComputationText(const std::string& /*name*/) {}
     virtual void FillComputationCombo(const CAdjDefList& /*computations*/) {}
 
-    // Tide strategies checked against the template; the report is not used.
-    virtual void ValidateTideStrategies(Rux::Tides::CTideSettingsContainer& /*tides*/, const CObjDefList& /*objects*/,
-                                        const CObsDefList& /*observations*/, const CNodeDefList& /*nodes*/,
-                                        const std::string& /*tideFolder*/, const std::string& /*logFolder*/,
-                                        bool /*firstLevelFlagged*/)
-    {}
-
     // Dynamic surfaces: read the configuration file (false when it cannot be
     // read) and create a new surface from a configuration in a folder.
     virtual bool ReadSurfaceConfiguration(const std::string& /*configurationPath*/, sSurfaceConfiguration& /*out*/)

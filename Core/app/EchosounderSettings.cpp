@@ -117,12 +117,16 @@ sEchosounderResult BuildEchosounderDefinitions(CEsDtmDefList& definitions, const
         return nullptr;
     };
 
-    // Kept or dropped.
+    // Kept or dropped. A stored list may name one system twice: its first
+    // definition is the system's, a later one is dropped.
     CEsDtmDefList::Records kept;
+    auto alreadyKept = [&](int systemId) {
+        return std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k->systemId == systemId; });
+    };
     for (sEsDtmDef* d : definitions)
     {
         const sSysDef* system = systemOf(d->systemId);
-        if (!system || !IsSoundingSystemType(system->type))
+        if (!system || !IsSoundingSystemType(system->type) || alreadyKept(d->systemId))
             continue;
         auto copy = CEsDtmDefList::NewCopy(*d);
         CutEsName(*copy);

@@ -39,7 +39,7 @@ public:
     std::string GetLineName() const override { return lineName; }
     std::string GetMaterialName() const override { return {}; }
     std::string GetSteeredNodeName() const override { return steeredNodeName; }
-    std::string GetProjectName() const override { return {}; }
+    std::string GetProjectName() const override { return projectName; }
     int GetPrefixSequenceNumber() const override { return prefixSequence; }
     std::string GetStorageDatabaseFileName() const override { return {}; }
     std::string GetTriggerSystemName() const override { return {}; }
@@ -51,7 +51,7 @@ public:
 
     unsigned counter = 1;
     int prefixSequence = 0;
-    std::string lineName, vesselName, steeredNodeName, gridName, grid2Name, jobNumber, userName;
+    std::string lineName, vesselName, steeredNodeName, gridName, grid2Name, jobNumber, userName, projectName;
     std::string echosounderControl;
     std::optional<CRUXTime> nameTime;
 };

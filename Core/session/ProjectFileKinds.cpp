@@ -99,6 +99,12 @@ CString CProjectSettings::GetSubFolder(DWORD kind) const
     return Row(kind).subFolder;
 }
 
+DWORD CProjectSettings::GetAlternateExcludedMask() const
+{
+    // A kind stays in the project when it cannot move or its bit is set in the folder mask.
+    return GetFolderMask() | ~kRelocatableFolderMask;
+}
+
 CString CProjectSettings::GetFolder(DWORD kind, bool trailingSeparator) const
 {
     CString sub = GetSubFolder(kind);

@@ -12,6 +12,7 @@
 #include "platform/mfc/Encoding.h"
 #include "platform/mfc/MemFile.h"
 #include "libraries/util/Paths.h"
+#include "libraries/util/S52Colours.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedEvent.h"
@@ -471,6 +472,13 @@ CString CProjectSettings::GetAlternateFolder() const
 {
     std::shared_lock lock(m_lock);
     return m_stored.supportFolder;
+}
+
+uint32_t CProjectSettings::GetColor(int index) const
+{
+    std::shared_lock lock(m_lock);
+    // A negative index is out of the table like any other.
+    return GetS52ColorRGB(static_cast<uint32_t>(index), static_cast<uint32_t>(m_stored.colourScheme));
 }
 
 CString CProjectSettings::GetProjectName() const

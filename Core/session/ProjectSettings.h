@@ -138,12 +138,13 @@ public:
 
     // Folders (the project folder never ends in a separator).
     CString GetProjectFolder() const override;
-    CString GetAlternateFolder() const;
+    CString GetAlternateFolder() const override;
+    DWORD GetAlternateExcludedMask() const override;
     CString GetProjectName() const;
     CString GetCurrentFile() const;
     void SetCurrentFile(const CString& path);
 
-    CString GetSubFolder(DWORD kind) const;
+    CString GetSubFolder(DWORD kind) const override;
     CString GetFolder(DWORD kind, bool trailingSeparator) const override;
     CString GetFileKindName(DWORD kind) const;
     CString GetDefaultExtension(DWORD kind) const override;
@@ -152,6 +153,8 @@ public:
     CString GetNumberFormat(int decimals = -1) const;
     CString GetNumberFormatWithUnit(int decimals = -1) const;
     CString GetDirectionReferenceName(int reference) const;
+    // The S-52 colour of that index in the project's colour scheme (0x00BBGGRR).
+    uint32_t GetColor(int index) const;
 
     CString GetDisplaySettingsFolder(bool trailingSeparator) const
     {

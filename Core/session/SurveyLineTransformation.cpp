@@ -165,6 +165,8 @@ bool CSurveyLineTransformation::RebuildByReference(CSurveyLine& lineRef, bool fo
         line->SetFlag(CSurveyLine::FlagTrueKP, false);
         return true;
     case 0:
+        if (!m_helper->MeasuresTrueDistances())
+            return false;
         if (!force && line->HasFlag(CSurveyLine::FlagTrueKP))
             return false;
         RebuildKP(*line, true);

@@ -4,8 +4,9 @@
 // or true azimuths, following the project's distance and bearing references.
 // It rebuilds the KPs of lines along the chosen distance. The geodetic work is
 // done by a helper behind ITransformationHelper; GridTransformationHelper
-// answers in the plane of the grid (true = grid, no convergence) until a
-// helper over the datum engine is installed.
+// answers in the plane of the grid (no convergence) and rebuilds KPs only for
+// a project set to grid distances, until a helper over the datum engine is
+// installed.
 #include <memory>
 
 #include "libraries/geometry/SurveyLine.h"
@@ -24,6 +25,10 @@ class ITransformationHelper
 public:
     virtual ~ITransformationHelper() = default;
     virtual bool IsValid() const = 0;
+    // False for a helper that can only measure in the plane of the grid: its
+    // "true" distances are grid distances, so nothing is measured or marked
+    // as true by it.
+    virtual bool MeasuresTrueDistances() const { return true; }
     // True (geodesic) distance in metres and azimuth in degrees between two
     // grid points; both 0 when invalid.
     virtual void DistanceAndAzimuth(const sGridPoint& from, const sGridPoint& to, double& distance,
@@ -35,12 +40,15 @@ public:
     virtual bool GeographicToGrid(double longitude, double latitude, double height, sGridPoint& grid) const = 0;
 };
 
-// Plane measurement: the true distance and azimuth are those of the grid, the
-// convergence is 0, and geographic positions cannot be converted.
+// Plane measurement: distances and azimuths are those of the grid, the
+// convergence is 0, and geographic positions cannot be converted. A project
+// set to true distances gets no KPs from it: they would be grid KPs carrying
+// the true-distance mark.
 class GridTransformationHelper final : public ITransformationHelper
 {
 public:
     bool IsValid() const override { return true; }
+    bool MeasuresTrueDistances() const override { return false; }
     void DistanceAndAzimuth(const sGridPoint& from, const sGridPoint& to, double& distance,
                             double& azimuth) const override;
     double GridConvergence(const sGridPoint&) const override { return 0.0; }

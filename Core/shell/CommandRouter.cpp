@@ -35,6 +35,11 @@ bool LineCommandsFree(const sCommandState& s)
     return s.runMode == kOnline && s.running && !s.recording && !s.paused;
 }
 
+sCommandUpdate CalibrationOffered(const sCommandState& s)
+{
+    return Offer(s.running && s.calibrationTools > 0);
+}
+
 const sRuleEntry kCommandRules[] = {
     {Cmd::BeepOnFix, [](const sCommandState& s) { return Offer(true, (s.fixOptions & 0x10) != 0); }},
     {Cmd::ManOverBoard, [](const sCommandState& s) { return Offer(s.runMode == kOnline && s.running); }},
@@ -110,6 +115,13 @@ const sRuleEntry kCommandRules[] = {
     {Cmd::PrintSetup, [](const sCommandState& s) { return Offer(s.running && NotRecording(s)); }},
     {Cmd::Print, [](const sCommandState& s) { return Offer(s.running && NotRecording(s)); }},
     {Cmd::PrintPreview, [](const sCommandState& s) { return Offer(s.running && s.runMode != kOnline); }},
+    {Cmd::CalibrationGyro, CalibrationOffered},
+    {Cmd::CalibrationPositionFix, CalibrationOffered},
+    {Cmd::CalibrationEstablishmentFix, CalibrationOffered},
+    {Cmd::CalibrationRigPositionFix, CalibrationOffered},
+    {Cmd::CalibrationRigTransitFix, CalibrationOffered},
+    {Cmd::CalibrationVerticalAngleFix, CalibrationOffered},
+    {Cmd::CalibrationDvlAdcpAlignment, CalibrationOffered},
     // The operator may always end the program; the close itself asks first.
     {Cmd::Exit, [](const sCommandState&) { return Offer(true); }},
 };
@@ -121,6 +133,21 @@ const sRuleEntry* FindRule(unsigned id)
     return it != end ? it : nullptr;
 }
 } // namespace
+
+int CalibrationTypeOfCommand(unsigned id)
+{
+    switch (id)
+    {
+    case Cmd::CalibrationGyro: return 256;
+    case Cmd::CalibrationPositionFix: return 1;
+    case Cmd::CalibrationEstablishmentFix: return 2;
+    case Cmd::CalibrationRigPositionFix: return 3;
+    case Cmd::CalibrationRigTransitFix: return 8;
+    case Cmd::CalibrationVerticalAngleFix: return 4;
+    case Cmd::CalibrationDvlAdcpAlignment: return 16;
+    default: return 0;
+    }
+}
 
 sCommandUpdate CommandRule(unsigned id, const sCommandState& state)
 {

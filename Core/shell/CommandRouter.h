@@ -35,7 +35,8 @@ struct sCommandState
     bool echosounderWindowOpen = false;
     int echosounderEntries = 0;
     int adjustments = 0;
-    uint32_t fixOptions = 0; // bit 0x10 beep on fix, bit 0x4 manual fixes only while recording
+    int calibrationTools = 0; // tools the Calibrations menu can start
+    uint32_t fixOptions = 0;  // bit 0x10 beep on fix, bit 0x4 manual fixes only while recording
     // The session's lines: selected lines, the automatic survey's next-line
     // selection (2: by position) and line bearing (1: by heading), and the
     // current line's type (0: none).
@@ -104,7 +105,18 @@ inline constexpr unsigned DisplayManager = 32825;
 inline constexpr unsigned ResetSystemIo = 32829;
 inline constexpr unsigned ResetComputations = 32828;
 inline constexpr unsigned ResetPositionFilters = 32830;
+// The Calibrations menu: one command per calibration type.
+inline constexpr unsigned CalibrationGyro = 33039;             // type 256
+inline constexpr unsigned CalibrationPositionFix = 33040;      // type 1
+inline constexpr unsigned CalibrationEstablishmentFix = 33041; // type 2
+inline constexpr unsigned CalibrationRigPositionFix = 33042;   // type 3
+inline constexpr unsigned CalibrationRigTransitFix = 33043;    // type 8
+inline constexpr unsigned CalibrationVerticalAngleFix = 33044; // type 4
+inline constexpr unsigned CalibrationDvlAdcpAlignment = 33045; // type 16
 } // namespace Cmd
+
+// The calibration type a Calibrations menu command starts; 0 for any other id.
+int CalibrationTypeOfCommand(unsigned id);
 
 // The rule of a command id; a command without a rule is always offered and
 // never checked.

@@ -160,6 +160,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // The catalogue of drivers comes first: the checks of the systems' drivers
     // read it.
     m_doc->LoadDriverCatalogue();
+    m_doc->RegisterCalibrationTools();
     if (!OpenForMode(start))
         return false;
 

@@ -64,6 +64,10 @@ bool SectionOf(const std::vector<std::string>& f, double kpScale, sSectionRecord
     for (int i = 0; i < 6; ++i)
         if (!Number(f[std::size_t(i) + 2], v[i]))
             return false;
+    // A route's measure is kilometres: one that is finite in the file may not be
+    // in metres, and the file could not hold it again.
+    if (!std::isfinite(v[4] * kpScale) || !std::isfinite(v[5] * kpScale))
+        return false;
     section = {};
     section.startEasting = v[0];
     section.startNorthing = v[1];
@@ -74,11 +78,25 @@ bool SectionOf(const std::vector<std::string>& f, double kpScale, sSectionRecord
     return true;
 }
 
+// Every digit of a finite value: the fixed form of the largest double has 309
+// digits before the point.
 std::string Coordinate(double v)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", v);
-    return text;
+    char text[400];
+    const int n = std::snprintf(text, sizeof text, "%.3f", v);
+    return n > 0 && std::size_t(n) < sizeof text ? std::string(text, std::size_t(n)) : std::string();
+}
+
+// Whether the file holds every value of the line: a value that is not finite
+// would be written as text no reader takes, and the line would be lost.
+bool Writable(const CSurveyLine& line)
+{
+    for (const CSection& s : line.GetSections())
+        for (double v : {s.GetStartEasting(), s.GetStartNorthing(), s.GetEndEasting(), s.GetEndNorthing(),
+                         s.GetStartKP(), s.GetEndKP()})
+            if (!std::isfinite(v))
+                return false;
+    return true;
 }
 } // namespace
 
@@ -178,7 +196,7 @@ std::string FormatLineProject(const std::vector<CSurveyLine>& lines)
     for (const CSurveyLine& line : lines)
     {
         const auto& sections = line.GetSections();
-        if (sections.empty())
+        if (sections.empty() || !Writable(line))
             continue;
         const std::string record = std::to_string(line.GetRecordNumber());
         switch (line.GetLineType())

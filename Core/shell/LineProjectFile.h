@@ -36,8 +36,8 @@ inline constexpr std::size_t kLineProjectMaxSections = 100000;
 // when the text is larger than kLineProjectMaxBytes.
 bool ParseLineProject(const std::string& text, const std::string& fileName, std::vector<CSurveyLine>& lines);
 
-// Writes lines in that form (points, single lines and routes; other kinds are
-// left out). The inverse of ParseLineProject for named lines with distinct
+// Writes lines in that form (points, single lines and routes; other kinds, and
+// lines with a value that is not finite, are left out). The inverse of ParseLineProject for named lines with distinct
 // record numbers above 0.
 std::string FormatLineProject(const std::vector<CSurveyLine>& lines);
 

@@ -43,13 +43,6 @@ void ReplayDelayCalculator::AddEpoch(const SYSTEMTIME& time)
     AddEpochTime(CRUXTime(SystemTimeToMjdTime(time)));
 }
 
-template <class T> void ReplayDelayCalculator::PushFront(std::deque<T>& window, const T& value)
-{
-    window.push_front(value);
-    while (window.size() > static_cast<size_t>(m_capacity))
-        window.pop_back();
-}
-
 bool ReplayDelayCalculator::AddEpochTime(const CRUXTime& time)
 {
     if (!time.IsValid())

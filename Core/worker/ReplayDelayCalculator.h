@@ -57,7 +57,14 @@ protected:
     // epochs held and a speed other than 0; otherwise the delay is kept).
     void ComputeDelay();
 
-    template <class T> void PushFront(std::deque<T>& window, const T& value);
+    // Defined here: the tests fill the windows through it too, and an
+    // optimised build emits no copy of a template it has inlined everywhere.
+    template <class T> void PushFront(std::deque<T>& window, const T& value)
+    {
+        window.push_front(value);
+        while (window.size() > static_cast<size_t>(m_capacity))
+            window.pop_back();
+    }
 
     int m_capacity = 0;
     int m_minimum = 0;

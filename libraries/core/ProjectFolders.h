@@ -22,6 +22,12 @@ public:
     virtual CString GetFolder(DWORD kind, bool trailingSeparator) const = 0;
     // The project folder itself.
     virtual CString GetProjectFolder() const = 0;
+    // The sub-folder text of a kind with its leading separator ("/Geoid"); empty when none.
+    virtual CString GetSubFolder(DWORD) const { return CString(); }
+    // The second (alternate) project base folder; empty when none is set.
+    virtual CString GetAlternateFolder() const { return CString(); }
+    // The folder kinds that never use the alternate base folder (one bit each).
+    virtual DWORD GetAlternateExcludedMask() const { return 0xFFFFFFFF; }
 };
 
 // The project's file types as file dialogs need them: the sub-folder, the

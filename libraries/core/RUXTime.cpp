@@ -80,12 +80,18 @@ bool IsLeapYear(int year)
 
 sMjdTime CivilToMjd(int year, int month, int day)
 {
-    int y = year;
+    // Dates come from files and typed text: any int must give a defined day, so the
+    // formula runs in 64 bits (exact for every int argument) and a day beyond the
+    // 32-bit day count is held at its end.
+    int64_t y = year;
     if (month < 3)
         --y;
+    const int64_t m = month;
+    const int64_t d =
+        (y / 100) * 146097 / 4 + day + (y % 100) * 1461 / 4 + ((m < 3 ? 1379 : -457) + 153 * m) / 5 - 678882;
     sMjdTime result;
-    result.day =
-        (y / 100) * 146097 / 4 + day + (y % 100) * 1461 / 4 + ((month < 3 ? 1379 : -457) + 153 * month) / 5 - 678882;
+    result.day = static_cast<int32_t>(
+        std::clamp<int64_t>(d, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     result.seconds = 0.0;
     return result;
 }

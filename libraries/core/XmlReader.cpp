@@ -38,6 +38,18 @@ struct reader::state
     bool start_reported = false;
     bool end_pending = false;
     std::map<std::string, std::string> prefixes;
+    // The parser hands one run of character data over in pieces (at line breaks,
+    // entity references and input chunks). A blank piece is whitespace only while
+    // the run has had no other text; once it has, every piece is that text's, and
+    // blanks that opened the run lead the first piece with other text.
+    bool in_text_run = false;
+    std::string run_blanks;
+
+    void end_text_run()
+    {
+        in_text_run = false;
+        run_blanks.clear();
+    }
 
     void clear_attributes()
     {
@@ -71,6 +83,7 @@ struct reader::state
     static void XMLCALL on_start(void* user, const XML_Char* name, const XML_Char** atts)
     {
         auto& s = of(user);
+        s.end_text_run();
         s.split_name(name);
         std::size_t count = 0;
         for (const XML_Char** a = atts; a && a[0]; a += 2)
@@ -94,6 +107,7 @@ struct reader::state
     static void XMLCALL on_end(void* user, const XML_Char* name)
     {
         auto& s = of(user);
+        s.end_text_run();
         s.end_pending = true;
         if (!s.start_reported)
         {
@@ -122,14 +136,26 @@ struct reader::state
                 break;
             }
         }
-        if (blank)
+        // Inside a run that has had text, a blank piece (after an entity, at a
+        // line break) is text too.
+        if (!s.in_text_run && blank)
+        {
             s.type = node_kind::whitespace;
+            s.run_blanks += s.value;
+        }
+        else if (!s.in_text_run)
+        {
+            s.value.insert(0, s.run_blanks);
+            s.run_blanks.clear();
+            s.in_text_run = true;
+        }
         s.stop();
     }
 
     static void XMLCALL on_comment(void* user, const XML_Char* text)
     {
         auto& s = of(user);
+        s.end_text_run();
         s.type = node_kind::comment;
         s.clear_attributes();
         s.local_name.clear();
@@ -140,6 +166,7 @@ struct reader::state
     static void XMLCALL on_pi(void* user, const XML_Char* target, const XML_Char* data)
     {
         auto& s = of(user);
+        s.end_text_run();
         s.type = node_kind::processing_instruction;
         s.clear_attributes();
         s.local_name = target ? target : "";
@@ -150,6 +177,7 @@ struct reader::state
     static void XMLCALL on_decl(void* user, const XML_Char* version, const XML_Char* encoding, int standalone)
     {
         auto& s = of(user);
+        s.end_text_run();
         s.type = node_kind::xml_declaration;
         if (version)
             s.version = version;

@@ -212,7 +212,7 @@ int CAdjDefList::NormalisePriorities()
         m_items.front()->Record().status = 0;
         i = 0;
     }
-    else if (m_version > 4 && i + 1 == GetCount())
+    else if (m_version > 4 && int64_t(i) + 1 == GetCount()) // a stored priority may be INT32_MAX
     {
         return i;
     }

@@ -3,6 +3,7 @@
 // result is used for a node, relinking after the definition lists were
 // rebuilt, and the list-wide maintenance the setup pages run.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -174,7 +175,7 @@ void CAdjDefList::UpgradePriorities(const CFiltDefList* filters, const CObsDefLi
             // its object; the object id is the filter's second key.
             if (f->priority == -1 || f->computationId != a->GetId() || !a->ReferencesObject(f->objectId, nodes))
                 continue;
-            r.priority = ++i;
+            r.priority = i < INT32_MAX ? ++i : i; // held at the last place, as when normalising
             if (r.priority >= 0)
                 r.status = 0;
             else if (r.status == 0)

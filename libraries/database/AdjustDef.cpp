@@ -414,6 +414,33 @@ bool IsResultAcceptable(int level, int status)
            (level > 1 && status == 0x200000);
 }
 
+void SetHeightAidingFlags(sAdjObsEntry* entry, int flags, float value1, float value2)
+{
+    if (!entry)
+        return;
+    uint32_t word = uint32_t(flags);
+    float value = 0.0f;
+    if (word & 0x10u)
+    {
+        word &= ~0x20u;
+        value = value1;
+    }
+    else if (word & 0x20u)
+    {
+        word &= ~0x10u;
+        value = value2;
+    }
+    entry->flags = word;
+    std::memcpy(entry->reserved52 + 4, &value, sizeof value);
+}
+
+float GetHeightAidingValue(const sAdjObsEntry& entry)
+{
+    float value = 0.0f;
+    std::memcpy(&value, entry.reserved52 + 4, sizeof value);
+    return value;
+}
+
 // ---------------------------------------------------------------------------
 
 CAdjustDef::CAdjustDef()

@@ -155,6 +155,12 @@ CString GetObsStatusText(int flags, CString separator);
 CString GetResultStatusText(int flags);
 CString GetDopName(int type);
 bool IsResultAcceptable(int level, int status);
+// Height aiding of an entry: the flags word is stored as given; 0x10 and 0x20
+// exclude each other (0x10 wins), and the value beside them (the float at
+// entry offset 56) is value1 for 0x10, value2 for 0x20, else 0.
+void SetHeightAidingFlags(sAdjObsEntry* entry, int flags, float value1, float value2);
+// The value SetHeightAidingFlags keeps.
+float GetHeightAidingValue(const sAdjObsEntry& entry);
 
 // Observation sets of the computation rules.
 bool IsComputationObsType(int type, int toNode);
@@ -283,6 +289,11 @@ public:
     bool CollectLinkedObjectsEx(std::map<int, int>& map, int objectId, const CObjDefList* objects,
                                 const CNodeDefList* nodes, const CHdrList* header,
                                 const LinkSearchOptions& options) const;
+    // The search by flags alone (the modes word of the options: node links
+    // ±1, active observations between movable nodes ±2, recursion), at
+    // either end of a link, streamers and pipe bundles left out.
+    bool CollectLinkedObjectsWithObs(std::map<int, int>& map, int objectId, const CObjDefList* objects,
+                                     const CNodeDefList* nodes, const CHdrList* header, uint32_t flags) const;
     // Only the node-link part of the search (one level).
     bool CollectNodeLinkedObjectsEx(std::map<int, int>& map, int objectId, const CObjDefList* objects,
                                     const CNodeDefList* nodes, const CHdrList* header,

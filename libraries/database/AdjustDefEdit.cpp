@@ -718,6 +718,17 @@ void CAdjustDef::LinksOf(int objectId, const CObjDefList* objects, const CNodeDe
                 join(nodes->FindById(e->obs->fromNode), nodes->FindById(e->obs->toNode), 2);
 }
 
+bool CAdjustDef::CollectLinkedObjectsWithObs(std::map<int, int>& map, int objectId, const CObjDefList* objects,
+                                             const CNodeDefList* nodes, const CHdrList* header, uint32_t flags) const
+{
+    LinkSearchOptions options;
+    options.modes = flags & (LinkSearchOptions::kLinkByNodeLinks | LinkSearchOptions::kLinkByObservations |
+                             LinkSearchOptions::kLinkRecursive);
+    options.directions = LinkSearchOptions::kLinkBothEnds;
+    options.typeFlags = 0;
+    return CollectLinkedObjectsEx(map, objectId, objects, nodes, header, options);
+}
+
 bool CAdjustDef::CollectNodeLinkedObjectsEx(std::map<int, int>& map, int objectId, const CObjDefList* objects,
                                             const CNodeDefList* nodes, const CHdrList* header,
                                             const LinkSearchOptions& options) const

@@ -6,6 +6,7 @@
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/FixDef.h"
 #include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObsDefList.h"
 #include "libraries/database/OutputDefs.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/MemFile.h"
@@ -33,6 +34,41 @@ void CompStorageFromOld(const BYTE* old, sDbStorageRecord& record)
                         {448, 384, 4}, {452, 388, 4}, {456, 392, 4}};
     for (const Field& f : fields)
         std::memcpy(record.bytes + f.to, old + f.from, f.size);
+}
+
+// Older objects name their attitude sources by the pitch/roll/heave ids
+// (46000000 + system x 10 + k) and their heading by the old heading type (11);
+// the modules know these sources only as the attitude (92, else 93) and the
+// heading (94) observations of the same system or number. An id whose new
+// observation is not defined stays as it was.
+void CompMigrateObjectObservationIds(CObjDefList& objects, const CObsDefList& observations)
+{
+    auto systemObservation = [&](int systemId, int type) -> int {
+        for (const sObsDef* obs : observations)
+            if (obs->systemId == systemId && obs->type == type)
+                return obs->id;
+        return 0;
+    };
+    for (sObjDef* object : objects)
+    {
+        for (int32_t& id : object->attitudeObs)
+            if (id >= 46000000 && id <= 46999999)
+            {
+                const int systemId = (id % 1000000) / 10;
+                int replacement = systemObservation(systemId, 92);
+                if (replacement == 0)
+                    replacement = systemObservation(systemId, 93);
+                if (replacement != 0)
+                    id = replacement;
+            }
+        for (int32_t& id : object->headingObs)
+            if (id >= 11000000 && id <= 11999999)
+            {
+                const int replacement = 94000000 + id % 1000000;
+                if (observations.FindById(replacement))
+                    id = replacement;
+            }
+    }
 }
 
 bool CompReadExact(CFile& file, void* target, size_t size)
@@ -82,6 +118,8 @@ bool DbReadComputationBlock(uint32_t type, const std::vector<BYTE>& data, unsign
         const ObjTideImport noImport = [](const sObjTideRecord&) { return -1; };
         if (!objects.ReadSettings(file, current, lists.tideImport ? lists.tideImport : noImport))
             throw 0;
+        if (lists.observations)
+            CompMigrateObjectObservationIds(objects, *lists.observations);
 
         if (layout < 2)
         {

@@ -551,6 +551,48 @@ bool CRUXDatabase::SaveFile(const char* path, bool exclusive, int report)
     return Save(report);
 }
 
+namespace
+{
+// Place of a settings block in a saved database: the computation settings
+// first, then position filters, observation filters, echosounders, snippets,
+// heights, anchors and the ADCP, monitor and tide settings; an older layout
+// of a list takes its list's place. Blocks of other types follow in the
+// order they are held.
+int DbSaveRank(uint32_t type)
+{
+    switch (type)
+    {
+    case 34:
+    case 3: return 0;
+    case 32:
+    case 20: return 1;
+    case 19: return 2;
+    case 23: return 3;
+    case 36: return 4;
+    case 31:
+    case 30:
+    case 28:
+    case 25:
+    case 24: return 5;
+    case 39:
+    case 29: return 6;
+    case 41: return 7;
+    case 42: return 8;
+    case 44: return 9;
+    default: return 10;
+    }
+}
+} // namespace
+
+std::vector<std::reference_wrapper<const sDbRawBlock>> DbBlocksInSaveOrder(const CDbSettingsBlocks& blocks)
+{
+    std::vector<std::reference_wrapper<const sDbRawBlock>> ordered(blocks.Blocks().begin(), blocks.Blocks().end());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const sDbRawBlock& a, const sDbRawBlock& b) {
+        return DbSaveRank(a.type) < DbSaveRank(b.type);
+    });
+    return ordered;
+}
+
 bool CRUXDatabase::WriteBlocks(CFile& file, int& count)
 {
     if (!m_header->Write(file, FALSE))
@@ -567,7 +609,7 @@ bool CRUXDatabase::WriteBlocks(CFile& file, int& count)
         ++count;
     }
     if (m_settings)
-        for (const sDbRawBlock& b : m_settings->Blocks())
+        for (const sDbRawBlock& b : DbBlocksInSaveOrder(*m_settings))
         {
             if (b.data.size() > UINT32_MAX)
                 return false;

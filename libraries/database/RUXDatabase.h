@@ -67,6 +67,9 @@ private:
     std::vector<sDbRawBlock> m_blocks;
 };
 
+// The held settings blocks in the order a save writes them.
+std::vector<std::reference_wrapper<const sDbRawBlock>> DbBlocksInSaveOrder(const CDbSettingsBlocks& blocks);
+
 // True for the blocks of a recorded database that a save never moves or
 // changes: observation events and the heads of their chains.
 bool DbIsEventBlockType(uint32_t type);

@@ -221,8 +221,17 @@ bool CNavRingBuffer::InterpolateValue(const CRUXTime& time, const sObsDef* def, 
     double v = x1 * w1 + x2 * w2;
     if (def)
         v += def->correction1 + def->correction2;
+    // Values come unchecked from a module's history block: one that is not a number
+    // or infinite is no value, and one far outside the range is first brought within
+    // a span of it (stepping span by span would never end for 1e17 and beyond).
+    if (!std::isfinite(v))
+        return false;
     if (m_rangeSpan > 0.0)
     {
+        if (v > m_rangeMax + m_rangeSpan)
+            v = m_rangeMax + std::fmod(v - m_rangeMax, m_rangeSpan);
+        else if (v < m_rangeMin - m_rangeSpan)
+            v = m_rangeMin - std::fmod(m_rangeMin - v, m_rangeSpan);
         while (v > m_rangeMax)
             v -= m_rangeSpan;
         while (v < m_rangeMin)

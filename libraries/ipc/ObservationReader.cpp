@@ -81,7 +81,9 @@ int QObsReader::ReadLatest()
             continue;
         const int b = static_cast<int>(i) + 1;
         const uint32_t recordSize = buffer.GetRecordSize(i);
-        if (recordSize == 0)
+        // The record size comes from the module: one larger than its block is no
+        // record, and the copy below is never sized by it.
+        if (recordSize == 0 || recordSize > buffer.GetBlockSize(i))
             continue;
         int first = 1;
         int last = 0;

@@ -28,15 +28,15 @@ static_assert(sizeof(ProfileAnalysis) == 8, "eight one-byte flags");
 struct sSvpImportSettings
 {
     bool applyPressureOffset = false;
-    double depthInterval = 1.0;
+    double depthInterval = 0.1;
     bool useDepthInterval = false;
     bool convertPressureToDepth = false;
     bool recalculateDensity = false;
     bool rejectDuplicateDepths = false;
     bool filterCast = false;
-    int32_t cast = 0;          // 0 the down-cast, 1 the up-cast
-    double pressureOffset = 0; // bar
-    int32_t format = 1;        // 1 to 20 built-in, anything else the user layout
+    int32_t cast = 0;            // 0 the down-cast, 1 the up-cast
+    double pressureOffset = 1.0; // bar
+    int32_t format = 1;          // 1 to 20 built-in, anything else the user layout
 };
 
 class CVelocityProfileAnalyzer

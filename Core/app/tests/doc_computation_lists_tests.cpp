@@ -8,6 +8,10 @@
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "libraries/database/AdjustDef.h"
+#include "Core/app/SettingsBlockImage.h"
+#include "libraries/database/ModuleSettingsBlocks.h"
+#include "libraries/ipc/TideSource.h"
+#include "libraries/ipc/TideStrategy.h"
 
 using namespace Rux::App;
 
@@ -334,6 +338,13 @@ TEST(DocComputationLists, RebuildSharesTideSettingsAndRenumbersPriorities)
         sObjDef* rov = f.doc.m_objects.GetAt(1);
         std::fill(std::begin(vessel->tidePriority), std::end(vessel->tidePriority), 3);
         std::fill(std::begin(rov->tidePriority), std::end(rov->tidePriority), 5);
+        // The strategies the priorities name exist, so the tide check keeps them.
+        for (uint32_t id : {3u, 5u})
+        {
+            auto strategy = std::make_unique<Rux::Tides::CTideStrategyDisabled>();
+            strategy->set_id(id);
+            f.doc.m_tides.get_strategies().add(std::move(strategy));
+        }
         vessel->priority = 9; // both out of range for two objects
         rov->priority = 7;
 
@@ -374,4 +385,74 @@ TEST(DocComputationLists, ListsAreSavedAndReadBack)
     ASSERT_EQ(reopened.m_observationFilters.GetCount(), reopened.m_observations.GetCount());
     ASSERT_NE(reopened.m_observationFilters.FindByObsId(obsId), nullptr);
     EXPECT_EQ(reopened.m_observationFilters.FindByObsId(obsId)->obsAge, 2.5);
+}
+
+// The ADCP speed filters (block 41), the monitors (block 42) and the tide
+// settings (block 44) are read at open into the document's settings; a block
+// that does not read whole gives none rather than a part, and a template
+// without the blocks none either.
+TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
+{
+    auto blockOf = [](auto write) {
+        CMemFile file;
+        write(file);
+        return Rux::App::SettingsBlockData(file);
+    };
+    Rux::Adcp::AdcpSettingsMap adcp;
+    adcp[61000007] = Rux::Adcp::sAdcpSettingsRecord::make(61000007);
+    adcp[61000007].set_speed_max(3.5);
+    Rux::Monitor::CMonitorSettingsCollection monitors;
+    auto moonPool = std::make_unique<Rux::Monitor::CDynamicMoonPoolSettings>();
+    moonPool->set_name("Moon pool");
+    moonPool->set_top_node_id(20001);
+    moonPool->set_bottom_node_id(20002);
+    monitors.add(std::move(moonPool));
+
+    ListsFixture f;
+    f.doc.m_settingsBlocks.Set(41, blockOf([&](CFile& file) { WriteAdcpSettingsBlock(file, adcp); }));
+    f.doc.m_settingsBlocks.Set(42, blockOf([&](CFile& file) { WriteMonitorSettingsBlock(file, monitors); }));
+    // The tide settings (block 44) come in the same way.
+    Rux::Tides::CTideSettingsContainer tides;
+    tides.get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
+    f.doc.m_settingsBlocks.Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
+    f.doc.ReadComputationLists();
+    EXPECT_EQ(f.doc.m_tides.get_strategies().size(), 1u);
+    EXPECT_EQ(f.doc.m_adcpSettings, adcp);
+    EXPECT_TRUE(f.doc.m_monitorSettings == monitors);
+    ASSERT_EQ(f.doc.m_monitorSettings.size(), 1u);
+    EXPECT_EQ(f.doc.m_monitorSettings.at(0)->get_name(), "Moon pool");
+
+    // Cut short: the settings read before are dropped, not kept half.
+    std::vector<BYTE> cut = f.doc.m_settingsBlocks.Find(42)->data;
+    cut.resize(cut.size() / 2);
+    f.doc.m_settingsBlocks.Set(42, cut);
+    f.doc.ReadComputationLists();
+    EXPECT_EQ(f.doc.m_monitorSettings.size(), 0u);
+    EXPECT_EQ(f.doc.m_adcpSettings, adcp);
+    // Their blocks stay as they were for the save.
+    EXPECT_EQ(f.doc.m_settingsBlocks.Find(42)->data, cut);
+
+    f.doc.m_settingsBlocks.Remove(41);
+    f.doc.m_settingsBlocks.Remove(42);
+    f.doc.ReadComputationLists();
+    EXPECT_TRUE(f.doc.m_adcpSettings.empty());
+    EXPECT_EQ(f.doc.m_monitorSettings.size(), 0u);
+}
+
+// The tide strategies are checked against the template: a template with a
+// tide observation and empty tide settings gets its observation source, the
+// default strategies, and every object's tide priorities.
+TEST(DocComputationLists, TideStrategiesAreValidatedAgainstTheTemplate)
+{
+    ListsFixture f;
+    f.AddObs(59000001, 2, 59, 20001); // a tide gauge
+    f.doc.m_tides.clear();
+    f.doc.ValidateTideStrategies();
+    ASSERT_EQ(f.doc.m_tides.get_sources().size(), 1u);
+    const auto* source = dynamic_cast<const Rux::Tides::CTideSourceObservation*>(f.doc.m_tides.get_sources()[0]);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->get_observation_id(), 59000001u);
+    EXPECT_NE(f.doc.m_tides.find_first_of_type(2), nullptr); // the closest-gauge strategy
+    for (const sObjDef* object : f.doc.m_objects)
+        EXPECT_NE(object->tidePriority[0], 0) << object->id;
 }

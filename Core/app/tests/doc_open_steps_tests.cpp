@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/FixSettingsCheck.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "libraries/database/AdjustDef.h"
@@ -196,6 +197,8 @@ TEST(DocOpenSteps, FixDefinitionAtOpen)
         };
         ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
         CControllerDoc doc;
+        // The trigger's serial port is there.
+        doc.m_comPortProbe = [](int) { return true; };
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
         EXPECT_EQ(doc.m_session.FixDef.m_nMode, c.expectedMode);
         EXPECT_TRUE(doc.m_session.FixDef.IsValid());
@@ -708,4 +711,61 @@ TEST(DocOpenSteps, HeightsOfOlderLayoutsAreTakenOver)
         ASSERT_EQ(reopened.m_heights.GetCount(), 1);
         EXPECT_EQ(reopened.m_heights.GetAt(0)->systemId, c.system);
     }
+}
+
+// The fix check of this machine: modes 0 to 6; the trigger modes need their
+// serial port to open now, the others never try it; no negative interval,
+// preload or time-out (0 is fine); an increment other than 0.
+TEST(DocOpenSteps, FixDefinitionCheckTable)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int increment;
+        double interval, preload, timeout;
+        bool portOpens;
+        bool valid;
+    } cases[] = {
+        {"manual", FIX_MODE_MANUAL, 1, 0, 0, 0, false, true},
+        {"mode 7", 7, 1, 1, 0, 0, true, false},
+        {"mode -1", -1, 1, 1, 0, 0, true, false},
+        {"trigger, port opens", FIX_MODE_TRIGGER, 1, 0, 0, 0, true, true},
+        {"trigger, port absent or held", FIX_MODE_TRIGGER, 1, 0, 0, 0, false, false},
+        {"preload, port absent", FIX_MODE_DISTANCE_PRELOAD, 1, 5, 10, 0, false, false},
+        {"time, port absent is not tried", FIX_MODE_TIME, 1, 5, 0, 0, false, true},
+        {"time, interval 0", FIX_MODE_TIME, 1, 0, 0, 0, false, true},
+        {"distance along, interval 0", FIX_MODE_DISTANCE_ALONG, 1, 0, 0, 0, false, true},
+        {"negative interval", FIX_MODE_TIME, 1, -1, 0, 0, false, false},
+        {"preload -0.001", FIX_MODE_MANUAL, 1, 0, -0.001, 0, false, false},
+        {"negative time-out", FIX_MODE_MANUAL, 1, 0, 0, -1, false, false},
+        {"interval not a number", FIX_MODE_TIME, 1, std::nan(""), 0, 0, false, false},
+        {"increment 0", FIX_MODE_MANUAL, 0, 0, 0, 0, false, false},
+        {"increment -1", FIX_MODE_MANUAL, -1, 0, 0, 0, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CFixDef fix;
+        fix.m_nMode = c.mode;
+        fix.m_nIncrement = c.increment;
+        fix.m_nPortNumber = 3;
+        fix.m_dInterval = c.interval;
+        fix.m_dPreloadTime = c.preload;
+        fix.m_dTriggerTimeout = c.timeout;
+        int tried = 0;
+        const bool valid = Rux::App::IsValidFixDef(fix, [&](int port) {
+            ++tried;
+            EXPECT_EQ(port, 3);
+            return c.portOpens;
+        });
+        EXPECT_EQ(valid, c.valid);
+        const bool triggerMode = c.mode == FIX_MODE_TRIGGER || c.mode == FIX_MODE_DISTANCE_PRELOAD;
+        EXPECT_EQ(tried, triggerMode ? 1 : 0);
+    }
+    // The program's own probe: a port that does not exist does not open.
+    CFixDef trigger;
+    trigger.m_nMode = FIX_MODE_TRIGGER;
+    trigger.m_nPortNumber = 250;
+    EXPECT_FALSE(Rux::App::IsValidFixDef(trigger, CControllerDoc::IsComPortAvailable));
 }

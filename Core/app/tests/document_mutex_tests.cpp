@@ -10,6 +10,7 @@
 using namespace std::chrono_literals;
 using Rux::App::CDocumentLock;
 using Rux::App::CDocumentMutex;
+using Rux::App::CLockSite;
 
 // A worker that holds the lock longer than the limit makes the user-interface
 // side give up at the limit, show the busy text once, and change nothing.
@@ -58,14 +59,13 @@ TEST(DocumentMutex, IsRecursiveAndRecordsTheOutermostOwner)
     EXPECT_EQ(mutex.Holder(), outer);
     mutex.Release();
 
-    auto other =
-        std::async(std::launch::async, [&] { return mutex.Wait(false, std::source_location::current(), 50ms); });
+    auto other = std::async(std::launch::async, [&] { return mutex.Wait(false, CLockSite::current(), 50ms); });
     EXPECT_FALSE(other.get());
     mutex.Release();
     EXPECT_TRUE(mutex.Holder().empty());
 
     auto after = std::async(std::launch::async, [&] {
-        const bool ok = mutex.Wait(false, std::source_location::current(), 50ms);
+        const bool ok = mutex.Wait(false, CLockSite::current(), 50ms);
         if (ok)
             mutex.Release();
         return ok;

@@ -37,7 +37,11 @@ public:
   {"id": 100005, "description": "Old and gone", "executable": "Gone.exe", "deprecation_status": "deprecated"},
   {"id": 100006, "description": "Gone", "executable": "Gone.exe"},
   {"id": 220001, "description": "Tide gauge", "executable": "Gnss.exe", "deprecation_status": "unsupported"},
-  {"id": 150133, "description": "Logger", "executable": "Logger.exe"}
+  {"id": 150133, "description": "Logger", "executable": "Logger.exe"},
+  {"id": 180000, "description": "Time sync", "executable": "Gnss.exe", "time_from_message_supported": true},
+  {"id": 180001, "description": "Time sync with pulse", "executable": "Gnss.exe",
+   "time_from_message_supported": true},
+  {"id": 430001, "description": "PPS pulse", "executable": "Gnss.exe"}
 ]})";
         fs::create_directories(dir.path / "machine");
         Point("RUX_INSTALL_DIR", install.string());
@@ -171,4 +175,51 @@ TEST(DriverChecks, RawObservationsNeedDriverSettings)
     for (const sObsDef* o : doc.m_observations)
         ids.push_back(o->id);
     EXPECT_EQ(ids, (std::vector<int>{1, 5}));
+}
+
+// The PPS upgrade runs when the program opens a template: a time system
+// whose driver takes a pulse gets its pulse system and its PPS records, with
+// the catalogue's time-tag word. Without the catalogue nothing is added.
+TEST(DriverChecks, OpenAddsThePpsPulseSystemFromTheCatalogue)
+{
+    DriverCheckInstall install;
+    for (bool catalogue : {true, false})
+    {
+        SCOPED_TRACE(catalogue ? "catalogue loaded" : "no catalogue");
+        doctest_fixture::BoxScope boxes;
+        doctest_fixture::ScratchDir dir;
+        const std::string path = dir.File("pps.db");
+        doctest_template::sTemplateOptions options;
+        options.extra = [](CHdrList&, CSysDefList& systems, CDbSettingsBlocks&) {
+            doctest_template::AddTemplateSystem(systems, 3, 18, 180001, "Time");
+        };
+        ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+        CControllerDoc doc;
+        if (catalogue)
+        {
+            ASSERT_TRUE(doc.LoadDriverCatalogue());
+        }
+        ASSERT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeReplay, false, false}));
+        const sSysDef* pulse = nullptr;
+        for (const sSysDef* s : doc.m_systems)
+            if (s->type == 43)
+                pulse = s;
+        if (!catalogue)
+        {
+            EXPECT_EQ(pulse, nullptr);
+            EXPECT_EQ(doc.m_header.CountRecords(249), 0);
+            continue;
+        }
+        ASSERT_NE(pulse, nullptr);
+        EXPECT_EQ(pulse->driverCode, 430001);
+        EXPECT_STREQ(pulse->name, "PPS Pulse System");
+        ASSERT_EQ(doc.m_header.CountRecords(249), 1);
+        ASSERT_EQ(doc.m_header.CountRecords(251), 1);
+        const auto* timetag = static_cast<const int32_t*>(doc.m_header.FindRecord(249, 1));
+        ASSERT_NE(timetag, nullptr);
+        EXPECT_EQ(timetag[1], 3);
+        EXPECT_EQ(timetag[2], pulse->id);
+        EXPECT_EQ(timetag[3], 2); // time from the message
+        EXPECT_EQ(doc.m_systems.FindById(3)->driverCode, 180000);
+    }
 }

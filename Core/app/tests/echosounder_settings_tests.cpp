@@ -87,6 +87,30 @@ TEST(EchosounderSettings, DefinitionsFollowTheSoundingSystems)
     EXPECT_EQ(result.settingsCount, 2 + 1); // the dredge's definition does not count; one snippet entry does
 }
 
+// A stored block may hold two definitions for one system: the first is kept, and
+// the system counts once.
+TEST(EchosounderSettings, OneDefinitionPerSystemFromAStoredBlock)
+{
+    CSysDefList systems;
+    doctest_template::AddTemplateSystem(systems, 3, 1, 0, "Single");
+    doctest_template::AddTemplateSystem(systems, 5, 20, 0, "MB");
+    CEsDtmDefList stored;
+    AddEs(stored, 3, {0, 0, 5, 0}, "first");
+    AddEs(stored, 5, {0, 0, 0, 0}, "mb");
+    AddEs(stored, 3, {0, 0, 7, 0}, "second");
+    CEsDtmDefList defs;
+    ASSERT_TRUE(ReadEchosounderBlock(WriteEchosounderBlock(stored), defs));
+    ASSERT_EQ(defs.GetCount(), 3);
+    CHdrList header;
+    CObsDefList observations;
+    const auto result = BuildEchosounderDefinitions(defs, systems, header, observations, 0, nullptr);
+    ASSERT_EQ(defs.GetCount(), 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(EsOf(defs, 3)->bytes + 504), "first");
+    EXPECT_EQ(EsField<int32_t>(*EsOf(defs, 3), 480), 5);
+    EXPECT_NE(EsOf(defs, 5), nullptr);
+    EXPECT_EQ(result.settingsCount, 2);
+}
+
 TEST(EchosounderSettings, ObservationNamesByKind)
 {
     CSysDefList systems;

@@ -3,6 +3,9 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/session/ProjectSettings.h"
+
+#include <filesystem>
 
 using namespace Rux::App;
 
@@ -167,4 +170,21 @@ TEST(RecordingNames, DocumentSettlesNamesForRemoteNamesAndSplits)
     doc.SettleRecordingFileNames(false);
     EXPECT_NE(doc.m_recordingGuid, guid);
     EXPECT_EQ(doc.m_recordingPart, 1);
+}
+
+// The name source's project name is the project settings' (the project
+// folder's last part); no current line gives "Noname".
+TEST(RecordingNames, ProjectNameComesFromTheProjectSettings)
+{
+    doctest_fixture::BoxScope boxes;
+    doctest_fixture::ScratchDir dir;
+    const std::filesystem::path folder = dir.path / "Harbour";
+    std::filesystem::create_directories(folder);
+    CProjectSettings project;
+    project.SaveProjectFile(CString((folder / "Harbour.rps").string().c_str()));
+    ASSERT_EQ(1, project.LoadProjectFile(CString((folder / "Harbour.rps").string().c_str())));
+    CControllerDoc doc;
+    doc.RefreshNameSource(project);
+    EXPECT_EQ(doc.m_nameSource.GetProjectName(), "Harbour");
+    EXPECT_EQ(doc.m_nameSource.GetLineName(), "Noname");
 }

@@ -177,3 +177,36 @@ TEST(LineTransformation, SessionTakesLinesThroughItsTransformation)
     EXPECT_EQ(100.0, KPs(*target.GetLine(0))[2]) << "rebuilt through the target's transformation";
     EXPECT_EQ(1, target.RecomputeAllLineKPs());
 }
+
+// The plane helper measures only grid distances: a project on grid distances
+// gets grid KPs, one on true distances gets none, so no line carries grid
+// values under the true-distance mark; records are left as they were too.
+TEST(LineTransformation, GridHelperNeverMarksGridValuesAsTrue)
+{
+    for (int reference : {1, 0})
+    {
+        SCOPED_TRACE(reference == 1 ? "grid distances" : "true distances");
+        CProjectSettings settings{false};
+        CProjectSettings::sStored stored = settings.GetStored();
+        stored.distanceReference = reference;
+        settings.SetStored(stored);
+        CSurveyLineTransformation transformation;
+        EXPECT_TRUE(transformation.SetHelper(std::make_unique<GridTransformationHelper>(), &settings));
+        CSurveyLine line = Route();
+        line.GetSection(0)->SetKPs(0, 90);
+        line.GetSection(1)->SetKPs(90, 130);
+        const bool grid = reference == 1;
+        EXPECT_EQ(transformation.RecomputeKP(&line, true), grid);
+        EXPECT_FALSE(line.HasFlag(CSurveyLine::FlagTrueKP));
+        EXPECT_TRUE(line.HasFlag(CSurveyLine::FlagGridKP)); // as it came
+        EXPECT_EQ(KPs(line), grid ? (std::vector<double>{0, 100, 100, 150}) : (std::vector<double>{0, 90, 90, 130}));
+
+        CSurveyLineTransformation::SectionRecord records[2] = {
+            {0, 0, 0, 0, 100, 0, 0, 2.0, 2.09, 0, 0, 0},
+            {0, 100, 0, 0, 100, 50, 0, 2.09, 2.13, 0, 0, 0},
+        };
+        EXPECT_EQ(transformation.RecomputeKPForRecords(records, 2, true), grid);
+        EXPECT_DOUBLE_EQ(records[0][8], grid ? 2.1 : 2.09);
+        EXPECT_DOUBLE_EQ(records[1][8], grid ? 2.15 : 2.13);
+    }
+}

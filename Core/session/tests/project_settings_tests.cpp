@@ -6,6 +6,7 @@
 #include "Core/session/ProjectFile.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/tests/session_test_support.h"
+#include "libraries/util/S52Colours.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedEvent.h"
@@ -285,4 +286,28 @@ TEST(ProjectSettings, SharedInstanceIsTheProcessProjectFolders)
     auto own = Rux::CreateProjectFolders();
     ASSERT_TRUE(own);
     EXPECT_NE(folders.get(), own.get());
+}
+
+// The palette follows the project's colour scheme: the bright scheme 1 of a
+// fresh project, and whichever scheme a loaded project file names.
+TEST(ProjectSettings, ColoursComeFromTheProjectsScheme)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/scheme.rps";
+    SaveWith(path, [](CProjectSettings::sStored& s) { s.colourScheme = 3; });
+
+    CProjectSettings fresh;
+    CProjectSettings night;
+    ASSERT_EQ(1, night.LoadProjectFile(path.c_str()));
+    bool schemesDiffer = false;
+    for (int index = 0; index < int(kS52ColourCount); ++index)
+    {
+        EXPECT_EQ(fresh.GetColor(index), GetS52ColorRGBScheme1(uint32_t(index))) << index;
+        EXPECT_EQ(night.GetColor(index), GetS52ColorRGB(uint32_t(index), 3)) << index;
+        schemesDiffer |= night.GetColor(index) != fresh.GetColor(index);
+    }
+    EXPECT_TRUE(schemesDiffer);
+    // Outside the table: scheme 1's pure green, never a read past its end.
+    EXPECT_EQ(fresh.GetColor(-1), Rux::ColourRGB(0, 255, 0));
+    EXPECT_EQ(fresh.GetColor(int(kS52ColourCount)), Rux::ColourRGB(0, 255, 0));
 }

@@ -76,7 +76,20 @@ TEST(CommandRouter, OtherDocumentRules)
     resetPending.resetIoPending = true;
     sCommandState dmOpen = RouterState(2, true, false, false, false);
     dmOpen.displayManagerOpen = true;
+    sCommandState tools = RouterState(1, true, false, false, false);
+    tools.calibrationTools = 2;
+    sCommandState toolsStopped = tools;
+    toolsStopped.running = false;
     const std::vector<Case> cases = {
+        {"calibrations without a tool",
+         Cmd::CalibrationPositionFix,
+         RouterState(2, true, false, false, false),
+         {false, false}},
+        {"calibrations with tools, running", Cmd::CalibrationGyro, tools, {true, false}},
+        {"calibrations with tools, modules not running",
+         Cmd::CalibrationDvlAdcpAlignment,
+         toolsStopped,
+         {false, false}},
         {"record refused while a transfer runs", Cmd::Record, backup, {false, false}},
         {"manual fix only while recording: idle", Cmd::ManualFix, manualOnly, {false, false}},
         {"manual fix only while recording: recording", Cmd::ManualFix, manualOnlyRecording, {true, false}},
@@ -239,4 +252,17 @@ TEST(CommandSet, TableTextsAndFixedCommands)
         EXPECT_EQ(std::count(offered.begin(), offered.end(), fixed), 0) << fixed;
     EXPECT_EQ(Rux::Shell::CCommandSet::GetPromptText(3214), "Generate manual fix");
     EXPECT_EQ(Rux::Shell::CCommandSet::GetPromptText(130), "Steered Node");
+}
+
+// Each Calibrations menu command starts the calibration type of its menu text.
+TEST(CommandRouter, CalibrationCommandsNameTheirTypes)
+{
+    const std::pair<unsigned, int> commands[] = {
+        {Cmd::CalibrationPositionFix, 1},    {Cmd::CalibrationEstablishmentFix, 2},
+        {Cmd::CalibrationRigPositionFix, 3}, {Cmd::CalibrationVerticalAngleFix, 4},
+        {Cmd::CalibrationRigTransitFix, 8},  {Cmd::CalibrationDvlAdcpAlignment, 16},
+        {Cmd::CalibrationGyro, 256},         {Cmd::Exit, 0},
+    };
+    for (const auto& [id, type] : commands)
+        EXPECT_EQ(Rux::Shell::CalibrationTypeOfCommand(id), type) << id;
 }

@@ -56,6 +56,7 @@ TEST(LineProjectFile, SkipsUnusableRecords)
         {"L, 5, 0, nan, 0, 10, 0, 10, not a number\n", "not finite"},
         {"L, 5, 0, 1e999, 0, 10, 0, 10, too large\n", "out of range"},
         {"L, 5, 0, 0x10, 0, 10, 0, 10, hex\n", "not a decimal number"},
+        {"R, 5, 0, 0, 0, 10, 0, 1e306, far route\n", "kilometres beyond any metres"},
         {"L, 5, 0, 0, 0\n", "too few columns"},
         {"P, 5, 1\n", "point without northing"},
         {"R, 0, 0, 0, 0, 10, 0, 1, \n", "a further section without a route"},
@@ -72,6 +73,31 @@ TEST(LineProjectFile, SkipsUnusableRecords)
     ParseLineProject("P, 2, 1, 2, , , , , , first\nP, 2, 3, 4, , , , , , second\n", "f.pro", lines);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].GetLineName(), "first");
+}
+
+// What the file takes it gives back: far coordinates are written with every
+// digit, never cut, and read again as the same values.
+TEST(LineProjectFile, FarValuesReadBackWhole)
+{
+    const char* const text = "L, 1, 1e60, -1.5e200, 2e60, 10, 0, 1e300, far line\n"
+                             "R, 2, 0, 0, 0, 10, 1e300, 1.7e305, far route\n"
+                             "P, 3, 1.7976931348623157e308, 1, , , , , , largest\n";
+    std::vector<CSurveyLine> lines;
+    ASSERT_TRUE(ParseLineProject(text, "f.pro", lines));
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<CSurveyLine> back;
+    ASSERT_TRUE(ParseLineProject(Rux::Shell::FormatLineProject(lines), "f.pro", back));
+    ASSERT_EQ(back.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const CSection& a = lines[i].GetSections()[0];
+        const CSection& b = back[i].GetSections()[0];
+        EXPECT_EQ(back[i].GetLineName(), lines[i].GetLineName());
+        EXPECT_EQ(b.GetStartEasting(), a.GetStartEasting()) << i;
+        EXPECT_EQ(b.GetStartNorthing(), a.GetStartNorthing()) << i;
+        EXPECT_EQ(b.GetEndEasting(), a.GetEndEasting()) << i;
+        EXPECT_DOUBLE_EQ(b.GetEndKP(), a.GetEndKP()) << i; // a route's metres go through kilometres
+    }
 }
 
 TEST(LineProjectFile, RefusesAFileAboveItsLimit)

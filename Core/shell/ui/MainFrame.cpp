@@ -6,6 +6,7 @@
 #include "Core/shell/ui/QuestionBox.h"
 #include "Core/shell/ui/WorkerNotifications.h"
 #include "libraries/core/QLog.h"
+#include "libraries/ipc/SettingsBroadcaster.h"
 #include "libraries/ui/AboutBox.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
@@ -118,6 +119,18 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_documentTools = std::make_unique<CFrameDocumentTools>(*this);
     doc.m_tools = m_documentTools.get();
     m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
+    m_notificationHooks.checkLineDatabaseFiles = [this]() { m_doc->CheckLineDatabaseFiles(); };
+    // The broadcast reaches the receiver on the sender's thread: the work is
+    // queued to this window's thread, 100 ms on, when the file is written.
+    m_projectSettingsMessage = Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName);
+    m_projectSettingsReceiver =
+        Rux::WindowMessageService::Instance().AddReceiver([this](UINT message, WPARAM, LPARAM, bool) {
+            if (message != m_projectSettingsMessage)
+                return;
+            QMetaObject::invokeMethod(
+                this, [this]() { QTimer::singleShot(100, this, [this]() { OnProjectSettingsMessage(); }); },
+                Qt::QueuedConnection);
+        });
     doc.SetTitleSink([this](const std::string& title) {
         const QString text = QString::fromStdString(title);
         QMetaObject::invokeMethod(
@@ -247,6 +260,22 @@ void CMainFrame::RegisterCommands()
     m_router.Add(Cmd::NextLine, [this]() { m_doc->SelectNextLine(true); });
     m_router.Add(Cmd::PreviousLine, [this]() { m_doc->SelectPreviousLine(true); });
     m_router.Add(Cmd::ReverseLine, [this]() { m_doc->ReverseLineHeading(true); });
+    // The document's commands that need no dialog.
+    m_router.Add(Cmd::SaveSettingsNow, [this]() { m_doc->SaveSettingsNow(); });
+    m_router.Add(Cmd::AutoSaveSettings, [this]() { m_doc->ToggleAutoSaveSettings(); });
+    m_router.Add(Cmd::SplitStorage, [this]() { m_doc->SplitStorageNow(); });
+    m_router.Add(Cmd::BeepOnFix, [this]() { m_doc->ToggleBeepOnFix(); });
+    m_router.Add(Cmd::ManualFix, [this]() { m_doc->ManualFix(); });
+    m_router.Add(Cmd::ManOverBoard, [this]() { m_doc->ManOverBoardKey(); });
+    m_router.Add(Cmd::ResetDontTellAgain, [this]() { m_doc->ResetDontTellAgain(); });
+    m_router.Add(Cmd::SuppressMessageBoxes, [this]() {
+        // Suppressed boxes go to the log file only; the choice is kept with
+        // the option flags when the frame goes.
+        m_app.m_options.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes ? 0 : 1;
+        QLog::EnableMessageBoxes(m_app.m_options.suppressMessageBoxes == 0);
+    });
+    for (unsigned id = Cmd::CalibrationGyro; id <= Cmd::CalibrationDvlAdcpAlignment; ++id)
+        m_router.Add(id, [this, id]() { m_doc->RequestCalibration(CalibrationTypeOfCommand(id)); });
 }
 
 sCommandState CMainFrame::CommandState() const
@@ -262,6 +291,9 @@ sCommandState CMainFrame::CommandState() const
         s.batch = m_doc->m_batchRun;
         s.readOnly = m_doc->IsReadOnly();
         s.adjustments = m_doc->m_computations.GetCount();
+        s.calibrationTools = int(m_doc->m_calibrationTools.size());
+        s.autoSave = m_doc->m_autoSaveSettings;
+        s.dontTellAgain = m_doc->m_operations.doNotTellAgainFlag;
         s.fixOptions = uint32_t(m_doc->m_session.FixDef.m_nFlags);
         s.selectedLines = int(m_doc->m_session.Selections.size());
         s.nextLineSelType = m_doc->m_session.AutoSurvey.NextLineSelType;
@@ -753,11 +785,24 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
+void CMainFrame::OnProjectSettingsMessage()
+{
+    if (!m_doc || m_destroyed)
+        return;
+    m_doc->OnProjectSettingsChanged();
+    if (m_doc->GetRunMode() == App::RunModeOnline)
+        m_doc->SettleRecordingFileNames(false);
+    m_doc->m_tools->UpdateAllViews(103);
+}
+
 void CMainFrame::OnDestroy()
 {
     if (m_destroyed)
         return;
     m_destroyed = true;
+    if (m_projectSettingsReceiver)
+        Rux::WindowMessageService::Instance().RemoveReceiver(m_projectSettingsReceiver);
+    m_projectSettingsReceiver = 0;
     for (int id : {117, 124, 148, 147, 108, 169, 116})
         KillFrameTimer(id);
     WriteOptionFlags();

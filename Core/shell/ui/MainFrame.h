@@ -173,6 +173,9 @@ public:
     void WriteOptionFlags();
     std::unique_ptr<sFrameSettings> m_frameSettings;
     sNotificationHooks m_notificationHooks;
+    // Another program changed the global project settings ("_RUXMESSAGE_PS"):
+    // the document follows the new references and the recording names.
+    void OnProjectSettingsMessage();
     CControllerView* m_view = nullptr;
     unsigned m_svpMonitorIntervalMs = 5000;
     int m_socketServerStarted = 0;
@@ -186,5 +189,7 @@ private:
     friend class CMainFrameNotificationTarget;
     std::shared_ptr<CMainFrameNotificationTarget> m_notificationTarget;
     std::shared_ptr<CWorkerNotifications> m_notifications;
+    unsigned m_projectSettingsMessage = 0;
+    int m_projectSettingsReceiver = 0;
 };
 } // namespace Rux::Shell

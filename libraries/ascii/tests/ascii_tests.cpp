@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -260,6 +261,52 @@ TEST(GridPointLayout, DateTokens)
         layout.ParseLine(c.token, r);
         EXPECT_DOUBLE_EQ(r.time, c.time) << c.format << " " << c.token;
     }
+}
+
+// Date numbers far beyond any calendar: the day count is held at its end and
+// nothing overflows (found by the fuzzer: a long run of year digits).
+TEST(GridPointLayout, DateTokensBeyondTheCalendar)
+{
+    const double epoch = 40587; // day number of 1970-01-01
+    struct
+    {
+        const char* token;
+        double time;
+    } const cases[] = {
+        {"5000000-6-15", (1825533725 - epoch) * 86400}, // reference: scripts' exact integer formula
+        {"99999999999-1-1", (2147483647 - epoch) * 86400},
+        {"2021-99999999999-1", (2147483647 - epoch) * 86400},
+    };
+    CLayout layout;
+    layout.delimiter = ",";
+    AddGridField(layout, 9, 11);
+    for (const auto& c : cases)
+    {
+        sGridPointRecord r;
+        layout.ParseLine(c.token, r);
+        EXPECT_DOUBLE_EQ(r.time, c.time) << c.token;
+    }
+
+    // The fuzzer's input, laid out as its entry point does: delimiter byte, three
+    // fields of four bytes, then the line.
+    const unsigned char input[] = {0x3f, 0x3f, 0x3f, 0x3f, 0x3f, 0x00, 0x41, 0x35, 0x35, 0x35, 0x35,
+                                   0x35, 0x35, 0x35, 0x35, 0x35, 0x35, 0x35, 0x35, 0x35, 0x16};
+    CLayout fuzzed;
+    fuzzed.delimiter = ";\t";
+    fuzzed.alignment = input[0] >> 5 & 3;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto f = std::make_unique<CField>();
+        f->category = input[1 + 4 * i] % 27;
+        f->format = input[2 + 4 * i] % 26;
+        f->start = static_cast<std::int8_t>(input[3 + 4 * i]);
+        f->length = static_cast<std::int8_t>(input[4 + 4 * i]);
+        f->SyncColumns(0);
+        fuzzed.fields.push_back(std::move(f));
+    }
+    sGridPointRecord r;
+    fuzzed.ParseLine(std::string(reinterpret_cast<const char*>(input) + 13, sizeof input - 13), r);
+    EXPECT_TRUE(std::isfinite(r.time));
 }
 
 TEST(GridPointLayout, LocaleDecimalComma)

@@ -146,6 +146,23 @@ TEST(TimeValue, ConversionTableAgainstReference)
     }
 }
 
+// Any int date gives a defined day: the formula's exact value (reference: the same
+// formula in unbounded integers with C's truncating division), held at the ends of
+// the 32-bit day count.
+TEST(TimeValue, CivilToMjdFarDates)
+{
+    struct
+    {
+        int year, month, day;
+        int32_t mjd;
+    } const cases[] = {
+        {5000000, 6, 15, 1825533725}, {-5000000, 2, 29, -1826891381}, {2021, 100000000, 1, INT32_MAX},
+        {INT32_MAX, 1, 1, INT32_MAX}, {INT32_MIN, 12, 31, INT32_MIN}, {0, 0, 0, -678972},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CivilToMjd(c.year, c.month, c.day).day, c.mjd) << c.year << "-" << c.month << "-" << c.day;
+}
+
 TEST(TimeValue, TextConstructorDateOnlyAndErrors)
 {
     CRUXTime date(std::string("2002-01-31"));

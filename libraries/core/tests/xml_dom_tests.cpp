@@ -42,9 +42,9 @@ TEST(XmlDom, TextRunsAndSkippedNodes)
     EXPECT_EQ(d.element_text(*m), "onetwo");
     auto w = d.find_child(0, "w");
     ASSERT_TRUE(w);
-    // the line break is a whitespace-only run: dropped, and it splits the text
-    EXPECT_EQ(d.children(*w).size(), 2u);
-    EXPECT_EQ(d.element_text(*w), "first second");
+    // the line break inside the text is the text's: one text node keeps it
+    EXPECT_EQ(d.children(*w).size(), 1u);
+    EXPECT_EQ(d.element_text(*w), "first\n second");
     auto k = d.find_child(0, "k");
     ASSERT_TRUE(k);
     ASSERT_EQ(d.children(*k).size(), 3u);
@@ -99,4 +99,40 @@ TEST(XmlDom, ManyCommentsAndInstructions)
     EXPECT_EQ(d.children(0).size(), 300u);
     EXPECT_EQ(boost::get<pi_node>(d.at(d.children(0)[0])).data, "d");
     EXPECT_EQ(boost::get<comment_node>(d.at(d.children(0)[299])).text, "c");
+}
+
+// An element's text keeps every blank and line break inside it, however the
+// parser hands it over in pieces; whitespace-only text between elements is no
+// element's text. Both the reader's element_text and the document model.
+TEST(XmlDom, TextKeepsItsBlanksAndLineBreaks)
+{
+    const std::string longText = std::string(1019, 'x') + "    \n  y";
+    struct
+    {
+        std::string doc;
+        std::string text; // of the element named "a"
+    } const cases[] = {
+        {"<a>A &amp; &quot;B</a>", "A & \"B"},
+        {"<a>line one\nline two</a>", "line one\nline two"},
+        {"<a>\n  x</a>", "\n  x"},
+        {"<a> &amp;</a>", " &"},
+        {"<a>x&#10; </a>", "x\n "},
+        {"<r>\n  <a>v</a>\n</r>", "v"},
+        {"<r><a>\n  <b>t</b>\n</a></r>", ""},
+        {"<a>" + longText + "</a>", longText}, // pieces across the reader's input chunks
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.doc);
+        std::istringstream in(c.doc);
+        reader r(in);
+        std::string text;
+        r.find_element_text("a", text);
+        EXPECT_EQ(text, c.text);
+        dom d = Build(c.doc);
+        const auto a =
+            element_name(d.at(d.root())) == "a" ? std::optional<dom::vertex>(d.root()) : d.find_child(d.root(), "a");
+        ASSERT_TRUE(a);
+        EXPECT_EQ(d.element_text(*a), c.text);
+    }
 }

@@ -305,4 +305,55 @@ TEST(AdjustDefEdit, LinkedObjectsByOptions)
     std::map<int, int> map;
     EXPECT_TRUE(a->CollectNodeLinkedObjectsEx(map, 2, &v.objects, &v.nodes, &header, O{}));
     EXPECT_EQ(map, (std::map<int, int>{{1, -1}}));
+
+    // The search by flags: either end, streamers left out; an observation
+    // between two objects outweighs their node link.
+    const struct
+    {
+        const char* what;
+        uint32_t flags;
+        int object;
+        std::map<int, int> expected;
+    } byFlags[] = {
+        {"node links", O::kLinkByNodeLinks, 1, {{2, -1}}},
+        {"observations", O::kLinkByObservations, 2, {{1, -2}}},
+        {"both", O::kLinkByNodeLinks | O::kLinkByObservations, 1, {{2, -2}}},
+        {"nothing asked", 0, 1, {}},
+        {"a streamer is never searched from", O::kLinkByObservations, 3, {}},
+    };
+    for (const auto& c : byFlags)
+    {
+        SCOPED_TRACE(c.what);
+        std::map<int, int> found{{99, 1}}; // emptied first
+        EXPECT_EQ(a->CollectLinkedObjectsWithObs(found, c.object, &v.objects, &v.nodes, &header, c.flags),
+                  !c.expected.empty());
+        if (c.object != 3)
+            EXPECT_EQ(found, c.expected);
+    }
+}
+
+TEST(AdjustDefEdit, HeightAidingFlagsKeepOneModeAndItsValue)
+{
+    const struct
+    {
+        int flags;
+        uint32_t stored;
+        float value;
+    } cases[] = {
+        {0x10, 0x10, 1.5f}, {0x20, 0x20, -2.5f}, {0x30, 0x10, 1.5f}, {0x7, 0x7, 0.0f}, {0x27, 0x27, -2.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        sAdjObsEntry entry{};
+        InitObsEntry(&entry);
+        SetHeightAidingFlags(&entry, c.flags, 1.5f, -2.5f);
+        EXPECT_EQ(entry.flags, c.stored);
+        EXPECT_EQ(GetHeightAidingValue(entry), c.value);
+        // The value survives the stored form of the entry.
+        sAdjObsEntry back{};
+        RecordToEntry(EntryToRecord(entry), &back);
+        EXPECT_EQ(GetHeightAidingValue(back), c.value);
+    }
+    SetHeightAidingFlags(nullptr, 0x10, 1, 2); // no entry: nothing to do
 }

@@ -55,6 +55,46 @@ TEST(AdjDefList, PrioritiesNormalisedAndFound)
     EXPECT_EQ(list.GetIdByPriority(0, 0), 1);
 }
 
+// A stored list may hold any priority word: the largest place there is must not
+// step past INT32_MAX when the list is read and its priorities normalised (found
+// by the fuzzer: priority 0x7fffffff in a stored computation block).
+TEST(AdjDefList, StoredPrioritiesAtTheLastPlace)
+{
+    struct
+    {
+        int32_t enabled, standby;
+        int32_t wantEnabled, wantStandby;
+    } const cases[] = {
+        {INT32_MAX, -1, INT32_MAX, -INT32_MAX},
+        {INT32_MIN, -1, INT32_MIN, -INT32_MAX},
+        {0, -5, 0, -1}, // an ordinary list numbers on as before
+    };
+    for (const auto& c : cases)
+    {
+        CMemFile file;
+        const uint8_t version = 6;
+        const uint32_t count = 2, entries = 0;
+        file.Write(&version, 1);
+        file.Write(&count, 4);
+        for (int k = 0; k < 2; ++k)
+        {
+            sAdjustDef r;
+            InitAdjustRecord(&r, k + 1, "p");
+            r.status = k;
+            r.priority = k == 0 ? c.enabled : c.standby;
+            file.Write(&r, 176);
+            file.Write(&entries, 4);
+        }
+        file.SeekToBegin();
+        CObsDefList observations;
+        CAdjDefList list;
+        list.ReadBlock(file, nullptr, &observations, TRUE);
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.GetAt(0)->Record().priority, c.wantEnabled) << c.enabled;
+        EXPECT_EQ(list.GetAt(1)->Record().priority, c.wantStandby) << c.enabled;
+    }
+}
+
 TEST(AdjDefList, BlockRoundTripDropsUnknownObservations)
 {
     CObsDefList observations;

@@ -166,3 +166,39 @@ TEST(DbComputationBlock, BlockCutShortIsNotWhole)
     CompBlockRead r;
     EXPECT_FALSE(DbReadComputationBlock(23, block, 18, r.Lists(f.lists))) << "not a computation block";
 }
+
+TEST(DbComputationBlock, OlderAttitudeAndHeadingIdsBecomeTheirNewObservations)
+{
+    CompBlockFixture f;
+    // System 5 has both attitude types (92 wins), system 6 only 93, system 7
+    // none; heading number 7 has a new heading observation, number 8 none.
+    deftest::Add(f.lists.observations, deftest::Obs(93000051, 5, 93));
+    deftest::Add(f.lists.observations, deftest::Obs(92000050, 5, 92));
+    deftest::Add(f.lists.observations, deftest::Obs(93000060, 6, 93));
+    deftest::Add(f.lists.observations, deftest::Obs(94000007, 0, 94, 0, 0, 7));
+    sObjDef* object = f.objects.FindById(2);
+    const int32_t attitude[] = {46000050, 46000061, 46000072, 1000001, 45999999, 47000000};
+    const int32_t heading[] = {11000007, 11000008, 10999999, 12000007, 94000007};
+    std::memcpy(object->attitudeObs, attitude, sizeof attitude);
+    std::memcpy(object->headingObs, heading, sizeof heading);
+    const std::vector<BYTE> block = f.Compose();
+
+    CompBlockRead r;
+    ASSERT_TRUE(DbReadComputationBlock(kDbComputationBlock, block, 18, r.Lists(f.lists)));
+    const sObjDef* read = r.objects.FindById(2);
+    const int32_t attitudeAfter[] = {92000050, 93000060, 46000072, 1000001, 45999999, 47000000};
+    const int32_t headingAfter[] = {94000007, 11000008, 10999999, 12000007, 94000007};
+    for (size_t i = 0; i < std::size(attitudeAfter); ++i)
+        EXPECT_EQ(read->attitudeObs[i], attitudeAfter[i]) << "attitude " << i;
+    for (size_t i = 0; i < std::size(headingAfter); ++i)
+        EXPECT_EQ(read->headingObs[i], headingAfter[i]) << "heading " << i;
+
+    // Without observation definitions the ids are read as stored.
+    CompBlockRead bare;
+    sDbComputationLists lists = bare.Lists(f.lists);
+    lists.observations = nullptr;
+    lists.computations = nullptr;
+    DbReadComputationBlock(kDbComputationBlock, block, 18, lists);
+    EXPECT_EQ(bare.objects.FindById(2)->attitudeObs[0], 46000050);
+    EXPECT_EQ(bare.objects.FindById(2)->headingObs[0], 11000007);
+}

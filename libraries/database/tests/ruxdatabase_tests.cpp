@@ -568,3 +568,47 @@ TEST(RUXDatabase, AtomicWriteOfANewFileHasTheUsualPermissions)
     EXPECT_EQ(TempDir::Read(path), (Bytes{'a', 'b', 'c', 'd'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
 }
+
+// Whatever order the settings were read or set in, a saved database holds
+// them in the order of its format: computation settings, position filters,
+// observation filters, echosounders, snippets, heights, anchors, ADCP,
+// monitor and tide settings, then any other block as held.
+TEST(RUXDatabase, SaveWritesTheSettingsBlocksInTheFormatsOrder)
+{
+    if (!HavePython())
+        GTEST_SKIP() << "python3 is not available";
+    TempDir dir;
+    const std::string path = Generate(dir, "order.db", "template");
+    Lists lists;
+    ASSERT_TRUE(lists.Load(path)) << lists.status;
+    lists.settings.RemoveAll();
+    for (uint32_t type : {44u, 99u, 19u, 42u, 41u, 29u, 32u, 36u, 34u, 23u, 31u, 98u})
+        lists.settings.Set(type, Bytes(type % 7 + 1, BYTE(type)));
+    ASSERT_TRUE(lists.Save(path));
+
+    const Bytes image = TempDir::Read(path);
+    std::vector<uint32_t> types;
+    int32_t count;
+    std::memcpy(&count, image.data(), 4);
+    size_t pos = 4;
+    for (int32_t i = 0; i < count && pos + 8 <= image.size(); ++i)
+    {
+        uint32_t type, length;
+        std::memcpy(&type, &image[pos], 4);
+        std::memcpy(&length, &image[pos + 4], 4);
+        types.push_back(type);
+        pos += 8 + length;
+    }
+    EXPECT_EQ(pos, image.size());
+    EXPECT_EQ(types, (std::vector<uint32_t>{33, 43, 35, 34, 32, 19, 23, 36, 31, 29, 41, 42, 44, 99, 98}));
+
+    // Read back, every block holds what it held.
+    Lists back;
+    ASSERT_TRUE(back.Load(path)) << back.status;
+    for (const sDbRawBlock& b : lists.settings.Blocks())
+    {
+        const sDbRawBlock* read = back.settings.Find(b.type);
+        ASSERT_NE(read, nullptr) << b.type;
+        EXPECT_EQ(read->data, b.data) << b.type;
+    }
+}

@@ -460,6 +460,77 @@ TEST(RingInterpolation, AnglesAcrossTheWrap)
     }
 }
 
+// Values a module left far outside the range wrap in one step; values that are no
+// number are refused (found by the fuzzer: 1e227 in a history block never ended).
+// References: python3's float modulo.
+TEST(RingInterpolation, FarAndNonFiniteValues)
+{
+    struct sCase
+    {
+        double a, b;
+        bool valid;
+        double value;
+    };
+    const double inf = HUGE_VAL;
+    const sCase cases[] = {
+        {1e20, 1e20, true, 280.0},   {-1e20, -1e20, true, 80.0},
+        {1e300, 1e300, true, 360.0}, // an exact multiple keeps the top, as stepping does
+        {inf, 1, false, 0},          {1, -inf, false, 0},
+        {std::nan(""), 1, false, 0}, {700.5, 700.5, true, 340.5}, // within a span of the range: stepped as before
+    };
+    const sObsDef def = Def(10);
+    for (const sCase& c : cases)
+    {
+        CNavRingBuffer b(4, &def, 0, 0, nullptr);
+        b.AddRecord(Nav(1, c.a));
+        b.AddRecord(Nav(2, c.b));
+        double v = -1;
+        EXPECT_EQ(b.InterpolateValue(At(1.5), &def, v, 0, 0, 0), c.valid) << c.a << " " << c.b;
+        if (c.valid)
+            EXPECT_NEAR(v, c.value, 1e-9) << c.a;
+    }
+}
+
+// The fuzzer's history block, loaded and interpolated as its entry point does.
+TEST(RingInterpolation, FuzzedHistoryBlockEnds)
+{
+    const unsigned char input[] = {0x00, 0x00, 0xff, 0x6f, 0x99, 0x03, 0x00, 0x00, 0x6f, 0x00, 0x00, 0x6b, 0x79,
+                                   0x66, 0x00, 0x00, 0x00, 0x6f, 0x00, 0x6f, 0x75, 0x66, 0x6b, 0x79, 0x66, 0x00,
+                                   0x00, 0x00, 0x6f, 0x75, 0x66, 0x6b, 0x79, 0x66, 0x00, 0x00, 0x00, 0x6f};
+    const unsigned char* record = input + 6;
+    const size_t size = sizeof input - 6;
+    uint32_t claimed = 0;
+    std::memcpy(&claimed, input + 1, 4);
+    CIpcBuffer writer(CString(("RZ" + std::to_string(getpid() % 100000)).c_str()), 1);
+    ASSERT_TRUE(writer.Lock());
+    const int types[] = {86};
+    const int sizes[] = {56};
+    const int recordSizes[] = {56};
+    writer.AddBlocks(1, types, sizes, recordSizes);
+    std::memcpy(writer.GetBuffer().GetRecordData(0, 0), record, size);
+    writer.GetBuffer().SetRecordCount(0, claimed);
+    int key = 0;
+    std::memcpy(&key, record + 16, 4);
+    writer.Unlock();
+
+    sObsDef def{};
+    def.type = 10;
+    def.scaleFactor = 1.0;
+    CNavRingBuffer ring(1 + input[5] % 16, &def, 0.5, 0.2, nullptr);
+    ring.SetOptions(claimed & 3);
+    ASSERT_TRUE(ring.LoadFromIpcBlock(key, writer));
+    ASSERT_GT(ring.GetCount(), 0);
+    for (int i = 0; i < ring.GetCount(); ++i)
+    {
+        double v = -1;
+        if (ring.InterpolateValue(ring.TimeAt(i) - 0.05, &def, v, 1.0, 2.0, 0))
+        {
+            EXPECT_GE(v, 0.0);
+            EXPECT_LE(v, 360.0);
+        }
+    }
+}
+
 TEST(RingInterpolation, CalibrationAndLeverArm)
 {
     sObsDef def = Def(52, 2.0); // height-like

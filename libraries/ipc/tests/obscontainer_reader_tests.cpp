@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
@@ -91,6 +92,12 @@ public:
         std::memcpy(m_writer.GetBuffer().GetRecordData(block, static_cast<uint32_t>(r - 1)), record.data(), 56);
         m_writer.Unlock();
     }
+    void SetRecordSize(uint32_t block, uint32_t size)
+    {
+        EXPECT_TRUE(m_writer.Lock());
+        m_writer.GetBuffer().SetRecordSize(block, size);
+        m_writer.Unlock();
+    }
     void SetCount(uint32_t block, uint32_t count)
     {
         EXPECT_TRUE(m_writer.Lock());
@@ -101,6 +108,23 @@ public:
 private:
     CIpcBuffer m_writer;
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OBSRD_ALLOCATIONS_SEEN 1
+// The sanitizer's allocator calls this on every allocation of the process: the
+// largest size asked for while a test watches.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+std::atomic<bool> g_obsrdWatching{false};
+std::atomic<size_t> g_obsrdLargest{0};
+void ObsrdOnMalloc(const volatile void*, size_t size)
+{
+    if (g_obsrdWatching.load(std::memory_order_relaxed) && size > g_obsrdLargest.load(std::memory_order_relaxed))
+        g_obsrdLargest.store(size, std::memory_order_relaxed);
+}
+void ObsrdOnFree(const volatile void*)
+{}
+#endif
 
 const CRUXTime t1(2024, 5, 1, 12, 0, 1.0);
 const CRUXTime t2(2024, 5, 1, 12, 0, 2.0);
@@ -155,6 +179,39 @@ TEST(ObsReader, RingBlocksOfferOnlyTheirNewestRecord)
     EXPECT_EQ(reader.Read(), 1);
     EXPECT_EQ(reader.m_latest.m_recordTime, t3);
     EXPECT_EQ(reader.m_latest.m_recordNumber, 3);
+}
+
+// A record size the module claims beyond its block is no record: the reader reads
+// nothing and never sizes a copy by it (a claim near 4 GB ended in bad_alloc).
+TEST(ObsReader, RecordSizeBeyondTheBlockIsRefused)
+{
+#ifdef OBSRD_ALLOCATIONS_SEEN
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(ObsrdOnMalloc, ObsrdOnFree);
+    ASSERT_NE(installed, 0);
+#endif
+    Module module("OBSRD_HUGE");
+    const uint32_t ring = module.AddRing(kNav);
+    module.Push(ring, NavRecord(11000001, t1));
+    module.Push(ring, NavRecord(11000001, t2)); // the newest is record 2 whatever the slots
+    QObsReader reader;
+    reader.Attach(Definition(11000001, 1, "OBSRD_HUGE"));
+    for (uint32_t size : {56u * 4 + 1, 0x6a000000u})
+    {
+        module.SetRecordSize(ring, size);
+#ifdef OBSRD_ALLOCATIONS_SEEN
+        g_obsrdLargest = 0;
+        g_obsrdWatching = true;
+#endif
+        EXPECT_EQ(reader.Read(), 0) << size;
+#ifdef OBSRD_ALLOCATIONS_SEEN
+        g_obsrdWatching = false;
+        EXPECT_LT(g_obsrdLargest.load(), size_t(1) << 20) << size;
+#endif
+        EXPECT_FALSE(reader.m_latest.m_recordTime.IsValid());
+    }
+    // Within the block again, the record reads.
+    module.SetRecordSize(ring, 56);
+    EXPECT_EQ(reader.Read(), 1);
 }
 
 TEST(ObsReader, MissingBufferReadsNothingAndResetGoesIdle)

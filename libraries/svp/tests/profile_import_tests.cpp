@@ -218,3 +218,29 @@ TEST(ProfileImport, TimeFromTheFileWhenTheCastHasNone)
         EXPECT_EQ(p.time, c.expected == 0 ? 1600000000 : c.expected) << c.what;
     }
 }
+
+// A record nobody set imports as the monitor dialog offers it: resampling
+// steps of a decimetre and one bar of atmospheric pressure to take off.
+TEST(ProfileImport, FreshSettingsCarryTheDialogDefaults)
+{
+    const sSvpImportSettings fresh;
+    EXPECT_EQ(fresh.depthInterval, 0.1);
+    EXPECT_EQ(fresh.pressureOffset, 1.0);
+    EXPECT_FALSE(fresh.useDepthInterval);
+    EXPECT_FALSE(fresh.applyPressureOffset);
+    EXPECT_EQ(fresh.format, 1);
+
+    // The default offset is what a pressure-to-depth import subtracts when
+    // the operator only switches the offset on.
+    CVelocityProfile cast;
+    CVelocityProfileItem sample(0, 1500);
+    sample.pressure = 11;
+    sample.salinity = 35;
+    sample.temperature = 0;
+    cast.AppendSample(sample);
+    sSvpImportSettings settings;
+    settings.convertPressureToDepth = true;
+    settings.applyPressureOffset = true;
+    ApplyImportOptions(cast, settings, 0, 1);
+    EXPECT_NEAR(cast.samples[0].depth, PressureToDepth(10, 0), 1e-9);
+}

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string c = text.substr(0, text.find('\0'));
-    double values[5] = {};
+    double values[6] = {};
     CString s(c);
     (void)ParseLatLon(s, values[0]);
     sDMS dms;
@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     values[1] = ParseAngleText(c.c_str());
     (void)ParseLatitudeText(CString(c), values[2]);
     (void)ParseLongitudeText(CString(c), values[3]);
+    values[5] = ParseAngleTextToRadians(c.c_str());
     if (size >= sizeof(double))
         std::memcpy(&values[4], data, sizeof(double)); // raw doubles, NaN and infinities included
     const int decimals = size > 0 ? data[size - 1] % 24 - 2 : 3;

@@ -3,6 +3,7 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
+#include "libraries/ipc/SettingsBroadcaster.h"
 #include "libraries/ui/base/BitmapResources.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/suite/qt/QtTestApplication.h"
@@ -561,4 +562,75 @@ TEST(MainFrame, SurveyLineCheckFollowsTheSteeredPosition)
             << c.name;
         EXPECT_EQ(hints == std::vector<int>{104}, c.hinted) << c.name;
     }
+}
+
+// The document's commands without a dialog are handled by the frame: beep on
+// fix and the message-box switch toggle, a calibration is offered only with
+// a tool to start, and Save Settings Now without a database saves nothing.
+TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
+{
+    FrameHarness h("FrameTestDocCommands");
+    CMainFrame& frame = *h.frame;
+    auto& doc = h.app.Document();
+    for (unsigned id : {Cmd::SaveSettingsNow, Cmd::AutoSaveSettings, Cmd::SplitStorage, Cmd::BeepOnFix, Cmd::ManualFix,
+                        Cmd::ManOverBoard, Cmd::SuppressMessageBoxes, Cmd::CalibrationPositionFix})
+        EXPECT_TRUE(frame.Router().Has(id)) << id;
+
+    const int flags = doc.m_session.FixDef.m_nFlags;
+    EXPECT_TRUE(frame.RunCommand(Cmd::BeepOnFix));
+    EXPECT_EQ(doc.m_session.FixDef.m_nFlags, flags ^ 0x10);
+    EXPECT_EQ(frame.CommandState().fixOptions & 0x10, uint32_t(flags ^ 0x10) & 0x10);
+
+    const int suppressed = h.app.m_options.suppressMessageBoxes;
+    EXPECT_TRUE(frame.RunCommand(Cmd::SuppressMessageBoxes));
+    EXPECT_NE(h.app.m_options.suppressMessageBoxes != 0, suppressed != 0);
+    EXPECT_TRUE(frame.RunCommand(Cmd::SuppressMessageBoxes));
+    EXPECT_EQ(h.app.m_options.suppressMessageBoxes != 0, suppressed != 0);
+
+    doc.m_started = true;
+    doc.m_calibrationTools.clear();
+    EXPECT_FALSE(frame.RunCommand(Cmd::CalibrationPositionFix));
+    Rux::App::sCalibrationTool tool;
+    tool.executable = "/opt/tools/FixTool";
+    tool.calibrationType = 1;
+    doc.m_calibrationTools.push_back(tool);
+    doc.TakeRequests();
+    EXPECT_TRUE(frame.RunCommand(Cmd::CalibrationPositionFix));
+    EXPECT_EQ(doc.m_workerRequests.calibration.program, "/opt/tools/FixTool");
+    EXPECT_EQ(doc.TakeRequests() & 0x10000, 0x10000u);
+
+    EXPECT_TRUE(frame.RunCommand(Cmd::SaveSettingsNow)); // offered, but no database to write
+
+    // "Reset 'Don't Tell Again' Flag" is offered while a question is muted.
+    doc.m_operations.doNotTellAgainFlag = 0;
+    EXPECT_FALSE(frame.RunCommand(Cmd::ResetDontTellAgain));
+    doc.m_operations.doNotTellAgainFlag = 0x30;
+    EXPECT_TRUE(frame.RunCommand(Cmd::ResetDontTellAgain));
+    EXPECT_EQ(doc.m_operations.doNotTellAgainFlag, 0u);
+    doc.m_started = false;
+}
+
+// A change of the global project settings announced by another program
+// reaches the document: it re-reads the line references and the views are
+// told (hint 103), a moment after the broadcast.
+TEST(MainFrame, ProjectSettingsMessageReachesTheDocument)
+{
+    struct CountingTools : Rux::App::IDocumentTools
+    {
+        void UpdateAllViews(int hint) override { hints.push_back(hint); }
+        std::vector<int> hints;
+    } tools;
+    FrameHarness h("FrameTestProjectMessage");
+    auto& doc = h.app.Document();
+    doc.m_tools = &tools;
+    EXPECT_TRUE(h.frame->m_notificationHooks.checkLineDatabaseFiles); // the worker's line-database note
+    const UINT message = Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName);
+    Rux::WindowMessageService::Instance().Send(message ^ 0x1, 0, 0); // another message: not ours
+    Rux::WindowMessageService::Instance().Send(message, 0, 0);
+    EXPECT_TRUE(tools.hints.empty()) << "handled on the window's thread, later";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (tools.hints.empty() && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(tools.hints, (std::vector<int>{103}));
+    doc.m_tools = &Rux::App::DefaultDocumentTools();
 }

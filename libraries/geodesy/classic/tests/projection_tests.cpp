@@ -1,0 +1,287 @@
+#include "libraries/geodesy/classic/Projection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "libraries/geodesy/classic/Ellipsoid.h"
+#include "libraries/geodesy/classic/GeoPoint.h"
+#include "libraries/geodesy/classic/GeodesyRoutines.h"
+#include "libraries/geodesy/classic/ProjTM.h"
+#include "libraries/geodesy/classic/tests/ReferenceTable.h"
+
+namespace
+{
+
+using classic_tests::kDeg;
+using classic_tests::ReadReferenceTable;
+
+std::unique_ptr<CEllipsoid> MakeProjectionEllipsoid(const std::string& name)
+{
+    if (name == "Bessel1841")
+        return std::make_unique<CEllipsoid>("Bessel 1841", 6377397.155, 0.0, 299.1528128, 1.0, 1.0);
+    if (name == "Clarke1866")
+        return std::make_unique<CEllipsoid>("Clarke 1866", 6378206.4, 0.0, 294.9786982139, 1.0, 1.0);
+    return std::make_unique<CEllipsoid>("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
+}
+
+ProjectionParameters TmParameters(double lat0, double lon0, double fe, double fn, double k0)
+{
+    return ProjectionParameters{lat0 * kDeg, lon0 * kDeg, fe, fn, k0, 0.0, 0.0};
+}
+
+std::unique_ptr<CProjection> MakeTm(int type, const CEllipsoid* e, const ProjectionParameters& p)
+{
+    const LocalGridPoints none{};
+    return std::unique_ptr<CProjection>(CreateProjection(type, 0, 0, 0, p, none, e));
+}
+
+// The numeric convergence and scale of the base class, on a TM projection.
+class NumericTm : public ProjTM
+{
+public:
+    using ProjTM::ProjTM;
+    double Convergence(const CGeographicPoint& p) const override { return CProjection::Convergence(p); }
+    double PointScaleFactor(const CGeographicPoint& p) const override { return CProjection::PointScaleFactor(p); }
+};
+
+// Forward, inverse, convergence and scale against GeographicLib's exact Transverse Mercator.
+// Within 10 degrees of the central meridian the Parts' third-order series holds 1 mm; the 20 and 35
+// degree rows are recorded with the bound they meet.
+TEST(TransverseMercator, MatchesTransverseMercatorProj)
+{
+    std::map<std::string, std::unique_ptr<CEllipsoid>> ellipsoids;
+    const std::map<double, double> positionBound = {{10.0, 1e-3}, {20.0, 1e-3}, {35.0, 2e-3}};
+    std::map<double, double> worst;
+    std::map<bool, double> worstGamma, worstK;
+    for (const auto& row : ReadReferenceTable("transverse_mercator.csv"))
+    {
+        auto& e = ellipsoids[row.Text("ellipsoid")];
+        if (!e)
+            e = MakeProjectionEllipsoid(row.Text("ellipsoid"));
+        ProjTM tm(e.get(), 3);
+        tm.m_lon0 = row["lon0_deg"] * kDeg;
+        tm.m_scale = row["k0"];
+        tm.Init();
+        const double offset = std::fabs(row["lon_deg"] - row["lon0_deg"]);
+        const double band = offset <= 10.0 ? 10.0 : offset <= 20.0 ? 20.0 : 35.0;
+        const std::string at = row.Text("ellipsoid") + " " + row.Text("lat_deg") + " " + row.Text("lon_deg");
+        CGeographicPoint g(row["lat_deg"] * kDeg, row["lon_deg"] * kDeg, 5.0);
+        CGridPoint grid(&tm);
+        tm.Forward(g, grid);
+        const double error = std::hypot(grid.Easting - row["x_m"], grid.Northing - row["y_m"]);
+        worst[band] = std::max(worst[band], error);
+        EXPECT_LE(error, positionBound.at(band)) << at;
+        EXPECT_EQ(5.0, grid.Height);
+        if (band == 10.0)
+        {
+            CGeographicPoint back;
+            tm.Inverse(grid, back);
+            EXPECT_NEAR(g.Latitude, back.Latitude, 1e-9) << at;
+            EXPECT_NEAR(g.Longitude, back.Longitude, 1e-9) << at;
+            // The closed forms are series in the longitude difference: exact to the last digits across a UTM
+            // zone, a little looser towards 10 degrees.
+            const bool inZone = offset <= 3.0;
+            EXPECT_NEAR(row["gamma_deg"] * kDeg, tm.Convergence(g), inZone ? 1e-10 : 1e-8) << at;
+            EXPECT_NEAR(row["k"], tm.PointScaleFactor(g), inZone ? 1e-9 : 2e-7) << at;
+            worstGamma[inZone] = std::max(worstGamma[inZone], std::fabs(row["gamma_deg"] * kDeg - tm.Convergence(g)));
+            worstK[inZone] = std::max(worstK[inZone], std::fabs(row["k"] - tm.PointScaleFactor(g)));
+        }
+    }
+    for (const auto& [band, error] : worst)
+        std::printf("transverse Mercator within %.0f degrees: worst position error %.6f m\n", band, error);
+    for (bool inZone : {true, false})
+        std::printf("within %s degrees: worst convergence error %.3g rad, worst scale error %.3g\n",
+                    inZone ? "3" : "10", worstGamma[inZone], worstK[inZone]);
+}
+
+TEST(TransverseMercator, UtmMatchesCct)
+{
+    auto wgs = MakeProjectionEllipsoid("WGS84");
+    for (const auto& row : ReadReferenceTable("utm_cct.csv"))
+    {
+        const bool south = row["south"] != 0.0;
+        const int zone = static_cast<int>(row["zone"]);
+        auto utm = MakeTm(south ? 2 : 1, wgs.get(),
+                          TmParameters(0.0, UtmMeridianFromZone(zone), 500000.0, south ? 10000000.0 : 0.0, 0.9996));
+        ASSERT_TRUE(utm);
+        EXPECT_EQ(zone, utm->UtmZone());
+        CGeographicPoint g(row["lat_deg"] * kDeg, row["lon_deg"] * kDeg, 0.0);
+        CGridPoint grid(utm.get());
+        utm->Forward(g, grid);
+        EXPECT_NEAR(row["easting_m"], grid.Easting, 1e-3);
+        EXPECT_NEAR(row["northing_m"], grid.Northing, 1e-3);
+    }
+}
+
+TEST(TransverseMercator, ConvergenceAndScaleAt52North4EastInZone31)
+{
+    auto wgs = MakeProjectionEllipsoid("WGS84");
+    auto utm = MakeTm(1, wgs.get(), TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996));
+    const CGeographicPoint p(52.0 * kDeg, 4.0 * kDeg, 0.0);
+    EXPECT_NEAR(0.788041315, utm->Convergence(p) / kDeg, 1e-9);
+    EXPECT_NEAR(0.999657854, utm->PointScaleFactor(p), 1e-9);
+    // The numeric fallbacks of the base class agree to their step size.
+    NumericTm numeric(wgs.get(), 1);
+    numeric.m_lon0 = 3.0 * kDeg;
+    numeric.m_scale = 0.9996;
+    numeric.Init();
+    EXPECT_NEAR(0.788041315 * kDeg, numeric.Convergence(p), 1e-8);
+    EXPECT_NEAR(0.999657854, numeric.PointScaleFactor(p), 1e-8);
+}
+
+TEST(TransverseMercator, OriginSymmetryAndOrientation)
+{
+    auto bessel = MakeProjectionEllipsoid("Bessel1841");
+    auto tm = MakeTm(3, bessel.get(), TmParameters(49.0, 9.0, 3500000.0, 200000.0, 1.0));
+    CGridPoint origin(tm.get()), east(tm.get()), west(tm.get());
+    tm->Forward(CGeographicPoint(49.0 * kDeg, 9.0 * kDeg, 0.0), origin);
+    EXPECT_NEAR(3500000.0, origin.Easting, 1e-9);
+    EXPECT_NEAR(200000.0, origin.Northing, 1e-9);
+    tm->Forward(CGeographicPoint(50.0 * kDeg, 10.0 * kDeg, 0.0), east);
+    tm->Forward(CGeographicPoint(50.0 * kDeg, 8.0 * kDeg, 0.0), west);
+    EXPECT_NEAR(east.Easting - 3500000.0, 3500000.0 - west.Easting, 1e-6);
+    EXPECT_NEAR(east.Northing, west.Northing, 1e-6);
+
+    // South-orientated: westings and southings about the same false origin.
+    auto south = MakeTm(23, bessel.get(), TmParameters(49.0, 9.0, 3500000.0, 200000.0, 1.0));
+    EXPECT_STREQ("Transverse Mercator (South Orientated)", south->Name());
+    CGridPoint s(south.get());
+    south->Forward(CGeographicPoint(50.0 * kDeg, 10.0 * kDeg, 0.0), s);
+    EXPECT_NEAR(3500000.0 - (east.Easting - 3500000.0), s.Easting, 1e-6);
+    EXPECT_NEAR(200000.0 - (east.Northing - 200000.0), s.Northing, 1e-6);
+    CGeographicPoint back;
+    south->Inverse(s, back);
+    EXPECT_NEAR(50.0 * kDeg, back.Latitude, 1e-11);
+    EXPECT_NEAR(10.0 * kDeg, back.Longitude, 1e-11);
+
+    // Convergence: 0 on the central meridian and the equator, positive east of it in the north.
+    EXPECT_EQ(0.0, tm->Convergence(CGeographicPoint(30.0 * kDeg, 9.0 * kDeg, 0.0)));
+    EXPECT_EQ(0.0, tm->Convergence(CGeographicPoint(0.0, 12.0 * kDeg, 0.0)));
+    EXPECT_GT(tm->Convergence(CGeographicPoint(30.0 * kDeg, 12.0 * kDeg, 0.0)), 0.0);
+    EXPECT_LT(tm->Convergence(CGeographicPoint(-30.0 * kDeg, 12.0 * kDeg, 0.0)), 0.0);
+    EXPECT_EQ(1.0, tm->PointScaleFactor(CGeographicPoint(30.0 * kDeg, 9.0 * kDeg, 0.0)));
+}
+
+TEST(TransverseMercator, FarSideIsReflected)
+{
+    auto wgs = MakeProjectionEllipsoid("WGS84");
+    auto tm = MakeTm(1, wgs.get(), TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996));
+    CGridPoint pole(tm.get()), far(tm.get());
+    tm->Forward(CGeographicPoint(M_PI / 2, 3.0 * kDeg, 0.0), pole);
+    for (double lon : {103.0, -97.0})
+    {
+        const CGeographicPoint p(40.0 * kDeg, lon * kDeg, 0.0);
+        tm->Forward(p, far);
+        EXPECT_GT(far.Northing, pole.Northing) << lon;
+        EXPECT_LT(std::fabs(far.Easting - 500000.0), 10000000.0) << lon;
+        CGeographicPoint back;
+        tm->Inverse(far, back);
+        EXPECT_NEAR(p.Latitude, back.Latitude, 1e-8) << lon;
+        EXPECT_NEAR(p.Longitude, back.Longitude, 1e-8) << lon;
+    }
+}
+
+TEST(ProjectionFactory, TypesNamesAndZones)
+{
+    auto wgs = MakeProjectionEllipsoid("WGS84");
+    const auto p = TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996);
+    EXPECT_FALSE(MakeTm(0, wgs.get(), p));
+    EXPECT_FALSE(MakeTm(24, wgs.get(), p));
+    const struct
+    {
+        int type;
+        const char* name;
+    } cases[] = {{1, "Universal Transverse Mercator (North Hemisphere)"},
+                 {2, "Universal Transverse Mercator (South Hemisphere)"},
+                 {3, "Transverse Mercator (North Orientated)"},
+                 {4, "Transverse Mercator (North Orientated)"},
+                 {23, "Transverse Mercator (South Orientated)"}};
+    for (const auto& c : cases)
+    {
+        auto tm = MakeTm(c.type, wgs.get(), p);
+        ASSERT_TRUE(tm) << c.type;
+        EXPECT_STREQ(c.name, tm->Name());
+        EXPECT_EQ(1, tm->IsConformal());
+        EXPECT_EQ(0, tm->IsLocalGrid());
+        EXPECT_EQ(31, tm->UtmZone());
+        EXPECT_EQ(0.9996, tm->m_scale);
+    }
+    EXPECT_STREQ("Transverse Mercator", ProjTM(wgs.get()).Name());
+    EXPECT_EQ(-999, MakeTm(1, wgs.get(), TmParameters(0.0, 4.0, 0, 0, 1))->UtmZone());
+    // Local-grid kind 1000 is no local grid: the plain projection.
+    const LocalGridPoints none{};
+    std::unique_ptr<CProjection> plain(CreateProjection(1, 1000, 0, 0, p, none, wgs.get()));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(0, plain->IsLocalGrid());
+}
+
+TEST(ProjectionBase, LineFactors)
+{
+    auto wgs = MakeProjectionEllipsoid("WGS84");
+    auto utm = MakeTm(1, wgs.get(), TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996));
+    CGridPoint p1(utm.get()), p2(utm.get());
+    p1.Easting = p2.Easting = 680000.0;
+    p1.Northing = p2.Northing = 5760000.0;
+    double scale = -1, across = -1, c1 = -1, t1 = -1, c2 = -1, t2 = -1;
+    EXPECT_EQ(0, utm->LineFactors(1 | 2 | 32 | 128, p1, p2, &scale, &across, &c1, &t1, &c2, &t2));
+    EXPECT_EQ(-1, scale);
+    EXPECT_EQ(-1, c1);
+    EXPECT_EQ(0, utm->LineFactors(0, p1, p2, &scale, &across, &c1, &t1, &c2, &t2));
+
+    // Short (150 m, the 200 m segment at the midpoint) and long (250 m, the two ends) lines both give the
+    // point scale at the midpoint for so short a line.
+    for (double length : {150.0, 250.0, 5000.0})
+    {
+        p2.Easting = p1.Easting + length * 0.6;
+        p2.Northing = p1.Northing + length * 0.8;
+        CGridPoint mid(utm.get());
+        mid.Easting = (p1.Easting + p2.Easting) / 2;
+        mid.Northing = (p1.Northing + p2.Northing) / 2;
+        const CGeographicPoint m(mid);
+        const double k = utm->PointScaleFactor(m);
+        const int wrote = utm->LineFactors(1 | 2 | 32 | 128, p1, p2, &scale, &across, &c1, &t1, &c2, &t2);
+        EXPECT_EQ(1 | 2 | 48 | 192, wrote) << length;
+        EXPECT_NEAR(k, scale, length > 1000 ? 1e-8 : 1e-9) << length;
+        EXPECT_NEAR(k, across, 1e-9) << length;
+        // The numeric convergence (a 6 m step to the north) agrees with the closed form to its step.
+        EXPECT_NEAR(utm->Convergence(CGeographicPoint(p1)), c1, 2e-8) << length;
+        // Arc-to-chord corrections (grid bearing minus projected azimuth) grow with the line: about
+        // -(dN)(2E1 + E2)/(6 R^2) for eastings E from the central meridian, of opposite sign at the two ends.
+        const double dN = p2.Northing - p1.Northing, e1 = p1.Easting - 500000.0, e2 = p2.Easting - 500000.0;
+        const double expected = -dN * (2 * e1 + e2) / (6 * 6381000.0 * 6381000.0);
+        EXPECT_NEAR(expected, t1, std::fabs(expected) * 0.05 + 5e-8) << length;
+        EXPECT_NEAR(-t1, t2, std::fabs(expected) * 0.1 + 5e-8) << length;
+        EXPECT_NEAR(k, utm->LineScaleFactor(p1, p2), 1e-8) << length;
+    }
+    // Along the central meridian there is no arc-to-chord correction.
+    p1.Easting = p2.Easting = 500000.0;
+    p2.Northing = p1.Northing + 10000.0;
+    utm->LineFactors(32 | 128, p1, p2, &scale, &across, &c1, &t1, &c2, &t2);
+    EXPECT_NEAR(0.0, t1, 1e-10);
+    EXPECT_NEAR(0.0, t2, 1e-10);
+}
+
+TEST(ProjectionBase, PrintShowsTheParameters)
+{
+    auto bessel = MakeProjectionEllipsoid("Bessel1841");
+    const double lat0 = 52.0 + 9.0 / 60 + 22.178 / 3600, lon0 = 5.0 + 23.0 / 60 + 15.5 / 3600;
+    auto tm = MakeTm(3, bessel.get(), TmParameters(lat0, lon0, 155000.0, 463000.0, 0.9999079));
+    std::ostringstream text;
+    text << *tm;
+    EXPECT_EQ("Projection:           Transverse Mercator (North Orientated)\n"
+              "Ellipsoid:            Bessel 1841\n"
+              "Latitude of origin:   52:09:22.1780N\n"
+              "Longitude of origin:    5:23:15.5000E\n"
+              "False Easting:        155000\n"
+              "False Northing:       463000\n"
+              "Scale factor:         0.999908\n",
+              text.str());
+}
+
+} // namespace
