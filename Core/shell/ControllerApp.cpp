@@ -201,8 +201,11 @@ bool CControllerApp::UseProjectSettings(const std::string& path)
     if (!LoadStartProject(project, path))
         return false;
     project.RememberAsCurrent();
-    // The log files go to this project's folder.
+    // The log files go to this project's folder; the logger's message
+    // boxes stay as the settings set them.
+    const bool boxes = QLog::MessageBoxesEnabled();
     QLogFile::Init(&project);
+    QLog::EnableMessageBoxes(boxes);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "libraries/ui/ToolbarThemeIcons.h"
 
+#include <QStringList>
+
 #include <mutex>
 
 namespace Rux::UI
@@ -36,13 +38,24 @@ void ChooseIconTheme()
 {
     if (QIcon::hasThemeIcon(kProbeIcon))
         return;
+    // No desktop, or one whose theme lacks the standard icons: the first
+    // installed full theme takes its place, looked for in the data folders
+    // too (without a desktop the search has none of them).
+    QStringList paths = QIcon::themeSearchPaths();
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    for (const QString& dir :
+         QString::fromLocal8Bit(dataDirs.isEmpty() ? QByteArray("/usr/local/share:/usr/share") : dataDirs).split(':'))
+        if (!dir.isEmpty() && !paths.contains(dir + "/icons"))
+            paths.append(dir + "/icons");
+    QIcon::setThemeSearchPaths(paths);
+    const QString desktop = QIcon::themeName();
     for (const char* theme : {"Adwaita", "breeze", "oxygen", "Tango", "gnome"})
     {
-        QIcon::setFallbackThemeName(theme);
+        QIcon::setThemeName(theme);
         if (QIcon::hasThemeIcon(kProbeIcon))
             return;
     }
-    QIcon::setFallbackThemeName(QString());
+    QIcon::setThemeName(desktop);
 }
 } // namespace
 

@@ -301,7 +301,9 @@ TEST(BatchDatabases, FormatCheckUpgradesAsAnsweredAndRefusesNewerFormats)
         {
             remaining.push_back(batch.GetEntry(i)->m_database);
             if (c.upgradeWorks && c.refused.empty())
+            {
                 EXPECT_TRUE(batch.GetEntry(i)->m_formatVersion == 18 || batch.GetEntry(i)->m_layoutKind == 0);
+            }
         }
         EXPECT_EQ(c.remaining, remaining);
         EXPECT_EQ(size_t(c.asked), asked);

@@ -133,8 +133,12 @@ TEST(ToolbarChoosers, PromoteMapsChooserIndexThroughListedComputations)
         for (auto [name, priority] : c.priorities)
             EXPECT_EQ(fx.Priority(name), priority) << name;
         if (c.promoted)
+        {
             for (CAdjustDef* held : fx.held)
+            {
                 EXPECT_EQ(held->Record().status, 0) << "only computations taking part stay held";
+            }
+        }
     }
 }
 } // namespace

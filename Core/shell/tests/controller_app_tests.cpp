@@ -92,7 +92,9 @@ std::string AppTemplate(const std::string& name)
 {
     const std::string path = shell_test::PrivateHome::Dir() + "/" + name;
     if (!fs::exists(path))
+    {
         EXPECT_TRUE(doctest_template::WriteTemplate(path));
+    }
     return path;
 }
 
@@ -421,8 +423,12 @@ TEST(ControllerApp, EndingDuringAStartThatHangs)
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_FALSE(app.WorkerRunning());
     for (pid_t pid : Rux::ListProcessIds())
+    {
         if (Rux::ParentProcessIdOf(pid) == ::getpid())
+        {
             EXPECT_NE(Rux::ProcessExecutableName(pid), standIn.filename().string()) << "stand-in " << pid << " remains";
+        }
+    }
     app.ExitInstance();
     ClearStartEnvironment();
 }
@@ -435,6 +441,7 @@ TEST(ControllerApp, SecondInstanceWaitsForTheFirst)
     std::mutex consoleMutex;
     std::vector<std::string> console;
     const int flags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagConsole);
+    const int level = QLog::SetLevel(2); // the program's level: information too
     QLog::Sinks sinks;
     sinks.console = [&](const std::string& line) {
         std::lock_guard<std::mutex> lock(consoleMutex);
@@ -466,6 +473,7 @@ TEST(ControllerApp, SecondInstanceWaitsForTheFirst)
     second.join();
     QLog::SetSinks(previousSinks);
     QLog::SetFlags(flags);
+    QLog::SetLevel(level);
 }
 
 TEST(ControllerApp, SecondInstanceStartsWhenTheFirstDied)

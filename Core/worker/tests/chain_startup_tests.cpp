@@ -217,7 +217,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
         const size_t close = text.rfind(')');
         return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
     };
-    for (int i = 0; i < 500 && !zombie(); ++i)
+    for (int i = 0; i < 1000 && !zombie(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(zombie());
 

@@ -192,7 +192,10 @@ TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
     ASSERT_TRUE(worker.StartModules());
     const std::string storage = chain.Dir() + "/Line - 0001.db";
     chain.doc.SetStoragePath(storage);
-    worker.TransferStorageFromDoc(); // the driver is told the storage database
+    // The storage request as the document makes it: the drivers are told
+    // the storage database's name.
+    worker.TransferStorageFromDoc();
+    worker.SendSettings(Rux::Worker::CWorker::SettingsMaskForRequests(Rux::App::kRequestStorageNames));
     worker.StartRecording();
     ASSERT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
     const auto started = std::filesystem::file_size(storage);

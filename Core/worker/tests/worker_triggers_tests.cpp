@@ -25,7 +25,8 @@ std::string TimeText(const CRUXTime& t)
 {
     SYSTEMTIME st{};
     IpcTimeToSystemTime(t, &st);
-    char text[40];
+    // Room for the widest values the fields can hold: never a cut text.
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", st.wYear, st.wMonth, st.wDay, st.wHour,
                   st.wMinute, st.wSecond, st.wMilliseconds);
     return text;

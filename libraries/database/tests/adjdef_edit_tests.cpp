@@ -328,7 +328,9 @@ TEST(AdjustDefEdit, LinkedObjectsByOptions)
         EXPECT_EQ(a->CollectLinkedObjectsWithObs(found, c.object, &v.objects, &v.nodes, &header, c.flags),
                   !c.expected.empty());
         if (c.object != 3)
+        {
             EXPECT_EQ(found, c.expected);
+        }
     }
 }
 

@@ -3,20 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 namespace
 {
 std::vector<uint8_t> HeartbeatTemplateFrame(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& blocks,
-                                            int32_t count = -1)
+                                            int32_t count = INT32_MIN)
 {
     std::vector<uint8_t> out;
     auto put = [&out](uint32_t v) {
         for (int i = 0; i < 4; ++i)
             out.push_back(uint8_t(v >> (8 * i)));
     };
-    put(uint32_t(count < 0 ? int32_t(blocks.size()) : count));
+    put(uint32_t(count == INT32_MIN ? int32_t(blocks.size()) : count));
     for (const auto& [type, data] : blocks)
     {
         put(type);

@@ -487,7 +487,9 @@ TEST(RingInterpolation, FarAndNonFiniteValues)
         double v = -1;
         EXPECT_EQ(b.InterpolateValue(At(1.5), &def, v, 0, 0, 0), c.valid) << c.a << " " << c.b;
         if (c.valid)
+        {
             EXPECT_NEAR(v, c.value, 1e-9) << c.a;
+        }
     }
 }
 
