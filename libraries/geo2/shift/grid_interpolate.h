@@ -285,6 +285,9 @@ public:
       Policy::undefined(x, y);
     const double fx = (x - this->origin_x) / this->step_x;
     const double fy = (y - this->origin_y) / this->step_y;
+    // A grid without a step (nothing loaded yet) has no cell to find.
+    if (!std::isfinite(fx) || !std::isfinite(fy))
+      Policy::undefined(x, y);
     // Inside the extent fx and fy are at least zero, and at most the last index plus rounding.
     const int64_t ix = int64_t(std::floor(fx));
     const int64_t iy = int64_t(std::floor(fy));

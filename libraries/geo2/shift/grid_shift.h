@@ -132,6 +132,14 @@ public:
     }
     else
       load_all();
+    // A read that failed leaves no data to interpolate.
+    if (!holds_data())
+      return false;
+    // The header's limits and the last node computed from the origin and the step may differ in
+    // the last bit: a point the limits accept lies on the loaded grid's edge.
+    const Grid& g = *values;
+    snap_to_limit(point.x, g.x_min, g.x_max, g.step_x);
+    snap_to_limit(point.y, g.y_min, g.y_max, g.step_y);
     return true;
   }
 
