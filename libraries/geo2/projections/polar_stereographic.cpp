@@ -99,6 +99,10 @@ std::string polar_stereographic::method_name() const
 
 void polar_stereographic::parameters_changed()
 {
+  // The pole follows the parameters, not only the constructor: a projection set up through its
+  // parameters (a WKT or database reader) is south-polar when they say so.
+  const bool by_parallel = variant() == 2 || variant() == 3;
+  pole_sign = (by_parallel ? standard_parallel_1() : natural_origin().y) >= 0.0 ? 1.0 : -1.0;
   const geo2::ellipsoid& ell = ellipsoid();
   const double e = ell.e;
   const double c = std::sqrt(std::pow(1.0 + e, 1.0 + e) * std::pow(1.0 - e, 1.0 - e));

@@ -43,7 +43,8 @@ public:
   bool is_ups() const override { return is_north_zone() || is_south_zone(); }
   bool is_north_zone() const { return is_ups_zone(1.0); }
   bool is_south_zone() const { return is_ups_zone(-1.0); }
-  bool is_significant(int32_t id) const override { return id == 6 || id == 11 || id == 12 || id == 26; }
+  // The latitude of origin too: it chooses the pole of variant A.
+  bool is_significant(int32_t id) const override { return id == 6 || id == 7 || id == 11 || id == 12 || id == 26; }
   // ρ's factor and the variant's axis factors or false-origin offset.
   void parameters_changed() override;
 
