@@ -353,9 +353,10 @@ null_transformation::null_transformation(uint16_t coordinate_kind)
     : transformation(transformation_kind::null, coordinate_kind, 0.0, 0.0, 0.0, 1.0)
 {}
 
-operation* null_transformation::create_operation() const
+std::unique_ptr<operation> null_transformation::create_operation() const
 {
-  return new null_transformation_operation(0, static_cast<uint16_t>(kind_flags), std::string(), std::string());
+  return std::make_unique<null_transformation_operation>(0, static_cast<uint16_t>(kind_flags), std::string(),
+                                                         std::string());
 }
 
 } // namespace Rux::geo2
@@ -375,7 +376,7 @@ transformation_definition& transformation_definition::operator=(const transforma
   geodetic_item::operator=(other);
   source_datum = other.source_datum;
   target_datum = other.target_datum;
-  transformation_.reset(other.transformation_ ? other.transformation_->clone() : nullptr);
+  transformation_ = other.transformation_ ? other.transformation_->clone() : nullptr;
   return *this;
 }
 
@@ -409,7 +410,10 @@ void transformation_definition::set_transformation(transformation* t, bool copy)
 {
   if (t == transformation_.get())
     return;
-  transformation_.reset(copy && t ? t->clone() : t);
+  if (copy)
+    transformation_ = t ? t->clone() : nullptr;
+  else
+    transformation_.reset(t);
 }
 
 void transformation_definition::reverse()
@@ -432,11 +436,11 @@ operation* transformation_definition::get_operation()
   return op;
 }
 
-operation* transformation_definition::create_operation() const
+std::unique_ptr<operation> transformation_definition::create_operation() const
 {
   if (!transformation_)
     return nullptr;
-  operation* op = transformation_->create_operation();
+  std::unique_ptr<operation> op = transformation_->create_operation();
   if (op)
   {
     op->set_source_tag(source_datum.name);

@@ -25,8 +25,8 @@ transformation_grid_operation::transformation_grid_operation(const transformatio
 {
   if (other.pre && other.post)
   {
-    pre.reset(other.pre->clone());
-    post.reset(other.post->clone());
+    pre = other.pre->clone();
+    post = other.post->clone();
   }
 }
 

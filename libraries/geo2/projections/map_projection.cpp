@@ -88,15 +88,15 @@ void projection_operation::set_projection(const map_projection* projection)
   held_ = projection;
   if (!projection)
     return;
-  projection_.reset(static_cast<map_projection*>(projection->clone()));
-  inverse_.reset(projection->inverse());
+  projection_ = owned_copy(*projection);
+  inverse_ = projection->inverse();
 }
 
 void projection_operation::set_grid_correction(const operation* correction)
 {
   if (correction && correction == grid_correction_.get())
     return;
-  grid_correction_.reset(correction ? correction->clone() : nullptr);
+  grid_correction_ = correction ? correction->clone() : nullptr;
   if (grid_correction_)
     grid_correction_->set_owner(owner);
 }

@@ -135,9 +135,9 @@ void polar_stereographic::parameters_changed()
   rho_factor = ell.a * m_f / t_f;
 }
 
-transform* polar_stereographic::inverse() const
+std::unique_ptr<transform> polar_stereographic::inverse() const
 {
-  return new reverse_polar_stereographic(*this);
+  return std::make_unique<reverse_polar_stereographic>(*this);
 }
 
 vertex3d polar_stereographic::apply(const vertex3d& p) const

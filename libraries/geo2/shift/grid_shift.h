@@ -292,8 +292,8 @@ public:
   grid_height_shift(const grid_height_shift& other);
   ~grid_height_shift() override = default;
 
-  grid_height_shift* clone() const override { return new grid_height_shift(*this); }
-  transform* inverse() const override { return new grid_height_shift(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<grid_height_shift>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<grid_height_shift>(*this); }
   const std::type_info& target_type() const override { return typeid(grid_height_shift); }
   uint32_t tag() const override { return make_tag('g', 'h', 's', 't'); }
   const class loader* loader() const override { return source.get(); }
@@ -333,8 +333,8 @@ public:
   grid_position_shift(const grid_position_shift& other);
   ~grid_position_shift() override = default;
 
-  grid_position_shift* clone() const override { return new grid_position_shift(*this); }
-  transform* inverse() const override { return new grid_position_shift(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<grid_position_shift>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<grid_position_shift>(*this); }
   const std::type_info& target_type() const override { return typeid(grid_position_shift); }
   uint32_t tag() const override { return make_tag('g', 'p', 's', 't'); }
 

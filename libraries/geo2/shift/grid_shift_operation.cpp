@@ -52,7 +52,7 @@ grid_shift_operation::grid_shift_operation(const grid_shift_operation& other)
       shift_kind(other.shift_kind), scale(other.scale), mask_value(other.mask_value)
 {
   for (const auto& g : other.subgrids)
-    subgrids.emplace_back(g->clone());
+    subgrids.push_back(owned_copy(*g));
 }
 
 void grid_shift_operation::set_kind(uint16_t k)
@@ -64,7 +64,7 @@ void grid_shift_operation::set_kind(uint16_t k)
 
 void grid_shift_operation::add_subgrid(const bounded_shift& shift)
 {
-  subgrids.emplace_back(shift.clone());
+  subgrids.push_back(owned_copy(shift));
 }
 
 void grid_shift_operation::add_subgrid(const bounded_shift& shift, const std::string& parent)
@@ -117,7 +117,7 @@ bounded_shift* grid_shift_operation::subgrid_for(const vertex3d& point) const
   return chosen ? const_cast<bounded_shift*>(chosen->innermost_at(point)) : nullptr;
 }
 
-grid_loader* grid_shift_operation::create_loader() const
+std::unique_ptr<grid_loader> grid_shift_operation::create_loader() const
 {
   const grid_loader* prototype = loader_registry::instance().find_grid_loader(format_name);
   return prototype ? prototype->clone() : nullptr;

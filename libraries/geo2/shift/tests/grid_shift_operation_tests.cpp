@@ -62,8 +62,8 @@ class op_rule_shift : public g2::bounded_shift
 public:
   explicit op_rule_shift(g2::vertex3d (*f)(const g2::vertex3d&)) : rule(f) { set_geometry(-10, 10, 1, -10, 10, 1); }
   g2::vertex3d apply(const g2::vertex3d& p) const override { return rule(p); }
-  op_rule_shift* clone() const override { return new op_rule_shift(*this); }
-  g2::transform* inverse() const override { return nullptr; }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<op_rule_shift>(*this); }
+  std::unique_ptr<g2::transform> inverse() const override { return nullptr; }
   const std::type_info& target_type() const override { return typeid(op_rule_shift); }
   bool prepare_point(g2::vertex3d& p, uint16_t) override { return contains(p); }
 
@@ -283,7 +283,7 @@ class op_box_correction : public g2::operation
 public:
   op_box_correction() : operation(g2::projected_kind, g2::projected_kind, "WGS 84", "WGS 84", 9) {}
   void reset() override {}
-  g2::operation* clone() const override { return new op_box_correction(*this); }
+  std::unique_ptr<g2::operation> clone() const override { return std::make_unique<op_box_correction>(*this); }
   g2::coordinate forward(const g2::coordinate& c) override { return step(c, -0.25, 0.5); }
   g2::coordinate reverse(const g2::coordinate& c) override { return step(c, 0.25, -0.5); }
 

@@ -84,7 +84,7 @@ TEST(GridShift, GeoidHeightsMatchCct)
   EXPECT_EQ(whole->load_count, 1u);
 
   // A copy shares the loaded grid and reads nothing again.
-  std::unique_ptr<g2::grid_height_shift> copy(whole->clone());
+  std::unique_ptr<g2::grid_height_shift> copy = g2::owned_copy(*whole);
   EXPECT_NEAR(shift_geoid_height(*copy, 5.0, 52.0), 43.418041229, 1e-6);
   EXPECT_EQ(copy->load_count, 0u);
 

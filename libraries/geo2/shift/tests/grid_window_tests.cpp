@@ -111,8 +111,8 @@ TEST(BoundedShift, ExtentChildrenAndSnapping)
   {
     using bounded_shift::bounded_shift;
     vertex3d apply(const vertex3d& p) const override { return p; }
-    plain* clone() const override { return new plain(*this); }
-    transform* inverse() const override { return new plain(*this); }
+    std::unique_ptr<transform> clone() const override { return std::make_unique<plain>(*this); }
+    std::unique_ptr<transform> inverse() const override { return std::make_unique<plain>(*this); }
     const std::type_info& target_type() const override { return typeid(plain); }
   };
   plain s("outer");

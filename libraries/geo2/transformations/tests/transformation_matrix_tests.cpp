@@ -204,7 +204,7 @@ TEST(TransformationMatrix, UnknownRotationConventionIsRefused)
 
 TEST(MatrixOperation, OwnsItsTransformsAndRaisesWithoutThem)
 {
-  transformation_matrix_operation op(new affine(vertex3d{1, 2, 3}));
+  transformation_matrix_operation op(std::make_unique<affine>(vertex3d{1, 2, 3}));
   const coordinate in("", geocentric, {10, 20, 30});
   EXPECT_EQ(op.forward(in).point, (vertex3d{11, 22, 33}));
   EXPECT_EQ(op.reverse(coordinate("", geocentric, {11, 22, 33})).point, (vertex3d{10, 20, 30}));
@@ -222,7 +222,7 @@ TEST(MatrixOperation, OwnsItsTransformsAndRaisesWithoutThem)
   }
   EXPECT_THROW(op.reverse(in), invalid_transformation);
   EXPECT_EQ(copy->forward(coordinate("", geocentric, {0, 0, 0})).point, (vertex3d{1, 2, 3}));
-  EXPECT_THROW(op.set_transform(new affine(scale_matrix(0.0))), geo_error);
+  EXPECT_THROW(op.set_transform(std::make_unique<affine>(scale_matrix(0.0))), geo_error);
 }
 
 TEST(Combine, StepsInOrderAndInverted)
