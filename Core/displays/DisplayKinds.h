@@ -1,9 +1,8 @@
 #pragma once
-// Display kinds: the 30 kinds of module display, each run by one display
-// program of the installation. The kind decides the program, the caption the
-// operator sees, the icon, the names of the display's files and how its window
-// is placed. The program names are installation configuration but, once
-// chosen, part of the file formats (set files, file names, window ids).
+// The catalogue of installed display kinds (the kinds and their programs are
+// in libraries/ipc/DisplayPrograms.h). The kind decides the program, the
+// caption the operator sees, the icon, the names of the display's files and
+// how its window is placed.
 //
 // dm::CAvailableDisplays is the catalogue of installed kinds: a kind is
 // available when its program is in the program folder and the document offers
@@ -14,35 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "libraries/ipc/DisplayPrograms.h"
 #include "platform/mfc/CString.h"
-
-constexpr int kDisplayKindCount = 30;
-
-// The caption of a kind; empty for anything outside 1..30.
-CString GetDisplayKindCaption(int kind);
-// The program name of a kind; with the extension, ".exe" is appended (the
-// name vessels' files carry), so an unknown kind gives ".exe" alone.
-CString GetDisplayKindProgram(int kind, bool withExtension);
-// The kind whose program name equals, ignoring case, the text before its
-// first "."; 0 when none does.
-int GetDisplayKindFromProgram(const CString& text);
-// Edge-placed kinds (5, 6, 16): they keep their own window size.
-bool IsComputationDisplayKind(int kind);
-// Kinds with layout files of their own (26..30).
-bool IsExternalDisplayKind(int kind);
 
 namespace dm
 {
-using DisplayPrograms = std::array<std::string, kDisplayKindCount>;
-// The installation's program names, indexed by kind - 1.
-const DisplayPrograms& DefaultDisplayPrograms();
-// Empty when the names may serve as program names: not empty, no ".", no path
-// separator, no blank at either end, and no two equal ignoring case. Otherwise
-// the reason.
-std::string CheckDisplayPrograms(const DisplayPrograms& names);
-// Installs the names; false (and nothing changed) when they fail the check.
-bool SetDisplayPrograms(const DisplayPrograms& names);
-
 // A small image list of fixed image size, 32-bit pixels (0xAARRGGBB).
 class CKindImageList
 {

@@ -13,16 +13,12 @@
 #include <string>
 
 #include "Core/displays/DisplayKinds.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WindowPlacement.h"
 
 namespace dm
 {
-// Window show commands kept in sets.
-constexpr int kShowNormal = 1;
-constexpr int kShowMinimized = 2;
-constexpr int kShowMaximized = 3;
-
 class CDisplay
 {
 public:

@@ -141,11 +141,6 @@ bool ParseDisplaySettingsFileName(const CString& path, CString& title, int& kind
     return kind != 0 && !title.IsEmpty();
 }
 
-CString FormatDisplayLayoutFileName(const CString& title, int kind, const CString& thirdPart)
-{
-    return "Layout." + GetDisplayKindProgram(kind, false) + "." + title + "." + thirdPart + ".xml";
-}
-
 std::vector<CString> ListDisplayLayoutFiles(const CString& folder, const CString& title, int kind)
 {
     std::vector<CString> files;

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "Core/displays/DisplaySet.h"
+#include "libraries/ipc/DisplayPrograms.h"
 #include "platform/mfc/CString.h"
 
 CString FormatDisplaySetFileName(const CString& setName);
 bool ParseDisplaySetFileName(const CString& path, CString& setName);
 CString FormatDisplaySettingsFileName(const CString& title, int kind);
 bool ParseDisplaySettingsFileName(const CString& path, CString& title, int& kind);
-CString FormatDisplayLayoutFileName(const CString& title, int kind, const CString& thirdPart);
 std::vector<CString> ListDisplayLayoutFiles(const CString& folder, const CString& title, int kind);
 
 bool HasDisplaySetBackup(const CString& displaysFolder, const CString& setName);

@@ -2,11 +2,13 @@
 // The devices that drivers let the operator control (an echosounder's range
 // or power): one per driver with device control, its settings as the device
 // last reported them, the changes waiting to be sent, and the notifications
-// the driver published. Commands go to a driver through block 30 of its
-// settings buffer; notifications come back as a block of type 98 in its
-// result buffer, whose time stamp tells a new one from one already taken.
+// the driver published. Commands go to a driver through the device command
+// block of its settings buffer; notifications come back as a notification
+// block in its result buffer, whose time stamp tells a new one from one
+// already taken.
 #include "Core/worker/DriverList.h"
 #include "libraries/core/RUXTime.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ui/base/GridRowContainer.h"
 #include "platform/win32/SystemTime.h"
 
@@ -21,50 +23,10 @@ class CSysDefList;
 
 namespace Rux::DeviceCtrl
 {
-// Header of a notification block (68 bytes, little-endian).
-#pragma pack(push, 1)
-struct sNotificationHeader
-{
-    uint32_t kept0;
-    int32_t payloadLength; // bytes after the header
-    SYSTEMTIME time;
-    uint8_t kept24[12];
-    int32_t number;
-    int32_t state;
-    int32_t messageLength;
-    int32_t statusLength;
-    uint8_t kept52[12];
-    uint32_t kept64;
-};
-#pragma pack(pop)
-static_assert(sizeof(sNotificationHeader) == 68);
-static_assert(offsetof(sNotificationHeader, payloadLength) == 4);
-static_assert(offsetof(sNotificationHeader, time) == 8);
-static_assert(offsetof(sNotificationHeader, number) == 36);
-static_assert(offsetof(sNotificationHeader, state) == 40);
-static_assert(offsetof(sNotificationHeader, messageLength) == 44);
-static_assert(offsetof(sNotificationHeader, statusLength) == 48);
-static_assert(offsetof(sNotificationHeader, kept64) == 64);
-
-inline constexpr uint32_t kNotificationBlockType = 98;
-
-// The device command a driver finds in block 30 (56-byte head, then the
-// serialised settings table).
-#pragma pack(push, 1)
-struct sCommandHeader
-{
-    uint32_t zero0;
-    uint32_t tableLength;
-    SYSTEMTIME created;
-    int32_t deviceId;
-    int32_t sequence;
-    int32_t type; // 1 initial, 2 new settings
-    uint8_t zero36[20];
-};
-#pragma pack(pop)
-static_assert(sizeof(sCommandHeader) == 56);
-static_assert(offsetof(sCommandHeader, deviceId) == 24);
-static_assert(offsetof(sCommandHeader, type) == 32);
+// The notification and command records are the module protocol's.
+using Protocol::kNotificationBlockType;
+using Protocol::sCommandHeader;
+using Protocol::sNotificationHeader;
 
 class Command
 {

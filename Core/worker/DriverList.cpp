@@ -311,7 +311,8 @@ int CTaskbarSettings::Send() const
         const uint8_t flag = entry->showInTaskbar ? 1 : 0;
         // The flag's own block says it holds a record; the redundancy block
         // before it keeps its count, which only the redundancy write sets.
-        if (w.WriteRecord(34, 1, &flag, sizeof flag) && w.SetCount(34, 1))
+        if (w.WriteRecord(DriverBlock::kTaskbar, kFirstRecord, &flag, sizeof flag) &&
+            w.SetCount(DriverBlock::kTaskbar, 1))
             ++told;
     }
     return told;

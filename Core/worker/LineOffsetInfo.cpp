@@ -19,14 +19,15 @@ using Results::sResultHeader;
 
 bool AddSteeredBlocks(CIpcBuffer& buffer)
 {
-    int types[9], sizes[9], recordSizes[9];
-    for (int i = 0; i < 9; ++i)
+    constexpr int kCount = Protocol::SteeredBlock::kCount;
+    int types[kCount], sizes[kCount], recordSizes[kCount];
+    for (int i = 0; i < kCount; ++i)
     {
         types[i] = kSteeredBlocks[i].type;
         recordSizes[i] = kSteeredBlocks[i].recordSize;
         sizes[i] = kSteeredBlocks[i].recordSize * kSteeredBlocks[i].records;
     }
-    return buffer.AddBlocks(9, types, sizes, recordSizes) != 0;
+    return buffer.AddBlocks(kCount, types, sizes, recordSizes) != 0;
 }
 
 namespace
@@ -368,32 +369,35 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     if (m_steered && m_steered->Lock())
     {
         Rux::MultiIPCBuffer& b = m_steered->GetBuffer();
-        if (b.GetBlockCount() >= 9)
+        namespace B = Protocol::SteeredBlock;
+        using Protocol::Index;
+        using Protocol::kFirstRecord;
+        if (b.GetBlockCount() >= B::kCount)
         {
-            m_steered->WriteRecord(1, 1, &lines[0]);
-            b.SetRecordCount(0, 1);
-            m_steered->WriteRecord(2, 1, &firstRecord);
-            b.SetRecordCount(1, 1);
+            m_steered->WriteRecord(B::kCurrentOffset, kFirstRecord, &lines[0]);
+            b.SetRecordCount(Index(B::kCurrentOffset), 1);
+            m_steered->WriteRecord(B::kCurrentLine, kFirstRecord, &firstRecord);
+            b.SetRecordCount(Index(B::kCurrentLine), 1);
             if (catenaryMode != 0)
             {
-                m_steered->WriteRecord(3, 1, &touchdownInfo);
-                m_steered->WriteRecord(4, 1, &touchdownSteered);
-                m_steered->WriteRecord(5, 1, &touchdownRecord);
-                m_steered->WriteRecord(9, 1, &extension);
+                m_steered->WriteRecord(B::kTouchdownOffset, kFirstRecord, &touchdownInfo);
+                m_steered->WriteRecord(B::kTouchdownLine, kFirstRecord, &touchdownSteered);
+                m_steered->WriteRecord(B::kTouchdownRecord, kFirstRecord, &touchdownRecord);
+                m_steered->WriteRecord(B::kTouchdownExtension, kFirstRecord, &extension);
             }
-            for (uint32_t block : {2u, 3u, 4u, 8u})
-                b.SetRecordCount(block, catenaryMode != 0 ? 1 : 0);
+            for (int block : {B::kTouchdownOffset, B::kTouchdownLine, B::kTouchdownRecord, B::kTouchdownExtension})
+                b.SetRecordCount(Index(block), catenaryMode != 0 ? 1 : 0);
             const int32_t flag = catenaryMode != 0 ? 1 : 0;
-            m_steered->WriteRecord(6, 1, &flag);
-            b.SetRecordCount(5, 1);
-            for (int i = 0; i < 10; ++i)
+            m_steered->WriteRecord(B::kCatenary, kFirstRecord, &flag);
+            b.SetRecordCount(Index(B::kCatenary), 1);
+            for (int i = 0; i < B::kLineCount; ++i)
             {
-                m_steered->WriteRecord(7, i + 1, &lines[i]);
-                m_steered->WriteRecord(8, i + 1, &records[i]);
+                m_steered->WriteRecord(B::kOffsets, i + 1, &lines[i]);
+                m_steered->WriteRecord(B::kLines, i + 1, &records[i]);
             }
-            b.SetRecordCount(6, 10);
-            b.SetRecordCount(7, 10);
-            m_steered->SetBlockTime(1, &header.time);
+            b.SetRecordCount(Index(B::kOffsets), B::kLineCount);
+            b.SetRecordCount(Index(B::kLines), B::kLineCount);
+            m_steered->SetBlockTime(B::kCurrentOffset, &header.time);
         }
         m_steered->Unlock();
     }

@@ -1,6 +1,7 @@
 // The block layouts of the modules' settings buffers. The modules are other
 // programs that find their settings by block number: the order, types, record
-// sizes and counts below are their interface and never change by accident.
+// sizes and counts below are their interface (named in
+// libraries/ipc/ModuleProtocol.h) and never change by accident.
 #include "Core/worker/SettingsWriter.h"
 #include "Core/worker/Worker.h"
 
@@ -10,6 +11,7 @@
 #include "libraries/database/FixDef.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/ipc/ModuleProtocol.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,34 +21,16 @@ namespace Rux::Worker
 {
 namespace
 {
-// Record sizes of the shared blocks.
-constexpr uint32_t kSystemRecord = sizeof(sSysDef);      // 776
-constexpr uint32_t kObjectRecord = sizeof(sObjDef);      // 384
-constexpr uint32_t kNodeRecord = sizeof(sNodeDef);       // 128
-constexpr uint32_t kObservationRecord = sizeof(sObsDef); // 240
-constexpr uint32_t kEsDtmRecord = sizeof(sEsDtmDef);     // 768
-constexpr uint32_t kGeodeticRecord = 3080;
-constexpr uint32_t kAnchorRecord = sizeof(sAnchorDef); // 284
-constexpr uint32_t kAnchorCount = 20;
-constexpr uint32_t kSnippetRecord = 616;
-constexpr uint32_t kSteeredRecord = sizeof(App::sSteeredLine); // 464
-constexpr uint32_t kHeaderRecord138 = 100;
-constexpr uint32_t kFixRecord = sizeof(sFixRecord); // 28
-constexpr uint32_t kPathText = 260;
-constexpr uint32_t kLongPathText = 261;
-constexpr uint32_t kHeightRecord = sizeof(sHeightDef); // 16
+// The database's records are the protocol's.
+static_assert(sizeof(sSysDef) == kSystemRecordSize && sizeof(sObjDef) == kObjectRecordSize);
+static_assert(sizeof(sNodeDef) == kNodeRecordSize && sizeof(sObsDef) == kObservationRecordSize);
+static_assert(sizeof(sEsDtmDef) == kEchosounderRecordSize && sizeof(sAnchorDef) == kAnchorRecordSize);
+static_assert(sizeof(App::sSteeredLine) == kSteeredLineRecordSize && sizeof(sFixRecord) == kFixRecordSize);
+static_assert(sizeof(sHeightDef) == kHeightRecordSize && sizeof(sObsFiltDef) == kObsFilterRecordSize);
+static_assert(sizeof(sFiltDef) == kFilterRecordSize);
 // Records whose owners do not yet live in the document: appended at their
 // size with zero content, so that every later block keeps its number.
 constexpr uint32_t kDredgingSetupRecord = 4;
-constexpr uint32_t kSoundingGridRecord = 32;
-constexpr uint32_t kStorageRecord24 = 24;
-constexpr uint32_t kStorageSetupRecord = 1024;
-constexpr uint32_t kObsFilterRecord = sizeof(sObsFiltDef); // 72
-constexpr uint32_t kFilterRecord = sizeof(sFiltDef);       // 264
-
-static_assert(kSystemRecord == 776 && kObjectRecord == 384 && kNodeRecord == 128 && kObservationRecord == 240);
-static_assert(kEsDtmRecord == 768 && kAnchorRecord == 284 && kSteeredRecord == 464 && kFixRecord == 28);
-static_assert(kHeightRecord == 16 && kObsFilterRecord == 72 && kFilterRecord == 264);
 
 template <class List> std::vector<uint8_t> RecordsOf(const List& list, size_t size)
 {
@@ -69,33 +53,34 @@ template <class List> int AppendList(CSettingsWriter& w, uint32_t type, const Li
 
 int CWorker::AppendSystems(CSettingsWriter& w)
 {
-    return AppendList(w, 12, m_doc.m_systems, kSystemRecord);
+    return AppendList(w, kTypeSystems, m_doc.m_systems, kSystemRecordSize);
 }
 
 int CWorker::AppendObjects(CSettingsWriter& w)
 {
-    return AppendList(w, 13, m_doc.m_objects, kObjectRecord);
+    return AppendList(w, kTypeObjects, m_doc.m_objects, kObjectRecordSize);
 }
 
 int CWorker::AppendNodes(CSettingsWriter& w)
 {
-    return AppendList(w, 14, m_doc.m_nodes, kNodeRecord);
+    return AppendList(w, kTypeNodes, m_doc.m_nodes, kNodeRecordSize);
 }
 
 int CWorker::AppendObservations(CSettingsWriter& w, const CObsDefList& list)
 {
     // The per-record mark byte is the document's own bookkeeping: modules get
     // it cleared.
-    std::vector<uint8_t> bytes = RecordsOf(list, kObservationRecord);
+    std::vector<uint8_t> bytes = RecordsOf(list, kObservationRecordSize);
     for (size_t i = 0; i < size_t(list.GetCount()); ++i)
-        bytes[i * kObservationRecord + offsetof(sObsDef, mark)] = 0;
-    return w.AppendRecords(15, kObservationRecord, bytes.data(), static_cast<uint32_t>(list.GetCount()));
+        bytes[i * kObservationRecordSize + offsetof(sObsDef, mark)] = 0;
+    return w.AppendRecords(kTypeObservations, kObservationRecordSize, bytes.data(),
+                           static_cast<uint32_t>(list.GetCount()));
 }
 
 int CWorker::AppendHeaderList(CSettingsWriter& w)
 {
     // The block grows to what the header list needs.
-    const int block = w.Append(85, 1, 1, 0);
+    const int block = w.Append(kTypeHeaderList, kSlotSize, 1, 0);
     if (block != 0)
         m_doc.m_header.WriteToIpc(w.Buffer(), block);
     return block;
@@ -103,7 +88,7 @@ int CWorker::AppendHeaderList(CSettingsWriter& w)
 
 int CWorker::AppendEchosounders(CSettingsWriter& w, uint32_t type)
 {
-    return AppendList(w, type, m_doc.m_esDtm, kEsDtmRecord);
+    return AppendList(w, type, m_doc.m_esDtm, kEchosounderRecordSize);
 }
 
 int CWorker::AppendZeroRecord(CSettingsWriter& w, uint32_t type, uint32_t size, uint32_t records)
@@ -115,13 +100,13 @@ int CWorker::AppendFixDefinition(CSettingsWriter& w)
 {
     sFixRecord fix{};
     m_doc.m_session.FixDef.ToFixRecord(fix);
-    return w.AppendRecord(31, &fix, sizeof fix);
+    return w.AppendRecord(kTypeFixDefinition, &fix, sizeof fix);
 }
 
 int CWorker::AppendRunState(CSettingsWriter& w)
 {
-    const int32_t state[2] = {m_doc.m_playing ? 1 : 0, 0};
-    return w.AppendRecord(96, state, sizeof state);
+    const sRunState state{m_doc.m_playing ? 1 : 0, 0};
+    return w.AppendRecord(kTypeRunState, &state, sizeof state);
 }
 
 std::string CWorker::GetSoundingFileName(int index) const
@@ -134,8 +119,8 @@ std::string CWorker::GetSoundingFileName(int index) const
 
 int CWorker::AppendSoundingNames(CSettingsWriter& w)
 {
-    const int block = w.Append(3, kLongPathText, 4, 4);
-    for (int i = 0; i < 4; ++i)
+    const int block = w.Append(kTypeText, kLongPathTextSize, kSoundingFileCount, kSoundingFileCount);
+    for (int i = 0; i < int(kSoundingFileCount); ++i)
         w.WriteText(block, i + 1, GetSoundingFileName(i));
     return block;
 }
@@ -160,17 +145,17 @@ int CWorker::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered)
 
 void CWorker::WritePreProcessorBlocks(CSettingsWriter& w)
 {
-    AppendRunState(w);                                    // 2
-    AppendZeroRecord(w, 28, kGeodeticRecord);             // 3
-    AppendObjects(w);                                     // 4
-    AppendNodes(w);                                       // 5
-    AppendSystems(w);                                     // 6
-    AppendObservations(w, m_doc.m_observations);          // 7
-    w.Append(4, kNameRecordSize, 1, 0);                   // 8
-    AppendHeaderList(w);                                  // 9
-    AppendZeroRecord(w, 80, kAnchorRecord, kAnchorCount); // 10
-    w.Append(119, 1, 1, 0);                               // 11 anchor handling, serialised
-    w.Append(121, 1, 1, 0);                               // 12 barge track, serialised
+    AppendRunState(w);                                                        // kRunState
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                  // kGeodetic
+    AppendObjects(w);                                                         // kObjects
+    AppendNodes(w);                                                           // kNodes
+    AppendSystems(w);                                                         // kSystems
+    AppendObservations(w, m_doc.m_observations);                              // kObservations
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                              // kPositionFilterName
+    AppendHeaderList(w);                                                      // kHeaderList
+    AppendZeroRecord(w, kTypeAnchors, kAnchorRecordSize, kAnchorRecordCount); // kAnchors
+    w.Append(kTypeAnchorHandling, kSlotSize, 1, 0);                           // kAnchorHandling, serialised
+    w.Append(kTypeBargeTrack, kSlotSize, 1, 0);                               // kBargeTrack, serialised
 }
 
 int CWorker::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name)
@@ -187,17 +172,18 @@ int CWorker::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proces
 
 void CWorker::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const std::string& name, bool heightAiding)
 {
-    // 2: the first system; nothing in use for the height-aiding driver.
+    namespace B = DriverBlock;
+    // The first system; nothing in use for the height-aiding driver.
     sSysDef first{};
     if (!entry.systems.empty())
         first = entry.systems.front();
-    const int b2 = w.Append(2, kSystemRecord, 1, heightAiding ? 0 : 1);
+    const int firstSystem = w.Append(kTypeFirstSystem, kSystemRecordSize, 1, heightAiding ? 0 : 1);
     if (!heightAiding)
-        w.WriteRecord(b2, 1, &first, sizeof first);
-    w.AppendNames({name}); // 3
+        w.WriteRecord(firstSystem, kFirstRecord, &first, sizeof first);
+    w.AppendNames({name}); // kOwnName
     m_registeredNames.push_back(name);
 
-    CObsDefList observations; // 4
+    CObsDefList observations; // kOwnObservations
     if (heightAiding)
     {
         for (const sSysDef* s : m_doc.m_systems)
@@ -210,45 +196,47 @@ void CWorker::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const s
             m_doc.CopySystemObservations(s.id, observations, name.c_str());
     }
     AppendObservations(w, observations);
-    AppendNodes(w);                           // 5
-    w.Append(4, kNameRecordSize, 1, 0);       // 6
-    w.Append(4, kNameRecordSize, 1, 0);       // 7
-    w.Append(36, 4, 2, 0);                    // 8
-    AppendZeroRecord(w, 28, kGeodeticRecord); // 9
+    AppendNodes(w);                                          // kNodes
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);             // kPositionFilterName
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);             // kAdjustmentName
+    w.Append(kTypeValues, kValueRecordSize, 2, 0);           // kOutputValues
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize); // kGeodetic
     const void* h138 = m_doc.m_header.FindRecord(138, 1);
-    const int b10 = w.Append(38, kHeaderRecord138, 1, h138 ? 1 : 0); // 10
+    const int header138 = w.Append(kTypeHeader138, kHeader138RecordSize, 1, h138 ? 1 : 0);
     if (h138)
     {
         const sHdrEntry* e = m_doc.m_header.FindEntry(138, 1);
-        w.WriteRecord(b10, 1, h138, std::min<size_t>(e->Size, kHeaderRecord138));
+        w.WriteRecord(header138, kFirstRecord, h138, std::min<size_t>(e->Size, kHeader138RecordSize));
     }
-    w.Append(4, kNameRecordSize, 1, 0);                          // 11
-    w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord); // 12
-    AppendObservations(w, m_doc.m_observations);                 // 13
-    for (int i = 0; i < 4; ++i)
-        w.Append(4, kNameRecordSize, 1, 0); // 14 to 17
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                       // kFixGeneratorName
+    w.AppendRecord(kTypeSteeredLine, &m_doc.m_lineRecords[0], kSteeredLineRecordSize); // kSteeredLine
+    AppendObservations(w, m_doc.m_observations);                                       // kObservations
+    for (int block = B::kSteeredBufferName; block <= B::kMultibeamName; ++block)
+        w.Append(kTypeNames, kNameRecordSize, 1, 0);
     const int32_t navigationValue = -1;
-    w.AppendValue(36, navigationValue);                   // 18
-    AppendSystems(w);                                     // 19
-    AppendObjects(w);                                     // 20
-    w.Append(4, kNameRecordSize, 1, 0);                   // 21
-    AppendZeroRecord(w, 80, kAnchorRecord, kAnchorCount); // 22
-    AppendHeaderList(w);                                  // 23
-    w.Append(3, kPathText, 1, 0);                         // 24
-    AppendEchosounders(w, 88);                            // 25
-    AppendZeroRecord(w, 90, kSnippetRecord);              // 26
-    AppendZeroRecord(w, 92, kDredgingSetupRecord);        // 27
-    w.AppendText(3, m_doc.GetStoragePath(), kPathText);   // 28
-    w.Append(4, kNameRecordSize, 1, 0);                   // 29
-    w.Append(97, entry.deviceControl ? 8192 : 56, 1, 0);  // 30
-    w.Append(3, kPathText, 1, 0);                         // 31
-    AppendFixDefinition(w);                               // 32
-    w.Append(120, 1, 1, 0);                               // 33
-    w.Append(128, 1, 1, 0);                               // 34
+    w.AppendValue(kTypeValues, navigationValue);                              // kNavigationValue
+    AppendSystems(w);                                                         // kSystems
+    AppendObjects(w);                                                         // kObjects
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                              // kBeamSteeringName
+    AppendZeroRecord(w, kTypeAnchors, kAnchorRecordSize, kAnchorRecordCount); // kAnchors
+    AppendHeaderList(w);                                                      // kHeaderList
+    w.Append(kTypeText, kPathTextSize, 1, 0);                                 // kSoundingFile
+    AppendEchosounders(w, kTypeEchosounders);                                 // kEchosounders
+    AppendZeroRecord(w, kTypeSnippets, kSnippetRecordSize);                   // kSnippets
+    AppendZeroRecord(w, kTypeDredgingSetup, kDredgingSetupRecord);            // kDredgingSetup
+    w.AppendText(kTypeText, m_doc.GetStoragePath(), kPathTextSize);           // kStoragePath
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                              // kHeightAidingName
+    w.Append(kTypeDeviceCommand, entry.deviceControl ? kDeviceControlCommandSize : kDeviceCommandSize, 1,
+             0);                              // kDeviceCommand
+    w.Append(kTypeText, kPathTextSize, 1, 0); // kDtmFile
+    AppendFixDefinition(w);                   // kFixDefinition
+    w.Append(kTypeByte120, kSlotSize, 1, 0);  // kRedundancy
+    w.Append(kTypeByte128, kSlotSize, 1, 0);  // kTaskbar
 }
 
 int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process)
 {
+    namespace B = DriverBlock;
     const bool heightAiding = process && process == Slot(eModuleRole::HeightAidingDriver);
     if (!entry || !process || (!heightAiding && entry->systems.empty()))
         return 0;
@@ -258,181 +246,187 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
     CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::UpdateDriverSettingsBuffer");
     MultiIPCBuffer& shared = w.Buffer().GetBuffer();
     const std::string prefix = process->GetPrefix().GetString();
-    if (m_doc.GetRunMode() == App::RunModeOnline && !heightAiding && w.GetBlockCount() >= 4)
+    // The capacity of a block the buffer has, else 0.
+    auto capacity = [&](int block) { return w.GetBlockCount() >= block ? shared.GetCapacity(Index(block)) : 0u; };
+    if (m_doc.GetRunMode() == App::RunModeOnline && !heightAiding && w.GetBlockCount() >= B::kOwnObservations)
     {
         CObsDefList observations;
         for (const sSysDef& s : entry->systems)
             m_doc.CopySystemObservations(s.id, observations, prefix.c_str());
-        if (uint32_t(observations.GetCount()) == shared.GetCapacity(3))
-            observations.WriteToIpc(w.Buffer(), 4);
+        if (uint32_t(observations.GetCount()) == capacity(B::kOwnObservations))
+            observations.WriteToIpc(w.Buffer(), B::kOwnObservations);
     }
     auto writeName = [&](int block, CChildProcess* module) {
         const std::string n = ModuleName(module);
-        if (!n.empty() && w.WriteName(block, 1, n))
+        if (!n.empty() && w.WriteName(block, kFirstRecord, n))
             w.SetCount(block, 1);
     };
-    writeName(6, Slot(eModuleRole::PositionFilter));
-    if (w.WriteName(21, 1, "BS_Results"))
-        w.SetCount(21, 1);
-    writeName(7, Slot(eModuleRole::Adjustment));
-    if (w.WriteRecord(12, 1, &m_doc.m_lineRecords[0], kSteeredRecord))
-        w.SetCount(12, 1);
-    if (m_doc.m_objects.GetCount() <= int(w.GetBlockCount() >= 20 ? shared.GetCapacity(19) : 0))
-        m_doc.m_objects.WriteToIpc(w.Buffer(), 20);
-    if (m_doc.m_observations.GetCount() <= int(w.GetBlockCount() >= 13 ? shared.GetCapacity(12) : 0))
-        m_doc.m_observations.WriteToIpc(w.Buffer(), 13);
-    writeName(11, Slot(eModuleRole::FixGenerator));
-    if (m_steered && w.WriteName(14, 1, SteeredBufferName()))
-        w.SetCount(14, 1);
-    writeName(15, Slot(eModuleRole::PositionSkewer));
-    writeName(16, Slot(eModuleRole::Heartbeat));
-    writeName(17, Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld));
-    if (w.WriteText(24, 1, GetSoundingFileName(0)))
-        w.SetCount(24, 1);
-    if (w.WriteText(28, 1, m_doc.GetStoragePath()))
-        w.SetCount(28, 1);
-    if (w.WriteName(29, 1, App::CControllerDoc::kHeightAidingResults))
-        w.SetCount(29, 1);
+    writeName(B::kPositionFilterName, Slot(eModuleRole::PositionFilter));
+    if (w.WriteName(B::kBeamSteeringName, kFirstRecord, "BS_Results"))
+        w.SetCount(B::kBeamSteeringName, 1);
+    writeName(B::kAdjustmentName, Slot(eModuleRole::Adjustment));
+    if (w.WriteRecord(B::kSteeredLine, kFirstRecord, &m_doc.m_lineRecords[0], kSteeredLineRecordSize))
+        w.SetCount(B::kSteeredLine, 1);
+    if (uint32_t(m_doc.m_objects.GetCount()) <= capacity(B::kObjects))
+        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+    if (uint32_t(m_doc.m_observations.GetCount()) <= capacity(B::kObservations))
+        m_doc.m_observations.WriteToIpc(w.Buffer(), B::kObservations);
+    writeName(B::kFixGeneratorName, Slot(eModuleRole::FixGenerator));
+    if (m_steered && w.WriteName(B::kSteeredBufferName, kFirstRecord, SteeredBufferName()))
+        w.SetCount(B::kSteeredBufferName, 1);
+    writeName(B::kSkewerName, Slot(eModuleRole::PositionSkewer));
+    writeName(B::kHeartbeatName, Slot(eModuleRole::Heartbeat));
+    writeName(B::kMultibeamName,
+              Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld));
+    if (w.WriteText(B::kSoundingFile, kFirstRecord, GetSoundingFileName(0)))
+        w.SetCount(B::kSoundingFile, 1);
+    if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+        w.SetCount(B::kStoragePath, 1);
+    if (w.WriteName(B::kHeightAidingName, kFirstRecord, App::CControllerDoc::kHeightAidingResults))
+        w.SetCount(B::kHeightAidingName, 1);
     const bool dtm = (Slot(eModuleRole::Multibeam) || Slot(eModuleRole::MultibeamOld)) && m_doc.m_dtmStorageType;
-    if (w.WriteText(31, 1, dtm ? m_doc.GetDtmPath() : std::string()))
-        w.SetCount(31, 1);
+    if (w.WriteText(B::kDtmFile, kFirstRecord, dtm ? m_doc.GetDtmPath() : std::string()))
+        w.SetCount(B::kDtmFile, 1);
     sFixRecord fix{};
     m_doc.m_session.FixDef.ToFixRecord(fix);
-    if (w.WriteRecord(32, 1, &fix, sizeof fix))
-        w.SetCount(32, 1);
+    if (w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix))
+        w.SetCount(B::kFixDefinition, 1);
     // The header sub-lists and computations follow the fixed blocks.
-    if (w.GetBlockCount() >= 34)
+    if (w.GetBlockCount() >= B::kTaskbar)
     {
-        RemoveTail(w, 35);
+        RemoveTail(w, B::kHeader193);
         WriteHeaderSubListBlocks(w);
-        WriteComputationBlocks(w, 37);
+        WriteComputationBlocks(w, B::kFirstComputation);
     }
     return 1;
 }
 
 void CWorker::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)
 {
-    w.AppendText(3, m_doc.GetDatabasePath(), kLongPathText); // 2
-    w.AppendNames({prefix});                                 // 3
+    w.AppendText(kTypeText, m_doc.GetDatabasePath(), kLongPathTextSize); // kDatabasePath
+    w.AppendNames({prefix});                                             // kOwnName
     m_registeredNames.push_back(prefix);
-    AppendObservations(w, m_doc.m_observations); // 4
-    AppendNodes(w);                              // 5
-    AppendZeroRecord(w, 28, kGeodeticRecord);    // 6
-    w.Append(36, 4, 100, 0);                     // 7
+    AppendObservations(w, m_doc.m_observations);                                   // kObservations
+    AppendNodes(w);                                                                // kNodes
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                       // kGeodetic
+    w.Append(kTypeValues, kValueRecordSize, DbInBlock::kTriggerSystemCapacity, 0); // kTriggerSystems
 }
 
 void CWorker::WriteDbOutBlocks(CSettingsWriter& w)
 {
-    w.AppendText(3, m_doc.GetDatabasePath(), kLongPathText);                 // 2
-    w.AppendText(3, m_doc.GetStoragePath(), kLongPathText);                  // 3
-    AppendZeroRecord(w, 117, kStorageRecord24);                              // 4
-    AppendZeroRecord(w, 108, kStorageSetupRecord);                           // 5
-    AppendObservations(w, m_doc.m_observations);                             // 6
-    AppendNodes(w);                                                          // 7
-    w.Append(4, kNameRecordSize, uint32_t(m_registeredNames.size()) + 3, 0); // 8
-    w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord);             // 9
-    AppendZeroRecord(w, 62, 4);                                              // 10
+    w.AppendText(kTypeText, m_doc.GetDatabasePath(), kLongPathTextSize);               // kDatabasePath
+    w.AppendText(kTypeText, m_doc.GetStoragePath(), kLongPathTextSize);                // kStoragePath
+    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                       // kStorageRecord
+    AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize);                         // kStorageSetup
+    AppendObservations(w, m_doc.m_observations);                                       // kObservations
+    AppendNodes(w);                                                                    // kNodes
+    w.Append(kTypeNames, kNameRecordSize, uint32_t(m_registeredNames.size()) + 3, 0);  // kNames
+    w.AppendRecord(kTypeSteeredLine, &m_doc.m_lineRecords[0], kSteeredLineRecordSize); // kSteeredLine
+    AppendZeroRecord(w, kTypeStorageValue, kValueRecordSize);                          // kStorageValue
     const int32_t waterColumn = 0;
-    w.AppendValue(66, waterColumn); // 11
-    AppendFixDefinition(w);         // 12
+    w.AppendValue(kTypeWaterColumn, waterColumn); // kWaterColumn
+    AppendFixDefinition(w);                       // kFixDefinition
 }
 
 void CWorker::WriteResultOutBlocks(CSettingsWriter& w)
 {
-    WriteModuleBufferNames(w, false);                                                            // 2
-    AppendNodes(w);                                                                              // 3
-    AppendObservations(w, m_doc.m_observations);                                                 // 4
-    AppendObjects(w);                                                                            // 5
-    AppendSystems(w);                                                                            // 6
-    AppendHeaderList(w);                                                                         // 7
-    w.AppendText(3, m_doc.GetStoragePath(), kLongPathText);                                      // 8
-    AppendZeroRecord(w, 92, kDredgingSetupRecord);                                               // 9
-    AppendZeroRecord(w, 28, kGeodeticRecord);                                                    // 10
-    AppendEchosounders(w, 88);                                                                   // 11
-    AppendZeroRecord(w, 90, kSnippetRecord);                                                     // 12
-    AppendZeroRecord(w, 63, kSoundingGridRecord);                                                // 13
-    w.AppendText(3, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string(), kLongPathText); // 14
-    AppendSoundingNames(w);                                                                      // 15
-    AppendZeroRecord(w, 117, kStorageRecord24);                                                  // 16
-    w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord);                                 // 17
+    WriteModuleBufferNames(w, false);                                   // kModuleNames
+    AppendNodes(w);                                                     // kNodes
+    AppendObservations(w, m_doc.m_observations);                        // kObservations
+    AppendObjects(w);                                                   // kObjects
+    AppendSystems(w);                                                   // kSystems
+    AppendHeaderList(w);                                                // kHeaderList
+    w.AppendText(kTypeText, m_doc.GetStoragePath(), kLongPathTextSize); // kStoragePath
+    AppendZeroRecord(w, kTypeDredgingSetup, kDredgingSetupRecord);      // kDredgingSetup
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);            // kGeodetic
+    AppendEchosounders(w, kTypeEchosounders);                           // kEchosounders
+    AppendZeroRecord(w, kTypeSnippets, kSnippetRecordSize);             // kSnippets
+    AppendZeroRecord(w, kTypeSoundingGrid, kSoundingGridRecordSize);    // kSoundingGrid
+    w.AppendText(kTypeText, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string(),
+                 kLongPathTextSize);                                                   // kDtmFile
+    AppendSoundingNames(w);                                                            // kSoundingFiles
+    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                       // kStorageRecord
+    w.AppendRecord(kTypeSteeredLine, &m_doc.m_lineRecords[0], kSteeredLineRecordSize); // kSteeredLine
 }
 
 void CWorker::WriteAdjustmentBlocks(CSettingsWriter& w)
 {
-    w.AppendNames(m_registeredNames, uint32_t(m_registeredNames.size()) + 1); // 2
-    AppendNodes(w);                                                           // 3
-    AppendObservations(w, m_doc.m_observations);                              // 4
-    AppendSystems(w);                                                         // 5
-    AppendZeroRecord(w, 28, kGeodeticRecord);                                 // 6
-    AppendHeaderList(w);                                                      // 7
-    w.Append(52, kObsFilterRecord, 1, 0);                                     // 8
-    AppendObjects(w);                                                         // 9
+    w.AppendNames(m_registeredNames, uint32_t(m_registeredNames.size()) + 1); // kNames
+    AppendNodes(w);                                                           // kNodes
+    AppendObservations(w, m_doc.m_observations);                              // kObservations
+    AppendSystems(w);                                                         // kSystems
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                  // kGeodetic
+    AppendHeaderList(w);                                                      // kHeaderList
+    w.Append(kTypeFilters, kObsFilterRecordSize, 1, 0);                       // kObsFilters
+    AppendObjects(w);                                                         // kObjects
 }
 
 void CWorker::WritePositionFilterBlocks(CSettingsWriter& w)
 {
     w.AppendNames({ModuleName(Slot(eModuleRole::Adjustment)), ModuleName(Slot(eModuleRole::FixGenerator)),
-                   App::CControllerDoc::kHeightAidingResults});            // 2
-    AppendHeaderList(w);                                                   // 3
-    AppendSystems(w);                                                      // 4
-    AppendObjects(w);                                                      // 5
-    AppendNodes(w);                                                        // 6
-    AppendObservations(w, m_doc.m_observations);                           // 7
-    AppendZeroRecord(w, 28, kGeodeticRecord);                              // 8
-    w.Append(36, 4, uint32_t(std::max(m_doc.m_objects.GetCount(), 1)), 0); // 9
+                   App::CControllerDoc::kHeightAidingResults});                                    // kNames
+    AppendHeaderList(w);                                                                           // kHeaderList
+    AppendSystems(w);                                                                              // kSystems
+    AppendObjects(w);                                                                              // kObjects
+    AppendNodes(w);                                                                                // kNodes
+    AppendObservations(w, m_doc.m_observations);                                                   // kObservations
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                                       // kGeodetic
+    w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(m_doc.m_objects.GetCount(), 1)), 0); // kResetObjects
     // A Kalman-filter reset names objects of these.
     m_filterObjectIds.clear();
     for (const sObjDef* o : m_doc.m_objects)
         m_filterObjectIds.push_back(o->id);
-    w.Append(52, kFilterRecord, 1, 0); // 10
+    w.Append(kTypeFilters, kFilterRecordSize, 1, 0); // kFilters
 }
 
 void CWorker::WriteSkewerBlocks(CSettingsWriter& w)
 {
-    w.AppendNames({ModuleName(Slot(eModuleRole::PositionFilter)), ModuleName(Slot(eModuleRole::FixGenerator))}); // 2
-    AppendHeaderList(w);                                                                                         // 3
-    AppendZeroRecord(w, 28, kGeodeticRecord);                                                                    // 4
-    w.AppendValue(29, m_doc.m_nodes.GetCount());                                                                 // 5
-    w.AppendValue(30, m_doc.GetActiveComputationCount());                                                        // 6
+    w.AppendNames(
+        {ModuleName(Slot(eModuleRole::PositionFilter)), ModuleName(Slot(eModuleRole::FixGenerator))}); // kNames
+    AppendHeaderList(w);                                                                               // kHeaderList
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                                           // kGeodetic
+    w.AppendValue(kTypeNodeCount, m_doc.m_nodes.GetCount());                                           // kNodeCount
+    w.AppendValue(kTypeActiveComputations, m_doc.GetActiveComputationCount()); // kActiveComputations
 }
 
 void CWorker::WriteFixGeneratorBlocks(CSettingsWriter& w)
 {
-    w.AppendNames({SteeredBufferName()}, 2); // 2
-    AppendFixDefinition(w);                  // 3
-    AppendZeroRecord(w, 61, 20);             // 4
+    w.AppendNames({SteeredBufferName()}, 2);                    // kNames
+    AppendFixDefinition(w);                                     // kFixDefinition
+    AppendZeroRecord(w, kTypeClosure, sizeof(sClosureSummary)); // kClosure
 }
 
 void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
 {
     w.AppendNames({ModuleName(Slot(eModuleRole::PositionFilter)), ModuleName(Slot(eModuleRole::FixGenerator)),
-                   App::CControllerDoc::kHeightAidingResults});                                  // 2
-    AppendHeaderList(w);                                                                         // 3
-    AppendObservations(w, m_doc.m_observations);                                                 // 4
-    AppendNodes(w);                                                                              // 5
-    AppendSystems(w);                                                                            // 6
-    AppendEchosounders(w, 88);                                                                   // 7
-    AppendZeroRecord(w, 90, kSnippetRecord);                                                     // 8
-    AppendObjects(w);                                                                            // 9
-    AppendZeroRecord(w, 63, kSoundingGridRecord);                                                // 10
-    w.AppendText(3, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string(), kLongPathText); // 11
-    w.AppendText(3, GetSoundingFileName(0), kLongPathText);                                      // 12
-    AppendZeroRecord(w, 117, kStorageRecord24);                                                  // 13
-    w.AppendRecord(34, &m_doc.m_lineRecords[0], kSteeredRecord);                                 // 14
-    AppendZeroRecord(w, 28, kGeodeticRecord);                                                    // 15
-    w.AppendText(3, m_doc.GetStoragePath(), kLongPathText);                                      // 16
-    w.Append(76, kHeightRecord, 1, 0);                                                           // 17
-    AppendZeroRecord(w, 92, kDredgingSetupRecord);                                               // 18
-    w.Append(101, 1048, 1, 0);                                                                   // 19
-    w.Append(109, 1, 1, 0);                                                                      // 20
+                   App::CControllerDoc::kHeightAidingResults});      // kNames
+    AppendHeaderList(w);                                             // kHeaderList
+    AppendObservations(w, m_doc.m_observations);                     // kObservations
+    AppendNodes(w);                                                  // kNodes
+    AppendSystems(w);                                                // kSystems
+    AppendEchosounders(w, kTypeEchosounders);                        // kEchosounders
+    AppendZeroRecord(w, kTypeSnippets, kSnippetRecordSize);          // kSnippets
+    AppendObjects(w);                                                // kObjects
+    AppendZeroRecord(w, kTypeSoundingGrid, kSoundingGridRecordSize); // kSoundingGrid
+    w.AppendText(kTypeText, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string(),
+                 kLongPathTextSize);                                                   // kDtmFile
+    w.AppendText(kTypeText, GetSoundingFileName(0), kLongPathTextSize);                // kSoundingFile
+    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                       // kStorageRecord
+    w.AppendRecord(kTypeSteeredLine, &m_doc.m_lineRecords[0], kSteeredLineRecordSize); // kSteeredLine
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                           // kGeodetic
+    w.AppendText(kTypeText, m_doc.GetStoragePath(), kLongPathTextSize);                // kStoragePath
+    w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                   // kHeights
+    AppendZeroRecord(w, kTypeDredgingSetup, kDredgingSetupRecord);                     // kDredgingSetup
+    w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                               // kMultibeam
+    w.Append(kTypeByte109, kSlotSize, 1, 0);                                           // kSlot
 }
 
 void CWorker::WritePostProcessorBlocks(CSettingsWriter& w)
 {
-    WriteModuleBufferNames(w, true);             // 2
-    AppendHeaderList(w);                         // 3
-    AppendObservations(w, m_doc.m_observations); // 4
-    w.Append(3, kPathText, 1, 0);                // 5
+    WriteModuleBufferNames(w, true);             // kModuleNames
+    AppendHeaderList(w);                         // kHeaderList
+    AppendObservations(w, m_doc.m_observations); // kObservations
+    w.Append(kTypeText, kPathTextSize, 1, 0);    // kPath
 }
 
 CObsDefList CWorker::ToolObservations(const sCalEntry& tool) const
@@ -444,28 +438,28 @@ CObsDefList CWorker::ToolObservations(const sCalEntry& tool) const
 
 void CWorker::WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalEntry* tool)
 {
-    WriteModuleBufferNames(w, true); // 2
-    AppendHeaderList(w);             // 3
-    AppendSystems(w);                // 4
-    AppendObjects(w);                // 5
-    AppendNodes(w);                  // 6
-    if (tool && tool->systemId != 0) // 7
+    WriteModuleBufferNames(w, true); // kModuleNames
+    AppendHeaderList(w);             // kHeaderList
+    AppendSystems(w);                // kSystems
+    AppendObjects(w);                // kObjects
+    AppendNodes(w);                  // kNodes
+    if (tool && tool->systemId != 0) // kObservations
         AppendObservations(w, ToolObservations(*tool));
     else
         AppendObservations(w, m_doc.m_observations);
-    w.AppendText(3, m_doc.GetDatabasePath(), kPathText); // 8
-    w.AppendText(3, std::string(), kPathText);           // 9
-    w.AppendText(3, std::string(), kPathText);           // 10
-    if (proxy)
-        w.AppendText(3, std::string(), kPathText); // 11
+    w.AppendText(kTypeText, m_doc.GetDatabasePath(), kPathTextSize); // kDatabasePath
+    w.AppendText(kTypeText, std::string(), kPathTextSize);           // kStoragePath
+    w.AppendText(kTypeText, std::string(), kPathTextSize);           // kDtmFile
+    if (proxy)                                                       // kSoundingFiles
+        w.AppendText(kTypeText, std::string(), kPathTextSize);
     else
         AppendSoundingNames(w);
-    AppendZeroRecord(w, 28, kGeodeticRecord);             // 12
-    AppendZeroRecord(w, 80, kAnchorRecord, kAnchorCount); // 13
-    AppendFixDefinition(w);                               // 14
-    AppendEchosounders(w, tool ? 30 : 88);                // 15
-    AppendZeroRecord(w, 90, kSnippetRecord);              // 16
-    AppendZeroRecord(w, 92, kDredgingSetupRecord);        // 17
-    AppendRunState(w);                                    // 18
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                  // kGeodetic
+    AppendZeroRecord(w, kTypeAnchors, kAnchorRecordSize, kAnchorRecordCount); // kAnchors
+    AppendFixDefinition(w);                                                   // kFixDefinition
+    AppendEchosounders(w, tool ? kTypeToolEchosounders : kTypeEchosounders);  // kEchosounders
+    AppendZeroRecord(w, kTypeSnippets, kSnippetRecordSize);                   // kSnippets
+    AppendZeroRecord(w, kTypeDredgingSetup, kDredgingSetupRecord);            // kDredgingSetup
+    AppendRunState(w);                                                        // kRunState
 }
 } // namespace Rux::Worker

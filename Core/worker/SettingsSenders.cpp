@@ -19,11 +19,8 @@ namespace Rux::Worker
 {
 namespace
 {
-constexpr uint32_t kComputationRecord = sizeof(sAdjustDef);             // 176
-constexpr uint32_t kComputationItemRecord = sizeof(sAdjObsEntryRecord); // 80
-constexpr uint32_t kHeader193Record = 136;
-constexpr uint32_t kHeader194Record = 32;
-static_assert(kComputationRecord == 176 && kComputationItemRecord == 80);
+static_assert(sizeof(sAdjustDef) == kComputationRecordSize);
+static_assert(sizeof(sAdjObsEntryRecord) == kComputationItemRecordSize);
 
 // The payloads of a header record id in header-list order, each cut or padded
 // to the record size.
@@ -104,11 +101,12 @@ int CWorker::WriteComputationBlocks(CSettingsWriter& w, int firstBlock)
             return last;
         }
         const sAdjustDef& record = c->Record();
-        w.AppendRecord(16, &record, kComputationRecord);
+        w.AppendRecord(kTypeComputation, &record, kComputationRecordSize);
         std::vector<sAdjObsEntryRecord> items;
         for (const sAdjObsEntry* e : c->Entries())
             items.push_back(EntryToRecord(*e));
-        w.AppendRecords(18, kComputationItemRecord, items.data(), static_cast<uint32_t>(items.size()));
+        w.AppendRecords(kTypeComputationItems, kComputationItemRecordSize, items.data(),
+                        static_cast<uint32_t>(items.size()));
         last = block + 1;
         block += 2;
     }
@@ -121,31 +119,32 @@ int CWorker::WriteFilterBlock(CSettingsWriter& w, int block)
     // is appended empty for the module to find at its number.
     if (w.GetBlockCount() + 1 != block)
         return 0;
-    return w.Append(52, sizeof(sFiltDef), 1, 0);
+    return w.Append(kTypeFilters, kFilterRecordSize, 1, 0);
 }
 
 int CWorker::WriteHeaderSubListBlocks(CSettingsWriter& w)
 {
     uint32_t n193 = 0, n194 = 0;
-    const std::vector<uint8_t> r193 = HeaderRecordsOf(m_doc.m_header, 193, kHeader193Record, n193);
-    const std::vector<uint8_t> r194 = HeaderRecordsOf(m_doc.m_header, 194, kHeader194Record, n194);
-    w.AppendRecords(71, kHeader193Record, r193.data(), n193);
-    return w.AppendRecords(72, kHeader194Record, r194.data(), n194);
+    const std::vector<uint8_t> r193 = HeaderRecordsOf(m_doc.m_header, 193, kHeader193RecordSize, n193);
+    const std::vector<uint8_t> r194 = HeaderRecordsOf(m_doc.m_header, 194, kHeader194RecordSize, n194);
+    w.AppendRecords(kTypeHeader193, kHeader193RecordSize, r193.data(), n193);
+    return w.AppendRecords(kTypeHeader194, kHeader194RecordSize, r194.data(), n194);
 }
 
 void CWorker::SendPreProcessorSettings()
 {
     SendSettings(Slot(eModuleRole::PreProcessor), "CWorker::SendPreProcessorSettings", [this](CSettingsWriter& w) {
-        const int32_t state[2] = {m_doc.m_playing ? 1 : 0, 0};
-        if (w.WriteRecord(2, 1, state, sizeof state))
-            w.SetCount(2, 1);
-        m_doc.m_objects.WriteToIpc(w.Buffer(), 4);
+        namespace B = PreProcessorBlock;
+        const sRunState state{m_doc.m_playing ? 1 : 0, 0};
+        if (w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state))
+            w.SetCount(B::kRunState, 1);
+        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
         const std::string filter = ModuleName(Slot(eModuleRole::PositionFilter));
-        if (!filter.empty() && w.WriteName(8, 1, filter))
-            w.SetCount(8, 1);
-        RemoveTail(w, 13);
+        if (!filter.empty() && w.WriteName(B::kPositionFilterName, kFirstRecord, filter))
+            w.SetCount(B::kPositionFilterName, 1);
+        RemoveTail(w, B::kHeader193);
         WriteHeaderSubListBlocks(w);
-        WriteComputationBlocks(w, 15);
+        WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -161,27 +160,29 @@ void CWorker::SendDrvHeightAidingSettings()
 void CWorker::SendAdjustmentSettings()
 {
     SendSettings(Slot(eModuleRole::Adjustment), "CWorker::SendAdjustmentSettings", [this](CSettingsWriter& w) {
-        m_doc.m_objects.WriteToIpc(w.Buffer(), 9);
-        if (w.GetBlockCount() >= 2)
+        namespace B = AdjustmentBlock;
+        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+        if (w.GetBlockCount() >= B::kNames)
         {
             // The last slot of the names block is kept for the post-processor.
-            const int last = static_cast<int>(w.Buffer().GetBuffer().GetCapacity(1));
-            if (w.WriteName(2, last, App::CControllerDoc::kPostProcessorResults))
-                w.SetCount(2, static_cast<uint32_t>(last));
+            const int last = static_cast<int>(w.Buffer().GetBuffer().GetCapacity(Index(B::kNames)));
+            if (w.WriteName(B::kNames, last, App::CControllerDoc::kPostProcessorResults))
+                w.SetCount(B::kNames, static_cast<uint32_t>(last));
         }
-        RemoveTail(w, 10);
-        w.Append(36, 4, uint32_t(std::max(m_doc.RecountActiveComputations(), 1)), 0);
-        WriteComputationBlocks(w, 11);
+        RemoveTail(w, B::kResetComputations);
+        w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(m_doc.RecountActiveComputations(), 1)), 0);
+        WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
 void CWorker::SendPositionFilterSettings()
 {
     SendSettings(Slot(eModuleRole::PositionFilter), "CWorker::SendPositionFilterSettings", [this](CSettingsWriter& w) {
-        m_doc.m_objects.WriteToIpc(w.Buffer(), 5);
-        RemoveTail(w, 10);
-        WriteFilterBlock(w, 10);
-        WriteComputationBlocks(w, 11);
+        namespace B = PositionFilterBlock;
+        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+        RemoveTail(w, B::kFilters);
+        WriteFilterBlock(w, B::kFilters);
+        WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -189,26 +190,27 @@ void CWorker::SendPositionSkewerSettings()
 {
     SendSettings(Slot(eModuleRole::PositionSkewer), "CWorker::SendPositionSkewerSettings", [this](CSettingsWriter& w) {
         const int32_t active = m_doc.GetActiveComputationCount();
-        w.WriteRecord(6, 1, &active, sizeof active);
+        w.WriteRecord(SkewerBlock::kActiveComputations, kFirstRecord, &active, sizeof active);
     });
 }
 
 void CWorker::SendDrvResultOutSettings()
 {
     SendSettings(Slot(eModuleRole::ResultOutDriver), "CWorker::SendDrvResultOutSettings", [this](CSettingsWriter& w) {
-        if (w.WriteText(8, 1, m_doc.GetStoragePath()))
-            w.SetCount(8, 1);
-        m_doc.m_esDtm.WriteToIpc(w.Buffer(), 11);
-        m_doc.m_objects.WriteToIpc(w.Buffer(), 5);
-        if (w.WriteText(14, 1, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
-            w.SetCount(14, 1);
-        for (int i = 0; i < 4; ++i)
-            w.WriteText(15, i + 1, GetSoundingFileName(i));
-        w.SetCount(15, 4);
-        w.WriteRecord(17, 1, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]);
-        RemoveTail(w, 18);
+        namespace B = ResultOutBlock;
+        if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+            w.SetCount(B::kStoragePath, 1);
+        m_doc.m_esDtm.WriteToIpc(w.Buffer(), B::kEchosounders);
+        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+        if (w.WriteText(B::kDtmFile, kFirstRecord, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
+            w.SetCount(B::kDtmFile, 1);
+        for (int i = 0; i < int(kSoundingFileCount); ++i)
+            w.WriteText(B::kSoundingFiles, i + 1, GetSoundingFileName(i));
+        w.SetCount(B::kSoundingFiles, kSoundingFileCount);
+        w.WriteRecord(B::kSteeredLine, kFirstRecord, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]);
+        RemoveTail(w, B::kHeader193);
         WriteHeaderSubListBlocks(w);
-        WriteComputationBlocks(w, 20);
+        WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -236,22 +238,24 @@ void CWorker::SendDrvDbInSettings()
                         triggers.insert({s.id, trigger});
             }
         }
-        if (w.WriteText(2, 1, m_doc.GetDatabasePath()))
-            w.SetCount(2, 1);
+        namespace B = DbInBlock;
+        if (w.WriteText(B::kDatabasePath, kFirstRecord, m_doc.GetDatabasePath()))
+            w.SetCount(B::kDatabasePath, 1);
         int record = 0;
         for (const auto& [system, trigger] : triggers)
         {
             const int32_t id = system;
-            if (!w.WriteRecord(7, ++record, &id, sizeof id))
+            if (!w.WriteRecord(B::kTriggerSystems, ++record, &id, sizeof id))
             {
                 --record;
                 break;
             }
-            QLog::Log(QLog::Debug, "%s Trigger:   %2d %2d %4d  %4d", kFunction, 7, record, system, trigger);
+            QLog::Log(QLog::Debug, "%s Trigger:   %2d %2d %4d  %4d", kFunction, int(B::kTriggerSystems), record, system,
+                      trigger);
         }
-        w.SetCount(7, static_cast<uint32_t>(record));
-        RemoveTail(w, 8);
-        WriteComputationBlocks(w, 8);
+        w.SetCount(B::kTriggerSystems, static_cast<uint32_t>(record));
+        RemoveTail(w, B::kFirstComputation);
+        WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -260,27 +264,28 @@ void CWorker::SendDrvDbOutSettings()
     if (m_doc.GetRunMode() != App::RunModeOnline)
         return;
     SendSettings(Slot(eModuleRole::DbOutDriver), "CWorker::SendDrvDbOutSettings", [this](CSettingsWriter& w) {
-        if (w.WriteText(3, 1, m_doc.GetStoragePath()))
-            w.SetCount(3, 1);
+        namespace B = DbOutBlock;
+        if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+            w.SetCount(B::kStoragePath, 1);
         std::vector<std::string> names = m_registeredNames;
         names.push_back(ModuleName(Slot(eModuleRole::FixGenerator)));
         names.push_back(ModuleName(Slot(eModuleRole::Heartbeat)));
-        names.push_back("GPSTIME");
+        names.push_back(TimeSync::kResultBufferName);
         int written = 0;
         for (const std::string& n : names)
-            if (w.WriteName(8, written + 1, n))
+            if (w.WriteName(B::kNames, written + 1, n))
                 ++written;
-        w.SetCount(8, static_cast<uint32_t>(written));
-        if (w.WriteRecord(9, 1, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]))
-            w.SetCount(9, 1);
+        w.SetCount(B::kNames, static_cast<uint32_t>(written));
+        if (w.WriteRecord(B::kSteeredLine, kFirstRecord, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]))
+            w.SetCount(B::kSteeredLine, 1);
         const int32_t waterColumn = 0;
-        if (w.WriteRecord(11, 1, &waterColumn, sizeof waterColumn))
-            w.SetCount(11, 1);
+        if (w.WriteRecord(B::kWaterColumn, kFirstRecord, &waterColumn, sizeof waterColumn))
+            w.SetCount(B::kWaterColumn, 1);
         sFixRecord fix{};
         m_doc.m_session.FixDef.ToFixRecord(fix);
-        if (w.WriteRecord(12, 1, &fix, sizeof fix))
-            w.SetCount(12, 1);
-        RemoveTail(w, 13);
+        if (w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix))
+            w.SetCount(B::kFixDefinition, 1);
+        RemoveTail(w, B::kHeader193);
         WriteHeaderSubListBlocks(w);
     });
 }
@@ -306,19 +311,20 @@ void CWorker::SendMultiBeamerSettings()
     CChildProcess* module =
         Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld);
     SendSettings(module, "CWorker::SendMultiBeamerSettings", [this](CSettingsWriter& w) {
-        m_doc.m_esDtm.WriteToIpc(w.Buffer(), 7);
-        m_doc.m_objects.WriteToIpc(w.Buffer(), 9);
-        if (w.WriteText(11, 1, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
-            w.SetCount(11, 1);
-        if (w.WriteText(12, 1, GetSoundingFileName(0)))
-            w.SetCount(12, 1);
-        w.WriteRecord(14, 1, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]);
-        if (w.WriteText(16, 1, m_doc.GetStoragePath()))
-            w.SetCount(16, 1);
-        RemoveTail(w, 21);
+        namespace B = MultibeamBlock;
+        m_doc.m_esDtm.WriteToIpc(w.Buffer(), B::kEchosounders);
+        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+        if (w.WriteText(B::kDtmFile, kFirstRecord, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
+            w.SetCount(B::kDtmFile, 1);
+        if (w.WriteText(B::kSoundingFile, kFirstRecord, GetSoundingFileName(0)))
+            w.SetCount(B::kSoundingFile, 1);
+        w.WriteRecord(B::kSteeredLine, kFirstRecord, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]);
+        if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+            w.SetCount(B::kStoragePath, 1);
+        RemoveTail(w, B::kHeader193);
         WriteHeaderSubListBlocks(w);
-        WriteFilterBlock(w, 23);
-        WriteComputationBlocks(w, 24);
+        WriteFilterBlock(w, B::kFilters);
+        WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -332,12 +338,12 @@ void CWorker::SendFixGeneratorSettings(uint64_t mask)
                      {
                          sFixRecord fix{};
                          m_doc.m_session.FixDef.ToFixRecord(fix);
-                         w.WriteRecord(3, 1, &fix, sizeof fix);
+                         w.WriteRecord(FixGeneratorBlock::kFixDefinition, kFirstRecord, &fix, sizeof fix);
                      }
                      if (mask & kClosureDefinitionBit)
                      {
-                         const int32_t closure[5] = {};
-                         w.WriteRecord(4, 1, closure, sizeof closure);
+                         const sClosureSummary closure{};
+                         w.WriteRecord(FixGeneratorBlock::kClosure, kFirstRecord, &closure, sizeof closure);
                      }
                  });
 }
@@ -345,40 +351,43 @@ void CWorker::SendFixGeneratorSettings(uint64_t mask)
 void CWorker::SendPostProcessorSettings()
 {
     SendSettings(Slot(eModuleRole::PostProcessor), "CWorker::SendPostProcessorSettings", [this](CSettingsWriter& w) {
-        m_doc.m_observations.WriteToIpc(w.Buffer(), 4);
-        RemoveTail(w, 6);
-        WriteComputationBlocks(w, 6);
+        namespace B = PostProcessorBlock;
+        m_doc.m_observations.WriteToIpc(w.Buffer(), B::kObservations);
+        RemoveTail(w, B::kFirstComputation);
+        WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
 void CWorker::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool)
 {
-    m_doc.m_objects.WriteToIpc(w.Buffer(), 5);
+    namespace B = DisplayBlock;
+    m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
     if (tool && tool->systemId != 0)
-        ToolObservations(*tool).WriteToIpc(w.Buffer(), 7);
+        ToolObservations(*tool).WriteToIpc(w.Buffer(), B::kObservations);
     else
-        m_doc.m_observations.WriteToIpc(w.Buffer(), 7);
-    if (w.WriteText(9, 1, m_doc.GetStoragePath()))
-        w.SetCount(9, 1);
+        m_doc.m_observations.WriteToIpc(w.Buffer(), B::kObservations);
+    if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+        w.SetCount(B::kStoragePath, 1);
     const bool multibeam = Slot(eModuleRole::Multibeam) || Slot(eModuleRole::MultibeamOld);
-    if (w.WriteText(10, 1, multibeam && m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
-        w.SetCount(10, 1);
-    w.WriteText(11, 1, multibeam ? GetSoundingFileName(0) : std::string());
+    if (w.WriteText(B::kDtmFile, kFirstRecord,
+                    multibeam && m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
+        w.SetCount(B::kDtmFile, 1);
+    w.WriteText(B::kSoundingFiles, kFirstRecord, multibeam ? GetSoundingFileName(0) : std::string());
     if (!proxy)
     {
-        for (int i = 0; i < 4; ++i)
-            w.WriteText(11, i + 1, GetSoundingFileName(i));
-        w.SetCount(11, 4);
+        for (int i = 0; i < int(kSoundingFileCount); ++i)
+            w.WriteText(B::kSoundingFiles, i + 1, GetSoundingFileName(i));
+        w.SetCount(B::kSoundingFiles, kSoundingFileCount);
     }
     sFixRecord fix{};
     m_doc.m_session.FixDef.ToFixRecord(fix);
-    w.WriteRecord(14, 1, &fix, sizeof fix);
-    m_doc.m_esDtm.WriteToIpc(w.Buffer(), 15);
-    const int32_t state[2] = {m_doc.m_playing ? 1 : 0, 0};
-    w.WriteRecord(18, 1, state, sizeof state);
-    RemoveTail(w, 19);
+    w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix);
+    m_doc.m_esDtm.WriteToIpc(w.Buffer(), B::kEchosounders);
+    const sRunState state{m_doc.m_playing ? 1 : 0, 0};
+    w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state);
+    RemoveTail(w, B::kHeader193);
     WriteHeaderSubListBlocks(w);
-    WriteComputationBlocks(w, 21);
+    WriteComputationBlocks(w, B::kFirstComputation);
 }
 
 void CWorker::SendProxySettings()
@@ -398,12 +407,13 @@ void CWorker::RefreshSteeredLineBlocks()
     CSettingsWriter w(*m_steered, "CWorker::RefreshSteeredLineBlocks");
     // The line information buffer's blocks are laid out by its owner; a
     // buffer not laid out yet is left alone.
-    if (w.GetBlockCount() < 8)
+    namespace B = SteeredBlock;
+    if (w.GetBlockCount() < B::kLines)
         return;
-    w.SetCount(1, 0);
-    w.WriteRecord(2, 1, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]);
-    for (int i = 0; i < 10; ++i)
-        w.WriteRecord(8, i + 1, &m_doc.m_lineRecords[i], sizeof m_doc.m_lineRecords[i]);
-    w.SetCount(8, 10);
+    w.SetCount(B::kCurrentOffset, 0);
+    w.WriteRecord(B::kCurrentLine, kFirstRecord, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]);
+    for (int i = 0; i < B::kLineCount; ++i)
+        w.WriteRecord(B::kLines, i + 1, &m_doc.m_lineRecords[i], sizeof m_doc.m_lineRecords[i]);
+    w.SetCount(B::kLines, B::kLineCount);
 }
 } // namespace Rux::Worker

@@ -8,6 +8,7 @@
 // The modules are other programs: a write that lands in the wrong block would
 // corrupt settings they trust.
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/ModuleProtocol.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +16,9 @@
 
 namespace Rux::Worker
 {
-// The 14-byte name record of a type-4 block: at most 13 characters, zero-padded.
-inline constexpr uint32_t kNameRecordSize = 14;
-inline constexpr size_t kNameLength = 13;
+// The worker writes the module protocol: its block types, numbers and record
+// sizes are the worker's names.
+using namespace Rux::Protocol;
 
 class CSettingsWriter
 {
@@ -37,10 +38,10 @@ public:
     int AppendRecord(uint32_t type, const void* data, uint32_t size) { return AppendRecords(type, size, data, 1); }
     // A 32-bit value block (1 in use).
     int AppendValue(uint32_t type, int32_t value) { return AppendRecord(type, &value, sizeof value); }
-    // A text block of `size` bytes (260 or 261), NUL-terminated and cut to fit.
+    // A text block of `size` bytes (kPathTextSize or kLongPathTextSize), NUL-terminated and cut to fit.
     int AppendText(uint32_t type, const std::string& text, uint32_t size, uint32_t inUse = 1);
-    // A type-4 block of name records; room for `capacity` (at least names.size()).
-    int AppendNames(const std::vector<std::string>& names, uint32_t capacity = 0, uint32_t type = 4);
+    // A names block; room for `capacity` (at least names.size()).
+    int AppendNames(const std::vector<std::string>& names, uint32_t capacity = 0, uint32_t type = Protocol::kTypeNames);
 
     // Range-checked writes; false (and a log entry) when refused.
     bool WriteRecord(int block, int record, const void* data, size_t size);

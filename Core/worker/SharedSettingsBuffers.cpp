@@ -12,10 +12,8 @@ namespace Rux::Worker
 {
 namespace
 {
-constexpr uint32_t kEventingParameterType = 104;
-constexpr uint32_t kEventingSystemType = 36;
-constexpr uint32_t kEventingPartTypes[3] = {105, 106, 107};
-constexpr uint32_t kEventingPartSize = 4096;
+// An eventing entry's system id, then its three texts.
+constexpr uint32_t kEventingPartTypes[3] = {kTypeEventingText1, kTypeEventingText2, kTypeEventingText3};
 
 // Opens a settings-collection buffer as writer once; later calls keep it.
 bool OpenSharedSettings(CIpcObjectBuffer& buffer)
@@ -59,12 +57,12 @@ bool CWorker::InitEventingSettingsBuffer()
     if (!lock.Locked())
         return false;
     CSettingsWriter w(*buffer, "CWorker::InitEventingSettingsBuffer");
-    w.Append(kEventingParameterType, kEventingParameterSize, 1, 0);
+    w.Append(kTypeEventing, kEventingParameterSize, 1, 0);
     for (size_t i = 0; i < m_doc.m_eventTemplates.entries.size(); ++i)
     {
-        w.Append(kEventingSystemType, 4, 1, 0);
+        w.Append(kTypeValues, kValueRecordSize, 1, 0);
         for (uint32_t type : kEventingPartTypes)
-            w.Append(type, kEventingPartSize, 1, 0);
+            w.Append(type, kEventingTextSize, 1, 0);
     }
     m_eventing = std::move(buffer);
     return true;
@@ -87,21 +85,22 @@ int CWorker::UpdateEventingSettingsBuffer()
         CSettingsWriter w(*m_eventing, kFunction);
         if (w.GetBlockCount() > 0)
         {
-            if (w.WriteRecord(1, 1, m_eventingParameters.data(), m_eventingParameters.size()))
-                w.SetCount(1, 1);
+            if (w.WriteRecord(EventingBlock::kParameters, kFirstRecord, m_eventingParameters.data(),
+                              m_eventingParameters.size()))
+                w.SetCount(EventingBlock::kParameters, 1);
             const auto& entries = m_doc.m_eventTemplates.entries;
             for (size_t i = 0; i < entries.size(); ++i)
             {
-                const int block = 2 + 4 * static_cast<int>(i);
+                const int block = EventingBlock::kFirstEntry + EventingBlock::kEntryBlocks * static_cast<int>(i);
                 const int32_t systemId = entries[i] ? entries[i]->systemId : 0;
                 // A block missing because the list grew after the buffer was
                 // made is refused and logged by the writer.
-                if (w.WriteRecord(block, 1, &systemId, sizeof systemId))
+                if (w.WriteRecord(block, kFirstRecord, &systemId, sizeof systemId))
                     w.SetCount(block, 1);
                 // An entry's three parts have no serialised form of their own
                 // yet: their blocks stay empty (none in use) so that a reader
                 // never takes stale bytes for an entry.
-                for (int part = 1; part <= 3; ++part)
+                for (int part = 1; part < EventingBlock::kEntryBlocks; ++part)
                     if (block + part <= w.GetBlockCount())
                         w.SetCount(block + part, 0);
             }

@@ -3,7 +3,8 @@
 // messages carrying UTC, both stamped with the performance counter by the input
 // drivers, are kept in two buffers; a calculator pairs them and gives one
 // sTimeSyncResult, which the clock-synchronisation core completes, uses to set
-// the system clock and publishes in "GPSTIME" for other processes.
+// the system clock and publishes in "GPSTIME" for other processes. The records
+// are the module protocol's (libraries/ipc/ModuleProtocol.h).
 //
 // Everything here belongs to the clock-synchronisation thread and takes no lock.
 // Every problem ends in a result code; nothing is thrown.
@@ -14,80 +15,11 @@
 #include <string_view>
 
 #include "libraries/core/RUXTime.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "platform/win32/SystemTime.h"
 
 namespace TimeSync
 {
-
-inline constexpr int kObsTypeTimetag = 110; // "PPS Timetag"
-inline constexpr int kObsTypePulse = 111;   // "PPS Pulse"
-
-// The records are laid out naturally aligned; the asserts below hold them to
-// the layouts the drivers write and other processes read.
-
-// One pulse as the observation reader returns it; bytes not named are not used.
-struct sPulseObs
-{
-    uint8_t reserved0[4];
-    int32_t obsId;
-    int64_t counter;
-    int64_t frequency;
-    SYSTEMTIME pulseTime; // as stamped by the driver; logged only
-    uint8_t reserved40[16];
-};
-
-// One time tag as the observation reader returns it.
-struct sTimetagObs
-{
-    uint8_t reserved0[4];
-    int32_t obsId;
-    SYSTEMTIME decodedTime; // the UTC the message carries
-    int64_t counter;        // at the arrival of the message
-    int64_t frequency;
-    SYSTEMTIME arrivalTime;
-    uint8_t reserved56[16];
-    char raw[104]; // NUL-terminated by the driver; read bounded all the same
-};
-
-// The result of one calculation, also the record of "GPSTIME": every byte defined.
-struct sTimeSyncResult
-{
-    int64_t frequency;
-    int64_t lastGoodCounter;
-    SYSTEMTIME lastGoodUtc;
-    SYSTEMTIME estimatedUtc;
-    uint8_t calcType;
-    uint8_t code;
-    int8_t clockUpdate; // -2 not tried, -1 failed or refused, 0 within tolerance, 1 set, 2 disabled
-    uint8_t ppsUpdated;
-    uint8_t zero52[4];
-    int64_t counter;
-    SYSTEMTIME utc;
-    int64_t prevCounter;
-    SYSTEMTIME prevUtc;
-    float clockMinusUtc;
-    float utcMinusCounterElapsed;
-    float driftPpm;
-    float deviation; // pulse interval deviation, or RMS of the time-tag residuals
-    float phase;
-    float phaseError;
-};
-
-static_assert(sizeof(sPulseObs) == 56);
-static_assert(offsetof(sPulseObs, obsId) == 4 && offsetof(sPulseObs, counter) == 8);
-static_assert(offsetof(sPulseObs, frequency) == 16 && offsetof(sPulseObs, pulseTime) == 24);
-static_assert(sizeof(sTimetagObs) == 176);
-static_assert(offsetof(sTimetagObs, decodedTime) == 8 && offsetof(sTimetagObs, counter) == 24);
-static_assert(offsetof(sTimetagObs, frequency) == 32 && offsetof(sTimetagObs, arrivalTime) == 40);
-static_assert(offsetof(sTimetagObs, raw) == 72);
-static_assert(sizeof(sTimeSyncResult) == 128);
-static_assert(offsetof(sTimeSyncResult, lastGoodCounter) == 8 && offsetof(sTimeSyncResult, lastGoodUtc) == 16);
-static_assert(offsetof(sTimeSyncResult, estimatedUtc) == 32 && offsetof(sTimeSyncResult, calcType) == 48);
-static_assert(offsetof(sTimeSyncResult, clockUpdate) == 50 && offsetof(sTimeSyncResult, ppsUpdated) == 51);
-static_assert(offsetof(sTimeSyncResult, counter) == 56 && offsetof(sTimeSyncResult, utc) == 64);
-static_assert(offsetof(sTimeSyncResult, prevCounter) == 80 && offsetof(sTimeSyncResult, prevUtc) == 88);
-static_assert(offsetof(sTimeSyncResult, clockMinusUtc) == 104 && offsetof(sTimeSyncResult, driftPpm) == 112);
-static_assert(offsetof(sTimeSyncResult, deviation) == 116 && offsetof(sTimeSyncResult, phaseError) == 124);
 
 // Unix seconds of a time; 0 for the invalid time.
 double UnixSeconds(const CRUXTime& t);

@@ -326,9 +326,9 @@ void CCore::Publish(const sTimeSyncResult& result)
         return;
     try
     {
-        m_resultBuffer->WriteRecord(1, 1, &result);
-        m_resultBuffer->GetBuffer().SetRecordCount(0, 1); // block 1 counts from 0 here
-        m_resultBuffer->SetBlockTimeNow(1);
+        m_resultBuffer->WriteRecord(kResultBlock, Rux::Protocol::kFirstRecord, &result);
+        m_resultBuffer->GetBuffer().SetRecordCount(Rux::Protocol::Index(kResultBlock), 1);
+        m_resultBuffer->SetBlockTimeNow(kResultBlock);
     }
     catch (const std::exception& e)
     {

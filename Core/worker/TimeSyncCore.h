@@ -25,9 +25,6 @@ class QObsReader;
 namespace TimeSync
 {
 
-inline constexpr const char* kResultBufferName = "GPSTIME";
-inline constexpr int kResultBlockType = 41;
-
 class ICoreOwner
 {
 public:

@@ -323,11 +323,11 @@ void CWorker::SendCommandToIODrivers(int command)
             if (lock.Locked())
             {
                 CSettingsWriter w(*e->process->GetSettingsBuffer(), "CWorker::SendCommandToIODrivers");
-                if (w.WriteText(28, 1, m_doc.GetStoragePath()))
-                    w.SetCount(28, 1);
+                if (w.WriteText(DriverBlock::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+                    w.SetCount(DriverBlock::kStoragePath, 1);
                 const bool dtm = Slot(eModuleRole::Multibeam) && m_doc.m_dtmStorageType != 0;
-                if (w.WriteText(31, 1, dtm ? m_doc.GetDtmPath() : std::string()))
-                    w.SetCount(31, 1);
+                if (w.WriteText(DriverBlock::kDtmFile, kFirstRecord, dtm ? m_doc.GetDtmPath() : std::string()))
+                    w.SetCount(DriverBlock::kDtmFile, 1);
             }
         }
         ControlProcess(e->process.get(), command);

@@ -20,6 +20,7 @@
 #include "Core/worker/LineOffsetInfo.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/ReplaySpeedCalc.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/ipc/ObservationReader.h"
 #include "libraries/core/TimeConversion.h"
@@ -192,7 +193,7 @@ public:
     // and ADCP buffers carry one serialised collection each. Each init opens
     // its buffer once; a second call keeps the open one.
     static constexpr const char* kEventingBufferName = "QEvtSettings";
-    static constexpr uint32_t kEventingParameterSize = 544;
+    static constexpr uint32_t kEventingParameterSize = Protocol::kEventingParameterSize;
     bool InitEventingSettingsBuffer();
     // 1 when written, 0 without the buffer or when the document mutex was refused.
     int UpdateEventingSettingsBuffer();

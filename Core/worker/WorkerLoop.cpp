@@ -93,7 +93,7 @@ std::string WithProcessId(const char* name)
 
 // Makes a buffer as writer with the given blocks when its lock is taken; a
 // buffer whose lock is refused stays without blocks.
-std::unique_ptr<CIpcBuffer> MakeWriter(const std::string& name, std::initializer_list<std::array<int, 3>> blocks)
+std::unique_ptr<CIpcBuffer> MakeWriter(const std::string& name, const std::vector<std::array<int, 3>>& blocks)
 {
     std::unique_ptr<CIpcBuffer> buffer;
     try
@@ -217,17 +217,21 @@ void CWorker::SleepUnlessExit(int ms)
 void CWorker::InitSharedBuffers()
 {
     if (!m_triggerInfo)
-        m_triggerInfo = MakeWriter("Trigger_Info", {{70, 16, 16}, {68, 16, 16}, {36, 4, 4}, {70, 16, 16}});
+    {
+        using namespace Protocol;
+        constexpr int kTime = sizeof(SYSTEMTIME), kValue = kValueRecordSize;
+        m_triggerInfo = MakeWriter("Trigger_Info", {{kTypeTriggerTime, kTime, kTime},
+                                                    {kTypeEpoch, kEpochRecordSize, kEpochRecordSize},
+                                                    {kTypeValues, kValue, kValue},
+                                                    {kTypeTriggerTime, kTime, kTime}});
+    }
     if (!m_steered)
-        m_steered = MakeWriter(SteeredBufferName(), {{37, 552, 552},
-                                                     {34, 464, 464},
-                                                     {37, 552, 552},
-                                                     {34, 464, 464},
-                                                     {69, 64, 64},
-                                                     {66, 4, 4},
-                                                     {37, 5520, 552},
-                                                     {34, 4640, 464},
-                                                     {34, 568, 568}});
+    {
+        std::vector<std::array<int, 3>> blocks;
+        for (const sSteeredBlock& b : kSteeredBlocks)
+            blocks.push_back({b.type, b.recordSize * b.records, b.recordSize});
+        m_steered = MakeWriter(SteeredBufferName(), blocks);
+    }
 }
 
 int CWorker::Initialize()

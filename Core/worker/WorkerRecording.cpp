@@ -193,25 +193,25 @@ void CWorker::SplitRecording()
         ControlProcess(module, CMD_SPLIT);
     };
     auto text = [](CSettingsWriter& w, int block, const std::string& value) {
-        if (w.WriteText(block, 1, value))
+        if (w.WriteText(block, kFirstRecord, value))
             w.SetCount(block, 1);
     };
     auto identifier = [&id](CSettingsWriter& w, int block) {
-        if (w.WriteRecord(block, 1, id.data(), id.size()))
+        if (w.WriteRecord(block, kFirstRecord, id.data(), id.size()))
             w.SetCount(block, 1);
     };
     split(Slot(eModuleRole::DbOutDriver), "CWorker::SplitRecording", [&](CSettingsWriter& w) {
-        text(w, 3, storage);
-        identifier(w, 4);
+        text(w, DbOutBlock::kStoragePath, storage);
+        identifier(w, DbOutBlock::kStorageRecord);
     });
     split(Slot(eModuleRole::ResultOutDriver), "CWorker::SplitRecording", [&](CSettingsWriter& w) {
-        text(w, 8, storage);
-        text(w, 14, dtm);
-        identifier(w, 16);
+        text(w, ResultOutBlock::kStoragePath, storage);
+        text(w, ResultOutBlock::kDtmFile, dtm);
+        identifier(w, ResultOutBlock::kStorageRecord);
     });
     split(Slot(eModuleRole::Multibeam), "CWorker::SplitRecording", [&](CSettingsWriter& w) {
-        text(w, 11, dtm);
-        identifier(w, 13);
+        text(w, MultibeamBlock::kDtmFile, dtm);
+        identifier(w, MultibeamBlock::kStorageRecord);
     });
     ControlProcess(Slot(eModuleRole::Proxy), CMD_SPLIT);
     SendCommandToIODrivers(CMD_SPLIT);

@@ -65,7 +65,8 @@ bool CWorker::InitSessionBuffers()
                 return;
             if (created->GetBuffer().GetBlockCount() == 0)
             {
-                const int type = 0, size = int(kSessionBlockSize), record = int(kSessionBlockSize);
+                const int type = int(SessionBlock::kType), size = int(kSessionBlockSize),
+                          record = int(kSessionBlockSize);
                 created->AddBlocks(1, &type, &size, &record);
             }
             buffer = std::move(created);
@@ -86,12 +87,13 @@ bool CWorker::WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& 
     if (!lock.Locked())
         return false;
     MultiIPCBuffer& shared = buffer.GetBuffer();
-    if (shared.GetBlockCount() < 1)
+    constexpr uint32_t kIndex = Index(SessionBlock::kSession);
+    if (shared.GetBlockCount() < SessionBlock::kSession)
         return false;
     try
     {
-        if (shared.GetBlockSize(0) < bytes.size())
-            shared.ResizeBlock(0, uint32_t(bytes.size()), false);
+        if (shared.GetBlockSize(kIndex) < bytes.size())
+            shared.ResizeBlock(kIndex, uint32_t(bytes.size()), false);
     }
     catch (const std::exception& e)
     {
@@ -101,16 +103,16 @@ bool CWorker::WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& 
     }
     // The whole block is one record: the object, then zeros, so that nothing
     // of a longer earlier object is left behind it.
-    const uint32_t size = shared.GetBlockSize(0);
-    if (shared.GetRecordSize(0) != size)
-        shared.SetRecordSize(0, size);
-    auto* data = static_cast<uint8_t*>(shared.GetBlockData(0));
+    const uint32_t size = shared.GetBlockSize(kIndex);
+    if (shared.GetRecordSize(kIndex) != size)
+        shared.SetRecordSize(kIndex, size);
+    auto* data = static_cast<uint8_t*>(shared.GetBlockData(kIndex));
     std::memcpy(data, bytes.data(), bytes.size());
     std::memset(data + bytes.size(), 0, size - bytes.size());
     SYSTEMTIME now{};
     GetSystemTime(&now);
-    buffer.SetBlockTime(1, &now);
-    shared.SetRecordCount(0, 1);
+    buffer.SetBlockTime(SessionBlock::kSession, &now);
+    shared.SetRecordCount(kIndex, 1);
     return true;
 }
 
@@ -203,7 +205,8 @@ void CWorker::ResetAllAdjustments()
             MultiIPCBuffer& shared = adjustment->GetSettingsBuffer()->GetBuffer();
             // The computations may have changed since the block was laid
             // out: no more ids than it holds are written.
-            const uint32_t capacity = shared.GetBlockCount() >= 10 ? shared.GetCapacity(9) : 0;
+            constexpr int kBlock = AdjustmentBlock::kResetComputations;
+            const uint32_t capacity = shared.GetBlockCount() >= kBlock ? shared.GetCapacity(Index(kBlock)) : 0;
             CSettingsWriter w(*adjustment->GetSettingsBuffer(), "CWorker::ResetAllAdjustments");
             uint32_t written = 0;
             for (const auto& [id, status] : m_computationMap)
@@ -212,7 +215,7 @@ void CWorker::ResetAllAdjustments()
                 if (written >= capacity)
                     break;
                 const int32_t value = id;
-                if (!w.WriteRecord(10, int(written) + 1, &value, sizeof value))
+                if (!w.WriteRecord(kBlock, int(written) + 1, &value, sizeof value))
                     break;
                 ++written;
             }
@@ -220,7 +223,7 @@ void CWorker::ResetAllAdjustments()
                 QLog::Log(QLog::Warning, "CWorker::ResetAllAdjustments: %u of %zu computation ids written", written,
                           m_computationMap.size());
             if (capacity > 0)
-                w.SetCount(10, written);
+                w.SetCount(kBlock, written);
             n = written;
         }
     }
@@ -247,11 +250,11 @@ void CWorker::ResetAllKalmanFilters()
             for (size_t i = 0; i < n; ++i)
             {
                 const int32_t value = m_filterObjectIds[i];
-                if (!w.WriteRecord(9, int(written) + 1, &value, sizeof value))
+                if (!w.WriteRecord(PositionFilterBlock::kResetObjects, int(written) + 1, &value, sizeof value))
                     break;
                 ++written;
             }
-            w.SetCount(9, written);
+            w.SetCount(PositionFilterBlock::kResetObjects, written);
         }
     }
     UnlockDocument("CWorker::ResetAllKalmanFilters", __LINE__, true);

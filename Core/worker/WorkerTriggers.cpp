@@ -20,11 +20,11 @@ namespace Rux::Worker
 {
 namespace
 {
-constexpr uint32_t kStatusType = 26;
-constexpr uint32_t kEpochType = 68;
+constexpr uint32_t kStatusType = Protocol::kTypeDriverStatus;
+constexpr uint32_t kEpochType = Protocol::kTypeHeartbeatEpoch;
 // The quality-report entry of a database replay that starts.
 constexpr int kQualityReplayStarted = 3;
-constexpr uint32_t kReplayEventType = 99;
+constexpr uint32_t kReplayEventType = Protocol::kTypeReplayEvent;
 constexpr DWORD kReplayWaitMs = 500;
 // A trigger time this far from the heartbeat is stale.
 constexpr double kStaleSeconds = 15.0;
@@ -165,10 +165,11 @@ int CWorker::OnFixReady(CIpcEvent* event)
     if (results && results->Lock())
     {
         MultiIPCBuffer& b = results->GetBuffer();
-        if (b.GetBlockCount() >= 1 && b.GetBlockType(0) == Results::kFixBlockType &&
-            b.GetRecordSize(0) >= sizeof(Results::sFixResult) && b.GetBlockSize(0) >= sizeof(Results::sFixResult))
+        constexpr uint32_t kFix = Protocol::Index(Results::kFixBlock);
+        if (b.GetBlockCount() > kFix && b.GetBlockType(kFix) == Results::kFixBlockType &&
+            b.GetRecordSize(kFix) >= sizeof(Results::sFixResult) && b.GetBlockSize(kFix) >= sizeof(Results::sFixResult))
         {
-            std::memcpy(&m_fixRecord, b.GetRecordData(0, 0), sizeof m_fixRecord);
+            std::memcpy(&m_fixRecord, b.GetRecordData(kFix, 0), sizeof m_fixRecord);
             read = true;
         }
         results->Unlock();
@@ -273,10 +274,12 @@ bool CWorker::CollectTriggerTimes()
         {
             MultiIPCBuffer& b = driver->reader->GetBuffer();
             SYSTEMTIME st{};
-            if (b.GetBlockCount() >= 1 && b.GetBlockType(0) == kStatusType && b.GetRecordCount(0) == 1 &&
-                b.GetRecordSize(0) >= sizeof st && b.GetBlockSize(0) >= sizeof st)
+            constexpr uint32_t kStatus = Protocol::Index(Protocol::DriverResultBlock::kStatus);
+            if (b.GetBlockCount() > kStatus && b.GetBlockType(kStatus) == kStatusType &&
+                b.GetRecordCount(kStatus) == 1 && b.GetRecordSize(kStatus) >= sizeof st &&
+                b.GetBlockSize(kStatus) >= sizeof st)
             {
-                std::memcpy(&st, b.GetRecordData(0, 0), sizeof st);
+                std::memcpy(&st, b.GetRecordData(kStatus, 0), sizeof st);
                 const CRUXTime t = ToTime(st);
                 if (t.IsValid())
                     for (const sSysDef& s : driver->systems)
@@ -416,20 +419,24 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
     MultiIPCBuffer& b = m_triggerInfo->GetBuffer();
     const SYSTEMTIME last = ToSystemTime(m_lastTrigger);
     const uint32_t active = uint32_t(m_computationMap.size());
-    if (b.GetBlockCount() >= 2)
+    using namespace Protocol;
+    constexpr uint32_t kLast = Index(TriggerInfoBlock::kLastTrigger), kEpoch = Index(TriggerInfoBlock::kEpoch);
+    constexpr uint32_t kDue = Index(TriggerInfoBlock::kDueComputations), kTimes = Index(TriggerInfoBlock::kDueTimes);
+    constexpr uint32_t kId = kValueRecordSize, kTime = sizeof(SYSTEMTIME);
+    if (b.GetBlockCount() > kEpoch)
     {
-        std::memcpy(b.GetBlockData(0), &last, sizeof last);
-        b.SetRecordCount(0, 1);
-        std::memcpy(b.GetBlockData(1), &m_currentEpoch, sizeof m_currentEpoch);
-        b.SetRecordCount(1, 1);
-        if (b.GetBlockCount() < 4 || b.GetBlockSize(2) != 4 * active)
+        std::memcpy(b.GetBlockData(kLast), &last, sizeof last);
+        b.SetRecordCount(kLast, 1);
+        std::memcpy(b.GetBlockData(kEpoch), &m_currentEpoch, sizeof m_currentEpoch);
+        b.SetRecordCount(kEpoch, 1);
+        if (b.GetBlockCount() <= kTimes || b.GetBlockSize(kDue) != kId * active)
         {
-            b.RemoveBlocksFrom(2);
-            b.AddBlock(3, 4 * active, 4);
-            b.AddBlock(4, 16 * active, 16);
+            b.RemoveBlocksFrom(kDue);
+            b.AddBlock(kTypeDueComputations, kId * active, kId);
+            b.AddBlock(kTypeDueTimes, kTime * active, kTime);
         }
         // Never more records than the blocks hold, whatever the due set.
-        const uint32_t capacity = std::min(b.GetBlockSize(2) / 4, b.GetBlockSize(3) / 16);
+        const uint32_t capacity = std::min(b.GetBlockSize(kDue) / kId, b.GetBlockSize(kTimes) / kTime);
         uint32_t n = 0;
         for (int id : m_dueOrder)
         {
@@ -437,12 +444,12 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
                 break;
             const int32_t value = id;
             const SYSTEMTIME t = ToSystemTime(m_dueTimes[id]);
-            std::memcpy(static_cast<uint8_t*>(b.GetBlockData(2)) + 4 * n, &value, 4);
-            std::memcpy(static_cast<uint8_t*>(b.GetBlockData(3)) + 16 * n, &t, 16);
+            std::memcpy(static_cast<uint8_t*>(b.GetBlockData(kDue)) + kId * n, &value, kId);
+            std::memcpy(static_cast<uint8_t*>(b.GetBlockData(kTimes)) + kTime * n, &t, kTime);
             ++n;
         }
-        b.SetRecordCount(2, n);
-        b.SetRecordCount(3, n);
+        b.SetRecordCount(kDue, n);
+        b.SetRecordCount(kTimes, n);
     }
     m_triggerInfo->Unlock();
 
@@ -452,9 +459,9 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
     QLog::LogText(QLog::Debug, std::string(80, '-'));
     QLog::Log(QLog::Debug, "%s AdjCount:  %2d %2d %12s (%s) %d", kFunction, int(m_dueOrder.size()), int(active),
               now.TimeOfDayToString(3).c_str(), heartbeat ? "Heartbeat" : "Trigger", int(counter));
-    QLog::Log(QLog::Debug, "%s Trigger:   %2d %2d %12s (%s)", kFunction, 1, 1,
-              m_lastTrigger.TimeOfDayToString(3).c_str(), m_lastTrigger.ToIsoExtendedString().c_str());
-    QLog::Log(QLog::Debug, "%s Heartbeat: %2d %2d %12s (%s)", kFunction, 2, 1,
+    QLog::Log(QLog::Debug, "%s Trigger:   %2d %2d %12s (%s)", kFunction, int(TriggerInfoBlock::kLastTrigger),
+              kFirstRecord, m_lastTrigger.TimeOfDayToString(3).c_str(), m_lastTrigger.ToIsoExtendedString().c_str());
+    QLog::Log(QLog::Debug, "%s Heartbeat: %2d %2d %12s (%s)", kFunction, int(TriggerInfoBlock::kEpoch), kFirstRecord,
               m_lastHeartbeat.TimeOfDayToString(3).c_str(), m_lastHeartbeat.ToIsoExtendedString().c_str());
     int record = 0;
     for (int id : m_dueOrder)
@@ -464,9 +471,9 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
         for (int i = 0; i < m_doc.m_computations.GetCount() && !c; ++i)
             if (m_doc.m_computations.GetAt(i) && m_doc.m_computations.GetAt(i)->GetId() == id)
                 c = m_doc.m_computations.GetAt(i);
-        QLog::Log(QLog::Debug, "%s AdjId:     %2d %2d %2d  (%s)", kFunction, 3, record, id,
-                  c ? c->GetName().GetString() : "NULL");
-        QLog::Log(QLog::Debug, "%s AdjTime:   %2d %2d %12s (%s)", kFunction, 4, record,
+        QLog::Log(QLog::Debug, "%s AdjId:     %2d %2d %2d  (%s)", kFunction, int(TriggerInfoBlock::kDueComputations),
+                  record, id, c ? c->GetName().GetString() : "NULL");
+        QLog::Log(QLog::Debug, "%s AdjTime:   %2d %2d %12s (%s)", kFunction, int(TriggerInfoBlock::kDueTimes), record,
                   m_dueTimes[id].TimeOfDayToString(3).c_str(), m_dueTimes[id].ToIsoExtendedString().c_str());
     }
 }

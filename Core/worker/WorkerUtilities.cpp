@@ -235,11 +235,11 @@ void CWorker::OnResetAdjustments()
                 if (!m_computationMap.count(id))
                     continue;
                 const int32_t value = id;
-                if (!w.WriteRecord(10, int(written) + 1, &value, sizeof value))
+                if (!w.WriteRecord(AdjustmentBlock::kResetComputations, int(written) + 1, &value, sizeof value))
                     break;
                 ++written;
             }
-            w.SetCount(10, written);
+            w.SetCount(AdjustmentBlock::kResetComputations, written);
         }
     }
     UnlockDocument("CWorker::OnResetAdjustments", __LINE__, true);
@@ -266,11 +266,11 @@ void CWorker::OnResetKalmanFilters()
             for (size_t i = 0; i < n; ++i)
             {
                 const int32_t value = selected[i];
-                if (!w.WriteRecord(9, int(written) + 1, &value, sizeof value))
+                if (!w.WriteRecord(PositionFilterBlock::kResetObjects, int(written) + 1, &value, sizeof value))
                     break;
                 ++written;
             }
-            w.SetCount(9, written);
+            w.SetCount(PositionFilterBlock::kResetObjects, written);
         }
     }
     UnlockDocument("CWorker::OnResetKalmanFilters", __LINE__, true);
@@ -326,7 +326,7 @@ bool CWorker::SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command&
         if (!lock.Locked())
             return false;
         MultiIPCBuffer& shared = p->GetSettingsBuffer()->GetBuffer();
-        constexpr uint32_t kCommandBlock = 29; // block 30
+        constexpr uint32_t kCommandBlock = Index(DriverBlock::kDeviceCommand);
         if (shared.GetBlockCount() <= kCommandBlock)
         {
             QLog::Log(QLog::Error, "CWorker: the settings buffer of '%s' has no device command block",
@@ -336,7 +336,7 @@ bool CWorker::SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command&
         // A command larger than the block is not written; the driver is told
         // all the same and finds the block it had.
         if (!command.Write(shared.GetBlockData(kCommandBlock), shared.GetBlockSize(kCommandBlock)))
-            QLog::Log(QLog::Warning, "CWorker: device command %d for device %d does not fit block 30 (%u bytes)",
+            QLog::Log(QLog::Warning, "CWorker: device command %d for device %d does not fit its block (%u bytes)",
                       command.sequence, command.deviceId, shared.GetBlockSize(kCommandBlock));
         shared.SetRecordCount(kCommandBlock, 1);
     }

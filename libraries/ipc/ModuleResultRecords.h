@@ -16,7 +16,8 @@
 
 namespace Rux::Results
 {
-inline constexpr uint32_t kFixBlockType = 23;            // block 1 of the fix generator's buffer
+inline constexpr uint32_t kFixBlockType = 23; // block 1 of the fix generator's buffer
+inline constexpr int kFixBlock = 1;
 inline constexpr uint32_t kHeightAidingBlockType = 95;   // any number of blocks in "HA_Results"
 inline constexpr uint32_t kResultHeaderBlockType = 41;   // position filter, odd blocks
 inline constexpr uint32_t kPositionResultBlockType = 42; // position filter, even blocks

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "Core/displays/DisplayKinds.h"
-#include "Core/displays/DisplaySetFiles.h"
-#include "Core/displays/DisplayWindowChannel.h"
 #include "libraries/core/RUXSettings.h"
 #include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/DisplayPrograms.h"
+#include "libraries/ipc/DisplayWindowChannel.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 

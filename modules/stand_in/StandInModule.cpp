@@ -3,6 +3,7 @@
 #include "modules/stand_in/StandInResults.h"
 
 #include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
@@ -172,10 +173,12 @@ std::string BlockText(const Rux::MultiIPCBuffer& buffer, uint32_t number)
 
 std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& buffer)
 {
+    using namespace Rux::Protocol;
     if (role == "DbOut")
-        return " storage=" + BlockText(buffer, 3);
+        return " storage=" + BlockText(buffer, DbOutBlock::kStoragePath);
     if (role == "ResultOut")
-        return " storage=" + BlockText(buffer, 8) + " dtm=" + BlockText(buffer, 14);
+        return " storage=" + BlockText(buffer, ResultOutBlock::kStoragePath) +
+               " dtm=" + BlockText(buffer, ResultOutBlock::kDtmFile);
     return {};
 }
 
@@ -185,13 +188,14 @@ std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer)
     std::vector<std::string> names;
     for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
     {
-        if (buffer.GetBlockType(b) != 4 || buffer.GetRecordSize(b) != 14)
+        if (buffer.GetBlockType(b) != Rux::Protocol::kTypeNames ||
+            buffer.GetRecordSize(b) != Rux::Protocol::kNameRecordSize)
             continue;
         const uint32_t n = std::min(buffer.GetRecordCount(b), buffer.GetCapacity(b));
         for (uint32_t r = 0; r < n; ++r)
         {
             const char* text = static_cast<const char*>(buffer.GetRecordData(b, r));
-            names.emplace_back(text, strnlen(text, 14));
+            names.emplace_back(text, strnlen(text, Rux::Protocol::kNameRecordSize));
         }
     }
     return names;

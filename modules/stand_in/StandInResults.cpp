@@ -7,6 +7,7 @@
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/IpcEvent.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "libraries/ui/base/GridRowContainer.h"
@@ -26,14 +27,10 @@ namespace Rux::StandIn
 namespace
 {
 
-constexpr uint32_t kStatusType = 26;
-constexpr uint32_t kEpochType = 68;
-constexpr uint32_t kNotificationType = 98;
-constexpr uint32_t kEventRecordType = 99;
-constexpr uint32_t kDeviceCommandType = 97;
-constexpr int kDeviceCommandBlock = 30; // of the driver's settings buffer
-constexpr size_t kNotificationHead = 68;
-constexpr size_t kCommandHead = 56;
+using namespace Rux::Protocol;
+
+constexpr size_t kNotificationHead = sizeof(sNotificationHeader);
+constexpr size_t kCommandHead = sizeof(sCommandHeader);
 
 SYSTEMTIME ToSystemTime(std::chrono::system_clock::time_point t)
 {
@@ -98,9 +95,10 @@ CStandInResults::CStandInResults(const std::string& role, const std::string& pre
     if (driver || role == "HeightAiding")
     {
         name = driver ? prefix : "HA_Results";
-        types = {int(kStatusType), int(kNotificationType)};
-        sizes = {16, int(kNotificationHead)};
-        records = {16, int(kNotificationHead)};
+        // DriverResultBlock: kStatus, kNotification
+        types = {int(kTypeDriverStatus), int(kTypeNotification)};
+        sizes = {int(kStatusRecordSize), int(kNotificationHead)};
+        records = {int(kStatusRecordSize), int(kNotificationHead)};
     }
     else if (role == "FixGenerator")
     {
@@ -116,16 +114,17 @@ CStandInResults::CStandInResults(const std::string& role, const std::string& pre
     else if (role == "Heartbeat")
     {
         name = prefix;
-        types = {int(kEpochType)};
-        sizes = {16};
-        records = {16};
+        types = {int(kTypeHeartbeatEpoch)}; // HeartbeatResultBlock::kEpoch
+        sizes = {int(kEpochRecordSize)};
+        records = {int(kEpochRecordSize)};
     }
     else if (role == "DbIn")
     {
         name = prefix;
-        types = {int(kStatusType), int(kEventRecordType), int(kEpochType)};
-        sizes = {20, 20, 16};
-        records = {20, 20, 16};
+        // ReplayResultBlock: kStatus, kEvent, kEpoch
+        types = {int(kTypeDriverStatus), int(kTypeReplayEvent), int(kTypeHeartbeatEpoch)};
+        sizes = {int(kReplayRecordSize), int(kReplayRecordSize), int(kEpochRecordSize)};
+        records = {int(kReplayRecordSize), int(kReplayRecordSize), int(kEpochRecordSize)};
         m_sys = std::make_unique<CIpcEvent>(CString(("EVT_SYS_" + prefix).c_str()));
         m_hb = std::make_unique<CIpcEvent>(CString(("EVT_HB_" + prefix).c_str()));
         m_db = std::make_unique<CIpcEvent>(CString(("EVT_DB_" + prefix).c_str()));
@@ -208,13 +207,14 @@ void CStandInResults::TakeSettings()
     MultiIPCBuffer& in = settings->GetBuffer();
     if (m_role == "PositionFilter")
     {
-        m_ids = IdsInSettings(in, 14, 128, 0); // node definitions
-        const std::vector<int32_t> computations = IdsInSettings(in, 16, 176, 52);
+        m_ids = IdsInSettings(in, kTypeNodes, kNodeRecordSize, kNodeIdOffset);
+        const std::vector<int32_t> computations =
+            IdsInSettings(in, kTypeComputation, kComputationRecordSize, kComputationIdOffset);
         m_computationId = computations.empty() ? 0 : computations.front();
     }
     else
     {
-        m_ids = IdsInSettings(in, 13, 384, 8); // object definitions
+        m_ids = IdsInSettings(in, kTypeObjects, kObjectRecordSize, kObjectIdOffset);
     }
     settings->Unlock();
 
@@ -257,9 +257,9 @@ void CStandInResults::PublishFix()
     fix.fixStatus = 1;
     fix.easting = kLineEasting;
     fix.northing = kLineNorthing;
-    m_results->WriteRecord(1, 1, &fix);
-    m_results->GetBuffer().SetRecordCount(0, 1);
-    m_results->SetBlockTimeNow(1);
+    m_results->WriteRecord(Results::kFixBlock, kFirstRecord, &fix);
+    m_results->GetBuffer().SetRecordCount(Index(Results::kFixBlock), 1);
+    m_results->SetBlockTimeNow(Results::kFixBlock);
     m_results->Unlock();
     m_module.SetEvent(EVT_UPDATE_READY);
 }
@@ -269,7 +269,9 @@ void CStandInResults::PublishPositions()
     if (!m_results->Lock())
         return;
     MultiIPCBuffer& out = m_results->GetBuffer();
-    if (out.GetBlockCount() >= 2)
+    namespace B = PositionResultBlock;
+    constexpr uint32_t kHeader = Index(B::kFirstHeader), kNodes = Index(B::kFirstResults);
+    if (out.GetBlockCount() > kNodes)
     {
         const auto now = std::chrono::system_clock::now();
         const double seconds = std::chrono::duration<double>(now - m_lineStart).count();
@@ -277,11 +279,11 @@ void CStandInResults::PublishPositions()
         Results::sResultHeader header{};
         header.time = ToSystemTime(now);
         header.computationId = m_computationId;
-        std::memcpy(out.GetBlockData(0), &header, sizeof header);
-        out.SetRecordCount(0, 1);
-        const uint32_t capacity = out.GetBlockSize(1) / uint32_t(sizeof(Results::sPositionResult));
+        std::memcpy(out.GetBlockData(kHeader), &header, sizeof header);
+        out.SetRecordCount(kHeader, 1);
+        const uint32_t capacity = out.GetBlockSize(kNodes) / uint32_t(sizeof(Results::sPositionResult));
         const uint32_t count = std::min<uint32_t>(uint32_t(m_ids.size()), capacity);
-        auto* records = static_cast<uint8_t*>(out.GetBlockData(1));
+        auto* records = static_cast<uint8_t*>(out.GetBlockData(kNodes));
         for (uint32_t k = 0; k < count; ++k)
         {
             Results::sPositionResult r = Results::sPositionResult::Default();
@@ -294,9 +296,9 @@ void CStandInResults::PublishPositions()
             r.course = float(kLineCourse);
             std::memcpy(records + size_t(k) * sizeof r, &r, sizeof r);
         }
-        out.SetRecordCount(1, count);
-        m_results->SetBlockTimeNow(1);
-        m_results->SetBlockTimeNow(2);
+        out.SetRecordCount(kNodes, count);
+        m_results->SetBlockTimeNow(B::kFirstHeader);
+        m_results->SetBlockTimeNow(B::kFirstResults);
     }
     m_results->Unlock();
     m_module.SetEvent(EVT_UPDATE_READY);
@@ -332,9 +334,9 @@ void CStandInResults::PublishStatus()
     if (!m_results->Lock())
         return;
     const SYSTEMTIME st = UtcNow();
-    m_results->WriteRecord(1, 1, &st);
-    m_results->GetBuffer().SetRecordCount(0, 1);
-    m_results->SetBlockTimeNow(1);
+    m_results->WriteRecord(DriverResultBlock::kStatus, kFirstRecord, &st);
+    m_results->GetBuffer().SetRecordCount(Index(DriverResultBlock::kStatus), 1);
+    m_results->SetBlockTimeNow(DriverResultBlock::kStatus);
     m_results->Unlock();
     m_module.SetEvent(EVT_UPDATE_READY);
 }
@@ -353,7 +355,8 @@ void CStandInResults::PlayEpoch()
     {
         // A replayed epoch: the data time, the driver it came from and an
         // event record, all stamped with the same time.
-        uint8_t status[20] = {};
+        namespace B = ReplayResultBlock;
+        uint8_t status[kReplayRecordSize] = {};
         // Paced by triggers, the recorded times step evenly from the start
         // of play; otherwise they are the time of playing.
         // A recorded database gives its own times.
@@ -364,18 +367,18 @@ void CStandInResults::PlayEpoch()
                 : UtcNow();
         std::memcpy(status, &st, sizeof st);
         const int32_t driverId = 100 + m_epochs % 3;
-        std::memcpy(status + 16, &driverId, sizeof driverId);
-        m_results->WriteRecord(1, 1, status);
-        m_results->GetBuffer().SetRecordCount(0, 1);
-        uint8_t event[20] = {};
+        std::memcpy(status + sizeof st, &driverId, sizeof driverId);
+        m_results->WriteRecord(B::kStatus, kFirstRecord, status);
+        m_results->GetBuffer().SetRecordCount(Index(B::kStatus), 1);
+        uint8_t event[kReplayRecordSize] = {};
         std::memcpy(event, &st, sizeof st);
         const int32_t code = m_epochs;
-        std::memcpy(event + 16, &code, sizeof code);
-        m_results->WriteRecord(2, 1, event);
-        m_results->GetBuffer().SetRecordCount(1, 1);
-        m_results->WriteRecord(3, 1, &st);
-        m_results->GetBuffer().SetRecordCount(2, 1);
-        for (int b = 1; b <= 3; ++b)
+        std::memcpy(event + sizeof st, &code, sizeof code);
+        m_results->WriteRecord(B::kEvent, kFirstRecord, event);
+        m_results->GetBuffer().SetRecordCount(Index(B::kEvent), 1);
+        m_results->WriteRecord(B::kEpoch, kFirstRecord, &st);
+        m_results->GetBuffer().SetRecordCount(Index(B::kEpoch), 1);
+        for (int b : {B::kStatus, B::kEvent, B::kEpoch})
             m_results->SetBlockTimeNow(b);
         m_results->Unlock();
     }
@@ -404,10 +407,11 @@ void CStandInResults::LoadRecording()
     if (settings && settings->Lock())
     {
         MultiIPCBuffer& in = settings->GetBuffer();
-        if (in.GetBlockCount() >= 2 && in.GetRecordCount(1) >= 1)
+        constexpr uint32_t kPath = Index(DbInBlock::kDatabasePath);
+        if (in.GetBlockCount() > kPath && in.GetRecordCount(kPath) >= 1)
         {
-            const uint32_t size = std::min(in.GetRecordSize(1), in.GetBlockSize(1));
-            const char* text = static_cast<const char*>(in.GetRecordData(1, 0));
+            const uint32_t size = std::min(in.GetRecordSize(kPath), in.GetBlockSize(kPath));
+            const char* text = static_cast<const char*>(in.GetRecordData(kPath, 0));
             path.assign(text, strnlen(text, size));
         }
         settings->Unlock();
@@ -437,17 +441,15 @@ void CStandInResults::LoadRecording()
 
 std::string DescribeDeviceCommand(const MultiIPCBuffer& in)
 {
-    const uint32_t b = kDeviceCommandBlock - 1;
-    if (in.GetBlockCount() <= b || in.GetBlockType(b) != kDeviceCommandType || in.GetRecordCount(b) < 1 ||
+    const uint32_t b = Index(DriverBlock::kDeviceCommand);
+    if (in.GetBlockCount() <= b || in.GetBlockType(b) != kTypeDeviceCommand || in.GetRecordCount(b) < 1 ||
         in.GetBlockSize(b) < kCommandHead)
         return std::string();
     const auto* p = static_cast<const uint8_t*>(in.GetBlockData(b));
-    uint32_t tableLength;
-    int32_t deviceId, sequence, type;
-    std::memcpy(&tableLength, p + 4, 4);
-    std::memcpy(&deviceId, p + 24, 4);
-    std::memcpy(&sequence, p + 28, 4);
-    std::memcpy(&type, p + 32, 4);
+    sCommandHeader head;
+    std::memcpy(&head, p, sizeof head);
+    const uint32_t tableLength = head.tableLength;
+    const int32_t deviceId = head.deviceId, sequence = head.sequence, type = head.type;
     std::string text = "device=" + std::to_string(deviceId) + " seq=" + std::to_string(sequence) +
                        " type=" + std::to_string(type) + " rows=";
     CGridRowContainer rows;
@@ -526,8 +528,8 @@ void CStandInResults::AnswerDeviceCommand()
     if (!settings->Lock())
         return;
     MultiIPCBuffer& in = settings->GetBuffer();
-    const uint32_t b = kDeviceCommandBlock - 1;
-    if (in.GetBlockCount() > b && in.GetBlockType(b) == kDeviceCommandType && in.GetRecordCount(b) >= 1)
+    const uint32_t b = Index(DriverBlock::kDeviceCommand);
+    if (in.GetBlockCount() > b && in.GetBlockType(b) == kTypeDeviceCommand && in.GetRecordCount(b) >= 1)
     {
         const auto* p = static_cast<const uint8_t*>(in.GetBlockData(b));
         command.assign(p, p + in.GetBlockSize(b));
@@ -535,12 +537,10 @@ void CStandInResults::AnswerDeviceCommand()
     settings->Unlock();
     if (command.size() < kCommandHead)
         return;
-    uint32_t tableLength;
-    int32_t deviceId, sequence, type;
-    std::memcpy(&tableLength, command.data() + 4, 4);
-    std::memcpy(&deviceId, command.data() + 24, 4);
-    std::memcpy(&sequence, command.data() + 28, 4);
-    std::memcpy(&type, command.data() + 32, 4);
+    sCommandHeader head;
+    std::memcpy(&head, command.data(), sizeof head);
+    const uint32_t tableLength = head.tableLength;
+    const int32_t deviceId = head.deviceId, sequence = head.sequence, type = head.type;
     if (tableLength > command.size() - kCommandHead)
         return;
 
@@ -558,15 +558,14 @@ void CStandInResults::AnswerDeviceCommand()
     const std::string status = "Connected";
     const size_t payload = message.size() + status.size() + rows.size();
     std::vector<uint8_t> block(kNotificationHead + payload, 0);
-    const int32_t payloadLength = int32_t(payload), number = sequence, state = 2;
-    const int32_t messageLength = int32_t(message.size()), statusLength = int32_t(status.size());
-    const SYSTEMTIME st = UtcNow();
-    std::memcpy(block.data() + 4, &payloadLength, 4);
-    std::memcpy(block.data() + 8, &st, sizeof st);
-    std::memcpy(block.data() + 36, &number, 4);
-    std::memcpy(block.data() + 40, &state, 4);
-    std::memcpy(block.data() + 44, &messageLength, 4);
-    std::memcpy(block.data() + 48, &statusLength, 4);
+    sNotificationHeader notice{};
+    notice.payloadLength = int32_t(payload);
+    notice.time = UtcNow();
+    notice.number = sequence;
+    notice.state = 2;
+    notice.messageLength = int32_t(message.size());
+    notice.statusLength = int32_t(status.size());
+    std::memcpy(block.data(), &notice, sizeof notice);
     std::memcpy(block.data() + kNotificationHead, message.data(), message.size());
     std::memcpy(block.data() + kNotificationHead + message.size(), status.data(), status.size());
     if (!rows.empty())
@@ -576,7 +575,7 @@ void CStandInResults::AnswerDeviceCommand()
     MultiIPCBuffer& out = m_results->GetBuffer();
     for (uint32_t i = 0; i < out.GetBlockCount(); ++i)
     {
-        if (out.GetBlockType(i) != kNotificationType)
+        if (out.GetBlockType(i) != kTypeNotification)
             continue;
         if (out.GetBlockSize(i) < block.size())
             out.ResizeBlock(i, uint32_t(block.size()), false);

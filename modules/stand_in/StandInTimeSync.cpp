@@ -2,10 +2,10 @@
 
 #include "modules/stand_in/StandInModule.h"
 
-#include "Core/worker/TimeSync.h"
 #include "libraries/core/RUXTime.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Process.h"
 
@@ -59,9 +59,9 @@ public:
         if (!m_buffer.Lock())
             throw std::runtime_error("the buffer " + name + " cannot be locked");
         Rux::MultiIPCBuffer& b = m_buffer.GetBuffer();
-        b.AddRingBlock(kTimetagBlockType, kTimeSyncRingRecords * sizeof(TimeSync::sTimetagObs),
+        b.AddRingBlock(TimeSync::kTimetagBlockType, kTimeSyncRingRecords * sizeof(TimeSync::sTimetagObs),
                        sizeof(TimeSync::sTimetagObs));
-        b.AddRingBlock(kPulseBlockType, kTimeSyncRingRecords * sizeof(TimeSync::sPulseObs),
+        b.AddRingBlock(TimeSync::kPulseBlockType, kTimeSyncRingRecords * sizeof(TimeSync::sPulseObs),
                        sizeof(TimeSync::sPulseObs));
         m_buffer.Unlock();
     }
@@ -226,9 +226,9 @@ int RunTimeSync(const std::string& prefix, const TimeSyncOptions& options)
             const void* record;
             uint32_t size;
         };
-        std::vector<Due> due{{tag.counter, 1, &tag, sizeof tag}};
+        std::vector<Due> due{{tag.counter, TimeSync::kTimetagBlock, &tag, sizeof tag}};
         if (options.pulseId != 0)
-            due.push_back({pulse.counter, 2, &pulse, sizeof pulse});
+            due.push_back({pulse.counter, TimeSync::kPulseBlock, &pulse, sizeof pulse});
         std::sort(due.begin(), due.end(), [](const Due& x, const Due& y) { return x.stamp < y.stamp; });
         for (const Due& d : due)
         {

@@ -34,8 +34,6 @@ struct TimeSyncOptions
     int seconds = 0;   // pulses to publish before ending; 0 publishes until stopped
 };
 
-inline constexpr int kTimetagBlockType = 115;
-inline constexpr int kPulseBlockType = 116;
 inline constexpr int kTimeSyncRingRecords = 16;
 
 // True when the arguments select the time-sync mode ("--time-sync <buffer>").

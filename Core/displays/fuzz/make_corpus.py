@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Writes the committed fuzz corpora of the display code from the set-file
-format and the channel record layout (run from this folder)."""
+format (run from this folder)."""
 import os
-import struct
 
 NAV = "RuxNavDsp"
 ANALOG = "RuxAnalogDsp"
@@ -47,26 +46,7 @@ names = {
 }
 
 
-def record(magic=0x4E574452, version=1, seq=0, title=b"Nav", head=0):
-    r = struct.pack("<IIIiii4i", magic, version, seq, 1234, 1, 1, 10, 20, 300, 400)
-    r += title[:256].ljust(256, b"\0")
-    r += struct.pack("<II", 0, head)
-    r += b"\0" * (8 * 24)
-    assert len(r) == 496
-    return r
-
-
-records = {
-    "valid.bin": record(),
-    "odd_sequence.bin": record(seq=7),
-    "unterminated_title.bin": record(title=b"X" * 256),
-    "wrong_magic.bin": record(magic=0),
-    "large_head.bin": record(head=0xFFFFFFFF),
-    "short.bin": record()[:40],
-}
-
-for folder, files, binary in (("corpus/set_file", sets, False), ("corpus/display_names", names, False),
-                              ("corpus/window_record", records, True)):
+for folder, files, binary in (("corpus/set_file", sets, False), ("corpus/display_names", names, False)):
     os.makedirs(folder, exist_ok=True)
     for name, content in files.items():
         with open(os.path.join(folder, name), "wb") as f:

@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Core/displays/DisplayWindowChannel.h"
+#include "libraries/ipc/DisplayWindowChannel.h"
 #include "Core/displays/DisplayWorker.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/util/ProgramEnvironment.h"

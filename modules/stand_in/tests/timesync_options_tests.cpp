@@ -1,7 +1,7 @@
 #include "modules/stand_in/StandInTimeSync.h"
 
-#include "Core/worker/TimeSync.h"
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "platform/win32/Clock.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "Core/displays/DisplayWindowChannel.h"
+#include "libraries/ipc/DisplayWindowChannel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,7 +8,8 @@
 // through the same queue (the test hook below plays the operator).
 //
 // The controller side is an IWindowFinder; install it with
-// Rux::SetWindowFinder. A window handle is the display's process id.
+// Rux::SetWindowFinder. A window handle is the display's process id. The
+// shared record is the module protocol's (ModuleProtocol.h).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <string>
 
+#include "libraries/ipc/ModuleProtocol.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/WindowPlacement.h"
 
@@ -27,53 +29,6 @@ class SharedFile;
 
 namespace dm
 {
-// Requests queued to a display window.
-enum eWindowRequest : int32_t
-{
-    WREQ_PLACEMENT = 1,     // the controller places the window
-    WREQ_OPERATOR_MOVE = 2, // the operator moves, minimises or maximises it
-    WREQ_OPERATOR_CLOSE = 3 // the operator closes it
-};
-
-struct sWindowRequest
-{
-    int32_t kind;
-    int32_t showCmd;
-    RECT rect;
-};
-static_assert(sizeof(sWindowRequest) == 24);
-
-// The shared record. The display writes the window state under a sequence
-// count (odd while writing); requesters append to a ring under a spin lock.
-struct sDisplayWindowRecord
-{
-    static constexpr uint32_t kMagic = 0x4E574452; // "RDWN"
-    static constexpr uint32_t kVersion = 1;
-    static constexpr int kTitleBytes = 256;
-    static constexpr int kRequestSlots = 8;
-
-    uint32_t magic;
-    uint32_t version;
-    std::atomic<uint32_t> stateSequence;
-    int32_t pid;
-    int32_t visible;
-    int32_t showCmd;
-    RECT normal;
-    char title[kTitleBytes]; // zero-terminated, cut to fit
-    std::atomic<uint32_t> requestLock;
-    std::atomic<uint32_t> requestHead; // requests appended so far
-    sWindowRequest requests[kRequestSlots];
-};
-static_assert(std::atomic<uint32_t>::is_always_lock_free);
-static_assert(sizeof(std::atomic<uint32_t>) == 4);
-static_assert(offsetof(sDisplayWindowRecord, stateSequence) == 8);
-static_assert(offsetof(sDisplayWindowRecord, pid) == 12);
-static_assert(offsetof(sDisplayWindowRecord, normal) == 24);
-static_assert(offsetof(sDisplayWindowRecord, title) == 40);
-static_assert(offsetof(sDisplayWindowRecord, requestLock) == 296);
-static_assert(offsetof(sDisplayWindowRecord, requests) == 304);
-static_assert(sizeof(sDisplayWindowRecord) == 496);
-
 // A consistent copy of the window state; false when the record is not one
 // (wrong magic or version) or a writer kept it busy.
 struct DisplayWindowState

@@ -1,4 +1,4 @@
-#include "Core/displays/DisplayWindowChannel.h"
+#include "libraries/ipc/DisplayWindowChannel.h"
 
 #include <algorithm>
 #include <cerrno>
