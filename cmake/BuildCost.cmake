@@ -112,14 +112,27 @@ function(_rux_pch_donor name kind)
   target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()
 
+# The targets made in a folder and in the folders it adds itself (the parts of a library built
+# from several folders).
+function(_rux_folder_targets dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _rux_folder_targets(${sub} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(rux_build_cost_apply)
   set(targets)
   foreach(dir IN LISTS RUX_FOLDERS)
     if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      get_property(t DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+      _rux_folder_targets(${dir} t)
       list(APPEND targets ${t})
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES targets)
 
   if(RUX_PCH)
     _rux_pch_donor(rux_pch_library library ${RUX_PCH_STD})

@@ -1,10 +1,18 @@
 # Helpers shared by every folder of the project.
 #
-# rux_library(<target> [DEPENDS <libs...>])
+# rux_library(<target> [FOLDERS <subfolders...>] [DEPENDS <libs...>])
 #   One static library per folder from the folder's *.cpp files (not recursive;
 #   tests/, bench/, fuzz/ and testdata/ are separate). Tests in tests/*.cpp become
 #   one GoogleTest executable <target>_tests, registered per test case with CTest.
 #   Benchmarks in bench/*.cpp become <target>_bench (built, not run by CI).
+#   With FOLDERS the library is built from those subfolders' *.cpp files instead:
+#   one library whose folders are its organisation. Each subfolder's unity batches
+#   hold only its own files, so file-local names stay unique per folder, and each
+#   subfolder declares its tests and benchmarks with rux_folder_checks.
+#
+# rux_folder_checks(<name> LIBRARY <library>)
+#   The tests and benchmarks of a subfolder of a FOLDERS library: <name>_tests and
+#   <name>_bench, linked to <library>.
 #
 # rux_fuzzer(<name> SOURCE <file> CORPUS <dir> DEPENDS <libs...>)
 #   A libFuzzer entry point (LLVMFuzzerTestOneInput). With RUX_FUZZ it links
@@ -14,9 +22,28 @@
 get_filename_component(RUX_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 function(rux_library target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS;FOLDERS" ${ARGN})
+  if(ARG_FOLDERS)
+    set(srcs)
+    set(hdrs)
+    foreach(folder IN LISTS ARG_FOLDERS)
+      file(GLOB folder_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+      file(GLOB folder_hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+      list(SORT folder_srcs)
+      # Batches of RUX_UNITY_BATCH files, each within one folder.
+      set(index 0)
+      foreach(src IN LISTS folder_srcs)
+        math(EXPR batch "${index} / ${RUX_UNITY_BATCH}")
+        set_source_files_properties(${src} PROPERTIES UNITY_GROUP "${folder}_${batch}")
+        math(EXPR index "${index} + 1")
+      endforeach()
+      list(APPEND srcs ${folder_srcs})
+      list(APPEND hdrs ${folder_hdrs})
+    endforeach()
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
   if(NOT srcs)
     # A folder whose code is all in headers still gives a static library, so that
     # folders may name one another freely.
@@ -24,17 +51,31 @@ function(rux_library target)
     file(WRITE ${srcs} "// no sources yet\n")
   endif()
   add_library(${target} STATIC ${srcs} ${hdrs})
+  if(ARG_FOLDERS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  endif()
   target_include_directories(${target} PUBLIC ${RUX_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} Threads::Threads)
+  if(NOT ARG_FOLDERS)
+    _rux_checks(${target} ${target} "${ARG_TEST_DEPENDS}")
+  endif()
+endfunction()
 
+function(rux_folder_checks name)
+  cmake_parse_arguments(ARG "" "LIBRARY" "TEST_DEPENDS" ${ARGN})
+  _rux_checks(${name} ${ARG_LIBRARY} "${ARG_TEST_DEPENDS}")
+endfunction()
+
+# The tests and benchmarks of the current folder as <name>_tests and <name>_bench.
+function(_rux_checks name library test_depends)
   if(RUX_TESTS)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(tests)
-      add_executable(${target}_tests ${tests})
-      target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPENDS} GTest::gmock GTest::gtest_main)
-      rux_path_definition(${target}_tests RUX_TESTDATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/testdata)
-      rux_path_definition(${target}_tests RUX_BINARY_DIR ${CMAKE_BINARY_DIR})
-      gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
+      add_executable(${name}_tests ${tests})
+      target_link_libraries(${name}_tests PRIVATE ${library} ${test_depends} GTest::gmock GTest::gtest_main)
+      rux_path_definition(${name}_tests RUX_TESTDATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/testdata)
+      rux_path_definition(${name}_tests RUX_BINARY_DIR ${CMAKE_BINARY_DIR})
+      gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
           SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
@@ -44,8 +85,8 @@ function(rux_library target)
   if(RUX_BENCH)
     file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
     if(benches)
-      add_executable(${target}_bench ${benches})
-      target_link_libraries(${target}_bench PRIVATE ${target} benchmark::benchmark)
+      add_executable(${name}_bench ${benches})
+      target_link_libraries(${name}_bench PRIVATE ${library} benchmark::benchmark)
     endif()
   endif()
 endfunction()

@@ -69,10 +69,16 @@ std::string expand_macros(const std::map<std::string, std::string>& macros, std:
   return text;
 }
 
+// A macro reference is stored as written until its macro is known; once expanded it is a folder
+// like any other and is normalised as one ("$A$$" becomes "/a/$/", not "/a/$").
 void expand_table(const std::map<std::string, std::string>& macros, std::map<int32_t, std::string>& table)
 {
   for (auto& entry : table)
+  {
     entry.second = expand_macros(macros, entry.second);
+    if (!is_macro_reference(entry.second))
+      entry.second = normalise(entry.second);
+  }
 }
 
 int32_t path_kind_of(const std::string& name)

@@ -314,12 +314,9 @@ int coordinate_manager::replace_datum(int index, const geodetic_datum& datum)
     set_survey_datum_name(datum.name);
     if (const map_projection* p = get_map_projection())
     {
-      auto* copy = dynamic_cast<map_projection*>(p->clone());
-      if (copy)
-      {
-        copy->set_ellipsoid(datum.ellipsoid, true);
-        projection_.set_map_projection(copy, false);
-      }
+      std::unique_ptr<map_projection> copy = owned_copy(*p);
+      copy->set_ellipsoid(datum.ellipsoid, true);
+      projection_.set_map_projection(copy.release(), false);
     }
   }
   if (built)

@@ -245,7 +245,7 @@ public:
   bool wgs84_is_defined();
   std::string datum_name(int index);
   // A new matrix owned by the caller, or null.
-  transformation_matrix* survey_datum_to_wgs84_matrix();
+  std::unique_ptr<transformation_matrix> survey_datum_to_wgs84_matrix();
 
   // ---- Kinds, units and conversion ----
   uint16_t native_kind(bool base);

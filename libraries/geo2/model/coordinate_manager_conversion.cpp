@@ -543,6 +543,9 @@ double coordinate_manager::height_difference(const vertex3d& p, const std::strin
   coordinate c(datum, d, base, q);
   c.status = status_holds_point;
   coordinate r = op->propagate(c);
+  // A height model that does not cover the point gives no difference, not a difference of zero.
+  if (!r.holds_point())
+    return conversion_nan;
   vertex3d result = r.point;
   from_base_units(kind, result);
   if (reverse && (kind & 0x20))

@@ -340,14 +340,14 @@ std::string coordinate_manager::datum_name(int index)
   return found ? found->name : "??";
 }
 
-transformation_matrix* coordinate_manager::survey_datum_to_wgs84_matrix()
+std::unique_ptr<transformation_matrix> coordinate_manager::survey_datum_to_wgs84_matrix()
 {
   const geodetic_datum* survey = get_survey_datum();
   const geodetic_datum* wgs84 = get_datum(wgs84_datum_index(true));
   if (!survey || !wgs84)
     return nullptr;
   if (survey == wgs84)
-    return new transformation_matrix();
+    return std::make_unique<transformation_matrix>();
   const datum_transformation* chain = path(survey_datum_index_, index_of(wgs84->name));
   if (!chain)
     return nullptr;
@@ -380,17 +380,17 @@ transformation_matrix* coordinate_manager::survey_datum_to_wgs84_matrix()
     ++found;
   }
   if (found == 0)
-    return new transformation_matrix();
+    return std::make_unique<transformation_matrix>();
   if (found > 1)
     return nullptr;
-  std::unique_ptr<transformation> copy(helmert->clone());
+  std::unique_ptr<transformation> copy = helmert->clone();
   auto* matrix = dynamic_cast<transformation_matrix*>(copy.get());
   if (!matrix)
     return nullptr;
   if (reversed)
     matrix->reverse();
   copy.release();
-  return matrix;
+  return std::unique_ptr<transformation_matrix>(matrix);
 }
 
 } // namespace Rux::geo2

@@ -49,15 +49,15 @@ geodetic_datum& geodetic_datum::operator=(const geodetic_datum& other)
   datum_item = other.datum_item;
   ellipsoid = other.ellipsoid;
   meridian = other.meridian;
-  transformation_.reset(other.transformation_ ? other.transformation_->clone() : nullptr);
+  transformation_ = other.transformation_ ? other.transformation_->clone() : nullptr;
   return *this;
 }
 
 geodetic_datum::~geodetic_datum() = default;
 
-operation* geodetic_datum::create_operation() const
+std::unique_ptr<operation> geodetic_datum::create_operation() const
 {
-  return new geodetic_datum_operation(*this);
+  return std::make_unique<geodetic_datum_operation>(*this);
 }
 
 bool geodetic_datum::same_datum(const geodetic_datum& other) const
@@ -112,7 +112,7 @@ void geodetic_datum::set_transformation(transformation* t, bool copy)
   if (t == transformation_.get())
     return;
   if (copy && t)
-    transformation_.reset(t->clone());
+    transformation_ = t->clone();
   else
     transformation_.reset(t);
 }

@@ -55,7 +55,7 @@ public:
   ~geodetic_datum() override;
 
   // The geographic-geocentric operation of this datum (kind 1).
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override { return 1; }
   void assign(const geodetic_datum& other) { *this = other; }
 

@@ -86,9 +86,9 @@ engineering_datum::~engineering_datum()
   drop_operation();
 }
 
-operation* engineering_datum::create_operation() const
+std::unique_ptr<operation> engineering_datum::create_operation() const
 {
-  return new engineering_datum_operation(grid_.get());
+  return std::make_unique<engineering_datum_operation>(grid_.get());
 }
 
 void engineering_datum::set_default_unit()

@@ -33,7 +33,7 @@ public:
   engineering_datum& operator=(engineering_datum&& other) noexcept;
   ~engineering_datum() override;
 
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override { return operation_kind::engineering_datum; }
   void set_default_unit() override;
   void set_default_area() override { set_world_area(); }

@@ -4,12 +4,17 @@
 
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/model/parameter_text.h"
 #include "libraries/core/StringFunctions.h"
 
 namespace Rux::geo2
 {
 
 namespace p = grid_model_parameter;
+
+// Where a grid model keeps its identity among its parameters.
+constexpr identity_parameter_ids grid_model_identity = {
+    p::name, p::status, p::authority_name, p::authority_code, p::method_authority_name, p::method_authority_code};
 
 namespace
 {
@@ -252,12 +257,11 @@ void grid_model_item::set_parameter(int32_t id, const std::string& text, bool no
 
 bool grid_model_item::has_parameter(int32_t id) const
 {
+  bool present = false;
+  if (identity_parameter_present(*this, *this, grid_model_identity, id, present))
+    return present;
   switch (id)
   {
-  case p::authority_name:
-  case p::authority_code: return authority.code >= 0 && !authority.name.empty();
-  case p::method_authority_name:
-  case p::method_authority_code: return method.authority.code >= 0 && !method.authority.name.empty();
   case p::coordinate_unit_name:
   case p::coordinate_unit_factor: return named_with_factor(position_unit);
   case p::value_unit_name:
@@ -268,15 +272,12 @@ bool grid_model_item::has_parameter(int32_t id) const
 
 std::string grid_model_item::parameter_text(int32_t id) const
 {
+  std::string text;
+  if (identity_parameter_text(*this, *this, grid_model_identity, id, text))
+    return text;
   switch (id)
   {
   case p::model_code: return Rux::to_string(model_code());
-  case p::name: return name;
-  case p::status: return Rux::to_string(int(status));
-  case p::authority_name: return authority.name;
-  case p::authority_code: return Rux::to_string(authority.code);
-  case p::method_authority_name: return method.authority.name;
-  case p::method_authority_code: return Rux::to_string(method.authority.code);
   case p::ellipsoid:
   case p::source_ellipsoid: return ellipsoid_.name;
   case p::target_ellipsoid: return target_ellipsoid_.name;

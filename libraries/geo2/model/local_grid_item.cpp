@@ -14,6 +14,17 @@ namespace
 
 namespace lp = local_grid_parameter;
 
+// Where a local grid keeps its identity and units among its parameters.
+constexpr method_parameter_ids local_grid_item_parameters = {{lp::lg_name, lp::lg_status, lp::lg_authority_name,
+                                                              lp::lg_authority_code, lp::lg_method_authority_name,
+                                                              lp::lg_method_authority_code},
+                                                             lp::lg_linear_unit_name,
+                                                             lp::lg_linear_unit_factor,
+                                                             lp::lg_angular_unit_name,
+                                                             lp::lg_angular_unit_factor,
+                                                             lp::lg_scale_unit_name,
+                                                             lp::lg_scale_unit_factor};
+
 constexpr double near_zero = 2.220446049250313e-16;
 constexpr double half_pi = 1.5707963267948966;
 constexpr double short_distance = 1e-4;
@@ -442,42 +453,25 @@ void local_grid_item::set_parameter(int32_t id, const std::string& text, bool no
   case 3: set_parameter(id, number_or(text, 1.0), notify); return;
   default: break;
   }
+  if (set_method_parameter(*this, local_grid_item_parameters, id, text))
+    return;
   switch (id)
   {
-  case lp::lg_name: set_name(text); break;
-  case lp::lg_status: set_status(static_cast<status_type_t>(integer_or(text, 0))); break;
-  case lp::lg_authority_name: authority.set_name(text); break;
-  case lp::lg_authority_code: authority.code = integer_or(text, 0); break;
-  case lp::lg_method_authority_name: method.authority.set_name(text); break;
-  case lp::lg_method_authority_code: method.authority.code = integer_or(text, 0); break;
-  case lp::lg_linear_unit_name: linear_unit.set_name(text); break;
-  case lp::lg_angular_unit_name: angular_unit.set_name(text); break;
-  case lp::lg_scale_unit_name: scale_unit.set_name(text); break;
-  case lp::lg_linear_unit_factor: set_factor_from_text(linear_unit, text); break;
-  case lp::lg_angular_unit_factor: set_factor_from_text(angular_unit, text); break;
-  case lp::lg_scale_unit_factor: set_factor_from_text(scale_unit, text); break;
   default: break;
   }
 }
 
 bool local_grid_item::has_parameter(int32_t id) const
 {
+  bool present = false;
+  if (method_parameter_present(*this, local_grid_item_parameters, id, present))
+    return present;
   switch (id)
   {
   case lp::lg_x_local:
   case lp::lg_y_local:
   case lp::lg_x_global:
   case lp::lg_y_global: return true;
-  case lp::lg_authority_name:
-  case lp::lg_authority_code: return authority.code >= 0 && !authority.name.empty();
-  case lp::lg_method_authority_name:
-  case lp::lg_method_authority_code: return method.authority.code >= 0 && !method.authority.name.empty();
-  case lp::lg_linear_unit_name:
-  case lp::lg_linear_unit_factor: return usable_unit(linear_unit);
-  case lp::lg_angular_unit_name:
-  case lp::lg_angular_unit_factor: return usable_unit(angular_unit);
-  case lp::lg_scale_unit_name:
-  case lp::lg_scale_unit_factor: return usable_unit(scale_unit);
   default: return parameter_item::has_parameter(id);
   }
 }
@@ -495,20 +489,11 @@ unsigned local_grid_item::parameter_unit_type(int32_t id) const
 
 std::string local_grid_item::parameter_text(int32_t id) const
 {
+  std::string text;
+  if (method_parameter_text(*this, local_grid_item_parameters, id, text))
+    return text;
   switch (id)
   {
-  case lp::lg_name: return name;
-  case lp::lg_status: return std::to_string(static_cast<int32_t>(status));
-  case lp::lg_authority_name: return authority.name;
-  case lp::lg_authority_code: return std::to_string(authority.code);
-  case lp::lg_method_authority_name: return method.authority.name;
-  case lp::lg_method_authority_code: return std::to_string(method.authority.code);
-  case lp::lg_linear_unit_name: return linear_unit.name;
-  case lp::lg_angular_unit_name: return angular_unit.name;
-  case lp::lg_scale_unit_name: return scale_unit.name;
-  case lp::lg_linear_unit_factor:
-  case lp::lg_angular_unit_factor:
-  case lp::lg_scale_unit_factor: return Rux::to_string_fixed(parameter_value(id), 15);
   case lp::lg_definition: return definition_text();
   default: break;
   }

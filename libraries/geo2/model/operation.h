@@ -2,6 +2,7 @@
 // One step of a conversion in the operation graph, with its source and target coordinates
 // kept as a one-entry cache.
 
+#include <memory>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -154,7 +155,7 @@ public:
   virtual ~operation() = default;
 
   virtual void reset() = 0;
-  virtual operation* clone() const = 0;
+  virtual std::unique_ptr<operation> clone() const = 0;
 
   // Stores the value at each end it matches; returns whether the target matched.
   virtual bool set_value(const coordinate& c);
@@ -280,37 +281,31 @@ class operation_builder
 public:
   operation_builder() = default;
   operation_builder(const operation_builder&) {}
-  operation_builder(operation_builder&& other) noexcept : cached_(other.cached_) { other.cached_ = nullptr; }
+  operation_builder(operation_builder&& other) noexcept : cached_(std::move(other.cached_)) {}
   operation_builder& operator=(const operation_builder& other)
   {
     if (&other == this)
       return *this;
-    operation* copy = other.cached_ ? other.cached_->clone() : nullptr;
-    delete cached_;
-    cached_ = copy;
+    cached_ = other.cached_ ? other.cached_->clone() : nullptr;
     return *this;
   }
-  virtual ~operation_builder() { delete cached_; }
+  virtual ~operation_builder() = default;
 
-  virtual operation* create_operation() const = 0;
+  virtual std::unique_ptr<operation> create_operation() const = 0;
   virtual int32_t built_kind() const = 0;
 
   operation* get_operation()
   {
     if (!cached_)
       cached_ = create_operation();
-    return cached_;
+    return cached_.get();
   }
-  operation* cached_operation() const { return cached_; }
-  void drop_operation()
-  {
-    delete cached_;
-    cached_ = nullptr;
-  }
+  operation* cached_operation() const { return cached_.get(); }
+  void drop_operation() { cached_.reset(); }
   void swap(operation_builder& other) noexcept { std::swap(cached_, other.cached_); }
 
 private:
-  operation* cached_ = nullptr;
+  std::unique_ptr<operation> cached_;
 };
 
 } // namespace Rux::geo2

@@ -9,9 +9,9 @@ namespace Rux::geo2
 namespace
 {
 
-map_projection* clone_projection(const map_projection* p)
+std::unique_ptr<map_projection> clone_projection(const map_projection* p)
 {
-  return p ? dynamic_cast<map_projection*>(p->clone()) : nullptr;
+  return p ? owned_copy(*p) : nullptr;
 }
 
 } // namespace
@@ -28,7 +28,7 @@ projection::projection(const std::string& name) : projection()
 
 projection::projection(const projection& other)
     : operation_builder(), geodetic_item(other), map_(clone_projection(other.map_.get())),
-      grid_(other.grid_ ? other.grid_->clone() : nullptr)
+      grid_(other.grid_ ? owned_copy(*other.grid_) : nullptr)
 {}
 
 projection::projection(projection&& other) noexcept
@@ -43,8 +43,8 @@ projection& projection::operator=(const projection& other)
   // The operation built from the old projection no longer describes this one.
   drop_operation();
   geodetic_item::operator=(other);
-  map_.reset(clone_projection(other.map_.get()));
-  grid_.reset(other.grid_ ? other.grid_->clone() : nullptr);
+  map_ = clone_projection(other.map_.get());
+  grid_ = other.grid_ ? owned_copy(*other.grid_) : nullptr;
   return *this;
 }
 
@@ -68,16 +68,16 @@ void projection::swap(projection& other) noexcept
   *this = std::move(t);
 }
 
-operation* projection::create_operation() const
+std::unique_ptr<operation> projection::create_operation() const
 {
   if (!map_)
     return nullptr;
   const std::string tag = map_->ellipsoid().name;
-  std::unique_ptr<operation> correction(grid_ ? grid_->create_operation() : nullptr);
+  std::unique_ptr<operation> correction = grid_ ? grid_->create_operation() : nullptr;
   if (correction)
     correction->set_tags(tag);
   // Without a usable grid correction the plain projection step is built.
-  auto* op = new projection_operation(map_.get(), correction.get());
+  auto op = std::make_unique<projection_operation>(map_.get(), correction.get());
   op->set_tags(tag);
   return op;
 }
@@ -88,7 +88,7 @@ void projection::set_map_projection(map_projection* p, bool copy)
     return;
   drop_operation();
   if (copy)
-    map_.reset(clone_projection(p));
+    map_ = clone_projection(p);
   else if (p != map_.get())
     map_.reset(p);
 }
@@ -99,7 +99,7 @@ void projection::set_shift_grid(shift_grid* g, bool copy)
     return;
   drop_operation();
   if (copy)
-    grid_.reset(g ? g->clone() : nullptr);
+    grid_ = g ? owned_copy(*g) : nullptr;
   else if (g != grid_.get())
     grid_.reset(g);
 }

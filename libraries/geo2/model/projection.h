@@ -30,7 +30,7 @@ public:
 
   // The projection step (kind 8): the map projection, corrected by the grid shift when one is held
   // and it yields an operation. Null without a map projection. The caller owns it.
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override { return map_ ? operation_kind::map_projection : 0; }
   void set_default_unit() override { unit_of_measure::assign(unit_, unit_of_measure::metre()); }
   void set_default_area() override { set_world_area(); }

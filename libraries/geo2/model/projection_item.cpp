@@ -14,6 +14,17 @@ namespace
 
 namespace pp = projection_parameter;
 
+// Where a projection keeps its identity and units among its parameters.
+constexpr method_parameter_ids projection_item_parameters = {{pp::name, pp::status, pp::authority_name,
+                                                              pp::authority_code, pp::method_authority_name,
+                                                              pp::method_authority_code},
+                                                             pp::linear_unit_name,
+                                                             pp::linear_unit_factor,
+                                                             pp::angular_unit_name,
+                                                             pp::angular_unit_factor,
+                                                             pp::scale_unit_name,
+                                                             pp::scale_unit_factor};
+
 constexpr double zero_limit = 2.220446049250313e-16;
 
 } // namespace
@@ -196,52 +207,32 @@ void projection_item::set_parameter(int32_t id, const std::string& text, bool no
   case unit_type::scale: set_parameter(id, number_or(text, 1.0), notify); return;
   default: break;
   }
+  if (set_method_parameter(*this, projection_item_parameters, id, text))
+    return;
   switch (id)
   {
-  case pp::name: set_name(text); break;
-  case pp::status: set_status(static_cast<status_type_t>(integer_or(text, 0))); break;
-  case pp::authority_name: authority.set_name(text); break;
-  case pp::authority_code: authority.code = integer_or(text, 0); break;
-  case pp::method_authority_name: method.authority.set_name(text); break;
-  case pp::method_authority_code: method.authority.code = integer_or(text, 0); break;
-  case pp::linear_unit_name: linear_unit.set_name(text); break;
-  case pp::angular_unit_name: angular_unit.set_name(text); break;
-  case pp::scale_unit_name: scale_unit.set_name(text); break;
-  case pp::linear_unit_factor: set_factor_from_text(linear_unit, text); break;
-  case pp::angular_unit_factor: set_factor_from_text(angular_unit, text); break;
-  case pp::scale_unit_factor: set_factor_from_text(scale_unit, text); break;
   default: break; // the ellipsoid, variant and orientation are not read from text
   }
 }
 
 bool projection_item::has_parameter(int32_t id) const
 {
+  bool present = false;
+  if (method_parameter_present(*this, projection_item_parameters, id, present))
+    return present;
   switch (id)
   {
-  case pp::authority_name:
-  case pp::authority_code: return authority.code >= 0 && !authority.name.empty();
-  case pp::method_authority_name:
-  case pp::method_authority_code: return method.authority.code >= 0 && !method.authority.name.empty();
-  case pp::linear_unit_name:
-  case pp::linear_unit_factor: return usable_unit(linear_unit);
-  case pp::angular_unit_name:
-  case pp::angular_unit_factor: return usable_unit(angular_unit);
-  case pp::scale_unit_name:
-  case pp::scale_unit_factor: return usable_unit(scale_unit);
   default: return parameter_item::has_parameter(id);
   }
 }
 
 std::string projection_item::parameter_text(int32_t id) const
 {
+  std::string text;
+  if (method_parameter_text(*this, projection_item_parameters, id, text))
+    return text;
   switch (id)
   {
-  case pp::name: return name;
-  case pp::status: return std::to_string(static_cast<int32_t>(status));
-  case pp::authority_name: return authority.name;
-  case pp::authority_code: return std::to_string(authority.code);
-  case pp::method_authority_name: return method.authority.name;
-  case pp::method_authority_code: return std::to_string(method.authority.code);
   case pp::ellipsoid: return ellipsoid_.name;
   case pp::latitude_of_origin:
   case pp::longitude_of_origin:
@@ -256,12 +247,6 @@ std::string projection_item::parameter_text(int32_t id) const
   case pp::vertical_offset:
   case pp::accuracy: return Rux::to_string_fixed(parameter_value(id), 4);
   case pp::scale_factor: return Rux::to_string_fixed(scale_factor_, 15);
-  case pp::linear_unit_name: return linear_unit.name;
-  case pp::linear_unit_factor: return Rux::to_string_fixed(linear_unit.factor, 15);
-  case pp::angular_unit_name: return angular_unit.name;
-  case pp::angular_unit_factor: return Rux::to_string_fixed(angular_unit.factor, 15);
-  case pp::scale_unit_name: return scale_unit.name;
-  case pp::scale_unit_factor: return Rux::to_string_fixed(scale_unit.factor, 15);
   case pp::variant:
     switch (variant_)
     {

@@ -1,6 +1,7 @@
 #pragma once
 // The abstract coordinate function and the identity that returns its input.
 
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <typeinfo>
@@ -26,8 +27,8 @@ public:
   virtual ~transform() = default;
 
   virtual vertex3d apply(const vertex3d& point) const = 0;
-  virtual transform* clone() const = 0;
-  virtual transform* inverse() const = 0;
+  virtual std::unique_ptr<transform> clone() const = 0;
+  virtual std::unique_ptr<transform> inverse() const = 0;
   virtual uint16_t source_kind() const { return 0; }
   virtual uint16_t target_kind() const { return 0; }
   virtual const std::type_info& target_type() const = 0;
@@ -40,11 +41,18 @@ class identity : public transform
 {
 public:
   vertex3d apply(const vertex3d& point) const override { return point; }
-  transform* clone() const override { return new identity(*this); }
-  transform* inverse() const override { return new identity(); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<identity>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<identity>(); }
   const std::type_info& target_type() const override { return typeid(identity); }
   uint32_t tag() const override { return make_tag('i', 'd', 'e', 'n'); }
 };
+
+// A copy of `item` as its own static type. Every clone() gives an object of the dynamic type of
+// the object it copies, so the narrowing is safe for any family with an owning clone().
+template <class T> std::unique_ptr<T> owned_copy(const T& item)
+{
+  return std::unique_ptr<T>(static_cast<T*>(item.clone().release()));
+}
 
 // A map projection (libraries/geo2/projections/map_projection.h).
 class map_projection;

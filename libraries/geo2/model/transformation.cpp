@@ -15,6 +15,17 @@ namespace
 
 namespace tp = transformation_parameter;
 
+// Where a transformation keeps its identity and units among its parameters.
+constexpr method_parameter_ids transformation_item_parameters = {{tp::name, tp::status, tp::authority_name,
+                                                                  tp::authority_code, tp::method_authority_name,
+                                                                  tp::method_authority_code},
+                                                                 tp::linear_unit_name,
+                                                                 tp::linear_unit_factor,
+                                                                 tp::angular_unit_name,
+                                                                 tp::angular_unit_factor,
+                                                                 tp::scale_unit_name,
+                                                                 tp::scale_unit_factor};
+
 constexpr double zero_scale = 2.220446049250313e-16;
 
 } // namespace
@@ -184,56 +195,36 @@ void transformation_item::set_parameter(int32_t id, const std::string& text, boo
   case unit_type::scale: set_parameter(id, number_or(text, 1.0), notify); return;
   default: break;
   }
+  if (set_method_parameter(*this, transformation_item_parameters, id, text))
+    return;
   switch (id)
   {
-  case tp::name: set_name(text); break;
-  case tp::status: set_status(static_cast<status_type_t>(integer_or(text, 0))); break;
-  case tp::authority_name: authority.set_name(text); break;
-  case tp::authority_code: authority.code = integer_or(text, 0); break;
-  case tp::method_authority_name: method.authority.set_name(text); break;
-  case tp::method_authority_code: method.authority.code = integer_or(text, 0); break;
   case tp::transformation_kind: set_transformation_kind(integer_or(text, 0), notify); break;
   case tp::kind_flags: set_kind_flags(integer_or(text, 0), notify); break;
-  case tp::linear_unit_name: linear_unit.set_name(text); break;
-  case tp::angular_unit_name: angular_unit.set_name(text); break;
-  case tp::scale_unit_name: scale_unit.set_name(text); break;
-  case tp::linear_unit_factor: set_factor_from_text(linear_unit, text); break;
-  case tp::angular_unit_factor: set_factor_from_text(angular_unit, text); break;
-  case tp::scale_unit_factor: set_factor_from_text(scale_unit, text); break;
   default: break; // the ellipsoids, the variant and the reserved value are not read from text
   }
 }
 
 bool transformation_item::has_parameter(int32_t id) const
 {
+  bool present = false;
+  if (method_parameter_present(*this, transformation_item_parameters, id, present))
+    return present;
   switch (id)
   {
-  case tp::authority_name:
-  case tp::authority_code: return authority.code >= 0 && !authority.name.empty();
-  case tp::method_authority_name:
-  case tp::method_authority_code: return method.authority.code >= 0 && !method.authority.name.empty();
   case tp::source_ellipsoid:
   case tp::target_ellipsoid: return true;
-  case tp::linear_unit_name:
-  case tp::linear_unit_factor: return usable_unit(linear_unit);
-  case tp::angular_unit_name:
-  case tp::angular_unit_factor: return usable_unit(angular_unit);
-  case tp::scale_unit_name:
-  case tp::scale_unit_factor: return usable_unit(scale_unit);
   default: return parameter_item::has_parameter(id);
   }
 }
 
 std::string transformation_item::parameter_text(int32_t id) const
 {
+  std::string text;
+  if (method_parameter_text(*this, transformation_item_parameters, id, text))
+    return text;
   switch (id)
   {
-  case tp::name: return name;
-  case tp::status: return std::to_string(static_cast<int32_t>(status));
-  case tp::authority_name: return authority.name;
-  case tp::authority_code: return std::to_string(authority.code);
-  case tp::method_authority_name: return method.authority.name;
-  case tp::method_authority_code: return std::to_string(method.authority.code);
   case tp::source_ellipsoid: return source_ellipsoid.name;
   case tp::target_ellipsoid: return target_ellipsoid.name;
   case tp::transformation_kind: return std::to_string(transformation_kind);
@@ -243,12 +234,6 @@ std::string transformation_item::parameter_text(int32_t id) const
   case tp::dz:
   case tp::accuracy: return Rux::to_string_fixed(parameter_value(id), 4);
   case tp::scale: return Rux::to_string_fixed(scale, 15);
-  case tp::linear_unit_name: return linear_unit.name;
-  case tp::linear_unit_factor: return Rux::to_string_fixed(linear_unit.factor, 15);
-  case tp::angular_unit_name: return angular_unit.name;
-  case tp::angular_unit_factor: return Rux::to_string_fixed(angular_unit.factor, 15);
-  case tp::scale_unit_name: return scale_unit.name;
-  case tp::scale_unit_factor: return Rux::to_string_fixed(scale_unit.factor, 15);
   case tp::variant: return std::to_string(variant);
   case tp::reserved: return std::to_string(reserved);
   default: return "unknown parameter";
@@ -353,9 +338,10 @@ null_transformation::null_transformation(uint16_t coordinate_kind)
     : transformation(transformation_kind::null, coordinate_kind, 0.0, 0.0, 0.0, 1.0)
 {}
 
-operation* null_transformation::create_operation() const
+std::unique_ptr<operation> null_transformation::create_operation() const
 {
-  return new null_transformation_operation(0, static_cast<uint16_t>(kind_flags), std::string(), std::string());
+  return std::make_unique<null_transformation_operation>(0, static_cast<uint16_t>(kind_flags), std::string(),
+                                                         std::string());
 }
 
 } // namespace Rux::geo2
@@ -375,7 +361,7 @@ transformation_definition& transformation_definition::operator=(const transforma
   geodetic_item::operator=(other);
   source_datum = other.source_datum;
   target_datum = other.target_datum;
-  transformation_.reset(other.transformation_ ? other.transformation_->clone() : nullptr);
+  transformation_ = other.transformation_ ? other.transformation_->clone() : nullptr;
   return *this;
 }
 
@@ -409,7 +395,10 @@ void transformation_definition::set_transformation(transformation* t, bool copy)
 {
   if (t == transformation_.get())
     return;
-  transformation_.reset(copy && t ? t->clone() : t);
+  if (copy)
+    transformation_ = t ? t->clone() : nullptr;
+  else
+    transformation_.reset(t);
 }
 
 void transformation_definition::reverse()
@@ -432,11 +421,11 @@ operation* transformation_definition::get_operation()
   return op;
 }
 
-operation* transformation_definition::create_operation() const
+std::unique_ptr<operation> transformation_definition::create_operation() const
 {
   if (!transformation_)
     return nullptr;
-  operation* op = transformation_->create_operation();
+  std::unique_ptr<operation> op = transformation_->create_operation();
   if (op)
   {
     op->set_source_tag(source_datum.name);

@@ -138,8 +138,8 @@ public:
   transformation& operator=(const transformation& other);
   ~transformation() override = default;
 
-  virtual transformation* clone() const = 0;
-  virtual transform* create_transform() const = 0;
+  virtual std::unique_ptr<transformation> clone() const = 0;
+  virtual std::unique_ptr<transform> create_transform() const = 0;
   virtual bool is_identity() const = 0;
   // Exchanges the ellipsoids and the datum references; derived classes then invert their values.
   virtual void reverse();
@@ -163,7 +163,7 @@ public:
   null_transformation_operation(const null_transformation_operation&) = default;
   ~null_transformation_operation() override = default;
 
-  operation* clone() const override { return new null_transformation_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<null_transformation_operation>(*this); }
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;
 };
@@ -175,11 +175,11 @@ public:
   null_transformation(const null_transformation&) = default;
   ~null_transformation() override = default;
 
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override { return 0; }
-  transformation* clone() const override { return new null_transformation(*this); }
+  std::unique_ptr<transformation> clone() const override { return std::make_unique<null_transformation>(*this); }
   void parameters_changed() override {}
-  transform* create_transform() const override { return new identity(); }
+  std::unique_ptr<transform> create_transform() const override { return std::make_unique<identity>(); }
   bool is_identity() const override { return true; }
 };
 
@@ -214,7 +214,7 @@ public:
   // The transformation's operation, created on request, with this definition's datum names.
   operation* get_operation();
   // A new operation owned by the caller, with the datum names.
-  operation* create_operation() const;
+  std::unique_ptr<operation> create_operation() const;
   // The cached operation without creating one.
   operation* cached_operation() const;
 

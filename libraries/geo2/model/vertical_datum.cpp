@@ -90,9 +90,9 @@ vertical_datum::~vertical_datum()
   clear_models();
 }
 
-operation* vertical_datum::create_operation() const
+std::unique_ptr<operation> vertical_datum::create_operation() const
 {
-  return new vertical_datum_operation(*this);
+  return std::make_unique<vertical_datum_operation>(*this);
 }
 
 vertical_datum_operation* vertical_datum::built_operation() const
@@ -119,7 +119,8 @@ vertical_model* vertical_datum::add_model(const vertical_model& model)
     return nullptr;
   if (model.variant() != grid_model_fixed_height_offset && find_model(model))
     return nullptr;
-  vertical_model* held = model.clone();
+  // The list owns its models.
+  vertical_model* held = model.clone().release();
   models_.push_back(held);
   if (vertical_datum_operation* op = built_operation())
     op->add(held->get_operation());

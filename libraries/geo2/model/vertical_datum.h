@@ -4,6 +4,7 @@
 // heights in this datum. It builds the operation that applies the models and keeps that operation
 // in step with every change of its model list.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
   vertical_datum& operator=(const vertical_datum& other);
   ~vertical_datum() override;
 
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override { return operation_kind::vertical_datum; }
   void set_status(status_type_t s) override;
   void set_default_unit() override;

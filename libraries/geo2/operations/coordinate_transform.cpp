@@ -124,9 +124,9 @@ vertex3d coordinate_transform::apply_2d(const vertex3d& point) const
   return {r.x, r.y, 0.0};
 }
 
-geo2::transform* coordinate_transform::inverse() const
+std::unique_ptr<geo2::transform> coordinate_transform::inverse() const
 {
-  auto* result = new coordinate_transform(*this);
+  auto result = std::make_unique<coordinate_transform>(*this);
   result->swap_direction();
   return result;
 }

@@ -13,6 +13,7 @@
 // one transform (with its managers) serves one thread; a thread that converts in parallel uses its
 // own `clone`. Builds without NDEBUG stop the program when a second thread converts.
 
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -45,9 +46,9 @@ public:
 
   // The point carried along the forward path; (0, 0, 0) when that fails.
   vertex3d apply(const vertex3d& point) const override;
-  geo2::transform* clone() const override { return new coordinate_transform(*this); }
+  std::unique_ptr<geo2::transform> clone() const override { return std::make_unique<coordinate_transform>(*this); }
   // A copy that runs the other way.
-  geo2::transform* inverse() const override;
+  std::unique_ptr<geo2::transform> inverse() const override;
   uint16_t source_kind() const override { return forward_.source.kind; }
   uint16_t target_kind() const override { return forward_.target.kind; }
   const std::type_info& target_type() const override { return typeid(coordinate_transform); }

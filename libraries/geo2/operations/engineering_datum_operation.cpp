@@ -32,8 +32,8 @@ void engineering_datum_operation::set_grid(const transform* g)
 {
   if (g && g == grid_.get())
     return;
-  grid_.reset(g ? g->clone() : nullptr);
-  inverse_grid_.reset(g ? g->inverse() : nullptr);
+  grid_ = g ? g->clone() : nullptr;
+  inverse_grid_ = g ? g->inverse() : nullptr;
 }
 
 void engineering_datum_operation::reset()

@@ -27,7 +27,7 @@ public:
 
   void set_grid(const transform* g);
   void reset() override;
-  operation* clone() const override { return new engineering_datum_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<engineering_datum_operation>(*this); }
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;
   bool source_matches(const coordinate& c) const override;

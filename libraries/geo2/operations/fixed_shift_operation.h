@@ -2,6 +2,7 @@
 // A constant shift (dx, dy, dz) added to any coordinate: the step that carries heights between a
 // vertical datum and the ellipsoid for a fixed offset.
 
+#include <memory>
 #include <string>
 
 #include "libraries/geo2/model/operation.h"
@@ -21,7 +22,7 @@ public:
   ~fixed_shift_operation() override = default;
 
   void reset() override { shift = vertex3d{0.0, 0.0, 0.0}; }
-  operation* clone() const override { return new fixed_shift_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<fixed_shift_operation>(*this); }
   // The kind flags never decide a match: the shift applies to coordinates of any kind.
   operation* find(int32_t op_kind, uint16_t kind, int32_t datum) override;
   operation* find(int32_t op_kind, uint16_t kind, const std::string& tag) override;

@@ -15,9 +15,9 @@ vertex3d geographic_to_geocentric::apply(const vertex3d& p) const
   return {(n + p.z) * c * std::cos(p.x), (n + p.z) * c * std::sin(p.x), ((1.0 - e2) * n + p.z) * s};
 }
 
-transform* geographic_to_geocentric::inverse() const
+std::unique_ptr<transform> geographic_to_geocentric::inverse() const
 {
-  return new geocentric_to_geographic(figure);
+  return std::make_unique<geocentric_to_geographic>(figure);
 }
 
 vertex3d geocentric_to_geographic::apply(const vertex3d& p) const

@@ -4,6 +4,7 @@
 // datum's prime meridian and Greenwich. The three transforms do the arithmetic; the operation of
 // kind 1 carries them between the datum's geographic and geocentric ends.
 
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -20,8 +21,8 @@ public:
   explicit geographic_to_geocentric(const ellipsoid& ell) : figure(ell), e2(ell.e2) {}
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new geographic_to_geocentric(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<geographic_to_geocentric>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return 0x0112; }
   uint16_t target_kind() const override { return 0x1011; }
   const std::type_info& target_type() const override { return typeid(geographic_to_geocentric); }
@@ -41,8 +42,8 @@ public:
   // Iterates the latitude to 1.6e-11 rad and the height to 0.1 mm; the equatorial plane and the
   // polar axis are answered directly.
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new geocentric_to_geographic(*this); }
-  transform* inverse() const override { return new geographic_to_geocentric(figure); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<geocentric_to_geographic>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<geographic_to_geocentric>(figure); }
   uint16_t source_kind() const override { return 0x1011; }
   uint16_t target_kind() const override { return 0x0112; }
   const std::type_info& target_type() const override { return typeid(geocentric_to_geographic); }
@@ -57,8 +58,8 @@ public:
   explicit longitude_rotation(double dx_ = 0.0, double dy_ = 0.0, double dz_ = 0.0) : dx(dx_), dy(dy_), dz(dz_) {}
 
   vertex3d apply(const vertex3d& p) const override { return {p.x + dx, p.y + dy, p.z + dz}; }
-  transform* clone() const override { return new longitude_rotation(*this); }
-  transform* inverse() const override { return new longitude_rotation(-dx); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<longitude_rotation>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<longitude_rotation>(-dx); }
   uint16_t source_kind() const override { return 0x0112; }
   uint16_t target_kind() const override { return 0x0112; }
   const std::type_info& target_type() const override { return typeid(longitude_rotation); }
@@ -82,7 +83,7 @@ public:
   ~geodetic_datum_operation() override = default;
 
   void reset() override {}
-  operation* clone() const override { return new geodetic_datum_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<geodetic_datum_operation>(*this); }
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;
 

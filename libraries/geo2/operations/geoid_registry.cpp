@@ -92,7 +92,7 @@ const geoid* geoid_evaluator_registry::find_prototype(const std::string& name) c
   return it == prototypes_.end() ? nullptr : it->second.get();
 }
 
-geoid* geoid_evaluator_registry::clone_prototype(const std::string& name) const
+std::unique_ptr<geoid> geoid_evaluator_registry::clone_prototype(const std::string& name) const
 {
   std::string key = lower_text(name);
   if (key == "pro")
@@ -116,11 +116,11 @@ std::string geoid_evaluator_registry::evaluator_key(const grid_model_item& item)
   return {};
 }
 
-geoid* geoid_evaluator_registry::create_geoid_evaluator(const grid_model_item& item) const
+std::unique_ptr<geoid> geoid_evaluator_registry::create_geoid_evaluator(const grid_model_item& item) const
 {
   if (item.model_code() == -1)
     return nullptr;
-  std::unique_ptr<geoid> evaluator(clone_prototype(evaluator_key(item)));
+  std::unique_ptr<geoid> evaluator = clone_prototype(evaluator_key(item));
   if (!evaluator)
     return nullptr;
   static_cast<grid_model_item&>(*evaluator) = item;
@@ -142,7 +142,7 @@ geoid* geoid_evaluator_registry::create_geoid_evaluator(const grid_model_item& i
       evaluator->set_model_folder(folder, false);
   }
   evaluator->open();
-  return evaluator.release();
+  return evaluator;
 }
 
 } // namespace Rux::geo2

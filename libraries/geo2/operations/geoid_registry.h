@@ -33,13 +33,13 @@ public:
 
   // A new evaluator for the model, owned by the caller; null when the model names none or has no
   // model code.
-  geoid* create_geoid_evaluator(const grid_model_item& item) const;
+  std::unique_ptr<geoid> create_geoid_evaluator(const grid_model_item& item) const;
   // Takes ownership of the prototype; an existing entry of that name is replaced.
   void register_evaluator(const std::string& name, geoid* prototype);
   void clear_evaluators();
   const geoid* find_prototype(const std::string& name) const;
   // The name is taken in lower case and "pro" stands for "tin"; null when none is stored.
-  geoid* clone_prototype(const std::string& name) const;
+  std::unique_ptr<geoid> clone_prototype(const std::string& name) const;
 
   size_t bucket_count() const { return prototypes_.bucket_count(); }
   size_t size() const { return prototypes_.size(); }

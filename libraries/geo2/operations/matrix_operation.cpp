@@ -12,17 +12,17 @@ namespace
 
 constexpr uint16_t geocentric_metres = 0x1011;
 
-transform* inverse_of(const transform* t)
+std::unique_ptr<transform> inverse_of(const transform* t)
 {
   return t ? t->inverse() : nullptr;
 }
 
 } // namespace
 
-transformation_matrix_operation::transformation_matrix_operation(transform* forward)
+transformation_matrix_operation::transformation_matrix_operation(std::unique_ptr<transform> forward)
     : transformation_operation(4, geocentric_metres, std::string(), std::string())
 {
-  set_transform(forward);
+  set_transform(std::move(forward));
 }
 
 transformation_matrix_operation::transformation_matrix_operation(const transformation& t)
@@ -34,12 +34,12 @@ transformation_matrix_operation::transformation_matrix_operation(const transform
       reverse_(other.reverse_ ? other.reverse_->clone() : nullptr)
 {}
 
-void transformation_matrix_operation::set_transform(transform* forward)
+void transformation_matrix_operation::set_transform(std::unique_ptr<transform> forward)
 {
   reverse_.reset();
-  forward_.reset(forward);
+  forward_ = std::move(forward);
   // A singular matrix raises here, before the operation is used.
-  reverse_.reset(inverse_of(forward_.get()));
+  reverse_ = inverse_of(forward_.get());
 }
 
 void transformation_matrix_operation::reset()
@@ -87,30 +87,6 @@ combine::combine(const std::vector<const transform*>& sequence)
   assign(sequence);
 }
 
-combine::combine(transform* a, transform* b)
-{
-  for (transform* t : {a, b})
-    push_back(t);
-}
-
-combine::combine(transform* a, transform* b, transform* c)
-{
-  for (transform* t : {a, b, c})
-    push_back(t);
-}
-
-combine::combine(transform* a, transform* b, transform* c, transform* d)
-{
-  for (transform* t : {a, b, c, d})
-    push_back(t);
-}
-
-combine::combine(transform* a, transform* b, transform* c, transform* d, transform* e)
-{
-  for (transform* t : {a, b, c, d, e})
-    push_back(t);
-}
-
 combine::combine(const transform& a)
 {
   append(a);
@@ -145,9 +121,9 @@ vertex3d combine::apply(const vertex3d& p) const
   return q;
 }
 
-transform* combine::inverse() const
+std::unique_ptr<transform> combine::inverse() const
 {
-  auto* result = new combine();
+  auto result = std::make_unique<combine>();
   for (auto it = steps.rbegin(); it != steps.rend(); ++it)
     result->push_back((*it)->inverse());
   return result;
@@ -161,9 +137,9 @@ void combine::assign(const std::vector<const transform*>& sequence)
       append(*t);
 }
 
-void combine::insert(size_t position, transform* step)
+void combine::insert(size_t position, std::unique_ptr<transform> step)
 {
-  steps.emplace(steps.begin() + static_cast<std::ptrdiff_t>(std::min(position, steps.size())), step);
+  steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(std::min(position, steps.size())), std::move(step));
 }
 
 void combine::erase(size_t position)
@@ -175,7 +151,7 @@ void combine::erase(size_t position)
 void combine::invert()
 {
   for (auto& step : steps)
-    step.reset(step->inverse());
+    step = step->inverse();
   std::reverse(steps.begin(), steps.end());
 }
 

@@ -17,17 +17,17 @@ class transformation_matrix_operation : public transformation_operation
 {
 public:
   // Adopts `forward` (may be null) and keeps its inverse for the reverse direction.
-  explicit transformation_matrix_operation(transform* forward = nullptr);
+  explicit transformation_matrix_operation(std::unique_ptr<transform> forward = nullptr);
   explicit transformation_matrix_operation(const transformation& t);
   transformation_matrix_operation(const transformation_matrix_operation& other);
   transformation_matrix_operation& operator=(const transformation_matrix_operation&) = delete;
   ~transformation_matrix_operation() override = default;
 
-  void set_transform(transform* forward);
+  void set_transform(std::unique_ptr<transform> forward);
   // Drops both transforms; forward and reverse then raise until a new one is set.
   void reset() override;
 
-  operation* clone() const override { return new transformation_matrix_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<transformation_matrix_operation>(*this); }
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;
 
@@ -45,11 +45,6 @@ public:
   combine() = default;
   // Clones of the given steps.
   explicit combine(const std::vector<const transform*>& steps);
-  // Adopts the steps, in argument order.
-  combine(transform* a, transform* b);
-  combine(transform* a, transform* b, transform* c);
-  combine(transform* a, transform* b, transform* c, transform* d);
-  combine(transform* a, transform* b, transform* c, transform* d, transform* e);
   // Clones the steps, in argument order.
   explicit combine(const transform& a);
   combine(const transform& a, const transform& b);
@@ -61,8 +56,8 @@ public:
   ~combine() override = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new combine(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<combine>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return steps.empty() ? 0 : steps.front()->source_kind(); }
   uint16_t target_kind() const override { return steps.empty() ? 0 : steps.back()->target_kind(); }
   const std::type_info& target_type() const override { return typeid(combine); }
@@ -71,9 +66,9 @@ public:
   uint32_t tag() const override { return make_tag('c', 'o', 'm', 'b'); }
 
   void assign(const std::vector<const transform*>& sequence);
-  void push_back(transform* step) { steps.emplace_back(step); }
+  void push_back(std::unique_ptr<transform> step) { steps.push_back(std::move(step)); }
   void append(const transform& step) { steps.emplace_back(step.clone()); }
-  void insert(size_t position, transform* step);
+  void insert(size_t position, std::unique_ptr<transform> step);
   void insert(size_t position, const transform& step) { insert(position, step.clone()); }
   void erase(size_t position);
   void clear() { steps.clear(); }

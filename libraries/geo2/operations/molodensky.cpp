@@ -82,9 +82,9 @@ vertex3d molodensky::apply(const vertex3d& p) const
   return {p.x + dlambda, p.y + dphi, p.z + dh};
 }
 
-transform* molodensky::inverse() const
+std::unique_ptr<transform> molodensky::inverse() const
 {
-  return new molodensky(target, source, {-dx, -dy, -dz});
+  return std::make_unique<molodensky>(target, source, vertex3d{-dx, -dy, -dz});
 }
 
 molodensky_abridged::molodensky_abridged(const ellipsoid& source_, const ellipsoid& target_,
@@ -110,9 +110,9 @@ vertex3d molodensky_abridged::apply(const vertex3d& p) const
   return {p.x + arc_factor * s.dlambda, p.y + arc_factor * s.dphi, p.z + s.dh};
 }
 
-transform* molodensky_abridged::inverse() const
+std::unique_ptr<transform> molodensky_abridged::inverse() const
 {
-  return new molodensky_abridged(target, source, {-dx, -dy, -dz}, averaged);
+  return std::make_unique<molodensky_abridged>(target, source, vertex3d{-dx, -dy, -dz}, averaged);
 }
 
 } // namespace Rux::geo2

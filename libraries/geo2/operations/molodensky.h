@@ -3,6 +3,7 @@
 // radians, ellipsoidal height in metres) moved directly by three geocentric translations and the
 // differences of the two ellipsoids, without passing through geocentric coordinates.
 
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -38,9 +39,9 @@ public:
   molodensky(const ellipsoid& source_, const ellipsoid& target_, const vertex3d& translation);
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new molodensky(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<molodensky>(*this); }
   // The Molodensky shift the other way (ellipsoids swapped, translation negated), not an exact inverse.
-  transform* inverse() const override;
+  std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(molodensky); }
   int32_t method_code() const override { return 9604; }
   std::string method_name() const override { return "Molodensky"; }
@@ -59,8 +60,8 @@ public:
                       bool averaged_ = false);
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new molodensky_abridged(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<molodensky_abridged>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(molodensky_abridged); }
   int32_t method_code() const override { return 9605; }
   std::string method_name() const override { return "Abridged Molodensky"; }

@@ -68,9 +68,9 @@ vertex3d norway_offshore_1991::apply(const vertex3d& in) const
   return h2.apply(c);
 }
 
-transform* norway_offshore_1991::inverse() const
+std::unique_ptr<transform> norway_offshore_1991::inverse() const
 {
-  return new reverse_norway_offshore_1991(mode);
+  return std::make_unique<reverse_norway_offshore_1991>(mode);
 }
 
 reverse_norway_offshore_1991::reverse_norway_offshore_1991(int32_t mode_)
@@ -105,9 +105,9 @@ vertex3d norway_offshore_2001::apply(const vertex3d& in) const
   return h1.apply(to_geocentric.apply(offshore_polynomial(g, true)));
 }
 
-transform* norway_offshore_2001::inverse() const
+std::unique_ptr<transform> norway_offshore_2001::inverse() const
 {
-  return new reverse_norway_offshore_2001(mode);
+  return std::make_unique<reverse_norway_offshore_2001>(mode);
 }
 
 reverse_norway_offshore_2001::reverse_norway_offshore_2001(int32_t mode_)

@@ -4,6 +4,7 @@
 // between 62 and 65 N; 2001: direct north of 62 N), their reverse forms, and the operations holding them.
 // The operations' forward direction runs WGS 84 -> ED50 (the reverse model), their reverse ED50 -> WGS 84.
 
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -45,8 +46,8 @@ class norway_offshore_1991 : public norway_offshore_base
 public:
   explicit norway_offshore_1991(int32_t mode_);
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new norway_offshore_1991(mode); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<norway_offshore_1991>(mode); }
+  std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(norway_offshore_1991); }
   int32_t method_code() const override { return 9620; }
   std::string method_name() const override { return "Norway Offshore Interpolation"; }
@@ -61,8 +62,8 @@ class reverse_norway_offshore_1991 : public norway_offshore_base
 public:
   explicit reverse_norway_offshore_1991(int32_t mode_);
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new reverse_norway_offshore_1991(mode); }
-  transform* inverse() const override { return new norway_offshore_1991(mode); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_norway_offshore_1991>(mode); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<norway_offshore_1991>(mode); }
   const std::type_info& target_type() const override { return typeid(reverse_norway_offshore_1991); }
   int32_t method_code() const override { return -9620; }
   std::string method_name() const override { return "Norway Offshore Interpolation"; }
@@ -77,8 +78,8 @@ class norway_offshore_2001 : public norway_offshore_base
 public:
   explicit norway_offshore_2001(int32_t mode_);
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new norway_offshore_2001(mode); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<norway_offshore_2001>(mode); }
+  std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(norway_offshore_2001); }
   int32_t method_code() const override { return 9920; }
   std::string method_name() const override { return "Norway Offshore 2001"; }
@@ -94,8 +95,8 @@ class reverse_norway_offshore_2001 : public norway_offshore_base
 public:
   explicit reverse_norway_offshore_2001(int32_t mode_);
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new reverse_norway_offshore_2001(mode); }
-  transform* inverse() const override { return new norway_offshore_2001(mode); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_norway_offshore_2001>(mode); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<norway_offshore_2001>(mode); }
   const std::type_info& target_type() const override { return typeid(reverse_norway_offshore_2001); }
   int32_t method_code() const override { return -9920; }
   std::string method_name() const override { return "Norway Offshore 2001"; }
@@ -117,7 +118,7 @@ public:
   {}
   norway_offshore_operation_of(const norway_offshore_operation_of&) = default;
 
-  operation* clone() const override { return new norway_offshore_operation_of(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<norway_offshore_operation_of>(*this); }
 
   // WGS 84 -> ED50: the reverse model.
   coordinate forward(const coordinate& input) override

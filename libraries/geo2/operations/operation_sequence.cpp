@@ -213,7 +213,9 @@ coordinate datum_conversion::walk_forward(coordinate c, uint16_t wanted)
     if (can_step_forward(c.kind, wanted, *op))
     {
       take_result(c, op->forward(c));
-      if (c.same_reference(datum_index, wanted))
+      // A flagged step (a grid that does not cover the point) ends the walk: a later step would
+      // compute on from the unchanged point and drop the flags.
+      if (!c.holds_point() || c.same_reference(datum_index, wanted))
         break;
     }
   }
@@ -232,7 +234,9 @@ coordinate datum_conversion::walk_backward(coordinate c, uint16_t wanted)
     if (can_step_backward(c.kind, wanted, *op))
     {
       take_result(c, op->reverse(c));
-      if (c.same_reference(datum_index, wanted))
+      // A flagged step (a grid that does not cover the point) ends the walk: a later step would
+      // compute on from the unchanged point and drop the flags.
+      if (!c.holds_point() || c.same_reference(datum_index, wanted))
         break;
     }
   }

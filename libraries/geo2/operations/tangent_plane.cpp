@@ -53,16 +53,16 @@ void tangent_plane::build_forward_chain()
   turn(1, 1) = c;
   steps.clear();
   steps.append(to_geocentric);
-  steps.push_back(new affine(translation_matrix(-X0, -Y0, -Z0)));
-  steps.push_back(new affine(local_frame_matrix(origin.x, origin.y)));
-  steps.push_back(new affine(translation_matrix(-fo.x, -fo.y, 0.0)));
-  steps.push_back(new affine(turn));
-  steps.push_back(new affine(scale_matrix(scale_factor())));
+  steps.push_back(std::make_unique<affine>(translation_matrix(-X0, -Y0, -Z0)));
+  steps.push_back(std::make_unique<affine>(local_frame_matrix(origin.x, origin.y)));
+  steps.push_back(std::make_unique<affine>(translation_matrix(-fo.x, -fo.y, 0.0)));
+  steps.push_back(std::make_unique<affine>(turn));
+  steps.push_back(std::make_unique<affine>(scale_matrix(scale_factor())));
 }
 
-transform* tangent_plane::inverse() const
+std::unique_ptr<transform> tangent_plane::inverse() const
 {
-  return new reverse_tangent_plane(*this);
+  return std::make_unique<reverse_tangent_plane>(*this);
 }
 
 reverse_tangent_plane::reverse_tangent_plane()
@@ -86,9 +86,9 @@ reverse_tangent_plane::reverse_tangent_plane(const tangent_plane& forward) : tan
   steps.invert();
 }
 
-transform* reverse_tangent_plane::inverse() const
+std::unique_ptr<transform> reverse_tangent_plane::inverse() const
 {
-  tangent_plane* forward = new tangent_plane(static_cast<const tangent_plane&>(*this));
+  auto forward = std::make_unique<tangent_plane>(static_cast<const tangent_plane&>(*this));
   forward->parameters_changed();
   return forward;
 }

@@ -6,6 +6,8 @@
 // angle, scale); the reverse object holds the chain inverted. Unlike the other projections it
 // maps the height too: the third coordinate is the scaled height above the tangent plane.
 
+#include <memory>
+
 #include "libraries/geo2/operations/matrix_operation.h"
 #include "libraries/geo2/projections/map_projection.h"
 
@@ -22,8 +24,8 @@ public:
   tangent_plane(const tangent_plane& other);
 
   vertex3d apply(const vertex3d& p) const override { return steps.apply(p); }
-  transform* clone() const override { return new tangent_plane(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<tangent_plane>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(tangent_plane); }
@@ -60,8 +62,8 @@ public:
   explicit reverse_tangent_plane(const tangent_plane& forward);
   reverse_tangent_plane(const reverse_tangent_plane& other) = default;
 
-  transform* clone() const override { return new reverse_tangent_plane(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_tangent_plane>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_tangent_plane); }

@@ -5,10 +5,10 @@
 namespace Rux::geo2
 {
 
-transformation_geo_operation::transformation_geo_operation(transform* t)
+transformation_geo_operation::transformation_geo_operation(std::unique_ptr<transform> t)
     : transformation_operation(operation_kind::transformation_geo, geographic_radians, std::string(), std::string())
 {
-  set_transform(t);
+  set_transform(std::move(t));
 }
 
 transformation_geo_operation::transformation_geo_operation(int32_t op_kind, const std::string& source_tag,
@@ -26,12 +26,12 @@ transformation_geo_operation::transformation_geo_operation(const transformation_
       reverse_transform(other.reverse_transform ? other.reverse_transform->clone() : nullptr)
 {}
 
-void transformation_geo_operation::set_transform(transform* t)
+void transformation_geo_operation::set_transform(std::unique_ptr<transform> t)
 {
   reverse_transform.reset();
-  forward_transform.reset(t);
-  if (t)
-    reverse_transform.reset(t->inverse());
+  forward_transform = std::move(t);
+  if (forward_transform)
+    reverse_transform = forward_transform->inverse();
 }
 
 void transformation_geo_operation::reset()

@@ -19,16 +19,16 @@ public:
   static constexpr uint16_t geographic_radians = 274;
 
   // Adopts `t` (may be null) and keeps its inverse for the reverse direction.
-  explicit transformation_geo_operation(transform* t);
+  explicit transformation_geo_operation(std::unique_ptr<transform> t);
   transformation_geo_operation(int32_t op_kind, const std::string& source_tag, const std::string& target_tag);
   explicit transformation_geo_operation(const transformation& definition);
   transformation_geo_operation(const transformation_geo_operation& other);
   transformation_geo_operation& operator=(const transformation_geo_operation&) = delete;
   ~transformation_geo_operation() override = default;
 
-  void set_transform(transform* t);
+  void set_transform(std::unique_ptr<transform> t);
   void reset() override;
-  operation* clone() const override { return new transformation_geo_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<transformation_geo_operation>(*this); }
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;
 

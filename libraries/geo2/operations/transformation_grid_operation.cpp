@@ -25,8 +25,8 @@ transformation_grid_operation::transformation_grid_operation(const transformatio
 {
   if (other.pre && other.post)
   {
-    pre.reset(other.pre->clone());
-    post.reset(other.post->clone());
+    pre = other.pre->clone();
+    post = other.post->clone();
   }
 }
 
@@ -270,6 +270,9 @@ bool transformation_grid_operation::walk_up(coordinate& c, int32_t node_limit, c
   if (grid && grid->source_node >= node_limit)
   {
     c = grid->forward(c);
+    // A point the grid does not cover goes no further, and leaves no pair behind.
+    if (!c.holds_point())
+      return false;
     if (c.same_reference(key, k))
       return true;
   }
@@ -298,6 +301,9 @@ bool transformation_grid_operation::walk_down(coordinate& c, int32_t node_limit,
   if (grid && node_limit >= grid->target_node)
   {
     c = grid->reverse(c);
+    // A point the grid does not cover goes no further, and leaves no pair behind.
+    if (!c.holds_point())
+      return false;
     if (c.same_reference(key, k))
       return true;
   }

@@ -31,7 +31,7 @@ public:
   transformation_grid_operation& operator=(const transformation_grid_operation&) = delete;
   ~transformation_grid_operation() override = default;
 
-  operation* clone() const override { return new transformation_grid_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<transformation_grid_operation>(*this); }
   void reset() override;
 
   void set_grid(operation* op);

@@ -30,9 +30,7 @@ transformation_poly_operation::transformation_poly_operation(const transformatio
       polynomial(other.polynomial ? other.polynomial->clone() : nullptr),
       origin_offset(other.origin_offset ? other.origin_offset->clone() : nullptr), input_scale(other.input_scale),
       output_divisor(other.output_divisor), tolerance(other.tolerance), area(other.area),
-      height_operation(other.height_operation
-                           ? static_cast<transformation_matrix_operation*>(other.height_operation->clone())
-                           : nullptr)
+      height_operation(other.height_operation ? owned_copy(*other.height_operation) : nullptr)
 {}
 
 void transformation_poly_operation::reset()
@@ -228,10 +226,10 @@ void transformation_poly_operation::ensure_conversions()
     return;
   if (!source_conversion)
     if (operation* op = owner->find_operation(operation_kind::geodetic_datum, poly_geographic_kind, source.datum_index))
-      source_conversion.reset(op->clone());
+      source_conversion = op->clone();
   if (!target_conversion)
     if (operation* op = owner->find_operation(operation_kind::geodetic_datum, poly_geographic_kind, target.datum_index))
-      target_conversion.reset(op->clone());
+      target_conversion = op->clone();
 }
 
 double transformation_poly_operation::height_through_matrix(const coordinate& side, const coordinate& shifted,

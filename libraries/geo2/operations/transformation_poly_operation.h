@@ -29,7 +29,7 @@ public:
   transformation_poly_operation& operator=(const transformation_poly_operation&) = delete;
   ~transformation_poly_operation() override = default;
 
-  operation* clone() const override { return new transformation_poly_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<transformation_poly_operation>(*this); }
   void reset() override;
   void set_owner(operation_owner* o) override;
 

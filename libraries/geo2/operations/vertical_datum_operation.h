@@ -34,7 +34,7 @@ public:
   ~vertical_datum_operation() override = default;
 
   void reset() override { clear(); }
-  operation* clone() const override { return new vertical_datum_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<vertical_datum_operation>(*this); }
   void set_owner(operation_owner* o) override;
   operation* find(int32_t op_kind, uint16_t kind, int32_t datum) override;
   operation* find(int32_t op_kind, uint16_t kind, const std::string& tag) override;

@@ -14,7 +14,7 @@ namespace
 
 constexpr double unset_offset = std::numeric_limits<double>::quiet_NaN();
 
-geoid* clone_of(const geoid* g)
+std::unique_ptr<geoid> geoid_copy(const geoid* g)
 {
   return g ? g->clone() : nullptr;
 }
@@ -58,11 +58,11 @@ void geoid::ensure_height_model() const
 {
   if (height_model_)
     return;
-  height_model_.reset(create_height_model());
+  height_model_ = create_height_model();
   apply_input_kind();
 }
 
-operation* geoid::create_operation() const
+std::unique_ptr<operation> geoid::create_operation() const
 {
   ensure_height_model();
   if (!height_model_)
@@ -177,12 +177,12 @@ fixed_vertical_offset& fixed_vertical_offset::operator=(const fixed_vertical_off
   return *this;
 }
 
-operation* fixed_vertical_offset::create_operation() const
+std::unique_ptr<operation> fixed_vertical_offset::create_operation() const
 {
   if (!is_valid())
     return nullptr;
   // Forward takes an ellipsoidal height to the datum: the offset is subtracted.
-  return new fixed_shift_operation(vertex3d{0.0, 0.0, -offset}, datum.name, datum.index);
+  return std::make_unique<fixed_shift_operation>(vertex3d{0.0, 0.0, -offset}, datum.name, datum.index);
 }
 
 int32_t fixed_vertical_offset::built_kind() const
@@ -215,10 +215,10 @@ geoid_model::geoid_model(const grid_model_item& parameters, const std::string& d
 {}
 
 geoid_model::geoid_model(const geoid* g, const std::string& datum_name, int32_t datum_index, int32_t variant)
-    : vertical_model(variant, datum_name, datum_index), geoid_(clone_of(g))
+    : vertical_model(variant, datum_name, datum_index), geoid_(geoid_copy(g))
 {}
 
-geoid_model::geoid_model(const geoid_model& other) : vertical_model(other), geoid_(clone_of(other.geoid_.get()))
+geoid_model::geoid_model(const geoid_model& other) : vertical_model(other), geoid_(geoid_copy(other.geoid_.get()))
 {}
 
 geoid_model& geoid_model::operator=(const geoid_model& other)
@@ -226,15 +226,15 @@ geoid_model& geoid_model::operator=(const geoid_model& other)
   if (&other == this)
     return *this;
   vertical_model::operator=(other);
-  geoid_.reset(clone_of(other.geoid_.get()));
+  geoid_ = geoid_copy(other.geoid_.get());
   return *this;
 }
 
-operation* geoid_model::create_operation() const
+std::unique_ptr<operation> geoid_model::create_operation() const
 {
   if (!geoid_)
     return nullptr;
-  operation* op = geoid_->create_operation();
+  std::unique_ptr<operation> op = geoid_->create_operation();
   if (op)
   {
     op->set_datum_indices(datum.index);
@@ -274,7 +274,7 @@ void geoid_model::set_geoid(const grid_model_item& parameters)
   if (geoid_ && geoid_->model_code() == parameters.model_code())
     return;
   drop_operation();
-  geoid_.reset(geoid_evaluator_registry::instance().create_geoid_evaluator(parameters));
+  geoid_ = geoid_evaluator_registry::instance().create_geoid_evaluator(parameters);
 }
 
 void geoid_model::set_geoid(const geoid* g, bool force)
@@ -282,7 +282,7 @@ void geoid_model::set_geoid(const geoid* g, bool force)
   if (force && g == geoid_.get())
     return;
   drop_operation();
-  geoid_.reset(clone_of(g));
+  geoid_ = geoid_copy(g);
 }
 
 std::string geoid_model::name() const

@@ -27,12 +27,12 @@ public:
   geoid& operator=(const geoid& other);
   ~geoid() override = default;
 
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override;
   virtual bool equals(const geoid& other) const { return grid_model_item::operator==(other); }
-  virtual geoid* clone() const = 0;
+  virtual std::unique_ptr<geoid> clone() const = 0;
   // The loaded model of the concrete evaluator; null when it cannot be made.
-  virtual operation_builder* create_height_model() const = 0;
+  virtual std::unique_ptr<operation_builder> create_height_model() const = 0;
   // Opens the model's data afresh after its parameters were assigned.
   virtual void open() { reload(); }
 
@@ -62,7 +62,7 @@ public:
   ~vertical_model() override = default;
 
   virtual bool equals(const vertical_model& other) const;
-  virtual vertical_model* clone() const = 0;
+  virtual std::unique_ptr<vertical_model> clone() const = 0;
   virtual bool is_valid() const = 0;
   virtual int32_t method_code() const { return 0; }
   std::string method_name() const override { return method.name; }
@@ -88,10 +88,10 @@ public:
   fixed_vertical_offset& operator=(const fixed_vertical_offset& other);
   ~fixed_vertical_offset() override = default;
 
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override;
   bool equals(const vertical_model& other) const override;
-  vertical_model* clone() const override { return new fixed_vertical_offset(*this); }
+  std::unique_ptr<vertical_model> clone() const override { return std::make_unique<fixed_vertical_offset>(*this); }
   bool is_valid() const override { return offset == offset; }
 
   void reset();
@@ -112,10 +112,10 @@ public:
   geoid_model& operator=(const geoid_model& other);
   ~geoid_model() override = default;
 
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override;
   bool equals(const vertical_model& other) const override;
-  vertical_model* clone() const override { return new geoid_model(*this); }
+  std::unique_ptr<vertical_model> clone() const override { return std::make_unique<geoid_model>(*this); }
   bool is_valid() const override { return geoid_ != nullptr; }
   double accuracy() const override;
   virtual void set_datum_name(const std::string& name) { datum.set_name(name); }

@@ -90,9 +90,9 @@ double american_polyconic::meridian_arc(double phi) const
   return ellipsoid().a * (A0 * phi + A2 * std::sin(2.0 * phi) + A4 * std::sin(4.0 * phi) + A6 * std::sin(6.0 * phi));
 }
 
-transform* american_polyconic::inverse() const
+std::unique_ptr<transform> american_polyconic::inverse() const
 {
-  return new reverse_american_polyconic(*this);
+  return std::make_unique<reverse_american_polyconic>(*this);
 }
 
 vertex3d american_polyconic::apply(const vertex3d& p) const
@@ -189,9 +189,9 @@ double cassini_soldner::footpoint_latitude(double m) const
          foot[3] * std::sin(8.0 * mu);
 }
 
-transform* cassini_soldner::inverse() const
+std::unique_ptr<transform> cassini_soldner::inverse() const
 {
-  return new reverse_cassini_soldner(*this);
+  return std::make_unique<reverse_cassini_soldner>(*this);
 }
 
 vertex3d cassini_soldner::apply(const vertex3d& p) const

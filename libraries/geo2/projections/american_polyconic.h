@@ -3,6 +3,8 @@
 // EPSG Guidance Note 7-2; points 90° or more from the central meridian are reflected onto the
 // near half (longitude and latitude), and their inverses reflected back.
 
+#include <memory>
+
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
@@ -18,8 +20,8 @@ public:
   american_polyconic(const american_polyconic&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new american_polyconic(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<american_polyconic>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(american_polyconic); }
@@ -48,8 +50,8 @@ public:
   explicit reverse_american_polyconic(const american_polyconic& forward) : american_polyconic(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_american_polyconic(*this); }
-  transform* inverse() const override { return new american_polyconic(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_american_polyconic>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<american_polyconic>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_american_polyconic); }
@@ -66,8 +68,8 @@ public:
   cassini_soldner(const cassini_soldner&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new cassini_soldner(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<cassini_soldner>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(cassini_soldner); }
@@ -96,8 +98,8 @@ public:
   explicit reverse_cassini_soldner(const cassini_soldner& forward) : cassini_soldner(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_cassini_soldner(*this); }
-  transform* inverse() const override { return new cassini_soldner(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_cassini_soldner>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<cassini_soldner>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_cassini_soldner); }

@@ -56,9 +56,9 @@ void equidistant_cylindrical::parameters_changed()
   R1 = ell.a * std::cos(phi1) / std::sqrt(1.0 - ell.e2 * s * s);
 }
 
-transform* equidistant_cylindrical::inverse() const
+std::unique_ptr<transform> equidistant_cylindrical::inverse() const
 {
-  return new reverse_equidistant_cylindrical(*this);
+  return std::make_unique<reverse_equidistant_cylindrical>(*this);
 }
 
 vertex3d equidistant_cylindrical::apply(const vertex3d& p) const
@@ -132,9 +132,9 @@ void equidistant_cylindrical_spherical::parameters_changed()
   set_scale_multipliers(k0 * c, k0, 1.0);
 }
 
-transform* equidistant_cylindrical_spherical::inverse() const
+std::unique_ptr<transform> equidistant_cylindrical_spherical::inverse() const
 {
-  return new reverse_equidistant_cylindrical_spherical(*this);
+  return std::make_unique<reverse_equidistant_cylindrical_spherical>(*this);
 }
 
 vertex3d equidistant_cylindrical_spherical::apply(const vertex3d& p) const
@@ -171,9 +171,9 @@ plate_carree::plate_carree(const datum_ellipsoid& ell) : map_projection(ell, {0.
   set_required_parameters(*this, {});
 }
 
-transform* plate_carree::inverse() const
+std::unique_ptr<transform> plate_carree::inverse() const
 {
-  return new reverse_plate_carree(*this);
+  return std::make_unique<reverse_plate_carree>(*this);
 }
 
 } // namespace Rux::geo2

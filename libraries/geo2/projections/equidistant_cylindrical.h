@@ -5,6 +5,8 @@
 // plate carrée (EPSG 9825), which hands longitude and latitude through unchanged as "grid"
 // coordinates in radians.
 
+#include <memory>
+
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
@@ -23,8 +25,8 @@ public:
   equidistant_cylindrical(const equidistant_cylindrical&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new equidistant_cylindrical(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<equidistant_cylindrical>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(equidistant_cylindrical); }
@@ -52,8 +54,8 @@ public:
   explicit reverse_equidistant_cylindrical(const equidistant_cylindrical& forward) : equidistant_cylindrical(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_equidistant_cylindrical(*this); }
-  transform* inverse() const override { return new equidistant_cylindrical(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_equidistant_cylindrical>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<equidistant_cylindrical>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_equidistant_cylindrical); }
@@ -74,8 +76,11 @@ public:
   equidistant_cylindrical_spherical(const equidistant_cylindrical_spherical&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new equidistant_cylindrical_spherical(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override
+  {
+    return std::make_unique<equidistant_cylindrical_spherical>(*this);
+  }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(equidistant_cylindrical_spherical); }
@@ -107,8 +112,14 @@ public:
   {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_equidistant_cylindrical_spherical(*this); }
-  transform* inverse() const override { return new equidistant_cylindrical_spherical(*this); }
+  std::unique_ptr<transform> clone() const override
+  {
+    return std::make_unique<reverse_equidistant_cylindrical_spherical>(*this);
+  }
+  std::unique_ptr<transform> inverse() const override
+  {
+    return std::make_unique<equidistant_cylindrical_spherical>(*this);
+  }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_equidistant_cylindrical_spherical); }
@@ -125,8 +136,8 @@ public:
   plate_carree(const plate_carree&) = default;
 
   vertex3d apply(const vertex3d& p) const override { return p; }
-  transform* clone() const override { return new plate_carree(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<plate_carree>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(plate_carree); }
@@ -146,8 +157,8 @@ public:
   using plate_carree::plate_carree;
   explicit reverse_plate_carree(const plate_carree& forward) : plate_carree(forward) {}
 
-  transform* clone() const override { return new reverse_plate_carree(*this); }
-  transform* inverse() const override { return new plate_carree(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_plate_carree>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<plate_carree>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_plate_carree); }

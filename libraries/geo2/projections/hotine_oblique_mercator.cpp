@@ -137,9 +137,9 @@ void hotine_oblique_mercator::parameters_changed()
     uc = -uc;
 }
 
-transform* hotine_oblique_mercator::inverse() const
+std::unique_ptr<transform> hotine_oblique_mercator::inverse() const
 {
-  return new reverse_hotine_oblique_mercator(*this);
+  return std::make_unique<reverse_hotine_oblique_mercator>(*this);
 }
 
 vertex3d hotine_oblique_mercator::apply(const vertex3d& p) const

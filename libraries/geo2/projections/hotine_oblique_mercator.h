@@ -5,6 +5,8 @@
 // east). The ellipsoid is mapped onto a surface of constant total curvature ("aposphere") and
 // projected by a Mercator whose central line is the initial line of the grid.
 
+#include <memory>
+
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
@@ -24,8 +26,8 @@ public:
   hotine_oblique_mercator(const hotine_oblique_mercator&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new hotine_oblique_mercator(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<hotine_oblique_mercator>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(hotine_oblique_mercator); }
@@ -64,8 +66,8 @@ public:
   explicit reverse_hotine_oblique_mercator(const hotine_oblique_mercator& forward) : hotine_oblique_mercator(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_hotine_oblique_mercator(*this); }
-  transform* inverse() const override { return new hotine_oblique_mercator(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_hotine_oblique_mercator>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<hotine_oblique_mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_hotine_oblique_mercator); }

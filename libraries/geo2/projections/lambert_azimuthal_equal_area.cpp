@@ -92,9 +92,9 @@ void lambert_azimuthal_equal_area::parameters_changed()
   D = ell.a * std::cos(phi0) / std::sqrt(1.0 - ell.e2 * s * s) / (cos_beta0 * Rq);
 }
 
-transform* lambert_azimuthal_equal_area::inverse() const
+std::unique_ptr<transform> lambert_azimuthal_equal_area::inverse() const
 {
-  return new reverse_lambert_azimuthal_equal_area(*this);
+  return std::make_unique<reverse_lambert_azimuthal_equal_area>(*this);
 }
 
 vertex3d lambert_azimuthal_equal_area::apply(const vertex3d& p) const

@@ -4,6 +4,8 @@
 // statistical and environmental grids (Europe's among them) use it. A sphere (e = 0) is the limit
 // of the same formulas, q = 2 sin φ, and needs no division by e.
 
+#include <memory>
+
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
@@ -19,8 +21,8 @@ public:
   lambert_azimuthal_equal_area(const lambert_azimuthal_equal_area&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new lambert_azimuthal_equal_area(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<lambert_azimuthal_equal_area>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(lambert_azimuthal_equal_area); }
@@ -61,8 +63,11 @@ public:
   {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_lambert_azimuthal_equal_area(*this); }
-  transform* inverse() const override { return new lambert_azimuthal_equal_area(*this); }
+  std::unique_ptr<transform> clone() const override
+  {
+    return std::make_unique<reverse_lambert_azimuthal_equal_area>(*this);
+  }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<lambert_azimuthal_equal_area>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_lambert_azimuthal_equal_area); }

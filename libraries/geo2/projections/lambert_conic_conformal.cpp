@@ -137,9 +137,9 @@ lambert_conic_conformal_1sp::lambert_conic_conformal_1sp(const datum_ellipsoid& 
   lambert_conic_conformal_1sp::parameters_changed();
 }
 
-transform* lambert_conic_conformal_1sp::inverse() const
+std::unique_ptr<transform> lambert_conic_conformal_1sp::inverse() const
 {
-  return new reverse_lambert_conic_conformal_1sp(*this);
+  return std::make_unique<reverse_lambert_conic_conformal_1sp>(*this);
 }
 
 lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west(const datum_ellipsoid& ell,
@@ -151,9 +151,9 @@ lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west(const datum_e
   set_false_origin(-fe, fn, false);
 }
 
-transform* lambert_conic_conformal_1sp_west::inverse() const
+std::unique_ptr<transform> lambert_conic_conformal_1sp_west::inverse() const
 {
-  return new reverse_lambert_conic_conformal_1sp_west(*this);
+  return std::make_unique<reverse_lambert_conic_conformal_1sp_west>(*this);
 }
 
 void lambert_conic_conformal_1sp_west::notify_parameter(int32_t id)
@@ -184,9 +184,9 @@ lambert_conic_conformal_2sp::lambert_conic_conformal_2sp(const datum_ellipsoid& 
   lambert_conic_conformal_2sp::parameters_changed();
 }
 
-transform* lambert_conic_conformal_2sp::inverse() const
+std::unique_ptr<transform> lambert_conic_conformal_2sp::inverse() const
 {
-  return new reverse_lambert_conic_conformal_2sp(*this);
+  return std::make_unique<reverse_lambert_conic_conformal_2sp>(*this);
 }
 
 lambert_conic_conformal_2sp_belgium::lambert_conic_conformal_2sp_belgium(const datum_ellipsoid& ell,
@@ -197,9 +197,9 @@ lambert_conic_conformal_2sp_belgium::lambert_conic_conformal_2sp_belgium(const d
   angle_offset = belgium_offset;
 }
 
-transform* lambert_conic_conformal_2sp_belgium::inverse() const
+std::unique_ptr<transform> lambert_conic_conformal_2sp_belgium::inverse() const
 {
-  return new reverse_lambert_conic_conformal_2sp_belgium(*this);
+  return std::make_unique<reverse_lambert_conic_conformal_2sp_belgium>(*this);
 }
 
 void lambert_conic_conformal_2sp_belgium::notify_parameter(int32_t)
@@ -217,9 +217,9 @@ lambert_conic_conformal_2sp_michigan::lambert_conic_conformal_2sp_michigan(const
   apply_michigan_factor();
 }
 
-transform* lambert_conic_conformal_2sp_michigan::inverse() const
+std::unique_ptr<transform> lambert_conic_conformal_2sp_michigan::inverse() const
 {
-  return new reverse_lambert_conic_conformal_2sp_michigan(*this);
+  return std::make_unique<reverse_lambert_conic_conformal_2sp_michigan>(*this);
 }
 
 void lambert_conic_conformal_2sp_michigan::apply_michigan_factor()
@@ -268,9 +268,9 @@ void albers_equal_area::parameters_changed()
   rho0 = std::sqrt(C - n * authalic_q(natural_origin().y, ell.e)) * a_over_n;
 }
 
-transform* albers_equal_area::inverse() const
+std::unique_ptr<transform> albers_equal_area::inverse() const
 {
-  return new reverse_albers_equal_area(*this);
+  return std::make_unique<reverse_albers_equal_area>(*this);
 }
 
 vertex3d albers_equal_area::to_grid(const vertex3d& p) const

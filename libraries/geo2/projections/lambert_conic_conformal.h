@@ -3,6 +3,8 @@
 // 1051 2SP Michigan) and the Albers equal-area conic (9822). Each method is a forward class and a
 // reverse class that shares its constants (`reverse_conic<X>`).
 
+#include <memory>
+
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
@@ -16,8 +18,8 @@ public:
   explicit reverse_conic(const Forward& forward) : Forward(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return Forward::to_geographic(p); }
-  transform* clone() const override { return new reverse_conic(*this); }
-  transform* inverse() const override { return new Forward(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_conic>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<Forward>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_conic); }
@@ -60,8 +62,8 @@ public:
   lambert_conic_conformal_1sp(const datum_ellipsoid& ell, const vertex3d& natural_origin, double false_easting,
                               double false_northing, double k0);
 
-  transform* clone() const override { return new lambert_conic_conformal_1sp(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<lambert_conic_conformal_1sp>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(lambert_conic_conformal_1sp); }
   int32_t method_code() const override { return 9801; }
   std::string method_name() const override { return "Lambert Conformal Conic 1SP"; }
@@ -78,8 +80,11 @@ public:
   lambert_conic_conformal_1sp_west(const datum_ellipsoid& ell, const vertex3d& natural_origin, double false_easting,
                                    double false_northing, double k0);
 
-  transform* clone() const override { return new lambert_conic_conformal_1sp_west(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override
+  {
+    return std::make_unique<lambert_conic_conformal_1sp_west>(*this);
+  }
+  std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(lambert_conic_conformal_1sp_west); }
   int32_t method_code() const override { return 9826; }
   std::string method_name() const override { return "Lambert Conformal Conic 1SP West"; }
@@ -103,8 +108,8 @@ public:
                               double easting_at_false_origin, double northing_at_false_origin, double k0,
                               double standard_parallel_1, double standard_parallel_2);
 
-  transform* clone() const override { return new lambert_conic_conformal_2sp(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<lambert_conic_conformal_2sp>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(lambert_conic_conformal_2sp); }
   int32_t method_code() const override { return 9802; }
   std::string method_name() const override { return "Lambert Conformal Conic 2SP"; }
@@ -123,8 +128,11 @@ public:
                                       double easting_at_false_origin, double northing_at_false_origin, double k0,
                                       double standard_parallel_1, double standard_parallel_2);
 
-  transform* clone() const override { return new lambert_conic_conformal_2sp_belgium(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override
+  {
+    return std::make_unique<lambert_conic_conformal_2sp_belgium>(*this);
+  }
+  std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(lambert_conic_conformal_2sp_belgium); }
   int32_t method_code() const override { return 9803; }
   std::string method_name() const override { return "Lambert Conformal Conic 2SP Belgium"; }
@@ -143,8 +151,11 @@ public:
                                        double easting_at_false_origin, double northing_at_false_origin, double k0,
                                        double standard_parallel_1, double standard_parallel_2);
 
-  transform* clone() const override { return new lambert_conic_conformal_2sp_michigan(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override
+  {
+    return std::make_unique<lambert_conic_conformal_2sp_michigan>(*this);
+  }
+  std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(lambert_conic_conformal_2sp_michigan); }
   int32_t method_code() const override { return 1051; }
   std::string method_name() const override { return "Lambert Conformal Conic 2SP Michigan"; }
@@ -165,8 +176,8 @@ public:
                     double northing_at_false_origin, double k0, double standard_parallel_1, double standard_parallel_2);
 
   vertex3d apply(const vertex3d& p) const override { return to_grid(p); }
-  transform* clone() const override { return new albers_equal_area(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<albers_equal_area>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(albers_equal_area); }

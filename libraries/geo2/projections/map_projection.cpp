@@ -88,15 +88,15 @@ void projection_operation::set_projection(const map_projection* projection)
   held_ = projection;
   if (!projection)
     return;
-  projection_.reset(static_cast<map_projection*>(projection->clone()));
-  inverse_.reset(projection->inverse());
+  projection_ = owned_copy(*projection);
+  inverse_ = projection->inverse();
 }
 
 void projection_operation::set_grid_correction(const operation* correction)
 {
   if (correction && correction == grid_correction_.get())
     return;
-  grid_correction_.reset(correction ? correction->clone() : nullptr);
+  grid_correction_ = correction ? correction->clone() : nullptr;
   if (grid_correction_)
     grid_correction_->set_owner(owner);
 }
@@ -129,7 +129,19 @@ coordinate projection_operation::forward(const coordinate& input)
   store(source, input.point);
   store(target, projection_->apply(input.point));
   if (grid_correction_)
-    store(target, grid_correction_->forward(target).point);
+  {
+    const coordinate corrected = grid_correction_->forward(target);
+    if (!corrected.holds_point())
+    {
+      // A point the correction grid does not cover is answered as flagged, never as a plane
+      // position that merely lacks its correction.
+      source.clear_status();
+      target.point = corrected.point;
+      target.status = corrected.status;
+      return target;
+    }
+    store(target, corrected.point);
+  }
   return target;
 }
 
@@ -144,7 +156,19 @@ coordinate projection_operation::reverse(const coordinate& input)
   if (!needs_reverse(input.point))
     return source;
   store(target, input.point);
-  const vertex3d grid = grid_correction_ ? grid_correction_->reverse(target).point : input.point;
+  vertex3d grid = input.point;
+  if (grid_correction_)
+  {
+    const coordinate corrected = grid_correction_->reverse(target);
+    if (!corrected.holds_point())
+    {
+      target.clear_status();
+      source.point = corrected.point;
+      source.status = corrected.status;
+      return source;
+    }
+    grid = corrected.point;
+  }
   return store(source, inverse_->apply(grid));
 }
 

@@ -84,7 +84,7 @@ public:
   const map_projection* projection() const { return projection_.get(); }
 
   void reset() override;
-  operation* clone() const override { return new projection_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<projection_operation>(*this); }
   void set_owner(operation_owner* o) override;
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;

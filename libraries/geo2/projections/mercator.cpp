@@ -106,9 +106,9 @@ std::string mercator::method_name() const
   }
 }
 
-transform* mercator::inverse() const
+std::unique_ptr<transform> mercator::inverse() const
 {
-  return new reverse_mercator(*this);
+  return std::make_unique<reverse_mercator>(*this);
 }
 
 vertex3d mercator::apply(const vertex3d& p) const
@@ -167,9 +167,9 @@ void pseudo_mercator::parameters_changed()
   set_auxiliary_sphere_radius(ellipsoid().a, false);
 }
 
-transform* pseudo_mercator::inverse() const
+std::unique_ptr<transform> pseudo_mercator::inverse() const
 {
-  return new reverse_pseudo_mercator(*this);
+  return std::make_unique<reverse_pseudo_mercator>(*this);
 }
 
 vertex3d pseudo_mercator::apply(const vertex3d& p) const

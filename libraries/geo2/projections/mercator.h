@@ -4,6 +4,8 @@
 // latitude); the variant number selects the behaviour. And the Popular Visualisation
 // Pseudo-Mercator (1024): spherical formulas on ellipsoidal coordinates with R = a.
 
+#include <memory>
+
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
@@ -28,8 +30,8 @@ public:
                                      double northing_at_false_origin, double k0);
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new mercator(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<mercator>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(mercator); }
@@ -60,8 +62,8 @@ public:
   explicit reverse_mercator(const mercator& forward) : mercator(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_mercator(*this); }
-  transform* inverse() const override { return new mercator(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_mercator>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_mercator); }
@@ -79,8 +81,8 @@ public:
   pseudo_mercator(const pseudo_mercator&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new pseudo_mercator(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<pseudo_mercator>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(pseudo_mercator); }
@@ -111,8 +113,8 @@ public:
   explicit reverse_pseudo_mercator(const pseudo_mercator& forward) : pseudo_mercator(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_pseudo_mercator(*this); }
-  transform* inverse() const override { return new pseudo_mercator(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_pseudo_mercator>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<pseudo_mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_pseudo_mercator); }

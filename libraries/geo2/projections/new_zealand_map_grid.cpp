@@ -98,9 +98,9 @@ new_zealand_map_grid::new_zealand_map_grid(const datum_ellipsoid& ell, const ver
     set_required_parameters(*this, {7, 8, 9, 10});
 }
 
-transform* new_zealand_map_grid::inverse() const
+std::unique_ptr<transform> new_zealand_map_grid::inverse() const
 {
-  return new reverse_new_zealand_map_grid(*this);
+  return std::make_unique<reverse_new_zealand_map_grid>(*this);
 }
 
 vertex3d new_zealand_map_grid::apply(const vertex3d& p) const

@@ -4,6 +4,8 @@
 // International 1924 ellipsoid. Its coefficient tables are the method's definition; the reverse
 // refines the reverse polynomial with exactly two Newton steps, as the method prescribes.
 
+#include <memory>
+
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
@@ -21,8 +23,8 @@ public:
   new_zealand_map_grid(const new_zealand_map_grid&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new new_zealand_map_grid(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<new_zealand_map_grid>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(new_zealand_map_grid); }
@@ -45,8 +47,8 @@ public:
   explicit reverse_new_zealand_map_grid(const new_zealand_map_grid& forward) : new_zealand_map_grid(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_new_zealand_map_grid(*this); }
-  transform* inverse() const override { return new new_zealand_map_grid(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_new_zealand_map_grid>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<new_zealand_map_grid>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_new_zealand_map_grid); }

@@ -48,9 +48,9 @@ void stereographic::parameters_changed()
   cos_chi0 = std::cos(chi0);
 }
 
-transform* stereographic::inverse() const
+std::unique_ptr<transform> stereographic::inverse() const
 {
-  return new reverse_stereographic(*this);
+  return std::make_unique<reverse_stereographic>(*this);
 }
 
 vertex3d stereographic::apply(const vertex3d& p) const

@@ -3,6 +3,8 @@
 // the Gauss sphere of the latitude of origin, which is then projected stereographically from the
 // antipode of the origin. The Dutch and several Canadian grids use it.
 
+#include <memory>
+
 #include "libraries/geo2/projections/latitudes.h"
 #include "libraries/geo2/projections/map_projection.h"
 
@@ -18,8 +20,8 @@ public:
   stereographic(const stereographic&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new stereographic(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<stereographic>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(stereographic); }
@@ -50,8 +52,8 @@ public:
   explicit reverse_stereographic(const stereographic& forward) : stereographic(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_stereographic(*this); }
-  transform* inverse() const override { return new stereographic(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_stereographic>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<stereographic>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_stereographic); }

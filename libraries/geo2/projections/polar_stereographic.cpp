@@ -99,6 +99,10 @@ std::string polar_stereographic::method_name() const
 
 void polar_stereographic::parameters_changed()
 {
+  // The pole follows the parameters, not only the constructor: a projection set up through its
+  // parameters (a WKT or database reader) is south-polar when they say so.
+  const bool by_parallel = variant() == 2 || variant() == 3;
+  pole_sign = (by_parallel ? standard_parallel_1() : natural_origin().y) >= 0.0 ? 1.0 : -1.0;
   const geo2::ellipsoid& ell = ellipsoid();
   const double e = ell.e;
   const double c = std::sqrt(std::pow(1.0 + e, 1.0 + e) * std::pow(1.0 - e, 1.0 - e));
@@ -131,9 +135,9 @@ void polar_stereographic::parameters_changed()
   rho_factor = ell.a * m_f / t_f;
 }
 
-transform* polar_stereographic::inverse() const
+std::unique_ptr<transform> polar_stereographic::inverse() const
 {
-  return new reverse_polar_stereographic(*this);
+  return std::make_unique<reverse_polar_stereographic>(*this);
 }
 
 vertex3d polar_stereographic::apply(const vertex3d& p) const

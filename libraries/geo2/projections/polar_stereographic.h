@@ -4,6 +4,8 @@
 // scale) and C (9830, a standard parallel through which the false origin passes). The Universal
 // Polar Stereographic zones are recognised from the stored parameters whatever the variant.
 
+#include <memory>
+
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
@@ -26,8 +28,8 @@ public:
   polar_stereographic(const polar_stereographic&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new polar_stereographic(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<polar_stereographic>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(polar_stereographic); }
@@ -43,7 +45,8 @@ public:
   bool is_ups() const override { return is_north_zone() || is_south_zone(); }
   bool is_north_zone() const { return is_ups_zone(1.0); }
   bool is_south_zone() const { return is_ups_zone(-1.0); }
-  bool is_significant(int32_t id) const override { return id == 6 || id == 11 || id == 12 || id == 26; }
+  // The latitude of origin too: it chooses the pole of variant A.
+  bool is_significant(int32_t id) const override { return id == 6 || id == 7 || id == 11 || id == 12 || id == 26; }
   // ρ's factor and the variant's axis factors or false-origin offset.
   void parameters_changed() override;
 
@@ -67,8 +70,8 @@ public:
   explicit reverse_polar_stereographic(const polar_stereographic& forward) : polar_stereographic(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_polar_stereographic(*this); }
-  transform* inverse() const override { return new polar_stereographic(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_polar_stereographic>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<polar_stereographic>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_polar_stereographic); }

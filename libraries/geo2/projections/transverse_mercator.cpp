@@ -210,9 +210,9 @@ void transverse_mercator::parameters_changed()
   }
 }
 
-transform* transverse_mercator::inverse() const
+std::unique_ptr<transform> transverse_mercator::inverse() const
 {
-  return new reverse_transverse_mercator(*this);
+  return std::make_unique<reverse_transverse_mercator>(*this);
 }
 
 vertex3d transverse_mercator::apply(const vertex3d& p) const

@@ -3,6 +3,8 @@
 // extended to the whole globe by reflecting points more than 90° from the central meridian, with
 // UTM zones recognised from the parameters and closed forms of convergence and point scale.
 
+#include <memory>
+
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
@@ -51,8 +53,8 @@ public:
   transverse_mercator(const transverse_mercator& other) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new transverse_mercator(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<transverse_mercator>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   const std::type_info& target_type() const override { return typeid(transverse_mercator); }
@@ -75,8 +77,8 @@ public:
   explicit reverse_transverse_mercator(const transverse_mercator& forward) : transverse_mercator(forward) {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_transverse_mercator(*this); }
-  transform* inverse() const override { return new transverse_mercator(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_transverse_mercator>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<transverse_mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_transverse_mercator); }

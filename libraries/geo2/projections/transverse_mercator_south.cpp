@@ -39,9 +39,9 @@ void transverse_mercator_south::parameters_changed()
   north = natural_origin().y > 0.0;
 }
 
-transform* transverse_mercator_south::inverse() const
+std::unique_ptr<transform> transverse_mercator_south::inverse() const
 {
-  return new reverse_transverse_mercator_south(*this);
+  return std::make_unique<reverse_transverse_mercator_south>(*this);
 }
 
 vertex3d transverse_mercator_south::apply(const vertex3d& p) const

@@ -10,6 +10,8 @@
 // the orientation was changed or the constants recomputed, and a writer reads back what a reader
 // stored.
 
+#include <memory>
+
 #include "libraries/geo2/projections/transverse_mercator.h"
 
 namespace Rux::geo2
@@ -33,8 +35,8 @@ public:
   transverse_mercator_south(const transverse_mercator_south&) = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new transverse_mercator_south(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<transverse_mercator_south>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(transverse_mercator_south); }
   int32_t method_code() const override { return 9808; }
   std::string method_name() const override { return "Transverse Mercator South Orientated"; }
@@ -58,8 +60,11 @@ public:
   {}
 
   vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
-  transform* clone() const override { return new reverse_transverse_mercator_south(*this); }
-  transform* inverse() const override { return new transverse_mercator_south(*this); }
+  std::unique_ptr<transform> clone() const override
+  {
+    return std::make_unique<reverse_transverse_mercator_south>(*this);
+  }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<transverse_mercator_south>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
   uint16_t target_kind() const override { return geographic_kind; }
   const std::type_info& target_type() const override { return typeid(reverse_transverse_mercator_south); }

@@ -34,7 +34,7 @@ void bounded_shift::assign(const bounded_shift& other)
   {
     if (!child || child->name == name || find_by_name(child->name))
       continue;
-    children.emplace_back(child->clone());
+    children.push_back(owned_copy(*child));
   }
 }
 
@@ -89,7 +89,7 @@ bounded_shift* bounded_shift::find_by_name(const std::string& n)
 void bounded_shift::add_child(const bounded_shift& shift)
 {
   if (!find_by_name(shift.name))
-    children.emplace_back(shift.clone());
+    children.push_back(owned_copy(shift));
 }
 
 const bounded_shift* bounded_shift::innermost_at(const vertex3d& point) const

@@ -28,7 +28,7 @@ public:
   }
   ~bounded_shift() override = default;
 
-  bounded_shift* clone() const override = 0;
+  std::unique_ptr<transform> clone() const override = 0;
   uint16_t source_kind() const override { return source_kind_; }
   uint16_t target_kind() const override { return target_kind_; }
   uint32_t tag() const override { return make_tag('b', 'd', 's', 't'); }

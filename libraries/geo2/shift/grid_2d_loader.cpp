@@ -43,11 +43,11 @@ void grid_2d_loader::create(const std::string& format, const std::string& first_
   const grid_loader* prototype = loader_registry::instance().find_grid_loader(format);
   if (!prototype)
     throw geo_error("grid_2d_loader::create - Could not create loader for format: '" + format + "'");
-  first_.reset(prototype->clone());
+  first_ = prototype->clone();
   first_->open(first_file);
   if (!second_file.empty())
   {
-    second_.reset(prototype->clone());
+    second_ = prototype->clone();
     second_->open(second_file);
   }
 }

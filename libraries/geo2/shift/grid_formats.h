@@ -2,6 +2,8 @@
 // The grid file formats read by the library, one loader class each, found in
 // the loader registry under their format names.
 
+#include <memory>
+
 #include "libraries/geo2/shift/grid_data_loader.h"
 
 namespace Rux::geo2
@@ -16,7 +18,7 @@ class dsbb_loader : public float_grid_loader
 {
 public:
   void register_prototype() override;
-  grid_loader* clone() const override { return new dsbb_loader(*this); }
+  std::unique_ptr<grid_loader> clone() const override { return std::make_unique<dsbb_loader>(*this); }
   bool columns_ascend() const override { return true; }
   bool rows_ascend() const override { return true; }
   bool read_header() override;
@@ -27,7 +29,7 @@ class east_north_loader : public float_grid_loader
 {
 public:
   void register_prototype() override;
-  grid_loader* clone() const override { return new east_north_loader(*this); }
+  std::unique_ptr<grid_loader> clone() const override { return std::make_unique<east_north_loader>(*this); }
   bool columns_ascend() const override { return true; }
   bool rows_ascend() const override { return false; }
   bool read_header() override;
@@ -38,7 +40,7 @@ class lat_lon_loader : public float_grid_loader
 {
 public:
   void register_prototype() override;
-  grid_loader* clone() const override { return new lat_lon_loader(*this); }
+  std::unique_ptr<grid_loader> clone() const override { return std::make_unique<lat_lon_loader>(*this); }
   bool columns_ascend() const override { return true; }
   bool rows_ascend() const override { return false; }
   bool read_header() override;
@@ -49,7 +51,7 @@ class nadcon_loader : public float_grid_loader
 {
 public:
   void register_prototype() override;
-  grid_loader* clone() const override { return new nadcon_loader(*this); }
+  std::unique_ptr<grid_loader> clone() const override { return std::make_unique<nadcon_loader>(*this); }
   void open(const std::string& name) override;
   bool columns_ascend() const override { return true; }
   bool rows_ascend() const override { return true; }
@@ -60,7 +62,7 @@ class ngs_loader : public float_grid_loader
 {
 public:
   void register_prototype() override;
-  grid_loader* clone() const override { return new ngs_loader(*this); }
+  std::unique_ptr<grid_loader> clone() const override { return std::make_unique<ngs_loader>(*this); }
   bool columns_ascend() const override { return true; }
   bool rows_ascend() const override { return true; }
   bool read_header() override;
@@ -71,7 +73,7 @@ class nrcan_loader : public int_grid_loader
 {
 public:
   void register_prototype() override;
-  grid_loader* clone() const override { return new nrcan_loader(*this); }
+  std::unique_ptr<grid_loader> clone() const override { return std::make_unique<nrcan_loader>(*this); }
   bool columns_ascend() const override { return true; }
   bool rows_ascend() const override { return false; }
   bool read_header() override;
@@ -82,7 +84,7 @@ class ntv2_loader : public ntv2_grid_loader
 {
 public:
   void register_prototype() override;
-  grid_loader* clone() const override { return new ntv2_loader(*this); }
+  std::unique_ptr<grid_loader> clone() const override { return std::make_unique<ntv2_loader>(*this); }
   void update_scales() override;
   void select_subgrid(int32_t index) override;
   bool columns_ascend() const override { return false; }
@@ -101,7 +103,7 @@ class gtx_loader : public float_grid_loader
 {
 public:
   void register_prototype() override;
-  grid_loader* clone() const override { return new gtx_loader(*this); }
+  std::unique_ptr<grid_loader> clone() const override { return std::make_unique<gtx_loader>(*this); }
   void update_scales() override;
   bool columns_ascend() const override { return true; }
   bool rows_ascend() const override { return true; }

@@ -87,7 +87,7 @@ class grid_data_check
 public:
   virtual ~grid_data_check() = default;
   virtual grid_data_check& self() { return *this; }
-  virtual grid_data_check* clone() const { return new grid_data_check(*this); }
+  virtual std::unique_ptr<grid_data_check> clone() const { return std::make_unique<grid_data_check>(*this); }
   virtual bool is_valid_pair(double x, double y) const { return is_valid(x) && is_valid(y); }
   virtual bool is_valid(double) const { return true; }
 };
@@ -99,7 +99,7 @@ public:
   grid_mask_check() = default;
   grid_mask_check(double factor, double mask) : factor_value(factor), mask_value(mask) {}
 
-  grid_data_check* clone() const override { return new grid_mask_check(*this); }
+  std::unique_ptr<grid_data_check> clone() const override { return std::make_unique<grid_mask_check>(*this); }
   bool is_valid(double v) const override { return std::fabs(v - mask_value) > tolerance; }
   bool is_valid_pair(double x, double y) const override
   {
@@ -134,7 +134,7 @@ public:
     order_ranges();
   }
 
-  grid_data_check* clone() const override { return new grid_min_max_check(*this); }
+  std::unique_ptr<grid_data_check> clone() const override { return std::make_unique<grid_min_max_check>(*this); }
   bool is_valid(double v) const override { return min_x <= v && v <= max_x; }
   bool is_valid_pair(double x, double y) const override { return min_x <= x && x <= max_x && min_y <= y && y <= max_y; }
   virtual void assign(const grid_min_max_check& other) { *this = other; }
@@ -256,7 +256,7 @@ public:
       base::operator=(other);
       method = other.method;
       fallback_method = other.fallback_method;
-      check.reset(other.check->clone());
+      check = other.check->clone();
     }
     return *this;
   }
@@ -267,7 +267,7 @@ public:
 
   const grid_data_check& data_check() const { return *check; }
   // The grid keeps its own copy.
-  void set_check(const grid_data_check& replacement) { check.reset(replacement.clone()); }
+  void set_check(const grid_data_check& replacement) { check = replacement.clone(); }
 
   virtual Cell interpolate(const vertex3d& point) const
   {
@@ -285,6 +285,9 @@ public:
       Policy::undefined(x, y);
     const double fx = (x - this->origin_x) / this->step_x;
     const double fy = (y - this->origin_y) / this->step_y;
+    // A grid without a step (nothing loaded yet) has no cell to find.
+    if (!std::isfinite(fx) || !std::isfinite(fy))
+      Policy::undefined(x, y);
     // Inside the extent fx and fy are at least zero, and at most the last index plus rounding.
     const int64_t ix = int64_t(std::floor(fx));
     const int64_t iy = int64_t(std::floor(fy));
@@ -465,8 +468,8 @@ public:
   explicit offset_grid(std::shared_ptr<Grid> g) : grid_values(std::move(g)) {}
 
   vertex3d apply(const vertex3d& p) const override { return subtract_grid_offset(p, grid_values->interpolate(p)); }
-  transform* clone() const override { return new offset_grid(grid_values); }
-  transform* inverse() const override { return nullptr; }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<offset_grid>(grid_values); }
+  std::unique_ptr<transform> inverse() const override { return nullptr; }
   const std::type_info& target_type() const override { return typeid(offset_grid); }
   uint32_t tag() const override { return make_tag('c', 'g', 'r', 'd'); }
 

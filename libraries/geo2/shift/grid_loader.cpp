@@ -308,27 +308,12 @@ bool grid_loader::load_window(int64_t column, int64_t row, int32_t record_bytes,
   // Nodes far outside the grid (or NaN points) clamp like any other.
   column = std::clamp<int64_t>(column, -int64_t(column_count), 2 * int64_t(column_count));
   row = std::clamp<int64_t>(row, -int64_t(row_count), 2 * int64_t(row_count));
-  int64_t x0 = column - half, x1 = column + half, y0 = row - half, y1 = row + half;
-  if (x0 < 0)
-  {
-    x1 += -x0;
-    x0 = 0;
-  }
-  else if (x1 >= int64_t(column_count))
-  {
-    x0 -= x1 - int64_t(column_count) + 1;
-    x1 = int64_t(column_count) - 1;
-  }
-  if (y0 < 0)
-  {
-    y1 += -y0;
-    y0 = 0;
-  }
-  else if (y1 >= int64_t(row_count))
-  {
-    y0 -= y1 - int64_t(row_count) + 1;
-    y1 = int64_t(row_count) - 1;
-  }
+  // The window starts half a width before the node and is pushed back inside the grid; its far
+  // end follows from its start, so an even width (a grid narrower than the window) never starts
+  // before the first node.
+  const int64_t x0 = std::clamp<int64_t>(column - half, 0, int64_t(column_count) - width);
+  const int64_t x1 = x0 + width - 1;
+  const int64_t y0 = std::clamp<int64_t>(row - half, 0, int64_t(row_count) - width);
 
   const uint64_t row_bytes = uint64_t(width) * uint64_t(record_bytes);
   buffer_.assign(row_bytes * uint64_t(width), 0);

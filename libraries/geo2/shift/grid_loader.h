@@ -11,6 +11,7 @@
 // so a truncated or hostile file gives a failed read, never stale or foreign
 // bytes.
 
+#include <memory>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -49,7 +50,7 @@ public:
 
   void reset() override;
   void open(const std::string& name) override;
-  virtual grid_loader* clone() const = 0;
+  virtual std::unique_ptr<grid_loader> clone() const = 0;
   virtual void set_scales(uint16_t kind, const std::array<double, 3>& scale, double null_value);
   virtual void set_scale(uint16_t kind, double scale, double null_value);
   virtual void update_scales();

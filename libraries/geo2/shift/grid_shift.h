@@ -132,6 +132,14 @@ public:
     }
     else
       load_all();
+    // A read that failed leaves no data to interpolate.
+    if (!holds_data())
+      return false;
+    // The header's limits and the last node computed from the origin and the step may differ in
+    // the last bit: a point the limits accept lies on the loaded grid's edge.
+    const Grid& g = *values;
+    snap_to_limit(point.x, g.x_min, g.x_max, g.step_x);
+    snap_to_limit(point.y, g.y_min, g.y_max, g.step_y);
     return true;
   }
 
@@ -284,8 +292,8 @@ public:
   grid_height_shift(const grid_height_shift& other);
   ~grid_height_shift() override = default;
 
-  grid_height_shift* clone() const override { return new grid_height_shift(*this); }
-  transform* inverse() const override { return new grid_height_shift(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<grid_height_shift>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<grid_height_shift>(*this); }
   const std::type_info& target_type() const override { return typeid(grid_height_shift); }
   uint32_t tag() const override { return make_tag('g', 'h', 's', 't'); }
   const class loader* loader() const override { return source.get(); }
@@ -325,8 +333,8 @@ public:
   grid_position_shift(const grid_position_shift& other);
   ~grid_position_shift() override = default;
 
-  grid_position_shift* clone() const override { return new grid_position_shift(*this); }
-  transform* inverse() const override { return new grid_position_shift(*this); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<grid_position_shift>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<grid_position_shift>(*this); }
   const std::type_info& target_type() const override { return typeid(grid_position_shift); }
   uint32_t tag() const override { return make_tag('g', 'p', 's', 't'); }
 

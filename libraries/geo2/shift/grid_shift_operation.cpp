@@ -1,6 +1,7 @@
 #include "libraries/geo2/shift/grid_shift_operation.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "libraries/geo2/model/datum.h"
@@ -51,7 +52,7 @@ grid_shift_operation::grid_shift_operation(const grid_shift_operation& other)
       shift_kind(other.shift_kind), scale(other.scale), mask_value(other.mask_value)
 {
   for (const auto& g : other.subgrids)
-    subgrids.emplace_back(g->clone());
+    subgrids.push_back(owned_copy(*g));
 }
 
 void grid_shift_operation::set_kind(uint16_t k)
@@ -63,7 +64,7 @@ void grid_shift_operation::set_kind(uint16_t k)
 
 void grid_shift_operation::add_subgrid(const bounded_shift& shift)
 {
-  subgrids.emplace_back(shift.clone());
+  subgrids.push_back(owned_copy(shift));
 }
 
 void grid_shift_operation::add_subgrid(const bounded_shift& shift, const std::string& parent)
@@ -116,7 +117,7 @@ bounded_shift* grid_shift_operation::subgrid_for(const vertex3d& point) const
   return chosen ? const_cast<bounded_shift*>(chosen->innermost_at(point)) : nullptr;
 }
 
-grid_loader* grid_shift_operation::create_loader() const
+std::unique_ptr<grid_loader> grid_shift_operation::create_loader() const
 {
   const grid_loader* prototype = loader_registry::instance().find_grid_loader(format_name);
   return prototype ? prototype->clone() : nullptr;
@@ -197,18 +198,46 @@ vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift*
       vertex3d f = g->apply(e);
       double rx = f.x - q.x, ry = f.y - q.y;
       int corrections = 0;
-      while (corrections < max_corrections && (std::fabs(rx) > tolerance || std::fabs(ry) > tolerance))
+      bool converged = false;
+      double last_correction = std::numeric_limits<double>::infinity();
+      while (corrections < max_corrections)
       {
-        e.x -= rx;
-        e.y -= ry;
-        f = g->apply(e);
-        rx = f.x - q.x;
-        ry = f.y - q.y;
+        if (std::fabs(rx) <= tolerance && std::fabs(ry) <= tolerance)
+        {
+          converged = true;
+          break;
+        }
+        // Each estimate is prepared as the target was (wrapped into the grid's turn). The
+        // pre-image of a point on the border may lie beyond the grid: an estimate that leaves it
+        // (by more than the rounding of the grid's limits, which the preparation snaps away) while
+        // the corrections shrink is the answer, the shift of the last point inside applied; one
+        // that leaves while they grow is not.
+        const vertex3d next{e.x - rx, e.y - ry, e.z};
+        vertex3d prepared = next;
+        const bool inside = g->prepare_point(prepared, kind);
+        double moved_x = next.x - prepared.x;
+        if (kind & 0x0F00)
+          moved_x = std::remainder(moved_x, 2.0 * pi);
+        if (!inside || std::hypot(moved_x, next.y - prepared.y) > tolerance)
+        {
+          if (std::hypot(rx, ry) > last_correction)
+            return failure_result(t, flags);
+          flags = grid_validity::valid;
+          return {next.x + dx, next.y + dy, t.z};
+        }
+        last_correction = std::hypot(rx, ry);
+        e = next;
+        f = g->apply(prepared);
+        rx = f.x + (e.x - prepared.x) - q.x;
+        ry = f.y + (e.y - prepared.y) - q.y;
         ++corrections;
       }
       // A residual still far above the tolerance is no answer, however close it may look.
-      if (std::fabs(rx) > 10.0 * tolerance || std::fabs(ry) > 10.0 * tolerance)
+      if (!converged && (std::fabs(rx) > 10.0 * tolerance || std::fabs(ry) > 10.0 * tolerance))
         return failure_result(t, flags);
+      // The last residual is known; applying it too takes the estimate closer still.
+      e.x -= rx;
+      e.y -= ry;
       flags = grid_validity::valid;
       return {e.x + dx, e.y + dy, t.z};
     }

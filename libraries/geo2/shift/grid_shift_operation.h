@@ -69,7 +69,7 @@ public:
   void clear_subgrids() { subgrids.clear(); }
   size_t subgrid_count() const { return subgrids.size(); }
 
-  grid_loader* create_loader() const;
+  std::unique_ptr<grid_loader> create_loader() const;
   bool init_loader(grid_loader& l, const std::string& file, double scale_value, double mask) const;
   void set_kind(uint16_t k);
 
@@ -107,7 +107,7 @@ public:
   grid_height_operation(const grid_height_operation& other);
   ~grid_height_operation() override = default;
 
-  operation* clone() const override { return new grid_height_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<grid_height_operation>(*this); }
   void set_cell_edge(int32_t edge) override;
   bool source_ellipsoid_matches(const ellipsoid& e, double tolerance) const override;
   bool target_ellipsoid_matches(const ellipsoid& e, double tolerance) const override;
@@ -131,7 +131,7 @@ public:
   grid_position_operation(const grid_position_operation& other);
   ~grid_position_operation() override = default;
 
-  operation* clone() const override { return new grid_position_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<grid_position_operation>(*this); }
   void set_cell_edge(int32_t edge) override;
   bool source_ellipsoid_matches(const ellipsoid& e, double tolerance) const override;
   bool target_ellipsoid_matches(const ellipsoid& e, double tolerance) const override;

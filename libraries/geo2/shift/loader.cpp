@@ -157,7 +157,7 @@ void loader_registry::destroy()
 
 void loader_registry::add_grid_loader(const std::string& name, const grid_loader& prototype)
 {
-  grid_map_[name].reset(prototype.clone());
+  grid_map_[name] = prototype.clone();
 }
 
 void loader_registry::register_grid_loader(const std::string& name, const grid_loader& prototype)

@@ -39,16 +39,17 @@ int32_t shift_grid::operation_type() const
   return operation_kind::null;
 }
 
-operation* shift_grid::create_operation() const
+std::unique_ptr<operation> shift_grid::create_operation() const
 {
   const std::string format_name = grid_format_name(format);
   // A spline falls back on bilinear interpolation where its stencil does not fit.
   const int32_t fallback = interpolation_method == 1 ? 0 : -1;
   if (dimension == shift_dimension::position)
-    return new grid_position_operation(kind, interpolation_method, fallback, format_name, scale, mask_value, file_name,
-                                       second_file);
+    return std::make_unique<grid_position_operation>(kind, interpolation_method, fallback, format_name, scale,
+                                                     mask_value, file_name, second_file);
   if (dimension == shift_dimension::height)
-    return new grid_height_operation(kind, interpolation_method, fallback, format_name, scale, mask_value, height_file);
+    return std::make_unique<grid_height_operation>(kind, interpolation_method, fallback, format_name, scale, mask_value,
+                                                   height_file);
   return nullptr;
 }
 

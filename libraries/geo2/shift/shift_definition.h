@@ -5,6 +5,7 @@
 // grid position operation that applies the model. The fixed-file models (the British and Dutch
 // national grids) name their files; the loaders find them regardless of case.
 
+#include <memory>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -34,7 +35,7 @@ public:
   int32_t built_kind() const override { return operation_type(); }
   // Every setting compared, doubles exactly; the file names are not.
   virtual bool equals(const shift& other) const;
-  virtual shift* clone() const = 0;
+  virtual std::unique_ptr<shift> clone() const = 0;
   virtual int32_t method_code() const { return 0; }
   virtual std::string shift_method_name() const { return {}; }
 
@@ -63,9 +64,9 @@ public:
   ~shift_grid() override = default;
 
   // The position or height operation of the model; null for a definition of neither dimension.
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t operation_type() const override;
-  shift_grid* clone() const override { return new shift_grid(*this); }
+  std::unique_ptr<shift> clone() const override { return std::make_unique<shift_grid>(*this); }
   virtual bool equals_with_files(const shift& other) const;
   virtual bool is_rdnaptrans() const;
 
@@ -89,7 +90,7 @@ class shift_geographic : public shift_grid
 {
 public:
   shift_geographic() { configure(shift_dimension::position, 0x0212, 0, 0, {1, 1, 1}); }
-  shift_geographic* clone() const override { return new shift_geographic(*this); }
+  std::unique_ptr<shift> clone() const override { return std::make_unique<shift_geographic>(*this); }
 };
 
 class shift_ntv2 : public shift_geographic
@@ -100,7 +101,7 @@ public:
     format = 6;
     file_name = file;
   }
-  shift_ntv2* clone() const override { return new shift_ntv2(*this); }
+  std::unique_ptr<shift> clone() const override { return std::make_unique<shift_ntv2>(*this); }
 };
 
 // Shifts in seconds of arc, the latitude file's sign turned to this library's convention.
@@ -114,7 +115,7 @@ public:
     file_name = first;
     second_file = second;
   }
-  shift_nadcon* clone() const override { return new shift_nadcon(*this); }
+  std::unique_ptr<shift> clone() const override { return std::make_unique<shift_nadcon>(*this); }
 };
 
 // A shift of projected coordinates in metres (eastings and northings grids).
@@ -122,7 +123,7 @@ class shift_projected : public shift_grid
 {
 public:
   shift_projected() { configure(shift_dimension::position, 0x1014, 10, 0, {1, 1, 1}); }
-  shift_projected* clone() const override { return new shift_projected(*this); }
+  std::unique_ptr<shift> clone() const override { return std::make_unique<shift_projected>(*this); }
 };
 
 class shift_ostn02 : public shift_projected
@@ -134,7 +135,7 @@ public:
     file_name = "OSTN02E.BIN";
     second_file = "OSTN02N.BIN";
   }
-  shift_ostn02* clone() const override { return new shift_ostn02(*this); }
+  std::unique_ptr<shift> clone() const override { return std::make_unique<shift_ostn02>(*this); }
 };
 
 class shift_ostn15 : public shift_projected
@@ -146,7 +147,7 @@ public:
     file_name = "OSTN15E.BIN";
     second_file = "OSTN15N.BIN";
   }
-  shift_ostn15* clone() const override { return new shift_ostn15(*this); }
+  std::unique_ptr<shift> clone() const override { return std::make_unique<shift_ostn15>(*this); }
 };
 
 // The Dutch national grid correction, interpolated by spline.
@@ -160,7 +161,7 @@ public:
     file_name = "RDNAPTRANSX2C.grd";
     second_file = "RDNAPTRANSY2C.grd";
   }
-  shift_rdnaptrans* clone() const override { return new shift_rdnaptrans(*this); }
+  std::unique_ptr<shift> clone() const override { return std::make_unique<shift_rdnaptrans>(*this); }
 };
 
 } // namespace Rux::geo2

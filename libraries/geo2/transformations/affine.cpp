@@ -201,9 +201,9 @@ vertex3d affine::apply(const vertex3d& p) const
           m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3)};
 }
 
-transform* affine::inverse() const
+std::unique_ptr<transform> affine::inverse() const
 {
-  return new affine(geo2::inverse(matrix));
+  return std::make_unique<affine>(geo2::inverse(matrix));
 }
 
 } // namespace Rux::geo2

@@ -4,6 +4,7 @@
 // their product and the inverse of an affine. Rotation angles are radians; R1, R2, R3 are the
 // frame rotations about x, y and z (a positive angle turns the frame, not the vector).
 
+#include <memory>
 #include <array>
 #include <cstdint>
 #include <typeinfo>
@@ -82,8 +83,8 @@ public:
   ~affine() override = default;
 
   vertex3d apply(const vertex3d& p) const override;
-  transform* clone() const override { return new affine(*this); }
-  transform* inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<affine>(*this); }
+  std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return 0; }
   uint16_t target_kind() const override { return 0; }
   const std::type_info& target_type() const override { return typeid(affine); }

@@ -33,9 +33,9 @@ transformation_geographic::transformation_geographic(const datum_ellipsoid& sour
                       : (refined ? geographic_variant::abridged_averaged : geographic_variant::abridged);
 }
 
-operation* transformation_geographic::create_operation() const
+std::unique_ptr<operation> transformation_geographic::create_operation() const
 {
-  return new transformation_geo_operation(create_transform());
+  return std::make_unique<transformation_geo_operation>(create_transform());
 }
 
 bool transformation_geographic::is_identity() const
@@ -43,18 +43,18 @@ bool transformation_geographic::is_identity() const
   return near_zero(dx) && near_zero(dy) && near_zero(dz) && source_ellipsoid == target_ellipsoid;
 }
 
-transform* transformation_geographic::create_transform() const
+std::unique_ptr<transform> transformation_geographic::create_transform() const
 {
   if (is_identity())
-    return new identity();
+    return std::make_unique<identity>();
   const vertex3d t{dx, dy, dz};
   switch (variant)
   {
-  case geographic_variant::offsets: return new geographic_offset(dx, dy, dz);
-  case geographic_variant::molodensky: return new molodensky(source_ellipsoid, target_ellipsoid, t);
+  case geographic_variant::offsets: return std::make_unique<geographic_offset>(dx, dy, dz);
+  case geographic_variant::molodensky: return std::make_unique<molodensky>(source_ellipsoid, target_ellipsoid, t);
   case geographic_variant::abridged_averaged:
-    return new molodensky_abridged(source_ellipsoid, target_ellipsoid, t, true);
-  default: return new molodensky_abridged(source_ellipsoid, target_ellipsoid, t, false);
+    return std::make_unique<molodensky_abridged>(source_ellipsoid, target_ellipsoid, t, true);
+  default: return std::make_unique<molodensky_abridged>(source_ellipsoid, target_ellipsoid, t, false);
   }
 }
 

@@ -2,6 +2,7 @@
 // Datum shifts on geographic coordinates: plain offsets in longitude, latitude and height, or the
 // standard and abridged Molodensky shifts from geocentric translations and the two ellipsoids.
 
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -17,8 +18,8 @@ public:
   geographic_offset(double dlon, double dlat, double dh) : dx(dlon), dy(dlat), dz(dh) {}
 
   vertex3d apply(const vertex3d& p) const override { return {p.x + dx, p.y + dy, p.z + dz}; }
-  transform* clone() const override { return new geographic_offset(*this); }
-  transform* inverse() const override { return new geographic_offset(-dx, -dy, -dz); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<geographic_offset>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<geographic_offset>(-dx, -dy, -dz); }
   uint16_t source_kind() const override { return 0x112; }
   uint16_t target_kind() const override { return 0x112; }
   const std::type_info& target_type() const override { return typeid(geographic_offset); }
@@ -53,11 +54,11 @@ public:
   transformation_geographic& operator=(const transformation_geographic&) = delete;
   ~transformation_geographic() override = default;
 
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override { return 7; }
-  transformation* clone() const override { return new transformation_geographic(*this); }
+  std::unique_ptr<transformation> clone() const override { return std::make_unique<transformation_geographic>(*this); }
   void parameters_changed() override {}
-  transform* create_transform() const override;
+  std::unique_ptr<transform> create_transform() const override;
   bool is_identity() const override;
   void reverse() override;
   int32_t method_code() const override;

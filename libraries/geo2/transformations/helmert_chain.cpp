@@ -28,17 +28,18 @@ void clean(vertex3d& v, double limit)
 
 } // namespace
 
-combine* geodetic_chain(const ellipsoid& source, const transform& geocentric, const ellipsoid& target)
+std::unique_ptr<combine> geodetic_chain(const ellipsoid& source, const transform& geocentric, const ellipsoid& target)
 {
-  return new combine(new geographic_to_geocentric(source), geocentric.clone(), new geocentric_to_geographic(target));
+  return std::make_unique<combine>(geographic_to_geocentric(source), geocentric, geocentric_to_geographic(target));
 }
 
-combine* geodetic_chain(const prime_meridian& source_meridian, const ellipsoid& source, const transform& geocentric,
-                        const ellipsoid& target, const prime_meridian& target_meridian)
+std::unique_ptr<combine> geodetic_chain(const prime_meridian& source_meridian, const ellipsoid& source,
+                                        const transform& geocentric, const ellipsoid& target,
+                                        const prime_meridian& target_meridian)
 {
-  return new combine(new longitude_rotation(source_meridian.longitude), new geographic_to_geocentric(source),
-                     geocentric.clone(), new geocentric_to_geographic(target),
-                     new longitude_rotation(-target_meridian.longitude));
+  return std::make_unique<combine>(longitude_rotation(source_meridian.longitude), geographic_to_geocentric(source),
+                                   geocentric, geocentric_to_geographic(target),
+                                   longitude_rotation(-target_meridian.longitude));
 }
 
 double inverse_scale_difference(double ds, double x)

@@ -14,10 +14,11 @@ namespace Rux::geo2
 {
 
 // Three steps, each a copy: to geocentric, `transform`, to geographic.
-combine* geodetic_chain(const ellipsoid& source, const transform& geocentric, const ellipsoid& target);
+std::unique_ptr<combine> geodetic_chain(const ellipsoid& source, const transform& geocentric, const ellipsoid& target);
 // Five steps: from the source meridian to Greenwich, the three above, back to the target meridian.
-combine* geodetic_chain(const prime_meridian& source_meridian, const ellipsoid& source, const transform& geocentric,
-                        const ellipsoid& target, const prime_meridian& target_meridian);
+std::unique_ptr<combine> geodetic_chain(const prime_meridian& source_meridian, const ellipsoid& source,
+                                        const transform& geocentric, const ellipsoid& target,
+                                        const prime_meridian& target_meridian);
 
 // Replaces the values (in units whose factors to metre, radian and unity are given) by those of
 // the reverse transformation: exact in scale and translation for the rigorous and small-angle

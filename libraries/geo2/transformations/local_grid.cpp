@@ -80,24 +80,24 @@ vertex3d local_grid_base::reverse_similarity(const vertex3d& p) const
                   (p.z - local_point_.z) / scale_.z + global_point_.z};
 }
 
-transform* local_grid::inverse() const
+std::unique_ptr<transform> local_grid::inverse() const
 {
-  return new reverse_local_grid(*this);
+  return std::make_unique<reverse_local_grid>(*this);
 }
 
-transform* reverse_local_grid::inverse() const
+std::unique_ptr<transform> reverse_local_grid::inverse() const
 {
-  return new local_grid(*this);
+  return std::make_unique<local_grid>(*this);
 }
 
-transform* engineering_grid::inverse() const
+std::unique_ptr<transform> engineering_grid::inverse() const
 {
-  return new reverse_engineering_grid(*this);
+  return std::make_unique<reverse_engineering_grid>(*this);
 }
 
-transform* reverse_engineering_grid::inverse() const
+std::unique_ptr<transform> reverse_engineering_grid::inverse() const
 {
-  return new engineering_grid(*this);
+  return std::make_unique<engineering_grid>(*this);
 }
 
 local_grid::local_grid(const vertex3d& projected, double scale, double rotation)

@@ -5,6 +5,7 @@
 // coordinates into the site grid, the reverse classes map back; a grid and its inverse share one
 // set of parameters and differ only in the formula.
 
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <typeinfo>
@@ -59,8 +60,8 @@ protected:
     {                                                                                                                  \
       return forward_formula ? forward_similarity(p) : reverse_similarity(p);                                          \
     }                                                                                                                  \
-    transform* clone() const override { return new cls(*this); }                                                       \
-    transform* inverse() const override;                                                                               \
+    std::unique_ptr<transform> clone() const override { return std::make_unique<cls>(*this); }                         \
+    std::unique_ptr<transform> inverse() const override;                                                               \
     uint16_t source_kind() const override { return source; }                                                           \
     uint16_t target_kind() const override { return target; }                                                           \
     const std::type_info& target_type() const override { return typeid(cls); }                                         \

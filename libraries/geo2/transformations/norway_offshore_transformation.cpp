@@ -62,11 +62,11 @@ norway_offshore_transformation::norway_offshore_transformation(int32_t variant_)
   set_transformation_variant(variant_, false);
 }
 
-operation* norway_offshore_transformation::create_operation() const
+std::unique_ptr<operation> norway_offshore_transformation::create_operation() const
 {
   if (variant > 1)
-    return new norway_offshore_operation_2001(variant);
-  return new norway_offshore_operation(variant);
+    return std::make_unique<norway_offshore_operation_2001>(variant);
+  return std::make_unique<norway_offshore_operation>(variant);
 }
 
 std::string norway_offshore_transformation::variant_name() const

@@ -2,6 +2,7 @@
 // The Norwegian offshore datum transformations (1991 and 2001 guidelines) as definitions, and the four
 // fixed Helmert parameter sets their models use.
 
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -32,11 +33,14 @@ public:
   norway_offshore_transformation& operator=(const norway_offshore_transformation&) = delete;
   ~norway_offshore_transformation() override = default;
 
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override { return 14; }
-  transformation* clone() const override { return new norway_offshore_transformation(*this); }
+  std::unique_ptr<transformation> clone() const override
+  {
+    return std::make_unique<norway_offshore_transformation>(*this);
+  }
   void parameters_changed() override {}
-  transform* create_transform() const override { return nullptr; }
+  std::unique_ptr<transform> create_transform() const override { return nullptr; }
   bool is_identity() const override { return false; }
   int32_t method_code() const override { return -1; }
   std::string variant_name() const override;

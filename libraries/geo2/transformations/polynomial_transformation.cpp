@@ -79,15 +79,15 @@ std::unique_ptr<transformation> keep_accompanying(const transformation* t)
 }
 
 template <template <int> class Family>
-transform* make_polynomial_of_degree(int32_t degree, const double* a, const double* b)
+std::unique_ptr<transform> make_polynomial_of_degree(int32_t degree, const double* a, const double* b)
 {
   switch (degree)
   {
-  case 2: return new Family<2>(a, b);
-  case 3: return new Family<3>(a, b);
-  case 4: return new Family<4>(a, b);
-  case 5: return new Family<5>(a, b);
-  case 6: return new Family<6>(a, b);
+  case 2: return std::make_unique<Family<2>>(a, b);
+  case 3: return std::make_unique<Family<3>>(a, b);
+  case 4: return std::make_unique<Family<4>>(a, b);
+  case 5: return std::make_unique<Family<5>>(a, b);
+  case 6: return std::make_unique<Family<6>>(a, b);
   default: return nullptr;
   }
 }
@@ -150,10 +150,10 @@ void transformation_polynomial::set_accompanying_transformation(const transforma
   accompanying = keep_accompanying(t);
 }
 
-transform* transformation_polynomial::create_transform() const
+std::unique_ptr<transform> transformation_polynomial::create_transform() const
 {
   if (coefficients_a.empty() || coefficients_a.size() != coefficients_b.size())
-    return new identity();
+    return std::make_unique<identity>();
   const size_t have = coefficients_a.size();
   if (have < polynomial_coefficient_count(variant, degree))
     return nullptr;
@@ -164,16 +164,17 @@ transform* transformation_polynomial::create_transform() const
   return nullptr;
 }
 
-operation* transformation_polynomial::create_operation() const
+std::unique_ptr<operation> transformation_polynomial::create_operation() const
 {
-  std::unique_ptr<transform> poly(create_transform());
+  std::unique_ptr<transform> poly = create_transform();
   if (!poly)
     return nullptr;
   auto* origin = new offset(-reference_point.x, -reference_point.y, -reference_point.z);
   transformation_matrix_operation* height = nullptr;
   if (accompanying)
     height = new transformation_matrix_operation(*accompanying);
-  auto* op = new transformation_poly_operation(poly.release(), origin, input_scale, output_scale, area, height);
+  auto op =
+      std::make_unique<transformation_poly_operation>(poly.release(), origin, input_scale, output_scale, area, height);
   op->set_polynomial_kind(uint16_t(kind_flags));
   return op;
 }
@@ -255,15 +256,15 @@ const osi_constants& osi_polynomial_constants()
 
 } // namespace
 
-transformation_polynomial* make_osi_polynomial_transformation(const transformation* accompanying)
+std::unique_ptr<transformation_polynomial> make_osi_polynomial_transformation(const transformation* accompanying)
 {
   static const std::vector<double> a{0.763, 0.123, 0.183, -0.374,  -4.487, -0.515, 0.414,   13.11,
                                      0.215, -0.57, 5.703, 113.743, -0.265, 2.852,  -61.678, -265.898};
   static const std::vector<double> b{-2.81, -4.68, 0.17,    2.163,    -0.341, -0.119,  3.913,   18.867,
                                      1.196, 4.877, -27.795, -284.294, -0.887, -46.666, -95.377, -853.95};
   const osi_constants& c = osi_polynomial_constants();
-  return new transformation_polynomial(polynomial_family::osi_osni, 3, a, b, c.reference, 0.1, 3600.0, c.area,
-                                       accompanying);
+  return std::make_unique<transformation_polynomial>(polynomial_family::osi_osni, 3, a, b, c.reference, 0.1, 3600.0,
+                                                     c.area, accompanying);
 }
 
 } // namespace Rux::geo2

@@ -71,8 +71,8 @@ public:
       }
     return {sx, sy, p.z};
   }
-  transform* inverse() const override;
-  transform* clone() const override { return new general_polynomial(*this); }
+  std::unique_ptr<transform> inverse() const override;
+  std::unique_ptr<transform> clone() const override { return std::make_unique<general_polynomial>(*this); }
   const std::type_info& target_type() const override { return typeid(general_polynomial); }
   uint32_t tag() const override { return make_tag('p', 'o', 'l', char('0' + D)); }
 
@@ -89,7 +89,7 @@ using polynomial_6 = general_polynomial<6>;
 // Raises the "has NO inverse" error naming the class; the operations invert by iteration instead.
 [[noreturn]] void throw_polynomial_inverse(int degree);
 
-template <int D> transform* general_polynomial<D>::inverse() const
+template <int D> std::unique_ptr<transform> general_polynomial<D>::inverse() const
 {
   throw_polynomial_inverse(D);
 }
@@ -131,8 +131,8 @@ public:
     }
     return {sx, sy, p.z};
   }
-  transform* inverse() const override { throw_polynomial_inverse(0); }
-  transform* clone() const override { return new polynomial(*this); }
+  std::unique_ptr<transform> inverse() const override { throw_polynomial_inverse(0); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<polynomial>(*this); }
   const std::type_info& target_type() const override { return typeid(polynomial); }
   uint32_t tag() const override { return make_tag('p', 'o', 'l', 'n'); }
 
@@ -147,8 +147,8 @@ public:
   offset(double dx_ = 0.0, double dy_ = 0.0, double dz_ = 0.0) : dx(dx_), dy(dy_), dz(dz_) {}
 
   vertex3d apply(const vertex3d& p) const override { return {p.x + dx, p.y + dy, p.z + dz}; }
-  transform* clone() const override { return new offset(*this); }
-  transform* inverse() const override { return new offset(-dx, -dy, -dz); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<offset>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<offset>(-dx, -dy, -dz); }
   const std::type_info& target_type() const override { return typeid(offset); }
   uint32_t tag() const override { return make_tag('s', 'h', 'f', 't'); }
 
@@ -175,11 +175,11 @@ public:
   transformation_polynomial& operator=(const transformation_polynomial&) = delete;
   ~transformation_polynomial() override = default;
 
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override { return 5; }
-  transformation* clone() const override { return new transformation_polynomial(*this); }
+  std::unique_ptr<transformation> clone() const override { return std::make_unique<transformation_polynomial>(*this); }
   void parameters_changed() override {}
-  transform* create_transform() const override;
+  std::unique_ptr<transform> create_transform() const override;
   bool is_identity() const override { return false; }
   int32_t method_code() const override;
   std::string variant_name() const override;
@@ -198,7 +198,7 @@ public:
 };
 
 // The Irish OSi/OSNI polynomial (degree 3, arc-second shifts about 53°30'N 7°42'W).
-transformation_polynomial* make_osi_polynomial_transformation(const transformation* accompanying);
+std::unique_ptr<transformation_polynomial> make_osi_polynomial_transformation(const transformation* accompanying);
 
 // Operation tolerance for coordinate kind flags: 0.1 mm in metres, radians or degrees.
 double polynomial_tolerance(uint16_t kind_flags);

@@ -27,14 +27,15 @@ std::string with_grid_extension(const std::string& name, const char* extension)
   return Rux::contains(name, extension, true) ? name : name + extension;
 }
 
-transformation_grid* make_ostn_transformation(int32_t variant, const transform* projection, shift_grid&& shift)
+std::unique_ptr<transformation_grid> make_ostn_transformation(int32_t variant, const transform* projection,
+                                                              shift_grid&& shift)
 {
   // The national grids' files mark nodes outside the land area with this value.
   shift.mask_value = -999.0;
   std::unique_ptr<map_projection> work(grid_projection_copy(projection));
   if (!work)
     return nullptr;
-  auto* result = new transformation_grid(variant);
+  auto result = std::make_unique<transformation_grid>(variant);
   // The grid runs from the projection on GRS 1980 to the same projection on Airy 1830.
   work->set_ellipsoid(datum_ellipsoid::grs1980(), true);
   result->set_source_projection(work.get());
@@ -119,34 +120,34 @@ void transformation_grid::clear_shift()
   shift_.reset();
 }
 
-operation* transformation_grid::create_operation() const
+std::unique_ptr<operation> transformation_grid::create_operation() const
 {
   if (!shift_)
     return nullptr;
-  std::unique_ptr<operation> grid(shift_->create_operation());
+  std::unique_ptr<operation> grid = shift_->create_operation();
   if (!grid)
     return nullptr;
-  transformation_grid_operation* result = nullptr;
+  std::unique_ptr<transformation_grid_operation> result;
   if ((shift_->kind & 0x04) != 0)
   {
     if (!source_projection_ || !target_projection_)
       return nullptr;
     auto* pre = new projection_operation(source_projection_.get());
     auto* post = new projection_operation(target_projection_.get());
-    result = new transformation_grid_operation(pre, grid.release(), post);
+    result = std::make_unique<transformation_grid_operation>(pre, grid.release(), post);
   }
   else
   {
-    result = new transformation_grid_operation(grid.release());
+    result = std::make_unique<transformation_grid_operation>(grid.release());
   }
   result->set_source_datum_index(source_datum.index);
   result->set_target_datum_index(target_datum.index);
   return result;
 }
 
-transform* transformation_grid::create_transform() const
+std::unique_ptr<transform> transformation_grid::create_transform() const
 {
-  return shift_ ? nullptr : new identity();
+  return shift_ ? nullptr : std::make_unique<identity>();
 }
 
 int32_t transformation_grid::method_code() const
@@ -177,29 +178,29 @@ std::string transformation_grid::variant_name() const
   }
 }
 
-transformation_grid* make_nadcon_transformation(const std::string& file)
+std::unique_ptr<transformation_grid> make_nadcon_transformation(const std::string& file)
 {
   if (file.empty())
     return nullptr;
   const int32_t variant = Rux::contains(file, "hpgn", true) ? grid_variant::nadcon_hpgn : grid_variant::nadcon;
   const shift_nadcon shift(with_grid_extension(file, ".los"), with_grid_extension(file, ".las"));
-  return new transformation_grid(variant, &shift);
+  return std::make_unique<transformation_grid>(variant, &shift);
 }
 
-transformation_grid* make_ntv2_transformation(const std::string& file)
+std::unique_ptr<transformation_grid> make_ntv2_transformation(const std::string& file)
 {
   if (file.empty())
     return nullptr;
   const shift_ntv2 shift(with_grid_extension(file, ".gsb"));
-  return new transformation_grid(grid_variant::ntv2, &shift);
+  return std::make_unique<transformation_grid>(grid_variant::ntv2, &shift);
 }
 
-transformation_grid* make_ostn02_transformation(const transform* projection)
+std::unique_ptr<transformation_grid> make_ostn02_transformation(const transform* projection)
 {
   return make_ostn_transformation(grid_variant::ostn02, projection, shift_ostn02());
 }
 
-transformation_grid* make_ostn15_transformation(const transform* projection)
+std::unique_ptr<transformation_grid> make_ostn15_transformation(const transform* projection)
 {
   return make_ostn_transformation(grid_variant::ostn15, projection, shift_ostn15());
 }

@@ -56,11 +56,11 @@ public:
   const map_projection* target_projection() const { return target_projection_.get(); }
 
   // Null without a shift, and for a projected shift without both projections.
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override { return shift_ ? operation_kind::transformation_grid : 0; }
-  transformation* clone() const override { return new transformation_grid(*this); }
+  std::unique_ptr<transformation> clone() const override { return std::make_unique<transformation_grid>(*this); }
   // A grid has no closed form: only its operation computes it. Without a shift: the identity.
-  transform* create_transform() const override;
+  std::unique_ptr<transform> create_transform() const override;
   bool is_identity() const override { return !shift_; }
   int32_t method_code() const override;
   std::string variant_name() const override;
@@ -75,12 +75,12 @@ private:
 
 // Null for an empty name. ".los" and ".las" are appended unless the name already holds them
 // anywhere (any case); a name holding "hpgn" gives the high-precision variant.
-transformation_grid* make_nadcon_transformation(const std::string& file);
+std::unique_ptr<transformation_grid> make_nadcon_transformation(const std::string& file);
 // Null for an empty name; ".gsb" appended unless the name already holds it (any case).
-transformation_grid* make_ntv2_transformation(const std::string& file);
+std::unique_ptr<transformation_grid> make_ntv2_transformation(const std::string& file);
 // The national grid's projection on GRS 1980 before the shift and on Airy 1830 after it; null
 // when `projection` is null or not a map projection.
-transformation_grid* make_ostn02_transformation(const transform* projection);
-transformation_grid* make_ostn15_transformation(const transform* projection);
+std::unique_ptr<transformation_grid> make_ostn02_transformation(const transform* projection);
+std::unique_ptr<transformation_grid> make_ostn15_transformation(const transform* projection);
 
 } // namespace Rux::geo2

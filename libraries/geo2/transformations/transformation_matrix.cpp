@@ -86,9 +86,9 @@ bool transformation_matrix::set_rotation_conv(uint32_t convention)
   return true;
 }
 
-operation* transformation_matrix::create_operation() const
+std::unique_ptr<operation> transformation_matrix::create_operation() const
 {
-  return new transformation_matrix_operation(create_transform());
+  return std::make_unique<transformation_matrix_operation>(create_transform());
 }
 
 bool transformation_matrix::is_identity() const
@@ -99,10 +99,10 @@ bool transformation_matrix::is_identity() const
   return true;
 }
 
-transform* transformation_matrix::create_transform() const
+std::unique_ptr<transform> transformation_matrix::create_transform() const
 {
   if (is_identity())
-    return new identity();
+    return std::make_unique<identity>();
   const vertex3d t = matrix_scaled(translation, linear_unit.factor);
   const vertex3d p = matrix_scaled(pivot, linear_unit.factor);
   vertex3d r = matrix_scaled(rotation, angular_unit.factor);
@@ -110,7 +110,7 @@ transform* transformation_matrix::create_transform() const
   if (rotation_conv_ == rotation_convention::position_vector)
     r = matrix_scaled(r, -1.0);
   const double ds = scale_difference * method_units_item::scale_unit.factor;
-  return new affine(p, t, r.x, r.y, r.z, ds, matrix_variant_);
+  return std::make_unique<affine>(p, t, r.x, r.y, r.z, ds, matrix_variant_);
 }
 
 void transformation_matrix::reverse()

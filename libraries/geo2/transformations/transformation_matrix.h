@@ -4,6 +4,7 @@
 // Molodensky-Badekas form about a pivot. Values are held in the item's units (by default metre,
 // arcsecond, part per million) and turned into an affine transform in metres and radians.
 
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -37,10 +38,10 @@ public:
   transformation_matrix(const transformation_matrix& other);
   ~transformation_matrix() override = default;
 
-  operation* create_operation() const override;
+  std::unique_ptr<operation> create_operation() const override;
   int32_t built_kind() const override { return 4; }
-  transformation* clone() const override { return new transformation_matrix(*this); }
-  transform* create_transform() const override;
+  std::unique_ptr<transformation> clone() const override { return std::make_unique<transformation_matrix>(*this); }
+  std::unique_ptr<transform> create_transform() const override;
   bool is_identity() const override;
   void reverse() override;
   int32_t method_code() const override;

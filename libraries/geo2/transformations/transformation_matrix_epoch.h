@@ -4,6 +4,7 @@
 // ten) values of the plain matrix are evaluated once, at the effective epoch, when the item is
 // built or its parameters change; everything that applies the transform works on those.
 
+#include <memory>
 #include <cstdint>
 
 #include "libraries/geo2/transformations/transformation_matrix.h"
@@ -57,7 +58,10 @@ public:
   transformation_matrix_epoch(const transformation_matrix_epoch&) = default;
   ~transformation_matrix_epoch() override = default;
 
-  transformation* clone() const override { return new transformation_matrix_epoch(*this); }
+  std::unique_ptr<transformation> clone() const override
+  {
+    return std::make_unique<transformation_matrix_epoch>(*this);
+  }
   void reverse() override;
   int32_t method_code() const override;
   std::string variant_name() const override;

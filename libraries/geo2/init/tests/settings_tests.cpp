@@ -132,6 +132,30 @@ TEST_F(GeoSettings, ExpansionDoesNotRecurseIntoTheInsertedFolder)
   EXPECT_EQ(settings::path(path_public), "/x/$A$/y/z/");
 }
 
+// A text that begins and ends with "$" but holds more than one macro is a folder once expanded,
+// and is normalised like any other, whether the macro was known at the load or came later.
+TEST_F(GeoSettings, ExpandedMacroTextsAreNormalised)
+{
+  const std::string file = R"(<geo_settings version="1" date="d"><paths><public>$PUBLIC_PATH$$</public>
+    <support>$PUBLIC_PATH$Support\$</support></paths><directories><geoid>$PUBLIC_PATH$$</geoid></directories>
+    </geo_settings>)";
+  for (const bool macro_first : {true, false})
+  {
+    SCOPED_TRACE(macro_first ? "macro before the load" : "macro after the load");
+    settings::install(settings_store{});
+    if (macro_first)
+      settings::set_macro("$PUBLIC_PATH$", "/data/public");
+    ASSERT_TRUE(LoadFile(file));
+    if (!macro_first)
+      settings::set_macro("$PUBLIC_PATH$", "/data/public");
+    EXPECT_EQ(settings::path(path_public), "/data/public/$/");
+    EXPECT_EQ(settings::path(path_support), "/data/public/Support/$/");
+    EXPECT_EQ(settings::directory(directory_geoid), "/data/public/$/");
+  }
+  settings::set_paths({{path_public, "$PUBLIC_PATH$$"}});
+  EXPECT_EQ(settings::path(path_public), "/data/public/$/");
+}
+
 TEST_F(GeoSettings, FilesThatDoNotLoad)
 {
   struct row

@@ -3,6 +3,7 @@
 // whose operation counts its calls, one whose transformation yields no operation, and a grid-like
 // shift that knows the direction its figures were given in.
 
+#include <memory>
 #include <atomic>
 #include <string>
 
@@ -26,7 +27,7 @@ public:
       : transformation_operation(op_kind, 0x1011, std::string(), std::string()), offset(d), source_figure(from),
         target_figure(to), forward_calls(calls)
   {}
-  operation* clone() const override { return new counted_shift_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<counted_shift_operation>(*this); }
   coordinate forward(const coordinate& in) override
   {
     if (forward_calls)
@@ -58,14 +59,14 @@ public:
   counted_shift(const vertex3d& d, std::atomic<int>* calls = nullptr, int32_t op_kind = operation_kind::null)
       : transformation(transformation_kind::null, 0x1011, d.x, d.y, d.z, 1.0), calls_(calls), op_kind_(op_kind)
   {}
-  operation* create_operation() const override
+  std::unique_ptr<operation> create_operation() const override
   {
-    return new counted_shift_operation(op_kind_, offsets(), source_ellipsoid, target_ellipsoid, calls_);
+    return std::make_unique<counted_shift_operation>(op_kind_, offsets(), source_ellipsoid, target_ellipsoid, calls_);
   }
   int32_t built_kind() const override { return op_kind_; }
-  transformation* clone() const override { return new counted_shift(*this); }
+  std::unique_ptr<transformation> clone() const override { return std::make_unique<counted_shift>(*this); }
   void parameters_changed() override {}
-  transform* create_transform() const override { return new identity(); }
+  std::unique_ptr<transform> create_transform() const override { return std::make_unique<identity>(); }
   bool is_identity() const override { return false; }
 
 private:
@@ -78,8 +79,8 @@ class barren_transformation : public counted_shift
 {
 public:
   barren_transformation() : counted_shift({0, 0, 0}) {}
-  operation* create_operation() const override { return nullptr; }
-  transformation* clone() const override { return new barren_transformation(*this); }
+  std::unique_ptr<operation> create_operation() const override { return nullptr; }
+  std::unique_ptr<transformation> clone() const override { return std::make_unique<barren_transformation>(*this); }
 };
 
 } // namespace Rux::geo2::testing

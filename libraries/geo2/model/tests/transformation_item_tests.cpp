@@ -14,7 +14,7 @@ namespace
 struct counting_transformation : null_transformation
 {
   counting_transformation() : null_transformation(0x1011) {}
-  transformation* clone() const override { return new counting_transformation(*this); }
+  std::unique_ptr<transformation> clone() const override { return std::make_unique<counting_transformation>(*this); }
   void parameters_changed() override { ++notices; }
   int notices = 0;
 };

@@ -24,8 +24,8 @@ std::string tag_text(uint32_t tag)
 struct bare_transform : transform
 {
   vertex3d apply(const vertex3d& p) const override { return p; }
-  transform* clone() const override { return new bare_transform(*this); }
-  transform* inverse() const override { return new bare_transform(); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<bare_transform>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<bare_transform>(); }
   const std::type_info& target_type() const override { return typeid(bare_transform); }
 };
 

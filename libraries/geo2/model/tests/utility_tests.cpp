@@ -29,8 +29,8 @@ struct sphere_mercator : map_projection
     }
     return {x * std::cos(turn) - y * std::sin(turn), x * std::sin(turn) + y * std::cos(turn), p.z};
   }
-  transform* clone() const override { return new sphere_mercator(*this); }
-  transform* inverse() const override { return nullptr; }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<sphere_mercator>(*this); }
+  std::unique_ptr<transform> inverse() const override { return nullptr; }
   const std::type_info& target_type() const override { return typeid(sphere_mercator); }
   bool is_conformal() const override { return true; }
   void parameters_changed() override {}
@@ -39,8 +39,8 @@ struct sphere_mercator : map_projection
 struct sphere_mercator_inverse : transform
 {
   vertex3d apply(const vertex3d& q) const override { return {q.x / R, 2 * std::atan(std::exp(q.y / R)) - pi / 2, q.z}; }
-  transform* clone() const override { return new sphere_mercator_inverse(*this); }
-  transform* inverse() const override { return nullptr; }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<sphere_mercator_inverse>(*this); }
+  std::unique_ptr<transform> inverse() const override { return nullptr; }
   const std::type_info& target_type() const override { return typeid(sphere_mercator_inverse); }
 };
 

@@ -39,10 +39,12 @@ void run_molodensky_operation(benchmark::State& state, bool abridged)
 {
   const ellipsoid wgs84(6378137.0, 298.257223563);
   const ellipsoid international(6378388.0, 297.0);
-  transform* t = abridged
-                     ? static_cast<transform*>(new molodensky_abridged(wgs84, international, {84.87, 96.49, 116.95}))
-                     : new molodensky(wgs84, international, {84.87, 96.49, 116.95});
-  transformation_geo_operation op(t);
+  std::unique_ptr<transform> t;
+  if (abridged)
+    t = std::make_unique<molodensky_abridged>(wgs84, international, vertex3d{84.87, 96.49, 116.95});
+  else
+    t = std::make_unique<molodensky>(wgs84, international, vertex3d{84.87, 96.49, 116.95});
+  transformation_geo_operation op(std::move(t));
   for (auto _ : state)
   {
     std::vector<vertex3d> pts = molodensky_points();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "libraries/geo2/operations/geodetic_datum_operation.h"
+#include "libraries/geo2/transformations/tests/number_rows.h"
 
 using namespace Rux::geo2;
 
@@ -18,30 +19,13 @@ constexpr double deg = 0.017453292519943295;
 constexpr uint16_t geographic = 0x0112;
 constexpr uint16_t geocentric = 0x1011;
 
-std::vector<std::vector<double>> read_numbers(const std::string& name)
-{
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/" + name);
-  std::vector<std::vector<double>> rows;
-  std::string line;
-  while (std::getline(in, line))
-  {
-    std::stringstream fields(line);
-    std::string field;
-    std::vector<double> r;
-    while (std::getline(fields, field, ','))
-      r.push_back(std::stod(field));
-    rows.push_back(r);
-  }
-  return rows;
-}
-
 } // namespace
 
 // Expected values: cct +proj=cart on four ellipsoids, one datum on the Paris meridian
 // (make_cart_references.py); random points with heights of +-10 km, the equatorial plane, the poles.
 TEST(GeodeticDatumOperation, GeographicAndGeocentricMatchCct)
 {
-  for (const auto& r : read_numbers("cart.csv"))
+  for (const auto& r : geo2_testing::read_number_rows(std::string(RUX_TESTDATA_DIR) + "/cart.csv"))
   {
     const datum_ellipsoid ell = datum_ellipsoid::from_code(int32_t(r[0]));
     geodetic_datum_operation op(ell, prime_meridian(r[1] * deg));

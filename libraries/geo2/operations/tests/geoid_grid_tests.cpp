@@ -44,7 +44,7 @@ public:
     step_y = front.y_limits().step;
   }
   void reset() override {}
-  operation* clone() const override { return new gtx_height_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<gtx_height_operation>(*this); }
   coordinate forward(const coordinate& c) override
   {
     coordinate r = c;
@@ -72,7 +72,7 @@ public:
 struct gtx_height_model : operation_builder
 {
   explicit gtx_height_model(std::string path) : path(std::move(path)) {}
-  operation* create_operation() const override { return new gtx_height_operation(path); }
+  std::unique_ptr<operation> create_operation() const override { return std::make_unique<gtx_height_operation>(path); }
   int32_t built_kind() const override { return operation_kind::grid_height; }
   std::string path;
 };
@@ -80,10 +80,10 @@ struct gtx_height_model : operation_builder
 class gtx_geoid : public geoid
 {
 public:
-  geoid* clone() const override { return new gtx_geoid(*this); }
-  operation_builder* create_height_model() const override
+  std::unique_ptr<geoid> clone() const override { return std::make_unique<gtx_geoid>(*this); }
+  std::unique_ptr<operation_builder> create_height_model() const override
   {
-    return new gtx_height_model(model_folder() + "/" + model_file());
+    return std::make_unique<gtx_height_model>(model_folder() + "/" + model_file());
   }
 };
 

@@ -51,7 +51,7 @@ TEST(Molodensky, EpsgExampleBothFormsBothWays)
     else
       t = std::make_unique<molodensky>(wgs84_figure, international_figure, epsg_translation);
     if (c.reverse)
-      t.reset(t->inverse());
+      t = t->inverse();
     const vertex3d r = t->apply(radians_of(c.in.x, c.in.y, c.in.z));
     EXPECT_NEAR(r.x * degrees_per_radian, c.expected.x, 1e-9) << c.name;
     EXPECT_NEAR(r.y * degrees_per_radian, c.expected.y, 1e-9) << c.name;
@@ -122,8 +122,8 @@ public:
       throw geo_error("flaky");
     return {p.x + 1e-6, p.y, p.z + 1.0};
   }
-  transform* clone() const override { return new flaky_shift(*this); }
-  transform* inverse() const override { return new flaky_shift(); }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<flaky_shift>(*this); }
+  std::unique_ptr<transform> inverse() const override { return std::make_unique<flaky_shift>(); }
   const std::type_info& target_type() const override { return typeid(flaky_shift); }
 
   mutable int calls = 0;
@@ -131,8 +131,9 @@ public:
 
 TEST(GeographicOperation, CachesOneResultAndRecomputesAfterAFailure)
 {
-  auto* shift = new flaky_shift();
-  transformation_geo_operation op(shift);
+  auto owned = std::make_unique<flaky_shift>();
+  const flaky_shift* shift = owned.get();
+  transformation_geo_operation op(std::move(owned));
   const coordinate in("", -1, 274, {0.1, 0.2, 3.0});
   EXPECT_THROW(op.forward(in), geo_error);
   const coordinate out = op.forward(in);
@@ -144,7 +145,7 @@ TEST(GeographicOperation, CachesOneResultAndRecomputesAfterAFailure)
 
 TEST(GeographicOperation, MolodenskyForwardThenReverseAndEmptyOperation)
 {
-  transformation_geo_operation op(new molodensky(wgs84_figure, international_figure, epsg_translation));
+  transformation_geo_operation op(std::make_unique<molodensky>(wgs84_figure, international_figure, epsg_translation));
   const coordinate in("", -1, 274, radians_of(2.12955, 53.80939444, 73));
   std::unique_ptr<operation> other(op.clone());
   const coordinate out = op.forward(in);

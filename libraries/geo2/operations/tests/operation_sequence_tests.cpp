@@ -28,7 +28,7 @@ public:
     set_datum_indices(datum);
   }
   void reset() override {}
-  operation* clone() const override { return new plate_carree(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<plate_carree>(*this); }
   coordinate forward(const coordinate& in) override
   {
     store(source, in.point);
@@ -71,7 +71,7 @@ TEST(DatumConversion, LinkedChainsAndNumbering)
 TEST(DatumConversion, MissingGeographicStepIsInserted)
 {
   const auto datum = datum_op(3, datum_ellipsoid::wgs84());
-  transformation_matrix_operation helmert(new affine(vertex3d{1, 2, 3}));
+  transformation_matrix_operation helmert(std::make_unique<affine>(vertex3d{1, 2, 3}));
   helmert.set_source_datum_index(2);
   helmert.set_target_datum_index(3);
   plate_carree grid(3);
@@ -143,7 +143,7 @@ TEST(DatumConversion, UnbridgeableStepsFailToLink)
       set_datum_indices(3);
     }
     void reset() override {}
-    operation* clone() const override { return new height_step(*this); }
+    std::unique_ptr<operation> clone() const override { return std::make_unique<height_step>(*this); }
     coordinate forward(const coordinate& in) override { return store(target, in.point); }
     coordinate reverse(const coordinate& in) override { return store(source, in.point); }
   };

@@ -93,7 +93,7 @@ TEST(Operation, NodesValuesAndLookups)
 TEST(Operation, PropagationAndLinks)
 {
   geodetic_datum_operation a(datum_ellipsoid::wgs84(), prime_meridian());
-  transformation_matrix_operation helmert(new affine(vertex3d{1, 2, 3}));
+  transformation_matrix_operation helmert(std::make_unique<affine>(vertex3d{1, 2, 3}));
   helmert.set_tags("WGS 84");
   EXPECT_TRUE(a.is_linked(&helmert));
   EXPECT_FALSE(a.is_linked(nullptr));
@@ -116,7 +116,7 @@ TEST(Operation, PropagationAndLinks)
 TEST(Operation, AdaptToEndThroughTheDatumOperation)
 {
   one_datum_owner owner;
-  transformation_matrix_operation helmert(new affine(vertex3d{1, 2, 3}));
+  transformation_matrix_operation helmert(std::make_unique<affine>(vertex3d{1, 2, 3}));
   helmert.set_datum_indices(3);
   helmert.set_owner(&owner);
 
@@ -167,7 +167,7 @@ TEST(Operation, CopiesStartWithFreshWorkingCoordinates)
 TEST(TransformationOperation, GeographicInputComesFromTheDatumOperation)
 {
   one_datum_owner owner;
-  transformation_matrix_operation helmert(new affine(vertex3d{1, 2, 3}));
+  transformation_matrix_operation helmert(std::make_unique<affine>(vertex3d{1, 2, 3}));
   helmert.set_source_datum_index(3);
   helmert.set_target_datum_index(4);
   EXPECT_THROW(helmert.propagate(coordinate("", 3, op_geographic, {0, 0, 0})), undefined_result);

@@ -32,7 +32,7 @@ public:
       : operation(source_kind, target_kind, std::string(), std::string(), operation_kind::null), offset(offset_)
   {}
   void reset() override {}
-  operation* clone() const override { return new offset_part(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<offset_part>(*this); }
   coordinate forward(const coordinate& input) override
   {
     ++calls;
@@ -404,7 +404,7 @@ TEST(TransformationGridOperation, GeographicGridBetweenGeocentricSides)
                                    datum_ellipsoid("GRS 1980", 6378137.0, 298.257222101));
     shift_ntv2 definition(file);
     ASSERT_NE(definition.get_operation(), nullptr);
-    transformation_grid_operation op(definition.get_operation()->clone());
+    transformation_grid_operation op(definition.get_operation()->clone().release());
     op.set_owner(&owner);
     op.set_source_datum_index(1);
     op.set_target_datum_index(2);
@@ -418,7 +418,7 @@ TEST(TransformationGridOperation, GeographicGridBetweenGeocentricSides)
     EXPECT_NEAR(g.y * degrees_per_radian, r.expected_lat, 1e-9);
     EXPECT_NEAR(g.z, 0.0, 1e-4);
 
-    transformation_grid_operation back(definition.get_operation()->clone());
+    transformation_grid_operation back(definition.get_operation()->clone().release());
     back.set_owner(&owner);
     back.set_source_datum_index(1);
     back.set_target_datum_index(2);

@@ -140,8 +140,8 @@ public:
       throw geo_error("flaky");
     return {1.0e-7, 0.0, p.z};
   }
-  transform* clone() const override { return new poly_flaky(*this); }
-  transform* inverse() const override { return nullptr; }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<poly_flaky>(*this); }
+  std::unique_ptr<transform> inverse() const override { return nullptr; }
   const std::type_info& target_type() const override { return typeid(poly_flaky); }
 
   mutable int calls = 0;

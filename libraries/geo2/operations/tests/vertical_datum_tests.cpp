@@ -32,7 +32,7 @@ public:
         x1(x1)
   {}
   void reset() override {}
-  operation* clone() const override { return new flat_height_operation(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<flat_height_operation>(*this); }
   coordinate forward(const coordinate& c) override
   {
     coordinate r = c;
@@ -55,7 +55,10 @@ class flat_height_model : public operation_builder
 {
 public:
   explicit flat_height_model(double n) : n(n) {}
-  operation* create_operation() const override { return new flat_height_operation(n, 0.0, 1000.0); }
+  std::unique_ptr<operation> create_operation() const override
+  {
+    return std::make_unique<flat_height_operation>(n, 0.0, 1000.0);
+  }
   int32_t built_kind() const override { return operation_kind::grid_height; }
   double n;
 };
@@ -65,8 +68,11 @@ class flat_geoid : public geoid
 {
 public:
   explicit flat_geoid(std::string kind) : kind(std::move(kind)) {}
-  geoid* clone() const override { return new flat_geoid(*this); }
-  operation_builder* create_height_model() const override { return new flat_height_model(scale_factors()[2]); }
+  std::unique_ptr<geoid> clone() const override { return std::make_unique<flat_geoid>(*this); }
+  std::unique_ptr<operation_builder> create_height_model() const override
+  {
+    return std::make_unique<flat_height_model>(scale_factors()[2]);
+  }
   void open() override
   {
     ++opened;
@@ -237,7 +243,7 @@ TEST_F(registry_fixture, PrototypesAndKeys)
   std::unique_ptr<geoid> g(r.clone_prototype("TIN"));
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(static_cast<flat_geoid&>(*g).kind, "tin");
-  g.reset(r.clone_prototype("Pro"));
+  g = r.clone_prototype("Pro");
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(static_cast<flat_geoid&>(*g).kind, "tin");
   EXPECT_EQ(r.find_prototype("TIN"), nullptr);
@@ -528,9 +534,9 @@ TEST(VerticalModel, DescribedAfterADatum)
   struct probe : vertical_model
   {
     probe(const geodetic_item& item) : vertical_model(grid_model_geoid_height, item) {}
-    operation* create_operation() const override { return nullptr; }
+    std::unique_ptr<operation> create_operation() const override { return nullptr; }
     int32_t built_kind() const override { return 0; }
-    vertical_model* clone() const override { return new probe(*this); }
+    std::unique_ptr<vertical_model> clone() const override { return std::make_unique<probe>(*this); }
     bool is_valid() const override { return true; }
   } p(d);
   EXPECT_EQ(p.name, "MSL");

@@ -178,3 +178,60 @@ TEST(Azimuthal, PolarZonesAndScale)
   const std::unique_ptr<g::transform> b_back(b.inverse());
   EXPECT_NEAR(b_back->apply({6000000.0, 6000000.0, 0}).y, -g::pi / 2, 1e-15);
 }
+
+// A reader of WKT or of the database sets the projection up through its parameters, in no set
+// order; the pole must then follow the latitude of origin (A) or the standard parallel (B, C) as
+// the constructors make it do.
+TEST(Azimuthal, PolarHemisphereFollowsTheParameters)
+{
+  const g::datum_ellipsoid wgs84 = g::datum_ellipsoid::wgs84();
+  struct row
+  {
+    int32_t variant;
+    double latitude; // φ0 for A, φF for B and C
+  } rows[] = {{1, 90.0}, {1, -90.0}, {2, 71.0}, {2, -71.0}, {3, 71.0}, {3, -71.0}};
+  for (const row& r : rows)
+  {
+    SCOPED_TRACE(std::to_string(r.variant) + " " + std::to_string(r.latitude));
+    const double lat = r.latitude * gt::deg;
+    std::unique_ptr<g::polar_stereographic> built;
+    if (r.variant == 1)
+      built = std::make_unique<g::polar_stereographic>(wgs84, g::vertex3d{0.2, lat, 0},
+                                                       g::vertex3d{2000000.0, 2000000.0, 0}, 0.994);
+    else if (r.variant == 2)
+      built = std::make_unique<g::polar_stereographic>(wgs84, 0.2, lat, g::vertex3d{2000000.0, 2000000.0, 0});
+    else
+      built = std::make_unique<g::polar_stereographic>(wgs84, 0.2, lat, 2000000.0, 2000000.0);
+
+    // Every order a reader may use: the hemisphere's parameter first and last.
+    for (const bool latitude_last : {false, true})
+    {
+      g::polar_stereographic read;
+      const auto set_latitude = [&] {
+        if (r.variant == 1)
+          read.set_natural_origin(0.2, lat, true);
+        else
+        {
+          read.set_natural_origin(0.2, lat > 0 ? g::pi / 2 : -g::pi / 2, true);
+          read.set_standard_parallel_1(lat, true);
+        }
+      };
+      if (!latitude_last)
+        set_latitude();
+      read.set_ellipsoid(wgs84, true);
+      read.set_variant(r.variant, true);
+      read.set_false_origin(2000000.0, 2000000.0, true);
+      read.set_scale_factor(r.variant == 1 ? 0.994 : 1.0, true);
+      if (latitude_last)
+        set_latitude();
+      EXPECT_EQ(read.pole_sign, built->pole_sign);
+      const double near_pole = r.latitude > 0 ? 80.0 * gt::deg : -80.0 * gt::deg;
+      for (const double lon : {-2.0, 0.2, 1.0})
+      {
+        const g::vertex3d a = read.apply({lon, near_pole, 0}), b = built->apply({lon, near_pole, 0});
+        EXPECT_NEAR(a.x, b.x, 1e-6);
+        EXPECT_NEAR(a.y, b.y, 1e-6);
+      }
+    }
+  }
+}

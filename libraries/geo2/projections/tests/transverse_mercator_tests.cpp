@@ -192,7 +192,7 @@ class grid_shift : public operation
 public:
   grid_shift() : operation(projected_kind, projected_kind, "", "", operation_kind::fixed_shift) {}
   void reset() override {}
-  operation* clone() const override { return new grid_shift(*this); }
+  std::unique_ptr<operation> clone() const override { return std::make_unique<grid_shift>(*this); }
   coordinate forward(const coordinate& in) override
   {
     store(source, in.point);

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       fuzz_shift_point(height, {x, y, 0.0}, data[1] % 3);
       Rux::geo2::grid_position_shift position(front);
       fuzz_shift_point(position, {x, y, 0.0}, data[1] % 3);
-      std::unique_ptr<Rux::geo2::grid_position_shift> copy(position.clone());
+      std::unique_ptr<Rux::geo2::grid_position_shift> copy = Rux::geo2::owned_copy(position);
       fuzz_shift_point(*copy, {y, x, 0.0}, data[1] % 3);
     }
   }

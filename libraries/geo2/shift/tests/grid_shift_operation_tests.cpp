@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -8,7 +13,9 @@
 #include <string>
 
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/projections/transverse_mercator.h"
 #include "libraries/geo2/shift/grid_shift_operation.h"
+#include "libraries/geo2/shift/tests/grid_fixtures.h"
 
 namespace
 {
@@ -55,8 +62,8 @@ class op_rule_shift : public g2::bounded_shift
 public:
   explicit op_rule_shift(g2::vertex3d (*f)(const g2::vertex3d&)) : rule(f) { set_geometry(-10, 10, 1, -10, 10, 1); }
   g2::vertex3d apply(const g2::vertex3d& p) const override { return rule(p); }
-  op_rule_shift* clone() const override { return new op_rule_shift(*this); }
-  g2::transform* inverse() const override { return nullptr; }
+  std::unique_ptr<transform> clone() const override { return std::make_unique<op_rule_shift>(*this); }
+  std::unique_ptr<g2::transform> inverse() const override { return nullptr; }
   const std::type_info& target_type() const override { return typeid(op_rule_shift); }
   bool prepare_point(g2::vertex3d& p, uint16_t) override { return contains(p); }
 
@@ -84,21 +91,14 @@ TEST(GridShiftOperation, Ntv2ForwardAndReverseMatchCct)
       }
       SCOPED_TRACE(std::string(kind) + " " + r.file + " " + std::to_string(r.lon) + " " + std::to_string(r.lat));
       const bool forward = std::string(kind) == "hshift";
-      // A point on the grid's edge whose pre-image lies outside the grid has no reverse here: the
-      // iteration would have to read beyond the last node.
-      const g2::bounded_shift& grid = *op->subgrid(0);
-      const bool preimage_outside = !forward && !grid.contains({r.lon2 * op_rad, r.lat2 * op_rad, 0.0});
+      // Points on the borders and corners are among them: a border point is shifted forward, and
+      // its reverse converges even when the pre-image lies just outside the grid.
       // A copy rebuilds its sub-grids from the file and answers alike.
       std::unique_ptr<g2::operation> copy(op->clone());
       for (g2::operation* o : {static_cast<g2::operation*>(op.get()), copy.get()})
       {
         const g2::coordinate in = op_degrees(r.lon, r.lat, 7.0);
         const g2::coordinate out = forward ? o->forward(in) : o->reverse(in);
-        if (preimage_outside)
-        {
-          EXPECT_EQ(out.status, 0x10F);
-          continue;
-        }
         EXPECT_EQ(out.status, g2::grid_validity::valid);
         EXPECT_NEAR(out.point.x / op_rad, r.lon2, 1e-9);
         EXPECT_NEAR(out.point.y / op_rad, r.lat2, 1e-9);
@@ -218,4 +218,126 @@ TEST(GridShiftOperation, SubgridLookup)
   // Strictly inside OTHER, on OUTER's edge.
   EXPECT_EQ(op.subgrid_for({10, 10, 0})->name, "OTHER");
   EXPECT_EQ(op.subgrid_for({30, 30, 0}), nullptr);
+}
+
+namespace
+{
+
+void op_patch_f64(grid_fixture::bytes& b, size_t at, double v)
+{
+  std::memcpy(b.data.data() + at, &v, 8);
+}
+
+} // namespace
+
+// A point on the north edge of a grid whose header limit and last node (origin + step x (rows - 1))
+// differ in the last bit, as in CHENYX06: the header accepts the point, so the interpolation must
+// too, at the corners as well; the result joins the one just inside.
+TEST(GridShiftOperation, PointsOnTheHeaderEdgeAreShifted)
+{
+  grid_fixture::grid_shape shape;
+  shape.columns = 3;
+  shape.rows = 313;
+  grid_fixture::bytes file = grid_fixture::ntv2_file({{"EDGE", "NONE", shape}});
+  // The sub-grid's limits in seconds: S_LAT, N_LAT, E_LONG, W_LONG, LAT_INC, LONG_INC.
+  const double limits[] = {163680.0, 173040.0, -20040.0, -19980.0, 30.0, 30.0};
+  for (size_t i = 0; i < 6; ++i)
+    op_patch_f64(file, 248 + 16 * i, limits[i]);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("rux_edge_" + std::to_string(getpid()) + ".gsb")).string();
+  file.save(path);
+  g2::grid_position_operation op(0x0212, 0, -1, "ntv2", {1, 1, 1}, 0.0, path, "");
+  ASSERT_EQ(op.subgrid_count(), 1u);
+  const double north = 173040.0 / 3600.0, south = 163680.0 / 3600.0, west = 19980.0 / 3600.0, east = 20040.0 / 3600.0;
+  struct
+  {
+    double lon, lat, inward_lon, inward_lat;
+  } const points[] = {{5.56, north, 0, -1}, {west, north, 1, -1}, {east, north, -1, -1},
+                      {west, south, 1, 1},  {east, south, -1, 1}, {east, 46.0, -1, 0}};
+  for (const auto& p : points)
+  {
+    SCOPED_TRACE(std::to_string(p.lon) + " " + std::to_string(p.lat));
+    const g2::coordinate edge = op.forward(op_degrees(p.lon, p.lat, 0.0));
+    ASSERT_EQ(edge.status, g2::grid_validity::valid);
+    const g2::coordinate inside =
+        op.forward(op_degrees(p.lon + 1e-10 * p.inward_lon, p.lat + 1e-10 * p.inward_lat, 0.0));
+    ASSERT_EQ(inside.status, g2::grid_validity::valid);
+    EXPECT_NEAR(edge.point.x / op_rad - p.lon, inside.point.x / op_rad - p.lon, 1e-9);
+    EXPECT_NEAR(edge.point.y / op_rad - p.lat, inside.point.y / op_rad - p.lat, 1e-9);
+    // And back again.
+    const g2::coordinate back = op.reverse(edge);
+    ASSERT_EQ(back.status, g2::grid_validity::valid);
+    EXPECT_NEAR(back.point.x / op_rad, p.lon, 1e-11);
+    EXPECT_NEAR(back.point.y / op_rad, p.lat, 1e-11);
+  }
+  std::remove(path.c_str());
+}
+
+namespace
+{
+
+// A correction over a box of the plane, answering points outside it as a grid does: unchanged,
+// flagged.
+class op_box_correction : public g2::operation
+{
+public:
+  op_box_correction() : operation(g2::projected_kind, g2::projected_kind, "WGS 84", "WGS 84", 9) {}
+  void reset() override {}
+  std::unique_ptr<g2::operation> clone() const override { return std::make_unique<op_box_correction>(*this); }
+  g2::coordinate forward(const g2::coordinate& c) override { return step(c, -0.25, 0.5); }
+  g2::coordinate reverse(const g2::coordinate& c) override { return step(c, 0.25, -0.5); }
+
+private:
+  static g2::coordinate step(const g2::coordinate& c, double dx, double dy)
+  {
+    g2::coordinate r = c;
+    if (std::fabs(c.point.x) > 10.0 || std::fabs(c.point.y) > 10.0)
+    {
+      r.status = g2::grid_validity::position_failed | g2::grid_validity::valid;
+      return r;
+    }
+    r.point.x += dx;
+    r.point.y += dy;
+    r.status = g2::grid_validity::valid;
+    return r;
+  }
+};
+
+} // namespace
+
+// A projection with a correction grid: a plane position outside the grid is answered flagged,
+// both ways, never as an uncorrected position that looks valid; inside, the correction applies.
+TEST(GridShiftOperation, ProjectionGridCorrectionKeepsTheFlags)
+{
+  const op_box_correction correction;
+  const g2::transverse_mercator tm(g2::datum_ellipsoid::wgs84(), {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, 1.0);
+  g2::projection_operation op(&tm, &correction);
+  op.set_tags("WGS 84");
+  struct
+  {
+    g2::vertex3d geographic;
+    bool covered;
+  } const cases[] = {{{1e-7, 1e-7, 2.0}, true}, {{0.01, 0.0, 2.0}, false}, {{-1e-7, -0.01, 2.0}, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.geographic.x) + " " + std::to_string(c.geographic.y));
+    op.clear_values();
+    const g2::vertex3d plane = tm.apply(c.geographic);
+    const g2::coordinate out = op.forward(g2::coordinate("WGS 84", g2::geographic_kind, c.geographic));
+    EXPECT_EQ(out.holds_point(), c.covered);
+    if (c.covered)
+    {
+      EXPECT_NEAR(out.point.x, plane.x - 0.25, 1e-9);
+      EXPECT_NEAR(out.point.y, plane.y + 0.5, 1e-9);
+    }
+    op.clear_values();
+    const g2::coordinate back =
+        op.reverse(g2::coordinate("WGS 84", g2::projected_kind, {plane.x - 0.25, plane.y + 0.5, 2.0}));
+    EXPECT_EQ(back.holds_point(), c.covered);
+    if (c.covered)
+    {
+      EXPECT_NEAR(back.point.x, c.geographic.x, 1e-12);
+      EXPECT_NEAR(back.point.y, c.geographic.y, 1e-12);
+    }
+  }
 }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/shift/grid_shift.h"
+#include "libraries/geo2/shift/tests/grid_fixtures.h"
 
 namespace
 {
@@ -80,7 +84,7 @@ TEST(GridShift, GeoidHeightsMatchCct)
   EXPECT_EQ(whole->load_count, 1u);
 
   // A copy shares the loaded grid and reads nothing again.
-  std::unique_ptr<g2::grid_height_shift> copy(whole->clone());
+  std::unique_ptr<g2::grid_height_shift> copy = g2::owned_copy(*whole);
   EXPECT_NEAR(shift_geoid_height(*copy, 5.0, 52.0), 43.418041229, 1e-6);
   EXPECT_EQ(copy->load_count, 0u);
 
@@ -242,4 +246,32 @@ TEST(GridShift, PositionShiftsMatchCct)
   }
   if (checked == 0)
     GTEST_SKIP() << "proj-data NTv2 grids are not installed";
+}
+
+// A grid whose data cannot be read after its header was (the file cut short while in use) has no
+// value anywhere: the point is refused, never interpolated in an empty grid, whole or windowed.
+TEST(GridShift, UnreadableDataRefusesThePoint)
+{
+  grid_fixture::grid_shape shape;
+  const grid_fixture::bytes file = grid_fixture::gtx_file(shape, false);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("rux_cut_" + std::to_string(getpid()) + ".gtx")).string();
+  for (const uint32_t size_limit : {10u << 20, 16u})
+  {
+    SCOPED_TRACE(size_limit);
+    file.save(path);
+    g2::grid_2d_loader front;
+    front.create("gtx", path);
+    front.first()->size_limit = size_limit;
+    front.first()->set_cell_edge(1);
+    ASSERT_TRUE(front.initialize(0, {1, 1, 1}, 0.0));
+    g2::grid_height_shift shift(*front.first());
+    ASSERT_EQ(shift.is_dynamic(), size_limit == 16u);
+    std::filesystem::resize_file(path, 40);
+    g2::vertex3d p{shape.x0 + 0.3, shape.y0 + 0.1, 0.0};
+    EXPECT_FALSE(shift.prepare_point(p, 0));
+    EXPECT_THROW(shift.apply(p), g2::geo_error);
+    EXPECT_THROW(shift.apply({0.0, 0.0, 0.0}), g2::geo_error);
+  }
+  std::remove(path.c_str());
 }

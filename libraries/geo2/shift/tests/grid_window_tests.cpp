@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/shift/bounded_shift.h"
+#include "libraries/geo2/shift/grid_2d_loader.h"
 #include "libraries/geo2/shift/grid_formats.h"
 
 using namespace Rux::geo2;
@@ -102,8 +111,8 @@ TEST(BoundedShift, ExtentChildrenAndSnapping)
   {
     using bounded_shift::bounded_shift;
     vertex3d apply(const vertex3d& p) const override { return p; }
-    plain* clone() const override { return new plain(*this); }
-    transform* inverse() const override { return new plain(*this); }
+    std::unique_ptr<transform> clone() const override { return std::make_unique<plain>(*this); }
+    std::unique_ptr<transform> inverse() const override { return std::make_unique<plain>(*this); }
     const std::type_info& target_type() const override { return typeid(plain); }
   };
   plain s("outer");
@@ -148,4 +157,56 @@ TEST(BoundedShift, ExtentChildrenAndSnapping)
     snap_to_limit(v, 0, 10, 1);
     EXPECT_EQ(v, c.expected) << c.value;
   }
+}
+
+namespace
+{
+
+std::vector<uint8_t> window_hex_bytes(const std::string& hex)
+{
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+} // namespace
+
+// A grid with an even number of columns or rows below the window's width gives an even window;
+// at the east or north edge it must still start on the grid's first node, never one before it
+// (found by fuzzing: format byte, cell edge, column and row of int16, then the file).
+TEST(GridWindow, EvenWidthWindowStaysInsideTheGrid)
+{
+  settings::install(settings_store{});
+  const std::vector<uint8_t> input =
+      window_hex_bytes("01010200ffff5f300007cf3c006c6c646c6c640142003f00006c6c646c6c6442000142003f006c64000042000142");
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("rux_even_window_" + std::to_string(getpid()))).string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(input.data() + 6), input.size() - 6);
+  grid_2d_loader front;
+  front.create("lldlld", path);
+  ASSERT_TRUE(front.initialize(0, {1, 1, 1}, 0.0));
+  std::vector<double> whole;
+  ASSERT_TRUE(front.first()->read_all_values(whole));
+  front.set_cell_edge(1);
+  const grid_loader& l = *front.first();
+  ASSERT_EQ(std::min(l.column_count, l.row_count) % 2, 0u) << "the input no longer gives an even window";
+  // Every node, the far corners included, and the fuzzer's node (2, -1).
+  for (int64_t row = -1; row <= int64_t(l.row_count); ++row)
+    for (int64_t column = -1; column <= int64_t(l.column_count) + 1; ++column)
+    {
+      SCOPED_TRACE(std::to_string(column) + ", " + std::to_string(row));
+      std::vector<double> around;
+      ASSERT_TRUE(front.first()->read_values_around(column, row, around));
+      const uint32_t w = l.window_width;
+      ASSERT_EQ(around.size(), size_t(w) * w);
+      ASSERT_LE(l.window_column + w, l.column_count);
+      ASSERT_LE(l.window_row + w, l.row_count);
+      for (size_t k = 0; k < around.size(); ++k)
+      {
+        const double a = around[k], b = whole[size_t(l.window_row + k / w) * l.column_count + l.window_column + k % w];
+        EXPECT_TRUE(a == b || (a != a && b != b)) << k;
+      }
+    }
+  std::remove(path.c_str());
 }

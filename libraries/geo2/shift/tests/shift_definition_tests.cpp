@@ -59,7 +59,7 @@ TEST(ShiftDefinition, KindsOfGridShift)
     EXPECT_EQ(d.scale, c.scale);
     EXPECT_EQ(d.first_file(), c.first);
     EXPECT_EQ(d.second_file, c.second);
-    std::unique_ptr<g2::shift_grid> copy(d.clone());
+    std::unique_ptr<g2::shift_grid> copy = g2::owned_copy(d);
     EXPECT_EQ(typeid(*copy), typeid(d));
     EXPECT_TRUE(copy->equals_with_files(d));
     EXPECT_EQ(d.is_rdnaptrans(), c.format == 7);

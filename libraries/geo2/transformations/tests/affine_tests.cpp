@@ -9,6 +9,7 @@
 
 #include "libraries/geo2/model/operation.h"
 #include "libraries/geo2/transformations/affine.h"
+#include "libraries/geo2/transformations/tests/number_rows.h"
 
 using namespace Rux::geo2;
 
@@ -17,39 +18,13 @@ namespace
 
 constexpr double arcsec = 3.141592653589793 / 648000.0;
 
-std::vector<std::vector<double>> read_numbers(const std::string& name, std::vector<std::string>* first = nullptr)
-{
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/" + name);
-  std::vector<std::vector<double>> rows;
-  std::string line;
-  while (std::getline(in, line))
-  {
-    std::stringstream fields(line);
-    std::string field;
-    std::vector<double> r;
-    bool head = first != nullptr;
-    while (std::getline(fields, field, ','))
-    {
-      if (head)
-      {
-        first->push_back(field);
-        head = false;
-        continue;
-      }
-      r.push_back(std::stod(field));
-    }
-    rows.push_back(r);
-  }
-  return rows;
-}
-
 } // namespace
 
 // Expected points: cct (+proj=helmert, +exact for the rigorous rotation; +proj=molobadekas with a
 // pivot) and, for the linearised matrix, the formula in make_affine_references.py.
 TEST(Affine, HelmertFormsMatchTheReference)
 {
-  for (const auto& r : read_numbers("helmert_points.csv"))
+  for (const auto& r : geo2_testing::read_number_rows(std::string(RUX_TESTDATA_DIR) + "/helmert_points.csv"))
   {
     const int variant = int(r[0]);
     const vertex3d pivot{r[1], r[2], r[3]}, t{r[4], r[5], r[6]};
@@ -80,7 +55,7 @@ TEST(Affine, HelmertFormsMatchTheReference)
 TEST(Affine, RotationBuildersMatchTheFrameRotations)
 {
   std::vector<std::string> names;
-  const auto rows = read_numbers("rotation_builders.csv", &names);
+  const auto rows = geo2_testing::read_number_rows(std::string(RUX_TESTDATA_DIR) + "/rotation_builders.csv", &names);
   using builder = matrix44 (*)(double, double, double);
   const std::pair<const char*, builder> builders[] = {
       {"xyz", [](double a, double b, double c) { return rotation_xyz_matrix(a, b, c); }},

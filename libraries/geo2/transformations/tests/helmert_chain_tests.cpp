@@ -9,6 +9,7 @@
 #include "libraries/geo2/transformations/affine.h"
 #include "libraries/geo2/transformations/helmert_chain.h"
 #include "libraries/geo2/transformations/transformation_matrix.h"
+#include "libraries/geo2/transformations/tests/number_rows.h"
 
 using namespace Rux::geo2;
 
@@ -17,30 +18,13 @@ namespace
 
 constexpr double deg = 0.017453292519943295;
 
-std::vector<std::vector<double>> chain_rows()
-{
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/geodetic_chains.csv");
-  std::vector<std::vector<double>> rows;
-  std::string line;
-  while (std::getline(in, line))
-  {
-    std::stringstream fields(line);
-    std::string field;
-    std::vector<double> r;
-    while (std::getline(fields, field, ','))
-      r.push_back(std::stod(field));
-    rows.push_back(r);
-  }
-  return rows;
-}
-
 } // namespace
 
 // Expected points: a cct pipeline of cart, helmert (+exact) and inverse cart; a datum on the Paris
 // meridian counts its longitudes from there (make_affine_references.py).
 TEST(GeodeticChain, MatchesTheCctPipeline)
 {
-  for (const auto& r : chain_rows())
+  for (const auto& r : geo2_testing::read_number_rows(std::string(RUX_TESTDATA_DIR) + "/geodetic_chains.csv"))
   {
     const transformation_matrix m({r[3], r[4], r[5]}, {r[6], r[7], r[8]}, r[9], unit_of_measure::metre(),
                                   unit_of_measure::arcsecond(), unit_of_measure::part_per_million(), 0, 0);

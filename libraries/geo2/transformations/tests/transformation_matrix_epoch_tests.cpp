@@ -8,29 +8,13 @@
 #include <vector>
 
 #include "libraries/geo2/transformations/transformation_matrix_epoch.h"
+#include "libraries/geo2/transformations/tests/number_rows.h"
 #include "platform/win32/Clock.h"
 
 using namespace Rux::geo2;
 
 namespace
 {
-
-std::vector<std::vector<double>> rate_rows()
-{
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/helmert_rates.csv");
-  std::vector<std::vector<double>> rows;
-  std::string line;
-  while (std::getline(in, line))
-  {
-    std::stringstream fields(line);
-    std::string field;
-    std::vector<double> r;
-    while (std::getline(fields, field, ','))
-      r.push_back(std::stod(field));
-    rows.push_back(r);
-  }
-  return rows;
-}
 
 vertex3d v(const std::vector<double>& r, size_t i)
 {
@@ -55,7 +39,7 @@ transformation_matrix_epoch itrf_like(uint32_t type, double reference, double st
 // fourth coordinate (make_affine_references.py).
 TEST(TransformationMatrixEpoch, RatesMatchCctAtTheObservationEpoch)
 {
-  for (const auto& r : rate_rows())
+  for (const auto& r : geo2_testing::read_number_rows(std::string(RUX_TESTDATA_DIR) + "/helmert_rates.csv"))
   {
     const uint32_t convention = uint32_t(r[0]);
     const int32_t variant = int32_t(r[1]);

@@ -11,6 +11,7 @@
 #include "libraries/geo2/operations/matrix_operation.h"
 #include "libraries/geo2/transformations/affine.h"
 #include "libraries/geo2/transformations/transformation_matrix.h"
+#include "libraries/geo2/transformations/tests/number_rows.h"
 
 using namespace Rux::geo2;
 
@@ -18,23 +19,6 @@ namespace
 {
 
 constexpr uint16_t geocentric = 0x1011;
-
-std::vector<std::vector<double>> helmert_rows()
-{
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/helmert_points.csv");
-  std::vector<std::vector<double>> rows;
-  std::string line;
-  while (std::getline(in, line))
-  {
-    std::stringstream fields(line);
-    std::string field;
-    std::vector<double> r;
-    while (std::getline(fields, field, ','))
-      r.push_back(std::stod(field));
-    rows.push_back(r);
-  }
-  return rows;
-}
 
 struct helmert_row
 {
@@ -76,7 +60,7 @@ void expect_near(const vertex3d& a, const vertex3d& b, double tolerance)
 // linearised formula (make_affine_references.py). Position-vector items carry the negated angles.
 TEST(TransformationMatrix, BothConventionsMatchTheReference)
 {
-  for (const auto& row : helmert_rows())
+  for (const auto& row : geo2_testing::read_number_rows(std::string(RUX_TESTDATA_DIR) + "/helmert_points.csv"))
   {
     const helmert_row h = parse(row);
     SCOPED_TRACE("variant " + std::to_string(h.variant) + " at " + std::to_string(h.in.x));
@@ -89,7 +73,7 @@ TEST(TransformationMatrix, BothConventionsMatchTheReference)
 // parameters (the reversal is first order in the rotation).
 TEST(TransformationMatrix, ReversedParametersReturnTheStart)
 {
-  for (const auto& row : helmert_rows())
+  for (const auto& row : geo2_testing::read_number_rows(std::string(RUX_TESTDATA_DIR) + "/helmert_points.csv"))
   {
     const helmert_row h = parse(row);
     // The one-degree rotations are beyond a first-order reversal; the linearised matrix is reversed
@@ -220,7 +204,7 @@ TEST(TransformationMatrix, UnknownRotationConventionIsRefused)
 
 TEST(MatrixOperation, OwnsItsTransformsAndRaisesWithoutThem)
 {
-  transformation_matrix_operation op(new affine(vertex3d{1, 2, 3}));
+  transformation_matrix_operation op(std::make_unique<affine>(vertex3d{1, 2, 3}));
   const coordinate in("", geocentric, {10, 20, 30});
   EXPECT_EQ(op.forward(in).point, (vertex3d{11, 22, 33}));
   EXPECT_EQ(op.reverse(coordinate("", geocentric, {11, 22, 33})).point, (vertex3d{10, 20, 30}));
@@ -238,7 +222,7 @@ TEST(MatrixOperation, OwnsItsTransformsAndRaisesWithoutThem)
   }
   EXPECT_THROW(op.reverse(in), invalid_transformation);
   EXPECT_EQ(copy->forward(coordinate("", geocentric, {0, 0, 0})).point, (vertex3d{1, 2, 3}));
-  EXPECT_THROW(op.set_transform(new affine(scale_matrix(0.0))), geo_error);
+  EXPECT_THROW(op.set_transform(std::make_unique<affine>(scale_matrix(0.0))), geo_error);
 }
 
 TEST(Combine, StepsInOrderAndInverted)

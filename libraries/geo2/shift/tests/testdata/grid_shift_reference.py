@@ -27,7 +27,25 @@ HSHIFT = {
     'BETA2007.gsb': [(10.0, 50.0), (6.0, 47.0), (15.0, 55.0), (8.123, 52.456), (13.3, 48.8)],
     'nzgd2kgrid0005.gsb': [(173.0, -41.0), (166.0, -47.0), (178.5, -34.5), (170.3, -45.9), (175.11, -37.77)],
     'CHENYX06.gsb': [(8.0, 47.0), (6.0, 45.9), (10.5, 47.8), (7.4321, 46.5432)],
+    'CHENYX06_etrs.gsb': [(8.0, 47.0), (7.4321, 46.5432)],
 }
+
+
+def border_points(grid):
+    """The four corners and a point inside each border of a one-sub-grid NTv2 file, in degrees as the
+    header gives them (seconds / 3600, longitudes positive east)."""
+    import os
+    import struct
+    data = open(os.path.join('/usr/share/proj', grid), 'rb').read()
+    s_lat, n_lat, e_long, w_long = (struct.unpack_from('<d', data, 176 + o)[0] for o in (72, 88, 104, 120))
+    west, east, south, north = -w_long / 3600.0, -e_long / 3600.0, s_lat / 3600.0, n_lat / 3600.0
+    mid_lon, mid_lat = west + 0.37 * (east - west), south + 0.61 * (north - south)
+    return [(west, south), (east, south), (west, north), (east, north),
+            (mid_lon, north), (mid_lon, south), (west, mid_lat), (east, mid_lat)]
+
+
+for grid in HSHIFT:
+    HSHIFT[grid] = HSHIFT[grid] + border_points(grid)
 with open(__file__.replace('.py', '.txt'), 'a') as f:
     for grid, pts in HSHIFT.items():
         text = ''.join('%.12f %.12f 0 0\n' % p for p in pts)
