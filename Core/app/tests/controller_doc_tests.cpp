@@ -328,8 +328,8 @@ TEST(ControllerDoc, DatabaseHeldByAnotherProcessOpensReadOnly)
     EXPECT_FALSE(second.IsReadOnly());
 }
 
-// Files the document cannot use: FALSE, and a template without objects names
-// itself in the message.
+// Files the document cannot use: FALSE with a message naming the file, and a
+// template without objects names itself in its message.
 TEST(ControllerDoc, UnusableFilesAreRefused)
 {
     BoxScope boxes;
@@ -339,14 +339,17 @@ TEST(ControllerDoc, UnusableFilesAreRefused)
     EXPECT_FALSE(doc.OnOpenDocument(dir.path.string(), {}));
     std::ofstream(dir.File("junk.db")) << "not a database";
     EXPECT_FALSE(doc.OnOpenDocument(dir.File("junk.db"), {}));
-    EXPECT_TRUE(boxes.boxes->Shown().empty());
+    // Each refusal says which file and why.
+    ASSERT_EQ(boxes.boxes->Shown().size(), 3u);
+    EXPECT_NE(boxes.boxes->Shown()[0].text.find("missing.db"), std::string::npos);
+    EXPECT_NE(boxes.boxes->Shown()[2].text.find("junk.db"), std::string::npos);
 
     doctest_template::sTemplateOptions templateOptions;
     templateOptions.withVessel = false;
     ASSERT_TRUE(doctest_template::WriteTemplate(dir.File("empty.db"), templateOptions));
     EXPECT_FALSE(doc.OnOpenDocument(dir.File("empty.db"), {}));
-    ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
-    EXPECT_EQ(boxes.boxes->Shown()[0].text,
+    ASSERT_EQ(boxes.boxes->Shown().size(), 4u);
+    EXPECT_EQ(boxes.boxes->Shown()[3].text,
               "Template \"empty.db\" contains no objects.\nPlease correct or choose another template.");
     EXPECT_TRUE(doc.GetDatabasePath().empty());
 }

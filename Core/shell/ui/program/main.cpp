@@ -92,6 +92,51 @@ void InstallCloseSignals()
 }
 } // namespace
 
+// The options the window system takes from the command line itself.
+bool IsWindowSystemOption(const std::string& argument)
+{
+    static const char* const kOptions[] = {"platform",
+                                           "platformpluginpath",
+                                           "platformtheme",
+                                           "plugin",
+                                           "display",
+                                           "geometry",
+                                           "qwindowgeometry",
+                                           "qwindowicon",
+                                           "qwindowtitle",
+                                           "reverse",
+                                           "session",
+                                           "style",
+                                           "stylesheet",
+                                           "widgetcount",
+                                           "qmljsdebugger",
+                                           "nograb",
+                                           "dograb",
+                                           "sync",
+                                           "name",
+                                           "title",
+                                           "visual",
+                                           "ncols",
+                                           "cmap",
+                                           "fn",
+                                           "font",
+                                           "bg",
+                                           "background",
+                                           "fg",
+                                           "foreground",
+                                           "btn",
+                                           "button",
+                                           "im",
+                                           "inputstyle"};
+    std::string name = argument;
+    name.erase(0, name.find_first_not_of('-'));
+    name = name.substr(0, name.find('='));
+    for (const char* option : kOptions)
+        if (name == option)
+            return true;
+    return false;
+}
+
 int main(int argc, char** argv)
 {
     // The usage and the version need no display and start nothing.
@@ -107,6 +152,15 @@ int main(int argc, char** argv)
         {
             std::printf("%s %s\n", Rux::Shell::CControllerApp::kApplicationName, RUX_CONTROLLER_VERSION);
             return 0;
+        }
+        // An argument that is not one of the window system's own options is
+        // refused before the window system starts: without a display it would
+        // end the program before the usage could be shown.
+        if (ask == Rux::Shell::eCommandLineAsk::Refused && !IsWindowSystemOption(refused))
+        {
+            std::fprintf(stderr, "Controller: unknown argument '%s'\n\n%s", refused.c_str(),
+                         Rux::Shell::StartUsage(Rux::Shell::CControllerApp::kApplicationName).c_str());
+            return Rux::Shell::CControllerApp::kExitBadCommandLine;
         }
     }
     Rux::Shell::InstallCrashReporting();

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -131,6 +133,13 @@ private:
 
 inline bool ChildAlive(pid_t pid)
 {
-    return ::kill(pid, 0) == 0;
+    // An ended module that the program's end handed to init stays a zombie
+    // until init reaps it: it has ended all the same.
+    if (::kill(pid, 0) != 0)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'Z';
 }
 } // namespace controller_run
