@@ -18,6 +18,29 @@ namespace Rux::UI::Customizable
 {
 namespace
 {
+// A theme icon in the grey icon style: each state's picture at the
+// toolbar's image size, its pixels turned to their grey level with their
+// transparency kept.
+QIcon GreyIcon(const QIcon& icon, QSize size)
+{
+    QIcon grey;
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled})
+    {
+        QImage image = icon.pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+        {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+            {
+                const int level = qGray(line[x]);
+                line[x] = qRgba(level, level, level, qAlpha(line[x]));
+            }
+        }
+        grey.addPixmap(QPixmap::fromImage(image), mode);
+    }
+    return grey;
+}
+
 QPixmap ToolbarImagePixmap(const CImageList& list, int image)
 {
     if (image < 0 || image >= list.GetImageCount())
@@ -96,9 +119,10 @@ int CDynamicToolBar::GetImageWidth() const
     return m_normal && m_normal->GetImageCount() > 0 ? m_normal->GetWidth() : 0;
 }
 
-void CDynamicToolBar::SetImageIds(std::vector<std::int32_t> ids)
+void CDynamicToolBar::SetImageIds(std::vector<std::int32_t> ids, bool grey)
 {
     m_imageIds = std::move(ids);
+    m_greyThemeIcons = grey;
     ApplyIcons();
 }
 
@@ -106,7 +130,7 @@ QIcon CDynamicToolBar::IconOf(int image) const
 {
     if (image >= 0 && std::size_t(image) < m_imageIds.size())
         if (QIcon themed = ToolbarThemeIcon(m_imageIds[std::size_t(image)]); !themed.isNull())
-            return themed;
+            return m_greyThemeIcons ? GreyIcon(themed, iconSize()) : themed;
     QIcon icon;
     if (m_normal)
         icon.addPixmap(ToolbarImagePixmap(*m_normal, image), QIcon::Normal);

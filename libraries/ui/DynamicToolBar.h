@@ -52,8 +52,9 @@ public:
     const CImageList* GetImageList(int mode) const;
     // The resource ids of the images (image i has ids[i]): an image whose
     // id has an icon in the desktop's icon theme shows that icon, the
-    // list's drawing otherwise. Empty: the lists' drawings only.
-    void SetImageIds(std::vector<std::int32_t> ids);
+    // list's drawing otherwise. Empty: the lists' drawings only. Grey: the
+    // theme's icons are shown in grey, as the grey icon style draws its own.
+    void SetImageIds(std::vector<std::int32_t> ids, bool grey = false);
     // Width of the first normal image; 0 without a normal list or images.
     int GetImageWidth() const;
 
@@ -122,6 +123,7 @@ private:
     std::vector<Button> m_buttons;
     std::optional<CImageList> m_normal, m_hot, m_disabled;
     std::vector<std::int32_t> m_imageIds;
+    bool m_greyThemeIcons = false;
     unsigned m_customizeMessage = 0;
     unsigned m_hideMessage = 0;
     QPointer<QWidget> m_owner;

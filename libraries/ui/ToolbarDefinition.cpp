@@ -33,7 +33,7 @@ void CToolbarDefinitionBase::SetToolbarImages(CDynamicToolBar* toolbar, const st
         lists[mode] = CreateImageList(commands, icons, mode, palette, buttonSize);
     // The theme's pictures, except in high contrast, which is the resource
     // library's own.
-    toolbar->SetImageIds(palette != Palette3 ? icons : std::vector<std::int32_t>{});
+    toolbar->SetImageIds(palette != Palette3 ? icons : std::vector<std::int32_t>{}, palette == Palette2);
     toolbar->SetImageLists(lists[0], lists[1], lists[2]);
     for (CImageList* list : lists)
         if (list != nullptr)
