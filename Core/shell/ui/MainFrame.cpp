@@ -519,8 +519,19 @@ void CMainFrame::RestoreWindowState()
     for (Rux::UI::Customizable::CDynamicToolBar* toolbar : m_toolBars.Toolbars())
         if (!toolbar->isHidden() && toolBarArea(toolbar) == Qt::TopToolBarArea)
             row += toolbar->sizeHint().width() + kToolbarRowSpacing;
+    // On a screen too narrow for that from the default place the window
+    // moves left, as far as the screen's edge, rather than hide buttons.
     if (const QScreen* shown = screen())
-        row = std::min(row, shown->availableGeometry().right() - int(r.left));
+    {
+        const QRect room = shown->availableGeometry();
+        row = std::min(row, room.width());
+        if (r.left + row > room.left() + room.width())
+        {
+            const LONG width = r.right - r.left;
+            r.left = std::max<LONG>(room.left(), room.left() + room.width() - row);
+            r.right = r.left + width;
+        }
+    }
     r.right = std::max<LONG>(r.right, r.left + row);
     FitRectToScreen(r);
     setGeometry(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));

@@ -191,7 +191,11 @@ TEST(MainFrame, WindowStateIsStoredAndRestored)
         FrameHarness h("FrameTestState");
         CMainFrame& frame = *h.frame;
         frame.ActivateFrame(); // no stored state: the default placement
-        EXPECT_EQ(frame.geometry().topLeft(), QPoint(100, 100));
+        // At (100, 100), or further left where the screen is too narrow for
+        // the toolbars' row from there.
+        EXPECT_EQ(frame.geometry().top(), 100);
+        EXPECT_LE(frame.geometry().left(), 100);
+        EXPECT_GE(frame.geometry().left(), 0);
         EXPECT_EQ(frame.geometry().height(), 385);
         EXPECT_GE(frame.geometry().width(), 450);
         // Wide enough for every button of the toolbars shown: none behind
