@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -220,7 +222,16 @@ TEST(SysInfo, WatchedProcessMemory)
     ASSERT_TRUE(child.Valid());
     CSysInfo::SetWatchedProcessName(CSysInfo::WATCH_PREPROCESSOR, "PROCESS_CHILD");
     EXPECT_EQ(0u, info.GetWatchedProcessMemory(CSysInfo::WATCH_PREPROCESSOR)); // the first call searches
-    EXPECT_GT(info.GetWatchedProcessMemory(CSysInfo::WATCH_PREPROCESSOR), 0u);
+    // The child carries its own name only once it has started its program:
+    // on a loaded machine the first searches may come before that.
+    std::uint64_t resident = 0;
+    for (int tries = 0; tries < 500 && resident == 0; ++tries)
+    {
+        resident = info.GetWatchedProcessMemory(CSysInfo::WATCH_PREPROCESSOR);
+        if (resident == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(resident, 0u);
     child.Terminate();
     child.Wait(5000);
     EXPECT_EQ(0u, info.GetWatchedProcessMemory(CSysInfo::WATCH_PREPROCESSOR));
