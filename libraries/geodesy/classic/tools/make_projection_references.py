@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes tests/testdata/projections.csv, the reference table of the classic grids.
 
-Every easting and northing comes from PROJ's cct (a few through a cct pipeline), the convergence and the
+Every easting and northing comes from PROJ's cct (a few through a cct pipeline; the RD grid also from
+cs2cs EPSG:4289 EPSG:28992), the convergence and the
 meridian and parallel scales from `proj -V`; the Belgian variant of the two-parallel Lambert cone, which PROJ
 does not carry, from the EPSG method 9803 formulas below, checked first on the IOGP guidance note's worked
 example. Nothing here uses the program's own code.
@@ -219,14 +220,26 @@ def main():
     all_cases.append(Case("tangent_turned", 12, "WGS84", 52, 4.5, 100, -50, 1.0002, 43.2, theta,
                           around(52, 4.5, 0.05), None, None,
                           reference=("turned", 100, -50, 1.0002, theta, topo)))
+    # The RD grid (type 14, no correction plugin) against the EPSG definitions through cs2cs.
+    rd = all_cases[[c.name for c in all_cases].index("sterea_rd")]
+    all_cases.append(Case("rd_cs2cs", 14, rd.ellipsoid, rd.lat0, rd.lon0, rd.fe, rd.fn, rd.k0, 0, 0,
+                          [(52.0, 5.0, 0.0), (53.2, 6.5, 0.0), (51.0, 4.0, 0.0)], None, None,
+                          reference=("cs2cs", "EPSG:4289", "EPSG:28992")))
     for c in all_cases:
-        if c.proj:
+        if isinstance(c.reference, tuple) and c.reference[0] == "cs2cs":
+            lines = ["%.12f %.12f 0" % (lat, lon) for lat, lon, _ in c.points]
+            out = subprocess.run(["cs2cs", "-f", "%.6f", c.reference[1], c.reference[2]],
+                                 input="\n".join(lines) + "\n", capture_output=True, text=True, check=True).stdout
+            xy = [tuple(float(v) for v in l.split()[:3]) for l in out.strip().splitlines()]
+            xy = [(x, y, h) for (x, y, _), (_, _, h) in zip(xy, c.points)]
+            fac = [None] * len(c.points)
+        elif c.proj:
             xy = cct(c.proj, c.points)
             fac = factors(c.proj, c.points)
         elif c.pipeline:
             xy = cct(c.pipeline, c.points)
             fac = [None] * len(c.points)
-        elif isinstance(c.reference, tuple):
+        elif isinstance(c.reference, tuple) and c.reference[0] == "turned":
             _, fe, fn, k0, th, definition = c.reference
             xy = tangent_turned(definition, c.points, fe, fn, k0, th)
             fac = [None] * len(c.points)
