@@ -172,6 +172,9 @@ TEST(ClassicGrids, DegenerateConesAreRefused)
     EXPECT_FALSE(Make(6, e.get(), 0, 0, 0, 0, 1, 20 * kDeg, -20 * kDeg)); // symmetric about the equator
     EXPECT_FALSE(Make(19, e.get(), 30, 0, 0, 0, 1, 30 * kDeg, 30 * kDeg));
     EXPECT_FALSE(Make(19, e.get(), 0, 0, 0, 0, 1, 20 * kDeg, -20 * kDeg));
+    // Also inside a local grid: no local grid around a cone that cannot be formed.
+    EXPECT_FALSE(Make(5, e.get(), 0, 0, 0, 0, 1, 0.0, 0.0, 1001));
+    EXPECT_FALSE(Make(19, e.get(), 30, 0, 0, 0, 1, 30 * kDeg, 30 * kDeg, 1002));
     // The classes themselves keep the Part's behaviour for direct users.
     ProjAlbers albers(e.get(), 30 * kDeg, 30 * kDeg);
     albers.Init();
