@@ -65,8 +65,8 @@ CGridPoint& ProjLambert::Forward(const CGeographicPoint& geographic, CGridPoint&
     }
     else
     {
-        const double beta = std::asin(AzClampUnit(q / m_qp));
-        const double sb = std::sin(beta), cb = std::cos(beta), cl = std::cos(dLon);
+        // sin and cos of the authalic latitude straight from q.
+        const double sb = AzClampUnit(q / m_qp), cb = std::sqrt(1.0 - sb * sb), cl = std::cos(dLon);
         const double B = m_Rq * std::sqrt(2.0 / (1.0 + m_sinB0 * sb + m_cosB0 * cb * cl));
         grid.Easting = m_falseEasting + B * m_D * cb * std::sin(dLon);
         grid.Northing = m_falseNorthing + (B / m_D) * (m_cosB0 * sb - m_sinB0 * cb * cl);
@@ -106,8 +106,9 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
     }
     else
     {
-        const double C = 2.0 * std::asin(AzClampUnit(rho * m_halfInvRq));
-        const double sC = std::sin(C), cC = std::cos(C);
+        // sin and cos of C = 2 asin(rho / (2 Rq)) from the half angle.
+        const double sh = AzClampUnit(rho * m_halfInvRq), ch = std::sqrt(1.0 - sh * sh);
+        const double sC = 2.0 * sh * ch, cC = 1.0 - 2.0 * sh * sh;
         const double beta = std::asin(AzClampUnit(cC * m_sinB0 + m_cosB0 * sC * y / rho));
         lat = InverseAuthalicLatitude(beta, m_e, 0);
         lon = m_lon0 + std::atan2(x * sC, rho * m_cosB0 * cC - y * m_sinB0 * sC);

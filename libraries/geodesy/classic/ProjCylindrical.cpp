@@ -314,10 +314,9 @@ CGeographicPoint& ProjPolyconic::Inverse(const CGridPoint& grid, CGeographicPoin
         double C = 0.0;
         for (int i = 0; i < 50 && std::fabs(lat) >= kGeodesyAngularTolerance; ++i)
         {
-            const double s2 = std::sin(2 * lat);
-            const double Mn = m_arc.Arc(lat);
-            const double Mp = m_arc.c0 + 2 * m_arc.c2 * std::cos(2 * lat) + 4 * m_arc.c4 * std::cos(4 * lat) +
-                              6 * m_arc.c6 * std::cos(6 * lat);
+            const double s2 = std::sin(2 * lat), k2 = std::cos(2 * lat);
+            const double Mn = m_arc.Arc(lat, s2, k2);
+            const double Mp = m_arc.Derivative(k2);
             C = m_ellipsoid->W(std::sin(lat)) * std::tan(lat);
             const double denominator =
                 e2 * s2 * (Mn * Mn + B - 2 * A * Mn) / (4 * C) + (A - Mn) * (C * Mp - 2 / s2) - Mp;

@@ -59,10 +59,17 @@ private:
 struct MeridianArcSeries
 {
     void Init(double e2);
-    // Arc from the equator in units of the semi-major axis.
-    double Arc(double lat) const
+    // Arc from the equator in units of the semi-major axis, from sin and cos of 2 lat (sin 4x and sin 6x
+    // as sin 2x times polynomials in cos 2x).
+    double Arc(double lat, double s2, double k2) const
     {
-        return c0 * lat + c2 * std::sin(2 * lat) + c4 * std::sin(4 * lat) + c6 * std::sin(6 * lat);
+        return c0 * lat + s2 * (c2 + 2 * c4 * k2 + c6 * (4 * k2 * k2 - 1));
+    }
+    double Arc(double lat) const { return Arc(lat, std::sin(2 * lat), std::cos(2 * lat)); }
+    // d Arc / d lat.
+    double Derivative(double k2) const
+    {
+        return c0 + 2 * c2 * k2 + 4 * c4 * (2 * k2 * k2 - 1) + 6 * c6 * k2 * (4 * k2 * k2 - 3);
     }
     double c0 = 1.0, c2 = 0.0, c4 = 0.0, c6 = 0.0;
 };

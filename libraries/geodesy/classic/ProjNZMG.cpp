@@ -21,15 +21,39 @@ constexpr ComplexValue kC[6] = {{1.3231270439, 0.0},       {-0.577245789, -0.007
 constexpr double kD[9] = {1.5627014243, 0.5185406398, -0.03333098, -0.1052906, -0.0368594,
                           0.007317,     0.01220,      0.00394,     -0.0013};
 
+// The Newton step's sums need (n - 1) B_n and n B_n: made once.
+struct NewtonCoefficients
+{
+    ComplexValue numerator[6];   // (n - 1) B_n
+    ComplexValue denominator[6]; // n B_n
+};
+const NewtonCoefficients& Newton()
+{
+    static const NewtonCoefficients table = [] {
+        NewtonCoefficients t{};
+        for (int n = 1; n <= 6; ++n)
+        {
+            ComplexScale(&t.numerator[n - 1], kB[n - 1], n - 1.0);
+            ComplexScale(&t.denominator[n - 1], kB[n - 1], static_cast<double>(n));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// (sum + c) * z, the step of Horner's rule, inline.
+inline ComplexValue HornerStep(const ComplexValue& sum, const ComplexValue& c, const ComplexValue& z)
+{
+    const double re = sum.re + c.re, im = sum.im + c.im;
+    return {re * z.re - im * z.im, re * z.im + im * z.re};
+}
+
 // sum of coefficient[n] * z^(n+1) for n below count, by Horner's rule.
 ComplexValue ComplexSeries(const ComplexValue* coefficient, int count, const ComplexValue& z)
 {
     ComplexValue sum{0.0, 0.0};
     for (int n = count - 1; n >= 0; --n)
-    {
-        ComplexAdd(&sum, sum, coefficient[n]);
-        ComplexMultiply(&sum, sum, z);
-    }
+        sum = HornerStep(sum, coefficient[n], z);
     return sum;
 }
 
@@ -64,22 +88,18 @@ CGeographicPoint& ProjNZMG::Inverse(const CGridPoint& grid, CGeographicPoint& ge
     const double a = m_ellipsoid->SemiMajorAxis();
     const ComplexValue zeta{(g.Northing - m_falseNorthing) / a, (g.Easting - m_falseEasting) / a};
     ComplexValue theta = ComplexSeries(kC, 6, zeta);
+    const NewtonCoefficients& newton = Newton();
     for (int round = 0; round < 2; ++round)
     {
-        // numerator zeta + sum (n - 1) B_n theta^n, denominator sum n B_n theta^(n - 1).
-        ComplexValue num{0.0, 0.0}, den{0.0, 0.0};
-        for (int n = 6; n >= 1; --n)
-        {
-            ComplexValue term;
-            ComplexScale(&term, kB[n - 1], n - 1.0);
-            ComplexAdd(&num, num, term);
-            ComplexMultiply(&num, num, theta);
-            ComplexScale(&term, kB[n - 1], static_cast<double>(n));
-            if (n < 6)
-                ComplexMultiply(&den, den, theta);
-            ComplexAdd(&den, den, term);
-        }
-        ComplexAdd(&num, num, zeta);
+        // theta = (zeta + sum (n - 1) B_n theta^n) / (sum n B_n theta^(n - 1)).
+        ComplexValue num = ComplexSeries(newton.numerator, 6, theta);
+        num.re += zeta.re;
+        num.im += zeta.im;
+        ComplexValue den{0.0, 0.0};
+        for (int n = 5; n >= 1; --n)
+            den = HornerStep(den, newton.denominator[n], theta);
+        den.re += newton.denominator[0].re;
+        den.im += newton.denominator[0].im;
         ComplexDivide(&theta, num, den);
     }
     const double dLat = RealSeries(kD, 9, theta.re);
