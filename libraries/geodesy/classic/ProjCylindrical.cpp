@@ -115,8 +115,12 @@ void ProjOblMercator::Init()
     const double gamma0 = std::asin(std::clamp(std::sin(m_alphaC) / m_D, -1.0, 1.0));
     m_sinG0 = std::sin(gamma0);
     m_cosG0 = std::cos(gamma0);
-    const double gTan = std::clamp(std::tan(gamma0) * (m_F - 1.0 / m_F) / 2.0, -1.0, 1.0);
-    m_lon0Natural = WrapLongitudeOnce(m_lon0 - std::asin(gTan) / m_B);
+    // asin(G tan gamma0) with G = (F - 1/F)/2 = sqrt(D^2 - 1) signed as phic, written as an arc tangent:
+    // G tan gamma0 tends to 1 as the central line turns east, where the arc sine would turn a rounding of
+    // 1e-16 into 1.5e-8 rad (10 cm on the ground).
+    const double G = (m_F - 1.0 / m_F) / 2.0;
+    const double gTan = std::atan2(G * std::sin(m_alphaC), m_D * std::fabs(std::cos(m_alphaC)));
+    m_lon0Natural = WrapLongitudeOnce(m_lon0 - gTan / m_B);
     m_sinGc = std::sin(m_gammaC);
     m_cosGc = std::cos(m_gammaC);
     m_uc = 0.0;

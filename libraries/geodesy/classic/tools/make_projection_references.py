@@ -139,6 +139,11 @@ def cases():
                   around(4, 115), omerc + "+x_0=590476.87 +y_0=442857.65 " + ell("Everest1830m")))
     c.append(Case("omerc_a", 13, "Everest1830m", 4, 115, 0, 0, 0.99984, rad(alpha), rad(gamma),
                   around(4, 115), omerc + "+no_uoff " + ell("Everest1830m")))
+    # A central line due east: the centre's u comes from the longitude of the natural origin.
+    c.append(Case("omerc_b_90", 9, "Bessel1841", 46.9524055555556, 7.43958333333333, 600000, 200000, 1,
+                  rad(90), rad(90), around(46.9524055555556, 7.43958333333333, 2.0),
+                  "+proj=omerc +lat_0=46.9524055555556 +lonc=7.43958333333333 +alpha=90 +gamma=90 +k=1 "
+                  "+x_0=600000 +y_0=200000 " + ell("Bessel1841")))
     c.append(Case("lcc_1sp", 5, "Clarke1866", 18, -77, 250000, 150000, 1, rad(18), 0, around(18, -77),
                   "+proj=lcc +lat_1=18 +lat_0=18 +lon_0=-77 +k_0=1 +x_0=250000 +y_0=150000 " + ell("Clarke1866")))
     c.append(Case("lcc_1sp_k", 5, "WGS84", 46.5, 3, 700000, 6600000, 0.99987742, rad(46.5), 0, around(46.5, 3),
