@@ -112,6 +112,23 @@ TEST_F(RdPlugin, WorkingFolderIsNotSearched)
     EXPECT_EQ(Forward(*stereo, 52.0, 5.0).Easting, Forward(*rd, 52.0, 5.0).Easting);
 }
 
+// The first load of a plugin file gives one line to log; later loads of the same file give none.
+TEST_F(RdPlugin, FirstLoadIsReportedOnce)
+{
+    Install(RUX_TEST_RD_SHIFT_PLUGIN, m_install / "plugins");
+    Rux::suite::CPluginLibrary first, second;
+    std::string report = "stale";
+    ASSERT_TRUE(first.Load(ProjRDNAPTRANS::kPluginName, &report));
+    EXPECT_EQ("Loaded plugin RDNAPTRANS2004 from " + (m_install / "plugins" / "libRDNAPTRANS2004.so").string(), report);
+    EXPECT_NE(nullptr, first.Symbol("TransformPSEUDORD2RD"));
+    EXPECT_EQ(nullptr, first.Symbol("NoSuchEntry"));
+    ASSERT_TRUE(second.Load(ProjRDNAPTRANS::kPluginName, &report));
+    EXPECT_TRUE(report.empty());
+    second.Unload();
+    EXPECT_FALSE(second.IsLoaded());
+    EXPECT_TRUE(second.Path().empty());
+}
+
 TEST(PluginLibrary, OnlyBareNamesInThePluginFolder)
 {
     const struct
