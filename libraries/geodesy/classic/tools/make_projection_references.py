@@ -153,6 +153,9 @@ def cases():
                   rad(30.2833333333333), around(27.8333333333333, -99),
                   "+proj=lcc +lat_0=27.8333333333333 +lon_0=-99 +lat_1=28.3833333333333 +lat_2=30.2833333333333 "
                   "+x_0=609601.2192 +y_0=0 " + ell("Clarke1866")))
+    # A cone opening south.
+    c.append(Case("lcc_2sp_south", 6, "GRS80", -32, 25, 1000000, 2000000, 1, rad(-28), rad(-36), around(-32, 25),
+                  "+proj=lcc +lat_0=-32 +lon_0=25 +lat_1=-28 +lat_2=-36 +x_0=1000000 +y_0=2000000 " + ell("GRS80")))
     # West orientated: westings about the false easting (axis swap after a negated false easting).
     c.append(Case("lcc_1sp_west", 20, "Intl1924", 45, 12, 300000, 200000, 0.9996, rad(45), 0, around(45, 12),
                   None, "+proj=lcc +lat_1=45 +lat_0=45 +lon_0=12 +k_0=0.9996 +x_0=-300000 +y_0=200000 "
