@@ -313,6 +313,43 @@ TEST(ClassicGrids, RectangularScaleIsAgainstTheEllipsoid)
         EXPECT_NEAR(c.scale, plate->PointScaleFactor(CGeographicPoint(c.lat * kDeg, 0, 0)), 2e-9) << c.lat;
 }
 
+// Parameter blocks from a damaged definition (poles, zero scale, zero axes of a cone, not-a-number) make no
+// projection or one whose operations return, without a crash or an endless iteration.
+TEST(ClassicGrids, HostileParametersReturn)
+{
+    auto wgs = MakeEllipsoid("WGS84");
+    const double nan = std::nan("");
+    const ProjectionParameters blocks[] = {
+        {0, 0, 0, 0, 0, 0, 0},
+        {M_PI / 2, M_PI, 1e9, -1e9, 1, M_PI / 2, -M_PI / 2},
+        {-M_PI / 2, -M_PI, 0, 0, -1, -M_PI, M_PI},
+        {nan, nan, nan, nan, nan, nan, nan},
+        {0.5, 0.1, 0, 0, 1e300, 1e300, -1e300},
+    };
+    const LocalGridPoints points{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+    for (int type = 1; type <= 23; ++type)
+        for (int kind : {0, 1001, 1002})
+            for (const auto& block : blocks)
+            {
+                std::unique_ptr<CProjection> p(CreateProjection(type, kind, 0, 0, block, points, wgs.get()));
+                if (!p)
+                    continue;
+                for (const CGeographicPoint& g : {CGeographicPoint(0.3, 0.2, 1), CGeographicPoint(M_PI / 2, 0, 0),
+                                                  CGeographicPoint(-M_PI / 2, M_PI, 0), CGeographicPoint(nan, nan, 0)})
+                {
+                    CGridPoint grid(p.get());
+                    p->Forward(g, grid);
+                    CGeographicPoint back;
+                    p->Inverse(grid, back);
+                    p->Convergence(g);
+                    p->PointScaleFactor(g);
+                }
+                std::ostringstream text;
+                p->Print(text);
+                EXPECT_FALSE(text.str().empty()) << type;
+            }
+}
+
 // The Print lines of each class, after the base lines.
 TEST(ClassicGrids, PrintLines)
 {
