@@ -538,7 +538,7 @@ double InverseIsometricLatitude(double psi, double e)
 {
     if (std::fabs(psi) < kGeodesySmallValue)
         return psi;
-    // The same fixed point as the Part's iteration from 2 atan(exp psi) - pi/2, which is the conformal
+    // The same fixed point as the plain iteration from 2 atan(exp psi) - pi/2, which is the conformal
     // latitude of psi.
     const double ex = std::exp(psi);
     return LatitudeFromConformal(2.0 * std::atan(ex) - kRoutinesPi / 2.0, ex, e);

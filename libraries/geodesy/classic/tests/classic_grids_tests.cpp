@@ -1,5 +1,5 @@
 // The projections beyond Transverse Mercator, through the factory, against
-// PROJ (tools/make_projection_references.py) and the Parts' own edge cases.
+// PROJ (tools/make_projection_references.py) and at their defining edge cases.
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ TEST(ClassicGrids, MatchProjReferences)
             reference.Height = row["height_m"];
             CGeographicPoint back;
             p->Inverse(reference, back);
-            // The Part's Cassini inverse is the series truncated after D^4: about 2 cm (3e-9 rad) at 4.5
+            // The Cassini inverse is the series truncated after D^4: about 2 cm (3e-9 rad) at 4.5
             // degrees from the central meridian, where its forward still agrees with PROJ to the micrometre.
             const double bound = row.Text("case") == "cass" ? 3e-9 : 1e-9;
             EXPECT_NEAR(g.Latitude, back.Latitude, bound) << at;
@@ -175,7 +175,7 @@ TEST(ClassicGrids, DegenerateConesAreRefused)
     // Also inside a local grid: no local grid around a cone that cannot be formed.
     EXPECT_FALSE(Make(5, e.get(), 0, 0, 0, 0, 1, 0.0, 0.0, 1001));
     EXPECT_FALSE(Make(19, e.get(), 30, 0, 0, 0, 1, 30 * kDeg, 30 * kDeg, 1002));
-    // The classes themselves keep the Part's behaviour for direct users.
+    // The class itself leaves the point as it was for direct users.
     ProjAlbers albers(e.get(), 30 * kDeg, 30 * kDeg);
     albers.Init();
     CGridPoint grid(123.0, 456.0, 7.0);
@@ -187,7 +187,7 @@ TEST(ClassicGrids, DegenerateConesAreRefused)
     EXPECT_TRUE(Make(5, e.get(), 0, 0, 0, 0, 1, 1e-6));
 }
 
-TEST(ClassicGrids, PartEdgeCases)
+TEST(ClassicGrids, DefiningEdgeCases)
 {
     auto wgs = MakeEllipsoid("WGS84");
     auto project = [](const CProjection& p, double lat, double lon) {
