@@ -505,31 +505,14 @@ double InverseIsometricSphere(double x)
     return 2.0 * std::atan(std::exp(x)) - kRoutinesPi / 2.0;
 }
 
-double InverseIsometricLatitude(double psi, double e)
+namespace
 {
-    if (std::fabs(psi) < kGeodesySmallValue)
-        return psi;
-    const double ex = std::exp(psi);
-    double phi = 2.0 * std::atan(ex) - kRoutinesPi / 2.0;
-    for (int i = 0; i < 50; ++i)
-    {
-        const double es = e * std::sin(phi);
-        const double next = 2.0 * std::atan(std::pow((1.0 + es) / (1.0 - es), e / 2.0) * ex) - kRoutinesPi / 2.0;
-        const double change = std::fabs(next - phi);
-        phi = next;
-        if (change < kGeodesyAngularTolerance)
-            break;
-    }
-    return phi;
-}
 
-double InverseConformalLatitude(double chi, double e)
+// The latitude of a conformal latitude chi with t = tan(pi/4 + chi/2) = exp(isometric latitude). The
+// iteration starts from the series of the inverse (to e^8) rather than from chi itself: it then meets its
+// stopping rule after one or two rounds instead of five or six, at the same fixed point.
+double LatitudeFromConformal(double chi, double t, double e)
 {
-    if (std::fabs(chi) < kGeodesySmallValue)
-        return chi;
-    const double t = std::tan(kRoutinesPi / 4.0 + chi / 2.0);
-    // The iteration starts from the series of the inverse (to e^8) rather than from chi itself: it then
-    // meets its stopping rule after one or two rounds instead of five or six, at the same fixed point.
     const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
     const double s2 = std::sin(2.0 * chi), c2 = std::cos(2.0 * chi);
     // sin 4x, sin 6x and sin 8x as sin 2x times polynomials in cos 2x.
@@ -549,6 +532,25 @@ double InverseConformalLatitude(double chi, double e)
     return phi;
 }
 
+} // namespace
+
+double InverseIsometricLatitude(double psi, double e)
+{
+    if (std::fabs(psi) < kGeodesySmallValue)
+        return psi;
+    // The same fixed point as the plain iteration from 2 atan(exp psi) - pi/2, which is the conformal
+    // latitude of psi.
+    const double ex = std::exp(psi);
+    return LatitudeFromConformal(2.0 * std::atan(ex) - kRoutinesPi / 2.0, ex, e);
+}
+
+double InverseConformalLatitude(double chi, double e)
+{
+    if (std::fabs(chi) < kGeodesySmallValue)
+        return chi;
+    return LatitudeFromConformal(chi, std::tan(kRoutinesPi / 4.0 + chi / 2.0), e);
+}
+
 double InverseAuthalicLatitude(double beta, double e, int terms)
 {
     if (std::fabs(beta) < kGeodesySmallValue)
@@ -562,12 +564,21 @@ double InverseAuthalicLatitude(double beta, double e, int terms)
                std::sin(6.0 * beta) * (761.0 * e6 / 45360.0);
     }
     const double qp = (1.0 - e2) * (1.0 / (1.0 - e2) - (1.0 / (2.0 * e)) * std::log((1.0 - e) / (1.0 + e)));
-    const double q = std::sin(beta) * qp;
-    double phi = std::asin(ClampUnit(q / 2.0));
+    const double sb = std::sin(beta), cb = std::cos(beta);
+    const double q = sb * qp;
+    // The Newton steps start from the series (terms 6) rather than from asin(q / 2): one or two steps then
+    // meet the stopping rule instead of four or five, at the same root.
+    const double e4 = e2 * e2, e6 = e4 * e2;
+    const double s2 = 2.0 * sb * cb, c2 = 1.0 - 2.0 * sb * sb;
+    double phi = beta + s2 * ((e2 / 3.0 + 31.0 * e4 / 180.0 + 517.0 * e6 / 5040.0) +
+                              2.0 * c2 * (23.0 * e4 / 360.0 + 251.0 * e6 / 3780.0) +
+                              (4.0 * c2 * c2 - 1.0) * (761.0 * e6 / 45360.0));
+    if (std::fabs(phi) >= kRoutinesPi / 2.0)
+        phi = std::asin(ClampUnit(q / 2.0));
     for (int i = 0; i < 50; ++i)
     {
         const double s = std::sin(phi), es = e * s, w = 1.0 - e2 * s * s;
-        const double step = w * w / (2.0 * std::cos(phi)) *
+        const double step = w * w / (2.0 * std::sqrt(1.0 - s * s)) *
                             (q / (1.0 - e2) - s / w + (1.0 / (2.0 * e)) * std::log((1.0 - es) / (1.0 + es)));
         phi += step;
         if (std::fabs(step) < kGeodesyAngularTolerance)

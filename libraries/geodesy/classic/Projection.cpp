@@ -6,6 +6,11 @@
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/GeodesyRoutines.h"
+#include "libraries/geodesy/classic/LocalGrid.h"
+#include "libraries/geodesy/classic/ProjAzimuthal.h"
+#include "libraries/geodesy/classic/ProjConic.h"
+#include "libraries/geodesy/classic/ProjCylindrical.h"
+#include "libraries/geodesy/classic/ProjNZMG.h"
 #include "libraries/geodesy/classic/ProjTM.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -42,6 +47,19 @@ void CProjection::ApplyCorrection(CGridPoint& point, bool forward) const
         m_correctionGrid->Forward(point.Easting, point.Northing);
     else
         m_correctionGrid->Backward(point.Easting, point.Northing);
+}
+
+void CProjection::CorrectedGridInput(const CGridPoint& grid, double& easting, double& northing) const
+{
+    easting = grid.Easting;
+    northing = grid.Northing;
+    if (m_correctionGrid)
+    {
+        CGridPoint g(grid);
+        ApplyCorrection(g, false);
+        easting = g.Easting;
+        northing = g.Northing;
+    }
 }
 
 double CProjection::Convergence(const CGeographicPoint& point) const
@@ -196,6 +214,27 @@ std::ostream& CProjection::Print(std::ostream& stream) const
     return stream;
 }
 
+double WrapLongitudeOnce(double dLon)
+{
+    if (dLon > kProjectionPi)
+        return dLon - 2.0 * kProjectionPi;
+    if (dLon < -kProjectionPi)
+        return dLon + 2.0 * kProjectionPi;
+    return dLon;
+}
+
+std::string FormatLatitudeDms(double angle)
+{
+    char text[24];
+    return FormatAngleDms(1, angle, text, sizeof text);
+}
+
+std::string FormatSignedDms(double angle)
+{
+    char text[24];
+    return FormatAngleDms(4, angle, text, sizeof text);
+}
+
 std::ostream& operator<<(std::ostream& stream, const CProjection& projection)
 {
     return projection.Print(stream);
@@ -207,9 +246,9 @@ CProjection* CreateProjection(int type, int localGridKind, int shiftEntry, int c
 {
     (void)shiftEntry;
     (void)correctionKind;
-    (void)commonPoints;
-    if (type < 1 || type > 23)
+    if (type < 1 || type > 23 || !ellipsoid)
         return nullptr;
+    const double extra1 = parameters.extra1, extra2 = parameters.extra2;
     std::unique_ptr<CProjection> projection;
     switch (type)
     {
@@ -217,11 +256,38 @@ CProjection* CreateProjection(int type, int localGridKind, int shiftEntry, int c
     case 2: projection = std::make_unique<ProjTM>(ellipsoid, 2); break;
     case 3:
     case 4: projection = std::make_unique<ProjTM>(ellipsoid, 3); break;
+    case 5: projection = std::make_unique<ProjLambert1>(ellipsoid, 1, extra1); break;
+    case 6: projection = std::make_unique<ProjLambert2>(ellipsoid, 0, extra1, extra2); break;
+    case 7: projection = std::make_unique<ProjMercator>(ellipsoid); break;
+    case 8: projection = std::make_unique<ProjCassini>(ellipsoid); break;
+    case 9: projection = std::make_unique<ProjOblMercator>(ellipsoid, 1, extra1, extra2); break;
+    case 10:
+        projection = std::make_unique<ProjStereo>(ellipsoid, extra1 > 0.0 ? 1 : extra1 < 0.0 ? 2 : 0, extra1);
+        break;
+    case 11: projection = std::make_unique<ProjNZMG>(ellipsoid); break;
+    case 12: projection = std::make_unique<ProjTangent>(ellipsoid, extra1, extra2); break;
+    case 13: projection = std::make_unique<ProjOblMercator>(ellipsoid, 0, extra1, extra2); break;
+    case 14: projection = std::make_unique<ProjRDNAPTRANS>(ellipsoid); break;
+    case 15:
+    case 16: {
+        auto rectangular = std::make_unique<ProjRectangular>(ellipsoid);
+        rectangular->SetReference(extra1, extra2);
+        projection = std::move(rectangular);
+        break;
+    }
+    case 17: projection = std::make_unique<ProjPolyconic>(ellipsoid); break;
+    case 18: {
+        const double lat0 = parameters.latitudeOfOrigin;
+        const int variant = std::fabs(lat0) < kGeodesyPolarLimit ? 0 : lat0 > 0.0 ? 1 : 2;
+        projection = std::make_unique<ProjLambert>(ellipsoid, variant);
+        break;
+    }
+    case 19: projection = std::make_unique<ProjAlbers>(ellipsoid, extra1, extra2); break;
+    case 20: projection = std::make_unique<ProjLambert1>(ellipsoid, 2, extra1); break;
+    case 21: projection = std::make_unique<ProjLambert2>(ellipsoid, 4, extra1, extra2); break;
+    case 22: projection = std::make_unique<ProjLambert2>(ellipsoid, 5, extra1, extra2); break;
     case 23: projection = std::make_unique<ProjTM>(ellipsoid, 4); break;
-    default:
-        // The other cylindrical, conic and azimuthal classes are not part of
-        // this library yet: no projection rather than a wrong one.
-        return nullptr;
+    default: return nullptr;
     }
     projection->m_lat0 = parameters.latitudeOfOrigin;
     projection->m_lon0 = parameters.longitudeOfOrigin;
@@ -229,10 +295,31 @@ CProjection* CreateProjection(int type, int localGridKind, int shiftEntry, int c
     projection->m_falseNorthing = parameters.falseNorthing;
     projection->m_scale = parameters.scaleFactor;
     projection->Init();
-    // The correction grid of a datum-shift entry and the local grids (kinds
-    // 1001 and 1002) need the datum front end's shift list and the local-grid
-    // class; until those exist a local-grid request yields no projection.
-    if (localGridKind == 1001 || localGridKind == 1002)
+    // A cone that cannot be formed would project with a made-up cone constant
+    // (Lambert) or not at all (Albers): no projection, so that the caller
+    // reports an invalid projection instead of producing wrong coordinates.
+    if (auto* lambert = dynamic_cast<ProjLambert1*>(projection.get()); lambert && lambert->IsDegenerate())
         return nullptr;
+    if (auto* albers = dynamic_cast<ProjAlbers*>(projection.get()); albers && albers->IsDegenerate())
+        return nullptr;
+    // The correction grids of datum-shift entries belong to the datum front
+    // end's shift list; until it exists no grid is attached.
+    if (localGridKind == 1001 || localGridKind == 1002)
+    {
+        const double* v = commonPoints.values;
+        auto local = std::make_unique<CLocalGrid>(projection.release());
+        if (localGridKind == 1001)
+        {
+            local->SetPointAzimuthLocal(v[0], v[1], v[2], v[3], v[4], v[5], 1.0);
+            local->SetPointAzimuthGlobal(v[6], v[7], v[8], v[9], v[10], v[11], 1.0);
+        }
+        else
+        {
+            local->SetTwoPointsLocal(v[0], v[1], v[2], v[3], v[4], v[5]);
+            local->SetTwoPointsGlobal(v[6], v[7], v[8], v[9], v[10], v[11]);
+        }
+        local->Init();
+        return local.release();
+    }
     return projection.release();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 class CEllipsoid;
 class CGeographicPoint;
@@ -95,11 +96,23 @@ public:
     double m_scale = 1.0;
 
 protected:
+    // The grid coordinates an Inverse starts from: through the correction grid
+    // backward when one is attached (the point itself is not changed).
+    void CorrectedGridInput(const CGridPoint& grid, double& easting, double& northing) const;
+
     std::unique_ptr<CCorrectionGrid> m_correctionGrid;
     const CEllipsoid* m_ellipsoid;
 };
 
 std::ostream& operator<<(std::ostream& stream, const CProjection& projection);
+
+// A longitude difference brought into [-pi, pi] by one addition or
+// subtraction of a turn, as every projection's Forward takes it.
+double WrapLongitudeOnce(double dLon);
+// Angle lines of Print: a latitude "52:09:22.1780N" and a signed angle
+// " 30:00:00.0000" or "-30:00:00.0000".
+std::string FormatLatitudeDms(double angle);
+std::string FormatSignedDms(double angle);
 
 // A new projection owned by the caller, or null. Shift entry and correction
 // kind above 0 ask for a correction grid.

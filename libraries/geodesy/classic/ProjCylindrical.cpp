@@ -1,0 +1,405 @@
+#include "libraries/geodesy/classic/ProjCylindrical.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "libraries/geodesy/classic/Ellipsoid.h"
+#include "libraries/geodesy/classic/GeoPoint.h"
+#include "libraries/geodesy/classic/GeodesyRoutines.h"
+
+namespace
+{
+
+constexpr double kCylPi = 3.14159265358979323846;
+
+double Reflect(double dLon)
+{
+    return dLon >= 0.0 ? kCylPi - dLon : -kCylPi - dLon;
+}
+
+double ClampPolar(double lat)
+{
+    return std::clamp(lat, -kGeodesyPolarLimit, kGeodesyPolarLimit);
+}
+
+void Finish(const CProjection& projection, CGridPoint& grid, double easting, double northing, double height)
+{
+    grid.Easting = easting;
+    grid.Northing = northing;
+    grid.Height = height;
+    grid.SetProjection(const_cast<CProjection*>(&projection));
+    projection.ApplyCorrection(grid, true);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Mercator
+
+ProjMercator::ProjMercator(const CEllipsoid* ellipsoid) : CProjection(ellipsoid)
+{
+    m_e = std::sqrt(ellipsoid->EccentricitySquared());
+}
+
+void ProjMercator::Init()
+{
+    const double a = m_ellipsoid->SemiMajorAxis();
+    if (m_lat0 == 0.0 || m_scale != 1.0)
+        m_S = a * m_scale;
+    else
+    {
+        m_S = a * m_scale * std::cos(m_lat0) / m_ellipsoid->W(std::sin(m_lat0));
+        m_lat0 = 0.0;
+    }
+    // The false origin is given at (lat0, lon0): move it to where the formulas put their origin.
+    const double n0 = m_S * IsometricLatitude(m_lat0, m_e) + m_falseNorthing;
+    const double e0 = m_falseEasting;
+    m_falseEasting = 2.0 * m_falseEasting - e0;
+    m_falseNorthing = 2.0 * m_falseNorthing - n0;
+}
+
+CGridPoint& ProjMercator::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
+{
+    const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
+    Finish(*this, grid, m_S * dLon + m_falseEasting,
+           m_S * IsometricLatitude(geographic.Latitude, m_e) + m_falseNorthing, geographic.Height);
+    return grid;
+}
+
+CGeographicPoint& ProjMercator::Inverse(const CGridPoint& grid, CGeographicPoint& geographic) const
+{
+    double easting, northing;
+    CorrectedGridInput(grid, easting, northing);
+    geographic.Longitude = WrapLongitude((easting - m_falseEasting) / m_S + m_lon0);
+    geographic.Latitude = InverseIsometricLatitude((northing - m_falseNorthing) / m_S, m_e);
+    geographic.Height = grid.Height;
+    return geographic;
+}
+
+double ProjMercator::PointScaleFactor(const CGeographicPoint& point) const
+{
+    return m_S / m_ellipsoid->SemiMajorAxis() * m_ellipsoid->W(std::sin(point.Latitude)) / std::cos(point.Latitude);
+}
+
+std::ostream& ProjMercator::Print(std::ostream& stream) const
+{
+    CProjection::Print(stream);
+    return stream << "Scale:                " << m_S << "\n";
+}
+
+// ---------------------------------------------------------------- Hotine oblique Mercator
+
+ProjOblMercator::ProjOblMercator(const CEllipsoid* ellipsoid, int variant, double azimuth, double skew)
+    : CProjection(ellipsoid), m_variant(variant), m_alphaC(azimuth), m_gammaC(skew)
+{
+    m_e = std::sqrt(ellipsoid->EccentricitySquared());
+}
+
+const char* ProjOblMercator::Name() const
+{
+    return m_variant == 1 ? "Hotine Oblique Mercator (Variant B)" : "Hotine Oblique Mercator (Variant A)";
+}
+
+void ProjOblMercator::Init()
+{
+    const double a = m_ellipsoid->SemiMajorAxis(), e = m_e, e2 = e * e;
+    const double latC = ClampPolar(m_lat0);
+    const double s = std::sin(latC), c = std::cos(latC);
+    m_B = std::sqrt(1.0 + e2 * c * c * c * c / (1.0 - e2));
+    m_AB = a * m_scale * std::sqrt(1.0 - e2) / (1.0 - e2 * s * s);
+    const double t0 = std::tan(kCylPi / 4.0 - latC / 2.0) / std::pow((1.0 - e * s) / (1.0 + e * s), e / 2.0);
+    m_D = m_B * std::sqrt(1.0 - e2) / (c * std::sqrt(1.0 - e2 * s * s));
+    const double root = std::sqrt(std::max(m_D * m_D, 1.0) - 1.0);
+    m_F = m_D + (latC < 0.0 ? -root : root);
+    m_H = m_F * std::pow(t0, m_B);
+    const double gamma0 = std::asin(std::clamp(std::sin(m_alphaC) / m_D, -1.0, 1.0));
+    m_sinG0 = std::sin(gamma0);
+    m_cosG0 = std::cos(gamma0);
+    // asin(G tan gamma0) with G = (F - 1/F)/2 = sqrt(D^2 - 1) signed as phic, written as an arc tangent:
+    // G tan gamma0 tends to 1 as the central line turns east, where the arc sine would turn a rounding of
+    // 1e-16 into 1.5e-8 rad (10 cm on the ground).
+    const double G = (m_F - 1.0 / m_F) / 2.0;
+    const double gTan = std::atan2(G * std::sin(m_alphaC), m_D * std::fabs(std::cos(m_alphaC)));
+    m_lon0Natural = WrapLongitudeOnce(m_lon0 - gTan / m_B);
+    m_sinGc = std::sin(m_gammaC);
+    m_cosGc = std::cos(m_gammaC);
+    m_uc = 0.0;
+    if (m_variant == 1)
+    {
+        if (std::fabs(m_alphaC - kCylPi / 2.0) < 1e-10)
+            m_uc = std::fabs(m_alphaC * m_AB);
+        else
+            m_uc = std::fabs(m_AB * std::atan2(root, std::cos(m_alphaC)));
+        if (latC < 0.0)
+            m_uc = -m_uc;
+    }
+}
+
+CGridPoint& ProjOblMercator::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
+{
+    const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0Natural);
+    const double lat = ClampPolar(geographic.Latitude);
+    const double es = m_e * std::sin(lat);
+    const double t = std::tan((kCylPi / 2.0 - lat) / 2.0) / std::pow((1.0 - es) / (1.0 + es), m_e / 2.0);
+    const double Q = m_H / std::pow(t, m_B);
+    const double S = (Q - 1.0 / Q) / 2.0, T = (Q + 1.0 / Q) / 2.0;
+    const double V = std::sin(m_B * dLon);
+    const double U = (S * m_sinG0 - V * m_cosG0) / T;
+    const double v = m_AB * std::log((1.0 - U) / (1.0 + U)) / 2.0;
+    double u = m_AB * std::atan2(S * m_cosG0 + V * m_sinG0, std::cos(m_B * dLon));
+    if (m_variant == 1)
+        u -= m_uc;
+    Finish(*this, grid, m_cosGc * v + m_sinGc * u + m_falseEasting, m_cosGc * u - m_sinGc * v + m_falseNorthing,
+           geographic.Height);
+    return grid;
+}
+
+CGeographicPoint& ProjOblMercator::Inverse(const CGridPoint& grid, CGeographicPoint& geographic) const
+{
+    double easting, northing;
+    CorrectedGridInput(grid, easting, northing);
+    const double dE = easting - m_falseEasting, dN = northing - m_falseNorthing;
+    const double v = m_cosGc * dE - m_sinGc * dN;
+    double u = m_sinGc * dE + m_cosGc * dN;
+    if (m_variant == 1)
+        u += m_uc;
+    const double Q = std::exp(-v / m_AB);
+    const double S = (Q - 1.0 / Q) / 2.0, T = (Q + 1.0 / Q) / 2.0;
+    const double V = std::sin(u / m_AB);
+    const double U = (V * m_cosG0 + S * m_sinG0) / T;
+    const double t = std::pow(m_H / std::sqrt((1.0 + U) / (1.0 - U)), 1.0 / m_B);
+    const double chi = kCylPi / 2.0 - 2.0 * std::atan(t);
+    geographic.Latitude = InverseConformalLatitude(chi, m_e);
+    geographic.Longitude =
+        WrapLongitude(m_lon0Natural - std::atan2(S * m_cosG0 - V * m_sinG0, std::cos(u / m_AB)) / m_B);
+    geographic.Height = grid.Height;
+    return geographic;
+}
+
+std::ostream& ProjOblMercator::Print(std::ostream& stream) const
+{
+    CProjection::Print(stream);
+    stream << "Azimuth central line: " << FormatSignedDms(m_alphaC) << "\n";
+    return stream << "Rectified skew angle: " << FormatSignedDms(m_gammaC) << "\n";
+}
+
+// ---------------------------------------------------------------- meridian arc
+
+void MeridianArcSeries::Init(double e2)
+{
+    const double e4 = e2 * e2, e6 = e4 * e2;
+    c0 = 1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0;
+    c2 = -(3.0 * e2 / 8.0 + 3.0 * e4 / 32.0 + 45.0 * e6 / 1024.0);
+    c4 = 15.0 * e4 / 256.0 + 45.0 * e6 / 1024.0;
+    c6 = -35.0 * e6 / 3072.0;
+}
+
+// ---------------------------------------------------------------- Cassini-Soldner
+
+ProjCassini::ProjCassini(const CEllipsoid* ellipsoid) : ProjTM(ellipsoid, 1)
+{
+    const double e2 = ellipsoid->EccentricitySquared();
+    m_arc.Init(e2);
+    const double r = std::sqrt(1.0 - e2);
+    const double e1 = (1.0 - r) / (1.0 + r), e12 = e1 * e1, e13 = e12 * e1, e14 = e13 * e1, e15 = e14 * e1;
+    m_f2 = 3.0 * e1 / 2.0 - 27.0 * e13 / 32.0 + 269.0 * e15 / 512.0;
+    m_f4 = 21.0 * e12 / 16.0 - 55.0 * e14 / 32.0;
+    m_f6 = 151.0 * e13 / 96.0 - 417.0 * e15 / 128.0;
+    m_f8 = 1097.0 * e14 / 512.0;
+}
+
+void ProjCassini::Init()
+{
+    m_M0 = m_lat0 == 0.0 ? 0.0 : m_ellipsoid->SemiMajorAxis() * m_arc.Arc(m_lat0);
+    m_variant = m_lat0 >= 0.0 ? 1 : 2;
+}
+
+CGridPoint& ProjCassini::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
+{
+    double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
+    double lat = geographic.Latitude;
+    if (std::fabs(dLon) > kCylPi / 2.0)
+    {
+        dLon = Reflect(dLon);
+        if (std::fabs(lat) <= kGeodesyPolarLimit)
+            lat = lat >= 0.0 || m_variant == 1 || m_variant == 3 ? kCylPi - lat : -kCylPi - lat;
+    }
+    const double a = m_ellipsoid->SemiMajorAxis(), ep2 = m_ellipsoid->SecondEccentricitySquared();
+    const double c = std::cos(lat), t = std::tan(lat);
+    const double A = dLon * c, A2 = A * A, T = t * t, C = ep2 * c * c;
+    const double nu = m_ellipsoid->PrimeVerticalRadius(std::sin(lat));
+    const double northing =
+        (a * m_arc.Arc(lat) - m_M0 + nu * t * (A2 / 2.0 + (5.0 - T + 6.0 * C) * A2 * A2 / 24.0)) * m_scale +
+        m_falseNorthing;
+    const double easting =
+        nu * (A - T * A2 * A / 6.0 - (8.0 - T + 8.0 * C) * T * A2 * A2 * A / 120.0) * m_scale + m_falseEasting;
+    Finish(*this, grid, easting, northing, geographic.Height);
+    return grid;
+}
+
+CGeographicPoint& ProjCassini::Inverse(const CGridPoint& grid, CGeographicPoint& geographic) const
+{
+    double easting, northing;
+    CorrectedGridInput(grid, easting, northing);
+    const double a = m_ellipsoid->SemiMajorAxis();
+    const double M1 = (northing - m_falseNorthing) / m_scale + m_M0;
+    const double mu = M1 / (a * m_arc.c0);
+    const double lat1 =
+        mu + m_f2 * std::sin(2 * mu) + m_f4 * std::sin(4 * mu) + m_f6 * std::sin(6 * mu) + m_f8 * std::sin(8 * mu);
+    const bool far = std::fabs(lat1) > kCylPi / 2.0;
+    const double s1 = std::sin(lat1);
+    const double nu1 = m_ellipsoid->PrimeVerticalRadius(s1), rho1 = m_ellipsoid->MeridianRadius(s1);
+    const double t1 = std::tan(lat1), T1 = t1 * t1;
+    const double D = ((easting - m_falseEasting) / m_scale) / nu1, D2 = D * D;
+    geographic.Latitude = lat1 - (nu1 / rho1) * t1 * (D2 / 2.0 - (1.0 + 3.0 * T1) * D2 * D2 / 24.0);
+    double dLon = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(lat1);
+    if (far)
+        dLon = Reflect(dLon);
+    geographic.Longitude = WrapLongitude(m_lon0 + dLon);
+    geographic.Height = grid.Height;
+    return geographic;
+}
+
+// ---------------------------------------------------------------- American polyconic
+
+ProjPolyconic::ProjPolyconic(const CEllipsoid* ellipsoid) : ProjTM(ellipsoid, 1)
+{
+    m_arc.Init(ellipsoid->EccentricitySquared());
+}
+
+void ProjPolyconic::Init()
+{
+    m_M0 = m_lat0 == 0.0 ? 0.0 : m_ellipsoid->SemiMajorAxis() * m_arc.Arc(m_lat0);
+    m_variant = m_lat0 >= 0.0 ? 1 : 2;
+}
+
+CGridPoint& ProjPolyconic::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
+{
+    const double a = m_ellipsoid->SemiMajorAxis();
+    double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
+    double lat = geographic.Latitude;
+    double x, y;
+    if (std::fabs(lat) <= kGeodesyAngularTolerance)
+    {
+        x = a * dLon;
+        y = 0.0;
+    }
+    else
+    {
+        if (std::fabs(dLon) > kCylPi / 2.0)
+        {
+            dLon = Reflect(dLon);
+            if (std::fabs(lat) <= kGeodesyPolarLimit)
+                lat = lat >= 0.0 || m_variant == 1 || m_variant == 3 ? kCylPi - lat : -kCylPi - lat;
+        }
+        const double E = dLon * std::sin(lat);
+        const double c = m_ellipsoid->PrimeVerticalRadius(std::sin(lat)) / std::tan(lat);
+        x = c * std::sin(E);
+        y = a * m_arc.Arc(lat) + c * (1.0 - std::cos(E));
+    }
+    Finish(*this, grid, x * m_scale + m_falseEasting, (y - m_M0) * m_scale + m_falseNorthing, geographic.Height);
+    return grid;
+}
+
+CGeographicPoint& ProjPolyconic::Inverse(const CGridPoint& grid, CGeographicPoint& geographic) const
+{
+    double easting, northing;
+    CorrectedGridInput(grid, easting, northing);
+    const double a = m_ellipsoid->SemiMajorAxis(), e2 = m_ellipsoid->EccentricitySquared();
+    const double y = (northing - m_falseNorthing) / m_scale + m_M0;
+    const double x = (easting - m_falseEasting) / m_scale;
+    double lat = 0.0, dLon = 0.0;
+    if (std::fabs(y) <= 1e-4)
+        dLon = x / a;
+    else
+    {
+        const double A = y / a, B = (x / a) * (x / a) + A * A;
+        lat = A;
+        double C = 0.0;
+        for (int i = 0; i < 50 && std::fabs(lat) >= kGeodesyAngularTolerance; ++i)
+        {
+            const double s2 = std::sin(2 * lat), k2 = std::cos(2 * lat);
+            const double Mn = m_arc.Arc(lat, s2, k2);
+            const double Mp = m_arc.Derivative(k2);
+            C = m_ellipsoid->W(std::sin(lat)) * std::tan(lat);
+            const double denominator =
+                e2 * s2 * (Mn * Mn + B - 2 * A * Mn) / (4 * C) + (A - Mn) * (C * Mp - 2 / s2) - Mp;
+            if (std::fabs(denominator) < kGeodesyAngularTolerance)
+                break;
+            const double next = lat - (A * (C * Mn + 1) - Mn - (Mn * Mn + B) * C / 2) / denominator;
+            const bool done = std::fabs(lat - next) < kGeodesyAngularTolerance;
+            lat = next;
+            if (done)
+                break;
+        }
+        const double sinLat = std::sin(lat);
+        dLon = sinLat == 0.0 ? 0.0 : std::asin(std::clamp(x * C / a, -1.0, 1.0)) / sinLat;
+        if (std::fabs(lat) > kCylPi / 2.0)
+            dLon = Reflect(dLon);
+    }
+    geographic.Latitude = lat;
+    geographic.Longitude = WrapLongitude(m_lon0 + dLon);
+    geographic.Height = grid.Height;
+    return geographic;
+}
+
+// ---------------------------------------------------------------- Plate Carree and equirectangular
+
+ProjRectangular::ProjRectangular(const CEllipsoid* ellipsoid) : CProjection(ellipsoid)
+{}
+
+void ProjRectangular::SetReference(double referenceLatitude, double radius)
+{
+    if (referenceLatitude == 0.0 || std::fabs(referenceLatitude) >= kCylPi / 2.0)
+    {
+        m_variant = 0;
+        m_lat1 = 0.0;
+        m_cosLat1 = 1.0;
+    }
+    else
+    {
+        m_variant = 1;
+        m_lat1 = referenceLatitude;
+        m_cosLat1 = std::cos(referenceLatitude);
+    }
+    if (radius > 0.0)
+        m_R = radius;
+}
+
+const char* ProjRectangular::Name() const
+{
+    return m_variant == 1 ? "Equirectangular (Spherical Earth)"
+                          : "Plate Carr\xC3\xA9"
+                            "e (Spherical Earth)";
+}
+
+void ProjRectangular::Init()
+{
+    m_northScale = m_R * m_scale;
+    m_eastScale = m_R * m_scale * m_cosLat1;
+}
+
+CGridPoint& ProjRectangular::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
+{
+    const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
+    Finish(*this, grid, m_eastScale * dLon + m_falseEasting,
+           m_northScale * (geographic.Latitude - m_lat0) + m_falseNorthing, geographic.Height);
+    return grid;
+}
+
+CGeographicPoint& ProjRectangular::Inverse(const CGridPoint& grid, CGeographicPoint& geographic) const
+{
+    double easting, northing;
+    CorrectedGridInput(grid, easting, northing);
+    geographic.Longitude = WrapLongitude((easting - m_falseEasting) / m_eastScale + m_lon0);
+    geographic.Latitude = (northing - m_falseNorthing) / m_northScale + m_lat0;
+    geographic.Height = grid.Height;
+    return geographic;
+}
+
+std::ostream& ProjRectangular::Print(std::ostream& stream) const
+{
+    CProjection::Print(stream);
+    stream << "Reference latitude:   " << FormatLatitudeDms(m_lat1) << "\n";
+    return stream << "Radius earth sphere:  " << m_R << "\n";
+}

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Writes tests/testdata/projections.csv, the reference table of the classic grids.
+
+Every easting and northing comes from PROJ's cct (a few through a cct pipeline; the RD grid also from
+cs2cs EPSG:4289 EPSG:28992), the convergence and the
+meridian and parallel scales from `proj -V`; the Belgian variant of the two-parallel Lambert cone, which PROJ
+does not carry, from the EPSG method 9803 formulas below, checked first on the IOGP guidance note's worked
+example. Nothing here uses the program's own code.
+
+Columns: case, type, ellipsoid, lat0/lon0 (degrees), fe, fn, k0 and the factory's two extra parameters
+(radians where they are angles), the point (degrees, metres), the reference easting, northing, height and,
+where `proj -V` gives them, gamma (degrees) and the scales h and k ('nan' otherwise).
+
+Run from anywhere: python3 make_projection_references.py (needs proj-bin).
+"""
+import math
+import os
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "tests", "testdata", "projections.csv")
+
+ELLIPSOIDS = {
+    "WGS84": (6378137.0, 298.257223563),
+    "GRS80": (6378137.0, 298.257222101),
+    "Bessel1841": (6377397.155, 299.1528128),
+    "Clarke1866": (6378206.4, 294.9786982139),
+    "Intl1924": (6378388.0, 297.0),
+    "Everest1830m": (6377298.556, 300.8017),
+}
+
+
+def ell(name):
+    a, rf = ELLIPSOIDS[name]
+    return "+a=%r +rf=%r" % (a, rf)
+
+
+def cct(definition, points):
+    lines = ["%.12f %.12f %.6f 0" % (lon, lat, h) for lat, lon, h in points]
+    out = subprocess.run(["cct", "-d", "9"] + definition.split(), input="\n".join(lines) + "\n",
+                         capture_output=True, text=True, check=True).stdout
+    rows = [l.split() for l in out.strip().splitlines()]
+    assert len(rows) == len(points), out
+    return [(float(r[0]), float(r[1]), float(r[2])) for r in rows]
+
+
+def factors(definition, points):
+    """(gamma degrees, h, k) for each point from proj -V."""
+    lines = ["%.12f %.12f" % (lon, lat) for lat, lon, _ in points]
+    out = subprocess.run(["proj", "-V"] + definition.split(), input="\n".join(lines) + "\n",
+                         capture_output=True, text=True, check=True).stdout
+    result, h, k = [], None, None
+    for line in out.splitlines():
+        if line.startswith("Meridian scale (h)"):
+            h = float(line.split(":")[1].split()[0])
+        elif line.startswith("Parallel scale (k)"):
+            k = float(line.split(":")[1].split()[0])
+        elif line.startswith("Convergence"):
+            gamma = float(line.split("[")[1].split("]")[0])
+            result.append((gamma, h, k))
+    assert len(result) == len(points), out
+    return result
+
+
+def around(lat0, lon0, span=4.5):
+    """The origin and points within 5 degrees of it."""
+    offsets = [(0, 0), (span, 0), (-span, 0), (0, span), (0, -span), (span, span), (-span, -span),
+               (1.25, -3.5), (-2.75, 2.0)]
+    return [(lat0 + a, lon0 + b, 12.5) for a, b in offsets]
+
+
+def polar(north, lon0):
+    s = 1 if north else -1
+    return [(s * lat, lon0 + dl, 7.0) for lat, dl in ((60, 0), (60, 90), (65, -135), (70, 45), (75, 180),
+                                                     (80, -60), (85, 10), (89.5, 120))]
+
+
+class Case:
+    def __init__(self, name, type_, ellipsoid, lat0, lon0, fe, fn, k0, extra1, extra2, points, proj=None,
+                 pipeline=None, reference=None):
+        self.__dict__.update(locals())
+
+
+def dms(d, m, s):
+    return d + m / 60.0 + s / 3600.0
+
+
+def rad(deg):
+    return math.radians(deg)
+
+
+# EPSG method 9803 (Lambert conic conformal, 2SP Belgium), written from the IOGP guidance note.
+def lcc_belgium(ellipsoid, latF, lonF, lat1, lat2, fe, fn, lat, lon):
+    a, rf = ELLIPSOIDS[ellipsoid]
+    f = 1 / rf
+    e = math.sqrt(2 * f - f * f)
+
+    def m(phi):
+        return math.cos(phi) / math.sqrt(1 - e * e * math.sin(phi) ** 2)
+
+    def t(phi):
+        s = math.sin(phi)
+        return math.tan(math.pi / 4 - phi / 2) / ((1 - e * s) / (1 + e * s)) ** (e / 2)
+
+    p1, p2, pF, p = rad(lat1), rad(lat2), rad(latF), rad(lat)
+    n = (math.log(m(p1)) - math.log(m(p2))) / (math.log(t(p1)) - math.log(t(p2)))
+    F = m(p1) / (n * t(p1) ** n)
+    rhoF = a * F * t(pF) ** n if abs(latF) < 90 else 0.0
+    rho = a * F * t(p) ** n
+    theta = n * (rad(lon) - rad(lonF)) - rad(29.2985 / 3600.0)
+    return fe + rho * math.sin(theta), fn + rhoF - rho * math.cos(theta)
+
+
+def check_belgium():
+    # IOGP guidance note 7-2, method 9803 example: Belge 1972 / Belge Lambert 72.
+    e, n = lcc_belgium("Intl1924", 90.0, dms(4, 21, 24.983), dms(49, 50, 0), dms(51, 10, 0), 150000.01,
+                       5400088.44, dms(50, 40, 46.461), dms(5, 48, 26.533))
+    assert abs(e - 251763.20) < 0.01 and abs(n - 153034.13) < 0.01, (e, n)
+
+
+def cases():
+    rd = (52.1561605555556, 5.38763888888889)
+    c = []
+    c.append(Case("merc_k0", 7, "WGS84", 0, 10, 500000, 100000, 0.997, 0, 0, around(0, 10),
+                  "+proj=merc +lon_0=10 +k_0=0.997 +x_0=500000 +y_0=100000 " + ell("WGS84")))
+    c.append(Case("merc_lat_ts", 7, "WGS84", 30, -40, 0, 0, 1, 0, 0, around(30, -40),
+                  "+proj=merc +lat_ts=30 +lon_0=-40 " + ell("WGS84")))
+    # A latitude of origin with a scale factor: the origin itself maps to the false origin.
+    n30 = cct("+proj=merc +lon_0=20 +k_0=0.99 " + ell("Bessel1841"), [(30, 20, 0)])[0][1]
+    c.append(Case("merc_lat0", 7, "Bessel1841", 30, 20, 250000, 50000, 0.99, 0, 0, around(30, 20),
+                  "+proj=merc +lon_0=20 +k_0=0.99 +x_0=250000 +y_0=%r " % (50000 - n30) + ell("Bessel1841")))
+    c.append(Case("cass", 8, "Clarke1866", 10.5, -61.25, 430000, 325000, 1, 0, 0, around(10.5, -61.25),
+                  "+proj=cass +lat_0=10.5 +lon_0=-61.25 +x_0=430000 +y_0=325000 " + ell("Clarke1866")))
+    c.append(Case("poly", 17, "Clarke1866", 30, -96, 100000, 200000, 1, 0, 0, around(30, -96),
+                  "+proj=poly +lat_0=30 +lon_0=-96 +x_0=100000 +y_0=200000 " + ell("Clarke1866")))
+    alpha, gamma = dms(53, 18, 56.9537), dms(53, 7, 48.3685)
+    omerc = "+proj=omerc +lat_0=4 +lonc=115 +alpha=%r +gamma=%r +k=0.99984 " % (alpha, gamma)
+    c.append(Case("omerc_b", 9, "Everest1830m", 4, 115, 590476.87, 442857.65, 0.99984, rad(alpha), rad(gamma),
+                  around(4, 115), omerc + "+x_0=590476.87 +y_0=442857.65 " + ell("Everest1830m")))
+    c.append(Case("omerc_a", 13, "Everest1830m", 4, 115, 0, 0, 0.99984, rad(alpha), rad(gamma),
+                  around(4, 115), omerc + "+no_uoff " + ell("Everest1830m")))
+    # A central line due east: the centre's u comes from the longitude of the natural origin.
+    c.append(Case("omerc_b_90", 9, "Bessel1841", 46.9524055555556, 7.43958333333333, 600000, 200000, 1,
+                  rad(90), rad(90), around(46.9524055555556, 7.43958333333333, 2.0),
+                  "+proj=omerc +lat_0=46.9524055555556 +lonc=7.43958333333333 +alpha=90 +gamma=90 +k=1 "
+                  "+x_0=600000 +y_0=200000 " + ell("Bessel1841")))
+    c.append(Case("lcc_1sp", 5, "Clarke1866", 18, -77, 250000, 150000, 1, rad(18), 0, around(18, -77),
+                  "+proj=lcc +lat_1=18 +lat_0=18 +lon_0=-77 +k_0=1 +x_0=250000 +y_0=150000 " + ell("Clarke1866")))
+    c.append(Case("lcc_1sp_k", 5, "WGS84", 46.5, 3, 700000, 6600000, 0.99987742, rad(46.5), 0, around(46.5, 3),
+                  "+proj=lcc +lat_1=46.5 +lat_0=46.5 +lon_0=3 +k_0=0.99987742 +x_0=700000 +y_0=6600000 "
+                  + ell("WGS84")))
+    c.append(Case("lcc_2sp", 6, "Clarke1866", 27.8333333333333, -99, 609601.2192, 0, 1, rad(28.3833333333333),
+                  rad(30.2833333333333), around(27.8333333333333, -99),
+                  "+proj=lcc +lat_0=27.8333333333333 +lon_0=-99 +lat_1=28.3833333333333 +lat_2=30.2833333333333 "
+                  "+x_0=609601.2192 +y_0=0 " + ell("Clarke1866")))
+    # A cone opening south.
+    c.append(Case("lcc_2sp_south", 6, "GRS80", -32, 25, 1000000, 2000000, 1, rad(-28), rad(-36), around(-32, 25),
+                  "+proj=lcc +lat_0=-32 +lon_0=25 +lat_1=-28 +lat_2=-36 +x_0=1000000 +y_0=2000000 " + ell("GRS80")))
+    # West orientated: westings about the false easting (axis swap after a negated false easting).
+    c.append(Case("lcc_1sp_west", 20, "Intl1924", 45, 12, 300000, 200000, 0.9996, rad(45), 0, around(45, 12),
+                  None, "+proj=lcc +lat_1=45 +lat_0=45 +lon_0=12 +k_0=0.9996 +x_0=-300000 +y_0=200000 "
+                  "+axis=wnu " + ell("Intl1924")))
+    # EPSG:6201's parameters in metres; the factory replaces the scale factor of the block.
+    c.append(Case("lcc_michigan", 22, "Clarke1866", 43.3166666666667, -84.3333333333333, 609601.219202438, 0, 1,
+                  rad(44.1833333333333), rad(45.7), around(43.3166666666667, -84.3333333333333),
+                  "+proj=lcc +lat_0=43.3166666666667 +lon_0=-84.3333333333333 +lat_1=44.1833333333333 "
+                  "+lat_2=45.7 +x_0=609601.219202438 +y_0=0 +k_0=1.0000382 " + ell("Clarke1866")))
+    belgium = (90.0, dms(4, 21, 24.983), dms(49, 50, 0), dms(51, 10, 0), 150000.01, 5400088.44)
+    pts = around(50.5, 4.5, 2.5) + [(dms(50, 40, 46.461), dms(5, 48, 26.533), 0.0)]
+    c.append(Case("lcc_belgium", 21, "Intl1924", belgium[0], belgium[1], belgium[4], belgium[5], 1, rad(belgium[2]),
+                  rad(belgium[3]), pts, reference=lambda lat, lon: lcc_belgium("Intl1924", belgium[0], belgium[1],
+                                                                                 belgium[2], belgium[3], belgium[4],
+                                                                                 belgium[5], lat, lon)))
+    c.append(Case("aea", 19, "Clarke1866", 23, -96, 0, 0, 1, rad(29.5), rad(45.5), around(23, -96),
+                  "+proj=aea +lat_0=23 +lon_0=-96 +lat_1=29.5 +lat_2=45.5 " + ell("Clarke1866")))
+    c.append(Case("aea_south", 19, "GRS80", -30, 135, 1000000, 2000000, 1, rad(-18), rad(-36), around(-30, 135),
+                  "+proj=aea +lat_0=-30 +lon_0=135 +lat_1=-18 +lat_2=-36 +x_0=1000000 +y_0=2000000 " + ell("GRS80")))
+    c.append(Case("laea_oblique", 18, "GRS80", 52, 10, 4321000, 3210000, 1, 0, 0, around(52, 10),
+                  "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 " + ell("GRS80")))
+    c.append(Case("laea_north", 18, "WGS84", 90, -40, 0, 0, 1, 0, 0, polar(True, -40),
+                  "+proj=laea +lat_0=90 +lon_0=-40 " + ell("WGS84")))
+    c.append(Case("laea_south", 18, "WGS84", -90, 0, 100000, 100000, 1, 0, 0, polar(False, 0),
+                  "+proj=laea +lat_0=-90 +lon_0=0 +x_0=100000 +y_0=100000 " + ell("WGS84")))
+    c.append(Case("sterea_rd", 10, "Bessel1841", rd[0], rd[1], 155000, 463000, 0.9999079, 0, 0,
+                  around(rd[0], rd[1]) + [(52.0, 5.0, 0.0)],
+                  "+proj=sterea +lat_0=%r +lon_0=%r +k=0.9999079 +x_0=155000 +y_0=463000 " % rd
+                  + ell("Bessel1841")))
+    c.append(Case("sterea_south", 10, "Intl1924", -40, 175, 2500000, 5000000, 0.9999, 0, 0, around(-40, 175),
+                  "+proj=sterea +lat_0=-40 +lon_0=175 +k=0.9999 +x_0=2500000 +y_0=5000000 " + ell("Intl1924")))
+    c.append(Case("stere_north_ts", 10, "WGS84", 70, -45, 0, 0, 1, 1, 0, polar(True, -45),
+                  "+proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45 " + ell("WGS84")))
+    c.append(Case("stere_north_ups", 10, "WGS84", 90, 0, 2000000, 2000000, 0.994, 1, 0, polar(True, 0),
+                  "+proj=stere +lat_0=90 +lon_0=0 +k_0=0.994 +x_0=2000000 +y_0=2000000 " + ell("WGS84")))
+    c.append(Case("stere_south_ts", 10, "WGS84", -71, 0, 0, 0, 1, -1, 0, polar(False, 0),
+                  "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=0 " + ell("WGS84")))
+    c.append(Case("nzmg", 11, "Intl1924", -41, 173, 2510000, 6023150, 1, 0, 0, around(-41, 173),
+                  "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 " + ell("Intl1924")))
+    c.append(Case("eqc_plate_carree", 15, "WGS84", 0, 0, 0, 0, 1, 0, 0, around(0, 0),
+                  "+proj=eqc +R=6371000"))
+    c.append(Case("eqc_equirect", 16, "WGS84", 10, 20, 100000, 200000, 1, rad(60), 6378137.0, around(10, 20),
+                  "+proj=eqc +lat_ts=60 +lat_0=10 +lon_0=20 +x_0=100000 +y_0=200000 +R=6378137"))
+    topo = "+proj=pipeline +step +proj=cart %s +step +proj=topocentric %s +lat_0=52 +lon_0=4.5 +h_0=43.2"
+    c.append(Case("tangent", 12, "WGS84", 52, 4.5, 0, 0, 1, 43.2, 0, around(52, 4.5, 0.05)
+                  + [(52.0, 4.5, 143.2)], None, topo % (ell("WGS84"), ell("WGS84"))))
+    return c
+
+
+def tangent_turned(definition, points, fe, fn, k0, theta):
+    """The tangent plane with a false origin, an orientation and a scale: the topocentric frame of the height
+    times k0, then shifted, turned and divided by k0 as the plane's definition says."""
+    scaled = [(lat, lon, h * k0) for lat, lon, h in points]
+    out = []
+    for e, n, u in cct(definition, scaled):
+        e, n = e - fe, n - fn
+        out.append(((math.cos(theta) * e - math.sin(theta) * n) / k0, (math.sin(theta) * e + math.cos(theta) * n) / k0,
+                    u / k0))
+    return out
+
+
+def main():
+    check_belgium()
+    rows = []
+    header = ("case,type,ellipsoid,lat0_deg,lon0_deg,fe,fn,k0,extra1,extra2,lat_deg,lon_deg,h_m,"
+              "easting_m,northing_m,height_m,gamma_deg,h_scale,k_scale")
+    all_cases = cases()
+    topo = all_cases[-1].pipeline
+    theta = rad(30.0)
+    all_cases.append(Case("tangent_turned", 12, "WGS84", 52, 4.5, 100, -50, 1.0002, 43.2, theta,
+                          around(52, 4.5, 0.05), None, None,
+                          reference=("turned", 100, -50, 1.0002, theta, topo)))
+    # The RD grid (type 14, no correction plugin) against the EPSG definitions through cs2cs.
+    rd = all_cases[[c.name for c in all_cases].index("sterea_rd")]
+    all_cases.append(Case("rd_cs2cs", 14, rd.ellipsoid, rd.lat0, rd.lon0, rd.fe, rd.fn, rd.k0, 0, 0,
+                          [(52.0, 5.0, 0.0), (53.2, 6.5, 0.0), (51.0, 4.0, 0.0)], None, None,
+                          reference=("cs2cs", "EPSG:4289", "EPSG:28992")))
+    for c in all_cases:
+        if isinstance(c.reference, tuple) and c.reference[0] == "cs2cs":
+            lines = ["%.12f %.12f 0" % (lat, lon) for lat, lon, _ in c.points]
+            out = subprocess.run(["cs2cs", "-f", "%.6f", c.reference[1], c.reference[2]],
+                                 input="\n".join(lines) + "\n", capture_output=True, text=True, check=True).stdout
+            xy = [tuple(float(v) for v in l.split()[:3]) for l in out.strip().splitlines()]
+            xy = [(x, y, h) for (x, y, _), (_, _, h) in zip(xy, c.points)]
+            fac = [None] * len(c.points)
+        elif c.proj:
+            xy = cct(c.proj, c.points)
+            fac = factors(c.proj, c.points)
+        elif c.pipeline:
+            xy = cct(c.pipeline, c.points)
+            fac = [None] * len(c.points)
+        elif isinstance(c.reference, tuple) and c.reference[0] == "turned":
+            _, fe, fn, k0, th, definition = c.reference
+            xy = tangent_turned(definition, c.points, fe, fn, k0, th)
+            fac = [None] * len(c.points)
+        else:
+            xy = [c.reference(lat, lon) + (h,) for lat, lon, h in c.points]
+            fac = [None] * len(c.points)
+        for p, r, f in zip(c.points, xy, fac):
+            g = ("%.10f,%.8f,%.8f" % f) if f else "nan,nan,nan"
+            rows.append("%s,%d,%s,%r,%r,%r,%r,%r,%r,%r,%r,%r,%r,%.6f,%.6f,%.6f,%s" % (
+                c.name, c.type_, c.ellipsoid, c.lat0, c.lon0, c.fe, c.fn, c.k0, c.extra1, c.extra2, p[0], p[1], p[2],
+                r[0], r[1], r[2], g))
+    with open(OUT, "w") as out:
+        out.write("# Made by tools/make_projection_references.py from PROJ's cct and proj -V; do not edit.\n")
+        out.write(header + "\n")
+        out.write("\n".join(rows) + "\n")
+    print("wrote %d rows to %s" % (len(rows), os.path.normpath(OUT)))
+
+
+if __name__ == "__main__":
+    main()
