@@ -51,7 +51,7 @@ public:
 };
 
 // Forward, inverse, convergence and scale against GeographicLib's exact Transverse Mercator.
-// Within 10 degrees of the central meridian the Parts' third-order series holds 1 mm; the 20 and 35
+// Within 10 degrees of the central meridian the third-order series holds 1 mm; the 20 and 35
 // degree rows are recorded with the bound they meet.
 TEST(TransverseMercator, MatchesTransverseMercatorProj)
 {
