@@ -107,13 +107,15 @@ std::uint32_t property_colour(const Rux::color& c)
 
 void block_writer::u16(std::uint16_t v)
 {
-    u8(std::uint8_t(v));
-    u8(std::uint8_t(v >> 8));
+    const char b[2] = {char(v & 0xff), char(v >> 8)};
+    m_out.append(b, 2);
 }
 void block_writer::u32(std::uint32_t v)
 {
+    char b[4];
     for (int i = 0; i < 4; ++i)
-        u8(std::uint8_t(v >> (8 * i)));
+        b[i] = char((v >> (8 * i)) & 0xff);
+    m_out.append(b, 4);
 }
 void block_writer::f32(float v)
 {
@@ -122,8 +124,10 @@ void block_writer::f32(float v)
 void block_writer::f64(double v)
 {
     const auto bits = std::bit_cast<std::uint64_t>(v);
+    char b[8];
     for (int i = 0; i < 8; ++i)
-        u8(std::uint8_t(bits >> (8 * i)));
+        b[i] = char((bits >> (8 * i)) & 0xff);
+    m_out.append(b, 8);
 }
 
 template <class T, class Scalar> void block_writer::array(const std::vector<T>& values)
@@ -508,9 +512,30 @@ void file_write_visitor::geometry_writer::visit(const geom::spline& s)
 namespace Rux::ylm
 {
 
+namespace
+{
+// Roughly the size of the file: the bulk arrays exactly, a generous allowance per object, so the
+// output buffer is allocated about once.
+class size_estimate : public cad::function_visitor
+{
+public:
+    std::size_t bytes = file_header_size;
+    void visit_primitive(const cad::primitive&) override { bytes += 256; }
+    void visit(const cad::triangle_mesh& m) override
+    {
+        bytes += 256 + m.mesh.vertices.size() * 24 + m.mesh.triangles.size() * 12;
+    }
+    void visit(const cad::point_cloud& c) override { bytes += 256 + c.points.size() * 24; }
+};
+} // namespace
+
 std::string write_to_string(const cad::primitive& p)
 {
-    std::string out(reinterpret_cast<const char*>(file_header_magic), file_header_size);
+    size_estimate estimate;
+    p.accept(estimate);
+    std::string out;
+    out.reserve(estimate.bytes);
+    out.append(reinterpret_cast<const char*>(file_header_magic), file_header_size);
     cad::file_write_visitor writer(out);
     p.accept(writer);
     return out;

@@ -34,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)blocks;
     }
     catch (const Rux::ylm::read_error&)
-    {
-    }
+    {}
     return 0;
 }
