@@ -302,8 +302,12 @@ def decode_property(p, name, data, a, b):
     elif name in ("fcol", "fncl", "lcol"):
         p.setdefault("color", {})[name] = colour_of_property(data[a:a + 4])
     elif name in STR_TAGS or name == "clsc":
+        # The property exists from its first block on; an empty payload keeps its text.
+        strings = p.setdefault("string", {})
+        key = "cscl" if name == "clsc" else name
+        strings.setdefault(key, "")
         if b > a:
-            p.setdefault("string", {})["cscl" if name == "clsc" else name] = data[a:b].decode()
+            strings[key] = data[a:b].decode()
     elif name == "cstm":
         pairs = {}
         if b > a:
@@ -375,13 +379,12 @@ def decode_object(name, flags, data, a, b, depth):
         if t in ("area", "grup", "icon", "labl", "line", "pcld", "tmsh") and kind == "group":
             p["children"].append(decode_object(t, f, data, x, y, depth + 1))
             continue
-        if kind == "group" and t == "layr":
+        if kind == "group" and t in ("layr", "wkte", "wktp"):
+            strings = p.setdefault("string", {})
+            key = "name" if t == "layr" else t
+            strings.setdefault(key, "")
             if y > x:
-                p.setdefault("string", {})["name"] = data[x:y].decode()
-            continue
-        if kind == "group" and t in ("wkte", "wktp"):
-            if y > x:
-                p.setdefault("string", {})[t] = data[x:y].decode()
+                strings[key] = data[x:y].decode()
             continue
         if kind == "group" and t == "lwid":
             p.setdefault("double", {})["lwid"] = struct.unpack_from("<d", data, x)[0]
