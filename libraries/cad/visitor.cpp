@@ -9,7 +9,12 @@ void fix_duplicate_ids::visit_primitive(primitive& p)
 {
     if (seen.contains(p.id))
     {
-        p.id = ++counter;
+        // Above the highest identifier the next number is always free; only a counter that has
+        // wrapped past 0xFFFFFFFF can meet one already seen.
+        do
+            ++counter;
+        while (seen.contains(counter));
+        p.id = counter;
         ++changed;
     }
     seen.insert(p.id);

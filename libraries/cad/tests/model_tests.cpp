@@ -138,9 +138,13 @@ TEST(CadIdentifiers, AssignAndRepairAsInTheExamples)
         std::int32_t next;
     };
     const Case cases[] = {
-        {false, {0, 5, 0, 3}, {6, 5, 7, 3}, 7, 8}, {false, {0, 0, 0}, {1, 2, 3}, 3, 4},
-        {false, {4, 9, 2}, {4, 9, 2}, 9, 10},      {true, {4, 7, 4, 7, 2}, {4, 7, 8, 9, 2}, 2, 10},
+        {false, {0, 5, 0, 3}, {6, 5, 7, 3}, 7, 8},
+        {false, {0, 0, 0}, {1, 2, 3}, 3, 4},
+        {false, {4, 9, 2}, {4, 9, 2}, 9, 10},
+        {true, {4, 7, 4, 7, 2}, {4, 7, 8, 9, 2}, 2, 10},
         {true, {0, 0, 0, 0}, {0, 1, 2, 3}, 3, 4},
+        // A file's identifier at the top of the range wraps the counter; renumbered ids stay unique.
+        {true, {0, 0xffffffff, 0xffffffff}, {0, 0xffffffff, 1}, 1, 2},
     };
     for (const Case& c : cases)
     {
