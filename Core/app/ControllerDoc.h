@@ -428,8 +428,8 @@ public:
     // observation filters and the leap seconds.
     bool ReadComputationBlock();
     // Puts the computations, fix and output definitions back into the
-    // computation settings block, the observation filters and the heights
-    // into theirs.
+    // computation settings block, the observation filters, the heights and
+    // the snippet settings into theirs.
     void ComposeSettingsBlocks();
     void CheckFixDefinition();
     void LoadEventTemplates();
@@ -446,6 +446,11 @@ public:
     // The snippet settings of the template, one per system with snippets or
     // side-scan; they count as echosounder settings entries.
     void ReadSnippetSettings();
+    // Keeps the snippet settings in step with the side-scan sonar records of
+    // the header list (one setting per side-scan sonar; others dropped).
+    void UpdateSnippetSettings();
+    // Puts the snippet settings back into their block.
+    void StoreSnippetSettings();
     // Online: offers the leap-second table's GPS-UTC offset when the
     // database's correction is smaller; true when it was taken.
     bool CheckLeapSeconds();

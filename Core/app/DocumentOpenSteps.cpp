@@ -129,8 +129,9 @@ void CControllerDoc::ComposeSettingsBlocks()
         m_settingsBlocks.Set(kDbComputationBlock, std::move(data));
     }
     // The observation filters, heights and position filters go to their own
-    // blocks.
+    // blocks, as do the snippet settings.
     StoreComputationLists();
+    StoreSnippetSettings();
 }
 
 void CControllerDoc::CheckFixDefinition()
