@@ -432,6 +432,12 @@ public:
     // the snippet settings into theirs.
     void ComposeSettingsBlocks();
     void CheckFixDefinition();
+    // The fix definition gets its defaults when it cannot be used on this
+    // machine (IsValidFixDef); true when it was reset.
+    bool ResetUnusableFixDefinition();
+    // The frame's check of its start-up settings: as above, and when asked
+    // (online) the operator is told that the defaults are used.
+    void CheckStartupFixDefinition(bool report);
     void LoadEventTemplates();
     void LoadAnchors();
     void BuildMonitorMap();

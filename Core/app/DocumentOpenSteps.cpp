@@ -136,10 +136,21 @@ void CControllerDoc::ComposeSettingsBlocks()
 
 void CControllerDoc::CheckFixDefinition()
 {
+    if (ResetUnusableFixDefinition() && m_header.FindRecord(kOpenFixRecord, 1) == nullptr)
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", kOpenInvalidFix);
+}
+
+bool CControllerDoc::ResetUnusableFixDefinition()
+{
     if (IsValidFixDef(m_session.FixDef, m_comPortProbe))
-        return;
+        return false;
     m_session.FixDef.SetDefaults();
-    if (m_header.FindRecord(kOpenFixRecord, 1) == nullptr)
+    return true;
+}
+
+void CControllerDoc::CheckStartupFixDefinition(bool report)
+{
+    if (ResetUnusableFixDefinition() && report)
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", kOpenInvalidFix);
 }
 
