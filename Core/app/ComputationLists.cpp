@@ -94,6 +94,24 @@ void CControllerDoc::StoreComputationLists()
     store(sObsFiltDefTraits::kBlockType, !m_observationFilters.IsEmpty(),
           [&](CFile& f) { m_observationFilters.WriteBlock(f); });
     store(sHeightDefTraits::kBlockType, !m_heights.IsEmpty(), [&](CFile& f) { m_heights.WriteBlock(f); });
+
+    // The tide settings go back only when they are no longer what the block
+    // holds: a block that does not read (the open then used none) is kept
+    // as stored rather than replaced by the empty settings.
+    Rux::Tides::CTideSettingsContainer stored;
+    bool storedRead = false;
+    ReadModuleSettingsBlock(m_settingsBlocks, kListsTideBlock,
+                            [&](CFile& f) { storedRead = ReadTideSettingsBlock(f, stored); });
+    const bool tidesEmpty = m_tides == Rux::Tides::CTideSettingsContainer();
+    const bool keep = storedRead ? stored == m_tides : tidesEmpty;
+    if (!keep)
+    {
+        CMemFile file;
+        if (WriteTideSettingsBlock(file, m_tides))
+            m_settingsBlocks.Set(kListsTideBlock, SettingsBlockData(file));
+        else
+            QLog::LogEx(0, QLog::Warning, "The tide settings cannot be stored; the template keeps those it had");
+    }
 }
 
 void CControllerDoc::SyncPositionFilters()

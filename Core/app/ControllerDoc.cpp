@@ -833,6 +833,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     m_subsystems->SetUpSurveyLineTransformation(m_session);
     LoadAnchors();
     ReadSnippetSettings();
+    UpdateSnippetSettings();
     BuildEchosounderSettings();
     RebuildEchosounderList();
     BuildDredgeHeadPairs();

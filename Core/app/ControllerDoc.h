@@ -428,10 +428,16 @@ public:
     // observation filters and the leap seconds.
     bool ReadComputationBlock();
     // Puts the computations, fix and output definitions back into the
-    // computation settings block, the observation filters and the heights
-    // into theirs.
+    // computation settings block, the observation filters, the heights and
+    // the snippet settings into theirs.
     void ComposeSettingsBlocks();
     void CheckFixDefinition();
+    // The fix definition gets its defaults when it cannot be used on this
+    // machine (IsValidFixDef); true when it was reset.
+    bool ResetUnusableFixDefinition();
+    // The frame's check of its start-up settings: as above, and when asked
+    // (online) the operator is told that the defaults are used.
+    void CheckStartupFixDefinition(bool report);
     void LoadEventTemplates();
     void LoadAnchors();
     void BuildMonitorMap();
@@ -446,6 +452,11 @@ public:
     // The snippet settings of the template, one per system with snippets or
     // side-scan; they count as echosounder settings entries.
     void ReadSnippetSettings();
+    // Keeps the snippet settings in step with the side-scan sonar records of
+    // the header list (one setting per side-scan sonar; others dropped).
+    void UpdateSnippetSettings();
+    // Puts the snippet settings back into their block.
+    void StoreSnippetSettings();
     // Online: offers the leap-second table's GPS-UTC offset when the
     // database's correction is smaller; true when it was taken.
     bool CheckLeapSeconds();

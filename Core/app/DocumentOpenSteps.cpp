@@ -129,16 +129,28 @@ void CControllerDoc::ComposeSettingsBlocks()
         m_settingsBlocks.Set(kDbComputationBlock, std::move(data));
     }
     // The observation filters, heights and position filters go to their own
-    // blocks.
+    // blocks, as do the snippet settings.
     StoreComputationLists();
+    StoreSnippetSettings();
 }
 
 void CControllerDoc::CheckFixDefinition()
 {
+    if (ResetUnusableFixDefinition() && m_header.FindRecord(kOpenFixRecord, 1) == nullptr)
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", kOpenInvalidFix);
+}
+
+bool CControllerDoc::ResetUnusableFixDefinition()
+{
     if (IsValidFixDef(m_session.FixDef, m_comPortProbe))
-        return;
+        return false;
     m_session.FixDef.SetDefaults();
-    if (m_header.FindRecord(kOpenFixRecord, 1) == nullptr)
+    return true;
+}
+
+void CControllerDoc::CheckStartupFixDefinition(bool report)
+{
+    if (ResetUnusableFixDefinition() && report)
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", kOpenInvalidFix);
 }
 

@@ -439,6 +439,39 @@ TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
     EXPECT_EQ(f.doc.m_monitorSettings.size(), 0u);
 }
 
+// Tide settings changed after the open (the computation setup) go back into
+// their block with the other lists; a block that did not read is kept as
+// stored while the document has no settings of its own.
+TEST(DocComputationLists, TideSettingsAreStoredBack)
+{
+    ListsFixture f;
+    f.doc.StoreComputationLists();
+    EXPECT_EQ(f.doc.m_settingsBlocks.Find(44), nullptr); // none held, none written
+
+    auto gauge = Rux::Tides::CreateTideStrategy(1);
+    gauge->set_id(5);
+    gauge->set_name("Harbour gauge");
+    f.doc.m_tides.get_strategies().add(std::move(gauge));
+    f.doc.StoreComputationLists();
+    ASSERT_NE(f.doc.m_settingsBlocks.Find(44), nullptr);
+    const std::vector<BYTE> written = f.doc.m_settingsBlocks.Find(44)->data;
+    const Rux::Tides::CTideSettingsContainer kept = f.doc.m_tides;
+    f.doc.ReadComputationLists();
+    EXPECT_TRUE(f.doc.m_tides == kept);
+    ASSERT_EQ(f.doc.m_tides.get_strategies().size(), 1u);
+    EXPECT_EQ(f.doc.m_tides.get_strategies()[0]->get_name(), "Harbour gauge");
+    f.doc.StoreComputationLists();
+    EXPECT_EQ(f.doc.m_settingsBlocks.Find(44)->data, written); // unchanged, not rewritten
+
+    std::vector<BYTE> damaged = written;
+    damaged.resize(damaged.size() / 2);
+    f.doc.m_settingsBlocks.Set(44, damaged);
+    f.doc.ReadComputationLists();
+    EXPECT_TRUE(f.doc.m_tides == Rux::Tides::CTideSettingsContainer());
+    f.doc.StoreComputationLists();
+    EXPECT_EQ(f.doc.m_settingsBlocks.Find(44)->data, damaged);
+}
+
 // The tide strategies are checked against the template: a template with a
 // tide observation and empty tide settings gets its observation source, the
 // default strategies, and every object's tide priorities.

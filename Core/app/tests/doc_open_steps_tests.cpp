@@ -11,6 +11,7 @@
 #include "Core/app/tests/doc_template.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbComputationBlock.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/core/ProjectFolders.h"
 #include "platform/mfc/MemFile.h"
 
@@ -576,10 +577,11 @@ TEST(DocOpenSteps, SnippetSettingsCountAsEchosounderEntries)
     ScratchDir dir;
     const std::string path = dir.File("survey.db");
     doctest_template::sTemplateOptions options;
-    options.extra = [](CHdrList&, CSysDefList&, CDbSettingsBlocks& blocks) {
+    options.extra = [](CHdrList&, CSysDefList& systems, CDbSettingsBlocks& blocks) {
+        doctest_template::AddTemplateSystem(systems, 5, 27, 100001, "Sonar"); // a side-scan sonar
         CSnippetSettingsArray snippets;
         CSnippetSettings one;
-        one.m_nSystemId = 1;
+        one.m_nSystemId = 5;
         snippets.Add(one);
         CMemFile file;
         snippets.WriteDatabaseBlock(file);
@@ -594,6 +596,100 @@ TEST(DocOpenSteps, SnippetSettingsCountAsEchosounderEntries)
     EXPECT_EQ(doc.m_esDtm.GetCount(), 0);
     EXPECT_EQ(doc.m_snippetSettingsCount, 1);
     EXPECT_EQ(doc.m_echosounders.settingsCount, 1);
+}
+
+// The snippet settings follow the side-scan sonar records of the header
+// list at the open, and the save keeps both: the records as read, the
+// settings in their block, so that a second open and save changes nothing.
+TEST(DocOpenSteps, SnippetSettingsFollowTheSidescanRecords)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    auto sonarRecord = [](int32_t systemId, int32_t value2, int32_t value3) {
+        sHdrSideScanRecord r{};
+        r.systemId = systemId;
+        r.inSurveyUnits = value2;
+        r.range = value3;
+        r.valueP = 77;
+        const auto* p = reinterpret_cast<const BYTE*>(&r);
+        return std::vector<BYTE>(p, p + sizeof r);
+    };
+    const std::vector<BYTE> recordNew = sonarRecord(5, 1, 75);
+    const std::vector<BYTE> recordChanged = sonarRecord(6, 0, 120);
+    doctest_template::sTemplateOptions options;
+    options.extra = [&](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks& blocks) {
+        doctest_template::AddTemplateSystem(systems, 5, 27, 100001, "Port Sidescan Towfish");
+        doctest_template::AddTemplateSystem(systems, 6, 27, 100001, "Hull Sonar");
+        doctest_template::PutTemplateRecord(header, 173, recordNew);
+        doctest_template::PutTemplateRecord(header, 173, recordChanged);
+        doctest_template::PutTemplateRecord(header, 173, sonarRecord(9, 1, 1)); // no such system
+        CSnippetSettingsArray stored;
+        CSnippetSettings gnss; // system 1 is no side-scan sonar
+        gnss.m_nSystemId = 1;
+        stored.Add(gnss);
+        CSnippetSettings hull;
+        hull.m_nSystemId = 6;
+        hull.m_nFootprintCount = 500; // the operator's, kept
+        hull.Set("Old name", 3, 1, 60);
+        stored.Add(hull);
+        CMemFile file;
+        stored.WriteDatabaseBlock(file);
+        const ULONGLONG size = file.GetLength();
+        BYTE* bytes = file.Detach();
+        blocks.Set(kDbBlockSnippetDefs, std::vector<BYTE>(bytes + 8, bytes + size));
+        free(bytes);
+    };
+    ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+
+    CSnippetSettingsArray opened;
+    {
+        CControllerDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+        ASSERT_EQ(doc.m_snippetSettings.GetSize(), 2);
+        EXPECT_EQ(doc.m_snippetSettingsCount, 2);
+        const CSnippetSettings& hull = doc.m_snippetSettings.GetAt(0);
+        EXPECT_EQ(hull.m_nSystemId, 6);
+        EXPECT_EQ(hull.m_nFootprintCount, 500);
+        EXPECT_EQ(std::string(hull.m_strGridLayerName.GetString()), "Hull Sonar");
+        EXPECT_EQ(hull.m_nGridLayerId, 3);
+        EXPECT_EQ(hull.m_nGridLayerValue2, 0);
+        EXPECT_EQ(hull.m_nGridLayerValue3, 120);
+        const CSnippetSettings& port = doc.m_snippetSettings.GetAt(1);
+        EXPECT_EQ(port.m_nSystemId, 5);
+        EXPECT_EQ(std::string(port.m_strGridLayerName.GetString()), "Port Sidesc");
+        EXPECT_EQ(port.m_nGridLayerValue2, 1);
+        EXPECT_EQ(port.m_nGridLayerValue3, 75);
+        EXPECT_EQ(port.m_nFootprintCount, 1000);
+        opened.Copy(doc.m_snippetSettings);
+        ASSERT_TRUE(doc.SaveDatabase(path));
+    }
+    std::vector<BYTE> firstBlock;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        CControllerDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
+        EXPECT_EQ(doc.m_snippetSettings.Differs(opened), 0);
+        // The records are written as they were read.
+        ASSERT_EQ(doc.m_header.CountRecords(173), 3);
+        for (int n = 1; n <= 2; ++n)
+        {
+            const sHdrEntry* entry = doc.m_header.FindEntry(173, n);
+            ASSERT_NE(entry, nullptr);
+            const std::vector<BYTE>& expected = n == 1 ? recordNew : recordChanged;
+            ASSERT_GE(size_t(entry->Size), expected.size());
+            EXPECT_EQ(std::memcmp(entry->data(), expected.data(), expected.size()), 0);
+        }
+        const sDbRawBlock* block = doc.m_settingsBlocks.Find(kDbBlockSnippetDefs);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->data.size(), 2 * sizeof(sSnippetRecord));
+        if (round == 0)
+            firstBlock = block->data;
+        else
+            EXPECT_EQ(block->data, firstBlock);
+        ASSERT_TRUE(doc.SaveDatabase(path));
+    }
 }
 
 namespace

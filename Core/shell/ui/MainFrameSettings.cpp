@@ -148,6 +148,9 @@ void CMainFrame::LoadSettings()
         doc.m_session.AutoSurvey.NextLineSelType = 0;
         doc.m_naming.namingType = 5;
     }
+    // The fix definition the session brought may not suit this machine (a
+    // trigger port that is not there): the defaults replace it.
+    doc.CheckStartupFixDefinition(online);
 }
 
 void CMainFrame::SaveSettings()

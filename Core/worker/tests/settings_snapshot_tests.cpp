@@ -1,10 +1,12 @@
 // The settings buffers of a started chain carry what the document holds. The
-// demonstration survey is written and opened as the program opens it, online
-// and for replay, given a tide strategy, an anchor, a snippet setting, a
-// closure definition and a filter of a computation that is not active; the chain of stand-ins is started and then given its
-// first settings. At both points every block that carries one of the
-// document's lists is compared with that list: type, record size, records in
-// use and the records themselves.
+// demonstration survey (with its stored position filter, observation filter
+// and tide strategy) is written and opened as the program opens it, online
+// and for replay, and given an anchor, a snippet setting, a closure
+// definition and a filter of a computation that is not active; the chain of
+// stand-ins is started and then given its first settings. At both points
+// every block that carries one of the document's lists is compared with that
+// list: type, record size, records in use and the records themselves.
+#include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/worker/tests/chain_fixture.h"
 #include "libraries/database/FilterDefs.h"
@@ -107,15 +109,16 @@ public:
         m_dir = ::mkdtemp(tmpl);
         transcript = m_dir + "/transcript.txt";
         const std::string path = m_dir + "/Demo.db";
-        EXPECT_TRUE(doctest_template::WriteTemplate(path));
+        EXPECT_TRUE(demo_survey::WriteDemoSurvey(path));
         EXPECT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{runMode, false, false}));
         doc.SetRunMode(runMode);
+        // What the demonstration survey stores: the lists are not empty, or
+        // the comparisons below would prove nothing.
+        EXPECT_GT(doc.m_positionFilters.GetCount(), 0);
+        EXPECT_GT(doc.m_observationFilters.GetCount(), 0);
+        EXPECT_NE(doc.m_tides.find_first_of_type(Rux::Tides::kTideStrategyMWLM), nullptr);
 
         // What the demonstration survey does not hold by itself.
-        auto tide = Rux::Tides::CreateTideStrategy(1);
-        tide->set_id(5);
-        tide->set_name("Harbour gauge");
-        doc.m_tides.get_strategies().add(std::move(tide));
         sAnchorDef anchor{};
         std::strcpy(anchor.name, "Bow anchor");
         anchor.anchorId = 7;
@@ -162,7 +165,10 @@ public:
     }
 
     // Every check of the blocks that carry the document's lists.
-    void ExpectDocumentInBuffers(const std::string& phase, bool online)
+    // Before the first settings no sender has told the worker which
+    // computations are active: the position filter then has every filter
+    // definition, afterwards those of no active computation.
+    void ExpectDocumentInBuffers(const std::string& phase, bool online, bool settingsSent)
     {
         // The lists the document holds after the open: not empty, or the
         // comparison would prove nothing.
@@ -183,11 +189,13 @@ public:
             snippets.emplace_back(reinterpret_cast<const uint8_t*>(&r),
                                   reinterpret_cast<const uint8_t*>(&r) + sizeof r);
         }
-        // The position filter gets the filters of no active computation.
         std::set<int> active;
         for (int i = 0; i < doc.m_computations.GetCount(); ++i)
-            if (doc.IsComputationActive(*doc.m_computations.GetAt(i)))
+            if (settingsSent && doc.IsComputationActive(*doc.m_computations.GetAt(i)))
                 active.insert(doc.m_computations.GetAt(i)->GetId());
+        // The demonstration's priority computation is active, so that the
+        // filter block is seen to leave its filter out.
+        EXPECT_EQ(active.size(), settingsSent ? 1u : 0u);
         std::vector<std::vector<uint8_t>> filters;
         for (const auto& r : RecordsOf(doc.m_positionFilters))
         {
@@ -263,16 +271,16 @@ TEST(SettingsSnapshot, OnlineBuffersCarryTheDocumentsLists)
 {
     Survey survey(Rux::App::RunModeOnline);
     ASSERT_TRUE(survey.worker->StartModules());
-    survey.ExpectDocumentInBuffers("at start", true);
+    survey.ExpectDocumentInBuffers("at start", true, false);
     survey.worker->SendFirstSettings();
-    survey.ExpectDocumentInBuffers("after the first settings", true);
+    survey.ExpectDocumentInBuffers("after the first settings", true, true);
 }
 
 TEST(SettingsSnapshot, ReplayBuffersCarryTheDocumentsLists)
 {
     Survey survey(Rux::App::RunModeReplay);
     ASSERT_TRUE(survey.worker->StartModules());
-    survey.ExpectDocumentInBuffers("at start", false);
+    survey.ExpectDocumentInBuffers("at start", false, false);
     survey.worker->SendFirstSettings();
-    survey.ExpectDocumentInBuffers("after the first settings", false);
+    survey.ExpectDocumentInBuffers("after the first settings", false, true);
 }

@@ -14,7 +14,10 @@
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "libraries/ui/base/GridRows.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/database/FixDef.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/Registry.h"
 
 namespace
@@ -148,6 +151,59 @@ TEST_F(MainFrameNotificationsTest, FrameSettingsComeBackOnTheNextStart)
     EXPECT_EQ(next.m_beepFrequency, 777);
     EXPECT_TRUE(next.m_displaySets.enableFreeze);
     EXPECT_EQ(again.m_svpMonitorIntervalMs, 3000u);
+}
+
+// The start-up settings end with the fix check: a definition this machine
+// cannot use gets the defaults, and online the operator is told.
+TEST_F(MainFrameNotificationsTest, StartupSettingsCheckTheFixDefinition)
+{
+    struct Case
+    {
+        const char* name;
+        int runMode;
+        int mode;
+        int increment;
+        bool portOpens;
+        bool reset;
+        bool told;
+    } cases[] = {
+        {"usable, online", Rux::App::RunModeOnline, FIX_MODE_TRIGGER, 1, true, false, false},
+        {"trigger port missing, online", Rux::App::RunModeOnline, FIX_MODE_TRIGGER, 1, false, true, true},
+        {"increment 0, online", Rux::App::RunModeOnline, FIX_MODE_MANUAL, 0, true, true, true},
+        {"increment 0, replay", Rux::App::RunModeReplay, FIX_MODE_MANUAL, 0, true, true, false},
+    };
+    struct Capture : Rux::IMessageBoxService
+    {
+        int Show(const Rux::MessageBoxRequest& r) override
+        {
+            texts.push_back(r.text);
+            return IDOK;
+        }
+        std::vector<std::string> texts;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto boxes = std::make_shared<Capture>();
+        Rux::SetMessageBoxService(boxes);
+        QLog::SetMessageBoxes(true, false);
+        const int level = QLog::SetLevel(3);
+        doc.SetRunMode(c.runMode);
+        doc.m_comPortProbe = [&](int port) { return port == 4 && c.portOpens; };
+        doc.m_session.FixDef.m_nMode = c.mode;
+        doc.m_session.FixDef.m_nPortNumber = 4;
+        doc.m_session.FixDef.m_nIncrement = c.increment;
+        frame->LoadSettings();
+        QLog::SetLevel(level);
+        QLog::SetMessageBoxes(false, false);
+        Rux::SetMessageBoxService(nullptr);
+        EXPECT_EQ(doc.m_session.FixDef.m_nMode, c.reset ? FIX_MODE_TIME : c.mode);
+        EXPECT_EQ(doc.m_session.FixDef.m_nIncrement, c.reset ? 1 : c.increment);
+        bool told = false;
+        for (const std::string& text : boxes->texts)
+            told = told || text.find("Invalid fix settings detected.") != std::string::npos;
+        EXPECT_EQ(told, c.told);
+    }
 }
 } // namespace
 

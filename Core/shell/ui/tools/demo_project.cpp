@@ -9,7 +9,8 @@
 //   DIR/machine/            the machine-wide data folder
 //   DIR/project/Database/Demo.db
 //                           the survey: a vessel with a GNSS receiver whose
-//                           pseudo-ranges give the default computation
+//                           pseudo-ranges give the default computation, its
+//                           filters and a tide strategy (demo_survey.h)
 //   DIR/project/Database/Demo_Line1_0001.db
 //                           a recording of that survey, for replay: the same
 //                           template with the recording's identity in its
@@ -31,11 +32,11 @@
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/FrameSettings.h"
-#include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/DbMetaInfo.h"
 #include "platform/win32/AtomicFile.h"
@@ -97,25 +98,6 @@ std::vector<CSurveyLine> DemoLines()
     dogLeg.SetSections(&route);
     lines.push_back(dogLeg);
     return lines;
-}
-
-// A surveyor's template computes the vessel's position: the computation the
-// open builds from the GNSS receiver is stored as the priority computation,
-// running at status level 0 in the first place, so that the worker follows
-// the vessel's reference node and the status view names the steered node.
-bool StorePriorityComputation(const fs::path& database)
-{
-    Rux::App::CControllerDoc doc;
-    if (!doc.OnOpenDocument(database.string(), Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}) ||
-        doc.m_computations.IsEmpty())
-        return false;
-    sAdjustDef& first = doc.m_computations.GetAt(0)->Record();
-    first.status = 0;
-    first.priority = 0;
-    doc.StoreComputationLists();
-    const bool saved = doc.SaveDatabase(database.string());
-    doc.OnCloseDocument();
-    return saved;
 }
 
 // Five minutes of the survey's heartbeat, an epoch every half second from
@@ -256,8 +238,7 @@ int main(int argc, char** argv)
             survey.extra = [echosounder](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
                 AddEchosounder(echosounder, header, systems);
             };
-        if (!fs::exists(database) &&
-            (!doctest_template::WriteTemplate(database.string(), survey) || !StorePriorityComputation(database)))
+        if (!fs::exists(database) && !demo_survey::WriteDemoSurvey(database.string(), survey))
         {
             std::cerr << "rux-demo-project: cannot write " << database << "\n";
             return 1;
@@ -265,8 +246,8 @@ int main(int argc, char** argv)
         const fs::path recording = root / "project/Database/Demo_Line1_0001.db";
         doctest_template::sTemplateOptions recorded;
         recorded.extra = AddRecordingIdentity;
-        if (!fs::exists(recording) && (!doctest_template::WriteTemplate(recording.string(), recorded) ||
-                                       !StorePriorityComputation(recording) || !AddRecordedEpochs(recording)))
+        if (!fs::exists(recording) &&
+            (!demo_survey::WriteDemoSurvey(recording.string(), recorded) || !AddRecordedEpochs(recording)))
         {
             std::cerr << "rux-demo-project: cannot write " << recording << "\n";
             return 1;
