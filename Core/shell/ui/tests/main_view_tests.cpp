@@ -6,6 +6,7 @@
 #include "libraries/ascii/output/Tabolu.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/ipc/ModuleResultRecords.h"
+#include "platform/win32/Registry.h"
 
 #include <QTest>
 #include <QWheelEvent>
@@ -418,6 +419,9 @@ TEST_F(MainViewFixture, GenericLoggerRowFollowsTheLogFileTemplates)
     char scratch[] = "/tmp/rux-logger-row-XXXXXX";
     ASSERT_NE(mkdtemp(scratch), nullptr);
     const fs::path project = scratch;
+    // The header save reads the release version from the registry.
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (project / "user.db").string());
+    Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, (project / "machine.db").string());
     Rux::SetProjectFoldersFactory(
         [project] { return std::make_shared<Rux::FixedProjectFolders>(CString(project.string())); });
     const std::string path = (project / "positions.xml").string();
@@ -448,6 +452,8 @@ TEST_F(MainViewFixture, GenericLoggerRowFollowsTheLogFileTemplates)
 
     doc.m_genericLoggerPresent = false;
     EXPECT_EQ(row(), "n/a");
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+    Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, "");
     Rux::SetProjectFoldersFactory(nullptr);
     std::error_code ec;
     fs::remove_all(project, ec);

@@ -4,15 +4,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "fuzz/TempFolder.h"
 #include "libraries/ascii/output/Tabolu.h"
+#include "platform/win32/Registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static RuxFuzzTempFolder folder("template");
+    // A header save reads the release version from the registry: a private one.
+    static const bool registry = [] {
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, folder.Path() + "/user.db");
+        Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, folder.Path() + "/machine.db");
+        return true;
+    }();
+    (void)registry;
     const std::string path = folder.Path() + "/t.xml";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -33,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
     }
-    folder.Clear();
+    std::filesystem::remove(path);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "libraries/ascii/output/Tabolu.h"
 #include "platform/mfc/Encoding.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/Registry.h"
 
 namespace fs = std::filesystem;
 
@@ -58,9 +59,14 @@ protected:
             fs::create_directories(root / sub);
         const fs::path r = root;
         Rux::SetProjectFoldersFactory([r] { return std::make_shared<ScratchProject>(r); });
+        // A header save reads the release version from the registry.
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (root / "user.db").string());
+        Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, (root / "machine.db").string());
     }
     void TearDown() override
     {
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+        Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, "");
         Rux::SetProjectFoldersFactory(nullptr);
         std::error_code ec;
         fs::remove_all(root, ec);
