@@ -73,8 +73,8 @@ CString FormatUserPattern(const CString& pattern, const CString& argument)
             continue;
         }
         bool left = false;
-        while (i < p.size() && (p[i] == '-' || p[i] == '+' || p[i] == ' ' || p[i] == '#' || p[i] == '0'))
-            left = left || p[i++] == '-';
+        for (; i < p.size() && (p[i] == '-' || p[i] == '+' || p[i] == ' ' || p[i] == '#' || p[i] == '0'); ++i)
+            left = left || p[i] == '-';
         int width = 0;
         while (i < p.size() && p[i] >= '0' && p[i] <= '9')
         {

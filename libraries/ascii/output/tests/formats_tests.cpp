@@ -98,6 +98,7 @@ TEST(TaboluFormats, TextFormatApply)
         {2, "#s-#S", "MiX", "mix-MIX"},
         {2, "<%s>", "abc", "<abc>"},
         {2, "%-5s|", "ab", "ab   |"},
+        {2, "%-0-+ 4s|", "ab", "ab  |"}, // flags after a '-' (found by the fuzzer: it looped)
         {2, "%5s|", "ab", "   ab|"},
         {2, "100%% #S", "a%d", "100% A%D"}, // the text's own '%' is no conversion
         {2, "plain", "abc", "plain"},

@@ -162,6 +162,15 @@ TEST_F(TaboluFiles, DefaultsTemplate)
     // The wrong kind is refused; -1 takes any.
     EXPECT_FALSE(xml.Load(path.c_str(), kTargetDisplay));
     EXPECT_TRUE(xml.Load(path.c_str(), -1));
+    // Single-byte files carry the code page's superscripts and degree sign;
+    // they are converted where the file is read.
+    const std::string units = Write("units.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><Layout>"
+                                                 "<Header Mode=\"Log File\"/><Item Id=\"Node Result SOG\" "
+                                                 "Unit=\"meters/second\xB2\"/><Item Id=\"Dredge Result Current "
+                                                 "Production\" Unit=\"In Situ (m\xB3/sec)\"/></Layout></r>");
+    ASSERT_TRUE(xml.Load(units.c_str(), -1));
+    EXPECT_EQ(xml.m_items[0]->m_property.m_unit, 22);
+    EXPECT_EQ(xml.m_items[1]->m_property.m_unit, 23);
 }
 
 // Every attribute given, control-character tokens, and the context rules.
