@@ -283,6 +283,11 @@ public:
     struct sPpsDriverQueries PpsDriverQueries() const;
     bool CheckSystemDrivers();
     bool CheckReplayDrivers();
+    // The output files of the generic logger: "folder/file name" of every
+    // enabled log-file template of the project, in file-name order. Read once
+    // at start-up, after the driver check found a generic-logger system.
+    void LoadLoggerOutputTemplates();
+    bool HasEnabledLoggerTemplate() const { return !m_loggerOutputTemplates.empty(); }
     // Online: raw-data, water-column and snippet observations whose driver has
     // no driver-specific settings are left out of this run.
     void DropObservationsWithoutDriverSettings();
@@ -631,6 +636,7 @@ public:
     std::atomic<bool> m_autoExit{false};
     std::atomic<bool> m_autoStart{false};
     std::atomic<bool> m_genericLoggerPresent{false};
+    std::vector<std::string> m_loggerOutputTemplates;
     std::atomic<bool> m_crashedProcess{false};
     std::atomic<int> m_activeComputations{0};
     // Request words for the worker (taken and cleared by it).

@@ -240,7 +240,11 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         if (m_doc->GetStoragePath().empty())
             m_doc->SetStoragePath(values.database);
         m_doc->SetRunMode(App::RunModeOnline);
-        return m_doc->CheckSystemDrivers();
+        if (!m_doc->CheckSystemDrivers())
+            return false;
+        if (m_doc->m_genericLoggerPresent)
+            m_doc->LoadLoggerOutputTemplates();
+        return true;
     }
     case eStartMode::Batch: {
         Rux::db::CBatch batch;

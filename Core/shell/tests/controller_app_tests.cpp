@@ -516,3 +516,37 @@ TEST(ControllerAppDeathTest, UncaughtExceptionEndsWithCrashReport)
                 report || (entry.is_regular_file() && entry.path().string().find("CrashDumps") != std::string::npos);
     EXPECT_TRUE(report);
 }
+
+// Online, once the driver check found the generic logger, the start-up reads
+// the project's log-file templates: the enabled one's output file is kept.
+TEST(ControllerApp, OnlineStartCollectsTheLoggersOutputFiles)
+{
+    AppDriverInstall install;
+    ClearStartEnvironment();
+    doctest_template::sTemplateOptions options;
+    options.withLogger = true;
+    const std::string database = shell_test::PrivateHome::Dir() + "/logger.db";
+    ASSERT_TRUE(doctest_template::WriteTemplate(database, options));
+    CProjectSettings probe;
+    ASSERT_EQ(probe.LoadProjectFile(CString(AppProjectSettings().c_str())), 1);
+    const fs::path templates = probe.GetFolder(kProjectFolderLogFileLayouts, false).GetString();
+    const fs::path output = shell_test::PrivateHome::Dir() + "/logs";
+    fs::create_directories(templates);
+    fs::create_directories(output);
+    for (const auto& [name, enabled] : {std::pair{"on.xml", 1}, std::pair{"off.xml", -1}})
+        std::ofstream(templates / name) << "<Template><Layout><Header Mode=\"Log File\"><Output Enabled=\"" << enabled
+                                        << "\" Folder=\"" << output.string() << "\" Filename=\"" << name
+                                        << ".txt\"/></Header></Layout></Template>";
+    std::atomic<int> started{0}, ended{0};
+    RecordingAppWindow window;
+    Rux::Shell::CControllerApp app;
+    app.m_workerProc = WaitingWorker(started, ended);
+    ASSERT_TRUE(
+        app.InitInstance({"Controller", "--mode=Online", "--database=" + database, AppProjectArgument()}, &window));
+    EXPECT_TRUE(app.Document().m_genericLoggerPresent.load());
+    EXPECT_EQ(app.Document().m_loggerOutputTemplates, std::vector<std::string>{(output / "on.xml.txt").string()});
+    app.EndWorkerThread();
+    app.ExitInstance();
+    fs::remove_all(templates);
+    ClearStartEnvironment();
+}

@@ -156,7 +156,8 @@ void CControllerView::CollectInputs()
         anyGrid = anyGrid || (grid.used && !grid.path.empty());
     }
     in.hasSoundingFile = anyGrid;
-    in.genericLogger = doc.m_genericLoggerPresent.load() ? 1 : 0;
+    // "Enabled" only while the logger has a template that writes.
+    in.genericLogger = !doc.m_genericLoggerPresent.load() ? 0 : doc.HasEnabledLoggerTemplate() ? 1 : 2;
     in.replayProgress = doc.m_replayProgress;
     in.replaySpeed = doc.m_replaySpeed;
     in.replayRemaining = doc.m_replayRemaining;

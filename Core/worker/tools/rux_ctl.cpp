@@ -31,6 +31,7 @@
 
 #include "Core/app/BatchDatabases.h"
 #include "Core/app/ControllerDoc.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/worker/WorkerThread.h"
 #include "Core/worker/tests/chain_fixture.h"
@@ -47,7 +48,7 @@ namespace
 int RuxCtlUsage(std::ostream& out = std::cerr, int code = 2)
 {
     out << "usage: rux-ctl doc-info --mode Online|Replay|None --database FILE [--project-settings FILE]\n"
-           "                        [--auto-add-logger] [--yes-to-all]\n"
+           "                        [--auto-add-logger] [--yes-to-all] [--start-up]\n"
            "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
            "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N]\n"
            "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
@@ -83,6 +84,10 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["multibeamVariant"] = doc.m_multibeamVariant;
     out["echosounderDefinitions"] = doc.m_esDtm.GetCount();
     out["genericLoggerPresent"] = doc.m_genericLoggerPresent.load();
+    Json::Value loggerFiles(Json::arrayValue);
+    for (const std::string& path : doc.m_loggerOutputTemplates)
+        loggerFiles.append(path);
+    out["loggerOutputFiles"] = loggerFiles;
     Json::Value systems(Json::arrayValue);
     for (const sSysDef* s : doc.m_systems)
     {
@@ -225,6 +230,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     std::string line;
     int dtmType = 0;
     std::string projectSettings;
+    bool startUp = false;
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
@@ -268,6 +274,10 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
         {
             options.upgradeYesToAll = true;
         }
+        else if (a == "--start-up")
+        {
+            startUp = true; // the Controller's start-up steps around the open
+        }
         else
         {
             return RuxCtlUsage();
@@ -279,10 +289,23 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     Rux::App::CControllerDoc doc;
     doc.SetApplicationName("Controller");
     doc.m_projectSettingsPath = projectSettings;
-    const bool opened = doc.OnOpenDocument(database, options);
+    // As the Controller starts: the project first, the driver catalogue before
+    // the open, and online the driver check with the logger's templates after it.
+    if (startUp && !projectSettings.empty() &&
+        CProjectSettings::Instance().LoadProjectFile(projectSettings.c_str()) != 1)
+        return 1;
+    if (startUp)
+        doc.LoadDriverCatalogue();
+    bool opened = doc.OnOpenDocument(database, options);
     // The application sets the run mode after the open.
     if (opened)
         doc.SetRunMode(mode);
+    if (opened && startUp && mode == Rux::App::RunModeOnline)
+    {
+        opened = doc.CheckSystemDrivers();
+        if (opened && doc.m_genericLoggerPresent)
+            doc.LoadLoggerOutputTemplates();
+    }
     if (opened && recordingNames)
     {
         doc.m_nameSource.lineName = line;

@@ -3,7 +3,10 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/session/SurveyLineTransformation.h"
 #include "Core/shell/ui/MainView.h"
+#include "libraries/ascii/output/Tabolu.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/ipc/ModuleResultRecords.h"
+#include "platform/win32/Registry.h"
 
 #include <QTest>
 #include <QWheelEvent>
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <tuple>
 
@@ -403,4 +408,53 @@ TEST_F(MainViewFixture, AreaNoticeCountsOnlyTheRulesTheAreaCheckUses)
             for (const auto& t : *part)
                 text += t.text;
     EXPECT_NE(text.find("(2 valid rules)"), std::string::npos) << text;
+}
+
+// The generic-logger row: "Enabled" while one of the project's log-file
+// templates writes, "Disabled" once it is switched off (as the session setup
+// saves it), "n/a" without a logger system.
+TEST_F(MainViewFixture, GenericLoggerRowFollowsTheLogFileTemplates)
+{
+    namespace fs = std::filesystem;
+    char scratch[] = "/tmp/rux-logger-row-XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    const fs::path project = scratch;
+    // The header save reads the release version from the registry.
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (project / "user.db").string());
+    Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, (project / "machine.db").string());
+    Rux::SetProjectFoldersFactory(
+        [project] { return std::make_shared<Rux::FixedProjectFolders>(CString(project.string())); });
+    const std::string path = (project / "positions.xml").string();
+    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Template>\n<Layout Name=\"Positions\">\n"
+                           "<Header Mode=\"Log File\">\n<Output Enabled=\"1\" Filename=\"pos.txt\"/>\n</Header>\n"
+                           "<Items>\n<Item Id=\"Vessel Name\"/>\n</Items>\n</Layout>\n</Template>\n";
+    ASSERT_TRUE(doc.SetRunMode(2));
+    const auto row = [this] {
+        view->OnUpdate(103);
+        std::string text;
+        for (const auto& r : Rux::Shell::BuildBuiltInRows({{Rux::Shell::Item::GenericLogger, 1}}, view->Inputs()))
+            for (const auto& part : r.value)
+                text += part.text;
+        return text;
+    };
+    doc.m_genericLoggerPresent = true;
+    doc.LoadLoggerOutputTemplates();
+    EXPECT_EQ(row(), "Enabled");
+
+    CTaboluXml edit;
+    ASSERT_TRUE(edit.Load(path.c_str(), kTargetLogFile));
+    CTaboluHeader header = edit.m_header;
+    header.m_output.SetEnabledFromNumber(-1);
+    CTaboluXml saver;
+    ASSERT_TRUE(saver.SaveHeader(header));
+    doc.LoadLoggerOutputTemplates();
+    EXPECT_EQ(row(), "Disabled");
+
+    doc.m_genericLoggerPresent = false;
+    EXPECT_EQ(row(), "n/a");
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+    Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, "");
+    Rux::SetProjectFoldersFactory(nullptr);
+    std::error_code ec;
+    fs::remove_all(project, ec);
 }
