@@ -15,7 +15,7 @@ using namespace Rux::geo2;
 namespace
 {
 
-constexpr const char* proj_db = "/usr/share/proj/proj.db";
+constexpr const char* proj_db = RUX_PROJ_DB;
 
 class ConvertedDataset : public ::testing::Test
 {
