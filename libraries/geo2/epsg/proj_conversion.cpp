@@ -1,11 +1,11 @@
 #include "libraries/geo2/epsg/proj_conversion.h"
 
 #include "libraries/geo2/epsg/epsg_schema.h"
+#include "platform/win32/AtomicFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -584,12 +584,10 @@ bool convert_proj_tables(sqlite3* db, const std::string& schema, std::string& er
 
 bool convert_proj_database(const std::string& proj_db, const std::string& output, std::string& error)
 {
-  namespace fs = std::filesystem;
-  const std::string temporary = output + ".tmp";
-  std::error_code ec;
-  fs::remove(temporary, ec);
+  // Built in memory in one transaction, then written whole through the atomic save
+  // (temporary file, flush, rename), so the old file stays until the new one is complete.
   sqlite3* db = nullptr;
-  bool ok = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+  bool ok = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
   if (!ok)
     error = db ? sqlite3_errmsg(db) : "out of memory";
   // The source is opened read-only through a URI, whatever its name holds.
@@ -609,28 +607,32 @@ bool convert_proj_database(const std::string& proj_db, const std::string& output
     sqlite3_free(uri);
   }
   ok = ok && check_proj_layout(db, "src", error);
-  ok = ok && exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", error);
+  ok = ok && exec(db, "BEGIN", error);
   ok = ok && exec(db, std::string(schema_sql()), error);
   ok = ok && convert_proj_tables(db, "src", error);
   ok = ok && exec(db, std::string(index_sql()), error);
   ok = ok && exec(db, "COMMIT", error);
-  ok = ok && exec(db, "DETACH DATABASE src", error);
-  if (sqlite3_close_v2(db) != SQLITE_OK && ok)
-  {
-    error = "cannot close " + temporary;
-    ok = false;
-  }
+  ok = ok && exec(db, "DETACH DATABASE src; VACUUM", error);
   if (ok)
   {
-    fs::rename(temporary, output, ec);
-    if (ec)
+    sqlite3_int64 size = 0;
+    unsigned char* image = sqlite3_serialize(db, "main", &size, 0);
+    if (!image)
     {
-      error = "cannot rename " + temporary + ": " + ec.message();
+      error = "cannot serialise the converted database";
       ok = false;
     }
+    else
+    {
+      std::error_code ec;
+      ok = WriteFileAtomically(output,
+                               std::string_view(reinterpret_cast<const char*>(image), static_cast<size_t>(size)), &ec);
+      if (!ok)
+        error = "cannot write " + output + ": " + ec.message();
+      sqlite3_free(image);
+    }
   }
-  if (!ok)
-    fs::remove(temporary, ec);
+  sqlite3_close_v2(db);
   return ok;
 }
 

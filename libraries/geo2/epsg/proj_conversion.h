@@ -59,9 +59,9 @@ bool check_proj_layout(sqlite3* db, const std::string& schema, std::string& erro
 // transaction. False with a message on the first failed statement.
 bool convert_proj_tables(sqlite3* db, const std::string& schema, std::string& error);
 
-// Writes the dataset file at `output` from the proj.db at `proj_db`: one transaction
-// into a temporary file beside it, renamed over `output` at the end. A failure leaves
-// any existing `output` as it was. False with a message.
+// Writes the dataset file at `output` from the proj.db at `proj_db`: built in one
+// transaction and saved whole (temporary file beside it, renamed over `output`). A
+// failure leaves any existing `output` as it was. False with a message.
 bool convert_proj_database(const std::string& proj_db, const std::string& output, std::string& error);
 
 } // namespace Rux::geo2::epsg
