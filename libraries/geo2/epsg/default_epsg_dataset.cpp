@@ -1,0 +1,63 @@
+#include "libraries/geo2/epsg/default_epsg_dataset.h"
+
+#include "libraries/geo2/init/settings.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace Rux::geo2
+{
+
+namespace
+{
+
+struct dataset_owner
+{
+  ~dataset_owner() { delete pointer.exchange(nullptr); }
+  std::atomic<epsg_dataset*> pointer{nullptr};
+  // A once-flag that stays unset after a creation that throws, so the next call retries.
+  std::mutex creation;
+};
+
+dataset_owner& owner()
+{
+  static dataset_owner instance;
+  return instance;
+}
+
+} // namespace
+
+std::string normalize_dataset_path(std::string path)
+{
+  for (char& c : path)
+  {
+    if (c == '\\')
+      c = '/';
+  }
+  std::string out;
+  out.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i)
+  {
+    out += path[i];
+    if (path[i] == '/' && i + 1 < path.size() && path[i + 1] == '/')
+      ++i;
+  }
+  return out;
+}
+
+epsg_dataset* default_epsg_dataset()
+{
+  dataset_owner& o = owner();
+  if (epsg_dataset* existing = o.pointer.load(std::memory_order_acquire))
+    return existing;
+  std::lock_guard guard(o.creation);
+  if (epsg_dataset* existing = o.pointer.load(std::memory_order_acquire))
+    return existing;
+  const std::string path = normalize_dataset_path(settings::find_file(epsg_dataset_file_name, directory_setup));
+  auto created = std::make_unique<epsg_dataset>(path);
+  o.pointer.store(created.release(), std::memory_order_release);
+  return o.pointer.load(std::memory_order_acquire);
+}
+
+} // namespace Rux::geo2

@@ -1,0 +1,22 @@
+#pragma once
+// The one way to the process's EPSG dataset: the first call finds
+// "EPSGGeodeticDataset.db" in the library's setup directory and creates the dataset
+// over it; every later call, from any thread, returns the same object until the
+// process ends. A creation that throws is retried by the next call.
+
+#include "libraries/geo2/epsg/epsg_dataset.h"
+
+#include <string>
+
+namespace Rux::geo2
+{
+
+inline constexpr const char* epsg_dataset_file_name = "EPSGGeodeticDataset.db";
+
+epsg_dataset* default_epsg_dataset();
+
+// The path with every backslash made a slash, then each "//" (left to right, no
+// overlap, one pass) made one slash.
+std::string normalize_dataset_path(std::string path);
+
+} // namespace Rux::geo2

@@ -1,0 +1,369 @@
+// The reference caches of the EPSG dataset: units, ellipsoids, prime meridians,
+// datum, method and system names, kinds and areas, read once into ordered maps.
+#include "libraries/geo2/epsg/epsg_dataset.h"
+
+#include "libraries/geo2/transformations/angle_text.h"
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace Rux::geo2
+{
+
+namespace
+{
+
+constexpr double factor_epsilon = 1.5696105811844188e-11;
+constexpr double degrees_per_radian = 57.29577951308232;
+
+} // namespace
+
+void epsg_dataset::load_units()
+{
+  if (!is_open())
+    return;
+  run_query("SELECT uom_code,unit_of_meas_name,unit_of_meas_type,target_uom_code,factor_b,factor_c FROM "
+            "epsg_unitofmeasure;",
+            [&](sqlite3_stmt* st) {
+              const code_t code = sqlite3_column_int(st, 0);
+              if (code == 0)
+                return;
+              const std::string name = column_text(st, 1);
+              const double b = sqlite3_column_double(st, 4);
+              const double c = sqlite3_column_double(st, 5);
+              unit_of_measure unit;
+              unit.name = name;
+              unit.alias.clear();
+              unit.set_authority("EPSG", static_cast<int32_t>(code));
+              unit.type = 0;
+              unit.factor = std::fabs(c) > factor_epsilon ? b / c : 1.0;
+              units[code] = unit;
+              units_by_name[name] = code;
+            });
+}
+
+void epsg_dataset::load_ellipsoids_and_meridians()
+{
+  if (!is_open())
+    return;
+  run_query("SELECT * FROM epsg_ellipsoid;", [&](sqlite3_stmt* st) {
+    const code_t code = sqlite3_column_int(st, 0);
+    if (code == 0)
+      return;
+    unit_of_measure unit;
+    if (!find_unit(sqlite3_column_int(st, 3), unit))
+      return;
+    const std::string name = column_text(st, 1);
+    const double a = sqlite3_column_double(st, 2) * unit.factor;
+    const double inverse_flattening = sqlite3_column_double(st, 4);
+    const double b = sqlite3_column_double(st, 5) * unit.factor;
+    datum_ellipsoid ellipsoid = inverse_flattening != 0.0
+                                    ? datum_ellipsoid(name, a, inverse_flattening)
+                                    : datum_ellipsoid(name, geo2::ellipsoid::from_semi_minor_axis(a, b));
+    ellipsoid.set_authority("EPSG", static_cast<int32_t>(code));
+    ellipsoids[code] = ellipsoid;
+    ellipsoid_codes[sanitized_name("", name, 2)] = code;
+  });
+  run_query("SELECT prime_meridian_code,prime_meridian_name,greenwich_longitude,uom_code FROM epsg_primemeridian;",
+            [&](sqlite3_stmt* st) {
+              const code_t code = sqlite3_column_int(st, 0);
+              if (code == 0)
+                return;
+              double longitude = sqlite3_column_double(st, 2);
+              const code_t uom = sqlite3_column_int(st, 3);
+              if (uom == 9105)
+              {
+                longitude *= 0.9;
+              }
+              else if (uom == 9110)
+              {
+                // A nudge against truncation of the packed minutes and seconds.
+                longitude += longitude * 5e-16;
+                longitude = packed_dms_to_degrees(longitude);
+              }
+              std::string name = column_text(st, 1);
+              sanitize_name("", name, 0);
+              datum_meridian meridian(name, longitude / degrees_per_radian);
+              meridian.set_authority("EPSG", static_cast<int32_t>(code));
+              prime_meridians[code] = meridian;
+              prime_meridian_codes[sanitized_name("", name, 2)] = code;
+            });
+}
+
+bool epsg_dataset::load_name_map(name_map& target, const std::string& code_column, const std::string& name_column,
+                                 const std::string& table, const std::string& condition)
+{
+  if (!is_open())
+    return false;
+  std::string sql = "SELECT " + code_column + "," + name_column + " FROM " + table;
+  sql += condition.empty() ? ";" : " WHERE " + condition + ";";
+  return run_query(sql, [&](sqlite3_stmt* st) {
+    const code_t code = sqlite3_column_int(st, 0);
+    std::string name = column_text(st, 1);
+    if (sanitize_name("", name, 2))
+      target[name] = code;
+  });
+}
+
+void epsg_dataset::load_vertical_datum_names()
+{
+  load_name_map(vertical_datum_codes, "datum_code", "datum_name", "epsg_datum", "datum_type='vertical'");
+}
+
+void epsg_dataset::load_geodetic_datum_names()
+{
+  load_name_map(geodetic_datum_codes, "datum_code", "datum_name", "epsg_datum", "datum_type='geodetic'");
+}
+
+void epsg_dataset::load_reference_systems()
+{
+  if (!is_open())
+    return;
+  crs_names[0] = std::string();
+  run_query("SELECT coord_ref_sys_code,coord_ref_sys_name,coord_ref_sys_kind FROM epsg_coordinatereferencesystem;",
+            [&](sqlite3_stmt* st) {
+              const code_t code = sqlite3_column_int(st, 0);
+              std::string name = column_text(st, 1);
+              const std::string kind = column_text(st, 2);
+              crs_names[code] = name;
+              if (!sanitize_name("", name, 2))
+                return;
+              if (kind == "geographic 2D")
+              {
+                geographic_2d_crs_codes[name] = code;
+                geographic_crs_set.insert(code);
+              }
+              else if (kind == "geographic 3D")
+              {
+                geographic_crs_set.insert(code);
+              }
+              else if (kind == "geocentric")
+              {
+                constexpr std::string_view suffix = "_geocentric";
+                for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix, at))
+                  name.erase(at, suffix.size());
+                geocentric_crs_codes[name] = code;
+                geocentric_crs_set.insert(code);
+              }
+              else if (kind == "projected")
+              {
+                projected_crs_codes[name] = code;
+                projected_crs_set.insert(code);
+              }
+              else if (kind == "vertical")
+              {
+                vertical_crs_codes[name] = code;
+                vertical_crs_set.insert(code);
+              }
+              else if (kind == "compound")
+              {
+                compound_crs_codes[name] = code;
+                compound_crs_set.insert(code);
+              }
+            });
+}
+
+void epsg_dataset::load_longitude_rotation_pairs()
+{
+  if (!is_open())
+    return;
+  run_query("SELECT source_crs_code,target_crs_code FROM epsg_coordoperation WHERE coord_op_method_code=9601;",
+            [&](sqlite3_stmt* st) {
+              const code_t source = sqlite3_column_int(st, 0);
+              const code_t target = sqlite3_column_int(st, 1);
+              if (target == 0)
+                return;
+              rotation_targets[source] = target;
+              rotation_sources[target] = source;
+            });
+}
+
+void epsg_dataset::load_conversions_and_methods()
+{
+  if (!is_open())
+    return;
+  run_query("SELECT coord_op_code,area_of_use_code,coord_op_method_code FROM epsg_coordoperation WHERE "
+            "coord_op_type='conversion';",
+            [&](sqlite3_stmt* st) {
+              const code_t code = sqlite3_column_int(st, 0);
+              if (code != 0)
+                conversion_methods[code] = sqlite3_column_int(st, 2);
+            });
+  run_query("SELECT coord_op_method_code,coord_op_method_name FROM epsg_coordoperationmethod;", [&](sqlite3_stmt* st) {
+    const code_t code = sqlite3_column_int(st, 0);
+    if (code == 0)
+      return;
+    const std::string name = column_text(st, 1);
+    method_names[code] = name;
+    method_codes[sanitized_name("", name, 2)] = code;
+  });
+}
+
+void epsg_dataset::load_parameter_names()
+{
+  if (!is_open())
+    return;
+  run_query("SELECT parameter_code,parameter_name FROM epsg_coordoperationparam", [&](sqlite3_stmt* st) {
+    const code_t code = sqlite3_column_int(st, 0);
+    if (code == 0)
+      return;
+    std::string name = column_text(st, 1);
+    parameter_names[code] = name;
+    sanitize_name("", name, 4);
+    parameter_wkt_names[code] = name;
+  });
+}
+
+void epsg_dataset::load_areas()
+{
+  if (!is_open())
+    return;
+  // Once per object, also when the query fails; a caller arriving meanwhile waits.
+  std::call_once(areas_once, [&] {
+    std::map<code_t, area_of_use_degrees> loaded;
+    run_query("SELECT area_code,area_name,area_south_bound_lat,area_north_bound_lat,area_west_bound_lon,"
+              "area_east_bound_lon FROM epsg_area;",
+              [&](sqlite3_stmt* st) {
+                const code_t code = sqlite3_column_int(st, 0);
+                if (code == 0)
+                  return;
+                const double south = sqlite3_column_double(st, 2);
+                const double north = sqlite3_column_double(st, 3);
+                const double west = sqlite3_column_double(st, 4);
+                double east = sqlite3_column_double(st, 5);
+                if (west > east)
+                  east += 360.0;
+                area_of_use_degrees area(west, south, east, north);
+                area.name = column_text(st, 1);
+                area.set_authority("EPSG", static_cast<int32_t>(code));
+                loaded[code] = area;
+              });
+    std::lock_guard guard(mutex);
+    areas = std::move(loaded);
+    areas_loaded = true;
+  });
+}
+
+bool epsg_dataset::find_unit(code_t code, unit_of_measure& unit) const
+{
+  const auto found = units.find(code);
+  if (found == units.end())
+  {
+    unit.set_authority("EPSG", 0);
+    return false;
+  }
+  const unit_of_measure& cached = found->second;
+  unit.name = cached.name;
+  unit.alias = cached.alias;
+  unit.set_authority(cached.authority);
+  unit.factor = cached.factor;
+  if (cached.type != 0)
+    unit.type = cached.type;
+  return true;
+}
+
+bool epsg_dataset::find_ellipsoid(code_t code, const std::string& name, datum_ellipsoid& ellipsoid) const
+{
+  if (code == 0)
+  {
+    const auto by_name = ellipsoid_codes.find(sanitized_name("", name, 2));
+    if (by_name == ellipsoid_codes.end())
+      return false;
+    code = by_name->second;
+  }
+  const auto found = ellipsoids.find(code);
+  if (found == ellipsoids.end())
+    return false;
+  ellipsoid = found->second;
+  return true;
+}
+
+bool epsg_dataset::find_prime_meridian(code_t code, const std::string& name, datum_meridian& meridian) const
+{
+  if (code == 0)
+  {
+    const auto by_name = prime_meridian_codes.find(sanitized_name("", name, 2));
+    if (by_name == prime_meridian_codes.end())
+      return false;
+    code = by_name->second;
+  }
+  const auto found = prime_meridians.find(code);
+  if (found == prime_meridians.end())
+    return false;
+  meridian = found->second;
+  return true;
+}
+
+bool epsg_dataset::is_geographic_crs(code_t code) const
+{
+  return geographic_crs_set.count(code) != 0;
+}
+
+bool epsg_dataset::is_projected_crs(code_t code) const
+{
+  return projected_crs_set.count(code) != 0;
+}
+
+epsg_dataset::code_t epsg_dataset::code_by_name(const name_map& map, const std::string& name) const
+{
+  if (name.empty() || !is_open())
+    return 0;
+  std::string key = name;
+  if (key.size() > 3 && key[0] == 'Z' && key[2] == '_')
+    key.erase(0, 3);
+  if (key.size() > 2 && key.compare(0, 2, "D_") == 0)
+    key.erase(0, 2);
+  if (key.size() > 4 && key.compare(0, 4, "GCS_") == 0)
+    key.erase(0, 4);
+  const auto found = map.find(sanitized_name("", key, 2));
+  return found == map.end() ? 0 : found->second;
+}
+
+namespace
+{
+
+bool unit_codes(epsg_dataset& dataset, const std::string& condition, std::vector<epsg_dataset::code_t>& codes)
+{
+  codes.clear();
+  epsg_dataset::name_map local;
+  if (!dataset.load_name_map(local, "uom_code", "unit_of_meas_name", "epsg_unitofmeasure", condition))
+    return false;
+  for (const auto& [name, code] : local)
+  {
+    if (dataset.units.count(code) && std::find(codes.begin(), codes.end(), code) == codes.end())
+      codes.push_back(code);
+  }
+  return true;
+}
+
+} // namespace
+
+bool epsg_dataset::angular_unit_codes(std::vector<code_t>& codes)
+{
+  return unit_codes(*this, "target_uom_code=9101 AND uom_code>9100 AND uom_code<9107", codes);
+}
+
+bool epsg_dataset::linear_unit_codes(std::vector<code_t>& codes)
+{
+  return unit_codes(*this, "target_uom_code=9001 AND uom_code>9000 AND uom_code<9100", codes);
+}
+
+void epsg_dataset::add_spaceless_names(name_map& map)
+{
+  name_map spaceless;
+  for (const auto& [key, code] : map)
+  {
+    if (key.find(' ') == std::string::npos)
+      continue;
+    std::string joined;
+    for (char c : key)
+    {
+      if (c != ' ')
+        joined += c;
+    }
+    spaceless[joined] = code;
+  }
+  map.insert(spaceless.begin(), spaceless.end());
+}
+
+} // namespace Rux::geo2

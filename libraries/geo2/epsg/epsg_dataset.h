@@ -1,0 +1,161 @@
+#pragma once
+// The geodetic library's one object over the EPSG geodetic dataset, a SQLite file it
+// only reads. It owns the connection, runs the queries through a few query functions,
+// keeps the text of the last SQLite failure, holds the naming settings and the WKT
+// writer of the WKT builders, and carries the reference caches and alias tables that
+// answer most lookups without SQL.
+//
+// Threads: every cache but the areas is complete when the constructor returns, and
+// the accessor (default_epsg_dataset.h) publishes the object only then, so readers
+// need no lock. What is written later - the first fill of the area cache, the last
+// error text, the naming settings and the connection - is written under the object's
+// own mutex (the areas once, under a once-flag).
+
+#include "libraries/geo2/model/ellipsoid.h"
+#include "libraries/geo2/model/named_item.h"
+#include "libraries/geo2/model/prime_meridian.h"
+#include "libraries/geo2/model/unit_of_measure.h"
+#include "libraries/geo2/wkt/wkt_writer.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Rux::geo2
+{
+
+// The name of a SQLite result code ("SQLITE_CANTOPEN"); "FILE_ERROR" for 1000,
+// "UNKNOWN_ERROR" for codes without a name here.
+std::string result_code_name(int result);
+
+class epsg_dataset
+{
+public:
+  using code_t = int64_t;
+  using name_map = std::map<std::string, code_t>;
+
+  // Result code recorded when an output file cannot be opened.
+  static constexpr int file_error = 1000;
+
+  explicit epsg_dataset(std::string path);
+  ~epsg_dataset();
+  epsg_dataset(const epsg_dataset&) = delete;
+  epsg_dataset& operator=(const epsg_dataset&) = delete;
+
+  // Connection.
+  void initialize();
+  bool open_connection();
+  void close_connection();
+  bool is_open() const;
+  sqlite3* connection() const;
+
+  // Queries. Callers pass fixed identifiers and conditions, never typed text.
+  code_t select_code(const std::string& key_column, code_t code, const std::string& column, const std::string& table,
+                     const std::string& condition);
+  std::string select_text(const std::string& key_column, code_t code, const std::string& column,
+                          const std::string& table, const std::string& condition);
+  std::vector<code_t> select_codes(const std::string& key_column, code_t code, const std::string& column,
+                                   const std::string& table, const std::string& condition);
+  static std::string column_text(sqlite3_stmt* statement, int column);
+  std::string crs_kind(code_t code);
+  code_t compound_crs_code(code_t horizontal, code_t vertical);
+  // Records a failure; frees `message` with sqlite3_free.
+  void set_last_error(int result, char* message, const std::string& context);
+  std::string last_error_text() const;
+  static std::string number_text(double value);
+
+  // Reference caches.
+  void load_units();
+  void load_ellipsoids_and_meridians();
+  bool load_name_map(name_map& target, const std::string& code_column, const std::string& name_column,
+                     const std::string& table, const std::string& condition);
+  void load_vertical_datum_names();
+  void load_geodetic_datum_names();
+  void load_reference_systems();
+  void load_longitude_rotation_pairs();
+  void load_conversions_and_methods();
+  void load_parameter_names();
+  void load_areas();
+
+  bool find_unit(code_t code, unit_of_measure& unit) const;
+  bool find_ellipsoid(code_t code, const std::string& name, datum_ellipsoid& ellipsoid) const;
+  bool find_prime_meridian(code_t code, const std::string& name, datum_meridian& meridian) const;
+  bool is_geographic_crs(code_t code) const;
+  bool is_projected_crs(code_t code) const;
+  code_t code_by_name(const name_map& map, const std::string& name) const;
+  bool angular_unit_codes(std::vector<code_t>& codes);
+  bool linear_unit_codes(std::vector<code_t>& codes);
+  static void add_spaceless_names(name_map& map);
+
+  // Names.
+  static bool sanitize_name(const std::string& prefix, std::string& name, int case_style);
+  static std::string sanitized_name(const std::string& prefix, const std::string& name, int case_style);
+  void load_alias_tables();
+
+  // Naming settings of generated WKT, read and written under the object's mutex.
+  std::array<std::string, 5> naming_prefixes() const;
+  int naming_style() const;
+  int naming_case() const;
+
+  std::string path;
+  std::map<code_t, area_of_use_degrees> areas;
+  std::map<code_t, unit_of_measure> units;
+  std::map<code_t, datum_ellipsoid> ellipsoids;
+  std::map<code_t, datum_meridian> prime_meridians;
+  std::set<code_t> unsupported_methods;
+  std::map<code_t, code_t> conversion_methods;
+  std::map<code_t, code_t> rotation_targets;
+  std::map<code_t, code_t> rotation_sources;
+  std::map<code_t, std::string> method_names;
+  std::map<code_t, std::string> crs_names;
+  name_map prime_meridian_codes;
+  name_map ellipsoid_codes;
+  name_map method_codes;
+  name_map vertical_datum_codes;
+  name_map geodetic_datum_codes;
+  name_map units_by_name;
+  name_map geographic_2d_crs_codes;
+  name_map geocentric_crs_codes;
+  name_map projected_crs_codes;
+  name_map compound_crs_codes;
+  name_map vertical_crs_codes;
+  std::set<code_t> geographic_crs_set;
+  std::set<code_t> geocentric_crs_set;
+  std::set<code_t> projected_crs_set;
+  std::set<code_t> compound_crs_set;
+  std::set<code_t> vertical_crs_set;
+  std::map<std::string, std::string> legacy_datum_aliases;
+  std::map<std::string, std::string> prefixed_datum_aliases;
+  std::map<code_t, std::string> parameter_wkt_names;
+  std::map<code_t, std::string> parameter_names;
+  std::map<std::string, std::string> parameter_keys;
+  std::array<std::string, 5> name_prefixes;
+  int name_style = 0;
+  int name_case = 0;
+  sqlite3* db = nullptr;
+  std::string last_error;
+  bool areas_loaded = false;
+  std::unique_ptr<wkt::wkt_writer> writer;
+  bool initialized = false;
+
+  // Guards what is written after construction: last_error, the naming settings, db.
+  mutable std::recursive_mutex mutex;
+
+private:
+  // Runs `statement` and calls `row` for each result row; false when the prepare failed.
+  template <typename Row> bool run_query(const std::string& statement, Row&& row);
+  std::string key_query(const std::string& key_column, code_t code, const std::string& column, const std::string& table,
+                        const std::string& condition) const;
+
+  std::once_flag areas_once;
+};
+
+} // namespace Rux::geo2

@@ -1,0 +1,60 @@
+// Rows of a damaged or hand-made dataset file: fuzzed INSERTs into the dataset's
+// tables, then the dataset opened over them with every loader and lookup run. No
+// crash, whatever the rows hold.
+#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_schema.h"
+#include "libraries/geo2/epsg/fuzz/fuzz_sql.h"
+
+#include <string>
+
+using namespace Rux::geo2;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+  {
+    sqlite3_close_v2(db);
+    return 0;
+  }
+  sqlite3_exec(db, std::string(epsg::schema_sql()).c_str(), nullptr, nullptr, nullptr);
+  fuzz_sql::run_limited(db, data, size);
+
+  epsg_dataset dataset("");
+  dataset.db = db; // owned by the dataset from here
+  dataset.initialize();
+  dataset.load_areas();
+  dataset.load_areas();
+  for (const auto& [code, name] : dataset.crs_names)
+  {
+    dataset.crs_kind(code);
+    dataset.is_geographic_crs(code);
+    dataset.code_by_name(dataset.geographic_2d_crs_codes, name);
+    dataset.code_by_name(dataset.projected_crs_codes, "ZG_" + name);
+    dataset.select_code("coord_ref_sys_code", code, "source_geogcrs_code", "epsg_coordinatereferencesystem", "");
+    dataset.select_codes("source_geogcrs_code", code, "coord_ref_sys_code", "epsg_coordinatereferencesystem", "");
+    dataset.select_text("coord_ref_sys_code", code, "coord_ref_sys_name", "epsg_coordinatereferencesystem", "");
+  }
+  for (const auto& [code, unit] : dataset.units)
+  {
+    unit_of_measure copy;
+    dataset.find_unit(code, copy);
+  }
+  for (const auto& [name, code] : dataset.ellipsoid_codes)
+  {
+    datum_ellipsoid e;
+    dataset.find_ellipsoid(0, name, e);
+    dataset.find_ellipsoid(code, "", e);
+  }
+  for (const auto& [name, code] : dataset.prime_meridian_codes)
+  {
+    datum_meridian m;
+    dataset.find_prime_meridian(0, name, m);
+  }
+  std::vector<epsg_dataset::code_t> codes;
+  dataset.angular_unit_codes(codes);
+  dataset.linear_unit_codes(codes);
+  dataset.compound_crs_code(4326, 5714);
+  epsg_dataset::add_spaceless_names(dataset.geodetic_datum_codes);
+  return 0;
+}

@@ -1,0 +1,144 @@
+// The database the build converts from proj.db, checked against proj.db itself: every
+// expected value is read from PROJ's tables, not from the converter.
+#include <gtest/gtest.h>
+
+#include "rux_build_paths.h"
+
+#include "libraries/geo2/epsg/epsg_dataset.h"
+
+#include <sqlite3.h>
+#include <string>
+
+using namespace Rux::geo2;
+
+#ifdef RUX_EPSG_DATASET
+namespace
+{
+
+constexpr const char* proj_db = RUX_PROJ_DB;
+
+class ConvertedDataset : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    dataset = new epsg_dataset(RUX_EPSG_DATASET);
+    if (sqlite3_open_v2(proj_db, &proj, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    {
+      sqlite3_close_v2(proj);
+      proj = nullptr;
+    }
+  }
+  static void TearDownTestSuite()
+  {
+    delete dataset;
+    sqlite3_close_v2(proj);
+  }
+  void SetUp() override
+  {
+    if (!proj)
+      GTEST_SKIP() << "proj.db not installed";
+  }
+
+  // One value of PROJ's database, as text.
+  static std::string proj_text(const std::string& sql)
+  {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(proj, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      out = epsg_dataset::column_text(st, 0);
+    sqlite3_finalize(st);
+    return out;
+  }
+  static double proj_double(const std::string& sql) { return std::stod(proj_text(sql)); }
+
+  static epsg_dataset* dataset;
+  static sqlite3* proj;
+};
+
+epsg_dataset* ConvertedDataset::dataset = nullptr;
+sqlite3* ConvertedDataset::proj = nullptr;
+
+} // namespace
+
+TEST_F(ConvertedDataset, VersionUnitsEllipsoidsAndMeridians)
+{
+  ASSERT_TRUE(dataset->initialized) << dataset->last_error;
+  EXPECT_EQ(dataset->select_text("version_history_code", 1, "version_number", "epsg_versionhistory", ""), "10.076");
+  EXPECT_EQ("v" + dataset->select_text("version_history_code", 1, "version_number", "epsg_versionhistory", ""),
+            proj_text("SELECT value FROM metadata WHERE key='EPSG.VERSION'"));
+
+  EXPECT_DOUBLE_EQ(dataset->units.at(9003).factor,
+                   proj_double("SELECT conv_factor FROM unit_of_measure WHERE auth_name='EPSG' AND code=9003"));
+  EXPECT_EQ(dataset->units.at(9003).name, "US survey foot");
+
+  const datum_ellipsoid& wgs84 = dataset->ellipsoids.at(7030);
+  EXPECT_EQ(wgs84.name, "WGS 84");
+  EXPECT_DOUBLE_EQ(wgs84.a, 6378137.0);
+  EXPECT_NEAR(wgs84.inverse_flattening(), 298.257223563, 1e-9);
+
+  // Paris: 2.5969213 grad as stored.
+  EXPECT_EQ(dataset->select_code("prime_meridian_code", 8903, "uom_code", "epsg_primemeridian", ""), 9105);
+  EXPECT_NEAR(dataset->prime_meridians.at(8903).longitude * 57.29577951308232,
+              proj_double("SELECT longitude FROM prime_meridian WHERE auth_name='EPSG' AND code=8903") * 0.9, 1e-12);
+}
+
+TEST_F(ConvertedDataset, AreasKindsChainsAndDatums)
+{
+  dataset->load_areas();
+  const auto& world = dataset->areas.at(1262);
+  const std::string bounds = "FROM extent WHERE auth_name='EPSG' AND code=1262";
+  EXPECT_EQ(world.south, proj_double("SELECT south_lat " + bounds));
+  EXPECT_EQ(world.north, proj_double("SELECT north_lat " + bounds));
+  EXPECT_EQ(world.west, proj_double("SELECT west_lon " + bounds));
+  EXPECT_EQ(world.east, proj_double("SELECT east_lon " + bounds));
+
+  const std::pair<int64_t, const char*> kinds[] = {
+      {4326, "geographic 2D"}, {4979, "geographic 3D"}, {4978, "geocentric"}, {2056, "projected"},
+      {5714, "vertical"},      {5773, "vertical"},      {7405, "compound"}};
+  for (const auto& [code, kind] : kinds)
+    EXPECT_EQ(dataset->crs_kind(code), kind) << code;
+  EXPECT_EQ(dataset->crs_kind(4326), proj_text("SELECT type FROM geodetic_crs WHERE auth_name='EPSG' AND code=4326"));
+
+  const auto source = [&](int64_t code) {
+    return dataset->select_code("coord_ref_sys_code", code, "source_geogcrs_code", "epsg_coordinatereferencesystem",
+                                "");
+  };
+  EXPECT_EQ(source(4326), 4979);
+  EXPECT_EQ(source(4979), 4978);
+  EXPECT_EQ(source(4978), 0);
+  EXPECT_EQ(source(2056),
+            std::stoll(proj_text("SELECT geodetic_crs_code FROM projected_crs WHERE auth_name='EPSG' AND code=2056")));
+
+  EXPECT_EQ(dataset->select_text("datum_code", 6326, "datum_name", "epsg_datum", ""), "World Geodetic System 1984");
+  EXPECT_EQ(dataset->geodetic_datum_codes.at("world_geodetic_system_1984"), 6326);
+  EXPECT_EQ(dataset->select_text("coord_sys_code", 4400, "coord_sys_name", "epsg_coordinatesystem", ""),
+            "Cartesian 2D CS. Axes: easting, northing (E,N). Orientations: east, north. UoM: m.");
+}
+
+TEST_F(ConvertedDataset, HelmertValuesWithTheirUnits)
+{
+  const std::pair<int64_t, const char*> parameters[] = {
+      {8605, "tx"}, {8606, "ty"}, {8607, "tz"}, {8608, "rx"}, {8609, "ry"}, {8610, "rz"}, {8611, "scale_difference"}};
+  const std::string row = " FROM helmert_transformation_table WHERE auth_name='EPSG' AND code=1112";
+  const std::string uom_columns[] = {"translation_uom_code",     "translation_uom_code", "translation_uom_code",
+                                     "rotation_uom_code",        "rotation_uom_code",    "rotation_uom_code",
+                                     "scale_difference_uom_code"};
+  int i = 0;
+  for (const auto& [code, column] : parameters)
+  {
+    const std::string condition = "coord_op_method_code=9606 AND parameter_code=" + std::to_string(code);
+    const std::string value =
+        dataset->select_text("coord_op_code", 1112, "parameter_value", "epsg_coordoperationparamvalue", condition);
+    EXPECT_DOUBLE_EQ(std::stod(value), proj_double(std::string("SELECT ") + column + row)) << code;
+    EXPECT_EQ(dataset->select_code("coord_op_code", 1112, "uom_code", "epsg_coordoperationparamvalue", condition),
+              std::stoll(proj_text("SELECT " + uom_columns[i] + row)))
+        << code;
+    ++i;
+  }
+  EXPECT_EQ(dataset->select_codes("coord_op_code", 1112, "parameter_code", "epsg_coordoperationparamvalue", "").size(),
+            7u);
+  EXPECT_EQ(dataset->select_code("coord_op_code", 1112, "coord_op_method_code", "epsg_coordoperation", ""), 9606);
+  EXPECT_EQ(dataset->method_names.at(9606), proj_text("SELECT name FROM coordinate_operation_method WHERE code=9606"));
+}
+#endif

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "rux_build_paths.h"
+
+#include "libraries/geo2/epsg/default_epsg_dataset.h"
+#include "libraries/geo2/init/geo2_init.h"
+#include "libraries/geo2/init/settings.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/tests/folders_fixture.h"
+
+#include <filesystem>
+#include <thread>
+
+using namespace Rux::geo2;
+
+TEST(EpsgDefaultDataset, PathSeparatorsAreNormalised)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Geo\\Setup\\EPSGGeodeticDataset.db", "C:/Geo/Setup/EPSGGeodeticDataset.db"},
+      {"/a//b/file.db", "/a/b/file.db"},
+      {"/a///b", "/a//b"},
+      {"/a////b", "/a//b"},
+      {"\\\\server\\share\\file.db", "/server/share/file.db"},
+      {"", ""},
+  };
+  for (const auto& [path, expected] : cases)
+    EXPECT_EQ(normalize_dataset_path(path), expected) << path;
+}
+
+#ifdef RUX_EPSG_DATASET
+namespace
+{
+
+// The folders the Controller computes for itself, with the installation folder of the
+// build tree (build/bin/.. /share/rux) and every other root in the test's own tree.
+class EpsgFromProgramFolders : public rux_test::TempTree
+{
+protected:
+  void SetUp() override
+  {
+    TempTree::SetUp();
+    SetEnv("HOME", MakeDir("home"));
+    SetEnv("XDG_DATA_HOME", MakeDir("xdg_data"));
+    SetEnv("XDG_CONFIG_HOME", MakeDir("xdg_config"));
+    SetEnv("RUX_MACHINE_DATA", MakeDir("machine"));
+    SetEnv("RUX_COMMON_FILES", MakeDir("common"));
+    SetEnv("RUX_INSTALL_DIR",
+           std::filesystem::path(RUX_EPSG_DATASET).parent_path().parent_path().lexically_normal().string());
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, Path("registry.db"));
+    geo2_terminate();
+    settings::install(settings_store{});
+  }
+  void TearDown() override
+  {
+    geo2_terminate();
+    settings::install(settings_store{});
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+    TempTree::TearDown();
+  }
+};
+
+} // namespace
+
+// The start-up the Controller runs finds the database the build wrote, and two threads
+// asking for the dataset at once get the one object.
+TEST_F(EpsgFromProgramFolders, TwoThreadsGetTheOneDatasetFromTheSetupFolder)
+{
+  geo2_initialize();
+  const std::string found = settings::find_file(epsg_dataset_file_name, directory_setup);
+  EXPECT_EQ(std::filesystem::weakly_canonical(found), std::filesystem::weakly_canonical(RUX_EPSG_DATASET));
+
+  epsg_dataset* first = nullptr;
+  epsg_dataset* second = nullptr;
+  std::thread a([&] { first = default_epsg_dataset(); });
+  std::thread b([&] { second = default_epsg_dataset(); });
+  a.join();
+  b.join();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_TRUE(first->is_open());
+  EXPECT_TRUE(first->initialized);
+  EXPECT_EQ(first->path, normalize_dataset_path(found));
+  EXPECT_EQ(first->select_text("version_history_code", 1, "version_number", "epsg_versionhistory", ""), "10.076");
+
+  // Later calls return the same object, also after a restart of the library.
+  geo2_terminate();
+  geo2_initialize();
+  EXPECT_EQ(default_epsg_dataset(), first);
+}
+#endif
