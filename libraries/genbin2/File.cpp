@@ -126,6 +126,10 @@ bool File::TakeOver()
         return false;
     if (!LoadStreamIndex() || !RecoverStreams(true) || !ReadStreamMeta())
         return false;
+    // A file that ended before its index record was whole gets it now, so
+    // that records go behind it.
+    if (m_fileSize < uint64_t(kFileHeaderSize) + sizeof(RecordHeader) + kStreamIndexPayloadSize && !WriteStreamIndex())
+        return false;
     uint64_t end = 0;
     return SeekEndForAppend(end);
 }
@@ -387,7 +391,45 @@ bool File::RecoverStreams(bool repair)
                 m_changed = true;
         }
     }
+    LinkRecordsPastTheEnds(repair);
     return true;
+}
+
+// A record written after its stream's last known record but never linked to
+// it (the process ended between the two writes) is found by walking the
+// records behind the furthest known one: it joins its stream when it names
+// that stream's last record as its previous one.
+void File::LinkRecordsPastTheEnds(bool repair)
+{
+    uint64_t scan = uint64_t(m_header.streamIndexPosition) + sizeof(RecordHeader) + kStreamIndexPayloadSize;
+    for (const StreamEntry& entry : m_index.All())
+    {
+        RecordHeader header;
+        if (entry.lastPosition != 0 && ReadHeaderAt(entry.lastPosition, header))
+            scan = std::max<uint64_t>(scan, uint64_t(entry.lastPosition) + sizeof header + header.payloadSize);
+    }
+    while (scan + sizeof(RecordHeader) <= m_fileSize && scan < kPositionLimit)
+    {
+        RecordHeader header;
+        if (!ReadHeaderAt(uint32_t(scan), header))
+            break;
+        // Zeros are no record (a sparse or preallocated tail): nothing follows.
+        if (header.streamId == 0 && header.payloadSize == 0 && header.recordType == 0 && header.next == 0 &&
+            header.previous == 0)
+            break;
+        const uint32_t at = uint32_t(scan);
+        scan += sizeof header + uint64_t(header.payloadSize);
+        const StreamEntry* entry = header.streamId ? m_index.FindById(header.streamId) : nullptr;
+        if (!entry || header.recordType == kFreedRecordType || header.previous != entry->lastPosition ||
+            header.next != 0)
+            continue;
+        const StreamEntry stream = *entry;
+        if (stream.lastPosition != 0 && repair)
+            SetLink(stream.lastPosition, true, at);
+        m_index.Update(stream.id, stream.firstPosition ? stream.firstPosition : at, at, stream.recordCount + 1);
+        if (repair)
+            m_changed = true;
+    }
 }
 
 // ------------------------------------------------------------ records

@@ -159,6 +159,7 @@ private:
     bool StartAnew();
     bool LoadStreamIndex();
     bool RecoverStreams(bool repair);
+    void LinkRecordsPastTheEnds(bool repair);
     bool SeekEndForAppend(uint64_t& position);
     bool ReadHeaderAt(uint32_t position, RecordHeader& header);
     bool ReadPayload(const RecordHeader& header);

@@ -64,6 +64,20 @@ inline ::Json::Value Dump(const std::string& path)
     return Rux::Json::Parse(Run("python3 '" + ReferenceTool() + "' dump '" + path + "'"));
 }
 
+// Several files in one run of the tool, one view per file.
+inline std::vector<::Json::Value> DumpAll(const std::vector<std::string>& paths)
+{
+    std::string command = "python3 '" + ReferenceTool() + "' dump";
+    for (const std::string& path : paths)
+        command += " '" + path + "'";
+    const std::string out = Run(command);
+    std::vector<::Json::Value> dumps;
+    size_t start = 0;
+    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        dumps.push_back(Rux::Json::Parse(out.substr(start, end - start)));
+    return dumps;
+}
+
 inline std::vector<char> ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -8,7 +8,7 @@ version-1 layouts), sharing no code with the library.
     genbin2_ref.py layout PATH      3 objects in 2 streams, closed (DUMMY format)
     genbin2_ref.py badmeta PATH     two streams, one meta value not JSON
     genbin2_ref.py v1 PATH          a version-1 file with 72-byte headers
-    genbin2_ref.py dump PATH        the file as JSON: header, index, meta,
+    genbin2_ref.py dump PATH...     each file as a line of JSON: header, index, meta,
                                     and every record found scanning from the data start
     genbin2_ref.py corpus DIR       seed files for the fuzz entry point
 """
@@ -151,7 +151,12 @@ def dump(path):
     meta = {}
     if meta_ids:
         first = [s["first"] for s in streams if s["key"] == [1, 0, 0]][0]
-        body = data[first + 20:]
+        (size,) = struct.unpack_from("<I", data, first + 2) if first + 20 <= len(data) else (None,)
+        if size is None or first + 20 + size > len(data):
+            out["meta"] = None  # not wholly in the file
+            print(json.dumps(out, sort_keys=True))
+            return
+        body = data[first + 20:first + 20 + size]
         _, n = struct.unpack_from("<iH", body, 0)
         at = 6
         for _ in range(n):
@@ -187,7 +192,8 @@ def main():
     elif command == "v1":
         open(target, "wb").write(v1_file())
     elif command == "dump":
-        dump(target)
+        for path in sys.argv[2:]:
+            dump(path)
     elif command == "corpus":
         corpus(target)
     else:
