@@ -275,7 +275,15 @@ bool File::ReadStreamIndex()
 
 bool File::ReadHeaderAndIndex()
 {
-    return IsOpen() && ReadFileHeader(m_header) && LoadStreamIndex();
+    try
+    {
+        return IsOpen() && ReadFileHeader(m_header) && LoadStreamIndex();
+    }
+    catch (const std::exception&)
+    {
+        m_index.Clear();
+        return false;
+    }
 }
 
 bool File::WriteStreamIndex()
