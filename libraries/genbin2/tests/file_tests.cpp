@@ -501,3 +501,18 @@ TEST(StreamIndexRecord, NewIdsFollowTheLargestAndTypesKeepTheirOrder)
 }
 
 } // namespace
+
+namespace
+{
+// The writer's share mode is the advisory lock the storage checks probe.
+TEST(ContainerFile, WriterHoldsTheShareLockWhileOpen)
+{
+    genbin2_test::TempDir dir;
+    const std::string path = dir.File("f");
+    Rux::GenBin2::File writer(nullptr, 0);
+    ASSERT_TRUE(writer.Open(path, Rux::GenBin2::kWrite, true));
+    EXPECT_FALSE(Rux::ShareLock::CanOpenDenyingWriters(path));
+    writer.Close();
+    EXPECT_TRUE(Rux::ShareLock::CanOpenDenyingWriters(path));
+}
+} // namespace
