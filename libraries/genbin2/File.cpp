@@ -68,6 +68,7 @@ bool File::Open(const std::string& path, int mode, bool truncate)
     m_mode = mode;
     m_atEnd = false;
     m_changed = false;
+    m_nextLinks.clear();
     bool ok = false;
     if (m_io && mode >= kWrite && mode <= kRawRead)
     {
@@ -382,8 +383,7 @@ bool File::RecoverStreams(bool repair)
                 RecordHeader next;
                 if (!belongs(header.next, next) || next.previous != position)
                 {
-                    if (repair)
-                        SetLink(position, true, 0);
+                    SetNextLink(position, 0, repair);
                     break;
                 }
                 position = header.next;
@@ -401,6 +401,16 @@ bool File::RecoverStreams(bool repair)
     }
     LinkRecordsPastTheEnds(repair);
     return true;
+}
+
+// Repaired on disk when writing; a reader keeps the repaired link in memory
+// so that its walks agree with its index.
+void File::SetNextLink(uint32_t position, uint32_t next, bool onDisk)
+{
+    if (onDisk)
+        SetLink(position, true, next);
+    else
+        m_nextLinks[position] = next;
 }
 
 // A record written after its stream's last known record but never linked to
@@ -432,8 +442,8 @@ void File::LinkRecordsPastTheEnds(bool repair)
             header.next != 0)
             continue;
         const StreamEntry stream = *entry;
-        if (stream.lastPosition != 0 && repair)
-            SetLink(stream.lastPosition, true, at);
+        if (stream.lastPosition != 0)
+            SetNextLink(stream.lastPosition, at, repair);
         m_index.Update(stream.id, stream.firstPosition ? stream.firstPosition : at, at, stream.recordCount + 1);
         if (repair)
             m_changed = true;
@@ -477,6 +487,9 @@ bool File::ReadRecordHeader(RecordHeader& header)
     // The payload must lie in the file; another writer may have grown it.
     if (!RecordFits(at, read.payloadSize))
         return false;
+    if (!m_nextLinks.empty())
+        if (const auto link = m_nextLinks.find(uint32_t(at)); link != m_nextLinks.end())
+            read.next = link->second;
     header = read;
     return true;
 }

@@ -13,6 +13,7 @@
 // and opening a file whose index is behind follows each stream's links past
 // its last known record (a torn last record is left out).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,6 +161,7 @@ private:
     bool LoadStreamIndex();
     bool RecoverStreams(bool repair);
     void LinkRecordsPastTheEnds(bool repair);
+    void SetNextLink(uint32_t position, uint32_t next, bool onDisk);
     bool SeekEndForAppend(uint64_t& position);
     bool ReadHeaderAt(uint32_t position, RecordHeader& header);
     bool ReadPayload(const RecordHeader& header);
@@ -181,6 +183,8 @@ private:
     std::vector<char> m_buffer;
     uint64_t m_fileSize = 0;
     Rux::ShareLock m_writerLock;
+    // Next links repaired by a read-only open of a file that was not closed.
+    std::map<uint32_t, uint32_t> m_nextLinks;
 };
 
 // What a file holds, without keeping it open.

@@ -26,7 +26,7 @@ constexpr int kFlushEvery = 10;
 
 std::string CrashPayload(int i)
 {
-    return "record " + std::to_string(i) + std::string(size_t(i * 37 % 300), '#');
+    return "record " + std::to_string(i) + std::string(size_t(i * 337 % 3000), '#');
 }
 
 // A file stream that dies during its n-th write, after handing on half of it.
@@ -128,7 +128,7 @@ TEST(ContainerCrash, EveryRecordThatReachedTheFileSurvives)
 {
     TempDir dir;
     std::vector<int> points;
-    for (int dieAt = 3; dieAt <= 400; dieAt += 9)
+    for (int dieAt = 3; dieAt <= 300; dieAt += 7)
         points.push_back(dieAt);
     std::vector<std::string> paths;
     std::vector<int> flushedCounts;
@@ -154,6 +154,11 @@ TEST(ContainerCrash, EveryRecordThatReachedTheFileSurvives)
 
         File reader(nullptr, 2);
         ASSERT_TRUE(reader.Open(path, kRead) || onDisk.empty());
+        // a read-only open sees the streams whole without repairing the file
+        std::vector<std::vector<std::pair<uint32_t, std::string>>> readChains;
+        for (const StreamKey& key : kCrashStreams)
+            readChains.push_back(Chain(reader, key));
+        reader.Close();
         File file(nullptr, 0);
         if (!file.Open(path, kWrite))
         {
@@ -172,8 +177,7 @@ TEST(ContainerCrash, EveryRecordThatReachedTheFileSurvives)
                 chained.insert(records[k].first);
             }
             total += int(records.size());
-            if (const auto entry = reader.FindStream(kCrashStreams[s]))
-                EXPECT_EQ(entry->recordCount, records.size()); // the read-only open counts the same
+            EXPECT_EQ(readChains[size_t(s)], records);
         }
         EXPECT_EQ(chained, onDisk);
         EXPECT_GE(total, flushed);
