@@ -73,6 +73,7 @@ bool FileIO_fStream::Open(const std::string& path, bool readOnly, bool truncate,
     m_readOnly = readOnly;
     m_fileName = path;
     m_last = Operation::None;
+    m_position = 0;
     return true;
 }
 
@@ -116,17 +117,15 @@ int64_t FileIO_fStream::Seek(int64_t offset, int origin)
     if (!m_stream)
     {
         m_stream.clear();
+        m_position = int64_t(std::streamoff(m_stream.tellg()));
         return -1;
     }
+    m_position = int64_t(reached);
     return int64_t(reached);
 }
 
-uint32_t FileIO_fStream::GetPosition()
-{
-    if (!m_stream.is_open())
-        return 0;
-    return uint32_t(uint64_t(std::streamoff(m_stream.tellg())));
-}
+// Kept by every move, so that asking costs no system call.
+uint32_t FileIO_fStream::GetPosition() { return m_stream.is_open() ? uint32_t(uint64_t(m_position)) : 0; }
 
 bool FileIO_fStream::Write(const void* data, size_t count)
 {
@@ -146,8 +145,10 @@ bool FileIO_fStream::Write(const void* data, size_t count)
     if (!m_stream)
     {
         m_stream.clear();
+        m_position = int64_t(std::streamoff(m_stream.tellp()));
         return false;
     }
+    m_position += int64_t(count);
     return true;
 }
 
@@ -163,6 +164,7 @@ size_t FileIO_fStream::Read(void* buffer, size_t count)
     // Keep the position readable; the short count tells the caller.
     if (!m_stream)
         m_stream.clear();
+    m_position += int64_t(got);
     return got;
 }
 

@@ -63,6 +63,7 @@ private:
     std::fstream m_stream;
     std::vector<char> m_streamBuffer;
     Operation m_last = Operation::None;
+    int64_t m_position = 0;
 };
 
 // One window of the file in memory (2N bytes), used for reads and writes at

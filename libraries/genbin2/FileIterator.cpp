@@ -48,7 +48,7 @@ bool CFileIterator::ReadPayload()
     File* file = CurrentFile();
     if (!file)
         return false;
-    m_payload.assign(m_header.payloadSize, 0);
+    m_payload.resize(m_header.payloadSize); // every byte is read over
     return m_header.payloadSize == 0 || file->ReadBytes(m_payload.data(), m_header.payloadSize);
 }
 
