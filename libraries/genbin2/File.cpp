@@ -87,6 +87,8 @@ bool File::Open(const std::string& path, int mode, bool truncate)
         if (m_io && m_io->IsOpen())
             m_io->Close();
         m_writerLock.Release();
+        m_appendBuffer.clear();
+        m_pendingLinks.clear();
         m_mode = kClosed;
         m_atEnd = false;
         m_index.Clear();
@@ -150,7 +152,8 @@ void File::Close()
 {
     if (!IsOpen())
         return;
-    m_savedPosition = m_io->GetPosition();
+    m_savedPosition = GetPosition();
+    WriteOutAppends();
     if (m_mode == kWrite && m_changed)
     {
         WriteStreamMeta();
@@ -176,10 +179,10 @@ bool File::Flush(bool writeIndex)
 {
     if (!IsOpen())
         return false;
-    bool ok = true;
+    bool ok = WriteOutAppends();
     if (writeIndex && IsWritable() && m_changed)
     {
-        ok = WriteStreamMeta();
+        ok = WriteStreamMeta() && ok;
         ok = WriteStreamIndex() && ok;
     }
     return m_io->Flush() && ok;
@@ -454,7 +457,7 @@ void File::LinkRecordsPastTheEnds(bool repair)
 
 bool File::ReadRecordHeader(RecordHeader& header)
 {
-    if (!IsOpen())
+    if (!IsOpen() || !WriteOutAppends())
         return false;
     const uint64_t at = m_io->GetPosition();
     RecordHeader read;
@@ -509,6 +512,8 @@ bool File::RecordFits(uint64_t position, uint64_t payloadSize)
 
 void File::RefreshFileSize()
 {
+    if (!m_appendBuffer.empty())
+        return; // the size is known while appends gather
     const int64_t here = m_io->Seek(0, 1);
     const int64_t end = m_io->SeekToEnd();
     if (end >= 0)
@@ -526,7 +531,7 @@ bool File::WriteRecordHeader(const RecordHeader& header)
 
 bool File::ReadBytes(void* buffer, uint32_t n)
 {
-    if (n == 0 || !IsOpen())
+    if (n == 0 || !IsOpen() || !WriteOutAppends())
         return false;
     try
     {
@@ -544,6 +549,8 @@ bool File::WriteBytes(const void* buffer, uint32_t n)
         return false;
     if (n == 0)
         return true;
+    if (!WriteOutAppends())
+        return false;
     try
     {
         if (!m_io->Write(buffer, n))
@@ -629,29 +636,134 @@ bool File::AppendRecord(const StreamKey& key, uint16_t recordType, uint8_t recor
             return false;
         }
         header.streamId = uint16_t(id);
-        const bool ok = WriteRecordHeader(header) && WriteBytes(bytes, size);
-        if (ok)
-            m_fileSize = position + sizeof header + size;
-        return ok;
+        return BufferRecord(header, bytes, size) && WriteOutFullAppends();
     }
     const StreamEntry entry = *existing;
     header.streamId = uint16_t(entry.id);
     header.previous = entry.lastPosition;
     // The record is written before anything links to it.
-    if (!WriteRecordHeader(header) || !WriteBytes(bytes, size))
-    {
-        m_atEnd = false;
+    if (!BufferRecord(header, bytes, size))
         return false;
-    }
-    m_fileSize = position + sizeof header + size;
     bool ok = true;
-    if (entry.lastPosition != 0)
+    if (entry.lastPosition != 0 && entry.lastPosition >= m_appendStart && !m_appendBuffer.empty())
     {
-        ok = SetLink(entry.lastPosition, true, at);
-        uint64_t end = 0;
-        ok = SeekEndForAppend(end) && ok;
+        // The previous record is still in the append buffer: linked there.
+        std::memcpy(m_appendBuffer.data() + (entry.lastPosition - m_appendStart) + offsetof(RecordHeader, next), &at,
+                    sizeof at);
+    }
+    else if (entry.lastPosition != 0)
+    {
+        // The previous record was handed on: linked there directly, leaving
+        // the gathered records where they are. Should the process end before
+        // they are written, the open finds the link leading nowhere and
+        // clears it.
+        m_pendingLinks.emplace_back(entry.lastPosition, at);
+        ok = WritePendingLinks();
     }
     m_index.Update(entry.id, entry.firstPosition ? entry.firstPosition : at, at, entry.recordCount + 1);
+    return WriteOutFullAppends() && ok;
+}
+
+// Appended records gather in memory and reach the back end in large pieces;
+// a link to a record still gathered is set there, without a seek. Every
+// other access writes them out first.
+bool File::BufferRecord(const RecordHeader& header, const void* bytes, uint32_t size)
+{
+    if (m_appendBuffer.empty())
+        m_appendStart = uint32_t(m_fileSize);
+    const char* raw = reinterpret_cast<const char*>(&header);
+    m_appendBuffer.insert(m_appendBuffer.end(), raw, raw + sizeof header);
+    if (size > 0)
+        m_appendBuffer.insert(m_appendBuffer.end(), static_cast<const char*>(bytes),
+                              static_cast<const char*>(bytes) + size);
+    m_fileSize += sizeof header + size;
+    m_changed = true;
+    return true;
+}
+
+// A full append buffer is written out up to the earliest last record of a
+// stream, so that the next record of each stream can still be linked in
+// memory; a stream whose last record would hold back more than half of the
+// buffer is linked on disk instead.
+bool File::WriteOutFullAppends()
+{
+    if (m_appendBuffer.size() < kAppendBufferSize)
+        return true;
+    uint64_t keepFrom = m_fileSize;
+    for (const StreamEntry& entry : m_index.All())
+        if (entry.lastPosition >= m_appendStart)
+            keepFrom = std::min<uint64_t>(keepFrom, entry.lastPosition);
+    const size_t written = size_t(keepFrom - m_appendStart);
+    if (written < kAppendBufferSize / 2)
+        return WriteOutAppends();
+    bool ok = false;
+    try
+    {
+        ok = m_io->Write(m_appendBuffer.data(), written);
+    }
+    catch (const std::exception&)
+    {
+        ok = false;
+    }
+    if (!ok)
+    {
+        m_appendBuffer.clear();
+        m_atEnd = false;
+        RefreshFileSize();
+        return false;
+    }
+    m_appendBuffer.erase(m_appendBuffer.begin(), m_appendBuffer.begin() + long(written));
+    m_appendStart = uint32_t(keepFrom);
+    return WritePendingLinks();
+}
+
+bool File::WriteOutAppends()
+{
+    if (m_appendBuffer.empty())
+        return true;
+    bool ok = false;
+    try
+    {
+        ok = m_io->Write(m_appendBuffer.data(), m_appendBuffer.size());
+    }
+    catch (const std::exception&)
+    {
+        ok = false;
+    }
+    m_appendBuffer.clear();
+    if (!ok)
+    {
+        // What did not reach the file is not in it.
+        m_pendingLinks.clear();
+        m_atEnd = false;
+        RefreshFileSize();
+        return false;
+    }
+    return WritePendingLinks();
+}
+
+bool File::WritePendingLinks()
+{
+    if (m_pendingLinks.empty())
+        return true;
+    bool ok = true;
+    try
+    {
+        for (const auto& [position, next] : m_pendingLinks)
+            ok = m_io->Seek(int64_t(position) + int64_t(offsetof(RecordHeader, next)), 0) >= 0 &&
+                 m_io->Write(&next, sizeof next) && ok;
+        m_pendingLinks.clear();
+        // back to where the gathered bytes go next
+        const int64_t back = m_appendBuffer.empty() ? int64_t(m_fileSize) : int64_t(m_appendStart);
+        ok = m_io->Seek(back, 0) == back && ok;
+    }
+    catch (const std::exception&)
+    {
+        m_pendingLinks.clear();
+        ok = false;
+    }
+    if (!ok)
+        m_atEnd = false;
     return ok;
 }
 
@@ -764,7 +876,7 @@ bool File::GetHeaderInfo(int32_t& formatId, int32_t& fileVersion, std::string& f
 
 bool File::Seek(uint32_t position)
 {
-    if (!IsOpen())
+    if (!IsOpen() || !WriteOutAppends())
         return false;
     m_atEnd = false;
     return m_io->Seek(position, 0) == int64_t(position);
@@ -774,7 +886,7 @@ bool File::SeekForward(uint32_t count)
 {
     if (!IsOpen())
         return false;
-    const uint64_t target = uint64_t(m_io->GetPosition()) + count;
+    const uint64_t target = uint64_t(GetPosition()) + count;
     if (target > UINT32_MAX)
         return false;
     return Seek(uint32_t(target));

@@ -37,6 +37,8 @@ inline constexpr uint32_t kFormatDataSize = 220;
 inline constexpr uint32_t kVersion1FormatDataSize = 218;
 // Positions are 32-bit: no record may end at or beyond this.
 inline constexpr uint64_t kPositionLimit = 4294967295ull;
+// Appended records reach the back end in pieces of about this size.
+inline constexpr size_t kAppendBufferSize = 65536;
 
 struct FileHeader
 {
@@ -140,7 +142,12 @@ public:
     // Positioning for walkers.
     bool Seek(uint32_t position);
     bool SeekForward(uint32_t count);
-    uint32_t GetPosition() const { return m_io ? m_io->GetPosition() : 0; }
+    uint32_t GetPosition() const
+    {
+        if (!m_appendBuffer.empty())
+            return uint32_t(m_fileSize);
+        return m_io ? m_io->GetPosition() : 0;
+    }
     uint64_t GetFileSize() const { return m_fileSize; }
 
     uint32_t GetFileHeaderSize() const { return m_header.fileVersion == 1 ? kVersion1FileHeaderSize : kFileHeaderSize; }
@@ -162,6 +169,10 @@ private:
     bool RecoverStreams(bool repair);
     void LinkRecordsPastTheEnds(bool repair);
     void SetNextLink(uint32_t position, uint32_t next, bool onDisk);
+    bool BufferRecord(const RecordHeader& header, const void* bytes, uint32_t size);
+    bool WriteOutAppends();
+    bool WriteOutFullAppends();
+    bool WritePendingLinks();
     bool SeekEndForAppend(uint64_t& position);
     bool ReadHeaderAt(uint32_t position, RecordHeader& header);
     bool ReadPayload(const RecordHeader& header);
@@ -185,6 +196,11 @@ private:
     Rux::ShareLock m_writerLock;
     // Next links repaired by a read-only open of a file that was not closed.
     std::map<uint32_t, uint32_t> m_nextLinks;
+    // Appended records not yet handed to the back end, from m_appendStart.
+    std::vector<char> m_appendBuffer;
+    uint32_t m_appendStart = 0;
+    // Next links of records already handed on, to be written.
+    std::vector<std::pair<uint32_t, uint32_t>> m_pendingLinks;
 };
 
 // What a file holds, without keeping it open.

@@ -98,26 +98,24 @@ int64_t FileIO_fStream::Seek(int64_t offset, int origin)
     if (!m_stream.is_open())
         return -1;
     m_stream.clear();
-    std::streamoff target = 0;
+    std::ios::seekdir dir;
     switch (origin)
     {
-    case 0: m_stream.seekg(offset, std::ios::beg); break;
-    case 1: {
-        target = std::streamoff(m_stream.tellg()) + offset;
-        m_stream.seekg(target, std::ios::beg);
+    case 0: dir = std::ios::beg; break;
+    case 1:
+        dir = std::ios::beg;
+        offset += m_position;
         break;
+    case 2: dir = std::ios::end; break;
+    default: return m_position;
     }
-    case 2: m_stream.seekg(offset, std::ios::end); break;
-    default: return int64_t(m_stream.tellg());
-    }
-    const std::streamoff reached = m_stream.tellg();
-    if (!m_readOnly && reached >= 0)
-        m_stream.seekp(reached, std::ios::beg);
+    // The file buffer keeps one position for reading and writing: one move
+    // places both.
+    const std::streamoff reached = m_stream.rdbuf()->pubseekoff(offset, dir, std::ios::in | std::ios::out);
     m_last = Operation::None;
-    if (!m_stream)
+    if (reached < 0)
     {
-        m_stream.clear();
-        m_position = int64_t(std::streamoff(m_stream.tellg()));
+        m_position = int64_t(std::streamoff(m_stream.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in)));
         return -1;
     }
     m_position = int64_t(reached);
@@ -125,7 +123,10 @@ int64_t FileIO_fStream::Seek(int64_t offset, int origin)
 }
 
 // Kept by every move, so that asking costs no system call.
-uint32_t FileIO_fStream::GetPosition() { return m_stream.is_open() ? uint32_t(uint64_t(m_position)) : 0; }
+uint32_t FileIO_fStream::GetPosition()
+{
+    return m_stream.is_open() ? uint32_t(uint64_t(m_position)) : 0;
+}
 
 bool FileIO_fStream::Write(const void* data, size_t count)
 {
