@@ -20,6 +20,7 @@
 #include "libraries/ui/base/MessageBoxCheck.h"
 #include "libraries/util/Paths.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/ShareLock.h"
 
 namespace Rux::App
 {
@@ -91,14 +92,8 @@ uint32_t ReadSoundingGridVersion(const std::string& path)
 
 bool CanOpenDenyingWriters(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // Writers of the suite hold the whole-file exclusive lock; a shared one
-    // is refused only while such a writer has the file.
-    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
+    // Writers of the suite hold the share lock's whole-file exclusive lock.
+    return Rux::ShareLock::CanOpenDenyingWriters(path);
 }
 
 int CControllerDoc::ShowDocumentBox(const std::string& text, UINT style)

@@ -1,0 +1,158 @@
+#pragma once
+// The disk access of a container file, behind one small interface with three
+// back ends: a standard file stream, a C FILE behind a window buffer shared by
+// reads and writes, and a read-only memory mapping. Positions are 32-bit.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace Rux::GenBin2
+{
+
+class IFileIO
+{
+public:
+    virtual ~IFileIO() = default;
+    // existed tells whether the path was there before the open, also when the
+    // open then fails.
+    virtual bool Open(const std::string& path, bool readOnly, bool truncate, bool& existed) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    virtual std::string GetFileName() const = 0;
+    // origin 0 from the start, 1 from the current position, 2 from the end;
+    // the new position, or -1.
+    virtual int64_t Seek(int64_t offset, int origin) = 0;
+    virtual int64_t SeekToBegin() { return Seek(0, 0); }
+    virtual int64_t SeekToEnd() { return Seek(0, 2); }
+    virtual uint32_t GetPosition() = 0;
+    // True when every byte was handed on.
+    virtual bool Write(const void* data, size_t count) = 0;
+    virtual size_t Read(void* buffer, size_t count) = 0;
+    virtual bool Flush() = 0;
+};
+
+class FileIO_fStream final : public IFileIO
+{
+public:
+    FileIO_fStream();
+    ~FileIO_fStream() override;
+    bool Open(const std::string& path, bool readOnly, bool truncate, bool& existed) override;
+    void Close() override;
+    bool IsOpen() const override;
+    std::string GetFileName() const override { return m_fileName; }
+    int64_t Seek(int64_t offset, int origin) override;
+    uint32_t GetPosition() override;
+    bool Write(const void* data, size_t count) override;
+    size_t Read(void* buffer, size_t count) override;
+    bool Flush() override;
+
+private:
+    enum class Operation
+    {
+        None,
+        Read,
+        Write
+    };
+    bool m_readOnly = true;
+    std::string m_fileName;
+    std::fstream m_stream;
+    std::vector<char> m_streamBuffer;
+    Operation m_last = Operation::None;
+    int64_t m_position = 0;
+};
+
+// One window of the file in memory (2N bytes), used for reads and writes at
+// once, so that reading a header, stepping back and rewriting it costs no file
+// access. Every byte written into the window reaches the file, up to the
+// furthest one written, whatever the current position at the write-out.
+class SeekFileBuffer final : public std::streambuf
+{
+public:
+    SeekFileBuffer(FILE* file, size_t capacity);
+    ~SeekFileBuffer() override;
+    SeekFileBuffer(const SeekFileBuffer&) = delete;
+    SeekFileBuffer& operator=(const SeekFileBuffer&) = delete;
+
+    int64_t EndOfFile() const { return m_endOfFile; }
+
+protected:
+    std::streamsize xsgetn(char* s, std::streamsize n) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int_type underflow() override;
+    int_type uflow() override;
+    int_type overflow(int_type c) override;
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
+    int sync() override;
+
+private:
+    bool WriteOut();          // every dirty byte of the window
+    bool WriteOutFirstHalf(); // the first N bytes, the rest moves to the front
+    bool Refill();            // a new window at the current position, read from the file
+
+    FILE* m_file;
+    size_t m_half;              // N
+    std::vector<char> m_buffer; // 2N
+    int64_t m_windowPosition = 0;
+    int64_t m_endOfFile = 0;
+    size_t m_current = 0;  // offset of the logical position in the window
+    size_t m_readable = 0; // bytes of the window that hold file content
+    bool m_dirty = false;
+    size_t m_dirtyBegin = 0;
+    size_t m_dirtyEnd = 0;
+};
+
+class FileIO_Std final : public IFileIO
+{
+public:
+    ~FileIO_Std() override;
+    bool Open(const std::string& path, bool readOnly, bool truncate, bool& existed) override;
+    void Close() override;
+    bool IsOpen() const override { return m_file != nullptr; }
+    std::string GetFileName() const override { return m_fileName; }
+    int64_t Seek(int64_t offset, int origin) override;
+    uint32_t GetPosition() override;
+    bool Write(const void* data, size_t count) override;
+    size_t Read(void* buffer, size_t count) override;
+    bool Flush() override;
+
+private:
+    bool m_readOnly = true;
+    std::string m_fileName;
+    FILE* m_file = nullptr;
+    std::unique_ptr<SeekFileBuffer> m_buffer;
+    std::unique_ptr<std::iostream> m_stream;
+};
+
+// Read-only: refuses read-write opens; reads copy from the mapping.
+class FileIO_mapped final : public IFileIO
+{
+public:
+    ~FileIO_mapped() override;
+    bool Open(const std::string& path, bool readOnly, bool truncate, bool& existed) override;
+    void Close() override;
+    bool IsOpen() const override { return m_open; }
+    std::string GetFileName() const override { return m_fileName; }
+    int64_t Seek(int64_t offset, int origin) override;
+    uint32_t GetPosition() override { return uint32_t(m_position); }
+    bool Write(const void*, size_t) override { return false; }
+    size_t Read(void* buffer, size_t count) override;
+    bool Flush() override { return true; }
+
+private:
+    bool m_open = false;
+    std::string m_fileName;
+    const char* m_data = nullptr;
+    uint64_t m_size = 0;
+    uint64_t m_position = 0;
+};
+
+// The back end of an I/O kind (0, 1, 2); none for another kind.
+std::unique_ptr<IFileIO> MakeFileIO(int ioKind);
+
+} // namespace Rux::GenBin2
