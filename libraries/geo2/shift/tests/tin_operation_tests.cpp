@@ -8,63 +8,16 @@
 
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/shift/tests/tin_fixtures.h"
 #include "libraries/geo2/shift/tin_operation.h"
 
 using namespace Rux::geo2;
+using Rux::geo2::test_support::text_tin_loader;
 
 namespace
 {
 
 constexpr uint16_t metric_kind = 0x1014;
-
-// A loader of a small text form: "v x y z" vertices, "t a b c" triangles, "a" starts an area and
-// "r hole x y x y ..." adds a ring to it.
-class text_tin_loader : public tin_loader
-{
-public:
-  void register_prototype() override { register_tin_loader("ylm", *this); }
-  std::unique_ptr<tin_loader> clone() const override { return std::make_unique<text_tin_loader>(*this); }
-  bool read_tin(Rux::cg::triangle_mesh& mesh, std::vector<Rux::cg::area>& areas) override
-  {
-    ++reads;
-    std::ifstream in(file_name());
-    if (!in)
-      return false;
-    std::string line;
-    while (std::getline(in, line))
-    {
-      std::istringstream s(line);
-      std::string key;
-      s >> key;
-      if (key == "v")
-      {
-        Rux::vertex3d v;
-        s >> v.x >> v.y >> v.z;
-        mesh.vertices.push_back(v);
-      }
-      else if (key == "t")
-      {
-        Rux::cg::triangle_mesh::triangle t;
-        s >> t[0] >> t[1] >> t[2];
-        mesh.triangles.push_back(t);
-      }
-      else if (key == "a")
-        areas.emplace_back();
-      else if (key == "r" && !areas.empty())
-      {
-        Rux::cg::area::edge ring;
-        s >> ring.hole;
-        Rux::cg::point p;
-        while (s >> p.x >> p.y)
-          ring.points.push_back(p);
-        areas.back().edges.push_back(ring);
-      }
-    }
-    loaded = true;
-    return true;
-  }
-  static inline int reads = 0;
-};
 
 class TinOperation : public testing::Test
 {

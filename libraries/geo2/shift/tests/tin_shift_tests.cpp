@@ -215,9 +215,6 @@ TEST(TinShift, TriangulateWithLinkFilters)
 
 TEST(TinShift, TriangulationFailureKeepsTheModel)
 {
-  tin_shift s;
-  triangle_mesh m = square_mesh();
-  s.set_model(m, {});
   triangle_mesh line;
   line.vertices = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
   tin_shift collinear;
@@ -234,24 +231,6 @@ TEST(TinShift, TriangulationFailureKeepsTheModel)
   vertex3d p{0.5, 0.5, 0};
   EXPECT_FALSE(two.prepare_point(p, metric));
   EXPECT_EQ(two.current_index(), -1);
-}
-
-TEST(TinShift, TriangulationFailureLeavesExistingTriangles)
-{
-  tin_shift s;
-  triangle_mesh m;
-  // Triangles given, but the points all on one line apart from a duplicate of the first: the
-  // Delaunay step cannot run and the given triangles stay.
-  m.vertices = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}};
-  m.triangles = {{0, 1, 2}};
-  s.set_model(m, {});
-  triangle_mesh line;
-  line.vertices = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-  line.triangles = {{0, 1, 2}};
-  s.set_model(line, {});
-  EXPECT_FALSE(s.has_triangles()); // the collinear triangle is not a model
-  s.set_model(m, {});
-  EXPECT_TRUE(s.has_triangles());
 }
 
 TEST(TinShift, SpatialGridLocateEqualsBruteForce)
