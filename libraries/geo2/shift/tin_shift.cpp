@@ -6,6 +6,7 @@
 
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/model/operation.h"
 #include "libraries/geometry/delaunay_triangulation.h"
 #include "libraries/geometry/dtm_links.h"
 
@@ -101,14 +102,13 @@ vertex3d tin_shift::apply(const vertex3d& p) const
   const Rux::vertex3d& c = current_[2];
   const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
   const double wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
-  double nx = uy * wz - uz * wy, ny = uz * wx - ux * wz, nz = ux * wy - uy * wx;
-  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-  if (!(length > 0.0) || nz == 0.0)
+  const double nx = uy * wz - uz * wy, ny = uz * wx - ux * wz, nz = ux * wy - uy * wx;
+  // The plane through the corners at (x, y). The normal's length cancels out of the quotient, so
+  // it is not normalised (which could overflow where the values are huge); a value that cannot be
+  // represented is no value.
+  const double value = a.z + (nx * (a.x - p.x) + ny * (a.y - p.y)) / nz;
+  if (!std::isfinite(value))
     throw undefined_result(p);
-  nx /= length;
-  ny /= length;
-  nz /= length;
-  const double value = (nx * a.x + ny * a.y + nz * a.z - nx * p.x - ny * p.y) / nz;
   return {p.x, p.y, p.z - value};
 }
 

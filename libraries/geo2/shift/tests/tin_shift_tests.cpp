@@ -6,6 +6,7 @@
 
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/model/operation.h"
 #include "libraries/geo2/shift/tin_shift.h"
 #include "libraries/geometry/delaunay_triangulation.h"
 
@@ -154,6 +155,15 @@ TEST(TinShift, DegenerateAndMalformedTrianglesAreDropped)
   ASSERT_TRUE(s.prepare_point(p, metric));
   EXPECT_FALSE(std::isnan(s.apply(p).z));
   EXPECT_NEAR(s.apply(p).z, -1.5, 1e-12);
+
+  // Values so large that the plane cannot be represented give no value (found by the fuzzer).
+  triangle_mesh huge;
+  huge.vertices = {{0, 0, 1}, {10, 0, 2}, {0, 10, 1.7e308}};
+  huge.triangles = {{0, 1, 2}};
+  s.set_model(huge, {});
+  vertex3d q{2, 3, 0};
+  ASSERT_TRUE(s.prepare_point(q, metric));
+  EXPECT_THROW(s.apply(q), undefined_result);
 }
 
 TEST(TinShift, ZeroSizedClipUsesUnclippedDensity)
