@@ -22,33 +22,7 @@
 #include "libraries/geo2/model/operation.h"
 #include "libraries/geo2/model/transform.h"
 #include "libraries/geo2/model/vertex3d.h"
-
-namespace Rux
-{
-
-// A horizontal pair of values.
-template <class T> struct vertex
-{
-  T x{};
-  T y{};
-
-  bool operator==(const vertex&) const = default;
-};
-
-template <class T> vertex<T> operator+(const vertex<T>& a, const vertex<T>& b)
-{
-  return {a.x + b.x, a.y + b.y};
-}
-template <class T> vertex<T> operator-(const vertex<T>& a, const vertex<T>& b)
-{
-  return {a.x - b.x, a.y - b.y};
-}
-template <class T> vertex<T> operator*(double s, const vertex<T>& a)
-{
-  return {T(s * a.x), T(s * a.y)};
-}
-
-} // namespace Rux
+#include "libraries/util/vertex.h"
 
 namespace Rux::geo2
 {
