@@ -8,9 +8,13 @@
 #include <cstddef>
 
 #include "libraries/geometry/triangle_mesh.h"
+#include "libraries/util/vertex.h"
 
 namespace Rux::cg
 {
+using dtm_vertex = Rux::vertex3d<double, double>;
+using dtm_mesh = triangle_mesh<dtm_vertex>;
+
 struct link_limits
 {
     // Metres (model units); 0 or less: no distance limit.
@@ -19,13 +23,13 @@ struct link_limits
     double angle_deg = 0.0;
 };
 
-bool exceeds_link_distance(const vertex3d& a, const vertex3d& b, const vertex3d& c, double distance);
-bool exceeds_link_angle(const vertex3d& a, const vertex3d& b, const vertex3d& c, double angle_deg);
+bool exceeds_link_distance(const dtm_vertex& a, const dtm_vertex& b, const dtm_vertex& c, double distance);
+bool exceeds_link_angle(const dtm_vertex& a, const dtm_vertex& b, const dtm_vertex& c, double angle_deg);
 
 // Applies the rule to the mesh's triangles: first the distance limit (when it
 // would drop every triangle, all are kept, since a model of sparse points is
 // still a model), then the angle limit. A dropped triangle is replaced by the
 // last one, so the order of the others changes. Triangles whose indices do not
 // name a vertex are dropped too. Returns the number dropped.
-std::size_t filter_links(triangle_mesh& mesh, const link_limits& limits);
+std::size_t filter_links(dtm_mesh& mesh, const link_limits& limits);
 } // namespace Rux::cg

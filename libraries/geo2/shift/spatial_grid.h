@@ -14,9 +14,13 @@
 
 #include "libraries/geometry/area.h"
 #include "libraries/geometry/triangle_mesh.h"
+#include "libraries/util/vertex.h"
 
 namespace Rux
 {
+
+// The meshes of the TIN models: corners of three doubles, the value in z.
+using value_mesh = Rux::cg::triangle_mesh<Rux::vertex3d<double, double>>;
 
 template <class Cell = std::vector<unsigned>, class Point = Rux::cg::point, class Alloc = std::allocator<Cell>>
 class spatial_grid : public std::vector<Cell, Alloc>
@@ -25,7 +29,7 @@ public:
   using base = std::vector<Cell, Alloc>;
 
   // Bounds (x0, y0, x1, y1) split into nx by ny steps; one more cell than steps in each direction.
-  spatial_grid(const Rux::cg::triangle_mesh& indexed, const std::array<double, 4>& bounds, uint32_t nx, uint32_t ny)
+  spatial_grid(const value_mesh& indexed, const std::array<double, 4>& bounds, uint32_t nx, uint32_t ny)
       : base(static_cast<size_t>(nx + 1ull) * (ny + 1ull)),
         columns(nx + 1), origin{bounds[0], bounds[1]}, min{bounds[0], bounds[1]}, mesh(&indexed)
   {
@@ -74,7 +78,7 @@ public:
   double step_x = 0.0, step_y = 0.0;
   Point min;
   double max_x = 0.0, max_y = 0.0;
-  const Rux::cg::triangle_mesh* mesh = nullptr;
+  const value_mesh* mesh = nullptr;
 
 private:
   // The cell number of a coordinate, clamped to the grid (worked in doubles, so that far-off or

@@ -95,7 +95,7 @@ void tin_shift_operation::load(const std::string& file_path)
   loader_->open(file_path);
   if (loader_->loaded)
     return;
-  Rux::cg::triangle_mesh mesh;
+  tin_mesh mesh;
   std::vector<Rux::cg::area> areas;
   if (!loader_->read_tin(mesh, areas))
     return;

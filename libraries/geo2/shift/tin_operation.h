@@ -32,7 +32,7 @@ public:
 
   virtual std::unique_ptr<tin_loader> clone() const = 0;
   // The network and its clip areas; true when a network was read.
-  virtual bool read_tin(Rux::cg::triangle_mesh& mesh, std::vector<Rux::cg::area>& areas) = 0;
+  virtual bool read_tin(tin_mesh& mesh, std::vector<Rux::cg::area>& areas) = 0;
 };
 
 // Adds a clone of the prototype under the name unless the registry already knows one.

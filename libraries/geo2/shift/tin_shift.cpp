@@ -22,7 +22,7 @@ constexpr double triangles_per_cell = 10.0;
 
 // A triangle whose corners lie on one line (in x/y) has no plane to interpolate in: its value
 // would divide by zero.
-bool is_flat(const Rux::vertex3d& a, const Rux::vertex3d& b, const Rux::vertex3d& c)
+bool is_flat(const vertex3d& a, const vertex3d& b, const vertex3d& c)
 {
   const double ux = b.x - a.x, uy = b.y - a.y, wx = c.x - a.x, wy = c.y - a.y;
   const double cross = ux * wy - uy * wx;
@@ -30,7 +30,7 @@ bool is_flat(const Rux::vertex3d& a, const Rux::vertex3d& b, const Rux::vertex3d
   return !(std::fabs(cross) > 1e-12 * scale) || !std::isfinite(cross);
 }
 
-bool finite(const Rux::vertex3d& v)
+bool finite(const vertex3d& v)
 {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -48,13 +48,13 @@ double tin_tolerance(uint16_t kind)
   return 1e-4;
 }
 
-bool triangle_contains(const vertex3d& p, const std::array<Rux::vertex3d, 3>& c, double tolerance)
+bool triangle_contains(const vertex3d& p, const std::array<vertex3d, 3>& c, double tolerance)
 {
   double d[3];
   for (int k = 0; k < 3; ++k)
   {
-    const Rux::vertex3d& s = c[k];
-    const Rux::vertex3d& e = c[(k + 1) % 3];
+    const vertex3d& s = c[k];
+    const vertex3d& e = c[(k + 1) % 3];
     const double length = std::sqrt((e.x - s.x) * (e.x - s.x) + (e.y - s.y) * (e.y - s.y) + (e.z - s.z) * (e.z - s.z));
     d[k] = ((p.y - s.y) * (e.x - s.x) - (e.y - s.y) * (p.x - s.x)) / length;
   }
@@ -97,9 +97,9 @@ void tin_shift::negate_values()
 
 vertex3d tin_shift::apply(const vertex3d& p) const
 {
-  const Rux::vertex3d& a = current_[0];
-  const Rux::vertex3d& b = current_[1];
-  const Rux::vertex3d& c = current_[2];
+  const vertex3d& a = current_[0];
+  const vertex3d& b = current_[1];
+  const vertex3d& c = current_[2];
   const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
   const double wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
   const double nx = uy * wz - uz * wy, ny = uz * wx - ux * wz, nz = ux * wy - uy * wx;
@@ -140,7 +140,7 @@ bool tin_shift::prepare_point(vertex3d& point, uint16_t kind)
   return locate(point, kind);
 }
 
-std::array<Rux::vertex3d, 3> tin_shift::triangle_at(size_t i) const
+std::array<vertex3d, 3> tin_shift::triangle_at(size_t i) const
 {
   const auto& t = mesh_.triangles.at(i);
   return {mesh_.vertices.at(t[0]), mesh_.vertices.at(t[1]), mesh_.vertices.at(t[2])};
@@ -186,7 +186,7 @@ bool tin_shift::locate(const vertex3d& point, uint16_t kind)
   return false;
 }
 
-void tin_shift::set_model(const Rux::cg::triangle_mesh& mesh, const std::vector<Rux::cg::area>& areas)
+void tin_shift::set_model(const tin_mesh& mesh, const std::vector<Rux::cg::area>& areas)
 {
   if (&mesh != &mesh_)
     mesh_ = mesh;
@@ -207,7 +207,7 @@ void tin_shift::triangulate(bool filter_links)
       coordinates.push_back(v.y);
     }
     // Built aside: a point set that cannot be triangulated leaves the model as it was.
-    std::vector<Rux::cg::triangle_mesh::triangle> triangles;
+    std::vector<tin_mesh::triangle> triangles;
     {
       const Rux::cg::delaunay_triangulation d(coordinates);
       triangles.reserve(d.triangle_corners.size() / 3);
@@ -233,7 +233,7 @@ void tin_shift::drop_unusable_triangles()
   auto& tris = mesh_.triangles;
   const auto& v = mesh_.vertices;
   tris.erase(std::remove_if(tris.begin(), tris.end(),
-                            [&](const Rux::cg::triangle_mesh::triangle& t) {
+                            [&](const tin_mesh::triangle& t) {
                               if (t[0] >= v.size() || t[1] >= v.size() || t[2] >= v.size())
                                 return true;
                               const auto &a = v[t[0]], &b = v[t[1]], &c = v[t[2]];

@@ -24,11 +24,14 @@
 namespace Rux::geo2
 {
 
+// A network: the corners of its triangles carry the model value in z.
+using tin_mesh = Rux::value_mesh;
+
 // The matching tolerance of a coordinate kind: metric 1e-4, radians and degrees their epsilon.
 double tin_tolerance(uint16_t kind);
 
 // Both windings accepted; the edge distance is measured against the edge's three-dimensional length.
-bool triangle_contains(const vertex3d& point, const std::array<Rux::vertex3d, 3>& corners, double tolerance);
+bool triangle_contains(const vertex3d& point, const std::array<vertex3d, 3>& corners, double tolerance);
 
 // x_min <= x <= x_max and y_min <= y <= y_max for rect (x_min, y_min, x_max, y_max).
 bool rectangle_contains(const vertex3d& point, const std::array<double, 4>& rect);
@@ -56,7 +59,7 @@ public:
   bool contains_strictly(const vertex3d& point) const override;
 
   // Copies of the network and its clip areas; the index is rebuilt.
-  void set_model(const Rux::cg::triangle_mesh& mesh, const std::vector<Rux::cg::area>& areas);
+  void set_model(const tin_mesh& mesh, const std::vector<Rux::cg::area>& areas);
   // Triangulates the vertices afresh (with the link rule of the geodetic settings when asked) and
   // drops the clip areas. Fewer than three vertices leave the triangles as they are; a point set
   // that cannot be triangulated leaves them too, and the error reaches the caller.
@@ -64,13 +67,13 @@ public:
   void rebuild();
   bool has_triangles() const { return !mesh_.triangles.empty(); }
   bool locate(const vertex3d& point, uint16_t kind);
-  std::array<Rux::vertex3d, 3> triangle_at(size_t i) const;
+  std::array<vertex3d, 3> triangle_at(size_t i) const;
 
-  const Rux::cg::triangle_mesh& mesh() const { return mesh_; }
+  const tin_mesh& mesh() const { return mesh_; }
   const std::vector<Rux::cg::area>& areas() const { return areas_; }
   const index_type* index() const { return index_.get(); }
   int32_t current_index() const { return current_index_; }
-  const std::array<Rux::vertex3d, 3>& current() const { return current_; }
+  const std::array<vertex3d, 3>& current() const { return current_; }
 
   // The values of every vertex negated: the model applied the other way round.
   void negate_values();
@@ -83,10 +86,10 @@ private:
   bool in_areas(const vertex3d& point, bool exclude_boundaries) const;
   void drop_unusable_triangles();
 
-  Rux::cg::triangle_mesh mesh_;
+  tin_mesh mesh_;
   std::unique_ptr<index_type> index_;
   std::vector<Rux::cg::area> areas_;
-  std::array<Rux::vertex3d, 3> current_{};
+  std::array<vertex3d, 3> current_{};
   int32_t current_index_ = -1;
 };
 

@@ -5,12 +5,11 @@
 
 #include "libraries/geometry/dtm_links.h"
 
-using Rux::vertex3d;
 using namespace Rux::cg;
 
 namespace
 {
-std::set<std::array<uint32_t, 3>> sorted_triangles(const triangle_mesh& m)
+std::set<std::array<uint32_t, 3>> sorted_triangles(const dtm_mesh& m)
 {
     std::set<std::array<uint32_t, 3>> out;
     for (auto t : m.triangles)
@@ -27,7 +26,7 @@ std::set<std::array<uint32_t, 3>> sorted_triangles(const triangle_mesh& m)
 // sliver with a corner of about 174 degrees.
 TEST(DtmLinks, DropsExactlyTheTrianglesTheLimitsName)
 {
-    triangle_mesh m;
+    dtm_mesh m;
     m.vertices = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {100, 0, 0}, {50, 2, 0}};
     m.triangles = {{0, 1, 2}, {1, 3, 2}, {0, 3, 4}};
     struct
@@ -46,7 +45,7 @@ TEST(DtmLinks, DropsExactlyTheTrianglesTheLimitsName)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.limits.distance << " m, " << c.limits.angle_deg << " deg");
-        triangle_mesh t = m;
+        dtm_mesh t = m;
         const size_t dropped = filter_links(t, c.limits);
         EXPECT_EQ(sorted_triangles(t), c.kept);
         EXPECT_EQ(dropped, m.triangles.size() - c.kept.size());
@@ -55,10 +54,10 @@ TEST(DtmLinks, DropsExactlyTheTrianglesTheLimitsName)
 
 TEST(DtmLinks, TrianglesNamingNoVertexAreDropped)
 {
-    triangle_mesh m;
+    dtm_mesh m;
     m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     m.triangles = {{0, 1, 7}, {0, 1, 2}, {0xFFFFFFFFu, 1, 2}};
     EXPECT_EQ(filter_links(m, {10.0, 170.0}), 2u);
     ASSERT_EQ(m.triangles.size(), 1u);
-    EXPECT_EQ(m.triangles[0], (triangle_mesh::triangle{0, 1, 2}));
+    EXPECT_EQ(m.triangles[0], (dtm_mesh::triangle{0, 1, 2}));
 }

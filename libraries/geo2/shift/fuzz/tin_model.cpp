@@ -18,6 +18,9 @@
 #include "libraries/geo2/model/operation.h"
 #include "libraries/geo2/shift/tin_shift.h"
 
+using Rux::geo2::tin_mesh;
+using Rux::geo2::vertex3d;
+
 namespace
 {
 
@@ -52,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (!in.take(head, 4))
     return 0;
   const double distance = in.number(), angle = in.number();
-  Rux::cg::triangle_mesh mesh;
+  tin_mesh mesh;
   for (int i = 0; i < head[0]; ++i)
   {
-    Rux::vertex3d v;
+    vertex3d v;
     v.x = in.number();
     v.y = in.number();
     v.z = in.number();
@@ -63,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   for (int i = 0; i < head[1]; ++i)
   {
-    Rux::cg::triangle_mesh::triangle t{};
+    tin_mesh::triangle t{};
     in.take(t.data(), sizeof t);
     mesh.triangles.push_back(t);
   }

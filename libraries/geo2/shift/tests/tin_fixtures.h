@@ -19,7 +19,7 @@ class text_tin_loader : public tin_loader
 public:
   void register_prototype() override { register_tin_loader("ylm", *this); }
   std::unique_ptr<tin_loader> clone() const override { return std::make_unique<text_tin_loader>(*this); }
-  bool read_tin(Rux::cg::triangle_mesh& mesh, std::vector<Rux::cg::area>& areas) override
+  bool read_tin(tin_mesh& mesh, std::vector<Rux::cg::area>& areas) override
   {
     ++reads;
     std::ifstream in(file_name());
@@ -33,13 +33,13 @@ public:
       s >> key;
       if (key == "v")
       {
-        Rux::vertex3d v;
+        vertex3d v;
         s >> v.x >> v.y >> v.z;
         mesh.vertices.push_back(v);
       }
       else if (key == "t")
       {
-        Rux::cg::triangle_mesh::triangle t;
+        tin_mesh::triangle t;
         s >> t[0] >> t[1] >> t[2];
         mesh.triangles.push_back(t);
       }

@@ -12,7 +12,7 @@
 
 using namespace Rux::geo2;
 using Rux::cg::area;
-using Rux::cg::triangle_mesh;
+using triangle_mesh = Rux::geo2::tin_mesh;
 
 namespace
 {
@@ -21,7 +21,7 @@ constexpr uint16_t metric = 0x1014;
 
 // The value at p by barycentric weights of the corners: independent of the plane-normal rule
 // the model uses.
-double barycentric_value(const std::array<Rux::vertex3d, 3>& c, double x, double y)
+double barycentric_value(const std::array<vertex3d, 3>& c, double x, double y)
 {
   const double d = (c[1].y - c[2].y) * (c[0].x - c[2].x) + (c[2].x - c[1].x) * (c[0].y - c[2].y);
   const double a = ((c[1].y - c[2].y) * (x - c[2].x) + (c[2].x - c[1].x) * (y - c[2].y)) / d;
@@ -29,7 +29,7 @@ double barycentric_value(const std::array<Rux::vertex3d, 3>& c, double x, double
   return a * c[0].z + b * c[1].z + (1.0 - a - b) * c[2].z;
 }
 
-bool barycentric_inside(const std::array<Rux::vertex3d, 3>& c, double x, double y)
+bool barycentric_inside(const std::array<vertex3d, 3>& c, double x, double y)
 {
   const double d = (c[1].y - c[2].y) * (c[0].x - c[2].x) + (c[2].x - c[1].x) * (c[0].y - c[2].y);
   const double a = ((c[1].y - c[2].y) * (x - c[2].x) + (c[2].x - c[1].x) * (y - c[2].y)) / d;
