@@ -106,6 +106,10 @@ uint32_t delaunay_triangulation::flip_pass(uint32_t a)
     size_t i = 0;
     uint32_t ar = 0;
     auto& corner = triangle_corners;
+    // Legalising one new point flips each existing edge at most once; more flips than there are
+    // edges means the in-circle tests contradict one another (coordinates so far apart that their
+    // differences are lost in rounding), and the flips would go round forever.
+    size_t flips = 0;
     while (true)
     {
         const uint32_t b = opposite_half_edge[a];
@@ -122,12 +126,17 @@ uint32_t delaunay_triangulation::flip_pass(uint32_t a)
             flip = in_circle(x(p0), y(p0), x(pr), y(pr), x(pl), y(pl), x(p1), y(p1));
             if (flip)
             {
+                if (++flips > corner.size() + 16)
+                    throw std::runtime_error("not triangulation");
                 corner[a] = p1;
                 corner[b] = p0;
                 const uint32_t hbl = opposite_half_edge[bl];
                 if (hbl == invalid_index)
                 {
+                    // The hull has at most one node per point; a walk longer than that is caught
+                    // in a loop of a hull that rounding has broken.
                     uint32_t e = hull_first;
+                    size_t steps = 0;
                     do
                     {
                         if (hull_half_edge[e] == bl)
@@ -136,6 +145,8 @@ uint32_t delaunay_triangulation::flip_pass(uint32_t a)
                             break;
                         }
                         e = hull_after[e];
+                        if (++steps > hull_after.size())
+                            throw std::runtime_error("not triangulation");
                     } while (e != hull_first);
                 }
                 connect(a, hbl);
@@ -284,8 +295,17 @@ delaunay_triangulation::delaunay_triangulation(const std::vector<double>& coords
         start = hull_before[start];
         uint32_t e = start;
         bool visible = true;
+        // Every walk of the hull below takes at most one step per point; a longer one is caught in
+        // a hull that rounding has broken (coordinates whose differences are lost).
+        const size_t walk_limit = static_cast<size_t>(n) + 2;
+        size_t walked = 0;
+        const auto step = [&] {
+            if (++walked > walk_limit)
+                throw std::runtime_error("not triangulation");
+        };
         while (!orient(px, py, x(e), y(e), x(hull_after[e]), y(hull_after[e])))
         {
+            step();
             e = hull_after[e];
             if (e == start)
             {
@@ -302,8 +322,10 @@ delaunay_triangulation::delaunay_triangulation(const std::vector<double>& coords
 
         uint32_t next = hull_after[e];
         uint32_t q = hull_after[next];
+        walked = 0;
         while (orient(px, py, x(next), y(next), x(q), y(q)))
         {
+            step();
             t = add_triangle(next, i, q, hull_half_edge[i], invalid_index, hull_half_edge[next]);
             hull_half_edge[i] = flip_pass(t + 2);
             hull_after[next] = next;
@@ -313,8 +335,10 @@ delaunay_triangulation::delaunay_triangulation(const std::vector<double>& coords
         if (e == start)
         {
             q = hull_before[e];
+            walked = 0;
             while (orient(px, py, x(q), y(q), x(e), y(e)))
             {
+                step();
                 t = add_triangle(q, i, e, invalid_index, hull_half_edge[e], hull_half_edge[q]);
                 flip_pass(t + 2);
                 hull_half_edge[q] = t;

@@ -5,6 +5,8 @@
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "libraries/core/QLog.h"
+#include "libraries/geo2/init/geo2_init.h"
+#include "libraries/geo2/operations/geoid_registry.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/tests/db_builder.h"
@@ -380,6 +382,11 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     EXPECT_EQ(app.Document().GetStoragePath(), database);
     EXPECT_EQ(app.Mode(), Rux::Shell::eStartMode::Online);
     EXPECT_TRUE(app.WorkerStarted());
+    // The geodetic library is up before the worker: its geoid evaluators are there on first use.
+    EXPECT_TRUE(Rux::geo2::geo2_is_initialized());
+    const auto& geoids = Rux::geo2::geoid_evaluator_registry::instance();
+    for (const char* method : {"bilinear", "spline", "tin"})
+        EXPECT_NE(geoids.find_prototype(method), nullptr) << method;
     for (int i = 0; i < 200 && started == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(started, 1);
@@ -389,6 +396,7 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     EXPECT_EQ(window.steps.back(), "worker ending");
     app.EndWorkerThread(); // a second end does nothing
     EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_FALSE(Rux::geo2::geo2_is_initialized());
     EXPECT_EQ(app.m_shutdownSteps, (std::vector<std::string>{"exit event", "worker joined", "exit instance"}));
     ClearStartEnvironment();
 }

@@ -8,6 +8,7 @@
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/operations/geoid_registry.h"
+#include "libraries/geo2/shift/geoid_models.h"
 #include "libraries/geo2/shift/loader.h"
 #include "libraries/util/StdPath.h"
 #include "libraries/core/StringFunctions.h"
@@ -82,6 +83,7 @@ void geo2_init::initialize()
 {
   settings::load();
   grid_model_defaults();
+  geoid_evaluator_registry::set_filler(register_geoid_prototypes);
 }
 
 void geo2_init::terminate()
@@ -127,6 +129,8 @@ void geo2_initializer::initialize(const geo2_folders& folders)
   }
   settings::install(std::move(store));
   grid_model_defaults();
+  // The geoid evaluators are made on the registry's first use.
+  geoid_evaluator_registry::set_filler(register_geoid_prototypes);
   initialised = 1;
 }
 

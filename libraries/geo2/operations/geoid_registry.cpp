@@ -7,6 +7,7 @@
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/model/grid_model_item.h"
 #include "libraries/geo2/operations/vertical_model.h"
+#include "libraries/geo2/shift/geoid_models.h"
 
 namespace Rux::geo2
 {
@@ -23,11 +24,6 @@ std::string lower_text(std::string text)
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-bool has_suffix(const std::string& text, const std::string& suffix)
-{
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 constexpr int32_t geoid_directory = 1;
@@ -125,17 +121,14 @@ std::unique_ptr<geoid> geoid_evaluator_registry::create_geoid_evaluator(const gr
     return nullptr;
   static_cast<grid_model_item&>(*evaluator) = item;
 
-  const std::string file = evaluator->model_file();
-  if (has_suffix(lower_text(file), ".pro"))
+  if (redirect_pro_model(*evaluator))
   {
-    // A TIN's points are read from the companion file next to the outline.
-    const std::string companion = file.substr(0, file.size() - 4) + ".ylmvom";
-    evaluator->set_model_file(companion, false);
-    const std::string folder = settings::find_folder(companion, geoid_directory);
+    // A TIN's network is read from the geometry block file beside the project file.
+    const std::string folder = settings::find_folder(evaluator->model_file(), geoid_directory);
     if (!folder.empty())
       evaluator->set_model_folder(folder, false);
   }
-  else if (!file.empty() && evaluator->model_folder().empty())
+  else if (const std::string file = evaluator->model_file(); !file.empty() && evaluator->model_folder().empty())
   {
     const std::string folder = settings::find_folder(file, geoid_directory);
     if (!folder.empty())

@@ -28,6 +28,7 @@ geoid& geoid::operator=(const geoid& other)
   if (&other == this)
     return *this;
   grid_model_item::operator=(other);
+  layer_name_ = other.layer_name_;
   drop_operation();
   height_model_.reset();
   return *this;
@@ -51,7 +52,13 @@ void geoid::apply_input_kind() const
   if (!height_model_)
     return;
   if (operation* op = height_model_->get_operation())
-    op->source.kind = input_kind(coordinate_unit_code());
+  {
+    // The grid and TIN operations work geographic degrees in radians and convert their input.
+    uint16_t kind = input_kind(coordinate_unit_code());
+    if (kind & kind_bits::degree)
+      kind = uint16_t((kind & ~kind_bits::degree) | kind_bits::radian);
+    op->source.kind = kind;
+  }
 }
 
 void geoid::ensure_height_model() const

@@ -23,7 +23,7 @@ class geoid : public operation_builder, public grid_model_item
 public:
   geoid() = default;
   // The height model is not copied: the copy loads its own.
-  geoid(const geoid& other) : operation_builder(), grid_model_item(other) {}
+  geoid(const geoid& other) : operation_builder(), grid_model_item(other), layer_name_(other.layer_name_) {}
   geoid& operator=(const geoid& other);
   ~geoid() override = default;
 
@@ -38,6 +38,9 @@ public:
 
   void reload();
   operation_builder* height_model() const { return height_model_.get(); }
+  // The drawing layer that holds a TIN model's network; empty: the geodetic settings' layer.
+  const std::string& layer_name() const { return layer_name_; }
+  void set_layer_name(const std::string& name) { layer_name_ = name; }
   void parameters_changed() override;
 
   // The coordinate kind a height model reads, from the grid's coordinate unit.
@@ -48,6 +51,7 @@ private:
   void apply_input_kind() const;
 
   mutable std::unique_ptr<operation_builder> height_model_;
+  std::string layer_name_;
 };
 
 class vertical_model : public operation_builder, public grid_model_item

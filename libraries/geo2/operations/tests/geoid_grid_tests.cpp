@@ -13,7 +13,7 @@
 #include "libraries/geo2/operations/geoid_registry.h"
 #include "libraries/geo2/operations/vertical_datum_operation.h"
 #include "libraries/geo2/operations/vertical_model.h"
-#include "libraries/geo2/shift/grid_2d_loader.h"
+#include "libraries/geo2/shift/geoid_models.h"
 
 using namespace Rux::geo2;
 
@@ -23,69 +23,6 @@ namespace
 constexpr uint16_t grid_projected = 0x1014;
 constexpr uint16_t geographic_degrees = 0x212;
 const std::string proj_folder = "/usr/share/proj";
-
-// A bilinear geoid over a GTX file, enough to carry the chain from the registry to the vertical
-// datum operation against an outside reference.
-class gtx_height_operation : public operation
-{
-public:
-  explicit gtx_height_operation(const std::string& path)
-      : operation(geographic_degrees, geographic_degrees, std::string(), std::string(), operation_kind::grid_height)
-  {
-    grid_2d_loader front;
-    front.create("gtx", path);
-    if (!front.initialize(0, {1, 1, 1}, 0.0) || !front.first()->read_all_values(values))
-      values.clear();
-    columns = front.column_count();
-    rows = front.row_count();
-    x0 = front.x_limits().minimum;
-    y0 = front.y_limits().minimum;
-    step_x = front.x_limits().step;
-    step_y = front.y_limits().step;
-  }
-  void reset() override {}
-  std::unique_ptr<operation> clone() const override { return std::make_unique<gtx_height_operation>(*this); }
-  coordinate forward(const coordinate& c) override
-  {
-    coordinate r = c;
-    const double fx = (c.point.x - x0) / step_x, fy = (c.point.y - y0) / step_y;
-    if (values.empty() || !(fx >= 0 && fy >= 0 && fx <= columns - 1 && fy <= rows - 1))
-    {
-      r.status |= status_outside_domain;
-      return r;
-    }
-    const size_t i = std::min(size_t(fx), size_t(columns - 2)), j = std::min(size_t(fy), size_t(rows - 2));
-    const double u = fx - double(i), v = fy - double(j);
-    auto at = [&](size_t a, size_t b) { return values[b * columns + a]; };
-    const double n = (1 - u) * (1 - v) * at(i, j) + u * (1 - v) * at(i + 1, j) + (1 - u) * v * at(i, j + 1) +
-                     u * v * at(i + 1, j + 1);
-    r.point.z -= n;
-    return r;
-  }
-  coordinate reverse(const coordinate& c) override { return c; }
-
-  std::vector<double> values;
-  uint32_t columns = 0, rows = 0;
-  double x0 = 0, y0 = 0, step_x = 1, step_y = 1;
-};
-
-struct gtx_height_model : operation_builder
-{
-  explicit gtx_height_model(std::string path) : path(std::move(path)) {}
-  std::unique_ptr<operation> create_operation() const override { return std::make_unique<gtx_height_operation>(path); }
-  int32_t built_kind() const override { return operation_kind::grid_height; }
-  std::string path;
-};
-
-class gtx_geoid : public geoid
-{
-public:
-  std::unique_ptr<geoid> clone() const override { return std::make_unique<gtx_geoid>(*this); }
-  std::unique_ptr<operation_builder> create_height_model() const override
-  {
-    return std::make_unique<gtx_height_model>(model_folder() + "/" + model_file());
-  }
-};
 
 // A graph in which grid_projected coordinates are longitude and latitude in degrees, so the conversion
 // the vertical datum asks for is a change of kind.
@@ -109,41 +46,57 @@ struct degrees_owner : operation_owner
 
 } // namespace
 
-// Reference heights from testdata/make_geoid_references.py (cct with proj-data's egm96_15.gtx).
+// Heights through the library's own evaluators as the registry makes them, against references
+// made outside the library: testdata/make_geoid_references.py (cct with proj-data's egm96_15.gtx,
+// bilinear) and testdata/make_spline_geoid_references.py (the same file read and splined in
+// python; cct has no spline).
 TEST(GeoidGrid, HeightsAgreeWithTheReference)
 {
   if (!std::filesystem::exists(proj_folder + "/egm96_15.gtx"))
     GTEST_SKIP() << "proj-data grid egm96_15.gtx is not installed";
   geoid_evaluator_registry::destroy_registry();
-  geoid_evaluator_registry::instance().register_evaluator("bilinear", new gtx_geoid());
+  geoid_evaluator_registry::set_filler(register_geoid_prototypes);
 
-  grid_model_parameters p;
-  p.set_model_code(10, false);
-  p.set_interpolation(0, false);
-  p.set_coordinate_unit_code(grid_unit_degrees, false);
-  p.set_model_file("egm96_15.gtx", false);
-  p.set_model_folder(proj_folder, false);
-  vertical_datum d("EGM96 height");
-  ASSERT_NE(d.add_geoid_model(p, "", -1, grid_model_geoid_height), nullptr);
-  degrees_owner owner;
-  operation* op = d.get_operation();
-  op->set_owner(&owner);
-
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/egm96_heights.csv");
-  std::string line;
-  int compared = 0;
-  while (std::getline(in, line))
+  const struct
   {
-    std::stringstream s(line);
-    double v[4];
-    char comma;
-    s >> v[0] >> comma >> v[1] >> comma >> v[2] >> comma >> v[3];
-    const coordinate f = op->forward(coordinate("", grid_projected, {v[0], v[1], v[2]}));
-    EXPECT_NEAR(f.point.z, v[3], 1e-3) << line;
-    const coordinate r = op->reverse(coordinate("", 0x1024, {v[0], v[1], v[3]}));
-    EXPECT_NEAR(r.point.z, v[2], 1e-3) << line;
-    ++compared;
+    int32_t interpolation;
+    const char* reference;
+    double tolerance;
+  } methods[] = {{0, "egm96_heights.csv", 1e-3}, {1, "egm96_spline_heights.csv", 1e-6}};
+  for (const auto& m : methods)
+  {
+    SCOPED_TRACE(m.interpolation);
+    grid_model_parameters p;
+    p.set_model_code(10, false);
+    p.set_interpolation(m.interpolation, false);
+    p.set_grid_format(grid_format_from_name("gtx"), false);
+    p.set_coordinate_unit_code(grid_unit_degrees, false);
+    p.set_model_file("egm96_15.gtx", false);
+    p.set_model_folder(proj_folder, false);
+    vertical_datum d("EGM96 height");
+    const auto* model = d.add_geoid_model(p, "", -1, grid_model_geoid_height);
+    ASSERT_NE(model, nullptr);
+    degrees_owner owner;
+    operation* op = d.get_operation();
+    op->set_owner(&owner);
+
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/" + m.reference);
+    std::string line;
+    int compared = 0;
+    while (std::getline(in, line))
+    {
+      std::stringstream s(line);
+      double v[4];
+      char comma;
+      s >> v[0] >> comma >> v[1] >> comma >> v[2] >> comma >> v[3];
+      const coordinate f = op->forward(coordinate("", grid_projected, {v[0], v[1], v[2]}));
+      EXPECT_NEAR(f.point.z, v[3], m.tolerance) << line;
+      const coordinate r = op->reverse(coordinate("", 0x1024, {v[0], v[1], v[3]}));
+      EXPECT_NEAR(r.point.z, v[2], m.tolerance) << line;
+      ++compared;
+    }
+    EXPECT_GT(compared, 40);
   }
-  EXPECT_GT(compared, 0);
+  geoid_evaluator_registry::set_filler(nullptr);
   geoid_evaluator_registry::destroy_registry();
 }

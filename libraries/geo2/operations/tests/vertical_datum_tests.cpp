@@ -309,7 +309,8 @@ TEST(Geoid, InputKindFollowsTheGridUnit)
   {
     int32_t unit;
     uint16_t kind;
-  } cases[] = {{grid_unit_radians, 0x112}, {grid_unit_degrees, 0x212}, {grid_unit_seconds, 0x212},
+  } cases[] = {// grids in degrees or seconds are worked in radians, as the grid and TIN operations do
+               {grid_unit_radians, 0x112}, {grid_unit_degrees, 0x112}, {grid_unit_seconds, 0x112},
                {grid_unit_metres, 0x1014}, {grid_unit_units, 0x1014},  {-1, 0}};
   for (const auto& t : cases)
   {
