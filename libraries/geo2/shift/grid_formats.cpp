@@ -119,8 +119,9 @@ void nadcon_loader::open(const std::string& name)
     if (path.empty())
       path = folder + name;
   }
-  else if (!name.empty() && name[0] == '/' && std::filesystem::exists(name))
+  else if (std::error_code ec; !name.empty() && name[0] == '/' && std::filesystem::exists(name, ec))
   {
+    // A name the system cannot look up (too long, say) is a missing file, not an exception.
     path = name;
   }
   grid_loader::open(path);
