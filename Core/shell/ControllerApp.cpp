@@ -14,6 +14,7 @@
 #include "platform/mfc/Exception.h"
 #include "platform/suite/KeyHook.h"
 #include "platform/suite/UnitLibrary.h"
+#include "platform/win32/Job.h"
 #include "platform/win32/MessageBox.h"
 
 #include <chrono>
@@ -30,6 +31,8 @@ namespace
 {
 constexpr int kProduct = 2;
 constexpr int kComponent = 1;
+// How long an exit that abandons the worker waits for the modules it kills.
+constexpr int kChildrenEndMs = 2000;
 
 std::string ProjectNameOf(const std::string& projectSettingsPath)
 {
@@ -360,7 +363,10 @@ void CControllerApp::EndWorkerThread()
         QLog::LogEx(0, QLog::Fatal, "%s", AppText::kWorkerTerminated);
         m_shutdownSteps.push_back("worker abandoned");
         // After a module crash the worker is not waited for: the exit code
-        // still says that the crash ended the run.
+        // still says that the crash ended the run. The exit runs no
+        // destructors, so the modules' job is ended here: whatever module is
+        // still running is killed, and every child is reaped, not left behind.
+        Rux::ProcessJob::EndCurrent(kChildrenEndMs);
         std::_Exit(m_doc->m_crashedProcess ? kExitModuleCrashed : kExitStartFailed);
     }
     m_worker.join();

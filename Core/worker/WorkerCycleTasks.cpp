@@ -5,6 +5,7 @@
 // nothing is new and limits itself to a rate of its own, which bounds the
 // traffic on the document mutex.
 #include "Core/worker/Worker.h"
+#include "Core/worker/CycleReads.h"
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
@@ -72,14 +73,7 @@ void CWorker::HandleRedundancy()
     {
         if (!LockDocument(kFunction, __LINE__, true))
             return;
-        // The redundancy observation is a single-valued record: a valid one
-        // means the switch is active, its value tells the role.
-        sNavBufEntry record{};
-        m_redundancyReader.m_latest.CopyAs(&record, int(sizeof record));
-        App::sRedundancyState& state = m_doc.m_workerResults.redundancy;
-        state.active = record.stdDev >= 0.0f;
-        state.value = record.value;
-        m_redundancy = !state.active || state.value == 1.0;
+        m_redundancy = RedundancyFromRecord(m_redundancyReader.m_latest, m_doc.m_workerResults.redundancy);
         UnlockDocument(kFunction, __LINE__, true);
     }
     if (m_redundancy != before)

@@ -7,6 +7,7 @@
 // every module with bounded time-outs; what still runs after that is ended by
 // the clean-up. No thread is killed; the worker thread returns.
 #include "Core/worker/Worker.h"
+#include "Core/worker/CycleReads.h"
 #include "Core/worker/WorkerThread.h"
 
 #include "Core/worker/ModuleCommands.h"
@@ -596,22 +597,17 @@ void CWorker::ReadLoggingAlerts()
     if (IsSet(m_alertStopLogging.get()))
     {
         Reset(m_alertStopLogging.get());
-        if (m_run.recording && !m_run.paused)
+        if (OnStopLoggingAlert(m_run))
         {
             PauseRecording();
             m_doc.m_lastRecordingRequest = 0x2000;
         }
-        if (m_run.paused)
-            m_run.resumeAfterAlert = true;
     }
     if (IsSet(m_alertStartLogging.get()))
     {
         Reset(m_alertStartLogging.get());
-        if (m_run.paused && m_run.resumeAfterAlert)
-        {
+        if (OnStartLoggingAlert(m_run))
             StartRecording();
-            m_run.resumeAfterAlert = false;
-        }
     }
 }
 

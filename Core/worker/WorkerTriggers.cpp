@@ -4,6 +4,8 @@
 // which computations are due and at which time.
 #include "Core/worker/Worker.h"
 
+#include "Core/worker/CycleReads.h"
+
 #include "Core/app/DocumentTools.h"
 
 #include "libraries/core/QLog.h"
@@ -21,7 +23,6 @@ namespace Rux::Worker
 namespace
 {
 constexpr uint32_t kStatusType = Protocol::kTypeDriverStatus;
-constexpr uint32_t kEpochType = Protocol::kTypeHeartbeatEpoch;
 // The quality-report entry of a database replay that starts.
 constexpr int kQualityReplayStarted = 3;
 constexpr uint32_t kReplayEventType = Protocol::kTypeReplayEvent;
@@ -190,25 +191,7 @@ void CWorker::ReadCurrentEpoch()
         results = m_drivers.front()->reader.get();
     if (!results || !results->Lock())
         return;
-    // The epoch record: the epoch's time, and the 32-bit value a module may
-    // keep after it (a 16-byte record carries the time alone: value 0).
-    MultiIPCBuffer& b = results->GetBuffer();
-    for (uint32_t i = 0; i < b.GetBlockCount(); ++i)
-    {
-        if (b.GetBlockType(i) != kEpochType)
-            continue;
-        const uint32_t size = std::min(b.GetRecordSize(i), b.GetBlockSize(i));
-        if (b.GetRecordCount(i) == 1 && size >= sizeof m_currentEpoch)
-        {
-            std::memcpy(&m_currentEpoch, b.GetRecordData(i, 0), sizeof m_currentEpoch);
-            m_currentEpochValue = 0;
-            if (size >= sizeof m_currentEpoch + sizeof m_currentEpochValue)
-                std::memcpy(&m_currentEpochValue,
-                            static_cast<const uint8_t*>(b.GetRecordData(i, 0)) + sizeof m_currentEpoch,
-                            sizeof m_currentEpochValue);
-        }
-        break;
-    }
+    ReadEpochRecord(results->GetBuffer(), m_currentEpoch, m_currentEpochValue);
     results->Unlock();
 }
 

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "platform/win32/Process.h"
 
@@ -233,6 +235,21 @@ ProcessJob::~ProcessJob()
     }
 }
 
+void ProcessJob::Close()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (socket_ >= 0)
+        close(socket_);
+    socket_ = -1;
+    if (guardian_ > 0 && getpid() == owner_)
+    {
+        int status = 0;
+        while (waitpid(guardian_, &status, 0) < 0 && errno == EINTR)
+        {}
+    }
+    guardian_ = -1;
+}
+
 bool ProcessJob::Send(int pidfd, pid_t pid, char command, bool leads_group)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -300,10 +317,16 @@ bool ProcessJob::KillAll()
     return Send(-1, 0, 'K', false);
 }
 
+namespace
+{
+std::mutex g_current_mutex;
+std::unique_ptr<ProcessJob> g_current_job;
+} // namespace
+
 ProcessJob* ProcessJob::Current()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<ProcessJob> job;
+    std::mutex& mutex = g_current_mutex;
+    std::unique_ptr<ProcessJob>& job = g_current_job;
     std::lock_guard<std::mutex> lock(mutex);
     if (!job || !job->Valid())
     {
@@ -313,6 +336,27 @@ ProcessJob* ProcessJob::Current()
         job = std::move(fresh);
     }
     return job.get();
+}
+
+void ProcessJob::EndCurrent(int waitMs)
+{
+    {
+        // The guardian sees its socket close, kills the members and ends. The
+        // job object stays: another thread may still hold it.
+        std::lock_guard<std::mutex> lock(g_current_mutex);
+        if (g_current_job)
+            g_current_job->Close();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;)
+    {
+        const pid_t pid = waitpid(-1, nullptr, WNOHANG);
+        if (pid > 0 || (pid < 0 && errno == EINTR))
+            continue;
+        if (pid < 0 || std::chrono::steady_clock::now() >= deadline)
+            break; // no child left, or one that does not end
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 } // namespace Rux

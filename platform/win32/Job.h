@@ -39,8 +39,16 @@ public:
     // The job of this program, created at first use and kept until the program
     // ends; nullptr when it cannot be created (the next call tries again).
     static ProcessJob* Current();
+    // For an exit that runs no destructors (std::_Exit): closes this program's
+    // job, so that its members are killed, waits for the guardian, and reaps
+    // the program's children as they end, for up to waitMs. Nothing the
+    // program started is then left behind it.
+    static void EndCurrent(int waitMs);
 
 private:
+    // Closes the job (its members are killed) and waits for the guardian; the
+    // job is then no longer valid.
+    void Close();
     bool Send(int pidfd, pid_t pid, char command, bool leads_group);
 
     std::atomic<pid_t> guardian_{-1};

@@ -119,8 +119,9 @@ void nadcon_loader::open(const std::string& name)
     if (path.empty())
       path = folder + name;
   }
-  else if (!name.empty() && name[0] == '/' && std::filesystem::exists(name))
+  else if (std::error_code ec; !name.empty() && name[0] == '/' && std::filesystem::exists(name, ec))
   {
+    // A name the system cannot look up (too long, say) is a missing file, not an exception.
     path = name;
   }
   grid_loader::open(path);
@@ -303,13 +304,15 @@ void ntv2_loader::select_subgrid(int32_t index)
       }
       const grid_limits old_x = x_limits, old_y = y_limits;
       const int64_t old_offset = data_offset;
+      const bool old_read = header_read;
       if (!take_subgrid(block, position))
       {
-        // A refused sub-grid leaves the one in use as it was.
+        // A refused sub-grid leaves the one in use as it was; without one in use (the header's
+        // own sub-grid was refused too) there is still no header to read limits from.
         x_limits = old_x;
         y_limits = old_y;
         data_offset = old_offset;
-        header_read = true;
+        header_read = old_read;
         return;
       }
       subgrid_name = fixed_text(block, 8, 8);

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -123,11 +125,9 @@ TEST(ControllerProgram, HelpVersionAndUnknownArguments)
 // An essential module that dies (killed here) brings the program down the
 // orderly way: the operator is told which module crashed, the window closes
 // by itself without a question, every other module ends, and the exit code
-// says that a crash ended the run.
-// Disabled: a module of the chain still outlives the program after the crash
-// close (the exit path does not yet end every module it started); run it with
-// --gtest_also_run_disabled_tests while mending that.
-TEST(ControllerProgram, DISABLED_ACrashedModuleClosesTheProgram)
+// says that a crash ended the run. No child of the program (the modules and
+// the guardian of their job) is left behind it.
+TEST(ControllerProgram, ACrashedModuleClosesTheProgram)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/crash";
     ControllerRun run(root);
@@ -137,22 +137,27 @@ TEST(ControllerProgram, DISABLED_ACrashedModuleClosesTheProgram)
     ControllerRun::RunOn(controller, children, std::chrono::seconds(4));
     ASSERT_TRUE(controller.IsRunning());
     pid_t driver = 0;
+    std::map<pid_t, std::string> commandLines;
     for (pid_t pid : children)
     {
         std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
         std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        std::replace(text.begin(), text.end(), '\0', ' ');
         if (text.find("Driver") != std::string::npos)
             driver = pid;
+        commandLines[pid] = text;
     }
     ASSERT_NE(driver, 0) << "no driver module among " << children.size() << " children";
     ASSERT_EQ(::kill(driver, SIGKILL), 0);
     // Nobody asks the program to close: it does so itself.
     ASSERT_TRUE(controller.Wait(60000)) << "the program stayed up after the crash";
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(3u));
-    for (pid_t pid : children)
-        EXPECT_FALSE(controller_run::ChildAlive(pid)) << "module " << pid << " outlived the program";
     std::ifstream in(run.Log());
     const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (pid_t pid : children)
+        EXPECT_FALSE(controller_run::ChildAlive(pid))
+            << "module " << pid << " (" << commandLines[pid] << ") outlived the program\n"
+            << output;
     EXPECT_NE(output.find("has crashed"), std::string::npos) << output;
 }
 

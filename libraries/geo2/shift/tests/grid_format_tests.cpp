@@ -487,6 +487,40 @@ TEST_F(GridFiles, HostileHeadersAreRefused)
   }
 }
 
+// An NTv2 file whose only sub-grid is refused (limits beyond any grid) has no header; selecting
+// that sub-grid again is refused as well and must not mark the header read, or the refused limits
+// become a node count (found by fuzzing a shift definition: class, settings, point and split bytes,
+// then the file).
+TEST_F(GridFiles, RefusedSubgridLeavesTheHeaderUnread)
+{
+  const std::string hex =
+      "02000000000000000000000000f03f000000000000f03f000000000000f03f00000000000000000000000000001a4000"
+      "00000000c04640ff4e554d5f4f5245430b000000000000004e554d5f535245430b000000000000004e554d5f46494c45"
+      "020000000000000047535f54595045585858585858585858585858585858585858585858585858585858585858585858"
+      "5858585858585858585858434f554e54090000000000000000000000000000000ad7233c0ad7233c000000000000803f"
+      "0ad7233c0ad7233c00000000000000400ad7233c0ad7233c0000400000803f0ad7233c0ad7233c00000040000000400a"
+      "d7233c0ad7233c454e4420202020200000000000000000803f0ad7233cd7233c00000040000000400ad7233c0ad7233c"
+      "454e442020202020000000000000803f000000400ad7000000400ad7233c0ad73c0ad7233c00000ad7233c0ad7233c00"
+      "0000400000803f0ad7233c0ad7233c00000040000000400ad7233c0ad7233c454e442020202020000000000000000080"
+      "3f0ad7233c0ad7233c00000040000000400ad7233c0ad7233c454e442020202020000000000000000000000000000000"
+      "0ad7233c0ad7233c0000803f000000400ad7233c0ad7233c0000003c0ad7233c000000400000803f0ad7233c0ad7233c"
+      "00000040000000400ad7233c0ad7233c454e4420202020200000000000000000803f0ad7233c0ad7233c000000400000"
+      "00400ad7233c0ad7233c454e442020202020000000000000d7233c0ad740000000400ad7233c0ad7233c454e44202020"
+      "2020000000000000";
+  gf::bytes file;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    file.u8(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  file.data.erase(file.data.begin(), file.data.begin() + 56);
+  grid_2d_loader front;
+  front.create("ntv2", Save("refused.gsb", file));
+  EXPECT_FALSE(front.initialize(0, {1, 1, 1}, 0.0));
+  front.select_subgrid(0);
+  EXPECT_FALSE(front.first()->header_read);
+  EXPECT_FALSE(front.first()->read_header_and_size());
+  std::vector<double> x, y;
+  EXPECT_FALSE(front.read_data(x, y));
+}
+
 TEST_F(GridFiles, FileShortenedAfterTheHeaderFailsTheRead)
 {
   const gf::grid_shape s{6, 6, 1.0, 2.0, 0.5, 0.5};

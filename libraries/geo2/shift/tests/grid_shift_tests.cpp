@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,43 @@ TEST(GridShift, UnreadableDataRefusesThePoint)
     EXPECT_FALSE(shift.prepare_point(p, 0));
     EXPECT_THROW(shift.apply(p), g2::geo_error);
     EXPECT_THROW(shift.apply({0.0, 0.0, 0.0}), g2::geo_error);
+  }
+  std::remove(path.c_str());
+}
+
+// The same found by fuzzing (format byte, method, cell edge, x and y, then the file): a position
+// shift over a whole grid of single values (a geoid grid) has no pairs to load. Its point is refused rather than interpolated in the empty grid as not-a-number cell indices; the
+// height shift over the same file interpolates.
+TEST(GridShift, PositionShiftOverSingleValuesRefusesThePoint)
+{
+  // The committed corpus input grid_shift/gtx_inside_0.
+  const std::string hex = "070001cdcccccccccc16409a9999999999464000000000008046400000000000001440000000000000d03f00"
+                          "0000000000e03f030000000400000000000000000020410000a0410000f0410000803f000030410000a84100"
+                          "00f84100000040000040410000b04100000042";
+  std::vector<uint8_t> input;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    input.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  double x = 0.0, y = 0.0;
+  std::memcpy(&x, input.data() + 3, 8);
+  std::memcpy(&y, input.data() + 11, 8);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("rux_single_values_" + std::to_string(getpid()) + ".gtx")).string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(input.data() + 19), std::streamsize(input.size() - 19));
+  {
+    g2::grid_2d_loader front;
+    front.create("gtx", path);
+    front.set_cell_edge(input[2] % 8);
+    ASSERT_TRUE(front.initialize(0, {1, 1, 1}, 0.0));
+    g2::grid_height_shift height(*front.first());
+    g2::vertex3d h{x, y, 0.0};
+    EXPECT_TRUE(height.prepare_point(h, 0));
+    g2::grid_position_shift position(front);
+    position.grid()->method = input[1] % 3;
+    position.grid()->fallback_method = g2::grid_method::bilinear;
+    g2::vertex3d p{x, y, 0.0};
+    EXPECT_FALSE(position.prepare_point(p, 0));
+    EXPECT_THROW(position.apply(p), g2::geo_error);
   }
   std::remove(path.c_str());
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "libraries/geo2/operations/transformation_grid_operation.h"
 #include "libraries/geo2/projections/map_projection.h"
@@ -204,4 +206,35 @@ TEST(TransformationGrid, SettersKeepTheirOwnCopies)
   EXPECT_EQ(t.shift(), nullptr);
   t.set_source_projection(nullptr);
   EXPECT_EQ(t.source_projection(), nullptr);
+}
+
+// A NADCON name from a definition may be a path no file system can hold (an element longer than a
+// file name may be): the grid is missing, the operation is refused with the library's own error
+// or refuses its points, and no file system exception escapes (found by fuzzing: selector, x and
+// y, the name's length and bytes after the scratch file's name as the fuzzer had it, then the files).
+TEST(TransformationGrid, NameTooLongForTheFileSystemIsAMissingGrid)
+{
+  const std::string hex = "000000000000ffffffffffffffff1200ffffffffffffffff4e31305f5f63787861626976ffffffffffffffff"
+                          "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+                          "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+                          "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+                          "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+                          "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff0059405c430040664020"
+                          "4300402a430043406643";
+  std::vector<uint8_t> input;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    input.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  const std::string name = "/tmp/rux_fuzz_tgrid_31191" + std::string(reinterpret_cast<const char*>(input.data() + 18),
+                                                                     std::min<size_t>(input[17], input.size() - 18));
+  const std::unique_ptr<g2::transformation_grid> t = g2::make_nadcon_transformation(name);
+  ASSERT_NE(t, nullptr);
+  EXPECT_NO_THROW({
+    try
+    {
+      if (const std::unique_ptr<g2::operation> op = t->create_operation())
+        (void)op->forward(g2::coordinate("", 0x0212, {1.0, 2.0, 0.0}));
+    }
+    catch (const g2::geo_error&)
+    {}
+  });
 }
