@@ -20,6 +20,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 // The database's records are the protocol's.
@@ -271,8 +273,8 @@ int CWorker::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proces
 {
     if (!entry || !process)
         return 0;
-    CSettingsLock lock(process->GetSettingsBuffer());
-    if (!lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+    if (!lock.Holds())
         return 0;
     CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::InitDriverSettingsBuffer");
     WriteDriverBlocks(w, *entry, name, name == App::CControllerDoc::kHeightAidingResults);
@@ -349,8 +351,8 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
     const bool heightAiding = process && process == Slot(eModuleRole::HeightAidingDriver);
     if (!entry || !process || (!heightAiding && entry->systems.empty()))
         return 0;
-    CSettingsLock lock(process->GetSettingsBuffer());
-    if (!lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+    if (!lock.Holds())
         return 0;
     CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::UpdateDriverSettingsBuffer");
     MultiIPCBuffer& shared = w.Buffer().GetBuffer();

@@ -19,6 +19,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 static_assert(sizeof(sAdjustDef) == kComputationRecordSize);
@@ -62,8 +64,8 @@ void CWorker::SendSettings(CChildProcess* module, const char* function,
             QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", function);
             return;
         }
-        CSettingsLock lock(module->GetSettingsBuffer());
-        if (lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer());
+        if (lock.Holds())
         {
             CSettingsWriter w(*module->GetSettingsBuffer(), function);
             try
@@ -430,8 +432,8 @@ void CWorker::RefreshSteeredLineBlocks()
 {
     if (!m_steered)
         return;
-    CSettingsLock lock(m_steered.get());
-    if (!lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(m_steered.get());
+    if (!lock.Holds())
         return;
     CSettingsWriter w(*m_steered, "CWorker::RefreshSteeredLineBlocks");
     // The line information buffer's blocks are laid out by its owner; a

@@ -10,6 +10,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 // An eventing entry's system id, then its three texts.
@@ -53,8 +55,8 @@ bool CWorker::InitEventingSettingsBuffer()
         QLog::Log(QLog::Error, "CWorker::InitEventingSettingsBuffer: %s", e.what());
         return false;
     }
-    CSettingsLock lock(buffer.get());
-    if (!lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(buffer.get());
+    if (!lock.Holds())
         return false;
     CSettingsWriter w(*buffer, "CWorker::InitEventingSettingsBuffer");
     w.Append(kTypeEventing, kEventingParameterSize, 1, 0);
@@ -79,8 +81,8 @@ int CWorker::UpdateEventingSettingsBuffer()
         QLog::Log(QLog::Error, "%s: document mutex could not be acquired", kFunction);
         return 0;
     }
-    CSettingsLock lock(m_eventing.get());
-    if (lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(m_eventing.get());
+    if (lock.Holds())
     {
         CSettingsWriter w(*m_eventing, kFunction);
         if (w.GetBlockCount() > 0)

@@ -17,6 +17,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 // Show modes of a module's window.
@@ -244,8 +246,8 @@ bool CWorker::StartDisplay(std::unique_ptr<sDspEntry> record)
     context.counter = &m_prefixCounter;
     context.initTimeout = static_cast<DWORD>(m_doc.m_timeouts.displayStart);
     context.writeSettings = [this](CChildProcess& process) {
-        CSettingsLock lock(process.GetSettingsBuffer());
-        if (!lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(process.GetSettingsBuffer());
+        if (!lock.Holds())
             return;
         CSettingsWriter w(*process.GetSettingsBuffer(), "CWorker::StartDisplayProcess");
         WriteDisplayTypeBlocks(w, false);
@@ -265,8 +267,8 @@ bool CWorker::StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
         return false;
     bool written = false;
     {
-        CSettingsLock lock(process->GetSettingsBuffer());
-        if (lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+        if (lock.Holds())
         {
             CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::StartCalibrationTool");
             WriteDisplayTypeBlocks(w, false, entry.get());
@@ -320,8 +322,8 @@ void CWorker::SendCommandToIODrivers(int command)
             continue;
         if (command == CMD_SPLIT)
         {
-            CSettingsLock lock(e->process->GetSettingsBuffer());
-            if (lock.Locked())
+            const CIpcBufferLock lock = LockSettingsBuffer(e->process->GetSettingsBuffer());
+            if (lock.Holds())
             {
                 CSettingsWriter w(*e->process->GetSettingsBuffer(), "CWorker::SendCommandToIODrivers");
                 if (w.WriteText(DriverBlock::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
@@ -403,8 +405,8 @@ bool CWorker::StartModule(eModuleRole role, const char* function, const std::vec
         return false;
     bool written = false;
     {
-        CSettingsLock lock(slot.process->GetSettingsBuffer());
-        if (lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(slot.process->GetSettingsBuffer());
+        if (lock.Holds())
         {
             CSettingsWriter w(*slot.process->GetSettingsBuffer(), function);
             fill(w);
@@ -583,8 +585,8 @@ bool CWorker::StartDBInDriver()
         }
         bool written = false;
         {
-            CSettingsLock lock(process->GetSettingsBuffer());
-            if (lock.Locked())
+            const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+            if (lock.Holds())
             {
                 CSettingsWriter w(*process->GetSettingsBuffer(), kFunction);
                 WriteDbInBlocks(w, prefix);

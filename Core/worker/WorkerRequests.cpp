@@ -17,6 +17,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 // The settings groups a request bit asks for.
@@ -201,8 +203,8 @@ void CWorker::SendDisplaySettings()
                 CChildProcess* p = r->m_process.get();
                 if (!p || !p->GetSettingsBuffer())
                     continue;
-                CSettingsLock lock(p->GetSettingsBuffer());
-                if (!lock.Locked())
+                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
+                if (!lock.Holds())
                     continue;
                 CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateDisplaySettings");
                 UpdateDisplayTypeSettings(w, false);
@@ -224,8 +226,8 @@ void CWorker::SendCalibrationToolSettings()
                 CChildProcess* p = tool->process.get();
                 if (!p || !p->GetSettingsBuffer())
                     continue;
-                CSettingsLock lock(p->GetSettingsBuffer());
-                if (!lock.Locked())
+                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
+                if (!lock.Holds())
                     continue;
                 CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateCalibrationToolSettings");
                 UpdateDisplayTypeSettings(w, false, tool.get());
