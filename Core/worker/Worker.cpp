@@ -399,6 +399,7 @@ bool CWorker::StartModule(eModuleRole role, const char* function, const std::vec
     StartLock docLock(m_doc.Mutex(), refusable, function);
     if (!docLock.Owns())
         return false;
+    TakeRunPlan();
     slot.owned = CreateProcess(program->second, args, kShowHidden);
     slot.process = slot.owned.get();
     if (!slot.process)
@@ -489,6 +490,8 @@ bool CWorker::StartDriver(sDriverEntry* entry)
         }
     }
     StartLock docLock(m_doc.Mutex(), false, "CWorker::StartDriver");
+    if (docLock.Owns())
+        TakeRunPlan();
     auto process = CreateProcess(entry->commandLine, {}, static_cast<WORD>(entry->showMode));
     if (!process)
         return false;
@@ -524,6 +527,8 @@ bool CWorker::StartHeightAidingDriver()
         return false;
     }
     StartLock docLock(m_doc.Mutex(), false, kFunction);
+    if (docLock.Owns())
+        TakeRunPlan();
     auto process = CreateProcess(program->second, {}, kShowMinimised);
     if (!process)
         return false;
@@ -561,6 +566,7 @@ bool CWorker::StartDBInDriver()
     StartLock docLock(m_doc.Mutex(), true, kFunction);
     if (!docLock.Owns())
         return false;
+    TakeRunPlan();
     std::unique_ptr<CChildProcess> process;
     if (program != m_config.programs.end())
         process = CreateProcess(program->second, {}, kShowHidden);

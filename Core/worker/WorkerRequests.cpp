@@ -198,6 +198,7 @@ void CWorker::SendDisplaySettings()
         }
         else
         {
+            TakeRunPlan();
             for (const auto& r : RunningDisplays())
             {
                 CChildProcess* p = r->m_process.get();
@@ -221,6 +222,7 @@ void CWorker::SendCalibrationToolSettings()
         App::CDocumentLock docLock(m_doc.Mutex(), false);
         if (docLock.Owns())
         {
+            TakeRunPlan();
             for (const auto& tool : m_calibrationTools)
             {
                 CChildProcess* p = tool->process.get();
