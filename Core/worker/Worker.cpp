@@ -150,7 +150,13 @@ bool CWorker::ControlProcess(CChildProcess* module, int command, DWORD timeout)
     static const char* const kFunction = "CWorker::ControlProcess";
     if (!module)
         return false;
-    const uint32_t wait = EffectiveTimeout(command, timeout, m_doc.m_timeouts);
+    // After an essential module's crash nothing waits for an exit answer.
+    // The crash flag says so; the document's own setting is left as the
+    // operator made it (the user interface thread reads and stores it).
+    App::sModuleTimeouts timeouts = m_doc.m_timeouts;
+    if (m_doc.m_crashedProcess)
+        timeouts.exit = 0;
+    const uint32_t wait = EffectiveTimeout(command, timeout, timeouts);
     module->SendCommand(command);
     const bool answered = module->SignalNewSettings(wait);
     if (m_onCommand)
@@ -769,7 +775,6 @@ void CWorker::SuperviseEssentialProcesses()
             if (it->process)
                 it->process->GetProcess().Wait(0);
             m_essentialProcesses.erase(it);
-            m_doc.m_timeouts.exit = 0;
             m_doc.m_crashedProcess = true;
             break;
         }
