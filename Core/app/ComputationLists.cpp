@@ -45,38 +45,60 @@ bool ListsNodeExists(const CNodeDefList& nodes, int nodeId)
 }
 } // namespace
 
-void CControllerDoc::ReadComputationLists()
+bool CControllerDoc::ReadComputationLists()
 {
+    // Everything is read into local lists first and taken over only when the
+    // position filters and the tide settings read whole: a damaged block
+    // leaves the document's lists as they were rather than half replaced.
+    // The computations hold pointers to the filter and tide lists, so those
+    // are assigned into, never replaced.
+    CFiltDefList positionFilters;
+    bool filtersWhole = true;
+    ReadSettingsBlock(m_settingsBlocks, sFiltDefTraits::kBlockType,
+                      [&](CFile& f) { filtersWhole = positionFilters.ReadBlock(f, TRUE) != 0; });
+    if (filtersWhole && positionFilters.IsEmpty())
+        ReadSettingsBlock(m_settingsBlocks, 20,
+                          [&](CFile& f) { filtersWhole = positionFilters.ReadBlock(f, FALSE) != 0; });
+    Rux::Tides::CTideSettingsContainer tides;
+    bool tidesWhole = true;
+    ReadModuleSettingsBlock(m_settingsBlocks, kListsTideBlock,
+                            [&](CFile& f) { tidesWhole = ReadTideSettingsBlock(f, tides); });
+    if (!filtersWhole || !tidesWhole)
+    {
+        QLog::LogEx(0, QLog::Warning, "The %s of the template cannot be read; the lists are left as they were",
+                    !filtersWhole ? "position filters" : "tide settings");
+        return false;
+    }
+    // A module block that does not read whole leaves its settings empty,
+    // never half; the other lists are still taken.
+    Rux::Adcp::AdcpSettingsMap adcp;
+    ReadModuleSettingsBlock(m_settingsBlocks, kListsAdcpBlock, [&](CFile& f) {
+        if (!ReadAdcpSettingsBlock(f, adcp))
+        {
+            adcp.clear();
+            QLog::LogEx(0, QLog::Warning, "The ADCP settings of the template cannot be read; none are used");
+        }
+    });
+    Rux::Monitor::CMonitorSettingsCollection monitors;
+    ReadModuleSettingsBlock(m_settingsBlocks, kListsMonitorBlock, [&](CFile& f) {
+        if (!ReadMonitorSettingsBlock(f, monitors))
+        {
+            monitors.clear();
+            QLog::LogEx(0, QLog::Warning, "The monitor settings of the template cannot be read; none are used");
+        }
+    });
+
     // The observation filters and heights are read from their blocks by their
     // own open steps (SyncObservationFilters, SyncHeights), which start from
     // empty lists; the computation settings block has its own reader.
-    m_positionFilters.RemoveAll();
+    m_positionFilters = positionFilters;
+    m_tides = tides;
     m_observationFilters.RemoveAll();
     m_heights.RemoveAll();
-    m_tides.clear();
     m_nodeOutputMap.clear();
-    ReadSettingsBlock(m_settingsBlocks, sFiltDefTraits::kBlockType,
-                      [&](CFile& f) { m_positionFilters.ReadBlock(f, TRUE); });
-    if (m_positionFilters.IsEmpty())
-        ReadSettingsBlock(m_settingsBlocks, 20, [&](CFile& f) { m_positionFilters.ReadBlock(f, FALSE); });
-    ReadModuleSettingsBlock(m_settingsBlocks, kListsTideBlock, [&](CFile& f) { ReadTideSettingsBlock(f, m_tides); });
-    // A block that does not read whole leaves its settings empty, never half.
-    m_adcpSettings.clear();
-    m_monitorSettings.clear();
-    ReadModuleSettingsBlock(m_settingsBlocks, kListsAdcpBlock, [&](CFile& f) {
-        Rux::Adcp::AdcpSettingsMap read;
-        if (ReadAdcpSettingsBlock(f, read))
-            m_adcpSettings = std::move(read);
-        else
-            QLog::LogEx(0, QLog::Warning, "The ADCP settings of the template cannot be read; none are used");
-    });
-    ReadModuleSettingsBlock(m_settingsBlocks, kListsMonitorBlock, [&](CFile& f) {
-        Rux::Monitor::CMonitorSettingsCollection read;
-        if (ReadMonitorSettingsBlock(f, read))
-            m_monitorSettings.assign(read);
-        else
-            QLog::LogEx(0, QLog::Warning, "The monitor settings of the template cannot be read; none are used");
-    });
+    m_adcpSettings = std::move(adcp);
+    m_monitorSettings = std::move(monitors);
+    return true;
 }
 
 void CControllerDoc::StoreComputationLists()

@@ -846,7 +846,9 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         if (profileSystems)
             m_openServices->ImportWaitingProfiles(m_soundVelocity.profiles);
     }
-    ReadComputationLists();
+    // A damaged filter or tide block is logged and leaves the lists empty, as
+    // the template had none: the steps below give the defaults.
+    static_cast<void>(ReadComputationLists());
     RebuildComputations();
     SyncPositionFilters();
     SyncObservationFilters();

@@ -356,7 +356,8 @@ public:
     void RefreshOutputDefinitions();
     void RefreshNodeOutputMap();
     void ValidateTideStrategies();
-    void ReadComputationLists();
+    // All or nothing: false leaves the document's lists as they were.
+    bool ReadComputationLists();
     void StoreComputationLists();
     struct sNodeOutputEntry
     {

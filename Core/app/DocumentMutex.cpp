@@ -5,9 +5,26 @@
 
 namespace Rux::App
 {
+namespace
+{
+// Waits up to `limit` for the mutex. ThreadSanitizer does not see the
+// steady-clock wait the standard library uses (pthread_mutex_clocklock), so
+// it would report every release as one of a mutex never taken and miss what
+// the mutex guards; in its builds the wait goes by the system clock, whose
+// wait it does see.
+bool TryLockFor(std::recursive_timed_mutex& mutex, std::chrono::milliseconds limit)
+{
+#if defined(__SANITIZE_THREAD__)
+    return mutex.try_lock_until(std::chrono::system_clock::now() + limit);
+#else
+    return mutex.try_lock_for(limit);
+#endif
+}
+} // namespace
+
 bool CDocumentMutex::Wait(bool showMessage, CLockSite where, std::chrono::milliseconds limit)
 {
-    if (m_mutex.try_lock_for(limit))
+    if (TryLockFor(m_mutex, limit))
     {
         if (m_depth++ == 0)
         {

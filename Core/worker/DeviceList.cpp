@@ -3,6 +3,7 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/IpcBufferLock.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
 
 #include <cstring>
@@ -35,24 +36,13 @@ SYSTEMTIME NowUtc()
     return st;
 }
 
-// Holds a driver's result buffer locked (shared) for one look.
-class ResultLock
+// A driver's result buffer locked (shared) for one look; nothing held without
+// a driver or reader.
+CIpcBufferLock LockResults(const Device& device)
 {
-public:
-    explicit ResultLock(CIpcBuffer* buffer) : m_buffer(buffer), m_locked(buffer && buffer->Lock()) {}
-    ~ResultLock()
-    {
-        if (m_locked)
-            m_buffer->Unlock();
-    }
-    ResultLock(const ResultLock&) = delete;
-    ResultLock& operator=(const ResultLock&) = delete;
-    bool Locked() const { return m_locked; }
-
-private:
-    CIpcBuffer* m_buffer;
-    bool m_locked;
-};
+    CIpcBuffer* reader = device.driver ? device.driver->reader.get() : nullptr;
+    return reader ? CIpcBufferLock(*reader) : CIpcBufferLock();
+}
 
 // The first notification block of a locked result buffer: its index, else -1.
 int FirstNotificationBlock(MultiIPCBuffer& shared)
@@ -198,8 +188,8 @@ bool DeviceList::HasNewNotification()
 {
     for (Device& d : devices)
     {
-        ResultLock lock(d.driver ? d.driver->reader.get() : nullptr);
-        if (!lock.Locked())
+        const CIpcBufferLock lock = LockResults(d);
+        if (!lock.Holds())
             continue;
         MultiIPCBuffer& shared = d.driver->reader->GetBuffer();
         for (uint32_t i = 0; i < shared.GetBlockCount(); ++i)
@@ -215,8 +205,8 @@ std::vector<Device*> DeviceList::CollectNotifications()
     collectionTime = IpcSystemTimeToTime(NowUtc());
     for (Device& d : devices)
     {
-        ResultLock lock(d.driver ? d.driver->reader.get() : nullptr);
-        if (!lock.Locked())
+        const CIpcBufferLock lock = LockResults(d);
+        if (!lock.Holds())
             continue;
         MultiIPCBuffer& shared = d.driver->reader->GetBuffer();
         const int block = FirstNotificationBlock(shared);

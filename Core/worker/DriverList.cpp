@@ -14,6 +14,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 class DocumentDriverCatalogue : public IDriverCatalogue
@@ -304,8 +306,8 @@ int CTaskbarSettings::Send() const
     for (const auto& [name, entry] : m_names)
     {
         CIpcBuffer* buffer = entry->process ? entry->process->GetSettingsBuffer() : nullptr;
-        CSettingsLock lock(buffer);
-        if (!lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(buffer);
+        if (!lock.Holds())
             continue;
         CSettingsWriter w(*buffer, "CDriverList::SendTaskbarSettings");
         const uint8_t flag = entry->showInTaskbar ? 1 : 0;

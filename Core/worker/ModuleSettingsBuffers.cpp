@@ -20,6 +20,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 // The database's records are the protocol's.
@@ -63,19 +65,6 @@ std::vector<uint8_t> AnchorRecords(const CAnchorDefList& anchors)
     return bytes;
 }
 
-std::vector<uint8_t> SnippetRecords(const CSnippetSettingsArray& snippets)
-{
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < snippets.GetSize(); ++i)
-    {
-        sSnippetRecord record{};
-        snippets.GetAt(i).ToRecord(record);
-        const auto* b = reinterpret_cast<const uint8_t*>(&record);
-        bytes.insert(bytes.end(), b, b + sizeof record);
-    }
-    return bytes;
-}
-
 // Rewrites a list block in place: as many records as it holds, that many in
 // use. A list that grew beyond the block since it was laid out is cut and
 // logged; the module keeps finding every later block at its number.
@@ -99,12 +88,12 @@ void WriteRecordsInPlace(CSettingsWriter& w, int block, const std::vector<uint8_
 
 int CWorker::AppendObservationFilters(CSettingsWriter& w)
 {
-    return AppendList(w, kTypeFilters, m_doc.m_observationFilters, kObsFilterRecordSize);
+    return AppendList(w, kTypeFilters, Plan().observationFilters, kObsFilterRecordSize);
 }
 
 void CWorker::WriteObservationFilters(CSettingsWriter& w, int block)
 {
-    WriteRecordsInPlace(w, block, RecordsOf(m_doc.m_observationFilters, kObsFilterRecordSize), kObsFilterRecordSize,
+    WriteRecordsInPlace(w, block, RecordsOf(Plan().observationFilters, kObsFilterRecordSize), kObsFilterRecordSize,
                         "observation filters");
 }
 
@@ -117,7 +106,7 @@ int CWorker::AppendAnchors(CSettingsWriter& w)
 
 void CWorker::WriteAnchors(CSettingsWriter& w, int block)
 {
-    const CAnchorDefList& anchors = m_doc.m_anchors.anchor_defs;
+    const CAnchorDefList& anchors = Plan().anchors;
     if (block < 1 || block > w.GetBlockCount())
         return;
     if (uint32_t(anchors.GetCount()) <= w.Buffer().GetBuffer().GetCapacity(Index(block)))
@@ -128,27 +117,26 @@ void CWorker::WriteAnchors(CSettingsWriter& w, int block)
 
 int CWorker::AppendSnippets(CSettingsWriter& w)
 {
-    const std::vector<uint8_t> bytes = SnippetRecords(m_doc.m_snippetSettings);
-    return w.AppendRecords(kTypeSnippets, kSnippetRecordSize, bytes.data(),
-                           uint32_t(m_doc.m_snippetSettings.GetSize()));
+    const std::vector<uint8_t> bytes = Plan().snippetRecords;
+    return w.AppendRecords(kTypeSnippets, kSnippetRecordSize, bytes.data(), uint32_t(Plan().snippetCount));
 }
 
 void CWorker::WriteSnippets(CSettingsWriter& w, int block)
 {
-    WriteRecordsInPlace(w, block, SnippetRecords(m_doc.m_snippetSettings), kSnippetRecordSize, "snippet settings");
+    WriteRecordsInPlace(w, block, Plan().snippetRecords, kSnippetRecordSize, "snippet settings");
 }
 
 int CWorker::AppendClosure(CSettingsWriter& w)
 {
     sClosureSettings closure{};
-    m_doc.m_session.ClosureDef.GetSettings(closure);
+    closure = Plan().closure;
     return w.AppendRecord(kTypeClosure, &closure, sizeof closure);
 }
 
 void CWorker::WriteClosure(CSettingsWriter& w, int block)
 {
     sClosureSettings closure{};
-    m_doc.m_session.ClosureDef.GetSettings(closure);
+    closure = Plan().closure;
     if (w.WriteRecord(block, kFirstRecord, &closure, sizeof closure))
         w.SetCount(block, 1);
 }
@@ -162,17 +150,17 @@ int CWorker::AppendDredgingSetup(CSettingsWriter& w)
 
 int CWorker::AppendSystems(CSettingsWriter& w)
 {
-    return AppendList(w, kTypeSystems, m_doc.m_systems, kSystemRecordSize);
+    return AppendList(w, kTypeSystems, Plan().systems, kSystemRecordSize);
 }
 
 int CWorker::AppendObjects(CSettingsWriter& w)
 {
-    return AppendList(w, kTypeObjects, m_doc.m_objects, kObjectRecordSize);
+    return AppendList(w, kTypeObjects, Plan().objects, kObjectRecordSize);
 }
 
 int CWorker::AppendNodes(CSettingsWriter& w)
 {
-    return AppendList(w, kTypeNodes, m_doc.m_nodes, kNodeRecordSize);
+    return AppendList(w, kTypeNodes, Plan().nodes, kNodeRecordSize);
 }
 
 int CWorker::AppendObservations(CSettingsWriter& w, const CObsDefList& list)
@@ -191,13 +179,13 @@ int CWorker::AppendHeaderList(CSettingsWriter& w)
     // The block grows to what the header list needs.
     const int block = w.Append(kTypeHeaderList, kSlotSize, 1, 0);
     if (block != 0)
-        m_doc.m_header.WriteToIpc(w.Buffer(), block);
+        WriteCopyToIpc(Plan().header, w.Buffer(), block);
     return block;
 }
 
 int CWorker::AppendEchosounders(CSettingsWriter& w, uint32_t type)
 {
-    return AppendList(w, type, m_doc.m_esDtm, kEchosounderRecordSize);
+    return AppendList(w, type, Plan().echosounders, kEchosounderRecordSize);
 }
 
 int CWorker::AppendZeroRecord(CSettingsWriter& w, uint32_t type, uint32_t size, uint32_t records)
@@ -208,13 +196,13 @@ int CWorker::AppendZeroRecord(CSettingsWriter& w, uint32_t type, uint32_t size, 
 int CWorker::AppendFixDefinition(CSettingsWriter& w)
 {
     sFixRecord fix{};
-    m_doc.m_session.FixDef.ToFixRecord(fix);
+    fix = Plan().fix;
     return w.AppendRecord(kTypeFixDefinition, &fix, sizeof fix);
 }
 
 int CWorker::AppendRunState(CSettingsWriter& w)
 {
-    const sRunStateRecord state{m_doc.m_playing ? 1 : 0, 0};
+    const sRunStateRecord state{Plan().playing ? 1 : 0, 0};
     return w.AppendRecord(kTypeRunState, &state, sizeof state);
 }
 
@@ -242,8 +230,8 @@ int CWorker::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered)
         ModuleName(Slot(eModuleRole::PositionSkewer)),
         SteeredBufferName(),
         ModuleName(Slot(eModuleRole::FixGenerator)),
-        m_doc.m_multibeamVariant != 0
-            ? ModuleName(Slot(m_doc.m_multibeamVariant == 1 ? eModuleRole::Multibeam : eModuleRole::MultibeamOld))
+        Plan().multibeamVariant != 0
+            ? ModuleName(Slot(Plan().multibeamVariant == 1 ? eModuleRole::Multibeam : eModuleRole::MultibeamOld))
             : std::string("Invalid"),
         App::CControllerDoc::kHeightAidingResults,
     };
@@ -259,7 +247,7 @@ void CWorker::WritePreProcessorBlocks(CSettingsWriter& w)
     AppendObjects(w);                                        // kObjects
     AppendNodes(w);                                          // kNodes
     AppendSystems(w);                                        // kSystems
-    AppendObservations(w, m_doc.m_observations);             // kObservations
+    AppendObservations(w, Plan().observations);              // kObservations
     w.Append(kTypeNames, kNameRecordSize, 1, 0);             // kPositionFilterName
     AppendHeaderList(w);                                     // kHeaderList
     AppendAnchors(w);                                        // kAnchors
@@ -271,8 +259,8 @@ int CWorker::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proces
 {
     if (!entry || !process)
         return 0;
-    CSettingsLock lock(process->GetSettingsBuffer());
-    if (!lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+    if (!lock.Holds())
         return 0;
     CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::InitDriverSettingsBuffer");
     WriteDriverBlocks(w, *entry, name, name == App::CControllerDoc::kHeightAidingResults);
@@ -310,31 +298,31 @@ void CWorker::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const s
     w.Append(kTypeNames, kNameRecordSize, 1, 0);             // kAdjustmentName
     w.Append(kTypeValues, kValueRecordSize, 2, 0);           // kOutputValues
     AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize); // kGeodetic
-    const void* h138 = m_doc.m_header.FindRecord(138, 1);
+    const void* h138 = Plan().header.FindRecord(138, 1);
     const int header138 = w.Append(kTypeHeader138, kHeader138RecordSize, 1, h138 ? 1 : 0);
     if (h138)
     {
-        const sHdrEntry* e = m_doc.m_header.FindEntry(138, 1);
+        const sHdrEntry* e = Plan().header.FindEntry(138, 1);
         w.WriteRecord(header138, kFirstRecord, h138, std::min<size_t>(e->Size, kHeader138RecordSize));
     }
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                       // kFixGeneratorName
-    w.AppendRecord(kTypeSteeredLine, &m_doc.m_lineRecords[0], kSteeredLineRecordSize); // kSteeredLine
-    AppendObservations(w, m_doc.m_observations);                                       // kObservations
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                      // kFixGeneratorName
+    w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize); // kSteeredLine
+    AppendObservations(w, m_doc.m_observations);                                      // kObservations
     for (int block = B::kSteeredBufferName; block <= B::kMultibeamName; ++block)
         w.Append(kTypeNames, kNameRecordSize, 1, 0);
     const int32_t navigationValue = -1;
-    w.AppendValue(kTypeValues, navigationValue);                    // kNavigationValue
-    AppendSystems(w);                                               // kSystems
-    AppendObjects(w);                                               // kObjects
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                    // kBeamSteeringName
-    AppendAnchors(w);                                               // kAnchors
-    AppendHeaderList(w);                                            // kHeaderList
-    w.Append(kTypeText, kPathTextSize, 1, 0);                       // kSoundingFile
-    AppendEchosounders(w, kTypeEchosounders);                       // kEchosounders
-    AppendSnippets(w);                                              // kSnippets
-    AppendDredgingSetup(w);                                         // kDredgingSetup
-    w.AppendText(kTypeText, m_doc.GetStoragePath(), kPathTextSize); // kStoragePath
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                    // kHeightAidingName
+    w.AppendValue(kTypeValues, navigationValue);                // kNavigationValue
+    AppendSystems(w);                                           // kSystems
+    AppendObjects(w);                                           // kObjects
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                // kBeamSteeringName
+    AppendAnchors(w);                                           // kAnchors
+    AppendHeaderList(w);                                        // kHeaderList
+    w.Append(kTypeText, kPathTextSize, 1, 0);                   // kSoundingFile
+    AppendEchosounders(w, kTypeEchosounders);                   // kEchosounders
+    AppendSnippets(w);                                          // kSnippets
+    AppendDredgingSetup(w);                                     // kDredgingSetup
+    w.AppendText(kTypeText, Plan().storagePath, kPathTextSize); // kStoragePath
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                // kHeightAidingName
     w.Append(kTypeDeviceCommand, entry.deviceControl ? kDeviceControlCommandSize : kDeviceCommandSize, 1,
              0);                              // kDeviceCommand
     w.Append(kTypeText, kPathTextSize, 1, 0); // kDtmFile
@@ -349,15 +337,15 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
     const bool heightAiding = process && process == Slot(eModuleRole::HeightAidingDriver);
     if (!entry || !process || (!heightAiding && entry->systems.empty()))
         return 0;
-    CSettingsLock lock(process->GetSettingsBuffer());
-    if (!lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+    if (!lock.Holds())
         return 0;
     CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::UpdateDriverSettingsBuffer");
     MultiIPCBuffer& shared = w.Buffer().GetBuffer();
     const std::string prefix = process->GetPrefix().GetString();
     // The capacity of a block the buffer has, else 0.
     auto capacity = [&](int block) { return w.GetBlockCount() >= block ? shared.GetCapacity(Index(block)) : 0u; };
-    if (m_doc.GetRunMode() == App::RunModeOnline && !heightAiding && w.GetBlockCount() >= B::kOwnObservations)
+    if (Plan().online && !heightAiding && w.GetBlockCount() >= B::kOwnObservations)
     {
         CObsDefList observations;
         for (const sSysDef& s : entry->systems)
@@ -374,10 +362,10 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
     if (w.WriteName(B::kBeamSteeringName, kFirstRecord, "BS_Results"))
         w.SetCount(B::kBeamSteeringName, 1);
     writeName(B::kAdjustmentName, Slot(eModuleRole::Adjustment));
-    if (w.WriteRecord(B::kSteeredLine, kFirstRecord, &m_doc.m_lineRecords[0], kSteeredLineRecordSize))
+    if (w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), kSteeredLineRecordSize))
         w.SetCount(B::kSteeredLine, 1);
-    if (uint32_t(m_doc.m_objects.GetCount()) <= capacity(B::kObjects))
-        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+    if (uint32_t(Plan().objects.GetCount()) <= capacity(B::kObjects))
+        WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
     if (uint32_t(m_doc.m_observations.GetCount()) <= capacity(B::kObservations))
         m_doc.m_observations.WriteToIpc(w.Buffer(), B::kObservations);
     WriteAnchors(w, B::kAnchors);
@@ -391,15 +379,15 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
     if (w.WriteText(B::kSoundingFile, kFirstRecord, GetSoundingFileName(0)))
         w.SetCount(B::kSoundingFile, 1);
     WriteSnippets(w, B::kSnippets);
-    if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+    if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
         w.SetCount(B::kStoragePath, 1);
     if (w.WriteName(B::kHeightAidingName, kFirstRecord, App::CControllerDoc::kHeightAidingResults))
         w.SetCount(B::kHeightAidingName, 1);
-    const bool dtm = (Slot(eModuleRole::Multibeam) || Slot(eModuleRole::MultibeamOld)) && m_doc.m_dtmStorageType;
-    if (w.WriteText(B::kDtmFile, kFirstRecord, dtm ? m_doc.GetDtmPath() : std::string()))
+    const bool dtm = (Slot(eModuleRole::Multibeam) || Slot(eModuleRole::MultibeamOld));
+    if (w.WriteText(B::kDtmFile, kFirstRecord, dtm ? Plan().dtmPath : std::string()))
         w.SetCount(B::kDtmFile, 1);
     sFixRecord fix{};
-    m_doc.m_session.FixDef.ToFixRecord(fix);
+    fix = Plan().fix;
     if (w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix))
         w.SetCount(B::kFixDefinition, 1);
     // The header sub-lists and computations follow the fixed blocks.
@@ -414,10 +402,10 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
 
 void CWorker::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)
 {
-    w.AppendText(kTypeText, m_doc.GetDatabasePath(), kLongPathTextSize); // kDatabasePath
-    w.AppendNames({prefix});                                             // kOwnName
+    w.AppendText(kTypeText, Plan().databasePath, kLongPathTextSize); // kDatabasePath
+    w.AppendNames({prefix});                                         // kOwnName
     m_registeredNames.push_back(prefix);
-    AppendObservations(w, m_doc.m_observations);                                   // kObservations
+    AppendObservations(w, Plan().observations);                                    // kObservations
     AppendNodes(w);                                                                // kNodes
     AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                       // kGeodetic
     w.Append(kTypeValues, kValueRecordSize, DbInBlock::kTriggerSystemCapacity, 0); // kTriggerSystems
@@ -425,15 +413,15 @@ void CWorker::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)
 
 void CWorker::WriteDbOutBlocks(CSettingsWriter& w)
 {
-    w.AppendText(kTypeText, m_doc.GetDatabasePath(), kLongPathTextSize);               // kDatabasePath
-    w.AppendText(kTypeText, m_doc.GetStoragePath(), kLongPathTextSize);                // kStoragePath
-    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                       // kStorageRecord
-    AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize);                         // kStorageSetup
-    AppendObservations(w, m_doc.m_observations);                                       // kObservations
-    AppendNodes(w);                                                                    // kNodes
-    w.Append(kTypeNames, kNameRecordSize, uint32_t(m_registeredNames.size()) + 3, 0);  // kNames
-    w.AppendRecord(kTypeSteeredLine, &m_doc.m_lineRecords[0], kSteeredLineRecordSize); // kSteeredLine
-    AppendZeroRecord(w, kTypeStorageValue, kValueRecordSize);                          // kStorageValue
+    w.AppendText(kTypeText, Plan().databasePath, kLongPathTextSize);                  // kDatabasePath
+    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);                   // kStoragePath
+    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                      // kStorageRecord
+    AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize);                        // kStorageSetup
+    AppendObservations(w, Plan().observations);                                       // kObservations
+    AppendNodes(w);                                                                   // kNodes
+    w.Append(kTypeNames, kNameRecordSize, uint32_t(m_registeredNames.size()) + 3, 0); // kNames
+    w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize); // kSteeredLine
+    AppendZeroRecord(w, kTypeStorageValue, kValueRecordSize);                         // kStorageValue
     const int32_t waterColumn = 0;
     w.AppendValue(kTypeWaterColumn, waterColumn); // kWaterColumn
     AppendFixDefinition(w);                       // kFixDefinition
@@ -441,30 +429,30 @@ void CWorker::WriteDbOutBlocks(CSettingsWriter& w)
 
 void CWorker::WriteResultOutBlocks(CSettingsWriter& w)
 {
-    WriteModuleBufferNames(w, false);                                   // kModuleNames
-    AppendNodes(w);                                                     // kNodes
-    AppendObservations(w, m_doc.m_observations);                        // kObservations
-    AppendObjects(w);                                                   // kObjects
-    AppendSystems(w);                                                   // kSystems
-    AppendHeaderList(w);                                                // kHeaderList
-    w.AppendText(kTypeText, m_doc.GetStoragePath(), kLongPathTextSize); // kStoragePath
-    AppendDredgingSetup(w);                                             // kDredgingSetup
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);            // kGeodetic
-    AppendEchosounders(w, kTypeEchosounders);                           // kEchosounders
-    AppendSnippets(w);                                                  // kSnippets
-    AppendZeroRecord(w, kTypeSoundingGrid, kSoundingGridRecordSize);    // kSoundingGrid
-    w.AppendText(kTypeText, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string(),
-                 kLongPathTextSize);                                                   // kDtmFile
-    AppendSoundingNames(w);                                                            // kSoundingFiles
-    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                       // kStorageRecord
-    w.AppendRecord(kTypeSteeredLine, &m_doc.m_lineRecords[0], kSteeredLineRecordSize); // kSteeredLine
+    WriteModuleBufferNames(w, false);                                // kModuleNames
+    AppendNodes(w);                                                  // kNodes
+    AppendObservations(w, Plan().observations);                      // kObservations
+    AppendObjects(w);                                                // kObjects
+    AppendSystems(w);                                                // kSystems
+    AppendHeaderList(w);                                             // kHeaderList
+    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);  // kStoragePath
+    AppendDredgingSetup(w);                                          // kDredgingSetup
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);         // kGeodetic
+    AppendEchosounders(w, kTypeEchosounders);                        // kEchosounders
+    AppendSnippets(w);                                               // kSnippets
+    AppendZeroRecord(w, kTypeSoundingGrid, kSoundingGridRecordSize); // kSoundingGrid
+    w.AppendText(kTypeText, Plan().dtmPath,
+                 kLongPathTextSize);                                                  // kDtmFile
+    AppendSoundingNames(w);                                                           // kSoundingFiles
+    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                      // kStorageRecord
+    w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize); // kSteeredLine
 }
 
 void CWorker::WriteAdjustmentBlocks(CSettingsWriter& w)
 {
     w.AppendNames(m_registeredNames, uint32_t(m_registeredNames.size()) + 1); // kNames
     AppendNodes(w);                                                           // kNodes
-    AppendObservations(w, m_doc.m_observations);                              // kObservations
+    AppendObservations(w, Plan().observations);                               // kObservations
     AppendSystems(w);                                                         // kSystems
     AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                  // kGeodetic
     AppendHeaderList(w);                                                      // kHeaderList
@@ -475,17 +463,17 @@ void CWorker::WriteAdjustmentBlocks(CSettingsWriter& w)
 void CWorker::WritePositionFilterBlocks(CSettingsWriter& w)
 {
     w.AppendNames({ModuleName(Slot(eModuleRole::Adjustment)), ModuleName(Slot(eModuleRole::FixGenerator)),
-                   App::CControllerDoc::kHeightAidingResults});                                    // kNames
-    AppendHeaderList(w);                                                                           // kHeaderList
-    AppendSystems(w);                                                                              // kSystems
-    AppendObjects(w);                                                                              // kObjects
-    AppendNodes(w);                                                                                // kNodes
-    AppendObservations(w, m_doc.m_observations);                                                   // kObservations
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                                       // kGeodetic
-    w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(m_doc.m_objects.GetCount(), 1)), 0); // kResetObjects
+                   App::CControllerDoc::kHeightAidingResults});                                   // kNames
+    AppendHeaderList(w);                                                                          // kHeaderList
+    AppendSystems(w);                                                                             // kSystems
+    AppendObjects(w);                                                                             // kObjects
+    AppendNodes(w);                                                                               // kNodes
+    AppendObservations(w, Plan().observations);                                                   // kObservations
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                                      // kGeodetic
+    w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(Plan().objects.GetCount(), 1)), 0); // kResetObjects
     // A Kalman-filter reset names objects of these.
     m_filterObjectIds.clear();
-    for (const sObjDef* o : m_doc.m_objects)
+    for (const sObjDef* o : Plan().objects)
         m_filterObjectIds.push_back(o->id);
     WriteFilterBlock(w, PositionFilterBlock::kFilters); // kFilters
 }
@@ -496,8 +484,8 @@ void CWorker::WriteSkewerBlocks(CSettingsWriter& w)
         {ModuleName(Slot(eModuleRole::PositionFilter)), ModuleName(Slot(eModuleRole::FixGenerator))}); // kNames
     AppendHeaderList(w);                                                                               // kHeaderList
     AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                                           // kGeodetic
-    w.AppendValue(kTypeNodeCount, m_doc.m_nodes.GetCount());                                           // kNodeCount
-    w.AppendValue(kTypeActiveComputations, m_doc.GetActiveComputationCount()); // kActiveComputations
+    w.AppendValue(kTypeNodeCount, Plan().nodes.GetCount());                                            // kNodeCount
+    w.AppendValue(kTypeActiveComputations, Plan().activeComputations); // kActiveComputations
 }
 
 void CWorker::WriteFixGeneratorBlocks(CSettingsWriter& w)
@@ -512,32 +500,32 @@ void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
     w.AppendNames({ModuleName(Slot(eModuleRole::PositionFilter)), ModuleName(Slot(eModuleRole::FixGenerator)),
                    App::CControllerDoc::kHeightAidingResults});      // kNames
     AppendHeaderList(w);                                             // kHeaderList
-    AppendObservations(w, m_doc.m_observations);                     // kObservations
+    AppendObservations(w, Plan().observations);                      // kObservations
     AppendNodes(w);                                                  // kNodes
     AppendSystems(w);                                                // kSystems
     AppendEchosounders(w, kTypeEchosounders);                        // kEchosounders
     AppendSnippets(w);                                               // kSnippets
     AppendObjects(w);                                                // kObjects
     AppendZeroRecord(w, kTypeSoundingGrid, kSoundingGridRecordSize); // kSoundingGrid
-    w.AppendText(kTypeText, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string(),
-                 kLongPathTextSize);                                                   // kDtmFile
-    w.AppendText(kTypeText, GetSoundingFileName(0), kLongPathTextSize);                // kSoundingFile
-    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                       // kStorageRecord
-    w.AppendRecord(kTypeSteeredLine, &m_doc.m_lineRecords[0], kSteeredLineRecordSize); // kSteeredLine
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                           // kGeodetic
-    w.AppendText(kTypeText, m_doc.GetStoragePath(), kLongPathTextSize);                // kStoragePath
-    w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                   // kHeights
-    AppendDredgingSetup(w);                                                            // kDredgingSetup
-    w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                               // kMultibeam
-    w.Append(kTypeByte109, kSlotSize, 1, 0);                                           // kSlot
+    w.AppendText(kTypeText, Plan().dtmPath,
+                 kLongPathTextSize);                                                  // kDtmFile
+    w.AppendText(kTypeText, GetSoundingFileName(0), kLongPathTextSize);               // kSoundingFile
+    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                      // kStorageRecord
+    w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize); // kSteeredLine
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                          // kGeodetic
+    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);                   // kStoragePath
+    w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                  // kHeights
+    AppendDredgingSetup(w);                                                           // kDredgingSetup
+    w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                              // kMultibeam
+    w.Append(kTypeByte109, kSlotSize, 1, 0);                                          // kSlot
 }
 
 void CWorker::WritePostProcessorBlocks(CSettingsWriter& w)
 {
-    WriteModuleBufferNames(w, true);             // kModuleNames
-    AppendHeaderList(w);                         // kHeaderList
-    AppendObservations(w, m_doc.m_observations); // kObservations
-    w.Append(kTypeText, kPathTextSize, 1, 0);    // kPath
+    WriteModuleBufferNames(w, true);            // kModuleNames
+    AppendHeaderList(w);                        // kHeaderList
+    AppendObservations(w, Plan().observations); // kObservations
+    w.Append(kTypeText, kPathTextSize, 1, 0);   // kPath
 }
 
 CObsDefList CWorker::ToolObservations(const sCalEntry& tool) const
@@ -557,11 +545,11 @@ void CWorker::WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalE
     if (tool && tool->systemId != 0) // kObservations
         AppendObservations(w, ToolObservations(*tool));
     else
-        AppendObservations(w, m_doc.m_observations);
-    w.AppendText(kTypeText, m_doc.GetDatabasePath(), kPathTextSize); // kDatabasePath
-    w.AppendText(kTypeText, std::string(), kPathTextSize);           // kStoragePath
-    w.AppendText(kTypeText, std::string(), kPathTextSize);           // kDtmFile
-    if (proxy)                                                       // kSoundingFiles
+        AppendObservations(w, Plan().observations);
+    w.AppendText(kTypeText, Plan().databasePath, kPathTextSize); // kDatabasePath
+    w.AppendText(kTypeText, std::string(), kPathTextSize);       // kStoragePath
+    w.AppendText(kTypeText, std::string(), kPathTextSize);       // kDtmFile
+    if (proxy)                                                   // kSoundingFiles
         w.AppendText(kTypeText, std::string(), kPathTextSize);
     else
         AppendSoundingNames(w);

@@ -19,6 +19,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 static_assert(sizeof(sAdjustDef) == kComputationRecordSize);
@@ -56,14 +58,19 @@ void CWorker::SendSettings(CChildProcess* module, const char* function,
     if (!module)
         return;
     {
-        App::CDocumentLock docLock(m_doc.Mutex(), false);
-        if (!docLock.Owns())
+        // The document is held only while the plan is taken; the buffer is
+        // written from the plan.
         {
-            QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", function);
-            return;
+            App::CDocumentLock docLock(m_doc.Mutex(), false);
+            if (!docLock.Owns())
+            {
+                QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", function);
+                return;
+            }
+            TakeRunPlan();
         }
-        CSettingsLock lock(module->GetSettingsBuffer());
-        if (lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer());
+        if (lock.Holds())
         {
             CSettingsWriter w(*module->GetSettingsBuffer(), function);
             try
@@ -81,13 +88,13 @@ void CWorker::SendSettings(CChildProcess* module, const char* function,
 
 int CWorker::WriteComputationBlocks(CSettingsWriter& w, int firstBlock)
 {
-    m_doc.RecountActiveComputations();
+    const sRunPlan& plan = Plan();
     m_computationMap.clear();
     std::vector<const CAdjustDef*> active;
-    for (int i = 0; i < m_doc.m_computations.GetCount(); ++i)
+    for (int i = 0; i < plan.computations.GetCount(); ++i)
     {
-        const CAdjustDef* c = m_doc.m_computations.GetAt(i);
-        if (c && m_doc.IsComputationActive(*c))
+        const CAdjustDef* c = plan.computations.GetAt(i);
+        if (c && plan.IsActive(i))
         {
             m_computationMap[c->GetId()] = c->Record().status;
             active.push_back(c);
@@ -123,7 +130,7 @@ int CWorker::WriteFilterBlock(CSettingsWriter& w, int block)
         return 0;
     std::vector<uint8_t> bytes;
     uint32_t count = 0;
-    for (const sFiltDef* f : m_doc.m_positionFilters)
+    for (const sFiltDef* f : Plan().positionFilters)
     {
         if (!f || m_computationMap.count(f->computationId))
             continue;
@@ -138,8 +145,8 @@ int CWorker::WriteFilterBlock(CSettingsWriter& w, int block)
 int CWorker::WriteHeaderSubListBlocks(CSettingsWriter& w)
 {
     uint32_t n193 = 0, n194 = 0;
-    const std::vector<uint8_t> r193 = HeaderRecordsOf(m_doc.m_header, 193, kHeader193RecordSize, n193);
-    const std::vector<uint8_t> r194 = HeaderRecordsOf(m_doc.m_header, 194, kHeader194RecordSize, n194);
+    const std::vector<uint8_t> r193 = HeaderRecordsOf(Plan().header, 193, kHeader193RecordSize, n193);
+    const std::vector<uint8_t> r194 = HeaderRecordsOf(Plan().header, 194, kHeader194RecordSize, n194);
     w.AppendRecords(kTypeHeader193, kHeader193RecordSize, r193.data(), n193);
     return w.AppendRecords(kTypeHeader194, kHeader194RecordSize, r194.data(), n194);
 }
@@ -148,10 +155,10 @@ void CWorker::SendPreProcessorSettings()
 {
     SendSettings(Slot(eModuleRole::PreProcessor), "CWorker::SendPreProcessorSettings", [this](CSettingsWriter& w) {
         namespace B = PreProcessorBlock;
-        const sRunStateRecord state{m_doc.m_playing ? 1 : 0, 0};
+        const sRunStateRecord state{Plan().playing ? 1 : 0, 0};
         if (w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state))
             w.SetCount(B::kRunState, 1);
-        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+        WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
         WriteAnchors(w, B::kAnchors);
         const std::string filter = ModuleName(Slot(eModuleRole::PositionFilter));
         if (!filter.empty() && w.WriteName(B::kPositionFilterName, kFirstRecord, filter))
@@ -174,6 +181,7 @@ void CWorker::SendDrvHeightAidingSettings()
             QLog::Log(QLog::Error, "CWorker::SendDrvHeightAidingSettings: document mutex could not be acquired");
             return;
         }
+        TakeRunPlan();
         for (auto& e : m_drivers)
             if (e->process.get() == p && UpdateDriverSettingsBuffer(e.get(), p))
                 break;
@@ -187,7 +195,7 @@ void CWorker::SendAdjustmentSettings()
     SendSettings(Slot(eModuleRole::Adjustment), "CWorker::SendAdjustmentSettings", [this](CSettingsWriter& w) {
         namespace B = AdjustmentBlock;
         WriteObservationFilters(w, B::kObsFilters);
-        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+        WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
         if (w.GetBlockCount() >= B::kNames)
         {
             // The last slot of the names block is kept for the post-processor.
@@ -196,7 +204,7 @@ void CWorker::SendAdjustmentSettings()
                 w.SetCount(B::kNames, static_cast<uint32_t>(last));
         }
         RemoveTail(w, B::kResetComputations);
-        w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(m_doc.RecountActiveComputations(), 1)), 0);
+        w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(Plan().activeComputations, 1)), 0);
         WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
@@ -205,7 +213,7 @@ void CWorker::SendPositionFilterSettings()
 {
     SendSettings(Slot(eModuleRole::PositionFilter), "CWorker::SendPositionFilterSettings", [this](CSettingsWriter& w) {
         namespace B = PositionFilterBlock;
-        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+        WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
         RemoveTail(w, B::kFilters);
         WriteFilterBlock(w, B::kFilters);
         WriteComputationBlocks(w, B::kFirstComputation);
@@ -215,7 +223,7 @@ void CWorker::SendPositionFilterSettings()
 void CWorker::SendPositionSkewerSettings()
 {
     SendSettings(Slot(eModuleRole::PositionSkewer), "CWorker::SendPositionSkewerSettings", [this](CSettingsWriter& w) {
-        const int32_t active = m_doc.GetActiveComputationCount();
+        const int32_t active = Plan().activeComputations;
         w.WriteRecord(SkewerBlock::kActiveComputations, kFirstRecord, &active, sizeof active);
     });
 }
@@ -224,17 +232,17 @@ void CWorker::SendDrvResultOutSettings()
 {
     SendSettings(Slot(eModuleRole::ResultOutDriver), "CWorker::SendDrvResultOutSettings", [this](CSettingsWriter& w) {
         namespace B = ResultOutBlock;
-        if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+        if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
-        m_doc.m_esDtm.WriteToIpc(w.Buffer(), B::kEchosounders);
+        WriteCopyToIpc(Plan().echosounders, w.Buffer(), B::kEchosounders);
         WriteSnippets(w, B::kSnippets);
-        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
-        if (w.WriteText(B::kDtmFile, kFirstRecord, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
+        WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
+        if (w.WriteText(B::kDtmFile, kFirstRecord, Plan().dtmPath))
             w.SetCount(B::kDtmFile, 1);
         for (int i = 0; i < int(kSoundingFileCount); ++i)
             w.WriteText(B::kSoundingFiles, i + 1, GetSoundingFileName(i));
         w.SetCount(B::kSoundingFiles, kSoundingFileCount);
-        w.WriteRecord(B::kSteeredLine, kFirstRecord, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]);
+        w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
         RemoveTail(w, B::kHeader193);
         WriteHeaderSubListBlocks(w);
         WriteComputationBlocks(w, B::kFirstComputation);
@@ -244,15 +252,16 @@ void CWorker::SendDrvResultOutSettings()
 void CWorker::SendDrvDbInSettings()
 {
     static const char* const kFunction = "CWorker::SendDrvDbInSettings";
-    CChildProcess* replay = m_doc.GetRunMode() == App::RunModeOnline ? nullptr : Slot(eModuleRole::DbInDriver);
+    CChildProcess* replay = Plan().online ? nullptr : Slot(eModuleRole::DbInDriver);
     SendSettings(replay, kFunction, [this](CSettingsWriter& w) {
         // The systems whose data triggers an active computation, with every
         // system of the same driver.
         std::set<std::pair<int, int>> triggers;
-        for (int i = 0; i < m_doc.m_computations.GetCount(); ++i)
+        const sRunPlan& plan = Plan();
+        for (int i = 0; i < plan.computations.GetCount(); ++i)
         {
-            const CAdjustDef* c = m_doc.m_computations.GetAt(i);
-            if (!c || !m_doc.IsComputationActive(*c))
+            const CAdjustDef* c = plan.computations.GetAt(i);
+            if (!c || !plan.IsActive(i))
                 continue;
             const int trigger = c->Record().triggerSystem;
             for (const auto& e : m_replayDrivers)
@@ -266,7 +275,7 @@ void CWorker::SendDrvDbInSettings()
             }
         }
         namespace B = DbInBlock;
-        if (w.WriteText(B::kDatabasePath, kFirstRecord, m_doc.GetDatabasePath()))
+        if (w.WriteText(B::kDatabasePath, kFirstRecord, Plan().databasePath))
             w.SetCount(B::kDatabasePath, 1);
         int record = 0;
         for (const auto& [system, trigger] : triggers)
@@ -288,11 +297,11 @@ void CWorker::SendDrvDbInSettings()
 
 void CWorker::SendDrvDbOutSettings()
 {
-    if (m_doc.GetRunMode() != App::RunModeOnline)
+    if (!Plan().online)
         return;
     SendSettings(Slot(eModuleRole::DbOutDriver), "CWorker::SendDrvDbOutSettings", [this](CSettingsWriter& w) {
         namespace B = DbOutBlock;
-        if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+        if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
         std::vector<std::string> names = m_registeredNames;
         names.push_back(ModuleName(Slot(eModuleRole::FixGenerator)));
@@ -303,13 +312,13 @@ void CWorker::SendDrvDbOutSettings()
             if (w.WriteName(B::kNames, written + 1, n))
                 ++written;
         w.SetCount(B::kNames, static_cast<uint32_t>(written));
-        if (w.WriteRecord(B::kSteeredLine, kFirstRecord, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]))
+        if (w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size()))
             w.SetCount(B::kSteeredLine, 1);
         const int32_t waterColumn = 0;
         if (w.WriteRecord(B::kWaterColumn, kFirstRecord, &waterColumn, sizeof waterColumn))
             w.SetCount(B::kWaterColumn, 1);
         sFixRecord fix{};
-        m_doc.m_session.FixDef.ToFixRecord(fix);
+        fix = Plan().fix;
         if (w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix))
             w.SetCount(B::kFixDefinition, 1);
         RemoveTail(w, B::kHeader193);
@@ -325,6 +334,7 @@ void CWorker::SendDrvIOSettings()
         App::CDocumentLock docLock(m_doc.Mutex(), false);
         if (!docLock.Owns())
             return;
+        TakeRunPlan();
         for (auto& e : m_drivers)
             if (e->process && e->process.get() != heightAiding && e->process.get() != replay)
                 UpdateDriverSettingsBuffer(e.get(), e->process.get());
@@ -339,15 +349,15 @@ void CWorker::SendMultiBeamerSettings()
         Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld);
     SendSettings(module, "CWorker::SendMultiBeamerSettings", [this](CSettingsWriter& w) {
         namespace B = MultibeamBlock;
-        m_doc.m_esDtm.WriteToIpc(w.Buffer(), B::kEchosounders);
+        WriteCopyToIpc(Plan().echosounders, w.Buffer(), B::kEchosounders);
         WriteSnippets(w, B::kSnippets);
-        m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
-        if (w.WriteText(B::kDtmFile, kFirstRecord, m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
+        WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
+        if (w.WriteText(B::kDtmFile, kFirstRecord, Plan().dtmPath))
             w.SetCount(B::kDtmFile, 1);
         if (w.WriteText(B::kSoundingFile, kFirstRecord, GetSoundingFileName(0)))
             w.SetCount(B::kSoundingFile, 1);
-        w.WriteRecord(B::kSteeredLine, kFirstRecord, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]);
-        if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+        w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
+        if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
         RemoveTail(w, B::kHeader193);
         WriteHeaderSubListBlocks(w);
@@ -358,14 +368,14 @@ void CWorker::SendMultiBeamerSettings()
 
 void CWorker::SendFixGeneratorSettings(uint64_t mask)
 {
-    if (m_doc.GetRunMode() != App::RunModeOnline)
+    if (!Plan().online)
         return;
     SendSettings(Slot(eModuleRole::FixGenerator), "CWorker::SendFixGeneratorSettings",
                  [this, mask](CSettingsWriter& w) {
                      if (mask & kFixDefinitionBit)
                      {
                          sFixRecord fix{};
-                         m_doc.m_session.FixDef.ToFixRecord(fix);
+                         fix = Plan().fix;
                          w.WriteRecord(FixGeneratorBlock::kFixDefinition, kFirstRecord, &fix, sizeof fix);
                      }
                      if (mask & kClosureDefinitionBit)
@@ -379,7 +389,7 @@ void CWorker::SendPostProcessorSettings()
 {
     SendSettings(Slot(eModuleRole::PostProcessor), "CWorker::SendPostProcessorSettings", [this](CSettingsWriter& w) {
         namespace B = PostProcessorBlock;
-        m_doc.m_observations.WriteToIpc(w.Buffer(), B::kObservations);
+        WriteCopyToIpc(Plan().observations, w.Buffer(), B::kObservations);
         RemoveTail(w, B::kFirstComputation);
         WriteComputationBlocks(w, B::kFirstComputation);
     });
@@ -388,16 +398,15 @@ void CWorker::SendPostProcessorSettings()
 void CWorker::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool)
 {
     namespace B = DisplayBlock;
-    m_doc.m_objects.WriteToIpc(w.Buffer(), B::kObjects);
+    WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
     if (tool && tool->systemId != 0)
         ToolObservations(*tool).WriteToIpc(w.Buffer(), B::kObservations);
     else
-        m_doc.m_observations.WriteToIpc(w.Buffer(), B::kObservations);
-    if (w.WriteText(B::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
+        WriteCopyToIpc(Plan().observations, w.Buffer(), B::kObservations);
+    if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
         w.SetCount(B::kStoragePath, 1);
     const bool multibeam = Slot(eModuleRole::Multibeam) || Slot(eModuleRole::MultibeamOld);
-    if (w.WriteText(B::kDtmFile, kFirstRecord,
-                    multibeam && m_doc.m_dtmStorageType ? m_doc.GetDtmPath() : std::string()))
+    if (w.WriteText(B::kDtmFile, kFirstRecord, multibeam ? Plan().dtmPath : std::string()))
         w.SetCount(B::kDtmFile, 1);
     w.WriteText(B::kSoundingFiles, kFirstRecord, multibeam ? GetSoundingFileName(0) : std::string());
     if (!proxy)
@@ -407,12 +416,12 @@ void CWorker::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sC
         w.SetCount(B::kSoundingFiles, kSoundingFileCount);
     }
     sFixRecord fix{};
-    m_doc.m_session.FixDef.ToFixRecord(fix);
+    fix = Plan().fix;
     w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix);
     WriteAnchors(w, B::kAnchors);
-    m_doc.m_esDtm.WriteToIpc(w.Buffer(), B::kEchosounders);
+    WriteCopyToIpc(Plan().echosounders, w.Buffer(), B::kEchosounders);
     WriteSnippets(w, B::kSnippets);
-    const sRunStateRecord state{m_doc.m_playing ? 1 : 0, 0};
+    const sRunStateRecord state{Plan().playing ? 1 : 0, 0};
     w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state);
     RemoveTail(w, B::kHeader193);
     WriteHeaderSubListBlocks(w);
@@ -430,8 +439,8 @@ void CWorker::RefreshSteeredLineBlocks()
 {
     if (!m_steered)
         return;
-    CSettingsLock lock(m_steered.get());
-    if (!lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(m_steered.get());
+    if (!lock.Holds())
         return;
     CSettingsWriter w(*m_steered, "CWorker::RefreshSteeredLineBlocks");
     // The line information buffer's blocks are laid out by its owner; a
@@ -440,9 +449,9 @@ void CWorker::RefreshSteeredLineBlocks()
     if (w.GetBlockCount() < B::kLines)
         return;
     w.SetCount(B::kCurrentOffset, 0);
-    w.WriteRecord(B::kCurrentLine, kFirstRecord, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]);
+    w.WriteRecord(B::kCurrentLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
     for (int i = 0; i < B::kLineCount; ++i)
-        w.WriteRecord(B::kLines, i + 1, &m_doc.m_lineRecords[i], sizeof m_doc.m_lineRecords[i]);
+        w.WriteRecord(B::kLines, i + 1, Plan().lines[i].data(), Plan().lines[i].size());
     w.SetCount(B::kLines, B::kLineCount);
 }
 } // namespace Rux::Worker

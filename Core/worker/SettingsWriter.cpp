@@ -9,6 +9,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 CSettingsWriter::CSettingsWriter(CIpcBuffer& buffer, std::string owner) : m_buffer(buffer), m_owner(std::move(owner))
 {}
 

@@ -8,6 +8,7 @@
 // The modules are other programs: a write that lands in the wrong block would
 // corrupt settings they trust.
 #include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/IpcBufferLock.h"
 #include "libraries/ipc/ModuleProtocol.h"
 
 #include <cstdint>
@@ -16,10 +17,6 @@
 
 namespace Rux::Worker
 {
-// The worker writes the module protocol: its block types, numbers and record
-// sizes are the worker's names.
-using namespace Rux::Protocol;
-
 class CSettingsWriter
 {
 public:
@@ -63,22 +60,10 @@ private:
     CIpcBuffer& m_buffer;
     std::string m_owner;
 };
-// The exclusive lock of a settings buffer for one writer.
-class CSettingsLock
+// The exclusive lock of a settings buffer for one writer; it holds nothing
+// without a buffer or when the lock was refused.
+inline CIpcBufferLock LockSettingsBuffer(CIpcBuffer* buffer)
 {
-public:
-    explicit CSettingsLock(CIpcBuffer* buffer) : m_buffer(buffer), m_locked(buffer && buffer->Lock()) {}
-    ~CSettingsLock()
-    {
-        if (m_locked)
-            m_buffer->Unlock();
-    }
-    CSettingsLock(const CSettingsLock&) = delete;
-    CSettingsLock& operator=(const CSettingsLock&) = delete;
-    bool Locked() const { return m_locked; }
-
-private:
-    CIpcBuffer* m_buffer;
-    bool m_locked;
-};
+    return buffer ? CIpcBufferLock(*buffer) : CIpcBufferLock();
+}
 } // namespace Rux::Worker

@@ -10,6 +10,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 // An eventing entry's system id, then its three texts.
@@ -53,12 +55,12 @@ bool CWorker::InitEventingSettingsBuffer()
         QLog::Log(QLog::Error, "CWorker::InitEventingSettingsBuffer: %s", e.what());
         return false;
     }
-    CSettingsLock lock(buffer.get());
-    if (!lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(buffer.get());
+    if (!lock.Holds())
         return false;
     CSettingsWriter w(*buffer, "CWorker::InitEventingSettingsBuffer");
     w.Append(kTypeEventing, kEventingParameterSize, 1, 0);
-    for (size_t i = 0; i < m_doc.m_eventTemplates.entries.size(); ++i)
+    for (size_t i = 0; i < Plan().eventTemplateSystems.size(); ++i)
     {
         w.Append(kTypeValues, kValueRecordSize, 1, 0);
         for (uint32_t type : kEventingPartTypes)
@@ -73,14 +75,17 @@ int CWorker::UpdateEventingSettingsBuffer()
     static const char* const kFunction = "CWorker::UpdateEventingSettingsBuffer";
     if (!m_eventing)
         return 0;
-    App::CDocumentLock docLock(m_doc.Mutex(), false);
-    if (!docLock.Owns())
     {
-        QLog::Log(QLog::Error, "%s: document mutex could not be acquired", kFunction);
-        return 0;
+        App::CDocumentLock docLock(m_doc.Mutex(), false);
+        if (!docLock.Owns())
+        {
+            QLog::Log(QLog::Error, "%s: document mutex could not be acquired", kFunction);
+            return 0;
+        }
+        TakeRunPlan();
     }
-    CSettingsLock lock(m_eventing.get());
-    if (lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(m_eventing.get());
+    if (lock.Holds())
     {
         CSettingsWriter w(*m_eventing, kFunction);
         if (w.GetBlockCount() > 0)
@@ -88,11 +93,11 @@ int CWorker::UpdateEventingSettingsBuffer()
             if (w.WriteRecord(EventingBlock::kParameters, kFirstRecord, m_eventingParameters.data(),
                               m_eventingParameters.size()))
                 w.SetCount(EventingBlock::kParameters, 1);
-            const auto& entries = m_doc.m_eventTemplates.entries;
-            for (size_t i = 0; i < entries.size(); ++i)
+            const std::vector<int32_t>& systems = Plan().eventTemplateSystems;
+            for (size_t i = 0; i < systems.size(); ++i)
             {
                 const int block = EventingBlock::kFirstEntry + EventingBlock::kEntryBlocks * static_cast<int>(i);
-                const int32_t systemId = entries[i] ? entries[i]->systemId : 0;
+                const int32_t systemId = systems[i];
                 // A block missing because the list grew after the buffer was
                 // made is refused and logged by the writer.
                 if (w.WriteRecord(block, kFirstRecord, &systemId, sizeof systemId))
@@ -122,9 +127,9 @@ bool CWorker::InitTideSettingsBuffer()
 bool CWorker::UpdateTideSettingsBuffer()
 {
     static const char* const kFunction = "CWorker::UpdateTideSettingsBuffer";
-    // The document's tide settings; the caller holds the document mutex.
-    const int count = static_cast<int>(m_doc.m_tides.get_strategies().size());
-    const bool written = m_tideBuffer.Write(m_doc.m_tides, UtcNow());
+    // The tide settings of the plan the caller took.
+    const int count = static_cast<int>(Plan().tides.get_strategies().size());
+    const bool written = m_tideBuffer.Write(Plan().tides, UtcNow());
     if (written)
         QLog::Log(QLog::Info, "%s Successfully wrote %d Tide settings to IPC buffer", kFunction, count);
     else

@@ -17,6 +17,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 // Show modes of a module's window.
@@ -148,7 +150,13 @@ bool CWorker::ControlProcess(CChildProcess* module, int command, DWORD timeout)
     static const char* const kFunction = "CWorker::ControlProcess";
     if (!module)
         return false;
-    const uint32_t wait = EffectiveTimeout(command, timeout, m_doc.m_timeouts);
+    // After an essential module's crash nothing waits for an exit answer.
+    // The crash flag says so; the document's own setting is left as the
+    // operator made it (the user interface thread reads and stores it).
+    App::sModuleTimeouts timeouts = m_doc.m_timeouts;
+    if (m_doc.m_crashedProcess)
+        timeouts.exit = 0;
+    const uint32_t wait = EffectiveTimeout(command, timeout, timeouts);
     module->SendCommand(command);
     const bool answered = module->SignalNewSettings(wait);
     if (m_onCommand)
@@ -244,8 +252,8 @@ bool CWorker::StartDisplay(std::unique_ptr<sDspEntry> record)
     context.counter = &m_prefixCounter;
     context.initTimeout = static_cast<DWORD>(m_doc.m_timeouts.displayStart);
     context.writeSettings = [this](CChildProcess& process) {
-        CSettingsLock lock(process.GetSettingsBuffer());
-        if (!lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(process.GetSettingsBuffer());
+        if (!lock.Holds())
             return;
         CSettingsWriter w(*process.GetSettingsBuffer(), "CWorker::StartDisplayProcess");
         WriteDisplayTypeBlocks(w, false);
@@ -265,8 +273,8 @@ bool CWorker::StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
         return false;
     bool written = false;
     {
-        CSettingsLock lock(process->GetSettingsBuffer());
-        if (lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+        if (lock.Holds())
         {
             CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::StartCalibrationTool");
             WriteDisplayTypeBlocks(w, false, entry.get());
@@ -320,8 +328,8 @@ void CWorker::SendCommandToIODrivers(int command)
             continue;
         if (command == CMD_SPLIT)
         {
-            CSettingsLock lock(e->process->GetSettingsBuffer());
-            if (lock.Locked())
+            const CIpcBufferLock lock = LockSettingsBuffer(e->process->GetSettingsBuffer());
+            if (lock.Holds())
             {
                 CSettingsWriter w(*e->process->GetSettingsBuffer(), "CWorker::SendCommandToIODrivers");
                 if (w.WriteText(DriverBlock::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
@@ -397,14 +405,15 @@ bool CWorker::StartModule(eModuleRole role, const char* function, const std::vec
     StartLock docLock(m_doc.Mutex(), refusable, function);
     if (!docLock.Owns())
         return false;
+    TakeRunPlan();
     slot.owned = CreateProcess(program->second, args, kShowHidden);
     slot.process = slot.owned.get();
     if (!slot.process)
         return false;
     bool written = false;
     {
-        CSettingsLock lock(slot.process->GetSettingsBuffer());
-        if (lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(slot.process->GetSettingsBuffer());
+        if (lock.Holds())
         {
             CSettingsWriter w(*slot.process->GetSettingsBuffer(), function);
             fill(w);
@@ -487,6 +496,8 @@ bool CWorker::StartDriver(sDriverEntry* entry)
         }
     }
     StartLock docLock(m_doc.Mutex(), false, "CWorker::StartDriver");
+    if (docLock.Owns())
+        TakeRunPlan();
     auto process = CreateProcess(entry->commandLine, {}, static_cast<WORD>(entry->showMode));
     if (!process)
         return false;
@@ -522,6 +533,8 @@ bool CWorker::StartHeightAidingDriver()
         return false;
     }
     StartLock docLock(m_doc.Mutex(), false, kFunction);
+    if (docLock.Owns())
+        TakeRunPlan();
     auto process = CreateProcess(program->second, {}, kShowMinimised);
     if (!process)
         return false;
@@ -559,6 +572,7 @@ bool CWorker::StartDBInDriver()
     StartLock docLock(m_doc.Mutex(), true, kFunction);
     if (!docLock.Owns())
         return false;
+    TakeRunPlan();
     std::unique_ptr<CChildProcess> process;
     if (program != m_config.programs.end())
         process = CreateProcess(program->second, {}, kShowHidden);
@@ -583,8 +597,8 @@ bool CWorker::StartDBInDriver()
         }
         bool written = false;
         {
-            CSettingsLock lock(process->GetSettingsBuffer());
-            if (lock.Locked())
+            const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+            if (lock.Holds())
             {
                 CSettingsWriter w(*process->GetSettingsBuffer(), kFunction);
                 WriteDbInBlocks(w, prefix);
@@ -761,7 +775,6 @@ void CWorker::SuperviseEssentialProcesses()
             if (it->process)
                 it->process->GetProcess().Wait(0);
             m_essentialProcesses.erase(it);
-            m_doc.m_timeouts.exit = 0;
             m_doc.m_crashedProcess = true;
             break;
         }

@@ -16,6 +16,7 @@
 #include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ReplayDelayCalculator.h"
+#include "Core/worker/RunPlan.h"
 #include "Core/worker/WorkerRecording.h"
 #include "Core/worker/LineOffsetInfo.h"
 #include "Core/session/CtrlBatch.h"
@@ -700,6 +701,13 @@ private:
     void WriteAnchors(CSettingsWriter& w, int block);
     void WriteSnippets(CSettingsWriter& w, int block);
     void WriteClosure(CSettingsWriter& w, int block);
+
+    // The run plan the settings writers read: taken anew under the document
+    // mutex wherever settings are written (TakeRunPlan, in the one worker
+    // file that reads the document for it); Plan() takes a first one.
+    void TakeRunPlan();
+    const sRunPlan& Plan();
+    std::shared_ptr<const sRunPlan> m_plan;
 
     App::CControllerDoc& m_doc;
     sModuleConfig m_config;

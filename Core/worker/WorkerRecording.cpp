@@ -14,6 +14,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 // The storage records that carry the recording identifier are 24 bytes.
@@ -226,7 +228,7 @@ void CWorker::SplitRecording()
     auto split = [this](CChildProcess* module, const char* owner, const std::function<void(CSettingsWriter&)>& write) {
         if (!module)
             return;
-        if (CSettingsLock lock(module->GetSettingsBuffer()); lock.Locked())
+        if (const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer()); lock.Holds())
         {
             CSettingsWriter w(*module->GetSettingsBuffer(), owner);
             write(w);

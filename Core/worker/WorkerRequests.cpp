@@ -17,6 +17,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 // The settings groups a request bit asks for.
@@ -196,13 +198,14 @@ void CWorker::SendDisplaySettings()
         }
         else
         {
+            TakeRunPlan();
             for (const auto& r : RunningDisplays())
             {
                 CChildProcess* p = r->m_process.get();
                 if (!p || !p->GetSettingsBuffer())
                     continue;
-                CSettingsLock lock(p->GetSettingsBuffer());
-                if (!lock.Locked())
+                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
+                if (!lock.Holds())
                     continue;
                 CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateDisplaySettings");
                 UpdateDisplayTypeSettings(w, false);
@@ -219,13 +222,14 @@ void CWorker::SendCalibrationToolSettings()
         App::CDocumentLock docLock(m_doc.Mutex(), false);
         if (docLock.Owns())
         {
+            TakeRunPlan();
             for (const auto& tool : m_calibrationTools)
             {
                 CChildProcess* p = tool->process.get();
                 if (!p || !p->GetSettingsBuffer())
                     continue;
-                CSettingsLock lock(p->GetSettingsBuffer());
-                if (!lock.Locked())
+                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
+                if (!lock.Holds())
                     continue;
                 CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateCalibrationToolSettings");
                 UpdateDisplayTypeSettings(w, false, tool.get());

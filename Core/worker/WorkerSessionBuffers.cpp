@@ -22,6 +22,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 constexpr int kRedundancyObservationType = 61;
@@ -60,8 +62,8 @@ bool CWorker::InitSessionBuffers()
         try
         {
             auto created = std::make_unique<CIpcBuffer>(CString(name), 1);
-            CSettingsLock lock(created.get());
-            if (!lock.Locked())
+            const CIpcBufferLock lock = LockSettingsBuffer(created.get());
+            if (!lock.Holds())
                 return;
             if (created->GetBuffer().GetBlockCount() == 0)
             {
@@ -83,8 +85,8 @@ bool CWorker::InitSessionBuffers()
 
 bool CWorker::WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& bytes)
 {
-    CSettingsLock lock(&buffer);
-    if (!lock.Locked())
+    const CIpcBufferLock lock = LockSettingsBuffer(&buffer);
+    if (!lock.Holds())
         return false;
     MultiIPCBuffer& shared = buffer.GetBuffer();
     constexpr uint32_t kIndex = Index(SessionBlock::kSession);
@@ -199,8 +201,8 @@ void CWorker::ResetAllAdjustments()
     size_t n = std::min<size_t>(m_computationMap.size(), size_t(std::max(m_doc.GetActiveComputationCount(), 0)));
     if (n > 0)
     {
-        CSettingsLock lock(adjustment->GetSettingsBuffer());
-        if (lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(adjustment->GetSettingsBuffer());
+        if (lock.Holds())
         {
             MultiIPCBuffer& shared = adjustment->GetSettingsBuffer()->GetBuffer();
             // The computations may have changed since the block was laid
@@ -242,8 +244,8 @@ void CWorker::ResetAllKalmanFilters()
     const size_t n = std::min<size_t>(m_filterObjectIds.size(), size_t(std::max(m_doc.m_objects.GetCount(), 0)));
     if (n > 0)
     {
-        CSettingsLock lock(filter->GetSettingsBuffer());
-        if (lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(filter->GetSettingsBuffer());
+        if (lock.Holds())
         {
             CSettingsWriter w(*filter->GetSettingsBuffer(), "CWorker::ResetAllKalmanFilters");
             uint32_t written = 0;

@@ -16,6 +16,8 @@
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 constexpr WORD kShowNormalUtility = 5;
@@ -225,8 +227,8 @@ void CWorker::OnResetAdjustments()
     const size_t n = std::min(m_computationMap.size(), selected.size());
     if (n > 0)
     {
-        CSettingsLock lock(adjustment->GetSettingsBuffer());
-        if (lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(adjustment->GetSettingsBuffer());
+        if (lock.Holds())
         {
             CSettingsWriter w(*adjustment->GetSettingsBuffer(), "CWorker::OnResetAdjustments");
             uint32_t written = 0;
@@ -258,8 +260,8 @@ void CWorker::OnResetKalmanFilters()
     const size_t n = std::min(m_filterObjectIds.size(), selected.size());
     if (n > 0)
     {
-        CSettingsLock lock(filter->GetSettingsBuffer());
-        if (lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(filter->GetSettingsBuffer());
+        if (lock.Holds())
         {
             CSettingsWriter w(*filter->GetSettingsBuffer(), "CWorker::OnResetKalmanFilters");
             uint32_t written = 0;
@@ -322,8 +324,8 @@ bool CWorker::SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command&
     if (!p || !p->GetSettingsBuffer())
         return false;
     {
-        CSettingsLock lock(p->GetSettingsBuffer());
-        if (!lock.Locked())
+        const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
+        if (!lock.Holds())
             return false;
         MultiIPCBuffer& shared = p->GetSettingsBuffer()->GetBuffer();
         constexpr uint32_t kCommandBlock = Index(DriverBlock::kDeviceCommand);

@@ -463,13 +463,95 @@ TEST(DocComputationLists, TideSettingsAreStoredBack)
     f.doc.StoreComputationLists();
     EXPECT_EQ(f.doc.m_settingsBlocks.Find(44)->data, written); // unchanged, not rewritten
 
+    // A damaged block is not read: the document keeps its settings and the
+    // next store writes them over the damage.
     std::vector<BYTE> damaged = written;
     damaged.resize(damaged.size() / 2);
     f.doc.m_settingsBlocks.Set(44, damaged);
     f.doc.ReadComputationLists();
-    EXPECT_TRUE(f.doc.m_tides == Rux::Tides::CTideSettingsContainer());
+    EXPECT_TRUE(f.doc.m_tides == kept);
     f.doc.StoreComputationLists();
-    EXPECT_EQ(f.doc.m_settingsBlocks.Find(44)->data, damaged);
+    EXPECT_EQ(f.doc.m_settingsBlocks.Find(44)->data, written);
+
+    // Without settings of its own the document keeps the block as stored.
+    ListsFixture empty;
+    empty.doc.m_settingsBlocks.Set(44, damaged);
+    empty.doc.ReadComputationLists();
+    EXPECT_TRUE(empty.doc.m_tides == Rux::Tides::CTideSettingsContainer());
+    empty.doc.StoreComputationLists();
+    EXPECT_EQ(empty.doc.m_settingsBlocks.Find(44)->data, damaged);
+}
+
+// A filter or tide block that does not read whole leaves every list of the
+// document as it was: none is cleared and none is half replaced.
+TEST(DocComputationLists, ABrokenBlockLeavesTheListsAsTheyWere)
+{
+    auto blockOf = [](auto write) {
+        CMemFile file;
+        write(file);
+        return Rux::App::SettingsBlockData(file);
+    };
+    struct Case
+    {
+        const char* name;
+        uint32_t broken;
+    } cases[] = {{"position filters", sFiltDefTraits::kBlockType}, {"tide settings", 44}};
+    for (const Case& c : cases)
+    {
+        ListsFixture f;
+        // What the blocks hold: two filters and two tide strategies.
+        CFiltDefList stored;
+        for (int object : {1, 2})
+        {
+            auto filter = CFiltDefList::NewRecord();
+            filter->computationId = 1;
+            filter->objectId = object;
+            filter->positionNoise = 0.5;
+            stored.Adopt(std::move(filter));
+        }
+        Rux::Tides::CTideSettingsContainer tides;
+        tides.get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
+        tides.get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
+        f.doc.m_settingsBlocks.Set(sFiltDefTraits::kBlockType, blockOf([&](CFile& file) { stored.WriteBlock(file); }));
+        f.doc.m_settingsBlocks.Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
+        std::vector<BYTE> cut = f.doc.m_settingsBlocks.Find(c.broken)->data;
+        cut.resize(cut.size() - 3);
+        f.doc.m_settingsBlocks.Set(c.broken, cut);
+
+        // What the document holds before: one filter, one tide strategy, one
+        // observation filter, one height, one output map entry, ADCP settings.
+        auto held = CFiltDefList::NewRecord();
+        held->computationId = 9;
+        held->objectId = 1;
+        f.doc.m_positionFilters.Adopt(std::move(held));
+        f.doc.m_tides.get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
+        auto obsFilter = CObsFiltDefList::NewRecord();
+        obsFilter->obsId = 1000001;
+        f.doc.m_observationFilters.Adopt(std::move(obsFilter));
+        f.doc.m_heights.Adopt(CHeightDefList::NewRecord());
+        f.doc.m_nodeOutputMap.push_back({4, 1, 20001});
+        f.doc.m_adcpSettings[61000007] = Rux::Adcp::sAdcpSettingsRecord::make(61000007);
+        const Rux::Tides::CTideSettingsContainer tidesBefore = f.doc.m_tides;
+        const Rux::Adcp::AdcpSettingsMap adcpBefore = f.doc.m_adcpSettings;
+
+        EXPECT_FALSE(f.doc.ReadComputationLists()) << c.name;
+        EXPECT_EQ(FilterPairs(f.doc.m_positionFilters), (std::vector<std::pair<int, int>>{{9, 1}})) << c.name;
+        EXPECT_TRUE(f.doc.m_tides == tidesBefore) << c.name;
+        EXPECT_EQ(f.doc.m_tides.get_strategies().size(), 1u) << c.name;
+        EXPECT_EQ(f.doc.m_observationFilters.GetCount(), 1) << c.name;
+        EXPECT_EQ(f.doc.m_heights.GetCount(), 1) << c.name;
+        EXPECT_EQ(f.doc.m_nodeOutputMap.size(), 1u) << c.name;
+        EXPECT_EQ(f.doc.m_adcpSettings, adcpBefore) << c.name;
+
+        // Whole again, the blocks' lists are taken.
+        f.doc.m_settingsBlocks.Set(sFiltDefTraits::kBlockType, blockOf([&](CFile& file) { stored.WriteBlock(file); }));
+        f.doc.m_settingsBlocks.Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
+        EXPECT_TRUE(f.doc.ReadComputationLists()) << c.name;
+        EXPECT_EQ(FilterPairs(f.doc.m_positionFilters), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}})) << c.name;
+        EXPECT_EQ(f.doc.m_tides.get_strategies().size(), 2u) << c.name;
+        EXPECT_EQ(f.doc.m_observationFilters.GetCount(), 0) << c.name;
+        EXPECT_TRUE(f.doc.m_adcpSettings.empty()) << c.name;
+    }
 }
 
 // The tide strategies are checked against the template: a template with a

@@ -60,8 +60,8 @@ size_t TranscriptLength(const std::string& transcript)
 std::vector<int32_t> IdsInBlock(CChildProcess* module, int block)
 {
     std::vector<int32_t> ids;
-    Rux::Worker::CSettingsLock lock(module->GetSettingsBuffer());
-    if (!lock.Locked())
+    const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(module->GetSettingsBuffer());
+    if (!lock.Holds())
         return ids;
     Rux::MultiIPCBuffer& shared = module->GetSettingsBuffer()->GetBuffer();
     const uint32_t i = uint32_t(block - 1);
@@ -76,7 +76,7 @@ std::vector<int32_t> IdsInBlock(CChildProcess* module, int block)
 
 std::vector<uint8_t> BlockBytes(CChildProcess* module, int block)
 {
-    Rux::Worker::CSettingsLock lock(module->GetSettingsBuffer());
+    const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(module->GetSettingsBuffer());
     Rux::MultiIPCBuffer& shared = module->GetSettingsBuffer()->GetBuffer();
     const auto* data = static_cast<const uint8_t*>(shared.GetBlockData(uint32_t(block - 1)));
     return std::vector<uint8_t>(data, data + shared.GetBlockSize(uint32_t(block - 1)));
@@ -245,8 +245,8 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     std::vector<uint8_t> table;
     {
         CChildProcess* driver = device->driver->process.get();
-        Rux::Worker::CSettingsLock lock(driver->GetSettingsBuffer());
-        ASSERT_TRUE(lock.Locked());
+        const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(driver->GetSettingsBuffer());
+        ASSERT_TRUE(lock.Holds());
         Rux::MultiIPCBuffer& shared = driver->GetSettingsBuffer()->GetBuffer();
         EXPECT_EQ(shared.GetRecordCount(29), 1u);
         ASSERT_TRUE(Rux::DeviceCtrl::Command::Read(shared.GetBlockData(29), shared.GetBlockSize(29), header, table));
@@ -273,8 +273,8 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"), (std::vector<std::string>{"Driver101"}));
     {
         CChildProcess* driver = device->driver->process.get();
-        Rux::Worker::CSettingsLock lock(driver->GetSettingsBuffer());
-        ASSERT_TRUE(lock.Locked());
+        const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(driver->GetSettingsBuffer());
+        ASSERT_TRUE(lock.Holds());
         Rux::MultiIPCBuffer& shared = driver->GetSettingsBuffer()->GetBuffer();
         EXPECT_EQ(shared.GetRecordCount(29), 1u);
         ASSERT_TRUE(Rux::DeviceCtrl::Command::Read(shared.GetBlockData(29), shared.GetBlockSize(29), header, table));

@@ -198,6 +198,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     Rux::SetMessageBoxService(std::make_shared<BoxRecorder>(boxes));
 
     Chain chain(Rux::App::RunModeOnline);
+    const int exitTimeout = chain.doc.m_timeouts.exit;
     int closes = 0;
     chain.worker->m_closeProgram = [&] { ++closes; };
     ASSERT_TRUE(chain.worker->StartModules());
@@ -232,7 +233,9 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
               std::string::npos)
         << (*boxes)[0];
     EXPECT_TRUE(chain.doc.m_crashedProcess);
-    EXPECT_EQ(chain.doc.m_timeouts.exit, 0);
+    // The operator's exit time-out is kept; the crash flag alone stops the
+    // waits for exit answers.
+    EXPECT_EQ(chain.doc.m_timeouts.exit, exitTimeout);
 
     // Every other module received CMD_EXIT, and nothing is left running.
     const auto lines = ReadTranscript(chain.transcript);

@@ -75,8 +75,8 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
     command.settings.Add(std::move(range));
     CChildProcess* driver = device->driver->process.get();
     {
-        Rux::Worker::CSettingsLock lock(driver->GetSettingsBuffer());
-        ASSERT_TRUE(lock.Locked());
+        const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(driver->GetSettingsBuffer());
+        ASSERT_TRUE(lock.Holds());
         Rux::MultiIPCBuffer& shared = driver->GetSettingsBuffer()->GetBuffer();
         ASSERT_EQ(shared.GetBlockType(29), 97u);
         ASSERT_EQ(shared.GetBlockSize(29), 8192u);

@@ -21,8 +21,8 @@ TEST(SettingsWriter, RefusesWritesOutsideTheirBlock)
 {
     chain_fixture::LogCapture log;
     CIpcBuffer buffer(CString(WriterBufferName().c_str()), 1);
-    Rux::Worker::CSettingsLock lock(&buffer);
-    ASSERT_TRUE(lock.Locked());
+    const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(&buffer);
+    ASSERT_TRUE(lock.Holds());
     Rux::Worker::CSettingsWriter w(buffer, "WriterTest");
     const int names = w.AppendNames({"ABCDEFGHIJKLMNOPQ", "B"}, 3);
     const int values = w.Append(36, 4, 2, 0);

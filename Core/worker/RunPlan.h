@@ -1,0 +1,91 @@
+#pragma once
+// The run plan: what the worker's settings writers need of the document,
+// copied in one piece while the document mutex is held and read afterwards
+// without it. A plan never changes once made; a newer one replaces it when
+// settings are sent again. The worker therefore writes a module's settings
+// buffer from a consistent picture of the document, and the document is held
+// only for the copy, not for the writes to the modules.
+//
+// The plan holds only types of the libraries and the session: it is what the
+// worker may know of the document.
+#include "Core/session/ClosureDef.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AnchorDefs.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/FilterDefs.h"
+#include "libraries/database/FixDef.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/ipc/ModuleProtocol.h"
+#include "libraries/ipc/TideSettingsContainer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Rux::Worker
+{
+struct sRunPlan
+{
+    sRunPlan() = default;
+    sRunPlan(const sRunPlan&) = delete;
+    sRunPlan& operator=(const sRunPlan&) = delete;
+
+    // The run mode and state the settings carry.
+    bool online = false;
+    bool playing = false;
+    int multibeamVariant = 0; // 0 none, 1 the multibeam module, 2 the older one
+
+    // The template's lists.
+    CSysDefList systems;
+    CObjDefList objects;
+    CNodeDefList nodes;
+    CObsDefList observations;
+    CHdrList header;
+    CEsDtmDefList echosounders;
+    // The computations in the document's order, whether each is active (in
+    // the same order) and how many are.
+    CAdjDefList computations;
+    std::vector<bool> computationActive;
+    int activeComputations = 0;
+    CFiltDefList positionFilters;
+    CObsFiltDefList observationFilters;
+    CAnchorDefList anchors;
+    // The snippet settings as the records of their block, and their number.
+    std::vector<uint8_t> snippetRecords;
+    uint32_t snippetCount = 0;
+    Rux::Tides::CTideSettingsContainer tides;
+    // The system id of every event template entry (0 for an empty entry).
+    std::vector<int32_t> eventTemplateSystems;
+
+    // The session: the fix and closure definitions and the steered lines.
+    sFixRecord fix{};
+    sClosureSettings closure{};
+    using LineRecord = std::array<uint8_t, Protocol::kSteeredLineRecordSize>;
+    std::array<LineRecord, 10> lines{};
+
+    // Storage names and folders.
+    std::string databasePath;
+    std::string storagePath;
+    // The DTM file, empty when no DTM is stored.
+    std::string dtmPath;
+
+    bool IsActive(int index) const
+    {
+        return index >= 0 && size_t(index) < computationActive.size() && computationActive[size_t(index)];
+    }
+};
+
+// The lists' writers to a module buffer prepare each record in place before
+// they copy it: a plan's list is written through a copy of its own.
+template <class List> auto WriteCopyToIpc(const List& list, CIpcBuffer& buffer, int block)
+{
+    List copy(list);
+    return copy.WriteToIpc(buffer, block);
+}
+} // namespace Rux::Worker

@@ -1,0 +1,78 @@
+// The one place where the worker's run plan is taken from the document. The
+// caller holds the document mutex; everything the settings writers read is
+// copied here, so that they never look at the document themselves.
+#include "Core/app/ControllerDoc.h"
+#include "Core/worker/RunPlan.h"
+#include "Core/worker/Worker.h"
+
+#include <cstring>
+
+namespace Rux::Worker
+{
+static_assert(sizeof(App::sSteeredLine) == Protocol::kSteeredLineRecordSize);
+
+namespace
+{
+std::shared_ptr<const sRunPlan> MakeRunPlan(App::CControllerDoc& doc)
+{
+    auto plan = std::make_shared<sRunPlan>();
+    plan->online = doc.GetRunMode() == App::RunModeOnline;
+    plan->playing = doc.m_playing;
+    plan->multibeamVariant = doc.m_multibeamVariant;
+
+    plan->systems.Assign(&doc.m_systems);
+    plan->objects.Assign(&doc.m_objects);
+    plan->nodes.Assign(&doc.m_nodes);
+    plan->observations.Assign(&doc.m_observations);
+    plan->header.Assign(doc.m_header);
+    plan->echosounders.Assign(&doc.m_esDtm);
+    // Which computations are active follows the run mode and their status:
+    // counted again now, as the settings that carry them are written.
+    plan->activeComputations = doc.RecountActiveComputations();
+    plan->computations.Copy(doc.m_computations);
+    for (int i = 0; i < doc.m_computations.GetCount(); ++i)
+    {
+        const CAdjustDef* c = doc.m_computations.GetAt(i);
+        plan->computationActive.push_back(c && doc.IsComputationActive(*c));
+    }
+    plan->positionFilters.Assign(&doc.m_positionFilters);
+    plan->observationFilters.Assign(&doc.m_observationFilters);
+    plan->anchors.Assign(&doc.m_anchors.anchor_defs);
+    for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)
+    {
+        sSnippetRecord record{};
+        doc.m_snippetSettings.GetAt(i).ToRecord(record);
+        const auto* b = reinterpret_cast<const uint8_t*>(&record);
+        plan->snippetRecords.insert(plan->snippetRecords.end(), b, b + sizeof record);
+    }
+    plan->snippetCount = uint32_t(doc.m_snippetSettings.GetSize());
+    plan->tides = doc.m_tides;
+    for (const auto& entry : doc.m_eventTemplates.entries)
+        plan->eventTemplateSystems.push_back(entry ? entry->systemId : 0);
+
+    doc.m_session.FixDef.ToFixRecord(plan->fix);
+    doc.m_session.ClosureDef.GetSettings(plan->closure);
+    for (size_t i = 0; i < plan->lines.size(); ++i)
+        std::memcpy(plan->lines[i].data(), &doc.m_lineRecords[i], sizeof doc.m_lineRecords[i]);
+
+    plan->databasePath = doc.GetDatabasePath();
+    plan->storagePath = doc.GetStoragePath();
+    plan->dtmPath = doc.m_dtmStorageType ? doc.GetDtmPath() : std::string();
+    return plan;
+}
+} // namespace
+
+void CWorker::TakeRunPlan()
+{
+    m_plan = MakeRunPlan(m_doc);
+}
+
+const sRunPlan& CWorker::Plan()
+{
+    // Every settings write takes its plan first; a writer reached before any
+    // (a display started by the display manager) takes one here.
+    if (!m_plan)
+        TakeRunPlan();
+    return *m_plan;
+}
+} // namespace Rux::Worker
