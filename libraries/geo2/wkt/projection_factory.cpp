@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "libraries/geo2/operations/tangent_plane.h"
 #include "libraries/geo2/projections/american_polyconic.h"
@@ -75,7 +76,16 @@ double projection_factory::scale() const
 
 vertex3d projection_factory::origin() const
 {
-  return {angle("central_meridian"), angle("latitude_of_origin"), 0.0};
+  // Conic and azimuthal methods are often written with the centre's names (longitude_of_center,
+  // latitude_of_center); read as absent they would put the origin at 0, 0 and every point
+  // thousands of kilometres off.
+  const char* longitude = !has_parameter("central_meridian") && has_parameter("longitude_of_center")
+                              ? "longitude_of_center"
+                              : "central_meridian";
+  const char* latitude = !has_parameter("latitude_of_origin") && has_parameter("latitude_of_center")
+                             ? "latitude_of_center"
+                             : "latitude_of_origin";
+  return {angle(longitude), angle(latitude), 0.0};
 }
 
 vertex3d projection_factory::false_origin() const
@@ -162,7 +172,10 @@ std::unique_ptr<map_projection> projection_factory::make() const
     {
       if (contains("1sp") || variant == "a")
       {
-        if (!has_parameter("latitude_of_origin") && angle("central_meridian") == 0.0 && fe == 0.0 && fn == 0.0)
+        // Zero parameters alone do not make a pseudo-Mercator: World Mercator is written the same
+        // way. The system must also say that it is developed on the sphere.
+        if (pseudo_hint_ && !has_parameter("latitude_of_origin") && angle("central_meridian") == 0.0 && fe == 0.0 &&
+            fn == 0.0)
           return pseudo();
         return mercator_a();
       }
@@ -211,6 +224,12 @@ std::unique_ptr<map_projection> projection_factory::make() const
         return std::make_unique<polar_stereographic>(e, angle("central_meridian"), standard_parallel(), fe, fn);
       if (variant == "b" || has_parameter("standard_parallel_1") || has_parameter("latitude_of_standard_parallel"))
         return std::make_unique<polar_stereographic>(e, angle("central_meridian"), standard_parallel(), false_origin());
+      // A natural origin off the pole is the latitude of true scale (variant B) as other
+      // software writes it; as variant A it would put the pole in the wrong place.
+      const double pole = quarter_turn - 1e-9;
+      if (std::fabs(angle("latitude_of_origin")) < pole)
+        return std::make_unique<polar_stereographic>(e, angle("central_meridian"), angle("latitude_of_origin"),
+                                                     false_origin());
       return std::make_unique<polar_stereographic>(e, origin(), false_origin(), scale());
     }
     return std::make_unique<stereographic>(e, origin(), false_origin(), scale());

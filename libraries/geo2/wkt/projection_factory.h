@@ -43,14 +43,19 @@ public:
   vertex3d origin() const;
   vertex3d false_origin() const;
   const std::string& normalised_name() const { return name_; }
+  // The system says it is developed on the sphere (a Web Mercator name, or a PROJ4 extension with
+  // equal axes): a Mercator_1SP with zero parameters is then a pseudo-Mercator.
+  void set_pseudo_hint(bool on) { pseudo_hint_ = on; }
 
 private:
-  const datum_ellipsoid& ellipsoid_;
-  const parameter_list_t& parameters_;
-  const unit_of_measure& angular_unit_;
-  const unit_of_measure& linear_unit_;
-  const unit_of_measure& scale_unit_;
+  // Copies: a factory may outlive the temporaries it was built from.
+  datum_ellipsoid ellipsoid_;
+  parameter_list_t parameters_;
+  unit_of_measure angular_unit_;
+  unit_of_measure linear_unit_;
+  unit_of_measure scale_unit_;
   std::string name_;
+  bool pseudo_hint_ = false;
 };
 
 } // namespace Rux::geo2::wkt

@@ -133,6 +133,8 @@ private:
   std::string error_;
   wkt_context context_;
   uint32_t options_ = default_options;
+  // Set while a PROJCS that says it is developed on the sphere is read.
+  bool pseudo_hint_ = false;
 };
 
 } // namespace Rux::geo2::wkt

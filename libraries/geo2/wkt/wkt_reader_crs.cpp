@@ -1,5 +1,6 @@
 // The GEOGCS, PROJCS, COMPD_CS and VERT_CS readers of wkt_reader.
 
+#include <cctype>
 #include <memory>
 
 #include "libraries/geo2/model/datum.h"
@@ -39,6 +40,25 @@ void copy_unit(unit_of_measure& target, const unit_of_measure& source)
   target = source;
   if (source.type == 0)
     target.type = type;
+}
+
+// A Web Mercator system by its name, or by a PROJ4 extension on a sphere of the WGS 84 radius.
+bool says_spherical(const wkt_object& projcs)
+{
+  std::string name = unescape_quotes(projcs.value(0));
+  for (char& c : name)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name.find("pseudo") != std::string::npos || name.find("web mercator") != std::string::npos ||
+      name.find("popular visuali") != std::string::npos)
+    return true;
+  for (const wkt_object& child : projcs.children)
+    if (child.keyword_is("EXTENSION") && child.value(0) == "PROJ4")
+    {
+      const std::string proj = child.value(1);
+      if (proj.find("+nadgrids=@null") != std::string::npos || proj.find("+a=6378137 +b=6378137") != std::string::npos)
+        return true;
+    }
+  return false;
 }
 
 } // namespace
@@ -256,7 +276,9 @@ bool wkt_reader::read_projected_crs(const wkt_object& input, std::string& horizo
   const geodetic_datum* datum = manager.find_geodetic_datum(horizontal_name);
   if (datum == nullptr)
     return add_error("Not of type proj_cs. ");
+  pseudo_hint_ = says_spherical(node);
   std::unique_ptr<map_projection> projection = read_projection(node.children, datum->ellipsoid, angular);
+  pseudo_hint_ = false;
   if (!projection)
     return add_error("Projection could not be created. ");
   const unit_of_measure linear = unit_of_measure::resolve(projection->linear_unit, 1);
@@ -318,6 +340,7 @@ std::unique_ptr<map_projection> wkt_reader::create_projection(const datum_ellips
 {
   const unit_of_measure unity = unit_of_measure::unity();
   projection_factory factory(ellipsoid, method_name, parameters, angular_unit, linear_unit, unity);
+  factory.set_pseudo_hint(pseudo_hint_);
   std::unique_ptr<map_projection> projection = factory.make();
   if (!projection)
   {
