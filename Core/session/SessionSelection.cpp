@@ -10,7 +10,7 @@
 
 namespace
 {
-bool SameFile(const std::string& a, const std::string& b)
+bool SameSelectionFile(const std::string& a, const std::string& b)
 {
     return CString(a.c_str()).CompareNoCase(b.c_str()) == 0;
 }
@@ -33,7 +33,7 @@ CSurveyLine* CSession::EntryLine(int entry) const
 int CSession::FindEntry(const CString& file, int32_t record) const
 {
     for (size_t i = 0; i < Selections.size(); ++i)
-        if (Selections[i].Record == record && SameFile(GetName(Selections[i].File), file.str()))
+        if (Selections[i].Record == record && SameSelectionFile(GetName(Selections[i].File), file.str()))
             return static_cast<int>(i);
     return -1;
 }
@@ -57,7 +57,7 @@ void CSession::ValidateSelections()
     for (size_t i = 0; i < Selections.size(); ++i)
         for (size_t j = Selections.size(); j-- > i + 1;)
             if (Selections[j].Record == Selections[i].Record &&
-                SameFile(GetName(Selections[j].File), GetName(Selections[i].File)))
+                SameSelectionFile(GetName(Selections[j].File), GetName(Selections[i].File)))
                 Selections.erase(Selections.begin() + static_cast<std::ptrdiff_t>(j));
     for (size_t k = 0; k < Lines.size(); ++k)
     {
@@ -162,7 +162,7 @@ bool CSession::MakeCurrentLine(const CString& file, int32_t record, bool rotate)
     {
         CSurveyLine& line = *Lines[k];
         if (!line.HasFlag(CSurveyLine::FlagShow) && line.GetRecordNumber() == record &&
-            SameFile(line.GetFileName(), file.str()))
+            SameSelectionFile(line.GetFileName(), file.str()))
         {
             line.SetFlag(CSurveyLine::FlagShow, true);
             InsertEntry(0, static_cast<int>(k));
@@ -344,7 +344,7 @@ CSurveyLine* CSession::FindLine(const CString& file, int32_t record) const
     if (record == 0 || file.IsEmpty())
         return nullptr;
     for (const auto& line : Lines)
-        if (line->GetRecordNumber() == record && SameFile(line->GetFileName(), file.str()))
+        if (line->GetRecordNumber() == record && SameSelectionFile(line->GetFileName(), file.str()))
             return line.get();
     return nullptr;
 }
@@ -354,7 +354,7 @@ CSurveyLine* CSession::FindLineByName(const CString& file, const CString& name) 
     if (file.IsEmpty() || name.IsEmpty())
         return nullptr;
     for (const auto& line : Lines)
-        if (SameFile(line->GetFileName(), file.str()) && SameFile(line->GetLineName(), name.str()))
+        if (SameSelectionFile(line->GetFileName(), file.str()) && SameSelectionFile(line->GetLineName(), name.str()))
             return line.get();
     return nullptr;
 }

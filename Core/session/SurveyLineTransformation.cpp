@@ -1,5 +1,7 @@
 #include "Core/session/SurveyLineTransformation.h"
 
+#include "Core/session/Geo2TransformationHelper.h"
+
 #include <cmath>
 
 #include "Core/session/ProjectSettings.h"
@@ -34,6 +36,11 @@ bool CSurveyLineTransformation::SetHelper(std::unique_ptr<ITransformationHelper>
     else
         EnsureProjectSettings();
     return HelperValid();
+}
+
+bool CSurveyLineTransformation::SetGeo2Transformation(std::string_view wkt, CProjectSettings* settings)
+{
+    return SetHelper(std::make_unique<Geo2TransformationHelper>(wkt), settings);
 }
 
 bool CSurveyLineTransformation::IsReady() const

@@ -8,6 +8,7 @@
 // a project set to grid distances, until a helper over the datum engine is
 // installed.
 #include <memory>
+#include <string_view>
 
 #include "libraries/geometry/SurveyLine.h"
 
@@ -70,6 +71,8 @@ public:
     // Installs a helper (owned) and the project settings (borrowed when given,
     // otherwise created, loaded and owned); returns the helper's IsValid.
     bool SetHelper(std::unique_ptr<ITransformationHelper> helper, CProjectSettings* settings);
+    // SetHelper with a helper over the reference system described by the WKT text.
+    bool SetGeo2Transformation(std::string_view wkt, CProjectSettings* settings);
     bool IsReady() const;
     bool EnsureProjectSettings();
     bool HasDistanceReferenceChanged(bool update);

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "libraries/geo2/projections/map_projection.h"
+#include "libraries/geo2/projections/transverse_mercator.h"
+#include "libraries/geo2/wkt/projection_factory.h"
+
+using namespace Rux::geo2;
+using namespace Rux::geo2::wkt;
+
+namespace
+{
+
+constexpr double factory_deg = 0.017453292519943295;
+
+parameter_list_t parameters(const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+  parameter_list_t list;
+  for (const auto& [name, value] : pairs)
+    list.push_back(parameter_record{name, value, unit_of_measure(1.0, 0)});
+  return list;
+}
+
+// EPSG method codes of what each name builds; 0 for no projection.
+struct name_case
+{
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> parameters;
+  int32_t method_code;
+};
+
+} // namespace
+
+TEST(ProjectionFactory, NameRulesPickTheMethod)
+{
+  const std::vector<name_case> cases = {
+      {"Transverse_Mercator", {{"scale_factor", "0.9996"}}, 9807},
+      {"Gauss_Kruger", {{"scale_factor", "1"}}, 9807},
+      {"Gauss-Boaga", {{"scale_factor", "1"}}, 9807},
+      {"Gauss", {{"scale_factor", "1"}}, 0},
+      {"Transverse_Mercator_South_Orientated", {{"scale_factor", "1"}}, 9808},
+      {"Transverse Mercator (South)", {{"scale_factor", "1"}}, 9807},
+      // Without the sphere hint (see below) this is World Mercator, not a pseudo-Mercator.
+      {"Mercator_1SP",
+       {{"central_meridian", "0"}, {"scale_factor", "1"}, {"false_easting", "0"}, {"false_northing", "0"}},
+       9804},
+      {"Mercator_1SP",
+       {{"central_meridian", "0"},
+        {"latitude_of_origin", "0"},
+        {"scale_factor", "1"},
+        {"false_easting", "0"},
+        {"false_northing", "0"}},
+       9804},
+      {"Mercator", {{"standard_parallel_1", "30"}}, 9805},
+      {"Mercator", {{"standard_parallel_1", "30"}, {"latitude_of_false_origin", "10"}}, 1044},
+      {"Mercator", {{"central_meridian", "10"}}, 9804},
+      {"Hotine_Oblique_Mercator_Azimuth_Center", {{"azimuth", "30"}}, 9815},
+      {"Hotine_Oblique_Mercator", {{"azimuth", "30"}}, 9812},
+      {"Swiss Oblique Cylindrical", {{"azimuth", "30"}}, 9814},
+      {"Hotine Oblique Mercator (variant C)", {{"azimuth", "30"}}, 9814},
+      {"Popular Visualisation Pseudo Mercator", {{"central_meridian", "0"}}, 1024},
+      {"Google", {{"central_meridian", "0"}}, 1024},
+      {"Popular Visualisation", {{"central_meridian", "0"}}, 1024},
+      {"Lambert_Conformal_Conic_1SP", {{"latitude_of_origin", "46"}}, 9801},
+      {"Lambert Conic Conformal (1SP West Orientated)", {{"latitude_of_origin", "46"}}, 9826},
+      {"Lambert_Conformal_Conic",
+       {{"latitude_of_origin", "46"}, {"standard_parallel_1", "45"}, {"standard_parallel_2", "47"}},
+       9802},
+      {"Lambert_Conformal_Conic", {{"latitude_of_origin", "46"}, {"standard_parallel_1", "45"}}, 9801},
+      {"Lambert_Conformal_Conic_2SP_Belgium", {{"latitude_of_origin", "90"}}, 9803},
+      {"Lambert_Conformal_Conic_2SP_Michigan", {{"latitude_of_origin", "43"}}, 1051},
+      {"Lambert_Azimuthal_Equal_Area", {{"latitude_of_center", "52"}}, 9820},
+      {"laea", {{"latitude_of_center", "52"}}, 9820},
+      {"Lambert", {{"latitude_of_origin", "46"}}, 0},
+      {"Albers_Conic_Equal_Area", {{"standard_parallel_1", "29.5"}, {"standard_parallel_2", "45.5"}}, 9822},
+      {"Polar_Stereographic", {{"latitude_of_origin", "90"}}, 9810},
+      {"Polar_Stereographic", {{"latitude_of_origin", "90"}, {"standard_parallel_1", "70"}}, 9829},
+      {"Polar Stereographic (variant C)", {{"standard_parallel_1", "-67"}}, 9830},
+      {"Oblique_Stereographic", {{"latitude_of_origin", "52"}}, 9809},
+      {"New_Zealand_Map_Grid", {{"latitude_of_origin", "-41"}}, 9811},
+      {"Equirectangular", {{"central_meridian", "0"}}, 1028},
+      {"Equidistant_Cylindrical", {{"central_meridian", "0"}}, 1028},
+      {"Equidistant Cylindrical (Spherical)", {{"radius_of_auxiliary_sphere", "6371007"}}, 1029},
+      {"Cassini_Soldner", {{"latitude_of_origin", "52"}}, 9806},
+      {"Polyconic", {{"latitude_of_origin", "0"}}, 9818},
+      {"Krovak", {{"latitude_of_center", "49.5"}}, 0},
+      {"", {{"latitude_of_center", "49.5"}}, 0},
+  };
+  const datum_ellipsoid ell = datum_ellipsoid::wgs84();
+  const unit_of_measure degree = unit_of_measure::degree();
+  const unit_of_measure metre = unit_of_measure::metre();
+  const unit_of_measure unity = unit_of_measure::unity();
+  for (const name_case& c : cases)
+  {
+    const parameter_list_t list = parameters(c.parameters);
+    projection_factory factory(ell, c.name, list, degree, metre, unity);
+    const std::unique_ptr<map_projection> p = factory.make();
+    SCOPED_TRACE(c.name);
+    if (c.method_code == 0)
+      EXPECT_EQ(p, nullptr);
+    else
+    {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(std::abs(p->method_code()), c.method_code) << p->method_name();
+    }
+  }
+}
+
+TEST(ProjectionFactory, ZeroMercatorIsPseudoOnlyOnTheSphere)
+{
+  const parameter_list_t list =
+      parameters({{"central_meridian", "0"}, {"scale_factor", "1"}, {"false_easting", "0"}, {"false_northing", "0"}});
+  projection_factory factory(datum_ellipsoid::wgs84(), "Mercator_1SP", list, unit_of_measure::degree(),
+                             unit_of_measure::metre(), unit_of_measure::unity());
+  EXPECT_EQ(factory.make()->method_code(), 9804);
+  factory.set_pseudo_hint(true);
+  EXPECT_EQ(factory.make()->method_code(), 1024);
+}
+
+TEST(ProjectionFactory, ParametersAreConvertedWithTheirOwnOrTheDefaultUnits)
+{
+  parameter_list_t list = parameters({{"central_meridian", "9"},
+                                      {"latitude_of_origin", "0"},
+                                      {"scale_factor", "0.9996"},
+                                      {"false_easting", "1640416.67"},
+                                      {"false_northing", "garbage"}});
+  // The false easting in US survey feet by the system's unit; the meridian in grads by its own.
+  list[0].unit = unit_of_measure("grad", "gon", 2, 0.015707963267948967, 9105);
+  const unit_of_measure us_foot = unit_of_measure::us_survey_foot();
+  projection_factory factory(datum_ellipsoid::wgs84(), "Transverse_Mercator", list, unit_of_measure::degree(), us_foot,
+                             unit_of_measure::unity());
+  EXPECT_NEAR(factory.origin().x, 9 * 0.015707963267948967, 1e-15);
+  EXPECT_NEAR(factory.false_origin().x, 1640416.67 * 0.304800609601219, 1e-6);
+  EXPECT_EQ(factory.false_origin().y, 0.0); // no number reads as 0
+  EXPECT_DOUBLE_EQ(factory.scale(), 0.9996);
+  EXPECT_EQ(factory.length("absent"), 0.0);
+  EXPECT_EQ(factory.variant_letter(), "");
+  projection_factory polar(datum_ellipsoid::wgs84(), "Polar Stereographic (variant B)", list, unit_of_measure::degree(),
+                           us_foot, unit_of_measure::unity());
+  EXPECT_EQ(polar.variant_letter(), "b");
+}
+
+// Westings and southings: a south-orientated grid with false easting F puts the natural origin at
+// westing F, and a point east of the meridian has a smaller westing (TransverseMercatorProj gives
+// x = 111289.9 m for 1 degree east on the equator of WGS 84 with k0 = 1).
+TEST(ProjectionFactory, SouthOrientatedTransverseMercatorCountsWestAndSouth)
+{
+  const parameter_list_t list = parameters({{"central_meridian", "21"},
+                                            {"latitude_of_origin", "0"},
+                                            {"scale_factor", "1"},
+                                            {"false_easting", "0"},
+                                            {"false_northing", "0"}});
+  projection_factory factory(datum_ellipsoid::wgs84(), "Transverse_Mercator_South_Orientated", list,
+                             unit_of_measure::degree(), unit_of_measure::metre(), unit_of_measure::unity());
+  const std::unique_ptr<map_projection> p = factory.make();
+  ASSERT_NE(p, nullptr);
+  const vertex3d at = p->apply({22 * factory_deg, -1 * factory_deg, 0.0});
+  EXPECT_LT(at.x, 0.0);
+  EXPECT_GT(at.y, 0.0);
+}

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/model/transform_manager.h"
+#include "libraries/geo2/projections/map_projection.h"
+#include "libraries/geo2/transformations/transformation_matrix.h"
+#include "libraries/geo2/wkt/wkt_reader.h"
+
+using namespace Rux::geo2;
+using namespace Rux::geo2::wkt;
+
+namespace
+{
+
+constexpr double reader_deg = 0.017453292519943295;
+
+const char* const wgs84_geogcs =
+    R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563,AUTHORITY["EPSG","7030"]],)"
+    R"(AUTHORITY["EPSG","6326"]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433],AUTHORITY["EPSG","4326"]])";
+
+const char* const ed50_geogcs =
+    R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297],)"
+    R"(TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+
+std::string utm31(const std::string& geogcs)
+{
+  return R"(PROJCS["WGS 84 / UTM zone 31N",)" + geogcs +
+         R"(,PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",3],)"
+         R"(PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",0],)"
+         R"(UNIT["metre",1,AUTHORITY["EPSG","9001"]],AUTHORITY["EPSG","32631"]])";
+}
+
+// Text, result and the exact error text of a build.
+struct build_case
+{
+  std::string text;
+  bool ok;
+  std::string errors;
+};
+
+} // namespace
+
+TEST(WktReader, BuildResultsAndErrorTexts)
+{
+  const std::vector<build_case> cases = {
+      {"", false, "WKT object is empty."},
+      {"   ", false, "WKT object is empty."},
+      {wgs84_geogcs, true, ""},
+      {R"(GEOGCS["x",DATUM["d",SPHEROID["s",6378137]]])", false,
+       "Not enough parameters in ellipsoid. Could not construct Geographic CRSCreation of Geographic Survey CRS "
+       "failed. "},
+      {R"(GEOGCS["x",PRIMEM["p"]])", false,
+       "Not enough parameters in meridian. Could not construct Geographic CRSCreation of Geographic Survey CRS "
+       "failed. "},
+      {R"(GEOGCS["x",DATUM["d",TOWGS84[0,0,0,0,0,0]]])", false,
+       "Construction of matrix transformation from towgs84 failed. Could not construct Geographic CRSCreation of "
+       "Geographic Survey CRS failed. "},
+      {R"(PROJCS["p",GEOGCS["x",DATUM["d",SPHEROID["s",1]]],PROJECTION["Transverse_Mercator"]])", false,
+       "Not enough parameters in ellipsoid. Could not construct Geographic CRSGeographic CRS failure inside a "
+       "Projected CRS. Creation of Projected Survey CRS failed. "},
+      {std::string(R"(PROJCS["p",)") + wgs84_geogcs + R"(,PROJECTION["Krovak"],PARAMETER["scale_factor",1]])", false,
+       "Projection could not be created. Projection could not be created. Creation of Projected Survey CRS "
+       "failed. "},
+      // A PROJECTION without PARAMETERs builds nothing and says so once.
+      {std::string(R"(PROJCS["p",)") + wgs84_geogcs + R"(,PROJECTION["Transverse_Mercator"]])", false,
+       "Projection could not be created. Creation of Projected Survey CRS failed. "},
+      {R"(PROJCS["p",PROJECTION["Transverse_Mercator"],PARAMETER["scale_factor",1]])", false,
+       "Not of type proj_cs. Creation of Projected Survey CRS failed. "},
+      {R"(COMPD_CS["c",VERT_CS[]])", false,
+       "Not enough parameters in vertical_cs parameter list. Vertical CRS failure inside a Compound CRS. Creation "
+       "of Compound Survey CRS failed. "},
+      {R"(COMPD_CS["c",VERT_CS["v",VERT_DATUM[]]])", false,
+       "Not enough parameters in vertical datum parameter list. Vertical CRS failure inside a Compound CRS. "
+       "Creation of Compound Survey CRS failed. "},
+      // Unknown top-level objects are skipped.
+      {std::string("LOCAL_CS[\"l\"],") + wgs84_geogcs, true, ""},
+      // Both objects are attempted; the messages come in input order.
+      {std::string(R"(GEOGCS["x",PRIMEM["p"]],)") + wgs84_geogcs, false,
+       "Not enough parameters in meridian. Could not construct Geographic CRSCreation of Geographic Survey CRS "
+       "failed. "},
+      // Not WKT at all, and texts whose brackets do not close.
+      {"this is not WKT", false, "WKT object is empty."},
+      {R"(GEOGCS["x",DATUM["d")", false, "WKT object is empty."},
+  };
+  for (const build_case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    wkt_reader reader;
+    coordinate_manager m;
+    EXPECT_EQ(reader.read(c.text, m, true), c.ok);
+    EXPECT_EQ(reader.error_text(), c.errors);
+  }
+}
+
+TEST(WktReader, FailedBuildKeepsWhatWasAdded)
+{
+  wkt_reader reader;
+  coordinate_manager m;
+  EXPECT_FALSE(reader.read(std::string(R"(GEOGCS["x",PRIMEM["p"]],)") + wgs84_geogcs, m, false));
+  EXPECT_EQ(m.datum_count(), 1);
+  EXPECT_EQ(m.get_datum(0)->name, "WGS 84");
+}
+
+TEST(WktReader, GeographicSystemBecomesTheSurveyDatum)
+{
+  wkt_reader reader;
+  coordinate_manager m;
+  ASSERT_TRUE(reader.read(wgs84_geogcs, m, true)) << reader.error_text();
+  ASSERT_EQ(m.datum_count(), 1);
+  const geodetic_datum* d = m.get_datum(0);
+  EXPECT_EQ(m.name, "WGS 84");
+  EXPECT_EQ(m.survey_datum_name(), "WGS 84");
+  EXPECT_EQ(d->datum_item.name, "WGS_1984");
+  EXPECT_EQ(d->datum_item.authority.code, 6326);
+  EXPECT_EQ(d->authority.code, 4326);
+  EXPECT_EQ(d->ellipsoid.authority.code, 7030);
+  EXPECT_DOUBLE_EQ(d->ellipsoid.a, 6378137.0);
+  EXPECT_NEAR(d->ellipsoid.inverse_flattening(), 298.257223563, 1e-9);
+  EXPECT_NEAR(m.angular_unit().factor, reader_deg, 1e-15);
+
+  // Read again into the same manager: the datum is there once.
+  ASSERT_TRUE(reader.read(wgs84_geogcs, m, true));
+  EXPECT_EQ(m.datum_count(), 1);
+}
+
+TEST(WktReader, TowgsAddsTheWgs84DatumAndATransformation)
+{
+  wkt_reader reader;
+  coordinate_manager m;
+  ASSERT_TRUE(reader.read(ed50_geogcs, m, true)) << reader.error_text();
+  ASSERT_EQ(m.datum_count(), 2);
+  EXPECT_EQ(m.survey_datum_name(), "ED50");
+  EXPECT_EQ(m.transformation_count(), 1);
+  const auto* t = dynamic_cast<const transformation_matrix*>(m.find_transformation("ED50", m.get_datum(1)->name));
+  ASSERT_NE(t, nullptr);
+  // cs2cs -f %.9f +proj=longlat +ellps=intl +towgs84=-87,-98,-121 +to +proj=longlat +datum=WGS84 at 3E 50N:
+  // 2.998698527 49.999124995.
+  m.make_coordinate(vertex3d{3 * reader_deg, 50 * reader_deg, 0.0}, "ED50", coordinate_kind::geographic);
+  const vertex3d out = m.get_point(m.get_datum(1)->name, coordinate_kind::geographic);
+  EXPECT_NEAR(out.x / reader_deg, 2.998698527, 1e-8);
+  EXPECT_NEAR(out.y / reader_deg, 49.999124995, 1e-8);
+}
+
+TEST(WktReader, EllipsoidAndMeridianForms)
+{
+  struct ellipsoid_case
+  {
+    const char* text;
+    double a;
+    double rf;
+  };
+  const std::vector<ellipsoid_case> cases = {
+      {R"(SPHEROID["GRS 1980",6378137,298.257222101])", 6378137.0, 298.257222101},
+      {R"(SPHEROID["x",6378137,6356752.314])", 6378137.0, 298.25722014342756},
+      {R"(SPHEROID["x",6378.137,298.257,UNIT["kilometre",1000]])", 6378137.0, 298.257},
+      {R"(SPHEROID["x",6378137,1000])", 6378137.0, 1000.0},
+  };
+  for (const ellipsoid_case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    wkt_reader reader;
+    datum_ellipsoid e;
+    ASSERT_TRUE(reader.read_ellipsoid(wkt_object(c.text), e)) << reader.error_text();
+    EXPECT_NEAR(e.a, c.a, 1e-6);
+    EXPECT_NEAR(e.inverse_flattening(), c.rf, 1e-6);
+  }
+  wkt_reader reader;
+  coordinate_manager m;
+  ASSERT_TRUE(
+      reader.read(R"w(GEOGCS["NTF (Paris)",DATUM["NTF",SPHEROID["Clarke 1880 (IGN)",6378249.2,293.4660212936269]],)w"
+                  R"w(PRIMEM["Paris",2.33722917],UNIT["grad",0.01570796326794897]])w",
+                  m, true))
+      << reader.error_text();
+  EXPECT_NEAR(m.get_datum(0)->meridian.longitude, 2.33722917 * reader_deg, 1e-15);
+  EXPECT_NEAR(m.angular_unit().factor, 0.01570796326794897, 1e-15);
+}
+
+TEST(WktReader, UnitsParametersAndAreas)
+{
+  struct unit_case
+  {
+    const char* text;
+    bool ok;
+    const char* name;
+    double factor;
+    int32_t type;
+  };
+  const std::vector<unit_case> cases = {
+      {R"(UNIT["metre",1,AUTHORITY["EPSG","9001"]])", true, "meter", 1.0, 1},
+      {R"(UNIT["Meters",2.5])", true, "meter", 1.0, 1},
+      {R"(UNIT["chain",20.1168])", true, "chain", 20.1168, 3},
+      {R"(UNIT["x",0])", true, "x", 7.0, 3},
+      {R"(UNIT["whatever",0.3,AUTHORITY["EPSG","1033"]])", true, "unknown", 0.01, 1},
+      {R"(UNIT["d",1,AUTHORITY["EPSG","9122"]])", true, "degree", reader_deg, 2},
+      {R"(UNIT["lonely"])", false, "", 7.0, 3},
+      {R"(PARAMETER["x",1])", false, "", 7.0, 3},
+  };
+  for (const unit_case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    wkt_reader reader;
+    unit_of_measure u(7.0, 3); // a caller's unit with its own type and factor
+    EXPECT_EQ(reader.parse_unit(wkt_object(c.text), u), c.ok);
+    if (c.ok)
+      EXPECT_EQ(u.name, c.name);
+    EXPECT_NEAR(u.factor, c.factor, 1e-15);
+    EXPECT_EQ(u.type, c.type);
+  }
+
+  wkt_reader reader;
+  const wkt_object node(R"(X["x",PARAMETER["False Easting",500000],PARAMETER["empty"],)"
+                        R"(PARAMETER["unit only",UNIT["metre",1]],PARAMETER["",3]])");
+  const parameter_list_t list = reader.parameter_list(node.children.front().children);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "false_easting");
+  EXPECT_EQ(wkt_reader::parameter_value(list, "False_Easting").value, "500000");
+  EXPECT_EQ(list[1].name, "unit_only");
+  EXPECT_EQ(wkt_reader::parameter_value(list, "absent").value, "");
+
+  area_of_use_degrees area;
+  ASSERT_TRUE(reader.read_area_of_use(wkt_object(R"(AREA["North Sea",BBOX[-10,2,50,60]])").children.front(), area));
+  EXPECT_EQ(area.name, "North Sea");
+  EXPECT_EQ(area.west, -10);
+  EXPECT_EQ(area.east, 2);
+  EXPECT_EQ(area.south, 50);
+  EXPECT_EQ(area.north, 60);
+  EXPECT_FALSE(reader.read_area_of_use(wkt_object(R"(AREA["a"])").children.front(), area));
+  EXPECT_EQ(reader.error_text(), "Failed to create area of use. ");
+}
+
+TEST(WktReader, MetadataFillsTheContext)
+{
+  wkt_reader reader;
+  coordinate_manager m;
+  ASSERT_TRUE(reader.read(std::string(R"(METADATA["Site ""A""",PARAMETER["source","db"],PARAMETER["code",42],)"
+                                      R"(PARAMETER["t",2020.5]],)") +
+                              wgs84_geogcs,
+                          m, false));
+  EXPECT_EQ(reader.error_text(), "Failed to create area of use. ");
+  EXPECT_EQ(reader.context().name, "Site \"A\"");
+  EXPECT_EQ(reader.context().source, "db");
+  EXPECT_EQ(reader.context().code, 42);
+  EXPECT_EQ(reader.context().epoch, 2020.5);
+  EXPECT_EQ(reader.context().version, 0.0);
+
+  wkt_reader skipping;
+  skipping.set_options(257);
+  ASSERT_TRUE(skipping.read(std::string(R"(METADATA["m"],)") + wgs84_geogcs, m, false));
+  EXPECT_EQ(skipping.context().name, "");
+  EXPECT_EQ(skipping.context().version, 2.0);
+}
+
+TEST(WktReader, ProjectedSystemHasItsProjectionAndUnits)
+{
+  wkt_reader reader;
+  coordinate_manager m;
+  const std::string text = utm31(wgs84_geogcs);
+  ASSERT_TRUE(reader.read(text, m, true)) << reader.error_text();
+  EXPECT_EQ(m.name, "WGS 84 / UTM zone 31N");
+  EXPECT_EQ(m.survey_datum_name(), "WGS 84");
+  EXPECT_EQ(m.get_projection().authority.code, 32631);
+  const map_projection* p = m.get_map_projection();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->name, "Transverse_Mercator");
+  EXPECT_EQ(m.linear_unit().factor, 1.0);
+  // cs2cs -I "<the same WKT>" at 3.5E 45.2N: 539270.3074 5005289.8417.
+  const vertex3d grid = p->apply({3.5 * reader_deg, 45.2 * reader_deg, 0.0});
+  EXPECT_NEAR(grid.x, 539270.3074, 1e-3);
+  EXPECT_NEAR(grid.y, 5005289.8417, 1e-3);
+
+  // Two PROJECTION_NAME children: the second one names the projection.
+  coordinate_manager named;
+  std::string renamed = text;
+  renamed.insert(renamed.rfind(",AUTHORITY"),
+                 R"(,PROJECTION_NAME["first"],PROJECTION_NAME["UTM 31",AUTHORITY["EPSG","16031"]])");
+  ASSERT_TRUE(reader.read(renamed, named, true)) << reader.error_text();
+  EXPECT_EQ(named.get_map_projection()->name, "UTM 31");
+  EXPECT_EQ(named.get_map_projection()->authority.code, 16031);
+}
+
+TEST(WktReader, CompoundSystemAddsTheVerticalDatumOnTheHorizontalOne)
+{
+  wkt_reader reader;
+  coordinate_manager m;
+  const std::string text = R"(COMPD_CS["UTM 31 + MSL",)" + utm31(wgs84_geogcs) +
+                           R"(,VERT_CS["MSL height",VERT_DATUM["Mean Sea Level",2005,AUTHORITY["EPSG","5100"]],)"
+                           R"(UNIT["metre",1],AUTHORITY["EPSG","5714"]],AUTHORITY["X","7"]])";
+  ASSERT_TRUE(reader.read(text, m, true)) << reader.error_text();
+  EXPECT_EQ(m.name, "UTM 31 + MSL");
+  EXPECT_EQ(m.authority.code, 7);
+  ASSERT_NE(m.get_map_projection(), nullptr);
+  ASSERT_EQ(m.vertical_datum_count(), 1);
+  const vertical_datum* v = m.vertical_datum_at(0);
+  EXPECT_EQ(v->name, "MSL height");
+  EXPECT_EQ(v->datum_item.name, "Mean Sea Level");
+  EXPECT_EQ(v->datum_item.authority.code, 5100);
+  EXPECT_EQ(v->authority.code, 5714);
+  EXPECT_EQ(v->geodetic_datum_name(), "WGS 84");
+}
+
+TEST(WktReader, ReadIntoAppendsOnlyWhatBuilt)
+{
+  transform_manager managers;
+  wkt_reader reader;
+  EXPECT_TRUE(reader.read_into(std::string(wgs84_geogcs), managers, true));
+  EXPECT_FALSE(reader.read_into(std::string("nonsense"), managers, true));
+  wkt_object keyword_root(wgs84_geogcs);
+  keyword_root.keyword = "X";
+  EXPECT_FALSE(reader.read_into(keyword_root, managers, true));
+  EXPECT_EQ(managers.size(), 1);
+  EXPECT_EQ(managers.coordinate_manager_at(0)->name, "WGS 84");
+}

@@ -1,0 +1,140 @@
+#pragma once
+// Reading coordinate reference systems from WKT into a coordinate manager. The dialect is WKT 1
+// with this library's extensions (TRANSFORM, engineering grids as PARAM_MT, AREA/BBOX, METADATA).
+// Texts come from databases, users and other software: the reader never throws and never trusts
+// a count or a name; every failure appends a message to `error_text()` and gives false, and what
+// was added to the manager before the failure stays there.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/model/named_item.h"
+#include "libraries/geo2/model/unit_of_measure.h"
+#include "libraries/geo2/wkt/wkt_object.h"
+
+namespace Rux::geo2
+{
+class transform_manager;
+class transformation;
+class map_projection;
+class datum_ellipsoid;
+class datum_meridian;
+class geodetic_datum;
+class vertical_datum;
+} // namespace Rux::geo2
+
+namespace Rux::geo2::wkt
+{
+
+// The METADATA record shared with the writer.
+struct wkt_context
+{
+  std::string name;
+  std::string source;
+  int32_t code = 0;
+  std::string timestamp;
+  area_of_use_degrees area_of_use;
+  double version = 2.0;
+  double epoch = 0.0; // the METADATA key "t"
+  std::string comment;
+};
+
+// One PARAMETER: the name lower-cased with blanks as "_", the value text, the optional unit.
+struct parameter_record
+{
+  std::string name;
+  std::string value;
+  unit_of_measure unit{1.0, 0};
+};
+using parameter_list_t = std::vector<parameter_record>;
+
+// A unit that may be used: a factor above the angle tolerance and a name.
+bool unit_is_set(const unit_of_measure& unit);
+// The record's value in `target` units: its own unit when set, else `fallback` when set, else as written.
+double value_in_unit_or_default(const parameter_record& record, const unit_of_measure& target,
+                                const unit_of_measure& fallback);
+
+// Name tests shared by the readers.
+bool starts_with_trimmed(std::string_view text, std::string_view prefix);
+bool matches_loosely(std::string_view text, std::string_view name);
+bool iequals(std::string_view a, std::string_view b);
+
+class wkt_reader
+{
+public:
+  // Option word: the low byte 0 reads METADATA into the context; the second byte is the
+  // "ellipsoid in default unit" flag, cleared when a SPHEROID carries a UNIT.
+  static constexpr uint32_t default_options = 256;
+
+  wkt_reader() = default;
+
+  bool read(std::string_view text, coordinate_manager& manager, bool finalize);
+  bool read_into(std::string_view text, transform_manager& managers, bool finalize);
+  bool read_into(const wkt_object& tree, transform_manager& managers, bool finalize);
+  bool build(const wkt_object& tree, coordinate_manager& manager, bool finalize);
+
+  const std::string& error_text() const { return error_; }
+  const wkt_context& context() const { return context_; }
+  wkt_context& context() { return context_; }
+  uint32_t options() const { return options_; }
+  void set_options(uint32_t options) { options_ = options; }
+  bool skip_metadata() const { return (options_ & 0xFF) != 0; }
+  bool ellipsoid_default_unit() const { return (options_ & 0xFF00) != 0; }
+
+  // Text variants: the node read is the root when it has a keyword or values, else its first child.
+  bool read_metadata(std::string_view text);
+  bool read_geographic_crs(std::string_view text, coordinate_manager& manager);
+  bool read_projected_crs(std::string_view text, coordinate_manager& manager);
+  bool read_compound_crs(std::string_view text, coordinate_manager& manager);
+  bool read_vertical_crs(std::string_view text, coordinate_manager& manager);
+
+  // Frame (METADATA, AUTHORITY, UNIT, PARAMETER, AREA).
+  bool read_metadata(const wkt_object& node, wkt_context& context);
+  bool read_authority(const std::vector<wkt_object>& children, authority& out);
+  bool read_authority_node(const wkt_object& node, authority& out);
+  void read_authority_into(const wkt_object& node, authorized_item& item);
+  bool parse_unit(const wkt_object& node, unit_of_measure& unit);
+  bool read_unit_child(const std::vector<wkt_object>& children, unit_item& item);
+  parameter_list_t parameter_list(const std::vector<wkt_object>& children);
+  static const parameter_record* find_parameter(const parameter_list_t& list, std::string_view name);
+  static parameter_record parameter_value(const parameter_list_t& list, std::string_view name);
+  bool read_area_of_use(const wkt_object& node, area_of_use_degrees& area);
+  bool add_error(std::string_view message);
+  static int find_child_index(std::string_view keyword, const std::vector<wkt_object>& children, int from = 0);
+
+  // Geographic CRS.
+  bool read_geographic_crs(const wkt_object& node, std::string& horizontal_name, unit_of_measure& angular_unit,
+                           coordinate_manager& manager);
+  bool read_geographic_datum(const wkt_object& node, geodetic_datum& datum, unit_of_measure& angular_unit,
+                             std::unique_ptr<transformation>& transformation_out);
+  bool read_datum(const wkt_object& node, geodetic_datum& datum, std::unique_ptr<transformation>& transformation_out);
+  bool read_ellipsoid(const wkt_object& node, datum_ellipsoid& ellipsoid);
+  bool read_prime_meridian(const wkt_object& node, datum_meridian& meridian, const unit_of_measure& angular_unit);
+  bool read_towgs84(const wkt_object& node, std::unique_ptr<transformation>& transformation_out);
+
+  // Projected, compound, local and vertical CRS.
+  bool read_projected_crs(const wkt_object& node, std::string& horizontal_name, coordinate_manager& manager);
+  std::unique_ptr<map_projection> read_projection(const std::vector<wkt_object>& children,
+                                                  const datum_ellipsoid& ellipsoid,
+                                                  const unit_of_measure& angular_unit);
+  std::unique_ptr<map_projection> create_projection(const datum_ellipsoid& ellipsoid, const std::string& method_name,
+                                                    const parameter_list_t& parameters,
+                                                    const unit_of_measure& linear_unit,
+                                                    const unit_of_measure& angular_unit);
+  bool read_compound_crs(const wkt_object& node, std::string& horizontal_name, coordinate_manager& manager);
+  bool read_vertical_crs(const wkt_object& node, const std::string& horizontal_name, coordinate_manager& manager);
+  bool read_vertical_datum(const wkt_object& node, vertical_datum& datum);
+
+private:
+  std::string error_;
+  wkt_context context_;
+  uint32_t options_ = default_options;
+  // Set while a PROJCS that says it is developed on the sphere is read.
+  bool pseudo_hint_ = false;
+};
+
+} // namespace Rux::geo2::wkt

@@ -1,0 +1,438 @@
+// The GEOGCS, PROJCS, COMPD_CS and VERT_CS readers of wkt_reader.
+
+#include <cctype>
+#include <memory>
+
+#include "libraries/geo2/model/datum.h"
+#include "libraries/geo2/model/ellipsoid.h"
+#include "libraries/geo2/model/prime_meridian.h"
+#include "libraries/geo2/model/vertical_datum.h"
+#include "libraries/geo2/projections/map_projection.h"
+#include "libraries/geo2/transformations/transformation_matrix.h"
+#include "libraries/geo2/wkt/precision.h"
+#include "libraries/geo2/wkt/projection_factory.h"
+#include "libraries/geo2/wkt/wkt_reader.h"
+
+namespace Rux::geo2::wkt
+{
+
+namespace
+{
+
+constexpr double degree_factor = 0.017453292519943295;
+
+const wkt_object& unwrap_node(const wkt_object& node)
+{
+  return node.is_list() && !node.children.empty() ? node.children.front() : node;
+}
+
+const wkt_object& pick_text_node(const wkt_object& root)
+{
+  if (!root.keyword.empty() || !root.values.empty() || root.children.empty())
+    return root;
+  return root.children.front();
+}
+
+// A unit copied field by field; the type only when the source states one.
+void copy_unit(unit_of_measure& target, const unit_of_measure& source)
+{
+  const int32_t type = target.type;
+  target = source;
+  if (source.type == 0)
+    target.type = type;
+}
+
+// A Web Mercator system by its name, or by a PROJ4 extension on a sphere of the WGS 84 radius.
+bool says_spherical(const wkt_object& projcs)
+{
+  std::string name = unescape_quotes(projcs.value(0));
+  for (char& c : name)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name.find("pseudo") != std::string::npos || name.find("web mercator") != std::string::npos ||
+      name.find("popular visuali") != std::string::npos)
+    return true;
+  for (const wkt_object& child : projcs.children)
+    if (child.keyword_is("EXTENSION") && child.value(0) == "PROJ4")
+    {
+      const std::string proj = child.value(1);
+      if (proj.find("+nadgrids=@null") != std::string::npos || proj.find("+a=6378137 +b=6378137") != std::string::npos)
+        return true;
+    }
+  return false;
+}
+
+} // namespace
+
+bool wkt_reader::read_geographic_crs(std::string_view text, coordinate_manager& manager)
+{
+  const wkt_object root(text);
+  std::string horizontal;
+  unit_of_measure angular(1.0, 0);
+  return read_geographic_crs(pick_text_node(root), horizontal, angular, manager);
+}
+
+bool wkt_reader::read_projected_crs(std::string_view text, coordinate_manager& manager)
+{
+  const wkt_object root(text);
+  std::string horizontal;
+  return read_projected_crs(pick_text_node(root), horizontal, manager);
+}
+
+bool wkt_reader::read_compound_crs(std::string_view text, coordinate_manager& manager)
+{
+  const wkt_object root(text);
+  std::string horizontal;
+  return read_compound_crs(pick_text_node(root), horizontal, manager);
+}
+
+bool wkt_reader::read_vertical_crs(std::string_view text, coordinate_manager& manager)
+{
+  const wkt_object root(text);
+  return read_vertical_crs(pick_text_node(root), std::string(), manager);
+}
+
+bool wkt_reader::read_geographic_crs(const wkt_object& input, std::string& horizontal_name,
+                                     unit_of_measure& angular_unit, coordinate_manager& manager)
+{
+  const wkt_object& node = unwrap_node(input);
+  geodetic_datum datum(datum_ellipsoid::wgs84(), datum_meridian::greenwich());
+  std::unique_ptr<transformation> t;
+  if (!read_geographic_datum(node, datum, angular_unit, t))
+    return add_error("Could not construct Geographic CRS");
+  manager.add_geodetic_datum(datum);
+  horizontal_name = datum.name;
+  const unit_of_measure resolved = unit_of_measure::resolve(angular_unit, 2);
+  manager.set_angular_unit(resolved);
+  if (t)
+  {
+    if (manager.wgs84_datum_index(true) < 0)
+    {
+      const geodetic_datum wgs84(datum_ellipsoid::wgs84(), datum_meridian::greenwich());
+      manager.add_geodetic_datum(wgs84);
+      manager.add_transformation(datum.name, wgs84.name, t.get(), true);
+    }
+    else
+    {
+      manager.add_transformation(datum.name, manager.wgs84_datum_name(), t.get(), true);
+    }
+  }
+  return true;
+}
+
+bool wkt_reader::read_geographic_datum(const wkt_object& input, geodetic_datum& datum, unit_of_measure& angular_unit,
+                                       std::unique_ptr<transformation>& transformation_out)
+{
+  transformation_out.reset();
+  const wkt_object& node = unwrap_node(input);
+  if (!node.keyword_is("GEOGCS"))
+    return add_error("Not of type geog_cs. ");
+  read_authority_into(node, datum);
+  datum.set_name(unescape_quotes(node.value(0)));
+
+  const int unit_index = find_child_index("UNIT", node.children);
+  if (unit_index >= 0)
+    parse_unit(node.children[static_cast<std::size_t>(unit_index)], angular_unit);
+  else
+    angular_unit = unit_of_measure::degree();
+
+  bool ok = true;
+  for (const wkt_object& child : node.children)
+  {
+    if (child.keyword_is("DATUM"))
+    {
+      ok = read_datum(child, datum, transformation_out);
+    }
+    else if (child.keyword_is("PRIMEM"))
+    {
+      datum_meridian meridian = datum_meridian::greenwich();
+      ok = read_prime_meridian(child, meridian, angular_unit);
+      if (ok)
+        datum.meridian = meridian;
+    }
+    if (!ok)
+      break;
+  }
+  unit_of_measure unit = datum.unit();
+  copy_unit(unit, angular_unit);
+  datum.set_unit(unit);
+  datum.update_unit();
+  return ok;
+}
+
+bool wkt_reader::read_datum(const wkt_object& input, geodetic_datum& datum,
+                            std::unique_ptr<transformation>& transformation_out)
+{
+  transformation_out.reset();
+  const wkt_object& node = unwrap_node(input);
+  if (!node.keyword_is("DATUM"))
+    return add_error("Not of type datum");
+  authority a;
+  if (read_authority(node.children, a))
+    datum.datum_item.set_authority(a);
+  if (node.value_count() > 0)
+    datum.datum_item.set_name(unescape_quotes(node.value(0)));
+  for (const wkt_object& child : node.children)
+  {
+    if (child.keyword_is("SPHEROID"))
+    {
+      datum_ellipsoid e;
+      if (!read_ellipsoid(child, e))
+        return false;
+      datum.ellipsoid = e;
+    }
+    else if (child.keyword_is("TOWGS84"))
+    {
+      if (!read_towgs84(child, transformation_out))
+        return false;
+    }
+    else if (child.keyword_is("CONCAT_MT"))
+    {
+      // Grid transformations inside a DATUM are not read here; refuse rather than drop the grid.
+      transformation_out.reset();
+      return add_error("Construction of grid transformation failed. ");
+    }
+  }
+  return true;
+}
+
+bool wkt_reader::read_ellipsoid(const wkt_object& input, datum_ellipsoid& out)
+{
+  const wkt_object& node = unwrap_node(input);
+  if (!node.keyword_is("SPHEROID"))
+    return add_error("Not of type spheroid. ");
+  if (node.value_count() < 3)
+    return add_error("Not enough parameters in ellipsoid. ");
+  authority a;
+  const bool has_authority = read_authority(node.children, a);
+  unit_of_measure unit = unit_of_measure::metre();
+  const int unit_index = find_child_index("UNIT", node.children);
+  if (unit_index >= 0)
+  {
+    unit_of_measure parsed(1.0, 0);
+    if (parse_unit(node.children[static_cast<std::size_t>(unit_index)], parsed))
+      copy_unit(unit, parsed);
+    options_ &= ~0xFF00u;
+  }
+  const double a_axis = c_atof(node.value(1)) * unit.factor;
+  const double x = c_atof(node.value(2));
+  const ellipsoid figure = x > 1000.0 ? ellipsoid::from_semi_minor_axis(a_axis, x * unit.factor) : ellipsoid(a_axis, x);
+  datum_ellipsoid result(unescape_quotes(node.value(0)), figure);
+  unit_of_measure own = result.unit();
+  copy_unit(own, unit);
+  result.set_unit(own);
+  result.update_unit();
+  result.set_authority(has_authority ? a : authority());
+  out = result;
+  return true;
+}
+
+bool wkt_reader::read_prime_meridian(const wkt_object& input, datum_meridian& meridian,
+                                     const unit_of_measure& angular_unit)
+{
+  const wkt_object& node = unwrap_node(input);
+  if (!node.keyword_is("PRIMEM"))
+    return add_error("Not of type meridian. ");
+  if (node.value_count() < 2)
+    return add_error("Not enough parameters in meridian. ");
+  // The dialect writes the meridian in degrees whatever the GEOGCS unit.
+  datum_meridian result(unescape_quotes(node.value(0)), c_atof(node.value(1)) * degree_factor);
+  result.set_unit(angular_unit);
+  result.update_unit();
+  authority a;
+  if (read_authority(node.children, a))
+    result.set_authority(a);
+  meridian = result;
+  return true;
+}
+
+bool wkt_reader::read_towgs84(const wkt_object& input, std::unique_ptr<transformation>& transformation_out)
+{
+  transformation_out.reset();
+  const wkt_object& node = unwrap_node(input);
+  if (!node.keyword_is("TOWGS84"))
+    return add_error("Not of type towgs84. ");
+  if (node.value_count() == 7)
+  {
+    const auto v = [&](std::size_t i) { return c_atof(node.value(i)); };
+    transformation_out = std::make_unique<transformation_matrix>(
+        vertex3d{v(0), v(1), v(2)}, vertex3d{v(3), v(4), v(5)}, v(6), unit_of_measure::metre(),
+        unit_of_measure::arcsecond(), unit_of_measure::part_per_million(), 1u, 0);
+  }
+  if (!transformation_out)
+    return add_error("Construction of matrix transformation from towgs84 failed. ");
+  return true;
+}
+
+bool wkt_reader::read_projected_crs(const wkt_object& input, std::string& horizontal_name, coordinate_manager& manager)
+{
+  const wkt_object& node = unwrap_node(input);
+  if (!node.keyword_is("PROJCS"))
+    return add_error("Not of type proj_cs. ");
+  unit_of_measure angular(1.0, 0);
+  const int geog = find_child_index("GEOGCS", node.children);
+  if (geog >= 0 &&
+      !read_geographic_crs(node.children[static_cast<std::size_t>(geog)], horizontal_name, angular, manager))
+    return add_error("Geographic CRS failure inside a Projected CRS. ");
+  const geodetic_datum* datum = manager.find_geodetic_datum(horizontal_name);
+  if (datum == nullptr)
+    return add_error("Not of type proj_cs. ");
+  pseudo_hint_ = says_spherical(node);
+  std::unique_ptr<map_projection> projection = read_projection(node.children, datum->ellipsoid, angular);
+  pseudo_hint_ = false;
+  if (!projection)
+    return add_error("Projection could not be created. ");
+  const unit_of_measure linear = unit_of_measure::resolve(projection->linear_unit, 1);
+  manager.set_map_projection(projection.release(), false);
+  manager.set_linear_unit(linear);
+  // Correction grids on a projected system are not read here: one that is present is reported.
+  for (const wkt_object& child : node.children)
+    if (child.keyword_is("PARAM_MT") && (matches_loosely(unescape_quotes(child.value(0)), "Horizontal_Offset_Model") ||
+                                         starts_with_trimmed(unescape_quotes(child.value(0)), "grid_shift")))
+    {
+      add_error("Correction grid shift was present, but could not be created.");
+      break;
+    }
+  const std::string name = unescape_quotes(node.value(0));
+  manager.set_name(name);
+  manager.set_item_name(item_kind::projection, name);
+  authority a;
+  if (read_authority(node.children, a))
+    manager.get_projection().set_authority(a);
+  return true;
+}
+
+std::unique_ptr<map_projection> wkt_reader::read_projection(const std::vector<wkt_object>& children,
+                                                            const datum_ellipsoid& ellipsoid,
+                                                            const unit_of_measure& angular_unit)
+{
+  const parameter_list_t parameters = parameter_list(children);
+  const int method = find_child_index("PROJECTION", children);
+  if (parameters.empty() || method < 0 || children[static_cast<std::size_t>(method)].value_count() < 1)
+    return nullptr;
+  unit_of_measure linear = unit_of_measure::metre();
+  const int unit_index = find_child_index("UNIT", children);
+  if (unit_index >= 0)
+  {
+    linear = unit_of_measure(1.0, 0);
+    parse_unit(children[static_cast<std::size_t>(unit_index)], linear);
+  }
+  std::unique_ptr<map_projection> projection =
+      create_projection(ellipsoid, unescape_quotes(children[static_cast<std::size_t>(method)].value(0)), parameters,
+                        linear, angular_unit);
+  if (!projection)
+    return nullptr;
+  for (const wkt_object& child : children)
+    if (child.keyword_is("PROJECTION_NAME"))
+    {
+      projection->set_name(unescape_quotes(child.value(0)));
+      authority a;
+      if (read_authority(child.children, a))
+        projection->set_authority(a);
+    }
+  return projection;
+}
+
+std::unique_ptr<map_projection> wkt_reader::create_projection(const datum_ellipsoid& ellipsoid,
+                                                              const std::string& method_name,
+                                                              const parameter_list_t& parameters,
+                                                              const unit_of_measure& linear_unit,
+                                                              const unit_of_measure& angular_unit)
+{
+  const unit_of_measure unity = unit_of_measure::unity();
+  projection_factory factory(ellipsoid, method_name, parameters, angular_unit, linear_unit, unity);
+  factory.set_pseudo_hint(pseudo_hint_);
+  std::unique_ptr<map_projection> projection = factory.make();
+  if (!projection)
+  {
+    add_error("Projection could not be created. ");
+    return nullptr;
+  }
+  projection->set_name(method_name);
+  projection->set_angular_unit(angular_unit);
+  projection->set_linear_unit(linear_unit);
+  return projection;
+}
+
+bool wkt_reader::read_compound_crs(const wkt_object& input, std::string& horizontal_name, coordinate_manager& manager)
+{
+  const wkt_object& node = unwrap_node(input);
+  if (!node.keyword_is("COMPD_CS"))
+    return add_error("Not of type compound");
+  bool ok = true;
+  for (const wkt_object& child : node.children)
+  {
+    unit_of_measure angular(1.0, 0);
+    if (child.keyword_is("PROJCS"))
+    {
+      if (!read_projected_crs(child, horizontal_name, manager))
+        ok = add_error("Projected CRS failure inside a Compound CRS. ");
+    }
+    else if (child.keyword_is("GEOGCS"))
+    {
+      if (!read_geographic_crs(child, horizontal_name, angular, manager))
+        ok = add_error("Geographic CRS failure inside a Compound CRS. ");
+    }
+    else if (child.keyword_is("VERT_CS"))
+    {
+      if (!read_vertical_crs(child, horizontal_name, manager))
+        ok = add_error("Vertical CRS failure inside a Compound CRS. ");
+    }
+  }
+  const std::string name = unescape_quotes(node.value(0));
+  manager.set_name(name);
+  manager.set_item_name(item_kind::crs, name);
+  authority a;
+  if (read_authority(node.children, a))
+    manager.set_authority(a);
+  return ok;
+}
+
+bool wkt_reader::read_vertical_crs(const wkt_object& node, const std::string& horizontal_name,
+                                   coordinate_manager& manager)
+{
+  vertical_datum datum;
+  if (!read_vertical_datum(node, datum))
+    return false;
+  datum.set_geodetic_datum_name(horizontal_name);
+  manager.add_vertical_datum(datum);
+  return true;
+}
+
+bool wkt_reader::read_vertical_datum(const wkt_object& input, vertical_datum& datum)
+{
+  const wkt_object& node = unwrap_node(input);
+  if (!node.keyword_is("VERT_CS"))
+    return add_error("Not of type vertical_cs");
+  if (node.value_count() < 1)
+    return add_error("Not enough parameters in vertical_cs parameter list. ");
+  datum.set_name(unescape_quotes(node.value(0)));
+  for (const wkt_object& child : node.children)
+  {
+    if (child.keyword_is("VERT_DATUM"))
+    {
+      if (child.value_count() < 1)
+        return add_error("Not enough parameters in vertical datum parameter list. ");
+      datum.datum_item.set_name(unescape_quotes(child.value(0)));
+      authority a;
+      if (read_authority(child.children, a))
+        datum.datum_item.set_authority(a);
+    }
+    else if (child.keyword_is("UNIT"))
+    {
+      unit_of_measure parsed(1.0, 0);
+      if (parse_unit(child, parsed))
+      {
+        unit_of_measure unit = datum.unit();
+        copy_unit(unit, parsed);
+        datum.set_unit(unit);
+        datum.update_unit();
+      }
+    }
+  }
+  authority a;
+  if (read_authority(node.children, a))
+    datum.set_authority(a);
+  return true;
+}
+
+} // namespace Rux::geo2::wkt
