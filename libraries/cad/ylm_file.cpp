@@ -779,3 +779,127 @@ bool CYlmFile::RemoveAreaById(int32_t groupId, int32_t id)
     Changed();
     return removed;
 }
+
+bool CYlmFile::LayerQualifies(int32_t layerId)
+{
+    sYlmPrimitiveInfo record;
+    return GetPrimitiveInfo(layerId, record) && record.recordKind == KindGroup && record.hasMesh;
+}
+
+bool CYlmFile::GetLayerMeshes(int32_t layerId, std::vector<int32_t>& meshIds)
+{
+    meshIds.clear();
+    if (!LayerQualifies(layerId))
+        return false;
+    std::vector<sYlmPrimitiveInfo> meshes;
+    GetPrimitives(KindMesh, meshes);
+    for (const sYlmPrimitiveInfo& m : meshes)
+        if (m.layerId == layerId)
+            meshIds.push_back(m.id);
+    return !meshIds.empty();
+}
+
+bool CYlmFile::FindLayerMesh(int32_t layerId, int32_t& meshId)
+{
+    std::vector<int32_t> ids;
+    if (!GetLayerMeshes(layerId, ids))
+        return false;
+    meshId = ids.front();
+    return true;
+}
+
+bool CYlmFile::GetLayerMesh(int32_t layerId, cad::triangle_mesh& mesh, bool firstOnly)
+{
+    std::vector<int32_t> ids;
+    if (!GetLayerMeshes(layerId, ids))
+        return false;
+    if (firstOnly)
+    {
+        const auto* first = Find<cad::triangle_mesh>(ids.front());
+        if (!first)
+            return false;
+        mesh = *first;
+        return true;
+    }
+    Rux::cg::triangle_mesh<cad::point3, std::uint32_t> merged;
+    for (int32_t id : ids)
+    {
+        const auto* part = Find<cad::triangle_mesh>(id);
+        if (!part)
+            continue;
+        const auto offset = std::uint32_t(merged.vertices.size());
+        merged.vertices.insert(merged.vertices.end(), part->mesh.vertices.begin(), part->mesh.vertices.end());
+        for (auto triangle : part->mesh.triangles)
+        {
+            for (auto& index : triangle)
+                index += offset;
+            merged.triangles.push_back(triangle);
+        }
+    }
+    mesh = cad::triangle_mesh();
+    mesh.mesh = std::move(merged);
+    return true;
+}
+
+bool CYlmFile::GetMeshHeight(int32_t meshId, double x, double y, double& z)
+{
+    auto found = m_meshHeights.find(meshId);
+    if (found == m_meshHeights.end())
+    {
+        const auto* mesh = Find<cad::triangle_mesh>(meshId);
+        if (!mesh)
+            return false;
+        found = m_meshHeights.emplace(meshId, cad::mesh_height_index(mesh->mesh)).first;
+    }
+    const std::optional<double> height = found->second.height(x, y);
+    if (height)
+        z = *height;
+    return height.has_value();
+}
+
+bool CYlmFile::GetLayerHeight(int32_t layerId, double x, double y, double& z)
+{
+    auto found = m_layerHeights.find(layerId);
+    if (found == m_layerHeights.end())
+    {
+        cad::triangle_mesh merged;
+        if (!GetLayerMesh(layerId, merged, false))
+            return false;
+        found = m_layerHeights.emplace(layerId, cad::mesh_height_index(merged.mesh)).first;
+    }
+    const std::optional<double> height = found->second.height(x, y);
+    if (height)
+        z = *height;
+    return height.has_value();
+}
+
+bool CYlmFile::FindLayerPointCloud(int32_t layerId, int32_t& cloudId)
+{
+    sYlmPrimitiveInfo layer;
+    if (!GetPrimitiveInfo(layerId, layer) || layer.recordKind != KindGroup)
+        return false;
+    std::vector<sYlmPrimitiveInfo> clouds;
+    GetPrimitives(KindPointCloud, clouds);
+    for (const sYlmPrimitiveInfo& c : clouds)
+        if (c.layerId == layerId)
+        {
+            cloudId = c.id;
+            return true;
+        }
+    return false;
+}
+
+bool CYlmFile::GetPointCloud(int32_t id, std::vector<cad::point3>& points)
+{
+    const auto* cloud = Find<cad::point_cloud>(id);
+    if (!cloud)
+        return false;
+    points = cloud->points;
+    return true;
+}
+
+int32_t CYlmFile::GetPointCloudSize(int32_t id)
+{
+    const auto* cloud = Find<cad::point_cloud>(id);
+    return cloud ? int32_t(cloud->points.size()) : 0;
+}

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "libraries/cad/mesh_height.h"
 #include "libraries/cad/primitive.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/util/ColourScale.h"
@@ -137,6 +138,18 @@ public:
     bool RemoveLineById(int32_t groupId, int32_t id);
     bool RemoveAreaById(int32_t groupId, int32_t id);
 
+    // Meshes, point clouds and heights. A layer's meshes are the meshes whose top-level group it is.
+    bool FindLayerMesh(int32_t layerId, int32_t& meshId);
+    bool GetLayerMeshes(int32_t layerId, std::vector<int32_t>& meshIds);
+    // The first mesh whole, or all meshes merged (no properties, identifier 0).
+    bool GetLayerMesh(int32_t layerId, Rux::cad::triangle_mesh& mesh, bool firstOnly);
+    // Height indexes are built once per mesh and kept until the model changes.
+    bool GetMeshHeight(int32_t meshId, double x, double y, double& z);
+    bool GetLayerHeight(int32_t layerId, double x, double y, double& z);
+    bool FindLayerPointCloud(int32_t layerId, int32_t& cloudId);
+    bool GetPointCloud(int32_t id, std::vector<Rux::cad::point3>& points);
+    int32_t GetPointCloudSize(int32_t id);
+
 private:
     struct index_entry
     {
@@ -145,7 +158,13 @@ private:
         int32_t layerId = 0; // of the first holder
     };
 
-    void Changed() { m_indexValid = false; }
+    void Changed()
+    {
+        m_indexValid = false;
+        m_meshHeights.clear();
+        m_layerHeights.clear();
+    }
+    bool LayerQualifies(int32_t layerId);
     const index_entry* Lookup(int32_t id);
     void AssignIds();
     Rux::cad::primitive* Primitive(int32_t id);
@@ -162,4 +181,6 @@ private:
 
     bool m_indexValid = false;
     std::unordered_map<uint32_t, index_entry> m_index;
+    std::unordered_map<int32_t, Rux::cad::mesh_height_index> m_meshHeights;
+    std::unordered_map<int32_t, Rux::cad::mesh_height_index> m_layerHeights;
 };

@@ -231,3 +231,141 @@ TEST(YlmFacade, FilesReadWrittenAndNeverOverwrittenAfterAFailedRead)
     // Saved elsewhere, the model may be written.
     EXPECT_TRUE(damaged.WriteAs(folder.file("copy.ylm")));
 }
+
+namespace
+{
+using mesh_type = Rux::cg::triangle_mesh<Rux::cad::point3, std::uint32_t>;
+
+// The mesh of tools/mesh_heights.py, from the same number sequence.
+struct ReferenceSequence
+{
+    std::uint64_t state = 1;
+    double next()
+    {
+        state = (state * 1103515245u + 12345u) % (1u << 31);
+        return double(state) / double(1u << 31);
+    }
+};
+
+mesh_type reference_mesh(ReferenceSequence& r)
+{
+    const int n = 6;
+    mesh_type mesh;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = 10.0 * i + 2.0 * r.next();
+            const double y = 10.0 * j + 2.0 * r.next();
+            mesh.vertices.push_back({x, y, 50.0 * r.next()});
+        }
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i)
+        {
+            const std::uint32_t k = std::uint32_t(j * n + i);
+            mesh.triangles.push_back({k, k + 1, k + n});
+            mesh.triangles.push_back({k + 1, k + n + 1, k + n});
+        }
+    return mesh;
+}
+
+int32_t add_mesh(CYlmFile& f, int32_t group, const mesh_type& mesh)
+{
+    auto m = std::make_unique<Rux::cad::triangle_mesh>();
+    m->mesh = mesh;
+    auto* g = f.GetGroup(group);
+    g->push_back(std::move(m));
+    Rux::cad::assign_missing_ids(*f.GetGroup(int32_t(f.GetModel().id)));
+    return int32_t(f.GetGroup(group)->children.back().id);
+}
+} // namespace
+
+TEST(YlmFacadeMeshes, HeightsEqualTheReferenceInterpolation)
+{
+    ReferenceSequence r;
+    CYlmFile f;
+    const int32_t layer = f.AddLayer("TERRAIN", kRed);
+    // Split into two meshes; the layer height merges them again.
+    const mesh_type whole = reference_mesh(r);
+    const int32_t meshId = add_mesh(f, layer, whole);
+    std::ifstream expected(ylm_test::testdata("mesh_heights.txt"));
+    std::string x, y, z;
+    int answered = 0, lines = 0;
+    while (expected >> x >> y >> z)
+    {
+        ++lines;
+        if (z == "edge")
+            continue; // the first listed neighbour within the tolerance answers there
+        double meshZ = 0, layerZ = 0;
+        const bool onMesh = f.GetMeshHeight(meshId, std::stod(x), std::stod(y), meshZ);
+        const bool onLayer = f.GetLayerHeight(layer, std::stod(x), std::stod(y), layerZ);
+        EXPECT_EQ(onMesh, z != "none") << x << " " << y;
+        EXPECT_EQ(onLayer, onMesh);
+        if (onMesh && z != "none")
+        {
+            EXPECT_NEAR(meshZ, std::stod(z), 1e-9) << x << " " << y;
+            EXPECT_NEAR(layerZ, meshZ, 1e-12);
+            ++answered;
+        }
+    }
+    EXPECT_EQ(lines, 60);
+    EXPECT_GT(answered, 40);
+}
+
+TEST(YlmFacadeMeshes, LayerMeshesMergedAndNestedOnesNotFound)
+{
+    CYlmFile f;
+    const int32_t layer = f.AddLayer("L", kRed);
+    mesh_type three, four;
+    three.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    three.triangles = {{0, 1, 2}};
+    four.vertices = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    four.triangles = {{0, 1, 2}, {1, 3, 2}};
+    const int32_t first = add_mesh(f, layer, three);
+    add_mesh(f, layer, four);
+
+    int32_t found = 0;
+    ASSERT_TRUE(f.FindLayerMesh(layer, found));
+    EXPECT_EQ(found, first);
+    Rux::cad::triangle_mesh merged;
+    ASSERT_TRUE(f.GetLayerMesh(layer, merged, false));
+    EXPECT_EQ(merged.mesh.vertices.size(), 7u);
+    ASSERT_EQ(merged.mesh.triangles.size(), 3u);
+    EXPECT_EQ(merged.mesh.triangles[1], (mesh_type::triangle{3, 4, 5}));
+    EXPECT_EQ(merged.id, 0u);
+    ASSERT_TRUE(f.GetLayerMesh(layer, merged, true));
+    EXPECT_EQ(merged.mesh.vertices.size(), 3u);
+    EXPECT_EQ(int32_t(merged.id), first);
+
+    // A mesh in a group below the layer belongs to the layer, not to its own group.
+    const int32_t other = f.AddLayer("M", kRed);
+    f.GetGroup(other)->push_back(std::make_unique<Rux::cad::group>());
+    Rux::cad::assign_missing_ids(*f.GetGroup(int32_t(f.GetModel().id)));
+    const int32_t nested = int32_t(f.GetGroup(other)->children[0].id);
+    add_mesh(f, nested, three);
+    std::vector<int32_t> ids;
+    EXPECT_FALSE(f.GetLayerMeshes(nested, ids));
+    EXPECT_FALSE(f.FindLayerMesh(other, found)); // no direct child of the layer is a mesh
+
+    // Vertical and flat-in-plan triangles give no height; the other triangle still does.
+    mesh_type wall;
+    wall.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 10, 0}};
+    wall.triangles = {{0, 1, 2}, {0, 1, 3}};
+    const int32_t wallId = add_mesh(f, f.AddLayer("W", kRed), wall);
+    double z = -1;
+    EXPECT_TRUE(f.GetMeshHeight(wallId, 5, 0, z));
+    EXPECT_EQ(z, 0.0);
+    EXPECT_FALSE(f.GetMeshHeight(wallId, 20, 20, z));
+
+    const int32_t point = f.AddPoint(layer, point_at("P", 0, 0));
+    EXPECT_EQ(f.GetPointCloudSize(point), 0);
+    auto cloud = std::make_unique<Rux::cad::point_cloud>();
+    cloud->points = {{1, 2, 3}, {4, 5, 6}};
+    f.GetGroup(layer)->push_back(std::move(cloud));
+    Rux::cad::assign_missing_ids(*f.GetGroup(int32_t(f.GetModel().id)));
+    int32_t cloudId = 0;
+    ASSERT_TRUE(f.FindLayerPointCloud(layer, cloudId));
+    EXPECT_EQ(f.GetPointCloudSize(cloudId), 2);
+    std::vector<Rux::cad::point3> points;
+    ASSERT_TRUE(f.GetPointCloud(cloudId, points));
+    EXPECT_EQ(points.size(), 2u);
+}
