@@ -30,21 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Rux::ylm::read_group(path, root);
     }
     catch (const std::runtime_error&) // the read errors, the buffer errors, missing vertex attributes
-    {
-    }
+    {}
     catch (const std::logic_error&) // impossible spline degrees
-    {
-    }
+    {}
     try
     {
         std::istringstream in(bytes);
         Rux::ylm::read_primitive(in);
     }
     catch (const std::runtime_error&)
-    {
-    }
+    {}
     catch (const std::logic_error&)
-    {
-    }
+    {}
     return 0;
 }
