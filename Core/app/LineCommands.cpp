@@ -13,6 +13,7 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/session/SurveyLineLoader.h"
 #include "Core/session/SurveyLineTransformation.h"
+#include "libraries/cad/file_kinds.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 #include "platform/win32/MessageBox.h"
@@ -23,8 +24,6 @@ namespace
 {
 constexpr int kLinesViewHint = 104;
 constexpr int kLinesQualityNextLine = 9;
-// The extension of geometry-block line files.
-constexpr const char* kLinesGeometryBlockExtension = "ylm";
 constexpr int32_t kLinesRouteOffsetFlag = 8;
 
 std::string LinesText(const char* field, size_t size)
@@ -217,7 +216,9 @@ bool CControllerDoc::LocateLineDatabase()
             // An old project file whose lines now live in a geometry-block
             // file of the same name.
             const std::string converted =
-                lineData + std::filesystem::path(name).replace_extension(kLinesGeometryBlockExtension).string();
+                lineData + std::filesystem::path(name)
+                               .replace_extension(Rux::ylm::file_extension(Rux::ylm::kind_line_planning))
+                               .string();
             if (LinesFileExists(converted))
             {
                 LinesPutPath(record, converted);

@@ -1,25 +1,9 @@
 // The folder and file-kind tables of the project: one row per kind bit.
 #include "Core/session/ProjectSettings.h"
+#include "libraries/cad/file_kinds.h"
 
 namespace
 {
-
-// Extension of a geometry-file kind.
-const char* GeometryFileExtension(int kind)
-{
-    switch (kind)
-    {
-    case 1: return "ylmline";
-    case 2: return "ylmback";
-    case 4: return "ylmdes";
-    case 8: return "ylmanno";
-    case 16: return "ylmvom";
-    case 32: return "yldhom";
-    case 64: return "ylmarea";
-    case 128: return "ylmcont";
-    default: return "ylm";
-    }
-}
 
 struct KindRow
 {
@@ -83,11 +67,11 @@ CString Pattern(DWORD kind)
     switch (kind)
     {
     case kProjectFolderLineData:
-        pattern.Format("*.%s; *.%s; *.%s; *.%s; *.%s; *.pro", GeometryFileExtension(1), GeometryFileExtension(64),
-                       GeometryFileExtension(2), GeometryFileExtension(128), GeometryFileExtension(4));
+        pattern.Format("*.%s; *.%s; *.%s; *.%s; *.%s; *.pro", Rux::ylm::file_extension(1), Rux::ylm::file_extension(64),
+                       Rux::ylm::file_extension(2), Rux::ylm::file_extension(128), Rux::ylm::file_extension(4));
         return pattern;
-    case kProjectFolderGeoid: pattern.Format("*.%s; *.bin", GeometryFileExtension(16)); return pattern;
-    case kProjectFolderAnnotations: pattern.Format("*.%s", GeometryFileExtension(8)); return pattern;
+    case kProjectFolderGeoid: pattern.Format("*.%s; *.bin", Rux::ylm::file_extension(16)); return pattern;
+    case kProjectFolderAnnotations: pattern.Format("*.%s", Rux::ylm::file_extension(8)); return pattern;
     default: return Row(kind).pattern;
     }
 }
@@ -143,9 +127,9 @@ CString CProjectSettings::GetDefaultExtension(DWORD kind) const
 {
     switch (kind)
     {
-    case 0x8: return GeometryFileExtension(1);
-    case 0x80000: return GeometryFileExtension(16);
-    case 0x1000000: return GeometryFileExtension(8);
+    case 0x8: return Rux::ylm::file_extension(1);
+    case 0x80000: return Rux::ylm::file_extension(16);
+    case 0x1000000: return Rux::ylm::file_extension(8);
     default: return Row(kind).extension;
     }
 }

@@ -1,5 +1,12 @@
 #include "Core/shell/LineProjectFile.h"
 
+#include "Core/session/SurveyLineTransformation.h"
+#include "libraries/cad/file_kinds.h"
+#include "libraries/cad/file_types.h"
+#include "libraries/cad/tag.h"
+#include "libraries/core/QLog.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -227,10 +234,122 @@ std::string FormatLineProject(const std::vector<CSurveyLine>& lines)
     return text;
 }
 
-bool CLineProjectReader::ReadGeometryBlockFile(const std::string&, CSurveyLineTransformation*,
-                                               std::vector<CSurveyLine>&)
+namespace
 {
+constexpr std::uint32_t kNameTag = Rux::cad::tag("name");
+constexpr std::uint32_t kColourTag = Rux::cad::tag("lcol");
+constexpr std::uint32_t kRadiusTag = Rux::cad::tag("rad1");
+constexpr std::uint32_t kReferenceSystemTag = Rux::cad::tag("wkte");
+
+// Component k of the colour, times 255 and truncated, in byte k (red lowest).
+std::int32_t PackColour(const Rux::color& c)
+{
+    const auto byte = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f) & 0xffu; };
+    return std::int32_t(byte(c.red) | (byte(c.green) << 8) | (byte(c.blue) << 16) | (byte(c.alpha) << 24));
+}
+
+// (longitude, latitude, height) of a geographic layer to the project's grid; unchanged when the
+// transformation cannot convert it.
+Rux::cad::point3 ToGrid(const Rux::cad::point3& p, const CSurveyLineTransformation* transformation)
+{
+    sGridPoint point{p.x, p.y, p.z};
+    if (transformation)
+        transformation->ConvertGeographicToGrid(point);
+    return {point.easting, point.northing, point.height};
+}
+
+// The line of one primitive of a layer, when it gives one.
+bool ConvertPrimitive(const Rux::cad::primitive& p, const Rux::cad::group& layer, bool geographic,
+                      const std::string& path, const CSurveyLineTransformation* transformation, CSurveyLine& line)
+{
+    const auto name = p.string_properties.find(kNameTag);
+    if (name == p.string_properties.end() || name->second.empty())
+        return false;
+    const Rux::color black{0.0f, 0.0f, 0.0f, 1.0f};
+    const std::int32_t colour = PackColour(p.color_property(kColourTag, layer.color_property(kColourTag, black)));
+    const std::int32_t record = std::int32_t(p.id);
+    const sLineIdentity identity{path, name->second, record, colour};
+
+    if (const auto* point = dynamic_cast<const Rux::cad::point_3d*>(&p))
+    {
+        const Rux::cad::point3 at = geographic ? ToGrid(point->position, transformation) : point->position;
+        line.Init({path, name->second, CSurveyLine::Point, record, colour});
+        line.SetPoint(at.x, at.y, at.z, 0.0, 0.0, point->double_properties.value_or(kRadiusTag, 0.0));
+        return true;
+    }
+    if (const auto* cadLine = dynamic_cast<const Rux::cad::line*>(&p))
+    {
+        line = Rux::cad::line_to_survey_line(*cadLine);
+        if (line.GetSectionCount() < 1)
+            return false;
+        line.SetInfo(identity);
+        return true;
+    }
+    if (const auto* area = dynamic_cast<const Rux::cad::area*>(&p))
+    {
+        if (!geographic)
+        {
+            Rux::cad::geom::surveyline_visitor outline;
+            for (const Rux::cad::area_edge& edge : area->edges)
+                for (const Rux::cad::geom::primitive& part : edge.parts)
+                    part.accept(outline);
+            line = outline.make_survey_line(false);
+        }
+        else
+        {
+            line = CSurveyLine();
+            const auto append = [&](const Rux::cad::point3& v) {
+                const Rux::cad::point3 at = ToGrid(v, transformation);
+                line.AppendVertex(at.x, at.y, at.z, 0.0, 0.0);
+            };
+            if (!area->edges.empty() && !area->edges.front().parts.empty())
+            {
+                const Rux::cad::geom::primitive& first = area->edges.front().parts.front();
+                if (const auto* flat = dynamic_cast<const Rux::cad::geom::line*>(&first))
+                    for (const auto& v : flat->vertices)
+                        append({v.x, v.y, 0.0});
+                else if (const auto* solid = dynamic_cast<const Rux::cad::geom::line_3d*>(&first))
+                    for (const auto& v : solid->vertices)
+                        append(v);
+            }
+        }
+        if (line.GetSectionCount() < 2)
+            return false;
+        line.SetInfo(identity);
+        return true;
+    }
     return false;
+}
+} // namespace
+
+bool CLineProjectReader::ReadGeometryBlockFile(const std::string& path, CSurveyLineTransformation* transformation,
+                                               std::vector<CSurveyLine>& lines)
+{
+    Rux::cad::group root;
+    try
+    {
+        Rux::ylm::read_group(path, root);
+    }
+    catch (const std::exception& e)
+    {
+        // The lines of what was read before the damage are still used.
+        QLog::LogText(QLog::Warning, "Line database " + path + " is read only in part: " + e.what());
+    }
+    for (const Rux::cad::primitive& child : root.children)
+    {
+        const auto* layer = dynamic_cast<const Rux::cad::group*>(&child);
+        if (!layer)
+            continue;
+        const auto reference = layer->string_properties.find(kReferenceSystemTag);
+        const bool geographic = reference != layer->string_properties.end() && reference->second == "WGS84";
+        for (const Rux::cad::primitive& p : layer->children)
+        {
+            CSurveyLine line;
+            if (ConvertPrimitive(p, *layer, geographic, path, transformation, line))
+                lines.push_back(std::move(line));
+        }
+    }
+    return true;
 }
 
 bool CLineProjectReader::ReadProjectFile(const std::string& path, std::vector<CSurveyLine>& lines)

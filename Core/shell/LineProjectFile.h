@@ -12,8 +12,8 @@
 //   R,   0, ... further sections of the route above (no name)
 //   EOF
 //
-// The session reads these through its line-database reader; the geometry block
-// files of the CAD model have no reader in this program and are refused.
+// The session reads these through its line-database reader, and through the same
+// reader the named points, lines and areas of the layers of geometry block files.
 // Records without a name, with a record number below 1, a number already used
 // in the file or unreadable coordinates are skipped, as the session skips the
 // unusable records of any line database. The "r" column is the selection's
@@ -42,7 +42,10 @@ bool ParseLineProject(const std::string& text, const std::string& fileName, std:
 std::string FormatLineProject(const std::vector<CSurveyLine>& lines);
 
 // The session's reader: line-project files by the parser above; geometry block
-// files are not read.
+// files through the CAD model, one line per named point, line or area of a
+// layer, with the primitive's identifier as record number. A layer whose
+// reference system is "WGS84" holds longitude and latitude: its points and
+// area outlines are converted to the project's grid.
 class CLineProjectReader : public ILineDatabaseReader
 {
 public:

@@ -275,7 +275,7 @@ TEST(DocLineCommands, LineDatabaseOfTheCurrentLine)
     LineFoldersScope scope;
     const std::string here = scope.Touch("here.ylm");
     const std::string moved = scope.Touch("LineData/moved.ylm");
-    const std::string converted = scope.Touch("LineData/old.ylm");
+    const std::string converted = scope.Touch("LineData/old.ylmline");
     struct Case
     {
         const char* name;

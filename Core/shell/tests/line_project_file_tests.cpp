@@ -138,6 +138,8 @@ TEST(LineProjectFile, TheSessionsExportReadsBackAsTheSameLines)
         }
     }
     EXPECT_FALSE(reader.ReadProjectFile((dir / "missing.pro").string(), back));
-    EXPECT_FALSE(reader.ReadGeometryBlockFile(source, nullptr, back));
+    back.clear();
+    EXPECT_TRUE(reader.ReadGeometryBlockFile(source, nullptr, back)); // not a model: no lines
+    EXPECT_TRUE(back.empty());
 }
 } // namespace

@@ -1,4 +1,6 @@
+#include "Core/shell/LineProjectFile.h"
 #include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/FrameSettings.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/SettingsProvider.h"
 #include "Core/shell/ui/tests/controller_run.h"
@@ -32,6 +34,28 @@ TEST(ControllerProgram, OnlineRunClosesNormallyAndKeepsItsWindowState)
     EXPECT_GE(children.size(), 5u) << "the stand-in chain did not start";
     for (pid_t pid : children)
         EXPECT_FALSE(controller_run::ChildAlive(pid)) << "stand-in " << pid << " outlived the program";
+
+    // The session the program kept holds the lines of the line-planning geometry file, shown and
+    // selected.
+    {
+        Rux::Shell::CLineProjectReader reader;
+        CSession session;
+        session.SetLineDatabaseReader(&reader);
+        ASSERT_TRUE(Rux::Shell::LoadProjectSession(session, "project", "", true));
+        const std::string planned = std::filesystem::absolute(root + "/project/LineData/Demo.ylmline").string();
+        std::set<std::string> shown;
+        for (int i = 0; i < session.GetLineCount(); ++i)
+        {
+            const CSurveyLine& line = *session.GetLine(i);
+            if (line.GetFileName() == planned && line.HasFlag(CSurveyLine::FlagShow))
+                shown.insert(line.GetLineName());
+        }
+        EXPECT_EQ(shown, (std::set<std::string>{"Line 1", "Line 2", "Line 3", "Line 4", "Route A"}));
+        int selected = 0;
+        for (const CSession::PRIORITY& entry : session.Selections)
+            selected += std::string(entry.File) == planned;
+        EXPECT_EQ(selected, 5);
+    }
 
     CRUXRegistry store("Controller", 2, 1);
     sDisplaySettings stored{};

@@ -18,11 +18,13 @@
 //                           epochs
 //   DIR/project/LineData/Demo.pro
 //                           the planned lines (a line-project file)
+//   DIR/project/LineData/Demo.ylmline
+//                           the same lines as a line-planning geometry file
 //   DIR/project/Project.rps the project settings (user and job of the demo)
 //
 // and, in the settings store of the environment it runs in, the project
 // settings file as the current project, and the project's online and replay
-// sessions with the planned lines loaded and selected, so
+// sessions with the planned lines of both files loaded and selected, so
 // that the first line is the current one.
 //
 // With --echosounder the survey also has a singlebeam echosounder, system ID,
@@ -32,6 +34,8 @@
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
 #include "Core/app/ControllerDoc.h"
+#include "libraries/cad/file_kinds.h"
+#include "libraries/cad/ylm_file.h"
 #include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/ProjectSettings.h"
@@ -139,7 +143,7 @@ void AddRecordingIdentity(CHdrList& header, CSysDefList&, CDbSettingsBlocks&)
 
 // The project's sessions, online and for replay, with the lines of the file
 // selected; a session already stored is left as it is.
-bool WriteDemoSessions(const fs::path& lineFile, const std::string& projectName)
+bool WriteDemoSessions(const std::vector<fs::path>& lineFiles, const std::string& projectName)
 {
     Rux::Shell::CLineProjectReader reader;
     for (const bool online : {true, false})
@@ -150,8 +154,9 @@ bool WriteDemoSessions(const fs::path& lineFile, const std::string& projectName)
             continue;
         CSession session;
         session.SetLineDatabaseReader(&reader);
-        if (session.AddLineDatabase(CString(lineFile.string().c_str()), true, false) <= 0)
-            return false;
+        for (const fs::path& lineFile : lineFiles)
+            if (session.AddLineDatabase(CString(lineFile.string().c_str()), true, false) <= 0)
+                return false;
         Rux::Shell::SaveProjectSession(session, projectName, "", online);
     }
     return true;
@@ -255,6 +260,20 @@ int main(int argc, char** argv)
         const fs::path lineFile = fs::absolute(root / "project/LineData/Demo.pro");
         if (!fs::exists(lineFile))
             std::ofstream(lineFile) << Rux::Shell::FormatLineProject(DemoLines());
+        const fs::path geometryFile = fs::absolute(
+            root / (std::string("project/LineData/Demo.") + Rux::ylm::file_extension(Rux::ylm::kind_line_planning)));
+        if (!fs::exists(geometryFile))
+        {
+            CYlmFile planned;
+            const int32_t layer = planned.AddLayer("DEMO", Rux::color{0.0f, 1.0f, 1.0f, 1.0f});
+            for (const CSurveyLine& line : DemoLines())
+                planned.AddLine(layer, line);
+            if (!planned.WriteAs(geometryFile.string()))
+            {
+                std::cerr << "rux-demo-project: cannot write " << geometryFile << "\n";
+                return 1;
+            }
+        }
         const fs::path projectSettings = fs::absolute(root / "project/Project.rps");
         if (!WriteDemoProjectSettings(projectSettings))
         {
@@ -262,9 +281,9 @@ int main(int argc, char** argv)
             return 1;
         }
         // The program names a project's settings by its folder.
-        if (!WriteDemoSessions(lineFile, fs::absolute(root / "project").filename().string()))
+        if (!WriteDemoSessions({lineFile, geometryFile}, fs::absolute(root / "project").filename().string()))
         {
-            std::cerr << "rux-demo-project: cannot read the lines of " << lineFile << "\n";
+            std::cerr << "rux-demo-project: cannot read the lines of " << lineFile << " and " << geometryFile << "\n";
             return 1;
         }
         std::cout << database.string() << "\n";

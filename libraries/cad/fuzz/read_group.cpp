@@ -1,0 +1,46 @@
+// Reads arbitrary bytes as a geometry file from disk, the way the program opens one, and reads the
+// last object of the same bytes as a single primitive. Damage may only show as the readers' errors.
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include "libraries/cad/file_kinds.h"
+
+namespace
+{
+std::string scratch_file()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder ? folder : "/tmp") + "/fuzz_read_group_" + std::to_string(::getpid()) + ".ylm";
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = scratch_file();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    try
+    {
+        Rux::cad::group root;
+        Rux::ylm::read_group(path, root);
+    }
+    catch (const std::runtime_error&) // the read errors, the buffer errors, missing vertex attributes
+    {}
+    catch (const std::logic_error&) // impossible spline degrees
+    {}
+    try
+    {
+        std::istringstream in(bytes);
+        Rux::ylm::read_primitive(in);
+    }
+    catch (const std::runtime_error&)
+    {}
+    catch (const std::logic_error&)
+    {}
+    return 0;
+}
