@@ -5,27 +5,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz/TempFolder.h"
 #include "libraries/geo2/shift/tin_shift.h"
 #include "libraries/geo2/ylm/ylm_loader.h"
 
-namespace
-{
-
-// The loader reads files: each input passes through one scratch file, removed at exit.
-struct scratch_file
-{
-  std::string path = "/tmp/fuzz_ylm_tin_" + std::to_string(getpid()) + ".ylmvom";
-  ~scratch_file() { std::remove(path.c_str()); }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static const scratch_file scratch;
-  const std::string& path = scratch.path;
+  // The loader reads files: each input passes through one file of a scratch folder.
+  static const RuxFuzzTempFolder folder("ylm-tin");
+  folder.Clear();
+  const std::string path = folder.Path() + "/model.ylmvom";
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
