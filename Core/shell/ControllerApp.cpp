@@ -8,6 +8,7 @@
 #include "libraries/core/QLogFile.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/geo2/init/geo2_init.h"
+#include "libraries/geo2/ylm/ylm_loader.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/CrashHandler.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -174,6 +175,9 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
         const std::string displays = project.GetFolder(kProjectFolderDisplaySettings, false).GetString();
         window->FillChoosers(displays, m_doc->m_displaySets.current.m_name.GetString());
     }
+    // TIN models in geometry block files are read by a loader above the
+    // geodetic library; it registers itself on every start-up.
+    Rux::geo2::set_tin_loader_hook(Rux::geo2::ylm::register_geometry_tin_loaders);
     Rux::geo2::geo2_initialize();
     return StartWorker(window);
 }

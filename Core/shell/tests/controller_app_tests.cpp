@@ -7,6 +7,8 @@
 #include "libraries/core/QLog.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/operations/geoid_registry.h"
+#include "libraries/geo2/shift/loader.h"
+#include "libraries/geo2/ylm/ylm_loader.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/tests/db_builder.h"
@@ -387,6 +389,10 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     const auto& geoids = Rux::geo2::geoid_evaluator_registry::instance();
     for (const char* method : {"bilinear", "spline", "tin"})
         EXPECT_NE(geoids.find_prototype(method), nullptr) << method;
+    // TIN models in geometry block files have their loader.
+    EXPECT_NE(
+        dynamic_cast<const Rux::geo2::ylm::ylm_loader*>(Rux::geo2::loader_registry::instance().find_tin_loader("ylm")),
+        nullptr);
     for (int i = 0; i < 200 && started == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(started, 1);
@@ -397,6 +403,7 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     app.EndWorkerThread(); // a second end does nothing
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_FALSE(Rux::geo2::geo2_is_initialized());
+    EXPECT_EQ(Rux::geo2::loader_registry::instance().find_tin_loader("ylm"), nullptr);
     EXPECT_EQ(app.m_shutdownSteps, (std::vector<std::string>{"exit event", "worker joined", "exit instance"}));
     ClearStartEnvironment();
 }

@@ -1,5 +1,6 @@
 #include "libraries/geo2/init/geo2_init.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,18 @@ std::unique_ptr<geo2_initializer>& current_initializer()
 {
   static std::unique_ptr<geo2_initializer> initializer;
   return initializer;
+}
+
+std::atomic<tin_loader_hook>& loader_hook()
+{
+  static std::atomic<tin_loader_hook> hook{nullptr};
+  return hook;
+}
+
+void run_loader_hook()
+{
+  if (const tin_loader_hook hook = loader_hook().load())
+    hook();
 }
 
 const char* const registry_key = "Software\\RUX";
@@ -84,6 +97,7 @@ void geo2_init::initialize()
   settings::load();
   grid_model_defaults();
   geoid_evaluator_registry::set_filler(register_geoid_prototypes);
+  run_loader_hook();
 }
 
 void geo2_init::terminate()
@@ -131,7 +145,13 @@ void geo2_initializer::initialize(const geo2_folders& folders)
   grid_model_defaults();
   // The geoid evaluators are made on the registry's first use.
   geoid_evaluator_registry::set_filler(register_geoid_prototypes);
+  run_loader_hook();
   initialised = 1;
+}
+
+void set_tin_loader_hook(tin_loader_hook hook)
+{
+  loader_hook().store(hook);
 }
 
 void geo2_initialize()

@@ -48,6 +48,13 @@ public:
   int32_t initialised = 0;
 };
 
+// Run by every start-up after the settings are in place: the programs register
+// here the TIN loaders of folders above the library (the geometry-file
+// loaders). One hook; installing another replaces it, null removes it. The
+// loaders live in the loader registry, which shut-down destroys.
+using tin_loader_hook = void (*)();
+void set_tin_loader_hook(tin_loader_hook hook);
+
 void geo2_initialize();
 void geo2_terminate();
 // True while an initializer is installed (between initialize and terminate).

@@ -150,6 +150,28 @@ TEST_F(GeoStartup, TerminateWithoutInitializeAndInitializeTwice)
   EXPECT_EQ(settings::directory(directory_geoid), "Geoid/");
 }
 
+// The programs' loader hook runs at every start-up, once the settings are in place; null removes it.
+TEST_F(GeoStartup, TinLoaderHookRunsAtEveryStartUp)
+{
+  static int calls = 0;
+  static std::string geoid_directory;
+  calls = 0;
+  set_tin_loader_hook([] {
+    ++calls;
+    geoid_directory = settings::directory(directory_geoid);
+  });
+  geo2_initialize();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(geoid_directory, "Geoid/");
+  geo2_terminate();
+  geo2_initialize();
+  EXPECT_EQ(calls, 2);
+  geo2_terminate();
+  set_tin_loader_hook(nullptr);
+  geo2_initialize();
+  EXPECT_EQ(calls, 2);
+}
+
 TEST_F(GeoStartup, RefreshProjectFoldersReadsTheRegistryAgain)
 {
   geo2_initialize();
