@@ -203,12 +203,60 @@ void BM_ReadAllAgain(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
+// Drops the file's pages from the cache, so that the next reader meets the
+// disk, as a reader of an earlier recording does.
+void Evict(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// The all-records iterator and read() over a file that is not in the cache;
+// argument -1 is read() in 1 MiB pieces.
+void BM_ReadCold(benchmark::State& state)
+{
+    const std::string path = BenchPath("readcold");
+    AppendAll(path, 0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Evict(path);
+        state.ResumeTiming();
+        if (state.range(0) < 0)
+        {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            std::vector<char> buffer(1 << 20);
+            uint64_t sum = 0;
+            ssize_t got;
+            while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
+                sum += uint64_t(got) + uint8_t(buffer[0]);
+            benchmark::DoNotOptimize(sum);
+            ::close(fd);
+            continue;
+        }
+        File file(nullptr, int(state.range(0)));
+        file.Open(path, kRead);
+        FilePool pool(&file);
+        CFileIteratorAll all(&pool);
+        while (all.Next())
+        {
+            all.ReadPayload();
+            benchmark::DoNotOptimize(all.GetPayload().data());
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+    std::filesystem::remove(path);
+}
+
 BENCHMARK(BM_WriteBaseline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadAll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MapBaseline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadAllAgain)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadCold)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 BENCHMARK_MAIN();
