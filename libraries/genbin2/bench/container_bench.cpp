@@ -1,12 +1,17 @@
 // Appending records of 100 B to 4 KiB and reading them back with the
 // all-records iterator, beside plain write() and read() of the same bytes in
-// the same run. RUX_GENBIN2_BENCH_RECORDS sets the record count (10^6).
+// the same run; the mapped back end also beside a bare mapping of the file.
+// RUX_GENBIN2_BENCH_RECORDS sets the record count (10^6).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,10 +141,122 @@ void BM_ReadBaseline(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
+// The same file through a fresh read-only mapping, copied out in 1 MiB pieces:
+// the least any mapped reader pays. Most of it is the kernel entering a page
+// table entry for every 4 KiB page touched, which on a virtual machine can
+// cost several times what read() pays for the same bytes.
+void BM_MapBaseline(benchmark::State& state)
+{
+    const std::string path = BenchPath("mapbase");
+    AppendAll(path, 0);
+    for (auto _ : state)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        struct stat st = {};
+        ::fstat(fd, &st);
+        const size_t size = size_t(st.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+        ::close(fd);
+        const char* bytes = static_cast<const char*>(map);
+        std::vector<char> buffer(1 << 20);
+        uint64_t sum = 0;
+        for (size_t at = 0; at < size; at += buffer.size())
+        {
+            const size_t n = std::min(buffer.size(), size - at);
+            std::memcpy(buffer.data(), bytes + at, n);
+            sum += n + uint8_t(buffer[0]);
+        }
+        benchmark::DoNotOptimize(sum);
+        ::munmap(map, size);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+    std::filesystem::remove(path);
+}
+
+// A second pass of the all-records iterator over a file it has read once:
+// the container's own cost per record, with the pages already mapped or
+// buffered.
+void BM_ReadAllAgain(benchmark::State& state)
+{
+    const std::string path = BenchPath("readagain");
+    AppendAll(path, 0);
+    File file(nullptr, int(state.range(0)));
+    file.Open(path, kRead);
+    FilePool pool(&file);
+    CFileIteratorAll all(&pool);
+    while (all.Next())
+        all.ReadPayload();
+    uint64_t records = 0;
+    for (auto _ : state)
+    {
+        all.Reset();
+        records = 0;
+        while (all.Next())
+        {
+            all.ReadPayload();
+            benchmark::DoNotOptimize(all.GetPayload().data());
+            ++records;
+        }
+    }
+    state.counters["records"] = double(records);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+    std::filesystem::remove(path);
+}
+
+// Drops the file's pages from the cache, so that the next reader meets the
+// disk, as a reader of an earlier recording does.
+void Evict(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// The all-records iterator and read() over a file that is not in the cache;
+// argument -1 is read() in 1 MiB pieces.
+void BM_ReadCold(benchmark::State& state)
+{
+    const std::string path = BenchPath("readcold");
+    AppendAll(path, 0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Evict(path);
+        state.ResumeTiming();
+        if (state.range(0) < 0)
+        {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            std::vector<char> buffer(1 << 20);
+            uint64_t sum = 0;
+            ssize_t got;
+            while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
+                sum += uint64_t(got) + uint8_t(buffer[0]);
+            benchmark::DoNotOptimize(sum);
+            ::close(fd);
+            continue;
+        }
+        File file(nullptr, int(state.range(0)));
+        file.Open(path, kRead);
+        FilePool pool(&file);
+        CFileIteratorAll all(&pool);
+        while (all.Next())
+        {
+            all.ReadPayload();
+            benchmark::DoNotOptimize(all.GetPayload().data());
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+    std::filesystem::remove(path);
+}
+
 BENCHMARK(BM_WriteBaseline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadAll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MapBaseline)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadAllAgain)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadCold)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 BENCHMARK_MAIN();
