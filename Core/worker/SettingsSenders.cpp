@@ -303,6 +303,7 @@ void CWorker::SendDrvDbOutSettings()
             if (w.WriteName(B::kNames, written + 1, n))
                 ++written;
         w.SetCount(B::kNames, static_cast<uint32_t>(written));
+        WriteXtfSetup(w, B::kStorageSetup);
         if (w.WriteRecord(B::kSteeredLine, kFirstRecord, &m_doc.m_lineRecords[0], sizeof m_doc.m_lineRecords[0]))
             w.SetCount(B::kSteeredLine, 1);
         const int32_t waterColumn = 0;
