@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -81,5 +82,28 @@ TEST(XtfSetupBuffer, TheDbOutModuleGetsTheDocumentsSetup)
     const std::vector<BYTE> resetBytes(reset.GetData(), reset.GetData() + reset.GetSize());
     ExpectArchiveThenZeros(StorageSetupBlock(worker), resetBytes);
     worker.Shutdown(2000);
+}
+// Observations that left the survey database leave the setup when the
+// document refreshes it after loading the project's session.
+TEST(XtfSetupBuffer, RefreshDropsObservationsTheDatabaseLacks)
+{
+    Chain chain(Rux::App::RunModeOnline);
+    ASSERT_GT(chain.doc.m_observations.GetCount(), 0);
+    const int32_t kept = chain.doc.m_observations.GetAt(0)->id;
+    int32_t missing = 1;
+    for (const sObsDef* obs : chain.doc.m_observations)
+        missing = std::max(missing, obs->id + 1);
+    Rux::Xtf::CBasicSetup& first = *chain.doc.m_xtfSetup.GetBasicSetup(0);
+    first.SetGyroCompass(kept);
+    first.SetMotionSensor(missing);
+    first.AddSingleBeamEchosounder(missing);
+    first.AddSingleBeamEchosounder(kept);
+    chain.doc.m_xtfSetup.GetBasicSetup(3)->SetSidescanSystem(missing);
+
+    chain.doc.RefreshStorageObservations();
+    EXPECT_EQ(first.GetGyroCompass(), kept);
+    EXPECT_EQ(first.GetMotionSensor(), 0);
+    EXPECT_EQ(first.GetSingleBeamEchosounders(), (std::vector<int32_t>{kept}));
+    EXPECT_EQ(chain.doc.m_xtfSetup.GetBasicSetup(3)->GetSidescanSystem(), 0);
 }
 } // namespace
