@@ -1089,4 +1089,12 @@ bool CControllerDoc::CopySystemHeightAidingObservations(int systemId, CObsDefLis
 {
     return CopyObservationsIf(systemId, target, source, true);
 }
+
+void CControllerDoc::RefreshStorageObservations()
+{
+    std::vector<int32_t> ids;
+    for (const sObsDef* obs : m_observations)
+        ids.push_back(obs->id);
+    m_xtfSetup.ClearMissingObservations(ids);
+}
 } // namespace Rux::App

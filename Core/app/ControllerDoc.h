@@ -43,6 +43,7 @@
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
+#include "libraries/drivers/XtfStorageSetup.h"
 #include "libraries/ipc/AdcpSettings.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/marine/Anchors.h"
@@ -307,6 +308,12 @@ public:
     void UpdateLineRecords();
     CSession m_session;
     sSteeredLine m_lineRecords[10] = {};
+    // How raw sonar data are stored in XTF files; kept with the project's
+    // session and handed to the raw-database output module.
+    Rux::Xtf::CStorageSetup m_xtfSetup;
+    // Drops from the XTF storage setup every observation that the survey
+    // database no longer defines.
+    void RefreshStorageObservations();
     // The operator's line commands; each returns whether it was done.
     bool ReverseLineHeading(bool ask);
     bool SelectNextLine(bool ask);

@@ -13,6 +13,7 @@
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/ModuleProtocol.h"
+#include "libraries/ipc/ObjectRecords.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -191,6 +192,24 @@ int CWorker::AppendEchosounders(CSettingsWriter& w, uint32_t type)
 int CWorker::AppendZeroRecord(CSettingsWriter& w, uint32_t type, uint32_t size, uint32_t records)
 {
     return w.Append(type, size, records, records);
+}
+
+bool CWorker::WriteXtfSetup(CSettingsWriter& w, int block)
+{
+    if (block < 1)
+        return false;
+    const std::vector<uint8_t>& bytes = Plan().xtfSetup;
+    if (bytes.empty())
+        return false;
+    // The module reads the archive from the block's start; a shorter setup
+    // than the last one must not leave the old one's tail behind it.
+    MultiIPCBuffer& shared = w.Buffer().GetBuffer();
+    const uint32_t index = uint32_t(block - 1);
+    if (!w.GrowTo(block, uint32_t(bytes.size())))
+        return false;
+    std::memset(shared.GetBlockData(index), 0, shared.GetBlockSize(index));
+    std::memcpy(shared.GetBlockData(index), bytes.data(), bytes.size());
+    return w.SetCount(block, 1);
 }
 
 int CWorker::AppendFixDefinition(CSettingsWriter& w)
@@ -416,7 +435,7 @@ void CWorker::WriteDbOutBlocks(CSettingsWriter& w)
     w.AppendText(kTypeText, Plan().databasePath, kLongPathTextSize);                  // kDatabasePath
     w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);                   // kStoragePath
     AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                      // kStorageRecord
-    AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize);                        // kStorageSetup
+    WriteXtfSetup(w, AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize));      // kStorageSetup
     AppendObservations(w, Plan().observations);                                       // kObservations
     AppendNodes(w);                                                                   // kNodes
     w.Append(kTypeNames, kNameRecordSize, uint32_t(m_registeredNames.size()) + 3, 0); // kNames

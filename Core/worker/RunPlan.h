@@ -74,6 +74,9 @@ struct sRunPlan
     std::string storagePath;
     // The DTM file, empty when no DTM is stored.
     std::string dtmPath;
+    // The XTF storage setup's archive as the raw-database module reads it;
+    // empty when it could not be written.
+    std::vector<uint8_t> xtfSetup;
 
     bool IsActive(int index) const
     {

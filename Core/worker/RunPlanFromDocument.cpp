@@ -4,6 +4,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/worker/Worker.h"
+#include "libraries/ipc/ObjectRecords.h"
 
 #include <cstring>
 
@@ -38,6 +39,12 @@ std::shared_ptr<const sRunPlan> MakeRunPlan(App::CControllerDoc& doc)
     plan->positionFilters.Assign(&doc.m_positionFilters);
     plan->observationFilters.Assign(&doc.m_observationFilters);
     plan->anchors.Assign(&doc.m_anchors.anchor_defs);
+    {
+        Rux::Xtf::CStorageSetup setup(doc.m_xtfSetup);
+        CByteArray bytes;
+        if (Rux::SaveToByteArray(bytes, setup, Protocol::kStorageSetupSize))
+            plan->xtfSetup.assign(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+    }
     for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)
     {
         sSnippetRecord record{};

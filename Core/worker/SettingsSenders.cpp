@@ -312,6 +312,7 @@ void CWorker::SendDrvDbOutSettings()
             if (w.WriteName(B::kNames, written + 1, n))
                 ++written;
         w.SetCount(B::kNames, static_cast<uint32_t>(written));
+        WriteXtfSetup(w, B::kStorageSetup);
         if (w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size()))
             w.SetCount(B::kSteeredLine, 1);
         const int32_t waterColumn = 0;

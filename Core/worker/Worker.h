@@ -666,6 +666,9 @@ private:
     void WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const std::string& name, bool heightAiding);
     void WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix);
     void WriteDbOutBlocks(CSettingsWriter& w);
+    // The document's XTF storage setup, serialised into the storage-setup
+    // block of the raw-database output module (grown when it needs more).
+    bool WriteXtfSetup(CSettingsWriter& w, int block);
     void WriteResultOutBlocks(CSettingsWriter& w);
     void WriteAdjustmentBlocks(CSettingsWriter& w);
     void WritePositionFilterBlocks(CSettingsWriter& w);

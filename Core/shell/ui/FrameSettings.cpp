@@ -1,4 +1,5 @@
 #include "Core/shell/ui/FrameSettings.h"
+#include "libraries/drivers/XtfStorageSetup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -608,7 +609,7 @@ const char* ProjectSessionSubName(bool online)
 }
 
 bool LoadProjectSession(CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online)
+                        bool online, Rux::Xtf::CStorageSetup* xtfSetup)
 {
     for (const std::string* name : {&projectName, &alternateName})
     {
@@ -616,6 +617,8 @@ bool LoadProjectSession(CSession& session, const std::string& projectName, const
             continue;
         CRUXRegistry section(ProjectSectionName(*name).c_str(), ProjectSessionSubName(online), kProjectRegistryProduct,
                              kProjectRegistryComponent);
+        if (xtfSetup)
+            Rux::Xtf::CRegistryIO(section).Load(*xtfSetup); // a missing setup leaves the defaults
         if (session.ReadRegistry(section) != 0)
             return true;
     }
@@ -623,7 +626,7 @@ bool LoadProjectSession(CSession& session, const std::string& projectName, const
 }
 
 void SaveProjectSession(const CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online)
+                        bool online, const Rux::Xtf::CStorageSetup* xtfSetup)
 {
     for (const std::string* name : {&projectName, &alternateName})
     {
@@ -635,6 +638,8 @@ void SaveProjectSession(const CSession& session, const std::string& projectName,
         CRUXRegistry registry(section.c_str(), ProjectSessionSubName(online), kProjectRegistryProduct,
                               kProjectRegistryComponent);
         session.WriteRegistry(registry);
+        if (xtfSetup)
+            Rux::Xtf::CRegistryIO(registry).Save(*xtfSetup);
     }
 }
 

@@ -33,6 +33,11 @@ namespace Rux::App
 class CControllerDoc;
 }
 
+namespace Rux::Xtf
+{
+class CStorageSetup;
+}
+
 namespace Rux::Shell
 {
 inline constexpr unsigned kSvpMonitorIntervalMin = 1000;
@@ -176,12 +181,13 @@ const char* ProjectSessionSubName(bool online);
 
 // The session's registry form from the project session section of the
 // project, else of the alternate project name; true when one was read.
+// The XTF storage setup, when given, is read from the same section.
 bool LoadProjectSession(CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online);
+                        bool online, Rux::Xtf::CStorageSetup* xtfSetup = nullptr);
 // Replaces the project session section of each name (the alternate one only
 // when given) by the session's registry form.
 void SaveProjectSession(const CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online);
+                        bool online, const Rux::Xtf::CStorageSetup* xtfSetup = nullptr);
 
 // The sounding grids and the DTM file of a project.
 struct sProjectFiles

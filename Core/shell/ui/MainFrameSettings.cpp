@@ -100,7 +100,7 @@ void CMainFrame::LoadSettings()
     m_socketServerStarted = s.startSocketServer;
 
     const sFrameProject project = CurrentProject();
-    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online))
+    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup))
     {
         // The storage naming is the session's: the document names recordings
         // from its copy, which must follow the session loaded.
@@ -135,6 +135,7 @@ void CMainFrame::LoadSettings()
         LoadDtmSocketOutput(sockets, s.dtmSocketOutput);
     }
 
+    doc.RefreshStorageObservations();
     doc.LocateLineDatabase();
     if (online)
     {
@@ -175,7 +176,7 @@ void CMainFrame::SaveSettings()
         doc.m_session.UserFormat = CString(doc.m_naming.userDefinedName.c_str());
         doc.m_session.SequenceNr = doc.m_naming.prefixSequence;
     }
-    SaveProjectSession(doc.m_session, project.name, project.alternateName, online);
+    SaveProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup);
     if (online)
     {
         program.WriteInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);

@@ -387,6 +387,30 @@ TEST_F(FrameSettingsRegistry, ProjectSessionFallsBackToTheAlternateName)
     EXPECT_EQ(read.SequenceNr, 3);
 }
 
+// The XTF storage setup lives beside the session in the project session
+// section, so a project reopened stores its sonar data as before.
+TEST_F(FrameSettingsRegistry, ProjectSessionKeepsTheXtfSetup)
+{
+    CSession session;
+    Rux::Xtf::CStorageSetup xtf;
+    xtf.GetBasicSetup(1)->SetFileNameSuffix("Stbd");
+    xtf.GetBasicSetup(0)->SetSonarType(53);
+    xtf.GetBasicSetup(0)->AddSingleBeamEchosounder(12);
+    xtf.SetMode(2);
+    SaveProjectSession(session, "Harbour", "", true, &xtf);
+
+    Rux::Xtf::CStorageSetup read;
+    EXPECT_TRUE(LoadProjectSession(session, "Harbour", "", true, &read));
+    EXPECT_EQ(read, xtf);
+    EXPECT_EQ(read.GetSuffix(1), "Stbd");
+    EXPECT_EQ(read.GetSuffix(0), "XTF1");
+
+    // A project without a stored setup gets the defaults.
+    SaveProjectSession(session, "Dock", "", true);
+    EXPECT_TRUE(LoadProjectSession(session, "Dock", "", true, &read));
+    EXPECT_EQ(read, Rux::Xtf::CStorageSetup());
+}
+
 TEST_F(FrameSettingsRegistry, ProjectFilesFoundAgainAfterTheProjectMoved)
 {
     const std::filesystem::path project = m_dir / "New";
