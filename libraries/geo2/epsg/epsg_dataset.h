@@ -15,6 +15,7 @@
 #include "libraries/geo2/model/named_item.h"
 #include "libraries/geo2/model/prime_meridian.h"
 #include "libraries/geo2/model/unit_of_measure.h"
+#include "libraries/geo2/wkt/wkt_object.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 
 #include <array>
@@ -99,6 +100,33 @@ public:
   static bool sanitize_name(const std::string& prefix, std::string& name, int case_style);
   static std::string sanitized_name(const std::string& prefix, const std::string& name, int case_style);
   void load_alias_tables();
+
+  // Record lookups (epsg_lookups.cpp). Caches are read with find, never operator[], so
+  // a lookup never inserts into maps that several threads read.
+  double dataset_version(std::string& text);
+  bool find_area(code_t code, area_of_use_degrees& area);
+  bool find_area_by_name(const std::string& name, area_of_use_degrees& area);
+  bool area_contains(const std::string& name, area_of_use_degrees& area, double longitude, double latitude);
+  bool area_center(code_t code, double& longitude, double& latitude);
+  code_t crs_area_code(code_t code);
+  int datum_realization_epoch(code_t code);
+  code_t geographic_2d_crs_of_datum(code_t code);
+  code_t crs_datum_code(code_t code);
+  code_t vertical_crs_code(code_t datum, const std::string& direction, code_t unit);
+  code_t vertical_crs_code_by_direction(code_t datum, code_t unit, bool up);
+  code_t uom_code_from_wkt(const wkt::wkt_object* node) const;
+  static code_t uom_code_by_name(const std::string& name);
+  code_t uom_code_by_factor(double factor, const wkt::wkt_object* node) const;
+  static std::string first_axis_direction(const wkt::wkt_object* node);
+  code_t prime_meridian_code(const std::string& name) const;
+  code_t ellipsoid_code(const std::string& name) const;
+  // A statement stepped once and standing on the row, or null; the caller finalises it.
+  sqlite3_stmt* crs_record(code_t code);
+  sqlite3_stmt* datum_record(code_t code);
+  std::string coordinate_system_name(code_t code);
+  std::string crs_name(code_t code);
+  std::string cached_crs_name(code_t code) const;
+  code_t crs_code_by_name(const std::string& name) const;
 
   // Naming settings of generated WKT, read and written under the object's mutex.
   std::array<std::string, 5> naming_prefixes() const;

@@ -116,6 +116,47 @@ TEST_F(ConvertedDataset, AreasKindsChainsAndDatums)
             "Cartesian 2D CS. Axes: easting, northing (E,N). Orientations: east, north. UoM: m.");
 }
 
+TEST_F(ConvertedDataset, RecordLookupsAgreeWithProj)
+{
+  std::string text;
+  EXPECT_DOUBLE_EQ(dataset->dataset_version(text),
+                   std::stod(proj_text("SELECT value FROM metadata WHERE key='EPSG.VERSION'").substr(1)));
+
+  // Vertical systems of datum 5100 (mean sea level) by unit and direction.
+  const auto vertical = [&](const char* cs) {
+    return std::stoll(proj_text("SELECT code FROM vertical_crs WHERE auth_name='EPSG' AND datum_code='5100' AND "
+                                "deprecated=0 AND coordinate_system_code='" +
+                                std::string(cs) + "'"));
+  };
+  EXPECT_EQ(dataset->vertical_crs_code_by_direction(5100, 9001, true), vertical("6499"));  // MSL height
+  EXPECT_EQ(dataset->vertical_crs_code_by_direction(5100, 9001, false), vertical("6498")); // MSL depth
+  EXPECT_EQ(dataset->vertical_crs_code_by_direction(5100, 9001, true), 5714);
+  EXPECT_EQ(dataset->vertical_crs_code_by_direction(5100, 9001, false), 5715);
+
+  // Fiji's area crosses the antimeridian.
+  area_of_use_degrees area;
+  ASSERT_TRUE(dataset->find_area(1094, area));
+  const std::string bounds = "FROM extent WHERE auth_name='EPSG' AND code=1094";
+  EXPECT_DOUBLE_EQ(area.east, proj_double("SELECT east_lon " + bounds) + 360);
+  EXPECT_TRUE(dataset->area_contains(area.name, area, -179.5, -17.0));
+
+  EXPECT_EQ(dataset->crs_area_code(27700),
+            std::stoll(proj_text("SELECT extent_code FROM usage WHERE object_table_name='projected_crs' AND "
+                                 "object_auth_name='EPSG' AND object_code='27700'")));
+  EXPECT_EQ(dataset->crs_datum_code(27700), 6277);
+  EXPECT_EQ(dataset->crs_code_by_name("ETRS89 / UTM zone 32N"), 25832);
+  EXPECT_EQ(dataset->crs_code_by_name("NAD83(2011)"), 6318);
+  for (const char* name : {"metre", "US survey foot", "degree", "grad"})
+  {
+    const wkt::wkt_object root(std::string("UNIT[\"") + name + "\",1]");
+    EXPECT_EQ(
+        dataset->uom_code_from_wkt(&root.children.front()),
+        std::stoll(proj_text("SELECT code FROM unit_of_measure WHERE auth_name='EPSG' AND deprecated=0 AND name='" +
+                             std::string(name) + "'")))
+        << name;
+  }
+}
+
 TEST_F(ConvertedDataset, HelmertValuesWithTheirUnits)
 {
   const std::pair<int64_t, const char*> parameters[] = {
