@@ -128,6 +128,22 @@ public:
   std::string cached_crs_name(code_t code) const;
   code_t crs_code_by_name(const std::string& name) const;
 
+  // Authorities, quoting and dataset names in WKT (epsg_authority.cpp).
+  // Rename maps hold names as they stand in quoted values (a quote doubled).
+  using rename_map = std::map<std::string, std::string>;
+  static std::string authority_wkt(code_t code);
+  // Both double an embedded quote, so a name can never end the quoted value early.
+  static std::string quote_text(const char* text);
+  static std::string quote_string(const std::string& text);
+  static bool ensure_authority(wkt::wkt_object* node, code_t code);
+  static bool ensure_authorities(wkt::wkt_object* root, const std::string& keyword, code_t code);
+  bool apply_dataset_name(wkt::wkt_object* root, const std::string& keyword, std::string& old_name,
+                          std::string& new_name) const;
+  bool apply_dataset_names(wkt::wkt_object* root, rename_map& renames) const;
+  static bool rename_node(wkt::wkt_object* node, const rename_map& renames);
+  static bool rename_nodes(wkt::wkt_object* node, const rename_map& renames);
+  static void collapse_repeats(std::string& text, char c);
+
   // Naming settings of generated WKT, read and written under the object's mutex.
   std::array<std::string, 5> naming_prefixes() const;
   int naming_style() const;
@@ -185,5 +201,8 @@ private:
 
   std::once_flag areas_once;
 };
+
+// Plain, case-sensitive substring test; an empty part is always contained.
+bool text_contains(const std::string& text, const std::string& part);
 
 } // namespace Rux::geo2
