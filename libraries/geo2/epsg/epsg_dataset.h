@@ -128,6 +128,11 @@ public:
   std::string cached_crs_name(code_t code) const;
   code_t crs_code_by_name(const std::string& name) const;
 
+  // Projection and datum name tables (epsg_name_tables.cpp).
+  std::string wkt_projection_name(code_t method) const;
+  std::string projection_method_name(code_t method) const;
+  void expand_datum_name(std::string& name) const;
+
   // Authorities, quoting and dataset names in WKT (epsg_authority.cpp).
   // Rename maps hold names as they stand in quoted values (a quote doubled).
   using rename_map = std::map<std::string, std::string>;
