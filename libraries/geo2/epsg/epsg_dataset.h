@@ -128,6 +128,13 @@ public:
   std::string cached_crs_name(code_t code) const;
   code_t crs_code_by_name(const std::string& name) const;
 
+  // Unit, axis and parameter elements (epsg_elements.cpp). "UNIT" in a parameter set
+  // holds the EPSG code of the values' linear unit; it is not a parameter.
+  using parameter_map = std::map<std::string, double>;
+  std::string uom_wkt(code_t code, std::string& errors) const;
+  std::string axes_wkt(const std::string& cs_name, code_t& unit_code) const;
+  std::string parameters_wkt(const parameter_map& parameters, std::string& errors, bool with_unit) const;
+
   // Projection and datum name tables (epsg_name_tables.cpp).
   std::string wkt_projection_name(code_t method) const;
   std::string projection_method_name(code_t method) const;

@@ -6,6 +6,7 @@
 
 #include "libraries/geo2/epsg/epsg_dataset.h"
 
+#include <cctype>
 #include <sqlite3.h>
 #include <string>
 
@@ -155,6 +156,53 @@ TEST_F(ConvertedDataset, RecordLookupsAgreeWithProj)
                              std::string(name) + "'")))
         << name;
   }
+}
+
+TEST_F(ConvertedDataset, EveryCoordinateSystemNameGivesItsAxesAndUnit)
+{
+  // proj.db's dimension and axis units of each EPSG coordinate system.
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(
+      sqlite3_prepare_v2(proj,
+                         "SELECT cs.code,cs.dimension,MIN(a.uom_code),MAX(a.uom_code),MAX(instr(a.orientation,' ')),"
+                         "MIN(u.conv_factor) FROM coordinate_system cs "
+                         "JOIN axis a ON a.coordinate_system_auth_name=cs.auth_name AND "
+                         "a.coordinate_system_code=cs.code JOIN unit_of_measure u ON u.auth_name=a.uom_auth_name AND "
+                         "u.code=a.uom_code WHERE cs.auth_name='EPSG' GROUP BY cs.code",
+                         -1, &st, nullptr),
+      SQLITE_OK);
+  int checked = 0, with_unit = 0;
+  while (sqlite3_step(st) == SQLITE_ROW)
+  {
+    const int64_t code = sqlite3_column_int64(st, 0);
+    const int dimension = sqlite3_column_int(st, 1);
+    const std::string name = dataset->coordinate_system_name(code);
+    if (name.empty())
+      continue; // not converted
+    epsg_dataset::code_t unit = 0;
+    const std::string axes = dataset->axes_wkt(name, unit);
+    int count = 0;
+    for (auto at = axes.find("AXIS["); at != std::string::npos; at = axes.find("AXIS[", at + 1))
+      ++count;
+    // An orientation of several words ("North along 130°W") splits into several.
+    if (sqlite3_column_int(st, 4) == 0)
+      EXPECT_EQ(count, dimension) << code << " " << name;
+    // A unit found from the name has the axes' factor ("degree" is 9102 where the axes
+    // use 9122, of the same factor); names the lookups do not know leave 0.
+    const bool one_unit = epsg_dataset::column_text(st, 2) == epsg_dataset::column_text(st, 3);
+    if (one_unit && unit != 0)
+    {
+      ASSERT_TRUE(dataset->units.count(unit)) << code << " " << name;
+      const double factor = sqlite3_column_double(st, 5);
+      const double ours = dataset->units.at(unit).factor;
+      EXPECT_NEAR(ours, factor, 1e-12 * factor) << code << " " << name;
+      ++with_unit;
+    }
+    ++checked;
+  }
+  sqlite3_finalize(st);
+  EXPECT_GT(checked, 100);
+  EXPECT_GT(with_unit, checked / 2);
 }
 
 TEST_F(ConvertedDataset, HelmertValuesWithTheirUnits)
