@@ -135,6 +135,34 @@ public:
   std::string axes_wkt(const std::string& cs_name, code_t& unit_code) const;
   std::string parameters_wkt(const parameter_map& parameters, std::string& errors, bool with_unit) const;
 
+  // Projected systems and conversion parameters (epsg_conversions.cpp).
+  struct projected_crs_candidate
+  {
+    code_t crs = 0;
+    code_t conversion = 0;
+  };
+  struct projected_crs_name_parts
+  {
+    std::string zone;
+    code_t base = 0;
+    std::string family;
+    std::string unit;
+  };
+  static std::string wkt_parameter_name(code_t parameter);
+  code_t parameter_code(code_t method, const std::string& name) const;
+  parameter_map conversion_parameters(code_t conversion);
+  static void normalize_projection_parameters(const std::vector<code_t>& methods, parameter_map& parameters);
+  bool parameters_node(const parameter_map& parameters, wkt::wkt_object* node) const;
+  std::vector<projected_crs_candidate> projected_crs_candidates(code_t base, const std::vector<code_t>& methods);
+  std::string parameter_name(code_t parameter) const;
+  std::string parameter_wkt_name(code_t parameter) const;
+  std::string parameter_key(const std::string& name) const;
+  std::string parameter_key_by_code(code_t parameter) const;
+  static void rename_xy_plane_rotation(std::string& key);
+  code_t projected_crs_code_by_zone(const projected_crs_name_parts& parts) const;
+  code_t projected_crs_code_by_region(const projected_crs_name_parts& parts) const;
+  static bool projection_from_wkt(const wkt::wkt_object* node, std::string& name, parameter_map& parameters);
+
   // Projection and datum name tables (epsg_name_tables.cpp).
   std::string wkt_projection_name(code_t method) const;
   std::string projection_method_name(code_t method) const;

@@ -205,6 +205,80 @@ TEST_F(ConvertedDataset, EveryCoordinateSystemNameGivesItsAxesAndUnit)
   EXPECT_GT(with_unit, checked / 2);
 }
 
+// Expected values: proj.db's conversion_table rows, the DDD.MMSS values worked out by hand
+// (46.3 is 46 deg 30', 45.55 is 45 deg 55'); projinfo gives the same.
+TEST_F(ConvertedDataset, ConversionParametersUnderWktNames)
+{
+  using map = epsg_dataset::parameter_map;
+  const struct
+  {
+    int64_t conversion;
+    int64_t method;
+    map expected;
+  } cases[] = {
+      {19916,
+       9807, // British National Grid
+       {{"UNIT", 9001},
+        {"central_meridian", -2},
+        {"false_easting", 400000},
+        {"false_northing", -100000},
+        {"latitude_of_origin", 49},
+        {"scale_factor", 0.9996012717}}},
+      {18085,
+       9802, // Lambert-93, parallels exchanged by the normalisation
+       {{"UNIT", 9001},
+        {"central_meridian", 3},
+        {"false_easting", 700000},
+        {"false_northing", 6600000},
+        {"latitude_of_origin", 46.5},
+        {"standard_parallel_1", 44},
+        {"standard_parallel_2", 49}}},
+      {6753,
+       9812, // Hotine variant A
+       {{"UNIT", 9001},
+        {"azimuth", 295},
+        {"false_easting", 7000000},
+        {"false_northing", -3000000},
+        {"latitude_of_center", 45 + 55.0 / 60},
+        {"longitude_of_center", -123},
+        {"rectified_grid_angle", 295},
+        {"scale_factor", 1}}},
+      {19993,
+       9829, // polar stereographic variant B
+       {{"UNIT", 9001},
+        {"central_meridian", 70},
+        {"false_easting", 6000000},
+        {"false_northing", 6000000},
+        {"standard_parallel_1", -71}}},
+  };
+  for (const auto& c : cases)
+  {
+    map p = dataset->conversion_parameters(c.conversion);
+    epsg_dataset::normalize_projection_parameters({c.method}, p);
+    ASSERT_EQ(p.size(), c.expected.size()) << c.conversion;
+    for (const auto& [name, value] : c.expected)
+    {
+      ASSERT_TRUE(p.count(name)) << c.conversion << " " << name;
+      EXPECT_NEAR(p.at(name), value, 1e-9) << c.conversion << " " << name;
+    }
+  }
+  EXPECT_TRUE(dataset->conversion_parameters(1).empty());
+
+  // Projected systems on 4326 and 4258, against proj.db's non-deprecated rows.
+  for (const int64_t base : {4326, 4258})
+  {
+    const auto utm = dataset->projected_crs_candidates(base, {9807});
+    const std::string where = "FROM projected_crs p JOIN conversion_table c ON c.auth_name=p.conversion_auth_name AND "
+                              "c.code=p.conversion_code WHERE p.auth_name='EPSG' AND p.deprecated=0 AND "
+                              "p.geodetic_crs_auth_name='EPSG' AND p.geodetic_crs_code='" +
+                              std::to_string(base) + "' AND c.method_code='9807' AND CAST(p.code AS INTEGER)<32767";
+    EXPECT_EQ(std::to_string(utm.size()), proj_text("SELECT COUNT(*) " + where)) << base;
+    for (const auto& candidate : utm)
+      EXPECT_NE(candidate.crs, 0);
+  }
+  EXPECT_EQ(dataset->projected_crs_code_by_zone({"32N", 4258, "UTM", ""}), 25832);
+}
+
 TEST_F(ConvertedDataset, HelmertValuesWithTheirUnits)
 {
   const std::pair<int64_t, const char*> parameters[] = {
