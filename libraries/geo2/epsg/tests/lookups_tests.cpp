@@ -109,6 +109,8 @@ TEST_F(Lookups, SystemsAreasDatumsAndVerticalSystems)
 {
   EXPECT_EQ(dataset->crs_area_code(4326), 1262);
   EXPECT_EQ(dataset->crs_area_code(1), 0);
+  EXPECT_EQ(dataset->datum_realization_epoch(5101), 1956); // stored as text
+  EXPECT_EQ(dataset->datum_realization_epoch(6326), 0);    // NULL
   EXPECT_EQ(dataset->geographic_2d_crs_of_datum(6326), 4326);
   EXPECT_EQ(dataset->geographic_2d_crs_of_datum(6258), 4258);
   EXPECT_EQ(dataset->crs_datum_code(4326), 6326);
