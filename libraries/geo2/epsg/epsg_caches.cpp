@@ -233,7 +233,7 @@ void epsg_dataset::load_areas()
                 double east = sqlite3_column_double(st, 5);
                 if (west > east)
                   east += 360.0;
-                area_of_use_degrees area(west, south, east, north);
+                area_of_use_degrees area(west, east, south, north);
                 area.name = column_text(st, 1);
                 area.set_authority("EPSG", static_cast<int32_t>(code));
                 loaded[code] = area;

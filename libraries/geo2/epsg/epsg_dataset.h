@@ -15,6 +15,7 @@
 #include "libraries/geo2/model/named_item.h"
 #include "libraries/geo2/model/prime_meridian.h"
 #include "libraries/geo2/model/unit_of_measure.h"
+#include "libraries/geo2/wkt/wkt_object.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 
 #include <array>
@@ -100,6 +101,89 @@ public:
   static std::string sanitized_name(const std::string& prefix, const std::string& name, int case_style);
   void load_alias_tables();
 
+  // Record lookups (epsg_lookups.cpp). Caches are read with find, never operator[], so
+  // a lookup never inserts into maps that several threads read.
+  double dataset_version(std::string& text);
+  bool find_area(code_t code, area_of_use_degrees& area);
+  bool find_area_by_name(const std::string& name, area_of_use_degrees& area);
+  bool area_contains(const std::string& name, area_of_use_degrees& area, double longitude, double latitude);
+  bool area_center(code_t code, double& longitude, double& latitude);
+  code_t crs_area_code(code_t code);
+  int datum_realization_epoch(code_t code);
+  code_t geographic_2d_crs_of_datum(code_t code);
+  code_t crs_datum_code(code_t code);
+  code_t vertical_crs_code(code_t datum, const std::string& direction, code_t unit);
+  code_t vertical_crs_code_by_direction(code_t datum, code_t unit, bool up);
+  code_t uom_code_from_wkt(const wkt::wkt_object* node) const;
+  static code_t uom_code_by_name(const std::string& name);
+  code_t uom_code_by_factor(double factor, const wkt::wkt_object* node) const;
+  static std::string first_axis_direction(const wkt::wkt_object* node);
+  code_t prime_meridian_code(const std::string& name) const;
+  code_t ellipsoid_code(const std::string& name) const;
+  // A statement stepped once and standing on the row, or null; the caller finalises it.
+  sqlite3_stmt* crs_record(code_t code);
+  sqlite3_stmt* datum_record(code_t code);
+  std::string coordinate_system_name(code_t code);
+  std::string crs_name(code_t code);
+  std::string cached_crs_name(code_t code) const;
+  code_t crs_code_by_name(const std::string& name) const;
+
+  // Unit, axis and parameter elements (epsg_elements.cpp). "UNIT" in a parameter set
+  // holds the EPSG code of the values' linear unit; it is not a parameter.
+  using parameter_map = std::map<std::string, double>;
+  std::string uom_wkt(code_t code, std::string& errors) const;
+  std::string axes_wkt(const std::string& cs_name, code_t& unit_code) const;
+  std::string parameters_wkt(const parameter_map& parameters, std::string& errors, bool with_unit) const;
+
+  // Projected systems and conversion parameters (epsg_conversions.cpp).
+  struct projected_crs_candidate
+  {
+    code_t crs = 0;
+    code_t conversion = 0;
+  };
+  struct projected_crs_name_parts
+  {
+    std::string zone;
+    code_t base = 0;
+    std::string family;
+    std::string unit;
+  };
+  static std::string wkt_parameter_name(code_t parameter);
+  code_t parameter_code(code_t method, const std::string& name) const;
+  parameter_map conversion_parameters(code_t conversion);
+  static void normalize_projection_parameters(const std::vector<code_t>& methods, parameter_map& parameters);
+  bool parameters_node(const parameter_map& parameters, wkt::wkt_object* node) const;
+  std::vector<projected_crs_candidate> projected_crs_candidates(code_t base, const std::vector<code_t>& methods);
+  std::string parameter_name(code_t parameter) const;
+  std::string parameter_wkt_name(code_t parameter) const;
+  std::string parameter_key(const std::string& name) const;
+  std::string parameter_key_by_code(code_t parameter) const;
+  static void rename_xy_plane_rotation(std::string& key);
+  code_t projected_crs_code_by_zone(const projected_crs_name_parts& parts) const;
+  code_t projected_crs_code_by_region(const projected_crs_name_parts& parts) const;
+  static bool projection_from_wkt(const wkt::wkt_object* node, std::string& name, parameter_map& parameters);
+
+  // Projection and datum name tables (epsg_name_tables.cpp).
+  std::string wkt_projection_name(code_t method) const;
+  std::string projection_method_name(code_t method) const;
+  void expand_datum_name(std::string& name) const;
+
+  // Authorities, quoting and dataset names in WKT (epsg_authority.cpp).
+  // Rename maps hold names as they stand in quoted values (a quote doubled).
+  using rename_map = std::map<std::string, std::string>;
+  static std::string authority_wkt(code_t code);
+  // Both double an embedded quote, so a name can never end the quoted value early.
+  static std::string quote_text(const char* text);
+  static std::string quote_string(const std::string& text);
+  static bool ensure_authority(wkt::wkt_object* node, code_t code);
+  static bool ensure_authorities(wkt::wkt_object* root, const std::string& keyword, code_t code);
+  bool apply_dataset_name(wkt::wkt_object* root, const std::string& keyword, std::string& old_name,
+                          std::string& new_name) const;
+  bool apply_dataset_names(wkt::wkt_object* root, rename_map& renames) const;
+  static bool rename_node(wkt::wkt_object* node, const rename_map& renames);
+  static bool rename_nodes(wkt::wkt_object* node, const rename_map& renames);
+  static void collapse_repeats(std::string& text, char c);
+
   // Naming settings of generated WKT, read and written under the object's mutex.
   std::array<std::string, 5> naming_prefixes() const;
   int naming_style() const;
@@ -157,5 +241,8 @@ private:
 
   std::once_flag areas_once;
 };
+
+// Plain, case-sensitive substring test; an empty part is always contained.
+bool text_contains(const std::string& text, const std::string& part);
 
 } // namespace Rux::geo2

@@ -169,12 +169,24 @@ template <typename T> class area_of_use : public authorized_alias_item
 {
 public:
   area_of_use() = default;
-  area_of_use(double w, double s, double e, double n) : west(w), south(s), east(e), north(n) {}
+  // Bounds in the order west, east, south, north - longitudes first - which is not the
+  // storage order below.
+  area_of_use(double w, double e, double s, double n) : west(w), south(s), east(e), north(n) {}
+  area_of_use(const std::string& area_name, double w, double e, double s, double n) : area_of_use(w, e, s, n)
+  {
+    name = area_name;
+  }
   area_of_use(const area_of_use&) = default;
   area_of_use(area_of_use&&) = default;
   area_of_use& operator=(const area_of_use&) = default;
   area_of_use& operator=(area_of_use&&) = default;
   ~area_of_use() override = default;
+
+  // All four bounds inclusive.
+  bool contains(double longitude, double latitude) const
+  {
+    return west <= longitude && longitude <= east && south <= latitude && latitude <= north;
+  }
 
   double west = 0.0;
   double south = 0.0;
@@ -189,7 +201,7 @@ using area_of_use_double = area_of_use<double>;
 class area_item
 {
 public:
-  area_item() : area(-pi, -pi / 2, pi, pi / 2) {}
+  area_item() : area(-pi, pi, -pi / 2, pi / 2) {}
   area_item(const area_item&) = default;
   area_item(area_item&&) = default;
   area_item& operator=(const area_item&) = default;
@@ -208,7 +220,7 @@ public:
   // The world box named "World" (EPSG 1262); the default of datums and definitions.
   void set_world_area()
   {
-    area = area_of_use_radians(-pi, -pi / 2, pi, pi / 2);
+    area = area_of_use_radians(-pi, pi, -pi / 2, pi / 2);
     area.set_name("World");
     area.set_authority("EPSG", 1262);
     check_area();

@@ -246,8 +246,8 @@ const osi_constants& osi_polynomial_constants()
   static const osi_constants constants = [] {
     osi_constants c;
     c.reference = {packed_dms_to_degrees(-7.42), packed_dms_to_degrees(53.3), 0.0};
-    c.area = area_of_use_double(packed_dms_to_degrees(-10.33), packed_dms_to_degrees(51.23),
-                                packed_dms_to_degrees(-5.2), packed_dms_to_degrees(55.25));
+    c.area = area_of_use_double(packed_dms_to_degrees(-10.33), packed_dms_to_degrees(-5.2),
+                                packed_dms_to_degrees(51.23), packed_dms_to_degrees(55.25));
     c.area.set_name("Ireland");
     return c;
   }();

@@ -34,22 +34,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dataset.select_code("coord_ref_sys_code", code, "source_geogcrs_code", "epsg_coordinatereferencesystem", "");
     dataset.select_codes("source_geogcrs_code", code, "coord_ref_sys_code", "epsg_coordinatereferencesystem", "");
     dataset.select_text("coord_ref_sys_code", code, "coord_ref_sys_name", "epsg_coordinatereferencesystem", "");
+    const epsg_dataset::code_t area_code = dataset.crs_area_code(code);
+    area_of_use_degrees area;
+    double lon = 0, lat = 0;
+    if (dataset.find_area(area_code, area))
+      dataset.area_contains(area.name, area, -179.5, 0.5);
+    dataset.area_center(area_code, lon, lat);
+    const epsg_dataset::code_t datum = dataset.crs_datum_code(code);
+    dataset.datum_realization_epoch(datum);
+    dataset.geographic_2d_crs_of_datum(datum);
+    dataset.vertical_crs_code_by_direction(datum, 9001, true);
+    dataset.vertical_crs_code(datum, "down", 9095);
+    if (sqlite3_stmt* row = dataset.crs_record(code))
+      sqlite3_finalize(row);
+    if (sqlite3_stmt* row = dataset.datum_record(datum))
+      sqlite3_finalize(row);
+    dataset.crs_name(code);
+    dataset.crs_code_by_name(name);
   }
+  std::string version;
+  dataset.dataset_version(version);
   for (const auto& [code, unit] : dataset.units)
   {
     unit_of_measure copy;
     dataset.find_unit(code, copy);
+    const wkt::wkt_object root("GEOGCS[\"x\",UNIT[\"" + wkt::escape_quotes(unit.name) + "\"," +
+                               epsg_dataset::number_text(unit.factor) + "]]");
+    dataset.uom_code_from_wkt(root.children.empty() ? nullptr : &root.children.front());
+    epsg_dataset::uom_code_by_name(unit.name);
   }
   for (const auto& [name, code] : dataset.ellipsoid_codes)
   {
     datum_ellipsoid e;
     dataset.find_ellipsoid(0, name, e);
     dataset.find_ellipsoid(code, "", e);
+    dataset.ellipsoid_code(name);
   }
   for (const auto& [name, code] : dataset.prime_meridian_codes)
   {
     datum_meridian m;
     dataset.find_prime_meridian(0, name, m);
+    dataset.prime_meridian_code(name);
   }
   std::vector<epsg_dataset::code_t> codes;
   dataset.angular_unit_codes(codes);

@@ -6,6 +6,7 @@
 
 #include "libraries/geo2/epsg/epsg_dataset.h"
 
+#include <cctype>
 #include <sqlite3.h>
 #include <string>
 
@@ -114,6 +115,168 @@ TEST_F(ConvertedDataset, AreasKindsChainsAndDatums)
   EXPECT_EQ(dataset->geodetic_datum_codes.at("world_geodetic_system_1984"), 6326);
   EXPECT_EQ(dataset->select_text("coord_sys_code", 4400, "coord_sys_name", "epsg_coordinatesystem", ""),
             "Cartesian 2D CS. Axes: easting, northing (E,N). Orientations: east, north. UoM: m.");
+}
+
+TEST_F(ConvertedDataset, RecordLookupsAgreeWithProj)
+{
+  std::string text;
+  EXPECT_DOUBLE_EQ(dataset->dataset_version(text),
+                   std::stod(proj_text("SELECT value FROM metadata WHERE key='EPSG.VERSION'").substr(1)));
+
+  // Vertical systems of datum 5100 (mean sea level) by unit and direction.
+  const auto vertical = [&](const char* cs) {
+    return std::stoll(proj_text("SELECT code FROM vertical_crs WHERE auth_name='EPSG' AND datum_code='5100' AND "
+                                "deprecated=0 AND coordinate_system_code='" +
+                                std::string(cs) + "'"));
+  };
+  EXPECT_EQ(dataset->vertical_crs_code_by_direction(5100, 9001, true), vertical("6499"));  // MSL height
+  EXPECT_EQ(dataset->vertical_crs_code_by_direction(5100, 9001, false), vertical("6498")); // MSL depth
+  EXPECT_EQ(dataset->vertical_crs_code_by_direction(5100, 9001, true), 5714);
+  EXPECT_EQ(dataset->vertical_crs_code_by_direction(5100, 9001, false), 5715);
+
+  // Fiji's area crosses the antimeridian.
+  area_of_use_degrees area;
+  ASSERT_TRUE(dataset->find_area(1094, area));
+  const std::string bounds = "FROM extent WHERE auth_name='EPSG' AND code=1094";
+  EXPECT_DOUBLE_EQ(area.east, proj_double("SELECT east_lon " + bounds) + 360);
+  EXPECT_TRUE(dataset->area_contains(area.name, area, -179.5, -17.0));
+
+  EXPECT_EQ(dataset->crs_area_code(27700),
+            std::stoll(proj_text("SELECT extent_code FROM usage WHERE object_table_name='projected_crs' AND "
+                                 "object_auth_name='EPSG' AND object_code='27700'")));
+  EXPECT_EQ(dataset->crs_datum_code(27700), 6277);
+  EXPECT_EQ(dataset->crs_code_by_name("ETRS89 / UTM zone 32N"), 25832);
+  EXPECT_EQ(dataset->crs_code_by_name("NAD83(2011)"), 6318);
+  for (const char* name : {"metre", "US survey foot", "degree", "grad"})
+  {
+    const wkt::wkt_object root(std::string("UNIT[\"") + name + "\",1]");
+    EXPECT_EQ(
+        dataset->uom_code_from_wkt(&root.children.front()),
+        std::stoll(proj_text("SELECT code FROM unit_of_measure WHERE auth_name='EPSG' AND deprecated=0 AND name='" +
+                             std::string(name) + "'")))
+        << name;
+  }
+}
+
+TEST_F(ConvertedDataset, EveryCoordinateSystemNameGivesItsAxesAndUnit)
+{
+  // proj.db's dimension and axis units of each EPSG coordinate system.
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(
+      sqlite3_prepare_v2(proj,
+                         "SELECT cs.code,cs.dimension,MIN(a.uom_code),MAX(a.uom_code),MAX(instr(a.orientation,' ')),"
+                         "MIN(u.conv_factor) FROM coordinate_system cs "
+                         "JOIN axis a ON a.coordinate_system_auth_name=cs.auth_name AND "
+                         "a.coordinate_system_code=cs.code JOIN unit_of_measure u ON u.auth_name=a.uom_auth_name AND "
+                         "u.code=a.uom_code WHERE cs.auth_name='EPSG' GROUP BY cs.code",
+                         -1, &st, nullptr),
+      SQLITE_OK);
+  int checked = 0, with_unit = 0;
+  while (sqlite3_step(st) == SQLITE_ROW)
+  {
+    const int64_t code = sqlite3_column_int64(st, 0);
+    const int dimension = sqlite3_column_int(st, 1);
+    const std::string name = dataset->coordinate_system_name(code);
+    if (name.empty())
+      continue; // not converted
+    epsg_dataset::code_t unit = 0;
+    const std::string axes = dataset->axes_wkt(name, unit);
+    int count = 0;
+    for (auto at = axes.find("AXIS["); at != std::string::npos; at = axes.find("AXIS[", at + 1))
+      ++count;
+    // An orientation of several words ("North along 130°W") splits into several.
+    if (sqlite3_column_int(st, 4) == 0)
+      EXPECT_EQ(count, dimension) << code << " " << name;
+    // A unit found from the name has the axes' factor ("degree" is 9102 where the axes
+    // use 9122, of the same factor); names the lookups do not know leave 0.
+    const bool one_unit = epsg_dataset::column_text(st, 2) == epsg_dataset::column_text(st, 3);
+    if (one_unit && unit != 0)
+    {
+      ASSERT_TRUE(dataset->units.count(unit)) << code << " " << name;
+      const double factor = sqlite3_column_double(st, 5);
+      const double ours = dataset->units.at(unit).factor;
+      EXPECT_NEAR(ours, factor, 1e-12 * factor) << code << " " << name;
+      ++with_unit;
+    }
+    ++checked;
+  }
+  sqlite3_finalize(st);
+  EXPECT_GT(checked, 100);
+  EXPECT_GT(with_unit, checked / 2);
+}
+
+// Expected values: proj.db's conversion_table rows, the DDD.MMSS values worked out by hand
+// (46.3 is 46 deg 30', 45.55 is 45 deg 55'); projinfo gives the same.
+TEST_F(ConvertedDataset, ConversionParametersUnderWktNames)
+{
+  using map = epsg_dataset::parameter_map;
+  const struct
+  {
+    int64_t conversion;
+    int64_t method;
+    map expected;
+  } cases[] = {
+      {19916,
+       9807, // British National Grid
+       {{"UNIT", 9001},
+        {"central_meridian", -2},
+        {"false_easting", 400000},
+        {"false_northing", -100000},
+        {"latitude_of_origin", 49},
+        {"scale_factor", 0.9996012717}}},
+      {18085,
+       9802, // Lambert-93, parallels exchanged by the normalisation
+       {{"UNIT", 9001},
+        {"central_meridian", 3},
+        {"false_easting", 700000},
+        {"false_northing", 6600000},
+        {"latitude_of_origin", 46.5},
+        {"standard_parallel_1", 44},
+        {"standard_parallel_2", 49}}},
+      {6753,
+       9812, // Hotine variant A
+       {{"UNIT", 9001},
+        {"azimuth", 295},
+        {"false_easting", 7000000},
+        {"false_northing", -3000000},
+        {"latitude_of_center", 45 + 55.0 / 60},
+        {"longitude_of_center", -123},
+        {"rectified_grid_angle", 295},
+        {"scale_factor", 1}}},
+      {19993,
+       9829, // polar stereographic variant B
+       {{"UNIT", 9001},
+        {"central_meridian", 70},
+        {"false_easting", 6000000},
+        {"false_northing", 6000000},
+        {"standard_parallel_1", -71}}},
+  };
+  for (const auto& c : cases)
+  {
+    map p = dataset->conversion_parameters(c.conversion);
+    epsg_dataset::normalize_projection_parameters({c.method}, p);
+    ASSERT_EQ(p.size(), c.expected.size()) << c.conversion;
+    for (const auto& [name, value] : c.expected)
+    {
+      ASSERT_TRUE(p.count(name)) << c.conversion << " " << name;
+      EXPECT_NEAR(p.at(name), value, 1e-9) << c.conversion << " " << name;
+    }
+  }
+  EXPECT_TRUE(dataset->conversion_parameters(1).empty());
+
+  // Projected systems on 4326 and 4258, against proj.db's non-deprecated rows.
+  for (const int64_t base : {4326, 4258})
+  {
+    const auto utm = dataset->projected_crs_candidates(base, {9807});
+    const std::string where = "FROM projected_crs p JOIN conversion_table c ON c.auth_name=p.conversion_auth_name AND "
+                              "c.code=p.conversion_code WHERE p.auth_name='EPSG' AND p.deprecated=0 AND "
+                              "p.geodetic_crs_auth_name='EPSG' AND p.geodetic_crs_code='" +
+                              std::to_string(base) + "' AND c.method_code='9807' AND CAST(p.code AS INTEGER)<32767";
+    EXPECT_EQ(std::to_string(utm.size()), proj_text("SELECT COUNT(*) " + where)) << base;
+    for (const auto& candidate : utm)
+      EXPECT_NE(candidate.crs, 0);
+  }
+  EXPECT_EQ(dataset->projected_crs_code_by_zone({"32N", 4258, "UTM", ""}), 25832);
 }
 
 TEST_F(ConvertedDataset, HelmertValuesWithTheirUnits)

@@ -134,7 +134,7 @@ TEST(NamedItems, CheckAreaReplacesOnlyInvertedOrNaNBoxes)
   for (const auto& r : rows)
   {
     counting_area item;
-    item.area = area_of_use_radians(r.w, r.s, r.e, r.n);
+    item.area = area_of_use_radians(r.w, r.e, r.s, r.n);
     item.check_area();
     EXPECT_EQ(item.defaults, r.replaced ? 1 : 0) << r.w << " " << r.e;
     if (r.replaced)

@@ -325,7 +325,7 @@ TEST(PolynomialTransformation, AreaClampsTheEvaluationPointOnly)
 {
   const std::vector<double> a{0, 1, 0, 0, 0, 0}; // x shift = x
   const std::vector<double> b{0, 0, 0, 0, 0, 0};
-  area_of_use_double box(-1, -1, 1, 1);
+  area_of_use_double box(-1, 1, -1, 1); // west, east, south, north
   box.set_name("box");
   transformation_polynomial def(0, a, b, {}, 0.0, 0.0, box, nullptr);
   std::unique_ptr<operation> op(def.create_operation());
