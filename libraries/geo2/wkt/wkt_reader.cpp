@@ -408,7 +408,8 @@ bool wkt_reader::read_area_of_use(const wkt_object& node, area_of_use_degrees& a
   const wkt_object* box = a != nullptr ? a->child("BBOX") : nullptr;
   if (box == nullptr)
     return add_error("Failed to create area of use. ");
-  area_of_use_degrees result(box->value_as_double(0), box->value_as_double(2), box->value_as_double(1),
+  // BBOX gives west, east, south, north: the order the area takes.
+  area_of_use_degrees result(box->value_as_double(0), box->value_as_double(1), box->value_as_double(2),
                              box->value_as_double(3));
   result.set_name(unescape_quotes(a->value(0)));
   authority auth;
