@@ -10,6 +10,7 @@
 // Online state changes only while the document mutex is held; the run-state
 // flags that are read without it are atomics.
 #include <atomic>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <set>
@@ -783,7 +784,20 @@ public:
     // The reset dialog's last choices, for the whole run of the program.
     static sLineOffsetResetChoice s_lineOffsetChoice;
 
+    // The worker thread reads the time-outs at every module command while the
+    // settings dialog may change them: both go through these two.
+    sModuleTimeouts Timeouts() const
+    {
+        std::lock_guard<std::mutex> lock(m_timeoutsMutex);
+        return m_timeouts;
+    }
+    void SetTimeouts(const sModuleTimeouts& timeouts)
+    {
+        std::lock_guard<std::mutex> lock(m_timeoutsMutex);
+        m_timeouts = timeouts;
+    }
     sModuleTimeouts m_timeouts;
+    mutable std::mutex m_timeoutsMutex;
     sDocRegistrySettings m_registry;
     int m_beepFrequency = 1000;
     int m_beepLength = 100;

@@ -358,7 +358,7 @@ void CControllerApp::EndWorkerThread()
     // Twice the modules' exit time-out (none after a module crash), then the
     // thread is given up on. Threads are never killed: the program ends
     // instead, after the module processes had their chance to end.
-    const auto limit = std::chrono::milliseconds(m_doc->m_crashedProcess ? 0 : 2 * m_doc->m_timeouts.exit);
+    const auto limit = std::chrono::milliseconds(m_doc->m_crashedProcess ? 0 : 2 * m_doc->Timeouts().exit);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!m_workerDone && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

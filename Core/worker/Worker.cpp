@@ -153,7 +153,7 @@ bool CWorker::ControlProcess(CChildProcess* module, int command, DWORD timeout)
     // After an essential module's crash nothing waits for an exit answer.
     // The crash flag says so; the document's own setting is left as the
     // operator made it (the user interface thread reads and stores it).
-    App::sModuleTimeouts timeouts = m_doc.m_timeouts;
+    App::sModuleTimeouts timeouts = m_doc.Timeouts();
     if (m_doc.m_crashedProcess)
         timeouts.exit = 0;
     const uint32_t wait = EffectiveTimeout(command, timeout, timeouts);
@@ -250,7 +250,7 @@ bool CWorker::StartDisplay(std::unique_ptr<sDspEntry> record)
     context.displaysFolder = CString(m_displaysFolder.c_str());
     context.parentProcessId = m_processId;
     context.counter = &m_prefixCounter;
-    context.initTimeout = static_cast<DWORD>(m_doc.m_timeouts.displayStart);
+    context.initTimeout = static_cast<DWORD>(m_doc.Timeouts().displayStart);
     context.writeSettings = [this](CChildProcess& process) {
         const CIpcBufferLock lock = LockSettingsBuffer(process.GetSettingsBuffer());
         if (!lock.Holds())

@@ -409,9 +409,11 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     doc.m_operations.remoteShutDownAllowed = s.allowRemoteShutDown != 0;
     doc.m_operations.doNotTellAgainFlag = s.doNotTellAgainFlag;
     doc.m_operations.showSessionFlag = int(s.showSessionFlag);
-    doc.m_timeouts.displayStart = int(s.displayStartupTimeoutMs);
-    doc.m_timeouts.exit = int(s.exitCommandTimeoutMs);
-    doc.m_timeouts.init = int(s.initCommandTimeoutMs);
+    Rux::App::sModuleTimeouts timeouts = doc.Timeouts();
+    timeouts.displayStart = int(s.displayStartupTimeoutMs);
+    timeouts.exit = int(s.exitCommandTimeoutMs);
+    timeouts.init = int(s.initCommandTimeoutMs);
+    doc.SetTimeouts(timeouts);
     doc.m_beepFrequency = int(s.beepFrequency);
     doc.m_beepLength = int(s.beepLength);
     doc.m_workerRequests.replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
