@@ -281,19 +281,24 @@ void file_write_visitor::visit(const point_3d& p)
     m_out.close_block(size);
 }
 
-void file_write_visitor::visit(const line& l)
+void file_write_visitor::outline(const primitive& p)
 {
-    const std::size_t size = m_out.open_block(tag("line"), ylm::hierarchical_flag);
-    if (auto it = l.color_properties.find(tag("lcol")); it != l.color_properties.end())
+    if (auto it = p.color_properties.find(tag("lcol")); it != p.color_properties.end())
     {
         m_out.header(tag("Colr"), 0, 4);
         m_out.u32(block_colour(it->second));
     }
-    if (auto it = l.double_properties.find(tag("lwid")); it != l.double_properties.end())
+    if (auto it = p.double_properties.find(tag("lwid")); it != p.double_properties.end())
     {
         m_out.header(tag("Size"), 0, 4);
         m_out.f32(float(it->second * 1000));
     }
+}
+
+void file_write_visitor::visit(const line& l)
+{
+    const std::size_t size = m_out.open_block(tag("line"), ylm::hierarchical_flag);
+    outline(l);
     properties(l);
     geometry_writer geometry(m_out);
     for (const auto& part : l.parts)
@@ -304,16 +309,7 @@ void file_write_visitor::visit(const line& l)
 void file_write_visitor::visit(const area& a)
 {
     const std::size_t size = m_out.open_block(tag("area"), ylm::hierarchical_flag);
-    if (auto it = a.color_properties.find(tag("lcol")); it != a.color_properties.end())
-    {
-        m_out.header(tag("Colr"), 0, 4);
-        m_out.u32(block_colour(it->second));
-    }
-    if (auto it = a.double_properties.find(tag("lwid")); it != a.double_properties.end())
-    {
-        m_out.header(tag("Size"), 0, 4);
-        m_out.f32(float(it->second * 1000));
-    }
+    outline(a);
     if (auto it = a.color_properties.find(tag("fcol")); it != a.color_properties.end())
     {
         m_out.header(tag("fill"), 0, 4);

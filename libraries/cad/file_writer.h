@@ -82,6 +82,8 @@ public:
 
 private:
     void properties(const primitive& p);
+    // The outline colour and width lines and areas carry.
+    void outline(const primitive& p);
 
     block_writer m_out;
     std::vector<std::size_t> m_frames; // size fields of the open groups
