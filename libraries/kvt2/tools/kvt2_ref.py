@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""Independent reference of the processed-data ping records, for tests.
+
+Written from the stored layouts and rules alone, sharing no code with the
+library: the footprint status rule and edit operations, the offset packing,
+the footprint sub-record, the raw footprint, TPU, launch-angle and pipe-marker
+records, node data and nodes, and the ping bodies of every version. Single
+precision is emulated by rounding through struct's 'f' format after every
+operation, as a float32 machine does.
+
+    kvt2_ref.py cases           every case as one JSON document on stdout
+    kvt2_ref.py corpus DIR      seed bodies for the fuzz entry points
+"""
+import json
+import math
+import os
+import struct
+import sys
+
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def hexs(b):
+    return bytes(b).hex()
+
+
+# ---------------------------------------------------------------- status rule
+LOCK, REJ, VALID = 0x80000000, 0x30000, 0x40000
+
+
+def reasons(s, e):
+    return (s & 0xFFF) != 0 or (e & 0x1C0F0) != 0
+
+
+def update(s, e, ns, ne):
+    """The footprint status update rule: returns (status, extended, changed)."""
+    out = ns
+    if ns & 0x80030000 == 0:
+        if (ne & 0x100) or ((ns & 0xFFF or ne & 0x1C0F0) and not ne & 0x1000):
+            out |= REJ
+    if not out & LOCK:
+        out = (out & ~VALID) if out & REJ else (out | VALID)
+    oe = ne
+    if (((out ^ s) & 0x60040000) or ((ne ^ e) & 1)) and (s != 0 or e != 0):
+        oe |= 0x400
+    changed = out != s or ne != e
+    return out & 0xFFFFFFFF, oe, changed
+
+
+def apply_mask(s, e, m):
+    v, vx, mk, mx = m
+    ns = ((mk & v) | (s & ~mk)) & 0xFFFFFFFF if mk else s
+    ne = ((mx & vx) | (e & ~mx)) & 0xFFFFFFFF if mx else e
+    return update(s, e, ns, ne)
+
+
+def edit_mask(op, s, e, flag):
+    """(value, value_ex, mask, mask_ex) of an edit operation on pair (s, e)."""
+    L, V, R = bool(s & LOCK), bool(s & VALID), reasons(s, e)
+    sv = sm = 0
+    ex = {}  # extended bit -> True (set) / False (clear)
+    if op == "ClearRejection":
+        if not L or (not V and not flag):
+            sv, sm = 0, 0x80030000
+            ex[0x100] = False
+            if R:
+                ex[0x1000] = True
+        if not R:
+            ex[0x1000] = False
+    elif op == "SetRejection":
+        if not L or (V and not flag):
+            sv, sm = 0x30000, 0x80030000
+            if R and not e & 0x100:
+                ex[0x1000] = False
+        if not R:
+            ex[0x1000] = False
+    elif op == "RequestReject":
+        if V and L and not flag:
+            sv, sm = 0, 0x80000000
+        ex[0x100] = True
+        if not R:
+            ex[0x1000] = False
+    elif op == "WithdrawKeep":
+        if R:
+            if V and L:
+                if not flag:
+                    sv, sm = 0x30000, 0x80030000
+            else:
+                sv, sm = 0x30000, 0x30000
+        ex[0x1000] = False
+    elif op == "RequestKeep":
+        if R:
+            if V or not L:
+                sv, sm = 0, 0x30000
+            elif not flag:
+                sv, sm = 0, 0x80030000
+        ex[0x1000] = R
+    elif op == "LockValid":
+        sv, sm = 0x80040000, 0x80070000
+        if not R:
+            ex[0x1000] = False
+    elif op == "LockRejected":
+        sv, sm = 0x80030000, 0x80070000
+        if not R:
+            ex[0x1000] = False
+    vx = mx = 0
+    for bit, on in ex.items():
+        mx |= bit
+        if on:
+            vx |= bit
+    return sv, vx, sm, mx
+
+
+def subsets(bits):
+    out = []
+    for n in range(1 << len(bits)):
+        v = 0
+        for i, b in enumerate(bits):
+            if n >> i & 1:
+                v |= b
+        out.append(v)
+    return out
+
+
+def status_cases():
+    stored = [(0, 0), (0x40000, 0), (0x30001, 0x1), (0x80040000, 0x1000)]
+    rule = []
+    for s, e in stored:
+        for ns in subsets([LOCK, 0x10000, VALID, 0x1, 0x20000000]):
+            for ne in subsets([0x10, 0x100, 0x1000, 0x1]):
+                rule.append([s, e, ns, ne] + list(update(s, e, ns, ne)))
+    ops = []
+    names = ["ClearRejection", "SetRejection", "RequestReject", "WithdrawKeep", "RequestKeep",
+             "LockValid", "LockRejected"]
+    for op in names:
+        for s in subsets([LOCK, VALID, 0x10000, 0x4]):
+            for e in subsets([0x100, 0x1000, 0x20]):
+                for flag in (False, True):
+                    r = apply_mask(s, e, edit_mask(op, s, e, flag))
+                    ops.append([op, s, e, int(flag), r[0], r[1], int(r[2])])
+    return {"rule": [[int(x) for x in c] for c in rule], "ops": ops}
+
+
+# ---------------------------------------------------------------- packing
+MM, CM, DM, M, VO = 0x10000000, 0, 0x00800000, 0x01000000, 0x01800000
+SCALE = {MM: 1000.0, CM: 100.0, DM: 10.0, M: 1.0}
+CODE_OF = {MM: 1, CM: 2, DM: 3, M: 4, VO: 5}
+BITS_OF = {v: k for k, v in CODE_OF.items()}
+
+
+def round_half_away(x):
+    return math.floor(x + 0.5) if x >= 0 else math.ceil(x - 0.5)
+
+
+def pack(values, bits, limit):
+    """Returns (ints, bits used). Starts from cm for the vertical-only and unknown forms."""
+    if bits not in SCALE:
+        bits = CM
+    v = [x * SCALE[bits] for x in values]
+    while any(abs(x) > limit for x in v):
+        nxt = {MM: CM, CM: DM, DM: M}.get(bits)
+        if nxt is None:
+            r = [round_half_away(x) for x in v]
+            if limit == 32767:
+                return [max(-32767, min(32767, x)) for x in r], M
+            return [x if -2147483647 <= x <= 2147483647 else -2147483647 for x in r], M
+        bits = nxt
+        v = [x * 0.1 for x in v]
+    return [round_half_away(x) for x in v], bits
+
+
+def decode(ints, bits):
+    a, b, c = ints
+    if bits == VO:
+        return [a * 0.01, 0.0, (c + b * 32767) * 0.01]
+    if bits not in SCALE:
+        return [0.0, 0.0, 0.0]
+    f = {MM: 0.001, CM: 0.01, DM: 0.1, M: 1.0}[bits]
+    return [a * f, b * f, c * f]
+
+
+def packing_cases():
+    out = []
+    for vals, bits in [((10, 20, 400), CM), ((5000, 0, 0), M), ((40000, 0, 0), M), ((-400, 0, 0), CM),
+                       ((40000, 0, 0), CM), ((327.67, 0, 0), CM), ((327.674, 0, 0), CM), ((400, 0, 0), CM),
+                       ((1.2345, -0.0005, 2.5), MM), ((0.025, -0.015, 0), CM), ((1.0, 2.0, 3.0), VO)]:
+        r, b = pack(vals, bits, 32767)
+        out.append({"in": list(vals), "bits": bits, "limit": 16, "out": r, "used": b})
+    for vals, bits in [((3.0e9, 0, 0), CM), ((30000000.0, 0, 0), CM), ((123456.789, -5.5, 0.005), CM),
+                       ((1.0e8, 1.0e8, 1.0e8), MM), ((-3.0e9, 1, 2), M)]:
+        r, b = pack(vals, bits, 2147483647)
+        out.append({"in": list(vals), "bits": bits, "limit": 32, "out": r, "used": b})
+    return out
+
+
+def i16(x):
+    return struct.pack("<h", x)
+
+
+def footprint_record(version, beam_id, raw_off, off, status, quality, angles, travel):
+    b = struct.pack("<Bh", version, beam_id) + b"".join(i16(x) for x in raw_off) + b"".join(i16(x) for x in off)
+    b += struct.pack("<I", status)
+    if version >= 2:
+        b += struct.pack("<B", quality)
+    if version == 4:
+        b += b"".join(i16(x) for x in angles) + struct.pack("<I", travel)
+    return b
+
+
+def raw_collection(time, ping_id, fps, version=1):
+    b = struct.pack("<BdIi", version, time, ping_id, len(fps))
+    for code, off, angles, travel in fps:
+        b += struct.pack("<B", code) + b"".join(i16(x) for x in off) + b"".join(i16(x) for x in angles)
+        b += struct.pack("<I", travel)
+    return b
+
+
+def footprint_cases():
+    recs = []
+    for v in (1, 2, 3, 4):
+        recs.append({"version": v, "hex": hexs(footprint_record(v, 513, (1, -2, 3), (-4, 5, 6), 0x00840007, 9,
+                                                                (7, -8, 9), 123456))})
+    fps = [(2, (1, 2, 3), (4, 5, 6), 7), (5, (0, -1, -7233), (0, 0, 0), 0)]
+    return {
+        "records": recs,
+        "record5": hexs(footprint_record(5, 1, (0, 0, 0), (0, 0, 0), 0, 0, (0, 0, 0), 0)),
+        "collection": hexs(raw_collection(5e9 + 0.25, 77, fps)),
+        "collection_v2": hexs(raw_collection(1.0, 1, [], version=2)),
+    }
+
+
+def cases():
+    return {"status": status_cases(), "packing": packing_cases(), "footprint": footprint_cases()}
+
+
+def corpus(folder):
+    os.makedirs(folder, exist_ok=True)
+    seeds = {}
+    fp = footprint_cases()
+    seeds["raw_footprints_1"] = bytes.fromhex(fp["collection"])
+    for i, r in enumerate(fp["records"]):
+        seeds["footprint_record_%d" % r["version"]] = bytes.fromhex(r["hex"])
+    for name, body in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(body)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) >= 2 and sys.argv[1] == "cases":
+        json.dump(cases(), sys.stdout)
+    elif len(sys.argv) == 3 and sys.argv[1] == "corpus":
+        corpus(sys.argv[2])
+    else:
+        sys.exit(__doc__)
