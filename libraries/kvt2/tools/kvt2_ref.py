@@ -231,8 +231,94 @@ def footprint_cases():
     }
 
 
+# ---------------------------------------------------------------- TPU, launch angles, pipe markers
+def tpu_scale(values):
+    if not values:
+        return 1000
+    top = 0.0
+    for v in values:
+        top = max(top, f32(v))
+    if top > f32(6553.5):
+        return 1
+    if top > f32(655.35):
+        return 10
+    if top > f32(65.535):
+        return 100
+    return 1000
+
+
+def tpu_store(v, scale):
+    p = f32(f32(v) * scale)
+    if not p >= 0:
+        return 0
+    return min(int(p), 65535)
+
+
+def tpu_record(ping_id, time, hor, ver, version=1, count=None):
+    n = len(hor) if count is None else count
+    sh, sv = tpu_scale(hor), tpu_scale(ver)
+    b = struct.pack("<BIdiHH", version, ping_id, time, n, sh, sv)
+    b += b"".join(struct.pack("<H", tpu_store(v, sh)) for v in hor)
+    b += b"".join(struct.pack("<H", tpu_store(ver[i], sv) if i < len(ver) else 0) for i in range(len(hor)))
+    return b
+
+
+def tpu_read(b):
+    _, pid, t, n, sh, sv = struct.unpack_from("<BIdiHH", b, 0)
+    h = struct.unpack_from("<%dH" % n, b, 21)
+    v = struct.unpack_from("<%dH" % n, b, 21 + 2 * n)
+    return [f32(x * f32(1.0 / sh)) for x in h], [f32(x * f32(1.0 / sv)) for x in v]
+
+
+def launch_record(time, ping_id, angles, version=1):
+    b = struct.pack("<Bdih", version, time, ping_id, len(angles))
+    return b + b"".join(struct.pack("<hH", a, d) for a, d in angles)
+
+
+def pipe_record(entries, version=1):
+    """entries: list of (k1, k2, k3, k4, number, flag); nested and sorted as the record keeps them."""
+    tree = {}
+    for k1, k2, k3, k4, num, flag in entries:
+        tree.setdefault(k1, {}).setdefault(k2, {}).setdefault(k3, {}).setdefault(k4, []).append((num, flag))
+    b = struct.pack("<Bi", version, len(tree))
+    for k1 in sorted(tree):
+        b += struct.pack("<ii", k1, len(tree[k1]))
+        for k2 in sorted(tree[k1]):
+            b += struct.pack("<ii", k2, len(tree[k1][k2]))
+            for k3 in sorted(tree[k1][k2]):
+                b += struct.pack("<ii", k3, len(tree[k1][k2][k3]))
+                for k4 in sorted(tree[k1][k2][k3]):
+                    lst = tree[k1][k2][k3][k4]
+                    b += struct.pack("<ii", k4, len(lst))
+                    b += b"".join(struct.pack("<HB", n, f) for n, f in lst)
+    return b
+
+
+PIPE_ENTRIES = [(-5, 2, 3, 4, 10, 1), (1, 0, 0, 0, 65535, 255), (-5, 2, 3, 4, 11, 0), (-5, -1, 7, 8, 12, 2)]
+
+
+def record_cases():
+    hor = [0.012, 70.0, 3.5]
+    ver = [0.5, 0.25, 65.535]
+    tpu = tpu_record(9, 4.5e9, hor, ver)
+    rh, rv = tpu_read(tpu)
+    return {
+        "tpu": {"horizontal": hor, "vertical": ver, "hex": hexs(tpu), "read_h": rh, "read_v": rv},
+        "tpu_empty": hexs(tpu_record(0, 0.0, [], [])),
+        "tpu_big": {"values": [100000.0, -1.0, 5.0], "hex": hexs(tpu_record(1, 2.0, [100000.0, -1.0, 5.0],
+                                                                            [1.0, 2.0, 3.0]))},
+        "tpu_v2": hexs(tpu_record(0, 0.0, [], [], version=2)),
+        "launch": hexs(launch_record(1.5, -3, [(-32768, 32768), (16384, 16384), (1, 0)])),
+        "launch_v2": hexs(launch_record(1.5, -3, [], version=2)),
+        "pipe_entries": PIPE_ENTRIES,
+        "pipe": hexs(pipe_record(PIPE_ENTRIES)),
+        "pipe_v2": hexs(pipe_record([], version=2)),
+    }
+
+
 def cases():
-    return {"status": status_cases(), "packing": packing_cases(), "footprint": footprint_cases()}
+    return {"status": status_cases(), "packing": packing_cases(), "footprint": footprint_cases(),
+            "records": record_cases()}
 
 
 def corpus(folder):
@@ -242,6 +328,10 @@ def corpus(folder):
     seeds["raw_footprints_1"] = bytes.fromhex(fp["collection"])
     for i, r in enumerate(fp["records"]):
         seeds["footprint_record_%d" % r["version"]] = bytes.fromhex(r["hex"])
+    rc = record_cases()
+    seeds["tpu_1"] = bytes.fromhex(rc["tpu"]["hex"])
+    seeds["launch_angles_1"] = bytes.fromhex(rc["launch"])
+    seeds["pipe_markers_1"] = bytes.fromhex(rc["pipe"])
     for name, body in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(body)
