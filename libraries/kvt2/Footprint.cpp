@@ -37,18 +37,7 @@ namespace
 {
 double Scale(uint32_t bits)
 {
-    switch (bits)
-    {
-    case kMillimetres: return 1000.0;
-    case kCentimetres: return 100.0;
-    case kDecimetres: return 10.0;
-    default: return 1.0;
-    }
-}
-
-double RoundHalfAway(double v)
-{
-    return v >= 0.0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
+    return PackingScale(bits);
 }
 
 // Scales metres to the starting resolution and coarsens while a value exceeds
@@ -85,6 +74,22 @@ uint32_t PackScaled(double v[3], uint32_t bits, double limit, bool& atMetres)
     return bits;
 }
 } // namespace
+
+double RoundHalfAway(double v)
+{
+    return v >= 0.0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
+}
+
+double PackingScale(uint32_t bits)
+{
+    switch (bits)
+    {
+    case kMillimetres: return 1000.0;
+    case kCentimetres: return 100.0;
+    case kDecimetres: return 10.0;
+    default: return 1.0;
+    }
+}
 
 uint32_t EncodeFootPrintOffsets(double x, double y, double z, uint32_t bits, int16_t out[3])
 {

@@ -46,6 +46,10 @@ Position DecodeFootPrintOffsets(const int16_t offset[3], uint32_t bits);
 // positions). At metres a value still out of range becomes -2147483647.
 uint32_t pack_position(double x, double y, double z, uint32_t mode, int32_t out[3]);
 Position unpack_position(const int32_t packed[3], uint32_t mode);
+// Rounds half away from zero (NaN stays NaN).
+double RoundHalfAway(double v);
+// Integers per metre of a resolution (1 for metres and the other forms).
+double PackingScale(uint32_t bits);
 
 struct sRawFootPrint
 {

@@ -9,6 +9,8 @@
 using namespace Rux::KVT2;
 using kvt2_test::Cases;
 using kvt2_test::Hex;
+using kvt2_test::ReadError;
+using kvt2_test::Save;
 using kvt2_test::ToHex;
 
 namespace
@@ -18,27 +20,6 @@ const Json::Value& Records()
     return Cases()["records"];
 }
 
-std::vector<char> Save(const Rux::ISerializable& record)
-{
-    std::vector<char> bytes;
-    Rux::serialize_to_bytes(bytes, record);
-    return bytes;
-}
-
-// The archive error of reading bytes into record, with its text; -1 for none.
-int ReadError(Rux::ISerializable& record, const std::vector<char>& bytes, std::string& text)
-{
-    try
-    {
-        Rux::deserialize_from_bytes(record, bytes);
-    }
-    catch (const Rux::IArchiveException& e)
-    {
-        text = e.what();
-        return e.code();
-    }
-    return -1;
-}
 } // namespace
 
 TEST(TpuContainer, BytesAndValuesFromReference)

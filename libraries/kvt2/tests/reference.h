@@ -8,6 +8,7 @@
 
 #include <json/json.h>
 
+#include "libraries/core/Archive.h"
 #include "libraries/core/Json.h"
 
 namespace kvt2_test
@@ -50,6 +51,28 @@ inline std::string ToHex(const std::vector<char>& bytes)
         s += digits[uint8_t(c) & 15];
     }
     return s;
+}
+
+inline std::vector<char> Save(const Rux::ISerializable& record)
+{
+    std::vector<char> bytes;
+    Rux::serialize_to_bytes(bytes, record);
+    return bytes;
+}
+
+// The archive error of reading bytes into record, with its text; -1 for none.
+inline int ReadError(Rux::ISerializable& record, const std::vector<char>& bytes, std::string& text)
+{
+    try
+    {
+        Rux::deserialize_from_bytes(record, bytes);
+    }
+    catch (const Rux::IArchiveException& e)
+    {
+        text = e.what();
+        return e.code();
+    }
+    return -1;
 }
 
 } // namespace kvt2_test

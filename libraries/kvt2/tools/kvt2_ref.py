@@ -316,8 +316,74 @@ def record_cases():
     }
 
 
+# ---------------------------------------------------------------- node data
+NODE = {"time": 4.8e9 + 12.5, "object": 3, "adjustment": -2, "node": 7, "raw": [100, -200, 300],
+        "validated": [110, -210, 310], "shift": [1, 2, 3], "tide": 25, "heading": 359.5, "pitch": 1.25,
+        "roll": -2.5, "heave": 0.125, "dbw": 4.5, "status": 0x00800000 | 0x80000, "node_status": 0x10000,
+        "position_mode": 4, "update": 0xA5}
+
+
+def node_record(version, n=NODE):
+    b = struct.pack("<Bd", version, n["time"])
+    if version == 4:
+        b += struct.pack("<Hhi", n["object"] & 0xFFFF, n["adjustment"], n["node"])
+    b += struct.pack("<9i", *(n["raw"] + n["validated"] + n["shift"]))
+    b += struct.pack("<h4f", n["tide"], n["heading"], n["pitch"], n["roll"], n["heave"])
+    if version == 4:
+        b += struct.pack("<f", n["dbw"])
+    b += struct.pack("<I", n["status"])
+    if version >= 2:
+        b += struct.pack("<I", n["node_status"])
+    if version >= 3:
+        b += struct.pack("<i", n["position_mode"])
+    if version == 4:
+        b += struct.pack("<B", n["update"])
+    return b
+
+
+def node_node(version, identifier, node_id, records):
+    return struct.pack("<BIIi", version, identifier, node_id, len(records)) + b"".join(records)
+
+
+def node_interpolate(a, b, t):
+    """Positions blended in metres and packed again; heading along the shorter arc."""
+    w = (t - a["time"]) / (b["time"] - a["time"])
+    bits = a["status"] & b["status"] & 0x11800000
+    mix = lambda p, q: [x * (1 - w) + y * w for x, y in zip(p, q)]
+    raw = mix(decode(a["raw"], a["status"] & 0x11800000), decode(b["raw"], b["status"] & 0x11800000))
+    val = mix(decode(a["validated"], a["status"] & 0x11800000), decode(b["validated"], b["status"] & 0x11800000))
+    r, bits = pack(raw, bits, 2147483647)
+    v, vbits = pack(val, bits, 2147483647)
+    if vbits != bits:
+        r, bits = pack(raw, vbits, 2147483647)
+    d = math.fmod(b["heading"] - a["heading"], 360.0)
+    d = d - 360 if d > 180 else d + 360 if d < -180 else d
+    h = a["heading"] + w * d
+    h = math.fmod(h, 360.0)
+    h = h + 360 if h < 0 else h
+    return {"raw": r, "validated": v, "bits": bits, "heading": f32(h), "tide": int(a["tide"] * (1 - w) + b["tide"] * w),
+            "status": (a["status"] & b["status"] & ~0x11800000) | bits}
+
+
+def node_cases():
+    a = dict(NODE, time=1000.0, heading=359.0, tide=10, status=0, raw=[100000, 0, -500], validated=[5, 6, 7])
+    b = dict(NODE, time=1010.0, heading=1.0, tide=11, status=0x00800000, raw=[20000, 0, -40], validated=[1, 2, 3])
+    tide_start = [12345, -678, -4000]
+    z = decode(tide_start, CM)[2] + 0.25
+    applied, _ = pack([decode(tide_start, CM)[0], decode(tide_start, CM)[1], z], CM, 2147483647)
+    return {
+        "records": [{"version": v, "hex": hexs(node_record(v))} for v in (1, 2, 3, 4)],
+        "fields": NODE,
+        "v5": hexs(node_record(4)[:0] + b"\x05" + node_record(4)[1:]),
+        "node_v2": hexs(node_node(2, 11, 7, [node_record(4), node_record(3), node_record(4, dict(NODE, time=1.0))])),
+        "node_v3": hexs(node_node(3, 0, 0, [])),
+        "interp": {"a": a, "b": b, "t": 1005.0, "result": node_interpolate(a, b, 1005.0)},
+        "tide": {"start": tide_start, "applied": applied},
+    }
+
+
 def cases():
-    return {"status": status_cases(), "packing": packing_cases(), "footprint": footprint_cases(),
+    return {"nodes": node_cases(), "status": status_cases(), "packing": packing_cases(), "footprint": footprint_cases(),
             "records": record_cases()}
 
 
@@ -332,6 +398,10 @@ def corpus(folder):
     seeds["tpu_1"] = bytes.fromhex(rc["tpu"]["hex"])
     seeds["launch_angles_1"] = bytes.fromhex(rc["launch"])
     seeds["pipe_markers_1"] = bytes.fromhex(rc["pipe"])
+    nc = node_cases()
+    for r in nc["records"]:
+        seeds["node_data_%d" % r["version"]] = bytes.fromhex(r["hex"])
+    seeds["node_2"] = bytes.fromhex(nc["node_v2"])
     for name, body in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(body)
