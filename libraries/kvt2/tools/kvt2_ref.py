@@ -18,8 +18,14 @@ import struct
 import sys
 
 
+FLT_MAX = 3.4028234663852886e38
+
+
 def f32(x):
-    return struct.unpack("<f", struct.pack("<f", x))[0]
+    try:
+        return struct.unpack("<f", struct.pack("<f", x))[0]
+    except OverflowError:
+        return math.copysign(math.inf, x)
 
 
 def hexs(b):
@@ -382,8 +388,164 @@ def node_cases():
     }
 
 
+# ---------------------------------------------------------------- ping bodies
+def ping(beams=None, raw=None, offsets=None, flags=0x40000):
+    """A ping as JSON: what the test builds and what the encoders write."""
+    return {
+        "time": 4.9e9 + 0.125, "raw_reference": [1000.25, -2000.5, 12.75], "reference": [1000.5, -2000.25, 13.0],
+        "shift": [1, -2, 3], "tide": -12, "flags": flags, "ping_id": 4242, "ping_number": 99, "sv": 15005,
+        "aux": 7, "depth": 2.5, "voff": 0.75, "offsets": offsets or [], "pipe": PIPE_ENTRIES[:2],
+        "scaled": [150000, 12, 34, -5, 6, 31415, 0],
+        "beams": beams if beams is not None else [[1, 100, -200, 300, 0x40000, 0x1, 5, 0.5],
+                                                  [2, -32767, 32767, 0, 0x00840000, 0, 0, 1.75],
+                                                  [3, 0, 1, 7233, 0x01840000, 0x400, 255, -3.0]],
+        "raw": raw if raw is not None else [[2, 10, 20, 30, 1, 2, 3, 1000], [3, -1, -2, -3, 0, 0, 0, 0]],
+    }
+
+
+def beam_values(p):
+    vals = [f32(b[7]) for b in p["beams"]]
+    smallest, largest = FLT_MAX, -FLT_MAX
+    for v in vals:
+        smallest, largest = min(smallest, v), max(largest, v)
+    return vals, smallest, largest
+
+
+def quantise(p):
+    vals, smallest, largest = beam_values(p)
+    if smallest == 0 and largest == 0:
+        return None
+    rng = f32(largest - smallest)
+    scale = 0.0 if rng == 0 else f32(65535.0 / rng)
+    words = []
+    for v in vals:
+        q = f32(f32(f32(v - smallest) * scale) + 0.5)
+        words.append(0 if not q >= 0 else min(65535, int(q)))
+    return smallest, scale, words
+
+
+def dequantise(p):
+    q = quantise(p)
+    if q is None:
+        return [0.0] * len(p["beams"])
+    smallest, scale, words = q
+    step = 0.0 if scale == 0 else f32(1.0 / scale)
+    return [f32(f32(w * step) + smallest) for w in words]
+
+
+def offsets_bytes(p):
+    return b"".join(struct.pack("<hhhHH", *o) for o in p["offsets"])
+
+
+def scaled_bytes(p):
+    return struct.pack("<IHHhhHH", *p["scaled"])
+
+
+def body7(p, version=7):
+    b = struct.pack("<Bd3d3d3ihIIIHHffi", version, p["time"], *p["raw_reference"], *p["reference"], *p["shift"],
+                    p["tide"], p["flags"], p["ping_id"], p["ping_number"], p["sv"], p["aux"], p["depth"], p["voff"],
+                    len(p["offsets"]))
+    b += offsets_bytes(p) + pipe_record(p["pipe"]) + scaled_bytes(p)
+    b += struct.pack("<i", len(p["beams"]))
+    for bm in p["beams"]:
+        b += struct.pack("<hhhhI", bm[0], bm[1], bm[2], bm[3], bm[4])
+        if version == 7:
+            b += struct.pack("<I", bm[5])
+    has_quality = any(bm[6] for bm in p["beams"])
+    b += struct.pack("<?", has_quality)
+    if has_quality:
+        b += bytes(bm[6] for bm in p["beams"])
+    q = quantise(p)
+    b += struct.pack("<?", q is not None)
+    if q is not None:
+        b += struct.pack("<ff", q[0], q[1]) + b"".join(struct.pack("<H", w) for w in q[2])
+    return b
+
+
+def raw_at(p, i):
+    return p["raw"][i] if i < len(p["raw"]) else [2, 0, 0, 0, 0, 0, 0, 0]
+
+
+def beam_records(p, record_version):
+    out = b""
+    for i, bm in enumerate(p["beams"]):
+        r = raw_at(p, i)
+        out += footprint_record(record_version, bm[0], r[1:4], bm[1:4], bm[4], bm[6], r[4:7], r[7])
+    return out
+
+
+def body5(p):
+    mode = p["flags"] & 0x11800000
+    # Both references share the one mode the flags store: the raw one is packed
+    # again when the validated one needed a coarser mode.
+    raw, rmode = pack(p["raw_reference"], mode, 2147483647)
+    ref, used = pack(p["reference"], rmode, 2147483647)
+    if used != rmode:
+        raw, _ = pack(p["raw_reference"], used, 2147483647)
+    flags = (p["flags"] & ~0x11800000 & 0xFFFFFFFF) | used
+    b = struct.pack("<Bd3i3i3ihIIHHffi", 5, p["time"], *raw, *ref, *p["shift"], p["tide"], flags, p["ping_id"],
+                    p["sv"], p["aux"], p["depth"], p["voff"], len(p["offsets"]))
+    n = len(p["offsets"])
+    if n > 0:
+        b += struct.pack("<H", n) if n <= 0xFFFE else struct.pack("<HI", 0xFFFF, n)
+    b += offsets_bytes(p) + pipe_record(p["pipe"]) + scaled_bytes(p)
+    b += struct.pack("<i", len(p["beams"])) + beam_records(p, 4)
+    return b, {"raw": decode(raw, used), "reference": decode(ref, used), "flags": flags}
+
+
+def body_old(p, version):
+    """Versions 1 to 4, the positions given as packed integers in the flags' mode."""
+    mode = p["flags"] & 0x11800000
+    raw, _ = pack(p["raw_reference"], mode, 2147483647)
+    ref, _ = pack(p["reference"], mode, 2147483647)
+    b = struct.pack("<Bd3i3i", version, p["time"], *raw, *ref)
+    if version >= 2:
+        b += struct.pack("<3i", *p["shift"])
+    b += struct.pack("<hI", p["tide"], p["flags"])
+    if version >= 3:
+        b += struct.pack("<I", p["ping_id"])
+    if version == 4:
+        b += scaled_bytes(p)
+    b += struct.pack("<i", len(p["beams"])) + beam_records(p, version)
+    return b, {"raw": decode(raw, mode), "reference": decode(ref, mode), "flags": p["flags"]}
+
+
+def ping_cases():
+    p = ping(offsets=[[1, 2, 3, 4, 5], [-1, -2, -3, 0, 65535]])
+    b5, r5 = body5(p)
+    old = []
+    for v in (1, 2, 3, 4):
+        body, expect = body_old(p, v)
+        old.append({"version": v, "hex": hexs(body), "expect": expect})
+    empty = ping(beams=[], raw=[])
+    zeros = ping(beams=[[1, 0, 0, 0, 0, 0, 0, 0.0], [2, 0, 0, 0, 0, 0, 0, 0.0]], raw=[])
+    equal = ping(beams=[[1, 0, 0, 0, 0, 0, 0, 5.0], [2, 0, 0, 0, 0, 0, 0, 5.0]], raw=[])
+    unit = ping(beams=[[1, 0, 0, 0, 0, 0, 0, 0.0], [2, 0, 0, 0, 0, 0, 0, 1.0]], raw=[])
+    many = ping(offsets=[[0, 0, 0, 0, 0]] * 70000, beams=[], raw=[])
+    far = ping()
+    far["reference"] = [3.0e9, 30000000.0, -0.005]
+    b5far, r5far = body5(far)
+    return {
+        "ping": p,
+        "v7": hexs(body7(p)),
+        "v7_values": dequantise(p),
+        "v6": hexs(body7(p, 6)),
+        "v5": hexs(b5), "v5_expect": r5,
+        "v5_far": {"ping": far, "hex": hexs(b5far), "expect": r5far},
+        "old": old,
+        "v8": hexs(b"\x08" + body7(p)[1:]),
+        "empty": {"ping": empty, "hex": hexs(body7(empty))},
+        "zeros": {"ping": zeros, "hex": hexs(body7(zeros))},
+        "equal": {"ping": equal, "hex": hexs(body7(equal)), "values": dequantise(equal)},
+        "unit": {"ping": unit, "hex": hexs(body7(unit))},
+        "many_offsets_v5_head": hexs(body5(many)[0][:80]),
+        "attr_quality": hexs(struct.pack("<II", 4242, 3) + bytes([1, 2, 3])),
+        "attr_position_raw": hexs(struct.pack("<II", 4242, 3) + struct.pack("<9d", *range(9))),
+    }
+
+
 def cases():
-    return {"nodes": node_cases(), "status": status_cases(), "packing": packing_cases(), "footprint": footprint_cases(),
+    return {"pings": ping_cases(), "nodes": node_cases(), "status": status_cases(), "packing": packing_cases(), "footprint": footprint_cases(),
             "records": record_cases()}
 
 
@@ -402,6 +564,13 @@ def corpus(folder):
     for r in nc["records"]:
         seeds["node_data_%d" % r["version"]] = bytes.fromhex(r["hex"])
     seeds["node_2"] = bytes.fromhex(nc["node_v2"])
+    pc = ping_cases()
+    seeds["ping_7"] = bytes.fromhex(pc["v7"])
+    seeds["ping_6"] = bytes.fromhex(pc["v6"])
+    seeds["ping_5"] = bytes.fromhex(pc["v5"])
+    for o in pc["old"]:
+        seeds["ping_%d" % o["version"]] = bytes.fromhex(o["hex"])
+    seeds["ping_empty_7"] = bytes.fromhex(pc["empty"]["hex"])
     for name, body in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(body)
