@@ -1,6 +1,7 @@
 #include "libraries/kvt2/Footprint.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "libraries/core/Numeric.h"
@@ -255,21 +256,40 @@ void ReadFootPrintRecord(IArchive& archive, sValidatedFootPrint& validated, sRaw
     }
 }
 
+namespace
+{
+// One stored raw footprint: code, three offsets, three angle words, travel time.
+void PutFootprint(const sRawFootPrint& f, char* e)
+{
+    std::memcpy(e, &f.resolution, 1);
+    std::memcpy(e + 1, f.offset, 6);
+    std::memcpy(e + 7, &f.beam_angle, 2);
+    std::memcpy(e + 9, &f.tilt_angle, 2);
+    std::memcpy(e + 11, &f.roll, 2);
+    std::memcpy(e + 13, &f.travel_time, 4);
+}
+
+void GetFootprint(const char* e, sRawFootPrint& f)
+{
+    std::memcpy(&f.resolution, e, 1);
+    std::memcpy(f.offset, e + 1, 6);
+    std::memcpy(&f.beam_angle, e + 7, 2);
+    std::memcpy(&f.tilt_angle, e + 9, 2);
+    std::memcpy(&f.roll, e + 11, 2);
+    std::memcpy(&f.travel_time, e + 13, 4);
+}
+} // namespace
+
 void CRawFootPrintCollection::serialize_to(IArchive& archive, int32_t) const
 {
     archive.write_uint8(1);
     archive.write_double(time);
     archive.write_uint32(ping_id);
     archive.write_int32(int32_t(footprints.size()));
-    for (const sRawFootPrint& f : footprints)
-    {
-        archive.write_uint8(f.resolution);
-        archive.write_bytes(f.offset, 6);
-        archive.write_int16(f.beam_angle);
-        archive.write_int16(f.tilt_angle);
-        archive.write_int16(f.roll);
-        archive.write_uint32(f.travel_time);
-    }
+    std::vector<char> block(footprints.size() * kStoredFootprintSize);
+    for (size_t i = 0; i < footprints.size(); ++i)
+        PutFootprint(footprints[i], block.data() + i * kStoredFootprintSize);
+    archive.write_bytes(block.data(), block.size());
 }
 
 void CRawFootPrintCollection::serialize_from(IArchive& archive)
@@ -285,19 +305,11 @@ void CRawFootPrintCollection::serialize_from(IArchive& archive)
     int32_t n = 0;
     archive.read_int32(n);
     CheckRecordCount(archive, n, kStoredFootprintSize, kTag);
-    std::vector<sRawFootPrint> read;
-    read.reserve(dynamic_cast<const ByteVectorArchive*>(&archive) ? size_t(n) : 0);
-    for (int32_t i = 0; i < n; ++i)
-    {
-        sRawFootPrint f;
-        archive.read_uint8(f.resolution);
-        archive.read_bytes(f.offset, 6);
-        archive.read_int16(f.beam_angle);
-        archive.read_int16(f.tilt_angle);
-        archive.read_int16(f.roll);
-        archive.read_uint32(f.travel_time);
-        read.push_back(f);
-    }
+    std::vector<char> block(size_t(n) * kStoredFootprintSize);
+    archive.read_bytes(block.data(), block.size());
+    std::vector<sRawFootPrint> read(static_cast<size_t>(n));
+    for (size_t i = 0; i < read.size(); ++i)
+        GetFootprint(block.data() + i * kStoredFootprintSize, read[i]);
     footprints = std::move(read);
 }
 

@@ -3,6 +3,7 @@
 // the records of one ping.
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "libraries/kvt2/Ping.h"
 
@@ -112,22 +113,29 @@ void CPing::write_body7(IArchive& archive) const
     WriteScaled(archive, scaled_block);
 
     archive.write_int32(int32_t(beams.size()));
+    // The beam entries go out as one block: pings of many beams are the bulk
+    // of a file.
     float smallest = FLT_MAX, largest = -FLT_MAX;
     bool allQualityZero = true;
-    for (const sValidatedFootPrint& b : beams)
+    std::vector<char> block(beams.size() * kBeamBytesV7);
+    std::vector<uint8_t> qualities(beams.size());
+    for (size_t i = 0; i < beams.size(); ++i)
     {
-        archive.write_int16(int16_t(b.beam_id));
-        archive.write_bytes(b.offset, 6);
-        archive.write_uint32(b.status);
-        archive.write_uint32(b.status_ex);
+        const sValidatedFootPrint& b = beams[i];
+        char* e = block.data() + i * kBeamBytesV7;
+        std::memcpy(e, &b.beam_id, 2);
+        std::memcpy(e + 2, b.offset, 6);
+        std::memcpy(e + 8, &b.status, 4);
+        std::memcpy(e + 12, &b.status_ex, 4);
         smallest = std::min(smallest, b.intensity);
         largest = std::max(largest, b.intensity);
         allQualityZero = allQualityZero && b.quality == 0;
+        qualities[i] = b.quality;
     }
+    archive.write_bytes(block.data(), block.size());
     archive.write_bool(!allQualityZero);
     if (!allQualityZero)
-        for (const sValidatedFootPrint& b : beams)
-            archive.write_uint8(b.quality);
+        archive.write_bytes(qualities.data(), qualities.size());
     const bool hasValues = !(smallest == 0.0f && largest == 0.0f);
     archive.write_bool(hasValues);
     if (!hasValues)
@@ -219,22 +227,29 @@ void CPing::read_body(IArchive& archive)
         int32_t count = 0;
         archive.read_int32(count);
         CheckRecordCount(archive, count, version == 7 ? kBeamBytesV7 : kBeamBytesV6, kTag);
+        const size_t entry = version == 7 ? kBeamBytesV7 : kBeamBytesV6;
+        std::vector<char> block(size_t(count) * entry);
+        archive.read_bytes(block.data(), block.size());
         b.beams.resize(size_t(count));
-        for (sValidatedFootPrint& beam : b.beams)
+        for (size_t i = 0; i < b.beams.size(); ++i)
         {
-            int16_t id = 0;
-            archive.read_int16(id);
-            beam.beam_id = uint16_t(id);
-            archive.read_bytes(beam.offset, 6);
-            archive.read_uint32(beam.status);
+            sValidatedFootPrint& beam = b.beams[i];
+            const char* e = block.data() + i * entry;
+            std::memcpy(&beam.beam_id, e, 2);
+            std::memcpy(beam.offset, e + 2, 6);
+            std::memcpy(&beam.status, e + 8, 4);
             if (version == 7)
-                archive.read_uint32(beam.status_ex);
+                std::memcpy(&beam.status_ex, e + 12, 4);
         }
         bool hasQuality = false;
         archive.read_bool(hasQuality);
         if (hasQuality)
-            for (sValidatedFootPrint& beam : b.beams)
-                archive.read_uint8(beam.quality);
+        {
+            std::vector<uint8_t> qualities(b.beams.size());
+            archive.read_bytes(qualities.data(), qualities.size());
+            for (size_t i = 0; i < qualities.size(); ++i)
+                b.beams[i].quality = qualities[i];
+        }
         bool hasValues = false;
         archive.read_bool(hasValues);
         if (hasValues)

@@ -135,11 +135,8 @@ void LaunchAngles::serialize_to(IArchive& archive, int32_t) const
     archive.write_double(time);
     archive.write_int32(ping_id);
     archive.write_int16(int16_t(n));
-    for (size_t i = 0; i < n; ++i)
-    {
-        archive.write_int16(angles[i].azimuth);
-        archive.write_uint16(angles[i].depression);
-    }
+    // Two little-endian 16-bit words per angle, as the list holds them.
+    archive.write_bytes(angles.data(), n * sizeof(BeamLaunchAngle));
     if (n < angles.size())
         QLog::Log(QLog::Warning, "Ping %d: %zu launch angles beyond the first %zu were not stored", ping_id,
                   angles.size() - n, n);
@@ -159,11 +156,7 @@ void LaunchAngles::serialize_from(IArchive& archive)
     archive.read_int16(n);
     CheckRecordCount(archive, n, 4, kTag);
     read.angles.resize(size_t(n));
-    for (BeamLaunchAngle& a : read.angles)
-    {
-        archive.read_int16(a.azimuth);
-        archive.read_uint16(a.depression);
-    }
+    archive.read_bytes(read.angles.data(), read.angles.size() * sizeof(BeamLaunchAngle));
     *this = std::move(read);
 }
 

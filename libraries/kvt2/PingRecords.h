@@ -3,6 +3,7 @@
 // propagated uncertainty (record type 21), the launch angles (type 22) and the
 // pipe-marker source information, which the ping body embeds. Index i of the
 // uncertainty and launch-angle lists belongs to footprint i.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -47,7 +48,7 @@ struct BeamLaunchAngle
 
     bool operator==(const BeamLaunchAngle&) const = default;
 };
-static_assert(sizeof(BeamLaunchAngle) == 4);
+static_assert(sizeof(BeamLaunchAngle) == 4 && offsetof(BeamLaunchAngle, depression) == 2);
 
 class LaunchAngles : public ISerializable
 {

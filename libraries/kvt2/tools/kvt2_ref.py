@@ -571,9 +571,21 @@ def corpus(folder):
     for o in pc["old"]:
         seeds["ping_%d" % o["version"]] = bytes.fromhex(o["hex"])
     seeds["ping_empty_7"] = bytes.fromhex(pc["empty"]["hex"])
+    # The fuzz entry point's first byte picks the decoder.
+    selector = {"ping": 0, "raw_footprints": 1, "tpu": 2, "launch_angles": 3, "pipe_markers": 4,
+                "node_data": 5, "node": 6, "footprint_record": 7}
     for name, body in seeds.items():
+        kind = next(k for k in sorted(selector, key=len, reverse=True) if name.startswith(k))
         with open(os.path.join(folder, name), "wb") as f:
-            f.write(body)
+            f.write(bytes([selector[kind]]) + body)
+    # The records of a whole ping: type, version, stream id, length, payload.
+    def block(rtype, version, stream, payload):
+        return struct.pack("<BBHH", rtype, version, stream, len(payload)) + payload
+    group = block(19, 7, 0, bytes.fromhex(pc["v7"])) + block(20, 1, 0, bytes.fromhex(fp["collection"]))
+    group += block(21, 1, 0, bytes.fromhex(rc["tpu"]["hex"])) + block(22, 1, 0, bytes.fromhex(rc["launch"]))
+    group += block(23, 1, 1, bytes.fromhex(pc["attr_quality"])) + block(23, 1, 2, bytes.fromhex(pc["attr_position_raw"]))
+    with open(os.path.join(folder, "ping_group"), "wb") as f:
+        f.write(bytes([8]) + group)
 
 
 if __name__ == "__main__":
