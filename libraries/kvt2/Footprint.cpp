@@ -81,6 +81,22 @@ double RoundHalfAway(double v)
     return v >= 0.0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
 }
 
+int32_t RoundToInt32(double v)
+{
+    const double r = RoundHalfAway(v);
+    if (std::isnan(r))
+        return 0;
+    return int32_t(std::clamp(r, -2147483647.0, 2147483647.0));
+}
+
+int16_t RoundToInt16(double v)
+{
+    const double r = RoundHalfAway(v);
+    if (std::isnan(r))
+        return 0;
+    return int16_t(std::clamp(r, -32767.0, 32767.0));
+}
+
 double PackingScale(uint32_t bits)
 {
     switch (bits)

@@ -48,6 +48,10 @@ uint32_t pack_position(double x, double y, double z, uint32_t mode, int32_t out[
 Position unpack_position(const int32_t packed[3], uint32_t mode);
 // Rounds half away from zero (NaN stays NaN).
 double RoundHalfAway(double v);
+// Rounded half away from zero and held inside the stored range: values from
+// outside or from extrapolation may not fit, and must never wrap.
+int32_t RoundToInt32(double v);
+int16_t RoundToInt16(double v);
 // Integers per metre of a resolution (1 for metres and the other forms).
 double PackingScale(uint32_t bits);
 

@@ -1,5 +1,6 @@
 #include "libraries/kvt2/NodeData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Rux::KVT2
@@ -12,8 +13,10 @@ constexpr uint64_t kMinRecordBytes = 1 + 8 + 36 + 2 + 16 + 4;
 
 int32_t Blend(int32_t a, int32_t b, double w)
 {
+    // Truncated toward zero; a weight that is not a number (times that are
+    // not) gives no value.
     const double v = a * (1.0 - w) + b * w;
-    return int32_t(v);
+    return std::isfinite(v) ? int32_t(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0)) : 0;
 }
 
 // Shortest turn from a to b, in degrees.
@@ -182,7 +185,7 @@ int32_t CKVTNodeData::ApplyTide(double metres)
     p.z += metres;
     StoreValidated(p);
     Status |= kTideApplied;
-    Tide = int16_t(RoundHalfAway(metres * 100.0));
+    Tide = RoundToInt16(metres * 100.0);
     return Tide;
 }
 
@@ -226,9 +229,9 @@ void CKVTNodeData::Interpolate(CKVTNodeData& result, double t, const CKVTNodeDat
     if (vbits != bits)
         bits = pack_position(raw.x, raw.y, raw.z, vbits, r.RawPosition);
     const double f = PackingScale(bits);
-    r.AppliedShift[0] = int32_t(RoundHalfAway(shift.x * f));
-    r.AppliedShift[1] = int32_t(RoundHalfAway(shift.y * f));
-    r.AppliedShift[2] = int32_t(RoundHalfAway(shift.z * f));
+    r.AppliedShift[0] = RoundToInt32(shift.x * f);
+    r.AppliedShift[1] = RoundToInt32(shift.y * f);
+    r.AppliedShift[2] = RoundToInt32(shift.z * f);
     r.Tide = int16_t(Blend(a.Tide, b.Tide, w));
     r.Heading = float(BlendHeading(a.Heading, b.Heading, w));
     r.Pitch = float(a.Pitch * (1.0 - w) + b.Pitch * w);

@@ -19,14 +19,6 @@ Position Sub(const Position& a, const Position& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-// Centimetres of a height difference, kept inside the 32-bit range.
-int32_t Centimetres(double metres)
-{
-    const double v = RoundHalfAway(metres * 100.0);
-    if (!(v >= -2147483647.0))
-        return v > 0 ? 2147483647 : -2147483647;
-    return v > 2147483647.0 ? 2147483647 : int32_t(v);
-}
 } // namespace
 
 void AttributeContainer::serialize_to(IArchive& archive, int32_t) const
@@ -68,9 +60,9 @@ int32_t CPing::GetFileIndex() const
 
 CRUXTime CPing::GetTime() const
 {
+    // A time past the calendar (from a damaged file) gives the invalid time.
     CRUXTime t;
-    t.m_day = int32_t(std::floor(time / 86400.0));
-    t.m_seconds = time - 86400.0 * t.m_day;
+    t.SetTotalSeconds(time);
     return t;
 }
 
@@ -223,7 +215,7 @@ void CPing::set_beam_offset(int32_t index, double dx, double dy, double dz, bool
 {
     sValidatedFootPrint& b = beams[size_t(index)];
     if (verticalOnly)
-        b.SetVerticalOffset(Centimetres(dz));
+        b.SetVerticalOffset(RoundToInt32(100.0 * dz));
     else
         b.SetOffsets(dx, dy, dz);
 }
@@ -282,7 +274,7 @@ void CPing::detach_node_data()
         return;
     raw_reference = Add(raw_reference, node_offset1());
     reference = Add(reference, node_offset2());
-    tide_cm = int16_t(RoundHalfAway(double(float(node->Tide) * 0.01f) * 100.0));
+    tide_cm = RoundToInt16(double(float(node->Tide) * 0.01f) * 100.0);
     node = nullptr;
 }
 
@@ -418,7 +410,7 @@ void CPing::set_raw_footprint_position(int32_t index, double x, double y, double
     const Position r = GetRawReferencePosition(index);
     sRawFootPrint& f = raw_footprints.At(size_t(index));
     if (verticalOnly)
-        f.SetVerticalOffset(Centimetres(z - r.z));
+        f.SetVerticalOffset(RoundToInt32(100.0 * z - r.z));
     else
         f.SetOffsetsFromMetres(x - r.x, y - r.y, z - r.z, flags & kPackingMask);
 }

@@ -92,7 +92,7 @@ void CPing::interpolate(const CPing& first, const CPing& second, double x0, doub
     // Both references from the one interpolated validated position.
     reference = {r.x - node_offset2().x, r.y - node_offset2().y, r.z - node_offset2().z};
     raw_reference = {r.x - node_offset1().x, r.y - node_offset1().y, r.z - node_offset1().z};
-    tide_cm = int16_t(RoundHalfAway(100.0 * tide));
+    tide_cm = RoundToInt16(100.0 * tide);
     beams = std::move(mixed);
     raw_footprints.footprints.clear();
     for (const sValidatedFootPrint& beam : beams)
@@ -127,8 +127,8 @@ void CPing::merge_from(CPing& other, bool take_time)
         const Position fo = footprint.Offsets(), bo = beam.Offsets();
         if (beam.Resolution() == kVerticalOnly)
         {
-            footprint.SetVerticalOffset(int32_t(RoundHalfAway((fo.z + rawShift.z) * 100.0)));
-            beam.SetVerticalOffset(int32_t(RoundHalfAway((bo.z + shift.z) * 100.0)));
+            footprint.SetVerticalOffset(RoundToInt32((fo.z + rawShift.z) * 100.0));
+            beam.SetVerticalOffset(RoundToInt32((bo.z + shift.z) * 100.0));
         }
         else
         {

@@ -223,3 +223,42 @@ TEST(NodeData, NodeLists)
     DeleteAll(list);
     EXPECT_TRUE(list.empty());
 }
+
+// Found by the fuzz entry point: node records whose interpolated applied shift
+// lies outside the 32-bit range (the shift of one record decoded in metres,
+// scaled back to centimetres).
+TEST(NodeData, InterpolatedShiftOutOfRangeSaturates)
+{
+    CKVTNodeData a, b;
+    a.Time.SetTotalSeconds(0.0);
+    b.Time.SetTotalSeconds(10.0);
+    a.AppliedShift[0] = 2000000000;
+    b.AppliedShift[0] = 2000000000;
+    a.Status = kMetres;
+    b.Status = 0; // centimetres: the blend ends at centimetres
+    CKVTNodeData r;
+    CKVTNodeData::Interpolate(r, 5.0, a, b);
+    EXPECT_EQ(r.AppliedShift[0], 2147483647);
+
+    a.Time.SetTotalSeconds(std::nan(""));
+    CKVTNodeData::Interpolate(r, 5.0, a, b);
+}
+
+TEST(NodeData, FuzzInputOfAnOutOfRangeShift)
+{
+    // The whole input of the fuzz entry point (selector 6: a node record).
+    const std::string hex =
+        "06020b0000000700000003000000040000781f050040600000feff070000006400000038ffffff6e0000010000002c2effffff3601"
+        "0000010000000200000003000000190000c0b3430000a03f000020c00000003e00009040000088000000010004000000a5030000c8"
+        "00a3e1f1416400000038ffffff2c0100006e0000002effffff36010000010000000200c1ff69003061000000c0b3430000a03f0000"
+        "20c0436c61737369666963000100040000000450696e674e756d6265000000000000f0ffff3f032929292929292929292929292929"
+        "29292929292929292929292929292929292929292929292929292929292929292929292929292929292929292929c8feff07000000"
+        "6400000038ffffff2c0100006e0000002effffff3601001d000000000200000003000000190000c0b3430000a03f000020c0000000"
+        "6e3300002effffff36010000010004000000a5";
+    const auto bytes = Hex(hex);
+    CKVTNode node;
+    std::string text;
+    ReadError(node, std::vector<char>(bytes.begin() + 1, bytes.end()), text);
+    CKVTNodeData state;
+    node.InterpolateAt(state, 1.0e9);
+}
