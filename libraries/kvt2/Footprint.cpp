@@ -316,8 +316,10 @@ void CRawFootPrintCollection::serialize_from(IArchive& archive)
     // records by that code skip this one too.
     if (version != 1)
         archive.raise_error(kArchiveErrorCode, kTag);
-    archive.read_double(time);
-    archive.read_uint32(ping_id);
+    double readTime = 0.0;
+    uint32_t readId = 0;
+    archive.read_double(readTime);
+    archive.read_uint32(readId);
     int32_t n = 0;
     archive.read_int32(n);
     CheckRecordCount(archive, n, kStoredFootprintSize, kTag);
@@ -326,6 +328,8 @@ void CRawFootPrintCollection::serialize_from(IArchive& archive)
     std::vector<sRawFootPrint> read(static_cast<size_t>(n));
     for (size_t i = 0; i < read.size(); ++i)
         GetFootprint(block.data() + i * kStoredFootprintSize, read[i]);
+    time = readTime;
+    ping_id = readId;
     footprints = std::move(read);
 }
 

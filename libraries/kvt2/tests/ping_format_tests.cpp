@@ -46,9 +46,6 @@ TEST(PingFormat, Version7BytesAndOffsets)
     const auto bytes = Body(p, 0);
     EXPECT_EQ(ToHex(bytes), Pings()["v7"].asString());
     EXPECT_EQ(ToHex(Body(p, 7)), Pings()["v7"].asString());
-    EXPECT_EQ(At<uint16_t>(bytes, 83), 15005) << "sound velocity word";
-    EXPECT_EQ(At<float>(bytes, 91), 0.75f) << "vertical offset";
-    EXPECT_EQ(At<int32_t>(bytes, 95), 2) << "count of beam offsets";
 
     const CPing back = Read(bytes);
     ASSERT_EQ(back.beams.size(), 3u);
@@ -61,13 +58,60 @@ TEST(PingFormat, Version7BytesAndOffsets)
     EXPECT_EQ(back.raw_footprints.ping_id, p.ping_id);
 }
 
+// The stored bytes that readers elsewhere (the ping view, other programs) rely
+// on, each at its place in a body written by this code.
+TEST(PingFormat, ByteCases)
+{
+    const auto body = [](const char* name) { return Body(PingFromJson(Pings()[name]["ping"]), 0); };
+    const auto v7 = Body(PingFromJson(Pings()["ping"]), 0);
+    CPing many = PingFromJson(Pings()["empty"]["ping"]);
+    many.beam_offsets.resize(70000);
+    const auto five = Body(many, 5);
+    CPing withAttributes = PingFromJson(Pings()["ping"]);
+    withAttributes.add_attribute(attributes::Quality());
+    withAttributes.add_attribute(attributes::PositionRaw());
+    const auto quality = Save(withAttributes.attribute_containers[0]);
+    const auto positionRaw = Save(withAttributes.attribute_containers[1]);
+    struct Row
+    {
+        const char* what;
+        std::vector<char> bytes;
+        long offset; // from the end when negative
+        const char* hex;
+    };
+    const Row rows[] = {
+        {"version 7: sound velocity word at 83", v7, 83, "9d3a"},
+        {"version 7: vertical offset at 91", v7, 91, "0000403f"},
+        {"version 7: count of beam offsets at 95", v7, 95, "02000000"},
+        {"empty ping: min FLT_MAX, scale -0.0", body("empty"), -8, "ffff7f7f00000080"},
+        {"all beam values 0: no values", body("zeros"), -1, "00"},
+        {"all beam values 5: scale 0, words 0", body("equal"), -13, "010000a0400000000000000000"},
+        {"values 0.0 and 1.0: scale 65535, words 0 and 65535", body("unit"), -12, "0000000000ff7f470000ffff"},
+        {"version 5, 70000 offsets: count repeat", five, 67, "70110100ffff70110100"},
+        {"Quality, 3 beams: 3 bytes of data", quality, 4, "03000000000000"},
+        {"PositionRaw, 3 beams: 72 bytes of data", positionRaw, 4, "03000000"},
+    };
+    for (const Row& row : rows)
+    {
+        const size_t n = std::string(row.hex).size() / 2;
+        const size_t at = row.offset < 0 ? row.bytes.size() - size_t(-row.offset) : size_t(row.offset);
+        ASSERT_LE(at + n, row.bytes.size()) << row.what;
+        EXPECT_EQ(ToHex(std::vector<char>(row.bytes.begin() + long(at), row.bytes.begin() + long(at + n))), row.hex)
+            << row.what;
+    }
+    EXPECT_EQ(quality.size(), 8u + 3u);
+    EXPECT_EQ(positionRaw.size(), 8u + 72u);
+    for (const char* name : {"equal", "unit"})
+    {
+        const CPing p = PingFromJson(Pings()[name]["ping"]);
+        const CPing back = Read(body(name));
+        for (size_t i = 0; i < p.beams.size(); ++i)
+            EXPECT_EQ(back.beams[i].intensity, p.beams[i].intensity) << name << " read back exactly";
+    }
+}
+
 TEST(PingFormat, BeamValueEncodings)
 {
-    struct Case
-    {
-        const char* name;
-        size_t tail; // bytes from the end that must match the reference
-    };
     for (const char* name : {"empty", "zeros", "equal", "unit"})
     {
         SCOPED_TRACE(name);
@@ -80,12 +124,6 @@ TEST(PingFormat, BeamValueEncodings)
         for (size_t i = 0; i < p.beams.size(); ++i)
             EXPECT_EQ(back.beams[i].intensity, p.beams[i].intensity) << "read back exactly";
     }
-    const auto empty = Body(PingFromJson(Pings()["empty"]["ping"]), 0);
-    EXPECT_EQ(ToHex(std::vector<char>(empty.end() - 8, empty.end())), "ffff7f7f00000080");
-    const auto unit = Body(PingFromJson(Pings()["unit"]["ping"]), 0);
-    EXPECT_EQ(At<uint16_t>(unit, unit.size() - 4), 0);
-    EXPECT_EQ(At<uint16_t>(unit, unit.size() - 2), 65535);
-    EXPECT_EQ(At<float>(unit, unit.size() - 8), 65535.0f);
 }
 
 TEST(PingFormat, Version5AndEveryOlderVersion)
