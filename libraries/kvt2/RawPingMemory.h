@@ -1,0 +1,56 @@
+#pragma once
+// The records of one ping as a processed-data file holds them: a short run of
+// container records (the validated ping, its raw footprints, uncertainties,
+// launch angles and one record per attribute), gathered without decoding, and
+// what is known of the file they came from, shared by all its pings.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "libraries/genbin2/RecordHeader.h"
+#include "libraries/kvt2/Attribute.h"
+#include "libraries/kvt2/NodeData.h"
+
+namespace Rux::KVT2
+{
+
+// Record types of the records of one ping.
+enum PingRecordType : uint16_t
+{
+    kPingBodyRecord = 19,
+    kRawFootprintRecord = 20,
+    kTpuRecord = 21,
+    kLaunchAngleRecord = 22,
+    kAttributeRecord = 23,
+};
+
+struct SharedFileInfo
+{
+    int32_t FileIndex = -1;
+    // The attribute an attribute stream carries, by the stream id in the record header.
+    std::map<uint16_t, const Attribute*> AttributeByStream;
+    NodeList Nodes;
+    // Record kinds a complete ping of the file has: 1 validated ping, 2
+    // uncertainty, 4 raw footprints, 8 launch angles.
+    uint8_t ExpectedKinds = 0;
+};
+
+struct RawPingBlock
+{
+    int32_t FileIndex = 0;
+    // The record's position in its file.
+    uint32_t Position = 0;
+    GenBin2::RecordHeader Header;
+    std::vector<char> Payload;
+};
+
+struct RawPingMemory
+{
+    int32_t SystemId = 0;
+    int32_t TransducerId = 0;
+    std::vector<RawPingBlock> Blocks;
+    std::shared_ptr<SharedFileInfo> Info;
+};
+
+} // namespace Rux::KVT2
