@@ -610,7 +610,8 @@ bool wkt_reader::read_time_dependent_helmert(const wkt_object& input,
     auto t = std::make_unique<transformation_matrix_epoch>(
         type, rates.reference_epoch, transformation_epoch, v.translation, v.rotation, v.scale_difference,
         translation_rates, rotation_rates, scale_rate, units, convention, v.variant);
-    t->set_transformation_variant(v.variant, false);
+    // The matrix variant stays in the matrix: the item's own variant tells the matrix form
+    // (seven parameters here), and overwriting it would turn the transformation into another one.
     transformation_out = std::move(t);
   }
   if (!transformation_out)
