@@ -21,4 +21,4 @@ run "geographic 3D offsets" +step +proj=geogoffset +dlon=5.4 +dlat=-1.8 +dh=2.5
 echo "# NTv2"
 printf '2.5 48.5 0\n-1 46 100\n' | cct -d 12 +proj=pipeline $deg_in +step +proj=hgridshift +grids=ntf_r93.gsb $deg_out
 echo "# egm96 geoid height N (vgridshift with multiplier 1 gives h + N)"
-printf '2.5 48.5 0\n-60 -20 0\n150 35 0\n' | cct -d 10 +proj=pipeline $deg_in +step +proj=vgridshift +grids=egm96_15.gtx +multiplier=1 $deg_out
+printf '2.5 48.5 0\n3.5 52 0\n1 40 0\n' | cct -d 10 +proj=pipeline $deg_in +step +proj=vgridshift +grids=egm96_15.gtx +multiplier=1 $deg_out
