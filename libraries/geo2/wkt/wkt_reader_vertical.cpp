@@ -205,9 +205,10 @@ bool wkt_reader::read_vertical_model(const wkt_object& input, const std::string&
   vertical_model* added = nullptr;
   if (is_vertical_offset_name(unescape_quotes(node.value(0))))
   {
+    // Without its offset the model cannot be made; the refusal says so, like every other one.
     const parameter_record* offset = find_parameter(list, "vertical_offset");
     if (offset == nullptr)
-      return false;
+      return add_error("Vertical model does not have enough parameters.");
     unit_of_measure unit = unit_of_measure::metre();
     for (const wkt_object& child : node.children)
       if (child.keyword_is("UNIT"))
@@ -237,7 +238,7 @@ bool wkt_reader::read_vertical_model(const wkt_object& input, const std::string&
       added->set_ellipsoid(horizontal->ellipsoid, false);
   }
   if (added == nullptr)
-    return false;
+    return add_error("Vertical model does not have enough parameters.");
   if (const parameter_record* accuracy = find_parameter(list, "transformation_accuracy"))
     added->set_transformation_accuracy(c_atof(accuracy->value), false);
   authority a;
