@@ -441,10 +441,10 @@ bool wkt_reader::read_transformation_definition(const wkt_object& input, transfo
     for (const geodetic_datum& d : datums)
       if (manager.find_geodetic_datum(d.name) == nullptr)
         manager.add_geodetic_datum(d);
-    definition.set_name(unescape_quotes(node.value(0)));
     authority a;
     if (read_authority(node.children, a))
       definition.set_authority(a);
+    // Naming the datums names the definition after them; the TRANSFORM's own name, when given, wins.
     definition.set_datum_names(datums[0].name, datums[1].name);
     if (!node.value(0).empty())
       definition.set_name(unescape_quotes(node.value(0)));

@@ -481,3 +481,47 @@ TEST(WktReaderTransform, TimeDependentHelmertValuesAtItsEpoch)
   EXPECT_EQ(td->rotation_conv(), rotation_convention::position_vector);
   EXPECT_EQ(td->matrix_variant(), 1);
 }
+
+// The definition a TRANSFORM gives: its name, authority and datums; TRANSFORMs that cannot be one.
+TEST(WktReaderTransform, TransformDefinitions)
+{
+  wkt_reader reader;
+  coordinate_manager manager;
+  ASSERT_TRUE(
+      reader.read(R"(TRANSFORM["ED50 to WGS 84 - 1",GEOGCS["ED50"],GEOGCS["WGS 84"],)"
+                  R"(PARAM_MT["geocentric_translation",PARAMETER["dx",-87],PARAMETER["transformation_accuracy",5]],)"
+                  R"(AUTHORITY["EPSG","1133"]])",
+                  manager, false))
+      << reader.error_text();
+  ASSERT_EQ(manager.transformation_count(), 1);
+  const transformation_definition* d = manager.transformation_at(0);
+  EXPECT_EQ(d->name, "ED50 to WGS 84 - 1");
+  EXPECT_EQ(d->authority.code, 1133);
+  EXPECT_EQ(d->source_datum.name, "ED50");
+  EXPECT_EQ(d->target_datum.name, "WGS 84");
+  ASSERT_NE(d->get_transformation(), nullptr);
+  EXPECT_DOUBLE_EQ(d->get_transformation()->accuracy, 5.0);
+  EXPECT_EQ(manager.survey_datum_name(), "ED50");
+
+  const struct
+  {
+    const char* text;
+    const char* errors;
+  } refusals[] = {
+      {R"(TRANSFORM["x"])", "Not of type transform."},
+      {R"(TRANSFORM["x",GEOGCS["ED50"],PARAM_MT["geocentric_translation",PARAMETER["dx",-87]]])",
+       "Transformation definition does not have both from and to datum (geog_cs). "},
+      {R"(TRANSFORM["x",GEOGCS["a"],GEOGCS["b"],PARAM_MT["geocentric_translation",PARAMETER["dx",-87]],)"
+       R"(PARAM_MT["nadcon",PARAMETER["x",1]]])",
+       "Empty or no files specified in NADCON shift. "},
+  };
+  for (const auto& r : refusals)
+  {
+    SCOPED_TRACE(r.text);
+    coordinate_manager empty;
+    EXPECT_FALSE(reader.read(r.text, empty, false));
+    EXPECT_EQ(reader.error_text(), r.errors);
+    EXPECT_EQ(empty.transformation_count(), 0);
+    EXPECT_EQ(empty.datum_count(), 0);
+  }
+}
