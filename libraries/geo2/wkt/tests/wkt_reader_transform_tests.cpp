@@ -95,10 +95,15 @@ void expect_operation_points(const std::string& text, const std::string& source,
 const std::string time_dependent_text =
     R"(PARAM_MT["time_dependent_position_vector",PARAMETER["dx",0.0521],PARAMETER["dy",0.0493],)"
     R"(PARAMETER["dz",-0.0585],PARAMETER["ex",0.000891],PARAMETER["ey",0.00539],PARAMETER["ez",-0.008712],)"
-    R"(PARAMETER["ppm",0.00134],PARAMETER["rate_dx",0.1,UNIT["millimetre",0.001]],PARAMETER["rate_dy",0.0001],)"
-    R"(PARAMETER["rate_dz",-0.0019],PARAMETER["rate_ex",0.000081],PARAMETER["rate_ey",0.00049],)"
+    R"(PARAMETER["ppm",0.00134],PARAMETER["rate_dx",0.1,UNIT["millimetre",0.001]],PARAMETER["rate_dy",0.1],)"
+    R"(PARAMETER["rate_dz",-1.9],PARAMETER["rate_ex",0.000081],PARAMETER["rate_ey",0.00049],)"
     R"(PARAMETER["rate_ez",-0.000792],PARAMETER["rate_ppm",0.00011],PARAMETER["t_0",2010.0],)"
     R"(PARAMETER["t_trans",2020.5],PARAMETER["matrix","helmert_ra"]])";
+
+const std::string itrf = R"(GEOGCS["ITRF2014",DATUM["ITRF2014",SPHEROID["GRS 1980",6378137,298.257222101]],)"
+                         R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+const std::string etrs = R"(GEOGCS["ETRS89",DATUM["ETRS89",SPHEROID["GRS 1980",6378137,298.257222101]],)"
+                         R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
 
 const char* const helmert_values = R"(PARAMETER["dx",-84.1],PARAMETER["dy",-101.8],PARAMETER["dz",-129.7],)"
                                    R"(PARAMETER["ex",0.34],PARAMETER["ey",-0.27],PARAMETER["ez",1.12],)"
@@ -146,6 +151,12 @@ TEST(WktReaderTransform, MethodsAgreeWithCct)
        wgs84,
        {{{2.5, 48.5, 100}, {2.4986722677, 48.4990072225, 144.1033088565}},
         {{-3, 40, 50}, {-3.0013039890, 39.9987596595, 117.4095470505}}}},
+      {"time-dependent position vector at its transformation epoch, rates in millimetres",
+       time_dependent_text,
+       itrf,
+       etrs,
+       {{{2.5, 48.5, 100}, {2.4999952334, 48.4999962595, 99.9926927928}},
+        {{10, 55, 0}, {9.9999945039, 54.9999963543, -0.0143293226}}}},
       {"standard Molodensky",
        R"(PARAM_MT["standard_molodensky",PARAMETER["dx",-87],PARAMETER["dy",-98],PARAMETER["dz",-121]])",
        ed50,
@@ -462,7 +473,7 @@ TEST(WktReaderTransform, DatumTransformations)
                                  "failed. Could not construct Geographic "
                                  "CRSCreation of Geographic Survey CRS failed. ");
 }
-// The time-dependent set read with its rates in their own units (a millimetre rate among metre
+// The time-dependent set read with its rates in their own unit (millimetres a year among metre
 // values) and evaluated at its transformation epoch: the values the class is handed.
 TEST(WktReaderTransform, TimeDependentHelmertValuesAtItsEpoch)
 {

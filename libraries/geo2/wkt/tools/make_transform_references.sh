@@ -14,6 +14,11 @@ run "position vector" +step +proj=cart +ellps=intl +step +proj=helmert $H +conve
 run "coordinate frame" +step +proj=cart +ellps=intl +step +proj=helmert $H +convention=coordinate_frame +step +inv +proj=cart +ellps=WGS84
 run "geocentric translation" +step +proj=cart +ellps=intl +step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=cart +ellps=WGS84
 run "Molodensky-Badekas" +step +proj=cart +ellps=intl +step +proj=molobadekas $H +px=4200000 +py=200000 +pz=4700000 +convention=coordinate_frame +step +inv +proj=cart +ellps=WGS84
+echo "# time-dependent position vector (rates a year, observation epoch 2020.5)"
+printf '2.5 48.5 100 2020.5\n10 55 0 2020.5\n' | cct -d 10 +proj=pipeline $deg_in +step +proj=cart +ellps=GRS80 \
+  +step +proj=helmert +x=0.0521 +y=0.0493 +z=-0.0585 +rx=0.000891 +ry=0.00539 +rz=-0.008712 +s=0.00134 \
+  +dx=0.0001 +dy=0.0001 +dz=-0.0019 +drx=0.000081 +dry=0.00049 +drz=-0.000792 +ds=0.00011 +t_epoch=2010.0 \
+  +convention=position_vector +step +inv +proj=cart +ellps=GRS80 $deg_out
 DF=$(python3 -c "print(1/298.257223563-1/297)")
 run "standard Molodensky" +step +proj=molodensky +ellps=intl +da=-251 +df=$DF +dx=-87 +dy=-98 +dz=-121
 run "abridged Molodensky" +step +proj=molodensky +ellps=intl +da=-251 +df=$DF +dx=-87 +dy=-98 +dz=-121 +abridged
