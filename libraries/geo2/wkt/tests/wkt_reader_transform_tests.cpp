@@ -253,6 +253,8 @@ TEST(WktReaderTransform, GridDefinitionsAndRefusals)
       {R"(PARAM_MT["ntv2",PARAMETER["x","y"]])", false, 0, "Empty or no file specified in NTv2 shift. "},
       {R"(PARAM_MT["unknown_method",PARAMETER["dx",1]])", false, 0, "Transformation not supported."},
       {R"(PARAM_MT["position_vector"])", false, 0, "Transformation not of param_mt type."},
+      // A PARAM_MT without its method name.
+      {R"(PARAM_MT[PARAMETER["dx",1]])", false, 0, "Transformation not of param_mt type."},
       {R"(PARAM_MT["time_specific_position_vector",PARAMETER["dx",1]])", false, 0,
        "Time specific transformations not yet implemented. "},
       // A grid between two projections with only one of them.
