@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "libraries/geo2/model/transform_manager.h"
+#include "libraries/geo2/transformations/local_grid.h"
 #include "libraries/geo2/wkt/precision.h"
 
 namespace Rux::geo2::wkt
@@ -139,14 +140,15 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
     read_metadata(root, context_);
 
   std::string horizontal_name;
+  vertical_datum vertical;
+  bool vertical_present = false;
   bool ok = true;
   for (const wkt_object& child : root.children)
   {
     if (child.keyword_is("FITTED_CS"))
     {
-      // Local (fitted) systems are not read here: the engineering grid they carry is refused
-      // rather than dropped silently.
-      ok = add_error("Creation of Local Survey CRS failed. ");
+      if (!read_local_crs(child, horizontal_name, manager))
+        ok = add_error("Creation of Local Survey CRS failed. ");
     }
     else if (child.keyword_is("COMPD_CS"))
     {
@@ -166,8 +168,30 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
     }
     else if (child.keyword_is("TRANSFORM"))
     {
-      // Datum transformations, vertical transformations and engineering grids are not read here.
-      ok = add_error("Transformation not supported.");
+      const bool has_vertical = find_child_index("VERT_CS", child.children) >= 0;
+      if (has_vertical)
+      {
+        if (read_vertical_transformation(child, vertical, manager))
+          vertical_present = true;
+        else
+          ok = false;
+      }
+      else if (!child.children.empty() && unescape_quotes(child.children.front().value(0)) == "engineering")
+      {
+        engineering_grid grid;
+        if (read_engineering_grid(child.children.front(), grid))
+          manager.set_local_grid(&grid, true);
+        else
+          ok = false;
+      }
+      else
+      {
+        transformation_definition definition;
+        if (read_transformation_definition(child, definition, manager))
+          manager.add_transformation_definition(definition);
+        else
+          ok = false;
+      }
     }
   }
 
@@ -175,6 +199,12 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
   {
     const std::string name = manager.get_datum(0)->name;
     manager.set_survey_datum_name(name);
+    if (vertical_present)
+    {
+      vertical.set_geodetic_datum_name(name);
+      vertical.set_geodetic_datum_index(0);
+      manager.add_vertical_datum(vertical);
+    }
     if (manager.name.empty())
       manager.set_name(name);
     manager.set_item_name(item_kind::survey_datum, name);

@@ -9,11 +9,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geo2/model/named_item.h"
 #include "libraries/geo2/model/unit_of_measure.h"
+#include "libraries/geo2/model/vertex3d.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 
 namespace Rux::geo2
@@ -25,6 +27,9 @@ class datum_ellipsoid;
 class datum_meridian;
 class geodetic_datum;
 class vertical_datum;
+class shift_grid;
+class engineering_grid;
+class geoid;
 } // namespace Rux::geo2
 
 namespace Rux::geo2::wkt
@@ -51,6 +56,46 @@ struct parameter_record
   unit_of_measure unit{1.0, 0};
 };
 using parameter_list_t = std::vector<parameter_record>;
+
+// The values of a Helmert PARAM_MT, each in the unit of its group.
+struct matrix_values
+{
+  vertex3d translation;
+  vertex3d rotation;
+  vertex3d pivot;
+  double scale_difference = 0.0;
+  int32_t variant = 0;
+  unit_of_measure translation_unit = unit_of_measure::metre();
+  unit_of_measure rotation_unit = unit_of_measure::arcsecond();
+  unit_of_measure scale_unit = unit_of_measure::part_per_million();
+};
+
+// The yearly rates and the two epochs of a time-dependent Helmert PARAM_MT.
+struct matrix_rates
+{
+  vertex3d translation;
+  vertex3d rotation;
+  double scale = 0.0;
+  unit_of_measure translation_unit = unit_of_measure::metre();
+  unit_of_measure rotation_unit = unit_of_measure::arcsecond();
+  unit_of_measure scale_unit = unit_of_measure::part_per_million();
+  double reference_epoch = 0.0;
+  double transformation_epoch = 0.0;
+};
+
+// The values of a polynomial PARAM_MT. Coefficients are kept by name until "dim" is known, so
+// that a text may list them before it.
+struct polynomial_values
+{
+  vertex3d offsets;
+  unit_of_measure offset_unit = unit_of_measure::metre();
+  double source_factor = 1.0;
+  double target_factor = 1.0;
+  int32_t degree = 0;
+  std::vector<double> a;
+  std::vector<double> b;
+  std::vector<std::pair<std::string, double>> pending;
+};
 
 // A unit that may be used: a factor above the angle tolerance and a name.
 bool unit_is_set(const unit_of_measure& unit);
@@ -128,6 +173,48 @@ public:
   bool read_compound_crs(const wkt_object& node, std::string& horizontal_name, coordinate_manager& manager);
   bool read_vertical_crs(const wkt_object& node, const std::string& horizontal_name, coordinate_manager& manager);
   bool read_vertical_datum(const wkt_object& node, vertical_datum& datum);
+  bool read_correction_grid(const std::vector<wkt_object>& children, shift_grid& grid, bool& present_out);
+  bool read_local_crs(const wkt_object& node, std::string& horizontal_name, coordinate_manager& manager);
+  bool read_engineering_grid(const wkt_object& node, engineering_grid& grid);
+
+  // Datum transformations.
+  bool read_grid_parameters(const wkt_object& node, shift_grid& grid);
+  bool read_grid_transformation(const wkt_object& node, std::unique_ptr<transformation>& transformation_out);
+  bool read_transformation(const wkt_object& node, std::unique_ptr<transformation>& transformation_out,
+                           const geodetic_datum& source_datum, const geodetic_datum& target_datum);
+  bool read_transformation_definition(const wkt_object& node, transformation_definition& definition,
+                                      coordinate_manager& manager);
+  bool read_nadcon_shift(const parameter_list_t& parameters, std::unique_ptr<transformation>& transformation_out);
+  bool read_ntv2_shift(const parameter_list_t& parameters, std::unique_ptr<transformation>& transformation_out);
+  static bool is_ostn02_file(std::string_view name);
+  static bool is_ostn15_file(std::string_view name);
+  static bool is_hpgn_file(std::string_view name);
+
+  // Helmert and polynomial parameters.
+  bool read_helmert(const wkt_object& node, std::unique_ptr<transformation>& transformation_out,
+                    std::string_view method);
+  bool read_time_dependent_helmert(const wkt_object& node, std::unique_ptr<transformation>& transformation_out,
+                                   std::string_view method);
+  bool read_time_specific_helmert(const wkt_object& node, std::unique_ptr<transformation>& transformation_out,
+                                  std::string_view method);
+  bool read_polynomial(const wkt_object& node, std::unique_ptr<transformation>& transformation_out);
+  bool read_matrix_parameter(const parameter_record& record, matrix_values& values);
+  bool read_matrix_rate_parameter(const parameter_record& record, matrix_rates& rates);
+  void read_poly_parameter(const parameter_record& record, polynomial_values& values);
+  static void set_poly_coefficient(std::string_view name, int32_t degree, std::vector<double>& coefficients,
+                                   double value);
+
+  // Vertical transformations and height models.
+  bool read_vertical_model(std::string_view text, coordinate_manager& manager);
+  bool read_vertical_transformation(const wkt_object& node, vertical_datum& datum, coordinate_manager& manager);
+  bool read_vertical_model(const wkt_object& node, const std::string& horizontal_name, int datum_index,
+                           vertical_datum& datum, coordinate_manager& manager);
+  bool read_geoid_model(const wkt_object& node, std::unique_ptr<geoid>& geoid_out, int32_t& model_type_out,
+                        std::string& model_datum_name_out);
+  static int32_t grid_parameter_id(std::string_view name);
+  static bool is_vertical_offset_name(std::string_view name);
+  static bool is_geoid_model_name(std::string_view name);
+  static bool is_horizontal_offset_name(std::string_view name);
 
 private:
   std::string error_;

@@ -8,6 +8,8 @@
 #include "libraries/geo2/model/prime_meridian.h"
 #include "libraries/geo2/model/vertical_datum.h"
 #include "libraries/geo2/projections/map_projection.h"
+#include "libraries/geo2/shift/shift_definition.h"
+#include "libraries/geo2/transformations/local_grid.h"
 #include "libraries/geo2/transformations/transformation_matrix.h"
 #include "libraries/geo2/wkt/precision.h"
 #include "libraries/geo2/wkt/projection_factory.h"
@@ -187,9 +189,8 @@ bool wkt_reader::read_datum(const wkt_object& input, geodetic_datum& datum,
     }
     else if (child.keyword_is("CONCAT_MT"))
     {
-      // Grid transformations inside a DATUM are not read here; refuse rather than drop the grid.
-      transformation_out.reset();
-      return add_error("Construction of grid transformation failed. ");
+      if (!read_grid_transformation(child, transformation_out))
+        return false;
     }
   }
   return true;
@@ -284,14 +285,12 @@ bool wkt_reader::read_projected_crs(const wkt_object& input, std::string& horizo
   const unit_of_measure linear = unit_of_measure::resolve(projection->linear_unit, 1);
   manager.set_map_projection(projection.release(), false);
   manager.set_linear_unit(linear);
-  // Correction grids on a projected system are not read here: one that is present is reported.
-  for (const wkt_object& child : node.children)
-    if (child.keyword_is("PARAM_MT") && (matches_loosely(unescape_quotes(child.value(0)), "Horizontal_Offset_Model") ||
-                                         starts_with_trimmed(unescape_quotes(child.value(0)), "grid_shift")))
-    {
-      add_error("Correction grid shift was present, but could not be created.");
-      break;
-    }
+  shift_grid grid;
+  bool present = false;
+  if (read_correction_grid(node.children, grid, present))
+    manager.set_shift_grid(&grid, true);
+  else if (present)
+    add_error("Correction grid shift was present, but could not be created.");
   const std::string name = unescape_quotes(node.value(0));
   manager.set_name(name);
   manager.set_item_name(item_kind::projection, name);
@@ -351,6 +350,18 @@ std::unique_ptr<map_projection> wkt_reader::create_projection(const datum_ellips
   projection->set_angular_unit(angular_unit);
   projection->set_linear_unit(linear_unit);
   return projection;
+}
+
+bool wkt_reader::read_correction_grid(const std::vector<wkt_object>& children, shift_grid& grid, bool& present_out)
+{
+  present_out = false;
+  for (const wkt_object& child : children)
+    if (child.keyword_is("PARAM_MT") && is_horizontal_offset_name(unescape_quotes(child.value(0))))
+    {
+      present_out = true;
+      return read_grid_parameters(child, grid);
+    }
+  return false;
 }
 
 bool wkt_reader::read_compound_crs(const wkt_object& input, std::string& horizontal_name, coordinate_manager& manager)
@@ -432,6 +443,82 @@ bool wkt_reader::read_vertical_datum(const wkt_object& input, vertical_datum& da
   authority a;
   if (read_authority(node.children, a))
     datum.set_authority(a);
+  return true;
+}
+
+bool wkt_reader::read_local_crs(const wkt_object& input, std::string& horizontal_name, coordinate_manager& manager)
+{
+  const wkt_object& node = unwrap_node(input);
+  if (!node.keyword_is("FITTED_CS"))
+    return false;
+  const std::string name = unescape_quotes(node.value(0));
+  engineering_grid grid;
+  grid.set_name(name);
+  bool ok = true;
+  const wkt_object* engineering = nullptr;
+  const wkt_object* datum = nullptr;
+  for (const wkt_object& child : node.children)
+  {
+    if (child.keyword_is("PROJCS"))
+      ok = read_projected_crs(child, horizontal_name, manager) && ok;
+    else if (child.keyword_is("COMPD_CS"))
+      ok = read_compound_crs(child, horizontal_name, manager) && ok;
+    else if (child.keyword_is("GEOGCS"))
+    {
+      unit_of_measure angular(1.0, 0);
+      ok = read_geographic_crs(child, horizontal_name, angular, manager) && ok;
+    }
+    else if (child.keyword_is("VERT_CS"))
+      ok = read_vertical_crs(child, horizontal_name, manager) && ok;
+    else if (child.keyword_is("PARAM_MT") && unescape_quotes(child.value(0)) == "engineering")
+      engineering = &child;
+    else if (child.keyword_is("DATUM"))
+      datum = &child;
+  }
+  if (engineering == nullptr || !ok)
+    return ok;
+  if (!read_engineering_grid(*engineering, grid))
+    return false;
+  engineering_datum result(name, &grid);
+  if (datum != nullptr)
+  {
+    result.datum_item.set_name(unescape_quotes(datum->value(0)));
+    authority a;
+    if (read_authority(datum->children, a))
+      result.datum_item.set_authority(a);
+  }
+  manager.set_engineering_datum(result);
+  return true;
+}
+
+bool wkt_reader::read_engineering_grid(const wkt_object& input, engineering_grid& grid)
+{
+  const wkt_object& node = unwrap_node(input);
+  if (!node.keyword_is("PARAM_MT") || unescape_quotes(node.value(0)) != "engineering")
+    return add_error("Not of type param_mt and name of engineering grid. ");
+  const parameter_list_t list = parameter_list(node.children);
+  if (list.size() < 2)
+    return add_error("Not enough parameters in engineering grid. ");
+  const auto number = [&list](std::string_view key) { return c_atof(parameter_value(list, key).value); };
+  const vertex3d local{number("x_local"), number("y_local"), number("z_local")};
+  const vertex3d global{number("x_global"), number("y_global"), number("z_global")};
+  if (find_parameter(list, "x_local_to") != nullptr)
+  {
+    grid.define_by_common_points(local, {number("x_local_to"), number("y_local_to"), 0.0}, global,
+                                 {number("x_global_to"), number("y_global_to"), 0.0});
+  }
+  else
+  {
+    constexpr double degrees_per_radian = 57.29577951308232;
+    const bool rotation = find_parameter(list, "local_rotation") != nullptr;
+    const double first = rotation ? 0.0 : number("azimuth_local") / degrees_per_radian;
+    const double second = (rotation ? number("local_rotation") : number("azimuth_global")) / degrees_per_radian;
+    grid.define_by_point_and_azimuth(local, global, {number("x_scale"), number("y_scale"), 1.0}, {1.0, 1.0, 1.0}, first,
+                                     second);
+  }
+  authority a;
+  if (read_authority(node.children, a))
+    grid.set_authority(a);
   return true;
 }
 
