@@ -816,8 +816,10 @@ int sd_georef::read(sd_georef& target, sd_file* file, bool resolve)
         // The text is bounded by what is left of the record.
         const std::uint64_t length = v[0];
         const std::int64_t consumed = file->tell() - start;
-        if (consumed < 0 || length > payload - std::uint64_t(consumed))
-            return -1;
+        const std::int64_t left_in_file = file->size() - file->tell();
+        if (consumed < 0 || length > payload - std::uint64_t(consumed) || left_in_file < 0 ||
+            length > std::uint64_t(left_in_file))
+            return -1; // a record may claim more than the file holds
         std::string text(std::size_t(length), '\0');
         if (length != 0 && file->read(text.data(), 1, text.size()) != 0)
             return -1;

@@ -271,6 +271,26 @@ TEST(SdFile, GeoreferenceEmptyRangesAndHostileLengths)
     ASSERT_EQ(bad.next_record(), Rux::sd_id::georef);
     EXPECT_EQ(sd_georef::read(kept, &bad, false), -1);
     EXPECT_EQ(kept.wkt, "kept");
+
+    // A record that claims 4 GiB and a text of nearly as much, in a file of a few hundred bytes:
+    // refused without reserving the claimed text.
+    std::string header(32, '\0');
+    header.replace(0, 4, le32(Rux::sd_id::georef));
+    header.replace(4, 4, le32(0xFFFFFFFFu));
+    header[10] = 1;
+    header[11] = 1;
+    header[12] = 1;
+    header.replace(13, 2, le16(2));
+    header.replace(15, 8, le32(0) + le32(1));
+    write_bytes(folder.file("huge.sd"),
+                "%% TDR 2.1 Binary\n%%\x0c\n" + header + std::string(154, '\0') + le32(0xFFFFFF00u) + "abc");
+    sd_file huge(true);
+    ASSERT_EQ(huge.open(folder.file("huge.sd"), "rb"), 0);
+    ASSERT_EQ(huge.read_header(true, false), 0);
+    ASSERT_EQ(huge.next_record(), Rux::sd_id::georef);
+    EXPECT_EQ(huge.record_size(), 0x100000000u);
+    EXPECT_EQ(sd_georef::read(kept, &huge, false), -1);
+    EXPECT_EQ(kept.wkt, "kept");
 }
 
 TEST(SdFile, ResolverNormalisesTheText)
