@@ -334,6 +334,7 @@ int sd_file::open_with_mode(const std::u16string& path, std::ios::openmode mode)
         if (::stat(narrow.c_str(), &st) != 0)
             return -1;
     }
+    m_header_known = false;
     m_stream.open(narrow, mode);
     if (!m_stream.is_open())
         return -1;
@@ -422,6 +423,7 @@ int sd_file::read_header(bool skip_end_check, bool restore)
     }
     if (!closed_header && m_status == header_good)
         m_status = header_not_sd; // text without its closing line holds no records
+    m_header_known = m_status != header_not_sd;
     m_stream.clear();
     m_first_record = m_stream.tellg();
 
@@ -471,6 +473,7 @@ int sd_file::write_header()
     const std::string text = header_text();
     m_stream.write(text.data(), std::streamsize(text.size()));
     m_first_record = tell();
+    m_header_known = true;
     return m_stream ? 0 : -1;
 }
 
@@ -687,7 +690,7 @@ int sd_file::close()
     struct stat st
     {};
     if (state == writable && (m_mode & std::ios::app) == 0 && ::stat(path().c_str(), &st) == 0 &&
-        std::uint64_t(st.st_size) > large_file_size && m_version_text.size() == 3)
+        std::uint64_t(st.st_size) > large_file_size && m_header_known && m_version_text.size() == 3)
     {
         // The tools know a large file by its version; "2.1" and "3.0" have one length, so the
         // header keeps its size.

@@ -157,6 +157,7 @@ private:
     std::fstream m_stream;
     int m_state = closed;
     int m_status = header_good;
+    bool m_header_known = false; // written or read by this object: the "3.0" rewrite may replace it
     std::int64_t m_first_record = 0;
 
     std::uint32_t m_id = 0;

@@ -528,3 +528,32 @@ TEST(SdFile, WrappedModelsAroundTheMemoryLimit)
         std::filesystem::remove(path);
     }
 }
+
+// A large file opened for writing is marked "3.0" when closed only with the header this object
+// read or wrote; a header it never read is left alone rather than replaced by a default one.
+TEST(SdFile, LargeFileMarkKeepsTheHeader)
+{
+    SdFolder folder;
+    const std::string path = folder.file("large.sd");
+    const std::string header = "%% TDR 2.1 Binary\nkeep me\n%%\x0c\n";
+    write_bytes(path, header);
+    std::filesystem::resize_file(path, sd_file::large_file_size + 1);
+    {
+        sd_file f(true);
+        ASSERT_EQ(f.open(path, "r+b"), 0);
+        EXPECT_EQ(f.close(), 0);
+    }
+    const auto head = [&path](std::size_t n) {
+        std::string bytes(n, '\0');
+        std::ifstream(path, std::ios::binary).read(bytes.data(), std::streamsize(n));
+        return bytes;
+    };
+    EXPECT_EQ(head(header.size()), header);
+    {
+        sd_file f(true);
+        ASSERT_EQ(f.open(path, "r+b"), 0);
+        f.read_header(true, false);
+        EXPECT_EQ(f.close(), 0);
+    }
+    EXPECT_EQ(head(header.size()), "%% TDR 3.0 Binary\nkeep me\n%%\x0c\n");
+}
