@@ -7,6 +7,7 @@
 
 #include "libraries/cad/file_iterator.h"
 #include "libraries/cad/payload_reader.h"
+#include "libraries/cad/sd_file.h"
 #include "libraries/cad/tag.h"
 #include "libraries/core/StringFunctions.h"
 #include "libraries/core/file_open_error.h"
@@ -120,6 +121,43 @@ std::string file_dialog_filter_qt(std::int32_t kinds, const std::string& descrip
     return result;
 }
 
+namespace
+{
+// Where the geometry block stream of a file lies: the whole file, or the payload of the SD record
+// that wraps it. An SD file without the model records holds no model.
+struct stream_range
+{
+    bool has_model = true;
+    std::uint64_t start = 0;
+    std::uint64_t length = 0; // 0: to the end of the file
+};
+
+stream_range locate_model(const std::u16string& path, std::uint64_t file_size)
+{
+    stream_range range;
+    Rux::sd_file sd(true);
+    if (sd.open(path, "rb") != 0)
+        return range;
+    const int status = sd.read_header(false, false);
+    if (status == Rux::sd_file::header_not_sd || status == Rux::sd_file::header_bad_version)
+        return range;
+    // A missing end record is no reason to refuse the model.
+    std::uint64_t size = 0;
+    if (sd.next_record(&size) != Rux::sd_id::ylm || sd.skip_record(0) != 0 ||
+        sd.next_record(&size) != Rux::sd_id::ylm_data)
+    {
+        range.has_model = false;
+        return range;
+    }
+    const std::uint64_t payload = std::uint64_t(sd.payload_position());
+    if (payload > file_size || size > file_size - payload)
+        throw unexpected_eof_error();
+    range.start = payload;
+    range.length = size;
+    return range;
+}
+} // namespace
+
 void read_group(const std::u16string& path, cad::group& group)
 {
     const std::string narrow = Rux::to_utf8(path);
@@ -128,17 +166,25 @@ void read_group(const std::u16string& path, cad::group& group)
         throw Rux::file_open_error(path);
     struct stat st
     {};
-    const std::uint64_t size = ::stat(narrow.c_str(), &st) == 0 ? std::uint64_t(st.st_size) : in_memory_limit;
-    if (size >= in_memory_limit)
+    if (::stat(narrow.c_str(), &st) != 0)
+        throw Rux::file_open_error(path);
+    const std::uint64_t file_size = std::uint64_t(st.st_size);
+    const stream_range range = locate_model(path, file_size);
+    if (!range.has_model)
+        return;
+    const std::uint64_t length = range.length != 0 ? range.length : file_size - range.start;
+    if (length >= in_memory_limit)
     {
         // Large models are parsed from the file to bound memory use.
-        read_payload(file_iterator(file, 0, 0), group);
+        read_payload(file_iterator(file, range.start, std::int64_t(length)), group);
         return;
     }
-    const auto [bytes, reached] = Rux::read_file_prefix(path, in_memory_limit);
-    (void)reached;
+    std::string bytes(std::size_t(length), '\0');
+    file.seekg(std::streamoff(range.start));
+    if (!file.read(bytes.data(), std::streamsize(bytes.size())))
+        throw unexpected_eof_error();
     std::istringstream in(bytes);
-    read_payload(file_iterator(in, 0, 0), group);
+    read_payload(file_iterator(in, 0, std::int64_t(length)), group);
 }
 
 void read_group(const std::string& path, cad::group& group)

@@ -43,7 +43,9 @@ std::string file_dialog_filter(const std::int32_t& kinds, bool terminate, const 
 std::string file_dialog_filter_qt(std::int32_t kinds, const std::string& description = {});
 
 // Reads the primitives of the file into the group. The file may be a plain geometry block file or
-// hold one as its payload. Raises Rux::file_open_error when the file cannot be opened and the
+// an SD container holding one (a 10640 record followed by a 1600 record whose payload is the
+// stream); an SD container with other records first holds no model and leaves the group as it
+// was. Streams below in_memory_limit bytes are read whole first. Raises Rux::file_open_error when the file cannot be opened and the
 // payload reader's errors for damaged content; what was read before an error stays in the group.
 void read_group(const std::u16string& path, cad::group& group);
 void read_group(const std::string& path, cad::group& group);

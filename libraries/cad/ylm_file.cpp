@@ -10,6 +10,7 @@
 #include "libraries/cad/file_types.h"
 #include "libraries/cad/file_writer.h"
 #include "libraries/cad/read_error.h"
+#include "libraries/cad/reprojection.h"
 #include "libraries/cad/visitor.h"
 #include "libraries/core/file_open_error.h"
 #include "platform/win32/AtomicFile.h"
@@ -158,7 +159,7 @@ void CYlmFile::Clear()
     Changed();
 }
 
-bool CYlmFile::Read(const std::string& path)
+bool CYlmFile::Read(const std::string& path, const Rux::geo2::transform* transformation)
 {
     Clear();
     m_path = path;
@@ -167,6 +168,8 @@ bool CYlmFile::Read(const std::string& path)
     {
         if (m_statusValid)
             Rux::ylm::read_group(path, m_model);
+        if (m_statusValid && transformation)
+            Rux::cad::reproject_layers(m_model, *transformation);
         Changed();
         if (!HasConsistentFileType())
             UpdateFileType();

@@ -21,6 +21,11 @@
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/util/ColourScale.h"
 
+namespace Rux::geo2
+{
+class transform;
+}
+
 namespace Rux::ylm
 {
 // What a program's canvas needs to draw a model; the canvas sits above this library and registers
@@ -90,7 +95,8 @@ public:
 
     // Files. Errors are reported on the standard error stream and by a false result.
     void Clear();
-    bool Read(const std::string& path);
+    // With a transformation, the layers referenced to WGS 84 are reprojected with it once read.
+    bool Read(const std::string& path, const Rux::geo2::transform* transformation = nullptr);
     bool Write();
     bool WriteAs(const std::string& path);
     bool IsLoaded() const { return m_loaded; }
