@@ -904,8 +904,7 @@ int CTMEngine::TM_SetLinkSettings(const TMLinkSettings& settings)
     if (!IsOpen())
         return TM_ERR_NO_PROJECT;
     Touch();
-    return PutSetting("link_settings",
-                      std::string(reinterpret_cast<const char*>(&settings), sizeof(TMLinkSettings)));
+    return PutSetting("link_settings", std::string(reinterpret_cast<const char*>(&settings), sizeof(TMLinkSettings)));
 }
 
 int CTMEngine::TM_DeleteObjectsOnLayer(int kind, int layer)
@@ -1062,6 +1061,13 @@ int CTMEngine::NewRecord(int type, int layer, int colour, int view, int* record)
         TM_GetLayerIndex(m_currentLayer.c_str(), &layer);
     if (!ValidLayer(layer) || view < 0 || view >= TM_VIEWS)
         return TM_ERR_ARGUMENT;
+    if (colour == -1)
+    {
+        // A new record takes its layer's colour.
+        Query c(Prepare("SELECT colour FROM layers WHERE idx=?"));
+        c.Bind(1, layer);
+        colour = c.Row() ? c.Int(0) : 0;
+    }
     const int next = RecordCount() + 1;
     if (next > m_maxRecords)
         return TM_ERR_LIMIT;
@@ -1127,17 +1133,10 @@ int CTMEngine::TM_GetRecInfo(int record, int* type, int* layer, int* colour, int
         *outs[i] = q.Int(i);
     switch (*type)
     {
-    case TM_SET:
-        *count = q.Int(8) / 4;
-        break;
-    case TM_PLINE:
-        *count = q.Int(8) / 16;
-        break;
-    case TM_TEXT:
-        *count = q.Int(9);
-        break;
-    default:
-        *count = *type == TM_POINT ? 1 : 0;
+    case TM_SET: *count = q.Int(8) / 4; break;
+    case TM_PLINE: *count = q.Int(8) / 16; break;
+    case TM_TEXT: *count = q.Int(9); break;
+    default: *count = *type == TM_POINT ? 1 : 0;
     }
     return TM_OK;
 }
@@ -1149,25 +1148,16 @@ int CTMEngine::TM_SetRecInfo(int record, int item, int value)
     const char* sql = nullptr;
     switch (item)
     {
-    case 1:
-        sql = "UPDATE records SET colour=? WHERE rec=?";
-        break;
-    case 8:
-        sql = "UPDATE records SET link=? WHERE rec=?";
-        break;
-    case 32:
-        sql = "UPDATE records SET v7=? WHERE rec=?";
-        break;
-    case 128:
-        sql = "UPDATE records SET status=(status & ~128) | (? & 128) WHERE rec=?";
-        break;
+    case 1: sql = "UPDATE records SET colour=? WHERE rec=?"; break;
+    case 8: sql = "UPDATE records SET link=? WHERE rec=?"; break;
+    case 32: sql = "UPDATE records SET v7=? WHERE rec=?"; break;
+    case 128: sql = "UPDATE records SET status=(status & ~128) | (? & 128) WHERE rec=?"; break;
     case 1024:
         if (!ValidLayer(value))
             return TM_ERR_ARGUMENT;
         sql = "UPDATE records SET layer=? WHERE rec=?";
         break;
-    default:
-        return TM_ERR_ARGUMENT;
+    default: return TM_ERR_ARGUMENT;
     }
     Query q(Prepare(sql));
     q.Bind(1, value).Bind(2, record);
@@ -1243,9 +1233,9 @@ int CTMEngine::TM_CopyRec(int record, int* copy)
         if (q.Run() != TM_OK)
             return TM_ERR_STORE;
     }
-    Query q(Prepare("UPDATE records SET name=?, v5=?, link=?, v7=?, v8=?, status=? WHERE rec=?"));
+    Query q(Prepare("UPDATE records SET name=?, v5=?, link=?, v7=?, v8=?, status=?, colour=? WHERE rec=?"));
     q.Bind(1, r.name).Bind(2, r.value5).Bind(3, r.link).Bind(4, r.value7).Bind(5, r.value8).Bind(6, r.status);
-    q.Bind(7, *copy);
+    q.Bind(7, r.colour).Bind(8, *copy);
     if (q.Run() != TM_OK)
         return TM_ERR_STORE;
     Query a(Prepare("INSERT INTO attributes SELECT ?, def, name, value FROM attributes WHERE rec=?"));
@@ -1271,7 +1261,7 @@ int CTMEngine::TM_NewPtRec(double x, double y, double z, int layer, int view, in
     if (first > m_maxPoints)
         return TM_ERR_LIMIT;
     int rec = 0;
-    if (int s = NewRecord(TM_POINT, layer, 0, view, &rec); s != TM_OK)
+    if (int s = NewRecord(TM_POINT, layer, -1, view, &rec); s != TM_OK)
         return s;
     Query q(Prepare("UPDATE records SET point=?, x=?, y=?, z=? WHERE rec=?"));
     q.Bind(1, first).Bind(2, x).Bind(3, y).Bind(4, z).Bind(5, rec);
@@ -1359,7 +1349,7 @@ int CTMEngine::TM_PutPtArray(const double* x, const double* y, const double* z, 
         if (wanted < 1 || wanted > m_maxPoints || PointRecord(wanted) > 0)
             return TM_OK;
         int rec = 0;
-        if (int s = NewRecord(TM_POINT, layer, 0, view, &rec); s != TM_OK)
+        if (int s = NewRecord(TM_POINT, layer, -1, view, &rec); s != TM_OK)
             return *stored > 0 ? TM_OK : s;
         Query q(Prepare("UPDATE records SET point=?, x=?, y=?, z=? WHERE rec=?"));
         q.Bind(1, wanted).Bind(2, x[i]).Bind(3, y[i]).Bind(4, z[i]).Bind(5, rec);
@@ -1413,7 +1403,7 @@ int CTMEngine::TM_NewSetRec(int layer, int view, int count, const int* points, i
         if (m == 0 || m == INT32_MIN || PointRecord(std::abs(m)) <= 0)
             return TM_ERR_NOT_FOUND;
     int rec = 0;
-    if (int s = NewRecord(TM_SET, layer, 0, view, &rec); s != TM_OK)
+    if (int s = NewRecord(TM_SET, layer, -1, view, &rec); s != TM_OK)
         return s;
     if (int s = WriteMembers(rec, members); s != TM_OK)
         return s;
@@ -1522,7 +1512,7 @@ int CTMEngine::TM_NewPlineRec(int layer, int view, int count, const double* xy, 
     if (count < 1 || !xy)
         return TM_ERR_ARGUMENT;
     int rec = 0;
-    if (int s = NewRecord(TM_PLINE, layer, 0, view, &rec); s != TM_OK)
+    if (int s = NewRecord(TM_PLINE, layer, -1, view, &rec); s != TM_OK)
         return s;
     Query q(Prepare("UPDATE records SET x=0, station=0, z=? WHERE rec=?"));
     q.Bind(1, TM_NO_ELEVATION).Bind(2, rec);
@@ -1829,7 +1819,7 @@ int CTMEngine::TM_AttribIndexName(int index, char name[64]) const
 const CTMEngine::Definition* CTMEngine::FindDefinition(int index) const
 {
     return index >= 0 && index < static_cast<int>(m_definitions.size()) ? &m_definitions[static_cast<size_t>(index)]
-                                                                         : nullptr;
+                                                                        : nullptr;
 }
 
 int CTMEngine::CheckValue(int definition, const char* name, char kind) const

@@ -57,12 +57,12 @@ enum RecordType : int
 // Lock statuses of reading, creating and writing a project.
 enum LockStatus : int
 {
-    TM_LOCK_NONE = 1,           // not locked: this context holds the lock now
-    TM_LOCK_UNAVAILABLE = 2,    // the lock file cannot be opened
-    TM_LOCK_LOCAL = 3,          // held by another context of this process
-    TM_LOCK_OTHER_USER = 4,     // held by a process of another user
-    TM_LOCK_OTHER_READING = 5,  // (not given by this engine)
-    TM_LOCK_OTHER_WRITING = 6,  // held by another process of this user
+    TM_LOCK_NONE = 1,          // not locked: this context holds the lock now
+    TM_LOCK_UNAVAILABLE = 2,   // the lock file cannot be opened
+    TM_LOCK_LOCAL = 3,         // held by another context of this process
+    TM_LOCK_OTHER_USER = 4,    // held by a process of another user
+    TM_LOCK_OTHER_READING = 5, // (not given by this engine)
+    TM_LOCK_OTHER_WRITING = 6, // held by another process of this user
 };
 
 inline constexpr double TM_NO_ELEVATION = -9.99e29;
@@ -268,7 +268,7 @@ private:
     struct Definition
     {
         std::string name;
-        int rawSize = 0; // a raw buffer definition when above 0
+        int rawSize = 0;                                  // a raw buffer definition when above 0
         std::vector<std::pair<std::string, char>> values; // name, 'd' 'i' 's'
     };
     struct Record
