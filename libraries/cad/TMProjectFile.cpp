@@ -1075,6 +1075,45 @@ int CTMProjectFile::FindOrNewPoint(sTMRecInfo& info, const sTMPoint& point, BOOL
     return NewPointRecord(info, point);
 }
 
+BOOL CTMProjectFile::NewCircle(double x, double y, double radius, int layer)
+{
+    if (radius <= 0)
+        return FALSE;
+    int record = 0;
+    m_nStatus = m_engine.TM_CreatePlineCircle(x, y, radius, m_nView, Layer(layer), &record);
+    return m_nStatus == 0;
+}
+
+BOOL CTMProjectFile::NewLine(double x1, double y1, double x2, double y2, const char* name, int layer)
+{
+    const double xy[4] = {x1, y1, x2, y2};
+    return NewPline(xy, 2, name, layer) > 0;
+}
+
+int CTMProjectFile::NewPline(const double* xy, int count, const char* name, int layer)
+{
+    int record = 0;
+    m_nStatus = m_engine.TM_NewPlineRec(Layer(layer), m_nView, count, xy, &record);
+    if (m_nStatus != 0)
+        return -1;
+    if (name && *name)
+        SetRecordName(record, name);
+    return record;
+}
+
+int CTMProjectFile::NewLineRecord(sTMRecInfo& info, const sTMSegment& segment)
+{
+    const double xy[4] = {segment.startEasting, segment.startNorthing, segment.endEasting, segment.endNorthing};
+    int record = 0;
+    m_nStatus = m_engine.TM_NewPlineRec(Layer(info.layer), m_nView, 2, xy, &record);
+    if (m_nStatus != 0)
+        return -1;
+    if (info.layer < 0)
+        info.layer = m_nCurrentLayer;
+    UpdateRecord(record, info);
+    return record;
+}
+
 // Stores points ten at a time. With set 0 and flag 1 the first batch makes a
 // new SET (its record in *made); with a set every point is added to it.
 int CTMProjectFile::StoreBatches(const double* x, const double* y, const double* z, int count, int layer, int flag,

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <pwd.h>
 #include <sstream>
@@ -59,9 +60,10 @@ struct StoredBlock
 };
 static_assert(sizeof(StoredBlock) == 56 && offsetof(StoredBlock, values) == 8);
 
-// Lock files held by the contexts of this process.
+// Lock files held by the contexts of this process, with the process that
+// took them (a child made by fork does not hold its parent's locks).
+std::map<std::string, pid_t> g_locks;
 std::mutex g_locksMutex;
-std::set<std::string> g_locks;
 
 // Resets a cached statement when the caller is done with it.
 class Query
@@ -206,7 +208,8 @@ bool IsLockFileHeld(const std::string& lockPath)
 bool IsLockFileHeldHere(const std::string& lockPath)
 {
     std::lock_guard<std::mutex> guard(g_locksMutex);
-    return g_locks.count(lockPath) != 0;
+    const auto it = g_locks.find(lockPath);
+    return it != g_locks.end() && it->second == ::getpid();
 }
 
 CTMEngine::CTMEngine() = default;
@@ -394,7 +397,7 @@ int CTMEngine::AcquireLock(const std::string& projectPath, int* lockStatus)
     m_lockPath = lockPath;
     {
         std::lock_guard<std::mutex> guard(g_locksMutex);
-        g_locks.insert(lockPath);
+        g_locks[lockPath] = ::getpid();
     }
     *lockStatus = TM_LOCK_NONE;
     return TM_OK;
