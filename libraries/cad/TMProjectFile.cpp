@@ -165,6 +165,9 @@ CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showM
     const int repairs = ValidateRecords();
     m_engine.TM_SetDirtyFlag(repairs > 0 ? 1 : 0);
     m_bUndoAvailable = FALSE;
+    // The project is open: what the repair pass met along the way is not the
+    // status of opening it.
+    m_nStatus = 0;
 }
 
 CTMProjectFile::~CTMProjectFile()

@@ -668,3 +668,26 @@ TEST_F(TMProject, SegmentIndexAtTheCountGivesTheLastSegmentAndKPsAreKilometres)
     EXPECT_EQ(single.startKP, single.endKP);
     EXPECT_EQ(single.startHeight, 0); // the no-value elevation reads as 0
 }
+
+// The fuzz seeds: the two small projects open (and the damaged one is
+// repaired), the others give a status.
+TEST_F(TMProject, FuzzSeedsOpenOrGiveAStatus)
+{
+    const fs::path corpus = fs::path(RUX_TESTDATA_DIR) / "../../fuzz/corpus/tm_project";
+    const std::pair<const char*, bool> cases[] = {{"small.pro", true},
+                                                  {"radius_and_missing_point.pro", true},
+                                                  {"truncated.pro", false},
+                                                  {"foreign.pro", false},
+                                                  {"text.pro", false}};
+    for (const auto& [name, opens] : cases)
+    {
+        fs::copy_file(corpus / name, m_dir / name);
+        CTMProjectFile project(Path(name).c_str(), TRUE, FALSE, TRUE);
+        EXPECT_EQ(project.m_nStatus == 0, opens) << name;
+    }
+    CTMProjectFile small(Path("small.pro").c_str(), TRUE, FALSE, TRUE);
+    EXPECT_EQ(small.CountLines(nullptr, FALSE), 1);
+    CTMProjectFile repaired(Path("radius_and_missing_point.pro").c_str(), TRUE, FALSE, TRUE);
+    EXPECT_FALSE(repaired.IsValidRecord(4)); // its member 9 is missing
+    EXPECT_TRUE(repaired.IsDirty());
+}
