@@ -2110,3 +2110,65 @@ BOOL CTMProjectFile::LinkLayerToLine(int target, int source, int record)
     m_nStatus = 0;
     return TRUE;
 }
+
+BOOL CTMProjectFile::NewPointsSet(const double* x, const double* y, const double* z, int count, const char* name,
+                                  int layer)
+{
+    if (count < 1 || count > 10)
+        return FALSE;
+    int32_t numbers[10] = {}, records[10] = {};
+    const int stored = NewPoints(x, y, z, count, numbers, records, layer);
+    if (stored < 1)
+        return FALSE;
+    return NewSetOfPoints(numbers, stored, name, layer);
+}
+
+BOOL CTMProjectFile::ConvertPlineToSet(int record, double conversionValue, BOOL toConvertedLayer, int* setRecord)
+{
+    sTMRecInfo info{};
+    if (!GetRecInfo(record, info))
+        return FALSE;
+    const std::string name = info.name;
+    const int current = m_nCurrentLayer;
+    const int target = toConvertedLayer ? FindOrCreateLayer("CONVERTED PLINES") : info.layer;
+    m_nCurrentLayer = current;
+    if (target < 0)
+        return FALSE;
+    const BOOL locked = IsLayerLocked(target);
+    if (locked)
+        SetLayerLocked(target, FALSE);
+    m_engine.TM_ChangeRecStatus(3, 0, 0);
+    m_nStatus = m_engine.TM_ConvertRec(record, Rux::tm::TM_SET, conversionValue, 0, target);
+    const int converted = m_nStatus;
+    if (locked)
+        SetLayerLocked(target, TRUE);
+    m_nStatus = converted;
+    if (m_nStatus != 0)
+        return FALSE;
+    m_engine.TM_ChangeRecStatus(7, 0, 0);
+    for (int32_t marked : Marked())
+    {
+        sTMRecInfo made{};
+        if (m_engine.TM_GetRecInfo(marked, &made.type, &made.layer, &made.colour, &made.value5, &made.link,
+                                   &made.value7, &made.value8, &made.status, &made.count) != 0 ||
+            made.type != Rux::tm::TM_SET)
+            continue;
+        SetRecordName(marked, name.c_str());
+        if (setRecord)
+            *setRecord = marked;
+    }
+    m_nStatus = converted;
+    return m_nStatus == 0;
+}
+
+BOOL CTMProjectFile::SearchObject(double easting, double northing, int* found, int searchValue)
+{
+    (void)searchValue;
+    const double dx = 0.01 * std::fabs(m_viewPort.xMax - m_viewPort.xMin);
+    const double dy = 0.01 * std::fabs(m_viewPort.yMax - m_viewPort.yMin);
+    int hit = 0;
+    m_nStatus = m_engine.TM_SearchObject(easting, northing, 0.0, dx, dy, m_nView, &hit);
+    if (found)
+        *found = hit;
+    return m_nStatus == 0 && hit > 0;
+}

@@ -239,6 +239,9 @@ public:
     int AppendSetPoint(int set, const sTMRecInfo& source, sTMSegment& segment);
     BOOL NewSetOfPoints(const int32_t* points, int count, const char* name, int layer);
     BOOL NewText(double x, double y, double z, const char* text, int layer);
+    BOOL NewPointsSet(const double* x, const double* y, const double* z, int count, const char* name, int layer);
+    BOOL ConvertPlineToSet(int record, double conversionValue, BOOL toConvertedLayer, int* setRecord);
+    BOOL SearchObject(double easting, double northing, int* found, int searchValue);
 
     // Attributes.
     BOOL HasAttribute(int definition, int record);

@@ -691,3 +691,37 @@ TEST_F(TMProject, FuzzSeedsOpenOrGiveAStatus)
     EXPECT_FALSE(repaired.IsValidRecord(4)); // its member 9 is missing
     EXPECT_TRUE(repaired.IsDirty());
 }
+
+TEST_F(TMProject, PolylineConvertedToANamedSetAndFoundBySearch)
+{
+    CTMProjectFile project(Path("Convert.pro").c_str(), TRUE, FALSE, TRUE);
+    const double xy[] = {0, 0, 30, 40, 60, 40};
+    const int pline = project.NewPline(xy, 3, "Design", -1);
+    ASSERT_GT(pline, 0);
+    sTMSegment* segments = nullptr;
+    ASSERT_EQ(project.GetPlinePoints(pline, &segments), 2);
+    // Every segment counts from the polyline's start chainage (0 here).
+    EXPECT_DOUBLE_EQ(segments[0].endKP, 0.05); // 50 m
+    EXPECT_DOUBLE_EQ(segments[1].startKP, 0.0);
+    EXPECT_DOUBLE_EQ(segments[1].endKP, 0.03);
+    delete[] segments;
+
+    int set = 0;
+    ASSERT_TRUE(project.ConvertPlineToSet(pline, 0.0, TRUE, &set));
+    EXPECT_EQ(project.GetRecordName(set), "Design");
+    sTMRecInfo info{};
+    int sections = 0;
+    EXPECT_EQ(project.GetSegmentCount(set, info, &sections), 2);
+    EXPECT_EQ(project.GetLayerName(info.layer), "CONVERTED PLINES");
+
+    project.m_viewPort = {0, 0, 1000, 1000}; // 10 m either way
+    int found = 0;
+    EXPECT_TRUE(project.SearchObject(29, 38, &found, 0));
+    EXPECT_TRUE(found == pline || project.GetRecordName(found).IsEmpty()); // the corner or its new point
+    EXPECT_FALSE(project.SearchObject(500, 500, &found, 0));
+
+    const double x[] = {1, 2, 3}, y[] = {1, 2, 3}, z[] = {0, 0, 0};
+    EXPECT_TRUE(project.NewPointsSet(x, y, z, 3, "Three", -1));
+    const double many[11] = {};
+    EXPECT_FALSE(project.NewPointsSet(many, many, many, 11, "Eleven", -1));
+}

@@ -1044,6 +1044,87 @@ int CTMEngine::TM_Search4SelectRec(int, int, int start, int direction, int* reco
     return TM_OK;
 }
 
+int CTMEngine::TM_ChangeRecStatus(int code, int, int)
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    if (code == 3)
+        m_marks.clear();
+    else if (code != 7)
+        return TM_ERR_ARGUMENT;
+    return TM_OK;
+}
+
+int CTMEngine::TM_ConvertRec(int record, int type, double value, int, int layer)
+{
+    (void)value;
+    if (type != TM_SET)
+        return TM_ERR_ARGUMENT;
+    bool ok = false;
+    const std::vector<double> xy = ReadCps(record, &ok);
+    if (!ok)
+        return IsOpen() ? TM_ERR_NOT_FOUND : TM_ERR_NO_PROJECT;
+    if (xy.empty())
+        return TM_ERR_ARGUMENT;
+    int first = 0;
+    double chainage = 0, elevation = 0;
+    TM_PlineGetHeader(record, &first, &chainage, &elevation);
+    if (elevation == TM_NO_ELEVATION)
+        elevation = 0;
+    std::vector<int> numbers;
+    std::set<int32_t> made;
+    for (size_t i = 0; i + 1 < xy.size(); i += 2)
+    {
+        int number = 0, rec = 0;
+        if (int s = TM_NewPtRec(xy[i], xy[i + 1], elevation, layer, 0, 0, &number, &rec); s != TM_OK)
+            return s;
+        numbers.push_back(number);
+        made.insert(rec);
+    }
+    int set = 0;
+    if (int s = TM_NewSetRec(layer, 0, static_cast<int>(numbers.size()), numbers.data(), &set); s != TM_OK)
+        return s;
+    made.insert(set);
+    m_marks.insert(made.begin(), made.end());
+    return TM_OK;
+}
+
+int CTMEngine::TM_SearchObject(double e, double n, double, double dx, double dy, int view, int* found) const
+{
+    *found = 0;
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    double best = INFINITY;
+    auto consider = [&](int record, double x, double y) {
+        if (std::fabs(x - e) > dx || std::fabs(y - n) > dy)
+            return;
+        const double d = std::hypot(x - e, y - n);
+        if (d < best)
+        {
+            best = d;
+            *found = record;
+        }
+    };
+    Query q(Prepare("SELECT rec, type, x, y, data FROM records WHERE view=? AND type IN (1,3)"));
+    q.Bind(1, view);
+    while (q.Row())
+    {
+        if (q.Int(1) == TM_POINT)
+            consider(q.Int(0), q.Real(2), q.Real(3));
+        else
+        {
+            const std::string blob = q.Blob(4);
+            for (size_t i = 0; i + 16 <= blob.size(); i += 16)
+            {
+                double p[2];
+                std::memcpy(p, blob.data() + i, 16);
+                consider(q.Int(0), p[0], p[1]);
+            }
+        }
+    }
+    return TM_OK;
+}
+
 // ---- records ---------------------------------------------------------------------
 
 bool CTMEngine::ReadRecord(int record, Record& out) const

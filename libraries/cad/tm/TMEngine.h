@@ -188,6 +188,17 @@ public:
     int TM_SelectFlagCount(int unused, int unused2, int* count) const;
     int TM_Search4SelectRec(int unused, int unused2, int start, int direction, int* record) const;
 
+    // Record status: 3 clears every mark; 7 keeps the marks of the records
+    // made by the latest conversion.
+    int TM_ChangeRecStatus(int code, int unused, int unused2);
+    // Converts a polyline into a SET (type 5) of new points on the layer, at
+    // the polyline's elevation (0 without one); the polyline stays and the new
+    // records are marked.
+    int TM_ConvertRec(int record, int type, double value, int unused, int layer);
+    // The record nearest to (e, n) within dx, dy: points and the members and
+    // control points of sets and polylines; found 0 when none.
+    int TM_SearchObject(double e, double n, double z, double dx, double dy, int view, int* found) const;
+
     // Records.
     int TM_ValidRec(int record, int unused) const;
     int TM_ValidPoint(int point) const;
