@@ -2172,3 +2172,36 @@ BOOL CTMProjectFile::SearchObject(double easting, double northing, int* found, i
         *found = hit;
     return m_nStatus == 0 && hit > 0;
 }
+
+BOOL CTMProjectFile::ReadPointAttributes(int record, double* kp, double* radius1, double* radius2, int32_t* setrec,
+                                         double* attr1, double* attr2)
+{
+    sTMPointAttr attr{};
+    const BOOL read = ReadPointAttributes(record, attr);
+    if (kp)
+        *kp = attr.kp;
+    if (radius1)
+        *radius1 = attr.radius1;
+    if (radius2)
+        *radius2 = attr.radius2;
+    if (setrec)
+        *setrec = attr.setrec;
+    if (attr1)
+        *attr1 = attr.attr1;
+    if (attr2)
+        *attr2 = attr.attr2;
+    return read;
+}
+
+BOOL CTMProjectFile::WritePointAttributes(int record, double kp, double radius1, double radius2, int32_t setrec,
+                                          double attr1, double attr2)
+{
+    sTMPointAttr attr{};
+    attr.kp = kp;
+    attr.radius1 = radius1;
+    attr.radius2 = radius2;
+    attr.setrec = setrec;
+    attr.attr1 = attr1;
+    attr.attr2 = attr2;
+    return WritePointAttributes(record, attr);
+}

@@ -225,6 +225,11 @@ public:
     // Making records.
     BOOL NewPoint(double x, double y, double z, const char* name = nullptr, double radius = 0.0,
                   BOOL withCircle = FALSE, int layer = -1);
+    BOOL NewPoint(const sTMPoint& point, const char* name = nullptr, double radius = 0.0, BOOL withCircle = FALSE,
+                  int layer = -1)
+    {
+        return NewPoint(point.easting, point.northing, point.height, name, radius, withCircle, layer);
+    }
     int NewPointRecord(sTMRecInfo& info, const sTMPoint& point);
     int FindOrNewPoint(sTMRecInfo& info, const sTMPoint& point, BOOL search);
     int NewPoints(const double* x, const double* y, const double* z, int count, int32_t* numbers, int32_t* records,
@@ -239,6 +244,10 @@ public:
     int AppendSetPoint(int set, const sTMRecInfo& source, sTMSegment& segment);
     BOOL NewSetOfPoints(const int32_t* points, int count, const char* name, int layer);
     BOOL NewText(double x, double y, double z, const char* text, int layer);
+    BOOL NewText(const sTMPoint& point, const char* text, int layer)
+    {
+        return NewText(point.easting, point.northing, point.height, text, layer);
+    }
     BOOL NewPointsSet(const double* x, const double* y, const double* z, int count, const char* name, int layer);
     BOOL ConvertPlineToSet(int record, double conversionValue, BOOL toConvertedLayer, int* setRecord);
     BOOL SearchObject(double easting, double northing, int* found, int searchValue);
@@ -246,7 +255,11 @@ public:
     // Attributes.
     BOOL HasAttribute(int definition, int record);
     BOOL ReadPointAttributes(int record, sTMPointAttr& attr);
+    BOOL ReadPointAttributes(int record, double* kp, double* radius1, double* radius2, int32_t* setrec, double* attr1,
+                             double* attr2);
     BOOL WritePointAttributes(int record, const sTMPointAttr& attr);
+    BOOL WritePointAttributes(int record, double kp, double radius1, double radius2, int32_t setrec, double attr1,
+                              double attr2);
     BOOL ReadLineAttributes(int record, sTMLineAttr& attr);
     BOOL WriteLineAttributes(int record, const sTMLineAttr& attr);
     BOOL ReadLinkAttributes(int record, sTMLinkAttr& attr);
