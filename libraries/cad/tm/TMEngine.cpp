@@ -364,14 +364,16 @@ int CTMEngine::LoadFile(const std::string& path)
 int CTMEngine::AcquireLock(const std::string& projectPath, int* lockStatus)
 {
     const std::string lockPath = LockPathOf(projectPath);
-    if (m_lock.IsHeld() && lockPath == m_lockPath)
+    if (m_lock && m_lock->IsHeld() && lockPath == m_lockPath)
     {
         *lockStatus = TM_LOCK_NONE;
         return TM_OK;
     }
-    ReleaseLock();
+    // The lock held now is given up only when the new one is taken, so that a
+    // refused save under another name leaves the open project locked.
     if (IsLockFileHeldHere(lockPath))
     {
+        ReleaseLock();
         *lockStatus = TM_LOCK_LOCAL;
         return TM_OK;
     }
@@ -382,14 +384,17 @@ int CTMEngine::AcquireLock(const std::string& projectPath, int* lockStatus)
         return TM_OK;
     }
     ::close(fd);
-    if (!m_lock.AcquireForWriting(lockPath))
+    auto fresh = std::make_unique<Rux::ShareLock>();
+    if (!fresh->AcquireForWriting(lockPath))
     {
         // Another process holds it; a lock file of a process that has ended
-        // holds no lock and is simply taken over above.
+        // holds no lock and is simply taken over.
         const std::string holder = FirstLine(lockPath);
         *lockStatus = holder.rfind(UserName() + " ", 0) == 0 ? TM_LOCK_OTHER_WRITING : TM_LOCK_OTHER_USER;
         return TM_ERR_LOCKED;
     }
+    ReleaseLock();
+    m_lock = std::move(fresh);
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     std::ofstream(lockPath, std::ios::trunc) << UserName() << " " << host << " " << ::getpid() << "\n"
@@ -405,10 +410,10 @@ int CTMEngine::AcquireLock(const std::string& projectPath, int* lockStatus)
 
 void CTMEngine::ReleaseLock()
 {
-    if (!m_lock.IsHeld())
+    if (!m_lock || !m_lock->IsHeld())
         return;
     ::unlink(m_lockPath.c_str());
-    m_lock.Release();
+    m_lock.reset();
     std::lock_guard<std::mutex> guard(g_locksMutex);
     g_locks.erase(m_lockPath);
     m_lockPath.clear();

@@ -273,7 +273,7 @@ public:
 
     // The path of the open project's lock file; empty when none is held.
     const std::string& LockFilePath() const { return m_lockPath; }
-    bool HoldsLock() const { return m_lock.IsHeld(); }
+    bool HoldsLock() const { return m_lock && m_lock->IsHeld(); }
 
 private:
     struct Definition
@@ -319,7 +319,7 @@ private:
     mutable std::vector<std::pair<std::string, sqlite3_stmt*>> m_statements;
     std::string m_path;
     std::string m_lockPath;
-    Rux::ShareLock m_lock;
+    std::unique_ptr<Rux::ShareLock> m_lock;
     bool m_readOnly = false;
     bool m_dirty = false;
     int m_maxRecords = 9999999, m_maxPoints = 9999999, m_maxLayers = 500;
