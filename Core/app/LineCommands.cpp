@@ -190,7 +190,7 @@ bool CControllerDoc::LocateLineDatabase()
     reference.Colour = record.colour;
     reference.RecordNumber = record.recordNumber;
     CSurveyLine line;
-    CSurveyLineLoader loader(line, reference, true, false);
+    CSurveyLineLoader loader(line, reference, true, false, CSurveyLineLoader::ProjectSectionReader());
 
     const std::string database = LinesText(record.path, sizeof record.path);
     const std::string lineName = LinesText(record.name, sizeof record.name);

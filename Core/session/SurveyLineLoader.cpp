@@ -1,5 +1,7 @@
 #include "Core/session/SurveyLineLoader.h"
 
+#include "libraries/cad/TMProjectFile.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -79,4 +81,27 @@ CSurveyLineLoader::CSurveyLineLoader(CSurveyLine& line, const sLineReference& re
     }
     default: break;
     }
+}
+
+CSurveyLineLoader::SectionReader CSurveyLineLoader::ProjectSectionReader()
+{
+    return [](const std::string& path, int32_t record, std::vector<SectionRecord>& sections) {
+        CTMProjectFile project(path.c_str(), TRUE, TRUE, TRUE);
+        if (project.m_nStatus != 0)
+            return false;
+        sTMSegment* segments = nullptr;
+        const int n = project.GetRecordPoints(record, &segments);
+        // A segment is the section record as it stands: its first eight bytes
+        // (record and index) are the value the loader does not read.
+        static_assert(sizeof(sTMSegment) == sizeof(SectionRecord));
+        for (int i = 0; i < n; ++i)
+        {
+            SectionRecord section{};
+            std::memcpy(section.data(), &segments[i], sizeof section);
+            section[0] = 0.0;
+            sections.push_back(section);
+        }
+        delete[] segments;
+        return true;
+    };
 }

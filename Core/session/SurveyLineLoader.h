@@ -50,6 +50,10 @@ public:
         LoadedFromEndPoints = 2,
     };
 
+    // The reader over a line-database project: the segments of a set record
+    // (GetRecordPoints), KPs in kilometres.
+    static SectionReader ProjectSectionReader();
+
     CSurveyLineLoader(CSurveyLine& line, const sLineReference& reference, bool readProjectFile, bool pointAsLine,
                       const SectionReader& reader = {});
     virtual ~CSurveyLineLoader() = default;

@@ -1,6 +1,7 @@
 #include "Core/shell/LineProjectFile.h"
 
 #include "Core/session/SurveyLineTransformation.h"
+#include "libraries/cad/TMProjectFile.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/cad/file_types.h"
 #include "libraries/cad/tag.h"
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -17,223 +19,6 @@
 
 namespace Rux::Shell
 {
-namespace
-{
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;)
-    {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(Trimmed(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-        if (comma == std::string::npos)
-            return fields;
-        start = comma + 1;
-    }
-}
-
-// A finite number taking the whole field, whatever the process locale.
-bool Number(const std::string& field, double& value)
-{
-    if (field.empty())
-        return false;
-    const char* begin = field.data();
-    const char* end = begin + field.size();
-    if (*begin == '+')
-        ++begin;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
-
-bool Record(const std::string& field, int32_t& value)
-{
-    const char* end = field.data() + field.size();
-    const auto [ptr, ec] = std::from_chars(field.data(), end, value);
-    return !field.empty() && ec == std::errc() && ptr == end;
-}
-
-// The section of a record's columns 3..8; KPs of routes are kilometres.
-bool SectionOf(const std::vector<std::string>& f, double kpScale, sSectionRecord& section)
-{
-    if (f.size() < 8)
-        return false;
-    double v[6];
-    for (int i = 0; i < 6; ++i)
-        if (!Number(f[std::size_t(i) + 2], v[i]))
-            return false;
-    // A route's measure is kilometres: one that is finite in the file may not be
-    // in metres, and the file could not hold it again.
-    if (!std::isfinite(v[4] * kpScale) || !std::isfinite(v[5] * kpScale))
-        return false;
-    section = {};
-    section.startEasting = v[0];
-    section.startNorthing = v[1];
-    section.endEasting = v[2];
-    section.endNorthing = v[3];
-    section.startKP = v[4] * kpScale;
-    section.endKP = v[5] * kpScale;
-    return true;
-}
-
-// Every digit of a finite value: the fixed form of the largest double has 309
-// digits before the point.
-std::string Coordinate(double v)
-{
-    char text[400];
-    const int n = std::snprintf(text, sizeof text, "%.3f", v);
-    return n > 0 && std::size_t(n) < sizeof text ? std::string(text, std::size_t(n)) : std::string();
-}
-
-// Whether the file holds every value of the line: a value that is not finite
-// would be written as text no reader takes, and the line would be lost.
-bool Writable(const CSurveyLine& line)
-{
-    for (const CSection& s : line.GetSections())
-        for (double v : {s.GetStartEasting(), s.GetStartNorthing(), s.GetEndEasting(), s.GetEndNorthing(),
-                         s.GetStartKP(), s.GetEndKP()})
-            if (!std::isfinite(v))
-                return false;
-    return true;
-}
-} // namespace
-
-bool ParseLineProject(const std::string& text, const std::string& fileName, std::vector<CSurveyLine>& lines)
-{
-    if (text.size() > kLineProjectMaxBytes)
-        return false;
-    std::set<int32_t> used;
-    // The route being read: its identity and sections, finished by the next
-    // record that is not one of its sections.
-    bool routeOpen = false;
-    sLineInfo route;
-    std::vector<sSectionRecord> routeSections;
-    const auto finishRoute = [&]() {
-        if (routeOpen && !routeSections.empty())
-        {
-            CSurveyLine line(route);
-            line.SetSections(&routeSections);
-            if (line.GetSectionCount() > 0)
-                lines.push_back(line);
-        }
-        routeOpen = false;
-        routeSections.clear();
-    };
-
-    std::istringstream in(text);
-    std::string raw;
-    while (std::getline(in, raw))
-    {
-        const std::string line = Trimmed(raw);
-        if (line == "EOF")
-            break;
-        if (line.empty() || line[0] == ';' || line.rfind("Version=", 0) == 0 || line.rfind("PRO=", 0) == 0)
-            continue;
-        const std::vector<std::string> f = Fields(line);
-        int32_t record = 0;
-        const bool numbered = f.size() >= 2 && Record(f[1], record);
-        // Column 9 names the line; the session's export writes a point's
-        // name one column later, and both are read.
-        std::string name = f.size() >= 9 ? f[8] : std::string();
-        if (name.empty() && f[0] == "P" && f.size() >= 10)
-            name = f[9];
-        if (f[0] == "R" && numbered && record == 0 && name.empty())
-        {
-            sSectionRecord section;
-            if (routeOpen && routeSections.size() < kLineProjectMaxSections && SectionOf(f, 1000.0, section))
-                routeSections.push_back(section);
-            continue;
-        }
-        finishRoute();
-        if (!numbered || record < 1 || name.empty() || used.count(record))
-            continue;
-        if (f[0] == "P")
-        {
-            double e = 0, n = 0;
-            if (f.size() < 4 || !Number(f[2], e) || !Number(f[3], n))
-                continue;
-            CSurveyLine point(sLineInfo{fileName, name, CSurveyLine::Point, record, 0});
-            point.SetPoint(e, n, 0, 0, 0);
-            lines.push_back(point);
-            used.insert(record);
-        }
-        else if (f[0] == "L")
-        {
-            sSectionRecord section;
-            if (!SectionOf(f, 1.0, section))
-                continue;
-            const std::vector<sSectionRecord> one{section};
-            CSurveyLine single(sLineInfo{fileName, name, CSurveyLine::SingleLine, record, 0});
-            single.SetSections(&one);
-            if (single.GetSectionCount() == 0)
-                continue;
-            lines.push_back(single);
-            used.insert(record);
-        }
-        else if (f[0] == "R")
-        {
-            sSectionRecord section;
-            if (!SectionOf(f, 1000.0, section))
-                continue;
-            routeOpen = true;
-            route = sLineInfo{fileName, name, CSurveyLine::Route, record, 0};
-            routeSections.push_back(section);
-            used.insert(record);
-        }
-    }
-    finishRoute();
-    return true;
-}
-
-std::string FormatLineProject(const std::vector<CSurveyLine>& lines)
-{
-    std::string text = "Version=" + std::to_string(CSession::kVersion) + "\n\n";
-    text += "; P, record, E, N, , , , , , name\n";
-    text += "; L, record, E1, N1, E2, N2, MP1, MP2, name\n";
-    text += "; R, record, E1, N1, E2, N2, KP1 (km), KP2 (km), name; then R, 0, ... for its further sections\n\n";
-    for (const CSurveyLine& line : lines)
-    {
-        const auto& sections = line.GetSections();
-        if (sections.empty() || !Writable(line))
-            continue;
-        const std::string record = std::to_string(line.GetRecordNumber());
-        switch (line.GetLineType())
-        {
-        case CSurveyLine::Point:
-            text += "P, " + record + ", " + Coordinate(sections[0].GetStartEasting()) + ", " +
-                    Coordinate(sections[0].GetStartNorthing()) + ", , , , , , " + line.GetLineName() + "\n";
-            break;
-        case CSurveyLine::SingleLine:
-        case CSurveyLine::Route: {
-            const bool route = line.GetLineType() == CSurveyLine::Route;
-            const double scale = route ? 1000.0 : 1.0;
-            for (std::size_t i = 0; i < sections.size() && (route || i == 0); ++i)
-            {
-                const CSection& s = sections[i];
-                text += std::string(route ? "R, " : "L, ") + (i == 0 ? record : "0") + ", " +
-                        Coordinate(s.GetStartEasting()) + ", " + Coordinate(s.GetStartNorthing()) + ", " +
-                        Coordinate(s.GetEndEasting()) + ", " + Coordinate(s.GetEndNorthing()) + ", " +
-                        Coordinate(s.GetStartKP() / scale) + ", " + Coordinate(s.GetEndKP() / scale) + ", " +
-                        (i == 0 ? line.GetLineName() : std::string()) + ", \n";
-            }
-            break;
-        }
-        default: break;
-        }
-    }
-    text += "EOF\n";
-    return text;
-}
-
 namespace
 {
 constexpr std::uint32_t kNameTag = Rux::cad::tag("name");
@@ -354,13 +139,111 @@ bool CLineProjectReader::ReadGeometryBlockFile(const std::string& path, CSurveyL
 
 bool CLineProjectReader::ReadProjectFile(const std::string& path, std::vector<CSurveyLine>& lines)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // A missing file would be made as a new project: there is nothing to read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
         return false;
-    std::string text;
-    text.resize(kLineProjectMaxBytes + 1);
-    file.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(file.gcount()));
-    return ParseLineProject(text, path, lines);
+    CTMProjectFile project(path.c_str(), TRUE, TRUE, TRUE);
+    if (project.m_nStatus != 0)
+        return false;
+    const int count = project.GetObjectCount();
+    for (int f = 1; f <= count; ++f)
+    {
+        sTMRecInfo info{};
+        if (!project.GetRecInfo(f, info) || (info.type != Rux::tm::TM_POINT && info.type != Rux::tm::TM_SET) ||
+            !info.name[0])
+            continue;
+        CSurveyLine line;
+        if (info.type == Rux::tm::TM_SET)
+        {
+            sTMSegment* segments = nullptr;
+            const int n = project.GetRecordPoints(f, &segments);
+            std::vector<sSectionRecord> sections;
+            for (int i = 0; i < n; ++i)
+            {
+                const sTMSegment& s = segments[i];
+                sections.push_back({s.startEasting, s.startNorthing, s.startHeight, s.endEasting, s.endNorthing,
+                                    s.endHeight, s.radius, s.startKP * 1000.0, s.endKP * 1000.0, s.attr1, s.attr2});
+            }
+            delete[] segments;
+            line.Init(sLineInfo{path, info.name, info.count == 1 ? CSurveyLine::SingleLine : CSurveyLine::Route, f,
+                                info.colour});
+            line.SetSections(&sections);
+            if (line.GetSections().empty())
+                continue;
+        }
+        else
+        {
+            sTMPoint point{};
+            if (!project.GetPointRecord(f, info, point) || point.attr.setrec != 0)
+                continue;
+            line.Init(sLineInfo{path, info.name, CSurveyLine::Point, f, info.colour});
+            line.SetPoint(point.easting, point.northing, point.height, point.attr.attr1, point.attr.attr2,
+                          point.attr.radius1);
+        }
+        lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+bool WriteLineProject(const std::string& path, const std::vector<CSurveyLine>& lines)
+{
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    CTMProjectFile project(path.c_str(), TRUE, FALSE, TRUE);
+    if (project.m_nStatus != 0 || !project.m_bAttribDefs)
+        return false;
+    for (const CSurveyLine& line : lines)
+    {
+        const auto& sections = line.GetSections();
+        if (sections.empty())
+            continue;
+        sTMRecInfo info{};
+        info.layer = -1;
+        info.colour = line.GetColour();
+        std::snprintf(info.name, sizeof info.name, "%s", line.GetLineName().c_str());
+        if (line.GetLineType() == CSurveyLine::Point)
+        {
+            sTMPoint point{};
+            point.easting = sections[0].GetStartEasting();
+            point.northing = sections[0].GetStartNorthing();
+            point.height = sections[0].GetStartHeight();
+            point.attr.radius1 = sections[0].GetRadius();
+            point.attr.attr1 = sections[0].GetValue1();
+            point.attr.attr2 = sections[0].GetValue2();
+            if (project.NewPointRecord(info, point) < 0)
+                return false;
+            continue;
+        }
+        // One member per vertex; KPs in kilometres, each section's radius on its start.
+        std::vector<double> x{sections[0].GetStartEasting()}, y{sections[0].GetStartNorthing()},
+            z{sections[0].GetStartHeight()};
+        for (const CSection& s : sections)
+        {
+            x.push_back(s.GetEndEasting());
+            y.push_back(s.GetEndNorthing());
+            z.push_back(s.GetEndHeight());
+        }
+        const int set = project.NewSet(x.data(), y.data(), z.data(), static_cast<int>(x.size()), info.name, -1, -1);
+        if (set < 0 || project.Engine().TM_SetRecInfo(set, 1, line.GetColour()) != 0)
+            return false;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            sTMPoint point{};
+            if (!project.GetSetPoint(set, point, static_cast<int>(i + 1)))
+                return false;
+            const CSection& s = sections[std::min(i, sections.size() - 1)];
+            point.attr.kp = (i < sections.size() ? s.GetStartKP() : s.GetEndKP()) / 1000.0;
+            if (i < sections.size())
+            {
+                point.attr.radius1 = s.GetRadius();
+                point.attr.attr1 = s.GetValue1();
+                point.attr.attr2 = s.GetValue2();
+            }
+            if (!project.PutSetPoint(set, point, static_cast<int>(i + 1)))
+                return false;
+        }
+    }
+    return project.SaveProject(nullptr, 0, FALSE) == TRUE;
 }
 } // namespace Rux::Shell

@@ -1,24 +1,8 @@
 #pragma once
-// The line-project file: planned lines as text, one record a line, in the same
-// form the session writes when it exports its selected lines, so that an
-// exported selection can be loaded again as a line database:
-//
-//   Version=7
-//   ; comments
-//   PRO=<the file the records came from; informative only>
-//   P, <record>, <E>, <N>, , , , , , <name>   (the name in column 9 or 10)
-//   L, <record>, <E1>, <N1>, <E2>, <N2>, <MP1>, <MP2>, <name>, [r]
-//   R, <record>, <E1>, <N1>, <E2>, <N2>, <KP1 km>, <KP2 km>, <name>, [r]
-//   R,   0, ... further sections of the route above (no name)
-//   EOF
-//
-// The session reads these through its line-database reader, and through the same
-// reader the named points, lines and areas of the layers of geometry block files.
-// Records without a name, with a record number below 1, a number already used
-// in the file or unreadable coordinates are skipped, as the session skips the
-// unusable records of any line database. The "r" column is the selection's
-// reversed flag: the session keeps that with its selection, so it is not
-// applied to the planned line here.
+// The session's line-database reader. Planned lines come from line-database
+// projects (".pro", read through CTMProjectFile: named points that belong to
+// no set, and named sets as single lines and routes with their KPs) and from
+// the named points, lines and areas of the layers of geometry block files.
 #include "Core/session/Session.h"
 
 #include <cstddef>
@@ -27,21 +11,13 @@
 
 namespace Rux::Shell
 {
-// A larger file is refused rather than read into memory.
-inline constexpr std::size_t kLineProjectMaxBytes = 16u << 20;
-// At most this many sections make one route.
-inline constexpr std::size_t kLineProjectMaxSections = 100000;
+// Writes the points, single lines and routes as a new line-database project
+// at path (replacing what is there): a point record per point, a set per line
+// or route with one member per vertex carrying its KP in kilometres and its
+// section's radius and values. False when the project cannot be made or saved.
+bool WriteLineProject(const std::string& path, const std::vector<CSurveyLine>& lines);
 
-// Parses the text of a line-project file; every line gets fileName. False only
-// when the text is larger than kLineProjectMaxBytes.
-bool ParseLineProject(const std::string& text, const std::string& fileName, std::vector<CSurveyLine>& lines);
-
-// Writes lines in that form (points, single lines and routes; other kinds, and
-// lines with a value that is not finite, are left out). The inverse of ParseLineProject for named lines with distinct
-// record numbers above 0.
-std::string FormatLineProject(const std::vector<CSurveyLine>& lines);
-
-// The session's reader: line-project files by the parser above; geometry block
+// The session's reader: line-database projects; geometry block
 // files through the CAD model, one line per named point, line or area of a
 // layer, with the primitive's identifier as record number. A layer whose
 // reference system is "WGS84" holds longitude and latitude: its points and

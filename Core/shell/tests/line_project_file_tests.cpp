@@ -1,145 +1,200 @@
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/tests/shell_test_environment.h"
 
+#include "Core/session/SurveyLineLoader.h"
+#include "libraries/cad/TMProjectFile.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace
 {
 using Rux::Shell::CLineProjectReader;
-using Rux::Shell::ParseLineProject;
+namespace fs = std::filesystem;
 
-const char* const kDemoLines = "Version=7\n"
-                               "; a comment\n"
-                               "PRO=elsewhere.pro\n"
-                               "L, 1, 500000, 6000000, 500000, 6001000, 0, 1000, Line 1, \n"
-                               "R, 3, 500100, 6000000, 500100, 6000500, 0, 0.5, Route A, \n"
-                               "R, 0, 500100, 6000500, 500300, 6000700, 0.5, 0.783, , \n"
-                               "P, 4, 500200.5, 6000200.25, , , , , , Buoy\n"
-                               "EOF\n"
-                               "L, 9, 0, 0, 1, 1, 0, 1, after the end\n";
-
-TEST(LineProjectFile, ReadsPointsLinesAndRoutesUpToTheEnd)
+// A folder with the attribute definitions the projects are read with.
+class LineProject : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        m_dir =
+            fs::path(shell_test::PrivateHome::Dir()) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(m_dir / "install");
+        fs::copy_file(fs::path(RUX_SHELL_SOURCE_ROOT) / "libraries/cad/tm/share/Varnoskel.adf",
+                      m_dir / "install/Varnoskel.adf", fs::copy_options::overwrite_existing);
+        ::setenv("RUX_INSTALL_DIR", (m_dir / "install").c_str(), 1);
+    }
+    std::string Path(const char* name) const { return (m_dir / name).string(); }
+
+    // A set of members at (x, y) with KPs in kilometres.
+    static int Set(CTMProjectFile& p, const char* name, std::vector<double> x, std::vector<double> y,
+                   std::vector<double> kp)
+    {
+        const std::vector<double> z(x.size(), 0.0);
+        const int set = p.NewSet(x.data(), y.data(), z.data(), int(x.size()), name, -1, -1);
+        for (int i = 0; set > 0 && i < int(x.size()); ++i)
+        {
+            sTMPoint point{};
+            p.GetSetPoint(set, point, i + 1);
+            point.attr.kp = kp[size_t(i)];
+            p.PutSetPoint(set, point, i + 1);
+        }
+        return set;
+    }
+
+    fs::path m_dir;
+};
+
+// The records of a project and what the session's reader makes of them.
+TEST_F(LineProject, ReaderTakesNamedPointsAndSetsAsLines)
+{
+    {
+        CTMProjectFile project(Path("Lines.pro").c_str(), TRUE, FALSE, TRUE);
+        ASSERT_EQ(project.m_nStatus, 0);
+        Set(project, "Line 1", {500000, 500000}, {6000000, 6001000}, {0, 1.0});                          // record 3
+        Set(project, "Route A", {500100, 500100, 500300}, {6000000, 6000500, 6000700}, {0, 0.5, 0.783}); // 7
+        project.NewPoint(500200.5, 6000200.25, 0, "Buoy");                                               // 8
+        project.NewPoint(1, 2, 0, "");                                                                   // 9: unnamed
+        Set(project, "", {0, 1}, {0, 1}, {0, 0.001});                                                    // 12: unnamed
+        const double one[] = {7.0};
+        Set(project, "Single", {7}, {7}, {0}); // 14: one point
+        (void)one;
+        ASSERT_TRUE(project.SaveProject(nullptr, 0, FALSE));
+    }
+    CLineProjectReader reader;
     std::vector<CSurveyLine> lines;
-    ASSERT_TRUE(ParseLineProject(kDemoLines, "/p/Demo.pro", lines));
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].GetLineName(), "Line 1");
-    EXPECT_EQ(lines[0].GetLineType(), CSurveyLine::SingleLine);
-    EXPECT_EQ(lines[0].GetFileName(), "/p/Demo.pro");
-    EXPECT_EQ(lines[0].GetSections()[0].GetEndNorthing(), 6001000);
-    EXPECT_EQ(lines[1].GetLineName(), "Route A");
-    EXPECT_EQ(lines[1].GetRecordNumber(), 3);
-    EXPECT_EQ(lines[1].GetLineType(), CSurveyLine::Route);
-    ASSERT_EQ(lines[1].GetSectionCount(), 2);
-    EXPECT_DOUBLE_EQ(lines[1].GetSections()[1].GetEndKP(), 783); // kilometres in the file
-    EXPECT_EQ(lines[2].GetLineType(), CSurveyLine::Point);
+    ASSERT_TRUE(reader.ReadProjectFile(Path("Lines.pro"), lines));
+    struct Expected
+    {
+        const char* name;
+        int32_t record;
+        int32_t type;
+        int sections;
+        double endKP; // metres, of the last section
+    };
+    // The members of the sets are points of a set and are not lines of their own;
+    // unnamed records and a set without a section give no line.
+    const Expected expected[] = {
+        {"Line 1", 3, CSurveyLine::SingleLine, 1, 1000.0},
+        {"Route A", 7, CSurveyLine::Route, 2, 783.0},
+        {"Buoy", 8, CSurveyLine::Point, 1, 1.0},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const Expected& e = expected[i];
+        EXPECT_EQ(lines[i].GetLineName(), e.name);
+        EXPECT_EQ(lines[i].GetRecordNumber(), e.record) << e.name;
+        EXPECT_EQ(lines[i].GetLineType(), e.type) << e.name;
+        EXPECT_EQ(lines[i].GetFileName(), Path("Lines.pro"));
+        ASSERT_EQ(lines[i].GetSectionCount(), e.sections) << e.name;
+        EXPECT_DOUBLE_EQ(lines[i].GetSections().back().GetEndKP(), e.endKP) << e.name;
+    }
     EXPECT_DOUBLE_EQ(lines[2].GetSections()[0].GetStartEasting(), 500200.5);
+
+    // A file that does not open changes nothing.
+    std::ofstream(Path("Text.pro")) << "P, 1, 2, 3, , , , , , old text form\n";
+    std::vector<CSurveyLine> none;
+    EXPECT_FALSE(reader.ReadProjectFile(Path("Text.pro"), none));
+    EXPECT_FALSE(reader.ReadProjectFile(Path("missing.pro"), none));
+    EXPECT_TRUE(none.empty());
 }
 
-TEST(LineProjectFile, SkipsUnusableRecords)
+// Through the session: the lines come in with the first one current, and a
+// re-read after another program changed the project brings in what was added
+// and drops what is gone.
+TEST_F(LineProject, SessionRereadsTheProjectAfterAChange)
 {
-    struct Case
+    const std::string path = Path("Plan.pro");
     {
-        const char* record;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"L, 1, 0, 0, 0, 10, 0, 10, \n", "no name"},
-        {"L, 0, 0, 0, 0, 10, 0, 10, zero record\n", "record 0 is a route's further section"},
-        {"L, -2, 0, 0, 0, 10, 0, 10, negative\n", "record below 1"},
-        {"L, 99999999999, 0, 0, 0, 10, 0, 10, overflow\n", "record out of range"},
-        {"L, 5, 0, 0, 0, 0, 0, 0, zero length\n", "no section of any length"},
-        {"L, 5, 0, nan, 0, 10, 0, 10, not a number\n", "not finite"},
-        {"L, 5, 0, 1e999, 0, 10, 0, 10, too large\n", "out of range"},
-        {"L, 5, 0, 0x10, 0, 10, 0, 10, hex\n", "not a decimal number"},
-        {"R, 5, 0, 0, 0, 10, 0, 1e306, far route\n", "kilometres beyond any metres"},
-        {"L, 5, 0, 0, 0\n", "too few columns"},
-        {"P, 5, 1\n", "point without northing"},
-        {"R, 0, 0, 0, 0, 10, 0, 1, \n", "a further section without a route"},
-        {"X, 5, 0, 0, 0, 10, 0, 10, unknown kind\n", "unknown kind"},
-    };
-    for (const Case& c : cases)
-    {
-        std::vector<CSurveyLine> lines;
-        EXPECT_TRUE(ParseLineProject(c.record, "f.pro", lines)) << c.why;
-        EXPECT_TRUE(lines.empty()) << c.why;
+        CTMProjectFile project(path.c_str(), TRUE, FALSE, TRUE);
+        Set(project, "First", {0, 100}, {0, 0}, {0, 0.1});
+        project.NewPoint(5, 5, 0, "Anchor");
+        ASSERT_TRUE(project.SaveProject(nullptr, 0, FALSE));
     }
-    // A record number already used keeps the first record.
-    std::vector<CSurveyLine> lines;
-    ParseLineProject("P, 2, 1, 2, , , , , , first\nP, 2, 3, 4, , , , , , second\n", "f.pro", lines);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].GetLineName(), "first");
-}
-
-// What the file takes it gives back: far coordinates are written with every
-// digit, never cut, and read again as the same values.
-TEST(LineProjectFile, FarValuesReadBackWhole)
-{
-    const char* const text = "L, 1, 1e60, -1.5e200, 2e60, 10, 0, 1e300, far line\n"
-                             "R, 2, 0, 0, 0, 10, 1e300, 1.7e305, far route\n"
-                             "P, 3, 1.7976931348623157e308, 1, , , , , , largest\n";
-    std::vector<CSurveyLine> lines;
-    ASSERT_TRUE(ParseLineProject(text, "f.pro", lines));
-    ASSERT_EQ(lines.size(), 3u);
-    std::vector<CSurveyLine> back;
-    ASSERT_TRUE(ParseLineProject(Rux::Shell::FormatLineProject(lines), "f.pro", back));
-    ASSERT_EQ(back.size(), lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-    {
-        const CSection& a = lines[i].GetSections()[0];
-        const CSection& b = back[i].GetSections()[0];
-        EXPECT_EQ(back[i].GetLineName(), lines[i].GetLineName());
-        EXPECT_EQ(b.GetStartEasting(), a.GetStartEasting()) << i;
-        EXPECT_EQ(b.GetStartNorthing(), a.GetStartNorthing()) << i;
-        EXPECT_EQ(b.GetEndEasting(), a.GetEndEasting()) << i;
-        EXPECT_DOUBLE_EQ(b.GetEndKP(), a.GetEndKP()) << i; // a route's metres go through kilometres
-    }
-}
-
-TEST(LineProjectFile, RefusesAFileAboveItsLimit)
-{
-    std::vector<CSurveyLine> lines;
-    EXPECT_FALSE(ParseLineProject(std::string(Rux::Shell::kLineProjectMaxBytes + 1, ';'), "f.pro", lines));
-}
-
-// The session reads a file through the reader, selects its lines and exports
-// them with its own writer; the export read back gives the same lines.
-TEST(LineProjectFile, TheSessionsExportReadsBackAsTheSameLines)
-{
-    const std::filesystem::path dir = shell_test::PrivateHome::Dir();
-    const std::string source = (dir / "Demo.pro").string(), exported = (dir / "Export.pro").string();
-    std::ofstream(source) << kDemoLines;
     CLineProjectReader reader;
     CSession session;
     session.SetLineDatabaseReader(&reader);
-    ASSERT_EQ(session.AddLineDatabase(CString(source.c_str()), true, false), 3);
+    ASSERT_EQ(session.AddLineDatabase(CString(path.c_str()), true, false), 2);
     ASSERT_NE(session.GetCurrentLine(), nullptr);
-    EXPECT_EQ(session.GetCurrentLine()->GetLineName(), "Line 1");
-    ASSERT_TRUE(session.ExportSelectedLines(CString(exported.c_str())));
+    EXPECT_EQ(session.GetCurrentLine()->GetLineName(), "First");
+
+    {
+        CTMProjectFile project(path.c_str(), TRUE, FALSE, TRUE);
+        Set(project, "Second", {0, 0}, {0, 50}, {0, 0.05});
+        project.DeleteRecord(4); // the anchor
+        ASSERT_TRUE(project.SaveProject(nullptr, 0, FALSE));
+    }
+    // The modification time is kept to the second: force the re-read.
+    session.RefreshLineDatabases(true, true);
+    std::vector<std::string> names;
+    for (int i = 0; i < session.GetLineCount(); ++i)
+        names.push_back(session.GetLine(i)->GetLineName());
+    EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
+}
+
+// The document's loader reads a route's sections from the project instead of
+// falling back to its end points.
+TEST_F(LineProject, RouteLoadsItsSectionsFromTheProject)
+{
+    const std::string path = Path("Routes.pro");
+    int route = 0;
+    {
+        CTMProjectFile project(path.c_str(), TRUE, FALSE, TRUE);
+        route = Set(project, "Dog leg", {0, 0, 300}, {0, 400, 400}, {1.0, 1.4, 1.7});
+        ASSERT_TRUE(project.SaveProject(nullptr, 0, FALSE));
+    }
+    sLineReference reference{};
+    std::snprintf(reference.FileName, sizeof reference.FileName, "%s", path.c_str());
+    std::snprintf(reference.LineName, sizeof reference.LineName, "%s", "Dog leg");
+    reference.LineType = CSurveyLine::Route;
+    reference.EndEasting = 300;
+    reference.EndNorthing = 400;
+    reference.RecordNumber = route;
+    CSurveyLine line;
+    CSurveyLineLoader loader(line, reference, true, false, CSurveyLineLoader::ProjectSectionReader());
+    EXPECT_EQ(loader.GetStatus(), CSurveyLineLoader::Loaded);
+    ASSERT_EQ(line.GetSectionCount(), 2);
+    EXPECT_EQ(line.GetSections()[0].GetEndNorthing(), 400);
+    EXPECT_DOUBLE_EQ(line.GetSections()[0].GetStartKP(), 1000);
+    EXPECT_DOUBLE_EQ(line.GetSections()[1].GetEndKP(), 1700);
+
+    // Without the file the route falls back to its end points.
+    std::snprintf(reference.FileName, sizeof reference.FileName, "%s", Path("gone.pro").c_str());
+    CSurveyLine fallback;
+    CSurveyLineLoader missing(fallback, reference, true, false, CSurveyLineLoader::ProjectSectionReader());
+    EXPECT_EQ(missing.GetStatus(), CSurveyLineLoader::LoadedFromEndPoints);
+}
+
+// The demonstration writes its lines as a project; read back they are the same lines.
+TEST_F(LineProject, WrittenLinesReadBackTheSame)
+{
+    std::vector<CSurveyLine> lines;
+    CSurveyLine point(sLineInfo{"", "Buoy", CSurveyLine::Point, 1, 3});
+    point.SetPoint(10, 20, 0, 1.5, 2.5, 4.0);
+    lines.push_back(point);
+    const std::vector<sSectionRecord> route{{0, 0, 0, 0, 600, 0, 0, 0, 600, 0, 0},
+                                            {0, 600, 0, 200, 800, 0, 0, 600, 882.843, 0, 0}};
+    CSurveyLine dogLeg(sLineInfo{"", "Route A", CSurveyLine::Route, 2, 5});
+    dogLeg.SetSections(&route);
+    lines.push_back(dogLeg);
+    ASSERT_TRUE(Rux::Shell::WriteLineProject(Path("Written.pro"), lines));
 
     std::vector<CSurveyLine> back;
-    ASSERT_TRUE(reader.ReadProjectFile(exported, back));
-    ASSERT_EQ(back.size(), 3u);
-    for (std::size_t i = 0; i < back.size(); ++i)
-    {
-        const CSurveyLine& line = *session.GetLine(int(i));
-        EXPECT_EQ(back[i].GetLineName(), line.GetLineName());
-        EXPECT_EQ(back[i].GetRecordNumber(), line.GetRecordNumber());
-        EXPECT_EQ(back[i].GetLineType(), line.GetLineType());
-        ASSERT_EQ(back[i].GetSectionCount(), line.GetSectionCount());
-        for (int s = 0; s < line.GetSectionCount(); ++s)
-        {
-            EXPECT_NEAR(back[i].GetSections()[s].GetEndEasting(), line.GetSections()[s].GetEndEasting(), 0.005);
-            EXPECT_NEAR(back[i].GetSections()[s].GetEndKP(), line.GetSections()[s].GetEndKP(), 0.5);
-        }
-    }
-    EXPECT_FALSE(reader.ReadProjectFile((dir / "missing.pro").string(), back));
-    back.clear();
-    EXPECT_TRUE(reader.ReadGeometryBlockFile(source, nullptr, back)); // not a model: no lines
-    EXPECT_TRUE(back.empty());
+    ASSERT_TRUE(CLineProjectReader().ReadProjectFile(Path("Written.pro"), back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].GetLineName(), "Buoy");
+    EXPECT_EQ(back[0].GetColour(), 3);
+    EXPECT_EQ(back[0].GetSections()[0].GetRadius(), 4.0);
+    EXPECT_EQ(back[0].GetSections()[0].GetValue2(), 2.5);
+    EXPECT_EQ(back[1].GetLineName(), "Route A");
+    EXPECT_EQ(back[1].GetColour(), 5);
+    ASSERT_EQ(back[1].GetSectionCount(), 2);
+    EXPECT_NEAR(back[1].GetSections()[1].GetEndKP(), 882.843, 1e-9);
+    EXPECT_EQ(back[1].GetSections()[1].GetEndEasting(), 200);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/SettingsProvider.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/cad/TMProjectFile.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@
 #include <set>
 #include <thread>
 #include <utility>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using controller_run::ControllerRun;
 
@@ -55,6 +59,40 @@ TEST(ControllerProgram, OnlineRunClosesNormallyAndKeepsItsWindowState)
         for (const CSession::PRIORITY& entry : session.Selections)
             selected += std::string(entry.File) == planned;
         EXPECT_EQ(selected, 5);
+
+        // The planned lines of the line-database project, the first one current.
+        const std::string project = std::filesystem::absolute(root + "/project/LineData/Demo.pro").string();
+        std::vector<std::string> fromProject;
+        for (int i = 0; i < session.GetLineCount(); ++i)
+            if (session.GetLine(i)->GetFileName() == project)
+                fromProject.push_back(session.GetLine(i)->GetLineName());
+        EXPECT_EQ(fromProject, (std::vector<std::string>{"Line 1", "Line 2", "Line 3", "Line 4", "Route A"}));
+        ASSERT_NE(session.GetCurrentLine(), nullptr);
+        EXPECT_EQ(session.GetCurrentLine()->GetFileName(), project);
+        EXPECT_EQ(session.GetCurrentLine()->GetLineName(), "Line 1");
+
+        // Another process adds a set to the project; the session's check of its
+        // line databases brings it in.
+        const pid_t planner = ::fork();
+        if (planner == 0)
+        {
+            ::setenv("RUX_INSTALL_DIR", (root + "/install").c_str(), 1);
+            CTMProjectFile plan(project.c_str(), TRUE, FALSE, TRUE);
+            const double x[] = {500400, 500400}, y[] = {6000000, 6000500}, z[] = {0, 0};
+            const bool ok = plan.m_nStatus == 0 && plan.NewSet(x, y, z, 2, "Line 5", -1, -1) > 0 &&
+                            plan.SaveProject(nullptr, 0, FALSE);
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = -1;
+        ::waitpid(planner, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ::setenv("RUX_INSTALL_DIR", (root + "/install").c_str(), 1);
+        EXPECT_GE(session.RefreshLineDatabases(false, false), 1);
+        bool added = false;
+        for (int i = 0; i < session.GetLineCount(); ++i)
+            added |= session.GetLine(i)->GetFileName() == project && session.GetLine(i)->GetLineName() == "Line 5";
+        EXPECT_TRUE(added);
+        ::unsetenv("RUX_INSTALL_DIR");
     }
 
     CRUXRegistry store("Controller", 2, 1);

@@ -44,6 +44,7 @@
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/DbMetaInfo.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/KnownFolders.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +144,16 @@ void AddRecordingIdentity(CHdrList& header, CSysDefList&, CDbSettingsBlocks&)
 
 // The project's sessions, online and for replay, with the lines of the file
 // selected; a session already stored is left as it is.
+// True when the file is a line-database project of this system (an older
+// demonstration wrote a text file of the same name).
+bool IsLineProject(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char magic[16] = {};
+    in.read(magic, sizeof magic);
+    return in && std::memcmp(magic, "SQLite format 3", 16) == 0;
+}
+
 bool WriteDemoSessions(const std::vector<fs::path>& lineFiles, const std::string& projectName)
 {
     Rux::Shell::CLineProjectReader reader;
@@ -237,6 +248,15 @@ int main(int argc, char** argv)
         for (const char* program : {"Gnss.exe", "Logger.exe", "Echo.exe"})
             if (!fs::exists(root / "install" / program))
                 std::ofstream(root / "install" / program) << "";
+        // The attribute definitions of line-database projects, from the build's
+        // share folder; this tool reads and writes the demo's projects with them too.
+        {
+            const fs::path shipped =
+                fs::path(Rux::platform::GetExecutablePath()).parent_path() / "../share/rux/Varnoskel.adf";
+            std::error_code ec;
+            fs::copy_file(shipped, root / "install/Varnoskel.adf", fs::copy_options::overwrite_existing, ec);
+            ::setenv("RUX_INSTALL_DIR", fs::absolute(root / "install").c_str(), 1);
+        }
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;
         if (echosounder)
@@ -258,8 +278,16 @@ int main(int argc, char** argv)
             return 1;
         }
         const fs::path lineFile = fs::absolute(root / "project/LineData/Demo.pro");
-        if (!fs::exists(lineFile))
-            std::ofstream(lineFile) << Rux::Shell::FormatLineProject(DemoLines());
+        // The planned lines as a line-database project, replacing the text file
+        // of that name an older demonstration wrote.
+        if (!fs::exists(lineFile) || !IsLineProject(lineFile))
+        {
+            if (!Rux::Shell::WriteLineProject(lineFile.string(), DemoLines()))
+            {
+                std::cerr << "rux-demo-project: cannot write " << lineFile << "\n";
+                return 1;
+            }
+        }
         const fs::path geometryFile = fs::absolute(
             root / (std::string("project/LineData/Demo.") + Rux::ylm::file_extension(Rux::ylm::kind_line_planning)));
         if (!fs::exists(geometryFile))

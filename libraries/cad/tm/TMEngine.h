@@ -1,0 +1,343 @@
+#pragma once
+// The TIN and CAD engine that holds line-database projects: numbered records
+// (points, polylines, sets of points, texts, block inserts) on numbered, named
+// layers, with attributes from a definitions file. One engine object is one
+// working context with at most one open project; there is no process-wide
+// current project.
+//
+// A project is an SQLite database (application id 'RULD', schema version in
+// user_version) that lives in memory while it is open and is written whole on
+// saving, through the atomic-save helper, so a saved project is always
+// complete. While a project is open its ".plk" lock file holds an advisory
+// lock: a second process reads the project but is refused writing it.
+//
+// Every operation returns an int status, 0 for success, and hands its values
+// back through pointer arguments. Text buffers are bounded by the sizes named
+// with each call.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/win32/ShareLock.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Rux::tm
+{
+
+enum Status : int
+{
+    TM_OK = 0,
+    TM_ERR_NO_PROJECT = 1, // no project open
+    TM_ERR_ARGUMENT = 2,   // an argument out of range
+    TM_ERR_NOT_FOUND = 3,  // no such record, point, layer or attribute
+    TM_ERR_STORE = 4,      // the project database refused the operation
+    TM_ERR_FOREIGN = 5,    // the file is not a project of this engine
+    TM_ERR_LOCKED = 6,     // another process holds the project's lock
+    TM_ERR_LIMIT = 7,      // the object limit is reached
+    TM_ERR_IO = 8,         // the file could not be read or written
+    TM_ERR_TYPE = 9,       // the record is of another type
+};
+
+// Record types.
+enum RecordType : int
+{
+    TM_POINT = 1,
+    TM_PLINE = 3,
+    TM_TEXT = 4,
+    TM_SET = 5,
+    TM_TABLE = 7,
+    TM_ATTRIBUTE = 8,
+    TM_BLOCK = 10,
+};
+
+// Lock statuses of reading, creating and writing a project.
+enum LockStatus : int
+{
+    TM_LOCK_NONE = 1,          // not locked: this context holds the lock now
+    TM_LOCK_UNAVAILABLE = 2,   // the lock file cannot be opened
+    TM_LOCK_LOCAL = 3,         // held by another context of this process
+    TM_LOCK_OTHER_USER = 4,    // held by a process of another user
+    TM_LOCK_OTHER_READING = 5, // (not given by this engine)
+    TM_LOCK_OTHER_WRITING = 6, // held by another process of this user
+};
+
+inline constexpr double TM_NO_ELEVATION = -9.99e29;
+inline constexpr int TM_LAYER_NAME_MAX = 16;
+inline constexpr int TM_RECORD_NAME_MAX = 80;
+inline constexpr int TM_BLOCK_NAME_MAX = 59;
+inline constexpr int TM_TEXT_MAX = 4094;
+inline constexpr int TM_VIEWS = 5;
+// The first mask bit of each record type: bit (1 << type).
+inline constexpr int TM_MASK_ALL = 1983;
+// Application id of a project file ('RULD') and its schema version.
+inline constexpr int32_t TM_APPLICATION_ID = 0x52554C44;
+inline constexpr int32_t TM_SCHEMA_VERSION = 1;
+// Versions reported as major * 100 + minor.
+inline constexpr int TM_ENGINE_VERSION = 100;
+inline constexpr int TM_DBASE_VERSION = 100;
+
+struct TMUnitSettings
+{
+    double factor = 1.0; // metres per unit
+    double value2 = 0.0;
+    double value3 = 0.0;
+    int letter = 77; // 77 'M' metres, 69 'E' other units
+    int value5 = 0;
+    int value6 = 0;
+    int passed[6] = {};
+};
+
+struct TMLinkSettings
+{
+    double reals[3] = {};
+    int ints[10] = {};
+    char texts[4][256] = {};
+};
+
+// A block insert: its block name, two flags and its placement.
+struct TMBlockInsert
+{
+    char name[TM_BLOCK_NAME_MAX + 1] = {};
+    int kind = 0;
+    int scaled = 0;
+    double values[6] = {}; // x, y, z, scale x, scale y, rotation
+};
+
+// Text settings: four integers and seven reals (the first three the position).
+struct TMTextSettings
+{
+    int ints[4] = {};
+    double reals[7] = {};
+};
+
+struct TMImageInfo
+{
+    double a = 0, b = 0, c = 0, d = 0;
+    int view = 0;
+    char name[256] = {};
+};
+
+class CTMEngine
+{
+public:
+    CTMEngine();
+    ~CTMEngine();
+    CTMEngine(const CTMEngine&) = delete;
+    CTMEngine& operator=(const CTMEngine&) = delete;
+
+    // Context settings.
+    int TM_GetMaxObjects(int* records, int* points, int* layers) const;
+    int TM_SetMaxObjects(int mode, int records, int points, int layers);
+    int TM_SetUserSettings(int which, int value);
+    int TM_SetAppVersion(int major, int minor);
+    int TM_GetEngineVersion(int* version) const;
+    int TM_GetDbaseVersion(int* version) const;
+
+    // Project files.
+    int TM_NewProject(const char* path, int* lockStatus);
+    int TM_ReadProject(const char* path, int* lockStatus);
+    int TM_WriteProject(int mode, const char* path, int* lockStatus);
+    int TM_CloseProject();
+    int TM_CompressProject();
+    // Ten header values of a project file read without opening it: application
+    // id, schema version, application major and minor version, layers,
+    // records, points, record limit, highest record number, highest point number.
+    int TM_ReadProjectHeader(const char* path, int values[10]) const;
+    int TM_IsProjectDirty(int* dirty) const;
+    int TM_SetDirtyFlag(int dirty);
+    int TM_GetUnitSettings(TMUnitSettings* settings) const;
+    int TM_SetUnitSettings(const TMUnitSettings& settings);
+    // Records are numbered from 1 without reuse until compression: the count
+    // is the highest record number, so a walk from 1 to it meets every record.
+    int TM_GetObjectCount(int* count) const;
+    int TM_NumImages(int* count) const;
+    int TM_GetImageInfo(int index, TMImageInfo* info) const;
+    int TM_NewImage(double a, double c, double d, double b, int mode, int view, const char* name, int* image);
+
+    // Layers.
+    int TM_NumLayers(int* count) const;
+    int TM_GetLayerName(int layer, char name[TM_LAYER_NAME_MAX + 1]) const;
+    int TM_SetLayerName(int layer, const char* name);
+    int TM_NewLayer(int colour, int colour2, int value5, int displayed, int locked, int value9, int value10,
+                    const char* name, int* layer);
+    int TM_SetCurrentLayer(const char* name);
+    int TM_GetLayerIndex(const char* name, int* layer) const;
+    int TM_GetLayerInfo(int layer, double* d1, double* d2, int* colour, int* colour2, int* value5, int* linked,
+                        int* displayed, int* locked, int* value9, int* value10, int* value11) const;
+    int TM_SetLayerInfo(double d1, double d2, int layer, int colour, int colour2, int value5, int linked, int displayed,
+                        int locked, int value9, int value10, int value11);
+    int TM_GetLayerIsolate(int* on, int* layer) const;
+    int TM_SetLayerIsolate(int on, int layer);
+    // DTMs are not built by this engine yet: every layer reports no valid DTM.
+    int TM_CheckDtm(int layer, int* valid) const;
+    int TM_GetLinkSettings(TMLinkSettings* settings) const;
+    int TM_SetLinkSettings(const TMLinkSettings& settings);
+    // kind 0 points, 1 polylines, 2 texts, 3 sets, 4 every other type.
+    int TM_DeleteObjectsOnLayer(int kind, int layer);
+    // Deletes an empty layer above 0; the layers above it move down by one.
+    int TM_DeleteLayer(int layer);
+
+    // Selection: mode 3 replaces the marks, mode 0 keeps only marked records that match.
+    int TM_SelectByType(int type, int unused, int mode, int unused2);
+    int TM_SelectByLayer(const char* layerName, int mask, int unused, int mode, int unused2);
+    int TM_SelectByView(int view, int mask, int unused, int mode, int unused2);
+    int TM_SelectFlagCount(int unused, int unused2, int* count) const;
+    int TM_Search4SelectRec(int unused, int unused2, int start, int direction, int* record) const;
+
+    // Record status: 3 clears every mark; 7 keeps the marks of the records
+    // made by the latest conversion.
+    int TM_ChangeRecStatus(int code, int unused, int unused2);
+    // Converts a polyline into a SET (type 5) of new points on the layer, at
+    // the polyline's elevation (0 without one); the polyline stays and the new
+    // records are marked.
+    int TM_ConvertRec(int record, int type, double value, int unused, int layer);
+    // The record nearest to (e, n) within dx, dy: points and the members and
+    // control points of sets and polylines; found 0 when none.
+    int TM_SearchObject(double e, double n, double z, double dx, double dy, int view, int* found) const;
+
+    // Records.
+    int TM_ValidRec(int record, int unused) const;
+    int TM_ValidPoint(int point) const;
+    int TM_GetRecName(int record, int size, char* name) const;
+    int TM_PutRecName(int record, int length, const char* name);
+    int TM_GetRecInfo(int record, int* type, int* layer, int* colour, int* value5, int* link, int* value7, int* value8,
+                      int* status, int* count) const;
+    // item 1 colour, 8 linked record, 32 value 7, 128 status bit 0x80, 1024 layer.
+    int TM_SetRecInfo(int record, int item, int value);
+    int TM_DeleteRecs(int record);
+    int TM_CopyRec(int record, int* copy);
+
+    // Points.
+    int TM_NewPtRec(double x, double y, double z, int layer, int view, int flag, int* point, int* record);
+    int TM_PtNum2PtRec(int point, int* record) const;
+    int TM_PtRec2PtNum(int record, int* point) const;
+    int TM_GetPtXyz(int point, double* x, double* y, double* z) const;
+    int TM_PutPtXyz(int point, double x, double y, double z);
+    int TM_FirstAvailablePt(int* point) const;
+    // Stores k (1 to 10) points numbered by the decimal texts of names (17
+    // characters each) on the layer; stored, numbers and records receive what was made.
+    int TM_PutPtArray(const double* x, const double* y, const double* z, const char names[][17], int k, int layer,
+                      int view, int unused, int unused2, int flag, int unused3, int unused4, const char texts[][81],
+                      int* stored, int* numbers, int* records);
+
+    // Sets: ordered member point numbers, negative for radius points.
+    int TM_NewSetRec(int layer, int view, int count, const int* points, int* record);
+    // Inserts the point before member position (1 to count + 1; 0 is the
+    // front, anything above the count the end).
+    int TM_SetAddPt(int unused, int set, int position, int point);
+    int TM_SetDelPt(int unused, int set, int first, int last);
+    int TM_GetSetPoint(int set, int index, int* point) const;
+    int TM_GetBegStation(int record, double* station) const;
+    int TM_SetBegStation(int record, double station);
+
+    // Polylines: control points from 1, a header of first value, start chainage and elevation.
+    int TM_NewPlineRec(int layer, int view, int count, const double* xy, int* record);
+    int TM_CreatePlineCircle(double x, double y, double radius, int view, int layer, int* record);
+    int TM_PlineGetHeader(int record, int* first, double* chainage, double* elevation) const;
+    int TM_PlineSetHeader(int record, int first, double chainage, double elevation);
+    int TM_PlineGetCp(int record, int index, double* e, double* n) const;
+    int TM_PlineMoveCp(double e, double n, int record, int index);
+    int TM_PlineAddCp(double e, double n, int record, int index);
+    int TM_PlineDeleteCp(int record, int index);
+    int TM_PlineReverse(int record, int first, int last);
+    // Plane direction (radians clockwise from north) and distance.
+    static int TM_Inverse(double e1, double n1, double e2, double n2, double* direction, double* length);
+
+    // Texts and block inserts.
+    int TM_NewTextRec(const TMTextSettings& settings, int layer, int colour, int view, int length, const char* text,
+                      int* record);
+    int TM_GetTextRec(int record, int size, TMTextSettings* settings, char* text) const;
+    int TM_ModifyTextRec(int record, const TMTextSettings& settings, int length, const char* text);
+    int TM_NewBlockInsert(const TMBlockInsert& insert, int layer, int colour, int view, int* record);
+    int TM_GetBlockInsert(int record, TMBlockInsert* insert) const;
+    int TM_ModifyBlockInsert(int record, const TMBlockInsert& insert);
+
+    // Attributes. Definitions come from a definitions file; values are named
+    // (double, int, string) or one raw buffer per definition.
+    int TM_LoadAttribDefFile(const char* path);
+    int TM_GetNumAttribDefs(int* count) const;
+    int TM_AttribIndexName(int index, char name[64]) const;
+    int TM_RecHasAttribute(int definition, int record, int* found) const;
+    int TM_GetDblAttrib(int definition, const char* name, int record, int occurrence, double* value) const;
+    int TM_PutDblAttrib(int definition, const char* name, int record, int occurrence, double value);
+    int TM_GetIntAttrib(int definition, const char* name, int record, int occurrence, int* value) const;
+    int TM_PutIntAttrib(int definition, const char* name, int record, int occurrence, int value);
+    int TM_GetStringAttrib(int definition, const char* name, int record, int occurrence, int size, char* text) const;
+    int TM_PutStringAttrib(int definition, const char* name, int record, int occurrence, int size, const char* text);
+    int TM_GetAttribBuffer(int definition, int record, int occurrence, int size, void* buffer) const;
+    int TM_PutAttribBuffer(int definition, int record, int occurrence, int size, const void* buffer);
+
+    // The path of the open project's lock file; empty when none is held.
+    const std::string& LockFilePath() const { return m_lockPath; }
+    bool HoldsLock() const { return m_lock && m_lock->IsHeld(); }
+
+private:
+    struct Definition
+    {
+        std::string name;
+        int rawSize = 0;                                  // a raw buffer definition when above 0
+        std::vector<std::pair<std::string, char>> values; // name, 'd' 'i' 's'
+    };
+    struct Record
+    {
+        int type = 0, layer = 0, colour = 0, value5 = 0, link = 0, value7 = 0, value8 = 0, status = 0, view = 0;
+        std::string name;
+    };
+
+    sqlite3_stmt* Prepare(const char* sql) const;
+    int Exec(const char* sql);
+    bool IsOpen() const { return m_db != nullptr; }
+    int CreateSchema();
+    int CheckSchema();
+    int OpenMemory();
+    int LoadFile(const std::string& path);
+    void CloseDatabase();
+    int AcquireLock(const std::string& projectPath, int* lockStatus);
+    void ReleaseLock();
+    bool ReadRecord(int record, Record& out) const;
+    int NewRecord(int type, int layer, int colour, int view, int* record);
+    int LayerCount() const;
+    bool ValidLayer(int layer) const { return layer >= 0 && layer < LayerCount(); }
+    int RecordCount() const;
+    int PointRecord(int point) const;
+    std::vector<int32_t> ReadMembers(int set, bool* ok) const;
+    int WriteMembers(int set, const std::vector<int32_t>& members);
+    std::vector<double> ReadCps(int record, bool* ok) const;
+    int WriteCps(int record, const std::vector<double>& xy);
+    std::string Setting(const char* key, const std::string& fallback) const;
+    int PutSetting(const char* key, const std::string& value);
+    const Definition* FindDefinition(int index) const;
+    int CheckValue(int definition, const char* name, char kind) const;
+    void Touch() { m_dirty = true; }
+    int SelectWhere(const char* where, int bind, const std::string& text, int mask, int mode);
+
+    sqlite3* m_db = nullptr;
+    mutable std::vector<std::pair<std::string, sqlite3_stmt*>> m_statements;
+    std::string m_path;
+    std::string m_lockPath;
+    std::unique_ptr<Rux::ShareLock> m_lock;
+    bool m_readOnly = false;
+    bool m_dirty = false;
+    int m_maxRecords = 9999999, m_maxPoints = 9999999, m_maxLayers = 500;
+    int m_userSetting1 = 1;
+    int m_appMajor = 0, m_appMinor = 0;
+    std::string m_currentLayer;
+    std::set<int32_t> m_marks;
+    std::vector<Definition> m_definitions;
+};
+
+// Texts of the lock file: its second line while a project is open.
+inline constexpr const char* TM_LOCK_TEXT_WRITE = "Locked for Write";
+inline constexpr const char* TM_LOCK_TEXT_READ = "Locked for Read";
+
+// True when a live process other than this one holds the lock of the lock
+// file at path (a lock left by a process that has ended does not count).
+bool IsLockFileHeld(const std::string& lockPath);
+// True when some engine context of this process holds that lock file.
+bool IsLockFileHeldHere(const std::string& lockPath);
+
+} // namespace Rux::tm
