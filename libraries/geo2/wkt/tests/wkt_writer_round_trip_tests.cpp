@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/projections/map_projection.h"
+#include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geo2/wkt/wkt_writer.h"
+
+extern char** environ;
+
+using namespace Rux::geo2;
+using namespace Rux::geo2::wkt;
+
+namespace
+{
+
+constexpr double round_trip_deg = 0.017453292519943295;
+
+struct corpus_point
+{
+  double longitude;
+  double latitude;
+  double x;
+  double y;
+};
+
+struct corpus_system
+{
+  std::string label;
+  std::string wkt;
+  std::vector<corpus_point> points;
+};
+
+// The reader's corpus (tools/make_reader_references.py): a system for every projection method the
+// reader builds, EPSG texts and the state-plane list, each with points cs2cs projected.
+std::vector<corpus_system> corpus()
+{
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/reader_projected.txt");
+  std::vector<corpus_system> systems;
+  corpus_system current;
+  std::string line;
+  int row = 0;
+  while (std::getline(in, line))
+  {
+    if (line == "----")
+    {
+      systems.push_back(current);
+      current = {};
+      row = 0;
+      continue;
+    }
+    if (row == 0)
+      current.label = line;
+    else if (row == 1)
+      current.wkt = line;
+    else
+    {
+      std::istringstream fields(line);
+      corpus_point p{};
+      fields >> p.longitude >> p.latitude >> p.x >> p.y;
+      current.points.push_back(p);
+    }
+    ++row;
+  }
+  return systems;
+}
+
+// Read -> write -> read -> write: the two written texts must be equal.
+struct round_trip
+{
+  explicit round_trip(const std::string& text)
+  {
+    read_first = reader.read(text, first, false);
+    first_text = wkt_writer(0).crs_text(first, false);
+    read_second = reader.read(first_text, second, false);
+    second_text = wkt_writer(0).crs_text(second, false);
+  }
+  wkt_reader reader;
+  coordinate_manager first;
+  coordinate_manager second;
+  bool read_first = false;
+  bool read_second = false;
+  std::string first_text;
+  std::string second_text;
+};
+
+// cs2cs projecting points with one projected WKT text: "x y" per point, or nothing when cs2cs is
+// not there or refuses the text. Run without a shell: the text goes as one argument, the points
+// through standard input.
+std::vector<std::pair<double, double>> cs2cs_project(const std::string& wkt, const std::vector<corpus_point>& points)
+{
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::string stem = (dir / ("wkt_writer_cs2cs_" + std::to_string(getpid()))).string();
+  const std::string input = stem + ".in";
+  const std::string output = stem + ".out";
+  {
+    std::ofstream out(input);
+    out.precision(12);
+    for (const corpus_point& p : points)
+      out << p.longitude << ' ' << p.latitude << '\n';
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args = {"cs2cs", "-I", "-f", "%.6f", wkt};
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  std::vector<std::pair<double, double>> rows;
+  const int spawned = posix_spawnp(&pid, "cs2cs", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+  {
+    std::ifstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+    {
+      std::istringstream fields(line);
+      double x = 0;
+      double y = 0;
+      if (fields >> x >> y)
+        rows.emplace_back(x, y);
+    }
+  }
+  std::remove(input.c_str());
+  std::remove(output.c_str());
+  return rows;
+}
+
+bool have_cs2cs()
+{
+  return !cs2cs_project(R"(PROJCS["t",GEOGCS["g",DATUM["d",SPHEROID["s",6378137,298.257223563]],)"
+                        R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)"
+                        R"(PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",3],UNIT["metre",1]])",
+                        {{3, 0, 0, 0}})
+              .empty();
+}
+
+} // namespace
+
+TEST(WktWriterRoundTrip, EveryProjectedSystemOfTheCorpusWritesTheSameTextTwice)
+{
+  const std::vector<corpus_system> systems = corpus();
+  ASSERT_GE(systems.size(), 660u);
+  int compared = 0;
+  for (const corpus_system& s : systems)
+  {
+    if (s.wkt.find("Krovak") != std::string::npos)
+      continue;
+    SCOPED_TRACE(s.label + " " + s.wkt);
+    round_trip trip(s.wkt);
+    ASSERT_TRUE(trip.read_first) << trip.reader.error_text();
+    ASSERT_TRUE(trip.read_second) << trip.first_text << "\n" << trip.reader.error_text();
+    ASSERT_NE(trip.first_text, "");
+    EXPECT_EQ(trip.first_text, trip.second_text);
+    const map_projection* a = trip.first.get_map_projection();
+    const map_projection* b = trip.second.get_map_projection();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(trip.first.linear_unit().factor, trip.second.linear_unit().factor);
+    for (const corpus_point& r : s.points)
+    {
+      const vertex3d geographic{r.longitude * round_trip_deg, r.latitude * round_trip_deg, 0.0};
+      const vertex3d pa = a->apply(geographic);
+      const vertex3d pb = b->apply(geographic);
+      EXPECT_NEAR(pa.x, pb.x, 1e-3) << trip.first_text;
+      EXPECT_NEAR(pa.y, pb.y, 1e-3) << trip.first_text;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 1300);
+}
+
+TEST(WktWriterRoundTrip, WrittenProjectedTextsProjectLikeCs2cs)
+{
+  if (!have_cs2cs())
+    GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
+  int compared = 0;
+  for (const corpus_system& s : corpus())
+  {
+    // The EPSG systems cover every method; the state-plane list adds nothing but time here.
+    if (s.label.rfind("EPSG:", 0) != 0 || s.points.empty())
+      continue;
+    SCOPED_TRACE(s.label);
+    round_trip trip(s.wkt);
+    ASSERT_TRUE(trip.read_first);
+    // Three method names of the dialect that cs2cs does not take: the Swiss oblique cylindrical
+    // and the Hotine variant B under their own names (PROJ refuses the text), and the polar
+    // stereographic variant B, whose standard_parallel_1 PROJ passes over for a latitude of
+    // origin of 0. The round trip above covers them through this library's reader.
+    if (trip.first_text.find("Swiss Oblique Cylindrical") != std::string::npos ||
+        trip.first_text.find("PROJECTION[\"Oblique Mercator\"]") != std::string::npos ||
+        trip.first_text.find("Polar Stereographic (Variant B)") != std::string::npos)
+      continue;
+    const map_projection* p = trip.first.get_map_projection();
+    ASSERT_NE(p, nullptr);
+    const std::vector<std::pair<double, double>> reference = cs2cs_project(trip.first_text, s.points);
+    EXPECT_EQ(reference.size(), s.points.size()) << trip.first_text;
+    if (reference.size() != s.points.size())
+      continue;
+    const double unit = trip.first.linear_unit().factor;
+    for (std::size_t i = 0; i < s.points.size(); ++i)
+    {
+      const corpus_point& r = s.points[i];
+      const vertex3d grid = p->apply({r.longitude * round_trip_deg, r.latitude * round_trip_deg, 0.0});
+      EXPECT_NEAR(grid.x / unit, reference[i].first, 1e-3 / unit) << trip.first_text;
+      EXPECT_NEAR(grid.y / unit, reference[i].second, 1e-3 / unit) << trip.first_text;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 60);
+}
