@@ -4,6 +4,7 @@
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geo2/model/projection.h"
 #include "libraries/geo2/model/vertical_datum.h"
+#include "libraries/geo2/projections/equidistant_cylindrical.h"
 #include "libraries/geo2/projections/hotine_oblique_mercator.h"
 #include "libraries/geo2/projections/lambert_azimuthal_equal_area.h"
 #include "libraries/geo2/projections/lambert_conic_conformal.h"
@@ -178,6 +179,10 @@ bool wkt_writer::write_projection_parameter(const map_projection& p, std::pair<i
   switch (id)
   {
   case 7:
+    // The equidistant cylindrical keeps its latitude of origin as its standard parallel, and the
+    // reader, given both, keeps only the parallel: written once, the text stays the same.
+    if (is_exactly<equidistant_cylindrical>(p) && p.has_parameter(12) && p.standard_parallel_1() == stored)
+      return false;
     name = hotine ? "latitude_of_center" : merc && p.variant() == 3 ? "latitude_of_false_origin" : "latitude_of_origin";
     break;
   case 8: name = hotine ? "longitude_of_center" : "central_meridian"; break;

@@ -227,3 +227,27 @@ TEST(WktWriterRoundTrip, WrittenProjectedTextsProjectLikeCs2cs)
   }
   EXPECT_GT(compared, 60);
 }
+
+// The equidistant cylindrical defined by its latitude of origin holds that latitude as its
+// standard parallel too; written twice over, the text stayed the same only from the second save.
+TEST(WktWriterRoundTrip, EquidistantCylindricalIsStable)
+{
+  for (const char* parameter : {"standard_parallel_1", "latitude_of_origin"})
+  {
+    round_trip trip(std::string(R"w(PROJCS["World Equidistant Cylindrical (Sphere)",GEOGCS["Sphere",)w"
+                                R"w(DATUM["Not_specified",SPHEROID["GRS 1980 Authalic Sphere",6371007,0]],)w"
+                                R"w(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)w"
+                                R"w(PROJECTION["Equirectangular"],PARAMETER[")w") +
+                    parameter +
+                    R"w(",30],PARAMETER["central_meridian",0],PARAMETER["false_easting",0],)w"
+                    R"w(PARAMETER["false_northing",0],UNIT["metre",1]])w");
+    ASSERT_TRUE(trip.read_first);
+    ASSERT_TRUE(trip.read_second);
+    EXPECT_EQ(trip.first_text, trip.second_text) << parameter;
+    const vertex3d p{10 * round_trip_deg, 45 * round_trip_deg, 0};
+    const vertex3d a = trip.first.get_map_projection()->apply(p);
+    const vertex3d b = trip.second.get_map_projection()->apply(p);
+    EXPECT_NEAR(a.x, b.x, 1e-6) << parameter;
+    EXPECT_NEAR(a.y, b.y, 1e-6) << parameter;
+  }
+}
