@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -250,4 +251,120 @@ TEST(WktWriterRoundTrip, EquidistantCylindricalIsStable)
     EXPECT_NEAR(a.x, b.x, 1e-6) << parameter;
     EXPECT_NEAR(a.y, b.y, 1e-6) << parameter;
   }
+}
+
+namespace
+{
+
+struct dialect_entry
+{
+  std::string label;
+  std::string text;
+};
+
+// testdata/writer_dialect_corpus.txt: one system of each kind the dialect holds, written by hand
+// from the forms of the dialect. Labels beginning with "waiting" need the reader to take
+// TRANSFORM and FITTED_CS objects back.
+std::vector<dialect_entry> dialect_corpus()
+{
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/writer_dialect_corpus.txt");
+  std::vector<dialect_entry> entries;
+  std::string label;
+  std::string text;
+  while (std::getline(in, label) && std::getline(in, text))
+  {
+    entries.push_back({label, text});
+    std::string separator;
+    std::getline(in, separator);
+  }
+  return entries;
+}
+
+// Read -> write -> read -> write with the METADATA the reader found. The managers are not built
+// before writing: building adds the WGS 84 datum and its null transformation, which are then part
+// of the system and written too. The TOWGS84 entry is built: its matrix to WGS 84 is found on the
+// built graph.
+struct dialect_trip
+{
+  explicit dialect_trip(const dialect_entry& entry)
+  {
+    const bool matrix = entry.label == "towgs84";
+    wkt_reader reader;
+    read_first = reader.read(entry.text, first, matrix);
+    error = reader.error_text();
+    if (!read_first)
+      return;
+    wkt_writer w1(0);
+    w1.context = reader.context();
+    if (entry.text.find("METADATA") == std::string::npos)
+      w1.context.name.clear();
+    first_text = w1.crs_text(first, matrix);
+    wkt_reader again;
+    read_second = again.read(first_text, second, matrix);
+    error = again.error_text();
+    wkt_writer w2(0);
+    w2.context = again.context();
+    if (entry.text.find("METADATA") == std::string::npos)
+      w2.context.name.clear();
+    second_text = w2.crs_text(second, matrix);
+  }
+  coordinate_manager first;
+  coordinate_manager second;
+  bool read_first = false;
+  bool read_second = false;
+  std::string first_text;
+  std::string second_text;
+  std::string error;
+};
+
+} // namespace
+
+TEST(WktWriterRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
+{
+  const std::vector<dialect_entry> entries = dialect_corpus();
+  ASSERT_EQ(entries.size(), 18u);
+  std::vector<std::string> waiting;
+  for (const dialect_entry& entry : entries)
+  {
+    SCOPED_TRACE(entry.label);
+    dialect_trip trip(entry);
+    if (!trip.read_first && entry.label.rfind("waiting", 0) == 0)
+    {
+      // The reader does not take this object back yet; the writer's forms are tested on their own.
+      waiting.push_back(entry.label);
+      continue;
+    }
+    ASSERT_TRUE(trip.read_first) << trip.error;
+    ASSERT_TRUE(trip.read_second) << trip.first_text << "\n" << trip.error;
+    EXPECT_EQ(trip.first_text, trip.second_text);
+    if (entry.label == "metadata")
+      EXPECT_NE(trip.first_text.find(",METADATA[\"ED50\",PARAMETER[\"version\",2],PARAMETER[\"source\",\"EPSG\"],"
+                                     "PARAMETER[\"code\",-1],PARAMETER[\"timestamp\",\"20261215T152059\"]"),
+                std::string::npos)
+          << trip.first_text;
+    EXPECT_EQ(trip.first.datum_count(), trip.second.datum_count());
+    // Both managers carry a table of points alike: into every datum, and through the projection.
+    for (const vertex3d& p :
+         {vertex3d{2 * round_trip_deg, 48 * round_trip_deg, 100}, vertex3d{-3 * round_trip_deg, 40 * round_trip_deg, 0},
+          vertex3d{9 * round_trip_deg, 60 * round_trip_deg, -20}})
+      for (int d = 0; d < trip.first.datum_count(); ++d)
+      {
+        trip.first.make_coordinate(p, 0, coordinate_kind::geographic);
+        trip.second.make_coordinate(p, 0, coordinate_kind::geographic);
+        const vertex3d a = trip.first.get_point(d, coordinate_kind::geographic);
+        const vertex3d b = trip.second.get_point(d, coordinate_kind::geographic);
+        EXPECT_NEAR(a.x, b.x, 1e-12) << d;
+        EXPECT_NEAR(a.y, b.y, 1e-12) << d;
+        EXPECT_NEAR(a.z, b.z, 1e-6) << d;
+        if (const map_projection* m = trip.first.get_map_projection())
+        {
+          const vertex3d ga = m->apply(p);
+          const vertex3d gb = trip.second.get_map_projection()->apply(p);
+          EXPECT_NEAR(ga.x, gb.x, 1e-6);
+          EXPECT_NEAR(ga.y, gb.y, 1e-6);
+        }
+      }
+  }
+  for (const std::string& label : waiting)
+    std::cout << "round trip waiting for the reader: " << label << "\n";
 }
