@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/model/grid_model_item.h"
 #include "libraries/geo2/model/vertical_datum.h"
 #include "libraries/geo2/operations/vertical_model.h"
 #include "libraries/geo2/shift/shift_definition.h"
@@ -102,4 +104,52 @@ TEST(WktWriterGrid, VerticalTransformationOfFixedOffsets)
   vertical_datum elsewhere("MSL");
   elsewhere.add_offset(2.0, "Nowhere", -1);
   EXPECT_NE(writer.vertical_transformation_text(elsewhere, manager).find("GEOGCS[\"WGS 84\""), std::string::npos);
+}
+
+namespace
+{
+
+// A geoid that only describes its model: the writer never evaluates it.
+class described_geoid : public geoid
+{
+public:
+  std::unique_ptr<geoid> clone() const override { return std::make_unique<described_geoid>(*this); }
+  std::unique_ptr<operation_builder> create_height_model() const override { return nullptr; }
+  void open() override {}
+};
+
+} // namespace
+
+TEST(WktWriterGrid, GeoidAndHeightCorrectionModels)
+{
+  coordinate_manager manager;
+  manager.add_survey_datum(geodetic_datum("WGS 84", datum_ellipsoid::wgs84(), datum_meridian::greenwich()));
+  described_geoid egm;
+  egm.set_model_code(7, false);
+  egm.set_interpolation(0, false);
+  egm.set_grid_format("gtx", false);
+  egm.set_model_file("egm96.gtx", false);
+  egm.name = "EGM96";
+  for (const auto& [kind, keyword] : {std::pair{grid_model_geoid_height, "Geoid_Height_Model"},
+                                      std::pair{grid_model_height_correction, "Height_Correction_Model"}})
+  {
+    vertical_datum vertical("MSL");
+    vertical.relation.set_name("WGS 84 to MSL");
+    ASSERT_NE(vertical.add_geoid_model(&egm, "WGS 84", 0, kind), nullptr);
+    ASSERT_NE(vertical.add_offset(0.25, "WGS 84", 0), nullptr);
+    const std::string text = wkt_writer(0).vertical_transformation_text(vertical, manager);
+    EXPECT_EQ(text.rfind(std::string("TRANSFORM[\"WGS 84 to MSL\",CONCAT_MT[PARAM_MT[\"") + keyword +
+                             "\",PARAMETER[\"geoid_model_name\",\"EGM96\"],"
+                             "PARAMETER[\"geoid_model_file\",\"egm96.gtx\"],PARAMETER[\"model_datum_name\",\"WGS 84\"],"
+                             "PARAMETER[\"file_format\",\"GTX\"],PARAMETER[\"file_type\",\"binary\"],",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("PARAMETER[\"interpolation_method\",\"bilinear\"]"), std::string::npos) << text;
+    EXPECT_NE(text.find("PARAMETER[\"rux_id\",\"7\"]"), std::string::npos) << text;
+    EXPECT_NE(text.find("],PARAM_MT[\"Vertical_Offset\",PARAMETER[\"vertical_offset\",0.25]"), std::string::npos);
+  }
+  // Not a geoid model: nothing.
+  const fixed_vertical_offset offset(1.0, "WGS 84", 0);
+  EXPECT_EQ(wkt_writer(0).geoid_model_text(offset), "");
 }
