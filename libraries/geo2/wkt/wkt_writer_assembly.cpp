@@ -262,8 +262,11 @@ bool wkt_writer::write_engineering_grid(const local_grid_item* grid, wkt_object&
   if (variant == local_grid_definition::one_point)
   {
     const unit_of_measure degree = unit_of_measure::degree();
-    add_parameter("azimuth_local", grid->local_azimuths()[0] * 57.29577951308232, degree, node);
-    add_parameter("azimuth_global", grid->global_azimuths()[0] * 57.29577951308232, degree, node);
+    // The item keeps each azimuth as the pair of its axes' azimuths; its parameter is the grid's.
+    add_parameter("azimuth_local", grid->parameter_value(local_grid_parameter::lg_local_azimuth) * 57.29577951308232,
+                  degree, node);
+    add_parameter("azimuth_global", grid->parameter_value(local_grid_parameter::lg_global_azimuth) * 57.29577951308232,
+                  degree, node);
     add_number_parameter("x_scale", grid->scale().x, node);
     add_number_parameter("y_scale", grid->scale().y, node);
   }

@@ -186,3 +186,55 @@ TEST(WktWriterAssembly, FirstSystemOfATransformManager)
   managers.add(read_text(site_geogcs));
   EXPECT_EQ(writer.first_crs_text(managers), site_geogcs);
 }
+
+TEST(WktWriterAssembly, ComponentsByDatumAndKind)
+{
+  coordinate_manager m;
+  m.add_survey_datum(named_datum("ETRS89"));
+  m.add_geodetic_datum(named_datum("WGS 84"));
+  m.set_map_projection(new transverse_mercator(datum_ellipsoid::wgs84(), vertex3d{3 * assembly_deg, 0, 0},
+                                               vertex3d{500000, 0, 0}, 0.9996),
+                       false);
+  m.get_projection().set_name("UTM 31N");
+  m.set_linear_unit(unit_of_measure::metre());
+  wkt_writer writer(0);
+  wkt_object node;
+  const struct
+  {
+    const char* datum;
+    uint16_t kinds;
+    const char* keyword; // "" when nothing is written
+  } cases[] = {
+      {"ETRS89", m.native_kind(true), "PROJCS"},
+      {"ETRS89", 0x04, "PROJCS"},
+      {"ETRS89", 0x02, "GEOGCS"},
+      {"ETRS89", 0x20, ""},
+      {"WGS 84", 0x02, "GEOGCS"},
+      {"WGS 84", 0x04, ""},
+      {"Nowhere", 0x02, ""},
+  };
+  for (const auto& c : cases)
+  {
+    const bool written = writer.write_crs_component(m, c.datum, c.kinds, node);
+    EXPECT_EQ(written, *c.keyword != '\0') << c.datum << " " << c.kinds;
+    if (written)
+      EXPECT_EQ(node.keyword, c.keyword) << c.datum << " " << c.kinds;
+  }
+}
+
+TEST(WktWriterAssembly, LocalGridNameFollowsTheLayout)
+{
+  engineering_datum site;
+  site.define_one_point({10, 20, 0}, {500000, 6000000, 0}, {1, 1, 1}, {1, 1, 1}, 0.0, 0.01, unit_of_measure::metre());
+  wkt_writer writer(0);
+  const std::string compact = writer.local_grid_name(site);
+  EXPECT_EQ(compact.rfind("Local Grid ", 0), 0u);
+  EXPECT_EQ(compact.size(), std::string("Local Grid 01234567").size());
+  EXPECT_EQ(writer.local_grid_name(site), compact);
+  // Indented text keeps its white space through the word removal: another name.
+  writer.set_indented(true);
+  EXPECT_NE(writer.local_grid_name(site), compact);
+  const std::string grid = wkt_writer(0).engineering_grid_text(site.grid());
+  EXPECT_NE(grid.find("PARAMETER[\"azimuth_local\",0,UNIT[\"degree\""), std::string::npos) << grid;
+  EXPECT_NE(grid.find("PARAMETER[\"azimuth_global\",0.572957795,UNIT[\"degree\""), std::string::npos) << grid;
+}
