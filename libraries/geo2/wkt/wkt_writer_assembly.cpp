@@ -22,11 +22,10 @@ geodetic_datum with_angular_unit(const coordinate_manager& manager, const geodet
 {
   geodetic_datum copy = entry;
   const unit_of_measure resolved = unit_of_measure::resolve(manager.angular_unit(), unit_type::angular);
+  // The whole identity goes with the name and factor: the entry's own authority beside another
+  // unit's factor would be read back as the unit that authority names.
   unit_of_measure unit = copy.unit();
-  unit.name = resolved.name;
-  unit.factor = resolved.factor;
-  if (resolved.type != 0)
-    unit.type = resolved.type;
+  unit_of_measure::assign(unit, resolved);
   copy.set_unit(unit);
   copy.update_unit();
   return copy;

@@ -368,3 +368,16 @@ TEST(WktWriterRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
   for (const std::string& label : waiting)
     std::cout << "round trip waiting for the reader: " << label << "\n";
 }
+// Found by the round-trip fuzz entry: every GEOGCS shows the manager's angular unit, and it kept
+// the entry's own authority beside the other unit's factor, which read back as the authority's unit.
+TEST(WktWriterRoundTrip, AngularUnitIsWrittenWithItsOwnIdentity)
+{
+  round_trip trip(R"w(PROJCS["p",GEOGCS["A",DATUM["D",SPHEROID["S",6378137,298.257223563]],PRIMEM["Greenwich",0],)w"
+                  R"w(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]]],PROJECTION["Transverse_Mercator"],)w"
+                  R"w(PARAMETER["central_meridian",3],UNIT["metre",1]],GEOGCS["B",DATUM["E",SPHEROID["S",6378137,)w"
+                  R"w(298.257223563]],PRIMEM["Greenwich",0],UNIT["",0.0174]])w");
+  ASSERT_TRUE(trip.read_first);
+  ASSERT_TRUE(trip.read_second) << trip.first_text;
+  EXPECT_EQ(trip.first_text, trip.second_text);
+  EXPECT_EQ(trip.first_text.find("0.0174,AUTHORITY"), std::string::npos) << trip.first_text;
+}
