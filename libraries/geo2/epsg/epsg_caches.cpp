@@ -2,6 +2,7 @@
 // datum, method and system names, kinds and areas, read once into ordered maps.
 #include "libraries/geo2/epsg/epsg_dataset.h"
 
+#include "libraries/geo2/model/coordinate.h"
 #include "libraries/geo2/transformations/angle_text.h"
 
 #include <cmath>
@@ -14,7 +15,6 @@ namespace
 {
 
 constexpr double factor_epsilon = 1.5696105811844188e-11;
-constexpr double degrees_per_radian = 57.29577951308232;
 
 } // namespace
 

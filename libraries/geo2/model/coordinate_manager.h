@@ -154,6 +154,8 @@ public:
   // ---- Units and policies ----
   const unit_of_measure& linear_unit() const { return linear_unit_; }
   const unit_of_measure& angular_unit() const { return angular_unit_; }
+  // The linear unit completed from the catalogue (its authority and alias), as writers name it.
+  unit_of_measure authorized_unit() const { return unit_of_measure::resolve(linear_unit_, unit_type::linear); }
   void set_linear_unit(const unit_of_measure& u) { linear_unit_ = u; }
   void set_angular_unit(const unit_of_measure& u) { angular_unit_ = u; }
 

@@ -1,0 +1,35 @@
+// Reads arbitrary bytes as a reference system and, when the reader accepts them, writes the system,
+// reads what was written and writes it again: the two texts must be equal, or every save of a
+// stored system would change it a little more.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geo2/wkt/wkt_writer.h"
+
+using namespace Rux::geo2;
+using namespace Rux::geo2::wkt;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  wkt_reader reader;
+  coordinate_manager first;
+  if (!reader.read(text, first, false))
+    return 0;
+  const std::string written = wkt_writer(0).crs_text(first, false);
+  if (written.empty())
+    return 0;
+  // The reader takes a number beyond the double range as infinite; such a system has no text.
+  for (const char* bare : {",inf", ",-inf", ",nan", ",-nan"})
+    if (written.find(bare) != std::string::npos)
+      return 0;
+  coordinate_manager second;
+  if (!reader.read(written, second, false))
+    return 0; // what the reader cannot take back yet (TRANSFORM, FITTED_CS) is its own limit
+  if (wkt_writer(0).crs_text(second, false) != written)
+    __builtin_trap();
+  return 0;
+}

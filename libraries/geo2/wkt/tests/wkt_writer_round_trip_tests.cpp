@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/projections/map_projection.h"
+#include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geo2/wkt/wkt_writer.h"
+
+extern char** environ;
+
+using namespace Rux::geo2;
+using namespace Rux::geo2::wkt;
+
+namespace
+{
+
+constexpr double round_trip_deg = 0.017453292519943295;
+
+struct corpus_point
+{
+  double longitude;
+  double latitude;
+  double x;
+  double y;
+};
+
+struct corpus_system
+{
+  std::string label;
+  std::string wkt;
+  std::vector<corpus_point> points;
+};
+
+// The reader's corpus (tools/make_reader_references.py): a system for every projection method the
+// reader builds, EPSG texts and the state-plane list, each with points cs2cs projected.
+std::vector<corpus_system> corpus()
+{
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/reader_projected.txt");
+  std::vector<corpus_system> systems;
+  corpus_system current;
+  std::string line;
+  int row = 0;
+  while (std::getline(in, line))
+  {
+    if (line == "----")
+    {
+      systems.push_back(current);
+      current = {};
+      row = 0;
+      continue;
+    }
+    if (row == 0)
+      current.label = line;
+    else if (row == 1)
+      current.wkt = line;
+    else
+    {
+      std::istringstream fields(line);
+      corpus_point p{};
+      fields >> p.longitude >> p.latitude >> p.x >> p.y;
+      current.points.push_back(p);
+    }
+    ++row;
+  }
+  return systems;
+}
+
+// Read -> write -> read -> write: the two written texts must be equal.
+struct round_trip
+{
+  explicit round_trip(const std::string& text)
+  {
+    read_first = reader.read(text, first, false);
+    first_text = wkt_writer(0).crs_text(first, false);
+    read_second = reader.read(first_text, second, false);
+    second_text = wkt_writer(0).crs_text(second, false);
+  }
+  wkt_reader reader;
+  coordinate_manager first;
+  coordinate_manager second;
+  bool read_first = false;
+  bool read_second = false;
+  std::string first_text;
+  std::string second_text;
+};
+
+// cs2cs projecting points with one projected WKT text: "x y" per point, or nothing when cs2cs is
+// not there or refuses the text. Run without a shell: the text goes as one argument, the points
+// through standard input.
+std::vector<std::pair<double, double>> cs2cs_project(const std::string& wkt, const std::vector<corpus_point>& points)
+{
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::string stem = (dir / ("wkt_writer_cs2cs_" + std::to_string(getpid()))).string();
+  const std::string input = stem + ".in";
+  const std::string output = stem + ".out";
+  {
+    std::ofstream out(input);
+    out.precision(12);
+    for (const corpus_point& p : points)
+      out << p.longitude << ' ' << p.latitude << '\n';
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args = {"cs2cs", "-I", "-f", "%.6f", wkt};
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  std::vector<std::pair<double, double>> rows;
+  const int spawned = posix_spawnp(&pid, "cs2cs", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+  {
+    std::ifstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+    {
+      std::istringstream fields(line);
+      double x = 0;
+      double y = 0;
+      if (fields >> x >> y)
+        rows.emplace_back(x, y);
+    }
+  }
+  std::remove(input.c_str());
+  std::remove(output.c_str());
+  return rows;
+}
+
+bool have_cs2cs()
+{
+  return !cs2cs_project(R"(PROJCS["t",GEOGCS["g",DATUM["d",SPHEROID["s",6378137,298.257223563]],)"
+                        R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)"
+                        R"(PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",3],UNIT["metre",1]])",
+                        {{3, 0, 0, 0}})
+              .empty();
+}
+
+} // namespace
+
+TEST(WktWriterRoundTrip, EveryProjectedSystemOfTheCorpusWritesTheSameTextTwice)
+{
+  const std::vector<corpus_system> systems = corpus();
+  ASSERT_GE(systems.size(), 660u);
+  int compared = 0;
+  for (const corpus_system& s : systems)
+  {
+    if (s.wkt.find("Krovak") != std::string::npos)
+      continue;
+    SCOPED_TRACE(s.label + " " + s.wkt);
+    round_trip trip(s.wkt);
+    ASSERT_TRUE(trip.read_first) << trip.reader.error_text();
+    ASSERT_TRUE(trip.read_second) << trip.first_text << "\n" << trip.reader.error_text();
+    ASSERT_NE(trip.first_text, "");
+    EXPECT_EQ(trip.first_text, trip.second_text);
+    const map_projection* a = trip.first.get_map_projection();
+    const map_projection* b = trip.second.get_map_projection();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(trip.first.linear_unit().factor, trip.second.linear_unit().factor);
+    for (const corpus_point& r : s.points)
+    {
+      const vertex3d geographic{r.longitude * round_trip_deg, r.latitude * round_trip_deg, 0.0};
+      const vertex3d pa = a->apply(geographic);
+      const vertex3d pb = b->apply(geographic);
+      EXPECT_NEAR(pa.x, pb.x, 1e-3) << trip.first_text;
+      EXPECT_NEAR(pa.y, pb.y, 1e-3) << trip.first_text;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 1300);
+}
+
+TEST(WktWriterRoundTrip, WrittenProjectedTextsProjectLikeCs2cs)
+{
+  if (!have_cs2cs())
+    GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
+  int compared = 0;
+  for (const corpus_system& s : corpus())
+  {
+    // The EPSG systems cover every method; the state-plane list adds nothing but time here.
+    if (s.label.rfind("EPSG:", 0) != 0 || s.points.empty())
+      continue;
+    SCOPED_TRACE(s.label);
+    round_trip trip(s.wkt);
+    ASSERT_TRUE(trip.read_first);
+    // Three method names of the dialect that cs2cs does not take: the Swiss oblique cylindrical
+    // and the Hotine variant B under their own names (PROJ refuses the text), and the polar
+    // stereographic variant B, whose standard_parallel_1 PROJ passes over for a latitude of
+    // origin of 0. The round trip above covers them through this library's reader.
+    if (trip.first_text.find("Swiss Oblique Cylindrical") != std::string::npos ||
+        trip.first_text.find("PROJECTION[\"Oblique Mercator\"]") != std::string::npos ||
+        trip.first_text.find("Polar Stereographic (Variant B)") != std::string::npos)
+      continue;
+    const map_projection* p = trip.first.get_map_projection();
+    ASSERT_NE(p, nullptr);
+    const std::vector<std::pair<double, double>> reference = cs2cs_project(trip.first_text, s.points);
+    EXPECT_EQ(reference.size(), s.points.size()) << trip.first_text;
+    if (reference.size() != s.points.size())
+      continue;
+    const double unit = trip.first.linear_unit().factor;
+    for (std::size_t i = 0; i < s.points.size(); ++i)
+    {
+      const corpus_point& r = s.points[i];
+      const vertex3d grid = p->apply({r.longitude * round_trip_deg, r.latitude * round_trip_deg, 0.0});
+      EXPECT_NEAR(grid.x / unit, reference[i].first, 1e-3 / unit) << trip.first_text;
+      EXPECT_NEAR(grid.y / unit, reference[i].second, 1e-3 / unit) << trip.first_text;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 60);
+}
+
+// The equidistant cylindrical defined by its latitude of origin holds that latitude as its
+// standard parallel too; written twice over, the text stayed the same only from the second save.
+TEST(WktWriterRoundTrip, EquidistantCylindricalIsStable)
+{
+  for (const char* parameter : {"standard_parallel_1", "latitude_of_origin"})
+  {
+    round_trip trip(std::string(R"w(PROJCS["World Equidistant Cylindrical (Sphere)",GEOGCS["Sphere",)w"
+                                R"w(DATUM["Not_specified",SPHEROID["GRS 1980 Authalic Sphere",6371007,0]],)w"
+                                R"w(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)w"
+                                R"w(PROJECTION["Equirectangular"],PARAMETER[")w") +
+                    parameter +
+                    R"w(",30],PARAMETER["central_meridian",0],PARAMETER["false_easting",0],)w"
+                    R"w(PARAMETER["false_northing",0],UNIT["metre",1]])w");
+    ASSERT_TRUE(trip.read_first);
+    ASSERT_TRUE(trip.read_second);
+    EXPECT_EQ(trip.first_text, trip.second_text) << parameter;
+    const vertex3d p{10 * round_trip_deg, 45 * round_trip_deg, 0};
+    const vertex3d a = trip.first.get_map_projection()->apply(p);
+    const vertex3d b = trip.second.get_map_projection()->apply(p);
+    EXPECT_NEAR(a.x, b.x, 1e-6) << parameter;
+    EXPECT_NEAR(a.y, b.y, 1e-6) << parameter;
+  }
+}
+
+namespace
+{
+
+struct dialect_entry
+{
+  std::string label;
+  std::string text;
+};
+
+// testdata/writer_dialect_corpus.txt: one system of each kind the dialect holds, written by hand
+// from the forms of the dialect. Labels beginning with "waiting" need the reader to take
+// TRANSFORM and FITTED_CS objects back.
+std::vector<dialect_entry> dialect_corpus()
+{
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/writer_dialect_corpus.txt");
+  std::vector<dialect_entry> entries;
+  std::string label;
+  std::string text;
+  while (std::getline(in, label) && std::getline(in, text))
+  {
+    entries.push_back({label, text});
+    std::string separator;
+    std::getline(in, separator);
+  }
+  return entries;
+}
+
+// Read -> write -> read -> write with the METADATA the reader found. The managers are not built
+// before writing: building adds the WGS 84 datum and its null transformation, which are then part
+// of the system and written too. The TOWGS84 entry is built: its matrix to WGS 84 is found on the
+// built graph.
+struct dialect_trip
+{
+  explicit dialect_trip(const dialect_entry& entry)
+  {
+    const bool matrix = entry.label == "towgs84";
+    wkt_reader reader;
+    read_first = reader.read(entry.text, first, matrix);
+    error = reader.error_text();
+    if (!read_first)
+      return;
+    wkt_writer w1(0);
+    w1.context = reader.context();
+    if (entry.text.find("METADATA") == std::string::npos)
+      w1.context.name.clear();
+    first_text = w1.crs_text(first, matrix);
+    wkt_reader again;
+    read_second = again.read(first_text, second, matrix);
+    error = again.error_text();
+    wkt_writer w2(0);
+    w2.context = again.context();
+    if (entry.text.find("METADATA") == std::string::npos)
+      w2.context.name.clear();
+    second_text = w2.crs_text(second, matrix);
+  }
+  coordinate_manager first;
+  coordinate_manager second;
+  bool read_first = false;
+  bool read_second = false;
+  std::string first_text;
+  std::string second_text;
+  std::string error;
+};
+
+} // namespace
+
+TEST(WktWriterRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
+{
+  const std::vector<dialect_entry> entries = dialect_corpus();
+  ASSERT_EQ(entries.size(), 18u);
+  std::vector<std::string> waiting;
+  for (const dialect_entry& entry : entries)
+  {
+    SCOPED_TRACE(entry.label);
+    dialect_trip trip(entry);
+    if (!trip.read_first && entry.label.rfind("waiting", 0) == 0)
+    {
+      // The reader does not take this object back yet; the writer's forms are tested on their own.
+      waiting.push_back(entry.label);
+      continue;
+    }
+    ASSERT_TRUE(trip.read_first) << trip.error;
+    ASSERT_TRUE(trip.read_second) << trip.first_text << "\n" << trip.error;
+    EXPECT_EQ(trip.first_text, trip.second_text);
+    if (entry.label == "metadata")
+      EXPECT_NE(trip.first_text.find(",METADATA[\"ED50\",PARAMETER[\"version\",2],PARAMETER[\"source\",\"EPSG\"],"
+                                     "PARAMETER[\"code\",-1],PARAMETER[\"timestamp\",\"20261215T152059\"]"),
+                std::string::npos)
+          << trip.first_text;
+    EXPECT_EQ(trip.first.datum_count(), trip.second.datum_count());
+    // Both managers carry a table of points alike: into every datum, and through the projection.
+    for (const vertex3d& p :
+         {vertex3d{2 * round_trip_deg, 48 * round_trip_deg, 100}, vertex3d{-3 * round_trip_deg, 40 * round_trip_deg, 0},
+          vertex3d{9 * round_trip_deg, 60 * round_trip_deg, -20}})
+      for (int d = 0; d < trip.first.datum_count(); ++d)
+      {
+        trip.first.make_coordinate(p, 0, coordinate_kind::geographic);
+        trip.second.make_coordinate(p, 0, coordinate_kind::geographic);
+        const vertex3d a = trip.first.get_point(d, coordinate_kind::geographic);
+        const vertex3d b = trip.second.get_point(d, coordinate_kind::geographic);
+        EXPECT_NEAR(a.x, b.x, 1e-12) << d;
+        EXPECT_NEAR(a.y, b.y, 1e-12) << d;
+        EXPECT_NEAR(a.z, b.z, 1e-6) << d;
+        if (const map_projection* m = trip.first.get_map_projection())
+        {
+          const vertex3d ga = m->apply(p);
+          const vertex3d gb = trip.second.get_map_projection()->apply(p);
+          EXPECT_NEAR(ga.x, gb.x, 1e-6);
+          EXPECT_NEAR(ga.y, gb.y, 1e-6);
+        }
+      }
+  }
+  for (const std::string& label : waiting)
+    std::cout << "round trip waiting for the reader: " << label << "\n";
+}
+// Found by the round-trip fuzz entry: every GEOGCS shows the manager's angular unit, and it kept
+// the entry's own authority beside the other unit's factor, which read back as the authority's unit.
+TEST(WktWriterRoundTrip, AngularUnitIsWrittenWithItsOwnIdentity)
+{
+  round_trip trip(R"w(PROJCS["p",GEOGCS["A",DATUM["D",SPHEROID["S",6378137,298.257223563]],PRIMEM["Greenwich",0],)w"
+                  R"w(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]]],PROJECTION["Transverse_Mercator"],)w"
+                  R"w(PARAMETER["central_meridian",3],UNIT["metre",1]],GEOGCS["B",DATUM["E",SPHEROID["S",6378137,)w"
+                  R"w(298.257223563]],PRIMEM["Greenwich",0],UNIT["",0.0174]])w");
+  ASSERT_TRUE(trip.read_first);
+  ASSERT_TRUE(trip.read_second) << trip.first_text;
+  EXPECT_EQ(trip.first_text, trip.second_text);
+  EXPECT_EQ(trip.first_text.find("0.0174,AUTHORITY"), std::string::npos) << trip.first_text;
+}
