@@ -354,4 +354,19 @@ bool CSystem::operator==(const CSystem& o) const
            values == o.values;
 }
 
+CKVTNode* FindNodeForTransducer(const NodeList& list, const CTransducer& transducer)
+{
+    const int32_t id = int32_t(transducer.node_id);
+    return id < 0 ? nullptr : FindNode(list, id);
+}
+
+CKVTNode* FindNodeForSystem(const NodeList& list, const CSystem& system)
+{
+    for (const auto& t : system.transducers)
+        if (t)
+            if (CKVTNode* node = FindNodeForTransducer(list, *t))
+                return node;
+    return nullptr;
+}
+
 } // namespace Rux::KVT2

@@ -86,4 +86,9 @@ public:
     bool operator!=(const CSystem& o) const { return !(*this == o); }
 };
 
+// The node a transducer is mounted on; none for a node id that reads negative.
+CKVTNode* FindNodeForTransducer(const NodeList& list, const CTransducer& transducer);
+// The node of the system's first transducer whose node is in the list.
+CKVTNode* FindNodeForSystem(const NodeList& list, const CSystem& system);
+
 } // namespace Rux::KVT2

@@ -470,3 +470,25 @@ TEST(LegacyRecords, VersionsFromReference)
     p.UpdateValidity();
     EXPECT_NE(p.flags & CPointData::kValid, 0u);
 }
+
+TEST(System, NodesOfTransducersAndSystems)
+{
+    NodeList nodes;
+    for (uint32_t id : {4u, 9u})
+    {
+        nodes.push_back(std::make_unique<CKVTNode>());
+        nodes.back()->NodeId = id;
+    }
+    CSystem s;
+    for (uint32_t node : {0xFFFFFFF0u, 7u, 9u, 4u})
+    {
+        CTransducer t;
+        t.transducer_id = int32_t(node & 0xFF);
+        t.node_id = node;
+        s.AddTransducer(t);
+    }
+    EXPECT_EQ(FindNodeForTransducer(nodes, *s.transducers[0]), nullptr);
+    EXPECT_EQ(FindNodeForTransducer(nodes, *s.transducers[3]), nodes[0].get());
+    EXPECT_EQ(FindNodeForSystem(nodes, s), nodes[1].get());
+    EXPECT_EQ(FindNodeForSystem(nodes, CSystem()), nullptr);
+}
