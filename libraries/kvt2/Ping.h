@@ -122,6 +122,9 @@ public:
     CPing(std::shared_ptr<RawPingMemory> memory, bool prepare);
     CPing(const CPing&) = default;
     CPing& operator=(const CPing&) = default;
+    // Moves keep sorting and growing ping lists from copying every footprint.
+    CPing(CPing&&) noexcept = default;
+    CPing& operator=(CPing&&) noexcept = default;
     ~CPing() override = default;
 
     // Stored form (record type 19).
