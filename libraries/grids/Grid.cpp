@@ -19,13 +19,6 @@ constexpr int kCacheLimits[3][RuxGrid::kLevelCount] = {
     {128, 64, 32, 16, 12, 4},
 };
 
-// The level factor for arithmetic: levels outside 0..5 count as the nearest one,
-// so that no caller divides by zero.
-int Factor(int level)
-{
-    return LevelFactor(std::clamp(level, 0, RuxGrid::kLevelCount - 1));
-}
-
 bool ValidLevel(int level)
 {
     return level >= 0 && level < RuxGrid::kLevelCount;
@@ -475,6 +468,11 @@ bool CRUXGrid::IsFileFree(const std::string& path)
 
 // ---------------------------------------------------------------- geometry
 
+int CRUXGrid::GetLevelFactor(int level)
+{
+    return LevelFactor(std::clamp(level, 0, RuxGrid::kLevelCount - 1));
+}
+
 double CRUXGrid::GetLevelCellSize(int level) const
 {
     return GetCellSize() * LevelFactor(level);
@@ -522,13 +520,13 @@ double CRUXGrid::GetPartitionWest(int level, int col) const
 {
     const double x0 = GetGridMode() == 1 ? 0.0 : m_header->geometry.originX;
     const int d = col - RuxGrid::kCentre;
-    return x0 + (d - d % Factor(level)) * 32.0 * GetCellSize();
+    return x0 + (d - d % GetLevelFactor(level)) * 32.0 * GetCellSize();
 }
 
 double CRUXGrid::GetPartitionSouth(int level, int row) const
 {
     const int d = row - RuxGrid::kCentre;
-    return m_header->geometry.originY + (d - d % Factor(level)) * 32.0 * GetCellSize();
+    return m_header->geometry.originY + (d - d % GetLevelFactor(level)) * 32.0 * GetCellSize();
 }
 
 void CRUXGrid::GetExtents(CRealRectPosUp& rect) const
@@ -547,7 +545,7 @@ void CRUXGrid::GetExtents(CRealRectPosUp& rect) const
 
 void CRUXGrid::GetLevelExtents(int level, int& minCol, int& maxCol, int& minRow, int& maxRow) const
 {
-    const int f = Factor(level);
+    const int f = GetLevelFactor(level);
     const sGridGeometry& g = m_header->geometry;
     minCol = g.minColumn - g.minColumn % f;
     maxCol = g.maxColumn - g.maxColumn % f;
@@ -566,7 +564,7 @@ void CRUXGrid::AlignToLevel(int level, CRealRectPosUp& rect) const
 {
     if (!m_file->IsOpen() || !IsOriginSet() || rect.IsNull())
         return;
-    const double s = GetCellSize() * Factor(level);
+    const double s = GetCellSize() * GetLevelFactor(level);
     const double dx = std::fmod(m_header->geometry.originX, s);
     const double dy = std::fmod(m_header->geometry.originY, s);
     const double west = std::floor((rect.left() - dx) / s) * s + dx;
@@ -587,7 +585,7 @@ double PartitionNumber(double offset, double partitionSpan, int f)
 
 bool CRUXGrid::GetPartitionIndex(int level, double x, double y, int& col, int& row) const
 {
-    const int f = Factor(level);
+    const int f = GetLevelFactor(level);
     const double x0 = GetGridMode() == 1 ? 0.0 : m_header->geometry.originX;
     const double p = 32.0 * GetCellSize();
     bool ok = true;
@@ -616,7 +614,7 @@ bool CRUXGrid::GetPartitionIndexInExtents(int level, double x, double y, int& co
         col = row = RuxGrid::kCentre;
         return false;
     }
-    const int f = Factor(level);
+    const int f = GetLevelFactor(level);
     const double x0 = GetGridMode() == 1 ? 0.0 : m_header->geometry.originX;
     const double p = 32.0 * GetCellSize();
     int minCol, maxCol, minRow, maxRow;
@@ -642,7 +640,7 @@ bool CRUXGrid::GetPartitionIndexInExtents(int level, double x, double y, int& co
 
 void CRUXGrid::GetBinIndex(int level, double x, double y, int col, int row, int& i, int& j) const
 {
-    const double s = GetCellSize() * Factor(level);
+    const double s = GetCellSize() * GetLevelFactor(level);
     auto index = [s](double v, double edge) {
         if (v < edge)
             return 0;
@@ -671,26 +669,27 @@ bool CRUXGrid::GetBinIndexAt(int layer, int level, double x, double y, int& i, i
 
 void CRUXGrid::GetBinCenter(int level, int col, int row, int i, int j, double& x, double& y) const
 {
-    const double s = GetCellSize() * Factor(level);
+    const double s = GetCellSize() * GetLevelFactor(level);
     x = GetPartitionWest(level, col) + (i + 0.5) * s;
     y = GetPartitionSouth(level, row) + (j + 0.5) * s;
 }
 
 void CRUXGrid::GetBinCorner(int level, int col, int row, int i, int j, double& x, double& y) const
 {
-    const double s = GetCellSize() * Factor(level);
+    const double s = GetCellSize() * GetLevelFactor(level);
     x = GetPartitionWest(level, col) + i * s;
     y = GetPartitionSouth(level, row) + j * s;
 }
 
 void CRUXGrid::GetPositionInBin(int level, int bx, int by, double& x, double& y) const
 {
-    DecodeSubCellPosition(static_cast<uint8_t>(bx), static_cast<uint8_t>(by), GetCellSize() * Factor(level), x, y);
+    DecodeSubCellPosition(static_cast<uint8_t>(bx), static_cast<uint8_t>(by), GetCellSize() * GetLevelFactor(level), x,
+                          y);
 }
 
 void CRUXGrid::OffsetByCells(int level, int dx, int dy, double& x, double& y) const
 {
-    const double s = GetCellSize() * Factor(level);
+    const double s = GetCellSize() * GetLevelFactor(level);
     x += s * dx;
     y += s * dy;
 }

@@ -69,6 +69,8 @@ public:
 
     // Geometry.
     double GetCellSize() const { return m_header->geometry.cellSize; }
+    // The level's factor for arithmetic: levels outside 0..5 count as the nearest one.
+    static int GetLevelFactor(int level);
     double GetLevelCellSize(int level) const;
     int GetGridMode() const { return m_header->geometry.unitType; }
     bool SetOrigin(double x, double y, bool snap = true);
