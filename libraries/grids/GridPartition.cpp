@@ -64,11 +64,13 @@ bool CRUXGridPartition::Load(const CRUXGridFile& gridFile, bool create)
     }
     m_chunk = head;
     m_records.assign(RecordsSize(), 0);
+    m_hasRecords = true;
     m_dirty = false;
     if (!create && window->ReadAt(sizeof(sGridPartitionChunk), m_records.data(),
                                   static_cast<uint32_t>(RecordsSize())) != RecordsSize())
     {
         m_records.clear();
+        m_hasRecords = false;
         m_bad = true;
         return Load(gridFile, create);
     }
@@ -78,7 +80,7 @@ bool CRUXGridPartition::Load(const CRUXGridFile& gridFile, bool create)
 
 void CRUXGridPartition::WriteBack()
 {
-    if (!m_window || !m_dirty || m_readOnly || m_records.empty())
+    if (!m_window || !m_dirty || m_readOnly || !m_hasRecords)
         return;
     m_window->WriteAt(sizeof(sGridPartitionChunk), m_records.data(), static_cast<uint32_t>(RecordsSize()));
     m_dirty = false;
@@ -99,13 +101,14 @@ void CRUXGridPartition::Unload()
     WriteBack();
     m_window.reset();
     m_records.clear();
+    m_hasRecords = false;
     m_records.shrink_to_fit();
     m_dirty = false;
 }
 
 void CRUXGridPartition::Reload()
 {
-    if (!m_readOnly || !m_window || m_records.empty())
+    if (!m_readOnly || !m_window || !m_hasRecords)
         return;
     std::vector<uint8_t> fresh(RecordsSize());
     if (m_window->ReadAt(sizeof(sGridPartitionChunk), fresh.data(), static_cast<uint32_t>(fresh.size())) ==
@@ -115,25 +118,27 @@ void CRUXGridPartition::Reload()
 
 bool CRUXGridPartition::GetBinRecord(int i, int j, void* destination) const
 {
-    if (m_records.empty() || i < 0 || i > 31 || j < 0 || j > 31 || !destination)
+    if (!m_hasRecords || i < 0 || i > 31 || j < 0 || j > 31 || !destination)
     {
         Report(std::string("CRUXGridPartition::GetBinRecord has generated an error:\n") + kAdvice);
         return false;
     }
-    std::memcpy(destination, m_records.data() + (32 * j + i) * RecordLength(), RecordLength());
+    if (RecordLength())
+        std::memcpy(destination, m_records.data() + (32 * j + i) * RecordLength(), RecordLength());
     return true;
 }
 
 bool CRUXGridPartition::GetBinRecords(int i, int j, void* destination, int count) const
 {
     const int first = 32 * j + i;
-    if (m_records.empty() || i < 0 || i > 31 || j < 0 || j > 31 || !destination || count < 0)
+    if (!m_hasRecords || i < 0 || i > 31 || j < 0 || j > 31 || !destination || count < 0)
     {
         Report(std::string("CRUXGridPartition::GetBinRecords has generated an error.\n") + kAdvice);
         return false;
     }
     const int n = std::min(count, RuxGrid::kBinsPerPartition - first);
-    std::memcpy(destination, m_records.data() + first * RecordLength(), static_cast<size_t>(n) * RecordLength());
+    if (RecordLength() && n > 0)
+        std::memcpy(destination, m_records.data() + first * RecordLength(), static_cast<size_t>(n) * RecordLength());
     return true;
 }
 
@@ -144,11 +149,12 @@ bool CRUXGridPartition::SetBinRecord(int i, int j, const void* source)
 
 bool CRUXGridPartition::SetBinRecords(int i, int j, const void* source, int count)
 {
-    if (m_readOnly || m_records.empty() || i < 0 || i > 31 || j < 0 || j > 31 || !source || count < 0)
+    if (m_readOnly || !m_hasRecords || i < 0 || i > 31 || j < 0 || j > 31 || !source || count < 0)
         return false;
     const int first = 32 * j + i;
     const int n = std::min(count, RuxGrid::kBinsPerPartition - first);
-    std::memcpy(m_records.data() + first * RecordLength(), source, static_cast<size_t>(n) * RecordLength());
+    if (RecordLength() && n > 0)
+        std::memcpy(m_records.data() + first * RecordLength(), source, static_cast<size_t>(n) * RecordLength());
     m_dirty = true;
     return true;
 }
@@ -177,7 +183,7 @@ CRealPolygon CRUXGridPartition::GetOutline() const
 void CRUXGridPartition::WriteTo(std::ostream& stream) const
 {
     stream.write(reinterpret_cast<const char*>(&m_info), sizeof m_info);
-    if (m_records.size() == RecordsSize())
+    if (m_hasRecords && m_records.size() == RecordsSize())
         stream.write(reinterpret_cast<const char*>(m_records.data()), static_cast<std::streamsize>(RecordsSize()));
     else
     {
@@ -200,6 +206,7 @@ bool CRUXGridPartition::ReadPartitions(std::istream& stream, std::vector<std::un
             return false;
         auto partition = std::make_unique<CRUXGridPartition>(info, 0, true);
         partition->m_records.resize(partition->RecordsSize());
+        partition->m_hasRecords = true;
         stream.read(reinterpret_cast<char*>(partition->m_records.data()),
                     static_cast<std::streamsize>(partition->m_records.size()));
         if (static_cast<size_t>(stream.gcount()) != partition->m_records.size())

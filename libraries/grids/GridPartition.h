@@ -48,7 +48,7 @@ public:
     int GetLevel() const { return m_info.level; }
     int GetLayer() const { return m_info.layer; }
     uint64_t GetChunkOffset() const { return m_chunkOffset; }
-    const uint8_t* GetRecords() const { return m_records.empty() ? nullptr : m_records.data(); }
+    const uint8_t* GetRecords() const { return m_hasRecords ? m_records.data() : nullptr; }
     const sGridPartitionChunk& GetChunkHeader() const { return m_chunk; }
 
     void SetErrorHandler(const GridErrorHandler* handler) { m_onError = handler; }
@@ -71,5 +71,6 @@ private:
     bool m_dirty = false;
     bool m_bad = false;
     std::vector<uint8_t> m_records;
+    bool m_hasRecords = false; // a layer without fields has records of no bytes
     const GridErrorHandler* m_onError = nullptr;
 };

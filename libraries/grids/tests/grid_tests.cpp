@@ -146,7 +146,9 @@ TEST_F(GridTest, TheLeastUsedPartitionIsWrittenBackWhenTheCacheIsFull)
         grid.GetLayerCodec(0).SetValue(rec.data(), 0, n);
         ASSERT_TRUE(grid.SetBinRecord(0, 0, 32768 + n % 32, 32768 + n / 32, 7, 7, rec.data()));
         if (n == 1) // through the registry, not the last-used shortcut: moves it to the front
+        {
             ASSERT_TRUE(grid.GetBinRecord(0, 0, 32768, 32768, 7, 7, rec.data()));
+        }
     }
     EXPECT_EQ(grid.GetCachedCount(0), 512);
     CRUXGridLayer* layer = grid.GetLayer(0);

@@ -212,7 +212,7 @@ def main():
         for name, make in (("basic", basic), ("noext", noext), ("badchunk", badchunk)):
             open(os.path.join(sys.argv[2], name), "wb").write(make())
         w = Writer()
-        w.layer("Many", [0, 2])
+        w.layer("Many", [])
         for n in range(1003):
             w.partition(32768 + n % 40, 32768 + n // 40, 0, 0)
         open(os.path.join(sys.argv[2], "two_index_chunks"), "wb").write(w.finish())
