@@ -142,13 +142,10 @@ void CRUXGrid::WriteHeader()
 uint64_t CRUXGrid::AppendBlock(const void* data, uint32_t size, uint32_t extraZeros)
 {
     const uint64_t offset = m_file->GetLength();
+    // The zeros by extending the file: they read as zeros without being written,
+    // and exist before the head that promises them.
     if (extraZeros)
-    {
-        // The zeros first, so that a short write leaves the file without a head
-        // that promises records it does not hold.
-        std::vector<uint8_t> zeros(extraZeros, 0);
-        m_file->WriteAt(offset + size, zeros.data(), extraZeros);
-    }
+        m_file->SetLength(offset + size + extraZeros);
     m_file->WriteAt(offset, data, size);
     return offset;
 }
