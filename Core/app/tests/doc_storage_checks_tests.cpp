@@ -54,7 +54,7 @@ struct StorageScope
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    std::string WriteGrid(const std::string& name, uint32_t version)
+    std::string WriteGrid(const std::string& name, int version)
     {
         std::string bytes(16, '\0');
         std::memcpy(bytes.data(), &version, 4);
@@ -247,8 +247,8 @@ TEST(DocStorageChecks, SoundingGridFile)
         EXPECT_EQ(doc.CheckSoundingGridFile(nullptr, c.index), c.pass);
         EXPECT_EQ(ShownTexts(boxes), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
-    EXPECT_EQ(ReadSoundingGridVersion(old), 20010101u);
-    EXPECT_EQ(ReadSoundingGridVersion(scope.Write("short.grd", "ab")), 0u);
+    EXPECT_EQ(GetGridFileVersion(old), -1);
+    EXPECT_EQ(GetGridFileVersion(scope.Write("short.grd", "ab")), -1);
 }
 
 // A dynamic surface needs its configuration file beside it and must not be
