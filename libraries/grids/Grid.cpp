@@ -109,6 +109,13 @@ bool CRUXGrid::ReadHeader(CRUXGridHeader& header) const
         if (!std::isfinite(c) || c <= 0.0 || !std::isfinite(header.geometry.originX) ||
             !std::isfinite(header.geometry.originY))
             return false;
+        // Extents are partition numbers: outside 0..65535 they are not this grid's.
+        const sGridGeometry& g = header.geometry;
+        for (const int32_t v : {g.minColumn, g.maxColumn, g.minRow, g.maxRow})
+            if (v < 0 || v > 65535)
+                return false;
+        if (g.minColumn > g.maxColumn || g.minRow > g.maxRow)
+            return false;
         if (uint64_t{lists[RuxGrid::kListLayers].count} * sizeof(sGridLayerRecord) > length ||
             uint64_t{lists[RuxGrid::kListIndex].count} * sizeof(sGridPartitionIndex) > length ||
             uint64_t{lists[RuxGrid::kListPartitions].count} * sizeof(sGridPartitionChunk) > length ||

@@ -211,6 +211,47 @@ TEST(GridFileFormat, DamagedPartitionIsReportedAndTakesNoWrites)
     EXPECT_EQ(std::filesystem::file_size(path), size);
 }
 
+// Headers whose numbers the file cannot mean are refused whole.
+TEST(GridFileFormat, ImpossibleHeadersDoNotOpen)
+{
+    grid_test::TempDir dir;
+    const std::string path = dir.File("h.grd");
+    struct Patch
+    {
+        const char* what;
+        long offset;
+        std::vector<uint8_t> bytes;
+    } const patches[] = {
+        {"extent beyond the partition numbers", 168 + 64, {0xff, 0xff, 0xff, 0x7f}},
+        {"negative extent", 168 + 68, {0xff, 0xff, 0xff, 0xff}},
+        {"smallest column above largest", 168 + 60, {0x01, 0x90, 0x00, 0x00}},
+        {"cell size 0", 168 + 48, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"more layers than the file holds", 8 + 2 * 32, {0xff, 0xff, 0x00, 0x00}},
+        {"more partitions than index chunks", 8 + 3 * 32, {0xe9, 0x03, 0x00, 0x00}},
+    };
+    for (const Patch& p : patches)
+    {
+        SCOPED_TRACE(p.what);
+        {
+            CRUXGrid grid;
+            ASSERT_TRUE(grid.Create(path, 1.0, 0));
+            ASSERT_TRUE(grid.AddLayer("v", std::vector<int>{0, 2}));
+            uint8_t rec[9] = {1};
+            ASSERT_TRUE(grid.SetBinRecord(0, 0, 32768, 32768, 0, 0, rec));
+        }
+        CRUXGrid check;
+        ASSERT_TRUE(check.Open(path, true));
+        check.Close();
+        {
+            std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(p.offset);
+            f.write(reinterpret_cast<const char*>(p.bytes.data()), std::streamsize(p.bytes.size()));
+        }
+        EXPECT_FALSE(check.Open(path, true));
+        EXPECT_FALSE(check.IsOpen());
+    }
+}
+
 TEST(GridFileWindow, SeeksStayInsideTheWindow)
 {
     grid_test::TempDir dir;
