@@ -81,15 +81,6 @@ int DtmQuestionKind(int dtmType)
 }
 } // namespace
 
-uint32_t ReadSoundingGridVersion(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    unsigned char bytes[4] = {};
-    if (!in.read(reinterpret_cast<char*>(bytes), 4))
-        return 0;
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
 bool CanOpenDenyingWriters(const std::string& path)
 {
     // Writers of the suite hold the share lock's whole-file exclusive lock.
@@ -139,7 +130,7 @@ bool CControllerDoc::CheckSoundingGridFile(const char* path, int gridIndex)
             return false;
         }
     }
-    if (ReadSoundingGridVersion(file) != kSoundingGridVersion)
+    if (GetGridFileVersion(file) != kSoundingGridVersion)
     {
         ShowDocumentBox(DocText::FormatText(DocText::kGridOlderVersion, file), MB_ICONWARNING | MB_OK);
         return false;

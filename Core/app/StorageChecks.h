@@ -2,6 +2,8 @@
 // What the checks of a recording's files need beside the document: a batch
 // run's databases with the DTM file each writes, the echosounder control
 // settings the worker reports, and the version of a sounding-grid file.
+#include "libraries/grids/GridFormat.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,10 +25,9 @@ struct sEchosounderControlEntry
     std::vector<std::string> history;
 };
 
-// The version number in the first four bytes (little-endian) of a sounding
-// grid file; 0 when it cannot be read.
-uint32_t ReadSoundingGridVersion(const std::string& path);
-inline constexpr uint32_t kSoundingGridVersion = 20031124;
+// The version word of the sounding grids this program opens (the grid's own
+// GetGridFileVersion reads it from a file).
+inline constexpr int kSoundingGridVersion = int(RuxGrid::kVersion);
 
 // Whether another program is writing the file: it holds the file's exclusive
 // lock. False also when the file cannot be opened for reading and writing.

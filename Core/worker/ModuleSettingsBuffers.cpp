@@ -225,12 +225,24 @@ int CWorker::AppendRunState(CSettingsWriter& w)
     return w.AppendRecord(kTypeRunState, &state, sizeof state);
 }
 
-std::string CWorker::GetSoundingFileName(int index) const
+std::string CWorker::GetSoundingFileName(int index)
 {
-    // Sounding grids come with the storage settings; until they are set up
-    // no grid is enabled.
-    (void)index;
-    return std::string();
+    const auto& files = Plan().soundingFiles;
+    return index >= 0 && size_t(index) < files.size() ? files[size_t(index)] : std::string();
+}
+
+int CWorker::AppendSoundingGridRecord(CSettingsWriter& w)
+{
+    return w.AppendRecord(kTypeSoundingGrid, SoundingGridRecord().data(), kSoundingGridRecordSize);
+}
+
+std::array<uint8_t, kSoundingGridRecordSize> CWorker::SoundingGridRecord()
+{
+    // The option leads the record; what follows it is not used here and stays 0.
+    std::array<uint8_t, kSoundingGridRecordSize> record{};
+    const int32_t option = Plan().soundingGridOption;
+    std::memcpy(record.data(), &option, sizeof option);
+    return record;
 }
 
 int CWorker::AppendSoundingNames(CSettingsWriter& w)
@@ -430,17 +442,24 @@ void CWorker::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)
     w.Append(kTypeValues, kValueRecordSize, DbInBlock::kTriggerSystemCapacity, 0); // kTriggerSystems
 }
 
+namespace
+{
+// The raw-database driver's 32-bit storage value: what it should carry is not
+// known, so the driver is given 0.
+constexpr int32_t kStorageValueUnset = 0;
+} // namespace
+
 void CWorker::WriteDbOutBlocks(CSettingsWriter& w)
 {
-    w.AppendText(kTypeText, Plan().databasePath, kLongPathTextSize);                  // kDatabasePath
-    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);                   // kStoragePath
-    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                      // kStorageRecord
-    WriteXtfSetup(w, AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize));      // kStorageSetup
-    AppendObservations(w, Plan().observations);                                       // kObservations
-    AppendNodes(w);                                                                   // kNodes
-    w.Append(kTypeNames, kNameRecordSize, uint32_t(m_registeredNames.size()) + 3, 0); // kNames
-    w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize); // kSteeredLine
-    AppendZeroRecord(w, kTypeStorageValue, kValueRecordSize);                         // kStorageValue
+    w.AppendText(kTypeText, Plan().databasePath, kLongPathTextSize);                   // kDatabasePath
+    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);                    // kStoragePath
+    w.AppendRecord(kTypeStorageRecord, Plan().recordingId.data(), kStorageRecordSize); // kStorageRecord
+    WriteXtfSetup(w, AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize));       // kStorageSetup
+    AppendObservations(w, Plan().observations);                                        // kObservations
+    AppendNodes(w);                                                                    // kNodes
+    w.Append(kTypeNames, kNameRecordSize, uint32_t(m_registeredNames.size()) + 3, 0);  // kNames
+    w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize);  // kSteeredLine
+    w.AppendValue(kTypeStorageValue, kStorageValueUnset);                              // kStorageValue
     const int32_t waterColumn = 0;
     w.AppendValue(kTypeWaterColumn, waterColumn); // kWaterColumn
     AppendFixDefinition(w);                       // kFixDefinition
@@ -448,23 +467,23 @@ void CWorker::WriteDbOutBlocks(CSettingsWriter& w)
 
 void CWorker::WriteResultOutBlocks(CSettingsWriter& w)
 {
-    WriteModuleBufferNames(w, false);                                // kModuleNames
-    AppendNodes(w);                                                  // kNodes
-    AppendObservations(w, Plan().observations);                      // kObservations
-    AppendObjects(w);                                                // kObjects
-    AppendSystems(w);                                                // kSystems
-    AppendHeaderList(w);                                             // kHeaderList
-    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);  // kStoragePath
-    AppendDredgingSetup(w);                                          // kDredgingSetup
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);         // kGeodetic
-    AppendEchosounders(w, kTypeEchosounders);                        // kEchosounders
-    AppendSnippets(w);                                               // kSnippets
-    AppendZeroRecord(w, kTypeSoundingGrid, kSoundingGridRecordSize); // kSoundingGrid
+    WriteModuleBufferNames(w, false);                               // kModuleNames
+    AppendNodes(w);                                                 // kNodes
+    AppendObservations(w, Plan().observations);                     // kObservations
+    AppendObjects(w);                                               // kObjects
+    AppendSystems(w);                                               // kSystems
+    AppendHeaderList(w);                                            // kHeaderList
+    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize); // kStoragePath
+    AppendDredgingSetup(w);                                         // kDredgingSetup
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);        // kGeodetic
+    AppendEchosounders(w, kTypeEchosounders);                       // kEchosounders
+    AppendSnippets(w);                                              // kSnippets
+    AppendSoundingGridRecord(w);                                    // kSoundingGrid
     w.AppendText(kTypeText, Plan().dtmPath,
-                 kLongPathTextSize);                                                  // kDtmFile
-    AppendSoundingNames(w);                                                           // kSoundingFiles
-    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                      // kStorageRecord
-    w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize); // kSteeredLine
+                 kLongPathTextSize);                                                   // kDtmFile
+    AppendSoundingNames(w);                                                            // kSoundingFiles
+    w.AppendRecord(kTypeStorageRecord, Plan().recordingId.data(), kStorageRecordSize); // kStorageRecord
+    w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize);  // kSteeredLine
 }
 
 void CWorker::WriteAdjustmentBlocks(CSettingsWriter& w)
@@ -517,26 +536,26 @@ void CWorker::WriteFixGeneratorBlocks(CSettingsWriter& w)
 void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
 {
     w.AppendNames({ModuleName(Slot(eModuleRole::PositionFilter)), ModuleName(Slot(eModuleRole::FixGenerator)),
-                   App::CControllerDoc::kHeightAidingResults});      // kNames
-    AppendHeaderList(w);                                             // kHeaderList
-    AppendObservations(w, Plan().observations);                      // kObservations
-    AppendNodes(w);                                                  // kNodes
-    AppendSystems(w);                                                // kSystems
-    AppendEchosounders(w, kTypeEchosounders);                        // kEchosounders
-    AppendSnippets(w);                                               // kSnippets
-    AppendObjects(w);                                                // kObjects
-    AppendZeroRecord(w, kTypeSoundingGrid, kSoundingGridRecordSize); // kSoundingGrid
+                   App::CControllerDoc::kHeightAidingResults}); // kNames
+    AppendHeaderList(w);                                        // kHeaderList
+    AppendObservations(w, Plan().observations);                 // kObservations
+    AppendNodes(w);                                             // kNodes
+    AppendSystems(w);                                           // kSystems
+    AppendEchosounders(w, kTypeEchosounders);                   // kEchosounders
+    AppendSnippets(w);                                          // kSnippets
+    AppendObjects(w);                                           // kObjects
+    AppendSoundingGridRecord(w);                                // kSoundingGrid
     w.AppendText(kTypeText, Plan().dtmPath,
-                 kLongPathTextSize);                                                  // kDtmFile
-    w.AppendText(kTypeText, GetSoundingFileName(0), kLongPathTextSize);               // kSoundingFile
-    AppendZeroRecord(w, kTypeStorageRecord, kStorageRecordSize);                      // kStorageRecord
-    w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize); // kSteeredLine
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                          // kGeodetic
-    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);                   // kStoragePath
-    w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                  // kHeights
-    AppendDredgingSetup(w);                                                           // kDredgingSetup
-    w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                              // kMultibeam
-    w.Append(kTypeByte109, kSlotSize, 1, 0);                                          // kSlot
+                 kLongPathTextSize);                                                   // kDtmFile
+    w.AppendText(kTypeText, GetSoundingFileName(0), kLongPathTextSize);                // kSoundingFile
+    w.AppendRecord(kTypeStorageRecord, Plan().recordingId.data(), kStorageRecordSize); // kStorageRecord
+    w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize);  // kSteeredLine
+    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                           // kGeodetic
+    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);                    // kStoragePath
+    w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                   // kHeights
+    AppendDredgingSetup(w);                                                            // kDredgingSetup
+    w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                               // kMultibeam
+    w.Append(kTypeByte109, kSlotSize, 1, 0);                                           // kSlot
 }
 
 void CWorker::WritePostProcessorBlocks(CSettingsWriter& w)

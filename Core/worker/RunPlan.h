@@ -74,6 +74,13 @@ struct sRunPlan
     std::string storagePath;
     // The DTM file, empty when no DTM is stored.
     std::string dtmPath;
+    // The sounding-grid storage record's first word, the main grid's format
+    // (1 sounding grid, 3 dynamic surface, anything else none); the grid names
+    // the modules are given, empty for a grid that is off; the recording
+    // identifier record.
+    int32_t soundingGridOption = 0;
+    std::array<std::string, 4> soundingFiles;
+    std::array<uint8_t, Protocol::kStorageRecordSize> recordingId{};
     // The XTF storage setup's archive as the raw-database module reads it;
     // empty when it could not be written.
     std::vector<uint8_t> xtfSetup;

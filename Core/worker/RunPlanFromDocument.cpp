@@ -2,10 +2,12 @@
 // caller holds the document mutex; everything the settings writers read is
 // copied here, so that they never look at the document themselves.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/RecordingIdentity.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/worker/Worker.h"
 #include "libraries/ipc/ObjectRecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Rux::Worker
@@ -65,6 +67,15 @@ std::shared_ptr<const sRunPlan> MakeRunPlan(App::CControllerDoc& doc)
     plan->databasePath = doc.GetDatabasePath();
     plan->storagePath = doc.GetStoragePath();
     plan->dtmPath = doc.m_dtmStorageType ? doc.GetDtmPath() : std::string();
+    // Grid 0 is on when the main grid has a format; grids 1 to 3 by their kind.
+    plan->soundingGridOption = doc.m_gridKinds[0];
+    const bool mainGrid = doc.m_gridKinds[0] == 1 || doc.m_gridKinds[0] == 3;
+    plan->soundingFiles[0] = mainGrid ? doc.GetSoundingFile(0) : std::string();
+    for (int i = 1; i < int(plan->soundingFiles.size()); ++i)
+        if (doc.m_gridKinds[i] >= 1 && doc.m_gridKinds[i] <= 3)
+            plan->soundingFiles[size_t(i)] = doc.GetSoundingFile(i);
+    const auto idBytes = App::RecordingIdBytes(doc.m_recordingGuid);
+    std::copy(idBytes.begin(), idBytes.end(), plan->recordingId.begin());
     return plan;
 }
 } // namespace

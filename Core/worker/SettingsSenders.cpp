@@ -242,6 +242,8 @@ void CWorker::SendDrvResultOutSettings()
         for (int i = 0; i < int(kSoundingFileCount); ++i)
             w.WriteText(B::kSoundingFiles, i + 1, GetSoundingFileName(i));
         w.SetCount(B::kSoundingFiles, kSoundingFileCount);
+        w.WriteRecord(B::kSoundingGrid, kFirstRecord, SoundingGridRecord().data(), kSoundingGridRecordSize);
+        w.WriteRecord(B::kStorageRecord, kFirstRecord, Plan().recordingId.data(), kStorageRecordSize);
         w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
         RemoveTail(w, B::kHeader193);
         WriteHeaderSubListBlocks(w);
@@ -303,6 +305,7 @@ void CWorker::SendDrvDbOutSettings()
         namespace B = DbOutBlock;
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
+        w.WriteRecord(B::kStorageRecord, kFirstRecord, Plan().recordingId.data(), kStorageRecordSize);
         std::vector<std::string> names = m_registeredNames;
         names.push_back(ModuleName(Slot(eModuleRole::FixGenerator)));
         names.push_back(ModuleName(Slot(eModuleRole::Heartbeat)));
@@ -357,6 +360,8 @@ void CWorker::SendMultiBeamerSettings()
             w.SetCount(B::kDtmFile, 1);
         if (w.WriteText(B::kSoundingFile, kFirstRecord, GetSoundingFileName(0)))
             w.SetCount(B::kSoundingFile, 1);
+        w.WriteRecord(B::kSoundingGrid, kFirstRecord, SoundingGridRecord().data(), kSoundingGridRecordSize);
+        w.WriteRecord(B::kStorageRecord, kFirstRecord, Plan().recordingId.data(), kStorageRecordSize);
         w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);

@@ -691,7 +691,10 @@ private:
     int AppendFixDefinition(CSettingsWriter& w);
     int AppendRunState(CSettingsWriter& w);
     int AppendSoundingNames(CSettingsWriter& w);
-    std::string GetSoundingFileName(int index) const;
+    std::string GetSoundingFileName(int index);
+    // The sounding-grid storage record of the run plan, and its block.
+    std::array<uint8_t, Protocol::kSoundingGridRecordSize> SoundingGridRecord();
+    int AppendSoundingGridRecord(CSettingsWriter& w);
     // The document's lists that travel in blocks of their own: appended with
     // room for the list (the anchor block always for 20), rewritten in place
     // by the senders as far as the block holds them.

@@ -170,6 +170,31 @@ std::string BlockText(const Rux::MultiIPCBuffer& buffer, uint32_t number)
     const char* text = static_cast<const char*>(buffer.GetRecordData(i, 0));
     return std::string(text, strnlen(text, buffer.GetRecordSize(i)));
 }
+
+// The first record of block `number` as hex, at most `bytes` of it; empty when
+// the block is not there.
+std::string BlockHex(const Rux::MultiIPCBuffer& buffer, uint32_t number, uint32_t bytes)
+{
+    if (number == 0 || number > buffer.GetBlockCount() || buffer.GetCapacity(number - 1) == 0)
+        return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto* data = static_cast<const uint8_t*>(buffer.GetRecordData(number - 1, 0));
+    std::string text;
+    for (uint32_t k = 0; k < std::min(bytes, buffer.GetRecordSize(number - 1)); ++k)
+        text += {kHex[data[k] >> 4], kHex[data[k] & 15]};
+    return text;
+}
+
+// The sounding-grid record's first word, the main grid's format.
+std::string GridOption(const Rux::MultiIPCBuffer& buffer, uint32_t number)
+{
+    const std::string hex = BlockHex(buffer, number, 4);
+    if (hex.size() != 8)
+        return "none";
+    int32_t option = 0;
+    std::memcpy(&option, buffer.GetRecordData(number - 1, 0), sizeof option);
+    return std::to_string(option);
+}
 } // namespace
 
 std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& buffer)
@@ -177,9 +202,18 @@ std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& b
     using namespace Rux::Protocol;
     if (role == "DbOut")
         return " storage=" + BlockText(buffer, DbOutBlock::kStoragePath);
+    // The grid name holds blanks: it goes last but for the storage names.
     if (role == "ResultOut")
-        return " storage=" + BlockText(buffer, ResultOutBlock::kStoragePath) +
+        return " gridoption=" + GridOption(buffer, ResultOutBlock::kSoundingGrid) +
+               " recording=" + BlockHex(buffer, ResultOutBlock::kStorageRecord, 16) +
+               " grid=" + BlockText(buffer, ResultOutBlock::kSoundingFiles) +
+               " storage=" + BlockText(buffer, ResultOutBlock::kStoragePath) +
                " dtm=" + BlockText(buffer, ResultOutBlock::kDtmFile);
+    if (role == "Multibeam")
+        return " gridoption=" + GridOption(buffer, MultibeamBlock::kSoundingGrid) +
+               " recording=" + BlockHex(buffer, MultibeamBlock::kStorageRecord, 16) +
+               " grid=" + BlockText(buffer, MultibeamBlock::kSoundingFile) +
+               " storage=" + BlockText(buffer, MultibeamBlock::kStoragePath);
     return {};
 }
 

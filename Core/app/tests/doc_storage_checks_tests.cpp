@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/grids/Grid.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 
 using namespace Rux::App;
@@ -54,7 +57,7 @@ struct StorageScope
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    std::string WriteGrid(const std::string& name, uint32_t version)
+    std::string WriteGrid(const std::string& name, int version)
     {
         std::string bytes(16, '\0');
         std::memcpy(bytes.data(), &version, 4);
@@ -247,8 +250,54 @@ TEST(DocStorageChecks, SoundingGridFile)
         EXPECT_EQ(doc.CheckSoundingGridFile(nullptr, c.index), c.pass);
         EXPECT_EQ(ShownTexts(boxes), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
-    EXPECT_EQ(ReadSoundingGridVersion(old), 20010101u);
-    EXPECT_EQ(ReadSoundingGridVersion(scope.Write("short.grd", "ab")), 0u);
+    EXPECT_EQ(GetGridFileVersion(old), -1);
+    EXPECT_EQ(GetGridFileVersion(scope.Write("short.grd", "ab")), -1);
+}
+
+// A real grid made by the grid library passes the check, and is "in use"
+// while a grid writer in another process holds it open.
+TEST(DocStorageChecks, SoundingGridOfTheGridLibrary)
+{
+    StorageScope scope;
+    const std::string path = scope.dir.File("GridData/real.grd");
+    {
+        CRUXGrid grid;
+        const int fields[] = {0, 1, 2};
+        ASSERT_TRUE(grid.Create(path, 0.5, 0));
+        ASSERT_TRUE(grid.AddLayer("Depth", fields));
+    }
+    CControllerDoc doc;
+    doc.m_soundingFiles[0] = path;
+    {
+        BoxScope boxes;
+        EXPECT_TRUE(doc.CheckSoundingGridFile(nullptr, 0));
+        EXPECT_TRUE(ShownTexts(boxes).empty());
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0)
+    {
+        CRUXGrid grid;
+        const char opened = grid.Open(path, false) ? 1 : 0;
+        (void)!::write(ready[1], &opened, 1);
+        ::pause();
+        _exit(0);
+    }
+    char opened = 0;
+    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+    EXPECT_EQ(opened, 1);
+    {
+        BoxScope boxes;
+        EXPECT_FALSE(doc.CheckSoundingGridFile(nullptr, 0));
+        EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{StorageText(DocText::kGridInUse, path)});
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    BoxScope boxes;
+    EXPECT_TRUE(doc.CheckSoundingGridFile(nullptr, 0));
 }
 
 // A dynamic surface needs its configuration file beside it and must not be

@@ -178,6 +178,9 @@ namespace Rux::Shell
 // the mode ("Session\Online" or "Session\Replay").
 std::string ProjectSectionName(const std::string& projectName);
 const char* ProjectSessionSubName(bool online);
+// The registry product and component of the main frame's and projects' settings.
+inline constexpr int kFrameRegistryProduct = 2;
+inline constexpr int kFrameRegistryComponent = 1;
 
 // The session's registry form from the project session section of the
 // project, else of the alternate project name; true when one was read.

@@ -19,8 +19,6 @@ namespace Rux::Shell
 {
 namespace
 {
-constexpr int kFrameRegistryProduct = 2;
-constexpr int kFrameRegistryComponent = 1;
 
 std::string LastComponent(CString folder)
 {

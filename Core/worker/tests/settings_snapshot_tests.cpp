@@ -284,3 +284,51 @@ TEST(SettingsSnapshot, ReplayBuffersCarryTheDocumentsLists)
     survey.worker->SendFirstSettings();
     survey.ExpectDocumentInBuffers("after the first settings", false, true);
 }
+
+namespace
+{
+std::string TextOf(const sBlock& block, uint32_t record)
+{
+    const char* text = reinterpret_cast<const char*>(block.bytes.data()) + (record - 1) * block.recordSize;
+    return std::string(text, strnlen(text, block.recordSize));
+}
+} // namespace
+
+// The sounding grids that are on reach the result output and the raw database
+// driver with the grid option and the recording identifier, at start and from
+// the senders alike.
+TEST(SettingsSnapshot, StorageRecordsCarryTheSoundingGridsAndTheRecording)
+{
+    Survey survey(Rux::App::RunModeOnline);
+    survey.doc.m_gridKinds[0] = 1;
+    survey.doc.m_soundingFiles[0] = "/grids/main.grd";
+    survey.doc.m_gridKinds[2] = 2;
+    survey.doc.m_soundingFiles[2] = "/grids/second.grd";
+    survey.doc.m_soundingFiles[3] = "/grids/off.grd"; // its kind is 0: off
+    survey.doc.m_recordingGuid = "00112233445566778899aabbccddeeff";
+    std::vector<uint8_t> id(kStorageRecordSize, 0);
+    for (size_t i = 0; i < 16; ++i)
+        id[i] = uint8_t(0x11 * i);
+    std::vector<uint8_t> grid(kSoundingGridRecordSize, 0);
+    grid[0] = 1;
+    ASSERT_TRUE(survey.worker->StartModules());
+    for (const std::string phase : {"at start", "after the first settings"})
+    {
+        SCOPED_TRACE(phase);
+        const auto result = Snapshot(survey.worker->Slot(eModuleRole::ResultOutDriver));
+        ASSERT_GE(result.size(), size_t(ResultOutBlock::kStorageRecord));
+        const sBlock& names = result[ResultOutBlock::kSoundingFiles - 1];
+        EXPECT_EQ(TextOf(names, 1), "/grids/main.grd");
+        EXPECT_EQ(TextOf(names, 2), "");
+        EXPECT_EQ(TextOf(names, 3), "/grids/second.grd");
+        EXPECT_EQ(TextOf(names, 4), "");
+        ExpectBlock(result, ResultOutBlock::kSoundingGrid, kTypeSoundingGrid, kSoundingGridRecordSize, {grid},
+                    "result output");
+        ExpectBlock(result, ResultOutBlock::kStorageRecord, kTypeStorageRecord, kStorageRecordSize, {id},
+                    "result output");
+        ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::DbOutDriver)), DbOutBlock::kStorageRecord,
+                    kTypeStorageRecord, kStorageRecordSize, {id}, "raw database");
+        if (phase == "at start")
+            survey.worker->SendFirstSettings();
+    }
+}

@@ -32,7 +32,7 @@ namespace controller_recording
 // One transcript line with the recording names a recording module read.
 struct sModuleLine
 {
-    std::string role, command, storage, dtm;
+    std::string role, command, storage, dtm, grid, gridOption, recording;
 };
 
 std::vector<sModuleLine> ReadModuleLines(const std::string& path)
@@ -56,6 +56,14 @@ std::vector<sModuleLine> ReadModuleLines(const std::string& path)
             line.storage = text.substr(storage + 9, (dtm == std::string::npos ? text.size() : dtm) - storage - 9);
         if (dtm != std::string::npos)
             line.dtm = text.substr(dtm + 5);
+        // "gridoption=<n> recording=<hex> grid=<path>" before the storage name.
+        const size_t grid = text.find(" grid="), option = text.find(" gridoption="), id = text.find(" recording=");
+        if (grid != std::string::npos && storage != std::string::npos)
+            line.grid = text.substr(grid + 6, storage - grid - 6);
+        if (option != std::string::npos)
+            line.gridOption = text.substr(option + 12, text.find(' ', option + 12) - option - 12);
+        if (id != std::string::npos)
+            line.recording = text.substr(id + 11, text.find(' ', id + 11) - id - 11);
         lines.push_back(line);
     }
     return lines;
@@ -157,8 +165,9 @@ void PrepareRecordingProject(const ControllerRun& run)
     Rux::Shell::SaveProjectSession(session, "project", "", true);
     CRUXRegistry section("Projects\\project", 2, 1);
     Rux::Shell::sProjectFiles files;
-    files.dtmFileFormat = 1; // soundings ("pts")
-    files.dtmFileMode = 0;   // named after the storage database
+    Rux::Shell::LoadProjectFiles(section, files, {}); // keeps the project's sounding grid
+    files.dtmFileFormat = 1;                          // soundings ("pts")
+    files.dtmFileMode = 0;                            // named after the storage database
     Rux::Shell::SaveProjectFiles(section, files);
 }
 } // namespace controller_recording
@@ -222,7 +231,15 @@ TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
         ASSERT_NE(nullptr, line);
         EXPECT_EQ(database + e.storage, line->storage);
         if (e.dtm)
+        {
             EXPECT_EQ(dtmData + e.dtm, line->dtm);
+            // The result output is given the project's sounding grid, its
+            // format and the recording's identifier.
+            EXPECT_EQ(root + "/project/GridData/Demo.grd", line->grid);
+            EXPECT_EQ("1", line->gridOption);
+            EXPECT_EQ(32u, line->recording.size());
+            EXPECT_NE(std::string(32, '0'), line->recording);
+        }
     }
     // Each command once, in the order given.
     std::vector<std::string> dbOut;
@@ -249,6 +266,10 @@ TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
     ControllerRun run(root);
     CProjectSettings project;
     ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
+    // Without the demonstration's sounding grid: a batch run checks a main
+    // grid only by the grid path it is given, and it is given none.
+    CRUXRegistry section("Projects\\project", 2, 1);
+    Rux::Shell::SaveProjectFiles(section, Rux::Shell::sProjectFiles{});
     Rux::db::CBatch batch;
     for (const char* name : {"Line A.db", "Line B.db", "Line C.db"})
     {

@@ -41,6 +41,8 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/grids/Grid.h"
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/DbMetaInfo.h"
 #include "platform/win32/AtomicFile.h"
@@ -191,6 +193,31 @@ bool WriteDemoProjectSettings(const fs::path& file)
     return settings.SaveProjectFile(path, true) == 1;
 }
 
+// An empty legacy sounding grid in the project's grid folder, stored as the
+// project's main sounding grid (format 1) unless the project already has one.
+bool WriteDemoGrid(const fs::path& file, const std::string& projectName)
+{
+    if (!fs::exists(file))
+    {
+        CRUXGrid grid;
+        const int fields[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        if (!grid.Create(file.string(), 1.0, 0) || !grid.AddLayer("Depth", fields))
+            return false;
+    }
+    CRUXRegistry section(Rux::Shell::ProjectSectionName(projectName).c_str(), Rux::Shell::kFrameRegistryProduct,
+                         Rux::Shell::kFrameRegistryComponent);
+    Rux::Shell::sProjectFiles files;
+    Rux::Shell::LoadProjectFiles(section, files, {});
+    if (!files.soundingFiles.empty() && !files.soundingFiles[0].empty())
+        return true;
+    if (files.soundingFiles.empty())
+        files.soundingFiles.resize(1);
+    files.soundingFiles[0] = file.string();
+    files.soundingFileFormat = 1;
+    Rux::Shell::SaveProjectFiles(section, files);
+    return true;
+}
+
 // The echosounder system and its control record (the system id in word 1,
 // 1 in word 2: the system is the device its driver controls).
 void AddEchosounder(int systemId, CHdrList& header, CSysDefList& systems)
@@ -312,6 +339,13 @@ int main(int argc, char** argv)
         if (!WriteDemoSessions({lineFile, geometryFile}, fs::absolute(root / "project").filename().string()))
         {
             std::cerr << "rux-demo-project: cannot read the lines of " << lineFile << " and " << geometryFile << "\n";
+            return 1;
+        }
+        const fs::path grid = fs::absolute(root / "project/GridData/Demo.grd");
+        fs::create_directories(grid.parent_path());
+        if (!WriteDemoGrid(grid, fs::absolute(root / "project").filename().string()))
+        {
+            std::cerr << "rux-demo-project: cannot write " << grid << "\n";
             return 1;
         }
         std::cout << database.string() << "\n";
