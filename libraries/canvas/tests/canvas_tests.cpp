@@ -6,6 +6,8 @@
 #include "libraries/canvas/canvas.h"
 #include "libraries/canvas/tests/recording_canvas.h"
 
+namespace canvas_tests
+{
 using namespace Rux::canvas;
 using Rux::canvas::testing::call;
 using Rux::canvas::testing::recording_canvas;
@@ -176,3 +178,5 @@ TEST(Canvas, RectangleCrossArrowAndPolygonHelpers)
     expect_points(c.calls[0].points, {{-1, 0}, {0, 1}, {1, 0}, {0, -1}}, 1e-15);
     expect_points(c.calls[1].points, {{5, 7}, {7, 5}, {5, 3}, {3, 5}}, 1e-15);
 }
+
+} // namespace canvas_tests
