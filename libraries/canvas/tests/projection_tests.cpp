@@ -374,4 +374,20 @@ TEST(Projection, CloudsMeshesAndLabelsGoThroughTheFunction)
     EXPECT_EQ(static_cast<const draw2d::text_label&>(g.at(2)).position, (Rux::vertex<double>{14, 16}));
 }
 
+TEST(Projection, FailuresOfTheFunctionAndOfScalesPassOut)
+{
+    group root;
+    add_polyline(root, 2, {{0, 0}, {1, 0}});
+    const draw2d::coordinate_function failing =
+        [](const Rux::vertex3d<double, double>&) -> Rux::vertex3d<double, double> {
+        throw std::domain_error("outside the projection");
+    };
+    EXPECT_THROW(make_projection(root, failing, 0.01, false, false, "m"), std::domain_error);
+
+    auto& l = static_cast<line&>(root.children.front());
+    l.double_properties.set(tag("comd"), 1.0);
+    l.string_properties.set(tag("cscl"), "000000|zz|FFFFFF");
+    EXPECT_THROW(make_projection(root, nullptr, 0.01, false, false, "m"), std::runtime_error);
+}
+
 } // namespace projection_tests
