@@ -413,8 +413,17 @@ void coordinate_manager::convert(coordinate& c, int32_t datum, uint16_t kind)
   c = attached_.convert(c, datum == c.datum_index ? kind : coordinate_kind::geographic);
   const bool changes_form = (c.kind & 0x0F) != (kind & 0x0F) && (c.kind & 0x03) != 0;
   if (datum != c.datum_index || changes_form)
+  {
     if (datum_transformation* chain = path_table_.find(c.datum_index, datum))
       chain->carry(c, datum, kind);
+    // No chain leads to the datum, or it stopped short: the point is still another datum's and
+    // must not pass for a converted one.
+    if (c.datum_index != datum)
+    {
+      c.clear_status();
+      return;
+    }
+  }
   c = attached_.convert(c, kind);
 }
 

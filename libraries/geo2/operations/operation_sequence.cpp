@@ -212,6 +212,14 @@ coordinate datum_conversion::walk_forward(coordinate c, uint16_t wanted)
       break;
     if (can_step_forward(c.kind, wanted, *op))
     {
+      // The step is needed but cannot take the point as it stands (a vertical datum's step on
+      // projected coordinates, say, given geographic ones): its input policy would hand the point
+      // on unconverted under the step's kind, so the walk ends unvalued instead.
+      if (!op->source_matches(c))
+      {
+        c.clear_status();
+        break;
+      }
       take_result(c, op->forward(c));
       // A flagged step (a grid that does not cover the point) ends the walk: a later step would
       // compute on from the unchanged point and drop the flags.
@@ -233,6 +241,14 @@ coordinate datum_conversion::walk_backward(coordinate c, uint16_t wanted)
       break;
     if (can_step_backward(c.kind, wanted, *op))
     {
+      // The step is needed but cannot take the point as it stands (a vertical datum's step on
+      // projected coordinates, say, given geographic ones): its input policy would hand the point
+      // on unconverted under the step's kind, so the walk ends unvalued instead.
+      if (!op->target_matches(c))
+      {
+        c.clear_status();
+        break;
+      }
       take_result(c, op->reverse(c));
       // A flagged step (a grid that does not cover the point) ends the walk: a later step would
       // compute on from the unchanged point and drop the flags.

@@ -40,6 +40,21 @@ void transformation_geo_operation::reset()
   reverse_transform.reset();
 }
 
+coordinate transformation_geo_operation::propagate(const coordinate& c)
+{
+  constexpr uint16_t geocentric_bit = 0x01;
+  if (!(c.kind & geocentric_bit))
+    return operation::propagate(c);
+  operation* datum = owner ? owner->find_operation_of(operation_kind::geodetic_datum, c.datum_index) : nullptr;
+  if (!datum)
+    throw undefined_result(c.point);
+  // The datum's operation runs from geographic to geocentric: its reverse gives kind 274.
+  const coordinate geographic = datum->reverse(c);
+  if (!geographic.holds_point())
+    return geographic;
+  return operation::propagate(geographic);
+}
+
 coordinate transformation_geo_operation::forward(const coordinate& input)
 {
   if (!forward_transform)

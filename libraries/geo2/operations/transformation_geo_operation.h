@@ -29,6 +29,10 @@ public:
   void set_transform(std::unique_ptr<transform> t);
   void reset() override;
   std::unique_ptr<operation> clone() const override { return std::make_unique<transformation_geo_operation>(*this); }
+  // The chain between datums hands over geocentric coordinates: they are first turned into the
+  // geographic coordinates of their own datum (undefined_result when the owner has no operation
+  // for that datum), then carried forward or in reverse as any operation's.
+  coordinate propagate(const coordinate& c) override;
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;
 

@@ -123,10 +123,12 @@ bool vertical_datum_operation::model_heights(const coordinate& c, double& total)
       {
         if (!owner)
           return false;
+        // Into what the model reads (a geoid grid takes geographic coordinates): the scratch's
+        // own kind would hand it the projected point, which it refuses.
         if (m->source.datum_index >= 0)
-          owner->convert(scratch, m->source.datum_index, scratch.kind);
+          owner->convert(scratch, m->source.datum_index, m->source.kind);
         else
-          owner->convert(scratch, m->source.datum_name, scratch.kind);
+          owner->convert(scratch, m->source.datum_name, m->source.kind);
       }
       if (!scratch.holds_point())
         return false;

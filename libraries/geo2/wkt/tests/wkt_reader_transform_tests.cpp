@@ -70,8 +70,7 @@ void expect_points(const std::string& text, const std::string& source, const std
   }
 }
 
-// The same through the transformation's own operation, on geographic radians: the geographic
-// (Molodensky and offset) operations are not joined into the manager's graph.
+// The same through the transformation's own operation alone, on geographic radians.
 void expect_operation_points(const std::string& text, const std::string& source, const std::string& target,
                              const std::vector<point_case>& points, double plane, double height)
 {
@@ -187,9 +186,71 @@ TEST(WktReaderTransform, MethodsAgreeWithCct)
     const std::string text = transform_text(c.source_text, c.target_text, c.method);
     if (c.own_operation)
       expect_operation_points(text, source, target, c.points, 2e-9, 1e-3);
-    else
-      expect_points(text, source, target, c.points, 2e-9, 1e-3);
+    expect_points(text, source, target, c.points, 2e-9, 1e-3);
   }
+}
+
+// The geographic methods between two datums of a manager, both ways: the chain hands them
+// geocentric coordinates, which they take as geographic ones of the same datum. Each way is the
+// method as stated (Molodensky the other way round is the same method with the ellipsoids swapped
+// and the translation negated), so both sides of the table come from cct; a datum that no
+// transformation reaches is refused, not answered with the point unchanged.
+TEST(WktReaderTransform, GeographicMethodsThroughTheManager)
+{
+  const char* const translation = R"(PARAMETER["dx",-87],PARAMETER["dy",-98],PARAMETER["dz",-121]])";
+  const struct
+  {
+    const char* label;
+    std::string method;
+    vertex3d ed50;
+    vertex3d wgs84; // ED50 -> WGS 84
+    vertex3d back;  // WGS 84 -> ED50 from `wgs84`
+  } cases[] = {
+      {"standard Molodensky",
+       std::string(R"(PARAM_MT["standard_molodensky",)") + translation,
+       {-3, 40, 50},
+       {-3.0011993075, 39.9988285793, 122.9189779746},
+       {-2.9999999600, 39.9999999914, 49.9930733109}},
+      {"abridged Molodensky",
+       std::string(R"(PARAM_MT["abridged_molodensky",)") + translation,
+       {2.5, 48.5, 100},
+       {2.4987265820, 48.4990776498, 148.6972366638},
+       {2.5000000646, 48.5000000078, 99.9929663990}},
+      {"geographic 3D offsets",
+       R"(PARAM_MT["geographic_offset_3d",PARAMETER["ex",5.4,UNIT["arc-second",4.84813681109536e-06]],)"
+       R"(PARAMETER["ey",-1.8],PARAMETER["dz",2.5]])",
+       {-3, 40, 50},
+       {-2.9985, 39.9995, 52.5},
+       {-3, 40, 50}},
+  };
+  const auto expect_near = [](const vertex3d& got, const vertex3d& want) {
+    EXPECT_NEAR(got.x, want.x, 2e-9);
+    EXPECT_NEAR(got.y, want.y, 2e-9);
+    EXPECT_NEAR(got.z, want.z, 1e-3);
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    coordinate_manager manager;
+    wkt_reader reader;
+    ASSERT_TRUE(reader.read(transform_text(ed50, wgs84, c.method), manager, true)) << reader.error_text();
+    uint16_t status = 0;
+    manager.make_coordinate(c.ed50, "ED50", 0x0212);
+    expect_near(manager.get_point("WGS 84", 0x0212, status), c.wgs84);
+    EXPECT_EQ(status, status_holds_point);
+    manager.make_coordinate(c.wgs84, "WGS 84", 0x0212);
+    expect_near(manager.get_point("ED50", 0x0212, status), c.back);
+    EXPECT_EQ(status, status_holds_point);
+  }
+
+  coordinate_manager manager;
+  wkt_reader reader;
+  ASSERT_TRUE(reader.read(ed50, manager, false)) << reader.error_text();
+  ASSERT_TRUE(reader.read(wgs84, manager, true)) << reader.error_text();
+  uint16_t status = status_holds_point;
+  manager.make_coordinate({-3, 40, 50}, "ED50", 0x0212);
+  manager.get_point("WGS 84", 0x0212, status);
+  EXPECT_FALSE(status > 0 && status < 0x100) << status;
 }
 
 // The NTv2 TRANSFORM and a DATUM whose CONCAT_MT holds the same grid, against

@@ -220,6 +220,75 @@ TEST_F(WktReaderVertical, Egm96GeoidAgreesWithCct)
   }
 }
 
+// The egm96 geoid in a manager's conversions, read from WKT or added with the manager's own
+// add_geoid_model: UTM 31N heights above the geoid are the ellipsoidal heights less cct's N
+// (tools/make_transform_references.sh), and back. Geographic positions with heights above the
+// geoid have no step in the graph (the vertical datum's step works on projected coordinates):
+// they are refused, never answered with the ellipsoidal height.
+TEST_F(WktReaderVertical, Egm96GeoidInTheManager)
+{
+  const std::string folder = settings::proj_data_folder();
+  if (folder.empty() || !std::filesystem::exists(folder + "egm96_15.gtx"))
+    GTEST_SKIP() << "proj-data grid egm96_15.gtx is not installed";
+  const std::string text =
+      vertical_utm31 + R"(,TRANSFORM["WGS 84 to EGM96 height",)" + vertical_utm31 +
+      R"(,VERT_CS["EGM96 height",VERT_DATUM["EGM96 geoid",2005],UNIT["metre",1]],)"
+      R"(PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_file",")" +
+      folder +
+      R"(egm96_15.gtx"],PARAMETER["file_format","gtx"],PARAMETER["interpolation_method","bilinear"],)"
+      R"(PARAMETER["file_unit",UNIT["degrees",0.0174532925199433]]]])";
+  grid_model_parameters egm96;
+  egm96.set_model_code(10, false);
+  egm96.set_interpolation(0, false);
+  egm96.set_grid_format(grid_format_from_name("gtx"), false);
+  egm96.set_coordinate_unit_code(grid_unit_degrees, false);
+  egm96.set_model_file("egm96_15.gtx", false);
+  egm96.set_model_folder(folder, false);
+
+  const struct
+  {
+    vertex3d point;
+    double n;
+  } points[] = {{{2.5, 48.5, 100}, 44.8281822205}, {{3.5, 52, 0}, 43.8249855042}, {{1, 40, 10}, 49.6157913208}};
+  for (const bool from_wkt : {true, false})
+  {
+    SCOPED_TRACE(from_wkt ? "read from WKT" : "add_geoid_model");
+    coordinate_manager manager;
+    wkt_reader reader;
+    if (from_wkt)
+      ASSERT_TRUE(reader.read(text, manager, true)) << reader.error_text();
+    else
+    {
+      ASSERT_TRUE(reader.read(vertical_utm31, manager, false)) << reader.error_text();
+      ASSERT_NE(manager.add_geoid_model("WGS 84", egm96, "WGS 84", grid_model_geoid_height), nullptr);
+      manager.build_operations();
+    }
+    for (const auto& p : points)
+    {
+      SCOPED_TRACE(p.point.y);
+      uint16_t status = 0;
+      manager.make_coordinate(p.point, "WGS 84", 0x0212);
+      const vertex3d ellipsoidal = manager.get_point("WGS 84", 0x1014, status);
+      const vertex3d q = manager.get_point("WGS 84", 0x1024, status);
+      EXPECT_EQ(status, status_holds_point);
+      EXPECT_NEAR(q.x, ellipsoidal.x, 1e-9);
+      EXPECT_NEAR(q.y, ellipsoidal.y, 1e-9);
+      EXPECT_NEAR(q.z, p.point.z - p.n, 1e-3);
+
+      manager.make_coordinate(q, "WGS 84", 0x1024);
+      const vertex3d back = manager.get_point("WGS 84", 0x0212, status);
+      EXPECT_EQ(status, status_holds_point);
+      EXPECT_NEAR(back.x, p.point.x, 1e-9);
+      EXPECT_NEAR(back.y, p.point.y, 1e-9);
+      EXPECT_NEAR(back.z, p.point.z, 1e-3);
+
+      manager.make_coordinate(p.point, "WGS 84", 0x0212);
+      manager.get_point("WGS 84", 0x0222, status);
+      EXPECT_FALSE(status > 0 && status < 0x100) << status;
+    }
+  }
+}
+
 // Local systems: FITTED_CS with its engineering grid and datum, the engineering TRANSFORM, and
 // correction grids on projected systems.
 TEST_F(WktReaderVertical, LocalSystemsAndCorrectionGrids)

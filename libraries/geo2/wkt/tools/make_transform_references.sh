@@ -23,6 +23,14 @@ DF=$(python3 -c "print(1/298.257223563-1/297)")
 run "standard Molodensky" +step +proj=molodensky +ellps=intl +da=-251 +df=$DF +dx=-87 +dy=-98 +dz=-121
 run "abridged Molodensky" +step +proj=molodensky +ellps=intl +da=-251 +df=$DF +dx=-87 +dy=-98 +dz=-121 +abridged
 run "geographic 3D offsets" +step +proj=geogoffset +dlon=5.4 +dlat=-1.8 +dh=2.5
+# The Molodensky methods back from WGS 84 through the manager: the same method with the ellipsoids
+# swapped and the translation negated, from the points the forward runs gave.
+NDF=$(python3 -c "print(1/297-1/298.257223563)")
+back="+step +proj=molodensky +ellps=WGS84 +da=251 +df=$NDF +dx=87 +dy=98 +dz=121"
+echo "# standard Molodensky back"
+echo "-3.0011993075 39.9988285793 122.9189779746" | cct -d 10 +proj=pipeline $deg_in $back $deg_out
+echo "# abridged Molodensky back"
+echo "2.4987265820 48.4990776498 148.6972366638" | cct -d 10 +proj=pipeline $deg_in $back +abridged $deg_out
 echo "# NTv2"
 printf '2.5 48.5 0\n-1 46 100\n' | cct -d 12 +proj=pipeline $deg_in +step +proj=hgridshift +grids=ntf_r93.gsb $deg_out
 echo "# egm96 geoid height N (vgridshift with multiplier 1 gives h + N)"
