@@ -94,6 +94,8 @@ TEST_F(ProLoader, ReadsTheNetworkOfTheGeoidLayer)
   const std::string absent = (folder / "absent.pro").string();
   const std::string text = (folder / "text.pro").string();
   std::ofstream(text) << "v 0 0 1\n";
+  std::vector<Rux::cad::point3> twice = survey_points();
+  twice.push_back(twice[6]);
 
   struct
   {
@@ -107,6 +109,7 @@ TEST_F(ProLoader, ReadsTheNetworkOfTheGeoidLayer)
        write("survey.pro", {{"OTHER", {{0, 0, 0}, {9, 0, 0}, {0, 9, 0}}}, {"GEOIDPOINTS", survey_points()}}), "1010",
        true, 25, 32},
       {"a longer link distance takes it in", (folder / "survey.pro").string(), "10000", true, 26, 36},
+      {"a point given twice", write("twice.pro", {{"GEOIDPOINTS", twice}}), "1010", true, 25, 32},
       {"link distance 0: nothing is linked", (folder / "survey.pro").string(), "0", false, 0, 0},
       {"layer names are case-sensitive", write("lower.pro", {{"geoidpoints", survey_points()}}), "1010", false, 0, 0},
       {"two points", write("two.pro", {{"GEOIDPOINTS", {{0, 0, 1}, {10, 0, 1}}}}), "1010", false, 0, 0},
