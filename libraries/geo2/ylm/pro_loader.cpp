@@ -1,5 +1,6 @@
 #include "libraries/geo2/ylm/pro_loader.h"
 
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
