@@ -7,6 +7,7 @@
 #include "libraries/cad/tag.h"
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/ylm/pro_loader.h"
 
 namespace Rux::cad
 {
@@ -136,6 +137,7 @@ bool ylm_loader::read_tin(tin_mesh& mesh, std::vector<Rux::cg::area>& areas)
 void register_geometry_tin_loaders()
 {
   ylm_loader().register_prototype();
+  pro::pro_loader().register_prototype();
 }
 
 } // namespace Rux::geo2::ylm

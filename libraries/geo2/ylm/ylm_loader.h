@@ -70,7 +70,8 @@ public:
   bool read_tin(tin_mesh& mesh, std::vector<Rux::cg::area>& areas) override;
 };
 
-// The start-up hook of the programs: registers the geometry-file TIN loaders.
+// The start-up hook of the programs: registers the geometry-file TIN loaders,
+// "ylm" and the line-database project loader "pro" (pro_loader.h).
 void register_geometry_tin_loaders();
 
 } // namespace Rux::geo2::ylm
