@@ -1,7 +1,8 @@
 // Arbitrary bytes as the archives of event definitions and fire definitions
 // (the eventing buffer's parts and the stored "MarkCollection" values). The
 // first byte picks the form; an archive that loads must write back bytes that
-// load to an equal object.
+// load and write back the same bytes again (bytes, not objects, are compared:
+// a stored double may be a NaN, which equals nothing).
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,7 +21,9 @@ template <class T> void RoundTrip(const CByteArray& bytes)
     if (Rux::SaveToByteArray(again, object, 1024) != 1)
         std::abort();
     T reread;
-    if (Rux::LoadFromByteArray(reread, again) != 1 || !(reread == object))
+    CByteArray third;
+    if (Rux::LoadFromByteArray(reread, again) != 1 || Rux::SaveToByteArray(third, reread, 1024) != 1 ||
+        !(third == again))
         std::abort();
 }
 } // namespace
