@@ -1,6 +1,9 @@
 #include "libraries/drivers/SideScanDevice.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <map>
 
@@ -15,6 +18,25 @@ int32_t Int32At(const sHdrEntry& entry, size_t offset)
     if (entry.Size >= offset + 4 && entry.data())
         std::memcpy(&v, entry.data() + offset, 4);
     return v;
+}
+
+// A stored frequency as a whole number of kHz: the record is outside input,
+// so a value no int holds (or not a number) is clamped instead of converted.
+int TruncatedKHz(float kHz)
+{
+    if (std::isnan(kHz))
+        return 0;
+    if (kHz >= 2147483647.0f)
+        return INT32_MAX;
+    if (kHz <= -2147483648.0f)
+        return INT32_MIN;
+    return int(kHz);
+}
+
+// Groups by frequency need an ordering: not-a-number goes with the infinite.
+float GroupKey(float kHz)
+{
+    return std::isnan(kHz) ? std::numeric_limits<float>::infinity() : kHz;
 }
 
 bool IsFirstSide(int side)
@@ -153,9 +175,10 @@ CString C6041SideScanDevice::GetChannelName(CString& name, int index, bool short
     const sH920n& c = m_channels[size_t(index)];
     const CString side = GetSideName(c.side, shortSideNames);
     if (m_default || m_newerRecords)
-        name.Format("Chan %d %s", c.channel + 1, side.GetString());
+        name.Format("Chan %lld %s", static_cast<long long>(c.channel) + 1, side.GetString());
     else
-        name.Format("Ch%d %d KHz %s", c.channel + 1, int(c.frequency), side.GetString());
+        name.Format("Ch%lld %d KHz %s", static_cast<long long>(c.channel) + 1, TruncatedKHz(c.frequency),
+                    side.GetString());
     return name;
 }
 
@@ -203,14 +226,16 @@ void BuildChannelSources(std::vector<sSideScanChannelName>& entries, const sSysD
     }
     std::map<float, std::vector<sH920n>> groups;
     for (const sH920n& c : device.Channels())
-        groups[c.frequency].push_back(c);
+        groups[GroupKey(c.frequency)].push_back(c);
     const bool withFrequency = groups.size() > 1;
     for (auto& [frequency, channels] : groups)
     {
         // Pairs first: the first port with the first starboard channel, then
         // the first forward with the first backward one.
-        for (const auto& [a, b] : {std::pair{SideScanPort, SideScanStarboard}, {SideScanForward, SideScanBackward}})
+        for (const std::pair<int32_t, int32_t>& sides :
+             {std::pair{SideScanPort, SideScanStarboard}, {SideScanForward, SideScanBackward}})
         {
+            const int32_t a = sides.first, b = sides.second;
             auto first = std::find_if(channels.begin(), channels.end(), [a](const sH920n& c) { return c.side == a; });
             auto second = std::find_if(channels.begin(), channels.end(), [b](const sH920n& c) { return c.side == b; });
             if (first == channels.end() || second == channels.end())

@@ -2,7 +2,9 @@
 // records: channel names, channel sources, and the brand, model and side lists.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
 
 #include "libraries/database/HdrList.h"
 #include "libraries/database/SysDefList.h"
@@ -23,7 +25,7 @@ void AddChannel(CHdrList& header, int32_t systemId, int32_t channel, int32_t sid
     sH920n c{};
     c.systemId = systemId;
     c.channel = channel;
-    c.key = 100 + channel;
+    c.key = channel < 1000 ? 100 + channel : -1;
     c.side = side;
     c.frequency = kHz;
     header.AddRecord(kHdrSideScanChannel, sizeof c, &c, -1);
@@ -167,4 +169,45 @@ TEST(SideScanDevice, BrandModelAndSideLists)
     EXPECT_TRUE(combo.items.empty());
     FillSideCombo(combo);
     EXPECT_EQ(combo.items[1], (std::pair<std::string, int>{"Starboard", 1}));
+}
+
+// Found by the fuzzer: a device record, then a channel of that system whose
+// frequency (-2.29e27 kHz) no int holds. Names stay defined for any stored
+// frequency and channel number.
+TEST(SideScanDevice, StoredValuesOutsideTheUsualRanges)
+{
+    const std::string hex = "01280100000000000000000000000000000000000000000000000000000000000000000000000000000002"
+                            "340000000001000000000000006400000000000000000000000000008000000000ecececececececececec"
+                            "626262626262626262626262626262626262626262626262626262626262620000000000000200000300"
+                            "000800";
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    CHdrList header;
+    const int ids[3] = {kHdrSideScanSystems, kHdrSideScanDevice, kHdrSideScanChannel};
+    for (size_t at = 0; at + 2 <= bytes.size();)
+    {
+        const size_t length = std::min<size_t>(bytes[at + 1], bytes.size() - at - 2);
+        if (length > 0)
+            header.AddRecord(ids[bytes[at] % 3], int(length), bytes.data() + at + 2, -1);
+        at += 2 + length;
+    }
+    C6041SideScanDevice device;
+    ASSERT_TRUE(device.Load(0, 1, &header));
+    ASSERT_EQ(device.Channels().size(), 1u);
+    CString name;
+    EXPECT_EQ(device.GetChannelName(name, 0, false).Left(3), "Ch1");
+
+    CHdrList extreme;
+    AddDevice(extreme, 7);
+    AddChannel(extreme, 7, INT32_MAX, SideScanPort, std::numeric_limits<float>::quiet_NaN());
+    AddChannel(extreme, 7, 1, SideScanStarboard, 3e38f);
+    ASSERT_TRUE(device.Load(0, 7, &extreme));
+    EXPECT_EQ(device.GetChannelName(name, 0, false), "Ch2147483648 0 KHz Port");
+    EXPECT_EQ(device.GetChannelName(name, 1, true), "Ch2 2147483647 KHz Stb");
+    CSysDefList systems;
+    AddSystem(systems, 7, "SSS");
+    std::vector<sSideScanChannelName> entries;
+    BuildSideScanChannelList(entries, extreme, systems);
+    EXPECT_EQ(entries.size(), 2u);
 }
