@@ -58,7 +58,6 @@ std::shared_ptr<const sRunPlan> MakeRunPlan(App::CControllerDoc& doc)
     std::memcpy(plan->eventingSettings.data(), &doc.m_eventingSettings, sizeof doc.m_eventingSettings);
     for (const auto& entry : doc.m_eventTemplates.entries)
     {
-        plan->eventTemplateSystems.push_back(entry ? entry->systemId : 0);
         plan->eventTemplateObservations.push_back(entry ? entry->observationId : 0);
         std::array<std::vector<uint8_t>, 3> parts;
         if (entry)
