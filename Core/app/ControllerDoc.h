@@ -45,6 +45,7 @@
 #include "libraries/database/AdjDefList.h"
 #include "libraries/drivers/DriversIO.h"
 #include "libraries/drivers/XtfStorageSetup.h"
+#include "libraries/drivers/FireDefinition.h"
 #include "libraries/ipc/AdcpSettings.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/marine/Anchors.h"
@@ -312,6 +313,9 @@ public:
     // How raw sonar data are stored in XTF files; kept with the project's
     // session and handed to the raw-database output module.
     Rux::Xtf::CStorageSetup m_xtfSetup;
+    // The session's general eventing values, kept with the project's session
+    // and handed to the event output modules with the event templates.
+    Rux::Event::sEventingSettings m_eventingSettings = Rux::Event::DefaultEventingSettings();
     // Drops from the XTF storage setup every observation that the survey
     // database no longer defines.
     void RefreshStorageObservations();

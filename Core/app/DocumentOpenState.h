@@ -19,6 +19,8 @@
 #include "Core/displays/DisplaySet.h"
 #include "libraries/database/AnchorDefs.h"
 #include "libraries/database/EsDtmDefList.h"
+#include "libraries/drivers/EventDefinition.h"
+#include "libraries/drivers/FireDefinition.h"
 #include "libraries/drivers/GenericEvent.h"
 #include "libraries/marine/AnchorResults.h"
 #include "libraries/svp/VelocityProfile.h"
@@ -39,8 +41,16 @@ struct sEventTemplateEntry
     std::string systemName;
     int systemId = 0;
     std::string file; // the configuration file it was read from
+    // The generic lists of an INI definition, as the driver editor reads them.
     CGenericEventClassList classes;
     CGenericEventList events;
+    // The event output's observation; the three collections carry it too.
+    int32_t observationId = 0;
+    // What the event output modules receive: the templates and classes (from
+    // the INI or XML definition) and the fire definitions matched to them.
+    Rux::Event::TemplateCollection templates;
+    Rux::Event::TemplateClassCollection templateClasses;
+    Rux::Event::CFireDefCollection fireDefs;
 };
 
 struct sEventTemplates
@@ -173,9 +183,10 @@ public:
     // Datum front end: zero the geodetic parameter record and the geodetic
     // globals that depend on it when the document is emptied.
     virtual void ClearGeodeticParameters() {}
-    // Eventing: read an event-template XML file into the entry; false when
-    // it was not read (the entry is then left out).
-    virtual bool ReadEventTemplateXml(const std::string& /*path*/, sEventTemplateEntry& /*entry*/) { return false; }
+    // Eventing: read an event-definition XML file (a name found in the
+    // event-definition folders) into the entry's templates and classes;
+    // false when it was not read (the entry is then left out).
+    virtual bool ReadEventTemplateXml(const std::string& path, sEventTemplateEntry& entry);
     // Anchor handling: reset the anchors and load them again from the
     // template's lists with the legacy datum transformation.
     virtual void LoadAnchors(const CAnchorDefList& /*definitions*/, const CHdrList& /*header*/,

@@ -25,6 +25,8 @@
 #include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/TideDefinitionConverter.h"
+#include "libraries/drivers/EventIniImport.h"
+#include "libraries/drivers/EventStorageXml.h"
 #include "libraries/drivers/RUXIniFile.h"
 #include "libraries/svp/ProfileImporter.h"
 #include "libraries/util/UTC2GPSTable.h"
@@ -33,6 +35,14 @@
 
 namespace Rux::App
 {
+bool IDocumentOpenServices::ReadEventTemplateXml(const std::string& path, sEventTemplateEntry& entry)
+{
+    std::string found;
+    if (!Rux::Event::FindDefinitionFile(path, found, false))
+        return false;
+    return Rux::Event::StorageXml(entry.templates, entry.templateClasses).Load(found);
+}
+
 IDocumentOpenServices& DefaultDocumentOpenServices()
 {
     static IDocumentOpenServices unchanged;
@@ -171,6 +181,7 @@ void CControllerDoc::LoadEventTemplates()
         entry->systemName = OpenTextOf(system->name, sizeof system->name);
         entry->systemId = system->id;
         entry->file = OpenTextOf(system->path1, sizeof system->path1);
+        entry->observationId = obs->id;
         const std::string extension = OpenExtensionOf(entry->file);
         bool read = false;
         if (strcasecmp(extension.c_str(), "ini") == 0)
@@ -179,15 +190,29 @@ void CControllerDoc::LoadEventTemplates()
             // name that is not a plain file name gives no path.
             CRUXIniFile ini(entry->file, true);
             std::error_code ec;
-            read = !ini.GetPath().empty() && std::filesystem::is_regular_file(ini.GetPath(), ec) &&
-                   ini.ReadEventDefinitions(entry->classes, entry->events);
+            if (!ini.GetPath().empty() && std::filesystem::is_regular_file(ini.GetPath(), ec))
+            {
+                const int result =
+                    Rux::Event::IniFileImport(entry->templates, entry->templateClasses).Import(ini.GetPath());
+                read =
+                    result == Rux::Event::IniFileImport::Imported || result == Rux::Event::IniFileImport::IconsMissing;
+                if (read)
+                    ini.ReadEventDefinitions(entry->classes, entry->events);
+            }
         }
         else if (strcasecmp(extension.c_str(), "xml") == 0)
         {
             read = m_openServices->ReadEventTemplateXml(entry->file, *entry);
         }
-        if (read)
-            m_eventTemplates.entries.push_back(std::move(entry));
+        if (!read)
+            continue;
+        entry->templates.ObservationId = obs->id;
+        entry->templateClasses.ObservationId = obs->id;
+        entry->fireDefs.ObservationId = obs->id;
+        // Every template gets a fire definition (disabled until the operator
+        // sets it); a driver with its own user interface fires its events itself.
+        Rux::Event::SyncEventFireDefinitions(entry->templates, entry->fireDefs, 0, entry->userInterface);
+        m_eventTemplates.entries.push_back(std::move(entry));
     }
     m_eventTemplates.built = true;
     m_eventTemplates.count = int(m_eventTemplates.entries.size());

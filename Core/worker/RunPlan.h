@@ -60,8 +60,12 @@ struct sRunPlan
     std::vector<uint8_t> snippetRecords;
     uint32_t snippetCount = 0;
     Rux::Tides::CTideSettingsContainer tides;
-    // The system id of every event template entry (0 for an empty entry).
-    std::vector<int32_t> eventTemplateSystems;
+    // The session's eventing settings record, and per event template entry
+    // its observation id and the archives of its fire definitions, classes
+    // and templates, as the event output modules read them.
+    std::array<uint8_t, Protocol::kEventingParameterSize> eventingSettings{};
+    std::vector<int32_t> eventTemplateObservations;
+    std::vector<std::array<std::vector<uint8_t>, 3>> eventTemplateParts;
 
     // The session: the fix and closure definitions and the steered lines.
     sFixRecord fix{};

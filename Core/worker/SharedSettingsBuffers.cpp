@@ -8,13 +8,15 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXTime.h"
 
+#include <cstring>
+
 namespace Rux::Worker
 {
 using namespace Rux::Protocol;
 
 namespace
 {
-// An eventing entry's system id, then its three texts.
+// An eventing entry's observation id, then its three archives.
 constexpr uint32_t kEventingPartTypes[3] = {kTypeEventingText1, kTypeEventingText2, kTypeEventingText3};
 
 // Opens a settings-collection buffer as writer once; later calls keep it.
@@ -60,7 +62,7 @@ bool CWorker::InitEventingSettingsBuffer()
         return false;
     CSettingsWriter w(*buffer, "CWorker::InitEventingSettingsBuffer");
     w.Append(kTypeEventing, kEventingParameterSize, 1, 0);
-    for (size_t i = 0; i < Plan().eventTemplateSystems.size(); ++i)
+    for (size_t i = 0; i < Plan().eventTemplateObservations.size(); ++i)
     {
         w.Append(kTypeValues, kValueRecordSize, 1, 0);
         for (uint32_t type : kEventingPartTypes)
@@ -68,6 +70,26 @@ bool CWorker::InitEventingSettingsBuffer()
     }
     m_eventing = std::move(buffer);
     return true;
+}
+
+// One archive of an eventing entry from the block's start, zeros behind
+// it so that a shorter archive leaves nothing of a longer one; the block
+// grows for a larger one. An archive that could not be made leaves the
+// block unused, so a reader never takes stale bytes for the entry.
+void CWorker::WriteEventingPart(CSettingsWriter& w, int block, const std::vector<uint8_t>& bytes)
+{
+    if (block > w.GetBlockCount())
+        return;
+    if (bytes.empty() || !w.GrowTo(block, uint32_t(bytes.size())))
+    {
+        w.SetCount(block, 0);
+        return;
+    }
+    MultiIPCBuffer& shared = w.Buffer().GetBuffer();
+    const uint32_t index = uint32_t(block - 1);
+    std::memset(shared.GetBlockData(index), 0, shared.GetBlockSize(index));
+    std::memcpy(shared.GetBlockData(index), bytes.data(), bytes.size());
+    w.SetCount(block, 1);
 }
 
 int CWorker::UpdateEventingSettingsBuffer()
@@ -90,24 +112,20 @@ int CWorker::UpdateEventingSettingsBuffer()
         CSettingsWriter w(*m_eventing, kFunction);
         if (w.GetBlockCount() > 0)
         {
-            if (w.WriteRecord(EventingBlock::kParameters, kFirstRecord, m_eventingParameters.data(),
-                              m_eventingParameters.size()))
+            const sRunPlan& plan = Plan();
+            if (w.WriteRecord(EventingBlock::kParameters, kFirstRecord, plan.eventingSettings.data(),
+                              plan.eventingSettings.size()))
                 w.SetCount(EventingBlock::kParameters, 1);
-            const std::vector<int32_t>& systems = Plan().eventTemplateSystems;
-            for (size_t i = 0; i < systems.size(); ++i)
+            for (size_t i = 0; i < plan.eventTemplateObservations.size(); ++i)
             {
                 const int block = EventingBlock::kFirstEntry + EventingBlock::kEntryBlocks * static_cast<int>(i);
-                const int32_t systemId = systems[i];
+                const int32_t observationId = plan.eventTemplateObservations[i];
                 // A block missing because the list grew after the buffer was
                 // made is refused and logged by the writer.
-                if (w.WriteRecord(block, kFirstRecord, &systemId, sizeof systemId))
+                if (w.WriteRecord(block, kFirstRecord, &observationId, sizeof observationId))
                     w.SetCount(block, 1);
-                // An entry's three parts have no serialised form of their own
-                // yet: their blocks stay empty (none in use) so that a reader
-                // never takes stale bytes for an entry.
-                for (int part = 1; part < EventingBlock::kEntryBlocks; ++part)
-                    if (block + part <= w.GetBlockCount())
-                        w.SetCount(block + part, 0);
+                for (int part = 0; part < 3; ++part)
+                    WriteEventingPart(w, block + 1 + part, plan.eventTemplateParts[i][size_t(part)]);
             }
         }
     }

@@ -190,7 +190,7 @@ public:
 
     // The settings buffers several modules read. The eventing buffer holds
     // the eventing parameters in block 1 and four blocks per event template
-    // entry (its system id and three serialised parts); the monitor, tide
+    // entry (its observation id and three serialised parts); the monitor, tide
     // and ADCP buffers carry one serialised collection each. Each init opens
     // its buffer once; a second call keeps the open one.
     static constexpr const char* kEventingBufferName = "QEvtSettings";
@@ -198,6 +198,7 @@ public:
     bool InitEventingSettingsBuffer();
     // 1 when written, 0 without the buffer or when the document mutex was refused.
     int UpdateEventingSettingsBuffer();
+    void WriteEventingPart(CSettingsWriter& w, int block, const std::vector<uint8_t>& bytes);
     bool InitTideSettingsBuffer();
     bool UpdateTideSettingsBuffer();
     bool InitMonitorSettingsBuffer();
@@ -206,10 +207,9 @@ public:
     // and every display; nothing without a post-processor.
     void SendMonitorSettings();
     // Settings the document has no holder for yet: kept here with a new
-    // document's values (no monitors, zero eventing parameters) so that every
-    // buffer is complete and readers find an empty, valid collection. The
-    // tide settings are the document's own.
-    std::array<uint8_t, kEventingParameterSize> m_eventingParameters{};
+    // document's values (no monitors) so that every buffer is complete and
+    // readers find an empty, valid collection. The tide and eventing
+    // settings are the document's own.
     Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
     // Block groups shared by the senders; each returns the number of the last
     // block it wrote (0 when it appended none).

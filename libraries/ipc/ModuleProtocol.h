@@ -513,7 +513,7 @@ enum : int
 {
     kParameters = 1,
     kFirstEntry = 2,
-    kEntryBlocks = 4, // the entry's system id, then its three texts
+    kEntryBlocks = 4, // the entry's observation id, then its fire definitions, classes and templates
 };
 } // namespace EventingBlock
 

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/FixSettingsCheck.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "libraries/drivers/DriverInstallation.h"
+#include "libraries/drivers/EventStorageXml.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbComputationBlock.h"
 #include "libraries/database/HdrRecordLayouts.h"
@@ -864,4 +867,83 @@ TEST(DocOpenSteps, FixDefinitionCheckTable)
     trigger.m_nMode = FIX_MODE_TRIGGER;
     trigger.m_nPortNumber = 250;
     EXPECT_FALSE(Rux::App::IsValidFixDef(trigger, CControllerDoc::IsComPortAvailable));
+}
+
+// The open reads event outputs defined by an INI file and by an XML file into
+// the event definition model and gives every template a fire definition.
+TEST(DocOpenSteps, EventOutputsFromIniAndXmlDefinitions)
+{
+    doctest_fixture::ScratchDir dir;
+    const std::filesystem::path install = dir.path / "install";
+    std::filesystem::create_directories(install / "Drivers/Definitions/Input");
+    std::filesystem::create_directories(install / "XML/Eventing");
+    std::ofstream((install / "Drivers/Definitions/Input/Events.ini").string(), std::ios::binary)
+        << "[General]\r\nRevision=3\r\nName=Events\r\nType=86\r\nExecutable=events.exe\r\n"
+           "[EventInfo]\r\nNumberOfClasses=1\r\nNumberOfEvents=2\r\n"
+           "[Class 1]\r\nId=1\r\nCode=P\r\nName=Pipe\r\n"
+           "[Event 1]\r\nId=1\r\nClass=1\r\nEventCode=FJ\r\nDescription=Field joint\r\nType=1\r\n"
+           "[Event 2]\r\nId=2\r\nClass=1\r\nEventCode=AN\r\nDescription=Anode\r\n";
+    std::ofstream((install / "Drivers/Definitions/Input/NoDriver.ini").string(), std::ios::binary)
+        << "[EventInfo]\r\nNumberOfEvents=1\r\n[Event 1]\r\nId=1\r\n";
+    Rux::Event::TemplateCollection templates;
+    Rux::Event::TemplateClassCollection classes;
+    classes.Classes.resize(1);
+    templates.Templates.resize(1);
+    templates.Templates[0].ID.EventID = 7;
+    templates.Templates[0].ID.Code = "TD";
+    templates.Templates[0].Properties.AddLegacyProperties(Rux::Event::TypeComment | Rux::Event::TypeLength);
+    ASSERT_TRUE(Rux::Event::StorageXml(templates, classes).Save((install / "XML/Eventing/Events.xml").string()));
+
+    const char* old = getenv("RUX_INSTALL_DIR");
+    const std::string saved = old ? old : "";
+    setenv("RUX_INSTALL_DIR", install.string().c_str(), 1);
+    DriversIO::Installation::Reload();
+
+    CControllerDoc doc; // the program's own open services
+    struct Sys
+    {
+        int id;
+        const char* file;
+    } systems[] = {
+        {3, "Events.ini"}, {4, "Events.xml"}, {5, "NoDriver.ini"}, {6, "../install/XML/Eventing/Events.xml"}};
+    for (const Sys& s : systems)
+    {
+        doctest_template::AddTemplateSystem(doc.m_systems, s.id, 86, 0, "Events");
+        std::strncpy(doc.m_systems.FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
+        OpenStepsAddObs(doc, 2000000 + s.id, s.id, 75);
+    }
+    doc.LoadEventTemplates();
+    if (old)
+        setenv("RUX_INSTALL_DIR", saved.c_str(), 1);
+    else
+        unsetenv("RUX_INSTALL_DIR");
+    DriversIO::Installation::Reload();
+
+    // The INI without an executable and the name leading out of the folders are left out.
+    ASSERT_EQ(doc.m_eventTemplates.count, 2);
+    const Rux::App::sEventTemplateEntry& ini = *doc.m_eventTemplates.entries.at(0);
+    EXPECT_EQ(ini.observationId, 2000003);
+    ASSERT_EQ(ini.templates.Templates.size(), 2u);
+    EXPECT_EQ(ini.templates.Templates[0].ID.Code, "FJ");
+    EXPECT_EQ(ini.templates.Templates[0].Type.SupportedTypes, 1);
+    EXPECT_EQ(ini.templateClasses.Classes.size(), 1u);
+    EXPECT_EQ(ini.events.GetCount(), 2u); // the generic lists as before
+    const Rux::App::sEventTemplateEntry& xml = *doc.m_eventTemplates.entries.at(1);
+    EXPECT_EQ(xml.systemId, 4);
+    ASSERT_EQ(xml.templates.Templates.size(), 1u);
+    EXPECT_EQ(xml.templates.Templates[0].ID.EventID, 7);
+    EXPECT_EQ(xml.templates.Templates[0].Properties.GetCount(), 2);
+    for (const Rux::App::sEventTemplateEntry* e : {&ini, &xml})
+    {
+        EXPECT_EQ(e->templates.ObservationId, e->observationId);
+        EXPECT_EQ(e->templateClasses.ObservationId, e->observationId);
+        EXPECT_EQ(e->fireDefs.ObservationId, e->observationId);
+        ASSERT_EQ(e->fireDefs.FireDefs.size(), e->templates.Templates.size());
+        // Drivers with their own user interface fire their events themselves.
+        for (const Rux::Event::CFireDef& f : e->fireDefs.FireDefs)
+        {
+            EXPECT_EQ(f.FireType, Rux::Event::FireByDriver);
+            EXPECT_TRUE(f.Enabled);
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "Core/shell/ui/FrameSettings.h"
+#include "libraries/drivers/FireDefinition.h"
 #include "libraries/drivers/XtfStorageSetup.h"
 
 #include <algorithm>
@@ -611,7 +612,7 @@ const char* ProjectSessionSubName(bool online)
 }
 
 bool LoadProjectSession(CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online, Rux::Xtf::CStorageSetup* xtfSetup)
+                        bool online, Rux::Xtf::CStorageSetup* xtfSetup, sProjectEventing* eventing)
 {
     for (const std::string* name : {&projectName, &alternateName})
     {
@@ -621,6 +622,14 @@ bool LoadProjectSession(CSession& session, const std::string& projectName, const
                              kProjectRegistryComponent);
         if (xtfSetup)
             Rux::Xtf::CRegistryIO(section).Load(*xtfSetup); // a missing setup leaves the defaults
+        if (eventing)
+        {
+            Rux::Event::RegistryIO io(section);
+            if (eventing->settings)
+                io.Load(*eventing->settings);
+            if (!eventing->fireDefs.empty())
+                io.LoadMarkCollections(eventing->fireDefs);
+        }
         if (session.ReadRegistry(section) != 0)
             return true;
     }
@@ -628,7 +637,7 @@ bool LoadProjectSession(CSession& session, const std::string& projectName, const
 }
 
 void SaveProjectSession(const CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online, const Rux::Xtf::CStorageSetup* xtfSetup)
+                        bool online, const Rux::Xtf::CStorageSetup* xtfSetup, const sProjectEventing* eventing)
 {
     for (const std::string* name : {&projectName, &alternateName})
     {
@@ -642,6 +651,14 @@ void SaveProjectSession(const CSession& session, const std::string& projectName,
         session.WriteRegistry(registry);
         if (xtfSetup)
             Rux::Xtf::CRegistryIO(registry).Save(*xtfSetup);
+        if (eventing)
+        {
+            Rux::Event::RegistryIO io(registry);
+            if (eventing->settings)
+                io.Save(*eventing->settings);
+            io.SaveMarkCollections(std::vector<const Rux::Event::CFireDefCollection*>(eventing->fireDefs.begin(),
+                                                                                      eventing->fireDefs.end()));
+        }
     }
 }
 

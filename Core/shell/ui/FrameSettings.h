@@ -182,15 +182,26 @@ const char* ProjectSessionSubName(bool online);
 inline constexpr int kFrameRegistryProduct = 2;
 inline constexpr int kFrameRegistryComponent = 1;
 
+// The eventing part of a project session: the general eventing values and
+// the fire definitions of the document's event outputs (not owned).
+struct sProjectEventing
+{
+    Rux::Event::sEventingSettings* settings = nullptr;
+    std::vector<Rux::Event::CFireDefCollection*> fireDefs;
+};
+
 // The session's registry form from the project session section of the
 // project, else of the alternate project name; true when one was read.
-// The XTF storage setup, when given, is read from the same section.
+// The XTF storage setup and the eventing part, when given, are read from the
+// same section (stored fire definitions replace those of the event outputs
+// with the same observation and template).
 bool LoadProjectSession(CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online, Rux::Xtf::CStorageSetup* xtfSetup = nullptr);
+                        bool online, Rux::Xtf::CStorageSetup* xtfSetup = nullptr, sProjectEventing* eventing = nullptr);
 // Replaces the project session section of each name (the alternate one only
 // when given) by the session's registry form.
 void SaveProjectSession(const CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online, const Rux::Xtf::CStorageSetup* xtfSetup = nullptr);
+                        bool online, const Rux::Xtf::CStorageSetup* xtfSetup = nullptr,
+                        const sProjectEventing* eventing = nullptr);
 
 // The sounding grids and the DTM file of a project.
 struct sProjectFiles

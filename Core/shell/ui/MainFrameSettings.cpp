@@ -20,6 +20,17 @@ namespace Rux::Shell
 namespace
 {
 
+// The document's eventing values and the fire definitions of its event outputs.
+sProjectEventing DocumentEventing(App::CControllerDoc& doc)
+{
+    sProjectEventing eventing;
+    eventing.settings = &doc.m_eventingSettings;
+    for (const auto& entry : doc.m_eventTemplates.entries)
+        if (entry)
+            eventing.fireDefs.push_back(&entry->fireDefs);
+    return eventing;
+}
+
 std::string LastComponent(CString folder)
 {
     folder.TrimRight("/\\");
@@ -98,7 +109,8 @@ void CMainFrame::LoadSettings()
     m_socketServerStarted = s.startSocketServer;
 
     const sFrameProject project = CurrentProject();
-    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup))
+    sProjectEventing eventing = DocumentEventing(doc);
+    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing))
     {
         // The storage naming is the session's: the document names recordings
         // from its copy, which must follow the session loaded.
@@ -174,7 +186,8 @@ void CMainFrame::SaveSettings()
         doc.m_session.UserFormat = CString(doc.m_naming.userDefinedName.c_str());
         doc.m_session.SequenceNr = doc.m_naming.prefixSequence;
     }
-    SaveProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup);
+    const sProjectEventing eventing = DocumentEventing(doc);
+    SaveProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing);
     if (online)
     {
         program.WriteInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);

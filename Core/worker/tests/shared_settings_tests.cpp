@@ -1,6 +1,6 @@
 // The settings buffers several modules share: their block layout as the
 // independent decoder reads it, the collections read back as a module reads
-// them, and the eventing entries' system ids.
+// them, and the eventing entries' observation ids.
 #include "Core/worker/tests/chain_fixture.h"
 
 #include "libraries/ipc/IpcObjectBuffer.h"
@@ -49,6 +49,7 @@ void AddEventTemplate(Rux::App::CControllerDoc& doc, int systemId)
 {
     auto entry = std::make_unique<Rux::App::sEventTemplateEntry>();
     entry->systemId = systemId;
+    entry->observationId = systemId;
     entry->systemName = "Events " + std::to_string(systemId);
     doc.m_eventTemplates.entries.push_back(std::move(entry));
 }
@@ -65,7 +66,7 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
     tideStrategy->set_name("Gauge");
     chain.doc.m_tides.get_strategies().add(std::move(tideStrategy));
     auto& worker = *chain.worker;
-    worker.m_eventingParameters[0] = 7; // the change counter
+    chain.doc.m_eventingSettings.changeCounter = 7;
     ASSERT_TRUE(worker.StartModules());
 
     // Two eventing entries take blocks 2 to 9; monitor, tide and ADCP one
@@ -83,7 +84,7 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
         EXPECT_EQ(eventing.GetBuffer().GetBlockCount(), 9u);
         std::array<uint8_t, 544> parameters{};
         EXPECT_EQ(eventing.ReadRecord(1, 1, parameters.data()), 1);
-        EXPECT_EQ(parameters[0], 7);
+        EXPECT_EQ(parameters[264], 7); // the change counter
         for (int i = 0; i < 2; ++i)
         {
             int32_t id = 0;

@@ -171,6 +171,31 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         j["name"] = e->systemName;
         j["userInterface"] = e->userInterface;
         j["events"] = Json::UInt64(e->events.GetCount());
+        j["observation"] = e->observationId;
+        j["file"] = e->file;
+        Json::Value list(Json::arrayValue);
+        for (const Rux::Event::Template& t : e->templates.Templates)
+        {
+            Json::Value tj;
+            tj["id"] = t.ID.EventID;
+            tj["class"] = t.ID.ClassID;
+            tj["code"] = t.ID.Code.GetString();
+            tj["description"] = t.ID.Description.GetString();
+            tj["properties"] = t.Properties.GetCount();
+            list.append(tj);
+        }
+        j["templates"] = list;
+        j["classes"] = Json::UInt64(e->templateClasses.Classes.size());
+        Json::Value fire(Json::arrayValue);
+        for (const Rux::Event::CFireDef& f : e->fireDefs.FireDefs)
+        {
+            Json::Value fj;
+            fj["event"] = f.EventID;
+            fj["type"] = f.FireType;
+            fj["enabled"] = f.Enabled;
+            fire.append(fj);
+        }
+        j["fireDefinitions"] = fire;
         templates.append(j);
     }
     Json::Value eventTemplates;

@@ -411,6 +411,38 @@ TEST_F(FrameSettingsRegistry, ProjectSessionKeepsTheXtfSetup)
     EXPECT_EQ(read, Rux::Xtf::CStorageSetup());
 }
 
+TEST_F(FrameSettingsRegistry, ProjectSessionKeepsTheEventingSettingsAndFireDefinitions)
+{
+    CSession session;
+    Rux::Event::sEventingSettings settings = Rux::Event::DefaultEventingSettings();
+    Rux::Event::SetEventingText(settings.database, "/data/job.evtdb");
+    settings.loggingMode = 2;
+    settings.flag = 2;
+    Rux::Event::CFireDefCollection first, second;
+    first.ObservationId = 75;
+    first.FireDefs = {Rux::Event::CFireDef(Rux::Event::FireDredgerDumping, 1), Rux::Event::CFireDef(1005, 2)};
+    first.FireDefs[0].TargetObservationId = 76;
+    second.ObservationId = 80;
+    sProjectEventing saved{&settings, {&first, &second}};
+    SaveProjectSession(session, "Harbour", "", true, nullptr, &saved);
+
+    // The event outputs as the next open builds them: the stored definitions
+    // replace theirs by observation and template.
+    Rux::Event::sEventingSettings read = Rux::Event::DefaultEventingSettings();
+    Rux::Event::CFireDefCollection rebuilt;
+    rebuilt.ObservationId = 75;
+    rebuilt.FireDefs = {Rux::Event::CFireDef(1005, 1), Rux::Event::CFireDef(1005, 3)};
+    sProjectEventing loading{&read, {&rebuilt}};
+    EXPECT_TRUE(LoadProjectSession(session, "Harbour", "", true, nullptr, &loading));
+    EXPECT_STREQ(read.database, "/data/job.evtdb");
+    EXPECT_EQ(read.loggingMode, 2);
+    EXPECT_EQ(read.flag, 2);
+    EXPECT_STREQ(read.formatSpecifier, Rux::Event::kDefaultEventFormatSpecifier);
+    ASSERT_EQ(rebuilt.FireDefs.size(), 2u);
+    EXPECT_EQ(rebuilt.FireDefs[0], first.FireDefs[0]);
+    EXPECT_EQ(rebuilt.FireDefs[1], Rux::Event::CFireDef(1005, 3));
+}
+
 TEST_F(FrameSettingsRegistry, ProjectFilesFoundAgainAfterTheProjectMoved)
 {
     const std::filesystem::path project = m_dir / "New";

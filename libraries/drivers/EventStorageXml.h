@@ -1,0 +1,52 @@
+#pragma once
+// The event-definition file: an event output driver's classes and templates
+// as an XML document (ISO-8859-1, one leaf element per value, symbols in
+// base64). The controller only reads it; the driver editor writes it. The
+// reader is lenient the way the files in the field need: leaf values are
+// found in any order within their element, a missing leaf reads as 0 or
+// empty, and a class or event that lacks a required element is left out
+// while the others are kept.
+#include <string>
+
+#include "libraries/drivers/EventDefinition.h"
+
+class CQMarkup;
+
+namespace Rux::Event
+{
+
+class StorageXml
+{
+public:
+    // Fills or writes the lists; does not own them.
+    StorageXml(TemplateCollection& templates, TemplateClassCollection& classes)
+        : m_templates(templates), m_classes(classes)
+    {}
+    virtual ~StorageXml() = default;
+
+    // Empties both lists, then reads the file; true when at least one class
+    // or template was read. The lists' observation ids are left alone.
+    bool Load(const std::string& path);
+    // Writes both lists (through the atomic save); true when the file was written.
+    bool Save(const std::string& path);
+
+private:
+    bool ReadClass(CQMarkup& xml, Class& c);
+    bool ReadEvent(CQMarkup& xml, Template& t);
+    bool ReadProperty(CQMarkup& xml, TemplateProperty& p);
+    bool ReadSymbol(CQMarkup& xml, const char* element, CSymbol& symbol);
+    void WriteSymbol(CQMarkup& xml, const char* element, const CSymbol& symbol);
+
+    TemplateCollection& m_templates;
+    TemplateClassCollection& m_classes;
+};
+
+// The path of an event-definition file by its name. Writable: in the
+// machine's eventing folder (created when missing), true when that folder is
+// known. Otherwise the event-definition folders are searched from the last
+// to the first and the first existing file wins. A name that is not a plain
+// file name (a separator, "..") is refused: it comes from the survey
+// database and must not lead out of these folders.
+bool FindDefinitionFile(const std::string& fileName, std::string& path, bool writable);
+
+} // namespace Rux::Event
