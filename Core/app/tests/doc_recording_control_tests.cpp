@@ -9,7 +9,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
-#include "Core/app/RecordingIdentity.h"
+#include "Core/worker/RecordingIdentity.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/HistoryFile.h"
