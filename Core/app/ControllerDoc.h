@@ -601,9 +601,6 @@ public:
 
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};
-    std::atomic<bool> m_playing{false};
-    std::atomic<bool> m_recording{false};
-    std::atomic<bool> m_paused{false};
     std::atomic<bool> m_askBeforeClose{true};
     std::atomic<bool> m_autoExit{false};
     std::atomic<bool> m_autoStart{false};
@@ -782,6 +779,11 @@ private:
     std::string m_crsWkt;
     bool m_crsWktRead = false;
 
+    // Run state: set by the worker's notifications, read anywhere through
+    // IsPlaying/IsRecording/IsPaused.
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_recording{false};
+    std::atomic<bool> m_paused{false};
     CDocumentMutex m_docMutex;
     CDatabaseLock m_dbLock;
     std::atomic<bool> m_readOnly{false};

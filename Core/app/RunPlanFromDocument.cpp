@@ -17,7 +17,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     CControllerDoc& doc = *this;
     auto plan = std::make_shared<Worker::sRunPlan>();
     plan->online = doc.GetRunMode() == RunModeOnline;
-    plan->playing = doc.m_playing;
+    plan->playing = doc.IsPlaying();
     plan->multibeamVariant = doc.m_multibeamVariant;
 
     plan->systems.Assign(&doc.m_systems);

@@ -326,11 +326,11 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     EXPECT_EQ(Send("3"), std::vector<int>{133});
     EXPECT_EQ(toolStatus, 0) << "the command was taken";
     // 5 while recording: stop.
-    chain.doc.m_recording = true;
+    chain.doc.SetRecording(true);
     EXPECT_EQ(Send("5"), std::vector<int>{135});
     // 11: man over board.
     EXPECT_EQ(Send("11"), std::vector<int>{139});
-    chain.doc.m_recording = false;
+    chain.doc.SetRecording(false);
     // 17: the recording name travels in the queue.
     EXPECT_EQ(Send("17 --text Line_0042"), std::vector<int>{154});
     std::vector<uint8_t> entry = TakeEntry(154);
@@ -376,10 +376,10 @@ TEST_F(RemoteWorker, RefusedAndDroppedCommandsAreLoggedAndChangeNothing)
     EXPECT_TRUE(TakeEntry(150).empty());
     EXPECT_EQ(log.CountContaining("not terminated"), 1u);
     // The main line while recording.
-    chain.doc.m_recording = true;
+    chain.doc.SetRecording(true);
     EXPECT_TRUE(Send("1 --line /lines/main.ldb 12 0").empty());
     EXPECT_TRUE(TakeEntry(150).empty());
-    chain.doc.m_recording = false;
+    chain.doc.SetRecording(false);
     // Shut-down by remote command is not configured: the program closes,
     // the computer stays on.
     EXPECT_EQ(Send("14 --param 1"), std::vector<int>{153});
