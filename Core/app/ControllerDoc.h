@@ -19,10 +19,10 @@
 #include "Core/app/DatabaseLock.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/AnchorCommands.h"
-#include "Core/app/DeviceControl.h"
+#include "Core/worker/DeviceControl.h"
 #include "Core/app/RemoteDriverControl.h"
 #include "Core/app/EchosounderSettings.h"
-#include "Core/app/LineRecords.h"
+#include "Core/worker/LineRecords.h"
 #include "Core/session/History.h"
 #include "Core/session/HistoryFile.h"
 #include "libraries/util/FolderWatch.h"
@@ -30,14 +30,15 @@
 #include "Core/app/RecordingNames.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
-#include "Core/app/WorkerRequestData.h"
-#include "Core/app/DocumentMutex.h"
+#include "Core/worker/WorkerRequestData.h"
+#include "Core/worker/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
-#include "Core/app/WorkerResults.h"
+#include "Core/worker/WorkerResults.h"
+#include "Core/worker/WorkerDocument.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/app/DisplaySets.h"
-#include "Core/app/FrameNotifications.h"
+#include "Core/worker/FrameNotifications.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
 #include "libraries/database/SnippetSettings.h"
@@ -63,14 +64,6 @@ class CCtrlBatch;
 
 namespace Rux::App
 {
-// Run modes of the document and of the template (the application's mode).
-enum eRunMode : int
-{
-    RunModeNone = 0,
-    RunModeReplay = 1,
-    RunModeOnline = 2
-};
-
 // What the application hands the document when it opens a database.
 struct sOpenOptions
 {
@@ -132,34 +125,6 @@ struct sDocRegistrySettings
     UINT areaBlockingMaxPolygonSection = 50;
 };
 
-// Module time-outs (milliseconds).
-struct sModuleTimeouts
-{
-    int init = 8000;
-    int exit = 20000;
-    int ordinary = 4000;
-    int trigger = 5;
-    int displayStart = 20000;
-};
-
-// Request bits the user interface sets for the worker.
-inline constexpr uint64_t kRequestComputations = 0x1;
-inline constexpr uint64_t kRequestPositionFilters = 0x2;
-inline constexpr uint64_t kRequestObjects = 0x4;
-inline constexpr uint64_t kRequestOutputs = 0x20;
-inline constexpr uint64_t kRequestEchosounders = 0x40;
-inline constexpr uint64_t kRequestStorageNames = 0x80;
-inline constexpr uint64_t kRequestPlay = 0x800;
-inline constexpr uint64_t kRequestStop = 0x1000;
-inline constexpr uint64_t kRequestPause = 0x2000;
-inline constexpr uint64_t kRequestRecord = 0x4000;
-inline constexpr uint64_t kRequestDeviceSettings = 0x40000;
-inline constexpr uint64_t kRequestBackup = 0x100000;
-inline constexpr uint64_t kRequestVelocityProfile = 0x4000000;
-inline constexpr uint64_t kRequestNodes = 0x8000000;
-inline constexpr uint64_t kRequestObservations = 0x10000000;
-inline constexpr uint64_t kRequestSystems = 0x20000000;
-
 // The program's registry key: product 2, component 1.
 inline constexpr int kDocRegistryProduct = 2;
 inline constexpr int kDocRegistryComponent = 1;
@@ -175,7 +140,7 @@ std::string CalibrationReportBaseName(int kind);
 
 class CIpcEventHolder;
 
-class CControllerDoc
+class CControllerDoc : public Worker::IWorkerDocument
 {
 public:
     static constexpr int kGenericLoggerDriver = 150133;
@@ -185,7 +150,7 @@ public:
     static constexpr int kHistoryOther = 4;
 
     CControllerDoc();
-    ~CControllerDoc();
+    ~CControllerDoc() override;
     CControllerDoc(const CControllerDoc&) = delete;
     CControllerDoc& operator=(const CControllerDoc&) = delete;
 
@@ -198,7 +163,7 @@ public:
     bool SaveModified();
     bool SaveDatabase(const std::string& path);
     bool SaveDatabaseIfWritable(const std::string& path);
-    bool SaveDatabases(bool database, bool storage);
+    bool SaveDatabases(bool database, bool storage) override;
 
     // Registry settings and the helpers of the driver checks.
     void ReadRegistrySettings();
@@ -211,7 +176,7 @@ public:
 
     // Recording file names. The names use the process-wide project when one
     // is installed, else a project whose folder is the database's own.
-    void SettleRecordingFileNames(bool split);
+    void SettleRecordingFileNames(bool split) override;
     void SetRecordingName(const std::string& name);
     const std::string& GetDtmPath() const { return m_dtmPath; }
     // Disk space and file-size limits of the running recording; the file
@@ -306,8 +271,8 @@ public:
     // The session and the line information records (0 the current line, 1 to
     // 9 the additional main lines) that the worker hands to the modules.
     // Record 0 can first refresh the session's current-route texts.
-    void UpdateLineRecord(int index, bool refreshRouteTexts = false);
-    void UpdateLineRecords();
+    void UpdateLineRecord(int index, bool refreshRouteTexts = false) override;
+    void UpdateLineRecords() override;
     CSession m_session;
     sSteeredLine m_lineRecords[10] = {};
     // How raw sonar data are stored in XTF files; kept with the project's
@@ -328,7 +293,7 @@ public:
     // line folder, or converted from an old project file) and reports once
     // when it is missing; always true.
     bool LocateLineDatabase();
-    void UpdateLineHistoryStatistics();
+    void UpdateLineHistoryStatistics() override;
     double RouteOffsetDistance() const;
     SessionHistory::CHistory m_sessionHistory;
     // The steered node's heading; none (-999.9) until a source gives one.
@@ -341,9 +306,9 @@ public:
     std::string UpdateTitle(const std::string& path);
     void ShowReadOnlyNotice() const;
     bool SetRunMode(int mode);
-    int GetRunMode() const { return m_runMode.load(); }
+    int GetRunMode() const override { return m_runMode.load(); }
     int RecountActiveComputations();
-    int GetActiveComputationCount();
+    int GetActiveComputationCount() override;
     bool IsComputationActive(const CAdjustDef& computation) const;
     // Computations at open: the stored list from the computation settings
     // block, or default ones built from the template's navigation systems
@@ -433,12 +398,10 @@ public:
     int m_computationSetupOptions[5] = {};
 
     // Result sources: the shared buffer each observation is read from.
-    static constexpr const char* kHeightAidingResults = "HA_Results";
-    static constexpr const char* kPostProcessorResults = "PP_Results";
-    void SetObservationSources();
-    void SetInternalObservationSources();
-    bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const;
-    bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const;
+    void SetObservationSources() override;
+    void SetInternalObservationSources() override;
+    bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const override;
+    bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const override;
 
     // The steps of an open that bring the template's further settings in:
     // the computation settings block, the fix definition, event templates,
@@ -541,15 +504,15 @@ public:
     void SetTitleSink(std::function<void(const std::string&)> sink) { m_titleSink = std::move(sink); }
     const std::string& GetTitle() const { return m_title; }
 
-    CDocumentMutex& Mutex() { return m_docMutex; }
+    CDocumentMutex& Mutex() override { return m_docMutex; }
     bool IsReadOnly() const { return m_readOnly.load(); }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified = true) { m_modified = modified; }
     const std::string& GetDatabasePath() const { return m_databasePath; }
-    const std::string& GetStoragePath() const { return m_storagePath; }
+    std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
     const std::string& GetReplayBufferName() const { return m_replayBufferName; }
-    void SetReplayBufferName(std::string name) { m_replayBufferName = std::move(name); }
+    void SetReplayBufferName(const std::string& name) override { m_replayBufferName = name; }
 
     // Asks the worker for work: ORs the bits into the request mask, wakes the
     // worker and waits up to 500 ms for it to take the mask. A request the
@@ -559,7 +522,7 @@ public:
     // Takes and clears the request mask in one step (the worker's side): a
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
-    uint64_t TakeRequests() { return m_requests.exchange(0); }
+    uint64_t TakeRequests() override { return m_requests.exchange(0); }
     // The worker's side of the requests kept in the document.
     sWorkerRequestData m_workerRequests;
 
@@ -603,7 +566,7 @@ public:
     };
 
     // Both steered references are set.
-    bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
+    bool HasSteeredNode() const override { return m_steeredObject != 0 && m_steeredNode != 0; }
     // The steered object is the first object of the priority order (object
     // number 0 upwards, the order in which the worker looks for the vessel's
     // position), or the main vessel when no object has a number; the steered
@@ -615,9 +578,9 @@ public:
     int m_steeredNode = 0;
 
     // The kernel object names shared with the worker of this process.
-    std::string CycleEventName() const;
-    std::string CycleReadyEventName() const;
-    std::string KeyEventName() const;
+    std::string CycleEventName() const override;
+    std::string CycleReadyEventName() const override;
+    std::string KeyEventName() const override;
 
     // Template lists.
     CHdrList m_header;
@@ -642,9 +605,6 @@ public:
 
     // Run state: set by the worker's notifications, read anywhere.
     std::atomic<bool> m_started{false};
-    std::atomic<bool> m_playing{false};
-    std::atomic<bool> m_recording{false};
-    std::atomic<bool> m_paused{false};
     std::atomic<bool> m_askBeforeClose{true};
     std::atomic<bool> m_autoExit{false};
     std::atomic<bool> m_autoStart{false};
@@ -672,7 +632,7 @@ public:
     // With naming type 0 a Record nobody confirmed never writes over an
     // earlier recording: the counter moves on to the next free name (logged).
     // False only when no free name is left (then nothing may be recorded).
-    bool AvoidOverwritingRecording();
+    bool AvoidOverwritingRecording() override;
 
     // The operator's session commands. Each checks what must hold, may ask
     // (only when ask is true), settles the recording names and hands the work
@@ -697,9 +657,9 @@ public:
     CCtrlBatch* m_batchList = nullptr;
     // A copy of the batch list's entry being replayed: the only one, else the
     // one before the next-entry index; an empty entry when there is none.
-    CBatchEntry CopyCurrentBatchEntry() const;
+    CBatchEntry CopyCurrentBatchEntry() const override;
     // Closes the main window without the exit question.
-    void CloseWithoutConfirmation();
+    void CloseWithoutConfirmation() override;
     // Powers the computer off (at exit, when a remote command asked for it).
     void ShutDownComputer();
     // The automatic data transfer after recording, in two halves: the main
@@ -764,11 +724,6 @@ public:
     // new as the file's.
     bool ImportSvpFolder(bool keepNewer);
     static constexpr int kQualityVelocityProfile = 5;
-    // The steered node's latest position (the worker's result readers).
-    struct sSteeredPosition
-    {
-        double latitude = 0, longitude = 0, easting = 0, northing = 0;
-    };
     sSteeredPosition m_steeredPosition;
     CFolderSpy m_svpFolderSpy;
     std::string m_svpWatchedFolder;
@@ -790,7 +745,7 @@ public:
 
     // The worker thread reads the time-outs at every module command while the
     // settings dialog may change them: both go through these two.
-    sModuleTimeouts Timeouts() const
+    sModuleTimeouts Timeouts() const override
     {
         std::lock_guard<std::mutex> lock(m_timeoutsMutex);
         return m_timeouts;
@@ -828,6 +783,11 @@ private:
     std::string m_crsWkt;
     bool m_crsWktRead = false;
 
+    // Run state: set by the worker's notifications, read anywhere through
+    // IsPlaying/IsRecording/IsPaused.
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_recording{false};
+    std::atomic<bool> m_paused{false};
     CDocumentMutex m_docMutex;
     CDatabaseLock m_dbLock;
     std::atomic<bool> m_readOnly{false};
@@ -840,5 +800,51 @@ private:
     std::string m_appName;
     std::string m_title;
     std::function<void(const std::string&)> m_titleSink;
+
+public:
+    // The worker's view of the document (see Core/worker/WorkerDocument.h).
+    std::shared_ptr<const Worker::sRunPlan> MakeRunPlan() override;
+    bool CrashedProcess() const override { return m_crashedProcess.load(); }
+    void SetCrashedProcess() override { m_crashedProcess = true; }
+    bool IsRecording() const override { return m_recording.load(); }
+    bool IsPlaying() const override { return m_playing.load(); }
+    bool IsPaused() const override { return m_paused.load(); }
+    void SetRecording(bool value) override { m_recording = value; }
+    void SetPlaying(bool value) override { m_playing = value; }
+    void SetPaused(bool value) override { m_paused = value; }
+    bool BackupBusy() const override { return m_backupBusy.load(); }
+    void SetLastRecordingRequest(uint64_t request) override { m_lastRecordingRequest = request; }
+    CFrameNotificationQueue& FrameNotifications() override { return m_frameNotifications; }
+    void SetNotificationArgument(int value) override { m_notificationArgument = value; }
+    std::string StoredDtmPath() const override { return m_dtmStorageType ? m_dtmPath : std::string(); }
+    std::string RecordingGuid() const override { return m_recordingGuid; }
+    CCtrlBatch* BatchList() const override { return m_batchList; }
+    void WriteQualityReportEntry(int entry) override;
+    sWorkerResults& WorkerResults() override { return m_workerResults; }
+    sWorkerRequestData& WorkerRequests() override { return m_workerRequests; }
+    CDeviceControlContainer& DeviceControl() override { return m_deviceControl; }
+    void SetReplayProgress(double percent, double speed, double remaining) override;
+    void SetReplayProgress(double percent) override { m_replayProgress = percent; }
+    sSteeredPosition SteeredPosition() const override { return m_steeredPosition; }
+    void SetSteeredPosition(double easting, double northing) override;
+    double VesselHeading() const override { return m_vesselHeading; }
+    int SteeredNode() const override { return m_steeredNode; }
+    int DisplayWindowMode() const override;
+    CSession& Session() override { return m_session; }
+    SessionHistory::CHistory& SessionHistory() override { return m_sessionHistory; }
+    const sSteeredLine& LineRecord(int index) const override { return m_lineRecords[index]; }
+    const CAnchorDefList& AnchorDefinitions() const override { return m_operations.anchorDefinitions; }
+    void SetAnchorResults(const Anchor::AnchorHandlingResults& results) override
+    {
+        m_operations.anchorResults = results;
+    }
+    void AddAnchorHandlingText(const std::string& text) override { m_operations.anchorHandlingTexts.push_back(text); }
+    int UseGlobalKeys() const override { return m_useGlobalKeys; }
+    void SetUseGlobalKeys(int value) override { m_useGlobalKeys = value; }
+    unsigned DoNotTellAgainFlags() const override { return m_operations.doNotTellAgainFlag; }
+    void AddDoNotTellAgainFlags(unsigned flags) override { m_operations.doNotTellAgainFlag |= flags; }
+    bool RemoteShutDownAllowed() const override { return m_operations.remoteShutDownAllowed; }
+    void SetShutDownAtExit(bool value) override { m_operations.shutDownAtExit = value; }
+    void SetSoundVelocitySystem(int systemId) override { m_soundVelocity.settings.systemId = systemId; }
 };
 } // namespace Rux::App

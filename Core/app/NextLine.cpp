@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/RecordingIdentity.h"
+#include "Core/worker/RecordingIdentity.h"
 #include "libraries/database/DbMetaInfo.h"
 #include "libraries/core/QLog.h"
 #include "libraries/geometry/SurveyLine.h"

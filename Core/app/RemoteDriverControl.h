@@ -21,7 +21,7 @@
 // works on a copy of the document's device-control entries and hands the
 // changed copy to the document, which merges it and asks the worker to send
 // the changes to the drivers.
-#include "Core/app/DeviceControl.h"
+#include "Core/worker/DeviceControl.h"
 #include "libraries/core/FileLogger.h"
 
 #include <cstddef>

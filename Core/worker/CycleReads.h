@@ -6,7 +6,7 @@
 // faulty module leaves can be tried against it.
 #include <cstdint>
 
-#include "Core/app/WorkerResults.h"
+#include "Core/worker/WorkerResults.h"
 #include "Core/worker/WorkerRecording.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "platform/win32/SystemTime.h"

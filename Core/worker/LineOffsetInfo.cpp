@@ -179,7 +179,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     static const char* const kFunction = "CWorker::SetLineOffsetInfo";
     if (!LockDocument(kFunction, __LINE__, true))
         return 0;
-    App::sWorkerResults& shown = m_doc.m_workerResults;
+    App::sWorkerResults& shown = m_doc.WorkerResults();
     const int32_t catenaryMode = shown.catenaryMode;
     const App::sNodePair catenaryPair = shown.catenaryPair;
     const int32_t catenaryValue = shown.catenaryValue;
@@ -193,32 +193,32 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
 
     if (positionResults && positionResults->Lock())
     {
-        const int highest = m_doc.m_objects.GetMaxPriority();
+        const int highest = Plan().objects.GetMaxPriority();
         for (int number = 0; number <= highest && !found; ++number)
         {
-            const sObjDef* object = m_doc.m_objects.FindByPriority(number);
+            const sObjDef* object = Plan().objects.FindByPriority(number);
             const sNodeDef* reference =
-                object ? m_doc.m_objects.FindReferenceNodeOfObject(object->id, &m_doc.m_nodes) : nullptr;
+                object ? Plan().objects.FindReferenceNodeOfObject(object->id, &Plan().nodes) : nullptr;
             if (reference)
-                found = FindNodeResult(*positionResults, m_doc.m_computations, -1, reference->id, AcceptableStatus,
+                found = FindNodeResult(*positionResults, Plan().computations, -1, reference->id, AcceptableStatus,
                                        header, vessel);
         }
         if (!found)
         {
             // Only for the time stamp of the published block.
-            const sObjDef* object = m_doc.m_objects.FindByPriority(0);
+            const sObjDef* object = Plan().objects.FindByPriority(0);
             const sNodeDef* reference =
-                object ? m_doc.m_objects.FindReferenceNodeOfObject(object->id, &m_doc.m_nodes) : nullptr;
+                object ? Plan().objects.FindReferenceNodeOfObject(object->id, &Plan().nodes) : nullptr;
             sPositionResult ignored;
-            if (reference && m_doc.m_computations.FindByPriority(0, 0))
-                FindNodeResult(*positionResults, m_doc.m_computations, 0, reference->id, AnyStatus, header, ignored);
+            if (reference && Plan().computations.FindByPriority(0, 0))
+                FindNodeResult(*positionResults, Plan().computations, 0, reference->id, AnyStatus, header, ignored);
         }
         if (catenaryMode != 0)
         {
             int computationId = catenaryPair.computationId;
             if (computationId == -1)
             {
-                const CAdjustDef* priority = m_doc.m_computations.FindByPriority(0, 0);
+                const CAdjustDef* priority = Plan().computations.FindByPriority(0, 0);
                 computationId = priority ? priority->GetId() : 0;
             }
             // Only the first header block of the computation is looked at.
@@ -251,8 +251,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         // The steered position the automatic survey, the line checks, new
         // profiles and the status view take (the record carries no
         // geographic position).
-        m_doc.m_steeredPosition.easting = vessel.easting;
-        m_doc.m_steeredPosition.northing = vessel.northing;
+        m_doc.SetSteeredPosition(vessel.easting, vessel.northing);
     }
     else
     {
@@ -264,9 +263,8 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         const double total = m_batchList ? m_batchList->m_totalSeconds : 0.0;
         const double played = m_batchList ? m_batchList->m_playedSeconds : 0.0;
         const double speed = m_replaySpeedCalc.GetSpeedFactor();
-        m_doc.m_replayProgress = ReplayProgressPercent(played, total);
-        m_doc.m_replaySpeed = speed;
-        m_doc.m_replayRemaining = ReplayRemainingSeconds(played, total, speed);
+        m_doc.SetReplayProgress(ReplayProgressPercent(played, total), speed,
+                                ReplayRemainingSeconds(played, total, speed));
         shown.currentEpoch = m_currentEpoch;
         shown.currentEpochValue = m_currentEpochValue;
     }
@@ -283,25 +281,26 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             info.result = vessel;
             CSurveyLine* line = nullptr;
             if (i == 0)
-                line = m_doc.m_session.GetCurrentLine();
-            else if (m_doc.m_session.GetMainLineGeometry(i))
-                line = &m_doc.m_session.MainLineGeometry[size_t(i)];
+                line = m_doc.Session().GetCurrentLine();
+            else if (m_doc.Session().GetMainLineGeometry(i))
+                line = &m_doc.Session().MainLineGeometry[size_t(i)];
             if (!line)
                 continue;
             ComputeLineValues(*line, vessel, searchDistance, info.values);
             if (line->GetLineType() == CSurveyLine::Route &&
-                line->GetCurrentSectionIndex() != m_doc.m_lineRecords[i].currentSection)
+                line->GetCurrentSectionIndex() != m_doc.LineRecord(i).currentSection)
                 m_doc.UpdateLineRecord(i, false);
         }
     }
-    const App::sSteeredLine firstRecord = m_doc.m_lineRecords[0];
+    const App::sSteeredLine firstRecord = m_doc.LineRecord(0);
     App::sSteeredLine records[10];
-    std::memcpy(records, m_doc.m_lineRecords, sizeof records);
+    for (int i = 0; i < 10; ++i)
+        records[i] = m_doc.LineRecord(i);
     // The touchdown line follows the current line; a copy is taken here so
     // that the session is not read outside the lock.
     std::unique_ptr<CSurveyLine> currentLine;
     if (touchdownFound)
-        if (const CSurveyLine* line = m_doc.m_session.GetCurrentLine())
+        if (const CSurveyLine* line = m_doc.Session().GetCurrentLine())
             currentLine = std::make_unique<CSurveyLine>(*line);
     UnlockDocument(kFunction, __LINE__, true);
 
@@ -409,14 +408,14 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     static const char* const kFunction = "CWorker::UpdateTugPosition";
     if (!positionResults)
         return 0;
-    if (m_doc.m_workerResults.tugMode == 2)
+    if (m_doc.WorkerResults().tugMode == 2)
     {
         PostMessageToFrame(NotifyTugPosition, 0);
         return 1;
     }
     if (!LockDocument(kFunction, __LINE__, true))
         return 0;
-    App::sWorkerResults& shown = m_doc.m_workerResults;
+    App::sWorkerResults& shown = m_doc.WorkerResults();
     const bool first = shown.tugMode == 0 || (shown.tugTrackingFlags & 4) || shown.tugPairs[1].computationId == -9;
     const App::sNodePair pair = shown.tugPairs[first ? 0 : 1];
     bool found = false;
@@ -424,8 +423,8 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     sPositionResult result{};
     if (positionResults->Lock())
     {
-        found = FindNodeResult(*positionResults, m_doc.m_computations, pair.computationId, pair.nodeId,
-                               AcceptableStatus, header, result);
+        found = FindNodeResult(*positionResults, Plan().computations, pair.computationId, pair.nodeId, AcceptableStatus,
+                               header, result);
         positionResults->Unlock();
     }
     if (found)

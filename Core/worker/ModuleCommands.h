@@ -5,7 +5,7 @@
 // ordinary commands are waited for and logged when missed, and the commands
 // of the processing cycle are hardly waited for at all, since the cycle waits
 // on the module's update-ready event instead.
-#include "Core/app/ControllerDoc.h"
+#include "Core/worker/WorkerDocument.h"
 
 #include <cstdint>
 

@@ -264,7 +264,7 @@ int CWorker::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered)
         Plan().multibeamVariant != 0
             ? ModuleName(Slot(Plan().multibeamVariant == 1 ? eModuleRole::Multibeam : eModuleRole::MultibeamOld))
             : std::string("Invalid"),
-        App::CControllerDoc::kHeightAidingResults,
+        App::kHeightAidingResults,
     };
     if (includeRegistered)
         names.insert(names.end(), m_registeredNames.begin(), m_registeredNames.end());
@@ -294,7 +294,7 @@ int CWorker::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proces
     if (!lock.Holds())
         return 0;
     CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::InitDriverSettingsBuffer");
-    WriteDriverBlocks(w, *entry, name, name == App::CControllerDoc::kHeightAidingResults);
+    WriteDriverBlocks(w, *entry, name, name == App::kHeightAidingResults);
     return 1;
 }
 
@@ -314,7 +314,7 @@ void CWorker::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const s
     CObsDefList observations; // kOwnObservations
     if (heightAiding)
     {
-        for (const sSysDef* s : m_doc.m_systems)
+        for (const sSysDef* s : Plan().systems)
             if (m_doc.CopySystemHeightAidingObservations(s->id, observations, name.c_str()))
                 entry.systems.push_back(*s);
     }
@@ -323,6 +323,8 @@ void CWorker::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const s
         for (const sSysDef& s : entry.systems)
             m_doc.CopySystemObservations(s.id, observations, name.c_str());
     }
+    // The sources written back are part of the full list below.
+    TakeRunPlan();
     AppendObservations(w, observations);
     AppendNodes(w);                                          // kNodes
     w.Append(kTypeNames, kNameRecordSize, 1, 0);             // kPositionFilterName
@@ -338,7 +340,7 @@ void CWorker::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const s
     }
     w.Append(kTypeNames, kNameRecordSize, 1, 0);                                      // kFixGeneratorName
     w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize); // kSteeredLine
-    AppendObservations(w, m_doc.m_observations);                                      // kObservations
+    AppendObservations(w, Plan().observations);                                       // kObservations
     for (int block = B::kSteeredBufferName; block <= B::kMultibeamName; ++block)
         w.Append(kTypeNames, kNameRecordSize, 1, 0);
     const int32_t navigationValue = -1;
@@ -381,6 +383,8 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
         CObsDefList observations;
         for (const sSysDef& s : entry->systems)
             m_doc.CopySystemObservations(s.id, observations, prefix.c_str());
+        // The sources written back are part of the full list below.
+        TakeRunPlan();
         if (uint32_t(observations.GetCount()) == capacity(B::kOwnObservations))
             observations.WriteToIpc(w.Buffer(), B::kOwnObservations);
     }
@@ -397,8 +401,8 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
         w.SetCount(B::kSteeredLine, 1);
     if (uint32_t(Plan().objects.GetCount()) <= capacity(B::kObjects))
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
-    if (uint32_t(m_doc.m_observations.GetCount()) <= capacity(B::kObservations))
-        m_doc.m_observations.WriteToIpc(w.Buffer(), B::kObservations);
+    if (uint32_t(Plan().observations.GetCount()) <= capacity(B::kObservations))
+        WriteCopyToIpc(Plan().observations, w.Buffer(), B::kObservations);
     WriteAnchors(w, B::kAnchors);
     writeName(B::kFixGeneratorName, Slot(eModuleRole::FixGenerator));
     if (m_steered && w.WriteName(B::kSteeredBufferName, kFirstRecord, SteeredBufferName()))
@@ -412,7 +416,7 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
     WriteSnippets(w, B::kSnippets);
     if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
         w.SetCount(B::kStoragePath, 1);
-    if (w.WriteName(B::kHeightAidingName, kFirstRecord, App::CControllerDoc::kHeightAidingResults))
+    if (w.WriteName(B::kHeightAidingName, kFirstRecord, App::kHeightAidingResults))
         w.SetCount(B::kHeightAidingName, 1);
     const bool dtm = (Slot(eModuleRole::Multibeam) || Slot(eModuleRole::MultibeamOld));
     if (w.WriteText(B::kDtmFile, kFirstRecord, dtm ? Plan().dtmPath : std::string()))
@@ -501,7 +505,7 @@ void CWorker::WriteAdjustmentBlocks(CSettingsWriter& w)
 void CWorker::WritePositionFilterBlocks(CSettingsWriter& w)
 {
     w.AppendNames({ModuleName(Slot(eModuleRole::Adjustment)), ModuleName(Slot(eModuleRole::FixGenerator)),
-                   App::CControllerDoc::kHeightAidingResults});                                   // kNames
+                   App::kHeightAidingResults});                                                   // kNames
     AppendHeaderList(w);                                                                          // kHeaderList
     AppendSystems(w);                                                                             // kSystems
     AppendObjects(w);                                                                             // kObjects
@@ -536,15 +540,15 @@ void CWorker::WriteFixGeneratorBlocks(CSettingsWriter& w)
 void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
 {
     w.AppendNames({ModuleName(Slot(eModuleRole::PositionFilter)), ModuleName(Slot(eModuleRole::FixGenerator)),
-                   App::CControllerDoc::kHeightAidingResults}); // kNames
-    AppendHeaderList(w);                                        // kHeaderList
-    AppendObservations(w, Plan().observations);                 // kObservations
-    AppendNodes(w);                                             // kNodes
-    AppendSystems(w);                                           // kSystems
-    AppendEchosounders(w, kTypeEchosounders);                   // kEchosounders
-    AppendSnippets(w);                                          // kSnippets
-    AppendObjects(w);                                           // kObjects
-    AppendSoundingGridRecord(w);                                // kSoundingGrid
+                   App::kHeightAidingResults}); // kNames
+    AppendHeaderList(w);                        // kHeaderList
+    AppendObservations(w, Plan().observations); // kObservations
+    AppendNodes(w);                             // kNodes
+    AppendSystems(w);                           // kSystems
+    AppendEchosounders(w, kTypeEchosounders);   // kEchosounders
+    AppendSnippets(w);                          // kSnippets
+    AppendObjects(w);                           // kObjects
+    AppendSoundingGridRecord(w);                // kSoundingGrid
     w.AppendText(kTypeText, Plan().dtmPath,
                  kLongPathTextSize);                                                   // kDtmFile
     w.AppendText(kTypeText, GetSoundingFileName(0), kLongPathTextSize);                // kSoundingFile

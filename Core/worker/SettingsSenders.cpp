@@ -200,7 +200,7 @@ void CWorker::SendAdjustmentSettings()
         {
             // The last slot of the names block is kept for the post-processor.
             const int last = static_cast<int>(w.Buffer().GetBuffer().GetCapacity(Index(B::kNames)));
-            if (w.WriteName(B::kNames, last, App::CControllerDoc::kPostProcessorResults))
+            if (w.WriteName(B::kNames, last, App::kPostProcessorResults))
                 w.SetCount(B::kNames, static_cast<uint32_t>(last));
         }
         RemoveTail(w, B::kResetComputations);

@@ -1,7 +1,7 @@
 // The settings buffers that are not one module's own: the eventing buffer,
 // and the monitor, tide and ADCP settings buffers, each carrying one
 // serialised collection that its readers deserialise.
-#include "Core/app/DocumentMutex.h"
+#include "Core/worker/DocumentMutex.h"
 #include "Core/worker/SettingsWriter.h"
 #include "Core/worker/Worker.h"
 

@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-CWorker::CWorker(App::CControllerDoc& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue)
+CWorker::CWorker(IWorkerDocument& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue)
     : m_doc(doc), m_config(std::move(config)), m_catalogue(std::move(catalogue)),
       m_processId(static_cast<DWORD>(::getpid()))
 {
@@ -154,7 +154,7 @@ bool CWorker::ControlProcess(CChildProcess* module, int command, DWORD timeout)
     // The crash flag says so; the document's own setting is left as the
     // operator made it (the user interface thread reads and stores it).
     App::sModuleTimeouts timeouts = m_doc.Timeouts();
-    if (m_doc.m_crashedProcess)
+    if (m_doc.CrashedProcess())
         timeouts.exit = 0;
     const uint32_t wait = EffectiveTimeout(command, timeout, timeouts);
     module->SendCommand(command);
@@ -170,7 +170,7 @@ bool CWorker::ControlProcess(CChildProcess* module, int command, DWORD timeout)
     switch (ClassOfCommand(command).missed)
     {
     case eMissedAnswer::LogAndTerminate: {
-        const bool crashed = m_doc.m_crashedProcess.load();
+        const bool crashed = m_doc.CrashedProcess();
         QLog::Log(QLog::Fatal, "%s Process %d '%s' failed to respond to command %s (%d) within %d ms", kFunction,
                   int(pid), name.c_str(), commandName, command, int(wait));
         QLog::Log(QLog::Fatal, "%s %s Terminating process %d '%s' due to unhandled command %s (%d)", kFunction,
@@ -215,7 +215,7 @@ void CWorker::PostMessageToFrame(int id, int value)
         return;
     if (value != 0 && LockDocument("CWorker::PostMessageToFrame", __LINE__, true))
     {
-        m_doc.m_notificationArgument = value;
+        m_doc.SetNotificationArgument(value);
         UnlockDocument("CWorker::PostMessageToFrame", __LINE__, true);
     }
     m_frame->Post(id);
@@ -227,7 +227,7 @@ void CWorker::SendMessageToFrame(int id, int value)
         return;
     if (value != 0 && LockDocument("CWorker::SendMessageToFrame", __LINE__, true))
     {
-        m_doc.m_notificationArgument = value;
+        m_doc.SetNotificationArgument(value);
         UnlockDocument("CWorker::SendMessageToFrame", __LINE__, true);
     }
     m_frame->Send(id);
@@ -334,8 +334,8 @@ void CWorker::SendCommandToIODrivers(int command)
                 CSettingsWriter w(*e->process->GetSettingsBuffer(), "CWorker::SendCommandToIODrivers");
                 if (w.WriteText(DriverBlock::kStoragePath, kFirstRecord, m_doc.GetStoragePath()))
                     w.SetCount(DriverBlock::kStoragePath, 1);
-                const bool dtm = Slot(eModuleRole::Multibeam) && m_doc.m_dtmStorageType != 0;
-                if (w.WriteText(DriverBlock::kDtmFile, kFirstRecord, dtm ? m_doc.GetDtmPath() : std::string()))
+                const bool dtm = Slot(eModuleRole::Multibeam);
+                if (w.WriteText(DriverBlock::kDtmFile, kFirstRecord, dtm ? m_doc.StoredDtmPath() : std::string()))
                     w.SetCount(DriverBlock::kDtmFile, 1);
             }
         }
@@ -423,7 +423,7 @@ bool CWorker::StartModule(eModuleRole role, const char* function, const std::vec
     if (role == eModuleRole::PreProcessor)
     {
         if (written)
-            m_registeredNames.push_back(App::CControllerDoc::kPostProcessorResults);
+            m_registeredNames.push_back(App::kPostProcessorResults);
         m_windowProcesses.push_back(slot.process->GetProcessId());
     }
     if (written || role == eModuleRole::PreProcessor)
@@ -438,13 +438,14 @@ bool CWorker::AnalyzeIODrivers(bool online)
     StartLock docLock(m_doc.Mutex(), true, "CWorker::AnalyzeIODrivers");
     if (!docLock.Owns())
         return false;
+    TakeRunPlan();
     m_timeSyncSystems.clear();
-    for (const sObsDef* o : m_doc.m_observations)
+    for (const sObsDef* o : Plan().observations)
         if (o->type == 110 || o->type == 111)
             m_timeSyncSystems.insert(o->systemId);
     if (!m_catalogue)
         return true;
-    auto list = BuildDriverList(m_doc.m_systems, *m_catalogue, online);
+    auto list = BuildDriverList(Plan().systems, *m_catalogue, online);
     (online ? m_drivers : m_replayDrivers) = std::move(list);
     return true;
 }
@@ -539,18 +540,18 @@ bool CWorker::StartHeightAidingDriver()
     if (!process)
         return false;
     QLog::Log(QLog::Debug, "%s '%s' IOBufferName %s (%s)", kFunction, process->GetCommandLine().GetString(),
-              process->GetPrefix().GetString(), App::CControllerDoc::kHeightAidingResults);
+              process->GetPrefix().GetString(), App::kHeightAidingResults);
     CChildProcess* p = process.get();
     m_slots[size_t(eModuleRole::HeightAidingDriver)].process = p;
     auto entry = std::make_unique<sDriverEntry>();
     entry->commandLine = program->second;
-    InitDriverSettingsBuffer(entry.get(), p, App::CControllerDoc::kHeightAidingResults);
+    InitDriverSettingsBuffer(entry.get(), p, App::kHeightAidingResults);
     InitTideSettingsBuffer();
     ControlProcess(p, CMD_INIT);
     entry->process = std::move(process);
     try
     {
-        entry->reader = std::make_unique<CIpcBuffer>(CString(App::CControllerDoc::kHeightAidingResults), 0);
+        entry->reader = std::make_unique<CIpcBuffer>(CString(App::kHeightAidingResults), 0);
     }
     catch (const std::exception& e)
     {
@@ -585,9 +586,11 @@ bool CWorker::StartDBInDriver()
                   prefix.c_str());
         m_doc.SetReplayBufferName(prefix);
         m_doc.SetObservationSources();
+        // The sources just written back belong in the plan the drivers' settings are written from.
+        TakeRunPlan();
         for (const char* e : {"EVT_EOF_", "EVT_FIX_", "EVT_SYS_", "EVT_HB_", "EVT_DB_"})
             m_replayEvents.push_back(std::make_unique<CIpcEvent>(CString((e + prefix).c_str())));
-        for (const sSysDef* s : m_doc.m_systems)
+        for (const sSysDef* s : Plan().systems)
         {
             const int t = s->type;
             if (t == 1 || t == 20 || t == 26 || t == 29 || t == 35 || t == 45)
@@ -700,9 +703,9 @@ bool CWorker::StartModules()
     StartModule(
         eModuleRole::PositionSkewer, "CWorker::StartPositionSkewer", {},
         [this](CSettingsWriter& w) { WriteSkewerBlocks(w); }, false);
-    if (m_doc.m_multibeamVariant != 0)
+    if (Plan().multibeamVariant != 0)
         StartModule(
-            m_doc.m_multibeamVariant == 1 ? eModuleRole::Multibeam : eModuleRole::MultibeamOld,
+            Plan().multibeamVariant == 1 ? eModuleRole::Multibeam : eModuleRole::MultibeamOld,
             "CWorker::StartMultiBeamer", modeArg,
             [this](CSettingsWriter& w) {
                 WriteMultibeamBlocks(w);
@@ -775,11 +778,11 @@ void CWorker::SuperviseEssentialProcesses()
             if (it->process)
                 it->process->GetProcess().Wait(0);
             m_essentialProcesses.erase(it);
-            m_doc.m_crashedProcess = true;
+            m_doc.SetCrashedProcess();
             break;
         }
     }
-    if (!m_doc.m_crashedProcess)
+    if (!m_doc.CrashedProcess())
         return;
     m_crashHandled = true;
     RefreshDisplayProcesses();
@@ -839,7 +842,8 @@ void CWorker::StartClockSync()
         StartLock docLock(m_doc.Mutex(), true, "CWorker::StartClockSync");
         if (!docLock.Owns())
             return;
-        for (const sObsDef* o : m_doc.m_observations)
+        TakeRunPlan();
+        for (const sObsDef* o : Plan().observations)
             if (o->type == TimeSync::kObsTypeTimetag || o->type == TimeSync::kObsTypePulse)
                 defs.push_back(TimeSync::SyncObsDefOf(*o));
     }
@@ -859,4 +863,21 @@ void CWorker::StartClockSync()
     }
 }
 
+} // namespace Rux::Worker
+
+namespace Rux::Worker
+{
+void CWorker::TakeRunPlan()
+{
+    m_plan = m_doc.MakeRunPlan();
+}
+
+const sRunPlan& CWorker::Plan()
+{
+    // Every settings write takes its plan first; a writer reached before any
+    // (a display started by the display manager) takes one here.
+    if (!m_plan)
+        TakeRunPlan();
+    return *m_plan;
+}
 } // namespace Rux::Worker

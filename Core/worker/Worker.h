@@ -7,7 +7,6 @@
 // The essential processes (drivers and modules) must never end while the
 // program runs: when one does, the worker stops the whole chain once, tells
 // the operator and closes the program. Calls run on the worker thread.
-#include "Core/app/ControllerDoc.h"
 #include "Core/displays/DisplayWorker.h"
 #include "Core/worker/DeviceList.h"
 #include "Core/worker/DriverList.h"
@@ -17,6 +16,7 @@
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ReplayDelayCalculator.h"
 #include "Core/worker/RunPlan.h"
+#include "Core/worker/WorkerDocument.h"
 #include "Core/worker/WorkerRecording.h"
 #include "Core/worker/LineOffsetInfo.h"
 #include "Core/session/CtrlBatch.h"
@@ -115,7 +115,7 @@ public:
     static constexpr const char* kDriverStartText =
         "The Driver %s that is used for system \"%s\" failed to start, please restart the Controller.";
 
-    CWorker(App::CControllerDoc& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue);
+    CWorker(IWorkerDocument& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue);
     ~CWorker() override;
     CWorker(const CWorker&) = delete;
     CWorker& operator=(const CWorker&) = delete;
@@ -169,8 +169,8 @@ public:
     int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name);
     int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process);
 
-    // Settings senders: each rewrites its module's blocks from the document
-    // under the document mutex and the buffer's lock, then sends
+    // Settings senders: each takes a run plan under the document mutex,
+    // rewrites its module's blocks from it under the buffer's lock, then sends
     // CMD_SETTINGS (also when the buffer could not be locked; not when the
     // document mutex was refused, nor without the module).
     void SendPreProcessorSettings();
@@ -255,8 +255,8 @@ public:
         "Document mutex could not be released (Worker).\nRequested operation may NOT have been executed.";
 
     CChildProcess* Slot(eModuleRole role) const;
-    // The document the worker serves (members under its mutex).
-    App::CControllerDoc& Document() const { return m_doc; }
+    // The document the worker serves, as far as the worker may see it.
+    IWorkerDocument& Document() const { return m_doc; }
     std::vector<CChildProcess*> AllModules() const;
 
     // --- Processing cycle ---
@@ -708,14 +708,14 @@ private:
     void WriteSnippets(CSettingsWriter& w, int block);
     void WriteClosure(CSettingsWriter& w, int block);
 
-    // The run plan the settings writers read: taken anew under the document
-    // mutex wherever settings are written (TakeRunPlan, in the one worker
-    // file that reads the document for it); Plan() takes a first one.
+    // The run plan the settings writers and the cycle read: taken anew under
+    // the document mutex wherever settings are written and wherever the
+    // worker wrote observation sources back; Plan() takes a first one.
     void TakeRunPlan();
     const sRunPlan& Plan();
     std::shared_ptr<const sRunPlan> m_plan;
 
-    App::CControllerDoc& m_doc;
+    IWorkerDocument& m_doc;
     sModuleConfig m_config;
     std::shared_ptr<const IDriverCatalogue> m_catalogue;
     std::array<sSlot, size_t(eModuleRole::Count)> m_slots;

@@ -73,7 +73,7 @@ void CWorker::HandleRedundancy()
     {
         if (!LockDocument(kFunction, __LINE__, true))
             return;
-        m_redundancy = RedundancyFromRecord(m_redundancyReader.m_latest, m_doc.m_workerResults.redundancy);
+        m_redundancy = RedundancyFromRecord(m_redundancyReader.m_latest, m_doc.WorkerResults().redundancy);
         UnlockDocument(kFunction, __LINE__, true);
     }
     if (m_redundancy != before)
@@ -83,7 +83,7 @@ void CWorker::HandleRedundancy()
 void CWorker::HandleObsReaderWingLines(const CRUXTime& now)
 {
     static const char* const kFunction = "CWorker::HandleObsReaderWingLines";
-    if (!(m_doc.m_session.OptionFlags & CSession::OptionObservationOffset))
+    if (!(m_doc.Session().OptionFlags & CSession::OptionObservationOffset))
         return;
     if (!IsDue(m_lastWingLineRead, now, kWingLineInterval))
         return;
@@ -93,7 +93,7 @@ void CWorker::HandleObsReaderWingLines(const CRUXTime& now)
     bool changed = false;
     for (int i = 0; i < 10; ++i)
     {
-        CSession::sAddMainLine line = m_doc.m_session.GetAdditionalMainLine(i);
+        CSession::sAddMainLine line = m_doc.Session().GetAdditionalMainLine(i);
         QObsReader* reader = m_wingLineReaders[size_t(i)].get();
         // A line is followed when it is enabled (has a line record) and names
         // an observation.
@@ -106,12 +106,12 @@ void CWorker::HandleObsReaderWingLines(const CRUXTime& now)
         if (std::fabs(record.value - double(line.Offset)) >= 1.0)
         {
             line.Offset = float(record.value);
-            m_doc.m_session.SetAdditionalMainLine(i, line);
+            m_doc.Session().SetAdditionalMainLine(i, line);
             changed = true;
         }
     }
     if (changed)
-        m_doc.m_session.UpdateCurrentRouteInfo();
+        m_doc.Session().UpdateCurrentRouteInfo();
     UnlockDocument(kFunction, __LINE__, true);
     if (changed)
         PostMessageToFrame(NotifyWingLines, 0);
@@ -130,8 +130,8 @@ void CWorker::HandleAnchorAndCatenaryResults(const CRUXTime& now)
         m_anchorResults->OpenReader();
         if (LockDocument(kFunction, __LINE__, true))
         {
-            m_doc.m_operations.anchorHandlingTexts.push_back("[I] " + CycleTimeText(now) +
-                                                             " : Initializing anchor and catenary calculator reader");
+            m_doc.AddAnchorHandlingText("[I] " + CycleTimeText(now) +
+                                        " : Initializing anchor and catenary calculator reader");
             UnlockDocument(kFunction, __LINE__, true);
         }
         return;
@@ -142,18 +142,18 @@ void CWorker::HandleAnchorAndCatenaryResults(const CRUXTime& now)
         return;
     if (!LockDocument(kFunction, __LINE__, true))
         return;
-    m_doc.m_operations.anchorResults = results;
+    m_doc.SetAnchorResults(results);
     for (const Anchor::AnchorResult& anchor : results.anchors)
     {
         const Anchor::CatenaryCalculatorStatus& status = anchor.first_catenary.status;
         if (status.code == 0)
             continue;
-        const sAnchorDef* def = m_doc.m_operations.anchorDefinitions.FindById(anchor.anchor_id);
+        const sAnchorDef* def = m_doc.AnchorDefinitions().FindById(anchor.anchor_id);
         std::string name = def ? std::string(def->name, strnlen(def->name, sizeof def->name)) : std::string();
         char text[512];
         std::snprintf(text, sizeof text, "[E] %s : [ID%d] [%s] - Code %d: %s", CycleTimeText(results.time).c_str(),
                       int(anchor.anchor_id), name.c_str(), int(status.code), status.message.c_str());
-        m_doc.m_operations.anchorHandlingTexts.push_back(text);
+        m_doc.AddAnchorHandlingText(text);
     }
     UnlockDocument(kFunction, __LINE__, true);
     PostMessageToFrame(NotifyAnchorResults, 0);
@@ -162,12 +162,12 @@ void CWorker::HandleAnchorAndCatenaryResults(const CRUXTime& now)
 void CWorker::HandleHeightAidingResults(const CRUXTime& now)
 {
     static const char* const kFunction = "CWorker::HandleHeightAidingResults";
-    if (!m_doc.m_workerResults.heightAidingOption || !IsDue(m_lastHeightAidingRead, now, kResultInterval))
+    if (!m_doc.WorkerResults().heightAidingOption || !IsDue(m_lastHeightAidingRead, now, kResultInterval))
         return;
     m_lastHeightAidingRead = now;
     if (!m_heightAidingResults)
-        m_heightAidingResults = std::make_unique<CIpcBuffer>(CString(App::CControllerDoc::kHeightAidingResults), 0);
-    const sObjDef* object = m_doc.m_objects.FindObjectOfNode(m_doc.m_steeredNode, &m_doc.m_nodes);
+        m_heightAidingResults = std::make_unique<CIpcBuffer>(CString(App::kHeightAidingResults), 0);
+    const sObjDef* object = Plan().objects.FindObjectOfNode(m_doc.SteeredNode(), &Plan().nodes);
     if (!object || !m_heightAidingResults->IsAvailable() || !m_heightAidingResults->Lock())
         return;
     bool found = false;
@@ -194,7 +194,7 @@ void CWorker::HandleHeightAidingResults(const CRUXTime& now)
     m_heightAidingResults->Unlock();
     if (found && LockDocument(kFunction, __LINE__, true))
     {
-        m_doc.m_workerResults.heightAidingStatus = status;
+        m_doc.WorkerResults().heightAidingStatus = status;
         UnlockDocument(kFunction, __LINE__, true);
     }
 }

@@ -24,7 +24,9 @@ int CWorker::InitDeviceControl()
 {
     if (!LockDocument("CWorker::InitDeviceControl", __LINE__, true))
         return 0;
-    m_deviceList.Build(m_drivers, m_doc.m_header, m_doc.m_systems);
+    // The device flags are the header's as it is now.
+    TakeRunPlan();
+    m_deviceList.Build(m_drivers, Plan().header, Plan().systems);
     // The document's entries follow the devices; an entry already there
     // keeps the settings it holds.
     std::vector<App::sDeviceControlEntry> entries;
@@ -32,18 +34,18 @@ int CWorker::InitDeviceControl()
     {
         App::sDeviceControlEntry entry;
         entry.deviceId = d.mainSystem->id;
-        if (App::sDeviceControlEntry* known = m_doc.m_deviceControl.FindDevice(entry.deviceId))
+        if (App::sDeviceControlEntry* known = m_doc.DeviceControl().FindDevice(entry.deviceId))
             entry = *known;
         entry.systemIds = {d.mainSystem->id};
         entry.systemIds.insert(entry.systemIds.end(), d.furtherSystems.begin(), d.furtherSystems.end());
         entries.push_back(std::move(entry));
     }
-    m_doc.m_deviceControl.entries = std::move(entries);
+    m_doc.DeviceControl().entries = std::move(entries);
     for (DeviceCtrl::Device& d : m_deviceList.devices)
     {
-        DeviceCtrl::Command command(1, d.mainSystem->id, static_cast<int>(m_doc.m_deviceControl.counter));
+        DeviceCtrl::Command command(1, d.mainSystem->id, static_cast<int>(m_doc.DeviceControl().counter));
         if (SendDeviceCommand(*d.driver, command))
-            ++m_doc.m_deviceControl.counter;
+            ++m_doc.DeviceControl().counter;
     }
     UnlockDocument("CWorker::InitDeviceControl", __LINE__, true);
     return 1;
@@ -70,7 +72,7 @@ int CWorker::HandleDeviceControl(const CRUXTime& now)
     {
         if (d->settingsTime != d->lastNotification || !d->mainSystem)
             continue;
-        App::sDeviceControlEntry* entry = m_doc.m_deviceControl.FindDevice(d->mainSystem->id);
+        App::sDeviceControlEntry* entry = m_doc.DeviceControl().FindDevice(d->mainSystem->id);
         if (!entry)
             continue;
         entry->rows = d->settings;

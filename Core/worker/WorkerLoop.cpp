@@ -168,7 +168,7 @@ std::string CycleExitEventName()
     return WithProcessId("CYCLE_EXIT_");
 }
 
-int ThreadProc(App::CControllerDoc& doc, const sWorkerStart& start)
+int ThreadProc(IWorkerDocument& doc, const sWorkerStart& start)
 {
     auto worker = std::make_unique<CWorker>(doc, start.config, start.catalogue);
     worker->m_frame = start.frame;
@@ -244,7 +244,7 @@ int CWorker::Initialize()
     m_run.Clear(m_online);
     m_startTime = GetCurrentUtcTime();
     m_replayDelay.ConfigureSeconds(10, 2, 1.0);
-    m_displayWindowMode = m_doc.m_displaySets.enableFreeze ? 1 : (m_doc.m_displaySets.loadSharedSettings ? 2 : 0);
+    m_displayWindowMode = m_doc.DisplayWindowMode();
 
     // The exit event first: the start of the chain already watches it.
     m_cycleExitEvent = std::make_unique<CIpcEvent>(CString(CycleExitEventName().c_str()));
@@ -281,11 +281,11 @@ int CWorker::Initialize()
     // is the only writer of the list's replay window and played time.
     if (LockDocument(kFunction, __LINE__, true))
     {
-        m_doc.m_workerResults.driverSystems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
+        m_doc.WorkerResults().driverSystems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
         if (!m_online)
-            m_replayDeviceMap = m_doc.m_workerResults.driverSystems;
-        if (!m_online && m_doc.m_batchList)
-            m_batchList = m_doc.m_batchList;
+            m_replayDeviceMap = m_doc.WorkerResults().driverSystems;
+        if (!m_online && m_doc.BatchList())
+            m_batchList = m_doc.BatchList();
         UnlockDocument(kFunction, __LINE__, true);
     }
 
@@ -353,8 +353,8 @@ int CWorker::Run()
     bool startSocketServer = false, openEchosounderSettings = false;
     if (LockDocument("CWorker::Run", __LINE__, true))
     {
-        startSocketServer = m_online && m_doc.m_workerRequests.startSocketServer;
-        openEchosounderSettings = m_doc.m_workerRequests.openESAtStartUp && m_doc.m_multibeamVariant != 0;
+        startSocketServer = m_online && m_doc.WorkerRequests().startSocketServer;
+        openEchosounderSettings = m_doc.WorkerRequests().openESAtStartUp && Plan().multibeamVariant != 0;
         UnlockDocument("CWorker::Run", __LINE__, true);
     }
     if (startSocketServer && !ExitRequested())
@@ -600,7 +600,7 @@ void CWorker::ReadLoggingAlerts()
         if (OnStopLoggingAlert(m_run))
         {
             PauseRecording();
-            m_doc.m_lastRecordingRequest = 0x2000;
+            m_doc.SetLastRecordingRequest(0x2000);
         }
     }
     if (IsSet(m_alertStartLogging.get()))

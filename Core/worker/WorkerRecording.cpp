@@ -4,7 +4,7 @@
 #include "Core/worker/Worker.h"
 
 #include "Core/worker/SettingsWriter.h"
-#include "Core/app/RecordingIdentity.h"
+#include "Core/worker/RecordingIdentity.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 
@@ -59,12 +59,12 @@ void CWorker::StartPlaying()
         m_batchEntry.Reset();
         if (LockDocument("CWorker::StartPlaying", __LINE__, true))
         {
-            if (m_doc.m_batchList)
-                m_batchList = m_doc.m_batchList;
+            if (m_doc.BatchList())
+                m_batchList = m_doc.BatchList();
             m_batchEntry = m_doc.CopyCurrentBatchEntry();
             // A new run is paced at the speed the document asks for now.
             if (m_doc.GetRunMode() != App::RunModeOnline)
-                m_replayCycle = m_doc.m_workerRequests.replayCycle;
+                m_replayCycle = m_doc.WorkerRequests().replayCycle;
             UnlockDocument("CWorker::StartPlaying", __LINE__, true);
         }
         const uint32_t flags = m_batchEntry.m_flags;
@@ -75,7 +75,7 @@ void CWorker::StartPlaying()
                 ControlProcess(tool->process.get(), CMD_RESET);
             if (m_run.stoppedOnce)
                 ResetAll();
-            m_doc.m_replayProgress = 0;
+            m_doc.SetReplayProgress(0);
             m_replaySpeedCalc.ResetSpeed();
             m_fixRecord = {};
             ResetReplayRun();
@@ -103,8 +103,8 @@ void CWorker::StartPlaying()
     m_run.paused = false;
     m_run.pausedByAutoSurvey = false;
     m_run.state = RunPlaying;
-    m_doc.m_playing = true;
-    m_doc.m_paused = false;
+    m_doc.SetPlaying(true);
+    m_doc.SetPaused(false);
     PostMessageToFrame(NotifyPlaying, 0);
 }
 
@@ -131,7 +131,9 @@ void CWorker::StopRecording()
     ControlProcess(Slot(eModuleRole::Multibeam), CMD_STOP);
     ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_STOP);
     ControlProcess(Slot(eModuleRole::Proxy), CMD_STOP);
-    m_doc.m_recording = m_doc.m_playing = m_doc.m_paused = false;
+    m_doc.SetRecording(false);
+    m_doc.SetPlaying(false);
+    m_doc.SetPaused(false);
     TransferFixInfoToDoc();
     PostMessageToFrame(NotifyStopped, 0);
 }
@@ -173,8 +175,8 @@ void CWorker::StartRecording()
     m_run.paused = false;
     m_run.pausedByAutoSurvey = false;
     m_run.state = RunRecording;
-    m_doc.m_recording = true;
-    m_doc.m_paused = false;
+    m_doc.SetRecording(true);
+    m_doc.SetPaused(false);
     TransferFixInfoToDoc();
     PostMessageToFrame(NotifyRecording, 0);
 }
@@ -187,16 +189,16 @@ void CWorker::PauseRecording()
         ControlProcess(Slot(eModuleRole::FixGenerator), CMD_PAUSE);
         m_run.recording = false;
         m_run.state = RunOnlinePaused;
-        m_doc.m_recording = false;
+        m_doc.SetRecording(false);
     }
     else
     {
         m_run.playing = false;
         m_run.state = RunReplayPaused;
-        m_doc.m_playing = false;
+        m_doc.SetPlaying(false);
     }
     m_run.paused = true;
-    m_doc.m_paused = true;
+    m_doc.SetPaused(true);
     ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_PAUSE);
     ControlProcess(Slot(eModuleRole::Proxy), CMD_PAUSE);
     SendCommandToIODrivers(CMD_PAUSE);
@@ -218,9 +220,9 @@ void CWorker::SplitRecording()
         return;
     }
     const std::string storage = m_doc.GetStoragePath();
-    const std::string dtm = m_doc.m_dtmStorageType != 0 ? m_doc.GetDtmPath() : std::string();
+    const std::string dtm = m_doc.StoredDtmPath();
     std::array<uint8_t, kRecordingIdRecord> id{};
-    const auto idBytes = App::RecordingIdBytes(m_doc.m_recordingGuid);
+    const auto idBytes = App::RecordingIdBytes(m_doc.RecordingGuid());
     std::copy(idBytes.begin(), idBytes.end(), id.begin());
 
     // A buffer that cannot be locked keeps its old names; the module is told
@@ -274,11 +276,11 @@ void CWorker::CheckAutoSurvey()
     in.waitElapsed = GetCurrentUtcTime() - m_startTime > double(rules.WaitSeconds);
     if (!LockDocument(kFunction, __LINE__, true))
         return;
-    in.backupRunning = m_doc.m_backupBusy.load();
+    in.backupRunning = m_doc.BackupBusy();
     in.steeredNode = m_doc.HasSteeredNode();
-    in.waitingForNextLine = m_doc.m_workerResults.waitingForNextLine;
-    const double e = m_doc.m_steeredPosition.easting, n = m_doc.m_steeredPosition.northing;
-    CSurveyLine* line = m_doc.m_session.GetCurrentLine();
+    in.waitingForNextLine = m_doc.WorkerResults().waitingForNextLine;
+    const double e = m_doc.SteeredPosition().easting, n = m_doc.SteeredPosition().northing;
+    CSurveyLine* line = m_doc.Session().GetCurrentLine();
     in.hasLine = line != nullptr;
     in.lineHasGeometry = line && line->GetSectionCount() > 0;
     if (in.mode == 5)
@@ -290,7 +292,7 @@ void CWorker::CheckAutoSurvey()
         switch (in.mode)
         {
         case 1: {
-            const bool increasing = m_doc.m_session.FixDef.m_nIncrement >= 0;
+            const bool increasing = m_doc.Session().FixDef.m_nIncrement >= 0;
             in.answer = rules.CheckFix(m_fixRecord.fixNumber, increasing);
             break;
         }
@@ -308,7 +310,7 @@ void CWorker::CheckAutoSurvey()
         if (in.lineHasGeometry)
         {
             in.offtrackPasses = rules.CheckOfftrack(line->GetOffset(e, n)) == 1;
-            in.headingPasses = rules.CheckHeading(m_doc.m_vesselHeading, line->GetDirectionAt(e, n)) == 1;
+            in.headingPasses = rules.CheckHeading(m_doc.VesselHeading(), line->GetDirectionAt(e, n)) == 1;
         }
     }
     sRunState run;
@@ -321,7 +323,7 @@ void CWorker::CheckAutoSurvey()
     run.resumeAfterAlert = m_run.resumeAfterAlert;
     const eAutoSurveyAction action = DecideAutoSurvey(in, run);
     if (action == eAutoSurveyAction::ClearWaiting || action == eAutoSurveyAction::ClearWaitingAndNextLine)
-        m_doc.m_workerResults.waitingForNextLine = false;
+        m_doc.WorkerResults().waitingForNextLine = false;
     UnlockDocument(kFunction, __LINE__, true);
 
     switch (action)
@@ -343,7 +345,7 @@ void CWorker::CheckAutoSurvey()
         {
             if (LockDocument(kFunction, __LINE__, true))
             {
-                m_doc.m_workerResults.waitingForNextLine = true;
+                m_doc.WorkerResults().waitingForNextLine = true;
                 UnlockDocument(kFunction, __LINE__, true);
             }
             m_startTime = GetCurrentUtcTime();

@@ -31,10 +31,10 @@ sRunFlags CWorker::CurrentRunFlags() const
 {
     sRunFlags f;
     f.online = m_doc.GetRunMode() == App::RunModeOnline;
-    f.recording = m_doc.m_recording.load();
-    f.playing = m_doc.m_playing.load();
-    f.paused = m_doc.m_paused.load();
-    f.backupRunning = m_doc.m_backupBusy.load();
+    f.recording = m_doc.IsRecording();
+    f.playing = m_doc.IsPlaying();
+    f.paused = m_doc.IsPaused();
+    f.backupRunning = m_doc.BackupBusy();
     return f;
 }
 
@@ -74,7 +74,7 @@ void CWorker::HandleGlobalKeys()
     }
     if (!own)
     {
-        switch (ClassifyForeignKey(m_doc.m_useGlobalKeys != 0, m_doc.m_operations.doNotTellAgainFlag))
+        switch (ClassifyForeignKey(m_doc.UseGlobalKeys() != 0, m_doc.DoNotTellAgainFlags()))
         {
         case eForeignKey::Ignore: return;
         case eForeignKey::Counts: break;
@@ -84,12 +84,12 @@ void CWorker::HandleGlobalKeys()
             const int answer = AskOperator(text, MB_YESNO | MB_ICONQUESTION | MBX_DONTASKAGAIN);
             const bool dontAsk = (answer & MBX_DONTASKAGAIN) != 0;
             if (dontAsk)
-                m_doc.m_operations.doNotTellAgainFlag |= kAcceptForeignKeys;
+                m_doc.AddDoNotTellAgainFlags(kAcceptForeignKeys);
             if ((answer & ~MBX_CHECKBITS) != IDYES)
             {
                 if (dontAsk &&
                     (AskOperator(kDisableHotKeysQuestion, MB_YESNO | MB_ICONQUESTION) & ~MBX_CHECKBITS) == IDYES)
-                    m_doc.m_useGlobalKeys = 0;
+                    m_doc.SetUseGlobalKeys(0);
                 return;
             }
             break;
@@ -139,7 +139,7 @@ void CWorker::HandleRemoteCommands()
 void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
 {
     const sRemoteDecision d = DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
-                                                  m_doc.m_operations.remoteShutDownAllowed);
+                                                  m_doc.RemoteShutDownAllowed());
     const SYSTEMTIME& t = command.time;
     if (!d.taken)
     {
@@ -161,12 +161,12 @@ void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     {
         if (!LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
             return; // nothing changed, nothing to tell
-        m_doc.m_soundVelocity.settings.systemId = command.argument;
+        m_doc.SetSoundVelocitySystem(command.argument);
         UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
     if (d.setShutDown && LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
     {
-        m_doc.m_operations.shutDownAtExit = d.shutDownValue;
+        m_doc.SetShutDownAtExit(d.shutDownValue);
         UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
     if (d.queuePayload)
@@ -176,7 +176,7 @@ void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         const std::vector<uint8_t> payload(command.data, command.data + kRemotePayloadSize);
         for (int id : d.notifications)
             if (App::NotificationCarriesEntry(id))
-                m_doc.m_frameNotifications.Push({id, 0, payload});
+                m_doc.FrameNotifications().Push({id, 0, payload});
     }
     for (int id : d.notifications)
         PostMessageToFrame(id, 0);

@@ -62,7 +62,7 @@ void CWorker::UpdateDisplayWindowMode()
 {
     if (!LockDocument("CWorker::UpdateDisplayWindowMode", __LINE__, true))
         return;
-    m_displayWindowMode = m_doc.m_displaySets.enableFreeze ? 1 : (m_doc.m_displaySets.loadSharedSettings ? 2 : 0);
+    m_displayWindowMode = m_doc.DisplayWindowMode();
     UnlockDocument("CWorker::UpdateDisplayWindowMode", __LINE__, true);
 }
 

@@ -123,14 +123,14 @@ void CWorker::SendSessionSettings()
     if (!LockDocument("CWorker::SendSessionSettings", __LINE__, true))
         return;
     RefreshWingLineReaders();
-    if (!(m_doc.m_sessionHistory.GetState() & kHistoryStatisticsCurrent))
+    if (!(m_doc.SessionHistory().GetState() & kHistoryStatisticsCurrent))
         m_doc.UpdateLineHistoryStatistics();
     InitSessionBuffers();
     std::vector<uint8_t> bytes;
-    m_doc.m_session.SectionFlags = 0xFFFF;
-    if (m_sessionBuffer && SerialiseObject(m_doc.m_session, bytes))
+    m_doc.Session().SectionFlags = 0xFFFF;
+    if (m_sessionBuffer && SerialiseObject(m_doc.Session(), bytes))
         WriteSessionBlock(*m_sessionBuffer, bytes);
-    if (m_sessionHistoryBuffer && SerialiseObject(m_doc.m_sessionHistory, bytes))
+    if (m_sessionHistoryBuffer && SerialiseObject(m_doc.SessionHistory(), bytes))
         WriteSessionBlock(*m_sessionHistoryBuffer, bytes);
     UnlockDocument("CWorker::SendSessionSettings", __LINE__, true);
 }
@@ -139,7 +139,7 @@ void CWorker::RefreshWingLineReaders()
 {
     for (int i = 0; i < int(m_wingLineReaders.size()); ++i)
     {
-        CSession::sAddMainLine line = m_doc.m_session.GetAdditionalMainLine(i);
+        CSession::sAddMainLine line = m_doc.Session().GetAdditionalMainLine(i);
         auto& reader = m_wingLineReaders[size_t(i)];
         if (!reader)
             reader = std::make_unique<QObsReader>();
@@ -148,13 +148,13 @@ void CWorker::RefreshWingLineReaders()
         reader->Reset();
         if (line.Type == 0 || line.OffsetSource <= 0)
             continue;
-        const sObsDef* def = m_doc.m_observations.FindById(line.OffsetSource);
+        const sObsDef* def = Plan().observations.FindById(line.OffsetSource);
         if (!def)
         {
             // The observation has gone: the line no longer takes its offset
             // from it.
             line.OffsetSource = 0;
-            m_doc.m_session.SetAdditionalMainLine(i, line);
+            m_doc.Session().SetAdditionalMainLine(i, line);
             continue;
         }
         try
@@ -171,7 +171,7 @@ void CWorker::RefreshWingLineReaders()
 
 void CWorker::AttachRedundancyReader()
 {
-    for (const sObsDef* o : m_doc.m_observations)
+    for (const sObsDef* o : Plan().observations)
     {
         if (o->type != kRedundancyObservationType || std::strcmp(o->name, "Redundancy") != 0)
             continue;
@@ -241,7 +241,7 @@ void CWorker::ResetAllKalmanFilters()
         return;
     if (!LockDocument("CWorker::ResetAllKalmanFilters", __LINE__, true))
         return;
-    const size_t n = std::min<size_t>(m_filterObjectIds.size(), size_t(std::max(m_doc.m_objects.GetCount(), 0)));
+    const size_t n = std::min<size_t>(m_filterObjectIds.size(), size_t(std::max(Plan().objects.GetCount(), 0)));
     if (n > 0)
     {
         const CIpcBufferLock lock = LockSettingsBuffer(filter->GetSettingsBuffer());
@@ -284,8 +284,8 @@ void CWorker::TransferStorageFromDoc()
     if (!LockDocument("CWorker::TransferStorageFromDoc", __LINE__, true))
         return;
     m_doc.UpdateLineRecords();
-    m_autoSurvey = m_doc.m_session.AutoSurvey;
-    m_replaySpeedCalc = ReplaySpeedCalc(m_doc.m_session.ReplayDef);
+    m_autoSurvey = m_doc.Session().AutoSurvey;
+    m_replaySpeedCalc = ReplaySpeedCalc(m_doc.Session().ReplayDef);
     SetReplayWindow();
     m_run.pausedByAutoSurvey = false;
     UnlockDocument("CWorker::TransferStorageFromDoc", __LINE__, true);
@@ -295,7 +295,7 @@ int CWorker::TransferFixInfoToDoc()
 {
     if (!LockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true))
         return 0;
-    App::sFixInformation& info = m_doc.m_workerRequests.fixInformation;
+    App::sFixInformation& info = m_doc.WorkerRequests().fixInformation;
     static_assert(sizeof m_fixRecord == sizeof info.fix);
     std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
     info.epoch = m_currentEpoch;
@@ -308,7 +308,7 @@ void CWorker::HandleBackup()
 {
     if (!LockDocument("CWorker::HandleBackup", __LINE__, true))
         return;
-    m_autoSurvey = m_doc.m_session.AutoSurvey;
+    m_autoSurvey = m_doc.Session().AutoSurvey;
     UnlockDocument("CWorker::HandleBackup", __LINE__, true);
 }
 

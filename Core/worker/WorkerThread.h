@@ -7,7 +7,7 @@
 // when the application sets the event "CYCLE_EXIT_<pid>", tells every module to
 // exit, ends whatever still runs and returns. Nothing of the worker outlives
 // the call.
-#include "Core/app/ControllerDoc.h"
+#include "Core/worker/WorkerDocument.h"
 #include "Core/worker/DriverList.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/Worker.h"
@@ -38,7 +38,7 @@ struct sWorkerStart
 
 // Builds the worker on the calling thread, initialises it, runs its loop
 // until the exit event and cleans up; returns 0.
-int ThreadProc(App::CControllerDoc& doc, const sWorkerStart& start);
+int ThreadProc(IWorkerDocument& doc, const sWorkerStart& start);
 
 // The name of the event that ends the worker of this process.
 std::string CycleExitEventName();

@@ -6,8 +6,6 @@
 
 #include "Core/worker/CycleReads.h"
 
-#include "Core/app/DocumentTools.h"
-
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/SysDefList.h"
@@ -356,9 +354,9 @@ int CWorker::CheckTriggerSystems()
     m_dueTimes.clear();
     m_dueOrder.clear();
     CRUXTime latest = kInvalidTime;
-    for (int i = 0; i < m_doc.m_computations.GetCount(); ++i)
+    for (int i = 0; i < Plan().computations.GetCount(); ++i)
     {
-        const CAdjustDef* c = m_doc.m_computations.GetAt(i);
+        const CAdjustDef* c = Plan().computations.GetAt(i);
         if (!c || !m_computationMap.count(c->GetId()))
             continue;
         auto it = m_triggerTable.find(c->Record().triggerSystem);
@@ -451,9 +449,9 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
     {
         ++record;
         const CAdjustDef* c = nullptr;
-        for (int i = 0; i < m_doc.m_computations.GetCount() && !c; ++i)
-            if (m_doc.m_computations.GetAt(i) && m_doc.m_computations.GetAt(i)->GetId() == id)
-                c = m_doc.m_computations.GetAt(i);
+        for (int i = 0; i < Plan().computations.GetCount() && !c; ++i)
+            if (Plan().computations.GetAt(i) && Plan().computations.GetAt(i)->GetId() == id)
+                c = Plan().computations.GetAt(i);
         QLog::Log(QLog::Debug, "%s AdjId:     %2d %2d %2d  (%s)", kFunction, int(TriggerInfoBlock::kDueComputations),
                   record, id, c ? c->GetName().GetString() : "NULL");
         QLog::Log(QLog::Debug, "%s AdjTime:   %2d %2d %12s (%s)", kFunction, int(TriggerInfoBlock::kDueTimes), record,
@@ -479,7 +477,7 @@ void CWorker::HandleReplayEventRecord()
         ControlProcess(Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld),
                        command);
         ControlProcess(Slot(eModuleRole::ResultOutDriver), command);
-        m_doc.m_tools->WriteQualityReportEntry(kQualityReplayStarted);
+        m_doc.WriteQualityReportEntry(kQualityReplayStarted);
         break;
     }
     case 3:
@@ -514,8 +512,8 @@ void CWorker::TakeReplaySettingsFromDoc()
         return;
     if (!LockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true))
         return;
-    m_replayCycle = m_doc.m_workerRequests.replayCycle;
-    m_triggerRateOverride = m_doc.m_workerRequests.maxTriggerFrequency;
+    m_replayCycle = m_doc.WorkerRequests().replayCycle;
+    m_triggerRateOverride = m_doc.WorkerRequests().maxTriggerFrequency;
     UnlockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true);
 }
 

@@ -81,7 +81,7 @@ void CWorker::OnOptionsCalibrations()
     auto entry = std::make_unique<sCalEntry>();
     if (!LockDocument("CWorker::OnOptionsCalibrations", __LINE__, true))
         return;
-    const App::sCalibrationRequest& request = m_doc.m_workerRequests.calibration;
+    const App::sCalibrationRequest& request = m_doc.WorkerRequests().calibration;
     entry->program = request.program;
     entry->systemId = request.systemId;
     entry->number = request.number;
@@ -93,7 +93,7 @@ void CWorker::OnOptionsSocketServer()
 {
     if (!LockDocument("CWorker::OnOptionsSocketServer", __LINE__, true))
         return;
-    auto record = UtilityRecord(m_doc.m_workerRequests.socketServer, m_config, eModuleRole::SocketServer);
+    auto record = UtilityRecord(m_doc.WorkerRequests().socketServer, m_config, eModuleRole::SocketServer);
     UnlockDocument("CWorker::OnOptionsSocketServer", __LINE__, true);
     if (!StartDisplay(std::move(record)))
         return;
@@ -107,7 +107,7 @@ void CWorker::OnOptionsDspTimeSync()
         return;
     if (!LockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true))
         return;
-    auto record = UtilityRecord(m_doc.m_workerRequests.timeSyncDisplay, m_config, eModuleRole::TimeSyncDisplay);
+    auto record = UtilityRecord(m_doc.WorkerRequests().timeSyncDisplay, m_config, eModuleRole::TimeSyncDisplay);
     UnlockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true);
     if (!StartDisplay(std::move(record)))
         return;
@@ -115,7 +115,7 @@ void CWorker::OnOptionsDspTimeSync()
     m_utilities[id] = eUtility::TimeSyncDisplay;
     if (LockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true))
     {
-        m_doc.m_workerRequests.timeSyncDisplay.processId = id;
+        m_doc.WorkerRequests().timeSyncDisplay.processId = id;
         UnlockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true);
     }
     PostToFrame(NotifyTimeSyncDisplayStarted);
@@ -125,7 +125,7 @@ void CWorker::OnOptionsDspLogEditor()
 {
     if (!LockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true))
         return;
-    auto record = UtilityRecord(m_doc.m_workerRequests.logEditor, m_config, eModuleRole::LogEditorDisplay);
+    auto record = UtilityRecord(m_doc.WorkerRequests().logEditor, m_config, eModuleRole::LogEditorDisplay);
     UnlockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true);
     if (!StartDisplay(std::move(record)))
         return;
@@ -133,8 +133,8 @@ void CWorker::OnOptionsDspLogEditor()
     m_utilities[id] = eUtility::LogEditor;
     if (LockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true))
     {
-        m_doc.m_workerRequests.logEditor.processId = id;
-        m_doc.m_workerRequests.logEditorDisplayId = id;
+        m_doc.WorkerRequests().logEditor.processId = id;
+        m_doc.WorkerRequests().logEditorDisplayId = id;
         UnlockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true);
     }
     PostToFrame(NotifyLogEditorStarted);
@@ -145,7 +145,7 @@ void CWorker::OnOptionsTideManager()
     std::string program;
     if (!LockDocument("CWorker::OnOptionsTideManager", __LINE__, true))
         return;
-    program = m_doc.m_workerRequests.tideManager.program;
+    program = m_doc.WorkerRequests().tideManager.program;
     UnlockDocument("CWorker::OnOptionsTideManager", __LINE__, true);
     // The tide manager is a plain program of the installation, started like
     // any module (argument vector, never through a shell).
@@ -156,8 +156,8 @@ void CWorker::OnOptionsTideManager()
     const DWORD id = process->GetProcessId();
     if (LockDocument("CWorker::OnOptionsTideManager", __LINE__, true))
     {
-        m_doc.m_workerRequests.tideManagerWindow = window;
-        m_doc.m_workerRequests.tideManagerProcessId = id;
+        m_doc.WorkerRequests().tideManagerWindow = window;
+        m_doc.WorkerRequests().tideManagerProcessId = id;
         UnlockDocument("CWorker::OnOptionsTideManager", __LINE__, true);
     }
     m_tideManager = std::move(process);
@@ -186,7 +186,7 @@ void CWorker::SuperviseUtilities()
         case eUtility::LogEditor:
             if (LockDocument("CWorker::SuperviseUtilities", __LINE__, true))
             {
-                m_doc.m_workerRequests.logEditorOpen = false;
+                m_doc.WorkerRequests().logEditorOpen = false;
                 UnlockDocument("CWorker::SuperviseUtilities", __LINE__, true);
             }
             PostToFrame(NotifyLogEditorEnded);
@@ -203,7 +203,7 @@ void CWorker::SuperviseUtilities()
     bool watched = false;
     if (LockDocument("CWorker::SuperviseUtilities", __LINE__, false))
     {
-        watched = m_doc.m_workerRequests.tideManagerWindow != 0 || m_doc.m_workerRequests.tideManagerProcessId != 0;
+        watched = m_doc.WorkerRequests().tideManagerWindow != 0 || m_doc.WorkerRequests().tideManagerProcessId != 0;
         UnlockDocument("CWorker::SuperviseUtilities", __LINE__, false);
     }
     if (watched && (!m_tideManager || !m_tideManager->GetProcess().IsRunning()))
@@ -223,7 +223,7 @@ void CWorker::OnResetAdjustments()
         return;
     if (!LockDocument("CWorker::OnResetAdjustments", __LINE__, true))
         return;
-    const std::vector<int>& selected = m_doc.m_workerRequests.resetComputations;
+    const std::vector<int>& selected = m_doc.WorkerRequests().resetComputations;
     const size_t n = std::min(m_computationMap.size(), selected.size());
     if (n > 0)
     {
@@ -256,7 +256,7 @@ void CWorker::OnResetKalmanFilters()
         return;
     if (!LockDocument("CWorker::OnResetKalmanFilters", __LINE__, true))
         return;
-    const std::vector<int>& selected = m_doc.m_workerRequests.resetObjects;
+    const std::vector<int>& selected = m_doc.WorkerRequests().resetObjects;
     const size_t n = std::min(m_filterObjectIds.size(), selected.size());
     if (n > 0)
     {
@@ -285,7 +285,7 @@ void CWorker::OnResetSystemIO()
     std::vector<int> selected;
     if (!LockDocument("CWorker::OnResetSystemIO", __LINE__, true))
         return;
-    selected = m_doc.m_workerRequests.resetSystems;
+    selected = m_doc.WorkerRequests().resetSystems;
     UnlockDocument("CWorker::OnResetSystemIO", __LINE__, true);
 
     // The systems of the I/O drivers that run.
@@ -310,7 +310,7 @@ void CWorker::OnResetSystemIO()
     }
     if (LockDocument("CWorker::OnResetSystemIO", __LINE__, true))
     {
-        m_doc.m_workerRequests.systemIoReset = false;
+        m_doc.WorkerRequests().systemIoReset = false;
         UnlockDocument("CWorker::OnResetSystemIO", __LINE__, true);
     }
 }
@@ -357,12 +357,12 @@ void CWorker::OnCmdNewDeviceSettings()
         int sequence = 0;
         if (!LockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true))
             return;
-        if (i >= m_doc.m_deviceControl.entries.size())
+        if (i >= m_doc.DeviceControl().entries.size())
         {
             UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
             return;
         }
-        App::sDeviceControlEntry& entry = m_doc.m_deviceControl.entries[i];
+        App::sDeviceControlEntry& entry = m_doc.DeviceControl().entries[i];
         changes = entry.pending;
         deviceId = entry.deviceId;
         UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
@@ -373,13 +373,13 @@ void CWorker::OnCmdNewDeviceSettings()
             continue;
         if (!LockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true))
             return;
-        sequence = static_cast<int>(m_doc.m_deviceControl.counter);
+        sequence = static_cast<int>(m_doc.DeviceControl().counter);
         DeviceCtrl::Command command(2, deviceId, sequence);
         command.settings = changes;
         // A driver whose buffer cannot be locked gets no command and takes
         // no number.
         if (SendDeviceCommand(*device->driver, command))
-            ++m_doc.m_deviceControl.counter;
+            ++m_doc.DeviceControl().counter;
         UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
     }
 }

@@ -148,8 +148,8 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         doctest_fixture::ScratchDir dir;
         ApplyFixture f;
         f.doc.m_echosounderSettingsOpen = c.dialogOpen;
-        f.doc.m_recording = c.recording;
-        f.doc.m_paused = c.paused;
+        f.doc.SetRecording(c.recording);
+        f.doc.SetPaused(c.paused);
         f.doc.SetStoragePath(dir.File("Survey - 0001.db"));
         CControllerDoc::sEchosounderSettingsCopies copies;
         Rux::Svp::CVelocityProfile profile;

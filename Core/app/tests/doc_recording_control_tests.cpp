@@ -9,7 +9,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
-#include "Core/app/RecordingIdentity.h"
+#include "Core/worker/RecordingIdentity.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/HistoryFile.h"
@@ -151,7 +151,7 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         RecordingControlScope scope(c.answer);
         for (int part : c.existing)
             scope.Touch(scope.Recording(part));
-        scope.doc.m_paused = c.paused;
+        scope.doc.SetPaused(c.paused);
 
         EXPECT_EQ(scope.doc.StartRecording(c.ask, false), c.records);
 
@@ -367,7 +367,7 @@ TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
     ASSERT_TRUE(scope.doc.StartRecording(false, false));
     scope.doc.TakeRequests();
     scope.Touch(scope.Recording(1));
-    scope.doc.m_recording = true;
+    scope.doc.SetRecording(true);
 
     scope.doc.CheckRecordingSplit();
 
@@ -376,7 +376,7 @@ TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
     EXPECT_EQ(HistoryCodes(scope.dir.File("Database/L1.his")), (std::vector<int>{kHistoryRecord, 106, kHistoryRecord}));
     // A paused recording is not split, whatever its size.
     scope.Touch(scope.Recording(2));
-    scope.doc.m_paused = true;
+    scope.doc.SetPaused(true);
     scope.doc.CheckRecordingSplit();
     EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(2));
 }

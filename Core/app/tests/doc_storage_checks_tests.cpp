@@ -494,7 +494,7 @@ TEST(DocStorageChecks, EchosounderControlTextFollowsTheSettings)
         doc.m_naming.namingType = 5;
         doc.m_naming.userDefinedName = "Run #E";
         doc.SetStoragePath("before.db");
-        doc.m_recording = recording;
+        doc.SetRecording(recording);
         doc.m_echosounderControls = {{{"A", "B"}}, {{}}, {{""}}, {{"C"}}};
         doc.RefreshEchosounderControlText();
         EXPECT_EQ(doc.m_nameSource.echosounderControl, "B C");

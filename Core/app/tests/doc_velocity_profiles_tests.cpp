@@ -103,8 +103,8 @@ TEST(DocVelocityProfiles, ProfileDroppedIntoTheMonitoredFolder)
         BoxScope boxes;
         ProfileScope scope;
         scope.doc.m_soundVelocity.monitor.autoUpdate = c.autoUpdate;
-        scope.doc.m_recording = c.recording;
-        scope.doc.m_paused = c.paused;
+        scope.doc.SetRecording(c.recording);
+        scope.doc.SetPaused(c.paused);
         scope.doc.SetStoragePath(scope.dir.File("Survey - 0001.db"));
 
         // The first look lists the folder as it is: nothing there yet.

@@ -4,7 +4,7 @@
 #include <future>
 #include <thread>
 
-#include "Core/app/DocumentMutex.h"
+#include "Core/worker/DocumentMutex.h"
 #include "Core/app/tests/doc_fixture.h"
 
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/LineRecords.h"
+#include "Core/worker/LineRecords.h"
 #include "libraries/geometry/SurveyLine.h"
 
 using namespace Rux::App;

@@ -311,10 +311,10 @@ TEST(RecordingSplit, DocumentUsesItsFileSystemService)
     fs->freeSpace = 100;
     EXPECT_EQ(doc.CheckDiskSpace(false), IDOK); // idle: the timer does not warn
     EXPECT_TRUE(boxes->shown.empty());
-    doc.m_recording = true;
+    doc.SetRecording(true);
     EXPECT_EQ(doc.CheckDiskSpace(true), IDCANCEL);
     EXPECT_EQ(boxes->shown.size(), 1u);
-    doc.m_recording = false;
+    doc.SetRecording(false);
     Rux::SetMessageBoxService(nullptr);
 }
 } // namespace

@@ -285,9 +285,9 @@ sCommandState CMainFrame::CommandState() const
     {
         s.runMode = m_doc->GetRunMode();
         s.running = m_doc->m_started;
-        s.playing = m_doc->m_playing;
-        s.recording = m_doc->m_recording;
-        s.paused = m_doc->m_paused;
+        s.playing = m_doc->IsPlaying();
+        s.recording = m_doc->IsRecording();
+        s.paused = m_doc->IsPaused();
         s.batch = m_doc->m_batchRun;
         s.readOnly = m_doc->IsReadOnly();
         s.adjustments = m_doc->m_computations.GetCount();
@@ -546,7 +546,7 @@ void CMainFrame::UpdateRecordMenu()
 {
     if (!m_doc || m_doc->GetRunMode() != App::RunModeOnline)
         return;
-    const bool running = m_doc->m_recording && !m_doc->m_paused;
+    const bool running = m_doc->IsRecording() && !m_doc->IsPaused();
     if (QAction* record = MenuAction(Cmd::Record))
         record->setText(running ? FrameText::kRecord : FrameText::kRecordF3);
     if (QAction* stop = MenuAction(Cmd::Stop))
@@ -601,7 +601,7 @@ void CMainFrame::CheckSurveyLine()
         KillFrameTimer(kTimerSurveyLine);
         return;
     }
-    if (doc.m_recording || doc.m_paused || !doc.HasSteeredNode())
+    if (doc.IsRecording() || doc.IsPaused() || !doc.HasSteeredNode())
         return;
     // The steered node's position is the vessel's result the worker copied
     // last; it is read under the document mutex, and a check that cannot
@@ -758,7 +758,7 @@ bool CMainFrame::OnClose()
         FinishClose();
         return true;
     }
-    if (m_doc->GetRunMode() == App::RunModeOnline && (m_doc->m_recording || m_doc->m_paused))
+    if (m_doc->GetRunMode() == App::RunModeOnline && (m_doc->IsRecording() || m_doc->IsPaused()))
     {
         QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", FrameText::kStopRecording);
         return false;

@@ -73,9 +73,9 @@ public:
 
     int RunMode() const override { return Doc().GetRunMode(); }
     void SetStarted(bool on) override { Doc().m_started = on; }
-    void SetRecording(bool on) override { Doc().m_recording = on; }
-    void SetPlaying(bool on) override { Doc().m_playing = on; }
-    void SetPaused(bool on) override { Doc().m_paused = on; }
+    void SetRecording(bool on) override { Doc().SetRecording(on); }
+    void SetPlaying(bool on) override { Doc().SetPlaying(on); }
+    void SetPaused(bool on) override { Doc().SetPaused(on); }
     bool IsIoResetPending() const override { return m_frame.m_ioResetPending; }
     bool IsBatchRun() const override { return Doc().m_batchRun; }
     bool IsAutoExit() const override { return Doc().m_closeAfterBatch || Doc().m_autoExit.load(); }
@@ -336,7 +336,7 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
         return false;
     App::CControllerDoc& doc = *m_doc;
     CSession& session = doc.m_session;
-    const bool busy = doc.m_recording || doc.m_paused || doc.m_playing;
+    const bool busy = doc.IsRecording() || doc.IsPaused() || doc.IsPlaying();
     if (busy && (!fromRemote || record.mainLineSlot <= 0))
         return false;
     const std::string path(record.path, strnlen(record.path, sizeof record.path));

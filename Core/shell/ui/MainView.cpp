@@ -89,9 +89,9 @@ void CControllerView::RecomputeDisplayState()
         return;
     sRunFlags flags;
     flags.runMode = m_document->GetRunMode();
-    flags.paused = m_document->m_paused.load();
-    flags.recording = m_document->m_recording.load();
-    flags.playing = m_document->m_playing.load();
+    flags.paused = m_document->IsPaused();
+    flags.recording = m_document->IsRecording();
+    flags.playing = m_document->IsPlaying();
     flags.backup = m_backupInProgress;
     sStatusInputs& in = Inputs();
     if (ComputeDisplayState(flags, in.state, in.onlineColouring))

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "Core/app/FrameNotifications.h"
+#include "Core/worker/FrameNotifications.h"
 #include "Core/worker/RemoteCommands.h"
 
 namespace Rux::Shell

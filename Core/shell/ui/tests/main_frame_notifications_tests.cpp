@@ -57,16 +57,16 @@ TEST_F(MainFrameNotificationsTest, RunStateFollowsTheWorker)
     frame->OnWorkerNotification(kNoteCycleStarted);
     EXPECT_TRUE(doc.m_started);
     frame->OnWorkerNotification(kNotePlayingStarted);
-    EXPECT_TRUE(doc.m_playing);
+    EXPECT_TRUE(doc.IsPlaying());
     EXPECT_TRUE(frame->IsTimerRunning(kNoteBlink));
     frame->OnWorkerNotification(kNoteBlink);
     EXPECT_EQ(frame->RecordingBitmap(), kIndicatorOn);
     EXPECT_EQ(frame->StatusBar()->GetBitmap(), kIndicatorOn);
     frame->OnWorkerNotification(kNotePaused);
-    EXPECT_TRUE(doc.m_paused);
+    EXPECT_TRUE(doc.IsPaused());
     EXPECT_FALSE(frame->IsTimerRunning(kNoteBlink)); // replay pauses stop the blinking
     frame->OnWorkerNotification(kNoteStopped);
-    EXPECT_FALSE(doc.m_playing || doc.m_paused || doc.m_recording);
+    EXPECT_FALSE(doc.IsPlaying() || doc.IsPaused() || doc.IsRecording());
     frame->OnWorkerNotification(kNoteLoopEnded);
     EXPECT_FALSE(doc.m_started);
 }
@@ -77,7 +77,7 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     doc.SetStoragePath("/data/run.db");
     doc.m_session.AutoSurvey.Backup.AddPendingFile("/stale", 1);
     frame->OnWorkerNotification(kNoteRecordingStarted);
-    EXPECT_TRUE(doc.m_recording);
+    EXPECT_TRUE(doc.IsRecording());
     ASSERT_EQ(doc.m_session.AutoSurvey.Backup.GetPendingCount(), 1u);
     EXPECT_EQ(doc.m_session.AutoSurvey.Backup.PopPendingFile().first.str(), "/data/run.db");
 

@@ -270,8 +270,8 @@ TEST(MainFrame, CloseRules)
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(c.runMode);
         doc.m_started = c.started;
-        doc.m_recording = c.recording;
-        doc.m_paused = c.paused;
+        doc.SetRecording(c.recording);
+        doc.SetPaused(c.paused);
         doc.m_askBeforeClose = c.askBeforeClose;
         FrameBoxCapture boxes(c.answer);
         h.frame->show();
@@ -550,7 +550,7 @@ TEST(MainFrame, SurveyLineCheckFollowsTheSteeredPosition)
         }
         doc.m_session.AutoSurvey.NextLineSelType = c.nextLineSel;
         doc.m_session.AutoSurvey.LineBearingType = c.bearingType;
-        doc.m_recording = c.recording;
+        doc.SetRecording(c.recording);
         doc.m_steeredObject = doc.m_steeredNode = c.steered ? 1 : 0;
         doc.m_workerResults.currentPosition.status = c.status;
         doc.m_workerResults.currentPosition.easting = c.e;

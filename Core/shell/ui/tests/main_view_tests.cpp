@@ -75,15 +75,15 @@ TEST_F(MainViewFixture, RegistersTheBuiltInItems)
 TEST_F(MainViewFixture, DisplayStateFromTheDocument)
 {
     ASSERT_TRUE(doc.SetRunMode(2));
-    doc.m_recording = true;
-    doc.m_paused = true;
+    doc.SetRecording(true);
+    doc.SetPaused(true);
     view->OnUpdate(103);
     EXPECT_EQ(view->Inputs().state, Rux::Shell::kStateOnlinePaused);
-    doc.m_paused = false;
+    doc.SetPaused(false);
     view->SetBackupInProgress(true);
     view->OnUpdate(103);
     EXPECT_EQ(view->Inputs().state, Rux::Shell::kStateOnlineRecording);
-    doc.m_recording = false;
+    doc.SetRecording(false);
     view->OnUpdate(103);
     EXPECT_EQ(view->Inputs().state, Rux::Shell::kStateBackup);
     EXPECT_TRUE(view->Inputs().onlineColouring);
@@ -214,7 +214,7 @@ TEST_F(MainViewFixture, StartupScreenUntilStartupComplete)
 {
     doc.m_started = false;
     ASSERT_TRUE(doc.SetRunMode(2));
-    doc.m_recording = true;
+    doc.SetRecording(true);
     view->OnUpdate(157);
     view->OnUpdate(158);
     EXPECT_EQ(view->StartupHints(), (std::vector<unsigned>{157, 158}));

@@ -1,0 +1,121 @@
+// The one place where the worker's run plan is taken from the document, and
+// the document's other answers to the worker. The caller holds the document
+// mutex; everything the settings writers read is copied here, so that they
+// never look at the document themselves.
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/RecordingIdentity.h"
+#include "Core/worker/RunPlan.h"
+#include "libraries/ipc/ObjectRecords.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Rux::App
+{
+static_assert(sizeof(sSteeredLine) == Protocol::kSteeredLineRecordSize);
+
+std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
+{
+    CControllerDoc& doc = *this;
+    auto plan = std::make_shared<Worker::sRunPlan>();
+    plan->online = doc.GetRunMode() == RunModeOnline;
+    plan->playing = doc.IsPlaying();
+    plan->multibeamVariant = doc.m_multibeamVariant;
+
+    plan->systems.Assign(&doc.m_systems);
+    plan->objects.Assign(&doc.m_objects);
+    plan->nodes.Assign(&doc.m_nodes);
+    plan->observations.Assign(&doc.m_observations);
+    plan->header.Assign(doc.m_header);
+    plan->echosounders.Assign(&doc.m_esDtm);
+    // Which computations are active follows the run mode and their status:
+    // counted again now, as the settings that carry them are written.
+    plan->activeComputations = doc.RecountActiveComputations();
+    plan->computations.Copy(doc.m_computations);
+    for (int i = 0; i < doc.m_computations.GetCount(); ++i)
+    {
+        const CAdjustDef* c = doc.m_computations.GetAt(i);
+        plan->computationActive.push_back(c && doc.IsComputationActive(*c));
+    }
+    plan->positionFilters.Assign(&doc.m_positionFilters);
+    plan->observationFilters.Assign(&doc.m_observationFilters);
+    plan->anchors.Assign(&doc.m_anchors.anchor_defs);
+    {
+        Rux::Xtf::CStorageSetup setup(doc.m_xtfSetup);
+        CByteArray bytes;
+        if (Rux::SaveToByteArray(bytes, setup, Protocol::kStorageSetupSize))
+            plan->xtfSetup.assign(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+    }
+    for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)
+    {
+        sSnippetRecord record{};
+        doc.m_snippetSettings.GetAt(i).ToRecord(record);
+        const auto* b = reinterpret_cast<const uint8_t*>(&record);
+        plan->snippetRecords.insert(plan->snippetRecords.end(), b, b + sizeof record);
+    }
+    plan->snippetCount = uint32_t(doc.m_snippetSettings.GetSize());
+    plan->tides = doc.m_tides;
+    static_assert(sizeof doc.m_eventingSettings == Protocol::kEventingParameterSize);
+    std::memcpy(plan->eventingSettings.data(), &doc.m_eventingSettings, sizeof doc.m_eventingSettings);
+    for (const auto& entry : doc.m_eventTemplates.entries)
+    {
+        plan->eventTemplateObservations.push_back(entry ? entry->observationId : 0);
+        std::array<std::vector<uint8_t>, 3> parts;
+        if (entry)
+        {
+            Rux::Event::CFireDefCollection fireDefs(entry->fireDefs);
+            Rux::Event::TemplateClassCollection classes(entry->templateClasses);
+            Rux::Event::TemplateCollection templates(entry->templates);
+            CByteArray bytes[3];
+            // A part that cannot be written stays empty and its block unused.
+            if (Rux::SaveToByteArray(bytes[0], fireDefs, 4096) && Rux::SaveToByteArray(bytes[1], classes, 4096) &&
+                Rux::SaveToByteArray(bytes[2], templates, 4096))
+                for (int i = 0; i < 3; ++i)
+                    parts[i].assign(bytes[i].GetData(), bytes[i].GetData() + bytes[i].GetSize());
+        }
+        plan->eventTemplateParts.push_back(std::move(parts));
+    }
+
+    doc.m_session.FixDef.ToFixRecord(plan->fix);
+    doc.m_session.ClosureDef.GetSettings(plan->closure);
+    for (size_t i = 0; i < plan->lines.size(); ++i)
+        std::memcpy(plan->lines[i].data(), &doc.m_lineRecords[i], sizeof doc.m_lineRecords[i]);
+
+    plan->databasePath = doc.GetDatabasePath();
+    plan->storagePath = doc.GetStoragePath();
+    plan->dtmPath = doc.m_dtmStorageType ? doc.GetDtmPath() : std::string();
+    // Grid 0 is on when the main grid has a format; grids 1 to 3 by their kind.
+    plan->soundingGridOption = doc.m_gridKinds[0];
+    const bool mainGrid = doc.m_gridKinds[0] == 1 || doc.m_gridKinds[0] == 3;
+    plan->soundingFiles[0] = mainGrid ? doc.GetSoundingFile(0) : std::string();
+    for (int i = 1; i < int(plan->soundingFiles.size()); ++i)
+        if (doc.m_gridKinds[i] >= 1 && doc.m_gridKinds[i] <= 3)
+            plan->soundingFiles[size_t(i)] = doc.GetSoundingFile(i);
+    const auto idBytes = App::RecordingIdBytes(doc.m_recordingGuid);
+    std::copy(idBytes.begin(), idBytes.end(), plan->recordingId.begin());
+    return plan;
+}
+
+void CControllerDoc::WriteQualityReportEntry(int entry)
+{
+    m_tools->WriteQualityReportEntry(entry);
+}
+
+void CControllerDoc::SetReplayProgress(double percent, double speed, double remaining)
+{
+    m_replayProgress = percent;
+    m_replaySpeed = speed;
+    m_replayRemaining = remaining;
+}
+
+void CControllerDoc::SetSteeredPosition(double easting, double northing)
+{
+    m_steeredPosition.easting = easting;
+    m_steeredPosition.northing = northing;
+}
+
+int CControllerDoc::DisplayWindowMode() const
+{
+    return m_displaySets.enableFreeze ? 1 : (m_displaySets.loadSharedSettings ? 2 : 0);
+}
+} // namespace Rux::App

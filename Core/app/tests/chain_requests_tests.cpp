@@ -1,0 +1,335 @@
+// Requests served on a running chain of stand-ins: the settings groups reach
+// their modules in the senders' order, the resets name what was selected and
+// command only the modules concerned, and device commands and notifications
+// travel between the worker and a driver with device control.
+#include "Core/worker/DeviceList.h"
+#include "Core/worker/SettingsWriter.h"
+#include "Core/app/tests/chain_fixture.h"
+
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/ipc/IpcEvent.h"
+#include "libraries/ipc/MultiIPCBuffer.h"
+#include "libraries/ui/base/GridRows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+class FramePosts : public Rux::Worker::IMainFrame
+{
+public:
+    void Post(int id) override { ids.push_back(id); }
+    void Send(int id) override { ids.push_back(id); }
+    std::vector<int> ids;
+};
+
+void AddResetComputation(Rux::App::CControllerDoc& doc, int id)
+{
+    auto* c = new CAdjustDef(id, CString("Vessel"));
+    c->Record().status = 0;
+    c->Record().triggerSystem = 1;
+    c->AddEntry(doc.m_observations.GetAt(0), nullptr);
+    doc.m_computations.AddTail(c);
+}
+
+// The transcript lines of one command from line `from` on, as roles.
+std::vector<std::string> RolesSince(const std::string& transcript, size_t from, const char* command)
+{
+    auto lines = chain_fixture::ReadTranscript(transcript);
+    std::vector<std::string> roles;
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].command == command)
+            roles.push_back(lines[i].role);
+    return roles;
+}
+
+size_t TranscriptLength(const std::string& transcript)
+{
+    return chain_fixture::ReadTranscript(transcript).size();
+}
+
+// The records in use of a block of a module's settings buffer, as 32-bit values.
+std::vector<int32_t> IdsInBlock(CChildProcess* module, int block)
+{
+    std::vector<int32_t> ids;
+    const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(module->GetSettingsBuffer());
+    if (!lock.Holds())
+        return ids;
+    Rux::MultiIPCBuffer& shared = module->GetSettingsBuffer()->GetBuffer();
+    const uint32_t i = uint32_t(block - 1);
+    for (uint32_t r = 0; r < shared.GetRecordCount(i); ++r)
+    {
+        int32_t v = 0;
+        std::memcpy(&v, shared.GetRecordData(i, r), sizeof v);
+        ids.push_back(v);
+    }
+    return ids;
+}
+
+std::vector<uint8_t> BlockBytes(CChildProcess* module, int block)
+{
+    const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(module->GetSettingsBuffer());
+    Rux::MultiIPCBuffer& shared = module->GetSettingsBuffer()->GetBuffer();
+    const auto* data = static_cast<const uint8_t*>(shared.GetBlockData(uint32_t(block - 1)));
+    return std::vector<uint8_t>(data, data + shared.GetBlockSize(uint32_t(block - 1)));
+}
+
+void MarkDevice(CHdrList& header, int systemId)
+{
+    const int32_t words[3] = {0, systemId, 1};
+    header.AddRecord(231, sizeof words, words, -1);
+}
+} // namespace
+
+TEST(ChainRequests, SettingsGroupsAndResetsReachTheirModules)
+{
+    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    chain_fixture::LogCapture log;
+    AddResetComputation(chain.doc, 7);
+    ASSERT_TRUE(chain.worker->StartModules());
+    auto& worker = *chain.worker;
+
+    // Every settings group of a new priority computation, in the senders'
+    // order: the I/O drivers as one group between the result output and
+    // the displays' proxy.
+    size_t from = TranscriptLength(chain.transcript);
+    worker.SendSettings(Rux::Worker::CWorker::SettingsMaskForRequests(0x1));
+    std::vector<std::string> roles = RolesSince(chain.transcript, from, "CMD_SETTINGS");
+    ASSERT_EQ(roles.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(roles.begin(), roles.begin() + 6),
+              (std::vector<std::string>{"PreProcessor", "HeightAiding", "Adjustment", "PositionFilter",
+                                        "PositionSkewer", "ResultOut"}));
+    std::vector<std::string> drivers(roles.begin() + 6, roles.begin() + 10);
+    std::sort(drivers.begin(), drivers.end());
+    EXPECT_EQ(drivers, (std::vector<std::string>{"Driver100", "Driver101", "Driver102", "HeightAiding"}));
+    EXPECT_EQ(std::vector<std::string>(roles.begin() + 10, roles.end()),
+              (std::vector<std::string>{"Proxy", "PostProcessor"}));
+
+    CChildProcess* adjustment = worker.Slot(Rux::Worker::eModuleRole::Adjustment);
+    CChildProcess* filter = worker.Slot(Rux::Worker::eModuleRole::PositionFilter);
+
+    // Computation resets: nothing selected sends nothing; an id that is not
+    // active is left out.
+    from = TranscriptLength(chain.transcript);
+    worker.OnResetAdjustments();
+    EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());
+    chain.doc.m_workerRequests.resetComputations = {99, 7};
+    worker.OnResetAdjustments();
+    EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Adjustment"}));
+    EXPECT_EQ(IdsInBlock(adjustment, 10), (std::vector<int32_t>{7}));
+
+    // Computations added since the adjustment's id block was laid out: the
+    // reset of all computations writes no more ids than the block holds and
+    // leaves the next block alone.
+    AddResetComputation(chain.doc, 8);
+    AddResetComputation(chain.doc, 9);
+    worker.SendPostProcessorSettings();
+    ASSERT_EQ(worker.m_computationMap.size(), 3u);
+    const std::vector<uint8_t> nextBlock = BlockBytes(adjustment, 11);
+    from = TranscriptLength(chain.transcript);
+    worker.ResetAllAdjustments();
+    EXPECT_EQ(IdsInBlock(adjustment, 10), (std::vector<int32_t>{7}));
+    EXPECT_EQ(BlockBytes(adjustment, 11), nextBlock);
+    EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Adjustment"}));
+    EXPECT_EQ(log.CountContaining("refused"), 0u);
+    // No active computation: nothing written, nothing sent.
+    worker.m_computationMap.clear();
+    from = TranscriptLength(chain.transcript);
+    worker.ResetAllAdjustments();
+    EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());
+    EXPECT_EQ(IdsInBlock(adjustment, 10), (std::vector<int32_t>{7}));
+
+    // Kalman-filter resets.
+    from = TranscriptLength(chain.transcript);
+    worker.OnResetKalmanFilters();
+    EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());
+    chain.doc.m_workerRequests.resetObjects = {1};
+    worker.OnResetKalmanFilters();
+    EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"PositionFilter"}));
+    EXPECT_EQ(IdsInBlock(filter, 9), (std::vector<int32_t>{1}));
+
+    // System I/O: only the driver owning a selected system, once; a system
+    // without a driver resets nothing.
+    chain.doc.m_workerRequests.resetSystems = {2, 4, 2};
+    chain.doc.m_workerRequests.systemIoReset = true;
+    from = TranscriptLength(chain.transcript);
+    worker.OnResetSystemIO();
+    EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Driver101"}));
+    EXPECT_FALSE(chain.doc.m_workerRequests.systemIoReset);
+
+    // Everything: drivers and pre-processor, the computations and filters,
+    // then the post-processor (no multibeam module runs).
+    worker.SendPostProcessorSettings(); // the computation map again
+    from = TranscriptLength(chain.transcript);
+    worker.ResetAll();
+    roles = RolesSince(chain.transcript, from, "CMD_RESET");
+    ASSERT_EQ(roles.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(roles.begin() + 4, roles.end()),
+              (std::vector<std::string>{"PreProcessor", "Adjustment", "PositionFilter", "PostProcessor"}));
+
+    worker.Shutdown(2000);
+}
+
+TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
+{
+    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    FramePosts frame;
+    ASSERT_TRUE(chain.worker->StartModules());
+    auto& worker = *chain.worker;
+    worker.m_frame = &frame;
+    MarkDevice(chain.doc.m_header, 2);
+    chain.doc.m_deviceControl.counter = 5;
+
+    size_t from = TranscriptLength(chain.transcript);
+    EXPECT_EQ(worker.InitDeviceControl(), 1);
+    ASSERT_EQ(chain.doc.m_deviceControl.entries.size(), 1u);
+    EXPECT_EQ(chain.doc.m_deviceControl.entries[0].deviceId, 2);
+    EXPECT_EQ(chain.doc.m_deviceControl.counter, 6u);
+    EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"), (std::vector<std::string>{"Driver101"}));
+
+    // The driver's answer is forwarded once.
+    CRUXTime now;
+    now.SetCurrentUtc();
+    int forwarded = 0;
+    for (int i = 0; i < 250 && !forwarded; ++i)
+    {
+        forwarded = worker.HandleDeviceControl(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(forwarded, 1);
+    EXPECT_EQ(worker.HandleDeviceControl(now), 0);
+    // The settings the device reported are its entry's current rows in the
+    // document.
+    const CGridRowContainer& rows = chain.doc.m_deviceControl.entries[0].rows;
+    ASSERT_EQ(rows.GetCount(), 2);
+    EXPECT_EQ(std::string(rows.GetAt(0)->m_strId.GetString()), "5|2|0");
+    EXPECT_EQ(std::string(rows.GetAt(0)->GetValueText().GetString()), "10");
+    const Rux::DeviceCtrl::Device* device = worker.m_deviceList.FindDevice(2);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->notifications.size(), 1u);
+    EXPECT_EQ(device->notifications.back().message, "Command 5 type 1 applied to device 2");
+
+    // The main window hears of it once, on the first pass more than a second
+    // after the notifications were taken.
+    const CRUXTime taken = worker.m_deviceList.collectionTime;
+    EXPECT_EQ(worker.HandleDeviceControl(taken + 0.5), 0);
+    EXPECT_TRUE(frame.ids.empty());
+    worker.HandleDeviceControl(taken + 1.5);
+    worker.HandleDeviceControl(taken + 3.0);
+    EXPECT_EQ(frame.ids, (std::vector<int>{156}));
+
+    // New settings of three entries: three commands with consecutive
+    // numbers; an entry without changes sends none.
+    auto range = std::make_unique<QGridRowInt>();
+    range->m_strId = "7";
+    range->m_strName = "Range";
+    range->SetValueInt(250);
+    Rux::App::sDeviceControlEntry entry = chain.doc.m_deviceControl.entries[0];
+    entry.pending.Add(std::move(range));
+    Rux::App::sDeviceControlEntry unchanged = chain.doc.m_deviceControl.entries[0];
+    chain.doc.m_deviceControl.entries = {entry, unchanged, entry, entry};
+    from = TranscriptLength(chain.transcript);
+    worker.OnCmdNewDeviceSettings();
+    EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"),
+              (std::vector<std::string>{"Driver101", "Driver101", "Driver101"}));
+    EXPECT_EQ(chain.doc.m_deviceControl.counter, 9u);
+    Rux::DeviceCtrl::sCommandHeader header{};
+    std::vector<uint8_t> table;
+    {
+        CChildProcess* driver = device->driver->process.get();
+        const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(driver->GetSettingsBuffer());
+        ASSERT_TRUE(lock.Holds());
+        Rux::MultiIPCBuffer& shared = driver->GetSettingsBuffer()->GetBuffer();
+        EXPECT_EQ(shared.GetRecordCount(29), 1u);
+        ASSERT_TRUE(Rux::DeviceCtrl::Command::Read(shared.GetBlockData(29), shared.GetBlockSize(29), header, table));
+    }
+    EXPECT_EQ(header.sequence, 8);
+    EXPECT_EQ(header.type, 2);
+    EXPECT_EQ(header.deviceId, 2);
+    EXPECT_FALSE(table.empty());
+
+    // Changes larger than the command block are not written, but the driver
+    // is still told and finds the block it had.
+    Rux::App::sDeviceControlEntry huge = unchanged;
+    for (int i = 0; i < 400; ++i)
+    {
+        auto row = std::make_unique<QGridRowInt>();
+        row->m_strId = std::to_string(100 + i).c_str();
+        row->m_strName = std::string(40, 'n').c_str();
+        row->SetValueInt(i);
+        huge.pending.Add(std::move(row));
+    }
+    chain.doc.m_deviceControl.entries = {huge};
+    from = TranscriptLength(chain.transcript);
+    worker.OnCmdNewDeviceSettings();
+    EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"), (std::vector<std::string>{"Driver101"}));
+    {
+        CChildProcess* driver = device->driver->process.get();
+        const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(driver->GetSettingsBuffer());
+        ASSERT_TRUE(lock.Holds());
+        Rux::MultiIPCBuffer& shared = driver->GetSettingsBuffer()->GetBuffer();
+        EXPECT_EQ(shared.GetRecordCount(29), 1u);
+        ASSERT_TRUE(Rux::DeviceCtrl::Command::Read(shared.GetBlockData(29), shared.GetBlockSize(29), header, table));
+    }
+    EXPECT_EQ(header.sequence, 8);
+
+    // Outside an online run nothing is forwarded or sent.
+    chain.doc.SetRunMode(Rux::App::RunModeReplay);
+    from = TranscriptLength(chain.transcript);
+    worker.OnCmdNewDeviceSettings();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(worker.HandleDeviceControl(now), 0);
+    EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS").empty());
+    chain.doc.SetRunMode(Rux::App::RunModeOnline);
+
+    worker.Shutdown(2000);
+}
+
+TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
+{
+    chain_fixture::Chain chain(Rux::App::RunModeReplay);
+    ASSERT_TRUE(chain.worker->StartModules());
+    auto& worker = *chain.worker;
+    worker.m_online = false;
+    CChildProcess* replay = worker.Slot(Rux::Worker::eModuleRole::DbInDriver);
+    ASSERT_NE(replay, nullptr);
+    CIpcEvent eof(CString(("EVT_EOF_" + std::string(replay->GetPrefix().GetString())).c_str()));
+    worker.ControlProcess(replay, CMD_PLAY);
+    ASSERT_EQ(Rux::Win32::WaitForSingleObject(eof.GetHandle(), 10000), DWORD(WAIT_OBJECT_0));
+
+    worker.ReadCurrentEpoch();
+    ASSERT_TRUE(IpcSystemTimeToTime(worker.m_currentEpoch).IsValid());
+    worker.m_fixRecord.fixNumber = 17;
+    EXPECT_EQ(worker.TransferFixInfoToDoc(), 1);
+    const Rux::App::sFixInformation& info = chain.doc.m_workerRequests.fixInformation;
+    EXPECT_EQ(std::memcmp(&info.epoch, &worker.m_currentEpoch, sizeof info.epoch), 0);
+    EXPECT_EQ(std::memcmp(info.fix.data(), &worker.m_fixRecord, info.fix.size()), 0);
+
+    // While the user interface holds the document, nothing is copied.
+    std::atomic<bool> held{false}, release{false};
+    std::thread ui([&] {
+        chain.doc.Mutex().Wait(false);
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        chain.doc.Mutex().Release();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    worker.m_fixRecord.fixNumber = 18;
+    EXPECT_EQ(worker.TransferFixInfoToDoc(), 0);
+    release = true;
+    ui.join();
+    int32_t fixNumber = 0;
+    std::memcpy(&fixNumber, info.fix.data() + 16, sizeof fixNumber);
+    EXPECT_EQ(fixNumber, 17);
+    worker.Shutdown(2000);
+}

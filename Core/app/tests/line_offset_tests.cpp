@@ -1,0 +1,400 @@
+// The line information the worker publishes for displays and output modules,
+// read back by an independent decoder of the shared-memory mapping.
+#include "Core/app/tests/chain_fixture.h"
+
+#include "Core/worker/LineOffsetInfo.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/marine/AnchorResults.h"
+#include "platform/win32/IpcFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace
+{
+using Rux::Results::sPositionResult;
+using Rux::Results::sResultHeader;
+
+std::string DecodeSteered(const std::string& bufferName)
+{
+    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/steered_decode.py '" +
+                                Rux::Win32::ObjectPath("map", bufferName + "_MNGT") + "'";
+    return chain_fixture::CommandOutput(command);
+}
+
+std::vector<std::string> SteeredLinesStartingWith(const std::string& decoded, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(decoded);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// A position filter's result buffer: per computation a header block and a
+// block of node results.
+class FilterResults
+{
+public:
+    explicit FilterResults(const std::string& name) : buffer(CString(name.c_str()), 1) {}
+    void Add(int computationId, const SYSTEMTIME& time, const std::vector<sPositionResult>& nodes)
+    {
+        ASSERT_TRUE(buffer.Lock());
+        const int types[2] = {41, 42};
+        const int sizes[2] = {int(sizeof(sResultHeader)), int(nodes.size() * sizeof(sPositionResult))};
+        const int records[2] = {int(sizeof(sResultHeader)), int(sizeof(sPositionResult))};
+        buffer.AddBlocks(2, types, sizes, records);
+        const uint32_t header = buffer.GetBuffer().GetBlockCount() - 2;
+        sResultHeader h{};
+        h.time = time;
+        h.computationId = computationId;
+        buffer.WriteRecord(int(header) + 1, 1, &h);
+        buffer.GetBuffer().SetRecordCount(header, 1);
+        for (size_t i = 0; i < nodes.size(); ++i)
+            buffer.WriteRecord(int(header) + 2, int(i) + 1, &nodes[i]);
+        buffer.GetBuffer().SetRecordCount(header + 1, uint32_t(nodes.size()));
+        buffer.Unlock();
+    }
+    void SetStatus(int block, int record, int32_t status)
+    {
+        ASSERT_TRUE(buffer.Lock());
+        sPositionResult r;
+        buffer.ReadRecord(block, record, &r);
+        r.status = status;
+        buffer.WriteRecord(block, record, &r);
+        buffer.Unlock();
+    }
+    CIpcBuffer buffer;
+};
+
+sPositionResult NodeResult(int node, int32_t status, double e, double n, const SYSTEMTIME& time)
+{
+    sPositionResult r = sPositionResult::Default();
+    r.nodeId = node;
+    r.status = status;
+    r.easting = e;
+    r.northing = n;
+    r.time = time;
+    r.speed = 2.0f;
+    r.course = 90.0f;
+    return r;
+}
+
+// Two vessels: object 10 (priority 0, reference node 1) and object 20
+// (priority 1, reference node 2); one computation (id 9, priority 0).
+void AddVessels(Rux::App::CControllerDoc& doc)
+{
+    for (auto [id, priority, node] : {std::array<int, 3>{10, 0, 1}, std::array<int, 3>{20, 1, 2}})
+    {
+        auto object = CObjDefList::NewRecord();
+        object->id = id;
+        object->priority = priority;
+        object->referenceNode = node;
+        doc.m_objects.Adopt(std::move(object));
+        auto n = CNodeDefList::NewRecord();
+        n->id = node;
+        n->objectId = id;
+        doc.m_nodes.Adopt(std::move(n));
+    }
+    auto* computation = new CAdjustDef(9, CString("Main"));
+    computation->Record().status = 0;
+    computation->Record().priority = 0;
+    doc.m_computations.AddTail(computation);
+}
+
+CSurveyLine EastLine(const char* name, int type, double y)
+{
+    sLineInfo info;
+    info.fileName = "/lines/plan.ylm";
+    info.lineName = name;
+    info.recordNumber = 1;
+    CSurveyLine line(info);
+    if (type == CSurveyLine::Point)
+        line.SetPoint(1000, y, 0, 0, 0, 0);
+    else
+        line.SetSection(0, y, 0, 1000, y, 0, 0, 1000, 0, 0, 0);
+    return line;
+}
+
+struct LineOffsetBench
+{
+    LineOffsetBench() : filter("PF_LOI_" + std::to_string(::getpid()))
+    {
+        chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
+        doc.m_objects.RemoveAll();
+        doc.m_nodes.RemoveAll();
+        AddVessels(doc);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc, Rux::Worker::sModuleConfig{}, nullptr);
+        EXPECT_TRUE(worker->InitLineOffsetBuffer());
+        GetSystemTime(&t0);
+    }
+    std::string Decoded() { return DecodeSteered(worker->SteeredBufferName()); }
+
+    Rux::App::CControllerDoc doc;
+    FilterResults filter;
+    std::unique_ptr<Rux::Worker::CWorker> worker;
+    SYSTEMTIME t0{};
+};
+} // namespace
+
+TEST(LineOffsetInfo, VesselResultGoesToEveryLineAndIsDecodedIndependently)
+{
+    LineOffsetBench bench;
+    auto& doc = bench.doc;
+    doc.m_session.AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
+    doc.UpdateLineRecords();
+    // The first vessel's node is not acceptable (status 2): the second one's is used.
+    bench.filter.Add(9, bench.t0, {NodeResult(1, 2, 500, 500, bench.t0), NodeResult(2, 1, 300, 40, bench.t0)});
+
+    EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    EXPECT_EQ(2, doc.m_workerResults.currentPosition.nodeId);
+    // The steered position the line checks, the automatic survey and the
+    // profiles read.
+    EXPECT_EQ(300.0, doc.m_steeredPosition.easting);
+    EXPECT_EQ(40.0, doc.m_steeredPosition.northing);
+    const std::string decoded = bench.Decoded();
+    SCOPED_TRACE(decoded);
+
+    // The main line: run 300, to go 700, 40 off the line, 2 m/s along it,
+    // heading 90, KP 0.3 km and 350 s to go.
+    const auto main = SteeredLinesStartingWith(decoded, "info 1.1 ");
+    ASSERT_EQ(1u, main.size());
+    EXPECT_NE(std::string::npos, main[0].find("comp=9 node=2 status=1 e=300.000 n=40.000 v=300.000,700.000,"));
+    float values[8];
+    ASSERT_EQ(8, std::sscanf(main[0].substr(main[0].find("v=") + 2).c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &values[0],
+                             &values[1], &values[2], &values[3], &values[4], &values[5], &values[6], &values[7]));
+    EXPECT_NEAR(40.0, std::fabs(values[2]), 1e-3);
+    EXPECT_NEAR(2.0, values[3], 1e-3);
+    EXPECT_NEAR(0.0, values[4], 1e-3);
+    EXPECT_NEAR(90.0, values[5], 1e-3);
+    EXPECT_NEAR(0.3, values[6], 1e-3);
+    EXPECT_NEAR(350.0, values[7], 1e-2);
+
+    // Block 7 holds ten records: the main line's and nine without a line
+    // (the vessel's result, no values).
+    const auto all = SteeredLinesStartingWith(decoded, "info 7.");
+    ASSERT_EQ(10u, all.size());
+    EXPECT_EQ(main[0].substr(9), all[0].substr(9));
+    EXPECT_NE(std::string::npos,
+              all[5].find("node=2 status=1 e=300.000 n=40.000 v=0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.000"));
+    EXPECT_EQ(10u, SteeredLinesStartingWith(decoded, "steered 8.").size());
+    EXPECT_EQ(1u, SteeredLinesStartingWith(decoded, "steered 2.1 name=Main").size());
+
+    // Catenary tracking off: no touchdown records, flag 0.
+    for (const char* block :
+         {"block 3 type=37 record=552 used=0", "block 4 type=34 record=464 used=0", "block 5 type=69 record=64 used=0",
+          "block 9 type=34 record=568 used=0", "block 6 type=66 record=4 used=1"})
+        EXPECT_NE(std::string::npos, decoded.find(block)) << block;
+    EXPECT_EQ(1u, SteeredLinesStartingWith(decoded, "flag value=0").size());
+
+    // The same result time again: nothing new, but the buffer is written.
+    bench.filter.SetStatus(2, 2, 0);
+    EXPECT_EQ(0, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    EXPECT_NE(std::string::npos, bench.Decoded().find("info 1.1 comp=9 node=2 status=0 "));
+}
+
+TEST(LineOffsetInfo, PointNoResultCatenaryAndRefusedLock)
+{
+    LineOffsetBench bench;
+    auto& doc = bench.doc;
+    // A point as the current line: distance and bearing to it.
+    doc.m_session.AddLineCopy(EastLine("Buoy", CSurveyLine::Point, 400), true);
+    bench.filter.Add(9, bench.t0, {NodeResult(1, 0x10000005, 1000, 100, bench.t0)});
+    EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    std::string decoded = bench.Decoded();
+    EXPECT_NE(std::string::npos,
+              decoded.find("info 1.1 comp=9 node=1 status=268435461 e=1000.000 n=100.000 v=300.000,0.000,"))
+        << decoded;
+
+    // Catenary tracking on: touchdown blocks are written, the flag is 1.
+    doc.m_workerResults.catenaryMode = 1;
+    doc.m_workerResults.catenaryValue = 7;
+    doc.m_workerResults.catenaryPair = {9, 2};
+    // No acceptable vessel result: the default record, zero line records.
+    bench.filter.SetStatus(2, 1, 2);
+    EXPECT_EQ(0, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    EXPECT_EQ(2, doc.m_workerResults.currentPosition.status);
+    decoded = bench.Decoded();
+    for (const char* text : {"block 3 type=37 record=552 used=1", "block 9 type=34 record=568 used=1",
+                             "touchdown catenary=7 offset=0.000,0.000 lengths=0.000,0.000", "flag value=1",
+                             "info 7.1 comp=0 node=0 status=0 e=0.000 n=0.000 v=0.000"})
+        EXPECT_NE(std::string::npos, decoded.find(text)) << text << "\n" << decoded;
+
+    // A refused document lock writes nothing and returns 0.
+    std::thread holder([&doc] {
+        ASSERT_TRUE(doc.Mutex().Wait(false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+        doc.Mutex().Release();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    doc.m_workerResults.catenaryMode = 0;
+    bench.filter.SetStatus(2, 1, 1);
+    EXPECT_EQ(0, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    holder.join();
+    EXPECT_NE(std::string::npos, bench.Decoded().find("flag value=1"));
+}
+
+TEST(LineOffsetInfo, ReplayProgressIsZeroWithoutRecordedTime)
+{
+    const struct
+    {
+        double played, total, speed, percent, remaining;
+    } cases[] = {
+        {0, 0, 0, 0, 0}, {0, 0, 2, 0, 0}, {30, 120, 0, 25, 0}, {30, 120, 2, 25, 45}, {120, 120, 1, 100, 0},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_DOUBLE_EQ(c.percent, Rux::Worker::ReplayProgressPercent(c.played, c.total))
+            << c.played << "/" << c.total;
+        EXPECT_DOUBLE_EQ(c.remaining, Rux::Worker::ReplayRemainingSeconds(c.played, c.total, c.speed));
+    }
+}
+
+TEST(LineOffsetInfo, TugPositionFollowsTheChosenPair)
+{
+    LineOffsetBench bench;
+    auto& doc = bench.doc;
+    std::vector<int> posted;
+    struct Frame : Rux::Worker::IMainFrame
+    {
+        std::vector<int>* ids;
+        void Post(int id) override { ids->push_back(id); }
+        void Send(int id) override { ids->push_back(id); }
+    } frame;
+    frame.ids = &posted;
+    bench.worker->m_frame = &frame;
+    bench.filter.Add(9, bench.t0, {NodeResult(1, 1, 10, 20, bench.t0), NodeResult(2, 1, 30, 40, bench.t0)});
+    EXPECT_EQ(0, bench.worker->UpdateTugPosition(nullptr));
+
+    const struct
+    {
+        int tugMode, flags, secondComputation;
+        double easting;
+    } cases[] = {{0, 0, 9, 10}, {1, 0, 9, 30}, {1, 4, 9, 10}, {1, 0, -9, 10}};
+    for (const auto& c : cases)
+    {
+        doc.m_workerResults.tugMode = c.tugMode;
+        doc.m_workerResults.tugTrackingFlags = c.flags;
+        doc.m_workerResults.tugPairs[0] = {9, 1};
+        doc.m_workerResults.tugPairs[1] = {c.secondComputation, 2};
+        doc.m_workerResults.tugEasting = 0;
+        posted.clear();
+        EXPECT_EQ(1, bench.worker->UpdateTugPosition(&bench.filter.buffer));
+        EXPECT_EQ(c.easting, doc.m_workerResults.tugEasting) << c.tugMode << " " << c.flags;
+        EXPECT_EQ(std::vector<int>{143}, posted);
+    }
+    // Tug mode 2: the anchor handling keeps the tug; only the notification.
+    doc.m_workerResults.tugMode = 2;
+    doc.m_workerResults.tugEasting = -1;
+    posted.clear();
+    EXPECT_EQ(1, bench.worker->UpdateTugPosition(&bench.filter.buffer));
+    EXPECT_EQ(-1, doc.m_workerResults.tugEasting);
+    EXPECT_EQ(std::vector<int>{143}, posted);
+}
+
+TEST(LineOffsetInfo, TouchdownLineFollowsThePipe)
+{
+    LineOffsetBench bench;
+    auto& doc = bench.doc;
+    doc.m_session.AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
+    doc.UpdateLineRecords();
+    doc.m_workerResults.catenaryMode = 1;
+    doc.m_workerResults.catenaryValue = 3;
+    doc.m_workerResults.catenaryPair = {9, 1};
+    bench.filter.Add(9, bench.t0, {NodeResult(1, 0, 300, 40, bench.t0), NodeResult(2, 1, 500, 0, bench.t0)});
+
+    Rux::Pipe::PipeHandlingResults pipe;
+    pipe.time = GetCurrentUtcTime();
+    pipe.pipe_position_1.base.x = 290;
+    pipe.pipe_position_1.base.time_day = 60000;
+    pipe.pipe_position_1.base.time_seconds = 10;
+    pipe.pipe_position_2.base.x = 280;
+    pipe.pipe_position_2.base.y = 5;
+    pipe.pipe_position_2.value_128 = 9.5;
+    pipe.pipe_value_1 = 1;
+    pipe.pipe_value_2 = 2;
+    pipe.pipe_value_3 = 3;
+    pipe.pipe_value_4 = 4;
+    CPipeResultBuffer writer;
+    ASSERT_TRUE(writer.OpenWriter());
+    ASSERT_TRUE(writer.Write(pipe, pipe.time));
+
+    // The first pass with the touchdown node only opens the pipe results.
+    bench.worker->SetLineOffsetInfo(&bench.filter.buffer);
+    EXPECT_NE(std::string::npos, bench.Decoded().find("block 3 type=37 record=552 used=0"));
+
+    bench.worker->SetLineOffsetInfo(&bench.filter.buffer);
+    const std::string decoded = bench.Decoded();
+    SCOPED_TRACE(decoded);
+    for (const char* text : {"block 3 type=37 record=552 used=1", "info 3.1 comp=9 node=1 status=0 e=300.000 n=40.000",
+                             "touchdown catenary=3 offset=10.000,40.000 lengths=5.000,6.000",
+                             "extension position=280.000,5.000 value=9.500 lengths=4.000,2.000", "flag value=1",
+                             "steered 4.1 name=Main sections=1 current=0"})
+        EXPECT_NE(std::string::npos, decoded.find(text)) << text;
+}
+
+// In replay the line information pass hands the document the replay's
+// progress and the epoch record of the replay driver's results: the epoch's
+// time and the 32-bit value after it, which also goes with the fix
+// information. A 16-byte record carries the time alone.
+TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
+{
+    Rux::App::CControllerDoc doc;
+    chain_fixture::FillSurvey(doc, Rux::App::RunModeReplay);
+    Rux::Worker::CWorker worker(doc, Rux::Worker::sModuleConfig{}, nullptr);
+    worker.m_online = false;
+    ASSERT_TRUE(worker.InitLineOffsetBuffer());
+    auto driver = std::make_unique<Rux::Worker::sDriverEntry>();
+    driver->reader = std::make_unique<CIpcBuffer>(CString(("DBIN_EPOCH_" + std::to_string(::getpid())).c_str()), 1);
+    CIpcBuffer& results = *driver->reader;
+    worker.m_drivers.push_back(std::move(driver));
+
+    CCtrlBatch batch;
+    auto entry = std::make_unique<CBatchEntry>();
+    entry->m_start = CRUXTime(sMjdTime{60000, 0.0});
+    entry->m_end = CRUXTime(sMjdTime{60000, 400.0});
+    batch.Add(std::move(entry));
+    batch.SetWindow(batch.GetStartTime(), batch.GetEndTime());
+    batch.UpdatePlayed(CRUXTime(sMjdTime{60000, 100.0}));
+    worker.m_batchList = &batch;
+
+    struct
+    {
+        int recordSize;
+        int32_t value;
+        int32_t expected;
+    } cases[] = {{20, 0x12345678, 0x12345678}, {20, -7, -7}, {16, 99, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.recordSize);
+        ASSERT_TRUE(results.Lock());
+        results.GetBuffer().RemoveBlocksFrom(0);
+        const int type = 68;
+        results.AddBlocks(1, &type, &c.recordSize, &c.recordSize);
+        SYSTEMTIME t{};
+        GetSystemTime(&t);
+        uint8_t record[20] = {};
+        std::memcpy(record, &t, sizeof t);
+        std::memcpy(record + 16, &c.value, sizeof c.value);
+        std::memcpy(results.GetBuffer().GetRecordData(0, 0), record, size_t(c.recordSize));
+        results.GetBuffer().SetRecordCount(0, 1);
+        results.Unlock();
+
+        worker.ReadCurrentEpoch();
+        worker.SetLineOffsetInfo(nullptr);
+        EXPECT_EQ(0, std::memcmp(&t, &doc.m_workerResults.currentEpoch, sizeof t));
+        EXPECT_EQ(c.expected, doc.m_workerResults.currentEpochValue);
+        EXPECT_DOUBLE_EQ(25.0, doc.m_replayProgress);
+        EXPECT_EQ(1, worker.TransferFixInfoToDoc());
+        EXPECT_EQ(0, std::memcmp(&t, &doc.m_workerRequests.fixInformation.epoch, sizeof t));
+        EXPECT_EQ(c.expected, doc.m_workerRequests.fixInformation.epochValue);
+    }
+}

@@ -1,0 +1,348 @@
+// Recording and replay commands through a chain of stand-ins: which module
+// gets which command, the run state and what the main frame is told.
+#include "Core/app/tests/chain_fixture.h"
+
+#include "Core/worker/SettingsWriter.h"
+#include "Core/app/DocumentTools.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/database/RUXDatabase.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/DbIterator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+#include <cmath>
+#include <chrono>
+
+namespace
+{
+using chain_fixture::Chain;
+using chain_fixture::ReadTranscript;
+
+class RunStateFrame : public Rux::Worker::IMainFrame
+{
+public:
+    void Post(int id) override { posted.push_back(id); }
+    void Send(int id) override { posted.push_back(id); }
+    std::vector<int> posted;
+};
+
+// Follows the shared transcript: the roles that got each command since the
+// last look.
+class CommandLog
+{
+public:
+    explicit CommandLog(const std::string& path) : m_path(path) { m_seen = ReadTranscript(path).size(); }
+    std::vector<std::string> Since(std::vector<std::string>* commands = nullptr)
+    {
+        const auto lines = ReadTranscript(m_path);
+        std::vector<std::string> out;
+        for (size_t i = m_seen; i < lines.size(); ++i)
+        {
+            out.push_back(lines[i].role + " " + lines[i].command);
+            if (commands)
+                commands->push_back(lines[i].command);
+        }
+        m_seen = lines.size();
+        return out;
+    }
+
+private:
+    std::string m_path;
+    size_t m_seen = 0;
+};
+
+std::vector<std::string> RolesWith(const std::vector<std::string>& roles, const char* command)
+{
+    std::vector<std::string> out;
+    for (const std::string& r : roles)
+        out.push_back(r + " " + command);
+    return out;
+}
+} // namespace
+
+TEST(RecordingCommands, OnlineRecordPauseSplitStop)
+{
+    Chain chain(Rux::App::RunModeOnline);
+    RunStateFrame frame;
+    auto& worker = *chain.worker;
+    worker.m_frame = &frame;
+    ASSERT_TRUE(worker.StartModules());
+    CommandLog log(chain.transcript);
+    // The driver list holds the height-aiding driver too.
+    const std::vector<std::string> drivers = {"Driver100", "Driver101", "Driver102", "HeightAiding"};
+    auto with = [&](std::vector<std::string> roles, const char* command) {
+        roles.insert(roles.end(), drivers.begin(), drivers.end());
+        return RolesWith(roles, command);
+    };
+
+    chain.doc.SetStoragePath(chain.Dir() + "/Line - 0001.db");
+    worker.StartRecording();
+    EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
+    EXPECT_TRUE(chain.doc.IsRecording());
+
+    // Recording already: nothing happens.
+    worker.StartRecording();
+    EXPECT_TRUE(log.Since().empty());
+
+    worker.PauseRecording();
+    EXPECT_EQ(log.Since(), with({"DbOut", "FixGenerator", "ResultOut", "Proxy"}, "CMD_PAUSE"));
+    EXPECT_EQ(Rux::Worker::RunOnlinePaused, worker.m_run.state);
+    EXPECT_TRUE(worker.m_run.paused);
+    EXPECT_FALSE(worker.m_run.recording);
+
+    worker.StartRecording();
+    EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
+
+    // A split names the new storage database in the recording driver's buffer
+    // before it is told.
+    chain.doc.SetStoragePath(chain.Dir() + "/Line - 0002.db");
+    worker.SplitRecording();
+    EXPECT_EQ(log.Since(), with({"DbOut", "ResultOut", "Proxy"}, "CMD_SPLIT"));
+    {
+        CChildProcess* dbOut = worker.Slot(Rux::Worker::eModuleRole::DbOutDriver);
+        ASSERT_NE(nullptr, dbOut);
+        CIpcBuffer reader(dbOut->GetSettingsBuffer()->GetName(), 0);
+        ASSERT_TRUE(reader.Lock());
+        std::vector<char> text(reader.GetBuffer().GetRecordSize(2) + 1, 0);
+        reader.ReadRecord(3, 1, text.data());
+        EXPECT_EQ(chain.Dir() + "/Line - 0002.db", std::string(text.data()));
+        EXPECT_EQ(1u, reader.GetBuffer().GetRecordCount(2));
+        reader.Unlock();
+    }
+
+    worker.StopRecording();
+    std::vector<std::string> stop = RolesWith({"FixGenerator", "DbOut"}, "CMD_STOP");
+    for (const auto& r : RolesWith(drivers, "CMD_STOP"))
+        stop.push_back(r);
+    stop.push_back("ResultOut CMD_STOP");
+    stop.push_back("Proxy CMD_STOP");
+    EXPECT_EQ(log.Since(), stop);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_TRUE(worker.m_run.stoppedOnce);
+
+    // Split while stopped does nothing.
+    worker.SplitRecording();
+    EXPECT_TRUE(log.Since().empty());
+    EXPECT_EQ(frame.posted, (std::vector<int>{109, 112, 109, 113, 110}));
+    worker.Shutdown(2000);
+}
+
+// A storage database that cannot be written (a missing or full folder)
+// starts no recording: no module is told to record, the run state stays
+// stopped and the operator is shown the path; a split whose next part cannot
+// be written ends the recording instead of recording into nothing.
+TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
+{
+    Chain chain(Rux::App::RunModeOnline);
+    RunStateFrame frame;
+    auto& worker = *chain.worker;
+    worker.m_frame = &frame;
+    std::vector<std::string> shown;
+    worker.m_postMessageBox = [&shown](const Rux::MessageBoxRequest& request) { shown.push_back(request.text); };
+    ASSERT_TRUE(worker.StartModules());
+    CommandLog log(chain.transcript);
+    const std::string missing = chain.Dir() + "/no such folder/";
+
+    chain.doc.SetStoragePath(missing + "Line - 0001.db");
+    worker.StartRecording();
+    std::vector<std::string> commands;
+    log.Since(&commands);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_FALSE(worker.m_run.recording);
+    EXPECT_FALSE(chain.doc.IsRecording());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(missing + "Line - 0001.db"), std::string::npos) << shown[0];
+    EXPECT_EQ(frame.posted, (std::vector<int>{110}));
+
+    chain.doc.SetStoragePath(chain.Dir() + "/Line - 0001.db");
+    worker.StartRecording();
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
+    EXPECT_TRUE(std::filesystem::exists(chain.Dir() + "/Line - 0001.db"));
+    log.Since();
+
+    chain.doc.SetStoragePath(missing + "Line - 0002.db");
+    worker.SplitRecording();
+    commands.clear();
+    log.Since(&commands);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "CMD_SPLIT"), 0);
+    EXPECT_GT(std::count(commands.begin(), commands.end(), "CMD_STOP"), 0);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_FALSE(chain.doc.IsRecording());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find(missing + "Line - 0002.db"), std::string::npos) << shown[1];
+    EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 110}));
+    worker.Shutdown(2000);
+}
+
+// The raw-database output driver (its stand-in here) writes what it records
+// into the storage database the controller started: the file grows while
+// recording, holds still while paused, and reads back as a survey database
+// whose heartbeat epochs are the seconds recorded.
+TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
+{
+    Chain chain(Rux::App::RunModeOnline);
+    auto& worker = *chain.worker;
+    ASSERT_TRUE(worker.StartModules());
+    const std::string storage = chain.Dir() + "/Line - 0001.db";
+    chain.doc.SetStoragePath(storage);
+    // The storage request as the document makes it: the drivers are told
+    // the storage database's name.
+    worker.TransferStorageFromDoc();
+    worker.SendSettings(Rux::Worker::CWorker::SettingsMaskForRequests(Rux::App::kRequestStorageNames));
+    worker.StartRecording();
+    ASSERT_EQ(Rux::Worker::RunRecording, worker.m_run.state);
+    const auto started = std::filesystem::file_size(storage);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+    const auto recorded = std::filesystem::file_size(storage);
+    EXPECT_GT(recorded, started);
+    worker.PauseRecording();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto paused = std::filesystem::file_size(storage);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(std::filesystem::file_size(storage), paused);
+    worker.StopRecording();
+    worker.Shutdown(2000);
+
+    CHdrList header;
+    CRUXDatabase loader;
+    loader.Attach(&header, nullptr, nullptr);
+    ASSERT_TRUE(loader.LoadFile(storage.c_str(), false, 0, 0));
+    CRUXDatabase db;
+    ASSERT_TRUE(db.Open(storage.c_str(), true, false, 0));
+    CDbIterator it(db, header, 149, 1);
+    std::vector<CRUXTime> epochs;
+    while (it.Next(true))
+        epochs.push_back(it.GetRecordTime());
+    EXPECT_GE(epochs.size(), 2u);
+    EXPECT_LE(epochs.size(), 5u);
+    CRUXTime now;
+    now.SetCurrentUtc();
+    for (size_t i = 0; i < epochs.size(); ++i)
+    {
+        ASSERT_TRUE(epochs[i].IsValid()) << i;
+        EXPECT_LT(std::fabs(now - epochs[i]), 60.0) << i; // seconds
+        if (i > 0)
+        {
+            EXPECT_GT(epochs[i] - epochs[i - 1], 0.5) << i;
+        }
+    }
+}
+
+TEST(RecordingCommands, ReplayPlayPauseResumeStop)
+{
+    Chain chain(Rux::App::RunModeReplay);
+    RunStateFrame frame;
+    auto& worker = *chain.worker;
+    worker.m_frame = &frame;
+    ASSERT_TRUE(worker.StartModules());
+    CommandLog log(chain.transcript);
+
+    worker.StartPlaying();
+    EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
+    EXPECT_EQ(Rux::Worker::RunPlaying, worker.m_run.state);
+    EXPECT_TRUE(worker.m_run.playing);
+
+    worker.PauseRecording();
+    EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_PAUSE", "Proxy CMD_PAUSE", "DbIn CMD_PAUSE",
+                                                     "HeightAiding CMD_PAUSE"}));
+    EXPECT_EQ(Rux::Worker::RunReplayPaused, worker.m_run.state);
+
+    // Resuming records on in the result output instead of starting anew.
+    worker.StartPlaying();
+    EXPECT_EQ(log.Since(),
+              (std::vector<std::string>{"ResultOut CMD_RECORD", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
+    EXPECT_EQ(Rux::Worker::RunPlaying, worker.m_run.state);
+
+    worker.StopRecording();
+    EXPECT_EQ(log.Since(), (std::vector<std::string>{"DbIn CMD_STOP", "HeightAiding CMD_STOP", "ResultOut CMD_STOP",
+                                                     "Proxy CMD_STOP"}));
+    EXPECT_EQ(Rux::Worker::RunReplayStopped, worker.m_run.state);
+    EXPECT_FALSE(worker.m_run.playing);
+    EXPECT_EQ(frame.posted, (std::vector<int>{111, 112, 111, 110}));
+
+    // A database that continues the previous one keeps the modules' state and
+    // only gives the pre-processor and the height-aiding driver their
+    // settings again.
+    CCtrlBatch batch;
+    auto entry = std::make_unique<CBatchEntry>();
+    entry->m_flags |= CBatchEntry::kChained | CBatchEntry::kChainLast;
+    entry->m_database = "second.db";
+    batch.Add(std::move(entry));
+    chain.doc.SetBatchList(&batch);
+    worker.StartPlaying();
+    EXPECT_EQ(log.Since(), (std::vector<std::string>{"PreProcessor CMD_SETTINGS", "HeightAiding CMD_SETTINGS",
+                                                     "ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
+    EXPECT_EQ("second.db", worker.m_batchEntry.m_database);
+    EXPECT_EQ(&batch, worker.m_batchList);
+    chain.doc.SetBatchList(nullptr);
+    worker.Shutdown(2000);
+}
+
+namespace
+{
+struct QualityTools : Rux::App::IDocumentTools
+{
+    std::vector<int> kinds;
+    void WriteQualityReportEntry(int kind) override { kinds.push_back(kind); }
+};
+} // namespace
+
+// The replay driver's event records: a recorded line start or split is
+// recorded again (a database that continues its chain splits instead) and
+// notes the replay's start for quality management; a recorded reset is
+// repeated only inside the entry's heartbeat gaps, widened by a second.
+TEST(RecordingCommands, ReplayEventRecordsFollowTheBatchEntry)
+{
+    Chain chain(Rux::App::RunModeReplay);
+    QualityTools tools;
+    chain.doc.m_tools = &tools;
+    auto& worker = *chain.worker;
+    ASSERT_TRUE(worker.StartModules());
+    CommandLog log(chain.transcript);
+    const CRUXTime t0(2024, 5, 1, 10, 0, 0.0);
+    const uint32_t continuing = CBatchEntry::kChained | CBatchEntry::kChainLast;
+    const uint32_t first = CBatchEntry::kChained | CBatchEntry::kChainFirst;
+    const struct
+    {
+        const char* name;
+        int code;
+        uint32_t flags;
+        double at;           // seconds after t0; the entry's gap runs from 10 to 30
+        const char* command; // the result output's command, or a reset, or none
+        size_t qualityEntries;
+    } cases[] = {
+        {"line start, lone database", 1, 0, 0, "ResultOut CMD_RECORD", 1},
+        {"line split, first of its chain", 2, first, 0, "ResultOut CMD_RECORD", 1},
+        {"line start, continuing database", 1, continuing, 0, "ResultOut CMD_SPLIT", 1},
+        {"reset just after a gap", 3, 0, 30.5, "PreProcessor CMD_RESET", 0},
+        {"reset just before a gap", 3, 0, 9.5, "PreProcessor CMD_RESET", 0},
+        {"reset away from the gaps", 3, 0, 31.0, nullptr, 0},
+        {"another code", 7, 0, 20, nullptr, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tools.kinds.clear();
+        worker.m_batchEntry.Reset();
+        worker.m_batchEntry.m_flags |= c.flags;
+        worker.m_batchEntry.m_heartbeatGaps.push_back({t0 + 10.0, t0 + 30.0});
+        worker.m_replayEventRecord.code = c.code;
+        worker.m_replayEventRecord.time = CRUXTimeToSystemTime(t0 + c.at);
+        worker.HandleReplayEventRecord();
+        const std::vector<std::string> commands = log.Since();
+        if (c.command)
+            EXPECT_NE(std::find(commands.begin(), commands.end(), c.command), commands.end());
+        else
+            EXPECT_TRUE(commands.empty());
+        EXPECT_EQ(tools.kinds, std::vector<int>(c.qualityEntries, 3));
+    }
+    chain.doc.m_tools = &Rux::App::DefaultDocumentTools();
+    worker.Shutdown(2000);
+}

@@ -1,0 +1,509 @@
+// Hot keys and remote commands: what each key and code does in each run
+// state, and the whole path from another process (the rux-remote tool)
+// through the key hook or the remote command buffer to the notifications, the
+// queued payloads and the document.
+#include "Core/app/RemoteDriverControl.h"
+#include "Core/app/tests/driver_control_sender.h"
+#include "Core/worker/RemoteCommands.h"
+#include "Core/app/tests/chain_fixture.h"
+#include "platform/suite/KeyHook.h"
+#include "libraries/ui/base/GridRows.h"
+#include "libraries/ui/base/MessageBoxCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using Rux::Worker::sRunFlags;
+
+sRunFlags RemoteFlags(bool recording, bool paused)
+{
+    sRunFlags f;
+    f.online = true;
+    f.recording = recording;
+    f.paused = paused;
+    return f;
+}
+
+std::vector<uint8_t> RemoteLinePayload(int32_t slot, const char* path = "/lines/a.ldb")
+{
+    Rux::Worker::sLineSelectionRecord r{};
+    std::strncpy(r.path, path, sizeof r.path - 1);
+    r.mainLineSlot = slot;
+    r.lineNumber = 3;
+    std::vector<uint8_t> bytes(sizeof r);
+    std::memcpy(bytes.data(), &r, sizeof r);
+    return bytes;
+}
+
+TEST(RemoteCommandDecision, EachCodeInEachRunState)
+{
+    enum State
+    {
+        Idle,
+        Recording,
+        Paused
+    };
+    struct Case
+    {
+        int code;
+        State state;
+        std::vector<int> posts; // empty: dropped
+        bool queued;
+        int slot = -1; // line-selection slot in the payload
+    };
+    const Case cases[] = {
+        {1, Idle, {150}, true},
+        {1, Recording, {}, false, 0}, // the main line does not change while recording
+        {1, Recording, {150}, true, 1},
+        {1, Paused, {}, false, -1},
+        {2, Idle, {149}, true},
+        {2, Paused, {}, false},
+        {3, Idle, {133}, false},
+        {3, Recording, {}, false},
+        {3, Paused, {133}, false},
+        {4, Recording, {136}, false},
+        {4, Paused, {}, false},
+        {5, Idle, {}, false},
+        {5, Recording, {135}, false},
+        {5, Paused, {135}, false},
+        {6, Recording, {137}, false},
+        {6, Idle, {}, false},
+        {7, Idle, {129}, false},
+        {8, Idle, {128}, false},
+        {9, Idle, {130}, false},
+        {9, Recording, {}, false},
+        {11, Recording, {139}, false},
+        {11, Idle, {139}, false},
+        {12, Idle, {152}, false},
+        {14, Idle, {153}, false},
+        {14, Recording, {135, 153}, false},
+        {15, Idle, {150, 133}, true},
+        {15, Recording, {150, 133}, true, 2},
+        {16, Recording, {151}, true},
+        {17, Idle, {154}, true},
+        {17, Recording, {}, false},
+        {18, Paused, {163}, false},
+        {19, Recording, {165}, false},
+        {19, Idle, {}, false},
+        {20, Recording, {167}, true},
+        {0, Idle, {}, false},
+        {21, Idle, {}, false},
+        {-1, Idle, {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> payload = RemoteLinePayload(c.slot);
+        const auto d = Rux::Worker::DecideRemoteCommand(c.code, payload.data(), 0,
+                                                        RemoteFlags(c.state == Recording, c.state == Paused), false);
+        SCOPED_TRACE("code " + std::to_string(c.code) + " state " + std::to_string(c.state));
+        EXPECT_EQ(d.notifications, c.posts);
+        EXPECT_EQ(d.queuePayload, c.queued);
+        EXPECT_EQ(d.taken, !c.posts.empty());
+        EXPECT_EQ(d.reason.empty(), d.taken);
+    }
+}
+
+TEST(RemoteCommandDecision, ParameterCodesAndRefusedPayloads)
+{
+    const std::vector<uint8_t> zero(Rux::Worker::kRemotePayloadSize, 0);
+    // 10: a manual fix in every state; 13 only with parameter 1.
+    EXPECT_TRUE(Rux::Worker::DecideRemoteCommand(10, zero.data(), 0, RemoteFlags(true, false), false).manualFix);
+    EXPECT_EQ(Rux::Worker::DecideRemoteCommand(13, zero.data(), 1, RemoteFlags(false, false), false).notifications,
+              std::vector<int>{107});
+    EXPECT_FALSE(Rux::Worker::DecideRemoteCommand(13, zero.data(), 2, RemoteFlags(false, false), false).taken);
+    // 12 sets the sound-velocity system from the parameter.
+    EXPECT_TRUE(
+        Rux::Worker::DecideRemoteCommand(12, zero.data(), 34, RemoteFlags(false, false), false).setSoundVelocitySystem);
+
+    // 14: the computer is shut down at close only where that is configured;
+    // the program closes either way.
+    struct ShutDown
+    {
+        int parameter;
+        bool allowed;
+        bool value;
+        bool warned;
+    };
+    for (const ShutDown& s : {ShutDown{1, true, true, false}, ShutDown{1, false, false, true},
+                              ShutDown{0, false, false, false}, ShutDown{0, true, false, false}})
+    {
+        const auto d =
+            Rux::Worker::DecideRemoteCommand(14, zero.data(), s.parameter, RemoteFlags(false, false), s.allowed);
+        EXPECT_TRUE(d.setShutDown);
+        EXPECT_EQ(d.shutDownValue, s.value) << s.parameter << s.allowed;
+        EXPECT_EQ(!d.warning.empty(), s.warned) << s.parameter << s.allowed;
+        EXPECT_EQ(d.notifications, std::vector<int>{153});
+    }
+
+    // A line path that fills its field without a terminating zero is refused
+    // for both line-selection codes, in every state.
+    std::vector<uint8_t> unterminated = RemoteLinePayload(1);
+    std::memset(unterminated.data(), 'A', 352);
+    for (int code : {1, 15})
+        for (bool recording : {false, true})
+        {
+            const auto d =
+                Rux::Worker::DecideRemoteCommand(code, unterminated.data(), 0, RemoteFlags(recording, false), false);
+            EXPECT_FALSE(d.taken);
+            EXPECT_FALSE(d.queuePayload);
+            EXPECT_NE(d.reason.find("not terminated"), std::string::npos);
+        }
+    // 351 characters and the zero fit.
+    std::vector<uint8_t> longest = RemoteLinePayload(1);
+    std::memset(longest.data(), 'A', 351);
+    longest[351] = 0;
+    EXPECT_TRUE(Rux::Worker::DecideRemoteCommand(1, longest.data(), 0, RemoteFlags(false, false), false).taken);
+}
+
+TEST(HotKeyDecision, EachKeyInEachRunState)
+{
+    enum State
+    {
+        OnlineIdle,
+        OnlineRecording,
+        OnlinePaused,
+        ReplayIdle,
+        ReplayPlaying,
+        ReplayPaused,
+        Backup
+    };
+    auto flags = [](State s) {
+        sRunFlags f;
+        f.online = s <= OnlinePaused || s == Backup;
+        f.recording = s == OnlineRecording;
+        f.playing = s == ReplayPlaying;
+        f.paused = s == OnlinePaused || s == ReplayPaused;
+        f.backupRunning = s == Backup;
+        return f;
+    };
+    struct Case
+    {
+        unsigned long key;
+        State state;
+        int notification;
+        int command = 0;
+        bool fix = false;
+    };
+    const Case cases[] = {
+        {0x21, OnlineIdle, 127},
+        {0x21, OnlineRecording, 0},
+        {0x21, OnlinePaused, 0},
+        {0x21, ReplayPlaying, 127},
+        {0x22, OnlineIdle, 126},
+        {0x22, ReplayPaused, 126},
+        {0x2C, OnlineRecording, 155, 33013},
+        {0x31, OnlineIdle, 155, 3201},
+        {0x34, ReplayIdle, 155, 3205},
+        {0x37, OnlineIdle, 155, 32961},
+        {0x72, OnlineIdle, 131},
+        {0x72, Backup, 0},
+        {0x72, OnlineRecording, 135},
+        {0x72, OnlinePaused, 131},
+        {0x72, ReplayIdle, 134},
+        {0x72, ReplayPlaying, 135},
+        {0x72, ReplayPaused, 134},
+        {0x73, OnlineRecording, 136},
+        {0x73, OnlinePaused, 0},
+        {0x73, ReplayPlaying, 136},
+        {0x73, OnlineIdle, 0},
+        {0x76, OnlineIdle, 125},
+        {0x76, OnlineRecording, 0},
+        {0x76, ReplayPlaying, 0},
+        {0x77, OnlineRecording, 138},
+        {0x77, ReplayIdle, 0},
+        {0x78, OnlineIdle, 0, 0, true},
+        {0x78, ReplayPlaying, 0},
+        {0x7A, OnlineRecording, 137},
+        {0x7A, OnlinePaused, 0},
+        {0x7A, ReplayPlaying, 0},
+        {0x7B, ReplayIdle, 168},
+        {0x41, OnlineIdle, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const auto a = Rux::Worker::DecideHotKey(c.key, flags(c.state));
+        SCOPED_TRACE("key " + std::to_string(c.key) + " state " + std::to_string(c.state));
+        EXPECT_EQ(a.notification, c.notification);
+        EXPECT_EQ(a.command, c.command);
+        EXPECT_EQ(a.manualFix, c.fix);
+    }
+    EXPECT_STREQ(Rux::Worker::HotKeyName(0x7B), "Ctrl + 12");
+    EXPECT_EQ(Rux::Worker::HotKeyName(0x41), nullptr);
+}
+
+// The main frame as the worker sees it: the posted ids.
+class RemoteCommandFrame : public Rux::Worker::IMainFrame
+{
+public:
+    void Post(int id) override { posts.push_back(id); }
+    void Send(int id) override { posts.push_back(id); }
+    std::vector<int> posts;
+};
+
+// Answers the hot-key questions as told, and counts them.
+class HotKeyQuestionBoxes : public Rux::IMessageBoxService
+{
+public:
+    std::vector<int> answers;
+    std::vector<std::string> texts;
+    int Show(const Rux::MessageBoxRequest& request) override
+    {
+        texts.push_back(request.text);
+        const int a = answers.empty() ? IDNO : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return a;
+    }
+};
+
+using driver_control_sender::SenderCommand;
+
+void WriteDriverControlArchive(const std::string& path, const std::vector<SenderCommand>& commands)
+{
+    const std::string bytes = driver_control_sender::SenderArchive(commands);
+    ASSERT_LE(bytes.size(), Rux::Worker::kRemotePayloadSize);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int RunRemoteTool(const std::string& arguments)
+{
+    const std::string command = std::string(RUX_REMOTE_TOOL) + " " + arguments;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A worker online with its frame, but no modules.
+class RemoteWorker : public ::testing::Test
+{
+protected:
+    RemoteWorker() : chain(Rux::App::RunModeOnline) { chain.worker->m_frame = &frame; }
+
+    // Sends a command from another process (without waiting there) and lets
+    // the worker take it.
+    std::vector<int> Send(const std::string& arguments)
+    {
+        frame.posts.clear();
+        // The tool returns once the worker has taken the command.
+        std::atomic<bool> done{false};
+        std::thread tool([&] {
+            toolStatus = RunRemoteTool("cmd " + arguments + " --wait-ms 5000");
+            done = true;
+        });
+        while (!done)
+        {
+            chain.worker->HandleRemoteCommands();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        tool.join();
+        return frame.posts;
+    }
+
+    std::vector<uint8_t> TakeEntry(int id)
+    {
+        auto entry = chain.doc.m_frameNotifications.Take(id);
+        return entry ? entry->payload : std::vector<uint8_t>{};
+    }
+
+    chain_fixture::LogCapture log;
+    chain_fixture::Chain chain;
+    RemoteCommandFrame frame;
+    int toolStatus = -1;
+};
+
+TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
+{
+    // 3: start recording.
+    EXPECT_EQ(Send("3"), std::vector<int>{133});
+    EXPECT_EQ(toolStatus, 0) << "the command was taken";
+    // 5 while recording: stop.
+    chain.doc.SetRecording(true);
+    EXPECT_EQ(Send("5"), std::vector<int>{135});
+    // 11: man over board.
+    EXPECT_EQ(Send("11"), std::vector<int>{139});
+    chain.doc.SetRecording(false);
+    // 17: the recording name travels in the queue.
+    EXPECT_EQ(Send("17 --text Line_0042"), std::vector<int>{154});
+    std::vector<uint8_t> entry = TakeEntry(154);
+    ASSERT_EQ(entry.size(), Rux::Worker::kRemotePayloadSize);
+    EXPECT_STREQ(reinterpret_cast<const char*>(entry.data()), "Line_0042");
+    // 20: the driver-control archive travels in the queue unchanged.
+    const std::string archive = chain.Dir() + "/archive.bin";
+    {
+        std::ofstream out(archive, std::ios::binary);
+        for (int i = 0; i < 464; ++i)
+            out.put(static_cast<char>(i * 7));
+    }
+    EXPECT_EQ(Send("20 --payload-file " + archive), std::vector<int>{167});
+    entry = TakeEntry(167);
+    ASSERT_EQ(entry.size(), 464u);
+    EXPECT_EQ(entry[463], static_cast<uint8_t>(463 * 7));
+    // The line selection.
+    EXPECT_EQ(Send("1 --line /lines/main.ldb 12 0 1 1"), std::vector<int>{150});
+    entry = TakeEntry(150);
+    ASSERT_EQ(entry.size(), 464u);
+    Rux::Worker::sLineSelectionRecord line;
+    std::memcpy(&line, entry.data(), sizeof line);
+    EXPECT_STREQ(line.path, "/lines/main.ldb");
+    EXPECT_EQ(line.lineNumber, 12);
+    EXPECT_EQ(line.mainLineSlot, 0);
+    EXPECT_EQ(line.reversed, 1);
+    EXPECT_EQ(line.databaseKind, 1);
+    EXPECT_TRUE(TakeEntry(150).empty()) << "one entry per notification";
+    EXPECT_EQ(chain.doc.m_frameNotifications.Size(), 0u);
+    // 12: the sound-velocity system of the profile settings.
+    EXPECT_EQ(Send("12 --param 34"), std::vector<int>{152});
+    EXPECT_EQ(chain.doc.m_soundVelocity.settings.systemId, 34);
+    // Every command is in the log.
+    for (const char* code :
+         {"command 3 ", "command 5 ", "command 11 ", "command 17 ", "command 20 ", "command 1 ", "command 12 "})
+        EXPECT_EQ(log.CountContaining(code), 1u) << code;
+}
+
+TEST_F(RemoteWorker, RefusedAndDroppedCommandsAreLoggedAndChangeNothing)
+{
+    // A line path without its terminating zero.
+    EXPECT_TRUE(Send("1 --unterminated-path").empty());
+    EXPECT_TRUE(TakeEntry(150).empty());
+    EXPECT_EQ(log.CountContaining("not terminated"), 1u);
+    // The main line while recording.
+    chain.doc.SetRecording(true);
+    EXPECT_TRUE(Send("1 --line /lines/main.ldb 12 0").empty());
+    EXPECT_TRUE(TakeEntry(150).empty());
+    chain.doc.SetRecording(false);
+    // Shut-down by remote command is not configured: the program closes,
+    // the computer stays on.
+    EXPECT_EQ(Send("14 --param 1"), std::vector<int>{153});
+    EXPECT_FALSE(chain.doc.m_operations.shutDownAtExit);
+    EXPECT_EQ(log.CountContaining("not enabled"), 1u);
+    chain.doc.m_operations.remoteShutDownAllowed = true;
+    EXPECT_EQ(Send("14 --param 1"), std::vector<int>{153});
+    EXPECT_TRUE(chain.doc.m_operations.shutDownAtExit);
+    EXPECT_EQ(log.CountContaining("not executed"), 2u);
+}
+
+// A driver-control command sent from another process is decoded as the main
+// frame decodes it, changes the device's row in the document, and reaches the
+// stand-in driver as a device command in block 30 of its settings buffer.
+TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBlock)
+{
+    ASSERT_TRUE(chain.worker->StartModules());
+    const int32_t words[3] = {0, 2, 1}; // system 2 (driver 101, with device control) is a device
+    chain.doc.m_header.AddRecord(231, sizeof words, words, -1);
+    ASSERT_EQ(chain.worker->InitDeviceControl(), 1);
+    ASSERT_EQ(chain.doc.m_deviceControl.entries.size(), 1u);
+    // The device's current settings: a gain 1..50 at 10 and a mode of 0, 2, 4.
+    auto gain = std::make_unique<QGridRowInt>();
+    gain->m_strId = "5|2|0";
+    gain->m_strName = "Gain";
+    gain->m_nMin = 1;
+    gain->m_nMax = 50;
+    gain->SetValueInt(10);
+    chain.doc.m_deviceControl.entries[0].rows.Add(std::move(gain));
+
+    const std::string archive = chain.Dir() + "/driver-control.bin";
+    WriteDriverControlArchive(archive, {{5, 2, 0, {int32_t(42)}}, {5, 2, 0, {int32_t(51)}}, {9, 2, 0, {int32_t(1)}}});
+    EXPECT_EQ(Send("20 --payload-file " + archive), std::vector<int>{167});
+    const std::vector<uint8_t> entry = TakeEntry(167);
+    ASSERT_EQ(entry.size(), Rux::Worker::kRemotePayloadSize);
+    chain.doc.m_controlInterface.OnCommand(Rux::RemoteDriverControl::DeserializeCommands(entry));
+    EXPECT_EQ(log.CountContaining("outside allowed range"), 1u) << "51 is refused";
+    // (The log breaks its lines at '|': the key's first part is enough.)
+    EXPECT_EQ(log.CountContaining("Missing ID: 9"), 1u);
+    ASSERT_EQ(chain.doc.TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
+
+    const size_t from = chain_fixture::ReadTranscript(chain.transcript).size();
+    chain.worker->OnCmdNewDeviceSettings();
+    std::vector<std::string> commands;
+    std::ifstream in(chain.transcript);
+    std::string line;
+    for (size_t n = 0; std::getline(in, line); ++n)
+        if (n >= from && line.find("CMD_DEVICE_SETTINGS") != std::string::npos)
+            commands.push_back(line.substr(line.find("device=")));
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], "device=2 seq=1 type=2 rows=5|2|0:42");
+
+    chain.worker->Shutdown(2000);
+}
+
+TEST_F(RemoteWorker, RemoteCommandsAreTakenOnlyOnline)
+{
+    chain.doc.SetRunMode(Rux::App::RunModeReplay);
+    std::thread tool([&] { toolStatus = RunRemoteTool("cmd 3 --wait-ms 300"); });
+    for (int i = 0; i < 100; ++i)
+    {
+        chain.worker->HandleRemoteCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    tool.join();
+    EXPECT_TRUE(frame.posts.empty());
+    EXPECT_EQ(toolStatus, 1) << "nobody took the command";
+}
+
+// The key hook is process-wide: one test installs and removes it.
+TEST_F(RemoteWorker, HotKeysFromAnotherProcess)
+{
+    auto boxes = std::make_shared<HotKeyQuestionBoxes>();
+    Rux::SetMessageBoxService(boxes);
+    Rux::Suite::InstallHook(nullptr);
+    Rux::Suite::EnableHook(1);
+    const std::string self = std::to_string(::getpid());
+
+    auto press = [&](unsigned key, unsigned long focus) {
+        frame.posts.clear();
+        EXPECT_EQ(RunRemoteTool("key " + self + " " + std::to_string(key) + " " + std::to_string(focus)), 0);
+        chain.worker->HandleGlobalKeys();
+        return frame.posts;
+    };
+
+    // F3 in our own window, online and idle: start recording, taken once.
+    EXPECT_EQ(press(0x72, ::getpid()), std::vector<int>{131});
+    frame.posts.clear();
+    chain.worker->HandleGlobalKeys();
+    EXPECT_TRUE(frame.posts.empty()) << "the press is taken once";
+    // A menu-command key carries its command id in the document.
+    EXPECT_EQ(press(0x33, ::getpid()), std::vector<int>{155});
+    EXPECT_EQ(chain.doc.m_notificationArgument, 3203);
+    // A key that is not a hot key is not taken by the hook.
+    EXPECT_NE(RunRemoteTool("key " + self + " 65"), 0);
+
+    // From another program: ignored while global hot keys are off.
+    const unsigned long foreign = 999999;
+    chain.doc.m_useGlobalKeys = 0;
+    EXPECT_TRUE(press(0x7B, foreign).empty());
+    EXPECT_TRUE(boxes->texts.empty());
+    // On: the operator is asked; No with "don't ask again" ticked sets the
+    // accept bit and offers to switch the hot keys off (Yes).
+    chain.doc.m_useGlobalKeys = 1;
+    boxes->answers = {IDNO | static_cast<int>(MBX_DONTASKAGAIN), IDYES};
+    EXPECT_TRUE(press(0x7B, foreign).empty());
+    ASSERT_EQ(boxes->texts.size(), 2u);
+    EXPECT_EQ(boxes->texts[0],
+              "Ctrl + 12 has been pressed from outside the Controller\n\nAccept the key and continue?");
+    EXPECT_EQ(boxes->texts[1], "Do you want to disable the use of global hot keys");
+    EXPECT_EQ(chain.doc.m_operations.doNotTellAgainFlag & 1u, 1u);
+    EXPECT_EQ(chain.doc.m_useGlobalKeys, 0);
+    // With the accept bit and the hot keys on, keys from outside act unasked.
+    chain.doc.m_useGlobalKeys = 1;
+    boxes->texts.clear();
+    EXPECT_EQ(press(0x7B, foreign), std::vector<int>{168});
+    EXPECT_TRUE(boxes->texts.empty());
+    // Without the bit, Yes lets the key count.
+    chain.doc.m_operations.doNotTellAgainFlag = 0;
+    boxes->answers = {IDYES};
+    EXPECT_EQ(press(0x22, foreign), std::vector<int>{126});
+
+    Rux::Suite::RemoveHook();
+    EXPECT_NE(RunRemoteTool("key " + self + " 114"), 0) << "no hook, no key";
+    Rux::SetMessageBoxService(nullptr);
+}
+} // namespace

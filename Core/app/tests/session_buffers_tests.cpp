@@ -1,0 +1,201 @@
+// The session buffers as another process reads them, the area rules of the
+// automatic survey against the run state, and the time-of-day text.
+#include "Core/app/tests/chain_fixture.h"
+
+#include "libraries/core/RUXTime.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/MemFile.h"
+#include "platform/win32/IpcFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+std::string RunSessionBufferScript(const char* bufferName, bool session)
+{
+    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/session_buffer.py '" +
+                                Rux::Win32::ObjectPath("map", std::string(bufferName) + "_MNGT") + "'" +
+                                (session ? " session" : "");
+    return chain_fixture::CommandOutput(command);
+}
+
+struct SessionBench
+{
+    SessionBench()
+    {
+        chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc, Rux::Worker::sModuleConfig{}, nullptr);
+    }
+    Rux::App::CControllerDoc doc;
+    std::unique_ptr<Rux::Worker::CWorker> worker;
+};
+} // namespace
+
+TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
+{
+    SessionBench bench;
+    bench.doc.m_session.SequenceNr = 4242;
+    bench.doc.m_session.UserFormat = "#V_#Q";
+    bench.doc.m_session.SectionFlags = CSession::SectionLines; // the worker always sends every part
+    bench.worker->SendSessionSettings();
+    EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true),
+              "blocks=1\ntype=0 size=51200 record=51200 used=1\nstamped=1\n"
+              "version=7 flags=0xFFFF\noptions=0 sequence=4242\nuserformat_length=5 userformat_head=#V_#Q\n");
+    EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CWorker::kSessionHistoryBufferName, false),
+              "blocks=1\ntype=0 size=51200 record=51200 used=1\nstamped=1\n");
+
+    // The history block holds the history's stored form, then zeros.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        bench.doc.m_sessionHistory.Serialize(ar);
+        ar.Close();
+    }
+    const size_t length = size_t(file.GetLength());
+    BYTE* expected = file.Detach();
+    {
+        CIpcBuffer& history = *bench.worker->m_sessionHistoryBuffer;
+        ASSERT_TRUE(history.Lock());
+        const auto* block = static_cast<const uint8_t*>(history.GetBuffer().GetBlockData(0));
+        EXPECT_EQ(std::memcmp(block, expected, length), 0);
+        EXPECT_EQ(block[length], 0);
+        history.Unlock();
+    }
+    std::free(expected);
+
+    // A session larger than the block grows it; a smaller one after it
+    // leaves the block at its size.
+    bench.doc.m_session.UserFormat = CString(std::string(60000, 'x').c_str());
+    bench.worker->SendSessionSettings();
+    const std::string large = RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true);
+    EXPECT_NE(large.find("userformat_length=60000 "), std::string::npos) << large;
+    uint32_t grown = 0;
+    ASSERT_EQ(std::sscanf(large.c_str(), "blocks=1\ntype=0 size=%u", &grown), 1) << large;
+    EXPECT_GT(grown, 60000u);
+    bench.doc.m_session.UserFormat = "#V";
+    bench.worker->SendSessionSettings();
+    EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true),
+              "blocks=1\ntype=0 size=" + std::to_string(grown) + " record=" + std::to_string(grown) +
+                  " used=1\nstamped=1\nversion=7 flags=0xFFFF\noptions=0 sequence=4242\n"
+                  "userformat_length=2 userformat_head=#V\n");
+}
+
+TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
+{
+    SessionBench bench;
+    std::strcpy(bench.doc.m_observations.FindById(2)->code, "WINGOBS");
+    CSession::sAddMainLine followed{};
+    followed.Type = 1;
+    followed.OffsetSource = 2;
+    CSession::sAddMainLine gone = followed;
+    gone.OffsetSource = 99;
+    CSession::sAddMainLine disabled = followed;
+    disabled.Type = 0;
+    bench.doc.m_session.SetAdditionalMainLine(1, followed);
+    bench.doc.m_session.SetAdditionalMainLine(2, gone);
+    bench.doc.m_session.SetAdditionalMainLine(3, disabled);
+    bench.worker->SendSessionSettings();
+
+    EXPECT_EQ(bench.worker->m_wingLineReaders[1]->GetObservationId(), 2);
+    EXPECT_EQ(bench.doc.m_session.GetAdditionalMainLine(2).OffsetSource, 0);
+    EXPECT_EQ(bench.worker->m_wingLineReaders[2]->GetObservationId(), 0);
+    EXPECT_EQ(bench.doc.m_session.GetAdditionalMainLine(3).OffsetSource, 2);
+    EXPECT_EQ(bench.worker->m_wingLineReaders[3]->GetObservationId(), 0);
+
+    // A line that changes its observation is followed to the new one.
+    followed.OffsetSource = 1;
+    std::strcpy(bench.doc.m_observations.FindById(1)->code, "WINGOBS");
+    bench.doc.m_session.SetAdditionalMainLine(1, followed);
+    bench.worker->RefreshWingLineReaders();
+    EXPECT_EQ(bench.worker->m_wingLineReaders[1]->GetObservationId(), 1);
+}
+
+TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
+{
+    SessionBench bench;
+    chain_fixture::AddObservation(bench.doc.m_observations, 20, 20, 1, 61);
+    chain_fixture::AddObservation(bench.doc.m_observations, 21, 21, 1, 61);
+    std::strcpy(bench.doc.m_observations.FindById(21)->name, "Redundancy");
+    std::strcpy(bench.doc.m_observations.FindById(21)->code, "REDUNDANT");
+    bench.worker->AttachRedundancyReader();
+    EXPECT_EQ(bench.worker->m_redundancyReader.GetObservationId(), 21);
+}
+
+TEST(SessionBuffers, AreaRulesDecideAgainstTheRunState)
+{
+    // A square of 100 m at the origin; the position is inside at (50, 50)
+    // and outside at (500, 500).
+    auto square = [] {
+        CRealPolygon p;
+        p.SetRectangle(0, 0, 100, 100);
+        return p;
+    };
+    struct Rule
+    {
+        int what, leave, otherwise;
+        bool twoPoints = false;
+    };
+    struct Case
+    {
+        const char* name;
+        int mode;
+        std::vector<Rule> rules;
+        bool inside;
+        int runState; // 0 stopped, 1 recording, 2 paused
+        int expected;
+    };
+    const Case cases[] = {
+        {"start area, inside, stopped", 0, {{1, 0, 3}}, true, 0, 1},
+        {"start area, inside, already recording", 0, {{1, 0, 3}}, true, 1, 0},
+        {"start area, outside, recording: stop", 0, {{1, 0, 3}}, false, 1, 3},
+        {"start area, outside, stopped: nothing", 0, {{1, 0, 3}}, false, 0, 0},
+        {"start area left: start outside", 0, {{1, 1, 3}}, false, 0, 1},
+        {"pause area, inside, recording", 0, {{2, 0, 3}}, true, 1, 2},
+        {"pause area, inside, paused", 0, {{2, 0, 3}}, true, 2, 0},
+        {"pause area, outside: nothing", 0, {{2, 0, 3}}, false, 1, 0},
+        {"stop area, inside, paused", 0, {{3, 0, 1}}, true, 2, 3},
+        {"no action: ignored", 0, {{0, 0, 3}}, true, 1, 0},
+        {"two-point polygon: ignored", 0, {{1, 0, 3, true}}, true, 0, 0},
+        {"later start area decides", 0, {{3, 0, 1}, {1, 0, 3}}, true, 2, 1},
+        {"advanced: inside gives the action", 1, {{2, 0, 3}}, true, 1, 2},
+        {"advanced: outside gives the alternative", 1, {{2, 0, 3}}, false, 1, 3},
+        {"advanced, leave: outside gives the action", 1, {{3, 1, 1}}, false, 1, 3},
+        {"advanced, leave: inside gives the alternative", 1, {{3, 1, 1}}, true, 0, 1},
+        {"advanced: alternative only while nothing decided", 1, {{2, 0, 3}, {1, 0, 3}}, false, 2, 3},
+    };
+    SessionBench bench;
+    for (const Case& c : cases)
+    {
+        bench.worker->m_autoSurvey.AreaRulesFlag = c.mode;
+        std::vector<sAreaRule> areas;
+        for (const Rule& r : c.rules)
+        {
+            sAreaRule rule;
+            rule.What = r.what;
+            rule.When = r.leave;
+            rule.Else = r.otherwise;
+            rule.Where.Outline = square();
+            if (r.twoPoints)
+            {
+                rule.Where.Outline.RemoveAll();
+                rule.Where.Outline.Add(0, 0);
+                rule.Where.Outline.Add(100, 100);
+            }
+            areas.push_back(rule);
+        }
+        const double at = c.inside ? 50.0 : 500.0;
+        EXPECT_EQ(bench.worker->GetRecordingAreaAction(areas, at, at, c.runState), c.expected) << c.name;
+    }
+}
+
+TEST(SessionBuffers, TimeOfDayText)
+{
+    EXPECT_EQ(Rux::Worker::CWorker::FormatTimeOfDay(CRUXTime()), "00:00:00");
+    EXPECT_EQ(Rux::Worker::CWorker::FormatTimeOfDay(CRUXTime(2026, 3, 1, 13, 5, 9.25)), "13:05:09.250");
+    EXPECT_EQ(Rux::Worker::CWorker::FormatTimeOfDay(CRUXTime(2026, 3, 1, 0, 0, 0.0)), "00:00:00.000");
+    EXPECT_EQ(Rux::Worker::CWorker::FormatCurrentTimeOfDay().size(), 12u);
+}

@@ -1,0 +1,121 @@
+// Settings sent after start-up: the blocks rewritten in place, the
+// computation tail rebuilt, CMD_SETTINGS sent, and nothing done while the
+// document mutex cannot be had.
+#include "Core/app/tests/chain_fixture.h"
+
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
+#include "platform/win32/IpcFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+std::string DecodeSettingsLayout(const std::string& role, const std::string& prefix)
+{
+    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/settings_layout.py '" + role +
+                                "=" + Rux::Win32::ObjectPath("map", prefix + "_SETTINGS_MNGT") + "'";
+    return chain_fixture::CommandOutput(command);
+}
+
+std::vector<chain_fixture::sTranscriptLine> LinesOf(const std::string& path, const std::string& command,
+                                                    const std::string& role)
+{
+    std::vector<chain_fixture::sTranscriptLine> out;
+    for (auto& l : chain_fixture::ReadTranscript(path))
+        if (l.command == command && l.role == role)
+            out.push_back(l);
+    return out;
+}
+
+void AddActiveComputation(Rux::App::CControllerDoc& doc)
+{
+    auto* c = new CAdjustDef(7, CString("Vessel"));
+    c->Record().status = 0;
+    c->Record().triggerSystem = 1;
+    c->AddEntry(doc.m_observations.GetAt(0), nullptr);
+    c->AddEntry(doc.m_observations.GetAt(1), nullptr);
+    doc.m_computations.AddTail(c);
+}
+} // namespace
+
+TEST(SettingsSenders, RewriteBlocksRebuildTailsAndCommand)
+{
+    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    AddActiveComputation(chain.doc);
+    ASSERT_TRUE(chain.worker->StartModules());
+    auto& worker = *chain.worker;
+
+    worker.SendAdjustmentSettings();
+    worker.SendPostProcessorSettings();
+    worker.SendPositionFilterSettings();
+    worker.SendPositionSkewerSettings();
+
+    const auto adjustment = LinesOf(chain.transcript, "CMD_SETTINGS", "Adjustment");
+    ASSERT_EQ(adjustment.size(), 1u);
+    // The free last slot of the names block now names the post-processor's results.
+    ASSERT_EQ(adjustment[0].names.size(), 6u);
+    EXPECT_EQ(adjustment[0].names.back(), "PP_Results");
+    EXPECT_EQ(adjustment[0].blocks, 12);
+    const std::string adjustmentLayout = DecodeSettingsLayout("Adjustment", adjustment[0].prefix);
+    EXPECT_NE(adjustmentLayout.find("  2 type=4 record=14 capacity=6 used=6\n"), std::string::npos) << adjustmentLayout;
+    EXPECT_NE(adjustmentLayout.find("  10 type=36 record=4 capacity=1 used=0\n"
+                                    "  11 type=16 record=176 capacity=1 used=1\n"
+                                    "  12 type=18 record=80 capacity=2 used=2\n"),
+              std::string::npos)
+        << adjustmentLayout;
+
+    const auto post = LinesOf(chain.transcript, "CMD_SETTINGS", "PostProcessor");
+    ASSERT_EQ(post.size(), 1u);
+    const std::string postLayout = DecodeSettingsLayout("PostProcessor", post[0].prefix);
+    EXPECT_NE(postLayout.find("  5 type=3 record=260 capacity=1 used=0\n"
+                              "  6 type=16 record=176 capacity=1 used=1\n"
+                              "  7 type=18 record=80 capacity=2 used=2\n"),
+              std::string::npos)
+        << postLayout;
+    EXPECT_EQ(worker.m_computationMap.count(7), 1u);
+
+    const auto filter = LinesOf(chain.transcript, "CMD_SETTINGS", "PositionFilter");
+    ASSERT_EQ(filter.size(), 1u);
+    EXPECT_EQ(filter[0].blocks, 12); // filter block 10, computation blocks 11 and 12
+    EXPECT_EQ(LinesOf(chain.transcript, "CMD_SETTINGS", "PositionSkewer").size(), 1u);
+
+    // Sending again replaces the tail instead of growing it.
+    worker.SendAdjustmentSettings();
+    EXPECT_EQ(LinesOf(chain.transcript, "CMD_SETTINGS", "Adjustment").back().blocks, 12);
+
+    // The drivers' tails follow their 34 fixed blocks; every driver is told.
+    worker.SendDrvIOSettings();
+    for (const char* role : {"Driver100", "Driver101", "Driver102", "HeightAiding"})
+    {
+        const auto lines = LinesOf(chain.transcript, "CMD_SETTINGS", role);
+        ASSERT_EQ(lines.size(), 1u) << role;
+        if (std::string(role) != "HeightAiding")
+        {
+            EXPECT_EQ(lines[0].blocks, 38) << role;
+        }
+    }
+
+    // While the user interface holds the document, a sender neither writes
+    // nor commands.
+    std::atomic<bool> held{false}, release{false};
+    std::thread ui([&] {
+        chain.doc.Mutex().Wait(false);
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        chain.doc.Mutex().Release();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    worker.SendPostProcessorSettings();
+    release = true;
+    ui.join();
+    EXPECT_EQ(LinesOf(chain.transcript, "CMD_SETTINGS", "PostProcessor").size(), 1u);
+
+    worker.Shutdown(2000);
+}

@@ -1,0 +1,73 @@
+// Writes into a module's settings buffer stay inside the block they name: a
+// write into a missing block, past the block's records or longer than its
+// record is refused and logged, and the neighbouring blocks keep their bytes.
+#include "Core/worker/SettingsWriter.h"
+#include "Core/app/tests/chain_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+std::string WriterBufferName()
+{
+    static int n = 0;
+    return "WriterTest_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+}
+} // namespace
+
+TEST(SettingsWriter, RefusesWritesOutsideTheirBlock)
+{
+    chain_fixture::LogCapture log;
+    CIpcBuffer buffer(CString(WriterBufferName().c_str()), 1);
+    const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(&buffer);
+    ASSERT_TRUE(lock.Holds());
+    Rux::Worker::CSettingsWriter w(buffer, "WriterTest");
+    const int names = w.AppendNames({"ABCDEFGHIJKLMNOPQ", "B"}, 3);
+    const int values = w.Append(36, 4, 2, 0);
+    ASSERT_EQ(names, 1);
+    ASSERT_EQ(values, 2);
+    const int32_t sentinel[2] = {0x11111111, 0x22222222};
+    ASSERT_TRUE(w.WriteRecord(values, 1, &sentinel[0], 4));
+    ASSERT_TRUE(w.WriteRecord(values, 2, &sentinel[1], 4));
+
+    const uint8_t big[20] = {1, 2, 3};
+    const struct
+    {
+        int block, record;
+        size_t size;
+        const char* reason;
+    } refused[] = {
+        {0, 1, 4, "no such block"},         {3, 1, 4, "no such block"},
+        {-1, 1, 4, "no such block"},        {names, 4, 4, "no such record"},
+        {names, 0, 4, "no such record"},    {values, 3, 4, "no such record"},
+        {values, 1, 5, "record too small"}, {names, 1, sizeof big, "record too small"},
+    };
+    for (const auto& c : refused)
+    {
+        const size_t before = log.CountContaining(c.reason);
+        EXPECT_FALSE(w.WriteRecord(c.block, c.record, big, c.size)) << c.block << "/" << c.record;
+        EXPECT_EQ(log.CountContaining(c.reason), before + 1) << c.reason;
+    }
+    EXPECT_FALSE(w.SetCount(values, 3));
+    EXPECT_FALSE(w.SetCount(9, 1));
+    EXPECT_FALSE(w.WriteText(4, 1, "x"));
+
+    int32_t back[2] = {};
+    buffer.ReadRecord(values, 1, &back[0]);
+    buffer.ReadRecord(values, 2, &back[1]);
+    EXPECT_EQ(back[0], sentinel[0]);
+    EXPECT_EQ(back[1], sentinel[1]);
+
+    // Names are cut to the 13 characters of their record; texts keep their
+    // terminator.
+    char name[14];
+    buffer.ReadRecord(names, 1, name);
+    EXPECT_EQ(std::string(name, strnlen(name, sizeof name)), "ABCDEFGHIJKLM");
+    EXPECT_EQ(buffer.GetBuffer().GetRecordCount(0), 2u);
+    const int text = w.AppendText(3, std::string(300, 'x'), 260);
+    char stored[260];
+    buffer.ReadRecord(text, 1, stored);
+    EXPECT_EQ(strnlen(stored, sizeof stored), 259u);
+}

@@ -1,0 +1,162 @@
+// The utility programs of the Options menu: each starts as a display process
+// the display manager leaves alone, tells the main window it started, and is
+// forgotten (with one more notification) when it ends or asks to close.
+#include "Core/app/tests/chain_fixture.h"
+
+#include "libraries/ipc/IpcEvent.h"
+#include "platform/win32/NamedEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class PostedIds : public Rux::Worker::IMainFrame
+{
+public:
+    void Post(int id) override { ids.push_back(id); }
+    void Send(int id) override { ids.push_back(id); }
+    std::vector<int> Take()
+    {
+        std::vector<int> out;
+        out.swap(ids);
+        return out;
+    }
+    std::vector<int> ids;
+};
+
+struct UtilityBench
+{
+    UtilityBench()
+    {
+        char tmpl[] = "/tmp/rux-utilities-XXXXXX";
+        root = ::mkdtemp(tmpl);
+        fs::create_directories(root / "programs");
+        for (const char* name : {"SocketServer", "TimeSyncDisplay", "LogEditor", "TideManager"})
+            fs::create_symlink(RUX_STAND_IN_MODULE, root / "programs" / name);
+        chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
+        Rux::Worker::sModuleConfig config;
+        config.installationFolders = {(root / "programs").string()};
+        worker = std::make_unique<Rux::Worker::CWorker>(doc, config, nullptr);
+        worker->m_frame = &frame;
+        doc.m_timeouts.displayStart = 5000;
+        doc.m_workerRequests.socketServer.program = "SocketServer";
+        doc.m_workerRequests.timeSyncDisplay.program = "TimeSyncDisplay";
+        doc.m_workerRequests.logEditor.program = "LogEditor";
+        doc.m_workerRequests.tideManager.program = "TideManager";
+    }
+    ~UtilityBench()
+    {
+        worker.reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    CChildProcess* ProcessOf(DWORD id)
+    {
+        for (const auto& r : worker->RunningDisplays())
+            if (r->m_process && r->m_process->GetProcessId() == id)
+                return r->m_process.get();
+        return nullptr;
+    }
+    fs::path root;
+    PostedIds frame;
+    Rux::App::CControllerDoc doc;
+    std::unique_ptr<Rux::Worker::CWorker> worker;
+};
+} // namespace
+
+TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
+{
+    UtilityBench bench;
+    auto& worker = *bench.worker;
+
+    // No time-sync systems: no time-sync display.
+    worker.OnOptionsDspTimeSync();
+    EXPECT_TRUE(bench.frame.Take().empty());
+    EXPECT_TRUE(worker.RunningDisplays().empty());
+
+    worker.m_timeSyncSystems = {3};
+    worker.OnOptionsDspTimeSync();
+    worker.OnOptionsSocketServer();
+    worker.OnOptionsDspLogEditor();
+    EXPECT_EQ(bench.frame.Take(), (std::vector<int>{120, 118, 170}));
+    ASSERT_EQ(worker.RunningDisplays().size(), 3u);
+    const DWORD timeSync = bench.doc.m_workerRequests.timeSyncDisplay.processId;
+    const DWORD logEditor = bench.doc.m_workerRequests.logEditorDisplayId;
+    ASSERT_NE(bench.ProcessOf(timeSync), nullptr);
+    ASSERT_NE(bench.ProcessOf(logEditor), nullptr);
+    bench.doc.m_workerRequests.logEditorOpen = true;
+
+    // While they run, supervision tells nothing; the display manager's
+    // update leaves them alone.
+    worker.SuperviseUtilities();
+    worker.DMUpdate();
+    EXPECT_TRUE(bench.frame.Take().empty());
+    EXPECT_EQ(worker.RunningDisplays().size(), 3u);
+
+    // The time-sync display closed by hand: 121 once, and it can start again.
+    CChildProcess* display = bench.ProcessOf(timeSync);
+    display->Terminate();
+    display->GetProcess().Wait(5000);
+    worker.SuperviseUtilities();
+    worker.SuperviseUtilities();
+    EXPECT_EQ(bench.frame.Take(), (std::vector<int>{121}));
+    EXPECT_EQ(worker.RunningDisplays().size(), 2u);
+    worker.OnOptionsDspTimeSync();
+    EXPECT_EQ(bench.frame.Take(), (std::vector<int>{120}));
+    EXPECT_EQ(worker.RunningDisplays().size(), 3u);
+
+    // The log editor asks to close but keeps running: forgotten all the same.
+    CChildProcess* editor = bench.ProcessOf(logEditor);
+    {
+        CIpcEvent close(editor->GetPrefix() + "_CLOSE");
+        SetEvent(close.GetHandle());
+    }
+    worker.SuperviseUtilities();
+    EXPECT_EQ(bench.frame.Take(), (std::vector<int>{171}));
+    EXPECT_FALSE(bench.doc.m_workerRequests.logEditorOpen);
+    EXPECT_EQ(bench.ProcessOf(logEditor), nullptr);
+    EXPECT_EQ(std::count(worker.m_windowProcesses.begin(), worker.m_windowProcesses.end(), logEditor), 0);
+
+    worker.Shutdown(2000);
+}
+
+TEST(UtilityPrograms, TideManagerRunsOnByItselfUntilItsWindowIsGone)
+{
+    UtilityBench bench;
+    auto& worker = *bench.worker;
+    worker.OnOptionsTideManager();
+    EXPECT_EQ(bench.frame.Take(), (std::vector<int>{122}));
+    const DWORD id = bench.doc.m_workerRequests.tideManagerProcessId;
+    ASSERT_TRUE(chain_fixture::ProcessAlive(id));
+    // It is no display: the display manager does not know it.
+    EXPECT_TRUE(worker.RunningDisplays().empty());
+    worker.SuperviseUtilities();
+    EXPECT_TRUE(bench.frame.Take().empty());
+
+    ::kill(static_cast<pid_t>(id), SIGKILL);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (bench.frame.ids.empty() && std::chrono::steady_clock::now() < until)
+    {
+        worker.SuperviseUtilities();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(bench.frame.Take(), (std::vector<int>{123}));
+}
+
+TEST(UtilityPrograms, AProgramThatDoesNotStartPostsNothing)
+{
+    UtilityBench bench;
+    bench.doc.m_workerRequests.logEditor.program = "NotInstalled";
+    bench.doc.m_workerRequests.tideManager.program = "../programs/TideManager";
+    bench.worker->OnOptionsDspLogEditor();
+    bench.worker->OnOptionsTideManager();
+    EXPECT_TRUE(bench.frame.Take().empty());
+    EXPECT_TRUE(bench.worker->RunningDisplays().empty());
+    EXPECT_EQ(bench.doc.m_workerRequests.tideManagerProcessId, 0u);
+}

@@ -1,0 +1,695 @@
+// Test harness: opens a survey database as the controller document does and
+// prints the document's state as JSON, so the document can be checked without
+// windows; and runs the worker headless over a chain of stand-in modules,
+// writing what it did as JSON lines. Not part of the product.
+//
+//   rux-ctl doc-info --mode Online|Replay|None --database FILE
+//           [--project-settings FILE (the velocity profiles are kept beside it)] [--auto-add-logger] [--yes-to-all]
+//           [--recording-names [--line NAME] [--dtm-type N]]
+//   rux-ctl make-template --out FILE [--build N] [--highest-system-id N]
+//   rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof] [--seconds N]
+//           [--epochs N] [--step-ms N] [--trace FILE]
+//
+// run: without --database the survey is a small built-in one (four systems,
+// one computation); with it, the database is opened as doc-info opens it,
+// and in replay it is the processing run's batch of one. Every module and
+// driver is the stand-in module program; in replay the stand-in replay driver
+// plays the recorded database's heartbeats, else --epochs epochs recorded
+// --step-ms apart, one per trigger. --play starts the replay at --speed (recorded seconds per
+// second; 0 as fast as possible). The run ends at the end of the replayed
+// data with --until-eof, else after --seconds (default 10). The trace holds
+// one line per state entered, per module command and per cycle, then the
+// exit commands and a summary line (the achieved speed is measured from the
+// first heartbeat cycle once the pacing has its minimum of epochs).
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "Core/app/BatchDatabases.h"
+#include "Core/app/ControllerDoc.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/app/tests/doc_template.h"
+#include "Core/worker/WorkerThread.h"
+#include "Core/app/tests/chain_fixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+int RuxCtlUsage(std::ostream& out = std::cerr, int code = 2)
+{
+    out << "usage: rux-ctl doc-info --mode Online|Replay|None --database FILE [--project-settings FILE]\n"
+           "                        [--auto-add-logger] [--yes-to-all] [--start-up]\n"
+           "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
+           "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N]\n"
+           "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
+           "                   [--seconds N] [--epochs N] [--step-ms N] [--trace FILE]\n"
+           "       rux-ctl --help\n";
+    return code;
+}
+
+bool ParseRuxCtlInt(const std::string& text, int& value)
+{
+    try
+    {
+        size_t used = 0;
+        value = std::stoi(text, &used);
+        return used == text.size();
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
+{
+    Json::Value out;
+    out["opened"] = opened;
+    out["runMode"] = doc.GetRunMode();
+    out["title"] = doc.GetTitle();
+    out["readOnly"] = doc.IsReadOnly();
+    out["database"] = doc.GetDatabasePath();
+    out["storageDatabase"] = doc.GetStoragePath();
+    out["dtmFile"] = doc.GetDtmPath();
+    out["multibeamVariant"] = doc.m_multibeamVariant;
+    out["echosounderDefinitions"] = doc.m_esDtm.GetCount();
+    out["genericLoggerPresent"] = doc.m_genericLoggerPresent.load();
+    Json::Value loggerFiles(Json::arrayValue);
+    for (const std::string& path : doc.m_loggerOutputTemplates)
+        loggerFiles.append(path);
+    out["loggerOutputFiles"] = loggerFiles;
+    Json::Value systems(Json::arrayValue);
+    for (const sSysDef* s : doc.m_systems)
+    {
+        Json::Value j;
+        j["id"] = s->id;
+        j["type"] = s->type;
+        j["driver"] = s->driverCode;
+        j["name"] = std::string(s->name, strnlen(s->name, sizeof(s->name)));
+        systems.append(j);
+    }
+    out["systems"] = systems;
+    Json::Value objects(Json::arrayValue);
+    for (const sObjDef* o : doc.m_objects)
+        objects.append(std::string(o->name, strnlen(o->name, sizeof(o->name))));
+    out["objects"] = objects;
+    out["observations"] = doc.m_observations.GetCount();
+    Json::Value computations(Json::arrayValue);
+    for (int i = 0; i < doc.m_computations.GetCount(); ++i)
+    {
+        const CAdjustDef* c = doc.m_computations.GetAt(i);
+        Json::Value j;
+        j["id"] = c->GetId();
+        j["name"] = c->GetName().GetString();
+        Json::Value active(Json::arrayValue);
+        for (const sAdjObsEntry* e : c->Entries())
+            if (IsEntryActive(e) && e->obs)
+                active.append(e->obs->id);
+        j["activeObservations"] = active;
+        std::string heightText;
+        uint32_t heightFlags = 0;
+        Rux::App::CControllerDoc::CheckComputationHeights(*c, &doc.m_header, &doc.m_objects, &doc.m_observations,
+                                                          &doc.m_nodes, heightText, heightFlags);
+        j["heightCheckFlags"] = heightFlags;
+        computations.append(j);
+    }
+    out["computations"] = computations;
+    Json::Value filters(Json::arrayValue);
+    for (const sFiltDef* f : doc.m_positionFilters)
+    {
+        Json::Value j;
+        j["computation"] = f->computationId;
+        j["object"] = f->objectId;
+        filters.append(j);
+    }
+    out["positionFilters"] = filters;
+    out["observationFilters"] = doc.m_observationFilters.GetCount();
+    Json::Value heights(Json::arrayValue);
+    for (const sHeightDef* h : doc.m_heights)
+    {
+        Json::Value j;
+        j["system"] = h->systemId;
+        j["enabled"] = h->enabled;
+        heights.append(j);
+    }
+    out["heights"] = heights;
+    Json::Value outputDefinitions(Json::arrayValue);
+    for (int i = 0; i < doc.m_outputs.GetSize(); ++i)
+    {
+        Json::Value j;
+        j["system"] = doc.m_outputs[i].m_nSystemId;
+        j["computation"] = doc.m_outputs[i].m_nAdjustmentId;
+        j["node"] = doc.m_outputs[i].m_nNodeId;
+        outputDefinitions.append(j);
+    }
+    out["outputDefinitions"] = outputDefinitions;
+    out["computationsAutoBuilt"] = doc.m_computationsAutoBuilt;
+    out["activeComputations"] = doc.m_activeComputations.load();
+    const CFixDef& fix = doc.m_session.FixDef;
+    Json::Value fixJson;
+    fixJson["mode"] = fix.m_nMode;
+    fixJson["interval"] = fix.m_dInterval;
+    fixJson["solFix"] = fix.m_nSOLFix;
+    fixJson["increment"] = fix.m_nIncrement;
+    fixJson["flags"] = fix.m_nFlags;
+    out["fixDefinition"] = fixJson;
+    Json::Value templates(Json::arrayValue);
+    for (const auto& e : doc.m_eventTemplates.entries)
+    {
+        Json::Value j;
+        j["system"] = e->systemId;
+        j["name"] = e->systemName;
+        j["userInterface"] = e->userInterface;
+        j["events"] = Json::UInt64(e->events.GetCount());
+        j["observation"] = e->observationId;
+        j["file"] = e->file;
+        Json::Value list(Json::arrayValue);
+        for (const Rux::Event::Template& t : e->templates.Templates)
+        {
+            Json::Value tj;
+            tj["id"] = t.ID.EventID;
+            tj["class"] = t.ID.ClassID;
+            tj["code"] = t.ID.Code.GetString();
+            tj["description"] = t.ID.Description.GetString();
+            tj["properties"] = t.Properties.GetCount();
+            list.append(tj);
+        }
+        j["templates"] = list;
+        j["classes"] = Json::UInt64(e->templateClasses.Classes.size());
+        Json::Value fire(Json::arrayValue);
+        for (const Rux::Event::CFireDef& f : e->fireDefs.FireDefs)
+        {
+            Json::Value fj;
+            fj["event"] = f.EventID;
+            fj["type"] = f.FireType;
+            fj["enabled"] = f.Enabled;
+            fire.append(fj);
+        }
+        j["fireDefinitions"] = fire;
+        templates.append(j);
+    }
+    Json::Value eventTemplates;
+    eventTemplates["built"] = doc.m_eventTemplates.built;
+    eventTemplates["selected"] = doc.m_eventTemplates.selected;
+    eventTemplates["entries"] = templates;
+    out["eventTemplates"] = eventTemplates;
+    Json::Value monitored(Json::arrayValue);
+    for (const auto& [id, record] : doc.m_monitorMap)
+        monitored.append(id);
+    out["monitoredObservations"] = monitored;
+    out["anchorDefinitions"] = doc.m_operations.anchorDefinitions.GetCount();
+    out["dredgeHeads"] = Json::UInt64(doc.m_operations.dredgeHeadPairs.size());
+    out["dredgingPresent"] = doc.m_echosounders.dredgingPresent;
+    out["multibeamPresent"] = doc.m_echosounders.multibeamPresent;
+    Json::Value velocity;
+    velocity["profiles"] = Json::UInt64(doc.m_soundVelocity.profiles.profiles.size());
+    velocity["selected"] = doc.m_soundVelocity.profiles.selected;
+    velocity["systemId"] = doc.m_soundVelocity.settings.systemId;
+    velocity["readMode"] = doc.m_soundVelocity.settings.readMode;
+    velocity["profileFile"] = doc.VelocityProfileFile();
+    out["soundVelocity"] = velocity;
+    Json::Value displays;
+    displays["retrieveMode"] = doc.m_displaySets.retrieveMode;
+    displays["saveStateOnExit"] = doc.m_displaySets.saveStateOnExit;
+    displays["enableSticky"] = doc.m_displaySets.enableSticky;
+    displays["currentSet"] = doc.m_displaySets.current.m_name.GetString();
+    out["displaySets"] = displays;
+    Json::Value operations;
+    operations["showSessionFlag"] = doc.m_operations.showSessionFlag;
+    operations["doNotTellAgainFlag"] = doc.m_operations.doNotTellAgainFlag;
+    operations["gridImportMode"] = doc.m_operations.gridImport.mode;
+    out["operations"] = operations;
+    out["leapSeconds"] = doc.m_header.GetLeapSeconds();
+    out["pelgraLocation"] = doc.m_pelgraLocation;
+    Json::Value events;
+    events["cycle"] = doc.CycleEventName();
+    events["cycleReady"] = doc.CycleReadyEventName();
+    events["key"] = doc.KeyEventName();
+    out["events"] = events;
+    Json::Value timeouts;
+    timeouts["init"] = doc.m_timeouts.init;
+    timeouts["exit"] = doc.m_timeouts.exit;
+    timeouts["ordinary"] = doc.m_timeouts.ordinary;
+    timeouts["trigger"] = doc.m_timeouts.trigger;
+    timeouts["displayStart"] = doc.m_timeouts.displayStart;
+    out["timeouts"] = timeouts;
+    return out;
+}
+
+int RuxCtlDocInfo(const std::vector<std::string>& args)
+{
+    Rux::App::sOpenOptions options;
+    std::string database;
+    int mode = -1;
+    bool recordingNames = false;
+    std::string line;
+    int dtmType = 0;
+    std::string projectSettings;
+    bool startUp = false;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--mode" && hasValue)
+        {
+            const std::string m = args[++i];
+            mode = m == "Online"   ? Rux::App::RunModeOnline
+                   : m == "Replay" ? Rux::App::RunModeReplay
+                   : m == "None"   ? Rux::App::RunModeNone
+                                   : -1;
+            if (mode < 0)
+                return RuxCtlUsage();
+        }
+        else if (a == "--database" && hasValue)
+        {
+            database = args[++i];
+        }
+        else if (a == "--project-settings" && hasValue)
+        {
+            projectSettings = args[++i]; // the velocity profiles are kept beside it
+        }
+        else if (a == "--auto-add-logger")
+        {
+            options.autoAddGenericLogger = true;
+        }
+        else if (a == "--recording-names")
+        {
+            recordingNames = true;
+        }
+        else if (a == "--line" && hasValue)
+        {
+            line = args[++i];
+        }
+        else if (a == "--dtm-type" && hasValue)
+        {
+            if (!ParseRuxCtlInt(args[++i], dtmType))
+                return RuxCtlUsage();
+        }
+        else if (a == "--yes-to-all")
+        {
+            options.upgradeYesToAll = true;
+        }
+        else if (a == "--start-up")
+        {
+            startUp = true; // the Controller's start-up steps around the open
+        }
+        else
+        {
+            return RuxCtlUsage();
+        }
+    }
+    if (mode < 0 || database.empty())
+        return RuxCtlUsage();
+    options.templateRunMode = mode;
+    Rux::App::CControllerDoc doc;
+    doc.SetApplicationName("Controller");
+    doc.m_projectSettingsPath = projectSettings;
+    // As the Controller starts: the project first, the driver catalogue before
+    // the open, and online the driver check with the logger's templates after it.
+    if (startUp && !projectSettings.empty() &&
+        CProjectSettings::Instance().LoadProjectFile(projectSettings.c_str()) != 1)
+        return 1;
+    if (startUp)
+        doc.LoadDriverCatalogue();
+    bool opened = doc.OnOpenDocument(database, options);
+    // The application sets the run mode after the open.
+    if (opened)
+        doc.SetRunMode(mode);
+    if (opened && startUp && mode == Rux::App::RunModeOnline)
+    {
+        opened = doc.CheckSystemDrivers();
+        if (opened && doc.m_genericLoggerPresent)
+            doc.LoadLoggerOutputTemplates();
+    }
+    if (opened && recordingNames)
+    {
+        doc.m_nameSource.lineName = line;
+        doc.m_dtmStorageType = dtmType;
+        doc.SettleRecordingFileNames(false);
+    }
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "  ";
+    std::cout << Json::writeString(writer, DocStateJson(doc, opened)) << "\n";
+    return opened ? 0 : 1;
+}
+
+int RuxCtlMakeTemplate(const std::vector<std::string>& args)
+{
+    doctest_template::sTemplateOptions templateOptions;
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--out" && hasValue)
+            out = args[++i];
+        else if (a == "--build" && hasValue)
+        {
+            if (!ParseRuxCtlInt(args[++i], templateOptions.build))
+                return RuxCtlUsage();
+        }
+        else if (a == "--highest-system-id" && hasValue)
+        {
+            if (!ParseRuxCtlInt(args[++i], templateOptions.highestSystemId))
+                return RuxCtlUsage();
+        }
+        else
+            return RuxCtlUsage();
+    }
+    if (out.empty())
+        return RuxCtlUsage();
+    return doctest_template::WriteTemplate(out, templateOptions) ? 0 : 1;
+}
+
+bool ParseRuxCtlDouble(const std::string& text, double& value)
+{
+    try
+    {
+        size_t used = 0;
+        value = std::stod(text, &used);
+        return used == text.size() && std::isfinite(value);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+// Every driver of the survey is played by the stand-in.
+class RunCatalogue : public Rux::Worker::IDriverCatalogue
+{
+public:
+    int DriverType(int id) const override { return id > 0 ? 0 : -1; }
+    std::string Command(int id) const override
+    {
+        return chain_fixture::StandInName() + " --role Driver" + std::to_string(id);
+    }
+    bool HasUserInterface(int) const override { return false; }
+    int DeviceControl(int) const override { return 0; }
+    bool CanOutputData(int) const override { return false; }
+    int SocketKind(int) const override { return 0; }
+    void SerialPorts(const sSysDef&, int& port1, int& port2) const override { port1 = port2 = 0; }
+};
+
+// The trace: one JSON object per line, written from the worker thread.
+class RunTrace
+{
+public:
+    explicit RunTrace(const std::string& path) : m_begin(std::chrono::steady_clock::now())
+    {
+        if (!path.empty())
+            m_out.open(path, std::ios::trunc);
+    }
+    bool Failed() const { return m_out.is_open() && !m_out.good(); }
+    void Write(Json::Value line)
+    {
+        line["t"] = Seconds();
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (m_out.is_open())
+            m_out << Json::writeString(writer, line) << '\n';
+    }
+    double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_begin).count(); }
+
+private:
+    std::mutex m_mutex;
+    std::ofstream m_out;
+    std::chrono::steady_clock::time_point m_begin;
+};
+
+std::string RuxCtlModuleName(const Rux::Worker::CWorker& worker, const CChildProcess* module)
+{
+    for (int r = 0; r < int(Rux::Worker::eModuleRole::Count); ++r)
+        if (worker.Slot(Rux::Worker::eModuleRole(r)) == module)
+            return Rux::Worker::RoleName(Rux::Worker::eModuleRole(r));
+    for (const auto& d : worker.m_drivers)
+        if (d->process.get() == module && !d->systems.empty())
+            return "Driver" + std::to_string(d->systems.front().driverCode);
+    for (const auto& d : worker.RunningDisplays())
+        if (d->m_process.get() == module)
+            return "Display";
+    return "process " + std::to_string(module ? module->GetProcessId() : 0);
+}
+
+const char* RuxCtlCycleName(int state)
+{
+    using W = Rux::Worker::CWorker;
+    switch (state)
+    {
+    case W::STATE_PREPROCESSOR_TRIGGER: return "trigger";
+    case W::STATE_PREPROCESSOR_HEARTBEAT: return "heartbeat";
+    case W::STATE_POSITIONSKEWER_FIXUPDATE: return "fix";
+    case W::STATE_MULTIBEAMER_TRIGGER: return "multibeam";
+    default: return nullptr;
+    }
+}
+
+int RuxCtlRun(const std::vector<std::string>& args)
+{
+    using Rux::Worker::CWorker;
+    int mode = -1;
+    std::string database, tracePath;
+    bool play = false, untilEof = false;
+    double speed = 1.0, seconds = 10.0;
+    int epochs = 120, stepMs = 250;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--mode" && hasValue)
+        {
+            const std::string m = args[++i];
+            mode = m == "Online" ? Rux::App::RunModeOnline : m == "Replay" ? Rux::App::RunModeReplay : -1;
+            if (mode < 0)
+                return RuxCtlUsage();
+        }
+        else if (a == "--database" && hasValue)
+            database = args[++i];
+        else if (a == "--trace" && hasValue)
+            tracePath = args[++i];
+        else if (a == "--play")
+            play = true;
+        else if (a == "--until-eof")
+            untilEof = true;
+        else if (a == "--speed" && hasValue)
+        {
+            if (!ParseRuxCtlDouble(args[++i], speed) || speed < 0 || speed > 1000)
+                return RuxCtlUsage();
+        }
+        else if (a == "--seconds" && hasValue)
+        {
+            if (!ParseRuxCtlDouble(args[++i], seconds) || seconds < 0 || seconds > 86400)
+                return RuxCtlUsage();
+        }
+        else if (a == "--epochs" && hasValue)
+        {
+            if (!ParseRuxCtlInt(args[++i], epochs) || epochs < 1)
+                return RuxCtlUsage();
+        }
+        else if (a == "--step-ms" && hasValue)
+        {
+            if (!ParseRuxCtlInt(args[++i], stepMs) || stepMs < 1)
+                return RuxCtlUsage();
+        }
+        else
+            return RuxCtlUsage();
+    }
+    if (mode < 0 || (untilEof && !(mode == Rux::App::RunModeReplay && play)))
+        return RuxCtlUsage();
+
+    CCtrlBatch batch; // outlives the document, which refers to it
+    Rux::App::CControllerDoc doc;
+    doc.SetApplicationName("Controller");
+    if (!database.empty())
+    {
+        Rux::App::sOpenOptions options;
+        options.templateRunMode = mode;
+        if (!doc.OnOpenDocument(database, options))
+        {
+            std::cerr << "rux-ctl: cannot open " << database << "\n";
+            return 1;
+        }
+        doc.SetRunMode(mode);
+        if (mode == Rux::App::RunModeReplay)
+        {
+            // A processing run: the batch of the one database.
+            Rux::App::BuildBatchList(batch, {database});
+            doc.SetBatchList(&batch);
+        }
+    }
+    else
+    {
+        chain_fixture::FillSurvey(doc, mode);
+        auto* computation = new CAdjustDef(9, CString("Position"));
+        computation->Record().status = 0;
+        computation->Record().triggerSystem = 1;
+        computation->AddEntry(doc.m_observations.GetAt(0), nullptr);
+        doc.m_computations.AddTail(computation);
+    }
+
+    // The replay cycle setting of the speed (the main frame's "Cycle Mode"):
+    // wall-clock milliseconds per recorded second, 1 as fast as possible.
+    doc.m_workerRequests.replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
+
+    RunTrace trace(tracePath);
+    if (trace.Failed())
+    {
+        std::cerr << "rux-ctl: cannot write " << tracePath << "\n";
+        return 1;
+    }
+    Rux::Worker::sWorkerStart start;
+    start.config = Rux::Worker::UniformModuleConfig(chain_fixture::StandInFolder(), chain_fixture::StandInName(), "");
+    start.config.programs[Rux::Worker::eModuleRole::DbInDriver] +=
+        " --replay-epochs " + std::to_string(epochs) + " --replay-step-ms " + std::to_string(stepMs);
+    start.catalogue = std::make_shared<RunCatalogue>();
+    start.timings.timeSyncSettleMs = 300;
+    start.timings.replaySettleMs = 100;
+
+    std::atomic<CWorker*> running{nullptr};
+    std::atomic<bool> ended{false};
+    // The replayed epochs seen by the heartbeat cycles: the first and the
+    // last, with the run's clock at each.
+    std::mutex epochMutex;
+    CRUXTime firstEpoch, lastEpoch;
+    double firstEpochAt = 0, lastEpochAt = 0;
+    start.onStarted = [&](CWorker& w) {
+        if (play && mode == Rux::App::RunModeReplay)
+        {
+            w.StartPlaying();
+        }
+        Json::Value line;
+        line["started"] = Json::UInt64(w.AllModules().size());
+        trace.Write(line);
+        running = &w;
+    };
+    start.onState = [&](const CWorker& w, int state) {
+        Json::Value line;
+        line["state"] = state;
+        line["name"] = CWorker::GetStateName(state);
+        trace.Write(line);
+        if (const char* cycle = RuxCtlCycleName(state))
+        {
+            Json::Value c;
+            c["cycle"] = cycle;
+            trace.Write(c);
+        }
+        // The pace is measured once the pacing runs: from the first
+        // heartbeat cycle with the calculator's minimum of epochs.
+        if (state == CWorker::STATE_PREPROCESSOR_HEARTBEAT &&
+            w.m_replayDelay.EpochCount() >= size_t(std::max(w.m_replayDelay.Minimum(), 0)))
+        {
+            const CRUXTime epoch = IpcSystemTimeToTime(w.m_currentEpoch);
+            std::lock_guard<std::mutex> g(epochMutex);
+            if (epoch.IsValid())
+            {
+                if (!firstEpoch.IsValid())
+                {
+                    firstEpoch = epoch;
+                    firstEpochAt = trace.Seconds();
+                }
+                lastEpoch = epoch;
+                lastEpochAt = trace.Seconds();
+            }
+        }
+    };
+    start.onCommand = [&](const CChildProcess* module, int command, bool answered) {
+        const CWorker* w = running.load();
+        Json::Value line;
+        line["command"] = CChildProcess::CommandName(command);
+        line["module"] = w ? RuxCtlModuleName(*w, module) : std::to_string(module ? module->GetProcessId() : 0);
+        line["answered"] = answered;
+        line["pid"] = Json::UInt(module ? module->GetProcessId() : 0);
+        trace.Write(line);
+    };
+
+    std::thread worker([&] {
+        Rux::Worker::ThreadProc(doc, start);
+        ended = true;
+    });
+    // The exit event is the application's: held for the whole run.
+    CIpcEvent exitEvent(CString(Rux::Worker::CycleExitEventName().c_str()));
+    const auto began = std::chrono::steady_clock::now();
+    bool reachedEnd = false;
+    while (!ended)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        CWorker* w = running.load();
+        if (!w)
+            continue;
+        if (untilEof && w->m_replayEnded)
+        {
+            reachedEnd = true;
+            break;
+        }
+        if (!untilEof && std::chrono::steady_clock::now() - began >= std::chrono::duration<double>(seconds))
+            break;
+    }
+    Json::Value summary;
+    {
+        // The worker lives until the exit event below.
+        CWorker* w = running.load();
+        if (w && !ended)
+        {
+            summary["triggerCycles"] = Json::UInt64(w->m_triggerCycles.load());
+            summary["heartbeatCycles"] = Json::UInt64(w->m_heartbeatCycles.load());
+            summary["fixCycles"] = Json::UInt64(w->m_fixCycles.load());
+            summary["multibeamCycles"] = Json::UInt64(w->m_multibeamCycles.load());
+        }
+    }
+    SetEvent(exitEvent.GetHandle());
+    worker.join();
+    summary["endOfData"] = reachedEnd;
+    if (batch.GetCount() == 1)
+    {
+        // What the batch list made of the database, and how far the replay
+        // got through it.
+        summary["batchSeconds"] = batch.GetEntry(0)->GetEndTime() - batch.GetEntry(0)->GetStartTime();
+        summary["playedSeconds"] = batch.m_playedSeconds;
+        summary["replayProgress"] = doc.m_replayProgress;
+    }
+    summary["seconds"] = trace.Seconds();
+    {
+        std::lock_guard<std::mutex> g(epochMutex);
+        if (firstEpoch.IsValid() && lastEpochAt > firstEpochAt)
+        {
+            summary["recordedSeconds"] = lastEpoch - firstEpoch;
+            summary["achievedSpeed"] = (lastEpoch - firstEpoch) / (lastEpochAt - firstEpochAt);
+        }
+    }
+    Json::Value line;
+    line["summary"] = summary;
+    trace.Write(line);
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    std::cout << Json::writeString(writer, summary) << "\n";
+    return untilEof && !reachedEnd ? 1 : 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return RuxCtlUsage();
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h")
+        return RuxCtlUsage(std::cout, 0);
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "doc-info")
+        return RuxCtlDocInfo(args);
+    if (command == "make-template")
+        return RuxCtlMakeTemplate(args);
+    if (command == "run")
+        return RuxCtlRun(args);
+    return RuxCtlUsage();
+}

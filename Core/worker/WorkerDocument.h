@@ -1,0 +1,181 @@
+#pragma once
+// What the worker asks of the document while it runs. Everything the settings
+// writers and the cycle need of the template comes in the run plan; what is
+// live (the document mutex, the run state the user interface shows, the
+// results handed back, the operator's requests) goes through this interface,
+// which the document implements. The worker therefore never sees the
+// document's class, and the dependency points one way: the application owns
+// the worker.
+//
+// Unless a method says otherwise, the caller holds the document mutex for
+// anything that reads or changes the document's state; the run-state flags
+// and the time-outs are safe without it.
+#include "Core/session/CtrlBatch.h"
+#include "Core/session/History.h"
+#include "Core/session/Session.h"
+#include "Core/worker/DeviceControl.h"
+#include "Core/worker/DocumentMutex.h"
+#include "Core/worker/FrameNotifications.h"
+#include "Core/worker/LineRecords.h"
+#include "Core/worker/WorkerRequestData.h"
+#include "Core/worker/WorkerResults.h"
+#include "libraries/database/AnchorDefs.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/marine/AnchorResults.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Rux::App
+{
+// Run modes of the document and of the template (the application's mode).
+enum eRunMode : int
+{
+    RunModeNone = 0,
+    RunModeReplay = 1,
+    RunModeOnline = 2
+};
+
+// Module time-outs (milliseconds).
+struct sModuleTimeouts
+{
+    int init = 8000;
+    int exit = 20000;
+    int ordinary = 4000;
+    int trigger = 5;
+    int displayStart = 20000;
+};
+
+// Request bits the user interface sets for the worker.
+inline constexpr uint64_t kRequestComputations = 0x1;
+inline constexpr uint64_t kRequestPositionFilters = 0x2;
+inline constexpr uint64_t kRequestObjects = 0x4;
+inline constexpr uint64_t kRequestOutputs = 0x20;
+inline constexpr uint64_t kRequestEchosounders = 0x40;
+inline constexpr uint64_t kRequestStorageNames = 0x80;
+inline constexpr uint64_t kRequestPlay = 0x800;
+inline constexpr uint64_t kRequestStop = 0x1000;
+inline constexpr uint64_t kRequestPause = 0x2000;
+inline constexpr uint64_t kRequestRecord = 0x4000;
+inline constexpr uint64_t kRequestDeviceSettings = 0x40000;
+inline constexpr uint64_t kRequestBackup = 0x100000;
+inline constexpr uint64_t kRequestVelocityProfile = 0x4000000;
+inline constexpr uint64_t kRequestNodes = 0x8000000;
+inline constexpr uint64_t kRequestObservations = 0x10000000;
+inline constexpr uint64_t kRequestSystems = 0x20000000;
+
+// The steered node's latest position (the worker's result readers).
+struct sSteeredPosition
+{
+    double latitude = 0, longitude = 0, easting = 0, northing = 0;
+};
+
+// The results buffer of the post-processor, which other modules read.
+inline constexpr const char* kPostProcessorResults = "PP_Results";
+// The results buffer of the height-aiding driver.
+inline constexpr const char* kHeightAidingResults = "HA_Results";
+} // namespace Rux::App
+
+namespace Rux::Worker
+{
+struct sRunPlan;
+
+class IWorkerDocument
+{
+public:
+    virtual ~IWorkerDocument() = default;
+
+    // The document mutex; the worker takes it around every read or change
+    // below that is not marked as safe without it.
+    virtual App::CDocumentMutex& Mutex() = 0;
+    // A plan of the template as it is now (the caller holds the mutex).
+    virtual std::shared_ptr<const sRunPlan> MakeRunPlan() = 0;
+
+    // Safe without the mutex.
+    virtual int GetRunMode() const = 0;
+    virtual App::sModuleTimeouts Timeouts() const = 0;
+    virtual bool CrashedProcess() const = 0;
+    virtual void SetCrashedProcess() = 0;
+    virtual bool IsRecording() const = 0;
+    virtual bool IsPlaying() const = 0;
+    virtual bool IsPaused() const = 0;
+    virtual void SetRecording(bool value) = 0;
+    virtual void SetPlaying(bool value) = 0;
+    virtual void SetPaused(bool value) = 0;
+    virtual bool BackupBusy() const = 0;
+    virtual void SetLastRecordingRequest(uint64_t request) = 0;
+    // The requests the user interface set since the last call, cleared.
+    virtual uint64_t TakeRequests() = 0;
+    virtual std::string CycleEventName() const = 0;
+    virtual std::string CycleReadyEventName() const = 0;
+    virtual std::string KeyEventName() const = 0;
+    // Closes the program without its exit question (after a module crash).
+    virtual void CloseWithoutConfirmation() = 0;
+    // Notifications for the main frame that carry more than an identifier.
+    virtual App::CFrameNotificationQueue& FrameNotifications() = 0;
+
+    // The argument of the notification posted next.
+    virtual void SetNotificationArgument(int value) = 0;
+
+    // Storage names as they are now (they change when a recording splits).
+    virtual std::string GetStoragePath() const = 0;
+    // The DTM file, empty when no DTM is stored.
+    virtual std::string StoredDtmPath() const = 0;
+    virtual bool SaveDatabases(bool database, bool storage) = 0;
+    virtual bool AvoidOverwritingRecording() = 0;
+    virtual void SettleRecordingFileNames(bool split) = 0;
+    virtual std::string RecordingGuid() const = 0;
+    virtual CCtrlBatch* BatchList() const = 0;
+    virtual CBatchEntry CopyCurrentBatchEntry() const = 0;
+    virtual void WriteQualityReportEntry(int entry) = 0;
+
+    // Observation sources: the modules' buffer names are written back into
+    // the document's observations, which the next plan then carries.
+    virtual void SetReplayBufferName(const std::string& name) = 0;
+    virtual void SetObservationSources() = 0;
+    virtual void SetInternalObservationSources() = 0;
+    // Copies a system's observations (height aiding or the others) into
+    // target; an observation without a source first gets `source` (when
+    // given). True when one was copied.
+    virtual bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const = 0;
+    virtual bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const = 0;
+    virtual int GetActiveComputationCount() = 0;
+
+    // Results and requests exchanged with the user interface.
+    virtual App::sWorkerResults& WorkerResults() = 0;
+    virtual App::sWorkerRequestData& WorkerRequests() = 0;
+    virtual App::CDeviceControlContainer& DeviceControl() = 0;
+    virtual void SetReplayProgress(double percent, double speed, double remaining) = 0;
+    virtual void SetReplayProgress(double percent) = 0;
+    virtual App::sSteeredPosition SteeredPosition() const = 0;
+    virtual void SetSteeredPosition(double easting, double northing) = 0;
+    virtual double VesselHeading() const = 0;
+    virtual int SteeredNode() const = 0;
+    virtual bool HasSteeredNode() const = 0;
+    // 1 freeze, 2 shared display settings, 0 neither.
+    virtual int DisplayWindowMode() const = 0;
+
+    // The session and its lines, which the cycle keeps current.
+    virtual CSession& Session() = 0;
+    virtual SessionHistory::CHistory& SessionHistory() = 0;
+    virtual void UpdateLineHistoryStatistics() = 0;
+    virtual const App::sSteeredLine& LineRecord(int index) const = 0;
+    virtual void UpdateLineRecord(int index, bool refreshRouteTexts) = 0;
+    virtual void UpdateLineRecords() = 0;
+
+    // Anchor handling.
+    virtual const CAnchorDefList& AnchorDefinitions() const = 0;
+    virtual void SetAnchorResults(const Anchor::AnchorHandlingResults& results) = 0;
+    virtual void AddAnchorHandlingText(const std::string& text) = 0;
+
+    // Remote commands and hot keys.
+    virtual int UseGlobalKeys() const = 0;
+    virtual void SetUseGlobalKeys(int value) = 0;
+    virtual unsigned DoNotTellAgainFlags() const = 0;
+    virtual void AddDoNotTellAgainFlags(unsigned flags) = 0;
+    virtual bool RemoteShutDownAllowed() const = 0;
+    virtual void SetShutDownAtExit(bool value) = 0;
+    virtual void SetSoundVelocitySystem(int systemId) = 0;
+};
+} // namespace Rux::Worker
