@@ -3,7 +3,7 @@
 // mutex; everything the settings writers read is copied here, so that they
 // never look at the document themselves.
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/RecordingIdentity.h"
+#include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RunPlan.h"
 #include "libraries/ipc/ObjectRecords.h"
 

@@ -304,11 +304,13 @@ bool CControllerDoc::CheckStorageBeforeRecording()
 bool CControllerDoc::PrepareBatchOutputNames(int mainGridKind, int dtmType, int dtmNamingMode,
                                              const std::string& currentDtmPath, bool noQuestions, const char* gridPath)
 {
-    const char* grid = gridPath ? gridPath : "";
+    // Without a path the batch writes into the main grid the session names;
+    // checking an empty path instead refused every batch with a grid.
+    const int gridIndex = gridPath ? -1 : 0;
     bool overwriteAll = false;
-    if (mainGridKind == kStorageSoundingGrid && !CheckSoundingGridFile(grid, -1))
+    if (mainGridKind == kStorageSoundingGrid && !CheckSoundingGridFile(gridPath, gridIndex))
         return false;
-    if (mainGridKind == kStorageDynamicSurface && !CheckDynamicSurfaceFiles(overwriteAll, grid, -1))
+    if (mainGridKind == kStorageDynamicSurface && !CheckDynamicSurfaceFiles(overwriteAll, gridPath, gridIndex))
         return false;
     const std::string dtmFolder = ProjectFolders()->GetFolder(kProjectFolderDtmData, true).str();
     for (size_t i = 0; i < m_batchEntries.size(); ++i)

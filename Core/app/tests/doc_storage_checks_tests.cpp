@@ -477,7 +477,20 @@ TEST(DocStorageChecks, BatchOutputNames)
         CControllerDoc doc;
         batch(doc, {5});
         EXPECT_FALSE(doc.PrepareBatchOutputNames(1, 0, 0, "", false, nullptr));
-        EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{DocText::kSecondaryGridNotSelected});
+        EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{DocText::kMainGridNotSelected});
+    }
+    {
+        // Without a path the session's main grid is the one checked.
+        const std::string grid = scope.WriteGrid("GridData/batch.grd", kSoundingGridVersion);
+        BoxScope boxes;
+        CControllerDoc doc;
+        batch(doc, {5});
+        doc.m_soundingFiles[0] = grid;
+        EXPECT_TRUE(doc.PrepareBatchOutputNames(1, 0, 0, "", false, nullptr));
+        EXPECT_TRUE(boxes.boxes->Shown().empty());
+        const std::string missing = scope.dir.File("GridData/gone.grd");
+        EXPECT_FALSE(doc.PrepareBatchOutputNames(1, 0, 0, "", false, missing.c_str()));
+        EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{StorageText(DocText::kGridNotFound, missing)});
     }
 }
 

@@ -8,6 +8,7 @@
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/operations/geoid_registry.h"
 #include "libraries/geo2/shift/loader.h"
+#include "libraries/geo2/ylm/pro_loader.h"
 #include "libraries/geo2/ylm/ylm_loader.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
@@ -389,9 +390,12 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     const auto& geoids = Rux::geo2::geoid_evaluator_registry::instance();
     for (const char* method : {"bilinear", "spline", "tin"})
         EXPECT_NE(geoids.find_prototype(method), nullptr) << method;
-    // TIN models in geometry block files have their loader.
+    // TIN models in geometry block files and in line-database projects have their loaders.
     EXPECT_NE(
         dynamic_cast<const Rux::geo2::ylm::ylm_loader*>(Rux::geo2::loader_registry::instance().find_tin_loader("ylm")),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<const Rux::geo2::pro::pro_loader*>(Rux::geo2::loader_registry::instance().find_tin_loader("pro")),
         nullptr);
     for (int i = 0; i < 200 && started == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -404,6 +408,7 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_FALSE(Rux::geo2::geo2_is_initialized());
     EXPECT_EQ(Rux::geo2::loader_registry::instance().find_tin_loader("ylm"), nullptr);
+    EXPECT_EQ(Rux::geo2::loader_registry::instance().find_tin_loader("pro"), nullptr);
     EXPECT_EQ(app.m_shutdownSteps, (std::vector<std::string>{"exit event", "worker joined", "exit instance"}));
     ClearStartEnvironment();
 }
