@@ -59,7 +59,7 @@ void quick_draw(const Rux::cad::group& model, Rux::canvas::base& canvas, const b
                 const Rux::color& background, bool hide_labels)
 {
     check_target(target);
-    const std::string& wkte = model.string_properties.value_or(Rux::cad::tag("wkte"), std::string());
+    const std::string wkte = model.string_properties.value_or(Rux::cad::tag("wkte"), std::string());
     // Only a model in geographic WGS 84 goes through Mercator; any other reference is drawn in its
     // own coordinates, since treating grid metres as degrees would draw nonsense.
     const bool geographic = wkte == "WGS84";
