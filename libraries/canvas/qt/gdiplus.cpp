@@ -60,20 +60,31 @@ gdiplus::gdiplus(double sx, double sy)
 {
     set_resolution(sx, sy);
     for (int i = 0; i < 3; ++i)
-    {
-        QFont probe(family_names[i]);
-        const QString found = QFontInfo(probe).family();
-        m_families[std::size_t(i)] = found;
         m_metrics[std::size_t(i)] = family_rows[i];
-        if (found != family_names[i])
+}
+
+const QString& gdiplus::family(int index) const
+{
+    // Looked up on first use: drawing without text needs no font database.
+    if (!m_fonts_resolved)
+    {
+        m_fonts_resolved = true;
+        for (int i = 0; i < 3; ++i)
         {
-            // A missing face never stops drawing: the nearest family stands in, said once per run.
-            static std::once_flag said[3];
-            std::call_once(said[i], [&] {
-                std::clog << "canvas: font " << family_names[i] << " missing, using " << found.toStdString() << '\n';
-            });
+            const QString found = QFontInfo(QFont(family_names[i])).family();
+            m_families[std::size_t(i)] = found;
+            if (found != family_names[i])
+            {
+                // A missing face never stops drawing: the nearest family stands in, said once per run.
+                static std::once_flag said[3];
+                std::call_once(said[i], [&] {
+                    std::clog << "canvas: font " << family_names[i] << " missing, using " << found.toStdString()
+                              << '\n';
+                });
+            }
         }
     }
+    return m_families[std::size_t(family_index(index))];
 }
 
 gdiplus::gdiplus(QPaintDevice& device, double sx, double sy) : gdiplus(sx, sy)
@@ -544,7 +555,7 @@ void gdiplus::draw_bitmap(const point& at, const bitmap_i<palette_pixel>& b)
 
 QFont gdiplus::qfont(const font_descriptor& f) const
 {
-    QFont font(m_families[std::size_t(family_index(f.family))]);
+    QFont font(family(f.family));
     font.setPixelSize(layout_pixels);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);

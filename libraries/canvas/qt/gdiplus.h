@@ -124,7 +124,10 @@ private:
     std::unique_ptr<QPainter> m_own_painter;
     QPainter* m_painter = nullptr;
     QTransform m_base;
-    std::array<QString, 3> m_families;
+    const QString& family(int index) const;
+
+    mutable bool m_fonts_resolved = false;
+    mutable std::array<QString, 3> m_families;
     std::array<font_metrics, 3> m_metrics{};
 };
 

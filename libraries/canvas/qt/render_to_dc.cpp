@@ -1,6 +1,9 @@
 #include "libraries/canvas/qt/render_to_dc.h"
 
+#include <iostream>
+
 #include "libraries/cad/primitive.h"
+#include "libraries/cad/ylm_file.h"
 #include "libraries/canvas/bitmap.h"
 #include "libraries/canvas/qt/gdiplus.h"
 #include "libraries/canvas/quick_draw.h"
@@ -39,6 +42,28 @@ void render_to_dc(const Rux::cad::draw2d::primitive& drawing, QPainter& painter,
                   const Rux::color& background, bool hide_labels)
 {
     render(drawing, painter, rect, background, hide_labels);
+}
+
+void register_ylm_render_service()
+{
+    Rux::ylm::register_render_service([](const Rux::cad::group& model, const Rux::ylm::render_request& request) {
+        auto* painter = static_cast<QPainter*>(request.device);
+        if (!painter)
+            return false;
+        const colour background = request.view ? *static_cast<const colour*>(request.view) : colour{};
+        try
+        {
+            render_to_dc(model, *painter,
+                         QRect(request.left, request.top, request.right - request.left, request.bottom - request.top),
+                         background, request.option != 0);
+        }
+        catch (const std::exception& e)
+        {
+            std::clog << "render: " << e.what() << '\n';
+            return false;
+        }
+        return true;
+    });
 }
 
 } // namespace Rux::canvas

@@ -22,3 +22,12 @@ void render_to_dc(const Rux::cad::draw2d::primitive& drawing, QPainter& painter,
                   const Rux::color& background, bool hide_labels);
 
 } // namespace Rux::canvas
+
+namespace Rux::canvas
+{
+// Makes CYlmFile::Render draw through render_to_dc. The request's device is a QPainter*, its view
+// a const Rux::color* background (null: transparent), its option non-zero to hide labels; the
+// rectangle's right and bottom are exclusive. A request without a painter, or a model that cannot
+// be fitted, answers false.
+void register_ylm_render_service();
+} // namespace Rux::canvas
