@@ -553,15 +553,41 @@ void gdiplus::draw_bitmap(const point& at, const bitmap_i<palette_pixel>& b)
     draw_bitmap_scaled(at, w, h, 0.0, b);
 }
 
+namespace
+{
+std::size_t font_slot(int family, int style)
+{
+    const int fam = family == 1 || family == 2 ? family : 0;
+    const int st = style >= 1 && style <= 3 ? style : 0;
+    return std::size_t(fam * 4 + st);
+}
+} // namespace
+
 QFont gdiplus::qfont(const font_descriptor& f) const
 {
-    QFont font(family(f.family));
-    font.setPixelSize(layout_pixels);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(false);
-    font.setBold(f.style == 1 || f.style == 3);
-    font.setItalic(f.style == 2 || f.style == 3);
-    return font;
+    auto& slot = m_fonts[font_slot(f.family, f.style)];
+    if (!slot)
+    {
+        QFont font(family(f.family));
+        font.setPixelSize(layout_pixels);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        font.setKerning(false);
+        font.setBold(f.style == 1 || f.style == 3);
+        font.setItalic(f.style == 2 || f.style == 3);
+        slot = font;
+    }
+    return *slot;
+}
+
+double gdiplus::ascent_ratio(const font_descriptor& f) const
+{
+    double& ratio = m_ascent_ratios[font_slot(f.family, f.style)];
+    if (ratio == 0.0)
+    {
+        const QRawFont raw = QRawFont::fromFont(qfont(f));
+        ratio = raw.isValid() && raw.pixelSize() > 0 ? raw.ascent() / raw.pixelSize() : -1.0;
+    }
+    return ratio < 0.0 ? 0.0 : ratio;
 }
 
 double gdiplus::text_size(const font_descriptor& f) const
@@ -582,9 +608,7 @@ double gdiplus::text_width(const std::u16string& text, const font_descriptor& f)
 double gdiplus::text_ascent(const font_descriptor& f) const
 {
     const float em = f.size * point_metres;
-    const QRawFont raw = QRawFont::fromFont(qfont(f));
-    const double cell = raw.isValid() ? raw.ascent() / raw.pixelSize() : 0.0;
-    return double(float(cell * em * metrics(f.family).ascent_factor));
+    return double(float(ascent_ratio(f) * em * metrics(f.family).ascent_factor));
 }
 
 double gdiplus::text_descent(const font_descriptor& f) const
@@ -625,14 +649,14 @@ void gdiplus::draw_text(const point& position, const std::u16string& text, const
     const float Y = float((double(m.y_offset * em) + y) * 1000);
     // The layout cell's top left on the origin: the baseline lies one cell ascent below it.
     const QFont font = qfont(f);
-    const QFontMetricsF fm(font);
     const double k = double(em) * 1000 / layout_pixels;
     const QTransform saved = m_painter->worldTransform();
     m_painter->translate(X, Y);
     m_painter->scale(k, k);
     m_painter->setFont(font);
     m_painter->setPen(QColor::fromRgba(to_argb(c)));
-    m_painter->drawText(QPointF(0, fm.ascent()), QString::fromUtf16(text.data(), qsizetype(text.size())));
+    m_painter->drawText(QPointF(0, ascent_ratio(f) * layout_pixels),
+                        QString::fromUtf16(text.data(), qsizetype(text.size())));
     m_painter->setWorldTransform(saved);
 }
 

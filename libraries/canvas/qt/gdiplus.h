@@ -125,9 +125,13 @@ private:
     QPainter* m_painter = nullptr;
     QTransform m_base;
     const QString& family(int index) const;
+    // Cell ascent over em size of a family and style, measured once per canvas.
+    double ascent_ratio(const font_descriptor& f) const;
 
     mutable bool m_fonts_resolved = false;
     mutable std::array<QString, 3> m_families;
+    mutable std::array<std::optional<QFont>, 12> m_fonts;
+    mutable std::array<double, 12> m_ascent_ratios{};
     std::array<font_metrics, 3> m_metrics{};
 };
 
