@@ -7,6 +7,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/QLogFile.h"
 #include "libraries/database/BatchList.h"
+#include "libraries/canvas/qt/render_to_dc.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/ylm/ylm_loader.h"
 #include "libraries/ipc/IpcEvent.h"
@@ -179,6 +180,8 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // geodetic library; it registers itself on every start-up.
     Rux::geo2::set_tin_loader_hook(Rux::geo2::ylm::register_geometry_tin_loaders);
     Rux::geo2::geo2_initialize();
+    // Geometry files draw themselves through the canvas.
+    Rux::canvas::register_ylm_render_service();
     return StartWorker(window);
 }
 

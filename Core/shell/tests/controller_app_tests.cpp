@@ -4,6 +4,7 @@
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
+#include "libraries/cad/ylm_file.h"
 #include "libraries/core/QLog.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/operations/geoid_registry.h"
@@ -19,6 +20,9 @@
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -397,6 +401,28 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     EXPECT_NE(
         dynamic_cast<const Rux::geo2::pro::pro_loader*>(Rux::geo2::loader_registry::instance().find_tin_loader("pro")),
         nullptr);
+    // Geometry files draw through the canvas's render service.
+    {
+        // Painting needs the GUI application object, as the program's windows do.
+        int argc = 1;
+        char name[] = "controller";
+        char* argv[] = {name, nullptr};
+        std::unique_ptr<QGuiApplication> gui;
+        if (!QCoreApplication::instance())
+            gui = std::make_unique<QGuiApplication>(argc, argv);
+        CYlmFile drawing;
+        const int32_t layer = drawing.AddLayer("lines", Rux::color{1, 0, 0, 1});
+        const double x[] = {0, 100, 100}, y[] = {0, 0, 50}, z[] = {0, 0, 0};
+        drawing.AddPolyline(layer, x, y, z, 3, "edge", Rux::color{1, 0, 0, 1});
+        QImage image(60, 40, QImage::Format_ARGB32);
+        image.fill(0);
+        QPainter painter(&image);
+        const Rux::color white{1, 1, 1, 1};
+        EXPECT_TRUE(drawing.Render({&painter, 10, 0, 50, 40, &white, 0}));
+        painter.end();
+        EXPECT_EQ(image.pixel(12, 2), qRgba(255, 255, 255, 255));
+        EXPECT_EQ(qAlpha(image.pixel(5, 20)), 0); // outside the rectangle
+    }
     for (int i = 0; i < 200 && started == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(started, 1);

@@ -19,7 +19,7 @@ struct call
     colour c;
 };
 
-class recording_canvas : public base
+class recording_canvas : public virtual base
 {
 public:
     std::vector<call> calls;

@@ -1,0 +1,150 @@
+#pragma once
+// The canvas back end on QPainter: draws on a QImage, any QPaintDevice (PDF writers, printers,
+// widgets), a caller's painter or one of our own pixel bitmaps. Canvas metres reach the painter
+// multiplied by 1000 under a standing world transform that scales by resolution / 1000 on top of
+// the transform the target had when bound, so every operation that works in device pixels can go
+// back to that base and return. Pens are flat-capped, mitred at 1.5 and half the asked width (a
+// line thinner than a device pixel is drawn fainter instead); areas fill by the even-odd rule.
+// Text uses three metric-compatible families with per-family corrections to placement.
+#include <array>
+#include <memory>
+#include <optional>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include "libraries/canvas/canvas.h"
+
+namespace Rux::canvas
+{
+
+// Corrections of one family, each a fraction of the em size.
+struct font_metrics
+{
+    float ascent_factor = 0.0f;
+    float width_correction = 0.0f;
+    float x_offset = 0.0f;
+    float y_offset = 0.0f;
+};
+
+// 0xAARRGGBB from channels in 0..1: each times 255 in single precision, truncated, low 8 bits.
+QRgb to_argb(const colour& c);
+
+class gdiplus : public virtual base
+{
+public:
+    // Draws on the device through a painter of its own.
+    gdiplus(QPaintDevice& device, double sx, double sy);
+    // Borrows the caller's painter; its world transform is given back at the end.
+    gdiplus(QPainter& painter, double sx, double sy);
+    // Writes straight into the caller's pixels, which must outlive the canvas.
+    gdiplus(bitmap_i<rgba_pixel>& bitmap, double sx, double sy);
+    gdiplus(bitmap_i<rgb_pixel>& bitmap, double sx, double sy);
+    ~gdiplus() override;
+    gdiplus(const gdiplus&) = delete;
+    gdiplus& operator=(const gdiplus&) = delete;
+
+    // Prepends a translation (metres) and takes the result as the new base.
+    void translate(const point& d);
+    void set_clip(double x, double y, double width, double height);
+
+    bool capability_1() const override { return true; }
+    bool supports_gradient_fill() const override { return true; }
+    bool capability_3() const override { return true; }
+    bool capability_4() const override { return true; }
+    bool capability_5() const override { return true; }
+
+    pattern create_subcanvas(double width, double height) override;
+    void pattern_fill(pattern image) override;
+    void clear(const colour& c) override;
+    void draw_subcanvas(const point& position, pattern image, const conformal_matrix& transform) override;
+    void draw_polyline(const point* first, const point* last, const colour& c, double width, line_style style) override;
+    void draw_polygon(const point* first, const point* last, const colour& c, double width, line_style style) override;
+    void fill_polygon(const point* first, const point* last, const colour& c) override;
+    void pattern_fill_polygon(const point* first, const point* last, pattern image) override;
+    void fill_gradient_triangle(const point* first, const point* last, const std::vector<colour>& colours) override;
+    void draw_ellipse(const point& centre, double width, double height, const colour& c, double line_width,
+                      line_style style, double angle) override;
+    void fill_ellipse(const point& centre, double width, double height, const colour& c, double angle) override;
+    void pattern_fill_ellipse(const point& centre, double width, double height, pattern image, double angle) override;
+    void draw_arc(const point& centre, double width, double height, double start, double end, const colour& c,
+                  double line_width, line_style style, double angle) override;
+    void fill_pie(const point& centre, double width, double height, double start, double end, const colour& c,
+                  double angle) override;
+    void draw_area(const Rux::cg::area& a, const colour& c, double line_width, line_style style) override;
+    void fill_holed_polygon(const ring* first, const ring* last, const colour& c) override;
+    void fill_area(const Rux::cg::area& a, const colour& c) override;
+    void pattern_fill_holed_polygon(const ring* first, const ring* last, pattern image) override;
+    void pattern_fill_area(const Rux::cg::area&, pattern) override {}
+    void draw_text(const point& position, const std::u16string& text, const colour& c, const font_descriptor& font,
+                   text_anchor anchor) override;
+    void draw_rotated_text(const point& position, double angle, const std::u16string& text, const colour& c,
+                           const font_descriptor& font, text_anchor anchor) override;
+    double text_width(const std::u16string& text, const font_descriptor& font) const override;
+    double text_ascent(const font_descriptor& font) const override;
+    double text_descent(const font_descriptor& font) const override;
+    double text_size(const font_descriptor& font) const override;
+    double text_line_height(const font_descriptor& font) const override;
+    void draw_bitmap_scaled(const point& position, double width, double height, double angle,
+                            const bitmap_i<premultiplied_rgba_pixel>& bitmap) override;
+    void draw_bitmap_scaled(const point& position, double width, double height, double angle,
+                            const bitmap_i<rgba_pixel>& bitmap) override;
+    void draw_bitmap_scaled(const point& position, double width, double height, double angle,
+                            const bitmap_i<rgb_pixel>& bitmap) override;
+    void draw_bitmap_scaled(const point& position, double width, double height, double angle,
+                            const bitmap_i<palette_pixel>& bitmap) override;
+    void draw_bitmap(const point& position, const bitmap_i<premultiplied_rgba_pixel>& bitmap) override;
+    void draw_bitmap(const point& position, const bitmap_i<rgba_pixel>& bitmap) override;
+    void draw_bitmap(const point& position, const bitmap_i<rgb_pixel>& bitmap) override;
+    void draw_bitmap(const point& position, const bitmap_i<palette_pixel>& bitmap) override;
+
+    QPainter& painter() { return *m_painter; }
+    const font_metrics& metrics(int family) const { return m_metrics[std::size_t(family_index(family))]; }
+    QTransform standing_transform() const;
+
+protected:
+    // For the sub-canvas, which makes its image before binding.
+    gdiplus(double sx, double sy);
+    void bind(QPaintDevice& device);
+    // Ends an owned painter before the device it draws on goes.
+    void unbind();
+
+private:
+    static int family_index(int family) { return family == 1 || family == 2 ? family : 0; }
+    void setup();
+    void restore_standing();
+    QPen pen(const colour& c, double width, line_style style, bool mitred) const;
+    QFont qfont(const font_descriptor& f) const;
+    void draw_image(const point& position, double width, double height, double angle, const QImage& image);
+    void pattern_fill_path(const QPainterPath& device_path, const pattern& image);
+
+    std::optional<QImage> m_own_image;
+    std::unique_ptr<QPainter> m_own_painter;
+    QPainter* m_painter = nullptr;
+    QTransform m_base;
+    const QString& family(int index) const;
+    // Cell ascent over em size of a family and style, measured once per canvas.
+    double ascent_ratio(const font_descriptor& f) const;
+
+    mutable bool m_fonts_resolved = false;
+    mutable std::array<QString, 3> m_families;
+    mutable std::array<std::optional<QFont>, 12> m_fonts;
+    mutable std::array<double, 12> m_ascent_ratios{};
+    std::array<font_metrics, 3> m_metrics{};
+};
+
+// An off-screen canvas of a fixed size on a transparent ARGB image at the parent's resolution.
+class gdiplus_subcanvas : public subcanvas, public gdiplus
+{
+public:
+    gdiplus_subcanvas(double width, double height, double sx, double sy);
+    ~gdiplus_subcanvas() override { unbind(); }
+    const QImage& image() const { return m_image; }
+
+private:
+    QImage m_image;
+};
+
+} // namespace Rux::canvas
