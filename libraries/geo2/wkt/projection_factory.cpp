@@ -59,19 +59,19 @@ bool projection_factory::name_contains(std::string_view word) const
 double projection_factory::angle(std::string_view name) const
 {
   const parameter_record* r = wkt_reader::find_parameter(parameters_, name);
-  return r != nullptr ? value_in_unit_or_default(*r, unit_of_measure::radian(), angular_unit_) : 0.0;
+  return r != nullptr ? finite(value_in_unit_or_default(*r, unit_of_measure::radian(), angular_unit_)) : 0.0;
 }
 
 double projection_factory::length(std::string_view name) const
 {
   const parameter_record* r = wkt_reader::find_parameter(parameters_, name);
-  return r != nullptr ? value_in_unit_or_default(*r, unit_of_measure::metre(), linear_unit_) : 0.0;
+  return r != nullptr ? finite(value_in_unit_or_default(*r, unit_of_measure::metre(), linear_unit_)) : 0.0;
 }
 
 double projection_factory::scale() const
 {
   const parameter_record* r = wkt_reader::find_parameter(parameters_, "scale_factor");
-  return r != nullptr ? value_in_unit_or_default(*r, unit_of_measure::unity(), scale_unit_) : 1.0;
+  return r != nullptr ? finite(value_in_unit_or_default(*r, unit_of_measure::unity(), scale_unit_)) : 1.0;
 }
 
 vertex3d projection_factory::origin() const
@@ -93,7 +93,24 @@ vertex3d projection_factory::false_origin() const
   return {length("false_easting"), length("false_northing"), 0.0};
 }
 
+double projection_factory::finite(double value) const
+{
+  if (std::isfinite(value))
+    return value;
+  refused_ = true;
+  return 0.0;
+}
+
 std::unique_ptr<map_projection> projection_factory::make() const
+{
+  refused_ = false;
+  std::unique_ptr<map_projection> projection = make_from_parameters();
+  if (refused_)
+    return nullptr;
+  return projection;
+}
+
+std::unique_ptr<map_projection> projection_factory::make_from_parameters() const
 {
   const datum_ellipsoid& e = ellipsoid_;
   const std::string variant = variant_letter();

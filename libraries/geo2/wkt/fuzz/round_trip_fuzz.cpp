@@ -22,10 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string written = wkt_writer(0).crs_text(first, false);
   if (written.empty())
     return 0;
-  // The reader takes a number beyond the double range as infinite; such a system has no text.
-  for (const char* bare : {",inf", ",-inf", ",nan", ",-nan"})
-    if (written.find(bare) != std::string::npos)
-      return 0;
   coordinate_manager second;
   if (!reader.read(written, second, false))
     return 0; // what the reader cannot take back yet (TRANSFORM, FITTED_CS) is its own limit
