@@ -9,13 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/operations/geoid_registry.h"
 #include "libraries/geo2/projections/map_projection.h"
+#include "libraries/geo2/shift/geoid_models.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 
@@ -263,8 +264,7 @@ struct dialect_entry
 };
 
 // testdata/writer_dialect_corpus.txt: one system of each kind the dialect holds, written by hand
-// from the forms of the dialect. Labels beginning with "waiting" need the reader to take
-// TRANSFORM and FITTED_CS objects back.
+// from the forms of the dialect.
 std::vector<dialect_entry> dialect_corpus()
 {
   std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/writer_dialect_corpus.txt");
@@ -319,24 +319,43 @@ struct dialect_trip
 
 } // namespace
 
-TEST(WktWriterRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
+// The height models need the geoid evaluators, which the library's start-up installs.
+class WktWriterDialectRoundTrip : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    geoid_evaluator_registry::destroy_registry();
+    geoid_evaluator_registry::set_filler(register_geoid_prototypes);
+  }
+  void TearDown() override
+  {
+    geoid_evaluator_registry::set_filler(nullptr);
+    geoid_evaluator_registry::destroy_registry();
+  }
+};
+
+TEST_F(WktWriterDialectRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
 {
   const std::vector<dialect_entry> entries = dialect_corpus();
   ASSERT_EQ(entries.size(), 18u);
-  std::vector<std::string> waiting;
   for (const dialect_entry& entry : entries)
   {
     SCOPED_TRACE(entry.label);
     dialect_trip trip(entry);
-    if (!trip.read_first && entry.label.rfind("waiting", 0) == 0)
-    {
-      // The reader does not take this object back yet; the writer's forms are tested on their own.
-      waiting.push_back(entry.label);
-      continue;
-    }
     ASSERT_TRUE(trip.read_first) << trip.error;
     ASSERT_TRUE(trip.read_second) << trip.first_text << "\n" << trip.error;
     EXPECT_EQ(trip.first_text, trip.second_text);
+    // The grid steps and the height models are all written back, not dropped on both saves alike.
+    if (entry.label == "grid with projection steps")
+      for (const char* part : {"CONCAT_MT[PARAM_MT[\"Transverse Mercator\"", "PARAM_MT[\"grid_shift\"",
+                               "INVERSE_MT[\"Transverse_Mercator\""})
+        EXPECT_NE(trip.first_text.find(part), std::string::npos) << part << "\n" << trip.first_text;
+    if (entry.label == "height models")
+      for (const char* part :
+           {"TRANSFORM[\"ED50 to MSL\",CONCAT_MT[PARAM_MT[\"Geoid_Height_Model\"",
+            "PARAM_MT[\"Vertical_Offset\",PARAMETER[\"vertical_offset\",0.25", "VERT_CS[\"MSL height\""})
+        EXPECT_NE(trip.first_text.find(part), std::string::npos) << part << "\n" << trip.first_text;
     if (entry.label == "metadata")
       EXPECT_NE(trip.first_text.find(",METADATA[\"ED50\",PARAMETER[\"version\",2],PARAMETER[\"source\",\"EPSG\"],"
                                      "PARAMETER[\"code\",-1],PARAMETER[\"timestamp\",\"20261215T152059\"]"),
@@ -365,8 +384,6 @@ TEST(WktWriterRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
         }
       }
   }
-  for (const std::string& label : waiting)
-    std::cout << "round trip waiting for the reader: " << label << "\n";
 }
 // Found by the round-trip fuzz entry: every GEOGCS shows the manager's angular unit, and it kept
 // the entry's own authority beside the other unit's factor, which read back as the authority's unit.
