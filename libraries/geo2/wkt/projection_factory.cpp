@@ -122,6 +122,12 @@ std::unique_ptr<map_projection> projection_factory::make_from_parameters() const
     return std::make_unique<hotine_oblique_mercator>(
         e, vertex3d{angle("longitude_of_center"), angle("latitude_of_center"), 0.0}, fe, fn, scale(), azimuth, gamma);
   };
+  // The Swiss oblique form: its initial line runs east (azimuth π/2) by definition. The rectified
+  // grid angle is π/2 unless the text gives one: a Swiss system whose grid is turned otherwise is
+  // written with that angle, and reading it back as π/2 changed it on every first save.
+  const auto swiss = [&] {
+    return hotine_b(quarter_turn, has_parameter("rectified_grid_angle") ? angle("rectified_grid_angle") : quarter_turn);
+  };
   const auto mercator_b = [&] {
     return std::make_unique<mercator>(
         mercator::variant_b(e, angle("central_meridian"), fe, fn, angle("standard_parallel_1")));
@@ -173,7 +179,7 @@ std::unique_ptr<map_projection> projection_factory::make_from_parameters() const
     if (contains("hotine"))
     {
       if (variant == "c")
-        return hotine_b(quarter_turn, quarter_turn);
+        return swiss();
       if (contains("center") || variant == "b")
         return hotine_b(angle("azimuth"), angle("rectified_grid_angle"));
       const double gamma = has_parameter("rectified_grid_angle") ? angle("rectified_grid_angle") : angle("azimuth");
@@ -254,7 +260,7 @@ std::unique_ptr<map_projection> projection_factory::make_from_parameters() const
   if (contains("new zealand"))
     return std::make_unique<new_zealand_map_grid>(e, origin(), false_origin(), scale());
   if (contains("swiss") && contains("oblique"))
-    return hotine_b(quarter_turn, quarter_turn);
+    return swiss();
   if ((contains("equidistant") && contains("cylindrical")) || contains("equirectangular"))
   {
     if (contains("spherical"))

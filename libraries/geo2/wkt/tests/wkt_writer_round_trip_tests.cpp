@@ -398,3 +398,45 @@ TEST(WktWriterRoundTrip, AngularUnitIsWrittenWithItsOwnIdentity)
   EXPECT_EQ(trip.first_text, trip.second_text);
   EXPECT_EQ(trip.first_text.find("0.0174,AUTHORITY"), std::string::npos) << trip.first_text;
 }
+
+// A Swiss oblique system whose grid is turned by other than a right angle (a Hotine centred on the
+// initial line's east azimuth is one) is written under the Swiss name with its rectified grid
+// angle; reading that name back took the angle as 90° and moved every point on the first save.
+TEST(WktWriterRoundTrip, SwissObliqueKeepsItsRectifiedGridAngle)
+{
+  for (const char* method :
+       {"Hotine_Oblique_Mercator_Azimuth_Center", "Swiss Oblique Cylindrical", "Hotine Oblique Mercator (variant C)"})
+  {
+    SCOPED_TRACE(method);
+    round_trip trip(
+        std::string(R"w(PROJCS["turned",GEOGCS["CH1903",DATUM["D",SPHEROID["Bessel 1841",6377397.155,)w"
+                    R"w(299.1528128]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],PROJECTION[")w") +
+        method +
+        R"w("],PARAMETER["latitude_of_center",46.95240555555556],)w"
+        R"w(PARAMETER["longitude_of_center",7.439583333333333],PARAMETER["azimuth",90],)w"
+        R"w(PARAMETER["rectified_grid_angle",45],PARAMETER["scale_factor",1],)w"
+        R"w(PARAMETER["false_easting",600000],PARAMETER["false_northing",200000],UNIT["metre",1]])w");
+    ASSERT_TRUE(trip.read_first) << trip.reader.error_text();
+    ASSERT_TRUE(trip.read_second) << trip.first_text << "\n" << trip.reader.error_text();
+    EXPECT_EQ(trip.first_text, trip.second_text);
+    EXPECT_NE(trip.first_text.find("Swiss Oblique Cylindrical"), std::string::npos) << trip.first_text;
+    const map_projection* a = trip.first.get_map_projection();
+    const map_projection* b = trip.second.get_map_projection();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(a->rectified_grid_angle(), 45 * round_trip_deg, 1e-12);
+    EXPECT_NEAR(b->rectified_grid_angle(), 45 * round_trip_deg, 1e-12);
+    const vertex3d p{8.5 * round_trip_deg, 47.3 * round_trip_deg, 0};
+    EXPECT_NEAR(a->apply(p).x, b->apply(p).x, 1e-3); // the writer's precision
+    EXPECT_NEAR(a->apply(p).y, b->apply(p).y, 1e-3);
+  }
+  // Without the parameter the Swiss name keeps its right angle.
+  round_trip plain(R"w(PROJCS["plain",GEOGCS["CH1903",DATUM["D",SPHEROID["Bessel 1841",6377397.155,299.1528128]],)w"
+                   R"w(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)w"
+                   R"w(PROJECTION["Swiss Oblique Cylindrical"],PARAMETER["latitude_of_center",46.95240555555556],)w"
+                   R"w(PARAMETER["longitude_of_center",7.439583333333333],PARAMETER["false_easting",600000],)w"
+                   R"w(PARAMETER["false_northing",200000],UNIT["metre",1]])w");
+  ASSERT_TRUE(plain.read_first);
+  EXPECT_NEAR(plain.first.get_map_projection()->rectified_grid_angle(), 90 * round_trip_deg, 1e-12);
+  EXPECT_EQ(plain.first_text, plain.second_text);
+}
