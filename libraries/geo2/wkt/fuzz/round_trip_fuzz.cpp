@@ -23,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (written.empty())
     return 0;
   coordinate_manager second;
+  // A written system the reader refuses would be lost at the next open.
   if (!reader.read(written, second, false))
-    return 0; // what the reader cannot take back yet (TRANSFORM, FITTED_CS) is its own limit
+    __builtin_trap();
   if (wkt_writer(0).crs_text(second, false) != written)
     __builtin_trap();
   return 0;

@@ -440,3 +440,16 @@ TEST(WktWriterRoundTrip, SwissObliqueKeepsItsRectifiedGridAngle)
   EXPECT_NEAR(plain.first.get_map_projection()->rectified_grid_angle(), 90 * round_trip_deg, 1e-12);
   EXPECT_EQ(plain.first_text, plain.second_text);
 }
+
+// Found by the round-trip fuzz entry: the WGS 84 datum a TOWGS84 adds has the catalogue degree,
+// which its TRANSFORM wrote while its own GEOGCS showed the manager's unit; read back, the datum
+// took the latter and the second text differed.
+TEST(WktWriterRoundTrip, TransformStatesTheManagersAngularUnit)
+{
+  round_trip trip(R"w(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297],)w"
+                  R"w(TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925]])w");
+  ASSERT_TRUE(trip.read_first);
+  ASSERT_TRUE(trip.read_second) << trip.first_text;
+  EXPECT_NE(trip.first_text.find("TRANSFORM["), std::string::npos) << trip.first_text;
+  EXPECT_EQ(trip.first_text, trip.second_text);
+}
