@@ -59,19 +59,19 @@ bool projection_factory::name_contains(std::string_view word) const
 double projection_factory::angle(std::string_view name) const
 {
   const parameter_record* r = wkt_reader::find_parameter(parameters_, name);
-  return r != nullptr ? value_in_unit_or_default(*r, unit_of_measure::radian(), angular_unit_) : 0.0;
+  return r != nullptr ? finite(value_in_unit_or_default(*r, unit_of_measure::radian(), angular_unit_)) : 0.0;
 }
 
 double projection_factory::length(std::string_view name) const
 {
   const parameter_record* r = wkt_reader::find_parameter(parameters_, name);
-  return r != nullptr ? value_in_unit_or_default(*r, unit_of_measure::metre(), linear_unit_) : 0.0;
+  return r != nullptr ? finite(value_in_unit_or_default(*r, unit_of_measure::metre(), linear_unit_)) : 0.0;
 }
 
 double projection_factory::scale() const
 {
   const parameter_record* r = wkt_reader::find_parameter(parameters_, "scale_factor");
-  return r != nullptr ? value_in_unit_or_default(*r, unit_of_measure::unity(), scale_unit_) : 1.0;
+  return r != nullptr ? finite(value_in_unit_or_default(*r, unit_of_measure::unity(), scale_unit_)) : 1.0;
 }
 
 vertex3d projection_factory::origin() const
@@ -93,7 +93,24 @@ vertex3d projection_factory::false_origin() const
   return {length("false_easting"), length("false_northing"), 0.0};
 }
 
+double projection_factory::finite(double value) const
+{
+  if (std::isfinite(value))
+    return value;
+  refused_ = true;
+  return 0.0;
+}
+
 std::unique_ptr<map_projection> projection_factory::make() const
+{
+  refused_ = false;
+  std::unique_ptr<map_projection> projection = make_from_parameters();
+  if (refused_)
+    return nullptr;
+  return projection;
+}
+
+std::unique_ptr<map_projection> projection_factory::make_from_parameters() const
 {
   const datum_ellipsoid& e = ellipsoid_;
   const std::string variant = variant_letter();
@@ -104,6 +121,12 @@ std::unique_ptr<map_projection> projection_factory::make() const
   const auto hotine_b = [&](double azimuth, double gamma) {
     return std::make_unique<hotine_oblique_mercator>(
         e, vertex3d{angle("longitude_of_center"), angle("latitude_of_center"), 0.0}, fe, fn, scale(), azimuth, gamma);
+  };
+  // The Swiss oblique form: its initial line runs east (azimuth π/2) by definition. The rectified
+  // grid angle is π/2 unless the text gives one: a Swiss system whose grid is turned otherwise is
+  // written with that angle, and reading it back as π/2 changed it on every first save.
+  const auto swiss = [&] {
+    return hotine_b(quarter_turn, has_parameter("rectified_grid_angle") ? angle("rectified_grid_angle") : quarter_turn);
   };
   const auto mercator_b = [&] {
     return std::make_unique<mercator>(
@@ -156,7 +179,7 @@ std::unique_ptr<map_projection> projection_factory::make() const
     if (contains("hotine"))
     {
       if (variant == "c")
-        return hotine_b(quarter_turn, quarter_turn);
+        return swiss();
       if (contains("center") || variant == "b")
         return hotine_b(angle("azimuth"), angle("rectified_grid_angle"));
       const double gamma = has_parameter("rectified_grid_angle") ? angle("rectified_grid_angle") : angle("azimuth");
@@ -237,7 +260,7 @@ std::unique_ptr<map_projection> projection_factory::make() const
   if (contains("new zealand"))
     return std::make_unique<new_zealand_map_grid>(e, origin(), false_origin(), scale());
   if (contains("swiss") && contains("oblique"))
-    return hotine_b(quarter_turn, quarter_turn);
+    return swiss();
   if ((contains("equidistant") && contains("cylindrical")) || contains("equirectangular"))
   {
     if (contains("spherical"))

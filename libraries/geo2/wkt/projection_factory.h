@@ -30,7 +30,8 @@ public:
                      const parameter_list_t& parameters, const unit_of_measure& angular_unit,
                      const unit_of_measure& linear_unit, const unit_of_measure& scale_unit);
 
-  // Null when no rule recognises the name; the caller names the projection and sets its units.
+  // Null when no rule recognises the name, or when a parameter the method reads is not a finite
+  // number in its unit; the caller names the projection and sets its units.
   std::unique_ptr<map_projection> make() const;
 
   // "a", "b" or "c" after the word "variant", else "".
@@ -48,6 +49,10 @@ public:
   void set_pseudo_hint(bool on) { pseudo_hint_ = on; }
 
 private:
+  std::unique_ptr<map_projection> make_from_parameters() const;
+  // A value read from the parameters; a non-finite one marks the whole projection as refused.
+  double finite(double value) const;
+
   // Copies: a factory may outlive the temporaries it was built from.
   datum_ellipsoid ellipsoid_;
   parameter_list_t parameters_;
@@ -56,6 +61,7 @@ private:
   unit_of_measure scale_unit_;
   std::string name_;
   bool pseudo_hint_ = false;
+  mutable bool refused_ = false;
 };
 
 } // namespace Rux::geo2::wkt

@@ -128,6 +128,22 @@ bool wkt_reader::read_into(const wkt_object& tree, transform_manager& managers, 
   return true;
 }
 
+double wkt_reader::number(std::string_view text)
+{
+  return checked(c_atof(text), text);
+}
+
+double wkt_reader::checked(double value, std::string_view text)
+{
+  if (std::isfinite(value))
+    return value;
+  bad_number_ = true;
+  // The text is outside input: only its start is quoted back.
+  constexpr std::size_t shown = 40;
+  add_error("Number out of range: " + std::string(text.substr(0, shown)) + (text.size() > shown ? "... " : ". "));
+  return 0.0;
+}
+
 bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool finalize)
 {
   error_.clear();
@@ -136,34 +152,37 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
     return add_error("WKT object is empty.");
   if (!root.keyword.empty())
     return add_error("Incorrect root WKT object submitted");
+  bad_number_ = false;
   if (!skip_metadata())
     read_metadata(root, context_);
+  const bool metadata_refused = bad_number_;
 
   std::string horizontal_name;
   vertical_datum vertical;
   bool vertical_present = false;
-  bool ok = true;
+  bool ok = !metadata_refused;
   for (const wkt_object& child : root.children)
   {
+    bad_number_ = false;
     if (child.keyword_is("FITTED_CS"))
     {
-      if (!read_local_crs(child, horizontal_name, manager))
+      if (!finite(read_local_crs(child, horizontal_name, manager)))
         ok = add_error("Creation of Local Survey CRS failed. ");
     }
     else if (child.keyword_is("COMPD_CS"))
     {
-      if (!read_compound_crs(child, horizontal_name, manager))
+      if (!finite(read_compound_crs(child, horizontal_name, manager)))
         ok = add_error("Creation of Compound Survey CRS failed. ");
     }
     else if (child.keyword_is("PROJCS"))
     {
-      if (!read_projected_crs(child, horizontal_name, manager))
+      if (!finite(read_projected_crs(child, horizontal_name, manager)))
         ok = add_error("Creation of Projected Survey CRS failed. ");
     }
     else if (child.keyword_is("GEOGCS"))
     {
       unit_of_measure angular(1.0, 0);
-      if (!read_geographic_crs(child, horizontal_name, angular, manager))
+      if (!finite(read_geographic_crs(child, horizontal_name, angular, manager)))
         ok = add_error("Creation of Geographic Survey CRS failed. ");
     }
     else if (child.keyword_is("TRANSFORM"))
@@ -171,7 +190,7 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
       const bool has_vertical = find_child_index("VERT_CS", child.children) >= 0;
       if (has_vertical)
       {
-        if (read_vertical_transformation(child, vertical, manager))
+        if (finite(read_vertical_transformation(child, vertical, manager)))
           vertical_present = true;
         else
           ok = false;
@@ -179,7 +198,7 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
       else if (!child.children.empty() && unescape_quotes(child.children.front().value(0)) == "engineering")
       {
         engineering_grid grid;
-        if (read_engineering_grid(child.children.front(), grid))
+        if (finite(read_engineering_grid(child.children.front(), grid)))
           manager.set_local_grid(&grid, true);
         else
           ok = false;
@@ -187,7 +206,7 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
       else
       {
         transformation_definition definition;
-        if (read_transformation_definition(child, definition, manager))
+        if (finite(read_transformation_definition(child, definition, manager)))
           manager.add_transformation_definition(definition);
         else
           ok = false;
@@ -236,8 +255,8 @@ bool wkt_reader::read_metadata(const wkt_object& node, wkt_context& context)
   const auto text = [&](std::string_view key) { return unescape_quotes(parameter_value(list, key).value); };
   context.comment = text("comment");
   context.timestamp = text("timestamp");
-  context.version = c_atof(parameter_value(list, "version").value);
-  context.epoch = c_atof(parameter_value(list, "t").value);
+  context.version = number(parameter_value(list, "version").value);
+  context.epoch = number(parameter_value(list, "t").value);
   context.source = text("source");
   context.code = c_atoi(parameter_value(list, "code").value);
   return true;
@@ -376,7 +395,10 @@ bool wkt_reader::parse_unit(const wkt_object& input, unit_of_measure& unit)
   if (node.value_count() < 2)
     return false;
   unit.set_name(name);
-  const double factor = c_atof(node.value(1));
+  const number_scope scope(bad_number_);
+  const double factor = number(node.value(1));
+  if (scope.refused())
+    return false;
   if (std::fabs(factor) > unit_epsilon)
     unit.factor = factor;
   if (has_authority)
@@ -439,8 +461,11 @@ bool wkt_reader::read_area_of_use(const wkt_object& node, area_of_use_degrees& a
   if (box == nullptr)
     return add_error("Failed to create area of use. ");
   // BBOX gives west, east, south, north: the order the area takes.
-  area_of_use_degrees result(box->value_as_double(0), box->value_as_double(1), box->value_as_double(2),
-                             box->value_as_double(3));
+  const number_scope scope(bad_number_);
+  area_of_use_degrees result(number(box->value(0)), number(box->value(1)), number(box->value(2)),
+                             number(box->value(3)));
+  if (scope.refused())
+    return add_error("Failed to create area of use. ");
   result.set_name(unescape_quotes(a->value(0)));
   authority auth;
   if (read_authority(a->children, auth))

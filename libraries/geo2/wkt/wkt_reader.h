@@ -217,7 +217,31 @@ public:
   static bool is_horizontal_offset_name(std::string_view name);
 
 private:
+  // Numbers read from the text. One outside the double range (1e400, "inf", "nan"), or a product
+  // of units that leaves it, is refused: its text goes to the error text, it reads as 0 and the
+  // object being read fails, so no infinite value reaches a manager.
+  double number(std::string_view text);
+  double checked(double value, std::string_view text);
+  // The result of a part reader, false when it met a refused number.
+  bool finite(bool result) const { return result && !bad_number_; }
+
+  // Notes whether a number inside its scope was refused, keeping the flag of the enclosing read.
+  class number_scope
+  {
+  public:
+    explicit number_scope(bool& flag) : flag_(flag), outer_(flag) { flag_ = false; }
+    ~number_scope() { flag_ = flag_ || outer_; }
+    number_scope(const number_scope&) = delete;
+    number_scope& operator=(const number_scope&) = delete;
+    bool refused() const { return flag_; }
+
+  private:
+    bool& flag_;
+    bool outer_;
+  };
+
   std::string error_;
+  bool bad_number_ = false;
   wkt_context context_;
   uint32_t options_ = default_options;
   // Set while a PROJCS that says it is developed on the sphere is read.

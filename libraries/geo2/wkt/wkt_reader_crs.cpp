@@ -214,8 +214,13 @@ bool wkt_reader::read_ellipsoid(const wkt_object& input, datum_ellipsoid& out)
       copy_unit(unit, parsed);
     options_ &= ~0xFF00u;
   }
-  const double a_axis = c_atof(node.value(1)) * unit.factor;
-  const double x = c_atof(node.value(2));
+  const number_scope scope(bad_number_);
+  const double a_axis = checked(number(node.value(1)) * unit.factor, node.value(1));
+  const double x = number(node.value(2));
+  if (x > 1000.0)
+    checked(x * unit.factor, node.value(2));
+  if (scope.refused())
+    return false;
   const ellipsoid figure = x > 1000.0 ? ellipsoid::from_semi_minor_axis(a_axis, x * unit.factor) : ellipsoid(a_axis, x);
   datum_ellipsoid result(unescape_quotes(node.value(0)), figure);
   unit_of_measure own = result.unit();
@@ -236,7 +241,11 @@ bool wkt_reader::read_prime_meridian(const wkt_object& input, datum_meridian& me
   if (node.value_count() < 2)
     return add_error("Not enough parameters in meridian. ");
   // The dialect writes the meridian in degrees whatever the GEOGCS unit.
-  datum_meridian result(unescape_quotes(node.value(0)), c_atof(node.value(1)) * degree_factor);
+  const number_scope scope(bad_number_);
+  const double longitude = number(node.value(1));
+  if (scope.refused())
+    return false;
+  datum_meridian result(unescape_quotes(node.value(0)), longitude * degree_factor);
   result.set_unit(angular_unit);
   result.update_unit();
   authority a;
@@ -252,13 +261,16 @@ bool wkt_reader::read_towgs84(const wkt_object& input, std::unique_ptr<transform
   const wkt_object& node = unwrap_node(input);
   if (!node.keyword_is("TOWGS84"))
     return add_error("Not of type towgs84. ");
+  const number_scope scope(bad_number_);
   if (node.value_count() == 7)
   {
-    const auto v = [&](std::size_t i) { return c_atof(node.value(i)); };
+    const auto v = [&](std::size_t i) { return number(node.value(i)); };
     transformation_out = std::make_unique<transformation_matrix>(
         vertex3d{v(0), v(1), v(2)}, vertex3d{v(3), v(4), v(5)}, v(6), unit_of_measure::metre(),
         unit_of_measure::arcsecond(), unit_of_measure::part_per_million(), 1u, 0);
   }
+  if (scope.refused())
+    transformation_out.reset();
   if (!transformation_out)
     return add_error("Construction of matrix transformation from towgs84 failed. ");
   return true;
@@ -499,7 +511,8 @@ bool wkt_reader::read_engineering_grid(const wkt_object& input, engineering_grid
   const parameter_list_t list = parameter_list(node.children);
   if (list.size() < 2)
     return add_error("Not enough parameters in engineering grid. ");
-  const auto number = [&list](std::string_view key) { return c_atof(parameter_value(list, key).value); };
+  const number_scope scope(bad_number_);
+  const auto number = [&](std::string_view key) { return this->number(parameter_value(list, key).value); };
   const vertex3d local{number("x_local"), number("y_local"), number("z_local")};
   const vertex3d global{number("x_global"), number("y_global"), number("z_global")};
   if (find_parameter(list, "x_local_to") != nullptr)
@@ -516,6 +529,8 @@ bool wkt_reader::read_engineering_grid(const wkt_object& input, engineering_grid
     grid.define_by_point_and_azimuth(local, global, {number("x_scale"), number("y_scale"), 1.0}, {1.0, 1.0, 1.0}, first,
                                      second);
   }
+  if (scope.refused())
+    return false;
   authority a;
   if (read_authority(node.children, a))
     grid.set_authority(a);

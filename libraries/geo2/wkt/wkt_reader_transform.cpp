@@ -74,12 +74,6 @@ bool names_projection(std::string_view name)
   return false;
 }
 
-void set_accuracy_from(const parameter_list_t& list, transformation& t)
-{
-  if (const parameter_record* r = wkt_reader::find_parameter(list, "transformation_accuracy"))
-    t.set_accuracy(c_atof(r->value), false);
-}
-
 } // namespace
 
 bool wkt_reader::is_ostn02_file(std::string_view name)
@@ -154,11 +148,11 @@ bool wkt_reader::read_grid_parameters(const wkt_object& input, shift_grid& grid)
     else if (begins_with(name, "file_format"))
       format = r.value;
     else if (begins_with(name, "x_factor"))
-      scales[0] = c_atof(r.value);
+      scales[0] = number(r.value);
     else if (begins_with(name, "y_factor"))
-      scales[1] = c_atof(r.value);
+      scales[1] = number(r.value);
     else
-      scales[2] = c_atof(r.value);
+      scales[2] = number(r.value);
   }
   grid.dimension = dimension;
   grid.kind = kind;
@@ -195,8 +189,10 @@ bool wkt_reader::read_grid_transformation(const wkt_object& input, std::unique_p
           continue;
         const parameter_list_t list = parameter_list(child.children);
         const unit_of_measure plain(1.0, 0);
-        const double a = value_in_unit_or_default(parameter_value(list, "semi_major"), unit_of_measure::metre(), plain);
-        const double b = value_in_unit_or_default(parameter_value(list, "semi_minor"), unit_of_measure::metre(), plain);
+        const parameter_record major = parameter_value(list, "semi_major");
+        const parameter_record minor = parameter_value(list, "semi_minor");
+        const double a = checked(value_in_unit_or_default(major, unit_of_measure::metre(), plain), major.value);
+        const double b = checked(value_in_unit_or_default(minor, unit_of_measure::metre(), plain), minor.value);
         const ellipsoid figure = ellipsoid::from_semi_minor_axis(a, b);
         const datum_ellipsoid e(name, ellipsoid(a, figure.inverse_flattening()));
         unit_of_measure linear = unit_of_measure::metre();
@@ -224,7 +220,7 @@ bool wkt_reader::read_grid_transformation(const wkt_object& input, std::unique_p
           grid_read = true;
           const parameter_list_t list = parameter_list(child.children);
           if (const parameter_record* r = find_parameter(list, "transformation_accuracy"))
-            accuracy = c_atof(r->value);
+            accuracy = number(r->value);
           has_grid_authority = read_authority(child.children, grid_authority);
         }
         else
@@ -261,7 +257,7 @@ bool wkt_reader::read_nadcon_shift(const parameter_list_t& parameters,
     return add_error("Not enough parameters in NADCON shift. ");
   const shift_nadcon grid(parameter_value(parameters, "longitude_difference_file").value,
                           parameter_value(parameters, "latitude_difference_file").value);
-  const double accuracy = c_atof(parameter_value(parameters, "transformation_accuracy").value);
+  const double accuracy = number(parameter_value(parameters, "transformation_accuracy").value);
   if (grid.first_file().empty() || grid.second_file.empty())
     return add_error("Empty or no files specified in NADCON shift. ");
   const int32_t kind = is_hpgn_file(grid.first_file()) && is_hpgn_file(grid.second_file) ? grid_variant::nadcon_hpgn
@@ -280,7 +276,7 @@ bool wkt_reader::read_ntv2_shift(const parameter_list_t& parameters,
   if (parameters.empty())
     return add_error("Not enough parameters in NTv2 shift. ");
   const shift_ntv2 grid(parameter_value(parameters, "latitude_and_longitude_difference_file").value);
-  const double accuracy = c_atof(parameter_value(parameters, "transformation_accuracy").value);
+  const double accuracy = number(parameter_value(parameters, "transformation_accuracy").value);
   if (grid.first_file().empty())
     return add_error("Empty or no file specified in NTv2 shift. ");
   auto t = std::make_unique<transformation_grid>(grid_variant::ntv2, &grid);
@@ -383,7 +379,8 @@ bool wkt_reader::read_transformation(const wkt_object& input, std::unique_ptr<tr
     return add_error("Transformation not supported.");
   if (!ok || !transformation_out)
     return false;
-  set_accuracy_from(list, *transformation_out);
+  if (const parameter_record* r = find_parameter(list, "transformation_accuracy"))
+    transformation_out->set_accuracy(number(r->value), false);
   if (code != 0)
     transformation_out->method.set_authority(method_authority);
   return true;
@@ -458,7 +455,8 @@ bool wkt_reader::read_transformation_definition(const wkt_object& input, transfo
 
 bool wkt_reader::read_matrix_parameter(const parameter_record& r, matrix_values& v)
 {
-  const double value = c_atof(r.value);
+  // Read only for the records that are numbers: others hold names.
+  const auto value = [&] { return number(r.value); };
   const std::string& n = r.name;
   const auto take_unit = [&r](unit_of_measure& target) {
     if (unit_is_set(r.unit))
@@ -476,25 +474,25 @@ bool wkt_reader::read_matrix_parameter(const parameter_record& r, matrix_values&
   }
   if (n == "dx" || n == "dy" || n == "dz")
   {
-    (n == "dx" ? v.translation.x : n == "dy" ? v.translation.y : v.translation.z) = value;
+    (n == "dx" ? v.translation.x : n == "dy" ? v.translation.y : v.translation.z) = value();
     take_unit(v.translation_unit);
     return true;
   }
   if (n == "ex" || n == "ey" || n == "ez")
   {
-    (n == "ex" ? v.rotation.x : n == "ey" ? v.rotation.y : v.rotation.z) = value;
+    (n == "ex" ? v.rotation.x : n == "ey" ? v.rotation.y : v.rotation.z) = value();
     take_unit(v.rotation_unit);
     return true;
   }
   if (n == "cx" || n == "cy" || n == "cz")
   {
-    (n == "cx" ? v.pivot.x : n == "cy" ? v.pivot.y : v.pivot.z) = value;
+    (n == "cx" ? v.pivot.x : n == "cy" ? v.pivot.y : v.pivot.z) = value();
     take_unit(v.translation_unit);
     return true;
   }
   if (n == "ppm")
   {
-    v.scale_difference = value;
+    v.scale_difference = value();
     take_unit(v.scale_unit);
     return true;
   }
@@ -504,7 +502,8 @@ bool wkt_reader::read_matrix_parameter(const parameter_record& r, matrix_values&
 
 bool wkt_reader::read_matrix_rate_parameter(const parameter_record& r, matrix_rates& v)
 {
-  const double value = c_atof(r.value);
+  // Read only for the records that are numbers: others hold names.
+  const auto value = [&] { return number(r.value); };
   const std::string& n = r.name;
   const auto take_unit = [&r](unit_of_measure& target) {
     if (unit_is_set(r.unit))
@@ -512,29 +511,29 @@ bool wkt_reader::read_matrix_rate_parameter(const parameter_record& r, matrix_ra
   };
   if (n == "t_0")
   {
-    v.reference_epoch = value;
+    v.reference_epoch = value();
     return false;
   }
   if (n == "t_trans")
   {
-    v.transformation_epoch = value;
+    v.transformation_epoch = value();
     return false;
   }
   if (n == "rate_dx" || n == "rate_dy" || n == "rate_dz")
   {
-    (n == "rate_dx" ? v.translation.x : n == "rate_dy" ? v.translation.y : v.translation.z) = value;
+    (n == "rate_dx" ? v.translation.x : n == "rate_dy" ? v.translation.y : v.translation.z) = value();
     take_unit(v.translation_unit);
     return true;
   }
   if (n == "rate_ex" || n == "rate_ey" || n == "rate_ez")
   {
-    (n == "rate_ex" ? v.rotation.x : n == "rate_ey" ? v.rotation.y : v.rotation.z) = value;
+    (n == "rate_ex" ? v.rotation.x : n == "rate_ey" ? v.rotation.y : v.rotation.z) = value();
     take_unit(v.rotation_unit);
     return true;
   }
   if (n == "rate_ppm")
   {
-    v.scale = value;
+    v.scale = value();
     take_unit(v.scale_unit);
     return true;
   }
@@ -665,17 +664,18 @@ void wkt_reader::set_poly_coefficient(std::string_view name, int32_t degree, std
 void wkt_reader::read_poly_parameter(const parameter_record& r, polynomial_values& v)
 {
   const std::string& n = r.name;
-  const double value = c_atof(r.value);
+  // Read only for the records that are numbers: others hold names.
+  const auto value = [&] { return number(r.value); };
   if (n == "x_offset" || n == "y_offset" || n == "z_offset")
   {
-    (n == "x_offset" ? v.offsets.x : n == "y_offset" ? v.offsets.y : v.offsets.z) = value;
+    (n == "x_offset" ? v.offsets.x : n == "y_offset" ? v.offsets.y : v.offsets.z) = value();
     if (unit_is_set(r.unit))
       v.offset_unit = r.unit;
   }
   else if (n == "factor" || n == "src_factor")
-    v.source_factor = value;
+    v.source_factor = value();
   else if (n == "tgt_factor")
-    v.target_factor = value;
+    v.target_factor = value();
   else if (n == "dim")
   {
     // A degree beyond what any polynomial family uses is refused rather than allocated.
@@ -686,7 +686,7 @@ void wkt_reader::read_poly_parameter(const parameter_record& r, polynomial_value
     v.b.assign(size, 0.0);
   }
   else if (!n.empty() && (n[0] == 'a' || n[0] == 'b'))
-    v.pending.emplace_back(n, value);
+    v.pending.emplace_back(n, value());
   else
     add_error("Warning: unidentified parameter in poly list. ");
 }

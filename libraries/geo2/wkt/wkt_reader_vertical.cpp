@@ -217,7 +217,7 @@ bool wkt_reader::read_vertical_model(const wkt_object& input, const std::string&
         if (parse_unit(child, parsed))
           unit = parsed;
       }
-    added = datum.add_offset(c_atof(offset->value), unit, horizontal_name, datum_index);
+    added = datum.add_offset(number(offset->value), unit, horizontal_name, datum_index);
   }
   else
   {
@@ -240,7 +240,7 @@ bool wkt_reader::read_vertical_model(const wkt_object& input, const std::string&
   if (added == nullptr)
     return add_error("Vertical model does not have enough parameters.");
   if (const parameter_record* accuracy = find_parameter(list, "transformation_accuracy"))
-    added->set_transformation_accuracy(c_atof(accuracy->value), false);
+    added->set_transformation_accuracy(number(accuracy->value), false);
   authority a;
   if (read_authority(node.children, a))
     added->set_authority(a);

@@ -214,6 +214,8 @@ public:
   wkt_context context;
 
 private:
+  // The entry with the manager's angular unit, resolved as an angle: what each of its GEOGCS states.
+  static geodetic_datum with_angular_unit(const coordinate_manager& manager, const geodetic_datum& entry);
   std::string text_of(const wkt_object& node, bool written) const
   {
     return written ? node.to_string(indented_) : std::string();

@@ -14,25 +14,6 @@
 namespace Rux::geo2::wkt
 {
 
-namespace
-{
-
-// The entry with the manager's angular unit, resolved as an angle: what its GEOGCS states.
-geodetic_datum with_angular_unit(const coordinate_manager& manager, const geodetic_datum& entry)
-{
-  geodetic_datum copy = entry;
-  const unit_of_measure resolved = unit_of_measure::resolve(manager.angular_unit(), unit_type::angular);
-  // The whole identity goes with the name and factor: the entry's own authority beside another
-  // unit's factor would be read back as the unit that authority names.
-  unit_of_measure unit = copy.unit();
-  unit_of_measure::assign(unit, resolved);
-  copy.set_unit(unit);
-  copy.update_unit();
-  return copy;
-}
-
-} // namespace
-
 std::string crs_fingerprint(coordinate_manager& manager)
 {
   wkt_writer writer(0);
@@ -337,6 +318,19 @@ std::string wkt_writer::engineering_grid_text(const local_grid_item* grid) const
 {
   wkt_object node;
   return text_of(node, write_engineering_grid(grid, node));
+}
+
+geodetic_datum wkt_writer::with_angular_unit(const coordinate_manager& manager, const geodetic_datum& entry)
+{
+  geodetic_datum copy = entry;
+  const unit_of_measure resolved = unit_of_measure::resolve(manager.angular_unit(), unit_type::angular);
+  // The whole identity goes with the name and factor: the entry's own authority beside another
+  // unit's factor would be read back as the unit that authority names.
+  unit_of_measure unit = copy.unit();
+  unit_of_measure::assign(unit, resolved);
+  copy.set_unit(unit);
+  copy.update_unit();
+  return copy;
 }
 
 } // namespace Rux::geo2::wkt

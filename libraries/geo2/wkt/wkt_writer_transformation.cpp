@@ -344,9 +344,12 @@ bool wkt_writer::write_transformation_definition(coordinate_manager& manager,
   const geodetic_datum* source = manager.find_geodetic_datum(definition.source_datum.name);
   const geodetic_datum* target = manager.find_geodetic_datum(definition.target_datum.name);
   wkt_object child;
-  if (source != nullptr && write_geographic_crs(*source, nullptr, child, true))
+  // Both GEOGCS state the manager's angular unit, as the datums' own GEOGCS do: read back, a datum
+  // keeps the unit of the GEOGCS that first named it, so the entry's own unit here changed the
+  // text at the second save.
+  if (source != nullptr && write_geographic_crs(with_angular_unit(manager, *source), nullptr, child, true))
     node.add_child(child);
-  if (target != nullptr && write_geographic_crs(*target, nullptr, child, true))
+  if (target != nullptr && write_geographic_crs(with_angular_unit(manager, *target), nullptr, child, true))
     node.add_child(child);
   if (source == nullptr || target == nullptr)
     return false;

@@ -22,13 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string written = wkt_writer(0).crs_text(first, false);
   if (written.empty())
     return 0;
-  // The reader takes a number beyond the double range as infinite; such a system has no text.
-  for (const char* bare : {",inf", ",-inf", ",nan", ",-nan"})
-    if (written.find(bare) != std::string::npos)
-      return 0;
   coordinate_manager second;
+  // A grid transformation whose grid cannot be written is written without it, and the reader
+  // refuses such a CONCAT_MT: that text is not compared.
   if (!reader.read(written, second, false))
-    return 0; // what the reader cannot take back yet (TRANSFORM, FITTED_CS) is its own limit
+    return 0;
   if (wkt_writer(0).crs_text(second, false) != written)
     __builtin_trap();
   return 0;

@@ -96,6 +96,57 @@ TEST(WktReader, BuildResultsAndErrorTexts)
   }
 }
 
+// A number beyond the double range would read as infinite (C atof) and reach the manager, whose
+// written text then holds "inf" that no reader takes back. Every number the reader reads refuses it.
+TEST(WktReader, NumbersOutsideTheDoubleRangeAreRefused)
+{
+  const std::string geogcs = wgs84_geogcs;
+  const std::string two_datums = R"(TRANSFORM["t",GEOGCS["A"],GEOGCS["B"],)";
+  const struct
+  {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {R"(GEOGCS["x",UNIT["degree",1e745329251]])", "Number out of range: 1e745329251. "},
+      {R"(GEOGCS["x",DATUM["d",SPHEROID["s",6378137e400,298.257]]])", "Number out of range: 6378137e400. "},
+      // Finite values whose product with their unit leaves the range.
+      {R"(GEOGCS["x",DATUM["d",SPHEROID["s",6378137,6356752e300,UNIT["u",1e10]]]])", "Number out of range"},
+      {R"(GEOGCS["x",PRIMEM["p",-1e999]])", "Number out of range: -1e999. "},
+      {R"(GEOGCS["x",DATUM["d",TOWGS84[0,0,1e999,0,0,0,0]]])", "Number out of range: 1e999. "},
+      {utm31(geogcs).replace(utm31(geogcs).find("500000"), 6, "5e900"), "Projection could not be created. "},
+      {utm31(geogcs).replace(utm31(geogcs).find("0.9996"), 6, "\"inf\""), "Projection could not be created. "},
+      {geogcs + R"(,METADATA["m",PARAMETER["t",1e999]])", "Number out of range: 1e999. "},
+      {geogcs + R"(,METADATA["m",AREA["a",BBOX[0,1e999,0,1]]])", "Failed to create area of use. "},
+      {two_datums + R"(PARAM_MT["position_vector",PARAMETER["dx",1e999]]])", "Number out of range: 1e999. "},
+      {two_datums + R"(PARAM_MT["position_vector",PARAMETER["dx","nan"]]])", "Number out of range: nan. "},
+      {two_datums + R"(PARAM_MT["ntv2",PARAMETER["latitude_and_longitude_difference_file","x.gsb"],)"
+                    R"(PARAMETER["transformation_accuracy",1e999]]])",
+       "Number out of range: 1e999. "},
+      {two_datums + R"(PARAM_MT["polynomial_transformation",PARAMETER["dim",2],PARAMETER["a0",1e999]]])",
+       "Number out of range: 1e999. "},
+      {geogcs + R"(,TRANSFORM["v",VERT_CS["h",VERT_DATUM["d",2005]],)"
+                R"(PARAM_MT["Vertical_Offset",PARAMETER["vertical_offset",1e999]]])",
+       "Number out of range: 1e999. "},
+      {R"(FITTED_CS["s",)" + utm31(geogcs) +
+           R"(,PARAM_MT["engineering",PARAMETER["x_local",0],PARAMETER["x_global",1e999]]])",
+       "Number out of range: 1e999. "},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    wkt_reader reader;
+    coordinate_manager m;
+    EXPECT_FALSE(reader.read(c.text, m, true));
+    EXPECT_NE(reader.error_text().find(c.error), std::string::npos) << reader.error_text();
+  }
+  // The largest doubles and names that begin like "inf" and "nan" are no such numbers.
+  wkt_reader reader;
+  coordinate_manager m;
+  EXPECT_TRUE(reader.read(
+      R"(GEOGCS["inf",DATUM["nan",SPHEROID["s",6378137,298.257]],UNIT["u",1.7976931348623157e308]])", m, true))
+      << reader.error_text();
+}
+
 TEST(WktReader, FailedBuildKeepsWhatWasAdded)
 {
   wkt_reader reader;

@@ -9,13 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/operations/geoid_registry.h"
 #include "libraries/geo2/projections/map_projection.h"
+#include "libraries/geo2/shift/geoid_models.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 
@@ -263,8 +264,7 @@ struct dialect_entry
 };
 
 // testdata/writer_dialect_corpus.txt: one system of each kind the dialect holds, written by hand
-// from the forms of the dialect. Labels beginning with "waiting" need the reader to take
-// TRANSFORM and FITTED_CS objects back.
+// from the forms of the dialect.
 std::vector<dialect_entry> dialect_corpus()
 {
   std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/writer_dialect_corpus.txt");
@@ -319,24 +319,43 @@ struct dialect_trip
 
 } // namespace
 
-TEST(WktWriterRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
+// The height models need the geoid evaluators, which the library's start-up installs.
+class WktWriterDialectRoundTrip : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    geoid_evaluator_registry::destroy_registry();
+    geoid_evaluator_registry::set_filler(register_geoid_prototypes);
+  }
+  void TearDown() override
+  {
+    geoid_evaluator_registry::set_filler(nullptr);
+    geoid_evaluator_registry::destroy_registry();
+  }
+};
+
+TEST_F(WktWriterDialectRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
 {
   const std::vector<dialect_entry> entries = dialect_corpus();
   ASSERT_EQ(entries.size(), 18u);
-  std::vector<std::string> waiting;
   for (const dialect_entry& entry : entries)
   {
     SCOPED_TRACE(entry.label);
     dialect_trip trip(entry);
-    if (!trip.read_first && entry.label.rfind("waiting", 0) == 0)
-    {
-      // The reader does not take this object back yet; the writer's forms are tested on their own.
-      waiting.push_back(entry.label);
-      continue;
-    }
     ASSERT_TRUE(trip.read_first) << trip.error;
     ASSERT_TRUE(trip.read_second) << trip.first_text << "\n" << trip.error;
     EXPECT_EQ(trip.first_text, trip.second_text);
+    // The grid steps and the height models are all written back, not dropped on both saves alike.
+    if (entry.label == "grid with projection steps")
+      for (const char* part : {"CONCAT_MT[PARAM_MT[\"Transverse Mercator\"", "PARAM_MT[\"grid_shift\"",
+                               "INVERSE_MT[\"Transverse_Mercator\""})
+        EXPECT_NE(trip.first_text.find(part), std::string::npos) << part << "\n" << trip.first_text;
+    if (entry.label == "height models")
+      for (const char* part :
+           {"TRANSFORM[\"ED50 to MSL\",CONCAT_MT[PARAM_MT[\"Geoid_Height_Model\"",
+            "PARAM_MT[\"Vertical_Offset\",PARAMETER[\"vertical_offset\",0.25", "VERT_CS[\"MSL height\""})
+        EXPECT_NE(trip.first_text.find(part), std::string::npos) << part << "\n" << trip.first_text;
     if (entry.label == "metadata")
       EXPECT_NE(trip.first_text.find(",METADATA[\"ED50\",PARAMETER[\"version\",2],PARAMETER[\"source\",\"EPSG\"],"
                                      "PARAMETER[\"code\",-1],PARAMETER[\"timestamp\",\"20261215T152059\"]"),
@@ -365,8 +384,6 @@ TEST(WktWriterRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
         }
       }
   }
-  for (const std::string& label : waiting)
-    std::cout << "round trip waiting for the reader: " << label << "\n";
 }
 // Found by the round-trip fuzz entry: every GEOGCS shows the manager's angular unit, and it kept
 // the entry's own authority beside the other unit's factor, which read back as the authority's unit.
@@ -380,4 +397,59 @@ TEST(WktWriterRoundTrip, AngularUnitIsWrittenWithItsOwnIdentity)
   ASSERT_TRUE(trip.read_second) << trip.first_text;
   EXPECT_EQ(trip.first_text, trip.second_text);
   EXPECT_EQ(trip.first_text.find("0.0174,AUTHORITY"), std::string::npos) << trip.first_text;
+}
+
+// A Swiss oblique system whose grid is turned by other than a right angle (a Hotine centred on the
+// initial line's east azimuth is one) is written under the Swiss name with its rectified grid
+// angle; reading that name back took the angle as 90° and moved every point on the first save.
+TEST(WktWriterRoundTrip, SwissObliqueKeepsItsRectifiedGridAngle)
+{
+  for (const char* method :
+       {"Hotine_Oblique_Mercator_Azimuth_Center", "Swiss Oblique Cylindrical", "Hotine Oblique Mercator (variant C)"})
+  {
+    SCOPED_TRACE(method);
+    round_trip trip(
+        std::string(R"w(PROJCS["turned",GEOGCS["CH1903",DATUM["D",SPHEROID["Bessel 1841",6377397.155,)w"
+                    R"w(299.1528128]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],PROJECTION[")w") +
+        method +
+        R"w("],PARAMETER["latitude_of_center",46.95240555555556],)w"
+        R"w(PARAMETER["longitude_of_center",7.439583333333333],PARAMETER["azimuth",90],)w"
+        R"w(PARAMETER["rectified_grid_angle",45],PARAMETER["scale_factor",1],)w"
+        R"w(PARAMETER["false_easting",600000],PARAMETER["false_northing",200000],UNIT["metre",1]])w");
+    ASSERT_TRUE(trip.read_first) << trip.reader.error_text();
+    ASSERT_TRUE(trip.read_second) << trip.first_text << "\n" << trip.reader.error_text();
+    EXPECT_EQ(trip.first_text, trip.second_text);
+    EXPECT_NE(trip.first_text.find("Swiss Oblique Cylindrical"), std::string::npos) << trip.first_text;
+    const map_projection* a = trip.first.get_map_projection();
+    const map_projection* b = trip.second.get_map_projection();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(a->rectified_grid_angle(), 45 * round_trip_deg, 1e-12);
+    EXPECT_NEAR(b->rectified_grid_angle(), 45 * round_trip_deg, 1e-12);
+    const vertex3d p{8.5 * round_trip_deg, 47.3 * round_trip_deg, 0};
+    EXPECT_NEAR(a->apply(p).x, b->apply(p).x, 1e-3); // the writer's precision
+    EXPECT_NEAR(a->apply(p).y, b->apply(p).y, 1e-3);
+  }
+  // Without the parameter the Swiss name keeps its right angle.
+  round_trip plain(R"w(PROJCS["plain",GEOGCS["CH1903",DATUM["D",SPHEROID["Bessel 1841",6377397.155,299.1528128]],)w"
+                   R"w(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)w"
+                   R"w(PROJECTION["Swiss Oblique Cylindrical"],PARAMETER["latitude_of_center",46.95240555555556],)w"
+                   R"w(PARAMETER["longitude_of_center",7.439583333333333],PARAMETER["false_easting",600000],)w"
+                   R"w(PARAMETER["false_northing",200000],UNIT["metre",1]])w");
+  ASSERT_TRUE(plain.read_first);
+  EXPECT_NEAR(plain.first.get_map_projection()->rectified_grid_angle(), 90 * round_trip_deg, 1e-12);
+  EXPECT_EQ(plain.first_text, plain.second_text);
+}
+
+// Found by the round-trip fuzz entry: the WGS 84 datum a TOWGS84 adds has the catalogue degree,
+// which its TRANSFORM wrote while its own GEOGCS showed the manager's unit; read back, the datum
+// took the latter and the second text differed.
+TEST(WktWriterRoundTrip, TransformStatesTheManagersAngularUnit)
+{
+  round_trip trip(R"w(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297],)w"
+                  R"w(TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925]])w");
+  ASSERT_TRUE(trip.read_first);
+  ASSERT_TRUE(trip.read_second) << trip.first_text;
+  EXPECT_NE(trip.first_text.find("TRANSFORM["), std::string::npos) << trip.first_text;
+  EXPECT_EQ(trip.first_text, trip.second_text);
 }
