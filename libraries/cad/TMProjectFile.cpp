@@ -161,6 +161,8 @@ CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showM
     m_nCurrentLayer = n >= 2 ? 1 : 0;
     m_setDtmLayers.clear();
     m_setNoDtmLayers.clear();
+    // Radii follow the radius points, which are what drawing edits move.
+    RecomputeAllRadii();
     // A project repaired on opening stays modified, so that the repair is saved.
     const int repairs = ValidateRecords();
     m_engine.TM_SetDirtyFlag(repairs > 0 ? 1 : 0);

@@ -300,6 +300,39 @@ public:
     BOOL LinkLayerToLine(int target, int source, int record);
     BOOL SetRecordLink(sTMRecInfo& info, int linked);
 
+    // Set geometry. A planned line is a SET whose members carry KPs (km) and,
+    // at the start of an arc, a signed radius; a radius point (a member with
+    // a negative number) between the two ends of an arc holds its centre.
+    // Ranges are member numbers, -1 meaning the first or the last member.
+    BOOL UpdateRadiusPoints(int set);
+    void UpdateAllRadiusPoints();
+    BOOL RemoveRadiusPoints(int set);
+    void RemoveAllRadiusPoints();
+    BOOL RecomputeRadii(int set);
+    void RecomputeAllRadii();
+    BOOL ClearRadii(int set);
+    void ClearAllRadii();
+    int GetKpDirection(int set);
+    int GetRadiusPointCount(int set);
+    double GetKpScaleFactor(int set);
+    BOOL ReverseSet(int set, BOOL negateScale);
+    BOOL MoveSet(int set, double dE, double dN);
+    BOOL MovePoint(int point, double dE, double dN);
+    BOOL RecomputeKp(int set, double startKp, int first, int last, BOOL use3D);
+    BOOL ScaleKpRange(int set, double firstKp, double lastKp, int first, int last, BOOL use3D);
+    BOOL ApplyKpScale(int set, double factor);
+    BOOL SetKps(int set, const double* kps, int count, int first, int last);
+    // A parallel copy of the set at a signed offset (positive to the right of
+    // the direction of travel), named after it; the new record, 0 on failure.
+    int OffsetSet(int set, double offset, const char* prefix, int first, int last);
+    int RemoveSmallSections(long set, double minimum, long first, long last);
+    static void GetSegmentLengthAndBearing(const sTMSegment& segment, double* length, double* bearing, BOOL use3D,
+                                           BOOL useRadius);
+    static double GetSegmentLength(const sTMSegment& segment, BOOL use3D, BOOL useRadius);
+    static double GetSegmentBearing(const sTMSegment& segment, BOOL useRadius);
+    static BOOL IsKpScaled(double factor);
+    static double GetKpScaleRatio(double a, double b);
+
     // The engine, for the callers that draw or exchange projects.
     Rux::tm::CTMEngine& Engine() { return m_engine; }
 
@@ -336,6 +369,9 @@ private:
     bool LayerInfoValues(int layer, double* d, int* v);
     BOOL WriteLayerValues(int layer, const double* d, const int* v);
     int Mark(const char* layerName, int mask);
+    std::vector<int32_t> AllSets();
+    BOOL WriteRadiusPointCount(int set, int count);
+    BOOL WriteKpScaleFactor(int set, double factor);
     std::vector<int32_t> Marked();
 
     Rux::tm::CTMEngine m_engine;
