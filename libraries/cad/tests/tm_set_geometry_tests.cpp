@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "libraries/cad/TMProjectFile.h"
+#include "libraries/cad/TMSurveyLines.h"
 #include "platform/win32/MessageBox.h"
 
 namespace fs = std::filesystem;
@@ -337,3 +338,144 @@ TEST_F(SetGeometry, SmallSectionsAreRemovedButNotAtTheEnd)
 }
 
 } // namespace
+
+namespace
+{
+CSurveyLine Line(int type, const std::vector<sSectionRecord>& records, const std::string& name = "Planned")
+{
+    sLineInfo info;
+    info.fileName = "/data/Plan.pro";
+    info.lineName = name;
+    info.lineType = type;
+    info.colour = 12;
+    CSurveyLine line(info);
+    line.SetSections(&records);
+    return line;
+}
+
+sSectionRecord Section(double e0, double n0, double e1, double n1, double kp0, double kp1, double radius = 0,
+                       double v1 = 0, double v2 = 0)
+{
+    sSectionRecord r;
+    r.startEasting = e0, r.startNorthing = n0, r.startHeight = 1.5;
+    r.endEasting = e1, r.endNorthing = n1, r.endHeight = 2.5;
+    r.startKP = kp0, r.endKP = kp1, r.radius = radius, r.value1 = v1, r.value2 = v2;
+    return r;
+}
+
+std::vector<sSectionRecord> RecordsOf(const CSurveyLine& line)
+{
+    std::vector<sSectionRecord> out;
+    for (const CSection& s : line.GetSections())
+    {
+        sSectionRecord r;
+        s.GetRecord(r);
+        out.push_back(r);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(SetGeometry, RouteThroughASetAndBackKeepsSectionsKpsRadiiAndValues)
+{
+    // North 100 m, a right-hand arc of radius 80 to (50, 150), east 100 m.
+    const CSurveyLine route =
+        Line(2,
+             {Section(0, 0, 0, 100, 0, 100, 0, 1, 2), Section(0, 100, 50, 150, 100, 180, 80, 3, 4),
+              Section(50, 150, 150, 150, 180, 280, 0, 5, 6)},
+             std::string(100, 'N'));
+    const int set = WriteSurveyLineRecord(route, *project);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(project->GetRecordName(set), std::string(80, 'N'));
+    EXPECT_EQ(project->GetRadiusPointCount(set), 1);
+    sTMRecInfo info{};
+    ASSERT_TRUE(project->GetRecInfo(set, info));
+    EXPECT_EQ(info.colour, 12);
+    // Member 2 carries the second section's start values.
+    sTMPoint second{};
+    ASSERT_TRUE(project->GetSetPoint(set, second, 2));
+    EXPECT_DOUBLE_EQ(second.attr.kp, 0.1);
+    EXPECT_DOUBLE_EQ(second.attr.radius1, 80);
+    EXPECT_DOUBLE_EQ(second.attr.attr1, 3);
+
+    CSurveyLine back;
+    ASSERT_TRUE(ReadSurveyLineRecord(*project, set, back));
+    EXPECT_EQ(back.GetLineType(), 2);
+    EXPECT_EQ(back.GetRecordNumber(), set);
+    const std::vector<sSectionRecord> a = RecordsOf(route), b = RecordsOf(back);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        EXPECT_NEAR(b[i].startEasting, a[i].startEasting, 1e-9);
+        EXPECT_NEAR(b[i].endNorthing, a[i].endNorthing, 1e-9);
+        EXPECT_NEAR(b[i].startKP, a[i].startKP, 1e-9);
+        EXPECT_NEAR(b[i].endKP, a[i].endKP, 1e-9);
+        EXPECT_NEAR(b[i].radius, a[i].radius, 1e-9);
+        EXPECT_DOUBLE_EQ(b[i].value1, a[i].value1);
+        EXPECT_DOUBLE_EQ(b[i].value2, a[i].value2);
+    }
+
+    // An update of the same shape moves the geometry; another count refuses.
+    std::vector<sSectionRecord> moved = a;
+    for (sSectionRecord& r : moved)
+        r.startEasting += 1, r.endEasting += 1;
+    moved[1].radius = 0;
+    ASSERT_TRUE(UpdateSurveyLineRecord(Line(2, moved), *project, set));
+    ASSERT_TRUE(ReadSurveyLineRecord(*project, set, back));
+    EXPECT_DOUBLE_EQ(RecordsOf(back)[2].endEasting, 151);
+    EXPECT_EQ(project->GetRadiusPointCount(set), 0);
+    const std::vector<sSectionRecord> two(moved.begin(), moved.begin() + 2);
+    EXPECT_FALSE(UpdateSurveyLineRecord(Line(2, two), *project, set));
+    ASSERT_TRUE(ReadSurveyLineRecord(*project, set, back));
+    EXPECT_DOUBLE_EQ(RecordsOf(back)[2].endEasting, 151);
+}
+
+TEST_F(SetGeometry, PointLinesAndRecordsThatAreNoLines)
+{
+    CSurveyLine point;
+    sLineInfo info;
+    info.lineType = 0;
+    info.lineName = "Buoy";
+    point.Init(info);
+    point.SetPoint(10, 20, 3, 7, 8, 5.0);
+    const int record = WriteSurveyLineRecord(point, *project);
+    ASSERT_GT(record, 0);
+    sTMPoint stored{};
+    ASSERT_TRUE(project->GetPoint(record, stored));
+    EXPECT_DOUBLE_EQ(stored.attr.radius1, 5.0);
+    EXPECT_DOUBLE_EQ(stored.attr.radius2, 0.0);
+    CSurveyLine back;
+    ASSERT_TRUE(ReadSurveyLineRecord(*project, record, back));
+    EXPECT_EQ(back.GetLineType(), 0);
+    EXPECT_DOUBLE_EQ(back.GetSection(0)->GetStartEasting(), 10);
+
+    const double xy[4] = {0, 0, 10, 10};
+    const int pline = project->NewPline(xy, 2, "P", -1);
+    ASSERT_GT(pline, 0);
+    EXPECT_FALSE(ReadSurveyLineRecord(*project, pline, back));
+    EXPECT_EQ(back.GetSectionCount(), 0);
+}
+
+TEST_F(SetGeometry, SegmentArraysKeepTheirValuesAndRefuseLosses)
+{
+    sTMSegment segments[2] = {};
+    segments[0] = {7, 1, 0, 0, 0, 0, 100, 0, 0.0, 0.1, 0, 1, 2};
+    segments[1] = {7, 2, 0, 100, 0, 50, 100, 0, 0.1, 0.15, 0, 3, 4};
+    CSurveyLine line;
+    ASSERT_TRUE(SegmentsToSurveyLine(segments, 2, line));
+    EXPECT_EQ(line.GetLineType(), 2);
+    EXPECT_DOUBLE_EQ(line.GetSection(1)->GetEndKP(), 150);
+    sTMSegment again[2] = {segments[0], segments[1]};
+    again[1].attr2 = -1;
+    ASSERT_TRUE(SurveyLineToSegments(line, again, 2));
+    EXPECT_EQ(again[1].record, 7);
+    EXPECT_DOUBLE_EQ(again[1].attr2, 4);
+    EXPECT_DOUBLE_EQ(again[1].endKP, 0.15);
+    EXPECT_FALSE(SurveyLineToSegments(line, again, 3));
+
+    ASSERT_TRUE(SegmentsToSurveyLine(segments, 1, line));
+    EXPECT_EQ(line.GetLineType(), 1);
+    segments[1].endEasting = segments[1].startEasting;
+    segments[1].endNorthing = segments[1].startNorthing;
+    EXPECT_FALSE(SegmentsToSurveyLine(segments, 2, line));
+}
