@@ -8,6 +8,7 @@
 // status of the latest engine call stays in m_nStatus, messages are composed
 // in m_strMessage and shown only when the caller asks for them.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +139,9 @@ class CTMProjectFile
 {
 public:
     CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showMessages, BOOL createSurveyLinesLayer);
+    // An empty project held in memory only, with the survey-lines layer
+    // current: a scratch space for the engine's geometry, never saved.
+    static std::unique_ptr<CTMProjectFile> NewInMemory(BOOL loadAttribDefs);
     virtual ~CTMProjectFile();
     CTMProjectFile(const CTMProjectFile&) = delete;
     CTMProjectFile& operator=(const CTMProjectFile&) = delete;
@@ -360,6 +364,7 @@ public:
     std::vector<TMViewPort> m_arrViewPorts;
 
 private:
+    CTMProjectFile() = default;
     void LoadAttribDefs(BOOL load);
     void ShowMessage(UINT style);
     int Layer(int layer) const { return layer < 0 ? m_nCurrentLayer : layer; }

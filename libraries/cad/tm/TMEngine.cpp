@@ -511,6 +511,23 @@ int CTMEngine::TM_NewProject(const char* path, int* lockStatus)
     return TM_OK;
 }
 
+int CTMEngine::TM_NewMemoryProject()
+{
+    TM_CloseProject();
+    if (int status = OpenMemory(); status != TM_OK)
+        return status;
+    if (int status = CreateSchema(); status != TM_OK)
+    {
+        CloseDatabase();
+        return status;
+    }
+    m_path.clear();
+    m_readOnly = false;
+    m_currentLayer = "0";
+    m_dirty = false;
+    return TM_OK;
+}
+
 int CTMEngine::TM_ReadProject(const char* path, int* lockStatus)
 {
     int dummy = 0;

@@ -140,6 +140,9 @@ public:
 
     // Project files.
     int TM_NewProject(const char* path, int* lockStatus);
+    // An empty project without a file or lock, for working copies that are
+    // discarded: it cannot be written under its own name.
+    int TM_NewMemoryProject();
     int TM_ReadProject(const char* path, int* lockStatus);
     int TM_WriteProject(int mode, const char* path, int* lockStatus);
     int TM_CloseProject();
