@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -478,4 +479,83 @@ TEST_F(SetGeometry, SegmentArraysKeepTheirValuesAndRefuseLosses)
     segments[1].endEasting = segments[1].startEasting;
     segments[1].endNorthing = segments[1].startNorthing;
     EXPECT_FALSE(SegmentsToSurveyLine(segments, 2, line));
+}
+
+TEST_F(SetGeometry, RecordListsOfPointsLinesAndRoutes)
+{
+    const struct
+    {
+        int kind;
+        const char* empty;
+    } kinds[] = {{0, " No Point found"}, {1, " No Line found"}, {2, " No Route found"}, {-1, " No Route found"}};
+    for (const auto& k : kinds)
+    {
+        std::vector<CTMProjectFile::ListRow> rows;
+        BOOL enabled = TRUE;
+        EXPECT_EQ(project->FillRecordComboBox(rows, k.kind, this, &enabled), 0);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].text, k.empty);
+        EXPECT_FALSE(enabled);
+        EXPECT_EQ(project->FillRecordListBox(rows, k.kind, this, &enabled), 0);
+        EXPECT_EQ(rows[0].text, k.empty);
+    }
+
+    ASSERT_TRUE(project->NewPoint(1, 2, 0, "Buoy"));
+    const int line = Set("L1", {{0, 0, 0, 0}, {10, 0, 0, 0}});
+    const int route = Set("R1", {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 10, 0, 0}});
+    const int closed = Set("Box", {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 10, 0, 0}, {0, 0, 0, 0}});
+    const int nameless = Set("", {{5, 5, 0, 0}, {6, 6, 0, 0}});
+    std::vector<CString> names;
+    std::vector<uint32_t> records;
+    EXPECT_EQ(project->GetRecordNames(names, records, 0, nullptr), 1) << "set members are not listed as points";
+    EXPECT_EQ(names[0], "Buoy");
+    EXPECT_EQ(project->GetRecordNames(names, records, 1, nullptr), 1);
+    EXPECT_EQ(records, (std::vector<uint32_t>{static_cast<uint32_t>(line)}));
+    EXPECT_EQ(project->GetRecordNames(names, records, 1, this), 2);
+    CString expected;
+    expected.Format("noname (layer=SURVEYLINES) (rec=%4d)", nameless);
+    EXPECT_EQ(names[1], expected);
+    EXPECT_EQ(project->GetRecordNames(names, records, 2, nullptr), 2);
+    EXPECT_EQ(records, (std::vector<uint32_t>{static_cast<uint32_t>(route), static_cast<uint32_t>(closed)}));
+    EXPECT_EQ(project->GetRecordNames(names, records, -3, nullptr), 1);
+    EXPECT_EQ(names[0], "Box");
+    EXPECT_EQ(project->GetRecordNames(names, records, -1, nullptr), 3);
+
+    std::vector<CString> columns;
+    std::vector<CTMProjectFile::ListCtrlRow> rows;
+    EXPECT_EQ(project->FillRecordListCtrl(columns, rows, 2, TRUE, nullptr), 2);
+    EXPECT_EQ(columns, (std::vector<CString>{"Route", "Layer"}));
+    EXPECT_EQ(rows[0].layer, "SURVEYLINES");
+    EXPECT_EQ(rows[1].data, closed);
+}
+
+TEST_F(SetGeometry, LargeProjectFilesAskBeforeTheyAreTaken)
+{
+    struct Counting : Rux::IMessageBoxService
+    {
+        int Show(const Rux::MessageBoxRequest& request) override
+        {
+            texts.push_back(request.text);
+            return answer;
+        }
+        std::vector<std::string> texts;
+        int answer = IDCANCEL;
+    };
+    auto boxes = std::make_shared<Counting>();
+    Rux::SetMessageBoxService(boxes);
+    const std::string path = Path("Big.pro");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    fs::resize_file(path, 2621440);
+    EXPECT_TRUE(CTMProjectFile::CheckFileSize(path.c_str()));
+    EXPECT_TRUE(boxes->texts.empty());
+    fs::resize_file(path, 2621441);
+    EXPECT_FALSE(CTMProjectFile::CheckFileSize(path.c_str()));
+    ASSERT_EQ(boxes->texts.size(), 1u);
+    EXPECT_NE(boxes->texts[0].find("The filesize of the selected linedatabase file " + path), std::string::npos);
+    boxes->answer = IDOK;
+    EXPECT_TRUE(CTMProjectFile::CheckFileSize(path.c_str()));
+    EXPECT_TRUE(CTMProjectFile::CheckFileSize(Path("missing.pro").c_str()));
+    EXPECT_EQ(boxes->texts.size(), 2u);
 }
