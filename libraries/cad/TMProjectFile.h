@@ -319,6 +319,10 @@ public:
     int GetKpDirection(int set);
     int GetRadiusPointCount(int set);
     double GetKpScaleFactor(int set);
+    // Closed: the set's line ends where it starts; with the ends check the
+    // first and last member must also be the same point.
+    BOOL IsSetClosed(int set, BOOL ends);
+    BOOL CloseSet(int set);
     BOOL ReverseSet(int set, BOOL negateScale);
     BOOL MoveSet(int set, double dE, double dN);
     BOOL MovePoint(int point, double dE, double dN);

@@ -329,6 +329,39 @@ BOOL CTMProjectFile::SetKps(int set, const double* kps, int count, int first, in
     return TRUE;
 }
 
+BOOL CTMProjectFile::IsSetClosed(int set, BOOL ends)
+{
+    int polyseg = 0, closed = 0;
+    m_nStatus = m_engine.TM_ComputePolysegRec(set, &polyseg);
+    if (m_nStatus != 0)
+        return FALSE;
+    m_nStatus = m_engine.TM_IsPolysegClosed(polyseg, &closed);
+    m_engine.TM_DeletePolyseg(polyseg);
+    if (m_nStatus != 0 || closed != 1)
+        return FALSE;
+    if (!ends)
+        return TRUE;
+    const int n = GetPointCount(set);
+    return n > 1 && GetSetPointNumber(set, 1) == GetSetPointNumber(set, n);
+}
+
+BOOL CTMProjectFile::CloseSet(int set)
+{
+    // A last member standing on the first is dropped, so the set closes on
+    // the first point itself.
+    for (int n = GetPointCount(set); n > 1; n = GetPointCount(set))
+    {
+        sTMPoint first{}, last{};
+        if (!GetSetPoint(set, first, 1) || !GetSetPoint(set, last, n) ||
+            GetDistance3D(first.easting, first.northing, first.height, last.easting, last.northing, last.height) >
+                0.01 ||
+            !DeleteSetPoints(set, n, n))
+            break;
+    }
+    m_nStatus = m_engine.TM_CloseRec(set);
+    return m_nStatus == 0 && IsSetClosed(set, TRUE);
+}
+
 BOOL CTMProjectFile::ReverseSet(int set, BOOL negateScale)
 {
     const int n = GetPointCount(set);

@@ -318,6 +318,19 @@ TEST_F(SetGeometry, OffsetCopyIsTrimmedToTheRange)
     EXPECT_DOUBLE_EQ(m[0].easting, 5);
 }
 
+TEST_F(SetGeometry, ClosingDropsAnEndOnTheStartAndReusesTheFirstPoint)
+{
+    const int open = Set("O", {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 10, 0, 0}, {0.005, 0, 0, 0}});
+    EXPECT_FALSE(project->IsSetClosed(open, FALSE));
+    ASSERT_TRUE(project->CloseSet(open));
+    EXPECT_EQ(project->GetPointCount(open), 4);
+    EXPECT_EQ(project->GetSetPointNumber(open, 4), project->GetSetPointNumber(open, 1));
+    // Ends on the same place but on two points: closed, though not by its ends.
+    const int twice = Set("T", {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 10, 0, 0}, {0, 0, 0, 0}});
+    EXPECT_TRUE(project->IsSetClosed(twice, FALSE));
+    EXPECT_FALSE(project->IsSetClosed(twice, TRUE));
+}
+
 TEST_F(SetGeometry, SmallSectionsAreRemovedButNotAtTheEnd)
 {
     const struct

@@ -2220,4 +2220,27 @@ int CTMEngine::TM_DeletePolyseg(int polyseg)
     return TM_ERR_NOT_FOUND;
 }
 
+int CTMEngine::TM_IsPolysegClosed(int polyseg, int* closed) const
+{
+    Polyseg line;
+    if (int s = TM_GetPolyseg(polyseg, &line); s != TM_OK)
+        return s;
+    *closed = !line.empty() && line.front().e0 == line.back().e1 && line.front().n0 == line.back().n1 ? 1 : 0;
+    return TM_OK;
+}
+
+int CTMEngine::TM_CloseRec(int set)
+{
+    bool ok = false;
+    std::vector<int32_t> members = ReadMembers(set, &ok);
+    if (!ok)
+        return IsOpen() ? TM_ERR_NOT_FOUND : TM_ERR_NO_PROJECT;
+    if (members.size() < 2)
+        return TM_ERR_ARGUMENT;
+    if (members.back() == members.front())
+        return TM_OK;
+    members.push_back(members.front());
+    return WriteMembers(set, members);
+}
+
 } // namespace Rux::tm

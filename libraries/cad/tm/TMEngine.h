@@ -286,6 +286,10 @@ public:
     // (a negative member) at the centre of each arc.
     int TM_PolysegToRec(int polyseg, int layer, int colour, int view, int* record);
     int TM_DeletePolyseg(int polyseg);
+    // closed 1 when the polyseg ends where it starts.
+    int TM_IsPolysegClosed(int polyseg, int* closed) const;
+    // Closes a SET by appending its first member when the last is another.
+    int TM_CloseRec(int set);
     int TM_GetPolyseg(int polyseg, Polyseg* out) const;
 
     // The path of the open project's lock file; empty when none is held.
