@@ -5,8 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/win32/AtomicFile.h"
+#include "libraries/cad/TMProjectFile.h"
+#include "libraries/cad/TMSurveyLines.h"
 #include "Core/session/Session.h"
 #include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
@@ -14,45 +18,34 @@
 namespace
 {
 // The parallel of a line at a signed offset (positive to the right of the
-// running direction), section by section.
+// running direction), made by the line-database engine in a scratch project:
+// lines offset with bisector joins, arcs about their own centres. The line
+// keeps its identity; only its sections move.
 bool MakeParallel(const CSurveyLine& line, double offset, CSurveyLine& parallel)
 {
+    const std::unique_ptr<CTMProjectFile> project = CTMProjectFile::NewInMemory(TRUE);
+    if (!project || project->m_nStatus != 0 || !project->m_bAttribDefs)
+        return false;
+    const int set = WriteSurveyLineRecord(line, *project);
+    if (set <= 0)
+        return false;
+    const int copy = project->OffsetSet(set, offset, "", -1, -1);
+    CSurveyLine shifted;
+    if (copy <= 0 || !ReadSurveyLineRecord(*project, copy, shifted))
+        return false;
     std::vector<sSectionRecord> records;
-    for (const CSection& s : line.GetSections())
+    for (const CSection& s : shifted.GetSections())
     {
-        CSection shifted;
-        shifted.MakeOffsetCopy(s, offset, 0.0, false);
         sSectionRecord r;
-        shifted.GetRecord(r);
+        s.GetRecord(r);
         if (!std::isfinite(r.startEasting) || !std::isfinite(r.endEasting) || !std::isfinite(r.startNorthing) ||
             !std::isfinite(r.endNorthing))
             return false;
         records.push_back(r);
     }
-    if (records.empty())
-        return false;
-    // Neighbouring straight sections meet again where their shifted lines
-    // cross, so that the parallel is one connected line.
-    for (size_t i = 1; i < records.size(); ++i)
-    {
-        sSectionRecord& a = records[i - 1];
-        sSectionRecord& b = records[i];
-        if (a.radius != 0.0 || b.radius != 0.0)
-            continue;
-        const double ax = a.endEasting - a.startEasting, ay = a.endNorthing - a.startNorthing;
-        const double bx = b.endEasting - b.startEasting, by = b.endNorthing - b.startNorthing;
-        const double cross = ax * by - ay * bx;
-        if (std::fabs(cross) < 1e-12 * std::hypot(ax, ay) * std::hypot(bx, by))
-            continue;
-        const double t = ((b.startEasting - a.startEasting) * by - (b.startNorthing - a.startNorthing) * bx) / cross;
-        const double e = a.startEasting + t * ax;
-        const double n = a.startNorthing + t * ay;
-        a.endEasting = b.startEasting = e;
-        a.endNorthing = b.startNorthing = n;
-    }
     parallel = line;
     parallel.SetSections(&records);
-    return true;
+    return parallel.GetSectionCount() > 0;
 }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,8 +3,11 @@
 #include "Core/session/Geo2TransformationHelper.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "Core/session/ProjectSettings.h"
+#include "libraries/cad/TMSurveyLines.h"
 #include "libraries/core/Numeric.h"
 #include "libraries/util/PlaneGeometry.h"
 
@@ -401,4 +404,35 @@ bool CSurveyLineTransformation::RecomputeKPForRecords(SectionRecord* records, in
         r[8] = line.GetSection(k)->GetEndKP() / 1000.0;
     }
     return true;
+}
+
+bool CSurveyLineTransformation::RecomputeKPForEngineRecord(CTMProjectFile& project, int record, bool force)
+{
+    CSurveyLine line;
+    if (!ReadSurveyLineRecord(project, record, line))
+        return false;
+    const int n = line.GetSectionCount();
+    std::vector<sTMSegment> segments(static_cast<size_t>(n));
+    if (!SurveyLineToSegments(line, segments.data(), n))
+        return false;
+    // A segment without its two leading integers is a section record.
+    static_assert(sizeof(sTMSegment) == sizeof(SectionRecord) && offsetof(sTMSegment, startEasting) == sizeof(double));
+    std::vector<SectionRecord> records(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+    {
+        records[static_cast<size_t>(i)][0] = 0.0;
+        std::memcpy(&records[static_cast<size_t>(i)][1], &segments[static_cast<size_t>(i)].startEasting,
+                    11 * sizeof(double));
+    }
+    if (!RecomputeKPForRecords(records.data(), n, force))
+        return false;
+    for (int i = 0; i < n; ++i)
+    {
+        segments[static_cast<size_t>(i)].startKP = records[static_cast<size_t>(i)][7];
+        segments[static_cast<size_t>(i)].endKP = records[static_cast<size_t>(i)][8];
+    }
+    CSurveyLine rebuilt;
+    if (!SegmentsToSurveyLine(segments.data(), n, rebuilt))
+        return false;
+    return UpdateSurveyLineRecord(rebuilt, project, record);
 }

@@ -12,6 +12,8 @@
 
 #include "libraries/geometry/SurveyLine.h"
 
+class CTMProjectFile;
+
 class CProjectSettings;
 
 struct sGridPoint
@@ -107,6 +109,11 @@ public:
     // section came from. False when nothing was rebuilt; the records are then
     // unchanged.
     bool RecomputeKPForRecords(SectionRecord* records, int count, bool force);
+    // The same rebuild for a SET or POINT record of a line-database project:
+    // the record is read as a survey line, its KPs rebuilt as above and
+    // written back. False when nothing was rebuilt; the record is then
+    // unchanged.
+    bool RecomputeKPForEngineRecord(CTMProjectFile& project, int record, bool force);
 
     // Replaces (longitude, latitude, height) by the grid point when the helper
     // can convert it; otherwise the point stays and false is returned.

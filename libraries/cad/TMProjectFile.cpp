@@ -161,6 +161,8 @@ CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showM
     m_nCurrentLayer = n >= 2 ? 1 : 0;
     m_setDtmLayers.clear();
     m_setNoDtmLayers.clear();
+    // Radii follow the radius points, which are what drawing edits move.
+    RecomputeAllRadii();
     // A project repaired on opening stays modified, so that the repair is saved.
     const int repairs = ValidateRecords();
     m_engine.TM_SetDirtyFlag(repairs > 0 ? 1 : 0);
@@ -168,6 +170,27 @@ CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showM
     // The project is open: what the repair pass met along the way is not the
     // status of opening it.
     m_nStatus = 0;
+}
+
+std::unique_ptr<CTMProjectFile> CTMProjectFile::NewInMemory(BOOL loadAttribDefs)
+{
+    std::unique_ptr<CTMProjectFile> project(new CTMProjectFile());
+    project->m_nContext = g_nextContext++;
+    project->m_nStatus = project->m_engine.TM_NewMemoryProject();
+    if (project->m_nStatus != 0)
+        return project;
+    project->m_nLockStatus = TM_LOCK_NONE;
+    // A scratch project asks nobody: without the definitions file it stays
+    // without attributes, which its user sees in m_bAttribDefs.
+    std::error_code ec;
+    const std::string definitions = Rux::platform::GetInstallationFolder() + "/Varnoskel.adf";
+    project->LoadAttribDefs(loadAttribDefs && std::filesystem::is_regular_file(definitions, ec));
+    project->SetSurveyLinesLayer();
+    int n = 0;
+    project->m_engine.TM_NumLayers(&n);
+    project->m_nCurrentLayer = n >= 2 ? 1 : 0;
+    project->m_nStatus = 0;
+    return project;
 }
 
 CTMProjectFile::~CTMProjectFile()

@@ -8,6 +8,7 @@
 // status of the latest engine call stays in m_nStatus, messages are composed
 // in m_strMessage and shown only when the caller asks for them.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +139,9 @@ class CTMProjectFile
 {
 public:
     CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showMessages, BOOL createSurveyLinesLayer);
+    // An empty project held in memory only, with the survey-lines layer
+    // current: a scratch space for the engine's geometry, never saved.
+    static std::unique_ptr<CTMProjectFile> NewInMemory(BOOL loadAttribDefs);
     virtual ~CTMProjectFile();
     CTMProjectFile(const CTMProjectFile&) = delete;
     CTMProjectFile& operator=(const CTMProjectFile&) = delete;
@@ -300,6 +304,66 @@ public:
     BOOL LinkLayerToLine(int target, int source, int record);
     BOOL SetRecordLink(sTMRecInfo& info, int linked);
 
+    // Set geometry. A planned line is a SET whose members carry KPs (km) and,
+    // at the start of an arc, a signed radius; a radius point (a member with
+    // a negative number) between the two ends of an arc holds its centre.
+    // Ranges are member numbers, -1 meaning the first or the last member.
+    BOOL UpdateRadiusPoints(int set);
+    void UpdateAllRadiusPoints();
+    BOOL RemoveRadiusPoints(int set);
+    void RemoveAllRadiusPoints();
+    BOOL RecomputeRadii(int set);
+    void RecomputeAllRadii();
+    BOOL ClearRadii(int set);
+    void ClearAllRadii();
+    int GetKpDirection(int set);
+    int GetRadiusPointCount(int set);
+    double GetKpScaleFactor(int set);
+    // Closed: the set's line ends where it starts; with the ends check the
+    // first and last member must also be the same point.
+    BOOL IsSetClosed(int set, BOOL ends);
+    BOOL CloseSet(int set);
+    BOOL ReverseSet(int set, BOOL negateScale);
+    BOOL MoveSet(int set, double dE, double dN);
+    BOOL MovePoint(int point, double dE, double dN);
+    BOOL RecomputeKp(int set, double startKp, int first, int last, BOOL use3D);
+    BOOL ScaleKpRange(int set, double firstKp, double lastKp, int first, int last, BOOL use3D);
+    BOOL ApplyKpScale(int set, double factor);
+    BOOL SetKps(int set, const double* kps, int count, int first, int last);
+    // A parallel copy of the set at a signed offset (positive to the right of
+    // the direction of travel), named after it; the new record, 0 on failure.
+    int OffsetSet(int set, double offset, const char* prefix, int first, int last);
+    int RemoveSmallSections(long set, double minimum, long first, long last);
+    static void GetSegmentLengthAndBearing(const sTMSegment& segment, double* length, double* bearing, BOOL use3D,
+                                           BOOL useRadius);
+    static double GetSegmentLength(const sTMSegment& segment, BOOL use3D, BOOL useRadius);
+    static double GetSegmentBearing(const sTMSegment& segment, BOOL useRadius);
+    static BOOL IsKpScaled(double factor);
+
+    // Records of a kind for the dialogs' lists: 0 points outside sets, 1
+    // lines (sets of one segment), 2 routes, -1 every set, -3 closed routes,
+    // any other value every record. Nameless records are listed as
+    // "noname (layer=...) (rec=...)" when wanted, else left out.
+    int GetRecordNames(std::vector<CString>& names, std::vector<uint32_t>& records, int kind, const void* nameless);
+    // Rows with the record number as data; an empty list holds one row
+    // " No <kind> found" with data -1. enabled tells whether it holds records.
+    int FillRecordComboBox(std::vector<ListRow>& rows, int kind, const void* nameless, BOOL* enabled = nullptr);
+    int FillRecordListBox(std::vector<ListRow>& rows, int kind, const void* nameless, BOOL* enabled = nullptr);
+    // A report list: its column titles (the kind name, and "Layer" with the
+    // layer column) and rows of name, layer name and record number.
+    struct ListCtrlRow
+    {
+        CString text;
+        CString layer;
+        int32_t data;
+    };
+    int FillRecordListCtrl(std::vector<CString>& columns, std::vector<ListCtrlRow>& rows, int kind, BOOL layerColumn,
+                           const void* nameless);
+    // True to go on: the file is at most 2.5 MB, cannot be read, or the user
+    // accepts the warning.
+    static BOOL CheckFileSize(const char* path);
+    static double GetKpScaleRatio(double a, double b);
+
     // The engine, for the callers that draw or exchange projects.
     Rux::tm::CTMEngine& Engine() { return m_engine; }
 
@@ -327,6 +391,7 @@ public:
     std::vector<TMViewPort> m_arrViewPorts;
 
 private:
+    CTMProjectFile() = default;
     void LoadAttribDefs(BOOL load);
     void ShowMessage(UINT style);
     int Layer(int layer) const { return layer < 0 ? m_nCurrentLayer : layer; }
@@ -336,6 +401,17 @@ private:
     bool LayerInfoValues(int layer, double* d, int* v);
     BOOL WriteLayerValues(int layer, const double* d, const int* v);
     int Mark(const char* layerName, int mask);
+    // The listed records of a kind: number, display name and layer.
+    struct Listed
+    {
+        int32_t record;
+        CString name;
+        int32_t layer;
+    };
+    std::vector<Listed> ListRecords(int kind, bool nameless, bool closedRoutes);
+    std::vector<int32_t> AllSets();
+    BOOL WriteRadiusPointCount(int set, int count);
+    BOOL WriteKpScaleFactor(int set, double factor);
     std::vector<int32_t> Marked();
 
     Rux::tm::CTMEngine m_engine;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/session/SurveyLineTransformation.h"
+#include "libraries/cad/TMProjectFile.h"
+#include "libraries/cad/TMSurveyLines.h"
 
 namespace
 {
@@ -212,4 +216,61 @@ TEST(LineTransformation, GridHelperNeverMarksGridValuesAsTrue)
         EXPECT_DOUBLE_EQ(records[0][8], 2.09);
         EXPECT_DOUBLE_EQ(records[1][8], 2.13);
     }
+}
+
+// A set of a line-database project gets the KPs that the same records get.
+TEST(LineTransformation, EngineRecordKPsAreThoseOfTheRecords)
+{
+    ::setenv("RUX_INSTALL_DIR", (std::string(RUX_BINARY_DIR) + "/share/rux").c_str(), 1);
+    const auto project = CTMProjectFile::NewInMemory(TRUE);
+    ::unsetenv("RUX_INSTALL_DIR");
+    ASSERT_TRUE(project && project->m_bAttribDefs);
+    const struct
+    {
+        int distanceReference;
+        bool force;
+    } cases[] = {{0, false}, {0, true}, {1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distanceReference);
+        Transformation t(c.distanceReference);
+        CSurveyLineTransformation::SectionRecord records[2] = {
+            {0, 0, 0, 0, 100, 0, 0, 2.0, 2.1, 0, 0, 0},
+            {0, 100, 0, 0, 100, 50, 0, 2.1, 2.15, 0, 0, 0},
+        };
+        std::vector<sSectionRecord> sections;
+        for (const auto& r : records)
+            sections.push_back({r[1], r[2], r[3], r[4], r[5], r[6], r[9], r[7] * 1000, r[8] * 1000, r[10], r[11]});
+        CSurveyLine line = Route();
+        line.SetSections(&sections);
+        const int set = WriteSurveyLineRecord(line, *project);
+        ASSERT_GT(set, 0);
+        ASSERT_TRUE(t.transformation.RecomputeKPForRecords(records, 2, c.force));
+        ASSERT_TRUE(t.transformation.RecomputeKPForEngineRecord(*project, set, c.force));
+        sTMSegment* raw = nullptr;
+        ASSERT_EQ(2, project->GetRecordPoints(set, &raw));
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_NEAR(raw[i].startKP, records[i][7], 1e-12) << i;
+            EXPECT_NEAR(raw[i].endKP, records[i][8], 1e-12) << i;
+        }
+        delete[] raw;
+    }
+    // A rebuild the helper refuses (true distances on a grid helper) leaves
+    // the record as it was.
+    CProjectSettings settings{false};
+    CProjectSettings::sStored stored = settings.GetStored();
+    stored.distanceReference = 0;
+    settings.SetStored(stored);
+    CSurveyLineTransformation grid;
+    ASSERT_TRUE(grid.SetHelper(std::make_unique<GridTransformationHelper>(), &settings));
+    CSurveyLine line = Route();
+    line.GetSection(1)->SetKPs(100, 130);
+    const int set = WriteSurveyLineRecord(line, *project);
+    EXPECT_FALSE(grid.RecomputeKPForEngineRecord(*project, set, true));
+    sTMSegment* raw = nullptr;
+    ASSERT_EQ(2, project->GetRecordPoints(set, &raw));
+    EXPECT_DOUBLE_EQ(raw[1].endKP, 0.13);
+    delete[] raw;
+    EXPECT_FALSE(grid.RecomputeKPForEngineRecord(*project, 9999, true));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,8 +170,17 @@ TEST(SessionStream, LinesGroupWithOverflowingMainLines)
     EXPECT_EQ(first, Save(again));
 }
 
+// Wing lines are offset by the line-database engine, which reads its
+// attribute definitions from the installation folder.
+struct EngineDefinitions
+{
+    EngineDefinitions() { ::setenv("RUX_INSTALL_DIR", (std::string(RUX_BINARY_DIR) + "/share/rux").c_str(), 1); }
+    ~EngineDefinitions() { ::unsetenv("RUX_INSTALL_DIR"); }
+};
+
 TEST(SessionStream, LinesSelectionAndMainLinesFromTheStream)
 {
+    EngineDefinitions definitions;
     CSession session;
     ASSERT_TRUE(Load(session, FromHex(kV7TwoLines))) << session.GetLastError();
     ASSERT_EQ(2, session.GetLineCount());
@@ -505,6 +515,7 @@ TEST(SessionRegistry, RoundTripKeepsReversedFlagsWithTheirLines)
 
 TEST(SessionMainLines, OffsetsAndMissingLines)
 {
+    EngineDefinitions definitions;
     SessionFixture f;
     struct Case
     {
@@ -538,8 +549,9 @@ TEST(SessionMainLines, OffsetsAndMissingLines)
     EXPECT_EQ(nullptr, f.session.GetMainLineGeometry(10));
 }
 
-TEST(SessionMainLines, ParallelOfARouteStaysConnected)
+TEST(SessionMainLines, ParallelOfARouteWithAnArcOnEitherSide)
 {
+    EngineDefinitions definitions;
     CSession session;
     sLineInfo info;
     info.fileName = "/plan/route.ylm";
@@ -547,27 +559,58 @@ TEST(SessionMainLines, ParallelOfARouteStaysConnected)
     info.recordNumber = 2;
     info.lineType = 2;
     CSurveyLine route(info);
-    std::vector<sSectionRecord> records(2);
+    // East 100 m, a left-hand quarter arc of radius 50 about (100, 50) to
+    // (150, 50), then north 100 m and a right-hand corner to the east.
+    std::vector<sSectionRecord> records(4);
     records[0] = {0, 0, 0, 100, 0, 0, 0, 0, 100, 0, 0};
-    records[1] = {100, 0, 0, 100, 100, 0, 0, 100, 200, 0, 0};
+    records[1] = {100, 0, 0, 150, 50, 0, -50, 100, 178.54, 0, 0};
+    records[2] = {150, 50, 0, 150, 150, 0, 0, 178.54, 278.54, 0, 0};
+    records[3] = {150, 150, 0, 250, 150, 0, 0, 278.54, 378.54, 0, 0};
     route.SetSections(&records);
     session.AddLine(route, -1);
-    CSession::sAddMainLine wing{};
-    CSession::SetName(wing.File, info.fileName);
-    wing.Record = 2;
-    wing.OffsetSource = -1;
-    wing.Offset = 10.f;
-    session.SetAdditionalMainLine(1, wing);
+    // Worked by hand: to the right (+10) the left-hand arc widens to 60 and
+    // the right-hand corner's lines meet at (160, 140); to the left it
+    // tightens to 40 and the corner lies at (140, 160).
+    const struct
+    {
+        float offset;
+        double arcEndE, radius, cornerE, cornerN;
+    } cases[] = {{10.f, 160, -60, 160, 140}, {-10.f, 140, -40, 140, 160}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        CSession::sAddMainLine wing{};
+        CSession::SetName(wing.File, info.fileName);
+        wing.Record = 2;
+        wing.OffsetSource = -1;
+        wing.Offset = c.offset;
+        session.SetAdditionalMainLine(1, wing);
+        session.UpdateCurrentRouteInfo();
+        const CSurveyLine* parallel = session.GetMainLineGeometry(1);
+        ASSERT_NE(nullptr, parallel);
+        ASSERT_EQ(4, parallel->GetSectionCount());
+        EXPECT_EQ("R", parallel->GetLineName());
+        EXPECT_EQ(2, parallel->GetRecordNumber());
+        EXPECT_NEAR(-c.offset, parallel->GetSection(0)->GetStartNorthing(), 1e-6);
+        EXPECT_NEAR(100.0, parallel->GetSection(0)->GetEndEasting(), 1e-6);
+        EXPECT_NEAR(c.radius, parallel->GetSection(1)->GetRadius(), 1e-6);
+        EXPECT_NEAR(c.arcEndE, parallel->GetSection(1)->GetEndEasting(), 1e-6);
+        EXPECT_NEAR(50.0, parallel->GetSection(1)->GetEndNorthing(), 1e-6);
+        EXPECT_NEAR(c.cornerE, parallel->GetSection(2)->GetEndEasting(), 1e-6);
+        EXPECT_NEAR(c.cornerN, parallel->GetSection(2)->GetEndNorthing(), 1e-6);
+        EXPECT_NEAR(c.cornerN, parallel->GetSection(3)->GetStartNorthing(), 1e-6);
+        // KPs stay those of the planned line.
+        EXPECT_NEAR(178.54, parallel->GetSection(2)->GetStartKP(), 1e-6);
+    }
+    // Above the maximum wing-line offset the line stays where it is.
+    CSession::sAddMainLine wide{};
+    CSession::SetName(wide.File, info.fileName);
+    wide.Record = 2;
+    wide.OffsetSource = -1;
+    wide.Offset = static_cast<float>(session.MaxWingLineOffset) + 1.f;
+    session.SetAdditionalMainLine(1, wide);
     session.UpdateCurrentRouteInfo();
-    const CSurveyLine* parallel = session.GetMainLineGeometry(1);
-    ASSERT_NE(nullptr, parallel);
-    ASSERT_EQ(2, parallel->GetSectionCount());
-    // East then north, shifted 10 m to the right: south of the first leg and
-    // east of the second, meeting at (110, -10).
-    EXPECT_NEAR(-10.0, parallel->GetSection(0)->GetStartNorthing(), 1e-9);
-    EXPECT_NEAR(110.0, parallel->GetSection(0)->GetEndEasting(), 1e-9);
-    EXPECT_NEAR(-10.0, parallel->GetSection(1)->GetStartNorthing(), 1e-9);
-    EXPECT_NEAR(110.0, parallel->GetSection(1)->GetEndEasting(), 1e-9);
+    EXPECT_NEAR(0.0, session.GetMainLineGeometry(1)->GetSection(0)->GetStartNorthing(), 1e-9);
 }
 
 TEST(SessionWaypoints, OrderCheckAndFile)

@@ -302,7 +302,10 @@ TEST_F(TMProject, ProjectSavedAndReopenedInAnotherProcessIsEqualRecordByRecord)
         ASSERT_TRUE(project.NewPoint(100.5, 200.25, 3.0, "Anchor 1"));
         ASSERT_GT(Set(project, "Line A", {0, 100}, {0, 0}, {0.5, 0.6}), 0);
         project.FindOrCreateLayer("ROUTES");
-        ASSERT_GT(Set(project, "Route B", {0, 0, 30}, {0, 40, 40}, {1.0, 1.04, 1.07}, {0, 25, 0}), 0);
+        const int route = Set(project, "Route B", {0, 0, 30}, {0, 40, 40}, {1.0, 1.04, 1.07}, {0, 25, 0});
+        ASSERT_GT(route, 0);
+        // A radius is kept by its radius point: opening rebuilds radii from them.
+        ASSERT_TRUE(project.UpdateRadiusPoints(route));
         ASSERT_TRUE(project.NewText(5, 6, 0, "A note", -1));
         sTMRecInfo block{};
         block.type = TM_BLOCK;
@@ -325,8 +328,8 @@ TEST_F(TMProject, ProjectSavedAndReopenedInAnotherProcessIsEqualRecordByRecord)
         CTMProjectFile project(Path("Round.pro").c_str(), TRUE, FALSE, TRUE);
         std::ofstream(dump) << Describe(project);
         sTMRecInfo text{}, block{};
-        project.GetRecInfo(9, text);
-        project.GetRecInfo(10, block);
+        project.GetRecInfo(10, text); // record 9 is the radius point
+        project.GetRecInfo(11, block);
         return project.m_nStatus == 0 && text.type == TM_TEXT && std::string(text.name) == "A note" &&
                        block.type == TM_BLOCK && std::string(block.name) == "Buoy" && project.FindLayer("routes") == 2
                    ? 0

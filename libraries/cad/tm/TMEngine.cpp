@@ -511,6 +511,23 @@ int CTMEngine::TM_NewProject(const char* path, int* lockStatus)
     return TM_OK;
 }
 
+int CTMEngine::TM_NewMemoryProject()
+{
+    TM_CloseProject();
+    if (int status = OpenMemory(); status != TM_OK)
+        return status;
+    if (int status = CreateSchema(); status != TM_OK)
+    {
+        CloseDatabase();
+        return status;
+    }
+    m_path.clear();
+    m_readOnly = false;
+    m_currentLayer = "0";
+    m_dirty = false;
+    return TM_OK;
+}
+
 int CTMEngine::TM_ReadProject(const char* path, int* lockStatus)
 {
     int dummy = 0;
@@ -1526,6 +1543,19 @@ int CTMEngine::TM_SetDelPt(int, int set, int first, int last)
     return WriteMembers(set, members);
 }
 
+int CTMEngine::TM_SetReverseElems(int unused, int set, int first, int last)
+{
+    (void)unused;
+    bool ok = false;
+    std::vector<int32_t> members = ReadMembers(set, &ok);
+    if (!ok)
+        return IsOpen() ? TM_ERR_NOT_FOUND : TM_ERR_NO_PROJECT;
+    if (first < 1 || last > static_cast<int>(members.size()) || first > last)
+        return TM_ERR_ARGUMENT;
+    std::reverse(members.begin() + (first - 1), members.begin() + last);
+    return WriteMembers(set, members);
+}
+
 int CTMEngine::TM_GetSetPoint(int set, int index, int* point) const
 {
     bool ok = false;
@@ -2049,6 +2079,168 @@ int CTMEngine::TM_PutAttribBuffer(int definition, int record, int, int size, con
     q.Bind(1, record).Bind(2, def->name).Bind(3, std::string()).BindBlob(4, buffer, static_cast<size_t>(size));
     Touch();
     return q.Run();
+}
+
+// Polysegs.
+
+int CTMEngine::TM_ComputePolysegRec(int record, int* polyseg)
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    Record info;
+    if (!ReadRecord(record, info))
+        return TM_ERR_NOT_FOUND;
+    struct Vertex
+    {
+        double e, n, z;
+        bool centre;
+    };
+    std::vector<Vertex> vertices;
+    if (info.type == TM_SET)
+    {
+        bool ok = false;
+        const std::vector<int32_t> members = ReadMembers(record, &ok);
+        if (!ok)
+            return TM_ERR_STORE;
+        for (int32_t m : members)
+        {
+            Vertex v{};
+            if (TM_GetPtXyz(std::abs(m), &v.e, &v.n, &v.z) != TM_OK)
+                return TM_ERR_NOT_FOUND;
+            v.centre = m < 0;
+            vertices.push_back(v);
+        }
+    }
+    else if (info.type == TM_PLINE)
+    {
+        bool ok = false;
+        const std::vector<double> xy = ReadCps(record, &ok);
+        if (!ok)
+            return TM_ERR_STORE;
+        for (size_t i = 0; i + 1 < xy.size(); i += 2)
+            vertices.push_back({xy[i], xy[i + 1], 0.0, false});
+    }
+    else
+        return TM_ERR_TYPE;
+    Polyseg line;
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        if (vertices[i].centre)
+            continue;
+        size_t j = i + 1;
+        const Vertex* centre = nullptr;
+        if (j < vertices.size() && vertices[j].centre)
+            centre = &vertices[j++];
+        if (j >= vertices.size())
+            break;
+        PolysegElement x;
+        x.e0 = vertices[i].e, x.n0 = vertices[i].n, x.z0 = vertices[i].z;
+        x.e1 = vertices[j].e, x.n1 = vertices[j].n, x.z1 = vertices[j].z;
+        if (centre)
+        {
+            x.ce = centre->e, x.cn = centre->n;
+            x.radius = SignedArcRadius(x.e0, x.n0, x.e1, x.n1, x.ce, x.cn);
+        }
+        line.push_back(x);
+    }
+    if (line.empty())
+        return TM_ERR_ARGUMENT;
+    *polyseg = m_nextPolyseg++;
+    m_polysegs.emplace_back(*polyseg, std::move(line));
+    return TM_OK;
+}
+
+int CTMEngine::TM_GetPolyseg(int polyseg, Polyseg* out) const
+{
+    for (const auto& [number, line] : m_polysegs)
+        if (number == polyseg)
+        {
+            *out = line;
+            return TM_OK;
+        }
+    return TM_ERR_NOT_FOUND;
+}
+
+int CTMEngine::TM_OffsetPolyseg(int polyseg, double offset, int* copy)
+{
+    Polyseg line, shifted;
+    if (int s = TM_GetPolyseg(polyseg, &line); s != TM_OK)
+        return s;
+    if (!OffsetPolyseg(line, offset, shifted))
+        return TM_ERR_ARGUMENT;
+    *copy = m_nextPolyseg++;
+    m_polysegs.emplace_back(*copy, std::move(shifted));
+    return TM_OK;
+}
+
+int CTMEngine::TM_PolysegToRec(int polyseg, int layer, int colour, int view, int* record)
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    Polyseg line;
+    if (int s = TM_GetPolyseg(polyseg, &line); s != TM_OK)
+        return s;
+    if (line.empty())
+        return TM_ERR_ARGUMENT;
+    std::vector<int> members;
+    auto add = [&](double e, double n, double z, bool centre) {
+        int point = 0, rec = 0;
+        if (int s = TM_NewPtRec(e, n, z, layer, view, 1, &point, &rec); s != TM_OK)
+            return s;
+        if (centre)
+            TM_SetRecInfo(rec, 32, 0);
+        members.push_back(centre ? -point : point);
+        return static_cast<int>(TM_OK);
+    };
+    if (int s = add(line[0].e0, line[0].n0, line[0].z0, false); s != TM_OK)
+        return s;
+    for (const PolysegElement& x : line)
+    {
+        if (x.radius != 0.0)
+            if (int s = add(x.ce, x.cn, 0.5 * (x.z0 + x.z1), true); s != TM_OK)
+                return s;
+        if (int s = add(x.e1, x.n1, x.z1, false); s != TM_OK)
+            return s;
+    }
+    if (int s = TM_NewSetRec(layer, view, static_cast<int>(members.size()), members.data(), record); s != TM_OK)
+        return s;
+    if (colour >= 0)
+        TM_SetRecInfo(*record, 1, colour);
+    return TM_OK;
+}
+
+int CTMEngine::TM_DeletePolyseg(int polyseg)
+{
+    for (auto it = m_polysegs.begin(); it != m_polysegs.end(); ++it)
+        if (it->first == polyseg)
+        {
+            m_polysegs.erase(it);
+            return TM_OK;
+        }
+    return TM_ERR_NOT_FOUND;
+}
+
+int CTMEngine::TM_IsPolysegClosed(int polyseg, int* closed) const
+{
+    Polyseg line;
+    if (int s = TM_GetPolyseg(polyseg, &line); s != TM_OK)
+        return s;
+    *closed = !line.empty() && line.front().e0 == line.back().e1 && line.front().n0 == line.back().n1 ? 1 : 0;
+    return TM_OK;
+}
+
+int CTMEngine::TM_CloseRec(int set)
+{
+    bool ok = false;
+    std::vector<int32_t> members = ReadMembers(set, &ok);
+    if (!ok)
+        return IsOpen() ? TM_ERR_NOT_FOUND : TM_ERR_NO_PROJECT;
+    if (members.size() < 2)
+        return TM_ERR_ARGUMENT;
+    if (members.back() == members.front())
+        return TM_OK;
+    members.push_back(members.front());
+    return WriteMembers(set, members);
 }
 
 } // namespace Rux::tm

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "libraries/cad/tm/Polyseg.h"
 #include "platform/win32/ShareLock.h"
 
 struct sqlite3;
@@ -139,6 +140,9 @@ public:
 
     // Project files.
     int TM_NewProject(const char* path, int* lockStatus);
+    // An empty project without a file or lock, for working copies that are
+    // discarded: it cannot be written under its own name.
+    int TM_NewMemoryProject();
     int TM_ReadProject(const char* path, int* lockStatus);
     int TM_WriteProject(int mode, const char* path, int* lockStatus);
     int TM_CloseProject();
@@ -230,6 +234,8 @@ public:
     // front, anything above the count the end).
     int TM_SetAddPt(int unused, int set, int position, int point);
     int TM_SetDelPt(int unused, int set, int first, int last);
+    // Reverses the order of the members first to last.
+    int TM_SetReverseElems(int unused, int set, int first, int last);
     int TM_GetSetPoint(int set, int index, int* point) const;
     int TM_GetBegStation(int record, double* station) const;
     int TM_SetBegStation(int record, double station);
@@ -270,6 +276,21 @@ public:
     int TM_PutStringAttrib(int definition, const char* name, int record, int occurrence, int size, const char* text);
     int TM_GetAttribBuffer(int definition, int record, int occurrence, int size, void* buffer) const;
     int TM_PutAttribBuffer(int definition, int record, int occurrence, int size, const void* buffer);
+
+    // Polysegs: working copies of lines held by number until deleted.
+    // A SET becomes straight elements between its members and arcs about its
+    // radius points (a PLINE straight elements only).
+    int TM_ComputePolysegRec(int record, int* polyseg);
+    int TM_OffsetPolyseg(int polyseg, double offset, int* copy);
+    // A new SET on the layer from the polyseg's vertices, with a radius point
+    // (a negative member) at the centre of each arc.
+    int TM_PolysegToRec(int polyseg, int layer, int colour, int view, int* record);
+    int TM_DeletePolyseg(int polyseg);
+    // closed 1 when the polyseg ends where it starts.
+    int TM_IsPolysegClosed(int polyseg, int* closed) const;
+    // Closes a SET by appending its first member when the last is another.
+    int TM_CloseRec(int set);
+    int TM_GetPolyseg(int polyseg, Polyseg* out) const;
 
     // The path of the open project's lock file; empty when none is held.
     const std::string& LockFilePath() const { return m_lockPath; }
@@ -328,6 +349,8 @@ private:
     std::string m_currentLayer;
     std::set<int32_t> m_marks;
     std::vector<Definition> m_definitions;
+    std::vector<std::pair<int, Polyseg>> m_polysegs;
+    int m_nextPolyseg = 1;
 };
 
 // Texts of the lock file: its second line while a project is open.

@@ -1,0 +1,664 @@
+// Set geometry of line-database projects: radius points and radii, KPs,
+// reversing and moving sets, and parallel copies made by the engine.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "libraries/cad/TMProjectFile.h"
+#include "libraries/util/PlaneGeometry.h"
+
+using namespace Rux::tm;
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+
+// Plane bearing in radians, clockwise from north.
+double Direction(double e1, double n1, double e2, double n2)
+{
+    return std::atan2(e2 - e1, n2 - n1);
+}
+
+std::string Cut(const std::string& text)
+{
+    return text.substr(0, TM_RECORD_NAME_MAX);
+}
+} // namespace
+
+std::vector<int32_t> CTMProjectFile::AllSets()
+{
+    m_nStatus = m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
+    return m_nStatus == 0 ? Marked() : std::vector<int32_t>{};
+}
+
+BOOL CTMProjectFile::WriteRadiusPointCount(int set, int count)
+{
+    sTMLineAttr attr{};
+    ReadLineAttributes(set, attr); // a set without line attributes starts from zeros
+    attr.radiuspoints = count;
+    return WriteLineAttributes(set, attr);
+}
+
+BOOL CTMProjectFile::WriteKpScaleFactor(int set, double factor)
+{
+    sTMLineAttr attr{};
+    ReadLineAttributes(set, attr);
+    attr.kpscalefactor = factor;
+    return WriteLineAttributes(set, attr);
+}
+
+BOOL CTMProjectFile::RemoveRadiusPoints(int set)
+{
+    if (!m_bAttribDefs)
+        return FALSE;
+    sTMRecInfo info{};
+    if (!GetRecInfo(set, info) || info.type != TM_SET)
+        return FALSE;
+    for (int k = GetPointCount(set); k >= 1; --k)
+    {
+        int number = 0, record = 0;
+        if (m_engine.TM_GetSetPoint(set, k, &number) != 0 || number >= 0)
+            continue;
+        if (m_engine.TM_PtNum2PtRec(-number, &record) != 0)
+            continue;
+        m_nStatus = m_engine.TM_SetDelPt(0, set, k, k);
+        if (m_nStatus == 0)
+            m_engine.TM_DeleteRecs(record);
+    }
+    WriteRadiusPointCount(set, 0);
+    return TRUE;
+}
+
+void CTMProjectFile::RemoveAllRadiusPoints()
+{
+    if (!m_bAttribDefs)
+        return;
+    for (int32_t set : AllSets())
+        RemoveRadiusPoints(set);
+}
+
+BOOL CTMProjectFile::UpdateRadiusPoints(int set)
+{
+    if (!RemoveRadiusPoints(set))
+        return FALSE;
+    const int n = GetPointCount(set);
+    int made = 0;
+    // Walking downwards keeps the numbers of the members still to be visited
+    // valid while radius points are inserted behind them.
+    for (int k = n - 1; k >= 1; --k)
+    {
+        sTMPoint a{}, b{};
+        if (!GetSetPoint(set, a, k) || a.attr.radius1 == 0.0 || !GetSetPoint(set, b, k + 1))
+            continue;
+        const double r = a.attr.radius1;
+        const double d = GetDistance2D(a.easting, a.northing, b.easting, b.northing);
+        const double x = d / (2.0 * r);
+        if (!(x >= -1.0 && x <= 1.0))
+            continue; // the chord does not fit the radius
+        const double theta = Direction(a.easting, a.northing, b.easting, b.northing) + kPi / 2 - std::asin(x);
+        if (!InsertSetPoint(set, k + 1, TRUE))
+            continue;
+        sTMPoint centre{};
+        if (GetSetPoint(set, centre, k + 1))
+        {
+            centre.easting = a.easting + r * std::sin(theta);
+            centre.northing = a.northing + r * std::cos(theta);
+            centre.height = 0.5 * (a.height + b.height);
+            centre.attr = sTMPointAttr{};
+            centre.radiusPoint = 1;
+            PutSetPoint(set, centre, k + 1);
+        }
+        ++made;
+    }
+    WriteRadiusPointCount(set, made);
+    return TRUE;
+}
+
+void CTMProjectFile::UpdateAllRadiusPoints()
+{
+    if (!m_bAttribDefs)
+        return;
+    for (int32_t set : AllSets())
+        UpdateRadiusPoints(set);
+}
+
+BOOL CTMProjectFile::ClearRadii(int set)
+{
+    if (!m_bAttribDefs)
+        return FALSE;
+    sTMRecInfo info{};
+    if (!GetRecInfo(set, info) || info.type != TM_SET)
+        return FALSE;
+    for (int k = 1; k <= info.count; ++k)
+    {
+        sTMPoint p{};
+        if (GetSetPoint(set, p, k) && p.attr.radius1 != 0.0)
+        {
+            p.attr.radius1 = 0.0;
+            PutSetPoint(set, p, k);
+        }
+    }
+    return TRUE;
+}
+
+void CTMProjectFile::ClearAllRadii()
+{
+    if (!m_bAttribDefs)
+        return;
+    for (int32_t set : AllSets())
+        ClearRadii(set);
+}
+
+BOOL CTMProjectFile::RecomputeRadii(int set)
+{
+    if (!ClearRadii(set))
+        return FALSE;
+    const int n = GetPointCount(set);
+    int found = 0;
+    for (int i = 2; i < n; ++i)
+    {
+        if (GetSetPointNumber(set, i) >= 0)
+            continue;
+        sTMPoint p{}, c{}, q{};
+        if (!GetSetPoint(set, p, i - 1) || !GetSetPoint(set, c, i) || !GetSetPoint(set, q, i + 1))
+            continue;
+        ++found;
+        double r = GetDistance2D(p.easting, p.northing, c.easting, c.northing);
+        const int side = GetSideOfLine(p.easting, p.northing, q.easting, q.northing, c.easting, c.northing);
+        if (side != 0)
+            r *= side;
+        p.attr.radius1 = r;
+        PutSetPoint(set, p, i - 1);
+        ++i; // go on after the arc's end
+    }
+    WriteRadiusPointCount(set, found);
+    return TRUE;
+}
+
+void CTMProjectFile::RecomputeAllRadii()
+{
+    if (!m_bAttribDefs)
+        return;
+    for (int32_t set : AllSets())
+        RecomputeRadii(set);
+}
+
+int CTMProjectFile::GetKpDirection(int set)
+{
+    const int n = GetPointCount(set);
+    sTMPoint first{}, last{};
+    if (n < 1 || !GetSetPoint(set, first, 1) || !GetSetPoint(set, last, n))
+        return 0;
+    return last.attr.kp > first.attr.kp ? 1 : last.attr.kp < first.attr.kp ? -1 : 0;
+}
+
+int CTMProjectFile::GetRadiusPointCount(int set)
+{
+    sTMLineAttr attr{};
+    return ReadLineAttributes(set, attr) ? attr.radiuspoints : 0;
+}
+
+double CTMProjectFile::GetKpScaleFactor(int set)
+{
+    sTMLineAttr attr{};
+    return ReadLineAttributes(set, attr) ? attr.kpscalefactor : 0.0;
+}
+
+BOOL CTMProjectFile::RecomputeKp(int set, double startKp, int first, int last, BOOL use3D)
+{
+    sTMRecInfo info{};
+    if (!GetRecInfo(set, info) || info.type != TM_SET)
+        return FALSE;
+    first = first == -1 ? 1 : first;
+    last = last == -1 ? info.count : last;
+    if (first == last || first < 1 || last > info.count || first > last)
+        return FALSE;
+    bool started = false;
+    sTMPoint previous{};
+    double kp = startKp;
+    for (int k = first; k <= last; ++k)
+    {
+        sTMPoint p{};
+        if (!GetSetPoint(set, p, k) || p.radiusPoint)
+            continue;
+        if (started)
+        {
+            double direction = 0, distance = 0;
+            CTMEngine::TM_Inverse(previous.easting, previous.northing, p.easting, p.northing, &direction, &distance);
+            const double r = previous.attr.radius1;
+            if (r != 0.0 && std::fabs(distance / (2 * r)) <= 1.0)
+                distance = 2 * r * std::asin(distance / (2 * r));
+            if (use3D)
+                distance = GetLength2D(distance, p.height - previous.height);
+            kp += distance / 1000.0;
+        }
+        p.attr.kp = kp;
+        PutSetPoint(set, p, k);
+        previous = p;
+        started = true;
+    }
+    WriteKpScaleFactor(set, kp == startKp ? 0.0 : 1.0);
+    return TRUE;
+}
+
+BOOL CTMProjectFile::ScaleKpRange(int set, double a, double b, int first, int last, BOOL use3D)
+{
+    if (!RecomputeKp(set, 0.0, first, last, use3D))
+        return FALSE;
+    const int count = GetPointCount(set);
+    first = first == -1 ? 1 : first;
+    last = last == -1 ? count : last;
+    sTMPoint end{};
+    if (!GetSetPoint(set, end, last))
+        return FALSE;
+    const double e = end.attr.kp;
+    if (e == 0.0)
+        return FALSE;
+    const double span = b - a;
+    double f = 0;
+    if (span == 0.0)
+        f = a == 0.0 ? 0.0 : 1.0;
+    else if (std::fabs(std::fabs(span) - std::fabs(e)) > 5e-6)
+    {
+        f = span / e;
+        if (f == 0.0 && a != 0.0)
+            f = 1.0;
+    }
+    else
+        f = (span < 0) != (e < 0) ? -1.0 : 1.0;
+    for (int k = first; k <= last; ++k)
+    {
+        sTMPoint p{};
+        if (!GetSetPoint(set, p, k))
+            continue;
+        p.attr.kp = f * p.attr.kp + a;
+        PutSetPoint(set, p, k);
+    }
+    WriteKpScaleFactor(set, f);
+    return TRUE;
+}
+
+BOOL CTMProjectFile::ApplyKpScale(int set, double factor)
+{
+    if (factor == 0.0)
+        factor = GetKpScaleFactor(set);
+    sTMPoint first{};
+    if (!GetSetPoint(set, first, 1))
+        return FALSE;
+    const double start = first.attr.kp;
+    if (factor == 0.0 || !std::isfinite(factor))
+        return RecomputeKp(set, 0.0, -1, -1, FALSE);
+    if (factor == 1.0)
+        return RecomputeKp(set, start, -1, -1, FALSE);
+    if (!RecomputeKp(set, 0.0, -1, -1, FALSE))
+        return FALSE;
+    const int n = GetPointCount(set);
+    for (int k = 1; k <= n; ++k)
+    {
+        sTMPoint p{};
+        if (!GetSetPoint(set, p, k))
+            continue;
+        p.attr.kp = p.attr.kp * factor + start;
+        PutSetPoint(set, p, k);
+    }
+    WriteKpScaleFactor(set, factor);
+    return TRUE;
+}
+
+BOOL CTMProjectFile::SetKps(int set, const double* kps, int count, int first, int last)
+{
+    if (!kps || count < 1 || (first == last && first != -1))
+        return FALSE;
+    if (!ScaleKpRange(set, kps[0], kps[count - 1], first, last, FALSE))
+        return FALSE;
+    const int n = GetPointCount(set);
+    first = first == -1 ? 1 : first;
+    last = last == -1 ? n : last;
+    int used = 0;
+    for (int k = first; k <= last && used < count; ++k)
+    {
+        sTMPoint p{};
+        if (!GetSetPoint(set, p, k) || p.radiusPoint)
+            continue;
+        p.attr.kp = kps[used++];
+        PutSetPoint(set, p, k);
+    }
+    return TRUE;
+}
+
+BOOL CTMProjectFile::IsSetClosed(int set, BOOL ends)
+{
+    int polyseg = 0, closed = 0;
+    m_nStatus = m_engine.TM_ComputePolysegRec(set, &polyseg);
+    if (m_nStatus != 0)
+        return FALSE;
+    m_nStatus = m_engine.TM_IsPolysegClosed(polyseg, &closed);
+    m_engine.TM_DeletePolyseg(polyseg);
+    if (m_nStatus != 0 || closed != 1)
+        return FALSE;
+    if (!ends)
+        return TRUE;
+    const int n = GetPointCount(set);
+    return n > 1 && GetSetPointNumber(set, 1) == GetSetPointNumber(set, n);
+}
+
+BOOL CTMProjectFile::CloseSet(int set)
+{
+    // A last member standing on the first is dropped, so the set closes on
+    // the first point itself.
+    for (int n = GetPointCount(set); n > 1; n = GetPointCount(set))
+    {
+        sTMPoint first{}, last{};
+        if (!GetSetPoint(set, first, 1) || !GetSetPoint(set, last, n) ||
+            GetDistance3D(first.easting, first.northing, first.height, last.easting, last.northing, last.height) >
+                0.01 ||
+            !DeleteSetPoints(set, n, n))
+            break;
+    }
+    m_nStatus = m_engine.TM_CloseRec(set);
+    return m_nStatus == 0 && IsSetClosed(set, TRUE);
+}
+
+BOOL CTMProjectFile::ReverseSet(int set, BOOL negateScale)
+{
+    const int n = GetPointCount(set);
+    if (n < 2)
+        return FALSE;
+    m_nStatus = m_engine.TM_SetReverseElems(0, set, 1, n);
+    if (m_nStatus != 0)
+        return FALSE;
+    if (negateScale)
+    {
+        sTMLineAttr attr{};
+        if (ReadLineAttributes(set, attr))
+            WriteKpScaleFactor(set, -attr.kpscalefactor);
+    }
+    // Read everything first: each member takes the radius its successor held
+    // before the walk, since an arc now starts at its former end.
+    std::vector<std::pair<int, sTMPoint>> members;
+    for (int k = 1; k <= n; ++k)
+    {
+        sTMPoint p{};
+        if (GetSetPoint(set, p, k) && !p.radiusPoint)
+            members.emplace_back(k, p);
+    }
+    std::vector<double> kps;
+    double former = 0.0;
+    bool first = true;
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+    {
+        sTMPoint& p = it->second;
+        const double own = p.attr.radius1;
+        p.attr.radius1 = first ? 0.0 : -former;
+        former = own;
+        first = false;
+        PutSetPoint(set, p, it->first);
+        kps.push_back(p.attr.kp);
+    }
+    if (!negateScale)
+        for (size_t i = 0; i < members.size(); ++i)
+        {
+            sTMPoint& p = members[i].second;
+            p.attr.kp = kps[i];
+            PutSetPoint(set, p, members[i].first);
+        }
+    return TRUE;
+}
+
+BOOL CTMProjectFile::MoveSet(int set, double dE, double dN)
+{
+    if (dE == 0.0 && dN == 0.0)
+        return TRUE;
+    sTMRecInfo info{};
+    if (!GetRecInfo(set, info) || info.type != TM_SET)
+        return FALSE;
+    for (int k = 1; k <= info.count; ++k)
+    {
+        sTMPoint p{};
+        if (!GetSetPoint(set, p, k) || p.radiusPoint)
+            continue;
+        p.easting += dE;
+        p.northing += dN;
+        PutSetPoint(set, p, k);
+    }
+    UpdateRadiusPoints(set);
+    return TRUE;
+}
+
+BOOL CTMProjectFile::MovePoint(int point, double dE, double dN)
+{
+    if (dE == 0.0 && dN == 0.0)
+        return TRUE;
+    sTMPoint p{};
+    if (!GetPoint(point, p))
+        return FALSE;
+    p.easting += dE;
+    p.northing += dN;
+    if (!PutPoint(point, p))
+        return FALSE;
+    // A moved member leaves the centres of its arcs behind, so they are
+    // rebuilt from the radii; a moved radius point is itself the new centre.
+    const int set = p.attr.setrec;
+    int number = 0;
+    if (set > 0 && m_engine.TM_PtRec2PtNum(point, &number) == 0)
+    {
+        bool centre = false;
+        for (int k = 1, n = GetPointCount(set); k <= n; ++k)
+            centre = centre || GetSetPointNumber(set, k) == -number;
+        if (!centre)
+            UpdateRadiusPoints(set);
+    }
+    return TRUE;
+}
+
+int CTMProjectFile::OffsetSet(int set, double offset, const char* prefix, int first, int last)
+{
+    sTMRecInfo info{};
+    if (!GetRecInfo(set, info) || info.type != TM_SET)
+        return 0;
+    int polyseg = 0, shifted = 0, copy = 0;
+    m_nStatus = m_engine.TM_ComputePolysegRec(set, &polyseg);
+    if (m_nStatus != 0)
+        return 0;
+    m_nStatus = m_engine.TM_OffsetPolyseg(polyseg, offset, &shifted);
+    m_engine.TM_DeletePolyseg(polyseg);
+    if (m_nStatus != 0)
+        return 0;
+    m_nStatus = m_engine.TM_PolysegToRec(shifted, info.layer, info.colour, m_nView, &copy);
+    m_engine.TM_DeletePolyseg(shifted);
+    if (m_nStatus != 0 || copy == 0)
+        return 0;
+    sTMRecInfo made{};
+    if (!GetRecInfo(copy, made))
+        return 0;
+    char name[512];
+    const char* p = prefix ? prefix : "";
+    if (offset == 0.0)
+        std::snprintf(name, sizeof name, "%s%s (COPY)", p, info.name);
+    else
+        std::snprintf(name, sizeof name, "%s%s (%.0lf)", p, info.name, offset);
+    const std::string cut = Cut(name);
+    std::memcpy(made.name, cut.c_str(), cut.size() + 1);
+    made.value8 = info.value8;
+    made.value5 = info.value5;
+    UpdateRecord(copy, made);
+    RecomputeRadii(copy);
+    UpdateRadiusPoints(copy);
+    UpdateRadiusPoints(set);
+    ValidateRecords();
+
+    // KPs: the copy's vertices follow the set's one by one unless the offset
+    // had to join ends with an extra element; then each set vertex hands its
+    // KP to the copy vertex on the bisector through it.
+    const int m = GetPointCount(set), o = GetPointCount(copy);
+    auto kpOf = [&](int k) {
+        sTMPoint q{};
+        return GetSetPoint(set, q, k) ? q.attr.kp : 0.0;
+    };
+    auto putKp = [&](int k, double kp) {
+        sTMPoint q{};
+        if (GetSetPoint(copy, q, k))
+        {
+            q.attr.kp = kp;
+            PutSetPoint(copy, q, k);
+        }
+    };
+    if (o == m)
+        for (int k = 1; k <= m; ++k)
+            putKp(k, kpOf(k));
+    else
+    {
+        int i = 1;
+        for (int j = 2; j < m && i < o - 1; ++j)
+        {
+            sTMPoint b{};
+            if (!GetSetPoint(set, b, j) || b.radiusPoint)
+                continue;
+            // The copy vertex nearest to B among the next few stands for it.
+            int best = 0;
+            double bestDistance = std::fabs(offset) + 5.0;
+            for (int c = i + 1; c < o && c <= i + 3; ++c)
+            {
+                sTMPoint q{};
+                if (!GetSetPoint(copy, q, c) || q.radiusPoint)
+                    continue;
+                const double d = GetDistance2D(q.easting, q.northing, b.easting, b.northing);
+                if (d <= bestDistance)
+                    best = c, bestDistance = d;
+            }
+            if (best > 0)
+            {
+                i = best;
+                putKp(i, b.attr.kp);
+            }
+        }
+        putKp(1, kpOf(1));
+        putKp(o, kpOf(m));
+    }
+
+    if (first != -1 || last != -1)
+    {
+        if (o == m)
+        {
+            if (last != -1 && last < o)
+                DeleteSetPoints(copy, last + 1, o);
+            if (first != -1 && first > 1)
+                DeleteSetPoints(copy, 1, first - 1);
+        }
+        else
+        {
+            auto nearest = [&](int member) {
+                sTMPoint b{};
+                if (!GetSetPoint(set, b, member))
+                    return 0;
+                int best = 1;
+                double bestDistance = INFINITY;
+                for (int c = 1; c <= o - 1; ++c)
+                {
+                    sTMPoint q{};
+                    if (!GetSetPoint(copy, q, c))
+                        continue;
+                    const double d = GetDistance2D(q.easting, q.northing, b.easting, b.northing);
+                    if (d <= bestDistance)
+                        best = c, bestDistance = d;
+                }
+                return best;
+            };
+            const int to = last != -1 ? nearest(last) : o;
+            const int from = first != -1 ? nearest(first) : 1;
+            if (to < o)
+                DeleteSetPoints(copy, to + 1, o);
+            if (from > 1)
+                DeleteSetPoints(copy, 1, from - 1);
+        }
+    }
+    return copy;
+}
+
+int CTMProjectFile::RemoveSmallSections(long set, double minimum, long first, long last)
+{
+    sTMRecInfo info{};
+    if (!GetRecInfo(static_cast<int>(set), info) || info.type != TM_SET)
+        return 0;
+    const int s = static_cast<int>(set);
+    const int a = first == -1 ? 1 : static_cast<int>(first);
+    const int b = last == -1 ? info.count : static_cast<int>(last);
+    if (a == b || a < 1 || b > info.count)
+        return 0;
+    struct CpRange
+    {
+        int32_t first;
+        int32_t last;
+    };
+    std::vector<CpRange> runs;
+    sTMPoint reference{};
+    if (!GetSetPoint(s, reference, a))
+        return 0;
+    double radius = 0.0; // the first reference is taken without its radius
+    int runStart = a + 1, runEnd = 0;
+    for (int i = a + 1; i <= b; ++i)
+    {
+        sTMPoint p{};
+        if (!GetSetPoint(s, p, i) || p.radiusPoint)
+            continue;
+        const double d = GetDistance3D(reference.easting, reference.northing, reference.height, p.easting, p.northing,
+                                       p.height, radius);
+        if (d > minimum)
+        {
+            if (runEnd != 0)
+                runs.push_back({runStart, runEnd});
+            reference = p;
+            radius = p.attr.radius1;
+            runStart = i;
+            runEnd = 0;
+        }
+        else
+            runEnd = i - 1;
+    }
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+        DeleteSetPoints(s, it->first, it->last);
+    if (!runs.empty())
+        UpdateRadiusPoints(s);
+    return 1;
+}
+
+void CTMProjectFile::GetSegmentLengthAndBearing(const sTMSegment& segment, double* length, double* bearing, BOOL use3D,
+                                                BOOL useRadius)
+{
+    if (length)
+        *length = GetSegmentLength(segment, use3D, useRadius);
+    if (bearing)
+        *bearing = GetSegmentBearing(segment, useRadius);
+}
+
+double CTMProjectFile::GetSegmentLength(const sTMSegment& segment, BOOL use3D, BOOL useRadius)
+{
+    const double r = useRadius ? segment.radius : 0.0;
+    if (use3D)
+        return GetDistance3D(segment.startEasting, segment.startNorthing, segment.startHeight, segment.endEasting,
+                             segment.endNorthing, segment.endHeight, r);
+    return GetDistance2D(segment.startEasting, segment.startNorthing, segment.endEasting, segment.endNorthing, r);
+}
+
+double CTMProjectFile::GetSegmentBearing(const sTMSegment& segment, BOOL useRadius)
+{
+    return GetArcBearing(segment.startEasting, segment.startNorthing, segment.endEasting, segment.endNorthing,
+                         useRadius ? segment.radius : 0.0, true);
+}
+
+BOOL CTMProjectFile::IsKpScaled(double factor)
+{
+    return factor != 0.0 && std::fabs(factor - 1.0) > 1e-6 && std::fabs(factor + 1.0) > 1e-6;
+}
+
+double CTMProjectFile::GetKpScaleRatio(double a, double b)
+{
+    if (a == 0.0 || b == 0.0)
+        return 0.0;
+    if (std::fabs(std::fabs(a) - std::fabs(b)) > 5e-6)
+        return a / b;
+    return (a < 0) != (b < 0) ? -1.0 : 1.0;
+}
