@@ -9,6 +9,8 @@ a 32-bit count and the raw values), sharing no code with the library.
                                        two registered layouts, one unknown name and
                                        one without a layout; prints what a reader expects
     kvt_file_ref.py layouts            JSON layouts and type-23 payloads as JSON
+    kvt_file_ref.py corpus DIR         seed files for the file fuzz entry point:
+                                       whole, cut and bit-flipped
 """
 import json
 import os
@@ -77,9 +79,50 @@ def layouts():
     print(json.dumps(out, sort_keys=True))
 
 
+def corpus(folder):
+    import random
+    import tempfile
+    os.makedirs(folder, exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "a.kvt")
+        saved = sys.stdout
+        sys.stdout = open(os.devnull, "w")
+        try:
+            attr_streams(src)
+        finally:
+            sys.stdout.close()
+            sys.stdout = saved
+        whole = open(src, "rb").read()
+    w = genbin2_ref.Writer(name="DORVU_RESULTS", fid=9)
+    # History items, node data and fixes with short and odd bodies.
+    w.append((1010, 0, 0), 15, 3, struct.pack("<B", 3) + bytes(40))
+    w.append((2005, 1, 0), 14, 4, struct.pack("<Bd", 4, 5e9) + bytes(80))
+    w.append((2000, 0, 0), 13, 2, bytes(3))
+    w.append((2010, 1, 1), 19, 7, struct.pack("<B", 7) + bytes(60))
+    w.append((2011, 1, 2), 20, 1, bytes(9))
+    w.append((3000, 1, 1), 23, 1, struct.pack("<II", 1, 0xFFFFFFF))
+    w.meta[(3000, 1, 1)] = compact(FOOTPRINT_STATUS)
+    mixed = w.close()
+    rng = random.Random(12)
+    files = {"attrstreams": whole, "mixed": mixed}
+    for name, data in list(files.items()):
+        files[name + "_cut"] = data[:len(data) - 7]
+        for k in range(3):
+            flipped = bytearray(data)
+            for _ in range(4):
+                at = rng.randrange(256, len(flipped))
+                flipped[at] ^= 1 << rng.randrange(8)
+            files["%s_flip%d" % (name, k)] = bytes(flipped)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
 def main():
     if sys.argv[1] == "attrstreams":
         attr_streams(sys.argv[2])
+    elif sys.argv[1] == "corpus":
+        corpus(sys.argv[2])
     elif sys.argv[1] == "layouts":
         layouts()
     else:
