@@ -8,6 +8,7 @@
 #include "libraries/kvt2/NodeData.h"
 #include "libraries/kvt2/Ping.h"
 #include "libraries/kvt2/PingRecords.h"
+#include "libraries/kvt2/QuadTree.h"
 #include "libraries/kvt2/RawPingMemory.h"
 #include "libraries/kvt2/SystemExtents.h"
 
@@ -40,6 +41,7 @@ template <class P> auto AsSerializable(uint16_t type, P object) -> decltype(Base
     case kHistoryItemRecord: return Base<CHistoryItem>(object);
     case kSurveyLineRecord: return Base<CSurveyLine>(object);
     case kCoverageRecord: return Base<CKVTCoverageContainer>(object);
+    case kSpatialIndexRecord: return Base<SpatialIndex>(object);
     case kPingBodyRecord: return Base<CPing>(object);
     case kRawFootprintRecord: return Base<CRawFootPrintCollection>(object);
     case kTpuRecord: return Base<CTpuContainer>(object);
@@ -126,6 +128,7 @@ void* FileFormat::CreateObject(uint16_t t) const
     case kHistoryItemRecord: return new CHistoryItem();
     case kSurveyLineRecord: return new CSurveyLine();
     case kCoverageRecord: return new CKVTCoverageContainer();
+    case kSpatialIndexRecord: return new SpatialIndex();
     case kPingBodyRecord: return new CPing();
     case kRawFootprintRecord: return new CRawFootPrintCollection();
     case kTpuRecord: return new CTpuContainer();

@@ -9,6 +9,7 @@
 #include "libraries/kvt2/MetaData.h"
 #include "libraries/kvt2/NodeData.h"
 #include "libraries/kvt2/Ping.h"
+#include "libraries/kvt2/QuadTree.h"
 #include "libraries/kvt2/RawPingMemory.h"
 #include "libraries/kvt2/System.h"
 #include "libraries/kvt2/SystemExtents.h"
@@ -104,13 +105,13 @@ bool KVTFile::write_coverage(const CKVTCoverageContainer& r)
 {
     return write_single(kCoverageStream, kCoverageRecord, 2, &r);
 }
-bool KVTFile::read_spatial_index(void* r)
+bool KVTFile::read_spatial_index(SpatialIndex& r)
 {
-    return read_single(kSpatialIndexStream, r);
+    return read_single(kSpatialIndexStream, &r);
 }
-bool KVTFile::write_spatial_index(const void* r)
+bool KVTFile::write_spatial_index(const SpatialIndex& r)
 {
-    return m_file.WriteObject({kSpatialIndexStream, 0, 0}, kSpatialIndexRecord, 1, r);
+    return m_file.WriteObject({kSpatialIndexStream, 0, 0}, kSpatialIndexRecord, 1, &r);
 }
 
 bool KVTFile::read_history(CHistory& history)

@@ -30,6 +30,7 @@ class CFixData;
 class CKVTNodeData;
 class CPing;
 class CSystem;
+class SpatialIndex;
 
 enum PingPart : int32_t
 {
@@ -86,9 +87,8 @@ public:
     bool write_survey_line(const CSurveyLine& record);
     bool read_coverage(CKVTCoverageContainer& record);
     bool write_coverage(const CKVTCoverageContainer& record);
-    // The spatial index is any object the format stores as record 18.
-    bool read_spatial_index(void* record);
-    bool write_spatial_index(const void* record);
+    bool read_spatial_index(SpatialIndex& record);
+    bool write_spatial_index(const SpatialIndex& record);
     bool has_system_extents() const { return has_stream(kSystemExtentsStream); }
     bool has_coverage() const { return has_stream(kCoverageStream); }
     bool has_spatial_index() const { return has_stream(kSpatialIndexStream); }

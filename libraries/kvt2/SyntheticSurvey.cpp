@@ -54,6 +54,7 @@ bool SyntheticSurvey::Start(const std::string& path)
     m_end = CRUXTime();
     m_extents = SystemExtents(m_options.system_id, m_options.transducer_id);
     m_extents.raw = m_extents.validated = EmptyBox();
+    m_index.Reset();
     if (!m_file.open(path, KVTFile::kOpenCreate))
         return false;
     MetaData meta;
@@ -109,6 +110,11 @@ bool SyntheticSurvey::AddPing(double unixTime, double easting, double northing, 
     m_extents.raw_count += uint32_t(n);
     m_extents.validated_count += uint32_t(n);
     m_ok = m_file.append_whole_ping(m_options.system_id, m_options.transducer_id, ping) && m_ok;
+    // The ping's place in the file is where its validated record went.
+    if (const auto stream = m_file.container().FindStream(
+            {kValidatedPingStream, uint32_t(m_options.system_id), uint32_t(m_options.transducer_id)}))
+        m_index.AddPingFootprints(ping, uint32_t(m_options.system_id), uint32_t(m_options.transducer_id),
+                                  stream->lastPosition);
     ++m_pings;
     return m_ok;
 }
@@ -133,6 +139,8 @@ bool SyntheticSurvey::Finish()
     if (m_pings > 0)
         extents.entries.push_back(m_extents);
     ok = m_file.write_system_extents(extents) && ok;
+    m_index.Finalize();
+    ok = m_file.write_spatial_index(m_index) && ok;
     m_file.close();
     return ok;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // A results file of a made-up survey: pings of N beams fanned across the
 // track over a seafloor that slopes and undulates, with node data, fixes,
-// a recording history item and extents. Tests, benchmarks and the stand-in
+// a recording history item, extents and the spatial index. Tests, benchmarks and the stand-in
 // multibeam module write their files with it.
 #include <cstdint>
 #include <string>
 
 #include "libraries/core/RUXTime.h"
 #include "libraries/kvt2/KVTFile.h"
+#include "libraries/kvt2/QuadTree.h"
 #include "libraries/kvt2/SystemExtents.h"
 
 namespace Rux::KVT2
@@ -41,7 +42,7 @@ public:
     // the node-data sample of that moment.
     bool AddPing(double unixTime, double easting, double northing, double course);
     bool AddFix(int32_t number, double unixTime, double easting, double northing);
-    // Writes the recording history item and the extents and closes.
+    // Writes the recording history item, the extents and the spatial index and closes.
     bool Finish();
     bool IsOpen() const { return m_file.is_open(); }
     uint32_t PingCount() const { return m_pings; }
@@ -53,6 +54,7 @@ private:
     Options m_options;
     KVTFile m_file;
     SystemExtents m_extents;
+    SpatialIndex m_index;
     CRUXTime m_start;
     CRUXTime m_end;
     uint32_t m_pings = 0;
