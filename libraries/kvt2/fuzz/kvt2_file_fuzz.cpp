@@ -1,6 +1,7 @@
 // Processed-data files from outside: the bytes become a file opened with the
 // results format, every typed reader runs, and every record of every stream
-// is decoded with the object its record type names (attribute records with
+// is decoded with the object its record type names (the spatial index is
+// also queried) (attribute records with
 // the attribute their stream's layout names). Every input must end in a
 // result or an archive error, never a crash or a runaway allocation.
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "libraries/kvt2/MetaData.h"
 #include "libraries/kvt2/NodeData.h"
 #include "libraries/kvt2/Ping.h"
+#include "libraries/kvt2/QuadTree.h"
 #include "libraries/kvt2/RawPingMemory.h"
 #include "libraries/kvt2/SystemExtents.h"
 
@@ -57,6 +59,19 @@ void ReadEverything(KVTFile& f)
     Guarded([&] {
         CRUXTime a, b;
         f.get_ref_node_time_span(a, b);
+    });
+    Guarded([&] {
+        SpatialIndex index;
+        if (f.read_spatial_index(index))
+        {
+            FilePointerSet found;
+            index.Root().CollectInRect({-1e9, -1e9, 1e9, 1e9}, found);
+            CRealPolygon ring;
+            ring.Add(0, 0);
+            ring.Add(100, 0);
+            ring.Add(50, 80);
+            index.Root().CollectInPolygon({ring}, found);
+        }
     });
     f.build_ping_table();
     f.count_attribute_records(1);

@@ -1,6 +1,7 @@
 // The made-up survey file reads back as the survey it describes.
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include "libraries/kvt2/KVTFile.h"
 #include "libraries/kvt2/NodeData.h"
 #include "libraries/kvt2/Ping.h"
+#include "libraries/kvt2/QuadTree.h"
 #include "libraries/kvt2/SyntheticSurvey.h"
 
 using namespace Rux::KVT2;
@@ -72,6 +74,22 @@ TEST(SyntheticSurvey, FileHoldsPingsOverTheSeafloorWithHistoryAndExtents)
             EXPECT_TRUE(q.x >= box[0] - 1e-9 && q.x <= box[3] + 1e-9 && q.z >= box[2] - 1e-9 && q.z <= box[5] + 1e-9);
         }
     }
+    // The spatial index names every ping by the position of its record.
+    SpatialIndex index;
+    ASSERT_TRUE(f.read_spatial_index(index));
+    FilePointerSet all;
+    index.Root().CollectInRect({-1e9, -1e9, 1e9, 1e9}, all);
+    std::set<uint32_t> positions;
+    for (const auto& at : list.records)
+        positions.insert(at.position);
+    std::set<uint32_t> named;
+    for (const FilePointer& p : all)
+    {
+        EXPECT_EQ(p.system_id, 4u);
+        EXPECT_EQ(p.transducer_id, 2u);
+        named.insert(p.record_index);
+    }
+    EXPECT_EQ(named, positions);
     f.close();
     fs::remove(path);
 }

@@ -102,6 +102,10 @@ def corpus(folder):
     w.append((2011, 1, 2), 20, 1, bytes(9))
     w.append((3000, 1, 1), 23, 1, struct.pack("<II", 1, 0xFFFFFFF))
     w.meta[(3000, 1, 1)] = compact(FOOTPRINT_STATUS)
+    # A spatial index of depth 1: a root with one pointer and one empty child.
+    child = struct.pack("<I4d4B", 0, 0, 0, 25, 25, 0, 0, 0, 0)
+    root = struct.pack("<I3I4d", 1, 1, 1, 300, 0, 0, 50, 50) + b"\1" + child + b"\0\0\0"
+    w.append((1035, 0, 0), 18, 1, struct.pack("<iI", 0, 1) + root)
     mixed = w.close()
     rng = random.Random(12)
     files = {"attrstreams": whole, "mixed": mixed}
