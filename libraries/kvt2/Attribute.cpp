@@ -49,6 +49,55 @@ int32_t value_type_size(int32_t code)
     return code > 0 && code < kTypeCount ? kTypes[code].size : 0;
 }
 
+::Json::Value Attribute::ToJson() const
+{
+    ::Json::Value j(::Json::objectValue);
+    j["attribute_name"] = name;
+    j["attribute_type"] = value_type_name(type);
+    j["attribute_size"] = size;
+    if (!children.empty())
+    {
+        ::Json::Value& list = j["children"] = ::Json::Value(::Json::arrayValue);
+        for (const Attribute& c : children)
+            list.append(c.ToJson());
+    }
+    return j;
+}
+
+namespace
+{
+// Layouts come from files: a value of the wrong JSON type reads as missing
+// rather than throwing, and nesting is bounded so a hostile layout cannot
+// exhaust the stack.
+constexpr int kMaxLayoutDepth = 16;
+
+Attribute layout_from_json(const ::Json::Value& value, int depth)
+{
+    Attribute a;
+    if (!value.isObject())
+        return a;
+    const ::Json::Value& name = value["attribute_name"];
+    const ::Json::Value& type = value["attribute_type"];
+    const ::Json::Value& size = value["attribute_size"];
+    if (name.isString())
+        a.name = name.asString();
+    if (type.isString())
+        a.type = find_value_type(type.asString());
+    if (size.isInt())
+        a.size = size.asInt();
+    const ::Json::Value& children = value["children"];
+    if (children.isArray() && depth < kMaxLayoutDepth)
+        for (const ::Json::Value& c : children)
+            a.children.push_back(layout_from_json(c, depth + 1));
+    return a;
+}
+} // namespace
+
+Attribute Attribute::FromJson(const ::Json::Value& value)
+{
+    return layout_from_json(value, 0);
+}
+
 Attribute make_child(const std::string& name, int32_t type)
 {
     Attribute a;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <json/value.h>
+
 namespace Rux::KVT2
 {
 
@@ -42,6 +44,14 @@ struct Attribute
     std::vector<Attribute> children;
     // Run-time position of a built-in attribute (0..28); -1 otherwise. Never stored.
     int32_t index = -1;
+
+    // The layout a file keeps beside an attribute's values, so that a reader
+    // can interpret them without knowing the attribute: name, type name, size
+    // and the parts in order ("children" only when there are parts).
+    ::Json::Value ToJson() const;
+    // Reads a layout back; missing keys read as empty text or 0, an unknown
+    // type name as none. No default, index -1.
+    static Attribute FromJson(const ::Json::Value& value);
 };
 
 // Type names as files store them ("float" .. "custom") to their codes; "none"

@@ -1,6 +1,7 @@
 #include "modules/stand_in/StandInModule.h"
 
 #include "modules/stand_in/StandInRecorder.h"
+#include "modules/stand_in/StandInSurveyFile.h"
 #include "modules/stand_in/StandInResults.h"
 
 #include "libraries/ipc/ChildProcess.h"
@@ -213,7 +214,8 @@ std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& b
         return " gridoption=" + GridOption(buffer, MultibeamBlock::kSoundingGrid) +
                " recording=" + BlockHex(buffer, MultibeamBlock::kStorageRecord, 16) +
                " grid=" + BlockText(buffer, MultibeamBlock::kSoundingFile) +
-               " storage=" + BlockText(buffer, MultibeamBlock::kStoragePath);
+               " storage=" + BlockText(buffer, MultibeamBlock::kStoragePath) +
+               " dtm=" + BlockText(buffer, MultibeamBlock::kDtmFile);
     return {};
 }
 
@@ -271,6 +273,10 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
     std::unique_ptr<CStandInRecorder> recorder;
     if (options.role == "DbOut")
         recorder = std::make_unique<CStandInRecorder>(module);
+    // The multibeam module writes the processed-data file of the recording.
+    std::unique_ptr<CStandInSurveyFile> surveyFile;
+    if (options.role == "Multibeam")
+        surveyFile = std::make_unique<CStandInSurveyFile>(module);
 
     for (;;)
     {
@@ -282,6 +288,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             results->OnTick();
             if (recorder)
                 recorder->OnTick();
+            if (surveyFile)
+                surveyFile->OnTick();
             continue;
         }
         if (r != WAIT_OBJECT_0)
@@ -355,6 +363,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             results->OnCommand(code);
         if (recorder)
             recorder->OnCommand(code);
+        if (surveyFile)
+            surveyFile->OnCommand(code);
         if (options.mute)
             continue;
         if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))

@@ -1,0 +1,122 @@
+// Writing and reading a results file through KVTFile (every part of every
+// ping, then every ping record read back), beside plain write() and read() of
+// the same bytes in the same run. Arguments: pings, beams. The reading side
+// reads the stored records without decoding them.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "libraries/kvt2/KVTFile.h"
+#include "libraries/kvt2/Ping.h"
+
+namespace
+{
+using namespace Rux::KVT2;
+namespace fs = std::filesystem;
+
+std::string BenchPath(const char* name)
+{
+    return (fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()) + ".kvt")).string();
+}
+
+CPing BenchPing(size_t beams)
+{
+    CPing p;
+    p.set_time_seconds(4.9e9);
+    p.reference = {500000.0, 6000000.0, 0.0};
+    p.resize_beams(beams);
+    p.add_attribute(attributes::Quality());
+    for (size_t i = 0; i < beams; ++i)
+    {
+        p.beams[i].beam_id = uint16_t(i + 1);
+        p.beams[i].offset[0] = int16_t(i * 7);
+        p.beams[i].offset[2] = int16_t(-2000 - int(i % 50));
+        p.beams[i].status = CPing::kAccepted;
+    }
+    return p;
+}
+
+void BM_KVTFileWriteRead(benchmark::State& state)
+{
+    const auto pings = size_t(state.range(0));
+    const auto beams = size_t(state.range(1));
+    CPing ping = BenchPing(beams);
+    const std::string path = BenchPath("kvt_bench");
+    int64_t bytes = 0;
+    for (auto _ : state)
+    {
+        {
+            KVTFile f;
+            f.open(path, KVTFile::kOpenCreate);
+            for (size_t i = 0; i < pings; ++i)
+            {
+                ping.set_ping_id(uint32_t(i));
+                f.append_whole_ping(1, 1, ping);
+            }
+        }
+        KVTFile f;
+        f.open(path, KVTFile::kOpenRead);
+        Rux::GenBin2::StreamRecordList list;
+        f.container().GetStreamRecords({kValidatedPingStream, 1, 1}, list);
+        std::vector<char> payload;
+        for (const auto& at : list.records)
+        {
+            Rux::GenBin2::RecordHeader h;
+            f.container().SeekToRecord(at.position);
+            f.container().ReadRecordHeader(h);
+            payload.resize(h.payloadSize);
+            f.container().ReadBytes(payload.data(), h.payloadSize);
+        }
+        benchmark::DoNotOptimize(payload.data());
+        bytes = int64_t(fs::file_size(path));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    fs::remove(path);
+}
+
+// The baseline: the file's bytes written with write() in 64 KiB pieces and read back.
+void BM_PlainWriteRead(benchmark::State& state)
+{
+    const auto pings = size_t(state.range(0));
+    const auto beams = size_t(state.range(1));
+    const std::string source = BenchPath("kvt_bench_src");
+    {
+        KVTFile f;
+        f.open(source, KVTFile::kOpenCreate);
+        CPing ping = BenchPing(beams);
+        for (size_t i = 0; i < pings; ++i)
+            f.append_whole_ping(1, 1, ping);
+    }
+    std::vector<char> image(fs::file_size(source));
+    {
+        const int fd = ::open(source.c_str(), O_RDONLY);
+        benchmark::DoNotOptimize(::read(fd, image.data(), image.size()));
+        ::close(fd);
+    }
+    fs::remove(source);
+    const std::string path = BenchPath("kvt_bench_plain");
+    constexpr size_t kPiece = 65536;
+    std::vector<char> back(image.size());
+    for (auto _ : state)
+    {
+        int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        for (size_t at = 0; at < image.size(); at += kPiece)
+            benchmark::DoNotOptimize(::write(fd, image.data() + at, std::min(kPiece, image.size() - at)));
+        ::close(fd);
+        fd = ::open(path.c_str(), O_RDONLY);
+        for (size_t at = 0; at < back.size(); at += kPiece)
+            benchmark::DoNotOptimize(::read(fd, back.data() + at, std::min(kPiece, back.size() - at)));
+        ::close(fd);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * image.size()));
+    fs::remove(path);
+}
+
+BENCHMARK(BM_KVTFileWriteRead)->Args({1000000, 16})->Args({10000, 1024})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainWriteRead)->Args({1000000, 16})->Args({10000, 1024})->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace
