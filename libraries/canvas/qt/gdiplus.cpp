@@ -183,7 +183,7 @@ QPen gdiplus::pen(const colour& c, double width, line_style style, bool mitred) 
     p.setCapStyle(Qt::FlatCap);
     p.setMiterLimit(1.5);
     p.setJoinStyle(mitred ? Qt::MiterJoin : Qt::BevelJoin);
-    // The dash patterns of the original styles, in pen widths.
+    // The dash patterns of the stored line styles, in pen widths.
     switch (style)
     {
     case dash: p.setDashPattern({3, 1}); break;
