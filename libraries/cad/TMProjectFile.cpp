@@ -2001,7 +2001,8 @@ BOOL CTMProjectFile::UpdateSetSegment(int set, const sTMRecInfo& info, const sTM
     return UpdateRecord(set, info) && PutSetSegment(set, segment, index);
 }
 
-int CTMProjectFile::GetRecordPoints(int record, sTMSegment** segments)
+int CTMProjectFile::ReadSegments(int record, int type, const char* typeName,
+                                 BOOL (CTMProjectFile::*readSegment)(int, sTMSegment&, int), sTMSegment** segments)
 {
     *segments = nullptr;
     sTMRecInfo info{};
@@ -2009,9 +2010,9 @@ int CTMProjectFile::GetRecordPoints(int record, sTMSegment** segments)
     GetSegmentCount(record, info, &n);
     if (m_nStatus != 0)
         return 0;
-    if (info.type != TM_SET)
+    if (info.type != type)
     {
-        m_strMessage.Format("Current record %s (%d) is not a SET", info.name, record);
+        m_strMessage.Format("Current record %s (%d) is not a %s", info.name, record, typeName);
         ShowMessage(MB_OK);
         return 0;
     }
@@ -2020,36 +2021,23 @@ int CTMProjectFile::GetRecordPoints(int record, sTMSegment** segments)
     auto* array = new sTMSegment[static_cast<size_t>(n)]();
     int stored = 0;
     for (int i = 1; i < info.count && stored < n; ++i)
-        if (GetSetSegment(record, array[stored], i))
+        if ((this->*readSegment)(record, array[stored], i))
             ++stored;
-    m_nStatus = 0;
     *segments = array;
+    return n;
+}
+
+int CTMProjectFile::GetRecordPoints(int record, sTMSegment** segments)
+{
+    const int n = ReadSegments(record, TM_SET, "SET", &CTMProjectFile::GetSetSegment, segments);
+    if (*segments)
+        m_nStatus = 0;
     return n;
 }
 
 int CTMProjectFile::GetPlinePoints(int record, sTMSegment** segments)
 {
-    *segments = nullptr;
-    sTMRecInfo info{};
-    int n = 0;
-    GetSegmentCount(record, info, &n);
-    if (m_nStatus != 0)
-        return 0;
-    if (info.type != TM_PLINE)
-    {
-        m_strMessage.Format("Current record %s (%d) is not a PLINE", info.name, record);
-        ShowMessage(MB_OK);
-        return 0;
-    }
-    if (n <= 0)
-        return 0;
-    auto* array = new sTMSegment[static_cast<size_t>(n)]();
-    int stored = 0;
-    for (int i = 1; i < info.count && stored < n; ++i)
-        if (GetPlineSegment(record, array[stored], i))
-            ++stored;
-    *segments = array;
-    return n;
+    return ReadSegments(record, TM_PLINE, "PLINE", &CTMProjectFile::GetPlineSegment, segments);
 }
 
 BOOL CTMProjectFile::GetLineInfo(int record, sTMLineInfo& line)

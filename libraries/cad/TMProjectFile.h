@@ -391,6 +391,9 @@ public:
     std::vector<TMViewPort> m_arrViewPorts;
 
 private:
+    // The segments of a set or polyline record, read one by one into a new array.
+    int ReadSegments(int record, int type, const char* typeName,
+                     BOOL (CTMProjectFile::*readSegment)(int, sTMSegment&, int), sTMSegment** segments);
     CTMProjectFile() = default;
     void LoadAttribDefs(BOOL load);
     void ShowMessage(UINT style);

@@ -1470,32 +1470,45 @@ int CTMEngine::TM_PutPtArray(const double* x, const double* y, const double* z, 
 
 // ---- sets ------------------------------------------------------------------------------
 
-std::vector<int32_t> CTMEngine::ReadMembers(int set, bool* ok) const
+// Member and coordinate lists are stored as one blob of fixed-size items per
+// record; a blob that does not divide into whole groups is damage, not data.
+template <typename T>
+std::vector<T> CTMEngine::ReadItems(const char* sql, int record, size_t groupBytes, bool* ok) const
 {
-    Query q(Prepare("SELECT data FROM records WHERE rec=? AND type=5"));
-    q.Bind(1, set);
-    std::vector<int32_t> members;
+    Query q(Prepare(sql));
+    q.Bind(1, record);
+    std::vector<T> items;
     *ok = false;
     if (!q.Row())
-        return members;
+        return items;
     const std::string blob = q.Blob(0);
-    if (blob.size() % 4 != 0)
-        return members;
-    members.resize(blob.size() / 4);
+    if (blob.size() % groupBytes != 0)
+        return items;
+    items.resize(blob.size() / sizeof(T));
     if (!blob.empty())
-        std::memcpy(members.data(), blob.data(), blob.size());
+        std::memcpy(items.data(), blob.data(), blob.size());
     *ok = true;
-    return members;
+    return items;
 }
 
-int CTMEngine::WriteMembers(int set, const std::vector<int32_t>& members)
+template <typename T> int CTMEngine::WriteItems(const char* sql, int record, const std::vector<T>& items)
 {
-    Query q(Prepare("UPDATE records SET data=? WHERE rec=? AND type=5"));
-    q.BindBlob(1, members.data(), members.size() * 4).Bind(2, set);
+    Query q(Prepare(sql));
+    q.BindBlob(1, items.data(), items.size() * sizeof(T)).Bind(2, record);
     if (q.Run() != TM_OK)
         return TM_ERR_STORE;
     Touch();
     return sqlite3_changes(m_db) == 1 ? TM_OK : TM_ERR_NOT_FOUND;
+}
+
+std::vector<int32_t> CTMEngine::ReadMembers(int set, bool* ok) const
+{
+    return ReadItems<int32_t>("SELECT data FROM records WHERE rec=? AND type=5", set, sizeof(int32_t), ok);
+}
+
+int CTMEngine::WriteMembers(int set, const std::vector<int32_t>& members)
+{
+    return WriteItems("UPDATE records SET data=? WHERE rec=? AND type=5", set, members);
 }
 
 int CTMEngine::TM_NewSetRec(int layer, int view, int count, const int* points, int* record)
@@ -1598,30 +1611,13 @@ int CTMEngine::TM_SetBegStation(int record, double station)
 
 std::vector<double> CTMEngine::ReadCps(int record, bool* ok) const
 {
-    Query q(Prepare("SELECT data FROM records WHERE rec=? AND type=3"));
-    q.Bind(1, record);
-    std::vector<double> xy;
-    *ok = false;
-    if (!q.Row())
-        return xy;
-    const std::string blob = q.Blob(0);
-    if (blob.size() % 16 != 0)
-        return xy;
-    xy.resize(blob.size() / 8);
-    if (!blob.empty())
-        std::memcpy(xy.data(), blob.data(), blob.size());
-    *ok = true;
-    return xy;
+    // Control points are (x, y) pairs.
+    return ReadItems<double>("SELECT data FROM records WHERE rec=? AND type=3", record, 2 * sizeof(double), ok);
 }
 
 int CTMEngine::WriteCps(int record, const std::vector<double>& xy)
 {
-    Query q(Prepare("UPDATE records SET data=? WHERE rec=? AND type=3"));
-    q.BindBlob(1, xy.data(), xy.size() * 8).Bind(2, record);
-    if (q.Run() != TM_OK)
-        return TM_ERR_STORE;
-    Touch();
-    return sqlite3_changes(m_db) == 1 ? TM_OK : TM_ERR_NOT_FOUND;
+    return WriteItems("UPDATE records SET data=? WHERE rec=? AND type=3", record, xy);
 }
 
 int CTMEngine::TM_NewPlineRec(int layer, int view, int count, const double* xy, int* record)

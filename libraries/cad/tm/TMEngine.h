@@ -325,6 +325,8 @@ private:
     bool ValidLayer(int layer) const { return layer >= 0 && layer < LayerCount(); }
     int RecordCount() const;
     int PointRecord(int point) const;
+    template <typename T> std::vector<T> ReadItems(const char* sql, int record, size_t groupBytes, bool* ok) const;
+    template <typename T> int WriteItems(const char* sql, int record, const std::vector<T>& items);
     std::vector<int32_t> ReadMembers(int set, bool* ok) const;
     int WriteMembers(int set, const std::vector<int32_t>& members);
     std::vector<double> ReadCps(int record, bool* ok) const;
