@@ -415,6 +415,11 @@ uint64_t CSysInfo::GetWatchedProcessMemory(int slot)
         return 0;
     }
     if (!process.IsRunning())
+    {
+        // The watched module has gone (ended or restarted by the supervisor):
+        // let go of it so the next call finds whatever now runs under the name.
+        process = Rux::Process();
         return 0;
+    }
     return Rux::ProcessResidentBytes(process.Pid());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -215,12 +216,22 @@ TEST(SysInfo, WatchedProcessMemory)
     EXPECT_EQ(0u, info.GetWatchedProcessMemory(7));
 
     // A running process of the watched name is found by its name in any case.
+    // The child runs under a name of its own: other tests start children of
+    // the helper's usual name in parallel, and those must not be the ones found.
+    const std::string name = "Watched_" + std::to_string(getpid());
+    const fs::path dir = fs::temp_directory_path() / ("rux_sysinfo_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(std::string(RUX_BINARY_DIR) + "/libraries/util/process_child", dir / name,
+                  fs::copy_options::overwrite_existing);
     Rux::SpawnOptions options;
-    options.program = std::string(RUX_BINARY_DIR) + "/libraries/util/process_child";
+    options.program = (dir / name).string();
     options.args = {"sleep"};
     Rux::Process child = Rux::Process::Spawn(options);
     ASSERT_TRUE(child.Valid());
-    CSysInfo::SetWatchedProcessName(CSysInfo::WATCH_PREPROCESSOR, "PROCESS_CHILD");
+    std::string upper = name;
+    for (char& c : upper)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    CSysInfo::SetWatchedProcessName(CSysInfo::WATCH_PREPROCESSOR, upper);
     EXPECT_EQ(0u, info.GetWatchedProcessMemory(CSysInfo::WATCH_PREPROCESSOR)); // the first call searches
     // The child carries its own name only once it has started its program:
     // on a loaded machine the first searches may come before that.
@@ -235,7 +246,23 @@ TEST(SysInfo, WatchedProcessMemory)
     child.Terminate();
     child.Wait(5000);
     EXPECT_EQ(0u, info.GetWatchedProcessMemory(CSysInfo::WATCH_PREPROCESSOR));
+
+    // A module started again under the same name is watched again: the handle
+    // of the one that ended is not kept.
+    Rux::Process again = Rux::Process::Spawn(options);
+    ASSERT_TRUE(again.Valid());
+    resident = 0;
+    for (int tries = 0; tries < 500 && resident == 0; ++tries)
+    {
+        resident = info.GetWatchedProcessMemory(CSysInfo::WATCH_PREPROCESSOR);
+        if (resident == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(resident, 0u);
+    again.Terminate();
+    again.Wait(5000);
     info.Reset();
+    fs::remove_all(dir);
     CSysInfo::SetWatchedProcessName(CSysInfo::WATCH_PREPROCESSOR, saved);
 }
 
