@@ -9,6 +9,7 @@
 //   [Generic]
 //   SerialInput=...  UdpInput=...  SocketInput=...     (catalogue names)
 //   SerialOutput=... SocketOutput=... OpcUaInput=...
+//   EventOutput=...                                    (the old event driver)
 //   Placeholder=...
 //
 // A catalogue name without a mapping stands for a file of that name in the
@@ -35,7 +36,7 @@ public:
     // True when the resolved program exists as a regular file.
     bool ExecutableExists(const std::string& catalogueName) const;
 
-    std::string serialInput, udpInput, socketInput, serialOutput, socketOutput, opcUaInput;
+    std::string serialInput, udpInput, socketInput, serialOutput, socketOutput, opcUaInput, eventOutput;
     std::string placeholder;
     std::string folder; // the installation folder
     std::map<std::string, std::string> programs;

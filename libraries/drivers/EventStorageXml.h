@@ -49,4 +49,8 @@ private:
 // database and must not lead out of these folders.
 bool FindDefinitionFile(const std::string& fileName, std::string& path, bool writable);
 
+// True when the file loads as XML and its root holds the definition version
+// element: what tells an event-definition file from any other XML file.
+bool IsEventDefinitionXml(const std::string& path);
+
 } // namespace Rux::Event

@@ -200,7 +200,7 @@ void CRUXIniFile::ReadGeneral(General& g) const
     g.name = s.Text("General", "Name");
     g.type = s.Text("General", "Type");
     g.executable = s.Text("General", "Executable");
-    g.slots = s.Text("General", "Slots", "0");
+    g.slotCounts = s.Text("General", "Slots", "0");
     g.endpoint = s.Text("General", "Endpoint");
 }
 
@@ -216,7 +216,7 @@ void CRUXIniFile::ReadGeneral(int& revision, std::string& version, std::string& 
     name = g.name;
     type = g.type;
     executable = g.executable;
-    slots = g.slots;
+    slots = g.slotCounts;
     endpoint = g.endpoint;
 }
 
@@ -278,7 +278,36 @@ void CRUXIniFile::ReadTimeTag(int& applyGps2Utc, int& useSystemDate) const
 
 std::unique_ptr<CGenericItem> CRUXIniFile::ReadItem(int n) const
 {
+    return ReadItem(Snapshot(path_), n);
+}
+
+std::vector<std::unique_ptr<CGenericItem>> CRUXIniFile::ReadItems(int numberOfItems, int limit) const
+{
+    std::vector<std::unique_ptr<CGenericItem>> items;
     const Snapshot s(path_);
+    std::vector<int> present;
+    for (const std::string& section : s.Doc().Sections())
+    {
+        if (section.size() < 6 || Rux::compare_no_case(section.substr(0, 5), "Item ") != 0)
+            continue;
+        const std::string digits = section.substr(5);
+        int n = 0;
+        auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (ec == std::errc() && p == digits.data() + digits.size() && n >= 1 && n <= numberOfItems)
+            present.push_back(n);
+    }
+    std::sort(present.begin(), present.end());
+    present.erase(std::unique(present.begin(), present.end()), present.end());
+    if (limit >= 0 && present.size() > std::size_t(limit))
+        present.resize(std::size_t(limit));
+    for (int n : present)
+        if (auto item = ReadItem(s, n))
+            items.push_back(std::move(item));
+    return items;
+}
+
+std::unique_ptr<CGenericItem> CRUXIniFile::ReadItem(const Snapshot& s, int n)
+{
     const std::string sec = Numbered("Item", n);
     auto item = std::make_unique<CGenericItem>();
     item->number = n;
@@ -407,8 +436,41 @@ bool WriteKeys(const std::string& path, const std::string& section, const KeyVal
 
 } // namespace
 
+bool CRUXIniFile::WriteSection(const std::string& section, const KeyValues& values)
+{
+    if (!pending_)
+        return WriteKeys(path_, section, values);
+    auto* doc = static_cast<Rux::platform::ProfileDocument*>(pending_.get());
+    for (const auto& [key, value] : values)
+        if (!doc->Set(ToFile(section), ToFile(key), ToFile(value)))
+            return false;
+    return true;
+}
+
+void CRUXIniFile::BeginRewrite()
+{
+    // The rewrite goes to the writable folder, as every write does; the old
+    // content is not copied, since none of it is to survive.
+    std::string folder;
+    if (!path_.empty() && GetFolderPath(4, folder, true, true) && !folder.empty() &&
+        path_.find(folder) == std::string::npos)
+        path_ = folder + IniFileName(path_);
+    pending_ = std::make_shared<Rux::platform::ProfileDocument>();
+}
+
+bool CRUXIniFile::Commit()
+{
+    if (!pending_)
+        return false;
+    auto doc = std::static_pointer_cast<Rux::platform::ProfileDocument>(pending_);
+    pending_.reset();
+    return !path_.empty() && Rux::platform::WriteProfileBytes(path_, doc->Serialize());
+}
+
 void CRUXIniFile::EnsureWritableCopy()
 {
+    if (pending_)
+        return;
     std::string folder;
     if (!GetFolderPath(4, folder, true, true) || folder.empty())
         return;
@@ -427,7 +489,7 @@ void CRUXIniFile::WriteGeneral(const std::string& version, const std::string& de
                                const std::string& endpoint)
 {
     EnsureWritableCopy();
-    WriteKeys(path_, "General",
+    WriteSection("General",
               {{"Revision", Int(kCurrentRevision)},
                {"Version", version},
                {"Description", description},
@@ -443,7 +505,7 @@ void CRUXIniFile::WriteStringSection(const std::string& startChars, int terminat
                                      int numberOfItems)
 {
     EnsureWritableCopy();
-    WriteKeys(path_, "String",
+    WriteSection("String",
               {{"StartChars", startChars},
                {"TerminationChar", Int(terminationChar)},
                {"SeparationChar", Int(separationChar)},
@@ -457,7 +519,7 @@ void CRUXIniFile::WriteStringSection(const std::string& startChars, int terminat
 void CRUXIniFile::WriteChecksum(int enable, int method, int startAt, int stopAt, int position, int length, int encoding)
 {
     EnsureWritableCopy();
-    WriteKeys(path_, "Checksum",
+    WriteSection("Checksum",
               {{"Enable", Int(enable)},
                {"Method", ChecksumMethodName(method)},
                {"StartAt", Int(startAt)},
@@ -470,13 +532,13 @@ void CRUXIniFile::WriteChecksum(int enable, int method, int startAt, int stopAt,
 void CRUXIniFile::WriteTimeTag(int applyGps2Utc, int useSystemDate)
 {
     EnsureWritableCopy();
-    WriteKeys(path_, "Time tag", {{"ApplyGPS2UTC", Int(applyGps2Utc)}, {"UseSystemDate", Int(useSystemDate)}});
+    WriteSection("Time tag", {{"ApplyGPS2UTC", Int(applyGps2Utc)}, {"UseSystemDate", Int(useSystemDate)}});
 }
 
 void CRUXIniFile::WriteItem(const CGenericItem& item)
 {
     EnsureWritableCopy();
-    WriteKeys(path_, Numbered("Item", item.number),
+    WriteSection(Numbered("Item", item.number),
               {{"SystemId", Int(item.systemType)},
                {"Field", CGenericItem::GetFieldName(item.field)},
                {"Encoding", CGenericItem::GetEncodingName(item.encoding)},
@@ -496,13 +558,13 @@ void CRUXIniFile::WriteItem(const CGenericItem& item)
 void CRUXIniFile::WriteEventInfo(int numberOfClasses, int numberOfEvents)
 {
     EnsureWritableCopy();
-    WriteKeys(path_, "EventInfo", {{"NumberOfClasses", Int(numberOfClasses)}, {"NumberOfEvents", Int(numberOfEvents)}});
+    WriteSection("EventInfo", {{"NumberOfClasses", Int(numberOfClasses)}, {"NumberOfEvents", Int(numberOfEvents)}});
 }
 
 void CRUXIniFile::WriteClass(const CGenericEventClass& c)
 {
     EnsureWritableCopy();
-    WriteKeys(path_, Numbered("Class", c.id),
+    WriteSection(Numbered("Class", c.id),
               {{"Id", Int(c.id)},
                {"Sequential", c.sequential ? "1" : "0"},
                {"Code", c.code},
@@ -525,7 +587,7 @@ void CRUXIniFile::WriteEvent(const CGenericEvent& e)
                         {"NumberOfLinkedEvents", Int(int(e.linkedIds.size()))}};
     for (std::size_t k = 0; k < e.linkedIds.size(); ++k)
         values.emplace_back("LinkedId " + std::to_string(k + 1), Int(e.linkedIds[k]));
-    WriteKeys(path_, Numbered("Event", e.id), values);
+    WriteSection(Numbered("Event", e.id), values);
 }
 
 void CRUXIniFile::Clear()
@@ -580,7 +642,7 @@ bool CRUXIniFile::GetDouble(const std::string& section, const std::string& key, 
 bool CRUXIniFile::PutText(const std::string& section, const std::string& key, const std::string& value)
 {
     EnsureWritableCopy();
-    return WriteKeys(path_, section, {{key, value}});
+    return WriteSection(section, {{key, value}});
 }
 
 bool CRUXIniFile::PutInt(const std::string& section, const std::string& key, int value)

@@ -28,7 +28,7 @@ public:
     struct General
     {
         int revision = 0;
-        std::string version, description, name, type, executable, slots, endpoint;
+        std::string version, description, name, type, executable, slotCounts, endpoint; // not "slots": a Qt keyword
     };
 
     CRUXIniFile() = default;
@@ -46,7 +46,7 @@ public:
     static void ListDriverIniFiles(std::vector<std::string>& paths);
 
     void ReadGeneral(int& revision, std::string& version, std::string& description, std::string& name,
-                     std::string& type, std::string& executable, std::string& slots, std::string& endpoint) const;
+                     std::string& type, std::string& executable, std::string& slotCounts, std::string& endpoint) const;
     void ReadGeneral(General& general) const;
     void ReadGeneralLegacy(std::string& version, std::string& description, std::string& name, int& type,
                            std::string& executable) const;
@@ -58,13 +58,17 @@ public:
                       int& encoding) const;
     void ReadTimeTag(int& applyGps2Utc, int& useSystemDate) const;
     std::unique_ptr<CGenericItem> ReadItem(int n) const;
+    // The items of [Item 1] .. [Item numberOfItems] from one read of the file,
+    // skipping those without a system. Only sections the file holds are read,
+    // and no more than limit of them, whatever the count says.
+    std::vector<std::unique_ptr<CGenericItem>> ReadItems(int numberOfItems, int limit) const;
     void ReadEventInfo(int& numberOfClasses, int& numberOfEvents) const;
     std::unique_ptr<CGenericEventClass> ReadClass(int n) const;
     std::unique_ptr<CGenericEvent> ReadEvent(int n) const;
     bool ReadEventDefinitions(CGenericEventClassList& classes, CGenericEventList& events) const;
 
     void WriteGeneral(const std::string& version, const std::string& description, const std::string& name,
-                      const std::string& type, const std::string& executable, const std::string& slots,
+                      const std::string& type, const std::string& executable, const std::string& slotCounts,
                       const std::string& endpoint);
     void WriteStringSection(const std::string& startChars, int terminationChar, int separationChar, int minLengthFlag,
                             int maxLengthFlag, int minLength, int maxLength, int numberOfItems);
@@ -76,6 +80,11 @@ public:
     void WriteEvent(const CGenericEvent& event);
     // Deletes the (writable copy of the) file, so that the next writes start anew.
     void Clear();
+    // A whole-file rewrite: the writes that follow build the new file in memory,
+    // starting empty, and Commit replaces the writable copy in one atomic save,
+    // so that a failure leaves the old file, never half of the new one.
+    void BeginRewrite();
+    bool Commit();
 
     // Generic key access; the reads are true when a value or default was copied.
     bool GetText(const std::string& section, const std::string& key, std::string& value,
@@ -108,6 +117,10 @@ private:
     // The same reads from one read of the file.
     static std::unique_ptr<CGenericEventClass> ReadClass(const Snapshot& s, int n);
     static std::unique_ptr<CGenericEvent> ReadEvent(const Snapshot& s, int n);
+    static std::unique_ptr<CGenericItem> ReadItem(const Snapshot& s, int n);
+    bool WriteSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
 
     std::string path_;
+    // The file being rewritten, while a rewrite is open.
+    std::shared_ptr<void> pending_;
 };

@@ -235,7 +235,7 @@ TEST_F(IniFile, SectionDefaultsAndCodes)
     EXPECT_EQ(ini.ReadRevision(), 4);
     CRUXIniFile::General g;
     ini.ReadGeneral(g);
-    EXPECT_EQ(g.slots, "0");
+    EXPECT_EQ(g.slotCounts, "0");
     int enable = -1, method = -1, startAt = -1, stopAt = -1, position = -1, length = -1, encoding = -1;
     ini.ReadChecksum(enable, method, startAt, stopAt, position, length, encoding);
     EXPECT_EQ(std::vector<int>({enable, method, startAt, stopAt, position, length, encoding}),

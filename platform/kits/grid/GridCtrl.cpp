@@ -715,6 +715,7 @@ void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton || !CellFromPoint(e->position().toPoint(), row, col) || IsCellFixed(row, col))
         return;
     QPoint pt = e->position().toPoint();
+    emit cellDoubleClicked(row, col);
     if (!GetCell(row, col)->OnDblClick(*this, row, col, GetCellRect(row, col), pt))
         EditCell(row, col, {}, pt);
 }

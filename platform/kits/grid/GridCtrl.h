@@ -113,6 +113,14 @@ public:
     void ClearSelection();
     bool IsCellSelected(int row, int col) const;
     void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol);
+    // The selected range; all -1 when nothing is selected.
+    void GetSelectedRange(int& minRow, int& minCol, int& maxRow, int& maxCol) const
+    {
+        minRow = m_selMinRow;
+        minCol = m_selMinCol;
+        maxRow = m_selMaxRow;
+        maxCol = m_selMaxCol;
+    }
 
     // Editing.
     bool EditCell(int row, int col, QChar key = {}, QPoint point = QPoint(-1, -1));
@@ -139,6 +147,8 @@ signals:
     void cellClicked(int row, int col);
     void endLabelEdit(int row, int col, int key);
     void focusCellChanged(int row, int col);
+    // A double click on a cell that is not fixed.
+    void cellDoubleClicked(int row, int col);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
