@@ -1,0 +1,243 @@
+#include "Utilities/Wendrel/InputDefinition.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "libraries/drivers/DriverInstallation.h"
+#include "libraries/drivers/GenericItem.h"
+#include "libraries/drivers/RUXIniFile.h"
+#include "libraries/util/DataFolders.h"
+#include "platform/win32/MessageBox.h"
+
+namespace fs = std::filesystem;
+
+std::string OpcNodeRef::GetKey() const
+{
+    return identifier + ";" + std::to_string(namespaceIndex);
+}
+
+std::string OpcNodeRef::Format() const
+{
+    return name.empty() ? GetKey() : GetKey() + ";" + name;
+}
+
+void OpcNodeRef::Parse(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            break;
+        start = at + 1;
+    }
+    if (parts.size() < 2)
+    {
+        identifier.clear();
+        name.clear();
+        return;
+    }
+    identifier = parts[0];
+    SetNamespace(parts[1]);
+    name = parts.size() > 2 ? parts[2] : std::string();
+}
+
+void OpcNodeRef::SetNamespace(const std::string& text)
+{
+    if (text.empty())
+        return;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || errno == ERANGE || v > INT_MAX || v < INT_MIN)
+    {
+        namespaceIndex = 0;
+        identifierType = 0;
+        return;
+    }
+    namespaceIndex = int(v);
+    identifierType = 1;
+}
+
+sDriverExecutables sDriverExecutables::FromInstallation()
+{
+    const auto inst = DriversIO::Installation::Get();
+    auto pick = [](const std::string& configured, const char* usual) {
+        return configured.empty() ? std::string(usual) : configured;
+    };
+    return {pick(inst->serialInput, "GenericSerialInput.exe"), pick(inst->udpInput, "GenericUdpInput.exe"),
+            pick(inst->opcUaInput, "GenericOpcUaInput.exe"), pick(inst->eventOutput, "EventOutput.exe")};
+}
+
+int sDriverExecutables::InputKind(const std::string& exe) const
+{
+    if (exe.empty())
+        return 0;
+    if (exe == serialInput)
+        return 1;
+    if (exe == udpInput)
+        return 2;
+    if (exe == opcUaInput)
+        return 3;
+    return 0;
+}
+
+CInputDefinition::CInputDefinition() : items(std::make_unique<CGenericItemList>()) {}
+CInputDefinition::~CInputDefinition() = default;
+CInputDefinition::CInputDefinition(CInputDefinition&&) noexcept = default;
+CInputDefinition& CInputDefinition::operator=(CInputDefinition&&) noexcept = default;
+
+int CInputDefinition::ParseSystemList(const std::string& text)
+{
+    std::string rest = text;
+    while (!rest.empty())
+    {
+        const std::size_t comma = rest.find(',');
+        std::string token = comma == std::string::npos ? rest : rest.substr(0, comma);
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+        const long long v = std::strtoll(token.c_str(), nullptr, 10);
+        systemIds.push_back(v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v));
+    }
+    return int(systemIds.size());
+}
+
+int CInputDefinition::CheckRevision()
+{
+    if (revision == kCurrentRevision)
+        return 1;
+    if (revision > kCurrentRevision)
+    {
+        AfxMessageBox("The I/O Driver Editor is older than the driver configuration file revision.\n"
+                      "Unable to continue.",
+                      MB_OK);
+        return 2;
+    }
+    AfxMessageBox("Driver configuration file will be updated when the Wizard is finished. The original file will "
+                  "be backed up.",
+                  MB_OK);
+    if (systemIds.size() == 1 && (revision == 0 || revision == 1))
+        for (std::size_t i = 0; i < items->GetCount(); ++i)
+            items->GetAt(i)->systemType = systemIds.front();
+    revision = kCurrentRevision;
+    return 0;
+}
+
+std::string CInputDefinition::GetSystemIdList() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < systemIds.size(); ++i)
+        text += (i ? "," : "") + std::to_string(systemIds[i]);
+    return text;
+}
+
+std::string CInputDefinition::AssignSlotNumbers()
+{
+    std::map<int, int> counters;
+    for (std::size_t i = 0; i < items->GetCount(); ++i)
+    {
+        CGenericItem* item = items->GetAt(i);
+        if (CGenericItem::IsMultiObservationSystem(item->systemType) && CGenericItem::IsSlotField(item->field))
+            item->slotNumber = counters[item->systemType]++;
+        else
+            item->slotNumber = -1;
+    }
+    items->CopyPairSlots();
+    std::string text;
+    for (std::size_t i = 0; i < systemIds.size(); ++i)
+    {
+        auto it = counters.find(systemIds[i]);
+        const int count = it == counters.end() || it->second == 0 ? -1 : it->second;
+        text += (i ? "," : "") + std::to_string(count);
+    }
+    return text;
+}
+
+void LoadInputDefinition(const std::string& path, CInputDefinition& definition)
+{
+    CInputDefinition d;
+    const CRUXIniFile ini(path, false);
+    CRUXIniFile::General g;
+    ini.ReadGeneral(g);
+    d.revision = g.revision;
+    d.version = g.version;
+    d.description = g.description;
+    d.executable = g.executable;
+    d.name = g.name;
+    d.endpoint = g.endpoint;
+    d.ParseSystemList(g.type);
+    int numberOfItems = 0;
+    ini.ReadStringSection(d.startChars, d.terminationChar, d.separationChar, d.minimumLengthFlag, d.maximumLengthFlag,
+                          d.minimumLength, d.maximumLength, numberOfItems);
+    d.separated = d.separationChar >= 0;
+    ini.ReadChecksum(d.checksumEnable, d.checksumMethod, d.checksumStartAt, d.checksumStopAt, d.checksumPosition,
+                     d.checksumLength, d.checksumEncoding);
+    ini.ReadTimeTag(d.applyGps2Utc, d.useSystemDate);
+    if (!path.empty())
+        for (auto& item : ini.ReadItems(numberOfItems, CInputDefinition::kMaxItems))
+            d.items->AddItem(std::move(item));
+    d.items->PairItems();
+    definition = std::move(d);
+}
+
+std::string DefinitionFileName(const std::string& description)
+{
+    std::string name;
+    for (char c : description)
+    {
+        if (c == ' ')
+            continue;
+        const auto u = static_cast<unsigned char>(c);
+        const bool reserved = u < 32 || u == 127 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+        name += reserved ? '_' : c;
+    }
+    if (name == "." || name == "..")
+        return {};
+    return name;
+}
+
+bool SaveInputDefinition(CInputDefinition& d, std::string& path)
+{
+    const std::string name = DefinitionFileName(d.description);
+    if (name.empty())
+        return false;
+    d.name = name;
+    CRUXIniFile ini(name + ".ini", true);
+    if (ini.GetPath().empty())
+        return false;
+    ini.BeginRewrite();
+    d.items->Renumber();
+    const std::string type = d.GetSystemIdList();
+    const std::string slotCounts = d.AssignSlotNumbers();
+    ini.WriteGeneral(d.version, d.description, d.name, type, d.executable, slotCounts, d.endpoint);
+    ini.WriteStringSection(d.startChars, d.terminationChar, d.separationChar, d.minimumLengthFlag,
+                           d.maximumLengthFlag, d.minimumLength, d.maximumLength, int(d.items->GetCount()));
+    ini.WriteChecksum(d.checksumEnable, d.checksumMethod, d.checksumStartAt, d.checksumStopAt, d.checksumPosition,
+                      d.checksumLength, d.checksumEncoding);
+    ini.WriteTimeTag(d.applyGps2Utc, d.useSystemDate);
+    for (std::size_t i = 0; i < d.items->GetCount(); ++i)
+        ini.WriteItem(*d.items->GetAt(i));
+    if (!ini.Commit())
+        return false;
+    path = ini.GetPath();
+    return true;
+}
+
+bool BackupUpgradedDefinition(const std::string& path)
+{
+    std::string folder;
+    GetFolderPath(4, folder, true, true);
+    if (folder.empty() || path.empty())
+        return false;
+    const fs::path target =
+        fs::path(folder) / ("backup upgrade to v" + std::to_string(CInputDefinition::kCurrentRevision));
+    std::error_code ec;
+    fs::create_directories(target, ec);
+    fs::copy_file(path, target / (fs::path(path).stem().string() + ".backup"), fs::copy_options::overwrite_existing,
+                  ec);
+    return !ec;
+}

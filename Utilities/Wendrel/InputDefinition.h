@@ -1,0 +1,109 @@
+#pragma once
+// An input-driver definition as the editor holds it: what one of the generic
+// input driver programs (serial, UDP, OPC UA) needs to cut a received string
+// into observations of its systems. It is kept in an INI file of the
+// driver-definition folders; the editor reads the whole file into this
+// object and, on Finish, writes the whole file anew from it.
+//
+// This half has no user interface, so the load, the save and the rules of
+// systems, revisions and slots can be driven without windows.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CGenericItemList;
+
+// One OPC UA node as a definition refers to it. Two references denote the
+// same node when their keys (identifier;namespace index) are equal.
+struct OpcNodeRef
+{
+    std::string name;       // browse name; may be empty
+    int identifierType = 0; // from the scan; 1 for a node typed in with a numeric namespace
+    std::string identifier;
+    int namespaceIndex = 0;
+
+    std::string GetKey() const;
+    // The value of an item's Node key: "id;ns" or "id;ns;name".
+    std::string Format() const;
+    // Identifier, namespace and optional name separated by `separator`;
+    // empty parts are kept. Fewer than two parts leave identifier and name empty.
+    void Parse(const std::string& text, char separator);
+    // A leading decimal number sets the index and identifier type 1; text that
+    // does not start with one (or is out of range) sets both to 0; empty text
+    // changes nothing.
+    void SetNamespace(const std::string& text);
+    bool IsValid() const { return !identifier.empty() && namespaceIndex != 0; }
+};
+
+// The configured file names of the generic driver programs, as definitions
+// name them in `Executable` (vessel names, compared exactly).
+struct sDriverExecutables
+{
+    std::string serialInput, udpInput, opcUaInput, eventOutput;
+    // From the installation's driver settings, with the usual names where the
+    // installation names none.
+    static sDriverExecutables FromInstallation();
+    // 1 serial, 2 UDP, 3 OPC UA; 0 for anything else (an empty name included).
+    int InputKind(const std::string& executable) const;
+};
+
+class CInputDefinition
+{
+public:
+    static constexpr int kCurrentRevision = 3;
+    // More [Item n] sections than this are not read.
+    static constexpr int kMaxItems = 10000;
+
+    CInputDefinition();
+    ~CInputDefinition();
+    CInputDefinition(CInputDefinition&&) noexcept;
+    CInputDefinition& operator=(CInputDefinition&&) noexcept;
+
+    // The sheet's own members.
+    int revision = 0;
+    std::string name; // the description without spaces: the file name without ".ini"
+    bool separated = false;
+    std::vector<int> systemIds;
+    std::unique_ptr<CGenericItemList> items;
+    std::vector<OpcNodeRef> nodes;
+
+    // [General] values the pages hold.
+    std::string version, description, executable, endpoint;
+    // [String]
+    std::string startChars;
+    int terminationChar = 10, separationChar = 0;
+    int minimumLengthFlag = 0, maximumLengthFlag = 0, minimumLength = 0, maximumLength = 0;
+    // [Checksum]: method 1 NMEA .. 4 CRC32, encoding 1 hexadecimal, 2 decimal.
+    int checksumEnable = 0, checksumMethod = 1, checksumStartAt = 0, checksumStopAt = 0;
+    int checksumPosition = 0, checksumLength = 0, checksumEncoding = 1;
+    // [Time tag]
+    int applyGps2Utc = 0, useSystemDate = 1;
+
+    // Appends the system types of a `Type` value; the number held afterwards.
+    int ParseSystemList(const std::string& text);
+    // 0 upgraded to the current revision (the caller backs the file up after
+    // Finish), 1 current, 2 refused (newer than this editor); shows why.
+    int CheckRevision();
+    std::string GetSystemIdList() const;
+    // Sets every item's slot number and gives the `Slots` value.
+    std::string AssignSlotNumbers();
+};
+
+// Reads a definition file (an empty path reads every default). A file that
+// cannot be read reads as defaults too, as the profile functions do.
+void LoadInputDefinition(const std::string& path, CInputDefinition& definition);
+
+// The file name (without ".ini") a description gives: spaces removed and
+// characters no file name may hold replaced by '_'. Empty when the result
+// would be empty, "." or "..".
+std::string DefinitionFileName(const std::string& description);
+
+// Writes the whole definition as "<name>.ini" into the writable definition
+// folder in one atomic save (the old file's content does not survive);
+// renumbers the items and sets the slots. The path written on success.
+bool SaveInputDefinition(CInputDefinition& definition, std::string& path);
+
+// Copies the file into "<folder kind 4>/backup upgrade to v3/<name>.backup"
+// before an upgraded file is rewritten.
+bool BackupUpgradedDefinition(const std::string& path);

@@ -1,0 +1,78 @@
+#pragma once
+// The input-driver wizard: four pages over one definition (General
+// Information, Decoding Parameters, OPC Configuration, Decoding properties).
+// The sheet owns the definition for one edit of one file; the pages read it
+// on entry and write it back when they are left. The OPC page is passed over
+// unless the definition runs on the OPC UA input driver.
+//
+// Page entry and exit follow the wizard's moves: entering a page runs its
+// OnSetActive; Next and Finish run the page's OnKillActive, which may keep
+// the wizard on the page; Back runs OnKillBack.
+#include <QWizard>
+#include <QWizardPage>
+
+#include "Utilities/Wendrel/InputDefinition.h"
+
+class CPropGeneral;
+class CPropDecoding;
+class CPropOpc;
+class CPropItems;
+
+class CInputSheetPage : public QWizardPage
+{
+    Q_OBJECT
+public:
+    using QWizardPage::QWizardPage;
+    virtual void OnSetActive() {}
+    virtual bool OnKillActive() { return true; }
+    virtual void OnKillBack() {}
+    bool validatePage() override { return OnKillActive(); }
+    void cleanupPage() override { OnKillBack(); }
+    void initializePage() override {}
+};
+
+class CInputSheetSetup : public QWizard
+{
+    Q_OBJECT
+public:
+    enum ePage
+    {
+        PageGeneral = 0,
+        PageDecoding = 1,
+        PageOpc = 2,
+        PageItems = 3
+    };
+
+    explicit CInputSheetSetup(QWidget* parent = nullptr);
+    ~CInputSheetSetup() override;
+
+    CInputDefinition& Definition() { return m_definition; }
+    const sDriverExecutables& Executables() const { return m_executables; }
+    void SetExecutables(const sDriverExecutables& e) { m_executables = e; }
+    bool IsOpcUa() const { return m_executables.InputKind(m_definition.executable) == 3; }
+
+    int ParseSystemList(const std::string& text) { return m_definition.ParseSystemList(text); }
+    int CheckRevision() { return m_definition.CheckRevision(); }
+    std::string GetSystemIdList() const { return m_definition.GetSystemIdList(); }
+    std::string AssignSlotNumbers() { return m_definition.AssignSlotNumbers(); }
+
+    CPropGeneral* General() const { return m_general; }
+    CPropDecoding* Decoding() const { return m_decoding; }
+    CPropOpc* Opc() const { return m_opc; }
+    CPropItems* Items() const { return m_items; }
+
+    int nextId() const override;
+    // Enables or disables Back, Next and Finish (while a scan runs).
+    void SetWizardButtons(bool enabled);
+
+private:
+    void OnPageChanged(int id);
+
+    CInputDefinition m_definition;
+    sDriverExecutables m_executables;
+    CPropGeneral* m_general;
+    CPropDecoding* m_decoding;
+    CPropOpc* m_opc;
+    CPropItems* m_items;
+    int m_current = -1;
+};

@@ -1,0 +1,192 @@
+#include "Utilities/Wendrel/PropDecoding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "libraries/ui/DialogControls.h"
+
+namespace
+{
+QSpinBox* NumberEdit(int id)
+{
+    auto* spin = new QSpinBox;
+    spin->setRange(0, 999);
+    SetDlgItemId(spin, id);
+    return spin;
+}
+
+QComboBox* DropList(int id)
+{
+    auto* combo = new QComboBox;
+    SetDlgItemId(combo, id);
+    return combo;
+}
+
+int SelectedData(QComboBox* combo)
+{
+    return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
+}
+} // namespace
+
+CPropDecoding::CPropDecoding(CInputSheetSetup* sheet) : m_sheet(sheet)
+{
+    setTitle("Decoding Parameters");
+    auto* layout = new QVBoxLayout(this);
+    auto* string = new QGroupBox("String parameters");
+    auto* sl = new QGridLayout(string);
+    sl->addWidget(new QLabel("Start chars:"), 0, 0);
+    sl->addWidget(m_startChars = new QLineEdit, 0, 1);
+    SetDlgItemId(m_startChars, 1002);
+    sl->addWidget(new QLabel("Termination char:"), 1, 0);
+    sl->addWidget(m_terminator = DropList(1003), 1, 1);
+    sl->addWidget(new QLabel("Separation char:"), 2, 0);
+    sl->addWidget(m_separator = DropList(1004), 2, 1);
+    sl->addWidget(m_minFlag = new QCheckBox("Minimum length:"), 0, 2);
+    SetDlgItemId(m_minFlag, 1005);
+    sl->addWidget(m_minLength = NumberEdit(1001), 0, 3);
+    sl->addWidget(m_maxFlag = new QCheckBox("Maximum length:"), 1, 2);
+    SetDlgItemId(m_maxFlag, 1006);
+    sl->addWidget(m_maxLength = NumberEdit(1000), 1, 3);
+    layout->addWidget(string);
+
+    m_checksumGroup = new QGroupBox("Checksum parameters");
+    SetDlgItemId(m_checksumGroup, 1155);
+    auto* cl = new QGridLayout(m_checksumGroup);
+    cl->addWidget(m_checksum = new QCheckBox("Enable checksum computations"), 0, 0, 1, 2);
+    SetDlgItemId(m_checksum, 1007);
+    cl->addWidget(m_methodLabel = new QLabel("Method:"), 1, 0);
+    SetDlgItemId(m_methodLabel, 1156);
+    cl->addWidget(m_method = DropList(1008), 1, 1);
+    const char* labels[] = {"Start at:", "Stop at:", "Position:", "Length:", "Encoding:"};
+    QWidget* edits[] = {m_startAt = NumberEdit(1009), m_stopAt = NumberEdit(1010), m_position = NumberEdit(1011),
+                        m_length = NumberEdit(1012), m_encoding = DropList(1013)};
+    for (int i = 0; i < 5; ++i)
+    {
+        cl->addWidget(m_checksumLabels[i] = new QLabel(labels[i]), 2 + i, 0);
+        SetDlgItemId(m_checksumLabels[i], 1136 + i);
+        cl->addWidget(edits[i], 2 + i, 1);
+    }
+    layout->addWidget(m_checksumGroup);
+
+    m_timeGroup = new QGroupBox("Timetag parameters");
+    SetDlgItemId(m_timeGroup, 1157);
+    auto* tl = new QVBoxLayout(m_timeGroup);
+    tl->addWidget(m_gps2utc = new QCheckBox("Apply GPS to UTC correction"));
+    SetDlgItemId(m_gps2utc, 1014);
+    tl->addWidget(m_systemDate = new QCheckBox("Use system date"));
+    SetDlgItemId(m_systemDate, 1015);
+    layout->addWidget(m_timeGroup);
+
+    for (QCheckBox* box : {m_minFlag, m_maxFlag, m_checksum})
+        connect(box, &QCheckBox::clicked, this, &CPropDecoding::OnBnClickedOption);
+    connect(m_method, &QComboBox::activated, this, &CPropDecoding::OnCbnSelchangeMethod);
+}
+
+void CPropDecoding::FillCharCombo(QComboBox* combo)
+{
+    combo->clear();
+    combo->addItem("None", -1);
+    const std::pair<const char*, int> named[] = {{"SOH", 1}, {"STX", 2}, {"ETX", 3},  {"TAB", 9},
+                                                 {"LF", 10}, {"CR", 13}, {"SPACE", 32}};
+    for (const auto& [text, code] : named)
+        combo->addItem(text, code);
+    for (int code = 33; code <= 126; ++code)
+        combo->addItem(code == 44 ? QString("Comma") : QString(QChar(code)), code);
+}
+
+void CPropDecoding::OnSetActive()
+{
+    CInputDefinition& d = m_sheet->Definition();
+    if (m_sheet->IsOpcUa() && d.startChars.empty())
+    {
+        d.startChars = "OPC";
+        d.terminationChar = 33;
+        d.separationChar = 59;
+    }
+    FillCharCombo(m_terminator);
+    int index = FindComboItemByData(m_terminator, d.terminationChar);
+    m_terminator->setCurrentIndex(index < 0 ? 0 : index);
+    FillCharCombo(m_separator);
+    index = FindComboItemByData(m_separator, d.separationChar);
+    m_separator->setCurrentIndex(index < 0 ? 0 : index);
+    m_method->clear();
+    m_method->addItem("NMEA", 1);
+    m_method->addItem("Modulo", 2);
+    m_method->addItem("CRC16", 3);
+    m_method->addItem("CRC32", 4);
+    m_method->setCurrentIndex(FindComboItemByData(m_method, d.checksumMethod));
+    m_encoding->clear();
+    m_encoding->addItem("Hexadecimal", 1);
+    m_encoding->setCurrentIndex(FindComboItemByData(m_encoding, d.checksumEncoding));
+
+    m_startChars->setText(QString::fromStdString(d.startChars));
+    m_minFlag->setChecked(d.minimumLengthFlag != 0);
+    m_maxFlag->setChecked(d.maximumLengthFlag != 0);
+    m_minLength->setValue(d.minimumLength);
+    m_maxLength->setValue(d.maximumLength);
+    m_checksum->setChecked(d.checksumEnable != 0);
+    m_startAt->setValue(d.checksumStartAt);
+    m_stopAt->setValue(d.checksumStopAt);
+    m_position->setValue(d.checksumPosition);
+    m_length->setValue(d.checksumLength);
+    m_gps2utc->setChecked(d.applyGps2Utc != 0);
+    m_systemDate->setChecked(d.useSystemDate != 0);
+    UpdateControls();
+    ShowChecksumControls();
+}
+
+void CPropDecoding::UpdateControls()
+{
+    m_minLength->setEnabled(m_minFlag->isChecked());
+    m_maxLength->setEnabled(m_maxFlag->isChecked());
+    m_checksum->setEnabled(!m_sheet->IsOpcUa());
+    for (QWidget* w : std::initializer_list<QWidget*>{m_method, m_startAt, m_stopAt, m_position, m_length, m_encoding})
+        w->setEnabled(m_checksum->isChecked());
+}
+
+void CPropDecoding::ShowChecksumControls()
+{
+    const bool opc = m_sheet->IsOpcUa();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_checksum, m_checksumGroup, m_method, m_methodLabel,
+                                                      m_timeGroup, m_gps2utc, m_systemDate})
+        w->setVisible(!opc);
+    const bool nmea = SelectedData(m_method) == 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_startAt, m_stopAt, m_position, m_length, m_encoding})
+        w->setVisible(!nmea);
+    for (QLabel* label : m_checksumLabels)
+        label->setVisible(!nmea);
+}
+
+void CPropDecoding::OnCbnSelchangeMethod()
+{
+    m_sheet->Definition().checksumMethod = SelectedData(m_method);
+    ShowChecksumControls();
+}
+
+bool CPropDecoding::OnKillActive()
+{
+    CInputDefinition& d = m_sheet->Definition();
+    d.startChars = m_startChars->text().toStdString();
+    d.minimumLengthFlag = m_minFlag->isChecked();
+    d.maximumLengthFlag = m_maxFlag->isChecked();
+    d.minimumLength = m_minLength->value();
+    d.maximumLength = m_maxLength->value();
+    d.checksumEnable = m_checksum->isChecked();
+    d.checksumStartAt = m_startAt->value();
+    d.checksumStopAt = m_stopAt->value();
+    d.checksumPosition = m_position->value();
+    d.checksumLength = m_length->value();
+    d.applyGps2Utc = m_gps2utc->isChecked();
+    d.useSystemDate = m_systemDate->isChecked();
+    d.terminationChar = SelectedData(m_terminator);
+    d.separationChar = SelectedData(m_separator);
+    d.checksumMethod = SelectedData(m_method);
+    d.checksumEncoding = SelectedData(m_encoding);
+    d.separated = d.separationChar >= 0;
+    return true;
+}

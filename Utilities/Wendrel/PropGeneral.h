@@ -1,0 +1,40 @@
+#pragma once
+// First page of the input-driver wizard: file version, the description shown
+// when the driver is chosen in the database setup, the input driver program
+// (serial, UDP or OPC UA) and the systems the driver decodes.
+#include "Utilities/Wendrel/InputSheetSetup.h"
+
+class CCheckListBoxEx;
+class QLineEdit;
+class QRadioButton;
+
+class CPropGeneral : public CInputSheetPage
+{
+    Q_OBJECT
+public:
+    // The systems offered, in list order.
+    static const std::vector<int>& SystemTypes();
+
+    explicit CPropGeneral(CInputSheetSetup* sheet);
+    void OnSetActive() override;
+    bool OnKillActive() override;
+    void OnKillBack() override { ReadControls(); }
+    void FillSystemList();
+
+    void OnBnClickedSerial();
+    void OnBnClickedNetwork();
+    void OnBnClickedOpcUa();
+
+    CCheckListBoxEx* SystemList() const { return m_list; }
+    QLineEdit* DescriptionEdit() const { return m_description; }
+
+private:
+    void ReadControls();
+    void WriteControls();
+
+    CInputSheetSetup* m_sheet;
+    CCheckListBoxEx* m_list;
+    QLineEdit* m_version;
+    QLineEdit* m_description;
+    QRadioButton* m_io[3];
+};

@@ -1,0 +1,537 @@
+#include "Utilities/Wendrel/PropItems.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+#include <map>
+#include <set>
+
+#include "Utilities/Wendrel/ComboBoxes.h"
+#include "Utilities/Wendrel/DiaAddRemoveItems.h"
+#include "Utilities/Wendrel/NodeDialogs.h"
+#include "libraries/database/EnumTexts.h"
+#include "libraries/drivers/GenericItem.h"
+#include "libraries/drivers/RUXIniFile.h"
+#include "libraries/ui/DialogControls.h"
+#include "platform/win32/MessageBox.h"
+
+namespace
+{
+constexpr int kNumberRole = Qt::UserRole;
+constexpr int kObservationRole = Qt::UserRole + 1;
+
+bool LimitsAllowed(int field)
+{
+    return CGenericItem::IsNumericField(field);
+}
+
+QString Real(double v)
+{
+    return QString::fromStdString(CRUXIniFile::FormatDouble(v));
+}
+
+double Real(const QLineEdit* edit)
+{
+    return CRUXIniFile::ParseDouble(edit->text().toStdString());
+}
+
+std::pair<int, int> MaskRange(int field, bool systemDate)
+{
+    switch (field)
+    {
+    case 0: return {10, 19};
+    case 1: return systemDate ? std::pair{0, -1} : std::pair{30, 53};
+    case 45: return {70, 79};
+    case 46: return {90, 99};
+    default: return {0, -1};
+    }
+}
+} // namespace
+
+CPropItems::CPropItems(CInputSheetSetup* sheet) : m_sheet(sheet)
+{
+    setTitle("Decoding properties");
+    auto* layout = new QHBoxLayout(this);
+    auto* observations = new QGroupBox("Observations");
+    auto* ol = new QGridLayout(observations);
+    ol->addWidget(m_tree = new QTreeWidget, 0, 0, 1, 2);
+    SetDlgItemId(m_tree, 1034);
+    m_tree->setHeaderHidden(true);
+    ol->addWidget(m_add = new QPushButton("&Add..."), 1, 0);
+    SetDlgItemId(m_add, 1021);
+    ol->addWidget(m_remove = new QPushButton("&Remove..."), 1, 1);
+    SetDlgItemId(m_remove, 1032);
+    layout->addWidget(observations, 1);
+
+    auto* properties = new QGroupBox("Decode properties");
+    auto* pl = new QGridLayout(properties);
+    int row = 0;
+    auto place = [&](QLabel* label, QWidget* field, int labelId, int fieldId) {
+        if (labelId)
+            SetDlgItemId(label, labelId);
+        SetDlgItemId(field, fieldId);
+        pl->addWidget(label, row, 0);
+        pl->addWidget(field, row++, 1);
+    };
+    place(m_encodingLabel = new QLabel("Encoding:"), m_encoding = new QComboBox, 1051, 1035);
+    place(m_maskLabel = new QLabel("Mask:"), m_mask = new QComboBox, 1050, 1036);
+    place(m_positionLabel = new QLabel("Position:"), m_position = new QSpinBox, 1048, 1011);
+    place(m_lengthLabel = new QLabel("Length:"), m_length = new QSpinBox, 1049, 1012);
+    place(m_factorLabel = new QLabel("Multiplication factor:"), m_factor = new QLineEdit, 1052, 1039);
+    m_maxFlag = new QCheckBox("Maximum value:");
+    SetDlgItemId(m_maxFlag, 1040);
+    pl->addWidget(m_maxFlag, row, 0);
+    pl->addWidget(m_maxValue = new QLineEdit, row++, 1);
+    SetDlgItemId(m_maxValue, 1042);
+    m_minFlag = new QCheckBox("Minimum value:");
+    SetDlgItemId(m_minFlag, 1041);
+    pl->addWidget(m_minFlag, row, 0);
+    pl->addWidget(m_minValue = new QLineEdit, row++, 1);
+    SetDlgItemId(m_minValue, 1043);
+    place(m_obsNameLabel = new QLabel("Observation name:"), m_obsName = new QLineEdit, 1097, 1098);
+    place(m_qualityLabel = new QLabel("Quality Indicator"), m_quality = new QComboBox, 1100, 1158);
+    place(m_nodeLabel = new QLabel("OPC Node:"), m_nodeCombo = new CComboBoxExt, 1099, 1037);
+    pl->addWidget(m_info = new QLabel, row++, 0, 1, 2);
+    SetDlgItemId(m_info, 1142);
+    m_info->setWordWrap(true);
+    pl->setRowStretch(row, 1);
+    layout->addWidget(properties, 1);
+    m_position->setRange(0, 999);
+    m_length->setRange(0, 999);
+    m_nodeCombo->EnableTips(true, true);
+
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+        StoreItem();
+        OnTvnSelchangedTree(current);
+    });
+    connect(m_add, &QPushButton::clicked, this, &CPropItems::OnBnClickedAdd);
+    connect(m_remove, &QPushButton::clicked, this, &CPropItems::OnBnClickedRemove);
+    connect(m_maxFlag, &QCheckBox::clicked, this, &CPropItems::OnBnClickedLimit);
+    connect(m_minFlag, &QCheckBox::clicked, this, &CPropItems::OnBnClickedLimit);
+    connect(m_position, &QSpinBox::editingFinished, this, &CPropItems::OnEnKillfocusPosition);
+    connect(m_obsName, &QLineEdit::editingFinished, this, &CPropItems::OnEnKillfocusObsName);
+    connect(m_nodeCombo, &QComboBox::activated, this, &CPropItems::OnCbnSelchangeOpcNode);
+    m_runManageNodes = [](DiaManageNodes& d) { return d.exec(); };
+    m_runAddItems = [](CDiaAddRemoveItems& d) { return d.exec(); };
+}
+
+CGenericItem* CPropItems::SelectedItem() const
+{
+    return m_selected < 0 ? nullptr : m_sheet->Definition().items->FindItem(m_selected);
+}
+
+bool CPropItems::QualityApplicable(const CGenericItem& item) const
+{
+    return CGenericItem::IsMultiObservationSystem(item.systemType) && item.field != 0 && item.field != 1 &&
+           item.field != 15 && !(item.field >= 100 && item.field <= 105);
+}
+
+void CPropItems::OnSetActive()
+{
+    m_selected = -1;
+    FillObservationTree();
+    m_encoding->clear();
+    m_encoding->addItem("ASCII", 0);
+    m_encoding->addItem("Sine of Angle", 4);
+    m_encoding->addItem("EXPONENTIAL", 5);
+    FillNodeCombo();
+    UpdateControls(false, true, false);
+}
+
+bool CPropItems::OnKillActive()
+{
+    StoreItem();
+    return true;
+}
+
+void CPropItems::AddDefaultItems(int systemType)
+{
+    static const std::map<int, std::vector<int>> defaults = {
+        {1, {30}},         {2, {60, 61, 62}},   {3, {21, 22, 20}},   {5, {11}},  {10, {10}},
+        {23, {10}},        {24, {10}},          {30, {10}},          {42, {10}}, {12, {45, 46, 42}},
+        {22, {12}},        {31, {13}},          {35, {70}},          {36, {16}}, {40, {100, 101, 102}},
+    };
+    auto it = defaults.find(systemType);
+    if (it == defaults.end())
+        return;
+    for (int field : it->second)
+        m_sheet->Definition().items->AddNewItem(systemType, field);
+}
+
+void CPropItems::FillObservationTree()
+{
+    CInputDefinition& d = m_sheet->Definition();
+    CGenericItemList& items = *d.items;
+    for (int system : d.systemIds)
+    {
+        bool has = false;
+        for (std::size_t i = 0; i < items.GetCount() && !has; ++i)
+            has = items.GetAt(i)->systemType == system;
+        if (!has)
+            AddDefaultItems(system);
+    }
+    const QSignalBlocker block(m_tree);
+    m_tree->setUpdatesEnabled(false);
+    m_tree->clear();
+    m_selected = -1;
+    int counter = d.startChars.empty() ? 1 : 2;
+    for (int system : d.systemIds)
+    {
+        auto* root = new QTreeWidgetItem(
+            m_tree, QStringList(QString::fromUtf8(static_cast<const char*>(GetSystemTypeName(system)))));
+        root->setData(0, kNumberRole, system);
+        root->setData(0, kObservationRole, false);
+        for (std::size_t i = 0; i < items.GetCount(); ++i)
+        {
+            CGenericItem* item = items.GetAt(i);
+            if (item->systemType != system)
+                continue;
+            if (item->position == 1 && item->node.empty())
+                item->position = counter;
+            ++counter;
+            auto* entry = new QTreeWidgetItem(root, QStringList(QString::fromStdString(item->obsName)));
+            entry->setData(0, kNumberRole, item->number);
+            entry->setData(0, kObservationRole, true);
+            OpcNodeRef node;
+            node.Parse(item->node, ';');
+            if (!node.identifier.empty() &&
+                std::none_of(d.nodes.begin(), d.nodes.end(),
+                             [&](const OpcNodeRef& n) { return n.GetKey() == node.GetKey(); }))
+                d.nodes.push_back(node);
+        }
+        root->setExpanded(true);
+    }
+    m_tree->setUpdatesEnabled(true);
+}
+
+void CPropItems::SelectItem(int number)
+{
+    for (int r = 0; r < m_tree->topLevelItemCount(); ++r)
+    {
+        QTreeWidgetItem* root = m_tree->topLevelItem(r);
+        for (int c = 0; c < root->childCount(); ++c)
+            if (root->child(c)->data(0, kNumberRole).toInt() == number)
+            {
+                m_tree->setCurrentItem(root->child(c));
+                return;
+            }
+    }
+}
+
+void CPropItems::FillMaskCombo(const CGenericItem& item)
+{
+    m_mask->clear();
+    m_mask->addItem("NONE", 0);
+    const auto [first, last] = MaskRange(item.field, m_sheet->Definition().useSystemDate != 0);
+    for (int mask = first; mask <= last; ++mask)
+        m_mask->addItem(QString::fromStdString(CGenericItem::GetMaskName(mask)), mask);
+    m_hasMasks = last >= first;
+}
+
+void CPropItems::FillQualityCombo(const CGenericItem& item)
+{
+    const CGenericItemList& items = *m_sheet->Definition().items;
+    m_quality->clear();
+    m_quality->addItem("None", -1);
+    int select = 0;
+    for (std::size_t i = 0; i < items.GetCount(); ++i)
+    {
+        const CGenericItem* q = items.GetAt(i);
+        if (q->field != 15 || q->systemType != item.systemType)
+            continue;
+        const bool linkedHere = items.IsPairedWith(&item, q);
+        if (items.IsPaired(q) && !linkedHere)
+            continue;
+        m_quality->addItem(QString::fromStdString(q->obsName), q->number);
+        if (linkedHere)
+            select = m_quality->count() - 1;
+    }
+    m_quality->setCurrentIndex(select);
+}
+
+void CPropItems::FillNodeCombo()
+{
+    const CInputDefinition& d = m_sheet->Definition();
+    const CGenericItem* selected = SelectedItem();
+    const std::string own = selected ? selected->node : std::string();
+    std::set<std::string> used;
+    for (std::size_t i = 0; i < d.items->GetCount(); ++i)
+    {
+        const CGenericItem* item = d.items->GetAt(i);
+        if (std::find(d.systemIds.begin(), d.systemIds.end(), item->systemType) == d.systemIds.end() ||
+            item->node == own)
+            continue;
+        OpcNodeRef n;
+        n.Parse(item->node, ';');
+        if (n.IsValid())
+            used.insert(n.GetKey());
+    }
+    const QSignalBlocker block(m_nodeCombo);
+    m_nodeCombo->ResetContent();
+    m_nodeCombo->AddString("<Manage>", "Open Opc node editor.", true, -1);
+    for (std::size_t i = 0; i < d.nodes.size(); ++i)
+    {
+        const OpcNodeRef& n = d.nodes[i];
+        if (used.count(n.GetKey()))
+            continue;
+        m_nodeCombo->AddString(QString::fromStdString(n.name.empty() ? n.GetKey() : n.name),
+                               QString::fromStdString(n.identifier), true, int(i));
+    }
+    m_nodeCombo->setCurrentIndex(-1);
+}
+
+void CPropItems::LoadItem(const CGenericItem& item)
+{
+    m_maxFlag->setChecked(item.maximumValueFlag != 0);
+    m_minFlag->setChecked(item.minimumValueFlag != 0);
+    m_factor->setText(Real(item.factor));
+    m_minValue->setText(Real(item.minimumValue));
+    m_maxValue->setText(Real(item.maximumValue));
+    m_position->setValue(std::clamp(item.position, 0, 999));
+    m_length->setValue(std::clamp(item.length, 0, 999));
+    m_obsName->setText(QString::fromStdString(item.obsName));
+}
+
+void CPropItems::OnTvnSelchangedTree(QTreeWidgetItem* entry)
+{
+    m_selected = -1;
+    if (!entry || !entry->data(0, kObservationRole).toBool())
+    {
+        m_obsName->clear();
+        UpdateControls(true, false, false);
+        return;
+    }
+    CInputDefinition& d = m_sheet->Definition();
+    CGenericItem* item = d.items->FindItem(entry->data(0, kNumberRole).toInt());
+    if (!item)
+        return;
+    m_selected = item->number;
+    LoadItem(*item);
+    FillNodeCombo();
+    OpcNodeRef node;
+    node.Parse(item->node, ';');
+    m_nodeIndex = -1;
+    if (!node.identifier.empty())
+    {
+        auto it = std::find_if(d.nodes.begin(), d.nodes.end(),
+                               [&](const OpcNodeRef& n) { return n.GetKey() == node.GetKey(); });
+        if (it == d.nodes.end())
+        {
+            d.nodes.push_back(node);
+            FillNodeCombo();
+            it = d.nodes.end() - 1;
+        }
+        m_nodeIndex = int(it - d.nodes.begin());
+        m_nodeCombo->setCurrentIndex(m_nodeCombo->FindItemById(m_nodeIndex));
+    }
+    m_encoding->setCurrentIndex(FindComboItemByData(m_encoding, item->encoding));
+    FillMaskCombo(*item);
+    m_mask->setCurrentIndex(m_hasMasks ? FindComboItemByData(m_mask, item->mask) : -1);
+    UpdateControls(false, LimitsAllowed(item->field), CGenericItem::IsMultiObservationSystem(item->systemType));
+}
+
+void CPropItems::StoreItem()
+{
+    CGenericItem* item = SelectedItem();
+    if (!item)
+        return;
+    CGenericItemList& items = *m_sheet->Definition().items;
+    item->minimumValueFlag = m_minFlag->isChecked();
+    item->maximumValueFlag = m_maxFlag->isChecked();
+    item->factor = Real(m_factor);
+    item->minimumValue = Real(m_minValue);
+    item->maximumValue = Real(m_maxValue);
+    item->position = m_position->value();
+    item->length = m_length->value();
+    item->encoding = m_encoding->currentIndex() < 0 ? -1 : m_encoding->currentData().toInt();
+    item->mask = m_mask->currentIndex() < 0 ? -1 : m_mask->currentData().toInt();
+    if (CGenericItem::IsMultiObservationSystem(item->systemType))
+    {
+        item->obsName = m_obsName->text().toStdString();
+        if (QualityApplicable(*item))
+        {
+            const int number = m_quality->currentIndex() < 0 ? -1 : m_quality->currentData().toInt();
+            CGenericItem* quality = number < 0 ? nullptr : items.FindItem(number);
+            if (!quality)
+                items.RemovePair(item);
+            else if (!items.IsPairedWith(item, quality))
+            {
+                items.RemovePair(item);
+                items.RemovePair(quality);
+                items.AddPair(item, quality);
+            }
+        }
+    }
+    const int index = m_nodeCombo->currentIndex() < 0 ? -1 : m_nodeCombo->GetItemId(m_nodeCombo->currentIndex());
+    const auto& nodes = m_sheet->Definition().nodes;
+    if (index >= 0 && std::size_t(index) < nodes.size())
+        item->node = nodes[std::size_t(index)].Format();
+}
+
+void CPropItems::UpdateControls(bool disableAll, bool limitsAllowed, bool multipleObservation)
+{
+    const CGenericItem* item = SelectedItem();
+    const bool quality = item && multipleObservation && QualityApplicable(*item);
+    bool hasQuality = false;
+    if (quality)
+    {
+        FillQualityCombo(*item);
+        hasQuality = m_quality->count() > 1;
+    }
+    const bool on = !disableAll;
+    const bool separated = m_sheet->Definition().separated;
+    m_maxValue->setEnabled(on && m_maxFlag->isChecked());
+    m_minValue->setEnabled(on && m_minFlag->isChecked());
+    m_mask->setEnabled(on && m_hasMasks);
+    m_maskLabel->setEnabled(on && m_hasMasks);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_encoding, m_encodingLabel, m_position, m_positionLabel})
+        w->setEnabled(on);
+    m_length->setEnabled(on && !separated);
+    m_lengthLabel->setEnabled(on && !separated);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_maxFlag, m_minFlag, m_factor, m_factorLabel})
+        w->setEnabled(on && limitsAllowed);
+    m_remove->setEnabled(on && item);
+    m_obsNameLabel->setVisible(multipleObservation);
+    m_obsName->setVisible(multipleObservation);
+    m_obsName->setEnabled(on);
+    m_qualityLabel->setVisible(quality);
+    m_quality->setVisible(quality);
+    m_quality->setEnabled(hasQuality && on);
+    const bool opc = on && m_sheet->IsOpcUa();
+    m_nodeLabel->setVisible(opc);
+    m_nodeCombo->setVisible(opc);
+    m_positionLabel->setText(separated ? "Field:" : "Column:");
+    QString info;
+    if (item && item->field == 15 && item->systemType != 5)
+        info = "Make sure to assign this Quality Indicator to the observation value it is associated with.";
+    else if (item && item->field == 70)
+        info = "Make sure to convert the decoded magnetic value to nanoTesla unit.\n\nFor example when the string "
+               "value is in microTesla unit you should set the Multiplication factor to 1000.0";
+    m_info->setText(info);
+}
+
+void CPropItems::OnEnKillfocusPosition()
+{
+    CGenericItem* item = SelectedItem();
+    if (!item)
+        return;
+    const int previous = item->position;
+    StoreItem();
+    if (item->position == 1 && !m_sheet->Definition().startChars.empty())
+    {
+        AfxMessageBox("Position is not valid.\r\n\r\nCannot set position to '1' when start characters has been set.",
+                      MB_OK | MB_ICONWARNING);
+        item->position = previous;
+        m_position->setValue(std::clamp(previous, 0, 999));
+    }
+}
+
+void CPropItems::OnEnKillfocusObsName()
+{
+    CGenericItem* item = SelectedItem();
+    if (!item)
+        return;
+    const int number = item->number;
+    StoreItem();
+    FillObservationTree();
+    SelectItem(number);
+}
+
+void CPropItems::OnBnClickedLimit()
+{
+    if (const CGenericItem* item = SelectedItem())
+        UpdateControls(false, true, CGenericItem::IsMultiObservationSystem(item->systemType));
+}
+
+void CPropItems::OnBnClickedAdd()
+{
+    QTreeWidgetItem* entry = m_tree->currentItem();
+    if (!entry)
+        return;
+    StoreItem();
+    QTreeWidgetItem* root = entry->parent() ? entry->parent() : entry;
+    const int system = root->data(0, kNumberRole).toInt();
+    CGenericItemList& items = *m_sheet->Definition().items;
+    CDiaAddRemoveItems dialog(system, items, this);
+    if (m_runAddItems(dialog) != QDialog::Accepted)
+        return;
+    FillObservationTree();
+    if (items.GetCount() > 0)
+        SelectItem(items.GetAt(0)->number);
+}
+
+void CPropItems::OnBnClickedRemove()
+{
+    CGenericItem* item = SelectedItem();
+    if (!item)
+        return;
+    StoreItem();
+    const std::string question = "Remove " + item->obsName + " from the list";
+    if (AfxMessageBox(question.c_str(), MB_OKCANCEL) != IDOK)
+        return;
+    m_sheet->Definition().items->RemoveItem(item->number);
+    m_selected = -1;
+    FillObservationTree();
+    OnTvnSelchangedTree(nullptr);
+}
+
+void CPropItems::OnCbnSelchangeOpcNode()
+{
+    CInputDefinition& d = m_sheet->Definition();
+    const int previous = m_nodeIndex;
+    const OpcNodeRef old = previous >= 0 && std::size_t(previous) < d.nodes.size() ? d.nodes[std::size_t(previous)]
+                                                                                     : OpcNodeRef();
+    int current = m_nodeCombo->currentIndex() < 0 ? -1 : m_nodeCombo->GetItemId(m_nodeCombo->currentIndex());
+    if (m_nodeCombo->currentIndex() == 0)
+    {
+        DiaManageNodes dialog(this);
+        dialog.m_nodes = d.nodes;
+        dialog.m_current = old;
+        dialog.OnInitDialog();
+        if (m_runManageNodes(dialog) == QDialog::Accepted)
+        {
+            d.nodes = dialog.m_nodes;
+            FillNodeCombo();
+            int select = -1;
+            for (std::size_t i = 0; i < d.nodes.size() && select < 0; ++i)
+                if (d.nodes[i].GetKey() == dialog.m_current.GetKey())
+                    select = m_nodeCombo->FindItemById(int(i));
+            if (select < 0)
+                select = m_nodeCombo->findText(QString::fromStdString(old.GetKey()), Qt::MatchExactly);
+            if (select < 0 && !d.nodes.empty())
+                select = m_nodeCombo->findText(QString::fromStdString(d.nodes.back().GetKey()), Qt::MatchExactly);
+            m_nodeCombo->setCurrentIndex(select);
+        }
+        else
+            m_nodeCombo->setCurrentIndex(m_nodeCombo->FindItemById(previous));
+        current = m_nodeCombo->currentIndex() < 0 ? -1 : m_nodeCombo->GetItemId(m_nodeCombo->currentIndex());
+        if (current < 0)
+        {
+            StoreItem();
+            return;
+        }
+    }
+    m_nodeIndex = current;
+    CGenericItem* item = SelectedItem();
+    if (item && CGenericItem::IsMultiObservationSystem(item->systemType) && current >= 0 &&
+        std::size_t(current) < d.nodes.size())
+    {
+        const OpcNodeRef& chosen = d.nodes[std::size_t(current)];
+        const std::string name = m_obsName->text().toStdString();
+        if (name == CGenericItem::GetFieldName(item->field) ||
+            (item->systemType == 23 && !chosen.name.empty() && (name == old.name || !old.name.empty())))
+        {
+            m_obsName->setText(QString::fromStdString(chosen.name));
+            OnEnKillfocusObsName();
+            return;
+        }
+    }
+    StoreItem();
+}

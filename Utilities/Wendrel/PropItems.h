@@ -1,0 +1,82 @@
+#pragma once
+// Last page of the input-driver wizard: the observations of the selected
+// systems as a tree (systems as roots, their items below), and per item how
+// it is decoded: encoding, mask, position, length, factor, limits,
+// observation name, its quality indicator and, for OPC UA definitions, the
+// server node that delivers it. The page works on the definition's item and
+// node lists directly.
+#include <functional>
+
+#include "Utilities/Wendrel/InputSheetSetup.h"
+
+class CComboBoxExt;
+class CGenericItem;
+class DiaManageNodes;
+class CDiaAddRemoveItems;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class CPropItems : public CInputSheetPage
+{
+    Q_OBJECT
+public:
+    explicit CPropItems(CInputSheetSetup* sheet);
+    void OnSetActive() override;
+    bool OnKillActive() override;
+    void OnKillBack() override { StoreItem(); }
+
+    void FillObservationTree();
+    void AddDefaultItems(int systemType);
+    void FillMaskCombo(const CGenericItem& item);
+    void FillQualityCombo(const CGenericItem& item);
+    void FillNodeCombo();
+    void StoreItem();
+    void UpdateControls(bool disableAll, bool limitsAllowed, bool multipleObservation);
+    void OnTvnSelchangedTree(QTreeWidgetItem* entry);
+    void OnEnKillfocusPosition();
+    void OnEnKillfocusObsName();
+    void OnBnClickedLimit();
+    void OnBnClickedAdd();
+    void OnBnClickedRemove();
+    void OnCbnSelchangeOpcNode();
+    // Selects the tree entry of an item (by number).
+    void SelectItem(int number);
+
+    CGenericItem* SelectedItem() const;
+    QTreeWidget* Tree() const { return m_tree; }
+    CComboBoxExt* NodeCombo() const { return m_nodeCombo; }
+    QComboBox* EncodingCombo() const { return m_encoding; }
+    QComboBox* MaskCombo() const { return m_mask; }
+    QComboBox* QualityCombo() const { return m_quality; }
+    QSpinBox* PositionEdit() const { return m_position; }
+    QLineEdit* ObsNameEdit() const { return m_obsName; }
+
+    // How the node editor and the add-items dialog are run: modally unless a
+    // test drives them.
+    std::function<int(DiaManageNodes&)> m_runManageNodes;
+    std::function<int(CDiaAddRemoveItems&)> m_runAddItems;
+
+private:
+    void LoadItem(const CGenericItem& item);
+    bool QualityApplicable(const CGenericItem& item) const;
+
+    CInputSheetSetup* m_sheet;
+    QTreeWidget* m_tree;
+    QPushButton *m_add, *m_remove;
+    QComboBox *m_encoding, *m_mask, *m_quality;
+    QSpinBox *m_position, *m_length;
+    QLineEdit *m_factor, *m_maxValue, *m_minValue, *m_obsName;
+    QCheckBox *m_maxFlag, *m_minFlag;
+    QLabel *m_positionLabel, *m_lengthLabel, *m_encodingLabel, *m_maskLabel, *m_factorLabel;
+    QLabel *m_obsNameLabel, *m_qualityLabel, *m_nodeLabel, *m_info;
+    CComboBoxExt* m_nodeCombo;
+    int m_selected = -1;  // number of the item being edited, -1 for none
+    int m_nodeIndex = -1; // data of the node entry selected before
+    bool m_hasMasks = false;
+};

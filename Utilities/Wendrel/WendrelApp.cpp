@@ -1,0 +1,69 @@
+#include "Utilities/Wendrel/WendrelApp.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "Utilities/Wendrel/WendrelDlg.h"
+#include "libraries/drivers/DriverInstallation.h"
+#include "libraries/ui/FileDialog.h"
+#include "libraries/ui/MessageBoxWithCheck.h"
+#include "libraries/util/CrashHandler.h"
+#include "platform/win32/MessageBox.h"
+
+bool CWendrelApp::ParseOptions(int argc, char** argv, sOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        if ((a == "--seconds" || a == "--picture") && i + 1 >= argc)
+        {
+            error = a + " needs a value";
+            return false;
+        }
+        if (a == "--seconds")
+        {
+            char* end = nullptr;
+            const long v = std::strtol(argv[++i], &end, 10);
+            if (*end || v < 0 || v > 86400)
+            {
+                error = "--seconds needs a whole number of seconds";
+                return false;
+            }
+            options.seconds = int(v);
+        }
+        else if (a == "--picture")
+            options.picture = argv[++i];
+        else
+        {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+int CWendrelApp::InitInstance(const sOptions& options)
+{
+    CCrashHandler::SetFullDump(true);
+    CCrashHandler::Install();
+    Rux::SetMessageBoxService(std::make_shared<Rux::QtMessageBoxService>());
+    Rux::SetFileDialogService(std::make_shared<Rux::QtFileDialogService>());
+    DriversIO::Installation::Reload();
+    CWendrelDlg dialog;
+    if (options.seconds >= 0)
+    {
+        // An unattended run: the dialog is closed as the user closes it.
+        QTimer::singleShot(options.seconds * 1000, &dialog, [&dialog, options] {
+            if (!options.picture.empty())
+                dialog.grab().save(QString::fromStdString(options.picture));
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != &dialog)
+                static_cast<QDialog*>(modal)->reject();
+            dialog.reject();
+        });
+    }
+    dialog.exec();
+    return 0;
+}

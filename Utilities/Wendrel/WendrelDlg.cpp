@@ -1,0 +1,429 @@
+#include "Utilities/Wendrel/WendrelDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+#include <filesystem>
+
+#include "Utilities/Wendrel/InputSheetSetup.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/database/EnumTexts.h"
+#include "libraries/drivers/EventStorageXml.h"
+#include "libraries/drivers/RUXIniFile.h"
+#include "libraries/ui/DialogControls.h"
+#include "libraries/util/DataFolders.h"
+#include "platform/kits/grid/GridCell.h"
+#include "platform/kits/grid/GridCtrl.h"
+#include "platform/win32/KnownFolders.h"
+#include "platform/win32/MessageBox.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr std::uint32_t kCellFormat = 0x824; // single line, vertically centred, no prefix
+
+constexpr GridColour Rgb(int r, int g, int b)
+{
+    return GridColour(r) | (GridColour(g) << 8) | (GridColour(b) << 16);
+}
+
+// Shows the wait cursor for one call, ended on every way out.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+std::string SystemTypeNames(const std::string& types)
+{
+    std::string text;
+    std::size_t start = 0;
+    while (start <= types.size())
+    {
+        const std::size_t comma = types.find(',', start);
+        const std::string part = types.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!part.empty())
+        {
+            const int type = std::atoi(part.c_str());
+            text += (text.empty() ? "" : ", ") + std::string(static_cast<const char*>(GetSystemTypeName(type)));
+        }
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return text;
+}
+} // namespace
+
+void AddDriverIniRows(std::vector<FileInfo>& list, const sDriverExecutables& exe)
+{
+    std::vector<std::string> paths;
+    FindDriverFiles(1, paths, true);
+    for (const std::string& path : paths)
+    {
+        CRUXIniFile::General g;
+        CRUXIniFile(path, false).ReadGeneral(g);
+        FileInfo row;
+        const int kind = exe.InputKind(g.executable);
+        if (kind)
+        {
+            row.driverType = 0;
+            row.ioType = kind;
+        }
+        else if (!exe.eventOutput.empty() && g.executable == exe.eventOutput)
+            row.driverType = 2;
+        row.fileName = path;
+        row.name = g.description;
+        row.version = g.version;
+        row.systemTypes = g.type;
+        list.push_back(row);
+    }
+}
+
+void AddEventXmlRows(std::vector<FileInfo>& list)
+{
+    std::vector<std::string> paths;
+    FindDriverFiles(3, paths, true);
+    for (const std::string& path : paths)
+    {
+        if (!Rux::Event::IsEventDefinitionXml(path))
+            continue;
+        FileInfo row;
+        row.driverType = 2;
+        row.fileName = path;
+        row.name = fs::path(path).stem().string();
+        row.version = "Events Xml";
+        row.systemTypes = "28";
+        list.push_back(row);
+    }
+}
+
+CWendrelDlg::CWendrelDlg(QWidget* parent) : Rux::QDialog(parent), m_executables(sDriverExecutables::FromInstallation())
+{
+    setWindowTitle("I/O Driver Editor");
+    setObjectName("CWendrelDlg");
+    setMinimumSize(kMinWidth, kMinHeight);
+    resize(640, 480);
+    auto* layout = new QGridLayout(this);
+    auto* group = new QGroupBox("Driver");
+    SetDlgItemId(group, 1102);
+    auto* gl = new QGridLayout(group);
+    gl->addWidget(new QLabel("&Type:"), 0, 0);
+    gl->addWidget(m_typeCombo = new QComboBox, 0, 1);
+    SetDlgItemId(m_typeCombo, 1103);
+    gl->addWidget(new QLabel("IO type:"), 0, 2);
+    gl->addWidget(m_ioCombo = new QComboBox, 0, 3);
+    SetDlgItemId(m_ioCombo, 1104);
+    gl->setColumnStretch(4, 1);
+    gl->addWidget(m_grid = new CGridCtrl, 1, 0, 1, 5);
+    SetDlgItemId(m_grid, 1051);
+    layout->addWidget(group, 0, 0, 1, 5);
+    auto* hint = new QLabel("Create a new driver, or select one to open and modify its properties");
+    SetDlgItemId(hint, 1045);
+    layout->addWidget(hint, 1, 0, 1, 5);
+    layout->addWidget(m_new = new QPushButton("&New..."), 2, 0);
+    layout->addWidget(m_open = new QPushButton("&Open..."), 2, 1);
+    SetDlgItemId(m_open, 1021);
+    layout->addWidget(m_openDirectory = new QPushButton("Open directory"), 2, 2);
+    SetDlgItemId(m_openDirectory, 1141);
+    layout->setColumnStretch(3, 1);
+    auto* close = new QPushButton("Close");
+    close->setDefault(true);
+    layout->addWidget(close, 2, 4);
+    connect(close, &QPushButton::clicked, this, &CWendrelDlg::reject);
+    connect(m_new, &QPushButton::clicked, this, &CWendrelDlg::OnBnClickedNew);
+    connect(m_open, &QPushButton::clicked, this, &CWendrelDlg::OnBnClickedOpen);
+    connect(m_openDirectory, &QPushButton::clicked, this, &CWendrelDlg::OnBnClickedOpenDirectory);
+    connect(m_grid, &CGridCtrl::cellClicked, this, &CWendrelDlg::OnNMClickDriverGrid);
+    connect(m_grid, &CGridCtrl::cellDoubleClicked, this, [this](int row, int) { OnNMDblclkDriverGrid(row); });
+    connect(m_typeCombo, &QComboBox::activated, this, &CWendrelDlg::OnCbnSelchangeType);
+    connect(m_ioCombo, &QComboBox::activated, this, &CWendrelDlg::OnCbnSelchangeIoType);
+    OnInitDialog();
+}
+
+CWendrelDlg::~CWendrelDlg()
+{
+    OnDestroy();
+}
+
+void CWendrelDlg::OnInitDialog()
+{
+    CRUXRegistry store("Wendrel", 2, 5);
+    DWORD version = 0;
+    store.ReadDWord("Version", version);
+    DWORD driverType = 0;
+    if (store.ReadDWord("Driver Type", driverType))
+        m_driverType = int(driverType);
+    store.ReadStdString("Icon Location", m_iconLocation);
+    store.ReadStdString("LastUsedFile", m_lastUsedFile);
+    WINDOWPLACEMENT placement{};
+    if (version == 0 && store.ReadWindowPlacement(placement))
+    {
+        const RECT& r = placement.rcNormalPosition;
+        if (r.right - r.left >= kMinWidth && r.bottom - r.top >= kMinHeight && r.right - r.left < 20000 &&
+            r.bottom - r.top < 20000)
+            setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    m_typeCombo->clear();
+    m_typeCombo->addItem("Generic Input", 0);
+    m_typeCombo->addItem("Event Output", 2);
+    m_typeCombo->setCurrentIndex(FindComboItemByData(m_typeCombo, m_driverType));
+    m_ioCombo->clear();
+    m_ioCombo->addItem("All", 0);
+    m_ioCombo->addItem("Serial", 1);
+    m_ioCombo->addItem("Network", 2);
+    m_ioCombo->addItem("OPC UA", 3);
+    m_ioCombo->setCurrentIndex(0);
+    CheckDefinitionFolders();
+    m_driverList.clear();
+    AddDriverIniRows(m_driverList, m_executables);
+    AddEventXmlRows(m_driverList);
+    InitDriverGrid();
+    FillDriverGrid();
+}
+
+void CWendrelDlg::CheckDefinitionFolders()
+{
+    std::string shared;
+    if (!Rux::platform::GetKnownFolder(CSIDL_COMMON_DOCUMENTS, shared, false) || shared.empty() ||
+        !fs::is_directory(shared))
+    {
+        AfxMessageBox("The windows system folder 'Public Documents' seems to be missing on your system. Dorvu needs "
+                      "this folder to store the driver definition files created by the I/O Driver Editor.\nPlease "
+                      "contact your system administrator.",
+                      MB_OK | MB_ICONERROR);
+        return;
+    }
+    std::string missing;
+    for (int kind : {4, 7})
+    {
+        std::string path;
+        if (!GetFolderPath(kind, path, true, true))
+            missing += path + "\n";
+    }
+    if (!missing.empty())
+        AfxMessageBox(("The following folders are missing on your file system and could not be created:\n" + missing +
+                       "It may not be possible to save created driver definitions.\nPlease contact your system "
+                       "administrator.")
+                          .c_str(),
+                      MB_OK | MB_ICONERROR);
+}
+
+void CWendrelDlg::InitDriverGrid()
+{
+    m_grid->SetListMode(true);
+    m_grid->SetSingleRowSelection(true);
+    m_grid->EnableDragAndDrop(false);
+    m_grid->SetHeaderSort(false);
+    m_grid->SetEditable(false);
+    m_grid->SetGridLines(CGridCtrl::GVL_BOTH);
+    m_grid->SetColumnCount(6);
+    m_grid->SetRowCount(1);
+    m_grid->SetFixedRowCount(1);
+    m_grid->SetFixedColumnCount(1);
+    const char* headers[] = {"", "Driver Ini Filename", "Driver Name", "System Type", "IO", "Driver Version"};
+    for (int c = 0; c < 6; ++c)
+    {
+        m_grid->SetItemText(0, c, headers[c]);
+        m_grid->GetCell(0, c)->SetFormat(kCellFormat);
+    }
+    SizeColumns();
+}
+
+void CWendrelDlg::SizeColumns()
+{
+    if (m_grid->GetRowCount() <= 1)
+    {
+        m_grid->AutoSizeColumn(0);
+        m_grid->ExpandColumnsToFit();
+    }
+    else
+        for (int c = 0; c < m_grid->GetColumnCount(); ++c)
+            if (m_grid->GetColumnWidth(c) > 0 || c <= 1)
+                m_grid->AutoSizeColumn(c);
+    m_grid->SetColumnWidth(0, 0);
+    m_grid->SetColumnWidth(1, 0);
+}
+
+void CWendrelDlg::FillDriverGrid()
+{
+    m_grid->SetRedraw(false);
+    m_grid->SetRowCount(1);
+    const int ioFilter = m_ioCombo->currentIndex() < 0 ? 0 : m_ioCombo->currentData().toInt();
+    for (std::size_t i = 0; i < m_driverList.size(); ++i)
+    {
+        const FileInfo& f = m_driverList[i];
+        if (f.driverType != m_driverType || (ioFilter != 0 && ioFilter != f.ioType))
+            continue;
+        const int row = m_grid->GetRowCount();
+        m_grid->SetRowCount(row + 1);
+        const QString texts[] = {QString::number(i + 1),
+                                 QString::fromStdString(f.fileName),
+                                 QString::fromStdString(f.name),
+                                 QString::fromStdString(SystemTypeNames(f.systemTypes)),
+                                 f.ioType == 2 ? "Network" : f.ioType == 3 ? "OPC UA" : "Serial",
+                                 QString::fromStdString(f.version)};
+        for (int c = 0; c < 6; ++c)
+        {
+            m_grid->SetItemText(row, c, texts[c]);
+            m_grid->GetCell(row, c)->SetFormat(kCellFormat);
+        }
+        m_grid->GetCell(row, 0)->SetItemData(std::uint32_t(i));
+        m_grid->GetCell(row, 4)->SetTextClr(f.ioType == 2   ? Rgb(128, 0, 0)
+                                            : f.ioType == 3 ? Rgb(0, 128, 0)
+                                                            : Rgb(0, 0, 128));
+        m_grid->GetCell(row, 5)->SetBackClr(Rgb(255, 255, 208));
+    }
+    m_grid->SetRedraw(true);
+    SizeColumns();
+    UpdateOpenButton();
+}
+
+void CWendrelDlg::UpdateOpenButton()
+{
+    m_grid->GetSelectedRange(m_selection[0], m_selection[1], m_selection[2], m_selection[3]);
+    m_open->setEnabled(m_selection[0] >= 1 && m_selection[0] == m_selection[2]);
+}
+
+void CWendrelDlg::ReloadDriverList()
+{
+    m_driverList.clear();
+    AddDriverIniRows(m_driverList, m_executables);
+    AddEventXmlRows(m_driverList);
+    FillDriverGrid();
+}
+
+void CWendrelDlg::OpenRecord(int row)
+{
+    if (row < 1 || row >= m_grid->GetRowCount())
+        return;
+    const std::uint32_t index = m_grid->GetCell(row, 0)->GetItemData();
+    if (index >= m_driverList.size())
+        return;
+    const FileInfo record = m_driverList[index];
+    m_lastUsedFile = record.fileName;
+    if (record.driverType == 0)
+        EditInputDriver(false);
+}
+
+void CWendrelDlg::OnBnClickedOpen()
+{
+    UpdateOpenButton();
+    if (m_selection[0] < 1 || m_selection[0] != m_selection[2])
+        return;
+    OpenRecord(m_selection[0]);
+}
+
+void CWendrelDlg::OnNMDblclkDriverGrid(int row)
+{
+    OpenRecord(row);
+}
+
+void CWendrelDlg::OnNMClickDriverGrid()
+{
+    UpdateOpenButton();
+}
+
+void CWendrelDlg::OnBnClickedNew()
+{
+    m_lastUsedFile.clear();
+    if (m_driverType == 0)
+        EditInputDriver(true);
+}
+
+void CWendrelDlg::OnCbnSelchangeType()
+{
+    if (m_typeCombo->currentIndex() >= 0)
+        m_driverType = m_typeCombo->currentData().toInt();
+    FillDriverGrid();
+}
+
+void CWendrelDlg::OnCbnSelchangeIoType()
+{
+    if (m_typeCombo->currentIndex() >= 0)
+        FillDriverGrid();
+}
+
+void CWendrelDlg::OnBnClickedOpenDirectory()
+{
+    std::string path;
+    if (GetFolderPath(m_driverType == 2 ? 13 : 4, path, true, true) && fs::is_directory(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void CWendrelDlg::EditInputDriver(bool newDefinition)
+{
+    WaitCursor wait;
+    CInputSheetSetup sheet(this);
+    sheet.SetExecutables(m_executables);
+    CInputDefinition& d = sheet.Definition();
+    LoadInputDefinition(newDefinition ? std::string() : m_lastUsedFile, d);
+    if (newDefinition)
+    {
+        const QString product = QCoreApplication::applicationVersion();
+        d.version = (product + "." + QDate::currentDate().toString("yyyy.MM.dd")).toStdString();
+        d.executable = m_executables.serialInput;
+    }
+    else if (m_executables.InputKind(d.executable) == 0)
+    {
+        AfxMessageBox("Wrong type of ini file", MB_OK | MB_ICONERROR);
+        return;
+    }
+    bool backup = false;
+    if (!newDefinition)
+    {
+        const int revision = sheet.CheckRevision();
+        if (revision == 2)
+            return;
+        backup = revision == 0;
+    }
+    QApplication::restoreOverrideCursor();
+    const int result = sheet.exec();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (result != QDialog::Accepted)
+        return;
+    if (backup)
+        BackupUpgradedDefinition(m_lastUsedFile);
+    std::string saved;
+    if (!SaveInputDefinition(d, saved))
+    {
+        AfxMessageBox(("Unable to save the driver definition \"" + d.name + ".ini\".").c_str(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_lastUsedFile = d.name + ".ini";
+    ReloadDriverList();
+}
+
+void CWendrelDlg::OnDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    CRUXRegistry store("Wendrel", 2, 5);
+    store.WriteDWord("Version", 0);
+    store.WriteDWord("Driver Type", DWORD(m_driverType));
+    store.WriteStdString("Icon Location", m_iconLocation);
+    store.WriteStdString("LastUsedFile", m_lastUsedFile);
+    store.WriteWindowPlacement(Rux::GetWidgetPlacement(*this));
+}
+
+void CWendrelDlg::closeEvent(QCloseEvent* event)
+{
+    OnDestroy();
+    Rux::QDialog::closeEvent(event);
+}
+
+void CWendrelDlg::reject()
+{
+    OnDestroy();
+    Rux::QDialog::reject();
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The driver editor's main window: the list of driver definition files the
+// suite's drivers read (input-driver INI files, old event-driver INI files
+// and event-definition XML files), filtered by driver type and IO kind, from
+// which a definition is opened for editing or a new one is created. A file
+// name found in several definition folders is listed once, for the copy in
+// the machine's data folder.
+#include <QPointer>
+
+#include <string>
+#include <vector>
+
+#include "Utilities/Wendrel/InputDefinition.h"
+#include "libraries/ui/RuxDialog.h"
+
+class CGridCtrl;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QGroupBox;
+
+// One definition file.
+struct FileInfo
+{
+    int driverType = -1; // 0 generic input, 2 event output, -1 not recognised
+    std::string fileName;
+    std::string name;
+    std::string version;
+    std::string systemTypes;
+    int ioType = 1; // 1 serial, 2 network (UDP), 3 OPC UA
+};
+
+void AddDriverIniRows(std::vector<FileInfo>& list, const sDriverExecutables& executables);
+void AddEventXmlRows(std::vector<FileInfo>& list);
+
+class CWendrelDlg : public Rux::QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int IDD = 102;
+    static constexpr int kMinWidth = 383;
+    static constexpr int kMinHeight = 390;
+
+    explicit CWendrelDlg(QWidget* parent = nullptr);
+    ~CWendrelDlg() override;
+
+    void OnInitDialog();
+    void CheckDefinitionFolders();
+    void InitDriverGrid();
+    void FillDriverGrid();
+    void UpdateOpenButton();
+    void ReloadDriverList();
+    void EditInputDriver(bool newDefinition);
+    void OnBnClickedNew();
+    void OnBnClickedOpen();
+    void OnBnClickedOpenDirectory();
+    void OnNMClickDriverGrid();
+    void OnNMDblclkDriverGrid(int row);
+    void OnCbnSelchangeType();
+    void OnCbnSelchangeIoType();
+    void OnDestroy();
+
+    const std::vector<FileInfo>& DriverList() const { return m_driverList; }
+    CGridCtrl* Grid() const { return m_grid; }
+    QComboBox* TypeCombo() const { return m_typeCombo; }
+    QComboBox* IoTypeCombo() const { return m_ioCombo; }
+    QPushButton* OpenButton() const { return m_open; }
+    int DriverType() const { return m_driverType; }
+    const std::string& LastUsedFile() const { return m_lastUsedFile; }
+    const sDriverExecutables& Executables() const { return m_executables; }
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OpenRecord(int index);
+    void SizeColumns();
+
+    sDriverExecutables m_executables;
+    QComboBox* m_typeCombo;
+    QComboBox* m_ioCombo;
+    QPushButton* m_open;
+    QPushButton* m_openDirectory;
+    QPushButton* m_new;
+    CGridCtrl* m_grid;
+    int m_driverType = 0;
+    std::string m_lastUsedFile;
+    std::string m_iconLocation;
+    std::vector<FileInfo> m_driverList;
+    int m_selection[4] = {-1, -1, -1, -1};
+    bool m_destroyed = false;
+};
