@@ -243,7 +243,15 @@ void CComboBoxExt::OnEditChange(const QString& typedIn)
     typed.remove(kHint);
     m_filtering = true;
     auto* proxy = static_cast<QSortFilterProxyModel*>(model());
+    const int cursor = lineEdit()->cursorPosition();
     proxy->setFilterFixedString(typed);
+    // Rows leaving the model move the current item; the typed text stays.
+    if (lineEdit()->text() != typed)
+    {
+        const QSignalBlocker block(lineEdit());
+        lineEdit()->setText(typed);
+        lineEdit()->setCursorPosition(std::min<int>(cursor, int(typed.size())));
+    }
     QString candidate;
     if (count() > 0 && m_mode == FilterComplete && !typed.isEmpty())
         for (int i = 0; i < count(); ++i)
@@ -253,22 +261,33 @@ void CComboBoxExt::OnEditChange(const QString& typedIn)
                 break;
             }
     if (count() == 0)
+    {
         proxy->setFilterFixedString(QString()); // nothing matches: all come back
-    if (m_mode == FilterComplete && m_completionAllowed && !candidate.isEmpty())
-    {
-        const int index = findText(candidate, Qt::MatchExactly);
-        setCurrentIndex(index);
-        m_completed = true;
-        lineEdit()->setText(candidate);
-        lineEdit()->setSelection(int(typed.size()), int(candidate.size() - typed.size()));
-    }
-    else
-    {
-        m_completed = false;
-        const int cursor = lineEdit()->cursorPosition();
+        const QSignalBlocker block(lineEdit());
         lineEdit()->setText(typed);
         lineEdit()->setCursorPosition(std::min<int>(cursor, int(typed.size())));
     }
+    // The edit field is set after the key that made this edit is done with
+    // it, so that the key's own cursor handling does not undo the selection.
+    const bool complete = m_mode == FilterComplete && m_completionAllowed && !candidate.isEmpty();
+    m_completed = complete;
+    QMetaObject::invokeMethod(
+        this,
+        [this, complete, typed, candidate] {
+            const QSignalBlocker block(lineEdit());
+            if (complete)
+            {
+                setCurrentIndex(findText(candidate, Qt::MatchExactly));
+                lineEdit()->setText(candidate);
+                lineEdit()->setSelection(int(candidate.size()), -int(candidate.size() - typed.size()));
+            }
+            else if (lineEdit()->text() != typed)
+            {
+                lineEdit()->setText(typed);
+                lineEdit()->setCursorPosition(int(typed.size()));
+            }
+        },
+        Qt::QueuedConnection);
     m_completionAllowed = true;
     m_inEdit = false;
 }

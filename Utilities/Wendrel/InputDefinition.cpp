@@ -87,7 +87,8 @@ int sDriverExecutables::InputKind(const std::string& exe) const
     return 0;
 }
 
-CInputDefinition::CInputDefinition() : items(std::make_unique<CGenericItemList>()) {}
+CInputDefinition::CInputDefinition() : items(std::make_unique<CGenericItemList>())
+{}
 CInputDefinition::~CInputDefinition() = default;
 CInputDefinition::CInputDefinition(CInputDefinition&&) noexcept = default;
 CInputDefinition& CInputDefinition::operator=(CInputDefinition&&) noexcept = default;
@@ -214,8 +215,8 @@ bool SaveInputDefinition(CInputDefinition& d, std::string& path)
     const std::string type = d.GetSystemIdList();
     const std::string slotCounts = d.AssignSlotNumbers();
     ini.WriteGeneral(d.version, d.description, d.name, type, d.executable, slotCounts, d.endpoint);
-    ini.WriteStringSection(d.startChars, d.terminationChar, d.separationChar, d.minimumLengthFlag,
-                           d.maximumLengthFlag, d.minimumLength, d.maximumLength, int(d.items->GetCount()));
+    ini.WriteStringSection(d.startChars, d.terminationChar, d.separationChar, d.minimumLengthFlag, d.maximumLengthFlag,
+                           d.minimumLength, d.maximumLength, int(d.items->GetCount()));
     ini.WriteChecksum(d.checksumEnable, d.checksumMethod, d.checksumStartAt, d.checksumStopAt, d.checksumPosition,
                       d.checksumLength, d.checksumEncoding);
     ini.WriteTimeTag(d.applyGps2Utc, d.useSystemDate);

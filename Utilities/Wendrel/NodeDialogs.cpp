@@ -184,8 +184,8 @@ void DiaManageNodes::EditNode()
     if (m_runAddNode(dialog) != QDialog::Accepted)
         return;
     const OpcNodeRef result = dialog.m_node;
-    const bool exists = std::any_of(m_nodes.begin(), m_nodes.end(),
-                                    [&](const OpcNodeRef& n) { return n.GetKey() == result.GetKey(); });
+    const bool exists =
+        std::any_of(m_nodes.begin(), m_nodes.end(), [&](const OpcNodeRef& n) { return n.GetKey() == result.GetKey(); });
     if (editing && index < m_nodes.size())
         m_nodes[index] = result;
     else if (!exists)

@@ -91,7 +91,7 @@ void CPropDecoding::FillCharCombo(QComboBox* combo)
 {
     combo->clear();
     combo->addItem("None", -1);
-    const std::pair<const char*, int> named[] = {{"SOH", 1}, {"STX", 2}, {"ETX", 3},  {"TAB", 9},
+    const std::pair<const char*, int> named[] = {{"SOH", 1}, {"STX", 2}, {"ETX", 3},   {"TAB", 9},
                                                  {"LF", 10}, {"CR", 13}, {"SPACE", 32}};
     for (const auto& [text, code] : named)
         combo->addItem(text, code);
@@ -152,8 +152,8 @@ void CPropDecoding::UpdateControls()
 void CPropDecoding::ShowChecksumControls()
 {
     const bool opc = m_sheet->IsOpcUa();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_checksum, m_checksumGroup, m_method, m_methodLabel,
-                                                      m_timeGroup, m_gps2utc, m_systemDate})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_checksum, m_checksumGroup, m_method, m_methodLabel, m_timeGroup,
+                                                      m_gps2utc, m_systemDate})
         w->setVisible(!opc);
     const bool nmea = SelectedData(m_method) == 1;
     for (QWidget* w : std::initializer_list<QWidget*>{m_startAt, m_stopAt, m_position, m_length, m_encoding})

@@ -154,9 +154,9 @@ bool CPropItems::OnKillActive()
 void CPropItems::AddDefaultItems(int systemType)
 {
     static const std::map<int, std::vector<int>> defaults = {
-        {1, {30}},         {2, {60, 61, 62}},   {3, {21, 22, 20}},   {5, {11}},  {10, {10}},
-        {23, {10}},        {24, {10}},          {30, {10}},          {42, {10}}, {12, {45, 46, 42}},
-        {22, {12}},        {31, {13}},          {35, {70}},          {36, {16}}, {40, {100, 101, 102}},
+        {1, {30}},  {2, {60, 61, 62}}, {3, {21, 22, 20}}, {5, {11}},  {10, {10}},
+        {23, {10}}, {24, {10}},        {30, {10}},        {42, {10}}, {12, {45, 46, 42}},
+        {22, {12}}, {31, {13}},        {35, {70}},        {36, {16}}, {40, {100, 101, 102}},
     };
     auto it = defaults.find(systemType);
     if (it == defaults.end())
@@ -201,9 +201,9 @@ void CPropItems::FillObservationTree()
             entry->setData(0, kObservationRole, true);
             OpcNodeRef node;
             node.Parse(item->node, ';');
-            if (!node.identifier.empty() &&
-                std::none_of(d.nodes.begin(), d.nodes.end(),
-                             [&](const OpcNodeRef& n) { return n.GetKey() == node.GetKey(); }))
+            if (!node.identifier.empty() && std::none_of(d.nodes.begin(), d.nodes.end(), [&](const OpcNodeRef& n) {
+                    return n.GetKey() == node.GetKey();
+                }))
                 d.nodes.push_back(node);
         }
         root->setExpanded(true);
@@ -486,8 +486,8 @@ void CPropItems::OnCbnSelchangeOpcNode()
 {
     CInputDefinition& d = m_sheet->Definition();
     const int previous = m_nodeIndex;
-    const OpcNodeRef old = previous >= 0 && std::size_t(previous) < d.nodes.size() ? d.nodes[std::size_t(previous)]
-                                                                                     : OpcNodeRef();
+    const OpcNodeRef old =
+        previous >= 0 && std::size_t(previous) < d.nodes.size() ? d.nodes[std::size_t(previous)] : OpcNodeRef();
     int current = m_nodeCombo->currentIndex() < 0 ? -1 : m_nodeCombo->GetItemId(m_nodeCombo->currentIndex());
     if (m_nodeCombo->currentIndex() == 0)
     {

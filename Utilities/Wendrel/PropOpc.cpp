@@ -300,7 +300,7 @@ void CPropOpc::OnTimer()
     if (m_elapsedMs >= m_timeoutMs)
     {
         EndScan(false, nullptr);
-        AfxMessageBox(("The scan did not finish within " + std::to_string(m_timeoutMs / 1000) + " seconds.").c_str(),
+        AfxMessageBox(("The scan did not finish within " + std::to_string((m_timeoutMs + 999) / 1000) + " s.").c_str(),
                       MB_OK | MB_ICONERROR);
         emit scanFinished();
     }

@@ -11,8 +11,8 @@ public:
 
     struct sOptions
     {
-        int seconds = -1;        // close the main dialog the normal way after this long
-        std::string picture;     // with seconds: save the main dialog's picture first
+        int seconds = -1;    // close the main dialog the normal way after this long
+        std::string picture; // with seconds: save the main dialog's picture first
     };
     // Parses the command line; false (and a message) for an unknown option.
     static bool ParseOptions(int argc, char** argv, sOptions& options, std::string& error);

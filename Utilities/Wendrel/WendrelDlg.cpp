@@ -270,7 +270,9 @@ void CWendrelDlg::FillDriverGrid()
                                  QString::fromStdString(f.fileName),
                                  QString::fromStdString(f.name),
                                  QString::fromStdString(SystemTypeNames(f.systemTypes)),
-                                 f.ioType == 2 ? "Network" : f.ioType == 3 ? "OPC UA" : "Serial",
+                                 f.ioType == 2   ? "Network"
+                                 : f.ioType == 3 ? "OPC UA"
+                                                 : "Serial",
                                  QString::fromStdString(f.version)};
         for (int c = 0; c < 6; ++c)
         {

@@ -489,15 +489,14 @@ void CRUXIniFile::WriteGeneral(const std::string& version, const std::string& de
                                const std::string& endpoint)
 {
     EnsureWritableCopy();
-    WriteSection("General",
-              {{"Revision", Int(kCurrentRevision)},
-               {"Version", version},
-               {"Description", description},
-               {"Name", name},
-               {"Type", type},
-               {"Executable", executable},
-               {"Slots", slots},
-               {"Endpoint", endpoint}});
+    WriteSection("General", {{"Revision", Int(kCurrentRevision)},
+                             {"Version", version},
+                             {"Description", description},
+                             {"Name", name},
+                             {"Type", type},
+                             {"Executable", executable},
+                             {"Slots", slots},
+                             {"Endpoint", endpoint}});
 }
 
 void CRUXIniFile::WriteStringSection(const std::string& startChars, int terminationChar, int separationChar,
@@ -505,28 +504,26 @@ void CRUXIniFile::WriteStringSection(const std::string& startChars, int terminat
                                      int numberOfItems)
 {
     EnsureWritableCopy();
-    WriteSection("String",
-              {{"StartChars", startChars},
-               {"TerminationChar", Int(terminationChar)},
-               {"SeparationChar", Int(separationChar)},
-               {"MinimumLengthFlag", Int(minLengthFlag)},
-               {"MaximumLengthFlag", Int(maxLengthFlag)},
-               {"MinimumLength", Int(minLength)},
-               {"MaximumLength", Int(maxLength)},
-               {"NumberOfItems", Int(numberOfItems)}});
+    WriteSection("String", {{"StartChars", startChars},
+                            {"TerminationChar", Int(terminationChar)},
+                            {"SeparationChar", Int(separationChar)},
+                            {"MinimumLengthFlag", Int(minLengthFlag)},
+                            {"MaximumLengthFlag", Int(maxLengthFlag)},
+                            {"MinimumLength", Int(minLength)},
+                            {"MaximumLength", Int(maxLength)},
+                            {"NumberOfItems", Int(numberOfItems)}});
 }
 
 void CRUXIniFile::WriteChecksum(int enable, int method, int startAt, int stopAt, int position, int length, int encoding)
 {
     EnsureWritableCopy();
-    WriteSection("Checksum",
-              {{"Enable", Int(enable)},
-               {"Method", ChecksumMethodName(method)},
-               {"StartAt", Int(startAt)},
-               {"StopAt", Int(stopAt)},
-               {"Position", Int(position)},
-               {"Length", Int(length)},
-               {"Encoding", ChecksumEncodingName(encoding)}});
+    WriteSection("Checksum", {{"Enable", Int(enable)},
+                              {"Method", ChecksumMethodName(method)},
+                              {"StartAt", Int(startAt)},
+                              {"StopAt", Int(stopAt)},
+                              {"Position", Int(position)},
+                              {"Length", Int(length)},
+                              {"Encoding", ChecksumEncodingName(encoding)}});
 }
 
 void CRUXIniFile::WriteTimeTag(int applyGps2Utc, int useSystemDate)
@@ -538,21 +535,20 @@ void CRUXIniFile::WriteTimeTag(int applyGps2Utc, int useSystemDate)
 void CRUXIniFile::WriteItem(const CGenericItem& item)
 {
     EnsureWritableCopy();
-    WriteSection(Numbered("Item", item.number),
-              {{"SystemId", Int(item.systemType)},
-               {"Field", CGenericItem::GetFieldName(item.field)},
-               {"Encoding", CGenericItem::GetEncodingName(item.encoding)},
-               {"Mask", CGenericItem::GetMaskName(item.mask)},
-               {"Position", Int(item.position)},
-               {"Length", Int(item.length)},
-               {"Factor", FormatDouble(item.factor)},
-               {"MinimumValueFlag", Int(item.minimumValueFlag)},
-               {"MaximumValueFlag", Int(item.maximumValueFlag)},
-               {"MinimumValue", FormatDouble(item.minimumValue)},
-               {"MaximumValue", FormatDouble(item.maximumValue)},
-               {"SlotNumber", Int(item.slotNumber)},
-               {"ObsName", item.obsName},
-               {"Node", item.node}});
+    WriteSection(Numbered("Item", item.number), {{"SystemId", Int(item.systemType)},
+                                                 {"Field", CGenericItem::GetFieldName(item.field)},
+                                                 {"Encoding", CGenericItem::GetEncodingName(item.encoding)},
+                                                 {"Mask", CGenericItem::GetMaskName(item.mask)},
+                                                 {"Position", Int(item.position)},
+                                                 {"Length", Int(item.length)},
+                                                 {"Factor", FormatDouble(item.factor)},
+                                                 {"MinimumValueFlag", Int(item.minimumValueFlag)},
+                                                 {"MaximumValueFlag", Int(item.maximumValueFlag)},
+                                                 {"MinimumValue", FormatDouble(item.minimumValue)},
+                                                 {"MaximumValue", FormatDouble(item.maximumValue)},
+                                                 {"SlotNumber", Int(item.slotNumber)},
+                                                 {"ObsName", item.obsName},
+                                                 {"Node", item.node}});
 }
 
 void CRUXIniFile::WriteEventInfo(int numberOfClasses, int numberOfEvents)
@@ -564,12 +560,11 @@ void CRUXIniFile::WriteEventInfo(int numberOfClasses, int numberOfEvents)
 void CRUXIniFile::WriteClass(const CGenericEventClass& c)
 {
     EnsureWritableCopy();
-    WriteSection(Numbered("Class", c.id),
-              {{"Id", Int(c.id)},
-               {"Sequential", c.sequential ? "1" : "0"},
-               {"Code", c.code},
-               {"Name", c.name},
-               {"Icon", c.icon}});
+    WriteSection(Numbered("Class", c.id), {{"Id", Int(c.id)},
+                                           {"Sequential", c.sequential ? "1" : "0"},
+                                           {"Code", c.code},
+                                           {"Name", c.name},
+                                           {"Icon", c.icon}});
 }
 
 void CRUXIniFile::WriteEvent(const CGenericEvent& e)
