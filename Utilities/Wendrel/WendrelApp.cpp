@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "Utilities/Wendrel/WendrelDlg.h"
@@ -54,6 +55,15 @@ int CWendrelApp::InitInstance(const sOptions& options)
     CWendrelDlg dialog;
     if (options.seconds >= 0)
     {
+        // What an unattended run found, for whoever checks it.
+        std::printf("%zu driver definitions:\n", dialog.DriverList().size());
+        for (const FileInfo& f : dialog.DriverList())
+            std::printf("  %-13s %-7s %s\n",
+                        f.driverType == 0   ? "Generic Input"
+                        : f.driverType == 2 ? "Event Output"
+                                            : "(unknown)",
+                        f.ioType == 2 ? "Network" : f.ioType == 3 ? "OPC UA" : "Serial", f.fileName.c_str());
+        std::fflush(stdout);
         // An unattended run: the dialog is closed as the user closes it.
         QTimer::singleShot(options.seconds * 1000, &dialog, [&dialog, options] {
             if (!options.picture.empty())

@@ -7,6 +7,10 @@
 //                           template's GNSS driver and the generic logger)
 //                           with its schema, and the driver programs' files
 //   DIR/machine/            the machine-wide data folder
+//   DIR/install/Drivers/Definitions/Input, DIR/install/XML/Eventing
+//                           a serial, a UDP and an OPC UA input-driver
+//                           definition and an event definition, for the
+//                           driver editor (scripts/wendrel)
 //   DIR/project/Database/Demo.db
 //                           the survey: a vessel with a GNSS receiver whose
 //                           pseudo-ranges give the default computation, its
@@ -41,6 +45,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/tools/demo_driver_definitions.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/grids/Grid.h"
 #include "libraries/database/DbHeartbeatRecording.h"
@@ -283,6 +288,11 @@ int main(int argc, char** argv)
             std::error_code ec;
             fs::copy_file(shipped, root / "install/Varnoskel.adf", fs::copy_options::overwrite_existing, ec);
             ::setenv("RUX_INSTALL_DIR", fs::absolute(root / "install").c_str(), 1);
+        }
+        if (!demo_drivers::WriteDemoDriverDefinitions(root / "install"))
+        {
+            std::cerr << "rux-demo-project: cannot write the driver definitions\n";
+            return 1;
         }
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;

@@ -1,0 +1,57 @@
+// Pictures of the driver editor for docs/screenshots: the input-driver
+// wizard's pages, drawn offscreen on the installation the environment names
+// (scripts/screenshots runs it on the demonstration installation):
+//   wendrel_gallery <folder>
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <string>
+
+#include "Utilities/Wendrel/InputSheetSetup.h"
+#include "Utilities/Wendrel/PropOpc.h"
+#include "libraries/drivers/DriverInstallation.h"
+#include "libraries/drivers/RUXIniFile.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: wendrel_gallery <folder>\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    DriversIO::Installation::Reload();
+    const std::string folder = argv[1];
+    std::string path;
+    if (!CRUXIniFile::FindDriverIniFile("DemoOpc.ini", path))
+    {
+        std::fprintf(stderr, "wendrel_gallery: the demonstration's DemoOpc.ini is not installed\n");
+        return 1;
+    }
+    CInputSheetSetup sheet;
+    LoadInputDefinition(path, sheet.Definition());
+    sheet.resize(720, 520);
+    sheet.show();
+    const char* names[] = {"wendrel-wizard-general.png", "wendrel-wizard-decoding.png", "wendrel-wizard-opc.png",
+                           "wendrel-wizard-items.png"};
+    bool ok = true;
+    for (int page = 0; page < 4; ++page)
+    {
+        if (page == CInputSheetSetup::PageOpc)
+        {
+            // The scan of the stand-in's address space, as a user starts it.
+            QEventLoop loop;
+            QObject::connect(sheet.Opc(), &CPropOpc::scanFinished, &loop, &QEventLoop::quit);
+            sheet.Opc()->OnBnClickedScan();
+            if (sheet.Opc()->IsScanning())
+                loop.exec();
+        }
+        QApplication::processEvents();
+        ok = sheet.grab().save(QString::fromStdString(folder + "/" + names[page])) && ok;
+        if (page < 3)
+            sheet.next();
+    }
+    sheet.reject();
+    return ok ? 0 : 1;
+}
