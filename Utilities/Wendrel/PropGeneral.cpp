@@ -24,12 +24,16 @@ CPropGeneral::CPropGeneral(CInputSheetSetup* sheet) : m_sheet(sheet)
     auto* layout = new QGridLayout(this);
     auto* info = new QGroupBox("File info");
     auto* infoLayout = new QGridLayout(info);
-    infoLayout->addWidget(new QLabel("&File version:"), 0, 0);
+    auto* versionLabel = new QLabel("&File version:");
+    infoLayout->addWidget(versionLabel, 0, 0);
     m_version = new QLineEdit;
+    versionLabel->setBuddy(m_version);
     SetDlgItemId(m_version, 1022);
     infoLayout->addWidget(m_version, 0, 1);
-    infoLayout->addWidget(new QLabel("&Driver description as displayed in DB Setup:"), 1, 0);
+    auto* descriptionLabel = new QLabel("&Driver description as displayed in DB Setup:");
+    infoLayout->addWidget(descriptionLabel, 1, 0);
     m_description = new QLineEdit;
+    descriptionLabel->setBuddy(m_description);
     SetDlgItemId(m_description, 1023);
     infoLayout->addWidget(m_description, 1, 1);
     layout->addWidget(info, 0, 0, 1, 2);

@@ -62,7 +62,10 @@ int CWendrelApp::InitInstance(const sOptions& options)
                         f.driverType == 0   ? "Generic Input"
                         : f.driverType == 2 ? "Event Output"
                                             : "(unknown)",
-                        f.ioType == 2 ? "Network" : f.ioType == 3 ? "OPC UA" : "Serial", f.fileName.c_str());
+                        f.ioType == 2   ? "Network"
+                        : f.ioType == 3 ? "OPC UA"
+                                        : "Serial",
+                        f.fileName.c_str());
         std::fflush(stdout);
         // An unattended run: the dialog is closed as the user closes it.
         QTimer::singleShot(options.seconds * 1000, &dialog, [&dialog, options] {

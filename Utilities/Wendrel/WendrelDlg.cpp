@@ -117,8 +117,10 @@ CWendrelDlg::CWendrelDlg(QWidget* parent) : Rux::QDialog(parent), m_executables(
     auto* group = new QGroupBox("Driver");
     SetDlgItemId(group, 1102);
     auto* gl = new QGridLayout(group);
-    gl->addWidget(new QLabel("&Type:"), 0, 0);
+    auto* typeLabel = new QLabel("&Type:");
+    gl->addWidget(typeLabel, 0, 0);
     gl->addWidget(m_typeCombo = new QComboBox, 0, 1);
+    typeLabel->setBuddy(m_typeCombo);
     SetDlgItemId(m_typeCombo, 1103);
     gl->addWidget(new QLabel("IO type:"), 0, 2);
     gl->addWidget(m_ioCombo = new QComboBox, 0, 3);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
+#include "Utilities/Wendrel/PropItems.h"
 #include "Utilities/Wendrel/PropOpc.h"
 #include "libraries/drivers/DriverInstallation.h"
 #include "libraries/drivers/RUXIniFile.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
             if (sheet.Opc()->IsScanning())
                 loop.exec();
         }
+        if (page == CInputSheetSetup::PageItems)
+            sheet.Items()->SelectItem(1); // the first observation, as a user picks it
         QApplication::processEvents();
         ok = sheet.grab().save(QString::fromStdString(folder + "/" + names[page])) && ok;
         if (page < 3)
