@@ -12,9 +12,11 @@
 #include "Utilities/Wendrel/DiaAddRemoveItems.h"
 #include "Utilities/Wendrel/InputSheetSetup.h"
 #include "Utilities/Wendrel/NodeDialogs.h"
+#include "Utilities/Wendrel/PropDecoding.h"
 #include "Utilities/Wendrel/PropItems.h"
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
 #include "libraries/drivers/GenericItem.h"
+#include "libraries/ui/DialogControls.h"
 
 using namespace wendrel_test;
 
@@ -268,4 +270,43 @@ TEST_F(ControlsTest, DecodingPropertiesPageEditsItemsAndNodes)
     EXPECT_EQ(messages.back(), "Remove Depth from the list");
     ASSERT_EQ(d.items->GetCount(), 1u);
     EXPECT_EQ(d.items->GetAt(0)->obsName, "Draft");
+}
+
+TEST_F(ControlsTest, DecodingParametersPageShowsAndTakesBackTheCodes)
+{
+    struct Case
+    {
+        const char* executable;
+        const char* startChars;
+        int terminator, separator, encoding;
+        const char* startAfter;
+        int terminatorAfter, separatorAfter, encodingAfter;
+        bool checksumShown;
+    } cases[] = {
+        // A new OPC UA definition gets the OPC framing; its checksum group is hidden.
+        {kOpcUa, "", 10, 0, 1, "OPC", 33, 59, 1, false},
+        // One with start characters keeps its own terminator and separator.
+        {kOpcUa, "$", 13, 44, 1, "$", 13, 44, 1, false},
+        // Codes the lists do not offer show "None" and come back as -1;
+        // "Decimal" cannot be chosen and comes back hexadecimal.
+        {kSerial, "", 7, 0, 2, "", -1, -1, -1, true},
+    };
+    for (const Case& c : cases)
+    {
+        CInputSheetSetup sheet;
+        CInputDefinition& d = sheet.Definition();
+        d.executable = c.executable;
+        d.startChars = c.startChars;
+        d.terminationChar = c.terminator;
+        d.separationChar = c.separator;
+        d.checksumEncoding = c.encoding;
+        sheet.Decoding()->OnSetActive();
+        EXPECT_EQ(!GetDlgItem(sheet.Decoding(), 1007)->isHidden(), c.checksumShown) << c.executable;
+        sheet.Decoding()->OnKillActive();
+        EXPECT_EQ(d.startChars, c.startAfter) << c.executable;
+        EXPECT_EQ(d.terminationChar, c.terminatorAfter) << c.executable;
+        EXPECT_EQ(d.separationChar, c.separatorAfter) << c.executable;
+        EXPECT_EQ(d.separated, c.separatorAfter >= 0);
+        EXPECT_EQ(d.checksumEncoding, c.encodingAfter) << c.executable;
+    }
 }
