@@ -52,7 +52,7 @@ protected:
 epsg_test::database_file* CrsWkt::file = nullptr;
 
 // The text parsed as one WKT node.
-wkt::wkt_object parsed(const std::string& text)
+wkt::wkt_object first_node(const std::string& text)
 {
   wkt::wkt_object root(text);
   return root.children.empty() ? wkt::wkt_object() : root.children.front();
@@ -63,7 +63,7 @@ wkt::wkt_object parsed(const std::string& text)
 TEST_F(CrsWkt, GeographicShapeAndNamesInEachStyle)
 {
   std::string errors;
-  const wkt::wkt_object wgs84 = parsed(dataset.crs_wkt(4326, false, 0, errors));
+  const wkt::wkt_object wgs84 = first_node(dataset.crs_wkt(4326, false, 0, errors));
   EXPECT_EQ(errors, "");
   EXPECT_EQ(wgs84.keyword, "GEOGCS");
   EXPECT_EQ(wgs84.name(), "WGS 84");
@@ -87,7 +87,7 @@ TEST_F(CrsWkt, GeographicShapeAndNamesInEachStyle)
   for (const auto& s : styles)
   {
     dataset.set_name_style(s.style);
-    const wkt::wkt_object node = parsed(dataset.crs_wkt(4326, false, 1, errors));
+    const wkt::wkt_object node = first_node(dataset.crs_wkt(4326, false, 1, errors));
     EXPECT_EQ(node.name(), s.crs);
     EXPECT_EQ(node.children.at(0).name(), s.datum);
   }
@@ -96,7 +96,7 @@ TEST_F(CrsWkt, GeographicShapeAndNamesInEachStyle)
   EXPECT_EQ(dataset.naming_prefixes()[0], "");
 
   // Geographic 3D: the name always styled, AXIS elements before the degree UNIT.
-  const wkt::wkt_object g3 = parsed(dataset.crs_wkt(4979, false, 0, errors));
+  const wkt::wkt_object g3 = first_node(dataset.crs_wkt(4979, false, 0, errors));
   EXPECT_EQ(g3.name(), "WGS_84");
   std::string order;
   for (const auto& child : g3.children)
@@ -109,7 +109,7 @@ TEST_F(CrsWkt, GeographicShapeAndNamesInEachStyle)
 TEST_F(CrsWkt, ProjectedCompoundAndVerticalShapes)
 {
   std::string errors;
-  const wkt::wkt_object bng = parsed(dataset.crs_wkt(27700, false, 0, errors));
+  const wkt::wkt_object bng = first_node(dataset.crs_wkt(27700, false, 0, errors));
   EXPECT_EQ(bng.keyword, "PROJCS");
   std::string order;
   for (const auto& child : bng.children)
@@ -118,15 +118,15 @@ TEST_F(CrsWkt, ProjectedCompoundAndVerticalShapes)
   EXPECT_EQ(order.substr(order.size() - 15), "UNIT AUTHORITY ");
   EXPECT_EQ(errors, "");
 
-  const wkt::wkt_object compound = parsed(dataset.crs_wkt(7405, false, 0, errors));
+  const wkt::wkt_object compound = first_node(dataset.crs_wkt(7405, false, 0, errors));
   ASSERT_EQ(compound.children.size(), 3u);
   EXPECT_EQ(compound.children[0].keyword, "PROJCS");
   EXPECT_EQ(compound.children[1].keyword, "VERT_CS");
   EXPECT_EQ(compound.children[1].child("VERT_DATUM")->value(1), "2005");
   EXPECT_EQ(compound.children[2].value(1), "7405");
 
-  EXPECT_EQ(parsed(dataset.crs_wkt(99105, false, 0, errors)).child("VERT_DATUM")->value(1), "2006");
-  EXPECT_EQ(parsed(dataset.crs_wkt(99106, false, 0, errors)).child("VERT_DATUM")->value(1), "2005");
+  EXPECT_EQ(first_node(dataset.crs_wkt(99105, false, 0, errors)).child("VERT_DATUM")->value(1), "2006");
+  EXPECT_EQ(first_node(dataset.crs_wkt(99106, false, 0, errors)).child("VERT_DATUM")->value(1), "2005");
   EXPECT_EQ(errors, "");
 }
 
@@ -153,7 +153,7 @@ TEST_F(CrsWkt, FailuresAppendTheirTexts)
     EXPECT_EQ(errors, c.errors) << c.code;
   }
   std::string errors;
-  const wkt::wkt_object partial = parsed(dataset.crs_wkt(99101, false, 0, errors));
+  const wkt::wkt_object partial = first_node(dataset.crs_wkt(99101, false, 0, errors));
   ASSERT_EQ(partial.children.size(), 2u);
   EXPECT_EQ(partial.children[0].keyword, "PROJCS");
   EXPECT_EQ(partial.children[1].value(1), "99101");
@@ -169,7 +169,7 @@ TEST_F(CrsWkt, TowgsClauseOfAParisSystemComesFromItsGreenwichPartner)
   EXPECT_EQ(paris.find("TOWGS84"), std::string::npos);
   // OSGB36 has its Helmert: the clause stands between the datum name and the spheroid.
   errors.clear();
-  const wkt::wkt_object osgb = parsed(dataset.crs_wkt(4277, true, 0, errors));
+  const wkt::wkt_object osgb = first_node(dataset.crs_wkt(4277, true, 0, errors));
   const wkt::wkt_object* datum = osgb.child("DATUM");
   ASSERT_NE(datum, nullptr);
   ASSERT_GE(datum->children.size(), 2u);
