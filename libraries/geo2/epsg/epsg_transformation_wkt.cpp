@@ -10,6 +10,7 @@
 #include "libraries/geo2/transformations/angle_text.h"
 
 #include <cctype>
+#include <limits>
 #include <sqlite3.h>
 
 namespace Rux::geo2
@@ -133,6 +134,14 @@ const char* offset_key(code_t parameter)
   return parameter == 8601 ? "ey" : parameter == 8602 ? "ex" : "dz";
 }
 
+// The magnitude of a signed code; 0 (no operation) for the one code without one.
+code_t absolute_code(code_t code)
+{
+  if (code == std::numeric_limits<code_t>::min())
+    return 0;
+  return code < 0 ? -code : code;
+}
+
 bool is_evaluation_point(code_t parameter)
 {
   return parameter == 8617 || parameter == 8618 || parameter == 8667;
@@ -166,7 +175,7 @@ static double converted(const epsg_dataset& dataset, double value, code_t from, 
 std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string& errors, code_t crs)
 {
   const double sign = code < 0 ? -1.0 : 1.0;
-  code = code < 0 ? -code : code;
+  code = absolute_code(code);
   std::string text;
   operation_row op;
   if (operation_of(*this, code, op))
@@ -280,7 +289,7 @@ bool epsg_dataset::transformation_info(code_t code, std::string& description, st
                                        std::string& area_name, std::string& wkt, std::string& errors, code_t& method)
 {
   const code_t sign = code < 0 ? -1 : 1;
-  code = code < 0 ? -code : code;
+  code = absolute_code(code);
   bool found = false;
   // The row is read first and the WKT written after the statement is done.
   std::string name, version;
@@ -311,7 +320,7 @@ bool epsg_dataset::transformation_info(code_t code, std::string& description, st
 
 std::string epsg_dataset::geocentric_transformation_wkt(code_t code, int form, std::string& errors)
 {
-  code = code < 0 ? -code : code;
+  code = absolute_code(code);
   std::string text;
   operation_row op;
   std::vector<parameter_row> rows;
@@ -363,7 +372,7 @@ std::string epsg_dataset::time_dependent_helmert_wkt(code_t code, int form, doub
 {
   if (epoch < 1980.0)
     return {};
-  code = code < 0 ? -code : code;
+  code = absolute_code(code);
   std::string text;
   operation_row op;
   std::vector<parameter_row> rows;
@@ -478,7 +487,7 @@ std::string epsg_dataset::null_transformation_wkt(int form, code_t source, code_
 std::string epsg_dataset::vertical_transformation_wkt(code_t code, int form, bool geographic_2d, std::string& errors)
 {
   double sign = code < 0 ? -1.0 : 1.0;
-  code = code < 0 ? -code : code;
+  code = absolute_code(code);
   std::string text;
   operation_row op;
   if (operation_of(*this, code, op))
