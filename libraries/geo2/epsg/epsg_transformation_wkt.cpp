@@ -222,13 +222,18 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
           if (wkt_name == parameter_wkt_names.end())
             continue;
           double value = row.value;
+          // A packed sexagesimal value is in degrees once unpacked; converted with the
+          // packed unit's factor it would be wrong by that factor.
+          code_t unit = row.unit;
           if (row.unit == 9110)
             value = packed_dms_to_degrees(value * (1.0 + 5e-16)); // DDD.MMSSsss
           else if (row.unit == 9121)
             value = packed_dms_int_to_degrees(value * (1.0 + 5e-16)); // DDDMMSS.sss
+          if (row.unit == 9110 || row.unit == 9121)
+            unit = 9102;
           const bool offset = is_geographic_offset(op.method, row.code);
-          value = converted(*this, value, row.unit,
-                            offset ? offset_target_unit(row.code) : geographic_target_unit(row.code));
+          value =
+              converted(*this, value, unit, offset ? offset_target_unit(row.code) : geographic_target_unit(row.code));
           std::string key = wkt_name->second;
           if (form == transform_form)
           {

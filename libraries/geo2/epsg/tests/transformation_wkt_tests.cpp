@@ -7,6 +7,7 @@
 
 #include "libraries/geo2/epsg/epsg_dataset.h"
 #include "libraries/geo2/epsg/tests/converted_dataset.h"
+#include "libraries/geo2/epsg/tests/mini_dataset.h"
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geo2/model/transformation.h"
 #include "libraries/geo2/operations/coordinate_transform.h"
@@ -334,4 +335,31 @@ TEST_F(TransformationWkt, HeightTransformations)
   EXPECT_EQ(offset_node.children.at(2).children.back().value(1), "5790");
   // Neither is read back here: the model file is not installed, and the reader takes no
   // transformation between two vertical systems.
+}
+
+// Geographic offsets on hand-made rows: a latitude offset packed as DDD.MMSSsss and a
+// longitude offset in arc-seconds come out as degrees under the names the reader takes.
+TEST(TransformationWktRows, PackedAndArcSecondOffsets)
+{
+  epsg_test::database_file file(
+      "BEGIN;" + epsg_test::mini_sql() +
+      "INSERT INTO epsg_coordoperationmethod(coord_op_method_code,coord_op_method_name) VALUES "
+      "(9619,'Geographic2D offsets');"
+      "INSERT INTO epsg_coordoperationparam(parameter_code,parameter_name) VALUES (8601,'Latitude offset');"
+      "INSERT INTO epsg_coordoperation(coord_op_code,coord_op_name,coord_op_type,source_crs_code,target_crs_code,"
+      "coord_op_accuracy,coord_op_method_code) VALUES (9901,'offsets','transformation',4277,4326,5,9619);"
+      "INSERT INTO epsg_coordoperationparamvalue(coord_op_code,coord_op_method_code,parameter_code,parameter_value,"
+      "uom_code) VALUES (9901,9619,8601,52.3045,9110),(9901,9619,8602,-18,9104);COMMIT;");
+  epsg_dataset dataset(file.path);
+  for (const int sign : {1, -1})
+  {
+    std::string errors;
+    const auto values = parameter_values(dataset.transformation_wkt(sign * 9901, epsg_dataset::transform_form, errors));
+    ASSERT_TRUE(values.count("ey") && values.count("ex")) << errors;
+    EXPECT_NEAR(std::stod(values.at("ey")), sign * 52.5125, 1e-12);
+    EXPECT_NEAR(std::stod(values.at("ex")), sign * -0.005, 1e-12);
+  }
+  std::string errors;
+  const wkt::wkt_object geogtran = tree_of(dataset.transformation_wkt(9901, epsg_dataset::geogtran_form, errors));
+  EXPECT_NE(geogtran.find_named("PARAMETER", "Latitude_Offset"), nullptr);
 }
