@@ -1,7 +1,7 @@
 // The WKT of every reference system and the transformation search over pairs of
 // systems on the whole converted dataset, each beside the SQL it runs: the statements
-// one pass executes are recorded, then replayed alone (prepared, stepped through, every
-// column read, finalised). What remains of our figure is the builders' and the
+// one pass executes are recorded, then replayed alone (prepared, stepped through to the
+// end, finalised; reading the columns is counted as ours). What remains of our figure is the builders' and the
 // search's own work; it should be no larger than SQLite's share.
 #include <benchmark/benchmark.h>
 
@@ -84,20 +84,23 @@ template <typename Work> std::vector<std::string> statements_of(Work work)
   return statements;
 }
 
+// In one read transaction, so that the file lock taken and dropped around each
+// statement outside one is not counted as SQL work.
 void replay(const std::vector<std::string>& statements)
 {
   sqlite3* db = bench_dataset().connection();
+  sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
   for (const std::string& sql : statements)
   {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    int rows = 0;
     while (sqlite3_step(st) == SQLITE_ROW)
-    {
-      for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
-        benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-    }
+      ++rows;
+    benchmark::DoNotOptimize(rows);
     sqlite3_finalize(st);
   }
+  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
 }
 
 void crs_wkt_every_system(benchmark::State& state)
