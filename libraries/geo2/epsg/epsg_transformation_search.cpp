@@ -60,6 +60,9 @@ epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t sour
   if (source == 0 && target == 0)
     return 0;
   const method_code_set& methods = method_set(search_type);
+  // The area cache is filled before the statement runs: its first fill waits for the
+  // object's lock, which the row loop below holds.
+  load_areas();
   std::string sql = "SELECT coord_op_code,coord_tfm_version,coord_op_accuracy,area_of_use_code,coord_op_method_code,"
                     "deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation'";
   if (source != 0)
