@@ -239,6 +239,9 @@ void epsg_dataset::load_areas()
                 loaded[code] = area;
               });
     std::lock_guard guard(mutex);
+    // A user area set before the first load stays beside the dataset's areas.
+    if (const auto user = areas.find(user_area_code); user != areas.end())
+      loaded.insert_or_assign(user_area_code, user->second);
     areas = std::move(loaded);
     areas_loaded = true;
   });

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -183,6 +184,69 @@ public:
   static bool rename_node(wkt::wkt_object* node, const rename_map& renames);
   static bool rename_nodes(wkt::wkt_object* node, const rename_map& renames);
   static void collapse_repeats(std::string& text, char c);
+
+  // Transformation search (epsg_transformation_search.cpp). Search type 2 admits the
+  // Helmert methods, 1 every supported method, anything else the parametric ones.
+  static constexpr code_t user_area_code = 100000;
+  code_t find_transformation(code_t source, code_t target, code_t area, int search_type, std::string& version);
+  code_t find_transformation_with_coverage(code_t source, code_t target, code_t area, int search_type,
+                                           std::string& version, double minimum);
+  double area_coverage(code_t requested, code_t candidate);
+  void set_user_area(double west, double east, double south, double north);
+  std::vector<code_t> transformation_codes(code_t source, code_t target);
+  bool vertical_offset(code_t source, code_t target, code_t& operation, double& offset);
+  static bool is_non_grid_method(code_t method);
+  static std::set<code_t> supported_methods();
+  static std::string wkt_method_name(code_t method);
+  // The datum's seven Helmert values to WGS 84 in metres, arc-seconds and ppm.
+  std::string towgs84_wkt(code_t code, code_t area, std::string& errors);
+
+  // Reference-system WKT (epsg_crs_wkt.cpp). Styles: 0 EPSG names, 1 "Z?_" prefixes,
+  // 2 "GCS_"/"D_" with title-case names.
+  void set_name_style(int style);
+  std::string crs_wkt(code_t code, bool with_towgs84, int styled_names, std::string& errors);
+  std::string geographic_2d_crs_wkt(code_t code, code_t area, bool with_towgs84, int styled_names, sqlite3_stmt* row,
+                                    std::string& errors);
+  std::string geographic_3d_crs_wkt(code_t code, code_t area, bool with_towgs84, sqlite3_stmt* row,
+                                    std::string& errors);
+  std::string geocentric_crs_wkt(code_t code, code_t area, bool with_towgs84, sqlite3_stmt* row, std::string& errors);
+  std::string projected_crs_wkt(code_t code, bool with_towgs84, int styled_names, sqlite3_stmt* row,
+                                std::string& errors);
+  std::string compound_crs_wkt(code_t code, bool with_towgs84, int styled_names, sqlite3_stmt* row,
+                               std::string& errors);
+  std::string vertical_crs_wkt(code_t code, std::string& errors);
+  std::string vertical_datum_wkt(code_t datum, std::string& errors);
+  std::string datum_wkt(code_t datum, code_t crs, code_t area, bool with_towgs84, sqlite3_stmt* datum_row,
+                        std::string& errors);
+
+  // Transformation WKT (epsg_transformation_wkt.cpp). Form 0 is TRANSFORM with a
+  // PARAM_MT, form 1 GEOGTRAN with a METHOD; a negative code asks for the reverse.
+  enum transformation_form : int
+  {
+    transform_form = 0,
+    geogtran_form = 1,
+  };
+  std::string transformation_wkt(code_t code, int form, std::string& errors, code_t crs = 0);
+  bool transformation_info(code_t code, std::string& description, std::string& accuracy, std::string& area_name,
+                           std::string& wkt, std::string& errors, code_t& method);
+  std::string geocentric_transformation_wkt(code_t code, int form, std::string& errors);
+  std::string time_dependent_helmert_wkt(code_t code, int form, double epoch, std::string& errors);
+  std::string method_template_wkt(const std::string& name, int form, code_t method, code_t source, code_t target,
+                                  std::string& errors);
+  std::string null_transformation_wkt(int form, code_t source, code_t target, std::string& errors);
+  std::string vertical_transformation_wkt(code_t code, int form, bool geographic_2d, std::string& errors);
+
+  // Chains between systems and code lists (epsg_chains.cpp).
+  using code_pairs = std::vector<std::pair<code_t, code_t>>;
+  code_t geocentric_crs_code(code_t code, const std::string& kind, code_pairs& pairs);
+  code_t geographic_3d_crs_code(code_t code, const std::string& kind, code_pairs& pairs);
+  code_t geographic_2d_crs_code(code_t code, const std::string& kind);
+  code_t projection_conversion_code(code_t code);
+  bool transformation_codes_by_kind(std::vector<code_t>& horizontal, std::vector<code_t>& vertical);
+  bool query_codes(const std::string& query, std::vector<code_t>& codes);
+  std::vector<code_t> geocentric_transformation_codes(code_t source, code_t target, code_t area, code_pairs& pairs);
+  std::string crs_pair_wkt(code_t source, code_t target, const std::vector<code_t>& codes, const code_pairs& pairs,
+                           std::string& errors);
 
   // Naming settings of generated WKT, read and written under the object's mutex.
   std::array<std::string, 5> naming_prefixes() const;

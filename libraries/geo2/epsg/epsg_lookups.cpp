@@ -2,6 +2,7 @@
 // area, datum and epoch of a system, unit codes of WKT units, the vertical system of a
 // datum, and names and codes. Cache-based where the caches answer, else one query.
 #include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_query.h"
 
 #include <cctype>
 #include <cmath>
@@ -37,28 +38,6 @@ void erase_all(std::string& text, const std::string& part)
 {
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at))
     text.erase(at, part.size());
-}
-
-// Prepares `sql` (binding `text` to its one parameter when given) and calls `row` for
-// each result row; false, with the failure recorded, when the prepare fails.
-template <typename Row>
-bool query_rows(epsg_dataset& dataset, const std::string& sql, const std::string* text, Row&& row)
-{
-  std::lock_guard guard(dataset.mutex);
-  sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v2(dataset.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-  if (rc != SQLITE_OK)
-  {
-    dataset.set_last_error(rc, nullptr, std::string());
-    sqlite3_finalize(st);
-    return false;
-  }
-  if (text)
-    sqlite3_bind_text(st, 1, text->c_str(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-  while (sqlite3_step(st) == SQLITE_ROW)
-    row(st);
-  sqlite3_finalize(st);
-  return true;
 }
 
 const char* const area_columns = "SELECT area_code,area_name,area_south_bound_lat,area_north_bound_lat,"

@@ -12,6 +12,7 @@
 #include <map>
 #include <sqlite3.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Rux::geo2;
@@ -97,6 +98,16 @@ int main(int argc, char** argv)
   const auto base = reporter.times.find("baseline_select_all");
   if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0)
     std::printf("dataset open with caches / SELECT * baseline: %.2f (aim: at most 3)\n", ours->second / base->second);
+  // wkt_search_bench.cpp: our own share of each figure beside SQLite's.
+  for (const auto& [whole, sql] : {std::pair<const char*, const char*>{"crs_wkt_every_system", "crs_wkt_sql_alone"},
+                                   {"find_transformation_pairs", "find_transformation_sql_alone"}})
+  {
+    const auto w = reporter.times.find(whole);
+    const auto s = reporter.times.find(sql);
+    if (w != reporter.times.end() && s != reporter.times.end() && s->second > 0)
+      std::printf("%s: %.1f ms, of which SQL %.1f ms; our share / SQLite's: %.2f (aim: at most 1)\n", whole, w->second,
+                  s->second, (w->second - s->second) / s->second);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -1,6 +1,7 @@
 // Rows of a damaged or hand-made dataset file: fuzzed INSERTs into the dataset's
-// tables, then the dataset opened over them with every loader and lookup run. No
-// crash, whatever the rows hold.
+// tables, then the dataset opened over them with every loader and lookup run, and
+// every system and transformation written as WKT and searched between. No crash,
+// whatever the rows hold.
 #include "libraries/geo2/epsg/epsg_dataset.h"
 #include "libraries/geo2/epsg/epsg_schema.h"
 #include "libraries/geo2/epsg/fuzz/fuzz_sql.h"
@@ -51,7 +52,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       sqlite3_finalize(row);
     dataset.crs_name(code);
     dataset.crs_code_by_name(name);
+
+    std::string errors, version;
+    dataset.set_name_style(static_cast<int>(code % 3));
+    dataset.crs_wkt(code, true, static_cast<int>(code % 2), errors);
+    dataset.vertical_datum_wkt(datum, errors);
+    const std::string kind = dataset.crs_kind(code);
+    epsg_dataset::code_pairs pairs;
+    dataset.geocentric_crs_code(code, kind, pairs);
+    dataset.geographic_3d_crs_code(code, kind, pairs);
+    dataset.geographic_2d_crs_code(code, kind);
+    dataset.projection_conversion_code(code);
+    dataset.set_user_area(area.west, area.east, area.south, area.north);
+    for (int type = 0; type < 3; ++type)
+      dataset.find_transformation(code, 4326, area_code, type, version);
+    dataset.find_transformation(code, 4326, epsg_dataset::user_area_code, 0, version);
+    dataset.find_transformation(0, code, 0, 1, version);
+    dataset.transformation_codes(code, 4326);
+    epsg_dataset::code_t operation = 0;
+    double offset = 0.0;
+    dataset.vertical_offset(code, 5714, operation, offset);
+    const auto path = dataset.geocentric_transformation_codes(code, 4978, area_code, pairs);
+    dataset.crs_pair_wkt(code, 4978, path, pairs, errors);
+    dataset.null_transformation_wkt(0, code, 4326, errors);
   }
+  std::vector<epsg_dataset::code_t> operations;
+  dataset.query_codes("SELECT coord_op_code FROM epsg_coordoperation;", operations);
+  for (const epsg_dataset::code_t code : operations)
+  {
+    std::string errors, description, accuracy, area_name, text;
+    epsg_dataset::code_t method = 0;
+    for (const int form : {0, 1})
+    {
+      dataset.transformation_wkt(code, form, errors);
+      dataset.transformation_wkt(
+          -code, form, errors,
+          dataset.select_code("coord_op_code", code, "source_crs_code", "epsg_coordoperation", ""));
+      dataset.geocentric_transformation_wkt(code, form, errors);
+      dataset.time_dependent_helmert_wkt(code, form, 2020.5, errors);
+      dataset.vertical_transformation_wkt(-code, form, form == 0, errors);
+      dataset.method_template_wkt("t", form, method, 4326, 4258, errors);
+    }
+    dataset.transformation_info(-code, description, accuracy, area_name, text, errors, method);
+  }
+  std::vector<epsg_dataset::code_t> horizontal, vertical;
+  dataset.transformation_codes_by_kind(horizontal, vertical);
   std::string version;
   dataset.dataset_version(version);
   for (const auto& [code, unit] : dataset.units)

@@ -1,0 +1,207 @@
+// The links between reference systems: the geocentric, geographic 3D and geographic 2D
+// systems behind a system (through source_geogcrs_code, and the horizontal part of a
+// compound one), the conversion of a projected system, transformations split into
+// horizontal and vertical ones, and the geocentric path between two systems with its
+// WKT - directly between their geocentric roots or through the hub system 5332.
+#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_query.h"
+
+#include <sqlite3.h>
+
+namespace Rux::geo2
+{
+
+namespace
+{
+
+constexpr epsg_dataset::code_t hub_system = 5332;
+constexpr epsg_dataset::code_t hub_transformation = 7666;
+constexpr epsg_dataset::code_t hub_stand_in = 7664;
+
+epsg_dataset::code_t source_of(epsg_dataset& dataset, epsg_dataset::code_t code)
+{
+  return dataset.select_code("coord_ref_sys_code", code, "source_geogcrs_code", "epsg_coordinatereferencesystem", "");
+}
+
+// The one system (of any kind) whose source is `code`.
+epsg_dataset::code_t based_on(epsg_dataset& dataset, epsg_dataset::code_t code)
+{
+  return dataset.select_code("source_geogcrs_code", code, "coord_ref_sys_code", "epsg_coordinatereferencesystem", "");
+}
+
+} // namespace
+
+epsg_dataset::code_t epsg_dataset::geocentric_crs_code(code_t code, const std::string& kind, code_pairs& pairs)
+{
+  if (kind == "geocentric")
+    return code;
+  if (kind == "geographic 3D")
+    return source_of(*this, code);
+  if (kind == "geographic 2D")
+  {
+    const code_t g3 = source_of(*this, code);
+    if (g3 == 0)
+      return 0;
+    const code_t g = source_of(*this, g3);
+    if (g != 0)
+      pairs.emplace_back(code, g);
+    return g;
+  }
+  if (kind == "projected" || kind == "compound")
+  {
+    const code_t h = kind == "projected" ? code
+                                         : select_code("coord_ref_sys_code", code, "cmpd_horizcrs_code",
+                                                       "epsg_coordinatereferencesystem", "");
+    const code_t g2 = source_of(*this, h);
+    if (g2 == 0)
+      return 0;
+    const code_t g3 = source_of(*this, g2);
+    if (g3 == 0)
+      return 0;
+    const code_t g = source_of(*this, g3);
+    if (g != 0)
+      pairs.emplace_back(g2, g);
+    return g;
+  }
+  return 0;
+}
+
+epsg_dataset::code_t epsg_dataset::geographic_3d_crs_code(code_t code, const std::string& kind, code_pairs& pairs)
+{
+  if (kind == "geocentric")
+    return select_code("source_geogcrs_code", code, "coord_ref_sys_code", "epsg_coordinatereferencesystem",
+                       "COORD_REF_SYS_KIND='geographic 3D' AND COORD_REF_SYS_CODE<32767");
+  if (kind == "geographic 3D")
+    return code;
+  if (kind == "geographic 2D")
+  {
+    const code_t g3 = source_of(*this, code);
+    if (g3 != 0)
+      pairs.emplace_back(code, g3);
+    return g3;
+  }
+  return 0;
+}
+
+epsg_dataset::code_t epsg_dataset::geographic_2d_crs_code(code_t code, const std::string& kind)
+{
+  if (kind == "geocentric")
+  {
+    const code_t g3 = based_on(*this, code);
+    return g3 == 0 ? 0 : based_on(*this, g3);
+  }
+  if (kind == "geographic 2D")
+    return code;
+  if (kind == "geographic 3D")
+    return based_on(*this, code);
+  return 0;
+}
+
+epsg_dataset::code_t epsg_dataset::projection_conversion_code(code_t code)
+{
+  code_t conversion = 0;
+  std::lock_guard guard(mutex);
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = "SELECT B.coord_op_code,B.coord_op_name FROM epsg_coordinatereferencesystem A JOIN "
+                          "epsg_coordoperation B ON A.projection_conv_code = B.coord_op_code WHERE "
+                          "A.coord_ref_sys_code=" +
+                          std::to_string(code) + ";";
+  // Not recorded as the dataset's last error: a system without a conversion is no failure.
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK)
+  {
+    while (sqlite3_step(st) == SQLITE_ROW)
+      conversion = sqlite3_column_int(st, 0);
+  }
+  sqlite3_finalize(st);
+  return conversion;
+}
+
+bool epsg_dataset::transformation_codes_by_kind(std::vector<code_t>& horizontal, std::vector<code_t>& vertical)
+{
+  if (!is_open())
+    return false;
+  horizontal.clear();
+  vertical.clear();
+  std::vector<std::array<code_t, 3>> rows;
+  if (!query_rows(*this,
+                  "SELECT coord_op_code,source_crs_code,target_crs_code FROM epsg_coordoperation WHERE "
+                  "coord_op_type='transformation' ORDER BY coord_op_code;",
+                  nullptr, [&](sqlite3_stmt* st) {
+                    rows.push_back({sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2)});
+                  }))
+    return false;
+  // A system is vertical when its row says so; its area code stands for the answer.
+  const auto vertical_area = [&](code_t system) {
+    return select_code("coord_ref_sys_code", system, "area_of_use_code", "epsg_coordinatereferencesystem",
+                       "COORD_REF_SYS_KIND='vertical'");
+  };
+  for (const auto& [operation, source, target] : rows)
+  {
+    if (operation == 0)
+      continue;
+    if (vertical_area(source) != 0 || vertical_area(target) != 0)
+      vertical.push_back(operation);
+    else
+      horizontal.push_back(operation);
+  }
+  return true;
+}
+
+bool epsg_dataset::query_codes(const std::string& query, std::vector<code_t>& codes)
+{
+  if (!is_open())
+    return false;
+  codes.clear();
+  return query_rows(*this, query, nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); });
+}
+
+std::vector<epsg_dataset::code_t> epsg_dataset::geocentric_transformation_codes(code_t source, code_t target,
+                                                                                code_t area, code_pairs& pairs)
+{
+  const bool hub = source == hub_system || target == hub_system;
+  pairs.clear();
+  const std::string source_kind = crs_kind(source);
+  const std::string target_kind = crs_kind(target);
+  const auto spatial = [](const std::string& kind) { return kind == "geocentric" || kind == "geographic 3D"; };
+  if (!spatial(source_kind) && !spatial(target_kind))
+    return {};
+  const code_t gs = geocentric_crs_code(source, source_kind, pairs);
+  const code_t gt = geocentric_crs_code(target, target_kind, pairs);
+  std::string version;
+  // Either direction will do: the path's writer reverses nothing itself.
+  const auto either_way = [&](code_t a, code_t b) {
+    const code_t found = find_transformation(a, b, area, 1, version);
+    return found != 0 ? found : find_transformation(b, a, area, 1, version);
+  };
+  if (const code_t direct = either_way(gs, gt))
+  {
+    std::vector<code_t> codes{direct};
+    if (hub)
+    {
+      codes.push_back(hub_transformation);
+      pairs.emplace_back(hub_stand_in, 4326);
+    }
+    return codes;
+  }
+  const code_t first = either_way(hub_system, gs);
+  if (first == 0)
+    return {};
+  const code_t second = either_way(hub_system, gt);
+  if (second == 0)
+    return {};
+  pairs.emplace_back(hub_stand_in, 4326);
+  return {first, second, hub_transformation};
+}
+
+std::string epsg_dataset::crs_pair_wkt(code_t source, code_t target, const std::vector<code_t>& codes,
+                                       const code_pairs& pairs, std::string& errors)
+{
+  std::string text = crs_wkt(source, false, 0, errors) + "," + crs_wkt(target, false, 0, errors);
+  for (const code_t code : codes)
+    text += "," + geocentric_transformation_wkt(code, transform_form, errors);
+  for (const auto& [a, b] : pairs)
+    text += "," + null_transformation_wkt(transform_form, a, b, errors);
+  return text;
+}
+
+} // namespace Rux::geo2

@@ -1,0 +1,310 @@
+// WKT1 of an EPSG reference system: one builder per kind (GEOGCS for geographic 2D,
+// geographic 3D and geocentric systems, PROJCS, VERT_CS, COMPD_CS) over the DATUM and
+// VERT_DATUM builders, each element named in the dataset's naming style and closed
+// with its EPSG authority. An element whose text comes back empty is left out with
+// its comma; failures only append fixed sentences to the caller's error text.
+#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_schema.h"
+
+#include <memory>
+#include <sqlite3.h>
+
+namespace Rux::geo2
+{
+
+namespace
+{
+
+enum prefix_index
+{
+  geographic_prefix = 0,
+  projected_prefix = 1,
+  vertical_prefix = 2,
+  compound_prefix = 3,
+  datum_prefix = 4,
+};
+
+struct finalizer
+{
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using statement = std::unique_ptr<sqlite3_stmt, finalizer>;
+
+epsg_dataset::code_t column_code(sqlite3_stmt* row, int column)
+{
+  return sqlite3_column_int(row, column);
+}
+
+} // namespace
+
+void epsg_dataset::set_name_style(int style)
+{
+  std::lock_guard guard(mutex);
+  switch (style)
+  {
+  case 0:
+    name_prefixes = {"", "", "", "", ""};
+    name_case = 0;
+    break;
+  case 1:
+    name_prefixes = {"ZG_", "ZP_", "ZV_", "ZC_", "ZD_"};
+    name_case = 0;
+    break;
+  case 2:
+    name_prefixes = {"GCS_", "", "", "", "D_"};
+    name_case = 4;
+    break;
+  default: break;
+  }
+  name_style = style;
+}
+
+std::string epsg_dataset::crs_wkt(code_t code, bool with_towgs84, int styled_names, std::string& errors)
+{
+  const statement row(crs_record(code));
+  if (!row)
+    return {};
+  const std::string kind = column_text(row.get(), epsg::crs_column::kind);
+  if (kind == "compound")
+    return compound_crs_wkt(code, with_towgs84, styled_names, row.get(), errors);
+  if (kind == "vertical")
+    return vertical_crs_wkt(code, errors);
+  if (kind == "projected")
+    return projected_crs_wkt(code, with_towgs84, styled_names, row.get(), errors);
+  if (kind == "geographic 2D")
+    return geographic_2d_crs_wkt(code, 0, with_towgs84, styled_names, row.get(), errors);
+  if (kind == "geographic 3D" || kind == "geocentric")
+    return geographic_3d_crs_wkt(code, 0, with_towgs84, row.get(), errors);
+  return {};
+}
+
+namespace
+{
+
+// The GEOGCS shared by the three geodetic kinds. `axes` writes the AXIS elements,
+// `fixed_unit` (when not 0) replaces the axes' unit, `default_unit` stands in when the
+// coordinate system names none.
+struct geogcs_shape
+{
+  bool styled = false;
+  bool axes = false;
+  epsg_dataset::code_t fixed_unit = 0;
+  epsg_dataset::code_t default_unit = 9102;
+};
+
+std::string geogcs_wkt(epsg_dataset& dataset, epsg_dataset::code_t code, epsg_dataset::code_t area, bool with_towgs84,
+                       const geogcs_shape& shape, sqlite3_stmt* row, std::string& errors)
+{
+  std::string name = epsg_dataset::column_text(row, epsg::crs_column::name);
+  if (shape.styled)
+    name = epsg_dataset::sanitized_name(dataset.naming_prefixes()[geographic_prefix], name, dataset.naming_case());
+  std::string text = "GEOGCS[" + epsg_dataset::quote_string(name) + ",";
+  const epsg_dataset::code_t datum_code = column_code(row, epsg::crs_column::datum_code);
+  const epsg_dataset::code_t cs_code = column_code(row, epsg::crs_column::coord_sys_code);
+  const statement datum_row(dataset.datum_record(datum_code));
+  if (datum_row)
+  {
+    const std::string datum = dataset.datum_wkt(datum_code, code, area, with_towgs84, datum_row.get(), errors);
+    epsg_dataset::code_t unit_code = 0;
+    const std::string axes = dataset.axes_wkt(dataset.coordinate_system_name(cs_code), unit_code);
+    if (!datum.empty())
+      text += datum + ",";
+    datum_meridian meridian;
+    if (dataset.find_prime_meridian(column_code(datum_row.get(), epsg::datum_column::prime_meridian_code), "",
+                                    meridian))
+    {
+      const auto degree = dataset.units.find(9102);
+      text += dataset.writer->prime_meridian_text(meridian, degree != dataset.units.end() ? degree->second
+                                                                                          : unit_of_measure::degree()) +
+              ",";
+    }
+    else
+    {
+      errors += "No prime m found. ";
+    }
+    if (shape.axes)
+      text += axes;
+    const epsg_dataset::code_t unit = shape.fixed_unit ? shape.fixed_unit
+                                      : unit_code != 0 ? unit_code
+                                                       : shape.default_unit;
+    const std::string unit_text = dataset.uom_wkt(unit, errors);
+    if (!unit_text.empty())
+      text += unit_text + ",";
+  }
+  return text + epsg_dataset::authority_wkt(code) + "]";
+}
+
+} // namespace
+
+std::string epsg_dataset::geographic_2d_crs_wkt(code_t code, code_t area, bool with_towgs84, int styled_names,
+                                                sqlite3_stmt* row, std::string& errors)
+{
+  geogcs_shape shape;
+  shape.styled = styled_names == 1;
+  return geogcs_wkt(*this, code, area, with_towgs84, shape, row, errors);
+}
+
+std::string epsg_dataset::geographic_3d_crs_wkt(code_t code, code_t area, bool with_towgs84, sqlite3_stmt* row,
+                                                std::string& errors)
+{
+  geogcs_shape shape;
+  shape.styled = true;
+  shape.axes = true;
+  shape.fixed_unit = 9102;
+  return geogcs_wkt(*this, code, area, with_towgs84, shape, row, errors);
+}
+
+std::string epsg_dataset::geocentric_crs_wkt(code_t code, code_t area, bool with_towgs84, sqlite3_stmt* row,
+                                             std::string& errors)
+{
+  geogcs_shape shape;
+  shape.styled = true;
+  shape.axes = true;
+  shape.default_unit = 9001;
+  return geogcs_wkt(*this, code, area, with_towgs84, shape, row, errors);
+}
+
+std::string epsg_dataset::datum_wkt(code_t datum, code_t crs, code_t area, bool with_towgs84, sqlite3_stmt* datum_row,
+                                    std::string& errors)
+{
+  const std::string name =
+      sanitized_name(naming_prefixes()[datum_prefix], column_text(datum_row, epsg::datum_column::name), naming_case());
+  std::string text = "DATUM[" + quote_string(name) + ",";
+  if (with_towgs84)
+  {
+    // A system on a shifted prime meridian takes the clause of its Greenwich partner.
+    const auto partner = rotation_targets.find(crs);
+    const std::string clause = towgs84_wkt(partner != rotation_targets.end() ? partner->second : crs, area, errors);
+    if (!clause.empty())
+      text += clause + ",";
+  }
+  datum_ellipsoid ellipsoid;
+  if (find_ellipsoid(column_code(datum_row, epsg::datum_column::ellipsoid_code), "", ellipsoid))
+    text += writer->ellipsoid_text(ellipsoid) + ",";
+  else
+    errors += "No spheroid found. ";
+  return text + authority_wkt(datum) + "]";
+}
+
+std::string epsg_dataset::projected_crs_wkt(code_t code, bool with_towgs84, int styled_names, sqlite3_stmt* row,
+                                            std::string& errors)
+{
+  const code_t base = column_code(row, epsg::crs_column::source_geogcrs_code);
+  const code_t area = column_code(row, epsg::crs_column::area_of_use_code);
+  const std::string name =
+      sanitized_name(naming_prefixes()[projected_prefix], column_text(row, epsg::crs_column::name), naming_case());
+  const statement base_row(crs_record(base));
+  std::string text = "PROJCS[" + quote_string(name) + ",";
+  if (!base_row)
+  {
+    errors += "Geographic system not found.";
+    return {};
+  }
+  const std::string geogcs = geographic_2d_crs_wkt(base, area, with_towgs84, styled_names, base_row.get(), errors);
+  if (geogcs.empty())
+  {
+    errors += "Error in Geographic system. ";
+    return {};
+  }
+  text += geogcs + ",";
+  const code_t conversion = column_code(row, epsg::crs_column::projection_conv_code);
+  const auto method = conversion_methods.find(conversion);
+  if (method == conversion_methods.end())
+  {
+    errors += "projection conversion has no matching method. ";
+    return {};
+  }
+  if (method_names.count(method->second))
+  {
+    const std::string projection =
+        styled_names == 1 ? wkt_projection_name(method->second) : projection_method_name(method->second);
+    if (projection.empty())
+    {
+      errors += "projection not supported. ";
+      return {};
+    }
+    text += "PROJECTION[" + quote_string(projection) + "," + authority_wkt(method->second) + "],";
+    text += parameters_wkt(conversion_parameters(conversion), errors, true);
+  }
+  return text + authority_wkt(code) + "]";
+}
+
+std::string epsg_dataset::compound_crs_wkt(code_t code, bool with_towgs84, int styled_names, sqlite3_stmt* row,
+                                           std::string& errors)
+{
+  const std::string name =
+      sanitized_name(naming_prefixes()[compound_prefix], column_text(row, epsg::crs_column::name), naming_case());
+  const code_t horizontal = column_code(row, epsg::crs_column::cmpd_horizcrs_code);
+  const code_t vertical = column_code(row, epsg::crs_column::cmpd_vertcrs_code);
+  const code_t area = column_code(row, epsg::crs_column::area_of_use_code);
+  std::string text = "COMPD_CS[" + quote_string(name) + ",";
+  const statement horizontal_row(crs_record(horizontal));
+  if (!horizontal_row)
+  {
+    errors += "Horizontal system not found.";
+    return {};
+  }
+  const std::string kind = column_text(horizontal_row.get(), epsg::crs_column::kind);
+  std::string horizontal_text;
+  if (kind == "projected")
+  {
+    horizontal_text = projected_crs_wkt(horizontal, with_towgs84, styled_names, horizontal_row.get(), errors);
+  }
+  else if (kind == "geographic 2D")
+  {
+    horizontal_text = geographic_2d_crs_wkt(horizontal, area, with_towgs84, styled_names, horizontal_row.get(), errors);
+  }
+  else
+  {
+    errors += "No horizontal system added - may be an unsupported 3D CRS.";
+    return {};
+  }
+  if (horizontal_text.empty())
+    return {};
+  text += horizontal_text;
+  const std::string vertical_text = vertical_crs_wkt(vertical, errors);
+  if (!vertical_text.empty())
+    text += "," + vertical_text;
+  return text + "," + authority_wkt(code) + "]";
+}
+
+std::string epsg_dataset::vertical_crs_wkt(code_t code, std::string& errors)
+{
+  const statement row(crs_record(code));
+  if (!row)
+  {
+    errors += "Vertical system not found.";
+    return {};
+  }
+  const std::string name =
+      sanitized_name(naming_prefixes()[vertical_prefix], column_text(row.get(), epsg::crs_column::name), naming_case());
+  const code_t datum = column_code(row.get(), epsg::crs_column::datum_code);
+  const code_t cs_code = column_code(row.get(), epsg::crs_column::coord_sys_code);
+  if (datum == 0 || cs_code == 0)
+    return {};
+  std::string text = "VERT_CS[" + quote_string(name) + ",";
+  const std::string datum_text = vertical_datum_wkt(datum, errors);
+  if (!datum_text.empty())
+    text += datum_text + ",";
+  code_t unit_code = 0;
+  text += axes_wkt(coordinate_system_name(cs_code), unit_code);
+  const std::string unit_text = uom_wkt(unit_code != 0 ? unit_code : 9001, errors);
+  if (!unit_text.empty())
+    text += unit_text + ",";
+  return text + authority_wkt(code) + "]";
+}
+
+std::string epsg_dataset::vertical_datum_wkt(code_t datum, std::string& errors)
+{
+  (void)errors; // a missing datum row leaves the element out without a word
+  const statement row(datum_record(datum));
+  if (!row)
+    return {};
+  const std::string name = sanitized_name(naming_prefixes()[vertical_prefix],
+                                          column_text(row.get(), epsg::datum_column::name), naming_case());
+  const std::string scope = column_text(row.get(), epsg::datum_column::datum_scope);
+  const char* type = scope.rfind("Hydrography", 0) == 0 ? "2006" : "2005";
+  return "VERT_DATUM[" + quote_string(name) + "," + type + "," + authority_wkt(datum) + "]";
+}
+
+} // namespace Rux::geo2
