@@ -102,16 +102,21 @@ CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showM
     std::error_code ec;
     if (std::filesystem::is_regular_file(m_szProjectFile, ec))
     {
-        if (EndsWithNoCase(path, ".dxf") || EndsWithNoCase(path, ".dwg") || EndsWithNoCase(path, ".dgn"))
-            m_nStatus = TM_ERR_FOREIGN; // drawings are turned into projects by the exchange side
-        else
+        // A drawing becomes a new project beside it; the exchange says why
+        // when it cannot.
+        m_strMessage.Empty();
+        const bool drawing = NewProjectFromDwg() || NewProjectFromDgn();
+        if (!drawing)
         {
             CheckLockFile();
             m_nStatus = m_engine.TM_ReadProject(m_szProjectFile, &m_nLockStatus);
         }
         if (m_nStatus != 0 || (m_nLockStatus != 1 && m_nLockStatus != 3))
         {
-            if (m_nStatus == TM_ERR_FOREIGN)
+            // A drawing keeps the exchange's own report.
+            if (drawing && !m_strMessage.IsEmpty())
+            {}
+            else if (m_nStatus == TM_ERR_FOREIGN)
                 m_strMessage.Format("%s is not a line-database project of this system", m_szProjectFile);
             else
                 m_strMessage.Format("Could not open project file %s\n\nLock Status: %s\n\n(Check also maximum "

@@ -304,6 +304,18 @@ public:
     BOOL LinkLayerToLine(int target, int source, int record);
     BOOL SetRecordLink(sTMRecInfo& info, int linked);
 
+    // CAD exchange. A DXF or DGN path given at construction becomes a project
+    // beside it, named like the drawing with the extension "pro"; an existing
+    // project of that name is never overwritten. DXF is read (R12 to R2018)
+    // and written (R12) by this system; DWG and DGN drawings are not
+    // supported here and give the status -1 with a message saying so.
+    BOOL NewProjectFromDwg();
+    BOOL NewProjectFromDgn();
+    BOOL ImportDwg(int dxf, const char* source);
+    BOOL ImportDgn(const char* source, const char* second, int option1, int option2, int option3, int option4);
+    BOOL ExportDwg(int dxf, const char* target, int option, int quiet);
+    BOOL ExportDgn(const char* target, const char* second, const char* third);
+
     // Set geometry. A planned line is a SET whose members carry KPs (km) and,
     // at the start of an arc, a signed radius; a radius point (a member with
     // a negative number) between the two ends of an arc holds its centre.

@@ -41,6 +41,7 @@ enum Status : int
     TM_ERR_LIMIT = 7,      // the object limit is reached
     TM_ERR_IO = 8,         // the file could not be read or written
     TM_ERR_TYPE = 9,       // the record is of another type
+    TM_ERR_EXISTS = 10,    // the file to be made exists already
 };
 
 // Record types.
