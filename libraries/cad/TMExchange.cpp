@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "libraries/ascii/palette/Palette.h"
 #include "libraries/cad/TMProjectFile.h"
 #include "libraries/cad/dxf.h"
 #include "libraries/core/QLog.h"
@@ -45,23 +46,19 @@ std::string ProjectPathOf(const std::string& drawing)
     return drawing.substr(0, drawing.size() - 3) + "pro";
 }
 
-// The sixteen colour indexes of the engine (the EGA order) and the DXF
-// colour numbers (ACI) exchanged for them; the first nine ACI colours map to
-// their light EGA namesakes, the dark EGA colours to dark ACI shades.
-constexpr int kEgaToAci[16] = {250, 170, 90, 130, 14, 210, 32, 9, 8, 5, 3, 4, 1, 6, 2, 7};
-
+// Colours: the engine keeps indexes of the 16-colour palette, drawings those
+// of the 256-colour exchange palette; each is taken to the nearest colour of
+// the other.
 int AciFromEga(int ega)
 {
-    return kEgaToAci[((ega % 16) + 16) % 16];
+    return static_cast<int>(Rux::vga_color_index(Rux::ega_color(static_cast<unsigned>(((ega % 16) + 16) % 16))));
 }
 
-// An ACI colour of the table gives its EGA index; any other shows white.
 int EgaFromAci(int aci)
 {
-    for (int i = 0; i < 16; ++i)
-        if (kEgaToAci[i] == aci)
-            return i;
-    return 15;
+    if (aci < 1 || aci > 255)
+        return 15;
+    return static_cast<int>(Rux::ega_color_index(Rux::vga_color(static_cast<unsigned>(aci))));
 }
 
 // Splits arcs of more than a half turn in two, so that every arc the engine

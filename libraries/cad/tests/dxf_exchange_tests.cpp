@@ -196,8 +196,8 @@ TEST_F(DxfExchange, DrawingBecomesAProjectBesideIt)
         const int points = project.FindLayer("POINTS");
         ASSERT_GE(routes, 0);
         ASSERT_GE(points, 0);
-        EXPECT_EQ(project.GetLayerColour(routes), 12); // ACI 1, red
-        EXPECT_EQ(project.GetLayerColour(points), 10); // ACI 3, green
+        EXPECT_EQ(project.GetLayerColour(routes), 4); // ACI 1 (255, 0, 0): nearest EGA red (170, 0, 0)
+        EXPECT_EQ(project.GetLayerColour(points), 2); // ACI 3 (0, 255, 0): nearest EGA green (0, 170, 0)
 
         // Sets by name, with their segments: start, end, radius.
         struct Expected
