@@ -277,10 +277,11 @@ BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
             std::copy(reals, reals + 7, settings.reals);
             const std::string text = e.text.substr(0, TM_TEXT_MAX);
             int record = 0;
-            if (!text.empty())
-                m_nStatus = m_engine.TM_NewTextRec(settings, layer, colour, m_nView, static_cast<int>(text.size()),
-                                                   text.c_str(), &record);
-            status = text.empty() ? 0 : m_nStatus;
+            // An empty text has nothing to show; a failure keeps its status.
+            if (!text.empty() &&
+                (m_nStatus = m_engine.TM_NewTextRec(settings, layer, colour, m_nView, static_cast<int>(text.size()),
+                                                    text.c_str(), &record)) != 0)
+                status = m_nStatus;
             continue;
         }
         case dxf::Kind::Insert: {
