@@ -80,6 +80,8 @@ CString TMLockStatusText(int lockStatus)
 CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showMessages, BOOL createSurveyLinesLayer)
 {
     m_nContext = g_nextContext++;
+    for (int i = 0; i < 64; ++i)
+        m_colours[i] = GetDefaultColour(i);
     int records = 0, points = 0, layers = 0;
     m_engine.TM_GetMaxObjects(&records, &points, &layers);
     m_engine.TM_SetMaxObjects(0, 9999999, 9999999, 500);
@@ -102,16 +104,21 @@ CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showM
     std::error_code ec;
     if (std::filesystem::is_regular_file(m_szProjectFile, ec))
     {
-        if (EndsWithNoCase(path, ".dxf") || EndsWithNoCase(path, ".dwg") || EndsWithNoCase(path, ".dgn"))
-            m_nStatus = TM_ERR_FOREIGN; // drawings are turned into projects by the exchange side
-        else
+        // A drawing becomes a new project beside it; the exchange says why
+        // when it cannot.
+        m_strMessage.Empty();
+        const bool drawing = NewProjectFromDwg() || NewProjectFromDgn();
+        if (!drawing)
         {
             CheckLockFile();
             m_nStatus = m_engine.TM_ReadProject(m_szProjectFile, &m_nLockStatus);
         }
         if (m_nStatus != 0 || (m_nLockStatus != 1 && m_nLockStatus != 3))
         {
-            if (m_nStatus == TM_ERR_FOREIGN)
+            // A drawing keeps the exchange's own report.
+            if (drawing && !m_strMessage.IsEmpty())
+            {}
+            else if (m_nStatus == TM_ERR_FOREIGN)
                 m_strMessage.Format("%s is not a line-database project of this system", m_szProjectFile);
             else
                 m_strMessage.Format("Could not open project file %s\n\nLock Status: %s\n\n(Check also maximum "
@@ -142,6 +149,7 @@ CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showM
     if (m_nStatus != 0)
         return;
 
+    RegisterGraphicCallbacks();
     m_viewPort = {};
     LoadAttribDefs(loadAttribDefs);
     m_nView = 0;
@@ -176,6 +184,8 @@ std::unique_ptr<CTMProjectFile> CTMProjectFile::NewInMemory(BOOL loadAttribDefs)
 {
     std::unique_ptr<CTMProjectFile> project(new CTMProjectFile());
     project->m_nContext = g_nextContext++;
+    for (int i = 0; i < 64; ++i)
+        project->m_colours[i] = GetDefaultColour(i);
     project->m_nStatus = project->m_engine.TM_NewMemoryProject();
     if (project->m_nStatus != 0)
         return project;
@@ -2175,8 +2185,8 @@ BOOL CTMProjectFile::ConvertPlineToSet(int record, double conversionValue, BOOL 
 BOOL CTMProjectFile::SearchObject(double easting, double northing, int* found, int searchValue)
 {
     (void)searchValue;
-    const double dx = 0.01 * std::fabs(m_viewPort.xMax - m_viewPort.xMin);
-    const double dy = 0.01 * std::fabs(m_viewPort.yMax - m_viewPort.yMin);
+    const double dx = 0.01 * std::fabs(m_viewPort.east - m_viewPort.west);
+    const double dy = 0.01 * std::fabs(m_viewPort.north - m_viewPort.south);
     int hit = 0;
     m_nStatus = m_engine.TM_SearchObject(easting, northing, 0.0, dx, dy, m_nView, &hit);
     if (found)

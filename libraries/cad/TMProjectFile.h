@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "libraries/cad/tm/TMEngine.h"
+#include "libraries/cad/tm/TMPlotDevice.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 
@@ -129,11 +130,18 @@ struct sTMLineInfo
     int32_t record;
 };
 
-// A view window (its plotting belongs to the drawing side).
+// The world window of a drawing and its size in pixels.
 struct TMViewPort
 {
-    double xMin, yMin, xMax, yMax;
+    double west, south, east, north;
+    double aspect; // given by the engine with the extents
+    int32_t width; // pixels
+    int32_t height;
+    int32_t extents; // the engine gave extents; plotting needs it
+    int32_t value1;  // set to 0 by plotting
+    int32_t value2;
 };
+static_assert(sizeof(TMViewPort) == 64 && offsetof(TMViewPort, width) == 40 && offsetof(TMViewPort, value2) == 56);
 
 class CTMProjectFile
 {
@@ -304,6 +312,50 @@ public:
     BOOL LinkLayerToLine(int target, int source, int record);
     BOOL SetRecordLink(sTMRecInfo& info, int linked);
 
+    // CAD exchange. A DXF or DGN path given at construction becomes a project
+    // beside it, named like the drawing with the extension "pro"; an existing
+    // project of that name is never overwritten. DXF is read (R12 to R2018)
+    // and written (R12) by this system; DWG and DGN drawings are not
+    // supported here and give the status -1 with a message saying so.
+    BOOL NewProjectFromDwg();
+    BOOL NewProjectFromDgn();
+    BOOL ImportDwg(int dxf, const char* source);
+    BOOL ImportDgn(const char* source, const char* second, int option1, int option2, int option3, int option4);
+    BOOL ExportDwg(int dxf, const char* target, int option, int quiet);
+    BOOL ExportDgn(const char* target, const char* second, const char* third);
+
+    // View ports and plotting. A plot maps the world window of m_viewPort onto
+    // the device's pixels through the engine; the pen indexes of the engine
+    // take their colours from this project's 64-entry colour table, which
+    // starts as the EGA colours four times over and can be loaded from the
+    // colour map and palette of "tmodwin.ini" in the installation folder.
+    void RegisterGraphicCallbacks();
+    void Plot(Rux::tm::ITMPlotDevice& device, const Rux::tm::TMRect* rect, BOOL keepAspect);
+    void PlotFixedWindow(Rux::tm::ITMPlotDevice& device, const Rux::tm::TMRect* rect, BOOL keepAspect, int size);
+    void ZoomExtents(double factor);
+    // direction 0 north, 1 south, 2 west, 3 east; by the fraction of the window.
+    void Pan(int direction, double fraction);
+    void CentreView(double easting, double northing);
+    void SetViewWindow(double x1, double y1, double x2, double y2);
+    void PushViewPort();
+    BOOL PopViewPort();
+    BOOL IsViewPortEmpty() const;
+    double GetViewAspect() const;
+    void PixelToWorld(int x, int y, double* easting, double* northing) const;
+    void WorldToPixel(double easting, double northing, int* x, int* y) const;
+    void GetGridSettings(BOOL* shown, double* spacing1, double* spacing2, int* value1, int* value2);
+    int SetGridSettings(BOOL shown, double spacing1, double spacing2, int value1, int value2);
+    int GetPointStyle();
+    void SetPointStyle(int style);
+    int InitUndo(int value);
+    int SetUndoPoint();
+    BOOL Undo();
+    static uint32_t GetDefaultColour(int index);
+    uint32_t GetColour(int index) const;
+    void LoadColourMap();
+    static BOOL ReadIniValue(const char* section, const char* key, CString& value, const char* defaultValue);
+    static CString GetProgramFolder(BOOL folderOnly, BOOL withSeparator);
+
     // Set geometry. A planned line is a SET whose members carry KPs (km) and,
     // at the start of an arc, a signed radius; a radius point (a member with
     // a negative number) between the two ends of an arc holds its centre.
@@ -389,6 +441,7 @@ public:
     BOOL m_bUndoAvailable = FALSE;
     TMViewPort m_viewPort = {};
     std::vector<TMViewPort> m_arrViewPorts;
+    uint32_t m_colours[64] = {};
 
 private:
     // The segments of a set or polyline record, read one by one into a new array.
@@ -417,7 +470,11 @@ private:
     BOOL WriteKpScaleFactor(int set, double factor);
     std::vector<int32_t> Marked();
 
+    void PlotPen(int index);
+    void PlotPoint(int x, int y, bool cross);
+
     Rux::tm::CTMEngine m_engine;
+    Rux::tm::ITMPlotDevice* m_plotDevice = nullptr; // set for the length of a plot
 };
 
 // The lock-status texts of a project.

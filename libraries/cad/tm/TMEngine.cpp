@@ -250,6 +250,9 @@ void CTMEngine::CloseDatabase()
         sqlite3_close(m_db);
     m_db = nullptr;
     m_marks.clear();
+    // The undo journal lived in the closed database's temporary tables.
+    m_undoCommands = 0;
+    m_undoCommand = 0;
 }
 
 int CTMEngine::OpenMemory()

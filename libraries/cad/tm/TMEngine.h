@@ -15,6 +15,7 @@
 // back through pointer arguments. Text buffers are bounded by the sizes named
 // with each call.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +42,7 @@ enum Status : int
     TM_ERR_LIMIT = 7,      // the object limit is reached
     TM_ERR_IO = 8,         // the file could not be read or written
     TM_ERR_TYPE = 9,       // the record is of another type
+    TM_ERR_EXISTS = 10,    // the file to be made exists already
 };
 
 // Record types.
@@ -120,6 +122,24 @@ struct TMImageInfo
     double a = 0, b = 0, c = 0, d = 0;
     int view = 0;
     char name[256] = {};
+};
+
+// The routines a plot calls: a pen change (a colour index), a move and a line
+// to a pixel, and a point at a pixel.
+struct TMGraphicCallbacks
+{
+    std::function<void(int)> pen;
+    std::function<void(int, int)> move;
+    std::function<void(int, int)> line;
+    std::function<void(int, int)> point;
+};
+
+// Display settings: one real and fourteen integers; the tenth is the point
+// style (1 dots, 2 and 3 crosses).
+struct TMDisplaySettings
+{
+    double real = 1.0;
+    int ints[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
 };
 
 class CTMEngine
@@ -292,6 +312,35 @@ public:
     int TM_CloseRec(int set);
     int TM_GetPolyseg(int polyseg, Polyseg* out) const;
 
+    // Drawing. A plot maps the world window (TM_SetWorld) onto the pixel
+    // viewport (TM_SetViewport), clips to the clip rectangle and calls the
+    // registered routines for the records of a view on displayed layers.
+    // Arcs are drawn as chords of at most 5 degrees.
+    int P3RegisterCallbacksGraphic(TMGraphicCallbacks callbacks);
+    int TM_SetClip(int left, int top, int right, int bottom);
+    int TM_SetViewport(int x0, int y0, int x1, int y1);
+    int TM_SetWorld(double west, double north, double east, double south);
+    int TM_PlotWindow(double x1, double y1, double x2, double y2, int unused, int view, int unused2, int unused3,
+                      int layer, int unused4, int unused5, int unused6, int unused7, int unused8, int unused9);
+    // The extents of the records of a view; flag 0 when it has none.
+    int TM_GetViewExtents(int view, double* west, double* south, double* east, double* north, double* aspect,
+                          int* flag) const;
+    int TM_GetDisplaySettings(TMDisplaySettings* settings) const;
+    int TM_SetDisplaySettings(const TMDisplaySettings& settings);
+    int TM_GetGridSettings(int view, double* spacing1, double* spacing2, double* real3, double* real4, int* shown,
+                           int* value1, int* value2) const;
+    int TM_SetGridSettings(int view, double spacing1, double spacing2, double real3, double real4, int shown,
+                           int value1, int value2);
+
+    // Undo: a journal of the changes to layers, records and attributes, kept
+    // per command for the latest `commands` commands (0 turns it off). A
+    // command begins at TM_SetUndoCmd; TM_UndoCommand takes back the latest
+    // one that holds changes. The journal lives with the open project only.
+    int TM_UndoInit(int commands);
+    int TM_SetUndoCmd(int unused, int* command);
+    int TM_SelectUndoRecs(int unused, int* count) const;
+    int TM_UndoCommand(int unused);
+
     // The path of the open project's lock file; empty when none is held.
     const std::string& LockFilePath() const { return m_lockPath; }
     bool HoldsLock() const { return m_lock && m_lock->IsHeld(); }
@@ -337,6 +386,18 @@ private:
     int CheckValue(int definition, const char* name, char kind) const;
     void Touch() { m_dirty = true; }
     int SelectWhere(const char* where, int bind, const std::string& text, int mask, int mode);
+
+    int UndoExec(const std::string& sql);
+    // Pixel of a world position under the current world and viewport.
+    void ToPixel(double x, double y, double* px, double* py) const;
+    void PlotSegment(double x0, double y0, double x1, double y1, bool* penDown, int* lastX, int* lastY);
+
+    TMGraphicCallbacks m_graphics;
+    int m_clip[4] = {0, 0, 0, 0};     // left, top, right, bottom
+    int m_viewport[4] = {0, 0, 0, 0}; // x0, y0, x1, y1
+    double m_world[4] = {0, 1, 1, 0}; // west, north, east, south
+    int m_undoCommands = 0;           // commands kept; 0 without a journal
+    int m_undoCommand = 0;
 
     sqlite3* m_db = nullptr;
     mutable std::vector<std::pair<std::string, sqlite3_stmt*>> m_statements;

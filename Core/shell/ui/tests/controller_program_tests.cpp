@@ -92,6 +92,24 @@ TEST(ControllerProgram, OnlineRunClosesNormallyAndKeepsItsWindowState)
         for (int i = 0; i < session.GetLineCount(); ++i)
             added |= session.GetLine(i)->GetFileName() == project && session.GetLine(i)->GetLineName() == "Line 5";
         EXPECT_TRUE(added);
+
+        // A DXF drawing added as a line database becomes a project beside it
+        // and its lines join the session; adding it again leaves that project.
+        const std::string drawing = std::filesystem::absolute(root + "/project/LineData/Crossing.dxf").string();
+        std::ofstream(drawing) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nPLAN\n10\n500000\n20\n6000000\n11\n500500\n21\n"
+                                  "6000000\n0\nLWPOLYLINE\n8\nPLAN\n70\n0\n10\n500000\n20\n6000100\n10\n500200\n20\n"
+                                  "6000100\n42\n0.5\n10\n500300\n20\n6000200\n0\nENDSEC\n0\nEOF\n";
+        EXPECT_GE(session.AddLineDatabase(drawing.c_str(), true, false), 1);
+        std::set<std::string> drawn;
+        for (int i = 0; i < session.GetLineCount(); ++i)
+            if (session.GetLine(i)->GetFileName() == drawing)
+                drawn.insert(session.GetLine(i)->GetLineName());
+        EXPECT_EQ(drawn, (std::set<std::string>{"PLAN 1", "PLAN 2"}));
+        const std::string beside = root + "/project/LineData/Crossing.pro";
+        ASSERT_TRUE(std::filesystem::is_regular_file(beside));
+        const auto made = std::filesystem::last_write_time(beside);
+        session.AddLineDatabase(drawing.c_str(), true, false);
+        EXPECT_EQ(std::filesystem::last_write_time(beside), made);
         ::unsetenv("RUX_INSTALL_DIR");
     }
 
