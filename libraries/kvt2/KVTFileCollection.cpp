@@ -1,0 +1,285 @@
+#include "libraries/kvt2/KVTFileCollection.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "libraries/core/QLog.h"
+#include "libraries/kvt2/Coverage.h"
+#include "libraries/kvt2/FileFormat.h"
+#include "libraries/kvt2/History.h"
+#include "libraries/kvt2/KVTFile.h"
+
+namespace Rux::KVT2
+{
+
+void KVTFileEntry::ReleaseOwned()
+{
+    delete File;
+    File = nullptr;
+    Coverage.reset();
+}
+
+KVTFileCollection::KVTFileCollection(int32_t openFileLimit)
+{
+    m_pool.SetLimit(openFileLimit);
+}
+
+KVTFileCollection::KVTFileCollection(const std::string& fileName, bool readOnly, int32_t openFileLimit)
+    : KVTFileCollection(openFileLimit)
+{
+    Open({fileName}, readOnly, true);
+}
+
+KVTFileCollection::KVTFileCollection(const std::vector<std::string>& fileNames, bool readOnly, bool loadExtents,
+                                     int32_t openFileLimit)
+    : KVTFileCollection(openFileLimit)
+{
+    Open(fileNames, readOnly, loadExtents);
+}
+
+KVTFileCollection::~KVTFileCollection()
+{
+    Close();
+}
+
+int32_t KVTFileCollection::Open(const std::vector<std::string>& fileNames, bool readOnly, bool loadExtents)
+{
+    Close();
+    int32_t opened = 0;
+    for (const std::string& name : fileNames)
+        if (AddFile(name, readOnly ? KVTFile::kOpenRead : KVTFile::kOpenAppend, loadExtents, false, false))
+            ++opened;
+    SortByStartTime();
+    return opened;
+}
+
+bool KVTFileCollection::OpenSingle(const std::string& fileName, bool loadExtents)
+{
+    Close();
+    if (!AddFile(fileName, KVTFile::kOpenRead, loadExtents, false, true))
+        return false;
+    SortByStartTime();
+    return true;
+}
+
+bool KVTFileCollection::AddFile(const std::string& fileName, int32_t openMode, bool loadExtents, bool loadSpatialIndex,
+                                bool memoryMapped)
+{
+    auto file = std::make_unique<KVTFile>(memoryMapped);
+    if (!file->open(fileName, openMode))
+    {
+        QLog::Log(QLog::Warning, "%s cannot be opened; it is left out of the collection", fileName.c_str());
+        return false;
+    }
+    CHistoryItem first;
+    if (!file->read_first_history_item(first))
+    {
+        QLog::Log(QLog::Warning, "%s has no processing history; it is left out of the collection", fileName.c_str());
+        return false;
+    }
+    KVTFileEntry entry;
+    entry.FileName = fileName;
+    entry.File = file.release();
+    entry.StartTime = first.start;
+    m_entries.push_back(std::move(entry));
+    const size_t index = m_entries.size() - 1;
+    m_pool.Add(&m_entries[index].File->container());
+    if (loadExtents)
+        LoadExtents(index);
+    if (loadSpatialIndex)
+        LoadSpatialIndex(index);
+    return true;
+}
+
+bool KVTFileCollection::AddEntry(const KVTFileEntry& entry, bool readOnly)
+{
+    auto file = std::make_unique<KVTFile>(false);
+    if (!file->open(entry.FileName, readOnly ? KVTFile::kOpenRead : KVTFile::kOpenAppend))
+        return false;
+    KVTFileEntry copy = entry;
+    copy.File = file.release();
+    m_entries.push_back(std::move(copy));
+    m_pool.Add(&m_entries.back().File->container());
+    return true;
+}
+
+void KVTFileCollection::SortByStartTime()
+{
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const KVTFileEntry& a, const KVTFileEntry& b) {
+        if (a.StartTime < b.StartTime)
+            return true;
+        if (b.StartTime < a.StartTime)
+            return false;
+        return a.FileName < b.FileName;
+    });
+    m_pool.Clear(false);
+    if (m_entries.empty())
+        return;
+    std::vector<GenBin2::File*> files;
+    files.reserve(m_entries.size());
+    for (KVTFileEntry& entry : m_entries)
+        files.push_back(&entry.File->container());
+    m_pool.AddRange(files);
+}
+
+bool KVTFileCollection::Close()
+{
+    m_pool.Clear(false);
+    for (KVTFileEntry& entry : m_entries)
+        entry.ReleaseOwned();
+    m_entries.clear();
+    return true;
+}
+
+KVTFile* KVTFileCollection::UseFile(size_t index)
+{
+    if (index >= m_entries.size())
+        return nullptr;
+    m_pool.Use(index);
+    return m_entries[index].File;
+}
+
+bool KVTFileCollection::LoadExtents(size_t index)
+{
+    if (index >= m_entries.size())
+        return false;
+    KVTFileEntry& entry = m_entries[index];
+    if (entry.ExtentsValid)
+        return true;
+    KVTFile* file = UseFile(index);
+    SystemExtentsContainer extents;
+    if (!file || !file->read_system_extents(extents))
+        return false;
+    entry.ExtentsValid = true;
+    entry.RawBox = extents.GetRawBounds();
+    entry.ValidatedBox = extents.GetValidatedBounds();
+    entry.SelectionBox = extents.version == 2 ? extents.GetSelectionBounds() : extents.GetRawBounds();
+    entry.RawFootprintCount = int32_t(extents.GetRawFootprintTotal());
+    entry.ValidatedFootprintCount = int32_t(extents.GetValidatedFootprintTotal());
+    return true;
+}
+
+bool KVTFileCollection::LoadCoverage(size_t index)
+{
+    if (index >= m_entries.size())
+        return false;
+    KVTFileEntry& entry = m_entries[index];
+    if (entry.Coverage)
+        return true;
+    KVTFile* file = UseFile(index);
+    CKVTCoverageContainer coverage;
+    if (!file || !file->read_coverage(coverage))
+        return false;
+    auto rings = std::make_shared<RingList>(1);
+    // The first transducer of the first system outlines the file.
+    if (!coverage.systems.empty() && !coverage.systems.begin()->second.empty())
+        for (const CoverageVertex& v : coverage.systems.begin()->second.begin()->second)
+            rings->front().Add(v.x, v.y);
+    entry.Coverage = std::move(rings);
+    return true;
+}
+
+bool KVTFileCollection::LoadSpatialIndex(size_t index)
+{
+    if (index >= m_entries.size())
+        return false;
+    KVTFileEntry& entry = m_entries[index];
+    if (entry.SpatialIndex)
+        return true;
+    KVTFile* file = UseFile(index);
+    if (!file || !file->has_spatial_index())
+        return false;
+    auto tree = std::make_shared<::Rux::KVT2::SpatialIndex>();
+    if (file->read_spatial_index(*tree))
+        entry.SpatialIndex = std::move(tree);
+    return entry.SpatialIndex != nullptr;
+}
+
+bool KVTFileCollection::LoadAllExtents()
+{
+    bool ok = true;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        ok = LoadExtents(i) && ok;
+    return ok;
+}
+
+bool KVTFileCollection::LoadAllCoverage()
+{
+    bool ok = true;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        ok = LoadCoverage(i) && ok;
+    return ok;
+}
+
+bool KVTFileCollection::LoadAllSpatialIndexes()
+{
+    bool ok = !m_entries.empty();
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        ok = LoadSpatialIndex(i) && ok;
+    return ok;
+}
+
+int32_t KVTFileCollection::CountSpatialIndexes() const
+{
+    return int32_t(std::count_if(m_entries.begin(), m_entries.end(),
+                                 [](const KVTFileEntry& e) { return e.SpatialIndex != nullptr; }));
+}
+
+void KVTFileCollection::ReleaseSpatialIndexes()
+{
+    for (KVTFileEntry& entry : m_entries)
+        entry.SpatialIndex.reset();
+}
+
+KVTFileCollection::Rect KVTFileCollection::GetExtentsRectangle(BoxKind which) const
+{
+    Rect rect{0, 0, 0, 0};
+    bool set = false;
+    for (const KVTFileEntry& entry : m_entries)
+    {
+        if (!entry.ExtentsValid)
+            continue;
+        const Box& box = which == kRawBox         ? entry.RawBox
+                         : which == kValidatedBox ? entry.ValidatedBox
+                                                  : entry.SelectionBox;
+        const Rect r{box[0], box[1], box[3], box[4]};
+        if (r[0] == 0 && r[1] == 0 && r[2] == 0 && r[3] == 0)
+            continue;
+        if (!set)
+        {
+            rect = r;
+            set = true;
+            continue;
+        }
+        rect = {std::min(rect[0], r[0]), std::min(rect[1], r[1]), std::max(rect[2], r[2]), std::max(rect[3], r[3])};
+    }
+    return rect;
+}
+
+int32_t KVTFileCollection::GetRawFootprintCount() const
+{
+    int32_t n = 0;
+    for (const KVTFileEntry& entry : m_entries)
+        n += entry.RawFootprintCount;
+    return n;
+}
+
+int32_t KVTFileCollection::GetValidatedFootprintCount() const
+{
+    int32_t n = 0;
+    for (const KVTFileEntry& entry : m_entries)
+        n += entry.ValidatedFootprintCount;
+    return n;
+}
+
+int32_t KVTFileCollection::GetPingCount() const
+{
+    // The stream index stays in memory while the pool has a file closed.
+    int64_t n = 0;
+    for (const KVTFileEntry& entry : m_entries)
+        for (const GenBin2::StreamEntry& stream : entry.File->container().GetStreamsOfType(kValidatedPingStream))
+            n += stream.recordCount;
+    return int32_t(std::min<int64_t>(n, INT32_MAX));
+}
+
+} // namespace Rux::KVT2
