@@ -2,18 +2,71 @@
 // Folders of generated processed-data files for the collection, catalogue
 // and iterator tests: each file is one short line of a made-up survey, its
 // start time and position chosen by the test.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "libraries/kvt2/FileFormat.h"
+#include "libraries/kvt2/KVTFile.h"
+#include "libraries/kvt2/Ping.h"
 #include "libraries/kvt2/SyntheticSurvey.h"
 
 namespace Rux::KVT2::Testing
 {
 
 namespace fs = std::filesystem;
+
+// One stored ping as the brute-force scans see it, read record by record
+// from the validated-ping streams without the collection or its iterators.
+struct ScannedPing
+{
+    uint32_t position = 0;
+    int32_t system_id = 0;
+    int32_t transducer_id = 0;
+    double unix_time = 0.0;
+    std::vector<Position> footprints;
+};
+
+inline std::vector<ScannedPing> ScanPings(const std::string& path)
+{
+    std::vector<ScannedPing> out;
+    KVTFile f;
+    if (!f.open(path, KVTFile::kOpenRead))
+        return out;
+    for (const GenBin2::StreamEntry& stream : f.container().GetStreamsOfType(kValidatedPingStream))
+    {
+        GenBin2::StreamRecordList list;
+        if (!f.container().GetStreamRecords(stream.key, list))
+            continue;
+        for (const auto& record : list.records)
+        {
+            GenBin2::RecordHeader h;
+            if (!f.container().SeekToRecord(record.position) || !f.container().ReadRecordHeader(h))
+                continue;
+            std::vector<char> bytes(h.payloadSize);
+            if (!f.container().ReadBytes(bytes.data(), h.payloadSize))
+                continue;
+            CPing p;
+            ::Json::Value meta;
+            if (!f.format().Decode(&p, kPingBodyRecord, h.recordVersion, bytes, meta))
+                continue;
+            ScannedPing s;
+            s.position = record.position;
+            s.system_id = int32_t(stream.key.second);
+            s.transducer_id = int32_t(stream.key.third);
+            s.unix_time = p.GetUnixTime();
+            for (int32_t b = 0; b < p.GetFootprintCount(); ++b)
+                s.footprints.push_back(p.GetFootprintPosition(b));
+            out.push_back(std::move(s));
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const ScannedPing& a, const ScannedPing& b) { return a.position < b.position; });
+    return out;
+}
 
 class SurveyFolder
 {
