@@ -272,13 +272,22 @@ int32_t KVTFileCollection::GetValidatedFootprintCount() const
     return n;
 }
 
-int32_t KVTFileCollection::GetPingCount() const
+int32_t KVTFileCollection::GetPingCount(size_t index) const
 {
     // The stream index stays in memory while the pool has a file closed.
+    if (index >= m_entries.size())
+        return 0;
     int64_t n = 0;
-    for (const KVTFileEntry& entry : m_entries)
-        for (const GenBin2::StreamEntry& stream : entry.File->container().GetStreamsOfType(kValidatedPingStream))
-            n += stream.recordCount;
+    for (const GenBin2::StreamEntry& stream : m_entries[index].File->container().GetStreamsOfType(kValidatedPingStream))
+        n += stream.recordCount;
+    return int32_t(std::min<int64_t>(n, INT32_MAX));
+}
+
+int32_t KVTFileCollection::GetPingCount() const
+{
+    int64_t n = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        n += GetPingCount(i);
     return int32_t(std::min<int64_t>(n, INT32_MAX));
 }
 

@@ -93,8 +93,9 @@ public:
     Rect GetExtentsRectangle(BoxKind which) const;
     int32_t GetRawFootprintCount() const;
     int32_t GetValidatedFootprintCount() const;
-    // Records of every validated-ping stream of every file.
+    // Records of every validated-ping stream of every file, or of one.
     int32_t GetPingCount() const;
+    int32_t GetPingCount(size_t index) const;
 
     size_t GetCount() const { return m_entries.size(); }
     const KVTFileEntry& GetEntry(size_t index) const { return m_entries[index]; }
