@@ -11,6 +11,9 @@
 
 #include "libraries/kvt2/FileFormat.h"
 #include "libraries/kvt2/KVTFile.h"
+#include "libraries/kvt2/MetaData.h"
+#include "libraries/kvt2/System.h"
+#include "libraries/kvt2/Transducer.h"
 #include "libraries/kvt2/Ping.h"
 #include "libraries/kvt2/SyntheticSurvey.h"
 
@@ -85,7 +88,8 @@ public:
     std::string Path(const std::string& file) const { return (m_dir / file).string(); }
 
     // A line of pings one second apart heading north from (x, y), starting at
-    // Unix time t0.
+    // Unix time t0. The heading each node-data record carries turns by 10
+    // degrees a ping, so that a ping's node state tells which record it got.
     std::string AddLine(const std::string& file, double t0, double x, double y, int pings, int beams = 8,
                         int systemId = 1)
     {
@@ -98,8 +102,24 @@ public:
         if (!survey.Start(path))
             return {};
         for (int i = 0; i < pings; ++i)
-            survey.AddPing(t0 + i, x, y + 2.0 * i, 0.0);
+            survey.AddPing(t0 + i, x, y + 2.0 * i, 10.0 * (i % 36));
         return survey.Finish() ? path : std::string();
+    }
+
+    // Gives a file the configuration of its system: the transducer on node 0,
+    // the node the generator's node data belongs to.
+    static bool AddConfiguration(const std::string& path, int systemId)
+    {
+        KVTFile f;
+        MetaData meta;
+        CSystem system;
+        system.system_id = systemId;
+        auto transducer = std::make_unique<CTransducer>();
+        transducer->system_id = systemId;
+        transducer->transducer_id = 1;
+        system.transducers.push_back(std::move(transducer));
+        meta.systems.push_back(std::move(system));
+        return f.open(path, KVTFile::kOpenAppend) && f.write_metadata(meta);
     }
 
 private:

@@ -83,8 +83,12 @@ TEST(FileCatalogue, AddRefreshRenameAndRemove)
     EXPECT_FALSE(cat.file_meets_box(b, {0, 0, 1000, 1000}));
     cat.rename_file(Backslashed(a), folder.Path("gone.kvt"));
     for (const auto& e : cat.entries())
+    {
         if (e.FileName == folder.Path("gone.kvt"))
+        {
             EXPECT_EQ(e.LastWriteTime, -1);
+        }
+    }
     // Renaming a path without an entry adds the new one.
     const std::string c = folder.AddLine("c.kvt", kCatalogueT0 + 90, 0, 0, 2);
     cat.rename_file(folder.Path("never.kvt"), c);
