@@ -1,6 +1,7 @@
 #include "libraries/kvt2/KVTFileCollection.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "libraries/core/QLog.h"
@@ -11,6 +12,32 @@
 
 namespace Rux::KVT2
 {
+
+CollectionUse::CollectionUse([[maybe_unused]] const KVTFileCollection& collection)
+#ifndef NDEBUG
+    : m_collection(collection)
+#endif
+{
+#ifndef NDEBUG
+    std::thread::id idle{};
+    const std::thread::id self = std::this_thread::get_id();
+    if (m_collection.m_user.compare_exchange_strong(idle, self))
+        m_outer = true;
+    else if (idle != self)
+    {
+        QLog::Log(QLog::Error, "A collection of processed-data files is walked by two threads at once");
+        std::abort();
+    }
+#endif
+}
+
+CollectionUse::~CollectionUse()
+{
+#ifndef NDEBUG
+    if (m_outer)
+        m_collection.m_user.store(std::thread::id{});
+#endif
+}
 
 void KVTFileEntry::ReleaseOwned()
 {

@@ -6,8 +6,10 @@
 // locations. Extents, coverage and the spatial index of a member are read
 // only when asked for, at most once.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -46,8 +48,31 @@ struct KVTFileEntry
     void ReleaseOwned();
 };
 
+class KVTFileCollection;
+
+// Iterators and the pool move the shared positions of the members' files, so
+// one thread at a time may walk a collection. Debug builds check it: a walk
+// holds this while it runs (nested walks of the same thread are fine) and a
+// second thread entering meanwhile stops the program.
+class CollectionUse
+{
+public:
+    explicit CollectionUse(const KVTFileCollection& collection);
+    ~CollectionUse();
+    CollectionUse(const CollectionUse&) = delete;
+    CollectionUse& operator=(const CollectionUse&) = delete;
+
+private:
+#ifndef NDEBUG
+    const KVTFileCollection& m_collection;
+    bool m_outer = false;
+#endif
+};
+
 class KVTFileCollection
 {
+    friend class CollectionUse;
+
 public:
     enum BoxKind
     {
@@ -108,6 +133,8 @@ public:
 private:
     std::vector<KVTFileEntry> m_entries;
     GenBin2::FilePool m_pool;
+    // The thread walking the collection now; none when idle.
+    mutable std::atomic<std::thread::id> m_user{};
 };
 
 } // namespace Rux::KVT2

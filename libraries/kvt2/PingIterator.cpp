@@ -124,6 +124,7 @@ bool PingIterator::Gather()
 
 bool PingIterator::Next(PingHolder& holder)
 {
+    const CollectionUse use(m_collection);
     if (!Gather())
         return false;
     UpdateProgress(*m_fileIterator);
@@ -133,6 +134,7 @@ bool PingIterator::Next(PingHolder& holder)
 
 bool PingIterator::NextPing(CPing& ping, int32_t& systemId, int32_t& transducerId)
 {
+    const CollectionUse use(m_collection);
     systemId = -1;
     transducerId = -1;
     // A ping whose records do not decode is passed over.

@@ -48,6 +48,7 @@ bool RefPositionIterator::Next(CKVTNodeData& record)
 {
     if (m_stopAtEnd && m_atLastRecord)
         return false;
+    const CollectionUse use(m_collection);
     GenBin2::FilePool& pool = m_collection.GetPool();
     while (m_fileIterator->Next())
     {

@@ -234,6 +234,7 @@ bool SpatialIterator::NextFootprint()
 
 bool SpatialIterator::Step()
 {
+    const CollectionUse use(m_collection);
     if (!m_selection)
         Restart();
     while (!NextFootprint())

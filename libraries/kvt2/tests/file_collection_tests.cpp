@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -214,3 +215,22 @@ TEST(FileCollection, EntriesReopenedElsewhereKeepWhatTheyKnew)
     EXPECT_TRUE(second.OpenSingle(a, true));
     EXPECT_TRUE(second.GetEntry(0).ExtentsValid);
 }
+
+#ifndef NDEBUG
+TEST(FileCollectionDeathTest, TwoThreadsWalkingAtOnceStopTheProgram)
+{
+    KVTFileCollection c;
+    {
+        // Nested walks of one thread, and walks one after the other, are fine.
+        const CollectionUse outer(c);
+        const CollectionUse inner(c);
+    }
+    std::thread([&] { const CollectionUse later(c); }).join();
+    EXPECT_DEATH(
+        {
+            const CollectionUse held(c);
+            std::thread([&] { const CollectionUse second(c); }).join();
+        },
+        "");
+}
+#endif
