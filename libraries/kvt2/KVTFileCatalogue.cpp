@@ -58,6 +58,19 @@ bool KVTFileCatalogue::PolygonBox(const RingList& polygon, Box2& box)
 
 bool KVTFileCatalogue::Load(entry& e, bool withIndex) const
 {
+    // A record that does not decode is a read that failed.
+    try
+    {
+        return LoadRecords(e, withIndex);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool KVTFileCatalogue::LoadRecords(entry& e, bool withIndex) const
+{
     KVTFile file;
     if (!file.open(e.FileName, KVTFile::kOpenRead))
         return false;

@@ -80,6 +80,7 @@ private:
     };
     bool AddPath(const std::string& path, Mode mode);
     bool Load(entry& e, bool withIndex) const;
+    bool LoadRecords(entry& e, bool withIndex) const;
     void Sort();
     const entry* Find(const std::string& normalised) const;
     bool Meets(const entry& e, const Box2& box) const;

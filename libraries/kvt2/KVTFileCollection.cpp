@@ -13,6 +13,22 @@
 namespace Rux::KVT2
 {
 
+namespace
+{
+// A record that does not decode is a read that failed.
+template <class F> bool Reads(F&& read)
+{
+    try
+    {
+        return read();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+} // namespace
+
 CollectionUse::CollectionUse([[maybe_unused]] const KVTFileCollection& collection)
 #ifndef NDEBUG
     : m_collection(collection)
@@ -99,7 +115,7 @@ bool KVTFileCollection::AddFile(const std::string& fileName, int32_t openMode, b
         return false;
     }
     CHistoryItem first;
-    if (!file->read_first_history_item(first))
+    if (!Reads([&] { return file->read_first_history_item(first); }))
     {
         QLog::Log(QLog::Warning, "%s has no processing history; it is left out of the collection", fileName.c_str());
         return false;
@@ -175,7 +191,7 @@ bool KVTFileCollection::LoadExtents(size_t index)
         return true;
     KVTFile* file = UseFile(index);
     SystemExtentsContainer extents;
-    if (!file || !file->read_system_extents(extents))
+    if (!file || !Reads([&] { return file->read_system_extents(extents); }))
         return false;
     entry.ExtentsValid = true;
     entry.RawBox = extents.GetRawBounds();
@@ -195,7 +211,7 @@ bool KVTFileCollection::LoadCoverage(size_t index)
         return true;
     KVTFile* file = UseFile(index);
     CKVTCoverageContainer coverage;
-    if (!file || !file->read_coverage(coverage))
+    if (!file || !Reads([&] { return file->read_coverage(coverage); }))
         return false;
     auto rings = std::make_shared<RingList>(1);
     // The first transducer of the first system outlines the file.
@@ -217,7 +233,7 @@ bool KVTFileCollection::LoadSpatialIndex(size_t index)
     if (!file || !file->has_spatial_index())
         return false;
     auto tree = std::make_shared<::Rux::KVT2::SpatialIndex>();
-    if (file->read_spatial_index(*tree))
+    if (Reads([&] { return file->read_spatial_index(*tree); }))
         entry.SpatialIndex = std::move(tree);
     return entry.SpatialIndex != nullptr;
 }

@@ -201,8 +201,15 @@ bool PingIterator::EnsureConfiguration(SharedFileInfo& info)
     // the iteration left it.
     KVTFile file;
     auto meta = std::make_shared<MetaData>();
-    if (!file.open(FileName(uint32_t(info.FileIndex)), KVTFile::kOpenRead) || !file.read_metadata(*meta))
-        return false;
+    try
+    {
+        if (!file.open(FileName(uint32_t(info.FileIndex)), KVTFile::kOpenRead) || !file.read_metadata(*meta))
+            return false;
+    }
+    catch (const std::exception&)
+    {
+        return false; // a configuration that does not decode
+    }
     info.Configuration = std::move(meta);
     return true;
 }

@@ -64,9 +64,18 @@ bool RefPositionIterator::Next(CKVTNodeData& record)
             // gives it without being opened.
             const GenBin2::File* file = pool.At(fileIndex);
             ::Json::Value meta;
-            if (m_fileIterator->ReadPayload() && file && file->GetFormat() &&
-                file->GetFormat()->Decode(&record, header.recordType, header.recordVersion,
-                                          m_fileIterator->GetPayload(), meta))
+            bool decoded = false;
+            try
+            {
+                decoded = m_fileIterator->ReadPayload() && file && file->GetFormat() &&
+                          file->GetFormat()->Decode(&record, header.recordType, header.recordVersion,
+                                                    m_fileIterator->GetPayload(), meta);
+            }
+            catch (const std::exception&)
+            {
+                // Passed over like any record that does not decode.
+            }
+            if (decoded)
             {
                 m_currentPosition = position;
                 m_currentHeader = header;

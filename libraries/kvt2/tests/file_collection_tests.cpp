@@ -13,6 +13,7 @@
 #include "libraries/kvt2/KVTFile.h"
 #include "libraries/kvt2/KVTFileCollection.h"
 #include "libraries/kvt2/MetaData.h"
+#include "libraries/kvt2/PingIterator.h"
 #include "libraries/kvt2/tests/collection_fixture.h"
 
 using namespace Rux::KVT2;
@@ -234,3 +235,41 @@ TEST(FileCollectionDeathTest, TwoThreadsWalkingAtOnceStopTheProgram)
         "");
 }
 #endif
+
+// The collection fuzz seed written by the independent encoder
+// (tools/collection_seeds.py) reads as one member with its pings, and its
+// damaged copies as what is left of them.
+TEST(FileCollection, EncodedSeedFilesRead)
+{
+    const std::filesystem::path corpus =
+        std::filesystem::path(RUX_TESTDATA_DIR).parent_path().parent_path() / "fuzz" / "corpus" / "kvt2_collection";
+    struct Case
+    {
+        const char* seed;
+        size_t members;
+        bool extents;
+        bool index;
+    } const cases[] = {
+        {"whole", 1, true, true},       {"no_history", 0, false, false}, {"short_history", 0, false, false},
+        {"no_extents", 1, false, true}, {"bad_extents", 1, false, true}, {"no_index", 1, true, false},
+        {"bad_index", 1, true, false},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.seed);
+        KVTFileCollection c(std::vector<std::string>{(corpus / k.seed).string()}, true, true);
+        ASSERT_EQ(c.GetCount(), k.members);
+        if (!k.members)
+            continue;
+        EXPECT_EQ(c.GetPingCount(), 3);
+        EXPECT_EQ(c.GetEntry(0).ExtentsValid, k.extents);
+        EXPECT_EQ(c.LoadSpatialIndex(0), k.index);
+        Rux::IProgress silent;
+        PingIterator it(c, silent);
+        CPing ping;
+        int pings = 0;
+        while (it.NextPing(ping))
+            ++pings;
+        EXPECT_EQ(pings, 3);
+    }
+}
