@@ -21,6 +21,8 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->online = doc.GetRunMode() == RunModeOnline;
     plan->playing = doc.IsPlaying();
     plan->multibeamVariant = doc.m_multibeamVariant;
+    plan->startKvtOrganizer = doc.m_workerRequests.startKvtOrganizer;
+    plan->dtmDataFolder = doc.ProjectFolders()->GetFolder(kProjectFolderDtmData, false).GetString();
 
     plan->systems.Assign(&doc.m_systems);
     plan->objects.Assign(&doc.m_objects);

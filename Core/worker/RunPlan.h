@@ -40,6 +40,10 @@ struct sRunPlan
     bool online = false;
     bool playing = false;
     int multibeamVariant = 0; // 0 none, 1 the multibeam module, 2 the older one
+    // The processed-data organiser: asked for in every mode, and the
+    // project's DTM data folder it keeps a catalogue of.
+    bool startKvtOrganizer = false;
+    std::string dtmDataFolder;
 
     // The template's lists.
     CSysDefList systems;

@@ -724,9 +724,10 @@ bool CWorker::StartModules()
             InitMonitorSettingsBuffer();
         },
         false);
-    if (m_startKvtOrganizer || (online && m_projectOrganizerOption))
+    if (Plan().startKvtOrganizer || (online && m_projectOrganizerOption))
         StartModule(
-            eModuleRole::KvtOrganizer, "CWorker::StartKvtOrganizer", {m_dtmDataFolder}, [](CSettingsWriter&) {}, false);
+            eModuleRole::KvtOrganizer, "CWorker::StartKvtOrganizer", {Plan().dtmDataFolder}, [](CSettingsWriter&) {},
+            false);
     StartModule(
         eModuleRole::Proxy, "CWorker::StartProxy", {}, [this](CSettingsWriter& w) { WriteDisplayTypeBlocks(w, true); },
         false);

@@ -238,11 +238,9 @@ public:
     std::unique_ptr<CTimeSyncWrapper> m_timeSync;
     int m_prefixCounter = 0;
     bool m_crashHandled = false;
-    // "Start KvtOrganizer In Replay", the project's organiser option and its
-    // DTM-data folder.
-    bool m_startKvtOrganizer = false;
+    // The project settings' organiser option (online only); not read from
+    // the project settings yet.
     bool m_projectOrganizerOption = false;
-    std::string m_dtmDataFolder;
 
     // The display side: the active display set the display manager keeps in
     // step with the display processes, and the project's displays folder that

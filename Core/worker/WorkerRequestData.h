@@ -57,6 +57,9 @@ struct sWorkerRequestData
     // "OpenESAtStartUp": the echosounder settings open when a run starts
     // with a multibeam module.
     bool openESAtStartUp = false;
+    // "Start KvtOrganizer In Replay": the processed-data organiser starts
+    // with every run, replay included.
+    bool startKvtOrganizer = false;
     // Replay: "Cycle Mode", the wall-clock milliseconds a recorded second
     // takes (1 as fast as possible, 1000 real time), and "Max Trigger
     // Frequency", which replaces every computation's trigger rate when not 0.

@@ -25,9 +25,14 @@ enum PingRecordType : uint16_t
     kAttributeRecord = 23,
 };
 
+class MetaData;
+
 struct SharedFileInfo
 {
     int32_t FileIndex = -1;
+    // The file's configuration (systems, transducers, vehicles), read when
+    // first needed; null until then.
+    std::shared_ptr<MetaData> Configuration;
     // The attribute an attribute stream carries, by the stream id in the record header.
     std::map<uint16_t, const Attribute*> AttributeByStream;
     NodeList Nodes;

@@ -1,4 +1,5 @@
 #include "modules/stand_in/StandInModule.h"
+#include "modules/stand_in/StandInOrganiser.h"
 
 #include "modules/stand_in/StandInRecorder.h"
 #include "modules/stand_in/StandInSurveyFile.h"
@@ -277,6 +278,15 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
     std::unique_ptr<CStandInSurveyFile> surveyFile;
     if (options.role == "Multibeam")
         surveyFile = std::make_unique<CStandInSurveyFile>(module);
+    // The processed-data organiser keeps a catalogue of the folder it is given.
+    std::unique_ptr<CStandInOrganiser> organiser;
+    if (options.role == "KvtOrganizer")
+        organiser = std::make_unique<CStandInOrganiser>(
+            options.arguments.empty() ? std::string() : options.arguments.front(), [&](const std::string& text) {
+                if (transcript.is_open())
+                    transcript << "organiser role=" + options.role + " prefix=" + prefix + " " + text + "\n"
+                               << std::flush;
+            });
 
     for (;;)
     {
@@ -290,6 +300,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 recorder->OnTick();
             if (surveyFile)
                 surveyFile->OnTick();
+            if (organiser)
+                organiser->OnTick();
             continue;
         }
         if (r != WAIT_OBJECT_0)
@@ -365,6 +377,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             recorder->OnCommand(code);
         if (surveyFile)
             surveyFile->OnCommand(code);
+        if (organiser)
+            organiser->OnCommand(code);
         if (options.mute)
             continue;
         if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))

@@ -424,6 +424,7 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     doc.m_closeAfterBatch = s.autoExit != 0;
     doc.m_workerRequests.startSocketServer = s.startSocketServer != 0;
     doc.m_workerRequests.openESAtStartUp = s.openESAtStartUp != 0;
+    doc.m_workerRequests.startKvtOrganizer = s.startKvtOrganizerInReplay != 0;
     doc.m_operations.gridImport = s.gridImport;
     Rux::App::sDisplaySetState& d = doc.m_displaySets;
     d.retrieveMode = s.displaySetRetrieveMode;

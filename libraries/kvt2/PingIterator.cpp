@@ -1,0 +1,377 @@
+#include "libraries/kvt2/PingIterator.h"
+
+#include <algorithm>
+#include <map>
+
+#include "libraries/core/QLog.h"
+#include "libraries/genbin2/File.h"
+#include "libraries/genbin2/FilePool.h"
+#include "libraries/genbin2/RecordModifier.h"
+#include "libraries/kvt2/FileFormat.h"
+#include "libraries/kvt2/KVTFile.h"
+#include "libraries/kvt2/KVTFileCollection.h"
+#include "libraries/kvt2/MetaData.h"
+#include "libraries/kvt2/RefPositionIterator.h"
+#include "libraries/kvt2/System.h"
+#include "libraries/kvt2/Transducer.h"
+
+namespace Rux::KVT2
+{
+
+// ------------------------------------------------------------ the holder
+
+void PingHolder::SetPing(std::shared_ptr<RawPingMemory> memory, bool attachNodeData, bool buildBeamIndex)
+{
+    m_stored.reset();
+    m_memory = std::move(memory);
+    m_attachNodeData = attachNodeData;
+    m_buildBeamIndex = buildBeamIndex;
+}
+
+void PingHolder::Clear()
+{
+    m_stored.reset();
+    m_memory.reset();
+}
+
+const CKVTNodeData* PingHolder::NodeDataAt(const RawPingMemory& memory, int32_t systemId, int32_t transducerId,
+                                           double timeSeconds)
+{
+    if (!memory.Info || !memory.Info->Configuration)
+        return nullptr;
+    const CSystem* system = memory.Info->Configuration->find_system(systemId);
+    const CTransducer* transducer = system ? system->FindTransducer(transducerId) : nullptr;
+    if (!transducer)
+        return nullptr;
+    const CKVTNode* node = FindNode(memory.Info->Nodes, int64_t(transducer->node_id));
+    if (!node)
+        return nullptr;
+    const int32_t index = node->FindIndexAt(timeSeconds);
+    return index >= 0 && size_t(index) < node->Records.size() ? &node->Records[size_t(index)] : nullptr;
+}
+
+bool PingHolder::AsStoredPing()
+{
+    if (!m_memory || m_memory->Blocks.empty())
+        return false;
+    try
+    {
+        m_stored.emplace(m_memory, m_buildBeamIndex);
+    }
+    catch (const std::exception&)
+    {
+        m_stored.reset();
+        return false;
+    }
+    if (m_attachNodeData)
+        m_stored->node = NodeDataAt(*m_memory, m_memory->SystemId, m_memory->TransducerId, m_stored->GetTimeSeconds());
+    return true;
+}
+
+// ------------------------------------------------------------ the iterator
+
+PingIterator::PingIterator(KVTFileCollection& collection, Rux::IProgress& progress)
+    : PingRange(collection, progress),
+      m_fileIterator(std::make_unique<GenBin2::CFileIteratorAll>(&collection.GetPool()))
+{
+    Configure(true, false, true, false, {});
+    SetReadMotion(false);
+}
+
+GenBin2::FilePool* PingIterator::GetFilePool() const
+{
+    return &m_collection.GetPool();
+}
+
+GenBin2::RecordLocation PingIterator::GetRecordLocation() const
+{
+    if (!m_currentPing || m_currentPing->Blocks.empty() || !m_currentPing->Info)
+        return {};
+    const RawPingBlock& first = m_currentPing->Blocks.front();
+    return {uint32_t(m_currentPing->Info->FileIndex), first.Position, first.Header, nullptr};
+}
+
+void PingIterator::Restart()
+{
+    m_fileIterator->Reset();
+    m_started = false;
+    m_atEnd = false;
+    m_currentFileInfo.reset();
+    m_currentPing.reset();
+    m_skippedFiles.clear();
+    ResetProgress();
+}
+
+std::string PingIterator::FileName(uint32_t fileIndex) const
+{
+    return fileIndex < m_collection.GetCount() ? m_collection.GetEntry(fileIndex).FileName : std::string();
+}
+
+bool PingIterator::Gather()
+{
+    if (!m_started)
+    {
+        m_started = true;
+        if (!m_fileIterator->Next())
+            m_atEnd = true;
+    }
+    m_currentPing.reset();
+    if (m_atEnd)
+        return false;
+    m_currentPing = GatherPing(*m_fileIterator, m_currentFileInfo);
+    return m_currentPing != nullptr;
+}
+
+bool PingIterator::Next(PingHolder& holder)
+{
+    const CollectionUse use(m_collection);
+    if (!Gather())
+        return false;
+    UpdateProgress(*m_fileIterator);
+    holder.SetPing(m_currentPing, m_readMotion, m_buildBeamIndex);
+    return true;
+}
+
+bool PingIterator::NextPing(CPing& ping, int32_t& systemId, int32_t& transducerId)
+{
+    const CollectionUse use(m_collection);
+    systemId = -1;
+    transducerId = -1;
+    // A ping whose records do not decode is passed over.
+    while (Gather())
+    {
+        try
+        {
+            ping.reload(m_currentPing, m_buildBeamIndex);
+        }
+        catch (const std::exception&)
+        {
+            continue;
+        }
+        if (m_readMotion)
+            ping.node = PingHolder::NodeDataAt(*m_currentPing, m_currentPing->SystemId, m_currentPing->TransducerId,
+                                               ping.GetTimeSeconds());
+        systemId = m_currentPing->SystemId;
+        transducerId = m_currentPing->TransducerId;
+        UpdateProgress(*m_fileIterator);
+        return true;
+    }
+    return false;
+}
+
+bool PingIterator::NextPing(CPing& ping, int32_t& systemId)
+{
+    int32_t transducerId = 0;
+    return NextPing(ping, systemId, transducerId);
+}
+
+bool PingIterator::NextPing(CPing& ping)
+{
+    int32_t systemId = 0;
+    int32_t transducerId = 0;
+    return NextPing(ping, systemId, transducerId);
+}
+
+bool PingIterator::WriteBack(const CPing& ping)
+{
+    GenBin2::RecordLocation location = GetRecordLocation();
+    if (!m_currentPing || m_currentPing->Blocks.empty())
+        return false;
+    GenBin2::FilePool& pool = m_collection.GetPool();
+    GenBin2::File* file = pool.Use(location.fileIndex);
+    if (!file || !file->IsWritable())
+        return false;
+    location.object = const_cast<CPing*>(&ping);
+    return GenBin2::RecordModifier(&pool).ModifyRecord(location, true);
+}
+
+const CTransducer* PingIterator::GetCurrentTransducer()
+{
+    if (!m_currentPing || !m_currentPing->Info || !EnsureConfiguration(*m_currentPing->Info))
+        return nullptr;
+    const CSystem* system = m_currentPing->Info->Configuration->find_system(m_currentPing->SystemId);
+    return system ? system->FindTransducer(m_currentPing->TransducerId) : nullptr;
+}
+
+bool PingIterator::EnsureConfiguration(SharedFileInfo& info)
+{
+    if (info.Configuration)
+        return true;
+    // Read through a file object of its own: the pool's file stays where
+    // the iteration left it.
+    KVTFile file;
+    auto meta = std::make_shared<MetaData>();
+    try
+    {
+        if (!file.open(FileName(uint32_t(info.FileIndex)), KVTFile::kOpenRead) || !file.read_metadata(*meta))
+            return false;
+    }
+    catch (const std::exception&)
+    {
+        return false; // a configuration that does not decode
+    }
+    info.Configuration = std::move(meta);
+    return true;
+}
+
+bool PingIterator::LoadNodePositions(SharedFileInfo& info)
+{
+    if (!m_readMotion)
+        return false;
+    DeleteAll(info.Nodes);
+    KVTFileCollection single(100);
+    if (!single.OpenSingle(FileName(uint32_t(info.FileIndex)), false))
+        return false;
+    RefPositionIterator positions(single, {}, false);
+    if (!info.Configuration && !EnsureConfiguration(info))
+        return false;
+    positions.Restart();
+    std::map<int32_t, int32_t> refNodeOfVehicle;
+    for (const CKVTVehicle& vehicle : info.Configuration->configuration.vehicles)
+        refNodeOfVehicle[vehicle.vehicle_id] = vehicle.ref_node_id;
+    CKVTNodeData record;
+    while (positions.Next(record))
+    {
+        const int32_t nodeId = refNodeOfVehicle[record.ObjectId];
+        if (CKVTNode* node = FindNode(info.Nodes, nodeId))
+        {
+            node->Add(record);
+            continue;
+        }
+        CKVTNode node;
+        node.NodeId = uint32_t(nodeId);
+        node.Add(record);
+        MergeNode(info.Nodes, node);
+    }
+    return true;
+}
+
+std::shared_ptr<SharedFileInfo> PingIterator::MakeSharedFileInfo(uint32_t fileIndex)
+{
+    GenBin2::FilePool& pool = m_collection.GetPool();
+    if (fileIndex >= pool.GetCount() || !pool.At(fileIndex) || fileIndex >= m_collection.GetCount())
+        return nullptr;
+    GenBin2::File* container = pool.Use(fileIndex);
+    auto info = std::make_shared<SharedFileInfo>();
+    info->FileIndex = int32_t(fileIndex);
+    if (m_readMotion && !LoadNodePositions(*info))
+    {
+        QLog::Log(QLog::Warning, "%s: its configuration or node data cannot be read; its pings are passed over",
+                  FileName(fileIndex).c_str());
+        m_skippedFiles.insert(fileIndex);
+        return nullptr;
+    }
+    const KVTFile* file = m_collection.GetEntry(fileIndex).File;
+    for (const AttributeStreamEntry* entry : file->list_attributes())
+        if (entry && entry->attribute &&
+            std::find(m_requested.begin(), m_requested.end(), entry->attribute) != m_requested.end())
+            info->AttributeByStream[uint16_t(entry->id)] = entry->attribute;
+    const auto has = [&](uint32_t type) { return container && container->FindStreamOfType(type).has_value(); };
+    info->ExpectedKinds = uint8_t((m_readTpu && has(kTpuStream) ? 3 : 1) | (m_readRaw && has(kRawPingStream) ? 4 : 0) |
+                                  (m_readLaunchAngles && has(kLaunchAngleStream) ? 8 : 0));
+    return info;
+}
+
+std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& it,
+                                                        std::shared_ptr<SharedFileInfo>& currentInfo)
+{
+    GenBin2::FilePool& pool = m_collection.GetPool();
+    auto ping = std::make_shared<RawPingMemory>();
+    uint8_t kinds = 0;
+    int32_t lastTransducer = 0;
+    for (;;)
+    {
+        const GenBin2::RecordHeader header = it.GetHeader();
+        const uint32_t fileIndex = it.GetFileIndex();
+        int32_t systemId = 0;
+        int32_t transducerId = 0;
+        if (header.streamId != 0)
+        {
+            const GenBin2::File* file = pool.At(fileIndex);
+            const auto stream = file ? file->FindStreamById(header.streamId) : std::nullopt;
+            if (stream)
+            {
+                systemId = int32_t(stream->key.second);
+                transducerId = int32_t(stream->key.third);
+                lastTransducer = transducerId;
+            }
+            else
+            {
+                systemId = -1;
+                transducerId = lastTransducer;
+            }
+        }
+        // A record of another system or transducer belongs to the next ping.
+        if (!ping->Blocks.empty() && (systemId != ping->SystemId || transducerId != ping->TransducerId))
+            break;
+
+        bool take = !m_skippedFiles.count(fileIndex);
+        if (take && (!currentInfo || currentInfo->FileIndex != int32_t(fileIndex)))
+        {
+            auto info = MakeSharedFileInfo(fileIndex);
+            if (info)
+                currentInfo = std::move(info);
+            take = currentInfo && currentInfo->FileIndex == int32_t(fileIndex);
+        }
+        if (take)
+        {
+            switch (header.recordType)
+            {
+            case kPingBodyRecord: break;
+            case kRawFootprintRecord: take = m_readRaw; break;
+            case kTpuRecord: take = m_readTpu; break;
+            case kLaunchAngleRecord: take = m_readLaunchAngles; break;
+            case kAttributeRecord: {
+                const auto found = currentInfo->AttributeByStream.find(header.streamId);
+                take = found != currentInfo->AttributeByStream.end() && found->second;
+                break;
+            }
+            default: take = false; break;
+            }
+        }
+        // A ping begins with its validated ping record, and the next one ends it.
+        if (take && ping->Blocks.empty() && header.recordType != kPingBodyRecord)
+            take = false;
+        if (take && !ping->Blocks.empty() && header.recordType == kPingBodyRecord)
+            break;
+        if (take && !SystemWanted(systemId))
+            take = false;
+        if (!take)
+        {
+            it.SkipPayload();
+        }
+        else
+        {
+            if (!it.ReadPayload())
+            {
+                m_atEnd = !it.Next();
+                if (m_atEnd)
+                    break;
+                continue;
+            }
+            if (ping->Blocks.empty())
+                ping->Info = currentInfo;
+            ping->SystemId = systemId;
+            ping->TransducerId = transducerId;
+            ping->Blocks.push_back({int32_t(fileIndex), it.GetPosition(), header, it.GetPayload()});
+            kinds |= header.recordType == kPingBodyRecord       ? 1
+                     : header.recordType == kTpuRecord          ? 2
+                     : header.recordType == kRawFootprintRecord ? 4
+                     : header.recordType == kLaunchAngleRecord  ? 8
+                                                                : 0;
+            if (kinds == currentInfo->ExpectedKinds && m_requested.empty())
+            {
+                m_atEnd = !it.Next();
+                break;
+            }
+        }
+        if (!it.Next())
+        {
+            m_atEnd = true;
+            break;
+        }
+    }
+    return ping->Blocks.empty() ? nullptr : ping;
+}
+
+} // namespace Rux::KVT2

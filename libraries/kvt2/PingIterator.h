@@ -1,0 +1,99 @@
+#pragma once
+// The pings of a collection, one after the other in file order. A stored ping
+// is a short run of records (the validated ping first, then its raw
+// footprints, uncertainties, launch angles and attribute records); they are
+// gathered without decoding into a ping's raw memory, records nobody asked
+// for skipped unread, and handed out in a holder that decodes them on demand.
+// Per file the iteration keeps what all its pings share: the attribute
+// streams wanted, the record kinds a complete ping has and, when motion is
+// wanted, the file's configuration and node data, so that a ping carries the
+// node state of its time.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "libraries/genbin2/FileFormat.h"
+#include "libraries/genbin2/FileIterator.h"
+#include "libraries/kvt2/KVTIterator.h"
+#include "libraries/kvt2/Ping.h"
+#include "libraries/kvt2/RawPingMemory.h"
+
+namespace Rux::KVT2
+{
+
+class CTransducer;
+
+// A gathered ping, decoded when asked. Only the stored (decoded) form is
+// built here; a ping whose records do not decode is refused and the
+// iteration goes on.
+class PingHolder
+{
+public:
+    void SetPing(std::shared_ptr<RawPingMemory> memory, bool attachNodeData, bool buildBeamIndex);
+    bool AsStoredPing();
+    // The stored ping after AsStoredPing succeeded; null otherwise.
+    CPing* StoredPing() { return m_stored ? &*m_stored : nullptr; }
+    const std::shared_ptr<RawPingMemory>& Memory() const { return m_memory; }
+    void Clear();
+
+    // The node state at the ping's exact time, from the file's node data.
+    static const CKVTNodeData* NodeDataAt(const RawPingMemory& memory, int32_t systemId, int32_t transducerId,
+                                          double timeSeconds);
+
+private:
+    bool m_attachNodeData = false;
+    bool m_buildBeamIndex = false;
+    std::shared_ptr<RawPingMemory> m_memory;
+    std::optional<CPing> m_stored;
+};
+
+class PingRange : public KVTIterator
+{
+public:
+    using KVTIterator::KVTIterator;
+    virtual bool Next(PingHolder& holder) = 0;
+};
+
+class PingIterator : public GenBin2::IRecordInfoProvider, public PingRange
+{
+public:
+    PingIterator(KVTFileCollection& collection, Rux::IProgress& progress);
+    ~PingIterator() override = default;
+
+    GenBin2::RecordLocation GetRecordLocation() const override;
+    GenBin2::FilePool* GetFilePool() const override;
+
+    void Restart() override;
+    bool Next(PingHolder& holder) override;
+    bool NextPing(CPing& ping);
+    bool NextPing(CPing& ping, int32_t& systemId);
+    bool NextPing(CPing& ping, int32_t& systemId, int32_t& transducerId);
+    // Over the current ping's validated-ping record, in a file open for writing.
+    bool WriteBack(const CPing& ping);
+    // The configuration's transducer of the current ping; null when unknown.
+    const CTransducer* GetCurrentTransducer();
+    const std::shared_ptr<SharedFileInfo>& GetCurrentFileInfo() const { return m_currentFileInfo; }
+    const std::shared_ptr<RawPingMemory>& GetCurrentPing() const { return m_currentPing; }
+
+    // Reads the file's configuration into info once; false when it has none.
+    bool EnsureConfiguration(SharedFileInfo& info);
+    std::shared_ptr<RawPingMemory> GatherPing(GenBin2::CFileIterator& fileIterator,
+                                              std::shared_ptr<SharedFileInfo>& currentInfo);
+    std::shared_ptr<SharedFileInfo> MakeSharedFileInfo(uint32_t fileIndex);
+    bool LoadNodePositions(SharedFileInfo& info);
+
+private:
+    bool Gather();
+    std::string FileName(uint32_t fileIndex) const;
+
+    std::unique_ptr<GenBin2::CFileIteratorAll> m_fileIterator;
+    std::shared_ptr<SharedFileInfo> m_currentFileInfo;
+    std::shared_ptr<RawPingMemory> m_currentPing;
+    // Files whose node data or configuration could not be read while motion
+    // is wanted: their records are passed over.
+    std::set<uint32_t> m_skippedFiles;
+    bool m_started = false;
+    bool m_atEnd = false;
+};
+
+} // namespace Rux::KVT2

@@ -1,0 +1,151 @@
+// Collections of many results files, each beside a baseline doing the same
+// work in the same run:
+// - every ping of 100 files gathered by the ping iterator (records read, not
+//   decoded) beside the same files read front to back with read();
+// - a box query over the footprints of a survey (10^7 at full size) through
+//   the quad trees beside a scan that decodes every ping and tests every
+//   footprint.
+// Arguments: files, pings per file, beams per ping.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "libraries/kvt2/KVTFileCollection.h"
+#include "libraries/kvt2/PingIterator.h"
+#include "libraries/kvt2/SpatialIterator.h"
+#include "libraries/kvt2/SyntheticSurvey.h"
+
+namespace
+{
+using namespace Rux::KVT2;
+namespace fs = std::filesystem;
+
+// One survey per size, made on first use and removed at exit: lines side by
+// side, heading north.
+const std::vector<std::string>& Survey(int files, int pings, int beams)
+{
+    struct Folder
+    {
+        fs::path dir;
+        std::vector<std::string> paths;
+        ~Folder() { fs::remove_all(dir); }
+    };
+    static std::map<std::tuple<int, int, int>, Folder> made;
+    Folder& f = made[{files, pings, beams}];
+    if (!f.paths.empty())
+        return f.paths;
+    f.dir =
+        fs::temp_directory_path() / ("collection_bench_" + std::to_string(::getpid()) + "_" + std::to_string(files) +
+                                     "_" + std::to_string(pings) + "_" + std::to_string(beams));
+    fs::create_directories(f.dir);
+    SyntheticSurvey::Options options;
+    options.beams = beams;
+    options.swath = 50.0;
+    for (int i = 0; i < files; ++i)
+    {
+        SyntheticSurvey survey(options);
+        const std::string path = (f.dir / ("line" + std::to_string(i) + ".kvt")).string();
+        survey.Start(path);
+        for (int p = 0; p < pings; ++p)
+            survey.AddPing(1.7e9 + 10000.0 * i + p, 1000.0 + 60.0 * i, 5000.0 + 1.0 * p, 0.0);
+        survey.Finish();
+        f.paths.push_back(path);
+    }
+    return f.paths;
+}
+
+void BM_CollectionPingIteration(benchmark::State& state)
+{
+    const auto& paths = Survey(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    Rux::IProgress silent;
+    size_t pings = 0;
+    for (auto _ : state)
+    {
+        KVTFileCollection c(paths, true, false, 100);
+        PingIterator it(c, silent);
+        PingHolder holder;
+        pings = 0;
+        while (it.Next(holder))
+            ++pings;
+        benchmark::DoNotOptimize(pings);
+    }
+    state.counters["pings"] = double(pings);
+}
+
+// The baseline: the same files read whole with read() in 64 KiB pieces.
+void BM_SequentialFileRead(benchmark::State& state)
+{
+    const auto& paths = Survey(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    std::vector<char> buffer(65536);
+    for (auto _ : state)
+        for (const std::string& p : paths)
+        {
+            const int fd = ::open(p.c_str(), O_RDONLY);
+            while (::read(fd, buffer.data(), buffer.size()) > 0)
+                benchmark::DoNotOptimize(buffer.data());
+            ::close(fd);
+        }
+}
+
+// A box of a hundredth of the survey's width in the middle of its lines.
+SpatialIterator::Box2 QueryBox(int files, int pings)
+{
+    const double x0 = 1000.0 + 60.0 * (files / 2), y0 = 5000.0 + pings / 2;
+    return {x0 - 10.0, y0 - 10.0, x0 + 10.0, y0 + 10.0};
+}
+
+void BM_BoxQueryThroughQuadTrees(benchmark::State& state)
+{
+    const int files = int(state.range(0)), pings = int(state.range(1));
+    const auto& paths = Survey(files, pings, int(state.range(2)));
+    Rux::IProgress silent;
+    KVTFileCollection c(paths, true, true, 100);
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        SpatialIterator it(c, QueryBox(files, pings), silent);
+        PointRecord p;
+        found = 0;
+        while (it.next(p))
+            ++found;
+    }
+    state.counters["found"] = double(found);
+}
+
+// The baseline: every ping decoded, every footprint tested.
+void BM_BoxQueryFullScan(benchmark::State& state)
+{
+    const int files = int(state.range(0)), pings = int(state.range(1));
+    const auto& paths = Survey(files, pings, int(state.range(2)));
+    Rux::IProgress silent;
+    KVTFileCollection c(paths, true, true, 100);
+    const SpatialIterator::Box2 box = QueryBox(files, pings);
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        PingIterator it(c, silent);
+        it.Configure(false, false, false, false, {});
+        CPing ping;
+        found = 0;
+        while (it.NextPing(ping))
+            for (int32_t b = 0; b < ping.GetFootprintCount(); ++b)
+            {
+                const Position q = ping.GetFootprintPosition(b);
+                found += box[0] <= q.x && q.x <= box[2] && box[1] <= q.y && q.y <= box[3];
+            }
+    }
+    state.counters["found"] = double(found);
+}
+
+BENCHMARK(BM_CollectionPingIteration)->Args({100, 500, 32})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SequentialFileRead)->Args({100, 500, 32})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BoxQueryThroughQuadTrees)->Args({100, 1000, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BoxQueryFullScan)->Args({100, 1000, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace
