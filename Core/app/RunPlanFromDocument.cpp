@@ -46,6 +46,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
         if (Rux::SaveToByteArray(bytes, setup, Protocol::kStorageSetupSize))
             plan->xtfSetup.assign(bytes.GetData(), bytes.GetData() + bytes.GetSize());
     }
+    doc.m_dredgingSetup.GetRecord(plan->dredgingSetup.data());
     for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)
     {
         sSnippetRecord record{};

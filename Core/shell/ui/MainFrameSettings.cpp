@@ -110,7 +110,8 @@ void CMainFrame::LoadSettings()
 
     const sFrameProject project = CurrentProject();
     sProjectEventing eventing = DocumentEventing(doc);
-    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing))
+    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing,
+                           &doc.m_dredgingSetup))
     {
         // The storage naming is the session's: the document names recordings
         // from its copy, which must follow the session loaded.
@@ -146,6 +147,8 @@ void CMainFrame::LoadSettings()
     }
 
     doc.RefreshStorageObservations();
+    doc.LoadMaterials();
+    doc.SetHoistSettingsWritable(false);
     doc.LocateLineDatabase();
     if (online)
     {
@@ -171,6 +174,7 @@ void CMainFrame::SaveSettings()
     App::CControllerDoc& doc = *m_doc;
     const bool online = doc.GetRunMode() == App::RunModeOnline;
     CRUXRegistry& program = *m_app.m_programRegistry;
+    doc.SaveMaterials();
 
     sFrameSettings& s = *m_frameSettings;
     CollectFrameSettings(doc, s);
@@ -187,7 +191,8 @@ void CMainFrame::SaveSettings()
         doc.m_session.SequenceNr = doc.m_naming.prefixSequence;
     }
     const sProjectEventing eventing = DocumentEventing(doc);
-    SaveProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing);
+    SaveProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing,
+                       &doc.m_dredgingSetup);
     if (online)
     {
         program.WriteInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);
