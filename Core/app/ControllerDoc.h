@@ -434,6 +434,12 @@ public:
     void LoadAnchors();
     void BuildMonitorMap();
     void BuildDredgeHeadPairs();
+    // The pairs of the open database as one collection, as the header list
+    // and the multibeam module take them.
+    Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const;
+    // The pairs imported from other survey databases, whose paths the
+    // project's settings remember.
+    Rux::Dredging::CDredgeHeadPairCollection m_importedDredgeHeadPairs;
     void LoadVelocityProfiles();
     void WriteProfileRecords();
     void SyncObservationFilters();

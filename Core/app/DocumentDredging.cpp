@@ -33,6 +33,14 @@ bool CControllerDoc::SaveMaterials()
     return Rux::Dredging::CMaterialCollectionXml(&m_materials).Write(MaterialsPath().c_str());
 }
 
+Rux::Dredging::CDredgeHeadPairCollection CControllerDoc::DredgeHeadPairs() const
+{
+    Rux::Dredging::CDredgeHeadPairCollection collection;
+    for (const sDredgeHeadModel& head : m_operations.dredgeHeadPairs)
+        collection.Pairs.push_back(head.pair);
+    return collection;
+}
+
 void CControllerDoc::SetHoistSettingsWritable(bool writable)
 {
     const Rux::Dredging::CDredgingEMHoistProviderSettings& source = m_dredgingSetup.EMHoist.GetProvider(1);

@@ -47,6 +47,8 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
             plan->xtfSetup.assign(bytes.GetData(), bytes.GetData() + bytes.GetSize());
     }
     doc.m_dredgingSetup.GetRecord(plan->dredgingSetup.data());
+    if (!doc.m_operations.dredgeHeadPairs.empty())
+        plan->dredgeHeadPairs = Rux::Dredging::SaveToBytes(doc.DredgeHeadPairs());
     for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)
     {
         sSnippetRecord record{};

@@ -562,7 +562,12 @@ void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
     w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                   // kHeights
     AppendDredgingSetup(w);                                                            // kDredgingSetup
     w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                               // kMultibeam
-    w.Append(kTypeByte109, kSlotSize, 1, 0);                                           // kSlot
+    // kSlot: the dredge-head pairs' archive, the block as large as it needs.
+    const std::vector<uint8_t>& pairs = Plan().dredgeHeadPairs;
+    if (pairs.empty())
+        w.Append(kTypeByte109, kSlotSize, 1, 0);
+    else
+        w.AppendRecord(kTypeByte109, pairs.data(), uint32_t(pairs.size()));
 }
 
 void CWorker::WritePostProcessorBlocks(CSettingsWriter& w)

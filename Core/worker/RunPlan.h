@@ -91,6 +91,9 @@ struct sRunPlan
     // The dredging setup record (block type 92); version 0 until the
     // document has written its setup.
     std::array<uint8_t, Protocol::kDredgingSetupRecordSize> dredgingSetup{};
+    // The archive of the open database's dredge-head pairs for the multibeam
+    // module; empty when there are none.
+    std::vector<uint8_t> dredgeHeadPairs;
 
     bool IsActive(int index) const
     {

@@ -1,5 +1,6 @@
-// The document's dredging setup in the multibeam module's settings buffer,
-// decoded by an independent reader (libraries/marine/tools).
+// The document's dredging setup and dredge-head pairs in the multibeam
+// module's settings buffer, the setup decoded by an independent reader
+// (libraries/marine/tools).
 #include "Core/app/tests/chain_fixture.h"
 
 #include "libraries/ipc/ModuleProtocol.h"
@@ -40,15 +41,14 @@ std::map<std::string, std::string> Decode(const std::vector<BYTE>& record, const
     return values;
 }
 
-std::vector<BYTE> DredgingBlock(CChildProcess* module, uint32_t block)
+std::vector<BYTE> Block(CChildProcess* module, uint32_t block, uint32_t type)
 {
     CIpcBuffer reader(module->GetSettingsBuffer()->GetName(), 0);
     if (!reader.Lock())
         return {};
     const uint32_t index = block - 1;
     const auto& shared = reader.GetBuffer();
-    EXPECT_EQ(shared.GetBlockType(index), uint32_t(Rux::Protocol::kTypeDredgingSetup));
-    EXPECT_EQ(shared.GetRecordSize(index), 1700u);
+    EXPECT_EQ(shared.GetBlockType(index), type);
     std::vector<BYTE> bytes(static_cast<const BYTE*>(shared.GetBlockData(index)),
                             static_cast<const BYTE*>(shared.GetBlockData(index)) + shared.GetRecordSize(index));
     reader.Unlock();
@@ -60,6 +60,10 @@ TEST(DredgingBuffer, TheMultibeamModuleGetsTheDocumentsSetup)
     // Replay starts the multibeam module without the survey's drivers.
     Chain chain(Rux::App::RunModeReplay);
     chain.doc.m_multibeamVariant = 1;
+    Rux::App::sDredgeHeadModel head;
+    head.pair.ObjectNumber = 4;
+    head.pair.Model().Generate(2, 4.0, 6.0, -1.5, 5, 7, 0);
+    chain.doc.m_operations.dredgeHeadPairs.push_back(head);
     Rux::Dredging::CDredgingSetup& setup = chain.doc.m_dredgingSetup;
     setup.Design.Method = 1;
     setup.Design.DesignFile = "/jobs/design.grd";
@@ -74,7 +78,8 @@ TEST(DredgingBuffer, TheMultibeamModuleGetsTheDocumentsSetup)
     ASSERT_TRUE(worker.StartModules());
     CChildProcess* multibeam = worker.Slot(Rux::Worker::eModuleRole::Multibeam);
     ASSERT_NE(multibeam, nullptr);
-    const std::vector<BYTE> record = DredgingBlock(multibeam, Rux::Protocol::MultibeamBlock::kDredgingSetup);
+    const std::vector<BYTE> record =
+        Block(multibeam, Rux::Protocol::MultibeamBlock::kDredgingSetup, Rux::Protocol::kTypeDredgingSetup);
     ASSERT_EQ(record.size(), 1700u);
     auto values = Decode(record, chain.Dir());
     EXPECT_EQ(values["version"], "4");
@@ -94,6 +99,12 @@ TEST(DredgingBuffer, TheMultibeamModuleGetsTheDocumentsSetup)
     Rux::Dredging::CDredgingSetup read;
     ASSERT_TRUE(read.SetRecord(record.data(), record.size()));
     EXPECT_EQ(read, setup);
+
+    // The block after the multibeam settings carries the dredge-head pairs.
+    const std::vector<BYTE> pairs = Block(multibeam, Rux::Protocol::MultibeamBlock::kSlot, Rux::Protocol::kTypeByte109);
+    Rux::Dredging::CDredgeHeadPairCollection sent;
+    ASSERT_TRUE(Rux::Dredging::LoadFromBytes(sent, pairs.data(), pairs.size()));
+    EXPECT_EQ(sent, chain.doc.DredgeHeadPairs());
     worker.Shutdown(2000);
 }
 } // namespace

@@ -131,6 +131,13 @@ void CMainFrame::LoadSettings()
         CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
         sProjectFiles files;
         LoadProjectFiles(section, files, project.folders);
+        if (doc.m_echosounders.dredgingPresent)
+        {
+            std::vector<CString> paths;
+            Rux::Dredging::ReadExternalDatabaseList(section, paths);
+            doc.m_importedDredgeHeadPairs.Pairs.clear();
+            Rux::Dredging::ImportFromDatabases(doc.m_importedDredgeHeadPairs, paths);
+        }
         for (std::size_t i = 0; i < files.soundingFiles.size() && i < App::CControllerDoc::kStorageGrids; ++i)
             doc.m_soundingFiles[i] = files.soundingFiles[i];
         doc.m_gridKinds[0] = files.soundingFileFormat;
@@ -201,6 +208,8 @@ void CMainFrame::SaveSettings()
     if (!project.name.empty())
     {
         CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
+        if (doc.m_echosounders.dredgingPresent)
+            Rux::Dredging::WriteExternalDatabaseList(section, doc.m_importedDredgeHeadPairs);
         sProjectFiles files;
         for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
             if (!doc.m_soundingFiles[i].empty())

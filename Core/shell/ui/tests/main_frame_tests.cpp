@@ -685,7 +685,16 @@ TEST(MainFrame, DredgingMaterialsSetupAndHoistFile)
         EXPECT_FALSE(writable());
 
         doc.m_materials.AddOrReplace(Rux::Dredging::CMaterial("Rock"));
+        // The imported pairs' databases are remembered with the project.
+        Rux::Dredging::CDredgeHeadPair imported;
+        imported.Location = zones.c_str();
+        doc.m_importedDredgeHeadPairs.Pairs = {imported, imported};
         h.frame->SaveSettings();
+        CRUXRegistry section("Projects\\DredgingProject", Rux::Shell::kFrameRegistryProduct,
+                             Rux::Shell::kFrameRegistryComponent);
+        int count = 0;
+        EXPECT_TRUE(section.ReadInt("Dredge Head Models External Db Count", count));
+        EXPECT_EQ(count, 1);
         Rux::Dredging::CMaterialCollection read;
         ASSERT_TRUE(Rux::Dredging::CMaterialCollectionXml(&read).Read(path.c_str()));
         EXPECT_EQ(read.size(), 3u);
