@@ -235,6 +235,9 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
         if (copies.dredgeHeadPairs != m_operations.dredgeHeadPairs)
         {
             m_operations.dredgeHeadPairs = copies.dredgeHeadPairs;
+            const Rux::Dredging::CDredgeHeadPairCollection pairs = DredgeHeadPairs();
+            pairs.WriteShapesToDatabase(m_header);
+            pairs.WriteModelsToDatabase(m_header);
             bits |= kRequestEchosounders;
         }
         if (m_computations.Compare(copies.computations) != 0)

@@ -476,6 +476,7 @@ CControllerDoc::CControllerDoc() : m_events(std::make_unique<CIpcEventHolder>(*t
 CControllerDoc::~CControllerDoc()
 {
     m_events.reset();
+    SetHoistSettingsWritable(true);
     SaveDisplaySetAtExit();
     m_dbLock.Release();
 }

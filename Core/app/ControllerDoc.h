@@ -50,6 +50,7 @@
 #include "libraries/ipc/AdcpSettings.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/marine/Anchors.h"
+#include "libraries/marine/DredgingSetup.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
@@ -281,6 +282,16 @@ public:
     // The session's general eventing values, kept with the project's session
     // and handed to the event output modules with the event templates.
     Rux::Event::sEventingSettings m_eventingSettings = Rux::Event::DefaultEventingSettings();
+    // Dredging: the setup the modules receive (kept with the project's
+    // session) and the project's material list with its file.
+    Rux::Dredging::CDredgingSetup m_dredgingSetup;
+    Rux::Dredging::CMaterialCollection m_materials;
+    std::string MaterialsPath() const;
+    bool LoadMaterials();
+    bool SaveMaterials();
+    // The emergency hoist's line data file is kept read-only while the
+    // program runs, when its source is in use.
+    void SetHoistSettingsWritable(bool writable);
     // Drops from the XTF storage setup every observation that the survey
     // database no longer defines.
     void RefreshStorageObservations();
@@ -423,6 +434,12 @@ public:
     void LoadAnchors();
     void BuildMonitorMap();
     void BuildDredgeHeadPairs();
+    // The pairs of the open database as one collection, as the header list
+    // and the multibeam module take them.
+    Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const;
+    // The pairs imported from other survey databases, whose paths the
+    // project's settings remember.
+    Rux::Dredging::CDredgeHeadPairCollection m_importedDredgeHeadPairs;
     void LoadVelocityProfiles();
     void WriteProfileRecords();
     void SyncObservationFilters();

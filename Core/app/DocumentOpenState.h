@@ -23,6 +23,7 @@
 #include "libraries/drivers/FireDefinition.h"
 #include "libraries/drivers/GenericEvent.h"
 #include "libraries/marine/AnchorResults.h"
+#include "libraries/marine/DredgeHeadPair.h"
 #include "libraries/svp/VelocityProfile.h"
 #include "platform/win32/SystemTime.h"
 
@@ -68,15 +69,17 @@ struct sEventTemplates
     }
 };
 
-// A dredge head of a dredging system, built from the header list for the
-// object its node belongs to.
+// A dredge head of a dredging system: the pair of the object its node
+// belongs to (its model and shape from the header list), with where it was
+// found.
 struct sDredgeHeadModel
 {
     int recordIndex = 0; // the place of its "Dredging" record, from 1
     int nodeId = 0;
     std::string objectName;
-    int cellCount = 0;
+    Rux::Dredging::CDredgeHeadPair pair;
 
+    int CellCount() const { return pair.Model().Matrix.GetCellCount(); }
     bool operator==(const sDredgeHeadModel&) const = default;
 };
 
@@ -192,15 +195,10 @@ public:
     virtual void LoadAnchors(const CAnchorDefList& /*definitions*/, const CHdrList& /*header*/,
                              const CObjDefList& /*objects*/, const CNodeDefList& /*nodes*/)
     {}
-    // Dredging: the dredge-head model of an object from the header list; a
+    // Dredging: the dredge-head pair of an object from the header list; a
     // model without cells is not used.
-    virtual sDredgeHeadModel BuildDredgeHeadModel(const CHdrList& /*header*/, int nodeId, const std::string& objectName)
-    {
-        sDredgeHeadModel model;
-        model.nodeId = nodeId;
-        model.objectName = objectName;
-        return model;
-    }
+    virtual sDredgeHeadModel BuildDredgeHeadModel(const CHdrList& header, int nodeId, int objectNumber,
+                                                  const std::string& objectName);
     // Datum front end: the template profile's position into the survey datum.
     virtual void ConvertProfilePosition(Rux::Svp::CVelocityProfile& /*profile*/) {}
     // Sound-velocity folder: import the profiles waiting there.

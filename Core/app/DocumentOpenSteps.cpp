@@ -43,6 +43,25 @@ bool IDocumentOpenServices::ReadEventTemplateXml(const std::string& path, sEvent
     return Rux::Event::StorageXml(entry.templates, entry.templateClasses).Load(found);
 }
 
+sDredgeHeadModel IDocumentOpenServices::BuildDredgeHeadModel(const CHdrList& header, int nodeId, int objectNumber,
+                                                             const std::string& objectName)
+{
+    sDredgeHeadModel model;
+    model.nodeId = nodeId;
+    model.objectName = objectName;
+    try
+    {
+        model.pair.LoadFromDatabase(header, objectNumber);
+    }
+    catch (const CException& e)
+    {
+        // A cell record outside its model: the head is left out.
+        QLog::Log(QLog::Warning, "Dredge head of object %d not read: %s", objectNumber, e.what());
+        model.pair.Model().Matrix.RemoveAll();
+    }
+    return model;
+}
+
 IDocumentOpenServices& DefaultDocumentOpenServices()
 {
     static IDocumentOpenServices unchanged;
@@ -282,8 +301,8 @@ void CControllerDoc::BuildDredgeHeadPairs()
                 continue;
             const sObjDef* object = m_objects.FindById(node->objectId);
             const std::string name = object ? OpenTextOf(object->name, sizeof object->name) : std::string();
-            sDredgeHeadModel model = m_openServices->BuildDredgeHeadModel(m_header, node->id, name);
-            if (model.cellCount < 1)
+            sDredgeHeadModel model = m_openServices->BuildDredgeHeadModel(m_header, node->id, node->objectId, name);
+            if (model.CellCount() < 1)
                 continue;
             model.recordIndex = n;
             m_operations.dredgeHeadPairs.push_back(std::move(model));

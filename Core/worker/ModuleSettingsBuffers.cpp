@@ -14,6 +14,7 @@
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/ObjectRecords.h"
+#include "libraries/marine/DredgingSetup.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -144,9 +145,11 @@ void CWorker::WriteClosure(CSettingsWriter& w, int block)
 
 int CWorker::AppendDredgingSetup(CSettingsWriter& w)
 {
-    // The dredging setup has no holder in the document yet: the record goes
-    // out whole and zero, so that a module reading it finds its full size.
-    return AppendZeroRecord(w, kTypeDredgingSetup, kDredgingSetupRecordSize);
+    // The document's setup; a plan without one sends a default setup.
+    std::array<uint8_t, kDredgingSetupRecordSize> record = Plan().dredgingSetup;
+    if (record[0] == 0 && record[1] == 0 && record[2] == 0 && record[3] == 0)
+        Rux::Dredging::CDredgingSetup().GetRecord(record.data());
+    return w.AppendRecord(kTypeDredgingSetup, record.data(), kDredgingSetupRecordSize);
 }
 
 int CWorker::AppendSystems(CSettingsWriter& w)
@@ -559,7 +562,12 @@ void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
     w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                   // kHeights
     AppendDredgingSetup(w);                                                            // kDredgingSetup
     w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                               // kMultibeam
-    w.Append(kTypeByte109, kSlotSize, 1, 0);                                           // kSlot
+    // kSlot: the dredge-head pairs' archive, the block as large as it needs.
+    const std::vector<uint8_t>& pairs = Plan().dredgeHeadPairs;
+    if (pairs.empty())
+        w.Append(kTypeByte109, kSlotSize, 1, 0);
+    else
+        w.AppendRecord(kTypeByte109, pairs.data(), uint32_t(pairs.size()));
 }
 
 void CWorker::WritePostProcessorBlocks(CSettingsWriter& w)

@@ -92,6 +92,12 @@ struct sRunPlan
     // The XTF storage setup's archive as the raw-database module reads it;
     // empty when it could not be written.
     std::vector<uint8_t> xtfSetup;
+    // The dredging setup record (block type 92); version 0 until the
+    // document has written its setup.
+    std::array<uint8_t, Protocol::kDredgingSetupRecordSize> dredgingSetup{};
+    // The archive of the open database's dredge-head pairs for the multibeam
+    // module; empty when there are none.
+    std::vector<uint8_t> dredgeHeadPairs;
 
     bool IsActive(int index) const
     {

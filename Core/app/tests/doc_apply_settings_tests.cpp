@@ -107,7 +107,8 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
          {0}},
         {"dredge heads",
          [](sComputationSetupCopies& c) {
-             c.dredgeHeadPairs.push_back({1, 2, "Head", 3});
+             c.dredgeHeadPairs.push_back({1, 2, "Head", {}});
+             c.dredgeHeadPairs.back().pair.Model().Create(1.0, 1.0, 3, 1);
          },
          kRequestEchosounders,
          {}},

@@ -99,7 +99,7 @@ public:
         if (copies.computations.GetCount() > 0)
             std::strncpy(copies.computations.GetAt(0)->Record().name, "Edited", 10);
         if (!copies.dredgeHeadPairs.empty())
-            copies.dredgeHeadPairs[0].cellCount = editedCellCount;
+            copies.dredgeHeadPairs[0].pair.Model().Create(1.0, 1.0, editedCellCount, 1);
         return answerOk;
     }
     void SelectComputationText(const std::string& name) override { selectedText = name; }
@@ -200,7 +200,8 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
         SCOPED_TRACE(ok);
         SetupFixture f;
         f.AddComputation(1, "Priority", {1000001, 1000003}, 0, 0);
-        f.doc.m_operations.dredgeHeadPairs = {{1, 5, "Dredger", 3}};
+        f.doc.m_operations.dredgeHeadPairs = {{1, 5, "Dredger", {}}};
+        f.doc.m_operations.dredgeHeadPairs[0].pair.Model().Create(1.0, 1.0, 3, 1);
         RecordingTools tools;
         tools.answerOk = ok;
         f.doc.m_tools = &tools;
@@ -208,7 +209,7 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
         EXPECT_EQ(f.doc.ExecuteComputationSetup(4, true), ok);
         // Dredge-head edits survive a cancelled setup as well as an applied one.
         ASSERT_EQ(f.doc.m_operations.dredgeHeadPairs.size(), 1u);
-        EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].cellCount, 7);
+        EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].CellCount(), 7);
         EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].objectName, "Dredger");
 
         ASSERT_EQ(tools.runs.size(), 1u);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/worker/RunPlan.h"
 #include "Core/app/FixSettingsCheck.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
@@ -85,12 +86,14 @@ public:
     {
         anchorsLoaded = definitions.GetCount();
     }
-    Rux::App::sDredgeHeadModel BuildDredgeHeadModel(const CHdrList&, int nodeId, const std::string& objectName) override
+    Rux::App::sDredgeHeadModel BuildDredgeHeadModel(const CHdrList&, int nodeId, int,
+                                                    const std::string& objectName) override
     {
         Rux::App::sDredgeHeadModel model;
         model.nodeId = nodeId;
         model.objectName = objectName;
-        model.cellCount = nodeId == 101 ? 2 : 0;
+        if (nodeId != 101)
+            model.pair.Model().Matrix.RemoveAll();
         return model;
     }
     std::vector<std::string> xmlFiles;
@@ -419,6 +422,48 @@ TEST(DocOpenSteps, DredgeHeadsOfTheDredgingRecords)
         EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].nodeId, 101);
         EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].objectName, "Cutter");
     }
+}
+
+// Without a stand-in the document builds each head's pair from the header
+// list: the model of the node's object with its cells, and the run plan
+// carries the pairs' archive to the multibeam module.
+TEST(DocOpenSteps, DredgeHeadPairsFromTheHeaderList)
+{
+    CControllerDoc doc;
+    OpenStepsAddObject(doc, 4, "Drag head", 0, 0);
+    OpenStepsAddObject(doc, 5, "Drag head SB", 0, 0);
+    OpenStepsAddNode(doc, 101, 77, 4, 0);
+    OpenStepsAddNode(doc, 102, 78, 5, 0);
+    std::vector<BYTE> record(552, 0);
+    const int32_t numbers[] = {77, 78};
+    std::memcpy(&record[8], numbers, sizeof numbers);
+    doctest_template::PutTemplateRecord(doc.m_header, 207, record);
+    Rux::Dredging::CDredgeHeadModel model;
+    model.Generate(0, 4.0, 2.0, -1.0, 5, 3, 0);
+    model.Description = "Port head";
+    Rux::Dredging::sDredgeModelRecord head{};
+    model.WriteHeaderRecord(head, 4);
+    doc.m_header.AddRecord(Rux::Dredging::kDredgeModelRecordId, sizeof head, &head, -1);
+    std::vector<Rux::Dredging::sH951n> cells;
+    model.BuildCellRecords(cells, 4);
+    for (const auto& cell : cells)
+        doc.m_header.AddRecord(Rux::Dredging::kDredgeCellRecordId, sizeof cell, &cell, -1);
+    doc.m_echosounders.dredgingPresent = true;
+
+    doc.BuildDredgeHeadPairs();
+    ASSERT_EQ(doc.m_operations.dredgeHeadPairs.size(), 2u);
+    const Rux::Dredging::CDredgeHeadPair& port = doc.m_operations.dredgeHeadPairs[0].pair;
+    EXPECT_EQ(port.ObjectNumber, 4);
+    EXPECT_EQ(port.Model().Description, "Port head");
+    EXPECT_EQ(port.Model().Matrix.GetCellCount(), 15);
+    EXPECT_EQ(port.Model().Matrix.At(1, 2).Value, -1.0);
+    // The starboard head's object has no model record: a 1 x 1 model.
+    EXPECT_EQ(doc.m_operations.dredgeHeadPairs[1].pair.Model(), Rux::Dredging::CDredgeHeadModel());
+
+    const auto plan = doc.MakeRunPlan();
+    Rux::Dredging::CDredgeHeadPairCollection sent;
+    ASSERT_TRUE(Rux::Dredging::LoadFromBytes(sent, plan->dredgeHeadPairs.data(), plan->dredgeHeadPairs.size()));
+    EXPECT_EQ(sent, doc.DredgeHeadPairs());
 }
 
 TEST(DocOpenSteps, AnchorsLoadedFromTheirBlock)

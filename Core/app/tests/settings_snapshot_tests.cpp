@@ -205,7 +205,8 @@ public:
                 filters.push_back(r);
         }
         ASSERT_FALSE(filters.empty());
-        const std::vector<std::vector<uint8_t>> dredging(1, std::vector<uint8_t>(1700, 0));
+        std::vector<std::vector<uint8_t>> dredging(1, std::vector<uint8_t>(1700, 0));
+        doc.m_dredgingSetup.GetRecord(dredging[0].data());
 
         const auto adjustment = Snapshot(worker->Slot(eModuleRole::Adjustment));
         ExpectBlock(adjustment, AdjustmentBlock::kObsFilters, 52, 72, observationFilters, phase + " adjustment");

@@ -209,6 +209,21 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["monitoredObservations"] = monitored;
     out["anchorDefinitions"] = doc.m_operations.anchorDefinitions.GetCount();
     out["dredgeHeads"] = Json::UInt64(doc.m_operations.dredgeHeadPairs.size());
+    Json::Value heads(Json::arrayValue);
+    for (const Rux::App::sDredgeHeadModel& head : doc.m_operations.dredgeHeadPairs)
+    {
+        const Rux::Dredging::CDredgeHeadModel& model = head.pair.Model();
+        Json::Value h;
+        h["object"] = head.pair.ObjectNumber;
+        h["node"] = head.nodeId;
+        h["description"] = model.Description.str();
+        h["rows"] = model.Matrix.GetRowCount();
+        h["columns"] = model.Matrix.GetColumnCount();
+        h["usedCells"] = model.Matrix.GetUsedCellCount();
+        h["volume"] = model.GetVolume(100.0);
+        heads.append(h);
+    }
+    out["dredgeHeadPairs"] = heads;
     out["dredgingPresent"] = doc.m_echosounders.dredgingPresent;
     out["multibeamPresent"] = doc.m_echosounders.multibeamPresent;
     Json::Value velocity;

@@ -613,7 +613,8 @@ const char* ProjectSessionSubName(bool online)
 }
 
 bool LoadProjectSession(CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online, Rux::Xtf::CStorageSetup* xtfSetup, sProjectEventing* eventing)
+                        bool online, Rux::Xtf::CStorageSetup* xtfSetup, sProjectEventing* eventing,
+                        Rux::Dredging::CDredgingSetup* dredgingSetup)
 {
     for (const std::string* name : {&projectName, &alternateName})
     {
@@ -623,6 +624,8 @@ bool LoadProjectSession(CSession& session, const std::string& projectName, const
                              kProjectRegistryComponent);
         if (xtfSetup)
             Rux::Xtf::CRegistryIO(section).Load(*xtfSetup); // a missing setup leaves the defaults
+        if (dredgingSetup)
+            dredgingSetup->ReadFromSettings(section); // likewise
         if (eventing)
         {
             Rux::Event::RegistryIO io(section);
@@ -638,7 +641,8 @@ bool LoadProjectSession(CSession& session, const std::string& projectName, const
 }
 
 void SaveProjectSession(const CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online, const Rux::Xtf::CStorageSetup* xtfSetup, const sProjectEventing* eventing)
+                        bool online, const Rux::Xtf::CStorageSetup* xtfSetup, const sProjectEventing* eventing,
+                        const Rux::Dredging::CDredgingSetup* dredgingSetup)
 {
     for (const std::string* name : {&projectName, &alternateName})
     {
@@ -652,6 +656,8 @@ void SaveProjectSession(const CSession& session, const std::string& projectName,
         session.WriteRegistry(registry);
         if (xtfSetup)
             Rux::Xtf::CRegistryIO(registry).Save(*xtfSetup);
+        if (dredgingSetup)
+            dredgingSetup->WriteToSettings(registry);
         if (eventing)
         {
             Rux::Event::RegistryIO io(registry);

@@ -22,6 +22,7 @@
 #include "Core/app/DocumentOpenState.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/session/Session.h"
+#include "libraries/marine/DredgingSetup.h"
 #include "libraries/core/SettingsProvider.h"
 #include "platform/win32/WindowPlacement.h"
 
@@ -194,14 +195,16 @@ struct sProjectEventing
 // project, else of the alternate project name; true when one was read.
 // The XTF storage setup and the eventing part, when given, are read from the
 // same section (stored fire definitions replace those of the event outputs
-// with the same observation and template).
+// with the same observation and template), and so is the dredging setup.
 bool LoadProjectSession(CSession& session, const std::string& projectName, const std::string& alternateName,
-                        bool online, Rux::Xtf::CStorageSetup* xtfSetup = nullptr, sProjectEventing* eventing = nullptr);
+                        bool online, Rux::Xtf::CStorageSetup* xtfSetup = nullptr, sProjectEventing* eventing = nullptr,
+                        Rux::Dredging::CDredgingSetup* dredgingSetup = nullptr);
 // Replaces the project session section of each name (the alternate one only
 // when given) by the session's registry form.
 void SaveProjectSession(const CSession& session, const std::string& projectName, const std::string& alternateName,
                         bool online, const Rux::Xtf::CStorageSetup* xtfSetup = nullptr,
-                        const sProjectEventing* eventing = nullptr);
+                        const sProjectEventing* eventing = nullptr,
+                        const Rux::Dredging::CDredgingSetup* dredgingSetup = nullptr);
 
 // The sounding grids and the DTM file of a project.
 struct sProjectFiles

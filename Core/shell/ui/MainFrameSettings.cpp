@@ -110,7 +110,8 @@ void CMainFrame::LoadSettings()
 
     const sFrameProject project = CurrentProject();
     sProjectEventing eventing = DocumentEventing(doc);
-    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing))
+    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing,
+                           &doc.m_dredgingSetup))
     {
         // The storage naming is the session's: the document names recordings
         // from its copy, which must follow the session loaded.
@@ -130,6 +131,13 @@ void CMainFrame::LoadSettings()
         CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
         sProjectFiles files;
         LoadProjectFiles(section, files, project.folders);
+        if (doc.m_echosounders.dredgingPresent)
+        {
+            std::vector<CString> paths;
+            Rux::Dredging::ReadExternalDatabaseList(section, paths);
+            doc.m_importedDredgeHeadPairs.Pairs.clear();
+            Rux::Dredging::ImportFromDatabases(doc.m_importedDredgeHeadPairs, paths);
+        }
         for (std::size_t i = 0; i < files.soundingFiles.size() && i < App::CControllerDoc::kStorageGrids; ++i)
             doc.m_soundingFiles[i] = files.soundingFiles[i];
         doc.m_gridKinds[0] = files.soundingFileFormat;
@@ -146,6 +154,8 @@ void CMainFrame::LoadSettings()
     }
 
     doc.RefreshStorageObservations();
+    doc.LoadMaterials();
+    doc.SetHoistSettingsWritable(false);
     doc.LocateLineDatabase();
     if (online)
     {
@@ -171,6 +181,7 @@ void CMainFrame::SaveSettings()
     App::CControllerDoc& doc = *m_doc;
     const bool online = doc.GetRunMode() == App::RunModeOnline;
     CRUXRegistry& program = *m_app.m_programRegistry;
+    doc.SaveMaterials();
 
     sFrameSettings& s = *m_frameSettings;
     CollectFrameSettings(doc, s);
@@ -187,7 +198,8 @@ void CMainFrame::SaveSettings()
         doc.m_session.SequenceNr = doc.m_naming.prefixSequence;
     }
     const sProjectEventing eventing = DocumentEventing(doc);
-    SaveProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing);
+    SaveProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing,
+                       &doc.m_dredgingSetup);
     if (online)
     {
         program.WriteInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);
@@ -196,6 +208,8 @@ void CMainFrame::SaveSettings()
     if (!project.name.empty())
     {
         CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
+        if (doc.m_echosounders.dredgingPresent)
+            Rux::Dredging::WriteExternalDatabaseList(section, doc.m_importedDredgeHeadPairs);
         sProjectFiles files;
         for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
             if (!doc.m_soundingFiles[i].empty())

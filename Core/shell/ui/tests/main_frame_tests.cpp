@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <atomic>
 #include <chrono>
@@ -637,4 +638,81 @@ TEST(MainFrame, ProjectSettingsMessageReachesTheDocument)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(tools.hints, (std::vector<int>{103}));
     doc.m_tools = &Rux::App::DefaultDocumentTools();
+}
+
+// With a dredging system the frame reads the project's material file and the
+// session's dredging setup when it reads its settings, keeps the emergency
+// hoist's line data file read-only while its source is in use, and writes
+// the materials and the setup back when it saves.
+TEST(MainFrame, DredgingMaterialsSetupAndHoistFile)
+{
+    const std::string project = shell_test::PrivateHome::Dir() + "/DredgingProject";
+    Rux::SetProjectFolders(std::make_shared<Rux::FixedProjectFolders>(CString(project.c_str())));
+    const std::string zones = project + "/zones.ylm";
+    std::filesystem::create_directories(project);
+    std::ofstream(zones) << "zones";
+    auto writable = [&] {
+        return (std::filesystem::status(zones).permissions() & std::filesystem::perms::owner_write) !=
+               std::filesystem::perms::none;
+    };
+    {
+        FrameHarness h("FrameTestDredging");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(2);
+        const std::string path = doc.MaterialsPath();
+        // The fixed project folders keep the support kind in the project folder.
+        EXPECT_EQ(path,
+                  (std::filesystem::path(Rux::GetProjectFolders()->GetFolder(kProjectFolderSupport, false).str()) /
+                   "DredgingMaterials.xml")
+                      .string());
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        Rux::Dredging::CMaterialCollection stored;
+        stored.AddOrReplace(Rux::Dredging::CMaterial("Silt"));
+        ASSERT_TRUE(Rux::Dredging::CMaterialCollectionXml(&stored).Write(path.c_str()));
+
+        // Without a dredging system nothing is read or written.
+        h.frame->LoadSettings();
+        EXPECT_TRUE(doc.m_materials.empty());
+
+        doc.m_echosounders.dredgingPresent = true;
+        doc.m_dredgingSetup.EMHoist.GetProvider(1).FileName = zones.c_str();
+        doc.m_dredgingSetup.EMHoist.GetProvider(1).Enabled = 1;
+        doc.m_dredgingSetup.Various.Spill = 0.5;
+        h.frame->LoadSettings(); // no stored setup yet: the document's stays
+        ASSERT_EQ(doc.m_materials.size(), 2u);
+        EXPECT_EQ(doc.m_materials.count("Silt"), 1u);
+        EXPECT_EQ(doc.m_materials.count("Undefined"), 1u); // the material being dumped
+        EXPECT_FALSE(writable());
+
+        doc.m_materials.AddOrReplace(Rux::Dredging::CMaterial("Rock"));
+        // The imported pairs' databases are remembered with the project.
+        Rux::Dredging::CDredgeHeadPair imported;
+        imported.Location = zones.c_str();
+        doc.m_importedDredgeHeadPairs.Pairs = {imported, imported};
+        h.frame->SaveSettings();
+        CRUXRegistry section("Projects\\DredgingProject", Rux::Shell::kFrameRegistryProduct,
+                             Rux::Shell::kFrameRegistryComponent);
+        int count = 0;
+        EXPECT_TRUE(section.ReadInt("Dredge Head Models External Db Count", count));
+        EXPECT_EQ(count, 1);
+        Rux::Dredging::CMaterialCollection read;
+        ASSERT_TRUE(Rux::Dredging::CMaterialCollectionXml(&read).Read(path.c_str()));
+        EXPECT_EQ(read.size(), 3u);
+        EXPECT_EQ(read.count("Rock"), 1u);
+    }
+    // The document's end gives the file back; the next start reads the setup.
+    EXPECT_TRUE(writable());
+    {
+        FrameHarness h("FrameTestDredging");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(2);
+        doc.m_echosounders.dredgingPresent = true;
+        h.frame->LoadSettings();
+        EXPECT_EQ(doc.m_dredgingSetup.Various.Spill, 0.5);
+        EXPECT_EQ(doc.m_dredgingSetup.EMHoist.GetProvider(1).FileName, zones.c_str());
+        EXPECT_FALSE(writable());
+        doc.SetHoistSettingsWritable(true);
+        EXPECT_TRUE(writable());
+    }
+    Rux::SetProjectFolders(nullptr);
 }
