@@ -66,6 +66,19 @@ function(rux_folder_checks name)
   _rux_checks(${name} ${ARG_LIBRARY} "${ARG_TEST_DEPENDS}")
 endfunction()
 
+# rux_quick_start(<target>)
+#   Links a program that CTest starts once per test as a fixed-address
+#   executable. A sanitized position-independent program has hundreds of
+#   thousands of relative relocations, which the loader applies (touching and
+#   copying the pages) on every start: a third or more of the CPU time of a
+#   short test went there. The code is compiled as before, so the shared
+#   precompiled headers and the cache still serve it.
+function(rux_quick_start target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 # The tests and benchmarks of the current folder as <name>_tests and <name>_bench.
 function(_rux_checks name library test_depends)
   if(RUX_TESTS)
@@ -73,6 +86,7 @@ function(_rux_checks name library test_depends)
     if(tests)
       add_executable(${name}_tests ${tests})
       target_link_libraries(${name}_tests PRIVATE ${library} ${test_depends} GTest::gmock GTest::gtest_main)
+      rux_quick_start(${name}_tests)
       rux_path_definition(${name}_tests RUX_TESTDATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/testdata)
       rux_path_definition(${name}_tests RUX_BINARY_DIR ${CMAKE_BINARY_DIR})
       gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
@@ -106,6 +120,7 @@ function(rux_fuzzer name)
   else()
     add_executable(${exe} ${ARG_SOURCE} ${RUX_ROOT}/fuzz/replay_main.cpp)
     target_link_libraries(${exe} PRIVATE ${ARG_DEPENDS})
+    rux_quick_start(${exe})
     if(RUX_TESTS)
       add_test(NAME fuzz_replay.${name} COMMAND ${exe} ${ARG_CORPUS})
       set_tests_properties(fuzz_replay.${name} PROPERTIES TIMEOUT 300)
