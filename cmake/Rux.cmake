@@ -91,7 +91,7 @@ function(_rux_checks name library test_depends)
       rux_path_definition(${name}_tests RUX_BINARY_DIR ${CMAKE_BINARY_DIR})
       gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${name}_tests
           SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
     endif()
   endif()
