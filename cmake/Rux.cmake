@@ -66,14 +66,20 @@ function(rux_folder_checks name)
   _rux_checks(${name} ${ARG_LIBRARY} "${ARG_TEST_DEPENDS}")
 endfunction()
 
-# rux_quick_start(<target>)
-#   Links a program that CTest starts once per test as a fixed-address
-#   executable. A sanitized position-independent program has hundreds of
-#   thousands of relative relocations, which the loader applies (touching and
-#   copying the pages) on every start: a third or more of the CPU time of a
-#   short test went there. The code is compiled as before, so the shared
+# rux_quick_start(<target> [SANITIZED_ONLY])
+#   Links a program that the tests start many times as a fixed-address
+#   executable; with SANITIZED_ONLY (a program that is also shipped, which
+#   keeps its address randomisation) only in the sanitizer builds. A
+#   sanitized position-independent program has hundreds of thousands of
+#   relative relocations, which the loader applies (touching and copying the
+#   pages) on every start: a third or more of the CPU time of a short test
+#   went there. The code is compiled as before, so the shared
 #   precompiled headers and the cache still serve it.
 function(rux_quick_start target)
+  cmake_parse_arguments(ARG "SANITIZED_ONLY" "" "" ${ARGN})
+  if(ARG_SANITIZED_ONLY AND NOT RUX_SANITIZE AND NOT RUX_TSAN)
+    return()
+  endif()
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_link_options(${target} PRIVATE -no-pie)
   endif()
