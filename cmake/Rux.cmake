@@ -66,6 +66,25 @@ function(rux_folder_checks name)
   _rux_checks(${name} ${ARG_LIBRARY} "${ARG_TEST_DEPENDS}")
 endfunction()
 
+# rux_quick_start(<target> [SANITIZED_ONLY])
+#   Links a program that the tests start many times as a fixed-address
+#   executable; with SANITIZED_ONLY (a program that is also shipped, which
+#   keeps its address randomisation) only in the sanitizer builds. A
+#   sanitized position-independent program has hundreds of thousands of
+#   relative relocations, which the loader applies (touching and copying the
+#   pages) on every start: a third or more of the CPU time of a short test
+#   went there. The code is compiled as before, so the shared
+#   precompiled headers and the cache still serve it.
+function(rux_quick_start target)
+  cmake_parse_arguments(ARG "SANITIZED_ONLY" "" "" ${ARGN})
+  if(ARG_SANITIZED_ONLY AND NOT RUX_SANITIZE AND NOT RUX_TSAN)
+    return()
+  endif()
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 # The tests and benchmarks of the current folder as <name>_tests and <name>_bench.
 function(_rux_checks name library test_depends)
   if(RUX_TESTS)
@@ -73,11 +92,12 @@ function(_rux_checks name library test_depends)
     if(tests)
       add_executable(${name}_tests ${tests})
       target_link_libraries(${name}_tests PRIVATE ${library} ${test_depends} GTest::gmock GTest::gtest_main)
+      rux_quick_start(${name}_tests)
       rux_path_definition(${name}_tests RUX_TESTDATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/testdata)
       rux_path_definition(${name}_tests RUX_BINARY_DIR ${CMAKE_BINARY_DIR})
       gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${name}_tests
           SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
     endif()
   endif()
@@ -106,6 +126,7 @@ function(rux_fuzzer name)
   else()
     add_executable(${exe} ${ARG_SOURCE} ${RUX_ROOT}/fuzz/replay_main.cpp)
     target_link_libraries(${exe} PRIVATE ${ARG_DEPENDS})
+    rux_quick_start(${exe})
     if(RUX_TESTS)
       add_test(NAME fuzz_replay.${name} COMMAND ${exe} ${ARG_CORPUS})
       set_tests_properties(fuzz_replay.${name} PROPERTIES TIMEOUT 300)
