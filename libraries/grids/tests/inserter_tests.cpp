@@ -13,7 +13,7 @@
 #include <random>
 #include <sstream>
 
-namespace
+namespace inserter_tests
 {
 const std::vector<int> kAllStatistics = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
@@ -97,22 +97,27 @@ TEST_F(InserterTest, AllSixLevelsHoldTheStatisticsOfNumpy)
     ASSERT_TRUE(grid.Open(path, true));
     const std::string file = dir.File("points.txt");
     std::ofstream(file) << points.str();
+    // One run of the reference for all six levels: lines tagged with their factor.
+    std::istringstream in(grid_test::Run(grid_test::Python() + " '" + grid_test::ReferenceTool() +
+                                         "' stats 0.5 1,2,4,8,16,64 < '" + file + "'"));
+    std::map<int, std::vector<::Json::Value>> expected;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const ::Json::Value e = Rux::Json::Parse(line);
+        expected[e["f"].asInt()].push_back(e);
+    }
     for (int level = 0; level < 6; ++level)
     {
         SCOPED_TRACE("level " + std::to_string(level));
-        const std::string lines =
-            grid_test::Run(grid_test::Python() + " '" + grid_test::ReferenceTool() + "' stats 0.5 " +
-                           std::to_string(CRUXGrid::GetLevelFactor(level)) + " < '" + file + "'");
-        auto bins = BinsWithData(grid, 0, level);
-        std::istringstream in(lines);
-        std::string line;
-        size_t expected = 0;
-        while (std::getline(in, line))
+        const auto bins = BinsWithData(grid, 0, level);
+        const auto& want = expected[CRUXGrid::GetLevelFactor(level)];
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(bins.size(), want.size());
+        for (const ::Json::Value& e : want)
         {
-            const ::Json::Value e = Rux::Json::Parse(line);
-            ++expected;
             const auto found = bins.find({e["i"].asInt64(), e["j"].asInt64()});
-            ASSERT_NE(found, bins.end()) << line;
+            ASSERT_NE(found, bins.end()) << e.toStyledString();
             const uint8_t* r = found->second.data();
             EXPECT_EQ(Codec().GetValue(r, 3), e["n"].asDouble());
             EXPECT_NEAR(Codec().GetValue(r, 0), e["mean"].asDouble(), 1e-9);
@@ -120,8 +125,6 @@ TEST_F(InserterTest, AllSixLevelsHoldTheStatisticsOfNumpy)
             EXPECT_EQ(Codec().GetValue(r, 1), e["min"].asDouble());
             EXPECT_EQ(Codec().GetValue(r, 2), e["max"].asDouble());
         }
-        EXPECT_EQ(bins.size(), expected);
-        EXPECT_GT(expected, 0u);
     }
 }
 
@@ -304,4 +307,4 @@ TEST_F(InserterTest, ForeignRecordsMergeIntoOneLevel)
     EXPECT_EQ(Value(0, 0.5, 0.5, 3), 1.0);
     EXPECT_EQ(Value(0, 0.5, 0.5, 7), 60.0);
 }
-} // namespace
+} // namespace inserter_tests
