@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 
 namespace
 {
@@ -342,4 +344,209 @@ int CRUXGridImportFromGridV6::Run(Rux::IProgress* progress)
     m_grid->RebuildLevels(m_settings.layer, region, progress);
     m_grid->Flush();
     return RuxGridIO::kDone;
+}
+
+// ---------------------------------------------------------------- ArcInfo ASCII grids
+
+int CRUXGridImportFromArcInfo::ReadHeader(const std::function<bool(std::string&)>& readLine, sHeader& header,
+                                          std::string& firstData, bool& hasFirstData)
+{
+    static const char* const kKeys[] = {"ncols",     "nrows",     "xllcorner", "yllcorner",
+                                        "xllcenter", "yllcenter", "cellsize",  "nodata_value"};
+    std::map<std::string, std::string> values;
+    hasFirstData = false;
+    std::string line;
+    // Header lines are known by their keys, so that a header without
+    // "nodata_value" leaves the first row of cells a row of cells.
+    for (int n = 0; n < 32 && readLine(line); ++n)
+    {
+        const size_t start = line.find_first_not_of(" \t");
+        const size_t gap = start == std::string::npos ? std::string::npos : line.find_first_of(" \t", start);
+        std::string key = start == std::string::npos ? std::string() : line.substr(start, gap - start);
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
+            std::end(kKeys))
+        {
+            firstData = line;
+            hasFirstData = true;
+            break;
+        }
+        std::string value = gap == std::string::npos ? std::string() : line.substr(gap);
+        const size_t a = value.find_first_not_of(" \t\r\n"), b = value.find_last_not_of(" \t\r\n");
+        value = a == std::string::npos ? std::string() : value.substr(a, b - a + 1);
+        if (!value.empty())
+            values[key] = value;
+    }
+    RuxGridIO::CNumericScope numbers;
+    auto number = [&](const char* key, double& v) {
+        const auto it = values.find(key);
+        if (it == values.end())
+            return false;
+        char* end = nullptr;
+        v = std::strtod(it->second.c_str(), &end);
+        return end != it->second.c_str() && std::isfinite(v);
+    };
+    double columns = 0, rows = 0, cell = 0, x = 0, y = 0;
+    if (!number("ncols", columns) || !number("nrows", rows) || !number("cellsize", cell))
+        return RuxGridIO::kArcInfoHeader;
+    // Whole, positive and within what a grid can hold.
+    if (columns < 1 || rows < 1 || columns > 1e9 || rows > 1e9 || columns != std::floor(columns) ||
+        rows != std::floor(rows) || !(cell > 0.0))
+        return RuxGridIO::kArcInfoHeader;
+    header.columns = int64_t(columns);
+    header.rows = int64_t(rows);
+    header.cellSize = cell;
+    header.half = cell / 2;
+    if (number("xllcorner", x) && number("yllcorner", y))
+    {
+        header.x0 = x;
+        header.y0 = y;
+    }
+    else if (number("xllcenter", x) && number("yllcenter", y))
+    {
+        header.x0 = x - header.half;
+        header.y0 = y - header.half;
+    }
+    else
+    {
+        return RuxGridIO::kArcInfoHeader;
+    }
+    const auto noData = values.find("nodata_value");
+    header.hasNoData = noData != values.end();
+    header.noData = header.hasNoData ? noData->second : std::string();
+    return RuxGridIO::kDone;
+}
+
+void CRUXGridImportFromArcInfo::Write(double x, double y, double z)
+{
+    if (!m_direct)
+    {
+        CRUXGridInserter inserter(m_grid, m_settings.layer, m_settings.overwriteMode == 1);
+        inserter.SetTimeBased(m_settings.timeBased != 0);
+        inserter.SetTimeThreshold(m_settings.timeThreshold);
+        inserter.AddSounding(x, y, {z, m_settings.quality, m_settings.soundingTime});
+        return;
+    }
+    int col, row, i, j;
+    if (!m_grid->GetPartitionIndex(0, x, y, col, row))
+        return;
+    m_grid->GetBinIndex(0, x, y, col, row, i, j);
+    CRUXGridCodec codec = m_grid->GetLayerCodec(m_settings.layer);
+    codec.SetRecordCount(1);
+    uint8_t* r = codec.GetBuffer();
+    m_grid->GetBinRecord(m_settings.layer, 0, col, row, i, j, r);
+    uint8_t flags = 0;
+    codec.GetByte(r, 0, flags);
+    // Data of another origin stays; bins this import wrote carry mark bit 2.
+    if ((flags & CRUXGridCodec::kFlagData) && !(flags & CRUXGridCodec::kFlagMarkA))
+        return;
+    if (!(flags & CRUXGridCodec::kFlagData))
+    {
+        codec.SetDouble(r, 2, z);
+        codec.SetDouble(r, 3, z * z);
+        codec.SetDouble(r, 4, z);
+        codec.SetDouble(r, 5, z);
+    }
+    codec.SetByte(r, 0, uint8_t(flags | CRUXGridCodec::kFlagData | CRUXGridCodec::kFlagMarkA));
+    codec.SetInt(r, 1, 1);
+    switch (m_settings.valueMode)
+    {
+    case 0:
+        codec.SetDouble(r, 2, z);
+        codec.SetDouble(r, 3, z * z);
+        break;
+    case 1: codec.SetDouble(r, 4, z); break;
+    case 2: codec.SetDouble(r, 5, z); break;
+    default: break;
+    }
+    for (int f = 6; f <= 9; ++f)
+        codec.SetByte(r, f, 127);
+    codec.SetDouble(r, 11, m_settings.soundingTime);
+    codec.SetByte(r, 10, m_settings.quality);
+    m_grid->SetBinRecord(m_settings.layer, 0, col, row, i, j, r);
+}
+
+int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
+{
+    if (!m_grid || !m_grid->IsOpen() || m_settings.layer < 0 || m_settings.layer >= m_grid->GetLayerCount())
+        return RuxGridIO::kCannotOpen;
+    if (m_grid->GetGridMode() != 0)
+        return RuxGridIO::kGeographicGrid;
+    // Rows of cells can be long: read whole lines, not pieces.
+    std::ifstream file(m_path, std::ios::binary);
+    if (!file)
+        return RuxGridIO::kCannotOpen;
+    file.seekg(0, std::ios::end);
+    const double size = double(file.tellg());
+    file.seekg(0);
+    auto readLine = [&file](std::string& line) { return bool(std::getline(file, line)); };
+    std::string pending;
+    bool hasPending = false;
+    const int code = ReadHeader(readLine, m_header, pending, hasPending);
+    if (code != RuxGridIO::kDone)
+        return code;
+    const sHeader& h = m_header;
+    if (!m_grid->IsOriginSet())
+        m_grid->SetOrigin(h.x0 + double(h.columns / 2) * h.cellSize, h.y0 + double(h.rows / 2) * h.cellSize, true);
+    if (m_direct && m_grid->GetCellSize() != h.cellSize)
+        return RuxGridIO::kArcInfoCellSize;
+
+    RuxGridIO::CNumericScope numbers;
+    const std::string text = Rux::format("Importing %s...\n", m_path.c_str());
+    int64_t r = h.rows - 1, c = 0;
+    int result = RuxGridIO::kDone;
+    std::string line;
+    while (r >= 0 && result == RuxGridIO::kDone)
+    {
+        if (hasPending)
+        {
+            line.swap(pending);
+            hasPending = false;
+        }
+        else if (!readLine(line))
+        {
+            break;
+        }
+        const double at = file ? double(file.tellg()) : size;
+        if (!Report(progress, size > 0 ? at / size : 1.0, text, "Importing Arc/Info File..."))
+        {
+            result = RuxGridIO::kStopped;
+            break;
+        }
+        size_t pos = 0;
+        while (r >= 0)
+        {
+            pos = line.find_first_not_of(" \t\r\n", pos);
+            if (pos == std::string::npos)
+                break;
+            const size_t end = std::min(line.find_first_of(" \t\r\n", pos), line.size());
+            const std::string token = line.substr(pos, end - pos);
+            pos = end;
+            if (!(h.hasNoData && token == h.noData))
+            {
+                char* stop = nullptr;
+                const double value = std::strtod(token.c_str(), &stop);
+                // A cell that is no number is left out, not read as 0.
+                if (stop == token.c_str() + token.size() && std::isfinite(value))
+                {
+                    const double x = h.x0 + double(c) * h.cellSize + h.half;
+                    const double y = h.y0 + double(r) * h.cellSize + h.half;
+                    if (m_polygon.GetCount() == 0 || m_polygon.IsPointInside(x, y))
+                        Write(x, y, (m_settings.negate ? -value : value) * m_settings.scale);
+                }
+            }
+            if (++c == h.columns)
+            {
+                c = 0;
+                --r;
+            }
+        }
+    }
+    m_grid->Flush();
+    if (m_direct)
+        m_grid->RebuildLevels(
+            m_settings.layer,
+            CRealRectPosUp(h.x0, h.y0 + double(h.rows) * h.cellSize, h.x0 + double(h.columns) * h.cellSize, h.y0),
+            progress);
+    return result;
 }
