@@ -1,6 +1,7 @@
 // Exports of a layer (ArcInfo, points, CAD mapping, occupancy) read back by
 // independent readers, and the ArcInfo and further points imports against
 // fixtures that GDAL wrote from numpy rasters.
+#include "libraries/ascii/GridPointLayout.h"
 #include "libraries/cad/TMProjectFile.h"
 #include "libraries/grids/GridExport.h"
 
@@ -351,6 +352,55 @@ TEST_F(ExchangeTest, PointsMaskAndMapping)
     std::sort(got.begin(), got.end());
     EXPECT_EQ(
         got, (std::vector<std::array<double, 3>>{{1000.5, 5000.5, 4.0}, {1003.5, 5001.5, 0.0}, {1005.5, 5002.5, 7.5}}));
+}
+
+// Format 12 both ways through one column layout of easting, northing and
+// value: the data lines of the layout's range come in, and what goes out comes
+// back the same.
+TEST_F(ExchangeTest, LayoutPointsBothWays)
+{
+    GridPointAscii::CLayout layout;
+    layout.delimiter = " ";
+    for (uint32_t category : {1u, 2u, 5u})
+    {
+        auto f = std::make_unique<GridPointAscii::CField>();
+        f->category = category;
+        f->format = GridPointAscii::GetDefaultFormat(category, true);
+        layout.fields.push_back(std::move(f));
+    }
+    layout.startRow = 2;
+    layout.endRow = 3;
+    Make(1.0);
+    std::ofstream(dir.File("in.txt")) << "E N Z\n1000.5 5000.5 4\n1001.5 5001.5 5\n1002.5 5002.5 6\n";
+    CRUXGridImportFromPoints importer(&grid);
+    importer.SetPath(dir.File("in.txt"));
+    sGridImportSettings settings;
+    settings.format = 12;
+    importer.SetSettings(settings);
+    CTransformDummy identity;
+    ASSERT_EQ(importer.ImportPoints(identity, nullptr, &layout), RuxGridIO::kDone);
+    EXPECT_EQ(Mean(1000.5, 5000.5), 4.0);
+    EXPECT_EQ(Mean(1001.5, 5001.5), 5.0);
+    EXPECT_EQ(Mean(1002.5, 5002.5), -1e9) << "after the layout's last line";
+
+    for (auto& f : layout.fields)
+        f->format = GridPointAscii::GetDefaultFormat(f->category, false);
+    CRUXGridExport exporter(&grid);
+    exporter.SetPath(dir.File("out.txt"));
+    sGridExportSettings out;
+    out.format = 12;
+    exporter.SetSettings(out);
+    ASSERT_EQ(exporter.ExportPoints(nullptr, identity, &layout), RuxGridIO::kDone);
+    grid.Close();
+    Make(1.0);
+    for (auto& f : layout.fields)
+        f->format = GridPointAscii::GetDefaultFormat(f->category, true);
+    layout.startRow = 0;
+    layout.endRow = 0;
+    importer.SetPath(dir.File("out.txt"));
+    ASSERT_EQ(importer.ImportPoints(identity, nullptr, &layout), RuxGridIO::kDone) << Read(dir.File("out.txt"));
+    EXPECT_EQ(Mean(1000.5, 5000.5), 4.0) << Read(dir.File("out.txt"));
+    EXPECT_EQ(Mean(1001.5, 5001.5), 5.0);
 }
 
 TEST_F(ExchangeTest, GeographicPointsExportLatitudeFirst)
