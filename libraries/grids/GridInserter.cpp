@@ -99,9 +99,11 @@ void CRUXGridInserter::MergeSounding(int level, double x, double y, double value
     const bool hasData = codec.HasData(record);
     if (codec.HasField(kMin) || codec.HasField(kMax))
     {
-        int px = 0, py = 0;
-        GetPositionBytes(level, x, y, px, py);
+        // The position bytes only when an extreme moves (fmod is not cheap).
+        int px = -1, py = -1;
         auto take = [&](int valueField, int xField, int yField) {
+            if (px < 0)
+                GetPositionBytes(level, x, y, px, py);
             codec.SetDouble(record, valueField, value);
             codec.SetByte(record, xField, static_cast<uint8_t>(px));
             codec.SetByte(record, yField, static_cast<uint8_t>(py));
