@@ -41,33 +41,40 @@ TEST(Binner, ModesAndNeighbourhoodsMatchNumpy)
     {
         int mode, neighbourhood;
     } const cases[] = {{0, 1}, {1, 1}, {0, 3}, {2, 1}, {2, 2}, {2, 3}};
+    // One run of the reference for all cases: lines tagged with the case.
+    std::string pairs;
     for (const Case& c : cases)
+        pairs += (pairs.empty() ? "" : ",") + std::to_string(c.mode) + ":" + std::to_string(c.neighbourhood);
+    std::istringstream in(
+        grid_test::Run(grid_test::Python() + " '" + BinnerReference() + "' 0 0 1 " + pairs + " < '" + file + "'"));
+    std::vector<std::vector<::Json::Value>> expected(std::size(cases));
+    std::string line;
+    while (std::getline(in, line))
     {
+        const ::Json::Value e = Rux::Json::Parse(line);
+        expected.at(e["case"].asUInt()).push_back(e);
+    }
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        const Case& c = cases[k];
         SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.neighbourhood));
         CBinner binner(0.0, 0.0, 1.0, c.mode, c.neighbourhood);
         for (const auto& p : points)
             binner.AddSounding(p[0], p[1], p[2], 0);
         std::vector<sBinnerBin> bins;
         binner.GetBins(bins);
-        std::istringstream in(grid_test::Run(grid_test::Python() + " '" + BinnerReference() + "' 0 0 1 " +
-                                             std::to_string(c.mode) + " " + std::to_string(c.neighbourhood) + " < '" +
-                                             file + "'"));
-        std::string line;
-        size_t k = 0;
-        while (std::getline(in, line))
+        ASSERT_EQ(bins.size(), expected[k].size());
+        EXPECT_GT(bins.size(), 100u);
+        for (size_t b = 0; b < bins.size(); ++b)
         {
-            const ::Json::Value e = Rux::Json::Parse(line);
-            ASSERT_LT(k, bins.size());
-            const sBinnerBin& b = bins[k++];
-            EXPECT_EQ(b.centreX, e["cx"].asDouble());
-            EXPECT_EQ(b.centreY, e["cy"].asDouble());
-            EXPECT_EQ(b.count, e["n"].asInt());
-            EXPECT_NEAR(b.value, e["z"].asDouble(), 1e-9);
-            EXPECT_NEAR(b.soundingX, e["sx"].asDouble(), 1e-9);
-            EXPECT_NEAR(b.soundingY, e["sy"].asDouble(), 1e-9);
+            const ::Json::Value& e = expected[k][b];
+            EXPECT_EQ(bins[b].centreX, e["cx"].asDouble());
+            EXPECT_EQ(bins[b].centreY, e["cy"].asDouble());
+            EXPECT_EQ(bins[b].count, e["n"].asInt());
+            EXPECT_NEAR(bins[b].value, e["z"].asDouble(), 1e-9);
+            EXPECT_NEAR(bins[b].soundingX, e["sx"].asDouble(), 1e-9);
+            EXPECT_NEAR(bins[b].soundingY, e["sy"].asDouble(), 1e-9);
         }
-        EXPECT_EQ(k, bins.size());
-        EXPECT_GT(k, 100u);
     }
 }
 

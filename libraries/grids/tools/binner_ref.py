@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Binning of scattered soundings with numpy, for the binner tests.
 
-    binner_ref.py X0 Y0 CELL MODE NEIGHBOURHOOD < points
+    binner_ref.py X0 Y0 CELL MODE:NEIGHBOURHOOD[,MODE:NEIGHBOURHOOD...] < points
 
 Points are "x y z" lines. (X0, Y0) is the centre of cell (0, 0); cells are
 floor((x - X0 + CELL/2) / CELL). MODE 0 keeps the first of the smallest z per
 cell, 1 the first of the largest, 2 accumulates inverse-distance weighted z
 over the cell and its neighbours (NEIGHBOURHOOD 1: the cell, 2: and its edge
 neighbours, 3: and all eight), with the mean position of the soundings that
-fed the cell. Output: one JSON line per cell, ordered by column then row as
+fed the cell. Output: for each MODE:NEIGHBOURHOOD pair in turn, one JSON line
+per cell (tagged with the pair's index), ordered by column then row as
 unsigned 32-bit numbers.
 """
 import json
@@ -19,10 +20,13 @@ import numpy as np
 
 def main():
     x0, y0, cell = (float(a) for a in sys.argv[1:4])
-    mode, hood = int(sys.argv[4]), int(sys.argv[5])
-    if mode != 2:
-        hood = 1
     pts = np.loadtxt(sys.stdin, ndmin=2)
+    for case, pair in enumerate(sys.argv[4].split(",")):
+        mode, hood = (int(v) for v in pair.split(":"))
+        binned(pts, x0, y0, cell, mode, 1 if mode != 2 else hood, case)
+
+
+def binned(pts, x0, y0, cell, mode, hood, case):
     ox, oy = x0 - cell / 2, y0 - cell / 2
     col = np.floor((pts[:, 0] - ox) / cell).astype(np.int64)
     row = np.floor((pts[:, 1] - oy) / cell).astype(np.int64)
@@ -58,7 +62,7 @@ def main():
         else:
             k = int(np.argmin(zs) if mode == 0 else np.argmax(zs))
             sx, sy, v = e["xs"][k], e["ys"][k], float(zs[k])
-        print(json.dumps({"row": r, "col": c, "cx": e["cx"], "cy": e["cy"], "sx": sx, "sy": sy, "z": v,
+        print(json.dumps({"case": case, "row": r, "col": c, "cx": e["cx"], "cy": e["cy"], "sx": sx, "sy": sy, "z": v,
                           "n": len(zs)}))
 
 
