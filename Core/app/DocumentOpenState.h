@@ -149,7 +149,7 @@ struct sDisplaySetState
     bool layoutLibraryInstalled = false;
 };
 
-struct sGridImportSettings
+struct sGridImportDialogSettings
 {
     int fileFormat = 0;
     std::string sourceFile;
@@ -164,7 +164,7 @@ struct sOperationsState
 {
     CEsDtmDefList sessionEsDtm; // the echosounder definitions as the session setup edits them
     CAnchorDefList anchorDefinitions;
-    sGridImportSettings gridImport;
+    sGridImportDialogSettings gridImport;
     std::array<std::string, 4> storageTexts;
     std::vector<sDredgeHeadModel> dredgeHeadPairs; // the heads of the "Dredging" records
     std::vector<std::string> anchorHandlingTexts;

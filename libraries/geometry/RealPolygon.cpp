@@ -149,6 +149,26 @@ bool CRealPolygon::ContainsAnyPointOf(const CRealPolygon& other) const
     return false;
 }
 
+bool CRealPolygon::IsPointInside(double x, double y) const
+{
+    const size_t n = m_points.size();
+    if (n < 3)
+        return false;
+    bool inside = false;
+    for (size_t j = 0, k = n - 1; j < n; k = j++)
+    {
+        const sRealPoint& a = m_points[k];
+        const sRealPoint& b = m_points[j];
+        if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y))
+        {
+            const double xc = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (x < xc)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
 bool CRealPolygon::IsCrossedBySegment(double x1, double y1, double x2, double y2) const
 {
     for (size_t i = 0; i + 1 < m_points.size(); ++i)

@@ -50,6 +50,10 @@ public:
     void GetMeanPoint(double& x, double& y, double& z) const;
     void SetRectangle(double x1, double y1, double x2, double y2);
     bool ContainsAnyPointOf(const CRealPolygon& other) const;
+    // Even-odd crossing test: an edge counts when y lies in its half-open
+    // range [lower y, upper y) and x west of its crossing; fewer than three
+    // points contain nothing.
+    bool IsPointInside(double x, double y) const;
     bool IsCrossedBySegment(double x1, double y1, double x2, double y2) const;
     void ConvexHull(CRealPolygon& destination) const;
     int RemoveCollinearPoints();

@@ -23,6 +23,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Rux
+{
+class IProgress;
+}
+
 // The in-memory images of the three header blocks.
 class CRUXGridHeader
 {
@@ -125,6 +130,10 @@ public:
     bool SetBinRecord(int layer, int level, int col, int row, int i, int j, const void* source);
     bool SetBinRecords(int layer, int level, int col, int row, int i, int j, const void* source, int count);
     bool GetBinRecordAt(int layer, int level, double x, double y, void* destination);
+
+    // Levels 1 to 5 of a layer recomputed from level 0 inside the region (all
+    // zero: everywhere); false when the progress receiver stopped it.
+    bool RebuildLevels(int layer, const CRealRectPosUp& region, Rux::IProgress* progress);
 
     const CRUXGridHeader& GetHeader() const { return *m_header; }
     CRUXGridFile& GetFile() { return *m_file; }

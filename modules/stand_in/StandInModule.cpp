@@ -2,6 +2,7 @@
 #include "modules/stand_in/StandInOrganiser.h"
 
 #include "modules/stand_in/StandInRecorder.h"
+#include "modules/stand_in/StandInSoundingGrid.h"
 #include "modules/stand_in/StandInSurveyFile.h"
 #include "modules/stand_in/StandInResults.h"
 
@@ -276,8 +277,15 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         recorder = std::make_unique<CStandInRecorder>(module);
     // The multibeam module writes the processed-data file of the recording.
     std::unique_ptr<CStandInSurveyFile> surveyFile;
+    // ... and fills the sounding grid from the same pings.
+    std::unique_ptr<CStandInSoundingGrid> soundingGrid;
     if (options.role == "Multibeam")
+    {
         surveyFile = std::make_unique<CStandInSurveyFile>(module);
+        soundingGrid = std::make_unique<CStandInSoundingGrid>(module);
+        surveyFile->SetPingListener(
+            [&soundingGrid](double t, double e, double n, double course) { soundingGrid->OnPing(t, e, n, course); });
+    }
     // The processed-data organiser keeps a catalogue of the folder it is given.
     std::unique_ptr<CStandInOrganiser> organiser;
     if (options.role == "KvtOrganizer")
@@ -351,6 +359,10 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                     for (size_t i = 0; i < names.size(); ++i)
                         line += (i ? "," : "") + (names[i].empty() ? std::string("-") : names[i]);
                 }
+                // What the grid took up to the end of a part, before the
+                // names, which hold blanks and come last.
+                if (soundingGrid && (code == CMD_SPLIT || code == CMD_STOP || code == CMD_EXIT))
+                    line += " inserted=" + std::to_string(soundingGrid->Inserted());
                 line += recordingNames;
             }
             if (!deviceCommand.empty())
@@ -379,6 +391,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             surveyFile->OnCommand(code);
         if (organiser)
             organiser->OnCommand(code);
+        if (soundingGrid)
+            soundingGrid->OnCommand(code);
         if (options.mute)
             continue;
         if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))

@@ -88,7 +88,7 @@ void CStandInSurveyFile::OnCommand(int code)
 
 void CStandInSurveyFile::OnTick()
 {
-    if (!m_recording || !m_survey.IsOpen())
+    if (!m_recording || (!m_survey.IsOpen() && !m_pingListener))
         return;
     const auto now = std::chrono::system_clock::now();
     if (now - m_lastPing < std::chrono::milliseconds(1000 / kPingsPerSecond))
@@ -100,6 +100,9 @@ void CStandInSurveyFile::OnTick()
     const double easting = CStandInResults::kLineEasting + CStandInResults::kLineSpeed * seconds * std::sin(course);
     const double northing = CStandInResults::kLineNorthing + CStandInResults::kLineSpeed * seconds * std::cos(course);
     const double unixTime = std::chrono::duration<double>(now.time_since_epoch()).count();
-    m_survey.AddPing(unixTime, easting, northing, CStandInResults::kLineCourse);
+    if (m_survey.IsOpen())
+        m_survey.AddPing(unixTime, easting, northing, CStandInResults::kLineCourse);
+    if (m_pingListener)
+        m_pingListener(unixTime, easting, northing, CStandInResults::kLineCourse);
 }
 } // namespace Rux::StandIn

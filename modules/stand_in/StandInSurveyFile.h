@@ -26,6 +26,12 @@ public:
 
     void OnCommand(int code);
     void OnTick();
+    // Told of every ping of the steered line while recording, whether or not
+    // a file takes it (the sounding grid fills from the same pings).
+    void SetPingListener(std::function<void(double unixTime, double easting, double northing, double course)> l)
+    {
+        m_pingListener = std::move(l);
+    }
 
     // Pings a second, and the beams of one ping.
     static constexpr int kPingsPerSecond = 5;
@@ -39,6 +45,7 @@ private:
     void StartPart();
 
     std::function<std::string()> m_dtmName;
+    std::function<void(double, double, double, double)> m_pingListener;
     Rux::KVT2::SyntheticSurvey m_survey;
     bool m_recording = false;
     std::chrono::system_clock::time_point m_lineStart;

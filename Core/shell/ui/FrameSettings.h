@@ -84,7 +84,7 @@ struct sFrameSettings
     int startKvtOrganizerInReplay = 0;
     int startSocketServer = 0;
     int historyFileDump = 0;
-    Rux::App::sGridImportSettings gridImport;
+    Rux::App::sGridImportDialogSettings gridImport;
     int openESAtStartUp = 0;
     RECT rcDiaES{0, 0, 0, 0};
     int startPelgraOnExit = 1;

@@ -51,12 +51,29 @@ inline std::string Run(const std::string& command)
     return out;
 }
 
+inline std::string InsideReference()
+{
+    return (std::filesystem::path(ReferenceTool()).parent_path() / "inside_ref.py").string();
+}
+
 // A python with numpy: the one on the path, else the system's.
 inline std::string Python()
 {
     static const std::string python = [] {
-        for (const char* candidate : {"python3", "/usr/bin/python3"})
+        for (const char* candidate : {"/usr/bin/python3", "python3"})
             if (std::system((std::string(candidate) + " -c 'import numpy' 2>/dev/null").c_str()) == 0)
+                return std::string(candidate);
+        return std::string();
+    }();
+    return python;
+}
+
+// A python with shapely (the polygon reference), or empty.
+inline std::string ShapelyPython()
+{
+    static const std::string python = [] {
+        for (const char* candidate : {"/usr/bin/python3", "python3"})
+            if (std::system((std::string(candidate) + " -c 'import shapely' 2>/dev/null").c_str()) == 0)
                 return std::string(candidate);
         return std::string();
     }();

@@ -11,8 +11,9 @@ chunks of 40 bytes and 1024 bin records), sharing no code with the library.
                                     chunk heads and their records (hex)
     grid_ref.py make KIND PATH      a fixture: basic, noext, badchunk, old, bingrid
     grid_ref.py corpus DIR          seed files for the fuzz entry points
-    grid_ref.py stats CELL FACTOR   per-bin statistics (numpy) of "x y z" lines on
-                                    stdin at cell size CELL x FACTOR, as JSON lines
+    grid_ref.py stats CELL FACTORS  per-bin statistics (numpy) of "x y z" lines on
+                                    stdin at cell size CELL x FACTOR for each of the
+                                    comma-separated FACTORS, as JSON lines
 """
 import json
 import os
@@ -183,9 +184,15 @@ def dump(path):
     return out
 
 
-def stats(cell, factor):
+def stats(cell, factors):
     import numpy as np
     pts = np.loadtxt(sys.stdin, ndmin=2)
+    for factor in factors:
+        stats_at(pts, cell, factor)
+
+
+def stats_at(pts, cell, factor):
+    import numpy as np
     s = cell * factor
     ix = np.floor(pts[:, 0] / s).astype(np.int64)
     iy = np.floor(pts[:, 1] / s).astype(np.int64)
@@ -194,7 +201,7 @@ def stats(cell, factor):
     for k, (bx, by) in enumerate(uniq):
         z = pts[inverse.reshape(-1) == k, 2]
         spread = float(np.std(z, ddof=1) * 1.959963984535437) if len(z) > 1 else 0.0
-        print(json.dumps({"i": int(bx), "j": int(by), "n": int(len(z)), "mean": float(np.mean(z)),
+        print(json.dumps({"f": factor, "i": int(bx), "j": int(by), "n": int(len(z)), "mean": float(np.mean(z)),
                           "spread": spread, "min": float(np.min(z)), "max": float(np.max(z))}))
 
 
@@ -217,7 +224,7 @@ def main():
             w.partition(32768 + n % 40, 32768 + n // 40, 0, 0)
         open(os.path.join(sys.argv[2], "two_index_chunks"), "wb").write(w.finish())
     elif cmd == "stats":
-        stats(float(sys.argv[2]), int(sys.argv[3]))
+        stats(float(sys.argv[2]), [int(f) for f in sys.argv[3].split(",")])
     else:
         sys.exit("unknown command " + cmd)
 

@@ -9,6 +9,7 @@
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
+#include "libraries/grids/GridIterators.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ namespace controller_recording
 // One transcript line with the recording names a recording module read.
 struct sModuleLine
 {
-    std::string role, command, storage, dtm, grid, gridOption, recording;
+    std::string role, command, storage, dtm, grid, gridOption, recording, inserted;
 };
 
 std::vector<sModuleLine> ReadModuleLines(const std::string& path)
@@ -64,6 +65,10 @@ std::vector<sModuleLine> ReadModuleLines(const std::string& path)
             line.gridOption = text.substr(option + 12, text.find(' ', option + 12) - option - 12);
         if (id != std::string::npos)
             line.recording = text.substr(id + 11, text.find(' ', id + 11) - id - 11);
+        // "inserted=<n>": the soundings the multibeam module's grid took.
+        const size_t inserted = text.find(" inserted=");
+        if (inserted != std::string::npos)
+            line.inserted = text.substr(inserted + 10, text.find(' ', inserted + 10) - inserted - 10);
         lines.push_back(line);
     }
     return lines;
@@ -183,7 +188,8 @@ TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
     const std::string root = shell_test::PrivateHome::Dir() + "/recording";
     fs::remove_all(root); // a repeated run starts afresh
     const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
+    // With the multibeam echosounder: its module fills the sounding grid.
+    ControllerRun run(root, {"--multibeam", "3"});
     PrepareRecordingProject(run);
     const std::string transcript = root + "/transcript.txt";
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
@@ -199,16 +205,28 @@ TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
     const std::string dtmData = root + "/project/DtmData/";
     ASSERT_TRUE(SendRemote(3)); // Record
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
-        return Find(lines, "DbOut", "CMD_RECORD") && Find(lines, "ResultOut", "CMD_RECORD");
+        return Find(lines, "DbOut", "CMD_RECORD") && Find(lines, "ResultOut", "CMD_RECORD") &&
+               Find(lines, "Multibeam", "CMD_RECORD");
     }));
+    // A few pings of the multibeam module (five a second) before the split.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     ASSERT_TRUE(SendRemote(6)); // Split
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
         return Find(lines, "DbOut", "CMD_SPLIT") && Find(lines, "ResultOut", "CMD_SPLIT");
     }));
     ASSERT_TRUE(SendRemote(5)); // Stop
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
-        return Find(lines, "DbOut", "CMD_STOP") && Find(lines, "ResultOut", "CMD_STOP");
+        return Find(lines, "DbOut", "CMD_STOP") && Find(lines, "ResultOut", "CMD_STOP") &&
+               Find(lines, "Multibeam", "CMD_STOP");
     }));
+    // The grid the recording filled passes the storage check of the next one.
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
+        return Find(lines, "DbOut", "CMD_RECORD", 1) && Find(lines, "Multibeam", "CMD_RECORD", 1);
+    })) << "the second recording did not start";
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript,
+                        [](const auto& lines) { return Find(lines, "Multibeam", "CMD_STOP", 1) != nullptr; }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
 
     const auto lines = ReadModuleLines(transcript);
@@ -241,16 +259,47 @@ TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
             EXPECT_NE(std::string(32, '0'), line->recording);
         }
     }
-    // Each command once, in the order given.
+    // Each command once, in the order given (the second recording last).
     std::vector<std::string> dbOut;
     for (const auto& l : lines)
         if (l.role == "DbOut" && (l.command == "CMD_RECORD" || l.command == "CMD_SPLIT" || l.command == "CMD_STOP"))
             dbOut.push_back(l.command);
-    EXPECT_EQ(dbOut, (std::vector<std::string>{"CMD_RECORD", "CMD_SPLIT", "CMD_STOP"}));
+    EXPECT_EQ(dbOut, (std::vector<std::string>{"CMD_RECORD", "CMD_SPLIT", "CMD_STOP", "CMD_RECORD", "CMD_STOP"}));
 
     EXPECT_TRUE(fs::exists(database + "Survey - 0001.db"));
     EXPECT_TRUE(fs::exists(database + "Survey - 0002.db"));
     EXPECT_TRUE(fs::exists(database + "Demo.db")) << "the template is kept";
+
+    // The sounding grid holds, at every level, the soundings the multibeam
+    // module says it inserted, in bins along the vessel's track.
+    const sModuleLine* stop = Find(lines, "Multibeam", "CMD_STOP", 1);
+    ASSERT_NE(nullptr, stop);
+    const double inserted = std::stod(stop->inserted.empty() ? "0" : stop->inserted);
+    EXPECT_GT(inserted, 0.0);
+    CRUXGrid grid;
+    ASSERT_TRUE(grid.Open(root + "/project/GridData/Demo.grd", true));
+    const CRUXGridCodec& codec = grid.GetLayerCodec(0);
+    std::vector<uint8_t> record(size_t(codec.GetRecordLength()));
+    for (int level = 0; level < 6; ++level)
+    {
+        SCOPED_TRACE(level);
+        CRUXGridAltIterator it(&grid);
+        it.Init(0, level, CRealRectPosUp());
+        double soundings = 0;
+        int col, row, i, j;
+        for (bool more = it.First(col, row, i, j); more; more = it.Next(col, row, i, j))
+            if (it.GetBinRecord(record.data()) && codec.HasData(record.data()))
+            {
+                soundings += codec.GetValue(record.data(), 3);
+                double x, y;
+                grid.GetBinCenter(level, col, row, i, j, x, y);
+                // Across the track (from (1000, 5000) on course 30): within the
+                // swath and the bin.
+                const double across = (x - 1000.0) * std::cos(M_PI / 6) - (y - 5000.0) * std::sin(M_PI / 6);
+                EXPECT_LE(std::abs(across), 30.0 + grid.GetLevelCellSize(level)) << x << "," << y;
+            }
+        EXPECT_EQ(soundings, inserted);
+    }
 }
 
 // A batch of three replay databases with "Auto Exit": each is played in turn

@@ -33,11 +33,14 @@
 //
 // With --echosounder the survey also has a singlebeam echosounder, system ID,
 // whose driver controls the device (the catalogue says so, and the system's
-// control record marks it as the device).
+// control record marks it as the device). With --multibeam the echosounder,
+// system ID, also has an echosounder definition, so that the controller
+// starts the multibeam module, which fills the project's sounding grid.
 //
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/EchosounderSettings.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/cad/ylm_file.h"
 #include "Core/app/tests/demo_survey.h"
@@ -223,6 +226,16 @@ bool WriteDemoGrid(const fs::path& file, const std::string& projectName)
     return true;
 }
 
+// An echosounder definition of the system (database block 23).
+void AddEchosounderDefinition(int systemId, CDbSettingsBlocks& blocks)
+{
+    CEsDtmDefList definitions;
+    auto def = CEsDtmDefList::NewRecord();
+    def->systemId = systemId;
+    definitions.AddTail(def.release());
+    blocks.Set(sEsDtmDefTraits::kBlockType, Rux::App::WriteEchosounderBlock(definitions));
+}
+
 // The echosounder system and its control record (the system id in word 1,
 // 1 in word 2: the system is the device its driver controls).
 void AddEchosounder(int systemId, CHdrList& header, CSysDefList& systems)
@@ -233,7 +246,7 @@ void AddEchosounder(int systemId, CHdrList& header, CSysDefList& systems)
 
 int DemoUsage()
 {
-    std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID]\n";
+    std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID]\n";
     return 2;
 }
 } // namespace
@@ -242,6 +255,7 @@ int main(int argc, char** argv)
 {
     std::string out, schema;
     int echosounder = 0;
+    bool multibeam = false;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const std::string key = argv[i];
@@ -249,8 +263,9 @@ int main(int argc, char** argv)
             out = argv[i + 1];
         else if (key == "--schema")
             schema = argv[i + 1];
-        else if (key == "--echosounder")
+        else if (key == "--echosounder" || key == "--multibeam")
         {
+            multibeam = multibeam || key == "--multibeam";
             // System 1 is the GNSS receiver.
             echosounder = std::atoi(argv[i + 1]);
             if (echosounder <= 1)
@@ -277,6 +292,8 @@ int main(int argc, char** argv)
             std::ofstream(root / "install/Drivers/Schema/30-device-control.json") << kDeviceControlSchema;
         }
         std::ofstream(root / "install/Drivers/drivers.io.json") << catalogue;
+        if (multibeam && !fs::exists(root / "install/MultibeamModule"))
+            std::ofstream(root / "install/MultibeamModule") << "";
         for (const char* program : {"Gnss.exe", "Logger.exe", "Echo.exe"})
             if (!fs::exists(root / "install" / program))
                 std::ofstream(root / "install" / program) << "";
@@ -297,8 +314,10 @@ int main(int argc, char** argv)
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;
         if (echosounder)
-            survey.extra = [echosounder](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
+            survey.extra = [echosounder, multibeam](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks& blocks) {
                 AddEchosounder(echosounder, header, systems);
+                if (multibeam)
+                    AddEchosounderDefinition(echosounder, blocks);
             };
         if (!fs::exists(database) && !demo_survey::WriteDemoSurvey(database.string(), survey))
         {

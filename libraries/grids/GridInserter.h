@@ -1,0 +1,86 @@
+#pragma once
+// Adds data to one layer of a sounding grid. Single soundings go into all six
+// levels at once, so that a grid filled while recording needs no level
+// rebuild; whole bin records taken from another grid go into one level. The
+// current bin record of every level stays in memory until a sounding falls
+// into another bin, so runs of soundings in the same bins touch no file.
+// Overwrite options clear old bin contents at the first touch of a run or when
+// they are older than a threshold; a mode decides whether a sounding enters a
+// bin at all. While an inserter runs nothing else may write its layer: the
+// records it holds would overwrite such changes.
+#include "libraries/geometry/RealRect.h"
+#include "libraries/grids/Grid.h"
+
+#include <array>
+#include <cstdint>
+
+// One sounding: the value, the quality byte and the time (seconds) of the latest.
+struct sGridSounding
+{
+    double value = 0.0;
+    uint8_t quality = 0;
+    double time = 0.0;
+};
+
+class CRUXGridInserter
+{
+public:
+    // Modes: which soundings enter a bin.
+    enum
+    {
+        kAddAll = 0,
+        kBelowMean = 1,      // a bin with data takes only values below its mean
+        kBelowMeanNoNew = 2, // as 1, and empty bins take nothing
+        kScaledOntoData = 3, // only bins with data, the value scaled by the cell area and added to the mean
+    };
+
+    CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite);
+    CRUXGridInserter(const CRUXGridInserter&) = delete;
+    CRUXGridInserter& operator=(const CRUXGridInserter&) = delete;
+    virtual ~CRUXGridInserter();
+
+    void SetTimeBased(bool flag) { m_timeBased = flag; }
+    void SetTimeThreshold(double time) { m_timeThreshold = time; }
+    void SetMode(int mode) { m_mode = mode; }
+
+    // False, changing nothing, outside the grid's numbering or when the origin cannot be set.
+    bool AddSounding(double x, double y, const sGridSounding& sounding);
+    // The source codec's first record merged into one level's bin at (x, y)
+    // through a field mask (CRUXGridCodec::Assign); the caller rebuilds the
+    // coarser levels.
+    bool AddRecord(const CRUXGridCodec& source, double x, double y, int mask, double factor, int level);
+    // Clears the touched flag of every bin with data in the region (all zero: everywhere).
+    void ClearTouched(const CRealRectPosUp& region);
+    // Stores the records held; the inserter takes nothing more afterwards.
+    void Finish();
+    void GetPositionBytes(int level, double x, double y, int& px, int& py) const;
+
+    int GetLayer() const { return m_layer; }
+
+private:
+    struct sBin
+    {
+        int col = -1, row = -1, i = -1, j = -1;
+        bool operator==(const sBin&) const = default;
+    };
+
+    bool PassesMode(int level, const uint8_t* record, double& value);
+    void MergeSounding(int level, double x, double y, double value, const sGridSounding& sounding);
+    void StoreCurrent(int level);
+
+    CRUXGrid* m_grid;
+    std::array<CRUXGridCodec, RuxGrid::kLevelCount> m_codecs;
+    std::array<sBin, RuxGrid::kLevelCount> m_current;
+    int m_layer;
+    bool m_overwrite;
+    bool m_timeBased = false;
+    double m_timeThreshold = 0.0;
+    double m_originX = 0.0;
+    double m_originY = 0.0;
+    int m_mode = kAddAll;
+    std::array<sBin, RuxGrid::kLevelCount> m_target;
+    int32_t m_scratchCount = 0;
+    double m_scratchSum = 0.0;
+    double m_scratchSumSq = 0.0;
+    bool m_finished = false;
+};

@@ -1,0 +1,102 @@
+// Soundings of a survey (RUX_GRIDS_INSERT_COUNT of them, 10^7 by default:
+// pings of 256 beams over a 100 m swath, every 0.5 m along ten parallel
+// lines) inserted into all six levels of a grid file of 1 m cells, beside a
+// plain accumulation of count, sum, sum of squares and extremes per 1 m cell
+// of the same points in a dense array in memory, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "libraries/grids/GridInserter.h"
+
+namespace inserter_bench
+{
+constexpr int kBeams = 256;
+constexpr double kSwath = 100.0;
+constexpr double kPingStep = 0.5;
+constexpr int kLines = 10;
+
+int64_t Count()
+{
+    const char* text = std::getenv("RUX_GRIDS_INSERT_COUNT");
+    return text ? std::atoll(text) : 10000000;
+}
+
+double LineLength()
+{
+    return double(Count()) / kBeams / kLines * kPingStep;
+}
+
+// Calls f(x, y, z) for every sounding, line by line, ping by ping.
+template <typename F> void Survey(F&& f)
+{
+    const int64_t pingsPerLine = Count() / kBeams / kLines;
+    for (int line = 0; line < kLines; ++line)
+        for (int64_t p = 0; p < pingsPerLine; ++p)
+        {
+            const double y = p * kPingStep;
+            const double x0 = line * kSwath;
+            for (int b = 0; b < kBeams; ++b)
+            {
+                const double x = x0 + kSwath * (b + 0.5) / kBeams;
+                f(x, y, 20.0 + 0.01 * x + 0.5 * std::sin(y / 7.0));
+            }
+        }
+}
+
+void BM_InsertAllLevels(benchmark::State& state)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "grids-bench-insert").string();
+    for (auto _ : state)
+    {
+        CRUXGrid grid;
+        const int fields[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        grid.Create(path, 1.0, 0);
+        grid.AddLayer("Depth", fields);
+        grid.SetOrigin(0.0, 0.0);
+        {
+            CRUXGridInserter inserter(&grid, 0, false);
+            Survey([&](double x, double y, double z) { inserter.AddSounding(x, y, {z, 0, 0.0}); });
+        }
+        grid.Close();
+    }
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(state.iterations() * Count());
+}
+
+struct sCell
+{
+    int32_t n = 0;
+    double sum = 0, sumsq = 0, lo = 0, hi = 0;
+};
+
+void BM_PlainAccumulation(benchmark::State& state)
+{
+    const int64_t width = int64_t(kLines * kSwath) + 1;
+    const int64_t height = int64_t(LineLength()) + 2;
+    for (auto _ : state)
+    {
+        std::vector<sCell> cells(size_t(width * height));
+        Survey([&](double x, double y, double z) {
+            sCell& c = cells[size_t(int64_t(std::floor(y)) * width + int64_t(std::floor(x)))];
+            if (c.n == 0)
+                c.lo = c.hi = z;
+            c.lo = std::min(c.lo, z);
+            c.hi = std::max(c.hi, z);
+            ++c.n;
+            c.sum += z;
+            c.sumsq += z * z;
+        });
+        benchmark::DoNotOptimize(cells.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Count());
+}
+
+BENCHMARK(BM_InsertAllLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainAccumulation)->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace inserter_bench

@@ -1,0 +1,416 @@
+// Exports of a layer (ArcInfo, points, CAD mapping, occupancy) read back by
+// independent readers, and the ArcInfo and further points imports against
+// fixtures that GDAL wrote from numpy rasters.
+#include "libraries/ascii/GridPointLayout.h"
+#include "libraries/cad/TMProjectFile.h"
+#include "libraries/grids/GridExport.h"
+
+#include "grid_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace exchange_tests
+{
+const std::vector<int> kAllStatistics = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+std::string Tool(const char* name)
+{
+    return (std::filesystem::path(grid_test::ReferenceTool()).parent_path() / name).string();
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ExchangeTest : public ::testing::Test
+{
+protected:
+    // Cells of 0.075 m from (1000, 5000); (i, j) -> value of some level-0 bins.
+    void Make(double cell = 0.075, int unit = 0)
+    {
+        ASSERT_TRUE(grid.Create(dir.File("g.grd"), cell, unit));
+        ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+        ASSERT_TRUE(grid.SetOrigin(unit ? 4.0 : 1000.0, unit ? 52.0 : 5000.0, false));
+    }
+    void Fill(const std::map<std::pair<int, int>, double>& bins)
+    {
+        CRUXGridInserter inserter(&grid, 0, false);
+        double x0, y0;
+        grid.GetOrigin(x0, y0);
+        if (grid.GetGridMode() == 1)
+            x0 = 0.0;
+        const double c = grid.GetCellSize();
+        for (const auto& [ij, v] : bins)
+            inserter.AddSounding(x0 + (ij.first + 0.5) * c, y0 + (ij.second + 0.5) * c, {v, 0, 0.0});
+    }
+    double Mean(double x, double y)
+    {
+        const CRUXGridCodec& codec = grid.GetLayerCodec(0);
+        std::vector<uint8_t> r(size_t(codec.GetRecordLength()));
+        if (!grid.GetBinRecordAt(0, 0, x, y, r.data()) || !codec.HasData(r.data()))
+            return -1e9;
+        return codec.GetValue(r.data(), 0);
+    }
+    grid_test::TempDir dir;
+    CRUXGrid grid;
+};
+
+// The export covers the level's window, north row first; a python reader
+// finds the corner and cell size in full and every value where it was put.
+TEST_F(ExchangeTest, ArcInfoExportReadBack)
+{
+    REQUIRE_REFERENCE();
+    Make();
+    const std::map<std::pair<int, int>, double> bins = {
+        {{0, 0}, 10.25}, {{2, 0}, 11.5}, {{1, 1}, 12.75}, {{31, 31}, 13.0}};
+    Fill(bins);
+    CRUXGridExport exporter(&grid);
+    exporter.SetPath(dir.File("out.asc"));
+    ASSERT_EQ(exporter.ExportArcInfo(nullptr), RuxGridIO::kDone);
+    const ::Json::Value got = Rux::Json::Parse(
+        grid_test::Run(grid_test::Python() + " '" + Tool("arcinfo_ref.py") + "' '" + dir.File("out.asc") + "'"));
+    EXPECT_EQ(got["header"]["ncols"].asString(), "32");
+    EXPECT_EQ(got["header"]["nrows"].asString(), "32");
+    EXPECT_EQ(std::stod(got["header"]["xllcorner"].asString()), 1000.0);
+    EXPECT_EQ(std::stod(got["header"]["yllcorner"].asString()), 5000.0);
+    EXPECT_EQ(std::stod(got["header"]["cellsize"].asString()), 0.075);
+    EXPECT_EQ(got["header"]["nodata_value"].asString(), "-32768");
+    EXPECT_TRUE(got["crlf"].asBool());
+    const ::Json::Value& cells = got["cells"];
+    ASSERT_EQ(cells.size(), 32u);
+    int values = 0;
+    for (int r = 0; r < 32; ++r)
+    {
+        ASSERT_EQ(cells[r].size(), 32u);
+        for (int i = 0; i < 32; ++i)
+        {
+            const auto it = bins.find({i, 31 - r});
+            if (it == bins.end())
+            {
+                EXPECT_TRUE(cells[r][i].isNull()) << r << "," << i;
+            }
+            else
+            {
+                EXPECT_EQ(cells[r][i].asDouble(), it->second);
+                ++values;
+            }
+        }
+    }
+    EXPECT_EQ(values, 4);
+
+    // A stopped export leaves the file as it was.
+    struct sStop : Rux::IProgress
+    {
+        bool OnProgress(Rux::ProgressInfo) override { return false; }
+    } stop;
+    const std::string before = Read(dir.File("out.asc"));
+    Fill({{{5, 5}, 1.0}});
+    EXPECT_EQ(exporter.ExportArcInfo(&stop), RuxGridIO::kStopped);
+    EXPECT_EQ(Read(dir.File("out.asc")), before);
+}
+
+// GDAL's AAIGrid files with six and five header lines (the latter without
+// no-data) and cells of 0.075 m import to numpy's raster values, through the
+// inserter and written straight into the bins.
+TEST_F(ExchangeTest, ArcInfoImportOfGdalFixtures)
+{
+    for (const char* name : {"six_line", "five_line"})
+        for (bool direct : {false, true})
+        {
+            SCOPED_TRACE(std::string(name) + (direct ? " direct" : " inserter"));
+            ASSERT_TRUE(grid.Create(dir.File("g.grd"), 0.075, 0));
+            ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+            const std::string base = std::string(RUX_TESTDATA_DIR) + "/arcinfo/" + name;
+            CRUXGridImportFromArcInfo importer(&grid);
+            importer.SetPath(base + ".asc");
+            importer.SetDirectWrite(direct);
+            ASSERT_EQ(importer.Run(nullptr), RuxGridIO::kDone);
+            const ::Json::Value raster = Rux::Json::Parse(Read(base + ".json"));
+            const double c = raster["cell"].asDouble();
+            const int rows = raster["rows"].asInt();
+            int cells = 0;
+            for (int r = 0; r < rows; ++r)
+                for (int k = 0; k < raster["cols"].asInt(); ++k)
+                {
+                    const double x = raster["x0"].asDouble() + (k + 0.5) * c;
+                    const double y = raster["y0"].asDouble() + (rows - 1 - r + 0.5) * c;
+                    const ::Json::Value& v = raster["cells"][r][k];
+                    EXPECT_EQ(Mean(x, y), v.isNull() ? -1e9 : v.asDouble()) << r << "," << k;
+                    cells += !v.isNull();
+                }
+            EXPECT_GT(cells, 20);
+            grid.Close();
+        }
+}
+
+TEST_F(ExchangeTest, ArcInfoImportHeadersAndCells)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        int code;
+        std::vector<std::array<double, 3>> points; // x, y, mean
+    } const cases[] = {
+        {"no ncols", "nrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1\n", 300, {}},
+        {"no corner", "ncols 1\nnrows 1\nxllcorner 0\ncellsize 1\n1\n", 300, {}},
+        {"bad size", "ncols -2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1\n", 300, {}},
+        {"centres and no-data advancing",
+         "NCOLS 3\nNROWS 2\nXLLCENTER 100.5\nYLLCENTER 200.5\nCELLSIZE 1\nNODATA_VALUE -1\n"
+         "1 -1 3\n4 5 6\n",
+         0,
+         {{100.5, 201.5, 1}, {101.5, 201.5, -1e9}, {102.5, 201.5, 3}, {100.5, 200.5, 4}, {102.5, 200.5, 6}}},
+        {"fewer values",
+         "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n7 8\n9",
+         0,
+         {{0.5, 1.5, 7}, {1.5, 1.5, 8}, {0.5, 0.5, 9}, {1.5, 0.5, -1e9}}},
+        {"more values and junk cells",
+         "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n7 x\n8 9\n",
+         0,
+         {{0.5, 0.5, 7}, {1.5, 0.5, -1e9}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(grid.Create(dir.File("g.grd"), 1.0, 0));
+        ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+        std::ofstream(dir.File("in.asc"), std::ios::binary) << c.text;
+        CRUXGridImportFromArcInfo importer(&grid);
+        importer.SetPath(dir.File("in.asc"));
+        EXPECT_EQ(importer.Run(nullptr), c.code);
+        for (const auto& p : c.points)
+            EXPECT_EQ(Mean(p[0], p[1]), p[2]) << p[0] << "," << p[1];
+        if (c.code)
+            EXPECT_TRUE(grid.IsEmpty());
+        grid.Close();
+    }
+    // Geographic grids and a cell size of another grid are refused.
+    ASSERT_TRUE(grid.Create(dir.File("g.grd"), 1.0, 1));
+    ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+    CRUXGridImportFromArcInfo importer(&grid);
+    importer.SetPath(dir.File("in.asc"));
+    EXPECT_EQ(importer.Run(nullptr), RuxGridIO::kGeographicGrid);
+    CRUXGridExport exporter(&grid);
+    exporter.SetPath(dir.File("x.asc"));
+    EXPECT_EQ(exporter.ExportArcInfo(nullptr), RuxGridIO::kGeographicGrid);
+    EXPECT_EQ(exporter.ExportMapping(nullptr), RuxGridIO::kGeographicGrid);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.asc")));
+    grid.Close();
+    ASSERT_TRUE(grid.Create(dir.File("g.grd"), 0.5, 0));
+    ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+    importer.SetDirectWrite(true);
+    EXPECT_EQ(importer.Run(nullptr), RuxGridIO::kArcInfoCellSize);
+}
+
+// A second direct import of the minimum writes over the bins of the first,
+// but never over data of another origin.
+TEST_F(ExchangeTest, ArcInfoDirectWritingKeepsForeignData)
+{
+    ASSERT_TRUE(grid.Create(dir.File("g.grd"), 1.0, 0));
+    ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+    ASSERT_TRUE(grid.SetOrigin(0, 0));
+    {
+        CRUXGridInserter inserter(&grid, 0, false);
+        inserter.AddSounding(1.5, 0.5, {99.0, 0, 0.0});
+    }
+    const char* header = "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n";
+    sGridImportSettings settings;
+    for (int mode : {0, 1})
+    {
+        std::ofstream(dir.File("in.asc")) << header << (mode ? "3 4\n" : "5 6\n");
+        CRUXGridImportFromArcInfo importer(&grid);
+        importer.SetPath(dir.File("in.asc"));
+        importer.SetDirectWrite(true);
+        settings.valueMode = mode;
+        importer.SetSettings(settings);
+        ASSERT_EQ(importer.Run(nullptr), RuxGridIO::kDone);
+    }
+    const CRUXGridCodec& codec = grid.GetLayerCodec(0);
+    std::vector<uint8_t> r(size_t(codec.GetRecordLength()));
+    ASSERT_TRUE(grid.GetBinRecordAt(0, 0, 0.5, 0.5, r.data()));
+    EXPECT_EQ(codec.GetValue(r.data(), 0), 5.0) << "the sums of the first import stay";
+    EXPECT_EQ(codec.GetValue(r.data(), 1), 3.0);
+    EXPECT_EQ(codec.GetValue(r.data(), 3), 1.0);
+    EXPECT_TRUE(codec.IsMarked(r.data()));
+    EXPECT_EQ(Mean(1.5, 0.5), 99.0);
+    ASSERT_TRUE(grid.GetBinRecordAt(0, 5, 0.5, 0.5, r.data()));
+    // Levels are rebuilt after direct writing; there the marked bin gives way
+    // to the unmarked one beside it.
+    EXPECT_EQ(codec.GetValue(r.data(), 1), 99.0);
+    EXPECT_EQ(codec.GetValue(r.data(), 3), 1.0);
+}
+
+struct sRecordingTransform : ITransformGridToGrid
+{
+    void ConvertXY(int, int, double, double, double&, double&) override {}
+    void ConvertXYBack(int, int, double, double, double&, double&) override {}
+    void Transform(int in, int out, double x, double y, double z, double& ox, double& oy, double& oz) override
+    {
+        calls.push_back({double(in), double(out), x, y, z});
+        ox = 100.0 + y; // the pair comes latitude first
+        oy = 200.0 + x;
+        oz = z;
+    }
+    std::vector<std::array<double, 5>> calls;
+};
+
+TEST_F(ExchangeTest, PointsFormatsOneAndSeven)
+{
+    struct Case
+    {
+        int format;
+        const char* line;
+        std::array<double, 5> call; // input kind, output kind, x, y, z
+    } const cases[] = {
+        {1, "53.25 4.05 12.5", {1, 0, 53.25, 4.05, 12.5}},
+        {7, "53.25N 4.05E 12.5", {1, 0, 53.25 * M_PI / 180, 4.05 * M_PI / 180, 12.5}},
+        {7, "53.25S 4.05W 12.5", {1, 0, -53.25 * M_PI / 180, -4.05 * M_PI / 180, 12.5}},
+        {7, "53.25s 4.5w -2", {1, 0, -53.25 * M_PI / 180, -4.5 * M_PI / 180, -2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(grid.Create(dir.File("g.grd"), 1.0, 0));
+        ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+        std::ofstream(dir.File("p.txt")) << "header\n" << c.line << "\n53.25N 4E\n";
+        CRUXGridImportFromPoints importer(&grid);
+        importer.SetPath(dir.File("p.txt"));
+        sGridImportSettings settings;
+        settings.format = c.format;
+        importer.SetSettings(settings);
+        sRecordingTransform transform;
+        ASSERT_EQ(importer.ImportPoints(transform, nullptr), RuxGridIO::kDone);
+        ASSERT_EQ(transform.calls.size(), 1u);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(transform.calls[0][size_t(k)], c.call[size_t(k)], 1e-12) << k;
+        EXPECT_EQ(Mean(100.0 + c.call[3], 200.0 + c.call[2]), c.call[4]);
+        grid.Close();
+    }
+}
+
+// Plain points and the occupancy mask over the same bins, with a filter that
+// drops one of them; the mapping export read back from its project.
+TEST_F(ExchangeTest, PointsMaskAndMapping)
+{
+    Make(1.0);
+    Fill({{{0, 0}, 4.0}, {{3, 1}, 0.0}, {{5, 2}, 7.5}});
+    sGridExportFilter filter;
+    filter.flags = 0x08; // not 0
+    CRUXGridExport points(&grid);
+    points.SetPath(dir.File("p.txt"));
+    points.SetFilter(filter);
+    CTransformDummy identity;
+    ASSERT_EQ(points.ExportPoints(nullptr, identity), RuxGridIO::kDone);
+    EXPECT_EQ(Read(dir.File("p.txt")), "1000.500   5000.500   4.000\r\n"
+                                       "1005.500   5002.500   7.500\r\n");
+    sGridExportSettings twelve;
+    twelve.format = 12;
+    points.SetSettings(twelve);
+    EXPECT_EQ(points.ExportPoints(nullptr, identity), RuxGridIO::kNoExportLayout);
+
+    CRUXGridExportToBinary mask(&grid);
+    mask.SetFilter(filter);
+    ASSERT_EQ(mask.Run(nullptr), RuxGridIO::kDone);
+    int rows = 0, columns = 0;
+    const uint8_t* bytes = nullptr;
+    mask.GetMask(rows, columns, bytes);
+    ASSERT_EQ(rows, 32);
+    ASSERT_EQ(columns, 32);
+    int set = 0;
+    for (int k = 0; k < rows * columns; ++k)
+        set += bytes[k];
+    EXPECT_EQ(set, 2);
+    EXPECT_EQ(bytes[0 * 32 + 0], 1);
+    EXPECT_EQ(bytes[2 * 32 + 5], 1);
+    EXPECT_EQ(bytes[1 * 32 + 3], 0) << "the bin the filter drops";
+    EXPECT_FALSE(mask.SetMaskCell(32, 0, 1));
+
+    CRUXGridExport mapping(&grid);
+    const std::string project = dir.File("map.pro");
+    mapping.SetPath(project);
+    ASSERT_EQ(mapping.ExportMapping(nullptr), RuxGridIO::kDone);
+    ASSERT_EQ(mapping.ExportMapping(nullptr), RuxGridIO::kDone) << "again: the layer is replaced";
+    CTMProjectFile read(project.c_str(), FALSE, FALSE, FALSE);
+    ASSERT_EQ(read.m_nStatus, 0);
+    int32_t* records = nullptr;
+    const int n = read.SelectRecords("SOUNDINGGRID", 0, &records);
+    ASSERT_EQ(n, 3);
+    std::vector<std::array<double, 3>> got;
+    for (int k = 0; k < n; ++k)
+    {
+        sTMPoint p{};
+        ASSERT_TRUE(read.GetPoint(records[k], p));
+        got.push_back({p.easting, p.northing, p.height});
+    }
+    delete[] records;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(
+        got, (std::vector<std::array<double, 3>>{{1000.5, 5000.5, 4.0}, {1003.5, 5001.5, 0.0}, {1005.5, 5002.5, 7.5}}));
+}
+
+// Format 12 both ways through one column layout of easting, northing and
+// value: the data lines of the layout's range come in, and what goes out comes
+// back the same.
+TEST_F(ExchangeTest, LayoutPointsBothWays)
+{
+    GridPointAscii::CLayout layout;
+    layout.delimiter = " ";
+    for (uint32_t category : {1u, 2u, 5u})
+    {
+        auto f = std::make_unique<GridPointAscii::CField>();
+        f->category = category;
+        f->format = GridPointAscii::GetDefaultFormat(category, true);
+        layout.fields.push_back(std::move(f));
+    }
+    layout.startRow = 2;
+    layout.endRow = 3;
+    Make(1.0);
+    std::ofstream(dir.File("in.txt")) << "E N Z\n1000.5 5000.5 4\n1001.5 5001.5 5\n1002.5 5002.5 6\n";
+    CRUXGridImportFromPoints importer(&grid);
+    importer.SetPath(dir.File("in.txt"));
+    sGridImportSettings settings;
+    settings.format = 12;
+    importer.SetSettings(settings);
+    CTransformDummy identity;
+    ASSERT_EQ(importer.ImportPoints(identity, nullptr, &layout), RuxGridIO::kDone);
+    EXPECT_EQ(Mean(1000.5, 5000.5), 4.0);
+    EXPECT_EQ(Mean(1001.5, 5001.5), 5.0);
+    EXPECT_EQ(Mean(1002.5, 5002.5), -1e9) << "after the layout's last line";
+
+    for (auto& f : layout.fields)
+        f->format = GridPointAscii::GetDefaultFormat(f->category, false);
+    CRUXGridExport exporter(&grid);
+    exporter.SetPath(dir.File("out.txt"));
+    sGridExportSettings out;
+    out.format = 12;
+    exporter.SetSettings(out);
+    ASSERT_EQ(exporter.ExportPoints(nullptr, identity, &layout), RuxGridIO::kDone);
+    grid.Close();
+    Make(1.0);
+    for (auto& f : layout.fields)
+        f->format = GridPointAscii::GetDefaultFormat(f->category, true);
+    layout.startRow = 0;
+    layout.endRow = 0;
+    importer.SetPath(dir.File("out.txt"));
+    ASSERT_EQ(importer.ImportPoints(identity, nullptr, &layout), RuxGridIO::kDone) << Read(dir.File("out.txt"));
+    EXPECT_EQ(Mean(1000.5, 5000.5), 4.0) << Read(dir.File("out.txt"));
+    EXPECT_EQ(Mean(1001.5, 5001.5), 5.0);
+}
+
+TEST_F(ExchangeTest, GeographicPointsExportLatitudeFirst)
+{
+    Make(0.01, 1);
+    Fill({{{0, 0}, 4.0}});
+    CRUXGridExport points(&grid);
+    points.SetPath(dir.File("p.txt"));
+    CTransformDummy identity;
+    ASSERT_EQ(points.ExportPoints(nullptr, identity), RuxGridIO::kDone);
+    EXPECT_EQ(Read(dir.File("p.txt")), "52.00500000   4.00500000   4.000\r\n");
+}
+} // namespace exchange_tests

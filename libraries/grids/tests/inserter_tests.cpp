@@ -1,0 +1,310 @@
+// The sounding inserter: all six levels against numpy's per-bin statistics,
+// then the overwrite modes, filters and foreign records one case at a time.
+#include "libraries/grids/GridInserter.h"
+#include "libraries/grids/GridIterators.h"
+
+#include "grid_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace inserter_tests
+{
+const std::vector<int> kAllStatistics = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+// Every bin with data of one layer and level, by its world centre.
+std::map<std::pair<long, long>, std::vector<uint8_t>> BinsWithData(CRUXGrid& grid, int layer, int level)
+{
+    std::map<std::pair<long, long>, std::vector<uint8_t>> bins;
+    const CRUXGridCodec& codec = grid.GetLayerCodec(layer);
+    std::vector<uint8_t> record(static_cast<size_t>(codec.GetRecordLength()));
+    CRUXGridAltIterator it(&grid);
+    it.Init(layer, level, CRealRectPosUp());
+    int col, row, i, j;
+    const double s = grid.GetLevelCellSize(level);
+    for (bool more = it.First(col, row, i, j); more; more = it.Next(col, row, i, j))
+    {
+        if (!it.GetBinRecord(record.data()) || !codec.HasData(record.data()))
+            continue;
+        double x, y;
+        grid.GetBinCenter(level, col, row, i, j, x, y);
+        bins[{std::lround(std::floor(x / s)), std::lround(std::floor(y / s))}] = record;
+    }
+    return bins;
+}
+
+class InserterTest : public ::testing::Test
+{
+protected:
+    void Make(std::vector<int> fields, double cell = 1.0)
+    {
+        path = dir.File("g.grd");
+        ASSERT_TRUE(grid.Create(path, cell, 0));
+        ASSERT_TRUE(grid.AddLayer("Depth", fields));
+    }
+    std::vector<uint8_t> Record(int level, double x, double y)
+    {
+        std::vector<uint8_t> r(static_cast<size_t>(grid.GetRecordLength(0)));
+        grid.GetBinRecordAt(0, level, x, y, r.data());
+        return r;
+    }
+    double Value(int level, double x, double y, int kind) { return Codec().GetValue(Record(level, x, y).data(), kind); }
+    const CRUXGridCodec& Codec() { return grid.GetLayerCodec(0); }
+    uint8_t Flags(int level, double x, double y)
+    {
+        uint8_t f = 0;
+        Codec().GetByte(Record(level, x, y).data(), 0, f);
+        return f;
+    }
+
+    grid_test::TempDir dir;
+    std::string path;
+    CRUXGrid grid;
+};
+
+// Scattered soundings over several partitions on both sides of the origin:
+// every level holds numpy's count, mean, spread and extremes in exactly the
+// bins numpy finds, after the grid is closed and read again.
+TEST_F(InserterTest, AllSixLevelsHoldTheStatisticsOfNumpy)
+{
+    REQUIRE_REFERENCE();
+    Make(kAllStatistics, 0.5);
+    ASSERT_TRUE(grid.SetOrigin(0.0, 0.0, false));
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> where(-700.0, 900.0), depth(5.0, 40.0);
+    std::ostringstream points;
+    points.precision(17);
+    {
+        CRUXGridInserter inserter(&grid, 0, false);
+        // Runs along short tracks, as a swath fills neighbouring bins.
+        for (int track = 0; track < 40; ++track)
+        {
+            double x = where(random), y = where(random);
+            for (int k = 0; k < 100; ++k, x += 0.37, y -= 0.11)
+            {
+                const double z = depth(random);
+                ASSERT_TRUE(inserter.AddSounding(x, y, {z, 1, 0.0}));
+                points << x << ' ' << y << ' ' << z << '\n';
+            }
+        }
+    }
+    grid.Close();
+    ASSERT_TRUE(grid.Open(path, true));
+    const std::string file = dir.File("points.txt");
+    std::ofstream(file) << points.str();
+    // One run of the reference for all six levels: lines tagged with their factor.
+    std::istringstream in(grid_test::Run(grid_test::Python() + " '" + grid_test::ReferenceTool() +
+                                         "' stats 0.5 1,2,4,8,16,64 < '" + file + "'"));
+    std::map<int, std::vector<::Json::Value>> expected;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const ::Json::Value e = Rux::Json::Parse(line);
+        expected[e["f"].asInt()].push_back(e);
+    }
+    for (int level = 0; level < 6; ++level)
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto bins = BinsWithData(grid, 0, level);
+        const auto& want = expected[CRUXGrid::GetLevelFactor(level)];
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(bins.size(), want.size());
+        for (const ::Json::Value& e : want)
+        {
+            const auto found = bins.find({e["i"].asInt64(), e["j"].asInt64()});
+            ASSERT_NE(found, bins.end()) << e.toStyledString();
+            const uint8_t* r = found->second.data();
+            EXPECT_EQ(Codec().GetValue(r, 3), e["n"].asDouble());
+            EXPECT_NEAR(Codec().GetValue(r, 0), e["mean"].asDouble(), 1e-9);
+            EXPECT_NEAR(Codec().GetValue(r, 4), e["spread"].asDouble(), 1e-6);
+            EXPECT_EQ(Codec().GetValue(r, 1), e["min"].asDouble());
+            EXPECT_EQ(Codec().GetValue(r, 2), e["max"].asDouble());
+        }
+    }
+}
+
+TEST_F(InserterTest, FirstSoundingSetsTheOriginAndLandsInTheFirstBinOfEveryLevel)
+{
+    Make(kAllStatistics);
+    CRUXGridInserter inserter(&grid, 0, false);
+    ASSERT_TRUE(inserter.AddSounding(100.3, 200.7, {5.0, 0, 0.0}));
+    ASSERT_TRUE(inserter.AddSounding(100.9, 200.1, {7.0, 0, 0.0}));
+    inserter.Finish();
+    double x0, y0;
+    grid.GetOrigin(x0, y0);
+    EXPECT_EQ(x0, 100.0);
+    EXPECT_EQ(y0, 200.0);
+    for (int level = 0; level < 6; ++level)
+    {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(grid.GetPartitionCount(0, level), 1);
+        std::vector<uint8_t> r(static_cast<size_t>(grid.GetRecordLength(0)));
+        ASSERT_TRUE(grid.GetBinRecord(0, level, 32768, 32768, 0, 0, r.data()));
+        int32_t n = 0;
+        double sum = 0, sumsq = 0, lo = 0, hi = 0;
+        Codec().GetInt(r.data(), 1, n);
+        Codec().GetDouble(r.data(), 2, sum);
+        Codec().GetDouble(r.data(), 3, sumsq);
+        Codec().GetDouble(r.data(), 4, lo);
+        Codec().GetDouble(r.data(), 5, hi);
+        EXPECT_EQ(n, 2);
+        EXPECT_EQ(sum, 12.0);
+        EXPECT_EQ(sumsq, 74.0);
+        EXPECT_EQ(lo, 5.0);
+        EXPECT_EQ(hi, 7.0);
+        uint8_t px = 0;
+        Codec().GetByte(r.data(), 6, px);
+        // 0.3 of a level-0 bin; at coarser levels the same point sits nearer the west edge.
+        EXPECT_EQ(px, static_cast<int>(0.3 * 256 / CRUXGrid::GetLevelFactor(level)));
+    }
+}
+
+// A layer without a count keeps the latest value; a grid without room for
+// the point refuses it.
+TEST_F(InserterTest, ValueOnlyLayersKeepTheLatestAndFarPointsAreRefused)
+{
+    Make({0, 2});
+    CRUXGridInserter inserter(&grid, 0, false);
+    ASSERT_TRUE(inserter.AddSounding(0.5, 0.5, {5.0, 0, 0.0}));
+    ASSERT_TRUE(inserter.AddSounding(0.5, 0.5, {7.0, 0, 0.0}));
+    EXPECT_FALSE(inserter.AddSounding(1e9, 0.5, {1.0, 0, 0.0}));
+    inserter.Finish();
+    EXPECT_EQ(Value(0, 0.5, 0.5, 0), 7.0);
+    EXPECT_EQ(Value(5, 0.5, 0.5, 0), 7.0);
+    EXPECT_EQ(grid.GetTotalPartitionCount(), 6u);
+}
+
+// The filter modes on an empty bin and on a bin of mean 5.
+TEST_F(InserterTest, ModesDecideWhichSoundingsEnter)
+{
+    struct Case
+    {
+        int mode;
+        bool seeded;
+        double value;
+        double mean; // afterwards; 0 for an empty bin
+        int count;
+    } const cases[] = {
+        {1, false, 9.0, 9.0, 1}, {2, false, 9.0, 0.0, 0}, {1, true, 4.0, 4.5, 2},
+        {2, true, 4.0, 4.5, 2},  {1, true, 6.0, 5.0, 1},  {2, true, 6.0, 5.0, 1},
+        {3, false, 2.0, 0.0, 0}, {3, true, 2.0, 6.0, 2}, // level 0, cell 1: 2 / 1 + 5 added
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.value));
+        Make(kAllStatistics);
+        ASSERT_TRUE(grid.SetOrigin(0, 0));
+        if (c.seeded)
+        {
+            CRUXGridInserter seed(&grid, 0, false);
+            seed.AddSounding(0.5, 0.5, {5.0, 0, 0.0});
+        }
+        {
+            CRUXGridInserter inserter(&grid, 0, false);
+            inserter.SetMode(c.mode);
+            ASSERT_TRUE(inserter.AddSounding(0.5, 0.5, {c.value, 0, 0.0}));
+        }
+        const auto r = Record(0, 0.5, 0.5);
+        EXPECT_EQ(Codec().HasData(r.data()) ? Codec().GetValue(r.data(), 0) : 0.0, c.mean);
+        int32_t n = 0;
+        Codec().GetInt(r.data(), 1, n);
+        EXPECT_EQ(n, c.count);
+        grid.Close();
+    }
+}
+
+// Overwrite at first touch: old data goes with the first sounding of the run,
+// the run accumulates, and after ClearTouched the next run overwrites again.
+TEST_F(InserterTest, OverwriteAtFirstTouchOncePerRun)
+{
+    Make(kAllStatistics);
+    ASSERT_TRUE(grid.SetOrigin(0, 0));
+    {
+        CRUXGridInserter old(&grid, 0, false);
+        old.AddSounding(0.5, 0.5, {100.0, 0, 0.0});
+    }
+    for (int run = 0; run < 2; ++run)
+    {
+        CRUXGridInserter inserter(&grid, 0, true);
+        inserter.AddSounding(0.5, 0.5, {1.0 + run, 0, 0.0});
+        inserter.AddSounding(2.5, 0.5, {9.0, 0, 0.0}); // moves on: the first bin is stored
+        inserter.AddSounding(0.5, 0.5, {3.0 + run, 0, 0.0});
+        inserter.ClearTouched(CRealRectPosUp());
+        inserter.Finish();
+        EXPECT_EQ(Value(0, 0.5, 0.5, 0), 2.0 + run);
+        EXPECT_EQ(Value(0, 0.5, 0.5, 3), 2.0);
+        EXPECT_EQ(Flags(0, 0.5, 0.5), CRUXGridCodec::kFlagData);
+        EXPECT_EQ(Flags(5, 0.5, 0.5), CRUXGridCodec::kFlagData);
+    }
+}
+
+TEST_F(InserterTest, OverwriteByAgeAndMarkedRecords)
+{
+    Make({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    ASSERT_TRUE(grid.SetOrigin(0, 0));
+    {
+        CRUXGridInserter old(&grid, 0, false);
+        old.AddSounding(0.5, 0.5, {10.0, 0, 999.0});
+        old.AddSounding(5.5, 0.5, {10.0, 0, 0.0});
+    }
+    {
+        CRUXGridInserter inserter(&grid, 0, true);
+        inserter.SetTimeBased(true);
+        inserter.SetTimeThreshold(1000.0);
+        inserter.AddSounding(0.5, 0.5, {2.0, 3, 2000.0});
+        inserter.AddSounding(5.5, 0.5, {2.0, 3, 2000.0});
+    }
+    EXPECT_EQ(Value(0, 0.5, 0.5, 3), 1.0); // time 999: cleared first
+    EXPECT_EQ(Value(0, 0.5, 0.5, 7), 2000.0);
+    EXPECT_EQ(Value(0, 0.5, 0.5, 8), 3.0);
+    EXPECT_EQ(Value(0, 5.5, 0.5, 3), 2.0); // time 0: kept
+
+    // A marked record gives way to the first sounding.
+    auto r = Record(0, 0.5, 0.5);
+    Codec().SetByte(r.data(), 0, CRUXGridCodec::kFlagData | CRUXGridCodec::kFlagMarkA);
+    ASSERT_TRUE(grid.SetBinRecord(0, 0, 32768, 32768, 0, 0, r.data()));
+    {
+        CRUXGridInserter inserter(&grid, 0, false);
+        inserter.AddSounding(0.5, 0.5, {42.0, 0, 1.0});
+    }
+    EXPECT_EQ(Value(0, 0.5, 0.5, 0), 42.0);
+    EXPECT_EQ(Value(0, 0.5, 0.5, 3), 1.0);
+    EXPECT_EQ(Flags(0, 0.5, 0.5), CRUXGridCodec::kFlagData);
+}
+
+TEST_F(InserterTest, ForeignRecordsMergeIntoOneLevel)
+{
+    Make({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    CRUXGridCodec source = Codec();
+    source.SetRecordCount(1);
+    source.ClearAll();
+    source.SetValue(source.GetBuffer(), 0, 4.0);
+    source.SetValue(source.GetBuffer(), 7, 50.0);
+    {
+        CRUXGridInserter inserter(&grid, 0, false);
+        ASSERT_TRUE(inserter.AddRecord(source, 0.5, 0.5, 0xFF, 2.0, 0));
+        ASSERT_TRUE(inserter.AddRecord(source, 0.5, 0.5, 0xFF, 1.0, 0));
+        inserter.ClearTouched(CRealRectPosUp());
+    }
+    EXPECT_EQ(Value(0, 0.5, 0.5, 3), 2.0);
+    EXPECT_EQ(Value(0, 0.5, 0.5, 0), 6.0);
+    EXPECT_EQ(grid.GetPartitionCount(0, 1), 0) << "only the given level";
+
+    // Time-based overwrite refuses a source no newer than the bin.
+    {
+        CRUXGridInserter inserter(&grid, 0, true);
+        inserter.SetTimeBased(true);
+        source.SetValue(source.GetBuffer(), 7, 50.0);
+        EXPECT_FALSE(inserter.AddRecord(source, 0.5, 0.5, 0xFF, 1.0, 0));
+        source.SetValue(source.GetBuffer(), 7, 60.0);
+        EXPECT_TRUE(inserter.AddRecord(source, 0.5, 0.5, 0xFF, 1.0, 0));
+    }
+    EXPECT_EQ(Value(0, 0.5, 0.5, 3), 1.0);
+    EXPECT_EQ(Value(0, 0.5, 0.5, 7), 60.0);
+}
+} // namespace inserter_tests

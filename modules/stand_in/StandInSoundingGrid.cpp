@@ -1,0 +1,116 @@
+#include "modules/stand_in/StandInSoundingGrid.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "libraries/grids/Grid.h"
+#include "libraries/grids/GridInserter.h"
+#include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/ModuleProtocol.h"
+#include "libraries/ipc/MultiIPCBuffer.h"
+#include "modules/stand_in/StandInSurveyFile.h"
+
+namespace Rux::StandIn
+{
+namespace
+{
+std::string SoundingFileName(CChildProcess& module)
+{
+    CIpcBuffer* settings = module.GetSettingsBuffer();
+    if (!settings || !settings->Lock())
+        return {};
+    std::string path;
+    const MultiIPCBuffer& in = settings->GetBuffer();
+    const uint32_t i = Protocol::Index(Protocol::MultibeamBlock::kSoundingFile);
+    if (in.GetBlockCount() > i && in.GetCapacity(i) > 0 && in.GetRecordSize(i) > 0)
+    {
+        const char* text = static_cast<const char*>(in.GetRecordData(i, 0));
+        path.assign(text, strnlen(text, in.GetRecordSize(i)));
+    }
+    settings->Unlock();
+    return path;
+}
+
+Rux::KVT2::SyntheticSurvey::Options SeafloorOptions()
+{
+    Rux::KVT2::SyntheticSurvey::Options o;
+    o.beams = CStandInSurveyFile::kBeams;
+    return o;
+}
+} // namespace
+
+CStandInSoundingGrid::CStandInSoundingGrid(CChildProcess& module)
+    : CStandInSoundingGrid([&module] { return SoundingFileName(module); })
+{}
+
+CStandInSoundingGrid::CStandInSoundingGrid(std::function<std::string()> gridName)
+    : m_gridName(std::move(gridName)), m_seafloor(SeafloorOptions())
+{}
+
+CStandInSoundingGrid::~CStandInSoundingGrid()
+{
+    Close();
+}
+
+bool CStandInSoundingGrid::IsOpen() const
+{
+    return m_inserter != nullptr;
+}
+
+void CStandInSoundingGrid::Open()
+{
+    const std::string name = m_gridName();
+    if (name.empty())
+        return;
+    auto grid = std::make_unique<CRUXGrid>();
+    if (!grid->Open(name, false) || grid->GetLayerCount() == 0)
+        return;
+    m_grid = std::move(grid);
+    m_inserter = std::make_unique<CRUXGridInserter>(m_grid.get(), 0, false);
+}
+
+void CStandInSoundingGrid::Close()
+{
+    m_inserter.reset(); // stores the records it holds
+    if (m_grid)
+        m_grid->Close();
+    m_grid.reset();
+}
+
+void CStandInSoundingGrid::OnCommand(int code)
+{
+    switch (code)
+    {
+    case CMD_RECORD:
+        if (!IsOpen())
+            Open();
+        break;
+    case CMD_SPLIT:
+        Close();
+        Open();
+        break;
+    case CMD_STOP:
+    case CMD_EXIT: Close(); break;
+    default: break;
+    }
+}
+
+void CStandInSoundingGrid::OnPing(double unixTime, double easting, double northing, double course)
+{
+    if (!m_inserter)
+        return;
+    // The beams fan across the track as those of the processed-data file's pings.
+    const Rux::KVT2::SyntheticSurvey::Options o = SeafloorOptions();
+    const double c = course * M_PI / 180.0;
+    const double ax = std::cos(c), ay = -std::sin(c);
+    for (int i = 0; i < o.beams; ++i)
+    {
+        const double across = o.beams == 1 ? 0.0 : o.swath * (double(i) / double(o.beams - 1) - 0.5);
+        const double x = easting + across * ax;
+        const double y = northing + across * ay;
+        if (m_inserter->AddSounding(x, y, {m_seafloor.DepthAt(x, y), 0, unixTime}))
+            ++m_inserted;
+    }
+}
+} // namespace Rux::StandIn

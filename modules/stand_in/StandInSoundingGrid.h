@@ -1,0 +1,48 @@
+#pragma once
+// The multibeam module's sounding grid, as the stand-in plays it: from
+// CMD_RECORD on, the grid its settings name (block 12) is held open for
+// writing, and every ping of the steered line puts its beams' soundings of
+// the synthetic seafloor into layer 0 at all six levels. A split or a stop
+// closes the grid, so that the controller's storage check of the next
+// recording finds it free; a split opens it again for the next part.
+// Settings that name no grid, or a grid that cannot be opened, write nothing.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "libraries/kvt2/SyntheticSurvey.h"
+
+class CRUXGrid;
+class CRUXGridInserter;
+class CChildProcess;
+
+namespace Rux::StandIn
+{
+class CStandInSoundingGrid
+{
+public:
+    explicit CStandInSoundingGrid(CChildProcess& module);
+    explicit CStandInSoundingGrid(std::function<std::string()> gridName);
+    ~CStandInSoundingGrid();
+    CStandInSoundingGrid(const CStandInSoundingGrid&) = delete;
+    CStandInSoundingGrid& operator=(const CStandInSoundingGrid&) = delete;
+
+    void OnCommand(int code);
+    // One ping of the reference node at (easting, northing) on course (degrees from north).
+    void OnPing(double unixTime, double easting, double northing, double course);
+    // Soundings the grid took since the module started.
+    uint64_t Inserted() const { return m_inserted; }
+    bool IsOpen() const;
+
+private:
+    void Open();
+    void Close();
+
+    std::function<std::string()> m_gridName;
+    std::unique_ptr<CRUXGrid> m_grid;
+    std::unique_ptr<CRUXGridInserter> m_inserter;
+    Rux::KVT2::SyntheticSurvey m_seafloor;
+    uint64_t m_inserted = 0;
+};
+} // namespace Rux::StandIn
