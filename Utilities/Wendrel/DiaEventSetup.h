@@ -72,3 +72,9 @@ private:
 // The texts of one event-list row after the ID: sequence, links, class, code,
 // abbreviation, description, icon, type, action.
 std::vector<std::string> EventRowTexts(const Rux::Event::Template& t, const Rux::Event::Class& c);
+
+// Reads an old event INI file into the collections as the XML keeps them
+// (type bits of comments and target sizes become properties); false when the
+// file is missing or names no driver program.
+bool ImportEventIni(const std::string& path, Rux::Event::TemplateCollection& events,
+                    Rux::Event::TemplateClassCollection& classes);

@@ -30,6 +30,23 @@ struct EventWaitCursor
 };
 } // namespace
 
+bool ImportEventIni(const std::string& path, Rux::Event::TemplateCollection& events,
+                    Rux::Event::TemplateClassCollection& classes)
+{
+    const int result = Rux::Event::IniFileImport(events, classes).Import(path);
+    if (result != Rux::Event::IniFileImport::Imported && result != Rux::Event::IniFileImport::IconsMissing)
+        return false;
+    // The old files mark comments and target sizes with type bits; the XML
+    // keeps them as properties, and a reader of a file with properties no
+    // longer looks at those bits.
+    for (Rux::Event::Template& t : events.Templates)
+    {
+        t.Properties.AddLegacyProperties(t.Type.SupportedTypes);
+        t.Type.SupportedTypes &= ~Rux::Event::LegacyPropertyBits;
+    }
+    return true;
+}
+
 void CWendrelDlg::EditEventDriver(bool newDefinition)
 {
     CDiaEventSetup dlg;
@@ -44,19 +61,10 @@ void CWendrelDlg::EditEventDriver(bool newDefinition)
         extension = GetFileExtension(opened.c_str()).GetString();
         if (!ExtensionIs(extension, "xml"))
         {
-            const int result = Rux::Event::IniFileImport(dlg.events, dlg.classes).Import(opened);
-            if (result != Rux::Event::IniFileImport::Imported && result != Rux::Event::IniFileImport::IconsMissing)
+            if (!ImportEventIni(opened, dlg.events, dlg.classes))
             {
                 AfxMessageBox("Ini file Import Failed.", MB_OK | MB_ICONERROR);
                 return;
-            }
-            // The old files mark comments and target sizes with type bits; the
-            // XML keeps them as properties, and a reader of a file with
-            // properties no longer looks at those bits.
-            for (Rux::Event::Template& t : dlg.events.Templates)
-            {
-                t.Properties.AddLegacyProperties(t.Type.SupportedTypes);
-                t.Type.SupportedTypes &= ~Rux::Event::LegacyPropertyBits;
             }
         }
         else

@@ -16,6 +16,7 @@
 #include "Utilities/Wendrel/DiaEventSetup.h"
 #include "Utilities/Wendrel/WendrelDlg.h"
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
+#include "libraries/drivers/EventStorageXml.h"
 #include "platform/kits/grid/GridCtrl.h"
 
 using namespace wendrel_test;
@@ -363,4 +364,51 @@ TEST_F(EventSetupTest, ClassesAddChangeDelete)
     dlg.OnBnClickedDelete();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(ids(), "2;5;6;7;");
+}
+
+// An installed definition opened from the list and saved: the copy lands in
+// the shared eventing folder with the icon file's bytes, and the read the
+// Controller does by definition name finds that copy and the new event.
+TEST_F(EventSetupTest, InstalledDefinitionIsSavedToTheSharedFolderAndReadBack)
+{
+    MakeDir("icons");
+    const std::string icon = WriteIcon("icons/buoy.ico", Qt::yellow);
+    const std::string installed = Path("install/XML/Eventing/DemoEvents.xml");
+    fs::create_directories(fs::path(installed).parent_path());
+    {
+        Rux::Event::TemplateClassCollection classes = OneClass();
+        Rux::Event::TemplateCollection events;
+        events.Templates = {Event(1, 0, {}, "Buoy passed")};
+        events.Templates[0].Icon.SymbolName = "BUOY.ico";
+        ASSERT_TRUE(Rux::Event::StorageXml(events, classes).Save(installed));
+    }
+    const std::string before = Read("install/XML/Eventing/DemoEvents.xml");
+
+    CWendrelDlg dlg;
+    dlg.SetIconLocation(Path("icons"));
+    dlg.TypeCombo()->setCurrentIndex(1);
+    dlg.OnCbnSelchangeType();
+    ASSERT_EQ(dlg.Grid()->GetRowCount(), 2);
+    WhenDialogRuns<CDiaEventSetup>([](CDiaEventSetup& setup) {
+        setup.Select(0);
+        setup.OnBnClickedClone();
+        setup.accept();
+    });
+    dlg.OnNMDblclkDriverGrid(1);
+
+    EXPECT_EQ(Read("install/XML/Eventing/DemoEvents.xml"), before);
+    std::string found;
+    ASSERT_TRUE(Rux::Event::FindDefinitionFile("DemoEvents.xml", found, false));
+    EXPECT_EQ(found, Path(Data("Eventing/DemoEvents.xml")));
+    Rux::Event::TemplateCollection events;
+    Rux::Event::TemplateClassCollection classes;
+    ASSERT_TRUE(Rux::Event::StorageXml(events, classes).Load(found));
+    ASSERT_EQ(events.Templates.size(), 2u);
+    EXPECT_EQ(events.Templates[1].ID.EventID, 2);
+    EXPECT_STREQ(events.Templates[1].ID.Description.GetString(), "Buoy passed");
+    EXPECT_STREQ(events.Templates[1].Icon.SymbolName.GetString(), "buoy.ico");
+    EXPECT_EQ(events.Templates[1].Icon.SymbolBinaryData.GetSize(), int(fs::file_size(icon)));
+    // The list shows the shared copy in place of the installed one.
+    ASSERT_EQ(dlg.Grid()->GetRowCount(), 2);
+    EXPECT_EQ(dlg.Grid()->GetItemText(1, 1).toStdString(), found);
 }
