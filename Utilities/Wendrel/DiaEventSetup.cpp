@@ -196,7 +196,10 @@ void CDiaEventSetup::FillEventList()
 void CDiaEventSetup::UpdateButtons()
 {
     const bool selected = SelectedTemplate() != nullptr;
-    m_edit->setEnabled(selected);
+    // Adding and editing an event need the event edit sheet, which this
+    // program does not have yet: the buttons stay off rather than do nothing.
+    m_add->setEnabled(false);
+    m_edit->setEnabled(false);
     m_remove->setEnabled(selected);
     m_clone->setEnabled(selected);
 }
