@@ -412,3 +412,27 @@ TEST_F(EventSetupTest, InstalledDefinitionIsSavedToTheSharedFolderAndReadBack)
     ASSERT_EQ(dlg.Grid()->GetRowCount(), 2);
     EXPECT_EQ(dlg.Grid()->GetItemText(1, 1).toStdString(), found);
 }
+
+// A new definition is saved as NewFile.xml; an existing file of that name is
+// only replaced after the overwrite question.
+TEST_F(EventSetupTest, NewDefinitionAsksBeforeReplacingAFile)
+{
+    MakeDir("icons");
+    const std::string target = Write(Data("Eventing/NewFile.xml"), "old");
+    CWendrelDlg dlg;
+    dlg.SetIconLocation(Path("icons"));
+    dlg.TypeCombo()->setCurrentIndex(1);
+    dlg.OnCbnSelchangeType();
+    WhenDialogRuns<CDiaEventSetup>([](CDiaEventSetup& setup) {
+        EXPECT_EQ(setup.DescriptionEdit()->text().toStdString(), "NewFile");
+        EXPECT_EQ(setup.List()->rowCount(), 0);
+        setup.classes = OneClass();
+        setup.accept();
+    });
+    dlg.OnBnClickedNew();
+    EXPECT_EQ(messages, (std::vector<std::string>{"The Xml File \"" + target + "\" already exists. Overwrite File?"}));
+    Rux::Event::TemplateCollection events;
+    Rux::Event::TemplateClassCollection classes;
+    EXPECT_TRUE(Rux::Event::StorageXml(events, classes).Load(target));
+    EXPECT_EQ(classes.Classes.size(), 1u);
+}
