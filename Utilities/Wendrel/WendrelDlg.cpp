@@ -317,6 +317,8 @@ void CWendrelDlg::OpenRecord(int row)
     m_lastUsedFile = record.fileName;
     if (record.driverType == 0)
         EditInputDriver(false);
+    else if (record.driverType == 2)
+        EditEventDriver(false);
 }
 
 void CWendrelDlg::OnBnClickedOpen()
@@ -342,6 +344,8 @@ void CWendrelDlg::OnBnClickedNew()
     m_lastUsedFile.clear();
     if (m_driverType == 0)
         EditInputDriver(true);
+    else if (m_driverType == 2)
+        EditEventDriver(true);
 }
 
 void CWendrelDlg::OnCbnSelchangeType()

@@ -51,6 +51,9 @@ public:
     void UpdateOpenButton();
     void ReloadDriverList();
     void EditInputDriver(bool newDefinition);
+    void EditEventDriver(bool newDefinition);
+    const std::string& IconLocation() const { return m_iconLocation; }
+    void SetIconLocation(const std::string& folder) { m_iconLocation = folder; }
     void OnBnClickedNew();
     void OnBnClickedOpen();
     void OnBnClickedOpenDirectory();

@@ -116,6 +116,21 @@ public:
 
     void Serialize(CArchive& ar);
 
+    // Value kinds of a property's entries.
+    enum : int
+    {
+        KindNone = 0,
+        KindText = 1,
+        KindInteger = 2,
+        KindFloat = 3,
+    };
+    int GetValueKind() const;
+    CString GetTypeName() const;
+    bool IsCustom() const { return Type >= PropertyCustomText && Type <= PropertyCustomFloat; }
+    // The summary column of the property list: "Custom Integer|Val|3 options".
+    CString GetSummaryText() const;
+    void Assign(const TemplateProperty& other) { *this = other; }
+
     int32_t Type = 0;
     CString Description;
     bool AllowCustom = true;
@@ -141,6 +156,13 @@ public:
     // collection does not hold yet.
     void AddLegacyProperties(int32_t bits);
     bool HasKind(int32_t kind) const;
+    bool HasType(int32_t type) const { return HasKind(type); }
+    // Exchanges the contents of two positions; false when either is out of range.
+    bool Swap(int i, int j);
+    // A different count, or properties that differ at some position.
+    bool Differs(const TemplatePropertyCollection& other) const { return !(*this == other); }
+    void RemoveAt(int i) { m_properties.erase(m_properties.begin() + i); }
+    void InsertAt(int i, const TemplateProperty& p) { m_properties.insert(m_properties.begin() + i, p); }
 
     int GetCount() const { return static_cast<int>(m_properties.size()); }
     const TemplateProperty& GetAt(int i) const { return m_properties.at(static_cast<size_t>(i)); }
@@ -192,6 +214,9 @@ public:
     bool operator==(const CLinks&) const = default;
 
     void AddUnique(int32_t eventId);
+    bool Contains(int32_t eventId) const;
+    // Removes the first occurrence.
+    void Remove(int32_t eventId);
     virtual void Serialize(CArchive& ar);
 
     std::vector<int32_t> EventIDs;
@@ -207,6 +232,13 @@ public:
     bool operator==(const CDrawOptions&) const = default;
 
     virtual void Serialize(CArchive& ar);
+
+    // Show bits of the custom properties: 0x1000 << n for the n-th custom
+    // property (counting custom properties only); there are kMaxCustomShown.
+    static constexpr int kMaxCustomShown = 20;
+    bool IsCustomShown(int n) const;
+    void SetCustomShown(int n, bool on);
+    void SetAllCustomShown(bool on);
 
     uint32_t ShowOptions = 1;
     int32_t Orientation = 1; // 1 north, 2 course over ground, 3 heading
@@ -229,6 +261,11 @@ public:
     bool operator==(const Template&) const = default;
 
     virtual void Serialize(CArchive& ar);
+
+    bool IsStart() const { return (Type.SupportedTypes & TypeStart) != 0; }
+    bool IsEnd() const { return (Type.SupportedTypes & TypeEnd) != 0; }
+    // The type column of the event list: "S,US,C", or "None".
+    CString GetTypeText() const;
 
     CEventTemplateId ID;
     int32_t Action = 0;
@@ -259,6 +296,8 @@ public:
     CSymbol ClassIcon;
 };
 
+class TemplateClassCollection;
+
 class TemplateCollection
 {
 public:
@@ -273,6 +312,19 @@ public:
     // The first template of that event id, or end().
     Position FindTemplateNode(int32_t eventId) const;
     Position end() const { return Templates.end(); }
+    Template* FindById(int32_t eventId);
+
+    // Editing: ids, links and sequences kept in step (EventListRules.h).
+    int32_t GetMaxEventId() const;
+    void RemoveById(int32_t eventId);
+    int32_t RenumberIds();
+    void RemoveDanglingLinks();
+    bool MoveUp(int32_t eventId);
+    bool MoveDown(int32_t eventId);
+    void SwapLinkIds(int32_t a, int32_t b);
+    void SyncLinks(const Template& t);
+    bool ValidateStartEndLinks(int32_t& failedId) const;
+    void RenumberSequences(const TemplateClassCollection& classes);
 
     virtual void Serialize(CArchive& ar);
 
@@ -298,6 +350,11 @@ public:
 // Element equality of two template collections (templates in order, and the
 // observation id): how the document tells whether the operator changed an
 // event output's definitions.
+// Display texts of the action codes fired with an event.
+CString GetEventActionName(int32_t action);
+CString GetAsciiLoggingActionName(int32_t logging);
+CString GetEventActionText(int32_t action, int32_t logging);
+
 bool EqualEventTemplateSets(const TemplateCollection& a, const TemplateCollection& b);
 
 } // namespace Rux::Event

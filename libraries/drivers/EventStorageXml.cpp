@@ -229,12 +229,6 @@ bool StorageXml::ReadEvent(CQMarkup& xml, Template& t)
     return ok;
 }
 
-bool IsEventDefinitionXml(const std::string& path)
-{
-    CQMarkup xml;
-    return xml.LoadFile(path.c_str()) && xml.FindElem("Event_Definition_Version");
-}
-
 bool StorageXml::Load(const std::string& path)
 {
     m_templates.Templates.clear();

@@ -6,7 +6,9 @@
 // found in any order within their element, a missing leaf reads as 0 or
 // empty, and a class or event that lacks a required element is left out
 // while the others are kept.
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "libraries/drivers/EventDefinition.h"
 
@@ -49,8 +51,26 @@ private:
 // database and must not lead out of these folders.
 bool FindDefinitionFile(const std::string& fileName, std::string& path, bool writable);
 
-// True when the file loads as XML and its root holds the definition version
-// element: what tells an event-definition file from any other XML file.
+// True when the file's root element holds the definition version element:
+// what tells an event-definition file from any other XML file. Only the head
+// of the file is read (the version comes first in every written file), so a
+// list of large definitions is not parsed whole; a file whose version does
+// not show within that head is loaded whole instead.
 bool IsEventDefinitionXml(const std::string& path);
+inline constexpr std::size_t kDefinitionHeadBytes = 64 * 1024;
+
+// Symbol files beside the definitions: the ".ico" icons and ".pro" CAD blocks
+// of the icon folder. Symbols are found by file name without regard to case.
+std::string FindFileByName(const std::vector<std::string>& paths, const std::string& name);
+// Refreshes the classes' and events' symbols from the folder's files; the
+// number of symbols loaded. A symbol whose file is missing keeps its bytes.
+int LoadSymbolFilesFromFolder(TemplateCollection& templates, TemplateClassCollection& classes,
+                              const std::string& folder);
+// Writes the stored symbols into the folder (an existing file only with
+// overwrite); the number of files written. A symbol name comes from a
+// definition file: only a plain file name is used, and a name with a folder
+// part, "..", or nothing is refused.
+int CopySymbolFilesToFolder(const TemplateCollection& templates, const TemplateClassCollection& classes,
+                            const std::string& folder, bool overwrite);
 
 } // namespace Rux::Event

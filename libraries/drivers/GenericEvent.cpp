@@ -2,6 +2,29 @@
 
 #include <algorithm>
 
+#include "libraries/drivers/EventListRules.h"
+
+namespace
+{
+struct GenericAccess
+{
+    static int32_t& Id(CGenericEvent& e) { return e.id; }
+    static std::vector<int32_t>& Links(CGenericEvent& e) { return e.linkedIds; }
+    static int Types(const CGenericEvent& e) { return e.type; }
+    static int32_t& ClassId(CGenericEvent& e) { return e.classId; }
+    static int32_t& Sequence(CGenericEvent& e) { return e.sequenceNr; }
+};
+} // namespace
+
+std::vector<CGenericEvent*> CGenericEventList::Pointers() const
+{
+    std::vector<CGenericEvent*> out;
+    out.reserve(events_.size());
+    for (const auto& e : events_)
+        out.push_back(e.get());
+    return out;
+}
+
 bool CGenericEvent::IsLinked(int linkedId) const
 {
     return std::find(linkedIds.begin(), linkedIds.end(), linkedId) != linkedIds.end();
@@ -116,19 +139,7 @@ std::optional<CGenericEventList::Position> CGenericEventList::FindEventPosition(
 
 void CGenericEventList::Renumber()
 {
-    int k = 1;
-    for (auto& e : events_)
-    {
-        const int old = e->id;
-        e->id = k;
-        for (int linked : e->linkedIds)
-            if (CGenericEvent* partner = FindEvent(linked))
-            {
-                partner->RemoveLink(old);
-                partner->AddLink(k);
-            }
-        ++k;
-    }
+    Rux::EventRules::RenumberIds<GenericAccess>(Pointers());
 }
 
 bool CGenericEventList::RemoveEvent(int id)
@@ -151,30 +162,11 @@ bool CGenericEventList::RemoveEvent(int id)
 
 bool CGenericEventList::Swap(Position a, Position b)
 {
-    CGenericEvent& A = *events_[a];
-    CGenericEvent& B = *events_[b];
-    const int ia = A.id, ib = B.id;
+    const int ia = events_[a]->id, ib = events_[b]->id;
     std::swap(events_[a], events_[b]);
-    A.id = ib;
-    B.id = ia;
-    for (auto& e : events_)
-    {
-        if (e->linkedIds.empty())
-            continue;
-        const bool hasA = e->IsLinked(ia), hasB = e->IsLinked(ib);
-        if (hasA && hasB)
-            continue;
-        if (hasA)
-        {
-            e->RemoveLink(ia);
-            e->AddLink(ib);
-        }
-        else if (hasB)
-        {
-            e->RemoveLink(ib);
-            e->AddLink(ia);
-        }
-    }
+    events_[a]->id = ia;
+    events_[b]->id = ib;
+    Rux::EventRules::SwapLinkIds<GenericAccess>(Pointers(), ia, ib);
     return true;
 }
 
@@ -209,46 +201,25 @@ CGenericEvent* CGenericEventList::FindNextInSequence(int classId, int sequenceNr
 
 void CGenericEventList::AssignSequenceNumbers(const CGenericEventClassList& classes)
 {
+    std::vector<Rux::EventRules::ClassOrder> order;
     for (std::size_t i = 0; i < classes.GetCount(); ++i)
-    {
-        const CGenericEventClass& c = *classes.GetAt(i);
-        int k = 1;
-        for (auto& e : events_)
-            if (e->classId == c.id)
-                e->sequenceNr = c.sequential ? k++ : 0;
-    }
+        order.push_back({classes.GetAt(i)->id, classes.GetAt(i)->sequential});
+    Rux::EventRules::RenumberSequences<GenericAccess>(Pointers(), order);
 }
 
 bool CGenericEventList::CheckStartEndLinks(int& failedId) const
 {
-    failedId = 0;
-    for (const auto& e : events_)
-        if ((e->type & (CGenericEvent::TypeS | CGenericEvent::TypeE)) && e->linkedIds.empty())
-        {
-            failedId = e->id;
-            return false;
-        }
-    return true;
+    return Rux::EventRules::ValidateStartEndLinks<GenericAccess>(Pointers(), failedId);
 }
 
 void CGenericEventList::ApplyLinksOf(const CGenericEvent& x)
 {
-    for (auto& e : events_)
-    {
-        if (e.get() == &x)
-            continue;
-        const bool listed = x.IsLinked(e->id);
-        if (e->id != x.id && listed)
-            e->AddLink(x.id);
-        if (x.id != 0 && !e->linkedIds.empty() && !listed)
-            std::erase(e->linkedIds, x.id);
-    }
+    Rux::EventRules::SyncLinks<GenericAccess>(Pointers(), x);
 }
 
 void CGenericEventList::RemoveDanglingLinks()
 {
-    for (auto& e : events_)
-        std::erase_if(e->linkedIds, [this](int linked) { return !HasEvent(linked); });
+    Rux::EventRules::RemoveDanglingLinks<GenericAccess>(Pointers());
 }
 
 bool CGenericEventList::HasAction() const

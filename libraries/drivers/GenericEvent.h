@@ -109,6 +109,7 @@ public:
 
 private:
     bool Swap(Position a, Position b);
+    std::vector<CGenericEvent*> Pointers() const;
 
     std::vector<std::unique_ptr<CGenericEvent>> events_;
     int counter_ = 0;

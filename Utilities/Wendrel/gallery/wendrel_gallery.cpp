@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "Utilities/Wendrel/DiaClassEdit.h"
+#include "Utilities/Wendrel/DiaEventSetup.h"
 #include "Utilities/Wendrel/InputSheetSetup.h"
 #include "Utilities/Wendrel/PropItems.h"
 #include "Utilities/Wendrel/PropOpc.h"
 #include "libraries/drivers/DriverInstallation.h"
+#include "libraries/drivers/EventStorageXml.h"
 #include "libraries/drivers/RUXIniFile.h"
 
 int main(int argc, char** argv)
@@ -56,5 +59,29 @@ int main(int argc, char** argv)
             sheet.next();
     }
     sheet.reject();
+
+    // The event setup dialog and its class dialog on the demonstration's
+    // event definition.
+    std::string events;
+    if (!Rux::Event::FindDefinitionFile("DemoEvents.xml", events, false))
+    {
+        std::fprintf(stderr, "wendrel_gallery: the demonstration's DemoEvents.xml is not installed\n");
+        return 1;
+    }
+    CDiaEventSetup setup;
+    Rux::Event::StorageXml(setup.events, setup.classes).Load(events);
+    setup.driverDescription = "DemoEvents";
+    setup.iconFolder = folder;
+    setup.OnInitDialog();
+    setup.resize(760, 480);
+    setup.show();
+    QApplication::processEvents();
+    ok = setup.grab().save(QString::fromStdString(folder + "/wendrel-event-setup.png")) && ok;
+    CDiaClassEdit classes(setup.IconFiles());
+    classes.classes = setup.classes;
+    classes.OnInitDialog();
+    classes.show();
+    QApplication::processEvents();
+    ok = classes.grab().save(QString::fromStdString(folder + "/wendrel-event-classes.png")) && ok;
     return ok ? 0 : 1;
 }
