@@ -603,29 +603,38 @@ public:
     // "Use Global Keys": hot keys pressed in other programs' windows count.
     int m_useGlobalKeys = 0;
 
-    // Run state: set by the worker's notifications, read anywhere.
-    std::atomic<bool> m_started{false};
-    std::atomic<bool> m_askBeforeClose{true};
-    std::atomic<bool> m_autoExit{false};
-    std::atomic<bool> m_autoStart{false};
-    std::atomic<bool> m_genericLoggerPresent{false};
-    std::vector<std::string> m_loggerOutputTemplates;
-    std::atomic<bool> m_crashedProcess{false};
-    std::atomic<int> m_activeComputations{0};
-    // Request words for the worker (taken and cleared by it).
-    std::atomic<uint64_t> m_requests{0};
-    // The worker events, created with the document.
-    std::unique_ptr<CIpcEventHolder> m_events;
-    // The latest recording request, written by the worker and read by the
-    // user interface.
-    std::atomic<uint64_t> m_lastRecordingRequest{0};
-    bool m_batchRun = false;
-    int m_batchIndex = 0;
-    int m_batchCount = 0;
-    bool m_batchFirst = false;
-    double m_replayProgress = 0;
-    double m_replaySpeed = 0;
-    double m_replayRemaining = -1.0;
+    // Run state: set by the worker's notifications and the frame, read
+    // anywhere (atomics, so without the document mutex).
+    bool IsStarted() const { return m_started.load(); }
+    void SetStarted(bool started) { m_started = started; }
+    // Whether closing the main window asks first.
+    bool AskBeforeClose() const { return m_askBeforeClose.load(); }
+    void SetAskBeforeClose(bool ask) { m_askBeforeClose = ask; }
+    // Whether the program ends by itself after a batch run or a replay.
+    bool IsAutoExit() const { return m_closeAfterBatch || m_autoExit.load(); }
+    void SetAutoExit(bool on)
+    {
+        m_autoExit = on;
+        m_closeAfterBatch = on;
+    }
+    void SetAutoStart(bool on) { m_autoStart = on; }
+    bool IsGenericLoggerPresent() const { return m_genericLoggerPresent.load(); }
+    const std::vector<std::string>& LoggerOutputTemplates() const { return m_loggerOutputTemplates; }
+    int ActiveComputations() const { return m_activeComputations.load(); }
+    uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
+    // A batch run: the application starts it after opening its first
+    // database; stopping it ends the batch after the running database.
+    bool IsBatchRun() const { return m_batchRun; }
+    void BeginBatchRun(CCtrlBatch* batch);
+    void EndBatchAfterCurrent() { m_batchIndex = m_batchCount; }
+    // The replay's progress as the worker last reported it.
+    struct sReplayProgress
+    {
+        double percent = 0;
+        double speed = 0;
+        double remaining = -1.0;
+    };
+    sReplayProgress ReplayProgress() const { return {m_replayProgress, m_replaySpeed, m_replayRemaining}; }
 
     // The worker's results and rule state for the views.
     sWorkerResults m_workerResults;
@@ -654,7 +663,6 @@ public:
     // run's databases; the replay definition takes its fix range and time
     // span. Null clears the pointer only.
     void SetBatchList(CCtrlBatch* batch);
-    CCtrlBatch* m_batchList = nullptr;
     // A copy of the batch list's entry being replayed: the only one, else the
     // one before the next-entry index; an empty entry when there is none.
     CBatchEntry CopyCurrentBatchEntry() const override;
@@ -704,11 +712,6 @@ public:
     bool m_keepHistoryFile = false; // keep it after Stop
     std::string m_historyFileName;
     SessionHistory::CHistoryFile m_historyFile;
-    std::atomic<int> m_currentFix{0};
-    bool m_closeAfterBatch = false;
-    bool m_backupEnabled = false;
-    int m_batchOpenPauseMs = 1000; // the worker's time to take a batch database's names
-    std::atomic<bool> m_backupBusy{false};
     // Configuration: the program and arguments that power the computer off.
     std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
 
@@ -846,5 +849,38 @@ public:
     bool RemoteShutDownAllowed() const override { return m_operations.remoteShutDownAllowed; }
     void SetShutDownAtExit(bool value) override { m_operations.shutDownAtExit = value; }
     void SetSoundVelocitySystem(int systemId) override { m_soundVelocity.settings.systemId = systemId; }
+
+private:
+    friend struct CControllerDocTestAccess;
+
+    // Run state (see IsStarted and the rest above).
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_askBeforeClose{true};
+    std::atomic<bool> m_autoExit{false};
+    std::atomic<bool> m_autoStart{false};
+    std::atomic<bool> m_genericLoggerPresent{false};
+    std::vector<std::string> m_loggerOutputTemplates;
+    std::atomic<bool> m_crashedProcess{false};
+    std::atomic<int> m_activeComputations{0};
+    // Request words for the worker (taken and cleared by it).
+    std::atomic<uint64_t> m_requests{0};
+    // The worker events, created with the document.
+    std::unique_ptr<CIpcEventHolder> m_events;
+    // The latest recording request, written by the worker and read by the
+    // user interface.
+    std::atomic<uint64_t> m_lastRecordingRequest{0};
+    bool m_batchRun = false;
+    int m_batchIndex = 0;
+    int m_batchCount = 0;
+    bool m_batchFirst = false;
+    CCtrlBatch* m_batchList = nullptr;
+    double m_replayProgress = 0;
+    double m_replaySpeed = 0;
+    double m_replayRemaining = -1.0;
+    std::atomic<int> m_currentFix{0};
+    bool m_closeAfterBatch = false;
+    bool m_backupEnabled = false;
+    int m_batchOpenPauseMs = 1000; // the worker's time to take a batch database's names
+    std::atomic<bool> m_backupBusy{false};
 };
 } // namespace Rux::App

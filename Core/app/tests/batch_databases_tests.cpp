@@ -2,6 +2,7 @@
 // written here block by block, their order and chains, and the entry the
 // document hands the worker.
 #include "Core/app/BatchDatabases.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/ControllerDoc.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/HdrCatalogue.h"
@@ -210,9 +211,9 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
     }
 
     Rux::App::CControllerDoc doc;
-    doc.m_batchRun = true;
+    DocAccess::batchRun(doc) = true;
     doc.SetBatchList(&batch);
-    EXPECT_EQ(3, doc.m_batchCount);
+    EXPECT_EQ(3, DocAccess::batchCount(doc));
     ASSERT_EQ(3u, doc.m_batchEntries.size());
     EXPECT_EQ(first, doc.m_batchEntries[0].database);
     EXPECT_EQ(late, doc.m_batchEntries[2].database);
@@ -229,7 +230,7 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
     } cases[] = {{0, ""}, {1, first}, {2, second}, {3, late}, {4, ""}};
     for (const auto& c : cases)
     {
-        doc.m_batchIndex = c.nextIndex;
+        DocAccess::batchIndex(doc) = c.nextIndex;
         EXPECT_EQ(c.played, doc.CopyCurrentBatchEntry().m_database) << c.nextIndex;
     }
 
@@ -237,11 +238,11 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
     // run's databases stay as they were.
     CCtrlBatch single;
     Rux::App::BuildBatchList(single, {first});
-    doc.m_batchRun = false;
+    DocAccess::batchRun(doc) = false;
     doc.SetBatchList(&single);
-    EXPECT_EQ(3, doc.m_batchCount);
+    EXPECT_EQ(3, DocAccess::batchCount(doc));
     for (int index : {0, 1, 5})
-        EXPECT_EQ(first, (doc.m_batchIndex = index, doc.CopyCurrentBatchEntry().m_database));
+        EXPECT_EQ(first, (DocAccess::batchIndex(doc) = index, doc.CopyCurrentBatchEntry().m_database));
     doc.SetBatchList(nullptr);
     EXPECT_EQ("", doc.CopyCurrentBatchEntry().m_database);
 }

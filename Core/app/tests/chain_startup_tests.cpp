@@ -2,6 +2,7 @@
 // CMD_INIT, the layout of every settings buffer as an independent decoder
 // reads it, the result-buffer names each module finds, and the crash path.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "platform/win32/IpcFolder.h"
 
@@ -232,7 +233,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     EXPECT_NE((*boxes)[0].find("essential Process (" + preCommandLine.substr(0, 260) + ") has crashed"),
               std::string::npos)
         << (*boxes)[0];
-    EXPECT_TRUE(chain.doc.m_crashedProcess);
+    EXPECT_TRUE(DocAccess::crashedProcess(chain.doc));
     // The operator's exit time-out is kept; the crash flag alone stops the
     // waits for exit answers.
     EXPECT_EQ(chain.doc.m_timeouts.exit, exitTimeout);

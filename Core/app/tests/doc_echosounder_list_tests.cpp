@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 #include <string>
@@ -89,12 +90,12 @@ TEST(DocEchosounderList, EditedListGoesBack)
 TEST(DocEchosounderList, BatchRunsWithTheFirstDatabasesSettings)
 {
     CControllerDoc doc;
-    doc.m_batchRun = true;
+    DocAccess::batchRun(doc) = true;
     const char* names[] = {"First", "Second", "Third"};
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(names[i]);
-        doc.m_batchIndex = i;
+        DocAccess::batchIndex(doc) = i;
         FillEchosounderDatabase(doc, names[i], i == 0 ? kEsDtmOptionDtmStorage : 0);
         doc.RebuildEchosounderList();
         EXPECT_EQ(EsListLayer(doc.m_esDtm.GetAt(0)), "ES First");

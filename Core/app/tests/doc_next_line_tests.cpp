@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ TEST(DocNextLine, LineSteppingThroughTheSelection)
         for (const char* name : c.selected)
             doc.m_session.AddLineCopy(PlannedLine(name, 1, record++), true);
         doc.m_session.AutoSurvey.NextLineSelType = c.selectionType;
-        doc.m_batchRun = c.batch;
+        DocAccess::batchRun(doc) = c.batch;
         doc.m_recordingCounter = 5;
 
         EXPECT_EQ(doc.PrepareNextLine(c.next), c.done);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cmath>
 #include <cstring>
@@ -722,7 +723,7 @@ TEST(DocOpenSteps, DisplaySetSavedAtTheEndUnlessAModuleCrashed)
         {
             CControllerDoc doc;
             doc.m_displaySets.current.m_name = "Survey";
-            doc.m_crashedProcess = crashed;
+            DocAccess::crashedProcess(doc) = crashed;
         }
         Rux::SetProjectFolders(nullptr);
         const std::filesystem::path set = dir.path / "Settings" / "Display" / "Survey";

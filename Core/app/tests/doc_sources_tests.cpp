@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 
@@ -117,7 +118,7 @@ TEST(DocSources, ActiveComputationsByRunMode)
         }
         doc.m_fullSpeedReplay = c.fullSpeed;
         EXPECT_EQ(doc.SetRunMode(c.mode), c.mode != RunModeNone);
-        EXPECT_EQ(doc.m_activeComputations.load(), c.expected);
+        EXPECT_EQ(DocAccess::activeComputations(doc).load(), c.expected);
         EXPECT_EQ(doc.GetActiveComputationCount(), c.expected);
         EXPECT_EQ(doc.IsComputationActive(*doc.m_computations.GetAt(2)), false);
         EXPECT_EQ(doc.IsComputationActive(*doc.m_computations.GetAt(0)), c.mode != RunModeNone);

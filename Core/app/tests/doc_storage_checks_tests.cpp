@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -411,7 +412,7 @@ TEST(DocStorageChecks, ChecksBeforeRecording)
         SCOPED_TRACE(c.name);
         BoxScope boxes(IDCANCEL);
         CControllerDoc doc;
-        doc.m_lastRecordingRequest = c.lastRequest;
+        DocAccess::lastRecordingRequest(doc) = c.lastRequest;
         doc.m_multibeamVariant = c.variant;
         doc.m_gridKinds[0] = c.gridKind;
         doc.m_dtmStorageType = c.dtmType;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <stdlib.h>
 
@@ -126,7 +127,7 @@ TEST(DriverChecks, SystemDriversTable)
                 EXPECT_TRUE(mayContinue && !terminating);
             }
         }
-        EXPECT_EQ(doc.m_genericLoggerPresent.load(), c.logger);
+        EXPECT_EQ(DocAccess::genericLoggerPresent(doc).load(), c.logger);
     }
 }
 

@@ -1,6 +1,7 @@
 // The line information the worker publishes for displays and output modules,
 // read back by an independent decoder of the shared-memory mapping.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "Core/worker/LineOffsetInfo.h"
 #include "libraries/core/TimeConversion.h"
@@ -392,7 +393,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
         worker.SetLineOffsetInfo(nullptr);
         EXPECT_EQ(0, std::memcmp(&t, &doc.m_workerResults.currentEpoch, sizeof t));
         EXPECT_EQ(c.expected, doc.m_workerResults.currentEpochValue);
-        EXPECT_DOUBLE_EQ(25.0, doc.m_replayProgress);
+        EXPECT_DOUBLE_EQ(25.0, DocAccess::replayProgress(doc));
         EXPECT_EQ(1, worker.TransferFixInfoToDoc());
         EXPECT_EQ(0, std::memcmp(&t, &doc.m_workerRequests.fixInformation.epoch, sizeof t));
         EXPECT_EQ(c.expected, doc.m_workerRequests.fixInformation.epochValue);

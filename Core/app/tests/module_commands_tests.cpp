@@ -1,6 +1,7 @@
 // The command classes and their time-outs, and what a missed answer does to a
 // real module process.
 #include "Core/worker/ModuleCommands.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/chain_fixture.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST(ModuleCommands, AfterACrashAMissedExitEndsNothing)
     chain_fixture::LogCapture log;
     OneModule one("");
     one.extra = "--mute";
-    one.chain.doc.m_crashedProcess = true;
+    DocAccess::crashedProcess(one.chain.doc) = true;
     one.chain.doc.m_timeouts.exit = 0;
     auto module = one.Start();
     ASSERT_TRUE(module && module->m_bStarted);

@@ -83,9 +83,9 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["dtmFile"] = doc.GetDtmPath();
     out["multibeamVariant"] = doc.m_multibeamVariant;
     out["echosounderDefinitions"] = doc.m_esDtm.GetCount();
-    out["genericLoggerPresent"] = doc.m_genericLoggerPresent.load();
+    out["genericLoggerPresent"] = doc.IsGenericLoggerPresent();
     Json::Value loggerFiles(Json::arrayValue);
-    for (const std::string& path : doc.m_loggerOutputTemplates)
+    for (const std::string& path : doc.LoggerOutputTemplates())
         loggerFiles.append(path);
     out["loggerOutputFiles"] = loggerFiles;
     Json::Value systems(Json::arrayValue);
@@ -154,7 +154,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     }
     out["outputDefinitions"] = outputDefinitions;
     out["computationsAutoBuilt"] = doc.m_computationsAutoBuilt;
-    out["activeComputations"] = doc.m_activeComputations.load();
+    out["activeComputations"] = doc.ActiveComputations();
     const CFixDef& fix = doc.m_session.FixDef;
     Json::Value fixJson;
     fixJson["mode"] = fix.m_nMode;
@@ -328,7 +328,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     if (opened && startUp && mode == Rux::App::RunModeOnline)
     {
         opened = doc.CheckSystemDrivers();
-        if (opened && doc.m_genericLoggerPresent)
+        if (opened && doc.IsGenericLoggerPresent())
             doc.LoadLoggerOutputTemplates();
     }
     if (opened && recordingNames)
@@ -656,7 +656,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         // got through it.
         summary["batchSeconds"] = batch.GetEntry(0)->GetEndTime() - batch.GetEntry(0)->GetStartTime();
         summary["playedSeconds"] = batch.m_playedSeconds;
-        summary["replayProgress"] = doc.m_replayProgress;
+        summary["replayProgress"] = doc.ReplayProgress().percent;
     }
     summary["seconds"] = trace.Seconds();
     {

@@ -385,7 +385,7 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.beepLength = unsigned(std::max(0, doc.m_beepLength));
     s.cycleMode = unsigned(std::max(1, doc.m_workerRequests.replayCycle));
     s.maxTriggerFrequency = doc.m_workerRequests.maxTriggerFrequency;
-    s.autoExit = (doc.m_closeAfterBatch || doc.m_autoExit.load()) ? 1 : 0;
+    s.autoExit = doc.IsAutoExit() ? 1 : 0;
     s.gridImport = doc.m_operations.gridImport;
     const Rux::App::sDisplaySetState& d = doc.m_displaySets;
     s.displaySetRetrieveMode = d.retrieveMode;
@@ -420,8 +420,7 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     doc.m_workerRequests.replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
     doc.m_workerRequests.maxTriggerFrequency = s.maxTriggerFrequency;
     // One setting: the batch run closes the program after its last database.
-    doc.m_autoExit = s.autoExit != 0;
-    doc.m_closeAfterBatch = s.autoExit != 0;
+    doc.SetAutoExit(s.autoExit != 0);
     doc.m_workerRequests.startSocketServer = s.startSocketServer != 0;
     doc.m_workerRequests.openESAtStartUp = s.openESAtStartUp != 0;
     doc.m_operations.gridImport = s.gridImport;

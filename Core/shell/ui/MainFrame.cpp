@@ -253,8 +253,8 @@ void CMainFrame::RegisterCommands()
     m_router.Add(Cmd::Pause, [this]() { m_doc->PauseRecording(true); });
     m_router.Add(Cmd::Stop, [this]() {
         // Stopping a batch run ends the batch.
-        if (m_doc->m_batchRun)
-            m_doc->m_batchIndex = m_doc->m_batchCount;
+        if (m_doc->IsBatchRun())
+            m_doc->EndBatchAfterCurrent();
         m_doc->StopRecording(true);
     });
     m_router.Add(Cmd::NextLine, [this]() { m_doc->SelectNextLine(true); });
@@ -284,11 +284,11 @@ sCommandState CMainFrame::CommandState() const
     if (m_doc)
     {
         s.runMode = m_doc->GetRunMode();
-        s.running = m_doc->m_started;
+        s.running = m_doc->IsStarted();
         s.playing = m_doc->IsPlaying();
         s.recording = m_doc->IsRecording();
         s.paused = m_doc->IsPaused();
-        s.batch = m_doc->m_batchRun;
+        s.batch = m_doc->IsBatchRun();
         s.readOnly = m_doc->IsReadOnly();
         s.adjustments = m_doc->m_computations.GetCount();
         s.calibrationTools = int(m_doc->m_calibrationTools.size());
@@ -709,7 +709,7 @@ void CMainFrame::WorkerEnding()
 void CMainFrame::CloseWithoutConfirmation()
 {
     if (m_doc)
-        m_doc->m_askBeforeClose = false;
+        m_doc->SetAskBeforeClose(false);
     close();
 }
 
@@ -743,7 +743,7 @@ bool CMainFrame::OnClose()
         FinishClose();
         return true;
     }
-    if (!m_doc->m_askBeforeClose)
+    if (!m_doc->AskBeforeClose())
     {
         FinishClose();
         return true;
@@ -751,7 +751,7 @@ bool CMainFrame::OnClose()
     // Before the processing loop runs (a start-up that hangs, modules that
     // never came up) the operator may still end the program after a
     // question; the normal shut-down then ends whatever was started.
-    if (!m_doc->m_started)
+    if (!m_doc->IsStarted())
     {
         if (!AskToEnd())
             return false;

@@ -72,13 +72,13 @@ public:
     void RefreshRecordMenuTexts() override { m_frame.UpdateRecordMenu(); }
 
     int RunMode() const override { return Doc().GetRunMode(); }
-    void SetStarted(bool on) override { Doc().m_started = on; }
+    void SetStarted(bool on) override { Doc().SetStarted(on); }
     void SetRecording(bool on) override { Doc().SetRecording(on); }
     void SetPlaying(bool on) override { Doc().SetPlaying(on); }
     void SetPaused(bool on) override { Doc().SetPaused(on); }
     bool IsIoResetPending() const override { return m_frame.m_ioResetPending; }
-    bool IsBatchRun() const override { return Doc().m_batchRun; }
-    bool IsAutoExit() const override { return Doc().m_closeAfterBatch || Doc().m_autoExit.load(); }
+    bool IsBatchRun() const override { return Doc().IsBatchRun(); }
+    bool IsAutoExit() const override { return Doc().IsAutoExit(); }
 
     bool LockDocument(const char* caller) override
     {

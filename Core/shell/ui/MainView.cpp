@@ -80,7 +80,7 @@ CControllerView::~CControllerView()
 
 bool CControllerView::IsStartupComplete() const
 {
-    return !m_document || m_document->m_started.load();
+    return !m_document || m_document->IsStarted();
 }
 
 void CControllerView::RecomputeDisplayState()
@@ -141,7 +141,7 @@ void CControllerView::CollectInputs()
         return;
     App::CControllerDoc& doc = *m_document;
     sStatusInputs& in = Inputs();
-    in.batchRun = doc.m_batchRun;
+    in.batchRun = doc.IsBatchRun();
     in.hasSteeredNode = doc.HasSteeredNode();
     in.storagePath = doc.GetStoragePath();
     in.multibeam = doc.m_multibeamVariant != 0;
@@ -157,10 +157,11 @@ void CControllerView::CollectInputs()
     }
     in.hasSoundingFile = anyGrid;
     // "Enabled" only while the logger has a template that writes.
-    in.genericLogger = !doc.m_genericLoggerPresent.load() ? 0 : doc.HasEnabledLoggerTemplate() ? 1 : 2;
-    in.replayProgress = doc.m_replayProgress;
-    in.replaySpeed = doc.m_replaySpeed;
-    in.replayRemaining = doc.m_replayRemaining;
+    in.genericLogger = !doc.IsGenericLoggerPresent() ? 0 : doc.HasEnabledLoggerTemplate() ? 1 : 2;
+    const Rux::App::CControllerDoc::sReplayProgress replay = doc.ReplayProgress();
+    in.replayProgress = replay.percent;
+    in.replaySpeed = replay.speed;
+    in.replayRemaining = replay.remaining;
     // Only a computation of level 0 can steer.
     in.hasComputation = false;
     for (int i = 0; i < doc.m_computations.GetCount() && !in.hasComputation; ++i)

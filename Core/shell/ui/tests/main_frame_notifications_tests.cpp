@@ -1,6 +1,7 @@
 // Notifications through the real main frame: each drives its document call,
 // and the frame-kept settings come back on the next start.
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/app/tests/doc_access.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST_F(MainFrameNotificationsTest, RunStateFollowsTheWorker)
 {
     doc.SetRunMode(Rux::App::RunModeReplay);
     frame->OnWorkerNotification(kNoteCycleStarted);
-    EXPECT_TRUE(doc.m_started);
+    EXPECT_TRUE(DocAccess::started(doc));
     frame->OnWorkerNotification(kNotePlayingStarted);
     EXPECT_TRUE(doc.IsPlaying());
     EXPECT_TRUE(frame->IsTimerRunning(kNoteBlink));
@@ -68,7 +69,7 @@ TEST_F(MainFrameNotificationsTest, RunStateFollowsTheWorker)
     frame->OnWorkerNotification(kNoteStopped);
     EXPECT_FALSE(doc.IsPlaying() || doc.IsPaused() || doc.IsRecording());
     frame->OnWorkerNotification(kNoteLoopEnded);
-    EXPECT_FALSE(doc.m_started);
+    EXPECT_FALSE(DocAccess::started(doc));
 }
 
 TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)

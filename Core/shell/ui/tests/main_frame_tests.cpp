@@ -1,4 +1,5 @@
 #include "Core/shell/tests/shell_test_environment.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/core/ProjectFolders.h"
@@ -269,10 +270,10 @@ TEST(MainFrame, CloseRules)
         FrameHarness h("FrameTestClose");
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(c.runMode);
-        doc.m_started = c.started;
+        DocAccess::started(doc) = c.started;
         doc.SetRecording(c.recording);
         doc.SetPaused(c.paused);
-        doc.m_askBeforeClose = c.askBeforeClose;
+        DocAccess::askBeforeClose(doc) = c.askBeforeClose;
         FrameBoxCapture boxes(c.answer);
         h.frame->show();
         EXPECT_EQ(h.frame->close(), c.closes);
@@ -297,7 +298,7 @@ TEST(MainFrame, SentNotificationsWaitUnlessTheWorkerEnds)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(returned);
-    EXPECT_FALSE(h.app.Document().m_started);
+    EXPECT_FALSE(DocAccess::started(h.app.Document()));
     for (int i = 0; i < 200 && !returned; ++i)
     {
         QApplication::processEvents();
@@ -305,7 +306,7 @@ TEST(MainFrame, SentNotificationsWaitUnlessTheWorkerEnds)
     }
     worker.join();
     EXPECT_TRUE(returned);
-    EXPECT_TRUE(h.app.Document().m_started);
+    EXPECT_TRUE(DocAccess::started(h.app.Document()));
 
     std::promise<void> done;
     auto finished = done.get_future();
@@ -409,7 +410,7 @@ TEST(MainFrame, DocumentClosesTheWindowWithoutAQuestion)
     FrameHarness h("FrameTestDocClose");
     Rux::App::CControllerDoc& doc = h.app.Document();
     doc.SetRunMode(2);
-    doc.m_started = true;
+    DocAccess::started(doc) = true;
     FrameBoxCapture boxes(IDCANCEL);
     h.frame->show();
     std::thread([&doc]() { doc.CloseWithoutConfirmation(); }).join();
@@ -445,7 +446,7 @@ TEST(MainFrame, ShutsTheComputerDownAtItsEndOnlyWhenAsked)
         doc.m_shutDownCommand = {"/usr/bin/touch", marker};
         doc.m_operations.shutDownAtExit = asked;
         doc.SetRunMode(2);
-        doc.m_started = true;
+        DocAccess::started(doc) = true;
         h.frame->show();
         doc.CloseWithoutConfirmation();
         QApplication::processEvents();
@@ -591,7 +592,7 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
     EXPECT_TRUE(frame.RunCommand(Cmd::SuppressMessageBoxes));
     EXPECT_EQ(h.app.m_options.suppressMessageBoxes != 0, suppressed != 0);
 
-    doc.m_started = true;
+    DocAccess::started(doc) = true;
     doc.m_calibrationTools.clear();
     EXPECT_FALSE(frame.RunCommand(Cmd::CalibrationPositionFix));
     Rux::App::sCalibrationTool tool;
@@ -611,7 +612,7 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
     doc.m_operations.doNotTellAgainFlag = 0x30;
     EXPECT_TRUE(frame.RunCommand(Cmd::ResetDontTellAgain));
     EXPECT_EQ(doc.m_operations.doNotTellAgainFlag, 0u);
-    doc.m_started = false;
+    DocAccess::started(doc) = false;
 }
 
 // A change of the global project settings announced by another program

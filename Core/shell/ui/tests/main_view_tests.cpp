@@ -1,6 +1,7 @@
 // The main view offscreen: the display state from the document, the update
 // hints, the refresh timer, the font wheel and the start-up screen.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/session/SurveyLineTransformation.h"
 #include "Core/shell/ui/MainView.h"
 #include "libraries/ascii/output/Tabolu.h"
@@ -46,7 +47,7 @@ protected:
         probes.beep = [this](int frequency, int length) { beeps.emplace_back(frequency, length); };
         view->SetProbes(probes);
         view->resize(640, 400);
-        doc.m_started = true;
+        DocAccess::started(doc) = true;
     }
 
     void Wheel(int delta)
@@ -212,7 +213,7 @@ TEST_F(MainViewFixture, WheelStepsTheFontWithinItsRange)
 
 TEST_F(MainViewFixture, StartupScreenUntilStartupComplete)
 {
-    doc.m_started = false;
+    DocAccess::started(doc) = false;
     ASSERT_TRUE(doc.SetRunMode(2));
     doc.SetRecording(true);
     view->OnUpdate(157);
@@ -437,7 +438,7 @@ TEST_F(MainViewFixture, GenericLoggerRowFollowsTheLogFileTemplates)
                 text += part.text;
         return text;
     };
-    doc.m_genericLoggerPresent = true;
+    DocAccess::genericLoggerPresent(doc) = true;
     doc.LoadLoggerOutputTemplates();
     EXPECT_EQ(row(), "Enabled");
 
@@ -450,7 +451,7 @@ TEST_F(MainViewFixture, GenericLoggerRowFollowsTheLogFileTemplates)
     doc.LoadLoggerOutputTemplates();
     EXPECT_EQ(row(), "Disabled");
 
-    doc.m_genericLoggerPresent = false;
+    DocAccess::genericLoggerPresent(doc) = false;
     EXPECT_EQ(row(), "n/a");
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
     Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, "");

@@ -1,0 +1,49 @@
+#pragma once
+// The tests' way into a controller document's state. The program reaches the
+// document only through its operations; a test arranges the state it needs
+// and looks at what an operation left behind through these, one per member
+// (DocAccess::systems(doc) is doc's m_systems).
+#include "Core/app/ControllerDoc.h"
+
+namespace Rux::App
+{
+struct CControllerDocTestAccess
+{
+#define RUX_DOC_MEMBER(name)                                                                                           \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_##name;                                                                                           \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_##name;                                                                                           \
+    }
+    // Run state.
+    RUX_DOC_MEMBER(started)
+    RUX_DOC_MEMBER(askBeforeClose)
+    RUX_DOC_MEMBER(autoExit)
+    RUX_DOC_MEMBER(autoStart)
+    RUX_DOC_MEMBER(genericLoggerPresent)
+    RUX_DOC_MEMBER(loggerOutputTemplates)
+    RUX_DOC_MEMBER(crashedProcess)
+    RUX_DOC_MEMBER(activeComputations)
+    RUX_DOC_MEMBER(requests)
+    RUX_DOC_MEMBER(lastRecordingRequest)
+    RUX_DOC_MEMBER(batchRun)
+    RUX_DOC_MEMBER(batchIndex)
+    RUX_DOC_MEMBER(batchCount)
+    RUX_DOC_MEMBER(batchFirst)
+    RUX_DOC_MEMBER(batchList)
+    RUX_DOC_MEMBER(replayProgress)
+    RUX_DOC_MEMBER(replaySpeed)
+    RUX_DOC_MEMBER(replayRemaining)
+    RUX_DOC_MEMBER(currentFix)
+    RUX_DOC_MEMBER(closeAfterBatch)
+    RUX_DOC_MEMBER(backupEnabled)
+    RUX_DOC_MEMBER(batchOpenPauseMs)
+    RUX_DOC_MEMBER(backupBusy)
+#undef RUX_DOC_MEMBER
+};
+} // namespace Rux::App
+
+using DocAccess = Rux::App::CControllerDocTestAccess;
