@@ -493,9 +493,6 @@ public:
     sDbStorageRecord m_storageRecord{};
     sEventTemplates m_eventTemplates;
     MonitorMap m_monitorMap;
-    sSoundVelocityState m_soundVelocity;
-    sDisplaySetState m_displaySets;
-    sOperationsState m_operations;
     std::string m_pelgraLocation;
 
     // The application's name, appended to the title.
@@ -601,7 +598,6 @@ public:
     // Remote commands and hot keys; a remote command's payload travels in
     // m_frameNotifications with the notification that carries it.
     // "Use Global Keys": hot keys pressed in other programs' windows count.
-    int m_useGlobalKeys = 0;
 
     // Run state: set by the worker's notifications and the frame, read
     // anywhere (atomics, so without the document mutex).
@@ -758,11 +754,35 @@ public:
         std::lock_guard<std::mutex> lock(m_timeoutsMutex);
         m_timeouts = timeouts;
     }
-    sModuleTimeouts m_timeouts;
-    mutable std::mutex m_timeoutsMutex;
-    sDocRegistrySettings m_registry;
-    int m_beepFrequency = 1000;
-    int m_beepLength = 100;
+    // The document settings kept in the program's registry key.
+    const sDocRegistrySettings& RegistrySettings() const { return m_registry; }
+    // The fix beep of the main view.
+    int BeepFrequency() const { return m_beepFrequency; }
+    int BeepLength() const { return m_beepLength; }
+    void SetBeep(int frequency, int length)
+    {
+        m_beepFrequency = frequency;
+        m_beepLength = length;
+    }
+    // The operator's settings kept by the main frame, the anchor, dredging
+    // and storage state of the session, and what the worker reported of
+    // them.
+    const sOperationsState& Operations() const { return m_operations; }
+    void SetOperatorOptions(bool remoteShutDownAllowed, unsigned doNotTellAgainFlag, int showSessionFlag,
+                            const sGridImportSettings& gridImport);
+    // The display sets, and the options the display options dialog and the
+    // main frame's settings edit (stored as they are, nothing requested).
+    const sDisplaySetState& DisplaySets() const { return m_displaySets; }
+    sDisplayOptions DisplayOptions() const;
+    void SetDisplayOptions(const sDisplayOptions& options);
+    // The sound-velocity profiles, the system's settings and the folder
+    // monitor.
+    const sSoundVelocityState& SoundVelocity() const { return m_soundVelocity; }
+    void SetSoundVelocitySettings(const sSvpSettingsBlock& settings, const sSvpMonitorSettings& monitor)
+    {
+        m_soundVelocity.settings = settings;
+        m_soundVelocity.monitor = monitor;
+    }
 
 private:
     // Saves (when set to), asks the worker for the bits and writes one
@@ -882,5 +902,16 @@ private:
     bool m_backupEnabled = false;
     int m_batchOpenPauseMs = 1000; // the worker's time to take a batch database's names
     std::atomic<bool> m_backupBusy{false};
+
+    // Settings of the operator and the frame.
+    int m_useGlobalKeys = 0;
+    sModuleTimeouts m_timeouts;
+    mutable std::mutex m_timeoutsMutex;
+    sDocRegistrySettings m_registry;
+    int m_beepFrequency = 1000;
+    int m_beepLength = 100;
+    sSoundVelocityState m_soundVelocity;
+    sDisplaySetState m_displaySets;
+    sOperationsState m_operations;
 };
 } // namespace Rux::App

@@ -174,7 +174,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
         window->ActivateFrame();
         CProjectSettings& project = CProjectSettings::Instance();
         const std::string displays = project.GetFolder(kProjectFolderDisplaySettings, false).GetString();
-        window->FillChoosers(displays, m_doc->m_displaySets.current.m_name.GetString());
+        window->FillChoosers(displays, m_doc->DisplaySets().current.m_name.GetString());
     }
     // TIN models in geometry block files are read by a loader above the
     // geodetic library; it registers itself on every start-up.

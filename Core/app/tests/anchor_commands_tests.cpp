@@ -2,6 +2,7 @@
 // the message line and its time, the event stamp's epoch, and the locally
 // edited settings.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_access.h"
 #include "platform/win32/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ protected:
         c.northing = n;
         return c;
     }
-    const std::vector<std::string>& Lines() { return doc.m_operations.anchorHandlingTexts; }
+    const std::vector<std::string>& Lines() { return DocAccess::operations(doc).anchorHandlingTexts; }
 
     Rux::App::CControllerDoc doc;
     int redraws = 0;
@@ -241,7 +242,7 @@ TEST_F(AnchorDoc, LocalSettingsOfTheSelectedAnchor)
     Rux::Anchor::AnchorResult result;
     Rux::Anchor::MakeSampleAnchorResult(result, 2, {0, 0, 0}, {300, 400, -35});
     result.kind = 2;
-    doc.m_operations.anchorResults.anchors.push_back(result);
+    DocAccess::operations(doc).anchorResults.anchors.push_back(result);
     Rux::Anchor::sPoint3 end;
     ASSERT_TRUE(result.GetAnchorEnd(end));
     doc.m_localAnchor.flags = Rux::App::kTakeTugAnchorPosition;

@@ -199,7 +199,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     Rux::SetMessageBoxService(std::make_shared<BoxRecorder>(boxes));
 
     Chain chain(Rux::App::RunModeOnline);
-    const int exitTimeout = chain.doc.m_timeouts.exit;
+    const int exitTimeout = DocAccess::timeouts(chain.doc).exit;
     int closes = 0;
     chain.worker->m_closeProgram = [&] { ++closes; };
     ASSERT_TRUE(chain.worker->StartModules());
@@ -236,7 +236,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     EXPECT_TRUE(DocAccess::crashedProcess(chain.doc));
     // The operator's exit time-out is kept; the crash flag alone stops the
     // waits for exit answers.
-    EXPECT_EQ(chain.doc.m_timeouts.exit, exitTimeout);
+    EXPECT_EQ(DocAccess::timeouts(chain.doc).exit, exitTimeout);
 
     // Every other module received CMD_EXIT, and nothing is left running.
     const auto lines = ReadTranscript(chain.transcript);

@@ -2,6 +2,7 @@
 // offsets, anchor results and height-aiding status, each fed by a result
 // buffer written here the way its module writes it.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/core/TimeConversion.h"
 #include "libraries/drivers/RingBuffer.h"
@@ -211,7 +212,7 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
     sAnchorDef def{};
     std::strcpy(def.name, "Bow");
     def.anchorId = 3;
-    doc.m_operations.anchorDefinitions.AddTail(def);
+    DocAccess::operations(doc).anchorDefinitions.AddTail(def);
 
     CAnchorResultBuffer writer;
     ASSERT_TRUE(writer.OpenWriter());
@@ -229,25 +230,27 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
 
     const CRUXTime t0 = GetCurrentUtcTime();
     bench.worker->HandleAnchorAndCatenaryResults(t0);
-    ASSERT_EQ(1u, doc.m_operations.anchorHandlingTexts.size());
-    EXPECT_NE(std::string::npos,
-              doc.m_operations.anchorHandlingTexts[0].find(" : Initializing anchor and catenary calculator reader"));
-    EXPECT_TRUE(doc.m_operations.anchorResults.anchors.empty());
+    ASSERT_EQ(1u, DocAccess::operations(doc).anchorHandlingTexts.size());
+    EXPECT_NE(std::string::npos, DocAccess::operations(doc).anchorHandlingTexts[0].find(
+                                     " : Initializing anchor and catenary calculator reader"));
+    EXPECT_TRUE(DocAccess::operations(doc).anchorResults.anchors.empty());
     EXPECT_TRUE(bench.frame.posted.empty());
 
     bench.worker->HandleAnchorAndCatenaryResults(t0 + 0.5); // within the second
-    EXPECT_TRUE(doc.m_operations.anchorResults.anchors.empty());
+    EXPECT_TRUE(DocAccess::operations(doc).anchorResults.anchors.empty());
     bench.worker->HandleAnchorAndCatenaryResults(t0 + 1.0);
-    EXPECT_EQ(2u, doc.m_operations.anchorResults.anchors.size());
-    ASSERT_EQ(3u, doc.m_operations.anchorHandlingTexts.size());
-    EXPECT_NE(std::string::npos, doc.m_operations.anchorHandlingTexts[1].find("[E] "));
-    EXPECT_NE(std::string::npos, doc.m_operations.anchorHandlingTexts[1].find(" : [ID3] [Bow] - Code 5: No bottom"));
-    EXPECT_NE(std::string::npos, doc.m_operations.anchorHandlingTexts[2].find(" : [ID4] [] - Code 5: No bottom"));
+    EXPECT_EQ(2u, DocAccess::operations(doc).anchorResults.anchors.size());
+    ASSERT_EQ(3u, DocAccess::operations(doc).anchorHandlingTexts.size());
+    EXPECT_NE(std::string::npos, DocAccess::operations(doc).anchorHandlingTexts[1].find("[E] "));
+    EXPECT_NE(std::string::npos,
+              DocAccess::operations(doc).anchorHandlingTexts[1].find(" : [ID3] [Bow] - Code 5: No bottom"));
+    EXPECT_NE(std::string::npos,
+              DocAccess::operations(doc).anchorHandlingTexts[2].find(" : [ID4] [] - Code 5: No bottom"));
     EXPECT_EQ(std::vector<int>{166}, bench.frame.posted);
 
     // The same results again are not new.
     bench.worker->HandleAnchorAndCatenaryResults(t0 + 2.0);
-    EXPECT_EQ(3u, doc.m_operations.anchorHandlingTexts.size());
+    EXPECT_EQ(3u, DocAccess::operations(doc).anchorHandlingTexts.size());
 }
 
 // The worker's side of the automatic survey: where the steered node stands

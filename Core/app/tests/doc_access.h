@@ -42,6 +42,15 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(backupEnabled)
     RUX_DOC_MEMBER(batchOpenPauseMs)
     RUX_DOC_MEMBER(backupBusy)
+    // Settings of the operator and the frame.
+    RUX_DOC_MEMBER(useGlobalKeys)
+    RUX_DOC_MEMBER(timeouts)
+    RUX_DOC_MEMBER(registry)
+    RUX_DOC_MEMBER(beepFrequency)
+    RUX_DOC_MEMBER(beepLength)
+    RUX_DOC_MEMBER(soundVelocity)
+    RUX_DOC_MEMBER(displaySets)
+    RUX_DOC_MEMBER(operations)
 #undef RUX_DOC_MEMBER
 };
 } // namespace Rux::App

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <sys/stat.h>
 
@@ -68,7 +69,7 @@ struct ApplyFixture
         copies.esDtm.Assign(&doc.m_esDtm);
         copies.outputs.Copy(doc.m_outputs);
         copies.tides = doc.m_tides;
-        copies.dredgeHeadPairs = doc.m_operations.dredgeHeadPairs;
+        copies.dredgeHeadPairs = DocAccess::operations(doc).dredgeHeadPairs;
     }
 };
 } // namespace
@@ -162,7 +163,7 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         EXPECT_EQ((requests & kRequestVelocityProfile) != 0, c.applied);
         EXPECT_EQ((requests & kWorkerRequestSplit) != 0, c.split);
         EXPECT_EQ(f.doc.m_header.CountRecords(HdrId::SoundVelocity_iH1500) > 0, c.applied);
-        EXPECT_EQ(f.doc.m_soundVelocity.profiles.profiles.size(), c.applied ? 1u : 0u);
+        EXPECT_EQ(DocAccess::soundVelocity(f.doc).profiles.profiles.size(), c.applied ? 1u : 0u);
         // Applying the same settings again changes nothing.
         if (c.applied)
         {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <algorithm>
 #include <cstring>
@@ -164,7 +165,7 @@ TEST(DocComputationLists, ObservationFiltersFollowTheObservations)
     ListsFixture f;
     f.AddObs(1000001, 1, 20, 20001);
     f.AddObs(1000002, 2, 51, 20002);
-    f.doc.m_registry.maximumFilterPredictionTime = 7.5;
+    DocAccess::registry(f.doc).maximumFilterPredictionTime = 7.5;
     for (auto [obsId, age] : {std::pair{1000001, 3.0}, std::pair{1000077, 4.0}})
     {
         auto r = CObsFiltDefList::NewRecord();
@@ -333,7 +334,7 @@ TEST(DocComputationLists, RebuildSharesTideSettingsAndRenumbersPriorities)
         ListsFixture f;
         f.AddObs(1000001, 1, 20, 20001);
         f.AddComputation(1, {1000001});
-        f.doc.m_registry.syncTideSettings = sync;
+        DocAccess::registry(f.doc).syncTideSettings = sync;
         sObjDef* vessel = f.doc.m_objects.GetAt(0);
         sObjDef* rov = f.doc.m_objects.GetAt(1);
         std::fill(std::begin(vessel->tidePriority), std::end(vessel->tidePriority), 3);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 #include <string>
@@ -200,16 +201,16 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
         SCOPED_TRACE(ok);
         SetupFixture f;
         f.AddComputation(1, "Priority", {1000001, 1000003}, 0, 0);
-        f.doc.m_operations.dredgeHeadPairs = {{1, 5, "Dredger", 3}};
+        DocAccess::operations(f.doc).dredgeHeadPairs = {{1, 5, "Dredger", 3}};
         RecordingTools tools;
         tools.answerOk = ok;
         f.doc.m_tools = &tools;
 
         EXPECT_EQ(f.doc.ExecuteComputationSetup(4, true), ok);
         // Dredge-head edits survive a cancelled setup as well as an applied one.
-        ASSERT_EQ(f.doc.m_operations.dredgeHeadPairs.size(), 1u);
-        EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].cellCount, 7);
-        EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].objectName, "Dredger");
+        ASSERT_EQ(DocAccess::operations(f.doc).dredgeHeadPairs.size(), 1u);
+        EXPECT_EQ(DocAccess::operations(f.doc).dredgeHeadPairs[0].cellCount, 7);
+        EXPECT_EQ(DocAccess::operations(f.doc).dredgeHeadPairs[0].objectName, "Dredger");
 
         ASSERT_EQ(tools.runs.size(), 1u);
         EXPECT_EQ(tools.runs[0], (std::pair<int, bool>{4, true}));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <algorithm>
 #include <cstring>
@@ -180,9 +181,9 @@ TEST(DocComputations, DraftSensorCountIsCutToTen)
     for (auto [stored, expected] : {std::pair{12, 10}, std::pair{10, 10}, std::pair{4, 4}})
     {
         CControllerDoc doc;
-        doc.m_registry.maximumDraftSensorCount = stored;
+        DocAccess::registry(doc).maximumDraftSensorCount = stored;
         doc.RebuildComputations();
-        EXPECT_EQ(doc.m_registry.maximumDraftSensorCount, expected) << stored;
+        EXPECT_EQ(DocAccess::registry(doc).maximumDraftSensorCount, expected) << stored;
     }
 }
 
@@ -239,9 +240,9 @@ TEST(DocComputations, ReferencePointOfDefaultComputations)
         subsystems.place = c.place;
         if (c.wired)
             doc.m_subsystems = &subsystems;
-        doc.m_registry.syncApproximatePosition = c.sync;
-        doc.m_registry.latApproximatePosition = 3;
-        doc.m_registry.lonApproximatePosition = 4;
+        DocAccess::registry(doc).syncApproximatePosition = c.sync;
+        DocAccess::registry(doc).latApproximatePosition = 3;
+        DocAccess::registry(doc).lonApproximatePosition = 4;
         doc.RebuildComputations();
         ASSERT_EQ(doc.m_computations.GetCount(), 3);
         for (int i = 0; i < 3; ++i)

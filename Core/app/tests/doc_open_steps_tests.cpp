@@ -412,13 +412,13 @@ TEST(DocOpenSteps, DredgeHeadsOfTheDredgingRecords)
         doc.BuildDredgeHeadPairs();
         if (!dredging)
         {
-            EXPECT_TRUE(doc.m_operations.dredgeHeadPairs.empty());
+            EXPECT_TRUE(DocAccess::operations(doc).dredgeHeadPairs.empty());
             continue;
         }
-        ASSERT_EQ(doc.m_operations.dredgeHeadPairs.size(), 1u);
-        EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].recordIndex, 2);
-        EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].nodeId, 101);
-        EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].objectName, "Cutter");
+        ASSERT_EQ(DocAccess::operations(doc).dredgeHeadPairs.size(), 1u);
+        EXPECT_EQ(DocAccess::operations(doc).dredgeHeadPairs[0].recordIndex, 2);
+        EXPECT_EQ(DocAccess::operations(doc).dredgeHeadPairs[0].nodeId, 101);
+        EXPECT_EQ(DocAccess::operations(doc).dredgeHeadPairs[0].objectName, "Cutter");
     }
 }
 
@@ -439,8 +439,8 @@ TEST(DocOpenSteps, AnchorsLoadedFromTheirBlock)
     doc.m_settingsBlocks.Set(39, std::vector<BYTE>(bytes + 8, bytes + size));
     free(bytes);
     doc.LoadAnchors();
-    ASSERT_EQ(doc.m_operations.anchorDefinitions.GetCount(), 1);
-    EXPECT_NE(doc.m_operations.anchorDefinitions.FindById(3), nullptr);
+    ASSERT_EQ(DocAccess::operations(doc).anchorDefinitions.GetCount(), 1);
+    EXPECT_NE(DocAccess::operations(doc).anchorDefinitions.FindById(3), nullptr);
     EXPECT_EQ(services.anchorsLoaded, 1);
 }
 
@@ -449,7 +449,7 @@ TEST(DocOpenSteps, ObservationFiltersFollowObservations)
     CControllerDoc doc;
     OpenStepsAddObs(doc, 1000001, 1, 20);
     OpenStepsAddObs(doc, 1000002, 1, 20);
-    doc.m_registry.maximumFilterPredictionTime = 7.5;
+    DocAccess::registry(doc).maximumFilterPredictionTime = 7.5;
     CObsFiltDefList stored;
     for (int id : {1000002, 1000099})
     {
@@ -512,12 +512,12 @@ TEST(DocOpenSteps, VelocityProfilesBesideTheProjectSettings)
     ASSERT_GT(doc.m_esDtm.GetCount(), 0);
     // The empty stored profile gives way to the template's (none: an empty
     // one stamped now), which is selected.
-    const auto& profiles = doc.m_soundVelocity.profiles.profiles;
+    const auto& profiles = DocAccess::soundVelocity(doc).profiles.profiles;
     ASSERT_EQ(profiles.size(), 2u);
     EXPECT_EQ(profiles[0].name, "Cast 1");
     EXPECT_TRUE(profiles[1].samples.empty());
     EXPECT_LT(std::fabs(profiles[1].time - double(std::time(nullptr))), 60.0);
-    EXPECT_EQ(doc.m_soundVelocity.profiles.selected, 1);
+    EXPECT_EQ(DocAccess::soundVelocity(doc).profiles.selected, 1);
 
     ASSERT_TRUE(doc.SaveDatabase(path));
     Rux::Svp::CVelocityProfileWrapper written;
@@ -722,7 +722,7 @@ TEST(DocOpenSteps, DisplaySetSavedAtTheEndUnlessAModuleCrashed)
         Rux::SetProjectFolders(std::make_shared<OpenStepsProjectFolders>(dir.path.string()));
         {
             CControllerDoc doc;
-            doc.m_displaySets.current.m_name = "Survey";
+            DocAccess::displaySets(doc).current.m_name = "Survey";
             DocAccess::crashedProcess(doc) = crashed;
         }
         Rux::SetProjectFolders(nullptr);

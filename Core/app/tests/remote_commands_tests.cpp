@@ -3,6 +3,7 @@
 // through the key hook or the remote command buffer to the notifications, the
 // queued payloads and the document.
 #include "Core/app/RemoteDriverControl.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/driver_control_sender.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/app/tests/chain_fixture.h"
@@ -362,7 +363,7 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     EXPECT_EQ(chain.doc.m_frameNotifications.Size(), 0u);
     // 12: the sound-velocity system of the profile settings.
     EXPECT_EQ(Send("12 --param 34"), std::vector<int>{152});
-    EXPECT_EQ(chain.doc.m_soundVelocity.settings.systemId, 34);
+    EXPECT_EQ(DocAccess::soundVelocity(chain.doc).settings.systemId, 34);
     // Every command is in the log.
     for (const char* code :
          {"command 3 ", "command 5 ", "command 11 ", "command 17 ", "command 20 ", "command 1 ", "command 12 "})
@@ -383,11 +384,11 @@ TEST_F(RemoteWorker, RefusedAndDroppedCommandsAreLoggedAndChangeNothing)
     // Shut-down by remote command is not configured: the program closes,
     // the computer stays on.
     EXPECT_EQ(Send("14 --param 1"), std::vector<int>{153});
-    EXPECT_FALSE(chain.doc.m_operations.shutDownAtExit);
+    EXPECT_FALSE(DocAccess::operations(chain.doc).shutDownAtExit);
     EXPECT_EQ(log.CountContaining("not enabled"), 1u);
-    chain.doc.m_operations.remoteShutDownAllowed = true;
+    DocAccess::operations(chain.doc).remoteShutDownAllowed = true;
     EXPECT_EQ(Send("14 --param 1"), std::vector<int>{153});
-    EXPECT_TRUE(chain.doc.m_operations.shutDownAtExit);
+    EXPECT_TRUE(DocAccess::operations(chain.doc).shutDownAtExit);
     EXPECT_EQ(log.CountContaining("not executed"), 2u);
 }
 
@@ -478,27 +479,27 @@ TEST_F(RemoteWorker, HotKeysFromAnotherProcess)
 
     // From another program: ignored while global hot keys are off.
     const unsigned long foreign = 999999;
-    chain.doc.m_useGlobalKeys = 0;
+    DocAccess::useGlobalKeys(chain.doc) = 0;
     EXPECT_TRUE(press(0x7B, foreign).empty());
     EXPECT_TRUE(boxes->texts.empty());
     // On: the operator is asked; No with "don't ask again" ticked sets the
     // accept bit and offers to switch the hot keys off (Yes).
-    chain.doc.m_useGlobalKeys = 1;
+    DocAccess::useGlobalKeys(chain.doc) = 1;
     boxes->answers = {IDNO | static_cast<int>(MBX_DONTASKAGAIN), IDYES};
     EXPECT_TRUE(press(0x7B, foreign).empty());
     ASSERT_EQ(boxes->texts.size(), 2u);
     EXPECT_EQ(boxes->texts[0],
               "Ctrl + 12 has been pressed from outside the Controller\n\nAccept the key and continue?");
     EXPECT_EQ(boxes->texts[1], "Do you want to disable the use of global hot keys");
-    EXPECT_EQ(chain.doc.m_operations.doNotTellAgainFlag & 1u, 1u);
-    EXPECT_EQ(chain.doc.m_useGlobalKeys, 0);
+    EXPECT_EQ(DocAccess::operations(chain.doc).doNotTellAgainFlag & 1u, 1u);
+    EXPECT_EQ(DocAccess::useGlobalKeys(chain.doc), 0);
     // With the accept bit and the hot keys on, keys from outside act unasked.
-    chain.doc.m_useGlobalKeys = 1;
+    DocAccess::useGlobalKeys(chain.doc) = 1;
     boxes->texts.clear();
     EXPECT_EQ(press(0x7B, foreign), std::vector<int>{168});
     EXPECT_TRUE(boxes->texts.empty());
     // Without the bit, Yes lets the key count.
-    chain.doc.m_operations.doNotTellAgainFlag = 0;
+    DocAccess::operations(chain.doc).doNotTellAgainFlag = 0;
     boxes->answers = {IDYES};
     EXPECT_EQ(press(0x22, foreign), std::vector<int>{126});
 

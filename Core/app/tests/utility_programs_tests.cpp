@@ -2,6 +2,7 @@
 // the display manager leaves alone, tells the main window it started, and is
 // forgotten (with one more notification) when it ends or asks to close.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/win32/NamedEvent.h"
@@ -44,7 +45,7 @@ struct UtilityBench
         config.installationFolders = {(root / "programs").string()};
         worker = std::make_unique<Rux::Worker::CWorker>(doc, config, nullptr);
         worker->m_frame = &frame;
-        doc.m_timeouts.displayStart = 5000;
+        DocAccess::timeouts(doc).displayStart = 5000;
         doc.m_workerRequests.socketServer.program = "SocketServer";
         doc.m_workerRequests.timeSyncDisplay.program = "TimeSyncDisplay";
         doc.m_workerRequests.logEditor.program = "LogEditor";

@@ -2,6 +2,7 @@
 // cycles, waits that time out, the exit from any state (also with a module
 // that stopped answering) and the pace of a replay.
 #include "Core/app/tests/worker_run_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include <gtest/gtest.h>
 
@@ -323,7 +324,7 @@ void ExpectExitFromEachState(const std::vector<sExitCase>& cases)
         // One exit time-out for a module that does not answer, the close
         // waits, and slack for a loaded machine.
         ASSERT_TRUE(run.WaitEnded(20s));
-        const int bound = c.hang ? run.doc.m_timeouts.exit + 6000 : 6000;
+        const int bound = c.hang ? DocAccess::timeouts(run.doc).exit + 6000 : 6000;
         EXPECT_LT(run.ExitDuration().count(), bound);
         ExpectNoProcessLeft(run);
         // Every module that answered was told to exit.

@@ -455,8 +455,8 @@ TEST(ControllerApp, EndingDuringAStartThatHangs)
     // The first module of the chain never answers its start; the drivers
     // before it do.
     app.m_launch.config.programs[Rux::Worker::eModuleRole::PreProcessor] += " --mute";
-    app.Document().m_timeouts.init = 2000;
-    app.Document().m_timeouts.exit = 10000;
+    DocAccess::timeouts(app.Document()).init = 2000;
+    DocAccess::timeouts(app.Document()).exit = 10000;
     ASSERT_TRUE(
         app.InitInstance({"Controller", "--mode=Online", "--database=" + database, AppProjectArgument()}, &window));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -293,7 +293,7 @@ sCommandState CMainFrame::CommandState() const
         s.adjustments = m_doc->m_computations.GetCount();
         s.calibrationTools = int(m_doc->m_calibrationTools.size());
         s.autoSave = m_doc->m_autoSaveSettings;
-        s.dontTellAgain = m_doc->m_operations.doNotTellAgainFlag;
+        s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
         s.fixOptions = uint32_t(m_doc->m_session.FixDef.m_nFlags);
         s.selectedLines = int(m_doc->m_session.Selections.size());
         s.nextLineSelType = m_doc->m_session.AutoSurvey.NextLineSelType;
@@ -388,7 +388,7 @@ void CMainFrame::RebuildToolbars(bool saveState)
     if (m_doc)
     {
         FillDisplaySetCombo(m_toolBars.m_displaySetCombo.GetFolder().GetString(),
-                            m_doc->m_displaySets.current.m_name.GetString());
+                            m_doc->DisplaySets().current.m_name.GetString());
         FillComputationCombo(true);
     }
     if (m_app.m_programRegistry)
@@ -822,7 +822,7 @@ void CMainFrame::OnDestroy()
     for (const char* name : {"Session.rux", "Waypoints.rux", "DpCoordinates.rux"})
         std::remove(name);
     // Set only by a remote command, and only where the configuration allows it.
-    if (m_doc && m_doc->m_operations.shutDownAtExit)
+    if (m_doc && m_doc->Operations().shutDownAtExit)
         m_doc->ShutDownComputer();
 }
 } // namespace Rux::Shell

@@ -256,7 +256,7 @@ public:
     }
     std::pair<bool, bool> SvpAutoUpdateAndInform() const override
     {
-        const App::sSvpSettingsBlock& block = Doc().m_soundVelocity.settings;
+        const App::sSvpSettingsBlock& block = Doc().SoundVelocity().settings;
         return {block.autoUpdate != 0, block.informUser != 0};
     }
     bool ImportProfileFromSvpSystem() override { return Doc().ImportProfileFromSvpSystem(); }

@@ -136,12 +136,12 @@ TEST_F(MainFrameNotificationsTest, UiCommandRunsOnce)
 
 TEST_F(MainFrameNotificationsTest, FrameSettingsComeBackOnTheNextStart)
 {
-    doc.m_beepFrequency = 1234;
-    doc.m_displaySets.enableFreeze = true;
+    DocAccess::beepFrequency(doc) = 1234;
+    DocAccess::displaySets(doc).enableFreeze = true;
     frame->LoadSettings();
-    EXPECT_EQ(doc.m_beepFrequency, 1000); // the stored default replaces it
-    doc.m_beepFrequency = 777;
-    doc.m_displaySets.enableFreeze = true;
+    EXPECT_EQ(DocAccess::beepFrequency(doc), 1000); // the stored default replaces it
+    DocAccess::beepFrequency(doc) = 777;
+    DocAccess::displaySets(doc).enableFreeze = true;
     frame->m_svpMonitorIntervalMs = 3000;
     frame->SaveSettings();
 
@@ -149,8 +149,8 @@ TEST_F(MainFrameNotificationsTest, FrameSettingsComeBackOnTheNextStart)
     CMainFrame again(app);
     ASSERT_TRUE(again.Create(next));
     again.LoadSettings();
-    EXPECT_EQ(next.m_beepFrequency, 777);
-    EXPECT_TRUE(next.m_displaySets.enableFreeze);
+    EXPECT_EQ(next.BeepFrequency(), 777);
+    EXPECT_TRUE(next.DisplaySets().enableFreeze);
     EXPECT_EQ(again.m_svpMonitorIntervalMs, 3000u);
 }
 
@@ -287,7 +287,8 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     doc.m_frameNotifications.Push({kNoteAnchorCommand, 0, payload});
     frame->OnWorkerNotification(kNoteAnchorCommand);
     EXPECT_TRUE(doc.m_anchors.anchor_defs.FindById(1)->flags & Rux::Anchor::RACKED);
-    ASSERT_EQ(doc.m_operations.anchorHandlingTexts.size(), 1u);
-    EXPECT_NE(doc.m_operations.anchorHandlingTexts[0].find("[ID1] Anchor A1 is racked on ---"), std::string::npos);
+    ASSERT_EQ(DocAccess::operations(doc).anchorHandlingTexts.size(), 1u);
+    EXPECT_NE(DocAccess::operations(doc).anchorHandlingTexts[0].find("[ID1] Anchor A1 is racked on ---"),
+              std::string::npos);
     EXPECT_EQ(doc.TakeRequests(), Rux::App::kRequestAnchorSettings);
 }

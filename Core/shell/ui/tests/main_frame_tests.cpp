@@ -444,7 +444,7 @@ TEST(MainFrame, ShutsTheComputerDownAtItsEndOnlyWhenAsked)
         Rux::App::CControllerDoc& doc = h.app.Document();
         const std::string marker = shell_test::PrivateHome::Dir() + (asked ? "/down-asked" : "/down-not");
         doc.m_shutDownCommand = {"/usr/bin/touch", marker};
-        doc.m_operations.shutDownAtExit = asked;
+        DocAccess::operations(doc).shutDownAtExit = asked;
         doc.SetRunMode(2);
         DocAccess::started(doc) = true;
         h.frame->show();
@@ -607,11 +607,11 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
     EXPECT_TRUE(frame.RunCommand(Cmd::SaveSettingsNow)); // offered, but no database to write
 
     // "Reset 'Don't Tell Again' Flag" is offered while a question is muted.
-    doc.m_operations.doNotTellAgainFlag = 0;
+    DocAccess::operations(doc).doNotTellAgainFlag = 0;
     EXPECT_FALSE(frame.RunCommand(Cmd::ResetDontTellAgain));
-    doc.m_operations.doNotTellAgainFlag = 0x30;
+    DocAccess::operations(doc).doNotTellAgainFlag = 0x30;
     EXPECT_TRUE(frame.RunCommand(Cmd::ResetDontTellAgain));
-    EXPECT_EQ(doc.m_operations.doNotTellAgainFlag, 0u);
+    EXPECT_EQ(DocAccess::operations(doc).doNotTellAgainFlag, 0u);
     DocAccess::started(doc) = false;
 }
 
