@@ -273,8 +273,6 @@ public:
     // Record 0 can first refresh the session's current-route texts.
     void UpdateLineRecord(int index, bool refreshRouteTexts = false) override;
     void UpdateLineRecords() override;
-    CSession m_session;
-    sSteeredLine m_lineRecords[10] = {};
     // How raw sonar data are stored in XTF files; kept with the project's
     // session and handed to the raw-database output module.
     Rux::Xtf::CStorageSetup m_xtfSetup;
@@ -295,9 +293,6 @@ public:
     bool LocateLineDatabase();
     void UpdateLineHistoryStatistics() override;
     double RouteOffsetDistance() const;
-    SessionHistory::CHistory m_sessionHistory;
-    // The steered node's heading; none (-999.9) until a source gives one.
-    double m_vesselHeading = -999.9;
     bool m_routeOffsetOn = false;
     double m_routeOffsetDistance = 0.0;
     bool m_lineDatabaseMissing = false;
@@ -520,14 +515,11 @@ public:
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
     uint64_t TakeRequests() override { return m_requests.exchange(0); }
-    // The worker's side of the requests kept in the document.
-    sWorkerRequestData m_workerRequests;
 
     // Merges a working copy of the device-control entries (remote driver
     // control) into the document's: the rows that differ become the pending
     // changes, and the worker is asked to send them.
     void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
-    CDeviceControlContainer m_deviceControl;
     // Remote driver control: the main frame hands decoded commands to the
     // control interface, which changes a working copy of the entries above
     // and commits it through ApplyDeviceSettingsCallback. The echosounder
@@ -571,8 +563,6 @@ public:
     // reference node in the node list. Run at open and after the computation
     // setup, under the document mutex where the worker runs.
     void UpdateSteeredNode();
-    int m_steeredObject = 0;
-    int m_steeredNode = 0;
 
     // The kernel object names shared with the worker of this process.
     std::string CycleEventName() const override;
@@ -590,10 +580,8 @@ public:
     CAdjDefList m_computations;
 
     // The value that goes with the worker's latest notification to the main
-    // frame; written and read under the document mutex.
-    int m_notificationArgument = 0;
-    // Notifications that carry data, each taken once by the frame.
-    CFrameNotificationQueue m_frameNotifications;
+    // frame, taken once by the frame; the caller holds the document mutex.
+    int TakeNotificationArgument() { return std::exchange(m_notificationArgument, 0); }
 
     // Remote commands and hot keys; a remote command's payload travels in
     // m_frameNotifications with the notification that carries it.
@@ -632,8 +620,6 @@ public:
     };
     sReplayProgress ReplayProgress() const { return {m_replayProgress, m_replaySpeed, m_replayRemaining}; }
 
-    // The worker's results and rule state for the views.
-    sWorkerResults m_workerResults;
     // With naming type 0 a Record nobody confirmed never writes over an
     // earlier recording: the counter moves on to the next free name (logged).
     // False only when no free name is left (then nothing may be recorded).
@@ -723,7 +709,6 @@ public:
     // new as the file's.
     bool ImportSvpFolder(bool keepNewer);
     static constexpr int kQualityVelocityProfile = 5;
-    sSteeredPosition m_steeredPosition;
     CFolderSpy m_svpFolderSpy;
     std::string m_svpWatchedFolder;
 
@@ -844,8 +829,11 @@ public:
     CCtrlBatch* BatchList() const override { return m_batchList; }
     void WriteQualityReportEntry(int entry) override;
     sWorkerResults& WorkerResults() override { return m_workerResults; }
+    const sWorkerResults& WorkerResults() const { return m_workerResults; }
     sWorkerRequestData& WorkerRequests() override { return m_workerRequests; }
+    const sWorkerRequestData& WorkerRequests() const { return m_workerRequests; }
     CDeviceControlContainer& DeviceControl() override { return m_deviceControl; }
+    const CDeviceControlContainer& DeviceControl() const { return m_deviceControl; }
     void SetReplayProgress(double percent, double speed, double remaining) override;
     void SetReplayProgress(double percent) override { m_replayProgress = percent; }
     sSteeredPosition SteeredPosition() const override { return m_steeredPosition; }
@@ -854,7 +842,10 @@ public:
     int SteeredNode() const override { return m_steeredNode; }
     int DisplayWindowMode() const override;
     CSession& Session() override { return m_session; }
+    const CSession& Session() const { return m_session; }
+    int SteeredObject() const { return m_steeredObject; }
     SessionHistory::CHistory& SessionHistory() override { return m_sessionHistory; }
+    const SessionHistory::CHistory& SessionHistory() const { return m_sessionHistory; }
     const sSteeredLine& LineRecord(int index) const override { return m_lineRecords[index]; }
     const CAnchorDefList& AnchorDefinitions() const override { return m_operations.anchorDefinitions; }
     void SetAnchorResults(const Anchor::AnchorHandlingResults& results) override
@@ -913,5 +904,28 @@ private:
     sSoundVelocityState m_soundVelocity;
     sDisplaySetState m_displaySets;
     sOperationsState m_operations;
+
+    // The session, its line records and history, and what the worker and the
+    // frame exchange through the document.
+    CSession m_session;
+    // The line information records (0 the current line, 1 to 9 the
+    // additional main lines) that the worker hands to the modules.
+    sSteeredLine m_lineRecords[10] = {};
+    SessionHistory::CHistory m_sessionHistory;
+    // The steered node's heading; none (-999.9) until a source gives one.
+    double m_vesselHeading = -999.9;
+    int m_steeredObject = 0;
+    int m_steeredNode = 0;
+    sSteeredPosition m_steeredPosition;
+    // The worker's side of the requests kept in the document.
+    sWorkerRequestData m_workerRequests;
+    CDeviceControlContainer m_deviceControl;
+    // The value that goes with the worker's latest notification to the main
+    // frame; written and read under the document mutex.
+    int m_notificationArgument = 0;
+    // Notifications that carry data, each taken once by the frame.
+    CFrameNotificationQueue m_frameNotifications;
+    // The worker's results and rule state for the views.
+    sWorkerResults m_workerResults;
 };
 } // namespace Rux::App

@@ -217,10 +217,10 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
     ASSERT_EQ(3u, doc.m_batchEntries.size());
     EXPECT_EQ(first, doc.m_batchEntries[0].database);
     EXPECT_EQ(late, doc.m_batchEntries[2].database);
-    EXPECT_EQ(100, doc.m_session.ReplayDef.GetDatabaseFirstFix());
-    EXPECT_EQ(302, doc.m_session.ReplayDef.GetDatabaseLastFix());
-    EXPECT_DOUBLE_EQ(0.0, doc.m_session.ReplayDef.GetDatabaseStartTime() - At(10));
-    EXPECT_DOUBLE_EQ(0.0, doc.m_session.ReplayDef.GetDatabaseEndTime() - At(502));
+    EXPECT_EQ(100, doc.Session().ReplayDef.GetDatabaseFirstFix());
+    EXPECT_EQ(302, doc.Session().ReplayDef.GetDatabaseLastFix());
+    EXPECT_DOUBLE_EQ(0.0, doc.Session().ReplayDef.GetDatabaseStartTime() - At(10));
+    EXPECT_DOUBLE_EQ(0.0, doc.Session().ReplayDef.GetDatabaseEndTime() - At(502));
 
     // The next-database index counts the databases opened so far.
     const struct

@@ -51,6 +51,13 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(soundVelocity)
     RUX_DOC_MEMBER(displaySets)
     RUX_DOC_MEMBER(operations)
+    // The session and what the worker and the frame exchange.
+    RUX_DOC_MEMBER(lineRecords)
+    RUX_DOC_MEMBER(vesselHeading)
+    RUX_DOC_MEMBER(steeredObject)
+    RUX_DOC_MEMBER(steeredNode)
+    RUX_DOC_MEMBER(steeredPosition)
+    RUX_DOC_MEMBER(notificationArgument)
 #undef RUX_DOC_MEMBER
 };
 } // namespace Rux::App

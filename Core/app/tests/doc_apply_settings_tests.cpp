@@ -203,13 +203,13 @@ TEST(DocApplySettings, ChangedLineDatabaseIsReloaded)
         {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
         const int64_t written = status.st_mtime;
-        doc.m_session.LineDatabases[path] = c.changed ? written - 100 : written;
-        doc.m_sessionHistory.SetState(SessionHistory::CHistory::StateStatsCurrent);
+        doc.Session().LineDatabases[path] = c.changed ? written - 100 : written;
+        doc.SessionHistory().SetState(SessionHistory::CHistory::StateStatsCurrent);
 
         doc.CheckLineDatabaseFiles();
 
         EXPECT_EQ(doc.TakeRequests(), c.reloaded ? kRequestStorageNames : 0u);
-        EXPECT_EQ(doc.m_sessionHistory.GetState() & SessionHistory::CHistory::StateStatsCurrent,
+        EXPECT_EQ(doc.SessionHistory().GetState() & SessionHistory::CHistory::StateStatsCurrent,
                   c.reloaded ? 0 : SessionHistory::CHistory::StateStatsCurrent);
     }
 }

@@ -65,16 +65,16 @@ private:
 TEST(DocCommands, BeepOnFixIsSavedBySaveSettingsNowAndAutoSave)
 {
     CommandsFixture f;
-    const int before = f.doc.m_session.FixDef.m_nFlags;
+    const int before = f.doc.Session().FixDef.m_nFlags;
     ASSERT_TRUE(f.doc.ToggleBeepOnFix());
-    EXPECT_EQ(f.doc.m_session.FixDef.m_nFlags, before ^ 0x10);
+    EXPECT_EQ(f.doc.Session().FixDef.m_nFlags, before ^ 0x10);
     ASSERT_TRUE(f.doc.SaveSettingsNow());
     f.doc.OnCloseDocument();
 
     CControllerDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(f.path, sOpenOptions{RunModeReplay, false, false}));
     ASSERT_FALSE(reopened.IsReadOnly());
-    EXPECT_EQ(reopened.m_session.FixDef.m_nFlags & 0x10, (before ^ 0x10) & 0x10);
+    EXPECT_EQ(reopened.Session().FixDef.m_nFlags & 0x10, (before ^ 0x10) & 0x10);
 
     ASSERT_TRUE(reopened.ToggleBeepOnFix());
     reopened.m_autoSaveSettings = false;
@@ -83,7 +83,7 @@ TEST(DocCommands, BeepOnFixIsSavedBySaveSettingsNowAndAutoSave)
     reopened.OnCloseDocument();
     CControllerDoc third;
     ASSERT_TRUE(third.OnOpenDocument(f.path, sOpenOptions{RunModeReplay, false, false}));
-    EXPECT_EQ(third.m_session.FixDef.m_nFlags & 0x10, before & 0x10);
+    EXPECT_EQ(third.Session().FixDef.m_nFlags & 0x10, before & 0x10);
 }
 
 // A database another document holds is open read only: the command writes
@@ -137,8 +137,8 @@ TEST(DocCommands, CalibrationToolsFromTheInstallationAndTheirRequest)
     f.doc.TakeRequests();
     EXPECT_EQ(f.doc.RequestCalibration(2), 1);
     EXPECT_EQ(f.doc.TakeRequests() & 0x10000, 0x10000u);
-    EXPECT_EQ(f.doc.m_workerRequests.calibration.program, (install.dir.path / "FixTool").string());
-    EXPECT_EQ(f.doc.m_workerRequests.calibration.number, 2);
+    EXPECT_EQ(f.doc.WorkerRequests().calibration.program, (install.dir.path / "FixTool").string());
+    EXPECT_EQ(f.doc.WorkerRequests().calibration.number, 2);
     EXPECT_EQ(f.doc.RequestCalibration(256), 0); // no gyro calibration tool installed
     EXPECT_EQ(f.doc.TakeRequests(), 0u);
 

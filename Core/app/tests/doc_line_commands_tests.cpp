@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 #include <filesystem>
@@ -115,14 +116,14 @@ TEST(DocLineCommands, ReverseCurrentLine)
         LineTools tools;
         CControllerDoc doc;
         doc.m_tools = &tools;
-        doc.m_session.AddLineCopy(StraightLine("L1", c.type, 100, 300, 200, 1), true);
-        doc.m_session.AutoSurvey.LineBearingType = c.bearingRule;
-        doc.m_steeredPosition.easting = c.vesselEasting;
-        doc.m_steeredPosition.northing = 200;
+        doc.Session().AddLineCopy(StraightLine("L1", c.type, 100, 300, 200, 1), true);
+        doc.Session().AutoSurvey.LineBearingType = c.bearingRule;
+        DocAccess::steeredPosition(doc).easting = c.vesselEasting;
+        DocAccess::steeredPosition(doc).northing = 200;
 
         EXPECT_EQ(doc.ReverseLineHeading(c.ask), c.done);
 
-        const CSurveyLine* line = doc.m_session.GetCurrentLine();
+        const CSurveyLine* line = doc.Session().GetCurrentLine();
         double start[3] = {}, end[3] = {};
         if (line->GetLineType() != 0)
         {
@@ -172,8 +173,8 @@ TEST(DocLineCommands, NextAndPreviousLine)
         CControllerDoc doc;
         doc.m_tools = &tools;
         // Without a selected line there is no line to go to.
-        doc.m_session.AddLineCopy(StraightLine("L1", 1, 0, 100, 0, 1), c.prepares);
-        doc.m_session.AutoSurvey.NextLineSelType = c.selectionType;
+        doc.Session().AddLineCopy(StraightLine("L1", 1, 0, 100, 0, 1), c.prepares);
+        doc.Session().AutoSurvey.NextLineSelType = c.selectionType;
 
         EXPECT_EQ(c.forward ? doc.SelectNextLine(c.ask) : doc.SelectPreviousLine(c.ask), c.done);
 
@@ -218,10 +219,10 @@ TEST(DocLineCommands, RecordingNamesFollowTheCurrentLineVesselAndSteeredNode)
     };
     for (const Case& c : cases)
     {
-        doc.m_session.Lines.clear();
-        doc.m_session.Selections.clear();
+        doc.Session().Lines.clear();
+        doc.Session().Selections.clear();
         if (c.withLine)
-            doc.m_session.AddLineCopy(StraightLine("Line 1", 1, 0, 100, 0, 1), true);
+            doc.Session().AddLineCopy(StraightLine("Line 1", 1, 0, 100, 0, 1), true);
         doc.m_objects.RemoveAll();
         doc.m_nodes.RemoveAll();
         if (c.withObjects)
@@ -251,13 +252,13 @@ TEST(DocLineCommands, NearestLine)
     CControllerDoc doc;
     doc.SetRunMode(RunModeOnline);
     doc.m_naming.namingType = 0;
-    doc.m_session.AddLineCopy(StraightLine("Far", 1, 0, 100, 0, 1), true);
-    doc.m_session.AddLineCopy(StraightLine("Near", 1, 0, 100, 50, 2), true);
+    doc.Session().AddLineCopy(StraightLine("Far", 1, 0, 100, 0, 1), true);
+    doc.Session().AddLineCopy(StraightLine("Near", 1, 0, 100, 50, 2), true);
     doc.m_recordingCounter = 4;
     doc.m_nameSource.lineName = "Near";
 
     EXPECT_TRUE(doc.SelectNearestLine(40, 48));
-    EXPECT_EQ(doc.m_session.GetCurrentLine()->GetLineName(), "Near");
+    EXPECT_EQ(doc.Session().GetCurrentLine()->GetLineName(), "Near");
     EXPECT_EQ(doc.m_recordingCounter, 1u);
     EXPECT_EQ(doc.GetStoragePath(), scope.dir.File("Database/Near - 0001.db"));
 
@@ -295,7 +296,7 @@ TEST(DocLineCommands, LineDatabaseOfTheCurrentLine)
         BoxScope boxes;
         CControllerDoc doc;
         doc.m_lineDatabaseMissing = true;
-        sSteeredLine& record = doc.m_lineRecords[0];
+        sSteeredLine& record = DocAccess::lineRecords(doc)[0];
         std::strncpy(record.path, c.path.c_str(), sizeof record.path - 1);
         std::strncpy(record.name, "Main", sizeof record.name - 1);
         record.kind = 1;
@@ -314,10 +315,10 @@ TEST(DocLineCommands, LineDatabaseOfTheCurrentLine)
         if (c.found.empty())
         {
             // The line of the record becomes the session's current line, once.
-            ASSERT_NE(doc.m_session.GetCurrentLine(), nullptr);
-            EXPECT_EQ(doc.m_session.GetCurrentLine()->GetLineName(), "Main");
-            EXPECT_EQ(doc.m_session.GetLineCount(), 1);
-            EXPECT_EQ(doc.m_session.GetSelectionCount(), 1);
+            ASSERT_NE(doc.Session().GetCurrentLine(), nullptr);
+            EXPECT_EQ(doc.Session().GetCurrentLine()->GetLineName(), "Main");
+            EXPECT_EQ(doc.Session().GetLineCount(), 1);
+            EXPECT_EQ(doc.Session().GetSelectionCount(), 1);
         }
     }
 }
@@ -329,14 +330,14 @@ TEST(DocLineCommands, LineHistoryStatistics)
 {
     CControllerDoc doc;
     doc.UpdateLineHistoryStatistics();
-    SessionHistory::CStats empty = doc.m_sessionHistory.GetStats();
+    SessionHistory::CStats empty = doc.SessionHistory().GetStats();
     for (double v : empty.Values)
         EXPECT_EQ(v, 0.0);
 
-    CSurveyLine* surveyed = doc.m_session.AddLineCopy(StraightLine("Surveyed", 1, 0, 200, 0, 1), true);
-    CSurveyLine* planned = doc.m_session.AddLineCopy(StraightLine("Planned", 1, 0, 100, 10, 2), true);
-    CSurveyLine* replanned = doc.m_session.AddLineCopy(StraightLine("Replanned", 1, 0, 50, 20, 3), true);
-    CSurveyLine* fresh = doc.m_session.AddLineCopy(StraightLine("Fresh", 1, 0, 50, 30, 4), true);
+    CSurveyLine* surveyed = doc.Session().AddLineCopy(StraightLine("Surveyed", 1, 0, 200, 0, 1), true);
+    CSurveyLine* planned = doc.Session().AddLineCopy(StraightLine("Planned", 1, 0, 100, 10, 2), true);
+    CSurveyLine* replanned = doc.Session().AddLineCopy(StraightLine("Replanned", 1, 0, 50, 20, 3), true);
+    CSurveyLine* fresh = doc.Session().AddLineCopy(StraightLine("Fresh", 1, 0, 50, 30, 4), true);
     fresh->SetFlag(CSurveyLine::FlagSurveyed, true); // left over from an earlier count
     SessionHistory::CMetaData pass;
     pass.Action = SessionHistory::Surveyed;
@@ -346,13 +347,13 @@ TEST(DocLineCommands, LineHistoryStatistics)
     pass.Start.Northing = 5000;
     pass.End.Easting = 1200;
     pass.End.Northing = 5000;
-    doc.m_sessionHistory.AddLineEntry(surveyed, pass);
+    doc.SessionHistory().AddLineEntry(surveyed, pass);
     SessionHistory::CMetaData plan;
     plan.Action = SessionHistory::Planned;
-    doc.m_sessionHistory.AddLineEntry(planned, plan);
-    doc.m_sessionHistory.AddLineEntry(replanned, pass);
+    doc.SessionHistory().AddLineEntry(planned, plan);
+    doc.SessionHistory().AddLineEntry(replanned, pass);
     plan.Action = SessionHistory::RePlanned;
-    doc.m_sessionHistory.AddLineEntry(replanned, plan);
+    doc.SessionHistory().AddLineEntry(replanned, plan);
 
     doc.UpdateLineHistoryStatistics();
 
@@ -361,7 +362,7 @@ TEST(DocLineCommands, LineHistoryStatistics)
     EXPECT_FALSE(replanned->HasFlag(CSurveyLine::FlagSurveyed));
     EXPECT_FALSE(fresh->HasFlag(CSurveyLine::FlagSurveyed));
     using S = SessionHistory::CStats;
-    const S stats = doc.m_sessionHistory.GetStats();
+    const S stats = doc.SessionHistory().GetStats();
     struct Case
     {
         int index;
@@ -373,7 +374,7 @@ TEST(DocLineCommands, LineHistoryStatistics)
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(stats.Values[c.index], c.expected) << c.index;
-    EXPECT_EQ(doc.m_sessionHistory.GetState() & 3, 3);
+    EXPECT_EQ(doc.SessionHistory().GetState() & 3, 3);
 }
 
 // Before record 0 is filled, a current route takes the document's route
@@ -386,13 +387,13 @@ TEST(DocLineCommands, CurrentRouteTakesTheRouteOffsetSwitch)
             SCOPED_TRACE(type * 10 + on);
             CControllerDoc doc;
             doc.SetRunMode(RunModeOnline);
-            CSurveyLine* line = doc.m_session.AddLineCopy(StraightLine("L1", type, 0, 100, 0, 1), true);
+            CSurveyLine* line = doc.Session().AddLineCopy(StraightLine("L1", type, 0, 100, 0, 1), true);
             line->SetFlag(8, !on);
             doc.m_routeOffsetOn = on;
             doc.UpdateLineRecords();
             EXPECT_EQ(line->HasFlag(8), type == 2 ? on : !on);
-            EXPECT_STREQ(doc.m_lineRecords[0].name, "L1");
-            EXPECT_STREQ(doc.m_lineRecords[0].label, type == 2 ? "Current Route" : "Current Line");
+            EXPECT_STREQ(DocAccess::lineRecords(doc)[0].name, "L1");
+            EXPECT_STREQ(DocAccess::lineRecords(doc)[0].label, type == 2 ? "Current Route" : "Current Line");
         }
     CControllerDoc doc;
     doc.m_routeOffsetDistance = 0.25;

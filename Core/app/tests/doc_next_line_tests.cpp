@@ -87,13 +87,13 @@ TEST(DocNextLine, LineSteppingThroughTheSelection)
         doctest_fixture::RequestTaker taker{doc};
         int record = 1;
         for (const char* name : c.selected)
-            doc.m_session.AddLineCopy(PlannedLine(name, 1, record++), true);
-        doc.m_session.AutoSurvey.NextLineSelType = c.selectionType;
+            doc.Session().AddLineCopy(PlannedLine(name, 1, record++), true);
+        doc.Session().AutoSurvey.NextLineSelType = c.selectionType;
         DocAccess::batchRun(doc) = c.batch;
         doc.m_recordingCounter = 5;
 
         EXPECT_EQ(doc.PrepareNextLine(c.next), c.done);
-        EXPECT_EQ(SelectionOrder(doc.m_session), c.order);
+        EXPECT_EQ(SelectionOrder(doc.Session()), c.order);
         // Not online: the counter is left alone.
         EXPECT_EQ(doc.m_recordingCounter, 5u);
     }
@@ -106,7 +106,7 @@ TEST(DocNextLine, OnlineNextLineRestartsTheCounter)
     doctest_fixture::RequestTaker taker{doc};
     doc.SetRunMode(RunModeOnline);
     for (const char* name : {"A", "B"})
-        doc.m_session.AddLineCopy(PlannedLine(name, 1, 1), true);
+        doc.Session().AddLineCopy(PlannedLine(name, 1, 1), true);
     doc.m_recordingCounter = 4;
     doc.SetStoragePath("before.db");
     ASSERT_TRUE(doc.PrepareNextLine(true));
@@ -144,8 +144,8 @@ TEST(DocNextLine, LineOffsetReset)
         CControllerDoc doc;
         doctest_fixture::RequestTaker taker{doc};
         doc.m_tools = &tools;
-        doc.m_session.AddLineCopy(PlannedLine("R", c.sections, 1), true);
-        CSurveyLine* line = doc.m_session.GetCurrentLine();
+        doc.Session().AddLineCopy(PlannedLine("R", c.sections, 1), true);
+        CSurveyLine* line = doc.Session().GetCurrentLine();
         ASSERT_NE(line, nullptr);
         line->SetCurrentSectionIndex(c.sections > 1 ? 1 : 0);
         tools.ok = c.ok;

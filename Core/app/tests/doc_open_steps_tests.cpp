@@ -109,8 +109,8 @@ TEST(DocOpenSteps, AutoBuiltComputationsAndFixAreSavedAndReadBack)
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
         ASSERT_TRUE(doc.m_computationsAutoBuilt);
-        doc.m_session.FixDef.m_nMode = FIX_MODE_MANUAL;
-        doc.m_session.FixDef.m_nSOLFix = 500;
+        doc.Session().FixDef.m_nMode = FIX_MODE_MANUAL;
+        doc.Session().FixDef.m_nSOLFix = 500;
         ASSERT_TRUE(doc.SaveDatabase(path));
     }
     CControllerDoc doc;
@@ -123,8 +123,8 @@ TEST(DocOpenSteps, AutoBuiltComputationsAndFixAreSavedAndReadBack)
     for (const sAdjObsEntry* e : doc.m_computations.GetAt(0)->Entries())
         active += IsEntryActive(e) && e->obs ? 1 : 0;
     EXPECT_EQ(active, 32);
-    EXPECT_EQ(doc.m_session.FixDef.m_nMode, FIX_MODE_MANUAL);
-    EXPECT_EQ(doc.m_session.FixDef.m_nSOLFix, 500);
+    EXPECT_EQ(doc.Session().FixDef.m_nMode, FIX_MODE_MANUAL);
+    EXPECT_EQ(doc.Session().FixDef.m_nSOLFix, 500);
     const sDbRawBlock* block = doc.m_settingsBlocks.Find(kDbComputationBlock);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->data.at(0), kDbComputationLayout);
@@ -141,10 +141,10 @@ TEST(DocOpenSteps, SteeredNodeOfTheOpenedTemplate)
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeOnline)));
     ASSERT_TRUE(doc.HasSteeredNode());
-    const sNodeDef* node = doc.m_nodes.FindById(doc.m_steeredNode);
+    const sNodeDef* node = doc.m_nodes.FindById(DocAccess::steeredNode(doc));
     ASSERT_NE(node, nullptr);
     EXPECT_STREQ(node->name, "GNSS Antenna");
-    EXPECT_EQ(node->objectId, doc.m_steeredObject);
+    EXPECT_EQ(node->objectId, DocAccess::steeredObject(doc));
     doc.DeleteContents();
     EXPECT_FALSE(doc.HasSteeredNode());
 }
@@ -205,8 +205,8 @@ TEST(DocOpenSteps, FixDefinitionAtOpen)
         // The trigger's serial port is there.
         doc.m_comPortProbe = [](int) { return true; };
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        EXPECT_EQ(doc.m_session.FixDef.m_nMode, c.expectedMode);
-        EXPECT_TRUE(doc.m_session.FixDef.IsValid());
+        EXPECT_EQ(doc.Session().FixDef.m_nMode, c.expectedMode);
+        EXPECT_TRUE(doc.Session().FixDef.IsValid());
         EXPECT_EQ(OpenStepsShown(boxes, "Invalid fix settings detected."), c.message);
     }
 }

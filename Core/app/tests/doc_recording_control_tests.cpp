@@ -170,7 +170,7 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         {
             EXPECT_EQ(DocAccess::lastRecordingRequest(scope.doc), kRequestRecord);
             // Only the operator's yes keeps the existing name for the worker.
-            EXPECT_EQ(scope.doc.m_workerResults.recordConfirmed, c.ask && c.questionPart != 0);
+            EXPECT_EQ(scope.doc.WorkerResults().recordConfirmed, c.ask && c.questionPart != 0);
         }
         // The files that were there are untouched.
         for (int part : c.existing)
@@ -285,7 +285,7 @@ TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
         RecordingControlScope scope;
         scope.doc.m_historyActive = true;
         scope.doc.m_keepHistoryFile = c.keep;
-        scope.doc.m_session.AutoSurvey.AutoSplitMode = 0;
+        scope.doc.Session().AutoSurvey.AutoSplitMode = 0;
 
         ASSERT_TRUE(scope.doc.StartRecording(false, false));
         const std::string history = scope.dir.File("Database/L1 - 0001.his");
@@ -311,8 +311,8 @@ TEST(DocRecordingControl, KeptHistoryFileIsContinuedByTheNextRecording)
     RecordingControlScope scope;
     scope.doc.m_historyActive = true;
     scope.doc.m_keepHistoryFile = true;
-    scope.doc.m_session.AutoSurvey.AutoSplitMode = 2;
-    scope.doc.m_session.AutoSurvey.MaxSizeDb = 0;
+    scope.doc.Session().AutoSurvey.AutoSplitMode = 2;
+    scope.doc.Session().AutoSurvey.MaxSizeDb = 0;
     const std::string history = scope.dir.File("Database/L1.his");
     for (int counter : {1, 2})
     {
@@ -332,7 +332,7 @@ TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
     RecordingControlScope scope;
     scope.doc.m_historyActive = true;
     scope.doc.m_keepHistoryFile = true;
-    scope.doc.m_session.AutoSurvey.AutoSplitMode = 0;
+    scope.doc.Session().AutoSurvey.AutoSplitMode = 0;
     for (const char* name : {"A", "B"})
     {
         sLineInfo info;
@@ -341,7 +341,7 @@ TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
         info.recordNumber = name[0] - 'A' + 1;
         CSurveyLine line(info);
         line.SetSection(0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0);
-        scope.doc.m_session.AddLineCopy(line, true);
+        scope.doc.Session().AddLineCopy(line, true);
     }
     ASSERT_TRUE(scope.doc.StartRecording(false, false));
     // The recording is named after the session's current line.
@@ -363,8 +363,8 @@ TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
     RecordingControlScope scope;
     scope.doc.m_historyActive = true;
     scope.doc.m_keepHistoryFile = true;
-    scope.doc.m_session.AutoSurvey.AutoSplitMode = 2;
-    scope.doc.m_session.AutoSurvey.MaxSizeDb = 4;
+    scope.doc.Session().AutoSurvey.AutoSplitMode = 2;
+    scope.doc.Session().AutoSurvey.MaxSizeDb = 4;
     ASSERT_TRUE(scope.doc.StartRecording(false, false));
     scope.doc.TakeRequests();
     scope.Touch(scope.Recording(1));
@@ -439,12 +439,12 @@ TEST(DocRecordingControl, RecordSwitchesTheAutomaticStartOff)
     {
         SCOPED_TRACE(c.name);
         RecordingControlScope scope;
-        scope.doc.m_session.AutoSurvey.Type = c.type;
-        scope.doc.m_session.AutoSurvey.StartRecording = 1;
-        scope.doc.m_session.AutoSurvey.StopRecording = 1;
+        scope.doc.Session().AutoSurvey.Type = c.type;
+        scope.doc.Session().AutoSurvey.StartRecording = 1;
+        scope.doc.Session().AutoSurvey.StopRecording = 1;
         EXPECT_TRUE(scope.doc.StartRecording(false, c.automatic));
-        EXPECT_EQ(scope.doc.m_session.AutoSurvey.StartRecording, c.switchedOff ? 0 : 1);
-        EXPECT_EQ(scope.doc.m_session.AutoSurvey.StopRecording, c.switchedOff ? 0 : 1);
+        EXPECT_EQ(scope.doc.Session().AutoSurvey.StartRecording, c.switchedOff ? 0 : 1);
+        EXPECT_EQ(scope.doc.Session().AutoSurvey.StopRecording, c.switchedOff ? 0 : 1);
     }
 }
 

@@ -527,7 +527,7 @@ TEST(DocStorageChecks, OnlineNamesKeepTheSessionInTheRegistry)
         CRUXRegistry("Session\\Online", 2, 1).DeleteValue("SequenceNr");
         CControllerDoc doc;
         doc.SetRunMode(mode);
-        doc.m_session.SequenceNr = 17;
+        doc.Session().SequenceNr = 17;
         doc.SettleRecordingFileNames(false);
         DWORD sequence = 0;
         const bool written = CRUXRegistry("Session\\Online", 2, 1).ReadDWord("SequenceNr", sequence);

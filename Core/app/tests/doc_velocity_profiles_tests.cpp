@@ -59,9 +59,9 @@ struct ProfileScope
         DocAccess::soundVelocity(doc).monitor.format = 10;
         DocAccess::soundVelocity(doc).monitor.autoUpdate = 1;
         DocAccess::soundVelocity(doc).monitor.informUser = 0;
-        doc.m_steeredObject = 1;
-        doc.m_steeredNode = 1;
-        doc.m_steeredPosition = {52.0, 4.0, 600000.0, 5760000.0};
+        DocAccess::steeredObject(doc) = 1;
+        DocAccess::steeredNode(doc) = 1;
+        DocAccess::steeredPosition(doc) = {52.0, 4.0, 600000.0, 5760000.0};
         doc.SetRecordingFileSystem(std::make_shared<LocalRecordingFileSystem>());
     }
     std::string Drop(const std::string& name, const std::string& text) const
@@ -165,7 +165,7 @@ TEST(DocVelocityProfiles, MonitoredFolderFailuresAndPreconditions)
         else if (variant == 1)
             DocAccess::soundVelocity(scope.doc).monitor.folder = scope.dir.File("missing");
         else
-            scope.doc.m_steeredNode = 0;
+            DocAccess::steeredNode(scope.doc) = 0;
         EXPECT_FALSE(scope.doc.ImportSvpFolder(false));
         EXPECT_TRUE(DocAccess::soundVelocity(scope.doc).profiles.profiles.empty());
         EXPECT_EQ(scope.doc.TakeRequests(), 0u);

@@ -92,7 +92,7 @@ TEST(StandInResults, FixGeneratorFollowsTheFixDefinition)
         definition.interval = c.interval;
         definition.solFix = c.start;
         definition.increment = c.increment;
-        chain.doc.m_session.FixDef.FromFixRecord(definition);
+        chain.doc.Session().FixDef.FromFixRecord(definition);
         auto& worker = *chain.worker;
         ASSERT_TRUE(worker.StartModules());
         const std::string fixes = Rux::Worker::CWorker::ModuleName(worker.Slot(Rux::Worker::eModuleRole::FixGenerator));
@@ -133,7 +133,7 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
     everyFifthOfASecond.interval = 0.2f;
     everyFifthOfASecond.solFix = 1;
     everyFifthOfASecond.increment = 1;
-    chain.doc.m_session.FixDef.FromFixRecord(everyFifthOfASecond);
+    chain.doc.Session().FixDef.FromFixRecord(everyFifthOfASecond);
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
     worker.SendPositionFilterSettings(); // the computation reaches the filter

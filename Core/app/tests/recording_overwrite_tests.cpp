@@ -85,11 +85,11 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
         doc.m_naming.namingType = c.namingType;
         doc.m_nameSource.lineName = "L1";
         doc.SettleRecordingFileNames(false);
-        doc.m_workerResults.recordConfirmed = c.confirmed;
+        doc.WorkerResults().recordConfirmed = c.confirmed;
         EXPECT_EQ(c.mayWrite, doc.AvoidOverwritingRecording());
         EXPECT_EQ(c.storage, doc.GetStoragePath());
         EXPECT_EQ(c.counter, doc.m_recordingCounter);
-        EXPECT_FALSE(doc.m_workerResults.recordConfirmed); // taken once
+        EXPECT_FALSE(doc.WorkerResults().recordConfirmed); // taken once
     }
 
     // Outside online recording nothing is renamed.

@@ -311,7 +311,7 @@ protected:
 
     std::vector<uint8_t> TakeEntry(int id)
     {
-        auto entry = chain.doc.m_frameNotifications.Take(id);
+        auto entry = chain.doc.FrameNotifications().Take(id);
         return entry ? entry->payload : std::vector<uint8_t>{};
     }
 
@@ -360,7 +360,7 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     EXPECT_EQ(line.reversed, 1);
     EXPECT_EQ(line.databaseKind, 1);
     EXPECT_TRUE(TakeEntry(150).empty()) << "one entry per notification";
-    EXPECT_EQ(chain.doc.m_frameNotifications.Size(), 0u);
+    EXPECT_EQ(chain.doc.FrameNotifications().Size(), 0u);
     // 12: the sound-velocity system of the profile settings.
     EXPECT_EQ(Send("12 --param 34"), std::vector<int>{152});
     EXPECT_EQ(DocAccess::soundVelocity(chain.doc).settings.systemId, 34);
@@ -401,7 +401,7 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
     const int32_t words[3] = {0, 2, 1}; // system 2 (driver 101, with device control) is a device
     chain.doc.m_header.AddRecord(231, sizeof words, words, -1);
     ASSERT_EQ(chain.worker->InitDeviceControl(), 1);
-    ASSERT_EQ(chain.doc.m_deviceControl.entries.size(), 1u);
+    ASSERT_EQ(chain.doc.DeviceControl().entries.size(), 1u);
     // The device's current settings: a gain 1..50 at 10 and a mode of 0, 2, 4.
     auto gain = std::make_unique<QGridRowInt>();
     gain->m_strId = "5|2|0";
@@ -409,7 +409,7 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
     gain->m_nMin = 1;
     gain->m_nMax = 50;
     gain->SetValueInt(10);
-    chain.doc.m_deviceControl.entries[0].rows.Add(std::move(gain));
+    chain.doc.DeviceControl().entries[0].rows.Add(std::move(gain));
 
     const std::string archive = chain.Dir() + "/driver-control.bin";
     WriteDriverControlArchive(archive, {{5, 2, 0, {int32_t(42)}}, {5, 2, 0, {int32_t(51)}}, {9, 2, 0, {int32_t(1)}}});
@@ -473,7 +473,7 @@ TEST_F(RemoteWorker, HotKeysFromAnotherProcess)
     EXPECT_TRUE(frame.posts.empty()) << "the press is taken once";
     // A menu-command key carries its command id in the document.
     EXPECT_EQ(press(0x33, ::getpid()), std::vector<int>{155});
-    EXPECT_EQ(chain.doc.m_notificationArgument, 3203);
+    EXPECT_EQ(DocAccess::notificationArgument(chain.doc), 3203);
     // A key that is not a hot key is not taken by the hook.
     EXPECT_NE(RunRemoteTool("key " + self + " 65"), 0);
 

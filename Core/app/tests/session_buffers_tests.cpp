@@ -38,9 +38,9 @@ struct SessionBench
 TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
 {
     SessionBench bench;
-    bench.doc.m_session.SequenceNr = 4242;
-    bench.doc.m_session.UserFormat = "#V_#Q";
-    bench.doc.m_session.SectionFlags = CSession::SectionLines; // the worker always sends every part
+    bench.doc.Session().SequenceNr = 4242;
+    bench.doc.Session().UserFormat = "#V_#Q";
+    bench.doc.Session().SectionFlags = CSession::SectionLines; // the worker always sends every part
     bench.worker->SendSessionSettings();
     EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true),
               "blocks=1\ntype=0 size=51200 record=51200 used=1\nstamped=1\n"
@@ -52,7 +52,7 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        bench.doc.m_sessionHistory.Serialize(ar);
+        bench.doc.SessionHistory().Serialize(ar);
         ar.Close();
     }
     const size_t length = size_t(file.GetLength());
@@ -69,14 +69,14 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
 
     // A session larger than the block grows it; a smaller one after it
     // leaves the block at its size.
-    bench.doc.m_session.UserFormat = CString(std::string(60000, 'x').c_str());
+    bench.doc.Session().UserFormat = CString(std::string(60000, 'x').c_str());
     bench.worker->SendSessionSettings();
     const std::string large = RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true);
     EXPECT_NE(large.find("userformat_length=60000 "), std::string::npos) << large;
     uint32_t grown = 0;
     ASSERT_EQ(std::sscanf(large.c_str(), "blocks=1\ntype=0 size=%u", &grown), 1) << large;
     EXPECT_GT(grown, 60000u);
-    bench.doc.m_session.UserFormat = "#V";
+    bench.doc.Session().UserFormat = "#V";
     bench.worker->SendSessionSettings();
     EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true),
               "blocks=1\ntype=0 size=" + std::to_string(grown) + " record=" + std::to_string(grown) +
@@ -95,21 +95,21 @@ TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
     gone.OffsetSource = 99;
     CSession::sAddMainLine disabled = followed;
     disabled.Type = 0;
-    bench.doc.m_session.SetAdditionalMainLine(1, followed);
-    bench.doc.m_session.SetAdditionalMainLine(2, gone);
-    bench.doc.m_session.SetAdditionalMainLine(3, disabled);
+    bench.doc.Session().SetAdditionalMainLine(1, followed);
+    bench.doc.Session().SetAdditionalMainLine(2, gone);
+    bench.doc.Session().SetAdditionalMainLine(3, disabled);
     bench.worker->SendSessionSettings();
 
     EXPECT_EQ(bench.worker->m_wingLineReaders[1]->GetObservationId(), 2);
-    EXPECT_EQ(bench.doc.m_session.GetAdditionalMainLine(2).OffsetSource, 0);
+    EXPECT_EQ(bench.doc.Session().GetAdditionalMainLine(2).OffsetSource, 0);
     EXPECT_EQ(bench.worker->m_wingLineReaders[2]->GetObservationId(), 0);
-    EXPECT_EQ(bench.doc.m_session.GetAdditionalMainLine(3).OffsetSource, 2);
+    EXPECT_EQ(bench.doc.Session().GetAdditionalMainLine(3).OffsetSource, 2);
     EXPECT_EQ(bench.worker->m_wingLineReaders[3]->GetObservationId(), 0);
 
     // A line that changes its observation is followed to the new one.
     followed.OffsetSource = 1;
     std::strcpy(bench.doc.m_observations.FindById(1)->code, "WINGOBS");
-    bench.doc.m_session.SetAdditionalMainLine(1, followed);
+    bench.doc.Session().SetAdditionalMainLine(1, followed);
     bench.worker->RefreshWingLineReaders();
     EXPECT_EQ(bench.worker->m_wingLineReaders[1]->GetObservationId(), 1);
 }

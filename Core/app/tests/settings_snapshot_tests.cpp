@@ -135,9 +135,9 @@ public:
             spare->computationId = 99;
             doc.m_positionFilters.Adopt(std::move(spare));
         }
-        doc.m_session.ClosureDef.SetMode(2);
-        doc.m_session.ClosureDef.StartClsFix = 12;
-        doc.m_session.ClosureDef.StopClsFix = 34;
+        doc.Session().ClosureDef.SetMode(2);
+        doc.Session().ClosureDef.StartClsFix = 12;
+        doc.Session().ClosureDef.StopClsFix = 34;
 
         const Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(
             chain_fixture::StandInFolder(), chain_fixture::StandInName(), "--transcript " + transcript);
@@ -240,7 +240,7 @@ public:
         {
             // {closure on, start closure on, start fix, stop closure on, stop fix}
             sClosureSettings closure{};
-            doc.m_session.ClosureDef.GetSettings(closure);
+            doc.Session().ClosureDef.GetSettings(closure);
             EXPECT_EQ(closure.startFix, 12);
             EXPECT_EQ(closure.stopFix, 34);
             const auto* b = reinterpret_cast<const uint8_t*>(&closure);

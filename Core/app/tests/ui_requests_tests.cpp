@@ -184,7 +184,7 @@ TEST(UiRequests, ABatchSendsEachGroupOnceAndRunsTheActionsInTheirOrder)
 TEST(UiRequests, StorageRequestCopiesTheAutoSurveyBeforeTheSenders)
 {
     RequestBench bench;
-    bench.doc.m_session.AutoSurvey.Type = CAutoSurvey::AreaBased;
+    bench.doc.Session().AutoSurvey.Type = CAutoSurvey::AreaBased;
     bench.worker->m_run.pausedByAutoSurvey = true;
     bench.doc.RequestWorker(0x80);
     bench.worker->HandleUIRequests();
@@ -250,8 +250,8 @@ TEST(UiRequests, DriverSettingsInReplayTakeTheDocumentsReplaySettings)
         SCOPED_TRACE(mode);
         RequestBench bench;
         bench.doc.SetRunMode(mode);
-        bench.doc.m_workerRequests.replayCycle = 500;
-        bench.doc.m_workerRequests.maxTriggerFrequency = 5;
+        bench.doc.WorkerRequests().replayCycle = 500;
+        bench.doc.WorkerRequests().maxTriggerFrequency = 5;
         bench.worker->m_replayCycle = 1;
         bench.worker->m_triggerRateOverride = 0;
         bench.worker->SendSettings(0x1000);

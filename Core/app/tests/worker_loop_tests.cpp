@@ -139,7 +139,7 @@ TEST(WorkerCycles, OnlineCyclesFollowTheirSequencesWithAndWithoutOptionalModules
             Rux::App::CDocumentLock lock(run.doc.Mutex(), false);
             const std::map<int, std::vector<int>> drivers = {{1, {1}},    {2, {2}},    {3, {3}},
                                                              {-110, {1}}, {-111, {2}}, {-112, {3}}};
-            EXPECT_EQ(run.doc.m_workerResults.driverSystems, drivers);
+            EXPECT_EQ(run.doc.WorkerResults().driverSystems, drivers);
         }
         // A heartbeat a second, fixes and triggers every 200 ms.
         WaitForCycles(run, [](const auto& cycles) {
@@ -245,7 +245,7 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
         Rux::App::CDocumentLock lock(run.doc.Mutex(), false);
         const std::map<int, std::vector<int>> drivers = {{1, {1}},    {2, {2}},    {3, {3}},
                                                          {-110, {1}}, {-111, {2}}, {-112, {3}}};
-        EXPECT_EQ(run.doc.m_workerResults.driverSystems, drivers);
+        EXPECT_EQ(run.doc.WorkerResults().driverSystems, drivers);
     }
     WaitForCycles(run, [](const auto& cycles) { return !cycles.empty(); });
     run.RequestExit();
@@ -505,8 +505,8 @@ TEST(WorkerStart, SocketServerAndEchosounderSettingsAtTheStart)
         SCOPED_TRACE(on ? "asked for" : "not asked for");
         StartFrame frame;
         WorkerRun run(Rux::App::RunModeOnline);
-        run.doc.m_workerRequests.startSocketServer = on;
-        run.doc.m_workerRequests.openESAtStartUp = on;
+        run.doc.WorkerRequests().startSocketServer = on;
+        run.doc.WorkerRequests().openESAtStartUp = on;
         run.doc.m_multibeamVariant = 1;
         run.start.frame = &frame;
         run.Start();

@@ -155,7 +155,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["outputDefinitions"] = outputDefinitions;
     out["computationsAutoBuilt"] = doc.m_computationsAutoBuilt;
     out["activeComputations"] = doc.ActiveComputations();
-    const CFixDef& fix = doc.m_session.FixDef;
+    const CFixDef& fix = doc.Session().FixDef;
     Json::Value fixJson;
     fixJson["mode"] = fix.m_nMode;
     fixJson["interval"] = fix.m_dInterval;
@@ -540,7 +540,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
 
     // The replay cycle setting of the speed (the main frame's "Cycle Mode"):
     // wall-clock milliseconds per recorded second, 1 as fast as possible.
-    doc.m_workerRequests.replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
+    doc.WorkerRequests().replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
 
     RunTrace trace(tracePath);
     if (trace.Failed())

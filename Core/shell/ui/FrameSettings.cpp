@@ -384,8 +384,8 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.initCommandTimeoutMs = unsigned(std::max(0, timeouts.init));
     s.beepFrequency = unsigned(std::max(0, doc.BeepFrequency()));
     s.beepLength = unsigned(std::max(0, doc.BeepLength()));
-    s.cycleMode = unsigned(std::max(1, doc.m_workerRequests.replayCycle));
-    s.maxTriggerFrequency = doc.m_workerRequests.maxTriggerFrequency;
+    s.cycleMode = unsigned(std::max(1, doc.WorkerRequests().replayCycle));
+    s.maxTriggerFrequency = doc.WorkerRequests().maxTriggerFrequency;
     s.autoExit = doc.IsAutoExit() ? 1 : 0;
     s.gridImport = doc.Operations().gridImport;
     const Rux::App::sDisplaySetState& d = doc.DisplaySets();
@@ -415,12 +415,12 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     timeouts.init = int(s.initCommandTimeoutMs);
     doc.SetTimeouts(timeouts);
     doc.SetBeep(int(s.beepFrequency), int(s.beepLength));
-    doc.m_workerRequests.replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
-    doc.m_workerRequests.maxTriggerFrequency = s.maxTriggerFrequency;
+    doc.WorkerRequests().replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
+    doc.WorkerRequests().maxTriggerFrequency = s.maxTriggerFrequency;
     // One setting: the batch run closes the program after its last database.
     doc.SetAutoExit(s.autoExit != 0);
-    doc.m_workerRequests.startSocketServer = s.startSocketServer != 0;
-    doc.m_workerRequests.openESAtStartUp = s.openESAtStartUp != 0;
+    doc.WorkerRequests().startSocketServer = s.startSocketServer != 0;
+    doc.WorkerRequests().openESAtStartUp = s.openESAtStartUp != 0;
     Rux::App::sDisplayOptions d = doc.DisplayOptions();
     d.retrieveMode = s.displaySetRetrieveMode;
     d.userDefinedActiveSet = s.userDefinedActiveDisplaySet;

@@ -294,11 +294,11 @@ sCommandState CMainFrame::CommandState() const
         s.calibrationTools = int(m_doc->m_calibrationTools.size());
         s.autoSave = m_doc->m_autoSaveSettings;
         s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
-        s.fixOptions = uint32_t(m_doc->m_session.FixDef.m_nFlags);
-        s.selectedLines = int(m_doc->m_session.Selections.size());
-        s.nextLineSelType = m_doc->m_session.AutoSurvey.NextLineSelType;
-        s.lineBearingType = m_doc->m_session.AutoSurvey.LineBearingType;
-        s.currentLineType = std::max(0, m_doc->m_session.GetCurrentLineType()); // -1: no current line
+        s.fixOptions = uint32_t(m_doc->Session().FixDef.m_nFlags);
+        s.selectedLines = int(m_doc->Session().Selections.size());
+        s.nextLineSelType = m_doc->Session().AutoSurvey.NextLineSelType;
+        s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
+        s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
     }
     s.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes != 0;
     s.alwaysOnTop = m_alwaysOnTop;
@@ -609,17 +609,17 @@ void CMainFrame::CheckSurveyLine()
     Results::sPositionResult at = Results::sPositionResult::Default();
     {
         App::CDocumentLock lock(doc.Mutex(), false);
-        if (!lock || doc.m_workerResults.waitingForNextLine)
+        if (!lock || doc.WorkerResults().waitingForNextLine)
             return;
-        at = doc.m_workerResults.currentPosition;
+        at = doc.WorkerResults().currentPosition;
     }
     if (at.status != 0 && at.status != 1 && !Results::sPositionResult::IsAcceptable(at.status))
         return;
-    CSurveyLine* line = doc.m_session.GetCurrentLine();
+    CSurveyLine* line = doc.Session().GetCurrentLine();
     if (!line)
         return;
     const double e = at.easting, n = at.northing;
-    const CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    const CAutoSurvey& survey = doc.Session().AutoSurvey;
     const auto sessionChanged = [this, &doc]() {
         doc.RequestWorker(kRequestSession);
         if (m_notificationHooks.updateViews)
@@ -638,7 +638,7 @@ void CMainFrame::CheckSurveyLine()
             sessionChanged();
             return;
         }
-        line = doc.m_session.GetCurrentLine();
+        line = doc.Session().GetCurrentLine();
         if (!line)
             return;
     }
@@ -652,7 +652,7 @@ void CMainFrame::CheckSurveyLine()
             App::CDocumentLock lock(doc.Mutex(), false);
             // The document keeps no heading of the steered node: none
             // (-999.9), so the reversal goes by position only.
-            reversed = lock && doc.m_session.AutoDirectCurrentLine(e, n, doc.m_vesselHeading);
+            reversed = lock && doc.Session().AutoDirectCurrentLine(e, n, doc.VesselHeading());
         }
         if (reversed)
             sessionChanged();

@@ -126,9 +126,7 @@ public:
         App::CDocumentLock lock(Doc().Mutex());
         if (!lock)
             return 0;
-        const int command = Doc().m_notificationArgument;
-        Doc().m_notificationArgument = 0;
-        return command;
+        return Doc().TakeNotificationArgument();
     }
     unsigned SvpMonitorInterval() const override { return m_frame.m_svpMonitorIntervalMs; }
 
@@ -156,7 +154,7 @@ public:
     {
         sRecordingFiles files;
         files.storagePath = Doc().GetStoragePath();
-        files.backupOptions = Doc().m_session.AutoSurvey.Backup.BackupFlag;
+        files.backupOptions = Doc().Session().AutoSurvey.Backup.BackupFlag;
         files.dtmType = Doc().m_dtmStorageType;
         files.dtmStorageOn = Doc().m_dtmStorageType != 0;
         files.dtmPath = Doc().GetDtmPath();
@@ -164,15 +162,15 @@ public:
     }
     void AddBackupFiles(const std::vector<std::pair<std::string, int>>& list, bool emptyFirst) override
     {
-        CBackup& backup = Doc().m_session.AutoSurvey.Backup;
+        CBackup& backup = Doc().Session().AutoSurvey.Backup;
         if (emptyFirst)
             while (backup.GetPendingCount() > 0)
                 backup.PopPendingFile();
         for (const auto& [path, kind] : list)
             backup.AddPendingFile(CString(path.c_str()), kind);
     }
-    int AutoSurveySplitMode() const override { return Doc().m_session.AutoSurvey.AutoSplitMode; }
-    void RestartSplitPeriod() override { Doc().m_session.AutoSurvey.RestartSplitTimer(); }
+    int AutoSurveySplitMode() const override { return Doc().Session().AutoSurvey.AutoSplitMode; }
+    void RestartSplitPeriod() override { Doc().Session().AutoSurvey.RestartSplitTimer(); }
     void SetSplitRequested() override { Doc().m_split.splitRequested = true; }
     void CheckRecordingSplit() override { Doc().CheckRecordingSplit(); }
     int CheckDiskSpace(bool ask) override { return Doc().CheckDiskSpace(ask); }
@@ -214,7 +212,7 @@ public:
     }
     void ClearLineHistoryCurrent() override
     {
-        SessionHistory::CHistory& history = Doc().m_sessionHistory;
+        SessionHistory::CHistory& history = Doc().SessionHistory();
         history.SetState(history.GetState() & ~int32_t(SessionHistory::CHistory::StateStatsCurrent));
     }
     void CheckSurveyLine() override
@@ -325,7 +323,7 @@ void CMainFrame::OnWorkerNotification(int id)
     if (!m_notifications)
     {
         m_notificationTarget = std::make_shared<CMainFrameNotificationTarget>(*this);
-        m_notifications = std::make_shared<CWorkerNotifications>(*m_notificationTarget, m_doc->m_frameNotifications);
+        m_notifications = std::make_shared<CWorkerNotifications>(*m_notificationTarget, m_doc->FrameNotifications());
     }
     m_notifications->OnNotification(id);
 }
@@ -335,7 +333,7 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
     if (!m_doc)
         return false;
     App::CControllerDoc& doc = *m_doc;
-    CSession& session = doc.m_session;
+    CSession& session = doc.Session();
     const bool busy = doc.IsRecording() || doc.IsPaused() || doc.IsPlaying();
     if (busy && (!fromRemote || record.mainLineSlot <= 0))
         return false;

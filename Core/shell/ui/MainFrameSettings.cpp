@@ -110,13 +110,13 @@ void CMainFrame::LoadSettings()
 
     const sFrameProject project = CurrentProject();
     sProjectEventing eventing = DocumentEventing(doc);
-    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing))
+    if (LoadProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing))
     {
         // The storage naming is the session's: the document names recordings
         // from its copy, which must follow the session loaded.
-        doc.m_naming.namingType = doc.m_session.PredefinedStorageName;
-        doc.m_naming.userDefinedName = doc.m_session.UserFormat.GetString();
-        doc.m_naming.prefixSequence = doc.m_session.SequenceNr;
+        doc.m_naming.namingType = doc.Session().PredefinedStorageName;
+        doc.m_naming.userDefinedName = doc.Session().UserFormat.GetString();
+        doc.m_naming.prefixSequence = doc.Session().SequenceNr;
     }
     else if (online)
     {
@@ -150,13 +150,13 @@ void CMainFrame::LoadSettings()
     if (online)
     {
         doc.SaveAutoSurveyOnline();
-        doc.m_session.RebuildAreaList();
+        doc.Session().RebuildAreaList();
     }
     else
     {
-        doc.m_session.AutoSurvey.LineBearingType = 0;
-        doc.m_session.AutoSurvey.AutoSplitMode = 0;
-        doc.m_session.AutoSurvey.NextLineSelType = 0;
+        doc.Session().AutoSurvey.LineBearingType = 0;
+        doc.Session().AutoSurvey.AutoSplitMode = 0;
+        doc.Session().AutoSurvey.NextLineSelType = 0;
         doc.m_naming.namingType = 5;
     }
     // The fix definition the session brought may not suit this machine (a
@@ -182,12 +182,12 @@ void CMainFrame::SaveSettings()
     const sFrameProject project = CurrentProject();
     if (online)
     {
-        doc.m_session.PredefinedStorageName = doc.m_naming.namingType;
-        doc.m_session.UserFormat = CString(doc.m_naming.userDefinedName.c_str());
-        doc.m_session.SequenceNr = doc.m_naming.prefixSequence;
+        doc.Session().PredefinedStorageName = doc.m_naming.namingType;
+        doc.Session().UserFormat = CString(doc.m_naming.userDefinedName.c_str());
+        doc.Session().SequenceNr = doc.m_naming.prefixSequence;
     }
     const sProjectEventing eventing = DocumentEventing(doc);
-    SaveProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing);
+    SaveProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing);
     if (online)
     {
         program.WriteInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);

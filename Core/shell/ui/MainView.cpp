@@ -167,7 +167,7 @@ void CControllerView::CollectInputs()
     for (int i = 0; i < doc.m_computations.GetCount() && !in.hasComputation; ++i)
         in.hasComputation = doc.m_computations.GetAt(i)->Record().status == 0;
 
-    const CSession& session = doc.m_session;
+    const CSession& session = doc.Session();
     in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();
     // A split by the size of the DTM file never comes without a DTM file.
     if (session.AutoSurvey.AutoSplitMode == 3 && (doc.m_dtmStorageType == 0 || doc.m_multibeamVariant == 0))
@@ -207,7 +207,7 @@ void CControllerView::CollectInputs()
     if (current && current->GetLineType() != CSurveyLine::Point && current->GetSectionCount() > 0 && transformation &&
         transformation->IsReady())
     {
-        const auto& at = doc.m_steeredPosition;
+        const auto& at = doc.SteeredPosition();
         const bool positioned = doc.HasSteeredNode() && (at.easting != 0 || at.northing != 0);
         in.currentLine.bearing = positioned ? transformation->GetDirectionAt(current, at.easting, at.northing)
                                             : transformation->GetLineDirection(current, CSurveyLine::First);
@@ -223,17 +223,17 @@ void CControllerView::CollectInputs()
         if (lock)
         {
             Results::sFixResult fix{};
-            static_assert(sizeof fix == sizeof doc.m_workerRequests.fixInformation.fix);
-            std::memcpy(&fix, doc.m_workerRequests.fixInformation.fix.data(), sizeof fix);
+            static_assert(sizeof fix == sizeof doc.WorkerRequests().fixInformation.fix);
+            std::memcpy(&fix, doc.WorkerRequests().fixInformation.fix.data(), sizeof fix);
             in.fixNumber = fix.fixNumber;
             in.fixStatus = fix.fixStatus;
             if (fix.fixNumber == 0 && fix.fixStatus == 0)
                 in.fixReceived = false;
-            in.hasRedundancy = doc.m_workerResults.redundancy.active;
-            in.redundancyState = doc.m_workerResults.redundancy.value;
+            in.hasRedundancy = doc.WorkerResults().redundancy.active;
+            in.redundancyState = doc.WorkerResults().redundancy.value;
         }
     }
-    in.ioResetPending = doc.m_workerRequests.systemIoReset;
+    in.ioResetPending = doc.WorkerRequests().systemIoReset;
 
     // The transfer of the storage database after the end of a line: its
     // method 1 copies, 2 moves (the rows count 1 as move, 2 as copy).
@@ -248,9 +248,9 @@ void CControllerView::CollectInputs()
     in.steeredObject.clear();
     if (const CAdjustDef* steered = doc.m_computations.FindByPriority(0, 0))
         in.steeredComputation = doc.m_computations.GetNameById(steered->GetId()).GetString();
-    if (const sNodeDef* node = doc.m_nodes.FindById(doc.m_steeredNode))
+    if (const sNodeDef* node = doc.m_nodes.FindById(doc.SteeredNode()))
         in.steeredNode.assign(node->name, strnlen(node->name, sizeof node->name));
-    if (const sObjDef* object = doc.m_objects.FindById(doc.m_steeredObject))
+    if (const sObjDef* object = doc.m_objects.FindById(doc.SteeredObject()))
         in.steeredObject.assign(object->name, strnlen(object->name, sizeof object->name));
 
     // Names and references of the project settings.

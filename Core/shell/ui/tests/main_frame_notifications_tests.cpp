@@ -76,11 +76,11 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
 {
     // The recording's files go to the automatic transfer.
     doc.SetStoragePath("/data/run.db");
-    doc.m_session.AutoSurvey.Backup.AddPendingFile("/stale", 1);
+    doc.Session().AutoSurvey.Backup.AddPendingFile("/stale", 1);
     frame->OnWorkerNotification(kNoteRecordingStarted);
     EXPECT_TRUE(doc.IsRecording());
-    ASSERT_EQ(doc.m_session.AutoSurvey.Backup.GetPendingCount(), 1u);
-    EXPECT_EQ(doc.m_session.AutoSurvey.Backup.PopPendingFile().first.str(), "/data/run.db");
+    ASSERT_EQ(doc.Session().AutoSurvey.Backup.GetPendingCount(), 1u);
+    EXPECT_EQ(doc.Session().AutoSurvey.Backup.PopPendingFile().first.str(), "/data/run.db");
 
     doc.TakeRequests();
     frame->OnWorkerNotification(kNoteWingLines);
@@ -94,15 +94,15 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     record.lineNumber = 1;
     std::vector<uint8_t> payload(sizeof record);
     std::memcpy(payload.data(), &record, sizeof record);
-    doc.m_frameNotifications.Push({kNoteLineSelection, 0, payload});
+    doc.FrameNotifications().Push({kNoteLineSelection, 0, payload});
     frame->OnWorkerNotification(kNoteLineSelection);
     EXPECT_EQ(doc.TakeRequests(), kRequestSession);
-    EXPECT_EQ(doc.m_frameNotifications.Size(), 0u);
+    EXPECT_EQ(doc.FrameNotifications().Size(), 0u);
 
     // The driver-control archive reaches its hook under the document mutex.
     std::vector<std::vector<uint8_t>> applied;
     frame->m_notificationHooks.remoteDriverControl = [&](const std::vector<uint8_t>& a) { applied.push_back(a); };
-    doc.m_frameNotifications.Push({kNoteRemoteDriverControl, 0, {7, 8}});
+    doc.FrameNotifications().Push({kNoteRemoteDriverControl, 0, {7, 8}});
     frame->OnWorkerNotification(kNoteRemoteDriverControl);
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0], (std::vector<uint8_t>{7, 8}));
@@ -125,9 +125,9 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
 TEST_F(MainFrameNotificationsTest, UiCommandRunsOnce)
 {
     int runs = 0;
-    doc.m_notificationArgument = 0;
+    DocAccess::notificationArgument(doc) = 0;
     frame->Router().Add(57999, [&runs]() { ++runs; });
-    doc.m_frameNotifications.Push({kNoteUiCommand, 57999, {}});
+    doc.FrameNotifications().Push({kNoteUiCommand, 57999, {}});
     frame->OnWorkerNotification(kNoteUiCommand);
     frame->OnWorkerNotification(kNoteUiCommand);
     QApplication::processEvents();
@@ -191,15 +191,15 @@ TEST_F(MainFrameNotificationsTest, StartupSettingsCheckTheFixDefinition)
         const int level = QLog::SetLevel(3);
         doc.SetRunMode(c.runMode);
         doc.m_comPortProbe = [&](int port) { return port == 4 && c.portOpens; };
-        doc.m_session.FixDef.m_nMode = c.mode;
-        doc.m_session.FixDef.m_nPortNumber = 4;
-        doc.m_session.FixDef.m_nIncrement = c.increment;
+        doc.Session().FixDef.m_nMode = c.mode;
+        doc.Session().FixDef.m_nPortNumber = 4;
+        doc.Session().FixDef.m_nIncrement = c.increment;
         frame->LoadSettings();
         QLog::SetLevel(level);
         QLog::SetMessageBoxes(false, false);
         Rux::SetMessageBoxService(nullptr);
-        EXPECT_EQ(doc.m_session.FixDef.m_nMode, c.reset ? FIX_MODE_TIME : c.mode);
-        EXPECT_EQ(doc.m_session.FixDef.m_nIncrement, c.reset ? 1 : c.increment);
+        EXPECT_EQ(doc.Session().FixDef.m_nMode, c.reset ? FIX_MODE_TIME : c.mode);
+        EXPECT_EQ(doc.Session().FixDef.m_nIncrement, c.reset ? 1 : c.increment);
         bool told = false;
         for (const std::string& text : boxes->texts)
             told = told || text.find("Invalid fix settings detected.") != std::string::npos;
@@ -259,17 +259,17 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     gain->m_nMax = 10;
     gain->m_nValue = 5;
     device.rows.Add(std::move(gain));
-    doc.m_deviceControl.entries.push_back(device);
+    doc.DeviceControl().entries.push_back(device);
     doc.TakeRequests();
 
-    doc.m_frameNotifications.Push({kNoteRemoteDriverControl, 0, FrameDriverControlArchive(1, 3, 0, 7)});
+    doc.FrameNotifications().Push({kNoteRemoteDriverControl, 0, FrameDriverControlArchive(1, 3, 0, 7)});
     frame->OnWorkerNotification(kNoteRemoteDriverControl);
-    ASSERT_EQ(doc.m_deviceControl.entries[0].pending.GetCount(), 1);
-    EXPECT_EQ(static_cast<QGridRowInt*>(doc.m_deviceControl.entries[0].pending.GetAt(0))->m_nValue, 7);
+    ASSERT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 1);
+    EXPECT_EQ(static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].pending.GetAt(0))->m_nValue, 7);
     EXPECT_EQ(doc.TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
     // An archive that does not decode changes nothing.
-    doc.m_frameNotifications.Push({kNoteRemoteDriverControl, 0, std::vector<uint8_t>(464, 'x')});
+    doc.FrameNotifications().Push({kNoteRemoteDriverControl, 0, std::vector<uint8_t>(464, 'x')});
     frame->OnWorkerNotification(kNoteRemoteDriverControl);
     EXPECT_EQ(doc.TakeRequests(), 0u);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
@@ -284,7 +284,7 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     command.anchorId = 1;
     std::vector<uint8_t> payload(Rux::App::kRemoteCommandPayloadSize);
     std::memcpy(payload.data(), &command, sizeof command);
-    doc.m_frameNotifications.Push({kNoteAnchorCommand, 0, payload});
+    doc.FrameNotifications().Push({kNoteAnchorCommand, 0, payload});
     frame->OnWorkerNotification(kNoteAnchorCommand);
     EXPECT_TRUE(doc.m_anchors.anchor_defs.FindById(1)->flags & Rux::Anchor::RACKED);
     ASSERT_EQ(DocAccess::operations(doc).anchorHandlingTexts.size(), 1u);

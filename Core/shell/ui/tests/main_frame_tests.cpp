@@ -545,21 +545,21 @@ TEST(MainFrame, SurveyLineCheckFollowsTheSteeredPosition)
         for (const auto& [name, e] : {std::pair{"Line 1", 0.0}, std::pair{"Line 2", 50.0}})
         {
             CSurveyLine line(
-                sLineInfo{"demo.pro", name, CSurveyLine::SingleLine, int32_t(doc.m_session.GetLineCount() + 1), 0});
+                sLineInfo{"demo.pro", name, CSurveyLine::SingleLine, int32_t(doc.Session().GetLineCount() + 1), 0});
             line.SetSection(e, 0, 0, e, 100, 0, 0, 100, 0, 0, 0);
-            doc.m_session.AddLine(line, 1000);
+            doc.Session().AddLine(line, 1000);
         }
-        doc.m_session.AutoSurvey.NextLineSelType = c.nextLineSel;
-        doc.m_session.AutoSurvey.LineBearingType = c.bearingType;
+        doc.Session().AutoSurvey.NextLineSelType = c.nextLineSel;
+        doc.Session().AutoSurvey.LineBearingType = c.bearingType;
         doc.SetRecording(c.recording);
-        doc.m_steeredObject = doc.m_steeredNode = c.steered ? 1 : 0;
-        doc.m_workerResults.currentPosition.status = c.status;
-        doc.m_workerResults.currentPosition.easting = c.e;
-        doc.m_workerResults.currentPosition.northing = c.n;
+        DocAccess::steeredObject(doc) = DocAccess::steeredNode(doc) = c.steered ? 1 : 0;
+        doc.WorkerResults().currentPosition.status = c.status;
+        doc.WorkerResults().currentPosition.easting = c.e;
+        doc.WorkerResults().currentPosition.northing = c.n;
         std::vector<int> hints;
         h.frame->m_notificationHooks.updateViews = [&hints](int hint) { hints.push_back(hint); };
         h.frame->CheckSurveyLine();
-        CSurveyLine* current = doc.m_session.GetCurrentLine();
+        CSurveyLine* current = doc.Session().GetCurrentLine();
         ASSERT_NE(current, nullptr) << c.name;
         EXPECT_EQ(current->GetLineName(), c.current) << c.name;
         EXPECT_EQ(current->GetStartNorthing(CSurveyLine::First) > current->GetEndNorthing(CSurveyLine::Last),
@@ -581,9 +581,9 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
                         Cmd::ManOverBoard, Cmd::SuppressMessageBoxes, Cmd::CalibrationPositionFix})
         EXPECT_TRUE(frame.Router().Has(id)) << id;
 
-    const int flags = doc.m_session.FixDef.m_nFlags;
+    const int flags = doc.Session().FixDef.m_nFlags;
     EXPECT_TRUE(frame.RunCommand(Cmd::BeepOnFix));
-    EXPECT_EQ(doc.m_session.FixDef.m_nFlags, flags ^ 0x10);
+    EXPECT_EQ(doc.Session().FixDef.m_nFlags, flags ^ 0x10);
     EXPECT_EQ(frame.CommandState().fixOptions & 0x10, uint32_t(flags ^ 0x10) & 0x10);
 
     const int suppressed = h.app.m_options.suppressMessageBoxes;
@@ -601,7 +601,7 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
     doc.m_calibrationTools.push_back(tool);
     doc.TakeRequests();
     EXPECT_TRUE(frame.RunCommand(Cmd::CalibrationPositionFix));
-    EXPECT_EQ(doc.m_workerRequests.calibration.program, "/opt/tools/FixTool");
+    EXPECT_EQ(doc.WorkerRequests().calibration.program, "/opt/tools/FixTool");
     EXPECT_EQ(doc.TakeRequests() & 0x10000, 0x10000u);
 
     EXPECT_TRUE(frame.RunCommand(Cmd::SaveSettingsNow)); // offered, but no database to write

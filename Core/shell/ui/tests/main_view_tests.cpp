@@ -137,7 +137,7 @@ TEST_F(MainViewFixture, FreeDiskSpaceNotCheckedDiffersFromAFullDisk)
 // by the DTM file's size needs a DTM file (a multibeam module storing one).
 TEST_F(MainViewFixture, DtmSizeSplitIsShownOnlyWithADtmFile)
 {
-    CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    CAutoSurvey& survey = doc.Session().AutoSurvey;
     const struct
     {
         int mode, multibeam, dtmType;
@@ -180,7 +180,7 @@ void PutFix(Rux::App::CControllerDoc& doc, int32_t number, int32_t status)
     Rux::Results::sFixResult fix{};
     fix.fixNumber = number;
     fix.fixStatus = status;
-    std::memcpy(doc.m_workerRequests.fixInformation.fix.data(), &fix, sizeof fix);
+    std::memcpy(doc.WorkerRequests().fixInformation.fix.data(), &fix, sizeof fix);
 }
 
 TEST_F(MainViewFixture, FixHintBeepsWhenAskedAndMarksTheFix)
@@ -244,11 +244,11 @@ TEST_F(MainViewFixture, RowsTakeTheFixAndTheLinesFromTheDocument)
     for (const char* name : {"Line 1", "Line 2", "Route A"})
     {
         CSurveyLine line(
-            sLineInfo{"demo.pro", name, CSurveyLine::SingleLine, int32_t(doc.m_session.GetLineCount() + 1), 0});
+            sLineInfo{"demo.pro", name, CSurveyLine::SingleLine, int32_t(doc.Session().GetLineCount() + 1), 0});
         line.SetSection(0, 0, 0, 0, 100, 0, 0, 100, 0, 0, 0);
-        doc.m_session.AddLine(line, 1000);
+        doc.Session().AddLine(line, 1000);
     }
-    ASSERT_EQ(doc.m_session.GetSelectionCount(), 3);
+    ASSERT_EQ(doc.Session().GetSelectionCount(), 3);
 
     struct Case
     {
@@ -274,8 +274,8 @@ TEST_F(MainViewFixture, RowsTakeTheFixAndTheLinesFromTheDocument)
     EXPECT_FALSE(view->Inputs().localTime.empty());
 
     // One line only: it is current, and neither previous nor next.
-    doc.m_session.DeselectLine(1);
-    doc.m_session.DeselectLine(2);
+    doc.Session().DeselectLine(1);
+    doc.Session().DeselectLine(2);
     view->OnUpdate(103);
     EXPECT_EQ(valueOf(Item::CurrentLine), "Line 1");
     EXPECT_EQ(valueOf(Item::NextLine), "");
@@ -322,7 +322,7 @@ TEST_F(MainViewFixture, SteeredRowNeedsALevelZeroComputationAndTheSteeredNode)
         if (c.steered)
             doc.UpdateSteeredNode();
         else
-            doc.m_steeredObject = doc.m_steeredNode = 0;
+            DocAccess::steeredObject(doc) = DocAccess::steeredNode(doc) = 0;
         view->OnUpdate(100);
         EXPECT_EQ(view->Inputs().hasComputation, c.hasComputation) << c.status;
         EXPECT_EQ(view->Inputs().steeredComputation, c.computation) << c.status;
@@ -337,7 +337,7 @@ TEST_F(MainViewFixture, CurrentLineShowsItsBearingOnceTheTransformationIsReady)
 {
     CSurveyLine east(sLineInfo{"demo.pro", "East", CSurveyLine::SingleLine, 1, 0});
     east.SetSection(0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0);
-    doc.m_session.AddLine(east, 0);
+    doc.Session().AddLine(east, 0);
     const auto current = [this]() {
         std::string text;
         for (const auto& row : Rux::Shell::BuildBuiltInRows({{Rux::Shell::Item::CurrentLine, 1}}, view->Inputs()))
@@ -351,17 +351,17 @@ TEST_F(MainViewFixture, CurrentLineShowsItsBearingOnceTheTransformationIsReady)
     CSurveyLineTransformation transformation;
     transformation.SetHelper(std::make_unique<GridTransformationHelper>(), nullptr);
     ASSERT_TRUE(transformation.IsReady());
-    doc.m_session.SetLineTransformation(&transformation);
+    doc.Session().SetLineTransformation(&transformation);
     view->OnUpdate(103);
     EXPECT_EQ(current().rfind("East - Bearing: 90.00", 0), 0u) << current();
-    doc.m_session.SetLineTransformation(nullptr);
+    doc.Session().SetLineTransformation(nullptr);
 }
 
 // The data-transfer row follows the session's transfer of the storage
 // database after the end of a line.
 TEST_F(MainViewFixture, TransferRowFollowsTheSessionsStorageTransfer)
 {
-    CBackup& backup = doc.m_session.AutoSurvey.Backup;
+    CBackup& backup = doc.Session().AutoSurvey.Backup;
     backup.SetBackupFolder(CBackup::kStorageDatabase, "/mnt/transfer");
     struct Case
     {
@@ -392,7 +392,7 @@ TEST_F(MainViewFixture, TransferRowFollowsTheSessionsStorageTransfer)
 // in use and with an outline of at least three points.
 TEST_F(MainViewFixture, AreaNoticeCountsOnlyTheRulesTheAreaCheckUses)
 {
-    CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    CAutoSurvey& survey = doc.Session().AutoSurvey;
     survey.Type = CAutoSurvey::AreaBased;
     const auto rule = [](int what, int points) {
         sAreaRule r;
