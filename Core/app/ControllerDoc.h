@@ -185,20 +185,24 @@ public:
     int CheckDiskSpace(bool ask);
     bool IsRecordingFileTooLarge() const;
     void SetRecordingFileSystem(std::shared_ptr<Rux::App::IRecordingFileSystem> fs) { m_recordingFs = std::move(fs); }
-    std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs =
-        std::make_shared<Rux::App::LocalRecordingFileSystem>();
-    sNamingInput m_naming;
-    // The values of the file-name specifiers, taken from the document, its
-    // session and the project when the names are settled.
-    CRecordingNameSource m_nameSource;
+    // How recordings are named: the session's naming type, user format and
+    // prefix sequence (the main frame keeps them in step with the session)
+    // and the running counter.
+    const sNamingInput& NamingInput() const { return m_naming; }
+    void SetNamingInput(const sNamingInput& naming) { m_naming = naming; }
+    unsigned RecordingCounter() const { return m_recordingCounter; }
+    void SetRecordingCounter(unsigned counter) { m_recordingCounter = counter; }
+    // The line name the file names use in place of the session's.
+    void SetNameSourceLine(const std::string& line) { m_nameSource.lineName = line; }
     void RefreshNameSource(const Rux::IProjectFolders& folders);
-    bool m_lineNameFromSession = false;
-    unsigned m_recordingCounter = 1;
-    int m_dtmStorageType = 0;
-    int m_dtmNamingMode = 0;
-    int m_recordingPart = 1;
-    BYTE m_recordingFlag = 0;
-    std::string m_recordingGuid;
+    // The DTM storage: its type (0 none) and its naming mode.
+    int DtmStorageType() const { return m_dtmStorageType; }
+    int DtmNamingMode() const { return m_dtmNamingMode; }
+    void SetDtmStorage(int type, int namingMode)
+    {
+        m_dtmStorageType = type;
+        m_dtmNamingMode = namingMode;
+    }
 
     // Checks of the grid, dynamic-surface and DTM files before recording or
     // a batch run; each returns whether it passed. A null path stands for the
@@ -215,11 +219,19 @@ public:
     std::string GetSoundingFile(int index) const;
     void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
     // Grid kinds of the main and four further grids: 1 sounding grid file,
-    // 3 dynamic surface, anything else none; and their files.
-    int m_gridKinds[kStorageGrids] = {};
-    std::string m_soundingFiles[kStorageGrids];
-    std::vector<sBatchOutputEntry> m_batchEntries;
-    std::vector<sEchosounderControlEntry> m_echosounderControls;
+    // 3 dynamic surface, anything else none; and their files. An index out
+    // of range reads as none and is not stored.
+    int GridKind(int index) const { return index >= 0 && index < kStorageGrids ? m_gridKinds[index] : 0; }
+    void SetGridKind(int index, int kind)
+    {
+        if (index >= 0 && index < kStorageGrids)
+            m_gridKinds[index] = kind;
+    }
+    void SetSoundingFile(int index, std::string file)
+    {
+        if (index >= 0 && index < kStorageGrids)
+            m_soundingFiles[index] = std::move(file);
+    }
 
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
@@ -275,10 +287,13 @@ public:
     void UpdateLineRecords() override;
     // How raw sonar data are stored in XTF files; kept with the project's
     // session and handed to the raw-database output module.
-    Rux::Xtf::CStorageSetup m_xtfSetup;
+    // The main frame loads and saves it with the session.
+    Rux::Xtf::CStorageSetup& XtfSetup() { return m_xtfSetup; }
+    const Rux::Xtf::CStorageSetup& XtfSetup() const { return m_xtfSetup; }
     // The session's general eventing values, kept with the project's session
     // and handed to the event output modules with the event templates.
-    Rux::Event::sEventingSettings m_eventingSettings = Rux::Event::DefaultEventingSettings();
+    Rux::Event::sEventingSettings& EventingSettings() { return m_eventingSettings; }
+    const sEventTemplates& EventTemplates() const { return m_eventTemplates; }
     // Drops from the XTF storage setup every observation that the survey
     // database no longer defines.
     void RefreshStorageObservations();
@@ -486,7 +501,6 @@ public:
     CHeightDefList m_heights;
     CSnippetSettingsArray m_snippetSettings;
     sDbStorageRecord m_storageRecord{};
-    sEventTemplates m_eventTemplates;
     MonitorMap m_monitorMap;
     std::string m_pelgraLocation;
 
@@ -689,13 +703,10 @@ public:
     // The automatic survey's settings of the online session, to the registry.
     void SaveAutoSurveyOnline();
 
-    RecordingSplitState m_split;
-    bool m_historyActive = false;   // the session keeps a history file
-    bool m_keepHistoryFile = false; // keep it after Stop
-    std::string m_historyFileName;
-    SessionHistory::CHistoryFile m_historyFile;
-    // Configuration: the program and arguments that power the computer off.
-    std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
+    // The session keeps a history file of the recording.
+    bool IsHistoryActive() const { return m_historyActive; }
+    // Has the recording's split check split at its next run.
+    void RequestSplit() { m_split.splitRequested = true; }
 
     // Sound-velocity profiles taken in after open. The system's profile file
     // lies in the project's log-file folder; the monitored folder is watched
@@ -927,5 +938,36 @@ private:
     CFrameNotificationQueue m_frameNotifications;
     // The worker's results and rule state for the views.
     sWorkerResults m_workerResults;
+
+    // Recording names and storage.
+    std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs =
+        std::make_shared<Rux::App::LocalRecordingFileSystem>();
+    sNamingInput m_naming;
+    // The values of the file-name specifiers, taken from the document, its
+    // session and the project when the names are settled.
+    CRecordingNameSource m_nameSource;
+    bool m_lineNameFromSession = false;
+    unsigned m_recordingCounter = 1;
+    int m_dtmStorageType = 0;
+    int m_dtmNamingMode = 0;
+    int m_recordingPart = 1;
+    BYTE m_recordingFlag = 0;
+    std::string m_recordingGuid;
+    int m_gridKinds[kStorageGrids] = {};
+    std::string m_soundingFiles[kStorageGrids];
+    std::vector<sBatchOutputEntry> m_batchEntries;
+    std::vector<sEchosounderControlEntry> m_echosounderControls;
+    // How raw sonar data are stored in XTF files; kept with the project's
+    // session and handed to the raw-database output module.
+    Rux::Xtf::CStorageSetup m_xtfSetup;
+    Rux::Event::sEventingSettings m_eventingSettings = Rux::Event::DefaultEventingSettings();
+    sEventTemplates m_eventTemplates;
+    RecordingSplitState m_split;
+    bool m_historyActive = false;   // the session keeps a history file
+    bool m_keepHistoryFile = false; // keep it after Stop
+    std::string m_historyFileName;
+    SessionHistory::CHistoryFile m_historyFile;
+    // Configuration: the program and arguments that power the computer off.
+    std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
 };
 } // namespace Rux::App

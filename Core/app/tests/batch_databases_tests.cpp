@@ -214,9 +214,9 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
     DocAccess::batchRun(doc) = true;
     doc.SetBatchList(&batch);
     EXPECT_EQ(3, DocAccess::batchCount(doc));
-    ASSERT_EQ(3u, doc.m_batchEntries.size());
-    EXPECT_EQ(first, doc.m_batchEntries[0].database);
-    EXPECT_EQ(late, doc.m_batchEntries[2].database);
+    ASSERT_EQ(3u, DocAccess::batchEntries(doc).size());
+    EXPECT_EQ(first, DocAccess::batchEntries(doc)[0].database);
+    EXPECT_EQ(late, DocAccess::batchEntries(doc)[2].database);
     EXPECT_EQ(100, doc.Session().ReplayDef.GetDatabaseFirstFix());
     EXPECT_EQ(302, doc.Session().ReplayDef.GetDatabaseLastFix());
     EXPECT_DOUBLE_EQ(0.0, doc.Session().ReplayDef.GetDatabaseStartTime() - At(10));

@@ -236,9 +236,9 @@ TEST(DocLineCommands, RecordingNamesFollowTheCurrentLineVesselAndSteeredNode)
             doc.m_nodes.AddTail(node.release());
         }
         doc.UpdateSteeredNode();
-        doc.m_naming.namingType = c.namingType;
-        doc.m_naming.userDefinedName = c.udf;
-        doc.m_recordingCounter = 1;
+        DocAccess::naming(doc).namingType = c.namingType;
+        DocAccess::naming(doc).userDefinedName = c.udf;
+        DocAccess::recordingCounter(doc) = 1;
         doc.SettleRecordingFileNames(false);
         EXPECT_EQ(doc.GetStoragePath(), scope.dir.File(std::string("Database/") + c.file)) << c.what;
     }
@@ -251,20 +251,20 @@ TEST(DocLineCommands, NearestLine)
     LineFoldersScope scope;
     CControllerDoc doc;
     doc.SetRunMode(RunModeOnline);
-    doc.m_naming.namingType = 0;
+    DocAccess::naming(doc).namingType = 0;
     doc.Session().AddLineCopy(StraightLine("Far", 1, 0, 100, 0, 1), true);
     doc.Session().AddLineCopy(StraightLine("Near", 1, 0, 100, 50, 2), true);
-    doc.m_recordingCounter = 4;
-    doc.m_nameSource.lineName = "Near";
+    DocAccess::recordingCounter(doc) = 4;
+    DocAccess::nameSource(doc).lineName = "Near";
 
     EXPECT_TRUE(doc.SelectNearestLine(40, 48));
     EXPECT_EQ(doc.Session().GetCurrentLine()->GetLineName(), "Near");
-    EXPECT_EQ(doc.m_recordingCounter, 1u);
+    EXPECT_EQ(DocAccess::recordingCounter(doc), 1u);
     EXPECT_EQ(doc.GetStoragePath(), scope.dir.File("Database/Near - 0001.db"));
 
-    doc.m_recordingCounter = 3;
+    DocAccess::recordingCounter(doc) = 3;
     EXPECT_FALSE(doc.SelectNearestLine(40, 48)); // already current
-    EXPECT_EQ(doc.m_recordingCounter, 3u);
+    EXPECT_EQ(DocAccess::recordingCounter(doc), 3u);
 }
 
 // The line database of the current line: where it was; moved into the

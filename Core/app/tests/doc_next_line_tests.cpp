@@ -90,12 +90,12 @@ TEST(DocNextLine, LineSteppingThroughTheSelection)
             doc.Session().AddLineCopy(PlannedLine(name, 1, record++), true);
         doc.Session().AutoSurvey.NextLineSelType = c.selectionType;
         DocAccess::batchRun(doc) = c.batch;
-        doc.m_recordingCounter = 5;
+        DocAccess::recordingCounter(doc) = 5;
 
         EXPECT_EQ(doc.PrepareNextLine(c.next), c.done);
         EXPECT_EQ(SelectionOrder(doc.Session()), c.order);
         // Not online: the counter is left alone.
-        EXPECT_EQ(doc.m_recordingCounter, 5u);
+        EXPECT_EQ(DocAccess::recordingCounter(doc), 5u);
     }
 }
 
@@ -107,10 +107,10 @@ TEST(DocNextLine, OnlineNextLineRestartsTheCounter)
     doc.SetRunMode(RunModeOnline);
     for (const char* name : {"A", "B"})
         doc.Session().AddLineCopy(PlannedLine(name, 1, 1), true);
-    doc.m_recordingCounter = 4;
+    DocAccess::recordingCounter(doc) = 4;
     doc.SetStoragePath("before.db");
     ASSERT_TRUE(doc.PrepareNextLine(true));
-    EXPECT_EQ(doc.m_recordingCounter, 1u);
+    EXPECT_EQ(DocAccess::recordingCounter(doc), 1u);
     EXPECT_NE(doc.GetStoragePath(), "before.db");
 }
 

@@ -97,9 +97,9 @@ struct RecordingControlScope
         doc.SetRunMode(mode);
         doc.m_tools = &tools;
         doc.SetRecordingFileSystem(std::make_shared<RoomyRecordingDisk>());
-        doc.m_naming.namingType = 0;
-        doc.m_nameSource.lineName = "L1";
-        doc.m_recordingCounter = 1;
+        DocAccess::naming(doc).namingType = 0;
+        DocAccess::nameSource(doc).lineName = "L1";
+        DocAccess::recordingCounter(doc) = 1;
         DocAccess::batchOpenPauseMs(doc) = 0;
         doc.TakeRequests();
     }
@@ -283,8 +283,8 @@ TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
     {
         SCOPED_TRACE(c.name);
         RecordingControlScope scope;
-        scope.doc.m_historyActive = true;
-        scope.doc.m_keepHistoryFile = c.keep;
+        DocAccess::historyActive(scope.doc) = true;
+        DocAccess::keepHistoryFile(scope.doc) = c.keep;
         scope.doc.Session().AutoSurvey.AutoSplitMode = 0;
 
         ASSERT_TRUE(scope.doc.StartRecording(false, false));
@@ -309,8 +309,8 @@ TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
 TEST(DocRecordingControl, KeptHistoryFileIsContinuedByTheNextRecording)
 {
     RecordingControlScope scope;
-    scope.doc.m_historyActive = true;
-    scope.doc.m_keepHistoryFile = true;
+    DocAccess::historyActive(scope.doc) = true;
+    DocAccess::keepHistoryFile(scope.doc) = true;
     scope.doc.Session().AutoSurvey.AutoSplitMode = 2;
     scope.doc.Session().AutoSurvey.MaxSizeDb = 0;
     const std::string history = scope.dir.File("Database/L1.his");
@@ -330,8 +330,8 @@ TEST(DocRecordingControl, KeptHistoryFileIsContinuedByTheNextRecording)
 TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
 {
     RecordingControlScope scope;
-    scope.doc.m_historyActive = true;
-    scope.doc.m_keepHistoryFile = true;
+    DocAccess::historyActive(scope.doc) = true;
+    DocAccess::keepHistoryFile(scope.doc) = true;
     scope.doc.Session().AutoSurvey.AutoSplitMode = 0;
     for (const char* name : {"A", "B"})
     {
@@ -361,8 +361,8 @@ TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
 TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
 {
     RecordingControlScope scope;
-    scope.doc.m_historyActive = true;
-    scope.doc.m_keepHistoryFile = true;
+    DocAccess::historyActive(scope.doc) = true;
+    DocAccess::keepHistoryFile(scope.doc) = true;
     scope.doc.Session().AutoSurvey.AutoSplitMode = 2;
     scope.doc.Session().AutoSurvey.MaxSizeDb = 4;
     ASSERT_TRUE(scope.doc.StartRecording(false, false));
@@ -595,18 +595,18 @@ TEST(DocRecordingControl, BatchDatabaseRecordingIdentity)
             doctest_template::PutTemplateRecord(header, 233, meta);
         };
         ASSERT_TRUE(doctest_template::WriteTemplate(database, options));
-        scope.doc.m_recordingGuid = "left from before";
-        scope.doc.m_recordingPart = 7;
+        DocAccess::recordingGuid(scope.doc) = "left from before";
+        DocAccess::recordingPart(scope.doc) = 7;
         scope.doc.SetBatchDatabases({database});
         DocAccess::batchRun(scope.doc) = true;
         DocAccess::batchIndex(scope.doc) = 0;
         ASSERT_TRUE(scope.doc.OpenNextBatchDatabase());
-        EXPECT_EQ(scope.doc.m_recordingGuid, c.guid);
-        EXPECT_EQ(scope.doc.m_recordingPart, c.part);
-        EXPECT_EQ(int(scope.doc.m_recordingFlag), c.flag);
+        EXPECT_EQ(DocAccess::recordingGuid(scope.doc), c.guid);
+        EXPECT_EQ(DocAccess::recordingPart(scope.doc), c.part);
+        EXPECT_EQ(int(DocAccess::recordingFlag(scope.doc)), c.flag);
         if (c.recordSize == 1280)
         {
-            const auto bytes = Rux::App::RecordingIdBytes(scope.doc.m_recordingGuid);
+            const auto bytes = Rux::App::RecordingIdBytes(DocAccess::recordingGuid(scope.doc));
             for (int i = 0; i < 16; ++i)
                 EXPECT_EQ(int(bytes[size_t(i)]), i);
         }
@@ -645,9 +645,9 @@ TEST(DocRecordingControl, ShutDownRunsTheConfiguredCommand)
     ScratchDir dir;
     CControllerDoc doc;
     const std::string marker = dir.File("down");
-    doc.m_shutDownCommand = {"/usr/bin/touch", marker};
+    DocAccess::shutDownCommand(doc) = {"/usr/bin/touch", marker};
     doc.ShutDownComputer();
     EXPECT_TRUE(std::filesystem::exists(marker));
-    doc.m_shutDownCommand = {dir.File("no-such-program")};
+    DocAccess::shutDownCommand(doc) = {dir.File("no-such-program")};
     doc.ShutDownComputer();
 }

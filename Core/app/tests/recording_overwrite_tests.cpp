@@ -1,6 +1,7 @@
 // A recording nobody confirmed never writes over an earlier recording of the
 // same line.
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <memory>
 #include <optional>
@@ -82,13 +83,13 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
         for (const char* f : c.existing)
             files->existing.insert(f);
         doc.SetRecordingFileSystem(files);
-        doc.m_naming.namingType = c.namingType;
-        doc.m_nameSource.lineName = "L1";
+        DocAccess::naming(doc).namingType = c.namingType;
+        DocAccess::nameSource(doc).lineName = "L1";
         doc.SettleRecordingFileNames(false);
         doc.WorkerResults().recordConfirmed = c.confirmed;
         EXPECT_EQ(c.mayWrite, doc.AvoidOverwritingRecording());
         EXPECT_EQ(c.storage, doc.GetStoragePath());
-        EXPECT_EQ(c.counter, doc.m_recordingCounter);
+        EXPECT_EQ(c.counter, DocAccess::recordingCounter(doc));
         EXPECT_FALSE(doc.WorkerResults().recordConfirmed); // taken once
     }
 

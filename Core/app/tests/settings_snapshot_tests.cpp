@@ -7,6 +7,7 @@
 // every block that carries one of the document's lists is compared with that
 // list: type, record size, records in use and the records themselves.
 #include "Core/app/tests/demo_survey.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/app/tests/chain_fixture.h"
 #include "libraries/database/FilterDefs.h"
@@ -300,12 +301,12 @@ std::string TextOf(const sBlock& block, uint32_t record)
 TEST(SettingsSnapshot, StorageRecordsCarryTheSoundingGridsAndTheRecording)
 {
     Survey survey(Rux::App::RunModeOnline);
-    survey.doc.m_gridKinds[0] = 1;
-    survey.doc.m_soundingFiles[0] = "/grids/main.grd";
-    survey.doc.m_gridKinds[2] = 2;
-    survey.doc.m_soundingFiles[2] = "/grids/second.grd";
-    survey.doc.m_soundingFiles[3] = "/grids/off.grd"; // its kind is 0: off
-    survey.doc.m_recordingGuid = "00112233445566778899aabbccddeeff";
+    DocAccess::gridKinds(survey.doc)[0] = 1;
+    DocAccess::soundingFiles(survey.doc)[0] = "/grids/main.grd";
+    DocAccess::gridKinds(survey.doc)[2] = 2;
+    DocAccess::soundingFiles(survey.doc)[2] = "/grids/second.grd";
+    DocAccess::soundingFiles(survey.doc)[3] = "/grids/off.grd"; // its kind is 0: off
+    DocAccess::recordingGuid(survey.doc) = "00112233445566778899aabbccddeeff";
     std::vector<uint8_t> id(kStorageRecordSize, 0);
     for (size_t i = 0; i < 16; ++i)
         id[i] = uint8_t(0x11 * i);

@@ -2,6 +2,7 @@
 // independent decoder reads it, the collections read back as a module reads
 // them, and the eventing entries' observation ids.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/TideStrategy.h"
@@ -51,7 +52,7 @@ void AddEventTemplate(Rux::App::CControllerDoc& doc, int systemId)
     entry->systemId = systemId;
     entry->observationId = systemId;
     entry->systemName = "Events " + std::to_string(systemId);
-    doc.m_eventTemplates.entries.push_back(std::move(entry));
+    DocAccess::eventTemplates(doc).entries.push_back(std::move(entry));
 }
 } // namespace
 
@@ -66,7 +67,7 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
     tideStrategy->set_name("Gauge");
     chain.doc.m_tides.get_strategies().add(std::move(tideStrategy));
     auto& worker = *chain.worker;
-    chain.doc.m_eventingSettings.changeCounter = 7;
+    DocAccess::eventingSettings(chain.doc).changeCounter = 7;
     ASSERT_TRUE(worker.StartModules());
 
     // Two eventing entries take blocks 2 to 9; monitor, tide and ADCP one

@@ -164,7 +164,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     fixJson["flags"] = fix.m_nFlags;
     out["fixDefinition"] = fixJson;
     Json::Value templates(Json::arrayValue);
-    for (const auto& e : doc.m_eventTemplates.entries)
+    for (const auto& e : doc.EventTemplates().entries)
     {
         Json::Value j;
         j["system"] = e->systemId;
@@ -199,8 +199,8 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         templates.append(j);
     }
     Json::Value eventTemplates;
-    eventTemplates["built"] = doc.m_eventTemplates.built;
-    eventTemplates["selected"] = doc.m_eventTemplates.selected;
+    eventTemplates["built"] = doc.EventTemplates().built;
+    eventTemplates["selected"] = doc.EventTemplates().selected;
     eventTemplates["entries"] = templates;
     out["eventTemplates"] = eventTemplates;
     Json::Value monitored(Json::arrayValue);
@@ -333,8 +333,8 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     }
     if (opened && recordingNames)
     {
-        doc.m_nameSource.lineName = line;
-        doc.m_dtmStorageType = dtmType;
+        doc.SetNameSourceLine(line);
+        doc.SetDtmStorage(dtmType, doc.DtmNamingMode());
         doc.SettleRecordingFileNames(false);
     }
     Json::StreamWriterBuilder writer;

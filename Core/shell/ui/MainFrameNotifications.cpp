@@ -155,8 +155,8 @@ public:
         sRecordingFiles files;
         files.storagePath = Doc().GetStoragePath();
         files.backupOptions = Doc().Session().AutoSurvey.Backup.BackupFlag;
-        files.dtmType = Doc().m_dtmStorageType;
-        files.dtmStorageOn = Doc().m_dtmStorageType != 0;
+        files.dtmType = Doc().DtmStorageType();
+        files.dtmStorageOn = Doc().DtmStorageType() != 0;
         files.dtmPath = Doc().GetDtmPath();
         return files;
     }
@@ -171,21 +171,22 @@ public:
     }
     int AutoSurveySplitMode() const override { return Doc().Session().AutoSurvey.AutoSplitMode; }
     void RestartSplitPeriod() override { Doc().Session().AutoSurvey.RestartSplitTimer(); }
-    void SetSplitRequested() override { Doc().m_split.splitRequested = true; }
+    void SetSplitRequested() override { Doc().RequestSplit(); }
     void CheckRecordingSplit() override { Doc().CheckRecordingSplit(); }
     int CheckDiskSpace(bool ask) override { return Doc().CheckDiskSpace(ask); }
     sStorageNaming StorageNaming() const override
     {
-        const App::sNamingInput& n = Doc().m_naming;
+        const App::sNamingInput& n = Doc().NamingInput();
         return sStorageNaming{n.namingType, n.userDefinedName, n.prefixSequence, int(n.counter)};
     }
     void SetStorageNaming(const sStorageNaming& naming) override
     {
-        App::sNamingInput& n = Doc().m_naming;
+        App::sNamingInput n = Doc().NamingInput();
         n.prefixSequence = naming.prefixSequence;
         n.counter = unsigned(std::max(0, naming.counter));
+        Doc().SetNamingInput(n);
     }
-    void SetRecordingCounter(unsigned value) override { Doc().m_recordingCounter = value; }
+    void SetRecordingCounter(unsigned value) override { Doc().SetRecordingCounter(value); }
     void SettleRecordingFileNames(bool split) override { Doc().SettleRecordingFileNames(split); }
     void SetRecordingName(const std::string& name) override { Doc().SetRecordingName(name); }
     void RefreshEchosounderControlText() override { Doc().RefreshEchosounderControlText(); }

@@ -145,14 +145,14 @@ void CControllerView::CollectInputs()
     in.hasSteeredNode = doc.HasSteeredNode();
     in.storagePath = doc.GetStoragePath();
     in.multibeam = doc.m_multibeamVariant != 0;
-    in.dtmStorageType = doc.m_dtmStorageType;
+    in.dtmStorageType = doc.DtmStorageType();
     in.dtmPath = doc.GetDtmPath();
     bool anyGrid = false;
     for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
     {
         auto& grid = in.grids[static_cast<std::size_t>(i)];
         grid.path = doc.GetSoundingFile(i);
-        grid.used = doc.m_gridKinds[i] == 1 || doc.m_gridKinds[i] == 3;
+        grid.used = doc.GridKind(i) == 1 || doc.GridKind(i) == 3;
         anyGrid = anyGrid || (grid.used && !grid.path.empty());
     }
     in.hasSoundingFile = anyGrid;
@@ -170,7 +170,7 @@ void CControllerView::CollectInputs()
     const CSession& session = doc.Session();
     in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();
     // A split by the size of the DTM file never comes without a DTM file.
-    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.m_dtmStorageType == 0 || doc.m_multibeamVariant == 0))
+    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.DtmStorageType() == 0 || doc.m_multibeamVariant == 0))
         in.splitDescription.clear();
     in.fixDefinition = session.FixDef.GetDescription().GetString();
     in.replayDescription = session.ReplayDef.GetDescription().GetString();

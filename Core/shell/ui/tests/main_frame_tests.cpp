@@ -443,7 +443,7 @@ TEST(MainFrame, ShutsTheComputerDownAtItsEndOnlyWhenAsked)
         FrameHarness h(asked ? "FrameTestShutDownAsked" : "FrameTestShutDownNot");
         Rux::App::CControllerDoc& doc = h.app.Document();
         const std::string marker = shell_test::PrivateHome::Dir() + (asked ? "/down-asked" : "/down-not");
-        doc.m_shutDownCommand = {"/usr/bin/touch", marker};
+        DocAccess::shutDownCommand(doc) = {"/usr/bin/touch", marker};
         DocAccess::operations(doc).shutDownAtExit = asked;
         doc.SetRunMode(2);
         DocAccess::started(doc) = true;
@@ -490,11 +490,11 @@ TEST(MainFrame, StorageNamingSurvivesARestart)
         FrameHarness h("FrameTestNaming");
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(2);
-        doc.m_naming.namingType = 5;
-        doc.m_naming.userDefinedName = "Survey";
-        doc.m_naming.prefixSequence = 7;
+        DocAccess::naming(doc).namingType = 5;
+        DocAccess::naming(doc).userDefinedName = "Survey";
+        DocAccess::naming(doc).prefixSequence = 7;
         h.frame->LoadSettings(); // nothing stored yet: the older keys, none
-        EXPECT_EQ(doc.m_naming.namingType, 5);
+        EXPECT_EQ(DocAccess::naming(doc).namingType, 5);
         h.frame->SaveSettings();
     }
     for (int start = 0; start < 2; ++start)
@@ -503,9 +503,9 @@ TEST(MainFrame, StorageNamingSurvivesARestart)
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(2);
         h.frame->LoadSettings();
-        EXPECT_EQ(doc.m_naming.namingType, 5) << start;
-        EXPECT_EQ(doc.m_naming.userDefinedName, "Survey") << start;
-        EXPECT_EQ(doc.m_naming.prefixSequence, 7) << start;
+        EXPECT_EQ(DocAccess::naming(doc).namingType, 5) << start;
+        EXPECT_EQ(DocAccess::naming(doc).userDefinedName, "Survey") << start;
+        EXPECT_EQ(DocAccess::naming(doc).prefixSequence, 7) << start;
         h.frame->SaveSettings();
     }
     Rux::SetProjectFolders(nullptr);

@@ -148,7 +148,7 @@ TEST_F(MainViewFixture, DtmSizeSplitIsShownOnlyWithADtmFile)
         survey.AutoSplitMode = c.mode;
         survey.MaxSizeDTM = survey.MaxSizeDb = 100 * 1024 * 1024;
         doc.m_multibeamVariant = c.multibeam;
-        doc.m_dtmStorageType = c.dtmType;
+        DocAccess::dtmStorageType(doc) = c.dtmType;
         view->CollectInputs();
         EXPECT_EQ(!view->Inputs().splitDescription.empty(), c.shown) << c.mode << c.multibeam << c.dtmType;
     }
@@ -159,8 +159,8 @@ TEST_F(MainViewFixture, FileSizeRefreshStopsAtAMissingStorageFile)
     doc.SetStoragePath("/data/Storage.db");
     doc.m_multibeamVariant = 1;
     doc.SetDtmPath("/data/Survey.dtm");
-    doc.m_soundingFiles[0] = "/data/Grid0.sgd";
-    doc.m_gridKinds[0] = 1;
+    DocAccess::soundingFiles(doc)[0] = "/data/Grid0.sgd";
+    DocAccess::gridKinds(doc)[0] = 1;
     sizes = {{"/data/Survey.dtm", 2048}, {"/data/Grid0.sgd", 4096}, {"/data/Storage.db", 1536}};
     view->OnUpdate(109);
     EXPECT_DOUBLE_EQ(view->Inputs().storageSize, 1536);
