@@ -108,8 +108,8 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
     full.SetRunMode(RunModeOnline);
     auto all = std::make_shared<OverwriteTestFiles>();
     full.SetRecordingFileSystem(all);
-    full.m_nameSource.lineName = "L1";
-    full.m_recordingCounter = 9998;
+    DocAccess::nameSource(full).lineName = "L1";
+    DocAccess::recordingCounter(full) = 9998;
     full.SettleRecordingFileNames(false);
     all->existing = {"./Database/L1 - 9998.db", "./Database/L1 - 9999.db"};
     EXPECT_FALSE(full.AvoidOverwritingRecording());
