@@ -238,17 +238,10 @@ public:
     // other only refreshes the snippet enabled state in the list.
     void RebuildEchosounderList();
     void ApplyEchosounderList(const void* data);
-    CEsDtmDefList m_esList;
     // A batch run's first database's echosounder settings, for all others.
-    CEsDtmDefList m_batchEsDtm;
-    CSnippetSettingsArray m_batchSnippets;
 
     // Echosounder settings at open and the multibeam module variant.
     void BuildEchosounderSettings();
-    CEsDtmDefList m_esDtm;
-    sEchosounderResult m_echosounders;
-    int m_multibeamVariant = 0;
-    int m_snippetSettingsCount = 0;
     // Configuration: the two multibeam module programs, in the installation
     // folder, and whether a system's driver supports beam merging (from the
     // driver catalogue; none without one).
@@ -273,9 +266,7 @@ public:
     void DropObservationsWithoutDriverSettings();
     // The observations left out of this run; what the template stores of
     // them (filters, computation entries) is saved unchanged.
-    std::vector<int> m_droppedObservationIds;
     bool ObservationDroppedForRun(int observationId) const;
-    CDriversIO m_drivers;
     bool m_driversLoaded = false;
     int m_advancedUserSupport = 0;            // "Advanced User Support"
     bool m_continueOnMissingComPorts = false; // "Continue on Missing Com Ports "
@@ -330,7 +321,6 @@ public:
     // A rigid body's heading, pitch-and-roll and heave slots: unset ones
     // become "none", and the observations on its nodes become candidates.
     void AddObjectSourceCandidates(sObjDef& object);
-    bool m_computationsAutoBuilt = false;
     // The subsystems the open reaches through the application (never null).
     IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
     // The session's full-speed replay setting.
@@ -352,13 +342,8 @@ public:
         int computationId = -1;
         int nodeId = 0;
     };
-    CFiltDefList m_positionFilters;
-    std::vector<sNodeOutputEntry> m_nodeOutputMap;
-    Rux::Tides::CTideSettingsContainer m_tides;
     // The ADCP speed filters and the monitors of the template (blocks 41 and
     // 42), read at open; their blocks are saved as they were read.
-    Rux::Adcp::AdcpSettingsMap m_adcpSettings;
-    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
     // The program parts the document's commands call (never null).
     IDocumentTools* m_tools = &DefaultDocumentTools();
     // The project folders the document names files in: the installed
@@ -496,12 +481,6 @@ public:
     unsigned m_templateBuild = 0;        // the format build the template was read in
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
     bool m_computationBlockWhole = true; // false: kept as read, never recomposed
-    COutputDefList m_outputs;
-    CObsFiltDefList m_observationFilters;
-    CHeightDefList m_heights;
-    CSnippetSettingsArray m_snippetSettings;
-    sDbStorageRecord m_storageRecord{};
-    MonitorMap m_monitorMap;
     std::string m_pelgraLocation;
 
     // The application's name, appended to the title.
@@ -583,15 +562,36 @@ public:
     std::string CycleReadyEventName() const override;
     std::string KeyEventName() const override;
 
-    // Template lists.
-    CHdrList m_header;
-    CHisList m_history;
-    CSysDefList m_systems;
-    CObjDefList m_objects;
-    CObsDefList m_observations;
-    CNodeDefList m_nodes;
-    CDbSettingsBlocks m_settingsBlocks;
-    CAdjDefList m_computations;
+    // The template: the header list, history, systems and the definitions
+    // built from them, the computations and the lists that hang off them.
+    // The worker takes copies of them in its run plan; the user interface
+    // reads them here and changes them through the document's operations.
+    const CHdrList& Header() const { return m_header; }
+    const CHisList& History() const { return m_history; }
+    const CSysDefList& Systems() const { return m_systems; }
+    const CObjDefList& Objects() const { return m_objects; }
+    const CObsDefList& Observations() const { return m_observations; }
+    const CNodeDefList& Nodes() const { return m_nodes; }
+    const CDbSettingsBlocks& SettingsBlocks() const { return m_settingsBlocks; }
+    const CAdjDefList& Computations() const { return m_computations; }
+    // Adds a computation to the end of the list, which owns it from now on.
+    void AddComputation(CAdjustDef* computation) { m_computations.AddTail(computation); }
+    bool ComputationsAutoBuilt() const { return m_computationsAutoBuilt; }
+    const CFiltDefList& PositionFilters() const { return m_positionFilters; }
+    const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_nodeOutputMap; }
+    const Rux::Tides::CTideSettingsContainer& Tides() const { return m_tides; }
+    const COutputDefList& Outputs() const { return m_outputs; }
+    const CObsFiltDefList& ObservationFilters() const { return m_observationFilters; }
+    const CHeightDefList& Heights() const { return m_heights; }
+    const CSnippetSettingsArray& SnippetSettings() const { return m_snippetSettings; }
+    const MonitorMap& MonitoredObservations() const { return m_monitorMap; }
+    // The echosounder definitions, the list the echosounder page shows, what
+    // the open found of them and the multibeam module variant.
+    const CEsDtmDefList& EchosounderDefinitions() const { return m_esDtm; }
+    const CEsDtmDefList& EchosounderList() const { return m_esList; }
+    const sEchosounderResult& Echosounders() const { return m_echosounders; }
+    int MultibeamVariant() const { return m_multibeamVariant; }
+    const CDriversIO& Drivers() const { return m_drivers; }
 
     // The value that goes with the worker's latest notification to the main
     // frame, taken once by the frame; the caller holds the document mutex.
@@ -969,5 +969,36 @@ private:
     SessionHistory::CHistoryFile m_historyFile;
     // Configuration: the program and arguments that power the computer off.
     std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
+
+    // The template and the lists built from it.
+    CHdrList m_header;
+    CHisList m_history;
+    CSysDefList m_systems;
+    CObjDefList m_objects;
+    CObsDefList m_observations;
+    CNodeDefList m_nodes;
+    CDbSettingsBlocks m_settingsBlocks;
+    CAdjDefList m_computations;
+    CFiltDefList m_positionFilters;
+    std::vector<sNodeOutputEntry> m_nodeOutputMap;
+    Rux::Tides::CTideSettingsContainer m_tides;
+    Rux::Adcp::AdcpSettingsMap m_adcpSettings;
+    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
+    COutputDefList m_outputs;
+    CObsFiltDefList m_observationFilters;
+    CHeightDefList m_heights;
+    CSnippetSettingsArray m_snippetSettings;
+    sDbStorageRecord m_storageRecord{};
+    MonitorMap m_monitorMap;
+    CEsDtmDefList m_esList;
+    CEsDtmDefList m_batchEsDtm;
+    CSnippetSettingsArray m_batchSnippets;
+    CEsDtmDefList m_esDtm;
+    sEchosounderResult m_echosounders;
+    int m_multibeamVariant = 0;
+    int m_snippetSettingsCount = 0;
+    std::vector<int> m_droppedObservationIds;
+    CDriversIO m_drivers;
+    bool m_computationsAutoBuilt = false;
 };
 } // namespace Rux::App

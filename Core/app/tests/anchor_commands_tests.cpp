@@ -41,9 +41,9 @@ class AnchorDoc : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AddObject(doc.m_objects, 1, "Rig");
-        AddObject(doc.m_objects, 20, "Tug Alpha");
-        AddObject(doc.m_objects, 21, "Tug Bravo");
+        AddObject(DocAccess::objects(doc), 1, "Rig");
+        AddObject(DocAccess::objects(doc), 20, "Tug Alpha");
+        AddObject(DocAccess::objects(doc), 21, "Tug Bravo");
         for (int id : {1, 2, 3})
             doc.m_anchors.anchor_defs.AddTail(MakeAnchorDef(id, ("A" + std::to_string(id)).c_str()));
         CAnchors::sVesselWrap alpha, bravo;

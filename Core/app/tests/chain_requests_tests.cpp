@@ -3,6 +3,7 @@
 // command only the modules concerned, and device commands and notifications
 // travel between the worker and a driver with device control.
 #include "Core/worker/DeviceList.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/worker/SettingsWriter.h"
 #include "Core/app/tests/chain_fixture.h"
 
@@ -36,8 +37,8 @@ void AddResetComputation(Rux::App::CControllerDoc& doc, int id)
     auto* c = new CAdjustDef(id, CString("Vessel"));
     c->Record().status = 0;
     c->Record().triggerSystem = 1;
-    c->AddEntry(doc.m_observations.GetAt(0), nullptr);
-    doc.m_computations.AddTail(c);
+    c->AddEntry(DocAccess::observations(doc).GetAt(0), nullptr);
+    DocAccess::computations(doc).AddTail(c);
 }
 
 // The transcript lines of one command from line `from` on, as roles.
@@ -185,7 +186,7 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
     worker.m_frame = &frame;
-    MarkDevice(chain.doc.m_header, 2);
+    MarkDevice(DocAccess::header(chain.doc), 2);
     chain.doc.DeviceControl().counter = 5;
 
     size_t from = TranscriptLength(chain.transcript);

@@ -264,7 +264,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
 TEST(ChainStartup, WithoutPulseObservationsAllDriversStartInTheNormalGroup)
 {
     Chain chain(Rux::App::RunModeOnline);
-    for (sObsDef* o : chain.doc.m_observations)
+    for (sObsDef* o : DocAccess::observations(chain.doc))
         if (o->type == 110 || o->type == 111)
             o->type = 1;
     chain.worker->m_timings.timeSyncSettleMs = 60000; // would show as a hang if it were waited

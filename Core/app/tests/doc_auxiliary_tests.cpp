@@ -99,7 +99,7 @@ TEST(DocAuxiliary, SteeredNodeIsTheReferenceNodeOfTheFirstObject)
         DocAccess::steeredObject(doc) = DocAccess::steeredNode(doc) = 7;
         for (const Object& o : c.objects)
         {
-            sObjDef* added = doctest_template::AddTemplateObject(doc.m_objects, o.id, o.type, "Object");
+            sObjDef* added = doctest_template::AddTemplateObject(DocAccess::objects(doc), o.id, o.type, "Object");
             added->priority = o.priority;
             added->referenceNode = o.referenceNode;
         }
@@ -107,7 +107,7 @@ TEST(DocAuxiliary, SteeredNodeIsTheReferenceNodeOfTheFirstObject)
         {
             auto node = CNodeDefList::NewRecord();
             node->id = id;
-            doc.m_nodes.AddTail(node.release());
+            DocAccess::nodes(doc).AddTail(node.release());
         }
         doc.UpdateSteeredNode();
         EXPECT_EQ(DocAccess::steeredObject(doc), c.steeredObject) << c.what;

@@ -30,17 +30,17 @@ struct SetupFixture
             const char* name;
         } objects[] = {{1, 0, "Vessel"}, {2, 0, "ROV"}, {3, 1, "Streamer"}};
         for (const Obj& o : objects)
-            doctest_template::AddTemplateObject(doc.m_objects, o.id, o.type, o.name);
+            doctest_template::AddTemplateObject(DocAccess::objects(doc), o.id, o.type, o.name);
         for (auto [id, object] : {std::pair{20001, 1}, std::pair{20002, 2}, std::pair{20003, 3}, std::pair{20004, 3}})
         {
             auto n = CNodeDefList::NewRecord();
             n->id = id;
             n->objectId = object;
             n->type = 3; // a movable node
-            doc.m_nodes.AddTail(n.release());
+            DocAccess::nodes(doc).AddTail(n.release());
         }
         for (int system = 1; system <= 4; ++system)
-            doctest_template::AddTemplateSystem(doc.m_systems, system, 12, 100001, "Sensor");
+            doctest_template::AddTemplateSystem(DocAccess::systems(doc), system, 12, 100001, "Sensor");
         struct Obs
         {
             int id, system, type, from, to;
@@ -60,7 +60,7 @@ struct SetupFixture
             r->fromNode = o.from;
             r->toNode = o.to;
             std::strncpy(r->name, o.name, sizeof r->name - 1);
-            doc.m_observations.AddTail(r.release());
+            DocAccess::observations(doc).AddTail(r.release());
         }
     }
 
@@ -68,13 +68,13 @@ struct SetupFixture
                                int priority = 0)
     {
         auto* c = new CAdjustDef(id, CString(name));
-        c->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, &doc.m_positionFilters,
-                    &doc.m_tides);
+        c->SetLists(&DocAccess::objects(doc), &DocAccess::systems(doc), &DocAccess::observations(doc),
+                    &DocAccess::nodes(doc), &DocAccess::positionFilters(doc), &DocAccess::tides(doc));
         for (int obsId : observations)
-            c->EnableObservation(doc.m_observations.FindById(obsId));
+            c->EnableObservation(DocAccess::observations(doc).FindById(obsId));
         c->Record().status = status;
         c->Record().priority = priority;
-        doc.m_computations.AddTail(c);
+        DocAccess::computations(doc).AddTail(c);
         return c;
     }
 };
@@ -148,19 +148,19 @@ TEST(DocComputationSetup, HeightCheckOfOneComputation)
         SCOPED_TRACE(c.name);
         CAdjustDef* computation = f.AddComputation(id++, c.name, {});
         for (int obsId : c.observations)
-            computation->EnableObservation(f.doc.m_observations.FindById(obsId));
+            computation->EnableObservation(DocAccess::observations(f.doc).FindById(obsId));
         std::string text = "left over";
         uint32_t flags = 0xFF;
-        CControllerDoc::CheckComputationHeights(*computation, &f.doc.m_header, &f.doc.m_objects, &f.doc.m_observations,
-                                                &f.doc.m_nodes, text, flags);
+        CControllerDoc::CheckComputationHeights(*computation, &DocAccess::header(f.doc), &DocAccess::objects(f.doc),
+                                                &DocAccess::observations(f.doc), &DocAccess::nodes(f.doc), text, flags);
         EXPECT_EQ(flags, c.flags);
         EXPECT_EQ(text, c.text);
     }
     // Missing lists give no messages.
     std::string text;
     uint32_t flags = 0;
-    EXPECT_FALSE(CControllerDoc::CheckComputationHeights(*f.doc.m_computations.GetAt(0), nullptr, nullptr, nullptr,
-                                                         nullptr, text, flags));
+    EXPECT_FALSE(CControllerDoc::CheckComputationHeights(DocAccess::computations(*f.doc).GetAt(0), nullptr, nullptr,
+                                                         nullptr, nullptr, text, flags));
     EXPECT_TRUE(text.empty());
 }
 
@@ -217,14 +217,14 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
         EXPECT_EQ(tools.seenComputations, 1);
         EXPECT_EQ(tools.seenSelectedText, "Priority");
         EXPECT_FALSE(f.doc.IsComputationSetupOpen());
-        const std::string name = f.doc.m_computations.GetAt(0)->GetName().str();
+        const std::string name = DocAccess::computations(f.doc).GetAt(0)->GetName().str();
         EXPECT_EQ(name, ok ? "Edited" : "Priority");
         EXPECT_EQ(tools.refilledWith, name);
         if (ok)
         {
             // The taken computation works on the document's own lists.
-            EXPECT_TRUE(f.doc.m_computations.GetAt(0)->IsObsIdActive(1000003));
-            EXPECT_NE(f.doc.m_positionFilters.Find(1, 1), nullptr);
+            EXPECT_TRUE(DocAccess::computations(f.doc).GetAt(0)->IsObsIdActive(1000003));
+            EXPECT_NE(DocAccess::positionFilters(f.doc).Find(1, 1), nullptr);
         }
     }
 }

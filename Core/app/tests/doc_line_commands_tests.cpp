@@ -223,17 +223,17 @@ TEST(DocLineCommands, RecordingNamesFollowTheCurrentLineVesselAndSteeredNode)
         doc.Session().Selections.clear();
         if (c.withLine)
             doc.Session().AddLineCopy(StraightLine("Line 1", 1, 0, 100, 0, 1), true);
-        doc.m_objects.RemoveAll();
-        doc.m_nodes.RemoveAll();
+        DocAccess::objects(doc).RemoveAll();
+        DocAccess::nodes(doc).RemoveAll();
         if (c.withObjects)
         {
-            sObjDef* vessel = doctest_template::AddTemplateObject(doc.m_objects, 1, 10, "Survey vessel");
+            sObjDef* vessel = doctest_template::AddTemplateObject(DocAccess::objects(doc), 1, 10, "Survey vessel");
             vessel->priority = 0;
             vessel->referenceNode = 5;
             auto node = CNodeDefList::NewRecord();
             node->id = 5;
             std::strcpy(node->name, "GNSS antenna");
-            doc.m_nodes.AddTail(node.release());
+            DocAccess::nodes(doc).AddTail(node.release());
         }
         doc.UpdateSteeredNode();
         DocAccess::naming(doc).namingType = c.namingType;

@@ -45,7 +45,7 @@ bool OpenStepsShown(BoxScope& boxes, const std::string& part)
 
 void OpenStepsAddObject(CControllerDoc& doc, int id, const char* name, double reference, double offset)
 {
-    sObjDef* o = doctest_template::AddTemplateObject(doc.m_objects, id, 0, name);
+    sObjDef* o = doctest_template::AddTemplateObject(DocAccess::objects(doc), id, 0, name);
     o->referenceValue = reference;
     o->valueG = offset;
 }
@@ -57,7 +57,7 @@ void OpenStepsAddNode(CControllerDoc& doc, int id, int number, int object, doubl
     n->number = number;
     n->objectId = object;
     n->z = z;
-    doc.m_nodes.AddTail(n.release());
+    DocAccess::nodes(doc).AddTail(n.release());
 }
 
 void OpenStepsAddObs(CControllerDoc& doc, int id, int system, int type)
@@ -66,7 +66,7 @@ void OpenStepsAddObs(CControllerDoc& doc, int id, int system, int type)
     o->id = id;
     o->systemId = system;
     o->type = type;
-    doc.m_observations.AddTail(o.release());
+    DocAccess::observations(doc).AddTail(o.release());
 }
 
 // Services that note what the open asked of them.
@@ -108,7 +108,7 @@ TEST(DocOpenSteps, AutoBuiltComputationsAndFixAreSavedAndReadBack)
     {
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        ASSERT_TRUE(doc.m_computationsAutoBuilt);
+        ASSERT_TRUE(DocAccess::computationsAutoBuilt(doc));
         doc.Session().FixDef.m_nMode = FIX_MODE_MANUAL;
         doc.Session().FixDef.m_nSOLFix = 500;
         ASSERT_TRUE(doc.SaveDatabase(path));
@@ -116,16 +116,16 @@ TEST(DocOpenSteps, AutoBuiltComputationsAndFixAreSavedAndReadBack)
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
     // Stored now: the open reads them and builds none.
-    EXPECT_FALSE(doc.m_computationsAutoBuilt);
-    ASSERT_EQ(doc.m_computations.GetCount(), 1);
-    EXPECT_EQ(std::string(doc.m_computations.GetAt(0)->GetName().GetString()), "GNSS");
+    EXPECT_FALSE(DocAccess::computationsAutoBuilt(doc));
+    ASSERT_EQ(DocAccess::computations(doc).GetCount(), 1);
+    EXPECT_EQ(std::string(DocAccess::computations(doc).GetAt(0)->GetName().GetString()), "GNSS");
     int active = 0;
-    for (const sAdjObsEntry* e : doc.m_computations.GetAt(0)->Entries())
+    for (const sAdjObsEntry* e : DocAccess::computations(doc).GetAt(0)->Entries())
         active += IsEntryActive(e) && e->obs ? 1 : 0;
     EXPECT_EQ(active, 32);
     EXPECT_EQ(doc.Session().FixDef.m_nMode, FIX_MODE_MANUAL);
     EXPECT_EQ(doc.Session().FixDef.m_nSOLFix, 500);
-    const sDbRawBlock* block = doc.m_settingsBlocks.Find(kDbComputationBlock);
+    const sDbRawBlock* block = DocAccess::settingsBlocks(doc).Find(kDbComputationBlock);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->data.at(0), kDbComputationLayout);
 }
@@ -141,7 +141,7 @@ TEST(DocOpenSteps, SteeredNodeOfTheOpenedTemplate)
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeOnline)));
     ASSERT_TRUE(doc.HasSteeredNode());
-    const sNodeDef* node = doc.m_nodes.FindById(DocAccess::steeredNode(doc));
+    const sNodeDef* node = DocAccess::nodes(doc).FindById(DocAccess::steeredNode(doc));
     ASSERT_NE(node, nullptr);
     EXPECT_STREQ(node->name, "GNSS Antenna");
     EXPECT_EQ(node->objectId, DocAccess::steeredObject(doc));
@@ -163,8 +163,8 @@ TEST(DocOpenSteps, DamagedComputationBlockIsKeptAsStored)
     ASSERT_TRUE(doc.SaveDatabase(path));
     CControllerDoc again;
     ASSERT_TRUE(again.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-    ASSERT_NE(again.m_settingsBlocks.Find(34), nullptr);
-    EXPECT_EQ(again.m_settingsBlocks.Find(34)->data, damaged);
+    ASSERT_NE(DocAccess::settingsBlocks(again).Find(34), nullptr);
+    EXPECT_EQ(DocAccess::settingsBlocks(again).Find(34)->data, damaged);
 }
 
 TEST(DocOpenSteps, FixDefinitionAtOpen)
@@ -249,13 +249,13 @@ TEST(DocOpenSteps, LeapSecondsOfTheTableOfferedOnline)
             EXPECT_EQ(OpenStepsShown(boxes, "As of 2017-01-01 00:00:00 UTC,\nGPS time is ahead of UTC by 18 seconds"),
                       c.asked);
             EXPECT_EQ(OpenStepsShown(boxes, "The UTC to GPS Correction is 17 seconds"), c.asked);
-            EXPECT_EQ(doc.m_header.GetLeapSeconds(), c.expected);
+            EXPECT_EQ(DocAccess::header(doc).GetLeapSeconds(), c.expected);
         }
         // A value taken is saved with the database.
         CControllerDoc reopened;
         reopened.m_leapSecondLookup = nullptr;
         ASSERT_TRUE(reopened.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        EXPECT_EQ(reopened.m_header.GetLeapSeconds(), c.expected);
+        EXPECT_EQ(DocAccess::header(reopened).GetLeapSeconds(), c.expected);
     }
 }
 
@@ -272,8 +272,8 @@ TEST(DocOpenSteps, EventTemplatesOfEventingObservations)
     } systems[] = {{2, "Events A", "a.xml"}, {3, "Events B", "b.txt"}, {4, "Events C", "c.XML"}, {5, "Gyro", "a.xml"}};
     for (const Sys& s : systems)
     {
-        doctest_template::AddTemplateSystem(doc.m_systems, s.id, 23, 0, s.name);
-        std::strncpy(doc.m_systems.FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), s.id, 23, 0, s.name);
+        std::strncpy(DocAccess::systems(doc).FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
     }
     OpenStepsAddObs(doc, 1000001, 2, 75);
     OpenStepsAddObs(doc, 1000002, 3, 75);
@@ -300,13 +300,13 @@ TEST(DocOpenSteps, MonitorMapFollowsMonitoredObservations)
     OpenStepsAddObs(doc, 1000003, 1, 20);
     Rux::App::MonitorRecord own{};
     own[0] = 9;
-    doc.m_monitorMap[1000002] = own;
-    doc.m_monitorMap[1000003] = own; // no longer monitored
-    doc.m_monitorMap[1000009] = own; // gone
+    DocAccess::monitorMap(doc)[1000002] = own;
+    DocAccess::monitorMap(doc)[1000003] = own; // no longer monitored
+    DocAccess::monitorMap(doc)[1000009] = own; // gone
     doc.BuildMonitorMap();
-    ASSERT_EQ(doc.m_monitorMap.size(), 2u);
-    EXPECT_EQ(doc.m_monitorMap.at(1000002), own);
-    const Rux::App::MonitorRecord& added = doc.m_monitorMap.at(1000001);
+    ASSERT_EQ(DocAccess::monitorMap(doc).size(), 2u);
+    EXPECT_EQ(DocAccess::monitorMap(doc).at(1000002), own);
+    const Rux::App::MonitorRecord& added = DocAccess::monitorMap(doc).at(1000001);
     int32_t first = 0, sixth = 0;
     std::memcpy(&first, added.data(), 4);
     std::memcpy(&sixth, added.data() + 20, 4);
@@ -337,9 +337,9 @@ TEST(DocOpenSteps, SinglebeamFrequenciesAndDraft)
     {
         SCOPED_TRACE(c.name);
         CControllerDoc doc;
-        doctest_template::AddTemplateSystem(doc.m_systems, 1, 1, 0, "Echo");
-        doc.m_systems.FindById(1)->headerKey1 = 5;
-        doc.m_systems.FindById(1)->headerKey2 = 6;
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 1, 0, "Echo");
+        DocAccess::systems(doc).FindById(1)->headerKey1 = 5;
+        DocAccess::systems(doc).FindById(1)->headerKey2 = 6;
         OpenStepsAddObject(doc, 1, "Vessel", 4.0, 0.5);
         OpenStepsAddNode(doc, 101, 77, 1, 1.5);
         OpenStepsAddObs(doc, 1000005, 1, 81); // sound velocity
@@ -352,7 +352,7 @@ TEST(DocOpenSteps, SinglebeamFrequenciesAndDraft)
         std::memcpy(&record[28], &c.recordType, 4);
         const float recordDraft = 3.25f;
         std::memcpy(&record[188], &recordDraft, 4);
-        doctest_template::PutTemplateRecord(doc.m_header, 219, record);
+        doctest_template::PutTemplateRecord(DocAccess::header(doc), 219, record);
 
         CEsDtmDefList definitions;
         for (int32_t svObs : {1000005, 1000006})
@@ -368,8 +368,9 @@ TEST(DocOpenSteps, SinglebeamFrequenciesAndDraft)
             std::memcpy(d->bytes + 668, &svObs, 4);
             definitions.AddTail(d.release());
         }
-        Rux::App::ApplySinglebeamRecords(definitions, doc.m_systems, doc.m_header, doc.m_nodes, doc.m_objects,
-                                         doc.m_observations, [&](const sSysDef&) { return c.draftAllowed; });
+        Rux::App::ApplySinglebeamRecords(definitions, DocAccess::systems(doc), DocAccess::header(doc),
+                                         DocAccess::nodes(doc), DocAccess::objects(doc), DocAccess::observations(doc),
+                                         [&](const sSysDef&) { return c.draftAllowed; });
         for (int i = 0; i < 2; ++i)
         {
             const sEsDtmDef* d = definitions.GetAt(i);
@@ -406,9 +407,9 @@ TEST(DocOpenSteps, DredgeHeadsOfTheDredgingRecords)
         std::vector<BYTE> record(552, 0);
         const int32_t numbers[] = {78, 77}; // the first head has no cells
         std::memcpy(&record[8], numbers, sizeof numbers);
-        doctest_template::PutTemplateRecord(doc.m_header, 207, std::vector<BYTE>(552, 0));
-        doctest_template::PutTemplateRecord(doc.m_header, 207, record);
-        doc.m_echosounders.dredgingPresent = dredging;
+        doctest_template::PutTemplateRecord(DocAccess::header(doc), 207, std::vector<BYTE>(552, 0));
+        doctest_template::PutTemplateRecord(DocAccess::header(doc), 207, record);
+        DocAccess::echosounders(doc).dredgingPresent = dredging;
         doc.BuildDredgeHeadPairs();
         if (!dredging)
         {
@@ -436,7 +437,7 @@ TEST(DocOpenSteps, AnchorsLoadedFromTheirBlock)
     anchors.Save(file);
     const ULONGLONG size = file.GetLength();
     BYTE* bytes = file.Detach();
-    doc.m_settingsBlocks.Set(39, std::vector<BYTE>(bytes + 8, bytes + size));
+    DocAccess::settingsBlocks(doc).Set(39, std::vector<BYTE>(bytes + 8, bytes + size));
     free(bytes);
     doc.LoadAnchors();
     ASSERT_EQ(DocAccess::operations(doc).anchorDefinitions.GetCount(), 1);
@@ -462,25 +463,25 @@ TEST(DocOpenSteps, ObservationFiltersFollowObservations)
     stored.WriteBlock(file);
     const ULONGLONG size = file.GetLength();
     BYTE* bytes = file.Detach();
-    doc.m_settingsBlocks.Set(19, std::vector<BYTE>(bytes + 8, bytes + size));
+    DocAccess::settingsBlocks(doc).Set(19, std::vector<BYTE>(bytes + 8, bytes + size));
     free(bytes);
 
     doc.SyncObservationFilters();
-    ASSERT_EQ(doc.m_observationFilters.GetCount(), 2);
-    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000002)->obsAge, 3.0);
-    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000001)->obsAge, 7.5);
-    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000001)->skewing, 0.0);
-    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000099), nullptr);
+    ASSERT_EQ(DocAccess::observationFilters(doc).GetCount(), 2);
+    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000002)->obsAge, 3.0);
+    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000001)->obsAge, 7.5);
+    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000001)->skewing, 0.0);
+    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000099), nullptr);
 
     // Saved back into their block.
     doc.ComposeSettingsBlocks();
     CControllerDoc again;
     OpenStepsAddObs(again, 1000001, 1, 20);
     OpenStepsAddObs(again, 1000002, 1, 20);
-    again.m_settingsBlocks.Set(19, doc.m_settingsBlocks.Find(19)->data);
+    DocAccess::settingsBlocks(again).Set(19, DocAccess::settingsBlocks(doc).Find(19)->data);
     again.SyncObservationFilters();
-    EXPECT_EQ(again.m_observationFilters.GetCount(), 2);
-    EXPECT_EQ(again.m_observationFilters.FindByObsId(1000001)->obsAge, 7.5);
+    EXPECT_EQ(DocAccess::observationFilters(again).GetCount(), 2);
+    EXPECT_EQ(DocAccess::observationFilters(again).FindByObsId(1000001)->obsAge, 7.5);
 }
 
 TEST(DocOpenSteps, VelocityProfilesBesideTheProjectSettings)
@@ -509,7 +510,7 @@ TEST(DocOpenSteps, VelocityProfilesBesideTheProjectSettings)
     CControllerDoc doc;
     doc.m_projectSettingsPath = project;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-    ASSERT_GT(doc.m_esDtm.GetCount(), 0);
+    ASSERT_GT(DocAccess::esDtm(doc).GetCount(), 0);
     // The empty stored profile gives way to the template's (none: an empty
     // one stamped now), which is selected.
     const auto& profiles = DocAccess::soundVelocity(doc).profiles.profiles;
@@ -529,18 +530,19 @@ TEST(DocOpenSteps, HeightsFollowTheirSystems)
 {
     CControllerDoc doc;
     for (int id : {1, 2, 3, 4, 5})
-        doctest_template::AddTemplateSystem(doc.m_systems, id, 11, 0, "S");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), id, 11, 0, "S");
     OpenStepsAddObs(doc, 1000001, 2, 51); // ROV depth
     OpenStepsAddObs(doc, 1000002, 5, 40); // height aiding, used by a computation
     OpenStepsAddObs(doc, 1000003, 3, 20);
     auto* computation = new CAdjustDef(1, CString("C"));
-    computation->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, nullptr, nullptr);
-    computation->EnableObservation(doc.m_observations.FindById(1000002));
-    doc.m_computations.AddTail(computation);
+    computation->SetLists(&DocAccess::objects(doc), &DocAccess::systems(doc), &DocAccess::observations(doc),
+                          &DocAccess::nodes(doc), nullptr, nullptr);
+    computation->EnableObservation(DocAccess::observations(doc).FindById(1000002));
+    DocAccess::computations(doc).AddTail(computation);
     std::vector<BYTE> gnssHeight(104, 0);
     const int32_t gnssSystem = 1;
     std::memcpy(&gnssHeight[12], &gnssSystem, 4);
-    doctest_template::PutTemplateRecord(doc.m_header, 78, gnssHeight);
+    doctest_template::PutTemplateRecord(DocAccess::header(doc), 78, gnssHeight);
     struct Stored
     {
         int system, enabled;
@@ -550,7 +552,7 @@ TEST(DocOpenSteps, HeightsFollowTheirSystems)
         auto r = CHeightDefList::NewRecord();
         r->systemId = h.system;
         r->enabled = h.enabled;
-        doc.m_heights.AddTail(r.release());
+        DocAccess::heights(doc).AddTail(r.release());
     }
     doc.SyncHeights();
     struct Case
@@ -564,10 +566,10 @@ TEST(DocOpenSteps, HeightsFollowTheirSystems)
         {"other values stay", 4, 2},
         {"wanted by height aiding", 5, 1},
     };
-    EXPECT_EQ(doc.m_heights.GetCount(), 5) << "the height of a system that is gone is dropped";
+    EXPECT_EQ(DocAccess::heights(doc).GetCount(), 5) << "the height of a system that is gone is dropped";
     for (const Case& c : cases)
     {
-        const sHeightDef* h = doc.m_heights.FindById(c.system);
+        const sHeightDef* h = DocAccess::heights(doc).FindById(c.system);
         ASSERT_NE(h, nullptr) << c.name;
         EXPECT_EQ(h->enabled, c.enabled) << c.name;
     }
@@ -597,9 +599,9 @@ TEST(DocOpenSteps, SnippetSettingsCountAsEchosounderEntries)
     ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-    EXPECT_EQ(doc.m_esDtm.GetCount(), 0);
-    EXPECT_EQ(doc.m_snippetSettingsCount, 1);
-    EXPECT_EQ(doc.m_echosounders.settingsCount, 1);
+    EXPECT_EQ(DocAccess::esDtm(doc).GetCount(), 0);
+    EXPECT_EQ(DocAccess::snippetSettingsCount(doc), 1);
+    EXPECT_EQ(DocAccess::echosounders(doc).settingsCount, 1);
 }
 
 // The snippet settings follow the side-scan sonar records of the header
@@ -650,22 +652,22 @@ TEST(DocOpenSteps, SnippetSettingsFollowTheSidescanRecords)
     {
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        ASSERT_EQ(doc.m_snippetSettings.GetSize(), 2);
-        EXPECT_EQ(doc.m_snippetSettingsCount, 2);
-        const CSnippetSettings& hull = doc.m_snippetSettings.GetAt(0);
+        ASSERT_EQ(DocAccess::snippetSettings(doc).GetSize(), 2);
+        EXPECT_EQ(DocAccess::snippetSettingsCount(doc), 2);
+        const CSnippetSettings& hull = DocAccess::snippetSettings(doc).GetAt(0);
         EXPECT_EQ(hull.m_nSystemId, 6);
         EXPECT_EQ(hull.m_nFootprintCount, 500);
         EXPECT_EQ(std::string(hull.m_strGridLayerName.GetString()), "Hull Sonar");
         EXPECT_EQ(hull.m_nGridLayerId, 3);
         EXPECT_EQ(hull.m_nGridLayerValue2, 0);
         EXPECT_EQ(hull.m_nGridLayerValue3, 120);
-        const CSnippetSettings& port = doc.m_snippetSettings.GetAt(1);
+        const CSnippetSettings& port = DocAccess::snippetSettings(doc).GetAt(1);
         EXPECT_EQ(port.m_nSystemId, 5);
         EXPECT_EQ(std::string(port.m_strGridLayerName.GetString()), "Port Sidesc");
         EXPECT_EQ(port.m_nGridLayerValue2, 1);
         EXPECT_EQ(port.m_nGridLayerValue3, 75);
         EXPECT_EQ(port.m_nFootprintCount, 1000);
-        opened.Copy(doc.m_snippetSettings);
+        opened.Copy(DocAccess::snippetSettings(doc));
         ASSERT_TRUE(doc.SaveDatabase(path));
     }
     std::vector<BYTE> firstBlock;
@@ -674,18 +676,18 @@ TEST(DocOpenSteps, SnippetSettingsFollowTheSidescanRecords)
         SCOPED_TRACE(round);
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        EXPECT_EQ(doc.m_snippetSettings.Differs(opened), 0);
+        EXPECT_EQ(DocAccess::snippetSettings(doc).Differs(opened), 0);
         // The records are written as they were read.
-        ASSERT_EQ(doc.m_header.CountRecords(173), 3);
+        ASSERT_EQ(DocAccess::header(doc).CountRecords(173), 3);
         for (int n = 1; n <= 2; ++n)
         {
-            const sHdrEntry* entry = doc.m_header.FindEntry(173, n);
+            const sHdrEntry* entry = DocAccess::header(doc).FindEntry(173, n);
             ASSERT_NE(entry, nullptr);
             const std::vector<BYTE>& expected = n == 1 ? recordNew : recordChanged;
             ASSERT_GE(size_t(entry->Size), expected.size());
             EXPECT_EQ(std::memcmp(entry->data(), expected.data(), expected.size()), 0);
         }
-        const sDbRawBlock* block = doc.m_settingsBlocks.Find(kDbBlockSnippetDefs);
+        const sDbRawBlock* block = DocAccess::settingsBlocks(doc).Find(kDbBlockSnippetDefs);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->data.size(), 2 * sizeof(sSnippetRecord));
         if (round == 0)
@@ -743,27 +745,27 @@ TEST(DocOpenSteps, ObservationsLeftOutOfTheRunKeepWhatTheTemplateStores)
     CFixDef fix;
     COutputDefList outputs;
     sDbStorageRecord storage{};
-    const std::vector<BYTE> block = DbWriteComputationBlock(stored, fix, outputs, doc.m_objects, storage);
-    doc.m_settingsBlocks.Set(kDbComputationBlock, block);
+    const std::vector<BYTE> block = DbWriteComputationBlock(stored, fix, outputs, DocAccess::objects(doc), storage);
+    DocAccess::settingsBlocks(doc).Set(kDbComputationBlock, block);
     for (int id : {1000001, 1000007})
     {
         auto f = CObsFiltDefList::NewRecord();
         f->obsId = id;
-        doc.m_observationFilters.AddTail(f.release());
+        DocAccess::observationFilters(doc).AddTail(f.release());
     }
-    doc.m_droppedObservationIds = {1000007};
+    DocAccess::droppedObservationIds(doc) = {1000007};
     doc.m_templateBuild = CRUXDatabase::kCurrentBuild;
     ASSERT_EQ(doc.ReadComputationList(), 1);
-    doc.m_computations.GetAt(0)->Record().refX = 12.5; // a change this run would otherwise save
+    DocAccess::computations(doc).GetAt(0)->Record().refX = 12.5; // a change this run would otherwise save
     doc.SyncObservationFilters();
     doc.ComposeSettingsBlocks();
-    EXPECT_EQ(doc.m_settingsBlocks.Find(kDbComputationBlock)->data, block);
-    EXPECT_NE(doc.m_observationFilters.FindByObsId(1000007), nullptr);
+    EXPECT_EQ(DocAccess::settingsBlocks(doc).Find(kDbComputationBlock)->data, block);
+    EXPECT_NE(DocAccess::observationFilters(doc).FindByObsId(1000007), nullptr);
 
     // Without left-out observations the computations are composed again.
-    doc.m_droppedObservationIds.clear();
+    DocAccess::droppedObservationIds(doc).clear();
     doc.ComposeSettingsBlocks();
-    EXPECT_NE(doc.m_settingsBlocks.Find(kDbComputationBlock)->data, block);
+    EXPECT_NE(DocAccess::settingsBlocks(doc).Find(kDbComputationBlock)->data, block);
 }
 
 // A template without the current height block takes its heights from the
@@ -796,20 +798,20 @@ TEST(DocOpenSteps, HeightsOfOlderLayoutsAreTakenOver)
             std::vector<BYTE> data(b.recordSize, 0);
             const int32_t words[2] = {b.system, 1};
             std::memcpy(data.data(), words, sizeof(words));
-            doc.m_settingsBlocks.Set(b.type, data);
+            DocAccess::settingsBlocks(doc).Set(b.type, data);
         }
         doc.ReadHeightDefinitions();
-        ASSERT_EQ(doc.m_heights.GetCount(), 1);
-        EXPECT_EQ(doc.m_heights.GetAt(0)->systemId, c.system);
-        EXPECT_EQ(doc.m_heights.GetAt(0)->enabled, 1);
+        ASSERT_EQ(DocAccess::heights(doc).GetCount(), 1);
+        EXPECT_EQ(DocAccess::heights(doc).GetAt(0)->systemId, c.system);
+        EXPECT_EQ(DocAccess::heights(doc).GetAt(0)->enabled, 1);
 
         doc.StoreComputationLists();
-        ASSERT_NE(doc.m_settingsBlocks.Find(31), nullptr);
+        ASSERT_NE(DocAccess::settingsBlocks(doc).Find(31), nullptr);
         CControllerDoc reopened;
-        reopened.m_settingsBlocks.Set(31, doc.m_settingsBlocks.Find(31)->data);
+        DocAccess::settingsBlocks(reopened).Set(31, DocAccess::settingsBlocks(doc).Find(31)->data);
         reopened.ReadHeightDefinitions();
-        ASSERT_EQ(reopened.m_heights.GetCount(), 1);
-        EXPECT_EQ(reopened.m_heights.GetAt(0)->systemId, c.system);
+        ASSERT_EQ(DocAccess::heights(reopened).GetCount(), 1);
+        EXPECT_EQ(DocAccess::heights(reopened).GetAt(0)->systemId, c.system);
     }
 }
 
@@ -909,8 +911,8 @@ TEST(DocOpenSteps, EventOutputsFromIniAndXmlDefinitions)
         {3, "Events.ini"}, {4, "Events.xml"}, {5, "NoDriver.ini"}, {6, "../install/XML/Eventing/Events.xml"}};
     for (const Sys& s : systems)
     {
-        doctest_template::AddTemplateSystem(doc.m_systems, s.id, 86, 0, "Events");
-        std::strncpy(doc.m_systems.FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), s.id, 86, 0, "Events");
+        std::strncpy(DocAccess::systems(doc).FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
         OpenStepsAddObs(doc, 2000000 + s.id, s.id, 75);
     }
     doc.LoadEventTemplates();

@@ -160,11 +160,11 @@ TEST(DocRegistry, ProcessingProgramOfferedWithLocationAndMultibeam)
         ASSERT_TRUE(reg.WriteString("Pelgra Location", CString(c.location)));
         EXPECT_EQ(doc.ReadPelgraLocation(), *c.location != 0) << c.location;
         EXPECT_EQ(doc.m_pelgraLocation, c.location);
-        doc.m_systems = CSysDefList();
+        DocAccess::systems(doc) = CSysDefList();
         auto system = CSysDefList::NewRecord();
         system->id = 1;
         system->type = c.systemType;
-        doc.m_systems.Adopt(std::move(system));
+        DocAccess::systems(doc).Adopt(std::move(system));
         EXPECT_EQ(doc.CanStartPelgraOnExit(), c.offered) << c.location << " " << c.systemType;
     }
     reg.DeleteValue("Pelgra Location");

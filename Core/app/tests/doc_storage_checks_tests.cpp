@@ -413,7 +413,7 @@ TEST(DocStorageChecks, ChecksBeforeRecording)
         BoxScope boxes(IDCANCEL);
         CControllerDoc doc;
         DocAccess::lastRecordingRequest(doc) = c.lastRequest;
-        doc.m_multibeamVariant = c.variant;
+        DocAccess::multibeamVariant(doc) = c.variant;
         DocAccess::gridKinds(doc)[0] = c.gridKind;
         DocAccess::dtmStorageType(doc) = c.dtmType;
         doc.SetDtmPath(dtm);

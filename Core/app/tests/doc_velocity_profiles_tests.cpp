@@ -191,8 +191,8 @@ TEST(DocVelocityProfiles, ProfileFromTheProfileSystem)
     auto folders = std::make_shared<LogFolders>();
     folders->root = scope.dir.path.string();
     Rux::SetProjectFolders(folders);
-    doctest_template::AddTemplateSystem(scope.doc.m_systems, 7, 34, 0, "CTD/1");
-    doctest_template::AddTemplateSystem(scope.doc.m_systems, 8, 11, 0, "GNSS");
+    doctest_template::AddTemplateSystem(DocAccess::systems(scope.doc), 7, 34, 0, "CTD/1");
+    doctest_template::AddTemplateSystem(DocAccess::systems(scope.doc), 8, 11, 0, "GNSS");
 
     DocAccess::soundVelocity(scope.doc).settings.systemId = 8;
     EXPECT_FALSE(scope.doc.ImportProfileFromSvpSystem());
@@ -238,13 +238,13 @@ TEST(DocVelocityProfiles, RefractionCheck)
         BoxScope boxes(IDOK | MBX_DONTTELLAGAIN);
         CControllerDoc doc;
         doctest_fixture::RequestTaker taker{doc};
-        doctest_template::AddTemplateSystem(doc.m_systems, 3, c.type, 0, "MB1");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 3, c.type, 0, "MB1");
         auto def = CEsDtmDefList::NewRecord();
         std::memset(def.get(), 0, sizeof(sEsDtmDef));
         def->systemId = 3;
         const uint32_t options = c.refraction ? 0x8000u : 0u;
         std::memcpy(def->bytes + 760, &options, sizeof options);
-        doc.m_esDtm.AddTail(def.release());
+        DocAccess::esDtm(doc).AddTail(def.release());
         if (c.withProfile)
         {
             Rux::Svp::CVelocityProfile profile;

@@ -99,16 +99,16 @@ void AddVessels(Rux::App::CControllerDoc& doc)
         object->id = id;
         object->priority = priority;
         object->referenceNode = node;
-        doc.m_objects.Adopt(std::move(object));
+        DocAccess::objects(doc).Adopt(std::move(object));
         auto n = CNodeDefList::NewRecord();
         n->id = node;
         n->objectId = id;
-        doc.m_nodes.Adopt(std::move(n));
+        DocAccess::nodes(doc).Adopt(std::move(n));
     }
     auto* computation = new CAdjustDef(9, CString("Main"));
     computation->Record().status = 0;
     computation->Record().priority = 0;
-    doc.m_computations.AddTail(computation);
+    DocAccess::computations(doc).AddTail(computation);
 }
 
 CSurveyLine EastLine(const char* name, int type, double y)
@@ -130,8 +130,8 @@ struct LineOffsetBench
     LineOffsetBench() : filter("PF_LOI_" + std::to_string(::getpid()))
     {
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
-        doc.m_objects.RemoveAll();
-        doc.m_nodes.RemoveAll();
+        DocAccess::objects(doc).RemoveAll();
+        DocAccess::nodes(doc).RemoveAll();
         AddVessels(doc);
         worker = std::make_unique<Rux::Worker::CWorker>(doc, Rux::Worker::sModuleConfig{}, nullptr);
         EXPECT_TRUE(worker->InitLineOffsetBuffer());

@@ -399,7 +399,7 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
 {
     ASSERT_TRUE(chain.worker->StartModules());
     const int32_t words[3] = {0, 2, 1}; // system 2 (driver 101, with device control) is a device
-    chain.doc.m_header.AddRecord(231, sizeof words, words, -1);
+    DocAccess::header(chain.doc).AddRecord(231, sizeof words, words, -1);
     ASSERT_EQ(chain.worker->InitDeviceControl(), 1);
     ASSERT_EQ(chain.doc.DeviceControl().entries.size(), 1u);
     // The device's current settings: a gain 1..50 at 10 and a mode of 0, 2, 4.

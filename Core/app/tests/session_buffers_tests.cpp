@@ -1,6 +1,7 @@
 // The session buffers as another process reads them, the area rules of the
 // automatic survey against the run state, and the time-of-day text.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/core/RUXTime.h"
 #include "platform/mfc/Archive.h"
@@ -87,7 +88,7 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
 TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
 {
     SessionBench bench;
-    std::strcpy(bench.doc.m_observations.FindById(2)->code, "WINGOBS");
+    std::strcpy(DocAccess::observations(bench.doc).FindById(2)->code, "WINGOBS");
     CSession::sAddMainLine followed{};
     followed.Type = 1;
     followed.OffsetSource = 2;
@@ -108,7 +109,7 @@ TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
 
     // A line that changes its observation is followed to the new one.
     followed.OffsetSource = 1;
-    std::strcpy(bench.doc.m_observations.FindById(1)->code, "WINGOBS");
+    std::strcpy(DocAccess::observations(bench.doc).FindById(1)->code, "WINGOBS");
     bench.doc.Session().SetAdditionalMainLine(1, followed);
     bench.worker->RefreshWingLineReaders();
     EXPECT_EQ(bench.worker->m_wingLineReaders[1]->GetObservationId(), 1);
@@ -117,10 +118,10 @@ TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
 TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
 {
     SessionBench bench;
-    chain_fixture::AddObservation(bench.doc.m_observations, 20, 20, 1, 61);
-    chain_fixture::AddObservation(bench.doc.m_observations, 21, 21, 1, 61);
-    std::strcpy(bench.doc.m_observations.FindById(21)->name, "Redundancy");
-    std::strcpy(bench.doc.m_observations.FindById(21)->code, "REDUNDANT");
+    chain_fixture::AddObservation(DocAccess::observations(bench.doc), 20, 20, 1, 61);
+    chain_fixture::AddObservation(DocAccess::observations(bench.doc), 21, 21, 1, 61);
+    std::strcpy(DocAccess::observations(bench.doc).FindById(21)->name, "Redundancy");
+    std::strcpy(DocAccess::observations(bench.doc).FindById(21)->code, "REDUNDANT");
     bench.worker->AttachRedundancyReader();
     EXPECT_EQ(bench.worker->m_redundancyReader.GetObservationId(), 21);
 }

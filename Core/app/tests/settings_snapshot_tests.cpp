@@ -115,9 +115,9 @@ public:
         doc.SetRunMode(runMode);
         // What the demonstration survey stores: the lists are not empty, or
         // the comparisons below would prove nothing.
-        EXPECT_GT(doc.m_positionFilters.GetCount(), 0);
-        EXPECT_GT(doc.m_observationFilters.GetCount(), 0);
-        EXPECT_NE(doc.m_tides.find_first_of_type(Rux::Tides::kTideStrategyMWLM), nullptr);
+        EXPECT_GT(DocAccess::positionFilters(doc).GetCount(), 0);
+        EXPECT_GT(DocAccess::observationFilters(doc).GetCount(), 0);
+        EXPECT_NE(DocAccess::tides(doc).find_first_of_type(Rux::Tides::kTideStrategyMWLM), nullptr);
 
         // What the demonstration survey does not hold by itself.
         sAnchorDef anchor{};
@@ -127,14 +127,14 @@ public:
         anchor.planned[1] = 6000020.0;
         doc.m_anchors.anchor_defs.AddTail(anchor);
         CSnippetSettings snippet;
-        doc.m_snippetSettings.Add(snippet);
+        DocAccess::snippetSettings(doc).Add(snippet);
         // A filter of a computation that is not active travels in the
         // position filter's filter block.
-        if (doc.m_positionFilters.GetCount() > 0)
+        if (DocAccess::positionFilters(doc).GetCount() > 0)
         {
-            auto spare = CFiltDefList::NewCopy(*doc.m_positionFilters.GetAt(0));
+            auto spare = CFiltDefList::NewCopy(DocAccess::positionFilters(*doc).GetAt(0));
             spare->computationId = 99;
-            doc.m_positionFilters.Adopt(std::move(spare));
+            DocAccess::positionFilters(doc).Adopt(std::move(spare));
         }
         doc.Session().ClosureDef.SetMode(2);
         doc.Session().ClosureDef.StartClsFix = 12;
@@ -173,9 +173,9 @@ public:
     {
         // The lists the document holds after the open: not empty, or the
         // comparison would prove nothing.
-        ASSERT_GT(doc.m_observationFilters.GetCount(), 0);
-        ASSERT_GT(doc.m_positionFilters.GetCount(), 0);
-        const auto observationFilters = RecordsOf(doc.m_observationFilters);
+        ASSERT_GT(DocAccess::observationFilters(doc).GetCount(), 0);
+        ASSERT_GT(DocAccess::positionFilters(doc).GetCount(), 0);
+        const auto observationFilters = RecordsOf(DocAccess::observationFilters(doc));
         std::vector<std::vector<uint8_t>> anchors;
         for (int i = 0; i < doc.m_anchors.anchor_defs.GetCount(); ++i)
         {
@@ -183,22 +183,22 @@ public:
             anchors.emplace_back(b, b + sizeof(sAnchorDef));
         }
         std::vector<std::vector<uint8_t>> snippets;
-        for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)
+        for (int i = 0; i < DocAccess::snippetSettings(doc).GetSize(); ++i)
         {
             sSnippetRecord r{};
-            doc.m_snippetSettings.GetAt(i).ToRecord(r);
+            DocAccess::snippetSettings(doc).GetAt(i).ToRecord(r);
             snippets.emplace_back(reinterpret_cast<const uint8_t*>(&r),
                                   reinterpret_cast<const uint8_t*>(&r) + sizeof r);
         }
         std::set<int> active;
-        for (int i = 0; i < doc.m_computations.GetCount(); ++i)
-            if (settingsSent && doc.IsComputationActive(*doc.m_computations.GetAt(i)))
-                active.insert(doc.m_computations.GetAt(i)->GetId());
+        for (int i = 0; i < DocAccess::computations(doc).GetCount(); ++i)
+            if (settingsSent && doc.IsComputationActive(DocAccess::computations(*doc).GetAt(i)))
+                active.insert(DocAccess::computations(doc).GetAt(i)->GetId());
         // The demonstration's priority computation is active, so that the
         // filter block is seen to leave its filter out.
         EXPECT_EQ(active.size(), settingsSent ? 1u : 0u);
         std::vector<std::vector<uint8_t>> filters;
-        for (const auto& r : RecordsOf(doc.m_positionFilters))
+        for (const auto& r : RecordsOf(DocAccess::positionFilters(doc)))
         {
             int32_t computation = 0;
             std::memcpy(&computation, r.data() + offsetof(sFiltDef, computationId), sizeof computation);
@@ -254,9 +254,9 @@ public:
         Rux::Tides::CTideSettingsContainer tides;
         bool changed = false;
         ASSERT_TRUE(tide.Read(tides, &changed));
-        ASSERT_GE(doc.m_tides.get_strategies().size(), 1u);
-        EXPECT_EQ(tides.get_strategies().size(), doc.m_tides.get_strategies().size());
-        EXPECT_EQ(tides, doc.m_tides) << phase;
+        ASSERT_GE(DocAccess::tides(doc).get_strategies().size(), 1u);
+        EXPECT_EQ(tides.get_strategies().size(), DocAccess::tides(doc).get_strategies().size());
+        EXPECT_EQ(tides, DocAccess::tides(doc)) << phase;
     }
 
     Rux::App::CControllerDoc doc;

@@ -59,13 +59,13 @@ void AddEventTemplate(Rux::App::CControllerDoc& doc, int systemId)
 TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
 {
     chain_fixture::Chain chain(Rux::App::RunModeOnline);
-    chain.doc.m_multibeamVariant = 1;
+    DocAccess::multibeamVariant(chain.doc) = 1;
     AddEventTemplate(chain.doc, 41);
     AddEventTemplate(chain.doc, 42);
     auto tideStrategy = Rux::Tides::CreateTideStrategy(1);
     tideStrategy->set_id(3);
     tideStrategy->set_name("Gauge");
-    chain.doc.m_tides.get_strategies().add(std::move(tideStrategy));
+    DocAccess::tides(chain.doc).get_strategies().add(std::move(tideStrategy));
     auto& worker = *chain.worker;
     DocAccess::eventingSettings(chain.doc).changeCounter = 7;
     ASSERT_TRUE(worker.StartModules());
@@ -104,7 +104,7 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
     ASSERT_TRUE(tide.Read(tides, &changed));
     EXPECT_TRUE(changed);
     ASSERT_EQ(tides.get_strategies().size(), 1u);
-    EXPECT_EQ(tides, chain.doc.m_tides);
+    EXPECT_EQ(tides, DocAccess::tides(chain.doc));
 
     // Monitor settings: written, then CMD_SETTINGS to the post-processor.
     auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kDynamicMoonPoolMonitor);

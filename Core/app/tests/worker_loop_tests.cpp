@@ -131,7 +131,7 @@ TEST(WorkerCycles, OnlineCyclesFollowTheirSequencesWithAndWithoutOptionalModules
         if (!c.heightAiding)
             absent.push_back(eModuleRole::HeightAidingDriver);
         WorkerRun run(Rux::App::RunModeOnline, Without(absent));
-        run.doc.m_multibeamVariant = c.multibeam ? 1 : 0;
+        DocAccess::multibeamVariant(run.doc) = c.multibeam ? 1 : 0;
         run.Start();
         ASSERT_TRUE(run.WaitStarted());
         {
@@ -173,7 +173,7 @@ TEST(WorkerCycles, AModuleThatDidNotStartIsSkippedAndLoggedOnce)
     // cycle goes on where their answer would have led.
     chain_fixture::LogCapture log;
     WorkerRun run(Rux::App::RunModeOnline, Without({eModuleRole::Adjustment, eModuleRole::PositionSkewer}));
-    run.doc.m_multibeamVariant = 1;
+    DocAccess::multibeamVariant(run.doc) = 1;
     run.Start();
     ASSERT_TRUE(run.WaitStarted());
     WaitForCycles(run, [](const auto& cycles) {
@@ -229,8 +229,8 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
 {
     // A multibeam system gives the replay driver its multibeam update event.
     WorkerRun run(Rux::App::RunModeReplay, PacedReplay(40, 100));
-    chain_fixture::AddSystem(run.doc.m_systems, 7, 1, 0, "Multibeam");
-    run.doc.m_multibeamVariant = 1;
+    chain_fixture::AddSystem(DocAccess::systems(run.doc), 7, 1, 0, "Multibeam");
+    DocAccess::multibeamVariant(run.doc) = 1;
     run.onStarted = [](CWorker& w) {
         // Every epoch comes with a multibeam update, which takes precedence.
         if (CIpcEvent* mbe = w.ReplayEvent("EVT_MBE_UPDATE_"))
@@ -507,7 +507,7 @@ TEST(WorkerStart, SocketServerAndEchosounderSettingsAtTheStart)
         WorkerRun run(Rux::App::RunModeOnline);
         run.doc.WorkerRequests().startSocketServer = on;
         run.doc.WorkerRequests().openESAtStartUp = on;
-        run.doc.m_multibeamVariant = 1;
+        DocAccess::multibeamVariant(run.doc) = 1;
         run.start.frame = &frame;
         run.Start();
         ASSERT_TRUE(run.WaitStarted());

@@ -48,8 +48,8 @@ public:
         computation->Record().status = 0;
         computation->Record().triggerSystem = 1;
         computation->Record().maxTriggerRate = 0;
-        computation->AddEntry(doc.m_observations.GetAt(0), nullptr);
-        doc.m_computations.AddTail(computation);
+        computation->AddEntry(DocAccess::observations(doc).GetAt(0), nullptr);
+        DocAccess::computations(doc).AddTail(computation);
         DocAccess::timeouts(doc).exit = 1500;
         start.config = Rux::Worker::UniformModuleConfig(chain_fixture::StandInFolder(), chain_fixture::StandInName(),
                                                         withTranscript ? "--transcript " + transcript : "");

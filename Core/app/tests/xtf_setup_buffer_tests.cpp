@@ -89,10 +89,10 @@ TEST(XtfSetupBuffer, TheDbOutModuleGetsTheDocumentsSetup)
 TEST(XtfSetupBuffer, RefreshDropsObservationsTheDatabaseLacks)
 {
     Chain chain(Rux::App::RunModeOnline);
-    ASSERT_GT(chain.doc.m_observations.GetCount(), 0);
-    const int32_t kept = chain.doc.m_observations.GetAt(0)->id;
+    ASSERT_GT(DocAccess::observations(chain.doc).GetCount(), 0);
+    const int32_t kept = DocAccess::observations(chain.doc).GetAt(0)->id;
     int32_t missing = 1;
-    for (const sObsDef* obs : chain.doc.m_observations)
+    for (const sObsDef* obs : DocAccess::observations(chain.doc))
         missing = std::max(missing, obs->id + 1);
     Rux::Xtf::CBasicSetup& first = DocAccess::xtfSetup(*chain.doc).GetBasicSetup(0);
     first.SetGyroCompass(kept);

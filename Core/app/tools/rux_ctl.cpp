@@ -81,15 +81,15 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["database"] = doc.GetDatabasePath();
     out["storageDatabase"] = doc.GetStoragePath();
     out["dtmFile"] = doc.GetDtmPath();
-    out["multibeamVariant"] = doc.m_multibeamVariant;
-    out["echosounderDefinitions"] = doc.m_esDtm.GetCount();
+    out["multibeamVariant"] = doc.MultibeamVariant();
+    out["echosounderDefinitions"] = doc.EchosounderDefinitions().GetCount();
     out["genericLoggerPresent"] = doc.IsGenericLoggerPresent();
     Json::Value loggerFiles(Json::arrayValue);
     for (const std::string& path : doc.LoggerOutputTemplates())
         loggerFiles.append(path);
     out["loggerOutputFiles"] = loggerFiles;
     Json::Value systems(Json::arrayValue);
-    for (const sSysDef* s : doc.m_systems)
+    for (const sSysDef* s : doc.Systems())
     {
         Json::Value j;
         j["id"] = s->id;
@@ -100,14 +100,14 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     }
     out["systems"] = systems;
     Json::Value objects(Json::arrayValue);
-    for (const sObjDef* o : doc.m_objects)
+    for (const sObjDef* o : doc.Objects())
         objects.append(std::string(o->name, strnlen(o->name, sizeof(o->name))));
     out["objects"] = objects;
-    out["observations"] = doc.m_observations.GetCount();
+    out["observations"] = doc.Observations().GetCount();
     Json::Value computations(Json::arrayValue);
-    for (int i = 0; i < doc.m_computations.GetCount(); ++i)
+    for (int i = 0; i < doc.Computations().GetCount(); ++i)
     {
-        const CAdjustDef* c = doc.m_computations.GetAt(i);
+        const CAdjustDef* c = doc.Computations().GetAt(i);
         Json::Value j;
         j["id"] = c->GetId();
         j["name"] = c->GetName().GetString();
@@ -118,14 +118,14 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         j["activeObservations"] = active;
         std::string heightText;
         uint32_t heightFlags = 0;
-        Rux::App::CControllerDoc::CheckComputationHeights(*c, &doc.m_header, &doc.m_objects, &doc.m_observations,
-                                                          &doc.m_nodes, heightText, heightFlags);
+        Rux::App::CControllerDoc::CheckComputationHeights(*c, &doc.Header(), &doc.Objects(), &doc.Observations(),
+                                                          &doc.Nodes(), heightText, heightFlags);
         j["heightCheckFlags"] = heightFlags;
         computations.append(j);
     }
     out["computations"] = computations;
     Json::Value filters(Json::arrayValue);
-    for (const sFiltDef* f : doc.m_positionFilters)
+    for (const sFiltDef* f : doc.PositionFilters())
     {
         Json::Value j;
         j["computation"] = f->computationId;
@@ -133,9 +133,9 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         filters.append(j);
     }
     out["positionFilters"] = filters;
-    out["observationFilters"] = doc.m_observationFilters.GetCount();
+    out["observationFilters"] = doc.ObservationFilters().GetCount();
     Json::Value heights(Json::arrayValue);
-    for (const sHeightDef* h : doc.m_heights)
+    for (const sHeightDef* h : doc.Heights())
     {
         Json::Value j;
         j["system"] = h->systemId;
@@ -144,16 +144,16 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     }
     out["heights"] = heights;
     Json::Value outputDefinitions(Json::arrayValue);
-    for (int i = 0; i < doc.m_outputs.GetSize(); ++i)
+    for (int i = 0; i < doc.Outputs().GetSize(); ++i)
     {
         Json::Value j;
-        j["system"] = doc.m_outputs[i].m_nSystemId;
-        j["computation"] = doc.m_outputs[i].m_nAdjustmentId;
-        j["node"] = doc.m_outputs[i].m_nNodeId;
+        j["system"] = doc.Outputs()[i].m_nSystemId;
+        j["computation"] = doc.Outputs()[i].m_nAdjustmentId;
+        j["node"] = doc.Outputs()[i].m_nNodeId;
         outputDefinitions.append(j);
     }
     out["outputDefinitions"] = outputDefinitions;
-    out["computationsAutoBuilt"] = doc.m_computationsAutoBuilt;
+    out["computationsAutoBuilt"] = doc.ComputationsAutoBuilt();
     out["activeComputations"] = doc.ActiveComputations();
     const CFixDef& fix = doc.Session().FixDef;
     Json::Value fixJson;
@@ -204,13 +204,13 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     eventTemplates["entries"] = templates;
     out["eventTemplates"] = eventTemplates;
     Json::Value monitored(Json::arrayValue);
-    for (const auto& [id, record] : doc.m_monitorMap)
+    for (const auto& [id, record] : doc.MonitoredObservations())
         monitored.append(id);
     out["monitoredObservations"] = monitored;
     out["anchorDefinitions"] = doc.Operations().anchorDefinitions.GetCount();
     out["dredgeHeads"] = Json::UInt64(doc.Operations().dredgeHeadPairs.size());
-    out["dredgingPresent"] = doc.m_echosounders.dredgingPresent;
-    out["multibeamPresent"] = doc.m_echosounders.multibeamPresent;
+    out["dredgingPresent"] = doc.Echosounders().dredgingPresent;
+    out["multibeamPresent"] = doc.Echosounders().multibeamPresent;
     Json::Value velocity;
     velocity["profiles"] = Json::UInt64(doc.SoundVelocity().profiles.profiles.size());
     velocity["selected"] = doc.SoundVelocity().profiles.selected;
@@ -229,7 +229,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     operations["doNotTellAgainFlag"] = doc.Operations().doNotTellAgainFlag;
     operations["gridImportMode"] = doc.Operations().gridImport.mode;
     out["operations"] = operations;
-    out["leapSeconds"] = doc.m_header.GetLeapSeconds();
+    out["leapSeconds"] = doc.Header().GetLeapSeconds();
     out["pelgraLocation"] = doc.m_pelgraLocation;
     Json::Value events;
     events["cycle"] = doc.CycleEventName();
@@ -534,8 +534,8 @@ int RuxCtlRun(const std::vector<std::string>& args)
         auto* computation = new CAdjustDef(9, CString("Position"));
         computation->Record().status = 0;
         computation->Record().triggerSystem = 1;
-        computation->AddEntry(doc.m_observations.GetAt(0), nullptr);
-        doc.m_computations.AddTail(computation);
+        computation->AddEntry(doc.Observations().GetAt(0), nullptr);
+        doc.AddComputation(computation);
     }
 
     // The replay cycle setting of the speed (the main frame's "Cycle Mode"):

@@ -290,7 +290,7 @@ sCommandState CMainFrame::CommandState() const
         s.paused = m_doc->IsPaused();
         s.batch = m_doc->IsBatchRun();
         s.readOnly = m_doc->IsReadOnly();
-        s.adjustments = m_doc->m_computations.GetCount();
+        s.adjustments = m_doc->Computations().GetCount();
         s.calibrationTools = int(m_doc->m_calibrationTools.size());
         s.autoSave = m_doc->m_autoSaveSettings;
         s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
@@ -405,8 +405,8 @@ void CMainFrame::FillComputationCombo(bool enable)
     if (!m_doc)
         return;
     std::vector<CAdjustDef*> computations;
-    for (int i = 0; i < m_doc->m_computations.GetCount(); ++i)
-        computations.push_back(m_doc->m_computations.GetAt(i));
+    for (int i = 0; i < m_doc->Computations().GetCount(); ++i)
+        computations.push_back(m_doc->Computations().GetAt(i));
     m_toolBars.m_computationCombo.SetComputations(computations);
     m_toolBars.m_computationCombo.setEnabled(enable);
 }

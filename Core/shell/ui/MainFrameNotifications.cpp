@@ -202,7 +202,7 @@ public:
             Hooks().dailyQualityEvent(kind);
     }
     void ShowReadOnlyNotice() override { Doc().ShowReadOnlyNotice(); }
-    int EchosounderCount() const override { return Doc().m_esDtm.GetCount(); }
+    int EchosounderCount() const override { return Doc().EchosounderDefinitions().GetCount(); }
 
     bool ReverseLineHeading(bool ask) override { return Doc().ReverseLineHeading(ask); }
     bool SelectNextLine(bool ask) override { return Doc().SelectNextLine(ask); }

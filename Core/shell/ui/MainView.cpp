@@ -115,7 +115,7 @@ void CControllerView::RefreshFileSizes()
     in.storageSize = 0;
     in.dtmSize = 0;
     double size = 0;
-    if (m_document->m_multibeamVariant != 0 && m_probes.fileSize && m_probes.fileSize(m_document->GetDtmPath(), size))
+    if (m_document->MultibeamVariant() != 0 && m_probes.fileSize && m_probes.fileSize(m_document->GetDtmPath(), size))
         in.dtmSize = size;
     if (!m_probes.fileSize || !m_probes.fileSize(m_document->GetStoragePath(), size))
         return;
@@ -144,7 +144,7 @@ void CControllerView::CollectInputs()
     in.batchRun = doc.IsBatchRun();
     in.hasSteeredNode = doc.HasSteeredNode();
     in.storagePath = doc.GetStoragePath();
-    in.multibeam = doc.m_multibeamVariant != 0;
+    in.multibeam = doc.MultibeamVariant() != 0;
     in.dtmStorageType = doc.DtmStorageType();
     in.dtmPath = doc.GetDtmPath();
     bool anyGrid = false;
@@ -164,13 +164,13 @@ void CControllerView::CollectInputs()
     in.replayRemaining = replay.remaining;
     // Only a computation of level 0 can steer.
     in.hasComputation = false;
-    for (int i = 0; i < doc.m_computations.GetCount() && !in.hasComputation; ++i)
-        in.hasComputation = doc.m_computations.GetAt(i)->Record().status == 0;
+    for (int i = 0; i < doc.Computations().GetCount() && !in.hasComputation; ++i)
+        in.hasComputation = doc.Computations().GetAt(i)->Record().status == 0;
 
     const CSession& session = doc.Session();
     in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();
     // A split by the size of the DTM file never comes without a DTM file.
-    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.DtmStorageType() == 0 || doc.m_multibeamVariant == 0))
+    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.DtmStorageType() == 0 || doc.MultibeamVariant() == 0))
         in.splitDescription.clear();
     in.fixDefinition = session.FixDef.GetDescription().GetString();
     in.replayDescription = session.ReplayDef.GetDescription().GetString();
@@ -246,11 +246,11 @@ void CControllerView::CollectInputs()
     in.steeredComputation.clear();
     in.steeredNode.clear();
     in.steeredObject.clear();
-    if (const CAdjustDef* steered = doc.m_computations.FindByPriority(0, 0))
-        in.steeredComputation = doc.m_computations.GetNameById(steered->GetId()).GetString();
-    if (const sNodeDef* node = doc.m_nodes.FindById(doc.SteeredNode()))
+    if (const CAdjustDef* steered = doc.Computations().FindByPriority(0, 0))
+        in.steeredComputation = doc.Computations().GetNameById(steered->GetId()).GetString();
+    if (const sNodeDef* node = doc.Nodes().FindById(doc.SteeredNode()))
         in.steeredNode.assign(node->name, strnlen(node->name, sizeof node->name));
-    if (const sObjDef* object = doc.m_objects.FindById(doc.SteeredObject()))
+    if (const sObjDef* object = doc.Objects().FindById(doc.SteeredObject()))
         in.steeredObject.assign(object->name, strnlen(object->name, sizeof object->name));
 
     // Names and references of the project settings.
@@ -310,7 +310,8 @@ void CControllerView::OnUpdate(int hint)
             RefreshFreeDisk();
             RefreshFileSizes();
             RefreshBattery();
-            Inputs().echosounder = m_document && (!m_document->m_esDtm.IsEmpty() || !m_document->m_esList.IsEmpty());
+            Inputs().echosounder = m_document && (!m_document->EchosounderDefinitions().IsEmpty() ||
+                                                  !m_document->EchosounderList().IsEmpty());
             m_tideStrategyShown = LayoutTemplate().ContainsItem(4);
         }
         break;

@@ -147,7 +147,7 @@ TEST_F(MainViewFixture, DtmSizeSplitIsShownOnlyWithADtmFile)
     {
         survey.AutoSplitMode = c.mode;
         survey.MaxSizeDTM = survey.MaxSizeDb = 100 * 1024 * 1024;
-        doc.m_multibeamVariant = c.multibeam;
+        DocAccess::multibeamVariant(doc) = c.multibeam;
         DocAccess::dtmStorageType(doc) = c.dtmType;
         view->CollectInputs();
         EXPECT_EQ(!view->Inputs().splitDescription.empty(), c.shown) << c.mode << c.multibeam << c.dtmType;
@@ -157,7 +157,7 @@ TEST_F(MainViewFixture, DtmSizeSplitIsShownOnlyWithADtmFile)
 TEST_F(MainViewFixture, FileSizeRefreshStopsAtAMissingStorageFile)
 {
     doc.SetStoragePath("/data/Storage.db");
-    doc.m_multibeamVariant = 1;
+    DocAccess::multibeamVariant(doc) = 1;
     doc.SetDtmPath("/data/Survey.dtm");
     DocAccess::soundingFiles(doc)[0] = "/data/Grid0.sgd";
     DocAccess::gridKinds(doc)[0] = 1;
@@ -294,16 +294,16 @@ TEST_F(MainViewFixture, SteeredRowNeedsALevelZeroComputationAndTheSteeredNode)
         o->referenceNode = 40001;
         std::strcpy(o->name, "Vessel");
         vessel = o.get();
-        doc.m_objects.AddTail(o.release());
+        DocAccess::objects(doc).AddTail(o.release());
         auto n = CNodeDefList::NewRecord();
         n->id = 40001;
         n->objectId = 1;
         std::strcpy(n->name, "GNSS Antenna");
-        doc.m_nodes.AddTail(n.release());
+        DocAccess::nodes(doc).AddTail(n.release());
     }
     ASSERT_NE(vessel, nullptr);
     auto* computation = new CAdjustDef(1, CString("GNSS"));
-    doc.m_computations.AddTail(computation);
+    DocAccess::computations(doc).AddTail(computation);
     struct Case
     {
         int status;
